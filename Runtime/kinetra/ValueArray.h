@@ -8,8 +8,8 @@
 // ints, floats, positions, quaternions, scales), laid out by a ValueArrayConstant whose entries
 // give each value's kind and its index in the array of that kind. Masks mark the values a clip,
 // layer or blend wrote; weight arrays hold the weight a blend gave each value. Arrays combined
-// by one operation come from the same constant; every loop is bounded by the counts of the
-// arrays it reads and writes, so mismatched arrays never run past their ends.
+// by one blend come from the same constant (equal counts per kind); copies take the smaller
+// counts, and a mask selects nothing past its own counts.
 namespace kinetra
 {
 // Kinds of ValueConstant::m_Type; any other code is ignored.
