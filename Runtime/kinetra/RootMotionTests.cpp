@@ -343,6 +343,59 @@ TEST_F(RootMotionTest, AFootTargetIsMatchedAtItsTimeAndMirroredToTheOtherFoot)
     DestroyClipOutput(values, m_Allocator);
 }
 
+TEST_F(RootMotionTest, MotionsOverALoopBoundarySumAndBlend)
+{
+    // Two looping root clips moving 10 and 30 units a second, both from 0.9 to 1.1: half of each
+    // moves 20 a second; a quarter of the way from the first to the second 15.
+    DenseRootClip slow, fast;
+    slow.Add(kRootTIndex, [](float t) { return 10.0f * t; });
+    fast.Add(kRootTIndex, [](float t) { return 30.0f * t; });
+    slow.Build();
+    fast.Build();
+    slow.constant.m_LoopTime = fast.constant.m_LoopTime = true;
+    ClipMemory* slowMemory = CreateClipMemory(slow.clip, 1, m_Allocator);
+    ClipMemory* fastMemory = CreateClipMemory(fast.clip, 1, m_Allocator);
+    MotionOutput a, b;
+    EvaluateGenericRootMotion(slow.constant, Input(0.9f, 1.1f), a, *slowMemory);
+    EvaluateGenericRootMotion(fast.constant, Input(0.9f, 1.1f), b, *fastMemory);
+    MotionOutput sum;
+    sum.m_MotionX.q = sum.m_MotionStartX.q = sum.m_MotionStopX.q = float4(0.0f);
+    const HumanPoseMask none;
+    MotionOutputAccumulate(sum, a, 0.5f, true, false, none);
+    MotionOutputAccumulate(sum, b, 0.5f, true, false, none);
+    MotionOutputFinishSum(sum, true, false, none, 1.0f);
+    ExpectNear3(float4(20.0f, 0.0f, 0.0f, 0.0f), sum.m_Velocity, 1e-3f);
+    EXPECT_NEAR(2.0f, sum.m_MotionX.t.x, 1e-5f);            // halfway between 1 and 3 at 0.1
+    ExpectNear4(QuatIdentity(), sum.m_MotionX.q);
+    MotionOutputBlend(a, b, 0.25f, true, false, none);
+    ExpectNear3(float4(15.0f, 0.0f, 0.0f, 0.0f), a.m_Velocity, 1e-3f);
+    DestroyClipMemory(slowMemory, m_Allocator);
+    DestroyClipMemory(fastMemory, m_Allocator);
+
+    // A humanoid walk and its mirror over the boundary: the same forward speed, the left foot
+    // halfway between the walk's and the mirrored one's.
+    WalkClip walk;
+    walk.constant.m_LoopTime = true;
+    ClipMemory& memory = *Memory(walk);
+    ClipOutput* values = CreateClipOutput(walk.clip, m_Allocator);
+    MotionOutput straight, mirrored;
+    HumanPose pose;
+    EvaluateWalk(walk, memory, *values, straight, pose, [](ClipTimeInput&) {}, 0.9f, 1.1f);
+    EvaluateWalk(walk, memory, *values, mirrored, pose, [](ClipTimeInput& input) { input.m_Mirror = true; }, 0.9f, 1.1f);
+    HumanPoseMask feet;
+    feet.Set(kMaskRootIndex, true);
+    feet.Set(kMaskGoalStartIndex, true);
+    MotionOutput both;
+    both.m_PrevRootX.q = both.m_TargetX.q = both.m_PrevLeftFootX.q = float4(0.0f);
+    MotionOutputAccumulate(both, straight, 0.5f, false, true, feet);
+    MotionOutputAccumulate(both, mirrored, 0.5f, false, true, feet);
+    MotionOutputFinishSum(both, false, true, feet, 1.0f);
+    ExpectNear3(float4(0.0f, 0.0f, 2.0f, 0.0f), both.m_Velocity, 1e-3f);
+    EXPECT_NEAR(0.5f * (straight.m_PrevLeftFootX.t.x + mirrored.m_PrevLeftFootX.t.x), both.m_PrevLeftFootX.t.x, 1e-6f);
+    EXPECT_NEAR(-0.15f, both.m_PrevLeftFootX.t.x, 1e-5f);  // (-0.1 + -0.2) / 2
+    DestroyClipOutput(values, m_Allocator);
+}
+
 TEST(MotionOutputBlending, TwoQuarterWeightsFinishWithHalfAnIdentityRotation)
 {
     // Rotations Y90 and Y-90 at 0.25 each sum to (0, 0, 0, 0.3536); finishing with W = 0.5 adds
