@@ -208,139 +208,130 @@ struct WalkClip : DenseRootClip
     }
 };
 
-// The walk evaluated from previous to current normalised time (clip time = normalised, looped)
-// with the input changed by adjust.
-template<class Adjust>
-void EvaluateWalk(WalkClip& walk, ClipMemory& memory, ClipOutput& values, MotionOutput& output, HumanPose& pose, Adjust adjust,
-                  float previous = 0.25f, float current = 0.75f)
+// The walk with its memory and sampled values; Walk evaluates it from previous to current
+// normalised time (clip time = normalised, looped) with the input changed by adjust.
+class HumanoidWalkTest : public RootMotionTest
 {
-    ClipTimeInput input = Input(previous, current);
-    adjust(input);
-    SampleClipPreviousTransforms(output, walk.constant, input, memory);
-    EvaluateClip(walk.clip, current - std::floor(current), memory, values);
-    EvaluateHumanoidClip(walk.constant, input, values.m_Values, output, pose, memory);
-}
+protected:
+    void SetUp() override
+    {
+        m_Memory = CreateClipMemory(m_Walk.clip, m_Walk.curves.size(), m_Allocator);
+        m_Values = CreateClipOutput(m_Walk.clip, m_Allocator);
+    }
+    void TearDown() override
+    {
+        DestroyClipOutput(m_Values, m_Allocator);
+        RootMotionTest::TearDown();
+    }
+    template<class Adjust>
+    void Walk(Adjust adjust, float previous = 0.25f, float current = 0.75f)     { Walk(m_Output, adjust, previous, current); }
+    template<class Adjust>
+    void Walk(MotionOutput& output, Adjust adjust, float previous = 0.25f, float current = 0.75f)
+    {
+        ClipTimeInput input = Input(previous, current);
+        adjust(input);
+        SampleClipPreviousTransforms(output, m_Walk.constant, input, *m_Memory);
+        EvaluateClip(m_Walk.clip, current - std::floor(current), *m_Memory, *m_Values);
+        EvaluateHumanoidClip(m_Walk.constant, input, m_Values->m_Values, output, m_Pose, *m_Memory);
+    }
+    static void Plain(ClipTimeInput&)               {}
 
-TEST_F(RootMotionTest, AHumanoidClipMovesItsRootAndReportsItsFeetRelativeToTheMotion)
+    WalkClip        m_Walk;
+    ClipOutput*     m_Values = nullptr;
+    MotionOutput    m_Output;
+    HumanPose       m_Pose;
+};
+
+TEST_F(HumanoidWalkTest, AHumanoidClipMovesItsRootAndReportsItsFeetRelativeToTheMotion)
 {
-    WalkClip walk;
-    ClipMemory& memory = *Memory(walk);
-    ClipOutput* values = CreateClipOutput(walk.clip, m_Allocator);
-    MotionOutput output;
-    HumanPose pose;
-    EvaluateWalk(walk, memory, *values, output, pose, [](ClipTimeInput&) {});
-    EXPECT_NEAR(0.5f, output.m_DeltaTime, 1e-6f);
-    ExpectNear3(float4(0.0f, 0.0f, 2.0f, 0.0f), output.m_Velocity, 1e-4f);
-    ExpectNear3(float4(0.0f, 0.0f, 1.5f, 0.0f), output.m_MotionX.t);    // the root at height 0 (original y kept at level 0)
-    ExpectNear3(float4(0.0f, 1.0f, 0.0f, 0.0f), pose.m_RootX.t);
-    ExpectNear3(float4(-0.1f, 0.05f, 0.3f, 0.0f), pose.m_GoalArray[0].m_X.t);
-    ExpectNear3(float4(-0.1f, 0.05f, 0.3f, 0.0f), output.m_PrevLeftFootX.t);
-    ExpectNear3(float4(0.2f, 0.05f, 0.3f, 0.0f), output.m_PrevRightFootX.t);
-    EXPECT_EQ(1.0f, output.m_PivotFactor);
+    Walk(Plain);
+    EXPECT_NEAR(0.5f, m_Output.m_DeltaTime, 1e-6f);
+    ExpectNear3(float4(0.0f, 0.0f, 2.0f, 0.0f), m_Output.m_Velocity, 1e-4f);
+    ExpectNear3(float4(0.0f, 0.0f, 1.5f, 0.0f), m_Output.m_MotionX.t);    // the root at height 0 (original y kept at level 0)
+    ExpectNear3(float4(0.0f, 1.0f, 0.0f, 0.0f), m_Pose.m_RootX.t);
+    ExpectNear3(float4(-0.1f, 0.05f, 0.3f, 0.0f), m_Pose.m_GoalArray[0].m_X.t);
+    ExpectNear3(float4(-0.1f, 0.05f, 0.3f, 0.0f), m_Output.m_PrevLeftFootX.t);
+    ExpectNear3(float4(0.2f, 0.05f, 0.3f, 0.0f), m_Output.m_PrevRightFootX.t);
+    EXPECT_EQ(1.0f, m_Output.m_PivotFactor);
     // A foot planted on the root moves with the motion: 1 unit in 0.5 s.
-    EXPECT_NEAR(2.0f, output.m_LeftFootSpeedT, 1e-4f);
-    EXPECT_NEAR(0.0f, output.m_LeftFootSpeedQ, 1e-4f);
+    EXPECT_NEAR(2.0f, m_Output.m_LeftFootSpeedT, 1e-4f);
+    EXPECT_NEAR(0.0f, m_Output.m_LeftFootSpeedQ, 1e-4f);
     // The target at the loop's end: 0.5 units ahead of the current motion.
-    ExpectNear3(float4(0.0f, 0.0f, 0.5f, 0.0f), output.m_TargetX.t);
+    ExpectNear3(float4(0.0f, 0.0f, 0.5f, 0.0f), m_Output.m_TargetX.t);
 
     // Over the loop boundary the motion goes on at the same speed.
-    walk.constant.m_LoopTime = true;
-    EvaluateWalk(walk, memory, *values, output, pose, [](ClipTimeInput&) {}, 0.9f, 1.1f);
-    ExpectNear3(float4(0.0f, 0.0f, 2.0f, 0.0f), output.m_Velocity, 1e-3f);
-    DestroyClipOutput(values, m_Allocator);
+    m_Walk.constant.m_LoopTime = true;
+    Walk(Plain, 0.9f, 1.1f);
+    ExpectNear3(float4(0.0f, 0.0f, 2.0f, 0.0f), m_Output.m_Velocity, 1e-3f);
 }
 
-TEST_F(RootMotionTest, AMirroredHumanoidClipExchangesItsFeet)
+TEST_F(HumanoidWalkTest, AMirroredHumanoidClipExchangesItsFeet)
 {
-    WalkClip walk;
-    ClipMemory& memory = *Memory(walk);
-    ClipOutput* values = CreateClipOutput(walk.clip, m_Allocator);
-    MotionOutput output;
-    HumanPose pose;
-    EvaluateWalk(walk, memory, *values, output, pose, [](ClipTimeInput& input) { input.m_Mirror = true; });
+    Walk([](ClipTimeInput& input) { input.m_Mirror = true; });
     // Each foot the other's, reflected through x = 0 and turned half way about Y.
-    ExpectNear3(float4(-0.2f, 0.05f, 0.3f, 0.0f), output.m_PrevLeftFootX.t);
-    ExpectNear3(float4(0.1f, 0.05f, 0.3f, 0.0f), output.m_PrevRightFootX.t);
-    ExpectNear4(float4(0.0f, 1.0f, 0.0f, 0.0f), output.m_PrevLeftFootX.q);
-    ExpectNear3(float4(0.0f, 0.0f, 2.0f, 0.0f), output.m_Velocity, 1e-4f);
-    DestroyClipOutput(values, m_Allocator);
+    ExpectNear3(float4(-0.2f, 0.05f, 0.3f, 0.0f), m_Output.m_PrevLeftFootX.t);
+    ExpectNear3(float4(0.1f, 0.05f, 0.3f, 0.0f), m_Output.m_PrevRightFootX.t);
+    ExpectNear4(float4(0.0f, 1.0f, 0.0f, 0.0f), m_Output.m_PrevLeftFootX.q);
+    ExpectNear3(float4(0.0f, 0.0f, 2.0f, 0.0f), m_Output.m_Velocity, 1e-4f);
 }
 
-TEST_F(RootMotionTest, AHumanoidMotionTakesItsHeightFromTheFeetAndDropsBlendedParts)
+TEST_F(HumanoidWalkTest, AHumanoidMotionTakesItsHeightFromTheFeetAndDropsBlendedParts)
 {
-    WalkClip walk;
-    walk.constant.m_LeftFootStartX.t = float4(-0.1f, -0.95f, 0.3f, 0.0f);
-    walk.constant.m_RightFootStartX.t = float4(0.2f, -0.95f, 0.3f, 0.0f);
-    ClipMemory& memory = *Memory(walk);
-    ClipOutput* values = CreateClipOutput(walk.clip, m_Allocator);
-    MotionOutput output;
-    HumanPose pose;
+    m_Walk.constant.m_LeftFootStartX.t = float4(-0.1f, -0.95f, 0.3f, 0.0f);
+    m_Walk.constant.m_RightFootStartX.t = float4(0.2f, -0.95f, 0.3f, 0.0f);
     // Without the original height kept, the motion runs at the feet (0.05) and the root 0.95
     // above it; without height from the feet the motion runs at the root.
-    walk.constant.m_KeepOriginalPositionY = false;
-    walk.constant.m_HeightFromFeet = true;
-    EvaluateWalk(walk, memory, *values, output, pose, [](ClipTimeInput&) {});
-    EXPECT_NEAR(0.95f, pose.m_RootX.t.y, 1e-5f);
-    EXPECT_NEAR(0.05f, output.m_MotionX.t.y, 1e-5f);
-    walk.constant.m_HeightFromFeet = false;
-    EvaluateWalk(walk, memory, *values, output, pose, [](ClipTimeInput&) {});
-    EXPECT_NEAR(0.0f, pose.m_RootX.t.y, 1e-5f);
-    EXPECT_NEAR(1.0f, output.m_MotionX.t.y, 1e-5f);
+    m_Walk.constant.m_KeepOriginalPositionY = false;
+    m_Walk.constant.m_HeightFromFeet = true;
+    Walk(Plain);
+    EXPECT_NEAR(0.95f, m_Pose.m_RootX.t.y, 1e-5f);
+    EXPECT_NEAR(0.05f, m_Output.m_MotionX.t.y, 1e-5f);
+    m_Walk.constant.m_HeightFromFeet = false;
+    Walk(Plain);
+    EXPECT_NEAR(0.0f, m_Pose.m_RootX.t.y, 1e-5f);
+    EXPECT_NEAR(1.0f, m_Output.m_MotionX.t.y, 1e-5f);
 
     // A loop whose horizontal position is blended bakes it into the pose: no pivot, no velocity.
-    walk.constant.m_HeightFromFeet = false;
-    walk.constant.m_LoopBlendPositionXZ = true;
-    EvaluateWalk(walk, memory, *values, output, pose, [](ClipTimeInput&) {});
-    EXPECT_EQ(0.0f, output.m_PivotFactor);
-    ExpectNear3(float4(0.0f), output.m_Velocity);
-    EXPECT_NEAR(1.5f, pose.m_RootX.t.z, 1e-5f);
-    DestroyClipOutput(values, m_Allocator);
+    m_Walk.constant.m_HeightFromFeet = false;
+    m_Walk.constant.m_LoopBlendPositionXZ = true;
+    Walk(Plain);
+    EXPECT_EQ(0.0f, m_Output.m_PivotFactor);
+    ExpectNear3(float4(0.0f), m_Output.m_Velocity);
+    EXPECT_NEAR(1.5f, m_Pose.m_RootX.t.z, 1e-5f);
 }
 
-TEST_F(RootMotionTest, ABlendedLoopAddsItsShareOfTheStartToStopDifference)
+TEST_F(HumanoidWalkTest, ABlendedLoopAddsItsShareOfTheStartToStopDifference)
 {
     // The delta pose's muscle 0 (0.4) at normalised 0.75, and its left foot goal (0, 0, 0.2) at
     // the previous 0.25 onto the previous foot: 0.3 and 0.05 further.
-    WalkClip walk;
-    walk.constant.m_LoopTime = true;
-    walk.constant.m_LoopBlend = true;
-    walk.constant.m_DeltaPose.m_DoFArray[0] = 0.4f;
-    walk.constant.m_DeltaPose.m_GoalArray[0].m_X.t = float4(0.0f, 0.0f, 0.2f, 0.0f);
-    ClipMemory& memory = *Memory(walk);
-    ClipOutput* values = CreateClipOutput(walk.clip, m_Allocator);
-    MotionOutput output;
-    HumanPose pose;
-    EvaluateWalk(walk, memory, *values, output, pose, [](ClipTimeInput&) {});
-    EXPECT_NEAR(0.3f, pose.m_DoFArray[0], 1e-6f);
-    ExpectNear3(float4(-0.1f, 0.05f, 0.35f, 0.0f), output.m_PrevLeftFootX.t);
-    ExpectNear3(float4(0.0f, 0.0f, 2.0f, 0.0f), output.m_Velocity, 1e-4f);
-    DestroyClipOutput(values, m_Allocator);
+    m_Walk.constant.m_LoopTime = true;
+    m_Walk.constant.m_LoopBlend = true;
+    m_Walk.constant.m_DeltaPose.m_DoFArray[0] = 0.4f;
+    m_Walk.constant.m_DeltaPose.m_GoalArray[0].m_X.t = float4(0.0f, 0.0f, 0.2f, 0.0f);
+    Walk(Plain);
+    EXPECT_NEAR(0.3f, m_Pose.m_DoFArray[0], 1e-6f);
+    ExpectNear3(float4(-0.1f, 0.05f, 0.35f, 0.0f), m_Output.m_PrevLeftFootX.t);
+    ExpectNear3(float4(0.0f, 0.0f, 2.0f, 0.0f), m_Output.m_Velocity, 1e-4f);
 }
 
-TEST_F(RootMotionTest, AFootTargetIsMatchedAtItsTimeAndMirroredToTheOtherFoot)
+TEST_F(HumanoidWalkTest, AFootTargetIsMatchedAtItsTimeAndMirroredToTheOtherFoot)
 {
     // Target at normalised 0.5: the motion there is 0.5 behind the current one, the root 1 above
     // it and the left foot goal (-0.1, -0.95, 0.3) from the root: (-0.1, 0.05, -0.2).
-    WalkClip walk;
-    ClipMemory& memory = *Memory(walk);
-    ClipOutput* values = CreateClipOutput(walk.clip, m_Allocator);
-    MotionOutput output;
-    HumanPose pose;
-    EvaluateWalk(walk, memory, *values, output, pose, [](ClipTimeInput& input) {
+    Walk([](ClipTimeInput& input) {
         input.m_TargetIndex = 2;
         input.m_TargetTime = 0.5f;
     });
-    ExpectNear3(float4(-0.1f, 0.05f, -0.2f, 0.0f), output.m_TargetX.t);
-    ExpectNear4(QuatIdentity(), output.m_TargetX.q);
+    ExpectNear3(float4(-0.1f, 0.05f, -0.2f, 0.0f), m_Output.m_TargetX.t);
+    ExpectNear4(QuatIdentity(), m_Output.m_TargetX.q);
     // Mirrored, the left foot's target is the right foot's goal reflected and turned about Y.
-    EvaluateWalk(walk, memory, *values, output, pose, [](ClipTimeInput& input) {
+    Walk([](ClipTimeInput& input) {
         input.m_TargetIndex = 2;
         input.m_TargetTime = 0.5f;
         input.m_Mirror = true;
     });
-    ExpectNear3(float4(-0.2f, 0.05f, -0.2f, 0.0f), output.m_TargetX.t);
-    ExpectNear4(float4(0.0f, 1.0f, 0.0f, 0.0f), output.m_TargetX.q);
-    DestroyClipOutput(values, m_Allocator);
+    ExpectNear3(float4(-0.2f, 0.05f, -0.2f, 0.0f), m_Output.m_TargetX.t);
+    ExpectNear4(float4(0.0f, 1.0f, 0.0f, 0.0f), m_Output.m_TargetX.q);
 }
 
 TEST_F(RootMotionTest, MotionsOverALoopBoundarySumAndBlend)
@@ -371,17 +362,16 @@ TEST_F(RootMotionTest, MotionsOverALoopBoundarySumAndBlend)
     ExpectNear3(float4(15.0f, 0.0f, 0.0f, 0.0f), a.m_Velocity, 1e-3f);
     DestroyClipMemory(slowMemory, m_Allocator);
     DestroyClipMemory(fastMemory, m_Allocator);
+}
 
-    // A humanoid walk and its mirror over the boundary: the same forward speed, the left foot
+TEST_F(HumanoidWalkTest, HumanoidMotionsOverALoopBoundarySum)
+{
+    // A walk and its mirror over the boundary: the same forward speed, the left foot
     // halfway between the walk's and the mirrored one's.
-    WalkClip walk;
-    walk.constant.m_LoopTime = true;
-    ClipMemory& memory = *Memory(walk);
-    ClipOutput* values = CreateClipOutput(walk.clip, m_Allocator);
+    m_Walk.constant.m_LoopTime = true;
     MotionOutput straight, mirrored;
-    HumanPose pose;
-    EvaluateWalk(walk, memory, *values, straight, pose, [](ClipTimeInput&) {}, 0.9f, 1.1f);
-    EvaluateWalk(walk, memory, *values, mirrored, pose, [](ClipTimeInput& input) { input.m_Mirror = true; }, 0.9f, 1.1f);
+    Walk(straight, Plain, 0.9f, 1.1f);
+    Walk(mirrored, [](ClipTimeInput& input) { input.m_Mirror = true; }, 0.9f, 1.1f);
     HumanPoseMask feet;
     feet.Set(kMaskRootIndex, true);
     feet.Set(kMaskGoalStartIndex, true);
@@ -393,7 +383,6 @@ TEST_F(RootMotionTest, MotionsOverALoopBoundarySumAndBlend)
     ExpectNear3(float4(0.0f, 0.0f, 2.0f, 0.0f), both.m_Velocity, 1e-3f);
     EXPECT_NEAR(0.5f * (straight.m_PrevLeftFootX.t.x + mirrored.m_PrevLeftFootX.t.x), both.m_PrevLeftFootX.t.x, 1e-6f);
     EXPECT_NEAR(-0.15f, both.m_PrevLeftFootX.t.x, 1e-5f);  // (-0.1 + -0.2) / 2
-    DestroyClipOutput(values, m_Allocator);
 }
 
 TEST(MotionOutputBlending, TwoQuarterWeightsFinishWithHalfAnIdentityRotation)
