@@ -183,6 +183,19 @@ TEST(BlendTreeWeights, ACartesianBlendWhoseWeightsAllVanishSharesEqually)
     ExpectWeights({0.5f, 0.5f}, weights);
 }
 
+TEST(BlendTreeWeights, TwoDirectionalChildrenAtOnePlaceGiveFiniteWeights)
+{
+    // Their pair vector is (0, 0): the band between them sets no limit, so both keep 1 and the
+    // third child, a quarter turn away, is cut to 0 by its band towards them (worked by hand).
+    Blend2dFixture fixture({{1, 0}, {1, 0}, {0, 1}}, true);
+    std::vector<Vector2f> points(3);
+    float weights[3];
+    WeightsFreeformDirectional2D(fixture.data, weights, points.data(), 1.0f, 0.0f);
+    for (float w : weights)
+        EXPECT_TRUE(std::isfinite(w));
+    ExpectWeights({0.5f, 0.5f, 0.0f}, weights);
+}
+
 TEST(BlendTreeWeights, DataThatDoesNotCoverTheChildrenGivesZeroWeights)
 {
     Blend2dFixture fixture({{0, 0}, {1, 0}, {0, 1}}, false);
