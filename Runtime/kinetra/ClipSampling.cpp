@@ -1,0 +1,239 @@
+#include "Runtime/kinetra/ClipSampling.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <xmmintrin.h>
+
+namespace kinetra
+{
+namespace
+{
+const uint32_t kFrameHeaderWords = 2;
+const uint32_t kKeyWords = 5;
+
+inline float WordAsFloat(uint32_t word)
+{
+    float value;
+    std::memcpy(&value, &word, sizeof(value));
+    return value;
+}
+
+// Reads the stream forward to time: every frame at or before it sets its curves' segments. A
+// time before the cache's (or a cache time that compares with nothing) restarts from the first
+// frame with cleared segments, as a fresh memory would, so a time before a curve's first frame
+// never sees a later segment. The word bounds only matter for a stream that was never validated.
+void AdvanceCache(const StreamedClip& stream, ClipMemory& memory, float time)
+{
+    if (double(time) == double(memory.m_CacheTime))
+        return;
+    if (!(double(time) >= double(memory.m_CacheTime)))
+    {
+        memory.m_CacheTime = -INFINITY;
+        memory.m_ReadPosition = 0;
+        std::fill(memory.m_Cache, memory.m_Cache + memory.m_CacheCount, StreamedCacheKey());
+    }
+    const uint32_t* words = stream.m_Data.Get();
+    const uint32_t size = stream.m_DataSize;
+    uint32_t position = memory.m_ReadPosition;
+    while (position <= size && size - position >= kFrameHeaderWords && double(time) >= double(WordAsFloat(words[position])))
+    {
+        const float frameTime = WordAsFloat(words[position]);
+        const uint32_t keyCount = std::min(words[position + 1], (size - position - kFrameHeaderWords) / kKeyWords);
+        const uint32_t* key = words + position + kFrameHeaderWords;
+        for (uint32_t k = 0; k < keyCount; ++k, key += kKeyWords)
+        {
+            if (key[0] >= memory.m_CacheCount)
+                continue;
+            StreamedCacheKey& entry = memory.m_Cache[key[0]];
+            entry.m_Time = frameTime;
+            std::memcpy(entry.m_Coefficients, key + 1, sizeof(entry.m_Coefficients));
+        }
+        position += kFrameHeaderWords + keyCount * kKeyWords;
+    }
+    memory.m_ReadPosition = position;
+    memory.m_CacheTime = time;
+}
+
+inline float EvaluateKeyPrecise(const StreamedCacheKey& key, float time)
+{
+    const double s = double(time) - double(key.m_Time);
+    const float* c = key.m_Coefficients;
+    return float(((double(c[0]) * s + double(c[1])) * s + double(c[2])) * s + double(c[3]));
+}
+
+// Frames a and b around time and the signed fraction between them; false without frames.
+bool FindFrames(const DenseClip& dense, float time, int32_t& a, int32_t& b, float& fraction)
+{
+    if (dense.m_FrameCount <= 0 || dense.m_CurveCount == 0)
+        return false;
+    const float f = float(double(float(double(time) - double(dense.m_BeginTime))) * double(dense.m_SampleRate));
+    float whole = std::trunc(f);
+    fraction = f - whole;
+    const float last = float(dense.m_FrameCount - 1);
+    whole = whole >= -1.0f ? std::min(whole, last + 1.0f) : -1.0f;   // also NaN to -1
+    const int32_t i = int32_t(whole);
+    a = std::clamp(i, int32_t(0), dense.m_FrameCount - 1);
+    b = std::clamp(i + 1, int32_t(0), dense.m_FrameCount - 1);
+    if (std::isnan(fraction))
+        fraction = 0.0f;
+    return true;
+}
+}
+
+ClipMemory* CreateClipMemory(const Clip& clip, uint64_t totalCurveCount, RuntimeAllocator& allocator)
+{
+    ClipMemory* memory = AllocateRecord<ClipMemory>(allocator);
+    if (memory == nullptr)
+        return nullptr;
+    const uint32_t streamed = clip.m_StreamedClip.m_CurveCount;
+    if (streamed != 0)
+    {
+        memory->m_Cache = AllocateArray<StreamedCacheKey>(allocator, streamed);
+        if (memory->m_Cache == nullptr)
+        {
+            allocator.Deallocate(memory);
+            return nullptr;
+        }
+    }
+    memory->m_CacheCount = streamed;
+    memory->m_CacheTime = -INFINITY;
+    memory->m_ReadPosition = 0;
+    const uint64_t sampled = uint64_t(streamed) + clip.m_DenseClip.m_CurveCount;
+    const uint64_t constants = totalCurveCount > sampled ? totalCurveCount - sampled : 0;
+    memory->m_ConstantCount = uint32_t(std::min<uint64_t>(constants, clip.m_ConstantClip.m_CurveCount));
+    return memory;
+}
+
+void DestroyClipMemory(ClipMemory* memory, RuntimeAllocator& allocator)
+{
+    if (memory == nullptr)
+        return;
+    allocator.Deallocate(memory->m_Cache);
+    allocator.Deallocate(memory);
+}
+
+ClipOutput* CreateClipOutput(const Clip& clip, RuntimeAllocator& allocator)
+{
+    ClipOutput* output = AllocateRecord<ClipOutput>(allocator);
+    const uint64_t count = GetClipCurveCount(clip);
+    if (output == nullptr || count == 0)
+        return output;
+    output->m_Values = AllocateArray<float>(allocator, size_t(count));
+    if (output->m_Values == nullptr)
+    {
+        allocator.Deallocate(output);
+        return nullptr;
+    }
+    return output;
+}
+
+void DestroyClipOutput(ClipOutput* output, RuntimeAllocator& allocator)
+{
+    if (output == nullptr)
+        return;
+    allocator.Deallocate(output->m_Values);
+    allocator.Deallocate(output);
+}
+
+float EvaluateClipCurve(const Clip& clip, float time, ClipMemory& memory, uint32_t index)
+{
+    const uint32_t streamed = clip.m_StreamedClip.m_CurveCount;
+    if (index < streamed)
+        return StreamedClipEvaluateCurve(clip.m_StreamedClip, memory, index, time);
+    index -= streamed;
+    if (index < clip.m_DenseClip.m_CurveCount)
+        return DenseClipEvaluateCurve(clip.m_DenseClip, index, time);
+    return ConstantClipEvaluateCurve(clip.m_ConstantClip, index - clip.m_DenseClip.m_CurveCount);
+}
+
+void EvaluateClip(const Clip& clip, float time, ClipMemory& memory, ClipOutput& output)
+{
+    float* values = output.m_Values;
+    const uint32_t streamed = clip.m_StreamedClip.m_CurveCount;
+    const uint32_t dense = clip.m_DenseClip.m_CurveCount;
+    if (streamed != 0)
+        StreamedClipEvaluateAll(clip.m_StreamedClip, memory, time, values);
+    if (dense != 0)
+        DenseClipEvaluateAll(clip.m_DenseClip, time, values + streamed);
+    const uint32_t constants = std::min(memory.m_ConstantCount, clip.m_ConstantClip.m_CurveCount);
+    if (constants != 0)
+        ConstantClipEvaluateAll(clip.m_ConstantClip, constants, values + streamed + dense);
+}
+
+float StreamedClipEvaluateCurve(const StreamedClip& stream, ClipMemory& memory, uint32_t index, float time)
+{
+    AdvanceCache(stream, memory, time);
+    return index < memory.m_CacheCount ? EvaluateKeyPrecise(memory.m_Cache[index], time) : 0.0f;
+}
+
+void StreamedClipEvaluateAll(const StreamedClip& stream, ClipMemory& memory, float time, float* values)
+{
+    AdvanceCache(stream, memory, time);
+    const uint32_t count = std::min(stream.m_CurveCount, memory.m_CacheCount);
+    const StreamedCacheKey* keys = memory.m_Cache;
+    const __m128 t = _mm_set1_ps(time);
+    uint32_t i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        // Rows of four entries (time, c0, c1, c2) turned into columns; c3 gathered on its own.
+        __m128 times = _mm_loadu_ps(&keys[i].m_Time);
+        __m128 c0 = _mm_loadu_ps(&keys[i + 1].m_Time);
+        __m128 c1 = _mm_loadu_ps(&keys[i + 2].m_Time);
+        __m128 c2 = _mm_loadu_ps(&keys[i + 3].m_Time);
+        _MM_TRANSPOSE4_PS(times, c0, c1, c2);
+        const __m128 c3 = _mm_setr_ps(keys[i].m_Coefficients[3], keys[i + 1].m_Coefficients[3],
+                                      keys[i + 2].m_Coefficients[3], keys[i + 3].m_Coefficients[3]);
+        const __m128 s = _mm_sub_ps(t, times);
+        const __m128 v = _mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(c0, s), c1), s), c2), s), c3);
+        _mm_storeu_ps(values + i, v);
+    }
+    for (; i < count; ++i)
+        values[i] = EvaluateKeyPrecise(keys[i], time);
+}
+
+float DenseClipEvaluateCurve(const DenseClip& dense, uint32_t index, float time)
+{
+    int32_t a, b;
+    float fraction;
+    if (!FindFrames(dense, time, a, b, fraction))
+        return 0.0f;
+    const float* samples = dense.m_SampleArray.Get();
+    const double x = samples[size_t(a) * dense.m_CurveCount + index];
+    const double y = samples[size_t(b) * dense.m_CurveCount + index];
+    return float(x + (y - x) * double(fraction));
+}
+
+void DenseClipEvaluateAll(const DenseClip& dense, float time, float* values)
+{
+    int32_t a, b;
+    float fraction;
+    if (!FindFrames(dense, time, a, b, fraction))
+        return;
+    const uint32_t count = dense.m_CurveCount;
+    const float* x = dense.m_SampleArray.Get() + size_t(a) * count;
+    const float* y = dense.m_SampleArray.Get() + size_t(b) * count;
+    const double r = fraction;
+    for (uint32_t c = 0; c < count; ++c)
+        values[c] = float(double(x[c]) + (double(y[c]) - double(x[c])) * r);
+}
+
+void ConstantClipEvaluateAll(const ConstantClip& constant, uint32_t count, float* values)
+{
+    std::copy(constant.m_Data.Get(), constant.m_Data.Get() + std::min(count, constant.m_CurveCount), values);
+}
+
+void DestroyStreamedClipData(StreamedClip& stream, RuntimeAllocator& allocator)
+{
+    allocator.Deallocate(stream.m_Data.Get());
+    stream.m_Data.Set(nullptr);
+    stream.m_DataSize = 0;
+}
+
+void DestroyDenseClipData(DenseClip& dense, RuntimeAllocator& allocator)
+{
+    allocator.Deallocate(dense.m_SampleArray.Get());
+    dense.m_SampleArray.Set(nullptr);
+    dense.m_SampleArraySize = 0;
+}
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Runtime/kinetra/ClipData.h"
+#include "Runtime/kinetra/RuntimeAllocator.h"
+
+// Sampling a clip's curves at a time: the streamed curves through a cache that follows the
+// stream forward (playing forward reads each key once; going back restarts from the first
+// frame), the dense curves by interpolating two frames, the constant curves as stored. Clips
+// come validated from storage (ValidateStoredClip) or from the builders; a memory or output
+// belongs to one evaluation of one clip, nothing allocates while sampling.
+namespace kinetra
+{
+// The segment a streamed curve is on: ((c0 s + c1) s + c2) s + c3 in s = t - m_Time.
+struct StreamedCacheKey
+{
+    float m_Time = 0.0f;
+    float m_Coefficients[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+};
+static_assert(sizeof(StreamedCacheKey) == 20, "five floats: the time and c0-c2 load as one row");
+
+struct ClipMemory
+{
+    StreamedCacheKey*   m_Cache = nullptr;      // one per streamed curve
+    uint32_t            m_CacheCount = 0;
+    float               m_CacheTime = 0.0f;     // the time the stream has been read up to; -infinity before any
+    uint32_t            m_ReadPosition = 0;     // word of the next unread frame
+    uint32_t            m_ConstantCount = 0;    // constant values EvaluateClip copies
+};
+
+struct ClipOutput
+{
+    float*              m_Values = nullptr;     // streamed, dense, then constant curves
+};
+
+// A memory for a clip evaluated with totalCurveCount curves (the constants beyond the streamed
+// and dense ones are copied); null when the allocator fails.
+ClipMemory* CreateClipMemory(const Clip& clip, uint64_t totalCurveCount, RuntimeAllocator& allocator);
+void        DestroyClipMemory(ClipMemory* memory, RuntimeAllocator& allocator);
+ClipOutput* CreateClipOutput(const Clip& clip, RuntimeAllocator& allocator);   // one zero per curve
+void        DestroyClipOutput(ClipOutput* output, RuntimeAllocator& allocator);
+
+float   EvaluateClipCurve(const Clip& clip, float time, ClipMemory& memory, uint32_t index);   // index below the clip's curve count
+void    EvaluateClip(const Clip& clip, float time, ClipMemory& memory, ClipOutput& output);
+
+float   StreamedClipEvaluateCurve(const StreamedClip& stream, ClipMemory& memory, uint32_t index, float time); // in double, rounded
+void    StreamedClipEvaluateAll(const StreamedClip& stream, ClipMemory& memory, float time, float* values);    // four curves a step
+float   DenseClipEvaluateCurve(const DenseClip& dense, uint32_t index, float time);
+void    DenseClipEvaluateAll(const DenseClip& dense, float time, float* values);
+inline float ConstantClipEvaluateCurve(const ConstantClip& constant, uint32_t index) { return constant.m_Data[index]; }
+void    ConstantClipEvaluateAll(const ConstantClip& constant, uint32_t count, float* values);   // the first count values
+
+// The stream's words or the dense samples of a clip built at run time, given back to allocator.
+void    DestroyStreamedClipData(StreamedClip& stream, RuntimeAllocator& allocator);
+void    DestroyDenseClipData(DenseClip& dense, RuntimeAllocator& allocator);
+}

@@ -1,0 +1,236 @@
+// Clip sampling against values worked outside the sampler: hand-written streams of cubic
+// segments (value = ((c0 s + c1) s + c2) s + c3), dense frames interpolated by hand, and the
+// source curves that the streamed clip builder turned into a stream, evaluated by the curves
+// themselves.
+#include "Runtime/kinetra/ClipSampling.h"
+#include "Runtime/kinetra/StreamedClipBuilder.h"
+#include "Runtime/kinetra/TestFixtures/BlobTestSupport.h"
+#include "Runtime/kinetra/TestFixtures/CountingAllocator.h"
+#include "Runtime/kinetra/TestFixtures/DenseClipFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace kinetra;
+using namespace kinetra_test;
+
+namespace
+{
+const uint32_t kInfinityBits = 0x7F800000;
+
+// Two streamed curves: from 0, curve 0 is s^3 and curve 1 is 2 s + 1; from 1, curve 0 is 5.
+std::vector<uint32_t> TwoCurveStreamWords()
+{
+    return {FloatBits(0.0f), 2, 0, FloatBits(1.0f), 0, 0, 0, 1, 0, 0, FloatBits(2.0f), FloatBits(1.0f),
+            FloatBits(1.0f), 1, 0, 0, 0, 0, FloatBits(5.0f),
+            kInfinityBits, 0};
+}
+
+void SetStreamWords(Clip& clip, std::vector<uint32_t>& words, uint32_t curves)
+{
+    clip.m_StreamedClip.m_DataSize = uint32_t(words.size());
+    clip.m_StreamedClip.m_Data.Set(words.data());
+    clip.m_StreamedClip.m_CurveCount = curves;
+}
+
+class ClipSamplingTest : public testing::Test
+{
+protected:
+    void TearDown() override { EXPECT_EQ(0u, m_Allocator.GetOutstanding()); }
+    CountingAllocator m_Allocator;
+};
+
+TEST_F(ClipSamplingTest, TheStreamIsReadForwardOnceAndFromTheStartAfterARewind)
+{
+    std::vector<uint32_t> words = TwoCurveStreamWords();
+    Clip clip;
+    SetStreamWords(clip, words, 2);
+    ClipMemory* memory = CreateClipMemory(clip, 2, m_Allocator);
+    ClipOutput* output = CreateClipOutput(clip, m_Allocator);
+    ASSERT_TRUE(memory != nullptr && output != nullptr);
+    EXPECT_EQ(-INFINITY, memory->m_CacheTime);
+
+    EvaluateClip(clip, 0.5f, *memory, *output);
+    EXPECT_FLOAT_EQ(0.125f, output->m_Values[0]);
+    EXPECT_FLOAT_EQ(2.0f, output->m_Values[1]);
+    EXPECT_EQ(12u, memory->m_ReadPosition);          // past the first frame's header and two keys
+    EvaluateClip(clip, 1.5f, *memory, *output);
+    EXPECT_FLOAT_EQ(5.0f, output->m_Values[0]);
+    EXPECT_FLOAT_EQ(4.0f, output->m_Values[1]);
+    EXPECT_EQ(19u, memory->m_ReadPosition);
+
+    // The same time again reads nothing: a changed second frame is not seen until the stream is
+    // read through it again after a rewind.
+    words[18] = FloatBits(6.0f);
+    EvaluateClip(clip, 1.5f, *memory, *output);
+    EXPECT_FLOAT_EQ(5.0f, output->m_Values[0]);
+    EvaluateClip(clip, 0.25f, *memory, *output);
+    EXPECT_EQ(12u, memory->m_ReadPosition);
+    EXPECT_FLOAT_EQ(0.015625f, output->m_Values[0]);
+    EXPECT_FLOAT_EQ(1.5f, output->m_Values[1]);
+    EvaluateClip(clip, 1.5f, *memory, *output);
+    EXPECT_FLOAT_EQ(6.0f, output->m_Values[0]);
+
+    // One curve at a time gives the same values.
+    EXPECT_FLOAT_EQ(6.0f, EvaluateClipCurve(clip, 1.5f, *memory, 0));
+    EXPECT_FLOAT_EQ(1.0f + 2.0f * 0.75f, EvaluateClipCurve(clip, 0.75f, *memory, 1));
+    EXPECT_FLOAT_EQ(0.421875f, EvaluateClipCurve(clip, 0.75f, *memory, 0));
+    DestroyClipOutput(output, m_Allocator);
+    DestroyClipMemory(memory, m_Allocator);
+}
+
+TEST_F(ClipSamplingTest, ARewindGivesWhatAFreshMemoryGives)
+{
+    std::vector<uint32_t> words = TwoCurveStreamWords();
+    Clip clip;
+    SetStreamWords(clip, words, 2);
+    ClipMemory* played = CreateClipMemory(clip, 2, m_Allocator);
+    ClipMemory* fresh = CreateClipMemory(clip, 2, m_Allocator);
+    for (float t : {0.1f, 0.9f, 1.0f, 3.0f, 100.0f})
+        EvaluateClipCurve(clip, t, *played, 0);
+    for (float t : {-1.0f, 0.0f, 0.3f, 1.0f, 1.2f})
+    {
+        ClipMemory* reset = CreateClipMemory(clip, 2, m_Allocator);
+        for (uint32_t curve = 0; curve < 2; ++curve)
+            EXPECT_EQ(EvaluateClipCurve(clip, t, *reset, curve), EvaluateClipCurve(clip, t, *played, curve)) << t;
+        EvaluateClipCurve(clip, 100.0f, *played, 0);
+        DestroyClipMemory(reset, m_Allocator);
+    }
+    DestroyClipMemory(played, m_Allocator);
+    DestroyClipMemory(fresh, m_Allocator);
+}
+
+TEST_F(ClipSamplingTest, BuiltStreamsFollowTheirSourceCurvesForwardAndBack)
+{
+    // 10 curves of 5 keys each with slopes, sampled at 60 frames a second through all four-curve
+    // steps and the single-curve path.
+    std::vector<AnimationCurve> curves(10);
+    StreamedClipBuilder builder(10, 60);
+    for (uint32_t c = 0; c < curves.size(); ++c)
+    {
+        for (int k = 0; k < 5; ++k)
+        {
+            KeyframeTpl<float> key(0.4f * float(k) + 0.01f * float(c), std::sin(float(k + c)));
+            key.inSlope = key.outSlope = std::cos(float(k * c));
+            curves[c].AddKey(key);
+        }
+        AddCurve(builder, curves[c], c);
+    }
+    BlobAllocator blob;
+    Clip clip;
+    ASSERT_TRUE(BuildStreamedClip(builder, clip.m_StreamedClip, blob));
+    ClipMemory* memory = CreateClipMemory(clip, 10, m_Allocator);
+    ClipOutput* output = CreateClipOutput(clip, m_Allocator);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        for (int frame = -5; frame <= 130; ++frame)
+        {
+            const float t = float(frame) / 60.0f;
+            EvaluateClip(clip, t, *memory, *output);
+            for (uint32_t c = 0; c < curves.size(); ++c)
+            {
+                const float expected = curves[c].Evaluate(t);
+                EXPECT_NEAR(expected, output->m_Values[c], 1e-5f) << "curve " << c << " at " << t;
+                EXPECT_NEAR(expected, EvaluateClipCurve(clip, t, *memory, c), 1e-5f) << "curve " << c << " at " << t;
+            }
+        }
+    }
+    DestroyClipOutput(output, m_Allocator);
+    DestroyClipMemory(memory, m_Allocator);
+}
+
+TEST_F(ClipSamplingTest, DenseFramesInterpolateAndClampAsTabled)
+{
+    // Three frames at 2 a second from t = 1: curve 0 is 0, 1, 4 and curve 1 is 10, 20, 40.
+    std::vector<float> samples = {0.0f, 10.0f, 1.0f, 20.0f, 4.0f, 40.0f};
+    Clip clip;
+    SetDenseSamples(clip, samples, 2, 2.0f, 1.0f);
+    struct Case { float time; float a; float b; };
+    const Case cases[] = {
+        {1.25f, 0.5f, 15.0f},       // f = 0.5 between frames 0 and 1
+        {1.75f, 2.5f, 30.0f},       // f = 1.5
+        {0.75f, -0.5f, 5.0f},       // f = -0.5: frames 0 and 1 with the fraction -0.5
+        {0.5f, 0.0f, 10.0f},        // f = -1: both frames 0
+        {0.25f, 0.0f, 10.0f},       // f = -1.5
+        {2.0f, 4.0f, 40.0f},        // the last frame
+        {2.3f, 4.0f, 40.0f},        // after it: both indices clamp
+        {1e30f, 4.0f, 40.0f},
+        {-1e30f, 0.0f, 10.0f},
+    };
+    float values[2];
+    for (const Case& c : cases)
+    {
+        EXPECT_NEAR(c.a, DenseClipEvaluateCurve(clip.m_DenseClip, 0, c.time), 1e-6f) << c.time;
+        EXPECT_NEAR(c.b, DenseClipEvaluateCurve(clip.m_DenseClip, 1, c.time), 1e-5f) << c.time;
+        DenseClipEvaluateAll(clip.m_DenseClip, c.time, values);
+        EXPECT_NEAR(c.a, values[0], 1e-6f) << c.time;
+        EXPECT_NEAR(c.b, values[1], 1e-5f) << c.time;
+    }
+    DenseClipEvaluateAll(clip.m_DenseClip, NAN, values);
+    EXPECT_TRUE(std::isfinite(values[0]) && std::isfinite(values[1]));
+    // A dense part without frames (never stored so: refused at load) samples as 0.
+    clip.m_DenseClip.m_FrameCount = 0;
+    EXPECT_EQ(0.0f, DenseClipEvaluateCurve(clip.m_DenseClip, 1, 1.0f));
+}
+
+TEST_F(ClipSamplingTest, CurvesAreRoutedStreamedDenseThenConstant)
+{
+    std::vector<uint32_t> words = TwoCurveStreamWords();
+    std::vector<float> samples = {1.0f, 3.0f};
+    std::vector<float> constants = {7.0f, 8.0f, 9.0f};
+    Clip clip;
+    SetStreamWords(clip, words, 2);
+    SetDenseSamples(clip, samples, 1, 1.0f);
+    clip.m_ConstantClip.m_CurveCount = 3;
+    clip.m_ConstantClip.m_Data.Set(constants.data());
+
+    ClipMemory* memory = CreateClipMemory(clip, 5, m_Allocator);     // two of the three constants
+    ClipOutput* output = CreateClipOutput(clip, m_Allocator);
+    EXPECT_EQ(2u, memory->m_ConstantCount);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(0.0f, output->m_Values[i]);
+    EvaluateClip(clip, 0.5f, *memory, *output);
+    const float expected[] = {0.125f, 2.0f, 2.0f, 7.0f, 8.0f, 0.0f};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_FLOAT_EQ(expected[i], output->m_Values[i]) << i;
+    for (uint32_t i = 0; i < 6; ++i)
+        EXPECT_FLOAT_EQ(i < 5 ? expected[i] : 9.0f, EvaluateClipCurve(clip, 0.5f, *memory, i)) << i;
+
+    ClipMemory* fewer = CreateClipMemory(clip, 1, m_Allocator);      // fewer than the sampled curves
+    EXPECT_EQ(0u, fewer->m_ConstantCount);
+    DestroyClipMemory(fewer, m_Allocator);
+    DestroyClipOutput(output, m_Allocator);
+    DestroyClipMemory(memory, m_Allocator);
+}
+
+TEST_F(ClipSamplingTest, RecordsAreNullWhenTheAllocatorFails)
+{
+    std::vector<uint32_t> words = TwoCurveStreamWords();
+    Clip clip;
+    SetStreamWords(clip, words, 2);
+    for (size_t granted = 0; granted < 2; ++granted)
+    {
+        CountingAllocator failing(granted);
+        EXPECT_EQ(nullptr, CreateClipMemory(clip, 2, failing));
+        EXPECT_EQ(nullptr, CreateClipOutput(clip, failing));
+        EXPECT_EQ(0u, failing.GetOutstanding());
+    }
+    DestroyClipMemory(nullptr, m_Allocator);
+    DestroyClipOutput(nullptr, m_Allocator);
+}
+
+TEST_F(ClipSamplingTest, RunTimeClipDataIsGivenBack)
+{
+    Clip clip;
+    clip.m_StreamedClip.m_Data.Set(AllocateArray<uint32_t>(m_Allocator, 4));
+    clip.m_StreamedClip.m_DataSize = 4;
+    clip.m_DenseClip.m_SampleArray.Set(AllocateArray<float>(m_Allocator, 4));
+    clip.m_DenseClip.m_SampleArraySize = 4;
+    DestroyStreamedClipData(clip.m_StreamedClip, m_Allocator);
+    DestroyDenseClipData(clip.m_DenseClip, m_Allocator);
+    EXPECT_TRUE(clip.m_StreamedClip.m_Data.IsNull() && clip.m_DenseClip.m_SampleArray.IsNull());
+    EXPECT_EQ(0u, clip.m_StreamedClip.m_DataSize + clip.m_DenseClip.m_SampleArraySize);
+}
+}
