@@ -1,5 +1,6 @@
 #include "Runtime/kinetra/BoneMuscles.h"
 #include "Runtime/kinetra/HumanBody.h"
+#include "Runtime/kinetra/PoseMath.h"
 #include "Runtime/kinetra/TestFixtures/PoseExpectations.h"
 #include "Runtime/kinetra/TestFixtures/StandingHumanoid.h"
 

@@ -2,6 +2,7 @@
 #include "Runtime/kinetra/HumanBody.h"
 #include "Runtime/kinetra/HumanIK.h"
 #include "Runtime/kinetra/HumanPose.h"
+#include "Runtime/kinetra/PoseMath.h"
 #include "Runtime/kinetra/TestFixtures/PoseExpectations.h"
 #include "Runtime/kinetra/TestFixtures/StandingHumanoid.h"
 

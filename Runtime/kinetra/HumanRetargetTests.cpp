@@ -2,6 +2,7 @@
 #include "Runtime/kinetra/HumanPose.h"
 #include "Runtime/kinetra/HumanRetarget.h"
 #include "Runtime/kinetra/MuscleAxes.h"
+#include "Runtime/kinetra/PoseMath.h"
 #include "Runtime/kinetra/TestFixtures/PoseExpectations.h"
 #include "Runtime/kinetra/TestFixtures/StandingHumanoid.h"
 

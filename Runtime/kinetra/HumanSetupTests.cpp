@@ -4,6 +4,7 @@
 #include "Runtime/kinetra/HumanPose.h"
 #include "Runtime/kinetra/HumanSetup.h"
 #include "Runtime/kinetra/MuscleAxes.h"
+#include "Runtime/kinetra/PoseMath.h"
 #include "Runtime/kinetra/TestFixtures/MuscleRoundTrip.h"
 #include "Runtime/kinetra/TestFixtures/PoseExpectations.h"
 #include "Runtime/kinetra/TestFixtures/StandingHumanoid.h"

@@ -7,6 +7,7 @@
 #include "Runtime/kinetra/HumanPose.h"
 #include "Runtime/kinetra/MotionOutput.h"
 #include "Runtime/kinetra/MuscleClipTransforms.h"
+#include "Runtime/kinetra/PoseMath.h"
 #include "Runtime/kinetra/TestFixtures/CountingAllocator.h"
 #include "Runtime/kinetra/TestFixtures/DenseClipFixture.h"
 #include "Runtime/kinetra/TestFixtures/PoseExpectations.h"

@@ -2,6 +2,7 @@
 // default, quaternions normalised after (python3: q / math.sqrt(sum(c * c for c in q))); layer
 // blends are lerps and additions; quaternion products are Hamilton products worked out by hand.
 #include "Runtime/kinetra/CopyBlob.h"
+#include "Runtime/kinetra/PoseMath.h"
 #include "Runtime/kinetra/ValueArray.h"
 #include "Runtime/kinetra/TestFixtures/CountingAllocator.h"
 #include "Runtime/kinetra/TestFixtures/PoseExpectations.h"
