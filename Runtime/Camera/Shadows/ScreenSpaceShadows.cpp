@@ -6,6 +6,7 @@
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Culling/LightCulling.h"
 #include "Runtime/Camera/Shadows/PersistentShadowMaps.h"
+#include "Runtime/Camera/Shadows/ShadowGPUSection.h"
 #include "Runtime/Camera/Shadows/ShadowMaps.h"
 #include "Runtime/Camera/Shadows/ShadowShaderSetup.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
@@ -71,6 +72,7 @@ RenderTexture* CollectShadows(Camera& camera, const ActiveLight& active, const S
                               ShaderPassContext& context)
 {
     ProfilerAutoSample sample(&gCollectMarker);
+    const ShadowGPUSectionScope section;
     // The collector compares through the sampler: without native comparison the receivers read
     // the map itself.
     const bool native = GetGraphicsCaps().hasShadowSamplers;

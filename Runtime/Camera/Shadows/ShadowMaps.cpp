@@ -10,6 +10,7 @@
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ParallelSort.h"
 #include "Runtime/Camera/RenderLoops/ShaderSetup.h"
+#include "Runtime/Camera/Shadows/ShadowGPUSection.h"
 #include "Runtime/Camera/Shadows/ShadowShaderSetup.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -369,6 +370,8 @@ void DrawCasters(ShadowRenderJobData& data, uint32_t cascadeBit, const bool* vis
         }
     }
     batch.Flush();
+    // the GPU time of the view's casters
+    gpu_time_sample();
 }
 
 void ClearMap(GfxDevice& device)
@@ -382,6 +385,8 @@ void ShadowRenderJob(void* userData)
     ShadowRenderJobData* data = static_cast<ShadowRenderJobData*>(userData);
     ShadowMapJobHeader& header = *data->header;
     ProfilerAutoSample sample(&gRenderJobMarker);
+    // where the drawing runs (the render thread, or inline without one)
+    const ShadowGPUSectionScope section;
     GfxDevice& device = GetGfxDevice();
     BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
     const ShadowParamIndices& p = ParamIndices();

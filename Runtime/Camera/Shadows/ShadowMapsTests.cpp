@@ -13,6 +13,9 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Profiler/PerThreadProfiler.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Profiler/ProfilerGPUDevice.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/SharedPassContext.h"
 
@@ -333,6 +336,59 @@ TEST_F(ShadowMapsTest, TheLightsBuffersRunAfterTheFirstClearAndAfterTheCasters)
     EXPECT_GT(after, gCallsAtCasterDraw);
     sun.GetRenderingEvents().RemoveAllCommandBuffers();
     ReleaseMap(header);
+}
+
+// A profiler device whose timer queries never finish: every GPU time point is kept.
+class PendingTimerQuery : public GfxTimerQuery
+{
+public:
+    void Issue() override {}
+    int64_t GetElapsed(bool) override { return kTimerQueryNotReady; }
+};
+
+class TimerQueryDevice : public ProfilerGPUDevice
+{
+public:
+    bool HasTimerQueries() const override { return true; }
+    GfxTimerQuery* CreateTimerQuery() override { return new PendingTimerQuery(); }
+    void DeleteTimerQuery(GfxTimerQuery* query) override { delete query; }
+    void BeginTimerQueries() override {}
+    void EndTimerQueries() override {}
+    void ProfileControl(GfxProfilerCommand, int) override {}
+};
+
+TEST_F(ShadowMapsTest, GPUTimePointsTakenWhileTheMapDrawsCountInTheShadowSection)
+{
+    Camera& camera = MakeCamera();
+    Light& sun = Sun();
+    Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kCaster))});
+    TimerQueryDevice timers;
+    ProfilerGPUDevice* const savedDevice = GetProfilerGPUDevice();
+    const bool ownsProfiler = GetProfilerPointer() == nullptr;
+    SetProfilerGPUDevice(&timers);
+    profiler_initialize();
+    profiler_begin_thread_frame(kProfilerGame | kProfilerGPU);
+    profiler_set_thread_active(true);
+    PerThreadProfiler* recorder = GetPerThreadProfiler();
+    ASSERT_NE(nullptr, recorder);
+    // a section of the caller's, to be restored afterwards
+    profiler_set_gpu_section(1);
+    CullResults results;
+    ActiveLight light;
+    ShadowMapJobHeader* header = DrawMap(camera, sun, results, light);
+    ASSERT_NE(nullptr, header);
+    const size_t drawn = recorder->GetGPUSamples().size();
+    gpu_time_sample();
+    ASSERT_LT(0u, drawn) << "the caster's batch took a GPU time point";
+    for (size_t i = 0; i < drawn; ++i)
+        EXPECT_EQ(3, recorder->GetGPUSamples()[i].gpuSection) << i;
+    ASSERT_EQ(drawn + 1, recorder->GetGPUSamples().size());
+    EXPECT_EQ(1, recorder->GetGPUSamples()[drawn].gpuSection) << "the caller's section is back";
+    ReleaseMap(header);
+    profiler_set_gpu_section(0);
+    if (ownsProfiler)
+        profiler_cleanup();
+    SetProfilerGPUDevice(savedDevice);
 }
 
 TEST_F(ShadowMapsTest, NoReceiversOrNoCastersGiveNoMap)
