@@ -47,6 +47,7 @@ struct Expected
     const char* declaredName;
     int passes;
     int platforms = 2;                  // GL core and ES 3; 3 with ES 2.0
+    int subShaders = 1;                 // each with the same passes and platforms
 };
 
 const Expected kExpected[] = {
@@ -70,7 +71,7 @@ const Expected kExpected[] = {
     {"Internal-SplashShadowBlur.shader", "Hidden/Internal-SplashShadowBlur", 1},
     {"Internal-SplashShadowReceiver.shader", "Hidden/Internal-SplashShadowReceiver", 1},
     {"Internal-SplashShadowReceiverSimple.shader", "Hidden/Internal-SplashShadowReceiverSimple", 1},
-    {"Internal-PrePassCollectShadows.shader", "Hidden/Internal-PrePassCollectShadows", 1, 3},
+    {"Internal-PrePassCollectShadows.shader", "Hidden/Internal-PrePassCollectShadows", 1, 3, 2},
     {"Camera-DepthNormalTexture.shader", "Hidden/Camera-DepthNormalTexture", 1, 3},
 };
 
@@ -79,7 +80,7 @@ int ProgramCount()
 {
     int programs = 0;
     for (const Expected& expected : kExpected)
-        programs += expected.passes * expected.platforms;
+        programs += expected.passes * expected.platforms * expected.subShaders;
     return programs;
 }
 
@@ -97,23 +98,26 @@ void ForEachBuiltinProgram(const std::function<void(const Expected&, int stage, 
         ASSERT_TRUE(parsed) << expected.resourceName;
         EXPECT_TRUE(errors.GetErrors().empty()) << expected.resourceName;
         EXPECT_EQ(expected.declaredName, parsed->name);
-        ASSERT_EQ(1u, parsed->subShaders.size());
-        ASSERT_EQ(size_t(expected.passes), parsed->subShaders[0]->passes.size()) << expected.resourceName;
-        for (const auto& pass : parsed->subShaders[0]->passes)
+        ASSERT_EQ(size_t(expected.subShaders), parsed->subShaders.size()) << expected.resourceName;
+        for (const auto& subShader : parsed->subShaders)
         {
-            ASSERT_EQ(kParsedNormalPass, pass->kind);
-            const ParsedNormalPass& normal = static_cast<const ParsedNormalPass&>(*pass);
-            ASSERT_TRUE(normal.programs[1] && normal.programs[2]) << expected.resourceName;
-            const size_t platforms = size_t(expected.platforms);
-            ASSERT_EQ(platforms, normal.programs[1]->subPrograms.size()) << expected.resourceName << ": one for each GL platform";
-            ASSERT_EQ(platforms, normal.programs[2]->subPrograms.size()) << expected.resourceName << ": one for each GL platform";
-            for (size_t platform = 0; platform < platforms; platform++)
+            ASSERT_EQ(size_t(expected.passes), subShader->passes.size()) << expected.resourceName;
+            for (const auto& pass : subShader->passes)
             {
-                const std::vector<uint8_t>& data = normal.programs[1]->subPrograms[platform]->programData;
-                const std::string text(data.begin(), data.end());
-                EXPECT_EQ(data, normal.programs[2]->subPrograms[platform]->programData) << "the fragment program repeats the text";
-                visit(expected, 0, GLSLStageCode(text, "VERTEX"));
-                visit(expected, 4, GLSLStageCode(text, "FRAGMENT"));
+                ASSERT_EQ(kParsedNormalPass, pass->kind);
+                const ParsedNormalPass& normal = static_cast<const ParsedNormalPass&>(*pass);
+                ASSERT_TRUE(normal.programs[1] && normal.programs[2]) << expected.resourceName;
+                const size_t platforms = size_t(expected.platforms);
+                ASSERT_EQ(platforms, normal.programs[1]->subPrograms.size()) << expected.resourceName << ": one for each GL platform";
+                ASSERT_EQ(platforms, normal.programs[2]->subPrograms.size()) << expected.resourceName << ": one for each GL platform";
+                for (size_t platform = 0; platform < platforms; platform++)
+                {
+                    const std::vector<uint8_t>& data = normal.programs[1]->subPrograms[platform]->programData;
+                    const std::string text(data.begin(), data.end());
+                    EXPECT_EQ(data, normal.programs[2]->subPrograms[platform]->programData) << "the fragment program repeats the text";
+                    visit(expected, 0, GLSLStageCode(text, "VERTEX"));
+                    visit(expected, 4, GLSLStageCode(text, "FRAGMENT"));
+                }
             }
         }
     }
