@@ -517,8 +517,8 @@ int CalculateShadowMapSize(const ActiveLight& light, const ShadowCameraCullData&
     const GraphicsCaps& caps = GetGraphicsCaps();
     const bool large = caps.videoMemoryMB >= 480.0f;
     int upper, base, lower;
-    // Light culling keeps no screen rectangle of a light: every light is sized for the whole view.
-    const Rectf rect(0.0f, 0.0f, 1.0f, 1.0f);
+    // where the light lights the view (the whole of it for a directional light)
+    const Rectf& rect = light.screenRect;
     switch (light.type)
     {
     case kLightSpot:

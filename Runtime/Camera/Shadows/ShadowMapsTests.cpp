@@ -127,19 +127,37 @@ struct SizeCase
     int lightType;
     float videoMemoryMB;
     int shift;
+    Rectf screenRect;
     int expected;
 };
 
-// 1000 x 500 pixels: a sun's base is 3800 (4096 as a power of two), a spot's 2 x 1000 (2048), a
-// point light's 1000 (1024); the shift halves, the limits cut.
+const Rectf kWholeView(0.0f, 0.0f, 1.0f, 1.0f);
+
+// 1000 x 500 pixels: a sun's base is 3800 (4096 as a power of two) whatever its rectangle, a
+// spot's twice the larger side of its rectangle in pixels, a point light's once; the shift
+// halves, the limits cut. Over the whole view a spot's base is 2 x 1000 (2048), a point light's
+// 1000 (1024); a spot over a fifth of the width and all the height 2 x max(200, 500) = 1000
+// (1024); a point light over 0.1 x 0.3 of the view max(100, 150) = 150 (256); a sliver of a
+// pixel is raised to the lower limit 16.
 const SizeCase kSizeCases[] = {
-    {kLightDirectional, 512.0f, 1, 2048}, {kLightDirectional, 512.0f, 0, 4096}, {kLightDirectional, 256.0f, 0, 2048},
-    {kLightDirectional, 512.0f, 8, 32},   {kLightSpot, 512.0f, 0, 2048},        {kLightSpot, 256.0f, 0, 1024},
-    {kLightSpot, 512.0f, 3, 256},         {kLightPoint, 512.0f, 0, 1024},       {kLightPoint, 256.0f, 0, 512},
-    {kLightPoint, 512.0f, 7, 16},         {kLightArea, 512.0f, 0, 128},
+    {kLightDirectional, 512.0f, 1, kWholeView, 2048},
+    {kLightDirectional, 512.0f, 0, kWholeView, 4096},
+    {kLightDirectional, 256.0f, 0, kWholeView, 2048},
+    {kLightDirectional, 512.0f, 8, kWholeView, 32},
+    {kLightSpot, 512.0f, 0, kWholeView, 2048},
+    {kLightSpot, 256.0f, 0, kWholeView, 1024},
+    {kLightSpot, 512.0f, 3, kWholeView, 256},
+    {kLightSpot, 512.0f, 0, Rectf(0.4f, 0.0f, 0.2f, 1.0f), 1024},
+    {kLightSpot, 512.0f, 0, Rectf(0.5f, 0.5f, 0.001f, 0.001f), 16},
+    {kLightSpot, 512.0f, 0, Rectf(-0.5f, -0.5f, 2.0f, 2.0f), 2048},
+    {kLightPoint, 512.0f, 0, kWholeView, 1024},
+    {kLightPoint, 256.0f, 0, kWholeView, 512},
+    {kLightPoint, 512.0f, 7, kWholeView, 16},
+    {kLightPoint, 512.0f, 0, Rectf(0.2f, 0.2f, 0.1f, 0.3f), 256},
+    {kLightArea, 512.0f, 0, kWholeView, 128},
 };
 
-TEST_F(ShadowMapsTest, TheMapSizeFollowsTheViewTheLightKindTheShiftAndTheLimits)
+TEST_F(ShadowMapsTest, TheMapSizeFollowsTheLightsPartOfTheViewItsKindTheShiftAndTheLimits)
 {
     Camera& camera = MakeCamera();
     CullResults results;
@@ -151,7 +169,9 @@ TEST_F(ShadowMapsTest, TheMapSizeFollowsTheViewTheLightKindTheShiftAndTheLimits)
         GetGraphicsCaps().videoMemoryMB = c.videoMemoryMB;
         ActiveLight light;
         light.type = c.lightType;
-        EXPECT_EQ(c.expected, CalculateShadowMapSize(light, data, c.shift)) << c.lightType << " " << c.shift;
+        light.screenRect = c.screenRect;
+        EXPECT_EQ(c.expected, CalculateShadowMapSize(light, data, c.shift))
+            << c.lightType << " " << c.shift << " " << c.screenRect.width << " x " << c.screenRect.height;
     }
 }
 
