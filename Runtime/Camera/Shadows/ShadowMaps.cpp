@@ -18,6 +18,7 @@
 #include "Runtime/Geometry/PlaneIntersection.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/RenderingStatistics.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/Material.h"
@@ -132,14 +133,14 @@ bool ChooseFormat(ShadowMapJobHeader& header, int size)
     return false;
 }
 
-// Halves the map while it would take 30% or more of the video memory left; false when a side
-// falls too small.
+// Halves the map while it would take 30% or more of the video memory the render textures leave;
+// false when a side falls too small.
 bool FitMemoryBudget(ShadowMapJobHeader& header)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
     if (caps.videoMemoryMB <= 0.0f)
         return true;
-    const float freeKB = caps.videoMemoryMB * 1024.0f;
+    const float freeKB = caps.videoMemoryMB * 1024.0f - float(GetCreatedRenderTextureBytes()) / 1024.0f;
     while (MapMemoryKB(header.width, header.height, header.format, header.cube) >= 0.3f * freeKB)
     {
         const int width = header.width / 2, height = header.height / 2;

@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/RenderingStatistics.h"
 #include "Runtime/Profiler/PerThreadProfiler.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Profiler/ProfilerGPUDevice.h"
@@ -311,6 +312,38 @@ TEST_F(ShadowMapsTest, LittleVideoMemoryHalvesTheMapUntilItFitsAndTooLittleDrops
     CullResults again;
     ActiveLight second;
     EXPECT_EQ(nullptr, DrawMap(camera, sun, again, second));
+}
+
+TEST_F(ShadowMapsTest, TheRenderTexturesAlreadyHeldShrinkTheMemoryLeftForTheMap)
+{
+    Camera& camera = MakeCamera();
+    Light& sun = Sun();
+    Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kCaster))});
+    // 8 MB: a 2048 map of 4-byte depth takes 16384 KB, halved to 1024 it takes 4096 KB and to 512
+    // 1024 KB, below 0.3 x 8192 KB = 2457.6 KB.
+    GetGraphicsCaps().videoMemoryMB = 8.0f;
+    ASSERT_EQ(0, GetCreatedRenderTextureBytes()) << "no render texture is held before";
+    CullResults results;
+    ActiveLight light;
+    ShadowMapJobHeader* header = DrawMap(camera, sun, results, light);
+    ASSERT_NE(nullptr, header);
+    EXPECT_EQ(512, header->width);
+    ReleaseMap(header);
+    GetRenderBufferManager().Cleanup();
+    // A held 1536 x 1024 texture of 4-byte colour takes 6144 KB; 0.3 x (8192 - 6144) KB = 614.4 KB
+    // takes a map of 256 (256 KB), not one of 512 (1024 KB).
+    RenderTexture* held = GetRenderBufferManager().GetTempBuffer(1536, 1024, kDepthFormatNone, kRTFormatARGB32, 0, RenderBufferManager::kRWLinear, 1);
+    ASSERT_NE(nullptr, held);
+    ASSERT_TRUE(held->IsCreated() || held->Create());
+    ASSERT_EQ(6144 * 1024, GetCreatedRenderTextureBytes());
+    CullResults again;
+    ActiveLight second;
+    header = DrawMap(camera, sun, again, second);
+    ASSERT_NE(nullptr, header);
+    EXPECT_EQ(256, header->width);
+    EXPECT_EQ(256, header->height);
+    ReleaseMap(header);
+    GetRenderBufferManager().ReleaseTempBuffer(held);
 }
 
 // The device's call count when the caster was drawn.
