@@ -1,4 +1,4 @@
-using System.IO;
+using ScenarioKit;
 using TolvaEngine;
 
 // Captures the crate's shadow on the deferred path under the sun, then under a spot light, then
@@ -10,49 +10,36 @@ public class DeferredShadowShots : MonoBehaviour
     public Light lamp;
     public Light bulb;
     int m_Frame;
-
-    string PathOf(int shot) { return Path.Combine(Application.persistentDataPath, "deferred" + shot + ".png"); }
-
-    static string Describe(Color c) { return c.r.ToString("0.00") + " " + c.g.ToString("0.00") + " " + c.b.ToString("0.00"); }
-
-    Color At(Texture2D frame, Vector3 world)
-    {
-        Vector3 p = GetComponent<Camera>().WorldToScreenPoint(world);
-        return frame.GetPixel((int)p.x, (int)p.y);
-    }
+    string[] m_Paths = new string[3];
 
     string Report(int shot, Vector3 shadowed, Vector3 open)
     {
         Texture2D frame = new Texture2D(2, 2);
-        frame.LoadImage(File.ReadAllBytes(PathOf(shot)));
-        return "shadowed ground " + Describe(At(frame, shadowed)) + ", open ground " + Describe(At(frame, open));
-    }
-
-    void Capture(int shot)
-    {
-        File.Delete(PathOf(shot));
-        Application.CaptureScreenshot(PathOf(shot));
+        FrameFile.Load(m_Paths[shot], frame);
+        Camera eye = GetComponent<Camera>();
+        return "shadowed ground " + PixelLog.Describe(PixelLog.At(frame, eye, shadowed)) +
+               ", open ground " + PixelLog.Describe(PixelLog.At(frame, eye, open));
     }
 
     void Update()
     {
         ++m_Frame;
         if (m_Frame == 2)
-            Capture(0);
+            m_Paths[0] = FrameFile.Capture("deferred0.png");
         else if (m_Frame == 3)
         {
             sun.enabled = false;
             lamp.enabled = true;
         }
         else if (m_Frame == 5)
-            Capture(1);
+            m_Paths[1] = FrameFile.Capture("deferred1.png");
         else if (m_Frame == 6)
         {
             lamp.enabled = false;
             bulb.enabled = true;
         }
         else if (m_Frame == 8)
-            Capture(2);
+            m_Paths[2] = FrameFile.Capture("deferred2.png");
         else if (m_Frame == 10)
         {
             // Seen from here, the sun is behind the crate; the local lights are to its left.

@@ -1,4 +1,4 @@
-using System.IO;
+using ScenarioKit;
 using TolvaEngine;
 
 // Captures the crate's shadow with hard shadows, then with soft ones, and measures in each the
@@ -10,22 +10,13 @@ public class PenumbraShots : MonoBehaviour
 {
     public Light sun;
     int m_Frame;
-
-    string PathOf(int shot) { return Path.Combine(Application.persistentDataPath, "penumbra" + shot + ".png"); }
-
-    static string Describe(Color c) { return c.r.ToString("0.00") + " " + c.g.ToString("0.00") + " " + c.b.ToString("0.00"); }
+    string[] m_Paths = new string[2];
 
     Texture2D Load(int shot)
     {
         Texture2D frame = new Texture2D(2, 2);
-        frame.LoadImage(File.ReadAllBytes(PathOf(shot)));
+        FrameFile.Load(m_Paths[shot], frame);
         return frame;
-    }
-
-    Color At(Texture2D frame, Vector3 world)
-    {
-        Vector3 p = GetComponent<Camera>().WorldToScreenPoint(world);
-        return frame.GetPixel((int)p.x, (int)p.y);
     }
 
     float RampWidth(Texture2D frame)
@@ -50,27 +41,22 @@ public class PenumbraShots : MonoBehaviour
         return 1.0f / slope;
     }
 
-    void Capture(int shot)
-    {
-        File.Delete(PathOf(shot));
-        Application.CaptureScreenshot(PathOf(shot));
-    }
-
     void Update()
     {
         ++m_Frame;
         if (m_Frame == 2)
-            Capture(0);
+            m_Paths[0] = FrameFile.Capture("penumbra0.png");
         else if (m_Frame == 3)
             sun.shadows = LightShadows.Soft;
         else if (m_Frame == 5)
-            Capture(1);
+            m_Paths[1] = FrameFile.Capture("penumbra1.png");
         else if (m_Frame == 7)
         {
+            Camera eye = GetComponent<Camera>();
             Texture2D hard = Load(0), soft = Load(1);
             foreach (Texture2D frame in new Texture2D[] { hard, soft })
-                Debug.Log((frame == hard ? "hard" : "soft") + ": in the shadow " + Describe(At(frame, new Vector3(1.5f, 0.0f, 0.0f))) +
-                          ", in the open " + Describe(At(frame, new Vector3(5.6f, 0.0f, 0.0f))));
+                Debug.Log((frame == hard ? "hard" : "soft") + ": in the shadow " + PixelLog.Describe(PixelLog.At(frame, eye, new Vector3(1.5f, 0.0f, 0.0f))) +
+                          ", in the open " + PixelLog.Describe(PixelLog.At(frame, eye, new Vector3(5.6f, 0.0f, 0.0f))));
             float hardWidth = RampWidth(hard), softWidth = RampWidth(soft);
             Debug.Log("penumbra widths: hard " + hardWidth.ToString("0.00") + ", soft " + softWidth.ToString("0.00"));
             Debug.Log("soft to hard " + (softWidth / hardWidth).ToString("0.0"));

@@ -1,4 +1,4 @@
-using System.IO;
+using ScenarioKit;
 using TolvaEngine;
 
 // Captures a frame and reads, at the middle of the card the spot light shines on, the size of the
@@ -12,17 +12,12 @@ public class MapSizeShots : MonoBehaviour
     {
         ++m_Frame;
         if (m_Frame == 2)
-        {
-            m_Path = Path.Combine(Application.persistentDataPath, "map-size.png");
-            File.Delete(m_Path);
-            Application.CaptureScreenshot(m_Path);
-        }
+            m_Path = FrameFile.Capture("map-size.png");
         else if (m_Frame == 4)
         {
             Texture2D frame = new Texture2D(2, 2);
-            frame.LoadImage(File.ReadAllBytes(m_Path));
-            Vector3 p = GetComponent<Camera>().WorldToScreenPoint(new Vector3(0.0f, 0.0f, 13.0f));
-            Color c = frame.GetPixel((int)p.x, (int)p.y);
+            FrameFile.Load(m_Path, frame);
+            Color c = PixelLog.At(frame, GetComponent<Camera>(), new Vector3(0.0f, 0.0f, 13.0f));
             int width = 1 << Mathf.RoundToInt(c.r * 16.0f), height = 1 << Mathf.RoundToInt(c.g * 16.0f);
             Debug.Log("spot shadow map " + (c.b > 0.5f ? "none" : width + " x " + height));
             Application.Quit();
