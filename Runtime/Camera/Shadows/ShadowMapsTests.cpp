@@ -5,6 +5,7 @@
 #include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
 #include "Runtime/Camera/Culling/LightCulling.h"
+#include "Runtime/Camera/Culling/RendererScene.h"
 #include "Runtime/Camera/Culling/SceneCulling.h"
 #include "Runtime/Camera/Settings/GraphicsSettings.h"
 #include "Runtime/Camera/Settings/QualitySettings.h"
@@ -71,6 +72,11 @@ protected:
     ShadowMapJobHeader* DrawMap(Camera& camera, Light& sun, CullResults& results, ActiveLight& light, bool onScreen = false)
     {
         camera.CustomCull(0, results);
+        return DrawCulledMap(camera, sun, results, light, onScreen);
+    }
+    // The same for a camera already culled into results.
+    ShadowMapJobHeader* DrawCulledMap(Camera& camera, Light& sun, CullResults& results, ActiveLight& light, bool onScreen)
+    {
         light.sharedData = &sun.GetSharedLightData();
         light.type = kLightDirectional;
         light.shadowType = kShadowsHard;
@@ -442,6 +448,45 @@ TEST_F(ShadowMapsTest, GPUTimePointsTakenWhileTheMapDrawsCountInTheShadowSection
     if (ownsProfiler)
         profiler_cleanup();
     SetProfilerGPUDevice(savedDevice);
+}
+
+// The device's LOD fade when the caster was drawn.
+float gLODFadeAtCasterDraw = -1.0f;
+
+TEST_F(ShadowMapsTest, ACasterCrossFadingBetweenLevelsDrawsWithTheCamerasLODFade)
+{
+    Camera& camera = MakeCamera();
+    Light& sun = Sun();
+    RendererTests::BoxRenderer& caster = Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kCaster))});
+    // The caster is level 0 of LOD group 0, which the camera sees fading from level 0 (mask bit 0)
+    // to level 1 (bit 1), 0.3 of the way: the finer level's renderers fade by 0.3.
+    GetRendererScene().SetRendererLOD(caster.GetSceneHandle(), 0, 1u);
+    const uint8_t masks[1] = {3u};
+    const float fades[1] = {0.3f};
+    LODDataArray lod;
+    lod.masks = masks;
+    lod.fades = fades;
+    lod.count = 1;
+    caster.onRender = [](RendererTests::BoxRenderer&, int, const ChannelAssigns&) {
+        int index = -1;
+        IsBuiltinVectorParam("tolva_LODFade", &index);
+        gLODFadeAtCasterDraw = GetGfxDevice().GetBuiltinParamValues().GetVectorParam(index).x;
+    };
+    gLODFadeAtCasterDraw = -1.0f;
+    CullResults results;
+    camera.CustomCull(0, results);
+    results.sceneCullParameters.lodDataArray = &lod;
+    results.sceneCullParameters.lodDataArrayCount = 1;
+    ActiveLight light;
+    ShadowMapJobHeader* header = DrawCulledMap(camera, sun, results, light, false);
+    ASSERT_NE(nullptr, header);
+    ASSERT_EQ(1u, header->casters.size());
+    EXPECT_FLOAT_EQ(0.3f, header->casters[0].lodFade);
+    EXPECT_FLOAT_EQ(0.3f, gLODFadeAtCasterDraw) << "the caster's batch drew with its fade";
+    int index = -1;
+    ASSERT_TRUE(IsBuiltinVectorParam("tolva_LODFade", &index));
+    EXPECT_EQ(0.0f, GetGfxDevice().GetBuiltinParamValues().GetVectorParam(index).x) << "reset after the casters";
+    ReleaseMap(header);
 }
 
 TEST_F(ShadowMapsTest, NoReceiversOrNoCastersGiveNoMap)
