@@ -237,6 +237,11 @@ void profiler_set_gpu_section(int section)
     __atomic_store_n(&gGPUSection, section, __ATOMIC_RELAXED);
 }
 
+int profiler_get_gpu_section()
+{
+    return __atomic_load_n(&gGPUSection, __ATOMIC_RELAXED);
+}
+
 void gpu_time_sample()
 {
     PerThreadProfiler* recorder = GetPerThreadProfiler();

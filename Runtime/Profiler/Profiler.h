@@ -108,6 +108,8 @@ const ProfilerInformation* GetUnknownDynamicInformation();
 void gpu_time_sample();
 // Sets the GPU section that later GPU time points record.
 void profiler_set_gpu_section(int section);
+// The GPU section in force (0 for ordinary rendering).
+int profiler_get_gpu_section();
 
 // How the object model tells the profiler an object's instance ID.
 typedef int (*ObjectInstanceIDFunction)(const Object* object);

@@ -99,16 +99,6 @@ void CombineBlocks(SceneCullJobData& data)
     }
 }
 
-float RendererLODFade(const SceneNode& node, const SceneCullingParameters& parameters)
-{
-    if (node.lodIndexMask == 0 || parameters.lodDataArray == nullptr || node.lodGroupSetIndex >= parameters.lodDataArrayCount)
-        return 0.0f;
-    const LODDataArray& set = parameters.lodDataArray[node.lodGroupSetIndex];
-    if (set.masks == nullptr || node.lodGroupIndex >= set.count)
-        return 0.0f;
-    return CalculateRendererLODFade(node.lodGroupIndex, node.lodIndexMask, set.masks, set.fades);
-}
-
 // For-each index: one range of visible indices of one array; writes its visible nodes at the
 // array's start in visibleNodes.
 void PrepareNodesRangeJob(void* userData, unsigned index)
@@ -202,6 +192,16 @@ void CullSendEvents(SceneCullingParameters& parameters, Camera* camera, CullResu
         node.transformInfo = node.renderer->GetTransformInfoDoNotUpdate();
     }
 }
+}
+
+float RendererLODFade(const SceneNode& node, const SceneCullingParameters& parameters)
+{
+    if (node.lodIndexMask == 0 || parameters.lodDataArray == nullptr || node.lodGroupSetIndex >= parameters.lodDataArrayCount)
+        return 0.0f;
+    const LODDataArray& set = parameters.lodDataArray[node.lodGroupSetIndex];
+    if (set.masks == nullptr || node.lodGroupIndex >= set.count)
+        return 0.0f;
+    return CalculateRendererLODFade(node.lodGroupIndex, node.lodIndexMask, set.masks, set.fades);
 }
 
 int CalculateCullingJobCount(int count, int minimumPerJob, int workerCount)

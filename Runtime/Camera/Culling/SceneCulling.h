@@ -57,6 +57,9 @@ struct CullResults
     void SyncJobs();
 };
 
+// The renderer's LOD cross-fade for the culling's LOD data: 0 outside LOD groups.
+float RendererLODFade(const SceneNode& node, const SceneCullingParameters& parameters);
+
 // Jobs for culling count items of at least minimum each: min(2w + 2, ceil(count / minimum), 16),
 // 1 without workers.
 int CalculateCullingJobCount(int count, int minimumPerJob, int workerCount);

@@ -10,7 +10,11 @@ const PersistentShadowMap* PersistentShadowMaps::Find(int lightInstanceID) const
 
 void PersistentShadowMaps::Insert(const PersistentShadowMap& map, int lightInstanceID)
 {
-    m_Maps.emplace(lightInstanceID, map);
+    const auto inserted = m_Maps.emplace(lightInstanceID, map);
+    // The light keeps its first map: the texture of the one dropped goes back to the pool now,
+    // as nothing else holds it.
+    if (!inserted.second && map.texture != nullptr && map.texture != inserted.first->second.texture)
+        GetRenderBufferManager().ReleaseTempBuffer(map.texture);
 }
 
 void PersistentShadowMaps::Clear()

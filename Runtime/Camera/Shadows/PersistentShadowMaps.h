@@ -22,7 +22,8 @@ class PersistentShadowMaps
 public:
     // the light's map, or null
     const PersistentShadowMap* Find(int lightInstanceID) const;
-    // keeps a copy; a light that already has an entry keeps its first one
+    // keeps a copy; a light that already has an entry keeps its first one, and the dropped
+    // map's texture (unless the same) is returned to the temporary pool
     void Insert(const PersistentShadowMap& map, int lightInstanceID);
     // returns every map to the temporary pool and empties the cache
     void Clear();

@@ -26,11 +26,13 @@ protected:
     }
 };
 
-TEST_F(PersistentShadowMapsTest, ALightStoredTwiceKeepsItsFirstMap)
+TEST_F(PersistentShadowMapsTest, ALightStoredTwiceKeepsItsFirstMapAndReturnsTheSecondToThePool)
 {
     PersistentShadowMaps cache;
     RenderTexture* first = Take(32);
     RenderTexture* second = Take(64);
+    const int taken = GetRenderBufferManager().GetTakenCount();
+    const int free = GetRenderBufferManager().GetFreeCount();
     cache.Insert(MapOf(first, 1.0f), 7);
     cache.Insert(MapOf(second, 2.0f), 7);
     const PersistentShadowMap* found = cache.Find(7);
@@ -38,8 +40,26 @@ TEST_F(PersistentShadowMapsTest, ALightStoredTwiceKeepsItsFirstMap)
     EXPECT_EQ(first, found->texture);
     EXPECT_EQ(1.0f, found->shading.splitDistances[0]);
     EXPECT_FALSE(cache.Owns(second));
-    GetRenderBufferManager().ReleaseTempBuffer(second);
+    EXPECT_EQ(taken - 1, GetRenderBufferManager().GetTakenCount()) << "the dropped map's texture is no longer taken";
+    EXPECT_EQ(free + 1, GetRenderBufferManager().GetFreeCount());
+    RenderTexture* again = Take(64);
+    EXPECT_EQ(second, again) << "the pool hands the dropped texture out again";
+    GetRenderBufferManager().ReleaseTempBuffer(again);
     cache.Clear();
+    EXPECT_EQ(taken - 2, GetRenderBufferManager().GetTakenCount()) << "the clear releases the first map";
+}
+
+TEST_F(PersistentShadowMapsTest, StoringTheSameMapAgainKeepsItsTextureTaken)
+{
+    PersistentShadowMaps cache;
+    RenderTexture* map = Take(32);
+    const int free = GetRenderBufferManager().GetFreeCount();
+    cache.Insert(MapOf(map, 1.0f), 7);
+    cache.Insert(MapOf(map, 2.0f), 7);
+    EXPECT_EQ(free, GetRenderBufferManager().GetFreeCount());
+    EXPECT_TRUE(cache.Owns(map));
+    cache.Clear();
+    EXPECT_EQ(free + 1, GetRenderBufferManager().GetFreeCount());
 }
 
 TEST_F(PersistentShadowMapsTest, ALightWithoutAMapFindsNothing)

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Culling/LightCulling.h"
 #include "Runtime/Camera/Shadows/PersistentShadowMaps.h"
+#include "Runtime/Camera/Shadows/ShadowGPUSection.h"
 #include "Runtime/Camera/Shadows/ShadowMaps.h"
 #include "Runtime/Camera/Shadows/ShadowShaderSetup.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
@@ -20,8 +21,10 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderPass.h"
 #include "Runtime/Shaders/ShaderImpl/SubShader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/ShaderTags.h"
 
 namespace
 {
@@ -41,6 +44,24 @@ Tolva::Material* GetCollectorMaterial()
             material = Tolva::Material::CreateMaterial(*shader, kHideAndDontSave);
     }
     return material;
+}
+
+// The filtered sub-shader (tag "ShadowmapFilter" = "PCF_5x5", after the first) for a soft
+// light where soft shadows are on and the device runs level 3.0 shaders; else the first.
+int CollectorSubShader(const Tintforge::ShaderImpl& collector, int shadowType)
+{
+    if (shadowType != kShadowsSoft || !SoftShadowsEnabled() || GetGraphicsCaps().shaderCaps < 30)
+        return 0;
+    static const int filterTag = GetShaderTagID("ShadowmapFilter");
+    static const int pcf5x5 = GetShaderTagID("PCF_5x5");
+    for (int i = 0; i < collector.GetSubShaderCount(); ++i)
+    {
+        const Tintforge::ShaderTagMap& tags = collector.GetSubShader(i).GetTags();
+        const auto found = tags.find(filterTag);
+        if (found != tags.end() && found->second == pcf5x5)
+            return i;
+    }
+    return 0;
 }
 
 void SetGlobalShadowMap(ShaderPassContext& context, RenderTexture& texture)
@@ -71,6 +92,7 @@ RenderTexture* CollectShadows(Camera& camera, const ActiveLight& active, const S
                               ShaderPassContext& context)
 {
     ProfilerAutoSample sample(&gCollectMarker);
+    const ShadowGPUSectionScope section;
     // The collector compares through the sampler: without native comparison the receivers read
     // the map itself.
     const bool native = GetGraphicsCaps().hasShadowSamplers;
@@ -116,9 +138,10 @@ RenderTexture* CollectShadows(Camera& camera, const ActiveLight& active, const S
             events->ExecuteCommandBuffers(kBeforeScreenspaceMask, context, kLightEventMarkers, lightID);
         Shader* shader = material->GetShader();
         const Tintforge::ShaderImpl* parsed = shader != nullptr ? shader->GetShaderImpl() : nullptr;
-        if (parsed != nullptr && parsed->GetSubShaderCount() > 0 && parsed->GetSubShader(0).GetPassCount() > 0)
+        const int subShader = parsed != nullptr ? CollectorSubShader(*parsed, shadowType) : 0;
+        if (parsed != nullptr && parsed->GetSubShaderCount() > subShader && parsed->GetSubShader(subShader).GetPassCount() > 0)
         {
-            const ChannelAssigns* channels = material->SetPassFast(parsed->GetSubShader(0).GetPass(0), context, shader, 0, true);
+            const ChannelAssigns* channels = material->SetPassFast(parsed->GetSubShader(subShader).GetPass(0), context, shader, 0, true);
             if (channels != nullptr)
             {
                 device.ImmediateBegin(kPrimitiveQuads, channels);

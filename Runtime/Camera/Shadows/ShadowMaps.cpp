@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
 #include "Runtime/Camera/Culling/LightCulling.h"
+#include "Runtime/Camera/Culling/SceneCulling.h"
 #include "Runtime/Camera/Culling/SceneNode.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Settings/QualitySettings.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ParallelSort.h"
 #include "Runtime/Camera/RenderLoops/ShaderSetup.h"
+#include "Runtime/Camera/Shadows/ShadowGPUSection.h"
 #include "Runtime/Camera/Shadows/ShadowShaderSetup.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -17,6 +19,7 @@
 #include "Runtime/Geometry/PlaneIntersection.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/RenderingStatistics.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/Material.h"
@@ -131,14 +134,14 @@ bool ChooseFormat(ShadowMapJobHeader& header, int size)
     return false;
 }
 
-// Halves the map while it would take 30% or more of the video memory left; false when a side
-// falls too small.
+// Halves the map while it would take 30% or more of the video memory the render textures leave;
+// false when a side falls too small.
 bool FitMemoryBudget(ShadowMapJobHeader& header)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
     if (caps.videoMemoryMB <= 0.0f)
         return true;
-    const float freeKB = caps.videoMemoryMB * 1024.0f;
+    const float freeKB = caps.videoMemoryMB * 1024.0f - float(GetCreatedRenderTextureBytes()) / 1024.0f;
     while (MapMemoryKB(header.width, header.height, header.format, header.cube) >= 0.3f * freeKB)
     {
         const int width = header.width / 2, height = header.height / 2;
@@ -181,21 +184,26 @@ void SetupShadowMapParameters(ShadowMapJobHeader& header, const ActiveLight& lig
     header.aspect = camera.GetAspect();
 }
 
-// Flattens every culled caster into the header's node queue; false when there is none.
+// Flattens every culled caster into the header's node queue, with its LOD cross-fade as the
+// camera sees it; false when there is none.
 bool GenerateRenderNodeQueue(ShadowMapJobHeader& header)
 {
     ProfilerAutoSample sample(&gGenerateQueueMarker);
     ShadowCasterCulling& culling = *header.culling;
     if (culling.GetCasterCount() == 0)
         return false;
+    const CullResults* results = header.cullData.cullResults;
     for (int a = 0; a < kRendererArrayCount; ++a)
     {
         const IndexList& list = culling.lists[a];
         for (int i = 0; i < list.size; ++i)
         {
             const SceneNode& node = culling.nodes[a][list.indices[i]];
-            if (node.renderer != nullptr)
-                node.renderer->AddAsRenderNode(header.nodes, a, list.indices[i], header.cullData.replacementTag);
+            if (node.renderer == nullptr)
+                continue;
+            node.renderer->AddAsRenderNode(header.nodes, a, list.indices[i], header.cullData.replacementTag);
+            const float fade = results != nullptr ? RendererLODFade(node, results->sceneCullParameters) : 0.0f;
+            header.nodeFades.resize_initialized(header.nodes.GetNodeCount(), fade);
         }
     }
     return header.nodes.GetNodeCount() > 0;
@@ -230,7 +238,8 @@ void ExtractCasters(ShadowMapJobHeader& header)
         const int passCount = int(header.passes.size()) - firstPass;
         if (passCount == 0)
             continue;
-        header.casters.push_back(ShadowCasterRecord{node.worldAABB, 0.0f, n, 1u, firstPass, passCount});
+        const float fade = n < header.nodeFades.size() ? header.nodeFades[n] : 0.0f;
+        header.casters.push_back(ShadowCasterRecord{node.worldAABB, fade, n, 1u, firstPass, passCount});
         if (header.lightType == kLightDirectional && IntersectAABBFrustum(node.worldAABB, header.cullData.cameraFrustum))
             header.casterBoundsInRegion.Encapsulate(node.worldAABB);
     }
@@ -345,6 +354,7 @@ void DrawCasters(ShadowRenderJobData& data, uint32_t cascadeBit, const bool* vis
     const ShadowCasterPass* previous = nullptr;
     float previousFade = 0.0f;
     const ChannelAssigns* channels = nullptr;
+    ApplyLODFade(0.0f, data.context);
     for (const ShadowRenderJobData::Draw& draw : data.draws)
     {
         const ShadowCasterRecord& caster = header.casters[draw.caster];
@@ -356,6 +366,8 @@ void DrawCasters(ShadowRenderJobData& data, uint32_t cascadeBit, const bool* vis
         if (!reuse)
         {
             batch.Flush();
+            if (!LODFadeEquals(previousFade, caster.lodFade))
+                ApplyLODFade(caster.lodFade, data.context);
             int passIndex = 0;
             Tintforge::Pass* casterPass = pass.shader->GetShadowCasterPass(pass.subShader, passIndex);
             channels = pass.material->SetPassFast(casterPass, data.context, pass.shader, passIndex, true);
@@ -369,6 +381,9 @@ void DrawCasters(ShadowRenderJobData& data, uint32_t cascadeBit, const bool* vis
         }
     }
     batch.Flush();
+    ApplyLODFade(0.0f, data.context);
+    // the GPU time of the view's casters
+    gpu_time_sample();
 }
 
 void ClearMap(GfxDevice& device)
@@ -382,6 +397,8 @@ void ShadowRenderJob(void* userData)
     ShadowRenderJobData* data = static_cast<ShadowRenderJobData*>(userData);
     ShadowMapJobHeader& header = *data->header;
     ProfilerAutoSample sample(&gRenderJobMarker);
+    // where the drawing runs (the render thread, or inline without one)
+    const ShadowGPUSectionScope section;
     GfxDevice& device = GetGfxDevice();
     BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
     const ShadowParamIndices& p = ParamIndices();
@@ -469,7 +486,7 @@ uint32_t QuantisedDepth(const Matrix4x4f& worldToShadow, const Vector3f& centre)
 }
 }
 
-ShadowMapJobHeader::ShadowMapJobHeader() : casters(kMemTempJobAlloc), passes(kMemTempJobAlloc)
+ShadowMapJobHeader::ShadowMapJobHeader() : casters(kMemTempJobAlloc), passes(kMemTempJobAlloc), nodeFades(kMemTempJobAlloc)
 {
 }
 
@@ -512,8 +529,8 @@ int CalculateShadowMapSize(const ActiveLight& light, const ShadowCameraCullData&
     const GraphicsCaps& caps = GetGraphicsCaps();
     const bool large = caps.videoMemoryMB >= 480.0f;
     int upper, base, lower;
-    // Light culling keeps no screen rectangle of a light: every light is sized for the whole view.
-    const Rectf rect(0.0f, 0.0f, 1.0f, 1.0f);
+    // where the light lights the view (the whole of it for a directional light)
+    const Rectf& rect = light.screenRect;
     switch (light.type)
     {
     case kLightSpot:

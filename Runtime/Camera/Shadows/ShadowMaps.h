@@ -88,6 +88,7 @@ struct ShadowMapJobHeader
     Matrix4x4f lightToWorld = Matrix4x4f::identity;     // without scale
     Matrix4x4f worldToLight = Matrix4x4f::identity;
     RenderNodeQueue nodes;
+    dynamic_array<float> nodeFades;                     // each node's LOD cross-fade, by node index
     ShadowMapShading shading;
     ShadowCascade cascades[kMaxShadowCascades];
     Matrix4x4f faceView[6], faceProjection[6];

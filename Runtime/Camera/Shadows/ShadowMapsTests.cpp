@@ -5,6 +5,7 @@
 #include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
 #include "Runtime/Camera/Culling/LightCulling.h"
+#include "Runtime/Camera/Culling/RendererScene.h"
 #include "Runtime/Camera/Culling/SceneCulling.h"
 #include "Runtime/Camera/Settings/GraphicsSettings.h"
 #include "Runtime/Camera/Settings/QualitySettings.h"
@@ -13,6 +14,10 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/RenderingStatistics.h"
+#include "Runtime/Profiler/PerThreadProfiler.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Profiler/ProfilerGPUDevice.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/SharedPassContext.h"
 
@@ -67,6 +72,11 @@ protected:
     ShadowMapJobHeader* DrawMap(Camera& camera, Light& sun, CullResults& results, ActiveLight& light, bool onScreen = false)
     {
         camera.CustomCull(0, results);
+        return DrawCulledMap(camera, sun, results, light, onScreen);
+    }
+    // The same for a camera already culled into results.
+    ShadowMapJobHeader* DrawCulledMap(Camera& camera, Light& sun, CullResults& results, ActiveLight& light, bool onScreen)
+    {
         light.sharedData = &sun.GetSharedLightData();
         light.type = kLightDirectional;
         light.shadowType = kShadowsHard;
@@ -124,19 +134,37 @@ struct SizeCase
     int lightType;
     float videoMemoryMB;
     int shift;
+    Rectf screenRect;
     int expected;
 };
 
-// 1000 x 500 pixels: a sun's base is 3800 (4096 as a power of two), a spot's 2 x 1000 (2048), a
-// point light's 1000 (1024); the shift halves, the limits cut.
+const Rectf kWholeView(0.0f, 0.0f, 1.0f, 1.0f);
+
+// 1000 x 500 pixels: a sun's base is 3800 (4096 as a power of two) whatever its rectangle, a
+// spot's twice the larger side of its rectangle in pixels, a point light's once; the shift
+// halves, the limits cut. Over the whole view a spot's base is 2 x 1000 (2048), a point light's
+// 1000 (1024); a spot over a fifth of the width and all the height 2 x max(200, 500) = 1000
+// (1024); a point light over 0.1 x 0.3 of the view max(100, 150) = 150 (256); a sliver of a
+// pixel is raised to the lower limit 16.
 const SizeCase kSizeCases[] = {
-    {kLightDirectional, 512.0f, 1, 2048}, {kLightDirectional, 512.0f, 0, 4096}, {kLightDirectional, 256.0f, 0, 2048},
-    {kLightDirectional, 512.0f, 8, 32},   {kLightSpot, 512.0f, 0, 2048},        {kLightSpot, 256.0f, 0, 1024},
-    {kLightSpot, 512.0f, 3, 256},         {kLightPoint, 512.0f, 0, 1024},       {kLightPoint, 256.0f, 0, 512},
-    {kLightPoint, 512.0f, 7, 16},         {kLightArea, 512.0f, 0, 128},
+    {kLightDirectional, 512.0f, 1, kWholeView, 2048},
+    {kLightDirectional, 512.0f, 0, kWholeView, 4096},
+    {kLightDirectional, 256.0f, 0, kWholeView, 2048},
+    {kLightDirectional, 512.0f, 8, kWholeView, 32},
+    {kLightSpot, 512.0f, 0, kWholeView, 2048},
+    {kLightSpot, 256.0f, 0, kWholeView, 1024},
+    {kLightSpot, 512.0f, 3, kWholeView, 256},
+    {kLightSpot, 512.0f, 0, Rectf(0.4f, 0.0f, 0.2f, 1.0f), 1024},
+    {kLightSpot, 512.0f, 0, Rectf(0.5f, 0.5f, 0.001f, 0.001f), 16},
+    {kLightSpot, 512.0f, 0, Rectf(-0.5f, -0.5f, 2.0f, 2.0f), 2048},
+    {kLightPoint, 512.0f, 0, kWholeView, 1024},
+    {kLightPoint, 256.0f, 0, kWholeView, 512},
+    {kLightPoint, 512.0f, 7, kWholeView, 16},
+    {kLightPoint, 512.0f, 0, Rectf(0.2f, 0.2f, 0.1f, 0.3f), 256},
+    {kLightArea, 512.0f, 0, kWholeView, 128},
 };
 
-TEST_F(ShadowMapsTest, TheMapSizeFollowsTheViewTheLightKindTheShiftAndTheLimits)
+TEST_F(ShadowMapsTest, TheMapSizeFollowsTheLightsPartOfTheViewItsKindTheShiftAndTheLimits)
 {
     Camera& camera = MakeCamera();
     CullResults results;
@@ -148,7 +176,9 @@ TEST_F(ShadowMapsTest, TheMapSizeFollowsTheViewTheLightKindTheShiftAndTheLimits)
         GetGraphicsCaps().videoMemoryMB = c.videoMemoryMB;
         ActiveLight light;
         light.type = c.lightType;
-        EXPECT_EQ(c.expected, CalculateShadowMapSize(light, data, c.shift)) << c.lightType << " " << c.shift;
+        light.screenRect = c.screenRect;
+        EXPECT_EQ(c.expected, CalculateShadowMapSize(light, data, c.shift))
+            << c.lightType << " " << c.shift << " " << c.screenRect.width << " x " << c.screenRect.height;
     }
 }
 
@@ -290,6 +320,38 @@ TEST_F(ShadowMapsTest, LittleVideoMemoryHalvesTheMapUntilItFitsAndTooLittleDrops
     EXPECT_EQ(nullptr, DrawMap(camera, sun, again, second));
 }
 
+TEST_F(ShadowMapsTest, TheRenderTexturesAlreadyHeldShrinkTheMemoryLeftForTheMap)
+{
+    Camera& camera = MakeCamera();
+    Light& sun = Sun();
+    Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kCaster))});
+    // 8 MB: a 2048 map of 4-byte depth takes 16384 KB, halved to 1024 it takes 4096 KB and to 512
+    // 1024 KB, below 0.3 x 8192 KB = 2457.6 KB.
+    GetGraphicsCaps().videoMemoryMB = 8.0f;
+    ASSERT_EQ(0, GetCreatedRenderTextureBytes()) << "no render texture is held before";
+    CullResults results;
+    ActiveLight light;
+    ShadowMapJobHeader* header = DrawMap(camera, sun, results, light);
+    ASSERT_NE(nullptr, header);
+    EXPECT_EQ(512, header->width);
+    ReleaseMap(header);
+    GetRenderBufferManager().Cleanup();
+    // A held 1536 x 1024 texture of 4-byte colour takes 6144 KB; 0.3 x (8192 - 6144) KB = 614.4 KB
+    // takes a map of 256 (256 KB), not one of 512 (1024 KB).
+    RenderTexture* held = GetRenderBufferManager().GetTempBuffer(1536, 1024, kDepthFormatNone, kRTFormatARGB32, 0, RenderBufferManager::kRWLinear, 1);
+    ASSERT_NE(nullptr, held);
+    ASSERT_TRUE(held->IsCreated() || held->Create());
+    ASSERT_EQ(6144 * 1024, GetCreatedRenderTextureBytes());
+    CullResults again;
+    ActiveLight second;
+    header = DrawMap(camera, sun, again, second);
+    ASSERT_NE(nullptr, header);
+    EXPECT_EQ(256, header->width);
+    EXPECT_EQ(256, header->height);
+    ReleaseMap(header);
+    GetRenderBufferManager().ReleaseTempBuffer(held);
+}
+
 // The device's call count when the caster was drawn.
 size_t gCallsAtCasterDraw = 0;
 
@@ -332,6 +394,98 @@ TEST_F(ShadowMapsTest, TheLightsBuffersRunAfterTheFirstClearAndAfterTheCasters)
     EXPECT_LE(before, gCallsAtCasterDraw);
     EXPECT_GT(after, gCallsAtCasterDraw);
     sun.GetRenderingEvents().RemoveAllCommandBuffers();
+    ReleaseMap(header);
+}
+
+// A profiler device whose timer queries never finish: every GPU time point is kept.
+class PendingTimerQuery : public GfxTimerQuery
+{
+public:
+    void Issue() override {}
+    int64_t GetElapsed(bool) override { return kTimerQueryNotReady; }
+};
+
+class TimerQueryDevice : public ProfilerGPUDevice
+{
+public:
+    bool HasTimerQueries() const override { return true; }
+    GfxTimerQuery* CreateTimerQuery() override { return new PendingTimerQuery(); }
+    void DeleteTimerQuery(GfxTimerQuery* query) override { delete query; }
+    void BeginTimerQueries() override {}
+    void EndTimerQueries() override {}
+    void ProfileControl(GfxProfilerCommand, int) override {}
+};
+
+TEST_F(ShadowMapsTest, GPUTimePointsTakenWhileTheMapDrawsCountInTheShadowSection)
+{
+    Camera& camera = MakeCamera();
+    Light& sun = Sun();
+    Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kCaster))});
+    TimerQueryDevice timers;
+    ProfilerGPUDevice* const savedDevice = GetProfilerGPUDevice();
+    const bool ownsProfiler = GetProfilerPointer() == nullptr;
+    SetProfilerGPUDevice(&timers);
+    profiler_initialize();
+    profiler_begin_thread_frame(kProfilerGame | kProfilerGPU);
+    profiler_set_thread_active(true);
+    PerThreadProfiler* recorder = GetPerThreadProfiler();
+    ASSERT_NE(nullptr, recorder);
+    // a section of the caller's, to be restored afterwards
+    profiler_set_gpu_section(1);
+    CullResults results;
+    ActiveLight light;
+    ShadowMapJobHeader* header = DrawMap(camera, sun, results, light);
+    ASSERT_NE(nullptr, header);
+    const size_t drawn = recorder->GetGPUSamples().size();
+    gpu_time_sample();
+    ASSERT_LT(0u, drawn) << "the caster's batch took a GPU time point";
+    for (size_t i = 0; i < drawn; ++i)
+        EXPECT_EQ(3, recorder->GetGPUSamples()[i].gpuSection) << i;
+    ASSERT_EQ(drawn + 1, recorder->GetGPUSamples().size());
+    EXPECT_EQ(1, recorder->GetGPUSamples()[drawn].gpuSection) << "the caller's section is back";
+    ReleaseMap(header);
+    profiler_set_gpu_section(0);
+    if (ownsProfiler)
+        profiler_cleanup();
+    SetProfilerGPUDevice(savedDevice);
+}
+
+// The device's LOD fade when the caster was drawn.
+float gLODFadeAtCasterDraw = -1.0f;
+
+TEST_F(ShadowMapsTest, ACasterCrossFadingBetweenLevelsDrawsWithTheCamerasLODFade)
+{
+    Camera& camera = MakeCamera();
+    Light& sun = Sun();
+    RendererTests::BoxRenderer& caster = Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kCaster))});
+    // The caster is level 0 of LOD group 0, which the camera sees fading from level 0 (mask bit 0)
+    // to level 1 (bit 1), 0.3 of the way: the finer level's renderers fade by 0.3.
+    GetRendererScene().SetRendererLOD(caster.GetSceneHandle(), 0, 1u);
+    const uint8_t masks[1] = {3u};
+    const float fades[1] = {0.3f};
+    LODDataArray lod;
+    lod.masks = masks;
+    lod.fades = fades;
+    lod.count = 1;
+    caster.onRender = [](RendererTests::BoxRenderer&, int, const ChannelAssigns&) {
+        int index = -1;
+        IsBuiltinVectorParam("tolva_LODFade", &index);
+        gLODFadeAtCasterDraw = GetGfxDevice().GetBuiltinParamValues().GetVectorParam(index).x;
+    };
+    gLODFadeAtCasterDraw = -1.0f;
+    CullResults results;
+    camera.CustomCull(0, results);
+    results.sceneCullParameters.lodDataArray = &lod;
+    results.sceneCullParameters.lodDataArrayCount = 1;
+    ActiveLight light;
+    ShadowMapJobHeader* header = DrawCulledMap(camera, sun, results, light, false);
+    ASSERT_NE(nullptr, header);
+    ASSERT_EQ(1u, header->casters.size());
+    EXPECT_FLOAT_EQ(0.3f, header->casters[0].lodFade);
+    EXPECT_FLOAT_EQ(0.3f, gLODFadeAtCasterDraw) << "the caster's batch drew with its fade";
+    int index = -1;
+    ASSERT_TRUE(IsBuiltinVectorParam("tolva_LODFade", &index));
+    EXPECT_EQ(0.0f, GetGfxDevice().GetBuiltinParamValues().GetVectorParam(index).x) << "reset after the casters";
     ReleaseMap(header);
 }
 

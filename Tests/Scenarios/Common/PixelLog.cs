@@ -15,6 +15,13 @@ public static class PixelLog
         Debug.Log(name + " " + Describe(c));
     }
 
+    // The pixel of the frame where the camera sees the world point.
+    public static Color At(Texture2D frame, Camera eye, Vector3 world)
+    {
+        Vector3 at = eye.WorldToScreenPoint(world);
+        return frame.GetPixel((int)at.x, (int)at.y);
+    }
+
     // The pixel at the centre of the named object's renderer on the camera's screen.
     public static void LogRenderer(Texture2D frame, Camera eye, string name)
     {

@@ -47,6 +47,8 @@ struct Expected
     const char* declaredName;
     int passes;
     int platforms = 2;                  // GL core and ES 3; 3 with ES 2.0
+    int subShaders = 1;                 // each with the same passes and platforms
+    int firstPassVariants = 1;          // keyword variants of the first pass, on each platform
 };
 
 const Expected kExpected[] = {
@@ -59,7 +61,7 @@ const Expected kExpected[] = {
     {"Sprites-Default.shader", "Sprites/Default", 1},
     {"Internal-GUITexture.shader", "Hidden/Internal-GUITexture", 1},
     {"Internal-Flare.shader", "Hidden/Internal-Flare", 1},
-    {"Internal-DeferredShading.shader", "Hidden/Internal-DeferredShading", 2},
+    {"Internal-DeferredShading.shader", "Hidden/Internal-DeferredShading", 2, 2, 1, 4},
     {"Internal-PrePassLighting.shader", "Hidden/Internal-PrePassLighting", 2, 3},
     {"Internal-DeferredReflections.shader", "Hidden/Internal-DeferredReflections", 2},
     {"Internal-CombineDepthNormals.shader", "Hidden/Internal-CombineDepthNormals", 1, 3},
@@ -70,7 +72,7 @@ const Expected kExpected[] = {
     {"Internal-SplashShadowBlur.shader", "Hidden/Internal-SplashShadowBlur", 1},
     {"Internal-SplashShadowReceiver.shader", "Hidden/Internal-SplashShadowReceiver", 1},
     {"Internal-SplashShadowReceiverSimple.shader", "Hidden/Internal-SplashShadowReceiverSimple", 1},
-    {"Internal-PrePassCollectShadows.shader", "Hidden/Internal-PrePassCollectShadows", 1, 3},
+    {"Internal-PrePassCollectShadows.shader", "Hidden/Internal-PrePassCollectShadows", 1, 3, 2},
     {"Camera-DepthNormalTexture.shader", "Hidden/Camera-DepthNormalTexture", 1, 3},
 };
 
@@ -79,7 +81,7 @@ int ProgramCount()
 {
     int programs = 0;
     for (const Expected& expected : kExpected)
-        programs += expected.passes * expected.platforms;
+        programs += (expected.passes - 1 + expected.firstPassVariants) * expected.platforms * expected.subShaders;
     return programs;
 }
 
@@ -97,23 +99,27 @@ void ForEachBuiltinProgram(const std::function<void(const Expected&, int stage, 
         ASSERT_TRUE(parsed) << expected.resourceName;
         EXPECT_TRUE(errors.GetErrors().empty()) << expected.resourceName;
         EXPECT_EQ(expected.declaredName, parsed->name);
-        ASSERT_EQ(1u, parsed->subShaders.size());
-        ASSERT_EQ(size_t(expected.passes), parsed->subShaders[0]->passes.size()) << expected.resourceName;
-        for (const auto& pass : parsed->subShaders[0]->passes)
+        ASSERT_EQ(size_t(expected.subShaders), parsed->subShaders.size()) << expected.resourceName;
+        for (const auto& subShader : parsed->subShaders)
         {
-            ASSERT_EQ(kParsedNormalPass, pass->kind);
-            const ParsedNormalPass& normal = static_cast<const ParsedNormalPass&>(*pass);
-            ASSERT_TRUE(normal.programs[1] && normal.programs[2]) << expected.resourceName;
-            const size_t platforms = size_t(expected.platforms);
-            ASSERT_EQ(platforms, normal.programs[1]->subPrograms.size()) << expected.resourceName << ": one for each GL platform";
-            ASSERT_EQ(platforms, normal.programs[2]->subPrograms.size()) << expected.resourceName << ": one for each GL platform";
-            for (size_t platform = 0; platform < platforms; platform++)
+            ASSERT_EQ(size_t(expected.passes), subShader->passes.size()) << expected.resourceName;
+            for (const auto& pass : subShader->passes)
             {
-                const std::vector<uint8_t>& data = normal.programs[1]->subPrograms[platform]->programData;
-                const std::string text(data.begin(), data.end());
-                EXPECT_EQ(data, normal.programs[2]->subPrograms[platform]->programData) << "the fragment program repeats the text";
-                visit(expected, 0, GLSLStageCode(text, "VERTEX"));
-                visit(expected, 4, GLSLStageCode(text, "FRAGMENT"));
+                ASSERT_EQ(kParsedNormalPass, pass->kind);
+                const ParsedNormalPass& normal = static_cast<const ParsedNormalPass&>(*pass);
+                ASSERT_TRUE(normal.programs[1] && normal.programs[2]) << expected.resourceName;
+                const int variants = pass == subShader->passes.front() ? expected.firstPassVariants : 1;
+                const size_t programs = size_t(expected.platforms * variants);
+                ASSERT_EQ(programs, normal.programs[1]->subPrograms.size()) << expected.resourceName << ": one for each GL platform and variant";
+                ASSERT_EQ(programs, normal.programs[2]->subPrograms.size()) << expected.resourceName << ": one for each GL platform and variant";
+                for (size_t program = 0; program < programs; program++)
+                {
+                    const std::vector<uint8_t>& data = normal.programs[1]->subPrograms[program]->programData;
+                    const std::string text(data.begin(), data.end());
+                    EXPECT_EQ(data, normal.programs[2]->subPrograms[program]->programData) << "the fragment program repeats the text";
+                    visit(expected, 0, GLSLStageCode(text, "VERTEX"));
+                    visit(expected, 4, GLSLStageCode(text, "FRAGMENT"));
+                }
             }
         }
     }
