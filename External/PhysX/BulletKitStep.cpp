@@ -213,8 +213,12 @@ void BulletPhysicsKit::State::CollectReports()
         if (count == 0)
             continue;
         const btManifoldPoint& first = manifold.getContactPoint(0);
+        // A fixed object against a moving one is reported second: its surface holds the points.
+        const bool swapped = IsFixed(manifold.getBody0()) && !IsFixed(manifold.getBody1());
         BulletShape* shape0 = ShapeOfObject(manifold.getBody0(), first.m_index0);
         BulletShape* shape1 = ShapeOfObject(manifold.getBody1(), first.m_index1);
+        if (swapped)
+            std::swap(shape0, shape1);
         if (shape0 == nullptr || shape1 == nullptr)
             continue;
         const BulletPairKey key{shape0, shape1};
@@ -242,6 +246,7 @@ void BulletPhysicsKit::State::CollectReports()
         BulletPairState& pair = found->second;
         pair.lastStep = stepIndex;
         const bool asleep = !manifold.getBody0()->isActive() && !manifold.getBody1()->isActive();
+        const btScalar side = swapped ? -1.0f : 1.0f;
         if (pair.trigger)
         {
             if (fresh)
@@ -274,10 +279,10 @@ void BulletPhysicsKit::State::CollectReports()
             {
                 const btManifoldPoint& point = manifold.getContactPoint(p);
                 KitContactPoint out;
-                out.position = FromBullet(point.getPositionWorldOnB());
-                out.normal = FromBullet(point.m_normalWorldOnB);
+                out.position = FromBullet(swapped ? point.getPositionWorldOnA() : point.getPositionWorldOnB());
+                out.normal = FromBullet(point.m_normalWorldOnB * side);
                 out.separation = point.getDistance();
-                out.impulse = FromBullet(point.m_normalWorldOnB * point.getAppliedImpulse());
+                out.impulse = FromBullet(point.m_normalWorldOnB * (side * point.getAppliedImpulse()));
                 contactPoints.push_back(out);
             }
         }

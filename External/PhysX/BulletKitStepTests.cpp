@@ -122,17 +122,12 @@ TEST(BulletKitStep, DroppedBoxComesToRestOnTheFloorAndReportsItsTouch)
     EXPECT_NEAR(1.0f, scene.kit.GetGlobalPose(*box).p.y, 0.01f);
     ASSERT_FALSE(scene.recorder.contacts.empty());
     EXPECT_EQ(uint32_t(kKitTouchFound), scene.recorder.contacts.front().events);
-    // The points lie on the second shape's surface, its normal towards the first.
+    // The static floor is the second shape: the points lie on its top, its normal up.
     const Event& found = scene.recorder.contacts.front();
-    if (found.floorSecond)
-    {
-        EXPECT_NEAR(0.5f, found.pointY, 1e-3f);
-        EXPECT_NEAR(1.0f, found.normalY, 1e-4f);
-    }
-    else
-    {
-        EXPECT_NEAR(-1.0f, found.normalY, 1e-4f);
-    }
+    EXPECT_TRUE(found.floorSecond);
+    EXPECT_EQ(4, found.points);
+    EXPECT_NEAR(0.5f, found.pointY, 1e-3f);
+    EXPECT_NEAR(1.0f, found.normalY, 1e-4f);
     for (size_t i = 1; i < scene.recorder.contacts.size(); ++i)
         EXPECT_EQ(uint32_t(kKitTouchPersists), scene.recorder.contacts[i].events) << i;
 }

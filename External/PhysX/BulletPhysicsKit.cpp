@@ -935,3 +935,17 @@ Vector3f BulletPhysicsKit::GetAngularVelocity(const KitActor& handle) const
     const BulletActor& actor = Of(handle);
     return actor.dynamic ? FromBullet(actor.body->getAngularVelocity()) : Vector3f(0.0f, 0.0f, 0.0f);
 }
+
+int BulletPhysicsKit::GetShapeCount(const KitActor& actor) const
+{
+    return int(Of(actor).shapes.size());
+}
+
+int BulletPhysicsKit::GetShapes(const KitActor& handle, KitShape** shapes, int capacity, int start) const
+{
+    const BulletActor& actor = Of(handle);
+    int written = 0;
+    for (int i = start < 0 ? 0 : start; i < int(actor.shapes.size()) && written < capacity; ++i)
+        shapes[written++] = HandleOf(*actor.shapes[size_t(i)]);
+    return written;
+}

@@ -60,6 +60,8 @@ public:
     void      SetRigidBodyFlag(KitActor& actor, KitRigidBodyFlag flag, bool on) override;
     void      WakeUp(KitActor& actor) override;
     void      DetachShape(KitActor& actor, KitShape& shape, bool wakeOnLostTouch) override;
+    int       GetShapeCount(const KitActor& actor) const override;
+    int       GetShapes(const KitActor& actor, KitShape** shapes, int capacity, int start) const override;
     void      SetMassAndUpdateInertia(KitActor& actor, float mass, const Vector3f* centre = nullptr) override;
     float     GetMass(const KitActor& actor) const override;
     void      SetMass(KitActor& actor, float mass) override;

@@ -172,6 +172,9 @@ public:
     virtual void      SetRigidBodyFlag(KitActor& actor, KitRigidBodyFlag flag, bool on) = 0;
     virtual void      WakeUp(KitActor& actor) = 0;                              // dynamic actors in a scene
     virtual void      DetachShape(KitActor& actor, KitShape& shape, bool wakeOnLostTouch) = 0;  // frees the shape
+    virtual int       GetShapeCount(const KitActor& actor) const = 0;
+    // Up to capacity of the actor's shapes from index start, in creation order; the count written.
+    virtual int       GetShapes(const KitActor& actor, KitShape** shapes, int capacity, int start) const = 0;
     // A dynamic actor's mass, mass frame and inertia from its simulation shapes of equal density;
     // with a centre, the mass frame keeps that centre.
     virtual void      SetMassAndUpdateInertia(KitActor& actor, float mass, const Vector3f* centre = nullptr) = 0;

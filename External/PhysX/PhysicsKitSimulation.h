@@ -71,6 +71,7 @@ struct KitContactPoint
     Vector3f impulse;                   // zero unless the pair asked for impulses
 };
 
+// A pair of a fixed (static or kinematic) and a moving actor has the fixed one second.
 struct KitContactPair
 {
     KitShape* shapes[2] = {nullptr, nullptr};

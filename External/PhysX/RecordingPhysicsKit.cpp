@@ -572,3 +572,17 @@ float    RecordingPhysicsKit::GetSleepThreshold(const KitActor& actor) const    
 int      RecordingPhysicsKit::GetSolverPositionIterations(const KitActor& actor) const { return Of(actor).positionIterations; }
 float    RecordingPhysicsKit::GetMaxAngularVelocity(const KitActor& actor) const    { return Of(actor).maxAngularVelocity; }
 float    RecordingPhysicsKit::GetMaxDepenetrationVelocity(const KitActor& actor) const { return Of(actor).maxDepenetrationVelocity; }
+
+int RecordingPhysicsKit::GetShapeCount(const KitActor& actor) const
+{
+    return int(Of(actor).shapes.size());
+}
+
+int RecordingPhysicsKit::GetShapes(const KitActor& handle, KitShape** shapes, int capacity, int start) const
+{
+    const Actor& actor = Of(handle);
+    int written = 0;
+    for (int i = start < 0 ? 0 : start; i < int(actor.shapes.size()) && written < capacity; ++i)
+        shapes[written++] = reinterpret_cast<KitShape*>(actor.shapes[size_t(i)]);
+    return written;
+}

@@ -36,6 +36,7 @@ protected:
         Mesh::RegisterClassA();
         MeshFilter::RegisterClassA();
         PhysicMaterial::RegisterClassA();
+        PhysicsManager::RegisterClassA();
         Rigidbody::RegisterClassA();
         BoxCollider::RegisterClassA();
         CapsuleCollider::RegisterClassA();
@@ -44,6 +45,8 @@ protected:
         if (!Tolva::GameObject::HasMessageHandler())
             Tolva::GameObject::InitializeMessageIdentifiers();
         Collider::InitializeClass();
+        Rigidbody::InitializeClass();
+        PhysicsManager::InitializeClass();
         MeshCollider::InitializeClass();
         PhysicMaterial::InitializeClass();
         Tolva::GameObject::InitializeMessageHandlers();
