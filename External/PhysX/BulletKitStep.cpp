@@ -327,7 +327,7 @@ void BulletPhysicsKit::State::ForgetPairsOf(const BulletShape& shape)
     for (auto it = touching.begin(); it != touching.end();)
     {
         const BulletPairState& pair = it->second;
-        const uint32_t removed = (pair.shapes[0] == &shape ? kKitRemovedShape0 : 0u) | (pair.shapes[1] == &shape ? kKitRemovedShape1 : 0u);
+        const uint32_t removed = (pair.shapes[0] == &shape ? uint32_t(kKitRemovedShape0) : 0u) | (pair.shapes[1] == &shape ? uint32_t(kKitRemovedShape1) : 0u);
         if (removed == 0)
         {
             ++it;
@@ -343,7 +343,7 @@ void BulletPhysicsKit::State::ForgetPairsOf(const BulletShape& shape)
             report.status = kKitTouchLost;
             // The trigger's removal flag is the first, the other shape's the second.
             const bool triggerRemoved = pair.shapes[pair.triggerFirst ? 0 : 1] == &shape;
-            report.flags = (triggerRemoved ? kKitRemovedShape0 : 0u) | (!triggerRemoved ? kKitRemovedShape1 : 0u);
+            report.flags = triggerRemoved ? uint32_t(kKitRemovedShape0) : uint32_t(kKitRemovedShape1);
             triggerReports.push_back(report);
         }
         else if ((pair.pairFlags & kKitTouchLost) != 0)
