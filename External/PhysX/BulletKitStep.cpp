@@ -361,3 +361,26 @@ void BulletPhysicsKit::State::ForgetPairsOf(const BulletShape& shape)
         it = touching.erase(it);
     }
 }
+
+KitStatistics BulletPhysicsKit::GetStatistics(const KitScene&) const
+{
+    KitStatistics statistics;
+    for (const BulletActor& actor : m_State->actors)
+    {
+        if (!actor.inScene)
+            continue;
+        if (!actor.dynamic)
+        {
+            ++statistics.statics;
+            continue;
+        }
+        ++statistics.dynamic;
+        const bool kinematic = (actor.rigidBodyFlags & kKitRigidBodyKinematic) != 0;
+        if (kinematic)
+            ++statistics.activeKinematic;
+        else if (actor.body->isActive())
+            ++statistics.activeDynamic;
+    }
+    statistics.pairs = int(m_State->touching.size());
+    return statistics;
+}

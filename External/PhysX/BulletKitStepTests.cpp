@@ -130,6 +130,12 @@ TEST(BulletKitStep, DroppedBoxComesToRestOnTheFloorAndReportsItsTouch)
     EXPECT_NEAR(1.0f, found.normalY, 1e-4f);
     for (size_t i = 1; i < scene.recorder.contacts.size(); ++i)
         EXPECT_EQ(uint32_t(kKitTouchPersists), scene.recorder.contacts[i].events) << i;
+    // One static and one dynamic actor, touching as one pair.
+    const KitStatistics statistics = scene.kit.GetStatistics(*scene.kit.GetScene());
+    EXPECT_EQ(1, statistics.statics);
+    EXPECT_EQ(1, statistics.dynamic);
+    EXPECT_EQ(1, statistics.pairs);
+    EXPECT_EQ(0, statistics.activeKinematic);
 }
 
 TEST(BulletKitStep, SuppressedPairsPassThrough)

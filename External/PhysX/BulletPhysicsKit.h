@@ -47,6 +47,7 @@ public:
     void      Simulate(KitScene& scene, float dt, KitTask* completion) override;
     bool      FetchResults(KitScene& scene) override;
     void      ResetFiltering(KitScene& scene, KitActor& actor) override;
+    KitStatistics GetStatistics(const KitScene& scene) const override;
     KitActor* CreateStaticActor(const KitPose& pose) override;
     KitActor* CreateDynamicActor(const KitPose& pose) override;
     void      ReleaseActor(KitActor& actor) override;

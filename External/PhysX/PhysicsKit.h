@@ -124,6 +124,16 @@ struct KitRaycastHit
     float     u = 0.0f, v = 0.0f;
 };
 
+// The scene's counts of actors and touching shape pairs.
+struct KitStatistics
+{
+    int activeDynamic = 0;                          // awake, not kinematic
+    int activeKinematic = 0;
+    int dynamic = 0;                                // every dynamic actor in the scene, kinematic ones included
+    int statics = 0;
+    int pairs = 0;                                  // touching shape pairs of the last step
+};
+
 struct KitBounds
 {
     Vector3f min, max;
@@ -157,6 +167,7 @@ public:
     virtual bool      FetchResults(KitScene& scene) = 0;
     // The actor's pairs are filtered again at the next step.
     virtual void      ResetFiltering(KitScene& scene, KitActor& actor) = 0;
+    virtual KitStatistics GetStatistics(const KitScene& scene) const = 0;
 
     // --- Actors ---
     virtual KitActor* CreateStaticActor(const KitPose& pose) = 0;               // null when refused

@@ -586,3 +586,24 @@ int RecordingPhysicsKit::GetShapes(const KitActor& handle, KitShape** shapes, in
         shapes[written++] = reinterpret_cast<KitShape*>(actor.shapes[size_t(i)]);
     return written;
 }
+
+KitStatistics RecordingPhysicsKit::GetStatistics(const KitScene&) const
+{
+    KitStatistics statistics;
+    for (const Actor& actor : m_Actors)
+    {
+        if (actor.released || !actor.inScene)
+            continue;
+        if (!actor.dynamic)
+        {
+            ++statistics.statics;
+            continue;
+        }
+        ++statistics.dynamic;
+        if ((actor.rigidBodyFlags & kKitRigidBodyKinematic) != 0)
+            ++statistics.activeKinematic;
+        else if (!actor.sleeping)
+            ++statistics.activeDynamic;
+    }
+    return statistics;
+}

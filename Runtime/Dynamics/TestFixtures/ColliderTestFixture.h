@@ -16,6 +16,7 @@
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PhysicsMeshCooking.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Profiler/TestFixtures/ProfilerFixture.h"
@@ -48,6 +49,8 @@ protected:
         Rigidbody::InitializeClass();
         PhysicsManager::InitializeClass();
         MeshCollider::InitializeClass();
+        // The mesh cooking that the physics module publishes in the player.
+        SetIPhysicsMeshes(&GetPhysicsMeshCooking());
         PhysicMaterial::InitializeClass();
         Tolva::GameObject::InitializeMessageHandlers();
     }
