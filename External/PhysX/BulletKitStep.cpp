@@ -157,6 +157,32 @@ bool IsFixed(const btCollisionObject* object)
     return object->isStaticOrKinematicObject();
 }
 
+// The report of a pair's trigger shape and other shape with a status.
+KitTriggerPair TriggerReport(const BulletPairState& pair, uint32_t status)
+{
+    const int trigger = pair.triggerFirst ? 0 : 1;
+    KitTriggerPair report;
+    report.triggerShape = HandleOf(*pair.shapes[trigger]);
+    report.triggerActor = HandleOf(*pair.actors[trigger]);
+    report.otherShape = HandleOf(*pair.shapes[1 - trigger]);
+    report.otherActor = HandleOf(*pair.actors[1 - trigger]);
+    report.status = status;
+    return report;
+}
+
+KitContactPair LostContact(const BulletPairState& pair, uint32_t removed)
+{
+    KitContactPair report;
+    report.shapes[0] = HandleOf(*pair.shapes[0]);
+    report.shapes[1] = HandleOf(*pair.shapes[1]);
+    report.actors[0] = HandleOf(*pair.actors[0]);
+    report.actors[1] = HandleOf(*pair.actors[1]);
+    report.events = kKitTouchLost;
+    report.flags = removed;
+    report.pairFlags = pair.pairFlags;
+    return report;
+}
+
 const BulletActor* ActorOfObject(const btCollisionObject* object)
 {
     if (object->getUserIndex() == kGhostObject)
@@ -250,15 +276,7 @@ void BulletPhysicsKit::State::CollectReports()
         if (pair.trigger)
         {
             if (fresh)
-            {
-                KitTriggerPair report;
-                report.triggerShape = HandleOf(*pair.shapes[pair.triggerFirst ? 0 : 1]);
-                report.triggerActor = HandleOf(*pair.actors[pair.triggerFirst ? 0 : 1]);
-                report.otherShape = HandleOf(*pair.shapes[pair.triggerFirst ? 1 : 0]);
-                report.otherActor = HandleOf(*pair.actors[pair.triggerFirst ? 1 : 0]);
-                report.status = kKitTouchFound;
-                triggerReports.push_back(report);
-            }
+                triggerReports.push_back(TriggerReport(pair, kKitTouchFound));
             continue;
         }
         const uint32_t event = fresh ? kKitTouchFound : kKitTouchPersists;
@@ -298,26 +316,9 @@ void BulletPhysicsKit::State::CollectReports()
             continue;
         }
         if (pair.trigger)
-        {
-            KitTriggerPair report;
-            report.triggerShape = HandleOf(*pair.shapes[pair.triggerFirst ? 0 : 1]);
-            report.triggerActor = HandleOf(*pair.actors[pair.triggerFirst ? 0 : 1]);
-            report.otherShape = HandleOf(*pair.shapes[pair.triggerFirst ? 1 : 0]);
-            report.otherActor = HandleOf(*pair.actors[pair.triggerFirst ? 1 : 0]);
-            report.status = kKitTouchLost;
-            triggerReports.push_back(report);
-        }
+            triggerReports.push_back(TriggerReport(pair, kKitTouchLost));
         else if ((pair.pairFlags & kKitTouchLost) != 0)
-        {
-            KitContactPair report;
-            report.shapes[0] = HandleOf(*pair.shapes[0]);
-            report.shapes[1] = HandleOf(*pair.shapes[1]);
-            report.actors[0] = HandleOf(*pair.actors[0]);
-            report.actors[1] = HandleOf(*pair.actors[1]);
-            report.events = kKitTouchLost;
-            report.pairFlags = pair.pairFlags;
-            contactReports.push_back(report);
-        }
+            contactReports.push_back(LostContact(pair, 0));
         it = touching.erase(it);
     }
 }
@@ -335,12 +336,7 @@ void BulletPhysicsKit::State::ForgetPairsOf(const BulletShape& shape)
         }
         if (pair.trigger)
         {
-            KitTriggerPair report;
-            report.triggerShape = HandleOf(*pair.shapes[pair.triggerFirst ? 0 : 1]);
-            report.triggerActor = HandleOf(*pair.actors[pair.triggerFirst ? 0 : 1]);
-            report.otherShape = HandleOf(*pair.shapes[pair.triggerFirst ? 1 : 0]);
-            report.otherActor = HandleOf(*pair.actors[pair.triggerFirst ? 1 : 0]);
-            report.status = kKitTouchLost;
+            KitTriggerPair report = TriggerReport(pair, kKitTouchLost);
             // The trigger's removal flag is the first, the other shape's the second.
             const bool triggerRemoved = pair.shapes[pair.triggerFirst ? 0 : 1] == &shape;
             report.flags = triggerRemoved ? uint32_t(kKitRemovedShape0) : uint32_t(kKitRemovedShape1);
@@ -348,15 +344,7 @@ void BulletPhysicsKit::State::ForgetPairsOf(const BulletShape& shape)
         }
         else if ((pair.pairFlags & kKitTouchLost) != 0)
         {
-            KitContactPair report;
-            report.shapes[0] = HandleOf(*pair.shapes[0]);
-            report.shapes[1] = HandleOf(*pair.shapes[1]);
-            report.actors[0] = HandleOf(*pair.actors[0]);
-            report.actors[1] = HandleOf(*pair.actors[1]);
-            report.events = kKitTouchLost;
-            report.flags = removed;
-            report.pairFlags = pair.pairFlags;
-            contactReports.push_back(report);
+            contactReports.push_back(LostContact(pair, removed));
         }
         it = touching.erase(it);
     }
