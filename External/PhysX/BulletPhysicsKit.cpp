@@ -372,8 +372,12 @@ float BulletPhysicsKit::GetMass(const KitActor& actor) const              { retu
 
 void BulletPhysicsKit::SetGlobalPose(KitActor& handle, const KitPose& pose, bool wake)
 {
+    // The transform is stored first, as for a collision object of one's own: the store does not
+    // wait for the object's memory, and the static flag read next is then at hand. A body's is
+    // put right at once (its mass never reaches 0, so it never carries the static flag).
     btCollisionObject& object = ObjectOf(handle);
-    if (object.getInternalType() == btCollisionObject::CO_RIGID_BODY)
+    object.setWorldTransform(ToBullet(pose));
+    if (!object.isStaticObject())
     {
         BulletActor& actor = Of(handle);
         actor.body->setCenterOfMassTransform(BodyTransform(actor, pose));
@@ -384,10 +388,6 @@ void BulletPhysicsKit::SetGlobalPose(KitActor& handle, const KitPose& pose, bool
         }
         if (wake && actor.inScene)
             object.activate(true);
-    }
-    else
-    {
-        object.setWorldTransform(ToBullet(pose));
     }
     if (object.getBroadphaseHandle() != nullptr)     // in the scene
         m_State->world.updateSingleAabb(&object);
