@@ -56,6 +56,22 @@ struct BulletShape
     std::unique_ptr<btCollisionObject> ghost;        // a dynamic actor's trigger shape
 };
 
+// What only a dynamic actor keeps: kept apart so that static actors stay close together.
+struct BulletBodyState
+{
+    Vector3f inertia = Vector3f(1.0f, 1.0f, 1.0f);
+    KitPose massFrame;
+    float linearDamping = 0.0f;
+    float angularDamping = 0.05f;
+    bool hasKinematicTarget = false;
+    KitPose kinematicTarget;
+    float sleepThreshold = 0.005f;
+    int positionIterations = 4;
+    int velocityIterations = 1;
+    float maxAngularVelocity = 7.0f;
+    float maxDepenetrationVelocity = 1e32f;
+};
+
 struct BulletActor
 {
     btCollisionObject* object = nullptr;             // staticObject, or body when dynamic
@@ -69,17 +85,7 @@ struct BulletActor
     uint32_t rigidBodyFlags = 0;
     uint32_t actorFlags = 0;
     float mass = 1.0f;
-    Vector3f inertia = Vector3f(1.0f, 1.0f, 1.0f);
-    KitPose massFrame;
-    float linearDamping = 0.0f;
-    float angularDamping = 0.05f;
-    bool hasKinematicTarget = false;
-    KitPose kinematicTarget;
-    float sleepThreshold = 0.005f;
-    int positionIterations = 4;
-    int velocityIterations = 1;
-    float maxAngularVelocity = 7.0f;
-    float maxDepenetrationVelocity = 1e32f;
+    std::unique_ptr<BulletBodyState> state;          // dynamic actors' own settings
 };
 
 inline btVector3 ToBullet(const Vector3f& v)       { return btVector3(v.x, v.y, v.z); }
@@ -122,10 +128,10 @@ inline KitPose InverseKitPose(const KitPose& pose)
     inverse.p = RotateVectorByQuat(inverse.q, -pose.p);
     return inverse;
 }
-inline KitPose InverseMassFrame(const BulletActor& actor)  { return InverseKitPose(actor.massFrame); }
+inline KitPose InverseMassFrame(const BulletActor& actor)  { return InverseKitPose(actor.state->massFrame); }
 
 // The body's transform for an actor pose, and back.
-inline btTransform BodyTransform(const BulletActor& actor, const KitPose& pose) { return ToBullet(ComposeKitPoses(pose, actor.massFrame)); }
+inline btTransform BodyTransform(const BulletActor& actor, const KitPose& pose) { return ToBullet(ComposeKitPoses(pose, actor.state->massFrame)); }
 KitPose ActorPose(const BulletActor& actor);
 // A shape's world transform (its ghost's, for a trigger of a dynamic actor).
 btTransform ShapeWorldTransform(const BulletShape& shape);

@@ -114,11 +114,11 @@ void BulletPhysicsKit::State::BeforeStep()
     for (int i = 0; i < bodies.size(); ++i)
     {
         BulletActor& actor = *static_cast<BulletActor*>(bodies[i]->getUserPointer());
-        if (actor.hasKinematicTarget)
+        if (actor.state->hasKinematicTarget)
         {
             // The body's transform moves to the target; Bullet derives the velocity from the move.
-            actor.body->setWorldTransform(BodyTransform(actor, actor.kinematicTarget));
-            actor.hasKinematicTarget = false;
+            actor.body->setWorldTransform(BodyTransform(actor, actor.state->kinematicTarget));
+            actor.state->hasKinematicTarget = false;
         }
     }
     for (BulletShape* shape : ghosts)
@@ -133,8 +133,8 @@ void BulletPhysicsKit::State::AfterStep()
         btRigidBody& body = *bodies[i];
         const BulletActor& actor = *static_cast<const BulletActor*>(body.getUserPointer());
         const btScalar speed = body.getAngularVelocity().length();
-        if (speed > actor.maxAngularVelocity && speed > 0.0f)
-            body.setAngularVelocity(body.getAngularVelocity() * (actor.maxAngularVelocity / speed));
+        if (speed > actor.state->maxAngularVelocity && speed > 0.0f)
+            body.setAngularVelocity(body.getAngularVelocity() * (actor.state->maxAngularVelocity / speed));
     }
     for (BulletShape* shape : ghosts)
         shape->ghost->setWorldTransform(ShapeWorldTransform(*shape));

@@ -136,6 +136,18 @@ float SleepSpeed(float threshold)
 {
     return std::sqrt(2.0f * std::max(threshold, 0.0f));
 }
+
+// A static actor answers with the settings of a fresh body, its tensor zero.
+const BulletBodyState& StateOf(const KitActor& actor)
+{
+    static const BulletBodyState kStatic = [] {
+        BulletBodyState state;
+        state.inertia = Vector3f(0.0f, 0.0f, 0.0f);
+        return state;
+    }();
+    const BulletBodyState* state = Of(actor).state.get();
+    return state != nullptr ? *state : kStatic;
+}
 }
 
 float CombineKitMaterialValues(float a, int modeA, float b, int modeB)
@@ -345,13 +357,14 @@ KitActor* BulletPhysicsKit::CreateDynamicActor(const KitPose& pose)
 {
     BulletActor& actor = m_State->NewActor();
     actor.dynamic = true;
+    actor.state.reset(new BulletBodyState());
     actor.compound.reset(new btCompoundShape());
-    btRigidBody::btRigidBodyConstructionInfo info(actor.mass, nullptr, actor.compound.get(), ToBullet(actor.inertia));
+    btRigidBody::btRigidBodyConstructionInfo info(actor.mass, nullptr, actor.compound.get(), ToBullet(actor.state->inertia));
     info.m_startWorldTransform = ToBullet(pose);
-    info.m_linearDamping = BulletDamping(actor.linearDamping);
-    info.m_angularDamping = BulletDamping(actor.angularDamping);
-    info.m_linearSleepingThreshold = SleepSpeed(actor.sleepThreshold);
-    info.m_angularSleepingThreshold = SleepSpeed(actor.sleepThreshold);
+    info.m_linearDamping = BulletDamping(actor.state->linearDamping);
+    info.m_angularDamping = BulletDamping(actor.state->angularDamping);
+    info.m_linearSleepingThreshold = SleepSpeed(actor.state->sleepThreshold);
+    info.m_angularSleepingThreshold = SleepSpeed(actor.state->sleepThreshold);
     actor.body.reset(new btRigidBody(info));
     actor.object = actor.body.get();
     actor.object->setUserPointer(&actor);
@@ -411,7 +424,7 @@ void BulletPhysicsKit::SetRigidBodyFlag(KitActor& handle, KitRigidBodyFlag flag,
         body.setCollisionFlags(on ? (flags | btCollisionObject::CF_KINEMATIC_OBJECT) : (flags & ~btCollisionObject::CF_KINEMATIC_OBJECT));
         body.setActivationState(on ? DISABLE_DEACTIVATION : ACTIVE_TAG);
         if (!on)
-            actor.hasKinematicTarget = false;
+            actor.state->hasKinematicTarget = false;
     }
     else if (flag == kKitRigidBodyContinuous)
     {
@@ -490,7 +503,7 @@ void BulletPhysicsKit::SetMassAndUpdateInertia(KitActor& handle, float mass, con
         frame.p = *centre;
     }
     SetCMassLocalPose(handle, frame);
-    actor.inertia = FromBullet(inertia);
+    actor.state->inertia = FromBullet(inertia);
     actor.body->setMassProps(mass, inertia);
     actor.body->updateInertiaTensor();
 }
@@ -777,7 +790,7 @@ void BulletPhysicsKit::SetMass(KitActor& handle, float mass)
     if (!actor.dynamic)
         return;
     actor.mass = mass;
-    actor.body->setMassProps(mass, ToBullet(actor.inertia));
+    actor.body->setMassProps(mass, ToBullet(actor.state->inertia));
     actor.body->updateInertiaTensor();
 }
 
@@ -786,7 +799,7 @@ void BulletPhysicsKit::SetMassSpaceInertiaTensor(KitActor& handle, const Vector3
     BulletActor& actor = Of(handle);
     if (!actor.dynamic)
         return;
-    actor.inertia = inertia;
+    actor.state->inertia = inertia;
     actor.body->setMassProps(actor.mass, ToBullet(inertia));
     actor.body->updateInertiaTensor();
 }
@@ -797,7 +810,7 @@ void BulletPhysicsKit::SetCMassLocalPose(KitActor& handle, const KitPose& pose)
     if (!actor.dynamic)
         return;
     const KitPose actorPose = ActorPose(actor);
-    actor.massFrame = pose;
+    actor.state->massFrame = pose;
     const KitPose inverse = InverseMassFrame(actor);
     btCompoundShape& compound = *actor.compound;
     for (int i = 0; i < compound.getNumChildShapes(); ++i)
@@ -840,8 +853,8 @@ void BulletPhysicsKit::SetLinearDamping(KitActor& handle, float damping)
     BulletActor& actor = Of(handle);
     if (!actor.dynamic)
         return;
-    actor.linearDamping = damping;
-    actor.body->setDamping(BulletDamping(actor.linearDamping), BulletDamping(actor.angularDamping));
+    actor.state->linearDamping = damping;
+    actor.body->setDamping(BulletDamping(actor.state->linearDamping), BulletDamping(actor.state->angularDamping));
 }
 
 void BulletPhysicsKit::SetAngularDamping(KitActor& handle, float damping)
@@ -849,8 +862,8 @@ void BulletPhysicsKit::SetAngularDamping(KitActor& handle, float damping)
     BulletActor& actor = Of(handle);
     if (!actor.dynamic)
         return;
-    actor.angularDamping = damping;
-    actor.body->setDamping(BulletDamping(actor.linearDamping), BulletDamping(actor.angularDamping));
+    actor.state->angularDamping = damping;
+    actor.body->setDamping(BulletDamping(actor.state->linearDamping), BulletDamping(actor.state->angularDamping));
 }
 
 void BulletPhysicsKit::SetActorFlag(KitActor& handle, KitActorFlag flag, bool on)
@@ -869,15 +882,15 @@ void BulletPhysicsKit::SetKinematicTarget(KitActor& handle, const KitPose& targe
     BulletActor& actor = Of(handle);
     if (!actor.dynamic || (actor.rigidBodyFlags & kKitRigidBodyKinematic) == 0)
         return;
-    actor.hasKinematicTarget = true;
-    actor.kinematicTarget = target;
+    actor.state->hasKinematicTarget = true;
+    actor.state->kinematicTarget = target;
 }
 
 bool BulletPhysicsKit::GetKinematicTarget(const KitActor& handle, KitPose& target) const
 {
-    const BulletActor& actor = Of(handle);
-    target = actor.kinematicTarget;
-    return actor.hasKinematicTarget;
+    const BulletBodyState& state = StateOf(handle);
+    target = state.kinematicTarget;
+    return state.hasKinematicTarget;
 }
 
 bool BulletPhysicsKit::IsSleeping(const KitActor& handle) const
@@ -901,28 +914,40 @@ void BulletPhysicsKit::SetSleepThreshold(KitActor& handle, float threshold)
     BulletActor& actor = Of(handle);
     if (!actor.dynamic)
         return;
-    actor.sleepThreshold = threshold;
+    actor.state->sleepThreshold = threshold;
     actor.body->setSleepingThresholds(SleepSpeed(threshold), SleepSpeed(threshold));
 }
 
 void BulletPhysicsKit::SetSolverIterationCounts(KitActor& handle, int positionIterations, int velocityIterations)
 {
-    BulletActor& actor = Of(handle);
-    actor.positionIterations = positionIterations;
-    actor.velocityIterations = velocityIterations;
+    if (BulletBodyState* state = Of(handle).state.get())
+    {
+        state->positionIterations = positionIterations;
+        state->velocityIterations = velocityIterations;
+    }
 }
 
-void BulletPhysicsKit::SetMaxAngularVelocity(KitActor& actor, float speed)        { Of(actor).maxAngularVelocity = speed; }
-void BulletPhysicsKit::SetMaxDepenetrationVelocity(KitActor& actor, float speed)  { Of(actor).maxDepenetrationVelocity = speed; }
-Vector3f BulletPhysicsKit::GetMassSpaceInertiaTensor(const KitActor& actor) const  { return Of(actor).dynamic ? Of(actor).inertia : Vector3f(0.0f, 0.0f, 0.0f); }
-KitPose  BulletPhysicsKit::GetCMassLocalPose(const KitActor& actor) const          { return Of(actor).massFrame; }
-float    BulletPhysicsKit::GetLinearDamping(const KitActor& actor) const           { return Of(actor).linearDamping; }
-float    BulletPhysicsKit::GetAngularDamping(const KitActor& actor) const          { return Of(actor).angularDamping; }
+void BulletPhysicsKit::SetMaxAngularVelocity(KitActor& actor, float speed)
+{
+    if (BulletBodyState* state = Of(actor).state.get())
+        state->maxAngularVelocity = speed;
+}
+
+void BulletPhysicsKit::SetMaxDepenetrationVelocity(KitActor& actor, float speed)
+{
+    if (BulletBodyState* state = Of(actor).state.get())
+        state->maxDepenetrationVelocity = speed;
+}
+
+Vector3f BulletPhysicsKit::GetMassSpaceInertiaTensor(const KitActor& actor) const  { return StateOf(actor).inertia; }
+KitPose  BulletPhysicsKit::GetCMassLocalPose(const KitActor& actor) const          { return StateOf(actor).massFrame; }
+float    BulletPhysicsKit::GetLinearDamping(const KitActor& actor) const           { return StateOf(actor).linearDamping; }
+float    BulletPhysicsKit::GetAngularDamping(const KitActor& actor) const          { return StateOf(actor).angularDamping; }
 uint32_t BulletPhysicsKit::GetActorFlags(const KitActor& actor) const              { return Of(actor).actorFlags; }
-float    BulletPhysicsKit::GetSleepThreshold(const KitActor& actor) const          { return Of(actor).sleepThreshold; }
-int      BulletPhysicsKit::GetSolverPositionIterations(const KitActor& actor) const { return Of(actor).positionIterations; }
-float    BulletPhysicsKit::GetMaxAngularVelocity(const KitActor& actor) const      { return Of(actor).maxAngularVelocity; }
-float    BulletPhysicsKit::GetMaxDepenetrationVelocity(const KitActor& actor) const { return Of(actor).maxDepenetrationVelocity; }
+float    BulletPhysicsKit::GetSleepThreshold(const KitActor& actor) const          { return StateOf(actor).sleepThreshold; }
+int      BulletPhysicsKit::GetSolverPositionIterations(const KitActor& actor) const { return StateOf(actor).positionIterations; }
+float    BulletPhysicsKit::GetMaxAngularVelocity(const KitActor& actor) const      { return StateOf(actor).maxAngularVelocity; }
+float    BulletPhysicsKit::GetMaxDepenetrationVelocity(const KitActor& actor) const { return StateOf(actor).maxDepenetrationVelocity; }
 
 Vector3f BulletPhysicsKit::GetLinearVelocity(const KitActor& handle) const
 {
