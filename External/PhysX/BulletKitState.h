@@ -28,6 +28,7 @@ struct BulletMaterial
 {
     KitMaterialValues values;
     bool released = false;
+    int index = 0;                                   // in the kit's list; an object's user index 2 names it
 };
 
 struct BulletMesh
@@ -184,6 +185,7 @@ struct BulletPhysicsKit::State
     std::deque<BulletMesh> meshes;
     CalculateCombinedCallback previousFriction = nullptr;
     CalculateCombinedCallback previousRestitution = nullptr;
+    const std::deque<BulletMaterial>* previousMaterials = nullptr;
     std::map<std::array<float, 6>, std::weak_ptr<btCollisionShape>> primitives;
 
     // The step.
@@ -218,6 +220,8 @@ struct BulletPhysicsKit::State
     void FreeActor(BulletActor& actor);
     void Remove(BulletActor& actor);
     void AddGhost(BulletShape& shape);               // into the world while the actor is in it
+    // The object's combining material (its first shape's) by index, read by the combine hooks.
+    static void UpdateObjectMaterial(BulletActor& actor);
     void RemoveGhost(BulletShape& shape);
     // Reports every touching pair of the shape as lost with its removal flag.
     void ForgetPairsOf(const BulletShape& shape);

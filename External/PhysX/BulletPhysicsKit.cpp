@@ -60,14 +60,15 @@ std::unique_ptr<btCollisionShape> MakeShape(const KitGeometry& geometry)
 
 namespace
 {
+// The materials of the kit whose combine hooks are installed. Each object names its combining
+// material by index in its own record, so that the hooks (run for every contact point) read
+// nothing but the two objects and the short material list.
+const std::deque<BulletMaterial>* gMaterials = nullptr;
+
 const BulletMaterial* MaterialOf(const btCollisionObject* object)
 {
-    if (object == nullptr)
-        return nullptr;
-    if (object->getUserIndex() == kGhostObject)
-        return static_cast<const BulletShape*>(object->getUserPointer())->material;
-    const BulletActor* actor = static_cast<const BulletActor*>(object->getUserPointer());
-    return actor != nullptr && !actor->shapes.empty() ? actor->shapes.front()->material : nullptr;
+    const int index = object != nullptr ? object->getUserIndex2() : -1;
+    return index >= 0 && gMaterials != nullptr && size_t(index) < gMaterials->size() ? &(*gMaterials)[size_t(index)] : nullptr;
 }
 
 btScalar CombinedFriction(const btCollisionObject* a, const btCollisionObject* b)
@@ -267,6 +268,7 @@ void BulletPhysicsKit::State::AddGhost(BulletShape& shape)
     ghost.setCollisionShape(shape.shape.get());
     ghost.setCollisionFlags(ghost.getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     ghost.setUserIndex(kGhostObject);
+    ghost.setUserIndex2(shape.material->index);
     ghost.setUserPointer(&shape);
     ghost.setActivationState(DISABLE_DEACTIVATION);
     ghost.setWorldTransform(ShapeWorldTransform(shape));
@@ -292,6 +294,8 @@ BulletPhysicsKit::BulletPhysicsKit()
     m_State->materials.back().values.staticFriction = 0.6f;
     m_State->materials.back().values.dynamicFriction = 0.6f;
     m_State->liveMaterials = 1;
+    m_State->previousMaterials = gMaterials;
+    gMaterials = &m_State->materials;
     m_State->previousFriction = gCalculateCombinedFrictionCallback;
     m_State->previousRestitution = gCalculateCombinedRestitutionCallback;
     gCalculateCombinedFrictionCallback = CombinedFriction;
@@ -304,6 +308,7 @@ BulletPhysicsKit::~BulletPhysicsKit()
         m_State->Remove(actor);
     m_State->actors.clear();
     gCalculateCombinedFrictionCallback = m_State->previousFriction;
+    gMaterials = m_State->previousMaterials;
     gCalculateCombinedRestitutionCallback = m_State->previousRestitution;
 }
 
@@ -460,6 +465,7 @@ void BulletPhysicsKit::DetachShape(KitActor& handle, KitShape& shapeHandle, bool
         actor.object->activate(true);
     auto& shapes = actor.shapes;
     shapes.erase(std::remove_if(shapes.begin(), shapes.end(), [&](const auto& owned) { return owned.get() == &shape; }), shapes.end());
+    State::UpdateObjectMaterial(actor);
 }
 
 void BulletPhysicsKit::SetMassAndUpdateInertia(KitActor& handle, float mass, const Vector3f* centre)
@@ -627,11 +633,19 @@ void BulletPhysicsKit::SetMaterial(KitShape& handle, KitMaterial& material)
 {
     BulletShape& shape = Of(handle);
     shape.material = &Of(material);
+    if (shape.ghost != nullptr)
+        shape.ghost->setUserIndex2(shape.material->index);
     if (shape.actor->shapes.front().get() == &shape)
     {
         shape.actor->object->setFriction(shape.material->values.dynamicFriction);
         shape.actor->object->setRestitution(shape.material->values.restitution);
+        State::UpdateObjectMaterial(*shape.actor);
     }
+}
+
+void BulletPhysicsKit::State::UpdateObjectMaterial(BulletActor& actor)
+{
+    actor.object->setUserIndex2(actor.shapes.empty() ? -1 : actor.shapes.front()->material->index);
 }
 
 void BulletPhysicsKit::SetLocalPose(KitShape& handle, const KitPose& pose)
@@ -659,6 +673,7 @@ KitMaterial* BulletPhysicsKit::CreateMaterial(float staticFriction, float dynami
         return nullptr;
     m_State->materials.emplace_back();
     BulletMaterial& material = m_State->materials.back();
+    material.index = int(m_State->materials.size()) - 1;
     material.values.staticFriction = staticFriction;
     material.values.dynamicFriction = dynamicFriction;
     material.values.restitution = restitution;
