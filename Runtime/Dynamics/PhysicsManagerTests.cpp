@@ -131,7 +131,9 @@ TEST_F(PhysicsManagerTest, FilterDecidesPairsAndTheirFlags)
         uint32_t flags = 0;
         EXPECT_EQ(c.result, manager.Filter(c.attributes0, a, c.attributes1, b, flags)) << std::hex << c.word0a;
         if (c.result == kKitFilterKeep)
+        {
             EXPECT_EQ(c.flags, flags) << std::hex << c.word0a;
+        }
     }
 }
 
