@@ -99,4 +99,21 @@ TEST_F(BulletStepTest, ReactivatedBodyKeepsItsVelocity)
     EXPECT_EQ(Vector3f(1, 2, 3), body.GetVelocity());
     EXPECT_EQ(1, GetDynamicsSDK().GetShapeCount(*body.GetActor())) << "the collider came back to the body";
 }
+
+// A kinematic body whose transform a script moves is put there (its target too), and the step
+// leaves the transform where the script put it.
+TEST_F(BulletStepTest, AMovedKinematicBodyKeepsItsNewPose)
+{
+    Tolva::GameObject& crate = Crate(Vector3f(0, 5, 0));
+    Rigidbody& body = *crate.QueryComponent<Rigidbody>();
+    body.SetIsKinematic(true);
+    Step(1);
+    crate.QueryComponent<Transform>()->SetPosition(Vector3f(2, 5, 0));
+    EXPECT_TRUE(body.IsTransformDriven());
+    Step(1);
+    EXPECT_EQ(Vector3f(2, 5, 0), crate.QueryComponent<Transform>()->GetPosition());
+    EXPECT_NEAR(2.0f, GetDynamicsSDK().GetGlobalPose(*body.GetActor()).p.x, 1e-5f);
+    // Moving the transform teleports the body there: it arrives without speed.
+    EXPECT_EQ(Vector3f(0, 0, 0), body.GetVelocity());
+}
 }
