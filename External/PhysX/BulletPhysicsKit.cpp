@@ -1,5 +1,7 @@
 #include "External/PhysX/BulletPhysicsKit.h"
 
+#include "External/PhysX/BulletKitState.h"
+
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
@@ -13,84 +15,7 @@
 #include <new>
 #include <vector>
 
-namespace
-{
-struct BulletMaterial
-{
-    KitMaterialValues values;
-    bool released = false;
-};
 
-struct BulletMesh
-{
-    bool convex = false;
-    std::vector<btScalar> points;                    // x, y, z per point
-    std::vector<int> indices;                        // three per triangle
-    std::unique_ptr<btTriangleIndexVertexArray> arrays;
-    std::unique_ptr<btBvhTriangleMeshShape> bvh;
-};
-
-struct BulletActor;
-
-struct BulletShape
-{
-    BulletActor* actor = nullptr;
-    KitGeometry geometry;
-    std::shared_ptr<btCollisionShape> shape;         // shared with equal primitives on static actors
-    BulletMaterial* material = nullptr;
-    uint32_t flags = 0;
-    KitFilterData simulation, query;
-    float restOffset = 0.0f;
-    float contactOffset = 0.02f;
-    KitPose localPose;
-    void* userData = nullptr;
-};
-
-struct BulletActor
-{
-    btCollisionObject* object = nullptr;             // staticObject, or body when dynamic
-    bool dynamic = false;
-    bool inScene = false;
-    btCollisionObject staticObject;
-    std::unique_ptr<btRigidBody> body;
-    std::unique_ptr<btCompoundShape> compound;       // dynamic actors' shapes
-    std::vector<std::unique_ptr<BulletShape>> shapes;
-    void* userData = nullptr;
-    uint32_t rigidBodyFlags = 0;
-    float mass = 1.0f;
-};
-
-btVector3 ToBullet(const Vector3f& v)       { return btVector3(v.x, v.y, v.z); }
-Vector3f FromBullet(const btVector3& v)     { return Vector3f(v.x(), v.y(), v.z()); }
-
-btTransform ToBullet(const KitPose& pose)
-{
-    return btTransform(btQuaternion(pose.q.x, pose.q.y, pose.q.z, pose.q.w), ToBullet(pose.p));
-}
-
-KitPose FromBullet(const btTransform& transform)
-{
-    KitPose pose;
-    const btQuaternion q = transform.getRotation();
-    pose.q = Quaternionf(q.x(), q.y(), q.z(), q.w());
-    pose.p = FromBullet(transform.getOrigin());
-    return pose;
-}
-
-// An actor's handle is its collision object, whose user pointer is the actor: moving a static
-// actor then touches the object alone, as moving a collision object directly does.
-btCollisionObject&       ObjectOf(KitActor& actor)  { return *reinterpret_cast<btCollisionObject*>(&actor); }
-BulletActor&       Of(KitActor& actor)              { return *static_cast<BulletActor*>(ObjectOf(actor).getUserPointer()); }
-const BulletActor& Of(const KitActor& actor)
-{
-    return *static_cast<const BulletActor*>(reinterpret_cast<const btCollisionObject*>(&actor)->getUserPointer());
-}
-KitActor* HandleOf(BulletActor& actor)              { return reinterpret_cast<KitActor*>(actor.object); }
-BulletShape&       Of(KitShape& shape)              { return *reinterpret_cast<BulletShape*>(&shape); }
-const BulletShape& Of(const KitShape& shape)        { return *reinterpret_cast<const BulletShape*>(&shape); }
-BulletMaterial&    Of(KitMaterial& material)        { return *reinterpret_cast<BulletMaterial*>(&material); }
-const BulletMaterial& Of(const KitMaterial& material) { return *reinterpret_cast<const BulletMaterial*>(&material); }
-BulletMesh&        Of(KitMesh& mesh)                { return *reinterpret_cast<BulletMesh*>(&mesh); }
 
 // Bullet's collision shape of a geometry; null for a geometry it cannot hold (no mesh, a
 // mesh of the other kind, or a kind this kit does not make).
@@ -133,10 +58,17 @@ std::unique_ptr<btCollisionShape> MakeShape(const KitGeometry& geometry)
     }
 }
 
+namespace
+{
+// The materials of the kit whose combine hooks are installed. Each object names its combining
+// material by index in its own record, so that the hooks (run for every contact point) read
+// nothing but the two objects and the short material list.
+const std::deque<BulletMaterial>* gMaterials = nullptr;
+
 const BulletMaterial* MaterialOf(const btCollisionObject* object)
 {
-    const BulletActor* actor = object != nullptr ? static_cast<const BulletActor*>(object->getUserPointer()) : nullptr;
-    return actor != nullptr && !actor->shapes.empty() ? actor->shapes.front()->material : nullptr;
+    const int index = object != nullptr ? object->getUserIndex2() : -1;
+    return index >= 0 && gMaterials != nullptr && size_t(index) < gMaterials->size() ? &(*gMaterials)[size_t(index)] : nullptr;
 }
 
 btScalar CombinedFriction(const btCollisionObject* a, const btCollisionObject* b)
@@ -174,6 +106,49 @@ struct ClosestHit : btCollisionWorld::RayResultCallback
         return result.m_hitFraction;
     }
 };
+
+// The volume that weighs a shape's share of its actor's mass (equal density); meshes by their box.
+btScalar ShapeVolume(const BulletShape& shape)
+{
+    const KitGeometry& g = shape.geometry;
+    const btScalar pi = SIMD_PI;
+    switch (g.type)
+    {
+        case kKitGeometryBox:     return 8.0f * g.halfExtents.x * g.halfExtents.y * g.halfExtents.z;
+        case kKitGeometrySphere:  return 4.0f / 3.0f * pi * g.radius * g.radius * g.radius;
+        case kKitGeometryCapsule: return pi * g.radius * g.radius * (2.0f * g.halfHeight + 4.0f / 3.0f * g.radius);
+        default:
+        {
+            btVector3 min, max;
+            shape.shape->getAabb(btTransform::getIdentity(), min, max);
+            const btVector3 size = max - min;
+            return size.x() * size.y() * size.z();
+        }
+    }
+}
+
+// A damping rate per second (velocity falls as 1 / (1 + dt rate)) as Bullet's per-second factor.
+btScalar BulletDamping(float rate)
+{
+    return rate > 0.0f ? 1.0f - std::exp(-rate) : 0.0f;
+}
+
+float SleepSpeed(float threshold)
+{
+    return std::sqrt(2.0f * std::max(threshold, 0.0f));
+}
+
+// A static actor answers with the settings of a fresh body, its tensor zero.
+const BulletBodyState& StateOf(const KitActor& actor)
+{
+    static const BulletBodyState kStatic = [] {
+        BulletBodyState state;
+        state.inertia = Vector3f(0.0f, 0.0f, 0.0f);
+        return state;
+    }();
+    const BulletBodyState* state = Of(actor).state.get();
+    return state != nullptr ? *state : kStatic;
+}
 }
 
 float CombineKitMaterialValues(float a, int modeA, float b, int modeB)
@@ -187,74 +162,130 @@ float CombineKitMaterialValues(float a, int modeA, float b, int modeB)
     }
 }
 
-struct BulletPhysicsKit::State
+KitPose ActorPose(const BulletActor& actor)
 {
-    btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
-    btEmptyShape empty;                              // the shape of a static actor before its own
-    std::deque<BulletMaterial> materials;            // the first is the default; released ones stay
-    int liveMaterials = 0;
-    // Actors live in one pool, close together; released ones are made empty and used again.
-    std::deque<BulletActor> actors;
-    std::vector<BulletActor*> freeActors;
-    std::deque<BulletMesh> meshes;
-    CalculateCombinedCallback previousFriction = nullptr;
-    CalculateCombinedCallback previousRestitution = nullptr;
+    const KitPose body = FromBullet(actor.object->getWorldTransform());
+    return actor.dynamic ? ComposeKitPoses(body, InverseMassFrame(actor)) : body;
+}
 
-    // Equal boxes, capsules and spheres on static actors share one collision shape; other
-    // geometries get their own.
-    std::map<std::array<float, 6>, std::weak_ptr<btCollisionShape>> primitives;
+btTransform ShapeWorldTransform(const BulletShape& shape)
+{
+    return ToBullet(ComposeKitPoses(ActorPose(*shape.actor), shape.localPose));
+}
 
-    std::shared_ptr<btCollisionShape> SharedShape(const KitGeometry& geometry)
+BulletShape* ShapeOfObject(const btCollisionObject* object, int index)
+{
+    if (object->getUserIndex() == kGhostObject)
+        return static_cast<BulletShape*>(object->getUserPointer());
+    BulletActor* actor = static_cast<BulletActor*>(object->getUserPointer());
+    if (actor == nullptr || actor->shapes.empty())
+        return nullptr;
+    if (!actor->dynamic)
+        return actor->shapes.front().get();
+    const btCompoundShape& compound = *actor->compound;
+    if (index < 0 || index >= compound.getNumChildShapes())
+        index = 0;
+    if (compound.getNumChildShapes() == 0)
+        return nullptr;
+    return static_cast<BulletShape*>(compound.getChildShape(index)->getUserPointer());
+}
+
+BulletPhysicsKit::State::State()
+{
+    overlapFilter.state = this;
+    simulateTask.state = this;
+    world.getPairCache()->setOverlapFilterCallback(&overlapFilter);
+    world.setGravity(ToBullet(gravity));
+}
+
+BulletPhysicsKit::State::~State() = default;
+
+// Equal boxes, capsules and spheres on static actors share one collision shape; other
+// geometries get their own.
+std::shared_ptr<btCollisionShape> BulletPhysicsKit::State::SharedShape(const KitGeometry& geometry)
+{
+    if (geometry.type != kKitGeometryBox && geometry.type != kKitGeometryCapsule && geometry.type != kKitGeometrySphere)
+        return std::shared_ptr<btCollisionShape>(MakeShape(geometry));
+    const std::array<float, 6> key = {float(geometry.type), geometry.halfExtents.x, geometry.halfExtents.y, geometry.halfExtents.z,
+                                      geometry.radius, geometry.halfHeight};
+    std::weak_ptr<btCollisionShape>& entry = primitives[key];
+    std::shared_ptr<btCollisionShape> shape = entry.lock();
+    if (shape == nullptr)
     {
-        if (geometry.type != kKitGeometryBox && geometry.type != kKitGeometryCapsule && geometry.type != kKitGeometrySphere)
-            return std::shared_ptr<btCollisionShape>(MakeShape(geometry));
-        const std::array<float, 6> key = {float(geometry.type), geometry.halfExtents.x, geometry.halfExtents.y, geometry.halfExtents.z,
-                                          geometry.radius, geometry.halfHeight};
-        std::weak_ptr<btCollisionShape>& entry = primitives[key];
-        std::shared_ptr<btCollisionShape> shape = entry.lock();
-        if (shape == nullptr)
-        {
-            shape.reset(MakeShape(geometry).release());
-            entry = shape;
-        }
-        return shape;
+        shape.reset(MakeShape(geometry).release());
+        entry = shape;
     }
+    return shape;
+}
 
-    BulletActor& NewActor()
+BulletActor& BulletPhysicsKit::State::NewActor()
+{
+    if (freeActors.empty())
     {
-        if (freeActors.empty())
-        {
-            actors.emplace_back();
-            return actors.back();
-        }
-        BulletActor& actor = *freeActors.back();
-        freeActors.pop_back();
-        return actor;
+        actors.emplace_back();
+        return actors.back();
     }
+    BulletActor& actor = *freeActors.back();
+    freeActors.pop_back();
+    return actor;
+}
 
-    void FreeActor(BulletActor& actor)
+void BulletPhysicsKit::State::FreeActor(BulletActor& actor)
+{
+    for (const auto& shape : actor.shapes)
+        ForgetPairsOf(*shape);
+    Remove(actor);
+    for (const auto& shape : actor.shapes)
     {
-        Remove(actor);
-        actor.~BulletActor();
-        new (&actor) BulletActor();
-        freeActors.push_back(&actor);
+        if (shape->ghost != nullptr)
+            ghosts.erase(std::remove(ghosts.begin(), ghosts.end(), shape.get()), ghosts.end());
     }
+    actor.~BulletActor();
+    new (&actor) BulletActor();
+    freeActors.push_back(&actor);
+}
 
-    void Remove(BulletActor& actor)
+void BulletPhysicsKit::State::Remove(BulletActor& actor)
+{
+    if (!actor.inScene)
+        return;
+    for (const auto& shape : actor.shapes)
     {
-        if (!actor.inScene)
-            return;
-        if (actor.dynamic)
-            world.removeRigidBody(actor.body.get());
-        else
-            world.removeCollisionObject(actor.object);
-        actor.inScene = false;
+        if (shape->ghost != nullptr)
+            world.removeCollisionObject(shape->ghost.get());
     }
-};
+    if (actor.dynamic)
+        world.removeRigidBody(actor.body.get());
+    else
+        world.removeCollisionObject(actor.object);
+    actor.inScene = false;
+}
+
+void BulletPhysicsKit::State::AddGhost(BulletShape& shape)
+{
+    shape.ghost.reset(new btCollisionObject());
+    btCollisionObject& ghost = *shape.ghost;
+    ghost.setCollisionShape(shape.shape.get());
+    ghost.setCollisionFlags(ghost.getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    ghost.setUserIndex(kGhostObject);
+    ghost.setUserIndex2(shape.material->index);
+    ghost.setUserPointer(&shape);
+    ghost.setActivationState(DISABLE_DEACTIVATION);
+    ghost.setWorldTransform(ShapeWorldTransform(shape));
+    ghosts.push_back(&shape);
+    if (shape.actor->inScene)
+        world.addCollisionObject(&ghost);
+}
+
+void BulletPhysicsKit::State::RemoveGhost(BulletShape& shape)
+{
+    if (shape.ghost == nullptr)
+        return;
+    if (shape.actor->inScene)
+        world.removeCollisionObject(shape.ghost.get());
+    shape.ghost.reset();
+    ghosts.erase(std::remove(ghosts.begin(), ghosts.end(), &shape), ghosts.end());
+}
 
 BulletPhysicsKit::BulletPhysicsKit()
     : m_State(new State())
@@ -263,6 +294,8 @@ BulletPhysicsKit::BulletPhysicsKit()
     m_State->materials.back().values.staticFriction = 0.6f;
     m_State->materials.back().values.dynamicFriction = 0.6f;
     m_State->liveMaterials = 1;
+    m_State->previousMaterials = gMaterials;
+    gMaterials = &m_State->materials;
     m_State->previousFriction = gCalculateCombinedFrictionCallback;
     m_State->previousRestitution = gCalculateCombinedRestitutionCallback;
     gCalculateCombinedFrictionCallback = CombinedFriction;
@@ -275,6 +308,7 @@ BulletPhysicsKit::~BulletPhysicsKit()
         m_State->Remove(actor);
     m_State->actors.clear();
     gCalculateCombinedFrictionCallback = m_State->previousFriction;
+    gMaterials = m_State->previousMaterials;
     gCalculateCombinedRestitutionCallback = m_State->previousRestitution;
 }
 
@@ -294,10 +328,24 @@ void BulletPhysicsKit::AddActor(KitScene&, KitActor& handle)
     if (actor.inScene)
         return;
     if (actor.dynamic)
+    {
         m_State->world.addRigidBody(actor.body.get());
+        if ((actor.actorFlags & kKitActorDisableGravity) != 0)
+            actor.body->setGravity(btVector3(0.0f, 0.0f, 0.0f));
+    }
     else
+    {
         m_State->world.addCollisionObject(actor.object);
+    }
     actor.inScene = true;
+    for (const auto& shape : actor.shapes)
+    {
+        if (shape->ghost != nullptr)
+        {
+            shape->ghost->setWorldTransform(ShapeWorldTransform(*shape));
+            m_State->world.addCollisionObject(shape->ghost.get());
+        }
+    }
 }
 
 KitActor* BulletPhysicsKit::CreateStaticActor(const KitPose& pose)
@@ -314,10 +362,14 @@ KitActor* BulletPhysicsKit::CreateDynamicActor(const KitPose& pose)
 {
     BulletActor& actor = m_State->NewActor();
     actor.dynamic = true;
+    actor.state.reset(new BulletBodyState());
     actor.compound.reset(new btCompoundShape());
-    btVector3 inertia(0.0f, 0.0f, 0.0f);
-    btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, actor.compound.get(), inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(actor.mass, nullptr, actor.compound.get(), ToBullet(actor.state->inertia));
     info.m_startWorldTransform = ToBullet(pose);
+    info.m_linearDamping = BulletDamping(actor.state->linearDamping);
+    info.m_angularDamping = BulletDamping(actor.state->angularDamping);
+    info.m_linearSleepingThreshold = SleepSpeed(actor.state->sleepThreshold);
+    info.m_angularSleepingThreshold = SleepSpeed(actor.state->sleepThreshold);
     actor.body.reset(new btRigidBody(info));
     actor.object = actor.body.get();
     actor.object->setUserPointer(&actor);
@@ -338,17 +390,30 @@ float BulletPhysicsKit::GetMass(const KitActor& actor) const              { retu
 
 void BulletPhysicsKit::SetGlobalPose(KitActor& handle, const KitPose& pose, bool wake)
 {
+    // The transform is stored first, as for a collision object of one's own: the store does not
+    // wait for the object's memory, and the static flag read next is then at hand. A body's is
+    // put right at once (its mass never reaches 0, so it never carries the static flag).
     btCollisionObject& object = ObjectOf(handle);
     object.setWorldTransform(ToBullet(pose));
+    if (!object.isStaticObject())
+    {
+        BulletActor& actor = Of(handle);
+        actor.body->setCenterOfMassTransform(BodyTransform(actor, pose));
+        for (const auto& shape : actor.shapes)
+        {
+            if (shape->ghost != nullptr)
+                shape->ghost->setWorldTransform(ShapeWorldTransform(*shape));
+        }
+        if (wake && actor.inScene)
+            object.activate(true);
+    }
     if (object.getBroadphaseHandle() != nullptr)     // in the scene
         m_State->world.updateSingleAabb(&object);
-    if (wake && object.getInternalType() == btCollisionObject::CO_RIGID_BODY)
-        object.activate(true);
 }
 
 KitPose BulletPhysicsKit::GetGlobalPose(const KitActor& actor) const
 {
-    return FromBullet(Of(actor).object->getWorldTransform());
+    return ActorPose(Of(actor));
 }
 
 void BulletPhysicsKit::SetRigidBodyFlag(KitActor& handle, KitRigidBodyFlag flag, bool on)
@@ -363,6 +428,8 @@ void BulletPhysicsKit::SetRigidBodyFlag(KitActor& handle, KitRigidBodyFlag flag,
         const int flags = body.getCollisionFlags();
         body.setCollisionFlags(on ? (flags | btCollisionObject::CF_KINEMATIC_OBJECT) : (flags & ~btCollisionObject::CF_KINEMATIC_OBJECT));
         body.setActivationState(on ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+        if (!on)
+            actor.state->hasKinematicTarget = false;
     }
     else if (flag == kKitRigidBodyContinuous)
     {
@@ -385,7 +452,10 @@ void BulletPhysicsKit::DetachShape(KitActor& handle, KitShape& shapeHandle, bool
 {
     BulletActor& actor = Of(handle);
     BulletShape& shape = Of(shapeHandle);
-    if (actor.dynamic)
+    m_State->ForgetPairsOf(shape);
+    if (shape.ghost != nullptr)
+        m_State->RemoveGhost(shape);
+    else if (actor.dynamic)
         actor.compound->removeChildShape(shape.shape.get());
     else
         actor.object->setCollisionShape(&m_State->empty);
@@ -395,27 +465,53 @@ void BulletPhysicsKit::DetachShape(KitActor& handle, KitShape& shapeHandle, bool
         actor.object->activate(true);
     auto& shapes = actor.shapes;
     shapes.erase(std::remove_if(shapes.begin(), shapes.end(), [&](const auto& owned) { return owned.get() == &shape; }), shapes.end());
+    State::UpdateObjectMaterial(actor);
 }
 
-void BulletPhysicsKit::SetMassAndUpdateInertia(KitActor& handle, float mass)
+void BulletPhysicsKit::SetMassAndUpdateInertia(KitActor& handle, float mass, const Vector3f* centre)
 {
     BulletActor& actor = Of(handle);
     if (!actor.dynamic)
         return;
     actor.mass = mass;
-    // Inertia from the simulation shapes alone, each as a point-mass share of the whole.
-    btCompoundShape simulated;
+    // The simulation shapes at their actor-space poses, each weighing its volume's share.
+    btCompoundShape simulated(false, int(actor.shapes.size()));
+    std::vector<btScalar> masses;
+    btScalar volume = 0.0f;
     for (const auto& shape : actor.shapes)
     {
-        if ((shape->flags & kKitShapeSimulation) != 0)
-            simulated.addChildShape(ToBullet(shape->localPose), shape->shape.get());
+        if ((shape->flags & kKitShapeSimulation) == 0)
+            continue;
+        simulated.addChildShape(ToBullet(shape->localPose), shape->shape.get());
+        masses.push_back(ShapeVolume(*shape));
+        volume += masses.back();
     }
-    btVector3 inertia(0.0f, 0.0f, 0.0f);
-    if (simulated.getNumChildShapes() > 0)
-        simulated.calculateLocalInertia(mass, inertia);
-    btRigidBody& body = *actor.body;
-    body.setMassProps(mass, inertia);
-    body.updateInertiaTensor();
+    KitPose frame;
+    btVector3 inertia(1.0f, 1.0f, 1.0f);
+    if (!masses.empty())
+    {
+        for (btScalar& share : masses)
+            share = volume > 0.0f ? mass * share / volume : mass / btScalar(masses.size());
+        btTransform principal;
+        simulated.calculatePrincipalAxisTransform(masses.data(), principal, inertia);
+        frame = FromBullet(principal);
+        if (centre != nullptr)
+        {
+            // Moved to the given centre: the parallel-axis terms along the frame's axes.
+            const btVector3 offset = principal.getBasis().transpose() * (ToBullet(*centre) - principal.getOrigin());
+            inertia += btVector3(offset.y() * offset.y() + offset.z() * offset.z(), offset.x() * offset.x() + offset.z() * offset.z(),
+                                 offset.x() * offset.x() + offset.y() * offset.y()) * mass;
+            frame.p = *centre;
+        }
+    }
+    else if (centre != nullptr)
+    {
+        frame.p = *centre;
+    }
+    SetCMassLocalPose(handle, frame);
+    actor.state->inertia = FromBullet(inertia);
+    actor.body->setMassProps(mass, inertia);
+    actor.body->updateInertiaTensor();
 }
 
 KitShape* BulletPhysicsKit::CreateShape(KitActor& handle, const KitGeometry& geometry, KitMaterial& material, uint32_t flags)
@@ -432,18 +528,23 @@ KitShape* BulletPhysicsKit::CreateShape(KitActor& handle, const KitGeometry& geo
     shape->geometry = geometry;
     shape->shape = std::move(made);
     shape->material = &Of(material);
-    shape->flags = flags;
+    shape->flags = flags & ~uint32_t(kKitShapeTrigger);
     if (actor.dynamic)
-        actor.compound->addChildShape(btTransform::getIdentity(), shape->shape.get());
+    {
+        shape->shape->setUserPointer(shape.get());
+        actor.compound->addChildShape(ToBullet(ComposeKitPoses(InverseMassFrame(actor), shape->localPose)), shape->shape.get());
+    }
     else
+    {
         actor.object->setCollisionShape(shape->shape.get());
+    }
     actor.shapes.push_back(std::move(shape));
     BulletShape& added = *actor.shapes.back();
-    SetMaterial(*reinterpret_cast<KitShape*>(&added), material);
-    SetShapeFlags(*reinterpret_cast<KitShape*>(&added), flags);
+    SetMaterial(*HandleOf(added), material);
+    SetShapeFlags(*HandleOf(added), flags);
     if (actor.inScene)
         m_State->world.updateSingleAabb(actor.object);
-    return reinterpret_cast<KitShape*>(&added);
+    return HandleOf(added);
 }
 
 void BulletPhysicsKit::SetShapeUserData(KitShape& shape, void* data)    { Of(shape).userData = data; }
@@ -475,10 +576,17 @@ void BulletPhysicsKit::SetGeometry(KitShape& handle, const KitGeometry& geometry
                                                            : m_State->SharedShape(geometry);
     if (made == nullptr)
         return;
-    if (actor.dynamic)
+    if (shape.ghost != nullptr)
     {
+        shape.ghost->setCollisionShape(made.get());
+        if (actor.inScene)
+            m_State->world.updateSingleAabb(shape.ghost.get());
+    }
+    else if (actor.dynamic)
+    {
+        made->setUserPointer(&shape);
         actor.compound->removeChildShape(shape.shape.get());
-        actor.compound->addChildShape(ToBullet(shape.localPose), made.get());
+        actor.compound->addChildShape(ToBullet(ComposeKitPoses(InverseMassFrame(actor), shape.localPose)), made.get());
     }
     else
     {
@@ -493,6 +601,8 @@ void BulletPhysicsKit::SetGeometry(KitShape& handle, const KitGeometry& geometry
 void BulletPhysicsKit::SetShapeFlags(KitShape& handle, uint32_t flags)
 {
     BulletShape& shape = Of(handle);
+    const bool wasTrigger = (shape.flags & kKitShapeTrigger) != 0;
+    const bool trigger = (flags & kKitShapeTrigger) != 0;
     shape.flags = flags;
     BulletActor& actor = *shape.actor;
     if (!actor.dynamic)
@@ -501,18 +611,41 @@ void BulletPhysicsKit::SetShapeFlags(KitShape& handle, uint32_t flags)
         const bool responds = (flags & kKitShapeSimulation) != 0;
         actor.object->setCollisionFlags(responds ? (objectFlags & ~btCollisionObject::CF_NO_CONTACT_RESPONSE)
                                                  : (objectFlags | btCollisionObject::CF_NO_CONTACT_RESPONSE));
+        return;
     }
+    if (trigger == wasTrigger)
+        return;
+    if (trigger)
+    {
+        actor.compound->removeChildShape(shape.shape.get());
+        m_State->AddGhost(shape);
+    }
+    else
+    {
+        m_State->RemoveGhost(shape);
+        actor.compound->addChildShape(ToBullet(ComposeKitPoses(InverseMassFrame(actor), shape.localPose)), shape.shape.get());
+    }
+    if (actor.inScene)
+        m_State->world.updateSingleAabb(actor.object);
 }
 
 void BulletPhysicsKit::SetMaterial(KitShape& handle, KitMaterial& material)
 {
     BulletShape& shape = Of(handle);
     shape.material = &Of(material);
+    if (shape.ghost != nullptr)
+        shape.ghost->setUserIndex2(shape.material->index);
     if (shape.actor->shapes.front().get() == &shape)
     {
         shape.actor->object->setFriction(shape.material->values.dynamicFriction);
         shape.actor->object->setRestitution(shape.material->values.restitution);
+        State::UpdateObjectMaterial(*shape.actor);
     }
+}
+
+void BulletPhysicsKit::State::UpdateObjectMaterial(BulletActor& actor)
+{
+    actor.object->setUserIndex2(actor.shapes.empty() ? -1 : actor.shapes.front()->material->index);
 }
 
 void BulletPhysicsKit::SetLocalPose(KitShape& handle, const KitPose& pose)
@@ -522,10 +655,15 @@ void BulletPhysicsKit::SetLocalPose(KitShape& handle, const KitPose& pose)
     BulletActor& actor = *shape.actor;
     if (!actor.dynamic)
         return;
+    if (shape.ghost != nullptr)
+    {
+        shape.ghost->setWorldTransform(ShapeWorldTransform(shape));
+        return;
+    }
     for (int i = 0; i < actor.compound->getNumChildShapes(); ++i)
     {
         if (actor.compound->getChildShape(i) == shape.shape.get())
-            actor.compound->updateChildTransform(i, ToBullet(pose));
+            actor.compound->updateChildTransform(i, ToBullet(ComposeKitPoses(InverseMassFrame(actor), pose)));
     }
 }
 
@@ -535,6 +673,7 @@ KitMaterial* BulletPhysicsKit::CreateMaterial(float staticFriction, float dynami
         return nullptr;
     m_State->materials.emplace_back();
     BulletMaterial& material = m_State->materials.back();
+    material.index = int(m_State->materials.size()) - 1;
     material.values.staticFriction = staticFriction;
     material.values.dynamicFriction = dynamicFriction;
     material.values.restitution = restitution;
@@ -656,4 +795,197 @@ int BulletPhysicsKit::Raycast(const Vector3f& origin, const Vector3f& direction,
     hit.normal = FromBullet(result.normal.safeNormalize());
     hit.faceIndex = result.triangle >= 0 ? uint32_t(result.triangle) : 0u;
     return 1;
+}
+
+// ---- Dynamic actors -------------------------------------------------------------------------
+
+void BulletPhysicsKit::SetMass(KitActor& handle, float mass)
+{
+    BulletActor& actor = Of(handle);
+    if (!actor.dynamic)
+        return;
+    actor.mass = mass;
+    actor.body->setMassProps(mass, ToBullet(actor.state->inertia));
+    actor.body->updateInertiaTensor();
+}
+
+void BulletPhysicsKit::SetMassSpaceInertiaTensor(KitActor& handle, const Vector3f& inertia)
+{
+    BulletActor& actor = Of(handle);
+    if (!actor.dynamic)
+        return;
+    actor.state->inertia = inertia;
+    actor.body->setMassProps(actor.mass, ToBullet(inertia));
+    actor.body->updateInertiaTensor();
+}
+
+void BulletPhysicsKit::SetCMassLocalPose(KitActor& handle, const KitPose& pose)
+{
+    BulletActor& actor = Of(handle);
+    if (!actor.dynamic)
+        return;
+    const KitPose actorPose = ActorPose(actor);
+    actor.state->massFrame = pose;
+    const KitPose inverse = InverseMassFrame(actor);
+    btCompoundShape& compound = *actor.compound;
+    for (int i = 0; i < compound.getNumChildShapes(); ++i)
+    {
+        const BulletShape& shape = *static_cast<const BulletShape*>(compound.getChildShape(i)->getUserPointer());
+        compound.updateChildTransform(i, ToBullet(ComposeKitPoses(inverse, shape.localPose)), false);
+    }
+    compound.recalculateLocalAabb();
+    const btVector3 linear = actor.body->getLinearVelocity();
+    const btVector3 angular = actor.body->getAngularVelocity();
+    actor.body->setCenterOfMassTransform(BodyTransform(actor, actorPose));
+    actor.body->setLinearVelocity(linear);
+    actor.body->setAngularVelocity(angular);
+    if (actor.inScene)
+        m_State->world.updateSingleAabb(actor.object);
+}
+
+void BulletPhysicsKit::SetLinearVelocity(KitActor& handle, const Vector3f& velocity, bool wake)
+{
+    BulletActor& actor = Of(handle);
+    if (!actor.dynamic)
+        return;
+    actor.body->setLinearVelocity(ToBullet(velocity));
+    if (wake && actor.inScene && velocity != Vector3f(0.0f, 0.0f, 0.0f))
+        actor.body->activate(true);
+}
+
+void BulletPhysicsKit::SetAngularVelocity(KitActor& handle, const Vector3f& velocity, bool wake)
+{
+    BulletActor& actor = Of(handle);
+    if (!actor.dynamic)
+        return;
+    actor.body->setAngularVelocity(ToBullet(velocity));
+    if (wake && actor.inScene && velocity != Vector3f(0.0f, 0.0f, 0.0f))
+        actor.body->activate(true);
+}
+
+void BulletPhysicsKit::SetLinearDamping(KitActor& handle, float damping)
+{
+    BulletActor& actor = Of(handle);
+    if (!actor.dynamic)
+        return;
+    actor.state->linearDamping = damping;
+    actor.body->setDamping(BulletDamping(actor.state->linearDamping), BulletDamping(actor.state->angularDamping));
+}
+
+void BulletPhysicsKit::SetAngularDamping(KitActor& handle, float damping)
+{
+    BulletActor& actor = Of(handle);
+    if (!actor.dynamic)
+        return;
+    actor.state->angularDamping = damping;
+    actor.body->setDamping(BulletDamping(actor.state->linearDamping), BulletDamping(actor.state->angularDamping));
+}
+
+void BulletPhysicsKit::SetActorFlag(KitActor& handle, KitActorFlag flag, bool on)
+{
+    BulletActor& actor = Of(handle);
+    actor.actorFlags = on ? (actor.actorFlags | flag) : (actor.actorFlags & ~uint32_t(flag));
+    if (!actor.dynamic || flag != kKitActorDisableGravity)
+        return;
+    btRigidBody& body = *actor.body;
+    body.setFlags(on ? (body.getFlags() | BT_DISABLE_WORLD_GRAVITY) : (body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY));
+    body.setGravity(on ? btVector3(0.0f, 0.0f, 0.0f) : ToBullet(m_State->gravity));
+}
+
+void BulletPhysicsKit::SetKinematicTarget(KitActor& handle, const KitPose& target)
+{
+    BulletActor& actor = Of(handle);
+    if (!actor.dynamic || (actor.rigidBodyFlags & kKitRigidBodyKinematic) == 0)
+        return;
+    actor.state->hasKinematicTarget = true;
+    actor.state->kinematicTarget = target;
+}
+
+bool BulletPhysicsKit::GetKinematicTarget(const KitActor& handle, KitPose& target) const
+{
+    const BulletBodyState& state = StateOf(handle);
+    target = state.kinematicTarget;
+    return state.hasKinematicTarget;
+}
+
+bool BulletPhysicsKit::IsSleeping(const KitActor& handle) const
+{
+    const BulletActor& actor = Of(handle);
+    return !actor.inScene || (actor.dynamic && actor.body->getActivationState() == ISLAND_SLEEPING);
+}
+
+void BulletPhysicsKit::PutToSleep(KitActor& handle)
+{
+    BulletActor& actor = Of(handle);
+    if (!actor.dynamic || (actor.rigidBodyFlags & kKitRigidBodyKinematic) != 0)
+        return;
+    actor.body->setLinearVelocity(btVector3(0.0f, 0.0f, 0.0f));
+    actor.body->setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
+    actor.body->setActivationState(ISLAND_SLEEPING);
+}
+
+void BulletPhysicsKit::SetSleepThreshold(KitActor& handle, float threshold)
+{
+    BulletActor& actor = Of(handle);
+    if (!actor.dynamic)
+        return;
+    actor.state->sleepThreshold = threshold;
+    actor.body->setSleepingThresholds(SleepSpeed(threshold), SleepSpeed(threshold));
+}
+
+void BulletPhysicsKit::SetSolverIterationCounts(KitActor& handle, int positionIterations, int velocityIterations)
+{
+    if (BulletBodyState* state = Of(handle).state.get())
+    {
+        state->positionIterations = positionIterations;
+        state->velocityIterations = velocityIterations;
+    }
+}
+
+void BulletPhysicsKit::SetMaxAngularVelocity(KitActor& actor, float speed)
+{
+    if (BulletBodyState* state = Of(actor).state.get())
+        state->maxAngularVelocity = speed;
+}
+
+void BulletPhysicsKit::SetMaxDepenetrationVelocity(KitActor& actor, float speed)
+{
+    if (BulletBodyState* state = Of(actor).state.get())
+        state->maxDepenetrationVelocity = speed;
+}
+
+Vector3f BulletPhysicsKit::GetMassSpaceInertiaTensor(const KitActor& actor) const  { return StateOf(actor).inertia; }
+KitPose  BulletPhysicsKit::GetCMassLocalPose(const KitActor& actor) const          { return StateOf(actor).massFrame; }
+float    BulletPhysicsKit::GetLinearDamping(const KitActor& actor) const           { return StateOf(actor).linearDamping; }
+float    BulletPhysicsKit::GetAngularDamping(const KitActor& actor) const          { return StateOf(actor).angularDamping; }
+uint32_t BulletPhysicsKit::GetActorFlags(const KitActor& actor) const              { return Of(actor).actorFlags; }
+float    BulletPhysicsKit::GetSleepThreshold(const KitActor& actor) const          { return StateOf(actor).sleepThreshold; }
+int      BulletPhysicsKit::GetSolverPositionIterations(const KitActor& actor) const { return StateOf(actor).positionIterations; }
+float    BulletPhysicsKit::GetMaxAngularVelocity(const KitActor& actor) const      { return StateOf(actor).maxAngularVelocity; }
+float    BulletPhysicsKit::GetMaxDepenetrationVelocity(const KitActor& actor) const { return StateOf(actor).maxDepenetrationVelocity; }
+
+Vector3f BulletPhysicsKit::GetLinearVelocity(const KitActor& handle) const
+{
+    const BulletActor& actor = Of(handle);
+    return actor.dynamic ? FromBullet(actor.body->getLinearVelocity()) : Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+Vector3f BulletPhysicsKit::GetAngularVelocity(const KitActor& handle) const
+{
+    const BulletActor& actor = Of(handle);
+    return actor.dynamic ? FromBullet(actor.body->getAngularVelocity()) : Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+int BulletPhysicsKit::GetShapeCount(const KitActor& actor) const
+{
+    return int(Of(actor).shapes.size());
+}
+
+int BulletPhysicsKit::GetShapes(const KitActor& handle, KitShape** shapes, int capacity, int start) const
+{
+    const BulletActor& actor = Of(handle);
+    int written = 0;
+    for (int i = start < 0 ? 0 : start; i < int(actor.shapes.size()) && written < capacity; ++i)
+        shapes[written++] = HandleOf(*actor.shapes[size_t(i)]);
+    return written;
 }

@@ -2,13 +2,21 @@
 
 // The physics kit over Bullet (single precision). What is real: actors (a static actor is one
 // collision object with one shape; a dynamic actor is a rigid body with a compound shape whose
-// children are its shapes at their local poses), geometries (box; capsule along X; convex hull
+// children are its shapes at their local poses, in its mass frame; its trigger shapes are ghost
+// objects that follow it), the step of a discrete dynamics world (one fixed step per Simulate),
+// kinematic targets, damping, gravity and sleeping, geometries (box; capsule along X; convex hull
 // with a per-axis scale; triangle mesh in a scaled BVH), friction and restitution, mass and
 // inertia, world bounds and ray queries. What is only stored: the static friction (Bullet keeps
 // one friction, the dynamic one), rest and contact offsets, the visualization flag and the filter
 // records (read by the engine's own filter). Combine modes are applied through Bullet's combine
 // hooks from the first shape's material of each object; when the two modes differ the greater
 // wins: max over multiply over min over average. A static trigger does not respond to contacts.
+// Reports: after each step the contact manifolds are compared with the last step's: a shape pair
+// with points is found or persists, one without is lost; Bullet keeps at most 4 points per pair.
+// A pair of sleeping bodies persists silently. The engine's filter runs as Bullet's overlap filter
+// (per object pair: kept when any of their shape pairs is) and again per reported shape pair.
+// Solver iterations and the maximum depenetration speed are only stored; the maximum angular
+// speed is applied after each step; damping d becomes Bullet's 1 - e^-d.
 // The material count is capped at kMaxMaterials here, as the kit's own limit.
 
 #include "External/PhysX/PhysicsKit.h"
@@ -29,6 +37,17 @@ public:
 
     KitScene* GetScene() override;
     void      AddActor(KitScene& scene, KitActor& actor) override;
+    void      SetGravity(KitScene& scene, const Vector3f& gravity) override;
+    Vector3f  GetGravity(const KitScene& scene) const override;
+    void      SetBounceThreshold(KitScene& scene, float speed) override;
+    float     GetBounceThreshold(const KitScene& scene) const override;
+    void      SetFilter(KitScene& scene, KitFilter* filter) override;
+    void      SetSimulationEvents(KitScene& scene, KitSimulationEvents* events) override;
+    void      SetDispatcher(KitScene& scene, KitDispatcher* dispatcher) override;
+    void      Simulate(KitScene& scene, float dt, KitTask* completion) override;
+    bool      FetchResults(KitScene& scene) override;
+    void      ResetFiltering(KitScene& scene, KitActor& actor) override;
+    KitStatistics GetStatistics(const KitScene& scene) const override;
     KitActor* CreateStaticActor(const KitPose& pose) override;
     KitActor* CreateDynamicActor(const KitPose& pose) override;
     void      ReleaseActor(KitActor& actor) override;
@@ -42,8 +61,37 @@ public:
     void      SetRigidBodyFlag(KitActor& actor, KitRigidBodyFlag flag, bool on) override;
     void      WakeUp(KitActor& actor) override;
     void      DetachShape(KitActor& actor, KitShape& shape, bool wakeOnLostTouch) override;
-    void      SetMassAndUpdateInertia(KitActor& actor, float mass) override;
+    int       GetShapeCount(const KitActor& actor) const override;
+    int       GetShapes(const KitActor& actor, KitShape** shapes, int capacity, int start) const override;
+    void      SetMassAndUpdateInertia(KitActor& actor, float mass, const Vector3f* centre = nullptr) override;
     float     GetMass(const KitActor& actor) const override;
+    void      SetMass(KitActor& actor, float mass) override;
+    void      SetMassSpaceInertiaTensor(KitActor& actor, const Vector3f& inertia) override;
+    Vector3f  GetMassSpaceInertiaTensor(const KitActor& actor) const override;
+    void      SetCMassLocalPose(KitActor& actor, const KitPose& pose) override;
+    KitPose   GetCMassLocalPose(const KitActor& actor) const override;
+    void      SetLinearVelocity(KitActor& actor, const Vector3f& velocity, bool wake) override;
+    Vector3f  GetLinearVelocity(const KitActor& actor) const override;
+    void      SetAngularVelocity(KitActor& actor, const Vector3f& velocity, bool wake) override;
+    Vector3f  GetAngularVelocity(const KitActor& actor) const override;
+    void      SetLinearDamping(KitActor& actor, float damping) override;
+    float     GetLinearDamping(const KitActor& actor) const override;
+    void      SetAngularDamping(KitActor& actor, float damping) override;
+    float     GetAngularDamping(const KitActor& actor) const override;
+    void      SetActorFlag(KitActor& actor, KitActorFlag flag, bool on) override;
+    uint32_t  GetActorFlags(const KitActor& actor) const override;
+    void      SetKinematicTarget(KitActor& actor, const KitPose& target) override;
+    bool      GetKinematicTarget(const KitActor& actor, KitPose& target) const override;
+    bool      IsSleeping(const KitActor& actor) const override;
+    void      PutToSleep(KitActor& actor) override;
+    void      SetSleepThreshold(KitActor& actor, float threshold) override;
+    float     GetSleepThreshold(const KitActor& actor) const override;
+    void      SetSolverIterationCounts(KitActor& actor, int positionIterations, int velocityIterations) override;
+    int       GetSolverPositionIterations(const KitActor& actor) const override;
+    void      SetMaxAngularVelocity(KitActor& actor, float speed) override;
+    float     GetMaxAngularVelocity(const KitActor& actor) const override;
+    void      SetMaxDepenetrationVelocity(KitActor& actor, float speed) override;
+    float     GetMaxDepenetrationVelocity(const KitActor& actor) const override;
 
     KitShape* CreateShape(KitActor& actor, const KitGeometry& geometry, KitMaterial& material, uint32_t flags) override;
     void      SetShapeUserData(KitShape& shape, void* data) override;

@@ -25,6 +25,10 @@ struct KitShape;
 struct KitMaterial;
 struct KitMesh;
 struct KitScene;
+class KitDispatcher;
+class KitFilter;
+class KitSimulationEvents;
+class KitTask;
 
 struct KitPose
 {
@@ -73,6 +77,11 @@ enum KitRigidBodyFlag
     kKitRigidBodyContinuous = 4,
 };
 
+enum KitActorFlag
+{
+    kKitActorDisableGravity = 2,
+};
+
 // Combine modes of two touching materials' values.
 enum KitCombineMode
 {
@@ -115,6 +124,16 @@ struct KitRaycastHit
     float     u = 0.0f, v = 0.0f;
 };
 
+// The scene's counts of actors and touching shape pairs.
+struct KitStatistics
+{
+    int activeDynamic = 0;                          // awake, not kinematic
+    int activeKinematic = 0;
+    int dynamic = 0;                                // every dynamic actor in the scene, kinematic ones included
+    int statics = 0;
+    int pairs = 0;                                  // touching shape pairs of the last step
+};
+
 struct KitBounds
 {
     Vector3f min, max;
@@ -130,6 +149,25 @@ public:
     // --- Scene ---
     virtual KitScene* GetScene() = 0;                                           // the one rigid-body scene
     virtual void      AddActor(KitScene& scene, KitActor& actor) = 0;
+    virtual void      SetGravity(KitScene& scene, const Vector3f& gravity) = 0;
+    virtual Vector3f  GetGravity(const KitScene& scene) const = 0;
+    // Below this relative speed contacts do not bounce.
+    virtual void      SetBounceThreshold(KitScene& scene, float speed) = 0;
+    virtual float     GetBounceThreshold(const KitScene& scene) const = 0;
+    // The engine's parts of the step (null: none; every pair interacts, nothing is reported and
+    // the step runs on the caller of FetchResults).
+    virtual void      SetFilter(KitScene& scene, KitFilter* filter) = 0;
+    virtual void      SetSimulationEvents(KitScene& scene, KitSimulationEvents* events) = 0;
+    virtual void      SetDispatcher(KitScene& scene, KitDispatcher* dispatcher) = 0;
+    // Starts one step of dt seconds as the task "Simulate" of the dispatcher; completion runs once
+    // that work is done. Actors must not change until FetchResults.
+    virtual void      Simulate(KitScene& scene, float dt, KitTask* completion) = 0;
+    // Ends the step (running it here when it has not run) and delivers its reports on the calling
+    // thread; false when no step was started.
+    virtual bool      FetchResults(KitScene& scene) = 0;
+    // The actor's pairs are filtered again at the next step.
+    virtual void      ResetFiltering(KitScene& scene, KitActor& actor) = 0;
+    virtual KitStatistics GetStatistics(const KitScene& scene) const = 0;
 
     // --- Actors ---
     virtual KitActor* CreateStaticActor(const KitPose& pose) = 0;               // null when refused
@@ -145,9 +183,46 @@ public:
     virtual void      SetRigidBodyFlag(KitActor& actor, KitRigidBodyFlag flag, bool on) = 0;
     virtual void      WakeUp(KitActor& actor) = 0;                              // dynamic actors in a scene
     virtual void      DetachShape(KitActor& actor, KitShape& shape, bool wakeOnLostTouch) = 0;  // frees the shape
-    // A dynamic actor's mass and inertia from its simulation shapes (no mass-local pose).
-    virtual void      SetMassAndUpdateInertia(KitActor& actor, float mass) = 0;
+    virtual int       GetShapeCount(const KitActor& actor) const = 0;
+    // Up to capacity of the actor's shapes from index start, in creation order; the count written.
+    virtual int       GetShapes(const KitActor& actor, KitShape** shapes, int capacity, int start) const = 0;
+    // A dynamic actor's mass, mass frame and inertia from its simulation shapes of equal density;
+    // with a centre, the mass frame keeps that centre.
+    virtual void      SetMassAndUpdateInertia(KitActor& actor, float mass, const Vector3f* centre = nullptr) = 0;
     virtual float     GetMass(const KitActor& actor) const = 0;
+
+    // --- Dynamic actors (static ones ignore the setters and answer zero) ---
+    virtual void      SetMass(KitActor& actor, float mass) = 0;
+    // The inertia about the mass frame's axes; a zero component locks rotation about that axis.
+    virtual void      SetMassSpaceInertiaTensor(KitActor& actor, const Vector3f& inertia) = 0;
+    virtual Vector3f  GetMassSpaceInertiaTensor(const KitActor& actor) const = 0;
+    // The mass frame in actor space: the centre of mass and the inertia's axes.
+    virtual void      SetCMassLocalPose(KitActor& actor, const KitPose& pose) = 0;
+    virtual KitPose   GetCMassLocalPose(const KitActor& actor) const = 0;
+    virtual void      SetLinearVelocity(KitActor& actor, const Vector3f& velocity, bool wake) = 0;
+    virtual Vector3f  GetLinearVelocity(const KitActor& actor) const = 0;
+    virtual void      SetAngularVelocity(KitActor& actor, const Vector3f& velocity, bool wake) = 0;
+    virtual Vector3f  GetAngularVelocity(const KitActor& actor) const = 0;
+    virtual void      SetLinearDamping(KitActor& actor, float damping) = 0;
+    virtual float     GetLinearDamping(const KitActor& actor) const = 0;
+    virtual void      SetAngularDamping(KitActor& actor, float damping) = 0;
+    virtual float     GetAngularDamping(const KitActor& actor) const = 0;
+    virtual void      SetActorFlag(KitActor& actor, KitActorFlag flag, bool on) = 0;
+    virtual uint32_t  GetActorFlags(const KitActor& actor) const = 0;
+    // A kinematic actor moves to its target during the next step, with the velocity that takes.
+    virtual void      SetKinematicTarget(KitActor& actor, const KitPose& target) = 0;
+    virtual bool      GetKinematicTarget(const KitActor& actor, KitPose& target) const = 0;  // false without one
+    virtual bool      IsSleeping(const KitActor& actor) const = 0;              // true out of a scene
+    virtual void      PutToSleep(KitActor& actor) = 0;
+    // The mass-normalised kinetic energy below which the actor may sleep.
+    virtual void      SetSleepThreshold(KitActor& actor, float threshold) = 0;
+    virtual float     GetSleepThreshold(const KitActor& actor) const = 0;
+    virtual void      SetSolverIterationCounts(KitActor& actor, int positionIterations, int velocityIterations) = 0;
+    virtual int       GetSolverPositionIterations(const KitActor& actor) const = 0;
+    virtual void      SetMaxAngularVelocity(KitActor& actor, float speed) = 0;
+    virtual float     GetMaxAngularVelocity(const KitActor& actor) const = 0;
+    virtual void      SetMaxDepenetrationVelocity(KitActor& actor, float speed) = 0;
+    virtual float     GetMaxDepenetrationVelocity(const KitActor& actor) const = 0;
 
     // --- Shapes ---
     virtual KitShape* CreateShape(KitActor& actor, const KitGeometry& geometry, KitMaterial& material, uint32_t flags) = 0;

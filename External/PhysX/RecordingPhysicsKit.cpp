@@ -61,6 +61,24 @@ RecordingPhysicsKit::RecordingPhysicsKit()
     material.values.dynamicFriction = 0.6f;
 }
 
+// The started step: its task, run by the dispatcher (or by FetchResults without one), runs the
+// completion task after it.
+struct RecordingPhysicsKit::StepTask : KitTask
+{
+    KitTask* completion = nullptr;
+    bool ran = false;
+    const char* GetName() const override { return "Simulate"; }
+    void Run() override
+    {
+        ran = true;
+        if (completion != nullptr)
+        {
+            completion->Run();
+            completion->Release();
+        }
+    }
+};
+
 RecordingPhysicsKit::~RecordingPhysicsKit() = default;
 
 bool RecordingPhysicsKit::Called(const std::string& call) const
@@ -151,6 +169,7 @@ void RecordingPhysicsKit::SetRigidBodyFlag(KitActor& actor, KitRigidBodyFlag fla
 
 void RecordingPhysicsKit::WakeUp(KitActor& actor)
 {
+    Of(actor).sleeping = false;
     Log(Format("WakeUp actor#%d", Of(actor).id));
 }
 
@@ -164,10 +183,19 @@ void RecordingPhysicsKit::DetachShape(KitActor& handle, KitShape& shapeHandle, b
     Log(Format("DetachShape actor#%d shape#%d wake %d", actor.id, shape.id, int(wakeOnLostTouch)));
 }
 
-void RecordingPhysicsKit::SetMassAndUpdateInertia(KitActor& actor, float mass)
+void RecordingPhysicsKit::SetMassAndUpdateInertia(KitActor& handle, float mass, const Vector3f* centre)
 {
-    Of(actor).mass = mass;
-    Log(Format("SetMassAndUpdateInertia actor#%d %.9g", Of(actor).id, mass));
+    Actor& actor = Of(handle);
+    actor.mass = mass;
+    if (centre != nullptr)
+    {
+        actor.massFrame.p = *centre;
+        Log(Format("SetMassAndUpdateInertia actor#%d %.9g centre %g %g %g", actor.id, mass, centre->x, centre->y, centre->z));
+    }
+    else
+    {
+        Log(Format("SetMassAndUpdateInertia actor#%d %.9g", actor.id, mass));
+    }
 }
 
 KitShape* RecordingPhysicsKit::CreateShape(KitActor& actorHandle, const KitGeometry& geometry, KitMaterial& material, uint32_t flags)
@@ -371,4 +399,211 @@ int RecordingPhysicsKit::Raycast(const Vector3f& origin, const Vector3f& directi
     for (int i = 0; i < count; ++i)
         hits[i] = answeredHits[size_t(i)];
     return count;
+}
+
+// ---- Scene ----------------------------------------------------------------------------------
+
+void RecordingPhysicsKit::SetGravity(KitScene&, const Vector3f& gravity)
+{
+    m_Gravity = gravity;
+    Log(Format("SetGravity %g %g %g", gravity.x, gravity.y, gravity.z));
+}
+
+Vector3f RecordingPhysicsKit::GetGravity(const KitScene&) const { return m_Gravity; }
+
+void RecordingPhysicsKit::SetBounceThreshold(KitScene&, float speed)
+{
+    m_BounceThreshold = speed;
+    Log("SetBounceThreshold " + ValueText(speed));
+}
+
+float RecordingPhysicsKit::GetBounceThreshold(const KitScene&) const { return m_BounceThreshold; }
+void RecordingPhysicsKit::SetFilter(KitScene&, KitFilter* filter) { m_Filter = filter; }
+void RecordingPhysicsKit::SetSimulationEvents(KitScene&, KitSimulationEvents* events) { m_Events = events; }
+void RecordingPhysicsKit::SetDispatcher(KitScene&, KitDispatcher* dispatcher) { m_Dispatcher = dispatcher; }
+
+void RecordingPhysicsKit::Simulate(KitScene&, float dt, KitTask* completion)
+{
+    Log("Simulate " + ValueText(dt));
+    m_Step.reset(new StepTask());
+    m_Step->completion = completion;
+    if (m_Dispatcher != nullptr)
+        m_Dispatcher->SubmitTask(*m_Step);
+}
+
+bool RecordingPhysicsKit::FetchResults(KitScene&)
+{
+    if (m_Step == nullptr)
+        return false;
+    if (!m_Step->ran)
+        m_Step->Run();
+    m_Step.reset();
+    ++m_Steps;
+    Log("FetchResults");
+    std::vector<KitContactPair> contacts;
+    std::vector<KitTriggerPair> triggers;
+    contacts.swap(reportedContacts);
+    triggers.swap(reportedTriggers);
+    if (m_Events != nullptr)
+    {
+        if (!contacts.empty())
+            m_Events->OnContact(contacts.data(), int(contacts.size()));
+        if (!triggers.empty())
+            m_Events->OnTrigger(triggers.data(), int(triggers.size()));
+    }
+    reportedPoints.clear();
+    return true;
+}
+
+void RecordingPhysicsKit::ResetFiltering(KitScene&, KitActor& actor)
+{
+    Log(Format("ResetFiltering actor#%d", Of(actor).id));
+}
+
+// ---- Dynamic actors -------------------------------------------------------------------------
+
+namespace
+{
+std::string VectorText(const Vector3f& v) { return Format("%.9g %.9g %.9g", v.x, v.y, v.z); }
+}
+
+void RecordingPhysicsKit::SetMass(KitActor& actor, float mass)
+{
+    Of(actor).mass = mass;
+    Log(Format("SetMass actor#%d %s", Of(actor).id, ValueText(mass).c_str()));
+}
+
+void RecordingPhysicsKit::SetMassSpaceInertiaTensor(KitActor& actor, const Vector3f& inertia)
+{
+    Of(actor).inertia = inertia;
+    Log(Format("SetMassSpaceInertiaTensor actor#%d %s", Of(actor).id, VectorText(inertia).c_str()));
+}
+
+void RecordingPhysicsKit::SetCMassLocalPose(KitActor& actor, const KitPose& pose)
+{
+    Of(actor).massFrame = pose;
+    Log(Format("SetCMassLocalPose actor#%d %s", Of(actor).id, DescribePose(pose).c_str()));
+}
+
+void RecordingPhysicsKit::SetLinearVelocity(KitActor& actor, const Vector3f& velocity, bool wake)
+{
+    Of(actor).linearVelocity = velocity;
+    Log(Format("SetLinearVelocity actor#%d %s wake %d", Of(actor).id, VectorText(velocity).c_str(), int(wake)));
+}
+
+void RecordingPhysicsKit::SetAngularVelocity(KitActor& actor, const Vector3f& velocity, bool wake)
+{
+    Of(actor).angularVelocity = velocity;
+    Log(Format("SetAngularVelocity actor#%d %s wake %d", Of(actor).id, VectorText(velocity).c_str(), int(wake)));
+}
+
+void RecordingPhysicsKit::SetLinearDamping(KitActor& actor, float damping)
+{
+    Of(actor).linearDamping = damping;
+    Log(Format("SetLinearDamping actor#%d %s", Of(actor).id, ValueText(damping).c_str()));
+}
+
+void RecordingPhysicsKit::SetAngularDamping(KitActor& actor, float damping)
+{
+    Of(actor).angularDamping = damping;
+    Log(Format("SetAngularDamping actor#%d %s", Of(actor).id, ValueText(damping).c_str()));
+}
+
+void RecordingPhysicsKit::SetActorFlag(KitActor& actor, KitActorFlag flag, bool on)
+{
+    uint32_t& flags = Of(actor).actorFlags;
+    flags = on ? (flags | flag) : (flags & ~uint32_t(flag));
+    Log(Format("SetActorFlag actor#%d %d %d", Of(actor).id, int(flag), int(on)));
+}
+
+void RecordingPhysicsKit::SetKinematicTarget(KitActor& actor, const KitPose& target)
+{
+    Of(actor).hasKinematicTarget = true;
+    Of(actor).kinematicTarget = target;
+    Log(Format("SetKinematicTarget actor#%d %s", Of(actor).id, DescribePose(target).c_str()));
+}
+
+bool RecordingPhysicsKit::GetKinematicTarget(const KitActor& actor, KitPose& target) const
+{
+    target = Of(actor).kinematicTarget;
+    return Of(actor).hasKinematicTarget;
+}
+
+void RecordingPhysicsKit::PutToSleep(KitActor& actor)
+{
+    Of(actor).sleeping = true;
+    Log(Format("PutToSleep actor#%d", Of(actor).id));
+}
+
+void RecordingPhysicsKit::SetSleepThreshold(KitActor& actor, float threshold)
+{
+    Of(actor).sleepThreshold = threshold;
+    Log(Format("SetSleepThreshold actor#%d %s", Of(actor).id, ValueText(threshold).c_str()));
+}
+
+void RecordingPhysicsKit::SetSolverIterationCounts(KitActor& actor, int positionIterations, int velocityIterations)
+{
+    Of(actor).positionIterations = positionIterations;
+    Of(actor).velocityIterations = velocityIterations;
+    Log(Format("SetSolverIterationCounts actor#%d %d %d", Of(actor).id, positionIterations, velocityIterations));
+}
+
+void RecordingPhysicsKit::SetMaxAngularVelocity(KitActor& actor, float speed)
+{
+    Of(actor).maxAngularVelocity = speed;
+    Log(Format("SetMaxAngularVelocity actor#%d %s", Of(actor).id, ValueText(speed).c_str()));
+}
+
+void RecordingPhysicsKit::SetMaxDepenetrationVelocity(KitActor& actor, float speed)
+{
+    Of(actor).maxDepenetrationVelocity = speed;
+    Log(Format("SetMaxDepenetrationVelocity actor#%d %s", Of(actor).id, ValueText(speed).c_str()));
+}
+
+Vector3f RecordingPhysicsKit::GetMassSpaceInertiaTensor(const KitActor& actor) const { return Of(actor).inertia; }
+KitPose  RecordingPhysicsKit::GetCMassLocalPose(const KitActor& actor) const        { return Of(actor).massFrame; }
+Vector3f RecordingPhysicsKit::GetLinearVelocity(const KitActor& actor) const        { return Of(actor).linearVelocity; }
+Vector3f RecordingPhysicsKit::GetAngularVelocity(const KitActor& actor) const       { return Of(actor).angularVelocity; }
+float    RecordingPhysicsKit::GetLinearDamping(const KitActor& actor) const         { return Of(actor).linearDamping; }
+float    RecordingPhysicsKit::GetAngularDamping(const KitActor& actor) const        { return Of(actor).angularDamping; }
+uint32_t RecordingPhysicsKit::GetActorFlags(const KitActor& actor) const            { return Of(actor).actorFlags; }
+bool     RecordingPhysicsKit::IsSleeping(const KitActor& actor) const               { return !Of(actor).inScene || Of(actor).sleeping; }
+float    RecordingPhysicsKit::GetSleepThreshold(const KitActor& actor) const        { return Of(actor).sleepThreshold; }
+int      RecordingPhysicsKit::GetSolverPositionIterations(const KitActor& actor) const { return Of(actor).positionIterations; }
+float    RecordingPhysicsKit::GetMaxAngularVelocity(const KitActor& actor) const    { return Of(actor).maxAngularVelocity; }
+float    RecordingPhysicsKit::GetMaxDepenetrationVelocity(const KitActor& actor) const { return Of(actor).maxDepenetrationVelocity; }
+
+int RecordingPhysicsKit::GetShapeCount(const KitActor& actor) const
+{
+    return int(Of(actor).shapes.size());
+}
+
+int RecordingPhysicsKit::GetShapes(const KitActor& handle, KitShape** shapes, int capacity, int start) const
+{
+    const Actor& actor = Of(handle);
+    int written = 0;
+    for (int i = start < 0 ? 0 : start; i < int(actor.shapes.size()) && written < capacity; ++i)
+        shapes[written++] = reinterpret_cast<KitShape*>(actor.shapes[size_t(i)]);
+    return written;
+}
+
+KitStatistics RecordingPhysicsKit::GetStatistics(const KitScene&) const
+{
+    KitStatistics statistics;
+    for (const Actor& actor : m_Actors)
+    {
+        if (actor.released || !actor.inScene)
+            continue;
+        if (!actor.dynamic)
+        {
+            ++statistics.statics;
+            continue;
+        }
+        ++statistics.dynamic;
+        if ((actor.rigidBodyFlags & kKitRigidBodyKinematic) != 0)
+            ++statistics.activeKinematic;
+        else if (!actor.sleeping)
+            ++statistics.activeDynamic;
+    }
+    return statistics;
 }

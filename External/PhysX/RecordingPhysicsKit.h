@@ -6,8 +6,10 @@
 // numbered from 1 in creation order per kind, and released ones stay readable until the kit goes.
 
 #include "External/PhysX/PhysicsKit.h"
+#include "External/PhysX/PhysicsKitSimulation.h"
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,7 +39,22 @@ public:
         void* userData = nullptr;
         bool inScene = false;
         uint32_t rigidBodyFlags = 0;
+        uint32_t actorFlags = 0;
         float mass = 1.0f;
+        Vector3f inertia = Vector3f(1.0f, 1.0f, 1.0f);
+        KitPose massFrame;
+        Vector3f linearVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+        Vector3f angularVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+        float linearDamping = 0.0f;
+        float angularDamping = 0.05f;
+        bool hasKinematicTarget = false;
+        KitPose kinematicTarget;
+        bool sleeping = false;
+        float sleepThreshold = 0.005f;
+        int positionIterations = 4;
+        int velocityIterations = 1;
+        float maxAngularVelocity = 7.0f;
+        float maxDepenetrationVelocity = 1e32f;
         std::vector<Shape*> shapes;
         bool released = false;
     };
@@ -86,8 +103,28 @@ public:
     KitBounds answeredBounds{Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f)};
     std::vector<KitRaycastHit> answeredHits;
 
+    // What the next FetchResults reports, then forgets (the points of a pair are pointed into
+    // reportedPoints by the test).
+    std::vector<KitContactPair> reportedContacts;
+    std::vector<KitContactPoint> reportedPoints;
+    std::vector<KitTriggerPair> reportedTriggers;
+    KitFilter* GetFilter() const                    { return m_Filter; }
+    KitDispatcher* GetDispatcher() const            { return m_Dispatcher; }
+    int SimulatedSteps() const                      { return m_Steps; }
+
     KitScene* GetScene() override;
     void      AddActor(KitScene& scene, KitActor& actor) override;
+    void      SetGravity(KitScene& scene, const Vector3f& gravity) override;
+    Vector3f  GetGravity(const KitScene& scene) const override;
+    void      SetBounceThreshold(KitScene& scene, float speed) override;
+    float     GetBounceThreshold(const KitScene& scene) const override;
+    void      SetFilter(KitScene& scene, KitFilter* filter) override;
+    void      SetSimulationEvents(KitScene& scene, KitSimulationEvents* events) override;
+    void      SetDispatcher(KitScene& scene, KitDispatcher* dispatcher) override;
+    void      Simulate(KitScene& scene, float dt, KitTask* completion) override;
+    bool      FetchResults(KitScene& scene) override;
+    void      ResetFiltering(KitScene& scene, KitActor& actor) override;
+    KitStatistics GetStatistics(const KitScene& scene) const override;
     KitActor* CreateStaticActor(const KitPose& pose) override;
     KitActor* CreateDynamicActor(const KitPose& pose) override;
     void      ReleaseActor(KitActor& actor) override;
@@ -101,8 +138,37 @@ public:
     void      SetRigidBodyFlag(KitActor& actor, KitRigidBodyFlag flag, bool on) override;
     void      WakeUp(KitActor& actor) override;
     void      DetachShape(KitActor& actor, KitShape& shape, bool wakeOnLostTouch) override;
-    void      SetMassAndUpdateInertia(KitActor& actor, float mass) override;
+    int       GetShapeCount(const KitActor& actor) const override;
+    int       GetShapes(const KitActor& actor, KitShape** shapes, int capacity, int start) const override;
+    void      SetMassAndUpdateInertia(KitActor& actor, float mass, const Vector3f* centre = nullptr) override;
     float     GetMass(const KitActor& actor) const override;
+    void      SetMass(KitActor& actor, float mass) override;
+    void      SetMassSpaceInertiaTensor(KitActor& actor, const Vector3f& inertia) override;
+    Vector3f  GetMassSpaceInertiaTensor(const KitActor& actor) const override;
+    void      SetCMassLocalPose(KitActor& actor, const KitPose& pose) override;
+    KitPose   GetCMassLocalPose(const KitActor& actor) const override;
+    void      SetLinearVelocity(KitActor& actor, const Vector3f& velocity, bool wake) override;
+    Vector3f  GetLinearVelocity(const KitActor& actor) const override;
+    void      SetAngularVelocity(KitActor& actor, const Vector3f& velocity, bool wake) override;
+    Vector3f  GetAngularVelocity(const KitActor& actor) const override;
+    void      SetLinearDamping(KitActor& actor, float damping) override;
+    float     GetLinearDamping(const KitActor& actor) const override;
+    void      SetAngularDamping(KitActor& actor, float damping) override;
+    float     GetAngularDamping(const KitActor& actor) const override;
+    void      SetActorFlag(KitActor& actor, KitActorFlag flag, bool on) override;
+    uint32_t  GetActorFlags(const KitActor& actor) const override;
+    void      SetKinematicTarget(KitActor& actor, const KitPose& target) override;
+    bool      GetKinematicTarget(const KitActor& actor, KitPose& target) const override;
+    bool      IsSleeping(const KitActor& actor) const override;
+    void      PutToSleep(KitActor& actor) override;
+    void      SetSleepThreshold(KitActor& actor, float threshold) override;
+    float     GetSleepThreshold(const KitActor& actor) const override;
+    void      SetSolverIterationCounts(KitActor& actor, int positionIterations, int velocityIterations) override;
+    int       GetSolverPositionIterations(const KitActor& actor) const override;
+    void      SetMaxAngularVelocity(KitActor& actor, float speed) override;
+    float     GetMaxAngularVelocity(const KitActor& actor) const override;
+    void      SetMaxDepenetrationVelocity(KitActor& actor, float speed) override;
+    float     GetMaxDepenetrationVelocity(const KitActor& actor) const override;
 
     KitShape* CreateShape(KitActor& actor, const KitGeometry& geometry, KitMaterial& material, uint32_t flags) override;
     void      SetShapeUserData(KitShape& shape, void* data) override;
@@ -157,6 +223,14 @@ private:
     std::deque<Material> m_Materials;
     std::deque<Mesh>     m_Meshes;
     int m_Scene = 0;                                // the scene handle's target
+    Vector3f m_Gravity = Vector3f(0.0f, 0.0f, 0.0f);
+    float m_BounceThreshold = 2.0f;
+    KitFilter* m_Filter = nullptr;
+    KitSimulationEvents* m_Events = nullptr;
+    KitDispatcher* m_Dispatcher = nullptr;
+    struct StepTask;
+    std::unique_ptr<StepTask> m_Step;               // the started step, until fetched
+    int m_Steps = 0;
     int m_LiveMaterials = 1;
     uint32_t m_Refusals = 0;
     mutable std::vector<std::string> m_Calls;

@@ -15,6 +15,8 @@ namespace TolvaEngine
         public extern PhysicMaterial material { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         // The material as named, shared with every other user of it; null for the default.
         public extern PhysicMaterial sharedMaterial { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        // The body the collider moves with; null for a static collider.
+        public extern Rigidbody attachedRigidbody { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         // The world-space box around the shape.
         public Bounds bounds { get { Bounds b; INTERNAL_get_bounds(out b); return b; } }
 

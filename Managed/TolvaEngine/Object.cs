@@ -266,8 +266,6 @@ namespace TolvaEngine
         internal double m_TimeStamp;
     }
 
-    public class Collision {}
-
     public class Collision2D {}
 }
 

@@ -12,7 +12,6 @@
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -46,11 +45,6 @@ enum
     kBodyCollisionsDisabled = 16,
 };
 
-// Pending mesh-collider messages are reported at the simulation step.
-void ReportPendingPhysicsMessages()
-{
-    GetPhysicsManager().ReportMeshColliderMessages();
-}
 }
 
 uint32_t ColliderNotificationsForMask(uint32_t mask)
@@ -81,7 +75,8 @@ Collider::Collider(MemLabelId label, ObjectCreationMode mode)
 
 Collider::~Collider()
 {
-    // Subclasses clean up their own shapes; nothing is left here to release.
+    // Subclasses clean up their own shapes; the trigger pairs that name this collider go.
+    GetPhysicsManager().RemoveTriggerPairsOfCollider(*this);
 }
 
 void Collider::InitializeClass()
@@ -89,13 +84,6 @@ void Collider::InitializeClass()
     Tolva::GameObject::RegisterMessageHandler(GetClassIDStatic(), kLayerChanged, OnLayerChanged, kNoParameter);
     Tolva::GameObject::RegisterMessageHandler(GetClassIDStatic(), kForceRecreateCollider, OnForceRecreate, kNoParameter);
     Tolva::GameObject::RegisterMessageHandler(GetClassIDStatic(), kTransformChanged, OnTransformChanged, kIntParameter);
-    gPlayerLoopCallbacks.PhysicsFixedStep = ReportPendingPhysicsMessages;
-}
-
-void Collider::CleanupClass()
-{
-    if (gPlayerLoopCallbacks.PhysicsFixedStep == ReportPendingPhysicsMessages)
-        gPlayerLoopCallbacks.PhysicsFixedStep = nullptr;
 }
 
 void Collider::OnLayerChanged(void* receiver, int, MessageData&)
@@ -110,6 +98,9 @@ void Collider::OnForceRecreate(void* receiver, int, MessageData&)
 
 void Collider::OnTransformChanged(void* receiver, int, MessageData& data)
 {
+    // The step's own write-back and interpolation move bodies and their colliders together.
+    if (!GetPhysicsManager().GetTransformMessagesEnabled())
+        return;
     static_cast<Collider*>(static_cast<Tolva::Component*>(receiver))->TransformChanged(data.GetInt());
 }
 
@@ -139,6 +130,8 @@ void Collider::SetEnabled(bool enabled)
     if (m_Enabled == enabled)
         return;
     m_Enabled = enabled;
+    if (!enabled)
+        GetPhysicsManager().RemoveTriggerPairsOfCollider(*this);
     Cleanup();
     CreateIfNeeded();
 }
@@ -146,6 +139,7 @@ void Collider::SetEnabled(bool enabled)
 void Collider::Deactivate(Tolva::DeactivateOperation operation)
 {
     Super::Deactivate(operation);
+    GetPhysicsManager().RemoveTriggerPairsOfCollider(*this);
     Cleanup();
     for (Collider* other : m_IgnoredColliders)
     {
@@ -511,6 +505,8 @@ void Collider::ApplyLayer()
 
 void Collider::SupportedMessagesDidChange(int mask)
 {
+    if ((mask & 512) != 0)
+        GetPhysicsManager().AddTriggerStaysOfCollider(*this);
     if (m_Shape == nullptr || GetRigidbody() != nullptr)
         return;
     PhysicsKit& kit = GetDynamicsSDK();

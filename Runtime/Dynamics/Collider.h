@@ -87,8 +87,7 @@ class Collider : public Tolva::Component
     // is none.
     bool  Raycast(const Ray& ray, float maxDistance, KitRaycastHit& hit) const;
 
-    static void InitializeClass();                  // the message handlers and the step that reports mesh messages
-    static void CleanupClass();
+    static void InitializeClass();                  // the message handlers
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);

@@ -231,10 +231,8 @@ TEST_F(RecordedColliderTest, ConcaveMeshOnADynamicBodyOnlyAnswersQueries)
     ASSERT_NE(nullptr, collider.GetShape());
     EXPECT_EQ(kKitGeometryTriangleMesh, ShapeOf(collider).geometry.type);
     EXPECT_EQ(0xBu, ShapeOf(collider).flags) << "on a kinematic body it takes part";
+    // A body that stops being kinematic has its colliders rebuilt: the concave mesh cannot move.
     body.SetIsKinematic(false);
-    collider.SetIsTrigger(false);
-    EXPECT_EQ(0xAu, ShapeOf(collider).flags);
-    collider.ReCreate();
     EXPECT_EQ(nullptr, collider.GetShape());
     EXPECT_TRUE(GetPhysicsManager().HasPendingMeshColliderMessages());
     GetPhysicsManager().ReportMeshColliderMessages();

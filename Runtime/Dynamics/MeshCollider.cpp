@@ -56,13 +56,6 @@ void MeshCollider::InitializeClass()
 {
     Tolva::GameObject::RegisterMessageHandler(GetClassIDStatic(), kDidDeleteMesh, OnMeshDeleted, kDidDeleteMesh.parameterType);
     Tolva::GameObject::RegisterMessageHandler(GetClassIDStatic(), kDidModifyMesh, OnMeshModified, kNoParameter);
-    SetIPhysicsMeshes(&GetPhysicsMeshCooking());
-}
-
-void MeshCollider::CleanupClass()
-{
-    if (GetIPhysicsMeshes() == &GetPhysicsMeshCooking())
-        SetIPhysicsMeshes(nullptr);
 }
 
 void MeshCollider::OnMeshModified(void* receiver, int, MessageData&)

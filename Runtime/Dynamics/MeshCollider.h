@@ -38,8 +38,7 @@ class MeshCollider : public Collider
     void ScaleChanged() override;
     void TransformChanged(int changeMask) override;
 
-    static void InitializeClass();                  // the mesh messages and the mesh cooking
-    static void CleanupClass();
+    static void InitializeClass();                  // the mesh messages
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)

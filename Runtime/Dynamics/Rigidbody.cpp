@@ -3,12 +3,15 @@
 #include "External/PhysX/PhysicsKit.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -19,116 +22,651 @@ void AddRigidbodyRegistration(void*)
 }
 
 InitCleanupRegistration gRigidbodyRegistration(AddRigidbodyRegistration, nullptr);
+
+const float kMinInertia = 1.1920929e-7f;
+const int kShapeBatch = 8;
+
+// The actor's shapes, in batches.
+template<class Visit>
+void ForEachShape(const KitActor& actor, Visit visit)
+{
+    const PhysicsKit& kit = GetDynamicsSDK();
+    KitShape* shapes[kShapeBatch];
+    for (int start = 0;; start += kShapeBatch)
+    {
+        const int count = kit.GetShapes(actor, shapes, kShapeBatch, start);
+        for (int i = 0; i < count; ++i)
+            visit(*shapes[i]);
+        if (count < kShapeBatch)
+            return;
+    }
+}
+
+Vector3f ZeroAxes(Vector3f v, int constraints, int xBit)
+{
+    if ((constraints & xBit) != 0)
+        v.x = 0.0f;
+    if ((constraints & (xBit << 1)) != 0)
+        v.y = 0.0f;
+    if ((constraints & (xBit << 2)) != 0)
+        v.z = 0.0f;
+    return v;
+}
 }
 
 Rigidbody::Rigidbody(MemLabelId label, ObjectCreationMode mode)
     : Tolva::Component(label, mode)
+    , m_BodyNode(this)
     , m_Actor(nullptr)
     , m_Mass(1.0f)
+    , m_Drag(0.0f)
+    , m_AngularDrag(0.05f)
+    , m_ActorInScene(false)
+    , m_ImplicitTensor(true)
+    , m_ImplicitCom(true)
+    , m_UseGravity(true)
     , m_IsKinematic(false)
-    , m_DetectCollisions(true)
-    , m_AutomaticInertia(true)
+    , m_Constraints(0)
     , m_CollisionDetection(kDiscrete)
+    , m_AppliedCollisionDetection(kDiscrete)
+    , m_DetectCollisions(true)
+    , m_AppliedDetectCollisions(true)
+    , m_Interpolate(kNoInterpolation)
+    , m_PoseFlags(0)
+    , m_InterpolationNode(&m_InterpolationInfo)
 {
+    m_InterpolationInfo.body = this;
 }
 
 Rigidbody::~Rigidbody()
 {
-    ReleaseActor();
+    ReleaseActor(false);
+}
+
+void Rigidbody::InitializeClass()
+{
+    Tolva::GameObject::RegisterMessageHandler(GetClassIDStatic(), kTransformChanged, OnTransformChanged, kIntParameter);
+}
+
+void Rigidbody::OnTransformChanged(void* receiver, int, MessageData& data)
+{
+    static_cast<Rigidbody*>(static_cast<Tolva::Component*>(receiver))->TransformChanged(data.GetInt());
 }
 
 void Rigidbody::Reset()
 {
     Super::Reset();
     m_Mass = 1.0f;
-    m_IsKinematic = false;
-    m_CollisionDetection = kDiscrete;
+    m_AngularDrag = 0.05f;
+    m_Drag = 0.0f;
+    m_Interpolate = kNoInterpolation;
+    if (m_Actor == nullptr)
+    {
+        m_Constraints = 0;
+        m_CollisionDetection = m_AppliedCollisionDetection = kDiscrete;
+        m_UseGravity = true;
+        m_IsKinematic = false;
+        m_DetectCollisions = m_AppliedDetectCollisions = true;
+        return;
+    }
+    PhysicsKit& kit = GetDynamicsSDK();
+    if (m_ImplicitTensor)
+        UpdateMassDistribution();
+    else
+        kit.SetMass(*m_Actor, 1.0f);
+    kit.SetAngularDamping(*m_Actor, m_AngularDrag);
+    kit.SetLinearDamping(*m_Actor, m_Drag);
+    if (m_Constraints != 0)
+    {
+        WakeUp();
+        m_Constraints = 0;
+        UpdateMassDistribution();
+    }
+    SetIsKinematic(false);
+    WakeUp();
+    kit.SetActorFlag(*m_Actor, kKitActorDisableGravity, false);
+    m_UseGravity = true;
+    SetCollisionDetectionMode(kDiscrete);
+}
+
+void Rigidbody::CheckConsistency()
+{
+    Super::CheckConsistency();
+    if (!(m_Mass > kMinMass))
+        m_Mass = kMinMass;
 }
 
 void Rigidbody::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
-    if (IsActive())
-        CreateActor(true);
+    const bool active = GetGameObjectPtr() != nullptr && IsActive();
+    Create(active);
+    if (m_Actor == nullptr)
+        return;
+    if ((mode & 2) == 0)                             // not just read from a file
+    {
+        PhysicsKit& kit = GetDynamicsSDK();
+        SetIsKinematic(m_IsKinematic);
+        SetMass(m_Mass);
+        kit.SetLinearDamping(*m_Actor, m_Drag);
+        kit.SetAngularDamping(*m_Actor, m_AngularDrag);
+        SetUseGravity(m_UseGravity);
+        SetCollisionDetectionMode(m_CollisionDetection);
+        SetDetectCollisions(m_DetectCollisions);
+    }
+    UpdateInterpolationInfo();
+    if (active)
+        SyncPoseFromTransform();
+    if (!m_IsKinematic)
+        m_PoseFlags &= ~1;
+    if ((mode & kActivateAwakeFromLoad) != 0)
+    {
+        MessageData data;
+        GetGameObject().QueryComponent<Transform>()->BroadcastMessageAny(kForceRecreateCollider, data);
+    }
+    m_BodyNode.RemoveFromList();
+    if (m_ActorInScene)
+        GetPhysicsManager().SetRigidbodyDepth(GetTransformDepth(*GetGameObject().QueryComponent<Transform>()), m_BodyNode);
 }
 
 void Rigidbody::Deactivate(Tolva::DeactivateOperation operation)
 {
     Super::Deactivate(operation);
-    ReleaseActor();
+    GetPhysicsManager().RemoveTriggerPairsOfRigidbody(*this);
+    if (operation != Tolva::kWillDestroyGameObjectDeactivate)
+        Create(false);
+    m_BodyNode.RemoveFromList();
 }
 
-bool Rigidbody::CreateActor(bool inScene)
+void Rigidbody::MainThreadCleanup()
 {
+    ReleaseActor(false);
+    Super::MainThreadCleanup();
+}
+
+bool Rigidbody::Create(bool active)
+{
+    if (m_Actor != nullptr && m_ActorInScene == active)
+        return true;
     PhysicsKit& kit = GetDynamicsSDK();
-    if (m_Actor == nullptr)
+    const PhysicsManager& manager = GetPhysicsManager();
+    KitActor* actor = kit.CreateDynamicActor(KitPose());
+    if (actor == nullptr)
+        return false;
+    kit.SetSolverIterationCounts(*actor, manager.GetSolverIterationCount(), 1);
+    kit.SetSleepThreshold(*actor, manager.GetSleepThreshold());
+    kit.SetActorUserData(*actor, this);
+    if (KitActor* old = m_Actor)
+    {
+        const KitPose frame = kit.GetCMassLocalPose(*old);
+        const Vector3f tensor = kit.GetMassSpaceInertiaTensor(*old);
+        const Vector3f velocity = kit.GetLinearVelocity(*old);
+        const Vector3f angular = kit.GetAngularVelocity(*old);
+        const int iterations = kit.GetSolverPositionIterations(*old);
+        const float threshold = kit.GetSleepThreshold(*old);
+        ReleaseActor(true);
+        m_ActorInScene = active;
+        m_Actor = actor;
+        if (!m_ImplicitTensor)
+        {
+            KitPose rotated = kit.GetCMassLocalPose(*m_Actor);
+            rotated.q = frame.q;
+            kit.SetCMassLocalPose(*m_Actor, rotated);
+            SetInertiaTensor(tensor);
+        }
+        if (!m_ImplicitCom)
+            SetCenterOfMass(frame.p);
+        kit.SetLinearVelocity(*m_Actor, ZeroAxes(velocity, m_Constraints, kFreezePositionX), true);
+        kit.SetAngularVelocity(*m_Actor, ZeroAxes(angular, m_Constraints, kFreezeRotationX), true);
+        kit.SetSolverIterationCounts(*m_Actor, iterations, 1);
+        kit.SetSleepThreshold(*m_Actor, threshold);
+        SetIsKinematic(m_IsKinematic);
+        SetMass(m_Mass);
+        kit.SetLinearDamping(*m_Actor, m_Drag);
+        kit.SetAngularDamping(*m_Actor, m_AngularDrag);
+        SetUseGravity(m_UseGravity);
+        SetCollisionDetectionMode(m_CollisionDetection);
+        SetDetectCollisions(m_DetectCollisions);
+    }
+    else
+    {
+        m_ActorInScene = active;
+        m_Actor = actor;
+        kit.SetMassSpaceInertiaTensor(*m_Actor, Vector3f(1.0f, 1.0f, 1.0f));
+        kit.SetMass(*m_Actor, m_Mass);
+        kit.SetLinearDamping(*m_Actor, m_Drag);
+        kit.SetAngularDamping(*m_Actor, m_AngularDrag);
+        kit.SetActorFlag(*m_Actor, kKitActorDisableGravity, !m_UseGravity);
+        kit.SetRigidBodyFlag(*m_Actor, kKitRigidBodyKinematic, m_IsKinematic);
+    }
+    if (GetGameObjectPtr() != nullptr)
     {
         KitPose pose;
-        if (GetGameObjectPtr() != nullptr)
-            GetGameObject().QueryComponent<Transform>()->GetPositionAndRotation(pose.p, pose.q);
-        m_Actor = kit.CreateDynamicActor(pose);
-        if (m_Actor == nullptr)
-            return false;
-        kit.SetActorUserData(*m_Actor, this);
-        kit.SetRigidBodyFlag(*m_Actor, kKitRigidBodyKinematic, m_IsKinematic);
-        kit.SetMassAndUpdateInertia(*m_Actor, m_Mass);
+        GetGameObject().QueryComponent<Transform>()->GetPositionAndRotation(pose.p, pose.q);
+        kit.SetGlobalPose(*m_Actor, pose, false);
     }
-    if (inScene && !kit.IsInScene(*m_Actor))
+    if (active)
+    {
         kit.AddActor(GetDynamicsScene(), *m_Actor);
+        SupportedMessagesDidChange(int(GetGameObject().GetSupportedMessages()));
+    }
+    UpdateInterpolationInfo();
     return true;
 }
 
-void Rigidbody::ReleaseActor()
+template<class Visit>
+void Rigidbody::ForEachCollider(Visit visit) const
 {
     if (m_Actor == nullptr)
         return;
-    // The colliders whose shapes the actor holds move to the next body up or to static actors.
     std::vector<Collider*> colliders;
-    if (Tolva::GameObject* gameObject = GetGameObjectPtr())
+    ForEachShape(*m_Actor, [&](KitShape& shape) {
+        if (Collider* collider = static_cast<Collider*>(GetDynamicsSDK().GetShapeUserData(shape)))
+            colliders.push_back(collider);
+    });
+    for (Collider* collider : colliders)
+        visit(*collider);
+}
+
+void Rigidbody::ReleaseActor(bool rehome)
+{
+    if (m_Actor != nullptr)
     {
-        std::vector<Transform*> pending{gameObject->QueryComponent<Transform>()};
-        while (!pending.empty())
+        std::vector<Collider*> colliders;
+        ForEachCollider([&](Collider& collider) { colliders.push_back(&collider); });
+        for (Collider* collider : colliders)
+            collider->Cleanup();
+        PhysicsKit& kit = GetDynamicsSDK();
+        kit.ReleaseActor(*m_Actor);
+        m_Actor = nullptr;
+        if (rehome)
         {
-            Transform* at = pending.back();
-            pending.pop_back();
-            if (at == nullptr)
-                continue;
-            const Tolva::GameObject& owner = at->GetGameObject();
-            for (int i = 0; i < owner.GetComponentCount(); ++i)
-            {
-                Collider* collider = dynamic_cast<Collider*>(owner.GetComponentPtrAtIndex(i));
-                if (collider != nullptr && collider->GetRigidbody() == this)
-                    colliders.push_back(collider);
-            }
-            for (int i = 0; i < at->GetChildrenCount(); ++i)
-                pending.push_back(&at->GetChild(i));
+            for (Collider* collider : colliders)
+                collider->RecreateIgnoringRigidbody(this);
+        }
+        m_InterpolationNode.RemoveFromList();
+        m_AppliedCollisionDetection = m_CollisionDetection;
+        m_AppliedDetectCollisions = m_DetectCollisions;
+    }
+    m_ActorInScene = false;
+    m_BodyNode.RemoveFromList();
+}
+
+void Rigidbody::UpdateInterpolationInfo()
+{
+    if (m_Interpolate != kNoInterpolation && m_Actor != nullptr && m_ActorInScene)
+    {
+        if (!m_InterpolationNode.IsInList())
+        {
+            m_InterpolationInfo = RigidbodyInterpolation();
+            m_InterpolationInfo.body = this;
+            GetPhysicsManager().AddInterpolation(m_InterpolationNode);
+        }
+        return;
+    }
+    m_InterpolationNode.RemoveFromList();
+}
+
+void Rigidbody::UpdateMassDistribution()
+{
+    if (m_Actor == nullptr)
+        return;
+    PhysicsKit& kit = GetDynamicsSDK();
+    if (m_IsKinematic)
+    {
+        kit.SetMass(*m_Actor, m_Mass);
+        return;
+    }
+    bool simulated = false;
+    ForEachShape(*m_Actor, [&](KitShape& shape) { simulated = simulated || (kit.GetShapeFlags(shape) & kKitShapeTrigger) == 0; });
+    if (simulated)
+    {
+        const KitPose frame = kit.GetCMassLocalPose(*m_Actor);
+        const Vector3f tensor = kit.GetMassSpaceInertiaTensor(*m_Actor);
+        kit.SetMassAndUpdateInertia(*m_Actor, m_Mass, m_ImplicitCom ? nullptr : &frame.p);
+        if (!m_ImplicitTensor)
+        {
+            KitPose kept = kit.GetCMassLocalPose(*m_Actor);
+            kept.q = frame.q;
+            kit.SetCMassLocalPose(*m_Actor, kept);
+            kit.SetMassSpaceInertiaTensor(*m_Actor, tensor);
+        }
+        if (m_Constraints != 0)
+            ApplyConstraints();
+        return;
+    }
+    kit.SetMass(*m_Actor, m_Mass);
+    KitPose frame = kit.GetCMassLocalPose(*m_Actor);
+    frame.p = Vector3f(0.0f, 0.0f, 0.0f);
+    kit.SetCMassLocalPose(*m_Actor, frame);
+    kit.SetMassSpaceInertiaTensor(*m_Actor, Vector3f(1.0f, 1.0f, 1.0f));
+    if (m_Constraints != 0)
+        ApplyConstraints();
+}
+
+void Rigidbody::ApplyConstraints()
+{
+    if (m_Actor == nullptr || m_Constraints == 0 || GetGameObjectPtr() == nullptr)
+        return;
+    PhysicsKit& kit = GetDynamicsSDK();
+    const KitPose frame = kit.GetCMassLocalPose(*m_Actor);
+    const Transform& transform = *GetGameObject().QueryComponent<Transform>();
+    const Quaternionf R = transform.GetRotation();
+    const Vector3f P = transform.GetPosition();
+    const KitPose actorPose = kit.GetGlobalPose(*m_Actor);
+    const Vector3f Ct = P + RotateVectorByQuat(R, frame.p);
+    Vector3f Ca = actorPose.p + RotateVectorByQuat(actorPose.q, frame.p);
+    const Quaternionf Q = R * frame.q;
+    Vector3f v = kit.GetLinearVelocity(*m_Actor);
+    const int axes[3] = {kFreezePositionX, kFreezePositionY, kFreezePositionZ};
+    for (int i = 0; i < 3; ++i)
+    {
+        if ((m_Constraints & axes[i]) != 0)
+        {
+            Ca[i] = Ct[i];
+            v[i] = 0.0f;
         }
     }
-    for (Collider* collider : colliders)
+    if (!m_IsKinematic)
+        kit.SetLinearVelocity(*m_Actor, v, false);
+    if ((m_Constraints & kFreezeRotation) != 0)
     {
-        collider->Cleanup();
-        collider->RecreateIgnoringRigidbody(this);
+        Vector3f local = RotateVectorByQuat(Conjugate(Q), kit.GetAngularVelocity(*m_Actor));
+        Vector3f inertia = kit.GetMassSpaceInertiaTensor(*m_Actor);
+        bool changed = false;
+        const int rotations[3] = {kFreezeRotationX, kFreezeRotationY, kFreezeRotationZ};
+        for (int i = 0; i < 3; ++i)
+        {
+            if ((m_Constraints & rotations[i]) != 0 && inertia[i] > 0.0f)
+            {
+                inertia[i] = 0.0f;
+                local[i] = 0.0f;
+                changed = true;
+            }
+        }
+        if (changed)
+        {
+            kit.SetMassSpaceInertiaTensor(*m_Actor, inertia);
+            if (!m_IsKinematic)
+                kit.SetAngularVelocity(*m_Actor, RotateVectorByQuat(Q, local), true);
+        }
     }
-    GetDynamicsSDK().ReleaseActor(*m_Actor);
-    m_Actor = nullptr;
+    KitPose pose;
+    pose.q = R;
+    pose.p = Ca - RotateVectorByQuat(R, frame.p);
+    kit.SetGlobalPose(*m_Actor, pose, false);
+}
+
+void Rigidbody::WakeUp()
+{
+    if (m_Actor == nullptr)
+        return;
+    PhysicsKit& kit = GetDynamicsSDK();
+    if (kit.IsDynamic(*m_Actor) && (kit.GetRigidBodyFlags(*m_Actor) & kKitRigidBodyKinematic) == 0 && kit.IsInScene(*m_Actor))
+        kit.WakeUp(*m_Actor);
+}
+
+void Rigidbody::SyncPoseFromTransform()
+{
+    if (m_Actor == nullptr || GetGameObjectPtr() == nullptr)
+        return;
+    PhysicsKit& kit = GetDynamicsSDK();
+    KitPose pose;
+    GetGameObject().QueryComponent<Transform>()->GetPositionAndRotation(pose.p, pose.q);
+    if (m_IsKinematic && m_ActorInScene)
+    {
+        kit.SetKinematicTarget(*m_Actor, pose);
+        m_PoseFlags |= 1;
+    }
+    kit.SetGlobalPose(*m_Actor, pose, true);
+}
+
+void Rigidbody::TransformChanged(int changeMask)
+{
+    if (m_Actor == nullptr || GetGameObjectPtr() == nullptr)
+        return;
+    PhysicsManager& manager = GetPhysicsManager();
+    PhysicsKit& kit = GetDynamicsSDK();
+    if (!manager.GetRigidbodyTransformMessagesEnabled())
+        return;
+    if (!manager.GetTransformMessagesEnabled() && !m_IsKinematic && !kit.IsSleeping(*m_Actor))
+        return;
+    const Transform& transform = *GetGameObject().QueryComponent<Transform>();
+    KitPose pose = kit.GetGlobalPose(*m_Actor);
+    const bool position = (changeMask & Collider::kPositionChanged) != 0;
+    const bool rotation = (changeMask & Collider::kRotationChanged) != 0;
+    if ((position && rotation) || (changeMask & Collider::kScaleChanged) != 0)
+        transform.GetPositionAndRotation(pose.p, pose.q);
+    else if (rotation)
+        pose.q = transform.GetRotation();
+    else if (position)
+        pose.p = transform.GetPosition();
+    else
+        return;
+    if (m_IsKinematic)
+    {
+        if ((changeMask & 0x10) == 0)
+            kit.SetGlobalPose(*m_Actor, pose, true);
+        if (m_ActorInScene)
+            kit.SetKinematicTarget(*m_Actor, pose);
+        m_PoseFlags |= 1;
+        return;
+    }
+    kit.SetGlobalPose(*m_Actor, pose, true);
+    if (m_InterpolationNode.IsInList())
+        m_InterpolationInfo.reset = 1;
+}
+
+void Rigidbody::SupportedMessagesDidChange(int mask)
+{
+    Super::SupportedMessagesDidChange(mask);
+    if (m_Actor == nullptr)
+        return;
+    const uint32_t flags = ColliderNotificationsForMask(uint32_t(mask));
+    if ((mask & 512) != 0)
+        GetPhysicsManager().AddTriggerStaysOfRigidbody(*this);
+    PhysicsKit& kit = GetDynamicsSDK();
+    ForEachShape(*m_Actor, [&](KitShape& shape) {
+        KitFilterData data = kit.GetSimulationFilterData(shape);
+        data.word0 = (data.word0 & 0xFFu) | (flags << 8);
+        kit.SetSimulationFilterData(shape, data);
+    });
+}
+
+void Rigidbody::GetPositionAndRotation(Vector3f& position, Quaternionf& rotation) const
+{
+    if (m_Actor != nullptr)
+    {
+        const KitPose pose = GetDynamicsSDK().GetGlobalPose(*m_Actor);
+        position = pose.p;
+        rotation = pose.q;
+        return;
+    }
+    GetGameObject().QueryComponent<Transform>()->GetPositionAndRotation(position, rotation);
+}
+
+bool Rigidbody::HasShapeOnLayer(int layerA, int layerB) const
+{
+    if (m_Actor == nullptr)
+        return false;
+    bool found = false;
+    const PhysicsKit& kit = GetDynamicsSDK();
+    ForEachShape(*m_Actor, [&](KitShape& shape) {
+        const int layer = int(kit.GetSimulationFilterData(shape).word0 & 0xFFu);
+        found = found || layer == layerA || layer == layerB;
+    });
+    return found;
+}
+
+// ---- Settings -------------------------------------------------------------------------------
+
+float Rigidbody::GetActorMass() const
+{
+    return m_Actor != nullptr ? GetDynamicsSDK().GetMass(*m_Actor) : m_Mass;
+}
+
+void Rigidbody::SetMass(float mass)
+{
+    m_Mass = !(mass >= kMinMass) ? kMinMass : (mass > kMaxMass ? kMaxMass : mass);
+    if (m_Actor == nullptr)
+        return;
+    if (m_ImplicitTensor)
+        UpdateMassDistribution();
+    else
+        GetDynamicsSDK().SetMass(*m_Actor, m_Mass);
+}
+
+void Rigidbody::SetDrag(float drag)
+{
+    m_Drag = drag;
+    if (m_Actor != nullptr)
+        GetDynamicsSDK().SetLinearDamping(*m_Actor, drag);
+}
+
+void Rigidbody::SetAngularDrag(float drag)
+{
+    m_AngularDrag = drag;
+    if (m_Actor != nullptr)
+        GetDynamicsSDK().SetAngularDamping(*m_Actor, drag);
+}
+
+void Rigidbody::SetUseGravity(bool use)
+{
+    if (use)
+        WakeUp();
+    if (m_Actor != nullptr)
+        GetDynamicsSDK().SetActorFlag(*m_Actor, kKitActorDisableGravity, !use);
+    m_UseGravity = use;
 }
 
 void Rigidbody::SetIsKinematic(bool kinematic)
 {
     m_IsKinematic = kinematic;
+    if (m_Actor == nullptr)
+        return;
+    PhysicsKit& kit = GetDynamicsSDK();
+    const bool current = (kit.GetRigidBodyFlags(*m_Actor) & kKitRigidBodyKinematic) != 0;
+    if (kinematic == current)
+        return;
+    MessageData data;
+    Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<Transform>() : nullptr;
+    if (!kinematic && m_ActorInScene && transform != nullptr)
+        transform->BroadcastMessageAny(kForceRecreateCollider, data);
+    kit.SetRigidBodyFlag(*m_Actor, kKitRigidBodyKinematic, kinematic);
+    if (kinematic && m_ActorInScene && transform != nullptr)
+        transform->BroadcastMessageAny(kForceRecreateCollider, data);
+    UpdateInterpolationInfo();
+    UpdateMassDistribution();
+    m_PoseFlags &= ~1;
+    m_IsKinematic = (kit.GetRigidBodyFlags(*m_Actor) & kKitRigidBodyKinematic) != 0;
+    if (!m_IsKinematic)
+        WakeUp();
+}
+
+void Rigidbody::SetConstraints(int constraints)
+{
+    if (constraints == m_Constraints)
+        return;
+    if ((m_Constraints & ~constraints) != 0)
+        WakeUp();
+    m_Constraints = constraints;
+    UpdateMassDistribution();
+}
+
+void Rigidbody::SetFreezeRotation(bool freeze)
+{
+    SetConstraints(freeze ? (m_Constraints | kFreezeRotation) : (m_Constraints & ~int(kFreezeRotation)));
+}
+
+void Rigidbody::RecreateShapes()
+{
+    std::vector<Collider*> colliders;
+    ForEachCollider([&](Collider& collider) { colliders.push_back(&collider); });
+    for (Collider* collider : colliders)
+        collider->ReCreate();
+}
+
+void Rigidbody::SetCollisionDetectionMode(int mode)
+{
+    if (mode == m_AppliedCollisionDetection)
+        return;
+    m_CollisionDetection = m_AppliedCollisionDetection = mode;
+    RecreateShapes();
+}
+
+void Rigidbody::SetDetectCollisions(bool detect)
+{
+    if (detect == m_AppliedDetectCollisions)
+        return;
+    m_DetectCollisions = m_AppliedDetectCollisions = detect;
+    RecreateShapes();
+}
+
+void Rigidbody::SetInterpolation(int interpolation)
+{
+    m_Interpolate = uint8_t(interpolation);
+    UpdateInterpolationInfo();
+}
+
+Vector3f Rigidbody::GetCenterOfMass() const
+{
+    return m_Actor != nullptr ? GetDynamicsSDK().GetCMassLocalPose(*m_Actor).p : Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+void Rigidbody::SetCenterOfMass(const Vector3f& centre)
+{
+    if (m_Actor == nullptr)
+        return;
+    PhysicsKit& kit = GetDynamicsSDK();
+    KitPose frame = kit.GetCMassLocalPose(*m_Actor);
+    frame.p = centre;
+    kit.SetCMassLocalPose(*m_Actor, frame);
+    m_ImplicitCom = false;
+    UpdateMassDistribution();
+}
+
+Vector3f Rigidbody::GetInertiaTensor() const
+{
+    return m_Actor != nullptr ? GetDynamicsSDK().GetMassSpaceInertiaTensor(*m_Actor) : Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+void Rigidbody::SetInertiaTensor(const Vector3f& tensor)
+{
+    m_ImplicitTensor = false;
+    if (!(tensor.x > kMinInertia && tensor.y > kMinInertia && tensor.z > kMinInertia))
+    {
+        ErrorStringObject("Inertia tensor must be larger then zero in all coordinates.", GetInstanceID());
+        return;
+    }
     if (m_Actor != nullptr)
-        GetDynamicsSDK().SetRigidBodyFlag(*m_Actor, kKitRigidBodyKinematic, kinematic);
+        GetDynamicsSDK().SetMassSpaceInertiaTensor(*m_Actor, tensor);
 }
 
-void Rigidbody::UpdateMassDistribution()
+Vector3f Rigidbody::GetVelocity() const
 {
-    if (m_Actor != nullptr && m_AutomaticInertia)
-        GetDynamicsSDK().SetMassAndUpdateInertia(*m_Actor, m_Mass);
+    return m_Actor != nullptr ? GetDynamicsSDK().GetLinearVelocity(*m_Actor) : Vector3f(0.0f, 0.0f, 0.0f);
 }
 
-float Rigidbody::GetActorMass() const
+void Rigidbody::SetVelocity(const Vector3f& velocity)
 {
-    return m_Actor != nullptr ? GetDynamicsSDK().GetMass(*m_Actor) : m_Mass;
+    if (m_Actor != nullptr)
+        GetDynamicsSDK().SetLinearVelocity(*m_Actor, velocity, true);
+}
+
+Vector3f Rigidbody::GetAngularVelocity() const
+{
+    return m_Actor != nullptr ? GetDynamicsSDK().GetAngularVelocity(*m_Actor) : Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+void Rigidbody::SetAngularVelocity(const Vector3f& velocity)
+{
+    if (m_Actor != nullptr)
+        GetDynamicsSDK().SetAngularVelocity(*m_Actor, velocity, true);
+}
+
+bool Rigidbody::IsSleeping() const
+{
+    return m_Actor == nullptr || GetDynamicsSDK().IsSleeping(*m_Actor);
 }
 
 TOLVA_IMPLEMENT_OBJECT_SERIALIZE(Rigidbody)

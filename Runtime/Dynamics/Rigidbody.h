@@ -1,11 +1,19 @@
 #pragma once
 
-// The rigid body's part that colliders need today: its kit actor (a dynamic actor whose user
-// data is the body, made at the transform's pose), the flags the colliders read, and the mass
-// the actor holds. The simulation that moves bodies is not here yet; a body holds its shapes where
-// its colliders put them.
+// The rigid body: the component that moves its game object and the colliders below it under the
+// simulation. It owns one dynamic kit actor (user data: the body) from its first AwakeFromLoad to
+// its clean-up; the actor is in the scene while the body is active, and is swapped for a fresh one
+// (keeping velocity, mass frame and explicit tensor) when the body changes between active and
+// inactive. It keeps the actor in step with its settings (mass, drag, gravity, kinematic mode,
+// frozen axes, collision detection, interpolation) and sits in the physics manager's depth list
+// so that its pose is written back to the transform after each step, parents first.
+// Main thread only.
 
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/Containers/ListNode.h"
+#include "Runtime/Dynamics/PhysicsContacts.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
 
 struct KitActor;
 
@@ -14,50 +22,132 @@ class Rigidbody : public Tolva::Component
     TOLVA_DECLARE_OBJECT_CLASS(Rigidbody, Tolva::Component, 54, kObjectClassSealed)
     TOLVA_DECLARE_OBJECT_SERIALIZE()
 
+public:
     enum CollisionDetectionMode { kDiscrete = 0, kContinuous = 1, kContinuousDynamic = 2 };
+    enum Interpolation { kNoInterpolation = 0, kInterpolate = 1, kExtrapolate = 2 };
+    enum Constraints
+    {
+        kFreezePositionX = 2, kFreezePositionY = 4, kFreezePositionZ = 8,
+        kFreezeRotationX = 16, kFreezeRotationY = 32, kFreezeRotationZ = 64,
+        kFreezePosition = 14, kFreezeRotation = 112,
+    };
+    static constexpr float kMinMass = 1e-7f, kMaxMass = 1e9f;
 
     Rigidbody(MemLabelId label, ObjectCreationMode mode);
 
     void Reset() override;
-    void AwakeFromLoad(AwakeFromLoadMode mode) override;   // makes the actor when active
-    void Deactivate(Tolva::DeactivateOperation operation) override; // colliders move off, the actor goes
+    void CheckConsistency() override;               // a mass not above 1e-7 (or NaN) becomes 1e-7
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void Deactivate(Tolva::DeactivateOperation operation) override;
+    void MainThreadCleanup() override;              // releases the actor; colliders are not re-homed
+    void SupportedMessagesDidChange(int mask) override;
+    static void InitializeClass();                  // the transform-change handler
 
+    // --- The actor ---
     KitActor* GetActor() const                      { return m_Actor; }
-    // Makes sure the actor exists (at the transform's pose) and, with inScene, is in the kit scene;
-    // false when the kit refuses it.
-    bool  CreateActor(bool inScene);
-    // Recomputes the actor's mass properties from its shapes unless a script fixed them.
-    void  UpdateMassDistribution();
-    float GetActorMass() const;
+    // Makes or swaps the actor so that its presence in the scene equals active; false when the
+    // kit refuses one.
+    bool  Create(bool active);
+    bool  CreateActor(bool active)                  { return Create(active); }
+    void  UpdateMassDistribution();                 // mass frame and inertia from the colliders unless set by script
+    void  ApplyConstraints();                       // frozen axes back to their transform values
+    void  WakeUp();
+    void  SyncPoseFromTransform();
+    bool  IsTransformDriven() const                 { return (m_PoseFlags & 1) != 0; }
+    // The actor's position and rotation (the transform's without an actor).
+    void  GetPositionAndRotation(Vector3f& position, Quaternionf& rotation) const;
+    bool  HasShapeOnLayer(int layerA, int layerB) const;
+
+    // --- Settings ---
     float GetMass() const                           { return m_Mass; }
+    float GetActorMass() const;                     // the actor's
+    void  SetMass(float mass);                      // clamped to 1e-7..1e9
+    float GetDrag() const                           { return m_Drag; }
+    void  SetDrag(float drag);
+    float GetAngularDrag() const                    { return m_AngularDrag; }
+    void  SetAngularDrag(float drag);
+    bool  GetUseGravity() const                     { return m_UseGravity; }
+    void  SetUseGravity(bool use);
     bool  GetIsKinematic() const                    { return m_IsKinematic; }
     void  SetIsKinematic(bool kinematic);
-    bool  GetDetectCollisions() const               { return m_DetectCollisions; }
-    void  SetDetectCollisions(bool detect)          { m_DetectCollisions = detect; }    // colliders read it when built
+    int   GetConstraints() const                    { return m_Constraints; }
+    void  SetConstraints(int constraints);
+    bool  GetFreezeRotation() const                 { return (m_Constraints & kFreezeRotation) == kFreezeRotation; }
+    void  SetFreezeRotation(bool freeze);
     int   GetCollisionDetectionMode() const         { return m_CollisionDetection; }
-    void  SetCollisionDetectionMode(int mode)       { m_CollisionDetection = mode; }    // colliders read it when built
-    bool  GetAutomaticInertia() const               { return m_AutomaticInertia; }
+    void  SetCollisionDetectionMode(int mode);      // rebuilds the shapes when it changes
+    bool  GetDetectCollisions() const               { return m_DetectCollisions; }
+    void  SetDetectCollisions(bool detect);         // rebuilds the shapes when it changes
+    int   GetInterpolation() const                  { return m_Interpolate; }
+    void  SetInterpolation(int interpolation);
+    bool  GetAutomaticInertia() const               { return m_ImplicitTensor; }
+    Vector3f GetCenterOfMass() const;
+    void  SetCenterOfMass(const Vector3f& centre);
+    Vector3f GetInertiaTensor() const;
+    void  SetInertiaTensor(const Vector3f& tensor); // every component above 1.1920929e-7, else logged
+    Vector3f GetVelocity() const;
+    void  SetVelocity(const Vector3f& velocity);
+    Vector3f GetAngularVelocity() const;
+    void  SetAngularVelocity(const Vector3f& velocity);
+    bool  IsSleeping() const;
 
     template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        Super::Transfer(transfer);
-        transfer.Transfer(m_Mass, "m_Mass", TransferMetaFlags(0x800));
-        transfer.Transfer(m_IsKinematic, "m_IsKinematic");
-        transfer.Align();
-        transfer.Transfer(m_CollisionDetection, "m_CollisionDetection");
-    }
+    void Transfer(TransferFunction& transfer);
 
 protected:
     ~Rigidbody() override;
 
 private:
-    void ReleaseActor();                            // its colliders move to the next body or a static actor first
+    void  ReleaseActor(bool rehome);
+    void  UpdateInterpolationInfo();
+    void  TransformChanged(int changeMask);
+    void  RecreateShapes();
+    template<class Visit>
+    void  ForEachCollider(Visit visit) const;
+    static void OnTransformChanged(void* receiver, int, MessageData& data);
 
+    ListNode<Rigidbody> m_BodyNode;                 // in the manager's depth list while active
     KitActor* m_Actor;
     float m_Mass;
+    float m_Drag;
+    float m_AngularDrag;
+    bool  m_ActorInScene;
+    bool  m_ImplicitTensor;
+    bool  m_ImplicitCom;
+    bool  m_UseGravity;
     bool  m_IsKinematic;
-    bool  m_DetectCollisions;
-    bool  m_AutomaticInertia;
+    int   m_Constraints;
     int   m_CollisionDetection;
+    int   m_AppliedCollisionDetection;
+    bool  m_DetectCollisions;
+    bool  m_AppliedDetectCollisions;
+    uint8_t m_Interpolate;
+    int   m_PoseFlags;
+    RigidbodyInterpolation m_InterpolationInfo;
+    ListNode<RigidbodyInterpolation> m_InterpolationNode;  // linked while interpolating in the scene
 };
+
+template<class TransferFunction>
+void Rigidbody::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(2);
+    transfer.Transfer(m_Mass, "m_Mass", TransferMetaFlags(0x800));
+    transfer.Transfer(m_Drag, "m_Drag", TransferMetaFlags(0x800));
+    transfer.Transfer(m_AngularDrag, "m_AngularDrag", TransferMetaFlags(0x800));
+    transfer.Transfer(m_UseGravity, "m_UseGravity", TransferMetaFlags(0x800));
+    transfer.Transfer(m_IsKinematic, "m_IsKinematic");
+    transfer.Transfer(m_Interpolate, "m_Interpolate");
+    transfer.Align();
+    if (transfer.IsOldVersion(1))
+    {
+        bool freezeRotation = false;
+        transfer.Transfer(freezeRotation, "m_FreezeRotation");
+        m_Constraints = freezeRotation ? int(kFreezeRotation) : 0;
+    }
+    else
+    {
+        transfer.Transfer(m_Constraints, "m_Constraints", TransferMetaFlags(0x400001));
+    }
+    transfer.Transfer(m_CollisionDetection, "m_CollisionDetection");
+}

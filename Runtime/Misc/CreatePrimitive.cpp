@@ -48,7 +48,7 @@ void Finish(GameObject& gameObject, Finishing finishing)
         Component* capsule = gameObject.QueryComponentExactTypeImplementation(kCapsuleColliderClassID);
         IPhysics* physics = GetIPhysics();
         if (capsule != nullptr && physics != nullptr)
-            physics->SetCapsuleHeight(*capsule, 2.0f);
+            physics->CapsuleColliderSetHeight(*capsule, 2.0f);
     }
     else if (finishing == kResetCollider)
     {

@@ -63,8 +63,7 @@ TOLVA_TEST_STAND_IN_CLASS(MeshCollider, Collider, 64)
 class FakePhysics : public IPhysics
 {
 public:
-    void GetProfilerStatistics(uint32_t[kStatisticsWords]) override {}
-    void SetCapsuleHeight(Component& capsule, float height) override { static_cast<Collider&>(capsule).height = height; }
+    void CapsuleColliderSetHeight(Component& capsule, float height) override { static_cast<Collider&>(capsule).height = height; }
 };
 
 struct MeshEntry

@@ -7,15 +7,19 @@
 
 #include "Runtime/GfxDevice/VRDevice.h"
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/PlayerPause.h"
 #include "Runtime/Mono/ScriptModuleInterfaces.h"
 #include "Runtime/Profiler/ProfilerStatistics.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
+#include <cstdlib>
 
 typedef struct _MonoClass MonoClass;
 
+class Matrix4x4f;
+class Mesh;
 struct Ray;
 namespace Tolva
 {
@@ -48,15 +52,57 @@ public:
     virtual void LateUpdate() {}                    // once a frame, after the skinned meshes
 };
 
-// The physics modules; their collision records reach script messages through IScriptCollisions.
+// A rigid body's state as IPhysics exchanges it.
+struct RigidbodyState
+{
+    Vector3f    position;
+    Quaternionf rotation;
+    Vector3f    velocity;
+    Vector3f    angularVelocity;
+};
+
+// The profiler's counts of the 3D physics scene.
+struct PhysicsStats
+{
+    int32_t activeBodies;
+    int32_t sleepingBodies;
+    int32_t shapePairs;
+    int32_t staticBodies;
+    int32_t dynamicBodies;
+};
+
+// The 3D physics module, in its eighteen slots; its collision records reach script messages
+// through IScriptCollisions. The defaults are a module's that does none of it: nothing changes,
+// zeros and nulls come back.
 class IPhysics : public IScriptCollisions
 {
 public:
-    static constexpr int kStatisticsWords = 13;
     virtual ~IPhysics() {}
-    virtual void GetProfilerStatistics(uint32_t words[kStatisticsWords]) = 0;  // fills 13 words
+    virtual void SetRigidbodyState(Tolva::Component& /*body*/, const RigidbodyState& /*state*/) {}
+    virtual void GetRigidbodyState(Tolva::Component& /*body*/, RigidbodyState& /*state*/) {}
+    virtual void GetRigidbodyVelocity(Vector3f& velocity, Tolva::Component& /*body*/) { velocity = Vector3f(0.0f, 0.0f, 0.0f); }
+    virtual void GetGravity(Vector3f& gravity) { gravity = Vector3f(0.0f, -9.81f, 0.0f); }
     // Sets a capsule collider's "m_Height" and rebuilds its physics shape when it has one.
-    virtual void SetCapsuleHeight(Tolva::Component& capsule, float height) = 0;
+    virtual void CapsuleColliderSetHeight(Tolva::Component& /*capsule*/, float /*height*/) {}
+    // The managed collision object of a collision message's record.
+    virtual ScriptingObjectPtr CreateScriptCollision(const void* /*collision*/) { return nullptr; }
+    virtual int  GetMeshFilterSharedMeshID(Tolva::Component& /*meshFilter*/) { return 0; }
+    virtual int  GetMeshColliderSharedMeshID(Tolva::Component& /*meshCollider*/) { return 0; }
+    // A kit mesh of the mesh under the matrix; null when none is made.
+    virtual void* CreateCollisionMesh(Mesh& /*mesh*/, bool /*convex*/, const Matrix4x4f& /*transform*/, int /*transformFlags*/) { return nullptr; }
+    // The mesh's cooked data for a target (0 little-, 1 big-endian); false when none is made.
+    virtual bool BakeCollisionMeshData(Mesh& /*mesh*/, bool /*convex*/, int /*target*/, dynamic_array<uint8_t>& /*bytes*/) { return false; }
+    virtual void ClothSetUpSkinnedBuffers(Tolva::Component& /*cloth*/, const void* /*vertices*/, const void* /*normals*/,
+                                          const void* /*tangents*/, int /*stride*/, bool /*readBack*/) {}
+    virtual void GetPhysicsStats(PhysicsStats& stats) { stats = PhysicsStats(); }
+    virtual void ReleaseKitObject(void* /*object*/) {}
+    virtual void* CreateHeightField(const void* /*description*/) { return nullptr; }
+    virtual void ReleaseTriangleMesh(void* /*mesh*/) {}
+    virtual void ReleaseConvexMesh(void* /*mesh*/) {}
+    virtual void* CreateCollisionMeshFromData(bool /*convex*/, const uint8_t* /*bytes*/, size_t /*size*/) { return nullptr; }
+    virtual void FreeMemory(void* pointer) { free(pointer); }
+
+    ScriptingObjectPtr ConvertCollisionToScripting(const void* collision) override { return CreateScriptCollision(collision); }
 };
 
 class IPhysics2D : public IScriptCollisions

@@ -145,9 +145,6 @@ public:
 };
 class StatisticsOnlyPhysics : public IPhysics
 {
-public:
-    void GetProfilerStatistics(uint32_t*) override {}
-    void SetCapsuleHeight(Tolva::Component&, float) override {}
 };
 class StatisticsOnlyPhysics2D : public IPhysics2D
 {

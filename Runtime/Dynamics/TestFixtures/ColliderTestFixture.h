@@ -16,6 +16,7 @@
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PhysicsMeshCooking.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Profiler/TestFixtures/ProfilerFixture.h"
@@ -36,6 +37,7 @@ protected:
         Mesh::RegisterClassA();
         MeshFilter::RegisterClassA();
         PhysicMaterial::RegisterClassA();
+        PhysicsManager::RegisterClassA();
         Rigidbody::RegisterClassA();
         BoxCollider::RegisterClassA();
         CapsuleCollider::RegisterClassA();
@@ -44,7 +46,11 @@ protected:
         if (!Tolva::GameObject::HasMessageHandler())
             Tolva::GameObject::InitializeMessageIdentifiers();
         Collider::InitializeClass();
+        Rigidbody::InitializeClass();
+        PhysicsManager::InitializeClass();
         MeshCollider::InitializeClass();
+        // The mesh cooking that the physics module publishes in the player.
+        SetIPhysicsMeshes(&GetPhysicsMeshCooking());
         PhysicMaterial::InitializeClass();
         Tolva::GameObject::InitializeMessageHandlers();
     }

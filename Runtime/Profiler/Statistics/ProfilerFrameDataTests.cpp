@@ -89,12 +89,7 @@ TEST(ProfilerFrameData, RecycledFrameGrowsForLaterThreadsAndForgetsItsLastUse)
 class FakePhysics : public IPhysics
 {
 public:
-    void GetProfilerStatistics(uint32_t words[kStatisticsWords]) override
-    {
-        for (int i = 0; i < kStatisticsWords; i++)
-            words[i] = 0x300 + i;
-    }
-    void SetCapsuleHeight(Tolva::Component&, float) override {}
+    void GetPhysicsStats(PhysicsStats& stats) override { stats = {0x300, 0x301, 0x302, 0x303, 0x304}; }
 };
 
 class FakeNetwork : public INetwork
@@ -135,7 +130,7 @@ TEST(ProfilerStatistics, ModulesFillTheirSectionsAndMissingOnesStayZero)
     SetIPhysics(nullptr);
     SetINetwork(nullptr);
     SetIAudio(nullptr);
-    EXPECT_EQ(statistics.physics[12], 0x30Cu);
+    EXPECT_EQ(statistics.physics[4], 0x304u);
     EXPECT_EQ(statistics.physics2D[0], 0u);
     EXPECT_EQ(statistics.network[18], 0x900u);
     EXPECT_EQ(statistics.networkOperations[0], 0x901u);

@@ -140,7 +140,14 @@ void CollectProfilerStatistics(ProfilerStatistics& statistics, uint32_t profiler
     CollectObjectCounts(statistics);
     CollectRendering(statistics);
     if (IPhysics* physics = GetIPhysics())
-        physics->GetProfilerStatistics(statistics.physics);
+    {
+        // The physics counts lead the physics words.
+        PhysicsStats stats = {};
+        physics->GetPhysicsStats(stats);
+        const int32_t counts[] = {stats.activeBodies, stats.sleepingBodies, stats.shapePairs, stats.staticBodies, stats.dynamicBodies};
+        for (size_t i = 0; i < sizeof(counts) / sizeof(counts[0]); ++i)
+            statistics.physics[i] = uint32_t(counts[i]);
+    }
     if (IPhysics2D* physics2D = GetIPhysics2D())
         physics2D->GetProfilerStatistics(statistics.physics2D);
     if (INetwork* network = GetINetwork())

@@ -1,0 +1,236 @@
+#pragma once
+
+// The records behind the Bullet kit's handles and the kit's state, shared by the kit's object
+// calls (BulletPhysicsKit.cpp) and its step (BulletKitStep.cpp). Internal to the kit.
+//
+// A dynamic actor is a rigid body whose compound holds its simulation shapes; Bullet's body frame
+// is the actor's mass frame, so the body's transform is the actor's pose times the mass frame and
+// each child sits at the inverse mass frame times its shape's local pose. A trigger shape of a
+// dynamic actor leaves the compound for a ghost object of its own (a collision object without
+// contact response, user index kGhostObject, user pointer the shape) that follows the actor.
+
+#include "External/PhysX/BulletPhysicsKit.h"
+#include "External/PhysX/PhysicsKitSimulation.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <atomic>
+#include <deque>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+enum { kGhostObject = 1 };                           // user index of a trigger shape's ghost
+
+struct BulletMaterial
+{
+    KitMaterialValues values;
+    bool released = false;
+    int index = 0;                                   // in the kit's list; an object's user index 2 names it
+};
+
+struct BulletMesh
+{
+    bool convex = false;
+    std::vector<btScalar> points;                    // x, y, z per point
+    std::vector<int> indices;                        // three per triangle
+    std::unique_ptr<btTriangleIndexVertexArray> arrays;
+    std::unique_ptr<btBvhTriangleMeshShape> bvh;
+};
+
+struct BulletActor;
+
+struct BulletShape
+{
+    BulletActor* actor = nullptr;
+    KitGeometry geometry;
+    std::shared_ptr<btCollisionShape> shape;         // shared with equal primitives on static actors
+    BulletMaterial* material = nullptr;
+    uint32_t flags = 0;
+    KitFilterData simulation, query;
+    float restOffset = 0.0f;
+    float contactOffset = 0.02f;
+    KitPose localPose;
+    void* userData = nullptr;
+    std::unique_ptr<btCollisionObject> ghost;        // a dynamic actor's trigger shape
+};
+
+// What only a dynamic actor keeps: kept apart so that static actors stay close together.
+struct BulletBodyState
+{
+    Vector3f inertia = Vector3f(1.0f, 1.0f, 1.0f);
+    KitPose massFrame;
+    float linearDamping = 0.0f;
+    float angularDamping = 0.05f;
+    bool hasKinematicTarget = false;
+    KitPose kinematicTarget;
+    float sleepThreshold = 0.005f;
+    int positionIterations = 4;
+    int velocityIterations = 1;
+    float maxAngularVelocity = 7.0f;
+    float maxDepenetrationVelocity = 1e32f;
+};
+
+struct BulletActor
+{
+    btCollisionObject* object = nullptr;             // staticObject, or body when dynamic
+    bool dynamic = false;
+    bool inScene = false;
+    btCollisionObject staticObject;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;       // dynamic actors' simulation shapes
+    std::vector<std::unique_ptr<BulletShape>> shapes;
+    void* userData = nullptr;
+    uint32_t rigidBodyFlags = 0;
+    uint32_t actorFlags = 0;
+    float mass = 1.0f;
+    std::unique_ptr<BulletBodyState> state;          // dynamic actors' own settings
+};
+
+inline btVector3 ToBullet(const Vector3f& v)       { return btVector3(v.x, v.y, v.z); }
+inline Vector3f FromBullet(const btVector3& v)     { return Vector3f(v.x(), v.y(), v.z()); }
+
+inline btTransform ToBullet(const KitPose& pose)
+{
+    return btTransform(btQuaternion(pose.q.x, pose.q.y, pose.q.z, pose.q.w), ToBullet(pose.p));
+}
+
+inline KitPose FromBullet(const btTransform& transform)
+{
+    KitPose pose;
+    const btQuaternion q = transform.getRotation();
+    pose.q = Quaternionf(q.x(), q.y(), q.z(), q.w());
+    pose.p = FromBullet(transform.getOrigin());
+    return pose;
+}
+
+// An actor's handle is its collision object, whose user pointer is the actor: moving a static
+// actor then touches the object alone, as moving a collision object directly does.
+inline btCollisionObject& ObjectOf(KitActor& actor)  { return *reinterpret_cast<btCollisionObject*>(&actor); }
+inline BulletActor&       Of(KitActor& actor)        { return *static_cast<BulletActor*>(ObjectOf(actor).getUserPointer()); }
+inline const BulletActor& Of(const KitActor& actor)
+{
+    return *static_cast<const BulletActor*>(reinterpret_cast<const btCollisionObject*>(&actor)->getUserPointer());
+}
+inline KitActor* HandleOf(BulletActor& actor)        { return reinterpret_cast<KitActor*>(actor.object); }
+inline KitShape* HandleOf(BulletShape& shape)        { return reinterpret_cast<KitShape*>(&shape); }
+inline BulletShape&       Of(KitShape& shape)        { return *reinterpret_cast<BulletShape*>(&shape); }
+inline const BulletShape& Of(const KitShape& shape)  { return *reinterpret_cast<const BulletShape*>(&shape); }
+inline BulletMaterial&    Of(KitMaterial& material)  { return *reinterpret_cast<BulletMaterial*>(&material); }
+inline const BulletMaterial& Of(const KitMaterial& material) { return *reinterpret_cast<const BulletMaterial*>(&material); }
+inline BulletMesh&        Of(KitMesh& mesh)          { return *reinterpret_cast<BulletMesh*>(&mesh); }
+
+inline KitPose InverseKitPose(const KitPose& pose)
+{
+    KitPose inverse;
+    inverse.q = Conjugate(pose.q);
+    inverse.p = RotateVectorByQuat(inverse.q, -pose.p);
+    return inverse;
+}
+inline KitPose InverseMassFrame(const BulletActor& actor)  { return InverseKitPose(actor.state->massFrame); }
+
+// The body's transform for an actor pose, and back.
+inline btTransform BodyTransform(const BulletActor& actor, const KitPose& pose) { return ToBullet(ComposeKitPoses(pose, actor.state->massFrame)); }
+KitPose ActorPose(const BulletActor& actor);
+// A shape's world transform (its ghost's, for a trigger of a dynamic actor).
+btTransform ShapeWorldTransform(const BulletShape& shape);
+
+// The shape and actor a collision object stands for in a contact (index: the compound child).
+BulletShape* ShapeOfObject(const btCollisionObject* object, int index);
+
+// A touching pair of shapes, ordered as the contact manifold had them.
+struct BulletPairKey
+{
+    const BulletShape* first;
+    const BulletShape* second;
+    bool operator==(const BulletPairKey& o) const { return first == o.first && second == o.second; }
+};
+
+struct BulletPairKeyHash
+{
+    size_t operator()(const BulletPairKey& key) const
+    {
+        return std::hash<const void*>()(key.first) * 31u ^ std::hash<const void*>()(key.second);
+    }
+};
+
+struct BulletPairState
+{
+    uint32_t lastStep = 0;                           // the step that last saw it touching
+    uint32_t pairFlags = 0;
+    bool trigger = false;
+    bool triggerFirst = false;                       // the first shape is the trigger
+    BulletShape* shapes[2] = {nullptr, nullptr};
+    BulletActor* actors[2] = {nullptr, nullptr};
+};
+
+struct BulletPhysicsKit::State
+{
+    State();
+    ~State();
+
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    btEmptyShape empty;                              // the shape of a static actor before its own
+    std::deque<BulletMaterial> materials;            // the first is the default; released ones stay
+    int liveMaterials = 0;
+    // Actors live in one pool, close together; released ones are made empty and used again.
+    std::deque<BulletActor> actors;
+    std::vector<BulletActor*> freeActors;
+    std::deque<BulletMesh> meshes;
+    CalculateCombinedCallback previousFriction = nullptr;
+    CalculateCombinedCallback previousRestitution = nullptr;
+    const std::deque<BulletMaterial>* previousMaterials = nullptr;
+    std::map<std::array<float, 6>, std::weak_ptr<btCollisionShape>> primitives;
+
+    // The step.
+    Vector3f gravity = Vector3f(0.0f, -9.81f, 0.0f);
+    KitFilter* filter = nullptr;
+    KitSimulationEvents* events = nullptr;
+    KitDispatcher* taskDispatcher = nullptr;
+    struct OverlapFilter : btOverlapFilterCallback
+    {
+        State* state = nullptr;
+        bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
+    } overlapFilter;
+    struct SimulateTask : KitTask
+    {
+        State* state = nullptr;
+        float dt = 0.0f;
+        KitTask* completion = nullptr;
+        const char* GetName() const override { return "Simulate"; }
+        void Run() override;
+    } simulateTask;
+    bool stepStarted = false;
+    std::atomic<bool> stepRan{false};
+    std::vector<BulletShape*> ghosts;                // every trigger shape of a dynamic actor
+    uint32_t stepIndex = 0;
+    std::unordered_map<BulletPairKey, BulletPairState, BulletPairKeyHash> touching;
+    std::vector<KitContactPair> contactReports;      // points index into contactPoints until delivered
+    std::vector<KitContactPoint> contactPoints;
+    std::vector<KitTriggerPair> triggerReports;
+
+    std::shared_ptr<btCollisionShape> SharedShape(const KitGeometry& geometry);
+    BulletActor& NewActor();
+    void FreeActor(BulletActor& actor);
+    void Remove(BulletActor& actor);
+    void AddGhost(BulletShape& shape);               // into the world while the actor is in it
+    // The object's combining material (its first shape's) by index, read by the combine hooks.
+    static void UpdateObjectMaterial(BulletActor& actor);
+    void RemoveGhost(BulletShape& shape);
+    // Reports every touching pair of the shape as lost with its removal flag.
+    void ForgetPairsOf(const BulletShape& shape);
+    // The filter's answer for two shapes; false when suppressed.
+    bool FilterPair(const BulletShape& a, const BulletShape& b, uint32_t& pairFlags) const;
+    void Step(float dt);
+    void BeforeStep();
+    void AfterStep();
+    void CollectReports();
+};
+
+std::unique_ptr<btCollisionShape> MakeShape(const KitGeometry& geometry);

@@ -1,0 +1,252 @@
+#include "External/PhysX/BulletPhysicsKit.h"
+#include "External/PhysX/PhysicsKitSimulation.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+KitPose StepAt(float x, float y, float z)
+{
+    KitPose pose;
+    pose.p = Vector3f(x, y, z);
+    return pose;
+}
+
+// Every pair reports found, persists, lost and its points.
+class ReportingFilter : public KitFilter
+{
+public:
+    KitFilterResult Filter(uint32_t attributes0, const KitFilterData& data0, uint32_t attributes1, const KitFilterData& data1,
+                           uint32_t& pairFlags) override
+    {
+        if (data0.word0 == 7 && data1.word0 == 7)
+            return kKitFilterSuppress;               // the test's separated layer
+        const bool trigger = ((attributes0 | attributes1) & kKitFilterAttributeTrigger) != 0;
+        pairFlags = trigger ? uint32_t(kKitPairTrigger) : uint32_t(kKitPairSolveContact | kKitPairDetectDiscrete | 0x21C);
+        return kKitFilterKeep;
+    }
+};
+
+struct Event
+{
+    bool floorSecond;
+    uint32_t events;
+    int points;
+    float pointY;
+    float normalY;
+};
+
+class Recorder : public KitSimulationEvents
+{
+public:
+    void OnContact(const KitContactPair* pairs, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            float y = 0.0f, normal = 0.0f;
+            for (int p = 0; p < pairs[i].pointCount; ++p)
+            {
+                y += pairs[i].points[p].position.y / float(pairs[i].pointCount);
+                normal = pairs[i].points[p].normal.y;
+            }
+            contacts.push_back({pairs[i].actors[1] == floor, pairs[i].events, pairs[i].pointCount, y, normal});
+        }
+    }
+    void OnTrigger(const KitTriggerPair* pairs, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            triggers.push_back(pairs[i].status);
+    }
+    std::vector<Event> contacts;
+    std::vector<uint32_t> triggers;
+    KitActor* floor = nullptr;
+};
+
+struct Scene
+{
+    BulletPhysicsKit kit;
+    ReportingFilter filter;
+    Recorder recorder;
+    Scene()
+    {
+        kit.SetFilter(*kit.GetScene(), &filter);
+        kit.SetSimulationEvents(*kit.GetScene(), &recorder);
+        kit.SetGravity(*kit.GetScene(), Vector3f(0.0f, -9.81f, 0.0f));
+    }
+    // A static box of half extents (5, 0.5, 5) at the origin: its top is y = 0.5.
+    KitActor* Floor(uint32_t layer = 0)
+    {
+        KitActor* floor = kit.CreateStaticActor(StepAt(0, 0, 0));
+        KitShape* shape = kit.CreateShape(*floor, KitGeometry::Box(Vector3f(5, 0.5f, 5)), *kit.GetDefaultMaterial(),
+                                          kKitShapeSimulation | kKitShapeSceneQuery);
+        KitFilterData data;
+        data.word0 = layer;
+        kit.SetSimulationFilterData(*shape, data);
+        kit.AddActor(*kit.GetScene(), *floor);
+        recorder.floor = floor;
+        return floor;
+    }
+    KitActor* Box(float y, uint32_t layer = 0)
+    {
+        KitActor* box = kit.CreateDynamicActor(StepAt(0, y, 0));
+        KitShape* shape = kit.CreateShape(*box, KitGeometry::Box(Vector3f(0.5f, 0.5f, 0.5f)), *kit.GetDefaultMaterial(),
+                                          kKitShapeSimulation | kKitShapeSceneQuery);
+        KitFilterData data;
+        data.word0 = layer;
+        kit.SetSimulationFilterData(*shape, data);
+        kit.SetMassAndUpdateInertia(*box, 1.0f);
+        kit.AddActor(*kit.GetScene(), *box);
+        return box;
+    }
+    void Step(int steps)
+    {
+        for (int i = 0; i < steps; ++i)
+        {
+            kit.Simulate(*kit.GetScene(), 0.02f, nullptr);
+            ASSERT_TRUE(kit.FetchResults(*kit.GetScene()));
+        }
+    }
+};
+
+// A unit box dropped from a height of 3 above the floor's top falls for sqrt(2 * 2.5 / 9.81) =
+// 0.71 s and rests with its centre 0.5 above the top (y = 1); the touch is found once, then
+// persists, with points on the top face and the normal up (from the floor to the box).
+TEST(BulletKitStep, DroppedBoxComesToRestOnTheFloorAndReportsItsTouch)
+{
+    Scene scene;
+    scene.Floor();
+    KitActor* box = scene.Box(3.5f);
+    scene.Step(150);
+    EXPECT_NEAR(1.0f, scene.kit.GetGlobalPose(*box).p.y, 0.01f);
+    ASSERT_FALSE(scene.recorder.contacts.empty());
+    EXPECT_EQ(uint32_t(kKitTouchFound), scene.recorder.contacts.front().events);
+    // The static floor is the second shape: the points lie on its top, its normal up.
+    const Event& found = scene.recorder.contacts.front();
+    EXPECT_TRUE(found.floorSecond);
+    EXPECT_EQ(4, found.points);
+    EXPECT_NEAR(0.5f, found.pointY, 1e-3f);
+    EXPECT_NEAR(1.0f, found.normalY, 1e-4f);
+    for (size_t i = 1; i < scene.recorder.contacts.size(); ++i)
+        EXPECT_EQ(uint32_t(kKitTouchPersists), scene.recorder.contacts[i].events) << i;
+    // One static and one dynamic actor, touching as one pair.
+    const KitStatistics statistics = scene.kit.GetStatistics(*scene.kit.GetScene());
+    EXPECT_EQ(1, statistics.statics);
+    EXPECT_EQ(1, statistics.dynamic);
+    EXPECT_EQ(1, statistics.pairs);
+    EXPECT_EQ(0, statistics.activeKinematic);
+}
+
+TEST(BulletKitStep, SuppressedPairsPassThrough)
+{
+    Scene scene;
+    scene.Floor(7);
+    KitActor* box = scene.Box(3.5f, 7);
+    scene.Step(50);
+    EXPECT_LT(scene.kit.GetGlobalPose(*box).p.y, 0.0f);
+    EXPECT_TRUE(scene.recorder.contacts.empty());
+}
+
+// A box falling through a static trigger box reports found once, then lost once.
+TEST(BulletKitStep, TriggerReportsFoundThenLost)
+{
+    Scene scene;
+    KitActor* trigger = scene.kit.CreateStaticActor(StepAt(0, 0, 0));
+    scene.kit.CreateShape(*trigger, KitGeometry::Box(Vector3f(1, 1, 1)), *scene.kit.GetDefaultMaterial(), kKitShapeTrigger);
+    scene.kit.AddActor(*scene.kit.GetScene(), *trigger);
+    scene.Box(3.0f);
+    scene.Step(100);
+    EXPECT_EQ((std::vector<uint32_t>{kKitTouchFound, kKitTouchLost}), scene.recorder.triggers);
+}
+
+// A trigger shape on a moving body is a ghost that follows it through a static box.
+TEST(BulletKitStep, TriggerOnABodyFollowsIt)
+{
+    Scene scene;
+    KitActor* wall = scene.kit.CreateStaticActor(StepAt(0, 0, 0));
+    scene.kit.CreateShape(*wall, KitGeometry::Box(Vector3f(1, 1, 1)), *scene.kit.GetDefaultMaterial(), kKitShapeSimulation);
+    scene.kit.AddActor(*scene.kit.GetScene(), *wall);
+    KitActor* body = scene.kit.CreateDynamicActor(StepAt(0, 3, 0));
+    KitShape* sensor = scene.kit.CreateShape(*body, KitGeometry::Box(Vector3f(0.5f, 0.5f, 0.5f)), *scene.kit.GetDefaultMaterial(), kKitShapeTrigger);
+    ASSERT_NE(nullptr, sensor);
+    scene.kit.AddActor(*scene.kit.GetScene(), *body);
+    scene.Step(100);
+    EXPECT_LT(scene.kit.GetGlobalPose(*body).p.y, -2.0f);
+    EXPECT_EQ((std::vector<uint32_t>{kKitTouchFound, kKitTouchLost}), scene.recorder.triggers);
+}
+
+// Two unit boxes at x = 0 and x = 2 on one body: the mass frame's centre is x = 1 and each box
+// adds m/2 (1/6 + d^2) about the y axis with d = 1: I_y = 2 * 0.5 * (1/6 + 1) = 7/6 for mass 1;
+// the actor's pose stays where it was put.
+TEST(BulletKitStep, CompoundMassFrameSitsAtTheCentreOfItsShapes)
+{
+    BulletPhysicsKit kit;
+    KitActor* body = kit.CreateDynamicActor(StepAt(10, 0, 0));
+    kit.CreateShape(*body, KitGeometry::Box(Vector3f(0.5f, 0.5f, 0.5f)), *kit.GetDefaultMaterial(), kKitShapeSimulation);
+    KitShape* second = kit.CreateShape(*body, KitGeometry::Box(Vector3f(0.5f, 0.5f, 0.5f)), *kit.GetDefaultMaterial(), kKitShapeSimulation);
+    kit.SetLocalPose(*second, StepAt(2, 0, 0));
+    kit.SetMassAndUpdateInertia(*body, 1.0f);
+    EXPECT_NEAR(1.0f, kit.GetCMassLocalPose(*body).p.x, 1e-4f);
+    EXPECT_NEAR(7.0f / 6.0f, kit.GetMassSpaceInertiaTensor(*body).y, 1e-3f);
+    EXPECT_NEAR(10.0f, kit.GetGlobalPose(*body).p.x, 1e-4f);
+    const Vector3f centre(0.0f, 0.0f, 0.0f);
+    kit.SetMassAndUpdateInertia(*body, 2.0f, &centre);
+    EXPECT_NEAR(0.0f, kit.GetCMassLocalPose(*body).p.x, 1e-4f);
+    EXPECT_NEAR(10.0f, kit.GetGlobalPose(*body).p.x, 1e-4f);
+}
+
+// A kinematic body reaches its target in one step and moves with the velocity that took:
+// 1 m in 0.02 s is 50 m/s.
+TEST(BulletKitStep, KinematicBodyMovesToItsTarget)
+{
+    Scene scene;
+    KitActor* body = scene.Box(0.0f);
+    scene.kit.SetRigidBodyFlag(*body, kKitRigidBodyKinematic, true);
+    scene.kit.SetKinematicTarget(*body, StepAt(1, 0, 0));
+    scene.Step(1);
+    EXPECT_NEAR(1.0f, scene.kit.GetGlobalPose(*body).p.x, 1e-4f);
+    EXPECT_NEAR(50.0f, scene.kit.GetLinearVelocity(*body).x, 1e-2f);
+    KitPose target;
+    EXPECT_FALSE(scene.kit.GetKinematicTarget(*body, target));
+}
+
+// Without gravity a body keeps still; the step runs through the dispatcher's task, then the
+// completion task.
+class InlineDispatcher : public KitDispatcher
+{
+public:
+    void SubmitTask(KitTask& task) override
+    {
+        names.push_back(task.GetName());
+        task.Run();
+        task.Release();
+    }
+    int GetWorkerCount() const override { return 0; }
+    std::vector<std::string> names;
+};
+
+class Completion : public KitTask
+{
+public:
+    const char* GetName() const override { return "Completion Task"; }
+    void Run() override { ran = true; }
+    bool ran = false;
+};
+
+TEST(BulletKitStep, StepRunsAsTheDispatchersTaskAndGravityCanBeOff)
+{
+    Scene scene;
+    InlineDispatcher dispatcher;
+    scene.kit.SetDispatcher(*scene.kit.GetScene(), &dispatcher);
+    KitActor* body = scene.Box(5.0f);
+    scene.kit.SetActorFlag(*body, kKitActorDisableGravity, true);
+    Completion completion;
+    scene.kit.Simulate(*scene.kit.GetScene(), 0.02f, &completion);
+    EXPECT_TRUE(completion.ran);
+    EXPECT_EQ(std::vector<std::string>{"Simulate"}, dispatcher.names);
+    EXPECT_TRUE(scene.kit.FetchResults(*scene.kit.GetScene()));
+    EXPECT_FALSE(scene.kit.FetchResults(*scene.kit.GetScene()));
+    EXPECT_NEAR(5.0f, scene.kit.GetGlobalPose(*body).p.y, 1e-6f);
+}
+}

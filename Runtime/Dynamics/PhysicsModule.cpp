@@ -1,0 +1,140 @@
+#include "Runtime/Dynamics/PhysicsModule.h"
+
+#include "External/PhysX/PhysicsKit.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/BaseClasses/ModuleManager.h"
+#include "Runtime/Dynamics/CapsuleCollider.h"
+#include "Runtime/Dynamics/MeshCollider.h"
+#include "Runtime/Dynamics/PhysicsContacts.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PhysicsMeshCooking.h"
+#include "Runtime/Dynamics/PhysicsScriptCollisions.h"
+#include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Graphics/MeshFilter.h"
+#include "Runtime/Graphics/SkinningModules.h"
+#include "Runtime/Misc/ModuleInterfaces.h"
+
+#include <cstdlib>
+
+namespace
+{
+// The module's one interface object: IPhysics, and what meshes (the mesh cooking) and skinned
+// meshes ask of the physics module. It holds no data. The cloth of skinned meshes is not part of this module yet:
+// its calls change nothing.
+class PhysicsInterface : public IPhysics, public PhysicsMeshCooking, public ISkinningCloth
+{
+public:
+    void SetRigidbodyState(Tolva::Component& component, const RigidbodyState& state) override
+    {
+        Rigidbody* body = dynamic_cast<Rigidbody*>(&component);
+        if (body == nullptr || body->GetActor() == nullptr)
+            return;
+        KitPose pose;
+        pose.p = state.position;
+        pose.q = state.rotation;
+        GetDynamicsSDK().SetGlobalPose(*body->GetActor(), pose, true);
+        body->SetVelocity(state.velocity);
+        body->SetAngularVelocity(state.angularVelocity);
+    }
+
+    void GetRigidbodyState(Tolva::Component& component, RigidbodyState& state) override
+    {
+        state = RigidbodyState();
+        state.rotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+        if (Rigidbody* body = dynamic_cast<Rigidbody*>(&component))
+        {
+            body->GetPositionAndRotation(state.position, state.rotation);
+            state.velocity = body->GetVelocity();
+            state.angularVelocity = body->GetAngularVelocity();
+        }
+    }
+
+    void GetRigidbodyVelocity(Vector3f& velocity, Tolva::Component& component) override
+    {
+        const Rigidbody* body = dynamic_cast<Rigidbody*>(&component);
+        velocity = body != nullptr ? body->GetVelocity() : Vector3f(0.0f, 0.0f, 0.0f);
+    }
+
+    void GetGravity(Vector3f& gravity) override { gravity = GetPhysicsManager().GetGravity(); }
+
+    void CapsuleColliderSetHeight(Tolva::Component& capsule, float height) override
+    {
+        if (CapsuleCollider* collider = dynamic_cast<CapsuleCollider*>(&capsule))
+            collider->SetHeight(height);
+    }
+
+    ScriptingObjectPtr CreateScriptCollision(const void* collision) override
+    {
+        return collision != nullptr ? BuildScriptCollision(*static_cast<const ContactRecord*>(collision)) : nullptr;
+    }
+
+    int GetMeshFilterSharedMeshID(Tolva::Component& component) override
+    {
+        const MeshFilter* filter = dynamic_cast<MeshFilter*>(&component);
+        return filter != nullptr ? filter->GetSharedMesh().GetInstanceID() : 0;
+    }
+
+    int GetMeshColliderSharedMeshID(Tolva::Component& component) override
+    {
+        const MeshCollider* collider = dynamic_cast<MeshCollider*>(&component);
+        return collider != nullptr ? collider->GetSharedMesh().GetInstanceID() : 0;
+    }
+
+    void* CreateCollisionMesh(Mesh& mesh, bool convex, const Matrix4x4f& transform, int transformFlags) override
+    {
+        return CookKitMesh(mesh, convex, transform, transformFlags != 0);
+    }
+
+    void GetPhysicsStats(PhysicsStats& stats) override
+    {
+        const KitStatistics counts = GetDynamicsSDK().GetStatistics(GetDynamicsScene());
+        stats.activeBodies = counts.activeDynamic + counts.activeKinematic;
+        stats.sleepingBodies = counts.dynamic - counts.activeDynamic - counts.activeKinematic;
+        stats.shapePairs = counts.pairs;
+        stats.staticBodies = counts.statics;
+        stats.dynamicBodies = counts.dynamic;
+    }
+
+    // Every kit object handed out here is a mesh.
+    void ReleaseKitObject(void* object) override { ReleaseNxMesh(object); }
+    void ReleaseTriangleMesh(void* mesh) override { ReleaseNxMesh(mesh); }
+    void ReleaseConvexMesh(void* mesh) override { ReleaseNxConvexMesh(mesh); }
+    void FreeMemory(void* pointer) override { std::free(pointer); }
+
+    // ISkinningCloth.
+    void SetClothInput(Tolva::Cloth&, const void*, const void*, const void*, int, bool) override {}
+    AABB GetClothWorldBounds(Tolva::Cloth&) override { return AABB(); }
+};
+
+PhysicsInterface* gInterface = nullptr;
+
+void SetupPhysics()
+{
+    if (gInterface != nullptr)
+        return;
+    gInterface = TOLVA_NEW(PhysicsInterface, kMemPhysics)();
+    SetIPhysics(gInterface);
+    SetIPhysicsMeshes(gInterface);
+    SetISkinningCloth(gInterface);
+}
+
+void CleanupPhysics()
+{
+    if (gInterface == nullptr)
+        return;
+    SetIPhysics(nullptr);
+    if (GetIPhysicsMeshes() == gInterface)
+        SetIPhysicsMeshes(nullptr);
+    if (GetISkinningCloth() == gInterface)
+        SetISkinningCloth(nullptr);
+    TOLVA_DELETE(gInterface, kMemPhysics);
+    gInterface = nullptr;
+}
+}
+
+extern "C" void RegisterModule_Physics()
+{
+    ModuleManager& modules = ModuleManager::Get();
+    modules.AddSetupCallback(&SetupPhysics);
+    modules.AddCleanupAllModulesCallback(&CleanupPhysics);
+}
