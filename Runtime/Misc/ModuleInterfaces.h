@@ -52,6 +52,8 @@ public:
 class IPhysics : public IScriptCollisions
 {
 public:
+    // The world's gravity, units per second squared; a module without a world keeps the default.
+    virtual Vector3f GetGravity() const { return Vector3f(0.0f, -9.81f, 0.0f); }
     static constexpr int kStatisticsWords = 13;
     virtual ~IPhysics() {}
     virtual void GetProfilerStatistics(uint32_t words[kStatisticsWords]) = 0;  // fills 13 words
