@@ -154,9 +154,6 @@ bool InitializeEngineNoGraphics()
     if (!ModuleManager::Get().IsLoaded())
         ModuleManager::Get().ProvideModule("JSONSerialize", RegisterModule_JSONSerialize);
     RegisterBuiltinClasses();
-    // A scripting runtime started before the modules loaded has none of their internal calls yet.
-    if (IsMonoLibraryLoaded())
-        ModuleManager::Get().InvokeRegisterICalls();
     Object::InitializeAllClasses();
     Tolva::GameObject::InitializeMessageIdentifiers();
     CreateAsyncReadManager();

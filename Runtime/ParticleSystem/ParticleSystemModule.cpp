@@ -7,8 +7,6 @@
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 
-void RegisterParticleSystemBindings();
-
 namespace
 {
 // IParticleSystem over the update manager; holds no data.
@@ -56,6 +54,5 @@ extern "C" void RegisterModule_ParticleSystem()
     ModuleManager& modules = ModuleManager::Get();
     modules.AddSetupCallback(&SetupParticleSystem);
     modules.AddRegisterClassesCallback(&RegisterParticleClasses);
-    modules.AddRegisterICallsCallback(&RegisterParticleSystemBindings);
     modules.AddCleanupAllModulesCallback(&CleanupParticleSystem);
 }

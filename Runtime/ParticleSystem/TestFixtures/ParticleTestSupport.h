@@ -27,7 +27,9 @@ public:
             InitializeMemory();
             ExecuteInitializations();
             RegisterBuiltinClasses();
-            ParticleSystem::RegisterClassCallbacks();
+            // Without the module loaded (as most test processes run) the class registers here.
+            if (Object::ClassIDToRTTI(ParticleSystem::GetClassIDStatic()) == nullptr)
+                ParticleSystem::RegisterClassCallbacks();
             Object::InitializeAllClasses();
             Object::CallInitializeClass();
             return true;
