@@ -241,6 +241,50 @@ TEST_F(ParticleUpdateTest, StartSpeedScalesTheEmitterAxis)
     EXPECT_EQ(system.GetParticles().lifetimePercent[0], 0.0f);
 }
 
+TEST_F(ParticleUpdateTest, SystemsOfDeactivatedGameObjectsLeaveTheUpdateAndTheirNeighboursStay)
+{
+    ParticleSystem* systems[3] = {&world->MakeSystem(), &world->MakeSystem(), &world->MakeSystem()};
+    for (ParticleSystem* system : systems)
+        system->Play();
+    ASSERT_EQ(world->Manager().GetActiveSystemCount(), 3u);
+    systems[1]->GetGameObject().SetSelfActive(false);
+    systems[0]->GetGameObject().SetSelfActive(false);
+    ParticleWorld::Frame(0.02f);
+    ASSERT_EQ(world->Manager().GetActiveSystemCount(), 1u);
+    EXPECT_EQ(world->Manager().GetActiveSystem(0), systems[2]);
+    EXPECT_EQ(systems[2]->GetManagerIndex(), 0);
+    EXPECT_EQ(systems[0]->GetManagerIndex(), -1);
+    EXPECT_EQ(systems[1]->GetParticleCount(), 0);
+}
+
+TEST_F(ParticleUpdateTest, DeactivatingStopsAndEmptiesTheSystem)
+{
+    ParticleSystem& system = world->MakeSystem();
+    system.SetEmissionRate(100.0f);
+    system.Play();
+    world->Manager().UpdateAll(0.1f);
+    ASSERT_TRUE(world->Manager().AreJobsInFlight());
+    system.Deactivate(Tolva::kNormalDeactivate);
+    EXPECT_FALSE(world->Manager().AreJobsInFlight());
+    EXPECT_EQ(system.GetParticleCount(), 0);
+    EXPECT_TRUE(system.IsStopped());
+    EXPECT_EQ(world->Manager().GetActiveSystemCount(), 0u);
+}
+
+TEST_F(ParticleUpdateTest, AnUnfinishedFrameIsFinishedBeforeTheNextIsPrepared)
+{
+    ParticleSystem& system = world->MakeSystem();
+    system.SetEmissionRate(100.0f);
+    system.Play();
+    // No end of the update between the frames (a time scale of 0 in between, for instance):
+    // the second frame first finishes the first, so each frame's 0.1 s is simulated once.
+    world->Manager().UpdateAll(0.1f);
+    world->Manager().UpdateAll(0.1f);
+    world->Manager().EndUpdateAll();
+    EXPECT_NEAR(system.GetTime(), 0.2f, 1e-5f);
+    EXPECT_EQ(system.GetParticleCount(), 20);
+}
+
 TEST_F(ParticleUpdateTest, AMissingPhysicsModuleIsReportedOnceAProcess)
 {
     // Two systems with a modifier over three frames, in a fresh process: one warning.
