@@ -63,6 +63,8 @@ namespace TolvaEngine
         public extern float emissionRate { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern float startSpeed { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern float startSize { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        // The colour of new particles.
+        public Color startColor { get { Color v; INTERNAL_get_startColor(out v); return v; } set { INTERNAL_set_startColor(ref value); } }
         // Radians about the view axis.
         public extern float startRotation { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern float startLifetime { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
@@ -106,6 +108,8 @@ namespace TolvaEngine
                 call(system);
         }
 
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_startColor(out Color value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_set_startColor(ref Color value);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool Internal_Play(ParticleSystem self);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool Internal_Stop(ParticleSystem self);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool Internal_Pause(ParticleSystem self);

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/ParticleSystem/Modules/InitialModule.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
@@ -244,6 +245,18 @@ void ParticleSystem::SetStartLifetime(float lifetime)
 {
     SetCurveScalar(m_InitialModule->GetStartLifetime(), lifetime);
     m_State.proceduralInvalidated = true;
+}
+
+ColorRGBAf ParticleSystem::GetStartColor() const
+{
+    const ColorRGBA32 c = m_InitialModule->GetStartColor().maxColor;
+    return ColorRGBAf(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
+}
+
+void ParticleSystem::SetStartColor(const ColorRGBAf& color)
+{
+    m_InitialModule->GetStartColor().maxColor = ColorRGBA32(uint8_t(NormalizedToByte(color.r)), uint8_t(NormalizedToByte(color.g)),
+                                                            uint8_t(NormalizedToByte(color.b)), uint8_t(NormalizedToByte(color.a)));
 }
 
 void ParticleSystem::SetGravityModifier(float modifier)

@@ -70,6 +70,9 @@ class ParticleSystem : public Tolva::Component
     void  SetStartRotation(float rotation);
     float GetStartLifetime() const;
     void  SetStartLifetime(float lifetime);
+    // The start colour's single colour, bytes to and from 0..1.
+    ColorRGBAf GetStartColor() const;
+    void  SetStartColor(const ColorRGBAf& color);
     float GetGravityModifier() const;
     void  SetGravityModifier(float modifier);
     int   GetMaxParticles() const;

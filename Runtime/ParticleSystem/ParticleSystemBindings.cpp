@@ -95,6 +95,18 @@ PARTICLE_SYSTEM_SETTER(set_scalingMode, SetScalingMode)
 PARTICLE_SYSTEM_GETTER(get_randomSeed, GetRandomSeed)
 PARTICLE_SYSTEM_SETTER(set_randomSeed, SetRandomSeed)
 
+void ParticleSystem_INTERNAL_get_startColor(ScriptingObjectPtr self, ColorRGBAf* color)
+{
+    PARTICLE_SYSTEM_BINDING("INTERNAL_get_startColor");
+    *color = system->GetStartColor();
+}
+
+void ParticleSystem_INTERNAL_set_startColor(ScriptingObjectPtr self, const ColorRGBAf* color)
+{
+    PARTICLE_SYSTEM_BINDING("INTERNAL_set_startColor");
+    system->SetStartColor(*color);
+}
+
 // The playback calls answer false whatever happened, except IsAlive.
 uint8_t ParticleSystem_Internal_Play(ScriptingObjectPtr self)
 {
@@ -196,6 +208,8 @@ const ScriptingInternalCallRegistrar kParticleSystemCalls[] = {
     {"TolvaEngine.ParticleSystem::set_startSpeed", SCRIPTING_ICALL(ParticleSystem_set_startSpeed)},
     {"TolvaEngine.ParticleSystem::get_startSize", SCRIPTING_ICALL(ParticleSystem_get_startSize)},
     {"TolvaEngine.ParticleSystem::set_startSize", SCRIPTING_ICALL(ParticleSystem_set_startSize)},
+    {"TolvaEngine.ParticleSystem::INTERNAL_get_startColor", SCRIPTING_ICALL(ParticleSystem_INTERNAL_get_startColor)},
+    {"TolvaEngine.ParticleSystem::INTERNAL_set_startColor", SCRIPTING_ICALL(ParticleSystem_INTERNAL_set_startColor)},
     {"TolvaEngine.ParticleSystem::get_startRotation", SCRIPTING_ICALL(ParticleSystem_get_startRotation)},
     {"TolvaEngine.ParticleSystem::set_startRotation", SCRIPTING_ICALL(ParticleSystem_set_startRotation)},
     {"TolvaEngine.ParticleSystem::get_startLifetime", SCRIPTING_ICALL(ParticleSystem_get_startLifetime)},

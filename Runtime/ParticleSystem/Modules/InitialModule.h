@@ -46,6 +46,7 @@ public:
     MinMaxCurve& GetStartRotationY()    { return m_StartRotationY; }
     MinMaxCurve& GetStartRotation()     { return m_StartRotation; }
     MinMaxGradient& GetStartColor()     { return m_StartColor; }
+    const MinMaxGradient& GetStartColor() const { return m_StartColor; }
     const MinMaxCurve& GetStartLifetime() const { return m_StartLifetime; }
     const MinMaxCurve& GetStartSpeed() const    { return m_StartSpeed; }
     float GetGravityModifier() const    { return m_GravityModifier; }

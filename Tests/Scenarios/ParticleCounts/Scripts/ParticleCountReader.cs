@@ -20,6 +20,7 @@ public class ParticleCountReader : MonoBehaviour
         Debug.Log("before play: playing " + stream.isPlaying + ", stopped " + stream.isStopped + ", count " + stream.particleCount +
                   ", duration " + stream.duration + ", rate " + stream.emissionRate + ", speed " + shot.startSpeed);
         stream.Play();
+        shot.startColor = new Color(1f, 0.5f, 0f, 0.25f);
         shot.Emit(2);
     }
 
@@ -32,7 +33,7 @@ public class ParticleCountReader : MonoBehaviour
         Vector3 p = particles[0].position;
         Debug.Log("frame " + frame + ": stream " + stream.particleCount + ", shot " + copied + " at " + p.x.ToString("F3") + " " +
                   p.y.ToString("F3") + " " + p.z.ToString("F3") + ", life left " + particles[1].lifetime.ToString("F2") +
-                  ", time " + stream.time.ToString("F2"));
+                  ", time " + stream.time.ToString("F2") + ", colour " + particles[0].startColor);
         if (frame != 10)
             return;
         stream.Stop();
