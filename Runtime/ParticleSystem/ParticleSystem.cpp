@@ -208,6 +208,45 @@ int ParticleSystem::GetParticleCount() const
     return int(m_Particles->GetParticleCount());
 }
 
+namespace
+{
+ParticleSystem* ParticleSystemOf(const Transform& transform)
+{
+    return transform.GetGameObject().QueryComponent<ParticleSystem>();
+}
+}
+
+ParticleSystem& ParticleSystem::FindRootParticleSystem()
+{
+    ParticleSystem* root = this;
+    const Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponentTransform() : nullptr;
+    while (transform != nullptr && transform->GetParent() != nullptr)
+    {
+        ParticleSystem* parent = ParticleSystemOf(*transform->GetParent());
+        if (parent == nullptr)
+            break;
+        root = parent;
+        transform = transform->GetParent();
+    }
+    return *root;
+}
+
+void ParticleSystem::ApplyPlayOnAwakeToChildren(bool play)
+{
+    m_Settings.playOnAwake = play;
+    const Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponentTransform() : nullptr;
+    if (transform == nullptr)
+        return;
+    for (int i = 0; i < transform->GetChildrenCount(); ++i)
+        if (ParticleSystem* child = ParticleSystemOf(transform->GetChild(i)))
+            child->ApplyPlayOnAwakeToChildren(play);
+}
+
+void ParticleSystem::SetPlayOnAwake(bool play)
+{
+    FindRootParticleSystem().ApplyPlayOnAwakeToChildren(play);
+}
+
 void ParticleSystem::SetStartDelay(float delay)
 {
     SetCurveScalar(m_Settings.startDelay, delay);

@@ -46,7 +46,9 @@ class ParticleSystem : public Tolva::Component
     bool  GetLoop() const               { return m_Settings.looping; }
     void  SetLoop(bool loop)            { m_Settings.looping = loop; }
     bool  GetPlayOnAwake() const        { return m_Settings.playOnAwake; }
-    void  SetPlayOnAwake(bool play)     { m_Settings.playOnAwake = play; }
+    // Sets it on the topmost particle system above this one (up through parents that have one)
+    // and on every particle system below that one reached through children that have one.
+    void  SetPlayOnAwake(bool play);
     float GetTime() const               { return m_State.time; }
     void  SetTime(float time)           { m_State.time = time; }
     float GetDuration() const           { return m_Settings.lengthInSec; }
@@ -106,6 +108,8 @@ protected:
 
 private:
     void ResetSeeds();
+    ParticleSystem& FindRootParticleSystem();
+    void ApplyPlayOnAwakeToChildren(bool play);
     void StopAndClear();                // stopped, emission stopped, empty and out of the update
     template<class TransferFunction>
     void TransferModules(TransferFunction& transfer);

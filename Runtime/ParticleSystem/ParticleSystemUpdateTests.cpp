@@ -285,6 +285,26 @@ TEST_F(ParticleUpdateTest, AnUnfinishedFrameIsFinishedBeforeTheNextIsPrepared)
     EXPECT_EQ(system.GetParticleCount(), 20);
 }
 
+TEST_F(ParticleUpdateTest, PlayOnAwakeSetOnAChildReachesItsRootAndEverySystemBelow)
+{
+    // root - child - grandchild, and a plain game object under the root with a system below it.
+    ParticleSystem& root = world->MakeSystem();
+    ParticleSystem& child = world->MakeSystem();
+    ParticleSystem& grandchild = world->MakeSystem();
+    ParticleSystem& behindPlain = world->MakeSystem();
+    Transform& plain = world->MakeTransform();
+    const auto transformOf = [](ParticleSystem& system) { return system.GetGameObject().QueryComponentTransform(); };
+    transformOf(child)->SetParent(transformOf(root), Transform::kKeepLocalTransform);
+    transformOf(grandchild)->SetParent(transformOf(child), Transform::kKeepLocalTransform);
+    plain.SetParent(transformOf(root), Transform::kKeepLocalTransform);
+    transformOf(behindPlain)->SetParent(&plain, Transform::kKeepLocalTransform);
+    grandchild.SetPlayOnAwake(false);
+    EXPECT_FALSE(root.GetPlayOnAwake());
+    EXPECT_FALSE(child.GetPlayOnAwake());
+    EXPECT_FALSE(grandchild.GetPlayOnAwake());
+    EXPECT_TRUE(behindPlain.GetPlayOnAwake()) << "reached only through a child without a system";
+}
+
 TEST_F(ParticleUpdateTest, AMissingPhysicsModuleIsReportedOnceAProcess)
 {
     // Two systems with a modifier over three frames, in a fresh process: one warning.

@@ -56,8 +56,8 @@ public:
         return static_cast<T*>(Object::Produce(T::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
     }
 
-    // A stopped system at the position on an active game object; configure it, then Awake.
-    ParticleSystem& MakeSystem(const Vector3f& position = Vector3f(0.0f, 0.0f, 0.0f))
+    // An active game object with only its transform, at the position.
+    Transform& MakeTransform(const Vector3f& position = Vector3f(0.0f, 0.0f, 0.0f))
     {
         Tolva::GameObject* go = Produce<Tolva::GameObject>();
         go->SetActiveBitInternal(true);
@@ -66,9 +66,16 @@ public:
         transform->Reset();
         Tolva::GameObject::AddComponentInternal(*go, *transform);
         transform->SetPosition(position);
+        return *transform;
+    }
+
+    // A stopped system at the position on an active game object; configure it, then Awake.
+    ParticleSystem& MakeSystem(const Vector3f& position = Vector3f(0.0f, 0.0f, 0.0f))
+    {
+        Transform& transform = MakeTransform(position);
         ParticleSystem* system = Produce<ParticleSystem>();
         system->Reset();
-        Tolva::GameObject::AddComponentInternal(*go, *system);
+        Tolva::GameObject::AddComponentInternal(transform.GetGameObject(), *system);
         return *system;
     }
 
