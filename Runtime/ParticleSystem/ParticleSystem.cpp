@@ -58,6 +58,8 @@ ParticleSystem::ParticleSystem(MemLabelId label, ObjectCreationMode mode)
 
 ParticleSystem::~ParticleSystem()
 {
+    // No update job may still be writing this system.
+    SyncParticleJobs();
     RemoveFromManager(*this);
     if (--m_Particles->refCount == 0)
     {

@@ -5,6 +5,11 @@
 
 #include <cmath>
 
+namespace
+{
+const float kMaxStepAmount = 4294967040.0f;     // the largest float below 2^32
+}
+
 EmissionModule::EmissionModule()
     : ParticleModule(true), m_Type(kEmissionTypeTime), m_Time(), m_BurstCount(0), m_Random(0)
 {
@@ -32,8 +37,13 @@ void EmissionModule::Emit(EmissionAccumulator& accumulator, uint32_t& totalCount
         else
             amount = rateAt(t1 / duration) * (t1 - t0);
     }
+    // A rate of stored data that is not a number emits nothing, one too large for a count emits
+    // the most a count holds (the particle limit bounds what is made).
+    if (!(amount > 0.0f))
+        amount = 0.0f;
+    amount = std::min(amount, kMaxStepAmount);
     accumulator.spacing = amount >= 0.0001f ? 1.0f / amount : 1.0f;
-    const float sum = accumulator.carried + amount;
+    const float sum = std::min(accumulator.carried + amount, kMaxStepAmount);
     const uint32_t count = uint32_t(sum);
     accumulator.carried = sum - float(count);
     continuousCount = count;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -138,5 +139,22 @@ TEST(EmissionModuleTest, EqualSeedsGiveEqualBurstSizes)
     b.ResetSeed(settings);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(a.AccumulateBursts(a.GetRandom(), 0.0f, 1.0f), b.AccumulateBursts(b.GetRandom(), 0.0f, 1.0f));
+}
+TEST(EmissionModuleTest, RatesBeyondACountOrNotANumberStayWithinTheCount)
+{
+    struct Case { float rate; uint32_t expected; };
+    const Case cases[] = {{1e30f, 4294967040u}, {std::numeric_limits<float>::infinity(), 4294967040u},
+                          {std::numeric_limits<float>::quiet_NaN(), 0u}, {-5.0f, 0u}};
+    for (const Case& c : cases)
+    {
+        EmissionModule emission;
+        emission.GetRate().SetConstant(c.rate);
+        EmissionAccumulator accumulator;
+        Rand random(1);
+        uint32_t total = 0, continuous = 0;
+        emission.Emit(accumulator, total, continuous, random, Vector3f(0, 0, 0), 0.0f, 0.02f, 0.02f, 5.0f);
+        EXPECT_EQ(total, c.expected) << c.rate;
+        EXPECT_GE(accumulator.carried, 0.0f) << c.rate;
+    }
 }
 }
