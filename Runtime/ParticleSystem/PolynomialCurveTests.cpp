@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -139,9 +140,10 @@ TEST(CubicRootsTest, RootsOfKnownPolynomials)
         float roots[3];
         const int count = SolveCubicRoots(c.a, c.b, c.c, c.d, roots);
         ASSERT_EQ(count, c.count) << c.a << " " << c.b << " " << c.c << " " << c.d;
-        std::sort(roots, roots + count);
+        std::vector<float> sorted(roots, roots + count);
+        std::sort(sorted.begin(), sorted.end());
         for (int i = 0; i < count; ++i)
-            EXPECT_NEAR(roots[i], c.roots[i], 1e-4f);
+            EXPECT_NEAR(sorted[size_t(i)], c.roots[i], 1e-4f);
     }
 }
 
