@@ -2,6 +2,8 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Input/TimeManager.h"
@@ -73,6 +75,17 @@ void ParticleSystem::InitializeClass()
     SetParticleUpdateManager(TOLVA_NEW(ParticleUpdateManager, kMemParticles)());
     gPlayerLoopCallbacks.ParticleSystemUpdate = &UpdateAllHook;
     gPlayerLoopCallbacks.ParticleSystemEndUpdate = &EndUpdateAllHook;
+    Tolva::GameObject::RegisterMessageHandler(GetClassIDStatic(), kTransformChanged, OnTransformChanged, kIntParameter);
+}
+
+// A system moved under another parent takes the play-on-awake of its new root.
+void ParticleSystem::OnTransformChanged(void* receiver, int, MessageData& data)
+{
+    const int mask = data.GetInt();
+    if ((mask & kParentingChanged) == 0 || (mask & kChangedThroughParent) != 0)
+        return;
+    ParticleSystem& root = static_cast<ParticleSystem*>(static_cast<Tolva::Component*>(receiver))->FindRootParticleSystem();
+    root.ApplyPlayOnAwakeToChildren(root.m_Settings.playOnAwake);
 }
 
 void ParticleSystem::CleanupClass()

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class InitialModule;
+struct MessageData;
 
 class ParticleSystem : public Tolva::Component
 {
@@ -20,7 +21,7 @@ class ParticleSystem : public Tolva::Component
 
     ParticleSystem(MemLabelId label, ObjectCreationMode mode);
 
-    static void InitializeClass();      // the update manager and the player-loop hooks
+    static void InitializeClass();      // the update manager, the player-loop hooks, the message handler
     static void CleanupClass();
 
     void AwakeFromLoad(AwakeFromLoadMode mode) override;   // reseeds; plays on awake in play mode
@@ -107,6 +108,7 @@ protected:
     ~ParticleSystem() override;
 
 private:
+    static void OnTransformChanged(void* receiver, int messageID, MessageData& data);
     void ResetSeeds();
     ParticleSystem& FindRootParticleSystem();
     void ApplyPlayOnAwakeToChildren(bool play);

@@ -305,6 +305,16 @@ TEST_F(ParticleUpdateTest, PlayOnAwakeSetOnAChildReachesItsRootAndEverySystemBel
     EXPECT_TRUE(behindPlain.GetPlayOnAwake()) << "reached only through a child without a system";
 }
 
+TEST_F(ParticleUpdateTest, ASystemMovedUnderAnotherTakesItsRootsPlayOnAwake)
+{
+    ParticleSystem& root = world->MakeSystem();
+    ParticleSystem& moved = world->MakeSystem();
+    root.SetPlayOnAwake(false);
+    ASSERT_TRUE(moved.GetPlayOnAwake());
+    moved.GetGameObject().QueryComponentTransform()->SetParent(root.GetGameObject().QueryComponentTransform(), Transform::kKeepLocalTransform);
+    EXPECT_FALSE(moved.GetPlayOnAwake());
+}
+
 TEST_F(ParticleUpdateTest, AMissingPhysicsModuleIsReportedOnceAProcess)
 {
     // Two systems with a modifier over three frames, in a fresh process: one warning.

@@ -31,7 +31,10 @@ public:
             if (Object::ClassIDToRTTI(ParticleSystem::GetClassIDStatic()) == nullptr)
                 ParticleSystem::RegisterClassCallbacks();
             Object::InitializeAllClasses();
+            if (!Tolva::GameObject::HasMessageHandler())
+                Tolva::GameObject::InitializeMessageIdentifiers();
             Object::CallInitializeClass();
+            Tolva::GameObject::InitializeMessageHandlers();
             return true;
         }();
         (void)registered;
@@ -76,6 +79,7 @@ public:
         ParticleSystem* system = Produce<ParticleSystem>();
         system->Reset();
         Tolva::GameObject::AddComponentInternal(transform.GetGameObject(), *system);
+        transform.GetGameObject().SetSupportedMessagesDirty();
         return *system;
     }
 
