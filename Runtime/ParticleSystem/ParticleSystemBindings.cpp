@@ -108,33 +108,18 @@ void ParticleSystem_INTERNAL_set_startColor(ScriptingObjectPtr self, const Color
 }
 
 // The playback calls answer false whatever happened, except IsAlive.
-uint8_t ParticleSystem_Internal_Play(ScriptingObjectPtr self)
-{
-    PARTICLE_SYSTEM_BINDING("Internal_Play", 0);
-    system->Play(true);
-    return 0;
-}
+#define PARTICLE_SYSTEM_PLAYBACK(name, operation)                                                     \
+    uint8_t ParticleSystem_##name(ScriptingObjectPtr self)                                            \
+    {                                                                                                 \
+        PARTICLE_SYSTEM_BINDING(#name, 0);                                                            \
+        system->operation;                                                                            \
+        return 0;                                                                                     \
+    }
 
-uint8_t ParticleSystem_Internal_Stop(ScriptingObjectPtr self)
-{
-    PARTICLE_SYSTEM_BINDING("Internal_Stop", 0);
-    system->Stop();
-    return 0;
-}
-
-uint8_t ParticleSystem_Internal_Pause(ScriptingObjectPtr self)
-{
-    PARTICLE_SYSTEM_BINDING("Internal_Pause", 0);
-    system->Pause();
-    return 0;
-}
-
-uint8_t ParticleSystem_Internal_Clear(ScriptingObjectPtr self)
-{
-    PARTICLE_SYSTEM_BINDING("Internal_Clear", 0);
-    system->Clear();
-    return 0;
-}
+PARTICLE_SYSTEM_PLAYBACK(Internal_Play, Play(true))
+PARTICLE_SYSTEM_PLAYBACK(Internal_Stop, Stop())
+PARTICLE_SYSTEM_PLAYBACK(Internal_Pause, Pause())
+PARTICLE_SYSTEM_PLAYBACK(Internal_Clear, Clear())
 
 uint8_t ParticleSystem_Internal_IsAlive(ScriptingObjectPtr self)
 {
