@@ -15,7 +15,19 @@ public class ParticleCountReader : MonoBehaviour
 
     void Update()
     {
-        if (++frame != 3)
+        if (++frame == 11)
+        {
+            try
+            {
+                Debug.Log("destroyed count " + shot.particleCount);
+            }
+            catch (System.NullReferenceException)
+            {
+                Debug.Log("destroyed: NullReferenceException");
+            }
+            Application.Quit();
+        }
+        if (frame != 3)
             return;
         Debug.Log("before play: playing " + stream.isPlaying + ", stopped " + stream.isStopped + ", count " + stream.particleCount +
                   ", duration " + stream.duration + ", rate " + stream.emissionRate + ", speed " + shot.startSpeed);
@@ -39,6 +51,6 @@ public class ParticleCountReader : MonoBehaviour
         stream.Stop();
         shot.Clear();
         Debug.Log("stopped: playing " + stream.isPlaying + ", alive " + stream.IsAlive() + ", shot alive " + shot.IsAlive() + ", shot stopped " + shot.isStopped);
-        Application.Quit();
+        Destroy(shot);
     }
 }
