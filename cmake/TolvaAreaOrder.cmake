@@ -68,6 +68,8 @@ set(TOLVA_AREA_ORDER
   Runtime/ParticlesLegacy
   Runtime/Network
   Runtime/Misc
+  # The particle system module.
+  Runtime/ParticleSystem
   Runtime/Dynamics
   # Navigation.
   Runtime/AI

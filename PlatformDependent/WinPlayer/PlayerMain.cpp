@@ -7,6 +7,7 @@
 #include "PlatformDependent/Win/DUriviv/DUrivivBridge.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
+#include "Runtime/ParticleSystem/ParticleSystemModule.h"
 #include "PlatformDependent/Win/Displays.h"
 #include "PlatformDependent/Win/GLContextWin.h"
 #include "PlatformDependent/Win/Input/InputLayer.h"
@@ -481,6 +482,7 @@ int PlayerWinMain(int argc, const char* const* argv, int showCommand)
         ModuleManager::Get().ProvideModule("DUriviv", RegisterModule_DUriviv);
         ModuleManager::Get().ProvideModule("Audio", RegisterModule_Audio);
         ModuleManager::Get().ProvideModule("Physics", RegisterModule_Physics);
+        ModuleManager::Get().ProvideModule("ParticleSystem", RegisterModule_ParticleSystem);
     }
     if (!PlayerInitEngineNoGraphics(dataFolder, dataFolder))
         FailStartup("Failed to initialize player");

@@ -154,6 +154,15 @@ public:
     virtual MonoClass* GetGUIStyleClass() = 0;
 };
 
+// The particle module: finishes the frame's particle update jobs, so that nothing reads
+// particles while a job still writes them.
+class IParticleSystem
+{
+public:
+    virtual ~IParticleSystem() {}
+    virtual void SyncJobs() = 0;
+};
+
 class ITextRendering
 {
 public:
@@ -198,7 +207,6 @@ class IEnlighten;
 class ITerrainManager;
 class ITerrainPhysics;
 class IUmbra;
-class IParticleSystem;
 
 IAnimation*  GetIAnimation();
 void         SetIAnimation(IAnimation* animation);

@@ -12,6 +12,7 @@
 namespace
 {
 RendererScene* gRendererScene = nullptr;
+void (*gBeforeRendererUpdateHook)() = nullptr;
 
 const ProfilerInformation gRecalculateBoundsMarker("Recalc Bounds", kProfilerRender);
 const ProfilerInformation gUpdateDirtyRenderersMarker("Rendering.UpdateDirtyRenderers", kProfilerRender);
@@ -43,7 +44,14 @@ RendererScene& GetRendererScene()
 void UpdateDirtyRenderers()
 {
     ProfilerAutoSample sample(&gUpdateDirtyRenderersMarker);
+    if (gBeforeRendererUpdateHook != nullptr)
+        gBeforeRendererUpdateHook();
     Renderer::UpdateAllRenderersInternal(true);
+}
+
+void SetBeforeRendererUpdateHook(void (*hook)())
+{
+    gBeforeRendererUpdateHook = hook;
 }
 
 RendererScene::RendererScene()

@@ -86,5 +86,9 @@ private:
 RendererScene* GetRendererScenePtr();
 RendererScene& GetRendererScene();
 
-// The player loop's dirty-renderer step: queued renderers enter or leave the scene.
+// The player loop's dirty-renderer step: the installed hook first, then queued renderers enter or
+// leave the scene.
 void UpdateDirtyRenderers();
+// Run first by UpdateDirtyRenderers, so that a module whose jobs write what renderers read (the
+// particle module) finishes them there; null for none.
+void SetBeforeRendererUpdateHook(void (*hook)());

@@ -1,0 +1,70 @@
+#pragma once
+
+// The serialized main settings of a particle system and its run-time state (never serialized).
+// Times are seconds of simulated time.
+
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/ParticleSystem/MinMaxCurve.h"
+#include "Runtime/ParticleSystem/Modules/EmissionModule.h"
+
+#include <algorithm>
+#include <cstdint>
+
+struct ParticleMainSettings
+{
+    enum ScalingMode { kScalingHierarchy = 0, kScalingLocal = 1, kScalingShape = 2 };
+
+    MinMaxCurve startDelay;             // evaluated once per start at normalised time 0
+    float    lengthInSec = 5.0f;        // one cycle ("duration")
+    float    speed = 1.0f;              // playback speed; negative simulates nothing
+    uint32_t randomSeed = 0;            // 0: a fresh automatic seed for each module reseed
+    bool     looping = true;
+    bool     prewarm = false;
+    bool     playOnAwake = true;
+    bool     moveWithTransform = true;  // particles in the emitter's local space (else world space)
+    int32_t  scalingMode = kScalingLocal;
+
+    ParticleMainSettings();             // start delay constant 0
+
+    // duration 0.1..100000, start delay and speed at least 0
+    void CheckConsistency();
+};
+
+struct ParticleRuntimeState
+{
+    float accumulatedTime = 0.0f;       // received and not yet consumed by sub-steps
+    float delayRemaining = 0.0f;
+    bool  playing = false;
+    bool  stopped = true;               // with playing false: stopped (true) or paused (false)
+    bool  stopEmitting = false;         // existing particles live on, no new ones
+    bool  updateInJob = false;
+    bool  proceduralInvalidated = false;
+    bool  needsRestartSetup = true;     // the next update re-reads the emitter and the start delay
+    double cullTime = 0.0;
+    int32_t loopCount = 0;
+    float time = 0.0f;                  // within the current cycle
+    Matrix4x4f localToWorld = Matrix4x4f::identity;   // emitter matrix of this frame
+    Matrix4x4f worldToLocal = Matrix4x4f::identity;
+    Vector3f previousEmitterPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    Vector3f emitterVelocity = Vector3f(0.0f, 0.0f, 0.0f);    // zero when moving with the transform
+    Vector3f shapeScale = Vector3f(1.0f, 1.0f, 1.0f);
+    Vector3f emitterScale = Vector3f(1.0f, 1.0f, 1.0f);
+    // The world gravity times the modifier, read on the main thread before the update job runs.
+    Vector3f gravity = Vector3f(0.0f, 0.0f, 0.0f);
+    EmissionAccumulator emissionAccumulator;
+};
+
+template<class TransferFunction>
+void TransferMainSettings(TransferFunction& transfer, ParticleMainSettings& settings)
+{
+    transfer.Transfer(settings.lengthInSec, "lengthInSec");
+    transfer.Transfer(settings.startDelay, "startDelay");
+    transfer.Transfer(settings.speed, "speed");
+    transfer.Transfer(settings.randomSeed, "randomSeed");
+    transfer.Transfer(settings.looping, "looping");
+    transfer.Transfer(settings.prewarm, "prewarm");
+    transfer.Transfer(settings.playOnAwake, "playOnAwake");
+    transfer.Transfer(settings.moveWithTransform, "moveWithTransform");
+    transfer.Transfer(settings.scalingMode, "scalingMode");
+}

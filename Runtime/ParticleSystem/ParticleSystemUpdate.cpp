@@ -1,0 +1,403 @@
+#include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/ParticleSystem/Modules/InitialModule.h"
+#include "Runtime/ParticleSystem/ParticleRandom.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/Profiler/Profiler.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+const float kMaxSubStep = 0.03f;
+const size_t kMaxSortedJobs = 64;
+const uint32_t kMaxReservedParticles = 50000;
+
+ParticleUpdateManager* gManager = nullptr;
+
+const ProfilerInformation gUpdateMarker("ParticleSystem.Update", kProfilerParticles);
+const ProfilerInformation gSyncMarker("ParticleSystem.Update2", kProfilerParticles);
+const ProfilerInformation gEndUpdateAllMarker("ParticleSystem.EndUpdateAll", kProfilerParticles);
+const ProfilerInformation gUpdateJobMarker("ParticleSystem.UpdateJob", kProfilerParticles);
+
+size_t RoundUpTo64(size_t count)
+{
+    return (count + 63) & ~size_t(63);
+}
+
+// The step of a frame of scaledDt: itself up to 0.03 s, else equal parts of at most 0.03 s.
+float SubStepOf(float scaledDt)
+{
+    return scaledDt <= kMaxSubStep ? scaledDt : scaledDt / std::ceil(scaledDt / kMaxSubStep);
+}
+
+void UpdateModulesPerParticle(ParticleSystem& system, size_t from, size_t to, float dt)
+{
+    system.GetInitialModule().Update(system.GetState(), system.GetParticles(), from, to, dt, false);
+}
+
+void AdvanceRotations(ParticleArrays& particles, size_t from, size_t to, float dt)
+{
+    if (!particles.usesAngularVelocity)
+        return;
+    for (size_t i = from; i < to; ++i)
+        particles.rotation[i] += particles.angularVelocity[i] * dt;
+    if (particles.uses3DRotation)
+    {
+        for (size_t i = from; i < to; ++i)
+        {
+            particles.rotationX[i] += particles.angularVelocityX[i] * dt;
+            particles.rotationY[i] += particles.angularVelocityY[i] * dt;
+        }
+    }
+}
+
+void AgeAndIntegrate(ParticleArrays& particles, size_t first, float dt)
+{
+    size_t count = particles.GetParticleCount();
+    const float ageing = dt * 100.0f;
+    for (size_t i = first; i < count;)
+    {
+        particles.lifetimePercent[i] += particles.invStartLifetime[i] * ageing;
+        if (particles.lifetimePercent[i] > 100.0f)
+            particles.KillParticle(i, count);
+        else
+            ++i;
+    }
+    particles.Resize(count);
+    for (size_t i = first; i < count; ++i)
+        particles.position[i] += (particles.velocity[i] + particles.animatedVelocity[i]) * dt;
+    AdvanceRotations(particles, first, count, dt);
+}
+
+void ApplyStartSpeed(ParticleSystem& system, size_t from, float t)
+{
+    ParticleArrays& particles = system.GetParticles();
+    const MinMaxCurve& speed = system.GetInitialModule().GetStartSpeed();
+    const float u = t / system.GetSettings().lengthInSec;
+    const size_t count = particles.GetParticleCount();
+    for (size_t i = from; i < count; ++i)
+        particles.velocity[i] *= EvaluateMinMaxCurveAt(speed, u, GetParticleRandomValue(particles.randomSeed[i], kParticleRandomOffsetStartSpeed));
+}
+
+// Start values at cycle time t, then each new particle aged by its share of the step.
+void InitializeNewParticles(ParticleSystem& system, size_t from, float t, float dt, uint32_t continuousCount, float stepsAhead,
+                            const Matrix4x4f& emissionMatrix)
+{
+    ParticleArrays& particles = system.GetParticles();
+    const ParticleRuntimeState& state = system.GetState();
+    system.GetInitialModule().Start(system.GetSettings(), state, particles, emissionMatrix, from, t);
+    ApplyStartSpeed(system, from, t);
+    const EmissionAccumulator& accumulator = state.emissionAccumulator;
+    size_t count = particles.GetParticleCount();
+    for (size_t j = from; j < count;)
+    {
+        const size_t k = j - from;
+        const float f = k < continuousCount ? std::clamp((accumulator.carried + float(k)) * accumulator.spacing, 0.0f, 1.0f) : 0.0f;
+        const float age = f * dt;
+        UpdateModulesPerParticle(system, j, j + 1, age);
+        particles.position[j] -= state.emitterVelocity * ((f + stepsAhead) * dt);
+        particles.lifetimePercent[j] += particles.invStartLifetime[j] * age * 100.0f;
+        if (particles.lifetimePercent[j] > 100.0f)
+        {
+            particles.KillParticle(j, count);
+            continue;
+        }
+        particles.position[j] += (particles.velocity[j] + particles.animatedVelocity[j]) * age;
+        AdvanceRotations(particles, j, j + 1, age);
+        ++j;
+    }
+    particles.Resize(count);
+}
+
+// The cycle time t0 + span, clamped to the duration or wrapped when looping.
+float CycleTimeAfter(const ParticleMainSettings& settings, float t0, float span)
+{
+    const float t1 = t0 + span;
+    return settings.looping ? std::fmod(t1, settings.lengthInSec) : std::min(t1, settings.lengthInSec);
+}
+
+void EmitOverDistance(ParticleSystem& system, float scaledDt)
+{
+    ParticleRuntimeState& state = system.GetState();
+    EmissionModule& emission = system.GetEmissionModule();
+    if (emission.GetType() != EmissionModule::kEmissionTypeDistance || state.stopEmitting || !emission.GetEnabled())
+        return;
+    const float t0 = state.time;
+    const float t1 = CycleTimeAfter(system.GetSettings(), t0, state.accumulatedTime);
+    uint32_t total = 0, continuous = 0;
+    emission.Emit(state.emissionAccumulator, total, continuous, emission.GetRandom(), state.emitterVelocity, t0, t1, scaledDt,
+                  system.GetSettings().lengthInSec);
+    StartParticles(system, t0, t1, scaledDt, continuous, total, 0.0f);
+}
+
+void AdvanceTime(const ParticleMainSettings& settings, ParticleRuntimeState& state, float step)
+{
+    state.time += step;
+    if (settings.looping)
+    {
+        if (state.time > settings.lengthInSec)
+        {
+            ++state.loopCount;
+            state.time -= settings.lengthInSec;
+        }
+    }
+    else
+    {
+        state.time = std::min(state.time, settings.lengthInSec);
+    }
+}
+
+// Consumes the accumulated time in steps of h (larger ones once much time is pending).
+void UpdateStep(ParticleSystem& system, float h)
+{
+    const ParticleMainSettings& settings = system.GetSettings();
+    ParticleRuntimeState& state = system.GetState();
+    ParticleArrays& particles = system.GetParticles();
+    EmissionModule& emission = system.GetEmissionModule();
+    if (state.delayRemaining > 0.0f)
+    {
+        state.delayRemaining -= state.accumulatedTime;
+        state.accumulatedTime = std::max(-state.delayRemaining, 0.0f);
+        state.delayRemaining = std::max(state.delayRemaining, 0.0f);
+    }
+    float step = h;
+    while (state.accumulatedTime >= step)
+    {
+        if (state.accumulatedTime > 1000.0f)
+            step = std::min(settings.lengthInSec, 10.0f);
+        else if (state.accumulatedTime > 100.0f)
+            step = std::min(settings.lengthInSec, 1.0f);
+        else
+            step = h;
+        const float t0 = state.time;
+        AdvanceTime(settings, state, step);
+        const float t1 = state.time;
+        const float stepsAhead = std::max(state.accumulatedTime / step - 1.0f, 0.0f);
+        if (!settings.looping && state.time >= settings.lengthInSec)
+        {
+            state.stopped = true;
+            state.stopEmitting = true;
+            state.cullTime = 0.0;
+        }
+        UpdateModulesPerParticle(system, 0, particles.GetParticleCount(), step);
+        AgeAndIntegrate(particles, 0, step);
+        if (emission.GetType() != EmissionModule::kEmissionTypeDistance && !state.stopEmitting && emission.GetEnabled())
+        {
+            uint32_t total = 0, continuous = 0;
+            emission.Emit(state.emissionAccumulator, total, continuous, emission.GetRandom(), state.emitterVelocity, t0, t1, step,
+                          settings.lengthInSec);
+            StartParticles(system, t0, t1, step, continuous, total, stepsAhead);
+        }
+        state.accumulatedTime -= step;
+        system.MergeStagedParticles();
+    }
+}
+}
+
+ParticleUpdateManager* GetParticleUpdateManagerPtr()
+{
+    return gManager;
+}
+
+void SetParticleUpdateManager(ParticleUpdateManager* manager)
+{
+    gManager = manager;
+}
+
+void SyncParticleJobs()
+{
+    if (gManager != nullptr)
+        gManager->SyncJobs();
+}
+
+ParticleUpdateManager::ParticleUpdateManager()
+    : m_ActiveSystems(kMemParticles), m_Jobs(kMemParticles), m_JobsFence(), m_JobsInFlight(false)
+{
+    m_ActiveSystems.reserve(32);
+}
+
+ParticleUpdateManager::~ParticleUpdateManager()
+{
+    SyncJobFence(m_JobsFence);
+}
+
+void ParticleUpdateManager::AddToManager(ParticleSystem& system)
+{
+    if (system.GetManagerIndex() >= 0)
+        return;
+    system.SetManagerIndex(int(m_ActiveSystems.size()));
+    m_ActiveSystems.push_back(&system);
+    const uint32_t limit = uint32_t(std::max(system.GetMaxParticles(), 0));
+    system.GetParticles().Reserve(std::min(limit, std::min(EstimateMaxParticles(system), kMaxReservedParticles)));
+}
+
+void ParticleUpdateManager::RemoveFromManager(ParticleSystem& system)
+{
+    const int index = system.GetManagerIndex();
+    if (index < 0)
+        return;
+    ParticleSystem* last = m_ActiveSystems.back();
+    m_ActiveSystems[size_t(index)] = last;
+    last->SetManagerIndex(index);
+    m_ActiveSystems.pop_back();
+    system.SetManagerIndex(-1);
+}
+
+void ParticleUpdateManager::UpdateJob(void* system)
+{
+    ParticleSystem& particleSystem = *static_cast<ParticleSystem*>(system);
+    UpdateSystem(particleSystem, particleSystem.GetUpdateDeltaTime());
+}
+
+void ParticleUpdateManager::UpdateAll(float deltaTime)
+{
+    if (deltaTime == 0.0f)
+        return;
+    ProfilerAutoSample sample(&gUpdateMarker);
+    // Jobs of an earlier frame that nobody finished are finished first, never prepared over.
+    SyncJobs();
+    for (size_t i = 0; i < m_ActiveSystems.size();)
+    {
+        ParticleSystem& system = *m_ActiveSystems[i];
+        if (!system.IsActive())
+        {
+            RemoveFromManager(system);
+            continue;
+        }
+        system.GetState().updateInJob = true;
+        PrepareUpdate(system);
+        ++i;
+    }
+    m_JobsInFlight = true;
+    m_Jobs.resize_uninitialized(m_ActiveSystems.size());
+    for (size_t i = 0; i < m_ActiveSystems.size(); ++i)
+    {
+        m_ActiveSystems[i]->SetUpdateDeltaTime(deltaTime);
+        m_Jobs[i] = JobBatchItem{&ParticleUpdateManager::UpdateJob, m_ActiveSystems[i]};
+    }
+    if (m_Jobs.size() <= kMaxSortedJobs)
+    {
+        std::stable_sort(m_Jobs.begin(), m_Jobs.end(), [](const JobBatchItem& a, const JobBatchItem& b) {
+            return static_cast<ParticleSystem*>(a.userData)->GetParticleCount() > static_cast<ParticleSystem*>(b.userData)->GetParticleCount();
+        });
+    }
+    ScheduleJobBatch(m_JobsFence, m_Jobs.data(), int(m_Jobs.size()));
+}
+
+void ParticleUpdateManager::SyncJobs()
+{
+    if (!m_JobsInFlight)
+        return;
+    ProfilerAutoSample sample(&gSyncMarker);
+    SyncJobFence(m_JobsFence);
+    // Always finished after the wait, whatever the time scale now is: the next frame must not
+    // prepare over unfinished systems.
+    m_JobsInFlight = false;
+    for (ParticleSystem* system : m_ActiveSystems)
+        EndUpdate(*system);
+}
+
+void ParticleUpdateManager::EndUpdateAll()
+{
+    ProfilerAutoSample sample(&gEndUpdateAllMarker);
+    SyncJobs();
+    for (size_t i = 0; i < m_ActiveSystems.size();)
+    {
+        ParticleSystem& system = *m_ActiveSystems[i];
+        ParticleRuntimeState& state = system.GetState();
+        if (system.GetParticleCount() == 0 && state.playing && state.stopEmitting)
+        {
+            state.playing = false;
+            RemoveFromManager(system);
+            continue;
+        }
+        ++i;
+    }
+}
+
+void PrepareUpdate(ParticleSystem& system)
+{
+    ParticleRuntimeState& state = system.GetState();
+    state.previousEmitterPosition = state.localToWorld.GetPosition();
+    system.UpdateEmitterMatrix();
+    system.MergeStagedParticles();
+    state.gravity = system.GetInitialModule().GetGravity(system.GetSettings(), state);
+}
+
+void UpdateSystem(ParticleSystem& system, float deltaTime)
+{
+    ProfilerAutoSample sample(&gUpdateJobMarker);
+    const ParticleMainSettings& settings = system.GetSettings();
+    ParticleRuntimeState& state = system.GetState();
+    const Vector3f emitterPosition = state.localToWorld.GetPosition();
+    if (state.needsRestartSetup)
+    {
+        state.previousEmitterPosition = emitterPosition;
+        if (state.cullTime == 0.0)
+            state.delayRemaining = EvaluateMinMaxCurveAt(settings.startDelay, 0.0f, GetCurrentRandomValue(settings.randomSeed));
+        state.needsRestartSetup = false;
+    }
+    if (state.playing && deltaTime > 0.0001f)
+        state.emitterVelocity = settings.moveWithTransform ? Vector3f(0.0f, 0.0f, 0.0f) : (emitterPosition - state.previousEmitterPosition) / deltaTime;
+    system.EnsureOptionalArrays();
+    const float scaledDt = deltaTime * std::max(settings.speed, 0.0f);
+    const float h = SubStepOf(scaledDt);
+    if (h < 0.00001f || !state.playing)
+        return;
+    state.accumulatedTime += scaledDt;
+    EmitOverDistance(system, scaledDt);
+    UpdateStep(system, h);
+}
+
+void EndUpdate(ParticleSystem& system)
+{
+    system.GetState().updateInJob = false;
+    system.MergeStagedParticles();
+}
+
+void UpdateImmediate(ParticleSystem& system, float deltaTime)
+{
+    system.GetState().updateInJob = false;
+    PrepareUpdate(system);
+    UpdateSystem(system, deltaTime);
+    EndUpdate(system);
+}
+
+void StartParticles(ParticleSystem& system, float /*t0*/, float t1, float dt, uint32_t continuousCount, uint32_t totalCount,
+                    float stepsAhead)
+{
+    if (totalCount == 0)
+        return;
+    ParticleArrays& particles = system.GetParticles();
+    const size_t oldCount = particles.GetParticleCount();
+    // A negative limit (a script may store one) keeps no particles.
+    const size_t limit = size_t(std::max(system.GetMaxParticles(), 0));
+    const size_t newCount = std::min(limit, oldCount + totalCount);
+    particles.Reserve(RoundUpTo64(newCount));
+    particles.Resize(newCount);
+    const bool local = system.GetSettings().moveWithTransform;
+    InitializeNewParticles(system, std::min(newCount, oldCount), t1, dt, continuousCount, stepsAhead,
+                           local ? Matrix4x4f::identity : system.GetState().localToWorld);
+}
+
+uint32_t EstimateMaxParticles(ParticleSystem& system)
+{
+    const float lifetime = FindMinMax(system.GetInitialModule().GetStartLifetime()).maxValue;
+    const EmissionModule& emission = system.GetEmissionModule();
+    const float rate = FindMinMax(emission.GetRate()).maxValue;
+    const float continuous = std::ceil(lifetime * rate);
+    uint32_t estimate = std::isfinite(continuous) && continuous > 0.0f ? uint32_t(std::min(continuous, 4294967040.0f)) : 0;
+    uint32_t largestRun = 0;
+    const int bursts = emission.GetBurstCount();
+    for (int i = 0; i < bursts; ++i)
+    {
+        uint32_t run = emission.GetBurstMaxCount(i);
+        for (int j = i + 1; j < bursts && emission.GetBurstTime(j) <= emission.GetBurstTime(i) + lifetime; ++j)
+            run += emission.GetBurstMaxCount(j);
+        largestRun = std::max(largestRun, run);
+    }
+    return estimate + largestRun;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+// The per-frame update of every playing particle system. The update hook prepares each active
+// system on the main thread and schedules one job per system; the jobs sub-step the simulation
+// (time, modules, ageing, integration, emission); SyncJobs waits for them and finishes each
+// system on the main thread. No lock is taken: every main-thread access that changes a system or
+// reads its particles calls SyncJobs first.
+
+#include "Runtime/Jobs/JobFence.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class ParticleSystem;
+
+class ParticleUpdateManager
+{
+public:
+    ParticleUpdateManager();            // room for 32 active systems
+    ~ParticleUpdateManager();           // finishes jobs still running
+
+    // Joins the active list (nothing when listed) and reserves the particles it will need.
+    void AddToManager(ParticleSystem& system);
+    // Leaves the list: the last entry moves into its slot.
+    void RemoveFromManager(ParticleSystem& system);
+
+    // The frame's update over deltaTime (nothing at 0): systems of inactive game objects leave the
+    // list, the others are prepared and their jobs scheduled, larger systems first.
+    void UpdateAll(float deltaTime);
+    // Waits for the frame's jobs and finishes every listed system.
+    void SyncJobs();
+    // SyncJobs, then systems that stopped emitting and have no particles stop playing and leave.
+    void EndUpdateAll();
+
+    size_t GetActiveSystemCount() const                 { return m_ActiveSystems.size(); }
+    ParticleSystem* GetActiveSystem(size_t index) const { return m_ActiveSystems[index]; }
+    bool AreJobsInFlight() const                        { return m_JobsInFlight; }
+
+private:
+    static void UpdateJob(void* system);
+
+    dynamic_array<ParticleSystem*> m_ActiveSystems;
+    dynamic_array<JobBatchItem>    m_Jobs;              // this frame's jobs, kept for their storage
+    JobFence m_JobsFence;
+    bool     m_JobsInFlight;
+};
+
+// The process's manager (made by the class initialisation); null before and after.
+ParticleUpdateManager* GetParticleUpdateManagerPtr();
+void SetParticleUpdateManager(ParticleUpdateManager* manager);
+// The manager's SyncJobs when there is one.
+void SyncParticleJobs();
+
+// One system's update in three phases: prepared on the main thread, updated in its job (or on the
+// calling thread), finished on the main thread.
+void PrepareUpdate(ParticleSystem& system);
+void UpdateSystem(ParticleSystem& system, float deltaTime);
+void EndUpdate(ParticleSystem& system);
+// The three phases at once on the calling thread.
+void UpdateImmediate(ParticleSystem& system, float deltaTime);
+// totalCount new particles (within the particle limit) born over the step [t0, t1] of length dt:
+// start values at t1, then each aged by its share of the step. continuousCount of them came from
+// the rate, the rest from bursts; stepsAhead steps of emitter travel are still to come.
+void StartParticles(ParticleSystem& system, float t0, float t1, float dt, uint32_t continuousCount, uint32_t totalCount,
+                    float stepsAhead);
+// A capacity hint: the lifetime times the rate, plus the largest run of overlapping bursts.
+uint32_t EstimateMaxParticles(ParticleSystem& system);
