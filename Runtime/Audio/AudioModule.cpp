@@ -2,7 +2,9 @@
 
 #include "External/FMOD/fmod.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/ScriptAudioBuffers.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ModuleManager.h"
@@ -84,6 +86,8 @@ AudioModuleInterface* gInterface = nullptr;
 void RegisterAudioClasses(ClassRegistrationContext&)
 {
     AudioManager::RegisterClassCallbacks();
+    SampleClip::RegisterClassCallbacks();
+    AudioClip::RegisterClassCallbacks();
 }
 
 void SetupAudio()
@@ -99,6 +103,7 @@ void CleanupAudio()
     if (gInterface == nullptr)
         return;
     SetIAudio(nullptr);
+    GetScriptAudioBuffers().Reset();
     TOLVA_DELETE(gInterface, kMemAudio);
     gInterface = nullptr;
 }
