@@ -109,33 +109,6 @@ protected:
     std::vector<std::string> m_Files;
 };
 
-// A 16-bit PCM WAVE file of the interleaved samples.
-std::vector<uint8_t> Wav16(const std::vector<int16_t>& samples, int channels, int rate)
-{
-    auto word = [](std::vector<uint8_t>& out, uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            out.push_back(uint8_t(value >> (8 * i)));
-    };
-    std::vector<uint8_t> file = {'R', 'I', 'F', 'F'};
-    const uint32_t dataBytes = uint32_t(samples.size() * 2);
-    word(file, 36 + dataBytes, 4);
-    for (char c : std::string("WAVEfmt "))
-        file.push_back(uint8_t(c));
-    word(file, 16, 4);
-    word(file, 1, 2);
-    word(file, uint32_t(channels), 2);
-    word(file, uint32_t(rate), 4);
-    word(file, uint32_t(rate * channels * 2), 4);
-    word(file, uint32_t(channels * 2), 2);
-    word(file, 16, 2);
-    for (char c : std::string("data"))
-        file.push_back(uint8_t(c));
-    word(file, dataBytes, 4);
-    for (int16_t sample : samples)
-        word(file, uint16_t(sample), 2);
-    return file;
-}
-
 // libvorbisfile's decode of an Ogg Vorbis file in memory, interleaved.
 std::vector<float> VorbisFileDecode(const std::vector<uint8_t>& file)
 {
@@ -234,7 +207,7 @@ TEST_F(AudioClipTest, WavClipDecompressedOnLoadReadsTheSourceSamples)
     std::vector<int16_t> samples;
     for (int i = 0; i < 2 * 300; ++i)
         samples.push_back(int16_t((i * 977) % 65536 - 32768));
-    AudioClip* clip = MakeClip(WriteResource("wav-clip", Wav16(samples, 2, 22050)), kDecompressOnLoad, 2, 22050, 300.0f / 22050, false, 0);
+    AudioClip* clip = MakeClip(WriteResource("wav-clip", EncodePCM16Wav(samples, 2, 22050)), kDecompressOnLoad, 2, 22050, 300.0f / 22050, false, 0);
     clip->AwakeFromLoad(kDefaultAwakeFromLoad);
     ASSERT_TRUE(clip->IsReadyToPlay());
     EXPECT_EQ(2, clip->GetChannelCount());
@@ -280,7 +253,7 @@ TEST_F(AudioClipTest, EveryLoadTypeOpensAndOnlyADecompressedClipHandsOutSamples)
 
 TEST_F(AudioClipTest, ClipWhoseResourceLeavesTheDataIsRefusedWithItsError)
 {
-    StreamedResource resource = WriteResource("escape", Wav16(std::vector<int16_t>(64, 1000), 1, 8000));
+    StreamedResource resource = WriteResource("escape", EncodePCM16Wav(std::vector<int16_t>(64, 1000), 1, 8000));
     char folder[4096];
     ASSERT_NE(nullptr, getcwd(folder, sizeof(folder)));
     resource.m_Source = (std::string(folder) + "/" + resource.m_Source.c_str()).c_str();
@@ -304,7 +277,7 @@ TEST_F(AudioClipTest, TruncatedResourceFailsCleanly)
 
 TEST_F(AudioClipTest, ClipThatIsNotPreloadedOpensOnLoadAudioDataAndUnloads)
 {
-    AudioClip* clip = MakeClip(WriteResource("on-demand", Wav16(std::vector<int16_t>(100, 2000), 1, 8000)), kDecompressOnLoad, 1, 8000,
+    AudioClip* clip = MakeClip(WriteResource("on-demand", EncodePCM16Wav(std::vector<int16_t>(100, 2000), 1, 8000)), kDecompressOnLoad, 1, 8000,
                                100.0f / 8000, false, 0);
     clip->SetLoadSettings(false, false);
     clip->AwakeFromLoad(kDefaultAwakeFromLoad);
@@ -320,7 +293,7 @@ TEST_F(AudioClipTest, ClipThatIsNotPreloadedOpensOnLoadAudioDataAndUnloads)
 
 TEST_F(AudioClipTest, PreloadedClipRefusesUnloadWithItsErrorAndLoadSilently)
 {
-    AudioClip* clip = MakeClip(WriteResource("preloaded", Wav16(std::vector<int16_t>(100, 2000), 1, 8000)), kDecompressOnLoad, 1, 8000,
+    AudioClip* clip = MakeClip(WriteResource("preloaded", EncodePCM16Wav(std::vector<int16_t>(100, 2000), 1, 8000)), kDecompressOnLoad, 1, 8000,
                                100.0f / 8000, false, 0);
     clip->AwakeFromLoad(kDefaultAwakeFromLoad);
     EXPECT_FALSE(clip->LoadAudioData());

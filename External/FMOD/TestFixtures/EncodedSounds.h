@@ -167,3 +167,28 @@ inline std::vector<uint8_t> MakeProTrackerModule()
         file.push_back(uint8_t(i < 32 ? 64 : -64));
     return file;
 }
+
+// A 16-bit PCM WAVE file of the interleaved samples.
+inline std::vector<uint8_t> EncodePCM16Wav(const std::vector<int16_t>& samples, int channels, int rate)
+{
+    auto word = [](std::vector<uint8_t>& out, uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.push_back(uint8_t(value >> (8 * i)));
+    };
+    const uint32_t dataBytes = uint32_t(samples.size() * 2);
+    std::vector<uint8_t> file = {'R', 'I', 'F', 'F'};
+    word(file, 36 + dataBytes, 4);
+    file.insert(file.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    word(file, 16, 4);
+    word(file, 1, 2);
+    word(file, uint32_t(channels), 2);
+    word(file, uint32_t(rate), 4);
+    word(file, uint32_t(rate * channels * 2), 4);
+    word(file, uint32_t(channels * 2), 2);
+    word(file, 16, 2);
+    file.insert(file.end(), {'d', 'a', 't', 'a'});
+    word(file, dataBytes, 4);
+    for (int16_t sample : samples)
+        word(file, uint16_t(sample), 2);
+    return file;
+}
