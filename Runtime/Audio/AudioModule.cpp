@@ -3,12 +3,14 @@
 #include "External/FMOD/fmod.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/ScriptAudioBuffers.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ModuleManager.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
+#include "Runtime/Mono/ScriptModuleInterfaces.h"
 
 #include <cmath>
 #include <cstring>
@@ -81,7 +83,35 @@ public:
     }
 };
 
+// The script components' custom filters, as kit units (the graph's AudioDSP is the kit's unit).
+class ScriptAudioFilters : public IScriptAudioFilters
+{
+public:
+    AudioDSP* GetOrCreateFilterDSP(AudioCustomFilter* filter) override
+    {
+        return filter != nullptr ? reinterpret_cast<AudioDSP*>(filter->GetOrCreateDSP()) : nullptr;
+    }
+    AudioCustomFilter* CreateScriptFilter(MonoBehaviour& behaviour) override
+    {
+        return TOLVA_NEW(AudioCustomFilter, kMemAudio)(behaviour);
+    }
+    void DestroyScriptFilter(AudioCustomFilter* filter) override
+    {
+        TOLVA_DELETE(filter, kMemAudio);
+    }
+    AudioDSP* GetFilterDSP(AudioCustomFilter* filter) override
+    {
+        return filter != nullptr ? reinterpret_cast<AudioDSP*>(filter->GetDSP()) : nullptr;
+    }
+    void SetDSPBypass(AudioDSP* dsp, bool bypass) override
+    {
+        if (dsp != nullptr)
+            reinterpret_cast<FMOD::DSP*>(dsp)->setBypass(bypass);
+    }
+};
+
 AudioModuleInterface* gInterface = nullptr;
+ScriptAudioFilters* gScriptFilters = nullptr;
 
 void RegisterAudioClasses(ClassRegistrationContext&)
 {
@@ -96,6 +126,8 @@ void SetupAudio()
         return;
     gInterface = TOLVA_NEW(AudioModuleInterface, kMemAudio)();
     SetIAudio(gInterface);
+    gScriptFilters = TOLVA_NEW(ScriptAudioFilters, kMemAudio)();
+    SetScriptAudioFilters(gScriptFilters);
 }
 
 void CleanupAudio()
@@ -103,6 +135,9 @@ void CleanupAudio()
     if (gInterface == nullptr)
         return;
     SetIAudio(nullptr);
+    SetScriptAudioFilters(nullptr);
+    TOLVA_DELETE(gScriptFilters, kMemAudio);
+    gScriptFilters = nullptr;
     GetScriptAudioBuffers().Reset();
     TOLVA_DELETE(gInterface, kMemAudio);
     gInterface = nullptr;
