@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/ModuleManager.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Mono/ScriptModuleInterfaces.h"
+#include "Runtime/Video/BaseVideoTexture.h"
 
 #include <cmath>
 #include <cstring>
@@ -62,6 +63,8 @@ public:
     {
         if (AudioManager* manager = GetAudioManagerPtr())
             manager->SetApplicationPause(paused);
+        if (paused)
+            BaseVideoTexture::PauseAll();
     }
 
     void FixedUpdate() override
@@ -70,10 +73,11 @@ public:
             manager->FixedUpdate();
     }
 
-    // The manager's update first: voices the kit ended there are gone before the sound layer
-    // polls its lists.
+    // The video textures decode first (a movie queues its sound), then the manager's update:
+    // voices the kit ended there are gone before the sound layer polls its lists.
     void Update() override
     {
+        BaseVideoTexture::UpdateAll();
         AudioManager* manager = GetAudioManagerPtr();
         if (manager == nullptr)
             return;
