@@ -5,6 +5,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/MovieTexture.h"
 #include "Runtime/Audio/ScriptAudioBuffers.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -122,6 +123,7 @@ void RegisterAudioClasses(ClassRegistrationContext&)
     AudioManager::RegisterClassCallbacks();
     SampleClip::RegisterClassCallbacks();
     AudioClip::RegisterClassCallbacks();
+    MovieTexture::RegisterClassCallbacks();
 }
 
 void SetupAudio()

@@ -7,6 +7,7 @@
 #include "Runtime/Math/ColorSpace.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <limits>
 #include <vector>
 
@@ -213,33 +214,36 @@ void BaseVideoTexture::ConvertYUVToImageBuffer(const YUVFrame& frame)
     const int height = std::min(frame.height, m_Height);
     if (width <= 0 || height <= 0)
         return;
-    const size_t rowBytes = size_t(m_Width) * 4;
+    // Strides may be negative (planes stored bottom-up): plane arithmetic is signed.
+    const ptrdiff_t rowBytes = ptrdiff_t(m_Width) * 4;
     uint8_t* const buffer = reinterpret_cast<uint8_t*>(m_ImageBuffer);
-    const uint8_t* const yStart = frame.y + size_t(frame.yOffset) * size_t(frame.yStride) + size_t(frame.xOffset);
-    const size_t uvStart = size_t(frame.yOffset / 2) * size_t(frame.uvStride) + size_t(frame.xOffset / 2);
+    const ptrdiff_t yStride = frame.yStride;
+    const ptrdiff_t uvStride = frame.uvStride;
+    const uint8_t* const yStart = frame.y + ptrdiff_t(frame.yOffset) * yStride + frame.xOffset;
+    const ptrdiff_t uvStart = ptrdiff_t(frame.yOffset / 2) * uvStride + frame.xOffset / 2;
     for (int row = 0; row < height; row += 2)
     {
         const bool pair = row + 1 < height;
-        const uint8_t* y0 = yStart + size_t(row) * size_t(frame.yStride);
-        const uint8_t* y1 = y0 + frame.yStride;
-        const uint8_t* u = frame.u + uvStart + size_t(row / 2) * size_t(frame.uvStride);
-        const uint8_t* v = frame.v + uvStart + size_t(row / 2) * size_t(frame.uvStride);
-        uint8_t* out0 = buffer + size_t(m_Height - 1 - row) * rowBytes;
-        uint8_t* out1 = pair ? out0 - rowBytes : nullptr;
+        const uint8_t* y0 = yStart + ptrdiff_t(row) * yStride;
+        const uint8_t* y1 = pair ? y0 + yStride : y0;
+        const uint8_t* u = frame.u + uvStart + ptrdiff_t(row / 2) * uvStride;
+        const uint8_t* v = frame.v + uvStart + ptrdiff_t(row / 2) * uvStride;
+        uint8_t* out0 = buffer + ptrdiff_t(m_Height - 1 - row) * rowBytes;
+        uint8_t* out1 = pair ? out0 - rowBytes : out0;
         for (int column = 0; column < width; column += 2)
         {
             const int r = tables.redFromV[*v];
             const int g = tables.greenFromU[*u] + tables.greenFromV[*v];
             const int b = tables.blueFromU[*u];
             const bool both = column + 1 < width;
-            WritePixel(out0 + size_t(column) * 4, tables, y0[column], r, g, b);
+            WritePixel(out0 + column * 4, tables, y0[column], r, g, b);
             if (both)
-                WritePixel(out0 + size_t(column + 1) * 4, tables, y0[column + 1], r, g, b);
+                WritePixel(out0 + (column + 1) * 4, tables, y0[column + 1], r, g, b);
             if (pair)
             {
-                WritePixel(out1 + size_t(column) * 4, tables, y1[column], r, g, b);
+                WritePixel(out1 + column * 4, tables, y1[column], r, g, b);
                 if (both)
-                    WritePixel(out1 + size_t(column + 1) * 4, tables, y1[column + 1], r, g, b);
+                    WritePixel(out1 + (column + 1) * 4, tables, y1[column + 1], r, g, b);
             }
             u += frame.uvStep;
             v += frame.uvStep;

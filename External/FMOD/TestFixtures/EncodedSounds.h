@@ -24,9 +24,10 @@ inline std::vector<float> Sines(const std::vector<double>& frequencies, int rate
     return samples;
 }
 
-// An Ogg Vorbis file of the interleaved samples, variable bit rate at quality 0.6; a fixed seed
-// makes the stream serial number the same each run.
-inline std::vector<uint8_t> EncodeVorbis(const std::vector<float>& samples, int channels, int rate)
+// An Ogg Vorbis file of the interleaved samples, variable bit rate at quality 0.6, with the
+// "TAG=value" comments; a fixed seed makes the stream serial number the same each run.
+inline std::vector<uint8_t> EncodeVorbis(const std::vector<float>& samples, int channels, int rate,
+                                         const std::vector<const char*>& comments)
 {
     vorbis_info info;
     vorbis_info_init(&info);
@@ -35,6 +36,8 @@ inline std::vector<uint8_t> EncodeVorbis(const std::vector<float>& samples, int 
         return file;
     vorbis_comment comment;
     vorbis_comment_init(&comment);
+    for (const char* text : comments)
+        vorbis_comment_add(&comment, text);
     vorbis_dsp_state dsp;
     vorbis_block block;
     vorbis_analysis_init(&dsp, &info);
@@ -89,6 +92,11 @@ inline std::vector<uint8_t> EncodeVorbis(const std::vector<float>& samples, int 
     vorbis_comment_clear(&comment);
     vorbis_info_clear(&info);
     return file;
+}
+
+inline std::vector<uint8_t> EncodeVorbis(const std::vector<float>& samples, int channels, int rate)
+{
+    return EncodeVorbis(samples, channels, rate, {});
 }
 
 // An MP3 file (MPEG-1 layer III, 192 kbit/s) of the interleaved mono or stereo samples, its first
