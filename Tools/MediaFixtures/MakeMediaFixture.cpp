@@ -4,9 +4,11 @@
 //                                           (i x 977 mod 65536) - 32768
 //   ogg <file> <channels> <rate> <frames>   Ogg Vorbis of sines, channel c at 440 x (c + 1) Hz,
 //                                           amplitude 0.5
+//   ogv <file> <width> <height> <frames>    Ogg Theora at 25 frames a second of the colour bars and
+//                                           frame counter of Runtime/Audio/TestFixtures/EncodedMovies.h
 // Exit code 0 when written, 1 for wrong arguments, 2 when the file cannot be written.
 
-#include "External/FMOD/TestFixtures/EncodedSounds.h"
+#include "Runtime/Audio/TestFixtures/EncodedMovies.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,14 +39,25 @@ bool Positive(const char* text, int& value)
 
 int main(int argc, char** argv)
 {
-    int channels = 0, rate = 0, frames = 0;
-    if (argc != 6 || !Positive(argv[3], channels) || !Positive(argv[4], rate) || !Positive(argv[5], frames) || channels > 8)
+    int first = 0, second = 0, frames = 0;
+    const bool movie = argc == 6 && std::strcmp(argv[1], "ogv") == 0;
+    if (argc != 6 || !Positive(argv[3], first) || !Positive(argv[4], second) || !Positive(argv[5], frames) || (!movie && first > 8) ||
+        (movie && (first > 4096 || second > 4096 || frames > 11)))
     {
-        std::fprintf(stderr, "usage: MakeMediaFixture wav|ogg <file> <channels> <rate> <frames>\n");
+        std::fprintf(stderr, "usage: MakeMediaFixture wav|ogg <file> <channels> <rate> <frames>, or ogv <file> <width> <height> <frames>\n");
         return 1;
     }
+    const int channels = first, rate = second;
     std::vector<uint8_t> bytes;
-    if (std::strcmp(argv[1], "wav") == 0)
+    if (movie)
+    {
+        MovieFixture fixture;
+        fixture.width = first;
+        fixture.height = second;
+        fixture.frames = frames;
+        bytes = EncodeMovie(fixture);
+    }
+    else if (std::strcmp(argv[1], "wav") == 0)
         bytes = PatternWav(channels, rate, frames);
     else if (std::strcmp(argv[1], "ogg") == 0)
     {

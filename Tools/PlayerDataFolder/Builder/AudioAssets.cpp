@@ -2,6 +2,7 @@
 
 #include "External/FMOD/CompressedAudio.h"
 #include "External/FMOD/WavFile.h"
+#include "Runtime/Audio/MovieTexture.h"
 #include "Tools/PlayerDataFolder/Builder/GameFolder.h"
 
 #include <algorithm>
@@ -73,26 +74,36 @@ struct LoadSettings
     bool background = false;
 };
 
-bool ReadLoadSettings(const GameFolder& game, const std::string& soundPath, LoadSettings& settings, std::string& error)
+// The settings file beside an asset when there is one (file.root is then an object of the keys);
+// false with the error.
+bool ReadSettingsFile(const GameFolder& game, const std::string& assetPath, std::initializer_list<const char*> keys, const char* what,
+                      DescriptionFile& file, bool& present, std::string& error)
 {
-    const std::string shown = soundPath + ".json";
+    const std::string shown = assetPath + ".json";
     std::error_code code;
-    if (!fs::exists(fs::path(game.root) / shown, code))
+    present = fs::exists(fs::path(game.root) / shown, code);
+    if (!present)
     {
         if (FileSystemRefusal(code).empty())
             return true;
         error = shown + ": cannot be read" + FileSystemRefusal(code);
         return false;
     }
-    DescriptionFile file;
     if (!ReadDescriptionFile((fs::path(game.root) / shown).string(), shown, file, error))
         return false;
     if (file.root.kind != JSONValue::kObject)
     {
-        error = ErrorAt(file, file.root.offset, "the settings of a sound are an object");
+        error = ErrorAt(file, file.root.offset, std::string("the settings of ") + what + " are an object");
         return false;
     }
-    if (!KnownKeys(file, file.root, {"loadType", "preloadAudioData", "loadInBackground"}, "a sound's settings", error))
+    return KnownKeys(file, file.root, keys, what, error);
+}
+
+bool ReadLoadSettings(const GameFolder& game, const std::string& soundPath, LoadSettings& settings, std::string& error)
+{
+    DescriptionFile file;
+    bool present = false;
+    if (!ReadSettingsFile(game, soundPath, {"loadType", "preloadAudioData", "loadInBackground"}, "a sound", file, present, error))
         return false;
     for (const auto& member : file.root.members)
     {
@@ -152,6 +163,39 @@ bool Describe(const std::vector<uint8_t>& bytes, const SoundKind& kind, int& cha
 bool AudioAssets::IsAudioFile(const std::string& path)
 {
     return KindOf(path) != nullptr;
+}
+
+bool AudioAssets::IsMovieFile(const std::string& path)
+{
+    std::string extension = fs::path(path).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return extension == ".ogv";
+}
+
+bool AudioAssets::FillMovie(const GameFolder& game, const std::string& path, MovieTexture& texture, std::string& error)
+{
+    DescriptionFile file;
+    bool present = false;
+    if (!ReadSettingsFile(game, path, {"loop"}, "a movie", file, present, error))
+        return false;
+    for (const auto& member : file.root.members)
+    {
+        if (member.second.kind != JSONValue::kBool)
+        {
+            error = ErrorAt(file, member.second.offset, "\"loop\" is true or false");
+            return false;
+        }
+        texture.SetLoop(member.second.boolean);
+    }
+    std::ifstream input(fs::path(game.root) / path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+    if (!input.good() && !input.eof())
+    {
+        error = path + ": cannot be read";
+        return false;
+    }
+    texture.SetMovieData(bytes.data(), bytes.size());
+    return true;
 }
 
 bool AudioAssets::AddClip(const GameFolder& game, const std::string& path, const std::string& fileName, JSONValue& fields, std::string& error)

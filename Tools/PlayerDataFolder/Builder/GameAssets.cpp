@@ -2,6 +2,7 @@
 
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/ImageDecoder.h"
+#include "Runtime/Audio/MovieTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderParser/ParsedShader.h"
@@ -31,7 +32,7 @@ const char* const kReferenceForm = "an asset is referred to as {\"asset\": \"<pa
 
 const char* const kResourcesFolder = "Resources/";
 
-enum AssetKind { kNotAnAsset, kPNGAsset, kJPEGAsset, kShaderAsset, kTextAsset, kSettingsAsset, kComputeAsset, kVariantsAsset, kProceduralAsset, kPhysicMaterialAsset, kAudioAsset };
+enum AssetKind { kNotAnAsset, kPNGAsset, kJPEGAsset, kShaderAsset, kTextAsset, kSettingsAsset, kComputeAsset, kVariantsAsset, kProceduralAsset, kPhysicMaterialAsset, kAudioAsset, kMovieAsset };
 
 std::string LowerCase(std::string text)
 {
@@ -65,6 +66,8 @@ AssetKind KindOf(const std::string& path)
         return kSettingsAsset;
     if (AudioAssets::IsAudioFile(path))
         return kAudioAsset;
+    if (AudioAssets::IsMovieFile(path))
+        return kMovieAsset;
     return kNotAnAsset;
 }
 
@@ -79,6 +82,7 @@ const char* ClassOf(AssetKind kind)
         case kProceduralAsset: return "ProceduralMaterial";
         case kPhysicMaterialAsset: return "PhysicMaterial";
         case kAudioAsset:  return "AudioClip";
+        case kMovieAsset:  return "MovieTexture";
         default:           return "Texture2D";
     }
 }
@@ -349,7 +353,7 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
         {
             const std::string image = path.substr(0, path.size() - 5);
             const AssetKind imageKind = KindOf(image);
-            if ((imageKind != kPNGAsset && imageKind != kJPEGAsset && imageKind != kAudioAsset) ||
+            if ((imageKind != kPNGAsset && imageKind != kJPEGAsset && imageKind != kAudioAsset && imageKind != kMovieAsset) ||
                 !std::binary_search(game.assets.begin(), game.assets.end(), image))
             {
                 error = path + ": settings beside no image or sound (their settings are \"<file>.json\")";
@@ -360,7 +364,7 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
         if (kind == kNotAnAsset)
         {
             error = path + ": files of this kind are not supported (PNG and JPEG images, WAV, Ogg Vorbis, MP3 and tracker sounds, "
-                           "their .json settings, .shader and .compute sources, .shadervariants lists, .procedural materials, "
+                           "Ogg Theora movies, their .json settings, .shader and .compute sources, .shadervariants lists, .procedural materials, "
                            ".physicmaterial materials, text and bytes files)";
             return false;
         }
@@ -409,6 +413,8 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
             if (objects.AddObject(into, "ProceduralTexture", identifier + 1 + int64_t(i), std::move(outputs[i]), description, 0, error) == nullptr)
                 return false;
         }
+        if (kind == kMovieAsset && !AudioAssets::FillMovie(game, path, static_cast<MovieTexture&>(*built->object), error))
+            return false;
         if ((kind == kPNGAsset || kind == kJPEGAsset) && !MakeTexture(game, path, kind, static_cast<Texture2D&>(*built->object), error))
             return false;
         m_Places[name] = Placed{into.name, identifier};
