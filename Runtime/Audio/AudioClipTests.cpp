@@ -1,5 +1,7 @@
 #include "Runtime/Audio/AudioClip.h"
 
+#include "Runtime/Audio/TestFixtures/AudioTestSupport.h"
+
 #include "External/FMOD/TestFixtures/EncodedSounds.h"
 #include "External/FMOD/WavFile.h"
 #include "External/FMOD/fmod.h"
@@ -33,19 +35,7 @@ protected:
     void SetUp() override
     {
         LogCapture::SetUp();
-        Thread::mainThreadId = Thread::GetCurrentThreadID();
-        static const bool registered = [] {
-            InitializeMemory();
-            ExecuteInitializations();
-            RegisterBuiltinClasses();
-            AudioManager::RegisterClassCallbacks();
-            SampleClip::RegisterClassCallbacks();
-            AudioClip::RegisterClassCallbacks();
-            Object::InitializeAllClasses();
-            Object::CallInitializeClass();
-            return true;
-        }();
-        (void)registered;
+        StartAudioObjectModel();
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         m_Manager = static_cast<AudioManager*>(Object::Produce(AudioManager::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
         ASSERT_NE(nullptr, m_Manager);
@@ -96,13 +86,7 @@ protected:
         m_Clips.push_back(clip);
         return clip;
     }
-    size_t MessagesContaining(const char* text) const
-    {
-        size_t count = 0;
-        for (const Callback& callback : s_Callbacks)
-            count += std::strstr(callback.message.c_str(), text) != nullptr ? 1 : 0;
-        return count;
-    }
+    static size_t MessagesContaining(const char* text) { return LoggedMessagesContaining(text); }
 
     AudioManager* m_Manager = nullptr;
     std::vector<AudioClip*> m_Clips;

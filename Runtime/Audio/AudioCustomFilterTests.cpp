@@ -6,6 +6,7 @@
 
 #include "External/FMOD/fmod.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/TestFixtures/LoggedMessages.h"
 #include "Runtime/Mono/TestFixtures/MonoBehaviourTestSupport.h"
 
 #include <cstdlib>
@@ -55,13 +56,7 @@ protected:
         EXPECT_EQ(FMOD_OK, AudioCustomFilter::ReadCallback(&state, in.data(), out.data(), frames, channels, channels));
         return out;
     }
-    size_t MessagesContaining(const char* text) const
-    {
-        size_t count = 0;
-        for (const Callback& callback : s_Callbacks)
-            count += std::strstr(callback.message.c_str(), text) != nullptr ? 1 : 0;
-        return count;
-    }
+    static size_t MessagesContaining(const char* text) { return LoggedMessagesContaining(text); }
 
     AudioManager* m_Manager = nullptr;
 };

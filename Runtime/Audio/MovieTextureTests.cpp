@@ -6,6 +6,7 @@
 #include "Runtime/Audio/MovieTexture.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Audio/TestFixtures/AudioTestSupport.h"
 #include "Runtime/Audio/TestFixtures/EncodedMovies.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
@@ -27,17 +28,7 @@ protected:
     void SetUp() override
     {
         LogCapture::SetUp();
-        Thread::mainThreadId = Thread::GetCurrentThreadID();
-        static const bool registered = [] {
-            InitializeMemory();
-            ExecuteInitializations();
-            RegisterBuiltinClasses();
-            MovieTexture::RegisterClassCallbacks();
-            Object::InitializeAllClasses();
-            Object::CallInitializeClass();
-            return true;
-        }();
-        (void)registered;
+        StartAudioObjectModel();
     }
     void TearDown() override
     {
@@ -83,13 +74,7 @@ protected:
         }
         return false;
     }
-    size_t MessagesContaining(const char* text) const
-    {
-        size_t count = 0;
-        for (const Callback& callback : s_Callbacks)
-            count += std::strstr(callback.message.c_str(), text) != nullptr ? 1 : 0;
-        return count;
-    }
+    static size_t MessagesContaining(const char* text) { return LoggedMessagesContaining(text); }
 
     std::vector<MovieTexture*> m_Made;
 };
@@ -166,15 +151,12 @@ TEST_F(MovieTextureTest, VorbisDurationCommentWinsOverTheTheoraOne)
 
 TEST_F(MovieTextureTest, CorruptHeaderLeavesTheTextureWithoutDecoder)
 {
-    std::vector<uint8_t> file = EncodeMovie(MovieFixture());
-    // The second page holds the comment and setup headers: damage its body.
-    const std::vector<std::vector<uint8_t>> pages = OggPages(file);
-    ASSERT_GE(pages.size(), 3u);
-    const size_t second = pages[0].size();
-    for (size_t i = second + 40; i < second + pages[1].size(); i += 7)
-        file[i] ^= 0x5A;
+    MovieFixture fixture;
+    fixture.damagedCommentHeader = true;
+    const std::vector<uint8_t> file = EncodeMovie(fixture);
     MovieTexture* texture = Load(file);
     EXPECT_FALSE(texture->GetPlayback().HasDecoder());
+    EXPECT_EQ(1u, ConsoleLinesContaining("Error parsing Theora stream headers; corrupt stream?"));
     texture->Play();
     EXPECT_FALSE(texture->IsPlaying());
     EXPECT_EQ(16, texture->GetDataWidth());

@@ -6,6 +6,7 @@
 #include "Runtime/Audio/sound/SoundChecks.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/Graphics/AsyncUploadStreamPath.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/Persistence/PersistentManager.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -31,24 +32,6 @@ bool IsSeparator(char c)
     return c == '/' || c == '\\';
 }
 
-// No root, no drive, no ".." component, no NUL.
-bool IsConfinedRelative(const TolvaStr& path)
-{
-    if (path.empty() || path.find('\0') != TolvaStr::npos || IsSeparator(path[0]) || (path.size() >= 2 && path[1] == ':'))
-        return false;
-    size_t start = 0;
-    while (start <= path.size())
-    {
-        size_t end = start;
-        while (end < path.size() && !IsSeparator(path[end]))
-            ++end;
-        if (end - start == 2 && path[start] == '.' && path[start + 1] == '.')
-            return false;
-        start = end + 1;
-    }
-    return true;
-}
-
 bool StartsWith(const TolvaStr& text, const char* prefix)
 {
     return text.compare(0, std::strlen(prefix), prefix) == 0;
@@ -71,11 +54,11 @@ TolvaStr ResolveClipResourcePath(const TolvaStr& stored, const TolvaStr& ownPath
     {
         // Only the archive that holds the clip.
         const TolvaStr mount = ArchiveMount(stored);
-        if (mount.empty() || mount != ownMount || !IsConfinedRelative(stored.substr(mount.size())))
+        if (mount.empty() || mount != ownMount || !IsConfinedResourcePath(stored.substr(mount.size())))
             return TolvaStr();
         return stored;
     }
-    if (!IsConfinedRelative(stored))
+    if (!IsConfinedResourcePath(stored))
         return TolvaStr();
     size_t cut = ownPath.size();
     while (cut > 0 && !IsSeparator(ownPath[cut - 1]))

@@ -34,6 +34,7 @@ struct MovieFixture
     int fps = 25;
     const char* theoraDuration = nullptr;   // "DURATION" comments, when given
     const char* vorbisDuration = nullptr;   // a Vorbis stream is added when given
+    bool damagedCommentHeader = false;      // the second header claims a vendor text longer than itself
 };
 
 inline void AppendPage(std::vector<uint8_t>& file, const ogg_page& page)
@@ -100,8 +101,15 @@ inline std::vector<uint8_t> EncodeMovie(const MovieFixture& fixture)
     ogg_page page;
     std::vector<uint8_t> headerPages;
     bool first = true;
-    while (th_encode_flushheader(encoder, &comment, &packet) > 0)
+    std::vector<unsigned char> damaged;
+    for (int header = 0; th_encode_flushheader(encoder, &comment, &packet) > 0; ++header)
     {
+        if (header == 1 && fixture.damagedCommentHeader && packet.bytes > 11)
+        {
+            damaged.assign(packet.packet, packet.packet + packet.bytes);
+            std::memset(&damaged[7], 0xFF, 4);
+            packet.packet = damaged.data();
+        }
         ogg_stream_packetin(&stream, &packet);
         if (first)
         {

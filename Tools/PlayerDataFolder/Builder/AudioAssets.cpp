@@ -4,6 +4,7 @@
 #include "External/FMOD/WavFile.h"
 #include "Runtime/Audio/MovieTexture.h"
 #include "Tools/PlayerDataFolder/Builder/GameFolder.h"
+#include "Tools/PlayerDataFolder/Builder/TextureStreamData.h"
 
 #include <algorithm>
 #include <cctype>
@@ -245,18 +246,6 @@ bool AudioAssets::AddClip(const GameFolder& game, const std::string& path, const
 
 bool AudioAssets::Write(const fs::path& folder, std::string& error) const
 {
-    for (const auto& entry : m_ResourceFiles)
-    {
-        const fs::path path = folder / entry.first;
-        std::ofstream output(path, std::ios::binary);
-        output.write(reinterpret_cast<const char*>(entry.second.data()), std::streamsize(entry.second.size()));
-        output.close();
-        if (!output)
-        {
-            error = path.string() + ": cannot be written";
-            return false;
-        }
-    }
-    return true;
+    return WriteDataFolderFiles(folder, m_ResourceFiles, error);
 }
 }

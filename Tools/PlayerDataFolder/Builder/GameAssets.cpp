@@ -356,7 +356,7 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
             if ((imageKind != kPNGAsset && imageKind != kJPEGAsset && imageKind != kAudioAsset && imageKind != kMovieAsset) ||
                 !std::binary_search(game.assets.begin(), game.assets.end(), image))
             {
-                error = path + ": settings beside no image or sound (their settings are \"<file>.json\")";
+                error = path + ": settings beside no image, sound or movie (their settings are \"<asset file>.json\")";
                 return false;
             }
             continue;
