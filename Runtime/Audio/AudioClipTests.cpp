@@ -235,6 +235,23 @@ TEST_F(AudioClipTest, EveryLoadTypeOpensAndOnlyADecompressedClipHandsOutSamples)
     }
 }
 
+TEST_F(AudioClipTest, ClipsOpenTheirSoundsAgainWhenTheKitRestarts)
+{
+    const std::vector<int16_t> samples(200, 8192);
+    AudioClip* fromFile = MakeClip(WriteResource("restart", EncodePCM16Wav(samples, 1, 8000)), kDecompressOnLoad, 1, 8000, 200.0f / 8000, false, 0);
+    fromFile->AwakeFromLoad(kDefaultAwakeFromLoad);
+    AudioClip* made = MakeClip(StreamedResource(), 0, 0, 0, 0, false, 0);
+    ASSERT_TRUE(made->CreateUserSound("made", 100, 1, 8000, false));
+    ASSERT_TRUE(fromFile->IsReadyToPlay());
+    m_Manager->ReloadFMODSounds();
+    ASSERT_TRUE(fromFile->IsReadyToPlay());
+    std::vector<float> read(200);
+    ASSERT_TRUE(fromFile->GetData(read.data(), 200, 0));
+    EXPECT_EQ(std::vector<float>(200, 0.25f), read);
+    EXPECT_TRUE(made->GetSound().IsValid());
+    EXPECT_EQ(100u, made->GetSampleCount());
+}
+
 TEST_F(AudioClipTest, ClipWhoseResourceLeavesTheDataIsRefusedWithItsError)
 {
     StreamedResource resource = WriteResource("escape", EncodePCM16Wav(std::vector<int16_t>(64, 1000), 1, 8000));

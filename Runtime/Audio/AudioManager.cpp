@@ -1,6 +1,7 @@
 #include "Runtime/Audio/AudioManager.h"
 
 #include "External/FMOD/fmod.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioEffectInternal.h"
 #include "Runtime/Audio/sound/SoundChecks.h"
@@ -373,6 +374,11 @@ void AudioManager::ReloadFMODSounds()
         return;
     CloseFMOD();
     InitializeFMOD();
+    // Every clip opens its sound again on the new system.
+    dynamic_array<Object*> clips(kMemTempAlloc);
+    Object::FindObjectsOfType(AudioClip::GetClassIDStatic(), clips);
+    for (Object* clip : clips)
+        static_cast<AudioClip*>(clip)->ReloadSound();
     AudioCustomFilter::RecreateAllUnits();
     m_ConfigurationChanged = true;
 }
