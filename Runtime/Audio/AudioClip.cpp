@@ -7,6 +7,7 @@
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Network/WebDownload.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -15,8 +16,10 @@
 #include "Runtime/Utilities/StringFormat.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <limits>
+#include <string>
 
 namespace
 {
@@ -106,6 +109,11 @@ void AudioClip::MainThreadCleanup()
 {
     --s_LiveClips;
     m_Sound.Release();
+    if (m_Legacy != nullptr && m_Legacy->download != nullptr)
+    {
+        m_Legacy->download->Release();
+        m_Legacy->download = nullptr;
+    }
     Super::MainThreadCleanup();
 }
 
@@ -152,7 +160,14 @@ bool AudioClip::IsReadyToPlay()
     if (AudioDisabled())
         return false;
     if (m_Legacy != nullptr)
+    {
+        if (m_Legacy->download != nullptr && m_Legacy->creationState != 0 && !ReloadSound())
+        {
+            m_Legacy->creationState = 3;
+            return false;
+        }
         return true;
+    }
     return m_Sound.GetLoadState() == SoundHandleShared::kLoaded;
 }
 
@@ -174,6 +189,8 @@ SoundHandle AudioClip::CreateSound()
     if (AudioDisabled())
         return SoundHandle();
     SoundManager* sounds = GetSoundManager();
+    if (m_Legacy != nullptr && m_Legacy->download != nullptr && sounds != nullptr)
+        return CreateDownloadSound(*sounds);
     if (m_Legacy == nullptr || !m_Legacy->scriptClip || sounds == nullptr)
     {
         LoadSound();
@@ -193,6 +210,93 @@ SoundHandle AudioClip::CreateSound()
     const FMOD_MODE mode = m_Legacy->stream ? 0x4D2 : 0x552;
     CheckFMODResult(sounds->CreateSoundInternal(GetName(), mode, &exinfo, m_Sound, 0, this));
     return m_Sound;
+}
+
+SoundHandle AudioClip::CreateDownloadSound(SoundManager& sounds)
+{
+    // Only a complete download: its bytes stay put from then on, and the kit copies what it keeps.
+    WebDownload& download = *m_Legacy->download;
+    if (!download.IsDone() || download.GetSize() == 0 || download.GetSize() > std::numeric_limits<uint32_t>::max())
+        return SoundHandle();
+    FMOD_CREATESOUNDEXINFO exinfo;
+    std::memset(&exinfo, 0, sizeof(exinfo));
+    exinfo.cbsize = sizeof(exinfo);
+    exinfo.length = unsigned(download.GetSize());
+    exinfo.suggestedsoundtype = FMOD_SOUND_TYPE(m_Legacy->audioType);
+    const FMOD_MODE mode = FMOD_OPENMEMORY | FMOD_LOOP_NORMAL | (m_Legacy->downloadCompressed ? FMOD_CREATECOMPRESSEDSAMPLE : FMOD_CREATESAMPLE);
+    SoundHandle sound;
+    if (sounds.CreateSoundInternal(reinterpret_cast<const char*>(download.GetData()), mode, &exinfo, sound, 0, this) != FMOD_OK)
+        return SoundHandle();
+    if (const SoundHandleAPI* api = sound.operator->())
+    {
+        m_Channels = api->GetNumChannels();
+        m_Frequency = api->GetFrequency();
+    }
+    return sound;
+}
+
+int AudioClip::DetectAudioTypeFromExtension(const char* url)
+{
+    std::string text = url != nullptr ? url : "";
+    const size_t end = std::min(text.find('?'), text.find('#'));
+    text = text.substr(0, end);
+    const size_t dot = text.rfind('.');
+    const size_t slash = text.find_last_of("/\\");
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return 0;
+    std::string extension = text.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    struct Kind
+    {
+        const char* extension;
+        int type;
+    };
+    static const Kind kKinds[] = {{"ogg", 14}, {"mp2", 13}, {"mp3", 13}, {"wav", 20}, {"it", 10}, {"xm", 21}, {"s3m", 17}, {"mod", 12}};
+    for (const Kind& kind : kKinds)
+    {
+        if (extension == kind.extension)
+            return kind.type;
+    }
+    return 0;
+}
+
+bool AudioClip::InitStream(WebDownload* download, bool stream, bool compressed, int audioType)
+{
+    if (AudioDisabled() || download == nullptr)
+        return false;
+    EnsureLegacyData();
+    const int type = audioType != 0 ? audioType : DetectAudioTypeFromExtension(download->GetURL().c_str());
+    m_Legacy->audioType = type;
+    if (type == 0)
+    {
+        ErrorStringObject(Format("Unable to determine the audio type from the URL (%s) . Please specify the type.", download->GetURL().c_str()).c_str(),
+                          GetInstanceID());
+        return false;
+    }
+    const bool tracker = type == 10 || type == 12 || type == 17 || type == 21;
+    if (stream && tracker)
+    {
+        ErrorStringObject("Tracker files (XM/IT/MOD/S3M) cannot be streamed in realtime but must be fully downloaded before they can play.",
+                          GetInstanceID());
+        return false;
+    }
+    if (type == 13)
+    {
+        const std::string url = download->GetURL().c_str();
+        const size_t dot = url.rfind('.');
+        ErrorStringObject(Format("Streaming of '%s' on this platform is not supported", dot != std::string::npos ? url.substr(dot + 1).c_str() : "").c_str(),
+                          GetInstanceID());
+        return false;
+    }
+    download->Retain();
+    if (m_Legacy->download != nullptr)
+        m_Legacy->download->Release();
+    m_Legacy->download = download;
+    m_Legacy->downloadStream = stream;
+    m_Legacy->downloadCompressed = compressed;
+    m_BitsPerSample = 16;
+    ReloadSound();
+    return true;
 }
 
 bool AudioClip::CreateUserSound(const char* name, int lengthSamples, int channels, int frequency, bool stream)

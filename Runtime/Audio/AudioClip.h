@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <memory>
 
+class WebDownload;
+
 class AudioClip : public SampleClip
 {
     TOLVA_DECLARE_OBJECT_CLASS(AudioClip, SampleClip, 83, kObjectClassNoFlags)
@@ -35,6 +37,11 @@ class AudioClip : public SampleClip
     // (logged) for a length, channel count or frequency that is not positive or too large.
     bool CreateUserSound(const char* name, int lengthSamples, int channels, int frequency, bool stream);
 
+    // A clip of a download's sound, of the given kit audio type or (0) the one of the URL's
+    // extension; false with its error for an unknown type, an MPEG download and a streamed
+    // tracker. The sound is made once the download is complete (the kit does not stream).
+    bool InitStream(WebDownload* download, bool stream, bool compressed, int audioType);
+
     // The queue of 16-bit PCM bytes a run-time clip plays (at most 65535 bytes wait).
     bool QueueAudioData(const void* bytes, uint32_t count);
     bool GetQueuedAudioData(void** destination, uint32_t count);
@@ -45,6 +52,10 @@ class AudioClip : public SampleClip
     static FMOD_RESULT ScriptPCMReadCallback(FMOD::Sound* sound, void* data, unsigned int bytes);
     static FMOD_RESULT ScriptPCMSetPositionCallback(FMOD::Sound* sound, int subSound, unsigned int position,
                                                               FMOD_TIMEUNIT unit);
+
+    // The kit audio type of a URL's file extension: 14 Ogg Vorbis, 13 MPEG, 20 WAV, 10, 21, 17, 12
+    // the tracker kinds, else 0.
+    static int DetectAudioTypeFromExtension(const char* url);
 
     static int GetLiveClipCount()               { return s_LiveClips.load(); }
 
@@ -67,9 +78,13 @@ private:
         int creationState = 3;
         ScriptingMethodMono pcmReader{};        // empty without a script object
         ScriptingMethodMono pcmSetPosition{};
+        WebDownload* download = nullptr;        // retained
+        bool downloadStream = false;
+        bool downloadCompressed = false;
     };
 
     void EnsureLegacyData();
+    SoundHandle CreateDownloadSound(SoundManager& sounds);
     void InitScriptCallbacks();
     static AudioClip* ClipOfSound(FMOD::Sound* sound);
 

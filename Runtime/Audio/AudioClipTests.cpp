@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Network/WebDownload.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
@@ -250,6 +251,67 @@ TEST_F(AudioClipTest, ClipsOpenTheirSoundsAgainWhenTheKitRestarts)
     EXPECT_EQ(std::vector<float>(200, 0.25f), read);
     EXPECT_TRUE(made->GetSound().IsValid());
     EXPECT_EQ(100u, made->GetSampleCount());
+}
+
+TEST_F(AudioClipTest, DownloadAudioTypeComesFromTheURLsExtension)
+{
+    struct TypeCase
+    {
+        const char* url;
+        int type;
+    };
+    const TypeCase cases[] = {{"http://a/b/Song.OGG", 14}, {"file:///x/y.mp3", 13}, {"a.mp2", 13}, {"a.wav?x=1", 20}, {"a.it", 10},
+                              {"a.xm", 21}, {"a.s3m", 17}, {"a.mod", 12}, {"a.flac", 0}, {"http://host.ogg/path", 0}, {"", 0}};
+    for (const TypeCase& c : cases)
+        EXPECT_EQ(c.type, AudioClip::DetectAudioTypeFromExtension(c.url)) << c.url;
+}
+
+TEST_F(AudioClipTest, DownloadedClipPlaysOnceCompleteAndRefusesWhatCannotStream)
+{
+    std::vector<int16_t> samples;
+    for (int i = 0; i < 300; ++i)
+        samples.push_back(int16_t(i * 100 - 15000));
+    char folder[4096];
+    ASSERT_NE(nullptr, getcwd(folder, sizeof(folder)));
+    const StreamedResource resource = WriteResource("download", EncodePCM16Wav(samples, 1, 11025));
+    // The resource file has 16 bytes in front of the WAV: serve the WAV alone.
+    const std::string path = std::string(folder) + "/" + resource.m_Source.c_str() + ".wav";
+    {
+        std::vector<uint8_t> wav = EncodePCM16Wav(samples, 1, 11025);
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        std::fwrite(wav.data(), 1, wav.size(), file);
+        std::fclose(file);
+        m_Files.push_back(path);
+    }
+    WebDownload* download = WebDownload::Create(("file://" + path).c_str(), nullptr, -1, WebRequestHeaders());
+    download->BlockUntilDone();
+    AudioClip* clip = MakeClip(StreamedResource(), 0, 0, 0, 0, false, 0);
+    ASSERT_TRUE(clip->InitStream(download, false, false, 0));
+    ASSERT_TRUE(clip->IsReadyToPlay());
+    EXPECT_EQ(1, clip->GetChannelCount());
+    EXPECT_EQ(11025, clip->GetFrequency());
+    EXPECT_EQ(300u, clip->GetSampleCount());
+    std::vector<float> read(300);
+    ASSERT_TRUE(clip->GetData(read.data(), 300, 0));
+    EXPECT_EQ(float(samples[299]) / 32768.0f, read[299]);
+
+    AudioClip* tracker = MakeClip(StreamedResource(), 0, 0, 0, 0, false, 0);
+    EXPECT_FALSE(tracker->InitStream(download, true, false, 21));
+    EXPECT_EQ(1u, MessagesContaining("Tracker files (XM/IT/MOD/S3M) cannot be streamed in realtime"));
+    AudioClip* unknown = MakeClip(StreamedResource(), 0, 0, 0, 0, false, 0);
+    EXPECT_TRUE(unknown->InitStream(download, false, false, 20)) << "a given type wins over the extension";
+    download->Release();
+
+    WebDownload* mp3 = WebDownload::Create("file:///nowhere/Song.mp3", nullptr, -1, WebRequestHeaders());
+    AudioClip* mpeg = MakeClip(StreamedResource(), 0, 0, 0, 0, false, 0);
+    EXPECT_FALSE(mpeg->InitStream(mp3, false, false, 0));
+    EXPECT_EQ(1u, MessagesContaining("Streaming of 'mp3' on this platform is not supported"));
+    WebDownload* noType = WebDownload::Create("file:///nowhere/Song", nullptr, -1, WebRequestHeaders());
+    AudioClip* untyped = MakeClip(StreamedResource(), 0, 0, 0, 0, false, 0);
+    EXPECT_FALSE(untyped->InitStream(noType, false, false, 0));
+    EXPECT_EQ(1u, MessagesContaining("Unable to determine the audio type from the URL (file:///nowhere/Song) . Please specify the type."));
+    mp3->Release();
+    noType->Release();
 }
 
 TEST_F(AudioClipTest, ClipWhoseResourceLeavesTheDataIsRefusedWithItsError)

@@ -10,8 +10,10 @@
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ModuleManager.h"
+#include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Mono/ScriptModuleInterfaces.h"
+#include "Runtime/Network/WebDownload.h"
 #include "Runtime/Video/BaseVideoTexture.h"
 
 #include <cmath>
@@ -72,6 +74,21 @@ public:
     {
         if (AudioManager* manager = GetAudioManagerPtr())
             manager->FixedUpdate();
+    }
+
+    Object* GetAudioClipFromWWW(WWW& download, bool, bool stream, int audioType) override
+    {
+        if (download.GetKind() != WWW::kWWWBuffered)
+            return nullptr;
+        AudioClip* clip = static_cast<AudioClip*>(Object::Produce(AudioClip::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+        clip->Reset();
+        if (!clip->InitStream(&static_cast<WebDownload&>(download), stream, false, audioType))
+        {
+            clip->MainThreadCleanup();
+            DestroySingleObject(clip);
+            return nullptr;
+        }
+        return clip;
     }
 
     // The video textures decode first (a movie queues its sound), then the manager's update:
