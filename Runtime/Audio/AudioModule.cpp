@@ -91,6 +91,16 @@ public:
         return clip;
     }
 
+    Object* GetMovieTextureFromWWW(WWW& download) override
+    {
+        if (download.GetKind() != WWW::kWWWBuffered)
+            return nullptr;
+        MovieTexture* texture = static_cast<MovieTexture*>(Object::Produce(MovieTexture::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+        texture->Reset();
+        texture->SetMovieFromDownload(&static_cast<WebDownload&>(download));
+        return texture;
+    }
+
     // The video textures decode first (a movie queues its sound), then the manager's update:
     // voices the kit ended there are gone before the sound layer polls its lists.
     void Update() override

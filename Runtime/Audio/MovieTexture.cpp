@@ -2,9 +2,11 @@
 
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Network/WebDownload.h"
 
 MovieTexture::MovieTexture(MemLabelId label, ObjectCreationMode mode)
     : BaseVideoTexture(label, mode)
+    , m_Download(nullptr)
 {
     GetSettings().m_WrapMode = 1;
     m_Playback.SetMovieTexture(this);
@@ -12,6 +14,18 @@ MovieTexture::MovieTexture(MemLabelId label, ObjectCreationMode mode)
 
 MovieTexture::~MovieTexture()
 {
+    if (m_Download != nullptr)
+        m_Download->Release();
+}
+
+void MovieTexture::SetMovieFromDownload(WebDownload* download)
+{
+    if (download != nullptr)
+        download->Retain();
+    if (m_Download != nullptr)
+        m_Download->Release();
+    m_Download = download;
+    LoadMovie();
 }
 
 template<class TransferFunction>
@@ -44,6 +58,12 @@ void MovieTexture::SetMovieData(const uint8_t* data, size_t size)
 
 void MovieTexture::LoadMovie()
 {
+    if (m_Download != nullptr && m_Download->IsDone())
+    {
+        SetMovieData(m_Download->GetData(), m_Download->GetSize());
+        m_Download->Release();
+        m_Download = nullptr;
+    }
     if (m_MovieData.empty() || !m_Playback.LoadMovieData(m_MovieData.data(), m_MovieData.size()))
         return;
     if (m_Playback.GetMovieWidth() > 0 && m_Playback.GetMovieHeight() > 0)

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+class WebDownload;
+
 class MovieTexture : public BaseVideoTexture
 {
     TOLVA_DECLARE_OBJECT_CLASS(MovieTexture, BaseVideoTexture, 152, kObjectClassNoFlags)
@@ -36,6 +38,9 @@ class MovieTexture : public BaseVideoTexture
     float GetDuration() const                   { return m_Playback.GetMovieDuration(); }
     AudioClip* GetMovieAudioClip() const        { return m_AudioClip; }
     void  SetMovieData(const uint8_t* data, size_t size);
+    // The movie of a download: its bytes are taken (copied) once it is complete; until then the
+    // texture is not ready and does not play. The download is retained until then.
+    void  SetMovieFromDownload(WebDownload* download);
     const MoviePlayback& GetPlayback() const    { return m_Playback; }
 
     static bool MightContainPPtr()              { return true; }
@@ -50,4 +55,5 @@ private:
     std::vector<uint8_t> m_MovieData;
     MoviePlayback m_Playback;
     PPtr<AudioClip> m_AudioClip;
+    WebDownload* m_Download;
 };

@@ -11,13 +11,17 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Network/WebDownload.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -160,6 +164,26 @@ TEST_F(MovieTextureTest, CorruptHeaderLeavesTheTextureWithoutDecoder)
     texture->Play();
     EXPECT_FALSE(texture->IsPlaying());
     EXPECT_EQ(16, texture->GetDataWidth());
+}
+
+TEST_F(MovieTextureTest, DownloadedMoviePlaysOnceComplete)
+{
+    const std::vector<uint8_t> file = EncodeMovie(MovieFixture());
+    const std::string path = ::testing::TempDir() + "downloaded-movie-" + std::to_string(getpid()) + ".ogv";
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    std::fwrite(file.data(), 1, file.size(), out);
+    std::fclose(out);
+    WebDownload* download = WebDownload::Create(("file://" + path).c_str(), nullptr, -1, WebRequestHeaders());
+    download->BlockUntilDone();
+    MovieTexture* texture = Load({});
+    texture->SetMovieFromDownload(download);
+    download->Release();
+    std::remove(path.c_str());
+    ASSERT_TRUE(texture->IsReadyToPlay());
+    EXPECT_EQ(file.size(), texture->GetStorageMemorySize());
+    texture->Play();
+    ASSERT_TRUE(UpdateUntilFrame(*texture, 0));
+    ExpectNear({110, 193, 78}, RGB(*texture, 24, 4), "bar 1");
 }
 
 TEST_F(MovieTextureTest, TruncatedAndEmptyMoviesFailCleanly)
