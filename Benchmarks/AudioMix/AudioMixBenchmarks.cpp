@@ -40,7 +40,7 @@ void KitMixer(benchmark::State& state)
         FMOD_CREATESOUNDEXINFO info;
         std::memset(&info, 0, sizeof(info));
         info.cbsize = sizeof(info);
-        info.length = kSoundFrames;
+        info.length = kSoundFrames * sizeof(float);
         info.numchannels = 1;
         info.defaultfrequency = kRate;
         info.format = FMOD_SOUND_FORMAT_PCMFLOAT;

@@ -364,14 +364,15 @@ FMOD_RESULT System::OpenSound(Sound& sound, const char* nameOrData, FMOD_MODE mo
         sound.m_Format = exinfo->format;
         sound.m_Channels = exinfo->numchannels;
         sound.m_Frequency = float(exinfo->defaultfrequency);
-        const uint64_t bytes = uint64_t(exinfo->length) * sound.BytesPerFrame();
-        if (exinfo->length == 0 || bytes > kMostSoundBytes)
+        // The length is in bytes, whole frames of the format.
+        const unsigned int bytes = exinfo->length;
+        if (bytes == 0 || bytes % sound.BytesPerFrame() != 0 || bytes > kMostSoundBytes)
             return FMOD_ERR_INVALID_PARAM;
         sound.m_Data = AllocateKitMemory(size_t(bytes), FMOD_MEMORY_SAMPLEDATA, "Sound");
         if (sound.m_Data.data == nullptr)
             return FMOD_ERR_MEMORY;
-        sound.m_DataBytes = unsigned(bytes);
-        sound.m_Frames = exinfo->length;
+        sound.m_DataBytes = bytes;
+        sound.m_Frames = bytes / sound.BytesPerFrame();
         if (exinfo->pcmreadcallback != nullptr)
             exinfo->pcmreadcallback(&sound, sound.m_Data.data, sound.m_DataBytes);
     }

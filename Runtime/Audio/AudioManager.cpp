@@ -1,6 +1,8 @@
 #include "Runtime/Audio/AudioManager.h"
 
 #include "External/FMOD/fmod.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioEffectInternal.h"
 #include "Runtime/Audio/sound/SoundChecks.h"
 #include "Runtime/Audio/sound/SoundManager.h"
@@ -349,6 +351,7 @@ void AudioManager::CloseFMOD()
 {
     if (m_FMODSystem == nullptr)
         return;
+    AudioCustomFilter::ReleaseAllUnits();
     FMOD::ChannelGroup** groups[4] = {&m_ChannelGroup_FX_IgnoreVolume, &m_ChannelGroup_NoFX_IgnoreVolume, &m_ChannelGroup_FX_UseVolume,
                                       &m_ChannelGroup_NoFX_UseVolume};
     for (FMOD::ChannelGroup** group : groups)
@@ -371,6 +374,12 @@ void AudioManager::ReloadFMODSounds()
         return;
     CloseFMOD();
     InitializeFMOD();
+    // Every clip opens its sound again on the new system.
+    dynamic_array<Object*> clips(kMemTempAlloc);
+    Object::FindObjectsOfType(AudioClip::GetClassIDStatic(), clips);
+    for (Object* clip : clips)
+        static_cast<AudioClip*>(clip)->ReloadSound();
+    AudioCustomFilter::RecreateAllUnits();
     m_ConfigurationChanged = true;
 }
 

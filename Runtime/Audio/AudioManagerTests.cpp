@@ -3,6 +3,7 @@
 #include "External/FMOD/fmod.h"
 #include "Runtime/Audio/AudioEffectInternal.h"
 #include "Runtime/Audio/TestFixtures/AudioTestPlugins.h"
+#include "Runtime/Audio/TestFixtures/AudioTestSupport.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -23,17 +24,7 @@ protected:
     void SetUp() override
     {
         LogCapture::SetUp();
-        Thread::mainThreadId = Thread::GetCurrentThreadID();
-        static const bool registered = [] {
-            InitializeMemory();
-            ExecuteInitializations();
-            RegisterBuiltinClasses();
-            AudioManager::RegisterClassCallbacks();
-            Object::InitializeAllClasses();
-            Object::CallInitializeClass();
-            return true;
-        }();
-        (void)registered;
+        StartAudioObjectModel();
         m_CapturePath = ::testing::TempDir() + "audio-manager-capture.wav";
         setenv("TOLVA_AUDIO_CAPTURE", m_CapturePath.c_str(), 1);
         m_Manager = static_cast<AudioManager*>(Object::Produce(AudioManager::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
@@ -50,13 +41,7 @@ protected:
         std::remove(m_CapturePath.c_str());
         LogCapture::TearDown();
     }
-    size_t MessagesContaining(const char* text) const
-    {
-        size_t count = 0;
-        for (const Callback& callback : s_Callbacks)
-            count += std::strstr(callback.message.c_str(), text) != nullptr ? 1 : 0;
-        return count;
-    }
+    static size_t MessagesContaining(const char* text) { return LoggedMessagesContaining(text); }
     FMOD_OUTPUTTYPE Output() const
     {
         FMOD_OUTPUTTYPE output = FMOD_OUTPUTTYPE_AUTODETECT;

@@ -2,11 +2,19 @@
 
 #include "External/FMOD/fmod.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/MovieTexture.h"
+#include "Runtime/Audio/ScriptAudioBuffers.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ModuleManager.h"
+#include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
+#include "Runtime/Mono/ScriptModuleInterfaces.h"
+#include "Runtime/Network/WebDownload.h"
+#include "Runtime/Video/BaseVideoTexture.h"
 
 #include <cmath>
 #include <cstring>
@@ -58,6 +66,8 @@ public:
     {
         if (AudioManager* manager = GetAudioManagerPtr())
             manager->SetApplicationPause(paused);
+        if (paused)
+            BaseVideoTexture::PauseAll();
     }
 
     void FixedUpdate() override
@@ -66,10 +76,36 @@ public:
             manager->FixedUpdate();
     }
 
-    // The manager's update first: voices the kit ended there are gone before the sound layer
-    // polls its lists.
+    Object* GetAudioClipFromWWW(WWW& download, bool, bool stream, int audioType) override
+    {
+        if (download.GetKind() != WWW::kWWWBuffered)
+            return nullptr;
+        AudioClip* clip = static_cast<AudioClip*>(Object::Produce(AudioClip::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+        clip->Reset();
+        if (!clip->InitStream(&static_cast<WebDownload&>(download), stream, false, audioType))
+        {
+            clip->MainThreadCleanup();
+            DestroySingleObject(clip);
+            return nullptr;
+        }
+        return clip;
+    }
+
+    Object* GetMovieTextureFromWWW(WWW& download) override
+    {
+        if (download.GetKind() != WWW::kWWWBuffered)
+            return nullptr;
+        MovieTexture* texture = static_cast<MovieTexture*>(Object::Produce(MovieTexture::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+        texture->Reset();
+        texture->SetMovieFromDownload(&static_cast<WebDownload&>(download));
+        return texture;
+    }
+
+    // The video textures decode first (a movie queues its sound), then the manager's update:
+    // voices the kit ended there are gone before the sound layer polls its lists.
     void Update() override
     {
+        BaseVideoTexture::UpdateAll();
         AudioManager* manager = GetAudioManagerPtr();
         if (manager == nullptr)
             return;
@@ -79,11 +115,42 @@ public:
     }
 };
 
+// The script components' custom filters, as kit units (the graph's AudioDSP is the kit's unit).
+class ScriptAudioFilters : public IScriptAudioFilters
+{
+public:
+    AudioDSP* GetOrCreateFilterDSP(AudioCustomFilter* filter) override
+    {
+        return filter != nullptr ? reinterpret_cast<AudioDSP*>(filter->GetOrCreateDSP()) : nullptr;
+    }
+    AudioCustomFilter* CreateScriptFilter(MonoBehaviour& behaviour) override
+    {
+        return TOLVA_NEW(AudioCustomFilter, kMemAudio)(behaviour);
+    }
+    void DestroyScriptFilter(AudioCustomFilter* filter) override
+    {
+        TOLVA_DELETE(filter, kMemAudio);
+    }
+    AudioDSP* GetFilterDSP(AudioCustomFilter* filter) override
+    {
+        return filter != nullptr ? reinterpret_cast<AudioDSP*>(filter->GetDSP()) : nullptr;
+    }
+    void SetDSPBypass(AudioDSP* dsp, bool bypass) override
+    {
+        if (dsp != nullptr)
+            reinterpret_cast<FMOD::DSP*>(dsp)->setBypass(bypass);
+    }
+};
+
 AudioModuleInterface* gInterface = nullptr;
+ScriptAudioFilters* gScriptFilters = nullptr;
 
 void RegisterAudioClasses(ClassRegistrationContext&)
 {
     AudioManager::RegisterClassCallbacks();
+    SampleClip::RegisterClassCallbacks();
+    AudioClip::RegisterClassCallbacks();
+    MovieTexture::RegisterClassCallbacks();
 }
 
 void SetupAudio()
@@ -92,6 +159,8 @@ void SetupAudio()
         return;
     gInterface = TOLVA_NEW(AudioModuleInterface, kMemAudio)();
     SetIAudio(gInterface);
+    gScriptFilters = TOLVA_NEW(ScriptAudioFilters, kMemAudio)();
+    SetScriptAudioFilters(gScriptFilters);
 }
 
 void CleanupAudio()
@@ -99,6 +168,10 @@ void CleanupAudio()
     if (gInterface == nullptr)
         return;
     SetIAudio(nullptr);
+    SetScriptAudioFilters(nullptr);
+    TOLVA_DELETE(gScriptFilters, kMemAudio);
+    gScriptFilters = nullptr;
+    GetScriptAudioBuffers().Reset();
     TOLVA_DELETE(gInterface, kMemAudio);
     gInterface = nullptr;
 }

@@ -13,8 +13,16 @@ bool IsSeparator(char c)
     return c == '/' || c == '\\';
 }
 
-// Relative, with no ".." component, either separator.
-bool IsConfinedPath(const TolvaStr& path)
+TolvaStr LastComponent(const TolvaStr& path)
+{
+    size_t cut = path.size();
+    while (cut > 0 && !IsSeparator(path[cut - 1]))
+        --cut;
+    return path.substr(cut);
+}
+}
+
+bool IsConfinedResourcePath(const TolvaStr& path)
 {
     if (path.empty() || HasEmbeddedNul(path) || IsSeparator(path[0]) || (path.size() >= 2 && path[1] == ':'))
         return false;
@@ -31,19 +39,10 @@ bool IsConfinedPath(const TolvaStr& path)
     return true;
 }
 
-TolvaStr LastComponent(const TolvaStr& path)
-{
-    size_t cut = path.size();
-    while (cut > 0 && !IsSeparator(path[cut - 1]))
-        --cut;
-    return path.substr(cut);
-}
-}
-
 bool ResolveTextureStreamPath(const ResourceImage* image, const StreamingInfo& stream, const char* textureName, TolvaStr& path)
 {
     path.clear();
-    if (!IsConfinedPath(stream.path))
+    if (!IsConfinedResourcePath(stream.path))
     {
         ErrorString(Format("Texture '%s' names its stream data outside its own file: '%s'", textureName, stream.path.c_str()).c_str());
         return false;

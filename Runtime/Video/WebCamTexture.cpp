@@ -27,7 +27,7 @@ InitCleanupRegistration gWebCamTextureRegistration(AddWebCamTextureRegistration,
 } // namespace
 
 WebCamTexture::WebCamTexture(MemLabelId label, ObjectCreationMode mode)
-    : BaseWebCamTexture(label, mode)
+    : BaseVideoTexture(label, mode)
     , m_RequestedWidth(0)
     , m_RequestedHeight(0)
     , m_RequestedFPS(0.0f)
@@ -80,12 +80,12 @@ void WebCamTexture::Play()
         StartCapture();
     if (!m_Capturing)
         return;
-    BaseWebCamTexture::Play();
+    BaseVideoTexture::Play();
 }
 
 void WebCamTexture::Pause()
 {
-    BaseWebCamTexture::Pause();
+    BaseVideoTexture::Pause();
 }
 
 void WebCamTexture::Stop()
@@ -96,8 +96,9 @@ void WebCamTexture::Stop()
             gVideoInput->StopDevice(m_DeviceIndex);
         m_Capturing = false;
         ReleaseVideoMemory();
+        SetDataSize(0, 0);
     }
-    BaseWebCamTexture::Stop();
+    BaseVideoTexture::Stop();
 }
 
 void WebCamTexture::Update()
@@ -116,7 +117,7 @@ void WebCamTexture::Update()
         return;
     ProfilerAutoSample upload(&gWebcamUploadTexture);
     // A frame that could not be converted (the kit logs why) leaves the texture as it was.
-    if (gVideoInput->GetPixels(m_DeviceIndex, GetImageBuffer(), GetDataWidth() * 4))
+    if (gVideoInput->GetPixels(m_DeviceIndex, reinterpret_cast<uint8_t*>(GetImageBuffer()), GetDataWidth() * 4))
         UploadTextureData();
 }
 
@@ -160,4 +161,29 @@ int FindWebCamDevice(const TolvaStr& name)
 VideoInput* GetVideoInput()
 {
     return gVideoInput;
+}
+
+int WebCamTexture::GetBufferTextureFormat() const
+{
+    return kTexFormatRGBA32;
+}
+
+uint32_t WebCamTexture::GetStorageMemorySize() const
+{
+    return GetImageBuffer() != nullptr ? uint32_t(GetRuntimeMemorySize()) : 0;
+}
+
+bool WebCamTexture::GetPixels(std::vector<uint8_t>& pixels) const
+{
+    if (!IsCapturing())
+    {
+        ErrorString("Cannot get pixels when webcam is not running");
+        return false;
+    }
+    const uint8_t* buffer = reinterpret_cast<const uint8_t*>(GetImageBuffer());
+    if (buffer == nullptr)
+        pixels.clear();
+    else
+        pixels.assign(buffer, buffer + size_t(GetRuntimeMemorySize()));
+    return true;
 }

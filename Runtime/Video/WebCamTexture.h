@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Runtime/Utilities/TolvaString.h"
-#include "Runtime/Video/BaseWebCamTexture.h"
+#include "Runtime/Video/BaseVideoTexture.h"
 
 #include <vector>
 
@@ -16,9 +16,9 @@ struct WebCamDevice
 
 // The texture that shows a capture device's picture (class ID 158), through the process's one
 // webcam kit, created when the class initialises and destroyed at its cleanup. Main thread only.
-class WebCamTexture : public BaseWebCamTexture
+class WebCamTexture : public BaseVideoTexture
 {
-    TOLVA_DECLARE_OBJECT_CLASS(WebCamTexture, BaseWebCamTexture, 158, kObjectClassNoFlags)
+    TOLVA_DECLARE_OBJECT_CLASS(WebCamTexture, BaseVideoTexture, 158, kObjectClassNoFlags)
 
     WebCamTexture(MemLabelId label, ObjectCreationMode mode);
 
@@ -38,7 +38,13 @@ class WebCamTexture : public BaseWebCamTexture
     void            Pause() override;       // the device stays open
     void            Stop() override;        // closes the device and frees the image memory
     void            Update() override;      // takes a new frame, or stops when the device failed
-    bool            IsCapturing() const override        { return m_Capturing; }
+    bool            IsCapturing() const                 { return m_Capturing; }
+    // The capture kit writes R, G, B, A bytes.
+    int             GetBufferTextureFormat() const override;
+    uint32_t        GetStorageMemorySize() const override;
+    // The last frame's pixels; refused with "Cannot get pixels when webcam is not running" while
+    // the texture does not capture.
+    bool            GetPixels(std::vector<uint8_t>& pixels) const;
 
     static void     InitializeClass();      // creates the kit
     static void     CleanupClass();         // destroys it

@@ -157,7 +157,7 @@ TEST_F(WebCamTextureTest, PlayOpensTheNamedDeviceOnceAndPauseKeepsItOpen)
     texture->Play();
     EXPECT_TRUE(texture->IsPlaying());
 
-    BaseWebCamTexture::UpdateAll();
+    BaseVideoTexture::UpdateAll();
     EXPECT_TRUE(texture->DidUpdateThisFrame());
     std::vector<uint8_t> pixels;
     ASSERT_TRUE(texture->GetPixels(pixels));
@@ -203,8 +203,8 @@ TEST_F(WebCamTextureTest, AnUnpluggedCameraLogsOnceAndStops)
     ASSERT_TRUE(texture->IsCapturing());
     EXPECT_EQ(29, GetVideoInput()->GetIdealFramerate(texture->GetDeviceIndex()));
     ASSERT_TRUE(DisconnectSyntheticCamera("Cam"));
-    BaseWebCamTexture::UpdateAll();
-    BaseWebCamTexture::UpdateAll();
+    BaseVideoTexture::UpdateAll();
+    BaseVideoTexture::UpdateAll();
     EXPECT_EQ(1, Logged("Error capturing camera feed. Maybe the camera has been disconnected?"));
     EXPECT_FALSE(texture->IsCapturing());
     EXPECT_FALSE(texture->IsPlaying());
@@ -258,11 +258,11 @@ TEST_F(WebCamTextureTest, ASystemCamerasFramesBecomeTheTexturesPixels)
     ASSERT_EQ(2, texture->GetDataWidth());
     ASSERT_EQ(2, texture->GetDataHeight());
 
-    BaseWebCamTexture::UpdateAll();
+    BaseVideoTexture::UpdateAll();
     EXPECT_FALSE(texture->DidUpdateThisFrame()) << "no frame has finished yet";
     // Black then white on each row, neutral chroma.
     ASSERT_TRUE(node->Deliver({ 128, 16, 128, 235, 128, 16, 128, 235 }));
-    BaseWebCamTexture::UpdateAll();
+    BaseVideoTexture::UpdateAll();
     EXPECT_TRUE(texture->DidUpdateThisFrame());
     std::vector<uint8_t> pixels;
     ASSERT_TRUE(texture->GetPixels(pixels));
@@ -270,14 +270,14 @@ TEST_F(WebCamTextureTest, ASystemCamerasFramesBecomeTheTexturesPixels)
 
     // A frame cut short is not shown: the texture keeps the last good one.
     ASSERT_TRUE(node->Deliver({ 128, 235, 128, 235 }));
-    BaseWebCamTexture::UpdateAll();
+    BaseVideoTexture::UpdateAll();
     EXPECT_FALSE(texture->DidUpdateThisFrame());
     std::vector<uint8_t> kept;
     ASSERT_TRUE(texture->GetPixels(kept));
     EXPECT_EQ(pixels, kept);
 
     node->unplugged = true;
-    BaseWebCamTexture::UpdateAll();
+    BaseVideoTexture::UpdateAll();
     EXPECT_FALSE(texture->IsCapturing());
     EXPECT_EQ(1, Logged("Error capturing camera feed. Maybe the camera has been disconnected?"));
     EXPECT_EQ(0, node->openCount);

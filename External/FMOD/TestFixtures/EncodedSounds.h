@@ -24,9 +24,10 @@ inline std::vector<float> Sines(const std::vector<double>& frequencies, int rate
     return samples;
 }
 
-// An Ogg Vorbis file of the interleaved samples, variable bit rate at quality 0.6; a fixed seed
-// makes the stream serial number the same each run.
-inline std::vector<uint8_t> EncodeVorbis(const std::vector<float>& samples, int channels, int rate)
+// An Ogg Vorbis file of the interleaved samples, variable bit rate at quality 0.6, with the
+// "TAG=value" comments; a fixed seed makes the stream serial number the same each run.
+inline std::vector<uint8_t> EncodeVorbis(const std::vector<float>& samples, int channels, int rate,
+                                         const std::vector<const char*>& comments)
 {
     vorbis_info info;
     vorbis_info_init(&info);
@@ -35,6 +36,8 @@ inline std::vector<uint8_t> EncodeVorbis(const std::vector<float>& samples, int 
         return file;
     vorbis_comment comment;
     vorbis_comment_init(&comment);
+    for (const char* text : comments)
+        vorbis_comment_add(&comment, text);
     vorbis_dsp_state dsp;
     vorbis_block block;
     vorbis_analysis_init(&dsp, &info);
@@ -89,6 +92,11 @@ inline std::vector<uint8_t> EncodeVorbis(const std::vector<float>& samples, int 
     vorbis_comment_clear(&comment);
     vorbis_info_clear(&info);
     return file;
+}
+
+inline std::vector<uint8_t> EncodeVorbis(const std::vector<float>& samples, int channels, int rate)
+{
+    return EncodeVorbis(samples, channels, rate, {});
 }
 
 // An MP3 file (MPEG-1 layer III, 192 kbit/s) of the interleaved mono or stereo samples, its first
@@ -165,5 +173,30 @@ inline std::vector<uint8_t> MakeProTrackerModule()
     file.insert(file.end(), pattern.begin(), pattern.end());
     for (int i = 0; i < 64; ++i)
         file.push_back(uint8_t(i < 32 ? 64 : -64));
+    return file;
+}
+
+// A 16-bit PCM WAVE file of the interleaved samples.
+inline std::vector<uint8_t> EncodePCM16Wav(const std::vector<int16_t>& samples, int channels, int rate)
+{
+    auto word = [](std::vector<uint8_t>& out, uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.push_back(uint8_t(value >> (8 * i)));
+    };
+    const uint32_t dataBytes = uint32_t(samples.size() * 2);
+    std::vector<uint8_t> file = {'R', 'I', 'F', 'F'};
+    word(file, 36 + dataBytes, 4);
+    file.insert(file.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    word(file, 16, 4);
+    word(file, 1, 2);
+    word(file, uint32_t(channels), 2);
+    word(file, uint32_t(rate), 4);
+    word(file, uint32_t(rate * channels * 2), 4);
+    word(file, uint32_t(channels * 2), 2);
+    word(file, 16, 2);
+    file.insert(file.end(), {'d', 'a', 't', 'a'});
+    word(file, dataBytes, 4);
+    for (int16_t sample : samples)
+        word(file, uint16_t(sample), 2);
     return file;
 }

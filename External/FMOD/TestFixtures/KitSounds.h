@@ -14,7 +14,7 @@ inline FMOD::Sound* MakeFloatSound(FMOD::System* system, const std::vector<float
     FMOD_CREATESOUNDEXINFO info;
     std::memset(&info, 0, sizeof(info));
     info.cbsize = sizeof(info);
-    info.length = unsigned(samples.size() / size_t(channels));
+    info.length = unsigned(samples.size() * sizeof(float));
     info.numchannels = channels;
     info.defaultfrequency = frequency;
     info.format = FMOD_SOUND_FORMAT_PCMFLOAT;

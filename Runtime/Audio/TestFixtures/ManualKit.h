@@ -2,6 +2,7 @@
 
 #include "External/FMOD/fmod.h"
 #include "External/FMOD/WavFile.h"
+#include "Runtime/Audio/TestFixtures/LoggedMessages.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Threads/Thread.h"
 
@@ -56,13 +57,7 @@ protected:
         m_System->mixFrames(out.data(), frames);
         return out;
     }
-    size_t MessagesContaining(const char* text) const
-    {
-        size_t count = 0;
-        for (const Callback& callback : s_Callbacks)
-            count += std::strstr(callback.message.c_str(), text) != nullptr ? 1 : 0;
-        return count;
-    }
+    static size_t MessagesContaining(const char* text) { return LoggedMessagesContaining(text); }
 
     FMOD::System* m_System = nullptr;
     std::vector<std::string> m_Files;

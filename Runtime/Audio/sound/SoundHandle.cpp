@@ -55,8 +55,12 @@ bool ReadPCMLayout(const Instance& instance, bool writing, PCMLayout& layout)
         ErrorString(writing ? kStreamedSetText : kStreamedGetText);
         return false;
     }
-    CheckFMODResult(instance.m_Sound->getFormat(NULL, &layout.format, &layout.channels, &layout.bits));
-    if (!IsPCMFormat(layout.format) || layout.channels < 1)
+    FMOD_SOUND_TYPE type = FMOD_SOUND_TYPE_UNKNOWN;
+    CheckFMODResult(instance.m_Sound->getFormat(&type, &layout.format, &layout.channels, &layout.bits));
+    // A codec's data kept as a compressed sample is not PCM, however the kit holds it.
+    const bool keptCompressed = (instance.m_Mode & FMOD_CREATECOMPRESSEDSAMPLE) != 0 && type != FMOD_SOUND_TYPE_WAV &&
+                                type != FMOD_SOUND_TYPE_RAW && type != FMOD_SOUND_TYPE_USER;
+    if (!IsPCMFormat(layout.format) || layout.channels < 1 || keptCompressed)
     {
         ErrorString(writing ? "Cannot set data on compressed samples. Changing the load type to DecompressOnLoad on the AudioClip will fix this."
                             : "Cannot get data on compressed samples. Changing the load type to DecompressOnLoad on the AudioClip will fix this.");

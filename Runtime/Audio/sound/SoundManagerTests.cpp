@@ -200,7 +200,7 @@ TEST_F(SoundLayerTest, SetDataStoresThreeByteSamplesAndWarnsOfTheExcess)
     FMOD_CREATESOUNDEXINFO info;
     std::memset(&info, 0, sizeof(info));
     info.cbsize = sizeof(info);
-    info.length = 4;
+    info.length = 12;   // 4 frames of 3 bytes
     info.numchannels = 1;
     info.defaultfrequency = kRate;
     info.format = FMOD_SOUND_FORMAT_PCM24;

@@ -2,10 +2,12 @@
 
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/ImageDecoder.h"
+#include "Runtime/Audio/MovieTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderParser/ParsedShader.h"
 #include "Runtime/Shaders/ShaderParser/ShaderParseEntry.h"
+#include "Tools/PlayerDataFolder/Builder/AudioAssets.h"
 #include "Tools/PlayerDataFolder/Builder/ComputeShaderSource.h"
 #include "Tools/PlayerDataFolder/Builder/GameFolder.h"
 #include "Tools/PlayerDataFolder/Builder/ProceduralMaterialDescription.h"
@@ -30,7 +32,7 @@ const char* const kReferenceForm = "an asset is referred to as {\"asset\": \"<pa
 
 const char* const kResourcesFolder = "Resources/";
 
-enum AssetKind { kNotAnAsset, kPNGAsset, kJPEGAsset, kShaderAsset, kTextAsset, kSettingsAsset, kComputeAsset, kVariantsAsset, kProceduralAsset, kPhysicMaterialAsset };
+enum AssetKind { kNotAnAsset, kPNGAsset, kJPEGAsset, kShaderAsset, kTextAsset, kSettingsAsset, kComputeAsset, kVariantsAsset, kProceduralAsset, kPhysicMaterialAsset, kAudioAsset, kMovieAsset };
 
 std::string LowerCase(std::string text)
 {
@@ -62,6 +64,10 @@ AssetKind KindOf(const std::string& path)
     }
     if (extension == ".json")
         return kSettingsAsset;
+    if (AudioAssets::IsAudioFile(path))
+        return kAudioAsset;
+    if (AudioAssets::IsMovieFile(path))
+        return kMovieAsset;
     return kNotAnAsset;
 }
 
@@ -75,6 +81,8 @@ const char* ClassOf(AssetKind kind)
         case kVariantsAsset: return "ShaderVariantCollection";
         case kProceduralAsset: return "ProceduralMaterial";
         case kPhysicMaterialAsset: return "PhysicMaterial";
+        case kAudioAsset:  return "AudioClip";
+        case kMovieAsset:  return "MovieTexture";
         default:           return "Texture2D";
     }
 }
@@ -333,6 +341,7 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
     m_Resources.clear();
     m_Descriptions.clear();
     m_Referring.clear();
+    m_Audio = AudioAssets();
     BuiltFile* resources = nullptr;
     int64_t next = firstIdentifier;
     int64_t nextResource = 1;
@@ -344,17 +353,19 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
         {
             const std::string image = path.substr(0, path.size() - 5);
             const AssetKind imageKind = KindOf(image);
-            if ((imageKind != kPNGAsset && imageKind != kJPEGAsset) || !std::binary_search(game.assets.begin(), game.assets.end(), image))
+            if ((imageKind != kPNGAsset && imageKind != kJPEGAsset && imageKind != kAudioAsset && imageKind != kMovieAsset) ||
+                !std::binary_search(game.assets.begin(), game.assets.end(), image))
             {
-                error = path + ": settings beside no image (an image's settings are \"<image file>.json\")";
+                error = path + ": settings beside no image, sound or movie (their settings are \"<asset file>.json\")";
                 return false;
             }
             continue;
         }
         if (kind == kNotAnAsset)
         {
-            error = path + ": files of this kind are not supported (PNG and JPEG images, their .json settings, .shader and "
-                           ".compute sources, .shadervariants lists, .procedural materials, .physicmaterial materials, text and bytes files)";
+            error = path + ": files of this kind are not supported (PNG and JPEG images, WAV, Ogg Vorbis, MP3 and tracker sounds, "
+                           "Ogg Theora movies, their .json settings, .shader and .compute sources, .shadervariants lists, .procedural materials, "
+                           ".physicmaterial materials, text and bytes files)";
             return false;
         }
         const std::string resourcePath = ResourcePathOf(name);
@@ -368,6 +379,8 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
         if (kind == kTextAsset && !TextAssetFields(game, path, fields, error))
             return false;
         if (kind == kComputeAsset && !ComputeAssetFields(game, path, fields, error))
+            return false;
+        if (kind == kAudioAsset && !m_Audio.AddClip(game, path, into.name, fields, error))
             return false;
         const DescriptionFile* description = nullptr;
         std::vector<JSONValue> outputs;
@@ -400,6 +413,8 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
             if (objects.AddObject(into, "ProceduralTexture", identifier + 1 + int64_t(i), std::move(outputs[i]), description, 0, error) == nullptr)
                 return false;
         }
+        if (kind == kMovieAsset && !AudioAssets::FillMovie(game, path, static_cast<MovieTexture&>(*built->object), error))
+            return false;
         if ((kind == kPNGAsset || kind == kJPEGAsset) && !MakeTexture(game, path, kind, static_cast<Texture2D&>(*built->object), error))
             return false;
         m_Places[name] = Placed{into.name, identifier};

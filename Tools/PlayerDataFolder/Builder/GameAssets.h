@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Tools/PlayerDataFolder/Builder/AudioAssets.h"
 #include "Tools/PlayerDataFolder/Builder/DescriptionJSON.h"
 
 #include <cstdint>
@@ -25,6 +26,10 @@
 //                          "staticFriction": 0.1, "bounciness": 0.5, "frictionCombine": 2,
 //                          "bounceCombine": 3}, combine modes in the stored encoding: 0 average,
 //                          1 min, 2 multiply, 3 max)
+//   *.wav, *.ogg, *.mp3, *.mod, *.xm, *.it, *.s3m
+//                          an AudioClip with its bytes in a resource file, and its optional
+//                          <sound>.json load settings (AudioAssets.h)
+//   *.ogv                  a MovieTexture of the Ogg Theora movie, with its <movie>.json settings
 //   *.txt, *.bytes, *.xml, *.csv, *.yaml, *.html, *.htm
 //                          a TextAsset of the file's bytes
 // Assets in a folder named "Resources" (at any depth) go into the resources file instead, which
@@ -62,6 +67,8 @@ public:
     std::vector<int64_t> Identifiers() const;
     // The resources, in the order of their assets' paths.
     const std::vector<Resource>& Resources() const { return m_Resources; }
+    // Writes the sound data of the clips into the data folder.
+    bool WriteAudioData(const std::filesystem::path& folder, std::string& error) const { return m_Audio.Write(folder, error); }
 
 private:
     struct Placed
@@ -79,5 +86,6 @@ private:
     };
     std::vector<std::unique_ptr<DescriptionFile>> m_Descriptions;  // of the assets described in JSON, kept for errors
     std::vector<Referring> m_Referring;             // assets whose fields refer to other assets
+    AudioAssets m_Audio;
 };
 }

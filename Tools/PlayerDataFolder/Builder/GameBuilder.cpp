@@ -206,7 +206,7 @@ public:
             if (!m_Objects.Files()[i]->external && !WriteFile(files[i], folder / m_Objects.Files()[i]->name, error))
                 return false;
         }
-        return streamData.Write(folder, error);
+        return streamData.Write(folder, error) && m_Assets.WriteAudioData(folder, error);
     }
 
 private:

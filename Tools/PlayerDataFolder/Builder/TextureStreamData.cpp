@@ -62,7 +62,12 @@ bool TextureStreamData::Move(const DescriptionFile& game, std::vector<std::uniqu
 
 bool TextureStreamData::Write(const std::filesystem::path& folder, std::string& error) const
 {
-    for (const auto& entry : m_ResourceFiles)
+    return WriteDataFolderFiles(folder, m_ResourceFiles, error);
+}
+
+bool WriteDataFolderFiles(const std::filesystem::path& folder, const std::map<std::string, std::vector<uint8_t>>& files, std::string& error)
+{
+    for (const auto& entry : files)
     {
         const std::filesystem::path path = folder / entry.first;
         std::ofstream output(path, std::ios::binary);

@@ -16,6 +16,10 @@
 // key, pixels stay inside the objects.
 namespace GameBuilder
 {
+// Writes each file (by data-folder file name) into the data folder; false with the error naming
+// the first that cannot be written.
+bool WriteDataFolderFiles(const std::filesystem::path& folder, const std::map<std::string, std::vector<uint8_t>>& files, std::string& error);
+
 class TextureStreamData
 {
 public:

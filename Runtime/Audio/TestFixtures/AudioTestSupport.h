@@ -1,0 +1,31 @@
+#pragma once
+
+// The object model of the audio tests: the engine's classes and the audio ones, started once
+// per process.
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/MovieTexture.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Audio/TestFixtures/LoggedMessages.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/InitCleanupRegistry.h"
+
+inline void StartAudioObjectModel()
+{
+    Thread::mainThreadId = Thread::GetCurrentThreadID();
+    static const bool started = [] {
+        InitializeMemory();
+        ExecuteInitializations();
+        RegisterBuiltinClasses();
+        AudioManager::RegisterClassCallbacks();
+        SampleClip::RegisterClassCallbacks();
+        AudioClip::RegisterClassCallbacks();
+        MovieTexture::RegisterClassCallbacks();
+        Object::InitializeAllClasses();
+        Object::CallInitializeClass();
+        return true;
+    }();
+    (void)started;
+}
