@@ -1,7 +1,8 @@
 using TolvaEngine;
 
 // Counts the warnings about gravity without a physics module while two systems with a gravity
-// modifier play for twenty frames, and checks that the first one's particles fall.
+// modifier play for twenty frames under the physics module's gravity, which points up in this
+// game, and checks that the first one's particles rise.
 public class GravityWarningWatcher : MonoBehaviour
 {
     public ParticleSystem first;
@@ -26,7 +27,7 @@ public class GravityWarningWatcher : MonoBehaviour
             return;
         ParticleSystem.Particle[] particles = new ParticleSystem.Particle[1];
         first.GetParticles(particles);
-        Debug.Log("gravity warnings " + warnings + ", first falls " + (particles[0].velocity.y < 0) + ", gravity modifier " + first.gravityModifier);
+        Debug.Log("gravity warnings " + warnings + ", first rises " + (particles[0].velocity.y > 0) + ", gravity modifier " + first.gravityModifier);
         Application.Quit();
     }
 }
