@@ -1,0 +1,101 @@
+#include "Runtime/Profiler/InstrumentationManager.h"
+
+#include "Runtime/Profiler/ProfilerWordText.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/TolvaString.h"
+
+#include <cstring>
+#include <map>
+
+namespace
+{
+typedef std::map<TolvaStr, InstrumentedFunctionInfo> FunctionTable;
+
+struct InstrumentationState
+{
+    Mutex lock;
+    FunctionTable functions;
+    uint32_t autoInstrumentMask = 0;
+};
+
+InstrumentationState& State()
+{
+    static InstrumentationState state;
+    return state;
+}
+}
+
+void NormalizeInstrumentedMethodName(const char* fullName, dynamic_array<char>& name)
+{
+    name.clear();
+    if (fullName == nullptr || fullName[0] == '(')
+        return;
+    for (const char* c = fullName; *c != '\0'; c++)
+    {
+        if (*c == ' ' && c[1] == '(')
+            continue;
+        name.push_back(*c == ':' ? '.' : *c);
+    }
+}
+
+void profiler_method_compiled(const char* fullName, const void* codeStart, uint32_t codeSize, uint32_t assemblyKind)
+{
+    dynamic_array<char> name(kMemTempAlloc);
+    NormalizeInstrumentedMethodName(fullName, name);
+    if (name.empty() || codeStart == nullptr)
+        return;
+    InstrumentationState& state = State();
+    Mutex::AutoLock lock(state.lock);
+    InstrumentedFunctionInfo& info = state.functions[TolvaStr(name.data(), name.size())];
+    info.codeStart = codeStart;
+    info.codeSize = codeSize;
+    info.assemblyKind = assemblyKind;
+}
+
+void ListInstrumentedFunctions(dynamic_array<uint32_t>& words)
+{
+    InstrumentationState& state = State();
+    Mutex::AutoLock lock(state.lock);
+    words.push_back(1);
+    words.push_back(2);
+    WriteProfilerWordText(words, "");
+    words.push_back(static_cast<uint32_t>(state.functions.size()));
+    for (const FunctionTable::value_type& entry : state.functions)
+    {
+        WriteProfilerWordText(words, entry.first.c_str());
+        words.push_back(entry.second.enabled ? 1 : 0);
+    }
+}
+
+bool FindInstrumentedFunction(const char* name, InstrumentedFunctionInfo& info)
+{
+    InstrumentationState& state = State();
+    Mutex::AutoLock lock(state.lock);
+    FunctionTable::const_iterator found = state.functions.find(name);
+    if (found == state.functions.end())
+        return false;
+    info = found->second;
+    return true;
+}
+
+void SetAutoInstrumentMask(uint32_t mask)
+{
+    InstrumentationState& state = State();
+    Mutex::AutoLock lock(state.lock);
+    state.autoInstrumentMask = mask;
+}
+
+uint32_t GetAutoInstrumentMask()
+{
+    InstrumentationState& state = State();
+    Mutex::AutoLock lock(state.lock);
+    return state.autoInstrumentMask;
+}
+
+void ClearInstrumentedFunctions()
+{
+    InstrumentationState& state = State();
+    Mutex::AutoLock lock(state.lock);
+    state.functions.clear();
+    state.autoInstrumentMask = 0;
+}

@@ -1,0 +1,95 @@
+#include "Runtime/Profiler/InstrumentationManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+class InstrumentationManagerTest : public testing::Test
+{
+protected:
+    void SetUp() override { ClearInstrumentedFunctions(); }
+    void TearDown() override { ClearInstrumentedFunctions(); }
+
+    static std::string Normalized(const char* fullName)
+    {
+        dynamic_array<char> name(kMemTempAlloc);
+        NormalizeInstrumentedMethodName(fullName, name);
+        return std::string(name.data(), name.size());
+    }
+    static std::vector<uint32_t> List()
+    {
+        dynamic_array<uint32_t> words(kMemTempAlloc);
+        ListInstrumentedFunctions(words);
+        return std::vector<uint32_t>(words.begin(), words.end());
+    }
+    // The words of a text: its bytes, a zero and zeros up to a whole word.
+    static void AppendText(std::vector<uint32_t>& words, const char* text)
+    {
+        std::vector<uint32_t> textWords(std::strlen(text) / 4 + 1, 0);
+        std::memcpy(textWords.data(), text, std::strlen(text));
+        words.insert(words.end(), textWords.begin(), textWords.end());
+    }
+    uint8_t m_Code[64] = {};
+};
+}
+
+TEST_F(InstrumentationManagerTest, RuntimeNamesBecomeDottedWithoutTheSpaceBeforeTheParameters)
+{
+    const struct
+    {
+        const char* fullName;
+        const char* name;
+    } cases[] = {
+        {"Game.Hero:Update ()", "Game.Hero.Update()"},
+        {"Hero:Move (single,int)", "Hero.Move(single,int)"},
+        {"Outer/Inner:.ctor ()", "Outer/Inner..ctor()"},
+        {"Hero:Say (string) ", "Hero.Say(string) "},
+        {"(wrapper managed-to-native) Hero:Native ()", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.name, Normalized(c.fullName)) << c.fullName;
+    EXPECT_EQ("", Normalized(nullptr));
+}
+
+// 1, 2, "", the count, then each name (in name order) with its measured flag; the words worked
+// by hand from the reply's layout.
+TEST_F(InstrumentationManagerTest, TheListHoldsEveryCompiledMethodOnce)
+{
+    EXPECT_EQ((std::vector<uint32_t>{1, 2, 0, 0}), List());
+    profiler_method_compiled("Hero:Update ()", m_Code, 16, kInstrumentationUserAssembly);
+    profiler_method_compiled("Cam:Go ()", m_Code + 16, 8, kInstrumentationEngineAssembly);
+    profiler_method_compiled("(wrapper runtime-invoke) object:runtime_invoke_void ()", m_Code + 32, 8, kInstrumentationEngineAssembly);
+    profiler_method_compiled("Hero:Null ()", nullptr, 8, kInstrumentationUserAssembly);
+    // Compiled again: one entry, with the new code.
+    profiler_method_compiled("Hero:Update ()", m_Code + 40, 24, kInstrumentationUserAssembly);
+
+    std::vector<uint32_t> expected = {1, 2, 0, 2};
+    AppendText(expected, "Cam.Go()");
+    expected.push_back(0);
+    AppendText(expected, "Hero.Update()");
+    expected.push_back(0);
+    EXPECT_EQ(expected, List());
+
+    InstrumentedFunctionInfo info = {};
+    ASSERT_TRUE(FindInstrumentedFunction("Hero.Update()", info));
+    EXPECT_EQ(m_Code + 40, info.codeStart);
+    EXPECT_EQ(24u, info.codeSize);
+    EXPECT_EQ(uint32_t(kInstrumentationUserAssembly), info.assemblyKind);
+    EXPECT_FALSE(info.enabled);
+    EXPECT_FALSE(FindInstrumentedFunction("Hero.Null()", info));
+}
+
+TEST_F(InstrumentationManagerTest, ClearingForgetsTheMethodsAndTheMask)
+{
+    SetAutoInstrumentMask(8);
+    profiler_method_compiled("Hero:Update ()", m_Code, 16, kInstrumentationUserAssembly);
+    EXPECT_EQ(8u, GetAutoInstrumentMask());
+    ClearInstrumentedFunctions();
+    EXPECT_EQ(0u, GetAutoInstrumentMask());
+    EXPECT_EQ((std::vector<uint32_t>{1, 2, 0, 0}), List());
+}
