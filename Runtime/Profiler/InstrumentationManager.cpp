@@ -1,11 +1,14 @@
 #include "Runtime/Profiler/InstrumentationManager.h"
 
+#include "External/udis86/X86Decoder.h"
 #include "Runtime/Profiler/ProfilerWordText.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/TolvaString.h"
 
 #include <cstring>
 #include <map>
+#include <set>
+#include <vector>
 
 namespace
 {
@@ -64,6 +67,37 @@ void ListInstrumentedFunctions(dynamic_array<uint32_t>& words)
     {
         WriteProfilerWordText(words, entry.first.c_str());
         words.push_back(entry.second.enabled ? 1 : 0);
+    }
+}
+
+void ListInstrumentedCallees(const char* name, dynamic_array<uint32_t>& words)
+{
+    InstrumentationState& state = State();
+    Mutex::AutoLock lock(state.lock);
+    std::set<uint64_t> targets;
+    FunctionTable::const_iterator method = state.functions.find(name);
+    if (method != state.functions.end())
+    {
+        const uint8_t* code = static_cast<const uint8_t*>(method->second.codeStart);
+        X86Decoder decoder(code, method->second.codeSize, reinterpret_cast<uintptr_t>(code), sizeof(void*) == 8);
+        X86Instruction instruction;
+        while (decoder.Next(instruction))
+            if (instruction.isRelativeCall)
+                targets.insert(instruction.target);
+    }
+    // The table is in name order already.
+    std::vector<FunctionTable::const_iterator> callees;
+    for (FunctionTable::const_iterator entry = state.functions.begin(); entry != state.functions.end(); ++entry)
+        if (targets.count(reinterpret_cast<uintptr_t>(entry->second.codeStart)) != 0)
+            callees.push_back(entry);
+    words.push_back(1);
+    words.push_back(2);
+    WriteProfilerWordText(words, name);
+    words.push_back(static_cast<uint32_t>(callees.size()));
+    for (FunctionTable::const_iterator callee : callees)
+    {
+        WriteProfilerWordText(words, callee->first.c_str());
+        words.push_back(callee->second.enabled ? 1 : 0);
     }
 }
 

@@ -37,6 +37,10 @@ void NormalizeInstrumentedMethodName(const char* fullName, dynamic_array<char>& 
 // Words of the method list (reply 52): 1, 2, the empty text, the number of methods, then each
 // method's name and 1 when it is measured, 0 when not.
 void ListInstrumentedFunctions(dynamic_array<uint32_t>& words);
+// Words of the callee list of a method (reply 52 to message 51): 1, 2, the method's name, the
+// number of compiled methods its code calls directly, then each one's name (in name order) and
+// 1 when it is measured, 0 when not. A method that has not been compiled calls none.
+void ListInstrumentedCallees(const char* name, dynamic_array<uint32_t>& words);
 // The method's entry; false when it has not been compiled.
 bool FindInstrumentedFunction(const char* name, InstrumentedFunctionInfo& info);
 // The assembly kinds whose methods are measured from their compilation on (message 55).

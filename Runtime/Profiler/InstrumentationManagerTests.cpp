@@ -93,3 +93,48 @@ TEST_F(InstrumentationManagerTest, ClearingForgetsTheMethodsAndTheMask)
     EXPECT_EQ(0u, GetAutoInstrumentMask());
     EXPECT_EQ((std::vector<uint32_t>{1, 2, 0, 0}), List());
 }
+
+namespace
+{
+// Writes a relative call (E8) at code + at to target.
+void WriteCall(uint8_t* code, size_t at, const void* target)
+{
+    const int64_t displacement = reinterpret_cast<intptr_t>(target) - reinterpret_cast<intptr_t>(code + at + 5);
+    const int32_t rel32 = static_cast<int32_t>(displacement);
+    code[at] = 0xE8;
+    std::memcpy(code + at + 1, &rel32, 4);
+}
+}
+
+// A calls C, B, C again and an address no method starts at; the reply lists B and C once each,
+// in name order, after 1, 2 and A's name.
+TEST_F(InstrumentationManagerTest, CalleesAreTheCompiledMethodsACodeCallsDirectly)
+{
+    std::memset(m_Code, 0x90, sizeof(m_Code));
+    WriteCall(m_Code, 0, m_Code + 48);
+    WriteCall(m_Code, 5, m_Code + 32);
+    WriteCall(m_Code, 10, m_Code + 48);
+    WriteCall(m_Code, 15, m_Code + 40);
+    m_Code[20] = 0xC3;
+    profiler_method_compiled("Game.A:Run ()", m_Code, 21, kInstrumentationUserAssembly);
+    profiler_method_compiled("Game.B:Go (int)", m_Code + 32, 1, kInstrumentationUserAssembly);
+    profiler_method_compiled("Game.C:Do ()", m_Code + 48, 1, kInstrumentationUserAssembly);
+
+    dynamic_array<uint32_t> words(kMemTempAlloc);
+    ListInstrumentedCallees("Game.A.Run()", words);
+    std::vector<uint32_t> expected = {1, 2};
+    AppendText(expected, "Game.A.Run()");
+    expected.push_back(2);
+    AppendText(expected, "Game.B.Go(int)");
+    expected.push_back(0);
+    AppendText(expected, "Game.C.Do()");
+    expected.push_back(0);
+    EXPECT_EQ(expected, std::vector<uint32_t>(words.begin(), words.end()));
+
+    words.clear();
+    ListInstrumentedCallees("Game.Unknown()", words);
+    expected = {1, 2};
+    AppendText(expected, "Game.Unknown()");
+    expected.push_back(0);
+    EXPECT_EQ(expected, std::vector<uint32_t>(words.begin(), words.end()));
+}

@@ -5,6 +5,7 @@
 #include "Runtime/Profiler/ProfilerConnectionServices.h"
 #include "Runtime/Profiler/ProfilerFrameData.h"
 #include "Runtime/Profiler/ProfilerFrames.h"
+#include "Runtime/Utilities/TolvaString.h"
 
 #include <cstring>
 
@@ -81,6 +82,25 @@ void HandleInstrumentationList(const void*, size_t, uint32_t peer)
     Reply(kProfilerMessageInstrumentationReply, words, peer);
 }
 
+// The method name of a request: its bytes up to a zero byte, or up to the payload's end.
+TolvaStr ReadMethodName(const void* data, size_t size)
+{
+    const char* text = static_cast<const char*>(data);
+    if (text == nullptr)
+        return TolvaStr();
+    const void* zero = std::memchr(text, 0, size);
+    return TolvaStr(text, zero != nullptr ? static_cast<const char*>(zero) - text : size);
+}
+
+void HandleInstrumentationQuery(const void* data, size_t size, uint32_t peer)
+{
+    if (!FromEditor(peer))
+        return;
+    dynamic_array<uint32_t> words(kMemTempAlloc);
+    ListInstrumentedCallees(ReadMethodName(data, size).c_str(), words);
+    Reply(kProfilerMessageInstrumentationReply, words, peer);
+}
+
 void HandleInstrumentationSetting(const void* data, size_t size, uint32_t peer)
 {
     uint32_t mask;
@@ -92,8 +112,7 @@ void HandleIgnored(const void*, size_t, uint32_t)
 {
 }
 
-const uint32_t kIgnoredMessages[] = {kProfilerMessageInstrumentationQuery, kProfilerMessageInstrumentFunction,
-                                     kProfilerMessageUninstrumentFunction, kProfilerMessageIgnored};
+const uint32_t kIgnoredMessages[] = {kProfilerMessageInstrumentFunction, kProfilerMessageUninstrumentFunction, kProfilerMessageIgnored};
 }
 
 void RegisterProfilerConnectionHandlers(PlayerConnection& connection)
@@ -104,6 +123,7 @@ void RegisterProfilerConnectionHandlers(PlayerConnection& connection)
     connection.RegisterMessageHandler(kProfilerMessageMemoryOverview, HandleMemoryOverview);
     connection.RegisterMessageHandler(kProfilerMessageMemorySnapshot, HandleMemorySnapshot);
     connection.RegisterMessageHandler(kProfilerMessageInstrumentationList, HandleInstrumentationList);
+    connection.RegisterMessageHandler(kProfilerMessageInstrumentationQuery, HandleInstrumentationQuery);
     connection.RegisterMessageHandler(kProfilerMessageInstrumentationSetting, HandleInstrumentationSetting);
     for (uint32_t message : kIgnoredMessages)
         connection.RegisterMessageHandler(message, HandleIgnored);
@@ -113,7 +133,8 @@ void UnregisterProfilerConnectionHandlers(PlayerConnection& connection)
 {
     connection.UnregisterConnectionHandler(HandleConnect);
     const uint32_t handled[] = {kProfilerMessageSetMode, kProfilerMessageMemoryOverview, kProfilerMessageMemorySnapshot,
-                                kProfilerMessageInstrumentationList, kProfilerMessageInstrumentationSetting};
+                                kProfilerMessageInstrumentationList, kProfilerMessageInstrumentationQuery,
+                                kProfilerMessageInstrumentationSetting};
     for (uint32_t message : handled)
         connection.UnregisterMessageHandler(message);
     for (uint32_t message : kIgnoredMessages)

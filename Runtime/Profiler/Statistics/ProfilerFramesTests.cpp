@@ -262,6 +262,31 @@ TEST_F(ProfilerFramesTest, TheInstalledProvidersAnswerTheEditorsMemoryRequests)
         EXPECT_EQ(message.peer, 3u);
 }
 
+// Method names come bounded by the payload: one without its zero byte ends at the payload's end.
+TEST_F(ProfilerFramesTest, CalleeQueriesAreAnsweredToTheEditorOnly)
+{
+    m_Connection->AddPeer(3, true);
+    m_Connection->AddPeer(4, false);
+    ASSERT_EQ(GetProfilerEditorPeer(), 3u);
+    const char name[] = {'A', '.', 'B', '(', ')', 'x', 'y'};
+    m_Connection->ReceiveMessage(kProfilerMessageInstrumentationQuery, name, 5, 4);
+    EXPECT_TRUE(m_Transport.sent.empty());
+    m_Connection->ReceiveMessage(kProfilerMessageInstrumentationQuery, name, 5, 3);
+    m_Connection->ReceiveMessage(kProfilerMessageInstrumentationQuery, "A.B()\0zz", 8, 3);
+    m_Connection->ReceiveMessage(kProfilerMessageInstrumentationQuery, nullptr, 0, 3);
+    ASSERT_EQ(m_Transport.sent.size(), 3u);
+    // 1, 2, "A.B()" in two little-endian words ("A.B(", ")"), no callees; then the empty name.
+    const std::vector<uint32_t> named = {1, 2, 0x28422E41u, 0x29u, 0};
+    EXPECT_EQ(Words(m_Transport.sent[0].bytes), named);
+    EXPECT_EQ(Words(m_Transport.sent[1].bytes), named);
+    EXPECT_EQ(Words(m_Transport.sent[2].bytes), (std::vector<uint32_t>{1, 2, 0, 0}));
+    for (const RecordingTransport::Message& message : m_Transport.sent)
+    {
+        EXPECT_EQ(message.id, kProfilerMessageInstrumentationReply);
+        EXPECT_EQ(message.peer, 3u);
+    }
+}
+
 TEST_F(ProfilerFramesTest, AnAuthenticatedEditorThatEnablesBecomesTheEditor)
 {
     const uint32_t enable = kProfilerEnabled | kProfilerGame | kProfilerGPU;

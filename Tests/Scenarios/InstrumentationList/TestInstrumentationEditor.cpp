@@ -3,8 +3,9 @@
 // folder (listen, a fresh editor id, wait for the editor), starts the real player
 // (TEST_EDITOR_PLAYER, with TEST_EDITOR_PLAYER_PRELOAD as its LD_PRELOAD) with the same arguments,
 // finds its listen port in its log, connects and identifies itself. Once the game logs that it is
-// ready, it switches the profiler on (33), asks for the list of compiled methods (50), reads the
-// reply (52) from its layout and writes "EditorDone" into the data folder, which tells the game to
+// ready, it switches the profiler on (33), asks for the list of compiled methods (50), then for
+// the methods that the game's Start calls and those of an unknown method (51), reads the replies
+// (52) from their layout and writes "EditorDone" into the data folder, which tells the game to
 // quit. Once the player has quit, it appends what it found to the player's log as "editor: ..."
 // lines for expected.txt; the player's exit code is its own.
 
@@ -27,7 +28,9 @@
 namespace
 {
 const int kWaitMilliseconds = 60000;
-const uint16_t kProfilerMode = 33, kListRequest = 50, kList = 52, kLog = 101;
+const uint16_t kProfilerMode = 33, kListRequest = 50, kCalleeRequest = 51, kList = 52, kLog = 101;
+const char kCaller[] = "MeasuredGame.Start()";
+const char kUnknown[] = "Nobody.Knows()";
 
 pid_t gPlayer = -1;
 bool gPlayerExited = false;
@@ -105,16 +108,18 @@ bool ReadWord(const std::vector<uint8_t>& bytes, size_t& offset, uint32_t& word)
     return true;
 }
 
-// The method list's entries by name; false when the reply does not follow its layout.
-bool ReadList(const std::vector<uint8_t>& bytes, std::map<std::string, uint32_t>& entries, std::string& fault)
+// A method list's entries by name, for the query text; false when the reply does not follow its
+// layout.
+bool ReadList(const std::vector<uint8_t>& bytes, const std::string& expectedQuery, std::map<std::string, uint32_t>& entries,
+              std::string& fault)
 {
     size_t offset = 0;
     uint32_t first = 0, second = 0, count = 0;
     std::string query;
     if (bytes.size() % 4 != 0 || !ReadWord(bytes, offset, first) || !ReadWord(bytes, offset, second) || first != 1 || second != 2)
         return (fault = "not whole words, or not 1 and 2 first"), false;
-    if (!ReadText(bytes, offset, query) || !query.empty() || !ReadWord(bytes, offset, count))
-        return (fault = "no empty query text and count"), false;
+    if (!ReadText(bytes, offset, query) || query != expectedQuery || !ReadWord(bytes, offset, count))
+        return (fault = "no query text '" + expectedQuery + "' and count"), false;
     for (uint32_t i = 0; i < count; i++)
     {
         std::string name;
@@ -128,9 +133,10 @@ bool ReadList(const std::vector<uint8_t>& bytes, std::map<std::string, uint32_t>
     return true;
 }
 
-// Drives the request; returns the reply's bytes, empty when none came.
-std::vector<uint8_t> RunSession(TestEditorClient& client, const std::string& data, std::vector<std::string>& records)
+// Drives the requests; returns the replies' bytes in order, fewer when not all came.
+std::vector<std::vector<uint8_t>> RunSession(TestEditorClient& client, const std::string& data, std::vector<std::string>& records)
 {
+    std::vector<std::vector<uint8_t>> replies;
     bool asked = false;
     uint16_t id = 0;
     std::vector<uint8_t> payload;
@@ -146,20 +152,45 @@ std::vector<uint8_t> RunSession(TestEditorClient& client, const std::string& dat
         }
         else if (asked && id == kList)
         {
-            std::ofstream(data + "/EditorDone") << "done";
-            return payload;
+            replies.push_back(payload);
+            if (replies.size() == 1)
+            {
+                client.SendMessage(kCalleeRequest, kCaller, sizeof(kCaller));
+                client.SendMessage(kCalleeRequest, kUnknown, sizeof(kUnknown));
+            }
+            if (replies.size() == 3)
+            {
+                std::ofstream(data + "/EditorDone") << "done";
+                return replies;
+            }
         }
     }
-    records.push_back(asked ? "no method list came" : "the game never got ready");
+    records.push_back(asked ? "only " + std::to_string(replies.size()) + " method lists came" : "the game never got ready");
     std::ofstream(data + "/EditorDone") << "done";
-    return std::vector<uint8_t>();
+    return replies;
+}
+
+void ReportCallees(const std::vector<uint8_t>& reply, const char* caller, std::vector<std::string>& records)
+{
+    std::map<std::string, uint32_t> entries;
+    std::string fault;
+    if (!ReadList(reply, caller, entries, fault))
+    {
+        records.push_back(std::string("callees of ") + caller + " unreadable: " + fault);
+        return;
+    }
+    std::string names;
+    for (const std::pair<const std::string, uint32_t>& entry : entries)
+        if (entry.first.rfind("Measured", 0) == 0)
+            names += " " + entry.first + " " + std::to_string(entry.second);
+    records.push_back(std::string("callees of ") + caller + ": " + std::to_string(entries.size() == 0 ? 0 : 1) + names);
 }
 
 void Report(const std::vector<uint8_t>& reply, std::vector<std::string>& records)
 {
     std::map<std::string, uint32_t> entries;
     std::string fault;
-    if (!ReadList(reply, entries, fault))
+    if (!ReadList(reply, "", entries, fault))
     {
         records.push_back("list unreadable: " + fault);
         return;
@@ -225,7 +256,7 @@ int main(int argc, char** argv)
     }
 
     std::vector<std::string> records;
-    std::vector<uint8_t> reply;
+    std::vector<std::vector<uint8_t>> replies;
     const int port = ListenPortFromLog(log);
     {
         TestEditorClient client;
@@ -237,7 +268,7 @@ int main(int argc, char** argv)
         else
         {
             client.Identify(editorId);
-            reply = RunSession(client, data, records);
+            replies = RunSession(client, data, records);
             while (PlayerRunning() && !client.WaitForClose())
             {
             }
@@ -247,8 +278,12 @@ int main(int argc, char** argv)
     {
     }
     const int status = gPlayerStatus;
-    if (!reply.empty())
-        Report(reply, records);
+    if (replies.size() == 3)
+    {
+        Report(replies[0], records);
+        ReportCallees(replies[1], kCaller, records);
+        ReportCallees(replies[2], kUnknown, records);
+    }
     std::ofstream output(log, std::ios::binary | std::ios::app);
     for (const std::string& record : records)
         output << "editor: " << record << "\n";
