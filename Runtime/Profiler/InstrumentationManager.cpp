@@ -126,10 +126,9 @@ uint32_t GetAutoInstrumentMask()
     return state.autoInstrumentMask;
 }
 
-void ClearInstrumentedFunctions()
+void ResetInstrumentedFunctions()
 {
     InstrumentationState& state = State();
     Mutex::AutoLock lock(state.lock);
     state.functions.clear();
-    state.autoInstrumentMask = 0;
 }

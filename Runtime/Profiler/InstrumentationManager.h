@@ -46,5 +46,6 @@ bool FindInstrumentedFunction(const char* name, InstrumentedFunctionInfo& info);
 // The assembly kinds whose methods are measured from their compilation on (message 55).
 void SetAutoInstrumentMask(uint32_t mask);
 uint32_t GetAutoInstrumentMask();
-// Forgets every method and the mask.
-void ClearInstrumentedFunctions();
+// Before the runtime frees the compiled code (the assemblies reload): forgets every method, so that
+// no request reads code that is gone; the mask stays.
+void ResetInstrumentedFunctions();

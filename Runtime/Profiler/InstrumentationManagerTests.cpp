@@ -1,5 +1,7 @@
 #include "Runtime/Profiler/InstrumentationManager.h"
 
+#include "Runtime/Profiler/ProfilerScripting.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,11 +10,26 @@
 
 namespace
 {
+// Writes a relative call (E8) at code + at to target.
+void WriteCall(uint8_t* code, size_t at, const void* target)
+{
+    const int64_t displacement = reinterpret_cast<intptr_t>(target) - reinterpret_cast<intptr_t>(code + at + 5);
+    const int32_t rel32 = static_cast<int32_t>(displacement);
+    code[at] = 0xE8;
+    std::memcpy(code + at + 1, &rel32, 4);
+}
+
+void ForgetInstrumentation()
+{
+    ResetInstrumentedFunctions();
+    SetAutoInstrumentMask(0);
+}
+
 class InstrumentationManagerTest : public testing::Test
 {
 protected:
-    void SetUp() override { ClearInstrumentedFunctions(); }
-    void TearDown() override { ClearInstrumentedFunctions(); }
+    void SetUp() override { ForgetInstrumentation(); }
+    void TearDown() override { ForgetInstrumentation(); }
 
     static std::string Normalized(const char* fullName)
     {
@@ -84,26 +101,23 @@ TEST_F(InstrumentationManagerTest, TheListHoldsEveryCompiledMethodOnce)
     EXPECT_FALSE(FindInstrumentedFunction("Hero.Null()", info));
 }
 
-TEST_F(InstrumentationManagerTest, ClearingForgetsTheMethodsAndTheMask)
+// The reload of the assemblies frees the compiled code: no method, and no callee read from it,
+// outlives it; the mask does.
+TEST_F(InstrumentationManagerTest, TheReloadOfTheAssembliesForgetsTheMethodsButNotTheMask)
 {
     SetAutoInstrumentMask(8);
-    profiler_method_compiled("Hero:Update ()", m_Code, 16, kInstrumentationUserAssembly);
+    std::memset(m_Code, 0x90, sizeof(m_Code));
+    WriteCall(m_Code, 0, m_Code + 32);
+    profiler_method_compiled("Hero:Update ()", m_Code, 5, kInstrumentationUserAssembly);
+    profiler_method_compiled("Hero:Move ()", m_Code + 32, 1, kInstrumentationUserAssembly);
+    ClearMonoProfilerMethodCache();
     EXPECT_EQ(8u, GetAutoInstrumentMask());
-    ClearInstrumentedFunctions();
-    EXPECT_EQ(0u, GetAutoInstrumentMask());
     EXPECT_EQ((std::vector<uint32_t>{1, 2, 0, 0}), List());
-}
-
-namespace
-{
-// Writes a relative call (E8) at code + at to target.
-void WriteCall(uint8_t* code, size_t at, const void* target)
-{
-    const int64_t displacement = reinterpret_cast<intptr_t>(target) - reinterpret_cast<intptr_t>(code + at + 5);
-    const int32_t rel32 = static_cast<int32_t>(displacement);
-    code[at] = 0xE8;
-    std::memcpy(code + at + 1, &rel32, 4);
-}
+    InstrumentedFunctionInfo info = {};
+    EXPECT_FALSE(FindInstrumentedFunction("Hero.Update()", info));
+    dynamic_array<uint32_t> words(kMemTempAlloc);
+    ListInstrumentedCallees("Hero.Update()", words);
+    EXPECT_EQ(0u, words.back());
 }
 
 // A calls C, B, C again and an address no method starts at; the reply lists B and C once each,

@@ -72,11 +72,13 @@ protected:
         m_Connection = new PlayerConnection(&m_Transport);
         RegisterProfilerConnectionHandlers(*m_Connection);
         InstallProfilerProviders();
-        ClearInstrumentedFunctions();
+        ResetInstrumentedFunctions();
+        SetAutoInstrumentMask(0);
     }
     void TearDown() override
     {
-        ClearInstrumentedFunctions();
+        ResetInstrumentedFunctions();
+        SetAutoInstrumentMask(0);
         RemoveProfilerProviders();
         UnregisterProfilerConnectionHandlers(*m_Connection);
         delete m_Connection;
