@@ -1,88 +1,21 @@
 // TestInstrumentationEditor: the scenario runner starts it as the player; it is the profiler's
-// editor of a development player. It writes the player connection's configuration into the data
-// folder (listen, a fresh editor id, wait for the editor), starts the real player
-// (TEST_EDITOR_PLAYER, with TEST_EDITOR_PLAYER_PRELOAD as its LD_PRELOAD) with the same arguments,
-// finds its listen port in its log, connects and identifies itself. Once the game logs that it is
-// ready, it switches the profiler on (33), asks for the list of compiled methods (50), then for
-// the methods that the game's Start calls and those of an unknown method (51), reads the replies
-// (52) from their layout and writes "EditorDone" into the data folder, which tells the game to
-// quit. Once the player has quit, it appends what it found to the player's log as "editor: ..."
-// lines for expected.txt; the player's exit code is its own.
+// editor of a development player (Common/TestEditorSession.h starts and ends it). Once the game
+// logs that it is ready, it switches the profiler on (33), asks for the list of compiled methods
+// (50), then for the methods that the game's Start calls and those of an unknown method (51),
+// reads the replies (52) from their layout and writes "EditorDone" into the data folder, which
+// tells the game to quit.
 
-#include "Runtime/Network/TestFixtures/TestEditorClient.h"
+#include "Tests/Scenarios/Common/TestEditorSession.h"
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
-#include <regex>
+
+using namespace TestEditorSession;
 
 namespace
 {
-const int kWaitMilliseconds = 60000;
 const uint16_t kProfilerMode = 33, kListRequest = 50, kCalleeRequest = 51, kList = 52, kLog = 101;
 const char kCaller[] = "MeasuredGame.Start()";
 const char kUnknown[] = "Nobody.Knows()";
-
-pid_t gPlayer = -1;
-bool gPlayerExited = false;
-int gPlayerStatus = 0;
-
-void ForwardSignal(int signal)
-{
-    if (gPlayer > 0)
-        kill(gPlayer, signal);
-}
-
-long long NowMilliseconds()
-{
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
-}
-
-// The listen port the player's log names; 0 when it names none in time.
-int ListenPortFromLog(const std::string& log)
-{
-    const std::regex line("Waiting for connection from host on \\[[0-9.]+:([0-9]+)\\]");
-    for (const long long end = NowMilliseconds() + kWaitMilliseconds; NowMilliseconds() < end; usleep(20000))
-    {
-        std::ifstream input(log, std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
-        std::smatch port;
-        if (std::regex_search(text, port, line))
-            return std::stoi(port[1]);
-    }
-    return 0;
-}
-
-bool PlayerRunning()
-{
-    if (gPlayerExited)
-        return false;
-    gPlayerExited = waitpid(gPlayer, &gPlayerStatus, WNOHANG) == gPlayer;
-    return !gPlayerExited;
-}
-
-bool Receive(TestEditorClient& client, uint16_t& id, std::vector<uint8_t>& payload)
-{
-    for (const long long end = NowMilliseconds() + kWaitMilliseconds; NowMilliseconds() < end; usleep(10000))
-    {
-        if (client.ReadMessage(id, payload))
-            return true;
-        if (!PlayerRunning())
-            return false;
-    }
-    return false;
-}
 
 // A text of the reply: its bytes up to a zero byte, padded to whole words; false when it runs
 // past the end.
@@ -215,77 +148,19 @@ void Report(const std::vector<uint8_t>& reply, std::vector<std::string>& records
     records.push_back(colons ? "list: a name keeps a colon or the space before its parameters" : "list: every name is dotted");
 }
 
-std::string Value(const std::vector<std::string>& arguments, const char* name)
-{
-    for (size_t i = 0; i + 1 < arguments.size(); ++i)
-        if (arguments[i] == name)
-            return arguments[i + 1];
-    return std::string();
-}
 }
 
 int main(int argc, char** argv)
 {
-    const char* player = std::getenv("TEST_EDITOR_PLAYER");
-    if (player == nullptr)
-    {
-        std::fprintf(stderr, "TestInstrumentationEditor: TEST_EDITOR_PLAYER names no player\n");
-        return 2;
-    }
-    std::vector<std::string> arguments(argv + 1, argv + argc);
-    const std::string data = Value(arguments, "-datafolder"), log = Value(arguments, "-logfile");
-    const uint32_t editorId = uint32_t(getpid()) * 2654435761u ^ uint32_t(NowMilliseconds());
-    if (!(std::ofstream(data + "/PlayerConnectionConfigFile") << "listen " << editorId << " 0 1"))
-    {
-        std::fprintf(stderr, "TestInstrumentationEditor: cannot write the configuration into %s\n", data.c_str());
-        return 2;
-    }
-    std::vector<char*> playerArgv = {const_cast<char*>(player)};
-    for (std::string& argument : arguments)
-        playerArgv.push_back(argument.data());
-    playerArgv.push_back(nullptr);
-    signal(SIGINT, ForwardSignal);
-    signal(SIGTERM, ForwardSignal);
-    gPlayer = fork();
-    if (gPlayer == 0)
-    {
-        if (const char* preload = std::getenv("TEST_EDITOR_PLAYER_PRELOAD"))
-            setenv("LD_PRELOAD", preload, 1);
-        execv(player, playerArgv.data());
-        _exit(127);
-    }
-
-    std::vector<std::string> records;
     std::vector<std::vector<uint8_t>> replies;
-    const int port = ListenPortFromLog(log);
-    {
-        TestEditorClient client;
-        if (port == 0 || !client.Connect(uint16_t(port)))
-        {
-            records.push_back("cannot connect");
-            std::ofstream(data + "/EditorDone") << "done";
-        }
-        else
-        {
-            client.Identify(editorId);
-            replies = RunSession(client, data, records);
-            while (PlayerRunning() && !client.WaitForClose())
-            {
-            }
-        }
-    }
-    while (PlayerRunning() && waitpid(gPlayer, &gPlayerStatus, 0) < 0 && errno == EINTR)
-    {
-    }
-    const int status = gPlayerStatus;
-    if (replies.size() == 3)
-    {
-        Report(replies[0], records);
-        ReportCallees(replies[1], kCaller, records);
-        ReportCallees(replies[2], kUnknown, records);
-    }
-    std::ofstream output(log, std::ios::binary | std::ios::app);
-    for (const std::string& record : records)
-        output << "editor: " << record << "\n";
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return Run(
+        argc, argv, "TestInstrumentationEditor",
+        [&](TestEditorClient& client, const std::string& data, std::vector<std::string>& records) { replies = RunSession(client, data, records); },
+        [&](std::vector<std::string>& records) {
+            if (replies.size() != 3)
+                return;
+            Report(replies[0], records);
+            ReportCallees(replies[1], kCaller, records);
+            ReportCallees(replies[2], kUnknown, records);
+        });
 }
