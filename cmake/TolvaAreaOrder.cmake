@@ -8,6 +8,8 @@ set(TOLVA_AREA_ORDER
   External/LzmaSdk
   External/libtess2
   External/Crunch
+  # The x86 instruction decoder the profiler's instrumentation reads code with.
+  External/udis86
   # The bottom link unit (TOLVA_BOTTOM_UNIT below).
   Runtime/Allocator
   Runtime/Threads

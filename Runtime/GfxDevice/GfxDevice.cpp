@@ -440,6 +440,11 @@ bool GfxDevice::HasTimerQueries() const
     return GetGraphicsCaps().hasTimerQuery;
 }
 
+bool GfxDevice::ReadsTimerQueriesWithoutWaiting() const
+{
+    return IsVRDeviceActive() && GetIVRDevice()->ReadsTimerQueriesWithoutWaiting();
+}
+
 void GfxDevice::InsertCustomMarker(int eventID)
 {
     if (void (*handler)(int) = gPluginRenderEventHandler.load())

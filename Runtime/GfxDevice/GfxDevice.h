@@ -445,6 +445,7 @@ public:
     virtual void EndProfileEvent() {}
     void ProfileControl(GfxProfilerCommand, int) override {}
     bool HasTimerQueries() const final;             // from the capabilities the device filled
+    bool ReadsTimerQueriesWithoutWaiting() const final;  // an active headset's choice
     virtual bool TimerQueriesIsActive() const { return false; }
 
     // --- Queries for plug-ins and render textures ---

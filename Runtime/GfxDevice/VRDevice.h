@@ -22,6 +22,9 @@ public:
     virtual void ShowStartupScene() = 0;
     virtual void SetPaused(bool paused) = 0;        // the player paused or resumed
 
+    // The GPU timer results are read without waiting for them: the headset's frame timing must
+    // not stall on the profiler.
+    virtual bool ReadsTimerQueriesWithoutWaiting() { return false; }
     // It renders the eye buffers itself: the back buffer then gets no antialiasing.
     virtual bool RendersEyeBuffers() { return false; }
     // What the headset supplies to a game camera drawing in stereo for it; a camera keeps its own

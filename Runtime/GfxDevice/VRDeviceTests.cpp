@@ -19,12 +19,14 @@ class FakeVRDevice : public IdleVRDevice
 public:
     bool IsActive() override { return present; }
     bool RendersEyeBuffers() override { return rendersEyeBuffers; }
+    bool ReadsTimerQueriesWithoutWaiting() override { return readsQueriesWithoutWaiting; }
     intptr_t RenderEventA(int value) override { return Record("A", value, 100); }
     intptr_t RenderEventB(int value) override { return Record("B", value, 200); }
     intptr_t RenderEventC(int value) override { return Record("C", value, 300); }
 
     bool present = true;
     bool rendersEyeBuffers = true;
+    bool readsQueriesWithoutWaiting = true;
     std::vector<std::string> events;
 
 private:
@@ -96,5 +98,18 @@ TEST_F(VRDeviceTest, TheDeviceForwardsTheRenderEventsOnlyToAPresentVRDevice)
     m_Fake.present = false;
     EXPECT_EQ(0, device.VRDeviceRenderEventB(5));
     EXPECT_EQ((std::vector<std::string>{"A1", "B2", "C3"}), m_Fake.events);
+}
+
+TEST_F(VRDeviceTest, TimerQueriesAreReadWithoutWaitingOnlyForAPresentHeadsetThatAsks)
+{
+    RecordingGfxDevice device;
+    EXPECT_FALSE(device.ReadsTimerQueriesWithoutWaiting());
+    SetIVRDevice(&m_Fake);
+    EXPECT_TRUE(device.ReadsTimerQueriesWithoutWaiting());
+    m_Fake.readsQueriesWithoutWaiting = false;
+    EXPECT_FALSE(device.ReadsTimerQueriesWithoutWaiting());
+    m_Fake.readsQueriesWithoutWaiting = true;
+    m_Fake.present = false;
+    EXPECT_FALSE(device.ReadsTimerQueriesWithoutWaiting());
 }
 }

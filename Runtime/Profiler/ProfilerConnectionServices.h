@@ -16,10 +16,6 @@ public:
     virtual void TakeSnapshot(dynamic_array<uint8_t>& bytes) = 0;
     // The words of the memory overview (reply 41 to message 40).
     virtual void GetMemoryOverview(dynamic_array<uint32_t>& words) = 0;
-    // The words of the object-reference report (reply 52 to message 50).
-    virtual void GetObjectReferences(dynamic_array<uint32_t>& words) = 0;
-    // Takes the setting word of message 55.
-    virtual void SetSetting(uint32_t word) = 0;
 };
 
 MemorySnapshotProvider* GetMemorySnapshotProvider();

@@ -80,27 +80,6 @@ void SetRootAndOverhead(ThreadFrameData& thread, uint64_t activeTimeNS)
     if (childSum != 0 && childSum <= root.elapsedTimeUS)
         thread.samples[lastChild].elapsedTimeUS += static_cast<uint32_t>(root.elapsedTimeUS - childSum);
 }
-
-// Waits for every GPU time point of the thread, stores its microseconds (-1 without a time),
-// returns the queries to the pool and gives the total; the first point starts the count at 0.
-int32_t CollectGPUTimes(ThreadFrameData& thread)
-{
-    int64_t totalUS = 0;
-    for (size_t i = 0; i < thread.gpuSamples.size(); i++)
-    {
-        ProfilerGPUSample& sample = thread.gpuSamples[i];
-        int64_t elapsed = sample.timerQuery != nullptr ? sample.timerQuery->GetElapsed(true) : kTimerQueryNotReady;
-        if (sample.timerQuery != nullptr)
-            ReturnGPUTimerQuery(sample.timerQuery);
-        sample.timerQuery = nullptr;
-        if (i == 0 && elapsed >= 0)
-            elapsed = 0;
-        sample.elapsedTimeUS = elapsed >= 0 ? static_cast<int32_t>(elapsed / 1000) : -1;
-        if (elapsed >= 0)
-            totalUS += elapsed / 1000;
-    }
-    return static_cast<int32_t>(totalUS);
-}
 }
 
 ProfilerFrameCycle::ProfilerFrameCycle()
@@ -261,6 +240,14 @@ void ProfilerFrameCycle::EndProfilerFrame()
     main->ResetFrame();
     m_FrameEnabled = false;
     m_Measuring = false;
+    // The frame collected a frame ago is finalised at the next frame's end: the results that
+    // have arrived by now free their queries early, so that the pool stays small.
+    Mutex::AutoLock lock(profiler->GetThreadLock());
+    if (m_PreviousFrame != nullptr && m_PreviousFrame->threadCount > 0)
+    {
+        ThreadFrameData& thread = m_PreviousFrame->threads[0];
+        ResolveGPUTimePoints(thread.gpuSamples.data(), thread.gpuSamples.size(), false);
+    }
 }
 
 ProfilerFrameData* ProfilerFrameCycle::CollectFrame(uint64_t activeTimeNS)
@@ -350,7 +337,7 @@ void ProfilerFrameCycle::FinalizeAndSendFrame(ProfilerFrameData* frame)
     if (sampled)
         main->BeginSample(&gProfilerFinalizeAndSend, 0);
     if (frame->threadCount > 0)
-        frame->gpuTimeUS = CollectGPUTimes(frame->threads[0]);
+        frame->gpuTimeUS = GetGPUTimePointsTotal(frame->threads[0].gpuSamples.data(), frame->threads[0].gpuSamples.size());
     WriteFrameToLog(*frame);
     if (ProfilerFrameSender sender = __atomic_load_n(&gFrameSender, __ATOMIC_ACQUIRE))
         sender(*frame);

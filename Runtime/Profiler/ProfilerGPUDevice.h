@@ -49,6 +49,9 @@ public:
     // A device rendering on the calling thread ignores it; a threaded one replays it on its
     // render thread.
     virtual void ProfileControl(GfxProfilerCommand kind, int value) = 0;
+    // Whether timer query results are read without waiting even where the profiler would wait:
+    // a headset that must not be stalled asks for it.
+    virtual bool ReadsTimerQueriesWithoutWaiting() const { return false; }
 };
 
 // The device the profiler measures with; null when there is none.

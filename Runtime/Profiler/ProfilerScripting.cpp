@@ -1,5 +1,6 @@
 #include "Runtime/Profiler/ProfilerScripting.h"
 
+#include "Runtime/Profiler/InstrumentationManager.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Threads/Thread.h"
 
@@ -47,6 +48,7 @@ void ClearMonoProfilerMethodCache()
     Profiler* profiler = GetProfilerPointer();
     if (profiler != nullptr)
         profiler->ForEachThread([](PerThreadProfiler& recorder) { recorder.ClearManagedMarkers(); });
+    ResetInstrumentedFunctions();
 }
 
 void ResetMonoProfilerEvents()

@@ -46,7 +46,8 @@ void profiler_install_scripting_hooks();
 // After a reload of the script assemblies: clears every recorder's managed-method markers under
 // the profiler lock and sets the event mask again (the two steps below).
 void profiler_scripting_assemblies_reloaded();
-// Clears every recorder's managed-method markers under the profiler lock.
+// Before the compiled managed code goes: clears every recorder's managed-method markers under the
+// profiler lock and forgets the instrumentation's code of every method.
 void ClearMonoProfilerMethodCache();
 // Sets the managed runtime's event mask again; nothing without a managed runtime.
 void ResetMonoProfilerEvents();

@@ -1,9 +1,12 @@
 #include "Runtime/Scripting/ScriptingProfilerServices.h"
 
+#include "Runtime/Profiler/InstrumentationManager.h"
 #include "Runtime/Profiler/ProfilerScripting.h"
 #include "Runtime/Scripting/Backend/Mono/MonoFunctions.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
+
+#include <cstring>
 
 namespace
 {
@@ -41,6 +44,36 @@ void OnRuntimeAllocation(MonoProfiler*, MonoObject* object, MonoClass*)
         gAllocationHook(object);
 }
 
+// The runtime's result of a compilation that produced code.
+const int kRuntimeCompilationSucceeded = 0;
+
+uint32_t AssemblyKindOf(MonoMethod* method)
+{
+    MonoClass* klass = mono_method_get_class(method);
+    MonoImage* image = klass != nullptr ? mono_class_get_image(klass) : nullptr;
+    const char* name = image != nullptr ? mono_image_get_name(image) : nullptr;
+    if (name == nullptr)
+        return kInstrumentationNoAssembly;
+    if (std::strcmp(name, "mscorlib") == 0 || std::strncmp(name, "Tolva", 5) == 0)
+        return kInstrumentationEngineAssembly;
+    if (std::strncmp(name, "Assembly-", 9) == 0)
+        return kInstrumentationUserAssembly;
+    return kInstrumentationOtherAssembly;
+}
+
+// Any thread that compiles managed code runs it.
+void OnRuntimeCompilationEnd(MonoProfiler*, MonoMethod* method, MonoJitInfo* info, int result)
+{
+    if (result != kRuntimeCompilationSucceeded || method == nullptr || info == nullptr)
+        return;
+    char* fullName = mono_method_full_name(method, 1);
+    if (fullName == nullptr)
+        return;
+    profiler_method_compiled(fullName, mono_jit_info_get_code_start(info), static_cast<uint32_t>(mono_jit_info_get_code_size(info)),
+                             AssemblyKindOf(method));
+    g_free(fullName);
+}
+
 bool ClassIsSubclassOf(MonoClass* klass, MonoClass* parent)
 {
     return mono_class_is_subclass_of(klass, parent, 0) != 0;
@@ -65,6 +98,7 @@ void InstallProfiler(ProfilerGCEventHook gcHook, ProfilerAllocationHook allocati
     mono_profiler_install(reinterpret_cast<MonoProfiler*>(&gProfilerRecord), nullptr);
     mono_profiler_install_gc(reinterpret_cast<void*>(&OnRuntimeGCEvent), reinterpret_cast<void*>(&OnRuntimeHeapResize));
     mono_profiler_install_allocation(reinterpret_cast<void*>(&OnRuntimeAllocation));
+    mono_profiler_install_jit_end(reinterpret_cast<void*>(&OnRuntimeCompilationEnd));
 }
 
 void SetEvents(int mask)

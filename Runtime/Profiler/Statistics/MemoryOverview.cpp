@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Profiler/MemoryProfiler.h"
+#include "Runtime/Profiler/ProfilerWordText.h"
 #include "Runtime/Profiler/Statistics/ObjectGraph.h"
 #include "Runtime/Scripting/Backend/Mono/MonoFunctions.h"
 #include "Runtime/Scripting/ScriptingApi.h"
@@ -63,10 +64,7 @@ void WriteObjectEntry(dynamic_array<uint32_t>& words, const Object& object, uint
 
 void WriteOverviewText(dynamic_array<uint32_t>& words, const char* text)
 {
-    const size_t length = std::strlen(text);
-    const size_t first = words.size();
-    words.resize_initialized(first + length / 4 + 1, 0);
-    std::memcpy(words.data() + first, text, length);
+    WriteProfilerWordText(words, text);
 }
 
 void BuildMemoryOverview(dynamic_array<uint32_t>& words)

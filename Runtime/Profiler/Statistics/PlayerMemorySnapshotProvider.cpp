@@ -12,15 +12,3 @@ void PlayerMemorySnapshotProvider::GetMemoryOverview(dynamic_array<uint32_t>& wo
 {
     BuildMemoryOverview(words);
 }
-
-void PlayerMemorySnapshotProvider::GetObjectReferences(dynamic_array<uint32_t>& words)
-{
-    words.push_back(1);
-    words.push_back(2);
-    WriteOverviewText(words, "");   // the full list, not a method's callees
-    words.push_back(0);
-}
-
-void PlayerMemorySnapshotProvider::SetSetting(uint32_t)
-{
-}

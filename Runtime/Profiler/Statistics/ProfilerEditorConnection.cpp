@@ -1,9 +1,11 @@
 #include "Runtime/Profiler/Statistics/ProfilerEditorConnection.h"
 
 #include "Runtime/Network/PlayerConnection.h"
+#include "Runtime/Profiler/InstrumentationManager.h"
 #include "Runtime/Profiler/ProfilerConnectionServices.h"
 #include "Runtime/Profiler/ProfilerFrameData.h"
 #include "Runtime/Profiler/ProfilerFrames.h"
+#include "Runtime/Utilities/TolvaString.h"
 
 #include <cstring>
 
@@ -33,11 +35,15 @@ void HandleMode(const void* data, size_t size, uint32_t peer)
         OnProfilerModeMessage(mode, peer);
 }
 
+// Memory and instrumentation requests are answered, and obeyed, only from the editor.
+bool FromEditor(uint32_t peer)
+{
+    return GetExistingProfilerFrameCycle() != nullptr && IsTrustedProfilerEditor(peer) && gEditorPeer == peer;
+}
+
 MemorySnapshotProvider* TrustedMemoryProvider(uint32_t peer)
 {
-    if (GetExistingProfilerFrameCycle() == nullptr || !IsTrustedProfilerEditor(peer) || gEditorPeer != peer)
-        return nullptr;
-    return GetMemorySnapshotProvider();
+    return FromEditor(peer) ? GetMemorySnapshotProvider() : nullptr;
 }
 
 template <typename T>
@@ -67,29 +73,46 @@ void HandleMemoryOverview(const void*, size_t, uint32_t peer)
     }
 }
 
-void HandleObjectReferences(const void*, size_t, uint32_t peer)
+void HandleInstrumentationList(const void*, size_t, uint32_t peer)
 {
-    if (MemorySnapshotProvider* provider = TrustedMemoryProvider(peer))
-    {
-        dynamic_array<uint32_t> words(kMemProfiler);
-        provider->GetObjectReferences(words);
-        Reply(kProfilerMessageObjectReferencesReply, words, peer);
-    }
+    if (!FromEditor(peer))
+        return;
+    dynamic_array<uint32_t> words(kMemTempAlloc);
+    ListInstrumentedFunctions(words);
+    Reply(kProfilerMessageInstrumentationReply, words, peer);
 }
 
-void HandleMemorySetting(const void* data, size_t size, uint32_t peer)
+// The method name of a request: its bytes up to a zero byte, or up to the payload's end.
+TolvaStr ReadMethodName(const void* data, size_t size)
 {
-    uint32_t word;
-    MemorySnapshotProvider* provider = TrustedMemoryProvider(peer);
-    if (provider != nullptr && ReadWord(data, size, word))
-        provider->SetSetting(word);
+    const char* text = static_cast<const char*>(data);
+    if (text == nullptr)
+        return TolvaStr();
+    const void* zero = std::memchr(text, 0, size);
+    return TolvaStr(text, zero != nullptr ? static_cast<const char*>(zero) - text : size);
+}
+
+void HandleInstrumentationQuery(const void* data, size_t size, uint32_t peer)
+{
+    if (!FromEditor(peer))
+        return;
+    dynamic_array<uint32_t> words(kMemTempAlloc);
+    ListInstrumentedCallees(ReadMethodName(data, size).c_str(), words);
+    Reply(kProfilerMessageInstrumentationReply, words, peer);
+}
+
+void HandleInstrumentationSetting(const void* data, size_t size, uint32_t peer)
+{
+    uint32_t mask;
+    if (FromEditor(peer) && ReadWord(data, size, mask))
+        SetAutoInstrumentMask(mask);
 }
 
 void HandleIgnored(const void*, size_t, uint32_t)
 {
 }
 
-const uint32_t kIgnoredMessages[] = {51, 53, 54, kProfilerMessageIgnored};
+const uint32_t kIgnoredMessages[] = {kProfilerMessageInstrumentFunction, kProfilerMessageUninstrumentFunction, kProfilerMessageIgnored};
 }
 
 void RegisterProfilerConnectionHandlers(PlayerConnection& connection)
@@ -99,8 +122,9 @@ void RegisterProfilerConnectionHandlers(PlayerConnection& connection)
     connection.RegisterMessageHandler(kProfilerMessageSetMode, HandleMode);
     connection.RegisterMessageHandler(kProfilerMessageMemoryOverview, HandleMemoryOverview);
     connection.RegisterMessageHandler(kProfilerMessageMemorySnapshot, HandleMemorySnapshot);
-    connection.RegisterMessageHandler(kProfilerMessageObjectReferences, HandleObjectReferences);
-    connection.RegisterMessageHandler(kProfilerMessageMemorySetting, HandleMemorySetting);
+    connection.RegisterMessageHandler(kProfilerMessageInstrumentationList, HandleInstrumentationList);
+    connection.RegisterMessageHandler(kProfilerMessageInstrumentationQuery, HandleInstrumentationQuery);
+    connection.RegisterMessageHandler(kProfilerMessageInstrumentationSetting, HandleInstrumentationSetting);
     for (uint32_t message : kIgnoredMessages)
         connection.RegisterMessageHandler(message, HandleIgnored);
 }
@@ -109,7 +133,8 @@ void UnregisterProfilerConnectionHandlers(PlayerConnection& connection)
 {
     connection.UnregisterConnectionHandler(HandleConnect);
     const uint32_t handled[] = {kProfilerMessageSetMode, kProfilerMessageMemoryOverview, kProfilerMessageMemorySnapshot,
-                                kProfilerMessageObjectReferences, kProfilerMessageMemorySetting};
+                                kProfilerMessageInstrumentationList, kProfilerMessageInstrumentationQuery,
+                                kProfilerMessageInstrumentationSetting};
     for (uint32_t message : handled)
         connection.UnregisterMessageHandler(message);
     for (uint32_t message : kIgnoredMessages)

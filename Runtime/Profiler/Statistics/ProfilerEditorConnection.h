@@ -18,9 +18,12 @@ enum ProfilerMessage : uint32_t
     kProfilerMessageMemoryOverviewReply = 41,
     kProfilerMessageMemorySnapshot = 42,
     kProfilerMessageMemorySnapshotReply = 43,
-    kProfilerMessageObjectReferences = 50,
-    kProfilerMessageObjectReferencesReply = 52,
-    kProfilerMessageMemorySetting = 55,
+    kProfilerMessageInstrumentationList = 50,       // the compiled managed methods, from the editor
+    kProfilerMessageInstrumentationQuery = 51,
+    kProfilerMessageInstrumentationReply = 52,      // a method list, to the editor
+    kProfilerMessageInstrumentFunction = 53,
+    kProfilerMessageUninstrumentFunction = 54,
+    kProfilerMessageInstrumentationSetting = 55,    // the automatic-instrumentation mask, from the editor
     kProfilerMessageIgnored = 202,
 };
 

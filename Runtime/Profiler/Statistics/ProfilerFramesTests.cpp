@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/GfxNullDevice.h"
 #include "Runtime/Logging/TestFixtures/TempFiles.h"
 #include "Runtime/Network/PlayerConnection.h"
+#include "Runtime/Profiler/InstrumentationManager.h"
 #include "Runtime/Profiler/ProfilerConnectionServices.h"
 #include "Runtime/Profiler/ProfilerFrameData.h"
 #include "Runtime/Profiler/Statistics/ProfilerEditorConnection.h"
@@ -71,9 +72,13 @@ protected:
         m_Connection = new PlayerConnection(&m_Transport);
         RegisterProfilerConnectionHandlers(*m_Connection);
         InstallProfilerProviders();
+        ResetInstrumentedFunctions();
+        SetAutoInstrumentMask(0);
     }
     void TearDown() override
     {
+        ResetInstrumentedFunctions();
+        SetAutoInstrumentMask(0);
         RemoveProfilerProviders();
         UnregisterProfilerConnectionHandlers(*m_Connection);
         delete m_Connection;
@@ -182,9 +187,6 @@ class FakeMemoryProvider : public MemorySnapshotProvider
 public:
     void TakeSnapshot(dynamic_array<uint8_t>& bytes) override { bytes.push_back(0xAB); }
     void GetMemoryOverview(dynamic_array<uint32_t>& words) override { words.push_back(41); }
-    void GetObjectReferences(dynamic_array<uint32_t>& words) override { words.push_back(52); }
-    void SetSetting(uint32_t word) override { setting = word; }
-    uint32_t setting = 0;
 };
 
 TEST_F(ProfilerFramesTest, UnauthenticatedPeersNeitherCommandNorReadTheProfiler)
@@ -199,9 +201,10 @@ TEST_F(ProfilerFramesTest, UnauthenticatedPeersNeitherCommandNorReadTheProfiler)
     m_Connection->ReceiveMessage(kProfilerMessageSetMode, &disable, 4, 1);
     EXPECT_EQ(m_Cycle->GetRequestedMode(), enable);
     m_Connection->ReceiveMessage(kProfilerMessageMemorySnapshot, nullptr, 0, 1);
-    m_Connection->ReceiveMessage(kProfilerMessageMemorySetting, &enable, 4, 1);
+    m_Connection->ReceiveMessage(kProfilerMessageInstrumentationList, nullptr, 0, 1);
+    m_Connection->ReceiveMessage(kProfilerMessageInstrumentationSetting, &enable, 4, 1);
     EXPECT_TRUE(m_Transport.sent.empty());
-    EXPECT_EQ(memory.setting, 0u);
+    EXPECT_EQ(GetAutoInstrumentMask(), 0u);
 
     m_Connection->AddPeer(2, true);
     EXPECT_EQ(GetProfilerEditorPeer(), 2u);
@@ -213,14 +216,14 @@ TEST_F(ProfilerFramesTest, UnauthenticatedPeersNeitherCommandNorReadTheProfiler)
 
     m_Connection->ReceiveMessage(kProfilerMessageMemorySnapshot, nullptr, 0, 2);
     m_Connection->ReceiveMessage(kProfilerMessageMemoryOverview, nullptr, 0, 2);
-    m_Connection->ReceiveMessage(kProfilerMessageObjectReferences, nullptr, 0, 2);
-    m_Connection->ReceiveMessage(kProfilerMessageMemorySetting, &enable, 4, 2);
+    m_Connection->ReceiveMessage(kProfilerMessageInstrumentationList, nullptr, 0, 2);
+    m_Connection->ReceiveMessage(kProfilerMessageInstrumentationSetting, &enable, 4, 2);
     ASSERT_EQ(m_Transport.sent.size(), 3u);
     EXPECT_EQ(m_Transport.sent[0].id, kProfilerMessageMemorySnapshotReply);
     EXPECT_EQ(m_Transport.sent[0].bytes, std::vector<uint8_t>{0xAB});
     EXPECT_EQ(m_Transport.sent[1].id, kProfilerMessageMemoryOverviewReply);
-    EXPECT_EQ(m_Transport.sent[2].id, kProfilerMessageObjectReferencesReply);
-    EXPECT_EQ(memory.setting, enable);
+    EXPECT_EQ(m_Transport.sent[2].id, kProfilerMessageInstrumentationReply);
+    EXPECT_EQ(GetAutoInstrumentMask(), enable);
 
     for (int i = 0; i < 3; i++)
         RunFrame();
@@ -240,8 +243,8 @@ TEST_F(ProfilerFramesTest, TheInstalledProvidersAnswerTheEditorsMemoryRequests)
     const uint32_t mask = 7;
     m_Connection->ReceiveMessage(kProfilerMessageMemorySnapshot, nullptr, 0, 3);
     m_Connection->ReceiveMessage(kProfilerMessageMemoryOverview, nullptr, 0, 3);
-    m_Connection->ReceiveMessage(kProfilerMessageObjectReferences, nullptr, 0, 3);
-    m_Connection->ReceiveMessage(kProfilerMessageMemorySetting, &mask, 4, 3);
+    m_Connection->ReceiveMessage(kProfilerMessageInstrumentationList, nullptr, 0, 3);
+    m_Connection->ReceiveMessage(kProfilerMessageInstrumentationSetting, &mask, 4, 3);
     ASSERT_EQ(m_Transport.sent.size(), 3u);
     std::string fault;
     MemoryReportReader::Snapshot snapshot;
@@ -253,11 +256,37 @@ TEST_F(ProfilerFramesTest, TheInstalledProvidersAnswerTheEditorsMemoryRequests)
     EXPECT_EQ(m_Transport.sent[1].bytes.size(), words.size() * 4);
     EXPECT_TRUE(MemoryReportReader::ReadOverview(words.data(), words.size(), overview, fault)) << fault;
     EXPECT_GE(overview.entries.size(), snapshot.objects.size() + 4);
-    // No method is instrumented: the full list ("") has no entries.
-    EXPECT_EQ(m_Transport.sent[2].id, kProfilerMessageObjectReferencesReply);
+    // No method has been compiled: the full list ("") has no entries.
+    EXPECT_EQ(m_Transport.sent[2].id, kProfilerMessageInstrumentationReply);
     EXPECT_EQ(Words(m_Transport.sent[2].bytes), (std::vector<uint32_t>{1, 2, 0, 0}));
+    EXPECT_EQ(GetAutoInstrumentMask(), mask);
     for (const RecordingTransport::Message& message : m_Transport.sent)
         EXPECT_EQ(message.peer, 3u);
+}
+
+// Method names come bounded by the payload: one without its zero byte ends at the payload's end.
+TEST_F(ProfilerFramesTest, CalleeQueriesAreAnsweredToTheEditorOnly)
+{
+    m_Connection->AddPeer(3, true);
+    m_Connection->AddPeer(4, false);
+    ASSERT_EQ(GetProfilerEditorPeer(), 3u);
+    const char name[] = {'A', '.', 'B', '(', ')', 'x', 'y'};
+    m_Connection->ReceiveMessage(kProfilerMessageInstrumentationQuery, name, 5, 4);
+    EXPECT_TRUE(m_Transport.sent.empty());
+    m_Connection->ReceiveMessage(kProfilerMessageInstrumentationQuery, name, 5, 3);
+    m_Connection->ReceiveMessage(kProfilerMessageInstrumentationQuery, "A.B()\0zz", 8, 3);
+    m_Connection->ReceiveMessage(kProfilerMessageInstrumentationQuery, nullptr, 0, 3);
+    ASSERT_EQ(m_Transport.sent.size(), 3u);
+    // 1, 2, "A.B()" in two little-endian words ("A.B(", ")"), no callees; then the empty name.
+    const std::vector<uint32_t> named = {1, 2, 0x28422E41u, 0x29u, 0};
+    EXPECT_EQ(Words(m_Transport.sent[0].bytes), named);
+    EXPECT_EQ(Words(m_Transport.sent[1].bytes), named);
+    EXPECT_EQ(Words(m_Transport.sent[2].bytes), (std::vector<uint32_t>{1, 2, 0, 0}));
+    for (const RecordingTransport::Message& message : m_Transport.sent)
+    {
+        EXPECT_EQ(message.id, kProfilerMessageInstrumentationReply);
+        EXPECT_EQ(message.peer, 3u);
+    }
 }
 
 TEST_F(ProfilerFramesTest, AnAuthenticatedEditorThatEnablesBecomesTheEditor)

@@ -1,36 +1,21 @@
 // TestMemoryEditor: the scenario runner starts it as the player; it is the memory profiler's
-// editor of a development player. It writes the player connection's configuration into the data
-// folder (listen, a fresh editor id, wait for the editor), starts the real player
-// (TEST_EDITOR_PLAYER, with TEST_EDITOR_PLAYER_PRELOAD as its LD_PRELOAD) with the same arguments,
-// finds its listen port in its log, connects and identifies itself. Once the game logs that it is
-// ready, it switches the profiler on (33), waits for a profiler frame, asks for a memory snapshot
-// (42) and the memory overview (40), waits for both replies and a frame collected after them, and
-// writes "EditorDone" into the data folder, which tells the game to quit. It reads the replies with the
-// readers of the memory reports' tests and, once the player has quit, appends what it found to the
-// player's log as "editor: ..." lines for expected.txt; the player's exit code is its own.
+// editor of a development player (Common/TestEditorSession.h starts and ends it). Once the game
+// logs that it is ready, it switches the profiler on (33), waits for a profiler frame, asks for a
+// memory snapshot (42) and the memory overview (40), waits for both replies and a frame collected
+// after them, and writes "EditorDone" into the data folder, which tells the game to quit. It reads
+// the replies with the readers of the memory reports' tests once the player has quit.
 
-#include "Runtime/Network/TestFixtures/TestEditorClient.h"
 #include "Runtime/Profiler/Statistics/TestFixtures/MemoryReportReader.h"
+#include "Tests/Scenarios/Common/TestEditorSession.h"
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
-#include <regex>
 #include <set>
 
 using namespace MemoryReportReader;
+using namespace TestEditorSession;
 
 namespace
 {
-const int kWaitMilliseconds = 60000;
 const uint16_t kProfilerFrame = 32, kProfilerMode = 33, kOverviewRequest = 40, kOverview = 41, kSnapshotRequest = 42,
                kSnapshot = 43, kLog = 101;
 // The frame's object counts: after seven header words and fifteen memory words, five count/size
@@ -38,45 +23,6 @@ const uint16_t kProfilerFrame = 32, kProfilerMode = 33, kOverviewRequest = 40, k
 // objects.
 const size_t kFrameObjectCounts = 7 + 15;
 const uint32_t kTrackedClassIDs[5] = {28, 43, 21, 74, 83};
-
-pid_t gPlayer = -1;
-bool gPlayerExited = false;
-int gPlayerStatus = 0;
-
-void ForwardSignal(int signal)
-{
-    if (gPlayer > 0)
-        kill(gPlayer, signal);
-}
-
-long long NowMilliseconds()
-{
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
-}
-
-// The listen port the player's log names; 0 when it names none in time.
-int ListenPortFromLog(const std::string& log)
-{
-    const std::regex line("Waiting for connection from host on \\[[0-9.]+:([0-9]+)\\]");
-    for (const long long end = NowMilliseconds() + kWaitMilliseconds; NowMilliseconds() < end; usleep(20000))
-    {
-        std::ifstream input(log, std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
-        std::smatch port;
-        if (std::regex_search(text, port, line))
-            return std::stoi(port[1]);
-    }
-    return 0;
-}
-
-std::vector<uint32_t> Words(const std::vector<uint8_t>& bytes)
-{
-    std::vector<uint32_t> words(bytes.size() / 4);
-    std::memcpy(words.data(), bytes.data(), words.size() * 4);
-    return words;
-}
 
 // What the session brought: the game's report of its texture, the two replies and the frames.
 struct Session
@@ -87,29 +33,6 @@ struct Session
     std::vector<uint32_t> frameAfterReplies;
     std::vector<std::string> faults;
 };
-
-// Whether the player has not exited; once it has, gPlayerStatus holds how.
-bool PlayerRunning()
-{
-    if (gPlayerExited)
-        return false;
-    gPlayerExited = waitpid(gPlayer, &gPlayerStatus, WNOHANG) == gPlayer;
-    return !gPlayerExited;
-}
-
-// The next message; waits past the client's own limit while the player runs (a loaded machine
-// may keep it quiet for longer), up to kWaitMilliseconds.
-bool Receive(TestEditorClient& client, uint16_t& id, std::vector<uint8_t>& payload)
-{
-    for (const long long end = NowMilliseconds() + kWaitMilliseconds; NowMilliseconds() < end; usleep(10000))
-    {
-        if (client.ReadMessage(id, payload))
-            return true;
-        if (!PlayerRunning())
-            return false;
-    }
-    return false;
-}
 
 void Send(TestEditorClient& client, uint16_t id, uint32_t word)
 {
@@ -292,93 +215,33 @@ void ReportFrame(const Snapshot& snapshot, const std::vector<uint32_t>& frame, s
           "frame: the live objects are the snapshot's objects, assets and scene objects together", "frame: the live objects differ");
     Check(records, frame[kFrameObjectCounts + 12] >= 2, "frame: the scene's game objects are counted", "frame: no scene game objects");
 }
-
-std::string Value(const std::vector<std::string>& arguments, const char* name)
-{
-    for (size_t i = 0; i + 1 < arguments.size(); ++i)
-        if (arguments[i] == name)
-            return arguments[i + 1];
-    return std::string();
-}
 }
 
 int main(int argc, char** argv)
 {
-    const char* player = std::getenv("TEST_EDITOR_PLAYER");
-    if (player == nullptr)
-    {
-        std::fprintf(stderr, "TestMemoryEditor: TEST_EDITOR_PLAYER names no player\n");
-        return 2;
-    }
-    std::vector<std::string> arguments(argv + 1, argv + argc);
-    const std::string data = Value(arguments, "-datafolder"), log = Value(arguments, "-logfile");
-    const uint32_t editorId = uint32_t(getpid()) * 2654435761u ^ uint32_t(NowMilliseconds());
-    if (!(std::ofstream(data + "/PlayerConnectionConfigFile") << "listen " << editorId << " 0 1"))
-    {
-        std::fprintf(stderr, "TestMemoryEditor: cannot write the configuration into %s\n", data.c_str());
-        return 2;
-    }
-    std::vector<char*> playerArgv = {const_cast<char*>(player)};
-    for (std::string& argument : arguments)
-        playerArgv.push_back(argument.data());
-    playerArgv.push_back(nullptr);
-    signal(SIGINT, ForwardSignal);
-    signal(SIGTERM, ForwardSignal);
-    gPlayer = fork();
-    if (gPlayer == 0)
-    {
-        if (const char* preload = std::getenv("TEST_EDITOR_PLAYER_PRELOAD"))
-            setenv("LD_PRELOAD", preload, 1);
-        execv(player, playerArgv.data());
-        _exit(127);
-    }
-
-    std::vector<std::string> records;
     Session session;
-    const int port = ListenPortFromLog(log);
-    {
-        TestEditorClient client;
-        if (port == 0 || !client.Connect(uint16_t(port)))
-        {
-            records.push_back("cannot connect");
-            std::ofstream(data + "/EditorDone") << "done";
-        }
-        else
-        {
-            client.Identify(editorId);
-            RunSession(client, data, session);
-            // The game quits once it sees "EditorDone": the player then closes the connection.
-            while (PlayerRunning() && !client.WaitForClose())
+    return Run(
+        argc, argv, "TestMemoryEditor",
+        [&](TestEditorClient& client, const std::string& data, std::vector<std::string>&) { RunSession(client, data, session); },
+        [&](std::vector<std::string>& records) {
+            records.insert(records.end(), session.faults.begin(), session.faults.end());
+            Snapshot snapshot;
+            Overview overview;
+            std::string fault;
+            if (!ReadSnapshot(session.snapshot.data(), session.snapshot.size(), snapshot, fault))
             {
+                records.push_back("snapshot unreadable: " + fault);
+                return;
             }
-        }
-    }
-    while (PlayerRunning() && waitpid(gPlayer, &gPlayerStatus, 0) < 0 && errno == EINTR)
-    {
-    }
-    const int status = gPlayerStatus;
-
-    records.insert(records.end(), session.faults.begin(), session.faults.end());
-    Snapshot snapshot;
-    Overview overview;
-    std::string fault;
-    if (!ReadSnapshot(session.snapshot.data(), session.snapshot.size(), snapshot, fault))
-        records.push_back("snapshot unreadable: " + fault);
-    else
-    {
-        records.push_back("snapshot: magic, version 2, empty managed sections, native types and objects, end tag");
-        ReportSnapshot(session, snapshot, records);
-        if (!ReadOverview(session.overview.data(), session.overview.size(), overview, fault))
-            records.push_back("overview unreadable: " + fault);
-        else
-        {
-            records.push_back("overview: words 1 and 2, references, entries of reasons 0 to 10, end mark");
-            ReportOverview(snapshot, overview, records);
-        }
-        ReportFrame(snapshot, session.frameAfterReplies, records);
-    }
-    std::ofstream output(log, std::ios::binary | std::ios::app);
-    for (const std::string& record : records)
-        output << "editor: " << record << "\n";
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            records.push_back("snapshot: magic, version 2, empty managed sections, native types and objects, end tag");
+            ReportSnapshot(session, snapshot, records);
+            if (!ReadOverview(session.overview.data(), session.overview.size(), overview, fault))
+                records.push_back("overview unreadable: " + fault);
+            else
+            {
+                records.push_back("overview: words 1 and 2, references, entries of reasons 0 to 10, end mark");
+                ReportOverview(snapshot, overview, records);
+            }
+            ReportFrame(snapshot, session.frameAfterReplies, records);
+        });
 }
