@@ -5,6 +5,7 @@
 #include "External/Win32/SDLEvents.h"
 #include "External/Win32/Window.h"
 #include "PlatformDependent/Win/DUriviv/DUrivivBridge.h"
+#include "Runtime/AI/AIModule.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "PlatformDependent/Win/Displays.h"
 #include "PlatformDependent/Win/GLContextWin.h"
@@ -478,6 +479,7 @@ int PlayerWinMain(int argc, const char* const* argv, int showCommand)
     if (!ModuleManager::Get().IsLoaded())
     {
         ModuleManager::Get().ProvideModule("DUriviv", RegisterModule_DUriviv);
+        ModuleManager::Get().ProvideModule("AI", RegisterModule_AI);
         ModuleManager::Get().ProvideModule("Audio", RegisterModule_Audio);
     }
     if (!PlayerInitEngineNoGraphics(dataFolder, dataFolder))
