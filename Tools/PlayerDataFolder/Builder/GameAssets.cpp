@@ -1,5 +1,6 @@
 #include "Tools/PlayerDataFolder/Builder/GameAssets.h"
 
+#include "Runtime/AI/NavMeshData.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/ImageDecoder.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -8,6 +9,7 @@
 #include "Runtime/Shaders/ShaderParser/ShaderParseEntry.h"
 #include "Tools/PlayerDataFolder/Builder/ComputeShaderSource.h"
 #include "Tools/PlayerDataFolder/Builder/GameFolder.h"
+#include "Tools/PlayerDataFolder/Builder/NavMeshDataDescription.h"
 #include "Tools/PlayerDataFolder/Builder/ProceduralMaterialDescription.h"
 #include "Tools/PlayerDataFolder/Builder/SceneObjects.h"
 #include "Tools/PlayerDataFolder/Builder/VariantCollectionDescription.h"
@@ -30,7 +32,7 @@ const char* const kReferenceForm = "an asset is referred to as {\"asset\": \"<pa
 
 const char* const kResourcesFolder = "Resources/";
 
-enum AssetKind { kNotAnAsset, kPNGAsset, kJPEGAsset, kShaderAsset, kTextAsset, kSettingsAsset, kComputeAsset, kVariantsAsset, kProceduralAsset, kPhysicMaterialAsset };
+enum AssetKind { kNotAnAsset, kPNGAsset, kJPEGAsset, kShaderAsset, kTextAsset, kSettingsAsset, kComputeAsset, kVariantsAsset, kProceduralAsset, kPhysicMaterialAsset, kNavMeshAsset };
 
 std::string LowerCase(std::string text)
 {
@@ -55,6 +57,8 @@ AssetKind KindOf(const std::string& path)
         return kProceduralAsset;
     if (extension == ".physicmaterial")
         return kPhysicMaterialAsset;
+    if (extension == ".navmesh")
+        return kNavMeshAsset;
     for (const char* text : {".txt", ".bytes", ".xml", ".csv", ".yaml", ".html", ".htm"})
     {
         if (extension == text)
@@ -75,6 +79,7 @@ const char* ClassOf(AssetKind kind)
         case kVariantsAsset: return "ShaderVariantCollection";
         case kProceduralAsset: return "ProceduralMaterial";
         case kPhysicMaterialAsset: return "PhysicMaterial";
+        case kNavMeshAsset: return "NavMeshData";
         default:           return "Texture2D";
     }
 }
@@ -354,7 +359,7 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
         if (kind == kNotAnAsset)
         {
             error = path + ": files of this kind are not supported (PNG and JPEG images, their .json settings, .shader and "
-                           ".compute sources, .shadervariants lists, .procedural materials, .physicmaterial materials, text and bytes files)";
+                           ".compute sources, .shadervariants lists, .procedural materials, .physicmaterial materials, .navmesh navigation data, text and bytes files)";
             return false;
         }
         const std::string resourcePath = ResourcePathOf(name);
@@ -371,12 +376,12 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
             return false;
         const DescriptionFile* description = nullptr;
         std::vector<JSONValue> outputs;
-        if (kind == kPhysicMaterialAsset)
+        if (kind == kPhysicMaterialAsset || kind == kNavMeshAsset)
         {
             m_Descriptions.emplace_back(new DescriptionFile());
             description = m_Descriptions.back().get();
             if (!ReadDescriptionFile((fs::path(game.root) / path).string(), path, *m_Descriptions.back(), error) ||
-                !PhysicMaterialFields(*description, fields, error))
+                (kind == kPhysicMaterialAsset && !PhysicMaterialFields(*description, fields, error)))
                 return false;
         }
         if (kind == kVariantsAsset || kind == kProceduralAsset)
@@ -400,6 +405,8 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
             if (objects.AddObject(into, "ProceduralTexture", identifier + 1 + int64_t(i), std::move(outputs[i]), description, 0, error) == nullptr)
                 return false;
         }
+        if (kind == kNavMeshAsset && !MakeNavMeshData(*description, static_cast<NavMeshData&>(*built->object), error))
+            return false;
         if ((kind == kPNGAsset || kind == kJPEGAsset) && !MakeTexture(game, path, kind, static_cast<Texture2D&>(*built->object), error))
             return false;
         m_Places[name] = Placed{into.name, identifier};

@@ -25,6 +25,7 @@
 //                          "staticFriction": 0.1, "bounciness": 0.5, "frictionCombine": 2,
 //                          "bounceCombine": 3}, combine modes in the stored encoding: 0 average,
 //                          1 min, 2 multiply, 3 max)
+//   *.navmesh              a NavMeshData baked from the description (NavMeshDataDescription.h)
 //   *.txt, *.bytes, *.xml, *.csv, *.yaml, *.html, *.htm
 //                          a TextAsset of the file's bytes
 // Assets in a folder named "Resources" (at any depth) go into the resources file instead, which
