@@ -5,11 +5,9 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
-#include "Runtime/Serialize/ProxyTransfer.h"
-#include "Runtime/Serialize/SafeBinaryRead.h"
 #include "Runtime/Serialize/TestFixtures/StreamedTransferHelpers.h"
+#include "Runtime/Serialize/TestFixtures/TypeTreeReadHelpers.h"
 #include "Runtime/Serialize/TransferUtility.h"
-#include "Runtime/Serialize/TypeTree.h"
 
 #include <gtest/gtest.h>
 
@@ -112,28 +110,13 @@ TEST_F(NavMeshAreasTest, TheTableRoundTripsWithAllThirtyTwoEntries)
     DestroySingleObject(other);
 }
 
-class SafeReadTest : public NavMeshAreasTest
-{
-protected:
-    void ReadWithTypeTree(StoredAreas& stored)
-    {
-        TypeTree tree;
-        ProxyTransfer proxy(tree, kNoTransferInstructionFlags, nullptr, 0);
-        proxy.Transfer(stored, "Base");
-        const dynamic_array<uint8_t> bytes = WriteStreamed<0>(stored);
-        ByteArrayCacheReader source(bytes);
-        SafeBinaryRead reader;
-        reader.Init(tree.Root(), 0, bytes.size(), kNoTransferInstructionFlags, kMemDefault).InitRead(source, 0, bytes.size());
-        areas->VirtualRedirectTransfer(reader);
-        reader.GetCachedReader().End();
-    }
-};
+typedef NavMeshAreasTest SafeReadTest;
 
 TEST_F(SafeReadTest, AShortListFillsTheFirstEntriesAndDefaultBecomesWalkable)
 {
     StoredAreas stored;
     stored.areas = {Area("Default", 1.5f), Area("Water", 4.0f), Area("Water", 6.0f)};
-    ReadWithTypeTree(stored);
+    ReadThroughStoredTypeTree(stored, *areas);
     EXPECT_EQ("Walkable", areas->GetAreaName(0));
     EXPECT_EQ(1.5f, areas->GetAreaCost(0));
     EXPECT_EQ(1, areas->GetAreaFromName(TolvaStr("Water"))) << "the lower of two areas of one name";
@@ -147,7 +130,7 @@ TEST_F(SafeReadTest, EntriesPastThirtyTwoAreIgnored)
     StoredAreas stored;
     for (int i = 0; i < 40; ++i)
         stored.areas.push_back(Area(i == 35 ? "Far" : "", float(i)));
-    ReadWithTypeTree(stored);
+    ReadThroughStoredTypeTree(stored, *areas);
     EXPECT_EQ(31.0f, areas->GetAreaCost(31));
     EXPECT_EQ(-1, areas->GetAreaFromName(TolvaStr("Far")));
 }

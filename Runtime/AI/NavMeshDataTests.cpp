@@ -6,8 +6,8 @@
 #include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
 #include "Runtime/Serialize/ProxyTransfer.h"
 #include "Runtime/Serialize/RemapPPtrTransfer.h"
-#include "Runtime/Serialize/SafeBinaryRead.h"
 #include "Runtime/Serialize/TestFixtures/StreamedTransferHelpers.h"
+#include "Runtime/Serialize/TestFixtures/TypeTreeReadHelpers.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tools/NavMeshBake/NavMeshBake.h"
@@ -297,17 +297,8 @@ TEST_F(NavMeshDataTest, TheTypeTreeNamesEveryStoredField)
 TEST_F(NavMeshDataTest, TheSafeReaderReadsWhatTheStreamedWriterWrote)
 {
     Fill(*data);
-    TypeTree tree;
-    ProxyTransfer proxy(tree, kNoTransferInstructionFlags, nullptr, 0);
-    data->VirtualRedirectTransfer(proxy);
-    const std::vector<uint8_t> bytes = Written(*data);
-    const dynamic_array<uint8_t> array = ToArray(bytes);
-    ByteArrayCacheReader source(array);
-    SafeBinaryRead reader;
-    reader.Init(tree.Root(), 0, array.size(), kNoTransferInstructionFlags, kMemDefault).InitRead(source, 0, array.size());
-    other->VirtualRedirectTransfer(reader);
-    reader.GetCachedReader().End();
-    EXPECT_EQ(bytes, Written(*other));
+    ReadThroughStoredTypeTree(*data, *other);
+    EXPECT_EQ(Written(*data), Written(*other));
     EXPECT_TRUE(Errors().empty());
 }
 

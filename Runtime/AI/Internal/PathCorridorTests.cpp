@@ -1,12 +1,7 @@
-// Path corridors on a grid tile of 6 x 6 cells of side 2 (polygon j * 6 + i the cell x 2i..2i+2,
-// z 2j..2j+2), and the two merges of visited polygons worked by hand.
+// Path corridors on the grid tile of GridTileWorld.h, and the two merges of visited polygons worked by hand.
 
-#include "Runtime/AI/Internal/NavMesh.h"
-#include "Runtime/AI/Internal/NavMeshQuery.h"
 #include "Runtime/AI/Internal/PathCorridor.h"
-#include "Tools/NavMeshBake/NavMeshBake.h"
-
-#include <gtest/gtest.h>
+#include "Runtime/AI/Internal/TestFixtures/GridTileWorld.h"
 
 #include <cmath>
 #include <vector>
@@ -58,20 +53,15 @@ TEST(PathCorridorMergeTest, AShortcutReplacesThePathStartByTheVisitedPolygonsInO
         EXPECT_EQ(c.expected, RunMerge(false, c)) << c.path.size() << " " << c.visited.size();
 }
 
-class PathCorridorTest : public testing::Test
+class PathCorridorTest : public GridTileWorld
 {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(kNavMeshSuccess, mesh.Init(NavMeshParams{12.0f, 2.0f, 0.5f, 0.4f, 0.25f}));
-        ASSERT_EQ(kNavMeshSuccess, query.Init(&mesh, 256));
-        block = BakeNavMeshTile(MakeGridTile(0, 0, 12.0f, 6));
-        NavMeshTileRef ref = 0;
-        ASSERT_EQ(kNavMeshSuccess, mesh.AddTile(block.data(), int(block.size()), 0, 0, &ref));
-        base = mesh.GetPolyRefBase(mesh.GetTileByRef(ref));
+        GridTileWorld::SetUp();
+        Add();
         ASSERT_TRUE(corridor.Init(&mesh, 32));
     }
-    NavMeshPolyRef Poly(int i, int j) const     { return base | NavMeshPolyRef(j * 6 + i); }
     std::vector<NavMeshPolyRef> Path() const    { return std::vector<NavMeshPolyRef>(corridor.GetPath(), corridor.GetPath() + corridor.GetPathCount()); }
     // Along row 0 to cell (5, 0), then up column 5 to cell (5, 2).
     std::vector<NavMeshPolyRef> LPath(int from) const
@@ -89,11 +79,6 @@ protected:
         return count;
     }
 
-    NavMesh mesh;
-    NavMeshQuery query;
-    NavMeshQueryFilter filter;
-    std::vector<uint8_t> block;
-    NavMeshPolyRef base = 0;
     PathCorridor corridor;
     Vector3f corners[4];
     uint8_t flags[4];

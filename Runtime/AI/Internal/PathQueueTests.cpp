@@ -1,30 +1,22 @@
-// The crowd's path queue on a grid tile of 6 x 6 cells of side 2 (polygon j * 6 + i the cell
-// x 2i..2i+2, z 2j..2j+2): one request at a time, budgets across updates and results kept for two
+// The crowd's path queue on the grid tile of GridTileWorld.h: one request at a time, budgets across updates and results kept for two
 // updates.
 
-#include "Runtime/AI/Internal/NavMesh.h"
 #include "Runtime/AI/Internal/PathQueue.h"
-#include "Tools/NavMeshBake/NavMeshBake.h"
-
-#include <gtest/gtest.h>
+#include "Runtime/AI/Internal/TestFixtures/GridTileWorld.h"
 
 #include <vector>
 
 namespace
 {
-class PathQueueTest : public testing::Test
+class PathQueueTest : public GridTileWorld
 {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(kNavMeshSuccess, mesh.Init(NavMeshParams{12.0f, 2.0f, 0.5f, 0.4f, 0.25f}));
-        block = BakeNavMeshTile(MakeGridTile(0, 0, 12.0f, 6));
-        NavMeshTileRef ref = 0;
-        ASSERT_EQ(kNavMeshSuccess, mesh.AddTile(block.data(), int(block.size()), 0, 0, &ref));
-        base = mesh.GetPolyRefBase(mesh.GetTileByRef(ref));
+        GridTileWorld::SetUp();
+        Add();
         ASSERT_TRUE(queue.Init(4, 256, &mesh));
     }
-    NavMeshPolyRef Poly(int i, int j) const { return base | NavMeshPolyRef(j * 6 + i); }
     int RequestAcross(int toI, int toJ)
     {
         return queue.Request(Poly(0, 0), Poly(toI, toJ), Vector3f(1, 0, 1), Vector3f(2.0f * toI + 1, 0, 2.0f * toJ + 1), filter);
@@ -42,10 +34,6 @@ protected:
         return path;
     }
 
-    NavMesh mesh;
-    NavMeshQueryFilter filter;
-    std::vector<uint8_t> block;
-    NavMeshPolyRef base = 0;
     PathQueue queue;
 };
 

@@ -2,12 +2,8 @@
 // grid tile; expected ids and distances are worked by hand from the cells.
 
 #include "Runtime/AI/Internal/LocalBoundary.h"
-#include "Runtime/AI/Internal/NavMesh.h"
-#include "Runtime/AI/Internal/NavMeshQuery.h"
 #include "Runtime/AI/Internal/ProximityGrid.h"
-#include "Tools/NavMeshBake/NavMeshBake.h"
-
-#include <gtest/gtest.h>
+#include "Runtime/AI/Internal/TestFixtures/GridTileWorld.h"
 
 #include <cmath>
 #include <vector>
@@ -97,23 +93,11 @@ TEST(ProximityGridTest, BoxesPastTheCapacityAreCutAndBadCoordinatesHeld)
     EXPECT_EQ((std::vector<uint16_t>{8}), Query(held, 1e30f, 1e30f, 1e30f, 1e30f));
 }
 
-// A tile of 6 x 6 cells of side 2 (polygon j * 6 + i the cell x 2i..2i+2, z 2j..2j+2); the agent
-// stands at (1, 0, 1) in polygon 0, 1 from the west and the south walls.
-class LocalBoundaryTest : public testing::Test
+// On the grid tile of GridTileWorld.h the agent stands at (1, 0, 1) in polygon 0, 1 from the west
+// and the south walls.
+class LocalBoundaryTest : public GridTileWorld
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(kNavMeshSuccess, mesh.Init(NavMeshParams{12.0f, 2.0f, 0.5f, 0.4f, 0.25f}));
-        ASSERT_EQ(kNavMeshSuccess, query.Init(&mesh, 256));
-    }
-    void Add(const NavMeshBakeTile& tile)
-    {
-        block = BakeNavMeshTile(tile);
-        NavMeshTileRef ref = 0;
-        ASSERT_EQ(kNavMeshSuccess, mesh.AddTile(block.data(), int(block.size()), 0, 0, &ref));
-        base = mesh.GetPolyRefBase(mesh.GetTileByRef(ref));
-    }
     std::vector<float> Distances() const
     {
         std::vector<float> distances;
@@ -122,17 +106,12 @@ protected:
         return distances;
     }
 
-    NavMesh mesh;
-    NavMeshQuery query;
-    NavMeshQueryFilter filter;
-    std::vector<uint8_t> block;
-    NavMeshPolyRef base = 0;
     LocalBoundary boundary;
 };
 
 TEST_F(LocalBoundaryTest, WallsAtTheRangeAreKept)
 {
-    Add(MakeGridTile(0, 0, 12.0f, 6));
+    Add();
     boundary.Update(base, Vector3f(1, 0, 1), 1.0f, query, filter);
     EXPECT_EQ(Vector3f(1, 0, 1), boundary.GetCentre());
     EXPECT_EQ((std::vector<float>{1.0f, 1.0f}), Distances());
@@ -141,7 +120,7 @@ TEST_F(LocalBoundaryTest, WallsAtTheRangeAreKept)
 // Within 1.5 the walls of polygons 1 and 6 join: their ends (2, 0) and (0, 2) are 2 away squared.
 TEST_F(LocalBoundaryTest, WallsComeNearestFirst)
 {
-    Add(MakeGridTile(0, 0, 12.0f, 6));
+    Add();
     boundary.Update(base, Vector3f(1, 0, 1), 1.5f, query, filter);
     EXPECT_EQ((std::vector<float>{1.0f, 1.0f, 2.0f, 2.0f}), Distances());
 }
@@ -150,7 +129,7 @@ TEST_F(LocalBoundaryTest, WallsComeNearestFirst)
 // 1, 1 + 1, 1 + 9 and 1 + 25 away squared.
 TEST_F(LocalBoundaryTest, OnlyTheEightNearestWallsAreKept)
 {
-    Add(MakeGridTile(0, 0, 12.0f, 6));
+    Add();
     boundary.Update(base, Vector3f(1, 0, 1), 20.0f, query, filter);
     EXPECT_EQ((std::vector<float>{1.0f, 1.0f, 2.0f, 2.0f, 10.0f, 10.0f, 26.0f, 26.0f}), Distances());
 }
@@ -159,7 +138,7 @@ TEST_F(LocalBoundaryTest, OnlyTheEightNearestWallsAreKept)
 // it is a wall 1 away.
 TEST_F(LocalBoundaryTest, APortalIntoAnAreaOutsideTheMaskIsAWall)
 {
-    NavMeshBakeTile tile = MakeGridTile(0, 0, 12.0f, 6);
+    NavMeshBakeTile tile = GridTile();
     tile.polys[1].area = 3;
     Add(tile);
     filter.SetIncludeFlags(1);
@@ -169,7 +148,7 @@ TEST_F(LocalBoundaryTest, APortalIntoAnAreaOutsideTheMaskIsAWall)
 
 TEST_F(LocalBoundaryTest, NoPolygonResetsTheBoundary)
 {
-    Add(MakeGridTile(0, 0, 12.0f, 6));
+    Add();
     boundary.Update(base, Vector3f(1, 0, 1), 1.0f, query, filter);
     boundary.Update(0, Vector3f(1, 0, 1), 1.0f, query, filter);
     EXPECT_EQ(0, boundary.GetSegmentCount());
