@@ -118,7 +118,7 @@ const GameErrorCase kGameErrorCases[] = {
     {"UnreadablePNG", "{\"scenes\": [\"Main\"]}", "Assets/Hero.png", "Assets/Hero.png: not a readable PNG image"},
     {"UnreadableJPEG", "{\"scenes\": [\"Main\"]}", "Assets/Photos/Hero.JPG", "Assets/Photos/Hero.JPG: not a readable JPEG image"},
     {"UnknownAssetKind", "{\"scenes\": [\"Main\"]}", "Assets/Hero.psd",
-     "Assets/Hero.psd: files of this kind are not supported (PNG and JPEG images, their .json settings, .shader and .compute sources, .shadervariants lists, .procedural materials, .physicmaterial materials, text and bytes files)"},
+     "Assets/Hero.psd: files of this kind are not supported (PNG and JPEG images, their .json settings, .shader and .compute sources, .shadervariants lists, .procedural materials, .physicmaterial materials, .navmesh navigation data, text and bytes files)"},
     {"ShaderThatDoesNotParse", "{\"scenes\": [\"Main\"]}", "Assets/Broken.shader", "Assets/Broken.shader:1:1: Parse error: syntax error"},
     {"SettingsBesideNoImage", "{\"scenes\": [\"Main\"]}", "Assets/Hero.json",
      "Assets/Hero.json: settings beside no image (an image's settings are \"<image file>.json\")"},
