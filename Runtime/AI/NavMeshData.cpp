@@ -24,7 +24,7 @@ bool ParamsApproximatelyEqual(const NavMeshParams& a, const NavMeshParams& b)
            Near(a.walkableClimb, b.walkableClimb);
 }
 
-bool SwapTileBlobOnRead(dynamic_array<uint8_t>& data)
+bool SwapTileBlobOnRead(NavMeshTileBlob& data)
 {
     if (!dtNavMeshHeaderSwapEndian(&data[0], data.size()))
     {

@@ -14,9 +14,12 @@
 // off-mesh links the bake generated. Plain data: the tile store and the height query point into
 // it, so whoever loads it must unload it before it goes.
 
+// A tile block: its arrays are read in place, so its bytes start 16-byte aligned.
+typedef dynamic_array<uint8_t, 16> NavMeshTileBlob;
+
 struct NavMeshTileData
 {
-    dynamic_array<uint8_t> m_MeshData;          // one tile block, padded to 4 bytes when stored; empty ones are skipped
+    NavMeshTileBlob m_MeshData;          // one tile block, padded to 4 bytes when stored; empty ones are skipped
 
     static const char* GetTypeString()          { return "NavMeshTileData"; }
     static bool MightContainPPtr()              { return false; }
@@ -147,7 +150,7 @@ private:
 
 // A block read in the other byte order, converted in place; false (logged) when it cannot be, and
 // then the block is emptied so that nothing loads a half-converted tile.
-bool SwapTileBlobOnRead(dynamic_array<uint8_t>& data);
+bool SwapTileBlobOnRead(NavMeshTileBlob& data);
 
 template<class TransferFunction>
 void NavMeshTileData::Transfer(TransferFunction& transfer)

@@ -3,6 +3,7 @@
 
 #include "Runtime/AI/NavMeshData.h"
 
+#include "Runtime/AI/Internal/NavMesh.h"
 #include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
 #include "Runtime/Serialize/ProxyTransfer.h"
 #include "Runtime/Serialize/RemapPPtrTransfer.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -38,7 +40,8 @@ struct Image
     }
 };
 
-std::vector<uint8_t> ToVector(const dynamic_array<uint8_t>& bytes)
+template<class Bytes>
+std::vector<uint8_t> ToVector(const Bytes& bytes)
 {
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
@@ -77,8 +80,9 @@ protected:
     static void AddTile(NavMeshData& into, const std::vector<uint8_t>& blob)
     {
         NavMeshTileData tile;
-        tile.m_MeshData = ToArray(blob);
-        into.GetNavMeshTiles().push_back(tile);
+        for (uint8_t b : blob)
+            tile.m_MeshData.push_back(b);
+        into.GetNavMeshTiles().push_back(std::move(tile));
     }
     // Every kind of record once, with values that tell the fields apart.
     void Fill(NavMeshData& into)
@@ -218,7 +222,13 @@ TEST_F(NavMeshDataTest, EveryFieldRoundTripsThroughTheStreamedForm)
     ReadObjectFromBytes(*other, ToArray(bytes), kNoTransferInstructionFlags);
     EXPECT_EQ(bytes, Written(*other));
     ASSERT_EQ(1u, other->GetNavMeshTiles().size());
-    EXPECT_EQ(BakeNavMeshTile(MakeGridTile(0, 0, 10.0f, 2)), ToVector(other->GetNavMeshTiles()[0].m_MeshData));
+    NavMeshTileBlob& blob = other->GetNavMeshTiles()[0].m_MeshData;
+    EXPECT_EQ(BakeNavMeshTile(MakeGridTile(0, 0, 10.0f, 2)), ToVector(blob));
+    EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(blob.data()) % 16) << "the tile store reads the block in place";
+    NavMesh mesh;
+    ASSERT_EQ(kNavMeshSuccess, mesh.Init(other->GetNavMeshParams()));
+    NavMeshTileRef ref = 0;
+    EXPECT_EQ(kNavMeshSuccess, mesh.AddTile(blob.data(), int(blob.size()), 0, 1, &ref));
     EXPECT_EQ(0.4f, other->GetNavMeshParams().walkableClimb);
     EXPECT_EQ(77, other->GetHeightmaps()[0].terrainData.GetInstanceID());
     EXPECT_EQ(2, other->GetHeightMeshes()[0].m_Indices[1]);
