@@ -5,6 +5,7 @@
 #include "External/Win32/SDLEvents.h"
 #include "External/Win32/Window.h"
 #include "PlatformDependent/Win/DUriviv/DUrivivBridge.h"
+#include "Runtime/AI/AIModule.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
@@ -480,6 +481,7 @@ int PlayerWinMain(int argc, const char* const* argv, int showCommand)
     if (!ModuleManager::Get().IsLoaded())
     {
         ModuleManager::Get().ProvideModule("DUriviv", RegisterModule_DUriviv);
+        ModuleManager::Get().ProvideModule("AI", RegisterModule_AI);
         ModuleManager::Get().ProvideModule("Audio", RegisterModule_Audio);
         ModuleManager::Get().ProvideModule("Physics", RegisterModule_Physics);
         ModuleManager::Get().ProvideModule("ParticleSystem", RegisterModule_ParticleSystem);

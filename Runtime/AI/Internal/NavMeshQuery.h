@@ -91,6 +91,7 @@ public:
                                       NavMeshPolyRef* segmentRefs, int* segmentCount, int maxSegments) const;
 
     const NavMeshNodePool& GetNodePool() const { return m_NodePool; }
+    const NavMesh* GetAttachedNavMesh() const  { return m_NavMesh; }
 
 private:
     struct SlicedState

@@ -39,6 +39,18 @@ struct NavMeshParams
     float walkableRadius;
     float walkableClimb;
     float cellSize;
+
+    static const char* GetTypeString()          { return "NavMeshParams"; }
+    static bool MightContainPPtr()              { return false; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(tileSize, "tileSize");
+        transfer.Transfer(walkableHeight, "walkableHeight");
+        transfer.Transfer(walkableRadius, "walkableRadius");
+        transfer.Transfer(walkableClimb, "walkableClimb");
+        transfer.Transfer(cellSize, "cellSize");
+    }
 };
 
 // Packs and unpacks polygon references.

@@ -1,5 +1,6 @@
 #include "Tools/PlayerDataFolder/Builder/GameAssets.h"
 
+#include "Runtime/AI/NavMeshData.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/ImageDecoder.h"
 #include "Runtime/Audio/MovieTexture.h"
@@ -10,6 +11,7 @@
 #include "Tools/PlayerDataFolder/Builder/AudioAssets.h"
 #include "Tools/PlayerDataFolder/Builder/ComputeShaderSource.h"
 #include "Tools/PlayerDataFolder/Builder/GameFolder.h"
+#include "Tools/PlayerDataFolder/Builder/NavMeshDataDescription.h"
 #include "Tools/PlayerDataFolder/Builder/ProceduralMaterialDescription.h"
 #include "Tools/PlayerDataFolder/Builder/SceneObjects.h"
 #include "Tools/PlayerDataFolder/Builder/VariantCollectionDescription.h"
@@ -32,7 +34,7 @@ const char* const kReferenceForm = "an asset is referred to as {\"asset\": \"<pa
 
 const char* const kResourcesFolder = "Resources/";
 
-enum AssetKind { kNotAnAsset, kPNGAsset, kJPEGAsset, kShaderAsset, kTextAsset, kSettingsAsset, kComputeAsset, kVariantsAsset, kProceduralAsset, kPhysicMaterialAsset, kAudioAsset, kMovieAsset };
+enum AssetKind { kNotAnAsset, kPNGAsset, kJPEGAsset, kShaderAsset, kTextAsset, kSettingsAsset, kComputeAsset, kVariantsAsset, kProceduralAsset, kPhysicMaterialAsset, kAudioAsset, kMovieAsset, kNavMeshAsset };
 
 std::string LowerCase(std::string text)
 {
@@ -57,6 +59,8 @@ AssetKind KindOf(const std::string& path)
         return kProceduralAsset;
     if (extension == ".physicmaterial")
         return kPhysicMaterialAsset;
+    if (extension == ".navmesh")
+        return kNavMeshAsset;
     for (const char* text : {".txt", ".bytes", ".xml", ".csv", ".yaml", ".html", ".htm"})
     {
         if (extension == text)
@@ -83,6 +87,7 @@ const char* ClassOf(AssetKind kind)
         case kPhysicMaterialAsset: return "PhysicMaterial";
         case kAudioAsset:  return "AudioClip";
         case kMovieAsset:  return "MovieTexture";
+        case kNavMeshAsset: return "NavMeshData";
         default:           return "Texture2D";
     }
 }
@@ -365,7 +370,7 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
         {
             error = path + ": files of this kind are not supported (PNG and JPEG images, WAV, Ogg Vorbis, MP3 and tracker sounds, "
                            "Ogg Theora movies, their .json settings, .shader and .compute sources, .shadervariants lists, .procedural materials, "
-                           ".physicmaterial materials, text and bytes files)";
+                           ".physicmaterial materials, .navmesh navigation data, text and bytes files)";
             return false;
         }
         const std::string resourcePath = ResourcePathOf(name);
@@ -384,12 +389,12 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
             return false;
         const DescriptionFile* description = nullptr;
         std::vector<JSONValue> outputs;
-        if (kind == kPhysicMaterialAsset)
+        if (kind == kPhysicMaterialAsset || kind == kNavMeshAsset)
         {
             m_Descriptions.emplace_back(new DescriptionFile());
             description = m_Descriptions.back().get();
             if (!ReadDescriptionFile((fs::path(game.root) / path).string(), path, *m_Descriptions.back(), error) ||
-                !PhysicMaterialFields(*description, fields, error))
+                (kind == kPhysicMaterialAsset && !PhysicMaterialFields(*description, fields, error)))
                 return false;
         }
         if (kind == kVariantsAsset || kind == kProceduralAsset)
@@ -414,6 +419,8 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
                 return false;
         }
         if (kind == kMovieAsset && !AudioAssets::FillMovie(game, path, static_cast<MovieTexture&>(*built->object), error))
+            return false;
+        if (kind == kNavMeshAsset && !MakeNavMeshData(*description, static_cast<NavMeshData&>(*built->object), error))
             return false;
         if ((kind == kPNGAsset || kind == kJPEGAsset) && !MakeTexture(game, path, kind, static_cast<Texture2D&>(*built->object), error))
             return false;

@@ -30,6 +30,7 @@
 //                          an AudioClip with its bytes in a resource file, and its optional
 //                          <sound>.json load settings (AudioAssets.h)
 //   *.ogv                  a MovieTexture of the Ogg Theora movie, with its <movie>.json settings
+//   *.navmesh              a NavMeshData baked from the description (NavMeshDataDescription.h)
 //   *.txt, *.bytes, *.xml, *.csv, *.yaml, *.html, *.htm
 //                          a TextAsset of the file's bytes
 // Assets in a folder named "Resources" (at any depth) go into the resources file instead, which

@@ -1,6 +1,7 @@
 #include "Tools/PlayerDataFolder/Builder/GameBuilder.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/AI/AIModule.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -584,6 +585,7 @@ void InitializeBuilderEngine()
     ExecuteInitializations();
     if (!ModuleManager::Get().IsLoaded())
     {
+        ModuleManager::Get().ProvideModule("AI", RegisterModule_AI);
         ModuleManager::Get().ProvideModule("JSONSerialize", RegisterModule_JSONSerialize);
         ModuleManager::Get().ProvideModule("Audio", RegisterModule_Audio);
         ModuleManager::Get().ProvideModule("ParticleSystem", RegisterModule_ParticleSystem);

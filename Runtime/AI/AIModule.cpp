@@ -1,0 +1,20 @@
+#include "Runtime/AI/AIModule.h"
+
+#include "Runtime/AI/NavMeshAreas.h"
+#include "Runtime/AI/NavMeshData.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ModuleManager.h"
+
+namespace
+{
+void RegisterAIClasses(ClassRegistrationContext&)
+{
+    NavMeshAreas::RegisterClassCallbacks();
+    NavMeshData::RegisterClassCallbacks();
+}
+}
+
+extern "C" void RegisterModule_AI()
+{
+    ModuleManager::Get().AddRegisterClassesCallback(&RegisterAIClasses);
+}
