@@ -68,6 +68,8 @@ set(TOLVA_AREA_ORDER
   Runtime/ParticlesLegacy
   Runtime/Network
   Runtime/Misc
+  # 2D physics over Box2D.
+  Runtime/Physics2D
   Runtime/Dynamics
   # Navigation.
   Runtime/AI

@@ -267,8 +267,6 @@ namespace TolvaEngine
     }
 
     public class Collision {}
-
-    public class Collision2D {}
 }
 
 namespace TolvaEngine.Audio

@@ -6,6 +6,7 @@
 #include "External/Win32/Window.h"
 #include "PlatformDependent/Win/DUriviv/DUrivivBridge.h"
 #include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Physics2D/Physics2DModule.h"
 #include "PlatformDependent/Win/Displays.h"
 #include "PlatformDependent/Win/GLContextWin.h"
 #include "PlatformDependent/Win/Input/InputLayer.h"
@@ -479,6 +480,7 @@ int PlayerWinMain(int argc, const char* const* argv, int showCommand)
     {
         ModuleManager::Get().ProvideModule("DUriviv", RegisterModule_DUriviv);
         ModuleManager::Get().ProvideModule("Audio", RegisterModule_Audio);
+        ModuleManager::Get().ProvideModule("Physics2D", RegisterModule_Physics2D);
     }
     if (!PlayerInitEngineNoGraphics(dataFolder, dataFolder))
         FailStartup("Failed to initialize player");

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -585,6 +586,7 @@ void InitializeBuilderEngine()
     {
         ModuleManager::Get().ProvideModule("JSONSerialize", RegisterModule_JSONSerialize);
         ModuleManager::Get().ProvideModule("Audio", RegisterModule_Audio);
+        ModuleManager::Get().ProvideModule("Physics2D", RegisterModule_Physics2D);
     }
     RegisterBuiltinClasses();
     Object::InitializeAllClasses();
