@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Physics2D/Box2DAdapter.h"
 #include "Runtime/Physics2D/PolygonValidation.h"
+#include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <box2d/b2_polygon_shape.h>
@@ -20,6 +21,7 @@ void AddBoxCollider2DRegistration(void*)
 InitCleanupRegistration gBoxCollider2DRegistration(AddBoxCollider2DRegistration, nullptr);
 
 const float kMinSize = 0.0001f;
+const ProfilerInformation gBoxCreateMarker("Physics2D.BoxColliderCreate", kProfilerPhysics);
 }
 
 BoxCollider2D::BoxCollider2D(MemLabelId label, ObjectCreationMode mode)
@@ -61,6 +63,7 @@ void BoxCollider2D::CreateShapes(const Rigidbody2D* ignore)
 {
     if (!IsActive())
         return;
+    ProfilerAutoSample sample(&gBoxCreateMarker, GetInstanceID());
     Matrix4x4f matrix;
     b2Body* body = CalculateColliderTransform(ignore, matrix);
     if (body == nullptr)

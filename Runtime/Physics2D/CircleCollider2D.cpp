@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <box2d/b2_circle_shape.h>
@@ -21,6 +22,7 @@ InitCleanupRegistration gCircleCollider2DRegistration(AddCircleCollider2DRegistr
 
 const float kMinRadius = 0.0001f;
 const float kMaxRadius = 1000000.0f;
+const ProfilerInformation gCircleCreateMarker("Physics2D.CircleColliderCreate", kProfilerPhysics);
 
 float ClampRadius(float radius)
 {
@@ -64,6 +66,7 @@ void CircleCollider2D::CreateShapes(const Rigidbody2D* ignore)
 {
     if (!IsActive())
         return;
+    ProfilerAutoSample sample(&gCircleCreateMarker, GetInstanceID());
     Matrix4x4f matrix;
     b2Body* body = CalculateColliderTransform(ignore, matrix);
     if (body == nullptr)

@@ -11,6 +11,7 @@
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <box2d/b2_body.h>
@@ -28,6 +29,12 @@ void AddCollider2DRegistration(void*)
 InitCleanupRegistration gCollider2DRegistration(AddCollider2DRegistration, nullptr);
 
 const float kDefaultFriction = 0.4f;
+const ProfilerInformation gShapeGenerationMarker("Physics2D.ColliderShapeGeneration", kProfilerPhysics);
+const ProfilerInformation gCleanupMarker("Physics2D.ColliderCleanup", kProfilerPhysics);
+const ProfilerInformation gTransformChangedMarker("Physics2D.ColliderTransformChanged", kProfilerPhysics);
+const ProfilerInformation gParentChangedMarker("Physics2D.ColliderTransformParentChanged", kProfilerPhysics);
+const ProfilerInformation gScaleChangedMarker("Physics2D.ColliderTransformScaleChanged", kProfilerPhysics);
+const ProfilerInformation gPoseChangedMarker("Physics2D.ColliderTransformPositionRotationChanged", kProfilerPhysics);
 const float kMaxDensity = 1000000.0f;
 
 Rigidbody2D* UsableRigidbody(const Tolva::GameObject& gameObject, const Rigidbody2D* ignore, bool needBody)
@@ -197,6 +204,7 @@ void Collider2D::CreateFixtures(const Matrix4x4f& matrix, b2Body& body, const b2
 {
     if (!IsActive() || !GetEnabled())
         return;
+    ProfilerAutoSample sample(&gShapeGenerationMarker, GetInstanceID());
     const Rigidbody2D* rigidbody = Box2DAdapter::GetRigidbody(body);
     b2FixtureDef def;
     GetFrictionAndBounciness(def.friction, def.restitution);
@@ -246,6 +254,7 @@ void Collider2D::DestroyShapes(bool recreating)
 {
     if (!m_Shapes.empty())
     {
+        ProfilerAutoSample sample(&gCleanupMarker, GetInstanceID());
         if (ContactListener2D* listener = GetContactListener2D())
             listener->SetColliderContactsState(*this, recreating ? kContactRecreating : kContactNone);
         b2Body* body = m_Shapes.front()->GetBody();
@@ -279,8 +288,10 @@ void Collider2D::TransformChanged(int mask)
     const Physics2DManager* manager = GetPhysics2DManagerPtr();
     if (!IsAddedToManager() || manager == nullptr || !manager->GetTransformMessageEnabled())
         return;
+    ProfilerAutoSample sample(&gTransformChangedMarker, GetInstanceID());
     if ((mask & 0x20) != 0)
     {
+        ProfilerAutoSample parent(&gParentChangedMarker, GetInstanceID());
         if (GetAttachedRigidbody(false) != FindAttachedRigidbody(GetGameObject(), nullptr))
         {
             RecreateShapes(true, nullptr);
@@ -294,8 +305,10 @@ void Collider2D::TransformChanged(int mask)
     bool same = d.x * d.x + d.y * d.y + d.z * d.z <= 1e-10f;
     for (int i = 0; i < 16 && same; ++i)
         same = std::fabs(matrix.m_Data[i] - m_CreationTransform.m_Data[i]) <= 1e-5f;
-    if (!same && (mask & (1 | 2 | 8)) != 0)
-        RecreateShapes(true, nullptr);
+    if (same || (mask & (1 | 2 | 8)) == 0)
+        return;
+    ProfilerAutoSample rebuild((mask & 8) != 0 ? &gScaleChangedMarker : &gPoseChangedMarker, GetInstanceID());
+    RecreateShapes(true, nullptr);
 }
 
 TOLVA_IMPLEMENT_OBJECT_SERIALIZE(Collider2D)

@@ -6,6 +6,7 @@
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Profiler/Profiler.h"
 
 #include <box2d/b2_collision.h>
 #include <box2d/b2_contact.h>
@@ -13,6 +14,13 @@
 
 namespace
 {
+const ProfilerInformation gBeginMarker("Physics2D.ContactBeginAcquire", kProfilerPhysics);
+const ProfilerInformation gEndMarker("Physics2D.ContactEndAcquire", kProfilerPhysics);
+const ProfilerInformation gPreSolveMarker("Physics2D.ContactPreSolveAcquire", kProfilerPhysics);
+const ProfilerInformation gReportingMarker("Physics2D.ContactReporting", kProfilerPhysics);
+const ProfilerInformation gTriggersMarker("Physics2D.ContactReportTriggers", kProfilerPhysics);
+const ProfilerInformation gCollisionsMarker("Physics2D.ContactReportCollisions", kProfilerPhysics);
+
 b2Body* BodyOf(const Rigidbody2D* rigidbody)
 {
     b2Body* body = rigidbody != nullptr ? rigidbody->GetBody() : nullptr;
@@ -38,6 +46,7 @@ ContactListener2D::Key ContactListener2D::MakeKey(const Collider2D& a, const Col
 
 void ContactListener2D::BeginContact(b2Contact* contact)
 {
+    ProfilerAutoSample sample(&gBeginMarker);
     Collider2D* a = Box2DAdapter::GetCollider(*contact->GetFixtureA());
     Collider2D* b = Box2DAdapter::GetCollider(*contact->GetFixtureB());
     if (a == nullptr || b == nullptr)
@@ -66,6 +75,7 @@ void ContactListener2D::BeginContact(b2Contact* contact)
 
 void ContactListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
 {
+    ProfilerAutoSample sample(&gPreSolveMarker);
     const Collider2D* a = Box2DAdapter::GetCollider(*contact->GetFixtureA());
     const Collider2D* b = Box2DAdapter::GetCollider(*contact->GetFixtureB());
     if (a == nullptr || b == nullptr)
@@ -102,6 +112,7 @@ void ContactListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
 
 void ContactListener2D::EndContact(b2Contact* contact)
 {
+    ProfilerAutoSample sample(&gEndMarker);
     m_Disabled.Forget(contact);
     contact->SetEnabled(true);
     const Collider2D* a = Box2DAdapter::GetCollider(*contact->GetFixtureA());
@@ -124,6 +135,7 @@ void ContactListener2D::EndContact(b2Contact* contact)
 
 void ContactListener2D::ReportContacts()
 {
+    ProfilerAutoSample sample(&gReportingMarker);
     m_Reports.clear();
     for (auto it = m_Table.begin(); it != m_Table.end();)
     {
@@ -177,6 +189,7 @@ void ContactListener2D::ReportContacts()
 void ContactListener2D::Deliver(Contact2D& report)
 {
     const bool trigger = report.isTrigger;
+    ProfilerAutoSample sample(trigger ? &gTriggersMarker : &gCollisionsMarker);
     const MessageIdentifier* message;
     if (trigger)
         message = report.state == kContactEnter ? &kTriggerEnter2D : report.state == kContactExit ? &kTriggerExit2D : &kTriggerStay2D;

@@ -8,6 +8,7 @@
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Collision2DScripting.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Profiler/Profiler.h"
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_contact.h>
@@ -29,6 +30,11 @@ struct Physics2DWorld
 };
 
 Physics2DWorld* gWorld = nullptr;
+
+const ProfilerInformation gFixedUpdateMarker("Physics2D.FixedUpdate", kProfilerPhysics);
+const ProfilerInformation gSimulateMarker("Physics2D.Simulate", kProfilerPhysics);
+const ProfilerInformation gUpdateTransformsMarker("Physics2D.UpdateTransforms", kProfilerPhysics);
+const ProfilerInformation gCallbacksMarker("Physics2D.Callbacks", kProfilerPhysics);
 }
 
 float Get2DAngle(const Quaternionf& q)
@@ -115,8 +121,13 @@ void Physics2DManager::FixedUpdate(float stepLength)
     b2World* world = GetPhysics2DWorld();
     if (world == nullptr)
         return;
-    world->Step(stepLength, kVelocityIterations, kPositionIterations);
+    ProfilerAutoSample sample(&gFixedUpdateMarker);
+    {
+        ProfilerAutoSample simulate(&gSimulateMarker);
+        world->Step(stepLength, kVelocityIterations, kPositionIterations);
+    }
     UpdateTransforms();
+    ProfilerAutoSample callbacks(&gCallbacksMarker);
     const bool disabled = GetDisableImmediateDestruction();
     SetDisableImmediateDestruction(true);
     gWorld->contactListener.ReportContacts();
@@ -125,6 +136,7 @@ void Physics2DManager::FixedUpdate(float stepLength)
 
 void Physics2DManager::UpdateTransforms()
 {
+    ProfilerAutoSample sample(&gUpdateTransformsMarker);
     SetTransformMessageEnabled(false);
     if (m_BodiesChanged)
     {
