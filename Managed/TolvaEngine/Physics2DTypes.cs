@@ -46,6 +46,13 @@ namespace TolvaEngine
         public extern float radius { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
     }
 
+    // An open chain of segments that blocks from either side.
+    public sealed class EdgeCollider2D : Collider2D
+    {
+        public extern int pointCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern int edgeCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+    }
+
     // The friction and bounciness of the 2D colliders that use it.
     public sealed class PhysicsMaterial2D : Object
     {

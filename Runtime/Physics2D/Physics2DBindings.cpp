@@ -1,8 +1,9 @@
-// The internal calls of the managed Rigidbody2D, Collider2D, BoxCollider2D, CircleCollider2D and
-// PhysicsMaterial2D. Main thread only.
+// The internal calls of the managed Rigidbody2D, Collider2D, BoxCollider2D, CircleCollider2D,
+// EdgeCollider2D and PhysicsMaterial2D. Main thread only.
 
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/CircleCollider2D.h"
+#include "Runtime/Physics2D/EdgeCollider2D.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Scripting/ScriptingBindingForwards.h"
@@ -34,6 +35,9 @@ SELF_VALUE_SETTER(BoxCollider2D, INTERNAL_set_size, SetSize)
 SELF_GETTER(CircleCollider2D, get_radius, GetRadius)
 SELF_SETTER(CircleCollider2D, set_radius, SetRadius)
 
+SELF_GETTER(EdgeCollider2D, get_pointCount, GetPointCount)
+SELF_GETTER(EdgeCollider2D, get_edgeCount, GetEdgeCount)
+
 SELF_GETTER(PhysicsMaterial2D, get_friction, GetFriction)
 SELF_SETTER(PhysicsMaterial2D, set_friction, SetFriction)
 SELF_GETTER(PhysicsMaterial2D, get_bounciness, GetBounciness)
@@ -54,6 +58,8 @@ const ScriptingInternalCallRegistrar kPhysics2DCalls[] = {
     {"TolvaEngine.BoxCollider2D::INTERNAL_set_size", SCRIPTING_ICALL(BoxCollider2D_INTERNAL_set_size)},
     {"TolvaEngine.CircleCollider2D::get_radius", SCRIPTING_ICALL(CircleCollider2D_get_radius)},
     {"TolvaEngine.CircleCollider2D::set_radius", SCRIPTING_ICALL(CircleCollider2D_set_radius)},
+    {"TolvaEngine.EdgeCollider2D::get_pointCount", SCRIPTING_ICALL(EdgeCollider2D_get_pointCount)},
+    {"TolvaEngine.EdgeCollider2D::get_edgeCount", SCRIPTING_ICALL(EdgeCollider2D_get_edgeCount)},
     {"TolvaEngine.PhysicsMaterial2D::get_friction", SCRIPTING_ICALL(PhysicsMaterial2D_get_friction)},
     {"TolvaEngine.PhysicsMaterial2D::set_friction", SCRIPTING_ICALL(PhysicsMaterial2D_set_friction)},
     {"TolvaEngine.PhysicsMaterial2D::get_bounciness", SCRIPTING_ICALL(PhysicsMaterial2D_get_bounciness)},
