@@ -53,6 +53,13 @@ namespace TolvaEngine
         public extern int edgeCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
     }
 
+    // Closed paths, concave or with holes, built of convex pieces.
+    public sealed class PolygonCollider2D : Collider2D
+    {
+        public extern int pathCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern int GetTotalPointCount();
+    }
+
     // The friction and bounciness of the 2D colliders that use it.
     public sealed class PhysicsMaterial2D : Object
     {

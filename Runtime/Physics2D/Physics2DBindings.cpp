@@ -1,9 +1,10 @@
 // The internal calls of the managed Rigidbody2D, Collider2D, BoxCollider2D, CircleCollider2D,
-// EdgeCollider2D and PhysicsMaterial2D. Main thread only.
+// EdgeCollider2D, PolygonCollider2D and PhysicsMaterial2D. Main thread only.
 
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/CircleCollider2D.h"
 #include "Runtime/Physics2D/EdgeCollider2D.h"
+#include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Scripting/ScriptingBindingForwards.h"
@@ -38,6 +39,18 @@ SELF_SETTER(CircleCollider2D, set_radius, SetRadius)
 SELF_GETTER(EdgeCollider2D, get_pointCount, GetPointCount)
 SELF_GETTER(EdgeCollider2D, get_edgeCount, GetEdgeCount)
 
+int PolygonCollider2D_get_pathCount(ScriptingObjectPtr self)
+{
+    SELF_BINDING(PolygonCollider2D, collider, "get_pathCount", 0);
+    return collider->GetPolygon().GetPathCount();
+}
+
+int PolygonCollider2D_GetTotalPointCount(ScriptingObjectPtr self)
+{
+    SELF_BINDING(PolygonCollider2D, collider, "GetTotalPointCount", 0);
+    return collider->GetPolygon().GetTotalPointCount();
+}
+
 SELF_GETTER(PhysicsMaterial2D, get_friction, GetFriction)
 SELF_SETTER(PhysicsMaterial2D, set_friction, SetFriction)
 SELF_GETTER(PhysicsMaterial2D, get_bounciness, GetBounciness)
@@ -60,6 +73,8 @@ const ScriptingInternalCallRegistrar kPhysics2DCalls[] = {
     {"TolvaEngine.CircleCollider2D::set_radius", SCRIPTING_ICALL(CircleCollider2D_set_radius)},
     {"TolvaEngine.EdgeCollider2D::get_pointCount", SCRIPTING_ICALL(EdgeCollider2D_get_pointCount)},
     {"TolvaEngine.EdgeCollider2D::get_edgeCount", SCRIPTING_ICALL(EdgeCollider2D_get_edgeCount)},
+    {"TolvaEngine.PolygonCollider2D::get_pathCount", SCRIPTING_ICALL(PolygonCollider2D_get_pathCount)},
+    {"TolvaEngine.PolygonCollider2D::GetTotalPointCount", SCRIPTING_ICALL(PolygonCollider2D_GetTotalPointCount)},
     {"TolvaEngine.PhysicsMaterial2D::get_friction", SCRIPTING_ICALL(PhysicsMaterial2D_get_friction)},
     {"TolvaEngine.PhysicsMaterial2D::set_friction", SCRIPTING_ICALL(PhysicsMaterial2D_set_friction)},
     {"TolvaEngine.PhysicsMaterial2D::get_bounciness", SCRIPTING_ICALL(PhysicsMaterial2D_get_bounciness)},
