@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Physics2D/Box2DAdapter.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PolygonValidation.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
@@ -85,7 +86,7 @@ void BoxCollider2D::CreateShapes(const Rigidbody2D* ignore)
         return;
     }
     b2PolygonShape shape;
-    Box2DAdapter::SetPolygon(shape, vertices, 4, Box2DAdapter::kDefaultPolygonRadius);
+    Box2DAdapter::SetPolygon(shape, vertices, 4, GetPhysics2DPolygonRadius());
     const b2Shape* shapes[1] = {&shape};
     CreateFixtures(matrix, *body, shapes, 1);
 }

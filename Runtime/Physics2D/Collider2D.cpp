@@ -9,6 +9,7 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Physics2D/Box2DAdapter.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Profiler/Profiler.h"
@@ -229,7 +230,11 @@ void Collider2D::GetFrictionAndBounciness(float& friction, float& bounciness) co
 {
     friction = kDefaultFriction;
     bounciness = 0.0f;
-    if (const PhysicsMaterial2D* material = m_Material)
+    const Physics2DSettings* settings = GetPhysics2DSettings();
+    const PhysicsMaterial2D* material = m_Material;
+    if (material == nullptr && settings != nullptr)
+        material = settings->GetDefaultMaterial();
+    if (material != nullptr)
     {
         friction = material->GetFriction();
         bounciness = material->GetBounciness();

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Physics2D/Box2DAdapter.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
 
 #include <box2d/b2_fixture.h>
 
@@ -30,29 +31,6 @@ bool DecideShouldCollide(const FilterFacts& facts)
     return !facts.pairIgnored;
 }
 
-bool ContactFilter2D::LayersCollide(int a, int b) const
-{
-    if (a < 0 || a > 31 || b < 0 || b > 31)
-        return true;
-    return (m_LayerMatrix[a] & (1u << b)) != 0;
-}
-
-void ContactFilter2D::IgnoreLayerCollision(int a, int b, bool ignore)
-{
-    if (a < 0 || a > 31 || b < 0 || b > 31)
-        return;
-    if (ignore)
-    {
-        m_LayerMatrix[a] &= ~(1u << b);
-        m_LayerMatrix[b] &= ~(1u << a);
-    }
-    else
-    {
-        m_LayerMatrix[a] |= 1u << b;
-        m_LayerMatrix[b] |= 1u << a;
-    }
-}
-
 bool ContactFilter2D::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB)
 {
     FilterFacts facts;
@@ -63,7 +41,8 @@ bool ContactFilter2D::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB)
     facts.bothEnabled = a != nullptr && b != nullptr && a->GetEnabled() && b->GetEnabled();
     if (facts.bothEnabled)
     {
-        facts.layersCollide = LayersCollide(a->GetGameObject().GetLayer(), b->GetGameObject().GetLayer());
+        const Physics2DSettings* settings = GetPhysics2DSettings();
+        facts.layersCollide = settings == nullptr || settings->GetLayersCollide(a->GetGameObject().GetLayer(), b->GetGameObject().GetLayer());
         facts.pairIgnored = m_Pairs != nullptr && m_Pairs->Contains(IgnoredColliderPairs::MakeKey(*a, *b));
     }
     return DecideShouldCollide(facts);

@@ -5,7 +5,6 @@
 
 #include <box2d/b2_world_callbacks.h>
 
-#include <cstdint>
 #include <set>
 #include <utility>
 
@@ -41,8 +40,7 @@ struct FilterFacts
 // The rules in order; the first that decides ends the test.
 bool DecideShouldCollide(const FilterFacts& facts);
 
-// The world's filter: layer matrix words (bit b of word a: layers a and b collide) and the
-// manager's ignored pairs.
+// The world's filter over the layer matrix of the 2D settings and the manager's ignored pairs.
 class ContactFilter2D : public b2ContactFilter
 {
 public:
@@ -50,15 +48,6 @@ public:
     void SetIgnoredPairs(const IgnoredColliderPairs* pairs) { m_Pairs = pairs; }
     bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override;
 
-    // Layers outside 0..31 never ignore each other here.
-    bool LayersCollide(int a, int b) const;
-    void IgnoreLayerCollision(int a, int b, bool ignore);
-
 private:
     const IgnoredColliderPairs* m_Pairs;
-    uint32_t m_LayerMatrix[32] = {
-        0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
-        0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
-        0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
-        0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
 };

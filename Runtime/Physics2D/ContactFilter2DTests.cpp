@@ -28,20 +28,6 @@ TEST(ShouldCollide, RulesDecideInOrder)
         EXPECT_EQ(c.collide, DecideShouldCollide(c.facts)) << c.name;
 }
 
-TEST(ShouldCollide, LayerMatrixIsSymmetricAndRefusesOutsideLayers)
-{
-    ContactFilter2D filter;
-    EXPECT_TRUE(filter.LayersCollide(3, 9));
-    filter.IgnoreLayerCollision(3, 9, true);
-    EXPECT_FALSE(filter.LayersCollide(3, 9));
-    EXPECT_FALSE(filter.LayersCollide(9, 3));
-    EXPECT_TRUE(filter.LayersCollide(3, 8));
-    filter.IgnoreLayerCollision(9, 3, false);
-    EXPECT_TRUE(filter.LayersCollide(3, 9));
-    filter.IgnoreLayerCollision(-1, 40, true);
-    EXPECT_TRUE(filter.LayersCollide(-1, 40));
-}
-
 namespace
 {
 b2Fixture& FirstFixture(const Collider2D& collider)

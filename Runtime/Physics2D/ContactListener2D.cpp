@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Profiler/Profiler.h"
 
@@ -35,6 +36,12 @@ b2Vec2 VelocityAt(const b2Body* body, const b2Vec2& point)
     const float w = body->GetAngularVelocity();
     return body->GetLinearVelocity() + b2Vec2(-w * r.y, w * r.x);
 }
+}
+
+ContactListener2D::ContactListener2D()
+{
+    m_Table.set_empty_key(Key(0, 0));
+    m_Table.set_deleted_key(Key(0, -1));
 }
 
 ContactListener2D::Key ContactListener2D::MakeKey(const Collider2D& a, const Collider2D& b)
@@ -149,15 +156,15 @@ void ContactListener2D::ReportContacts()
             m_Reports.back().state = kContactEnter;
             m_Reports.push_back(record);
             m_Reports.back().state = kContactExit;
-            it = m_Table.erase(it);
-            continue;
+            m_Table.erase(it);
+            break;
         case kContactExit:
             m_Reports.push_back(record);
-            it = m_Table.erase(it);
-            continue;
+            m_Table.erase(it);
+            break;
         case kContactNone:
-            it = m_Table.erase(it);
-            continue;
+            m_Table.erase(it);
+            break;
         case kContactEnter:
             record.reported = true;
             m_Reports.push_back(record);
@@ -181,13 +188,15 @@ void ContactListener2D::ReportContacts()
         if (m_Reports[i].state == kContactNone || m_Reports[i].state == kContactRecreating)
             continue;
         Contact2D report = m_Reports[i];
-        Deliver(report);
+        Deliver(report, i);
     }
     m_Reports.clear();
 }
 
-void ContactListener2D::Deliver(Contact2D& report)
+void ContactListener2D::Deliver(Contact2D& report, size_t index)
 {
+    const Physics2DSettings* settings = GetPhysics2DSettings();
+    const bool changeStops = settings != nullptr && settings->GetChangeStopsCallbacks();
     const bool trigger = report.isTrigger;
     ProfilerAutoSample sample(trigger ? &gTriggersMarker : &gCollisionsMarker);
     const MessageIdentifier* message;
@@ -215,6 +224,10 @@ void ContactListener2D::Deliver(Contact2D& report)
             data.SetPointer(&report, kCollision2DParameter);
         }
         receivers[i]->SendMessageAny(*message, data);
+        // An earlier receiver disabled, rebuilt or destroyed a collider or rigid body of the pair.
+        const Contact2DState now = m_Reports[index].state;
+        if (changeStops && (now == kContactNone || now == kContactRecreating))
+            return;
     }
 }
 
@@ -241,15 +254,17 @@ void ContactListener2D::SetColliderContactsState(const Collider2D& collider, Con
 void ContactListener2D::RemoveColliderContacts(const Collider2D& collider)
 {
     const int id = collider.GetInstanceID();
-    for (auto it = m_Table.begin(); it != m_Table.end();)
-        it = (it->first.first == id || it->first.second == id) ? m_Table.erase(it) : std::next(it);
+    for (auto it = m_Table.begin(); it != m_Table.end(); ++it)
+        if (it->first.first == id || it->first.second == id)
+            m_Table.erase(it);
     CancelPending(&collider, nullptr);
 }
 
 void ContactListener2D::RemoveRigidbodyContacts(const Rigidbody2D& body)
 {
-    for (auto it = m_Table.begin(); it != m_Table.end();)
-        it = (it->second.rigidbodyA == &body || it->second.rigidbodyB == &body) ? m_Table.erase(it) : std::next(it);
+    for (auto it = m_Table.begin(); it != m_Table.end(); ++it)
+        if (it->second.rigidbodyA == &body || it->second.rigidbodyB == &body)
+            m_Table.erase(it);
     CancelPending(nullptr, &body);
 }
 

@@ -3,12 +3,14 @@
 // Box2D's contact notifications turned into one record per collider pair, reported to scripts
 // after each fixed step as collision and trigger enter, stay and exit messages.
 
+#include "Runtime/Containers/DenseHashMap.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Physics2D/Box2DAdapter.h"
 
 #include <box2d/b2_world_callbacks.h>
 
-#include <map>
+#include <cstdint>
+
 #include <utility>
 #include <vector>
 
@@ -48,6 +50,21 @@ class ContactListener2D : public b2ContactListener
 {
 public:
     typedef std::pair<int, int> Key;    // instance IDs, lower first
+    // The first four mixing steps of Jenkins' 32-bit integer hash over the first ID, the second
+    // mixed in at the second step.
+    struct KeyHash
+    {
+        uint32_t operator()(const Key& key) const
+        {
+            uint32_t h = uint32_t(key.first) * 0x1001u + 0x7ED55D16u;
+            h = h ^ 0xC761C23Cu ^ (h >> 19) ^ uint32_t(key.second);
+            h = h + (h << 5) + 0x165667B1u;
+            h = (h + 0xD3A2646Cu) ^ (h << 9);
+            return h;
+        }
+    };
+
+    ContactListener2D();                // empty key (0, 0), deleted key (0, -1): no object has ID 0
 
     void BeginContact(b2Contact* contact) override;
     void EndContact(b2Contact* contact) override;
@@ -66,10 +83,10 @@ public:
 
 private:
     static Key MakeKey(const Collider2D& a, const Collider2D& b);
-    void Deliver(Contact2D& report);
+    void Deliver(Contact2D& report, size_t index);    // index: the report's entry, cancelled meanwhile or not
     void CancelPending(const Collider2D* collider, const Rigidbody2D* body);
 
-    std::map<Key, Contact2D> m_Table;
+    DenseHashMap<Key, Contact2D, KeyHash> m_Table;
     std::vector<Contact2D> m_Reports;
     Box2DAdapter::DisabledContacts m_Disabled;
 };

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Physics2D/Box2DAdapter.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
@@ -89,7 +90,7 @@ void EdgeCollider2D::CreateShapes(const Rigidbody2D* ignore)
     std::vector<const b2Shape*> shapes(edges.size());
     for (size_t i = 0; i < edges.size(); ++i)
     {
-        Box2DAdapter::SetEdge(edges[i], kept[i], kept[i + 1], Box2DAdapter::kDefaultPolygonRadius);
+        Box2DAdapter::SetEdge(edges[i], kept[i], kept[i + 1], GetPhysics2DPolygonRadius());
         shapes[i] = &edges[i];
     }
     CreateFixtures(matrix, *body, shapes.data(), int(shapes.size()));

@@ -7,6 +7,7 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Collision2DScripting.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Profiler/Profiler.h"
 
@@ -124,7 +125,9 @@ void Physics2DManager::FixedUpdate(float stepLength)
     ProfilerAutoSample sample(&gFixedUpdateMarker);
     {
         ProfilerAutoSample simulate(&gSimulateMarker);
-        world->Step(stepLength, kVelocityIterations, kPositionIterations);
+        const Physics2DSettings* settings = GetPhysics2DSettings();
+        world->Step(stepLength, settings != nullptr ? settings->GetVelocityIterations() : kVelocityIterations,
+                    settings != nullptr ? settings->GetPositionIterations() : kPositionIterations);
     }
     UpdateTransforms();
     ProfilerAutoSample callbacks(&gCallbacksMarker);
@@ -190,6 +193,26 @@ void Physics2DManager::IgnoreCollision(Collider2D* a, Collider2D* b, bool ignore
                     fixture->Refilter();
             body->SetAwake(true);
         }
+    }
+}
+
+void Physics2DManager::IgnoreLayerCollision(int a, int b, bool ignore)
+{
+    Physics2DSettings* settings = GetPhysics2DSettings();
+    b2World* world = GetPhysics2DWorld();
+    if (settings == nullptr || world == nullptr)
+        return;
+    settings->IgnoreLayerCollision(a, b, ignore);
+    for (b2Body* body = world->GetBodyList(); body != nullptr; body = body->GetNext())
+    {
+        const Rigidbody2D* rigidbody = Box2DAdapter::GetRigidbody(*body);
+        if (body->GetType() == b2_staticBody || rigidbody == nullptr || rigidbody->GetGameObjectPtr() == nullptr)
+            continue;
+        const int layer = rigidbody->GetGameObject().GetLayer();
+        if (layer != a && layer != b)
+            continue;
+        for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+            fixture->Refilter();
     }
 }
 

@@ -42,6 +42,8 @@ public:
     void IgnoreCollision(Collider2D* a, Collider2D* b, bool ignore);
     bool GetIgnoreCollision(const Collider2D* a, const Collider2D* b) const;
     void RemoveIgnoredPairs(const Collider2D& collider);
+    // The settings' matrix changes, then the non-static bodies on either layer filter again.
+    void IgnoreLayerCollision(int a, int b, bool ignore);
 
     void GetProfilerStatistics(uint32_t words[kStatisticsWords]) override;
     ScriptingObjectPtr ConvertCollisionToScripting(const void* collision) override;

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Physics2D/Box2DAdapter.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PathDecomposition.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
@@ -60,7 +61,7 @@ void PolygonCollider2D::CreateShapes(const Rigidbody2D* ignore)
     DecomposedPaths pieces;
     {
         ProfilerAutoSample decomposition(&gDecompositionMarker, GetInstanceID());
-        pieces = DecomposePaths(m_Points, GetOffset(), matrix, Box2DAdapter::kDefaultPolygonRadius);
+        pieces = DecomposePaths(m_Points, GetOffset(), matrix, GetPhysics2DPolygonRadius());
     }
     if (pieces.shapes.empty())
     {

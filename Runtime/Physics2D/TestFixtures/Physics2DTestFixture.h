@@ -11,6 +11,7 @@
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/CircleCollider2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Profiler/TestFixtures/ProfilerFixture.h"
@@ -33,6 +34,7 @@ protected:
         Tolva::GameObject::RegisterClassA();
         Transform::RegisterClassA();
         PhysicsMaterial2D::RegisterClassA();
+        Physics2DSettings::RegisterClassA();
         Rigidbody2D::RegisterClassA();
         BoxCollider2D::RegisterClassA();
         CircleCollider2D::RegisterClassA();
