@@ -9,7 +9,7 @@
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
-#include "Runtime/Utilities/InitCleanupRegistry.h"
+#include "Runtime/Physics2D/TestFixtures/Physics2DClasses.h"
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -30,20 +30,9 @@ Vector3f BoxPosition(int i)
 void InitializeEngineOnce()
 {
     static bool done = false;
-    if (done)
-        return;
+    if (!done)
+        InitializePhysics2DClasses();
     done = true;
-    ExecuteInitializations();
-    Tolva::GameObject::RegisterClassA();
-    Transform::RegisterClassA();
-    Rigidbody2D::RegisterClassA();
-    BoxCollider2D::RegisterClassA();
-    Object::InitializeAllClasses();
-    if (!Tolva::GameObject::HasMessageHandler())
-        Tolva::GameObject::InitializeMessageIdentifiers();
-    Collider2D::InitializeClass();
-    Rigidbody2D::InitializeClass();
-    Tolva::GameObject::InitializeMessageHandlers();
 }
 
 template<class T>

@@ -80,19 +80,27 @@ void ContactListener2D::BeginContact(b2Contact* contact)
     record.state = continuing ? kContactStay : kContactEnter;
 }
 
+Contact2D* ContactListener2D::FindRecord(const b2Contact& contact, const Collider2D*& a, const Collider2D*& b) const
+{
+    a = Box2DAdapter::GetCollider(*contact.GetFixtureA());
+    b = Box2DAdapter::GetCollider(*contact.GetFixtureB());
+    if (a == nullptr || b == nullptr)
+        return nullptr;
+    const auto found = m_Table.find(MakeKey(*a, *b));
+    return found != m_Table.end() ? &found->second : nullptr;
+}
+
 void ContactListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
 {
     ProfilerAutoSample sample(&gPreSolveMarker);
-    const Collider2D* a = Box2DAdapter::GetCollider(*contact->GetFixtureA());
-    const Collider2D* b = Box2DAdapter::GetCollider(*contact->GetFixtureB());
-    if (a == nullptr || b == nullptr)
-        return;
-    const auto found = m_Table.find(MakeKey(*a, *b));
-    if (found == m_Table.end())
+    const Collider2D* a;
+    const Collider2D* b;
+    Contact2D* found = FindRecord(*contact, a, b);
+    if (found == nullptr)
         return;
     if (m_Disabled.Contains(contact))
         contact->SetEnabled(false);
-    Contact2D& record = found->second;
+    Contact2D& record = *found;
     record.enabled = contact->IsEnabled();
     if (record.state != kContactEnter && record.state != kContactStay && record.state != kContactRecreating)
         return;
@@ -122,14 +130,12 @@ void ContactListener2D::EndContact(b2Contact* contact)
     ProfilerAutoSample sample(&gEndMarker);
     m_Disabled.Forget(contact);
     contact->SetEnabled(true);
-    const Collider2D* a = Box2DAdapter::GetCollider(*contact->GetFixtureA());
-    const Collider2D* b = Box2DAdapter::GetCollider(*contact->GetFixtureB());
-    if (a == nullptr || b == nullptr)
+    const Collider2D* a;
+    const Collider2D* b;
+    Contact2D* found = FindRecord(*contact, a, b);
+    if (found == nullptr)
         return;
-    const auto found = m_Table.find(MakeKey(*a, *b));
-    if (found == m_Table.end())
-        return;
-    Contact2D& record = found->second;
+    Contact2D& record = *found;
     if (--record.beginCount > 0)
         return;
     record.beginCount = 0;

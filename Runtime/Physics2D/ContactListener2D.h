@@ -83,6 +83,8 @@ public:
 
 private:
     static Key MakeKey(const Collider2D& a, const Collider2D& b);
+    // The record of the contact's colliders (a, b: its fixtures'), null without one.
+    Contact2D* FindRecord(const b2Contact& contact, const Collider2D*& a, const Collider2D*& b) const;
     void Deliver(Contact2D& report, size_t index);    // index: the report's entry, cancelled meanwhile or not
     void CancelPending(const Collider2D* collider, const Rigidbody2D* body);
 

@@ -14,6 +14,7 @@
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Physics2D/TestFixtures/Physics2DClasses.h"
 #include "Runtime/Profiler/TestFixtures/ProfilerFixture.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
@@ -30,20 +31,7 @@ class Physics2DTest : public ProfilerFixture
 protected:
     static void SetUpTestSuite()
     {
-        ExecuteInitializations();
-        Tolva::GameObject::RegisterClassA();
-        Transform::RegisterClassA();
-        PhysicsMaterial2D::RegisterClassA();
-        Physics2DSettings::RegisterClassA();
-        Rigidbody2D::RegisterClassA();
-        BoxCollider2D::RegisterClassA();
-        CircleCollider2D::RegisterClassA();
-        Object::InitializeAllClasses();
-        if (!Tolva::GameObject::HasMessageHandler())
-            Tolva::GameObject::InitializeMessageIdentifiers();
-        Collider2D::InitializeClass();
-        Rigidbody2D::InitializeClass();
-        Tolva::GameObject::InitializeMessageHandlers();
+        InitializePhysics2DClasses();
     }
     void SetUp() override
     {
