@@ -7,10 +7,13 @@ public class CrateReport : MonoBehaviour
     int steps;
     int lastStay;
     bool stayed;
+    int enters;
 
     void FixedUpdate()
     {
         ++steps;
+        if (steps == 40)
+            Debug.Log("Crate enters so far " + enters);
         if (steps == 150)
         {
             Rigidbody2D body = GetComponent<Rigidbody2D>();
@@ -23,6 +26,7 @@ public class CrateReport : MonoBehaviour
 
     void OnCollisionEnter2D(Collision2D collision)
     {
+        ++enters;
         Debug.Log("Crate enter " + collision.collider.name + " normal " + collision.contacts[0].normal + " step " + steps +
                   " contacts " + collision.contacts.Length + " rigidbody " + (collision.rigidbody == null) + " enabled " +
                   collision.enabled);
