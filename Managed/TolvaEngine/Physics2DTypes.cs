@@ -9,6 +9,8 @@ namespace TolvaEngine
         public Vector2 velocity { get { Vector2 v; INTERNAL_get_velocity(out v); return v; } set { INTERNAL_set_velocity(ref value); } }
         // Whether the body sleeps (rests and is not simulated until something wakes it).
         public extern bool isSleeping { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        // Whether the mass comes from the colliders' densities.
+        public extern bool useAutoMass { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
 
         [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_velocity(out Vector2 value);
         [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_set_velocity(ref Vector2 value);
@@ -19,6 +21,8 @@ namespace TolvaEngine
     {
         // A trigger reports what enters and leaves it and stops nothing.
         public extern bool isTrigger { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        // Taken only on a rigid body with automatic mass.
+        public extern float density { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public Vector2 offset { get { Vector2 v; INTERNAL_get_offset(out v); return v; } set { INTERNAL_set_offset(ref value); } }
         // The rigid body the collider moves with; null on the ground.
         public extern Rigidbody2D attachedRigidbody { [MethodImpl(MethodImplOptions.InternalCall)] get; }

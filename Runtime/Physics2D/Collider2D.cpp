@@ -12,6 +12,7 @@
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
@@ -133,6 +134,23 @@ void Collider2D::AddToManager()
 void Collider2D::RemoveFromManager()
 {
     DestroyShapes(false);
+}
+
+void Collider2D::SetDensity(float density)
+{
+    b2Body* body = GetBody();
+    const Rigidbody2D* rigidbody = body != nullptr && body->GetType() != b2_staticBody ? Box2DAdapter::GetRigidbody(*body) : nullptr;
+    if (rigidbody == nullptr || !rigidbody->GetUseAutoMass())
+    {
+        DebugStringToFile("Density cannot be set on the collider unless it is attached to a rigid-body that is using auto-mass.", 0,
+                          __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
+        return;
+    }
+    m_Density = std::isfinite(density) ? std::fmin(std::fmax(density, 0.0f), kMaxDensity) : m_Density;
+    for (b2Fixture* fixture : m_Shapes)
+        fixture->SetDensity(m_Density);
+    rigidbody->ApplyMass();
+    body->SetAwake(true);
 }
 
 void Collider2D::SetIsTrigger(bool trigger)

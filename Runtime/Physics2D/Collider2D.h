@@ -40,6 +40,10 @@ class Collider2D : public Tolva::Behaviour
     const Vector2f& GetOffset() const               { return m_Offset; }
     void  SetOffset(const Vector2f& offset);        // rebuilds on a change above 1e-5
     float GetDensity() const                        { return m_Density; }
+    // Only on fixtures of a non-static body whose rigid body uses automatic mass: clamped into
+    // [0, 1000000], given to every fixture, the mass reset and the body woken; else refused
+    // with a warning and nothing stored.
+    void  SetDensity(float density);
     PPtr<PhysicsMaterial2D> GetMaterial() const     { return m_Material; }
     // Copies the new material's friction and bounciness into the fixtures; no rebuild.
     void  SetMaterial(PPtr<PhysicsMaterial2D> material);

@@ -193,3 +193,31 @@ TEST_F(Physics2DTest, BodyMassIsTheStoredMass)
     Add<BoxCollider2D>(object).SetSize(Vector2f(3.0f, 2.0f));
     EXPECT_FLOAT_EQ(1.0f, body.GetBody()->GetMass());
 }
+
+// Density is taken only on an automatic-mass body: a 2 x 1 box of density 3 weighs 6; 2000000 is
+// stored as 1000000. Without a body, or on a body of fixed mass, it is refused with the warning.
+TEST_F(Physics2DTest, DensityNeedsAnAutomaticMassBody)
+{
+    const char* kWarning = "Density cannot be set on the collider unless it is attached to a rigid-body that is using auto-mass.";
+    Tolva::GameObject& fixed = NewGameObject("Fixed");
+    BoxCollider2D& ground = Add<BoxCollider2D>(fixed);
+    ground.SetDensity(5.0f);
+    EXPECT_FLOAT_EQ(1.0f, ground.GetDensity());
+    EXPECT_EQ(1, CountLog(kWarning));
+
+    Tolva::GameObject& moving = NewGameObject("Moving");
+    Rigidbody2D& body = Add<Rigidbody2D>(moving);
+    BoxCollider2D& box = Add<BoxCollider2D>(moving);
+    box.SetSize(Vector2f(2.0f, 1.0f));
+    box.SetDensity(3.0f);
+    EXPECT_FLOAT_EQ(1.0f, box.GetDensity()) << "the body's mass is fixed";
+    EXPECT_EQ(2, CountLog(kWarning));
+
+    body.SetUseAutoMass(true);
+    box.SetDensity(3.0f);
+    EXPECT_FLOAT_EQ(3.0f, box.GetDensity());
+    EXPECT_NEAR(6.0f, body.GetBody()->GetMass(), 1e-4f);
+    box.SetDensity(2000000.0f);
+    EXPECT_FLOAT_EQ(1000000.0f, box.GetDensity());
+    EXPECT_EQ(2, CountLog(kWarning));
+}

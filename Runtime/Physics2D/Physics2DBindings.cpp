@@ -16,9 +16,13 @@ namespace
 SELF_VALUE_GETTER(Rigidbody2D, INTERNAL_get_velocity, GetVelocity)
 SELF_VALUE_SETTER(Rigidbody2D, INTERNAL_set_velocity, SetVelocity)
 SELF_GETTER(Rigidbody2D, get_isSleeping, IsSleeping)
+SELF_GETTER(Rigidbody2D, get_useAutoMass, GetUseAutoMass)
+SELF_SETTER(Rigidbody2D, set_useAutoMass, SetUseAutoMass)
 
 SELF_GETTER(Collider2D, get_isTrigger, GetIsTrigger)
 SELF_SETTER(Collider2D, set_isTrigger, SetIsTrigger)
+SELF_GETTER(Collider2D, get_density, GetDensity)
+SELF_SETTER(Collider2D, set_density, SetDensity)
 SELF_VALUE_GETTER(Collider2D, INTERNAL_get_offset, GetOffset)
 SELF_VALUE_SETTER(Collider2D, INTERNAL_set_offset, SetOffset)
 SELF_GETTER(Collider2D, get_shapeCount, GetShapeCount)
@@ -60,6 +64,10 @@ const ScriptingInternalCallRegistrar kPhysics2DCalls[] = {
     {"TolvaEngine.Rigidbody2D::INTERNAL_get_velocity", SCRIPTING_ICALL(Rigidbody2D_INTERNAL_get_velocity)},
     {"TolvaEngine.Rigidbody2D::INTERNAL_set_velocity", SCRIPTING_ICALL(Rigidbody2D_INTERNAL_set_velocity)},
     {"TolvaEngine.Rigidbody2D::get_isSleeping", SCRIPTING_ICALL(Rigidbody2D_get_isSleeping)},
+    {"TolvaEngine.Rigidbody2D::get_useAutoMass", SCRIPTING_ICALL(Rigidbody2D_get_useAutoMass)},
+    {"TolvaEngine.Rigidbody2D::set_useAutoMass", SCRIPTING_ICALL(Rigidbody2D_set_useAutoMass)},
+    {"TolvaEngine.Collider2D::get_density", SCRIPTING_ICALL(Collider2D_get_density)},
+    {"TolvaEngine.Collider2D::set_density", SCRIPTING_ICALL(Collider2D_set_density)},
     {"TolvaEngine.Collider2D::get_isTrigger", SCRIPTING_ICALL(Collider2D_get_isTrigger)},
     {"TolvaEngine.Collider2D::set_isTrigger", SCRIPTING_ICALL(Collider2D_set_isTrigger)},
     {"TolvaEngine.Collider2D::INTERNAL_get_offset", SCRIPTING_ICALL(Collider2D_INTERNAL_get_offset)},

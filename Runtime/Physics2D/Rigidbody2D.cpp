@@ -117,6 +117,15 @@ void Rigidbody2D::SetVelocity(const Vector2f& velocity)
         m_Body->SetLinearVelocity(b2Vec2(velocity.x, velocity.y));
 }
 
+void Rigidbody2D::SetUseAutoMass(bool automatic)
+{
+    if (automatic == m_UseAutoMass)
+        return;
+    m_UseAutoMass = automatic;
+    RebuildColliders(nullptr);
+    ApplyMass();
+}
+
 void Rigidbody2D::SetAwake(bool awake)
 {
     if (m_Body != nullptr)

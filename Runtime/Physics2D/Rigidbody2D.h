@@ -25,6 +25,8 @@ class Rigidbody2D : public Tolva::Component
 
     b2Body* GetBody() const                         { return m_Body; }
     bool  GetUseAutoMass() const                    { return m_UseAutoMass; }
+    // The colliders rebuild with their own densities (automatic mass) or density 1.
+    void  SetUseAutoMass(bool automatic);
     bool  IsSleeping() const;                       // the body exists and is not awake
     Vector2f GetVelocity() const;                   // zero without a body
     void  SetVelocity(const Vector2f& velocity);    // wakes the body; nothing without one

@@ -10,6 +10,12 @@ public class BallReport : MonoBehaviour
     {
         Debug.Log("Corner paths " + corner.pathCount + " points " + corner.GetTotalPointCount() + " pieces at least two " +
                   (corner.shapeCount >= 2) + " error " + corner.errorState);
+        CircleCollider2D ball = GetComponent<CircleCollider2D>();
+        ball.density = 4;
+        Debug.Log("Ball density on a fixed mass " + ball.density);
+        GetComponent<Rigidbody2D>().useAutoMass = true;
+        ball.density = 4;
+        Debug.Log("Ball density with automatic mass " + ball.density);
     }
 
     void FixedUpdate()
