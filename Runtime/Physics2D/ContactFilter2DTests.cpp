@@ -107,3 +107,29 @@ TEST_F(Physics2DTest, IgnoringATouchingPairEndsItsContact)
     Step(30);
     EXPECT_LT(crate.QueryComponent<Transform>()->GetPosition().y, 0.0f);
 }
+
+// The world statistics of a ground box and three bodies far apart: two dynamic, one kinematic,
+// all awake and discrete, one fixture each; the ground body itself is not counted.
+TEST_F(Physics2DTest, WorldStatisticsCountBodiesAndFixtures)
+{
+    Tolva::GameObject& ground = NewGameObject("Ground");
+    Add<BoxCollider2D>(ground);
+    for (int i = 0; i < 3; ++i)
+    {
+        Tolva::GameObject& object = NewGameObject("Body", Vector3f(10.0f * float(i + 1), 0.0f, 0.0f));
+        Rigidbody2D& body = Add<Rigidbody2D>(object);
+        Add<BoxCollider2D>(object);
+        if (i == 2)
+            body.GetBody()->SetType(b2_kinematicBody);
+    }
+    uint32_t words[IPhysics2D::kStatisticsWords];
+    for (uint32_t& word : words)
+        word = 0xABCDu;
+    m_Manager->GetProfilerStatistics(words);
+    const uint32_t expected[11] = {3, 3, 0, 2, 1, 3, 0, 0, 0, 3, 0};
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ(expected[i], words[i]) << "word " << i;
+    for (int i = 19; i < 27; ++i)
+        EXPECT_EQ(0xABCDu, words[i]) << "word " << i << " is left as it was";
+    EXPECT_EQ(1u, words[27]) << "the ground box's fixture";
+}
