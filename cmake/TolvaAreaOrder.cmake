@@ -72,6 +72,8 @@ set(TOLVA_AREA_ORDER
   Runtime/Misc
   # The particle system module.
   Runtime/ParticleSystem
+  # 2D physics over Box2D.
+  Runtime/Physics2D
   Runtime/Dynamics
   # Navigation.
   Runtime/AI

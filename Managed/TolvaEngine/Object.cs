@@ -266,7 +266,6 @@ namespace TolvaEngine
         internal double m_TimeStamp;
     }
 
-    public class Collision2D {}
 }
 
 namespace TolvaEngine.Audio

@@ -9,6 +9,7 @@
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
+#include "Runtime/Physics2D/Physics2DModule.h"
 #include "PlatformDependent/Win/Displays.h"
 #include "PlatformDependent/Win/GLContextWin.h"
 #include "PlatformDependent/Win/Input/InputLayer.h"
@@ -485,6 +486,7 @@ int PlayerWinMain(int argc, const char* const* argv, int showCommand)
         ModuleManager::Get().ProvideModule("Audio", RegisterModule_Audio);
         ModuleManager::Get().ProvideModule("Physics", RegisterModule_Physics);
         ModuleManager::Get().ProvideModule("ParticleSystem", RegisterModule_ParticleSystem);
+        ModuleManager::Get().ProvideModule("Physics2D", RegisterModule_Physics2D);
     }
     if (!PlayerInitEngineNoGraphics(dataFolder, dataFolder))
         FailStartup("Failed to initialize player");

@@ -4,6 +4,7 @@
 #include "Runtime/AI/AIModule.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
+#include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -589,6 +590,7 @@ void InitializeBuilderEngine()
         ModuleManager::Get().ProvideModule("JSONSerialize", RegisterModule_JSONSerialize);
         ModuleManager::Get().ProvideModule("Audio", RegisterModule_Audio);
         ModuleManager::Get().ProvideModule("ParticleSystem", RegisterModule_ParticleSystem);
+        ModuleManager::Get().ProvideModule("Physics2D", RegisterModule_Physics2D);
     }
     RegisterBuiltinClasses();
     Object::InitializeAllClasses();

@@ -1,0 +1,101 @@
+// 1,000 unit boxes in a 25 x 40 grid above a 100 x 1 ground box, one fixed step (0.02 s, 8 and 3
+// iterations) per iteration: the 2D module's fixed update over game objects with Rigidbody2D and
+// BoxCollider2D, against b2World::Step of the same bodies and shapes made with Box2D directly.
+// Both worlds run the same number of steps, so they stay in the same state.
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Physics2D/TestFixtures/Physics2DClasses.h"
+
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <memory>
+
+namespace
+{
+const int   kColumns = 25;
+const int   kRows = 40;
+const float kStep = 0.02f;
+
+Vector3f BoxPosition(int i)
+{
+    return Vector3f(float(i % kColumns) * 1.2f - 15.0f, 1.0f + float(i / kColumns) * 1.2f, 0.0f);
+}
+
+void InitializeEngineOnce()
+{
+    static bool done = false;
+    if (!done)
+        InitializePhysics2DClasses();
+    done = true;
+}
+
+template<class T>
+T& Add(Tolva::GameObject& gameObject)
+{
+    return *static_cast<T*>(AddComponent(gameObject, T::GetClassIDStatic(), nullptr, nullptr));
+}
+
+void FixedUpdateOfTheModule(benchmark::State& state)
+{
+    InitializeEngineOnce();
+    CreatePhysics2DWorld(Vector2f(0.0f, -9.81f));
+    std::unique_ptr<Physics2DManager> manager(new Physics2DManager());
+    std::vector<Tolva::GameObject*> objects;
+    Tolva::GameObject& ground = CreateGameObject("Ground", "Transform", nullptr);
+    Add<BoxCollider2D>(ground).SetSize(Vector2f(100.0f, 1.0f));
+    objects.push_back(&ground);
+    for (int i = 0; i < kColumns * kRows; ++i)
+    {
+        Tolva::GameObject& box = CreateGameObject("Box", "Transform", nullptr);
+        box.QueryComponent<Transform>()->SetPosition(BoxPosition(i));
+        Add<Rigidbody2D>(box);
+        Add<BoxCollider2D>(box);
+        objects.push_back(&box);
+    }
+    for (auto _ : state)
+        manager->FixedUpdate(kStep);
+    for (Tolva::GameObject* object : objects)
+        DestroyObjectHighLevel(object, true);
+    manager.reset();
+    DestroyPhysics2DWorld();
+}
+
+void StepOfBox2D(benchmark::State& state)
+{
+    b2World world(b2Vec2(0.0f, -9.81f));
+    b2BodyDef groundDef;
+    b2Body* ground = world.CreateBody(&groundDef);
+    b2PolygonShape groundShape;
+    groundShape.SetAsBox(50.0f, 0.5f);
+    b2FixtureDef groundFixture;
+    groundFixture.shape = &groundShape;
+    groundFixture.friction = 0.4f;
+    ground->CreateFixture(&groundFixture);
+    b2PolygonShape boxShape;
+    boxShape.SetAsBox(0.5f, 0.5f);
+    b2FixtureDef boxFixture;
+    boxFixture.shape = &boxShape;
+    boxFixture.density = 1.0f;
+    boxFixture.friction = 0.4f;
+    for (int i = 0; i < kColumns * kRows; ++i)
+    {
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        const Vector3f p = BoxPosition(i);
+        def.position = b2Vec2(p.x, p.y);
+        def.angularDamping = 0.05f;
+        world.CreateBody(&def)->CreateFixture(&boxFixture);
+    }
+    for (auto _ : state)
+        world.Step(kStep, 8, 3);
+}
+}
+
+BENCHMARK(FixedUpdateOfTheModule)->Iterations(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StepOfBox2D)->Iterations(500)->Unit(benchmark::kMicrosecond);

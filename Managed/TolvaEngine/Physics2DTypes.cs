@@ -1,0 +1,107 @@
+using System.Runtime.CompilerServices;
+using System.Runtime.InteropServices;
+
+namespace TolvaEngine
+{
+    // A 2D rigid body: the game object moves as the 2D world simulates it.
+    public sealed class Rigidbody2D : Component
+    {
+        public Vector2 velocity { get { Vector2 v; INTERNAL_get_velocity(out v); return v; } set { INTERNAL_set_velocity(ref value); } }
+        // Whether the body sleeps (rests and is not simulated until something wakes it).
+        public extern bool isSleeping { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        // Whether the mass comes from the colliders' densities.
+        public extern bool useAutoMass { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_velocity(out Vector2 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_set_velocity(ref Vector2 value);
+    }
+
+    // The base of the 2D colliders: a game object's shape in the 2D world.
+    public class Collider2D : Behaviour
+    {
+        // A trigger reports what enters and leaves it and stops nothing.
+        public extern bool isTrigger { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        // Taken only on a rigid body with automatic mass.
+        public extern float density { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public Vector2 offset { get { Vector2 v; INTERNAL_get_offset(out v); return v; } set { INTERNAL_set_offset(ref value); } }
+        // The rigid body the collider moves with; null on the ground.
+        public extern Rigidbody2D attachedRigidbody { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        // The number of Box2D shapes the collider is made of.
+        public extern int shapeCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        // Why the last build made no or fewer shapes: 0 none, 1 invalid geometry, 2 pieces dropped.
+        public extern int errorState { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_offset(out Vector2 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_set_offset(ref Vector2 value);
+    }
+
+    // A box of size around the offset.
+    public sealed class BoxCollider2D : Collider2D
+    {
+        public Vector2 size { get { Vector2 v; INTERNAL_get_size(out v); return v; } set { INTERNAL_set_size(ref value); } }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_size(out Vector2 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_set_size(ref Vector2 value);
+    }
+
+    // A circle of radius around the offset.
+    public sealed class CircleCollider2D : Collider2D
+    {
+        public extern float radius { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+    }
+
+    // An open chain of segments that blocks from either side.
+    public sealed class EdgeCollider2D : Collider2D
+    {
+        public extern int pointCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern int edgeCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+    }
+
+    // Closed paths, concave or with holes, built of convex pieces.
+    public sealed class PolygonCollider2D : Collider2D
+    {
+        public extern int pathCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern int GetTotalPointCount();
+    }
+
+    // The friction and bounciness of the 2D colliders that use it.
+    public sealed class PhysicsMaterial2D : Object
+    {
+        public extern float friction { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern float bounciness { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+    }
+
+    // One point of a 2D contact: where, the normal towards the receiving collider, and the two colliders.
+    [StructLayout(LayoutKind.Sequential)]
+    public struct ContactPoint2D
+    {
+        internal Vector2 m_Point;
+        internal Vector2 m_Normal;
+        internal Collider2D m_Collider;
+        internal Collider2D m_OtherCollider;
+
+        public Vector2 point { get { return m_Point; } }
+        public Vector2 normal { get { return m_Normal; } }
+        public Collider2D collider { get { return m_Collider; } }
+        public Collider2D otherCollider { get { return m_OtherCollider; } }
+    }
+
+    // What a collision message tells its receiver about the other side.
+    [StructLayout(LayoutKind.Sequential)]
+    public class Collision2D
+    {
+        internal Rigidbody2D m_Rigidbody;
+        internal Collider2D m_Collider;
+        internal ContactPoint2D[] m_Contacts;
+        internal Vector2 m_RelativeVelocity;
+        internal bool m_Enabled;
+
+        public bool enabled { get { return m_Enabled; } }
+        public Rigidbody2D rigidbody { get { return m_Rigidbody; } }
+        public Collider2D collider { get { return m_Collider; } }
+        public Transform transform { get { return rigidbody != null ? rigidbody.transform : collider.transform; } }
+        public GameObject gameObject { get { return rigidbody != null ? rigidbody.gameObject : collider.gameObject; } }
+        public ContactPoint2D[] contacts { get { return m_Contacts; } }
+        public Vector2 relativeVelocity { get { return m_RelativeVelocity; } }
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+// The one place the module meets Box2D's own conventions: user data as integers, fixtures whose
+// mass is recomputed once per collider instead of once per fixture, polygon and chain shapes
+// with the module's skin radius, open chains as two-sided edges, and the contacts the module
+// keeps disabled until they end (Box2D re-enables every contact each step).
+
+#include <box2d/b2_body.h>
+#include <box2d/b2_contact.h>
+#include <box2d/b2_edge_shape.h>
+#include <box2d/b2_fixture.h>
+#include <box2d/b2_polygon_shape.h>
+
+#include <cstdint>
+#include <unordered_set>
+
+class Collider2D;
+class Rigidbody2D;
+
+namespace Box2DAdapter
+{
+// The skin radius of polygon and edge shapes the module makes.
+constexpr float kDefaultPolygonRadius = 0.01f;
+
+// Box2D gives user data through non-const accessors only.
+inline Collider2D*  GetCollider(const b2Fixture& fixture)       { return reinterpret_cast<Collider2D*>(const_cast<b2Fixture&>(fixture).GetUserData().pointer); }
+inline void         SetCollider(b2FixtureDef& def, Collider2D* c) { def.userData.pointer = reinterpret_cast<uintptr_t>(c); }
+inline Rigidbody2D* GetRigidbody(const b2Body& body)            { return reinterpret_cast<Rigidbody2D*>(const_cast<b2Body&>(body).GetUserData().pointer); }
+inline void         SetRigidbody(b2BodyDef& def, Rigidbody2D* r)  { def.userData.pointer = reinterpret_cast<uintptr_t>(r); }
+
+// A fixture of def on body that leaves the body's mass as it was; the caller resets the mass
+// once after its last fixture (b2Body::ResetMassData).
+b2Fixture* CreateFixtureDeferringMass(b2Body& body, const b2FixtureDef& def);
+// Destroys the fixture; the body's mass is reset by Box2D (it always is on destruction).
+void DestroyFixture(b2Body& body, b2Fixture* fixture);
+
+// A convex polygon of count (3..8) points that the caller has validated, with the skin radius.
+void SetPolygon(b2PolygonShape& shape, const b2Vec2* points, int count, float radius);
+// A two-sided segment from a to b with the skin radius (one fixture per segment of an open chain).
+void SetEdge(b2EdgeShape& shape, const b2Vec2& a, const b2Vec2& b, float radius);
+
+// Contacts disabled until they end: marked by the module, re-disabled in every pre-solve and
+// forgotten when Box2D ends them.
+class DisabledContacts
+{
+public:
+    void Mark(const b2Contact* contact)           { m_Contacts.insert(contact); }
+    void Forget(const b2Contact* contact)         { m_Contacts.erase(contact); }
+    bool Contains(const b2Contact* contact) const { return m_Contacts.count(contact) != 0; }
+    size_t Count() const                          { return m_Contacts.size(); }
+
+private:
+    std::unordered_set<const b2Contact*> m_Contacts;
+};
+}

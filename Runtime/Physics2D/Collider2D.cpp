@@ -1,0 +1,337 @@
+#include "Runtime/Physics2D/Collider2D.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Physics2D/Box2DAdapter.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/PhysicsMaterial2D.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Utilities/InitCleanupRegistry.h"
+
+#include <box2d/b2_body.h>
+#include <box2d/b2_fixture.h>
+
+#include <cmath>
+
+namespace
+{
+void AddCollider2DRegistration(void*)
+{
+    AddCoreClassRegistration(&Collider2D::RegisterClassCallbacks);
+}
+
+InitCleanupRegistration gCollider2DRegistration(AddCollider2DRegistration, nullptr);
+
+const float kDefaultFriction = 0.4f;
+const ProfilerInformation gShapeGenerationMarker("Physics2D.ColliderShapeGeneration", kProfilerPhysics);
+const ProfilerInformation gCleanupMarker("Physics2D.ColliderCleanup", kProfilerPhysics);
+const ProfilerInformation gTransformChangedMarker("Physics2D.ColliderTransformChanged", kProfilerPhysics);
+const ProfilerInformation gParentChangedMarker("Physics2D.ColliderTransformParentChanged", kProfilerPhysics);
+const ProfilerInformation gScaleChangedMarker("Physics2D.ColliderTransformScaleChanged", kProfilerPhysics);
+const ProfilerInformation gPoseChangedMarker("Physics2D.ColliderTransformPositionRotationChanged", kProfilerPhysics);
+const float kMaxDensity = 1000000.0f;
+
+Rigidbody2D* UsableRigidbody(const Tolva::GameObject& gameObject, const Rigidbody2D* ignore, bool needBody)
+{
+    Rigidbody2D* body = gameObject.QueryComponent<Rigidbody2D>();
+    if (body == nullptr || body == ignore || !gameObject.IsActive())
+        return nullptr;
+    return !needBody || body->GetBody() != nullptr ? body : nullptr;
+}
+
+Vector3f BodyScale(const Rigidbody2D* rigidbody)
+{
+    if (rigidbody == nullptr)
+        return Vector3f(1.0f, 1.0f, 1.0f);
+    return rigidbody->GetGameObject().QueryComponent<Transform>()->GetLocalScale();
+}
+}
+
+Rigidbody2D* FindAttachedRigidbody(Tolva::GameObject& gameObject, const Rigidbody2D* ignore)
+{
+    if (Rigidbody2D* own = UsableRigidbody(gameObject, ignore, false))
+        return own;
+    for (Transform* t = gameObject.QueryComponent<Transform>()->GetParent(); t != nullptr; t = t->GetParent())
+        if (Rigidbody2D* body = UsableRigidbody(t->GetGameObject(), ignore, false))
+            return body;
+    return nullptr;
+}
+
+Collider2D::Collider2D(MemLabelId label, ObjectCreationMode mode)
+    : Tolva::Behaviour(label, mode)
+    , m_Offset(0.0f, 0.0f)
+    , m_Density(1.0f)
+    , m_IsTrigger(false)
+    , m_UsedByEffector(false)
+    , m_ErrorState(0)
+    , m_CreationBodyScale(0.0f, 0.0f, 0.0f)
+{
+    m_CreationTransform.SetIdentity();
+}
+
+Collider2D::~Collider2D()
+{
+    DestroyShapes(false);
+}
+
+void Collider2D::InitializeClass()
+{
+    Tolva::GameObject::RegisterMessageHandler(GetClassIDStatic(), kTransformChanged, OnTransformChanged, kIntParameter);
+}
+
+void Collider2D::Reset()
+{
+    Super::Reset();
+    m_Density = 1.0f;
+    m_Material = PPtr<PhysicsMaterial2D>();
+    m_Offset = Vector2f(0.0f, 0.0f);
+    m_IsTrigger = false;
+    m_UsedByEffector = false;
+}
+
+void Collider2D::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_Density = std::fmin(std::fmax(m_Density, 0.0f), kMaxDensity);
+    if (!std::isfinite(m_Offset.x) || !std::isfinite(m_Offset.y))
+        m_Offset = Vector2f(0.0f, 0.0f);
+}
+
+void Collider2D::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    if (!IsActive())
+        return;
+    RecreateShapes((mode & 16) != 0, nullptr);
+    if (Rigidbody2D* body = GetAttachedRigidbody(false))
+        body->SetAwake(true);
+}
+
+void Collider2D::Deactivate(Tolva::DeactivateOperation operation)
+{
+    Super::Deactivate(operation);
+    DestroyShapes(false);
+    if (ContactListener2D* listener = GetContactListener2D())
+        listener->RemoveColliderContacts(*this);
+    if (Physics2DManager* manager = GetPhysics2DManagerPtr())
+        manager->RemoveIgnoredPairs(*this);
+}
+
+void Collider2D::AddToManager()
+{
+    if (m_Shapes.empty())
+        CreateShapes(nullptr);
+}
+
+void Collider2D::RemoveFromManager()
+{
+    DestroyShapes(false);
+}
+
+void Collider2D::SetDensity(float density)
+{
+    b2Body* body = GetBody();
+    const Rigidbody2D* rigidbody = body != nullptr && body->GetType() != b2_staticBody ? Box2DAdapter::GetRigidbody(*body) : nullptr;
+    if (rigidbody == nullptr || !rigidbody->GetUseAutoMass())
+    {
+        DebugStringToFile("Density cannot be set on the collider unless it is attached to a rigid-body that is using auto-mass.", 0,
+                          __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
+        return;
+    }
+    m_Density = std::isfinite(density) ? std::fmin(std::fmax(density, 0.0f), kMaxDensity) : m_Density;
+    for (b2Fixture* fixture : m_Shapes)
+        fixture->SetDensity(m_Density);
+    rigidbody->ApplyMass();
+    body->SetAwake(true);
+}
+
+void Collider2D::SetIsTrigger(bool trigger)
+{
+    if (trigger == m_IsTrigger)
+        return;
+    m_IsTrigger = trigger;
+    RecreateShapes(true, nullptr);
+}
+
+void Collider2D::SetOffset(const Vector2f& offset)
+{
+    const float dx = offset.x - m_Offset.x;
+    const float dy = offset.y - m_Offset.y;
+    if (dx * dx + dy * dy <= 1e-10f)
+        return;
+    m_Offset = offset;
+    RecreateShapes(true, nullptr);
+}
+
+b2Body* Collider2D::GetBody() const
+{
+    return m_Shapes.empty() ? nullptr : m_Shapes.front()->GetBody();
+}
+
+Rigidbody2D* Collider2D::GetAttachedRigidbody(bool search) const
+{
+    const b2Body* body = GetBody();
+    if (body != nullptr && body->GetType() != b2_staticBody)
+        return Box2DAdapter::GetRigidbody(*body);
+    if (!search || GetGameObjectPtr() == nullptr)
+        return nullptr;
+    for (const Transform* t = GetGameObject().QueryComponent<Transform>(); t != nullptr; t = t->GetParent())
+        if (Rigidbody2D* found = t->GetGameObject().QueryComponent<Rigidbody2D>())
+            return found;
+    return nullptr;
+}
+
+b2Body* Collider2D::CalculateColliderTransform(const Rigidbody2D* ignore, Matrix4x4f& matrix) const
+{
+    const Tolva::GameObject& gameObject = GetGameObject();
+    const Transform& transform = *gameObject.QueryComponent<Transform>();
+    if (Rigidbody2D* own = UsableRigidbody(gameObject, ignore, true))
+    {
+        // The body carries the position and the rotation about z; rotation out of the plane and
+        // scale stay in the vertices.
+        Matrix4x4f unrotate;
+        unrotate.SetTR(Vector3f(0.0f, 0.0f, 0.0f), Conjugate(Get2DRotation(transform.GetRotation())));
+        Matrix4x4f world = transform.GetLocalToWorldMatrix();
+        world.SetPosition(Vector3f(0.0f, 0.0f, 0.0f));
+        matrix = unrotate;
+        matrix *= world;
+        return own->GetBody();
+    }
+    for (const Transform* t = transform.GetParent(); t != nullptr; t = t->GetParent())
+    {
+        if (Rigidbody2D* parent = UsableRigidbody(t->GetGameObject(), ignore, true))
+        {
+            const Vector3f position = t->GetPosition();
+            matrix.SetTRInverse(Vector3f(position.x, position.y, 0.0f), Get2DRotation(t->GetRotation()));
+            matrix *= transform.GetLocalToWorldMatrix();
+            return parent->GetBody();
+        }
+    }
+    matrix = transform.GetLocalToWorldMatrix();
+    return GetGroundBody();
+}
+
+void Collider2D::CreateFixtures(const Matrix4x4f& matrix, b2Body& body, const b2Shape* const* shapes, int count)
+{
+    if (!IsActive() || !GetEnabled())
+        return;
+    ProfilerAutoSample sample(&gShapeGenerationMarker, GetInstanceID());
+    const Rigidbody2D* rigidbody = Box2DAdapter::GetRigidbody(body);
+    b2FixtureDef def;
+    GetFrictionAndBounciness(def.friction, def.restitution);
+    def.density = rigidbody != nullptr && rigidbody->GetUseAutoMass() ? m_Density : 1.0f;
+    def.isSensor = m_IsTrigger;
+    Box2DAdapter::SetCollider(def, this);
+    m_Shapes.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+    {
+        def.shape = shapes[i];
+        if (b2Fixture* fixture = Box2DAdapter::CreateFixtureDeferringMass(body, def))
+            m_Shapes.push_back(fixture);
+    }
+    body.ResetMassData();
+    if (rigidbody != nullptr)
+        rigidbody->ApplyMass();
+    m_CreationTransform = matrix;
+    m_CreationBodyScale = BodyScale(rigidbody);
+}
+
+void Collider2D::GetFrictionAndBounciness(float& friction, float& bounciness) const
+{
+    friction = kDefaultFriction;
+    bounciness = 0.0f;
+    const Physics2DSettings* settings = GetPhysics2DSettings();
+    const PhysicsMaterial2D* material = m_Material;
+    if (material == nullptr && settings != nullptr)
+        material = settings->GetDefaultMaterial();
+    if (material != nullptr)
+    {
+        friction = material->GetFriction();
+        bounciness = material->GetBounciness();
+    }
+}
+
+void Collider2D::SetMaterial(PPtr<PhysicsMaterial2D> material)
+{
+    if (material == m_Material)
+        return;
+    m_Material = material;
+    float friction, bounciness;
+    GetFrictionAndBounciness(friction, bounciness);
+    for (b2Fixture* fixture : m_Shapes)
+    {
+        fixture->SetFriction(friction);
+        fixture->SetRestitution(bounciness);
+    }
+}
+
+void Collider2D::DestroyShapes(bool recreating)
+{
+    if (!m_Shapes.empty())
+    {
+        ProfilerAutoSample sample(&gCleanupMarker, GetInstanceID());
+        if (ContactListener2D* listener = GetContactListener2D())
+            listener->SetColliderContactsState(*this, recreating ? kContactRecreating : kContactNone);
+        b2Body* body = m_Shapes.front()->GetBody();
+        for (b2Fixture* fixture : m_Shapes)
+            Box2DAdapter::DestroyFixture(*body, fixture);
+        if (Rigidbody2D* rigidbody = Box2DAdapter::GetRigidbody(*body))
+            rigidbody->ApplyMass();
+        m_Shapes.clear();
+    }
+    m_ErrorState = 0;
+    m_CreationTransform.SetIdentity();
+}
+
+void Collider2D::RecreateShapes(bool recreating, const Rigidbody2D* ignore)
+{
+    if (b2Body* body = GetBody())
+        body->SetAwake(true);
+    const bool live = GetEnabled() && IsActive();
+    DestroyShapes(recreating && live);
+    if (live && GetGroundBody() != nullptr)
+        CreateShapes(ignore);
+}
+
+void Collider2D::OnTransformChanged(void* receiver, int, MessageData& data)
+{
+    static_cast<Collider2D*>(static_cast<Tolva::Component*>(receiver))->TransformChanged(data.GetInt());
+}
+
+void Collider2D::TransformChanged(int mask)
+{
+    const Physics2DManager* manager = GetPhysics2DManagerPtr();
+    if (!IsAddedToManager() || manager == nullptr || !manager->GetTransformMessageEnabled())
+        return;
+    ProfilerAutoSample sample(&gTransformChangedMarker, GetInstanceID());
+    if ((mask & 0x20) != 0)
+    {
+        ProfilerAutoSample parent(&gParentChangedMarker, GetInstanceID());
+        if (GetAttachedRigidbody(false) != FindAttachedRigidbody(GetGameObject(), nullptr))
+        {
+            RecreateShapes(true, nullptr);
+            return;
+        }
+    }
+    Matrix4x4f matrix;
+    const b2Body* body = CalculateColliderTransform(nullptr, matrix);
+    const Vector3f scale = BodyScale(body != nullptr ? Box2DAdapter::GetRigidbody(*body) : nullptr);
+    const Vector3f d = scale - m_CreationBodyScale;
+    bool same = d.x * d.x + d.y * d.y + d.z * d.z <= 1e-10f;
+    for (int i = 0; i < 16 && same; ++i)
+        same = std::fabs(matrix.m_Data[i] - m_CreationTransform.m_Data[i]) <= 1e-5f;
+    if (same || (mask & (1 | 2 | 8)) == 0)
+        return;
+    ProfilerAutoSample rebuild((mask & 8) != 0 ? &gScaleChangedMarker : &gPoseChangedMarker, GetInstanceID());
+    RecreateShapes(true, nullptr);
+}
+
+TOLVA_IMPLEMENT_OBJECT_SERIALIZE(Collider2D)

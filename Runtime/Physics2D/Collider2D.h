@@ -1,0 +1,104 @@
+#pragma once
+
+// The base of the 2D colliders: the Box2D fixtures that give a game object its 2D shape, hung on
+// the Rigidbody2D of the game object or of its nearest ancestor, else on the world's ground
+// body, and rebuilt when anything that shapes them changes. The kinds supply the geometry.
+
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Serialize/TransferMetaFlags.h"
+
+#include <vector>
+
+class PhysicsMaterial2D;
+class b2Body;
+class b2Fixture;
+class b2Shape;
+class Rigidbody2D;
+struct b2FixtureDef;
+
+class Collider2D : public Tolva::Behaviour
+{
+    TOLVA_DECLARE_OBJECT_CLASS(Collider2D, Tolva::Behaviour, 53, kObjectClassAbstract)
+    TOLVA_DECLARE_OBJECT_SERIALIZE()
+
+    Collider2D(MemLabelId label, ObjectCreationMode mode);
+
+    void Reset() override;                          // density 1, offset zero, flags off
+    void CheckConsistency() override;               // density into [0, 1000000], a non-finite offset cleared
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void Deactivate(Tolva::DeactivateOperation operation) override;
+    void AddToManager() override;                   // builds the fixtures when there are none
+    void RemoveFromManager() override;              // destroys them
+
+    static void InitializeClass();                  // the transform-change handler
+
+    bool  GetIsTrigger() const                      { return m_IsTrigger; }
+    void  SetIsTrigger(bool trigger);               // rebuilds on a change
+    const Vector2f& GetOffset() const               { return m_Offset; }
+    void  SetOffset(const Vector2f& offset);        // rebuilds on a change above 1e-5
+    float GetDensity() const                        { return m_Density; }
+    // Only on fixtures of a non-static body whose rigid body uses automatic mass: clamped into
+    // [0, 1000000], given to every fixture, the mass reset and the body woken; else refused
+    // with a warning and nothing stored.
+    void  SetDensity(float density);
+    PPtr<PhysicsMaterial2D> GetMaterial() const     { return m_Material; }
+    // Copies the new material's friction and bounciness into the fixtures; no rebuild.
+    void  SetMaterial(PPtr<PhysicsMaterial2D> material);
+    int   GetErrorState() const                     { return m_ErrorState; }
+    int   GetShapeCount() const                     { return int(m_Shapes.size()); }
+    b2Body* GetBody() const;                        // of the first fixture; null without one
+    // The rigid body whose non-static body holds the fixtures; with search, else the game
+    // object's or the nearest ancestor's.
+    Rigidbody2D* GetAttachedRigidbody(bool search) const;
+
+    // The body the fixtures go on (never null while the world exists) and the collider-to-body
+    // matrix, skipping ignore.
+    b2Body* CalculateColliderTransform(const Rigidbody2D* ignore, Matrix4x4f& matrix) const;
+    void    DestroyShapes(bool recreating);
+    void    RecreateShapes(bool recreating, const Rigidbody2D* ignore);
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+        transfer.Transfer(m_Density, "m_Density", TransferMetaFlags(1));
+        transfer.Transfer(m_Material, "m_Material");
+        transfer.Transfer(m_IsTrigger, "m_IsTrigger");
+        transfer.Transfer(m_UsedByEffector, "m_UsedByEffector");
+        transfer.Align();
+        transfer.Transfer(m_Offset, "m_Offset");
+    }
+
+protected:
+    ~Collider2D() override;
+
+    // The kind's geometry and fixtures; not on ignore.
+    virtual void CreateShapes(const Rigidbody2D* ignore) = 0;
+    // The common tail of every kind: one fixture per shape, one mass reset, the creation state kept.
+    void CreateFixtures(const Matrix4x4f& matrix, b2Body& body, const b2Shape* const* shapes, int count);
+    void SetErrorState(int state)                   { m_ErrorState = state; }
+
+private:
+    static void OnTransformChanged(void* receiver, int, MessageData& data);
+    void TransformChanged(int mask);
+
+    // Friction and bounciness from the material, else the defaults 0.4 and 0.
+    void GetFrictionAndBounciness(float& friction, float& bounciness) const;
+
+    PPtr<PhysicsMaterial2D> m_Material;
+    Vector2f m_Offset;
+    float    m_Density;
+    bool     m_IsTrigger;
+    bool     m_UsedByEffector;
+    int      m_ErrorState;
+    std::vector<b2Fixture*> m_Shapes;
+    Matrix4x4f m_CreationTransform;
+    Vector3f   m_CreationBodyScale;
+};
+
+// The Rigidbody2D of the game object when it is not ignore and its game object is active, else
+// the first such of the ancestors; null without one.
+Rigidbody2D* FindAttachedRigidbody(Tolva::GameObject& gameObject, const Rigidbody2D* ignore);

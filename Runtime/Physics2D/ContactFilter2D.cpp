@@ -1,0 +1,49 @@
+#include "Runtime/Physics2D/ContactFilter2D.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Physics2D/Box2DAdapter.h"
+#include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
+
+#include <box2d/b2_fixture.h>
+
+IgnoredColliderPairs::Key IgnoredColliderPairs::MakeKey(const Collider2D& a, const Collider2D& b)
+{
+    const int i = a.GetInstanceID();
+    const int j = b.GetInstanceID();
+    return i < j ? Key(i, j) : Key(j, i);
+}
+
+void IgnoredColliderPairs::EraseAllOf(int instanceID)
+{
+    for (auto it = m_Pairs.begin(); it != m_Pairs.end();)
+        it = (it->first == instanceID || it->second == instanceID) ? m_Pairs.erase(it) : std::next(it);
+}
+
+bool DecideShouldCollide(const FilterFacts& facts)
+{
+    if (!facts.anyDynamic && !facts.anySensor)
+        return false;
+    if (!facts.bothEnabled)
+        return false;
+    if (!facts.layersCollide)
+        return false;
+    return !facts.pairIgnored;
+}
+
+bool ContactFilter2D::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB)
+{
+    FilterFacts facts;
+    facts.anyDynamic = fixtureA->GetBody()->GetType() == b2_dynamicBody || fixtureB->GetBody()->GetType() == b2_dynamicBody;
+    facts.anySensor = fixtureA->IsSensor() || fixtureB->IsSensor();
+    const Collider2D* a = Box2DAdapter::GetCollider(*fixtureA);
+    const Collider2D* b = Box2DAdapter::GetCollider(*fixtureB);
+    facts.bothEnabled = a != nullptr && b != nullptr && a->GetEnabled() && b->GetEnabled();
+    if (facts.bothEnabled)
+    {
+        const Physics2DSettings* settings = GetPhysics2DSettings();
+        facts.layersCollide = settings == nullptr || settings->GetLayersCollide(a->GetGameObject().GetLayer(), b->GetGameObject().GetLayer());
+        facts.pairIgnored = m_Pairs != nullptr && m_Pairs->Contains(IgnoredColliderPairs::MakeKey(*a, *b));
+    }
+    return DecideShouldCollide(facts);
+}

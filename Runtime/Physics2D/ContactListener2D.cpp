@@ -1,0 +1,284 @@
+#include "Runtime/Physics2D/ContactListener2D.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Profiler/Profiler.h"
+
+#include <box2d/b2_collision.h>
+#include <box2d/b2_contact.h>
+#include <box2d/b2_fixture.h>
+
+namespace
+{
+const ProfilerInformation gBeginMarker("Physics2D.ContactBeginAcquire", kProfilerPhysics);
+const ProfilerInformation gEndMarker("Physics2D.ContactEndAcquire", kProfilerPhysics);
+const ProfilerInformation gPreSolveMarker("Physics2D.ContactPreSolveAcquire", kProfilerPhysics);
+const ProfilerInformation gReportingMarker("Physics2D.ContactReporting", kProfilerPhysics);
+const ProfilerInformation gTriggersMarker("Physics2D.ContactReportTriggers", kProfilerPhysics);
+const ProfilerInformation gCollisionsMarker("Physics2D.ContactReportCollisions", kProfilerPhysics);
+
+b2Body* BodyOf(const Rigidbody2D* rigidbody)
+{
+    b2Body* body = rigidbody != nullptr ? rigidbody->GetBody() : nullptr;
+    return body != nullptr ? body : GetGroundBody();
+}
+
+b2Vec2 VelocityAt(const b2Body* body, const b2Vec2& point)
+{
+    if (body == nullptr)
+        return b2Vec2(0.0f, 0.0f);
+    const b2Vec2 r = point - body->GetWorldCenter();
+    const float w = body->GetAngularVelocity();
+    return body->GetLinearVelocity() + b2Vec2(-w * r.y, w * r.x);
+}
+}
+
+ContactListener2D::ContactListener2D()
+{
+    m_Table.set_empty_key(Key(0, 0));
+    m_Table.set_deleted_key(Key(0, -1));
+}
+
+ContactListener2D::Key ContactListener2D::MakeKey(const Collider2D& a, const Collider2D& b)
+{
+    const int i = a.GetInstanceID();
+    const int j = b.GetInstanceID();
+    return i <= j ? Key(i, j) : Key(j, i);
+}
+
+void ContactListener2D::BeginContact(b2Contact* contact)
+{
+    ProfilerAutoSample sample(&gBeginMarker);
+    Collider2D* a = Box2DAdapter::GetCollider(*contact->GetFixtureA());
+    Collider2D* b = Box2DAdapter::GetCollider(*contact->GetFixtureB());
+    if (a == nullptr || b == nullptr)
+        return;
+    Contact2D& record = m_Table[MakeKey(*a, *b)];
+    record.enabled = contact->IsEnabled();
+    if (record.state == kContactEnter || record.state == kContactStay)
+    {
+        ++record.beginCount;
+        return;
+    }
+    const bool continuing = record.state == kContactRecreating;
+    record.rigidbodyA = a->GetAttachedRigidbody(false);
+    record.rigidbodyB = b->GetAttachedRigidbody(false);
+    record.colliderA = a;
+    record.colliderB = b;
+    record.beginCount = 1;
+    record.flipped = false;
+    record.isTrigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
+    record.pointCount = 0;
+    record.relativeVelocity = Vector2f(0.0f, 0.0f);
+    if (!continuing)
+        record.reported = false;
+    record.state = continuing ? kContactStay : kContactEnter;
+}
+
+Contact2D* ContactListener2D::FindRecord(const b2Contact& contact, const Collider2D*& a, const Collider2D*& b) const
+{
+    a = Box2DAdapter::GetCollider(*contact.GetFixtureA());
+    b = Box2DAdapter::GetCollider(*contact.GetFixtureB());
+    if (a == nullptr || b == nullptr)
+        return nullptr;
+    const auto found = m_Table.find(MakeKey(*a, *b));
+    return found != m_Table.end() ? &found->second : nullptr;
+}
+
+void ContactListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
+{
+    ProfilerAutoSample sample(&gPreSolveMarker);
+    const Collider2D* a;
+    const Collider2D* b;
+    Contact2D* found = FindRecord(*contact, a, b);
+    if (found == nullptr)
+        return;
+    if (m_Disabled.Contains(contact))
+        contact->SetEnabled(false);
+    Contact2D& record = *found;
+    record.enabled = contact->IsEnabled();
+    if (record.state != kContactEnter && record.state != kContactStay && record.state != kContactRecreating)
+        return;
+    const b2Fixture* fixtureA = contact->GetFixtureA();
+    const b2Fixture* fixtureB = contact->GetFixtureB();
+    record.pointCount = contact->GetManifold()->pointCount;
+    b2WorldManifold manifold;
+    manifold.Initialize(contact->GetManifold(), fixtureA->GetBody()->GetTransform(), fixtureA->GetShape()->m_radius,
+                        fixtureB->GetBody()->GetTransform(), fixtureB->GetShape()->m_radius);
+    // The record's A is the contact's A only when the instance IDs say so; the normal and the
+    // points always follow the record's colliders.
+    const bool swapped = record.colliderA != a;
+    const float sign = swapped ? -1.0f : 1.0f;
+    record.normal = Vector2f(manifold.normal.x * sign, manifold.normal.y * sign);
+    for (int i = 0; i < 2; ++i)
+    {
+        record.points[i] = Vector2f(manifold.points[i].x, manifold.points[i].y);
+        record.separations[i] = manifold.separations[i];
+    }
+    const b2Vec2 p = manifold.points[0];
+    const b2Vec2 v = VelocityAt(BodyOf(record.rigidbodyB), p) - VelocityAt(BodyOf(record.rigidbodyA), p);
+    record.relativeVelocity = Vector2f(v.x, v.y);
+}
+
+void ContactListener2D::EndContact(b2Contact* contact)
+{
+    ProfilerAutoSample sample(&gEndMarker);
+    m_Disabled.Forget(contact);
+    contact->SetEnabled(true);
+    const Collider2D* a;
+    const Collider2D* b;
+    Contact2D* found = FindRecord(*contact, a, b);
+    if (found == nullptr)
+        return;
+    Contact2D& record = *found;
+    if (--record.beginCount > 0)
+        return;
+    record.beginCount = 0;
+    const bool live = a->IsActive() && b->IsActive() && a->GetEnabled() && b->GetEnabled();
+    if (!live)
+        record.state = kContactNone;
+    else if (record.state != kContactNone && record.state != kContactRecreating)
+        record.state = record.reported ? kContactExit : kContactEnterExit;
+}
+
+void ContactListener2D::ReportContacts()
+{
+    ProfilerAutoSample sample(&gReportingMarker);
+    m_Reports.clear();
+    for (auto it = m_Table.begin(); it != m_Table.end();)
+    {
+        Contact2D& record = it->second;
+        if (record.state == kContactRecreating)
+            record.state = kContactExit;
+        switch (record.state)
+        {
+        case kContactEnterExit:
+            m_Reports.push_back(record);
+            m_Reports.back().state = kContactEnter;
+            m_Reports.push_back(record);
+            m_Reports.back().state = kContactExit;
+            m_Table.erase(it);
+            break;
+        case kContactExit:
+            m_Reports.push_back(record);
+            m_Table.erase(it);
+            break;
+        case kContactNone:
+            m_Table.erase(it);
+            break;
+        case kContactEnter:
+            record.reported = true;
+            m_Reports.push_back(record);
+            record.state = kContactStay;
+            break;
+        default:
+        {
+            record.reported = true;
+            const bool awakeA = record.rigidbodyA != nullptr && !record.rigidbodyA->IsSleeping();
+            const bool awakeB = record.rigidbodyB != nullptr && !record.rigidbodyB->IsSleeping();
+            if (awakeA || awakeB)
+                m_Reports.push_back(record);
+            break;
+        }
+        }
+        ++it;
+    }
+    // Delivery may cancel later reports (a collider rebuilt or gone): walk by index.
+    for (size_t i = 0; i < m_Reports.size(); ++i)
+    {
+        if (m_Reports[i].state == kContactNone || m_Reports[i].state == kContactRecreating)
+            continue;
+        Contact2D report = m_Reports[i];
+        Deliver(report, i);
+    }
+    m_Reports.clear();
+}
+
+void ContactListener2D::Deliver(Contact2D& report, size_t index)
+{
+    const Physics2DSettings* settings = GetPhysics2DSettings();
+    const bool changeStops = settings != nullptr && settings->GetChangeStopsCallbacks();
+    const bool trigger = report.isTrigger;
+    ProfilerAutoSample sample(trigger ? &gTriggersMarker : &gCollisionsMarker);
+    const MessageIdentifier* message;
+    if (trigger)
+        message = report.state == kContactEnter ? &kTriggerEnter2D : report.state == kContactExit ? &kTriggerExit2D : &kTriggerStay2D;
+    else
+        message = report.state == kContactEnter ? &kCollisionEnter2D : report.state == kContactExit ? &kCollisionExit2D : &kCollisionStay2D;
+
+    Tolva::Component* receivers[4] = {report.rigidbodyA, report.colliderA, report.rigidbodyB, report.colliderB};
+    if (report.rigidbodyA != nullptr && report.rigidbodyA->GetGameObjectPtr() == report.colliderA->GetGameObjectPtr())
+        receivers[1] = nullptr;
+    if (report.rigidbodyB != nullptr && report.rigidbodyB->GetGameObjectPtr() == report.colliderB->GetGameObjectPtr())
+        receivers[3] = nullptr;
+    for (int i = 0; i < 4; ++i)
+    {
+        if (receivers[i] == nullptr)
+            continue;
+        const bool sideA = i < 2;
+        MessageData data;
+        if (trigger)
+            data.SetPointer(sideA ? report.colliderB : report.colliderA, Collider2D::GetClassIDStatic());
+        else
+        {
+            report.flipped = sideA;
+            data.SetPointer(&report, kCollision2DParameter);
+        }
+        receivers[i]->SendMessageAny(*message, data);
+        // An earlier receiver disabled, rebuilt or destroyed a collider or rigid body of the pair.
+        const Contact2DState now = m_Reports[index].state;
+        if (changeStops && (now == kContactNone || now == kContactRecreating))
+            return;
+    }
+}
+
+void ContactListener2D::CancelPending(const Collider2D* collider, const Rigidbody2D* body)
+{
+    for (Contact2D& report : m_Reports)
+    {
+        const bool names = collider != nullptr ? (report.colliderA == collider || report.colliderB == collider)
+                                               : (report.rigidbodyA == body || report.rigidbodyB == body);
+        if (names)
+            report.state = kContactNone;
+    }
+}
+
+void ContactListener2D::SetColliderContactsState(const Collider2D& collider, Contact2DState state)
+{
+    const int id = collider.GetInstanceID();
+    for (auto& entry : m_Table)
+        if ((entry.first.first == id || entry.first.second == id) && entry.second.state != kContactNone)
+            entry.second.state = state;
+    CancelPending(&collider, nullptr);
+}
+
+void ContactListener2D::RemoveColliderContacts(const Collider2D& collider)
+{
+    const int id = collider.GetInstanceID();
+    for (auto it = m_Table.begin(); it != m_Table.end(); ++it)
+        if (it->first.first == id || it->first.second == id)
+            m_Table.erase(it);
+    CancelPending(&collider, nullptr);
+}
+
+void ContactListener2D::RemoveRigidbodyContacts(const Rigidbody2D& body)
+{
+    for (auto it = m_Table.begin(); it != m_Table.end(); ++it)
+        if (it->second.rigidbodyA == &body || it->second.rigidbodyB == &body)
+            m_Table.erase(it);
+    CancelPending(nullptr, &body);
+}
+
+bool ContactListener2D::IsTouching(const Collider2D* a, const Collider2D* b) const
+{
+    if (a == nullptr || b == nullptr || a == b)
+        return false;
+    const auto found = m_Table.find(MakeKey(*a, *b));
+    return found != m_Table.end() && found->second.enabled &&
+           (found->second.state == kContactEnter || found->second.state == kContactStay);
+}

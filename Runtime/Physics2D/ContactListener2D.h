@@ -1,0 +1,94 @@
+#pragma once
+
+// Box2D's contact notifications turned into one record per collider pair, reported to scripts
+// after each fixed step as collision and trigger enter, stay and exit messages.
+
+#include "Runtime/Containers/DenseHashMap.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Physics2D/Box2DAdapter.h"
+
+#include <box2d/b2_world_callbacks.h>
+
+#include <cstdint>
+
+#include <utility>
+#include <vector>
+
+class Collider2D;
+class Rigidbody2D;
+
+enum Contact2DState
+{
+    kContactNone = 0,           // nothing to report; dropped at the next report
+    kContactEnter = 1,          // began since the last report
+    kContactExit = 2,           // ended after its enter was delivered
+    kContactEnterExit = 3,      // began and ended before any report
+    kContactStay = 4,           // delivered and still touching
+    kContactRecreating = 5,     // a collider is being rebuilt: a new begin continues as a stay
+};
+
+struct Contact2D
+{
+    Rigidbody2D* rigidbodyA = nullptr;
+    Rigidbody2D* rigidbodyB = nullptr;
+    Collider2D*  colliderA = nullptr;
+    Collider2D*  colliderB = nullptr;
+    int          pointCount = 0;
+    int          beginCount = 0;
+    Vector2f     normal = Vector2f(0.0f, 0.0f);        // from collider A to collider B
+    Vector2f     points[2] = {Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f)};
+    float        separations[2] = {0.0f, 0.0f};
+    Vector2f     relativeVelocity = Vector2f(0.0f, 0.0f);
+    Contact2DState state = kContactNone;
+    bool         flipped = false;                       // seen from collider A's side
+    bool         isTrigger = false;
+    bool         reported = false;
+    bool         enabled = false;
+};
+
+class ContactListener2D : public b2ContactListener
+{
+public:
+    typedef std::pair<int, int> Key;    // instance IDs, lower first
+    // The first four mixing steps of Jenkins' 32-bit integer hash over the first ID, the second
+    // mixed in at the second step.
+    struct KeyHash
+    {
+        uint32_t operator()(const Key& key) const
+        {
+            uint32_t h = uint32_t(key.first) * 0x1001u + 0x7ED55D16u;
+            h = h ^ 0xC761C23Cu ^ (h >> 19) ^ uint32_t(key.second);
+            h = h + (h << 5) + 0x165667B1u;
+            h = (h + 0xD3A2646Cu) ^ (h << 9);
+            return h;
+        }
+    };
+
+    ContactListener2D();                // empty key (0, 0), deleted key (0, -1): no object has ID 0
+
+    void BeginContact(b2Contact* contact) override;
+    void EndContact(b2Contact* contact) override;
+    void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
+
+    // Delivers the step's messages; records with no live contact leave the table.
+    void ReportContacts();
+
+    void SetColliderContactsState(const Collider2D& collider, Contact2DState state);
+    void RemoveColliderContacts(const Collider2D& collider);
+    void RemoveRigidbodyContacts(const Rigidbody2D& body);
+    bool IsTouching(const Collider2D* a, const Collider2D* b) const;
+
+    Box2DAdapter::DisabledContacts& GetDisabledContacts()   { return m_Disabled; }
+    size_t GetRecordCount() const                           { return m_Table.size(); }
+
+private:
+    static Key MakeKey(const Collider2D& a, const Collider2D& b);
+    // The record of the contact's colliders (a, b: its fixtures'), null without one.
+    Contact2D* FindRecord(const b2Contact& contact, const Collider2D*& a, const Collider2D*& b) const;
+    void Deliver(Contact2D& report, size_t index);    // index: the report's entry, cancelled meanwhile or not
+    void CancelPending(const Collider2D* collider, const Rigidbody2D* body);
+
+    DenseHashMap<Key, Contact2D, KeyHash> m_Table;
+    std::vector<Contact2D> m_Reports;
+    Box2DAdapter::DisabledContacts m_Disabled;
+};

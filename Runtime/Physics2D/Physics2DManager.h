@@ -1,0 +1,73 @@
+#pragma once
+
+// The process-wide 2D world: one Box2D world with its static ground body, the contact listener
+// and filter installed in it, and the manager that implements IPhysics2D and keeps the rigid
+// bodies whose poses each fixed step writes back to their transforms (parents first). Main
+// thread only.
+
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Misc/ModuleInterfaces.h"
+#include "Runtime/Physics2D/ContactFilter2D.h"
+#include "Runtime/Physics2D/ContactListener2D.h"
+
+#include <vector>
+
+class b2Body;
+class b2World;
+class Collider2D;
+class Quaternionf;
+class Rigidbody2D;
+
+class Physics2DManager : public IPhysics2D
+{
+public:
+    static constexpr int kVelocityIterations = 8;
+    static constexpr int kPositionIterations = 3;
+
+    Physics2DManager();
+    ~Physics2DManager() override;
+
+    // One fixed step of stepLength seconds: Box2D's step, the poses written back to the
+    // transforms, then the contact reports.
+    void FixedUpdate(float stepLength);
+
+    void AddRigidbody(Rigidbody2D& body);               // its pose is written after each step
+    void RemoveRigidbody(Rigidbody2D& body);
+
+    // Whether colliders follow transform changes now (off while the world writes poses).
+    bool GetTransformMessageEnabled() const             { return m_TransformMessagesOn; }
+    void SetTransformMessageEnabled(bool enabled)       { m_TransformMessagesOn = enabled; }
+
+    // Collider pairs that never collide; the order of the two does not matter.
+    void IgnoreCollision(Collider2D* a, Collider2D* b, bool ignore);
+    bool GetIgnoreCollision(const Collider2D* a, const Collider2D* b) const;
+    void RemoveIgnoredPairs(const Collider2D& collider);
+    // The settings' matrix changes, then the non-static bodies on either layer filter again.
+    void IgnoreLayerCollision(int a, int b, bool ignore);
+
+    void GetProfilerStatistics(uint32_t words[kStatisticsWords]) override;
+    ScriptingObjectPtr ConvertCollisionToScripting(const void* collision) override;
+
+private:
+    void UpdateTransforms();
+
+    IgnoredColliderPairs m_IgnoredPairs;
+    std::vector<Rigidbody2D*> m_Bodies;                 // by transform depth once sorted
+    bool m_BodiesChanged = true;
+    bool m_TransformMessagesOn = true;
+};
+
+// The world record; everything is null before CreatePhysics2DWorld and after DestroyPhysics2DWorld.
+void              CreatePhysics2DWorld(const Vector2f& gravity);
+void              DestroyPhysics2DWorld();
+Physics2DManager* GetPhysics2DManagerPtr();
+b2World*          GetPhysics2DWorld();
+b2Body*           GetGroundBody();
+ContactListener2D* GetContactListener2D();
+
+// The rotation about z of q in radians (q and -q give the same angle).
+float       Get2DAngle(const Quaternionf& q);
+// The pure z rotation of q's angle.
+Quaternionf Get2DRotation(const Quaternionf& q);
+// q with its rotation about z replaced by angle, any tilt about x or y kept.
+Quaternionf ComposeBodyRotation(const Quaternionf& q, float angle);

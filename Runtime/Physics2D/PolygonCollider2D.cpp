@@ -1,0 +1,80 @@
+#include "Runtime/Physics2D/PolygonCollider2D.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/Physics2D/Box2DAdapter.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/PathDecomposition.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Utilities/InitCleanupRegistry.h"
+
+namespace
+{
+void AddPolygonCollider2DRegistration(void*)
+{
+    AddCoreClassRegistration(&PolygonCollider2D::RegisterClassCallbacks);
+}
+
+InitCleanupRegistration gPolygonCollider2DRegistration(AddPolygonCollider2DRegistration, nullptr);
+
+const ProfilerInformation gPolygonCreateMarker("Physics2D.PolygonColliderCreate", kProfilerPhysics);
+const ProfilerInformation gDecompositionMarker("Physics2D.PolygonColliderDecomposition", kProfilerPhysics);
+}
+
+PolygonCollider2D::PolygonCollider2D(MemLabelId label, ObjectCreationMode mode)
+    : Collider2D(label, mode)
+{
+    m_Points.Clear();
+}
+
+PolygonCollider2D::~PolygonCollider2D()
+{
+    DestroyShapes(false);
+}
+
+void PolygonCollider2D::Reset()
+{
+    Super::Reset();
+    m_Points.Clear();
+}
+
+void PolygonCollider2D::SetPath(int index, const Polygon2D::TPath& path)
+{
+    m_Points.SetPath(index, path);
+    RecreateShapes(true, nullptr);
+}
+
+void PolygonCollider2D::CreateShapes(const Rigidbody2D* ignore)
+{
+    if (!IsActive())
+        return;
+    ProfilerAutoSample sample(&gPolygonCreateMarker, GetInstanceID());
+    if (m_Points.IsEmpty())
+    {
+        SetErrorState(1);
+        return;
+    }
+    Matrix4x4f matrix;
+    b2Body* body = CalculateColliderTransform(ignore, matrix);
+    if (body == nullptr)
+        return;
+    DecomposedPaths pieces;
+    {
+        ProfilerAutoSample decomposition(&gDecompositionMarker, GetInstanceID());
+        pieces = DecomposePaths(m_Points, GetOffset(), matrix, GetPhysics2DPolygonRadius());
+    }
+    if (pieces.shapes.empty())
+    {
+        SetErrorState(1);
+        return;
+    }
+    std::vector<const b2Shape*> shapes;
+    shapes.reserve(pieces.shapes.size());
+    for (const b2PolygonShape& shape : pieces.shapes)
+        shapes.push_back(&shape);
+    CreateFixtures(matrix, *body, shapes.data(), int(shapes.size()));
+    if (pieces.droppedPieces)
+        SetErrorState(2);
+}
+
+TOLVA_IMPLEMENT_OBJECT_SERIALIZE(PolygonCollider2D)

@@ -1,0 +1,31 @@
+#pragma once
+
+// Registers and initialises the classes a 2D world of game objects needs, once per process, for
+// tests and benchmarks that run without the player's start-up.
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/CircleCollider2D.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/PhysicsMaterial2D.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Utilities/InitCleanupRegistry.h"
+
+inline void InitializePhysics2DClasses()
+{
+    ExecuteInitializations();
+    Tolva::GameObject::RegisterClassA();
+    Transform::RegisterClassA();
+    PhysicsMaterial2D::RegisterClassA();
+    Physics2DSettings::RegisterClassA();
+    Rigidbody2D::RegisterClassA();
+    BoxCollider2D::RegisterClassA();
+    CircleCollider2D::RegisterClassA();
+    Object::InitializeAllClasses();
+    if (!Tolva::GameObject::HasMessageHandler())
+        Tolva::GameObject::InitializeMessageIdentifiers();
+    Collider2D::InitializeClass();
+    Rigidbody2D::InitializeClass();
+    Tolva::GameObject::InitializeMessageHandlers();
+}
