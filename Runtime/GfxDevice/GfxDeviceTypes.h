@@ -3,7 +3,9 @@
 // The value types the graphics device's operations take: texture identifiers, render-state
 // descriptions, render surfaces and render-target set-ups.
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // An engine-wide texture identifier made by GfxDevice::CreateTextureID; 0 names no texture.
 typedef int TextureID;
@@ -107,6 +109,17 @@ struct RenderSurfaceBase
     uint8_t          loadAction;
     uint8_t          storeAction;
 };
+
+// Copies a surface's description, everything before its pending actions: the render thread
+// copies a client record while the main thread may set that record's actions, and a record's
+// actions are its own.
+inline void CopyRenderSurfaceDescription(RenderSurfaceBase& destination, const RenderSurfaceBase& source)
+{
+    static_assert(offsetof(RenderSurfaceBase, storeAction) == offsetof(RenderSurfaceBase, loadAction) + 1 &&
+                  offsetof(RenderSurfaceBase, storeAction) + alignof(RenderSurfaceBase) >= sizeof(RenderSurfaceBase),
+                  "the pending actions end the record");
+    std::memcpy(static_cast<void*>(&destination), &source, offsetof(RenderSurfaceBase, loadAction));
+}
 
 struct RenderSurfaceHandle
 {

@@ -56,7 +56,7 @@ void CopySurfaceDescription(ClientRenderSurface& destination, const RenderSurfac
 {
     if (source == nullptr)
         return;
-    static_cast<RenderSurfaceBase&>(destination) = *source;
+    CopyRenderSurfaceDescription(destination, *source);
     const ClientRenderSurface* from = static_cast<const ClientRenderSurface*>(source);
     destination.surfaceTag = from->surfaceTag;
     destination.loadState = from->loadState;
@@ -1075,7 +1075,7 @@ bool GfxClientDevice::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surfac
     }
     if (record->realSurface == nullptr)
         return false;
-    *record->realSurface = *surface;
+    CopyRenderSurfaceDescription(*record->realSurface, *surface);
     return m_RealDevice->CreateColorRenderSurfacePlatform(record->realSurface, renderTextureFormat);
 }
 
@@ -1092,7 +1092,7 @@ bool GfxClientDevice::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surfac
     }
     if (record->realSurface == nullptr)
         return false;
-    *record->realSurface = *surface;
+    CopyRenderSurfaceDescription(*record->realSurface, *surface);
     return m_RealDevice->CreateDepthRenderSurfacePlatform(record->realSurface, depthFormat);
 }
 

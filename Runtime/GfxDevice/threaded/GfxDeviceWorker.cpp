@@ -434,7 +434,7 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
             bool created = false;
             if (real != nullptr)
             {
-                *real = *static_cast<RenderSurfaceBase*>(surface);
+                CopyRenderSurfaceDescription(*real, *surface);
                 created = command == kGfxCmd_CreateColorRenderSurfacePlatform
                               ? device.CreateColorRenderSurfacePlatform(real, format)
                               : device.CreateDepthRenderSurfacePlatform(real, static_cast<DepthBufferFormat>(format));
