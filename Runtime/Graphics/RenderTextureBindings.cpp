@@ -231,18 +231,27 @@ void Graphics_Internal_SetRTSimple(const ScriptRenderBuffer* color, const Script
     SetRenderTargetsFromScript(1, color, *depth, mipLevel, face);
 }
 
-void Graphics_Internal_SetMRTSimple(ScriptingArrayPtr colors, const ScriptRenderBuffer* depth, int mipLevel, int face)
+// The colour buffers of a script array when they and depth can be bound; else null, the
+// argument exception raised.
+const ScriptRenderBuffer* BindableScriptBuffers(ScriptingArrayPtr colors, const ScriptRenderBuffer* depth, int& count)
 {
-    SCRIPTINGAPI_THREAD_CHECK("Internal_SetMRTSimple");
-    const int count = int(scripting_array_length_safe(colors));
+    count = int(scripting_array_length_safe(colors));
     const ScriptRenderBuffer* buffers =
         count > 0 ? static_cast<const ScriptRenderBuffer*>(scripting_array_element_ptr(colors, 0, sizeof(ScriptRenderBuffer))) : nullptr;
     if (const char* error = ValidateScriptRenderBuffers(count, buffers, depth))
     {
         Scripting::RaiseArgumentException("%s", error);
-        return;
+        return nullptr;
     }
-    SetRenderTargetsFromScript(count, buffers, *depth, mipLevel, face);
+    return buffers;
+}
+
+void Graphics_Internal_SetMRTSimple(ScriptingArrayPtr colors, const ScriptRenderBuffer* depth, int mipLevel, int face)
+{
+    SCRIPTINGAPI_THREAD_CHECK("Internal_SetMRTSimple");
+    int count = 0;
+    if (const ScriptRenderBuffer* buffers = BindableScriptBuffers(colors, depth, count))
+        SetRenderTargetsFromScript(count, buffers, *depth, mipLevel, face);
 }
 
 // The full set-up: each buffer's load and store actions (the low bytes of 32-bit entries, one per
@@ -252,14 +261,10 @@ void Graphics_Internal_SetMRTFullSetup(ScriptingArrayPtr colors, const ScriptRen
                                        int depthStoreAction)
 {
     SCRIPTINGAPI_THREAD_CHECK("Internal_SetMRTFullSetup");
-    const int count = int(scripting_array_length_safe(colors));
-    const ScriptRenderBuffer* buffers =
-        count > 0 ? static_cast<const ScriptRenderBuffer*>(scripting_array_element_ptr(colors, 0, sizeof(ScriptRenderBuffer))) : nullptr;
-    if (const char* error = ValidateScriptRenderBuffers(count, buffers, depth))
-    {
-        Scripting::RaiseArgumentException("%s", error);
+    int count = 0;
+    const ScriptRenderBuffer* buffers = BindableScriptBuffers(colors, depth, count);
+    if (buffers == nullptr)
         return;
-    }
     const int bound = std::min(count, int(GfxRenderTargetSetup::kMaxColorTargets));
     if (int(scripting_array_length_safe(colorLoadActions)) < bound || int(scripting_array_length_safe(colorStoreActions)) < bound)
     {
