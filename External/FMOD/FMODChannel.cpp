@@ -17,12 +17,6 @@ uint64_t Clock(const unsigned int words[2])
 {
     return uint64_t(words[0]) << 32 | words[1];
 }
-
-float Distance(const FMOD_VECTOR& a, const FMOD_VECTOR& b)
-{
-    const float x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
-    return std::sqrt(x * x + y * y + z * z);
-}
 }
 
 #define CHANNEL_LIVE_OR_FAIL()          \
@@ -59,6 +53,9 @@ void Channel::Start(System& system, Sound& sound, ChannelGroup* group, int index
     m_MaxDistance = 10000.0f;
     m_PanLevel = 1.0f;
     m_Spread = 0.0f;
+    m_Attenuation3D = 1.0f;
+    m_DirectionPan3D = 0.0f;
+    m_Doppler3D = 1.0f;
     ++sound.m_Voices;
 }
 
@@ -105,28 +102,27 @@ void Channel::Mix(float* block, unsigned int frames, int channels, uint64_t bloc
         m_Ended = true;
         return;
     }
-    float gain = m_Mute ? 0.0f : m_Volume;
+    // Stereo pan by linear balance: the far side falls off, the near side keeps full level. A
+    // 3D voice blends its 2D part (the pan) with its 3D part (attenuation and the listener-
+    // relative pan) by its 3D level.
+    const float volume = m_Mute ? 0.0f : m_Volume;
+    float gain = volume;
+    float left = volume * std::min(1.0f, 1.0f - m_Pan);
+    float right = volume * std::min(1.0f, 1.0f + m_Pan);
+    float doppler = 1.0f;
     if ((m_Mode & FMOD_3D) != 0)
     {
-        const float distance = Distance(m_Position3D, m_System->m_ListenerPosition);
-        float attenuation;
-        if (m_System->m_Rolloff != nullptr)
-            attenuation = m_System->m_Rolloff(this, distance);
-        else
-        {
-            const float scaled = std::min(std::max(distance, m_MinDistance), m_MaxDistance);
-            attenuation = m_MinDistance / (m_MinDistance + m_System->m_RolloffScale * (scaled - m_MinDistance));
-        }
-        const float panLevel = std::min(1.0f, std::max(0.0f, m_PanLevel));
-        gain *= panLevel * attenuation + (1.0f - panLevel);
+        const float level = std::min(1.0f, std::max(0.0f, m_PanLevel));
+        const float spatial = level * m_Attenuation3D;
+        gain = volume * (spatial + (1.0f - level));
+        left = left * (1.0f - level) + volume * spatial * std::min(1.0f, 1.0f - m_DirectionPan3D);
+        right = right * (1.0f - level) + volume * spatial * std::min(1.0f, 1.0f + m_DirectionPan3D);
+        doppler = m_Doppler3D;
     }
-    // Stereo pan by linear balance: the far side falls off, the near side keeps full level.
-    const float left = gain * std::min(1.0f, 1.0f - m_Pan);
-    const float right = gain * std::min(1.0f, 1.0f + m_Pan);
     const bool loop = (m_Mode & FMOD_LOOP_NORMAL) != 0;
     const double loopStart = sound.m_LoopStart;
     const double loopEnd = double(sound.m_LoopEnd) + 1.0;
-    const double step = double(m_Frequency) / outputRate;
+    const double step = double(m_Frequency) * doppler / outputRate;
     const int soundChannels = sound.m_Channels;
     const bool floatData = sound.m_Format == FMOD_SOUND_FORMAT_PCMFLOAT;
     const float* floats = static_cast<const float*>(sound.m_Data.data);
@@ -482,6 +478,7 @@ FMOD_RESULT Channel::set3DAttributes(const FMOD_VECTOR* position, const FMOD_VEC
         m_Position3D = *position;
     if (velocity != nullptr)
         m_Velocity3D = *velocity;
+    Update3D();
     return FMOD_OK;
 }
 
@@ -530,6 +527,7 @@ FMOD_RESULT Channel::set3DDopplerLevel(float level)
         return FMOD_ERR_INVALID_PARAM;
     CHANNEL_LIVE_OR_FAIL();
     m_DopplerLevel = level;
+    Update3D();
     return FMOD_OK;
 }
 
@@ -540,6 +538,7 @@ FMOD_RESULT Channel::set3DMinMaxDistance(float minDistance, float maxDistance)
     CHANNEL_LIVE_OR_FAIL();
     m_MinDistance = minDistance;
     m_MaxDistance = maxDistance;
+    Update3D();
     return FMOD_OK;
 }
 
@@ -578,6 +577,7 @@ FMOD_RESULT Channel::set3DSpread(float angle)
         return FMOD_ERR_INVALID_PARAM;
     CHANNEL_LIVE_OR_FAIL();
     m_Spread = angle;
+    Update3D();
     return FMOD_OK;
 }
 }

@@ -69,6 +69,11 @@ private:
     // Adds the voice's next frames into the block (frames x channels, starting at blockClock).
     void Mix(float* block, unsigned int frames, int channels, uint64_t blockClock, float outputRate);
     void Start(System& system, Sound& sound, ChannelGroup* group, int index);
+    // The spatial state of a 3D voice from its attributes and listener 0: the distance
+    // attenuation (the system's rolloff callback when set), the listener-relative pan and the
+    // doppler factor. Run on the caller's thread (the main thread) by update and by the 3D
+    // setters, so the rolloff callback never runs on the mixer thread; the mix reads the result.
+    void Update3D();
 
     System* m_System = nullptr;
     Sound* m_Sound = nullptr;
@@ -95,5 +100,8 @@ private:
     float m_MinDistance = 1.0f, m_MaxDistance = 10000.0f;
     float m_PanLevel = 1.0f;
     float m_Spread = 0.0f;
+    float m_Attenuation3D = 1.0f;       // Update3D's results
+    float m_DirectionPan3D = 0.0f;
+    float m_Doppler3D = 1.0f;
 };
 }

@@ -528,6 +528,11 @@ FMOD_RESULT System::update()
         delete sound->m_PendingInfo;
         sound->m_PendingInfo = nullptr;
     }
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_MixLock);
+        for (Channel* channel : m_Channels)
+            channel->Update3D();
+    }
     if (m_Output->MixesOnUpdate())
     {
         double (*clock)(void*) = m_Clock != nullptr ? m_Clock : &MonotonicSeconds;

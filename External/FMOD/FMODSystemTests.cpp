@@ -111,6 +111,90 @@ TEST_F(KitTest, VoicesSumAndGroupVolumesMultiply)
     EXPECT_FLOAT_EQ(0.25f, Mix(1)[0]);
 }
 
+struct SpatialCase
+{
+    const char* name;
+    FMOD_VECTOR position;
+    float panLevel, spread, pan, left, right;
+};
+
+float QuarterRolloff(FMOD::Channel*, float)
+{
+    return 0.25f;
+}
+
+TEST_F(KitTest, A3DVoiceBlendsItsAttenuationAndDirectionWithItsTwoDimensionalPan)
+{
+    // Listener 0 at the origin facing +z, up +y (right is +x). A constant 0.8 voice with
+    // minimum distance 1: attenuation 1 / (1 + (d - 1)) = 0.1 at d = 10; direction pan = the
+    // unit offset along +x, times 1 - spread / 360; each side = 0.8 x ((1 - level) x the 2D
+    // side + level x attenuation x min(1, 1 -/+ direction pan)).
+    const SpatialCase cases[] = {
+        {"ahead", {0, 0, 10}, 1.0f, 0.0f, 0.0f, 0.08f, 0.08f},
+        {"right", {10, 0, 0}, 1.0f, 0.0f, 0.0f, 0.0f, 0.08f},
+        {"left, spread 180", {-10, 0, 0}, 1.0f, 180.0f, 0.0f, 0.08f, 0.04f},
+        {"half 3D", {0, 0, 10}, 0.5f, 0.0f, 0.0f, 0.44f, 0.44f},
+        {"2D panned left", {10, 0, 0}, 0.0f, 0.0f, -1.0f, 0.8f, 0.0f},
+        {"spread 360", {10, 0, 0}, 1.0f, 360.0f, 0.0f, 0.08f, 0.08f},
+    };
+    const FMOD_VECTOR origin = {0, 0, 0}, forward = {0, 0, 1}, up = {0, 1, 0};
+    ASSERT_EQ(FMOD_OK, m_System->set3DListenerAttributes(0, &origin, &origin, &forward, &up));
+    FMOD::Sound* sound = MakeSound(std::vector<float>(1000, 0.8f), 1, kRate, FMOD_LOOP_NORMAL | FMOD_3D);
+    for (const SpatialCase& c : cases)
+    {
+        FMOD::Channel* channel = Play(sound, true);
+        ASSERT_EQ(FMOD_OK, channel->set3DMinMaxDistance(1.0f, 10000.0f));
+        ASSERT_EQ(FMOD_OK, channel->set3DPanLevel(c.panLevel));
+        ASSERT_EQ(FMOD_OK, channel->set3DSpread(c.spread));
+        ASSERT_EQ(FMOD_OK, channel->setPan(c.pan));
+        ASSERT_EQ(FMOD_OK, channel->set3DAttributes(&c.position, &origin));
+        channel->setPaused(false);
+        const std::vector<float> out = Mix(4);
+        EXPECT_NEAR(c.left, out[6], 1e-6f) << c.name;
+        EXPECT_NEAR(c.right, out[7], 1e-6f) << c.name;
+        channel->stop();
+    }
+
+    // The system's rolloff callback replaces the built-in curve; the update asks it again
+    // after the listener moved.
+    ASSERT_EQ(FMOD_OK, m_System->set3DRolloffCallback(&QuarterRolloff));
+    FMOD::Channel* channel = Play(sound, true);
+    const FMOD_VECTOR ahead = {0, 0, 10};
+    channel->set3DAttributes(&ahead, &origin);
+    channel->setPaused(false);
+    EXPECT_NEAR(0.2f, Mix(2)[2], 1e-6f);
+    ASSERT_EQ(FMOD_OK, m_System->set3DRolloffCallback(nullptr));
+    const FMOD_VECTOR near = {0, 0, 9};
+    m_System->set3DListenerAttributes(0, &near, nullptr, nullptr, nullptr);
+    m_System->update();
+    EXPECT_NEAR(0.8f, Mix(2)[2], 1e-6f);      // at the minimum distance: attenuation 1
+}
+
+TEST_F(KitTest, ASourceApproachingTheListenerPlaysFasterByTheDopplerRatio)
+{
+    // A ramp (frame i holds i / 1000) 1 unit ahead of the listener, at the minimum distance,
+    // closing at 34 units a second: the rate rises by 340 / (340 - 34) = 1.1111, so output
+    // frame k reads frame k x 1.1111 (interpolated). A doppler level of 0 keeps the rate.
+    std::vector<float> ramp(1000);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = float(i) / 1000.0f;
+    FMOD::Sound* sound = MakeSound(ramp, 1, kRate, FMOD_3D);
+    const FMOD_VECTOR origin = {0, 0, 0}, forward = {0, 0, 1}, up = {0, 1, 0};
+    m_System->set3DListenerAttributes(0, &origin, &origin, &forward, &up);
+    const FMOD_VECTOR ahead = {0, 0, 1}, closing = {0, 0, -34};
+    for (float level : {1.0f, 0.0f})
+    {
+        FMOD::Channel* channel = Play(sound, true);
+        channel->set3DDopplerLevel(level);
+        channel->set3DAttributes(&ahead, &closing);
+        channel->setPaused(false);
+        const std::vector<float> out = Mix(10);
+        const double rate = level > 0.0f ? 340.0 / 306.0 : 1.0;
+        EXPECT_NEAR(9.0 * rate / 1000.0, out[18], 1e-5) << level;
+        channel->stop();
+    }
+}
+
 TEST_F(KitTest, HalfRateSoundIsInterpolatedBetweenFrames)
 {
     // At 24000 Hz into 48000 Hz each output frame steps half a frame: 0, 0.5, 1, 0.75, 0.5.
