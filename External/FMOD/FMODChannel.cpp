@@ -1,6 +1,7 @@
 #include "External/FMOD/FMODChannel.h"
 
 #include "External/FMOD/FMODChannelGroup.h"
+#include "External/FMOD/FMODDSP.h"
 #include "External/FMOD/FMODSound.h"
 #include "External/FMOD/FMODSystem.h"
 
@@ -28,16 +29,30 @@ uint64_t Clock(const unsigned int words[2])
 
 void Channel::Start(System& system, Sound& sound, ChannelGroup* group, int index)
 {
-    m_System = &system;
     m_Sound = &sound;
+    m_Unit = nullptr;
+    Reset(system, group, index, sound.m_Frequency, sound.m_Mode);
+    ++sound.m_Voices;
+}
+
+void Channel::StartUnit(System& system, DSP& unit, ChannelGroup* group, int index)
+{
+    m_Sound = nullptr;
+    m_Unit = &unit;
+    Reset(system, group, index, float(system.m_SampleRate), FMOD_LOOP_NORMAL | FMOD_3D);
+}
+
+void Channel::Reset(System& system, ChannelGroup* group, int index, float frequency, FMOD_MODE mode)
+{
+    m_System = &system;
     m_Group = group;
     m_Index = index;
     m_Position = 0.0;
     m_Volume = 1.0f;
-    m_Frequency = sound.m_Frequency;
+    m_Frequency = frequency;
     m_Pan = 0.0f;
     m_Priority = 128;
-    m_Mode = sound.m_Mode;
+    m_Mode = mode;
     m_Paused = false;
     m_Mute = false;
     m_Ended = false;
@@ -56,7 +71,6 @@ void Channel::Start(System& system, Sound& sound, ChannelGroup* group, int index
     m_Attenuation3D = 1.0f;
     m_DirectionPan3D = 0.0f;
     m_Doppler3D = 1.0f;
-    ++sound.m_Voices;
 }
 
 void Channel::Mix(float* block, unsigned int frames, int channels, uint64_t blockClock, float outputRate)
@@ -95,13 +109,6 @@ void Channel::Mix(float* block, unsigned int frames, int channels, uint64_t bloc
         ending = true;
     }
 
-    const Sound& sound = *m_Sound;
-    const unsigned int soundFrames = sound.m_Frames;
-    if (soundFrames == 0 || sound.m_Data.data == nullptr)
-    {
-        m_Ended = true;
-        return;
-    }
     // Stereo pan by linear balance: the far side falls off, the near side keeps full level. A
     // 3D voice blends its 2D part (the pan) with its 3D part (attenuation and the listener-
     // relative pan) by its 3D level.
@@ -118,6 +125,29 @@ void Channel::Mix(float* block, unsigned int frames, int channels, uint64_t bloc
         left = left * (1.0f - level) + volume * spatial * std::min(1.0f, 1.0f - m_DirectionPan3D);
         right = right * (1.0f - level) + volume * spatial * std::min(1.0f, 1.0f + m_DirectionPan3D);
         doppler = m_Doppler3D;
+    }
+    if (m_Unit != nullptr)
+    {
+        // A unit voice plays at the output rate: its block's frames from the first audible one.
+        const float* in = m_Unit->Process(frames, channels, blockClock);
+        for (unsigned int frame = first; frame < last; ++frame)
+        {
+            for (int c = 0; c < channels; ++c)
+            {
+                const float side = channels == 2 ? (c == 0 ? left : right) : gain;
+                block[size_t(frame) * channels + c] += in[size_t(frame) * channels + c] * side;
+            }
+        }
+        if (ending)
+            m_Ended = true;
+        return;
+    }
+    const Sound& sound = *m_Sound;
+    const unsigned int soundFrames = sound.m_Frames;
+    if (soundFrames == 0 || sound.m_Data.data == nullptr)
+    {
+        m_Ended = true;
+        return;
     }
     const bool loop = (m_Mode & FMOD_LOOP_NORMAL) != 0;
     const double loopStart = sound.m_LoopStart;
@@ -345,6 +375,8 @@ FMOD_RESULT Channel::getMode(FMOD_MODE* mode)
 FMOD_RESULT Channel::setPosition(unsigned int position, FMOD_TIMEUNIT unit)
 {
     CHANNEL_LIVE_OR_FAIL();
+    if (m_Unit != nullptr)
+        return position == 0 ? FMOD_OK : FMOD_ERR_INVALID_PARAM;     // a unit voice has no length
     uint64_t frame = position;
     if (unit == FMOD_TIMEUNIT_MS)
         frame = uint64_t(position) * uint64_t(m_Sound->m_Frequency) / 1000;
@@ -361,8 +393,10 @@ FMOD_RESULT Channel::getPosition(unsigned int* position, FMOD_TIMEUNIT unit)
     CHANNEL_LIVE_OR_FAIL();
     if (position == nullptr)
         return FMOD_ERR_INVALID_PARAM;
-    const uint64_t frame = uint64_t(m_Position);
-    if (unit == FMOD_TIMEUNIT_MS)
+    const uint64_t frame = m_Unit != nullptr ? 0 : uint64_t(m_Position);
+    if (m_Unit != nullptr)
+        *position = 0;
+    else if (unit == FMOD_TIMEUNIT_MS)
         *position = unsigned(frame * 1000 / uint64_t(std::max(1.0f, m_Sound->m_Frequency)));
     else if (unit == FMOD_TIMEUNIT_PCMBYTES)
         *position = unsigned(frame * m_Sound->BytesPerFrame());

@@ -65,10 +65,13 @@ private:
     friend class DSPConnection;
     friend FMOD_RESULT System_Create(System** system);
     Channel() = default;
-    bool Live() const                   { return m_Sound != nullptr; }
+    bool Live() const                   { return m_Sound != nullptr || m_Unit != nullptr; }
     // Adds the voice's next frames into the block (frames x channels, starting at blockClock).
     void Mix(float* block, unsigned int frames, int channels, uint64_t blockClock, float outputRate);
     void Start(System& system, Sound& sound, ChannelGroup* group, int index);
+    // A voice whose samples are a unit's output (the unit processes an empty input).
+    void StartUnit(System& system, DSP& unit, ChannelGroup* group, int index);
+    void Reset(System& system, ChannelGroup* group, int index, float frequency, FMOD_MODE mode);
     // The spatial state of a 3D voice from its attributes and listener 0: the distance
     // attenuation (the system's rolloff callback when set), the listener-relative pan and the
     // doppler factor. Run on the caller's thread (the main thread) by update and by the 3D
@@ -77,6 +80,7 @@ private:
 
     System* m_System = nullptr;
     Sound* m_Sound = nullptr;
+    DSP* m_Unit = nullptr;              // a unit played as the voice, instead of a sound
     ChannelGroup* m_Group = nullptr;
     int m_Index = 0;
     double m_Position = 0.0;            // frames into the sound

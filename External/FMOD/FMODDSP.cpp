@@ -76,6 +76,8 @@ FMOD_RESULT DSP::release()
         remove();
         m_System.ForgetUnit(this);
     }
+    // A voice that plays the unit ends with it (its end reported on this thread).
+    m_System.EndUnitVoices(this);
     // The release callback may still ask for the unit's user data.
     if (m_Description.release != nullptr)
         m_Description.release(&m_State);

@@ -503,6 +503,27 @@ FMOD_RESULT System::playSound(FMOD_CHANNELINDEX, Sound* sound, bool paused, Chan
     return FMOD_ERR_CHANNEL_ALLOC;
 }
 
+FMOD_RESULT System::playDSP(FMOD_CHANNELINDEX, DSP* unit, bool paused, Channel** channel)
+{
+    if (unit == nullptr || channel == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    if (!m_Initialized)
+        return FMOD_ERR_UNINITIALIZED;
+    std::lock_guard<std::recursive_mutex> lock(m_MixLock);
+    for (size_t i = 0; i < m_Channels.size(); ++i)
+    {
+        Channel& free = *m_Channels[i];
+        if (free.Live())
+            continue;
+        free.StartUnit(*this, *unit, m_Master, int(i));
+        free.m_Paused = paused;
+        *channel = &free;
+        return FMOD_OK;
+    }
+    *channel = nullptr;
+    return FMOD_ERR_CHANNEL_ALLOC;
+}
+
 FMOD_RESULT System::getDSPClock(unsigned int* high, unsigned int* low)
 {
     if (high == nullptr || low == nullptr)
@@ -607,8 +628,10 @@ void System::EndVoice(Channel& channel)
         std::lock_guard<std::recursive_mutex> lock(m_MixLock);
         if (!channel.Live())
             return;
-        --channel.m_Sound->m_Voices;
+        if (channel.m_Sound != nullptr)
+            --channel.m_Sound->m_Voices;
         channel.m_Sound = nullptr;
+        channel.m_Unit = nullptr;
         channel.m_Group = nullptr;
         channel.m_Ended = false;
         callback = channel.m_Callback;
@@ -669,6 +692,20 @@ void System::ForgetGroup(ChannelGroup* group)
 void System::ForgetUnit(DSP* unit)
 {
     m_Units.erase(std::remove(m_Units.begin(), m_Units.end(), unit), m_Units.end());
+}
+
+void System::EndUnitVoices(const DSP* unit)
+{
+    for (Channel* channel : m_Channels)
+    {
+        bool playsUnit;
+        {
+            std::lock_guard<std::recursive_mutex> lock(m_MixLock);
+            playsUnit = channel->m_Unit == unit;
+        }
+        if (playsUnit)
+            EndVoice(*channel);
+    }
 }
 
 void System::ForgetSound(Sound* sound)

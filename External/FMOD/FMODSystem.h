@@ -74,6 +74,9 @@ public:
     // A voice on a free channel (FMOD_CHANNEL_FREE or reusing *channel when reuse is asked),
     // in the master group; 10 when every virtual voice is taken, 54 for a sound still opening.
     FMOD_RESULT playSound(FMOD_CHANNELINDEX index, Sound* sound, bool paused, Channel** channel);
+    // A voice of a unit's output on a free channel, in the master group; 10 when every virtual
+    // voice is taken. The voice ends when the unit is released.
+    FMOD_RESULT playDSP(FMOD_CHANNELINDEX index, DSP* unit, bool paused, Channel** channel);
     FMOD_RESULT getDSPClock(unsigned int* high, unsigned int* low);
     // Reports ended voices (end callbacks), finishes non-blocking opens, and for the no-sound
     // and capture outputs mixes what the output clock owes.
@@ -109,6 +112,7 @@ private:
     void EndVoice(Channel& channel);                            // main thread, mixer lock not held
     void ForgetGroup(ChannelGroup* group);
     void ForgetUnit(DSP* unit);
+    void EndUnitVoices(const DSP* unit);                        // main thread, mixer lock not held
     void ForgetSound(Sound* sound);
     int SpeakerChannels() const;
 

@@ -372,6 +372,46 @@ TEST_F(KitTest, UnitAddedToAGroupSitsBelowItsHeadAndProcessesItsMix)
     EXPECT_FLOAT_EQ(0.25f, Mix(2)[0]);
 }
 
+// A unit that makes a constant 0.3 of nothing.
+FMOD_RESULT ConstantSource(FMOD_DSP_STATE*, float*, float* out, unsigned int length, int, int outChannels)
+{
+    for (unsigned int i = 0; i < length * unsigned(outChannels); ++i)
+        out[i] = 0.3f;
+    return FMOD_OK;
+}
+
+TEST_F(KitTest, AUnitPlayedAsAVoiceMixesItsOutputAndEndsWithTheUnit)
+{
+    FMOD_DSP_DESCRIPTION description;
+    std::memset(&description, 0, sizeof(description));
+    std::strcpy(description.name, "Constant");
+    description.read = &ConstantSource;
+    FMOD::DSP* unit = nullptr;
+    ASSERT_EQ(FMOD_OK, m_System->createDSP(&description, &unit));
+    FMOD::Channel* voice = nullptr;
+    ASSERT_EQ(FMOD_OK, m_System->playDSP(FMOD_CHANNEL_FREE, unit, true, &voice));
+    gEnd = EndRecord();
+    voice->setCallback(&RecordEnd);
+    // Paused, it adds nothing; playing at volume 0.5, in 2D, panned fully right: 0.15 on the
+    // right only.
+    EXPECT_FLOAT_EQ(0.0f, Mix(2)[0]);
+    voice->setVolume(0.5f);
+    voice->set3DPanLevel(0.0f);
+    voice->setPan(1.0f);
+    voice->setPaused(false);
+    const std::vector<float> out = Mix(4);
+    EXPECT_FLOAT_EQ(0.0f, out[6]);
+    EXPECT_FLOAT_EQ(0.15f, out[7]);
+    unsigned int position = 7;
+    EXPECT_EQ(FMOD_OK, voice->getPosition(&position, FMOD_TIMEUNIT_PCM));
+    EXPECT_EQ(0u, position);
+    ASSERT_EQ(FMOD_OK, unit->release());
+    EXPECT_EQ(1, gEnd.calls);
+    bool playing = true;
+    EXPECT_EQ(FMOD_ERR_INVALID_HANDLE, voice->isPlaying(&playing));
+    EXPECT_FLOAT_EQ(0.0f, Mix(2)[1]);
+}
+
 // A unit whose processing reads a gain its user data points at; its release frees the gain.
 FMOD_RESULT ScaleByUserGain(FMOD_DSP_STATE* state, float* in, float* out, unsigned int length, int inChannels, int)
 {

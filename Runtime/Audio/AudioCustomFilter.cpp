@@ -27,6 +27,8 @@ std::vector<AudioCustomFilter*>& LiveFilters()
 
 AudioCustomFilter::AudioCustomFilter(MonoBehaviour& behaviour)
     : m_SavedBypassState(false)
+    , m_PlayingSource(nullptr)
+    , m_Listener(nullptr)
     , m_DSP(nullptr)
     , m_Behaviour(behaviour)
     , m_InCallback(false)
@@ -40,6 +42,16 @@ AudioCustomFilter::~AudioCustomFilter()
     Cleanup();
     std::vector<AudioCustomFilter*>& filters = LiveFilters();
     filters.erase(std::remove(filters.begin(), filters.end(), this), filters.end());
+}
+
+AudioCustomFilter* AudioCustomFilter::FromDSP(FMOD::DSP* dsp)
+{
+    void* userData = nullptr;
+    if (dsp == nullptr || dsp->getUserData(&userData) != FMOD_OK || userData == nullptr)
+        return nullptr;
+    const std::vector<AudioCustomFilter*>& filters = LiveFilters();
+    const auto found = std::find(filters.begin(), filters.end(), static_cast<AudioCustomFilter*>(userData));
+    return found != filters.end() && (*found)->m_DSP == dsp ? *found : nullptr;
 }
 
 void AudioCustomFilter::ReleaseAllUnits()

@@ -10,6 +10,8 @@
 #include <atomic>
 
 class MonoBehaviour;
+class AudioListener;
+class AudioSource;
 
 class AudioCustomFilter
 {
@@ -35,7 +37,12 @@ public:
     static void ReleaseAllUnits();
     static void RecreateAllUnits();
 
+    // The live filter whose unit this is; null for any other unit.
+    static AudioCustomFilter* FromDSP(FMOD::DSP* dsp);
+
     bool m_SavedBypassState;                    // kept across a restart of the kit
+    AudioSource* m_PlayingSource;               // the source that plays the unit as its voice
+    AudioListener* m_Listener;                  // the listener whose chain holds the unit
 
 private:
     FMOD::DSP* m_DSP;

@@ -4,6 +4,8 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioEffectInternal.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/sound/SoundChecks.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -57,6 +59,15 @@ int MasterProcess(AudioEffectState* state, float* in, float* out, unsigned int l
 }
 
 // The no-sound and capture outputs mix what the game's unscaled clock owes.
+template<class T, class Function>
+void ForEachObjectOfClass(Function function)
+{
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    Object::FindObjectsOfType(T::GetClassIDStatic(), objects);
+    for (Object* object : objects)
+        function(*static_cast<T*>(object));
+}
+
 double GameClockSeconds(void*)
 {
     const TimeManager* time = GetTimeManager();
@@ -207,6 +218,7 @@ bool AudioManager::InitializeFMOD()
     m_FMODSystem->setOutputClock(&GameClockSeconds, nullptr);
     if (Failed(m_FMODSystem->setStreamBufferSize(kStreamBufferSize, kStreamBufferUnit), kFailedToInitialize) ||
         Failed(m_FMODSystem->setCallback(&DeviceListChanged), "FMOD failed to setup system callbacks ... ") ||
+        Failed(m_FMODSystem->set3DRolloffCallback(&AudioSource::RolloffCallback), "FMOD failed to setup channel callbacks ... ") ||
         Failed(m_FMODSystem->getMasterChannelGroup(&m_ChannelGroup_FMODMaster), kFailedGroups))
         return false;
 
@@ -351,6 +363,8 @@ void AudioManager::CloseFMOD()
 {
     if (m_FMODSystem == nullptr)
         return;
+    ForEachObjectOfClass<AudioSource>([](AudioSource& source) { source.ReleaseChannelGroups(); });
+    ForEachObjectOfClass<AudioListener>([](AudioListener& listener) { listener.ReleaseFilterDSPs(); });
     AudioCustomFilter::ReleaseAllUnits();
     FMOD::ChannelGroup** groups[4] = {&m_ChannelGroup_FX_IgnoreVolume, &m_ChannelGroup_NoFX_IgnoreVolume, &m_ChannelGroup_FX_UseVolume,
                                       &m_ChannelGroup_NoFX_UseVolume};
@@ -380,6 +394,9 @@ void AudioManager::ReloadFMODSounds()
     for (Object* clip : clips)
         static_cast<AudioClip*>(clip)->ReloadSound();
     AudioCustomFilter::RecreateAllUnits();
+    ForEachObjectOfClass<AudioSource>([](AudioSource& source) { source.AwakeFromLoad(kDefaultAwakeFromLoad); });
+    for (ListNode<AudioListener>& node : m_Listeners)
+        node.GetData()->ApplyFilters();
     m_ConfigurationChanged = true;
 }
 
@@ -440,6 +457,13 @@ void AudioManager::AwakeFromLoad(AwakeFromLoadMode mode)
 
 void AudioManager::MainThreadCleanup()
 {
+    for (List<ListNode<AudioSource>>* list : {&m_Sources, &m_ScheduledSources})
+    {
+        while (!list->empty())
+            list->front().RemoveFromList();
+    }
+    while (!m_Listeners.empty())
+        m_Listeners.front().RemoveFromList();
     if (m_FMODSystem != nullptr)
     {
         CloseFMOD();

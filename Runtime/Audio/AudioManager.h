@@ -3,6 +3,7 @@
 #include "Runtime/Audio/AudioConfiguration.h"
 #include "Runtime/Audio/AudioEffectRegistry.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Containers/ListNode.h"
 #include "Runtime/Utilities/TolvaString.h"
 
 #include <cstdint>
@@ -15,7 +16,14 @@ class ChannelGroup;
 class DSP;
 }
 class AudioEffectInternal;
+class AudioListener;
+class AudioSource;
 class SoundManager;
+struct Vector3f;
+namespace Tolva
+{
+class GameObject;
+}
 
 // The global manager of audio: the project's audio settings, the audio kit's system started
 // from them (with the no-sound fallback), the fixed tree of channel groups every voice ends in,
@@ -46,6 +54,21 @@ class AudioManager : public GlobalGameManager
     // The frame work.
     void Update();                              // once a frame, before the sound layer's
     void FixedUpdate();                         // once a fixed step
+
+    // The registries of audio components: playing sources, sources waiting for their start on
+    // the DSP clock (processed at the next Update), and active listeners.
+    void AddSource(AudioSource& source);
+    void RemoveSource(AudioSource& source);     // also unschedules it
+    void ScheduleSource(AudioSource& source, double time);
+    void UnscheduleSource(AudioSource& source);
+    void AddListener(AudioListener& listener);
+    void RemoveListener(AudioListener& listener);
+    // The listener the sources consult: the most recently registered one; null when none.
+    AudioListener* GetActiveListener() const;
+    // 1 when the game object or an ancestor has a Rigidbody (velocities at the fixed step), else 2.
+    static int FindVelocityUpdateMode(const Tolva::GameObject& gameObject);
+    void Set3DListenerAttributes(const Vector3f& position, const Vector3f& velocity, const Vector3f& forward, const Vector3f& up);
+    size_t GetPlayingSourceCount() const        { return m_Sources.size(); }
     void SetListenerVolume(float volume);       // on the two volume groups, while the kit runs
     float GetListenerVolume() const             { return m_ListenerVolume; }
     void SetListenerPause(bool paused);         // the scripts' listener pause
@@ -106,6 +129,7 @@ private:
     bool Failed(int result, const char* message);       // stores and logs a start-up failure
     bool CreateGroups();
     void UpdatePauseState();
+    void ProcessScheduledSources();
 
     float m_ListenerVolume;
     bool m_ListenerPause;
@@ -131,6 +155,9 @@ private:
     int m_NotificationDepth;
     FMOD::DSP* m_MasterDSP;
     AudioEffectRegistry m_EffectRegistry;
+    List<ListNode<AudioSource>> m_Sources;
+    List<ListNode<AudioSource>> m_ScheduledSources;
+    List<ListNode<AudioListener>> m_Listeners;
 };
 
 AudioManager* GetAudioManagerPtr();             // the manager of context slot 3, or null

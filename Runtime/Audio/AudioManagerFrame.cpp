@@ -2,7 +2,11 @@
 
 #include "External/FMOD/fmod.h"
 #include "Runtime/Audio/AudioEffectInternal.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/sound/SoundChecks.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Misc/PlayerState.h"
 #include "Runtime/Profiler/Profiler.h"
@@ -13,6 +17,19 @@
 
 namespace
 {
+// Calls function on every listed component; the next one is taken before the call, so the
+// called one may leave the list.
+template<class T, class Function>
+void ForEachListed(const List<ListNode<T>>& list, Function function)
+{
+    for (auto it = list.begin(); it != list.end();)
+    {
+        T& item = *it->GetData();
+        ++it;
+        function(item);
+    }
+}
+
 const ProfilerInformation gUpdateMarker("AudioManager.Update", kProfilerAudio);
 const ProfilerInformation gFixedUpdateMarker("AudioManager.FixedUpdate", kProfilerAudio);
 
@@ -33,6 +50,9 @@ void AudioManager::Update()
     ProfilerAutoSample sample(&gUpdateMarker);
     if (m_FMODSystem == nullptr)
         return;
+    ProcessScheduledSources();
+    ForEachListed(m_Listeners, [](AudioListener& listener) { listener.Update(); });
+    ForEachListed(m_Sources, [](AudioSource& source) { source.Update(); });
     AudioEffectHostInfo& host = GetAudioEffectHostInfo();
     int sampleRate = 0;
     CheckFMODResult(m_FMODSystem->getSoftwareFormat(&sampleRate, NULL, NULL, NULL, NULL, NULL));
@@ -51,6 +71,85 @@ void AudioManager::Update()
 void AudioManager::FixedUpdate()
 {
     ProfilerAutoSample sample(&gFixedUpdateMarker);
+    if (m_FMODSystem == nullptr)
+        return;
+    ForEachListed(m_Listeners, [](AudioListener& listener) { listener.FixedUpdate(); });
+    ForEachListed(m_Sources, [](AudioSource& source) { source.FixedUpdate(); });
+}
+
+void AudioManager::ProcessScheduledSources()
+{
+    if (m_ScheduledSources.empty())
+        return;
+    const uint64_t clock = GetDSPClock();
+    while (!m_ScheduledSources.empty())
+    {
+        AudioSource& source = *m_ScheduledSources.front().GetData();
+        source.m_ScheduledNode.RemoveFromList();
+        const double time = source.GetScheduledTime();
+        AddSource(source);
+        source.StartScheduled(time != 0.0, time != 0.0 ? ScheduledStartClock(time, clock) : 0);
+    }
+}
+
+void AudioManager::AddSource(AudioSource& source)
+{
+    if (!source.m_Node.IsInList())
+        m_Sources.push_back(source.m_Node);
+}
+
+void AudioManager::RemoveSource(AudioSource& source)
+{
+    source.m_Node.RemoveFromList();
+    source.m_ScheduledNode.RemoveFromList();
+}
+
+void AudioManager::ScheduleSource(AudioSource& source, double time)
+{
+    source.SetScheduledTime(time);
+    if (!source.m_ScheduledNode.IsInList())
+        m_ScheduledSources.push_back(source.m_ScheduledNode);
+}
+
+void AudioManager::UnscheduleSource(AudioSource& source)
+{
+    source.m_ScheduledNode.RemoveFromList();
+}
+
+void AudioManager::AddListener(AudioListener& listener)
+{
+    if (!listener.m_Node.IsInList())
+        m_Listeners.push_back(listener.m_Node);
+}
+
+void AudioManager::RemoveListener(AudioListener& listener)
+{
+    listener.m_Node.RemoveFromList();
+}
+
+AudioListener* AudioManager::GetActiveListener() const
+{
+    return m_Listeners.empty() ? nullptr : m_Listeners.back().GetData();
+}
+
+int AudioManager::FindVelocityUpdateMode(const Tolva::GameObject& gameObject)
+{
+    const int kRigidbodyClassID = 54;
+    for (const Transform* transform = gameObject.QueryComponent<Transform>(); transform != nullptr; transform = transform->GetParent())
+    {
+        if (transform->GetGameObjectPtr() != nullptr && transform->GetGameObject().QueryComponentImplementation(kRigidbodyClassID) != nullptr)
+            return 1;
+    }
+    return 2;
+}
+
+void AudioManager::Set3DListenerAttributes(const Vector3f& position, const Vector3f& velocity, const Vector3f& forward, const Vector3f& up)
+{
+    if (m_FMODSystem == nullptr)
+        return;
+    const FMOD_VECTOR at = {position.x, position.y, position.z}, moving = {velocity.x, velocity.y, velocity.z};
+    const FMOD_VECTOR ahead = {forward.x, forward.y, forward.z}, above = {up.x, up.y, up.z};
+    CheckFMODResult(m_FMODSystem->set3DListenerAttributes(0, &at, &moving, &ahead, &above));
 }
 
 void AudioManager::SetListenerVolume(float volume)
@@ -102,6 +201,7 @@ void AudioManager::UpdatePauseState()
         m_PauseStart = 0;
         m_PauseTimed = false;
     }
+    ForEachListed(m_Sources, [](AudioSource& source) { source.ApplyPauseState(); });
 }
 
 uint64_t AudioManager::GetDSPClock() const

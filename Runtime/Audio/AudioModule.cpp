@@ -2,9 +2,13 @@
 
 #include "External/FMOD/fmod.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Audio/AudioBehaviour.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
+#include "Runtime/Audio/AudioFilters.h"
+#include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/MovieTexture.h"
 #include "Runtime/Audio/ScriptAudioBuffers.h"
 #include "Runtime/Audio/sound/SoundManager.h"
@@ -151,6 +155,16 @@ void RegisterAudioClasses(ClassRegistrationContext&)
     SampleClip::RegisterClassCallbacks();
     AudioClip::RegisterClassCallbacks();
     MovieTexture::RegisterClassCallbacks();
+    AudioBehaviour::RegisterClassCallbacks();
+    AudioListener::RegisterClassCallbacks();
+    AudioSource::RegisterClassCallbacks();
+    AudioFilter::RegisterClassCallbacks();
+    AudioLowPassFilter::RegisterClassCallbacks();
+    AudioHighPassFilter::RegisterClassCallbacks();
+    AudioEchoFilter::RegisterClassCallbacks();
+    AudioChorusFilter::RegisterClassCallbacks();
+    AudioDistortionFilter::RegisterClassCallbacks();
+    AudioReverbFilter::RegisterClassCallbacks();
 }
 
 void SetupAudio()

@@ -16,8 +16,8 @@
 namespace
 {
 // The open-mode bits a clip's mode is made of.
-const FMOD_MODE kModeCompressedBase = 0x32;   // loop, 2D, software: the codecs kept as they are
-const FMOD_MODE kModePCMBase = 0x52;          // loop, 2D, hardware-free PCM
+const FMOD_MODE kModeCompressedBase = 0x32;   // loop, 3D: the codecs kept as they are
+const FMOD_MODE kModePCMBase = 0x52;          // loop, 3D, software-mixed PCM
 const FMOD_MODE kModeTracker = 0x4000;        // accurate time for tracker modules
 const FMOD_MODE kModeNonBlocking = 0x10000;
 const FMOD_MODE kModeSample = 0x100;

@@ -46,6 +46,7 @@ class SampleClip : public NamedObject
     bool GetLoadInBackground() const        { return m_LoadInBackground; }
     int  GetLoadType() const                { return m_LoadType; }
     int  GetCompressionFormat() const       { return m_CompressionFormat; }
+    bool IsLegacy3D() const                 { return m_Legacy3D; }
     const StreamedResource& GetResource() const { return m_Resource; }
 
     // The stored description, as the data builder and tests set it.

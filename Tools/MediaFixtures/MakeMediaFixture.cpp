@@ -2,6 +2,7 @@
 // compute on its own.
 //   wav <file> <channels> <rate> <frames>   16-bit PCM; interleaved sample i is
 //                                           (i x 977 mod 65536) - 32768
+//   dc <file> <channels> <rate> <frames>    16-bit PCM, every sample 16384 (0.5)
 //   ogg <file> <channels> <rate> <frames>   Ogg Vorbis of sines, channel c at 440 x (c + 1) Hz,
 //                                           amplitude 0.5
 //   ogv <file> <width> <height> <frames>    Ogg Theora at 25 frames a second of the colour bars and
@@ -26,6 +27,11 @@ std::vector<uint8_t> PatternWav(int channels, int rate, int frames)
     return EncodePCM16Wav(samples, channels, rate);
 }
 
+std::vector<uint8_t> ConstantWav(int channels, int rate, int frames)
+{
+    return EncodePCM16Wav(std::vector<int16_t>(size_t(channels) * size_t(frames), int16_t(16384)), channels, rate);
+}
+
 bool Positive(const char* text, int& value)
 {
     char* end = nullptr;
@@ -44,7 +50,7 @@ int main(int argc, char** argv)
     if (argc != 6 || !Positive(argv[3], first) || !Positive(argv[4], second) || !Positive(argv[5], frames) || (!movie && first > 8) ||
         (movie && (first > 4096 || second > 4096 || frames > 11)))
     {
-        std::fprintf(stderr, "usage: MakeMediaFixture wav|ogg <file> <channels> <rate> <frames>, or ogv <file> <width> <height> <frames>\n");
+        std::fprintf(stderr, "usage: MakeMediaFixture wav|dc|ogg <file> <channels> <rate> <frames>, or ogv <file> <width> <height> <frames>\n");
         return 1;
     }
     const int channels = first, rate = second;
@@ -59,6 +65,8 @@ int main(int argc, char** argv)
     }
     else if (std::strcmp(argv[1], "wav") == 0)
         bytes = PatternWav(channels, rate, frames);
+    else if (std::strcmp(argv[1], "dc") == 0)
+        bytes = ConstantWav(channels, rate, frames);
     else if (std::strcmp(argv[1], "ogg") == 0)
     {
         std::vector<double> frequencies;

@@ -4,7 +4,11 @@
 // per process.
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Audio/AudioBehaviour.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioFilters.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/MovieTexture.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -23,6 +27,12 @@ inline void StartAudioObjectModel()
         SampleClip::RegisterClassCallbacks();
         AudioClip::RegisterClassCallbacks();
         MovieTexture::RegisterClassCallbacks();
+        AudioBehaviour::RegisterClassCallbacks();
+        AudioListener::RegisterClassCallbacks();
+        AudioSource::RegisterClassCallbacks();
+        AudioFilter::RegisterClassCallbacks();
+        AudioLowPassFilter::RegisterClassCallbacks();
+        AudioReverbFilter::RegisterClassCallbacks();
         Object::InitializeAllClasses();
         Object::CallInitializeClass();
         return true;

@@ -6,11 +6,13 @@
 #include "Runtime/Audio/sound/SoundWeakPtr.h"
 #include "Runtime/Containers/ListNode.h"
 
-// What plays a channel (the audio source): told when the channel goes away.
+// What plays a channel (the audio source): told when the channel goes away, and asked for the
+// channel's distance attenuation by the kit's rolloff callback.
 class ISoundChannelOwner
 {
 public:
     virtual void OnChannelGone(SoundChannelInstance& channel) = 0;
+    virtual float GetDistanceAttenuation() const = 0;
 
 protected:
     ~ISoundChannelOwner() {}
@@ -91,8 +93,10 @@ public:
     float       GetMixVolume() const;
     void        SetPitch(float pitch);
     void        SetPaused(bool paused);
+    bool        GetPaused() const               { return m_Paused; }
     void        SetSecondPause(bool paused);
     void        SetOwner(ISoundChannelOwner* owner)         { m_Owner = owner; }
+    ISoundChannelOwner* GetOwner() const        { return m_Owner; }
     void        UpdateVolume();
     void        UpdatePitch();
     void        UpdatePauseState();

@@ -1,0 +1,198 @@
+#include "Runtime/Audio/AudioSource.h"
+
+#include "Runtime/Audio/AudioFilters.h"
+#include "Runtime/Audio/TestFixtures/AudioTestSupport.h"
+#include "Runtime/BaseClasses/ObjectLifetime.h"
+#include "Runtime/Logging/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+// The source's and filters' own rules, worked by hand from their formulas: rolloff by mode,
+// clamps and defaults, refused pitches, low-pass levels and reverb presets.
+namespace
+{
+template<class T>
+class ObjectTest : public LogCapture
+{
+protected:
+    void SetUp() override
+    {
+        LogCapture::SetUp();
+        StartAudioObjectModel();
+        m_Object = static_cast<T*>(Object::Produce(T::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+        ASSERT_NE(nullptr, m_Object);
+    }
+    void TearDown() override
+    {
+        DestroySingleObject(m_Object);
+        LogCapture::TearDown();
+    }
+    T* m_Object = nullptr;
+};
+
+using AudioSourceTest = ObjectTest<AudioSource>;
+using AudioLowPassFilterTest = ObjectTest<AudioLowPassFilter>;
+using AudioReverbFilterTest = ObjectTest<AudioReverbFilter>;
+
+struct RolloffCase
+{
+    int mode;
+    float minDistance, maxDistance, distance, expected;
+};
+
+TEST_F(AudioSourceTest, RolloffFollowsItsModeAndStaysWithinZeroAndOne)
+{
+    // Logarithmic: min / distance; linear: (max - d) / (max - min); custom: the reset curve
+    // (1 at 0, 0 at 1, flat ends: 1 - (3t^2 - 2t^3)) at d / max; any other mode: 1.
+    const RolloffCase cases[] = {
+        {kRolloffLogarithmic, 1.0f, 500.0f, 10.0f, 0.1f},
+        {kRolloffLogarithmic, 2.0f, 500.0f, 8.0f, 0.25f},
+        {kRolloffLogarithmic, 1.0f, 500.0f, 0.5f, 1.0f},
+        {kRolloffLinear, 0.0f, 10.0f, 5.0f, 0.5f},
+        {kRolloffLinear, 0.0f, 10.0f, 12.0f, 0.0f},
+        {kRolloffCustom, 1.0f, 500.0f, 250.0f, 0.5f},
+        {kRolloffCustom, 1.0f, 500.0f, 125.0f, 0.84375f},
+        {7, 1.0f, 500.0f, 300.0f, 1.0f},
+    };
+    m_Object->Reset();
+    for (const RolloffCase& c : cases)
+    {
+        m_Object->SetRolloffMode(c.mode);
+        m_Object->SetMinDistance(c.minDistance);
+        m_Object->SetMaxDistance(c.maxDistance);
+        EXPECT_NEAR(c.expected, m_Object->CalculateRolloff(c.distance), 1e-6f) << c.mode << " at " << c.distance;
+    }
+}
+
+TEST_F(AudioSourceTest, ANewSourceIsThreeDimensionalAndAResetOneTwoDimensional)
+{
+    EXPECT_FLOAT_EQ(1.0f, m_Object->GetSpatialBlend());
+    EXPECT_FLOAT_EQ(1.0f, m_Object->GetReverbZoneMix());
+    m_Object->Reset();
+    EXPECT_FLOAT_EQ(0.0f, m_Object->GetSpatialBlend());
+    EXPECT_FLOAT_EQ(1.0f, m_Object->GetReverbZoneMix());
+    EXPECT_FLOAT_EQ(0.0f, m_Object->GetSpread());
+    const AnimationCurve& rolloff = m_Object->GetCustomCurve(kCustomRolloff);
+    ASSERT_EQ(2, rolloff.GetKeyCount());
+    EXPECT_FLOAT_EQ(1.0f, rolloff.GetKey(0).value);
+    EXPECT_FLOAT_EQ(0.0f, rolloff.GetKey(1).value);
+    EXPECT_FLOAT_EQ(500.0f, m_Object->GetMaxDistance());
+    EXPECT_EQ(128, m_Object->GetPriority());
+    EXPECT_TRUE(m_Object->GetPlayOnAwake());
+}
+
+TEST_F(AudioSourceTest, SettersClampToTheirRanges)
+{
+    m_Object->SetVolume(2.0f);
+    EXPECT_FLOAT_EQ(1.0f, m_Object->GetVolume());
+    m_Object->SetPriority(300);
+    EXPECT_EQ(256, m_Object->GetPriority());
+    m_Object->SetDopplerLevel(9.0f);
+    EXPECT_FLOAT_EQ(5.0f, m_Object->GetDopplerLevel());
+    m_Object->SetStereoPan(-4.0f);
+    EXPECT_FLOAT_EQ(-1.0f, m_Object->GetStereoPan());
+    m_Object->SetSpread(720.0f);
+    EXPECT_FLOAT_EQ(360.0f, m_Object->GetSpread());
+    m_Object->SetReverbZoneMix(3.0f);
+    EXPECT_FLOAT_EQ(1.1f, m_Object->GetReverbZoneMix());
+    m_Object->SetMinDistance(20.0f);
+    m_Object->SetMaxDistance(5.0f);
+    EXPECT_FLOAT_EQ(20.0f, m_Object->GetMaxDistance());
+    m_Object->SetPitch(5.0f);
+    m_Object->CheckConsistency();
+    EXPECT_FLOAT_EQ(3.0f, m_Object->GetPitch());
+}
+
+TEST_F(AudioSourceTest, NonFinitePitchesAreRefusedWithTheirWarnings)
+{
+    m_Object->SetPitch(0.5f);
+    m_Object->SetPitch(std::numeric_limits<float>::infinity());
+    m_Object->SetPitch(-std::numeric_limits<float>::infinity());
+    m_Object->SetPitch(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ(0.5f, m_Object->GetPitch());
+    EXPECT_EQ(2u, LoggedMessagesContaining("Attempt to set pitch to infinite value in AudioSource::SetPitch ignored!"));
+    EXPECT_EQ(1u, LoggedMessagesContaining("Attempt to set pitch to NaN value in AudioSource::SetPitch ignored!"));
+}
+
+TEST_F(AudioSourceTest, ACustomCurveIsRescaledToEndAtOneUnlessItsLastKeyIsAtZeroOrBefore)
+{
+    AnimationCurve curve;
+    curve.AddKey(KeyframeTpl<float>(0.0f, 1.0f));
+    curve.AddKey(KeyframeTpl<float>(20.0f, 0.25f));
+    m_Object->SetCustomCurve(kSpread, curve);
+    const AnimationCurve& spread = m_Object->GetCustomCurve(kSpread);
+    ASSERT_EQ(2, spread.GetKeyCount());
+    EXPECT_FLOAT_EQ(1.0f, spread.GetKey(1).time);
+
+    // A last key at a negative time would give negative, reversed times: the times stay.
+    AnimationCurve backwards;
+    backwards.AddKey(KeyframeTpl<float>(-4.0f, 1.0f));
+    backwards.AddKey(KeyframeTpl<float>(-2.0f, 0.0f));
+    m_Object->SetCustomCurve(kCustomRolloff, backwards);
+    const AnimationCurve& rolloff = m_Object->GetCustomCurve(kCustomRolloff);
+    ASSERT_EQ(2, rolloff.GetKeyCount());
+    EXPECT_FLOAT_EQ(-4.0f, rolloff.GetKey(0).time);
+    EXPECT_FLOAT_EQ(-2.0f, rolloff.GetKey(1).time);
+}
+
+TEST_F(AudioLowPassFilterTest, CutoffAndLevelConvertThroughTheCurvesFirstKey)
+{
+    // Level v is a cutoff of 22000 - 21990 v; an empty curve gets the level with bits 0x3f45d174.
+    m_Object->Reset();
+    uint32_t bits = 0;
+    const float level = m_Object->GetCustomCutoffCurve().GetKey(0).value;
+    std::memcpy(&bits, &level, sizeof(bits));
+    EXPECT_EQ(0x3f45d174u, bits);
+    const struct
+    {
+        float set, read;
+    } cases[] = {{22000.0f, 22000.0f}, {10.0f, 10.0f}, {30000.0f, 22000.0f}, {11005.0f, 11005.0f}};
+    for (const auto& c : cases)
+    {
+        m_Object->SetCutoffFrequency(c.set);
+        EXPECT_NEAR(c.read, m_Object->GetCutoffFrequency(), 0.01f) << c.set;
+        EXPECT_NEAR(c.read, m_Object->CutoffAtDistance(123.0f, 500.0f), 0.01f) << c.set;
+    }
+    // Two keys: the level over the distance as a fraction of the source's maximum distance.
+    AnimationCurve curve;
+    curve.AddKey(KeyframeTpl<float>(0.0f, 0.0f));
+    curve.AddKey(KeyframeTpl<float>(50.0f, 1.0f));
+    m_Object->SetCustomCutoffCurve(curve);
+    EXPECT_FLOAT_EQ(1.0f, m_Object->GetCustomCutoffCurve().GetKey(1).time);
+    EXPECT_NEAR(10.0f, m_Object->CutoffAtDistance(500.0f, 500.0f), 0.01f);
+    EXPECT_NEAR(22000.0f, m_Object->CutoffAtDistance(0.0f, 500.0f), 0.01f);
+    EXPECT_NEAR(22000.0f, m_Object->CutoffAtDistance(250.0f, 0.0f), 0.01f);     // maximum 0: the first key
+}
+
+TEST_F(AudioReverbFilterTest, APresetTakesItsRowAndAUserPresetKeepsTheFields)
+{
+    m_Object->Reset();
+    m_Object->m_DryLevel = -500.0f;
+    m_Object->m_ReflectionsDelay = 0.05f;
+    m_Object->SetReverbPreset(0);
+    EXPECT_FLOAT_EQ(-10000.0f, m_Object->m_Room);
+    EXPECT_FLOAT_EQ(-10000.0f, m_Object->m_RoomHF);
+    EXPECT_FLOAT_EQ(-2602.0f, m_Object->m_ReflectionsLevel);
+    EXPECT_FLOAT_EQ(200.0f, m_Object->m_ReverbLevel);
+    EXPECT_FLOAT_EQ(-500.0f, m_Object->m_DryLevel);
+    EXPECT_FLOAT_EQ(0.05f, m_Object->m_ReflectionsDelay);
+    EXPECT_FLOAT_EQ(10.0f, m_Object->m_RoomRolloff);
+
+    // 27 and above, and a negative number (outside the table), leave every field as set.
+    for (int preset : {27, 40, -3})
+    {
+        m_Object->m_Room = -1234.0f;
+        m_Object->m_DecayTime = 7.5f;
+        m_Object->SetReverbPreset(preset);
+        EXPECT_FLOAT_EQ(-1234.0f, m_Object->m_Room) << preset;
+        EXPECT_FLOAT_EQ(7.5f, m_Object->m_DecayTime) << preset;
+    }
+    m_Object->SetReverbPreset(10);
+    EXPECT_FLOAT_EQ(7.24f, m_Object->m_DecayTime);
+    EXPECT_FLOAT_EQ(-698.0f, m_Object->m_RoomHF);
+}
+}

@@ -1,0 +1,59 @@
+using System;
+using System.Globalization;
+using System.IO;
+using TolvaEngine;
+
+// Reads the capture output's float WAVE file (named by TOLVA_AUDIO_CAPTURE) as the game runs;
+// once "seconds" of stereo frames are there, logs the lowest and highest sample of each channel
+// over the second half of them ("CaptureLevels: left <min>..<max> right <min>..<max>") and quits.
+public class CaptureLevels : MonoBehaviour
+{
+    public float seconds = 1.0f;
+    public int rate = 22050;
+    public float timeout = 20f;
+
+    static byte[] ReadShared(string path)
+    {
+        using (FileStream stream = new FileStream(path, FileMode.Open, FileAccess.Read, FileShare.ReadWrite))
+        {
+            byte[] bytes = new byte[stream.Length];
+            int got = 0;
+            for (int read; got < bytes.Length && (read = stream.Read(bytes, got, bytes.Length - got)) > 0;)
+                got += read;
+            return bytes;
+        }
+    }
+
+    static string Range(float low, float high)
+    {
+        return low.ToString("0.000", CultureInfo.InvariantCulture) + ".." + high.ToString("0.000", CultureInfo.InvariantCulture);
+    }
+
+    void Update()
+    {
+        string path = Environment.GetEnvironmentVariable("TOLVA_AUDIO_CAPTURE");
+        byte[] bytes = !string.IsNullOrEmpty(path) && File.Exists(path) ? ReadShared(path) : new byte[0];
+        int frames = bytes.Length > 44 ? (bytes.Length - 44) / 8 : 0;
+        if (frames < (int)(seconds * rate))
+        {
+            if (Time.realtimeSinceStartup > timeout)
+            {
+                Debug.Log("CaptureLevels: only " + frames + " frames");
+                Application.Quit();
+            }
+            return;
+        }
+        float leftLow = float.MaxValue, leftHigh = float.MinValue, rightLow = float.MaxValue, rightHigh = float.MinValue;
+        for (int frame = frames / 2; frame < frames; ++frame)
+        {
+            float left = BitConverter.ToSingle(bytes, 44 + frame * 8);
+            float right = BitConverter.ToSingle(bytes, 44 + frame * 8 + 4);
+            leftLow = Math.Min(leftLow, left);
+            leftHigh = Math.Max(leftHigh, left);
+            rightLow = Math.Min(rightLow, right);
+            rightHigh = Math.Max(rightHigh, right);
+        }
+        Debug.Log("CaptureLevels: left " + Range(leftLow, leftHigh) + " right " + Range(rightLow, rightHigh));
+        Application.Quit();
+    }
+}
