@@ -72,6 +72,7 @@ class AudioManager : public GlobalGameManager
     void SetListenerVolume(float volume);       // on the two volume groups, while the kit runs
     float GetListenerVolume() const             { return m_ListenerVolume; }
     void SetListenerPause(bool paused);         // the scripts' listener pause
+    bool GetListenerPause() const               { return m_ListenerPause; }
     void SetApplicationPause(bool paused);      // the player's pause or lost focus
     bool IsPaused(bool ignoreListenerPause) const;
     double GetDSPTime() const;                  // seconds of DSP clock, pauses left out; 0 without a kit

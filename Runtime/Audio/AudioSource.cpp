@@ -766,6 +766,15 @@ void AudioSource::SetSpread(float spread)
     SetSingleKey(m_SpreadCustomCurve, std::clamp(spread, 0.0f, 360.0f) / 360.0f);
 }
 
+void AudioSource::SetSpatialize(bool spatialize)
+{
+    if (m_Spatialize == spatialize)
+        return;
+    m_Spatialize = spatialize;
+    if (m_DryGroup != nullptr)
+        SetupChannelGroups();
+}
+
 void AudioSource::SetIgnoreListenerPause(bool ignore)
 {
     if (m_IgnoreListenerPause == ignore)

@@ -114,6 +114,8 @@ class AudioSource : public AudioBehaviour, public ISoundChannelOwner
     void  SetBypassListenerEffects(bool bypass);
     bool  GetBypassReverbZones() const          { return m_BypassReverbZones; }
     void  SetBypassReverbZones(bool bypass);
+    bool  GetSpatialize() const                 { return m_Spatialize; }
+    void  SetSpatialize(bool spatialize);
     bool  GetPlayOnAwake() const                { return m_PlayOnAwake; }
     void  SetPlayOnAwake(bool play)             { m_PlayOnAwake = play; }
     AudioClip* GetClip() const;

@@ -3,6 +3,8 @@ using System.Globalization;
 using System.IO;
 using TolvaEngine;
 
+namespace ScenarioKit
+{
 // Reads the capture output's float WAVE file (named by TOLVA_AUDIO_CAPTURE) as the game runs;
 // once "seconds" of stereo frames are there, logs the lowest and highest sample of each channel
 // over the second half of them ("CaptureLevels: left <min>..<max> right <min>..<max>") and quits.
@@ -56,4 +58,5 @@ public class CaptureLevels : MonoBehaviour
         Debug.Log("CaptureLevels: left " + Range(leftLow, leftHigh) + " right " + Range(rightLow, rightHigh));
         Application.Quit();
     }
+}
 }
