@@ -4,6 +4,7 @@
 #include "Runtime/Audio/TestFixtures/AudioTestSupport.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Serialize/TestFixtures/TypeTreeReadHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,76 @@ TEST_F(AudioSourceTest, ACustomCurveIsRescaledToEndAtOneUnlessItsLastKeyIsAtZero
     ASSERT_EQ(2, rolloff.GetKeyCount());
     EXPECT_FLOAT_EQ(-4.0f, rolloff.GetKey(0).time);
     EXPECT_FLOAT_EQ(-2.0f, rolloff.GetKey(1).time);
+}
+
+// A version-1 source: volumes and a rolloff factor in place of the distance settings.
+struct VersionOneSource
+{
+    PPtr<AudioClip> clip;
+    bool playOnAwake = false;
+    float volume = 1.0f, pitch = 1.0f, minVolume = 0.0f, maxVolume = 1.0f, rolloffFactor = 0.1f;
+    bool loop = true;
+    static const char* GetTypeString() { return "AudioSource"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(clip, "m_audioClip");
+        transfer.Transfer(playOnAwake, "m_PlayOnAwake");
+        transfer.Align();
+        transfer.Transfer(volume, "m_Volume");
+        transfer.Transfer(pitch, "m_Pitch");
+        transfer.Transfer(minVolume, "m_MinVolume");
+        transfer.Transfer(maxVolume, "m_MaxVolume");
+        transfer.Transfer(rolloffFactor, "m_RolloffFactor");
+        transfer.Transfer(loop, "Loop");
+    }
+};
+
+// A version-2 source: its distance curves over world units.
+struct VersionTwoSource
+{
+    float maxDistance = 100.0f;
+    AnimationCurve rolloff;
+    static const char* GetTypeString() { return "AudioSource"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(maxDistance, "MaxDistance");
+        transfer.Transfer(rolloff, "rolloffCustomCurve");
+    }
+};
+
+TEST_F(AudioSourceTest, AVersionOneSourceRebuildsItsRolloffCurveFromItsVolumes)
+{
+    // gain(d) = clamp(1 / ((d - 1) x 0.1 + 1), 0, 1) at d = 0, then 0.1 doubling while below the
+    // maximum distance 500 (13 keys, the last at 409.6), then at 500: 15 keys.
+    VersionOneSource stored;
+    ReadThroughStoredTypeTree(stored, *m_Object);
+    EXPECT_EQ(kRolloffCustom, m_Object->GetRolloffMode());
+    EXPECT_TRUE(m_Object->GetLoop());
+    EXPECT_FALSE(m_Object->GetPlayOnAwake());
+    const AnimationCurve& curve = m_Object->GetCustomCurve(kCustomRolloff);
+    ASSERT_EQ(15, curve.GetKeyCount());
+    EXPECT_FLOAT_EQ(1.0f, curve.GetKey(0).value);
+    EXPECT_NEAR(409.6f, curve.GetKey(13).time, 1e-3f);
+    EXPECT_NEAR(1.0f / 41.86f, curve.GetKey(13).value, 1e-5f);
+    EXPECT_FLOAT_EQ(500.0f, curve.GetKey(14).time);
+    EXPECT_NEAR(1.0f / 50.9f, curve.GetKey(14).value, 1e-5f);
+    EXPECT_FLOAT_EQ(0.0f, curve.GetKey(14).inSlope);
+}
+
+TEST_F(AudioSourceTest, AVersionTwoSourceRescalesItsDistanceCurvesToTheMaximumDistance)
+{
+    VersionTwoSource stored;
+    stored.rolloff.AddKey(KeyframeTpl<float>(0.0f, 1.0f));
+    stored.rolloff.AddKey(KeyframeTpl<float>(100.0f, 0.0f));
+    ReadThroughStoredTypeTree(stored, *m_Object);
+    const AnimationCurve& curve = m_Object->GetCustomCurve(kCustomRolloff);
+    ASSERT_EQ(2, curve.GetKeyCount());
+    EXPECT_FLOAT_EQ(1.0f, curve.GetKey(1).time);
+    EXPECT_FLOAT_EQ(100.0f, m_Object->GetMaxDistance());
 }
 
 TEST_F(AudioLowPassFilterTest, CutoffAndLevelConvertThroughTheCurvesFirstKey)
