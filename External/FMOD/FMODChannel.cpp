@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace FMOD
 {
@@ -71,9 +72,31 @@ void Channel::Reset(System& system, ChannelGroup* group, int index, float freque
     m_Attenuation3D = 1.0f;
     m_DirectionPan3D = 0.0f;
     m_Doppler3D = 1.0f;
+    m_ReverbSend = 0.0f;
 }
 
 void Channel::Mix(float* block, unsigned int frames, int channels, uint64_t blockClock, float outputRate)
+{
+    float* send = m_ReverbSend > 0.0f && Live() && !m_Ended ? m_System->ReverbSend(frames) : nullptr;
+    if (send == nullptr)
+    {
+        MixVoice(block, frames, channels, blockClock, outputRate);
+        return;
+    }
+    // Heard by a reverb: the voice alone first, then into the block and, scaled, the send.
+    const size_t count = size_t(frames) * channels;
+    std::vector<float>& voice = m_System->m_Scratch3D;
+    voice.assign(count, 0.0f);
+    MixVoice(voice.data(), frames, channels, blockClock, outputRate);
+    const float gain = m_ReverbSend;
+    for (size_t i = 0; i < count; ++i)
+    {
+        block[i] += voice[i];
+        send[i] += voice[i] * gain;
+    }
+}
+
+void Channel::MixVoice(float* block, unsigned int frames, int channels, uint64_t blockClock, float outputRate)
 {
     if (!Live() || m_Ended)
         return;
@@ -491,6 +514,7 @@ FMOD_RESULT Channel::setReverbProperties(const FMOD_REVERB_CHANNELPROPERTIES* pr
         return FMOD_ERR_INVALID_PARAM;
     CHANNEL_LIVE_OR_FAIL();
     m_Reverb = *properties;
+    m_ReverbSend = m_System->ReverbSendGain(m_Reverb.Room);
     return FMOD_OK;
 }
 

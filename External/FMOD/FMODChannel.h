@@ -68,6 +68,7 @@ private:
     bool Live() const                   { return m_Sound != nullptr || m_Unit != nullptr; }
     // Adds the voice's next frames into the block (frames x channels, starting at blockClock).
     void Mix(float* block, unsigned int frames, int channels, uint64_t blockClock, float outputRate);
+    void MixVoice(float* block, unsigned int frames, int channels, uint64_t blockClock, float outputRate);
     void Start(System& system, Sound& sound, ChannelGroup* group, int index);
     // A voice whose samples are a unit's output (the unit processes an empty input).
     void StartUnit(System& system, DSP& unit, ChannelGroup* group, int index);
@@ -107,5 +108,6 @@ private:
     float m_Attenuation3D = 1.0f;       // Update3D's results
     float m_DirectionPan3D = 0.0f;
     float m_Doppler3D = 1.0f;
+    float m_ReverbSend = 0.0f;          // the gain of the voice's reverb send, set by the system's update
 };
 }

@@ -8,6 +8,7 @@
 #include "External/FMOD/FMODChannel.h"
 #include "External/FMOD/FMODChannelGroup.h"
 #include "External/FMOD/FMODDSP.h"
+#include "External/FMOD/FMODReverb3D.h"
 #include "External/FMOD/FMODSound.h"
 #include "External/FMOD/ReverbUnit.h"
 #include "External/FMOD/SampleMemory.h"
@@ -87,9 +88,13 @@ FMOD_RESULT System::close()
         delete m_Master;
         m_Master = nullptr;
     }
+    while (!m_Reverbs.empty())
+        m_Reverbs.back()->release();
     while (!m_Units.empty())
         m_Units.back()->release();
     m_Root = nullptr;
+    m_ReverbUnit = m_ReverbFeed = nullptr;
+    m_ReverbHeard = false;
     m_Initialized = false;
     m_DSPClock = 0;
     m_ClockStart = -1.0;
@@ -478,6 +483,105 @@ FMOD_RESULT System::createDSPByType(FMOD_DSP_TYPE type, DSP** unit)
     return createDSP(&description, unit);
 }
 
+FMOD_RESULT System::createReverb(Reverb3D** reverb)
+{
+    if (reverb == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *reverb = nullptr;
+    if (!m_Initialized)
+        return FMOD_ERR_UNINITIALIZED;
+    std::lock_guard<std::recursive_mutex> lock(m_MixLock);
+    if (m_ReverbUnit == nullptr)
+    {
+        if (createDSPByType(FMOD_DSP_TYPE_SFXREVERB, &m_ReverbUnit) != FMOD_OK)
+            return FMOD_ERR_MEMORY;
+        m_ReverbUnit->setParameter(0, -10000.0f);      // wet only: the dry sound is the master's
+        FMOD_DSP_DESCRIPTION feed = NamedDescription("Reverb Send");
+        feed.read = &System::ReadReverbSend;
+        feed.userdata = this;
+        createDSP(&feed, &m_ReverbFeed);
+        m_ReverbUnit->addInput(m_ReverbFeed, nullptr);
+        m_Root->addInput(m_ReverbUnit, nullptr);
+    }
+    *reverb = new Reverb3D(*this);
+    m_Reverbs.push_back(*reverb);
+    return FMOD_OK;
+}
+
+void System::ForgetReverb(Reverb3D* reverb)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_MixLock);
+    m_Reverbs.erase(std::remove(m_Reverbs.begin(), m_Reverbs.end(), reverb), m_Reverbs.end());
+}
+
+void System::UpdateReverb()
+{
+    // The active reverbs' properties weighted by where the listener stands; the room level falls
+    // with the weights' sum below 1 (no reverb heard at 0).
+    float total = 0.0f;
+    double sums[13] = {};
+    for (const Reverb3D* reverb : m_Reverbs)
+    {
+        const float weight = reverb->WeightAt(m_ListenerPosition);
+        if (weight <= 0.0f)
+            continue;
+        const FMOD_REVERB_PROPERTIES& p = reverb->m_Properties;
+        const double values[13] = {double(p.Room), double(p.RoomHF), p.DecayTime, p.DecayHFRatio, double(p.Reflections), p.ReflectionsDelay,
+                                   double(p.Reverb), p.ReverbDelay, p.Diffusion, p.Density, p.HFReference, double(p.RoomLF), p.LFReference};
+        for (int i = 0; i < 13; ++i)
+            sums[i] += weight * values[i];
+        total += weight;
+    }
+    m_ReverbHeard = total > 0.0f && m_ReverbUnit != nullptr;
+    if (!m_ReverbHeard)
+    {
+        // A bypassed reverb unit passes its input through: no earlier send may reach it.
+        m_ReverbSends[0].clear();
+        m_ReverbSends[1].clear();
+    }
+    if (m_ReverbUnit != nullptr)
+    {
+        m_ReverbUnit->setBypass(!m_ReverbHeard);
+        if (m_ReverbHeard)
+        {
+            // Unit parameters 1..13 in the order of the values above.
+            for (int i = 0; i < 13; ++i)
+                m_ReverbUnit->setParameter(i + 1, float(sums[i] / total));
+            const float presence = std::min(total, 1.0f);
+            m_ReverbUnit->setParameter(1, std::max(-10000.0f, float(sums[0] / total) + 2000.0f * std::log10(presence)));
+        }
+    }
+    for (Channel* channel : m_Channels)
+        channel->m_ReverbSend = ReverbSendGain(channel->m_Reverb.Room);
+}
+
+float System::ReverbSendGain(int room) const
+{
+    return m_ReverbHeard && room > -10000 ? std::pow(10.0f, float(std::min(room, 0)) / 2000.0f) : 0.0f;
+}
+
+float* System::ReverbSend(unsigned int frames)
+{
+    if (!m_ReverbHeard)
+        return nullptr;
+    std::vector<float>& send = m_ReverbSends[m_SendIndex];
+    return send.size() >= size_t(frames) * m_OutputChannels ? send.data() : nullptr;
+}
+
+FMOD_RESULT System::ReadReverbSend(FMOD_DSP_STATE* state, float*, float* out, unsigned int length, int, int outChannels)
+{
+    void* userData = nullptr;
+    state->instance->getUserData(&userData);
+    const System& system = *static_cast<const System*>(userData);
+    const std::vector<float>& previous = system.m_ReverbSends[1 - system.m_SendIndex];
+    const size_t count = size_t(length) * outChannels;
+    if (previous.size() == count)
+        std::memcpy(out, previous.data(), count * sizeof(float));
+    else
+        std::memset(out, 0, count * sizeof(float));
+    return FMOD_OK;
+}
+
 FMOD_RESULT System::playSound(FMOD_CHANNELINDEX, Sound* sound, bool paused, Channel** channel)
 {
     if (sound == nullptr || channel == nullptr)
@@ -553,6 +657,7 @@ FMOD_RESULT System::update()
         std::lock_guard<std::recursive_mutex> lock(m_MixLock);
         for (Channel* channel : m_Channels)
             channel->Update3D();
+        UpdateReverb();
     }
     if (m_Output->MixesOnUpdate())
     {
@@ -601,6 +706,12 @@ FMOD_RESULT System::mixFrames(float* out, unsigned int frames)
 
 void System::MixBlock(float* out, unsigned int frames)
 {
+    if (m_ReverbUnit != nullptr)
+    {
+        // The sends gathered in the previous block feed the reverb unit in this one.
+        m_SendIndex = 1 - m_SendIndex;
+        m_ReverbSends[m_SendIndex].assign(size_t(frames) * m_OutputChannels, 0.0f);
+    }
     const float* mixed = m_Root->Process(frames, m_OutputChannels, m_DSPClock);
     if (out != nullptr)
         std::memcpy(out, mixed, size_t(frames) * m_OutputChannels * sizeof(float));

@@ -10,6 +10,7 @@
 namespace FMOD
 {
 class AudioOutput;
+class Reverb3D;
 
 // Installs the allocator of every sound's sample data (before any system exists); null
 // callbacks restore the C heap.
@@ -71,6 +72,9 @@ public:
     FMOD_RESULT createStream(const char* nameOrData, FMOD_MODE mode, FMOD_CREATESOUNDEXINFO* exinfo, Sound** sound);
     FMOD_RESULT createDSP(const FMOD_DSP_DESCRIPTION* description, DSP** unit);
     FMOD_RESULT createDSPByType(FMOD_DSP_TYPE type, DSP** unit);
+    // A reverb in the world (see Reverb3D); the first makes the system's reverb unit ("SFX
+    // Reverb", an input of the output unit, fed by every voice's reverb send).
+    FMOD_RESULT createReverb(Reverb3D** reverb);
     // A voice on a free channel (FMOD_CHANNEL_FREE or reusing *channel when reuse is asked),
     // in the master group; 10 when every virtual voice is taken, 54 for a sound still opening.
     FMOD_RESULT playSound(FMOD_CHANNELINDEX index, Sound* sound, bool paused, Channel** channel);
@@ -100,6 +104,7 @@ private:
     friend class ChannelGroup;
     friend class DSP;
     friend class DSPConnection;
+    friend class Reverb3D;
     friend FMOD_RESULT System_Create(System** system);
     System();
     ~System();
@@ -114,6 +119,14 @@ private:
     void ForgetUnit(DSP* unit);
     void EndUnitVoices(const DSP* unit);                        // main thread, mixer lock not held
     void ForgetSound(Sound* sound);
+    void ForgetReverb(Reverb3D* reverb);
+    // The reverb unit's settings from the active reverbs at listener 0, and every voice's send.
+    void UpdateReverb();
+    // This block's send buffer (frames x output channels), or null while no reverb is heard.
+    float* ReverbSend(unsigned int frames);
+    // The send gain of a voice at a channel reverb level (mB): 0 while no reverb is heard.
+    float ReverbSendGain(int room) const;
+    static FMOD_RESULT ReadReverbSend(FMOD_DSP_STATE* state, float* in, float* out, unsigned int length, int inChannels, int outChannels);
     int SpeakerChannels() const;
 
     std::recursive_mutex m_MixLock;
@@ -151,5 +164,12 @@ private:
     DSP* m_Root = nullptr;                                      // the output unit; the master group's head feeds it
     ChannelGroup* m_Master = nullptr;
     std::vector<float> m_Scratch;
+    std::vector<float> m_Scratch3D;                             // one voice's block while a reverb hears it (mixer side)
+    std::vector<Reverb3D*> m_Reverbs;
+    DSP* m_ReverbUnit = nullptr;
+    DSP* m_ReverbFeed = nullptr;                                // plays the previous block's sends into the reverb unit
+    std::vector<float> m_ReverbSends[2];                        // filled this block, and read (the previous block's)
+    int m_SendIndex = 0;
+    bool m_ReverbHeard = false;
 };
 }

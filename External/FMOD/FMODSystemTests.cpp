@@ -372,6 +372,69 @@ TEST_F(KitTest, UnitAddedToAGroupSitsBelowItsHeadAndProcessesItsMix)
     EXPECT_FLOAT_EQ(0.25f, Mix(2)[0]);
 }
 
+// The energy of a stereo mix from frame onwards.
+double EnergyFrom(const std::vector<float>& out, size_t frame)
+{
+    double energy = 0.0;
+    for (size_t i = frame * 2; i < out.size(); ++i)
+        energy += double(out[i]) * out[i];
+    return energy;
+}
+
+TEST_F(KitTest, AReverbHeardAtTheListenerAddsATailThatItsSphereAndTheVoicesSendDecide)
+{
+    // An impulse (1, then silence) played in 2D: without a reverb nothing follows it; with the
+    // listener inside a reverb's sphere a tail follows after the reflections' delay; outside its
+    // maximum distance, or from a voice whose reverb level is -10000 mB, nothing does.
+    std::vector<float> impulse(4800, 0.0f);
+    impulse[0] = 1.0f;
+    FMOD::Sound* sound = MakeSound(impulse);
+    auto tailEnergy = [&](int room) {
+        FMOD::Channel* channel = Play(sound, true);
+        const FMOD_REVERB_CHANNELPROPERTIES send = {0, room, 0, nullptr};
+        channel->setReverbProperties(&send);
+        m_System->update();
+        channel->setPaused(false);
+        const std::vector<float> out = Mix(4800);
+        channel->stop();
+        Mix(unsigned(kRate));                // the tail of this impulse dies down before the next
+        return EnergyFrom(out, 1);
+    };
+    EXPECT_EQ(0.0, tailEnergy(0));
+
+    FMOD::Reverb3D* reverb = nullptr;
+    ASSERT_EQ(FMOD_OK, m_System->createReverb(&reverb));
+    FMOD_REVERB_PROPERTIES hall;
+    reverb->getProperties(&hall);
+    hall.Room = 0;
+    hall.Reflections = 0;
+    hall.Reverb = 0;
+    hall.ReflectionsDelay = 0.005f;
+    hall.ReverbDelay = 0.01f;
+    hall.DecayTime = 0.05f;
+    ASSERT_EQ(FMOD_OK, reverb->setProperties(&hall));
+    const FMOD_VECTOR origin = {0, 0, 0};
+    ASSERT_EQ(FMOD_OK, reverb->set3DAttributes(&origin, 5.0f, 10.0f));
+    EXPECT_EQ(FMOD_ERR_INVALID_PARAM, reverb->set3DAttributes(&origin, 5.0f, 4.0f));
+    const double inside = tailEnergy(0);
+    EXPECT_GT(inside, 1e-4);
+    // (What remains is the earlier tail dying away: below a millionth of it.)
+    EXPECT_LT(tailEnergy(-10000), inside * 1e-6);
+
+    // Halfway between the distances the room is 6 dB down (2000 log10 0.5 mB): the tail's
+    // energy falls to about a quarter.
+    const FMOD_VECTOR halfway = {7.5f, 0, 0}, outside = {20.0f, 0, 0};
+    m_System->set3DListenerAttributes(0, &halfway, nullptr, nullptr, nullptr);
+    const double half = tailEnergy(0);
+    EXPECT_NEAR(0.25, half / inside, 0.05);
+    m_System->set3DListenerAttributes(0, &outside, nullptr, nullptr, nullptr);
+    EXPECT_LT(tailEnergy(0), inside * 1e-6);
+    reverb->setActive(false);
+    m_System->set3DListenerAttributes(0, &origin, nullptr, nullptr, nullptr);
+    EXPECT_LT(tailEnergy(0), inside * 1e-6);
+    ASSERT_EQ(FMOD_OK, reverb->release());
+}
+
 // A unit that makes a constant 0.3 of nothing.
 FMOD_RESULT ConstantSource(FMOD_DSP_STATE*, float*, float* out, unsigned int length, int, int outChannels)
 {

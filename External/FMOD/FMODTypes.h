@@ -178,6 +178,31 @@ struct FMOD_VECTOR
 };
 
 // The per-channel reverb send: the first three words are what the engine keeps.
+// A reverb's properties: the environmental model's 20 four-byte fields (levels in millibels).
+struct FMOD_REVERB_PROPERTIES
+{
+    int Instance;
+    int Environment;
+    float EnvDiffusion;
+    int Room;
+    int RoomHF;
+    int RoomLF;
+    float DecayTime;
+    float DecayHFRatio;
+    float DecayLFRatio;
+    int Reflections;
+    float ReflectionsDelay;
+    int Reverb;
+    float ReverbDelay;
+    float ModulationTime;
+    float ModulationDepth;
+    float HFReference;
+    float LFReference;
+    float Diffusion;
+    float Density;
+    unsigned int Flags;
+};
+
 struct FMOD_REVERB_CHANNELPROPERTIES
 {
     int Direct;

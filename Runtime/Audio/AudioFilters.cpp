@@ -288,18 +288,18 @@ void AudioReverbFilter::Update()
     // A negative preset is outside the table and treated as a user preset, as 27 and above.
     if (const ReverbPresetRow* row = GetReverbPreset(m_ReverbPreset))
     {
-        m_Room = float(row->room);
-        m_RoomHF = float(row->roomHF);
-        m_RoomLF = float(row->roomLF);
-        m_DecayTime = row->decayTime;
-        m_DecayHFRatio = row->decayHFRatio;
-        m_ReflectionsLevel = float(row->reflections);
-        m_ReverbLevel = float(row->reverb);
-        m_ReverbDelay = row->reverbDelay;
-        m_HFReference = row->hfReference;
-        m_LFReference = row->lfReference;
-        m_Diffusion = row->diffusion;
-        m_Density = row->density;
+        m_Room = float(row->Room);
+        m_RoomHF = float(row->RoomHF);
+        m_RoomLF = float(row->RoomLF);
+        m_DecayTime = row->DecayTime;
+        m_DecayHFRatio = row->DecayHFRatio;
+        m_ReflectionsLevel = float(row->Reflections);
+        m_ReverbLevel = float(row->Reverb);
+        m_ReverbDelay = row->ReverbDelay;
+        m_HFReference = row->HFReference;
+        m_LFReference = row->LFReference;
+        m_Diffusion = row->Diffusion;
+        m_Density = row->Density;
     }
     const float values[] = {m_DryLevel, m_Room, m_RoomHF, m_DecayTime, m_DecayHFRatio, m_ReflectionsLevel, m_ReflectionsDelay,
                             m_ReverbLevel, m_ReverbDelay, m_Diffusion, m_Density, m_HFReference, m_RoomLF, m_LFReference};

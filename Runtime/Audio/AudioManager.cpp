@@ -5,6 +5,7 @@
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioEffectInternal.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/sound/SoundChecks.h"
 #include "Runtime/Audio/sound/SoundManager.h"
@@ -365,6 +366,7 @@ void AudioManager::CloseFMOD()
         return;
     ForEachObjectOfClass<AudioSource>([](AudioSource& source) { source.ReleaseChannelGroups(); });
     ForEachObjectOfClass<AudioListener>([](AudioListener& listener) { listener.ReleaseFilterDSPs(); });
+    ForEachObjectOfClass<AudioReverbZone>([](AudioReverbZone& zone) { zone.ReleaseReverb(); });
     AudioCustomFilter::ReleaseAllUnits();
     FMOD::ChannelGroup** groups[4] = {&m_ChannelGroup_FX_IgnoreVolume, &m_ChannelGroup_NoFX_IgnoreVolume, &m_ChannelGroup_FX_UseVolume,
                                       &m_ChannelGroup_NoFX_UseVolume};
@@ -397,6 +399,8 @@ void AudioManager::ReloadFMODSounds()
     ForEachObjectOfClass<AudioSource>([](AudioSource& source) { source.AwakeFromLoad(kDefaultAwakeFromLoad); });
     for (ListNode<AudioListener>& node : m_Listeners)
         node.GetData()->ApplyFilters();
+    for (ListNode<AudioReverbZone>& node : m_ReverbZones)
+        node.GetData()->CreateReverb();
     m_ConfigurationChanged = true;
 }
 
@@ -464,6 +468,8 @@ void AudioManager::MainThreadCleanup()
     }
     while (!m_Listeners.empty())
         m_Listeners.front().RemoveFromList();
+    while (!m_ReverbZones.empty())
+        m_ReverbZones.front().RemoveFromList();
     if (m_FMODSystem != nullptr)
     {
         CloseFMOD();

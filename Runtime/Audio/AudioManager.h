@@ -17,6 +17,7 @@ class DSP;
 }
 class AudioEffectInternal;
 class AudioListener;
+class AudioReverbZone;
 class AudioSource;
 class SoundManager;
 struct Vector3f;
@@ -63,6 +64,7 @@ class AudioManager : public GlobalGameManager
     void UnscheduleSource(AudioSource& source);
     void AddListener(AudioListener& listener);
     void RemoveListener(AudioListener& listener);
+    void AddReverbZone(AudioReverbZone& zone);         // leaves through its own link
     // The listener the sources consult: the most recently registered one; null when none.
     AudioListener* GetActiveListener() const;
     // 1 when the game object or an ancestor has a Rigidbody (velocities at the fixed step), else 2.
@@ -159,6 +161,7 @@ private:
     List<ListNode<AudioSource>> m_Sources;
     List<ListNode<AudioSource>> m_ScheduledSources;
     List<ListNode<AudioListener>> m_Listeners;
+    List<ListNode<AudioReverbZone>> m_ReverbZones;
 };
 
 AudioManager* GetAudioManagerPtr();             // the manager of context slot 3, or null

@@ -3,6 +3,7 @@
 #include "External/FMOD/fmod.h"
 #include "Runtime/Audio/AudioEffectInternal.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/sound/SoundChecks.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -53,6 +54,7 @@ void AudioManager::Update()
     ProcessScheduledSources();
     ForEachListed(m_Listeners, [](AudioListener& listener) { listener.Update(); });
     ForEachListed(m_Sources, [](AudioSource& source) { source.Update(); });
+    ForEachListed(m_ReverbZones, [](AudioReverbZone& zone) { zone.Update(); });
     AudioEffectHostInfo& host = GetAudioEffectHostInfo();
     int sampleRate = 0;
     CheckFMODResult(m_FMODSystem->getSoftwareFormat(&sampleRate, NULL, NULL, NULL, NULL, NULL));
@@ -120,6 +122,12 @@ void AudioManager::AddListener(AudioListener& listener)
 {
     if (!listener.m_Node.IsInList())
         m_Listeners.push_back(listener.m_Node);
+}
+
+void AudioManager::AddReverbZone(AudioReverbZone& zone)
+{
+    if (!zone.m_Node.IsInList())
+        m_ReverbZones.push_back(zone.m_Node);
 }
 
 void AudioManager::RemoveListener(AudioListener& listener)

@@ -8,6 +8,7 @@
 #include "Runtime/Audio/AudioFilters.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/MovieTexture.h"
 #include "Runtime/Audio/ScriptAudioBuffers.h"
@@ -165,6 +166,7 @@ void RegisterAudioClasses(ClassRegistrationContext&)
     AudioChorusFilter::RegisterClassCallbacks();
     AudioDistortionFilter::RegisterClassCallbacks();
     AudioReverbFilter::RegisterClassCallbacks();
+    AudioReverbZone::RegisterClassCallbacks();
 }
 
 void SetupAudio()

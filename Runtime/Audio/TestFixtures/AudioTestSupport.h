@@ -8,6 +8,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioFilters.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/MovieTexture.h"
@@ -33,6 +34,7 @@ inline void StartAudioObjectModel()
         AudioFilter::RegisterClassCallbacks();
         AudioLowPassFilter::RegisterClassCallbacks();
         AudioReverbFilter::RegisterClassCallbacks();
+        AudioReverbZone::RegisterClassCallbacks();
         Object::InitializeAllClasses();
         Object::CallInitializeClass();
         return true;

@@ -1,6 +1,7 @@
 #include "Runtime/Audio/AudioSource.h"
 
 #include "Runtime/Audio/AudioFilters.h"
+#include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/TestFixtures/AudioTestSupport.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/Logging/LogCapture.h"
@@ -38,6 +39,7 @@ protected:
 using AudioSourceTest = ObjectTest<AudioSource>;
 using AudioLowPassFilterTest = ObjectTest<AudioLowPassFilter>;
 using AudioReverbFilterTest = ObjectTest<AudioReverbFilter>;
+using AudioReverbZoneTest = ObjectTest<AudioReverbZone>;
 
 struct RolloffCase
 {
@@ -265,5 +267,57 @@ TEST_F(AudioReverbFilterTest, APresetTakesItsRowAndAUserPresetKeepsTheFields)
     m_Object->SetReverbPreset(10);
     EXPECT_FLOAT_EQ(7.24f, m_Object->m_DecayTime);
     EXPECT_FLOAT_EQ(-698.0f, m_Object->m_RoomHF);
+}
+
+TEST_F(AudioReverbZoneTest, ANewZoneHasPresetOneAndAUserPresetSendsItsOwnValues)
+{
+    // Preset 1's row: room -1000, room HF -100, decay 1.49 s, reflections -2602, reverb 200.
+    EXPECT_EQ(1, m_Object->GetReverbPreset());
+    EXPECT_EQ(-1000, m_Object->m_Room);
+    EXPECT_EQ(-100, m_Object->m_RoomHF);
+    EXPECT_FLOAT_EQ(1.49f, m_Object->m_DecayTime);
+    EXPECT_EQ(-2602, m_Object->m_Reflections);
+    EXPECT_FLOAT_EQ(10.0f, m_Object->GetMinDistance());
+    EXPECT_FLOAT_EQ(15.0f, m_Object->GetMaxDistance());
+
+    // A set room while the preset applies changes the stored value, not what the kit gets.
+    m_Object->SetProperty(&AudioReverbZone::m_Room, -3000);
+    FMOD_REVERB_PROPERTIES properties;
+    m_Object->GetReverbProperties(properties);
+    EXPECT_EQ(-3000, m_Object->m_Room);
+    EXPECT_EQ(-1000, properties.Room);
+
+    // Preset 27 and above, and negative presets (outside the table), send the zone's own values
+    // with 0.25 in field 13 and 831 in field 19.
+    for (int preset : {27, 40, -2})
+    {
+        m_Object->SetReverbPreset(preset);
+        m_Object->SetProperty(&AudioReverbZone::m_Room, -3000);
+        m_Object->GetReverbProperties(properties);
+        EXPECT_EQ(-3000, properties.Room) << preset;
+        EXPECT_FLOAT_EQ(0.25f, properties.ModulationTime) << preset;
+        EXPECT_EQ(831u, properties.Flags) << preset;
+    }
+    // Taking a preset copies its row into the fields at once.
+    m_Object->SetReverbPreset(4);
+    EXPECT_EQ(-1200, m_Object->m_RoomHF);
+    EXPECT_EQ(1030, m_Object->m_Reverb);
+}
+
+TEST_F(AudioReverbZoneTest, DistancesAndLevelsAreClampedAndTheRoomRolloffResetOnAwake)
+{
+    m_Object->SetMinDistance(20.0f);
+    m_Object->SetMaxDistance(5.0f);
+    EXPECT_FLOAT_EQ(20.0f, m_Object->GetMaxDistance());
+    m_Object->SetProperty(&AudioReverbZone::m_Reverb, 5000);
+    EXPECT_EQ(2000, m_Object->m_Reverb);
+    m_Object->SetProperty(&AudioReverbZone::m_DecayTime, 0.0f);
+    EXPECT_FLOAT_EQ(0.1f, m_Object->m_DecayTime);
+    m_Object->SetProperty(&AudioReverbZone::m_RoomRolloffFactor, 5.0f);
+    EXPECT_FLOAT_EQ(5.0f, m_Object->m_RoomRolloffFactor);
+    m_Object->AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_FLOAT_EQ(0.0f, m_Object->m_RoomRolloffFactor);
+    // Without a running kit, no kit reverb is ever made.
+    EXPECT_EQ(nullptr, m_Object->GetKitReverb());
 }
 }
