@@ -51,6 +51,11 @@ RenderTexture* gLiveFirst = nullptr;
 RenderTexture* gLiveLast = nullptr;
 RenderTexture::SurfaceDestroyedCallback gSurfaceDestroyedCallback = nullptr;
 
+void WarningStringObject(const char* message, int instanceID)
+{
+    DebugStringToFile(message, 0, __FILE__, __LINE__, kLogModeWarning, instanceID);
+}
+
 bool IsPowerOfTwo(int value)
 {
     return (value & (value - 1)) == 0;

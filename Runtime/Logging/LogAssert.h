@@ -79,7 +79,5 @@ void SetLogPreprocessHook(LogPreprocessHook hook);
 #define WarningString(message) DebugStringToFile((message), 0, __FILE__, __LINE__, kLogModeWarning)
 #define LogString(message)     DebugStringToFile((message), 0, __FILE__, __LINE__, kLogModeLog)
 #define AssertString(message)  DebugStringToFile((message), 0, __FILE__, __LINE__, kLogModeAssert)
-#define WarningStringObject(message, instanceID) \
-    DebugStringToFile((message), 0, __FILE__, __LINE__, kLogModeWarning, (instanceID))
 #define ErrorStringObject(message, instanceID) \
     DebugStringToFile((message), 0, __FILE__, __LINE__, kLogModeError, (instanceID))

@@ -1,0 +1,172 @@
+// 64 looping 3D sources around a listener, each with a low-pass filter whose cutoff follows its
+// distance, one 1,024-frame stereo block per iteration: the audio manager's update (the sources'
+// 3D state, rolloff and cutoff) and the kit's mix of their channels through their groups and
+// filter units, against the plain float loop a programmer would write for the same sound (each
+// voice's samples through its own biquad, recomputed per block as a moving source needs, then
+// into the block with its left and right gains).
+
+#include "External/FMOD/BiquadUnit.h"
+#include "External/FMOD/fmod.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/TestFixtures/AudioTestSupport.h"
+#include "External/FMOD/TestFixtures/EncodedSounds.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectLifetime.h"
+#include "Runtime/BaseClasses/Transform.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+const int kVoices = 64;
+const unsigned int kFrames = 1024;
+const int kRate = 48000;
+const int kSoundFrames = 48000;
+
+std::vector<int16_t> VoiceSamples()
+{
+    std::vector<int16_t> samples(kSoundFrames);
+    for (int i = 0; i < kSoundFrames; ++i)
+        samples[size_t(i)] = int16_t((i * 7 % 200 - 100) * 100);
+    return samples;
+}
+
+Vector3f VoicePosition(int voice)
+{
+    const float angle = float(voice) * 0.1f;
+    const float distance = 2.0f + float(voice) * 0.5f;
+    return Vector3f(std::cos(angle) * distance, 0.0f, std::sin(angle) * distance);
+}
+
+template<class T>
+T& Add(Tolva::GameObject& gameObject)
+{
+    return *static_cast<T*>(AddComponent(gameObject, T::GetClassIDStatic(), nullptr, nullptr));
+}
+
+void EngineSources(benchmark::State& state)
+{
+    StartAudioObjectModel();
+    const std::string capture = "audio-source-benchmark-" + std::to_string(getpid()) + ".wav";
+    const std::string resourcePath = "audio-source-benchmark-" + std::to_string(getpid()) + ".resource";
+    setenv("TOLVA_AUDIO_CAPTURE", capture.c_str(), 1);
+    AudioManager* manager = static_cast<AudioManager*>(Object::Produce(AudioManager::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    manager->Reset();
+    manager->m_SampleRate = kRate;
+    manager->m_DSPBufferSize = int(kFrames);
+    SetManagerPtrInContext(ManagerContext::kAudioManager, manager);
+    manager->AwakeFromLoad(kDefaultAwakeFromLoad);
+
+    const std::vector<uint8_t> wav = EncodePCM16Wav(VoiceSamples(), 1, kRate);
+    std::FILE* file = std::fopen(resourcePath.c_str(), "wb");
+    std::fwrite(wav.data(), 1, wav.size(), file);
+    std::fclose(file);
+    StreamedResource resource;
+    resource.m_Source = resourcePath.c_str();
+    resource.m_Offset = 0;
+    resource.m_Size = wav.size();
+    AudioClip* clip = static_cast<AudioClip*>(Object::Produce(AudioClip::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    clip->Reset();
+    clip->SetDescription(kDecompressOnLoad, 1, kRate, 16, 1.0f, false, 0);
+    clip->SetResource(resource);
+
+    std::vector<Tolva::GameObject*> objects;
+    Tolva::GameObject& ears = CreateGameObject("Ears", "Transform", nullptr);
+    Add<AudioListener>(ears);
+    objects.push_back(&ears);
+    for (int voice = 0; voice < kVoices; ++voice)
+    {
+        Tolva::GameObject& object = CreateGameObject("Voice", "Transform", nullptr);
+        object.SetSelfActive(false);
+        object.QueryComponent<Transform>()->SetPosition(VoicePosition(voice));
+        Add<AudioLowPassFilter>(object);
+        AudioSource& source = Add<AudioSource>(object);
+        source.SetClip(clip);
+        source.SetLoop(true);
+        source.SetVolume(0.5f);
+        source.SetSpatialBlend(1.0f);
+        object.SetSelfActive(true);
+        objects.push_back(&object);
+    }
+    FMOD::System* system = manager->GetFMODSystem();
+    std::vector<float> out(size_t(kFrames) * 2);
+    for (auto _ : state)
+    {
+        manager->Update();
+        system->mixFrames(out.data(), kFrames);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kFrames * kVoices);
+    state.counters["playing"] = double(manager->GetPlayingSourceCount());
+    for (Tolva::GameObject* object : objects)
+        DestroyObjectHighLevel(object, true);
+    clip->MainThreadCleanup();
+    DestroySingleObject(clip);
+    manager->MainThreadCleanup();
+    SetManagerPtrInContext(ManagerContext::kAudioManager, nullptr);
+    DestroySingleObject(manager);
+    std::remove(capture.c_str());
+    std::remove(resourcePath.c_str());
+    unsetenv("TOLVA_AUDIO_CAPTURE");
+}
+
+void PlainLoop(benchmark::State& state)
+{
+    const std::vector<int16_t> pcm = VoiceSamples();
+    std::vector<float> samples(pcm.size());
+    for (size_t i = 0; i < pcm.size(); ++i)
+        samples[i] = float(pcm[i]) / 32768.0f;
+    struct Voice
+    {
+        float left, right, distance;
+        double z1 = 0.0, z2 = 0.0;
+    };
+    std::vector<Voice> voices;
+    for (int voice = 0; voice < kVoices; ++voice)
+    {
+        const Vector3f at = VoicePosition(voice);
+        const float distance = std::sqrt(at.x * at.x + at.z * at.z);
+        const float attenuation = 0.5f / distance;           // logarithmic rolloff, minimum distance 1
+        const float pan = at.x / distance;
+        voices.push_back({attenuation * std::min(1.0f, 1.0f - pan), attenuation * std::min(1.0f, 1.0f + pan), distance});
+    }
+    std::vector<float> out(size_t(kFrames) * 2);
+    unsigned int position = 0;
+    for (auto _ : state)
+    {
+        std::fill(out.begin(), out.end(), 0.0f);
+        for (Voice& voice : voices)
+        {
+            const double cutoff = 22000.0 - 0.77272725 * 21990.0;
+            const FMOD::BiquadCoefficients k = FMOD::ComputeBiquad(false, cutoff, 1.0, kRate);
+            unsigned int at = position;
+            for (unsigned int i = 0; i < kFrames; ++i)
+            {
+                const double x = samples[at];
+                const double y = k.b0 * x + voice.z1;
+                voice.z1 = k.b1 * x - k.a1 * y + voice.z2;
+                voice.z2 = k.b2 * x - k.a2 * y;
+                out[2 * i] += float(y) * voice.left;
+                out[2 * i + 1] += float(y) * voice.right;
+                if (++at == unsigned(kSoundFrames))
+                    at = 0;
+            }
+        }
+        position = (position + kFrames) % unsigned(kSoundFrames);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kFrames * kVoices);
+}
+
+BENCHMARK(EngineSources);
+BENCHMARK(PlainLoop);
+}
