@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace FMOD
@@ -14,6 +15,29 @@ namespace FMOD
 namespace
 {
 typedef std::lock_guard<std::recursive_mutex> MixLock;
+
+// Adds run frames of a sound's samples (scaled to -1..1) into the block with the voice's gains:
+// left and right on a stereo output, gain on any other.
+template<class Sample>
+void AddRun(const Sample* __restrict in, float scale, float* __restrict out, unsigned int run, int soundChannels, int channels, float left,
+            float right, float gain)
+{
+    if (soundChannels == 1 && channels == 2)
+    {
+        for (unsigned int i = 0; i < run; ++i)
+        {
+            const float value = float(in[i]) * scale;
+            out[2 * i] += value * left;
+            out[2 * i + 1] += value * right;
+        }
+        return;
+    }
+    for (unsigned int i = 0; i < run; ++i)
+    {
+        for (int c = 0; c < channels; ++c)
+            out[size_t(i) * channels + c] += float(in[size_t(i) * soundChannels + c % soundChannels]) * scale * (channels == 2 ? (c == 0 ? left : right) : gain);
+    }
+}
 
 uint64_t Clock(const unsigned int words[2])
 {
@@ -178,6 +202,7 @@ void Channel::MixVoice(float* block, unsigned int frames, int channels, uint64_t
     const double step = double(m_Frequency) * doppler / outputRate;
     const int soundChannels = sound.m_Channels;
     const bool floatData = sound.m_Format == FMOD_SOUND_FORMAT_PCMFLOAT;
+    const bool pcm16Data = sound.m_Format == FMOD_SOUND_FORMAT_PCM16;
     const float* floats = static_cast<const float*>(sound.m_Data.data);
     double position = m_Position;
     unsigned int frame = first;
@@ -194,31 +219,18 @@ void Channel::MixVoice(float* block, unsigned int frames, int channels, uint64_t
             position = loopStart + std::fmod(position - loopStart, loopEnd - loopStart);
             continue;
         }
-        // A float sound at the output rate on a whole frame: a straight run up to the sound's
-        // (or the loop's) end, without interpolation.
-        if (floatData && step == 1.0 && position == double(index))
+        // A float or 16-bit sound at the output rate on a whole frame: a straight run up to the
+        // sound's (or the loop's) end, without interpolation.
+        if ((floatData || pcm16Data) && step == 1.0 && position == double(index))
         {
             const unsigned int limit = loop ? unsigned(loopEnd) : soundFrames;
             const unsigned int run = std::min(last - frame, limit - index);
-            // The block is the unit's own buffer, never the sound's data.
-            const float* __restrict in = floats + size_t(index) * soundChannels;
-            float* __restrict out = block + size_t(frame) * channels;
-            if (soundChannels == 1 && channels == 2)
-            {
-                for (unsigned int i = 0; i < run; ++i)
-                {
-                    out[2 * i] += in[i] * left;
-                    out[2 * i + 1] += in[i] * right;
-                }
-            }
+            float* out = block + size_t(frame) * channels;
+            const size_t at = size_t(index) * soundChannels;
+            if (floatData)
+                AddRun(floats + at, 1.0f, out, run, soundChannels, channels, left, right, gain);
             else
-            {
-                for (unsigned int i = 0; i < run; ++i)
-                {
-                    for (int c = 0; c < channels; ++c)
-                        out[size_t(i) * channels + c] += in[size_t(i) * soundChannels + c % soundChannels] * (channels == 2 ? (c == 0 ? left : right) : gain);
-                }
-            }
+                AddRun(static_cast<const int16_t*>(sound.m_Data.data) + at, 1.0f / 32768.0f, out, run, soundChannels, channels, left, right, gain);
             frame += run;
             position += run;
             continue;

@@ -332,7 +332,10 @@ const float* DSP::Process(unsigned int frames, int channels, uint64_t blockClock
     const size_t count = size_t(frames) * channels;
     if (m_ProcessedClock == blockClock && m_Output.size() == count)
         return m_Output.data();
-    m_Sum.assign(count, 0.0f);
+    // The first input is written, the others added; zeros when there is none.
+    m_Sum.resize(count);
+    float* sum = m_Sum.data();
+    bool written = false;
     for (DSPConnection* connection : m_Inputs)
     {
         DSP* input = connection->m_Input;
@@ -340,10 +343,22 @@ const float* DSP::Process(unsigned int frames, int channels, uint64_t blockClock
             continue;
         const float* in = input->Process(frames, channels, blockClock);
         const float mix = connection->m_Mix;
-        float* sum = m_Sum.data();
-        for (size_t i = 0; i < count; ++i)
-            sum[i] += in[i] * mix;
+        if (!written && mix == 1.0f)
+            std::memcpy(sum, in, count * sizeof(float));
+        else if (!written)
+        {
+            for (size_t i = 0; i < count; ++i)
+                sum[i] = in[i] * mix;
+        }
+        else
+        {
+            for (size_t i = 0; i < count; ++i)
+                sum[i] += in[i] * mix;
+        }
+        written = true;
     }
+    if (!written)
+        std::memset(sum, 0, count * sizeof(float));
     if (m_MixOf != nullptr)
     {
         const float rate = float(m_System.m_SampleRate);

@@ -286,7 +286,7 @@ void AudioReverbFilter::CheckConsistency()
 void AudioReverbFilter::Update()
 {
     // A negative preset is outside the table and treated as a user preset, as 27 and above.
-    if (const ReverbPresetRow* row = GetReverbPreset(m_ReverbPreset))
+    if (const ReverbPresetRow* row = ::GetReverbPreset(m_ReverbPreset))
     {
         m_Room = float(row->Room);
         m_RoomHF = float(row->RoomHF);

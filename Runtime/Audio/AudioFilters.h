@@ -139,6 +139,7 @@ class AudioReverbFilter : public AudioFilter
     void CheckConsistency() override;
     // A preset 0..26 first takes its row's values; then the 14 unit parameters.
     void Update() override;
+    int  GetReverbPreset() const                { return m_ReverbPreset; }
     void SetReverbPreset(int preset)            { m_ReverbPreset = preset; Update(); }
 
     float m_DryLevel;

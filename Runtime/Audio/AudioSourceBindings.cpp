@@ -2,16 +2,15 @@
 // properties and curves, its output capture, and the listener's volume and pause. Main thread
 // only, but for the two sample-position calls.
 
+#include "Runtime/Audio/AudioBindingCurves.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioWarnings.h"
 #include "Runtime/Audio/AudioSource.h"
-#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingBindingForwards.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
-#include "Runtime/Scripting/ScriptingNativeRecord.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 
 #include <cmath>
@@ -154,7 +153,7 @@ void AudioSource_PlayOneShot(ScriptingObjectPtr self, ScriptingObjectPtr clipObj
 void AudioSource_SetCustomCurve(ScriptingObjectPtr self, int type, ScriptingObjectPtr curveObject)
 {
     SELF_BINDING(AudioSource, source, "SetCustomCurve");
-    const auto* curve = curveObject != nullptr ? static_cast<const AnimationCurve*>(Scripting::GetNativeRecordPointer(curveObject)) : nullptr;
+    const AnimationCurve* curve = EngineCurveOf(curveObject);
     if (curve == nullptr || curve->GetKeyCount() == 0)
     {
         ErrorStringObject("AudioSource.SetCustomCurve must be passed an AnimationCurve with at least 1 element.", source->GetInstanceID());
@@ -176,13 +175,7 @@ ScriptingObjectPtr AudioSource_GetCustomCurve(ScriptingObjectPtr self, int type)
         ErrorStringObject("Unknown AudioSourceCurveType passed to AudioSource.GetCustomCurve.", source->GetInstanceID());
         return nullptr;
     }
-    const ScriptingClassPtr curveClass = GetCoreScriptingClasses().animationCurve;
-    if (curveClass == nullptr)
-        return nullptr;
-    // A curve object as its constructor makes one: the engine curve its finalizer frees.
-    ScriptingObjectPtr curve = scripting_object_new(curveClass);
-    Scripting::SetNativeRecordPointer(curve, TOLVA_NEW(AnimationCurve, kMemScriptingNativeRuntime)(source->GetCustomCurve(AudioSourceCurveType(type))));
-    return curve;
+    return NewManagedCurve(source->GetCustomCurve(AudioSourceCurveType(type)));
 }
 
 void AudioSource_GetOutputDataHelper(ScriptingObjectPtr self, ScriptingArrayPtr samples, int channel)

@@ -26,6 +26,8 @@ public class SourceCalls : MonoBehaviour
         source.SetCustomCurve(AudioSourceCurveType.Spread, spread);
         Debug.Log("SourceCalls: spread curve at 0.5 " + source.GetCustomCurve(AudioSourceCurveType.Spread).Evaluate(0.5f).ToString("0.000"));
         source.SetCustomCurve(AudioSourceCurveType.Spread, AnimationCurveOfOneKey(0.0f));
+        AudioHighPassFilter highPass = GameObject.Find("Filtered").GetComponent<AudioHighPassFilter>();
+        Debug.Log("SourceCalls: high-pass at " + highPass.cutoffFrequency + " Hz, Q " + highPass.highpassResonanceQ);
     }
 
     static AnimationCurve AnimationCurveOfOneKey(float value)
