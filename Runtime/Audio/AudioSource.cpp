@@ -435,17 +435,15 @@ void AudioSource::StartScheduled(bool timed, uint64_t startClock)
 
 void AudioSource::SetScheduledStartTime(double time)
 {
-    AudioManager* manager = RunningAudioManager();
-    if (manager == nullptr || !m_Channel.IsValid())
-        return;
-    int sampleRate = 0;
-    manager->GetFMODSystem()->getSoftwareFormat(&sampleRate, NULL, NULL, NULL, NULL, NULL);
-    const uint64_t clock = manager->GetPausedTotal() + uint64_t(time * sampleRate);
-    m_HasScheduledStart = true;
-    CheckFMODResult(m_Channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_START, unsigned(clock >> 32), unsigned(clock)));
+    SetScheduledClock(FMOD_DELAYTYPE_DSPCLOCK_START, m_HasScheduledStart, time);
 }
 
 void AudioSource::SetScheduledEndTime(double time)
+{
+    SetScheduledClock(FMOD_DELAYTYPE_DSPCLOCK_END, m_HasScheduledEnd, time);
+}
+
+void AudioSource::SetScheduledClock(FMOD_DELAYTYPE type, bool& scheduled, double time)
 {
     AudioManager* manager = RunningAudioManager();
     if (manager == nullptr || !m_Channel.IsValid())
@@ -453,8 +451,8 @@ void AudioSource::SetScheduledEndTime(double time)
     int sampleRate = 0;
     manager->GetFMODSystem()->getSoftwareFormat(&sampleRate, NULL, NULL, NULL, NULL, NULL);
     const uint64_t clock = manager->GetPausedTotal() + uint64_t(time * sampleRate);
-    m_HasScheduledEnd = true;
-    CheckFMODResult(m_Channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_END, unsigned(clock >> 32), unsigned(clock)));
+    scheduled = true;
+    CheckFMODResult(m_Channel->setDelay(type, unsigned(clock >> 32), unsigned(clock)));
 }
 
 void AudioSource::Stop(bool stopOneShots)

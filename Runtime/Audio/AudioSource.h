@@ -175,6 +175,7 @@ private:
     float EvaluateDistanceCurve(const AnimationCurve& curve, float distance) const;
     float ListenerDistance(const Vector3f& position) const;
     void ShiftScheduledTimes(int64_t delta);
+    void SetScheduledClock(FMOD_DELAYTYPE type, bool& scheduled, double time);   // a DSP-clock delay at a DSP time
     void RefreshChannelRolloff();
     void BuildRolloffCurveFromLegacy(float rolloffFactor, float minVolume, float maxVolume);
     bool IsReadyToPlay() const;
