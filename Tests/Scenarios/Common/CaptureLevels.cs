@@ -5,8 +5,9 @@ using TolvaEngine;
 
 namespace ScenarioKit
 {
-// Reads the capture output's float WAVE file (named by TOLVA_AUDIO_CAPTURE) as the game runs;
-// once "seconds" of stereo frames are there, logs the lowest and highest sample of each channel
+// Reads the capture output's float WAVE file (named by TOLVA_AUDIO_CAPTURE) as the game runs, or
+// without one the headerless float file of SDL's disk driver (SDL_DISKAUDIOFILE); once
+// "seconds" of stereo frames are there, logs the lowest and highest sample of each channel
 // over the second half of them ("CaptureLevels: left <min>..<max> right <min>..<max>") and quits.
 public class CaptureLevels : MonoBehaviour
 {
@@ -34,8 +35,14 @@ public class CaptureLevels : MonoBehaviour
     void Update()
     {
         string path = Environment.GetEnvironmentVariable("TOLVA_AUDIO_CAPTURE");
+        int header = 44;
+        if (string.IsNullOrEmpty(path))
+        {
+            path = Environment.GetEnvironmentVariable("SDL_DISKAUDIOFILE");
+            header = 0;
+        }
         byte[] bytes = !string.IsNullOrEmpty(path) && File.Exists(path) ? ReadShared(path) : new byte[0];
-        int frames = bytes.Length > 44 ? (bytes.Length - 44) / 8 : 0;
+        int frames = bytes.Length > header ? (bytes.Length - header) / 8 : 0;
         if (frames < (int)(seconds * rate))
         {
             if (Time.realtimeSinceStartup > timeout)
@@ -48,8 +55,8 @@ public class CaptureLevels : MonoBehaviour
         float leftLow = float.MaxValue, leftHigh = float.MinValue, rightLow = float.MaxValue, rightHigh = float.MinValue;
         for (int frame = frames / 2; frame < frames; ++frame)
         {
-            float left = BitConverter.ToSingle(bytes, 44 + frame * 8);
-            float right = BitConverter.ToSingle(bytes, 44 + frame * 8 + 4);
+            float left = BitConverter.ToSingle(bytes, header + frame * 8);
+            float right = BitConverter.ToSingle(bytes, header + frame * 8 + 4);
             leftLow = Math.Min(leftLow, left);
             leftHigh = Math.Max(leftHigh, left);
             rightLow = Math.Min(rightLow, right);
