@@ -109,5 +109,10 @@ void Avatar::Transfer(TransferFunction& transfer)
         transfer.Transfer(standIn, "m_Avatar");
     }
     transfer.SetUserData(previous);
+    // A constant whose stored counts do not fit the stream (refused with its error) leaves the
+    // avatar empty rather than half read.
+    if constexpr (kinetra::ReadsStoredBytes<TransferFunction>::value)
+        if (transfer.IsReading() && transfer.GetCachedReader().IsOutOfBounds())
+            Empty();
     transfer.Transfer(m_TOS, "m_TOS");
 }

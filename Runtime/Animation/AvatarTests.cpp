@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 using namespace kinetra;
@@ -278,4 +279,27 @@ TEST_F(AvatarTest, ConsistencyCheckGivesAnOlderHumanoidItsSkeletonMap)
     ASSERT_EQ(kHumanoidNodeCount, constant.m_HumanSkeletonIndexCount);
     for (uint32_t i = 0; i < kHumanoidNodeCount; ++i)
         EXPECT_EQ(int32_t(i), constant.m_HumanSkeletonIndexArray[i]) << i;
+}
+
+TEST_F(AvatarTest, DamagedConstantLeavesTheAvatarEmpty)
+{
+    Avatar& source = MakeHumanoidAvatar();
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes(source, bytes, kNoTransferInstructionFlags);
+    // the first stored count of 54 (the rig skeleton's nodes) is made far larger than the
+    // stream: the reader refuses it and the rest of the data
+    const uint32_t nodes = kHumanoidNodeCount;
+    size_t at = 0;
+    int seen = 0;
+    for (size_t i = 0; i + 4 <= bytes.size(); i += 4)
+        if (LoadAt<uint32_t>(bytes.data(), i) == nodes && ++seen == 1)
+            at = i;
+    ASSERT_NE(0u, at);
+    const uint32_t huge = 0x0FFFFFF0;
+    std::memcpy(bytes.data() + at, &huge, 4);
+    Avatar& read = MakeAvatar();
+    ReadObjectFromBytes(read, bytes, kNoTransferInstructionFlags);
+    EXPECT_FALSE(read.IsValid());
+    EXPECT_FALSE(read.IsHuman());
+    EXPECT_EQ(-1, read.HumanBoneToSkeletonIndex(0));
 }
