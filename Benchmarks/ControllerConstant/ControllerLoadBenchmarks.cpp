@@ -6,6 +6,8 @@
 #include "Runtime/kinetra/ControllerConstant.h"
 #include "Runtime/kinetra/TestFixtures/SmallController.h"
 
+#include "Benchmarks/Common/MemcpyBaseline.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -144,17 +146,6 @@ void BM_LoadControllerAllocatingPerRecord(benchmark::State& state)
 }
 BENCHMARK(BM_LoadControllerAllocatingPerRecord)->Name("ControllerConstant/Load20Layers400StatesAllocatingPerRecord");
 
-void BM_Memcpy(benchmark::State& state)
-{
-    const dynamic_array<uint8_t>& bytes = Stored().bytes;
-    for (auto _ : state)
-    {
-        dynamic_array<uint8_t> copy(bytes.size(), kMemTempAlloc);
-        std::memcpy(copy.data(), bytes.data(), bytes.size());
-        benchmark::DoNotOptimize(copy.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
-}
+void BM_Memcpy(benchmark::State& state)                 { RunMemcpyBaseline(state, Stored().bytes); }
 BENCHMARK(BM_Memcpy)->Name("ControllerConstant/MemcpyStoredBytes");
 }

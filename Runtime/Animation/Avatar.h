@@ -12,7 +12,7 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Utilities/TolvaString.h"
 #include "Runtime/kinetra/AvatarConstant.h"
-#include "Runtime/kinetra/ClipMuscleConstant.h"
+#include "Runtime/kinetra/StoredBlobRoot.h"
 
 #include <map>
 
@@ -91,24 +91,7 @@ void Avatar::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.Transfer(m_AvatarSize, "m_AvatarSize");
-    // Reading and writing give an empty avatar a fresh constant (reserved for the stored size,
-    // as far as the bytes left could make it); the other kinds see a stand-in.
-    if (m_Avatar == nullptr && (transfer.IsReading() || transfer.IsWriting()))
-    {
-        if (const size_t reserve = kinetra::MuscleClipReserve(transfer, m_AvatarSize))
-            m_Allocator.Reserve(reserve);
-        m_Avatar = m_Allocator.Construct<kinetra::AvatarConstant>();
-    }
-    void* const previous = transfer.GetUserData();
-    transfer.SetUserData(&m_Allocator);
-    if (m_Avatar != nullptr)
-        transfer.Transfer(*m_Avatar, "m_Avatar");
-    else
-    {
-        kinetra::AvatarConstant standIn;
-        transfer.Transfer(standIn, "m_Avatar");
-    }
-    transfer.SetUserData(previous);
+    kinetra::TransferStoredBlobRoot(transfer, m_Avatar, m_AvatarSize, m_Allocator, "m_Avatar");
     // A constant whose stored counts do not fit the stream (refused with its error) leaves the
     // avatar empty rather than half read.
     if constexpr (kinetra::ReadsStoredBytes<TransferFunction>::value)
