@@ -9,6 +9,8 @@
 #include "Runtime/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
+#include "Benchmarks/Common/MemcpyBaseline.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -89,17 +91,6 @@ void BM_LoadClip(benchmark::State& state)
 }
 BENCHMARK(BM_LoadClip)->Name("AnimationClip/Load200Curves");
 
-void BM_Memcpy(benchmark::State& state)
-{
-    const dynamic_array<uint8_t>& bytes = Stored().bytes;
-    for (auto _ : state)
-    {
-        dynamic_array<uint8_t> copy(bytes.size(), kMemTempAlloc);
-        std::memcpy(copy.data(), bytes.data(), bytes.size());
-        benchmark::DoNotOptimize(copy.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
-}
+void BM_Memcpy(benchmark::State& state)                 { RunMemcpyBaseline(state, Stored().bytes); }
 BENCHMARK(BM_Memcpy)->Name("AnimationClip/MemcpyStoredBytes");
 }

@@ -4,6 +4,7 @@
 #include "Runtime/Serialize/BlobWrite.h"
 #include "Runtime/kinetra/BlobAllocator.h"
 
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -67,9 +68,9 @@ public:
     BlobArrayField(OffsetPtr<T>& pointer, uint32_t& count, BlobAllocator* allocator)
         : m_Pointer(pointer), m_Count(count), m_Allocator(allocator), m_Data(count != 0 ? pointer.Get() : nullptr) {}
 
-    size_t  size() const                        { return m_Data != nullptr ? m_Count : m_Scratch.size(); }
+    size_t  size() const                        { return m_Data != nullptr ? m_Count : m_ScratchCount; }
     bool    empty() const                       { return size() == 0; }
-    T*      data()                              { return m_Data != nullptr ? m_Data : m_Scratch.data(); }
+    T*      data()                              { return m_Data != nullptr ? m_Data : m_Scratch.get(); }
     T*      begin()                             { return data(); }
     T*      end()                               { return data() + size(); }
     void    clear()                             { Resize(0); }
@@ -78,7 +79,8 @@ public:
         m_Pointer.Set(nullptr);
         m_Count = 0;
         m_Data = nullptr;
-        m_Scratch.clear();
+        m_Scratch.reset();
+        m_ScratchCount = 0;
         if (count == 0)
             return;
         if (m_Allocator == nullptr)
@@ -86,7 +88,8 @@ public:
         T* elements = m_Allocator != nullptr ? m_Allocator->ConstructArray<T>(count) : nullptr;
         if (elements == nullptr)
         {
-            m_Scratch = std::vector<T>(count);
+            m_Scratch.reset(new T[count]());
+            m_ScratchCount = count;
             return;
         }
         m_Pointer.Set(elements);
@@ -99,7 +102,8 @@ private:
     uint32_t&       m_Count;
     BlobAllocator*  m_Allocator;
     T*              m_Data;
-    std::vector<T>  m_Scratch;
+    std::unique_ptr<T[]> m_Scratch;              // not a vector: bools need addressable elements
+    size_t          m_ScratchCount = 0;
 };
 
 // The stored form's view of one offset pointer: its target in place under "data". A null
@@ -191,6 +195,25 @@ struct SerializeTraits<kinetra::StaticArray<T, N>>
             kinetra::StaticArrayFill<T> fill(data.m_Data, N);
             transfer.TransferSTLStyleArray(fill);
         }
+    }
+};
+
+// An element of an array of records: the blob kinds write the pointer and its record apart;
+// every other kind sees the record in place, as a lone pointer member is seen.
+template<class T>
+struct SerializeTraits<OffsetPtr<T>>
+{
+    static const char*  GetTypeString()             { return "OffsetPtr"; }
+    static bool         AllowTransferOptimization() { return false; }
+    static bool         MightContainPPtr()          { return false; }
+    static size_t       GetMinStoredSize()          { return 4; }     // every record stores at least one word
+    template<class TransferFunction>
+    static void Transfer(OffsetPtr<T>& data, TransferFunction& transfer)
+    {
+        if constexpr (kinetra::kIsBlobTransfer<TransferFunction>)
+            transfer.Transfer(data, "data");
+        else
+            kinetra::OffsetPtrField<T>(data, kinetra::GetTransferBlobAllocator(transfer)).Transfer(transfer);
     }
 };
 

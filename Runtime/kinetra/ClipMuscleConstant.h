@@ -2,6 +2,7 @@
 
 #include "Runtime/kinetra/ClipData.h"
 #include "Runtime/kinetra/HumanPoseTransfer.h"
+#include "Runtime/kinetra/StoredBlobRoot.h"
 #include "Runtime/kinetra/ValueNames.h"
 
 #include <algorithm>
@@ -56,47 +57,18 @@ struct alignas(16) ClipMuscleConstant
 // -1 .. curves - 1 becomes -1. Each repair is logged. False when anything was repaired.
 bool ValidateStoredClipMuscleConstant(ClipMuscleConstant& constant);
 
+// The block to reserve for a muscle clip of the given stored size (StoredBlobReserve).
+template<class TransferFunction>
+size_t MuscleClipReserve(TransferFunction& transfer, uint32_t size) { return StoredBlobReserve<ClipMuscleConstant>(transfer, size); }
+
 // The clip's muscle clip fields: "m_MuscleClipSize", then the constant as "m_MuscleClip". A clip
 // without a constant gets a default one from allocator (reserved at the stored size first, so a
 // constant this system wrote is rebuilt in one block). Read constants are validated.
-template<class TransferFunction, class = void>
-struct ReadsStoredBytes : std::false_type {};
-template<class TransferFunction>
-struct ReadsStoredBytes<TransferFunction, std::void_t<decltype(std::declval<TransferFunction&>().GetCachedReader().GetBytesLeft())>> : std::true_type {};
-
-// The block to reserve for a constant of the given stored size: a stored size is trusted only as
-// far as the bytes the reader still has could make (in memory an empty array's 4 stored bytes take
-// a count, an offset pointer and padding, 16 bytes), and a reader of no stream reserves nothing.
-template<class TransferFunction>
-size_t MuscleClipReserve(TransferFunction& transfer, uint32_t size)
-{
-    if (!transfer.IsReading())
-        return size;
-    if constexpr (ReadsStoredBytes<TransferFunction>::value)
-        return std::min<size_t>(size, 4 * transfer.GetCachedReader().GetBytesLeft() + sizeof(ClipMuscleConstant));
-    return 0;
-}
-
 template<class TransferFunction>
 void TransferMuscleClip(TransferFunction& transfer, ClipMuscleConstant*& constant, uint32_t& size, BlobAllocator& allocator)
 {
     transfer.Transfer(size, "m_MuscleClipSize");
-    if (constant == nullptr)
-    {
-        if (const size_t reserve = MuscleClipReserve(transfer, size))
-            allocator.Reserve(reserve);
-        constant = allocator.Construct<ClipMuscleConstant>();
-    }
-    void* const previous = transfer.GetUserData();
-    transfer.SetUserData(&allocator);
-    if (constant != nullptr)
-        transfer.Transfer(*constant, "m_MuscleClip");
-    else
-    {
-        ClipMuscleConstant standIn;
-        transfer.Transfer(standIn, "m_MuscleClip");
-    }
-    transfer.SetUserData(previous);
+    TransferStoredBlobRoot(transfer, constant, size, allocator, "m_MuscleClip");
     if (transfer.IsReading() && constant != nullptr)
         ValidateStoredClipMuscleConstant(*constant);
 }

@@ -1,15 +1,12 @@
 #pragma once
 
-#include "Runtime/kinetra/HumanPose.h"
-#include "Runtime/kinetra/ValueArray.h"
+#include "Runtime/kinetra/ControllerConstant.h"
 
 // What differs per animator playing one controller: the state of each of its state machines,
 // the weight of each layer and the current parameter values. Memories are saved and restored
 // whole as blobs (CopyBlob), the copy reaching every part through its offsets.
 namespace kinetra
 {
-struct SkeletonMask;
-
 // An element of an array of pointers that blobs copy: each element's target in a piece of its own.
 template<class T>
 struct OffsetPtrElement : OffsetPtr<T>
@@ -18,37 +15,6 @@ struct OffsetPtrElement : OffsetPtr<T>
     static bool MightContainPPtr()                  { return false; }
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)       { transfer.Transfer(static_cast<OffsetPtr<T>&>(*this), "data"); }
-};
-
-// A layer of a controller: the state machine and motion set it plays and how it blends.
-struct LayerConstant
-{
-    uint32_t                m_StateMachineIndex = 0;
-    uint32_t                m_StateMachineMotionSetIndex = 0;
-    HumanPoseMask           m_BodyMask;
-    OffsetPtr<SkeletonMask> m_SkeletonMask;
-    uint32_t                m_Binding = 0;
-    int32_t                 m_LayerBlendingMode = 0;    // 0 override, 1 additive
-    float                   m_DefaultWeight = 0.0f;
-    bool                    m_IKPass = true;
-    bool                    m_SyncedLayerAffectsTiming = false;
-};
-
-// The fields of a state machine that its memory starts from.
-struct StateMachineConstant
-{
-    uint32_t                m_DefaultState = 0;
-    uint32_t                m_MotionSetCount = 0;
-};
-
-struct ControllerConstant
-{
-    uint32_t                                    m_LayerCount = 0;
-    OffsetPtr<OffsetPtr<LayerConstant>>         m_LayerArray;
-    uint32_t                                    m_StateMachineCount = 0;
-    OffsetPtr<OffsetPtr<StateMachineConstant>>  m_StateMachineArray;
-    OffsetPtr<ValueArrayConstant>               m_Values;           // the parameters
-    OffsetPtr<ValueArray>                       m_DefaultValues;
 };
 
 struct StateMachineMemory

@@ -48,6 +48,7 @@ struct ValueArrayTpl
     {
         TransferBlobCount(transfer, m_BoolCount, "m_BoolCount");
         TransferBlobArray(transfer, m_BoolValues, m_BoolCount, "m_BoolValues");
+        transfer.Align();
         TransferBlobCount(transfer, m_IntCount, "m_IntCount");
         TransferBlobArray(transfer, m_IntValues, m_IntCount, "m_IntValues");
         TransferBlobCount(transfer, m_FloatCount, "m_FloatCount");

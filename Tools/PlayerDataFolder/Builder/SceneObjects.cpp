@@ -1,12 +1,14 @@
 #include "Tools/PlayerDataFolder/Builder/SceneObjects.h"
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Avatar.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Serialize/SerializedReference.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Tools/PlayerDataFolder/Builder/AvatarData.h"
 #include "Tools/PlayerDataFolder/Builder/ClipMuscleData.h"
 #include "Tools/PlayerDataFolder/Builder/TypeTreeValues.h"
 
@@ -353,6 +355,8 @@ bool SceneObjects::FillObject(BuiltFile& file, BuiltObject& built, const TypeTre
     }
     if (AnimationClip* clip = dynamic_cast<AnimationClip*>(&object))
         BuildClipMuscleData(*clip);
+    if (Avatar* avatar = dynamic_cast<Avatar*>(&object))
+        BuildAvatarData(*avatar);
     return true;
 }
 

@@ -1,0 +1,11 @@
+#include "Tools/PlayerDataFolder/Builder/AvatarData.h"
+
+#include "Runtime/Animation/Avatar.h"
+
+namespace GameBuilder
+{
+void BuildAvatarData(Avatar& avatar)
+{
+    avatar.SetAvatarConstant(avatar.GetAvatarConstant(), avatar.GetPathTable());
+}
+}
