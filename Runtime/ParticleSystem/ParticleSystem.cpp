@@ -6,6 +6,9 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/Graphics/SkinnedMeshRenderer.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -101,6 +104,7 @@ void ParticleSystem::ResetSeeds()
 {
     m_InitialModule->ResetSeed(m_Settings);
     m_EmissionModule.ResetSeed(m_Settings);
+    m_ShapeModule.ResetSeed(m_Settings);
 }
 
 void ParticleSystem::AwakeFromLoad(AwakeFromLoadMode mode)
@@ -122,6 +126,7 @@ void ParticleSystem::Reset()
     Super::Reset();
     m_Settings = ParticleMainSettings();
     *m_InitialModule = InitialModule();
+    m_ShapeModule = ShapeModule();
     m_EmissionModule = EmissionModule();
 }
 
@@ -368,6 +373,8 @@ void ParticleSystem::TransferModules(TransferFunction& transfer)
 {
     transfer.Transfer(*m_InitialModule, "InitialModule");
     m_InitialModule->CheckConsistency();
+    transfer.Transfer(m_ShapeModule, "ShapeModule");
+    m_ShapeModule.CheckConsistency();
     transfer.Transfer(m_EmissionModule, "EmissionModule");
     m_EmissionModule.CheckConsistency();
 }

@@ -89,6 +89,8 @@ void InitializeNewParticles(ParticleSystem& system, size_t from, float t, float 
     ParticleArrays& particles = system.GetParticles();
     const ParticleRuntimeState& state = system.GetState();
     system.GetInitialModule().Start(system.GetSettings(), state, particles, emissionMatrix, from, t);
+    if (system.GetShapeModule().GetEnabled())
+        system.GetShapeModule().Start(state, particles, emissionMatrix, from, true);
     ApplyStartSpeed(system, from, t);
     const EmissionAccumulator& accumulator = state.emissionAccumulator;
     size_t count = particles.GetParticleCount();
