@@ -4,6 +4,7 @@
 #include "Runtime/ParticleSystem/Modules/InitialModule.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Profiler/Profiler.h"
 
 #include <algorithm>
@@ -358,6 +359,10 @@ void EndUpdate(ParticleSystem& system)
 {
     system.GetState().updateInJob = false;
     system.MergeStagedParticles();
+    if (system.GetGameObjectPtr() == nullptr)
+        return;
+    if (ParticleSystemRenderer* renderer = system.GetGameObject().QueryComponent<ParticleSystemRenderer>())
+        renderer->SetWorldBounds(ParticleSystemRenderer::CalculateWorldBounds(system, renderer->GetParams()));
 }
 
 void UpdateImmediate(ParticleSystem& system, float deltaTime)
