@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/ParticleSystem/Modules/InitialModule.h"
+#include "Runtime/ParticleSystem/ParticleMeshGeometry.h"
 #include "Runtime/ParticleSystem/ParticleArrays.h"
 #include "Runtime/ParticleSystem/ParticleSort.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
@@ -37,11 +38,14 @@ struct ParticleGeometryJobData
     ParticleRendererParams renderer;
     ParticleArrays* particles;          // null for the index job
     ParticleRenderArrays renderArrays;
+    MeshParticleDrawInfo meshInfo;      // mesh mode: the meshes (referenced) and the chunk plan
+    Vector3f meshPivot;                 // mesh mode: added to every mesh vertex, in units of size
     Vector3f cameraVelocity;            // world space; the job turns it into camera space
     bool startRotationVaries;           // the initial module may give particles different rotations
     bool swapRedAndBlue;                // the device reads vertex colours blue, green, red, alpha
+    bool sorted;                        // mesh mode sorts before planning its chunks
 
-    explicit ParticleGeometryJobData(size_t count) : particles(nullptr), renderArrays(count) {}
+    explicit ParticleGeometryJobData(size_t count) : particles(nullptr), renderArrays(count), sorted(false) {}
 };
 
 void WriteQuadIndices(uint16_t* indices, uint32_t quads)
@@ -101,6 +105,7 @@ void CompleteGeometryParams(ParticleGeometryJobData& job)
     if (!Matrix4x4f::Invert_General3D(params.worldToCamera, params.cameraToWorld))
         params.cameraToWorld = Matrix4x4f();            // all zeros
     params.cameraVelocity = params.worldToCamera.MultiplyVector3(job.cameraVelocity);
+    if (!job.sorted)
     {
         ProfilerAutoSample sample(&gSortMarker);
         SortParticlesForDrawing(*job.particles, renderer.sortMode, params.simulationToCamera);
@@ -129,6 +134,13 @@ void CompleteGeometryParams(ParticleGeometryJobData& job)
     params.uniformRotation = !job.startRotationVaries && AllRotationsEqual(*job.particles);
 }
 
+void FreeJobData(ParticleGeometryJobData* job)
+{
+    ReleaseMeshParticles(job->meshInfo);
+    job->~ParticleGeometryJobData();
+    TOLVA_FREE(kMemTempJobAlloc, job);
+}
+
 void ParticleGeometryJob(void* userData)
 {
     ParticleGeometryJobData* job = static_cast<ParticleGeometryJobData*>(userData);
@@ -139,6 +151,15 @@ void ParticleGeometryJob(void* userData)
             if (job->output.indexData != nullptr)
                 WriteQuadIndices(job->output.indexData, job->output.indexAmount / 6);
         }
+        else if (job->meshInfo.meshCount != 0)
+        {
+            if (job->output.vertexData != nullptr && job->output.indexData != nullptr)
+            {
+                CompleteGeometryParams(*job);
+                WriteMeshParticles(job->meshInfo, job->params, *job->particles, job->renderArrays, job->meshPivot,
+                                   static_cast<uint8_t*>(job->output.vertexData), job->output.indexData);
+            }
+        }
         else if (job->output.vertexData != nullptr)
         {
             CompleteGeometryParams(*job);
@@ -146,8 +167,7 @@ void ParticleGeometryJob(void* userData)
                                   *job->particles, job->renderArrays, 0, job->particles->GetParticleCount());
         }
     }
-    job->~ParticleGeometryJobData();
-    TOLVA_FREE(kMemTempJobAlloc, job);
+    FreeJobData(job);
 }
 
 ParticleGeometryJobData* NewJobData(size_t count)
@@ -201,6 +221,50 @@ bool IsQuadMode(int mode)
 {
     return mode >= kRenderModeBillboard && mode <= kRenderModeVerticalBillboard;
 }
+
+// Mesh mode: the system's particles sorted and planned into chunks here, then one job into a
+// chunk of the renderer's own (its vertex layout follows its meshes).
+void ScheduleMeshParticles(ParticleSystemRenderer& renderer, ParticleSystem& system, const ParticleCameraView& view)
+{
+    ParticleSystemRenderer::BuiltGeometry& geometry = renderer.GetGeometry();
+    const ParticleMeshSlots slots = renderer.GetMeshSlots();
+    ParticleArrays& particles = system.GetParticles();
+    if (slots.count == 0 || particles.GetParticleCount() == 0)
+        return;
+    for (ParticleArrays* arrays : {&particles, &system.GetStagedParticles()})
+        if (!arrays->usesAxisOfRotation)
+            arrays->SetUsesAxisOfRotation();
+    ParticleGeometryJobData* job = NewJobData(particles.GetParticleCount());
+    job->particles = &particles;
+    PrepareGeometryParams(renderer, system, view, *job);
+    Matrix4x4f simulationToCamera = view.worldToCamera;
+    simulationToCamera *= job->params.simulationToWorld;
+    SortParticlesForDrawing(particles, renderer.GetParams().sortMode, simulationToCamera);
+    job->sorted = true;
+    if (!PrepareMeshParticles(job->meshInfo, slots, particles))
+    {
+        FreeJobData(job);
+        return;
+    }
+    // the pivot in units of size: the size applies through the particle's matrix alone
+    const Vector3f& pivot = renderer.GetParams().pivot;
+    job->meshPivot = Vector3f(pivot.x, -pivot.z, pivot.y);
+
+    GfxDevice& device = GetGfxDevice();
+    GeometryJobInstruction instruction;
+    instruction.fence = device.CreateGeometryJobFence();
+    instruction.output = &job->output;
+    instruction.vertexStride = job->meshInfo.vertexStride;
+    instruction.vertexCount = job->meshInfo.TotalVertices();
+    instruction.indexCount = job->meshInfo.TotalIndices();
+    geometry.meshInfo = job->meshInfo;
+    for (MeshParticleDrawInfo::MeshEntry& mesh : geometry.meshInfo.meshes)
+        mesh.sharedMeshData = nullptr;
+    geometry.meshDrawMatrix = job->params.simulationToWorld;
+    geometry.particleCount = uint32_t(particles.GetParticleCount());
+    device.ScheduleDynamicVBOGeometryJobs(ParticleGeometryJob, &instruction, 1, kPrimitiveTriangles, &geometry.chunk);
+    device.PutGeometryJobFence(instruction.fence);
+}
 }
 
 void ScheduleParticleGeometryJobsForView(ParticleSystemRenderer* const* renderers, int count, const ParticleCameraView& view)
@@ -209,7 +273,7 @@ void ScheduleParticleGeometryJobsForView(ParticleSystemRenderer* const* renderer
     GfxDevice& device = GetGfxDevice();
     DynamicVBO& vbo = device.GetDynamicVBO();
     std::vector<GeometryJobInstruction> instructions;
-    std::vector<ParticleSystemRenderer::QuadGeometry*> built;
+    std::vector<ParticleSystemRenderer::BuiltGeometry*> built;
     instructions.reserve(size_t(count) + 1);
     built.reserve(size_t(count));
     uint32_t byteOffset = 0;
@@ -217,14 +281,19 @@ void ScheduleParticleGeometryJobsForView(ParticleSystemRenderer* const* renderer
     for (int i = 0; i < count; ++i)
     {
         ParticleSystemRenderer& renderer = *renderers[i];
-        ParticleSystemRenderer::QuadGeometry& geometry = renderer.GetQuadGeometry();
+        ParticleSystemRenderer::BuiltGeometry& geometry = renderer.GetGeometry();
         if (vbo.IsHandleValid(geometry.chunk) &&
             std::memcmp(geometry.worldToCamera.m_Data, view.worldToCamera.m_Data, sizeof(view.worldToCamera.m_Data)) == 0)
             continue;
         ParticleSystem* system = renderer.GetParticleSystem();
         const bool quads = IsQuadMode(renderer.GetParams().renderMode);
-        geometry = ParticleSystemRenderer::QuadGeometry();
+        geometry = ParticleSystemRenderer::BuiltGeometry();
         geometry.worldToCamera = view.worldToCamera;
+        if (system != nullptr && renderer.GetParams().renderMode == kRenderModeMesh)
+        {
+            ScheduleMeshParticles(renderer, *system, view);
+            continue;
+        }
         const uint32_t particles = system != nullptr && quads ? uint32_t(system->GetParticleCount()) : 0u;
         if (particles == 0)
             continue;
@@ -258,7 +327,7 @@ void ScheduleParticleGeometryJobsForView(ParticleSystemRenderer* const* renderer
     DynamicVBOChunkHandle chunk;
     device.ScheduleDynamicVBOGeometryJobs(ParticleGeometryJob, instructions.data(), int(instructions.size()),
                                           nativeQuads ? kPrimitiveQuads : kPrimitiveTriangles, &chunk);
-    for (ParticleSystemRenderer::QuadGeometry* geometry : built)
+    for (ParticleSystemRenderer::BuiltGeometry* geometry : built)
         geometry->chunk = chunk;
     device.PutGeometryJobFence(instructions[0].fence);
 }

@@ -1,6 +1,8 @@
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -11,6 +13,7 @@
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/RenderNode.h"
 #include "Runtime/Graphics/RendererCameraAccess.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemGeometryJob.h"
 #include "Runtime/Profiler/Profiler.h"
@@ -18,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -29,19 +33,131 @@ const uint32_t kParticleQuadChannels = (1u << kShaderChannelVertex) | (1u << kSh
 }
 
 ParticleSystemRenderer::ParticleSystemRenderer(MemLabelId label, ObjectCreationMode mode)
-    : Renderer(label, mode, kRendererParticleSystem), m_WorldBounds(AABB::zero)
+    : Renderer(label, mode, kRendererParticleSystem), m_CachedMeshes(),
+      m_MeshIndices{dynamic_array<uint16_t>(kMemDynamicArray), dynamic_array<uint16_t>(kMemDynamicArray),
+                    dynamic_array<uint16_t>(kMemDynamicArray), dynamic_array<uint16_t>(kMemDynamicArray)},
+      m_MeshUserNodes{ListNode<Object>(this), ListNode<Object>(this), ListNode<Object>(this), ListNode<Object>(this)},
+      m_WorldBounds(AABB::zero)
 {
     m_ReflectionProbeUsage = kReflectionProbeUsageOff;
     SetVisible(false);
 }
 
-ParticleSystemRenderer::~ParticleSystemRenderer() {}
+ParticleSystemRenderer::~ParticleSystemRenderer()
+{
+    ForgetMeshes();
+}
+
+void ParticleSystemRenderer::ForgetMeshes()
+{
+    for (int slot = 0; slot < kMaxParticleMeshes; ++slot)
+    {
+        m_MeshUserNodes[slot].RemoveFromList();
+        m_CachedMeshes[slot] = nullptr;
+        m_MeshIndices[slot].clear();
+    }
+}
+
+void ParticleSystemRenderer::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    UpdateMeshes();
+}
+
+void ParticleSystemRenderer::MainThreadCleanup()
+{
+    for (ListNode<Object>& node : m_MeshUserNodes)
+        node.RemoveFromList();
+    Super::MainThreadCleanup();
+}
+
+namespace
+{
+// The sub-mesh's triangles as 16-bit indices; false for a topology other than triangles and strips
+// or an index at or beyond the vertex count.
+bool ReadMeshTriangles(const Mesh& mesh, dynamic_array<uint16_t>& out)
+{
+    const SubMesh& subMesh = mesh.GetSubMeshes()[0];
+    if (subMesh.topology != kPrimitiveTriangles && subMesh.topology != kPrimitiveTriangleStrip)
+        return false;
+    std::vector<uint32_t> triangles;
+    if (!mesh.AppendTriangles(triangles, 0))
+        return false;
+    const uint32_t vertexCount = mesh.GetVertexCount();
+    out.resize_uninitialized(triangles.size());
+    for (size_t i = 0; i < triangles.size(); ++i)
+    {
+        if (triangles[i] >= vertexCount)
+        {
+            ErrorStringObject("Particle mesh has an index beyond its vertices; it is not drawn", mesh.GetInstanceID());
+            out.clear();
+            return false;
+        }
+        out[i] = uint16_t(triangles[i]);
+    }
+    return true;
+}
+}
+
+void ParticleSystemRenderer::UpdateMeshes()
+{
+    ForgetMeshes();
+    for (int slot = 0; slot < kMaxParticleMeshes; ++slot)
+    {
+        Mesh* mesh = m_Meshes[slot];
+        if (mesh == nullptr || mesh->GetSubMeshCount() != 1 || !mesh->HasChannel(kShaderChannelVertex) ||
+            !ReadMeshTriangles(*mesh, m_MeshIndices[slot]))
+            continue;
+        m_CachedMeshes[slot] = mesh;
+        if (!mesh->HasObjectUser(this))
+            mesh->AddObjectUser(m_MeshUserNodes[slot]);
+    }
+}
+
+ParticleMeshSlots ParticleSystemRenderer::GetMeshSlots() const
+{
+    ParticleMeshSlots slots = {};
+    for (int slot = 0; slot < kMaxParticleMeshes; ++slot)
+    {
+        const Mesh* mesh = m_CachedMeshes[slot];
+        if (mesh == nullptr || !mesh->HasVertexData())
+            break;
+        slots.meshes[slots.count] = mesh;
+        slots.indices[slots.count] = m_MeshIndices[slot].data();
+        slots.indexCounts[slots.count] = uint32_t(m_MeshIndices[slot].size());
+        ++slots.count;
+    }
+    return slots;
+}
+
+void ParticleSystemRenderer::OnMeshDeleted(void* receiver, int, MessageData& data)
+{
+    ParticleSystemRenderer& renderer = *static_cast<ParticleSystemRenderer*>(static_cast<Tolva::Component*>(receiver));
+    const Mesh* deleted = data.GetPointer<Mesh>();
+    for (int slot = 0; slot < kMaxParticleMeshes; ++slot)
+    {
+        if (renderer.m_CachedMeshes[slot] != deleted)
+            continue;
+        renderer.m_CachedMeshes[slot] = nullptr;
+        renderer.m_MeshIndices[slot].clear();
+        renderer.m_MeshUserNodes[slot].RemoveFromList();
+    }
+}
+
+// New indices or vertices: the triangle lists are read again (the geometry jobs of a camera end
+// before its scheduling returns, so none reads them meanwhile).
+void ParticleSystemRenderer::OnMeshModified(void* receiver, int, MessageData&)
+{
+    static_cast<ParticleSystemRenderer*>(static_cast<Tolva::Component*>(receiver))->UpdateMeshes();
+}
 
 void ParticleSystemRenderer::InitializeClass()
 {
     CallbackArray3<BaseRenderer**, int, Camera&>& callbacks = GlobalCallbacks::Get().rendererTypeCallbacks[kRendererParticleSystem];
     if (!callbacks.IsRegistered(ScheduleParticleGeometryJobs))
         callbacks.Register(ScheduleParticleGeometryJobs);
+    Tolva::GameObject::RegisterMessageHandler(GetClassIDStatic(), kDidDeleteMesh, OnMeshDeleted, kDidDeleteMesh.parameterType);
+    Tolva::GameObject::RegisterMessageHandler(GetClassIDStatic(), kDidModifyMesh, OnMeshModified, kNoParameter);
 }
 
 void ParticleSystemRenderer::CleanupClass()
@@ -54,8 +170,9 @@ void ParticleSystemRenderer::Reset()
     m_Params = ParticleRendererParams();
     for (PPtr<Mesh>& mesh : m_Meshes)
         mesh = PPtr<Mesh>();
+    ForgetMeshes();
     m_WorldBounds = AABB::zero;
-    m_Geometry = QuadGeometry();
+    m_Geometry = BuiltGeometry();
 }
 
 void ParticleSystemRenderer::CheckConsistency()
@@ -144,9 +261,14 @@ void ParticleSystemRenderer::Render(int, const ChannelAssigns& channels)
         BaseRenderer* self = this;
         GlobalCallbacks::Get().rendererTypeCallbacks[kRendererParticleSystem].Invoke(&self, 1, *camera);
     }
-    GetGfxDevice().SetWorldMatrixAndType(Matrix4x4f::identity, kNoScaleTransform);
     DrawUtil::SetCustomProperties(GetCustomProperties());
-    DrawQuads(channels);
+    if (m_Params.renderMode == kRenderModeMesh)
+        DrawMeshes(channels);
+    else
+    {
+        GetGfxDevice().SetWorldMatrixAndType(Matrix4x4f::identity, kNoScaleTransform);
+        DrawQuads(channels);
+    }
 }
 
 uint32_t ParticleSystemRenderer::AddAsRenderNode(RenderNodeQueue& queue, int listIndex, int listItemIndex, int overrideTag)
@@ -159,6 +281,14 @@ uint32_t ParticleSystemRenderer::AddAsRenderNode(RenderNodeQueue& queue, int lis
 void ParticleSystemRenderer::RenderMultiple(RenderNodeQueue& queue, const RenderNodeRun& run, const ChannelAssigns& channels)
 {
     ProfilerAutoSample sample(&gSubmitMarker);
+    for (int i = 0; i < run.count; ++i)
+    {
+        const ParticleSystemRenderer* renderer = static_cast<const ParticleSystemRenderer*>(queue.GetNode(run.nodeIndices[i]).renderer);
+        if (renderer == nullptr || renderer->m_Params.renderMode != kRenderModeMesh || renderer->m_Geometry.particleCount == 0)
+            continue;
+        DrawUtil::SetCustomProperties(renderer->GetCustomProperties());
+        renderer->DrawMeshes(channels);
+    }
     GetGfxDevice().SetWorldMatrixAndType(Matrix4x4f::identity, kNoScaleTransform);
     for (int i = 0; i < run.count; ++i)
     {
@@ -173,7 +303,7 @@ void ParticleSystemRenderer::RenderMultiple(RenderNodeQueue& queue, const Render
 bool ParticleSystemRenderer::DrawQuads(const ChannelAssigns& channels) const
 {
     DynamicVBO& vbo = GetGfxDevice().GetDynamicVBO();
-    if (m_Geometry.particleCount == 0 || !vbo.IsHandleValid(m_Geometry.chunk))
+    if (m_Params.renderMode == kRenderModeMesh || m_Geometry.particleCount == 0 || !vbo.IsHandleValid(m_Geometry.chunk))
         return false;
     VertexDeclaration* declaration = GetDefaultMeshVertexFormat(kParticleQuadChannels)->GetVertexDeclaration(channels.GetSourceMap(), nullptr);
     const DynamicVBOChunk* chunk = vbo.FindChunk(m_Geometry.chunk);
@@ -189,6 +319,31 @@ bool ParticleSystemRenderer::DrawQuads(const ChannelAssigns& channels) const
         params.firstIndex = 0;
         params.indexCount = indexed ? int(quads * 6) : 0;
         vbo.DrawChunk(m_Geometry.chunk, channels, kParticleQuadChannels, declaration, &params);
+    }
+    return true;
+}
+
+bool ParticleSystemRenderer::DrawMeshes(const ChannelAssigns& channels) const
+{
+    DynamicVBO& vbo = GetGfxDevice().GetDynamicVBO();
+    const MeshParticleDrawInfo& info = m_Geometry.meshInfo;
+    if (m_Params.renderMode != kRenderModeMesh || m_Geometry.particleCount == 0 || info.chunkCount == 0 || info.vertexFormat == nullptr || !vbo.IsHandleValid(m_Geometry.chunk))
+        return false;
+    GetGfxDevice().SetWorldMatrixAndType(m_Geometry.meshDrawMatrix, kNoScaleTransform);
+    VertexDeclaration* declaration = info.vertexFormat->GetVertexDeclaration(channels.GetSourceMap(), nullptr);
+    uint32_t vertexEnd = 0, indexEnd = 0;
+    for (int c = 0; c < info.chunkCount; ++c)
+    {
+        DynamicVBODrawParams params;
+        params.stride = info.vertexStride;
+        params.firstVertex = int(vertexEnd);
+        params.vertexCount = int(info.chunkVertexEnd[c] - vertexEnd);
+        params.firstIndex = int(indexEnd);
+        params.indexCount = int(info.chunkIndexEnd[c] - indexEnd);
+        vertexEnd = info.chunkVertexEnd[c];
+        indexEnd = info.chunkIndexEnd[c];
+        if (params.indexCount != 0)
+            vbo.DrawChunk(m_Geometry.chunk, channels, info.channelMask, declaration, &params);
     }
     return true;
 }

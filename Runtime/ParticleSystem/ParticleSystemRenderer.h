@@ -6,11 +6,15 @@
 // (ParticleSystemGeometryJob.h); drawing binds what was built. Without a particle system on the
 // game object it stays out of the scene. Main thread.
 
+#include "Runtime/Containers/ListNode.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/Graphics/Renderer.h"
+#include "Runtime/ParticleSystem/ParticleMeshGeometry.h"
 #include "Runtime/ParticleSystem/ParticleSystemGeometry.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 class ParticleSystem;
+struct MessageData;
 
 class ParticleSystemRenderer : public Renderer
 {
@@ -19,10 +23,12 @@ class ParticleSystemRenderer : public Renderer
 
     ParticleSystemRenderer(MemLabelId label, ObjectCreationMode mode);
 
-    static void InitializeClass();      // the kind-8 culling callback
+    static void InitializeClass();      // the kind-8 culling callback, the mesh messages
     static void CleanupClass();
 
-    void Reset() override;              // default settings, empty bounds, probes off
+    void Reset() override;              // default settings, no meshes, empty bounds
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;    // resolves the meshes
+    void MainThreadCleanup() override;  // no longer a user of its meshes
     void CheckConsistency() override;   // minimum size at least 0, maximum at least the minimum, normal direction 0..1
     void UpdateRenderer() override;     // in the scene only with a particle system on the game object
 
@@ -32,11 +38,21 @@ class ParticleSystemRenderer : public Renderer
     uint32_t AddAsRenderNode(RenderNodeQueue& queue, int listIndex, int listItemIndex, int overrideTag) override;
     bool AllowsBatching() const override                { return true; }
     float GetSortingFudge() const override              { return m_Params.sortingFudge; }
-    // identity world matrix, then each node's quads with its per-renderer properties
+    // each node's mesh particles with their matrix, then with the identity its quads, each with
+    // its per-renderer properties
     static void RenderMultiple(RenderNodeQueue& queue, const RenderNodeRun& run, const ChannelAssigns& channels);
     // Draws the renderer's quads for the last camera in runs of at most 16384; false when none
     // are current.
     bool DrawQuads(const ChannelAssigns& channels) const;
+    // Sets the mesh particles' world matrix and draws their chunks; false when none are current.
+    bool DrawMeshes(const ChannelAssigns& channels) const;
+
+    // Resolves the four mesh slots: a mesh of one triangle-list or strip sub-mesh whose indices
+    // all lie below its vertex count is kept with its triangles; any other leaves its slot empty.
+    void UpdateMeshes();
+    // The meshes mesh mode draws: the usable slots from the first up to the first empty one.
+    ParticleMeshSlots GetMeshSlots() const;
+    void SetMesh(int slot, PPtr<Mesh> mesh)             { m_Meshes[slot] = mesh; }
 
     // The particle system's box of this frame, which the renderer scene then sees.
     void SetWorldBounds(const AABB& bounds);
@@ -59,15 +75,17 @@ class ParticleSystemRenderer : public Renderer
     void SetPivot(const Vector3f& pivot)                { m_Params.pivot = pivot; }
 
     // What the geometry jobs built for the last camera.
-    struct QuadGeometry
+    struct BuiltGeometry
     {
         DynamicVBOChunkHandle chunk;    // empty: nothing built
         uint32_t   vertexByteOffset = 0;
         uint32_t   particleCount = 0;
         Matrix4x4f worldToCamera = Matrix4x4f::identity;
+        Matrix4x4f meshDrawMatrix = Matrix4x4f::identity;   // mesh particles are in simulation space
+        MeshParticleDrawInfo meshInfo;  // the meshes' vertex data is not referenced here
     };
-    QuadGeometry& GetQuadGeometry()                     { return m_Geometry; }
-    const QuadGeometry& GetQuadGeometry() const         { return m_Geometry; }
+    BuiltGeometry& GetGeometry()                     { return m_Geometry; }
+    const BuiltGeometry& GetGeometry() const         { return m_Geometry; }
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);  // the renderer's fields, then the settings and the four meshes
@@ -78,10 +96,17 @@ protected:
     void UpdateTransformInfo() override;
 
 private:
+    static void OnMeshDeleted(void* receiver, int messageID, MessageData& data);
+    static void OnMeshModified(void* receiver, int messageID, MessageData& data);
+    void ForgetMeshes();
+
     ParticleRendererParams m_Params;
-    PPtr<Mesh> m_Meshes[4];
+    PPtr<Mesh> m_Meshes[kMaxParticleMeshes];
+    Mesh* m_CachedMeshes[kMaxParticleMeshes];
+    dynamic_array<uint16_t> m_MeshIndices[kMaxParticleMeshes];     // triangle lists
+    ListNode<Object> m_MeshUserNodes[kMaxParticleMeshes];
     AABB m_WorldBounds;
-    QuadGeometry m_Geometry;
+    BuiltGeometry m_Geometry;
 };
 
 template<class TransferFunction>

@@ -48,7 +48,7 @@ TEST_P(ParticleRendererTest, TwoRenderersShareTheChunkAtTheirOwnOffsets)
     ASSERT_EQ(draws.size(), 2u);
     EXPECT_EQ(draws[0].ranges[0].baseVertex, 0u);
     EXPECT_EQ(draws[1].ranges[0].baseVertex, 8u);
-    EXPECT_EQ(first.GetQuadGeometry().chunk.id, second.GetQuadGeometry().chunk.id);
+    EXPECT_EQ(first.GetGeometry().chunk.id, second.GetGeometry().chunk.id);
     ExpectNear(DrawnQuadVertices(draws[1])[0].position, Vector3f(-0.5f, 3.5f, 5));
 }
 
@@ -87,19 +87,19 @@ TEST_P(ParticleRendererTest, TheSameViewReusesTheFrameGeometryAnotherViewAndTheN
 {
     ParticleSystemRenderer& renderer = MakeRenderer({{Vector3f(0, 0, 5)}});
     BuildAndDraw({&renderer});
-    const DynamicVBOChunkHandle built = renderer.GetQuadGeometry().chunk;
+    const DynamicVBOChunkHandle built = renderer.GetGeometry().chunk;
     ASSERT_NE(built.id, -1);
     // moved particles are not seen again for the same view in the frame
     renderer.GetParticleSystem()->GetParticles().position[0] = Vector3f(2, 0, 5);
     std::vector<StorageGfxDevice::Draw> draws = BuildAndDraw({&renderer});
     ASSERT_EQ(draws.size(), 1u);
-    EXPECT_EQ(renderer.GetQuadGeometry().chunk.id, built.id);
+    EXPECT_EQ(renderer.GetGeometry().chunk.id, built.id);
     ExpectNear(DrawnQuadVertices(draws[0])[0].position, Vector3f(-0.5f, 0.5f, 5));
 
     m_View.worldToCamera.Translate(Vector3f(0, 0, 1));
     draws = BuildAndDraw({&renderer});
     ASSERT_EQ(draws.size(), 1u);
-    EXPECT_NE(renderer.GetQuadGeometry().chunk.id, built.id);
+    EXPECT_NE(renderer.GetGeometry().chunk.id, built.id);
     ExpectNear(DrawnQuadVertices(draws[0])[0].position, Vector3f(1.5f, 0.5f, 5));
 
     // a new frame makes the handle stale: nothing is drawn until it is built again

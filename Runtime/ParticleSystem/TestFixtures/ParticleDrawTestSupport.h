@@ -84,7 +84,12 @@ protected:
         ScheduleParticleGeometryJobsForView(renderers.data(), int(renderers.size()), m_View);
         m_Device.draws.clear();
         for (ParticleSystemRenderer* renderer : renderers)
-            renderer->DrawQuads(m_Channels);
+        {
+            if (renderer->GetParams().renderMode == kRenderModeMesh)
+                renderer->DrawMeshes(m_Channels);
+            else
+                renderer->DrawQuads(m_Channels);
+        }
         return m_Device.draws;
     }
     // The vertices a draw reads: from its base vertex, its vertex count.
