@@ -41,6 +41,7 @@ shapes = [
     billboard(-1.0, 1.0, 0.5, 0.0, 51),               # "Plain": size 1, colour blue 51
     billboard(1.0, 1.0, 0.6, math.pi / 4, 204),       # "Turned": size 1.2, 45 degrees, blue 204
     stretched(0.5, -0.5, -1.0, 0.25, 128),            # "Stretched": head at x 0.5, tail 1 unit behind, 0.5 wide
+    billboard(1.8, -1.0, 0.4, 0.0, 102),              # "Meshes": the built-in quad (uv = position + 0.5) at size 0.8, blue 102
 ]
 
 def sample(px, py):
@@ -64,6 +65,8 @@ for (x, y) in [(-1.3, 1.3), (-1.0, 1.0), (-0.6, 0.6), (-0.8, 1.35)]:
 for (x, y) in [(1.0, 1.0), (0.55, 1.0), (1.0, 1.45), (1.25, 0.8)]:
     picks.append(pixel_of(x, y))
 for (x, y) in [(0.4, -1.0), (-0.4, -1.18), (0.0, -0.82)]:
+    picks.append(pixel_of(x, y))
+for (x, y) in [(1.8, -1.0), (1.5, -0.7), (2.1, -1.3), (1.6, -1.25)]:
     picks.append(pixel_of(x, y))
 # background: between the quads, and the corner the turned quad's square would cover
 for (x, y) in [(0.0, 1.0), (1.5, 1.5), (0.0, -0.5)]:
