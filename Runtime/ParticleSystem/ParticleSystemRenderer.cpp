@@ -236,20 +236,16 @@ AABB ParticleSystemRenderer::CalculateWorldBounds(ParticleSystem& system, const 
     return world;
 }
 
+void ParticleSystemRenderer::UpdateLocalAABB()
+{
+    const Transform* transform = GetTransform();
+    const Matrix4x4f worldToLocal = transform != nullptr ? transform->GetWorldToLocalMatrix() : Matrix4x4f::identity;
+    TransformAABBSlow(m_WorldBounds, worldToLocal, m_TransformInfo.localAABB);
+}
+
 void ParticleSystemRenderer::UpdateTransformInfo()
 {
-    if (m_TransformDirty)
-    {
-        const Transform* transform = GetTransform();
-        m_TransformInfo.worldMatrix = transform != nullptr ? transform->GetLocalToWorldMatrix() : Matrix4x4f::identity;
-        m_TransformInfo.transformType = ComputeTransformType(m_TransformInfo.worldMatrix, 0.00001f);
-    }
-    if (m_BoundsDirty)
-    {
-        const Transform* transform = GetTransform();
-        const Matrix4x4f worldToLocal = transform != nullptr ? transform->GetWorldToLocalMatrix() : Matrix4x4f::identity;
-        TransformAABBSlow(m_WorldBounds, worldToLocal, m_TransformInfo.localAABB);
-    }
+    Super::UpdateTransformInfo();
     m_TransformInfo.worldAABB = m_WorldBounds;
 }
 

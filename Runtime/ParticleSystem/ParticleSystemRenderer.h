@@ -94,6 +94,7 @@ protected:
     ~ParticleSystemRenderer() override;
     // the world box as handed over, the local box from it
     void UpdateTransformInfo() override;
+    void UpdateLocalAABB() override;
 
 private:
     static void OnMeshDeleted(void* receiver, int messageID, MessageData& data);

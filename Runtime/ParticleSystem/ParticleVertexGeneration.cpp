@@ -96,6 +96,16 @@ void WriteNormals(ParticleBillboardVertex* v, const ParticleGeometryParams& para
     v[3].normal = params.normalFacing - b1;
 }
 
+// One particle's quad: its corners, colour, base uv and the normals bent along d0 and d1.
+void WriteQuad(ParticleBillboardVertex* v, const ParticleGeometryParams& params, const ColorRGBA32& color, const Vector3f (&corners)[4],
+               const Vector3f& d0, const Vector3f& d1)
+{
+    WriteCornerAttributes(v, color);
+    for (int k = 0; k < 4; ++k)
+        v[k].position = corners[k];
+    WriteNormals(v, params, d0, d1);
+}
+
 // The turn of one-axis rotation: the Euler matrix of (0, 0, angle).
 Basis ZRotation(float angle)
 {
@@ -151,10 +161,8 @@ void GenerateBillboards(ParticleBillboardVertex* out, const ParticleGeometryPara
             d[2] = -d[0];
             d[3] = -d[1];
         }
-        WriteCornerAttributes(out, arrays.colors[i]);
-        for (int k = 0; k < 4; ++k)
-            out[k].position = w + d[k];
-        WriteNormals(out, params, d[0], d[1]);
+        const Vector3f corners[4] = {w + d[0], w + d[1], w + d[2], w + d[3]};
+        WriteQuad(out, params, arrays.colors[i], corners, d[0], d[1]);
     }
 }
 
@@ -195,12 +203,8 @@ void GenerateStretched(ParticleBillboardVertex* out, const ParticleGeometryParam
             const Vector3f along = UnitInViewPlane(vc.x, vc.y);
             shift = aligned * (across * (renderer.pivot.x * s) + along * (renderer.pivot.y * s) + Vector3f(0.0f, 0.0f, renderer.pivot.z * s));
         }
-        WriteCornerAttributes(out, arrays.colors[i]);
-        out[0].position = w + side + shift;
-        out[1].position = tailWorld + side + shift;
-        out[2].position = tailWorld - side + shift;
-        out[3].position = w - side + shift;
-        WriteNormals(out, params, side, side);
+        const Vector3f corners[4] = {w + side + shift, tailWorld + side + shift, tailWorld - side + shift, w - side + shift};
+        WriteQuad(out, params, arrays.colors[i], corners, side, side);
     }
 }
 
@@ -236,12 +240,8 @@ void GenerateOriented(ParticleBillboardVertex* out, const ParticleGeometryParams
             const Vector3f turnedY = axisY * c - axisX * sn;
             shift = aligned * (turnedX * (renderer.pivot.x * s) - turnedY * (renderer.pivot.y * s) + normal * (renderer.pivot.z * s));
         }
-        WriteCornerAttributes(out, arrays.colors[i]);
-        out[0].position = w + d0 + shift;
-        out[1].position = w + d1 + shift;
-        out[2].position = w - d0 + shift;
-        out[3].position = w - d1 + shift;
-        WriteNormals(out, params, d0, d1);
+        const Vector3f corners[4] = {w + d0 + shift, w + d1 + shift, w - d0 + shift, w - d1 + shift};
+        WriteQuad(out, params, arrays.colors[i], corners, d0, d1);
     }
 }
 
