@@ -1,9 +1,9 @@
 #include "Runtime/ParticleSystem/ParticleMeshGeometry.h"
+#include "Runtime/ParticleSystem/ParticleMeshChannels.h"
 
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/ParticleSystem/ParticleArrays.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
@@ -15,84 +15,6 @@
 namespace
 {
 const int kTexCoordChannels = 4;
-
-// One channel of a mesh's vertex data read as floats whatever its format; a missing channel reads
-// as its constant.
-struct ChannelReader
-{
-    const uint8_t* data = nullptr;      // null: the constant
-    uint32_t stride = 0;
-    uint8_t format = kChannelFormatFloat;
-    uint8_t dimension = 0;
-    float constant[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-
-    ChannelReader(const VertexData& vertices, int channel)
-    {
-        const ChannelInfo& info = vertices.GetChannel(channel);
-        if (vertices.GetDataPtr() == nullptr || info.dimension == 0)
-            return;
-        data = vertices.GetChannelDataPtr(channel);
-        stride = vertices.GetChannelStride(channel);
-        format = info.format;
-        dimension = info.dimension;
-    }
-
-    // components [0, count) of vertex j; those the channel lacks are 0
-    void Read(uint32_t j, float* out, int count) const
-    {
-        if (data == nullptr)
-        {
-            std::memcpy(out, constant, sizeof(float) * size_t(count));
-            return;
-        }
-        const uint8_t* at = data + size_t(j) * stride;
-        for (int c = 0; c < count; ++c)
-        {
-            if (c >= dimension)
-            {
-                out[c] = 0.0f;
-                continue;
-            }
-            switch (format)
-            {
-                case kChannelFormatFloat: std::memcpy(&out[c], at + 4 * c, 4); break;
-                case kChannelFormatFloat16:
-                {
-                    uint16_t half;
-                    std::memcpy(&half, at + 2 * c, 2);
-                    HalfToFloat(half, out[c]);
-                    break;
-                }
-                case kChannelFormatColor: out[c] = float(at[c]) / 255.0f; break;
-                case kChannelFormatByte: out[c] = float(int8_t(at[c])) / 127.0f; break;
-                default:
-                {
-                    int32_t value;
-                    std::memcpy(&value, at + 4 * c, 4);
-                    out[c] = float(value);
-                    break;
-                }
-            }
-        }
-    }
-    // the colour of vertex j as bytes; opaque white without a colour channel
-    ColorRGBA32 ReadColor(uint32_t j) const
-    {
-        if (data == nullptr)
-            return ColorRGBA32(255, 255, 255, 255);
-        if (format == kChannelFormatColor && dimension == 4)
-        {
-            const uint8_t* at = data + size_t(j) * stride;
-            return ColorRGBA32(at[0], at[1], at[2], at[3]);
-        }
-        float c[4];
-        Read(j, c, 4);
-        if (dimension < 4)
-            c[3] = 1.0f;
-        return ColorRGBA32(uint8_t(NormalizedToByte(c[0])), uint8_t(NormalizedToByte(c[1])), uint8_t(NormalizedToByte(c[2])),
-                           uint8_t(NormalizedToByte(c[3])));
-    }
-};
 
 uint8_t Tint(uint8_t mesh, uint8_t particle)
 {
@@ -124,11 +46,11 @@ void WriteMeshVertices(const MeshParticleDrawInfo& info, const MeshParticleDrawI
                        const Matrix4x4f& rotation, const Vector3f& pivot, ColorRGBA32 color, uint8_t*& out)
 {
     const VertexData& vertices = mesh.sharedMeshData->vertexData;
-    const ChannelReader positions(vertices, kShaderChannelVertex);
-    const ChannelReader normals(vertices, kShaderChannelNormal);
-    const ChannelReader colors(vertices, kShaderChannelColor);
-    const ChannelReader tangents(vertices, kShaderChannelTangent);
-    const ChannelReader uvs[kTexCoordChannels] = {{vertices, kShaderChannelTexCoord0}, {vertices, kShaderChannelTexCoord1},
+    const MeshChannelReader positions(vertices, kShaderChannelVertex);
+    const MeshChannelReader normals(vertices, kShaderChannelNormal);
+    const MeshChannelReader colors(vertices, kShaderChannelColor);
+    const MeshChannelReader tangents(vertices, kShaderChannelTangent);
+    const MeshChannelReader uvs[kTexCoordChannels] = {{vertices, kShaderChannelTexCoord0}, {vertices, kShaderChannelTexCoord1},
                                                   {vertices, kShaderChannelTexCoord2}, {vertices, kShaderChannelTexCoord3}};
     for (uint32_t j = 0; j < mesh.vertexCount; ++j)
     {

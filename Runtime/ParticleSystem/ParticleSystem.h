@@ -112,6 +112,8 @@ protected:
 
 private:
     static void OnTransformChanged(void* receiver, int messageID, MessageData& data);
+    static void OnMeshDeleted(void* receiver, int messageID, MessageData& data);
+    static void OnMeshModified(void* receiver, int messageID, MessageData& data);
     void ResetSeeds();
     ParticleSystem& FindRootParticleSystem();
     void ApplyPlayOnAwakeToChildren(bool play);

@@ -328,6 +328,8 @@ void PrepareUpdate(ParticleSystem& system)
     system.UpdateEmitterMatrix();
     system.MergeStagedParticles();
     state.gravity = system.GetInitialModule().GetGravity(system.GetSettings(), state);
+    if (system.GetShapeModule().GetEnabled())
+        system.GetShapeModule().AcquireMeshData();
 }
 
 void UpdateSystem(ParticleSystem& system, float deltaTime)
@@ -358,6 +360,7 @@ void UpdateSystem(ParticleSystem& system, float deltaTime)
 void EndUpdate(ParticleSystem& system)
 {
     system.GetState().updateInJob = false;
+    system.GetShapeModule().ReleaseMeshData();
     system.MergeStagedParticles();
     if (system.GetGameObjectPtr() == nullptr)
         return;
