@@ -40,6 +40,18 @@ TEST_P(ParticleRendererTest, FortyThousandQuadsDrawInRunsOf16384SharingOneIndexP
     EXPECT_GE(draws[0].indexBytes.size(), 6u * 16384u * 2u);
 }
 
+TEST_P(ParticleRendererTest, ADeviceWithNativeQuadsDrawsTheVerticesWithoutIndices)
+{
+    GetGraphicsCaps().hasNativeQuad = true;
+    ParticleSystemRenderer& renderer = MakeRenderer({{Vector3f(0, 0, 5)}, {Vector3f(1, 0, 5)}});
+    const std::vector<StorageGfxDevice::Draw> draws = BuildAndDraw({&renderer});
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].indexBuffer, nullptr);
+    EXPECT_EQ(draws[0].ranges[0].topology, kPrimitiveQuads);
+    EXPECT_EQ(draws[0].ranges[0].vertexCount, 8u);
+    EXPECT_EQ(draws[0].ranges[0].indexCount, 0u);
+}
+
 TEST_P(ParticleRendererTest, TwoRenderersShareTheChunkAtTheirOwnOffsets)
 {
     ParticleSystemRenderer& first = MakeRenderer({{Vector3f(0, 0, 5)}, {Vector3f(1, 0, 5)}});
