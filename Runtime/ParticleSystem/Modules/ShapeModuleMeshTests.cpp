@@ -179,5 +179,22 @@ TEST_P(ShapeMeshTest, AModifiedMeshRebuildsTheTable)
     EXPECT_EQ(system.GetShapeModule().GetTriangleCount(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Workers, ShapeMeshTest, testing::Values(0u));
+TEST_P(ShapeMeshTest, AMeshEditWhileTheUpdateJobsRunWaitsForThemFirst)
+{
+    Mesh& mesh = NewTwoTriangles();
+    ParticleSystem& system = MakeMeshSystem(mesh, 2);
+    system.SetEmissionRate(1000.0f);
+    system.Play();
+    ParticleWorld::Manager().UpdateAll(0.02f);
+    ASSERT_TRUE(ParticleWorld::Manager().AreJobsInFlight());
+    // the jobs may be emitting from the table the edit rebuilds
+    const uint16_t one[3] = {0, 1, 2};
+    ASSERT_TRUE(mesh.SetIndices(one, 3, 0, kPrimitiveTriangles));
+    EXPECT_FALSE(ParticleWorld::Manager().AreJobsInFlight());
+    EXPECT_EQ(system.GetShapeModule().GetTriangleCount(), 1u);
+    EXPECT_GT(system.GetParticleCount(), 0);
+    ParticleWorld::Manager().EndUpdateAll();
+}
+
+INSTANTIATE_TEST_SUITE_P(Workers, ShapeMeshTest, testing::Values(0u, 2u));
 }
