@@ -95,6 +95,22 @@ TEST_P(ParticleRendererTest, SortModesOrderTheDrawnParticles)
     }
 }
 
+TEST_P(ParticleRendererTest, DistanceSortingOfALocalSpaceSystemTakesTheEmitterPositionIntoAccount)
+{
+    // the emitter 20 units in front: local depths -5, -10 and 0 lie at world z 15, 10 and 20
+    std::vector<HandParticle> hand = {{Vector3f(0, 0, -5)}, {Vector3f(1, 0, -10)}, {Vector3f(2, 0, 0)}};
+    for (HandParticle& p : hand)
+        p.size = 0.0f;
+    ParticleSystemRenderer& renderer = MakeRenderer(hand, Vector3f(0, 0, 20));
+    renderer.GetParticleSystem()->SetSimulationSpace(0);
+    renderer.SetSortMode(kSortModeDistance);
+    const std::vector<ParticleBillboardVertex> v = DrawOne(renderer);
+    ASSERT_EQ(v.size(), 12u);
+    const float expected[3][2] = {{2, 20}, {0, 15}, {1, 10}};
+    for (int i = 0; i < 3; ++i)
+        ExpectNear(v[size_t(4 * i)].position, Vector3f(expected[i][0], 0, expected[i][1]));
+}
+
 TEST_P(ParticleRendererTest, TheSameViewReusesTheFrameGeometryAnotherViewAndTheNextFrameRebuild)
 {
     ParticleSystemRenderer& renderer = MakeRenderer({{Vector3f(0, 0, 5)}});
