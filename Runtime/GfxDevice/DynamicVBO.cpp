@@ -201,6 +201,9 @@ void DynamicVBO::DrawChunk(const DynamicVBOChunkHandle& handle, const ChannelAss
     if (params != nullptr)
     {
         range.firstVertex = static_cast<uint32_t>(params->firstVertex);
+        // an indexed part counts its indices from its first vertex
+        if (chunk->hasIndices)
+            range.baseVertex = range.firstVertex;
         range.vertexCount = static_cast<uint32_t>(params->vertexCount);
         range.firstByte = static_cast<uint32_t>(params->firstIndex * 2);
         range.indexCount = static_cast<uint32_t>(params->indexCount);

@@ -42,7 +42,7 @@ struct DynamicVBOChunk
 struct DynamicVBODrawParams
 {
     int stride = 0;
-    int firstVertex = 0;
+    int firstVertex = 0;                // with indices: the vertex index 0 stands for
     int vertexCount = 0;
     int firstIndex = 0;
     int indexCount = 0;

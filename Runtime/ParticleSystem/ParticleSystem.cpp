@@ -6,6 +6,9 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/Graphics/SkinnedMeshRenderer.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -56,6 +59,7 @@ ParticleSystem::ParticleSystem(MemLabelId label, ObjectCreationMode mode)
     : Tolva::Component(label, mode), m_Particles(TOLVA_NEW(ParticleArrays, kMemParticles)()),
       m_InitialModule(TOLVA_NEW(InitialModule, kMemParticles)()), m_UpdateDeltaTime(1.0f), m_ManagerIndex(-1)
 {
+    m_ShapeModule.SetOwner(this);
 }
 
 ParticleSystem::~ParticleSystem()
@@ -76,6 +80,21 @@ void ParticleSystem::InitializeClass()
     gPlayerLoopCallbacks.ParticleSystemUpdate = &UpdateAllHook;
     gPlayerLoopCallbacks.ParticleSystemEndUpdate = &EndUpdateAllHook;
     Tolva::GameObject::RegisterMessageHandler(GetClassIDStatic(), kTransformChanged, OnTransformChanged, kIntParameter);
+    Tolva::GameObject::RegisterMessageHandler(GetClassIDStatic(), kDidDeleteMesh, OnMeshDeleted, kDidDeleteMesh.parameterType);
+    Tolva::GameObject::RegisterMessageHandler(GetClassIDStatic(), kDidModifyMesh, OnMeshModified, kNoParameter);
+}
+
+// The shape's mesh goes or changes: the update jobs, which may be emitting from it, end first.
+void ParticleSystem::OnMeshDeleted(void* receiver, int, MessageData&)
+{
+    SyncParticleJobs();
+    static_cast<ParticleSystem*>(static_cast<Tolva::Component*>(receiver))->m_ShapeModule.DidDeleteMesh();
+}
+
+void ParticleSystem::OnMeshModified(void* receiver, int, MessageData&)
+{
+    SyncParticleJobs();
+    static_cast<ParticleSystem*>(static_cast<Tolva::Component*>(receiver))->m_ShapeModule.BuildTriangleTable();
 }
 
 // A system moved under another parent takes the play-on-awake of its new root.
@@ -101,11 +120,14 @@ void ParticleSystem::ResetSeeds()
 {
     m_InitialModule->ResetSeed(m_Settings);
     m_EmissionModule.ResetSeed(m_Settings);
+    m_ShapeModule.ResetSeed(m_Settings);
 }
 
 void ParticleSystem::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    if (m_ShapeModule.UsesMesh())
+        m_ShapeModule.ResolveMesh();
     ResetSeeds();
     if (!IsActive() || mode == kDefaultAwakeFromLoad)
         return;
@@ -122,6 +144,7 @@ void ParticleSystem::Reset()
     Super::Reset();
     m_Settings = ParticleMainSettings();
     *m_InitialModule = InitialModule();
+    m_ShapeModule = ShapeModule();
     m_EmissionModule = EmissionModule();
 }
 
@@ -211,7 +234,10 @@ void ParticleSystem::Emit(int count)
     const Vector3f savedEmitterScale = m_State.emitterScale;
     const Vector3f savedShapeScale = m_State.shapeScale;
     UpdateEmitterMatrix();
+    if (m_ShapeModule.GetEnabled())
+        m_ShapeModule.AcquireMeshData();
     StartParticles(*this, m_State.time, m_State.time, 0.0f, 0, uint32_t(count), 0.0f);
+    m_ShapeModule.ReleaseMeshData();
     m_State.localToWorld = savedLocalToWorld;
     m_State.worldToLocal = savedWorldToLocal;
     m_State.emitterScale = savedEmitterScale;
@@ -368,6 +394,8 @@ void ParticleSystem::TransferModules(TransferFunction& transfer)
 {
     transfer.Transfer(*m_InitialModule, "InitialModule");
     m_InitialModule->CheckConsistency();
+    transfer.Transfer(m_ShapeModule, "ShapeModule");
+    m_ShapeModule.CheckConsistency();
     transfer.Transfer(m_EmissionModule, "EmissionModule");
     m_EmissionModule.CheckConsistency();
 }

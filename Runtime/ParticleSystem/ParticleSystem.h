@@ -1,11 +1,12 @@
 #pragma once
 
 // The scene component of one particle effect (class 198): its main settings, its run-time state,
-// its particles and its modules (the initial and emission modules). It decides when the effect
+// its particles and its modules (the initial, shape and emission modules). It decides when the effect
 // plays, stops, pauses and emits on request; the frame's simulation runs in update jobs
 // (ParticleSystemUpdate.h). Main thread only; every script call first finishes the frame's jobs.
 
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/ParticleSystem/Modules/ShapeModule.h"
 #include "Runtime/ParticleSystem/ParticleArrays.h"
 #include "Runtime/ParticleSystem/ParticleSystemSettings.h"
 
@@ -89,6 +90,8 @@ class ParticleSystem : public Tolva::Component
     ParticleArrays& GetStagedParticles()        { return m_StagedParticles; }
     InitialModule& GetInitialModule()           { return *m_InitialModule; }
     EmissionModule& GetEmissionModule()         { return m_EmissionModule; }
+    ShapeModule& GetShapeModule()               { return m_ShapeModule; }
+    const ShapeModule& GetShapeModule() const   { return m_ShapeModule; }
     float GetUpdateDeltaTime() const            { return m_UpdateDeltaTime; }
     void  SetUpdateDeltaTime(float dt)          { m_UpdateDeltaTime = dt; }
     int   GetManagerIndex() const               { return m_ManagerIndex; }
@@ -109,6 +112,8 @@ protected:
 
 private:
     static void OnTransformChanged(void* receiver, int messageID, MessageData& data);
+    static void OnMeshDeleted(void* receiver, int messageID, MessageData& data);
+    static void OnMeshModified(void* receiver, int messageID, MessageData& data);
     void ResetSeeds();
     ParticleSystem& FindRootParticleSystem();
     void ApplyPlayOnAwakeToChildren(bool play);
@@ -121,6 +126,7 @@ private:
     ParticleMainSettings m_Settings;
     ParticleRuntimeState m_State;
     InitialModule*       m_InitialModule;
+    ShapeModule          m_ShapeModule;
     EmissionModule       m_EmissionModule;
     float   m_UpdateDeltaTime;          // the frame's delta time, written before the update job reads it
     int32_t m_ManagerIndex;             // in the active-system list, -1 when not in it

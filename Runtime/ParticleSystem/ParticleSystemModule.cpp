@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Culling/RendererScene.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 
 namespace
@@ -27,6 +28,7 @@ void SyncJobsBeforeRendererUpdate()
 void RegisterParticleClasses(ClassRegistrationContext&)
 {
     ParticleSystem::RegisterClassCallbacks();
+    ParticleSystemRenderer::RegisterClassCallbacks();
 }
 
 void SetupParticleSystem()

@@ -4,6 +4,7 @@
 #include "Runtime/ParticleSystem/Modules/InitialModule.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Profiler/Profiler.h"
 
 #include <algorithm>
@@ -89,6 +90,8 @@ void InitializeNewParticles(ParticleSystem& system, size_t from, float t, float 
     ParticleArrays& particles = system.GetParticles();
     const ParticleRuntimeState& state = system.GetState();
     system.GetInitialModule().Start(system.GetSettings(), state, particles, emissionMatrix, from, t);
+    if (system.GetShapeModule().GetEnabled())
+        system.GetShapeModule().Start(state, particles, emissionMatrix, from, true);
     ApplyStartSpeed(system, from, t);
     const EmissionAccumulator& accumulator = state.emissionAccumulator;
     size_t count = particles.GetParticleCount();
@@ -325,6 +328,8 @@ void PrepareUpdate(ParticleSystem& system)
     system.UpdateEmitterMatrix();
     system.MergeStagedParticles();
     state.gravity = system.GetInitialModule().GetGravity(system.GetSettings(), state);
+    if (system.GetShapeModule().GetEnabled())
+        system.GetShapeModule().AcquireMeshData();
 }
 
 void UpdateSystem(ParticleSystem& system, float deltaTime)
@@ -355,7 +360,12 @@ void UpdateSystem(ParticleSystem& system, float deltaTime)
 void EndUpdate(ParticleSystem& system)
 {
     system.GetState().updateInJob = false;
+    system.GetShapeModule().ReleaseMeshData();
     system.MergeStagedParticles();
+    if (system.GetGameObjectPtr() == nullptr)
+        return;
+    if (ParticleSystemRenderer* renderer = system.GetGameObject().QueryComponent<ParticleSystemRenderer>())
+        renderer->SetWorldBounds(ParticleSystemRenderer::CalculateWorldBounds(system, renderer->GetParams()));
 }
 
 void UpdateImmediate(ParticleSystem& system, float deltaTime)

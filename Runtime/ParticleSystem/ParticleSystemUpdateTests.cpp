@@ -38,6 +38,7 @@ protected:
         system.SetSimulationSpace(1);
         system.SetStartLifetime(10.0f);
         system.SetStartSpeed(0.0f);
+        system.GetShapeModule().SetEnabled(false);
         return system;
     }
 
@@ -195,8 +196,9 @@ TEST_F(ParticleUpdateTest, AutomaticSeedsGoToTheInitialThenTheEmissionModuleOfEa
         return rand.Get();
     };
     EXPECT_EQ(first.GetParticles().randomSeed[0], fifthDraw(base + 1));
-    EXPECT_EQ(second.GetParticles().randomSeed[0], fifthDraw(base + 3));
-    EXPECT_EQ(GetNextAutoRandomSeed(), base + 5);
+    // each system seeds its initial, emission and shape modules in turn
+    EXPECT_EQ(second.GetParticles().randomSeed[0], fifthDraw(base + 4));
+    EXPECT_EQ(GetNextAutoRandomSeed(), base + 7);
 }
 
 TEST_F(ParticleUpdateTest, EqualSeedsGiveEqualStartValues)

@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/ParticleSystem/Modules/InitialModule.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
@@ -30,6 +31,8 @@ public:
             // Without the module loaded (as most test processes run) the class registers here.
             if (Object::ClassIDToRTTI(ParticleSystem::GetClassIDStatic()) == nullptr)
                 ParticleSystem::RegisterClassCallbacks();
+            if (Object::ClassIDToRTTI(ParticleSystemRenderer::GetClassIDStatic()) == nullptr)
+                ParticleSystemRenderer::RegisterClassCallbacks();
             Object::InitializeAllClasses();
             if (!Tolva::GameObject::HasMessageHandler())
                 Tolva::GameObject::InitializeMessageIdentifiers();

@@ -1,0 +1,17 @@
+#include "Runtime/ParticleSystem/ParticleSystemGeometry.h"
+
+#include "Runtime/Allocator/MemoryMacros.h"
+
+ParticleRenderArrays::ParticleRenderArrays(size_t count) : colors(nullptr), sizes(nullptr)
+{
+    if (count == 0)
+        return;
+    void* block = TOLVA_MALLOC_ALIGNED(kMemTempJobAlloc, 2 * count * 4, 16);
+    colors = static_cast<ColorRGBA32*>(block);
+    sizes = reinterpret_cast<float*>(colors + count);
+}
+
+ParticleRenderArrays::~ParticleRenderArrays()
+{
+    TOLVA_FREE(kMemTempJobAlloc, colors);
+}
