@@ -232,8 +232,12 @@ bool GenericAnimationBindingCache::IsMuscleBinding(const GenericBinding& binding
     return binding.classID == kAnimatorClassID && binding.customType == kMuscleCustomType;
 }
 
-int GenericAnimationBindingCache::BindCustom(const GenericBinding& binding, Tolva::Component* target, AnimationBoundValue& out) const
+// The target is the script component of the binding's script for script curves, else the first
+// component of the binding's class.
+int GenericAnimationBindingCache::BindCustom(const GenericBinding& binding, Tolva::GameObject& gameObject, AnimationBoundValue& out) const
 {
+    Tolva::Component* target = binding.classID == kMonoBehaviourClassID ? FindScriptComponent(binding, gameObject)
+                                                                        : gameObject.QueryComponentImplementation(binding.classID);
     IAnimationBinding* custom = GetIAnimationBinding(binding.customType);
     if (custom == nullptr || target == nullptr)
         return kBindUnbound;
@@ -301,11 +305,7 @@ int GenericAnimationBindingCache::BindGenericFloat(const GenericBinding& binding
     if (gameObject == nullptr)
         return kBindUnbound;
     if (binding.customType != 0)
-    {
-        Tolva::Component* target = binding.classID == kMonoBehaviourClassID ? FindScriptComponent(binding, *gameObject)
-                                                                            : gameObject->QueryComponentImplementation(binding.classID);
-        return BindCustom(binding, target, out);
-    }
+        return BindCustom(binding, *gameObject, out);
     if (binding.classID == kGameObjectClassID)
     {
         // The root's own active flag is never animated.
@@ -345,11 +345,7 @@ int GenericAnimationBindingCache::BindGenericPPtr(const GenericBinding& binding,
     if (gameObject == nullptr)
         return kBindUnbound;
     if (binding.customType != 0)
-    {
-        Tolva::Component* target = binding.classID == kMonoBehaviourClassID ? FindScriptComponent(binding, *gameObject)
-                                                                            : gameObject->QueryComponentImplementation(binding.classID);
-        return BindCustom(binding, target, out);
-    }
+        return BindCustom(binding, *gameObject, out);
     if (binding.classID == kMonoBehaviourClassID)
         return BindScriptField(binding, transform, true, out);
     return kBindUnbound;

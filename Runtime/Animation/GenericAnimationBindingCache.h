@@ -17,7 +17,7 @@
 
 class Object;
 class Transform;
-namespace Tolva { class Component; }
+namespace Tolva { class GameObject; }
 
 enum AnimationBoundValueKind
 {
@@ -102,7 +102,7 @@ public:
     };
 
 private:
-    int     BindCustom(const GenericBinding& binding, Tolva::Component* target, AnimationBoundValue& out) const;
+    int     BindCustom(const GenericBinding& binding, Tolva::GameObject& gameObject, AnimationBoundValue& out) const;
     int     BindScriptField(const GenericBinding& binding, Transform& transform, bool pptrCurve, AnimationBoundValue& out);
     static int LookUp(const ClassBindingTable& table, const GenericBinding& binding, bool pptrCurve, AnimationBoundValue& out);
 

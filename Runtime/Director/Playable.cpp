@@ -45,9 +45,10 @@ Playable::~Playable()
             if (slot.playable == this)
                 slot.playable = nullptr;
     }
-    // A root bound to a player may also have been bound without its output (it fed another
-    // playable then), so every controller is asked.
-    GetDirectorManager().ForgetRoot(*this);
+    // A root may also have been bound without its output (it fed another playable then), so the
+    // mark of the binding decides.
+    if (m_BoundAsRoot)
+        GetDirectorManager().ForgetRoot(*this);
     ReleaseScriptObject();
     GetDirectorManager().GetConnectionPool().Give(m_Connections);
 }

@@ -76,6 +76,8 @@ public:
     static void*    GetScriptObject(const Playable* playable);
     // False when its destruction was scheduled already.
     bool            MarkDestroyScheduled();
+    // A controller bound it as a root: when it goes, the director forgets its bindings.
+    void            MarkBoundAsRoot()                   { m_BoundAsRoot = true; }
 
 private:
     void            UnlinkOutputsFrom(const Playable* source);
@@ -87,4 +89,5 @@ private:
     uint32_t        m_ScriptHandle = 0;
     uint32_t        m_UniqueID;
     bool            m_DestroyScheduled = false;
+    bool            m_BoundAsRoot = false;
 };

@@ -36,6 +36,7 @@ void PlayableController::Bind(Playable* playable, DirectorPlayer* player, int ou
         return;
     }
     Playable::Connect(playable, kPlayerSentinel, -1, -1);
+    playable->MarkBoundAsRoot();
     m_Players.push_back(player);
     m_OutputPorts.push_back(outputPort < 0 ? playable->GetOutputCount() - 1 : outputPort);
     m_Roots.push_back(playable);
