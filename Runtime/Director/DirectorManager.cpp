@@ -191,15 +191,15 @@ void DirectorManager::AddController(PlayableController& controller)
         {
             if (pair.phase < 0 || pair.phase >= kPhaseCount)
                 continue;
-            std::vector<PhaseCallbackEntry>& entries = m_PhaseCallbacks[pair.phase];
-            std::vector<PhaseCallbackEntry>::iterator entry = std::find_if(entries.begin(), entries.end(),
-                [&](const PhaseCallbackEntry& e) { return e.callback == pair.callback; });
+            std::vector<std::unique_ptr<PhaseCallbackEntry>>& entries = m_PhaseCallbacks[pair.phase];
+            std::vector<std::unique_ptr<PhaseCallbackEntry>>::iterator entry = std::find_if(entries.begin(), entries.end(),
+                [&](const std::unique_ptr<PhaseCallbackEntry>& e) { return e->callback == pair.callback; });
             if (entry == entries.end())
             {
-                entries.push_back(PhaseCallbackEntry{ pair.callback, dynamic_array<BindingRecord>(kMemDirector) });
+                entries.emplace_back(new PhaseCallbackEntry{ pair.callback, dynamic_array<BindingRecord>(kMemDirector) });
                 entry = entries.end() - 1;
             }
-            entry->records.push_back(record);
+            (*entry)->records.push_back(record);
         }
     }
 }
@@ -216,9 +216,9 @@ void DirectorManager::RemoveController(PlayableController& controller)
     if (!RemoveBySwap(m_FrameTimeControllers, &controller) && !RemoveBySwap(m_FixedTimeControllers, &controller))
         return;
     RemoveRecordsOf(controller, controller.GetUpdatePhase());
-    for (std::vector<PhaseCallbackEntry>& entries : m_PhaseCallbacks)
-        for (PhaseCallbackEntry& entry : entries)
-            RemoveRecordsWhere(entry.records, [&](const BindingRecord& record) { return record.controller == &controller; });
+    for (std::vector<std::unique_ptr<PhaseCallbackEntry>>& entries : m_PhaseCallbacks)
+        for (std::unique_ptr<PhaseCallbackEntry>& entry : entries)
+            RemoveRecordsWhere(entry->records, [&](const BindingRecord& record) { return record.controller == &controller; });
 }
 
 void DirectorManager::ForgetPlayer(const DirectorPlayer& player)
@@ -243,8 +243,8 @@ void DirectorManager::RemoveRecordsWithRoot(const Playable& root)
     {
         RemoveRecordsWhere(m_MainThreadBindings[phase], withRoot);
         RemoveRecordsWhere(m_JobBindings[phase], withRoot);
-        for (PhaseCallbackEntry& entry : m_PhaseCallbacks[phase])
-            RemoveRecordsWhere(entry.records, withRoot);
+        for (std::unique_ptr<PhaseCallbackEntry>& entry : m_PhaseCallbacks[phase])
+            RemoveRecordsWhere(entry->records, withRoot);
     }
 }
 
@@ -320,9 +320,13 @@ void DirectorManager::RunPhase(int phase)
     else
         for (size_t i = 0; i < jobBindings.size(); ++i)
             PrepareBinding(jobBindings[i]);
-    // A callback may stop players, which only queues their removal, so the entries stay put.
+    // A callback may stop players, which only queues their removal, or play others, which may add
+    // entries; each entry keeps its address.
     for (size_t i = 0; i < m_PhaseCallbacks[phase].size(); ++i)
-        m_PhaseCallbacks[phase][i].callback(m_PhaseCallbacks[phase][i].records);
+    {
+        PhaseCallbackEntry& entry = *m_PhaseCallbacks[phase][i];
+        entry.callback(entry.records);
+    }
 }
 
 int16_t DirectorManager::GetScriptMethodsIndex(void* klass)

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 class DirectorPlayer;
@@ -94,8 +95,9 @@ private:
 
     dynamic_array<BindingRecord> m_JobBindings[kPhaseCount];
     dynamic_array<BindingRecord> m_MainThreadBindings[kPhaseCount];
-    // Each phase's callbacks in the order they first came, with their records.
-    std::vector<PhaseCallbackEntry> m_PhaseCallbacks[kPhaseCount];
+    // Each phase's callbacks in the order they first came, with their records; an entry stays at
+    // its address while a callback that plays another player type adds one.
+    std::vector<std::unique_ptr<PhaseCallbackEntry>> m_PhaseCallbacks[kPhaseCount];
     dynamic_array<PlayableController*> m_FrameTimeControllers;
     dynamic_array<PlayableController*> m_FixedTimeControllers;
     // Every controller alive, registered or not, so a destroyed root is forgotten by all.

@@ -47,9 +47,30 @@ protected:
 };
 int TestDirector::s_Phase = 2;
 
+// A player type of its own phase-2 callback, which the director first meets while it runs the
+// other players' callbacks.
+class SecondDirector : public DirectorPlayer
+{
+    TOLVA_DECLARE_OBJECT_CLASS(SecondDirector, DirectorPlayer, 326, kObjectClassNoFlags)
+    SecondDirector(MemLabelId label, ObjectCreationMode mode) : DirectorPlayer(label, mode) {}
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+    void GetPhaseCallbacks(dynamic_array<DirectorPhaseCallbackPair>& callbacks) const override
+    {
+        callbacks.push_back({ &SecondPhase, 2 });
+    }
+    static void SecondPhase(dynamic_array<BindingRecord>& records) { s_Records += static_cast<int>(records.size()); }
+    static int s_Records;
+
+protected:
+    ~SecondDirector() override {}
+};
+int SecondDirector::s_Records = 0;
+
 void AddTestDirectorRegistration(void*)
 {
     AddCoreClassRegistration(&TestDirector::RegisterClassCallbacks);
+    AddCoreClassRegistration(&SecondDirector::RegisterClassCallbacks);
 }
 
 InitCleanupRegistration gTestDirectorRegistration(AddTestDirectorRegistration, nullptr);
@@ -260,6 +281,45 @@ TEST_P(DirectorTest, ABoundRootThatGoesIsForgotten)
     Frame(0.1f);
     EXPECT_TRUE(m_Log.empty());
     DestroySingleObject(director);
+}
+
+namespace
+{
+// Plays the second player's graph the first time it is processed.
+class PlayingPlayable : public Playable
+{
+public:
+    PlayingPlayable(DirectorPlayer& player, Playable& graph) : m_Player(player), m_Graph(graph) {}
+    void ProcessFrame(int, const FrameData&, DirectorPlayer*, void*) override
+    {
+        if (m_Player.GetPlayableController() == nullptr)
+            m_Player.Play(&m_Graph, nullptr);
+    }
+
+private:
+    DirectorPlayer& m_Player;
+    Playable& m_Graph;
+};
+} // namespace
+
+// A callback that plays a player of another type adds that type's callback to the phase while the
+// phase runs its callbacks; the running one is not disturbed and the new one runs in the same phase.
+TEST_P(DirectorTest, APlayerPlayedFromAPhaseCallbackJoinsThePhase)
+{
+    SecondDirector* second = static_cast<SecondDirector*>(Object::Produce(326, 0, kMemBaseObject, kObjectCreateDefault));
+    ASSERT_NE(nullptr, second);
+    RecordingPlayable secondRoot("second");
+    PlayingPlayable root(*second, secondRoot);
+    TestDirector* director = MakeDirector();
+    director->Play(&root, nullptr);
+    SecondDirector::s_Records = 0;
+    Frame(0.1f);
+    ASSERT_NE(nullptr, second->GetPlayableController());
+    EXPECT_EQ(1, SecondDirector::s_Records);
+    Frame(0.1f);
+    EXPECT_EQ(2, SecondDirector::s_Records);
+    DestroySingleObject(director);
+    DestroySingleObject(second);
 }
 
 TEST_P(DirectorTest, ManyControllersAdvanceTogether)
