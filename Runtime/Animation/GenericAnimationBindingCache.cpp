@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/kinetra/ValueNames.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -214,6 +215,17 @@ void GenericAnimationBindingCache::CreateGenericBinding(const TolvaStr& path, in
     out.script = PPtr<Object>();
     out.script.SetInstanceID(scriptInstanceID);
     out.isPPtrCurve = isPPtrCurve;
+    if (classID == kAnimatorClassID && !isPPtrCurve)
+    {
+        // The animator's humanoid curves are numbered by their place among its value names.
+        const int32_t muscle = kinetra::FindAnimatorValueIndex(out.attribute);
+        if (muscle >= 0)
+        {
+            out.attribute = static_cast<uint32_t>(muscle);
+            out.customType = kMuscleCustomType;
+            return;
+        }
+    }
     for (const Registration& registration : m_Registrations)
     {
         if (!Object::IsDerivedFromClassID(classID, registration.classID))

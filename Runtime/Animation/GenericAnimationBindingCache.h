@@ -65,8 +65,9 @@ public:
     IAnimationBinding*  GetIAnimationBinding(int customType) const;
     const dynamic_array<Registration>& GetRegistrations() const { return m_Registrations; }
 
-    // The binding of a curve: the hashes of its path and attribute, and the custom binding of the
-    // first registered class that is the curve's class or a base of it and takes the attribute.
+    // The binding of a curve: the hashes of its path and attribute; an animator's humanoid curve
+    // gets its value index and the muscle type, any other the custom binding of the first
+    // registered class that is the curve's class or a base of it and takes the attribute.
     void    CreateGenericBinding(const TolvaStr& path, int classID, int scriptInstanceID, const TolvaStr& attribute,
                                  bool isPPtrCurve, GenericBinding& outBinding) const;
     // The value type (kBindFloat, kBindBool, a class ID for object references) of the curve's

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Utilities/CRC32.h"
+#include "Runtime/kinetra/ValueNames.h"
 
 namespace BindingCacheTests
 {
@@ -131,6 +132,29 @@ TEST_F(GenericAnimationBindingCacheTest, BindingsHashTheirPathAndAttribute)
     EXPECT_EQ(0u, Binding("", 1, "m_IsActive").path);
     EXPECT_EQ(250, binding.classID);
     EXPECT_EQ(0, binding.customType);
+}
+
+TEST_F(GenericAnimationBindingCacheTest, AnAnimatorsHumanoidCurvesAreNumberedMuscles)
+{
+    struct Case { const char* attribute; bool pptr; uint8_t customType; uint32_t attributeOut; };
+    const Case cases[] = {
+        { kinetra::GetAnimatorValueName(0), false, 8, 0 },
+        { kinetra::GetAnimatorValueName(42), false, 8, 42 },
+        { kinetra::GetAnimatorValueName(154), false, 8, 154 },
+        { kinetra::GetAnimatorValueName(42), true, 0, ComputeStringCRC32(kinetra::GetAnimatorValueName(42)) },
+        { "Speed", false, 0, ComputeStringCRC32("Speed") },
+    };
+    for (const Case& c : cases)
+    {
+        GenericBinding binding;
+        cache.CreateGenericBinding("", 95, 0, c.attribute, c.pptr, binding);
+        EXPECT_EQ(c.customType, binding.customType) << c.attribute;
+        EXPECT_EQ(c.attributeOut, binding.attribute) << c.attribute;
+        EXPECT_EQ(c.customType == 8, GenericAnimationBindingCache::IsMuscleBinding(binding)) << c.attribute;
+    }
+    GenericBinding other;
+    cache.CreateGenericBinding("", 250, 0, kinetra::GetAnimatorValueName(42), false, other);
+    EXPECT_EQ(0, other.customType) << "only the animator's curves";
 }
 
 TEST_F(GenericAnimationBindingCacheTest, FieldsOfAComponentBindByKind)
