@@ -66,10 +66,11 @@ set(TOLVA_AREA_ORDER
   Runtime/Camera
   # Real-time GI data, output textures and input helpers.
   Runtime/GI
-  Runtime/Animation
   Runtime/ParticlesLegacy
   Runtime/Network
   Runtime/Misc
+  # The animation module: the Animator and what it plays, above the player's module interfaces.
+  Runtime/Animation
   # The particle system module.
   Runtime/ParticleSystem
   # 2D physics over Box2D.

@@ -1,29 +1,55 @@
 using System;
+using TolvaEngine.Experimental.Director;
 
 namespace TolvaTests
 {
-    // Playables whose visits native tests check.
-    public class PlayableProbe : TolvaEngine.Experimental.Director.Playable
+    // Playables whose callbacks native tests check: each call appends a line to the log.
+    public class PlayableProbe : Playable
     {
-        // The last visit's arguments in order, the context as a number.
-        static readonly double[] lastVisit = new double[4];
+        static string log = "";
 
-        public override void ProcessGraphVisit(double secondValue, IntPtr context, double firstValue, double thirdValue)
+        public override void PrepareFrame(FrameData info)
         {
-            lastVisit[0] = secondValue;
-            lastVisit[1] = context.ToInt64();
-            lastVisit[2] = firstValue;
-            lastVisit[3] = thirdValue;
+            log += "prepare " + info.updateId + " " + info.time + " " + info.lastTime + " " + info.timeScale + ";";
         }
+        public override void ProcessFrame(FrameData info, object playerData)
+        {
+            log += "process " + info.updateId + " " + (playerData == null ? "null" : playerData.ToString()) + ";";
+        }
+        public override void OnSetTime(float localTime) { log += "time " + localTime + ";"; }
+        public override void OnSetPlayState(PlayState newState) { log += "state " + newState + ";"; }
 
-        public static double LastVisit(int index) { return lastVisit[index]; }
+        public static string TakeLog()
+        {
+            string taken = log;
+            log = "";
+            return taken;
+        }
     }
 
-    public class ThrowingPlayable : TolvaEngine.Experimental.Director.Playable
+    public class ThrowingPlayable : Playable
     {
-        public override void ProcessGraphVisit(double secondValue, IntPtr context, double firstValue, double thirdValue)
+        public override void PrepareFrame(FrameData info)
         {
-            throw new InvalidOperationException("visit refused");
+            throw new InvalidOperationException("prepare refused");
         }
     }
+
+    // Only one callback: the others stay the base's and are never called.
+    public class PrepareOnlyPlayable : Playable
+    {
+        public override void PrepareFrame(FrameData info) {}
+    }
+
+    public class QuietPlayable : Playable
+    {
+    }
+
+    public class GenericPlayableBase<T> : Playable
+    {
+        public override void OnSetTime(float localTime) {}
+    }
+
+    public class FirstOnGenericBase : GenericPlayableBase<int> {}
+    public class SecondOnGenericBase : GenericPlayableBase<int> {}
 }

@@ -5,11 +5,28 @@ using System.Runtime.InteropServices;
 
 namespace TolvaEngine.Experimental.Director
 {
+    // What a playable learns of the frame of the graph it is played in.
+    [StructLayout(LayoutKind.Sequential)]
+    public struct FrameData
+    {
+        public int updateId;        // one more at each advance of the graph's clock; 0 when it starts
+        public double time;         // the graph's time after the advance
+        public double lastTime;     // and before it
+        public float timeScale;     // the game's time scale at the advance
+    }
+
+    public enum PlayState
+    {
+        Paused = 0,
+        Playing = 1,
+    }
+
     // A node of a playable graph, made by a script: its inputs (each a playable and a weight) and
-    // outputs, its time and its play state. Each frame the director's walk of the graph reaches
-    // the playable with a positive weight and its ProcessGraphVisit runs with the walk's values:
-    // the second value first, then the walk's native context, the first and the third. The
-    // engine keeps the playable alive until it is disposed.
+    // outputs, its time and its play state. A subclass receives the callbacks it overrides: played
+    // by a director player, each frame PrepareFrame over the graph (parents before their inputs,
+    // inputs in slot order), then ProcessFrame over the part of it with positive weight; OnSetTime
+    // and OnSetPlayState when the time or state is set on it or on a playable it feeds. The engine
+    // keeps the playable alive until it is disposed.
     [StructLayout(LayoutKind.Sequential)]
     public class Playable : IDisposable
     {
@@ -25,9 +42,10 @@ namespace TolvaEngine.Experimental.Director
             ReleaseEnginePlayable();
         }
 
-        public virtual void ProcessGraphVisit(double secondValue, IntPtr context, double firstValue, double thirdValue)
-        {
-        }
+        public virtual void PrepareFrame(FrameData info) {}
+        public virtual void ProcessFrame(FrameData info, object playerData) {}
+        public virtual void OnSetTime(float localTime) {}
+        public virtual void OnSetPlayState(PlayState newState) {}
 
         // The playable's identity; two playables never share one.
         public int GetUniqueID() { return GetUniqueIDInternal(); }

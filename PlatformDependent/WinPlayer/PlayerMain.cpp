@@ -6,6 +6,7 @@
 #include "External/Win32/Window.h"
 #include "PlatformDependent/Win/DUriviv/DUrivivBridge.h"
 #include "Runtime/AI/AIModule.h"
+#include "Runtime/Animation/AnimationModuleRegistration.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
@@ -483,6 +484,7 @@ int PlayerWinMain(int argc, const char* const* argv, int showCommand)
     {
         ModuleManager::Get().ProvideModule("DUriviv", RegisterModule_DUriviv);
         ModuleManager::Get().ProvideModule("AI", RegisterModule_AI);
+        ModuleManager::Get().ProvideModule("Animation", RegisterModule_Animation);
         ModuleManager::Get().ProvideModule("Audio", RegisterModule_Audio);
         ModuleManager::Get().ProvideModule("Physics", RegisterModule_Physics);
         ModuleManager::Get().ProvideModule("ParticleSystem", RegisterModule_ParticleSystem);

@@ -2,6 +2,8 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Director/Playable.h"
+#include "Runtime/Director/PlayableController.h"
+#include "Runtime/Director/PlayableTraverser.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
 namespace
@@ -22,19 +24,19 @@ DirectorPlayer::DirectorPlayer(MemLabelId label, ObjectCreationMode mode)
 
 DirectorPlayer::~DirectorPlayer()
 {
-    ReleaseController();
+    Stop();
 }
 
-PlayableController::PlayableController(Playable* root, int timeUpdateMode, uint32_t customDataHandle)
-    : m_Root(root), m_TimeUpdateMode(timeUpdateMode), m_CustomDataHandle(customDataHandle)
+void DirectorPlayer::MainThreadCleanup()
 {
+    GetDirectorManager().ForgetPlayer(*this);
+    Stop();
+    Super::MainThreadCleanup();
 }
 
-PlayableController::~PlayableController()
+void DirectorPlayer::GetPhaseCallbacks(dynamic_array<DirectorPhaseCallbackPair>& callbacks) const
 {
-    PlayableScripting* scripting = GetPlayableScripting();
-    if (m_CustomDataHandle != 0 && scripting != nullptr)
-        scripting->ReleaseScriptHandle(m_CustomDataHandle);
+    callbacks.push_back({ &DirectorPlayer::ProcessPhase, 2 });
 }
 
 void DirectorPlayer::SetTime(double time)
@@ -48,28 +50,37 @@ double DirectorPlayer::GetTime() const
     return m_PlayableController != nullptr ? m_PlayableController->GetTime() : 0.0;
 }
 
-void DirectorPlayer::Play(Playable* playable, uint32_t customDataHandle)
+void DirectorPlayer::Play(Playable* playable, void* playerData)
 {
     Stop();
-    m_PlayableController = TOLVA_NEW(PlayableController, kMemDirector)(playable, GetTimeUpdateMode(), customDataHandle);
+    m_PlayableController = TOLVA_NEW(PlayableController, kMemDirector)();
+    m_PlayableController->SetTimeUpdateMode(GetTimeUpdateMode());
+    ApplyUpdatePhase();
+    m_PlayableController->Bind(playable, this, -1, playerData);
+    m_PlayableController->Register();
 }
 
-void DirectorPlayer::ReleaseController()
+void DirectorPlayer::Stop()
 {
-    TOLVA_DELETE(m_PlayableController, kMemDirector);
-    m_PlayableController = nullptr;
-}
-
-void DirectorPlayer::UpdateGraph(void* context, double firstValue, double secondValue)
-{
-    if (m_PlayableController == nullptr || m_PlayableController->GetRoot() == nullptr)
+    if (m_PlayableController == nullptr)
         return;
-    WalkPlayableGraph(context, *m_PlayableController->GetRoot(), nullptr, firstValue, secondValue, 0.0, 1.0f,
-                      &ForwardPlayableVisit);
+    PlayableController* controller = m_PlayableController;
+    m_PlayableController = nullptr;
+    controller->Destroy();
 }
 
-bool ForwardPlayableVisit(void* context, Playable& playable, Playable*, double firstValue, double secondValue,
-                          double thirdValue)
+void DirectorPlayer::ApplyUpdatePhase()
 {
-    return playable.ProcessGraphVisit(secondValue, context, firstValue, thirdValue);
+    if (m_PlayableController != nullptr)
+        m_PlayableController->SetUpdatePhase(2);
+}
+
+void DirectorPlayer::ProcessPhase(dynamic_array<BindingRecord>& records)
+{
+    PlayableTraverser traverser(&PlayableTraverser::ProcessVisit, false);
+    for (size_t i = 0; i < records.size(); ++i)
+    {
+        const BindingRecord record = records[i];
+        traverser.Visit(record.controller->GetFrameData(), record.root, nullptr, record.player, record.outputPort, 1.0f);
+    }
 }

@@ -1,70 +1,58 @@
 #pragma once
 
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/Director/DirectorManager.h"
 
 #include <cstdint>
 
 class Playable;
+class PlayableController;
+struct FrameData;
 
-// What a director player owns while it drives a playable: the graph's root (not owned, may be
-// null), the time-update mode it was started with, its own time, and the strong handle of the
-// script's custom data for the play (0 for none), which it releases.
-class PlayableController
+// A director phase and the callback a player type runs in it for all its bindings.
+struct DirectorPhaseCallbackPair
 {
-public:
-    PlayableController(Playable* root, int timeUpdateMode, uint32_t customDataHandle);
-    ~PlayableController();
-
-    Playable*       GetRoot() const                 { return m_Root; }
-    int             GetTimeUpdateMode() const       { return m_TimeUpdateMode; }
-    double          GetTime() const                 { return m_Time; }
-    void            SetTime(double time)            { m_Time = time; }
-    uint32_t        GetCustomDataHandle() const     { return m_CustomDataHandle; }
-
-private:
-    Playable*       m_Root;
-    int             m_TimeUpdateMode;
-    double          m_Time = 0.0;
-    uint32_t        m_CustomDataHandle;
+    DirectorPhaseCallback   callback;
+    int                     phase;
 };
 
-// The abstract component that drives a playable graph (class ID 320); the animator is one. It
-// starts enabled, in no update manager and without a controller; a derived component's
-// constructor runs this one first.
+// The abstract component that plays a graph of playables (class ID 320); the animator is one.
+// Playing makes a controller that binds the graph's root to the player and registers with the
+// director, which prepares the graph in the controller's update phase and calls the player's
+// phase callbacks; the base player's callback (phase 2) processes the graph. It starts enabled,
+// in no update manager and without a controller.
 class DirectorPlayer : public Tolva::Behaviour
 {
     TOLVA_DECLARE_OBJECT_CLASS(DirectorPlayer, Tolva::Behaviour, 320, kObjectClassAbstract)
 
     DirectorPlayer(MemLabelId label, ObjectCreationMode mode);
 
-    // How its controllers advance time: stored, handed to the next controller.
-    virtual void    SetTimeUpdateMode(int mode)                 { m_TimeUpdateMode = mode; }
-    virtual int     GetTimeUpdateMode() const                   { return m_TimeUpdateMode; }
+    // Lets the director forget the player and destroys the controller.
+    void            MainThreadCleanup() override;
+
+    virtual void    GetPhaseCallbacks(dynamic_array<DirectorPhaseCallbackPair>& callbacks) const;
+    virtual void    OnGraphTopologyChanged(FrameData&, Playable&, int) {}
+    // A bound root went away: the director has dropped its binding already.
+    virtual void    OnRootPlayableDestroyed(const Playable&) {}
+    virtual void    SetTimeUpdateMode(int)                      {}
+    virtual int     GetTimeUpdateMode() const                   { return 1; }
     // The controller's time; nothing without one, 0 then.
     virtual void    SetTime(double time);
     virtual double  GetTime() const;
-    // Stops, then drives the playable (null: a controller without a graph) with the script's
-    // custom data, whose handle the controller then owns.
-    virtual void    Play(Playable* playable, uint32_t customDataHandle);
-    virtual void    Stop()                                      { ReleaseController(); }
-    void            Play(Playable& playable)                    { Play(&playable, 0); }
-    virtual void    ReleaseController();                        // deletes the controller
-    // The per-frame update: walks the graph from its root with ForwardPlayableVisit, weight 1
-    // and third value 0.
-    virtual void    UpdateGraph(void* context, double firstValue, double secondValue);
+    // Stops, then plays the graph of the playable with the script's data for the play (a managed
+    // object or null), which the controller holds until it goes.
+    virtual void    Play(Playable* playable, void* playerData);
+    virtual void    Stop();
+    virtual void    ApplyUpdatePhase();
 
     PlayableController* GetPlayableController() const { return m_PlayableController; }
 
+    // The base player's phase-2 callback: a process walk of each binding's graph.
+    static void     ProcessPhase(dynamic_array<BindingRecord>& records);
+
 protected:
-    ~DirectorPlayer() override;                                 // deletes the controller
+    ~DirectorPlayer() override;
 
 private:
     PlayableController* m_PlayableController;
-    int             m_TimeUpdateMode = 1;
 };
-
-// The visitor the director player hands the graph walk: ignores the parent and calls the
-// playable's ProcessGraphVisit with (second value, context, first value, third value); its
-// result is passed back.
-bool    ForwardPlayableVisit(void* context, Playable& playable, Playable* parent, double firstValue, double secondValue,
-                             double thirdValue);

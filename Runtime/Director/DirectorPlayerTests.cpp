@@ -1,57 +1,141 @@
 #include "Runtime/Director/DirectorPlayer.h"
 
 #include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
+#include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Director/FrameData.h"
 #include "Runtime/Director/Playable.h"
+#include "Runtime/Director/PlayableController.h"
+#include "Runtime/Jobs/JobSystem.h"
 
-#include <gtest/gtest.h>
-
+#include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace
 {
-// The least concrete director player: its managers are the test's business.
+std::vector<std::string>* gVisitLog = nullptr;
+
+// The least concrete director player; the phase it plays in and what it is told are the test's.
 class TestDirector : public DirectorPlayer
 {
     TOLVA_DECLARE_OBJECT_CLASS(TestDirector, DirectorPlayer, 95, kObjectClassNoFlags)
     TestDirector(MemLabelId label, ObjectCreationMode mode) : DirectorPlayer(label, mode) {}
     void AddToManager() override {}
     void RemoveFromManager() override {}
+    void ApplyUpdatePhase() override
+    {
+        if (GetPlayableController() != nullptr)
+            GetPlayableController()->SetUpdatePhase(s_Phase);
+    }
+    void OnGraphTopologyChanged(FrameData& frame, Playable&, int port) override
+    {
+        topologyChanges++;
+        lastChangeFlags = frame.flags;
+        lastChangePort = port;
+    }
+    void OnRootPlayableDestroyed(const Playable&) override { rootsDestroyed++; }
+
+    static int s_Phase;
+    std::atomic<int> topologyChanges{ 0 };
+    uint32_t lastChangeFlags = 0;
+    int lastChangePort = -2;
+    int rootsDestroyed = 0;
 
 protected:
     ~TestDirector() override {}
 };
+int TestDirector::s_Phase = 2;
+
+// A player type of its own phase-2 callback, which the director first meets while it runs the
+// other players' callbacks.
+class SecondDirector : public DirectorPlayer
+{
+    TOLVA_DECLARE_OBJECT_CLASS(SecondDirector, DirectorPlayer, 326, kObjectClassNoFlags)
+    SecondDirector(MemLabelId label, ObjectCreationMode mode) : DirectorPlayer(label, mode) {}
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+    void GetPhaseCallbacks(dynamic_array<DirectorPhaseCallbackPair>& callbacks) const override
+    {
+        callbacks.push_back({ &SecondPhase, 2 });
+    }
+    static void SecondPhase(dynamic_array<BindingRecord>& records) { s_Records += static_cast<int>(records.size()); }
+    static int s_Records;
+
+protected:
+    ~SecondDirector() override {}
+};
+int SecondDirector::s_Records = 0;
 
 void AddTestDirectorRegistration(void*)
 {
     AddCoreClassRegistration(&TestDirector::RegisterClassCallbacks);
+    AddCoreClassRegistration(&SecondDirector::RegisterClassCallbacks);
 }
 
 InitCleanupRegistration gTestDirectorRegistration(AddTestDirectorRegistration, nullptr);
 
-// Records each visit as "name(second,context,first,third)".
+// Records its visits as "name:prepare<update id>" and "name:process<update id>".
 class RecordingPlayable : public Playable
 {
 public:
-    RecordingPlayable(const char* name, std::vector<std::string>& log) : m_Name(name), m_Log(log) {}
-    bool ProcessGraphVisit(double second, void* context, double first, double third) override
-    {
-        m_Log.push_back(m_Name + "(" + std::to_string(static_cast<int>(second)) + "," +
-                        static_cast<const char*>(context) + "," + std::to_string(static_cast<int>(first)) + "," +
-                        std::to_string(static_cast<int>(third)) + ")");
-        return true;
-    }
+    explicit RecordingPlayable(const char* name) : m_Name(name) {}
+    void PrepareFrame(const FrameData& frame, Playable*) override { Record(":prepare", frame); }
+    void ProcessFrame(int, const FrameData& frame, DirectorPlayer*, void*) override { Record(":process", frame); }
 
 private:
+    void Record(const char* what, const FrameData& frame)
+    {
+        if (gVisitLog != nullptr)
+            gVisitLog->push_back(m_Name + what + std::to_string(frame.updateId));
+    }
     std::string m_Name;
-    std::vector<std::string>& m_Log;
 };
 
-TestDirector* MakeDirector()
+// A playable that cannot be prepared off the main thread, as a script's cannot.
+class MainThreadPlayable : public RecordingPlayable
 {
-    return static_cast<TestDirector*>(Object::Produce(95, 0, kMemBaseObject, kObjectCreateDefault));
-}
+public:
+    using RecordingPlayable::RecordingPlayable;
+    bool CanPrepareOffMainThread() const override { return false; }
+};
+
+// The director on no job queue (-1) and on queues of 0 and 8 workers.
+class DirectorTest : public ::testing::TestWithParam<int>
+{
+protected:
+    void SetUp() override
+    {
+        gVisitLog = &m_Log;
+        TestDirector::s_Phase = 2;
+        if (GetParam() >= 0)
+            CreateJobQueue("Director Tests", "Director Worker", static_cast<unsigned>(GetParam()));
+    }
+    void TearDown() override
+    {
+        GetDirectorManager().ProcessControllerRemovals();
+        if (GetParam() >= 0)
+            DestroyJobSystem();
+        gVisitLog = nullptr;
+    }
+    static TestDirector* MakeDirector()
+    {
+        return static_cast<TestDirector*>(Object::Produce(95, 0, kMemBaseObject, kObjectCreateDefault));
+    }
+    // One frame as the player loop runs it, without fixed steps.
+    static void Frame(float delta)
+    {
+        DirectorManager& director = GetDirectorManager();
+        director.UpdateTime(delta, delta * 2.0f, 1.0f);
+        for (int phase = 2; phase < DirectorManager::kPhaseCount; ++phase)
+            director.RunPhase(phase);
+    }
+
+    std::vector<std::string> m_Log;
+};
 } // namespace
+
+INSTANTIATE_TEST_SUITE_P(Workers, DirectorTest, ::testing::Values(-1, 0, 8));
 
 TEST(DirectorPlayer, IsRegisteredAsAnAbstractBehaviour)
 {
@@ -63,153 +147,198 @@ TEST(DirectorPlayer, IsRegisteredAsAnAbstractBehaviour)
     EXPECT_TRUE(Object::IsDerivedFromClassID(95, 320));
 }
 
-TEST(DirectorPlayer, StartsEnabledOutsideTheManagersWithoutAController)
+TEST_P(DirectorTest, APlayerThatNeverPlayedHasNoTimeAndIgnoresItsMode)
 {
     TestDirector* director = MakeDirector();
-    ASSERT_NE(nullptr, director);
     EXPECT_TRUE(director->GetEnabled());
-    EXPECT_FALSE(director->IsAddedToManager());
     EXPECT_EQ(nullptr, director->GetPlayableController());
+    director->SetTime(4.0);
+    EXPECT_EQ(0.0, director->GetTime());
+    director->SetTimeUpdateMode(3);
+    EXPECT_EQ(1, director->GetTimeUpdateMode());
     DestroySingleObject(director);
 }
 
-TEST(DirectorPlayer, PlayReplacesTheControllerAndReleaseDeletesIt)
+// Bound: one prepare with update id 0. Then each frame: the clock advances, phase 2 prepares the
+// whole tree (parents first, inputs in slot order) and processes it.
+TEST_P(DirectorTest, APlayedGraphIsPreparedAtBindAndPreparedThenProcessedEachFrame)
 {
-    std::vector<std::string> log;
-    RecordingPlayable first("first", log);
-    RecordingPlayable second("second", log);
+    RecordingPlayable root("root"), a("a"), b("b"), aa("aa");
+    Playable::Connect(&a, &root, -1, -1);
+    Playable::Connect(&b, &root, -1, -1);
+    Playable::Connect(&aa, &a, -1, -1);
     TestDirector* director = MakeDirector();
-    director->Play(first);
+    director->Play(&root, nullptr);
+    EXPECT_EQ((std::vector<std::string>{ "root:prepare0", "a:prepare0", "aa:prepare0", "b:prepare0" }), m_Log);
     ASSERT_NE(nullptr, director->GetPlayableController());
-    EXPECT_EQ(&first, director->GetPlayableController()->GetRoot());
-    director->Play(second);
-    EXPECT_EQ(&second, director->GetPlayableController()->GetRoot());
-    director->ReleaseController();
-    EXPECT_EQ(nullptr, director->GetPlayableController());
-    director->UpdateGraph(const_cast<char*>("ctx"), 1, 2);
-    EXPECT_TRUE(log.empty());
-    // Destroyed while driving: its cleanup deletes the controller (the leak check would see it).
-    director->Play(first);
+    EXPECT_EQ(kPlayerSentinel, root.GetOutput(0));
+    EXPECT_EQ(1u, GetDirectorManager().GetJobBindings(2).size()) << "a script-free graph is prepared in jobs";
+    m_Log.clear();
+
+    Frame(0.25f);
+    EXPECT_EQ((std::vector<std::string>{ "root:prepare1", "a:prepare1", "aa:prepare1", "b:prepare1",
+                                         "root:process1", "a:process1", "aa:process1", "b:process1" }), m_Log);
+    const FrameData& frame = director->GetPlayableController()->GetFrameData();
+    EXPECT_EQ(0.25, frame.time);
+    EXPECT_EQ(0.0, frame.lastTime);
+    EXPECT_EQ(1.0f, frame.timeScale);
+    EXPECT_EQ(0.25, director->GetTime());
+    director->SetTime(2.0);
+    Frame(0.5f);
+    EXPECT_EQ(2.5, frame.time);
+    EXPECT_EQ(2.0, frame.lastTime);
     DestroySingleObject(director);
 }
 
-// The update walks with (x, y, 0); each visited playable is called with (y, context, x, 0),
-// the root the same way as its inputs, and inputs of weight 0 are not visited.
-TEST(DirectorPlayer, UpdateForwardsEachVisitedPlayableWithTheSecondValueFirst)
+TEST_P(DirectorTest, PlayingTwiceLeavesOneControllerForThePlayer)
 {
-    std::vector<std::string> log;
-    RecordingPlayable root("root", log);
-    RecordingPlayable mixed("mixed", log);
-    RecordingPlayable silent("silent", log);
-    RecordingPlayable leaf("leaf", log);
-    root.AddInput(&mixed, 0.5f);
-    root.AddInput(&silent, 0.0f);
-    mixed.AddInput(&leaf, 1.0f);
-    mixed.AddInput(&root, 1.0f);   // a cycle back to the root is not followed
+    RecordingPlayable first("first"), second("second");
     TestDirector* director = MakeDirector();
-    director->Play(root);
-    char context[] = "ctx";
-    director->UpdateGraph(context, 7, 9);
-    const std::vector<std::string> expected = { "root(9,ctx,7,0)", "mixed(9,ctx,7,0)", "leaf(9,ctx,7,0)" };
-    EXPECT_EQ(expected, log);
+    director->Play(&first, nullptr);
+    director->Play(&second, nullptr);
+    EXPECT_EQ(2, GetDirectorManager().GetFrameTimeControllerCount()) << "the first goes at the next phase";
+    Frame(0.1f);
+    EXPECT_EQ(1, GetDirectorManager().GetFrameTimeControllerCount());
+    m_Log.clear();
+    Frame(0.1f);
+    EXPECT_EQ((std::vector<std::string>{ "second:prepare2", "second:process2" }), m_Log);
+    director->Stop();
+    Frame(0.1f);
+    EXPECT_EQ(0, GetDirectorManager().GetFrameTimeControllerCount());
     DestroySingleObject(director);
 }
 
-TEST(DirectorPlayer, ForwarderIgnoresTheParentAndPassesTheResultBack)
+TEST_P(DirectorTest, ANewInputUnderABoundRootIsATopologyChangeForOneFrame)
 {
-    std::vector<std::string> log;
-    RecordingPlayable child("child", log);
-    RecordingPlayable parent("parent", log);
-    char context[] = "c";
-    EXPECT_TRUE(ForwardPlayableVisit(context, child, nullptr, 1, 2, 3));
-    EXPECT_TRUE(ForwardPlayableVisit(context, child, &parent, 1, 2, 3));
-    EXPECT_EQ((std::vector<std::string>{ "child(2,c,1,3)", "child(2,c,1,3)" }), log);
+    RecordingPlayable root("root"), added("added");
+    TestDirector* director = MakeDirector();
+    director->Play(&root, nullptr);
+    Frame(0.1f);
+    EXPECT_EQ(0, director->topologyChanges.load());
+    Playable::Connect(&added, &root, -1, -1);
+    Frame(0.1f);
+    EXPECT_EQ(1, director->topologyChanges.load());
+    EXPECT_EQ(uint32_t(FrameData::kTopologyChanged), director->lastChangeFlags);
+    EXPECT_EQ(0, director->lastChangePort) << "the root's output port";
+    Frame(0.1f);
+    EXPECT_EQ(1, director->topologyChanges.load());
+    EXPECT_EQ(0u, director->GetPlayableController()->GetFrameData().flags);
+    DestroySingleObject(director);
+}
 
+TEST_P(DirectorTest, GraphsThatMayCallScriptsArePreparedOnTheMainThread)
+{
+    MainThreadPlayable root("root");
+    TestDirector* director = MakeDirector();
+    director->Play(&root, nullptr);
+    EXPECT_EQ(0u, GetDirectorManager().GetJobBindings(2).size());
+    EXPECT_EQ(1u, GetDirectorManager().GetMainThreadBindings(2).size());
+    EXPECT_FALSE(director->GetPlayableController()->GetFrameData().allScriptFree);
+    DestroySingleObject(director);
+    EXPECT_EQ(0u, GetDirectorManager().GetMainThreadBindings(2).size()) << "the player's cleanup forgets it";
+}
+
+// Phase 0 controllers run on the fixed-step clock only, and no phase-2 callback plays them.
+TEST_P(DirectorTest, AFixedPhaseControllerAdvancesByTheFixedDeltaOnly)
+{
+    TestDirector::s_Phase = 0;
+    RecordingPlayable root("root");
+    TestDirector* director = MakeDirector();
+    director->Play(&root, nullptr);
+    EXPECT_EQ(1, GetDirectorManager().GetFixedTimeControllerCount());
+    Frame(0.5f);
+    const FrameData& frame = director->GetPlayableController()->GetFrameData();
+    EXPECT_EQ(0.0, frame.time);
+    GetDirectorManager().UpdateFixedTime(0.02f, 1.0f);
+    GetDirectorManager().UpdateFixedTime(0.02f, 1.0f);
+    EXPECT_DOUBLE_EQ(double(0.02f) * 2, frame.time);
+    EXPECT_EQ(2u, frame.updateId);
+    DestroySingleObject(director);
+}
+
+TEST_P(DirectorTest, UnscaledModeAdvancesByTheUnscaledDelta)
+{
+    RecordingPlayable root("root");
+    TestDirector* director = MakeDirector();
+    director->Play(&root, nullptr);
+    director->GetPlayableController()->SetTimeUpdateMode(PlayableController::kUnscaledTime);
+    Frame(0.25f);
+    EXPECT_EQ(0.5, director->GetTime()) << "Frame hands twice the delta as unscaled";
+    DestroySingleObject(director);
+}
+
+// A bound root that goes is dropped from its controller and the phases, and its player is told.
+TEST_P(DirectorTest, ABoundRootThatGoesIsForgotten)
+{
+    RecordingPlayable* root = new RecordingPlayable("root");
+    TestDirector* director = MakeDirector();
+    director->Play(root, nullptr);
+    delete root;
+    EXPECT_EQ(1, director->rootsDestroyed);
+    EXPECT_EQ(0, director->GetPlayableController()->GetBindingCount());
+    EXPECT_EQ(0u, GetDirectorManager().GetJobBindings(2).size());
+    m_Log.clear();
+    Frame(0.1f);
+    EXPECT_TRUE(m_Log.empty());
+    DestroySingleObject(director);
 }
 
 namespace
 {
-// Records the visits handed to scripts and the handles released.
-class RecordingScripting : public PlayableScripting
+// Plays the second player's graph the first time it is processed.
+class PlayingPlayable : public Playable
 {
 public:
-    bool ProcessGraphVisit(Playable& playable, double second, void*, double first, double third) override
+    PlayingPlayable(DirectorPlayer& player, Playable& graph) : m_Player(player), m_Graph(graph) {}
+    void ProcessFrame(int, const FrameData&, DirectorPlayer*, void*) override
     {
-        visits.push_back({ static_cast<double>(playable.GetScriptHandle()), second, first, third });
-        return true;
+        if (m_Player.GetPlayableController() == nullptr)
+            m_Player.Play(&m_Graph, nullptr);
     }
-    void ReleaseScriptHandle(uint32_t handle) override { released.push_back(handle); }
 
-    std::vector<std::vector<double>> visits;
-    std::vector<uint32_t> released;
+private:
+    DirectorPlayer& m_Player;
+    Playable& m_Graph;
 };
 } // namespace
 
-// The base playable's reaction goes to its script object through the installed scripting; a
-// playable without one, or with no scripting installed, reacts with false. The playable releases
-// its handle when it is replaced and when the playable goes.
-TEST(DirectorPlayer, BasePlayableHandsTheVisitToItsScriptObject)
+// A callback that plays a player of another type adds that type's callback to the phase while the
+// phase runs its callbacks; the running one is not disturbed and the new one runs in the same phase.
+TEST_P(DirectorTest, APlayerPlayedFromAPhaseCallbackJoinsThePhase)
 {
-    RecordingScripting scripting;
-    char context[] = "c";
-    {
-        Playable plain;
-        EXPECT_FALSE(ForwardPlayableVisit(context, plain, nullptr, 1, 2, 3));
-        plain.SetScriptHandle(41);
-        EXPECT_FALSE(ForwardPlayableVisit(context, plain, nullptr, 1, 2, 3)) << "no scripting installed";
-        plain.SetScriptHandle(0);
-
-        SetPlayableScripting(&scripting);
-        EXPECT_FALSE(ForwardPlayableVisit(context, plain, nullptr, 1, 2, 3)) << "no script object";
-        EXPECT_TRUE(scripting.visits.empty());
-        plain.SetScriptHandle(7);
-        EXPECT_TRUE(ForwardPlayableVisit(context, plain, nullptr, 1, 2, 3));
-        plain.SetScriptHandle(8);
-        EXPECT_TRUE(ForwardPlayableVisit(context, plain, nullptr, 4, 5, 6));
-    }
-    SetPlayableScripting(nullptr);
-    EXPECT_EQ((std::vector<std::vector<double>>{ { 7, 2, 1, 3 }, { 8, 5, 4, 6 } }), scripting.visits);
-    EXPECT_EQ((std::vector<uint32_t>{ 7, 8 }), scripting.released);
+    SecondDirector* second = static_cast<SecondDirector*>(Object::Produce(326, 0, kMemBaseObject, kObjectCreateDefault));
+    ASSERT_NE(nullptr, second);
+    RecordingPlayable secondRoot("second");
+    PlayingPlayable root(*second, secondRoot);
+    TestDirector* director = MakeDirector();
+    director->Play(&root, nullptr);
+    SecondDirector::s_Records = 0;
+    Frame(0.1f);
+    ASSERT_NE(nullptr, second->GetPlayableController());
+    EXPECT_EQ(1, SecondDirector::s_Records);
+    Frame(0.1f);
+    EXPECT_EQ(2, SecondDirector::s_Records);
+    DestroySingleObject(director);
+    DestroySingleObject(second);
 }
 
-// The time lives in the controller: none before a play, reset by each play and gone with a stop.
-// A play takes the player's time-update mode of the moment and owns the custom data's handle,
-// released when the controller goes (stop, a later play, the player's end).
-TEST(DirectorPlayer, PlayTakesTheModeAndTheCustomDataWhichAStopLetsGo)
+TEST_P(DirectorTest, ManyControllersAdvanceTogether)
 {
-    RecordingScripting scripting;
-    SetPlayableScripting(&scripting);
-    std::vector<std::string> log;
-    RecordingPlayable root("root", log);
-    TestDirector* director = MakeDirector();
-    EXPECT_EQ(1, director->GetTimeUpdateMode());
-    director->SetTime(4.0);
-    EXPECT_EQ(0.0, director->GetTime()) << "nothing plays";
-
-    director->SetTimeUpdateMode(2);
-    director->Play(&root, 21);
-    ASSERT_NE(nullptr, director->GetPlayableController());
-    EXPECT_EQ(2, director->GetPlayableController()->GetTimeUpdateMode());
-    EXPECT_EQ(21u, director->GetPlayableController()->GetCustomDataHandle());
-    director->SetTime(2.5);
-    EXPECT_EQ(2.5, director->GetTime());
-
-    director->SetTimeUpdateMode(3);
-    director->Play(nullptr, 22);
-    EXPECT_EQ((std::vector<uint32_t>{ 21 }), scripting.released) << "the earlier play's data let go";
-    EXPECT_EQ(nullptr, director->GetPlayableController()->GetRoot());
-    EXPECT_EQ(3, director->GetPlayableController()->GetTimeUpdateMode());
-    EXPECT_EQ(0.0, director->GetTime()) << "a new play starts at 0";
-    director->UpdateGraph(const_cast<char*>("ctx"), 1, 2);
-    EXPECT_TRUE(log.empty()) << "a play of no graph visits nothing";
-
-    director->Stop();
-    EXPECT_EQ(nullptr, director->GetPlayableController());
-    EXPECT_EQ((std::vector<uint32_t>{ 21, 22 }), scripting.released);
-    director->Stop();
-
-    director->Play(&root, 0);
-    DestroySingleObject(director);
-    EXPECT_EQ((std::vector<uint32_t>{ 21, 22 }), scripting.released) << "no data, no handle to let go";
-    SetPlayableScripting(nullptr);
+    std::vector<TestDirector*> directors;
+    std::vector<std::unique_ptr<RecordingPlayable>> roots;
+    gVisitLog = nullptr;
+    for (int i = 0; i < 64; ++i)
+    {
+        roots.emplace_back(new RecordingPlayable("r"));
+        directors.push_back(MakeDirector());
+        directors.back()->Play(roots.back().get(), nullptr);
+    }
+    for (int frame = 0; frame < 4; ++frame)
+        Frame(0.125f);
+    for (TestDirector* director : directors)
+    {
+        EXPECT_EQ(0.5, director->GetTime());
+        EXPECT_EQ(4u, director->GetPlayableController()->GetFrameData().updateId);
+        DestroySingleObject(director);
+    }
 }

@@ -1,68 +1,134 @@
 #include "Runtime/Director/Playable.h"
 
+#include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Director/FrameData.h"
+#include "Runtime/Director/PlayableScripting.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/StringFormat.h"
 
-#include <algorithm>
-#include <atomic>
-
 namespace
 {
-std::atomic<PlayableScripting*> gScripting{ nullptr };
-std::atomic<int> gLastUniqueID{ 0 };
-
-void Walk(void* context, Playable& playable, Playable* parent, double firstValue, double secondValue, double thirdValue,
-          float weight, PlayableVisitor visitor, std::vector<const Playable*>& path)
+const ScriptPlayableMethods* MethodsOf(int16_t index)
 {
-    if (!(weight > 0.0f) || std::find(path.begin(), path.end(), &playable) != path.end())
-        return;
-    visitor(context, playable, parent, firstValue, secondValue, thirdValue);
-    path.push_back(&playable);
-    for (int i = 0; i < playable.GetInputCount(); ++i)
-        if (Playable* input = playable.GetInput(i))
-            Walk(context, *input, &playable, firstValue, secondValue, thirdValue, weight * playable.GetInputWeight(i),
-                 visitor, path);
-    path.pop_back();
+    return index >= 1 ? GetDirectorManager().GetScriptMethods(index) : nullptr;
 }
 } // namespace
 
 Playable::Playable()
-    : m_Outputs(1, nullptr)
-    , m_UniqueID(NextPlayableUniqueID())
+    : m_Connections(GetDirectorManager().GetConnectionPool().Take(0))
+    , m_UniqueID(DirectorManager::GenerateUniqueId())
 {
+    m_Connections->outputs.push_back({ 0.0f, nullptr });
 }
 
-// A playable that goes leaves no link to itself in the playables around it.
+Playable::Playable(void* scriptObject)
+    : Playable()
+{
+    PlayableScripting* scripting = GetPlayableScripting();
+    if (scriptObject == nullptr || scripting == nullptr)
+        return;
+    m_ScriptHandle = scripting->NewStrongHandle(scriptObject);
+    m_ScriptMethodIndex = GetDirectorManager().GetScriptMethodsIndex(scripting->GetObjectClass(m_ScriptHandle));
+    GetDirectorManager().QueueCreated(*this);
+}
+
 Playable::~Playable()
 {
-    ClearInputs();
-    DisconnectOutputs();
-    SetScriptHandle(0);
+    for (PlayableSlot& input : m_Connections->inputs)
+        if (IsPlayableLink(input.playable))
+            input.playable->UnlinkOutputsFrom(this);
+    for (PlayableSlot& output : m_Connections->outputs)
+    {
+        if (!IsPlayableLink(output.playable))
+            continue;
+        for (PlayableSlot& slot : output.playable->m_Connections->inputs)
+            if (slot.playable == this)
+                slot.playable = nullptr;
+    }
+    // A root may also have been bound without its output (it fed another playable then), so the
+    // mark of the binding decides.
+    if (m_BoundAsRoot)
+        GetDirectorManager().ForgetRoot(*this);
+    ReleaseScriptObject();
+    GetDirectorManager().GetConnectionPool().Give(m_Connections);
 }
 
-void Playable::DisconnectOutputs()
+void Playable::UnlinkOutputsFrom(const Playable* target)
 {
-    for (Playable*& target : m_Outputs)
-    {
-        if (target == nullptr)
-            continue;
-        for (Input& input : target->m_Inputs)
-            if (input.playable == this)
-                input.playable = nullptr;
-        target = nullptr;
-    }
+    for (PlayableSlot& output : m_Connections->outputs)
+        if (output.playable == target)
+            output.playable = nullptr;
+}
+
+void Playable::PrepareFrame(const FrameData& frame, Playable*)
+{
+    const ScriptPlayableMethods* methods = MethodsOf(m_ScriptMethodIndex);
+    PlayableScripting* scripting = GetPlayableScripting();
+    if (methods != nullptr && scripting != nullptr && methods->Has(ScriptPlayableMethods::kPrepareFrame))
+        scripting->PrepareFrame(methods->methods[ScriptPlayableMethods::kPrepareFrame], m_ScriptHandle,
+                                MakeScriptFrameData(frame));
+}
+
+void Playable::ProcessFrame(int, const FrameData& frame, DirectorPlayer*, void*)
+{
+    const ScriptPlayableMethods* methods = MethodsOf(m_ScriptMethodIndex);
+    PlayableScripting* scripting = GetPlayableScripting();
+    if (methods != nullptr && scripting != nullptr && methods->Has(ScriptPlayableMethods::kProcessFrame))
+        scripting->ProcessFrame(methods->methods[ScriptPlayableMethods::kProcessFrame], m_ScriptHandle,
+                                MakeScriptFrameData(frame), frame.playerData);
+}
+
+void Playable::SetTime(double time)
+{
+    const ScriptPlayableMethods* methods = MethodsOf(m_ScriptMethodIndex);
+    PlayableScripting* scripting = GetPlayableScripting();
+    if (methods != nullptr && scripting != nullptr && methods->Has(ScriptPlayableMethods::kOnSetTime))
+        scripting->OnSetTime(methods->methods[ScriptPlayableMethods::kOnSetTime], m_ScriptHandle, static_cast<float>(time));
+    for (size_t i = 0; i < m_Connections->inputs.size(); ++i)
+        if (Playable* input = GetInput(static_cast<int>(i)))
+            input->SetTime(time);
+}
+
+void Playable::SetPlayState(int state)
+{
+    m_PlayState = state;
+    const ScriptPlayableMethods* methods = MethodsOf(m_ScriptMethodIndex);
+    PlayableScripting* scripting = GetPlayableScripting();
+    if (methods != nullptr && scripting != nullptr && methods->Has(ScriptPlayableMethods::kOnSetPlayState))
+        scripting->OnSetPlayState(methods->methods[ScriptPlayableMethods::kOnSetPlayState], m_ScriptHandle, state);
+    for (size_t i = 0; i < m_Connections->inputs.size(); ++i)
+        if (Playable* input = GetInput(static_cast<int>(i)))
+            input->SetPlayState(state);
+}
+
+void Playable::NotifyInputs(int a, int b, int c)
+{
+    for (size_t i = 0; i < m_Connections->inputs.size(); ++i)
+        if (Playable* input = GetInput(static_cast<int>(i)))
+            input->NotifyInputs(a, b, c);
+}
+
+void Playable::ReleaseScriptObject()
+{
+    PlayableScripting* scripting = GetPlayableScripting();
+    if (m_ScriptHandle != 0 && scripting != nullptr)
+        scripting->FreeHandle(m_ScriptHandle);
+    m_ScriptHandle = 0;
 }
 
 bool Playable::SetInputConnection(Playable* source, int port)
 {
+    dynamic_array<PlayableSlot>& inputs = m_Connections->inputs;
     if (port == -1)
     {
-        m_Inputs.push_back({ source, 1.0f });
+        if (inputs.size() + 1 >= inputs.capacity())
+            m_Connections = GetDirectorManager().GetConnectionPool().Grow(m_Connections);
+        m_Connections->inputs.push_back({ 1.0f, source });
         return true;
     }
-    if (port < 0 || port >= GetInputCount())
+    if (port < 0 || port >= GetInputCount() || inputs[port].playable == kPlayerSentinel)
         return false;
-    m_Inputs[port].playable = source;
+    inputs[port].playable = source;
     return true;
 }
 
@@ -70,125 +136,139 @@ bool Playable::SetOutputConnection(Playable* target, int port)
 {
     if (port == -1)
         port = 0;
-    if (port < 0 || port >= GetOutputCount())
+    if (port < -1)
+        return false;
+    if (port >= GetOutputCount())
     {
         ErrorString("attempting to explicitely set an output connection to a non-existing port");
         return false;
     }
-    if (m_Outputs[port] != nullptr)
+    PlayableSlot& slot = m_Connections->outputs[port];
+    if (IsPlayableLink(slot.playable))
     {
         ErrorString(Format("Cannot connect output %d, it is already connected, the tree topology will be invalid. Disconnect it first",
                            port).c_str());
         return false;
     }
-    m_Outputs[port] = target;
+    slot.playable = target;
     return true;
 }
 
-void Playable::TakeBackInputConnection(int port, int inputCount, Playable* replaced)
+bool Playable::FeedsFromSubtree(const Playable* candidate) const
 {
-    if (port == -1)
-        m_Inputs.resize(inputCount);
-    else
-        m_Inputs[port].playable = replaced;
+    if (this == candidate)
+        return true;
+    for (const PlayableSlot& input : m_Connections->inputs)
+        if (IsPlayableLink(input.playable) && input.playable->FeedsFromSubtree(candidate))
+            return true;
+    return false;
 }
 
-float Playable::GetInputWeightOrInvalid(int index) const
+// The target side first, then the source side; a refusal of the source side takes the target
+// side back, so neither keeps half a link.
+bool Playable::Connect(Playable* source, Playable* target, int sourceOutputPort, int targetInputPort)
 {
-    return index >= 0 && index < GetInputCount() ? m_Inputs[index].weight : -1.0f;
-}
-
-void Playable::DisconnectInput(int index)
-{
-    if (index < 0 || index >= GetInputCount())
+    const bool targetIsPlayable = IsPlayableLink(target);
+    if (targetIsPlayable && IsPlayableLink(source) && source->FeedsFromSubtree(target))
     {
-        ErrorString(Format("Attempt to disconnect invalid input (%d)", index).c_str());
+        ErrorString("Cannot connect a playable to one that feeds it: the graph would contain a cycle");
+        return false;
+    }
+    Playable* replaced = nullptr;
+    if (targetIsPlayable)
+    {
+        replaced = targetInputPort >= 0 ? target->GetInput(targetInputPort) : nullptr;
+        if (!target->SetInputConnection(source, targetInputPort))
+            return false;
+    }
+    if (source == nullptr || source->SetOutputConnection(target, sourceOutputPort))
+    {
+        // The playable the slot named no longer feeds the target.
+        if (IsPlayableLink(replaced) && replaced != source)
+            replaced->UnlinkOutputsFrom(target);
+        return true;
+    }
+    if (targetIsPlayable)
+    {
+        dynamic_array<PlayableSlot>& inputs = target->m_Connections->inputs;
+        if (targetInputPort == -1)
+            inputs.pop_back();
+        else
+            inputs[targetInputPort].playable = replaced;
+    }
+    return false;
+}
+
+void Playable::Disconnect(Playable* playable, int inputPort)
+{
+    if (playable == nullptr)
+        return;
+    if (inputPort < 0 || inputPort >= playable->GetInputCount())
+    {
+        ErrorString(Format("Attempt to disconnect invalid input (%d)", inputPort).c_str());
         return;
     }
-    if (Playable* source = m_Inputs[index].playable)
-        std::replace(source->m_Outputs.begin(), source->m_Outputs.end(), this, static_cast<Playable*>(nullptr));
-    m_Inputs[index].playable = nullptr;
+    PlayableSlot& slot = playable->m_Connections->inputs[inputPort];
+    if (IsPlayableLink(slot.playable))
+    {
+        // Only the source's output that links back here is emptied; its other links stay.
+        for (PlayableSlot& output : slot.playable->m_Connections->outputs)
+            if (output.playable == playable)
+            {
+                output.playable = nullptr;
+                break;
+            }
+    }
+    slot.playable = nullptr;
 }
 
 void Playable::ClearInputs()
 {
     for (int i = 0; i < GetInputCount(); ++i)
-        DisconnectInput(i);
-    m_Inputs.clear();
-}
-
-bool Playable::ProcessGraphVisit(double secondValue, void* context, double firstValue, double thirdValue)
-{
-    PlayableScripting* scripting = gScripting.load();
-    return m_ScriptHandle != 0 && scripting != nullptr &&
-           scripting->ProcessGraphVisit(*this, secondValue, context, firstValue, thirdValue);
-}
-
-void Playable::SetScriptHandle(uint32_t handle)
-{
-    if (m_ScriptHandle == handle)
-        return;
-    PlayableScripting* scripting = gScripting.load();
-    if (m_ScriptHandle != 0 && scripting != nullptr)
-        scripting->ReleaseScriptHandle(m_ScriptHandle);
-    m_ScriptHandle = handle;
-}
-
-// The input learns of this playable as well, in its first free output port (one more port when
-// all are taken), so whichever of the two goes first unlinks the other.
-void Playable::AddInput(Playable* input, float weight)
-{
-    m_Inputs.push_back({ input, weight });
-    if (input == nullptr)
-        return;
-    std::vector<Playable*>::iterator port = std::find(input->m_Outputs.begin(), input->m_Outputs.end(), static_cast<Playable*>(nullptr));
-    if (port != input->m_Outputs.end())
-        *port = this;
-    else
-        input->m_Outputs.push_back(this);
+        Disconnect(this, i);
+    PlayableConnectionPool& pool = GetDirectorManager().GetConnectionPool();
+    PlayableConnections* fresh = pool.Take(0);
+    fresh->outputs.assign(m_Connections->outputs.begin(), m_Connections->outputs.end());
+    pool.Give(m_Connections);
+    m_Connections = fresh;
 }
 
 void Playable::SetInputWeight(int index, float weight)
 {
     if (index >= 0 && index < GetInputCount() && weight >= 0.0f)
-        m_Inputs[index].weight = weight;
+        m_Connections->inputs[index].weight = weight;
 }
 
-// A refusal on the source side takes back the target side, so no half-made link is left for
-// either playable to follow after the other has gone.
-bool ConnectPlayables(Playable* source, Playable* target, int sourceOutputPort, int targetInputPort)
+float Playable::GetInputWeight(int index) const
 {
-    const int inputCount = target != nullptr ? target->GetInputCount() : 0;
-    Playable* replaced = target != nullptr && targetInputPort >= 0 && targetInputPort < inputCount ? target->GetInput(targetInputPort) : nullptr;
-    if (target != nullptr && !target->SetInputConnection(source, targetInputPort))
+    return index >= 0 && index < GetInputCount() ? m_Connections->inputs[index].weight : -1.0f;
+}
+
+Playable* Playable::GetInput(int index) const
+{
+    if (index < 0 || index >= GetInputCount())
+        return nullptr;
+    Playable* link = m_Connections->inputs[index].playable;
+    return IsPlayableLink(link) ? link : nullptr;
+}
+
+Playable* Playable::GetOutput(int index) const
+{
+    return index >= 0 && index < GetOutputCount() ? m_Connections->outputs[index].playable : nullptr;
+}
+
+void* Playable::GetScriptObject(const Playable* playable)
+{
+    PlayableScripting* scripting = GetPlayableScripting();
+    if (!IsPlayableLink(playable) || playable->m_ScriptHandle == 0 || scripting == nullptr)
+        return nullptr;
+    return scripting->GetHandleTarget(playable->m_ScriptHandle);
+}
+
+bool Playable::MarkDestroyScheduled()
+{
+    if (m_DestroyScheduled)
         return false;
-    if (source == nullptr || source->SetOutputConnection(target, sourceOutputPort))
-        return true;
-    if (target != nullptr)
-        target->TakeBackInputConnection(targetInputPort, inputCount, replaced);
-    return false;
-}
-
-int NextPlayableUniqueID()
-{
-    return gLastUniqueID.fetch_add(1) + 1;
-}
-
-void SetPlayableScripting(PlayableScripting* scripting)
-{
-    gScripting.store(scripting);
-}
-
-PlayableScripting* GetPlayableScripting()
-{
-    return gScripting.load();
-}
-
-void WalkPlayableGraph(void* context, Playable& root, Playable* parent, double firstValue, double secondValue,
-                       double thirdValue, float weight, PlayableVisitor visitor)
-{
-    if (visitor == nullptr)
-        return;
-    std::vector<const Playable*> path;
-    Walk(context, root, parent, firstValue, secondValue, thirdValue, weight, visitor, path);
+    m_DestroyScheduled = true;
+    return true;
 }

@@ -23,17 +23,21 @@ class Cloth;
 class Component;
 }
 
-// The animation module's operations that skinning uses.
-class ISkinningAnimation
+// The animation module's interface, one object that the module's set-up publishes both as the
+// engine's animation interface and as the one skinning reads: it maps bone-name hashes to the
+// skeleton of an Animator, registers custom curve bindings and hands out an Animator's job fence.
+class IAnimation
 {
 public:
-    virtual ~ISkinningAnimation() {}
+    virtual ~IAnimation() {}
     // The skeleton indices of the avatar of the animator for the bone-name hashes; false, with
     // an error naming the avatar, when a hash is missing.
     virtual bool MapBoneHashesToSkeletonIndices(Tolva::Component& animator, const uint32_t* hashes, int count, uint16_t* outIndices) = 0;
     virtual void RegisterCustomBinding(int classID, int customBindingType, IAnimationBinding* binding) = 0;
     virtual JobFence& GetAnimatorJobFence(Tolva::Component& animator) = 0;
 };
+// Skinning's name for it.
+typedef IAnimation ISkinningAnimation;
 
 ISkinningAnimation* GetISkinningAnimation();
 void SetISkinningAnimation(ISkinningAnimation* animation);

@@ -26,6 +26,7 @@
 #include "Runtime/Logging/LogConsole.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Misc/DirectorHooks.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/AllGameObjectsMessage.h"
 #include "Runtime/Settings/PlayerSettings.h"
@@ -159,6 +160,7 @@ bool InitializeEngineNoGraphics()
     CreateAsyncReadManager();
     GetManagerContext().InitializeClassIDs();
     ModuleManager::Get().InvokeSetup();
+    InstallDirectorHooks();
     CreateScreenManager();
     EnumerateDisplays();
     Object::CallInitializeClass();
@@ -278,6 +280,7 @@ void CleanupEngine()
     CleanupAllObjects();
     Object::CleanupAllClasses();
     ModuleManager::Get().InvokeCleanupAllModules();
+    RemoveDirectorHooks();
     gGraphicsInitialized = false;
     CleanupBatchDelete();
     DestroyJobSystem();

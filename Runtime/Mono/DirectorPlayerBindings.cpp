@@ -19,7 +19,7 @@ void DirectorPlayer_PlayInternal(ScriptingObjectPtr self, ScriptingObjectPtr pla
     if (player == nullptr)
         return;
     Playable* native = static_cast<Playable*>(Scripting::GetNativeRecordPointer(playable));
-    player->Play(native, customData != nullptr ? scripting_gchandle_new(customData) : 0);
+    player->Play(native, customData);
 }
 
 void DirectorPlayer_Stop(ScriptingObjectPtr self)

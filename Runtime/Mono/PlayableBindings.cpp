@@ -1,9 +1,11 @@
 // The internal calls of the managed playable: a script makes a playable (a native node bound to
 // the managed object through a strong handle), connects and weighs its inputs, reads its outputs,
-// time and state, and releases it. The managed object keeps the native pointer in its first field;
-// a call on a null or released playable raises "GetRef". Main thread only, except the release.
+// time and state, and releases it (the director destroys it at the start of its next phase). The
+// managed object keeps the native pointer in its first field; a call on a null or released
+// playable raises "GetRef". Main thread only, except the release.
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/Playable.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
@@ -29,7 +31,7 @@ Playable* PlayableOrNull(ScriptingObjectPtr self)
 
 ScriptingObjectPtr ScriptingObjectOf(const Playable* playable)
 {
-    return playable != nullptr ? scripting_gchandle_get_target(playable->GetScriptHandle()) : nullptr;
+    return static_cast<ScriptingObjectPtr>(Playable::GetScriptObject(playable));
 }
 
 // The managed objects of the inputs (outputs) in slot order, null for empty slots.
@@ -80,7 +82,7 @@ int Playable_GetUniqueIDInternal(ScriptingObjectPtr self)
 {
     SCRIPTINGAPI_THREAD_CHECK("GetUniqueIDInternal", 0);
     const Playable* playable = PlayableOrRaise(self);
-    return playable != nullptr ? playable->GetUniqueID() : 0;
+    return playable != nullptr ? static_cast<int>(playable->GetUniqueID()) : 0;
 }
 
 // The pointer leaves the managed object first, so a second release finds nothing to release.
@@ -90,21 +92,21 @@ void Playable_ReleaseEnginePlayable(ScriptingObjectPtr self)
         return;
     Playable* playable = PlayableOrNull(self);
     Scripting::SetNativeRecordPointer(self, nullptr);
-    TOLVA_DELETE(playable, kMemDirector);
+    if (playable != nullptr)
+        GetDirectorManager().ScheduleDestroy(*playable);
 }
 
 void Playable_InstantiateEnginePlayable(ScriptingObjectPtr self)
 {
     SCRIPTINGAPI_THREAD_CHECK("InstantiateEnginePlayable");
-    Playable* playable = TOLVA_NEW(Playable, kMemDirector)();
-    playable->SetScriptHandle(scripting_gchandle_new(self));
+    Playable* playable = TOLVA_NEW(Playable, kMemDirector)(self);
     Scripting::SetNativeRecordPointer(self, playable);
 }
 
 int Playable_GenerateUniqueId()
 {
     SCRIPTINGAPI_THREAD_CHECK("GenerateUniqueId", 0);
-    return NextPlayableUniqueID();
+    return static_cast<int>(DirectorManager::GenerateUniqueId());
 }
 
 ManagedBool Playable_SetInputWeightInternal(ScriptingObjectPtr self, int index, float weight)
@@ -119,7 +121,7 @@ float Playable_GetInputWeightInternal(ScriptingObjectPtr self, int index)
 {
     SCRIPTINGAPI_THREAD_CHECK("GetInputWeightInternal", 0.0f);
     const Playable* playable = PlayableOrRaise(self);
-    return playable != nullptr ? playable->GetInputWeightOrInvalid(index) : 0.0f;
+    return playable != nullptr ? playable->GetInputWeight(index) : 0.0f;
 }
 
 double Playable_get_time(ScriptingObjectPtr self)
@@ -140,28 +142,27 @@ int Playable_get_state(ScriptingObjectPtr self)
 {
     SCRIPTINGAPI_THREAD_CHECK("get_state", 0);
     const Playable* playable = PlayableOrRaise(self);
-    return playable != nullptr ? playable->GetState() : 0;
+    return playable != nullptr ? playable->GetPlayState() : 0;
 }
 
 void Playable_set_state(ScriptingObjectPtr self, int state)
 {
     SCRIPTINGAPI_THREAD_CHECK("set_state");
     if (Playable* playable = PlayableOrRaise(self))
-        playable->SetState(state);
+        playable->SetPlayState(state);
 }
 
 // Null playables pass on as no playable.
 ManagedBool Playable_ConnectInternal(ScriptingObjectPtr source, ScriptingObjectPtr target, int sourceOutputPort, int targetInputPort)
 {
     SCRIPTINGAPI_THREAD_CHECK("ConnectInternal", false);
-    return ConnectPlayables(PlayableOrNull(source), PlayableOrNull(target), sourceOutputPort, targetInputPort);
+    return Playable::Connect(PlayableOrNull(source), PlayableOrNull(target), sourceOutputPort, targetInputPort);
 }
 
 void Playable_DisconnectInternal(ScriptingObjectPtr self, int index)
 {
     SCRIPTINGAPI_THREAD_CHECK("DisconnectInternal");
-    if (Playable* playable = PlayableOrNull(self))
-        playable->DisconnectInput(index);
+    Playable::Disconnect(PlayableOrNull(self), index);
 }
 
 ScriptingObjectPtr Playable_GetInput(ScriptingObjectPtr self, int index)

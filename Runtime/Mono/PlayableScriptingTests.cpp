@@ -1,9 +1,12 @@
-// Playables' visits reach their script objects through the scripting the runtime's start installs.
+// Script playables' callbacks reach their script objects through the scripting the runtime's
+// start installs.
 
 #include "Runtime/Mono/PlayableScripting.h"
 
-#include "Runtime/Director/DirectorPlayer.h"
+#include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Director/FrameData.h"
 #include "Runtime/Director/Playable.h"
+#include "Runtime/Director/PlayableScripting.h"
 #include "Runtime/Mono/TestFixtures/MonoTestManager.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 
@@ -12,56 +15,83 @@ namespace
 class PlayableScriptingTest : public MonoManagerSuite
 {
 protected:
-    static uint32_t NewScriptObject(const char* className)
+    static MonoObject* NewObject(const char* className) { return scripting_object_new(TestClass(className)); }
+    static std::string TakeLog()
     {
-        MonoObject* object = scripting_object_new(TestClass(className));
-        return object != nullptr ? scripting_gchandle_new(object) : 0;
-    }
-    // The probe's last visit: its four arguments in order, the context as a number.
-    static std::vector<double> LastVisit()
-    {
-        std::vector<double> values;
-        for (int i = 0; i < 4; ++i)
-        {
-            ScriptingInvocation last(TestMethod("PlayableProbe", "LastVisit", 1));
-            last.arguments.AddInt(i);
-            MonoObject* value = last.Invoke();
-            values.push_back(value != nullptr ? *static_cast<double*>(mono_object_unbox(value)) : -1.0);
-        }
-        return values;
+        ScriptingInvocation take(TestMethod("PlayableProbe", "TakeLog", 0));
+        return scripting_cpp_string_for(reinterpret_cast<MonoString*>(take.Invoke())).c_str();
     }
 };
 } // namespace
 
-// The walk's values reach the script's override in the playable's order: the second value, the
-// walk's context, the first and the third.
-TEST_F(PlayableScriptingTest, TheRuntimesStartInstallsTheScriptSideOfVisits)
+// The frame's four values reach PrepareFrame and ProcessFrame in order, the player data with the
+// latter; the time arrives as a float and the state as the enumeration.
+TEST_F(PlayableScriptingTest, TheFourCallbacksReachTheScriptObject)
 {
     ASSERT_NE(nullptr, GetPlayableScripting());
-    Playable playable;
-    const uint32_t handle = NewScriptObject("PlayableProbe");
-    ASSERT_NE(0u, handle);
-    playable.SetScriptHandle(handle);
-    void* context = reinterpret_cast<void*>(static_cast<uintptr_t>(4096));
-    EXPECT_TRUE(ForwardPlayableVisit(context, playable, nullptr, 1.5, 2.5, 3.5));
-    EXPECT_EQ((std::vector<double>{ 2.5, 4096, 1.5, 3.5 }), LastVisit());
+    Playable& playable = *TOLVA_NEW(Playable, kMemDirector)(NewObject("PlayableProbe"));
+    ASSERT_NE(0u, playable.GetScriptHandle());
+    ASSERT_GE(playable.GetScriptMethodIndex(), 1);
+    EXPECT_FALSE(playable.CanPrepareOffMainThread());
+    FrameData frame;
+    frame.updateId = 3;
+    frame.time = 1.5;
+    frame.lastTime = 1.25;
+    frame.timeScale = 0.5f;
+    playable.PrepareFrame(frame, nullptr);
+    frame.playerData = scripting_string_new("data");
+    playable.ProcessFrame(0, frame, nullptr, nullptr);
+    playable.SetTime(2.5);
+    playable.SetPlayState(0);
+    EXPECT_EQ("prepare 3 1.5 1.25 0.5;process 3 data;time 2.5;state Paused;", TakeLog());
     EXPECT_TRUE(s_Callbacks.empty()) << s_Callbacks.front().message;
+    GetDirectorManager().ScheduleDestroy(playable);
+    GetDirectorManager().ProcessPlayableQueues();
 }
 
-// A script that throws is logged and the visit reacts with false; an object without the method,
-// or a playable without an object, reacts with false and calls nothing.
-TEST_F(PlayableScriptingTest, ScriptsThatThrowOrDoNotReactGiveFalse)
+TEST_F(PlayableScriptingTest, AThrowingCallbackIsLogged)
 {
-    Playable throwing;
-    throwing.SetScriptHandle(NewScriptObject("ThrowingPlayable"));
-    EXPECT_FALSE(throwing.ProcessGraphVisit(1, nullptr, 2, 3));
+    Playable* throwing = TOLVA_NEW(Playable, kMemDirector)(NewObject("ThrowingPlayable"));
+    throwing->PrepareFrame(FrameData(), nullptr);
     const std::vector<Callback> exceptions = Logged(LogType_Exception);
     ASSERT_EQ(1u, exceptions.size());
-    EXPECT_EQ("InvalidOperationException: visit refused", exceptions[0].message);
+    EXPECT_EQ("InvalidOperationException: prepare refused", exceptions[0].message);
+    GetDirectorManager().ScheduleDestroy(*throwing);
+    GetDirectorManager().ProcessPlayableQueues();
+}
 
-    Playable unrelated;
-    unrelated.SetScriptHandle(NewScriptObject("ProbeTarget"));
-    EXPECT_FALSE(unrelated.ProcessGraphVisit(1, nullptr, 2, 3));
-    Playable none;
-    EXPECT_FALSE(none.ProcessGraphVisit(1, nullptr, 2, 3));
+// One entry per class with callbacks; classes on one generic base share its entry; a class
+// with none of the four (the base's own never count) has -1.
+TEST_F(PlayableScriptingTest, ScriptMethodTableEntriesFollowTheClasses)
+{
+    DirectorManager& director = GetDirectorManager();
+    const int16_t probe = director.GetScriptMethodsIndex(TestClass("PlayableProbe"));
+    EXPECT_GE(probe, 1);
+    EXPECT_EQ(probe, director.GetScriptMethodsIndex(TestClass("PlayableProbe")));
+    EXPECT_EQ(-1, director.GetScriptMethodsIndex(TestClass("QuietPlayable")));
+    const int16_t first = director.GetScriptMethodsIndex(TestClass("FirstOnGenericBase"));
+    const int16_t second = director.GetScriptMethodsIndex(TestClass("SecondOnGenericBase"));
+    EXPECT_GE(first, 1);
+    EXPECT_NE(first, second) << "neither is generic: each is its own key";
+    const int16_t prepareOnly = director.GetScriptMethodsIndex(TestClass("PrepareOnlyPlayable"));
+    const ScriptPlayableMethods* methods = director.GetScriptMethods(prepareOnly);
+    ASSERT_NE(nullptr, methods);
+    EXPECT_TRUE(methods->Has(ScriptPlayableMethods::kPrepareFrame));
+    EXPECT_FALSE(methods->Has(ScriptPlayableMethods::kProcessFrame));
+    EXPECT_FALSE(methods->Has(ScriptPlayableMethods::kOnSetTime));
+    EXPECT_FALSE(methods->Has(ScriptPlayableMethods::kOnSetPlayState));
+}
+
+// A prepare-only script playable still passes the time and state on to its inputs.
+TEST_F(PlayableScriptingTest, APrepareOnlyPlayablePassesTimeAndStateOn)
+{
+    Playable* root = TOLVA_NEW(Playable, kMemDirector)(NewObject("PrepareOnlyPlayable"));
+    Playable* input = TOLVA_NEW(Playable, kMemDirector)(NewObject("PlayableProbe"));
+    ASSERT_TRUE(Playable::Connect(input, root, -1, -1));
+    root->SetTime(4.0);
+    root->SetPlayState(1);
+    EXPECT_EQ("time 4;state Playing;", TakeLog());
+    GetDirectorManager().ScheduleDestroy(*root);
+    GetDirectorManager().ScheduleDestroy(*input);
+    GetDirectorManager().ProcessPlayableQueues();
 }

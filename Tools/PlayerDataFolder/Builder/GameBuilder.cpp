@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/AI/AIModule.h"
+#include "Runtime/Animation/AnimationModuleRegistration.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
@@ -587,6 +588,7 @@ void InitializeBuilderEngine()
     if (!ModuleManager::Get().IsLoaded())
     {
         ModuleManager::Get().ProvideModule("AI", RegisterModule_AI);
+        ModuleManager::Get().ProvideModule("Animation", RegisterModule_Animation);
         ModuleManager::Get().ProvideModule("JSONSerialize", RegisterModule_JSONSerialize);
         ModuleManager::Get().ProvideModule("Audio", RegisterModule_Audio);
         ModuleManager::Get().ProvideModule("ParticleSystem", RegisterModule_ParticleSystem);

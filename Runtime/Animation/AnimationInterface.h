@@ -1,0 +1,16 @@
+#pragma once
+
+#include "Runtime/Graphics/SkinningModules.h"
+
+// The animation module's interface: no data of its own, its operations reach the Animator and the
+// binding cache.
+class AnimationInterface : public IAnimation
+{
+public:
+    // Only an optimised Animator (one without its transform hierarchy) maps bones onto its
+    // avatar's skeleton; for any other component the answer is false, without a message.
+    bool        MapBoneHashesToSkeletonIndices(Tolva::Component& animator, const uint32_t* hashes, int count,
+                                               uint16_t* outIndices) override;
+    void        RegisterCustomBinding(int classID, int customBindingType, IAnimationBinding* binding) override;
+    JobFence&   GetAnimatorJobFence(Tolva::Component& animator) override;
+};

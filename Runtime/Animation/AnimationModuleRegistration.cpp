@@ -1,0 +1,48 @@
+#include "Runtime/Animation/AnimationModuleRegistration.h"
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Animation/AnimationInterface.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ModuleManager.h"
+#include "Runtime/Misc/ModuleInterfaces.h"
+
+namespace
+{
+AnimationInterface* gInterface = nullptr;
+
+void RegisterAnimationClasses(ClassRegistrationContext&)
+{
+    Animator::RegisterClassCallbacks();
+}
+
+void SetupAnimation()
+{
+    if (gInterface != nullptr)
+        return;
+    CreateGenericAnimationBindingCache();
+    gInterface = TOLVA_NEW(AnimationInterface, kMemAnimation)();
+    SetIAnimation(gInterface);
+    SetISkinningAnimation(gInterface);
+}
+
+void CleanupAnimation()
+{
+    if (gInterface == nullptr)
+        return;
+    SetISkinningAnimation(nullptr);
+    SetIAnimation(nullptr);
+    TOLVA_DELETE(gInterface, kMemAnimation);
+    gInterface = nullptr;
+    DestroyGenericAnimationBindingCache();
+}
+} // namespace
+
+extern "C" void RegisterModule_Animation()
+{
+    ModuleManager& modules = ModuleManager::Get();
+    modules.AddRegisterClassesCallback(&RegisterAnimationClasses);
+    modules.AddSetupCallback(&SetupAnimation);
+    modules.AddCleanupAllModulesCallback(&CleanupAnimation);
+}

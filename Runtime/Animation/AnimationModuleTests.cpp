@@ -1,0 +1,90 @@
+// The animation module as the player loads it: its set-up publishes one interface both as the
+// engine's animation interface and as skinning's, the custom bindings of the graphics classes
+// register through it with the binding cache, and its cleanup withdraws everything. Each case
+// runs in a fresh process; the tests' object world has loaded the module manager already, so the
+// module's registration adds its callbacks to the loaded lists, as it does in the player.
+
+#include "Runtime/Animation/AnimationModuleRegistration.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ModuleManager.h"
+#include "Runtime/BaseClasses/ObjectLifetime.h"
+#include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
+#include "Runtime/Graphics/BlendShapeAnimationBinding.h"
+#include "Runtime/Graphics/RendererAnimationBinding.h"
+#include "Runtime/Graphics/SkinningModules.h"
+#include "Runtime/Misc/ModuleInterfaces.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+// 0 when every step holds, else the number of the first that did not.
+int SetUpRegisterAndCleanUp()
+{
+    RegisterModule_Animation();
+    if (GetIAnimation() != nullptr || GetISkinningAnimation() != nullptr || GetGenericAnimationBindingCache() != nullptr)
+        return 1;
+    ModuleManager::Get().InvokeSetup();
+    IAnimation* animation = GetISkinningAnimation();
+    if (animation == nullptr || GetIAnimation() != animation)
+        return 2;
+    const GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache();
+    if (cache == nullptr)
+        return 3;
+    RegisterBlendShapeAnimationBinding();
+    RegisterRendererAnimationBindings();
+    const dynamic_array<GenericAnimationBindingCache::Registration>& registrations = cache->GetRegistrations();
+    if (registrations.size() != 3 || registrations[0].classID != 137 || registrations[0].customType != 20 ||
+        registrations[1].classID != 25 || registrations[1].customType != 21 || registrations[2].classID != 25 ||
+        registrations[2].customType != 22)
+        return 4;
+    if (cache->GetIAnimationBinding(20) != GetBlendShapeAnimationBinding() || cache->GetIAnimationBinding(21) == nullptr ||
+        cache->GetIAnimationBinding(22) == nullptr || cache->GetIAnimationBinding(23) != nullptr ||
+        cache->GetIAnimationBinding(26) != nullptr)
+        return 5;
+    UnregisterRendererAnimationBindings();
+    UnregisterBlendShapeAnimationBinding();
+    ModuleManager::Get().InvokeCleanupAllModules();
+    return GetIAnimation() == nullptr && GetISkinningAnimation() == nullptr && GetGenericAnimationBindingCache() == nullptr ? 0 : 6;
+}
+
+// An animator keeps its hierarchy, so its bones do not map onto a skeleton (without a message);
+// its job fence is its own; another component's fence names nothing.
+int AnimatorThroughTheInterface()
+{
+    RegisterModule_Animation();
+    ClassRegistrationContext context;
+    ModuleManager::Get().InvokeRegisterClasses(context);
+    Object::InitializeAllClasses();
+    ModuleManager::Get().InvokeSetup();
+    Animator* animator = static_cast<Animator*>(Object::Produce(95, 0, kMemBaseObject, kObjectCreateDefault));
+    if (animator == nullptr || !Object::IsDerivedFromClassID(95, 320))
+        return 1;
+    const uint32_t hashes[] = { 12u };
+    uint16_t indices[1] = { 7 };
+    IAnimation* animation = GetIAnimation();
+    if (animation->MapBoneHashesToSkeletonIndices(*animator, hashes, 1, indices) || indices[0] != 7)
+        return 2;
+    if (&animation->GetAnimatorJobFence(*animator) != &animator->GetJobFence() || !animator->GetJobFence().IsNull())
+        return 3;
+    DestroySingleObject(animator);
+    ModuleManager::Get().InvokeCleanupAllModules();
+    return 0;
+}
+} // namespace
+
+TEST(AnimationModuleTest, SetUpPublishesOneInterfaceThatTheGraphicsBindingsRegisterThrough)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(SetUpRegisterAndCleanUp()), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(AnimationModuleTest, AnAnimatorWithItsHierarchyMapsNoBonesAndKeepsItsFence)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(AnimatorThroughTheInterface()), ::testing::ExitedWithCode(0), "");
+}

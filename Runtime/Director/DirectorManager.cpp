@@ -1,0 +1,396 @@
+#include "Runtime/Director/DirectorManager.h"
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Director/DirectorPlayer.h"
+#include "Runtime/Director/Playable.h"
+#include "Runtime/Director/PlayableController.h"
+#include "Runtime/Director/PlayableTraverser.h"
+#include "Runtime/Jobs/JobFence.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Threads/AtomicStack.h"
+#include "Runtime/Utilities/InitCleanupRegistry.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace
+{
+DirectorManager* gDirectorManager = nullptr;
+std::atomic<uint32_t> gLastPlayableId{ 0 };
+
+void DestroyAllPlayablesAtPlayEnd()
+{
+    if (gDirectorManager != nullptr)
+        gDirectorManager->DestroyAllPlayables();
+}
+
+void DestroyDirectorManager(void*)
+{
+    TOLVA_DELETE(gDirectorManager, kMemDirector);
+    gDirectorManager = nullptr;
+}
+
+InitCleanupRegistration gDirectorManagerRegistration(nullptr, DestroyDirectorManager);
+
+void PushRequest(AtomicStack& queue, void* pointer)
+{
+    AtomicNode* node = TOLVA_NEW(AtomicNode, kMemDirector)();
+    node->m_Data[0] = pointer;
+    queue.Push(node);
+}
+
+// Takes every request, oldest first, and frees its block.
+template<class T, class Function>
+void DrainRequests(AtomicStack& queue, Function function)
+{
+    dynamic_array<T*> items(kMemTempAlloc);
+    for (AtomicNode* node = queue.PopAll(); node != nullptr;)
+    {
+        AtomicNode* next = node->m_Next;
+        items.push_back(static_cast<T*>(node->m_Data[0]));
+        TOLVA_DELETE(node, kMemDirector);
+        node = next;
+    }
+    for (size_t i = items.size(); i-- > 0;)
+        function(*items[i]);
+}
+
+template<class T>
+bool RemoveBySwap(dynamic_array<T>& items, const T& item)
+{
+    typename dynamic_array<T>::iterator found = std::find(items.begin(), items.end(), item);
+    if (found == items.end())
+        return false;
+    *found = items.back();
+    items.pop_back();
+    return true;
+}
+
+template<class Predicate>
+void RemoveRecordsWhere(dynamic_array<BindingRecord>& records, Predicate predicate)
+{
+    for (size_t i = 0; i < records.size();)
+    {
+        if (predicate(records[i]))
+        {
+            records[i] = records.back();
+            records.pop_back();
+        }
+        else
+            ++i;
+    }
+}
+
+// Runs function(items[i]) for each item: in jobs when the job system runs, else here.
+template<class T>
+void ForEachInJobs(dynamic_array<T>& items, JobForEachFunc function)
+{
+    if (items.empty())
+        return;
+    if (!HasJobQueue())
+    {
+        for (unsigned i = 0; i < items.size(); ++i)
+            function(items.data(), i);
+        return;
+    }
+    JobFence fence = kNullJobGroupID;
+    ScheduleForEachJobWithFence(fence, function, items.data(), static_cast<int>(items.size()), nullptr);
+    SyncJobFence(fence);
+}
+
+struct ControllerAdvance
+{
+    PlayableController* controller;
+    double              delta;
+    float               timeScale;
+};
+
+void AdvanceJob(void* userData, unsigned index)
+{
+    ControllerAdvance& advance = static_cast<ControllerAdvance*>(userData)[index];
+    advance.controller->AdvanceTime(advance.delta, advance.timeScale);
+}
+
+// The prepare walk of one binding; a changed hash flags the controller's frame and tells the
+// player.
+void PrepareBinding(BindingRecord& record)
+{
+    FrameData& frame = record.controller->GetFrameData();
+    const uint64_t hash = record.controller->ComputeTopologyHash(*record.root);
+    if (hash == record.topologyHash)
+        return;
+    frame.flags |= FrameData::kTopologyChanged;
+    record.player->OnGraphTopologyChanged(frame, *record.root, record.outputPort);
+    record.topologyHash = hash;
+}
+
+void PrepareBindingJob(void* userData, unsigned index)
+{
+    PrepareBinding(static_cast<BindingRecord*>(userData)[index]);
+}
+} // namespace
+
+DirectorManager& GetDirectorManager()
+{
+    if (gDirectorManager == nullptr)
+        gDirectorManager = TOLVA_NEW(DirectorManager, kMemDirector)();
+    return *gDirectorManager;
+}
+
+DirectorManager::DirectorManager()
+    : m_FrameTimeControllers(kMemDirector)
+    , m_FixedTimeControllers(kMemDirector)
+    , m_AllControllers(kMemDirector)
+    , m_LivePlayables(kMemDirector)
+    , m_ControllerRemovals(CreateAtomicStack())
+    , m_DestroyRequests(CreateAtomicStack())
+    , m_CreatedPlayables(CreateAtomicStack())
+{
+    GlobalCallbacks::Get().playerQuit.Register(&DestroyAllPlayablesAtPlayEnd);
+}
+
+DirectorManager::~DirectorManager()
+{
+    GlobalCallbacks::Get().playerQuit.Unregister(&DestroyAllPlayablesAtPlayEnd);
+    ProcessControllerRemovals();
+    DestroyAllPlayables();
+    DestroyAtomicStack(m_ControllerRemovals);
+    DestroyAtomicStack(m_DestroyRequests);
+    DestroyAtomicStack(m_CreatedPlayables);
+}
+
+uint32_t DirectorManager::GenerateUniqueId()
+{
+    return gLastPlayableId.fetch_add(1) + 1;
+}
+
+void DirectorManager::TrackController(PlayableController& controller)
+{
+    m_AllControllers.push_back(&controller);
+}
+
+void DirectorManager::UntrackController(PlayableController& controller)
+{
+    RemoveBySwap(m_AllControllers, &controller);
+}
+
+void DirectorManager::AddController(PlayableController& controller)
+{
+    const int phase = controller.GetUpdatePhase();
+    (phase == 0 ? m_FixedTimeControllers : m_FrameTimeControllers).push_back(&controller);
+    dynamic_array<DirectorPhaseCallbackPair> callbacks(kMemTempAlloc);
+    for (int i = 0; i < controller.GetBindingCount(); ++i)
+    {
+        BindingRecord record = { &controller, controller.GetPlayer(i), controller.GetOutputPort(i), controller.GetRoot(i),
+                                 controller.GetTopologyHash(i) };
+        (controller.GetFrameData().allScriptFree ? m_JobBindings : m_MainThreadBindings)[phase].push_back(record);
+        callbacks.clear();
+        record.player->GetPhaseCallbacks(callbacks);
+        for (const DirectorPhaseCallbackPair& pair : callbacks)
+        {
+            if (pair.phase < 0 || pair.phase >= kPhaseCount)
+                continue;
+            std::vector<std::unique_ptr<PhaseCallbackEntry>>& entries = m_PhaseCallbacks[pair.phase];
+            std::vector<std::unique_ptr<PhaseCallbackEntry>>::iterator entry = std::find_if(entries.begin(), entries.end(),
+                [&](const std::unique_ptr<PhaseCallbackEntry>& e) { return e->callback == pair.callback; });
+            if (entry == entries.end())
+            {
+                entries.emplace_back(new PhaseCallbackEntry{ pair.callback, dynamic_array<BindingRecord>(kMemDirector) });
+                entry = entries.end() - 1;
+            }
+            (*entry)->records.push_back(record);
+        }
+    }
+}
+
+void DirectorManager::RemoveRecordsOf(const PlayableController& controller, int phase)
+{
+    const auto ofController = [&](const BindingRecord& record) { return record.controller == &controller; };
+    RemoveRecordsWhere(m_MainThreadBindings[phase], ofController);
+    RemoveRecordsWhere(m_JobBindings[phase], ofController);
+}
+
+void DirectorManager::RemoveController(PlayableController& controller)
+{
+    if (!RemoveBySwap(m_FrameTimeControllers, &controller) && !RemoveBySwap(m_FixedTimeControllers, &controller))
+        return;
+    RemoveRecordsOf(controller, controller.GetUpdatePhase());
+    for (std::vector<std::unique_ptr<PhaseCallbackEntry>>& entries : m_PhaseCallbacks)
+        for (std::unique_ptr<PhaseCallbackEntry>& entry : entries)
+            RemoveRecordsWhere(entry->records, [&](const BindingRecord& record) { return record.controller == &controller; });
+}
+
+void DirectorManager::ForgetPlayer(const DirectorPlayer& player)
+{
+    dynamic_array<PlayableController*> doomed(kMemTempAlloc);
+    for (PlayableController* controller : m_FrameTimeControllers)
+    {
+        bool plays = false;
+        for (int i = 0; i < controller->GetBindingCount(); ++i)
+            plays = plays || controller->GetPlayer(i) == &player;
+        if (plays && controller->GetBindingCount() == 1)
+            doomed.push_back(controller);
+    }
+    for (PlayableController* controller : doomed)
+        RemoveController(*controller);
+}
+
+void DirectorManager::RemoveRecordsWithRoot(const Playable& root)
+{
+    const auto withRoot = [&](const BindingRecord& record) { return record.root == &root; };
+    for (int phase = 0; phase < kPhaseCount; ++phase)
+    {
+        RemoveRecordsWhere(m_MainThreadBindings[phase], withRoot);
+        RemoveRecordsWhere(m_JobBindings[phase], withRoot);
+        for (std::unique_ptr<PhaseCallbackEntry>& entry : m_PhaseCallbacks[phase])
+            RemoveRecordsWhere(entry->records, withRoot);
+    }
+}
+
+void DirectorManager::ForgetRoot(const Playable& root)
+{
+    dynamic_array<DirectorPlayer*> players(kMemTempAlloc);
+    for (PlayableController* controller : m_AllControllers)
+    {
+        for (int i = 0; i < controller->GetBindingCount(); ++i)
+            if (controller->GetRoot(i) == &root && std::find(players.begin(), players.end(), controller->GetPlayer(i)) == players.end())
+                players.push_back(controller->GetPlayer(i));
+        controller->RemoveBindingsOf(root);
+    }
+    // The records of controllers waiting for removal may still name it.
+    RemoveRecordsWithRoot(root);
+    for (DirectorPlayer* player : players)
+        player->OnRootPlayableDestroyed(root);
+}
+
+void DirectorManager::QueueControllerRemoval(PlayableController& controller)
+{
+    PushRequest(*m_ControllerRemovals, &controller);
+}
+
+void DirectorManager::ProcessControllerRemovals()
+{
+    DrainRequests<PlayableController>(*m_ControllerRemovals, [this](PlayableController& controller) {
+        RemoveController(controller);
+        if (controller.IsDestroyed())
+            TOLVA_DELETE(&controller, kMemDirector);
+    });
+}
+
+void DirectorManager::AdvanceControllers(dynamic_array<PlayableController*>& controllers, float scaledDelta,
+                                         float unscaledDelta, float timeScale)
+{
+    dynamic_array<ControllerAdvance> advances(kMemTempAlloc);
+    for (PlayableController* controller : controllers)
+    {
+        const int mode = controller->GetTimeUpdateMode();
+        const float delta = mode == PlayableController::kScaledTime || mode == PlayableController::kGameTime ? scaledDelta
+                          : mode == PlayableController::kUnscaledTime ? unscaledDelta : 0.0f;
+        advances.push_back({ controller, delta, timeScale });
+    }
+    ForEachInJobs(advances, &AdvanceJob);
+}
+
+void DirectorManager::UpdateTime(float deltaTime, float unscaledDeltaTime, float timeScale)
+{
+    m_Pool.Refill();
+    AdvanceControllers(m_FrameTimeControllers, deltaTime, unscaledDeltaTime, timeScale);
+}
+
+void DirectorManager::UpdateFixedTime(float fixedDeltaTime, float timeScale)
+{
+    AdvanceControllers(m_FixedTimeControllers, fixedDeltaTime, fixedDeltaTime, timeScale);
+}
+
+void DirectorManager::RunPhase(int phase)
+{
+    if (phase < 0 || phase >= kPhaseCount)
+        return;
+    ProcessControllerRemovals();
+    ProcessPlayableQueues();
+    dynamic_array<BindingRecord>& jobBindings = m_JobBindings[phase];
+    JobFence fence = kNullJobGroupID;
+    if (!jobBindings.empty() && HasJobQueue())
+        ScheduleForEachJobWithFence(fence, &PrepareBindingJob, jobBindings.data(), static_cast<int>(jobBindings.size()), nullptr);
+    for (size_t i = 0; i < m_MainThreadBindings[phase].size(); ++i)
+        PrepareBinding(m_MainThreadBindings[phase][i]);
+    if (HasJobQueue())
+        SyncJobFence(fence);
+    else
+        for (size_t i = 0; i < jobBindings.size(); ++i)
+            PrepareBinding(jobBindings[i]);
+    // A callback may stop players, which only queues their removal, or play others, which may add
+    // entries; each entry keeps its address.
+    for (size_t i = 0; i < m_PhaseCallbacks[phase].size(); ++i)
+    {
+        PhaseCallbackEntry& entry = *m_PhaseCallbacks[phase][i];
+        entry.callback(entry.records);
+    }
+}
+
+int16_t DirectorManager::GetScriptMethodsIndex(void* klass)
+{
+    PlayableScripting* scripting = GetPlayableScripting();
+    if (klass == nullptr || scripting == nullptr)
+        return -1;
+    std::map<void*, int16_t>::const_iterator found = m_ScriptClassMap.find(klass);
+    if (found != m_ScriptClassMap.end())
+        return found->second;
+    void* key = scripting->GetCallbackClass(klass);
+    found = m_ScriptClassMap.find(key);
+    if (found != m_ScriptClassMap.end())
+        return found->second;
+    ScriptPlayableMethods methods;
+    scripting->FindCallbacks(key, methods);
+    if (!methods.HasAny())
+    {
+        m_ScriptClassMap[key] = -1;
+        return -1;
+    }
+    m_ScriptMethods.push_back(methods);
+    const int16_t index = static_cast<int16_t>(m_ScriptMethods.size());
+    m_ScriptClassMap[key] = index;
+    return index;
+}
+
+const ScriptPlayableMethods* DirectorManager::GetScriptMethods(int16_t index) const
+{
+    return index >= 1 && static_cast<size_t>(index) <= m_ScriptMethods.size() ? &m_ScriptMethods[index - 1] : nullptr;
+}
+
+void DirectorManager::QueueCreated(Playable& playable)
+{
+    PushRequest(*m_CreatedPlayables, &playable);
+}
+
+void DirectorManager::ScheduleDestroy(Playable& playable)
+{
+    if (!playable.MarkDestroyScheduled())
+        return;
+    PlayableScripting* scripting = GetPlayableScripting();
+    if (playable.GetScriptHandle() != 0 && scripting != nullptr)
+        scripting->DetachScriptObject(playable.GetScriptHandle());
+    PushRequest(*m_DestroyRequests, &playable);
+}
+
+void DirectorManager::ProcessPlayableQueues()
+{
+    DrainRequests<Playable>(*m_CreatedPlayables, [this](Playable& playable) { m_LivePlayables.push_back(&playable); });
+    DrainRequests<Playable>(*m_DestroyRequests, [this](Playable& playable) {
+        RemoveBySwap(m_LivePlayables, &playable);
+        playable.ReleaseScriptObject();
+        TOLVA_DELETE(&playable, kMemDirector);
+    });
+}
+
+void DirectorManager::DestroyAllPlayables()
+{
+    m_ScriptClassMap.clear();
+    m_ScriptMethods.clear();
+    ProcessPlayableQueues();
+    dynamic_array<Playable*> live(m_LivePlayables, kMemTempAlloc);
+    for (Playable* playable : live)
+        ScheduleDestroy(*playable);
+    ProcessPlayableQueues();
+}

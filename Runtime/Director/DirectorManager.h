@@ -1,0 +1,115 @@
+#pragma once
+
+// The one director of the process: it advances the clocks of the registered playable controllers
+// once a frame and once a fixed step, and at seven points of the frame (the phases) prepares each
+// bound graph (script-free ones in parallel jobs) and calls the players' phase callbacks. It also
+// keeps the connection pool, the table of script playables' callbacks, the live script
+// playables and the queues through which playables and controllers come and go from any thread.
+// Main thread only, but for the queues.
+
+#include "Runtime/Director/PlayableConnections.h"
+#include "Runtime/Director/PlayableScripting.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+class DirectorPlayer;
+class Playable;
+class PlayableController;
+
+struct BindingRecord
+{
+    PlayableController* controller;
+    DirectorPlayer*     player;
+    int32_t             outputPort;
+    Playable*           root;
+    uint64_t            topologyHash;
+};
+
+typedef void (*DirectorPhaseCallback)(dynamic_array<BindingRecord>& records);
+
+struct PhaseCallbackEntry
+{
+    DirectorPhaseCallback       callback;
+    dynamic_array<BindingRecord> records;
+};
+
+class DirectorManager
+{
+public:
+    enum { kPhaseCount = 7 };
+
+    DirectorManager();
+    ~DirectorManager();             // removes what is queued, destroys the live playables
+    DirectorManager(const DirectorManager&) = delete;
+    DirectorManager& operator=(const DirectorManager&) = delete;
+
+    void    AddController(PlayableController& controller);
+    void    RemoveController(PlayableController& controller);
+    // Removes the frame-time controllers whose one binding plays for the player.
+    void    ForgetPlayer(const DirectorPlayer& player);
+    // Drops every binding whose root is the playable, from its controller and from the phases,
+    // and tells each player.
+    void    ForgetRoot(const Playable& root);
+    // Queued from any thread; applied at the start of the next phase.
+    void    QueueControllerRemoval(PlayableController& controller);
+
+    // Once a frame before the fixed steps: the pool's refill, then every frame-time controller
+    // advances by the delta of its mode (0 and 1 scaled, 2 unscaled) in jobs.
+    void    UpdateTime(float deltaTime, float unscaledDeltaTime, float timeScale);
+    // At the start of each fixed step: the fixed-time controllers advance by the fixed delta.
+    void    UpdateFixedTime(float fixedDeltaTime, float timeScale);
+    // The queues, the prepare traversals (jobs for script-free graphs), then the callbacks.
+    void    RunPhase(int phase);
+    void    ProcessControllerRemovals();
+
+    // The callbacks' entry (counted from 1) for the class, -1 when it has none of them.
+    int16_t GetScriptMethodsIndex(void* klass);
+    const ScriptPlayableMethods* GetScriptMethods(int16_t index) const;
+    void    QueueCreated(Playable& playable);
+    // Detaches the script object and queues the playable's destruction.
+    void    ScheduleDestroy(Playable& playable);
+    void    ProcessPlayableQueues();
+    // Forgets the script callbacks and destroys every live script playable at once.
+    void    DestroyAllPlayables();
+    static uint32_t GenerateUniqueId();
+
+    PlayableConnectionPool& GetConnectionPool()     { return m_Pool; }
+    int     GetLivePlayableCount() const            { return static_cast<int>(m_LivePlayables.size()); }
+    int     GetFrameTimeControllerCount() const     { return static_cast<int>(m_FrameTimeControllers.size()); }
+    int     GetFixedTimeControllerCount() const     { return static_cast<int>(m_FixedTimeControllers.size()); }
+    const dynamic_array<BindingRecord>& GetJobBindings(int phase) const         { return m_JobBindings[phase]; }
+    const dynamic_array<BindingRecord>& GetMainThreadBindings(int phase) const  { return m_MainThreadBindings[phase]; }
+
+    void    TrackController(PlayableController& controller);
+    void    UntrackController(PlayableController& controller);
+
+private:
+    void    AdvanceControllers(dynamic_array<PlayableController*>& controllers, float scaledDelta, float unscaledDelta,
+                               float timeScale);
+    void    RemoveRecordsOf(const PlayableController& controller, int phase);
+    void    RemoveRecordsWithRoot(const Playable& root);
+
+    dynamic_array<BindingRecord> m_JobBindings[kPhaseCount];
+    dynamic_array<BindingRecord> m_MainThreadBindings[kPhaseCount];
+    // Each phase's callbacks in the order they first came, with their records; an entry stays at
+    // its address while a callback that plays another player type adds one.
+    std::vector<std::unique_ptr<PhaseCallbackEntry>> m_PhaseCallbacks[kPhaseCount];
+    dynamic_array<PlayableController*> m_FrameTimeControllers;
+    dynamic_array<PlayableController*> m_FixedTimeControllers;
+    // Every controller alive, registered or not, so a destroyed root is forgotten by all.
+    dynamic_array<PlayableController*> m_AllControllers;
+    std::map<void*, int16_t> m_ScriptClassMap;
+    std::vector<ScriptPlayableMethods> m_ScriptMethods;
+    dynamic_array<Playable*> m_LivePlayables;
+    PlayableConnectionPool m_Pool;
+    AtomicStack*    m_ControllerRemovals;
+    AtomicStack*    m_DestroyRequests;
+    AtomicStack*    m_CreatedPlayables;
+};
+
+// The process's director, made at start-up by the init registry and destroyed at its cleanup.
+DirectorManager& GetDirectorManager();

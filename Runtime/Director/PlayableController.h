@@ -1,0 +1,71 @@
+#pragma once
+
+// The clock and bindings of one played graph: each binding ties a root playable to a player and
+// one of its output ports, with the graph's shape hash taken when it was bound. A controller is
+// registered with the director, which advances it and prepares its graphs; once destroyed it is
+// removed and freed at the start of the next director phase.
+
+#include "Runtime/Director/FrameData.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstdint>
+
+class DirectorPlayer;
+class Playable;
+
+class PlayableController
+{
+public:
+    enum TimeUpdateMode
+    {
+        kScaledTime = 0,
+        kGameTime = 1,
+        kUnscaledTime = 2,
+        kManualTime = 3,        // the director does not drive it
+    };
+
+    PlayableController();
+    ~PlayableController();
+
+    // Binds the playable's output to the player (a failure is logged and the binding goes on),
+    // then prepares its graph once; a null playable or player is refused with an error.
+    void    Bind(Playable* playable, DirectorPlayer* player, int outputPort, void* playerData);
+    // Once: hands the player data to the frame and registers with the director (not in mode 3).
+    void    Register();
+    // Marks it destroyed and queues its removal; the director frees it.
+    void    Destroy();
+    void    SetTimeUpdateMode(int mode);
+    int     GetTimeUpdateMode() const               { return m_TimeUpdateMode; }
+    // Ignored once registered.
+    void    SetUpdatePhase(int phase);
+    int     GetUpdatePhase() const                  { return m_UpdatePhase; }
+    void    SetTime(double seconds)                 { m_FrameData.time = seconds; }
+    double  GetTime() const                         { return m_FrameData.time; }
+    void    AdvanceTime(double delta, float timeScale);
+    // The hash of a prepare walk from the root (which prepares every playable it reaches).
+    uint64_t ComputeTopologyHash(Playable& root);
+    // Drops the bindings of the root; true when it had one.
+    bool    RemoveBindingsOf(const Playable& root);
+
+    int             GetBindingCount() const         { return static_cast<int>(m_Roots.size()); }
+    DirectorPlayer* GetPlayer(int binding) const    { return m_Players[binding]; }
+    Playable*       GetRoot(int binding) const      { return m_Roots[binding]; }
+    int             GetOutputPort(int binding) const { return m_OutputPorts[binding]; }
+    uint64_t        GetTopologyHash(int binding) const { return m_TopologyHashes[binding]; }
+    FrameData&      GetFrameData()                  { return m_FrameData; }
+    const FrameData& GetFrameData() const           { return m_FrameData; }
+    bool            IsRegistered() const            { return m_Registered; }
+    bool            IsDestroyed() const             { return m_Destroyed; }
+
+private:
+    int             m_TimeUpdateMode = kScaledTime;
+    dynamic_array<DirectorPlayer*> m_Players;
+    dynamic_array<Playable*> m_Roots;
+    dynamic_array<uint64_t> m_TopologyHashes;
+    dynamic_array<int32_t> m_OutputPorts;
+    FrameData       m_FrameData;
+    int             m_UpdatePhase = 2;
+    bool            m_Registered = false;
+    bool            m_Destroyed = false;
+    uint32_t        m_PlayerDataHandle = 0;
+};
