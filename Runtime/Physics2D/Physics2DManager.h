@@ -9,6 +9,7 @@
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Physics2D/ContactFilter2D.h"
 #include "Runtime/Physics2D/ContactListener2D.h"
+#include "Runtime/Physics2D/JointBreakList.h"
 
 #include <vector>
 
@@ -45,6 +46,8 @@ public:
     // The settings' matrix changes, then the non-static bodies on either layer filter again.
     void IgnoreLayerCollision(int a, int b, bool ignore);
 
+    JointBreakList& GetJointBreakList()                 { return m_JointBreaks; }
+
     void GetProfilerStatistics(uint32_t words[kStatisticsWords]) override;
     ScriptingObjectPtr ConvertCollisionToScripting(const void* collision) override;
 
@@ -52,6 +55,7 @@ private:
     void UpdateTransforms();
 
     IgnoredColliderPairs m_IgnoredPairs;
+    JointBreakList m_JointBreaks;
     std::vector<Rigidbody2D*> m_Bodies;                 // by transform depth once sorted
     bool m_BodiesChanged = true;
     bool m_TransformMessagesOn = true;
