@@ -47,6 +47,9 @@ public:
     void IgnoreLayerCollision(int a, int b, bool ignore);
 
     JointBreakList& GetJointBreakList()                 { return m_JointBreaks; }
+    // The world queries of the module interface (Physics2DQueries).
+    Object* RaycastCameraRay2D(const Ray& ray, float distance, uint32_t layerMask) override;
+    int     BatchCircleCast(const BatchedRaycast* rays, int rayCount, BatchedRaycastResult* results, int layerMask, int lastIndex) override;
 
     void GetProfilerStatistics(uint32_t words[kStatisticsWords]) override;
     ScriptingObjectPtr ConvertCollisionToScripting(const void* collision) override;
