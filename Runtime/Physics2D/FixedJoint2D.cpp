@@ -23,8 +23,6 @@ FixedJoint2D::FixedJoint2D(MemLabelId label, ObjectCreationMode mode)
     : AnchoredJoint2D(label, mode)
     , m_DampingRatio(0.0f)
     , m_Frequency(0.0f)
-    , m_HasSavedReferenceAngle(false)
-    , m_SavedReferenceAngle(0.0f)
 {
 }
 
@@ -79,7 +77,7 @@ void FixedJoint2D::CreateJoint()
     if (own == nullptr || connected == nullptr)
         return;
     b2WeldJointDef def;
-    def.referenceAngle = m_HasSavedReferenceAngle ? m_SavedReferenceAngle : connected->GetAngle() - own->GetAngle();
+    def.referenceAngle = m_ReferenceAngle.KeptOr(connected->GetAngle() - own->GetAngle());
     Box2DJoints::AngularSpring(def.stiffness, def.damping, m_Frequency, m_DampingRatio, own, connected);
     CalculateAnchors(def.localAnchorA, def.localAnchorB);
     FinalizeCreateJoint(def);
@@ -87,13 +85,8 @@ void FixedJoint2D::CreateJoint()
 
 void FixedJoint2D::DestroyJoint(bool forgetState)
 {
-    if (forgetState)
-        m_HasSavedReferenceAngle = false;
-    else if (m_Joint != nullptr)
-    {
-        m_HasSavedReferenceAngle = true;
-        m_SavedReferenceAngle = static_cast<b2WeldJoint*>(m_Joint)->GetReferenceAngle();
-    }
+    const float live = m_Joint != nullptr ? static_cast<b2WeldJoint*>(m_Joint)->GetReferenceAngle() : 0.0f;
+    m_ReferenceAngle.Update(forgetState, m_Joint != nullptr ? &live : nullptr);
     Super::DestroyJoint(forgetState);
 }
 

@@ -4,6 +4,7 @@
 // spring; the relative angle is kept across re-creations until the connection changes.
 
 #include "Runtime/Physics2D/AnchoredJoint2D.h"
+#include "Runtime/Physics2D/Joint2DValues.h"
 
 class FixedJoint2D : public AnchoredJoint2D
 {
@@ -40,6 +41,5 @@ private:
 
     float m_DampingRatio;
     float m_Frequency;
-    bool  m_HasSavedReferenceAngle;
-    float m_SavedReferenceAngle;                    // radians
+    KeptReferenceAngle m_ReferenceAngle;
 };

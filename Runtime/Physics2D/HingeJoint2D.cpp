@@ -30,8 +30,6 @@ HingeJoint2D::HingeJoint2D(MemLabelId label, ObjectCreationMode mode)
     : AnchoredJoint2D(label, mode)
     , m_UseMotor(false)
     , m_UseLimits(false)
-    , m_HasSavedReferenceAngle(false)
-    , m_SavedReferenceAngle(0.0f)
 {
 }
 
@@ -130,20 +128,15 @@ void HingeJoint2D::CreateJoint()
     b2Body* connected = GetConnectedBodyOrGround();
     if (own == nullptr || connected == nullptr)
         return;
-    def.referenceAngle = m_HasSavedReferenceAngle ? m_SavedReferenceAngle : connected->GetAngle() - own->GetAngle();
+    def.referenceAngle = m_ReferenceAngle.KeptOr(connected->GetAngle() - own->GetAngle());
     CalculateAnchors(def.localAnchorA, def.localAnchorB);
     FinalizeCreateJoint(def);
 }
 
 void HingeJoint2D::DestroyJoint(bool forgetState)
 {
-    if (forgetState)
-        m_HasSavedReferenceAngle = false;
-    else if (m_Joint != nullptr)
-    {
-        m_HasSavedReferenceAngle = true;
-        m_SavedReferenceAngle = static_cast<b2RevoluteJoint*>(m_Joint)->GetReferenceAngle();
-    }
+    const float live = m_Joint != nullptr ? static_cast<b2RevoluteJoint*>(m_Joint)->GetReferenceAngle() : 0.0f;
+    m_ReferenceAngle.Update(forgetState, m_Joint != nullptr ? &live : nullptr);
     Super::DestroyJoint(forgetState);
 }
 

@@ -57,6 +57,5 @@ private:
     JointAngleLimits2D m_AngleLimits;
     bool  m_UseMotor;
     bool  m_UseLimits;
-    bool  m_HasSavedReferenceAngle;
-    float m_SavedReferenceAngle;                    // radians
+    KeptReferenceAngle m_ReferenceAngle;
 };

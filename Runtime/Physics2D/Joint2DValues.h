@@ -36,6 +36,27 @@ struct JointAngleLimits2D
     }
 };
 
+// The relative angle (radians) a hinge or a fixed joint counts as zero, kept while the joint is
+// made again for a changed setting and forgotten when its connection changes.
+struct KeptReferenceAngle
+{
+    bool  kept = false;
+    float radians = 0.0f;
+
+    // At the joint's destruction: forgotten, or kept from the live joint when there is one.
+    void  Update(bool forget, const float* live)
+    {
+        if (forget)
+            kept = false;
+        else if (live != nullptr)
+        {
+            kept = true;
+            radians = *live;
+        }
+    }
+    float KeptOr(float fresh) const                 { return kept ? radians : fresh; }
+};
+
 // Speed into +-1000000 and force into [0, 1000000]; angles into +-1000000 (NaN becomes 0).
 JointMotor2D       ClampMotor(const JointMotor2D& motor);
 JointAngleLimits2D ClampLimits(const JointAngleLimits2D& limits);
