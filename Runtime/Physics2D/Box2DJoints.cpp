@@ -3,8 +3,21 @@
 #include <box2d/b2_body.h>
 #include <box2d/b2_common.h>
 #include <box2d/b2_revolute_joint.h>
+#include <box2d/b2_weld_joint.h>
 
 #include <cmath>
+
+namespace
+{
+template<class Joint, class Spring>
+void SetJointSpring(Joint& joint, float frequency, float dampingRatio, Spring spring)
+{
+    float stiffness, damping;
+    spring(stiffness, damping, frequency, dampingRatio, joint.GetBodyA(), joint.GetBodyB());
+    joint.SetStiffness(stiffness);
+    joint.SetDamping(damping);
+}
+}
 
 namespace Box2DJoints
 {
@@ -66,6 +79,16 @@ void AngularSpring(float& stiffness, float& damping, float frequency, float damp
     damping = 0.0f;
     if (frequency > 0.0f)
         b2AngularStiffness(stiffness, damping, frequency, dampingRatio, a, b);
+}
+
+void SetSpring(b2WeldJoint& joint, float frequency, float dampingRatio)
+{
+    SetJointSpring(joint, frequency, dampingRatio, AngularSpring);
+}
+
+void SetSpring(b2MouseJoint& joint, float frequency, float dampingRatio)
+{
+    SetJointSpring(joint, frequency, dampingRatio, LinearSpring);
 }
 
 LimitState GetLimitState(const b2RevoluteJoint& joint)

@@ -10,6 +10,7 @@
 
 class b2Body;
 class b2RevoluteJoint;
+class b2WeldJoint;
 
 namespace Box2DJoints
 {
@@ -34,6 +35,9 @@ bool IsRope(const b2DistanceJoint& joint);
 // bodies; a frequency of 0 gives 0 and 0 (rigid).
 void LinearSpring(float& stiffness, float& damping, float frequency, float dampingRatio, const b2Body* a, const b2Body* b);
 void AngularSpring(float& stiffness, float& damping, float frequency, float dampingRatio, const b2Body* a, const b2Body* b);
+// The live joint's spring: angular for a weld joint, linear for a target joint.
+void SetSpring(b2WeldJoint& joint, float frequency, float dampingRatio);
+void SetSpring(b2MouseJoint& joint, float frequency, float dampingRatio);
 
 // Inactive without an enabled limit; equal limits when lower and upper lie within twice the
 // angular slop; at the lower (upper) limit when the joint angle is within the angular slop of

@@ -59,13 +59,8 @@ float FixedJoint2D::GetReferenceAngle() const
 
 void FixedJoint2D::ApplySpring()
 {
-    if (m_Joint == nullptr)
-        return;
-    b2WeldJoint& joint = *static_cast<b2WeldJoint*>(m_Joint);
-    float stiffness, damping;
-    Box2DJoints::AngularSpring(stiffness, damping, m_Frequency, m_DampingRatio, joint.GetBodyA(), joint.GetBodyB());
-    joint.SetStiffness(stiffness);
-    joint.SetDamping(damping);
+    if (m_Joint != nullptr)
+        Box2DJoints::SetSpring(*static_cast<b2WeldJoint*>(m_Joint), m_Frequency, m_DampingRatio);
 }
 
 void FixedJoint2D::CreateJoint()

@@ -14,6 +14,7 @@
 #include <box2d/b2_motor_joint.h>
 #include <box2d/b2_mouse_joint.h>
 #include <box2d/b2_revolute_joint.h>
+#include <box2d/b2_weld_joint.h>
 #include <box2d/b2_world.h>
 
 #include <gtest/gtest.h>
@@ -273,8 +274,13 @@ TEST_F(Joint2DTest, FrictionAndFixedSettingsClampAndReachTheLiveJoint)
     EXPECT_EQ(0.0f, friction.GetMaxForce());
     EXPECT_EQ(0.0f, joint.GetMaxForce());
     FixedJoint2D& fixed = Add<FixedJoint2D>(object);
+    const b2WeldJoint& weld = *static_cast<const b2WeldJoint*>(fixed.GetJoint());
+    EXPECT_EQ(0.0f, weld.GetStiffness()) << "frequency 0 is rigid";
     fixed.SetDampingRatio(2.0f);
     EXPECT_FLOAT_EQ(1.0f, fixed.GetDampingRatio());
+    // Against the ground the spring turns the weight alone: k = I w^2 = 0.03125 x (2 pi 5)^2.
+    fixed.SetFrequency(5.0f);
+    EXPECT_NEAR(30.843f, weld.GetStiffness(), 0.01f);
 }
 
 // A relative joint made between a body at (0, 0) turned 90 degrees and one at (0, 2) takes the

@@ -94,13 +94,8 @@ void TargetJoint2D::SetFrequency(float frequency)
 
 void TargetJoint2D::ApplySpring()
 {
-    if (m_Joint == nullptr)
-        return;
-    b2MouseJoint& joint = *static_cast<b2MouseJoint*>(m_Joint);
-    float stiffness, damping;
-    Box2DJoints::LinearSpring(stiffness, damping, m_Frequency, m_DampingRatio, joint.GetBodyA(), joint.GetBodyB());
-    joint.SetStiffness(stiffness);
-    joint.SetDamping(damping);
+    if (m_Joint != nullptr)
+        Box2DJoints::SetSpring(*static_cast<b2MouseJoint*>(m_Joint), m_Frequency, m_DampingRatio);
 }
 
 void TargetJoint2D::CreateJoint()
