@@ -1,6 +1,7 @@
 // The world queries against colliders on the ground body: filtering, ordering, shape-cast
 // contacts, the chain rule and the particles' batch.
 
+#include "Runtime/Geometry/Ray.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Physics2D/Box2DShapeCasts.h"
 #include "Runtime/Physics2D/Physics2DQueries.h"
@@ -154,4 +155,21 @@ TEST_F(Physics2DQueriesTest, BoxCastKeepsItsAngle)
     ASSERT_EQ(1, Physics2DQueries::BoxCast(Vector2f(0, 0), Vector2f(1, 2), 0.0f, Vector2f(1, 0), 20.0f, kEverything, &upright, 1));
     EXPECT_NEAR(upright.fraction, turned.fraction, 1e-5f);
     EXPECT_NEAR(8.995f, turned.distance, 0.0015f);
+}
+
+// The camera's 2D ray test names the game object of the hit collider's rigid body, else of the
+// collider; a ray in the plane of the world finds nothing.
+TEST_F(Physics2DQueriesTest, CameraRayNamesTheRigidbodysGameObject)
+{
+    Tolva::GameObject& parent = NewGameObject("Parent", Vector3f(0, 0, 0));
+    Add<Rigidbody2D>(parent);
+    Tolva::GameObject& child = NewGameObject("Child", Vector3f(0, 0, 0));
+    child.QueryComponent<Transform>()->SetParent(parent.QueryComponent<Transform>());
+    Add<BoxCollider2D>(child);
+    NewBox("Static", Vector3f(5, 0, 0), Vector2f(1, 1));
+    EXPECT_EQ(&parent, m_Manager->RaycastCameraRay2D(Ray(Vector3f(0, 0, -10), Vector3f(0, 0, 1)), kQueryInfinity, ~0u));
+    Object* found = m_Manager->RaycastCameraRay2D(Ray(Vector3f(5, 0, -10), Vector3f(0, 0, 1)), kQueryInfinity, ~0u);
+    ASSERT_NE(nullptr, found);
+    EXPECT_STREQ("Static", found->GetName());
+    EXPECT_EQ(nullptr, m_Manager->RaycastCameraRay2D(Ray(Vector3f(-5, 0, 0), Vector3f(1, 0, 0)), kQueryInfinity, ~0u));
 }
