@@ -9,6 +9,12 @@ public class JointsReport : MonoBehaviour
     DistanceJoint2D pendulum;
     DistanceJoint2D rope;
     TargetJoint2D target;
+    Rigidbody2D welded;
+    Rigidbody2D slider;
+    Rigidbody2D leader;
+    RelativeJoint2D follower;
+    float weldedDrift;
+    float followerDrift;
     int steps;
     float hingeLowest = 1000;
     float hingeHighest = -1000;
@@ -32,6 +38,12 @@ public class JointsReport : MonoBehaviour
         hinge.GetComponent<Rigidbody2D>().velocity = new Vector2(4.6f, 0);
         ropeStart = Separation(rope);
         target.target = Vector2.zero;
+        welded = GameObject.Find("Welded").GetComponent<Rigidbody2D>();
+        slider = GameObject.Find("Slider").GetComponent<Rigidbody2D>();
+        slider.velocity = new Vector2(2, 0);
+        leader = GameObject.Find("Leader").GetComponent<Rigidbody2D>();
+        follower = GameObject.Find("Follower").GetComponent<RelativeJoint2D>();
+        Debug.Log("Follower offset " + follower.linearOffset + " angle " + follower.angularOffset.ToString("F1"));
     }
 
     static float Separation(DistanceJoint2D joint)
@@ -51,6 +63,11 @@ public class JointsReport : MonoBehaviour
         float ropeLength = Separation(rope);
         ropeLongest = Mathf.Max(ropeLongest, ropeLength);
         ropeSlack |= ropeLength < 1.9f;
+        Vector2 weldedAt = welded.transform.position;
+        weldedDrift = Mathf.Max(weldedDrift, (weldedAt - new Vector2(50, 0)).magnitude);
+        Vector2 followerAt = follower.transform.position;
+        Vector2 leaderAt = leader.transform.position;
+        followerDrift = Mathf.Max(followerDrift, (followerAt - new Vector2(70, -2)).magnitude + (leaderAt - new Vector2(70, 0)).magnitude);
         if (steps == 150)
         {
             // Box2D lets a limit or a length be passed by its slop (2 degrees, 0.005 units) while it pushes back.
@@ -60,6 +77,11 @@ public class JointsReport : MonoBehaviour
                       " held at its length " + (Mathf.Abs(Separation(rope) - 2) <= 0.01f));
             Vector2 towed = target.transform.position;
             Debug.Log("Target reached within 0.05 " + (towed.magnitude <= 0.05f));
+            Debug.Log("Welded held within 0.01 " + (weldedDrift <= 0.01f));
+            Debug.Log("Slider travelled " + (slider.transform.position.x - 60).ToString("F2") + " stopped " + (slider.velocity.magnitude < 0.0001f));
+            Debug.Log("Follower and leader stayed " + (followerDrift <= 0.001f));
+            follower.angularOffset = 45;
+            Debug.Log("Follower angular offset set to " + follower.angularOffset.ToString("F1"));
             Application.Quit();
         }
     }
