@@ -10,6 +10,7 @@
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Threads/Mutex.h"
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_circle_shape.h>
@@ -40,6 +41,10 @@ const ProfilerInformation gOverlapAreaMarker("Physics2D.OverlapArea", kProfilerP
 const ProfilerInformation gOverlapAreaAllMarker("Physics2D.OverlapAreaAll", kProfilerPhysics);
 const ProfilerInformation gRayIntersectionMarker("Physics2D.GetRayIntersection", kProfilerPhysics);
 const ProfilerInformation gRayIntersectionAllMarker("Physics2D.GetRayIntersectionAll", kProfilerPhysics);
+
+// Particle jobs cast their batches at once; Box2D's distance and time-of-impact routines count
+// their calls in globals, so batches go one at a time.
+Mutex gBatchMutex;
 
 const float kInfiniteDistance = 100000.0f;
 const float kPointSegment = 1.0f / 70368744177664.0f;     // 2^-46, squared length
@@ -597,6 +602,7 @@ int BatchCircleCast(const BatchedRaycast* rays, int rayCount, BatchedRaycastResu
     b2World* world = GetPhysics2DWorld();
     if (world == nullptr || lastIndex < 0)
         return 0;
+    Mutex::AutoLock lock(gBatchMutex);
     const Filter filter(layerMask, -INFINITY, INFINITY);
     const float skin = GetPhysics2DPolygonRadius();
     int written = 0;

@@ -59,6 +59,7 @@ int GetRayIntersectionAll(const Vector3f& origin, const Vector3f& direction, flo
                           dynamic_array<RaycastHit2D>& results);
 
 // One circle cast (the ray's fourth word its radius) from each ray's start to its end, in
-// order; each hit fills the next record, up to and with the one at lastIndex. Allocates nothing.
+// order; each hit fills the next record, up to and with the one at lastIndex. Allocates nothing;
+// may be called from jobs while the world stands still (batches are cast one at a time).
 int BatchCircleCast(const BatchedRaycast* rays, int rayCount, BatchedRaycastResult* results, int layerMask, int lastIndex);
 }

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -172,4 +174,33 @@ TEST_F(Physics2DQueriesTest, CameraRayNamesTheRigidbodysGameObject)
     ASSERT_NE(nullptr, found);
     EXPECT_STREQ("Static", found->GetName());
     EXPECT_EQ(nullptr, m_Manager->RaycastCameraRay2D(Ray(Vector3f(-5, 0, 0), Vector3f(1, 0, 0)), kQueryInfinity, ~0u));
+}
+
+// Batches cast from several threads at once (as particle jobs do) give each the answer it gets
+// alone.
+TEST_F(Physics2DQueriesTest, BatchesFromSeveralThreadsGiveTheSingleThreadedAnswer)
+{
+    NewBox("Box", Vector3f(5, 0, 0), Vector2f(1, 4));
+    std::vector<BatchedRaycast> rays;
+    for (int i = 0; i < 64; ++i)
+        rays.push_back(BatchedRaycast{i, Vector3f(0, float(i) * 0.1f - 3.2f, 0), Vector3f(10, float(i) * 0.1f - 3.2f, 0), 0.25f});
+    std::vector<BatchedRaycastResult> alone(rays.size());
+    const int expected = m_Manager->BatchCircleCast(rays.data(), int(rays.size()), alone.data(), -1, int(rays.size()) - 1);
+    ASSERT_GT(expected, 0);
+    std::vector<std::vector<BatchedRaycastResult>> results(4, std::vector<BatchedRaycastResult>(rays.size()));
+    std::vector<int> counts(4, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t]() { counts[t] = m_Manager->BatchCircleCast(rays.data(), int(rays.size()), results[t].data(), -1, int(rays.size()) - 1); });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < 4; ++t)
+    {
+        ASSERT_EQ(expected, counts[t]);
+        for (int i = 0; i < expected; ++i)
+        {
+            EXPECT_EQ(alone[i].rayIndex, results[t][i].rayIndex);
+            EXPECT_FLOAT_EQ(alone[i].point.x, results[t][i].point.x);
+        }
+    }
 }
