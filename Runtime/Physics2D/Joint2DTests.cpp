@@ -151,12 +151,14 @@ TEST_F(Joint2DTest, BreakLimitsClampAndListTheJoint)
     EXPECT_EQ(0.0f, joint.GetReactionTorque(0.0f));
 }
 
-// A weight of mass 1 on a rope to the world, break force 5: its weight (9.81) breaks it in the
-// first step that loads it; the component goes with the joint and the body falls free.
+// A weight of mass 1 held 1 below a world point, break force 5: its weight (9.81) breaks the
+// joint in the first step; the component goes with the joint.
 TEST_F(Joint2DTest, OverloadedJointBreaksAndIsDestroyed)
 {
     Tolva::GameObject& object = NewWeight("Weight", Vector3f(0, 0, 0));
     DistanceJoint2D& joint = Add<DistanceJoint2D>(object);
+    joint.SetAutoConfigureDistance(false);
+    joint.SetDistance(1.0f);
     joint.SetConnectedAnchor(Vector2f(0.0f, 1.0f));
     const int id = joint.GetInstanceID();
     joint.SetBreakForce(5.0f);
