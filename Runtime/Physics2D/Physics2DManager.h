@@ -57,8 +57,8 @@ public:
 private:
     void UpdateTransforms();
 
-    IgnoredColliderPairs m_IgnoredPairs;
     JointBreakList m_JointBreaks;
+    IgnoredColliderPairs m_IgnoredPairs;
     std::vector<Rigidbody2D*> m_Bodies;                 // by transform depth once sorted
     bool m_BodiesChanged = true;
     bool m_TransformMessagesOn = true;
