@@ -1,6 +1,7 @@
 // The 2D joints in a real 2D world: what the base makes of the connection and the anchors, the
 // refusals, the break limits and the world's break pass, and each kind's settings reaching Box2D.
 
+#include "Runtime/JSONSerialize/JSONRead.h"
 #include "Runtime/Physics2D/DistanceJoint2D.h"
 #include "Runtime/Physics2D/FixedJoint2D.h"
 #include "Runtime/Physics2D/FrictionJoint2D.h"
@@ -321,4 +322,22 @@ TEST_F(Joint2DTest, TargetJointStartsAtItsBodyAndFollowsTheTarget)
     EXPECT_EQ(0.0f, mouse.GetTarget().x);
     EXPECT_NEAR(4.0f, mouse.GetAnchorB().x, 1e-5f);
     EXPECT_NEAR(4.0f, mouse.GetAnchorB().y, 1e-5f);
+}
+
+// Old data: "m_CollideConnected" reads as the collision flag, in every kind.
+TEST_F(Joint2DTest, OldCollisionFlagNameReadsInEveryKind)
+{
+    Joint2D::InitializeClass();
+    Tolva::GameObject& object = NewWeight("Stored", Vector3f(0, 0, 0));
+    Joint2D* joints[] = {&Add<DistanceJoint2D>(object), &Add<HingeJoint2D>(object), &Add<RelativeJoint2D>(object)};
+    for (const char* json : {"{\"s\":{\"m_CollideConnected\":true}}", "{\"s\":{\"m_EnableCollision\":true}}"})
+    {
+        for (Joint2D* joint : joints)
+        {
+            joint->Reset();
+            JSONRead reader(json, kCopyTransfer, kMemDefault);
+            reader.Transfer(*joint, "s");
+            EXPECT_TRUE(joint->GetEnableCollision()) << joint->GetClassNameA() << " " << json;
+        }
+    }
 }
