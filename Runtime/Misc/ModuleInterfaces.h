@@ -20,6 +20,8 @@ typedef struct _MonoClass MonoClass;
 
 class Matrix4x4f;
 class Mesh;
+struct BatchedRaycast;
+struct BatchedRaycastResult;
 struct Ray;
 namespace Tolva
 {
@@ -114,6 +116,10 @@ public:
     // The object of the nearest hit of the camera's ray within the distance on the mask's layers
     // (what the hit reports); null for no hit, and from a module that casts no rays.
     virtual Object* RaycastCameraRay2D(const Ray& /*ray*/, float /*distance*/, uint32_t /*layerMask*/) { return nullptr; }
+    // A circle of each ray's radius swept from its start to its end: its nearest hit into the
+    // next result, up to and with the result at lastIndex; the number written.
+    virtual int BatchCircleCast(const BatchedRaycast* /*rays*/, int /*rayCount*/, BatchedRaycastResult* /*results*/, int /*layerMask*/,
+                                int /*lastIndex*/) { return 0; }
 };
 
 class INetwork
@@ -170,13 +176,24 @@ public:
     virtual void Cleanup() = 0;                     // frees the fonts' caches at shutdown
 };
 
-// One ray of a batch: its index, start and end point and one more word of the caller's.
+// One ray of a batch: its index, start and end point and the radius a 2D batch sweeps along it.
 struct BatchedRaycast
 {
     int      index;
     Vector3f start;
     Vector3f end;
-    uint32_t userData;
+    float    radius;
+};
+
+// One hit of a batch: the ray's index, where and with which normal, the collider's instance ID
+// and its rigid body's (the collider's own without one).
+struct BatchedRaycastResult
+{
+    int      rayIndex;
+    Vector3f point;
+    Vector3f normal;
+    int      colliderInstanceID;
+    int      bodyInstanceID;
 };
 
 // The physics module's ray casts; the core keeps the box pre-tests that every implementation shares.

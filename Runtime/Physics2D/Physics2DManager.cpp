@@ -130,6 +130,7 @@ void Physics2DManager::FixedUpdate(float stepLength)
                     settings != nullptr ? settings->GetPositionIterations() : kPositionIterations);
     }
     UpdateTransforms();
+    m_JointBreaks.BreakOverloadedJoints(stepLength);
     ProfilerAutoSample callbacks(&gCallbacksMarker);
     const bool disabled = GetDisableImmediateDestruction();
     SetDisableImmediateDestruction(true);

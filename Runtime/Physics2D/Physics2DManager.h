@@ -9,6 +9,7 @@
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Physics2D/ContactFilter2D.h"
 #include "Runtime/Physics2D/ContactListener2D.h"
+#include "Runtime/Physics2D/JointBreakList.h"
 
 #include <vector>
 
@@ -45,12 +46,18 @@ public:
     // The settings' matrix changes, then the non-static bodies on either layer filter again.
     void IgnoreLayerCollision(int a, int b, bool ignore);
 
+    JointBreakList& GetJointBreakList()                 { return m_JointBreaks; }
+    // The world queries of the module interface (Physics2DQueries).
+    Object* RaycastCameraRay2D(const Ray& ray, float distance, uint32_t layerMask) override;
+    int     BatchCircleCast(const BatchedRaycast* rays, int rayCount, BatchedRaycastResult* results, int layerMask, int lastIndex) override;
+
     void GetProfilerStatistics(uint32_t words[kStatisticsWords]) override;
     ScriptingObjectPtr ConvertCollisionToScripting(const void* collision) override;
 
 private:
     void UpdateTransforms();
 
+    JointBreakList m_JointBreaks;
     IgnoredColliderPairs m_IgnoredPairs;
     std::vector<Rigidbody2D*> m_Bodies;                 // by transform depth once sorted
     bool m_BodiesChanged = true;

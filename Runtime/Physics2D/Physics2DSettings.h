@@ -37,6 +37,8 @@ class Physics2DSettings : public GlobalGameManager
     PPtr<PhysicsMaterial2D> GetDefaultMaterial() const { return m_DefaultMaterial; }
     float GetVelocityThreshold() const              { return m_VelocityThreshold; }
     float GetTimeToSleep() const                    { return m_TimeToSleep; }
+    bool  GetQueriesHitTriggers() const             { return m_QueriesHitTriggers; }
+    bool  GetQueriesStartInColliders() const        { return m_QueriesStartInColliders; }
 
     // Layers outside 0..31 never ignore each other here.
     bool  GetLayersCollide(int a, int b) const;
