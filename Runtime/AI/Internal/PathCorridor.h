@@ -47,6 +47,7 @@ public:
     bool IsPartial() const                      { return (m_Flags & kPartial) != 0; }
     void SetStale(bool stale);
     bool IsStale() const;
+    void SetMeshStamp(uint32_t stamp)           { m_MeshStamp = stamp; }   // the revision its path was searched at
 
     const Vector3f& GetPosition() const         { return m_Position; }
     const Vector3f& GetTarget() const           { return m_Target; }

@@ -1,0 +1,356 @@
+// The crowd as the navigation manager drives it: agents added and removed, destinations planned
+// through the one path search in flight within the iteration budget, corridors kept, repaired and
+// replanned, neighbours gathered by priority, and job steps whose results do not depend on how
+// many workers run them.
+
+#include "Runtime/AI/Internal/TestFixtures/CrowdWorld.h"
+#include "Runtime/Jobs/JobSystem.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+class CrowdManagerTest : public CrowdWorld
+{
+protected:
+    void TearDown() override
+    {
+        if (HasJobQueue())
+            DestroyJobSystem();
+    }
+
+    void AddGrid(int count, uint8_t flags)
+    {
+        for (int k = 0; k < count; ++k)
+            ASSERT_GE(crowd.AddAgent(Vector3f(1.0f + float(k % 19) * 2.0f, 0, 1.0f + float(k / 19) * 2.0f), Params(flags)), 0) << k;
+    }
+
+    bool InCorridor(CrowdAgentHandle h, NavMeshPolyRef ref) const
+    {
+        const PathCorridor& corridor = crowd.GetAgent(h).corridor;
+        return std::find(corridor.GetPath(), corridor.GetPath() + corridor.GetPathCount(), ref) != corridor.GetPath() + corridor.GetPathCount();
+    }
+};
+
+TEST_F(CrowdManagerTest, FortyNineAgentsRunInOneJobAndAHundredInTwo)
+{
+    Build();
+    struct Case { int agents; unsigned workers; int jobs; } cases[] = {{49, 8, 1}, {100, 1, 2}, {100, 8, 2}, {100, 0, 1}};
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(crowd.Init(4));
+        ASSERT_TRUE(crowd.SetNavMesh(&mesh, nullptr, 5.0f, 4096));
+        if (c.workers > 0)
+            CreateJobQueue("Tolva Job System", "Worker Thread", c.workers);
+        AddGrid(c.agents, 0);
+        crowd.Update(0.1f);
+        EXPECT_EQ(c.agents, crowd.GetActiveAgentCount());
+        EXPECT_EQ(c.jobs, crowd.GetLastJobCount()) << c.agents << " agents, " << c.workers << " workers";
+        if (HasJobQueue())
+            DestroyJobSystem();
+    }
+}
+
+// Two groups cross the tile towards each other, avoiding, separating, braking and colliding, so
+// every job step reads neighbours that other jobs of the step move.
+std::vector<uint32_t> CrossTheTile(NavMesh& mesh, unsigned workers)
+{
+    if (workers > 0)
+        CreateJobQueue("Tolva Job System", "Worker Thread", workers);
+    std::vector<uint32_t> bits;
+    {
+        CrowdManager crowd;
+        EXPECT_TRUE(crowd.Init(4));
+        EXPECT_TRUE(crowd.SetNavMesh(&mesh, nullptr, 5.0f, 4096));
+        crowd.SetIterationsPerFrame(100000);
+        const uint8_t flags = kCrowdObstacleAvoidance | kCrowdAutoBraking | kCrowdAutoRepath;
+        std::vector<CrowdAgentHandle> handles;
+        for (int k = 0; k < 150; ++k)
+        {
+            const bool left = k % 2 == 0;
+            const float x = left ? 2.0f + float(k % 6) : 38.0f - float(k % 6);
+            const float z = 1.0f + float(k / 6) * 1.5f;
+            CrowdAgentParams params = CrowdWorld::Params(flags, uint8_t(40 + k % 3 * 10));
+            params.obstacleAvoidanceType = uint8_t(1 + k % 4);
+            const CrowdAgentHandle h = crowd.AddAgent(Vector3f(x, 0, z), params);
+            EXPECT_GE(h, 0);
+            EXPECT_TRUE(crowd.RequestMoveTarget(h, Vector3f(40.0f - x, 0, 39.0f - z)));
+            handles.push_back(h);
+        }
+        for (int frame = 0; frame < 60; ++frame)
+            crowd.Update(0.1f);
+        float travelled = 0.0f;
+        for (CrowdAgentHandle h : handles)
+        {
+            const CrowdAgent& agent = crowd.GetAgent(h);
+            const float values[] = {agent.position.x, agent.position.y, agent.position.z, agent.velocity.x, agent.velocity.z,
+                                    agent.measuredVelocity.x, agent.measuredVelocity.z, agent.desiredVelocity.x, agent.desiredVelocity.z};
+            for (float v : values)
+            {
+                uint32_t u = 0;
+                std::memcpy(&u, &v, sizeof(u));
+                bits.push_back(u);
+            }
+            travelled += std::fabs(agent.position.x - agent.requestedDestination.x);
+        }
+        EXPECT_EQ(crowd.GetLastJobCount(), workers == 0 ? 1 : 3);
+        // They got far from where they started (34 units on average), so the stages did run.
+        EXPECT_LT(travelled / 150.0f, 20.0f);
+    }
+    if (workers > 0)
+        DestroyJobSystem();
+    return bits;
+}
+
+TEST_F(CrowdManagerTest, ResultsAreTheSameOnNoneOneAndEightWorkers)
+{
+    Build();
+    const std::vector<uint32_t> alone = CrossTheTile(mesh, 0);
+    EXPECT_EQ(alone, CrossTheTile(mesh, 1));
+    EXPECT_EQ(alone, CrossTheTile(mesh, 8));
+}
+
+// A search expands one polygon an iteration and reaches only neighbours of expanded ones, so a
+// destination three cells away needs at least three iterations: with a budget of one it stays in
+// progress for at least two updates, with the agent holding still on its polygon.
+TEST_F(CrowdManagerTest, RequestsQueueAndSearchWithinTheBudget)
+{
+    Build();
+    crowd.SetIterationsPerFrame(1);
+    const CrowdAgentHandle a = crowd.AddAgent(Cell(0, 0), Params());
+    const CrowdAgentHandle b = crowd.AddAgent(Cell(0, 5), Params());
+    ASSERT_TRUE(crowd.RequestMoveTarget(a, Cell(3, 0)));
+    ASSERT_TRUE(crowd.RequestMoveTarget(b, Cell(3, 5)));
+    EXPECT_EQ(2, crowd.GetRequestQueueLength());
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        crowd.Update(0.1f);
+        EXPECT_EQ(kCrowdTargetWaitingForPath, crowd.GetAgent(a).targetState) << frame;
+        EXPECT_EQ(kCrowdTargetRequesting, crowd.GetAgent(b).targetState) << frame;
+        EXPECT_EQ(1, crowd.GetAgent(a).corridor.GetPathCount());
+        EXPECT_EQ(Poly(0, 0), crowd.GetAgent(a).corridor.GetFirstPoly());
+    }
+    int frames = 2;
+    while (crowd.GetAgent(a).targetState != kCrowdTargetNone && frames < 50)
+    {
+        crowd.Update(0.1f);
+        ++frames;
+    }
+    EXPECT_EQ(Poly(3, 0), crowd.GetAgent(a).corridor.GetLastPoly());
+    EXPECT_EQ(4, crowd.GetAgent(a).corridor.GetPathCount());
+    EXPECT_EQ(1, crowd.GetRequestQueueLength());
+    EXPECT_NE(kCrowdTargetNone, crowd.GetAgent(b).targetState);
+
+    // With budget to spare both searches finish in one update, the second after the first.
+    crowd.SetIterationsPerFrame(100);
+    ASSERT_TRUE(crowd.RequestMoveTarget(a, Cell(0, 3)));
+    crowd.Update(0.1f);
+    EXPECT_EQ(0, crowd.GetRequestQueueLength());
+    EXPECT_EQ(0, crowd.GetActiveRequest());
+    EXPECT_EQ(Poly(3, 5), crowd.GetAgent(b).corridor.GetLastPoly());
+    EXPECT_TRUE(InCorridor(a, Poly(0, 3)));
+}
+
+TEST_F(CrowdManagerTest, RemovingTheSearchingAgentFreesTheQueueForTheNext)
+{
+    Build();
+    crowd.SetIterationsPerFrame(1);
+    CrowdAgentHandle a = crowd.AddAgent(Cell(0, 0), Params());
+    const CrowdAgentHandle b = crowd.AddAgent(Cell(0, 5), Params());
+    ASSERT_TRUE(crowd.RequestMoveTarget(a, Cell(10, 10)));
+    ASSERT_TRUE(crowd.RequestMoveTarget(b, Cell(1, 5)));
+    crowd.Update(0.1f);
+    ASSERT_EQ(kCrowdTargetWaitingForPath, crowd.GetAgent(a).targetState);
+    crowd.RemoveAgent(a);
+    EXPECT_EQ(-1, a);
+    EXPECT_EQ(0, crowd.GetActiveRequest());
+    crowd.SetIterationsPerFrame(100);
+    crowd.Update(0.1f);
+    EXPECT_EQ(0, crowd.GetRequestQueueLength());
+    EXPECT_EQ(Poly(1, 5), crowd.GetAgent(b).corridor.GetLastPoly());
+    EXPECT_EQ(1, crowd.GetActiveAgentCount());
+}
+
+TEST_F(CrowdManagerTest, ATargetOnTheCorridorsLastPolygonOnlyMovesTheTarget)
+{
+    Build();
+    const CrowdAgentHandle a = crowd.AddAgent(Cell(4, 4), Params());
+    ASSERT_TRUE(crowd.RequestMoveTarget(a, Vector3f(9.5f, 0, 9.5f)));
+    EXPECT_EQ(0, crowd.GetRequestQueueLength());
+    EXPECT_EQ(kCrowdTargetNone, crowd.GetAgent(a).targetState);
+    EXPECT_EQ(kCrowdAgentStateWalking, crowd.GetAgent(a).state);
+    EXPECT_EQ(9.5f, crowd.GetAgent(a).corridor.GetTarget().x);
+    EXPECT_EQ(9.5f, crowd.GetDestination(a).z);
+}
+
+TEST_F(CrowdManagerTest, AgentsOffTheMeshAreRefusedAndSlotsGrowAndComeBack)
+{
+    Build();
+    // Extents (10, 7.5, 10): 9 above the surface is out of reach, 7 is within it.
+    EXPECT_EQ(-1, crowd.AddAgent(Vector3f(5, 9, 5), Params()));
+    EXPECT_EQ(-1, crowd.AddAgent(Vector3f(-11, 0, 5), Params()));
+    std::vector<CrowdAgentHandle> handles;
+    for (int k = 0; k < 5; ++k)
+        handles.push_back(crowd.AddAgent(Vector3f(1.0f + float(k), 7.0f, 1.0f), Params()));
+    EXPECT_EQ((std::vector<CrowdAgentHandle>{0, 1, 2, 3, 4}), handles);
+    EXPECT_EQ(8, crowd.GetAgentCapacity());
+    EXPECT_EQ(0.0f, crowd.GetAgent(4).position.y);
+    crowd.RemoveAgent(handles[2]);
+    EXPECT_EQ(2, crowd.AddAgent(Cell(1, 1), Params()));
+    EXPECT_EQ(5, crowd.AddAgent(Cell(1, 1), Params()));
+}
+
+// Agents react only to neighbours at least as important as themselves, nearest in time first:
+// time to contact = (distance - both radii) / (neighbour's speed + own maximum speed).
+TEST_F(CrowdManagerTest, NeighboursFollowPriorityAndTimeToContact)
+{
+    Build();
+    const uint8_t avoid = kCrowdObstacleAvoidance;
+    const CrowdAgentHandle a = crowd.AddAgent(Vector3f(10, 0, 10), Params(avoid, 50));
+    const CrowdAgentHandle b = crowd.AddAgent(Vector3f(12, 0, 10), Params(avoid, 60));
+    const CrowdAgentHandle c = crowd.AddAgent(Vector3f(10, 0, 13), Params(avoid, 40));
+    const CrowdAgentHandle d = crowd.AddAgent(Vector3f(11, 0, 12), Params(0, 40));
+    crowd.Update(0.1f);
+
+    const CrowdAgent& agentA = crowd.GetAgent(a);
+    ASSERT_EQ(1, agentA.neighbourCount);                   // B; C and D are less important
+    EXPECT_EQ(1, agentA.neighbours[0].index);
+    EXPECT_NEAR(0.285714f, agentA.neighbours[0].timeToContact, 1e-5f);    // (2 - 1) / 3.5
+    EXPECT_EQ(0, crowd.GetAgent(b).neighbourCount);
+    const CrowdAgent& agentC = crowd.GetAgent(c);
+    ASSERT_EQ(3, agentC.neighbourCount);
+    // D at sqrt(2): (1.414214 - 1) / 3.5 = 0.118347; A at 3: 2 / 3.5 = 0.571429; B at sqrt(13):
+    // (3.605551 - 1) / 3.5 = 0.744443.
+    EXPECT_EQ(3, agentC.neighbours[0].index);
+    EXPECT_NEAR(0.118347f, agentC.neighbours[0].timeToContact, 1e-5f);
+    EXPECT_EQ(0, agentC.neighbours[1].index);
+    EXPECT_NEAR(0.571429f, agentC.neighbours[1].timeToContact, 1e-5f);
+    EXPECT_EQ(1, agentC.neighbours[2].index);
+    EXPECT_NEAR(0.744443f, agentC.neighbours[2].timeToContact, 1e-5f);
+    EXPECT_EQ(0, crowd.GetAgent(d).neighbourCount);        // without avoidance it gathers none
+}
+
+// The corridor of an agent that walked onto another polygon while its search ran keeps that
+// polygon in front of the result.
+TEST_F(CrowdManagerTest, AResultKeepsThePolygonsWalkedOntoWhileWaiting)
+{
+    Build();
+    crowd.SetIterationsPerFrame(1);
+    CrowdAgentParams params = Params();
+    params.maxSpeed = 0.0f;
+    const CrowdAgentHandle a = crowd.AddAgent(Cell(1, 1), params);
+    ASSERT_TRUE(crowd.RequestMoveTarget(a, Cell(1, 8)));
+    crowd.Update(0.1f);
+    ASSERT_EQ(kCrowdTargetWaitingForPath, crowd.GetAgent(a).targetState);
+    crowd.MoveAgent(a, Cell(1, 0));
+    ASSERT_EQ(2, crowd.GetAgent(a).corridor.GetPathCount());
+    crowd.SetIterationsPerFrame(100);
+    crowd.Update(0.1f);
+    const PathCorridor& corridor = crowd.GetAgent(a).corridor;
+    ASSERT_EQ(kCrowdTargetNone, crowd.GetAgent(a).targetState);
+    ASSERT_EQ(9, corridor.GetPathCount());                 // (1, 0), then (1, 1) .. (1, 8)
+    EXPECT_EQ(Poly(1, 0), corridor.GetPath()[0]);
+    EXPECT_EQ(Poly(1, 1), corridor.GetPath()[1]);
+    EXPECT_EQ(Poly(1, 8), corridor.GetLastPoly());
+}
+
+// Cells (3, 0) .. (3, 4) are area 1; the path along row 2 crosses (3, 2). When the agent stops
+// walking area 1, validation repairs round it and keeps the rest.
+TEST_F(CrowdManagerTest, APathIntoAnExcludedAreaIsRepairedRoundIt)
+{
+    Build({3, 23, 43, 63, 83});
+    CrowdAgentParams params = Params();
+    params.maxSpeed = 0.0f;
+    const CrowdAgentHandle a = crowd.AddAgent(Cell(0, 2), params);
+    ASSERT_TRUE(crowd.RequestMoveTarget(a, Cell(6, 2)));
+    crowd.Update(0.1f);
+    ASSERT_TRUE(InCorridor(a, Poly(3, 2)));
+    params.areaMask = ~2u;
+    crowd.UpdateAgentParameters(a, params);
+    crowd.Update(0.1f);
+    const CrowdAgent& agent = crowd.GetAgent(a);
+    const PathCorridor& corridor = agent.corridor;
+    EXPECT_TRUE(corridor.IsValid());
+    EXPECT_EQ(Poly(0, 2), corridor.GetFirstPoly());
+    EXPECT_EQ(Poly(6, 2), corridor.GetLastPoly());
+    EXPECT_TRUE(InCorridor(a, Poly(3, 5)));
+    for (int k = 0; k < corridor.GetPathCount(); ++k)
+        EXPECT_EQ(1u, mesh.GetPolyFlags(corridor.GetPath()[k])) << k;
+    EXPECT_EQ(kCrowdAgentStateWalking, agent.state);
+}
+
+// The destination polygon itself leaves the mask: the repair ends on the nearest allowed polygon,
+// a path of fewer than 8 polygons with another end, so the destination is planned again.
+TEST_F(CrowdManagerTest, AShortRepairWithAnotherEndIsPlannedAgain)
+{
+    Build({4 + 2 * 20});
+    CrowdAgentParams params = Params();
+    params.maxSpeed = 0.0f;
+    const CrowdAgentHandle a = crowd.AddAgent(Cell(0, 2), params);
+    ASSERT_TRUE(crowd.RequestMoveTarget(a, Cell(4, 2)));
+    crowd.Update(0.1f);
+    ASSERT_EQ(Poly(4, 2), crowd.GetAgent(a).corridor.GetLastPoly());
+    params.areaMask = ~2u;
+    crowd.UpdateAgentParameters(a, params);
+    crowd.Update(0.1f);
+    const PathCorridor& corridor = crowd.GetAgent(a).corridor;
+    EXPECT_TRUE(corridor.IsValid());
+    EXPECT_FALSE(InCorridor(a, Poly(4, 2)));
+    EXPECT_EQ(0, crowd.GetAgent(a).flags & kCrowdAgentRepath);  // asked for and served in the same update
+    EXPECT_EQ(Cell(4, 2).x, crowd.GetAgent(a).requestedDestination.x);
+    EXPECT_EQ(kCrowdAgentStateWalking, crowd.GetAgent(a).state);
+}
+
+// An agent standing on a polygon that leaves its mask, with none allowed within reach, becomes
+// invalid and asks for its destination again.
+TEST_F(CrowdManagerTest, AnAgentWithNoAllowedPolygonNearBecomesInvalid)
+{
+    Build();
+    CrowdAgentParams params = Params();
+    const CrowdAgentHandle a = crowd.AddAgent(Cell(2, 2), params);
+    ASSERT_TRUE(crowd.RequestMoveTarget(a, Cell(6, 2)));
+    crowd.Update(0.1f);
+    params.areaMask = 0;
+    crowd.UpdateAgentParameters(a, params);
+    crowd.Update(0.1f);
+    const CrowdAgent& agent = crowd.GetAgent(a);
+    EXPECT_EQ(kCrowdAgentStateInvalid, agent.state);
+    EXPECT_FALSE(agent.corridor.IsValid());
+    EXPECT_EQ(0u, agent.corridor.GetFirstPoly());
+    EXPECT_EQ(0, agent.cornerCount);
+}
+
+TEST_F(CrowdManagerTest, OnlyAChangedSingleAreaCostMakesThePathStale)
+{
+    Build();
+    const CrowdAgentHandle a = crowd.AddAgent(Cell(0, 0), Params());
+    ASSERT_TRUE(crowd.RequestMoveTarget(a, Cell(5, 0)));
+    crowd.Update(0.1f);
+    ASSERT_FALSE(crowd.GetAgent(a).corridor.IsStale());
+    const float costs[32] = {3.0f};
+    crowd.SetAgentAreaCosts(a, costs, 32);
+    EXPECT_FALSE(crowd.GetAgent(a).corridor.IsStale());
+    EXPECT_EQ(3.0f, crowd.GetAgentFilter(a).GetAreaCost(0));
+    crowd.SetAgentAreaCost(a, 0, 3.0f);
+    EXPECT_FALSE(crowd.GetAgent(a).corridor.IsStale());
+    crowd.SetAgentAreaCost(a, 0, 2.0f);
+    EXPECT_TRUE(crowd.GetAgent(a).corridor.IsStale());
+}
+
+// Auto braking: an agent that would overshoot its path end within one step stops on its target.
+TEST_F(CrowdManagerTest, ABrakingAgentStopsExactlyOnItsTarget)
+{
+    Build();
+    const CrowdAgentHandle a = crowd.AddAgent(Cell(0, 0), Params());
+    const Vector3f target(4.3f, 0, 1.0f);
+    ASSERT_TRUE(crowd.RequestMoveTarget(a, target));
+    for (int frame = 0; frame < 100; ++frame)
+        crowd.Update(0.1f);
+    const CrowdAgent& agent = crowd.GetAgent(a);
+    EXPECT_EQ(target.x, agent.position.x);
+    EXPECT_EQ(target.z, agent.position.z);
+    EXPECT_EQ(0.0f, SqrMagnitude(agent.velocity));
+    EXPECT_EQ(0.0f, crowd.GetRemainingDistance(a));
+}
+}
