@@ -353,6 +353,58 @@ void CrowdManager::ResetPath(CrowdAgentHandle handle)
     agent.requestedDestination = agent.position;
 }
 
+bool CrowdManager::SetPath(CrowdAgentHandle handle, const Vector3f& source, const Vector3f& target, const NavMeshPolyRef* polygons,
+                           int count, bool partial)
+{
+    CrowdAgent& agent = m_Agents[size_t(handle)];
+    PathCorridor& corridor = agent.corridor;
+    const NavMeshQueryFilter& filter = m_Filters[size_t(handle)];
+    if (m_Animations[size_t(handle)].connection != 0)
+    {
+        LeaveOffMeshLink(handle);
+        NavMeshPolyRef polygon = 0;
+        Vector3f point;
+        FindNearest(agent.position, filter, &polygon, &point);
+        corridor.Reset(polygon, agent.position);
+        corridor.SetValid(false);
+        agent.state = kCrowdAgentStateInvalid;
+        agent.remainingDistance = -1.0f;
+    }
+    agent.cornerCount = 0;
+    const NavMeshPolyRef start = corridor.GetFirstPoly();
+    bool accepted = false;
+    if (count > 0 && polygons != nullptr && m_Query != nullptr)
+    {
+        const NavMeshPolyRef* end = polygons + count;
+        const NavMeshPolyRef* from = start == 0 ? polygons : std::find(polygons, end, start);
+        if (from != end)
+        {
+            accepted = std::all_of(from, end, [&](NavMeshPolyRef ref) { return filter.PassFilter(m_Mesh->GetPolyFlags(ref)); }) &&
+                       corridor.SetPath(target, *m_Query, from, int(end - from), partial);
+        }
+        else if (corridor.SetPath(target, *m_Query, polygons, count, partial))
+        {
+            // Brought back along the surface from where the script's path starts.
+            corridor.SetPosition(source);
+            corridor.MovePosition(agent.position, *m_Query, filter);
+            accepted = corridor.GetFirstPoly() == start;
+        }
+    }
+    agent.remainingDistance = -1.0f;
+    if (!accepted)
+    {
+        corridor.Reset(start, agent.position);
+        corridor.SetValid(false);
+        agent.state = kCrowdAgentStateInvalid;
+        return false;
+    }
+    CrowdFindCorners(agent, *m_Query);
+    agent.remainingDistance = -1.0f;
+    agent.state = kCrowdAgentStateWalking;
+    agent.requestedDestination = agent.destination = target;
+    return true;
+}
+
 void CrowdManager::SetAgentPosition(CrowdAgentHandle handle, const Vector3f& position)
 {
     CrowdAgent& agent = m_Agents[size_t(handle)];

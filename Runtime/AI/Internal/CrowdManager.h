@@ -46,6 +46,10 @@ public:
     void UpdateAgentParameters(CrowdAgentHandle handle, const CrowdAgentParams& params);
     bool RequestMoveTarget(CrowdAgentHandle handle, const Vector3f& position);             // false without a polygon near it
     void ResetPath(CrowdAgentHandle handle);
+    // A path a script made (source to target through polygons): accepted when it starts at, or
+    // leads back to, the agent's polygon and every polygon from there is in the agent's mask.
+    bool SetPath(CrowdAgentHandle handle, const Vector3f& source, const Vector3f& target, const NavMeshPolyRef* polygons, int count,
+                 bool partial);
     void SetAgentPosition(CrowdAgentHandle handle, const Vector3f& position);
     bool MoveAgent(CrowdAgentHandle handle, const Vector3f& position);                     // whether the height mesh gave a height
     void SetAgentVelocity(CrowdAgentHandle handle, const Vector3f& velocity);

@@ -353,4 +353,42 @@ TEST_F(CrowdManagerTest, ABrakingAgentStopsExactlyOnItsTarget)
     EXPECT_EQ(0.0f, SqrMagnitude(agent.velocity));
     EXPECT_EQ(0.0f, crowd.GetRemainingDistance(a));
 }
+
+// Script-given paths: from the agent's polygon, leading back to it, through an area outside its
+// mask, and empty.
+TEST_F(CrowdManagerTest, AScriptsPathIsTakenOnlyWhenItLeadsFromTheAgent)
+{
+    Build({2});
+    CrowdAgentParams params = Params();
+    params.areaMask = ~2u;
+    const CrowdAgentHandle a = crowd.AddAgent(Cell(0, 1), params);
+    const NavMeshPolyRef up[] = {Poly(1, 0), Poly(0, 1), Poly(0, 2), Poly(0, 3)};
+    ASSERT_TRUE(crowd.SetPath(a, Cell(0, 1), Cell(0, 3), up, 4, false));
+    EXPECT_EQ(3, crowd.GetAgent(a).corridor.GetPathCount());     // from the agent's own polygon on
+    EXPECT_EQ(Poly(0, 1), crowd.GetAgent(a).corridor.GetFirstPoly());
+    EXPECT_EQ(kCrowdAgentStateWalking, crowd.GetAgent(a).state);
+    EXPECT_GT(crowd.GetAgent(a).cornerCount, 0);
+    EXPECT_EQ(Cell(0, 3).z, crowd.GetDestination(a).z);
+
+    // Starts next door: the corridor walks back from the source onto the agent's polygon.
+    const NavMeshPolyRef along[] = {Poly(1, 1), Poly(2, 1), Poly(3, 1)};
+    ASSERT_TRUE(crowd.SetPath(a, Cell(1, 1), Cell(3, 1), along, 3, false));
+    EXPECT_EQ(Poly(0, 1), crowd.GetAgent(a).corridor.GetFirstPoly());
+    EXPECT_EQ(Poly(3, 1), crowd.GetAgent(a).corridor.GetLastPoly());
+    EXPECT_EQ(Cell(0, 1).x, crowd.GetAgent(a).corridor.GetPosition().x);
+
+    struct Refused { const char* name; std::vector<NavMeshPolyRef> path; } refused[] = {
+        {"through area 1", {Poly(0, 1), Poly(1, 1), Poly(1, 0), Poly(2, 0)}},
+        {"empty", {}},
+        {"not reaching the agent", {Poly(5, 5), Poly(6, 5)}}};
+    for (const Refused& r : refused)
+    {
+        EXPECT_FALSE(crowd.SetPath(a, Cell(0, 1), Cell(2, 0), r.path.data(), int(r.path.size()), false)) << r.name;
+        const CrowdAgent& agent = crowd.GetAgent(a);
+        EXPECT_EQ(1, agent.corridor.GetPathCount()) << r.name;
+        EXPECT_EQ(Poly(0, 1), agent.corridor.GetFirstPoly()) << r.name;
+        EXPECT_FALSE(agent.corridor.IsValid()) << r.name;
+        EXPECT_EQ(kCrowdAgentStateInvalid, agent.state) << r.name;
+    }
+}
 }
