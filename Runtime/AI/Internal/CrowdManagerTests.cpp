@@ -3,9 +3,12 @@
 // replanned, neighbours gathered by priority, and job steps whose results do not depend on how
 // many workers run them.
 
+#include "Runtime/AI/HeightMeshQuery.h"
 #include "Runtime/AI/Internal/TestFixtures/CrowdWorld.h"
 #include "Runtime/Jobs/JobSystem.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -390,5 +393,97 @@ TEST_F(CrowdManagerTest, AScriptsPathIsTakenOnlyWhenItLeadsFromTheAgent)
         EXPECT_FALSE(agent.corridor.IsValid()) << r.name;
         EXPECT_EQ(kCrowdAgentStateInvalid, agent.state) << r.name;
     }
+}
+
+// Without avoidance the new velocity is the desired one, reached at maxAcceleration x dt = 0.8 a
+// frame; the position moves by the velocity the frame began with, and the measured velocity is
+// that move over dt.
+TEST_F(CrowdManagerTest, AnAgentSpeedsUpWithinItsAccelerationAndMeasuresItsMove)
+{
+    Build();
+    const CrowdAgentHandle a = crowd.AddAgent(Cell(0, 0), Params(0));
+    ASSERT_TRUE(crowd.RequestMoveTarget(a, Cell(19, 0)));
+    const float speeds[] = {0.8f, 1.6f, 2.4f, 3.2f, 3.5f, 3.5f};
+    float previousSpeed = 0.0f;
+    for (float speed : speeds)
+    {
+        const float x = crowd.GetAgent(a).position.x;
+        crowd.Update(0.1f);
+        const CrowdAgent& agent = crowd.GetAgent(a);
+        EXPECT_NEAR(speed, agent.velocity.x, 1e-5f);
+        EXPECT_NEAR(0.0f, agent.velocity.z, 1e-5f);
+        EXPECT_NEAR(x + previousSpeed * 0.1f, agent.position.x, 1e-5f);
+        EXPECT_NEAR(previousSpeed, agent.measuredVelocity.x, 1e-4f);
+        previousSpeed = speed;
+    }
+}
+
+// A floor at height 0.3 over x and z 0..10 above the mesh at 0: agents on it are placed on it
+// when added and after every update; one beside it keeps the mesh's height.
+TEST_F(CrowdManagerTest, AgentsStandOnTheHeightMesh)
+{
+    HeightMeshQuery query;
+    query.Init(0.5f, 0.2f);
+    std::vector<HeightMeshData> floors(1);
+    HeightMeshData& floor = floors[0];
+    const float xs[] = {0, 10, 10, 0};
+    const float zs[] = {0, 0, 10, 10};
+    for (int i = 0; i < 4; ++i)
+        floor.m_Vertices.push_back(Vector3f(xs[i], 0.3f, zs[i]));
+    for (int32_t index : {0, 1, 2, 0, 2, 3})
+        floor.m_Indices.push_back(index);
+    floor.m_Bounds = AABB(Vector3f(5, 0.3f, 5), Vector3f(5, 0, 5));
+    dynamic_array<HeightmapData> none;
+    query.AddHeightData(1, floors, none);
+    heights = &query;
+    Build();
+    const CrowdAgentHandle on = crowd.AddAgent(Cell(1, 1), Params());
+    const CrowdAgentHandle beside = crowd.AddAgent(Cell(8, 1), Params());
+    EXPECT_FLOAT_EQ(0.3f, crowd.GetAgent(on).position.y);
+    EXPECT_EQ(0.0f, crowd.GetAgent(beside).position.y);
+    ASSERT_TRUE(crowd.RequestMoveTarget(on, Cell(3, 3)));
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        crowd.Update(0.1f);
+        EXPECT_FLOAT_EQ(0.3f, crowd.GetAgent(on).position.y) << frame;
+        EXPECT_EQ(0.0f, crowd.GetAgent(beside).position.y) << frame;
+    }
+    EXPECT_GT(crowd.GetAgent(on).position.x, Cell(1, 1).x);
+}
+
+// An avoiding agent walking round a block of cells outside its mask (column 5, rows 0 to 4: x 10
+// to 12, z 0 to 10) keeps the walls nearest it, each with its squared distance from the centre,
+// nearest first; one without avoidance keeps no boundary.
+TEST_F(CrowdManagerTest, AvoidingAgentsKeepTheirNearestWalls)
+{
+    Build({5, 25, 45, 65, 85});
+    CrowdAgentParams params = Params(kCrowdObstacleAvoidance);
+    params.areaMask = ~2u;
+    const CrowdAgentHandle a = crowd.AddAgent(Cell(2, 2), params);
+    const CrowdAgentHandle b = crowd.AddAgent(Cell(2, 15), Params(0));
+    ASSERT_TRUE(crowd.RequestMoveTarget(a, Cell(8, 2)));
+    ASSERT_TRUE(crowd.RequestMoveTarget(b, Cell(8, 15)));
+    // The boundary is rebuilt once the agent is a quarter of its range from where it was built.
+    for (int frame = 0; frame < 14; ++frame)
+        crowd.Update(0.1f);
+    const LocalBoundary& boundary = crowd.GetAgent(a).boundary;
+    ASSERT_GT(boundary.GetSegmentCount(), 0);
+    const Vector3f& c = boundary.GetCentre();
+    for (int k = 0; k < boundary.GetSegmentCount(); ++k)
+    {
+        const LocalBoundary::Segment& s = boundary.GetSegment(k);
+        const bool onBlock = (s.start.x == 10.0f && s.end.x == 10.0f) || (s.start.x == 12.0f && s.end.x == 12.0f) ||
+                             (s.start.z == 10.0f && s.end.z == 10.0f && s.start.x >= 10.0f && s.end.x <= 12.0f + 1e-6f);
+        const bool onEdge = (s.start.z == 0.0f && s.end.z == 0.0f) || (s.start.x == 0.0f && s.end.x == 0.0f);
+        EXPECT_TRUE(onBlock || onEdge) << k;
+        const float dx = s.end.x - s.start.x, dz = s.end.z - s.start.z;
+        const float t = std::clamp(((c.x - s.start.x) * dx + (c.z - s.start.z) * dz) / (dx * dx + dz * dz), 0.0f, 1.0f);
+        const float ex = s.start.x + dx * t - c.x, ez = s.start.z + dz * t - c.z;
+        EXPECT_NEAR(ex * ex + ez * ez, s.distanceSqr, 1e-4f) << k;
+        if (k > 0)
+            EXPECT_LE(boundary.GetSegment(k - 1).distanceSqr, s.distanceSqr);
+    }
+    EXPECT_EQ(0, crowd.GetAgent(b).boundary.GetSegmentCount());
+    EXPECT_EQ(FLT_MAX, crowd.GetAgent(b).boundary.GetCentre().x);
 }
 }

@@ -34,7 +34,7 @@ protected:
         ASSERT_EQ(kNavMeshSuccess, mesh.AddTile(block.data(), int(block.size()), 0, 0, &ref));
         base = mesh.GetPolyRefBase(mesh.GetTileByRef(ref));
         ASSERT_TRUE(crowd.Init(4));
-        ASSERT_TRUE(crowd.SetNavMesh(&mesh, nullptr, 5.0f, 4096));
+        ASSERT_TRUE(crowd.SetNavMesh(&mesh, heights, 5.0f, 4096));
     }
 
     NavMeshPolyRef Poly(int i, int j) const     { return base | NavMeshPolyRef(j * kCells + i); }
@@ -48,6 +48,7 @@ public:
 
 protected:
     NavMesh mesh;
+    const HeightMeshQuery* heights = nullptr;   // set before Build for a height mesh
     CrowdManager crowd;
     std::vector<uint8_t> block;
     NavMeshPolyRef base = 0;
