@@ -486,4 +486,26 @@ TEST_F(CrowdManagerTest, AvoidingAgentsKeepTheirNearestWalls)
     EXPECT_EQ(0, crowd.GetAgent(b).boundary.GetSegmentCount());
     EXPECT_EQ(FLT_MAX, crowd.GetAgent(b).boundary.GetCentre().x);
 }
+
+// Two agents 0.6 apart overlap by 0.4 (radii 0.5). Each of four passes pushes by F x overlap x
+// 0.7: equal priorities share it (F = 0.5 each), a less important agent takes all of it (F = 1)
+// and the more important one none. Either way the gap after four passes is, by python3,
+// d = 0.6; d += (1 - d) x 0.7 four times: 0.99676.
+TEST_F(CrowdManagerTest, OverlappingAgentsArePushedApartByPriority)
+{
+    Build();
+    struct Case { uint8_t priorityA, priorityB; float expectedA, expectedB; } cases[] = {
+        {50, 50, 10.3f - 0.99676f / 2, 10.3f + 0.99676f / 2}, {40, 60, 10.6f - 0.99676f, 10.6f}};
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(crowd.Init(4));
+        ASSERT_TRUE(crowd.SetNavMesh(&mesh, nullptr, 5.0f, 4096));
+        const CrowdAgentHandle a = crowd.AddAgent(Vector3f(10.0f, 0, 10), Params(kCrowdObstacleAvoidance, c.priorityA));
+        const CrowdAgentHandle b = crowd.AddAgent(Vector3f(10.6f, 0, 10), Params(kCrowdObstacleAvoidance, c.priorityB));
+        crowd.Update(0.1f);
+        EXPECT_NEAR(c.expectedA, crowd.GetAgent(a).position.x, 1e-5f) << int(c.priorityA);
+        EXPECT_NEAR(c.expectedB, crowd.GetAgent(b).position.x, 1e-5f) << int(c.priorityA);
+        EXPECT_EQ(10.0f, crowd.GetAgent(a).position.z);
+    }
+}
 }
