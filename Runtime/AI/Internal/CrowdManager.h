@@ -62,6 +62,7 @@ public:
     const CrowdOffMeshLinkAnimation& GetAgentAnimation(CrowdAgentHandle handle) const { return m_Animations[size_t(handle)]; }
     const NavMeshQueryFilter& GetAgentFilter(CrowdAgentHandle handle) const { return m_Filters[size_t(handle)]; }
     void SetAgentOffMeshLink(CrowdAgentHandle handle, NavMeshPolyRef connection) { m_Animations[size_t(handle)].connection = connection; }
+    void CompleteOffMeshLink(CrowdAgentHandle handle, bool moveToEnd);  // walking again, the link freed
     void SetAgentAreaCost(CrowdAgentHandle handle, int area, float cost);          // a changed cost makes the path stale
     void SetAgentAreaCosts(CrowdAgentHandle handle, const float* costs, int count); // min(count, 32) costs, path kept
     void SetAreaCost(int area, float cost);                                         // the default and every differing agent
@@ -101,6 +102,8 @@ private:
     void UpdateTopologyOptimization(float deltaTime);
     void InsertIntoGrid();
     void TakeSnapshot();
+    void TriggerOffMeshLinks(float deltaTime);
+    void MoveAlongOffMeshLinks(float deltaTime);
     void RunJobStep(const CrowdStageContext& context, CrowdStage first, CrowdStage second);
 
     int m_AgentCapacity;

@@ -508,4 +508,102 @@ TEST_F(CrowdManagerTest, OverlappingAgentsArePushedApartByPriority)
         EXPECT_EQ(10.0f, crowd.GetAgent(a).position.z);
     }
 }
+
+// The tile cut in two by column 10 (x 20 to 22) of holes and joined by a link from (19, 0, 5) to
+// (23, 0, 5): 4 long, crossed at twice the agent's speed of 3.5, 0.7 an update of 0.1 s, so the
+// agent is on it for the updates that bring it to 0.7, 1.4 .. 3.5, and leaves it at 4.2.
+class CrowdLinkTest : public CrowdManagerTest
+{
+protected:
+    void BuildWithLink()
+    {
+        std::vector<int> holes;
+        for (int j = 0; j < kCells; ++j)
+            holes.push_back(j * kCells + 10);
+        Build({}, holes);
+        link = mesh.AddOffMeshConnection(OffMeshConnectionParams{Vector3f(19, 0, 5), Vector3f(23, 0, 5), 0.5f, -1.0f, 1, 1, 0, 0, 0});
+        ASSERT_NE(0u, link);
+    }
+    static CrowdAgentParams Walker(bool autoTraverse)
+    {
+        return Params(uint8_t(kCrowdAutoBraking | kCrowdAutoRepath | (autoTraverse ? kCrowdAutoTraverseOffMeshLink : 0)));
+    }
+
+    NavMeshPolyRef link = 0;
+};
+
+TEST_F(CrowdLinkTest, AnAgentIsCarriedOverALinkAndWalksOn)
+{
+    BuildWithLink();
+    const CrowdAgentHandle a = crowd.AddAgent(Vector3f(5, 0, 5), Walker(true));
+    ASSERT_TRUE(crowd.RequestMoveTarget(a, Vector3f(30, 0, 5)));
+    int onLink = 0;
+    bool approached = false;
+    for (int frame = 0; frame < 200; ++frame)
+    {
+        crowd.Update(0.1f);
+        const CrowdAgent& agent = crowd.GetAgent(a);
+        approached |= agent.state == kCrowdAgentStateApproachingLink;
+        if (agent.state == kCrowdAgentStateOffMeshLink)
+        {
+            ++onLink;
+            EXPECT_TRUE(crowd.IsOffMeshLinkOccupied(link));
+            EXPECT_EQ(INFINITY, crowd.GetRemainingDistance(a));
+            EXPECT_EQ(Vector3f(23, 0, 5), crowd.GetSteeringTarget(a));
+        }
+    }
+    EXPECT_EQ(5, onLink);
+    EXPECT_FALSE(approached) << "the link was free, so it was taken in the update that reached it";
+    EXPECT_FALSE(crowd.IsOffMeshLinkOccupied(link));
+    EXPECT_NEAR(30.0f, crowd.GetAgent(a).position.x, 1e-4f);
+    EXPECT_NEAR(5.0f, crowd.GetAgent(a).position.z, 1e-4f);
+}
+
+TEST_F(CrowdLinkTest, OneAgentAtATimeCrossesALink)
+{
+    BuildWithLink();
+    const CrowdAgentHandle a = crowd.AddAgent(Vector3f(5, 0, 5), Walker(true));
+    const CrowdAgentHandle b = crowd.AddAgent(Vector3f(5, 0, 6.5f), Walker(true));
+    ASSERT_TRUE(crowd.RequestMoveTarget(a, Vector3f(30, 0, 5)));
+    ASSERT_TRUE(crowd.RequestMoveTarget(b, Vector3f(30, 0, 8)));
+    bool waited = false;
+    for (int frame = 0; frame < 300; ++frame)
+    {
+        crowd.Update(0.1f);
+        const uint8_t states[] = {crowd.GetAgent(a).state, crowd.GetAgent(b).state};
+        EXPECT_FALSE(states[0] == kCrowdAgentStateOffMeshLink && states[1] == kCrowdAgentStateOffMeshLink) << frame;
+        waited |= (states[0] == kCrowdAgentStateOffMeshLink && states[1] == kCrowdAgentStateApproachingLink) ||
+                  (states[1] == kCrowdAgentStateOffMeshLink && states[0] == kCrowdAgentStateApproachingLink);
+    }
+    EXPECT_TRUE(waited);
+    EXPECT_NEAR(30.0f, crowd.GetAgent(a).position.x, 1e-3f);
+    EXPECT_NEAR(30.0f, crowd.GetAgent(b).position.x, 1e-3f);
+}
+
+// Without automatic traversal the agent stays on the link until the game completes it.
+TEST_F(CrowdLinkTest, WithoutAutomaticTraversalTheGameCompletesTheLink)
+{
+    BuildWithLink();
+    const CrowdAgentHandle a = crowd.AddAgent(Vector3f(5, 0, 5), Walker(false));
+    ASSERT_TRUE(crowd.RequestMoveTarget(a, Vector3f(30, 0, 5)));
+    int frame = 0;
+    while (crowd.GetAgent(a).state != kCrowdAgentStateOffMeshLink && frame < 100)
+    {
+        crowd.Update(0.1f);
+        ++frame;
+    }
+    ASSERT_EQ(kCrowdAgentStateOffMeshLink, crowd.GetAgent(a).state);
+    const Vector3f waiting = crowd.GetAgent(a).position;
+    for (int k = 0; k < 20; ++k)
+        crowd.Update(0.1f);
+    EXPECT_EQ(kCrowdAgentStateOffMeshLink, crowd.GetAgent(a).state);
+    EXPECT_EQ(waiting, crowd.GetAgent(a).position);
+    crowd.CompleteOffMeshLink(a, true);
+    EXPECT_EQ(Vector3f(23, 0, 5), crowd.GetAgent(a).position);
+    EXPECT_EQ(kCrowdAgentStateWalking, crowd.GetAgent(a).state);
+    EXPECT_FALSE(crowd.IsOffMeshLinkOccupied(link));
+    for (int k = 0; k < 100; ++k)
+        crowd.Update(0.1f);
+    EXPECT_NEAR(30.0f, crowd.GetAgent(a).position.x, 1e-4f);
+}
 }

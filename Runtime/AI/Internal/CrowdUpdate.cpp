@@ -95,6 +95,8 @@ void CrowdManager::Update(float deltaTime)
     RunJobStep(context, CrowdAvoid, CrowdIntegrate);
     CrowdResolveCollisions(context);
     RunJobStep(context, CrowdMoveAlongCorridors, CrowdPlaceOnHeightMesh);
+    TriggerOffMeshLinks(deltaTime);
+    MoveAlongOffMeshLinks(deltaTime);
     RunJobStep(context, CrowdMeasureVelocity, nullptr);
 }
 

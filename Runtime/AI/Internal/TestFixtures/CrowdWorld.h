@@ -21,9 +21,10 @@ protected:
 
     void SetUp() override { ASSERT_EQ(kNavMeshSuccess, mesh.Init(NavMeshParams{kTileSize, 2.0f, 0.5f, 0.4f, 0.25f})); }
 
-    void Build(const std::vector<int>& areaOne = {})
+    // With holes the polygons after them are numbered one lower each, so Poly() no longer names them.
+    void Build(const std::vector<int>& areaOne = {}, const std::vector<int>& holes = {})
     {
-        NavMeshBakeTile tile = MakeGridTile(0, 0, kTileSize, kCells);
+        NavMeshBakeTile tile = MakeGridTile(0, 0, kTileSize, kCells, holes);
         for (int cell : areaOne)
         {
             tile.polys[size_t(cell)].area = 1;
