@@ -259,8 +259,11 @@ void CrowdManager::Dequeue(CrowdAgentHandle handle)
 
 void CrowdManager::RemoveAgent(CrowdAgentHandle& handle)
 {
-    if (handle < 0 || handle >= m_AgentCapacity)
+    if (handle < 0 || handle >= m_AgentCapacity || (m_Agents[size_t(handle)].flags & kCrowdAgentInUse) == 0)
+    {
+        handle = -1;                            // a slot on the free list must not be pushed twice
         return;
+    }
     CrowdAgent& agent = m_Agents[size_t(handle)];
     LeaveOffMeshLink(handle);
     agent.flags &= uint8_t(~(kCrowdAgentInUse | kCrowdAgentMoveRequest));
@@ -512,8 +515,11 @@ void CrowdManager::AddObstacle(int& handle)
 
 void CrowdManager::RemoveObstacle(int& handle)
 {
-    if (handle < 0 || handle >= m_ObstacleCapacity)
+    if (handle < 0 || handle >= m_ObstacleCapacity || m_Obstacles[size_t(handle)].shape == kCrowdObstacleFree)
+    {
+        handle = -1;
         return;
+    }
     CrowdObstacle& obstacle = m_Obstacles[size_t(handle)];
     obstacle.shape = kCrowdObstacleFree;
     obstacle.nextFree = m_FirstFreeObstacle;

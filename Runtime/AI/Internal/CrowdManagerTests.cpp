@@ -204,6 +204,23 @@ TEST_F(CrowdManagerTest, AgentsOffTheMeshAreRefusedAndSlotsGrowAndComeBack)
     EXPECT_EQ(5, crowd.AddAgent(Cell(1, 1), Params()));
 }
 
+// A stale copy of a removed handle removes nothing: the slot is on the free list once, so the next
+// two agents get two slots.
+TEST_F(CrowdManagerTest, RemovingAFreeSlotAgainChangesNothing)
+{
+    Build();
+    CrowdAgentHandle a = crowd.AddAgent(Cell(1, 1), Params());
+    CrowdAgentHandle copy = a;
+    crowd.RemoveAgent(a);
+    crowd.RemoveAgent(copy);
+    EXPECT_EQ(-1, copy);
+    const CrowdAgentHandle first = crowd.AddAgent(Cell(1, 1), Params());
+    const CrowdAgentHandle second = crowd.AddAgent(Cell(2, 1), Params());
+    EXPECT_NE(first, second);
+    crowd.Update(0.1f);
+    EXPECT_EQ(2, crowd.GetActiveAgentCount());
+}
+
 // Agents react only to neighbours at least as important as themselves, nearest in time first:
 // time to contact = (distance - both radii) / (neighbour's speed + own maximum speed).
 TEST_F(CrowdManagerTest, NeighboursFollowPriorityAndTimeToContact)
