@@ -204,6 +204,59 @@ TEST_F(CrowdManagerTest, AgentsOffTheMeshAreRefusedAndSlotsGrowAndComeBack)
     EXPECT_EQ(5, crowd.AddAgent(Cell(1, 1), Params()));
 }
 
+// Obstacle half sizes in the world: a box's |axis| x extent summed per axis, a capsule's |up axis|
+// x half height (extents y - radius) + radius, radius the larger of extents x and z. A box
+// obstacle beside an avoiding agent becomes its neighbour past the agents' ids with time to
+// contact (2 - sqrt(1 + 4) - 0.5) / 3.5 = -0.210305 (python3), until it is removed.
+TEST_F(CrowdManagerTest, ObstaclesHaveWorldExtentsAndAreNeighbours)
+{
+    Build();
+    const Vector3f identity[] = {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)};
+    const Vector3f turned[] = {Vector3f(0, 0, 1), Vector3f(0, 1, 0), Vector3f(-1, 0, 0)};
+    int box = -1;
+    int capsule = -1;
+    crowd.AddObstacle(box);
+    crowd.AddObstacle(capsule);
+    ASSERT_EQ(0, box);
+    ASSERT_EQ(1, capsule);
+    EXPECT_EQ(kCrowdObstacleCapsule, crowd.GetObstacle(box).shape);
+    crowd.SetObstacleBox(box, Vector3f(2, 1, 1), turned);
+    EXPECT_EQ(Vector3f(1, 1, 2), crowd.GetObstacle(box).worldHalfExtents);
+    crowd.SetObstacleCapsule(capsule, Vector3f(0.5f, 1.5f, 0.3f), identity);
+    EXPECT_EQ(Vector3f(0.5f, 1.5f, 0.5f), crowd.GetObstacle(capsule).worldHalfExtents);
+    crowd.SetObstaclePositionVelocity(box, Vector3f(12, 1, 10), Vector3f(0, 0, 0));
+    crowd.SetObstaclePositionVelocity(capsule, Vector3f(30, 1, 30), Vector3f(0, 0, 0));
+
+    const CrowdAgentHandle a = crowd.AddAgent(Vector3f(10, 0, 10), Params(kCrowdObstacleAvoidance));
+    crowd.Update(0.1f);
+    const CrowdAgent& agent = crowd.GetAgent(a);
+    ASSERT_EQ(1, agent.neighbourCount);
+    EXPECT_EQ(1, agent.neighbours[0].index);
+    EXPECT_NEAR(-0.210305f, agent.neighbours[0].timeToContact, 1e-5f);
+    crowd.RemoveObstacle(box);
+    EXPECT_EQ(-1, box);
+    crowd.Update(0.1f);
+    EXPECT_EQ(0, crowd.GetAgent(a).neighbourCount);
+}
+
+// A stopped agent keeps its path but wants no speed.
+TEST_F(CrowdManagerTest, AStoppedAgentStandsStill)
+{
+    Build();
+    const CrowdAgentHandle a = crowd.AddAgent(Cell(0, 0), Params(0));
+    EXPECT_FALSE(crowd.HasPath(a));
+    ASSERT_TRUE(crowd.RequestMoveTarget(a, Cell(9, 0)));
+    crowd.SetAgentStopped(a, true);
+    for (int frame = 0; frame < 5; ++frame)
+        crowd.Update(0.1f);
+    EXPECT_TRUE(crowd.HasPath(a));
+    EXPECT_EQ(0.0f, crowd.GetAgent(a).desiredSpeed);
+    EXPECT_EQ(Cell(0, 0).x, crowd.GetAgent(a).position.x);
+    crowd.SetAgentStopped(a, false);
+    crowd.Update(0.1f);
+    EXPECT_EQ(3.5f, crowd.GetAgent(a).desiredSpeed);
+}
+
 // A stale copy of a removed handle removes nothing: the slot is on the free list once, so the next
 // two agents get two slots.
 TEST_F(CrowdManagerTest, RemovingAFreeSlotAgainChangesNothing)
