@@ -67,10 +67,22 @@ void CrowdManager::Update(float deltaTime)
         if (m_Obstacles[size_t(slot)].shape != kCrowdObstacleFree)
             m_ActiveObstacles[size_t(m_ActiveObstacleCount++)] = slot;
 
-    const CrowdStageContext context = {&m_Agents,          m_Filters.data(),     m_ActiveAgents.data(), m_ActiveAgentCount,
-                                       m_Obstacles.data(), m_ActiveObstacles.data(), m_ActiveObstacleCount, m_AvoidanceParams,
-                                       m_Grid.get(),       m_HeightQuery,        m_Mesh,                m_Snapshot.data(),
-                                       m_QueryExtents,     m_PredictionTime,     deltaTime};
+    CrowdStageContext context;
+    context.agents = &m_Agents;
+    context.filters = m_Filters.data();
+    context.activeAgents = m_ActiveAgents.data();
+    context.activeAgentCount = m_ActiveAgentCount;
+    context.obstacles = m_Obstacles.data();
+    context.activeObstacles = m_ActiveObstacles.data();
+    context.activeObstacleCount = m_ActiveObstacleCount;
+    context.avoidanceParams = m_AvoidanceParams;
+    context.grid = m_Grid.get();
+    context.heightQuery = m_HeightQuery;
+    context.mesh = m_Mesh;
+    context.snapshot = m_Snapshot.data();
+    context.queryExtents = m_QueryExtents;
+    context.predictionTime = m_PredictionTime;
+    context.deltaTime = deltaTime;
     const int workers = HasJobQueue() ? int(GetJobWorkerThreadCount()) : 0;
     m_LastJobCount = CalculateCrowdJobCount(m_ActiveAgentCount, workers);
 
