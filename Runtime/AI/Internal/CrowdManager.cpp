@@ -27,6 +27,22 @@ Vector3f CapsuleExtents(const Vector3f& extents, const Vector3f* axes)
                     std::fabs(axes[1].z) * halfHeight + radius);
 }
 
+// Runs the resizes of a growth; false, logged, when the memory cannot be had.
+template<class Resize>
+bool TryGrow(Resize resize, const char* failure)
+{
+    try
+    {
+        resize();
+        return true;
+    }
+    catch (const std::bad_alloc&)
+    {
+        ErrorString(failure);
+        return false;
+    }
+}
+
 Vector3f RotatedExtents(const Vector3f& extents, const Vector3f* axes)
 {
     return Abs(axes[0]) * extents.x + Abs(axes[1]) * extents.y + Abs(axes[2]) * extents.z;
@@ -123,20 +139,20 @@ bool CrowdManager::GrowAgents(int capacity)
     if (capacity <= m_AgentCapacity)
         return true;
     const int oldCapacity = m_AgentCapacity;
-    try
-    {
-        m_Animations.resize(size_t(capacity));
-        m_Filters.resize(size_t(capacity), m_DefaultFilter);
-        m_ActiveAgents.resize(size_t(capacity));
-        m_Snapshot.resize(size_t(capacity));
-        while (int(m_Agents.size()) < capacity)
-            m_Agents.emplace_back();
-    }
-    catch (const std::bad_alloc&)
+    const bool grown = TryGrow(
+        [&] {
+            m_Animations.resize(size_t(capacity));
+            m_Filters.resize(size_t(capacity), m_DefaultFilter);
+            m_ActiveAgents.resize(size_t(capacity));
+            m_Snapshot.resize(size_t(capacity));
+            while (int(m_Agents.size()) < capacity)
+                m_Agents.emplace_back();
+        },
+        "The crowd's agent slots could not grow");
+    if (!grown)
     {
         while (int(m_Agents.size()) > oldCapacity)
             m_Agents.pop_back();
-        ErrorString("The crowd's agent slots could not grow");
         return false;
     }
     for (int i = oldCapacity; i < capacity; ++i)
@@ -159,16 +175,13 @@ bool CrowdManager::GrowObstacles(int capacity)
     if (capacity <= m_ObstacleCapacity)
         return true;
     const int oldCapacity = m_ObstacleCapacity;
-    try
-    {
-        m_Obstacles.resize(size_t(capacity));
-        m_ActiveObstacles.resize(size_t(capacity));
-    }
-    catch (const std::bad_alloc&)
-    {
-        ErrorString("The crowd's obstacle slots could not grow");
+    if (!TryGrow(
+            [&] {
+                m_Obstacles.resize(size_t(capacity));
+                m_ActiveObstacles.resize(size_t(capacity));
+            },
+            "The crowd's obstacle slots could not grow"))
         return false;
-    }
     for (int i = oldCapacity; i < capacity; ++i)
     {
         m_Obstacles[size_t(i)] = CrowdObstacle{};

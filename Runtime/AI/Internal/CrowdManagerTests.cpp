@@ -551,7 +551,9 @@ TEST_F(CrowdManagerTest, AvoidingAgentsKeepTheirNearestWalls)
         const float ex = s.start.x + dx * t - c.x, ez = s.start.z + dz * t - c.z;
         EXPECT_NEAR(ex * ex + ez * ez, s.distanceSqr, 1e-4f) << k;
         if (k > 0)
+        {
             EXPECT_LE(boundary.GetSegment(k - 1).distanceSqr, s.distanceSqr);
+        }
     }
     EXPECT_EQ(0, crowd.GetAgent(b).boundary.GetSegmentCount());
     EXPECT_EQ(FLT_MAX, crowd.GetAgent(b).boundary.GetCentre().x);
