@@ -98,7 +98,7 @@ std::vector<uint32_t> CrossTheTile(NavMesh& mesh, unsigned workers)
             travelled += std::fabs(agent.position.x - agent.requestedDestination.x);
         }
         EXPECT_EQ(crowd.GetLastJobCount(), workers == 0 ? 1 : 3);
-        // They got far from where they started (34 units on average), so the stages did run.
+        // They started 26 to 36 units from their destinations in x; under 20 left shows they walked.
         EXPECT_LT(travelled / 150.0f, 20.0f);
     }
     if (workers > 0)
@@ -255,6 +255,25 @@ TEST_F(CrowdManagerTest, AStoppedAgentStandsStill)
     crowd.SetAgentStopped(a, false);
     crowd.Update(0.1f);
     EXPECT_EQ(3.5f, crowd.GetAgent(a).desiredSpeed);
+}
+
+// Walking agents on corridors of 3 or more polygons gather topology time; once above 0.5 s the
+// one with the most (the first in active order on a tie) gets the shortcut search and starts
+// again from 0, one agent an update. Steps of 0.125 s add up exactly.
+TEST_F(CrowdManagerTest, OneAgentAnUpdateGetsItsTopologyOptimized)
+{
+    Build();
+    const CrowdAgentHandle a = crowd.AddAgent(Cell(0, 0), Params(0));
+    const CrowdAgentHandle b = crowd.AddAgent(Cell(0, 10), Params(0));
+    ASSERT_TRUE(crowd.RequestMoveTarget(a, Cell(19, 0)));
+    ASSERT_TRUE(crowd.RequestMoveTarget(b, Cell(19, 10)));
+    const float expected[][2] = {{0.125f, 0.125f}, {0.25f, 0.25f}, {0.375f, 0.375f}, {0.5f, 0.5f}, {0.0f, 0.625f}, {0.125f, 0.0f}};
+    for (const auto& times : expected)
+    {
+        crowd.Update(0.125f);
+        EXPECT_EQ(times[0], crowd.GetAgent(a).topologyTime);
+        EXPECT_EQ(times[1], crowd.GetAgent(b).topologyTime);
+    }
 }
 
 // A stale copy of a removed handle removes nothing: the slot is on the free list once, so the next
