@@ -394,6 +394,29 @@ TEST_F(CrowdManagerTest, AShortRepairWithAnotherEndIsPlannedAgain)
     EXPECT_EQ(kCrowdAgentStateWalking, crowd.GetAgent(a).state);
 }
 
+// The destination (4, 2) and the cells round it but (3, 2) leave the mask, so the nearest allowed
+// polygon to the target is the last good one of the path: the corridor keeps the way there from
+// the agent's own polygon rather than shrinking to that one polygon.
+TEST_F(CrowdManagerTest, ARepairEndingOnTheLastGoodPolygonKeepsTheWayThere)
+{
+    Build({24, 44, 45, 64});
+    CrowdAgentParams params = Params();
+    params.maxSpeed = 0.0f;
+    const CrowdAgentHandle a = crowd.AddAgent(Cell(0, 2), params);
+    ASSERT_TRUE(crowd.RequestMoveTarget(a, Cell(4, 2)));
+    crowd.Update(0.1f);
+    ASSERT_EQ(5, crowd.GetAgent(a).corridor.GetPathCount());
+    params.areaMask = ~2u;
+    crowd.UpdateAgentParameters(a, params);
+    crowd.Update(0.1f);
+    const PathCorridor& corridor = crowd.GetAgent(a).corridor;
+    EXPECT_TRUE(corridor.IsValid());
+    ASSERT_EQ(4, corridor.GetPathCount());
+    EXPECT_EQ(Poly(0, 2), corridor.GetFirstPoly());
+    EXPECT_EQ(Poly(3, 2), corridor.GetLastPoly());
+    EXPECT_EQ(8.0f, corridor.GetTarget().x);                // the nearest point of (3, 2) to (9, 5)
+}
+
 // An agent standing on a polygon that leaves its mask, with none allowed within reach, becomes
 // invalid and asks for its destination again.
 TEST_F(CrowdManagerTest, AnAgentWithNoAllowedPolygonNearBecomesInvalid)
