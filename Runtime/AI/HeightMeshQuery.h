@@ -41,6 +41,7 @@ public:
     // Sets position.y to the height found and answers true; false with position unchanged when
     // there is none below it.
     bool GetHeight(Vector3f& position) const;
+    bool HasHeightData() const                  { return !m_Data.empty(); }   // any height mesh or heightmap
 
     float GetVerticalOffset() const             { return m_VerticalOffset; }
     float GetRadius() const                     { return m_Radius; }

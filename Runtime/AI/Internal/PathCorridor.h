@@ -29,6 +29,7 @@ public:
     // False, the old path kept and the corridor marked not valid, when the room cannot be had.
     bool SetPath(const Vector3f& target, const NavMeshQuery& query, const NavMeshPolyRef* polygons, int count, bool partial);
     void SnapToTarget();
+    void SetPosition(const Vector3f& position)  { m_Position = position; }   // the path kept; MovePosition brings it back
     void MovePosition(const Vector3f& position, NavMeshQuery& query, const NavMeshQueryFilter& filter);
     bool MoveOverOffMeshConnection(NavMeshPolyRef connection, const NavMeshQuery& query, Vector3f& start, Vector3f& end);
     bool TryMoveTarget(NavMeshPolyRef polygon, const Vector3f& position);
@@ -47,6 +48,7 @@ public:
     bool IsPartial() const                      { return (m_Flags & kPartial) != 0; }
     void SetStale(bool stale);
     bool IsStale() const;
+    void SetMeshStamp(uint32_t stamp)           { m_MeshStamp = stamp; }   // the revision its path was searched at
 
     const Vector3f& GetPosition() const         { return m_Position; }
     const Vector3f& GetTarget() const           { return m_Target; }

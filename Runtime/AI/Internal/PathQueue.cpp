@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace
 {
@@ -22,7 +23,6 @@ PathQueue::PathQueue()
     , m_NextHandle(1)
     , m_CapacityUnit(0)
     , m_Mesh(nullptr)
-    , m_HasQuery(false)
 {
 }
 
@@ -38,8 +38,11 @@ bool PathQueue::Init(int pathCapacity, int maxNodes, const NavMesh* mesh)
     m_Request.pathCapacity = 0;
     m_Request.pathCount = 0;
     m_Mesh = mesh;
-    m_HasQuery = (m_Query.Init(mesh, maxNodes) & kNavMeshSuccess) != 0;
-    if (!m_HasQuery || pathCapacity < 1)
+    // A query keeps its node pool for life, so a new mesh or budget gets a new query.
+    m_Query.reset(new (std::nothrow) NavMeshQuery());
+    if (m_Query != nullptr && (m_Query->Init(mesh, maxNodes) & kNavMeshSuccess) == 0)
+        m_Query.reset();
+    if (m_Query == nullptr || pathCapacity < 1)
         return false;
     m_CapacityUnit = pathCapacity;
     return Reserve(pathCapacity);
@@ -61,7 +64,7 @@ bool PathQueue::Reserve(int count)
 int PathQueue::Request(NavMeshPolyRef startRef, NavMeshPolyRef endRef, const Vector3f& startPos, const Vector3f& endPos,
                        const NavMeshQueryFilter& filter)
 {
-    if (m_Request.handle != 0 || !m_HasQuery)
+    if (m_Request.handle != 0 || m_Query == nullptr)
         return 0;
     m_Request.handle = m_NextHandle;
     m_NextHandle = m_NextHandle + 1 == 0 ? 1 : m_NextHandle + 1;
@@ -93,24 +96,24 @@ int PathQueue::Update(int maxIterations)
     int budget = maxIterations;
     if (request.status == 0)
     {
-        request.status = m_Query.InitSlicedFindPath(request.startRef, request.endRef, request.startPos, request.endPos, &request.filter);
+        request.status = m_Query->InitSlicedFindPath(request.startRef, request.endRef, request.startPos, request.endPos, &request.filter);
         request.meshStamp = m_Mesh != nullptr ? m_Mesh->GetRevision() : 0;
     }
     if ((request.status & kNavMeshInProgress) != 0)
     {
         int done = 0;
-        request.status = m_Query.UpdateSlicedFindPath(budget, &done);
+        request.status = m_Query->UpdateSlicedFindPath(budget, &done);
         budget -= done;
     }
     if ((request.status & kNavMeshSuccess) != 0)
     {
         const NavMeshStatus details = request.status & kDetailMask;
         int found = 0;
-        request.status = m_Query.FinalizeSlicedFindPath(&found);
+        request.status = m_Query->FinalizeSlicedFindPath(&found);
         if ((request.status & kNavMeshSuccess) != 0 && found > 0)
         {
             if (Reserve(found))
-                request.status = m_Query.GetPath(request.path, &request.pathCount, request.pathCapacity);
+                request.status = m_Query->GetPath(request.path, &request.pathCount, request.pathCapacity);
             else
                 request.status = kNavMeshFailure | kNavMeshOutOfMemory;
         }

@@ -2,6 +2,8 @@
 
 #include "Runtime/AI/Internal/NavMeshQuery.h"
 
+#include <memory>
+
 // The crowd's one path search in flight: a request slot searched a budget of iterations at a
 // time by the queue's own query, its result kept for two updates after it finished.
 class PathQueue
@@ -52,6 +54,5 @@ private:
     int m_NextHandle;
     int m_CapacityUnit;
     const NavMesh* m_Mesh;
-    NavMeshQuery m_Query;
-    bool m_HasQuery;
+    std::unique_ptr<NavMeshQuery> m_Query;             // null until Init made one
 };
