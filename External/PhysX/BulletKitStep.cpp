@@ -66,13 +66,20 @@ bool BulletPhysicsKit::FetchResults(KitScene&)
     triggers.swap(state.triggerReports);
     for (KitContactPair& pair : contacts)
         pair.points = pair.pointCount > 0 ? points.data() + reinterpret_cast<intptr_t>(pair.points) : nullptr;
+    std::vector<KitJoint*> breaks;
+    breaks.swap(state.breakReports);
     if (state.events != nullptr)
     {
+        if (!breaks.empty())
+            state.events->OnConstraintBreak(breaks.data(), int(breaks.size()));
         if (!contacts.empty())
             state.events->OnContact(contacts.data(), int(contacts.size()));
         if (!triggers.empty())
             state.events->OnTrigger(triggers.data(), int(triggers.size()));
     }
+    breaks.clear();
+    if (state.breakReports.empty())
+        state.breakReports.swap(breaks);
     // The buffers keep their capacity for the next step.
     contacts.clear();
     points.clear();
@@ -105,6 +112,7 @@ void BulletPhysicsKit::State::Step(float dt)
     if (dt > 0.0f)
         world.stepSimulation(dt, 0, dt);
     AfterStep();
+    BreakJoints(dt);
     CollectReports();
 }
 
@@ -123,6 +131,7 @@ void BulletPhysicsKit::State::BeforeStep()
     }
     for (BulletShape* shape : ghosts)
         shape->ghost->setWorldTransform(ShapeWorldTransform(*shape));
+    DriveJoints();
 }
 
 void BulletPhysicsKit::State::AfterStep()
