@@ -4,7 +4,7 @@
 // (gravity, default material, thresholds, solver iterations, the layer collision matrix), applied
 // to the physics kit's scene; the fixed step that simulates the scene through the job queue,
 // writes body poses back parent before child and interpolates them between steps; and the
-// reports of a step, turned into collision and trigger messages. The kit and its scene are the
+// reports of a step, turned into collision, trigger and joint-break messages. The kit and its scene are the
 // process's (the kit over Bullet, made on first use); before the game's manager loads, a
 // manager of default settings stands in. Main thread only.
 
@@ -116,6 +116,7 @@ public:
     // The kit's parts (reports arrive inside the step's fetch).
     void  OnContact(const KitContactPair* pairs, int count) override;
     void  OnTrigger(const KitTriggerPair* pairs, int count) override;
+    void  OnConstraintBreak(KitJoint* const* joints, int count) override;
     KitFilterResult Filter(uint32_t attributes0, const KitFilterData& data0, uint32_t attributes1, const KitFilterData& data1,
                            uint32_t& pairFlags) override;
 
@@ -156,6 +157,9 @@ private:
     void  ProcessTriggerEnterExits();
     void  ProcessTriggerStays();
     void  ProcessContacts();
+    // "OnJointBreak" with the joint's force to each broken joint's active game object; then the
+    // joint, when it still exists, is destroyed.
+    void  ProcessJointBreaks();
     void  SendTriggerMessage(const MessageIdentifier& message, Collider& trigger, Collider& other);
     template<class Match>
     void  MarkTriggerPairs(Match match);
@@ -174,6 +178,7 @@ private:
 
     std::vector<TriggerEvent> m_TriggerEvents;
     std::vector<ContactRecord> m_Contacts;
+    std::vector<int> m_BrokenJoints;                // instance IDs, in report order
     TriggerTable m_TriggerStays;
     TriggerTable m_TriggerOthers;
     List<ListNode<RigidbodyInterpolation>> m_Interpolated;

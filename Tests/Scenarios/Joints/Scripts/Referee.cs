@@ -1,0 +1,38 @@
+using TolvaEngine;
+
+// Watches the joints' bodies over two seconds of fixed steps (0.02 s each) and tells what they did.
+public class Referee : MonoBehaviour
+{
+    int m_Steps;
+    float m_Lowest;
+    float m_Widest;
+
+    void Start()
+    {
+        GameObject.Find("Upper").GetComponent<Rigidbody>().angularVelocity = new Vector3(0, 0, 2);
+    }
+
+    void FixedUpdate()
+    {
+        ++m_Steps;
+        float angle = GameObject.Find("Pendulum").GetComponent<HingeJoint>().angle;
+        m_Lowest = Mathf.Min(m_Lowest, angle);
+        m_Widest = Mathf.Max(m_Widest, Mathf.Abs(angle));
+        if (m_Steps == 2)
+            Debug.Log("Weak joint gone " + (GameObject.Find("Weak").GetComponent<FixedJoint>() == null) + ", strong joint kept " +
+                      (GameObject.Find("Strong").GetComponent<FixedJoint>() != null));
+        if (m_Steps == 50)
+        {
+            Transform upper = GameObject.Find("Upper").transform;
+            Vector3 local = upper.InverseTransformPoint(GameObject.Find("Lower").transform.position);
+            Debug.Log("Pair turned " + (Mathf.Abs(upper.up.x) > 0.1f) + ", kept its pose " +
+                      ((local - new Vector3(0, -1.5f, 0)).magnitude < 0.02f));
+        }
+        if (m_Steps != 100)
+            return;
+        Debug.Log("Pendulum stayed within its limits " + (m_Widest < 33) + ", stopped at its limit " + (Mathf.Abs(m_Lowest + 30) < 3));
+        Debug.Log(string.Format("Strong holds at {0:F2}, weak fell {1}", GameObject.Find("Strong").transform.position.y,
+                                GameObject.Find("Weak").transform.position.y < -5));
+        Application.Quit();
+    }
+}
