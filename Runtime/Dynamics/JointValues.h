@@ -168,3 +168,18 @@ struct JointDrive
             maximumForce = FLT_MAX;
     }
 };
+
+inline SoftJointLimitSpring ClampLimitSpring(SoftJointLimitSpring spring)
+{
+    spring.spring = ClampJointValue(spring.spring, 0.0f, kJointMaxValue);
+    spring.damper = ClampJointValue(spring.damper, 0.0f, kJointMaxValue);
+    return spring;
+}
+
+inline JointDrive ClampDrive(JointDrive drive)
+{
+    drive.positionSpring = ClampJointValue(drive.positionSpring, 0.0f, kJointMaxValue);
+    drive.positionDamper = ClampJointValue(drive.positionDamper, 0.0f, kJointMaxValue);
+    drive.maximumForce = ClampJointValue(drive.maximumForce, 0.0f, kJointMaxValue);
+    return drive;
+}

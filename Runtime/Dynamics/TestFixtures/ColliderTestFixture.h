@@ -13,6 +13,8 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
+#include "Runtime/Dynamics/CharacterJoint.h"
+#include "Runtime/Dynamics/ConfigurableJoint.h"
 #include "Runtime/Dynamics/FixedJoint.h"
 #include "Runtime/Dynamics/HingeJoint.h"
 #include "Runtime/Dynamics/MeshCollider.h"
@@ -47,6 +49,8 @@ protected:
         Joint::RegisterClassA();
         FixedJoint::RegisterClassA();
         HingeJoint::RegisterClassA();
+        CharacterJoint::RegisterClassA();
+        ConfigurableJoint::RegisterClassA();
         Object::InitializeAllClasses();
         if (!Tolva::GameObject::HasMessageHandler())
             Tolva::GameObject::InitializeMessageIdentifiers();
