@@ -285,6 +285,20 @@ void PhysicsManager::IgnoreLayerCollision(int layerA, int layerB, bool ignore)
     }
 }
 
+void PhysicsManager::IgnoreCollision(Collider& a, Collider& b, bool ignore)
+{
+    if (a.IsIgnoringCollisionWith(b) == ignore)
+        return;
+    PhysicsKit& kit = GetDynamicsSDK();
+    for (const Collider* collider : {&a, &b})
+    {
+        if (KitShape* shape = collider->GetShape())
+            kit.ResetFiltering(*kit.GetScene(), *kit.GetShapeActor(*shape));
+    }
+    a.IgnoreCollisionWith(b, ignore);
+    b.IgnoreCollisionWith(a, ignore);
+}
+
 // The collision filter of the scene: word 0 holds the layer (bits 0-7) and the report flags
 // asked for (from bit 8), word 1 the collider's instance ID, word 2 per-shape flags (16: the shape
 // takes part in no collisions; 4 and 12: continuous detection).

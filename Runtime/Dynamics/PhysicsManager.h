@@ -85,6 +85,8 @@ public:
     // Sets or clears the two symmetric bits and refilters the bodies on those layers; layers
     // outside 0..31 log an error.
     void  IgnoreLayerCollision(int layerA, int layerB, bool ignore);
+    // Makes the two colliders ignore each other or collide again; their actors are filtered anew.
+    void  IgnoreCollision(Collider& a, Collider& b, bool ignore);
     uint32_t GetLayerCollisionMask(int layer) const { return layer >= 0 && layer < int(m_LayerCollisionMatrix.size()) ? m_LayerCollisionMatrix[size_t(layer)] : 0xFFFFFFFFu; }
 
     // --- The step ---
