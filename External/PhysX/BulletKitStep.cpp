@@ -359,6 +359,39 @@ void BulletPhysicsKit::State::ForgetPairsOf(const BulletShape& shape)
     }
 }
 
+bool BulletPhysicsKit::RecreateScene(KitScene&)
+{
+    State& state = *m_State;
+    for (const BulletActor& actor : state.actors)
+    {
+        if (actor.inScene)
+            return false;
+    }
+    // An empty world holds no object and no constraint: its parts are made anew in place, so
+    // that the scene's handle (the world's address) stays.
+    state.world.~btDiscreteDynamicsWorld();
+    state.broadphase.~btDbvtBroadphase();
+    state.dispatcher.~btCollisionDispatcher();
+    state.solver.~btSequentialImpulseConstraintSolver();
+    new (&state.solver) btSequentialImpulseConstraintSolver();
+    new (&state.dispatcher) btCollisionDispatcher(&state.configuration);
+    new (&state.broadphase) btDbvtBroadphase();
+    new (&state.world) btDiscreteDynamicsWorld(&state.dispatcher, &state.broadphase, &state.solver, &state.configuration);
+    state.world.getPairCache()->setOverlapFilterCallback(&state.overlapFilter);
+    state.gravity = Vector3f(0.0f, -9.81f, 0.0f);
+    state.world.setGravity(ToBullet(state.gravity));
+    state.filter = nullptr;
+    state.events = nullptr;
+    state.taskDispatcher = nullptr;
+    state.stepStarted = false;
+    state.touching.clear();
+    state.contactReports.clear();
+    state.contactPoints.clear();
+    state.triggerReports.clear();
+    state.breakReports.clear();
+    return true;
+}
+
 KitStatistics BulletPhysicsKit::GetStatistics(const KitScene&) const
 {
     KitStatistics statistics;

@@ -180,6 +180,9 @@ public:
     // The actor's pairs are filtered again at the next step.
     virtual void      ResetFiltering(KitScene& scene, KitActor& actor) = 0;
     virtual KitStatistics GetStatistics(const KitScene& scene) const = 0;
+    // Replaces the scene by a fresh one of the kit's defaults, with no filter, events or
+    // dispatcher; false (nothing done) while an actor is in it. The scene's handle stays.
+    virtual bool      RecreateScene(KitScene& scene) = 0;
 
     // --- Actors ---
     virtual KitActor* CreateStaticActor(const KitPose& pose) = 0;               // null when refused

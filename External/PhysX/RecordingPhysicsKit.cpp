@@ -467,6 +467,23 @@ bool RecordingPhysicsKit::FetchResults(KitScene&)
     return true;
 }
 
+bool RecordingPhysicsKit::RecreateScene(KitScene& scene)
+{
+    const KitStatistics statistics = GetStatistics(scene);
+    if (statistics.dynamic > 0 || statistics.statics > 0)
+    {
+        Log("RecreateScene -> refused");
+        return false;
+    }
+    m_Gravity = Vector3f(0.0f, 0.0f, 0.0f);
+    m_BounceThreshold = 2.0f;
+    m_Filter = nullptr;
+    m_Events = nullptr;
+    m_Dispatcher = nullptr;
+    Log("RecreateScene");
+    return true;
+}
+
 void RecordingPhysicsKit::ResetFiltering(KitScene&, KitActor& actor)
 {
     Log(Format("ResetFiltering actor#%d", Of(actor).id));

@@ -139,6 +139,7 @@ public:
     bool      FetchResults(KitScene& scene) override;
     void      ResetFiltering(KitScene& scene, KitActor& actor) override;
     KitStatistics GetStatistics(const KitScene& scene) const override;
+    bool      RecreateScene(KitScene& scene) override;
     KitActor* CreateStaticActor(const KitPose& pose) override;
     KitActor* CreateDynamicActor(const KitPose& pose) override;
     void      ReleaseActor(KitActor& actor) override;

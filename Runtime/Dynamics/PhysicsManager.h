@@ -52,7 +52,7 @@ public:
     void Reset() override;                          // gravity, bounce threshold, matrix, iterations; the trigger tables
     void AwakeFromLoad(AwakeFromLoadMode mode) override;    // the settings to the scene; reports come here
     void MainThreadCleanup() override;              // unlinks every body list
-    static void InitializeClass();                  // the name conversion and the player-loop hooks
+    static void InitializeClass();                  // the name conversion, the player-loop hooks, the scene rebuild
     static void CleanupClass();
 
     template<class TransferFunction>
@@ -66,6 +66,10 @@ public:
     static void        SetDynamicsSDK(PhysicsKit* kit);
     KitMaterial& GetDefaultKitMaterial();           // the first of the kit's material list
     const PhysicMaterial* GetDefaultMaterial() const;   // the resolved "m_DefaultMaterial"; null for none
+
+    // After a single-scene load emptied the world: when the scene holds no actor, it is made
+    // anew with the manager's settings and every physic material's kit material.
+    void  RecreatePhysicsScene();
 
     // --- Settings ---
     const Vector3f& GetGravity() const              { return m_Gravity; }

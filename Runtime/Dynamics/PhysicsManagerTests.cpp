@@ -287,3 +287,31 @@ TEST_F(PhysicsManagerTest, IgnoreCollisionRefiltersBothActorsAndSuppressesThePai
     EXPECT_EQ(kKitFilterKeep, manager.Filter(0, a.simulation, 0, b.simulation, flags));
 }
 }
+
+namespace
+{
+// While a body is in the scene the rebuild stops short of the kit; once the scene is empty the
+// kit makes it anew, and the manager's gravity, events, filter and default material reach the
+// new scene, and every material gets a kit material again.
+TEST_F(PhysicsManagerTest, RecreatePhysicsSceneOnlyWhenTheSceneIsEmpty)
+{
+    PhysicsManager& manager = GetPhysicsManager();
+    manager.SetGravity(Vector3f(0, -5, 0));
+    PhysicMaterial& material = NewMaterial("Bouncy");
+    Tolva::GameObject& crate = NewGameObject("Crate");
+    Add<Rigidbody>(crate);
+    m_Kit->ClearCalls();
+    manager.RecreatePhysicsScene();
+    EXPECT_FALSE(m_Kit->Called("RecreateScene"));
+    DestroyObjectHighLevel(&crate, true);
+    m_Kit->ClearCalls();
+    manager.RecreatePhysicsScene();
+    EXPECT_TRUE(m_Kit->Called("RecreateScene"));
+    KitScene& scene = *m_Kit->GetScene();
+    EXPECT_EQ(Vector3f(0, -5, 0), m_Kit->GetGravity(scene));
+    EXPECT_EQ(&manager, static_cast<PhysicsManager*>(m_Kit->GetFilter()));
+    EXPECT_NE(nullptr, m_Kit->GetDispatcher());
+    EXPECT_NE(nullptr, material.GetKitMaterial());
+    manager.SetGravity(Vector3f(0, -9.81f, 0));
+}
+}
