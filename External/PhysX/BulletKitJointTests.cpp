@@ -270,3 +270,39 @@ TEST(RecordingKitJoints, LogsEveryChangeAndRefusesWhenTold)
     EXPECT_EQ(0, kit.LiveJointCount());
 }
 }
+
+namespace KitJointTests
+{
+// A D6 joint whose only free axis is the twist, driven by a spring towards a drive position of
+// +45 degrees about x: without gravity actor 1 (the box, actor 0 the world) settles turned 45
+// degrees about x; a twist limit of 10..30 degrees then holds it at 30 against the drive.
+TEST(BulletKitJoints, D6TwistDriveTurnsActorOneToTheDrivePosition)
+{
+    Scene scene;
+    scene.kit.SetGravity(*scene.kit.GetScene(), Vector3f(0.0f, 0.0f, 0.0f));
+    KitActor* box = scene.Box(At(0, 0, 0));
+    KitJoint* joint = scene.kit.CreateJoint(kKitJointD6, nullptr, At(0, 0, 0), box, KitPose());
+    scene.kit.SetD6Motion(*joint, kKitD6Twist, kKitD6Free);
+    KitJointDrive drive;
+    drive.stiffness = 50.0f;
+    drive.damping = 10.0f;
+    scene.kit.SetD6Drive(*joint, kKitD6DriveTwist, drive);
+    KitPose target;
+    const float half = 22.5f * kDegrees;
+    target.q = Quaternionf(std::sin(half), 0.0f, 0.0f, std::cos(half));
+    scene.kit.SetDrivePosition(*joint, target);
+    scene.Step(200);
+    const Quaternionf q = scene.kit.GetGlobalPose(*box).q;
+    EXPECT_NEAR(45.0f, 2.0f * std::atan2(q.x, q.w) / kDegrees, 2.0f);
+    EXPECT_NEAR(0.0f, Magnitude(scene.kit.GetGlobalPose(*box).p), 0.01f);
+    KitJointLimitPair limit;
+    limit.lower = 10.0f * kDegrees;
+    limit.upper = 30.0f * kDegrees;
+    scene.kit.SetTwistLimit(*joint, limit);
+    scene.kit.SetD6Motion(*joint, kKitD6Twist, kKitD6Limited);
+    scene.kit.WakeUp(*box);                          // settled, it slept
+    scene.Step(100);
+    const Quaternionf limited = scene.kit.GetGlobalPose(*box).q;
+    EXPECT_NEAR(30.0f, 2.0f * std::atan2(limited.x, limited.w) / kDegrees, 2.0f);
+}
+}

@@ -94,7 +94,9 @@ void ApplyD6(btGeneric6DofSpring2Constraint& d6, const KitJointValues& v)
         SetAxisLimit(d6, axis, v.motion[axis], -linear, linear);
         d6.setBounce(axis, v.linearLimit.restitution);
     }
-    SetAxisLimit(d6, 3, v.motion[kKitD6Twist], v.twistLimit.lower, v.twistLimit.upper);
+    // Bullet reads its angles from the transposed relative basis: a turn of actor 1 by +a about an
+    // axis is -a to it, so angle limits, targets and speeds change sign on their way.
+    SetAxisLimit(d6, 3, v.motion[kKitD6Twist], -v.twistLimit.upper, -v.twistLimit.lower);
     SetAxisLimit(d6, 4, v.motion[kKitD6Swing1], -v.swingLimit.yAngle, v.swingLimit.yAngle);
     SetAxisLimit(d6, 5, v.motion[kKitD6Swing2], -v.swingLimit.zAngle, v.swingLimit.zAngle);
     d6.setBounce(3, v.twistLimit.restitution);
@@ -102,17 +104,17 @@ void ApplyD6(btGeneric6DofSpring2Constraint& d6, const KitJointValues& v)
     d6.setBounce(5, v.swingLimit.restitution);
     for (int axis = 0; axis < 3; ++axis)
         SetAxisDrive(d6, axis, v.drives[axis], v.drivePosition.p[axis], v.driveLinearVelocity[axis]);
-    // The target rotation as the constraint's own XYZ angles.
+    // The target rotation as the constraint's own XYZ angles, read as it reads its own.
     const btMatrix3x3 basis(btQuaternion(v.drivePosition.q.x, v.drivePosition.q.y, v.drivePosition.q.z, v.drivePosition.q.w));
-    const btScalar angles[3] = {std::atan2(-basis[1][2], basis[2][2]), std::asin(btClamped(basis[0][2], btScalar(-1.0f), btScalar(1.0f))),
-                                std::atan2(-basis[0][1], basis[0][0])};
+    const btScalar angles[3] = {std::atan2(-basis[2][1], basis[2][2]), std::asin(btClamped(basis[2][0], btScalar(-1.0f), btScalar(1.0f))),
+                                std::atan2(-basis[1][0], basis[0][0])};
     const KitJointDrive& slerp = v.drives[kKitD6DriveSlerp];
     const bool useSlerp = slerp.stiffness > 0.0f || slerp.damping > 0.0f;
     const KitJointDrive& twist = useSlerp ? slerp : v.drives[kKitD6DriveTwist];
     const KitJointDrive& swing = useSlerp ? slerp : v.drives[kKitD6DriveSwing];
-    SetAxisDrive(d6, 3, twist, angles[0], v.driveAngularVelocity.x);
-    SetAxisDrive(d6, 4, swing, angles[1], v.driveAngularVelocity.y);
-    SetAxisDrive(d6, 5, swing, angles[2], v.driveAngularVelocity.z);
+    SetAxisDrive(d6, 3, twist, angles[0], -v.driveAngularVelocity.x);
+    SetAxisDrive(d6, 4, swing, angles[1], -v.driveAngularVelocity.y);
+    SetAxisDrive(d6, 5, swing, angles[2], -v.driveAngularVelocity.z);
 }
 }
 
