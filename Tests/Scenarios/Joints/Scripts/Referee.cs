@@ -21,6 +21,9 @@ public class Referee : MonoBehaviour
         if (m_Steps == 2)
             Debug.Log("Weak joint gone " + (GameObject.Find("Weak").GetComponent<FixedJoint>() == null) + ", strong joint kept " +
                       (GameObject.Find("Strong").GetComponent<FixedJoint>() != null));
+        // The fixed update before the 26th step sees the 25 steps of half a second.
+        if (m_Steps == 26)
+            Debug.Log(string.Format("Motor turned the hinge to {0:F0} in half a second", GameObject.Find("Motor").GetComponent<HingeJoint>().angle));
         if (m_Steps == 50)
         {
             Transform upper = GameObject.Find("Upper").transform;
@@ -30,6 +33,7 @@ public class Referee : MonoBehaviour
         }
         if (m_Steps != 100)
             return;
+        Debug.Log(string.Format("Spring held the hinge at {0:F0}", GameObject.Find("Sprung").GetComponent<HingeJoint>().angle));
         Debug.Log("Pendulum stayed within its limits " + (m_Widest < 33) + ", stopped at its limit " + (Mathf.Abs(m_Lowest + 30) < 3));
         Debug.Log(string.Format("Strong holds at {0:F2}, weak fell {1}", GameObject.Find("Strong").transform.position.y,
                                 GameObject.Find("Weak").transform.position.y < -5));
