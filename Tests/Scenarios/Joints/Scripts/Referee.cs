@@ -37,6 +37,9 @@ public class Referee : MonoBehaviour
         Debug.Log("Pendulum stayed within its limits " + (m_Widest < 33) + ", stopped at its limit " + (Mathf.Abs(m_Lowest + 30) < 3));
         Debug.Log(string.Format("Strong holds at {0:F2}, weak fell {1}", GameObject.Find("Strong").transform.position.y,
                                 GameObject.Find("Weak").transform.position.y < -5));
+        Vector3 limb = GameObject.Find("Limb").transform.position - new Vector3(29, 5, 0);
+        float below = Mathf.Atan2(-limb.y, limb.x) * Mathf.Rad2Deg;
+        Debug.Log("Limb swung down to its swing limit " + (Mathf.Abs(below - 40) < 3) + ", 1 m from its anchor " + (Mathf.Abs(limb.magnitude - 1) < 0.02f));
         Vector3 ball = GameObject.Find("Ball").transform.position;
         Debug.Log("Free axes let the body fall " + (GameObject.Find("Free").transform.position.y < -14) + ", the ball joint keeps 1 m " +
                   (Mathf.Abs((ball - new Vector3(17, 5, 0)).magnitude - 1) < 0.02f) + " and swung down " + (ball.y < 4.5f));
