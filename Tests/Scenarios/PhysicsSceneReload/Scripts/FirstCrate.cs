@@ -1,16 +1,27 @@
 using TolvaEngine;
 using TolvaEngine.SceneManagement;
 
-// Lands in the first scene, then loads the second one in its place.
+// Tells the gravity it falls at (from two fixed steps' velocities) and what it lands on, then
+// loads the second scene in its place.
 public class FirstCrate : MonoBehaviour
 {
-    int m_Steps;
+    float m_Last = float.NaN;
+    bool m_Told;
 
-    void FixedUpdate() { ++m_Steps; }
+    void FixedUpdate()
+    {
+        float v = GetComponent<Rigidbody>().velocity.y;
+        if (!m_Told && v < -0.5f && !float.IsNaN(m_Last))
+        {
+            m_Told = true;
+            Debug.Log(string.Format("First scene: falls at {0:F1} m/s2", (m_Last - v) / 0.02f));
+        }
+        m_Last = v;
+    }
 
     void OnCollisionEnter(Collision collision)
     {
-        Debug.Log(string.Format("First scene: landed on {0} after {1:F1} s", collision.gameObject.name, m_Steps * 0.02f));
+        Debug.Log("First scene: landed on " + collision.gameObject.name);
         SceneManager.LoadScene("Second");
     }
 }
