@@ -6,6 +6,7 @@ public class Referee : MonoBehaviour
     int m_Steps;
     float m_Lowest;
     float m_Widest;
+    float m_MotorAngle;
 
     void Start()
     {
@@ -21,9 +22,11 @@ public class Referee : MonoBehaviour
         if (m_Steps == 2)
             Debug.Log("Weak joint gone " + (GameObject.Find("Weak").GetComponent<FixedJoint>() == null) + ", strong joint kept " +
                       (GameObject.Find("Strong").GetComponent<FixedJoint>() != null));
-        // The fixed update before the 26th step sees the 25 steps of half a second.
-        if (m_Steps == 26)
-            Debug.Log(string.Format("Motor turned the hinge to {0:F0} in half a second", GameObject.Find("Motor").GetComponent<HingeJoint>().angle));
+        // The motor's speed from two fixed steps' angles, once it has spun up.
+        float motorAngle = GameObject.Find("Motor").GetComponent<HingeJoint>().angle;
+        if (m_Steps == 11)
+            Debug.Log(string.Format("Motor turns the hinge at {0:F0} degrees a second", (motorAngle - m_MotorAngle) / 0.02f));
+        m_MotorAngle = motorAngle;
         if (m_Steps == 50)
         {
             Transform upper = GameObject.Find("Upper").transform;
