@@ -10,6 +10,7 @@
 // contact response, user index kGhostObject, user pointer the shape) that follows the actor.
 
 #include "External/PhysX/BulletPhysicsKit.h"
+#include "External/PhysX/PhysicsKitJoints.h"
 #include "External/PhysX/PhysicsKitSimulation.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -41,6 +42,19 @@ struct BulletMesh
 };
 
 struct BulletActor;
+
+// A joint's values and the constraint made from them. The constraint exists while the joint is
+// bound (no actor of it was released since its actors were set) and not broken, and is in the
+// world while every actor of it is in the scene.
+struct BulletJoint
+{
+    KitJointValues values;
+    bool released = false;
+    std::unique_ptr<btTypedConstraint> constraint;
+    bool inWorld = false;
+    bool addedWithCollision = false;                 // the collision flag the constraint was added with
+    btJointFeedback feedback;
+};
 
 struct BulletShape
 {
@@ -87,6 +101,7 @@ struct BulletActor
     uint32_t actorFlags = 0;
     float mass = 1.0f;
     std::unique_ptr<BulletBodyState> state;          // dynamic actors' own settings
+    std::vector<BulletJoint*> joints;                // the joints bound to it
 };
 
 inline btVector3 ToBullet(const Vector3f& v)       { return btVector3(v.x, v.y, v.z); }
@@ -121,6 +136,8 @@ inline const BulletShape& Of(const KitShape& shape)  { return *reinterpret_cast<
 inline BulletMaterial&    Of(KitMaterial& material)  { return *reinterpret_cast<BulletMaterial*>(&material); }
 inline const BulletMaterial& Of(const KitMaterial& material) { return *reinterpret_cast<const BulletMaterial*>(&material); }
 inline BulletMesh&        Of(KitMesh& mesh)          { return *reinterpret_cast<BulletMesh*>(&mesh); }
+inline BulletJoint&       Of(KitJoint& joint)        { return *reinterpret_cast<BulletJoint*>(&joint); }
+inline const BulletJoint& Of(const KitJoint& joint)  { return *reinterpret_cast<const BulletJoint*>(&joint); }
 
 inline KitPose InverseKitPose(const KitPose& pose)
 {
@@ -183,6 +200,9 @@ struct BulletPhysicsKit::State
     std::deque<BulletActor> actors;
     std::vector<BulletActor*> freeActors;
     std::deque<BulletMesh> meshes;
+    std::deque<BulletJoint> joints;                  // released ones are made empty and used again
+    std::vector<BulletJoint*> freeJoints;
+    std::vector<KitJoint*> breakReports;
     CalculateCombinedCallback previousFriction = nullptr;
     CalculateCombinedCallback previousRestitution = nullptr;
     const std::deque<BulletMaterial>* previousMaterials = nullptr;
@@ -227,6 +247,16 @@ struct BulletPhysicsKit::State
     void ForgetPairsOf(const BulletShape& shape);
     // The filter's answer for two shapes; false when suppressed.
     bool FilterPair(const BulletShape& a, const BulletShape& b, uint32_t& pairFlags) const;
+    // Joints: the constraint made anew from the values, its settings, its frames, its presence in
+    // the world; the actor's joints unbound when it goes; breaking after a step.
+    void BuildJoint(BulletJoint& joint);
+    void ApplyJoint(BulletJoint& joint);
+    void ApplyJointFrames(BulletJoint& joint);
+    void PlaceJoint(BulletJoint& joint);
+    void PlaceJointsOf(BulletActor& actor);
+    void UnbindJointsOf(BulletActor& actor);
+    void DriveJoints();
+    void BreakJoints(float dt);
     void Step(float dt);
     void BeforeStep();
     void AfterStep();
@@ -234,3 +264,5 @@ struct BulletPhysicsKit::State
 };
 
 std::unique_ptr<btCollisionShape> MakeShape(const KitGeometry& geometry);
+// The world force and torque of a joint's last solve on actor 0 (actor 1 when 0 is the world).
+void ReadJointFeedback(const BulletJoint& joint, Vector3f& force, Vector3f& torque);

@@ -66,13 +66,20 @@ bool BulletPhysicsKit::FetchResults(KitScene&)
     triggers.swap(state.triggerReports);
     for (KitContactPair& pair : contacts)
         pair.points = pair.pointCount > 0 ? points.data() + reinterpret_cast<intptr_t>(pair.points) : nullptr;
+    std::vector<KitJoint*> breaks;
+    breaks.swap(state.breakReports);
     if (state.events != nullptr)
     {
+        if (!breaks.empty())
+            state.events->OnConstraintBreak(breaks.data(), int(breaks.size()));
         if (!contacts.empty())
             state.events->OnContact(contacts.data(), int(contacts.size()));
         if (!triggers.empty())
             state.events->OnTrigger(triggers.data(), int(triggers.size()));
     }
+    breaks.clear();
+    if (state.breakReports.empty())
+        state.breakReports.swap(breaks);
     // The buffers keep their capacity for the next step.
     contacts.clear();
     points.clear();
@@ -105,6 +112,7 @@ void BulletPhysicsKit::State::Step(float dt)
     if (dt > 0.0f)
         world.stepSimulation(dt, 0, dt);
     AfterStep();
+    BreakJoints(dt);
     CollectReports();
 }
 
@@ -123,6 +131,7 @@ void BulletPhysicsKit::State::BeforeStep()
     }
     for (BulletShape* shape : ghosts)
         shape->ghost->setWorldTransform(ShapeWorldTransform(*shape));
+    DriveJoints();
 }
 
 void BulletPhysicsKit::State::AfterStep()
@@ -348,6 +357,39 @@ void BulletPhysicsKit::State::ForgetPairsOf(const BulletShape& shape)
         }
         it = touching.erase(it);
     }
+}
+
+bool BulletPhysicsKit::RecreateScene(KitScene&)
+{
+    State& state = *m_State;
+    for (const BulletActor& actor : state.actors)
+    {
+        if (actor.inScene)
+            return false;
+    }
+    // An empty world holds no object and no constraint: its parts are made anew in place, so
+    // that the scene's handle (the world's address) stays.
+    state.world.~btDiscreteDynamicsWorld();
+    state.broadphase.~btDbvtBroadphase();
+    state.dispatcher.~btCollisionDispatcher();
+    state.solver.~btSequentialImpulseConstraintSolver();
+    new (&state.solver) btSequentialImpulseConstraintSolver();
+    new (&state.dispatcher) btCollisionDispatcher(&state.configuration);
+    new (&state.broadphase) btDbvtBroadphase();
+    new (&state.world) btDiscreteDynamicsWorld(&state.dispatcher, &state.broadphase, &state.solver, &state.configuration);
+    state.world.getPairCache()->setOverlapFilterCallback(&state.overlapFilter);
+    state.gravity = Vector3f(0.0f, -9.81f, 0.0f);
+    state.world.setGravity(ToBullet(state.gravity));
+    state.filter = nullptr;
+    state.events = nullptr;
+    state.taskDispatcher = nullptr;
+    state.stepStarted = false;
+    state.touching.clear();
+    state.contactReports.clear();
+    state.contactPoints.clear();
+    state.triggerReports.clear();
+    state.breakReports.clear();
+    return true;
 }
 
 KitStatistics BulletPhysicsKit::GetStatistics(const KitScene&) const

@@ -250,3 +250,27 @@ TEST(BulletKitStep, StepRunsAsTheDispatchersTaskAndGravityCanBeOff)
     EXPECT_NEAR(5.0f, scene.kit.GetGlobalPose(*body).p.y, 1e-6f);
 }
 }
+
+namespace
+{
+// A scene with an actor in it is kept; emptied, it is made anew with the default gravity and no
+// filter or events, under the same handle, and steps bodies added after.
+TEST(BulletKitStep, RecreateSceneOnlyWhenEmpty)
+{
+    Scene scene;
+    KitActor* box = scene.Box(3.0f);
+    KitScene* handle = scene.kit.GetScene();
+    scene.kit.SetGravity(*handle, Vector3f(0, -5, 0));
+    EXPECT_FALSE(scene.kit.RecreateScene(*handle));
+    EXPECT_EQ(Vector3f(0, -5, 0), scene.kit.GetGravity(*handle));
+    scene.kit.ReleaseActor(*box);
+    EXPECT_TRUE(scene.kit.RecreateScene(*handle));
+    EXPECT_EQ(handle, scene.kit.GetScene());
+    EXPECT_EQ(Vector3f(0, -9.81f, 0), scene.kit.GetGravity(*handle));
+    KitActor* dropped = scene.Box(3.0f);
+    scene.Step(50);
+    // 50 steps of 0.02 s at 9.81: 9.81 x 0.02^2 x 50 x 51 / 2 = 5.0 m down.
+    EXPECT_NEAR(-2.0f, scene.kit.GetGlobalPose(*dropped).p.y, 0.05f);
+    EXPECT_TRUE(scene.recorder.contacts.empty());
+}
+}

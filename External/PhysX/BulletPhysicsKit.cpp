@@ -232,6 +232,7 @@ BulletActor& BulletPhysicsKit::State::NewActor()
 
 void BulletPhysicsKit::State::FreeActor(BulletActor& actor)
 {
+    UnbindJointsOf(actor);
     for (const auto& shape : actor.shapes)
         ForgetPairsOf(*shape);
     Remove(actor);
@@ -259,6 +260,7 @@ void BulletPhysicsKit::State::Remove(BulletActor& actor)
     else
         world.removeCollisionObject(actor.object);
     actor.inScene = false;
+    PlaceJointsOf(actor);
 }
 
 void BulletPhysicsKit::State::AddGhost(BulletShape& shape)
@@ -304,6 +306,12 @@ BulletPhysicsKit::BulletPhysicsKit()
 
 BulletPhysicsKit::~BulletPhysicsKit()
 {
+    for (BulletJoint& joint : m_State->joints)
+    {
+        if (joint.inWorld)
+            m_State->world.removeConstraint(joint.constraint.get());
+        joint.inWorld = false;
+    }
     for (BulletActor& actor : m_State->actors)
         m_State->Remove(actor);
     m_State->actors.clear();
@@ -346,6 +354,7 @@ void BulletPhysicsKit::AddActor(KitScene&, KitActor& handle)
             m_State->world.addCollisionObject(shape->ghost.get());
         }
     }
+    m_State->PlaceJointsOf(actor);
 }
 
 KitActor* BulletPhysicsKit::CreateStaticActor(const KitPose& pose)
@@ -841,6 +850,8 @@ void BulletPhysicsKit::SetCMassLocalPose(KitActor& handle, const KitPose& pose)
     actor.body->setAngularVelocity(angular);
     if (actor.inScene)
         m_State->world.updateSingleAabb(actor.object);
+    for (BulletJoint* joint : actor.joints)
+        m_State->ApplyJointFrames(*joint);
 }
 
 void BulletPhysicsKit::SetLinearVelocity(KitActor& handle, const Vector3f& velocity, bool wake)

@@ -17,7 +17,8 @@
 // (per object pair: kept when any of their shape pairs is) and again per reported shape pair.
 // Solver iterations and the maximum depenetration speed are only stored; the maximum angular
 // speed is applied after each step; damping d becomes Bullet's 1 - e^-d.
-// The material count is capped at kMaxMaterials here, as the kit's own limit.
+// The material count is capped at kMaxMaterials here, as the kit's own limit. Joints are
+// described in BulletKitJoints.cpp.
 
 #include "External/PhysX/PhysicsKit.h"
 
@@ -48,6 +49,7 @@ public:
     bool      FetchResults(KitScene& scene) override;
     void      ResetFiltering(KitScene& scene, KitActor& actor) override;
     KitStatistics GetStatistics(const KitScene& scene) const override;
+    bool      RecreateScene(KitScene& scene) override;
     KitActor* CreateStaticActor(const KitPose& pose) override;
     KitActor* CreateDynamicActor(const KitPose& pose) override;
     void      ReleaseActor(KitActor& actor) override;
@@ -131,6 +133,30 @@ public:
     KitBounds GetWorldBounds(const KitGeometry& geometry, const KitPose& pose, float inflation) const override;
     int       Raycast(const Vector3f& origin, const Vector3f& unitDirection, float maxDistance, const KitGeometry& geometry,
                       const KitPose& pose, uint32_t hitFlags, int maxHits, KitRaycastHit* hits, bool anyHit) const override;
+
+    KitJoint* CreateJoint(KitJointType type, KitActor* actor0, const KitPose& frame0, KitActor* actor1, const KitPose& frame1) override;
+    void      ReleaseJoint(KitJoint& joint) override;
+    const KitJointValues& GetJointValues(const KitJoint& joint) const override;
+    void      SetJointActors(KitJoint& joint, KitActor* actor0, KitActor* actor1) override;
+    void      SetJointLocalPose(KitJoint& joint, int actor, const KitPose& frame) override;
+    void      SetBreakForce(KitJoint& joint, float force, float torque) override;
+    void      SetConstraintFlag(KitJoint& joint, KitConstraintFlag flag, bool on) override;
+    void      SetMinResponseThreshold(KitJoint& joint, float threshold) override;
+    void      SetJointUserData(KitJoint& joint, void* data) override;
+    void      GetConstraintForce(const KitJoint& joint, Vector3f& force, Vector3f& torque) const override;
+    void      SetRevoluteLimit(KitJoint& joint, const KitJointLimitPair& limit) override;
+    void      SetRevoluteFlag(KitJoint& joint, KitRevoluteFlag flag, bool on) override;
+    void      SetRevoluteDriveVelocity(KitJoint& joint, float velocity) override;
+    void      SetRevoluteDriveForceLimit(KitJoint& joint, float limit) override;
+    void      SetD6Motion(KitJoint& joint, KitD6Axis axis, KitD6Motion motion) override;
+    void      SetTwistLimit(KitJoint& joint, const KitJointLimitPair& limit) override;
+    void      SetSwingLimit(KitJoint& joint, const KitJointLimitCone& limit) override;
+    void      SetLinearLimit(KitJoint& joint, const KitJointLinearLimit& limit) override;
+    void      SetD6Drive(KitJoint& joint, KitD6Drive drive, const KitJointDrive& value) override;
+    void      SetDrivePosition(KitJoint& joint, const KitPose& pose) override;
+    void      SetD6DriveVelocity(KitJoint& joint, const Vector3f& linear, const Vector3f& angular) override;
+    void      SetProjectionLinearTolerance(KitJoint& joint, float tolerance) override;
+    void      SetProjectionAngularTolerance(KitJoint& joint, float tolerance) override;
 
     struct State;
 

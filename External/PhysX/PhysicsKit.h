@@ -25,6 +25,18 @@ struct KitShape;
 struct KitMaterial;
 struct KitMesh;
 struct KitScene;
+struct KitJoint;
+struct KitJointValues;
+struct KitJointLimitPair;
+struct KitJointLimitCone;
+struct KitJointLinearLimit;
+struct KitJointDrive;
+enum KitJointType : int;
+enum KitConstraintFlag : int;
+enum KitRevoluteFlag : int;
+enum KitD6Axis : int;
+enum KitD6Motion : int;
+enum KitD6Drive : int;
 class KitDispatcher;
 class KitFilter;
 class KitSimulationEvents;
@@ -168,6 +180,9 @@ public:
     // The actor's pairs are filtered again at the next step.
     virtual void      ResetFiltering(KitScene& scene, KitActor& actor) = 0;
     virtual KitStatistics GetStatistics(const KitScene& scene) const = 0;
+    // Replaces the scene by a fresh one of the kit's defaults, with no filter, events or
+    // dispatcher; false (nothing done) while an actor is in it. The scene's handle stays.
+    virtual bool      RecreateScene(KitScene& scene) = 0;
 
     // --- Actors ---
     virtual KitActor* CreateStaticActor(const KitPose& pose) = 0;               // null when refused
@@ -269,6 +284,39 @@ public:
     // The hits of the ray (unit direction) within maxDistance, at most maxHits; the count.
     virtual int       Raycast(const Vector3f& origin, const Vector3f& unitDirection, float maxDistance, const KitGeometry& geometry,
                               const KitPose& pose, uint32_t hitFlags, int maxHits, KitRaycastHit* hits, bool anyHit) const = 0;
+
+    // --- Joints (values in PhysicsKitJoints.h) ---
+    // Binds actor0 at frame0 to actor1 at frame1 (a null actor is the world, its frame a world
+    // pose); null when refused. A joint acts while each of its actors is in the scene; releasing
+    // an actor unbinds its joints until their actors are set again.
+    virtual KitJoint* CreateJoint(KitJointType type, KitActor* actor0, const KitPose& frame0, KitActor* actor1, const KitPose& frame1) = 0;
+    virtual void      ReleaseJoint(KitJoint& joint) = 0;
+    virtual const KitJointValues& GetJointValues(const KitJoint& joint) const = 0;
+    virtual void      SetJointActors(KitJoint& joint, KitActor* actor0, KitActor* actor1) = 0;
+    virtual void      SetJointLocalPose(KitJoint& joint, int actor, const KitPose& frame) = 0;   // actor 0 or 1
+    // Above either the joint breaks: it stops acting and is reported after the step.
+    virtual void      SetBreakForce(KitJoint& joint, float force, float torque) = 0;
+    virtual void      SetConstraintFlag(KitJoint& joint, KitConstraintFlag flag, bool on) = 0;
+    virtual void      SetMinResponseThreshold(KitJoint& joint, float threshold) = 0;
+    virtual void      SetJointUserData(KitJoint& joint, void* data) = 0;
+    // The world force and torque the joint applied in the last step, on actor 0 (on actor 1
+    // when actor 0 is the world).
+    virtual void      GetConstraintForce(const KitJoint& joint, Vector3f& force, Vector3f& torque) const = 0;
+    // Revolute joints.
+    virtual void      SetRevoluteLimit(KitJoint& joint, const KitJointLimitPair& limit) = 0;
+    virtual void      SetRevoluteFlag(KitJoint& joint, KitRevoluteFlag flag, bool on) = 0;
+    virtual void      SetRevoluteDriveVelocity(KitJoint& joint, float velocity) = 0;
+    virtual void      SetRevoluteDriveForceLimit(KitJoint& joint, float limit) = 0;
+    // D6 joints.
+    virtual void      SetD6Motion(KitJoint& joint, KitD6Axis axis, KitD6Motion motion) = 0;
+    virtual void      SetTwistLimit(KitJoint& joint, const KitJointLimitPair& limit) = 0;
+    virtual void      SetSwingLimit(KitJoint& joint, const KitJointLimitCone& limit) = 0;
+    virtual void      SetLinearLimit(KitJoint& joint, const KitJointLinearLimit& limit) = 0;
+    virtual void      SetD6Drive(KitJoint& joint, KitD6Drive drive, const KitJointDrive& value) = 0;
+    virtual void      SetDrivePosition(KitJoint& joint, const KitPose& pose) = 0;
+    virtual void      SetD6DriveVelocity(KitJoint& joint, const Vector3f& linear, const Vector3f& angular) = 0;
+    virtual void      SetProjectionLinearTolerance(KitJoint& joint, float tolerance) = 0;
+    virtual void      SetProjectionAngularTolerance(KitJoint& joint, float tolerance) = 0;
 };
 
 // pose a × pose b (b in a's space)

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 struct KitActor;
+struct KitJoint;
 struct KitShape;
 struct KitFilterData;
 
@@ -99,6 +100,8 @@ public:
     virtual ~KitSimulationEvents() {}
     virtual void OnContact(const KitContactPair* pairs, int count) = 0;
     virtual void OnTrigger(const KitTriggerPair* pairs, int count) = 0;
+    // The joints that broke in the step, in the order they broke.
+    virtual void OnConstraintBreak(KitJoint* const* joints, int count) { (void)joints; (void)count; }
 };
 
 // One piece of a step's work.

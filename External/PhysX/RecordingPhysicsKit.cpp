@@ -1,12 +1,13 @@
 #include "External/PhysX/RecordingPhysicsKit.h"
 
+#include "External/PhysX/RecordingKitText.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
-namespace
+namespace RecordingKitText
 {
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string Format(const char* format, ...)
 {
     char text[512];
@@ -21,7 +22,12 @@ std::string DescribePose(const KitPose& pose)
 {
     return Format("(%g %g %g %g) (%g %g %g)", pose.q.x, pose.q.y, pose.q.z, pose.q.w, pose.p.x, pose.p.y, pose.p.z);
 }
+}
 
+using namespace RecordingKitText;
+
+namespace
+{
 std::string ValueText(float value) { return Format("%.9g", value); }
 std::string ValueText(int value)   { return Format("%d", value); }
 
@@ -452,6 +458,29 @@ bool RecordingPhysicsKit::FetchResults(KitScene&)
             m_Events->OnTrigger(triggers.data(), int(triggers.size()));
     }
     reportedPoints.clear();
+    std::vector<KitJoint*> breaks;
+    breaks.swap(reportedBreaks);
+    for (KitJoint* joint : breaks)
+        Of(*joint).values.constraintFlags |= kKitConstraintBroken;
+    if (m_Events != nullptr && !breaks.empty())
+        m_Events->OnConstraintBreak(breaks.data(), int(breaks.size()));
+    return true;
+}
+
+bool RecordingPhysicsKit::RecreateScene(KitScene& scene)
+{
+    const KitStatistics statistics = GetStatistics(scene);
+    if (statistics.dynamic > 0 || statistics.statics > 0)
+    {
+        Log("RecreateScene -> refused");
+        return false;
+    }
+    m_Gravity = Vector3f(0.0f, 0.0f, 0.0f);
+    m_BounceThreshold = 2.0f;
+    m_Filter = nullptr;
+    m_Events = nullptr;
+    m_Dispatcher = nullptr;
+    Log("RecreateScene");
     return true;
 }
 

@@ -6,6 +6,7 @@
 // numbered from 1 in creation order per kind, and released ones stay readable until the kit goes.
 
 #include "External/PhysX/PhysicsKit.h"
+#include "External/PhysX/PhysicsKitJoints.h"
 #include "External/PhysX/PhysicsKitSimulation.h"
 
 #include <deque>
@@ -73,6 +74,15 @@ public:
         bool released = false;
     };
 
+    struct Joint
+    {
+        int id = 0;
+        KitJointValues values;
+        Vector3f force = Vector3f(0.0f, 0.0f, 0.0f);    // what GetConstraintForce answers
+        Vector3f torque = Vector3f(0.0f, 0.0f, 0.0f);
+        bool released = false;
+    };
+
     enum Refusal
     {
         kRefuseStaticActor = 1,
@@ -80,6 +90,7 @@ public:
         kRefuseShape = 4,
         kRefuseMaterial = 8,
         kRefuseMesh = 16,
+        kRefuseJoint = 32,
     };
 
     RecordingPhysicsKit();                           // with the default material: friction 0.6, 0.6, restitution 0
@@ -95,9 +106,11 @@ public:
     static Shape&    Of(KitShape& shape)            { return *reinterpret_cast<Shape*>(&shape); }
     static Material& Of(KitMaterial& material)      { return *reinterpret_cast<Material*>(&material); }
     static Mesh&     Of(KitMesh& mesh)              { return *reinterpret_cast<Mesh*>(&mesh); }
+    static Joint&    Of(KitJoint& joint)            { return *reinterpret_cast<Joint*>(&joint); }
     int LiveActorCount() const;
     int LiveShapeCount() const;
     int LiveMeshCount() const;
+    int LiveJointCount() const;
 
     // What the queries answer: the bounds, and the hits a ray query reports (at most its maximum).
     KitBounds answeredBounds{Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f)};
@@ -108,6 +121,7 @@ public:
     std::vector<KitContactPair> reportedContacts;
     std::vector<KitContactPoint> reportedPoints;
     std::vector<KitTriggerPair> reportedTriggers;
+    std::vector<KitJoint*> reportedBreaks;          // marked broken when reported
     KitFilter* GetFilter() const                    { return m_Filter; }
     KitDispatcher* GetDispatcher() const            { return m_Dispatcher; }
     int SimulatedSteps() const                      { return m_Steps; }
@@ -125,6 +139,7 @@ public:
     bool      FetchResults(KitScene& scene) override;
     void      ResetFiltering(KitScene& scene, KitActor& actor) override;
     KitStatistics GetStatistics(const KitScene& scene) const override;
+    bool      RecreateScene(KitScene& scene) override;
     KitActor* CreateStaticActor(const KitPose& pose) override;
     KitActor* CreateDynamicActor(const KitPose& pose) override;
     void      ReleaseActor(KitActor& actor) override;
@@ -209,11 +224,36 @@ public:
     int       Raycast(const Vector3f& origin, const Vector3f& unitDirection, float maxDistance, const KitGeometry& geometry,
                       const KitPose& pose, uint32_t hitFlags, int maxHits, KitRaycastHit* hits, bool anyHit) const override;
 
+    KitJoint* CreateJoint(KitJointType type, KitActor* actor0, const KitPose& frame0, KitActor* actor1, const KitPose& frame1) override;
+    void      ReleaseJoint(KitJoint& joint) override;
+    const KitJointValues& GetJointValues(const KitJoint& joint) const override;
+    void      SetJointActors(KitJoint& joint, KitActor* actor0, KitActor* actor1) override;
+    void      SetJointLocalPose(KitJoint& joint, int actor, const KitPose& frame) override;
+    void      SetBreakForce(KitJoint& joint, float force, float torque) override;
+    void      SetConstraintFlag(KitJoint& joint, KitConstraintFlag flag, bool on) override;
+    void      SetMinResponseThreshold(KitJoint& joint, float threshold) override;
+    void      SetJointUserData(KitJoint& joint, void* data) override;
+    void      GetConstraintForce(const KitJoint& joint, Vector3f& force, Vector3f& torque) const override;
+    void      SetRevoluteLimit(KitJoint& joint, const KitJointLimitPair& limit) override;
+    void      SetRevoluteFlag(KitJoint& joint, KitRevoluteFlag flag, bool on) override;
+    void      SetRevoluteDriveVelocity(KitJoint& joint, float velocity) override;
+    void      SetRevoluteDriveForceLimit(KitJoint& joint, float limit) override;
+    void      SetD6Motion(KitJoint& joint, KitD6Axis axis, KitD6Motion motion) override;
+    void      SetTwistLimit(KitJoint& joint, const KitJointLimitPair& limit) override;
+    void      SetSwingLimit(KitJoint& joint, const KitJointLimitCone& limit) override;
+    void      SetLinearLimit(KitJoint& joint, const KitJointLinearLimit& limit) override;
+    void      SetD6Drive(KitJoint& joint, KitD6Drive drive, const KitJointDrive& value) override;
+    void      SetDrivePosition(KitJoint& joint, const KitPose& pose) override;
+    void      SetD6DriveVelocity(KitJoint& joint, const Vector3f& linear, const Vector3f& angular) override;
+    void      SetProjectionLinearTolerance(KitJoint& joint, float tolerance) override;
+    void      SetProjectionAngularTolerance(KitJoint& joint, float tolerance) override;
+
 private:
     void Log(const std::string& line) const         { m_Calls.push_back(line); }
     static const Actor&    Of(const KitActor& a)    { return *reinterpret_cast<const Actor*>(&a); }
     static const Shape&    Of(const KitShape& s)    { return *reinterpret_cast<const Shape*>(&s); }
     static const Material& Of(const KitMaterial& m) { return *reinterpret_cast<const Material*>(&m); }
+    static const Joint&    Of(const KitJoint& j)    { return *reinterpret_cast<const Joint*>(&j); }
     KitActor* MakeActor(bool dynamic, const KitPose& pose);
     template<class T>
     void SetMaterialValue(KitMaterial& material, T KitMaterialValues::*field, const char* call, T value);
@@ -222,6 +262,7 @@ private:
     std::deque<Shape>    m_Shapes;
     std::deque<Material> m_Materials;
     std::deque<Mesh>     m_Meshes;
+    std::deque<Joint>    m_Joints;
     int m_Scene = 0;                                // the scene handle's target
     Vector3f m_Gravity = Vector3f(0.0f, 0.0f, 0.0f);
     float m_BounceThreshold = 2.0f;
@@ -238,3 +279,5 @@ private:
 
 // The text of a geometry as the recording kit logs it ("box 0.5 0.5 0.5", "capsule 0.5 0.25", ...).
 std::string DescribeKitGeometry(const KitGeometry& geometry);
+// The text of a joint limit as the recording kit logs it.
+std::string DescribeKitJointLimit(const KitJointLimitParameters& limit);

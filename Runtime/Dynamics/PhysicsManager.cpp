@@ -5,15 +5,18 @@
 #include "Runtime/BaseClasses/GameObjectQueries.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsDispatcher.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Serialize/AllowNameConversions.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Runtime/Utilities/StringFormat.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <memory>
 
@@ -53,7 +56,10 @@ void ConnectScene(PhysicsKit& kit, PhysicsManager& manager)
     Holder().events = &manager;
 }
 
+const ProfilerInformation gRecreateSceneMarker("Physics.RecreatePhysicsScene", kProfilerPhysics);
+
 void PhysicsFixedStep()        { GetPhysicsManager().FixedUpdate(); }
+void RecreateSceneAfterUnload() { GetPhysicsManager().RecreatePhysicsScene(); }
 void PhysicsFirstFixedStep()   { GetPhysicsManager().ResetInterpolatedTransforms(); }
 void PhysicsAfterFixedLoop()   { GetPhysicsManager().Interpolate(); }
 }
@@ -84,6 +90,8 @@ void PhysicsManager::InitializeClass()
     gPlayerLoopCallbacks.PhysicsFixedStep = PhysicsFixedStep;
     gPlayerLoopCallbacks.PhysicsFirstFixedStep = PhysicsFirstFixedStep;
     gPlayerLoopCallbacks.PhysicsAfterFixedLoop = PhysicsAfterFixedLoop;
+    if (!GlobalCallbacks::Get().allScenesUnloaded.IsRegistered(RecreateSceneAfterUnload))
+        GlobalCallbacks::Get().allScenesUnloaded.Register(RecreateSceneAfterUnload);
 }
 
 void PhysicsManager::CleanupClass()
@@ -94,6 +102,7 @@ void PhysicsManager::CleanupClass()
         gPlayerLoopCallbacks.PhysicsFirstFixedStep = nullptr;
     if (gPlayerLoopCallbacks.PhysicsAfterFixedLoop == PhysicsAfterFixedLoop)
         gPlayerLoopCallbacks.PhysicsAfterFixedLoop = nullptr;
+    GlobalCallbacks::Get().allScenesUnloaded.Unregister(RecreateSceneAfterUnload);
 }
 
 void PhysicsManager::Reset()
@@ -161,6 +170,32 @@ void PhysicsManager::MainThreadCleanup()
         holder.events = nullptr;
     }
     Super::MainThreadCleanup();
+}
+
+void PhysicsManager::RecreatePhysicsScene()
+{
+    ProfilerAutoSample sample(&gRecreateSceneMarker);
+    m_TriggerStays.Clear();
+    m_TriggerOthers.Clear();
+    m_TriggerEvents.clear();
+    m_Contacts.clear();
+    m_BrokenJoints.clear();
+    PhysicsKit& kit = GetDynamicsSDK();
+    KitScene& scene = *kit.GetScene();
+    kit.FetchResults(scene);
+    const KitStatistics statistics = kit.GetStatistics(scene);
+    if (statistics.dynamic > 0 || statistics.statics > 0)
+        return;
+    dynamic_array<Object*> materials(kMemTempAlloc);
+    Object::FindObjectsOfType(PhysicMaterial::GetClassIDStatic(), materials);
+    for (Object* material : materials)
+        static_cast<PhysicMaterial*>(material)->ReleaseKitMaterial();
+    kit.SetSimulationEvents(scene, nullptr);
+    if (kit.RecreateScene(scene))
+        ConnectScene(kit, *this);
+    for (Object* material : materials)
+        material->AwakeFromLoad(kDefaultAwakeFromLoad);
+    ApplySettings();
 }
 
 // ---- The kit --------------------------------------------------------------------------------
@@ -283,6 +318,20 @@ void PhysicsManager::IgnoreLayerCollision(int layerA, int layerB, bool ignore)
                 kit.ResetFiltering(*kit.GetScene(), *actor);
         }
     }
+}
+
+void PhysicsManager::IgnoreCollision(Collider& a, Collider& b, bool ignore)
+{
+    if (a.IsIgnoringCollisionWith(b) == ignore)
+        return;
+    PhysicsKit& kit = GetDynamicsSDK();
+    for (const Collider* collider : {&a, &b})
+    {
+        if (KitShape* shape = collider->GetShape())
+            kit.ResetFiltering(*kit.GetScene(), *kit.GetShapeActor(*shape));
+    }
+    a.IgnoreCollisionWith(b, ignore);
+    b.IgnoreCollisionWith(a, ignore);
 }
 
 // The collision filter of the scene: word 0 holds the layer (bits 0-7) and the report flags

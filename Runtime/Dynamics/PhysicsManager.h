@@ -4,7 +4,7 @@
 // (gravity, default material, thresholds, solver iterations, the layer collision matrix), applied
 // to the physics kit's scene; the fixed step that simulates the scene through the job queue,
 // writes body poses back parent before child and interpolates them between steps; and the
-// reports of a step, turned into collision and trigger messages. The kit and its scene are the
+// reports of a step, turned into collision, trigger and joint-break messages. The kit and its scene are the
 // process's (the kit over Bullet, made on first use); before the game's manager loads, a
 // manager of default settings stands in. Main thread only.
 
@@ -52,7 +52,7 @@ public:
     void Reset() override;                          // gravity, bounce threshold, matrix, iterations; the trigger tables
     void AwakeFromLoad(AwakeFromLoadMode mode) override;    // the settings to the scene; reports come here
     void MainThreadCleanup() override;              // unlinks every body list
-    static void InitializeClass();                  // the name conversion and the player-loop hooks
+    static void InitializeClass();                  // the name conversion, the player-loop hooks, the scene rebuild
     static void CleanupClass();
 
     template<class TransferFunction>
@@ -66,6 +66,10 @@ public:
     static void        SetDynamicsSDK(PhysicsKit* kit);
     KitMaterial& GetDefaultKitMaterial();           // the first of the kit's material list
     const PhysicMaterial* GetDefaultMaterial() const;   // the resolved "m_DefaultMaterial"; null for none
+
+    // After a single-scene load emptied the world: when the scene holds no actor, it is made
+    // anew with the manager's settings and every physic material's kit material.
+    void  RecreatePhysicsScene();
 
     // --- Settings ---
     const Vector3f& GetGravity() const              { return m_Gravity; }
@@ -85,6 +89,8 @@ public:
     // Sets or clears the two symmetric bits and refilters the bodies on those layers; layers
     // outside 0..31 log an error.
     void  IgnoreLayerCollision(int layerA, int layerB, bool ignore);
+    // Makes the two colliders ignore each other or collide again; their actors are filtered anew.
+    void  IgnoreCollision(Collider& a, Collider& b, bool ignore);
     uint32_t GetLayerCollisionMask(int layer) const { return layer >= 0 && layer < int(m_LayerCollisionMatrix.size()) ? m_LayerCollisionMatrix[size_t(layer)] : 0xFFFFFFFFu; }
 
     // --- The step ---
@@ -116,6 +122,7 @@ public:
     // The kit's parts (reports arrive inside the step's fetch).
     void  OnContact(const KitContactPair* pairs, int count) override;
     void  OnTrigger(const KitTriggerPair* pairs, int count) override;
+    void  OnConstraintBreak(KitJoint* const* joints, int count) override;
     KitFilterResult Filter(uint32_t attributes0, const KitFilterData& data0, uint32_t attributes1, const KitFilterData& data1,
                            uint32_t& pairFlags) override;
 
@@ -156,6 +163,9 @@ private:
     void  ProcessTriggerEnterExits();
     void  ProcessTriggerStays();
     void  ProcessContacts();
+    // "OnJointBreak" with the joint's force to each broken joint's active game object; then the
+    // joint, when it still exists, is destroyed.
+    void  ProcessJointBreaks();
     void  SendTriggerMessage(const MessageIdentifier& message, Collider& trigger, Collider& other);
     template<class Match>
     void  MarkTriggerPairs(Match match);
@@ -174,6 +184,7 @@ private:
 
     std::vector<TriggerEvent> m_TriggerEvents;
     std::vector<ContactRecord> m_Contacts;
+    std::vector<int> m_BrokenJoints;                // instance IDs, in report order
     TriggerTable m_TriggerStays;
     TriggerTable m_TriggerOthers;
     List<ListNode<RigidbodyInterpolation>> m_Interpolated;

@@ -254,3 +254,64 @@ TEST_F(PhysicsManagerTest, ConstraintsChangeOnlyWhenDifferent)
     EXPECT_TRUE(m_Kit->Called(wake));
 }
 }
+
+namespace
+{
+// Ignoring a pair filters both actors anew and makes each collider ignore the other, which the
+// filter then suppresses (2); asking again for what holds changes nothing; undoing it collides.
+TEST_F(PhysicsManagerTest, IgnoreCollisionRefiltersBothActorsAndSuppressesThePair)
+{
+    Tolva::GameObject& floor = NewGameObject("Floor");
+    BoxCollider& floorBox = Add<BoxCollider>(floor);
+    Tolva::GameObject& crate = NewGameObject("Crate", Vector3f(0, 2, 0));
+    Add<Rigidbody>(crate);
+    BoxCollider& crateBox = Add<BoxCollider>(crate);
+    PhysicsManager& manager = GetPhysicsManager();
+    const int floorActor = RecordingPhysicsKit::Of(*m_Kit->GetShapeActor(*floorBox.GetShape())).id;
+    const int crateActor = RecordingPhysicsKit::Of(*m_Kit->GetShapeActor(*crateBox.GetShape())).id;
+    m_Kit->ClearCalls();
+    manager.IgnoreCollision(crateBox, floorBox, true);
+    EXPECT_TRUE(m_Kit->Called("ResetFiltering actor#" + std::to_string(crateActor)));
+    EXPECT_TRUE(m_Kit->Called("ResetFiltering actor#" + std::to_string(floorActor)));
+    EXPECT_TRUE(crateBox.IsIgnoringCollisionWith(floorBox));
+    EXPECT_TRUE(floorBox.IsIgnoringCollisionWith(crateBox));
+    uint32_t flags = 0;
+    const RecordingPhysicsKit::Shape& a = RecordingPhysicsKit::Of(*crateBox.GetShape());
+    const RecordingPhysicsKit::Shape& b = RecordingPhysicsKit::Of(*floorBox.GetShape());
+    EXPECT_EQ(kKitFilterSuppress, manager.Filter(0, a.simulation, 0, b.simulation, flags));
+    m_Kit->ClearCalls();
+    manager.IgnoreCollision(floorBox, crateBox, true);
+    EXPECT_TRUE(m_Kit->Calls().empty());
+    manager.IgnoreCollision(floorBox, crateBox, false);
+    EXPECT_FALSE(crateBox.IsIgnoringCollisionWith(floorBox));
+    EXPECT_EQ(kKitFilterKeep, manager.Filter(0, a.simulation, 0, b.simulation, flags));
+}
+}
+
+namespace
+{
+// While a body is in the scene the rebuild stops short of the kit; once the scene is empty the
+// kit makes it anew, and the manager's gravity, events, filter and default material reach the
+// new scene, and every material gets a kit material again.
+TEST_F(PhysicsManagerTest, RecreatePhysicsSceneOnlyWhenTheSceneIsEmpty)
+{
+    PhysicsManager& manager = GetPhysicsManager();
+    manager.SetGravity(Vector3f(0, -5, 0));
+    PhysicMaterial& material = NewMaterial("Bouncy");
+    Tolva::GameObject& crate = NewGameObject("Crate");
+    Add<Rigidbody>(crate);
+    m_Kit->ClearCalls();
+    manager.RecreatePhysicsScene();
+    EXPECT_FALSE(m_Kit->Called("RecreateScene"));
+    DestroyObjectHighLevel(&crate, true);
+    m_Kit->ClearCalls();
+    manager.RecreatePhysicsScene();
+    EXPECT_TRUE(m_Kit->Called("RecreateScene"));
+    KitScene& scene = *m_Kit->GetScene();
+    EXPECT_EQ(Vector3f(0, -5, 0), m_Kit->GetGravity(scene));
+    EXPECT_EQ(&manager, static_cast<PhysicsManager*>(m_Kit->GetFilter()));
+    EXPECT_NE(nullptr, m_Kit->GetDispatcher());
+    EXPECT_NE(nullptr, material.GetKitMaterial());
+    manager.SetGravity(Vector3f(0, -9.81f, 0));
+}
+}

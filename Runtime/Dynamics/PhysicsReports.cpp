@@ -1,9 +1,13 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 
 #include "External/PhysX/PhysicsKit.h"
+#include "External/PhysX/PhysicsKitJoints.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Profiler/Profiler.h"
 
@@ -14,6 +18,7 @@ namespace
 const ProfilerInformation gTriggerEnterExitsMarker("Physics.TriggerEnterExits", kProfilerPhysics);
 const ProfilerInformation gTriggerStaysMarker("Physics.TriggerStays", kProfilerPhysics);
 const ProfilerInformation gContactsMarker("Physics.Contacts", kProfilerPhysics);
+const ProfilerInformation gJointBreaksMarker("Physics.JointBreaks", kProfilerPhysics);
 
 Collider* ColliderOf(const KitShape* shape)
 {
@@ -260,5 +265,43 @@ void PhysicsManager::AddTriggerStaysOfRigidbody(const Rigidbody& body)
     {
         if (!entry.second.marked && (entry.second.trigger->GetRigidbody() == &body || entry.second.other->GetRigidbody() == &body))
             m_TriggerStays.pairs[entry.first] = entry.second;
+    }
+}
+
+void PhysicsManager::OnConstraintBreak(KitJoint* const* joints, int count)
+{
+    PhysicsKit& kit = GetDynamicsSDK();
+    for (int i = 0; i < count; ++i)
+    {
+        const Joint* joint = static_cast<const Joint*>(kit.GetJointValues(*joints[i]).userData);
+        if (joint != nullptr && joint->GetInstanceID() != 0)
+            m_BrokenJoints.push_back(joint->GetInstanceID());
+    }
+}
+
+void PhysicsManager::ProcessJointBreaks()
+{
+    ProfilerAutoSample sample(&gJointBreaksMarker);
+    std::vector<int> broken;
+    broken.swap(m_BrokenJoints);
+    for (const int id : broken)
+    {
+        Joint* joint = dynamic_cast<Joint*>(Object::IDToPointer(id));
+        if (joint != nullptr && joint->GetGameObjectPtr() != nullptr && joint->GetGameObject().IsActive())
+        {
+            Vector3f force, torque;
+            joint->GetAppliedForces(force, torque);
+            MessageData data;
+            data.SetFloat(Magnitude(force));
+            joint->GetGameObject().SendMessageAny(kJointBreak, data);
+        }
+        // A script may have destroyed it meanwhile.
+        joint = dynamic_cast<Joint*>(Object::IDToPointer(id));
+        if (joint != nullptr && joint->GetGameObjectPtr() != nullptr)
+        {
+            SetDisableImmediateDestruction(false);
+            DestroyObjectHighLevel(joint);
+            SetDisableImmediateDestruction(true);
+        }
     }
 }

@@ -111,6 +111,7 @@ void PhysicsManager::FixedUpdate()
         ProcessTriggerEnterExits();
         ProcessTriggerStays();
         ProcessContacts();
+        ProcessJointBreaks();
         SetDisableImmediateDestruction(false);
     }
     {

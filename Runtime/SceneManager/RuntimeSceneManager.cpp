@@ -349,6 +349,7 @@ void RuntimeSceneManager::EmptyWorldForSingleLoad()
         if (Object* object = Object::IDToPointer(instanceID))
             object->SetHideFlagsObjectOnly(object->GetHideFlags() & ~kKeepDuringUnloadHideFlag);
     }
+    GlobalCallbacks::Get().allScenesUnloaded.Invoke();
     const std::chrono::duration<float, std::milli> elapsed = std::chrono::steady_clock::now() - start;
     printf_console("UnloadTime: %f ms\n", elapsed.count());
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// A scene of game objects for collider tests, on a kit the test chooses: the recording kit
+// A scene of game objects for collider and joint tests, on a kit the test chooses: the recording kit
 // (exact values) or the kit over Bullet (behaviour). The physics classes are registered and
 // initialised once; every game object and material made is destroyed after the test, before the
 // kit goes.
@@ -13,6 +13,10 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
+#include "Runtime/Dynamics/CharacterJoint.h"
+#include "Runtime/Dynamics/ConfigurableJoint.h"
+#include "Runtime/Dynamics/FixedJoint.h"
+#include "Runtime/Dynamics/HingeJoint.h"
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
@@ -42,6 +46,11 @@ protected:
         BoxCollider::RegisterClassA();
         CapsuleCollider::RegisterClassA();
         MeshCollider::RegisterClassA();
+        Joint::RegisterClassA();
+        FixedJoint::RegisterClassA();
+        HingeJoint::RegisterClassA();
+        CharacterJoint::RegisterClassA();
+        ConfigurableJoint::RegisterClassA();
         Object::InitializeAllClasses();
         if (!Tolva::GameObject::HasMessageHandler())
             Tolva::GameObject::InitializeMessageIdentifiers();
