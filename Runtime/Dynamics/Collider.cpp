@@ -75,8 +75,14 @@ Collider::Collider(MemLabelId label, ObjectCreationMode mode)
 
 Collider::~Collider()
 {
-    // Subclasses clean up their own shapes; the trigger pairs that name this collider go.
+}
+
+void Collider::MainThreadCleanup()
+{
+    // The trigger pairs that name this collider go here, on the main thread: the destructor may run
+    // on the deletion thread, while the main thread steps the world or after the manager is gone.
     GetPhysicsManager().RemoveTriggerPairsOfCollider(*this);
+    Super::MainThreadCleanup();
 }
 
 void Collider::InitializeClass()

@@ -40,6 +40,7 @@ class Collider : public Tolva::Component
     Collider(MemLabelId label, ObjectCreationMode mode);
 
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void MainThreadCleanup() override;              // subclasses release their shapes, then call this
     void Deactivate(Tolva::DeactivateOperation operation) override;
     void SupportedMessagesDidChange(int mask) override;
 
