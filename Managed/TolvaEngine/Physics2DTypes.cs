@@ -3,19 +3,6 @@ using System.Runtime.InteropServices;
 
 namespace TolvaEngine
 {
-    // A 2D rigid body: the game object moves as the 2D world simulates it.
-    public sealed class Rigidbody2D : Component
-    {
-        public Vector2 velocity { get { Vector2 v; INTERNAL_get_velocity(out v); return v; } set { INTERNAL_set_velocity(ref value); } }
-        // Whether the body sleeps (rests and is not simulated until something wakes it).
-        public extern bool isSleeping { [MethodImpl(MethodImplOptions.InternalCall)] get; }
-        // Whether the mass comes from the colliders' densities.
-        public extern bool useAutoMass { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
-
-        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_velocity(out Vector2 value);
-        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_set_velocity(ref Vector2 value);
-    }
-
     // The base of the 2D colliders: a game object's shape in the 2D world.
     public class Collider2D : Behaviour
     {

@@ -1,4 +1,4 @@
-// The internal calls of the managed Rigidbody2D, Collider2D, BoxCollider2D, CircleCollider2D,
+// The internal calls of the managed Collider2D, BoxCollider2D, CircleCollider2D,
 // EdgeCollider2D, PolygonCollider2D and PhysicsMaterial2D. Main thread only.
 
 #include "Runtime/Physics2D/BoxCollider2D.h"
@@ -13,12 +13,6 @@
 
 namespace
 {
-SELF_VALUE_GETTER(Rigidbody2D, INTERNAL_get_velocity, GetVelocity)
-SELF_VALUE_SETTER(Rigidbody2D, INTERNAL_set_velocity, SetVelocity)
-SELF_GETTER(Rigidbody2D, get_isSleeping, IsSleeping)
-SELF_GETTER(Rigidbody2D, get_useAutoMass, GetUseAutoMass)
-SELF_SETTER(Rigidbody2D, set_useAutoMass, SetUseAutoMass)
-
 SELF_GETTER(Collider2D, get_isTrigger, GetIsTrigger)
 SELF_SETTER(Collider2D, set_isTrigger, SetIsTrigger)
 SELF_GETTER(Collider2D, get_density, GetDensity)
@@ -61,11 +55,6 @@ SELF_GETTER(PhysicsMaterial2D, get_bounciness, GetBounciness)
 SELF_SETTER(PhysicsMaterial2D, set_bounciness, SetBounciness)
 
 const ScriptingInternalCallRegistrar kPhysics2DCalls[] = {
-    {"TolvaEngine.Rigidbody2D::INTERNAL_get_velocity", SCRIPTING_ICALL(Rigidbody2D_INTERNAL_get_velocity)},
-    {"TolvaEngine.Rigidbody2D::INTERNAL_set_velocity", SCRIPTING_ICALL(Rigidbody2D_INTERNAL_set_velocity)},
-    {"TolvaEngine.Rigidbody2D::get_isSleeping", SCRIPTING_ICALL(Rigidbody2D_get_isSleeping)},
-    {"TolvaEngine.Rigidbody2D::get_useAutoMass", SCRIPTING_ICALL(Rigidbody2D_get_useAutoMass)},
-    {"TolvaEngine.Rigidbody2D::set_useAutoMass", SCRIPTING_ICALL(Rigidbody2D_set_useAutoMass)},
     {"TolvaEngine.Collider2D::get_density", SCRIPTING_ICALL(Collider2D_get_density)},
     {"TolvaEngine.Collider2D::set_density", SCRIPTING_ICALL(Collider2D_set_density)},
     {"TolvaEngine.Collider2D::get_isTrigger", SCRIPTING_ICALL(Collider2D_get_isTrigger)},

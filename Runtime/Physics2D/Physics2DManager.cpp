@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Collision2DScripting.h"
@@ -36,6 +37,8 @@ const ProfilerInformation gFixedUpdateMarker("Physics2D.FixedUpdate", kProfilerP
 const ProfilerInformation gSimulateMarker("Physics2D.Simulate", kProfilerPhysics);
 const ProfilerInformation gUpdateTransformsMarker("Physics2D.UpdateTransforms", kProfilerPhysics);
 const ProfilerInformation gCallbacksMarker("Physics2D.Callbacks", kProfilerPhysics);
+const ProfilerInformation gMovementStateMarker("Physics2D.MovementState", kProfilerPhysics);
+const ProfilerInformation gDynamicUpdateMarker("Physics2D.DynamicUpdate", kProfilerPhysics);
 }
 
 float Get2DAngle(const Quaternionf& q)
@@ -58,12 +61,10 @@ Quaternionf ComposeBodyRotation(const Quaternionf& q, float angle)
     return turn * Conjugate(Get2DRotation(p)) * p;
 }
 
-void CreatePhysics2DWorld(const Vector2f& gravity)
+namespace
 {
-    if (gWorld != nullptr)
-        return;
-    gWorld = new Physics2DWorld();
-    gWorld->manager = static_cast<Physics2DManager*>(GetIPhysics2D());
+void CreateWorld(const Vector2f& gravity)
+{
     gWorld->world = new b2World(b2Vec2(gravity.x, gravity.y));
     gWorld->world->SetContactListener(&gWorld->contactListener);
     gWorld->world->SetContactFilter(&gWorld->contactFilter);
@@ -71,14 +72,45 @@ void CreatePhysics2DWorld(const Vector2f& gravity)
     gWorld->groundBody = gWorld->world->CreateBody(&ground);
 }
 
+void DestroyWorld()
+{
+    gWorld->world->DestroyBody(gWorld->groundBody);
+    delete gWorld->world;
+    gWorld->world = nullptr;
+    gWorld->groundBody = nullptr;
+}
+}
+
+void CreatePhysics2DWorld(const Vector2f& gravity)
+{
+    if (gWorld != nullptr)
+        return;
+    gWorld = new Physics2DWorld();
+    gWorld->manager = static_cast<Physics2DManager*>(GetIPhysics2D());
+    CreateWorld(gravity);
+}
+
 void DestroyPhysics2DWorld()
 {
     if (gWorld == nullptr)
         return;
-    gWorld->world->DestroyBody(gWorld->groundBody);
-    delete gWorld->world;
+    DestroyWorld();
     delete gWorld;
     gWorld = nullptr;
+}
+
+void ResetEmptyPhysics2DWorld()
+{
+    if (gWorld == nullptr)
+        return;
+    const b2World& world = *gWorld->world;
+    const b2Body& ground = *gWorld->groundBody;
+    if (world.GetBodyCount() > 1 || world.GetJointCount() != 0 || ground.GetFixtureList() != nullptr || ground.GetJointList() != nullptr)
+        return;
+    const Physics2DSettings* settings = GetPhysics2DSettings();
+    const Vector2f gravity = settings != nullptr ? settings->GetGravity() : Vector2f(0.0f, -9.81f);
+    DestroyWorld();
+    CreateWorld(gravity);
 }
 
 Physics2DManager*  GetPhysics2DManagerPtr() { return gWorld != nullptr ? gWorld->manager : nullptr; }
@@ -106,15 +138,25 @@ Physics2DManager::~Physics2DManager()
 
 void Physics2DManager::AddRigidbody(Rigidbody2D& body)
 {
-    if (std::find(m_Bodies.begin(), m_Bodies.end(), &body) == m_Bodies.end())
-        m_Bodies.push_back(&body);
+    const Transform* transform = body.GetGameObjectPtr() != nullptr ? body.GetGameObject().QueryComponent<Transform>() : nullptr;
+    const int depth = transform != nullptr ? std::min(GetTransformDepth(*transform), kDepthListCount - 1) : 0;
+    ListNode<Rigidbody2D>& link = body.GetDepthLink();
+    link.RemoveFromList();
+    m_DepthLists[depth].push_front(link);
     m_BodiesChanged = true;
 }
 
 void Physics2DManager::RemoveRigidbody(Rigidbody2D& body)
 {
-    m_Bodies.erase(std::remove(m_Bodies.begin(), m_Bodies.end(), &body), m_Bodies.end());
+    body.GetDepthLink().RemoveFromList();
+    body.GetMovementState().link.RemoveFromList();
     m_BodiesChanged = true;
+}
+
+void Physics2DManager::FixedUpdate()
+{
+    const TimeManager* time = GetTimeManager();
+    FixedUpdate(time != nullptr ? time->GetFixedDeltaTime() : 0.02f);
 }
 
 void Physics2DManager::FixedUpdate(float stepLength)
@@ -123,6 +165,7 @@ void Physics2DManager::FixedUpdate(float stepLength)
     if (world == nullptr)
         return;
     ProfilerAutoSample sample(&gFixedUpdateMarker);
+    UpdateMovementStates();
     {
         ProfilerAutoSample simulate(&gSimulateMarker);
         const Physics2DSettings* settings = GetPhysics2DSettings();
@@ -137,41 +180,113 @@ void Physics2DManager::FixedUpdate(float stepLength)
     SetDisableImmediateDestruction(disabled);
 }
 
+void Physics2DManager::UpdateMovementStates()
+{
+    ProfilerAutoSample sample(&gMovementStateMarker);
+    for (ListNode<Rigidbody2D>& link : m_InterpolationList)
+    {
+        Rigidbody2D& rigidbody = *link.GetData();
+        if (!rigidbody.IsSimulated())
+            continue;
+        if (rigidbody.GetInterpolation() != Rigidbody2D::kNoInterpolation)
+            rigidbody.GetMovementState().StartInterpolationStep();
+        else
+            rigidbody.GetMovementState().ResetPoses(false);
+    }
+}
+
 void Physics2DManager::UpdateTransforms()
 {
     ProfilerAutoSample sample(&gUpdateTransformsMarker);
     SetTransformMessageEnabled(false);
-    if (m_BodiesChanged)
+    const bool rebuild = m_BodiesChanged;
+    if (rebuild)
+        while (!m_InterpolationList.empty())
+            m_InterpolationList.front().RemoveFromList();
+    // Parents before children: a child written after its parent keeps its own pose.
+    for (BodyList& list : m_DepthLists)
     {
-        // Parents are written before their children.
-        std::stable_sort(m_Bodies.begin(), m_Bodies.end(), [](const Rigidbody2D* a, const Rigidbody2D* b) {
-            return GetTransformDepth(*a->GetGameObject().QueryComponent<Transform>()) <
-                   GetTransformDepth(*b->GetGameObject().QueryComponent<Transform>());
-        });
-        m_BodiesChanged = false;
-    }
-    for (Rigidbody2D* rigidbody : m_Bodies)
-    {
-        b2Body* body = rigidbody->GetBody();
-        if (body == nullptr || !body->IsEnabled() || !body->IsAwake())
-            continue;
-        b2Vec2 position = body->GetPosition();
-        float angle = body->GetAngle();
-        if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(angle))
+        for (ListNode<Rigidbody2D>& link : list)
         {
-            body->SetTransform(b2Vec2(0.0f, 0.0f), 0.0f);
-            body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
-            body->SetAngularVelocity(0.0f);
-            position = body->GetPosition();
-            angle = 0.0f;
+            Rigidbody2D& rigidbody = *link.GetData();
+            b2Body* body = rigidbody.GetBody();
+            if (body == nullptr || !body->IsEnabled())
+                continue;
+            rigidbody.FinishMovePosition();
+            rigidbody.FinishMoveRotation();
+            if (rebuild && rigidbody.GetInterpolation() != Rigidbody2D::kNoInterpolation)
+                m_InterpolationList.push_front(rigidbody.GetMovementState().link);
+            if (body->IsAwake())
+                WriteTransform(rigidbody, *body);
         }
-        Transform& transform = *rigidbody->GetGameObject().QueryComponent<Transform>();
-        const Vector3f current = transform.GetPosition();
-        rigidbody->SetWriting(true);
-        transform.SetPositionAndRotationSafe(Vector3f(position.x, position.y, current.z),
-                                             ComposeBodyRotation(transform.GetRotation(), angle));
-        rigidbody->SetWriting(false);
     }
+    m_BodiesChanged = false;
+    SetTransformMessageEnabled(true);
+}
+
+void Physics2DManager::WriteTransform(Rigidbody2D& rigidbody, b2Body& body)
+{
+    if (!std::isfinite(body.GetPosition().x) || !std::isfinite(body.GetPosition().y) || !std::isfinite(body.GetAngle()))
+        rigidbody.ResetInvalidPose();
+    const b2Vec2 position = body.GetPosition();
+    Transform& transform = *rigidbody.GetGameObject().QueryComponent<Transform>();
+    Rigidbody2D::MovementState& state = rigidbody.GetMovementState();
+    state.writingTransform = true;
+    transform.SetPositionAndRotationSafe(Vector3f(position.x, position.y, transform.GetPosition().z),
+                                         ComposeBodyRotation(transform.GetRotation(), body.GetAngle()));
+    state.writingTransform = false;
+    state.transformPose.position = transform.GetPosition();
+    state.transformPose.rotation = transform.GetRotation();
+    state.stepEnd = state.transformPose;
+}
+
+void Physics2DManager::DynamicUpdate()
+{
+    const TimeManager* time = GetTimeManager();
+    if (time == nullptr)
+        return;
+    DynamicUpdate(float(time->GetCurTime()), float(time->GetFixedTime()), time->GetFixedDeltaTime());
+}
+
+void Physics2DManager::DynamicUpdate(float now, float fixedTime, float fixedStep)
+{
+    ProfilerAutoSample sample(&gDynamicUpdateMarker);
+    ProfilerAutoSample movement(&gMovementStateMarker);
+    if (m_InterpolationList.empty())
+        return;
+    SetTransformMessageEnabled(false);
+    m_RigidbodyMessagesOn = false;
+    const float elapsed = now - fixedTime;
+    const float t = fixedStep > 0.0f ? std::min(std::max(elapsed / fixedStep, 0.0f), 1.0f) : 1.0f;
+    for (ListNode<Rigidbody2D>& link : m_InterpolationList)
+    {
+        Rigidbody2D& rigidbody = *link.GetData();
+        Rigidbody2D::MovementState& state = rigidbody.GetMovementState();
+        const int mode = rigidbody.GetInterpolation();
+        if (!state.posesValid || mode == Rigidbody2D::kNoInterpolation || !rigidbody.IsSimulated() || rigidbody.IsSleeping())
+            continue;
+        Transform& transform = *rigidbody.GetGameObject().QueryComponent<Transform>();
+        Vector3f position(0.0f, 0.0f, transform.GetPosition().z);
+        Quaternionf rotation = state.stepEnd.rotation;
+        if (mode == Rigidbody2D::kInterpolate)
+        {
+            position.x = state.stepEnd.position.x * t + state.stepStart.position.x * (1.0f - t);
+            position.y = state.stepEnd.position.y * t + state.stepStart.position.y * (1.0f - t);
+            rotation = Slerp(state.stepStart.rotation, state.stepEnd.rotation, t);
+        }
+        else
+        {
+            const Vector2f velocity = rigidbody.GetVelocity();
+            position.x = state.stepEnd.position.x + velocity.x * elapsed;
+            position.y = state.stepEnd.position.y + velocity.y * elapsed;
+        }
+        state.writingTransform = true;
+        transform.SetPositionAndRotationSafe(position, rotation);
+        state.writingTransform = false;
+        state.transformPose.position = transform.GetPosition();
+        state.transformPose.rotation = transform.GetRotation();
+    }
+    m_RigidbodyMessagesOn = true;
     SetTransformMessageEnabled(true);
 }
 

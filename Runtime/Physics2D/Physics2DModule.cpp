@@ -1,7 +1,6 @@
 #include "Runtime/Physics2D/Physics2DModule.h"
 
 #include "Runtime/BaseClasses/ModuleManager.h"
-#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 
@@ -9,12 +8,17 @@ namespace
 {
 Physics2DManager* gManager = nullptr;
 
+// The core reaches the module through its interface only.
 void Physics2DFixedStep()
 {
-    if (gManager == nullptr)
-        return;
-    const TimeManager* time = GetTimeManager();
-    gManager->FixedUpdate(time != nullptr ? time->GetFixedDeltaTime() : 0.02f);
+    if (IPhysics2D* physics = GetIPhysics2D())
+        physics->FixedUpdate();
+}
+
+void Physics2DAfterFixedLoop()
+{
+    if (IPhysics2D* physics = GetIPhysics2D())
+        physics->DynamicUpdate();
 }
 
 void SetupPhysics2D()
@@ -25,6 +29,7 @@ void SetupPhysics2D()
     gManager = new Physics2DManager();
     SetIPhysics2D(gManager);
     gPlayerLoopCallbacks.Physics2DFixedStep = &Physics2DFixedStep;
+    gPlayerLoopCallbacks.Physics2DAfterFixedLoop = &Physics2DAfterFixedLoop;
 }
 
 void CleanupPhysics2D()
@@ -33,6 +38,8 @@ void CleanupPhysics2D()
         return;
     if (gPlayerLoopCallbacks.Physics2DFixedStep == &Physics2DFixedStep)
         gPlayerLoopCallbacks.Physics2DFixedStep = nullptr;
+    if (gPlayerLoopCallbacks.Physics2DAfterFixedLoop == &Physics2DAfterFixedLoop)
+        gPlayerLoopCallbacks.Physics2DAfterFixedLoop = nullptr;
     SetIPhysics2D(nullptr);
     delete gManager;
     gManager = nullptr;
