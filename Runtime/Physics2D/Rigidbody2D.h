@@ -213,9 +213,10 @@ void Rigidbody2D::Transfer(TransferFunction& transfer)
     transfer.Align();
     transfer.Transfer(m_Constraints, "m_Constraints", TransferMetaFlags(0x400001));
     // The first layout froze rotation with a flag of its own.
-    if (transfer.IsVersionSmallerOrEqual(1))
+    if (transfer.IsOldVersion(1))
     {
-        bool fixedAngle = false;
+        // Absent, it leaves the bit as read.
+        bool fixedAngle = (m_Constraints & kFreezeRotation) != 0;
         transfer.Transfer(fixedAngle, "m_FixedAngle");
         m_Constraints = fixedAngle ? (m_Constraints | kFreezeRotation) : (m_Constraints & ~kFreezeRotation);
     }
