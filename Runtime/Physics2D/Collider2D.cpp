@@ -113,7 +113,9 @@ void Collider2D::CheckConsistency()
 void Collider2D::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
-    if (!IsActive())
+    // Loaded and activated colliders got their shapes when they joined their manager, and leave
+    // a body that starts asleep asleep.
+    if (!IsActive() || (mode != kDefaultAwakeFromLoad && (mode & (4 | 16)) == 0))
         return;
     RecreateShapes((mode & 16) != 0, nullptr);
     if (Rigidbody2D* body = GetAttachedRigidbody(false))
