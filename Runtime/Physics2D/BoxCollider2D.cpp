@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/Camera/RendererBounds.h"
 #include "Runtime/Physics2D/Box2DAdapter.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PolygonValidation.h"
@@ -40,6 +41,16 @@ void BoxCollider2D::Reset()
 {
     Super::Reset();
     m_Size = Vector2f(1.0f, 1.0f);
+}
+
+void BoxCollider2D::SmartReset()
+{
+    Super::SmartReset();
+    AABB bounds;
+    if (GetGameObjectPtr() == nullptr || !CalculateLocalAABB(GetGameObject(), &bounds))
+        return;
+    SetSize(Vector2f(bounds.GetExtent().x * 2.0f, bounds.GetExtent().y * 2.0f));
+    SetOffset(Vector2f(bounds.GetCenter().x, bounds.GetCenter().y));
 }
 
 void BoxCollider2D::CheckConsistency()

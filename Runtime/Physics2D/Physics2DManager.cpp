@@ -58,6 +58,9 @@ Quaternionf ComposeBodyRotation(const Quaternionf& q, float angle)
 {
     const Quaternionf p = q.w < 0.0f ? Quaternionf(-q.x, -q.y, -q.z, -q.w) : q;
     const Quaternionf turn(0.0f, 0.0f, std::sin(angle * 0.5f), std::cos(angle * 0.5f));
+    // Without tilt the rotation is the turn itself.
+    if (p.x == 0.0f && p.y == 0.0f)
+        return turn;
     return turn * Conjugate(Get2DRotation(p)) * p;
 }
 
@@ -229,14 +232,15 @@ void Physics2DManager::WriteTransform(Rigidbody2D& rigidbody, b2Body& body)
     if (!std::isfinite(body.GetPosition().x) || !std::isfinite(body.GetPosition().y) || !std::isfinite(body.GetAngle()))
         rigidbody.ResetInvalidPose();
     const b2Vec2 position = body.GetPosition();
-    Transform& transform = *rigidbody.GetGameObject().QueryComponent<Transform>();
+    Transform& transform = *rigidbody.GetGameObject().QueryComponentTransform();
     Rigidbody2D::MovementState& state = rigidbody.GetMovementState();
+    const Vector3f written(position.x, position.y, transform.GetPosition().z);
+    const Quaternionf rotation = ComposeBodyRotation(transform.GetRotation(), body.GetAngle());
     state.writingTransform = true;
-    transform.SetPositionAndRotationSafe(Vector3f(position.x, position.y, transform.GetPosition().z),
-                                         ComposeBodyRotation(transform.GetRotation(), body.GetAngle()));
+    transform.SetPositionAndRotationSafe(written, rotation);
     state.writingTransform = false;
-    state.transformPose.position = transform.GetPosition();
-    state.transformPose.rotation = transform.GetRotation();
+    state.transformPose.position = written;
+    state.transformPose.rotation = rotation;
     state.stepEnd = state.transformPose;
 }
 
@@ -265,8 +269,8 @@ void Physics2DManager::DynamicUpdate(float now, float fixedTime, float fixedStep
         const int mode = rigidbody.GetInterpolation();
         if (!state.posesValid || mode == Rigidbody2D::kNoInterpolation || !rigidbody.IsSimulated() || rigidbody.IsSleeping())
             continue;
-        Transform& transform = *rigidbody.GetGameObject().QueryComponent<Transform>();
-        Vector3f position(0.0f, 0.0f, transform.GetPosition().z);
+        // The transform pose follows every move of the transform, so its z is the transform's.
+        Vector3f position(0.0f, 0.0f, state.transformPose.position.z);
         Quaternionf rotation = state.stepEnd.rotation;
         if (mode == Rigidbody2D::kInterpolate)
         {
@@ -281,10 +285,10 @@ void Physics2DManager::DynamicUpdate(float now, float fixedTime, float fixedStep
             position.y = state.stepEnd.position.y + velocity.y * elapsed;
         }
         state.writingTransform = true;
-        transform.SetPositionAndRotationSafe(position, rotation);
+        rigidbody.GetGameObject().QueryComponentTransform()->SetPositionAndRotationSafe(position, rotation);
         state.writingTransform = false;
-        state.transformPose.position = transform.GetPosition();
-        state.transformPose.rotation = transform.GetRotation();
+        state.transformPose.position = position;
+        state.transformPose.rotation = rotation;
     }
     m_RigidbodyMessagesOn = true;
     SetTransformMessageEnabled(true);

@@ -174,7 +174,7 @@ void Rigidbody2D::Deactivate(Tolva::DeactivateOperation operation)
 
 Transform& Rigidbody2D::GetTransform() const
 {
-    return *GetGameObject().QueryComponent<Transform>();
+    return *GetGameObject().QueryComponentTransform();
 }
 
 void Rigidbody2D::CreateBody()
