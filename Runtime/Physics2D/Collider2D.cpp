@@ -1,6 +1,5 @@
 #include "Runtime/Physics2D/Collider2D.h"
 
-#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -15,7 +14,6 @@
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Profiler/Profiler.h"
-#include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_contact.h>
@@ -25,13 +23,6 @@
 
 namespace
 {
-void AddCollider2DRegistration(void*)
-{
-    AddCoreClassRegistration(&Collider2D::RegisterClassCallbacks);
-}
-
-InitCleanupRegistration gCollider2DRegistration(AddCollider2DRegistration, nullptr);
-
 const float kDefaultFriction = 0.4f;
 const ProfilerInformation gShapeGenerationMarker("Physics2D.ColliderShapeGeneration", kProfilerPhysics);
 const ProfilerInformation gCleanupMarker("Physics2D.ColliderCleanup", kProfilerPhysics);

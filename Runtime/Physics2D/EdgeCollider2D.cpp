@@ -1,12 +1,10 @@
 #include "Runtime/Physics2D/EdgeCollider2D.h"
 
-#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Camera/RendererBounds.h"
 #include "Runtime/Physics2D/Box2DAdapter.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Profiler/Profiler.h"
-#include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <box2d/b2_edge_shape.h>
 
@@ -15,13 +13,6 @@
 
 namespace
 {
-void AddEdgeCollider2DRegistration(void*)
-{
-    AddCoreClassRegistration(&EdgeCollider2D::RegisterClassCallbacks);
-}
-
-InitCleanupRegistration gEdgeCollider2DRegistration(AddEdgeCollider2DRegistration, nullptr);
-
 const float kEdgeWeldDistanceSquared = 0.00005025f;
 const ProfilerInformation gEdgeCreateMarker("Physics2D.EdgeColliderCreate", kProfilerPhysics);
 }

@@ -1,6 +1,5 @@
 #include "Runtime/Physics2D/Physics2DSettings.h"
 
-#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -8,7 +7,6 @@
 #include "Runtime/Physics2D/Physics2DTuning.h"
 #include "Runtime/Serialize/AllowNameConversions.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
-#include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 #include <box2d/b2_body.h>
@@ -21,13 +19,6 @@
 
 namespace
 {
-void AddPhysics2DSettingsRegistration(void*)
-{
-    AddCoreClassRegistration(&Physics2DSettings::RegisterClassCallbacks);
-}
-
-InitCleanupRegistration gPhysics2DSettingsRegistration(AddPhysics2DSettingsRegistration, nullptr);
-
 const float kMinTuning = 0.0001f;
 const float kMaxTuning = 1000000.0f;
 const double kDegreesToRadians = 0.01745329238474369;

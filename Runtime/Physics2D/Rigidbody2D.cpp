@@ -1,6 +1,5 @@
 #include "Runtime/Physics2D/Rigidbody2D.h"
 
-#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -11,7 +10,6 @@
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Profiler/Profiler.h"
-#include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_fixture.h>
@@ -23,13 +21,6 @@
 
 namespace
 {
-void AddRigidbody2DRegistration(void*)
-{
-    AddCoreClassRegistration(&Rigidbody2D::RegisterClassCallbacks);
-}
-
-InitCleanupRegistration gRigidbody2DRegistration(AddRigidbody2DRegistration, nullptr);
-
 const ProfilerInformation gLayerChangedMarker("Physics2D.Rigidbody2DLayerChanged", kProfilerPhysics);
 const ProfilerInformation gRecalculateContactsMarker("Physics2D.Rigidbody2DRecalculateContacts", kProfilerPhysics);
 
