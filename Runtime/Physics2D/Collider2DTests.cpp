@@ -251,14 +251,10 @@ TEST_F(Physics2DTest, BoundsAndPointOverlapOfTheShapes)
 // A crate on layer 8 resting on a ground on layer 9 touches layer 9 only; itself never counts.
 TEST_F(Physics2DTest, TouchingLayersOfCollidersAndBodies)
 {
-    Tolva::GameObject& ground = NewGameObject("Ground");
-    ground.SetLayer(9);
-    BoxCollider2D& floor = Add<BoxCollider2D>(ground);
-    floor.SetSize(Vector2f(10.0f, 1.0f));
-    Tolva::GameObject& crate = NewGameObject("Crate", Vector3f(0.0f, 1.0f, 0.0f));
-    crate.SetLayer(8);
-    Rigidbody2D& body = Add<Rigidbody2D>(crate);
-    BoxCollider2D& box = Add<BoxCollider2D>(crate);
+    const CrateOnGround scene = NewCrateOnGround(9, 8);
+    BoxCollider2D& floor = *scene.floor;
+    Rigidbody2D& body = *scene.body;
+    BoxCollider2D& box = *scene.box;
     Step(30);
     EXPECT_TRUE(box.IsTouchingLayers(1u << 9));
     EXPECT_FALSE(box.IsTouchingLayers(1u << 8));
@@ -272,18 +268,13 @@ TEST_F(Physics2DTest, TouchingLayersOfCollidersAndBodies)
 // Rebuilding a collider wakes what rests on it, and a layer change re-filters its contacts.
 TEST_F(Physics2DTest, RebuildsWakeTouchingBodiesAndLayerChangesRefilter)
 {
-    Tolva::GameObject& ground = NewGameObject("Ground");
-    BoxCollider2D& floor = Add<BoxCollider2D>(ground);
-    floor.SetSize(Vector2f(10.0f, 1.0f));
-    Tolva::GameObject& crate = NewGameObject("Crate", Vector3f(0.0f, 1.0f, 0.0f));
-    Rigidbody2D& body = Add<Rigidbody2D>(crate);
-    Add<BoxCollider2D>(crate);
+    const CrateOnGround scene = NewCrateOnGround();
     Step(100);
-    ASSERT_TRUE(body.IsSleeping());
-    floor.SetOffset(Vector2f(0.0f, -0.001f));
-    EXPECT_FALSE(body.IsSleeping()) << "the rebuilt ground woke the crate";
+    ASSERT_TRUE(scene.body->IsSleeping());
+    scene.floor->SetOffset(Vector2f(0.0f, -0.001f));
+    EXPECT_FALSE(scene.body->IsSleeping()) << "the rebuilt ground woke the crate";
     BeginFrame();
-    ground.SetLayer(3);
+    scene.floor->GetGameObject().SetLayer(3);
     EXPECT_EQ(1, SampleCount("Physics2D.ColliderLayerChanged"));
     EXPECT_EQ(1, SampleCount("Physics2D.ColliderRecalculateContacts"));
 }

@@ -41,7 +41,6 @@ public:
     void AddRigidbody(Rigidbody2D& body);               // filed (again) by transform depth
     void RemoveRigidbody(Rigidbody2D& body);            // out of the depth and interpolation lists
     void MarkBodiesChanged()                            { m_BodiesChanged = true; }
-    size_t GetInterpolationCount() const                { return m_InterpolationList.size(); }
 
     // Whether colliders follow transform changes now (off while the world writes poses).
     bool GetTransformMessageEnabled() const             { return m_TransformMessagesOn; }

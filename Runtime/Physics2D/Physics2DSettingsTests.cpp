@@ -64,14 +64,10 @@ TEST_F(Physics2DSettingsTest, WorldTakesGravityAndTheMatrix)
 
     // A crate on layer 8 resting on a ground on layer 9 falls through once the layers ignore
     // each other.
-    Tolva::GameObject& ground = NewGameObject("Ground");
-    ground.SetLayer(9);
-    BoxCollider2D& floor = Add<BoxCollider2D>(ground);
-    floor.SetSize(Vector2f(10.0f, 1.0f));
-    Tolva::GameObject& crate = NewGameObject("Crate", Vector3f(0.0f, 1.0f, 0.0f));
-    crate.SetLayer(8);
-    Add<Rigidbody2D>(crate);
-    BoxCollider2D& box = Add<BoxCollider2D>(crate);
+    const CrateOnGround scene = NewCrateOnGround(9, 8);
+    BoxCollider2D& floor = *scene.floor;
+    BoxCollider2D& box = *scene.box;
+    Tolva::GameObject& crate = box.GetGameObject();
     Step(30);
     ASSERT_TRUE(GetContactListener2D()->IsTouching(&box, &floor));
     m_Manager->IgnoreLayerCollision(8, 9, true);
@@ -140,11 +136,7 @@ TEST_F(Physics2DSettingsTest, TuningSettersClampStoreAndPush)
 // a change reaches those already made.
 TEST_F(Physics2DSettingsTest, VelocityThresholdReachesFixturesAndContacts)
 {
-    Tolva::GameObject& ground = NewGameObject("Ground");
-    Add<BoxCollider2D>(ground).SetSize(Vector2f(10.0f, 1.0f));
-    Tolva::GameObject& crate = NewGameObject("Crate", Vector3f(0.0f, 1.0f, 0.0f));
-    Add<Rigidbody2D>(crate);
-    BoxCollider2D& box = Add<BoxCollider2D>(crate);
+    BoxCollider2D& box = *NewCrateOnGround().box;
     Step(2);
     ASSERT_NE(nullptr, GetPhysics2DWorld()->GetContactList());
     m_Settings->SetVelocityThreshold(4.0f);

@@ -220,15 +220,9 @@ void Rigidbody2D::DestroyBody(Tolva::DeactivateOperation)
     }
     if (ContactListener2D* listener = GetContactListener2D())
         listener->RemoveRigidbodyContacts(*this);
-    b2World* world = GetPhysics2DWorld();
-    if (world != nullptr)
-    {
-        if (m_FreezeXJoint != nullptr)
-            world->DestroyJoint(m_FreezeXJoint);
-        if (m_FreezeYJoint != nullptr)
-            world->DestroyJoint(m_FreezeYJoint);
+    UpdateConstraints(true);
+    if (b2World* world = GetPhysics2DWorld())
         world->DestroyBody(m_Body);
-    }
     m_FreezeXJoint = nullptr;
     m_FreezeYJoint = nullptr;
     m_Body = nullptr;
@@ -298,7 +292,8 @@ void Rigidbody2D::UpdateConstraints(bool destroying)
         // Box2D resets the mass when the flag changes; the rule runs again (and lands here).
         m_Body->SetFixedRotation(fixedRotation);
         UpdateMass();
-        return;
+        if (!destroying)
+            return;
     }
     if (m_FreezeXJoint != nullptr)
         world->DestroyJoint(m_FreezeXJoint);

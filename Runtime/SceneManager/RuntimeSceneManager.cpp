@@ -344,6 +344,7 @@ void RuntimeSceneManager::EmptyWorldForSingleLoad()
     }
     DestroySceneGameObjects();
     UnloadAllScenesWithoutDestroyingGameObjects();
+    GlobalCallbacks::Get().allScenesUnloaded.Invoke();
     for (int instanceID : marked)
     {
         if (Object* object = Object::IDToPointer(instanceID))
