@@ -2,6 +2,8 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Input/TimeManager.h"
@@ -122,7 +124,9 @@ b2Body*            GetGroundBody()          { return gWorld != nullptr ? gWorld-
 ContactListener2D* GetContactListener2D()   { return gWorld != nullptr ? &gWorld->contactListener : nullptr; }
 
 Physics2DManager::Physics2DManager()
+    : m_ColliderClasses(kMemPhysics2D)
 {
+    Object::FindAllDerivedClasses(Collider2D::GetClassIDStatic(), m_ColliderClasses, true);
     if (gWorld != nullptr)
     {
         gWorld->manager = this;
@@ -137,6 +141,22 @@ Physics2DManager::~Physics2DManager()
         gWorld->manager = nullptr;
         gWorld->contactFilter.SetIgnoredPairs(nullptr);
     }
+}
+
+void Physics2DManager::SetTransformMessageEnabled(bool enabled)
+{
+    m_TransformMessagesOn = enabled;
+    if (!Tolva::GameObject::HasMessageHandler())
+        return;
+    for (int classID : m_ColliderClasses)
+        Tolva::GameObject::GetMessageHandler().SetMessageCallbackEnabled(classID, kTransformChanged.messageID, enabled);
+}
+
+void Physics2DManager::SetRigidbodyTransformMessageEnabled(bool enabled)
+{
+    m_RigidbodyMessagesOn = enabled;
+    if (Tolva::GameObject::HasMessageHandler())
+        Tolva::GameObject::GetMessageHandler().SetMessageCallbackEnabled(Rigidbody2D::GetClassIDStatic(), kTransformChanged.messageID, enabled);
 }
 
 void Physics2DManager::AddRigidbody(Rigidbody2D& body)
@@ -259,7 +279,7 @@ void Physics2DManager::DynamicUpdate(float now, float fixedTime, float fixedStep
     if (m_InterpolationList.empty())
         return;
     SetTransformMessageEnabled(false);
-    m_RigidbodyMessagesOn = false;
+    SetRigidbodyTransformMessageEnabled(false);
     const float elapsed = now - fixedTime;
     const float t = fixedStep > 0.0f ? std::min(std::max(elapsed / fixedStep, 0.0f), 1.0f) : 1.0f;
     for (ListNode<Rigidbody2D>& link : m_InterpolationList)
@@ -290,7 +310,7 @@ void Physics2DManager::DynamicUpdate(float now, float fixedTime, float fixedStep
         state.transformPose.position = position;
         state.transformPose.rotation = rotation;
     }
-    m_RigidbodyMessagesOn = true;
+    SetRigidbodyTransformMessageEnabled(true);
     SetTransformMessageEnabled(true);
 }
 

@@ -7,6 +7,7 @@
 
 #include "Runtime/Containers/ListNode.h"
 #include "Runtime/Math/Vector2.h"
+#include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Physics2D/ContactFilter2D.h"
 #include "Runtime/Physics2D/ContactListener2D.h"
@@ -42,9 +43,10 @@ public:
     void RemoveRigidbody(Rigidbody2D& body);            // out of the depth and interpolation lists
     void MarkBodiesChanged()                            { m_BodiesChanged = true; }
 
-    // Whether colliders follow transform changes now (off while the world writes poses).
+    // Whether colliders follow transform changes now (off while the world writes poses): the
+    // message handler's bits of the collider classes are flipped, so nothing is dispatched.
     bool GetTransformMessageEnabled() const             { return m_TransformMessagesOn; }
-    void SetTransformMessageEnabled(bool enabled)       { m_TransformMessagesOn = enabled; }
+    void SetTransformMessageEnabled(bool enabled);
     // Whether rigid bodies follow them (off while interpolated poses are written).
     bool GetRigidbodyTransformMessageEnabled() const    { return m_RigidbodyMessagesOn; }
 
@@ -64,8 +66,10 @@ private:
     void UpdateMovementStates();
     void UpdateTransforms();
     void WriteTransform(Rigidbody2D& rigidbody, b2Body& body);
+    void SetRigidbodyTransformMessageEnabled(bool enabled);
 
     IgnoredColliderPairs m_IgnoredPairs;
+    dynamic_array<int> m_ColliderClasses;               // every concrete collider class
     BodyList m_DepthLists[kDepthListCount];
     BodyList m_InterpolationList;
     bool m_BodiesChanged = true;
