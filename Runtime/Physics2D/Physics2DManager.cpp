@@ -287,7 +287,8 @@ void Physics2DManager::DynamicUpdate(float now, float fixedTime, float fixedStep
         Rigidbody2D& rigidbody = *link.GetData();
         Rigidbody2D::MovementState& state = rigidbody.GetMovementState();
         const int mode = rigidbody.GetInterpolation();
-        if (!state.posesValid || mode == Rigidbody2D::kNoInterpolation || !rigidbody.IsSimulated() || rigidbody.IsSleeping())
+        const b2Body* body = rigidbody.GetBody();
+        if (!state.posesValid || mode == Rigidbody2D::kNoInterpolation || body == nullptr || !body->IsEnabled() || !body->IsAwake())
             continue;
         // The transform pose follows every move of the transform, so its z is the transform's.
         Vector3f position(0.0f, 0.0f, state.transformPose.position.z);
