@@ -2,6 +2,10 @@
 // iterations) per iteration: the 2D module's fixed update over game objects with Rigidbody2D and
 // BoxCollider2D, against b2World::Step of the same bodies and shapes made with Box2D directly.
 // Both worlds run the same number of steps, so they stay in the same state.
+//
+// 1,000 interpolating bodies drawn between two steps, one frame per iteration: the module's
+// per-frame update, against a plain loop that blends the same two poses of each body and writes
+// them into the transforms of game objects without rigid bodies.
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -15,6 +19,7 @@
 #include <box2d/box2d.h>
 
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -95,7 +100,83 @@ void StepOfBox2D(benchmark::State& state)
     for (auto _ : state)
         world.Step(kStep, 8, 3);
 }
+
+// Bodies moving at (2, 1) and turning, without gravity, after two steps: both poses are known.
+struct InterpolatedBodies
+{
+    InterpolatedBodies()
+    {
+        InitializeEngineOnce();
+        CreatePhysics2DWorld(Vector2f(0.0f, 0.0f));
+        manager.reset(new Physics2DManager());
+        for (int i = 0; i < kColumns * kRows; ++i)
+        {
+            Tolva::GameObject& object = CreateGameObject("Body", "Transform", nullptr);
+            object.QueryComponent<Transform>()->SetPosition(BoxPosition(i));
+            Rigidbody2D& body = Add<Rigidbody2D>(object);
+            body.SetInterpolation(Rigidbody2D::kInterpolate);
+            body.SetVelocity(Vector2f(2.0f, 1.0f));
+            body.SetAngularVelocity(90.0f);
+            bodies.push_back(&body);
+        }
+        manager->FixedUpdate(kStep);
+        manager->FixedUpdate(kStep);
+    }
+    ~InterpolatedBodies()
+    {
+        for (Rigidbody2D* body : bodies)
+            DestroyObjectHighLevel(&body->GetGameObject(), true);
+        for (Tolva::GameObject* object : objects)
+            DestroyObjectHighLevel(object, true);
+        manager.reset();
+        DestroyPhysics2DWorld();
+    }
+    std::unique_ptr<Physics2DManager> manager;
+    std::vector<Rigidbody2D*> bodies;
+    std::vector<Tolva::GameObject*> objects;            // game objects left without their bodies
+};
+
+void InterpolationOfTheModule(benchmark::State& state)
+{
+    InterpolatedBodies world;
+    float t = 0.0f;
+    for (auto _ : state)
+    {
+        world.manager->DynamicUpdate(1.0f + t * kStep, 1.0f, kStep);
+        t = t < 0.75f ? t + 0.25f : 0.0f;
+    }
 }
 
+void InterpolationByHand(benchmark::State& state)
+{
+    InterpolatedBodies world;
+    struct Poses { Transform* transform; Rigidbody2D::Pose start, end; };
+    std::vector<Poses> poses;
+    for (Rigidbody2D*& body : world.bodies)
+    {
+        const Rigidbody2D::MovementState& movement = body->GetMovementState();
+        poses.push_back({body->GetGameObject().QueryComponent<Transform>(), movement.stepStart, movement.stepEnd});
+    }
+    // Plain transforms: the same poses, no rigid body to tell.
+    for (Poses& p : poses)
+        DestroyObjectHighLevel(p.transform->GetGameObject().QueryComponent<Rigidbody2D>(), true);
+    world.bodies.clear();
+    for (Poses& p : poses)
+        world.objects.push_back(&p.transform->GetGameObject());
+    float t = 0.0f;
+    for (auto _ : state)
+    {
+        for (const Poses& p : poses)
+        {
+            const Vector3f position = p.start.position * (1.0f - t) + p.end.position * t;
+            p.transform->SetPositionAndRotationSafe(position, Slerp(p.start.rotation, p.end.rotation, t));
+        }
+        t = t < 0.75f ? t + 0.25f : 0.0f;
+    }
+}
+}
+
+BENCHMARK(InterpolationOfTheModule)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(InterpolationByHand)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FixedUpdateOfTheModule)->Iterations(500)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StepOfBox2D)->Iterations(500)->Unit(benchmark::kMicrosecond);

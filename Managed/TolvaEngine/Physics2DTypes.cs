@@ -3,19 +3,6 @@ using System.Runtime.InteropServices;
 
 namespace TolvaEngine
 {
-    // A 2D rigid body: the game object moves as the 2D world simulates it.
-    public sealed class Rigidbody2D : Component
-    {
-        public Vector2 velocity { get { Vector2 v; INTERNAL_get_velocity(out v); return v; } set { INTERNAL_set_velocity(ref value); } }
-        // Whether the body sleeps (rests and is not simulated until something wakes it).
-        public extern bool isSleeping { [MethodImpl(MethodImplOptions.InternalCall)] get; }
-        // Whether the mass comes from the colliders' densities.
-        public extern bool useAutoMass { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
-
-        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_velocity(out Vector2 value);
-        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_set_velocity(ref Vector2 value);
-    }
-
     // The base of the 2D colliders: a game object's shape in the 2D world.
     public class Collider2D : Behaviour
     {
@@ -31,6 +18,14 @@ namespace TolvaEngine
         // Why the last build made no or fewer shapes: 0 none, 1 invalid geometry, 2 pieces dropped.
         public extern int errorState { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
+        // The world box of the shapes; a point at the transform without shapes.
+        public Bounds bounds { get { Bounds b; INTERNAL_get_bounds(out b); return b; } }
+        public bool OverlapPoint(Vector2 point) { return INTERNAL_CALL_OverlapPoint(ref point); }
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern bool IsTouching(Collider2D collider);
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern bool IsTouchingLayers(int layerMask = -1);
+
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_bounds(out Bounds value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern bool INTERNAL_CALL_OverlapPoint(ref Vector2 point);
         [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_offset(out Vector2 value);
         [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_set_offset(ref Vector2 value);
     }

@@ -137,6 +137,23 @@ void MessageHandler::Initialize(const MessageForwarders& forwarders)
     }
 }
 
+void MessageHandler::SetMessageCallbackEnabled(int classID, int messageID, bool enabled)
+{
+    if (static_cast<unsigned>(classID) >= static_cast<unsigned>(m_ClassCount) ||
+        static_cast<unsigned>(messageID) >= static_cast<unsigned>(m_MessageCount))
+        return;
+    const MessageForwarder& forwarder = m_Forwarders[static_cast<size_t>(classID)];
+    const int type = forwarder.GetParameterType(messageID);
+    const int expected = m_MessageIdentifiers[static_cast<size_t>(messageID)].parameterType;
+    if (enabled && (forwarder.GetHandler(messageID) == nullptr || (type != 0 && type != expected)))
+        return;
+    const size_t bit = static_cast<size_t>(classID) + static_cast<size_t>(messageID) * static_cast<size_t>(m_ClassCount);
+    if (enabled)
+        m_SupportedBits[bit >> 5] |= 1u << (bit & 31);
+    else
+        m_SupportedBits[bit >> 5] &= ~(1u << (bit & 31));
+}
+
 void MessageHandler::HandleMessage(void* receiver, int classID, int messageID, MessageData& data) const
 {
     if (static_cast<unsigned>(classID) < m_Forwarders.size())

@@ -73,6 +73,9 @@ public:
     {
         return static_cast<size_t>(static_cast<unsigned>(messageID)) < m_HasReceiver.size() && m_HasReceiver[static_cast<size_t>(messageID)] != 0;
     }
+    // Stops or lets again the message reach the class (a module writing many transforms at once
+    // silences its own handlers so); a handler that was never supported stays unsupported.
+    void SetMessageCallbackEnabled(int classID, int messageID, bool enabled);
     void HandleMessage(void* receiver, int classID, int messageID, MessageData& data) const;
     bool WillHandleMessage(void* receiver, int classID, int messageID) const;
 

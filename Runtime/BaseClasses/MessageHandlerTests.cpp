@@ -187,5 +187,26 @@ TEST(MessageData, CarriesFullPointersAndTypedValues)
     EXPECT_EQ(-7, data.GetInt());
     static_assert(sizeof(MessageData::data) == sizeof(void*), "object pointers travel in the data word");
 }
+
+// A class's handler can be silenced and let through again; one never supported (refused for its
+// parameter type, or absent) is not made supported.
+TEST_F(MessageHandlerTest, HandlersCanBeSilencedAndLetThroughAgain)
+{
+    MessageForwarders forwarders(30);
+    forwarders[28].RegisterMessageCallback(kTransformChanged.messageID, IntHandler, kIntParameter);
+    forwarders[28].RegisterMessageCallback(kLayerChanged.messageID, AnyHandler, kFloatParameter);
+    handler.Initialize(forwarders);
+    handler.SetMessageCallbackEnabled(28, kTransformChanged.messageID, false);
+    EXPECT_FALSE(handler.HasMessageCallback(28, kTransformChanged.messageID));
+    handler.SetMessageCallbackEnabled(28, kTransformChanged.messageID, true);
+    EXPECT_TRUE(handler.HasMessageCallback(28, kTransformChanged.messageID));
+    handler.SetMessageCallbackEnabled(28, kLayerChanged.messageID, true);
+    EXPECT_FALSE(handler.HasMessageCallback(28, kLayerChanged.messageID));
+    handler.SetMessageCallbackEnabled(27, kTransformChanged.messageID, true);
+    EXPECT_FALSE(handler.HasMessageCallback(27, kTransformChanged.messageID));
+    handler.SetMessageCallbackEnabled(30, kTransformChanged.messageID, true);
+    handler.SetMessageCallbackEnabled(28, 9999, false);
+    EXPECT_TRUE(handler.HasMessageCallback(28, kTransformChanged.messageID));
+}
 }
 }

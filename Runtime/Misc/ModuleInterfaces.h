@@ -112,6 +112,8 @@ class IPhysics2D : public IScriptCollisions
 public:
     static constexpr int kStatisticsWords = 28;
     virtual ~IPhysics2D() {}
+    virtual void FixedUpdate() {}                   // one fixed step of the 2D world
+    virtual void DynamicUpdate() {}                 // per frame: interpolated and extrapolated poses
     virtual void GetProfilerStatistics(uint32_t words[kStatisticsWords]) = 0;  // fills 28 words
     // The object of the nearest hit of the camera's ray within the distance on the mask's layers
     // (what the hit reports); null for no hit, and from a module that casts no rays.

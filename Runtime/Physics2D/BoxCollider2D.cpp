@@ -1,12 +1,11 @@
 #include "Runtime/Physics2D/BoxCollider2D.h"
 
-#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/Camera/RendererBounds.h"
 #include "Runtime/Physics2D/Box2DAdapter.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PolygonValidation.h"
 #include "Runtime/Profiler/Profiler.h"
-#include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <box2d/b2_polygon_shape.h>
 
@@ -14,13 +13,6 @@
 
 namespace
 {
-void AddBoxCollider2DRegistration(void*)
-{
-    AddCoreClassRegistration(&BoxCollider2D::RegisterClassCallbacks);
-}
-
-InitCleanupRegistration gBoxCollider2DRegistration(AddBoxCollider2DRegistration, nullptr);
-
 const float kMinSize = 0.0001f;
 const ProfilerInformation gBoxCreateMarker("Physics2D.BoxColliderCreate", kProfilerPhysics);
 }
@@ -40,6 +32,16 @@ void BoxCollider2D::Reset()
 {
     Super::Reset();
     m_Size = Vector2f(1.0f, 1.0f);
+}
+
+void BoxCollider2D::SmartReset()
+{
+    Super::SmartReset();
+    AABB bounds;
+    if (GetGameObjectPtr() == nullptr || !CalculateLocalAABB(GetGameObject(), &bounds))
+        return;
+    SetSize(Vector2f(bounds.GetExtent().x * 2.0f, bounds.GetExtent().y * 2.0f));
+    SetOffset(Vector2f(bounds.GetCenter().x, bounds.GetCenter().y));
 }
 
 void BoxCollider2D::CheckConsistency()

@@ -13,6 +13,7 @@ class BoxCollider2D : public Collider2D
     BoxCollider2D(MemLabelId label, ObjectCreationMode mode);
 
     void Reset() override;                          // size (1, 1)
+    void SmartReset() override;                     // twice the graphics' extents around their centre
     void CheckConsistency() override;               // components at least 0.0001; non-finite: (1, 1)
 
     const Vector2f& GetSize() const                 { return m_Size; }

@@ -1,11 +1,10 @@
 #include "Runtime/Physics2D/CircleCollider2D.h"
 
-#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/RendererBounds.h"
 #include "Runtime/Profiler/Profiler.h"
-#include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <box2d/b2_circle_shape.h>
 
@@ -13,13 +12,6 @@
 
 namespace
 {
-void AddCircleCollider2DRegistration(void*)
-{
-    AddCoreClassRegistration(&CircleCollider2D::RegisterClassCallbacks);
-}
-
-InitCleanupRegistration gCircleCollider2DRegistration(AddCircleCollider2DRegistration, nullptr);
-
 const float kMinRadius = 0.0001f;
 const float kMaxRadius = 1000000.0f;
 const ProfilerInformation gCircleCreateMarker("Physics2D.CircleColliderCreate", kProfilerPhysics);
@@ -45,6 +37,16 @@ void CircleCollider2D::Reset()
 {
     Super::Reset();
     m_Radius = 0.5f;
+}
+
+void CircleCollider2D::SmartReset()
+{
+    Super::SmartReset();
+    AABB bounds;
+    if (GetGameObjectPtr() == nullptr || !CalculateLocalAABB(GetGameObject(), &bounds))
+        return;
+    SetRadius(std::fmax(bounds.GetExtent().x, bounds.GetExtent().y));
+    SetOffset(Vector2f(bounds.GetCenter().x, bounds.GetCenter().y));
 }
 
 void CircleCollider2D::CheckConsistency()

@@ -13,6 +13,7 @@ class CircleCollider2D : public Collider2D
     CircleCollider2D(MemLabelId label, ObjectCreationMode mode);
 
     void Reset() override;                          // radius 0.5
+    void SmartReset() override;                     // the larger extent of the graphics around their centre
     void CheckConsistency() override;               // radius into [0.0001, 1000000]
 
     float GetRadius() const                         { return m_Radius; }

@@ -1,6 +1,5 @@
 #include "Runtime/Physics2D/Collider2D.h"
 
-#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -10,26 +9,20 @@
 #include "Runtime/Physics2D/Box2DAdapter.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/Physics2DTuning.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Profiler/Profiler.h"
-#include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <box2d/b2_body.h>
+#include <box2d/b2_contact.h>
 #include <box2d/b2_fixture.h>
 
 #include <cmath>
 
 namespace
 {
-void AddCollider2DRegistration(void*)
-{
-    AddCoreClassRegistration(&Collider2D::RegisterClassCallbacks);
-}
-
-InitCleanupRegistration gCollider2DRegistration(AddCollider2DRegistration, nullptr);
-
 const float kDefaultFriction = 0.4f;
 const ProfilerInformation gShapeGenerationMarker("Physics2D.ColliderShapeGeneration", kProfilerPhysics);
 const ProfilerInformation gCleanupMarker("Physics2D.ColliderCleanup", kProfilerPhysics);
@@ -37,6 +30,8 @@ const ProfilerInformation gTransformChangedMarker("Physics2D.ColliderTransformCh
 const ProfilerInformation gParentChangedMarker("Physics2D.ColliderTransformParentChanged", kProfilerPhysics);
 const ProfilerInformation gScaleChangedMarker("Physics2D.ColliderTransformScaleChanged", kProfilerPhysics);
 const ProfilerInformation gPoseChangedMarker("Physics2D.ColliderTransformPositionRotationChanged", kProfilerPhysics);
+const ProfilerInformation gLayerChangedMarker("Physics2D.ColliderLayerChanged", kProfilerPhysics);
+const ProfilerInformation gRecalculateContactsMarker("Physics2D.ColliderRecalculateContacts", kProfilerPhysics);
 const float kMaxDensity = 1000000.0f;
 
 Rigidbody2D* UsableRigidbody(const Tolva::GameObject& gameObject, const Rigidbody2D* ignore, bool needBody)
@@ -85,6 +80,7 @@ Collider2D::~Collider2D()
 void Collider2D::InitializeClass()
 {
     Tolva::GameObject::RegisterMessageHandler(GetClassIDStatic(), kTransformChanged, OnTransformChanged, kIntParameter);
+    Tolva::GameObject::RegisterMessageHandler(GetClassIDStatic(), kLayerChanged, OnLayerChanged, kNoParameter);
 }
 
 void Collider2D::Reset()
@@ -108,11 +104,13 @@ void Collider2D::CheckConsistency()
 void Collider2D::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
-    if (!IsActive())
+    // Loaded and activated colliders got their shapes when they joined their manager, and leave
+    // a body that starts asleep asleep.
+    if (!IsActive() || (mode != kDefaultAwakeFromLoad && (mode & (4 | 16)) == 0))
         return;
     RecreateShapes((mode & 16) != 0, nullptr);
     if (Rigidbody2D* body = GetAttachedRigidbody(false))
-        body->SetAwake(true);
+        body->SetSleeping(false);
 }
 
 void Collider2D::Deactivate(Tolva::DeactivateOperation operation)
@@ -139,7 +137,7 @@ void Collider2D::RemoveFromManager()
 void Collider2D::SetDensity(float density)
 {
     b2Body* body = GetBody();
-    const Rigidbody2D* rigidbody = body != nullptr && body->GetType() != b2_staticBody ? Box2DAdapter::GetRigidbody(*body) : nullptr;
+    Rigidbody2D* rigidbody = body != nullptr && body->GetType() != b2_staticBody ? Box2DAdapter::GetRigidbody(*body) : nullptr;
     if (rigidbody == nullptr || !rigidbody->GetUseAutoMass())
     {
         DebugStringToFile("Density cannot be set on the collider unless it is attached to a rigid-body that is using auto-mass.", 0,
@@ -149,7 +147,7 @@ void Collider2D::SetDensity(float density)
     m_Density = std::isfinite(density) ? std::fmin(std::fmax(density, 0.0f), kMaxDensity) : m_Density;
     for (b2Fixture* fixture : m_Shapes)
         fixture->SetDensity(m_Density);
-    rigidbody->ApplyMass();
+    rigidbody->UpdateMass();
     body->SetAwake(true);
 }
 
@@ -224,11 +222,12 @@ void Collider2D::CreateFixtures(const Matrix4x4f& matrix, b2Body& body, const b2
     if (!IsActive() || !GetEnabled())
         return;
     ProfilerAutoSample sample(&gShapeGenerationMarker, GetInstanceID());
-    const Rigidbody2D* rigidbody = Box2DAdapter::GetRigidbody(body);
+    Rigidbody2D* rigidbody = Box2DAdapter::GetRigidbody(body);
     b2FixtureDef def;
     GetFrictionAndBounciness(def.friction, def.restitution);
     def.density = rigidbody != nullptr && rigidbody->GetUseAutoMass() ? m_Density : 1.0f;
     def.isSensor = m_IsTrigger;
+    def.restitutionThreshold = gPhysics2DTuning.velocityThreshold;
     Box2DAdapter::SetCollider(def, this);
     m_Shapes.reserve(size_t(count));
     for (int i = 0; i < count; ++i)
@@ -237,9 +236,11 @@ void Collider2D::CreateFixtures(const Matrix4x4f& matrix, b2Body& body, const b2
         if (b2Fixture* fixture = Box2DAdapter::CreateFixtureDeferringMass(body, def))
             m_Shapes.push_back(fixture);
     }
-    body.ResetMassData();
+    // The rigid body's mass rule stands in for Box2D's own reset.
     if (rigidbody != nullptr)
-        rigidbody->ApplyMass();
+        rigidbody->UpdateMass();
+    else
+        body.ResetMassData();
     m_CreationTransform = matrix;
     m_CreationBodyScale = BodyScale(rigidbody);
 }
@@ -284,7 +285,7 @@ void Collider2D::DestroyShapes(bool recreating)
         for (b2Fixture* fixture : m_Shapes)
             Box2DAdapter::DestroyFixture(*body, fixture);
         if (Rigidbody2D* rigidbody = Box2DAdapter::GetRigidbody(*body))
-            rigidbody->ApplyMass();
+            rigidbody->UpdateMass();
         m_Shapes.clear();
     }
     m_ErrorState = 0;
@@ -293,8 +294,7 @@ void Collider2D::DestroyShapes(bool recreating)
 
 void Collider2D::RecreateShapes(bool recreating, const Rigidbody2D* ignore)
 {
-    if (b2Body* body = GetBody())
-        body->SetAwake(true);
+    WakeTouchingBodies();
     const bool live = GetEnabled() && IsActive();
     DestroyShapes(recreating && live);
     if (live && GetGroundBody() != nullptr)
@@ -332,6 +332,94 @@ void Collider2D::TransformChanged(int mask)
         return;
     ProfilerAutoSample rebuild((mask & 8) != 0 ? &gScaleChangedMarker : &gPoseChangedMarker, GetInstanceID());
     RecreateShapes(true, nullptr);
+}
+
+void Collider2D::OnLayerChanged(void* receiver, int, MessageData&)
+{
+    Collider2D& self = *static_cast<Collider2D*>(static_cast<Tolva::Component*>(receiver));
+    ProfilerAutoSample sample(&gLayerChangedMarker, self.GetInstanceID());
+    self.RecalculateContacts();
+}
+
+void Collider2D::RecalculateContacts()
+{
+    ProfilerAutoSample sample(&gRecalculateContactsMarker, GetInstanceID());
+    if (m_Shapes.empty())
+        return;
+    for (b2Fixture* fixture : m_Shapes)
+        fixture->Refilter();
+    m_Shapes.front()->GetBody()->SetAwake(true);
+}
+
+void Collider2D::WakeTouchingBodies() const
+{
+    b2Body* body = GetBody();
+    const ContactListener2D* listener = GetContactListener2D();
+    if (body == nullptr || listener == nullptr)
+        return;
+    for (b2ContactEdge* edge = body->GetContactList(); edge != nullptr; edge = edge->next)
+    {
+        if (listener->GetDisabledContacts().Contains(edge->contact))
+            continue;
+        edge->contact->GetFixtureA()->GetBody()->SetAwake(true);
+        edge->contact->GetFixtureB()->GetBody()->SetAwake(true);
+    }
+}
+
+AABB Collider2D::GetBounds() const
+{
+    const Vector3f position = GetGameObject().QueryComponent<Transform>()->GetPosition();
+    if (m_Shapes.empty())
+        return AABB(position, Vector3f(0.0f, 0.0f, 0.0f));
+    b2AABB bounds;
+    bool first = true;
+    for (const b2Fixture* fixture : m_Shapes)
+    {
+        const b2Shape& shape = *fixture->GetShape();
+        // Polygon and edge boxes include the skin radius; the bounds are the shape's own.
+        const bool skinned = shape.GetType() == b2Shape::e_polygon || shape.GetType() == b2Shape::e_edge;
+        for (int child = 0; child < shape.GetChildCount(); ++child)
+        {
+            b2AABB box;
+            shape.ComputeAABB(&box, fixture->GetBody()->GetTransform(), child);
+            if (skinned)
+            {
+                const b2Vec2 r(shape.m_radius, shape.m_radius);
+                box.lowerBound += r;
+                box.upperBound -= r;
+            }
+            if (first)
+                bounds = box;
+            else
+                bounds.Combine(box);
+            first = false;
+        }
+    }
+    const b2Vec2 center = bounds.GetCenter();
+    const b2Vec2 extents = bounds.GetExtents();
+    return AABB(Vector3f(center.x, center.y, position.z), Vector3f(extents.x, extents.y, 0.0f));
+}
+
+bool Collider2D::OverlapPoint(const Vector2f& point) const
+{
+    if (GetGameObjectPtr() == nullptr || !GetGameObject().IsActive())
+        return false;
+    for (const b2Fixture* fixture : m_Shapes)
+        if (fixture->GetShape()->TestPoint(fixture->GetBody()->GetTransform(), b2Vec2(point.x, point.y)))
+            return true;
+    return false;
+}
+
+bool Collider2D::IsTouching(const Collider2D* other) const
+{
+    const ContactListener2D* listener = GetContactListener2D();
+    return other != this && listener != nullptr && listener->IsTouching(this, other);
+}
+
+bool Collider2D::IsTouchingLayers(uint32_t layerMask) const
+{
+    const ContactListener2D* listener = GetContactListener2D();
+    return listener != nullptr && listener->IsTouchingLayers(this, layerMask);
 }
 
 TOLVA_IMPLEMENT_OBJECT_SERIALIZE(Collider2D)

@@ -6,13 +6,15 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector2.h"
+#include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Serialize/TransferMetaFlags.h"
 
+#include <cstdint>
 #include <vector>
 
-class PhysicsMaterial2D;
 class b2Body;
 class b2Fixture;
 class b2Shape;
@@ -33,7 +35,7 @@ class Collider2D : public Tolva::Behaviour
     void AddToManager() override;                   // builds the fixtures when there are none
     void RemoveFromManager() override;              // destroys them
 
-    static void InitializeClass();                  // the transform-change handler
+    static void InitializeClass();                  // the transform- and layer-change handlers
 
     bool  GetIsTrigger() const                      { return m_IsTrigger; }
     void  SetIsTrigger(bool trigger);               // rebuilds on a change
@@ -44,6 +46,8 @@ class Collider2D : public Tolva::Behaviour
     // [0, 1000000], given to every fixture, the mass reset and the body woken; else refused
     // with a warning and nothing stored.
     void  SetDensity(float density);
+    bool  GetUsedByEffector() const                 { return m_UsedByEffector; }
+    void  SetUsedByEffector(bool used)              { m_UsedByEffector = used; }   // nothing rebuilt
     PPtr<PhysicsMaterial2D> GetMaterial() const     { return m_Material; }
     // Copies the new material's friction and bounciness into the fixtures; no rebuild.
     void  SetMaterial(PPtr<PhysicsMaterial2D> material);
@@ -57,6 +61,15 @@ class Collider2D : public Tolva::Behaviour
     // The body the fixtures go on (never null while the world exists) and the collider-to-body
     // matrix, skipping ignore.
     b2Body* CalculateColliderTransform(const Rigidbody2D* ignore, Matrix4x4f& matrix) const;
+    AABB  GetBounds() const;                        // of every shape; a point at the transform without
+    bool  OverlapPoint(const Vector2f& point) const;    // false without shapes or inactive
+    bool  IsTouching(const Collider2D* other) const;    // false for none or itself
+    bool  IsTouchingLayers(uint32_t layerMask) const;
+    void  RecalculateContacts();                    // every shape re-filters; the body wakes
+    // Wakes the bodies in contact with the shapes' body, but not through contacts disabled
+    // until they end.
+    void  WakeTouchingBodies() const;
+
     void    DestroyShapes(bool recreating);
     void    RecreateShapes(bool recreating, const Rigidbody2D* ignore);
 
@@ -83,6 +96,7 @@ protected:
 
 private:
     static void OnTransformChanged(void* receiver, int, MessageData& data);
+    static void OnLayerChanged(void* receiver, int, MessageData& data);
     void TransformChanged(int mask);
 
     // Friction and bounciness from the material, else the defaults 0.4 and 0.

@@ -221,3 +221,60 @@ TEST_F(Physics2DTest, DensityNeedsAnAutomaticMassBody)
     EXPECT_FLOAT_EQ(1000000.0f, box.GetDensity());
     EXPECT_EQ(2, CountLog(kWarning));
 }
+
+// Bounds are the shapes' own (the skin radius of polygons left out), z from the transform; a
+// point overlaps only inside a shape; without shapes the bounds are a point at the transform.
+TEST_F(Physics2DTest, BoundsAndPointOverlapOfTheShapes)
+{
+    Tolva::GameObject& object = NewGameObject("Box", Vector3f(3.0f, 4.0f, 2.0f));
+    BoxCollider2D& box = Add<BoxCollider2D>(object);
+    box.SetSize(Vector2f(2.0f, 1.0f));
+    const AABB bounds = box.GetBounds();
+    EXPECT_NEAR(3.0f, bounds.GetCenter().x, 1e-5f);
+    EXPECT_NEAR(4.0f, bounds.GetCenter().y, 1e-5f);
+    EXPECT_FLOAT_EQ(2.0f, bounds.GetCenter().z);
+    EXPECT_NEAR(1.0f, bounds.GetExtent().x, 1e-5f);
+    EXPECT_NEAR(0.5f, bounds.GetExtent().y, 1e-5f);
+    EXPECT_FLOAT_EQ(0.0f, bounds.GetExtent().z);
+    EXPECT_TRUE(box.OverlapPoint(Vector2f(3.9f, 4.4f)));
+    EXPECT_FALSE(box.OverlapPoint(Vector2f(4.1f, 4.0f)));
+
+    Tolva::GameObject& circleObject = NewGameObject("Circle", Vector3f(-2.0f, 0.0f, 0.0f));
+    CircleCollider2D& circle = Add<CircleCollider2D>(circleObject);
+    EXPECT_NEAR(0.5f, circle.GetBounds().GetExtent().x, 1e-5f);
+    circle.SetEnabled(false);
+    EXPECT_EQ(Vector3f(-2.0f, 0.0f, 0.0f), circle.GetBounds().GetCenter());
+    EXPECT_EQ(Vector3f(0.0f, 0.0f, 0.0f), circle.GetBounds().GetExtent());
+    EXPECT_FALSE(circle.OverlapPoint(Vector2f(-2.0f, 0.0f)));
+}
+
+// A crate on layer 8 resting on a ground on layer 9 touches layer 9 only; itself never counts.
+TEST_F(Physics2DTest, TouchingLayersOfCollidersAndBodies)
+{
+    const CrateOnGround scene = NewCrateOnGround(9, 8);
+    BoxCollider2D& floor = *scene.floor;
+    Rigidbody2D& body = *scene.body;
+    BoxCollider2D& box = *scene.box;
+    Step(30);
+    EXPECT_TRUE(box.IsTouchingLayers(1u << 9));
+    EXPECT_FALSE(box.IsTouchingLayers(1u << 8));
+    EXPECT_TRUE(floor.IsTouchingLayers(1u << 8));
+    EXPECT_TRUE(body.IsTouchingLayers(0xFFFFFFFFu));
+    EXPECT_TRUE(body.IsTouching(&floor));
+    EXPECT_FALSE(body.IsTouching(nullptr));
+    EXPECT_FALSE(box.IsTouching(&box));
+}
+
+// Rebuilding a collider wakes what rests on it, and a layer change re-filters its contacts.
+TEST_F(Physics2DTest, RebuildsWakeTouchingBodiesAndLayerChangesRefilter)
+{
+    const CrateOnGround scene = NewCrateOnGround();
+    Step(100);
+    ASSERT_TRUE(scene.body->IsSleeping());
+    scene.floor->SetOffset(Vector2f(0.0f, -0.001f));
+    EXPECT_FALSE(scene.body->IsSleeping()) << "the rebuilt ground woke the crate";
+    BeginFrame();
+    scene.floor->GetGameObject().SetLayer(3);
+    EXPECT_EQ(1, SampleCount("Physics2D.ColliderLayerChanged"));
+    EXPECT_EQ(1, SampleCount("Physics2D.ColliderRecalculateContacts"));
+}

@@ -282,3 +282,19 @@ bool ContactListener2D::IsTouching(const Collider2D* a, const Collider2D* b) con
     return found != m_Table.end() && found->second.enabled &&
            (found->second.state == kContactEnter || found->second.state == kContactStay);
 }
+
+bool ContactListener2D::IsTouchingLayers(const Collider2D* collider, uint32_t layerMask) const
+{
+    if (collider == nullptr)
+        return false;
+    for (const auto& entry : m_Table)
+    {
+        const Contact2D& record = entry.second;
+        if (!record.enabled || (record.state != kContactEnter && record.state != kContactStay))
+            continue;
+        const Collider2D* other = record.colliderA == collider ? record.colliderB : record.colliderB == collider ? record.colliderA : nullptr;
+        if (other != nullptr && other->GetGameObjectPtr() != nullptr && (layerMask & (1u << other->GetGameObject().GetLayer())) != 0)
+            return true;
+    }
+    return false;
+}

@@ -77,8 +77,11 @@ public:
     void RemoveColliderContacts(const Collider2D& collider);
     void RemoveRigidbodyContacts(const Rigidbody2D& body);
     bool IsTouching(const Collider2D* a, const Collider2D* b) const;
+    // Whether the collider touches any collider whose game object is on a layer of the mask.
+    bool IsTouchingLayers(const Collider2D* collider, uint32_t layerMask) const;
 
     Box2DAdapter::DisabledContacts& GetDisabledContacts()   { return m_Disabled; }
+    const Box2DAdapter::DisabledContacts& GetDisabledContacts() const { return m_Disabled; }
     size_t GetRecordCount() const                           { return m_Table.size(); }
 
 private:

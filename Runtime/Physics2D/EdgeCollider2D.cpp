@@ -1,11 +1,10 @@
 #include "Runtime/Physics2D/EdgeCollider2D.h"
 
-#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/Camera/RendererBounds.h"
 #include "Runtime/Physics2D/Box2DAdapter.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Profiler/Profiler.h"
-#include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <box2d/b2_edge_shape.h>
 
@@ -14,13 +13,6 @@
 
 namespace
 {
-void AddEdgeCollider2DRegistration(void*)
-{
-    AddCoreClassRegistration(&EdgeCollider2D::RegisterClassCallbacks);
-}
-
-InitCleanupRegistration gEdgeCollider2DRegistration(AddEdgeCollider2DRegistration, nullptr);
-
 const float kEdgeWeldDistanceSquared = 0.00005025f;
 const ProfilerInformation gEdgeCreateMarker("Physics2D.EdgeColliderCreate", kProfilerPhysics);
 }
@@ -43,6 +35,26 @@ void EdgeCollider2D::Reset()
     m_Points.clear();
     m_Points.push_back(Vector2f(-0.5f, 0.0f));
     m_Points.push_back(Vector2f(0.5f, 0.0f));
+}
+
+void EdgeCollider2D::SmartReset()
+{
+    Super::SmartReset();
+    AABB bounds;
+    if (GetGameObjectPtr() == nullptr || !CalculateLocalAABB(GetGameObject(), &bounds))
+        return;
+    const Vector3f& c = bounds.GetCenter();
+    const Vector3f& e = bounds.GetExtent();
+    // Narrower than the points' weld distance: the default segment, nothing rebuilt.
+    if (e.x < 0.00005025f)
+    {
+        m_Points.clear();
+        m_Points.push_back(Vector2f(-0.5f, 0.0f));
+        m_Points.push_back(Vector2f(0.5f, 0.0f));
+        return;
+    }
+    const Vector2f points[2] = {Vector2f(c.x - e.x, c.y), Vector2f(c.x + e.x, c.y)};
+    SetPoints(points, 2);
 }
 
 bool EdgeCollider2D::SetPoints(const Vector2f* points, size_t count)

@@ -14,6 +14,7 @@ class EdgeCollider2D : public Collider2D
     EdgeCollider2D(MemLabelId label, ObjectCreationMode mode);
 
     void Reset() override;                          // (-0.5, 0), (0.5, 0)
+    void SmartReset() override;                     // across the graphics' width at their centre
 
     const dynamic_array<Vector2f>& GetPoints() const { return m_Points; }
     int  GetPointCount() const                      { return int(m_Points.size()); }

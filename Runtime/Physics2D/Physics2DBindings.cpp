@@ -1,4 +1,4 @@
-// The internal calls of the managed Rigidbody2D, Collider2D, BoxCollider2D, CircleCollider2D,
+// The internal calls of the managed Collider2D, BoxCollider2D, CircleCollider2D,
 // EdgeCollider2D, PolygonCollider2D and PhysicsMaterial2D. Main thread only.
 
 #include "Runtime/Physics2D/BoxCollider2D.h"
@@ -8,17 +8,12 @@
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Scripting/ScriptingBindingForwards.h"
+#include "Runtime/Scripting/ScriptingBindingSelf.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 
 namespace
 {
-SELF_VALUE_GETTER(Rigidbody2D, INTERNAL_get_velocity, GetVelocity)
-SELF_VALUE_SETTER(Rigidbody2D, INTERNAL_set_velocity, SetVelocity)
-SELF_GETTER(Rigidbody2D, get_isSleeping, IsSleeping)
-SELF_GETTER(Rigidbody2D, get_useAutoMass, GetUseAutoMass)
-SELF_SETTER(Rigidbody2D, set_useAutoMass, SetUseAutoMass)
-
 SELF_GETTER(Collider2D, get_isTrigger, GetIsTrigger)
 SELF_SETTER(Collider2D, set_isTrigger, SetIsTrigger)
 SELF_GETTER(Collider2D, get_density, GetDensity)
@@ -32,6 +27,26 @@ ScriptingObjectPtr Collider2D_get_attachedRigidbody(ScriptingObjectPtr self)
 {
     SELF_BINDING(Collider2D, collider, "get_attachedRigidbody", nullptr);
     return Scripting::ScriptingWrapperFor(collider->GetAttachedRigidbody(true));
+}
+
+SELF_VALUE_GETTER(Collider2D, INTERNAL_get_bounds, GetBounds)
+
+bool Collider2D_INTERNAL_CALL_OverlapPoint(ScriptingObjectPtr self, const Vector2f* point)
+{
+    SELF_BINDING(Collider2D, collider, "INTERNAL_CALL_OverlapPoint", false);
+    return collider->OverlapPoint(*point);
+}
+
+bool Collider2D_IsTouching(ScriptingObjectPtr self, ScriptingObjectPtr other)
+{
+    SELF_BINDING(Collider2D, collider, "IsTouching", false);
+    return collider->IsTouching(Scripting::NativeOf<Collider2D>(other));
+}
+
+bool Collider2D_IsTouchingLayers(ScriptingObjectPtr self, int layerMask)
+{
+    SELF_BINDING(Collider2D, collider, "IsTouchingLayers", false);
+    return collider->IsTouchingLayers(uint32_t(layerMask));
 }
 
 SELF_VALUE_GETTER(BoxCollider2D, INTERNAL_get_size, GetSize)
@@ -61,11 +76,6 @@ SELF_GETTER(PhysicsMaterial2D, get_bounciness, GetBounciness)
 SELF_SETTER(PhysicsMaterial2D, set_bounciness, SetBounciness)
 
 const ScriptingInternalCallRegistrar kPhysics2DCalls[] = {
-    {"TolvaEngine.Rigidbody2D::INTERNAL_get_velocity", SCRIPTING_ICALL(Rigidbody2D_INTERNAL_get_velocity)},
-    {"TolvaEngine.Rigidbody2D::INTERNAL_set_velocity", SCRIPTING_ICALL(Rigidbody2D_INTERNAL_set_velocity)},
-    {"TolvaEngine.Rigidbody2D::get_isSleeping", SCRIPTING_ICALL(Rigidbody2D_get_isSleeping)},
-    {"TolvaEngine.Rigidbody2D::get_useAutoMass", SCRIPTING_ICALL(Rigidbody2D_get_useAutoMass)},
-    {"TolvaEngine.Rigidbody2D::set_useAutoMass", SCRIPTING_ICALL(Rigidbody2D_set_useAutoMass)},
     {"TolvaEngine.Collider2D::get_density", SCRIPTING_ICALL(Collider2D_get_density)},
     {"TolvaEngine.Collider2D::set_density", SCRIPTING_ICALL(Collider2D_set_density)},
     {"TolvaEngine.Collider2D::get_isTrigger", SCRIPTING_ICALL(Collider2D_get_isTrigger)},
@@ -75,6 +85,10 @@ const ScriptingInternalCallRegistrar kPhysics2DCalls[] = {
     {"TolvaEngine.Collider2D::get_attachedRigidbody", SCRIPTING_ICALL(Collider2D_get_attachedRigidbody)},
     {"TolvaEngine.Collider2D::get_shapeCount", SCRIPTING_ICALL(Collider2D_get_shapeCount)},
     {"TolvaEngine.Collider2D::get_errorState", SCRIPTING_ICALL(Collider2D_get_errorState)},
+    {"TolvaEngine.Collider2D::INTERNAL_get_bounds", SCRIPTING_ICALL(Collider2D_INTERNAL_get_bounds)},
+    {"TolvaEngine.Collider2D::INTERNAL_CALL_OverlapPoint", SCRIPTING_ICALL(Collider2D_INTERNAL_CALL_OverlapPoint)},
+    {"TolvaEngine.Collider2D::IsTouching", SCRIPTING_ICALL(Collider2D_IsTouching)},
+    {"TolvaEngine.Collider2D::IsTouchingLayers", SCRIPTING_ICALL(Collider2D_IsTouchingLayers)},
     {"TolvaEngine.BoxCollider2D::INTERNAL_get_size", SCRIPTING_ICALL(BoxCollider2D_INTERNAL_get_size)},
     {"TolvaEngine.BoxCollider2D::INTERNAL_set_size", SCRIPTING_ICALL(BoxCollider2D_INTERNAL_set_size)},
     {"TolvaEngine.CircleCollider2D::get_radius", SCRIPTING_ICALL(CircleCollider2D_get_radius)},

@@ -2,8 +2,11 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Collision2DScripting.h"
@@ -36,6 +39,8 @@ const ProfilerInformation gFixedUpdateMarker("Physics2D.FixedUpdate", kProfilerP
 const ProfilerInformation gSimulateMarker("Physics2D.Simulate", kProfilerPhysics);
 const ProfilerInformation gUpdateTransformsMarker("Physics2D.UpdateTransforms", kProfilerPhysics);
 const ProfilerInformation gCallbacksMarker("Physics2D.Callbacks", kProfilerPhysics);
+const ProfilerInformation gMovementStateMarker("Physics2D.MovementState", kProfilerPhysics);
+const ProfilerInformation gDynamicUpdateMarker("Physics2D.DynamicUpdate", kProfilerPhysics);
 }
 
 float Get2DAngle(const Quaternionf& q)
@@ -55,7 +60,30 @@ Quaternionf ComposeBodyRotation(const Quaternionf& q, float angle)
 {
     const Quaternionf p = q.w < 0.0f ? Quaternionf(-q.x, -q.y, -q.z, -q.w) : q;
     const Quaternionf turn(0.0f, 0.0f, std::sin(angle * 0.5f), std::cos(angle * 0.5f));
+    // Without tilt the rotation is the turn itself.
+    if (p.x == 0.0f && p.y == 0.0f)
+        return turn;
     return turn * Conjugate(Get2DRotation(p)) * p;
+}
+
+namespace
+{
+void CreateWorld(const Vector2f& gravity)
+{
+    gWorld->world = new b2World(b2Vec2(gravity.x, gravity.y));
+    gWorld->world->SetContactListener(&gWorld->contactListener);
+    gWorld->world->SetContactFilter(&gWorld->contactFilter);
+    b2BodyDef ground;
+    gWorld->groundBody = gWorld->world->CreateBody(&ground);
+}
+
+void DestroyWorld()
+{
+    gWorld->world->DestroyBody(gWorld->groundBody);
+    delete gWorld->world;
+    gWorld->world = nullptr;
+    gWorld->groundBody = nullptr;
+}
 }
 
 void CreatePhysics2DWorld(const Vector2f& gravity)
@@ -64,21 +92,30 @@ void CreatePhysics2DWorld(const Vector2f& gravity)
         return;
     gWorld = new Physics2DWorld();
     gWorld->manager = static_cast<Physics2DManager*>(GetIPhysics2D());
-    gWorld->world = new b2World(b2Vec2(gravity.x, gravity.y));
-    gWorld->world->SetContactListener(&gWorld->contactListener);
-    gWorld->world->SetContactFilter(&gWorld->contactFilter);
-    b2BodyDef ground;
-    gWorld->groundBody = gWorld->world->CreateBody(&ground);
+    CreateWorld(gravity);
 }
 
 void DestroyPhysics2DWorld()
 {
     if (gWorld == nullptr)
         return;
-    gWorld->world->DestroyBody(gWorld->groundBody);
-    delete gWorld->world;
+    DestroyWorld();
     delete gWorld;
     gWorld = nullptr;
+}
+
+void ResetEmptyPhysics2DWorld()
+{
+    if (gWorld == nullptr)
+        return;
+    const b2World& world = *gWorld->world;
+    const b2Body& ground = *gWorld->groundBody;
+    if (world.GetBodyCount() > 1 || world.GetJointCount() != 0 || ground.GetFixtureList() != nullptr || ground.GetJointList() != nullptr)
+        return;
+    const Physics2DSettings* settings = GetPhysics2DSettings();
+    const Vector2f gravity = settings != nullptr ? settings->GetGravity() : Vector2f(0.0f, -9.81f);
+    DestroyWorld();
+    CreateWorld(gravity);
 }
 
 Physics2DManager*  GetPhysics2DManagerPtr() { return gWorld != nullptr ? gWorld->manager : nullptr; }
@@ -87,7 +124,9 @@ b2Body*            GetGroundBody()          { return gWorld != nullptr ? gWorld-
 ContactListener2D* GetContactListener2D()   { return gWorld != nullptr ? &gWorld->contactListener : nullptr; }
 
 Physics2DManager::Physics2DManager()
+    : m_ColliderClasses(kMemPhysics2D)
 {
+    Object::FindAllDerivedClasses(Collider2D::GetClassIDStatic(), m_ColliderClasses, true);
     if (gWorld != nullptr)
     {
         gWorld->manager = this;
@@ -104,17 +143,43 @@ Physics2DManager::~Physics2DManager()
     }
 }
 
+void Physics2DManager::SetTransformMessageEnabled(bool enabled)
+{
+    m_TransformMessagesOn = enabled;
+    if (!Tolva::GameObject::HasMessageHandler())
+        return;
+    for (int classID : m_ColliderClasses)
+        Tolva::GameObject::GetMessageHandler().SetMessageCallbackEnabled(classID, kTransformChanged.messageID, enabled);
+}
+
+void Physics2DManager::SetRigidbodyTransformMessageEnabled(bool enabled)
+{
+    m_RigidbodyMessagesOn = enabled;
+    if (Tolva::GameObject::HasMessageHandler())
+        Tolva::GameObject::GetMessageHandler().SetMessageCallbackEnabled(Rigidbody2D::GetClassIDStatic(), kTransformChanged.messageID, enabled);
+}
+
 void Physics2DManager::AddRigidbody(Rigidbody2D& body)
 {
-    if (std::find(m_Bodies.begin(), m_Bodies.end(), &body) == m_Bodies.end())
-        m_Bodies.push_back(&body);
+    const Transform* transform = body.GetGameObjectPtr() != nullptr ? body.GetGameObject().QueryComponent<Transform>() : nullptr;
+    const int depth = transform != nullptr ? std::min(GetTransformDepth(*transform), kDepthListCount - 1) : 0;
+    ListNode<Rigidbody2D>& link = body.GetDepthLink();
+    link.RemoveFromList();
+    m_DepthLists[depth].push_front(link);
     m_BodiesChanged = true;
 }
 
 void Physics2DManager::RemoveRigidbody(Rigidbody2D& body)
 {
-    m_Bodies.erase(std::remove(m_Bodies.begin(), m_Bodies.end(), &body), m_Bodies.end());
+    body.GetDepthLink().RemoveFromList();
+    body.GetMovementState().link.RemoveFromList();
     m_BodiesChanged = true;
+}
+
+void Physics2DManager::FixedUpdate()
+{
+    const TimeManager* time = GetTimeManager();
+    FixedUpdate(time != nullptr ? time->GetFixedDeltaTime() : 0.02f);
 }
 
 void Physics2DManager::FixedUpdate(float stepLength)
@@ -123,6 +188,7 @@ void Physics2DManager::FixedUpdate(float stepLength)
     if (world == nullptr)
         return;
     ProfilerAutoSample sample(&gFixedUpdateMarker);
+    UpdateMovementStates();
     {
         ProfilerAutoSample simulate(&gSimulateMarker);
         const Physics2DSettings* settings = GetPhysics2DSettings();
@@ -138,41 +204,115 @@ void Physics2DManager::FixedUpdate(float stepLength)
     SetDisableImmediateDestruction(disabled);
 }
 
+void Physics2DManager::UpdateMovementStates()
+{
+    ProfilerAutoSample sample(&gMovementStateMarker);
+    for (ListNode<Rigidbody2D>& link : m_InterpolationList)
+    {
+        Rigidbody2D& rigidbody = *link.GetData();
+        if (!rigidbody.IsSimulated())
+            continue;
+        if (rigidbody.GetInterpolation() != Rigidbody2D::kNoInterpolation)
+            rigidbody.GetMovementState().StartInterpolationStep();
+        else
+            rigidbody.GetMovementState().ResetPoses(false);
+    }
+}
+
 void Physics2DManager::UpdateTransforms()
 {
     ProfilerAutoSample sample(&gUpdateTransformsMarker);
     SetTransformMessageEnabled(false);
-    if (m_BodiesChanged)
+    const bool rebuild = m_BodiesChanged;
+    if (rebuild)
+        while (!m_InterpolationList.empty())
+            m_InterpolationList.front().RemoveFromList();
+    // Parents before children: a child written after its parent keeps its own pose.
+    for (BodyList& list : m_DepthLists)
     {
-        // Parents are written before their children.
-        std::stable_sort(m_Bodies.begin(), m_Bodies.end(), [](const Rigidbody2D* a, const Rigidbody2D* b) {
-            return GetTransformDepth(*a->GetGameObject().QueryComponent<Transform>()) <
-                   GetTransformDepth(*b->GetGameObject().QueryComponent<Transform>());
-        });
-        m_BodiesChanged = false;
-    }
-    for (Rigidbody2D* rigidbody : m_Bodies)
-    {
-        b2Body* body = rigidbody->GetBody();
-        if (body == nullptr || !body->IsEnabled() || !body->IsAwake())
-            continue;
-        b2Vec2 position = body->GetPosition();
-        float angle = body->GetAngle();
-        if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(angle))
+        for (ListNode<Rigidbody2D>& link : list)
         {
-            body->SetTransform(b2Vec2(0.0f, 0.0f), 0.0f);
-            body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
-            body->SetAngularVelocity(0.0f);
-            position = body->GetPosition();
-            angle = 0.0f;
+            Rigidbody2D& rigidbody = *link.GetData();
+            b2Body* body = rigidbody.GetBody();
+            if (body == nullptr || !body->IsEnabled())
+                continue;
+            rigidbody.FinishMovePosition();
+            rigidbody.FinishMoveRotation();
+            if (rebuild && rigidbody.GetInterpolation() != Rigidbody2D::kNoInterpolation)
+                m_InterpolationList.push_front(rigidbody.GetMovementState().link);
+            if (body->IsAwake())
+                WriteTransform(rigidbody, *body);
         }
-        Transform& transform = *rigidbody->GetGameObject().QueryComponent<Transform>();
-        const Vector3f current = transform.GetPosition();
-        rigidbody->SetWriting(true);
-        transform.SetPositionAndRotationSafe(Vector3f(position.x, position.y, current.z),
-                                             ComposeBodyRotation(transform.GetRotation(), angle));
-        rigidbody->SetWriting(false);
     }
+    m_BodiesChanged = false;
+    SetTransformMessageEnabled(true);
+}
+
+void Physics2DManager::WriteTransform(Rigidbody2D& rigidbody, b2Body& body)
+{
+    if (!std::isfinite(body.GetPosition().x) || !std::isfinite(body.GetPosition().y) || !std::isfinite(body.GetAngle()))
+        rigidbody.ResetInvalidPose();
+    const b2Vec2 position = body.GetPosition();
+    Transform& transform = *rigidbody.GetGameObject().QueryComponentTransform();
+    Rigidbody2D::MovementState& state = rigidbody.GetMovementState();
+    const Vector3f written(position.x, position.y, transform.GetPosition().z);
+    const Quaternionf rotation = ComposeBodyRotation(transform.GetRotation(), body.GetAngle());
+    state.writingTransform = true;
+    transform.SetPositionAndRotationSafe(written, rotation);
+    state.writingTransform = false;
+    state.transformPose.position = written;
+    state.transformPose.rotation = rotation;
+    state.stepEnd = state.transformPose;
+}
+
+void Physics2DManager::DynamicUpdate()
+{
+    const TimeManager* time = GetTimeManager();
+    if (time == nullptr)
+        return;
+    DynamicUpdate(float(time->GetCurTime()), float(time->GetFixedTime()), time->GetFixedDeltaTime());
+}
+
+void Physics2DManager::DynamicUpdate(float now, float fixedTime, float fixedStep)
+{
+    ProfilerAutoSample sample(&gDynamicUpdateMarker);
+    ProfilerAutoSample movement(&gMovementStateMarker);
+    if (m_InterpolationList.empty())
+        return;
+    SetTransformMessageEnabled(false);
+    SetRigidbodyTransformMessageEnabled(false);
+    const float elapsed = now - fixedTime;
+    const float t = fixedStep > 0.0f ? std::min(std::max(elapsed / fixedStep, 0.0f), 1.0f) : 1.0f;
+    for (ListNode<Rigidbody2D>& link : m_InterpolationList)
+    {
+        Rigidbody2D& rigidbody = *link.GetData();
+        Rigidbody2D::MovementState& state = rigidbody.GetMovementState();
+        const int mode = rigidbody.GetInterpolation();
+        const b2Body* body = rigidbody.GetBody();
+        if (!state.posesValid || mode == Rigidbody2D::kNoInterpolation || body == nullptr || !body->IsEnabled() || !body->IsAwake())
+            continue;
+        // The transform pose follows every move of the transform, so its z is the transform's.
+        Vector3f position(0.0f, 0.0f, state.transformPose.position.z);
+        Quaternionf rotation = state.stepEnd.rotation;
+        if (mode == Rigidbody2D::kInterpolate)
+        {
+            position.x = state.stepEnd.position.x * t + state.stepStart.position.x * (1.0f - t);
+            position.y = state.stepEnd.position.y * t + state.stepStart.position.y * (1.0f - t);
+            rotation = Slerp(state.stepStart.rotation, state.stepEnd.rotation, t);
+        }
+        else
+        {
+            const Vector2f velocity = rigidbody.GetVelocity();
+            position.x = state.stepEnd.position.x + velocity.x * elapsed;
+            position.y = state.stepEnd.position.y + velocity.y * elapsed;
+        }
+        state.writingTransform = true;
+        rigidbody.GetGameObject().QueryComponentTransform()->SetPositionAndRotationSafe(position, rotation);
+        state.writingTransform = false;
+        state.transformPose.position = position;
+        state.transformPose.rotation = rotation;
+    }
+    SetRigidbodyTransformMessageEnabled(true);
     SetTransformMessageEnabled(true);
 }
 

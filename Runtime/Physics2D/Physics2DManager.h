@@ -5,13 +5,13 @@
 // bodies whose poses each fixed step writes back to their transforms (parents first). Main
 // thread only.
 
+#include "Runtime/Containers/ListNode.h"
 #include "Runtime/Math/Vector2.h"
+#include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Physics2D/ContactFilter2D.h"
 #include "Runtime/Physics2D/ContactListener2D.h"
 #include "Runtime/Physics2D/JointBreakList.h"
-
-#include <vector>
 
 class b2Body;
 class b2World;
@@ -24,20 +24,32 @@ class Physics2DManager : public IPhysics2D
 public:
     static constexpr int kVelocityIterations = 8;
     static constexpr int kPositionIterations = 3;
+    static constexpr int kDepthListCount = 64;      // depths of 63 and more share the last
 
     Physics2DManager();
     ~Physics2DManager() override;
 
-    // One fixed step of stepLength seconds: Box2D's step, the poses written back to the
-    // transforms, then the contact reports.
+    // One fixed step of the time manager's fixed delta time (0.02 without one).
+    void FixedUpdate() override;
+    // One fixed step of stepLength seconds: the movement states, Box2D's step, the poses
+    // written back parents first, then the contact reports.
     void FixedUpdate(float stepLength);
+    // Per frame after the fixed steps: interpolated and extrapolated bodies take their poses for
+    // the time manager's frame time.
+    void DynamicUpdate() override;
+    // The same for a frame at now, fixedTime being the time of the last fixed step.
+    void DynamicUpdate(float now, float fixedTime, float fixedStep);
 
-    void AddRigidbody(Rigidbody2D& body);               // its pose is written after each step
-    void RemoveRigidbody(Rigidbody2D& body);
+    void AddRigidbody(Rigidbody2D& body);               // filed (again) by transform depth
+    void RemoveRigidbody(Rigidbody2D& body);            // out of the depth and interpolation lists
+    void MarkBodiesChanged()                            { m_BodiesChanged = true; }
 
-    // Whether colliders follow transform changes now (off while the world writes poses).
+    // Whether colliders follow transform changes now (off while the world writes poses): the
+    // message handler's bits of the collider classes are flipped, so nothing is dispatched.
     bool GetTransformMessageEnabled() const             { return m_TransformMessagesOn; }
-    void SetTransformMessageEnabled(bool enabled)       { m_TransformMessagesOn = enabled; }
+    void SetTransformMessageEnabled(bool enabled);
+    // Whether rigid bodies follow them (off while interpolated poses are written).
+    bool GetRigidbodyTransformMessageEnabled() const    { return m_RigidbodyMessagesOn; }
 
     // Collider pairs that never collide; the order of the two does not matter.
     void IgnoreCollision(Collider2D* a, Collider2D* b, bool ignore);
@@ -55,18 +67,29 @@ public:
     ScriptingObjectPtr ConvertCollisionToScripting(const void* collision) override;
 
 private:
+    typedef List<ListNode<Rigidbody2D>> BodyList;
+
+    void UpdateMovementStates();
     void UpdateTransforms();
+    void WriteTransform(Rigidbody2D& rigidbody, b2Body& body);
+    void SetRigidbodyTransformMessageEnabled(bool enabled);
 
     JointBreakList m_JointBreaks;
     IgnoredColliderPairs m_IgnoredPairs;
-    std::vector<Rigidbody2D*> m_Bodies;                 // by transform depth once sorted
+    dynamic_array<int> m_ColliderClasses;               // every concrete collider class
+    BodyList m_DepthLists[kDepthListCount];
+    BodyList m_InterpolationList;
     bool m_BodiesChanged = true;
     bool m_TransformMessagesOn = true;
+    bool m_RigidbodyMessagesOn = true;
 };
 
 // The world record; everything is null before CreatePhysics2DWorld and after DestroyPhysics2DWorld.
 void              CreatePhysics2DWorld(const Vector2f& gravity);
 void              DestroyPhysics2DWorld();
+// After a scene change: a world holding nothing but its bare ground body is made anew with the
+// settings' gravity; a world in which anything survived stays.
+void              ResetEmptyPhysics2DWorld();
 Physics2DManager* GetPhysics2DManagerPtr();
 b2World*          GetPhysics2DWorld();
 b2Body*           GetGroundBody();

@@ -1,26 +1,36 @@
 #include "Runtime/Physics2D/Physics2DSettings.h"
 
-#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Physics2D/Box2DAdapter.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Physics2D/Physics2DTuning.h"
+#include "Runtime/Serialize/AllowNameConversions.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
-#include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Runtime/Utilities/StringFormat.h"
 
+#include <box2d/b2_body.h>
+#include <box2d/b2_contact.h>
+#include <box2d/b2_fixture.h>
 #include <box2d/b2_world.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
-void AddPhysics2DSettingsRegistration(void*)
-{
-    AddCoreClassRegistration(&Physics2DSettings::RegisterClassCallbacks);
-}
+const float kMinTuning = 0.0001f;
+const float kMaxTuning = 1000000.0f;
+const double kDegreesToRadians = 0.01745329238474369;
 
-InitCleanupRegistration gPhysics2DSettingsRegistration(AddPhysics2DSettingsRegistration, nullptr);
+// Into [0.0001, high], compared in double; NaN takes the lower bound.
+float ClampTuning(float value, float high)
+{
+    const double v = value;
+    if (!(v >= double(kMinTuning)))
+        return kMinTuning;
+    return v > double(high) ? high : value;
+}
 
 bool ValidLayer(int layer)
 {
@@ -32,6 +42,17 @@ Physics2DSettings::Physics2DSettings(MemLabelId label, ObjectCreationMode mode)
     : GlobalGameManager(label, mode)
 {
     Reset();
+}
+
+void Physics2DSettings::InitializeClass()
+{
+    RegisterAllowNameConversion(GetClassStringStatic(), "m_DeleteStopsCallbacks", "m_ChangeStopsCallbacks");
+    GlobalCallbacks::Get().allScenesUnloaded.Register(&ResetEmptyPhysics2DWorld);
+}
+
+void Physics2DSettings::CleanupClass()
+{
+    GlobalCallbacks::Get().allScenesUnloaded.Unregister(&ResetEmptyPhysics2DWorld);
 }
 
 void Physics2DSettings::Reset()
@@ -56,19 +77,21 @@ void Physics2DSettings::Reset()
     m_QueriesStartInColliders = true;
     m_ChangeStopsCallbacks = false;
     m_LayerCollisionMatrix.assign(kLayerCount, 0xFFFFFFFFu);
+    PushTuning();
 }
 
 void Physics2DSettings::CheckConsistency()
 {
     Super::CheckConsistency();
-    if (m_VelocityIterations < 1)
-        m_VelocityIterations = 1;
-    if (m_PositionIterations < 1)
-        m_PositionIterations = 1;
+    m_VelocityIterations = std::max(m_VelocityIterations, 1);
+    m_PositionIterations = std::max(m_PositionIterations, 1);
     if (!std::isfinite(m_Gravity.x) || !std::isfinite(m_Gravity.y))
         m_Gravity = Vector2f(0.0f, -9.81f);
-    if (!std::isfinite(m_MinPenetrationForPenalty) || m_MinPenetrationForPenalty < 0.0001f)
-        m_MinPenetrationForPenalty = 0.01f;
+    for (float* value : {&m_VelocityThreshold, &m_MaxLinearCorrection, &m_MaxAngularCorrection, &m_MaxTranslationSpeed,
+                         &m_MaxRotationSpeed, &m_BaumgarteScale, &m_BaumgarteTimeOfImpactScale, &m_TimeToSleep,
+                         &m_LinearSleepTolerance, &m_AngularSleepTolerance})
+        *value = ClampTuning(*value, kMaxTuning);
+    m_MinPenetrationForPenalty = ClampTuning(m_MinPenetrationForPenalty, 1.0f);
     m_LayerCollisionMatrix.resize(kLayerCount, 0xFFFFFFFFu);
 }
 
@@ -76,14 +99,80 @@ void Physics2DSettings::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
     SetGravity(m_Gravity);
+    PushTuning();
+}
+
+void Physics2DSettings::PushTuning() const
+{
+    Physics2DTuning& t = gPhysics2DTuning;
+    t.linearSlop = m_MinPenetrationForPenalty;
+    const bool thresholdChanged = t.velocityThreshold != m_VelocityThreshold;
+    t.velocityThreshold = m_VelocityThreshold;
+    t.maxLinearCorrection = m_MaxLinearCorrection;
+    t.maxAngularCorrection = float(double(m_MaxAngularCorrection) * kDegreesToRadians);
+    t.maxTranslation = m_MaxTranslationSpeed;
+    t.maxTranslationSquared = float(double(t.maxTranslation) * double(t.maxTranslation));
+    t.maxRotation = float(double(m_MaxRotationSpeed) * kDegreesToRadians);
+    t.maxRotationSquared = float(double(t.maxRotation) * double(t.maxRotation));
+    t.baumgarte = m_BaumgarteScale;
+    t.toiBaumgarte = m_BaumgarteTimeOfImpactScale;
+    t.timeToSleep = m_TimeToSleep;
+    t.linearSleepTolerance = m_LinearSleepTolerance;
+    t.angularSleepTolerance = float(double(m_AngularSleepTolerance) * kDegreesToRadians);
+    // Box2D keeps the restitution threshold per fixture and per contact.
+    b2World* world = GetPhysics2DWorld();
+    if (!thresholdChanged || world == nullptr)
+        return;
+    for (b2Body* body = world->GetBodyList(); body != nullptr; body = body->GetNext())
+        for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+            fixture->SetRestitutionThreshold(t.velocityThreshold);
+    for (b2Contact* contact = world->GetContactList(); contact != nullptr; contact = contact->GetNext())
+        contact->ResetRestitutionThreshold();
 }
 
 void Physics2DSettings::SetGravity(const Vector2f& gravity)
 {
     m_Gravity = gravity;
-    if (b2World* world = GetPhysics2DWorld())
-        world->SetGravity(b2Vec2(gravity.x, gravity.y));
+    b2World* world = GetPhysics2DWorld();
+    if (world == nullptr)
+        return;
+    world->SetGravity(b2Vec2(gravity.x, gravity.y));
+    if (gravity.x == 0.0f && gravity.y == 0.0f)
+        return;
+    // Resting bodies start falling the new way.
+    for (b2Body* body = world->GetBodyList(); body != nullptr; body = body->GetNext())
+        if (body->GetType() == b2_dynamicBody && body->GetGravityScale() != 0.0f)
+            body->SetAwake(true);
 }
+
+void Physics2DSettings::SetVelocityIterations(int iterations)
+{
+    m_VelocityIterations = std::max(iterations, 1);
+}
+
+void Physics2DSettings::SetPositionIterations(int iterations)
+{
+    m_PositionIterations = std::max(iterations, 1);
+}
+
+#define TUNING_SETTER(Name, Field, High)                  \
+    void Physics2DSettings::Name(float value)             \
+    {                                                     \
+        Field = ClampTuning(value, High);                 \
+        PushTuning();                                     \
+    }
+TUNING_SETTER(SetVelocityThreshold, m_VelocityThreshold, kMaxTuning)
+TUNING_SETTER(SetMaxLinearCorrection, m_MaxLinearCorrection, kMaxTuning)
+TUNING_SETTER(SetMaxAngularCorrection, m_MaxAngularCorrection, kMaxTuning)
+TUNING_SETTER(SetMaxTranslationSpeed, m_MaxTranslationSpeed, kMaxTuning)
+TUNING_SETTER(SetMaxRotationSpeed, m_MaxRotationSpeed, kMaxTuning)
+TUNING_SETTER(SetMinPenetrationForPenalty, m_MinPenetrationForPenalty, 1.0f)
+TUNING_SETTER(SetBaumgarteScale, m_BaumgarteScale, kMaxTuning)
+TUNING_SETTER(SetBaumgarteTOIScale, m_BaumgarteTimeOfImpactScale, kMaxTuning)
+TUNING_SETTER(SetTimeToSleep, m_TimeToSleep, kMaxTuning)
+TUNING_SETTER(SetLinearSleepTolerance, m_LinearSleepTolerance, kMaxTuning)
+TUNING_SETTER(SetAngularSleepTolerance, m_AngularSleepTolerance, kMaxTuning)
+#undef TUNING_SETTER
 
 bool Physics2DSettings::GetLayersCollide(int a, int b) const
 {
@@ -131,8 +220,7 @@ Physics2DSettings* GetPhysics2DSettings()
 
 float GetPhysics2DPolygonRadius()
 {
-    const Physics2DSettings* settings = GetPhysics2DSettings();
-    return settings != nullptr ? settings->GetPolygonRadius() : Box2DAdapter::kDefaultPolygonRadius;
+    return gPhysics2DTuning.linearSlop;
 }
 
 TOLVA_IMPLEMENT_MANAGER_READ_SERIALIZE(Physics2DSettings)

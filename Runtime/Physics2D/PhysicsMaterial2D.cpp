@@ -1,20 +1,11 @@
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 
-#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
-#include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <cmath>
 
 namespace
 {
-void AddPhysicsMaterial2DRegistration(void*)
-{
-    AddCoreClassRegistration(&PhysicsMaterial2D::RegisterClassCallbacks);
-}
-
-InitCleanupRegistration gPhysicsMaterial2DRegistration(AddPhysicsMaterial2DRegistration, nullptr);
-
 float ClampValue(float value)
 {
     return std::isfinite(value) ? std::fmin(std::fmax(value, 0.0f), 100000.0f) : 0.0f;

@@ -3,10 +3,11 @@
 // The friction and bounciness 2D colliders copy into their fixtures when they build them.
 
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Serialize/TransferMetaFlags.h"
 
 class PhysicsMaterial2D : public NamedObject
 {
-    TOLVA_DECLARE_OBJECT_CLASS(PhysicsMaterial2D, NamedObject, 62, kObjectClassSealed)
+    TOLVA_DECLARE_OBJECT_CLASS(PhysicsMaterial2D, NamedObject, 62, kObjectClassNoFlags)
     TOLVA_DECLARE_OBJECT_SERIALIZE()
 
     PhysicsMaterial2D(MemLabelId label, ObjectCreationMode mode);
@@ -24,8 +25,8 @@ class PhysicsMaterial2D : public NamedObject
     void Transfer(TransferFunction& transfer)
     {
         Super::Transfer(transfer);
-        transfer.Transfer(m_Friction, "friction");
-        transfer.Transfer(m_Bounciness, "bounciness");
+        transfer.Transfer(m_Friction, "friction", TransferMetaFlags(0x800));
+        transfer.Transfer(m_Bounciness, "bounciness", TransferMetaFlags(0x800));
     }
 
 protected:

@@ -1,23 +1,14 @@
 #include "Runtime/Physics2D/PolygonCollider2D.h"
 
-#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Physics2D/Box2DAdapter.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PathDecomposition.h"
 #include "Runtime/Profiler/Profiler.h"
-#include "Runtime/Utilities/InitCleanupRegistry.h"
 
 namespace
 {
-void AddPolygonCollider2DRegistration(void*)
-{
-    AddCoreClassRegistration(&PolygonCollider2D::RegisterClassCallbacks);
-}
-
-InitCleanupRegistration gPolygonCollider2DRegistration(AddPolygonCollider2DRegistration, nullptr);
-
 const ProfilerInformation gPolygonCreateMarker("Physics2D.PolygonColliderCreate", kProfilerPhysics);
 const ProfilerInformation gDecompositionMarker("Physics2D.PolygonColliderDecomposition", kProfilerPhysics);
 }

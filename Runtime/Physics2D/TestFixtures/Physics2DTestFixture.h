@@ -83,6 +83,25 @@ protected:
         m_Objects.push_back(material->GetInstanceID());
         return *material;
     }
+    // A 10 x 1 ground box at the origin and a unit crate with a rigid body just above it at y 1,
+    // on the layers given; nothing stepped yet.
+    struct CrateOnGround
+    {
+        BoxCollider2D* floor;
+        Rigidbody2D*   body;
+        BoxCollider2D* box;
+    };
+    CrateOnGround NewCrateOnGround(int groundLayer = 0, int crateLayer = 0)
+    {
+        Tolva::GameObject& ground = NewGameObject("Ground");
+        ground.SetLayer(groundLayer);
+        BoxCollider2D& floor = Add<BoxCollider2D>(ground);
+        floor.SetSize(Vector2f(10.0f, 1.0f));
+        Tolva::GameObject& crate = NewGameObject("Crate", Vector3f(0.0f, 1.0f, 0.0f));
+        crate.SetLayer(crateLayer);
+        Rigidbody2D& body = Add<Rigidbody2D>(crate);
+        return {&floor, &body, &Add<BoxCollider2D>(crate)};
+    }
     // The world vertices of the polygon of the collider's first fixture.
     static std::vector<b2Vec2> WorldVertices(const Collider2D& collider)
     {

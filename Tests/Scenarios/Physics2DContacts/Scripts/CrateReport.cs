@@ -18,7 +18,7 @@ public class CrateReport : MonoBehaviour
         {
             Rigidbody2D body = GetComponent<Rigidbody2D>();
             float y = transform.position.y;
-            Debug.Log("Crate at rest asleep " + body.isSleeping + " on the ground " + (y > 1.0f && y < 1.03f) +
+            Debug.Log("Crate at rest asleep " + body.IsSleeping() + " on the ground " + (y > 1.0f && y < 1.03f) +
                       " stays stopped " + (lastStay < steps - 2));
             Application.Quit();
         }
