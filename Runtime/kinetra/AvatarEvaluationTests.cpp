@@ -1,0 +1,661 @@
+#include "Runtime/kinetra/AvatarEvaluation.h"
+#include "Runtime/kinetra/ClipMuscleConstant.h"
+#include "Runtime/kinetra/HumanBody.h"
+#include "Runtime/kinetra/HumanPose.h"
+#include "Runtime/kinetra/HumanRetarget.h"
+#include "Runtime/kinetra/PoseMath.h"
+#include "Runtime/kinetra/SkeletonPoseOps.h"
+#include "Runtime/kinetra/TestFixtures/CountingAllocator.h"
+#include "Runtime/kinetra/TestFixtures/StandingHumanoid.h"
+#include "Runtime/kinetra/TestFixtures/TestRigs.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace kinetra;
+using namespace kinetra_test;
+
+namespace
+{
+const float kTolerance = 2e-5f;
+const float kHalfSqrt2 = 0.70710678f;
+
+void ExpectNear(const float4& expected, const float4& actual, float tolerance = kTolerance)
+{
+    EXPECT_NEAR(expected.x, actual.x, tolerance);
+    EXPECT_NEAR(expected.y, actual.y, tolerance);
+    EXPECT_NEAR(expected.z, actual.z, tolerance);
+    EXPECT_NEAR(expected.w, actual.w, tolerance);
+}
+
+void ExpectNear(const xform& expected, const xform& actual, float tolerance = kTolerance)
+{
+    ExpectNear(expected.t, actual.t, tolerance);
+    ExpectNear(expected.q, actual.q, tolerance);
+    ExpectNear(expected.s, actual.s, tolerance);
+}
+
+float4 Point(float x, float y, float z)     { return float4(x, y, z, 0.0f); }
+float4 TurnY(float degrees)                 { const float h = degrees * 0.0087266463f; return float4(0, std::sin(h), 0, std::cos(h)); }
+
+// The standing humanoid as an avatar whose rig is the human's own skeleton.
+struct StandingAvatar : StandingHumanoid
+{
+    AvatarConstant* constant = nullptr;
+    AvatarMemory*   memory = nullptr;
+
+    StandingAvatar()
+    {
+        Skeleton* skeleton = human->m_Skeleton.Get();
+        constant = CreateAvatarConstant(skeleton, human->m_SkeletonPose.Get(), human->m_SkeletonPose.Get(), human, nullptr, -1, xform(), allocator);
+        memory = CreateAvatarMemory(allocator);
+    }
+};
+
+// A generic rig of nine nodes, with or without a root-motion bone.
+struct NineNodeAvatar
+{
+    BlobAllocator   allocator;
+    AvatarConstant* constant = nullptr;
+
+    explicit NineNodeAvatar(int32_t bone)
+    {
+        Skeleton* rig = MakeGenericSkeleton(allocator, 9);
+        constant = CreateAvatarConstant(rig, MakeGenericPose(allocator, 9), MakeGenericPose(allocator, 9), nullptr,
+                                        bone == -1 ? nullptr : MakeGenericSkeleton(allocator, 3), bone, xform(), allocator);
+    }
+};
+
+TEST(AvatarRecordsTests, OutputPartsFollowTheAvatarAndTheRequest)
+{
+    struct Case
+    {
+        int32_t rootMotionBone;
+        bool    transformForm, keepMotion;
+        bool    matrices, motion;
+    };
+    const Case cases[] = {
+        {-1, false, false, true, false},        // a generic rig without root motion gets no motion output
+        {-1, false, true, true, true},
+        {-1, true, false, false, false},        // the transform form is for humans only
+        {4, false, false, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.rootMotionBone * 10 + c.transformForm * 2 + c.keepMotion);
+        NineNodeAvatar avatar(c.rootMotionBone);
+        CountingAllocator allocator;
+        AvatarOutput* output = CreateAvatarOutput(*avatar.constant, c.transformForm, c.keepMotion, allocator);
+        ASSERT_NE(nullptr, output);
+        EXPECT_EQ(nullptr, output->m_SkeletonPose);
+        EXPECT_EQ(c.matrices, output->m_SkeletonMatrixPose != nullptr);
+        if (c.matrices)
+        {
+            EXPECT_EQ(9u, output->m_SkeletonMatrixPose->m_Count);
+        }
+        EXPECT_EQ(c.motion, output->m_MotionOutput != nullptr);
+        EXPECT_EQ(nullptr, output->m_HumanPose);
+        EXPECT_EQ(nullptr, output->m_SecondHumanPose);
+        DestroyAvatarOutput(output, allocator);
+        EXPECT_EQ(0u, allocator.GetOutstanding());
+
+        AvatarWorkspace* workspace = CreateAvatarWorkspace(*avatar.constant, allocator);
+        ASSERT_NE(nullptr, workspace);
+        EXPECT_EQ(nullptr, workspace->m_BodySkeletonPoseWs);
+        DestroyAvatarWorkspace(workspace, allocator);
+        EXPECT_EQ(0u, allocator.GetOutstanding());
+    }
+}
+
+TEST(AvatarRecordsTests, HumanoidRecordsHoldHumanPosesAndWorkPoses)
+{
+    StandingAvatar avatar;
+    CountingAllocator allocator;
+    AvatarOutput* output = CreateAvatarOutput(*avatar.constant, true, false, allocator);
+    ASSERT_NE(nullptr, output);
+    ASSERT_NE(nullptr, output->m_SkeletonPose);
+    EXPECT_EQ(kStandingNodeCount, output->m_SkeletonPose->m_Count);
+    EXPECT_EQ(nullptr, output->m_SkeletonMatrixPose);
+    EXPECT_NE(nullptr, output->m_MotionOutput);
+    EXPECT_NE(nullptr, output->m_HumanPose);
+    EXPECT_NE(nullptr, output->m_SecondHumanPose);
+    EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(output->m_MotionOutput) % 16);
+    EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(output->m_HumanPose) % 16);
+
+    AvatarWorkspace* workspace = CreateAvatarWorkspace(*avatar.constant, allocator);
+    ASSERT_NE(nullptr, workspace);
+    for (SkeletonPose* pose : {workspace->m_BodySkeletonPoseWs, workspace->m_BodySkeletonPoseWsA, workspace->m_BodySkeletonPoseWsB})
+    {
+        ASSERT_NE(nullptr, pose);
+        EXPECT_EQ(kStandingNodeCount, pose->m_Count);
+    }
+    ExpectNear(xform(), workspace->m_AvatarX, 0.0f);
+    EXPECT_FALSE(workspace->m_Flags[0] || workspace->m_Flags[1] || workspace->m_Flags[2]);
+    DestroyAvatarWorkspace(workspace, allocator);
+    DestroyAvatarOutput(output, allocator);
+    EXPECT_EQ(0u, allocator.GetOutstanding());
+
+    AvatarInput* input = CreateAvatarInput(allocator);
+    ASSERT_NE(nullptr, input);
+    EXPECT_EQ(-1, input->m_TargetIndex);
+    EXPECT_EQ(1.0f, input->m_TargetTime);
+    EXPECT_EQ(1.0f, input->m_FeetPivotActive);
+    EXPECT_FALSE(input->m_StabilizeFeet || input->m_FootGoals);
+    DestroyAvatarInput(input, allocator);
+}
+
+TEST(AvatarRecordsTests, AFailedAllocationLeavesNothingBehind)
+{
+    StandingAvatar avatar;
+    CountingAllocator heap;
+    ValueArrayConstant* values = CreateValueArrayConstant(kFloatType, 3, heap);
+    for (size_t failAfter = 0; failAfter < 16; ++failAfter)
+    {
+        SCOPED_TRACE(failAfter);
+        CountingAllocator allocator(failAfter);
+        AvatarOutput* output = CreateAvatarOutput(*avatar.constant, true, false, allocator);
+        AvatarWorkspace* workspace = CreateAvatarWorkspace(*avatar.constant, allocator);
+        EvaluationOutput* evaluation = CreateEvaluationOutput(*values, true, true, false, allocator);
+        DestroyAvatarOutput(output, allocator);
+        DestroyAvatarWorkspace(workspace, allocator);
+        DestroyEvaluationOutput(evaluation, allocator);
+        EXPECT_EQ(0u, allocator.GetOutstanding());
+    }
+    DestroyValueArrayConstant(values, heap);
+}
+
+TEST(AvatarRecordsTests, EvaluationOutputsCopyTheirValuesAndTheSelectedPoseParts)
+{
+    CountingAllocator allocator;
+    ValueArrayConstant* values = CreateValueArrayConstant(kFloatType, 2, allocator);
+    EvaluationOutput* a = CreateEvaluationOutput(*values, true, true, true, allocator);
+    EvaluationOutput* b = CreateEvaluationOutput(*values, true, true, false, allocator);
+    ASSERT_TRUE(a != nullptr && b != nullptr);
+    EXPECT_EQ(nullptr, a->m_SecondHumanPose);
+    EXPECT_NE(nullptr, b->m_SecondHumanPose);
+    a->m_Values->m_FloatValues[1] = 3.5f;
+    a->m_ValueMask->m_FloatValues[1] = true;
+    a->m_MotionOutput->m_Velocity = Point(1, 2, 3);
+    a->m_MotionOutput->m_MotionX.t = Point(4, 5, 6);
+    a->m_HumanPose->m_RootX.t = Point(0, 1, 0);
+    a->m_HumanPose->m_DoFArray[3] = 0.25f;
+    HumanPoseMask rootOnly;
+    rootOnly.Set(kMaskRootIndex, true);
+    CopyEvaluationOutput(*a, *b, true, true, rootOnly);
+    EXPECT_EQ(3.5f, b->m_Values->m_FloatValues[1]);
+    EXPECT_TRUE(b->m_ValueMask->m_FloatValues[1]);
+    ExpectNear(Point(1, 2, 3), b->m_MotionOutput->m_Velocity, 0.0f);
+    ExpectNear(Point(4, 5, 6), b->m_MotionOutput->m_MotionX.t, 0.0f);
+    ExpectNear(Point(0, 1, 0), b->m_HumanPose->m_RootX.t, 0.0f);
+    EXPECT_EQ(0.0f, b->m_HumanPose->m_DoFArray[3]);                // not selected
+    DestroyEvaluationOutput(a, allocator);
+    DestroyEvaluationOutput(b, allocator);
+    DestroyValueArrayConstant(values, allocator);
+    EXPECT_EQ(0u, allocator.GetOutstanding());
+}
+
+TEST(MotionOutputResetTests, ResetAndAccumulationStartSetTheirFields)
+{
+    MotionOutput motion;
+    const xform odd(Point(1, 2, 3), Normalize4(float4(0.1f, 0.2f, 0.3f, 0.9f)), float4(2, 2, 2, 1));
+    const auto fill = [&]() {
+        motion.m_DeltaTime = 0.5f;
+        motion.m_Velocity = motion.m_AngularVelocity = Point(1, 1, 1);
+        for (xform* x : {&motion.m_PrevMotionX, &motion.m_MotionX, &motion.m_MotionStartX, &motion.m_MotionStopX, &motion.m_PrevRootX,
+                         &motion.m_PrevLeftFootX, &motion.m_PrevRightFootX, &motion.m_TargetX})
+            *x = odd;
+        motion.m_GravityWeight = motion.m_PivotFactor = 0.7f;
+        motion.m_LeftFootSpeedT = motion.m_LeftFootSpeedQ = motion.m_RightFootSpeedT = motion.m_RightFootSpeedQ = 3.0f;
+    };
+    fill();
+    ResetMotionOutput(motion);
+    EXPECT_EQ(0.0f, motion.m_DeltaTime);
+    ExpectNear(float4(), motion.m_Velocity, 0.0f);
+    ExpectNear(float4(), motion.m_AngularVelocity, 0.0f);
+    ExpectNear(odd, motion.m_PrevMotionX, 0.0f);
+    for (const xform* x : {&motion.m_MotionX, &motion.m_MotionStartX, &motion.m_MotionStopX, &motion.m_PrevRootX, &motion.m_PrevLeftFootX,
+                           &motion.m_PrevRightFootX, &motion.m_TargetX})
+        ExpectNear(xform(), *x, 0.0f);
+    EXPECT_EQ(0.0f, motion.m_GravityWeight + motion.m_PivotFactor);
+    EXPECT_EQ(12.0f, motion.m_LeftFootSpeedT + motion.m_LeftFootSpeedQ + motion.m_RightFootSpeedT + motion.m_RightFootSpeedQ);
+
+    fill();
+    ClearMotionOutputForAccumulation(motion);
+    EXPECT_EQ(0.5f, motion.m_DeltaTime);
+    ExpectNear(float4(), motion.m_Velocity, 0.0f);
+    ExpectNear(odd, motion.m_PrevMotionX, 0.0f);
+    const xform zero(float4(), float4(), float4(1.0f));
+    for (const xform* x : {&motion.m_MotionX, &motion.m_MotionStartX, &motion.m_MotionStopX, &motion.m_PrevRootX, &motion.m_PrevLeftFootX,
+                           &motion.m_PrevRightFootX, &motion.m_TargetX})
+        ExpectNear(zero, *x, 0.0f);
+    EXPECT_EQ(0.0f, motion.m_GravityWeight + motion.m_PivotFactor);
+    EXPECT_EQ(0.0f, motion.m_LeftFootSpeedT + motion.m_LeftFootSpeedQ + motion.m_RightFootSpeedT + motion.m_RightFootSpeedQ);
+}
+
+TEST(ClipValueTests, MotionCurvesAndCurveCounts)
+{
+    BlobAllocator blob;
+    ClipMuscleConstant constant;
+    EXPECT_FALSE(ClipHasMotionCurves(constant));
+    EXPECT_EQ(0u, ClipCurveCount(constant));
+    constant.m_IndexArray[kRootTIndex] = 0;                         // a root curve is no motion curve
+    EXPECT_FALSE(ClipHasMotionCurves(constant));
+    constant.m_IndexArray[kMotionQIndex + 3] = 5;                   // the last of the seven
+    EXPECT_TRUE(ClipHasMotionCurves(constant));
+    Clip* clip = blob.Construct<Clip>();
+    clip->m_StreamedClip.m_CurveCount = 4;
+    clip->m_DenseClip.m_CurveCount = 2;
+    clip->m_ConstantClip.m_CurveCount = 7;
+    constant.m_Clip.Set(clip);
+    EXPECT_EQ(13u, ClipCurveCount(constant));
+}
+
+// A generic rig's value array: two positions, two rotations, a scale, two floats and an int.
+struct GenericValues
+{
+    CountingAllocator   allocator;
+    ValueArrayConstant* constant = nullptr;
+    ValueArray*         values = nullptr;
+    ValueArray*         source = nullptr;
+    ValueArrayMask*     marks = nullptr;
+
+    GenericValues()
+    {
+        constant = AllocateRecord<ValueArrayConstant>(allocator);
+        ValueConstant* entries = AllocateArray<ValueConstant>(allocator, 8);
+        const uint32_t kinds[8] = {kPositionType, kPositionType, kQuaternionType, kQuaternionType, kScaleType, kFloatType, kFloatType, kIntType};
+        const uint32_t index[8] = {0, 1, 0, 1, 0, 0, 1, 0};
+        for (int i = 0; i < 8; ++i)
+        {
+            entries[i].m_ID = 100 + i;
+            entries[i].m_Type = kinds[i];
+            entries[i].m_Index = index[i];
+        }
+        constant->m_Count = 8;
+        constant->m_ValueArray.Set(entries);
+        values = CreateValueArray(*constant, allocator);
+        source = CreateValueArray(*constant, allocator);
+        marks = CreateValueArrayMask(*constant, allocator);
+        source->m_PositionValues[1] = Point(7, 8, 9);
+        source->m_QuaternionValues[0] = TurnY(10);
+        source->m_FloatValues[1] = -4.0f;
+        source->m_IntValues[0] = 77;
+    }
+};
+
+TEST(ClipValueTests, ClipValuesFillBoundSlotsAndTakeTheRestFromTheSource)
+{
+    // Curves: position (1, 2, 3); Euler (0, 90, 0) degrees; quaternion (0.1, 0.2, 0.3, 0.9); scale
+    // (2, 3, 4); float 5; int 2.7 (entry 2, stride 2: table word 4).
+    const float clip[] = {1, 2, 3, 0, 90, 0, 0.1f, 0.2f, 0.3f, 0.9f, 2, 3, 4, 5, 2.7f};
+    ClipValueBinding positions[2], quaternions[2], scales[1], floats[2], ints[1];
+    positions[0].m_ClipIndex = 0;
+    quaternions[0].m_EulerClipIndex = 3;
+    quaternions[1].m_ClipIndex = 6;
+    quaternions[1].m_EulerClipIndex = 3;                        // quaternion curves win
+    scales[0].m_ClipIndex = 10;
+    floats[0].m_ClipIndex = 13;
+    ints[0].m_ClipIndex = 14;
+    const ClipBindings bindings{positions, quaternions, scales, floats, ints};
+    const int32_t table[6] = {10, 11, 12, 13, 14, 15};
+    for (bool defaultMark : {false, true})
+    {
+        SCOPED_TRACE(defaultMark);
+        GenericValues v;
+        ClipValuesToValueArray(clip, *v.values, bindings, IntegerLookup{table, 6, 2}, *v.source, *v.marks, defaultMark);
+        ExpectNear(Point(1, 2, 3), v.values->m_PositionValues[0], 0.0f);
+        ExpectNear(Point(7, 8, 9), v.values->m_PositionValues[1], 0.0f);
+        ExpectNear(float4(0, kHalfSqrt2, 0, kHalfSqrt2), v.values->m_QuaternionValues[0], 1e-4f);
+        ExpectNear(float4(0.1f, 0.2f, 0.3f, 0.9f), v.values->m_QuaternionValues[1], 0.0f);
+        ExpectNear(float4(2, 3, 4, 1), v.values->m_ScaleValues[0], 0.0f);
+        EXPECT_EQ(5.0f, v.values->m_FloatValues[0]);
+        EXPECT_EQ(-4.0f, v.values->m_FloatValues[1]);
+        EXPECT_EQ(14, v.values->m_IntValues[0]);
+        EXPECT_TRUE(v.marks->m_PositionValues[0] && v.marks->m_QuaternionValues[0] && v.marks->m_QuaternionValues[1]);
+        EXPECT_TRUE(v.marks->m_ScaleValues[0] && v.marks->m_FloatValues[0] && v.marks->m_IntValues[0]);
+        EXPECT_EQ(defaultMark, v.marks->m_PositionValues[1]);
+        EXPECT_EQ(defaultMark, v.marks->m_FloatValues[1]);
+    }
+}
+
+TEST(ClipValueTests, AnIntCurveOutsideItsTableReadsAsUnbound)
+{
+    GenericValues v;
+    ClipValueBinding none[2], ints[1];
+    ints[0].m_ClipIndex = 0;
+    const ClipBindings bindings{none, none, none, none, ints};
+    const int32_t table[3] = {1, 2, 3};
+    for (float entry : {3.0f, -1.0f, NAN, 1e30f})
+    {
+        SCOPED_TRACE(entry);
+        v.values->m_IntValues[0] = 0;
+        ClipValuesToValueArray(&entry, *v.values, bindings, IntegerLookup{table, 3, 1}, *v.source, *v.marks, false);
+        EXPECT_EQ(77, v.values->m_IntValues[0]);
+        EXPECT_FALSE(v.marks->m_IntValues[0]);
+    }
+}
+
+TEST(ClipValueTests, DeltaArraysTakeStartStopAndReferenceValuesOfMaskedSlots)
+{
+    BlobAllocator blob;
+    ClipMuscleConstant constant;
+    // Curve c starts at c and stops at 10 + c; the reference pose, when there is one, is 100 + c.
+    const uint32_t curves = 9;
+    ValueDelta* delta = blob.ConstructArray<ValueDelta>(curves);
+    float* reference = blob.ConstructArray<float>(curves);
+    for (uint32_t c = 0; c < curves; ++c)
+    {
+        delta[c] = ValueDelta{float(c), 10.0f + float(c)};
+        reference[c] = 100.0f + float(c);
+    }
+    constant.m_ValueArrayDeltaCount = curves;
+    constant.m_ValueArrayDelta.Set(delta);
+    ClipValueBinding positions[2], quaternions[2], scales[1], floats[2];
+    positions[0].m_ClipIndex = 0;
+    positions[1].m_ClipIndex = 3;                               // not masked below
+    quaternions[1].m_ClipIndex = 3;
+    scales[0].m_ClipIndex = 6;
+    floats[1].m_ClipIndex = 8;
+    const ClipBindings bindings{positions, quaternions, scales, floats, nullptr};
+    for (bool withReference : {false, true})
+    {
+        SCOPED_TRACE(withReference);
+        constant.m_ValueArrayReferencePoseCount = withReference ? curves : 0;
+        constant.m_ValueArrayReferencePose.Set(withReference ? reference : nullptr);
+        GenericValues start, stop, ref;
+        ValueArrayMask* mask = start.marks;
+        ValueArrayMaskFill(*mask, true);
+        mask->m_PositionValues[1] = false;
+        FillDeltaValueArrays(constant, bindings, *mask, *start.values, *stop.values, *ref.values);
+        const float r = withReference ? 100.0f : 0.0f;
+        ExpectNear(Point(0, 1, 2), start.values->m_PositionValues[0], 0.0f);
+        ExpectNear(Point(10, 11, 12), stop.values->m_PositionValues[0], 0.0f);
+        ExpectNear(Point(r + 0, r + 1, r + 2), ref.values->m_PositionValues[0], 0.0f);
+        ExpectNear(float4(), start.values->m_PositionValues[1], 0.0f);
+        ExpectNear(float4(3, 4, 5, 6), start.values->m_QuaternionValues[1], 0.0f);
+        ExpectNear(float4(13, 14, 15, 16), stop.values->m_QuaternionValues[1], 0.0f);
+        ExpectNear(float4(6, 7, 8, 1), start.values->m_ScaleValues[0], 0.0f);
+        ExpectNear(float4(16, 17, 18, 1), stop.values->m_ScaleValues[0], 0.0f);
+        EXPECT_EQ(8.0f, start.values->m_FloatValues[1]);
+        EXPECT_EQ(18.0f, stop.values->m_FloatValues[1]);
+        EXPECT_EQ(r == 0.0f ? 8.0f : 108.0f, ref.values->m_FloatValues[1]);
+        EXPECT_EQ(0.0f, start.values->m_FloatValues[0]);          // unbound
+    }
+}
+
+// A motion output covering dt seconds of the delta (translation, rotation).
+void SetDelta(MotionOutput& motion, float dt, const float4& translation, const float4& rotation)
+{
+    motion.m_DeltaTime = dt;
+    MotionOutputSetVelocities(motion, xform(translation, rotation, float4(1.0f)));
+}
+
+TEST(AvatarStepTests, AvatarTransformFollowsTheMotionDelta)
+{
+    // Avatar at (0, 0, 1) turned 90 degrees about Y; the delta moves 1 along X (0.5 s at 2/s) and
+    // turns 90 degrees more. A rotation of 90 degrees about Y takes X to -Z.
+    MotionOutput motion;
+    SetDelta(motion, 0.5f, Point(1, 0, 0), TurnY(90));
+    struct Case
+    {
+        bool    humanoid;
+        float4  expected;
+    };
+    for (const Case& c : {Case{false, Point(0, 0, 0)}, Case{true, Point(0, 0, -1)}})
+    {
+        SCOPED_TRACE(c.humanoid);
+        StandingAvatar humanoid;
+        NineNodeAvatar generic(-1);
+        humanoid.human->m_Scale = 2.0f;
+        AvatarMemory memory;
+        memory.m_AvatarX = xform(Point(0, 0, 1), TurnY(90), float4(1.0f));
+        UpdateAvatarX(c.humanoid ? *humanoid.constant : *generic.constant, motion, memory);
+        ExpectNear(c.expected, memory.m_AvatarX.t, 1e-4f);
+        ExpectNear(TurnY(180), memory.m_AvatarX.q, 1e-4f);
+    }
+}
+
+// The humanoid avatar with its evaluation records.
+struct AvatarEvaluation : StandingAvatar
+{
+    CountingAllocator   heap;
+    AvatarInput         input;
+    AvatarOutput*       output = nullptr;
+    AvatarWorkspace*    workspace = nullptr;
+
+    AvatarEvaluation()
+    {
+        output = CreateAvatarOutput(*constant, true, false, heap);
+        workspace = CreateAvatarWorkspace(*constant, heap);
+    }
+    ~AvatarEvaluation()
+    {
+        DestroyAvatarOutput(output, heap);
+        DestroyAvatarWorkspace(workspace, heap);
+    }
+    MotionOutput&   Motion()                    { return *output->m_MotionOutput; }
+    HumanPose&      Pose()                      { return *output->m_HumanPose; }
+};
+
+TEST(AvatarStepTests, FeetPivotWeighsTheFasterFoot)
+{
+    // Feet at (-0.1, 0, 0) and (0.1, 0, 0) in the motion output; the left goal lies 0.3 ahead of
+    // its foot and the right goal on its foot, so over 1 s the left speed is 0.3, the right 0:
+    // w = 1, pivot weight = (1 - 0.5) f + 0.5 for the pivot factor f. Without time passing both
+    // speeds are 0 and the weight is 0.5 whatever the factor.
+    struct Case
+    {
+        float dt, pivotFactor, weight;
+    };
+    for (const Case& c : {Case{1.0f, 1.0f, 1.0f}, Case{1.0f, 0.5f, 0.75f}, Case{1.0f, 0.0f, 0.5f}, Case{0.0f, 1.0f, 0.5f}})
+    {
+        SCOPED_TRACE(c.dt * 10 + c.pivotFactor);
+        AvatarEvaluation e;
+        SetDelta(e.Motion(), c.dt, float4(), QuatIdentity());
+        e.Motion().m_PivotFactor = c.pivotFactor;
+        e.Motion().m_PrevLeftFootX.t = Point(-0.1f, 0, 0);
+        e.Motion().m_PrevRightFootX.t = Point(0.1f, 0, 0);
+        e.Pose().m_GoalArray[0].m_X.t = Point(-0.1f, 0, 0.3f);
+        e.Pose().m_GoalArray[1].m_X.t = Point(0.1f, 0, 0);
+        UpdateFeetPivot(*e.constant, e.input, *e.memory, *e.output, *e.workspace);
+        EXPECT_FLOAT_EQ(c.weight, e.memory->m_PivotWeight);
+        ExpectNear(Point(-0.1f, 0, 0.3f) + Point(0.2f, 0, -0.3f) * c.weight, e.memory->m_Pivot);
+        ExpectNear(xform(), e.workspace->m_AvatarX);              // first evaluation: no correction
+    }
+}
+
+TEST(AvatarStepTests, FeetPivotCorrectsTheDeltaTowardsTheStoredPivot)
+{
+    // Stored pivot (0.05, 0.2, 0.4) at weight 0.25 between the feet (-0.1, 0, 0) and (0.1, 0, 0):
+    // the point there is (-0.05, 0, 0), d = (0.1, 0.2, 0.4); with pivot factor 1 and feet pivot
+    // 0.5, d becomes (0.05, 0, 0.2), the delta's translation (identity delta over 1 s) and velocity.
+    // Human scale 2 doubles it in the workspace's transform.
+    AvatarEvaluation e;
+    e.human->m_Scale = 2.0f;
+    SetDelta(e.Motion(), 1.0f, float4(), QuatIdentity());
+    e.Motion().m_PivotFactor = 1.0f;
+    e.Motion().m_PrevLeftFootX.t = Point(-0.1f, 0, 0);
+    e.Motion().m_PrevRightFootX.t = Point(0.1f, 0, 0);
+    e.Pose().m_GoalArray[0].m_X.t = Point(-0.1f, 0, 0.3f);
+    e.Pose().m_GoalArray[1].m_X.t = Point(0.1f, 0, 0);
+    e.memory->m_FirstEval = false;
+    e.memory->m_Pivot = Point(0.05f, 0.2f, 0.4f);
+    e.memory->m_PivotWeight = 0.25f;
+    e.memory->m_AvatarX.t = Point(1, 0, 0);
+    e.input.m_FeetPivotActive = 0.5f;
+    UpdateFeetPivot(*e.constant, e.input, *e.memory, *e.output, *e.workspace);
+    ExpectNear(Point(0.05f, 0, 0.2f), e.Motion().m_Velocity);
+    ExpectNear(Point(1.1f, 0, 0.4f), e.workspace->m_AvatarX.t);
+    EXPECT_FLOAT_EQ(1.0f, e.memory->m_PivotWeight);
+    ExpectNear(Point(0.1f, 0, 0), e.memory->m_Pivot);
+}
+
+TEST(AvatarStepTests, StabilizedFeetMoveNoFasterThanTheirSpeedsAllow)
+{
+    // The stored foot at the origin, the goal 0.2 along X and turned 30 degrees, 0.1 s with the
+    // body at rest. Allowed speed L from the foot's speed: 0.05 -> 0 (at most 0.1 counts as
+    // still), 0.5 -> 0.5 (0.05 in 0.1 s), 2 -> doubled to 4 (0.4: the goal is reached). The
+    // foot's turn speed 0 allows no turn; 3 rad/s is above 100 degrees a second, doubled to 6,
+    // 0.6 rad in 0.1 s, more than the 30 degrees (0.5236 rad) asked.
+    struct Case
+    {
+        float   speedT, speedQ;
+        float   expectedX;
+        float   expectedTurn;
+    };
+    const Case cases[] = {{0.05f, 0.0f, 0.0f, 0.0f}, {0.5f, 0.0f, 0.05f, 0.0f}, {2.0f, 3.0f, 0.2f, 30.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.speedT);
+        AvatarEvaluation e;
+        e.input.m_DeltaTime = 0.1f;
+        e.input.m_StabilizeFeet = true;
+        e.memory->m_FirstEval = false;
+        e.Motion().m_LeftFootSpeedT = c.speedT;
+        e.Motion().m_LeftFootSpeedQ = c.speedQ;
+        HumanPose pose;
+        pose.m_GoalArray[0].m_X = xform(Point(0.2f, 0, 0), TurnY(30), float4(1.0f));
+        ComputeFootGoal(0, *e.constant, e.input, *e.output, *e.memory, *e.workspace, pose);
+        ExpectNear(Point(c.expectedX, 0, 0), pose.m_GoalArray[0].m_X.t);
+        ExpectNear(TurnY(c.expectedTurn), pose.m_GoalArray[0].m_X.q, 1e-4f);
+        ExpectNear(pose.m_GoalArray[0].m_X, e.memory->m_LeftFootX);
+        EXPECT_EQ(1.0f, pose.m_GoalArray[0].m_WeightT);
+        EXPECT_EQ(1.0f, pose.m_GoalArray[0].m_WeightR);
+    }
+}
+
+TEST(AvatarStepTests, StabilizedFeetHoldStillWithoutTimePassing)
+{
+    AvatarEvaluation e;
+    e.input.m_StabilizeFeet = true;
+    e.memory->m_FirstEval = false;
+    e.memory->m_RightFootX.t = Point(0.1f, 0, 0);
+    e.Motion().m_RightFootSpeedT = 5.0f;
+    HumanPose pose;
+    pose.m_GoalArray[1].m_X.t = Point(0.3f, 0, 0);
+    ComputeFootGoal(1, *e.constant, e.input, *e.output, *e.memory, *e.workspace, pose);
+    ExpectNear(Point(0.1f, 0, 0), pose.m_GoalArray[1].m_X.t, 0.0f);
+}
+
+TEST(AvatarStepTests, FootGoalsStandApartByTheFeetSpacing)
+{
+    // Spacing 0.1 at human scale 1: the left goal moves by (0, 0, -0.1) turned by its rotation, the
+    // right by (0, 0, 0.1); turned 90 degrees about Y, +Z becomes +X; the avatar's scale (2, 1, 2)
+    // multiplies the offset. Without stabilizing the goal is stored unchanged before the offset.
+    AvatarEvaluation e;
+    e.human->m_FeetSpacing = 0.1f;
+    e.human->m_Scale = 1.0f;
+    e.memory->m_AvatarX.s = float4(2, 1, 2, 1);
+    HumanPose pose;
+    pose.m_GoalArray[0].m_X.t = Point(-0.1f, 0, 0);
+    pose.m_GoalArray[1].m_X = xform(Point(0.1f, 0, 0), TurnY(90), float4(1.0f));
+    ComputeFootGoal(0, *e.constant, e.input, *e.output, *e.memory, *e.workspace, pose);
+    ComputeFootGoal(1, *e.constant, e.input, *e.output, *e.memory, *e.workspace, pose);
+    ExpectNear(Point(-0.1f, 0, -0.2f), pose.m_GoalArray[0].m_X.t);
+    ExpectNear(Point(0.3f, 0, 0), pose.m_GoalArray[1].m_X.t);
+    ExpectNear(Point(-0.1f, 0, 0), e.memory->m_LeftFootX.t);
+    ExpectNear(Point(0.1f, 0, 0), e.memory->m_RightFootX.t);
+}
+
+// The workspace's local pose in the rig's standing pose, its global pose marked.
+void StandWorkspace(AvatarEvaluation& e)
+{
+    SkeletonPoseCopy(*e.human->m_SkeletonPose, *e.workspace->m_BodySkeletonPoseWs);
+    for (uint32_t i = 0; i < kStandingNodeCount; ++i)
+        e.workspace->m_BodySkeletonPoseWsA->m_X[i].t = Point(99, 99, 99);
+}
+
+TEST(AvatarStepTests, IKWithoutWeightsOrHintsIsSkippedAndStillHandsTheFeetBack)
+{
+    AvatarEvaluation e;
+    StandWorkspace(e);
+    HumanPose pose;
+    pose.m_RootX.t = Point(0, 0.5f, 0);
+    pose.m_LookAtWeight = float4(0.5f, 0, 0, 0);                   // a clamp alone turns nothing
+    pose.m_GoalArray[0].m_X.t = Point(-0.2f, 0, 0.1f);
+    pose.m_GoalArray[1].m_X.t = Point(0.2f, 0, 0.1f);
+    EvaluateIKAndGoals(*e.constant, pose, *e.output, *e.workspace, false);
+    ExpectNear(Point(99, 99, 99), e.workspace->m_BodySkeletonPoseWsA->m_X[5].t, 0.0f);   // no global pose made
+    ExpectNear(Point(0, 0.5f, 0), e.workspace->m_BodySkeletonPoseWs->m_X[0].t, 0.0f);
+    ExpectNear(Point(-0.2f, 0, 0.1f), e.Motion().m_PrevLeftFootX.t, 0.0f);
+    ExpectNear(Point(0.2f, 0, 0.1f), e.Motion().m_PrevRightFootX.t, 0.0f);
+    ExpectNear(float4(), pose.m_LookAtWeight, 0.0f);
+}
+
+TEST(AvatarStepTests, IKReachesAWeightedGoalAndClearsTheWeights)
+{
+    AvatarEvaluation e;
+    StandWorkspace(e);
+    HumanPose pose;
+    pose.m_LookAtWeight = float4();
+    SkeletonPose& global = *e.workspace->m_BodySkeletonPoseWsA;
+    SkeletonPoseComputeGlobal(*e.human->m_Skeleton, *e.human->m_SkeletonPose, global);
+    const int32_t foot = e.BoneNode(kLeftFoot);
+    const float4 target = global.m_X[foot].t + Point(0.05f, 0.15f, 0.1f);
+    pose.m_GoalArray[0].m_X = xform(target, global.m_X[foot].q, float4(1.0f));
+    pose.m_GoalArray[0].m_WeightT = 1.0f;
+    EvaluateIKAndGoals(*e.constant, pose, *e.output, *e.workspace, true);
+    SkeletonPoseComputeGlobal(*e.human->m_Skeleton, *e.workspace->m_BodySkeletonPoseWs, global);
+    ExpectNear(target, global.m_X[foot].t, 2e-3f);
+    for (int g = 0; g < kGoalCount; ++g)
+    {
+        EXPECT_EQ(0.0f, pose.m_GoalArray[g].m_WeightT + pose.m_GoalArray[g].m_WeightR + pose.m_GoalArray[g].m_HintWeightT) << g;
+        EXPECT_GT(Length3(pose.m_GoalArray[g].m_HintT), 0.0f) << g;    // hints taken from the skeleton
+    }
+}
+
+TEST(AvatarStepTests, HumanoidEvaluatesFromItsPoseToTheAvatarSkeleton)
+{
+    // Retarget a bent pose, take the feet goals, solve IK on them and write the avatar pose: the
+    // avatar's global transforms of the human nodes are the workspace's, placed under the root.
+    AvatarEvaluation e;
+    e.input.m_FootGoals = true;
+    e.input.m_DeltaTime = 0.1f;
+    HumanPose& pose = e.Pose();
+    for (int m = 0; m < kMuscleCount; ++m)
+        pose.m_DoFArray[m] = 0.3f * std::sin(1.3f * float(m));
+    pose.m_RootX = xform(Point(0.1f, 1.0f, 0.2f), TurnY(20), float4(1.0f));
+    pose.m_GoalArray[2].m_WeightT = 1.0f;                          // cleared by the retarget
+    e.memory->m_AvatarX = xform(Point(0, 0, 3), TurnY(-45), float4(1.0f));
+    EvaluateRetargetAndFootGoals(*e.constant, e.input, *e.output, *e.memory, *e.workspace);
+
+    HumanPose expected;
+    SkeletonPose* local = CreateSkeletonPose(*e.human->m_Skeleton, e.allocator);
+    SkeletonPose* global = CreateSkeletonPose(*e.human->m_Skeleton, e.allocator);
+    HumanPoseToSkeletonPose(*e.human, pose, nullptr, e.memory->m_AvatarX, expected, *local, *global);
+    HumanPose& retargeted = *e.output->m_SecondHumanPose;
+    ExpectNear(expected.m_RootX, retargeted.m_RootX, 0.0f);
+    for (int g = 0; g < kGoalCount; ++g)
+    {
+        EXPECT_EQ(g < 2 ? 1.0f : 0.0f, retargeted.m_GoalArray[g].m_WeightT) << g;
+        if (g >= 2)
+            ExpectNear(expected.m_GoalArray[g].m_X, retargeted.m_GoalArray[g].m_X, 0.0f);
+    }
+    for (uint32_t i = 0; i < kStandingNodeCount; ++i)
+        ExpectNear(local->m_X[i], e.workspace->m_BodySkeletonPoseWs->m_X[i], 0.0f);
+
+    EvaluateIKAndGoals(*e.constant, retargeted, *e.output, *e.workspace, false);
+    ExpectNear(retargeted.m_GoalArray[0].m_X, e.Motion().m_PrevLeftFootX, 0.0f);
+    ExpectNear(retargeted.m_GoalArray[1].m_X, e.Motion().m_PrevRightFootX, 0.0f);
+
+    // The avatar pose: rig root at rootX; every other human node keeps its local transform, so
+    // its global one is the workspace's with the root moved to rootX.
+    const xform rootX(Point(1, 0, -2), TurnY(60), float4(1.0f));
+    SkeletonPoseCopy(*e.workspace->m_BodySkeletonPoseWs, *local);
+    HumanSkeletonToAvatarPose(*e.constant, *e.output->m_SkeletonPose, rootX, *e.workspace);
+    ExpectNear(rootX, e.output->m_SkeletonPose->m_X[0], 0.0f);
+    for (uint32_t i = 1; i < kStandingNodeCount; ++i)
+        ExpectNear(local->m_X[i], e.output->m_SkeletonPose->m_X[i], 0.0f);
+    ExpectNear(rootX, e.workspace->m_BodySkeletonPoseWs->m_X[0], 0.0f);
+
+    // The matrix form of the same pose.
+    MatrixPose* matrices = CreateMatrixPose(*e.human->m_Skeleton, e.allocator);
+    MatrixPose* reference = CreateMatrixPose(*e.human->m_Skeleton, e.allocator);
+    HumanSkeletonToAvatarMatrixPose(*e.constant, *matrices, rootX, *e.workspace);
+    SkeletonPoseToMatrices(*e.output->m_SkeletonPose, *reference);
+    for (uint32_t i = 0; i < kStandingNodeCount; ++i)
+        for (int col = 0; col < 4; ++col)
+            ExpectNear(reference->m_X[i].m_Col[col], matrices->m_X[i].m_Col[col], 0.0f);
+}
+}
