@@ -8,7 +8,10 @@
 // whole as blobs (CopyBlob), the copy reaching every part through its offsets.
 namespace kinetra
 {
+struct SelectorStateConstant;
 struct SkeletonMask;
+struct StateConstant;
+struct TransitionConstant;
 
 // An element of an array of pointers that blobs copy: each element's target in a piece of its own.
 template<class T>
@@ -34,9 +37,16 @@ struct LayerConstant
     bool                    m_SyncedLayerAffectsTiming = false;
 };
 
-// The fields of a state machine that its memory starts from.
+// A state machine: its states, the transitions from any state, the entry and exit nodes of its
+// nested machines, and the state and motion sets its memory starts from.
 struct StateMachineConstant
 {
+    uint32_t                                    m_StateConstantCount = 0;
+    OffsetPtr<OffsetPtr<StateConstant>>         m_StateConstantArray;
+    uint32_t                                    m_AnyStateTransitionConstantCount = 0;
+    OffsetPtr<OffsetPtr<TransitionConstant>>    m_AnyStateTransitionConstantArray;
+    uint32_t                                    m_SelectorStateConstantCount = 0;
+    OffsetPtr<OffsetPtr<SelectorStateConstant>> m_SelectorStateConstantArray;
     uint32_t                m_DefaultState = 0;
     uint32_t                m_MotionSetCount = 0;
 };
@@ -78,6 +88,7 @@ struct StateMachineMemory
     bool                m_InDynamicTransition = false;
     bool                m_ActiveGotoState = false;
     bool                m_FixedTransition = false;
+    bool                m_RewirePlayables = false;  // a transition completed: the next state's playables move to the current's; not stored
 
     static const char* GetTypeString()              { return "StateMachineMemory"; }
     static bool MightContainPPtr()                  { return false; }
