@@ -1,10 +1,20 @@
 #include "Runtime/kinetra/StateConstants.h"
 
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/AllowNameConversions.h"
 #include "Runtime/kinetra/OffsetPtrArray.h"
 
 namespace kinetra
 {
+namespace
+{
+// Old data names a state's path identifier "m_ID"; registered at start-up.
+const bool kNameConversionsRegistered = [] {
+    RegisterAllowNameConversion("StateConstant", "m_ID", "m_PathID");
+    return true;
+}();
+}
+
 StateConstant* CreateStateConstant(const StateDescription& description, RuntimeAllocator& allocator)
 {
     StateConstant* state = AllocateRecord<StateConstant>(allocator);

@@ -1,3 +1,4 @@
+#include "Runtime/Serialize/AllowNameConversions.h"
 #include "Runtime/kinetra/StateMachineEvaluation.h"
 #include "Runtime/kinetra/TestFixtures/StateMachineFixture.h"
 
@@ -143,6 +144,11 @@ TEST(StateMachineRecordTests, BuildersAndRecordsHaveTheirShapes)
     EXPECT_EQ(kStateMessageNone, output.m_CurrentStateCode);
     EXPECT_EQ(kStateMessageNone, output.m_NextStateCode);
     EXPECT_EQ(0, output.m_IKOnFeet);
+}
+
+TEST(StateMachineRecordTests, OldStatesNameTheirPathIdentifierID)
+{
+    EXPECT_TRUE(GetAllowNameConversions().IsAllowed("StateConstant", "m_PathID", "m_ID"));
 }
 
 TEST(StateMachineRecordTests, AFailedAllocationLeavesNothingBehind)
