@@ -432,6 +432,45 @@ TEST(StateMachineEvaluationTests, WithoutAnInterruptionSourceNothingInterrupts)
     EXPECT_FALSE(m.Memory().m_InTransition);
 }
 
+TEST(StateMachineEvaluationTests, InterruptionSourcesChooseWhoseTransitionsInterrupt)
+{
+    // During A -> B, A's list goes to C and B's list to D on the same bool 62: the source's list
+    // alone (1) gives C, the destination's (2) D, source then destination (3) C, the reverse (4) D.
+    struct Case
+    {
+        uint32_t    source;
+        int32_t     next;
+        int32_t     transitionSource;
+    };
+    const Case cases[] = {{kInterruptionSource, 2, 0}, {kInterruptionDestination, 3, 1}, {kInterruptionSourceThenDestination, 2, 0},
+                          {kInterruptionDestinationThenSource, 3, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.source);
+        StateMachineFixture m({{61, kBoolType}, {62, kBoolType}}, {1.0f});
+        TransitionConstant* toB = m.Transition(1, {m.Condition(kConditionIf, 61)});
+        TransitionConstant* toC = m.Transition(2, {m.Condition(kConditionIf, 62)});
+        TransitionConstant* toD = m.Transition(3, {m.Condition(kConditionIf, 62)});
+        toB->m_TransitionDuration = toC->m_TransitionDuration = toD->m_TransitionDuration = 1.0f;
+        toB->m_InterruptionSource = c.source;
+        toB->m_OrderedInterruption = false;
+        m.AddState(0, {toB, toC});
+        m.AddState(0, {toD});
+        m.AddState(0, {});
+        m.AddState(0, {});
+        m.Build();
+        m.Bool(0) = true;
+        m.Evaluate(0.25f);
+        m.Bool(0) = false;
+        m.Bool(1) = true;
+        m.Evaluate(0.25f);
+        EXPECT_TRUE(m.Output().m_Interrupted);
+        EXPECT_EQ(c.next, m.Memory().m_NextStateIndex);
+        EXPECT_EQ(c.transitionSource, m.Memory().m_TransitionSourceStateIndex);
+        EXPECT_EQ(0, m.Memory().m_CurrentStateIndex);
+    }
+}
+
 TEST(StateMachineEvaluationTests, EntryAndExitNodesResolveToStates)
 {
     // A goes to entry node 0 (30000) on bool 33. The entry node goes to state 2 on bool 31, else to
