@@ -1,38 +1,15 @@
-#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationClipRangeCopy.h"
-
-#include "Runtime/BaseClasses/EditorExtension.h"
-#include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
+#include "Runtime/Animation/TestFixtures/AnimationClipTest.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
-class ClipRangeCopyTest : public ObjectTests::ObjectTest
+class ClipRangeCopyTest : public AnimationClipTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        EditorExtension::RegisterClassA();
-        NamedObject::RegisterClassA();
-        Motion::RegisterClassA();
-        AnimationClip::RegisterClassA();
-        Object::InitializeAllClasses();
-        AnimationClip::InitializeClass();
-    }
-    void TearDown() override
-    {
-        for (AnimationClip* clip : m_Clips)
-            DestroySingleObject(clip);
-        m_Clips.clear();
-        ObjectTest::TearDown();
-    }
-    AnimationClip& MakeClip()
-    {
-        AnimationClip* clip = Produce<AnimationClip>();
-        m_Clips.push_back(clip);
-        return *clip;
-    }
     // A clip at 30 frames a second: a float rising by 10 a second over keys at 0, 1, 2 and 3
     // (slopes 10, so values between keys are exact), an Euler curve in order 2 and a rotation
     // turning about Y by 90 degrees a second.
@@ -67,7 +44,6 @@ protected:
         clip.GetRotationCurves().push_back(turn);
         return clip;
     }
-    std::vector<AnimationClip*> m_Clips;
 };
 
 TEST_F(ClipRangeCopyTest, ARangeCutsEveryCurveToStartAtZero)
