@@ -20,10 +20,12 @@ namespace
 {
 const float kDegreesToRadians = 0.017453292f;
 
-SkeletonPose* CreatePose(uint32_t count, RuntimeAllocator& allocator)
+// A pose record (SkeletonPose or MatrixPose) of count elements; null when the allocator fails.
+template<class Pose, class Element>
+Pose* CreateNodes(uint32_t count, RuntimeAllocator& allocator)
 {
-    SkeletonPose* pose = AllocateRecord<SkeletonPose>(allocator);
-    xform* x = AllocateArray<xform>(allocator, count);
+    Pose* pose = AllocateRecord<Pose>(allocator);
+    Element* x = AllocateArray<Element>(allocator, count);
     if (pose == nullptr || x == nullptr)
     {
         allocator.Deallocate(x);
@@ -35,7 +37,8 @@ SkeletonPose* CreatePose(uint32_t count, RuntimeAllocator& allocator)
     return pose;
 }
 
-void DestroyPose(SkeletonPose* pose, RuntimeAllocator& allocator)
+template<class Pose>
+void DestroyNodes(Pose* pose, RuntimeAllocator& allocator)
 {
     if (pose == nullptr)
         return;
@@ -43,27 +46,29 @@ void DestroyPose(SkeletonPose* pose, RuntimeAllocator& allocator)
     allocator.Deallocate(pose);
 }
 
-MatrixPose* CreateMatrices(uint32_t count, RuntimeAllocator& allocator)
+SkeletonPose* CreatePose(uint32_t count, RuntimeAllocator& allocator)   { return CreateNodes<SkeletonPose, xform>(count, allocator); }
+
+// The motion output and human poses of an avatar or evaluation output; false when one of those
+// asked for cannot be had.
+template<class Output>
+bool CreateMotionParts(Output& output, bool motion, int humanPoses, RuntimeAllocator& allocator)
 {
-    MatrixPose* pose = AllocateRecord<MatrixPose>(allocator);
-    float4x4* x = AllocateArray<float4x4>(allocator, count);
-    if (pose == nullptr || x == nullptr)
-    {
-        allocator.Deallocate(x);
-        allocator.Deallocate(pose);
-        return nullptr;
-    }
-    pose->m_Count = count;
-    pose->m_X.Set(x);
-    return pose;
+    bool made = true;
+    if (motion)
+        made &= (output.m_MotionOutput = AllocateRecord<MotionOutput>(allocator)) != nullptr;
+    if (humanPoses > 0)
+        made &= (output.m_HumanPose = AllocateRecord<HumanPose>(allocator)) != nullptr;
+    if (humanPoses > 1)
+        made &= (output.m_SecondHumanPose = AllocateRecord<HumanPose>(allocator)) != nullptr;
+    return made;
 }
 
-void DestroyMatrices(MatrixPose* pose, RuntimeAllocator& allocator)
+template<class Output>
+void DestroyMotionParts(Output& output, RuntimeAllocator& allocator)
 {
-    if (pose == nullptr)
-        return;
-    allocator.Deallocate(pose->m_X.Get());
-    allocator.Deallocate(pose);
+    allocator.Deallocate(output.m_MotionOutput);
+    allocator.Deallocate(output.m_HumanPose);
+    allocator.Deallocate(output.m_SecondHumanPose);
 }
 
 float4 Point(float x, float y, float z)        { return float4(x, y, z, 0.0f); }
@@ -151,9 +156,9 @@ void DestroyAvatarWorkspace(AvatarWorkspace* workspace, RuntimeAllocator& alloca
 {
     if (workspace == nullptr)
         return;
-    DestroyPose(workspace->m_BodySkeletonPoseWs, allocator);
-    DestroyPose(workspace->m_BodySkeletonPoseWsA, allocator);
-    DestroyPose(workspace->m_BodySkeletonPoseWsB, allocator);
+    DestroyNodes(workspace->m_BodySkeletonPoseWs, allocator);
+    DestroyNodes(workspace->m_BodySkeletonPoseWsA, allocator);
+    DestroyNodes(workspace->m_BodySkeletonPoseWsB, allocator);
     allocator.Deallocate(workspace);
 }
 
@@ -171,16 +176,9 @@ AvatarOutput* CreateAvatarOutput(const AvatarConstant& constant, bool transformF
     if (nodes != 0 && transformForm && human)
         failed |= (output->m_SkeletonPose = CreatePose(nodes, allocator)) == nullptr;
     else if (nodes != 0 && !transformForm)
-        failed |= (output->m_SkeletonMatrixPose = CreateMatrices(nodes, allocator)) == nullptr;
+        failed |= (output->m_SkeletonMatrixPose = CreateNodes<MatrixPose, float4x4>(nodes, allocator)) == nullptr;
     if (human || constant.m_RootMotionBoneIndex != -1 || keepMotionOutput)
-    {
-        failed |= (output->m_MotionOutput = AllocateRecord<MotionOutput>(allocator)) == nullptr;
-        if (human)
-        {
-            failed |= (output->m_HumanPose = AllocateRecord<HumanPose>(allocator)) == nullptr;
-            failed |= (output->m_SecondHumanPose = AllocateRecord<HumanPose>(allocator)) == nullptr;
-        }
-    }
+        failed |= !CreateMotionParts(*output, true, human ? 2 : 0, allocator);
     if (failed)
     {
         ErrorString("Out of animation memory for an avatar output");
@@ -194,11 +192,9 @@ void DestroyAvatarOutput(AvatarOutput* output, RuntimeAllocator& allocator)
 {
     if (output == nullptr)
         return;
-    DestroyPose(output->m_SkeletonPose, allocator);
-    DestroyMatrices(output->m_SkeletonMatrixPose, allocator);
-    allocator.Deallocate(output->m_MotionOutput);
-    allocator.Deallocate(output->m_HumanPose);
-    allocator.Deallocate(output->m_SecondHumanPose);
+    DestroyNodes(output->m_SkeletonPose, allocator);
+    DestroyNodes(output->m_SkeletonMatrixPose, allocator);
+    DestroyMotionParts(*output, allocator);
     allocator.Deallocate(output);
 }
 
@@ -213,14 +209,7 @@ EvaluationOutput* CreateEvaluationOutput(const ValueArrayConstant& constant, boo
     }
     bool failed = (output->m_Values = CreateValueArray(constant, allocator)) == nullptr;
     failed |= (output->m_ValueMask = CreateValueArrayMask(constant, allocator)) == nullptr;
-    if (withMotion)
-        failed |= (output->m_MotionOutput = AllocateRecord<MotionOutput>(allocator)) == nullptr;
-    if (withHuman)
-    {
-        failed |= (output->m_HumanPose = AllocateRecord<HumanPose>(allocator)) == nullptr;
-        if (!withoutSecondHumanPose)
-            failed |= (output->m_SecondHumanPose = AllocateRecord<HumanPose>(allocator)) == nullptr;
-    }
+    failed |= !CreateMotionParts(*output, withMotion, withHuman ? (withoutSecondHumanPose ? 1 : 2) : 0, allocator);
     if (failed)
     {
         ErrorString("Out of animation memory for an evaluation output");
@@ -236,9 +225,7 @@ void DestroyEvaluationOutput(EvaluationOutput* output, RuntimeAllocator& allocat
         return;
     DestroyValueArray(output->m_Values, allocator);
     DestroyValueArrayMask(output->m_ValueMask, allocator);
-    allocator.Deallocate(output->m_MotionOutput);
-    allocator.Deallocate(output->m_HumanPose);
-    allocator.Deallocate(output->m_SecondHumanPose);
+    DestroyMotionParts(*output, allocator);
     allocator.Deallocate(output);
 }
 
