@@ -409,6 +409,36 @@ TEST(StateMachineEvaluationTests, OrderedInterruptionTestsOnlyTheTransitionsBefo
     EXPECT_EQ(0.0f, m.LayerWeight(1));
 }
 
+TEST(StateMachineEvaluationTests, AnOrderedTransitionFromAnyStateYieldsOnlyToTheAnyStateOnesBeforeIt)
+{
+    // Any state goes to C on bool 71 and to B on bool 72 (the running transition); A goes to D on
+    // bool 73. From any state the limit is the any-state pass: A's own list is not tested.
+    StateMachineFixture m({{71, kBoolType}, {72, kBoolType}, {73, kBoolType}}, {1.0f});
+    TransitionConstant* toC = m.Transition(2, {m.Condition(kConditionIf, 71)});
+    TransitionConstant* toB = m.Transition(1, {m.Condition(kConditionIf, 72)});
+    TransitionConstant* toD = m.Transition(3, {m.Condition(kConditionIf, 73)});
+    toC->m_TransitionDuration = toB->m_TransitionDuration = toD->m_TransitionDuration = 1.0f;
+    toB->m_InterruptionSource = kInterruptionSource;
+    m.AddState(0, {toD});
+    for (int s = 0; s < 3; ++s)
+        m.AddState(0, {});
+    m.Build({toC, toB});
+    m.Bool(1) = true;
+    m.Evaluate(0.25f);
+    EXPECT_TRUE(IsTransitionFromAnyState(m.Memory()));
+    EXPECT_EQ(1, m.Memory().m_TransitionIndex);
+    m.Bool(1) = false;
+    m.Bool(2) = true;
+    m.Evaluate(0.25f);
+    EXPECT_FALSE(m.Output().m_Interrupted);
+    EXPECT_EQ(1, m.Memory().m_NextStateIndex);
+    m.Bool(0) = true;
+    m.Evaluate(0.25f);
+    EXPECT_TRUE(m.Output().m_Interrupted);
+    EXPECT_EQ(2, m.Memory().m_NextStateIndex);
+    EXPECT_EQ(-1, m.Memory().m_TransitionSourceStateIndex);
+}
+
 TEST(StateMachineEvaluationTests, UnorderedInterruptionTakesAnyLaterTransition)
 {
     InterruptionMachine m(kInterruptionSource, false);
