@@ -363,10 +363,10 @@ void FillDeltaValueArrays(const ClipMuscleConstant& constant, const ClipBindings
 {
     const ValueDelta* delta = constant.m_ValueArrayDelta.Get();
     const uint32_t curves = constant.m_ValueArrayDeltaCount;
-    const bool hasReference = constant.m_ValueArrayReferencePoseCount != 0;
+    const uint32_t references = constant.m_ValueArrayReferencePoseCount;
     const auto startOf = [&](int32_t c) { return delta[c].m_Start; };
     const auto stopOf = [&](int32_t c) { return delta[c].m_Stop; };
-    const auto referenceOf = [&](int32_t c) { return hasReference ? constant.m_ValueArrayReferencePose[c] : delta[c].m_Start; };
+    const auto referenceOf = [&](int32_t c) { return uint32_t(c) < references ? constant.m_ValueArrayReferencePose[c] : delta[c].m_Start; };
     // Bound slots whose curves the constant covers, selected by the mask.
     const auto usable = [&](const OffsetPtr<bool>& selected, uint32_t selectedCount, uint32_t i, int32_t c, uint32_t width) {
         return i < selectedCount && selected[i] && c >= 0 && uint64_t(c) + width <= curves;
