@@ -658,4 +658,49 @@ TEST(AvatarStepTests, HumanoidEvaluatesFromItsPoseToTheAvatarSkeleton)
         for (int col = 0; col < 4; ++col)
             ExpectNear(reference->m_X[i].m_Col[col], matrices->m_X[i].m_Col[col], 0.0f);
 }
+
+TEST(AvatarStepTests, AHumanBelowTheRigRootKeepsTheRigChainAboveIt)
+{
+    // The rig adds a root above the human's skeleton: human node k is rig node k + 1. The rig's
+    // own transform of the human root stays; every human node lands where its global transform
+    // is the workspace's under that chain.
+    StandingAvatar standing;
+    const Skeleton& humanSkeleton = *standing.human->m_Skeleton;
+    const uint32_t count = humanSkeleton.m_Count + 1;
+    Skeleton* rig = CreateSkeleton(standing.allocator, count, 0);
+    rig->m_ID[0] = 7;
+    for (uint32_t k = 0; k < humanSkeleton.m_Count; ++k)
+    {
+        rig->m_Node[k + 1].m_ParentId = humanSkeleton.m_Node[k].m_ParentId + 1;
+        rig->m_ID[k + 1] = humanSkeleton.m_ID[k];
+    }
+    SkeletonPose* rest = CreateSkeletonPose(*rig, standing.allocator);
+    rest->m_X[0] = xform(Point(5, 0, 0), TurnY(90), float4(1.0f));
+    for (uint32_t k = 0; k < humanSkeleton.m_Count; ++k)
+        rest->m_X[k + 1] = standing.human->m_SkeletonPose->m_X[k];
+    rest->m_X[1].t = Point(0, 0.5f, 0);
+    AvatarConstant* constant = CreateAvatarConstant(rig, rest, rest, standing.human, nullptr, -1, xform(), standing.allocator);
+    ASSERT_EQ(1, constant->m_HumanSkeletonIndexArray[0]);
+    CountingAllocator heap;
+    AvatarWorkspace* workspace = CreateAvatarWorkspace(*constant, heap);
+    AvatarOutput* output = CreateAvatarOutput(*constant, true, false, heap);
+    SkeletonPose& human = *workspace->m_BodySkeletonPoseWs;
+    SkeletonPoseCopy(*standing.human->m_SkeletonPose, human);
+    human.m_X[3].q = TurnY(40);                                     // a bent pose
+
+    const xform rootX(Point(0, 0, 2), TurnY(-30), float4(1.0f));
+    HumanSkeletonToAvatarPose(*constant, *output->m_SkeletonPose, rootX, *workspace);
+    SkeletonPose& avatar = *output->m_SkeletonPose;
+    ExpectNear(rootX, avatar.m_X[0], 0.0f);
+    ExpectNear(rest->m_X[1], avatar.m_X[1], 0.0f);
+    ExpectNear(XformMul(rootX, rest->m_X[1]), human.m_X[0], 1e-5f);
+    SkeletonPose* avatarGlobal = CreateSkeletonPose(*rig, standing.allocator);
+    SkeletonPose* humanGlobal = CreateSkeletonPose(humanSkeleton, standing.allocator);
+    SkeletonPoseComputeGlobal(*rig, avatar, *avatarGlobal);
+    SkeletonPoseComputeGlobal(humanSkeleton, human, *humanGlobal);
+    for (uint32_t k = 0; k < humanSkeleton.m_Count; ++k)
+        ExpectNear(humanGlobal->m_X[k], avatarGlobal->m_X[k + 1], 1e-4f);
+    DestroyAvatarOutput(output, heap);
+    DestroyAvatarWorkspace(workspace, heap);
+}
 }
