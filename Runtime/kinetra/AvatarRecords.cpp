@@ -1,7 +1,7 @@
 #include "Runtime/kinetra/AvatarEvaluation.h"
 
-#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/kinetra/HumanPose.h"
+#include "Runtime/kinetra/RecordCreation.h"
 #include "Runtime/kinetra/RootMotion.h"
 #include "Runtime/kinetra/SkeletonPoseOps.h"
 
@@ -68,10 +68,7 @@ bool IsHumanoidAvatar(const AvatarConstant& constant)
 
 AvatarInput* CreateAvatarInput(RuntimeAllocator& allocator)
 {
-    AvatarInput* input = AllocateRecord<AvatarInput>(allocator);
-    if (input == nullptr)
-        ErrorString("Out of animation memory for an avatar input");
-    return input;
+    return RecordOrNull(AllocateRecord<AvatarInput>(allocator), true, "an avatar input", DestroyAvatarInput, allocator);
 }
 
 void DestroyAvatarInput(AvatarInput* input, RuntimeAllocator& allocator)
@@ -82,25 +79,15 @@ void DestroyAvatarInput(AvatarInput* input, RuntimeAllocator& allocator)
 AvatarWorkspace* CreateAvatarWorkspace(const AvatarConstant& constant, RuntimeAllocator& allocator)
 {
     AvatarWorkspace* workspace = AllocateRecord<AvatarWorkspace>(allocator);
-    if (workspace == nullptr)
-    {
-        ErrorString("Out of animation memory for an avatar workspace");
-        return nullptr;
-    }
-    if (IsHumanoidAvatar(constant) && !constant.m_AvatarSkeleton.IsNull())
+    bool made = true;
+    if (workspace != nullptr && IsHumanoidAvatar(constant) && !constant.m_AvatarSkeleton.IsNull())
     {
         const uint32_t count = constant.m_Human->m_Skeleton->m_Count;
-        workspace->m_BodySkeletonPoseWs = CreatePose(count, allocator);
-        workspace->m_BodySkeletonPoseWsA = CreatePose(count, allocator);
-        workspace->m_BodySkeletonPoseWsB = CreatePose(count, allocator);
-        if (workspace->m_BodySkeletonPoseWs == nullptr || workspace->m_BodySkeletonPoseWsA == nullptr || workspace->m_BodySkeletonPoseWsB == nullptr)
-        {
-            ErrorString("Out of animation memory for an avatar workspace");
-            DestroyAvatarWorkspace(workspace, allocator);
-            return nullptr;
-        }
+        made &= (workspace->m_BodySkeletonPoseWs = CreatePose(count, allocator)) != nullptr;
+        made &= (workspace->m_BodySkeletonPoseWsA = CreatePose(count, allocator)) != nullptr;
+        made &= (workspace->m_BodySkeletonPoseWsB = CreatePose(count, allocator)) != nullptr;
     }
-    return workspace;
+    return RecordOrNull(workspace, made, "an avatar workspace", DestroyAvatarWorkspace, allocator);
 }
 
 void DestroyAvatarWorkspace(AvatarWorkspace* workspace, RuntimeAllocator& allocator)
@@ -116,27 +103,16 @@ void DestroyAvatarWorkspace(AvatarWorkspace* workspace, RuntimeAllocator& alloca
 AvatarOutput* CreateAvatarOutput(const AvatarConstant& constant, bool transformForm, bool keepMotionOutput, RuntimeAllocator& allocator)
 {
     AvatarOutput* output = AllocateRecord<AvatarOutput>(allocator);
-    if (output == nullptr)
-    {
-        ErrorString("Out of animation memory for an avatar output");
-        return nullptr;
-    }
     const uint32_t nodes = constant.m_AvatarSkeleton.IsNull() ? 0 : constant.m_AvatarSkeleton->m_Count;
     const bool human = !constant.m_Human.IsNull();
-    bool failed = false;
-    if (nodes != 0 && transformForm && human)
-        failed |= (output->m_SkeletonPose = CreatePose(nodes, allocator)) == nullptr;
-    else if (nodes != 0 && !transformForm)
-        failed |= (output->m_SkeletonMatrixPose = CreateNodes<MatrixPose, float4x4>(nodes, allocator)) == nullptr;
-    if (human || constant.m_RootMotionBoneIndex != -1 || keepMotionOutput)
-        failed |= !CreateMotionParts(*output, true, human ? 2 : 0, allocator);
-    if (failed)
-    {
-        ErrorString("Out of animation memory for an avatar output");
-        DestroyAvatarOutput(output, allocator);
-        return nullptr;
-    }
-    return output;
+    bool made = output != nullptr;
+    if (made && nodes != 0 && transformForm && human)
+        made &= (output->m_SkeletonPose = CreatePose(nodes, allocator)) != nullptr;
+    else if (made && nodes != 0 && !transformForm)
+        made &= (output->m_SkeletonMatrixPose = CreateNodes<MatrixPose, float4x4>(nodes, allocator)) != nullptr;
+    if (made && (human || constant.m_RootMotionBoneIndex != -1 || keepMotionOutput))
+        made &= CreateMotionParts(*output, true, human ? 2 : 0, allocator);
+    return RecordOrNull(output, made, "an avatar output", DestroyAvatarOutput, allocator);
 }
 
 void DestroyAvatarOutput(AvatarOutput* output, RuntimeAllocator& allocator)
@@ -153,21 +129,14 @@ EvaluationOutput* CreateEvaluationOutput(const ValueArrayConstant& constant, boo
                                          RuntimeAllocator& allocator)
 {
     EvaluationOutput* output = AllocateRecord<EvaluationOutput>(allocator);
-    if (output == nullptr)
+    bool made = output != nullptr;
+    if (made)
     {
-        ErrorString("Out of animation memory for an evaluation output");
-        return nullptr;
+        made &= (output->m_Values = CreateValueArray(constant, allocator)) != nullptr;
+        made &= (output->m_ValueMask = CreateValueArrayMask(constant, allocator)) != nullptr;
+        made &= CreateMotionParts(*output, withMotion, withHuman ? (withoutSecondHumanPose ? 1 : 2) : 0, allocator);
     }
-    bool failed = (output->m_Values = CreateValueArray(constant, allocator)) == nullptr;
-    failed |= (output->m_ValueMask = CreateValueArrayMask(constant, allocator)) == nullptr;
-    failed |= !CreateMotionParts(*output, withMotion, withHuman ? (withoutSecondHumanPose ? 1 : 2) : 0, allocator);
-    if (failed)
-    {
-        ErrorString("Out of animation memory for an evaluation output");
-        DestroyEvaluationOutput(output, allocator);
-        return nullptr;
-    }
-    return output;
+    return RecordOrNull(output, made, "an evaluation output", DestroyEvaluationOutput, allocator);
 }
 
 void DestroyEvaluationOutput(EvaluationOutput* output, RuntimeAllocator& allocator)

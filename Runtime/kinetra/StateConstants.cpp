@@ -1,8 +1,8 @@
 #include "Runtime/kinetra/StateConstants.h"
 
-#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/AllowNameConversions.h"
 #include "Runtime/kinetra/OffsetPtrArray.h"
+#include "Runtime/kinetra/RecordCreation.h"
 
 namespace kinetra
 {
@@ -19,10 +19,7 @@ StateConstant* CreateStateConstant(const StateDescription& description, RuntimeA
 {
     StateConstant* state = AllocateRecord<StateConstant>(allocator);
     if (state == nullptr)
-    {
-        ErrorString("Out of animation memory for a state");
-        return nullptr;
-    }
+        return RecordOrNull(state, false, "a state", DestroyStateConstant, allocator);
     uint32_t trees = 0;
     for (uint32_t f = 0; description.m_BlendTrees != nullptr && f < description.m_MotionSetCount; ++f)
         trees += description.m_BlendTrees[f] != nullptr ? 1 : 0;
@@ -31,11 +28,9 @@ StateConstant* CreateStateConstant(const StateDescription& description, RuntimeA
     if (!PointAt(description.m_TransitionCount, description.m_Transitions, state->m_TransitionConstantArray, allocator) ||
         (description.m_MotionSetCount != 0 && indices == nullptr) || (trees != 0 && treeArray == nullptr))
     {
-        ErrorString("Out of animation memory for a state");
         allocator.Deallocate(indices);
         allocator.Deallocate(treeArray);
-        DestroyStateConstant(state, allocator);
-        return nullptr;
+        return RecordOrNull(state, false, "a state", DestroyStateConstant, allocator);
     }
     state->m_TransitionConstantCount = description.m_TransitionCount;
     int32_t next = 0;
@@ -84,11 +79,7 @@ StateMachineConstant* CreateStateMachineConstant(StateConstant* const* states, u
     if (constant == nullptr || !PointAt(stateCount, states, constant->m_StateConstantArray, allocator) ||
         !PointAt(anyStateCount, anyState, constant->m_AnyStateTransitionConstantArray, allocator) ||
         !PointAt(selectorCount, selectors, constant->m_SelectorStateConstantArray, allocator))
-    {
-        ErrorString("Out of animation memory for a state machine");
-        DestroyStateMachineConstant(constant, allocator);
-        return nullptr;
-    }
+        return RecordOrNull(constant, false, "a state machine", DestroyStateMachineConstant, allocator);
     constant->m_StateConstantCount = stateCount;
     constant->m_AnyStateTransitionConstantCount = anyStateCount;
     constant->m_SelectorStateConstantCount = selectorCount;

@@ -1,5 +1,5 @@
-#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/kinetra/BlendTree.h"
+#include "Runtime/kinetra/RecordCreation.h"
 #include "Runtime/kinetra/StateMachineEvaluation.h"
 
 #include <algorithm>
@@ -49,10 +49,7 @@ StateMachineWorkspace* CreateStateMachineWorkspace(const StateMachineConstant& c
 {
     StateMachineWorkspace* workspace = AllocateRecord<StateMachineWorkspace>(allocator);
     if (workspace == nullptr)
-    {
-        ErrorString("Out of animation memory for a state-machine workspace");
-        return nullptr;
-    }
+        return RecordOrNull(workspace, false, "a state-machine workspace", DestroyStateMachineWorkspace, allocator);
     const uint32_t sets = constant.m_MotionSetCount;
     const uint32_t nodes = StateMachineNodeCapacity(constant);
     workspace->m_BlendTreeMemory = AllocateArray<BlendTreeMemory*>(allocator, sets);
@@ -68,13 +65,7 @@ StateMachineWorkspace* CreateStateMachineWorkspace(const StateMachineConstant& c
         made &= (workspace->m_BlendTreeOutput[f] = CreateBlendTreeOutput(outputCapacity, allocator)) != nullptr;
         made &= (workspace->m_BlendTreeWorkspace[f] = CreateBlendTreeWorkspace(nodes, allocator)) != nullptr;
     }
-    if (!made)
-    {
-        ErrorString("Out of animation memory for a state-machine workspace");
-        DestroyStateMachineWorkspace(workspace, allocator);
-        return nullptr;
-    }
-    return workspace;
+    return RecordOrNull(workspace, made, "a state-machine workspace", DestroyStateMachineWorkspace, allocator);
 }
 
 void DestroyStateMachineWorkspace(StateMachineWorkspace* workspace, RuntimeAllocator& allocator)
@@ -96,17 +87,13 @@ void DestroyStateMachineWorkspace(StateMachineWorkspace* workspace, RuntimeAlloc
 StateMachineOutput* CreateStateMachineOutput(const StateMachineConstant& constant, RuntimeAllocator& allocator)
 {
     StateMachineOutput* output = AllocateRecord<StateMachineOutput>(allocator);
-    StatePlayable** mixers = AllocateArray<StatePlayable*>(allocator, constant.m_MotionSetCount);
-    if (output == nullptr || (constant.m_MotionSetCount != 0 && mixers == nullptr))
+    bool made = output != nullptr;
+    if (made && constant.m_MotionSetCount != 0)
     {
-        ErrorString("Out of animation memory for a state-machine output");
-        allocator.Deallocate(mixers);
-        allocator.Deallocate(output);
-        return nullptr;
+        made = (output->m_MotionSetMixers = AllocateArray<StatePlayable*>(allocator, constant.m_MotionSetCount)) != nullptr;
+        output->m_MotionSetCount = made ? constant.m_MotionSetCount : 0;
     }
-    output->m_MotionSetCount = constant.m_MotionSetCount;
-    output->m_MotionSetMixers = mixers;
-    return output;
+    return RecordOrNull(output, made, "a state-machine output", DestroyStateMachineOutput, allocator);
 }
 
 void DestroyStateMachineOutput(StateMachineOutput* output, RuntimeAllocator& allocator)
@@ -121,10 +108,7 @@ ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& constan
 {
     ControllerWorkspace* workspace = AllocateRecord<ControllerWorkspace>(allocator);
     if (workspace == nullptr)
-    {
-        ErrorString("Out of animation memory for a controller workspace");
-        return nullptr;
-    }
+        return RecordOrNull(workspace, false, "a controller workspace", DestroyControllerWorkspace, allocator);
     const uint32_t machines = constant.m_StateMachineCount;
     uint32_t bools = 0;
     const ValueArrayConstant* values = constant.m_Values.Get();
@@ -159,13 +143,7 @@ ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& constan
             machineWorkspace->m_TriggerReset = workspace->m_TriggerReset;
         }
     }
-    if (!made)
-    {
-        ErrorString("Out of animation memory for a controller workspace");
-        DestroyControllerWorkspace(workspace, allocator);
-        return nullptr;
-    }
-    return workspace;
+    return RecordOrNull(workspace, made, "a controller workspace", DestroyControllerWorkspace, allocator);
 }
 
 void DestroyControllerWorkspace(ControllerWorkspace* workspace, RuntimeAllocator& allocator)
