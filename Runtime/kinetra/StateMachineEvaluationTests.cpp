@@ -146,8 +146,32 @@ TEST(StateMachineRecordTests, BuildersAndRecordsHaveTheirShapes)
     EXPECT_EQ(0, output.m_IKOnFeet);
 }
 
+TEST(StateMachineRecordTests, AnUnsetDescriptionBuildsADefaultState)
+{
+    // A state's defaults: speed 1, cycle offset 0, IK on feet, writes default values, neither
+    // loops nor mirrors, every identifier 0, no transitions and no motions.
+    CountingAllocator allocator;
+    StateConstant* state = CreateStateConstant(StateDescription(), allocator);
+    ASSERT_NE(nullptr, state);
+    EXPECT_EQ(1.0f, state->m_Speed);
+    EXPECT_EQ(0.0f, state->m_CycleOffset);
+    EXPECT_TRUE(state->m_IKOnFeet);
+    EXPECT_TRUE(state->m_WriteDefaultValues);
+    EXPECT_FALSE(state->m_Loop);
+    EXPECT_FALSE(state->m_Mirror);
+    EXPECT_EQ(0u, state->m_NameID | state->m_PathID | state->m_FullPathID | state->m_TagID);
+    EXPECT_EQ(0u, state->m_SpeedParamID | state->m_MirrorParamID | state->m_CycleOffsetParamID);
+    EXPECT_EQ(0u, state->m_TransitionConstantCount);
+    EXPECT_TRUE(state->m_TransitionConstantArray.IsNull());
+    EXPECT_EQ(0u, state->m_BlendTreeConstantIndexCount);
+    EXPECT_TRUE(state->m_BlendTreeConstantIndexArray.IsNull());
+    DestroyStateConstant(state, allocator);
+    EXPECT_EQ(0u, allocator.GetOutstanding());
+}
+
 TEST(StateMachineRecordTests, OldStatesNameTheirPathIdentifierID)
 {
+    ControllerConstant::RegisterControllerNameConversions();
     EXPECT_TRUE(GetAllowNameConversions().IsAllowed("StateConstant", "m_PathID", "m_ID"));
 }
 
@@ -180,6 +204,31 @@ struct ExitTimeMachine : StateMachineFixture
         Build();
     }
 };
+
+TEST(StateMachineEvaluationTests, IKOnFeetFollowsTheCurrentStateAndTheNextOneInATransition)
+{
+    // Frame 1 plays A alone: the flag is A's. Frame 2 starts the transition to B: the flag is
+    // A's or B's. States keep the default (IK on feet) unless a case turns it off.
+    struct Case
+    {
+        bool a, b;
+        uint8_t alone, inTransition;
+    };
+    const Case cases[] = {{true, true, 1, 1}, {false, true, 0, 1}, {true, false, 1, 1}, {false, false, 0, 0}};
+    for (const Case& c : cases)
+    {
+        ExitTimeMachine m;
+        if (!c.a)
+            m.m_States[0]->m_IKOnFeet = false;
+        if (!c.b)
+            m.m_States[1]->m_IKOnFeet = false;
+        m.Evaluate(0.25f);
+        EXPECT_EQ(c.alone, m.Output().m_IKOnFeet) << c.a << c.b;
+        m.Evaluate(0.25f);
+        ASSERT_TRUE(m.Memory().m_InTransition);
+        EXPECT_EQ(c.inTransition, m.Output().m_IKOnFeet) << c.a << c.b;
+    }
+}
 
 TEST(StateMachineEvaluationTests, AnExitTimeTransitionStartsRunsAndCompletes)
 {
