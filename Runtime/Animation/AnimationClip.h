@@ -119,6 +119,11 @@ public:
     Vector3Curves&      GetScaleCurves()                        { return m_ScaleCurves; }
     FloatCurves&        GetFloatCurves()                        { return m_FloatCurves; }
     PPtrCurves&         GetPPtrCurves()                         { return m_PPtrCurves; }
+    const QuaternionCurves& GetRotationCurves() const           { return m_RotationCurves; }
+    const Vector3Curves&    GetEulerCurves() const              { return m_EulerCurves; }
+    const Vector3Curves&    GetPositionCurves() const           { return m_PositionCurves; }
+    const Vector3Curves&    GetScaleCurves() const              { return m_ScaleCurves; }
+    const FloatCurves&      GetFloatCurves() const              { return m_FloatCurves; }
     const AnimationClipBindingConstant& GetBindingConstant() const { return m_ClipBindingConstant; }
 
     // The clip as the only entry of a new array.

@@ -1,4 +1,5 @@
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/TestFixtures/AnimationClipTest.h"
 
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
@@ -17,34 +18,6 @@
 
 namespace
 {
-class AnimationClipTest : public ObjectTests::ObjectTest
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        EditorExtension::RegisterClassA();
-        NamedObject::RegisterClassA();
-        Motion::RegisterClassA();
-        AnimationClip::RegisterClassA();
-        Object::InitializeAllClasses();
-        AnimationClip::InitializeClass();
-    }
-    void TearDown() override
-    {
-        for (AnimationClip* clip : m_Clips)
-            DestroySingleObject(clip);
-        m_Clips.clear();
-        ObjectTest::TearDown();
-    }
-    AnimationClip& MakeClip()
-    {
-        AnimationClip* clip = Produce<AnimationClip>();
-        m_Clips.push_back(clip);
-        return *clip;
-    }
-    std::vector<AnimationClip*> m_Clips;
-};
-
 AnimationCurve FloatKeys(std::initializer_list<std::pair<float, float>> keys)
 {
     AnimationCurve curve;

@@ -1,25 +1,8 @@
 #include "Runtime/kinetra/ControllerMemory.h"
+#include "Runtime/kinetra/OffsetPtrArray.h"
 
 namespace kinetra
 {
-namespace
-{
-// An array of count offset pointers to the given records (null entries stay null); true for count 0.
-template<class T>
-bool PointAt(uint32_t count, T* const* records, OffsetPtr<OffsetPtr<T>>& array, RuntimeAllocator& allocator)
-{
-    if (count == 0)
-        return true;
-    OffsetPtr<T>* pointers = AllocateArray<OffsetPtr<T>>(allocator, count);
-    if (pointers == nullptr)
-        return false;
-    for (uint32_t i = 0; records != nullptr && i < count; ++i)
-        pointers[i].Set(records[i]);
-    array.Set(pointers);
-    return true;
-}
-}
-
 ControllerConstant* CreateControllerConstant(uint32_t layerCount, LayerConstant* const* layers, uint32_t stateMachineCount,
                                              StateMachineConstant* const* stateMachines, ValueArrayConstant* values,
                                              ValueArray* defaultValues, RuntimeAllocator& allocator)

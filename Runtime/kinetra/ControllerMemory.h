@@ -44,6 +44,7 @@ struct StateMachineMemory
     bool                m_InDynamicTransition = false;
     bool                m_ActiveGotoState = false;
     bool                m_FixedTransition = false;
+    bool                m_RewirePlayables = false;  // a transition completed: the next state's playables move to the current's; not stored
 
     static const char* GetTypeString()              { return "StateMachineMemory"; }
     static bool MightContainPPtr()                  { return false; }

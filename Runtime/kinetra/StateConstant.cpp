@@ -31,4 +31,12 @@ void UpgradeStoredStateConstant(StateConstant& state, int storedVersion, const L
                 node->m_ClipID = ClipIndexOfIdentifier(node->m_ClipID, leafInfos, leafInfoCount);
     }
 }
+
+const BlendTreeConstant* GetStateBlendTree(const StateConstant& state, uint32_t motionSet)
+{
+    if (motionSet >= state.m_BlendTreeConstantIndexCount)
+        return nullptr;
+    const int32_t index = state.m_BlendTreeConstantIndexArray[motionSet];
+    return index >= 0 && uint32_t(index) < state.m_BlendTreeConstantCount ? state.m_BlendTreeConstantArray[index].Get() : nullptr;
+}
 }

@@ -22,6 +22,16 @@ enum ConditionMode : uint32_t
     kConditionNotEqual = 7,
 };
 
+// Which transitions may interrupt a running transition (a transition's m_InterruptionSource).
+enum InterruptionSource : int32_t
+{
+    kInterruptionNone = 0,
+    kInterruptionSource = 1,                        // the source state's
+    kInterruptionDestination = 2,                   // the destination state's
+    kInterruptionSourceThenDestination = 3,
+    kInterruptionDestinationThenSource = 4,
+};
+
 struct ConditionConstant
 {
     uint32_t    m_ConditionMode = kConditionIf;
@@ -54,7 +64,7 @@ struct TransitionConstant
     float       m_ExitTime = 0.9f;                  // normalised time of the source it may fire at
     bool        m_HasExitTime = false;
     bool        m_HasFixedDuration = false;
-    int32_t     m_InterruptionSource = 0;
+    int32_t     m_InterruptionSource = kInterruptionNone;
     bool        m_OrderedInterruption = true;
     bool        m_CanTransitionToSelf = false;
 
@@ -151,6 +161,9 @@ struct StateConstant
 // version 2 and below turn each node's clip identifier into a clip index through the stored
 // leaf infos (count of them at leafInfos; the last match wins, a node matching none keeps its value).
 void UpgradeStoredStateConstant(StateConstant& state, int storedVersion, const LeafInfoConstant* leafInfos, uint32_t leafInfoCount);
+
+// The state's tree of a motion set, or null.
+const BlendTreeConstant* GetStateBlendTree(const StateConstant& state, uint32_t motionSet);
 
 template<class TransferFunction>
 void StateConstant::Transfer(TransferFunction& transfer)

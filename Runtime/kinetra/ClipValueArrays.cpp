@@ -1,0 +1,164 @@
+#include "Runtime/kinetra/ClipValueArrays.h"
+
+#include "Runtime/kinetra/ClipMuscleConstant.h"
+#include "Runtime/kinetra/EulerRotation.h"
+#include "Runtime/kinetra/PoseMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kinetra
+{
+namespace
+{
+const float kDegreesToRadians = 0.017453292f;
+
+float4 CurveVector(float x, float y, float z)   { return float4(x, y, z, 0.0f); }
+const float* Curves(const float* values, int32_t index) { return values + index; }
+}
+
+bool ClipHasMotionCurves(const ClipMuscleConstant& constant)
+{
+    for (int i = kMotionTIndex; i < kMotionTIndex + 7; ++i)
+        if (constant.m_IndexArray[i] != -1)
+            return true;
+    return false;
+}
+
+uint64_t ClipCurveCount(const ClipMuscleConstant& constant)
+{
+    return constant.m_Clip.IsNull() ? 0 : GetClipCurveCount(*constant.m_Clip);
+}
+
+void ClipValuesToValueArray(const float* clipValues, ValueArray& values, const ClipBindings& bindings, const IntegerLookup& lookup,
+                            const ValueArray& source, ValueArrayMask& marks, bool defaultMark)
+{
+    // Slots a source or mark array lacks keep their value and mark.
+    const auto mark = [](const OffsetPtr<bool>& m, uint32_t count, uint32_t i, bool on) { if (i < count) m[i] = on; };
+    for (uint32_t i = 0; i < values.m_PositionCount && bindings.m_Positions != nullptr; ++i)
+    {
+        const int32_t c = bindings.m_Positions[i].m_ClipIndex;
+        if (c == -1 && i < source.m_PositionCount)
+            values.m_PositionValues[i] = source.m_PositionValues[i];
+        else if (c != -1)
+        {
+            const float* v = Curves(clipValues, c);
+            values.m_PositionValues[i] = CurveVector(v[0], v[1], v[2]);
+        }
+        mark(marks.m_PositionValues, marks.m_PositionCount, i, c != -1 || defaultMark);
+    }
+    for (uint32_t i = 0; i < values.m_QuaternionCount && bindings.m_Quaternions != nullptr; ++i)
+    {
+        const ClipValueBinding& b = bindings.m_Quaternions[i];
+        const bool bound = b.m_ClipIndex != -1 || b.m_EulerClipIndex != -1;
+        if (b.m_ClipIndex != -1)
+        {
+            const float* v = Curves(clipValues, b.m_ClipIndex);
+            values.m_QuaternionValues[i] = float4(v[0], v[1], v[2], v[3]);
+        }
+        else if (b.m_EulerClipIndex != -1)
+        {
+            const float* v = Curves(clipValues, b.m_EulerClipIndex);
+            values.m_QuaternionValues[i] = EulerToQuat(b.m_RotationOrder, CurveVector(v[0], v[1], v[2]) * kDegreesToRadians);
+        }
+        else if (i < source.m_QuaternionCount)
+            values.m_QuaternionValues[i] = source.m_QuaternionValues[i];
+        mark(marks.m_QuaternionValues, marks.m_QuaternionCount, i, bound || defaultMark);
+    }
+    for (uint32_t i = 0; i < values.m_ScaleCount && bindings.m_Scales != nullptr; ++i)
+    {
+        const int32_t c = bindings.m_Scales[i].m_ClipIndex;
+        if (c == -1 && i < source.m_ScaleCount)
+            values.m_ScaleValues[i] = source.m_ScaleValues[i];
+        else if (c != -1)
+        {
+            const float* v = Curves(clipValues, c);
+            values.m_ScaleValues[i] = float4(v[0], v[1], v[2], 1.0f);
+        }
+        mark(marks.m_ScaleValues, marks.m_ScaleCount, i, c != -1 || defaultMark);
+    }
+    for (uint32_t i = 0; i < values.m_FloatCount && bindings.m_Floats != nullptr; ++i)
+    {
+        const int32_t c = bindings.m_Floats[i].m_ClipIndex;
+        if (c == -1 && i < source.m_FloatCount)
+            values.m_FloatValues[i] = source.m_FloatValues[i];
+        else if (c != -1)
+            values.m_FloatValues[i] = clipValues[c];
+        mark(marks.m_FloatValues, marks.m_FloatCount, i, c != -1 || defaultMark);
+    }
+    for (uint32_t i = 0; i < values.m_IntCount && bindings.m_Ints != nullptr; ++i)
+    {
+        int32_t c = bindings.m_Ints[i].m_ClipIndex;
+        if (c != -1)
+        {
+            // A curve value is an entry number; one outside the table (or not a number) reads as unbound.
+            const float entry = std::trunc(clipValues[c]) * float(lookup.m_Stride);
+            if (entry >= 0.0f && entry < float(lookup.m_Count))
+                values.m_IntValues[i] = lookup.m_Values[uint32_t(entry)];
+            else
+                c = -1;
+        }
+        if (c == -1 && i < source.m_IntCount)
+            values.m_IntValues[i] = source.m_IntValues[i];
+        mark(marks.m_IntValues, marks.m_IntCount, i, c != -1 || defaultMark);
+    }
+}
+
+void FillDeltaValueArrays(const ClipMuscleConstant& constant, const ClipBindings& bindings, const ValueArrayMask& mask, ValueArray& start,
+                          ValueArray& stop, ValueArray& reference)
+{
+    const ValueDelta* delta = constant.m_ValueArrayDelta.Get();
+    const uint32_t curves = constant.m_ValueArrayDeltaCount;
+    const uint32_t references = constant.m_ValueArrayReferencePoseCount;
+    const auto startOf = [&](int32_t c) { return delta[c].m_Start; };
+    const auto stopOf = [&](int32_t c) { return delta[c].m_Stop; };
+    const auto referenceOf = [&](int32_t c) { return uint32_t(c) < references ? constant.m_ValueArrayReferencePose[c] : delta[c].m_Start; };
+    // Bound slots whose curves the constant covers, selected by the mask.
+    const auto usable = [&](const OffsetPtr<bool>& selected, uint32_t selectedCount, uint32_t i, int32_t c, uint32_t width) {
+        return i < selectedCount && selected[i] && c >= 0 && uint64_t(c) + width <= curves;
+    };
+    const auto fill3 = [&](const ClipValueBinding* b, uint32_t count, const OffsetPtr<bool>& selected, uint32_t selectedCount, float w,
+                           OffsetPtr<float4> ValueArray::*slots) {
+        for (uint32_t i = 0; i < count && b != nullptr; ++i)
+        {
+            const int32_t c = b[i].m_ClipIndex;
+            if (!usable(selected, selectedCount, i, c, 3))
+                continue;
+            (start.*slots)[i] = float4(startOf(c), startOf(c + 1), startOf(c + 2), w);
+            (stop.*slots)[i] = float4(stopOf(c), stopOf(c + 1), stopOf(c + 2), w);
+            (reference.*slots)[i] = float4(referenceOf(c), referenceOf(c + 1), referenceOf(c + 2), w);
+        }
+    };
+    const uint32_t positions = std::min({start.m_PositionCount, stop.m_PositionCount, reference.m_PositionCount});
+    const uint32_t scales = std::min({start.m_ScaleCount, stop.m_ScaleCount, reference.m_ScaleCount});
+    fill3(bindings.m_Positions, positions, mask.m_PositionValues, mask.m_PositionCount, 0.0f, &ValueArray::m_PositionValues);
+    fill3(bindings.m_Scales, scales, mask.m_ScaleValues, mask.m_ScaleCount, 1.0f, &ValueArray::m_ScaleValues);
+    const uint32_t quaternions = std::min({start.m_QuaternionCount, stop.m_QuaternionCount, reference.m_QuaternionCount});
+    for (uint32_t i = 0; i < quaternions && bindings.m_Quaternions != nullptr; ++i)
+    {
+        const ClipValueBinding& b = bindings.m_Quaternions[i];
+        const auto quaternion = [&](auto read) {
+            if (b.m_ClipIndex != -1)
+                return float4(read(b.m_ClipIndex), read(b.m_ClipIndex + 1), read(b.m_ClipIndex + 2), read(b.m_ClipIndex + 3));
+            const int32_t e = b.m_EulerClipIndex;
+            return EulerToQuat(b.m_RotationOrder, CurveVector(read(e), read(e + 1), read(e + 2)) * kDegreesToRadians);
+        };
+        const bool fromQuaternion = b.m_ClipIndex != -1;
+        if (!usable(mask.m_QuaternionValues, mask.m_QuaternionCount, i, fromQuaternion ? b.m_ClipIndex : b.m_EulerClipIndex, fromQuaternion ? 4 : 3))
+            continue;
+        start.m_QuaternionValues[i] = quaternion(startOf);
+        stop.m_QuaternionValues[i] = quaternion(stopOf);
+        reference.m_QuaternionValues[i] = quaternion(referenceOf);
+    }
+    const uint32_t floats = std::min({start.m_FloatCount, stop.m_FloatCount, reference.m_FloatCount});
+    for (uint32_t i = 0; i < floats && bindings.m_Floats != nullptr; ++i)
+    {
+        const int32_t c = bindings.m_Floats[i].m_ClipIndex;
+        if (!usable(mask.m_FloatValues, mask.m_FloatCount, i, c, 1))
+            continue;
+        start.m_FloatValues[i] = startOf(c);
+        stop.m_FloatValues[i] = stopOf(c);
+        reference.m_FloatValues[i] = referenceOf(c);
+    }
+}
+}
