@@ -82,6 +82,7 @@ void Collider::MainThreadCleanup()
     // The trigger pairs that name this collider go here, on the main thread: the destructor may run
     // on the deletion thread, while the main thread steps the world or after the manager is gone.
     GetPhysicsManager().RemoveTriggerPairsOfCollider(*this);
+    ForgetIgnoredColliders();
     Super::MainThreadCleanup();
 }
 
@@ -147,6 +148,11 @@ void Collider::Deactivate(Tolva::DeactivateOperation operation)
     Super::Deactivate(operation);
     GetPhysicsManager().RemoveTriggerPairsOfCollider(*this);
     Cleanup();
+    ForgetIgnoredColliders();
+}
+
+void Collider::ForgetIgnoredColliders()
+{
     for (Collider* other : m_IgnoredColliders)
     {
         auto& list = other->m_IgnoredColliders;

@@ -63,6 +63,9 @@ class Collider : public Tolva::Component
     void  SetCollisionsDisabled(bool disabled);     // bit 16 of the simulation word2
 
     void  IgnoreCollisionWith(Collider& other, bool ignore);     // not with itself
+    // Takes this collider out of the others' ignore lists and empties its own: when it is
+    // deactivated, and when it goes (an inactive collider may have been given ignores since).
+    void  ForgetIgnoredColliders();
     bool  IsIgnoringCollisionWith(const Collider& other) const;  // binary search by address
 
     // --- Building ---

@@ -196,6 +196,23 @@ TEST_F(RecordedColliderTest, IgnoreListIsSortedAndRefusesItself)
     EXPECT_FALSE(a.IsIgnoringCollisionWith(c));
 }
 
+// Ignores given to an inactive collider go with it: the other's list no longer names it (before,
+// deactivating the other walked its list into the destroyed collider).
+TEST_F(RecordedColliderTest, AColliderDestroyedWhileInactiveLeavesNoIgnoreBehind)
+{
+    Tolva::GameObject& gone = NewGameObject("Gone");
+    BoxCollider& a = Add<BoxCollider>(gone);
+    BoxCollider& b = Add<BoxCollider>(NewGameObject("Stays"));
+    gone.SetSelfActive(false);
+    a.IgnoreCollisionWith(b, true);
+    b.IgnoreCollisionWith(a, true);
+    const Collider* address = &a;
+    DestroyObjectHighLevel(&gone, true);
+    EXPECT_FALSE(b.IsIgnoringCollisionWith(*address));
+    b.GetGameObject().SetSelfActive(false);
+    EXPECT_FALSE(b.IsIgnoringCollisionWith(*address));
+}
+
 // Changing a static box's size and moving it show the two markers; a box on a body shows neither.
 TEST_F(RecordedColliderTest, StaticColliderMarkers)
 {
