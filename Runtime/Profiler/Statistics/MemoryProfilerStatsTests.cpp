@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -204,13 +205,15 @@ TEST_F(MemoryProfilerStatsTest, ObjectsMadeAndDestroyedOnManyThreadsLeaveExactLi
     const size_t textures = Tracked(MemoryProfilerStats::kTrackedTexture2D).size();
     const uint32_t classCount = ClassCount(Texture2D::GetClassIDStatic());
     std::atomic<bool> stop{false};
-    // One thread reads the totals as a frame does while the others make and destroy.
+    // One thread reads the totals as frames do, a read every tenth of a millisecond, while the
+    // others make and destroy. (Reading back to back, it took the creation lock again before the
+    // makers woke, and kept them waiting for minutes under ThreadSanitizer.)
     std::thread reader([&] {
         MemoryProfilerStats::TrackedTotal totals[MemoryProfilerStats::kTrackedClassCount];
         while (!stop.load())
         {
             MemoryProfilerStats::Get()->GetTrackedTotals(totals);
-            std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
     });
     std::vector<std::thread> makers;
