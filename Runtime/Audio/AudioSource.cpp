@@ -782,36 +782,32 @@ void AudioSource::SetIgnoreListenerPause(bool ignore)
     ApplyPauseState();
 }
 
+void AudioSource::SetRoutingFlag(bool& flag, bool value)
+{
+    if (flag == value)
+        return;
+    flag = value;
+    ApplyOutputRouting();
+}
+
 void AudioSource::SetIgnoreListenerVolume(bool ignore)
 {
-    if (m_IgnoreListenerVolume == ignore)
-        return;
-    m_IgnoreListenerVolume = ignore;
-    ApplyOutputRouting();
+    SetRoutingFlag(m_IgnoreListenerVolume, ignore);
 }
 
 void AudioSource::SetBypassEffects(bool bypass)
 {
-    if (m_BypassEffects == bypass)
-        return;
-    m_BypassEffects = bypass;
-    ApplyOutputRouting();
+    SetRoutingFlag(m_BypassEffects, bypass);
 }
 
 void AudioSource::SetBypassListenerEffects(bool bypass)
 {
-    if (m_BypassListenerEffects == bypass)
-        return;
-    m_BypassListenerEffects = bypass;
-    ApplyOutputRouting();
+    SetRoutingFlag(m_BypassListenerEffects, bypass);
 }
 
 void AudioSource::SetBypassReverbZones(bool bypass)
 {
-    if (m_BypassReverbZones == bypass)
-        return;
-    m_BypassReverbZones = bypass;
-    ApplyOutputRouting();
+    SetRoutingFlag(m_BypassReverbZones, bypass);
 }
 
 AudioClip* AudioSource::GetClip() const

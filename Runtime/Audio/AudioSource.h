@@ -165,6 +165,7 @@ private:
     void SetupChannelGroups();
     void StopChannels(bool stopOneShots);       // the main channel, the one-shots when asked, the played filter
     void ApplyOutputRouting();
+    void SetRoutingFlag(bool& flag, bool value);   // stores a changed routing switch and routes again
     void ApplyAllChannelSettings();
     bool GetFilterDSPs(dynamic_array<FMOD::DSP*>& dsps, bool create);
     void UpdateAllChannels3D();

@@ -7,7 +7,7 @@ namespace ScenarioKit
 {
 // Reads the capture output's float WAVE file (named by TOLVA_AUDIO_CAPTURE) as the game runs, or
 // without one the headerless float file of SDL's disk driver (SDL_DISKAUDIOFILE); once
-// "seconds" of stereo frames are there, logs the lowest and highest sample of each channel
+// "seconds" of stereo frames from the first sound are there, logs the lowest and highest sample of each channel
 // over the second half of them ("CaptureLevels: left <min>..<max> right <min>..<max>") and quits.
 public class CaptureLevels : MonoBehaviour
 {
@@ -43,7 +43,12 @@ public class CaptureLevels : MonoBehaviour
         }
         byte[] bytes = !string.IsNullOrEmpty(path) && File.Exists(path) ? ReadShared(path) : new byte[0];
         int frames = bytes.Length > header ? (bytes.Length - header) / 8 : 0;
-        if (frames < (int)(seconds * rate))
+        // The sound starts after the output does (the scene loads first): frames count from the
+        // first one that is not silent.
+        int onset = 0;
+        while (onset < frames && BitConverter.ToSingle(bytes, header + onset * 8) == 0f && BitConverter.ToSingle(bytes, header + onset * 8 + 4) == 0f)
+            ++onset;
+        if (frames - onset < (int)(seconds * rate))
         {
             if (Time.realtimeSinceStartup > timeout)
             {
@@ -53,7 +58,7 @@ public class CaptureLevels : MonoBehaviour
             return;
         }
         float leftLow = float.MaxValue, leftHigh = float.MinValue, rightLow = float.MaxValue, rightHigh = float.MinValue;
-        for (int frame = frames / 2; frame < frames; ++frame)
+        for (int frame = onset + (frames - onset) / 2; frame < frames; ++frame)
         {
             float left = BitConverter.ToSingle(bytes, header + frame * 8);
             float right = BitConverter.ToSingle(bytes, header + frame * 8 + 4);
