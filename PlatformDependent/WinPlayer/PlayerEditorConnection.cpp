@@ -5,6 +5,7 @@
 #include "Runtime/Network/EditorConnection.h"
 #include "Runtime/Network/PlayerConnection.h"
 #include "Runtime/Network/PlayerConnectionConfig.h"
+#include "Runtime/Profiler/Statistics/FrameDebuggerRemote.h"
 #include "Runtime/Profiler/Statistics/ProfilerEditorConnection.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Utilities/CommandLine.h"
@@ -56,6 +57,7 @@ void StartPlayerEditorConnection(const TolvaStr& dataFolder)
     PlayerConnection& connection = *PlayerConnection::Get();
     connection.InstallLogHooks(true);
     RegisterProfilerConnectionHandlers(connection);
+    FrameDebuggerRemote::Register(connection);
 }
 
 void PollPlayerEditorConnection()
@@ -69,6 +71,7 @@ void StopPlayerEditorConnection()
     PlayerConnection* connection = PlayerConnection::Get();
     if (connection == nullptr)
         return;
+    FrameDebuggerRemote::Unregister(*connection);
     UnregisterProfilerConnectionHandlers(*connection);
     PlayerConnection::Cleanup();
 }

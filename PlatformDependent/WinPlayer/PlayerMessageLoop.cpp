@@ -18,6 +18,8 @@
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerState.h"
 #include "Runtime/Misc/SplashScreen.h"
+#include "Runtime/Profiler/FrameDebugger.h"
+#include "Runtime/Profiler/Statistics/FrameDebuggerRemote.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Utilities/StringConversion.h"
@@ -326,6 +328,13 @@ void PlayerMainLoop()
             }
         }
 
+        // While the frame debugger holds the frame, the frozen frame is drawn again in place of
+        // a new one.
+        if (FrameDebugger::IsEnabled())
+        {
+            FrameDebuggerRemote::PlayerLoop();
+            continue;
+        }
         PollPlayerEditorConnection();
         if (UpdateSplashScreenPass())
             continue;

@@ -52,7 +52,7 @@ const ProfilerInformation gProbesUpdateMarker("ReflectionProbes.Update", kProfil
 // draw to the screen, unless the frame debugger holds the frame.
 void UpdateReflectionProbes()
 {
-    if (FrameDebugger::IsEnabledAndCapturing())
+    if (FrameDebugger::IsCapturing())
         return;
     ProfilerAutoSample sample(&gProbesUpdateMarker);
     GfxDevice* device = GetGfxDevicePointer();

@@ -5,6 +5,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDisplayList.h"
+#include "Runtime/Profiler/FrameDebugger.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/MaterialPassValues.h"
 #include "Runtime/Shaders/Shader.h"
@@ -33,9 +34,17 @@ MaterialListNode& AllCachedMaterials()
 
 namespace Tolva
 {
-const ChannelAssigns* Material::SetPassFast(Tintforge::Pass* pass, ShaderPassContext& context, Shader*, int, bool useCache)
+const ChannelAssigns* Material::SetPassFast(Tintforge::Pass* pass, ShaderPassContext& context, Shader* shader, int passIndex,
+                                            bool useCache)
 {
     ProfilerAutoSample sample(&gSetPassFastMarker, GetInstanceID());
+    // While the frame debugger inspects a frame, passes are applied afresh so that the device
+    // sees every state and parameter of the selected draw.
+    if (FrameDebugger::IsCapturing())
+    {
+        FrameDebugger::SetShader(shader != nullptr ? shader->GetInstanceID() : 0, passIndex);
+        useCache = false;
+    }
     const ShaderKeywordSet contextKeywords = context.keywords;
     EnsurePropertiesExist();
     UpdateHashesIfNeeded();

@@ -3,7 +3,10 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Graphics/RenderNode.h"
+#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Profiler/FrameDebugger.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Settings/BuildSettings.h"
 
@@ -57,10 +60,23 @@ void BatchRenderer::ApplyPendingProperties()
     m_Properties.Clear(true);
 }
 
+namespace
+{
+// The frame debugger names the renderer and mesh each draw comes from.
+void NoteFrameDebuggerObject(BaseRenderer& renderer, int subsetIndex)
+{
+    const int objectID = renderer.IsRenderer() ? static_cast<Renderer&>(renderer).GetInstanceID() : 0;
+    const Mesh* mesh = renderer.GetBatchMesh();
+    FrameDebugger::SetCurrentObject(objectID, mesh != nullptr ? mesh->GetInstanceID() : 0, subsetIndex);
+}
+}
+
 void BatchRenderer::DrawNode(uint32_t nodeIndex, int subsetIndex, const ChannelAssigns& channels)
 {
     RenderNode& node = m_Queue.GetNode(nodeIndex);
     m_Device.SetWorldMatrixAndType(node.worldMatrix, node.transformType);
+    if (FrameDebugger::IsCapturing() && node.renderer != nullptr)
+        NoteFrameDebuggerObject(*node.renderer, subsetIndex);
     if (node.renderCallback != nullptr)
         node.renderCallback(m_Queue, nodeIndex, channels, subsetIndex);
     else if (node.renderer != nullptr)

@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/threaded/ThreadedTimerQuery.h"
 #include "Runtime/GfxDevice/threaded/TiledGPUWarnings.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/threaded/GfxClientFrameDebugger.h"
 #include "Runtime/Profiler/FrameDebugger.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -29,7 +30,6 @@ const ProfilerInformation gFinishRenderingMarker("Gfx.FinishRendering", kProfile
 const ProfilerInformation gCaptureScreenshotMarker("Gfx.CaptureScreenshot", kProfilerRender);
 const ProfilerInformation gReadbackImageMarker("Gfx.ReadbackImage", kProfilerRender);
 // The frame debugger's event kind of a depth resolve (colour resolves are kEventResolveColor).
-const int kFrameDebuggerEventResolveDepth = 10;
 
 bool IsDefaultBlendExceptMask(const GfxBlendState& state)
 {
@@ -259,12 +259,36 @@ void GfxClientDevice::WriteBulkData(const void* data, uint32_t size, bool byPoin
     SubmitCommands();
 }
 
+FrameDebugger::DeviceTargets GfxClientDevice::FrameDebuggerTargets() const
+{
+    FrameDebugger::DeviceTargets targets;
+    for (int slot = 0; slot < m_ActiveColorCount && slot < FrameDebugger::kMaxColorTargets; ++slot)
+    {
+        const RenderSurfaceBase* surface = m_ActiveColorSurfaces[slot];
+        if (surface == nullptr)
+            continue;
+        targets.colorSurfaces[slot] = surface->textureID;
+        targets.colorFlags[slot] = (surface->flags & 4) != 0;
+        if (slot == 0)
+            targets.colorDimension = surface->dim;
+    }
+    if (m_ActiveDepthSurface != nullptr)
+    {
+        targets.depthSurface = m_ActiveDepthSurface->textureID;
+        targets.depthDimension = m_ActiveDepthSurface->dim;
+    }
+    targets.cubeFace = m_CurrentTargetFace;
+    return targets;
+}
+
 bool GfxClientDevice::FrameDebuggerKeeps(int eventKind, int vertices, int indices) const
 {
-    if (!FrameDebugger::IsEnabledAndCapturing())
+    if (!FrameDebugger::IsCapturing())
         return true;
-    FrameDebugger::AddEvent(eventKind);
-    FrameDebugger::AddPrimitiveCounts(vertices, indices);
+    const FrameDebugger::DeviceTargets targets = FrameDebuggerTargets();
+    FrameDebugger::AddEvent(eventKind, targets);
+    if (eventKind == FrameDebugger::kEventDraw)
+        FrameDebugger::RecordDrawCall(vertices, indices, targets);
     return FrameDebugger::ShouldExecuteEvent();
 }
 
@@ -428,6 +452,8 @@ void GfxClientDevice::SetBlendState(const DeviceBlendState* state)
         m_RealDevice->SetBlendState(record->deviceState);
         return;
     }
+    if (FrameDebugger::IsCapturing())
+        RecordFrameDebuggerBlendState(record->sourceState);
     WriteCommand(kGfxCmd_SetBlendState);
     Write(record);
 }
@@ -440,6 +466,8 @@ void GfxClientDevice::SetRasterState(const DeviceRasterState* state)
         m_RealDevice->SetRasterState(record->deviceState);
         return;
     }
+    if (FrameDebugger::IsCapturing())
+        RecordFrameDebuggerRasterState(record->sourceState);
     WriteCommand(kGfxCmd_SetRasterState);
     Write(record);
 }
@@ -452,6 +480,8 @@ void GfxClientDevice::SetDepthState(const DeviceDepthState* state)
         m_RealDevice->SetDepthState(record->deviceState);
         return;
     }
+    if (FrameDebugger::IsCapturing())
+        RecordFrameDebuggerDepthState(record->sourceState);
     WriteCommand(kGfxCmd_SetDepthState);
     Write(record);
 }
@@ -759,6 +789,17 @@ void GfxClientDevice::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSour
         m_RealDevice->DrawBuffers(GetRealBuffer(indexBuffer), realStreams.data(), streamCount, ranges, rangeCount, realDeclaration, channels);
         return;
     }
+    if (FrameDebugger::IsCapturing())
+    {
+        int vertices = 0, indices = 0;
+        for (int i = 0; i < rangeCount; ++i)
+        {
+            vertices += static_cast<int>(ranges[i].vertexCount);
+            indices += static_cast<int>(ranges[i].indexCount);
+        }
+        if (!FrameDebuggerKeeps(FrameDebugger::kEventDraw, vertices, indices))
+            return;
+    }
     WriteCommand(kGfxCmd_DrawBuffers);
     Write(indexBuffer);
     Write(static_cast<int32_t>(streamCount));
@@ -797,7 +838,7 @@ void GfxClientDevice::WriteDynamicVBOChunk(int stride, int vertexCount, int inde
 
 void GfxClientDevice::WriteDynamicVBODraw(const ChannelAssigns& channels, const DynamicVBODrawCommand& draw)
 {
-    if (!FrameDebuggerKeeps(15, draw.range.vertexCount, draw.range.indexCount))
+    if (!FrameDebuggerKeeps(FrameDebugger::kEventDraw, draw.range.vertexCount, draw.range.indexCount))
         return;
     WriteCommand(kGfxCmd_DynamicVBODrawChunk);
     Write(channels);
@@ -894,7 +935,7 @@ void GfxClientDevice::ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderS
         m_RealDevice->ResolveDepthIntoTexture(RenderSurfaceHandle(GetRealSurface(color.object)), RenderSurfaceHandle(GetRealSurface(depth.object)));
         return;
     }
-    if (!FrameDebuggerKeeps(kFrameDebuggerEventResolveDepth, 0, 0))
+    if (!FrameDebuggerKeeps(FrameDebugger::kEventResolveDepth, 0, 0))
         return;
     WriteCommand(kGfxCmd_ResolveDepthIntoTexture);
     Write(static_cast<ClientRenderSurface*>(color.object));
@@ -1433,6 +1474,8 @@ void GfxClientDevice::SetShadersWithSizes(GpuProgram* const programs[kShaderStag
         m_RealDevice->SetShadersWithSizes(programs, params, paramsBuffers, paramsSizes, patches);
         return;
     }
+    if (FrameDebugger::IsCapturing())
+        RecordFrameDebuggerShaderParams(programs, params, paramsBuffers, paramsSizes, kShaderStageCount);
     const bool recording = m_Queue != &m_CommandQueue;
     WriteCommand(kGfxCmd_SetShaders);
     for (int stage = 0; stage < kShaderStageCount; stage++)

@@ -20,6 +20,7 @@
 #include <map>
 
 class GfxDeviceWorker;
+namespace FrameDebugger { struct DeviceTargets; }
 
 class GfxClientDevice : public GfxDevice
 {
@@ -322,6 +323,7 @@ private:
     void WaitForSignal();
     void PresentToDisplays();
     // The frame debugger's event of a recorded operation; false when it drops the operation.
+    FrameDebugger::DeviceTargets FrameDebuggerTargets() const;
     bool FrameDebuggerKeeps(int eventKind, int vertices, int indices) const;
 
     template <typename Record, typename Description, typename Map>

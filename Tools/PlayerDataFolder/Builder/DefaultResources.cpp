@@ -15,7 +15,7 @@ namespace GameBuilder
 {
 namespace fs = std::filesystem;
 
-const BuiltinShaderSource kBuiltinShaderSources[22] = {
+const BuiltinShaderSource kBuiltinShaderSources[23] = {
     {"Internal-ErrorShader.shader", "Hidden/Internal-ErrorShader", 17},
     {"Internal-BlitCopy.shader", "Hidden/Internal-BlitCopy", 66},
     {"Internal-Clear.shader", "Hidden/Internal-Clear", 68},
@@ -38,10 +38,12 @@ const BuiltinShaderSource kBuiltinShaderSources[22] = {
     {"Internal-SplashShadowReceiverSimple.shader", "Hidden/Internal-SplashShadowReceiverSimple", 73},
     {"Internal-PrePassCollectShadows.shader", "Hidden/Internal-PrePassCollectShadows", 64},
     {"Camera-DepthNormalTexture.shader", "Hidden/Camera-DepthNormalTexture", 62},
+    {"PerformanceTools/FrameDebuggerRenderTargetDisplay.shader", "Hidden/FrameDebuggerRenderTargetDisplay", 10755},
 };
 
-const BuiltinMaterialSource kBuiltinMaterialSources[1] = {
+const BuiltinMaterialSource kBuiltinMaterialSources[2] = {
     {"Sprites-Default.mat", 10754, 10753},
+    {"PerformanceTools/FrameDebuggerRenderTargetDisplay.mat", 10756, 10755},
 };
 
 namespace

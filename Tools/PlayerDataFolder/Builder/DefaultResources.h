@@ -26,10 +26,10 @@ struct BuiltinMaterialSource
 const char* const kBuiltinResourcesReference = "library/tolva default resources";
 
 // The built-in shaders the builder writes.
-extern const BuiltinShaderSource kBuiltinShaderSources[22];
+extern const BuiltinShaderSource kBuiltinShaderSources[23];
 
 // The built-in materials the builder writes.
-extern const BuiltinMaterialSource kBuiltinMaterialSources[1];
+extern const BuiltinMaterialSource kBuiltinMaterialSources[2];
 
 // Writes the file into dataFolder (made when missing); false with the cause in error.
 bool WriteDefaultResources(const std::string& shaderFolder, const std::string& dataFolder, std::string& error);

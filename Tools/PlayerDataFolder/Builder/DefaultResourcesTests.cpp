@@ -74,6 +74,7 @@ const Expected kExpected[] = {
     {"Internal-SplashShadowReceiverSimple.shader", "Hidden/Internal-SplashShadowReceiverSimple", 1},
     {"Internal-PrePassCollectShadows.shader", "Hidden/Internal-PrePassCollectShadows", 1, 3, 2},
     {"Camera-DepthNormalTexture.shader", "Hidden/Camera-DepthNormalTexture", 1, 3},
+    {"PerformanceTools/FrameDebuggerRenderTargetDisplay.shader", "Hidden/FrameDebuggerRenderTargetDisplay", 1, 3},
 };
 
 // Every built-in shader's programs: one per pass and GL platform.
@@ -164,8 +165,8 @@ TEST_F(BuiltinShaderTest, TheBuilderStoresTheShadersAtTheirBuiltinIdentifiers)
     ASSERT_EQ(SerializedFile::kOpened,
               file->OpenForReading((DataFolder() + "/Resources/tolva default resources").c_str(), 4096, 0, 0, -1));
     const size_t count = sizeof(kExpected) / sizeof(kExpected[0]);
-    EXPECT_EQ(count + 1u + 9u + 2u + 1u, file->GetObjects().size())
-        << "the shaders, the sprite material, the primitive meshes with the light volumes, the splash images and the spot cookie";
+    EXPECT_EQ(count + 2u + 9u + 2u + 1u, file->GetObjects().size())
+        << "the shaders, the sprite and frame-debugger materials, the primitive meshes with the light volumes, the splash images and the spot cookie";
     for (size_t i = 0; i < count; i++)
     {
         const BuiltinShaderSource& source = kBuiltinShaderSources[i];
