@@ -58,6 +58,12 @@ bool X86Decoder::Next(X86Instruction& instruction)
     instruction.isCall = InGroup(*decoded, CS_GRP_CALL);
     instruction.isJump = InGroup(*decoded, CS_GRP_JUMP);
     instruction.isReturn = InGroup(*decoded, CS_GRP_RET) || InGroup(*decoded, CS_GRP_IRET);
+    instruction.isRipRelative = false;
+    for (uint8_t i = 0; i < decoded->detail->x86.op_count; i++)
+    {
+        const cs_x86_op& operand = decoded->detail->x86.operands[i];
+        instruction.isRipRelative = instruction.isRipRelative || (operand.type == X86_OP_MEM && operand.mem.base == X86_REG_RIP);
+    }
     instruction.isRelativeCall = decoded->size == kRelativeCallLength && decoded->bytes[0] == kRelativeCallOpcode;
     instruction.target = 0;
     if (instruction.isRelativeCall)

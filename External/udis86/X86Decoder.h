@@ -15,6 +15,7 @@ struct X86Instruction
     bool isJump;            // unconditional, conditional and the counter jumps
     bool isReturn;
     bool isRelativeCall;    // a call by a 32-bit displacement (E8)
+    bool isRipRelative;     // an operand addresses memory relative to the instruction pointer
     uint64_t target;        // the relative call's target
 };
 

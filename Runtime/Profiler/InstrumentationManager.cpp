@@ -1,6 +1,7 @@
 #include "Runtime/Profiler/InstrumentationManager.h"
 
 #include "External/udis86/X86Decoder.h"
+#include "Runtime/Profiler/InstrumentationHooks.h"
 #include "Runtime/Profiler/ProfilerWordText.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/TolvaString.h"
@@ -49,10 +50,42 @@ void profiler_method_compiled(const char* fullName, const void* codeStart, uint3
         return;
     InstrumentationState& state = State();
     Mutex::AutoLock lock(state.lock);
-    InstrumentedFunctionInfo& info = state.functions[TolvaStr(name.data(), name.size())];
+    const TolvaStr key(name.data(), name.size());
+    InstrumentedFunctionInfo& info = state.functions[key];
+    // Compiled again: the old code's hook goes.
+    if (info.enabled && info.codeStart != nullptr)
+        InstrumentationHooks::Uninstrument(key.c_str());
     info.codeStart = codeStart;
     info.codeSize = codeSize;
     info.assemblyKind = assemblyKind;
+    if (!info.enabled)
+        info.enabled = (state.autoInstrumentMask & assemblyKind) != 0;
+    if (info.enabled)
+        info.enabled = InstrumentationHooks::Instrument(key.c_str(), codeStart, codeSize);
+}
+
+bool EnableInstrumentedFunction(const char* name)
+{
+    InstrumentationState& state = State();
+    Mutex::AutoLock lock(state.lock);
+    FunctionTable::iterator found = state.functions.find(name != nullptr ? name : "");
+    if (found == state.functions.end() || found->second.codeStart == nullptr)
+        return false;
+    if (!InstrumentationHooks::Instrument(name, found->second.codeStart, found->second.codeSize))
+        return false;
+    found->second.enabled = true;
+    return true;
+}
+
+void DisableInstrumentedFunction(const char* name)
+{
+    InstrumentationState& state = State();
+    Mutex::AutoLock lock(state.lock);
+    FunctionTable::iterator found = state.functions.find(name != nullptr ? name : "");
+    if (found == state.functions.end() || !found->second.enabled)
+        return;
+    found->second.enabled = false;
+    InstrumentationHooks::Uninstrument(name);
 }
 
 void ListInstrumentedFunctions(dynamic_array<uint32_t>& words)
@@ -130,5 +163,11 @@ void ResetInstrumentedFunctions()
 {
     InstrumentationState& state = State();
     Mutex::AutoLock lock(state.lock);
-    state.functions.clear();
+    InstrumentationHooks::UninstrumentAll();
+    // Measured methods stay listed, without code, and are hooked again when compiled again.
+    FunctionTable kept;
+    for (const FunctionTable::value_type& entry : state.functions)
+        if (entry.second.enabled)
+            kept.emplace(entry.first, InstrumentedFunctionInfo{nullptr, 0, entry.second.assemblyKind, true});
+    state.functions.swap(kept);
 }

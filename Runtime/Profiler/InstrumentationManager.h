@@ -43,9 +43,15 @@ void ListInstrumentedFunctions(dynamic_array<uint32_t>& words);
 void ListInstrumentedCallees(const char* name, dynamic_array<uint32_t>& words);
 // The method's entry; false when it has not been compiled.
 bool FindInstrumentedFunction(const char* name, InstrumentedFunctionInfo& info);
+// Hooks a compiled method to measure it (message 53); false when it is not compiled or its code
+// cannot be hooked, and it then stays unmeasured.
+bool EnableInstrumentedFunction(const char* name);
+// Stops measuring a method and puts its code back (message 54).
+void DisableInstrumentedFunction(const char* name);
 // The assembly kinds whose methods are measured from their compilation on (message 55).
 void SetAutoInstrumentMask(uint32_t mask);
 uint32_t GetAutoInstrumentMask();
-// Before the runtime frees the compiled code (the assemblies reload): forgets every method, so that
-// no request reads code that is gone; the mask stays.
+// Before the runtime frees the compiled code (the assemblies reload): removes every hook and
+// forgets every method's code, so that no request reads code that is gone; measured methods stay
+// listed and are hooked again when compiled again; the mask stays.
 void ResetInstrumentedFunctions();

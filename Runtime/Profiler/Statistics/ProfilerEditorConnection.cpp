@@ -108,11 +108,23 @@ void HandleInstrumentationSetting(const void* data, size_t size, uint32_t peer)
         SetAutoInstrumentMask(mask);
 }
 
+void HandleInstrumentFunction(const void* data, size_t size, uint32_t peer)
+{
+    if (FromEditor(peer))
+        EnableInstrumentedFunction(ReadMethodName(data, size).c_str());
+}
+
+void HandleUninstrumentFunction(const void* data, size_t size, uint32_t peer)
+{
+    if (FromEditor(peer))
+        DisableInstrumentedFunction(ReadMethodName(data, size).c_str());
+}
+
 void HandleIgnored(const void*, size_t, uint32_t)
 {
 }
 
-const uint32_t kIgnoredMessages[] = {kProfilerMessageInstrumentFunction, kProfilerMessageUninstrumentFunction, kProfilerMessageIgnored};
+const uint32_t kIgnoredMessages[] = {kProfilerMessageIgnored};
 }
 
 void RegisterProfilerConnectionHandlers(PlayerConnection& connection)
@@ -125,6 +137,8 @@ void RegisterProfilerConnectionHandlers(PlayerConnection& connection)
     connection.RegisterMessageHandler(kProfilerMessageInstrumentationList, HandleInstrumentationList);
     connection.RegisterMessageHandler(kProfilerMessageInstrumentationQuery, HandleInstrumentationQuery);
     connection.RegisterMessageHandler(kProfilerMessageInstrumentationSetting, HandleInstrumentationSetting);
+    connection.RegisterMessageHandler(kProfilerMessageInstrumentFunction, HandleInstrumentFunction);
+    connection.RegisterMessageHandler(kProfilerMessageUninstrumentFunction, HandleUninstrumentFunction);
     for (uint32_t message : kIgnoredMessages)
         connection.RegisterMessageHandler(message, HandleIgnored);
 }
@@ -134,7 +148,8 @@ void UnregisterProfilerConnectionHandlers(PlayerConnection& connection)
     connection.UnregisterConnectionHandler(HandleConnect);
     const uint32_t handled[] = {kProfilerMessageSetMode, kProfilerMessageMemoryOverview, kProfilerMessageMemorySnapshot,
                                 kProfilerMessageInstrumentationList, kProfilerMessageInstrumentationQuery,
-                                kProfilerMessageInstrumentationSetting};
+                                kProfilerMessageInstrumentationSetting, kProfilerMessageInstrumentFunction,
+                                kProfilerMessageUninstrumentFunction};
     for (uint32_t message : handled)
         connection.UnregisterMessageHandler(message);
     for (uint32_t message : kIgnoredMessages)

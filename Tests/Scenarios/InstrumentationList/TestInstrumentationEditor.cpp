@@ -1,8 +1,11 @@
 // TestInstrumentationEditor: the scenario runner starts it as the player; it is the profiler's
 // editor of a development player (Common/TestEditorSession.h starts and ends it). Once the game
 // logs that it is ready, it switches the profiler on (33), asks for the list of compiled methods
-// (50), then for the methods that the game's Start calls and those of an unknown method (51),
-// reads the replies (52) from their layout and writes "EditorDone" into the data folder, which
+// (50), then for the methods that the game's Start calls and those of an unknown method (51). It
+// then has the game's static method measured (53): once a frame (32) holds a sample of it, it
+// writes "EditorMeasuring" into the data folder, whereupon the game logs what the method computes
+// while measured; it lists the methods again, stops the measuring (54) and lists them once more.
+// It reads the replies (52) from their layout and writes "EditorDone" into the data folder, which
 // tells the game to quit.
 
 #include "Tests/Scenarios/Common/TestEditorSession.h"
@@ -13,8 +16,10 @@ using namespace TestEditorSession;
 
 namespace
 {
-const uint16_t kProfilerMode = 33, kListRequest = 50, kCalleeRequest = 51, kList = 52, kLog = 101;
+const uint16_t kProfilerFrame = 32, kProfilerMode = 33, kListRequest = 50, kCalleeRequest = 51, kList = 52,
+               kInstrument = 53, kUninstrument = 54, kLog = 101;
 const char kCaller[] = "MeasuredGame.Start()";
+const char kMeasured[] = "Measured.Work.Sum(int,single)";
 const char kUnknown[] = "Nobody.Knows()";
 
 // A text of the reply: its bytes up to a zero byte, padded to whole words; false when it runs
@@ -70,9 +75,10 @@ bool ReadList(const std::vector<uint8_t>& bytes, const std::string& expectedQuer
 std::vector<std::vector<uint8_t>> RunSession(TestEditorClient& client, const std::string& data, std::vector<std::string>& records)
 {
     std::vector<std::vector<uint8_t>> replies;
-    bool asked = false;
+    bool asked = false, sampled = false;
     uint16_t id = 0;
     std::vector<uint8_t> payload;
+    const std::string measured(kMeasured);
     while (Receive(client, id, payload))
     {
         const std::string text(payload.begin(), payload.end());
@@ -83,6 +89,14 @@ std::vector<std::vector<uint8_t>> RunSession(TestEditorClient& client, const std
             client.SendMessage(kListRequest, nullptr, 0);
             asked = true;
         }
+        else if (replies.size() == 3 && !sampled && id == kProfilerFrame && text.find(measured) != std::string::npos)
+        {
+            records.push_back("a frame holds a sample of " + measured);
+            sampled = true;
+            std::ofstream(data + "/EditorMeasuring") << "measuring";
+        }
+        else if (sampled && replies.size() == 3 && id == kLog && text.rfind("MeasuredGame: sum while measured", 0) == 0)
+            client.SendMessage(kListRequest, nullptr, 0);
         else if (asked && id == kList)
         {
             replies.push_back(payload);
@@ -91,7 +105,14 @@ std::vector<std::vector<uint8_t>> RunSession(TestEditorClient& client, const std
                 client.SendMessage(kCalleeRequest, kCaller, sizeof(kCaller));
                 client.SendMessage(kCalleeRequest, kUnknown, sizeof(kUnknown));
             }
-            if (replies.size() == 3)
+            else if (replies.size() == 3)
+                client.SendMessage(kInstrument, kMeasured, sizeof(kMeasured));
+            else if (replies.size() == 4)
+            {
+                client.SendMessage(kUninstrument, kMeasured, sizeof(kMeasured));
+                client.SendMessage(kListRequest, nullptr, 0);
+            }
+            else if (replies.size() == 5)
             {
                 std::ofstream(data + "/EditorDone") << "done";
                 return replies;
@@ -101,6 +122,21 @@ std::vector<std::vector<uint8_t>> RunSession(TestEditorClient& client, const std
     records.push_back(asked ? "only " + std::to_string(replies.size()) + " method lists came" : "the game never got ready");
     std::ofstream(data + "/EditorDone") << "done";
     return replies;
+}
+
+// Whether the list says the measured method is measured.
+void ReportMeasured(const std::vector<uint8_t>& reply, const char* when, std::vector<std::string>& records)
+{
+    std::map<std::string, uint32_t> entries;
+    std::string fault;
+    if (!ReadList(reply, "", entries, fault))
+    {
+        records.push_back("list unreadable: " + fault);
+        return;
+    }
+    std::map<std::string, uint32_t>::const_iterator found = entries.find(kMeasured);
+    records.push_back(std::string("list ") + when + ": " + kMeasured +
+                      (found == entries.end() ? std::string(" missing") : " measured " + std::to_string(found->second)));
 }
 
 void ReportCallees(const std::vector<uint8_t>& reply, const char* caller, std::vector<std::string>& records)
@@ -157,10 +193,15 @@ int main(int argc, char** argv)
         argc, argv, "TestInstrumentationEditor",
         [&](TestEditorClient& client, const std::string& data, std::vector<std::string>& records) { replies = RunSession(client, data, records); },
         [&](std::vector<std::string>& records) {
-            if (replies.size() != 3)
+            if (replies.size() < 3)
                 return;
             Report(replies[0], records);
             ReportCallees(replies[1], kCaller, records);
             ReportCallees(replies[2], kUnknown, records);
+            if (replies.size() == 5)
+            {
+                ReportMeasured(replies[3], "while measured", records);
+                ReportMeasured(replies[4], "once no longer measured", records);
+            }
         });
 }

@@ -16,11 +16,13 @@ namespace Measured
 }
 
 // Runs a method of its own once its start has run, so that the runtime has compiled it, then
-// says it is ready for the editor's method list. It quits once the editor wrote "EditorDone"
-// into the data folder.
+// says it is ready for the editor's method list, and runs it every frame. Once the editor wrote
+// "EditorMeasuring" into the data folder it says what the method computes while measured; it
+// quits once the editor wrote "EditorDone".
 public class MeasuredGame : MonoBehaviour
 {
-    bool done;
+    bool done, measuredSaid;
+    int sum;
 
     void Start()
     {
@@ -30,6 +32,12 @@ public class MeasuredGame : MonoBehaviour
 
     void Update()
     {
+        sum = Measured.Work.Sum(4, 2.0f);
+        if (!measuredSaid && File.Exists(Application.dataPath + "/EditorMeasuring"))
+        {
+            measuredSaid = true;
+            Debug.Log("MeasuredGame: sum while measured " + sum + ", " + Measured.Work.Sum(5, 0.5f));
+        }
         if (done || !File.Exists(Application.dataPath + "/EditorDone"))
             return;
         done = true;
