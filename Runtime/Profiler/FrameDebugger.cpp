@@ -94,9 +94,16 @@ struct State
 State* gState = nullptr;
 Services gServices = {};
 
+void SetRecording(State& state, bool recording)
+{
+    state.recording = recording;
+    gFlags.recording = recording;
+}
+
 void CreateState(void*) { gState = TOLVA_NEW_AS_ROOT(State, kMemProfiler, "FrameDebugger", "FrameDebugger"); }
 void DestroyState(void*)
 {
+    gFlags = Flags{false, false};
     TOLVA_DELETE(gState, kMemProfiler);
     gState = nullptr;
 }
@@ -304,10 +311,10 @@ void Capture(State& state, const DeviceTargets& targets)
 }
 }
 
+Flags gFlags = {false, false};
+
 void SetServices(const Services& services) { gServices = services; }
 
-bool IsEnabled() { return gState != nullptr && gState->enabled; }
-bool IsRecording() { return gState != nullptr && gState->recording; }
 uint32_t GetEditorPeer() { return gState != nullptr ? gState->peer : kNoPeer; }
 int GetLimit() { return gState != nullptr ? gState->limit : 0; }
 int GetEventCount() { return gState != nullptr ? gState->lastFrameEventCount : 0; }
@@ -342,6 +349,8 @@ void SetEnabled(bool enable, uint32_t peer)
     if (state->enabled == enable)
         return;
     state->enabled = enable;
+    gFlags.enabled = enable;
+    SetRecording(*state, false);
     state->firstFrame = true;
     state->currentObject = 0;
     ResetCapture(*state);
@@ -358,20 +367,20 @@ void BeginFrame()
 {
     if (!IsEnabled())
         return;
-    gState->recording = true;
+    SetRecording(*gState, true);
     gState->currentObject = 0;
 }
 
 void PauseRecording()
 {
     if (gState != nullptr)
-        gState->recording = false;
+        SetRecording(*gState, false);
 }
 
 void ResumeRecording()
 {
     if (IsEnabled())
-        gState->recording = true;
+        SetRecording(*gState, true);
 }
 
 void EndFrame()
@@ -379,7 +388,7 @@ void EndFrame()
     if (!IsEnabled())
         return;
     State& state = *gState;
-    state.recording = false;
+    SetRecording(state, false);
     state.lastFrameEventCount = state.eventCount;
     if (state.firstFrame)
     {

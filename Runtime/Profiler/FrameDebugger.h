@@ -118,9 +118,16 @@ struct Services
 };
 void SetServices(const Services& services);
 
-bool IsEnabled();
-bool IsRecording();
-inline bool IsCapturing() { return IsEnabled() && IsRecording(); }
+// Read on every device call: kept in one record beside the debugger's state.
+struct Flags
+{
+    bool enabled;
+    bool recording;
+};
+extern Flags gFlags;
+inline bool IsEnabled() { return gFlags.enabled; }
+inline bool IsRecording() { return gFlags.recording; }
+inline bool IsCapturing() { return gFlags.enabled && gFlags.recording; }
 
 void SetEnabled(bool enable, uint32_t peer);
 uint32_t GetEditorPeer();
