@@ -649,24 +649,31 @@ __attribute__((always_inline)) inline void MemoryManager::RegisterHeaderBlock(vo
         RegisterHeaderBlockOwner(profiler, block, size, label, allocator, file, line);
 }
 
-void MemoryManager::RegisterHeaderBlockOwner(MemoryProfiler* profiler, void* block, size_t size, MemLabelId label, BaseAllocator* allocator,
+void MemoryManager::RegisterHeaderBlockOwner(MemoryProfiler* profiler, void* block, size_t size, MemLabelId label, BaseAllocator*,
                                              const char* file, int line)
 {
-    if (label.identifier != MemLabelIdentifier_MemoryProfiler &&
-        (label.rootReference != nullptr || (tPushedAllocationRoots != 0 && profiler->GetCurrentRootReference() != nullptr)))
-        profiler->RegisterAllocation(block, label, file, line, size, allocator);
+    // A header block's root word is null until charged: the block goes straight to its root.
+    if (label.identifier != MemLabelIdentifier_MemoryProfiler)
+    {
+        AllocationRootReference* root = label.rootReference;
+        if (root == nullptr && tPushedAllocationRoots != 0 && !IsTempLabel(label))
+            root = profiler->GetCurrentRootReference();
+        if (root != nullptr)
+            MemoryProfiler::Attach(AllocationHeader::GetProfilerHeader(block), root, size);
+    }
     if (m_LogAllocations)
         LogRegistration("Allocate", block, size, file, line);
 }
 
-__attribute__((always_inline)) inline void MemoryManager::UnregisterHeaderBlock(void* block, MemLabelId label, BaseAllocator* allocator)
+__attribute__((always_inline)) inline void MemoryManager::UnregisterHeaderBlock(void* block, MemLabelId label, BaseAllocator*)
 {
     MemoryProfiler* profiler = GetMemoryProfiler();
     if (profiler == nullptr)
         return;
     const size_t size = AllocationHeader::GetRequestedSize(block);
-    if (__builtin_expect(*AllocationHeader::GetProfilerHeader(block) != nullptr, 0))
-        profiler->UnregisterAllocation(block, size, label, allocator);
+    ProfilerAllocationHeader* header = AllocationHeader::GetProfilerHeader(block);
+    if (__builtin_expect(*header != nullptr, 0))
+        profiler->Detach(header, size);
     CountDeallocation(label.identifier, size);
     if (__builtin_expect(m_LogAllocations, 0))
         LogUnregistration("Deallocate", block, size);

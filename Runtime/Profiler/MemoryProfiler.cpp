@@ -48,6 +48,17 @@ struct ThreadRecords
     AtomicNode* head;
 };
 __thread ThreadRecords tRecords;
+
+// The calling thread's root stack under the profiler of that generation; read on every charged
+// allocation, so a plain thread-local word pair rather than a key looked up.
+struct ThreadStack
+{
+    unsigned generation;
+    void* stack;
+};
+__thread ThreadStack tStack;
+
+inline void* ThreadStackOf(unsigned generation) { return tStack.generation == generation ? tStack.stack : nullptr; }
 std::atomic<unsigned> gProfilerGenerations{0};
 
 // Marks a live slot visited: false when it is free.
@@ -187,13 +198,13 @@ MemoryProfiler::RootStack* MemoryProfiler::CreateStack(size_t capacity)
     stack->entries = entries;
     stack->capacity = capacity;
     stack->top = 0;
-    m_ThreadStack.SetValue(stack);
+    tStack = ThreadStack{m_Generation, stack};
     return stack;
 }
 
 bool MemoryProfiler::PushAllocationRoot(const void* block, BaseAllocator* allocator, bool force)
 {
-    RootStack* stack = static_cast<RootStack*>(m_ThreadStack.GetValue());
+    RootStack* stack = static_cast<RootStack*>(ThreadStackOf(m_Generation));
     if (stack == nullptr)
     {
         if (block == nullptr)
@@ -230,20 +241,20 @@ bool MemoryProfiler::PushAllocationRoot(const void* block, BaseAllocator* alloca
 
 void MemoryProfiler::PopAllocationRoot()
 {
-    RootStack* stack = static_cast<RootStack*>(m_ThreadStack.GetValue());
+    RootStack* stack = static_cast<RootStack*>(ThreadStackOf(m_Generation));
     if (stack != nullptr)
         --stack->top;
 }
 
 AllocationRootReference* MemoryProfiler::GetCurrentRootReference() const
 {
-    const RootStack* stack = static_cast<const RootStack*>(m_ThreadStack.GetValue());
+    const RootStack* stack = static_cast<const RootStack*>(ThreadStackOf(m_Generation));
     return stack != nullptr ? stack->entries[stack->top] : nullptr;
 }
 
 size_t MemoryProfiler::GetRootStackCapacity() const
 {
-    const RootStack* stack = static_cast<const RootStack*>(m_ThreadStack.GetValue());
+    const RootStack* stack = static_cast<const RootStack*>(ThreadStackOf(m_Generation));
     return stack != nullptr ? stack->capacity : 0;
 }
 
@@ -258,10 +269,10 @@ void MemoryProfiler::ThreadCleanup()
         m_FreeRecords.PushAll(tRecords.head, last);
         tRecords.head = nullptr;
     }
-    RootStack* stack = static_cast<RootStack*>(m_ThreadStack.GetValue());
+    RootStack* stack = static_cast<RootStack*>(ThreadStackOf(m_Generation));
     if (stack == nullptr)
         return;
-    m_ThreadStack.SetValue(nullptr);
+    tStack = ThreadStack{m_Generation, nullptr};
     free_alloc_internal(stack->entries, kMemMemoryProfiler);
     free_alloc_internal(stack, kMemMemoryProfiler);
 }
@@ -321,28 +332,12 @@ void MemoryProfiler::AcquireRoot(AllocationRootReference* root)
 
 void MemoryProfiler::ReleaseRoot(AllocationRootReference* root)
 {
-    if (root->referenceCount.fetch_sub(1) != 1)
+    // The last reference's drop orders every change made through the others before the record goes.
+    if (root->referenceCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
         return;
     EndLife(SlotOf(root));
     root->~AllocationRootReference();
     FreeRootRecord(root);
-}
-
-void MemoryProfiler::Attach(ProfilerAllocationHeader* header, AllocationRootReference* root, size_t size)
-{
-    root->referenceCount.fetch_add(1);
-    root->accumulatedSize.fetch_add(size);
-    *header = root;
-}
-
-void MemoryProfiler::Detach(ProfilerAllocationHeader* header, size_t size)
-{
-    AllocationRootReference* root = *header;
-    if (root == nullptr)
-        return;
-    *header = nullptr;
-    root->accumulatedSize.fetch_sub(size);
-    ReleaseRoot(root);
 }
 
 size_t MemoryProfiler::GetRootSize(const void* block) const

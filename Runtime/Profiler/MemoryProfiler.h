@@ -4,7 +4,6 @@
 #include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/Threads/AtomicStack.h"
 #include "Runtime/Threads/Mutex.h"
-#include "Runtime/Threads/ThreadSpecificValue.h"
 
 #include <atomic>
 #include <cstddef>
@@ -67,6 +66,23 @@ public:
     void RegisterRootAllocation(void* block, size_t size, BaseAllocator* allocator, const char* areaName, const char* objectName);
     // Moves the block behind header from its root (if any) to root (if not null).
     void SetRootReference(ProfilerAllocationHeader* header, size_t size, AllocationRootReference* root);
+    // Charges a block whose header is null to root; the header then names it.
+    static void Attach(ProfilerAllocationHeader* header, AllocationRootReference* root, size_t size)
+    {
+        root->referenceCount.fetch_add(1, std::memory_order_relaxed);
+        root->accumulatedSize.fetch_add(size, std::memory_order_relaxed);
+        *header = root;
+    }
+    // Takes the block behind header off its root, if it has one.
+    void Detach(ProfilerAllocationHeader* header, size_t size)
+    {
+        AllocationRootReference* root = *header;
+        if (root == nullptr)
+            return;
+        *header = nullptr;
+        root->accumulatedSize.fetch_sub(size, std::memory_order_relaxed);
+        ReleaseRoot(root);
+    }
 
     // One more reference that keeps the root alive.
     static void AcquireRoot(AllocationRootReference* root);
@@ -99,8 +115,6 @@ private:
     // marked free; the set is read by walking the chunks.
     AllocationRootReference* NewRootRecord();
     void FreeRootRecord(AllocationRootReference* record);
-    void Attach(ProfilerAllocationHeader* header, AllocationRootReference* root, size_t size);
-    void Detach(ProfilerAllocationHeader* header, size_t size);
 
     typedef std::map<const void*, size_t, std::less<const void*>,
                      stl_allocator<std::pair<const void* const, size_t>, MemLabelIdentifier_MemoryProfiler, 16>> RelatedMemoryMap;
@@ -110,7 +124,6 @@ private:
     mutable Mutex m_Lock;                 // guards the related-memory map
     std::atomic<RecordChunk*> m_Chunks;   // every chunk made, newest first; never shrinks
     RelatedMemoryMap m_RelatedMemory;
-    ThreadSpecificValue m_ThreadStack;
 };
 
 // The current memory profiler, or null (read on every allocation, so inline).
