@@ -25,7 +25,9 @@ NavMeshSettings* FindLoadedSettings(const AwakeFromLoadQueue& loaded)
         {
             if (item.instanceID == 0)
                 continue;
-            Object* object = ReadObjectFromPersistentManager(item.instanceID);
+            Object* object = Object::IDToPointer(item.instanceID);
+            if (object == nullptr)
+                object = ReadObjectFromPersistentManager(item.instanceID);
             if (object != nullptr && object->IsDerivedFrom(NavMeshSettings::GetClassIDStatic()))
                 return static_cast<NavMeshSettings*>(object);
         }
