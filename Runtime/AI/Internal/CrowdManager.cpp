@@ -79,6 +79,17 @@ bool CrowdManager::Init(int capacity)
     return GrowAgents(std::max(capacity, 0)) && GrowObstacles(std::max(capacity, 0));
 }
 
+void CrowdManager::ClearNavMesh()
+{
+    m_PathQueue.CancelRequests();
+    m_ActiveRequest = 0;
+    m_Query.reset();
+    for (std::unique_ptr<NavMeshQuery>& query : m_WorkerQueries)
+        query.reset();
+    m_Mesh = nullptr;
+    m_HeightQuery = nullptr;
+}
+
 bool CrowdManager::SetNavMesh(const NavMesh* mesh, const HeightMeshQuery* heightQuery, float maxAgentRadius, int maxNodes)
 {
     m_Mesh = mesh;

@@ -3,6 +3,7 @@
 #include "Runtime/AI/HeightMeshQuery.h"
 #include "Runtime/AI/Internal/CrowdManager.h"
 #include "Runtime/AI/Internal/NavMesh.h"
+#include "Runtime/AI/Internal/NavMeshAlloc.h"
 #include "Runtime/AI/Internal/NavMeshQuery.h"
 #include "Runtime/AI/NavMeshData.h"
 #include "Runtime/Allocator/MemoryMacros.h"
@@ -65,6 +66,8 @@ NavMeshManager::~NavMeshManager()
 
 void NavMeshManager::Cleanup()
 {
+    if (m_CrowdManager != nullptr)
+        m_CrowdManager->ClearNavMesh();
     FreeNavMesh(m_NavMesh);
     m_NavMesh = nullptr;
     TOLVA_DELETE(m_NavMeshQuery, kMemAI);
@@ -260,6 +263,85 @@ void NavMeshManager::RemoveSurface(int surfaceID)
     m_Surfaces.erase(found);
     if (m_Surfaces.empty())
         Cleanup();
+}
+
+NavMeshTileData* NavMeshManager::FindBakedTile(int surfaceID, int x, int y) const
+{
+    const auto found = m_Surfaces.find(surfaceID);
+    if (found == m_Surfaces.end())
+        return nullptr;
+    for (NavMeshTileData& tile : found->second.data->GetNavMeshTiles())
+    {
+        // Every non-empty block of a loaded surface passed the store's checks.
+        if (tile.m_MeshData.empty())
+            continue;
+        const NavMeshTileHeader* header = reinterpret_cast<const NavMeshTileHeader*>(tile.m_MeshData.data());
+        if (header->tileX == x && header->tileY == y)
+            return &tile;
+    }
+    return nullptr;
+}
+
+bool NavMeshManager::ReplaceTile(int surfaceID, int x, int y, unsigned char* data, int dataSize)
+{
+    if (m_NavMesh == nullptr)
+    {
+        GetNavMeshAllocator().free(data);
+        return false;
+    }
+    RemoveTile(surfaceID, x, y);
+    NavMeshTileRef ref = 0;
+    const NavMeshStatus status = m_NavMesh->AddTile(data, dataSize, kTileFreeData, uint32_t(surfaceID), &ref);
+    if (!NavMeshStatusFailed(status))
+        return true;
+    GetNavMeshAllocator().free(data);
+    RestoreTile(surfaceID, x, y);
+    ErrorString(Format("Replacing NavMesh tile (%i, %i) failed. Error code: %x", x, y, status).c_str());
+    return false;
+}
+
+void NavMeshManager::RemoveTile(int surfaceID, int x, int y)
+{
+    if (m_NavMesh == nullptr)
+        return;
+    const NavMeshTileRef ref = m_NavMesh->GetTileRefAt(uint32_t(surfaceID), x, y);
+    if (ref != 0)
+        m_NavMesh->RemoveTile(ref, nullptr, nullptr);
+}
+
+void NavMeshManager::RestoreTile(int surfaceID, int x, int y)
+{
+    NavMeshTileData* tile = m_NavMesh != nullptr ? FindBakedTile(surfaceID, x, y) : nullptr;
+    if (tile == nullptr)
+        return;
+    NavMeshTileBlob* baked = &tile->m_MeshData;
+    const NavMeshTile* current = m_NavMesh->GetTileAt(uint32_t(surfaceID), x, y);
+    if (current != nullptr && current->data == baked->data())
+        return;
+    RemoveTile(surfaceID, x, y);
+    NavMeshTileRef ref = 0;
+    m_NavMesh->AddTile(baked->data(), int(baked->size()), 0, uint32_t(surfaceID), &ref);
+}
+
+void NavMeshManager::GetBakedTiles(std::vector<BakedTile>& tiles) const
+{
+    size_t count = 0;
+    for (const auto& surface : m_Surfaces)
+        count += surface.second.data->GetNavMeshTiles().size();
+    tiles.clear();
+    tiles.reserve(count);
+    for (const auto& surface : m_Surfaces)
+    {
+        for (const NavMeshTileData& tile : surface.second.data->GetNavMeshTiles())
+        {
+            if (tile.m_MeshData.empty())
+                continue;
+            const NavMeshTileHeader* header = reinterpret_cast<const NavMeshTileHeader*>(tile.m_MeshData.data());
+            const MinMaxAABB bounds(Vector3f(header->bmin[0], header->bmin[1], header->bmin[2]),
+                                    Vector3f(header->bmax[0], header->bmax[1], header->bmax[2]));
+            tiles.push_back(BakedTile{bounds, header->tileX, header->tileY, surface.first});
+        }
+    }
 }
 
 int NavMeshManager::GetLoadedNavMeshData(int index) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/AI/Internal/NavMeshTypes.h"
+#include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Vector3.h"
 
 #include <map>
@@ -12,6 +13,7 @@ class HeightMeshQuery;
 class NavMesh;
 class NavMeshData;
 class NavMeshQuery;
+struct NavMeshTileData;
 struct GarbageCollectorThreadState;
 
 // The navigation state of the process: the tile store with every loaded navigation data as one
@@ -63,6 +65,23 @@ public:
     const NavMeshParams& GetNavMeshParams() const { return m_NavMeshParams; }
     const Vector3f& GetQueryExtents() const     { return m_QueryExtents; }
 
+    // What carving does to the tiles of a surface, each named by its surface ID and coordinates.
+    struct BakedTile
+    {
+        MinMaxAABB bounds;                      // from the tile's header
+        int x, y;
+        int surfaceID;
+    };
+    // Puts the carved block (from the navigation allocator) in place of the tile there; the store
+    // owns it from then on. A block the store refuses is freed, the baked tile is put back and
+    // the refusal logged (false).
+    bool ReplaceTile(int surfaceID, int x, int y, unsigned char* data, int dataSize);
+    void RemoveTile(int surfaceID, int x, int y);
+    // Puts the surface's baked block back at (x, y) unless it is already the one there.
+    void RestoreTile(int surfaceID, int x, int y);
+    // Every baked tile of every loaded surface, in surface and tile order.
+    void GetBakedTiles(std::vector<BakedTile>& tiles) const;
+
     // The navigation update before the scripts' Update: the crowd moves by the frame's delta time
     // (nothing without data or in a frame of no time).
     void UpdateNavigation(float deltaTime);
@@ -78,6 +97,7 @@ private:
     // The state of the first data: tile store, queries and crowd; logged and cleaned up on failure.
     void CreateNavMesh(const NavMeshData& data);
     bool IsReferenced(const NavMeshData* data) const;
+    NavMeshTileData* FindBakedTile(int surfaceID, int x, int y) const;     // null when the surface has none there
     void RemoveTiles(int surfaceID, const std::vector<std::pair<int, int>>& tiles);
     void Cleanup();                                         // back to the state without data
 

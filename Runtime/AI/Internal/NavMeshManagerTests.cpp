@@ -8,6 +8,7 @@
 #include "Runtime/AI/HeightMeshQuery.h"
 #include "Runtime/AI/Internal/CrowdManager.h"
 #include "Runtime/AI/Internal/NavMesh.h"
+#include "Runtime/AI/Internal/NavMeshAlloc.h"
 #include "Runtime/AI/NavMeshData.h"
 #include "Runtime/AI/NavMeshSettings.h"
 #include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -300,5 +302,70 @@ TEST_F(NavMeshManagerTest, SettingsAreWrittenIntoABuildOnlyWithData)
     settings->SetNavMeshData(&Data());
     EXPECT_TRUE(settings->ShouldWriteForBuild());
     DestroySingleObject(settings);
+}
+
+// A block for the store to own, from the navigation allocator as carving makes them.
+unsigned char* CarvedBlock(const std::vector<uint8_t>& bytes)
+{
+    unsigned char* block = static_cast<unsigned char*>(GetNavMeshAllocator().allocate(bytes.size()));
+    std::memcpy(block, bytes.data(), bytes.size());
+    return block;
+}
+
+// Carving's tiles: the baked tiles listed with their bounds, a carved block (one cell for the
+// baked four) put in and the baked one put back, a tile removed and restored, and a refused
+// block (bad magic) freed with the baked tile kept.
+TEST_F(NavMeshManagerTest, CarvingSwapsTilesAndPutsTheBakedOnesBack)
+{
+    NavMeshData& data = Data(2);
+    manager->AddNavMeshData(1, &data);
+    std::vector<NavMeshManager::BakedTile> baked;
+    manager->GetBakedTiles(baked);
+    ASSERT_EQ(2u, baked.size());
+    for (int x = 0; x < 2; ++x)
+    {
+        EXPECT_EQ(x, baked[size_t(x)].x);
+        EXPECT_EQ(0, baked[size_t(x)].y);
+        EXPECT_EQ(1, baked[size_t(x)].surfaceID);
+        EXPECT_EQ(10.0f * float(x), baked[size_t(x)].bounds.m_Min.x);
+        EXPECT_EQ(10.0f * float(x + 1), baked[size_t(x)].bounds.m_Max.x);
+        EXPECT_EQ(0.0f, baked[size_t(x)].bounds.m_Min.z);
+        EXPECT_EQ(10.0f, baked[size_t(x)].bounds.m_Max.z);
+    }
+    const NavMesh& mesh = *manager->GetNavMesh();
+    const unsigned char* bakedBytes = data.GetNavMeshTiles()[1].m_MeshData.data();
+    const std::vector<uint8_t> carved = BakeNavMeshTile(MakeGridTile(1, 0, 10.0f, 1));
+    ASSERT_TRUE(manager->ReplaceTile(1, 1, 0, CarvedBlock(carved), int(carved.size())));
+    EXPECT_EQ(1, mesh.GetTileAt(1, 1, 0)->header->polyCount);
+    manager->RestoreTile(1, 1, 0);
+    EXPECT_EQ(4, mesh.GetTileAt(1, 1, 0)->header->polyCount);
+    EXPECT_EQ(bakedBytes, mesh.GetTileAt(1, 1, 0)->data);
+    manager->RestoreTile(1, 1, 0);
+    EXPECT_EQ(bakedBytes, mesh.GetTileAt(1, 1, 0)->data) << "already the baked block";
+    manager->RemoveTile(1, 1, 0);
+    EXPECT_EQ(nullptr, mesh.GetTileAt(1, 1, 0));
+    manager->RestoreTile(1, 1, 0);
+    EXPECT_EQ(bakedBytes, mesh.GetTileAt(1, 1, 0)->data);
+
+    std::vector<uint8_t> damaged = carved;
+    damaged[0] ^= 0xFF;
+    EXPECT_FALSE(manager->ReplaceTile(1, 1, 0, CarvedBlock(damaged), int(damaged.size())));
+    EXPECT_EQ((std::vector<std::string>{"Replacing NavMesh tile (1, 0) failed. Error code: 80000001"}), Errors());
+    EXPECT_EQ(bakedBytes, mesh.GetTileAt(1, 1, 0)->data);
+    manager->RemoveSurface(1);
+    EXPECT_EQ(nullptr, manager->GetNavMesh());
+}
+
+// Without data the crowd holds nothing of the old mesh: agents are refused until the next data.
+TEST_F(NavMeshManagerTest, WithoutDataTheCrowdRefusesAgents)
+{
+    const CrowdAgentParams params = {0.5f, 2.0f, 8.0f, 3.5f, 0.0f, ~0u, 50, kCrowdAutoBraking, 0, 0};
+    manager->AddNavMeshData(1, &Data());
+    CrowdManager& crowd = *manager->GetCrowdManager();
+    manager->UnloadScene(1);
+    EXPECT_EQ(-1, crowd.AddAgent(Vector3f(1, 0, 1), params));
+    crowd.Update(0.1f);
+    manager->AddNavMeshData(2, &Data());
+    EXPECT_GE(crowd.AddAgent(Vector3f(1, 0, 1), params), 0);
 }
 }
