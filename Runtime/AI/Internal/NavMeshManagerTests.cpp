@@ -11,7 +11,10 @@
 #include "Runtime/AI/Internal/NavMeshAlloc.h"
 #include "Runtime/AI/NavMeshData.h"
 #include "Runtime/AI/NavMeshSettings.h"
+#include "Runtime/BaseClasses/GarbageCollectorState.h"
 #include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
+#include "Runtime/Serialize/ProxyTransfer.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Tools/NavMeshBake/NavMeshBake.h"
 
 #include <gtest/gtest.h>
@@ -295,9 +298,19 @@ TEST_F(NavMeshManagerTest, DestroyedDataIsUnloadedFirst)
     manager->UnloadScene(1);
 }
 
-TEST_F(NavMeshManagerTest, SettingsAreWrittenIntoABuildOnlyWithData)
+// The settings store version 2 with one field, the data reference; they are written into a
+// build only when it names data.
+TEST_F(NavMeshManagerTest, SettingsStoreTheirDataAndAreBuiltOnlyWithIt)
 {
     NavMeshSettings* settings = Produce<NavMeshSettings>();
+    TypeTree tree;
+    ProxyTransfer proxy(tree, kNoTransferInstructionFlags, nullptr, 0);
+    settings->VirtualRedirectTransfer(proxy);
+    EXPECT_EQ(2, tree.Root().GetNode().m_Version);
+    std::vector<std::string> fields;
+    for (TypeTreeIterator it = tree.Root().Children(); !it.IsNull(); it = it.Next())
+        fields.push_back(std::string(it.Name()) + ":" + it.Type());
+    EXPECT_EQ((std::vector<std::string>{"m_NavMeshData:PPtr<NavMeshData>"}), fields);
     EXPECT_FALSE(settings->ShouldWriteForBuild());
     settings->SetNavMeshData(&Data());
     EXPECT_TRUE(settings->ShouldWriteForBuild());
@@ -367,5 +380,24 @@ TEST_F(NavMeshManagerTest, WithoutDataTheCrowdRefusesAgents)
     crowd.Update(0.1f);
     manager->AddNavMeshData(2, &Data());
     EXPECT_GE(crowd.AddAgent(Vector3f(1, 0, 1), params), 0);
+}
+
+// While unused assets are collected, loaded data counts as reached; data not loaded does not.
+TEST_F(NavMeshManagerTest, LoadedDataIsARootOfTheCollection)
+{
+    NavMeshData& loaded = Data();
+    NavMeshData& refused = Data(1, {20.0f, 2.0f, 0.5f, 0.4f, 0.1f});
+    manager->AddNavMeshData(1, &loaded);
+    manager->AddNavMeshData(1, &refused);
+    GarbageCollectorState state(false, false);
+    for (NavMeshData* data : {&loaded, &refused})
+    {
+        state.entries.push_back(GarbageCollectorObjectEntry{data, uint32_t(data->GetClassID())});
+        state.mapping.insert(std::make_pair(data->GetInstanceID(), uint32_t(state.entries.size() - 1)));
+    }
+    GarbageCollectorThreadState thread(state);
+    manager->MarkLoadedDataAsRoots(thread);
+    EXPECT_TRUE(state.entries[0].IsMarked());
+    EXPECT_FALSE(state.entries[1].IsMarked());
 }
 }
