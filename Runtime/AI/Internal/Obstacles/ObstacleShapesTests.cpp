@@ -198,6 +198,10 @@ TEST(ObstacleShapesTest, CapsulesSliceIntoCirclesAndSegments)
         {"tilted to 0.99", Vector3f(s, 0.99f, 0), 1.29f, 3.0f, 2, 0.4f, Vector2f(s, 0), Vector2f(s, 0)},
         // axis (0.6, 0.8, 0): ends (-0.6, -0.8) and (0.6, 0.8); t = (0.8 - 0.2 x 0.5) / 1.6
         {"tilted through y 0", Vector3f(0.6f, 0.8f, 0), 0.0f, 2.0f, 2, 0.5f, Vector2f(-0.075f, 0), Vector2f(0.6f, 0)},
+        // lying flat (ends (-1, 0) and (1, 0) at y 0) under the band: the whole axis, also when
+        // the band is exactly a radius above it and the end's parameter has no rise to divide by
+        {"lying flat under the band", Vector3f(1, 0, 0), 0.3f, 3.0f, 2, 0.4f, Vector2f(1, 0), Vector2f(-1, 0)},
+        {"lying flat a radius under the band", Vector3f(1, 0, 0), 0.5f, 3.0f, 2, 0.0f, Vector2f(1, 0), Vector2f(-1, 0)},
     };
     for (const Case& c : cases)
     {
