@@ -1,8 +1,9 @@
 // One crowd update of 1,000 avoiding agents crossing a 100 x 100 mesh (one tile of 50 x 50 cells)
-// in two streams towards each other, with the job steps on worker threads (the argument: 8, and 1
-// for machines that lend a benchmark two threads) against the same update without workers, all
-// of it on the calling thread. Each run builds the crowd anew and lets it plan and start walking
-// for 30 updates before the timed ones.
+// in two streams towards each other past a row of 20 standing capsule and box obstacles, with the
+// job steps (steering, avoidance among them) on worker threads (the argument: 8, and 1 for
+// machines that lend a benchmark two threads) against the same update without workers, all of it
+// on the calling thread. Each run builds the crowd anew and lets it plan and start walking for 30
+// updates before the timed ones.
 
 #include "Runtime/AI/Internal/CrowdManager.h"
 #include "Runtime/AI/Internal/NavMesh.h"
@@ -16,6 +17,7 @@
 namespace
 {
 const int kAgents = 1000;
+const int kObstacles = 20;
 const float kSize = 100.0f;
 const float kDeltaTime = 1.0f / 30.0f;
 
@@ -53,6 +55,17 @@ void PopulateCrowd(CrowdManager& crowd)
         const CrowdAgentParams params = {0.4f, 2.0f, 8.0f, 3.5f, 0.0f, ~0u, uint8_t(40 + k % 3 * 10), flags, 3, 0};
         const CrowdAgentHandle h = crowd.AddAgent(Vector3f(x, 0, z), params);
         crowd.RequestMoveTarget(h, Vector3f(kSize - x, 0, kSize - z));
+    }
+    const Vector3f axes[3] = {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)};
+    for (int k = 0; k < kObstacles; ++k)
+    {
+        int obstacle = -1;
+        crowd.AddObstacle(obstacle);
+        crowd.SetObstaclePositionVelocity(obstacle, Vector3f(kSize * 0.5f, 0.5f, 2.5f + float(k) * 5.0f), Vector3f(0, 0, 0));
+        if (k % 2 == 0)
+            crowd.SetObstacleCapsule(obstacle, Vector3f(0.6f, 1.5f, 0.6f), axes);
+        else
+            crowd.SetObstacleBox(obstacle, Vector3f(0.8f, 1.0f, 0.8f), axes);
     }
     for (int frame = 0; frame < 30; ++frame)
         crowd.Update(kDeltaTime);

@@ -2,6 +2,7 @@
 
 #include "Runtime/AI/NavMeshAreas.h"
 #include "Runtime/AI/NavMeshData.h"
+#include "Runtime/AI/NavMeshSettings.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ModuleManager.h"
 
@@ -11,6 +12,7 @@ void RegisterAIClasses(ClassRegistrationContext&)
 {
     NavMeshAreas::RegisterClassCallbacks();
     NavMeshData::RegisterClassCallbacks();
+    NavMeshSettings::RegisterClassCallbacks();
 }
 }
 

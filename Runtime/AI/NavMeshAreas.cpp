@@ -1,5 +1,6 @@
 #include "Runtime/AI/NavMeshAreas.h"
 
+#include "Runtime/AI/Internal/NavMeshManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -39,6 +40,8 @@ void NavMeshAreas::SetAreaCost(unsigned index, float cost)
         return;
     }
     m_Areas[index].cost = cost;
+    if (NavMeshManager* manager = GetNavMeshManagerPtr())
+        manager->SetAreaCost(int(index), cost);
 }
 
 float NavMeshAreas::GetAreaCost(unsigned index) const

@@ -1,6 +1,8 @@
-// The internal calls of the managed NavMesh that reach the area table: costs by index and
-// indices by name, each under its two names. Main thread only.
+// The internal calls of the managed NavMesh that reach the area table (costs by index and
+// indices by name, each under its two names) and the crowd's settings of the navigation manager.
+// Main thread only.
 
+#include "Runtime/AI/Internal/NavMeshManager.h"
 #include "Runtime/AI/NavMeshAreas.h"
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/ScriptingBindingForwards.h"
@@ -64,6 +66,34 @@ int NavMesh_GetAreaFromName(ICallString name)
     return AreaFromName(name);
 }
 
+void NavMesh_SetAvoidancePredictionTime(float seconds)
+{
+    SCRIPTINGAPI_THREAD_CHECK("SetAvoidancePredictionTime");
+    if (NavMeshManager* manager = GetNavMeshManagerPtr())
+        manager->SetAvoidancePredictionTime(seconds);
+}
+
+float NavMesh_GetAvoidancePredictionTime()
+{
+    SCRIPTINGAPI_THREAD_CHECK("GetAvoidancePredictionTime", 0.0f);
+    const NavMeshManager* manager = GetNavMeshManagerPtr();
+    return manager != nullptr ? manager->GetAvoidancePredictionTime() : NavMeshManager::kDefaultPredictionTime;
+}
+
+void NavMesh_SetPathfindingIterationsPerFrame(int iterations)
+{
+    SCRIPTINGAPI_THREAD_CHECK("SetPathfindingIterationsPerFrame");
+    if (NavMeshManager* manager = GetNavMeshManagerPtr())
+        manager->SetPathfindingIterationsPerFrame(iterations);
+}
+
+int NavMesh_GetPathfindingIterationsPerFrame()
+{
+    SCRIPTINGAPI_THREAD_CHECK("GetPathfindingIterationsPerFrame", 0);
+    const NavMeshManager* manager = GetNavMeshManagerPtr();
+    return manager != nullptr ? manager->GetPathfindingIterationsPerFrame() : NavMeshManager::kDefaultIterationsPerFrame;
+}
+
 const ScriptingInternalCallRegistrar kNavMeshCalls[] = {
     {"TolvaEngine.NavMesh::SetLayerCost", SCRIPTING_ICALL(NavMesh_SetLayerCost)},
     {"TolvaEngine.NavMesh::GetLayerCost", SCRIPTING_ICALL(NavMesh_GetLayerCost)},
@@ -71,5 +101,9 @@ const ScriptingInternalCallRegistrar kNavMeshCalls[] = {
     {"TolvaEngine.NavMesh::SetAreaCost", SCRIPTING_ICALL(NavMesh_SetAreaCost)},
     {"TolvaEngine.NavMesh::GetAreaCost", SCRIPTING_ICALL(NavMesh_GetAreaCost)},
     {"TolvaEngine.NavMesh::GetAreaFromName", SCRIPTING_ICALL(NavMesh_GetAreaFromName)},
+    {"TolvaEngine.NavMesh::SetAvoidancePredictionTime", SCRIPTING_ICALL(NavMesh_SetAvoidancePredictionTime)},
+    {"TolvaEngine.NavMesh::GetAvoidancePredictionTime", SCRIPTING_ICALL(NavMesh_GetAvoidancePredictionTime)},
+    {"TolvaEngine.NavMesh::SetPathfindingIterationsPerFrame", SCRIPTING_ICALL(NavMesh_SetPathfindingIterationsPerFrame)},
+    {"TolvaEngine.NavMesh::GetPathfindingIterationsPerFrame", SCRIPTING_ICALL(NavMesh_GetPathfindingIterationsPerFrame)},
 };
 }

@@ -150,7 +150,7 @@ std::vector<uint8_t> BakeNavMeshTile(const NavMeshBakeTile& tile)
     }
 
     Writer out(tile.foreignByteOrder);
-    const uint32_t header[] = {0x444E4156, 16, uint32_t(tile.tileX), uint32_t(tile.tileY), 0,
+    const uint32_t header[] = {0x444E4156, uint32_t(tile.version), uint32_t(tile.tileX), uint32_t(tile.tileY), 0,
                                uint32_t(tile.polys.size()), uint32_t(tile.verts.size()), uint32_t(tile.polys.size()), uint32_t(detailVertCount),
                                uint32_t(triCount), uint32_t(nodes.size())};
     for (uint32_t word : header)

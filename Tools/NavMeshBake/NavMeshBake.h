@@ -27,6 +27,7 @@ struct NavMeshBakeTile
     bool buildTree = false;
     float quantFactor = 100.0f;   // tree units per world unit
     bool foreignByteOrder = false;
+    int version = 16;             // the block format's; others make blocks the store refuses
 };
 
 // The tile block (72-byte header, vertices, polygons, detail meshes, detail vertices, detail

@@ -2,6 +2,7 @@
 
 #include "Runtime/AI/HeightMeshQuery.h"
 #include "Runtime/AI/Internal/CrowdStages.h"
+#include "Runtime/AI/Internal/Obstacles/ObstacleShapes.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <algorithm>
@@ -18,15 +19,6 @@ void ResetAnimation(CrowdOffMeshLinkAnimation& animation)
     animation = CrowdOffMeshLinkAnimation{Vector3f(0, 0, 0), Vector3f(0, 0, 0), Vector3f(0, 0, 0), 0, 0.0f, 0.0f};
 }
 
-// The world half sizes of a capsule's box: its axis is the second one.
-Vector3f CapsuleExtents(const Vector3f& extents, const Vector3f* axes)
-{
-    const float radius = extents.z > extents.x ? extents.z : extents.x;
-    const float halfHeight = std::max(extents.y - radius, 0.0f);
-    return Vector3f(std::fabs(axes[1].x) * halfHeight + radius, std::fabs(axes[1].y) * halfHeight + radius,
-                    std::fabs(axes[1].z) * halfHeight + radius);
-}
-
 // Runs the resizes of a growth; false, logged, when the memory cannot be had.
 template<class Resize>
 bool TryGrow(Resize resize, const char* failure)
@@ -41,11 +33,6 @@ bool TryGrow(Resize resize, const char* failure)
         ErrorString(failure);
         return false;
     }
-}
-
-Vector3f RotatedExtents(const Vector3f& extents, const Vector3f* axes)
-{
-    return Abs(axes[0]) * extents.x + Abs(axes[1]) * extents.y + Abs(axes[2]) * extents.z;
 }
 }
 
@@ -90,6 +77,17 @@ bool CrowdManager::Init(int capacity)
         return false;
     m_PathResult.assign(kPathCapacityUnit, 0);
     return GrowAgents(std::max(capacity, 0)) && GrowObstacles(std::max(capacity, 0));
+}
+
+void CrowdManager::ClearNavMesh()
+{
+    m_PathQueue.CancelRequests();
+    m_ActiveRequest = 0;
+    m_Query.reset();
+    for (std::unique_ptr<NavMeshQuery>& query : m_WorkerQueries)
+        query.reset();
+    m_Mesh = nullptr;
+    m_HeightQuery = nullptr;
 }
 
 bool CrowdManager::SetNavMesh(const NavMesh* mesh, const HeightMeshQuery* heightQuery, float maxAgentRadius, int maxNodes)
@@ -552,7 +550,7 @@ void CrowdManager::SetObstacleCapsule(int handle, const Vector3f& extents, const
     obstacle.extents = extents;
     std::copy(axes, axes + 3, obstacle.axes);
     obstacle.shape = kCrowdObstacleCapsule;
-    obstacle.worldHalfExtents = CapsuleExtents(extents, axes);
+    obstacle.worldHalfExtents = CapsuleExtents(extents, axes[0], axes[1], axes[2]);
 }
 
 void CrowdManager::SetObstacleBox(int handle, const Vector3f& extents, const Vector3f* axes)
@@ -561,5 +559,5 @@ void CrowdManager::SetObstacleBox(int handle, const Vector3f& extents, const Vec
     obstacle.extents = extents;
     std::copy(axes, axes + 3, obstacle.axes);
     obstacle.shape = kCrowdObstacleBox;
-    obstacle.worldHalfExtents = RotatedExtents(extents, axes);
+    obstacle.worldHalfExtents = RotatedExtents(extents, axes[0], axes[1], axes[2]);
 }

@@ -34,6 +34,9 @@ public:
     // The path queue, the crowd's query and the 16 worker queries over the mesh; the query extents
     // (2r, 1.5r, 2r) of the largest agent radius r. False when a query or the queue cannot be made.
     bool SetNavMesh(const NavMesh* mesh, const HeightMeshQuery* heightQuery, float maxAgentRadius, int maxNodes);
+    // Lets go of the mesh before it goes: no query is left on it, agents are refused and the
+    // update does nothing until the next SetNavMesh.
+    void ClearNavMesh();
     const ObstacleAvoidanceParams& GetObstacleAvoidanceParams(int slot) const;  // slot clamped to 0..4
     void SetObstacleAvoidanceParams(int slot, const ObstacleAvoidanceParams& params);   // nothing outside 0..4
     void SetPredictionTime(float seconds)               { m_PredictionTime = seconds; }

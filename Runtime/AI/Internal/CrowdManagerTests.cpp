@@ -720,4 +720,29 @@ TEST_F(CrowdLinkTest, WithoutAutomaticTraversalTheGameCompletesTheLink)
         crowd.Update(0.1f);
     EXPECT_NEAR(30.0f, crowd.GetAgent(a).position.x, 1e-4f);
 }
+
+// Automatic traversal covers the 4-long link at twice the agent's speed: it stays on the link
+// for floor(4 / (2 x speed x 0.1)) updates of 0.1 s and leaves it in the next, so the crossing
+// takes length / (2 x maxSpeed) seconds rounded up to an update.
+TEST_F(CrowdLinkTest, CrossingTakesTheLengthOverTwiceTheSpeed)
+{
+    BuildWithLink();
+    for (float speed : {3.5f, 3.0f, 1.5f})
+    {
+        ASSERT_TRUE(crowd.Init(4));
+        ASSERT_TRUE(crowd.SetNavMesh(&mesh, nullptr, 5.0f, 4096));
+        CrowdAgentParams params = Walker(true);
+        params.maxSpeed = speed;
+        const CrowdAgentHandle a = crowd.AddAgent(Vector3f(5, 0, 5), params);
+        ASSERT_TRUE(crowd.RequestMoveTarget(a, Vector3f(30, 0, 5)));
+        int onLink = 0;
+        for (int frame = 0; frame < 400; ++frame)
+        {
+            crowd.Update(0.1f);
+            onLink += crowd.GetAgent(a).state == kCrowdAgentStateOffMeshLink ? 1 : 0;
+        }
+        EXPECT_EQ(int(std::floor(4.0f / (2.0f * speed * 0.1f))), onLink) << speed;
+        EXPECT_NEAR(30.0f, crowd.GetAgent(a).position.x, 1e-3f) << speed;
+    }
+}
 }

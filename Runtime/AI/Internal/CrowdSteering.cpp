@@ -1,7 +1,9 @@
 // Corners turned into motion: the desired velocity with arrival braking and separation, the
-// integration within the acceleration limit, and the pushes that part overlapping agents.
+// integration within the acceleration limit, and the pushes that part overlapping agents and
+// move agents out of crowd obstacles.
 
 #include "Runtime/AI/Internal/CrowdStages.h"
+#include "Runtime/AI/Internal/Obstacles/ObstacleShapes.h"
 #include "Runtime/Profiler/Profiler.h"
 
 #include <cmath>
@@ -146,7 +148,30 @@ void Integrate(const CrowdStageContext& context, CrowdAgent& agent)
     agent.newVelocity = agent.velocity;
 }
 
-// This pass's push of agent a (active index self) away from the agents it overlaps.
+// How deep the agent's upright cylinder reaches into the obstacle's footprint at its height.
+bool ObstaclePenetration(const CrowdObstacle& obstacle, const CrowdAgent& agent, float& depth)
+{
+    const float yMin = agent.position.y;
+    const float yMax = agent.position.y + agent.params.height;
+    if (obstacle.shape == kCrowdObstacleBox)
+    {
+        Vector3f corners[8];
+        BoxCorners(corners, obstacle.position, obstacle.extents, obstacle.axes);
+        return BoxOverlap(depth, corners, 8, agent.position, agent.params.radius, yMin, yMax);
+    }
+    return CapsuleOverlap(depth, obstacle.position, obstacle.extents, obstacle.axes[1], agent.position, agent.params.radius, yMin, yMax);
+}
+
+// Out of the obstacle, horizontally away from its centre (along x when on it).
+Vector3f ObstaclePush(const CrowdObstacle& obstacle, const Vector3f& position, float depth)
+{
+    Vector3f away(position.x - obstacle.position.x, 0.0f, position.z - obstacle.position.z);
+    const float distance = Magnitude(away);
+    away = distance <= 0.0001f ? Vector3f(1, 0, 0) : away / distance;
+    return away * (depth * kCollisionWeight);
+}
+
+// This pass's push of agent a (active index self) away from the agents and obstacles it overlaps.
 Vector3f CollisionPush(const CrowdStageContext& context, const CrowdAgent& agent, int self)
 {
     Vector3f push(0, 0, 0);
@@ -156,7 +181,16 @@ Vector3f CollisionPush(const CrowdStageContext& context, const CrowdAgent& agent
     {
         const int index = agent.neighbours[k].index;
         if (index >= context.activeAgentCount)
+        {
+            const CrowdObstacle& obstacle = context.obstacles[context.activeObstacles[index - context.activeAgentCount]];
+            float depth = 0.0f;
+            if (ObstaclePenetration(obstacle, agent, depth))
+            {
+                push = push + ObstaclePush(obstacle, agent.position, depth);
+                count += 1.0f;
+            }
             continue;
+        }
         const int otherSlot = context.activeAgents[index];
         const CrowdAgent& other = (*context.agents)[size_t(otherSlot)];
         const float dx = agent.position.x - other.position.x;

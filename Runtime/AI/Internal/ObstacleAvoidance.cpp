@@ -32,13 +32,29 @@ float CircleEntry(float sx, float sz, float radius, float vx, float vz)
         entry = -entry * 2.0f / exit;
     return entry;
 }
+
+// The time a ray from the origin along v spends inside the slab -half <= offset + w t <= half
+// narrows [entry, exit]; false when the ray does not move across the slab.
+bool NarrowBySlab(float offset, float w, float half, float& entry, float& exit)
+{
+    if (std::fabs(w) <= 1e-6f)
+        return false;
+    const float t1 = (-half - offset) / w;
+    const float t2 = (half - offset) / w;
+    entry = std::max(entry, std::min(t1, t2));
+    exit = std::min(exit, std::max(t1, t2));
+    return true;
+}
 }
 
-void ObstacleAvoidanceQuery::Reset(const Vector3f& position)
+void ObstacleAvoidanceQuery::Reset(const Vector3f& position, float radius, float height)
 {
     m_Position = position;
+    m_Radius = radius;
+    m_Height = height;
     m_CircleCount = 0;
     m_WallCount = 0;
+    m_SegmentCount = 0;
 }
 
 bool ObstacleAvoidanceQuery::AddCircle(const Vector3f& position, const Vector3f& velocity, float radius, float weight)
@@ -57,6 +73,26 @@ bool ObstacleAvoidanceQuery::AddWall(const Vector3f& start, const Vector3f& end,
     return true;
 }
 
+bool ObstacleAvoidanceQuery::AddSegment(const Vector3f& start, const Vector3f& end, const Vector3f& velocity, float radius, float weight)
+{
+    if (m_SegmentCount >= kMaxItems)
+        return false;
+    Segment segment = {start.x, start.z, end.x, end.z, velocity.x, velocity.z, 0, 0, 0, 0, 0, radius, weight};
+    const float dx = end.x - start.x;
+    const float dz = end.z - start.z;
+    const float length = Length2D(dx, dz);
+    if (length >= 1e-6f)
+    {
+        segment.mx = (start.x + end.x) * 0.5f;
+        segment.mz = (start.z + end.z) * 0.5f;
+        segment.dx = dx / length;
+        segment.dz = dz / length;
+        segment.halfLength = length * 0.5f;
+    }
+    m_Segments[m_SegmentCount++] = segment;
+    return true;
+}
+
 float ObstacleAvoidanceQuery::TimeOfImpact(float vx, float vz, float curX, float curZ, float horizon) const
 {
     float tmin = horizon;
@@ -70,6 +106,41 @@ float ObstacleAvoidanceQuery::TimeOfImpact(float vx, float vz, float curX, float
         const float entry = CircleEntry(c.px - m_Position.x, c.pz - m_Position.z, c.radius, rx, rz);
         if (entry >= 0.0f && entry < tmin)
             tmin = entry;
+    }
+    for (int i = 0; i < m_SegmentCount; ++i)
+    {
+        const Segment& s = m_Segments[i];
+        const float rx = vx - (s.weight * s.vx + (1.0f - s.weight) * curX);
+        const float rz = vz - (s.weight * s.vz + (1.0f - s.weight) * curZ);
+        if (rx * rx + rz * rz < 0.0001f)
+            continue;
+        if (s.halfLength < 1e-6f)
+        {
+            const float entry = CircleEntry(s.mx - m_Position.x, s.mz - m_Position.z, s.radius, rx, rz);
+            if (entry >= 0.0f && entry < tmin)
+                tmin = entry;
+            continue;
+        }
+        const float qx = m_Position.x - s.mx;
+        const float qz = m_Position.z - s.mz;
+        float entry = -FLT_MAX;
+        float exit = FLT_MAX;
+        const bool along = NarrowBySlab(qx * s.dx + qz * s.dz, rx * s.dx + rz * s.dz, s.halfLength, entry, exit);
+        const bool across = NarrowBySlab(qx * -s.dz + qz * s.dx, rx * -s.dz + rz * s.dx, s.radius, entry, exit);
+        if ((!along && !across) || entry > exit)
+            continue;
+        if (entry < 0.0f && exit > 0.0f)
+            entry = -entry * 2.0f / exit;
+        // Where along the segment the hit is: at its middle it counts half its time, at an end all.
+        const float ex = s.ex - s.sx;
+        const float ez = s.ez - s.sz;
+        const float lengthSqr = ex * ex + ez * ez;
+        const float f = lengthSqr > 0.0f ? std::clamp(((m_Position.x + rx * entry - s.sx) * ex + (m_Position.z + rz * entry - s.sz) * ez) /
+                                                          lengthSqr, 0.0f, 1.0f)
+                                         : 0.0f;
+        const float time = entry * (0.5f + 0.5f * (1.0f - 2.0f * f) * (1.0f - 2.0f * f));
+        if (time >= 0.0f && time < tmin)
+            tmin = time;
     }
     for (int i = 0; i < m_WallCount; ++i)
     {
@@ -101,7 +172,7 @@ float ObstacleAvoidanceQuery::TimeOfImpact(float vx, float vz, float curX, float
 Vector3f ObstacleAvoidanceQuery::SampleVelocity(const ObstacleAvoidanceParams& params, float horizon, const Vector3f& velocity,
                                                 const Vector3f& desiredVelocity, float desiredSpeed) const
 {
-    if (horizon < 1e-5f || (m_CircleCount == 0 && m_WallCount == 0))
+    if (horizon < 1e-5f || (m_CircleCount == 0 && m_WallCount == 0 && m_SegmentCount == 0))
         return desiredVelocity;
     if (desiredSpeed < 1e-5f)
         return Vector3f(0, 0, 0);

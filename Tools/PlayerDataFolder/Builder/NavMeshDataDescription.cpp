@@ -106,7 +106,7 @@ bool ReadPolygon(Reader& reader, const JSONValue& given, size_t vertexCount, Nav
 
 bool ReadTile(Reader& reader, const JSONValue& given, float tileSize, std::vector<uint8_t>& blob)
 {
-    if (!reader.Object(given, "a tile") || !reader.Keys(given, {"x", "y", "vertices", "polygons", "tree"}, "a tile"))
+    if (!reader.Object(given, "a tile") || !reader.Keys(given, {"x", "y", "vertices", "polygons", "tree", "version"}, "a tile"))
         return false;
     NavMeshBakeTile tile;
     tile.tileSize = tileSize;
@@ -144,6 +144,13 @@ bool ReadTile(Reader& reader, const JSONValue& given, float tileSize, std::vecto
         if (tree->kind != JSONValue::kBool)
             return reader.Fail(*tree, "\"tree\" is true or false");
         tile.buildTree = tree->boolean;
+    }
+    if (const JSONValue* version = given.Find("version"))
+    {
+        int64_t value = 0;
+        if (!reader.Integer(*version, "a tile's \"version\"", 1, 0xFFFF, value))
+            return false;
+        tile.version = int(value);
     }
     blob = BakeNavMeshTile(tile);
     return true;

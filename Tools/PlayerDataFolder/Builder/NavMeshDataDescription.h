@@ -16,7 +16,8 @@ class NavMeshData;
 // Every key but the five parameters may be left out. A polygon lists 3 to 6 of its tile's vertices
 // counter-clockwise seen from above and an area 0 to 31 (0 when left out); a tile becomes one tile
 // block with its border links and detail triangles, and with a bounding-volume tree when "tree"
-// is true. A height mesh's bounds are those of its vertices; it has no tree.
+// is true; a tile's "version" (16 when left out) makes data of an older or newer format. A height
+// mesh's bounds are those of its vertices; it has no tree.
 namespace GameBuilder
 {
 // Fills data from the description; false with the error at its place in file for a value of the
