@@ -1,0 +1,43 @@
+#include "Runtime/ParticleSystem/Modules/SizeModule.h"
+
+#include "Runtime/ParticleSystem/Modules/ModuleCurveEvaluation.h"
+#include "Runtime/ParticleSystem/ParticleArrays.h"
+
+#include <algorithm>
+
+template<class TimeOf>
+void SizeCurveModule::Scale(const ParticleArrays& particles, float* sizes, size_t from, size_t to, ParticleRandomOffset offset,
+                            TimeOf timeOf) const
+{
+    if (m_Curve.minMaxState == kCurveStateConstant)
+    {
+        const float factor = std::max(m_Curve.scalar, 0.0f);
+        for (size_t i = from; i < to; ++i)
+            sizes[i] *= factor;
+        return;
+    }
+    WithCurveEvaluator(m_Curve, [&](const auto& evaluate) {
+        for (size_t i = from; i < to; ++i)
+        {
+            const float factor = evaluate(timeOf(i), GetParticleRandomValue(particles.randomSeed[i], offset));
+            sizes[i] = factor > 0.0f ? sizes[i] * factor : 0.0f;
+        }
+    });
+}
+
+void SizeModule::Update(const ParticleArrays& particles, float* sizes, size_t from, size_t to) const
+{
+    Scale(particles, sizes, from, to, kParticleRandomOffsetSize, [&](size_t i) { return particles.lifetimePercent[i] * 0.01f; });
+}
+
+void SizeBySpeedModule::Update(const ParticleArrays& particles, float* sizes, size_t from, size_t to) const
+{
+    const Vector2f remap = CalculateSpeedRemap(m_Range);
+    Scale(particles, sizes, from, to, kParticleRandomOffsetSizeBySpeed,
+          [&](size_t i) { return SpeedToCurveTime(Magnitude(particles.velocity[i] + particles.animatedVelocity[i]), remap); });
+}
+
+void SizeBySpeedModule::CheckConsistency()
+{
+    m_Range.x = std::min(m_Range.x, m_Range.y - 0.001f);
+}
