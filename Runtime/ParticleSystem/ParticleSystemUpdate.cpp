@@ -16,6 +16,7 @@ namespace
 const float kMaxSubStep = 0.03f;
 const size_t kMaxSortedJobs = 64;
 const uint32_t kMaxReservedParticles = 50000;
+const size_t kModuleBlock = 1024;
 
 ParticleUpdateManager* gManager = nullptr;
 
@@ -60,6 +61,14 @@ void UpdateModulesPerParticle(ParticleSystem& system, size_t from, size_t to, fl
         modules.clampVelocity.Update(settings, state, particles, from, to, dt);
     if (modules.rotationBySpeed.GetEnabled())
         modules.rotationBySpeed.Update(particles, flip, from, to);
+}
+
+// The modules over [0, count) a block at a time, so that each block's arrays stay in the cache
+// from the first module to the last.
+void UpdateModulesInBlocks(ParticleSystem& system, size_t count, float dt)
+{
+    for (size_t from = 0; from < count; from += kModuleBlock)
+        UpdateModulesPerParticle(system, from, std::min(from + kModuleBlock, count), dt);
 }
 
 // The particles' box in the simulation space, grown by the largest drawn half diagonal; far away
@@ -235,7 +244,7 @@ void UpdateStep(ParticleSystem& system, float h)
             state.stopEmitting = true;
             state.cullTime = 0.0;
         }
-        UpdateModulesPerParticle(system, 0, particles.GetParticleCount(), step);
+        UpdateModulesInBlocks(system, particles.GetParticleCount(), step);
         AgeAndIntegrate(particles, 0, step);
         if (emission.GetType() != EmissionModule::kEmissionTypeDistance && !state.stopEmitting && emission.GetEnabled())
         {

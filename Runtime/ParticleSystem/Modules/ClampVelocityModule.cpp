@@ -1,5 +1,6 @@
 #include "Runtime/ParticleSystem/Modules/ClampVelocityModule.h"
 
+#include "Runtime/ParticleSystem/Modules/ModuleCurveEvaluation.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
 #include "Runtime/ParticleSystem/ParticleSystemSettings.h"
 
@@ -47,12 +48,19 @@ void ClampVelocityModule::LimitSpeed(ParticleArrays& particles, size_t from, siz
     WithCurveEvaluator(m_Magnitude, [&](const auto& evaluate) {
         for (size_t i = from; i < to; ++i)
         {
-            const float limit = evaluate(particles.lifetimePercent[i] * 0.01f,
-                                         GetParticleRandomValue(particles.randomSeed[i], kParticleRandomOffsetLimitVelocity));
             const Vector3f v = particles.velocity[i] + particles.animatedVelocity[i];
             const float speed = Magnitude(v);
-            const Vector3f direction = speed > 0.00001f ? v / speed : Vector3f(0.0f, 0.0f, 0.0f);
-            particles.velocity[i] = direction * Dampened(speed, limit, f) - particles.animatedVelocity[i];
+            // Without a direction the total speed becomes 0; below the limit nothing changes.
+            if (speed <= 0.00001f)
+            {
+                particles.velocity[i] = -particles.animatedVelocity[i];
+                continue;
+            }
+            const float limit = EvaluateWithRandom(evaluate, particles.lifetimePercent[i] * 0.01f, [&] {
+                return GetParticleRandomValue(particles.randomSeed[i], kParticleRandomOffsetLimitVelocity);
+            });
+            if (speed > limit)
+                particles.velocity[i] = v * (Dampened(speed, limit, f) / speed) - particles.animatedVelocity[i];
         }
     });
 }

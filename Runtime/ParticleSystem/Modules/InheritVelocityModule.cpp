@@ -56,7 +56,7 @@ void InheritVelocityModule::Update(const ParticleMainSettings& settings, const P
         for (size_t i = from; i < to; ++i)
         {
             const Vector3f& source = current ? state.emitterVelocity : particles.initialVelocity[i];
-            particles.animatedVelocity[i] += source * evaluate(particles.lifetimePercent[i] * 0.01f, RandomOf(particles, i));
+            particles.animatedVelocity[i] += source * EvaluateWithRandom(evaluate, particles.lifetimePercent[i] * 0.01f, [&] { return RandomOf(particles, i); });
         }
     });
 }

@@ -9,26 +9,32 @@
 
 #include <cmath>
 
+// Each evaluator says whether it reads the random factor (kUsesRandom), so that loops build the
+// factor only for the paths that blend.
 struct ConstantCurveEvaluator
 {
+    static constexpr bool kUsesRandom = false;
     float value;
     float operator()(float, float) const        { return value; }
 };
 
 struct RandomConstantsCurveEvaluator
 {
+    static constexpr bool kUsesRandom = true;
     float minValue, maxValue;
     float operator()(float, float r) const      { return (1.0f - r) * minValue + r * maxValue; }
 };
 
 struct OneCurveEvaluator
 {
+    static constexpr bool kUsesRandom = false;
     const TwoSegmentPolynomialCurve* maxCurve;
     float operator()(float t, float) const      { return maxCurve->Evaluate(t); }
 };
 
 struct TwoCurvesEvaluator
 {
+    static constexpr bool kUsesRandom = true;
     const TwoSegmentPolynomialCurve* minCurve;
     const TwoSegmentPolynomialCurve* maxCurve;
     float operator()(float t, float r) const    { return (1.0f - r) * minCurve->Evaluate(t) + r * maxCurve->Evaluate(t); }
@@ -36,6 +42,7 @@ struct TwoCurvesEvaluator
 
 struct GeneralCurveEvaluator
 {
+    static constexpr bool kUsesRandom = true;
     const MinMaxCurve* curve;
     float operator()(float t, float r) const    { return EvaluateMinMaxCurveAt(*curve, t, r); }
 };
@@ -56,10 +63,18 @@ void WithCurveEvaluator(const MinMaxCurve& curve, Body&& body)
         body(TwoCurvesEvaluator{&curve.polyMin, &curve.polyMax});
 }
 
+// The evaluator's value at t, with the factor randomOf() gives only when the evaluator reads one.
+template<class Evaluator, class RandomOf>
+inline float EvaluateWithRandom(const Evaluator& evaluate, float t, RandomOf randomOf)
+{
+    return evaluate(t, Evaluator::kUsesRandom ? randomOf() : 0.0f);
+}
+
 // One axis of a three-axis module whose curves all have their fast forms: the axis's own path,
 // chosen inside the loop.
 struct PolynomialAxisEvaluator
 {
+    static constexpr bool kUsesRandom = true;
     const MinMaxCurve* curve;
     float minValue, maxValue;           // random constants
 

@@ -17,7 +17,8 @@ void RotationCurvesModule::AddSpin(ParticleArrays& particles, size_t from, size_
             for (size_t i = from; i < to; ++i)
             {
                 const uint32_t seed = particles.randomSeed[i];
-                spin[i] += evaluate(timeOf(i), GetParticleRandomValue(seed, offset)) * RotationDirectionSign(seed, randomizeRotationDirection);
+                spin[i] += EvaluateWithRandom(evaluate, timeOf(i), [&] { return GetParticleRandomValue(seed, offset); }) *
+                           RotationDirectionSign(seed, randomizeRotationDirection);
             }
         });
     };

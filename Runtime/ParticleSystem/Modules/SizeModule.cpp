@@ -19,7 +19,7 @@ void SizeCurveModule::Scale(const ParticleArrays& particles, float* sizes, size_
     WithCurveEvaluator(m_Curve, [&](const auto& evaluate) {
         for (size_t i = from; i < to; ++i)
         {
-            const float factor = evaluate(timeOf(i), GetParticleRandomValue(particles.randomSeed[i], offset));
+            const float factor = EvaluateWithRandom(evaluate, timeOf(i), [&] { return GetParticleRandomValue(particles.randomSeed[i], offset); });
             sizes[i] = factor > 0.0f ? sizes[i] * factor : 0.0f;
         }
     });

@@ -21,6 +21,7 @@ public:
     SizeCurveModule() : ParticleModule(false) {}
 
     MinMaxCurve& GetCurve()             { return m_Curve; }
+    const MinMaxCurve& GetCurve() const { return m_Curve; }
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);

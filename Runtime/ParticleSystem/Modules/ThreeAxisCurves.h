@@ -23,6 +23,12 @@ struct ThreeAxisCurves
         return x.minMaxState == kCurveStateConstant && y.minMaxState == kCurveStateConstant && z.minMaxState == kCurveStateConstant;
     }
     bool AllPolynomial() const          { return x.usesPolynomialForm && y.usesPolynomialForm && z.usesPolynomialForm; }
+    bool AllOneCurve() const
+    {
+        return AllPolynomial() && x.minMaxState == kCurveStateCurve && y.minMaxState == kCurveStateCurve && z.minMaxState == kCurveStateCurve;
+    }
+    // Whether some axis blends two curves or two constants by the particle's random factor.
+    bool UsesRandom() const             { return UsesRandom(x) || UsesRandom(y) || UsesRandom(z); }
 
     // visit(i, value) for each particle i of [from, to), the value turned by space when it is not
     // null; randomOf(i) gives the particle's three random factors.
@@ -37,6 +43,9 @@ struct ThreeAxisCurves
             for (size_t i = from; i < to; ++i)
                 visit(i, value);
         }
+        else if (AllOneCurve())
+            ForEachEvaluated(particles, from, to, space, randomOf, visit, OneCurveEvaluator{&x.polyMax}, OneCurveEvaluator{&y.polyMax},
+                             OneCurveEvaluator{&z.polyMax});
         else if (AllPolynomial())
             ForEachEvaluated(particles, from, to, space, randomOf, visit, PolynomialAxisEvaluator(x), PolynomialAxisEvaluator(y),
                              PolynomialAxisEvaluator(z));
@@ -59,15 +68,34 @@ struct ThreeAxisCurves
 
 private:
     template<class RandomOf, class Visit, class Evaluator>
-    static void ForEachEvaluated(const ParticleArrays& particles, size_t from, size_t to, const Matrix4x4f* space, RandomOf& randomOf,
+    void ForEachEvaluated(const ParticleArrays& particles, size_t from, size_t to, const Matrix4x4f* space, RandomOf& randomOf,
+                          Visit& visit, const Evaluator& ex, const Evaluator& ey, const Evaluator& ez) const
+    {
+        // Curves that take no random factor are evaluated without building one.
+        if (UsesRandom())
+            EvaluateEach<true>(particles, from, to, space, randomOf, visit, ex, ey, ez);
+        else
+            EvaluateEach<false>(particles, from, to, space, randomOf, visit, ex, ey, ez);
+    }
+
+    static bool UsesRandom(const MinMaxCurve& c)
+    {
+        return c.minMaxState == kCurveStateRandomCurves || c.minMaxState == kCurveStateRandomConstants;
+    }
+
+    template<bool kRandom, class RandomOf, class Visit, class Evaluator>
+    static void EvaluateEach(const ParticleArrays& particles, size_t from, size_t to, const Matrix4x4f* space, RandomOf& randomOf,
                                  Visit& visit, const Evaluator& ex, const Evaluator& ey, const Evaluator& ez)
     {
+        const Vector3f ax = space != nullptr ? space->GetAxisX() : Vector3f(1.0f, 0.0f, 0.0f);
+        const Vector3f ay = space != nullptr ? space->GetAxisY() : Vector3f(0.0f, 1.0f, 0.0f);
+        const Vector3f az = space != nullptr ? space->GetAxisZ() : Vector3f(0.0f, 0.0f, 1.0f);
         for (size_t i = from; i < to; ++i)
         {
             const float t = particles.lifetimePercent[i] * 0.01f;
-            const Vector3f r = randomOf(i);
+            const Vector3f r = kRandom ? randomOf(i) : Vector3f(0.0f, 0.0f, 0.0f);
             const Vector3f raw(ex(t, r.x), ey(t, r.y), ez(t, r.z));
-            visit(i, space != nullptr ? space->MultiplyVector3(raw) : raw);
+            visit(i, space != nullptr ? ax * raw.x + ay * raw.y + az * raw.z : raw);
         }
     }
 };

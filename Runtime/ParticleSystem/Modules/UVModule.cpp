@@ -38,7 +38,8 @@ void UVModule::Update(const ParticleArrays& particles, float* frames, size_t fro
         for (size_t i = from; i < to; ++i)
         {
             const uint32_t seed = particles.randomSeed[i];
-            const float position = cycles * evaluate(particles.lifetimePercent[i] * 0.01f, GetParticleRandomValue(seed, kParticleRandomOffsetUVFrame));
+            const float position =
+                cycles * EvaluateWithRandom(evaluate, particles.lifetimePercent[i] * 0.01f, [&] { return GetParticleRandomValue(seed, kParticleRandomOffsetUVFrame); });
             const float f = position - std::floor(position);
             if (!singleRow)
             {
