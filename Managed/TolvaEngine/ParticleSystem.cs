@@ -12,7 +12,7 @@ namespace TolvaEngine
     // A particle effect: it plays, stops and pauses, emits over its duration and on request, and
     // simulates its particles every frame. Every call sees the particles of the frame's finished
     // update. Values set here are stored as given; the system clamps what it must when it runs.
-    public sealed class ParticleSystem : Component
+    public sealed partial class ParticleSystem : Component
     {
         // One particle as scripts see it: a copy (112 bytes, laid out as the engine stores it).
         [StructLayout(LayoutKind.Sequential)]

@@ -30,6 +30,8 @@ public:
     // read as 1.
     int GetTilesX() const               { return std::max(m_TilesX, 1); }
     int GetTilesY() const               { return std::max(m_TilesY, 1); }
+    int GetStoredTilesX() const         { return m_TilesX; }
+    int GetStoredTilesY() const         { return m_TilesY; }
     void SetTilesX(int tiles)           { m_TilesX = tiles; }
     void SetTilesY(int tiles)           { m_TilesY = tiles; }
     int  GetAnimationType() const       { return m_AnimationType; }
