@@ -25,16 +25,11 @@ protected:
         world.reset();
         DestroyJobSystem();
     }
-    // A looping world-space system of lifetime 10 and start speed 0 that emits nothing by itself.
-    ParticleSystem& MakeQuietSystem(const Vector3f& at = Vector3f(0, 0, 0))
+    // A quiet system whose particles start unturned.
+    ParticleSystem& MakeQuietSystem()
     {
-        ParticleSystem& system = world->MakeSystem(at);
-        system.SetEnableEmission(false);
-        system.SetSimulationSpace(1);
-        system.SetStartLifetime(10.0f);
-        system.SetStartSpeed(0.0f);
+        ParticleSystem& system = world->MakeQuietSystem();
         system.SetStartRotation(0.0f);
-        system.GetShapeModule().SetEnabled(false);
         return system;
     }
 

@@ -3,7 +3,6 @@
 #include "Runtime/ParticleSystem/Modules/ClampVelocityModule.h"
 #include "Runtime/ParticleSystem/ParticleSystemSettings.h"
 #include "Runtime/ParticleSystem/TestFixtures/ModuleTestSupport.h"
-#include "Runtime/Serialize/TestFixtures/StreamedTransferHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -110,10 +109,7 @@ TEST(ClampVelocityModuleTest, ConsistencyClampsDampenAndTheLimits)
 {
     ClampVelocityModule module = SpeedLimit(-3.0f, 1.5f);
     module.GetAxisLimits().y.SetConstant(-1.0f);
-    dynamic_array<uint8_t> bytes = WriteStreamed<0>(module);
-    ClampVelocityModule read;
-    ReadStreamed<0>(bytes, read);
-    read.CheckConsistency();
+    ClampVelocityModule read = Reloaded(module);
     EXPECT_EQ(read.GetDampen(), 1.0f);
     EXPECT_EQ(read.GetMagnitude().scalar, 0.0f);
     EXPECT_EQ(read.GetAxisLimits().y.scalar, 0.0f);

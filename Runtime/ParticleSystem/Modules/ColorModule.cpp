@@ -59,14 +59,12 @@ void GradientTintModule::ApplyTint(const ParticleArrays& particles, ColorRGBA32*
 
 void ColorModule::Apply(const ParticleArrays& particles, ColorRGBA32* colors, size_t from, size_t to) const
 {
-    ApplyTint(particles, colors, from, to, kParticleRandomOffsetColor, [&](size_t i) { return particles.lifetimePercent[i] * 0.01f; });
+    ApplyTint(particles, colors, from, to, kParticleRandomOffsetColor, AgeCurveTime{particles});
 }
 
 void ColorBySpeedModule::Apply(const ParticleArrays& particles, ColorRGBA32* colors, size_t from, size_t to) const
 {
-    const Vector2f remap = CalculateSpeedRemap(m_Range);
-    ApplyTint(particles, colors, from, to, kParticleRandomOffsetColorBySpeed,
-              [&](size_t i) { return SpeedToCurveTime(Magnitude(particles.velocity[i] + particles.animatedVelocity[i]), remap); });
+    ApplyTint(particles, colors, from, to, kParticleRandomOffsetColorBySpeed, SpeedCurveTime(particles, m_Range));
 }
 
 void ColorBySpeedModule::CheckConsistency()

@@ -6,7 +6,6 @@
 #include "Runtime/ParticleSystem/Modules/SizeModule.h"
 #include "Runtime/ParticleSystem/Modules/UVModule.h"
 #include "Runtime/ParticleSystem/TestFixtures/ModuleTestSupport.h"
-#include "Runtime/Serialize/TestFixtures/StreamedTransferHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -54,10 +53,7 @@ TEST(RotationBySpeedModuleTest, ConsistencyRaisesTheRangesUpperEnd)
 {
     RotationBySpeedModule module;
     module.SetRange(Vector2f(3, 2));
-    dynamic_array<uint8_t> bytes = WriteStreamed<0>(module);
-    RotationBySpeedModule read;
-    ReadStreamed<0>(bytes, read);
-    read.CheckConsistency();
+    RotationBySpeedModule read = Reloaded(module);
     EXPECT_EQ(read.GetRange().x, 3.0f);
     EXPECT_NEAR(read.GetRange().y, 3.001f, 1e-6f);
 }
@@ -121,10 +117,7 @@ TEST(ColorModuleTest, ConsistencyLowersTheByspeedRangesLowerEnd)
 {
     ColorBySpeedModule module;
     module.SetRange(Vector2f(2, 1));
-    dynamic_array<uint8_t> bytes = WriteStreamed<0>(module);
-    ColorBySpeedModule read;
-    ReadStreamed<0>(bytes, read);
-    read.CheckConsistency();
+    ColorBySpeedModule read = Reloaded(module);
     EXPECT_NEAR(read.GetRange().x, 0.999f, 1e-6f);
     EXPECT_EQ(read.GetRange().y, 1.0f);
 }
@@ -192,10 +185,7 @@ TEST(SizeModuleTest, ConsistencyLowersTheRangesLowerEnd)
 {
     SizeBySpeedModule module;
     module.SetRange(Vector2f(2, 1));
-    dynamic_array<uint8_t> bytes = WriteStreamed<0>(module);
-    SizeBySpeedModule read;
-    ReadStreamed<0>(bytes, read);
-    read.CheckConsistency();
+    SizeBySpeedModule read = Reloaded(module);
     EXPECT_NEAR(read.GetRange().x, 0.999f, 1e-6f);
 }
 
@@ -267,10 +257,7 @@ TEST(UVModuleTest, ConsistencyMakesTilesAndCyclesWhole)
         UVModule module = Sheet(c.tilesX, 4, c.type, c.scalar);
         module.SetRowIndex(c.row);
         module.SetCycles(c.cycles);
-        dynamic_array<uint8_t> bytes = WriteStreamed<0>(module);
-        UVModule read;
-        ReadStreamed<0>(bytes, read);
-        read.CheckConsistency();
+            UVModule read = Reloaded(module);
         EXPECT_EQ(read.GetTilesX(), c.tilesAfter);
         EXPECT_EQ(read.GetAnimationType(), c.typeAfter);
         EXPECT_EQ(read.GetRowIndex(), c.rowAfter);

@@ -32,18 +32,16 @@ void ForceModule::IntegrateProcedural(const ParticleMainSettings& settings, cons
 {
     Matrix4x4f space;
     const bool turned = GetSpaceTransform(!settings.moveWithTransform, m_InWorldSpace, state.localToWorld, state.worldToLocal, space);
-    CurveIntegrals integrals[3];
-    integrals[0].Prepare(m_Curves.x, true);
-    integrals[1].Prepare(m_Curves.y, true);
-    integrals[2].Prepare(m_Curves.z, true);
+    ThreeAxisIntegrals integrals;
+    integrals.Prepare(m_Curves.x, m_Curves.y, m_Curves.z, true);
     const size_t count = particles.GetParticleCount();
     for (size_t i = 0; i < count; ++i)
     {
         const float u = particles.lifetimePercent[i] * 0.01f;
         const Vector3f r = GenerateRandom3(particles.randomSeed[i], kParticleRandomOffsetForce);
         const float lifetime = 1.0f / particles.invStartLifetime[i];
-        Vector3f first(integrals[0].Integral(u, r.x), integrals[1].Integral(u, r.y), integrals[2].Integral(u, r.z));
-        Vector3f second(integrals[0].DoubleIntegral(u, r.x), integrals[1].DoubleIntegral(u, r.y), integrals[2].DoubleIntegral(u, r.z));
+        Vector3f first = integrals.Integral(u, r);
+        Vector3f second = integrals.DoubleIntegral(u, r);
         if (turned)
         {
             first = space.MultiplyVector3(first);

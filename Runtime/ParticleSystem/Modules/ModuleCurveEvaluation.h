@@ -6,8 +6,10 @@
 
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
+#include "Runtime/ParticleSystem/ParticleArrays.h"
 
 #include <cmath>
+#include <cstddef>
 
 // Each evaluator says whether it reads the random factor (kUsesRandom), so that loops build the
 // factor only for the paths that blend.
@@ -113,3 +115,23 @@ inline float SpeedToCurveTime(float speed, const Vector2f& remap)
     const float t = speed * remap.x + remap.y;
     return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
 }
+
+// The curve time of particle i: its normalised age.
+struct AgeCurveTime
+{
+    const ParticleArrays& particles;
+    float operator()(size_t i) const    { return particles.lifetimePercent[i] * 0.01f; }
+};
+
+// The curve time of particle i: its total speed mapped through a by-speed module's range.
+struct SpeedCurveTime
+{
+    const ParticleArrays& particles;
+    Vector2f remap;
+
+    SpeedCurveTime(const ParticleArrays& p, const Vector2f& range) : particles(p), remap(CalculateSpeedRemap(range)) {}
+    float operator()(size_t i) const
+    {
+        return SpeedToCurveTime(Magnitude(particles.velocity[i] + particles.animatedVelocity[i]), remap);
+    }
+};

@@ -4,6 +4,7 @@
 // the particle's random factor the way the curve's evaluation blends its two curves. Used by the
 // closed-form (procedural) simulation of the velocity, force and rotation modules.
 
+#include "Runtime/Math/Vector3.h"
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 
 class CurveIntegrals
@@ -25,4 +26,22 @@ private:
     TwoSegmentPolynomialCurve m_FastDouble[2];
     PolynomialCurve m_Full[2];
     PolynomialCurve m_FullDouble[2];
+};
+
+// The integrals of three curves, one per axis, each blended by its own factor.
+struct ThreeAxisIntegrals
+{
+    CurveIntegrals x, y, z;
+
+    void Prepare(const MinMaxCurve& cx, const MinMaxCurve& cy, const MinMaxCurve& cz, bool withDouble)
+    {
+        x.Prepare(cx, withDouble);
+        y.Prepare(cy, withDouble);
+        z.Prepare(cz, withDouble);
+    }
+    Vector3f Integral(float u, const Vector3f& r) const { return Vector3f(x.Integral(u, r.x), y.Integral(u, r.y), z.Integral(u, r.z)); }
+    Vector3f DoubleIntegral(float u, const Vector3f& r) const
+    {
+        return Vector3f(x.DoubleIntegral(u, r.x), y.DoubleIntegral(u, r.y), z.DoubleIntegral(u, r.z));
+    }
 };

@@ -32,8 +32,7 @@ void RotationCurvesModule::AddSpin(ParticleArrays& particles, size_t from, size_
 
 void RotationModule::Update(ParticleArrays& particles, float randomizeRotationDirection, size_t from, size_t to) const
 {
-    AddSpin(particles, from, to, randomizeRotationDirection, kParticleRandomOffsetRotation,
-            [&](size_t i) { return particles.lifetimePercent[i] * 0.01f; });
+    AddSpin(particles, from, to, randomizeRotationDirection, kParticleRandomOffsetRotation, AgeCurveTime{particles});
 }
 
 void RotationModule::IntegrateProcedural(ParticleArrays& particles, float randomizeRotationDirection) const
@@ -59,9 +58,7 @@ void RotationModule::IntegrateProcedural(ParticleArrays& particles, float random
 
 void RotationBySpeedModule::Update(ParticleArrays& particles, float randomizeRotationDirection, size_t from, size_t to) const
 {
-    const Vector2f remap = CalculateSpeedRemap(m_Range);
-    AddSpin(particles, from, to, randomizeRotationDirection, kParticleRandomOffsetRotationBySpeed,
-            [&](size_t i) { return SpeedToCurveTime(Magnitude(particles.velocity[i] + particles.animatedVelocity[i]), remap); });
+    AddSpin(particles, from, to, randomizeRotationDirection, kParticleRandomOffsetRotationBySpeed, SpeedCurveTime(particles, m_Range));
 }
 
 void RotationBySpeedModule::CheckConsistency()

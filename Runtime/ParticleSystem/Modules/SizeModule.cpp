@@ -27,14 +27,12 @@ void SizeCurveModule::Scale(const ParticleArrays& particles, float* sizes, size_
 
 void SizeModule::Update(const ParticleArrays& particles, float* sizes, size_t from, size_t to) const
 {
-    Scale(particles, sizes, from, to, kParticleRandomOffsetSize, [&](size_t i) { return particles.lifetimePercent[i] * 0.01f; });
+    Scale(particles, sizes, from, to, kParticleRandomOffsetSize, AgeCurveTime{particles});
 }
 
 void SizeBySpeedModule::Update(const ParticleArrays& particles, float* sizes, size_t from, size_t to) const
 {
-    const Vector2f remap = CalculateSpeedRemap(m_Range);
-    Scale(particles, sizes, from, to, kParticleRandomOffsetSizeBySpeed,
-          [&](size_t i) { return SpeedToCurveTime(Magnitude(particles.velocity[i] + particles.animatedVelocity[i]), remap); });
+    Scale(particles, sizes, from, to, kParticleRandomOffsetSizeBySpeed, SpeedCurveTime(particles, m_Range));
 }
 
 void SizeBySpeedModule::CheckConsistency()

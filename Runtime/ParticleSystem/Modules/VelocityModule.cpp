@@ -20,18 +20,15 @@ void VelocityModule::UpdateProcedural(const ParticleMainSettings& settings, cons
 {
     Matrix4x4f space;
     const bool turned = GetSpaceTransform(!settings.moveWithTransform, m_InWorldSpace, state.localToWorld, state.worldToLocal, space);
-    CurveIntegrals integrals[3];
-    integrals[0].Prepare(m_Curves.x, false);
-    integrals[1].Prepare(m_Curves.y, false);
-    integrals[2].Prepare(m_Curves.z, false);
+    ThreeAxisIntegrals integrals;
+    integrals.Prepare(m_Curves.x, m_Curves.y, m_Curves.z, false);
     const size_t count = particles.GetParticleCount();
     for (size_t i = 0; i < count; ++i)
     {
         const float t = particles.lifetimePercent[i] * 0.01f;
         const Vector3f r = GenerateRandom3(particles.randomSeed[i], kParticleRandomOffsetVelocity);
         const float lifetime = 1.0f / particles.invStartLifetime[i];
-        Vector3f displacement(integrals[0].Integral(t, r.x), integrals[1].Integral(t, r.y), integrals[2].Integral(t, r.z));
-        displacement *= lifetime;
+        Vector3f displacement = integrals.Integral(t, r) * lifetime;
         Vector3f velocity(EvaluateMinMaxCurveAt(m_Curves.x, t, r.x), EvaluateMinMaxCurveAt(m_Curves.y, t, r.y),
                           EvaluateMinMaxCurveAt(m_Curves.z, t, r.z));
         if (turned)

@@ -1,9 +1,21 @@
 #pragma once
 
+// A module saved and read back, then through its consistency step, as a system loads it.
+template<class Module>
+Module Reloaded(Module& module)
+{
+    dynamic_array<uint8_t> bytes = WriteStreamed<0>(module);
+    Module read;
+    ReadStreamed<0>(bytes, read);
+    read.CheckConsistency();
+    return read;
+}
+
 // Particle arrays filled by hand for module tests: every particle at rest at the origin, size 1,
 // opaque white, at the given age, with its own seed. Tests only.
 
 #include "Runtime/ParticleSystem/ParticleArrays.h"
+#include "Runtime/Serialize/TestFixtures/StreamedTransferHelpers.h"
 
 #include <cstddef>
 #include <cstdint>
