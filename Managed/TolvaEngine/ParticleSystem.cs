@@ -43,6 +43,19 @@ namespace TolvaEngine
             public float rotation { get { return m_Rotation.z * Mathf.Rad2Deg; } set { m_Rotation.z = value * Mathf.Deg2Rad; } }
             public Color32 startColor { get { return m_StartColor; } set { m_StartColor = value; } }
             public uint randomSeed { get { return m_RandomSeed; } set { m_RandomSeed = value; } }
+
+            // The size and colour the particle is drawn with in the system: its start size and
+            // colour through the system's size and colour modules.
+            public float GetCurrentSize(ParticleSystem system) { return GetCurrentSize(system, ref this); }
+            public Color32 GetCurrentColor(ParticleSystem system)
+            {
+                Color32 color;
+                INTERNAL_CALL_GetCurrentColor(system, ref this, out color);
+                return color;
+            }
+
+            [MethodImpl(MethodImplOptions.InternalCall)] static extern float GetCurrentSize(ParticleSystem system, ref Particle particle);
+            [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_GetCurrentColor(ParticleSystem system, ref Particle particle, out Color32 color);
         }
 
         // Seconds before the first emission of a play.

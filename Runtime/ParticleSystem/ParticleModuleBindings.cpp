@@ -1,12 +1,13 @@
 // The internal calls of the managed particle module values (ParticleSystem/VelocityOverLifetimeModule
-// and the others after the emission and shape modules): each receives the managed ParticleSystem
-// the value stands for. A setter on a missing system does nothing; otherwise it finishes the
+// and the others after the emission and shape modules) and of a particle record's current size
+// and colour: each receives the managed ParticleSystem the value stands for. A setter on a missing system does nothing; otherwise it finishes the
 // frame's particle jobs, stores the value as given (the module's consistency rules apply at the
 // next load) and the system no longer counts as procedural. A getter reads without waiting and
 // answers zero values for a missing system. Main thread only.
 
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
+#include "Runtime/ParticleSystem/ScriptingParticle.h"
 #include "Runtime/Scripting/ScriptingBindingForwards.h"
 #include "Runtime/Scripting/ScriptingBindingSelf.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
@@ -135,6 +136,51 @@ void TextureSheet_SetCycleCount(ScriptingObjectPtr managed, int cycles)
     WrittenBy(*system);
 }
 
+// A script's particle record through the drawing modules: its normalised age (0 without a start
+// lifetime) and its total speed.
+float AgeOf(const ScriptingParticle& particle)
+{
+    return particle.startLifetime != 0.0f ? (particle.startLifetime - particle.lifetime) / particle.startLifetime : 0.0f;
+}
+
+float SpeedOf(const ScriptingParticle& particle)
+{
+    return Magnitude(particle.velocity + particle.animatedVelocity);
+}
+
+// The record's start size through the enabled size modules; a missing system raises the
+// null-reference exception.
+float Particle_GetCurrentSize(ScriptingObjectPtr managed, const ScriptingParticle* particle)
+{
+    SCRIPTINGAPI_THREAD_CHECK("GetCurrentSize", 0.0f);
+    const ParticleSystem* system = Scripting::SelfOf<ParticleSystem>(managed);
+    if (system == nullptr)
+        return 0.0f;
+    const ParticleSystemModules& modules = system->GetModules();
+    float size = particle->startSize;
+    if (modules.size.GetEnabled())
+        size = modules.size.GetSize(size, AgeOf(*particle), particle->randomSeed);
+    if (modules.sizeBySpeed.GetEnabled())
+        size = modules.sizeBySpeed.GetSize(size, SpeedOf(*particle), particle->randomSeed);
+    return size;
+}
+
+// The record's colour through the enabled colour modules.
+void Particle_INTERNAL_CALL_GetCurrentColor(ScriptingObjectPtr managed, const ScriptingParticle* particle, ColorRGBA32* color)
+{
+    SCRIPTINGAPI_THREAD_CHECK("INTERNAL_CALL_GetCurrentColor");
+    const ParticleSystem* system = Scripting::SelfOf<ParticleSystem>(managed);
+    if (system == nullptr)
+        return;
+    const ParticleSystemModules& modules = system->GetModules();
+    ColorRGBA32 current = particle->color;
+    if (modules.color.GetEnabled())
+        current = modules.color.EvaluateForParticle(current, AgeOf(*particle), particle->randomSeed);
+    if (modules.colorBySpeed.GetEnabled())
+        current = modules.colorBySpeed.EvaluateForParticle(current, SpeedOf(*particle), particle->randomSeed);
+    *color = current;
+}
+
 #define MODULE_CALL(type, prefix, call) {"TolvaEngine.ParticleSystem/" type "::" #call, SCRIPTING_ICALL(prefix##_##call)}
 #define MODULE_CALLS(type, prefix, Name) MODULE_CALL(type, prefix, Set##Name), MODULE_CALL(type, prefix, Get##Name)
 #define RANGE_CALLS(type, prefix) MODULE_CALL(type, prefix, INTERNAL_CALL_SetRange), MODULE_CALL(type, prefix, INTERNAL_CALL_GetRange)
@@ -172,5 +218,7 @@ const ScriptingInternalCallRegistrar kParticleModuleCalls[] = {
     MODULE_CALLS("TextureSheetAnimationModule", TextureSheet, UseRandomRow),
     MODULE_CALLS("TextureSheetAnimationModule", TextureSheet, CycleCount),
     MODULE_CALLS("TextureSheetAnimationModule", TextureSheet, RowIndex),
+    MODULE_CALL("Particle", Particle, GetCurrentSize),
+    MODULE_CALL("Particle", Particle, INTERNAL_CALL_GetCurrentColor),
 };
 }

@@ -20,6 +20,16 @@ ColorRGBA32 MultiplyParticleColor(ColorRGBA32 tint, ColorRGBA32 color)
                        uint8_t(((tint.b + 1u) * color.b) >> 8), uint8_t(((tint.a + 1u) * color.a) >> 8));
 }
 
+ColorRGBA32 GradientTintModule::TintOne(ColorRGBA32 color, float t, uint32_t seed, ParticleRandomOffset offset) const
+{
+    return MultiplyParticleColor(EvaluateMinMaxGradient(m_Gradient, t, RandomByteOf(seed, offset)), color);
+}
+
+ColorRGBA32 ColorBySpeedModule::EvaluateForParticle(ColorRGBA32 color, float speed, uint32_t seed) const
+{
+    return TintOne(color, SpeedToCurveTime(speed, CalculateSpeedRemap(m_Range)), seed, kParticleRandomOffsetColorBySpeed);
+}
+
 template<class TimeOf>
 void GradientTintModule::ApplyTint(const ParticleArrays& particles, ColorRGBA32* colors, size_t from, size_t to,
                                    ParticleRandomOffset offset, TimeOf timeOf) const

@@ -12,6 +12,7 @@
 #include "Runtime/ParticleSystem/ParticleRandom.h"
 
 #include <cstddef>
+#include <cstdint>
 
 struct ParticleArrays;
 
@@ -28,6 +29,8 @@ public:
     void Transfer(TransferFunction& transfer);
 
 protected:
+    // The colour times the tint at t (the plain gradients) for a particle of the seed.
+    ColorRGBA32 TintOne(ColorRGBA32 color, float t, uint32_t seed, ParticleRandomOffset offset) const;
     // Multiplies the tint at timeOf(i) into colors[i] for [from, to).
     template<class TimeOf>
     void ApplyTint(const ParticleArrays& particles, ColorRGBA32* colors, size_t from, size_t to, ParticleRandomOffset offset,
@@ -40,6 +43,11 @@ class ColorModule : public GradientTintModule
 {
 public:
     void Apply(const ParticleArrays& particles, ColorRGBA32* colors, size_t from, size_t to) const;
+    // One particle's colour at a normalised age (a script's particle record).
+    ColorRGBA32 EvaluateForParticle(ColorRGBA32 color, float normalisedAge, uint32_t seed) const
+    {
+        return TintOne(color, normalisedAge, seed, kParticleRandomOffsetColor);
+    }
 
     static const char* GetTypeString()  { return "ColorModule"; }
 };
@@ -50,6 +58,8 @@ public:
     ColorBySpeedModule() : m_Range(0.0f, 1.0f) {}
 
     void Apply(const ParticleArrays& particles, ColorRGBA32* colors, size_t from, size_t to) const;
+    // One particle's colour at its total speed (a script's particle record).
+    ColorRGBA32 EvaluateForParticle(ColorRGBA32 color, float speed, uint32_t seed) const;
     void CheckConsistency();            // the range's x at most its y - 0.001
 
     const Vector2f& GetRange() const    { return m_Range; }

@@ -25,6 +25,17 @@ void SizeCurveModule::Scale(const ParticleArrays& particles, float* sizes, size_
     });
 }
 
+float SizeCurveModule::ScaleOne(float size, float t, uint32_t seed, ParticleRandomOffset offset) const
+{
+    const float factor = EvaluateMinMaxCurveAt(m_Curve, t, GetParticleRandomValue(seed, offset));
+    return factor > 0.0f ? size * factor : 0.0f;
+}
+
+float SizeBySpeedModule::GetSize(float size, float speed, uint32_t seed) const
+{
+    return ScaleOne(size, SpeedToCurveTime(speed, CalculateSpeedRemap(m_Range)), seed, kParticleRandomOffsetSizeBySpeed);
+}
+
 void SizeModule::Update(const ParticleArrays& particles, float* sizes, size_t from, size_t to) const
 {
     Scale(particles, sizes, from, to, kParticleRandomOffsetSize, AgeCurveTime{particles});

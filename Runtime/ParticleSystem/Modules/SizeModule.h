@@ -11,6 +11,7 @@
 #include "Runtime/ParticleSystem/ParticleRandom.h"
 
 #include <cstddef>
+#include <cstdint>
 
 struct ParticleArrays;
 
@@ -27,6 +28,8 @@ public:
     void Transfer(TransferFunction& transfer);
 
 protected:
+    // size x the curve at t for a particle of the seed (0 for a factor not above 0).
+    float ScaleOne(float size, float t, uint32_t seed, ParticleRandomOffset offset) const;
     // sizes[i] x the curve at timeOf(i) (0 for a factor not above 0), for [from, to).
     template<class TimeOf>
     void Scale(const ParticleArrays& particles, float* sizes, size_t from, size_t to, ParticleRandomOffset offset, TimeOf timeOf) const;
@@ -38,6 +41,8 @@ class SizeModule : public SizeCurveModule
 {
 public:
     void Update(const ParticleArrays& particles, float* sizes, size_t from, size_t to) const;
+    // One particle's size at a normalised age (a script's particle record).
+    float GetSize(float size, float normalisedAge, uint32_t seed) const { return ScaleOne(size, normalisedAge, seed, kParticleRandomOffsetSize); }
 
     static const char* GetTypeString()  { return "SizeModule"; }
 };
@@ -48,6 +53,8 @@ public:
     SizeBySpeedModule() : m_Range(0.0f, 1.0f) {}
 
     void Update(const ParticleArrays& particles, float* sizes, size_t from, size_t to) const;
+    // One particle's size at its total speed (a script's particle record).
+    float GetSize(float size, float speed, uint32_t seed) const;
     void CheckConsistency();            // the range's x at most its y - 0.001
 
     const Vector2f& GetRange() const    { return m_Range; }

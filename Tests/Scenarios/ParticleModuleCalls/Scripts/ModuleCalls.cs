@@ -5,7 +5,9 @@ using TolvaEngine;
 // particle at 5 units a second with the velocity limit on (its default limit 1) and a dampen of 3
 // stored by the script, and spins at the default 1 radian a second; "Drift" emits one at rest
 // beside a wind zone made by the script, along +x at strength 2, taken at half. Ten frames
-// (0.2 s) after the emission the particles are read back.
+// (0.2 s) after the emission the particles are read back, with the size and colour "Fast" draws
+// its particle at: the scene gives it a size over lifetime of 2.5 and a colour over lifetime of
+// (128, 255, 64, 255).
 public class ModuleCalls : MonoBehaviour
 {
     int frames;
@@ -85,6 +87,7 @@ public class ModuleCalls : MonoBehaviour
             var particles = new ParticleSystem.Particle[1];
             fast.GetParticles(particles);
             Debug.Log("fast speed " + F(particles[0].velocity.magnitude) + " rotation " + F(particles[0].rotation) + " degrees");
+            Debug.Log("fast drawn at size " + F(particles[0].GetCurrentSize(fast)) + " colour " + particles[0].GetCurrentColor(fast) + ", stored " + F(particles[0].startSize) + " " + particles[0].startColor);
             drift.GetParticles(particles);
             Debug.Log("drift velocity " + F(particles[0].velocity.x) + " " + F(particles[0].velocity.y) + " " + F(particles[0].velocity.z));
             Application.Quit();
