@@ -22,7 +22,7 @@ const size_t kParticles = 100000;
 
 struct Field
 {
-    Field() : renderArrays(kParticles), vertices(kParticles * 4)
+    Field() : renderArrays(kParticles, false), vertices(kParticles * 4)
     {
         InitializeMemory();
         ExecuteInitializations();
@@ -48,6 +48,7 @@ struct Field
         params.normalFacing = Vector3f(0.0f, 0.0f, -1.0f);
         params.emitterScale = Vector3f(1.0f, 1.0f, 1.0f);
         params.uniformRotation = true;
+        params.numTilesX = params.numTilesY = 1;
     }
     ParticleArrays particles;
     ParticleRenderArrays renderArrays;

@@ -12,7 +12,7 @@ namespace TolvaEngine
     // A particle effect: it plays, stops and pauses, emits over its duration and on request, and
     // simulates its particles every frame. Every call sees the particles of the frame's finished
     // update. Values set here are stored as given; the system clamps what it must when it runs.
-    public sealed class ParticleSystem : Component
+    public sealed partial class ParticleSystem : Component
     {
         // One particle as scripts see it: a copy (112 bytes, laid out as the engine stores it).
         [StructLayout(LayoutKind.Sequential)]
@@ -43,6 +43,19 @@ namespace TolvaEngine
             public float rotation { get { return m_Rotation.z * Mathf.Rad2Deg; } set { m_Rotation.z = value * Mathf.Deg2Rad; } }
             public Color32 startColor { get { return m_StartColor; } set { m_StartColor = value; } }
             public uint randomSeed { get { return m_RandomSeed; } set { m_RandomSeed = value; } }
+
+            // The size and colour the particle is drawn with in the system: its start size and
+            // colour through the system's size and colour modules.
+            public float GetCurrentSize(ParticleSystem system) { return GetCurrentSize(system, ref this); }
+            public Color32 GetCurrentColor(ParticleSystem system)
+            {
+                Color32 color;
+                INTERNAL_CALL_GetCurrentColor(system, ref this, out color);
+                return color;
+            }
+
+            [MethodImpl(MethodImplOptions.InternalCall)] static extern float GetCurrentSize(ParticleSystem system, ref Particle particle);
+            [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_GetCurrentColor(ParticleSystem system, ref Particle particle, out Color32 color);
         }
 
         // Seconds before the first emission of a play.

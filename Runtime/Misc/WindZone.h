@@ -2,7 +2,8 @@
 
 // The component that makes wind where it stands (class 182): in every direction from its place
 // within its radius, or across the world along its forward axis. The wind system reads its
-// strengths; scripts set them freely (no range is checked).
+// strengths; scripts set them freely (no range is checked). While its game object is active the
+// zone is in the wind manager's list (WindManager.h).
 
 #include "Runtime/BaseClasses/Component.h"
 
@@ -16,6 +17,8 @@ class WindZone : public Tolva::Component
     WindZone(MemLabelId label, ObjectCreationMode mode);
 
     void  Reset() override;                     // directional, radius 20, main 1, turbulence 1, pulse 0.5 at 0.01
+    void  AwakeFromLoad(AwakeFromLoadMode mode) override;   // joins the wind manager's list when active
+    void  Deactivate(Tolva::DeactivateOperation operation) override;   // leaves it
 
     int   GetMode() const                       { return m_Mode; }
     void  SetMode(int mode)                     { m_Mode = mode; }
@@ -30,11 +33,15 @@ class WindZone : public Tolva::Component
     float GetWindPulseFrequency() const         { return m_WindPulseFrequency; }
     void  SetWindPulseFrequency(float frequency) { m_WindPulseFrequency = frequency; }
 
+    // The zone's slot in the wind manager's list, -1 when not listed.
+    int   GetWindManagerIndex() const           { return m_WindManagerIndex; }
+    void  SetWindManagerIndex(int index)        { m_WindManagerIndex = index; }
+
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
 protected:
-    ~WindZone() override {}
+    ~WindZone() override;
 
 private:
     int32_t m_Mode;
@@ -43,6 +50,7 @@ private:
     float   m_WindTurbulence;
     float   m_WindPulseMagnitude;
     float   m_WindPulseFrequency;
+    int     m_WindManagerIndex;
 };
 
 template<class TransferFunction>

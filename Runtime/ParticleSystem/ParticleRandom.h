@@ -5,6 +5,7 @@
 // seeded with the particle's seed plus the purpose's offset (wrapping).
 
 #include "Runtime/Math/Random/Rand.h"
+#include "Runtime/Math/Vector3.h"
 
 #include <cstdint>
 
@@ -39,6 +40,22 @@ inline float GetCurrentRandomValue(uint32_t seed)
 inline float GetParticleRandomValue(uint32_t particleSeed, ParticleRandomOffset offset)
 {
     return GetCurrentRandomValue(particleSeed + uint32_t(offset));
+}
+
+// The first three float draws of the generator seeded with the particle's seed plus offset.
+inline Vector3f GenerateRandom3(uint32_t particleSeed, ParticleRandomOffset offset)
+{
+    Rand random(particleSeed + uint32_t(offset));
+    const float x = random.GetFloat();
+    const float y = random.GetFloat();
+    return Vector3f(x, y, random.GetFloat());
+}
+
+// A particle's rotation direction, for its start rotation and its spin: +1 when its random value
+// is above randomizeRotationDirection, else -1.
+inline float RotationDirectionSign(uint32_t particleSeed, float randomizeRotationDirection)
+{
+    return GetParticleRandomValue(particleSeed, kParticleRandomOffsetRotationDirection) > randomizeRotationDirection ? 1.0f : -1.0f;
 }
 
 // The process-wide counter of automatic seeds (main thread): starts at 4919, each call returns

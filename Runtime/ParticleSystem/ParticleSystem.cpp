@@ -146,6 +146,7 @@ void ParticleSystem::Reset()
     *m_InitialModule = InitialModule();
     m_ShapeModule = ShapeModule();
     m_EmissionModule = EmissionModule();
+    m_Modules = ParticleSystemModules();
 }
 
 void ParticleSystem::StopAndClear()
@@ -370,12 +371,28 @@ void ParticleSystem::UpdateEmitterMatrix()
     Matrix4x4f::Invert_General3D(m_State.localToWorld, m_State.worldToLocal);
 }
 
+void ParticleSystem::GetTextureSheetTiles(int& tilesX, int& tilesY) const
+{
+    const UVModule& uv = m_Modules.uv;
+    tilesX = uv.GetEnabled() ? uv.GetTilesX() : 1;
+    tilesY = uv.GetEnabled() ? uv.GetTilesY() : 1;
+}
+
 void ParticleSystem::EnsureOptionalArrays()
 {
+    const bool rotation3D = m_InitialModule->GetRotation3D() || m_Modules.AnySeparateRotationAxes();
+    const bool angularVelocity = m_Modules.AnyRotationEnabled();
+    const bool initialVelocity = m_Modules.inheritVelocity.NeedsInitialVelocity();
     ParticleArrays* arrays[] = {m_Particles, &m_StagedParticles};
     for (ParticleArrays* particles : arrays)
-        if (m_InitialModule->GetRotation3D() && !particles->uses3DRotation)
+    {
+        if (angularVelocity && !particles->usesAngularVelocity)
+            particles->SetUsesAngularVelocity();
+        if (rotation3D && !particles->uses3DRotation)
             particles->SetUses3DRotation();
+        if (initialVelocity && !particles->usesInitialVelocity)
+            particles->SetUsesInitialVelocity();
+    }
 }
 
 void ParticleSystem::MergeStagedParticles()
@@ -398,6 +415,7 @@ void ParticleSystem::TransferModules(TransferFunction& transfer)
     m_ShapeModule.CheckConsistency();
     transfer.Transfer(m_EmissionModule, "EmissionModule");
     m_EmissionModule.CheckConsistency();
+    m_Modules.Transfer(transfer);
 }
 
 template<class TransferFunction>

@@ -1,11 +1,12 @@
 #pragma once
 
 // The scene component of one particle effect (class 198): its main settings, its run-time state,
-// its particles and its modules (the initial, shape and emission modules). It decides when the effect
+// its particles and its modules (the initial, shape and emission modules and the ones after them). It decides when the effect
 // plays, stops, pauses and emits on request; the frame's simulation runs in update jobs
 // (ParticleSystemUpdate.h). Main thread only; every script call first finishes the frame's jobs.
 
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Runtime/ParticleSystem/Modules/ShapeModule.h"
 #include "Runtime/ParticleSystem/ParticleArrays.h"
 #include "Runtime/ParticleSystem/ParticleSystemSettings.h"
@@ -92,6 +93,10 @@ class ParticleSystem : public Tolva::Component
     EmissionModule& GetEmissionModule()         { return m_EmissionModule; }
     ShapeModule& GetShapeModule()               { return m_ShapeModule; }
     const ShapeModule& GetShapeModule() const   { return m_ShapeModule; }
+    ParticleSystemModules& GetModules()         { return m_Modules; }
+    const ParticleSystemModules& GetModules() const { return m_Modules; }
+    // The texture sheet's tiles in x and y: the texture-sheet module's when it is enabled, else 1 and 1.
+    void  GetTextureSheetTiles(int& tilesX, int& tilesY) const;
     float GetUpdateDeltaTime() const            { return m_UpdateDeltaTime; }
     void  SetUpdateDeltaTime(float dt)          { m_UpdateDeltaTime = dt; }
     int   GetManagerIndex() const               { return m_ManagerIndex; }
@@ -128,6 +133,7 @@ private:
     InitialModule*       m_InitialModule;
     ShapeModule          m_ShapeModule;
     EmissionModule       m_EmissionModule;
+    ParticleSystemModules m_Modules;
     float   m_UpdateDeltaTime;          // the frame's delta time, written before the update job reads it
     int32_t m_ManagerIndex;             // in the active-system list, -1 when not in it
 };

@@ -2,13 +2,15 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 
-ParticleRenderArrays::ParticleRenderArrays(size_t count) : colors(nullptr), sizes(nullptr)
+ParticleRenderArrays::ParticleRenderArrays(size_t count, bool withFrames) : colors(nullptr), sizes(nullptr), frames(nullptr)
 {
     if (count == 0)
         return;
-    void* block = TOLVA_MALLOC_ALIGNED(kMemTempJobAlloc, 2 * count * 4, 16);
+    void* block = TOLVA_MALLOC_ALIGNED(kMemTempJobAlloc, (withFrames ? 3 : 2) * count * 4, 16);
     colors = static_cast<ColorRGBA32*>(block);
     sizes = reinterpret_cast<float*>(colors + count);
+    if (withFrames)
+        frames = sizes + count;
 }
 
 ParticleRenderArrays::~ParticleRenderArrays()

@@ -88,16 +88,19 @@ struct ParticleGeometryParams
     Vector3f normalFacing;              // world space
     Vector3f emitterScale;
     bool uniformRotation;               // every particle has the first one's rotation
+    int numTilesX, numTilesY;           // the texture sheet's columns and rows (at least 1)
 };
 
-// The frame's colours and sizes of a system's particles, in one allocation freed with the record;
-// null for no particles.
+// The frame's colours, sizes and (with a texture sheet) sheet positions in [0, 1) of a system's
+// particles, in one allocation freed with the record; null for no particles, frames null without
+// a sheet.
 struct ParticleRenderArrays
 {
     ColorRGBA32* colors;
     float* sizes;
+    float* frames;
 
-    explicit ParticleRenderArrays(size_t count);
+    ParticleRenderArrays(size_t count, bool withFrames);
     ~ParticleRenderArrays();
     ParticleRenderArrays(const ParticleRenderArrays&) = delete;
     ParticleRenderArrays& operator=(const ParticleRenderArrays&) = delete;

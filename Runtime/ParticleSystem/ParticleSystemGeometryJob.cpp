@@ -37,6 +37,7 @@ struct ParticleGeometryJobData
     ParticleGeometryParams params;
     ParticleRendererParams renderer;
     ParticleArrays* particles;          // null for the index job
+    const ParticleSystemModules* modules;   // the system's drawing modules; null for the index job
     ParticleRenderArrays renderArrays;
     MeshParticleDrawInfo meshInfo;      // mesh mode: the meshes (referenced) and the chunk plan
     Vector3f meshPivot;                 // mesh mode: added to every mesh vertex, in units of size
@@ -45,7 +46,8 @@ struct ParticleGeometryJobData
     bool swapRedAndBlue;                // the device reads vertex colours blue, green, red, alpha
     bool sorted;                        // mesh mode sorts before planning its chunks
 
-    explicit ParticleGeometryJobData(size_t count) : particles(nullptr), renderArrays(count), sorted(false) {}
+    ParticleGeometryJobData(size_t count, bool withFrames)
+        : particles(nullptr), modules(nullptr), renderArrays(count, withFrames), sorted(false) {}
 };
 
 void WriteQuadIndices(uint16_t* indices, uint32_t quads)
@@ -62,17 +64,35 @@ void WriteQuadIndices(uint16_t* indices, uint32_t quads)
     }
 }
 
-void FillParticleRenderArrays(const ParticleArrays& particles, ParticleRenderArrays& arrays, bool swapRedAndBlue)
+// The frame's colours and sizes (start values times the enabled colour and size modules, in that
+// order) and the texture-sheet positions.
+void FillParticleRenderArrays(const ParticleArrays& particles, const ParticleSystemModules& modules, ParticleRenderArrays& arrays,
+                              bool swapRedAndBlue)
 {
     const size_t count = particles.GetParticleCount();
     for (size_t i = 0; i < count; ++i)
     {
-        ColorRGBA32 color = particles.color[i];
-        if (swapRedAndBlue)
-            std::swap(color.r, color.b);
-        arrays.colors[i] = color;
+        arrays.colors[i] = particles.color[i];
         arrays.sizes[i] = particles.size[i];
     }
+    if (modules.color.GetEnabled())
+        modules.color.Apply(particles, arrays.colors, 0, count);
+    if (modules.colorBySpeed.GetEnabled())
+        modules.colorBySpeed.Apply(particles, arrays.colors, 0, count);
+    if (modules.size.GetEnabled())
+        modules.size.Update(particles, arrays.sizes, 0, count);
+    if (modules.sizeBySpeed.GetEnabled())
+        modules.sizeBySpeed.Update(particles, arrays.sizes, 0, count);
+    if (arrays.frames != nullptr)
+    {
+        if (modules.uv.GetEnabled())
+            modules.uv.Update(particles, arrays.frames, 0, count);
+        else
+            std::fill(arrays.frames, arrays.frames + count, 0.0f);
+    }
+    if (swapRedAndBlue)
+        for (size_t i = 0; i < count; ++i)
+            std::swap(arrays.colors[i].r, arrays.colors[i].b);
 }
 
 bool AllRotationsEqual(const ParticleArrays& particles)
@@ -110,7 +130,7 @@ void CompleteGeometryParams(ParticleGeometryJobData& job)
         ProfilerAutoSample sample(&gSortMarker);
         SortParticlesForDrawing(*job.particles, renderer.sortMode, params.simulationToCamera);
     }
-    FillParticleRenderArrays(*job.particles, job.renderArrays, job.swapRedAndBlue);
+    FillParticleRenderArrays(*job.particles, *job.modules, job.renderArrays, job.swapRedAndBlue);
 
     Vector3f axisX(-1.0f, 0.0f, 0.0f), axisY(0.0f, 0.0f, 1.0f);
     if (renderer.renderMode == kRenderModeVerticalBillboard)
@@ -170,10 +190,19 @@ void ParticleGeometryJob(void* userData)
     FreeJobData(job);
 }
 
-ParticleGeometryJobData* NewJobData(size_t count)
+ParticleGeometryJobData* NewJobData(size_t count, bool withFrames)
 {
     void* memory = TOLVA_MALLOC_ALIGNED(kMemTempJobAlloc, sizeof(ParticleGeometryJobData), 16);
-    return new (memory) ParticleGeometryJobData(count);
+    return new (memory) ParticleGeometryJobData(count, withFrames);
+}
+
+// A renderer's job over the system's particles.
+ParticleGeometryJobData* NewParticleJobData(ParticleSystem& system)
+{
+    ParticleGeometryJobData* job = NewJobData(system.GetParticles().GetParticleCount(), system.GetModules().uv.GetEnabled());
+    job->particles = &system.GetParticles();
+    job->modules = &system.GetModules();
+    return job;
 }
 
 bool StartRotationVaries(ParticleSystem& system)
@@ -211,6 +240,7 @@ void PrepareGeometryParams(const ParticleSystemRenderer& renderer, ParticleSyste
         params.minSizeOffset = params.maxSizeOffset = 0.0f;
     }
     params.emitterScale = system.GetState().emitterScale;
+    system.GetTextureSheetTiles(params.numTilesX, params.numTilesY);
     job.cameraVelocity = view.velocity;
     job.renderer = settings;
     job.startRotationVaries = StartRotationVaries(system);
@@ -234,8 +264,7 @@ void ScheduleMeshParticles(ParticleSystemRenderer& renderer, ParticleSystem& sys
     for (ParticleArrays* arrays : {&particles, &system.GetStagedParticles()})
         if (!arrays->usesAxisOfRotation)
             arrays->SetUsesAxisOfRotation();
-    ParticleGeometryJobData* job = NewJobData(particles.GetParticleCount());
-    job->particles = &particles;
+    ParticleGeometryJobData* job = NewParticleJobData(system);
     PrepareGeometryParams(renderer, system, view, *job);
     Matrix4x4f simulationToCamera = view.worldToCamera;
     simulationToCamera *= job->params.simulationToWorld;
@@ -297,8 +326,7 @@ void ScheduleParticleGeometryJobsForView(ParticleSystemRenderer* const* renderer
         const uint32_t particles = system != nullptr && quads ? uint32_t(system->GetParticleCount()) : 0u;
         if (particles == 0)
             continue;
-        ParticleGeometryJobData* job = NewJobData(particles);
-        job->particles = &system->GetParticles();
+        ParticleGeometryJobData* job = NewParticleJobData(*system);
         PrepareGeometryParams(renderer, *system, view, *job);
 
         GeometryJobInstruction instruction;
@@ -318,7 +346,7 @@ void ScheduleParticleGeometryJobsForView(ParticleSystemRenderer* const* renderer
     if (!nativeQuads)
     {
         GeometryJobInstruction indexJob;
-        indexJob.output = &NewJobData(0)->output;
+        indexJob.output = &NewJobData(0, false)->output;
         indexJob.vertexStride = 1;
         indexJob.indexCount = 6 * std::min<uint32_t>(largestCount, kMaxParticleQuadsPerDraw);
         instructions.push_back(indexJob);

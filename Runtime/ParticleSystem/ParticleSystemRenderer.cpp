@@ -222,6 +222,13 @@ AABB ParticleSystemRenderer::CalculateWorldBounds(ParticleSystem& system, const 
         largestSize = std::max(largestSize, particles.size[i]);
         fastest = std::max(fastest, SqrMagnitude(particles.velocity[i] + particles.animatedVelocity[i]));
     }
+    // The size modules may draw particles larger than their stored size, by at most their
+    // curves' largest factors.
+    const ParticleSystemModules& modules = system.GetModules();
+    if (modules.size.GetEnabled())
+        largestSize *= std::max(FindMinMax(modules.size.GetCurve()).maxValue, 0.0f);
+    if (modules.sizeBySpeed.GetEnabled())
+        largestSize *= std::max(FindMinMax(modules.sizeBySpeed.GetCurve()).maxValue, 0.0f);
     // A quad reaches half its size from the particle (its diagonal for turned ones); a stretched
     // one its length behind it.
     const Vector3f& scale = system.GetState().emitterScale;

@@ -178,5 +178,19 @@ TEST_P(ParticleRendererTest, TheWorldBoundsHoldTheParticlesAndTheirQuads)
     ExpectNear(bounds.GetExtent(), Vector3f(1, 1, 0) + Vector3f(1.4142135f, 1.4142135f, 1.4142135f), 1e-5f);
 }
 
+TEST_P(ParticleRendererTest, TheWorldBoundsHoldQuadsTheSizeModulesGrow)
+{
+    // Size over lifetime up to 3 and by speed up to 0.5: the largest size 2 may draw at 3, half
+    // diagonal 3 x 0.7071.
+    ParticleSystemRenderer& renderer = MakeRenderer({{Vector3f(1, 0, 5), 2.0f}, {Vector3f(3, 2, 5), 1.0f}});
+    ParticleSystemModules& modules = renderer.GetParticleSystem()->GetModules();
+    modules.size.SetEnabled(true);
+    modules.size.GetCurve().SetConstant(3.0f);
+    modules.sizeBySpeed.SetEnabled(true);
+    modules.sizeBySpeed.GetCurve().SetConstant(0.5f);
+    EndUpdate(*renderer.GetParticleSystem());
+    ExpectNear(renderer.GetWorldBounds().GetExtent(), Vector3f(1, 1, 0) + Vector3f(2.1213203f, 2.1213203f, 2.1213203f), 1e-5f);
+}
+
 INSTANTIATE_TEST_SUITE_P(Workers, ParticleRendererTest, testing::Values(0u, 2u));
 }

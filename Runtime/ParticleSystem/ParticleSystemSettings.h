@@ -3,10 +3,12 @@
 // The serialized main settings of a particle system and its run-time state (never serialized).
 // Times are seconds of simulated time.
 
+#include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/Modules/EmissionModule.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -31,6 +33,16 @@ struct ParticleMainSettings
     void CheckConsistency();
 };
 
+// One wind zone as the external-forces module sees it in one frame, taken on the main thread.
+struct ParticleWindZone
+{
+    Vector3f position;                  // world
+    Vector3f direction;                 // the zone's world z axis, not normalised
+    int32_t  mode;                      // 0 directional, 1 spherical
+    float    radius;
+    float    strength;                  // the main strength with this frame's pulse
+};
+
 struct ParticleRuntimeState
 {
     float accumulatedTime = 0.0f;       // received and not yet consumed by sub-steps
@@ -53,7 +65,27 @@ struct ParticleRuntimeState
     // The world gravity times the modifier, read on the main thread before the update job runs.
     Vector3f gravity = Vector3f(0.0f, 0.0f, 0.0f);
     EmissionAccumulator emissionAccumulator;
+    // The particles' box in the simulation space as last computed (far away and empty without
+    // particles).
+    MinMaxAABB bounds = MinMaxAABB(Vector3f(3.4e19f, 3.4e19f, 3.4e19f), Vector3f(3.4e19f, 3.4e19f, 3.4e19f));
+    // The frame's wind zones: filled on the main thread before the update job, emptied after it.
+    dynamic_array<ParticleWindZone> windZones = dynamic_array<ParticleWindZone>(kMemTempAlloc);
 };
+
+// The matrix that brings a module's vectors into the simulation space: false and the identity when
+// both are in the same space; else localToWorld for a world simulation (the module's vectors are
+// local) and worldToLocal for a local one (the module's vectors are in world space).
+inline bool GetSpaceTransform(bool simulatesInWorldSpace, bool moduleIsInWorldSpace, const Matrix4x4f& localToWorld,
+                              const Matrix4x4f& worldToLocal, Matrix4x4f& out)
+{
+    if (simulatesInWorldSpace == moduleIsInWorldSpace)
+    {
+        out = Matrix4x4f::identity;
+        return false;
+    }
+    out = simulatesInWorldSpace ? localToWorld : worldToLocal;
+    return true;
+}
 
 template<class TransferFunction>
 void TransferMainSettings(TransferFunction& transfer, ParticleMainSettings& settings)

@@ -1,6 +1,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/ParticleSystem/Modules/InitialModule.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
@@ -15,6 +16,7 @@ namespace
 const float kMaxSubStep = 0.03f;
 const size_t kMaxSortedJobs = 64;
 const uint32_t kMaxReservedParticles = 50000;
+const size_t kModuleBlock = 1024;
 
 ParticleUpdateManager* gManager = nullptr;
 
@@ -34,9 +36,63 @@ float SubStepOf(float scaledDt)
     return scaledDt <= kMaxSubStep ? scaledDt : scaledDt / std::ceil(scaledDt / kMaxSubStep);
 }
 
+// The per-step modules in their order: the initial module (always), rotation, velocity over
+// lifetime, inherit velocity, force, external forces, the velocity limit, rotation by speed.
 void UpdateModulesPerParticle(ParticleSystem& system, size_t from, size_t to, float dt)
 {
-    system.GetInitialModule().Update(system.GetState(), system.GetParticles(), from, to, dt, false);
+    const ParticleMainSettings& settings = system.GetSettings();
+    const ParticleRuntimeState& state = system.GetState();
+    ParticleArrays& particles = system.GetParticles();
+    ParticleSystemModules& modules = system.GetModules();
+    const InitialModule& initial = system.GetInitialModule();
+    const float flip = initial.GetRandomizeRotationDirection();
+    initial.Update(state, particles, from, to, dt, modules.AnyRotationEnabled());
+    if (modules.rotation.GetEnabled())
+        modules.rotation.Update(particles, flip, from, to);
+    if (modules.velocity.GetEnabled())
+        modules.velocity.Update(settings, state, particles, from, to);
+    if (modules.inheritVelocity.GetEnabled())
+        modules.inheritVelocity.Update(settings, state, particles, from, to);
+    if (modules.force.GetEnabled())
+        modules.force.Update(settings, state, particles, from, to, dt);
+    if (modules.externalForces.GetEnabled())
+        modules.externalForces.Update(settings, state, particles, from, to, dt);
+    if (modules.clampVelocity.GetEnabled())
+        modules.clampVelocity.Update(settings, state, particles, from, to, dt);
+    if (modules.rotationBySpeed.GetEnabled())
+        modules.rotationBySpeed.Update(particles, flip, from, to);
+}
+
+// The modules over [0, count) a block at a time, so that each block's arrays stay in the cache
+// from the first module to the last.
+void UpdateModulesInBlocks(ParticleSystem& system, size_t count, float dt)
+{
+    for (size_t from = 0; from < count; from += kModuleBlock)
+        UpdateModulesPerParticle(system, from, std::min(from + kModuleBlock, count), dt);
+}
+
+// The particles' box in the simulation space, grown by the largest drawn half diagonal; far away
+// and empty without particles.
+void UpdateBounds(ParticleSystem& system)
+{
+    const ParticleArrays& particles = system.GetParticles();
+    ParticleRuntimeState& state = system.GetState();
+    const size_t count = particles.GetParticleCount();
+    if (count == 0)
+    {
+        const Vector3f far(3.4e19f, 3.4e19f, 3.4e19f);
+        state.bounds = MinMaxAABB(far, far);
+        return;
+    }
+    MinMaxAABB box;
+    float largestSize = 0.0f;
+    for (size_t i = 0; i < count; ++i)
+    {
+        box.Encapsulate(particles.position[i]);
+        largestSize = std::max(largestSize, particles.size[i]);
+    }
+    const Vector3f margin(largestSize * 0.71f, largestSize * 0.71f, largestSize * 0.71f);
+    state.bounds = MinMaxAABB(box.GetMin() - margin, box.GetMax() + margin);
 }
 
 void AdvanceRotations(ParticleArrays& particles, size_t from, size_t to, float dt)
@@ -73,7 +129,7 @@ void AgeAndIntegrate(ParticleArrays& particles, size_t first, float dt)
     AdvanceRotations(particles, first, count, dt);
 }
 
-void ApplyStartSpeed(ParticleSystem& system, size_t from, float t)
+void ApplyStartSpeedAndInheritVelocity(ParticleSystem& system, size_t from, float t)
 {
     ParticleArrays& particles = system.GetParticles();
     const MinMaxCurve& speed = system.GetInitialModule().GetStartSpeed();
@@ -81,6 +137,9 @@ void ApplyStartSpeed(ParticleSystem& system, size_t from, float t)
     const size_t count = particles.GetParticleCount();
     for (size_t i = from; i < count; ++i)
         particles.velocity[i] *= EvaluateMinMaxCurveAt(speed, u, GetParticleRandomValue(particles.randomSeed[i], kParticleRandomOffsetStartSpeed));
+    const InheritVelocityModule& inherit = system.GetModules().inheritVelocity;
+    if (inherit.GetEnabled() && !system.GetSettings().moveWithTransform && inherit.AppliesAtBirth())
+        inherit.ApplyAtBirth(particles, from, system.GetState().emitterVelocity, u);
 }
 
 // Start values at cycle time t, then each new particle aged by its share of the step.
@@ -92,7 +151,7 @@ void InitializeNewParticles(ParticleSystem& system, size_t from, float t, float 
     system.GetInitialModule().Start(system.GetSettings(), state, particles, emissionMatrix, from, t);
     if (system.GetShapeModule().GetEnabled())
         system.GetShapeModule().Start(state, particles, emissionMatrix, from, true);
-    ApplyStartSpeed(system, from, t);
+    ApplyStartSpeedAndInheritVelocity(system, from, t);
     const EmissionAccumulator& accumulator = state.emissionAccumulator;
     size_t count = particles.GetParticleCount();
     for (size_t j = from; j < count;)
@@ -185,7 +244,7 @@ void UpdateStep(ParticleSystem& system, float h)
             state.stopEmitting = true;
             state.cullTime = 0.0;
         }
-        UpdateModulesPerParticle(system, 0, particles.GetParticleCount(), step);
+        UpdateModulesInBlocks(system, particles.GetParticleCount(), step);
         AgeAndIntegrate(particles, 0, step);
         if (emission.GetType() != EmissionModule::kEmissionTypeDistance && !state.stopEmitting && emission.GetEnabled())
         {
@@ -196,6 +255,9 @@ void UpdateStep(ParticleSystem& system, float h)
         }
         state.accumulatedTime -= step;
         system.MergeStagedParticles();
+        // The wind zones of the next step test their reach against the bounds.
+        if (state.accumulatedTime >= step && system.GetModules().externalForces.GetEnabled())
+            UpdateBounds(system);
     }
 }
 }
@@ -328,6 +390,13 @@ void PrepareUpdate(ParticleSystem& system)
     system.UpdateEmitterMatrix();
     system.MergeStagedParticles();
     state.gravity = system.GetInitialModule().GetGravity(system.GetSettings(), state);
+    if (system.GetModules().externalForces.GetEnabled())
+    {
+        // The job reads copies: zones may be added, moved or destroyed while it runs.
+        const TimeManager* time = GetTimeManager();
+        ExternalForcesModule::PrepareWindZones(state, time != nullptr ? float(time->GetTimeSinceLevelLoad()) : 0.0f);
+        UpdateBounds(system);
+    }
     if (system.GetShapeModule().GetEnabled())
         system.GetShapeModule().AcquireMeshData();
 }
@@ -361,6 +430,7 @@ void EndUpdate(ParticleSystem& system)
 {
     system.GetState().updateInJob = false;
     system.GetShapeModule().ReleaseMeshData();
+    ExternalForcesModule::ReleaseWindZones(system.GetState());
     system.MergeStagedParticles();
     if (system.GetGameObjectPtr() == nullptr)
         return;

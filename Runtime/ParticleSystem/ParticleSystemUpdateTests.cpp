@@ -30,17 +30,7 @@ protected:
         DestroyJobSystem();
         LogCapture::TearDown();
     }
-    // A looping system of lifetime 10 and start speed 0 that emits nothing by itself, in world space.
-    ParticleSystem& MakeQuietSystem()
-    {
-        ParticleSystem& system = world->MakeSystem();
-        system.SetEnableEmission(false);
-        system.SetSimulationSpace(1);
-        system.SetStartLifetime(10.0f);
-        system.SetStartSpeed(0.0f);
-        system.GetShapeModule().SetEnabled(false);
-        return system;
-    }
+    ParticleSystem& MakeQuietSystem() { return world->MakeQuietSystem(); }
 
     std::unique_ptr<ParticleWorld> world;
 };

@@ -251,6 +251,41 @@ bool UsesPivot(const Vector3f& pivot)
     return double(SqrMagnitude(pivot)) > double(Vector3f::epsilon);
 }
 
+// The texture-sheet rectangles of every particle's current and next frame over its base uv: rows
+// run from the top of the texture down, and the frame after the last lies below it.
+void WriteSheetFrames(ParticleBillboardVertex* out, const ParticleGeometryParams& params, const ParticleRenderArrays& arrays,
+                      size_t begin, size_t end)
+{
+    const int tilesX = params.numTilesX;
+    const float tileCount = float(params.numTilesX * params.numTilesY);
+    const float tileWidth = 1.0f / float(params.numTilesX);
+    const float tileHeight = 1.0f / float(params.numTilesY);
+    for (size_t i = begin; i < end; ++i, out += 4)
+    {
+        const float f = arrays.frames[i] * tileCount;
+        const int k = int(f);
+        const float blend = f - float(k);
+        float u[2], bottom[2];
+        for (int n = 0; n < 2; ++n)
+        {
+            const int frame = k + n;
+            u[n] = float(frame % tilesX) * tileWidth;
+            bottom[n] = (1.0f - tileHeight) - float(frame / tilesX) * tileHeight;
+        }
+        const float cornerU[4] = {0.0f, tileWidth, tileWidth, 0.0f};
+        const float cornerV[4] = {tileHeight, tileHeight, 0.0f, 0.0f};
+        for (int c = 0; c < 4; ++c)
+        {
+            out[c].uv[0] = u[0] + cornerU[c];
+            out[c].uv[1] = bottom[0] + cornerV[c];
+            out[c].nextFrame[0] = u[1] + cornerU[c];
+            out[c].nextFrame[1] = bottom[1] + cornerV[c];
+            out[c].nextFrame[2] = blend;
+            out[c].nextFrame[3] = 0.0f;
+        }
+    }
+}
+
 typedef void (*QuadGenerator)(ParticleBillboardVertex*, const ParticleGeometryParams&, const ParticleRendererParams&,
                               const ParticleArrays&, const ParticleRenderArrays&, size_t, size_t);
 
@@ -281,6 +316,8 @@ void GenerateParticleQuads(ParticleBillboardVertex* out, const ParticleGeometryP
             (pivot ? GenerateOriented<true> : GenerateOriented<false>)(out, params, renderer, particles, renderArrays, begin, end);
             break;
         default:
-            break;
+            return;
     }
+    if (renderArrays.frames != nullptr)
+        WriteSheetFrames(out, params, renderArrays, begin, end);
 }

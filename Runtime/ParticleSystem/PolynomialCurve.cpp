@@ -131,13 +131,6 @@ bool TwoSegmentPolynomialCurve::BuildFromCurve(const AnimationCurve& curve, floa
     return true;
 }
 
-float TwoSegmentPolynomialCurve::Evaluate(float t) const
-{
-    if (t > splitTime)
-        return segments[1].Evaluate(t - splitTime);
-    return segments[0].Evaluate(t);
-}
-
 void TwoSegmentPolynomialCurve::Integrate()
 {
     ToFirstIntegral(segments[0]);

@@ -32,7 +32,8 @@ struct TwoSegmentPolynomialCurve
     // false (the form unusable) for more than three keys or end keys further than 0.0001 from 0 and 1
     bool BuildFromCurve(const AnimationCurve& curve, float multiplier);
 
-    float Evaluate(float t) const;      // segment 0 up to and including splitTime, else segment 1
+    // segment 0 up to and including splitTime, else segment 1
+    float Evaluate(float t) const       { return t > splitTime ? segments[1].Evaluate(t - splitTime) : segments[0].Evaluate(t); }
     void  Integrate();                  // coefficients become the first integral's (a/4, b/3, c/2, d)
     void  DoubleIntegrate();            // fills integralAtSplit, coefficients become (a/20, b/12, c/6, d/2)
     float EvaluateIntegrated(float t) const;           // after Integrate

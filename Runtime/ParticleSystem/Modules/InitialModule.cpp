@@ -48,7 +48,7 @@ void InitialModule::Start(const ParticleMainSettings& settings, const ParticleRu
 
         const float size = EvaluateMinMaxCurveAt(m_StartSize, t, rS);
         const float lifetime = EvaluateMinMaxCurveAt(m_StartLifetime, t, rL);
-        const float sign = GetParticleRandomValue(seed, kParticleRandomOffsetRotationDirection) > m_RandomizeRotationDirection ? 1.0f : -1.0f;
+        const float sign = RotationDirectionSign(seed, m_RandomizeRotationDirection);
 
         particles.position[i] = position;
         particles.velocity[i] = direction;

@@ -55,6 +55,7 @@ public:
     void  SetMaxNumParticles(int count) { m_MaxNumParticles = count; }
     bool  GetRotation3D() const         { return m_Rotation3D; }
     float GetRandomizeRotationDirection() const { return m_RandomizeRotationDirection; }
+    void  SetRandomizeRotationDirection(float flip) { m_RandomizeRotationDirection = flip; }
 
     static const char* GetTypeString() { return "InitialModule"; }
 

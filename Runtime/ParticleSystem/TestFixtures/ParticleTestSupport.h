@@ -86,6 +86,19 @@ public:
         return *system;
     }
 
+    // A looping world-space system of lifetime 10 and start speed 0 that emits nothing by itself
+    // and starts its particles at its own place.
+    ParticleSystem& MakeQuietSystem(const Vector3f& position = Vector3f(0.0f, 0.0f, 0.0f))
+    {
+        ParticleSystem& system = MakeSystem(position);
+        system.SetEnableEmission(false);
+        system.SetSimulationSpace(1);
+        system.SetStartLifetime(10.0f);
+        system.SetStartSpeed(0.0f);
+        system.GetShapeModule().SetEnabled(false);
+        return system;
+    }
+
     // Awake as loaded from a scene: reseeded, playing on awake.
     static void Awake(ParticleSystem& system) { system.AwakeFromLoad(kPersistentManagerAwakeFromLoad); }
 
