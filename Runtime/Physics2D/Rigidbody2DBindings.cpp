@@ -1,6 +1,7 @@
 // The internal calls of the managed Rigidbody2D. Main thread only.
 
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Physics2DBindingTables.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Scripting/ScriptingBindingForwards.h"
 #include "Runtime/Scripting/ScriptingBindingSelf.h"
@@ -122,7 +123,7 @@ bool Rigidbody2D_IsTouchingLayers(ScriptingObjectPtr self, int layerMask)
 }
 
 #define RIGIDBODY2D_CALL(name) {"TolvaEngine.Rigidbody2D::" #name, SCRIPTING_ICALL(Rigidbody2D_##name)}
-const ScriptingInternalCallRegistrar kRigidbody2DCalls[] = {
+const Physics2DInternalCall kRigidbody2DCalls[] = {
     RIGIDBODY2D_CALL(INTERNAL_get_position), RIGIDBODY2D_CALL(INTERNAL_set_position),
     RIGIDBODY2D_CALL(get_rotation), RIGIDBODY2D_CALL(set_rotation),
     RIGIDBODY2D_CALL(INTERNAL_CALL_MovePosition), RIGIDBODY2D_CALL(INTERNAL_CALL_MoveRotation),
@@ -156,4 +157,9 @@ const ScriptingInternalCallRegistrar kRigidbody2DCalls[] = {
     RIGIDBODY2D_CALL(IsTouching), RIGIDBODY2D_CALL(IsTouchingLayers),
 };
 #undef RIGIDBODY2D_CALL
+}
+
+Physics2DBindingsPart GetRigidbody2DBindings()
+{
+    return MakePhysics2DBindingsPart(kRigidbody2DCalls);
 }
