@@ -147,7 +147,18 @@ LimitState GetLimitState(const b2RevoluteJoint& joint)
 
 LimitState GetLimitState(const b2PrismaticJoint& joint)
 {
-    return LimitStateOf(joint.IsLimitEnabled(), joint.GetLowerLimit(), joint.GetUpperLimit(), joint.GetJointTranslation(), b2_linearSlop);
+    // Widened limits span exactly twice the slop, give or take the rounding of their middle.
+    const float slop = b2_linearSlop * 1.001f;
+    return LimitStateOf(joint.IsLimitEnabled(), joint.GetLowerLimit(), joint.GetUpperLimit(), joint.GetJointTranslation(), slop);
+}
+
+void SetTranslationLimits(float& lower, float& upper)
+{
+    if (upper - lower >= 2.0f * b2_linearSlop)
+        return;
+    const float middle = 0.5f * (lower + upper);
+    lower = middle - b2_linearSlop;
+    upper = middle + b2_linearSlop;
 }
 
 void SetTargetJointAnchor(b2MouseJointDef& def, const b2Body& body, const b2Vec2& localAnchor)

@@ -52,8 +52,13 @@ void SetSpring(b2WheelJoint& joint, float frequency, float dampingRatio);
 // angular slop; at the lower (upper) limit when the joint angle is within the angular slop of
 // it or beyond.
 LimitState GetLimitState(const b2RevoluteJoint& joint);
-// The same for the prismatic joint's translation, within the linear slop.
+// The same for the prismatic joint's translation, within the linear slop; limits that
+// SetTranslationLimits widened count as equal.
 LimitState GetLimitState(const b2PrismaticJoint& joint);
+// The translation limits Box2D is given for [lower, upper]: Box2D's position solver drives a
+// joint whose limits lie within twice the linear slop towards translation 0 rather than to the
+// limit, so such limits are widened to twice the slop around their middle.
+void SetTranslationLimits(float& lower, float& upper);
 
 // Box2D's target joint takes the anchor on its body from the target it starts with: the
 // definition starts at localAnchor's world point on body; the caller sets the real target on

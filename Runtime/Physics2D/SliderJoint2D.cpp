@@ -96,7 +96,9 @@ void SliderJoint2D::SetLimits(const JointTranslationLimits2D& limits)
         return;
     b2PrismaticJoint& joint = *static_cast<b2PrismaticJoint*>(m_Joint);
     joint.EnableLimit(true);
-    joint.SetLimits(m_TranslationLimits.m_LowerTranslation, m_TranslationLimits.m_UpperTranslation);
+    float lower = m_TranslationLimits.m_LowerTranslation, upper = m_TranslationLimits.m_UpperTranslation;
+    Box2DJoints::SetTranslationLimits(lower, upper);
+    joint.SetLimits(lower, upper);
 }
 
 int SliderJoint2D::GetLimitState() const
@@ -149,6 +151,7 @@ void SliderJoint2D::CreateJoint()
     def.enableLimit = m_UseLimits;
     def.lowerTranslation = std::fmin(m_TranslationLimits.m_LowerTranslation, m_TranslationLimits.m_UpperTranslation);
     def.upperTranslation = std::fmax(m_TranslationLimits.m_LowerTranslation, m_TranslationLimits.m_UpperTranslation);
+    Box2DJoints::SetTranslationLimits(def.lowerTranslation, def.upperTranslation);
     def.enableMotor = m_UseMotor;
     def.maxMotorForce = m_Motor.m_MaximumMotorForce;
     def.motorSpeed = m_Motor.m_MotorSpeed;
