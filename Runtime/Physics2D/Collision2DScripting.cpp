@@ -2,8 +2,8 @@
 
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/ContactListener2D.h"
+#include "Runtime/Physics2D/Physics2DScriptingClasses.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
-#include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 
 #include <cstring>
@@ -24,8 +24,9 @@ bool WriteField(ScriptingClassPtr klass, char* base, size_t headerOffset, const 
 
 ScriptingObjectPtr CreateCollision2D(const Contact2D& contact)
 {
-    ScriptingClassPtr collisionClass = scripting_class_from_fullname("TolvaEngine.dll", "TolvaEngine", "Collision2D");
-    ScriptingClassPtr pointClass = scripting_class_from_fullname("TolvaEngine.dll", "TolvaEngine", "ContactPoint2D");
+    const Physics2DScriptingClasses& classes = GetPhysics2DScriptingClasses();
+    ScriptingClassPtr collisionClass = classes.collision2D;
+    ScriptingClassPtr pointClass = classes.contactPoint2D;
     if (collisionClass == nullptr || pointClass == nullptr)
         return nullptr;
     ScriptingObjectPtr collision = scripting_object_new(collisionClass);
