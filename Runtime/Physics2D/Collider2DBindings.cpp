@@ -227,53 +227,53 @@ SELF_SETTER(PhysicsMaterial2D, set_friction, SetFriction)
 SELF_GETTER(PhysicsMaterial2D, get_bounciness, GetBounciness)
 SELF_SETTER(PhysicsMaterial2D, set_bounciness, SetBounciness)
 
-#define COLLIDER2D_CALL(Class, name) {"TolvaEngine." #Class "::" #name, SCRIPTING_ICALL(Class##_##name)}
-
-const Physics2DInternalCall kCollider2DCalls[] = {
-    COLLIDER2D_CALL(Collider2D, get_density),
-    COLLIDER2D_CALL(Collider2D, set_density),
-    COLLIDER2D_CALL(Collider2D, get_isTrigger),
-    COLLIDER2D_CALL(Collider2D, set_isTrigger),
-    COLLIDER2D_CALL(Collider2D, get_usedByEffector),
-    COLLIDER2D_CALL(Collider2D, set_usedByEffector),
-    COLLIDER2D_CALL(Collider2D, INTERNAL_get_offset),
-    COLLIDER2D_CALL(Collider2D, INTERNAL_set_offset),
-    COLLIDER2D_CALL(Collider2D, get_attachedRigidbody),
-    COLLIDER2D_CALL(Collider2D, get_shapeCount),
-    COLLIDER2D_CALL(Collider2D, INTERNAL_get_bounds),
-    COLLIDER2D_CALL(Collider2D, get_errorState),
-    COLLIDER2D_CALL(Collider2D, INTERNAL_CALL_OverlapPoint),
-    COLLIDER2D_CALL(Collider2D, get_sharedMaterial),
-    COLLIDER2D_CALL(Collider2D, set_sharedMaterial),
-    COLLIDER2D_CALL(Collider2D, IsTouching),
-    COLLIDER2D_CALL(Collider2D, IsTouchingLayers),
-    COLLIDER2D_CALL(CircleCollider2D, get_radius),
-    COLLIDER2D_CALL(CircleCollider2D, set_radius),
-    COLLIDER2D_CALL(BoxCollider2D, INTERNAL_get_size),
-    COLLIDER2D_CALL(BoxCollider2D, INTERNAL_set_size),
-    COLLIDER2D_CALL(EdgeCollider2D, Reset),
-    COLLIDER2D_CALL(EdgeCollider2D, get_edgeCount),
-    COLLIDER2D_CALL(EdgeCollider2D, get_pointCount),
-    COLLIDER2D_CALL(EdgeCollider2D, get_points),
-    COLLIDER2D_CALL(EdgeCollider2D, set_points),
-    COLLIDER2D_CALL(PolygonCollider2D, get_points),
-    COLLIDER2D_CALL(PolygonCollider2D, set_points),
-    COLLIDER2D_CALL(PolygonCollider2D, GetPath),
-    COLLIDER2D_CALL(PolygonCollider2D, SetPath),
-    COLLIDER2D_CALL(PolygonCollider2D, get_pathCount),
-    COLLIDER2D_CALL(PolygonCollider2D, set_pathCount),
-    COLLIDER2D_CALL(PolygonCollider2D, GetTotalPointCount),
-    COLLIDER2D_CALL(PolygonCollider2D, INTERNAL_CALL_CreatePrimitive),
-    COLLIDER2D_CALL(PhysicsMaterial2D, Internal_Create),
-    COLLIDER2D_CALL(PhysicsMaterial2D, get_friction),
-    COLLIDER2D_CALL(PhysicsMaterial2D, set_friction),
-    COLLIDER2D_CALL(PhysicsMaterial2D, get_bounciness),
-    COLLIDER2D_CALL(PhysicsMaterial2D, set_bounciness),
-};
-#undef COLLIDER2D_CALL
 }
 
+#define COLLIDER2D_CALL(Class, name) {"TolvaEngine." #Class "::" #name, SCRIPTING_ICALL(Class##_##name)}
 Physics2DBindingsPart GetCollider2DBindings()
 {
-    return MakePhysics2DBindingsPart(kCollider2DCalls);
+    // Made on first use, whatever the order of the start-up initialisers.
+    static const Physics2DInternalCall calls[] = {
+        COLLIDER2D_CALL(Collider2D, get_density),
+        COLLIDER2D_CALL(Collider2D, set_density),
+        COLLIDER2D_CALL(Collider2D, get_isTrigger),
+        COLLIDER2D_CALL(Collider2D, set_isTrigger),
+        COLLIDER2D_CALL(Collider2D, get_usedByEffector),
+        COLLIDER2D_CALL(Collider2D, set_usedByEffector),
+        COLLIDER2D_CALL(Collider2D, INTERNAL_get_offset),
+        COLLIDER2D_CALL(Collider2D, INTERNAL_set_offset),
+        COLLIDER2D_CALL(Collider2D, get_attachedRigidbody),
+        COLLIDER2D_CALL(Collider2D, get_shapeCount),
+        COLLIDER2D_CALL(Collider2D, INTERNAL_get_bounds),
+        COLLIDER2D_CALL(Collider2D, get_errorState),
+        COLLIDER2D_CALL(Collider2D, INTERNAL_CALL_OverlapPoint),
+        COLLIDER2D_CALL(Collider2D, get_sharedMaterial),
+        COLLIDER2D_CALL(Collider2D, set_sharedMaterial),
+        COLLIDER2D_CALL(Collider2D, IsTouching),
+        COLLIDER2D_CALL(Collider2D, IsTouchingLayers),
+        COLLIDER2D_CALL(CircleCollider2D, get_radius),
+        COLLIDER2D_CALL(CircleCollider2D, set_radius),
+        COLLIDER2D_CALL(BoxCollider2D, INTERNAL_get_size),
+        COLLIDER2D_CALL(BoxCollider2D, INTERNAL_set_size),
+        COLLIDER2D_CALL(EdgeCollider2D, Reset),
+        COLLIDER2D_CALL(EdgeCollider2D, get_edgeCount),
+        COLLIDER2D_CALL(EdgeCollider2D, get_pointCount),
+        COLLIDER2D_CALL(EdgeCollider2D, get_points),
+        COLLIDER2D_CALL(EdgeCollider2D, set_points),
+        COLLIDER2D_CALL(PolygonCollider2D, get_points),
+        COLLIDER2D_CALL(PolygonCollider2D, set_points),
+        COLLIDER2D_CALL(PolygonCollider2D, GetPath),
+        COLLIDER2D_CALL(PolygonCollider2D, SetPath),
+        COLLIDER2D_CALL(PolygonCollider2D, get_pathCount),
+        COLLIDER2D_CALL(PolygonCollider2D, set_pathCount),
+        COLLIDER2D_CALL(PolygonCollider2D, GetTotalPointCount),
+        COLLIDER2D_CALL(PolygonCollider2D, INTERNAL_CALL_CreatePrimitive),
+        COLLIDER2D_CALL(PhysicsMaterial2D, Internal_Create),
+        COLLIDER2D_CALL(PhysicsMaterial2D, get_friction),
+        COLLIDER2D_CALL(PhysicsMaterial2D, set_friction),
+        COLLIDER2D_CALL(PhysicsMaterial2D, get_bounciness),
+        COLLIDER2D_CALL(PhysicsMaterial2D, set_bounciness),
+    };
+    return MakePhysics2DBindingsPart(calls);
 }
+#undef COLLIDER2D_CALL

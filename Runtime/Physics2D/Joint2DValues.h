@@ -11,6 +11,7 @@
 #include <type_traits>
 
 class SafeBinaryRead;
+class b2Joint;
 
 struct JointMotor2D
 {
@@ -111,6 +112,13 @@ struct KeptReferenceAngle
             kept = true;
             radians = *live;
         }
+    }
+    // The same from the Box2D joint about to go (null without one), of a kind with a reference angle.
+    template<class Box2DJoint>
+    void  UpdateFrom(bool forget, const b2Joint* joint)
+    {
+        const float live = joint != nullptr ? static_cast<const Box2DJoint*>(joint)->GetReferenceAngle() : 0.0f;
+        Update(forget, joint != nullptr ? &live : nullptr);
     }
     float KeptOr(float fresh) const                 { return kept ? radians : fresh; }
 };

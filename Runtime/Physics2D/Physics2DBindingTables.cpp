@@ -2,6 +2,22 @@
 
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 
+namespace
+{
+// The calls join the runtime's declared calls at start-up, so that every process that links the
+// module has them when its scripting runtime starts, whether or not it loads the module.
+struct Physics2DInternalCallsDeclaration
+{
+    Physics2DInternalCallsDeclaration()
+    {
+        for (const Physics2DInternalCall& call : GetPhysics2DInternalCalls())
+            ScriptingInternalCallRegistrar declared(call.name, call.function);
+    }
+};
+
+const Physics2DInternalCallsDeclaration gPhysics2DInternalCallsDeclaration;
+}
+
 std::vector<Physics2DInternalCall> GetPhysics2DInternalCalls()
 {
     const Physics2DBindingsPart parts[] = {GetPhysics2DSettingsBindings(), GetPhysics2DQueryBindings(), GetRigidbody2DBindings(),
@@ -10,10 +26,4 @@ std::vector<Physics2DInternalCall> GetPhysics2DInternalCalls()
     for (const Physics2DBindingsPart& part : parts)
         calls.insert(calls.end(), part.calls, part.calls + part.count);
     return calls;
-}
-
-void RegisterPhysics2DInternalCalls()
-{
-    for (const Physics2DInternalCall& call : GetPhysics2DInternalCalls())
-        scripting_add_internal_call(call.name, call.function);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-// The module's internal calls, one table per bindings file, registered by the module's
-// script-binding callback. Each entry is the registered name ("TolvaEngine.<Class>::<member>")
-// and its native function.
+// The module's internal calls, one table per bindings file, declared to the scripting runtime at
+// start-up. Each entry is the registered name ("TolvaEngine.<Class>::<member>") and its native
+// function.
 
 #include <cstddef>
 #include <vector>
@@ -33,5 +33,3 @@ Physics2DBindingsPart GetJoint2DBindings();
 
 // Every internal call of the module, in registration order.
 std::vector<Physics2DInternalCall> GetPhysics2DInternalCalls();
-// Hands every call to the scripting runtime (the module's script-binding callback).
-void RegisterPhysics2DInternalCalls();

@@ -4,7 +4,6 @@
 #include "Runtime/BaseClasses/ModuleManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
-#include "Runtime/Physics2D/Physics2DBindingTables.h"
 #include "Runtime/Physics2D/CircleCollider2D.h"
 #include "Runtime/Physics2D/EdgeCollider2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
@@ -70,7 +69,6 @@ extern "C" void RegisterModule_Physics2D()
 {
     ModuleManager& modules = ModuleManager::Get();
     modules.AddRegisterClassesCallback(&RegisterPhysics2DClasses);
-    modules.AddRegisterICallsCallback(&RegisterPhysics2DInternalCalls);
     modules.AddSetupCallback(&SetupPhysics2D);
     modules.AddCleanupAllModulesCallback(&CleanupPhysics2D);
 }

@@ -342,39 +342,38 @@ int Physics2D_INTERNAL_CALL_OverlapAreaNonAlloc(const Vector2f* pointA, const Ve
     Physics2DQueries::OverlapAreaAll(*pointA, *pointB, Filter(layerMask, minDepth, maxDepth), colliders);
     return CollidersIntoArray(results, colliders);
 }
+}
 
 #define PHYSICS2D_QUERY_CALL(name) {"TolvaEngine.Physics2D::" #name, SCRIPTING_ICALL(Physics2D_##name)}
-
-const Physics2DInternalCall kPhysics2DQueryCalls[] = {
-    PHYSICS2D_QUERY_CALL(INTERNAL_CALL_Internal_Linecast),
-    PHYSICS2D_QUERY_CALL(INTERNAL_CALL_LinecastAll),
-    PHYSICS2D_QUERY_CALL(INTERNAL_CALL_LinecastNonAlloc),
-    PHYSICS2D_QUERY_CALL(INTERNAL_CALL_Internal_Raycast),
-    PHYSICS2D_QUERY_CALL(INTERNAL_CALL_RaycastAll),
-    PHYSICS2D_QUERY_CALL(INTERNAL_CALL_RaycastNonAlloc),
-    PHYSICS2D_QUERY_CALL(INTERNAL_CALL_Internal_CircleCast),
-    PHYSICS2D_QUERY_CALL(INTERNAL_CALL_CircleCastAll),
-    PHYSICS2D_QUERY_CALL(INTERNAL_CALL_CircleCastNonAlloc),
-    PHYSICS2D_QUERY_CALL(INTERNAL_CALL_Internal_BoxCast),
-    PHYSICS2D_QUERY_CALL(INTERNAL_CALL_BoxCastAll),
-    PHYSICS2D_QUERY_CALL(INTERNAL_CALL_BoxCastNonAlloc),
-    PHYSICS2D_QUERY_CALL(INTERNAL_CALL_Internal_GetRayIntersection),
-    PHYSICS2D_QUERY_CALL(INTERNAL_CALL_GetRayIntersectionAll),
-    PHYSICS2D_QUERY_CALL(INTERNAL_CALL_GetRayIntersectionNonAlloc),
-    PHYSICS2D_QUERY_CALL(INTERNAL_CALL_OverlapPoint),
-    PHYSICS2D_QUERY_CALL(INTERNAL_CALL_OverlapPointAll),
-    PHYSICS2D_QUERY_CALL(INTERNAL_CALL_OverlapPointNonAlloc),
-    PHYSICS2D_QUERY_CALL(INTERNAL_CALL_OverlapCircle),
-    PHYSICS2D_QUERY_CALL(INTERNAL_CALL_OverlapCircleAll),
-    PHYSICS2D_QUERY_CALL(INTERNAL_CALL_OverlapCircleNonAlloc),
-    PHYSICS2D_QUERY_CALL(INTERNAL_CALL_OverlapArea),
-    PHYSICS2D_QUERY_CALL(INTERNAL_CALL_OverlapAreaAll),
-    PHYSICS2D_QUERY_CALL(INTERNAL_CALL_OverlapAreaNonAlloc),
-};
-#undef PHYSICS2D_QUERY_CALL
-}
-
 Physics2DBindingsPart GetPhysics2DQueryBindings()
 {
-    return MakePhysics2DBindingsPart(kPhysics2DQueryCalls);
+    // Made on first use, whatever the order of the start-up initialisers.
+    static const Physics2DInternalCall calls[] = {
+        PHYSICS2D_QUERY_CALL(INTERNAL_CALL_Internal_Linecast),
+        PHYSICS2D_QUERY_CALL(INTERNAL_CALL_LinecastAll),
+        PHYSICS2D_QUERY_CALL(INTERNAL_CALL_LinecastNonAlloc),
+        PHYSICS2D_QUERY_CALL(INTERNAL_CALL_Internal_Raycast),
+        PHYSICS2D_QUERY_CALL(INTERNAL_CALL_RaycastAll),
+        PHYSICS2D_QUERY_CALL(INTERNAL_CALL_RaycastNonAlloc),
+        PHYSICS2D_QUERY_CALL(INTERNAL_CALL_Internal_CircleCast),
+        PHYSICS2D_QUERY_CALL(INTERNAL_CALL_CircleCastAll),
+        PHYSICS2D_QUERY_CALL(INTERNAL_CALL_CircleCastNonAlloc),
+        PHYSICS2D_QUERY_CALL(INTERNAL_CALL_Internal_BoxCast),
+        PHYSICS2D_QUERY_CALL(INTERNAL_CALL_BoxCastAll),
+        PHYSICS2D_QUERY_CALL(INTERNAL_CALL_BoxCastNonAlloc),
+        PHYSICS2D_QUERY_CALL(INTERNAL_CALL_Internal_GetRayIntersection),
+        PHYSICS2D_QUERY_CALL(INTERNAL_CALL_GetRayIntersectionAll),
+        PHYSICS2D_QUERY_CALL(INTERNAL_CALL_GetRayIntersectionNonAlloc),
+        PHYSICS2D_QUERY_CALL(INTERNAL_CALL_OverlapPoint),
+        PHYSICS2D_QUERY_CALL(INTERNAL_CALL_OverlapPointAll),
+        PHYSICS2D_QUERY_CALL(INTERNAL_CALL_OverlapPointNonAlloc),
+        PHYSICS2D_QUERY_CALL(INTERNAL_CALL_OverlapCircle),
+        PHYSICS2D_QUERY_CALL(INTERNAL_CALL_OverlapCircleAll),
+        PHYSICS2D_QUERY_CALL(INTERNAL_CALL_OverlapCircleNonAlloc),
+        PHYSICS2D_QUERY_CALL(INTERNAL_CALL_OverlapArea),
+        PHYSICS2D_QUERY_CALL(INTERNAL_CALL_OverlapAreaAll),
+        PHYSICS2D_QUERY_CALL(INTERNAL_CALL_OverlapAreaNonAlloc),
+    };
+    return MakePhysics2DBindingsPart(calls);
 }
+#undef PHYSICS2D_QUERY_CALL

@@ -100,34 +100,34 @@ bool Physics2D_IsTouchingLayers(ScriptingObjectPtr collider, int layerMask)
     const Collider2D* native = Scripting::NativeOf<Collider2D>(collider);
     return native != nullptr && native->IsTouchingLayers(uint32_t(layerMask));
 }
+}
 
 #define PHYSICS2D_CALL(name) {"TolvaEngine.Physics2D::" #name, SCRIPTING_ICALL(Physics2D_##name)}
-const Physics2DInternalCall kPhysics2DSettingsCalls[] = {
-    PHYSICS2D_CALL(get_velocityIterations), PHYSICS2D_CALL(set_velocityIterations),
-    PHYSICS2D_CALL(get_positionIterations), PHYSICS2D_CALL(set_positionIterations),
-    PHYSICS2D_CALL(INTERNAL_get_gravity), PHYSICS2D_CALL(INTERNAL_set_gravity),
-    PHYSICS2D_CALL(get_queriesHitTriggers), PHYSICS2D_CALL(set_queriesHitTriggers),
-    PHYSICS2D_CALL(get_queriesStartInColliders), PHYSICS2D_CALL(set_queriesStartInColliders),
-    PHYSICS2D_CALL(get_changeStopsCallbacks), PHYSICS2D_CALL(set_changeStopsCallbacks),
-    PHYSICS2D_CALL(get_velocityThreshold), PHYSICS2D_CALL(set_velocityThreshold),
-    PHYSICS2D_CALL(get_maxLinearCorrection), PHYSICS2D_CALL(set_maxLinearCorrection),
-    PHYSICS2D_CALL(get_maxAngularCorrection), PHYSICS2D_CALL(set_maxAngularCorrection),
-    PHYSICS2D_CALL(get_maxTranslationSpeed), PHYSICS2D_CALL(set_maxTranslationSpeed),
-    PHYSICS2D_CALL(get_maxRotationSpeed), PHYSICS2D_CALL(set_maxRotationSpeed),
-    PHYSICS2D_CALL(get_minPenetrationForPenalty), PHYSICS2D_CALL(set_minPenetrationForPenalty),
-    PHYSICS2D_CALL(get_baumgarteScale), PHYSICS2D_CALL(set_baumgarteScale),
-    PHYSICS2D_CALL(get_baumgarteTOIScale), PHYSICS2D_CALL(set_baumgarteTOIScale),
-    PHYSICS2D_CALL(get_timeToSleep), PHYSICS2D_CALL(set_timeToSleep),
-    PHYSICS2D_CALL(get_linearSleepTolerance), PHYSICS2D_CALL(set_linearSleepTolerance),
-    PHYSICS2D_CALL(get_angularSleepTolerance), PHYSICS2D_CALL(set_angularSleepTolerance),
-    PHYSICS2D_CALL(IgnoreCollision), PHYSICS2D_CALL(GetIgnoreCollision),
-    PHYSICS2D_CALL(IgnoreLayerCollision), PHYSICS2D_CALL(GetIgnoreLayerCollision),
-    PHYSICS2D_CALL(IsTouching), PHYSICS2D_CALL(IsTouchingLayers),
-};
-#undef PHYSICS2D_CALL
-}
-
 Physics2DBindingsPart GetPhysics2DSettingsBindings()
 {
-    return MakePhysics2DBindingsPart(kPhysics2DSettingsCalls);
+    // Made on first use, whatever the order of the start-up initialisers.
+    static const Physics2DInternalCall calls[] = {
+        PHYSICS2D_CALL(get_velocityIterations), PHYSICS2D_CALL(set_velocityIterations),
+        PHYSICS2D_CALL(get_positionIterations), PHYSICS2D_CALL(set_positionIterations),
+        PHYSICS2D_CALL(INTERNAL_get_gravity), PHYSICS2D_CALL(INTERNAL_set_gravity),
+        PHYSICS2D_CALL(get_queriesHitTriggers), PHYSICS2D_CALL(set_queriesHitTriggers),
+        PHYSICS2D_CALL(get_queriesStartInColliders), PHYSICS2D_CALL(set_queriesStartInColliders),
+        PHYSICS2D_CALL(get_changeStopsCallbacks), PHYSICS2D_CALL(set_changeStopsCallbacks),
+        PHYSICS2D_CALL(get_velocityThreshold), PHYSICS2D_CALL(set_velocityThreshold),
+        PHYSICS2D_CALL(get_maxLinearCorrection), PHYSICS2D_CALL(set_maxLinearCorrection),
+        PHYSICS2D_CALL(get_maxAngularCorrection), PHYSICS2D_CALL(set_maxAngularCorrection),
+        PHYSICS2D_CALL(get_maxTranslationSpeed), PHYSICS2D_CALL(set_maxTranslationSpeed),
+        PHYSICS2D_CALL(get_maxRotationSpeed), PHYSICS2D_CALL(set_maxRotationSpeed),
+        PHYSICS2D_CALL(get_minPenetrationForPenalty), PHYSICS2D_CALL(set_minPenetrationForPenalty),
+        PHYSICS2D_CALL(get_baumgarteScale), PHYSICS2D_CALL(set_baumgarteScale),
+        PHYSICS2D_CALL(get_baumgarteTOIScale), PHYSICS2D_CALL(set_baumgarteTOIScale),
+        PHYSICS2D_CALL(get_timeToSleep), PHYSICS2D_CALL(set_timeToSleep),
+        PHYSICS2D_CALL(get_linearSleepTolerance), PHYSICS2D_CALL(set_linearSleepTolerance),
+        PHYSICS2D_CALL(get_angularSleepTolerance), PHYSICS2D_CALL(set_angularSleepTolerance),
+        PHYSICS2D_CALL(IgnoreCollision), PHYSICS2D_CALL(GetIgnoreCollision),
+        PHYSICS2D_CALL(IgnoreLayerCollision), PHYSICS2D_CALL(GetIgnoreLayerCollision),
+        PHYSICS2D_CALL(IsTouching), PHYSICS2D_CALL(IsTouchingLayers),
+    };
+    return MakePhysics2DBindingsPart(calls);
 }
+#undef PHYSICS2D_CALL

@@ -141,11 +141,9 @@ void SliderJoint2D::AutoConfigureAngle(const b2Vec2& ownAnchor, const b2Vec2& co
 
 void SliderJoint2D::CreateJoint()
 {
-    if (!CanCreateJoint())
-        return;
-    b2Body* own = GetOwnBody();
-    b2Body* connected = GetConnectedBodyOrGround();
-    if (own == nullptr || connected == nullptr)
+    b2Body* own = nullptr;
+    b2Body* connected = nullptr;
+    if (!CanCreateJointBetween(own, connected))
         return;
     b2PrismaticJointDef def;
     def.enableLimit = m_UseLimits;
@@ -166,8 +164,7 @@ void SliderJoint2D::CreateJoint()
 
 void SliderJoint2D::DestroyJoint(bool forgetState)
 {
-    const float live = m_Joint != nullptr ? static_cast<b2PrismaticJoint*>(m_Joint)->GetReferenceAngle() : 0.0f;
-    m_ReferenceAngle.Update(forgetState, m_Joint != nullptr ? &live : nullptr);
+    m_ReferenceAngle.UpdateFrom<b2PrismaticJoint>(forgetState, m_Joint);
     Super::DestroyJoint(forgetState);
 }
 

@@ -7,7 +7,7 @@
 #include "Runtime/Physics2D/TestFixtures/Physics2DTestFixture.h"
 #include "Runtime/Physics2D/WheelJoint2D.h"
 #include "Runtime/Serialize/SafeBinaryRead.h"
-#include "Runtime/Serialize/TestFixtures/StreamedTransferHelpers.h"
+#include "Runtime/Serialize/TestFixtures/TypeTreeReadHelpers.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 
@@ -41,21 +41,6 @@ struct OldStoredSuspension
         transfer.Transfer(m_LocalAxis, "m_LocalAxis");
     }
 };
-
-// Reads stored through its own type tree into value, as the type-tree reader does.
-template<class Stored, class Value>
-void ReadThroughTypeTree(Stored& stored, Value& value)
-{
-    TypeTree tree;
-    ProxyTransfer proxy(tree, kNoTransferInstructionFlags, nullptr, 0);
-    proxy.Transfer(stored, "Base");
-    const dynamic_array<uint8_t> bytes = WriteStreamed<0>(stored);
-    ByteArrayCacheReader source(bytes);
-    SafeBinaryRead reader;
-    reader.Init(tree.Root(), 0, bytes.size(), kNoTransferInstructionFlags, kMemDefault).InitRead(source, 0, bytes.size());
-    reader.Transfer(value, "Base");
-    reader.GetCachedReader().End();
-}
 }
 
 class SliderSpringWheelJoint2DTest : public Physics2DTest
@@ -309,7 +294,7 @@ TEST(JointSuspension2DStored, OlderAxisBecomesTheAngle)
         stored.m_LocalAxis = expected.axis;
         JointSuspension2D suspension;
         suspension.m_Angle = 7.0f;
-        ReadThroughTypeTree(stored, suspension);
+        ReadThroughStoredTypeTree(stored, suspension);
         EXPECT_NEAR(expected.angle, suspension.m_Angle, 1e-4f) << expected.axis.x << " " << expected.axis.y;
         EXPECT_FLOAT_EQ(0.25f, suspension.m_DampingRatio);
         EXPECT_FLOAT_EQ(3.0f, suspension.m_Frequency);
@@ -317,6 +302,6 @@ TEST(JointSuspension2DStored, OlderAxisBecomesTheAngle)
     JointSuspension2D current;
     current.m_Angle = 30.0f;
     JointSuspension2D read;
-    ReadThroughTypeTree(current, read);
+    ReadThroughStoredTypeTree(current, read);
     EXPECT_FLOAT_EQ(30.0f, read.m_Angle);
 }
