@@ -45,140 +45,148 @@ namespace TolvaEngine
         public const int DefaultRaycastLayers = ~IgnoreRaycastLayer;
         public const int AllLayers = ~0;
 
-        static RaycastHit2D[] s_OneHit = new RaycastHit2D[1];
-
-        static RaycastHit2D First(int count)
-        {
-            RaycastHit2D hit = count > 0 ? s_OneHit[0] : new RaycastHit2D();
-            s_OneHit[0] = new RaycastHit2D();
-            return hit;
-        }
-
         public static RaycastHit2D Linecast(Vector2 start, Vector2 end, int layerMask = DefaultRaycastLayers, float minDepth = -Mathf.Infinity, float maxDepth = Mathf.Infinity)
         {
-            return First(INTERNAL_Linecast(ref start, ref end, layerMask, minDepth, maxDepth, s_OneHit));
+            RaycastHit2D hit = new RaycastHit2D();
+            INTERNAL_CALL_Internal_Linecast(ref start, ref end, layerMask, minDepth, maxDepth, out hit);
+            return hit;
         }
         public static RaycastHit2D[] LinecastAll(Vector2 start, Vector2 end, int layerMask = DefaultRaycastLayers, float minDepth = -Mathf.Infinity, float maxDepth = Mathf.Infinity)
         {
-            return INTERNAL_LinecastAll(ref start, ref end, layerMask, minDepth, maxDepth);
+            return INTERNAL_CALL_LinecastAll(ref start, ref end, layerMask, minDepth, maxDepth);
         }
+        // Fills results from its start, nearest first, and returns how many it filled.
         public static int LinecastNonAlloc(Vector2 start, Vector2 end, RaycastHit2D[] results, int layerMask = DefaultRaycastLayers, float minDepth = -Mathf.Infinity, float maxDepth = Mathf.Infinity)
         {
-            return INTERNAL_Linecast(ref start, ref end, layerMask, minDepth, maxDepth, results);
+            return INTERNAL_CALL_LinecastNonAlloc(ref start, ref end, results, layerMask, minDepth, maxDepth);
         }
 
         public static RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance = Mathf.Infinity, int layerMask = DefaultRaycastLayers, float minDepth = -Mathf.Infinity, float maxDepth = Mathf.Infinity)
         {
-            return First(INTERNAL_Raycast(ref origin, ref direction, distance, layerMask, minDepth, maxDepth, s_OneHit));
+            RaycastHit2D hit = new RaycastHit2D();
+            INTERNAL_CALL_Internal_Raycast(ref origin, ref direction, distance, layerMask, minDepth, maxDepth, out hit);
+            return hit;
         }
         public static RaycastHit2D[] RaycastAll(Vector2 origin, Vector2 direction, float distance = Mathf.Infinity, int layerMask = DefaultRaycastLayers, float minDepth = -Mathf.Infinity, float maxDepth = Mathf.Infinity)
         {
-            return INTERNAL_RaycastAll(ref origin, ref direction, distance, layerMask, minDepth, maxDepth);
+            return INTERNAL_CALL_RaycastAll(ref origin, ref direction, distance, layerMask, minDepth, maxDepth);
         }
         public static int RaycastNonAlloc(Vector2 origin, Vector2 direction, RaycastHit2D[] results, float distance = Mathf.Infinity, int layerMask = DefaultRaycastLayers, float minDepth = -Mathf.Infinity, float maxDepth = Mathf.Infinity)
         {
-            return INTERNAL_Raycast(ref origin, ref direction, distance, layerMask, minDepth, maxDepth, results);
+            return INTERNAL_CALL_RaycastNonAlloc(ref origin, ref direction, results, distance, layerMask, minDepth, maxDepth);
         }
 
         public static RaycastHit2D CircleCast(Vector2 origin, float radius, Vector2 direction, float distance = Mathf.Infinity, int layerMask = DefaultRaycastLayers, float minDepth = -Mathf.Infinity, float maxDepth = Mathf.Infinity)
         {
-            return First(INTERNAL_CircleCast(ref origin, radius, ref direction, distance, layerMask, minDepth, maxDepth, s_OneHit));
+            RaycastHit2D hit = new RaycastHit2D();
+            INTERNAL_CALL_Internal_CircleCast(ref origin, radius, ref direction, distance, layerMask, minDepth, maxDepth, out hit);
+            return hit;
         }
         public static RaycastHit2D[] CircleCastAll(Vector2 origin, float radius, Vector2 direction, float distance = Mathf.Infinity, int layerMask = DefaultRaycastLayers, float minDepth = -Mathf.Infinity, float maxDepth = Mathf.Infinity)
         {
-            return INTERNAL_CircleCastAll(ref origin, radius, ref direction, distance, layerMask, minDepth, maxDepth);
+            return INTERNAL_CALL_CircleCastAll(ref origin, radius, ref direction, distance, layerMask, minDepth, maxDepth);
         }
         public static int CircleCastNonAlloc(Vector2 origin, float radius, Vector2 direction, RaycastHit2D[] results, float distance = Mathf.Infinity, int layerMask = DefaultRaycastLayers, float minDepth = -Mathf.Infinity, float maxDepth = Mathf.Infinity)
         {
-            return INTERNAL_CircleCast(ref origin, radius, ref direction, distance, layerMask, minDepth, maxDepth, results);
+            return INTERNAL_CALL_CircleCastNonAlloc(ref origin, radius, ref direction, results, distance, layerMask, minDepth, maxDepth);
         }
 
         // angle in degrees; the box keeps it along the sweep.
         public static RaycastHit2D BoxCast(Vector2 origin, Vector2 size, float angle, Vector2 direction, float distance = Mathf.Infinity, int layerMask = DefaultRaycastLayers, float minDepth = -Mathf.Infinity, float maxDepth = Mathf.Infinity)
         {
-            return First(INTERNAL_BoxCast(ref origin, ref size, angle, ref direction, distance, layerMask, minDepth, maxDepth, s_OneHit));
+            RaycastHit2D hit = new RaycastHit2D();
+            INTERNAL_CALL_Internal_BoxCast(ref origin, ref size, angle, ref direction, distance, layerMask, minDepth, maxDepth, out hit);
+            return hit;
         }
         public static RaycastHit2D[] BoxCastAll(Vector2 origin, Vector2 size, float angle, Vector2 direction, float distance = Mathf.Infinity, int layerMask = DefaultRaycastLayers, float minDepth = -Mathf.Infinity, float maxDepth = Mathf.Infinity)
         {
-            return INTERNAL_BoxCastAll(ref origin, ref size, angle, ref direction, distance, layerMask, minDepth, maxDepth);
+            return INTERNAL_CALL_BoxCastAll(ref origin, ref size, angle, ref direction, distance, layerMask, minDepth, maxDepth);
         }
         public static int BoxCastNonAlloc(Vector2 origin, Vector2 size, float angle, Vector2 direction, RaycastHit2D[] results, float distance = Mathf.Infinity, int layerMask = DefaultRaycastLayers, float minDepth = -Mathf.Infinity, float maxDepth = Mathf.Infinity)
         {
-            return INTERNAL_BoxCast(ref origin, ref size, angle, ref direction, distance, layerMask, minDepth, maxDepth, results);
+            return INTERNAL_CALL_BoxCastNonAlloc(ref origin, ref size, angle, ref direction, results, distance, layerMask, minDepth, maxDepth);
         }
 
         // A 3D ray against the 2D colliders, each in the plane z of its transform.
         public static RaycastHit2D GetRayIntersection(Ray ray, float distance = Mathf.Infinity, int layerMask = DefaultRaycastLayers)
         {
-            return First(INTERNAL_GetRayIntersection(ref ray, distance, layerMask, s_OneHit));
+            RaycastHit2D hit = new RaycastHit2D();
+            INTERNAL_CALL_Internal_GetRayIntersection(ref ray, distance, layerMask, out hit);
+            return hit;
         }
         public static RaycastHit2D[] GetRayIntersectionAll(Ray ray, float distance = Mathf.Infinity, int layerMask = DefaultRaycastLayers)
         {
-            return INTERNAL_GetRayIntersectionAll(ref ray, distance, layerMask);
+            return INTERNAL_CALL_GetRayIntersectionAll(ref ray, distance, layerMask);
         }
         public static int GetRayIntersectionNonAlloc(Ray ray, RaycastHit2D[] results, float distance = Mathf.Infinity, int layerMask = DefaultRaycastLayers)
         {
-            return INTERNAL_GetRayIntersection(ref ray, distance, layerMask, results);
+            return INTERNAL_CALL_GetRayIntersectionNonAlloc(ref ray, results, distance, layerMask);
         }
 
         public static Collider2D OverlapPoint(Vector2 point, int layerMask = DefaultRaycastLayers, float minDepth = -Mathf.Infinity, float maxDepth = Mathf.Infinity)
         {
-            return INTERNAL_OverlapPoint(ref point, layerMask, minDepth, maxDepth);
+            return INTERNAL_CALL_OverlapPoint(ref point, layerMask, minDepth, maxDepth);
         }
         public static Collider2D[] OverlapPointAll(Vector2 point, int layerMask = DefaultRaycastLayers, float minDepth = -Mathf.Infinity, float maxDepth = Mathf.Infinity)
         {
-            return INTERNAL_OverlapPointAll(ref point, layerMask, minDepth, maxDepth);
+            return INTERNAL_CALL_OverlapPointAll(ref point, layerMask, minDepth, maxDepth);
         }
+        // Fills results from its start and returns how many it filled; the rest keep what they held.
         public static int OverlapPointNonAlloc(Vector2 point, Collider2D[] results, int layerMask = DefaultRaycastLayers, float minDepth = -Mathf.Infinity, float maxDepth = Mathf.Infinity)
         {
-            return INTERNAL_OverlapPointNonAlloc(ref point, layerMask, minDepth, maxDepth, results);
+            return INTERNAL_CALL_OverlapPointNonAlloc(ref point, results, layerMask, minDepth, maxDepth);
         }
 
         public static Collider2D OverlapCircle(Vector2 point, float radius, int layerMask = DefaultRaycastLayers, float minDepth = -Mathf.Infinity, float maxDepth = Mathf.Infinity)
         {
-            return INTERNAL_OverlapCircle(ref point, radius, layerMask, minDepth, maxDepth);
+            return INTERNAL_CALL_OverlapCircle(ref point, radius, layerMask, minDepth, maxDepth);
         }
         public static Collider2D[] OverlapCircleAll(Vector2 point, float radius, int layerMask = DefaultRaycastLayers, float minDepth = -Mathf.Infinity, float maxDepth = Mathf.Infinity)
         {
-            return INTERNAL_OverlapCircleAll(ref point, radius, layerMask, minDepth, maxDepth);
+            return INTERNAL_CALL_OverlapCircleAll(ref point, radius, layerMask, minDepth, maxDepth);
         }
         public static int OverlapCircleNonAlloc(Vector2 point, float radius, Collider2D[] results, int layerMask = DefaultRaycastLayers, float minDepth = -Mathf.Infinity, float maxDepth = Mathf.Infinity)
         {
-            return INTERNAL_OverlapCircleNonAlloc(ref point, radius, layerMask, minDepth, maxDepth, results);
+            return INTERNAL_CALL_OverlapCircleNonAlloc(ref point, radius, results, layerMask, minDepth, maxDepth);
         }
 
         // The box between two corners, in any order.
         public static Collider2D OverlapArea(Vector2 pointA, Vector2 pointB, int layerMask = DefaultRaycastLayers, float minDepth = -Mathf.Infinity, float maxDepth = Mathf.Infinity)
         {
-            return INTERNAL_OverlapArea(ref pointA, ref pointB, layerMask, minDepth, maxDepth);
+            return INTERNAL_CALL_OverlapArea(ref pointA, ref pointB, layerMask, minDepth, maxDepth);
         }
         public static Collider2D[] OverlapAreaAll(Vector2 pointA, Vector2 pointB, int layerMask = DefaultRaycastLayers, float minDepth = -Mathf.Infinity, float maxDepth = Mathf.Infinity)
         {
-            return INTERNAL_OverlapAreaAll(ref pointA, ref pointB, layerMask, minDepth, maxDepth);
+            return INTERNAL_CALL_OverlapAreaAll(ref pointA, ref pointB, layerMask, minDepth, maxDepth);
         }
         public static int OverlapAreaNonAlloc(Vector2 pointA, Vector2 pointB, Collider2D[] results, int layerMask = DefaultRaycastLayers, float minDepth = -Mathf.Infinity, float maxDepth = Mathf.Infinity)
         {
-            return INTERNAL_OverlapAreaNonAlloc(ref pointA, ref pointB, layerMask, minDepth, maxDepth, results);
+            return INTERNAL_CALL_OverlapAreaNonAlloc(ref pointA, ref pointB, results, layerMask, minDepth, maxDepth);
         }
 
-        [MethodImpl(MethodImplOptions.InternalCall)] extern static int INTERNAL_Linecast(ref Vector2 start, ref Vector2 end, int layerMask, float minDepth, float maxDepth, RaycastHit2D[] results);
-        [MethodImpl(MethodImplOptions.InternalCall)] extern static RaycastHit2D[] INTERNAL_LinecastAll(ref Vector2 start, ref Vector2 end, int layerMask, float minDepth, float maxDepth);
-        [MethodImpl(MethodImplOptions.InternalCall)] extern static int INTERNAL_Raycast(ref Vector2 origin, ref Vector2 direction, float distance, int layerMask, float minDepth, float maxDepth, RaycastHit2D[] results);
-        [MethodImpl(MethodImplOptions.InternalCall)] extern static RaycastHit2D[] INTERNAL_RaycastAll(ref Vector2 origin, ref Vector2 direction, float distance, int layerMask, float minDepth, float maxDepth);
-        [MethodImpl(MethodImplOptions.InternalCall)] extern static int INTERNAL_CircleCast(ref Vector2 origin, float radius, ref Vector2 direction, float distance, int layerMask, float minDepth, float maxDepth, RaycastHit2D[] results);
-        [MethodImpl(MethodImplOptions.InternalCall)] extern static RaycastHit2D[] INTERNAL_CircleCastAll(ref Vector2 origin, float radius, ref Vector2 direction, float distance, int layerMask, float minDepth, float maxDepth);
-        [MethodImpl(MethodImplOptions.InternalCall)] extern static int INTERNAL_BoxCast(ref Vector2 origin, ref Vector2 size, float angle, ref Vector2 direction, float distance, int layerMask, float minDepth, float maxDepth, RaycastHit2D[] results);
-        [MethodImpl(MethodImplOptions.InternalCall)] extern static RaycastHit2D[] INTERNAL_BoxCastAll(ref Vector2 origin, ref Vector2 size, float angle, ref Vector2 direction, float distance, int layerMask, float minDepth, float maxDepth);
-        [MethodImpl(MethodImplOptions.InternalCall)] extern static int INTERNAL_GetRayIntersection(ref Ray ray, float distance, int layerMask, RaycastHit2D[] results);
-        [MethodImpl(MethodImplOptions.InternalCall)] extern static RaycastHit2D[] INTERNAL_GetRayIntersectionAll(ref Ray ray, float distance, int layerMask);
-        [MethodImpl(MethodImplOptions.InternalCall)] extern static Collider2D INTERNAL_OverlapPoint(ref Vector2 point, int layerMask, float minDepth, float maxDepth);
-        [MethodImpl(MethodImplOptions.InternalCall)] extern static Collider2D[] INTERNAL_OverlapPointAll(ref Vector2 point, int layerMask, float minDepth, float maxDepth);
-        [MethodImpl(MethodImplOptions.InternalCall)] extern static int INTERNAL_OverlapPointNonAlloc(ref Vector2 point, int layerMask, float minDepth, float maxDepth, Collider2D[] results);
-        [MethodImpl(MethodImplOptions.InternalCall)] extern static Collider2D INTERNAL_OverlapCircle(ref Vector2 point, float radius, int layerMask, float minDepth, float maxDepth);
-        [MethodImpl(MethodImplOptions.InternalCall)] extern static Collider2D[] INTERNAL_OverlapCircleAll(ref Vector2 point, float radius, int layerMask, float minDepth, float maxDepth);
-        [MethodImpl(MethodImplOptions.InternalCall)] extern static int INTERNAL_OverlapCircleNonAlloc(ref Vector2 point, float radius, int layerMask, float minDepth, float maxDepth, Collider2D[] results);
-        [MethodImpl(MethodImplOptions.InternalCall)] extern static Collider2D INTERNAL_OverlapArea(ref Vector2 pointA, ref Vector2 pointB, int layerMask, float minDepth, float maxDepth);
-        [MethodImpl(MethodImplOptions.InternalCall)] extern static Collider2D[] INTERNAL_OverlapAreaAll(ref Vector2 pointA, ref Vector2 pointB, int layerMask, float minDepth, float maxDepth);
-        [MethodImpl(MethodImplOptions.InternalCall)] extern static int INTERNAL_OverlapAreaNonAlloc(ref Vector2 pointA, ref Vector2 pointB, int layerMask, float minDepth, float maxDepth, Collider2D[] results);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern static void INTERNAL_CALL_Internal_Linecast(ref Vector2 start, ref Vector2 end, int layerMask, float minDepth, float maxDepth, out RaycastHit2D hit);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern static RaycastHit2D[] INTERNAL_CALL_LinecastAll(ref Vector2 start, ref Vector2 end, int layerMask, float minDepth, float maxDepth);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern static int INTERNAL_CALL_LinecastNonAlloc(ref Vector2 start, ref Vector2 end, RaycastHit2D[] results, int layerMask, float minDepth, float maxDepth);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern static void INTERNAL_CALL_Internal_Raycast(ref Vector2 origin, ref Vector2 direction, float distance, int layerMask, float minDepth, float maxDepth, out RaycastHit2D hit);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern static RaycastHit2D[] INTERNAL_CALL_RaycastAll(ref Vector2 origin, ref Vector2 direction, float distance, int layerMask, float minDepth, float maxDepth);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern static int INTERNAL_CALL_RaycastNonAlloc(ref Vector2 origin, ref Vector2 direction, RaycastHit2D[] results, float distance, int layerMask, float minDepth, float maxDepth);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern static void INTERNAL_CALL_Internal_CircleCast(ref Vector2 origin, float radius, ref Vector2 direction, float distance, int layerMask, float minDepth, float maxDepth, out RaycastHit2D hit);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern static RaycastHit2D[] INTERNAL_CALL_CircleCastAll(ref Vector2 origin, float radius, ref Vector2 direction, float distance, int layerMask, float minDepth, float maxDepth);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern static int INTERNAL_CALL_CircleCastNonAlloc(ref Vector2 origin, float radius, ref Vector2 direction, RaycastHit2D[] results, float distance, int layerMask, float minDepth, float maxDepth);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern static void INTERNAL_CALL_Internal_BoxCast(ref Vector2 origin, ref Vector2 size, float angle, ref Vector2 direction, float distance, int layerMask, float minDepth, float maxDepth, out RaycastHit2D hit);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern static RaycastHit2D[] INTERNAL_CALL_BoxCastAll(ref Vector2 origin, ref Vector2 size, float angle, ref Vector2 direction, float distance, int layerMask, float minDepth, float maxDepth);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern static int INTERNAL_CALL_BoxCastNonAlloc(ref Vector2 origin, ref Vector2 size, float angle, ref Vector2 direction, RaycastHit2D[] results, float distance, int layerMask, float minDepth, float maxDepth);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern static void INTERNAL_CALL_Internal_GetRayIntersection(ref Ray ray, float distance, int layerMask, out RaycastHit2D hit);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern static RaycastHit2D[] INTERNAL_CALL_GetRayIntersectionAll(ref Ray ray, float distance, int layerMask);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern static int INTERNAL_CALL_GetRayIntersectionNonAlloc(ref Ray ray, RaycastHit2D[] results, float distance, int layerMask);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern static Collider2D INTERNAL_CALL_OverlapPoint(ref Vector2 point, int layerMask, float minDepth, float maxDepth);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern static Collider2D[] INTERNAL_CALL_OverlapPointAll(ref Vector2 point, int layerMask, float minDepth, float maxDepth);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern static int INTERNAL_CALL_OverlapPointNonAlloc(ref Vector2 point, Collider2D[] results, int layerMask, float minDepth, float maxDepth);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern static Collider2D INTERNAL_CALL_OverlapCircle(ref Vector2 point, float radius, int layerMask, float minDepth, float maxDepth);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern static Collider2D[] INTERNAL_CALL_OverlapCircleAll(ref Vector2 point, float radius, int layerMask, float minDepth, float maxDepth);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern static int INTERNAL_CALL_OverlapCircleNonAlloc(ref Vector2 point, float radius, Collider2D[] results, int layerMask, float minDepth, float maxDepth);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern static Collider2D INTERNAL_CALL_OverlapArea(ref Vector2 pointA, ref Vector2 pointB, int layerMask, float minDepth, float maxDepth);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern static Collider2D[] INTERNAL_CALL_OverlapAreaAll(ref Vector2 pointA, ref Vector2 pointB, int layerMask, float minDepth, float maxDepth);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern static int INTERNAL_CALL_OverlapAreaNonAlloc(ref Vector2 pointA, ref Vector2 pointB, Collider2D[] results, int layerMask, float minDepth, float maxDepth);
     }
 }

@@ -10,6 +10,10 @@ namespace TolvaEngine
         public extern bool isTrigger { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         // Taken only on a rigid body with automatic mass.
         public extern float density { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        // Whether an effector on the game object acts through this collider.
+        public extern bool usedByEffector { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        // The material the collider's shapes use; null for the settings' default.
+        public extern PhysicsMaterial2D sharedMaterial { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public Vector2 offset { get { Vector2 v; INTERNAL_get_offset(out v); return v; } set { INTERNAL_set_offset(ref value); } }
         // The rigid body the collider moves with; null on the ground.
         public extern Rigidbody2D attachedRigidbody { [MethodImpl(MethodImplOptions.InternalCall)] get; }
@@ -50,18 +54,45 @@ namespace TolvaEngine
     {
         public extern int pointCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern int edgeCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        // A copy of the points in the collider's local space; setting fewer than two is refused
+        // with a logged error and the old points kept.
+        public extern Vector2[] points { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+
+        // The collider's defaults: the segment from (-0.5, 0) to (0.5, 0).
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void Reset();
     }
 
     // Closed paths, concave or with holes, built of convex pieces.
     public sealed class PolygonCollider2D : Collider2D
     {
-        public extern int pathCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        // The first path (an empty array without paths); setting it leaves that one path only.
+        public extern Vector2[] points { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        // New paths are empty, surplus paths are dropped; a negative count throws ArgumentException.
+        public extern int pathCount { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         [MethodImpl(MethodImplOptions.InternalCall)] public extern int GetTotalPointCount();
+        // A copy of path index's points; ArgumentException for a path that does not exist.
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern Vector2[] GetPath(int index);
+        // Path index becomes the points (index 0 makes the first path); a negative index throws
+        // ArgumentException, one beyond the paths is refused with a logged error.
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void SetPath(int index, Vector2[] points);
+
+        // One path: a regular polygon of sides corners (3 or more) on the ellipse of scale around
+        // offset, the first corner at the top.
+        public void CreatePrimitive(int sides) { CreatePrimitive(sides, Vector2.one, Vector2.zero); }
+        public void CreatePrimitive(int sides, Vector2 scale) { CreatePrimitive(sides, scale, Vector2.zero); }
+        public void CreatePrimitive(int sides, Vector2 scale, Vector2 offset) { INTERNAL_CALL_CreatePrimitive(sides, ref scale, ref offset); }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_CALL_CreatePrimitive(int sides, ref Vector2 scale, ref Vector2 offset);
     }
 
     // The friction and bounciness of the 2D colliders that use it.
     public sealed class PhysicsMaterial2D : Object
     {
+        public PhysicsMaterial2D() { Internal_Create(this, null); }
+        public PhysicsMaterial2D(string name) { Internal_Create(this, name); }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void Internal_Create(PhysicsMaterial2D material, string name);
+
         public extern float friction { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern float bounciness { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
     }

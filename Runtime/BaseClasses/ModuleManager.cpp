@@ -27,7 +27,7 @@ void DestroyModuleManager(void*)
 InitCleanupRegistration gModuleManagerRegistration(nullptr, DestroyModuleManager, 0);
 }
 
-ModuleManager::ModuleManager() : m_Loaded(false), m_Registrations()
+ModuleManager::ModuleManager() : m_Loaded(false), m_RegisterICallsOnLoad(false), m_Registrations()
 {
 }
 
@@ -74,6 +74,19 @@ void ModuleManager::Load()
     ExecuteInitializations();
     m_Init.Invoke(*this);
     m_Loaded = true;
+    if (m_RegisterICallsOnLoad)
+    {
+        m_RegisterICallsOnLoad = false;
+        m_RegisterICalls.Invoke();
+    }
+}
+
+void ModuleManager::RegisterICallsWhenLoaded()
+{
+    if (m_Loaded)
+        m_RegisterICalls.Invoke();
+    else
+        m_RegisterICallsOnLoad = true;
 }
 
 void ModuleManager::InvokeSetup()

@@ -38,6 +38,9 @@ public:
     void InvokeRegisterClasses(ClassRegistrationContext& context);
     void InvokeRegisterICalls();
     void InvokeCleanupAllModules();
+    // The scripting runtime is up: the register-icalls list runs now when the modules are
+    // loaded, else right after they load (without loading them here).
+    void RegisterICallsWhenLoaded();
 
     bool IsLoaded() const                       { return m_Loaded; }
 
@@ -54,5 +57,6 @@ private:
     CallbackArray m_Cleanup;
     CallbackArray1<ModuleManager&> m_Init;
     bool m_Loaded;
+    bool m_RegisterICallsOnLoad;
     ModuleRegistrationFunction m_Registrations[kModuleCount];
 };

@@ -71,6 +71,21 @@ TEST_F(ModuleManagerTest, AnInvokeOfAnEmptyListOnlyLoads)
     EXPECT_EQ((std::vector<std::string>{"register Physics", "physics start-up entry"}), log);
 }
 
+// The scripting runtime starts before the class registration loads the modules: their bindings
+// register once the modules load, and at once when they are loaded already.
+TEST_F(ModuleManagerTest, BindingsWantedBeforeTheModulesLoadRegisterOnLoad)
+{
+    manager.ProvideModule("UI", RegisterUI);
+    manager.RegisterICallsWhenLoaded();
+    EXPECT_TRUE(log.empty());
+    ClassRegistrationContext context;
+    manager.InvokeRegisterClasses(context);
+    EXPECT_EQ((std::vector<std::string>{"register UI", "init with manager", "UI bindings", "UI classes"}), log);
+    manager.RegisterICallsWhenLoaded();
+    EXPECT_EQ("UI bindings", log.back());
+    EXPECT_EQ(5u, log.size());
+}
+
 TEST_F(ModuleManagerTest, TheModuleListIsFixed)
 {
     EXPECT_STREQ("ClusterRenderer", ModuleManager::GetModuleName(0));

@@ -2,8 +2,9 @@
 
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/ContactListener2D.h"
+#include "Runtime/Physics2D/Physics2DScriptingClasses.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
-#include "Runtime/Scripting/ScriptingClassLookup.h"
+#include "Runtime/Scripting/Backend/Mono/MonoFunctions.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 
 #include <cstring>
@@ -20,12 +21,23 @@ bool WriteField(ScriptingClassPtr klass, char* base, size_t headerOffset, const 
     std::memcpy(base + scripting_field_get_offset(field) - headerOffset, value, size);
     return true;
 }
+
+// The same for a reference, stored through the collector's write barrier.
+bool WriteReferenceField(ScriptingClassPtr klass, char* base, size_t headerOffset, const char* name, void* reference)
+{
+    ScriptingFieldPtr field = scripting_class_get_field_from_name(klass, name);
+    if (field == nullptr)
+        return false;
+    mono_gc_wbarrier_generic_store(base + scripting_field_get_offset(field) - headerOffset, static_cast<MonoObject*>(reference));
+    return true;
+}
 }
 
 ScriptingObjectPtr CreateCollision2D(const Contact2D& contact)
 {
-    ScriptingClassPtr collisionClass = scripting_class_from_fullname("TolvaEngine.dll", "TolvaEngine", "Collision2D");
-    ScriptingClassPtr pointClass = scripting_class_from_fullname("TolvaEngine.dll", "TolvaEngine", "ContactPoint2D");
+    const Physics2DScriptingClasses& classes = GetPhysics2DScriptingClasses();
+    ScriptingClassPtr collisionClass = classes.collision2D;
+    ScriptingClassPtr pointClass = classes.contactPoint2D;
     if (collisionClass == nullptr || pointClass == nullptr)
         return nullptr;
     ScriptingObjectPtr collision = scripting_object_new(collisionClass);
@@ -51,15 +63,15 @@ ScriptingObjectPtr CreateCollision2D(const Contact2D& contact)
         char* element = static_cast<char*>(scripting_array_element_ptr(points, i, elementSize));
         WriteField(pointClass, element, header, "m_Point", &contact.points[i], sizeof(Vector2f));
         WriteField(pointClass, element, header, "m_Normal", &normal, sizeof(Vector2f));
-        WriteField(pointClass, element, header, "m_Collider", &colliderWrapper, sizeof(ScriptingObjectPtr));
-        WriteField(pointClass, element, header, "m_OtherCollider", &otherWrapper, sizeof(ScriptingObjectPtr));
+        WriteReferenceField(pointClass, element, header, "m_Collider", colliderWrapper);
+        WriteReferenceField(pointClass, element, header, "m_OtherCollider", otherWrapper);
     }
     char* object = reinterpret_cast<char*>(collision);
     ScriptingObjectPtr rigidbodyWrapper = Scripting::ScriptingWrapperFor(rigidbody);
     const uint8_t enabled = contact.enabled ? 1 : 0;
-    WriteField(collisionClass, object, 0, "m_Rigidbody", &rigidbodyWrapper, sizeof(ScriptingObjectPtr));
-    WriteField(collisionClass, object, 0, "m_Collider", &colliderWrapper, sizeof(ScriptingObjectPtr));
-    WriteField(collisionClass, object, 0, "m_Contacts", &points, sizeof(ScriptingArrayPtr));
+    WriteReferenceField(collisionClass, object, 0, "m_Rigidbody", rigidbodyWrapper);
+    WriteReferenceField(collisionClass, object, 0, "m_Collider", colliderWrapper);
+    WriteReferenceField(collisionClass, object, 0, "m_Contacts", points);
     WriteField(collisionClass, object, 0, "m_RelativeVelocity", &velocity, sizeof(Vector2f));
     WriteField(collisionClass, object, 0, "m_Enabled", &enabled, 1);
     return collision;

@@ -65,11 +65,9 @@ void FixedJoint2D::ApplySpring()
 
 void FixedJoint2D::CreateJoint()
 {
-    if (!CanCreateJoint())
-        return;
-    b2Body* own = GetOwnBody();
-    b2Body* connected = GetConnectedBodyOrGround();
-    if (own == nullptr || connected == nullptr)
+    b2Body* own = nullptr;
+    b2Body* connected = nullptr;
+    if (!CanCreateJointBetween(own, connected))
         return;
     b2WeldJointDef def;
     def.referenceAngle = m_ReferenceAngle.KeptOr(connected->GetAngle() - own->GetAngle());
@@ -80,8 +78,7 @@ void FixedJoint2D::CreateJoint()
 
 void FixedJoint2D::DestroyJoint(bool forgetState)
 {
-    const float live = m_Joint != nullptr ? static_cast<b2WeldJoint*>(m_Joint)->GetReferenceAngle() : 0.0f;
-    m_ReferenceAngle.Update(forgetState, m_Joint != nullptr ? &live : nullptr);
+    m_ReferenceAngle.UpdateFrom<b2WeldJoint>(forgetState, m_Joint);
     Super::DestroyJoint(forgetState);
 }
 

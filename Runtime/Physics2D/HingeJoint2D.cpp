@@ -115,7 +115,9 @@ float HingeJoint2D::GetMotorTorque(float timeStep) const
 
 void HingeJoint2D::CreateJoint()
 {
-    if (!CanCreateJoint())
+    b2Body* own = nullptr;
+    b2Body* connected = nullptr;
+    if (!CanCreateJointBetween(own, connected))
         return;
     b2RevoluteJointDef def;
     def.enableLimit = m_UseLimits;
@@ -124,10 +126,6 @@ void HingeJoint2D::CreateJoint()
     def.maxMotorTorque = m_Motor.m_MaximumMotorForce;
     def.lowerAngle = std::fmin(m_AngleLimits.m_LowerAngle, m_AngleLimits.m_UpperAngle) * kDegreesToRadians2D;
     def.upperAngle = std::fmax(m_AngleLimits.m_LowerAngle, m_AngleLimits.m_UpperAngle) * kDegreesToRadians2D;
-    b2Body* own = GetOwnBody();
-    b2Body* connected = GetConnectedBodyOrGround();
-    if (own == nullptr || connected == nullptr)
-        return;
     def.referenceAngle = m_ReferenceAngle.KeptOr(connected->GetAngle() - own->GetAngle());
     CalculateAnchors(def.localAnchorA, def.localAnchorB);
     FinalizeCreateJoint(def);
@@ -135,8 +133,7 @@ void HingeJoint2D::CreateJoint()
 
 void HingeJoint2D::DestroyJoint(bool forgetState)
 {
-    const float live = m_Joint != nullptr ? static_cast<b2RevoluteJoint*>(m_Joint)->GetReferenceAngle() : 0.0f;
-    m_ReferenceAngle.Update(forgetState, m_Joint != nullptr ? &live : nullptr);
+    m_ReferenceAngle.UpdateFrom<b2RevoluteJoint>(forgetState, m_Joint);
     Super::DestroyJoint(forgetState);
 }
 

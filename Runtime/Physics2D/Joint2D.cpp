@@ -232,6 +232,15 @@ bool Joint2D::CanCreateJoint() const
     return true;
 }
 
+bool Joint2D::CanCreateJointBetween(b2Body*& own, b2Body*& connected)
+{
+    if (!CanCreateJoint())
+        return false;
+    own = GetOwnBody();
+    connected = GetConnectedBodyOrGround();
+    return own != nullptr && connected != nullptr;
+}
+
 b2Body* Joint2D::GetOwnBody()
 {
     Rigidbody2D* own = GetGameObject().QueryComponent<Rigidbody2D>();

@@ -89,6 +89,8 @@ protected:
     // The own Rigidbody2D's body, made when missing; null without a rigid body.
     b2Body* GetOwnBody();
     b2Body* GetConnectedBodyOrGround();             // the connected rigid body's, made when missing
+    // CanCreateJoint, then both bodies (made when missing); false when either is missing.
+    bool    CanCreateJointBetween(b2Body*& own, b2Body*& connected);
     // Bodies, collision flag and user data into def, then the joint in the world; nothing when
     // either body is missing or the joint would connect a body to itself (warned).
     void    FinalizeCreateJoint(b2JointDef& def);

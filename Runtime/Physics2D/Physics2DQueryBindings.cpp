@@ -1,30 +1,33 @@
-// The internal calls of the managed Physics2D queries: hits cross as RaycastHit2D values (the
-// collider as its wrapper) into the script's array or a new one; colliders as wrappers. Main
-// thread only.
+// The internal calls of the managed Physics2D queries, each in three forms: one hit into the
+// script's out record, every hit into a new array, or as many as fit into the script's array.
+// The engine casts into a native buffer; each hit is then copied into the managed record, its
+// collider stored as the collider's wrapper through the collector's write barrier. Main thread only.
 
-#include "Runtime/Geometry/Ray.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Physics2DBindingTables.h"
 #include "Runtime/Physics2D/Physics2DQueries.h"
-#include "Runtime/Scripting/ScriptingClassLookup.h"
+#include "Runtime/Physics2D/Physics2DScriptingClasses.h"
+#include "Runtime/Scripting/Backend/Mono/MonoFunctions.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
 {
-// Where the managed RaycastHit2D keeps each field, looked up once.
-struct HitLayout
+// Where the managed RaycastHit2D keeps each field, asked of the runtime for each class loaded.
+struct ManagedHitLayout
 {
     ScriptingClassPtr klass = nullptr;
     size_t size = 0;
     size_t centroid = 0, point = 0, normal = 0, distance = 0, fraction = 0, collider = 0;
 };
 
-bool FieldOffset(ScriptingClassPtr klass, const char* name, size_t& offset)
+bool HitFieldOffset(ScriptingClassPtr klass, const char* name, size_t& offset)
 {
     ScriptingFieldPtr field = scripting_class_get_field_from_name(klass, name);
     if (field == nullptr)
@@ -34,73 +37,86 @@ bool FieldOffset(ScriptingClassPtr klass, const char* name, size_t& offset)
     return true;
 }
 
-const HitLayout* GetHitLayout()
+const ManagedHitLayout* GetManagedHitLayout()
 {
-    static HitLayout layout;
-    ScriptingClassPtr klass = scripting_class_from_fullname("TolvaEngine.dll", "TolvaEngine", "RaycastHit2D");
+    static ManagedHitLayout layout;
+    ScriptingClassPtr klass = GetPhysics2DScriptingClasses().raycastHit2D;
     if (klass == nullptr)
         return nullptr;
     if (klass != layout.klass)
     {
-        HitLayout found;
+        ManagedHitLayout found;
         found.klass = klass;
         found.size = size_t(scripting_class_array_element_size(klass));
-        if (!FieldOffset(klass, "m_Centroid", found.centroid) || !FieldOffset(klass, "m_Point", found.point) ||
-            !FieldOffset(klass, "m_Normal", found.normal) || !FieldOffset(klass, "m_Distance", found.distance) ||
-            !FieldOffset(klass, "m_Fraction", found.fraction) || !FieldOffset(klass, "m_Collider", found.collider))
+        if (!HitFieldOffset(klass, "m_Centroid", found.centroid) || !HitFieldOffset(klass, "m_Point", found.point) ||
+            !HitFieldOffset(klass, "m_Normal", found.normal) || !HitFieldOffset(klass, "m_Distance", found.distance) ||
+            !HitFieldOffset(klass, "m_Fraction", found.fraction) || !HitFieldOffset(klass, "m_Collider", found.collider))
             return nullptr;
         layout = found;
     }
     return &layout;
 }
 
-void WriteHits(ScriptingArrayPtr array, const HitLayout& layout, const RaycastHit2D* hits, size_t count)
+// One engine hit into one managed record; the collider goes in through the write barrier.
+void CopyHitToManaged(char* record, const ManagedHitLayout& layout, const RaycastHit2D& hit)
 {
-    for (size_t i = 0; i < count; ++i)
-    {
-        char* element = static_cast<char*>(scripting_array_element_ptr(array, i, layout.size));
-        const RaycastHit2D& hit = hits[i];
-        std::memcpy(element + layout.centroid, &hit.centroid, sizeof(Vector2f));
-        std::memcpy(element + layout.point, &hit.point, sizeof(Vector2f));
-        std::memcpy(element + layout.normal, &hit.normal, sizeof(Vector2f));
-        std::memcpy(element + layout.distance, &hit.distance, sizeof(float));
-        std::memcpy(element + layout.fraction, &hit.fraction, sizeof(float));
-        ScriptingObjectPtr wrapper = Scripting::ScriptingWrapperFor(hit.collider);
-        std::memcpy(element + layout.collider, &wrapper, sizeof(ScriptingObjectPtr));
-    }
+    std::memcpy(record + layout.centroid, &hit.centroid, sizeof(Vector2f));
+    std::memcpy(record + layout.point, &hit.point, sizeof(Vector2f));
+    std::memcpy(record + layout.normal, &hit.normal, sizeof(Vector2f));
+    std::memcpy(record + layout.distance, &hit.distance, sizeof(float));
+    std::memcpy(record + layout.fraction, &hit.fraction, sizeof(float));
+    mono_gc_wbarrier_generic_store(record + layout.collider, Scripting::ScriptingWrapperFor(hit.collider));
 }
 
-// A query of a fixed-array form into the script's array (its length the capacity).
-template<class Query>
-int HitsInto(ScriptingArrayPtr array, Query&& query)
+void CopyHitsToArray(ScriptingArrayPtr array, const ManagedHitLayout& layout, const RaycastHit2D* hits, size_t count)
 {
-    const HitLayout* layout = GetHitLayout();
-    const int capacity = int(scripting_array_length_safe(array));
-    if (layout == nullptr || capacity <= 0)
+    for (size_t i = 0; i < count; ++i)
+        CopyHitToManaged(static_cast<char*>(scripting_array_element_ptr(array, i, layout.size)), layout, hits[i]);
+}
+
+// The single form: a one-hit cast; the script's record is left as it was when nothing is hit.
+template<class Query>
+void HitIntoRecord(void* record, Query&& query)
+{
+    const ManagedHitLayout* layout = GetManagedHitLayout();
+    if (layout == nullptr || record == nullptr)
+        return;
+    RaycastHit2D hit;
+    if (query(&hit, 1) == 1)
+        CopyHitToManaged(static_cast<char*>(record), *layout, hit);
+}
+
+// The NonAlloc form: as many hits as the script's array holds (none for a null array).
+template<class Query>
+int HitsIntoArray(ScriptingArrayPtr array, Query&& query)
+{
+    const ManagedHitLayout* layout = GetManagedHitLayout();
+    const size_t capacity = scripting_array_length_safe(array);
+    if (layout == nullptr || capacity == 0)
         return 0;
     dynamic_array<RaycastHit2D> hits(kMemTempAlloc);
-    hits.resize_uninitialized(size_t(capacity));
-    const int count = query(hits.data(), capacity);
-    WriteHits(array, *layout, hits.data(), size_t(count));
+    hits.resize_uninitialized(capacity);
+    const int count = std::max(0, query(hits.data(), int(std::min<size_t>(capacity, 0x7fffffff))));
+    CopyHitsToArray(array, *layout, hits.data(), size_t(count));
     return count;
 }
 
-// A query of an All form into a new array.
+// The All form: every hit into a new array, empty when nothing is hit.
 template<class Query>
-ScriptingArrayPtr HitsArray(Query&& query)
+ScriptingArrayPtr HitsIntoNewArray(Query&& query)
 {
-    const HitLayout* layout = GetHitLayout();
+    const ManagedHitLayout* layout = GetManagedHitLayout();
     if (layout == nullptr)
         return nullptr;
     dynamic_array<RaycastHit2D> hits(kMemTempAlloc);
     query(hits);
     ScriptingArrayPtr array = scripting_array_new(layout->klass, layout->size, hits.size());
     if (array != nullptr)
-        WriteHits(array, *layout, hits.data(), hits.size());
+        CopyHitsToArray(array, *layout, hits.data(), hits.size());
     return array;
 }
 
-ScriptingArrayPtr ColliderArray(const dynamic_array<Collider2D*>& colliders)
+ScriptingArrayPtr CollidersIntoNewArray(const dynamic_array<Collider2D*>& colliders)
 {
     dynamic_array<ScriptingObjectPtr> wrappers(kMemTempAlloc);
     for (Collider2D* collider : colliders)
@@ -108,7 +124,7 @@ ScriptingArrayPtr ColliderArray(const dynamic_array<Collider2D*>& colliders)
     return Scripting::CreateScriptingArrayFromPointers(wrappers.data(), wrappers.size(), ClassIDToScriptingClass(Collider2D::GetClassIDStatic()));
 }
 
-int CollidersInto(ScriptingArrayPtr array, const dynamic_array<Collider2D*>& colliders)
+int CollidersIntoArray(ScriptingArrayPtr array, const dynamic_array<Collider2D*>& colliders)
 {
     const size_t count = std::min(colliders.size(), scripting_array_length_safe(array));
     for (size_t i = 0; i < count; ++i)
@@ -116,186 +132,248 @@ int CollidersInto(ScriptingArrayPtr array, const dynamic_array<Collider2D*>& col
     return int(count);
 }
 
-QueryFilter2D MakeFilter(int layerMask, float minDepth, float maxDepth)
+QueryFilter2D Filter(int layerMask, float minDepth, float maxDepth)
 {
     return QueryFilter2D{layerMask, minDepth, maxDepth};
 }
 
-int Physics2D_INTERNAL_Linecast(const Vector2f* start, const Vector2f* end, int layerMask, float minDepth, float maxDepth, ScriptingArrayPtr results)
+void Physics2D_INTERNAL_CALL_Internal_Linecast(const Vector2f* start, const Vector2f* end, int layerMask, float minDepth, float maxDepth, void* hit)
 {
-    SCRIPTINGAPI_THREAD_CHECK("Linecast", 0);
-    return HitsInto(results, [&](RaycastHit2D* hits, int capacity) {
-        return Physics2DQueries::Linecast(*start, *end, MakeFilter(layerMask, minDepth, maxDepth), hits, capacity);
+    SCRIPTINGAPI_THREAD_CHECK("INTERNAL_CALL_Internal_Linecast");
+    const Vector2f a = *start, b = *end;
+    HitIntoRecord(hit, [&](RaycastHit2D* hits, int capacity) { return Physics2DQueries::Linecast(a, b, Filter(layerMask, minDepth, maxDepth), hits, capacity); });
+}
+
+ScriptingArrayPtr Physics2D_INTERNAL_CALL_LinecastAll(const Vector2f* start, const Vector2f* end, int layerMask, float minDepth, float maxDepth)
+{
+    SCRIPTINGAPI_THREAD_CHECK("INTERNAL_CALL_LinecastAll", nullptr);
+    const Vector2f a = *start, b = *end;
+    return HitsIntoNewArray([&](dynamic_array<RaycastHit2D>& hits) { Physics2DQueries::LinecastAll(a, b, Filter(layerMask, minDepth, maxDepth), hits); });
+}
+
+int Physics2D_INTERNAL_CALL_LinecastNonAlloc(const Vector2f* start, const Vector2f* end, ScriptingArrayPtr results, int layerMask, float minDepth,
+                                             float maxDepth)
+{
+    SCRIPTINGAPI_THREAD_CHECK("INTERNAL_CALL_LinecastNonAlloc", 0);
+    const Vector2f a = *start, b = *end;
+    return HitsIntoArray(results, [&](RaycastHit2D* hits, int capacity) { return Physics2DQueries::Linecast(a, b, Filter(layerMask, minDepth, maxDepth), hits, capacity); });
+}
+
+void Physics2D_INTERNAL_CALL_Internal_Raycast(const Vector2f* origin, const Vector2f* direction, float distance, int layerMask, float minDepth,
+                                              float maxDepth, void* hit)
+{
+    SCRIPTINGAPI_THREAD_CHECK("INTERNAL_CALL_Internal_Raycast");
+    const Vector2f o = *origin, d = *direction;
+    HitIntoRecord(hit, [&](RaycastHit2D* hits, int capacity) { return Physics2DQueries::Raycast(o, d, distance, Filter(layerMask, minDepth, maxDepth), hits, capacity); });
+}
+
+ScriptingArrayPtr Physics2D_INTERNAL_CALL_RaycastAll(const Vector2f* origin, const Vector2f* direction, float distance, int layerMask, float minDepth,
+                                                     float maxDepth)
+{
+    SCRIPTINGAPI_THREAD_CHECK("INTERNAL_CALL_RaycastAll", nullptr);
+    const Vector2f o = *origin, d = *direction;
+    return HitsIntoNewArray([&](dynamic_array<RaycastHit2D>& hits) { Physics2DQueries::RaycastAll(o, d, distance, Filter(layerMask, minDepth, maxDepth), hits); });
+}
+
+int Physics2D_INTERNAL_CALL_RaycastNonAlloc(const Vector2f* origin, const Vector2f* direction, ScriptingArrayPtr results, float distance, int layerMask,
+                                            float minDepth, float maxDepth)
+{
+    SCRIPTINGAPI_THREAD_CHECK("INTERNAL_CALL_RaycastNonAlloc", 0);
+    const Vector2f o = *origin, d = *direction;
+    return HitsIntoArray(results, [&](RaycastHit2D* hits, int capacity) {
+        return Physics2DQueries::Raycast(o, d, distance, Filter(layerMask, minDepth, maxDepth), hits, capacity);
     });
 }
 
-ScriptingArrayPtr Physics2D_INTERNAL_LinecastAll(const Vector2f* start, const Vector2f* end, int layerMask, float minDepth, float maxDepth)
+void Physics2D_INTERNAL_CALL_Internal_CircleCast(const Vector2f* origin, float radius, const Vector2f* direction, float distance, int layerMask,
+                                                 float minDepth, float maxDepth, void* hit)
 {
-    SCRIPTINGAPI_THREAD_CHECK("LinecastAll", nullptr);
-    return HitsArray([&](dynamic_array<RaycastHit2D>& hits) {
-        Physics2DQueries::LinecastAll(*start, *end, MakeFilter(layerMask, minDepth, maxDepth), hits);
+    SCRIPTINGAPI_THREAD_CHECK("INTERNAL_CALL_Internal_CircleCast");
+    const Vector2f o = *origin, d = *direction;
+    HitIntoRecord(hit, [&](RaycastHit2D* hits, int capacity) {
+        return Physics2DQueries::CircleCast(o, radius, d, distance, Filter(layerMask, minDepth, maxDepth), hits, capacity);
     });
 }
 
-int Physics2D_INTERNAL_Raycast(const Vector2f* origin, const Vector2f* direction, float distance, int layerMask, float minDepth, float maxDepth,
-                               ScriptingArrayPtr results)
+ScriptingArrayPtr Physics2D_INTERNAL_CALL_CircleCastAll(const Vector2f* origin, float radius, const Vector2f* direction, float distance, int layerMask,
+                                                        float minDepth, float maxDepth)
 {
-    SCRIPTINGAPI_THREAD_CHECK("Raycast", 0);
-    return HitsInto(results, [&](RaycastHit2D* hits, int capacity) {
-        return Physics2DQueries::Raycast(*origin, *direction, distance, MakeFilter(layerMask, minDepth, maxDepth), hits, capacity);
+    SCRIPTINGAPI_THREAD_CHECK("INTERNAL_CALL_CircleCastAll", nullptr);
+    const Vector2f o = *origin, d = *direction;
+    return HitsIntoNewArray([&](dynamic_array<RaycastHit2D>& hits) {
+        Physics2DQueries::CircleCastAll(o, radius, d, distance, Filter(layerMask, minDepth, maxDepth), hits);
     });
 }
 
-ScriptingArrayPtr Physics2D_INTERNAL_RaycastAll(const Vector2f* origin, const Vector2f* direction, float distance, int layerMask, float minDepth,
+int Physics2D_INTERNAL_CALL_CircleCastNonAlloc(const Vector2f* origin, float radius, const Vector2f* direction, ScriptingArrayPtr results, float distance,
+                                               int layerMask, float minDepth, float maxDepth)
+{
+    SCRIPTINGAPI_THREAD_CHECK("INTERNAL_CALL_CircleCastNonAlloc", 0);
+    const Vector2f o = *origin, d = *direction;
+    return HitsIntoArray(results, [&](RaycastHit2D* hits, int capacity) {
+        return Physics2DQueries::CircleCast(o, radius, d, distance, Filter(layerMask, minDepth, maxDepth), hits, capacity);
+    });
+}
+
+void Physics2D_INTERNAL_CALL_Internal_BoxCast(const Vector2f* origin, const Vector2f* size, float angle, const Vector2f* direction, float distance,
+                                              int layerMask, float minDepth, float maxDepth, void* hit)
+{
+    SCRIPTINGAPI_THREAD_CHECK("INTERNAL_CALL_Internal_BoxCast");
+    const Vector2f o = *origin, s = *size, d = *direction;
+    HitIntoRecord(hit, [&](RaycastHit2D* hits, int capacity) {
+        return Physics2DQueries::BoxCast(o, s, angle, d, distance, Filter(layerMask, minDepth, maxDepth), hits, capacity);
+    });
+}
+
+ScriptingArrayPtr Physics2D_INTERNAL_CALL_BoxCastAll(const Vector2f* origin, const Vector2f* size, float angle, const Vector2f* direction, float distance,
+                                                     int layerMask, float minDepth, float maxDepth)
+{
+    SCRIPTINGAPI_THREAD_CHECK("INTERNAL_CALL_BoxCastAll", nullptr);
+    const Vector2f o = *origin, s = *size, d = *direction;
+    return HitsIntoNewArray([&](dynamic_array<RaycastHit2D>& hits) {
+        Physics2DQueries::BoxCastAll(o, s, angle, d, distance, Filter(layerMask, minDepth, maxDepth), hits);
+    });
+}
+
+int Physics2D_INTERNAL_CALL_BoxCastNonAlloc(const Vector2f* origin, const Vector2f* size, float angle, const Vector2f* direction, ScriptingArrayPtr results,
+                                            float distance, int layerMask, float minDepth, float maxDepth)
+{
+    SCRIPTINGAPI_THREAD_CHECK("INTERNAL_CALL_BoxCastNonAlloc", 0);
+    const Vector2f o = *origin, s = *size, d = *direction;
+    return HitsIntoArray(results, [&](RaycastHit2D* hits, int capacity) {
+        return Physics2DQueries::BoxCast(o, s, angle, d, distance, Filter(layerMask, minDepth, maxDepth), hits, capacity);
+    });
+}
+
+// The managed Ray: origin, then direction.
+struct ManagedRay
+{
+    Vector3f origin;
+    Vector3f direction;
+};
+
+void Physics2D_INTERNAL_CALL_Internal_GetRayIntersection(const ManagedRay* ray, float distance, int layerMask, void* hit)
+{
+    SCRIPTINGAPI_THREAD_CHECK("INTERNAL_CALL_Internal_GetRayIntersection");
+    const ManagedRay r = *ray;
+    HitIntoRecord(hit, [&](RaycastHit2D* hits, int capacity) { return Physics2DQueries::GetRayIntersection(r.origin, r.direction, distance, layerMask, hits, capacity); });
+}
+
+ScriptingArrayPtr Physics2D_INTERNAL_CALL_GetRayIntersectionAll(const ManagedRay* ray, float distance, int layerMask)
+{
+    SCRIPTINGAPI_THREAD_CHECK("INTERNAL_CALL_GetRayIntersectionAll", nullptr);
+    const ManagedRay r = *ray;
+    return HitsIntoNewArray([&](dynamic_array<RaycastHit2D>& hits) { Physics2DQueries::GetRayIntersectionAll(r.origin, r.direction, distance, layerMask, hits); });
+}
+
+int Physics2D_INTERNAL_CALL_GetRayIntersectionNonAlloc(const ManagedRay* ray, ScriptingArrayPtr results, float distance, int layerMask)
+{
+    SCRIPTINGAPI_THREAD_CHECK("INTERNAL_CALL_GetRayIntersectionNonAlloc", 0);
+    const ManagedRay r = *ray;
+    return HitsIntoArray(results, [&](RaycastHit2D* hits, int capacity) {
+        return Physics2DQueries::GetRayIntersection(r.origin, r.direction, distance, layerMask, hits, capacity);
+    });
+}
+
+ScriptingObjectPtr Physics2D_INTERNAL_CALL_OverlapPoint(const Vector2f* point, int layerMask, float minDepth, float maxDepth)
+{
+    SCRIPTINGAPI_THREAD_CHECK("INTERNAL_CALL_OverlapPoint", nullptr);
+    return Scripting::ScriptingWrapperFor(Physics2DQueries::OverlapPoint(*point, Filter(layerMask, minDepth, maxDepth)));
+}
+
+ScriptingArrayPtr Physics2D_INTERNAL_CALL_OverlapPointAll(const Vector2f* point, int layerMask, float minDepth, float maxDepth)
+{
+    SCRIPTINGAPI_THREAD_CHECK("INTERNAL_CALL_OverlapPointAll", nullptr);
+    dynamic_array<Collider2D*> colliders(kMemTempAlloc);
+    Physics2DQueries::OverlapPointAll(*point, Filter(layerMask, minDepth, maxDepth), colliders);
+    return CollidersIntoNewArray(colliders);
+}
+
+int Physics2D_INTERNAL_CALL_OverlapPointNonAlloc(const Vector2f* point, ScriptingArrayPtr results, int layerMask, float minDepth, float maxDepth)
+{
+    SCRIPTINGAPI_THREAD_CHECK("INTERNAL_CALL_OverlapPointNonAlloc", 0);
+    dynamic_array<Collider2D*> colliders(kMemTempAlloc);
+    Physics2DQueries::OverlapPointAll(*point, Filter(layerMask, minDepth, maxDepth), colliders);
+    return CollidersIntoArray(results, colliders);
+}
+
+ScriptingObjectPtr Physics2D_INTERNAL_CALL_OverlapCircle(const Vector2f* point, float radius, int layerMask, float minDepth, float maxDepth)
+{
+    SCRIPTINGAPI_THREAD_CHECK("INTERNAL_CALL_OverlapCircle", nullptr);
+    return Scripting::ScriptingWrapperFor(Physics2DQueries::OverlapCircle(*point, radius, Filter(layerMask, minDepth, maxDepth)));
+}
+
+ScriptingArrayPtr Physics2D_INTERNAL_CALL_OverlapCircleAll(const Vector2f* point, float radius, int layerMask, float minDepth, float maxDepth)
+{
+    SCRIPTINGAPI_THREAD_CHECK("INTERNAL_CALL_OverlapCircleAll", nullptr);
+    dynamic_array<Collider2D*> colliders(kMemTempAlloc);
+    Physics2DQueries::OverlapCircleAll(*point, radius, Filter(layerMask, minDepth, maxDepth), colliders);
+    return CollidersIntoNewArray(colliders);
+}
+
+int Physics2D_INTERNAL_CALL_OverlapCircleNonAlloc(const Vector2f* point, float radius, ScriptingArrayPtr results, int layerMask, float minDepth,
+                                                  float maxDepth)
+{
+    SCRIPTINGAPI_THREAD_CHECK("INTERNAL_CALL_OverlapCircleNonAlloc", 0);
+    dynamic_array<Collider2D*> colliders(kMemTempAlloc);
+    Physics2DQueries::OverlapCircleAll(*point, radius, Filter(layerMask, minDepth, maxDepth), colliders);
+    return CollidersIntoArray(results, colliders);
+}
+
+ScriptingObjectPtr Physics2D_INTERNAL_CALL_OverlapArea(const Vector2f* pointA, const Vector2f* pointB, int layerMask, float minDepth, float maxDepth)
+{
+    SCRIPTINGAPI_THREAD_CHECK("INTERNAL_CALL_OverlapArea", nullptr);
+    return Scripting::ScriptingWrapperFor(Physics2DQueries::OverlapArea(*pointA, *pointB, Filter(layerMask, minDepth, maxDepth)));
+}
+
+ScriptingArrayPtr Physics2D_INTERNAL_CALL_OverlapAreaAll(const Vector2f* pointA, const Vector2f* pointB, int layerMask, float minDepth, float maxDepth)
+{
+    SCRIPTINGAPI_THREAD_CHECK("INTERNAL_CALL_OverlapAreaAll", nullptr);
+    dynamic_array<Collider2D*> colliders(kMemTempAlloc);
+    Physics2DQueries::OverlapAreaAll(*pointA, *pointB, Filter(layerMask, minDepth, maxDepth), colliders);
+    return CollidersIntoNewArray(colliders);
+}
+
+int Physics2D_INTERNAL_CALL_OverlapAreaNonAlloc(const Vector2f* pointA, const Vector2f* pointB, ScriptingArrayPtr results, int layerMask, float minDepth,
                                                 float maxDepth)
 {
-    SCRIPTINGAPI_THREAD_CHECK("RaycastAll", nullptr);
-    return HitsArray([&](dynamic_array<RaycastHit2D>& hits) {
-        Physics2DQueries::RaycastAll(*origin, *direction, distance, MakeFilter(layerMask, minDepth, maxDepth), hits);
-    });
-}
-
-int Physics2D_INTERNAL_CircleCast(const Vector2f* origin, float radius, const Vector2f* direction, float distance, int layerMask, float minDepth,
-                                  float maxDepth, ScriptingArrayPtr results)
-{
-    SCRIPTINGAPI_THREAD_CHECK("CircleCast", 0);
-    return HitsInto(results, [&](RaycastHit2D* hits, int capacity) {
-        return Physics2DQueries::CircleCast(*origin, radius, *direction, distance, MakeFilter(layerMask, minDepth, maxDepth), hits, capacity);
-    });
-}
-
-ScriptingArrayPtr Physics2D_INTERNAL_CircleCastAll(const Vector2f* origin, float radius, const Vector2f* direction, float distance, int layerMask,
-                                                   float minDepth, float maxDepth)
-{
-    SCRIPTINGAPI_THREAD_CHECK("CircleCastAll", nullptr);
-    return HitsArray([&](dynamic_array<RaycastHit2D>& hits) {
-        Physics2DQueries::CircleCastAll(*origin, radius, *direction, distance, MakeFilter(layerMask, minDepth, maxDepth), hits);
-    });
-}
-
-int Physics2D_INTERNAL_BoxCast(const Vector2f* origin, const Vector2f* size, float angle, const Vector2f* direction, float distance, int layerMask,
-                               float minDepth, float maxDepth, ScriptingArrayPtr results)
-{
-    SCRIPTINGAPI_THREAD_CHECK("BoxCast", 0);
-    return HitsInto(results, [&](RaycastHit2D* hits, int capacity) {
-        return Physics2DQueries::BoxCast(*origin, *size, angle, *direction, distance, MakeFilter(layerMask, minDepth, maxDepth), hits, capacity);
-    });
-}
-
-ScriptingArrayPtr Physics2D_INTERNAL_BoxCastAll(const Vector2f* origin, const Vector2f* size, float angle, const Vector2f* direction, float distance,
-                                                int layerMask, float minDepth, float maxDepth)
-{
-    SCRIPTINGAPI_THREAD_CHECK("BoxCastAll", nullptr);
-    return HitsArray([&](dynamic_array<RaycastHit2D>& hits) {
-        Physics2DQueries::BoxCastAll(*origin, *size, angle, *direction, distance, MakeFilter(layerMask, minDepth, maxDepth), hits);
-    });
-}
-
-int Physics2D_INTERNAL_GetRayIntersection(const Ray* ray, float distance, int layerMask, ScriptingArrayPtr results)
-{
-    SCRIPTINGAPI_THREAD_CHECK("GetRayIntersection", 0);
-    return HitsInto(results, [&](RaycastHit2D* hits, int capacity) {
-        return Physics2DQueries::GetRayIntersection(ray->GetOrigin(), ray->GetDirection(), distance, layerMask, hits, capacity);
-    });
-}
-
-ScriptingArrayPtr Physics2D_INTERNAL_GetRayIntersectionAll(const Ray* ray, float distance, int layerMask)
-{
-    SCRIPTINGAPI_THREAD_CHECK("GetRayIntersectionAll", nullptr);
-    return HitsArray([&](dynamic_array<RaycastHit2D>& hits) {
-        Physics2DQueries::GetRayIntersectionAll(ray->GetOrigin(), ray->GetDirection(), distance, layerMask, hits);
-    });
-}
-
-ScriptingObjectPtr Physics2D_INTERNAL_OverlapPoint(const Vector2f* point, int layerMask, float minDepth, float maxDepth)
-{
-    SCRIPTINGAPI_THREAD_CHECK("OverlapPoint", nullptr);
-    return Scripting::ScriptingWrapperFor(Physics2DQueries::OverlapPoint(*point, MakeFilter(layerMask, minDepth, maxDepth)));
-}
-
-ScriptingArrayPtr Physics2D_INTERNAL_OverlapPointAll(const Vector2f* point, int layerMask, float minDepth, float maxDepth)
-{
-    SCRIPTINGAPI_THREAD_CHECK("OverlapPointAll", nullptr);
+    SCRIPTINGAPI_THREAD_CHECK("INTERNAL_CALL_OverlapAreaNonAlloc", 0);
     dynamic_array<Collider2D*> colliders(kMemTempAlloc);
-    Physics2DQueries::OverlapPointAll(*point, MakeFilter(layerMask, minDepth, maxDepth), colliders);
-    return ColliderArray(colliders);
+    Physics2DQueries::OverlapAreaAll(*pointA, *pointB, Filter(layerMask, minDepth, maxDepth), colliders);
+    return CollidersIntoArray(results, colliders);
 }
-
-int Physics2D_INTERNAL_OverlapPointNonAlloc(const Vector2f* point, int layerMask, float minDepth, float maxDepth, ScriptingArrayPtr results)
-{
-    SCRIPTINGAPI_THREAD_CHECK("OverlapPointNonAlloc", 0);
-    dynamic_array<Collider2D*> colliders(kMemTempAlloc);
-    Physics2DQueries::OverlapPointAll(*point, MakeFilter(layerMask, minDepth, maxDepth), colliders);
-    return CollidersInto(results, colliders);
-}
-
-ScriptingObjectPtr Physics2D_INTERNAL_OverlapCircle(const Vector2f* centre, float radius, int layerMask, float minDepth, float maxDepth)
-{
-    SCRIPTINGAPI_THREAD_CHECK("OverlapCircle", nullptr);
-    return Scripting::ScriptingWrapperFor(Physics2DQueries::OverlapCircle(*centre, radius, MakeFilter(layerMask, minDepth, maxDepth)));
-}
-
-ScriptingArrayPtr Physics2D_INTERNAL_OverlapCircleAll(const Vector2f* centre, float radius, int layerMask, float minDepth, float maxDepth)
-{
-    SCRIPTINGAPI_THREAD_CHECK("OverlapCircleAll", nullptr);
-    dynamic_array<Collider2D*> colliders(kMemTempAlloc);
-    Physics2DQueries::OverlapCircleAll(*centre, radius, MakeFilter(layerMask, minDepth, maxDepth), colliders);
-    return ColliderArray(colliders);
-}
-
-int Physics2D_INTERNAL_OverlapCircleNonAlloc(const Vector2f* centre, float radius, int layerMask, float minDepth, float maxDepth,
-                                             ScriptingArrayPtr results)
-{
-    SCRIPTINGAPI_THREAD_CHECK("OverlapCircleNonAlloc", 0);
-    dynamic_array<Collider2D*> colliders(kMemTempAlloc);
-    Physics2DQueries::OverlapCircleAll(*centre, radius, MakeFilter(layerMask, minDepth, maxDepth), colliders);
-    return CollidersInto(results, colliders);
-}
-
-ScriptingObjectPtr Physics2D_INTERNAL_OverlapArea(const Vector2f* a, const Vector2f* b, int layerMask, float minDepth, float maxDepth)
-{
-    SCRIPTINGAPI_THREAD_CHECK("OverlapArea", nullptr);
-    return Scripting::ScriptingWrapperFor(Physics2DQueries::OverlapArea(*a, *b, MakeFilter(layerMask, minDepth, maxDepth)));
-}
-
-ScriptingArrayPtr Physics2D_INTERNAL_OverlapAreaAll(const Vector2f* a, const Vector2f* b, int layerMask, float minDepth, float maxDepth)
-{
-    SCRIPTINGAPI_THREAD_CHECK("OverlapAreaAll", nullptr);
-    dynamic_array<Collider2D*> colliders(kMemTempAlloc);
-    Physics2DQueries::OverlapAreaAll(*a, *b, MakeFilter(layerMask, minDepth, maxDepth), colliders);
-    return ColliderArray(colliders);
-}
-
-int Physics2D_INTERNAL_OverlapAreaNonAlloc(const Vector2f* a, const Vector2f* b, int layerMask, float minDepth, float maxDepth,
-                                           ScriptingArrayPtr results)
-{
-    SCRIPTINGAPI_THREAD_CHECK("OverlapAreaNonAlloc", 0);
-    dynamic_array<Collider2D*> colliders(kMemTempAlloc);
-    Physics2DQueries::OverlapAreaAll(*a, *b, MakeFilter(layerMask, minDepth, maxDepth), colliders);
-    return CollidersInto(results, colliders);
 }
 
 #define PHYSICS2D_QUERY_CALL(name) {"TolvaEngine.Physics2D::" #name, SCRIPTING_ICALL(Physics2D_##name)}
-
-const ScriptingInternalCallRegistrar kPhysics2DQueryCalls[] = {
-    PHYSICS2D_QUERY_CALL(INTERNAL_Linecast),
-    PHYSICS2D_QUERY_CALL(INTERNAL_LinecastAll),
-    PHYSICS2D_QUERY_CALL(INTERNAL_Raycast),
-    PHYSICS2D_QUERY_CALL(INTERNAL_RaycastAll),
-    PHYSICS2D_QUERY_CALL(INTERNAL_CircleCast),
-    PHYSICS2D_QUERY_CALL(INTERNAL_CircleCastAll),
-    PHYSICS2D_QUERY_CALL(INTERNAL_BoxCast),
-    PHYSICS2D_QUERY_CALL(INTERNAL_BoxCastAll),
-    PHYSICS2D_QUERY_CALL(INTERNAL_GetRayIntersection),
-    PHYSICS2D_QUERY_CALL(INTERNAL_GetRayIntersectionAll),
-    PHYSICS2D_QUERY_CALL(INTERNAL_OverlapPoint),
-    PHYSICS2D_QUERY_CALL(INTERNAL_OverlapPointAll),
-    PHYSICS2D_QUERY_CALL(INTERNAL_OverlapPointNonAlloc),
-    PHYSICS2D_QUERY_CALL(INTERNAL_OverlapCircle),
-    PHYSICS2D_QUERY_CALL(INTERNAL_OverlapCircleAll),
-    PHYSICS2D_QUERY_CALL(INTERNAL_OverlapCircleNonAlloc),
-    PHYSICS2D_QUERY_CALL(INTERNAL_OverlapArea),
-    PHYSICS2D_QUERY_CALL(INTERNAL_OverlapAreaAll),
-    PHYSICS2D_QUERY_CALL(INTERNAL_OverlapAreaNonAlloc),
-};
+Physics2DBindingsPart GetPhysics2DQueryBindings()
+{
+    // Made on first use, whatever the order of the start-up initialisers.
+    static const Physics2DInternalCall calls[] = {
+        PHYSICS2D_QUERY_CALL(INTERNAL_CALL_Internal_Linecast),
+        PHYSICS2D_QUERY_CALL(INTERNAL_CALL_LinecastAll),
+        PHYSICS2D_QUERY_CALL(INTERNAL_CALL_LinecastNonAlloc),
+        PHYSICS2D_QUERY_CALL(INTERNAL_CALL_Internal_Raycast),
+        PHYSICS2D_QUERY_CALL(INTERNAL_CALL_RaycastAll),
+        PHYSICS2D_QUERY_CALL(INTERNAL_CALL_RaycastNonAlloc),
+        PHYSICS2D_QUERY_CALL(INTERNAL_CALL_Internal_CircleCast),
+        PHYSICS2D_QUERY_CALL(INTERNAL_CALL_CircleCastAll),
+        PHYSICS2D_QUERY_CALL(INTERNAL_CALL_CircleCastNonAlloc),
+        PHYSICS2D_QUERY_CALL(INTERNAL_CALL_Internal_BoxCast),
+        PHYSICS2D_QUERY_CALL(INTERNAL_CALL_BoxCastAll),
+        PHYSICS2D_QUERY_CALL(INTERNAL_CALL_BoxCastNonAlloc),
+        PHYSICS2D_QUERY_CALL(INTERNAL_CALL_Internal_GetRayIntersection),
+        PHYSICS2D_QUERY_CALL(INTERNAL_CALL_GetRayIntersectionAll),
+        PHYSICS2D_QUERY_CALL(INTERNAL_CALL_GetRayIntersectionNonAlloc),
+        PHYSICS2D_QUERY_CALL(INTERNAL_CALL_OverlapPoint),
+        PHYSICS2D_QUERY_CALL(INTERNAL_CALL_OverlapPointAll),
+        PHYSICS2D_QUERY_CALL(INTERNAL_CALL_OverlapPointNonAlloc),
+        PHYSICS2D_QUERY_CALL(INTERNAL_CALL_OverlapCircle),
+        PHYSICS2D_QUERY_CALL(INTERNAL_CALL_OverlapCircleAll),
+        PHYSICS2D_QUERY_CALL(INTERNAL_CALL_OverlapCircleNonAlloc),
+        PHYSICS2D_QUERY_CALL(INTERNAL_CALL_OverlapArea),
+        PHYSICS2D_QUERY_CALL(INTERNAL_CALL_OverlapAreaAll),
+        PHYSICS2D_QUERY_CALL(INTERNAL_CALL_OverlapAreaNonAlloc),
+    };
+    return MakePhysics2DBindingsPart(calls);
 }
+#undef PHYSICS2D_QUERY_CALL

@@ -1,7 +1,10 @@
-// The internal calls of the managed Physics2D class that reach the 2D settings: gravity,
-// iterations, the tuning values, the query and callback switches and the layer matrix. Main
-// thread only, but for the velocity iterations' getter.
+// The internal calls of the managed Physics2D class that reach the 2D settings (gravity,
+// iterations, the tuning values, the query and callback switches and the layer matrix) and the
+// collision control: ignored pairs and touching tests. Main thread only, but for the velocity
+// iterations' getter.
 
+#include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Physics2DBindingTables.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Scripting/ScriptingBindingForwards.h"
@@ -55,11 +58,11 @@ MANAGER_SETTER(Physics2D, set_linearSleepTolerance, GetPhysics2DSettings(), SetL
 MANAGER_GETTER(Physics2D, get_angularSleepTolerance, GetPhysics2DSettings(), GetAngularSleepTolerance)
 MANAGER_SETTER(Physics2D, set_angularSleepTolerance, GetPhysics2DSettings(), SetAngularSleepTolerance)
 
-void Physics2D_IgnoreLayerCollision(int layer1, int layer2, bool ignore)
+void Physics2D_IgnoreLayerCollision(int layer1, int layer2, uint8_t ignore)
 {
     SCRIPTINGAPI_THREAD_CHECK("IgnoreLayerCollision");
     if (Physics2DManager* manager = GetPhysics2DManagerPtr())
-        manager->IgnoreLayerCollision(layer1, layer2, ignore);
+        manager->IgnoreLayerCollision(layer1, layer2, ignore != 0);
 }
 
 bool Physics2D_GetIgnoreLayerCollision(int layer1, int layer2)
@@ -69,26 +72,62 @@ bool Physics2D_GetIgnoreLayerCollision(int layer1, int layer2)
     return settings != nullptr && settings->GetIgnoreLayerCollision(layer1, layer2);
 }
 
-#define PHYSICS2D_CALL(name) {"TolvaEngine.Physics2D::" #name, SCRIPTING_ICALL(Physics2D_##name)}
-const ScriptingInternalCallRegistrar kPhysics2DSettingsCalls[] = {
-    PHYSICS2D_CALL(get_velocityIterations), PHYSICS2D_CALL(set_velocityIterations),
-    PHYSICS2D_CALL(get_positionIterations), PHYSICS2D_CALL(set_positionIterations),
-    PHYSICS2D_CALL(INTERNAL_get_gravity), PHYSICS2D_CALL(INTERNAL_set_gravity),
-    PHYSICS2D_CALL(get_queriesHitTriggers), PHYSICS2D_CALL(set_queriesHitTriggers),
-    PHYSICS2D_CALL(get_queriesStartInColliders), PHYSICS2D_CALL(set_queriesStartInColliders),
-    PHYSICS2D_CALL(get_changeStopsCallbacks), PHYSICS2D_CALL(set_changeStopsCallbacks),
-    PHYSICS2D_CALL(get_velocityThreshold), PHYSICS2D_CALL(set_velocityThreshold),
-    PHYSICS2D_CALL(get_maxLinearCorrection), PHYSICS2D_CALL(set_maxLinearCorrection),
-    PHYSICS2D_CALL(get_maxAngularCorrection), PHYSICS2D_CALL(set_maxAngularCorrection),
-    PHYSICS2D_CALL(get_maxTranslationSpeed), PHYSICS2D_CALL(set_maxTranslationSpeed),
-    PHYSICS2D_CALL(get_maxRotationSpeed), PHYSICS2D_CALL(set_maxRotationSpeed),
-    PHYSICS2D_CALL(get_minPenetrationForPenalty), PHYSICS2D_CALL(set_minPenetrationForPenalty),
-    PHYSICS2D_CALL(get_baumgarteScale), PHYSICS2D_CALL(set_baumgarteScale),
-    PHYSICS2D_CALL(get_baumgarteTOIScale), PHYSICS2D_CALL(set_baumgarteTOIScale),
-    PHYSICS2D_CALL(get_timeToSleep), PHYSICS2D_CALL(set_timeToSleep),
-    PHYSICS2D_CALL(get_linearSleepTolerance), PHYSICS2D_CALL(set_linearSleepTolerance),
-    PHYSICS2D_CALL(get_angularSleepTolerance), PHYSICS2D_CALL(set_angularSleepTolerance),
-    PHYSICS2D_CALL(IgnoreLayerCollision), PHYSICS2D_CALL(GetIgnoreLayerCollision),
-};
-#undef PHYSICS2D_CALL
+// Colliders cross without a NullReferenceException: a null or destroyed one is none.
+void Physics2D_IgnoreCollision(ScriptingObjectPtr collider1, ScriptingObjectPtr collider2, uint8_t ignore)
+{
+    SCRIPTINGAPI_THREAD_CHECK("IgnoreCollision");
+    if (Physics2DManager* manager = GetPhysics2DManagerPtr())
+        manager->IgnoreCollision(Scripting::NativeOf<Collider2D>(collider1), Scripting::NativeOf<Collider2D>(collider2), ignore != 0);
 }
+
+bool Physics2D_GetIgnoreCollision(ScriptingObjectPtr collider1, ScriptingObjectPtr collider2)
+{
+    SCRIPTINGAPI_THREAD_CHECK("GetIgnoreCollision", false);
+    const Physics2DManager* manager = GetPhysics2DManagerPtr();
+    return manager != nullptr && manager->GetIgnoreCollision(Scripting::NativeOf<Collider2D>(collider1), Scripting::NativeOf<Collider2D>(collider2));
+}
+
+bool Physics2D_IsTouching(ScriptingObjectPtr collider1, ScriptingObjectPtr collider2)
+{
+    SCRIPTINGAPI_THREAD_CHECK("IsTouching", false);
+    const Collider2D* collider = Scripting::NativeOf<Collider2D>(collider1);
+    return collider != nullptr && collider->IsTouching(Scripting::NativeOf<Collider2D>(collider2));
+}
+
+bool Physics2D_IsTouchingLayers(ScriptingObjectPtr collider, int layerMask)
+{
+    SCRIPTINGAPI_THREAD_CHECK("IsTouchingLayers", false);
+    const Collider2D* native = Scripting::NativeOf<Collider2D>(collider);
+    return native != nullptr && native->IsTouchingLayers(uint32_t(layerMask));
+}
+}
+
+#define PHYSICS2D_CALL(name) {"TolvaEngine.Physics2D::" #name, SCRIPTING_ICALL(Physics2D_##name)}
+Physics2DBindingsPart GetPhysics2DSettingsBindings()
+{
+    // Made on first use, whatever the order of the start-up initialisers.
+    static const Physics2DInternalCall calls[] = {
+        PHYSICS2D_CALL(get_velocityIterations), PHYSICS2D_CALL(set_velocityIterations),
+        PHYSICS2D_CALL(get_positionIterations), PHYSICS2D_CALL(set_positionIterations),
+        PHYSICS2D_CALL(INTERNAL_get_gravity), PHYSICS2D_CALL(INTERNAL_set_gravity),
+        PHYSICS2D_CALL(get_queriesHitTriggers), PHYSICS2D_CALL(set_queriesHitTriggers),
+        PHYSICS2D_CALL(get_queriesStartInColliders), PHYSICS2D_CALL(set_queriesStartInColliders),
+        PHYSICS2D_CALL(get_changeStopsCallbacks), PHYSICS2D_CALL(set_changeStopsCallbacks),
+        PHYSICS2D_CALL(get_velocityThreshold), PHYSICS2D_CALL(set_velocityThreshold),
+        PHYSICS2D_CALL(get_maxLinearCorrection), PHYSICS2D_CALL(set_maxLinearCorrection),
+        PHYSICS2D_CALL(get_maxAngularCorrection), PHYSICS2D_CALL(set_maxAngularCorrection),
+        PHYSICS2D_CALL(get_maxTranslationSpeed), PHYSICS2D_CALL(set_maxTranslationSpeed),
+        PHYSICS2D_CALL(get_maxRotationSpeed), PHYSICS2D_CALL(set_maxRotationSpeed),
+        PHYSICS2D_CALL(get_minPenetrationForPenalty), PHYSICS2D_CALL(set_minPenetrationForPenalty),
+        PHYSICS2D_CALL(get_baumgarteScale), PHYSICS2D_CALL(set_baumgarteScale),
+        PHYSICS2D_CALL(get_baumgarteTOIScale), PHYSICS2D_CALL(set_baumgarteTOIScale),
+        PHYSICS2D_CALL(get_timeToSleep), PHYSICS2D_CALL(set_timeToSleep),
+        PHYSICS2D_CALL(get_linearSleepTolerance), PHYSICS2D_CALL(set_linearSleepTolerance),
+        PHYSICS2D_CALL(get_angularSleepTolerance), PHYSICS2D_CALL(set_angularSleepTolerance),
+        PHYSICS2D_CALL(IgnoreCollision), PHYSICS2D_CALL(GetIgnoreCollision),
+        PHYSICS2D_CALL(IgnoreLayerCollision), PHYSICS2D_CALL(GetIgnoreLayerCollision),
+        PHYSICS2D_CALL(IsTouching), PHYSICS2D_CALL(IsTouchingLayers),
+    };
+    return MakePhysics2DBindingsPart(calls);
+}
+#undef PHYSICS2D_CALL

@@ -33,6 +33,30 @@ void PolygonCollider2D::Reset()
 void PolygonCollider2D::SetPath(int index, const Polygon2D::TPath& path)
 {
     m_Points.SetPath(index, path);
+    RefreshShapes();
+}
+
+void PolygonCollider2D::SetPoints(const Vector2f* points, int count)
+{
+    m_Points.SetPoints(points, count);
+    RefreshShapes();
+}
+
+void PolygonCollider2D::SetPathCount(int count)
+{
+    m_Points.SetPathCount(count);
+    RefreshShapes();
+}
+
+void PolygonCollider2D::CreatePrimitive(int sides, const Vector2f& scale, const Vector2f& offset, bool refresh)
+{
+    m_Points.GenerateCircle(sides, scale, offset);
+    if (refresh)
+        RefreshShapes();
+}
+
+void PolygonCollider2D::RefreshShapes()
+{
     RecreateShapes(true, nullptr);
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 
-// One hit of a 2D world query.
+// One hit of a 2D world query. Its layout mirrors the managed RaycastHit2D's: five floats' worth
+// of vectors and scalars, then the collider in a pointer-sized slot at offset 32 (40 bytes on a
+// 64-bit machine).
 
 #include "Runtime/Math/Vector2.h"
+
+#include <cstddef>
 
 class Collider2D;
 
@@ -15,3 +19,6 @@ struct RaycastHit2D
     float       fraction;       // along the query's segment, 0 at its start, 1 at its end
     Collider2D* collider;
 };
+
+static_assert(offsetof(RaycastHit2D, collider) == 32, "the collider follows the 32 bytes of values");
+static_assert(sizeof(RaycastHit2D) == 32 + sizeof(Collider2D*), "the collider slot ends the record");

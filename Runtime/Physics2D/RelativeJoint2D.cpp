@@ -116,11 +116,9 @@ Vector2f RelativeJoint2D::GetTarget() const
 
 void RelativeJoint2D::CreateJoint()
 {
-    if (!CanCreateJoint())
-        return;
-    b2Body* own = GetOwnBody();
-    b2Body* connected = GetConnectedBodyOrGround();
-    if (own == nullptr || connected == nullptr)
+    b2Body* own = nullptr;
+    b2Body* connected = nullptr;
+    if (!CanCreateJointBetween(own, connected))
         return;
     if (m_AutoConfigureOffset && !WasCreatedWhilePlaying())
     {

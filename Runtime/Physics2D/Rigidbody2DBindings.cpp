@@ -1,6 +1,7 @@
 // The internal calls of the managed Rigidbody2D. Main thread only.
 
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Physics2DBindingTables.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Scripting/ScriptingBindingForwards.h"
 #include "Runtime/Scripting/ScriptingBindingSelf.h"
@@ -120,40 +121,45 @@ bool Rigidbody2D_IsTouchingLayers(ScriptingObjectPtr self, int layerMask)
     SELF_BINDING(Rigidbody2D, body, "IsTouchingLayers", false);
     return body->IsTouchingLayers(uint32_t(layerMask));
 }
+}
 
 #define RIGIDBODY2D_CALL(name) {"TolvaEngine.Rigidbody2D::" #name, SCRIPTING_ICALL(Rigidbody2D_##name)}
-const ScriptingInternalCallRegistrar kRigidbody2DCalls[] = {
-    RIGIDBODY2D_CALL(INTERNAL_get_position), RIGIDBODY2D_CALL(INTERNAL_set_position),
-    RIGIDBODY2D_CALL(get_rotation), RIGIDBODY2D_CALL(set_rotation),
-    RIGIDBODY2D_CALL(INTERNAL_CALL_MovePosition), RIGIDBODY2D_CALL(INTERNAL_CALL_MoveRotation),
-    RIGIDBODY2D_CALL(INTERNAL_get_velocity), RIGIDBODY2D_CALL(INTERNAL_set_velocity),
-    RIGIDBODY2D_CALL(get_angularVelocity), RIGIDBODY2D_CALL(set_angularVelocity),
-    RIGIDBODY2D_CALL(get_useAutoMass), RIGIDBODY2D_CALL(set_useAutoMass),
-    RIGIDBODY2D_CALL(get_mass), RIGIDBODY2D_CALL(set_mass),
-    RIGIDBODY2D_CALL(INTERNAL_get_centerOfMass), RIGIDBODY2D_CALL(INTERNAL_set_centerOfMass),
-    RIGIDBODY2D_CALL(INTERNAL_get_worldCenterOfMass),
-    RIGIDBODY2D_CALL(get_inertia), RIGIDBODY2D_CALL(set_inertia),
-    RIGIDBODY2D_CALL(get_drag), RIGIDBODY2D_CALL(set_drag),
-    RIGIDBODY2D_CALL(get_angularDrag), RIGIDBODY2D_CALL(set_angularDrag),
-    RIGIDBODY2D_CALL(get_gravityScale), RIGIDBODY2D_CALL(set_gravityScale),
-    RIGIDBODY2D_CALL(get_isKinematic), RIGIDBODY2D_CALL(set_isKinematic),
-    RIGIDBODY2D_CALL(get_fixedAngle), RIGIDBODY2D_CALL(set_fixedAngle),
-    RIGIDBODY2D_CALL(get_freezeRotation), RIGIDBODY2D_CALL(set_freezeRotation),
-    RIGIDBODY2D_CALL(get_constraints), RIGIDBODY2D_CALL(set_constraints),
-    RIGIDBODY2D_CALL(get_simulated), RIGIDBODY2D_CALL(set_simulated),
-    RIGIDBODY2D_CALL(get_interpolation), RIGIDBODY2D_CALL(set_interpolation),
-    RIGIDBODY2D_CALL(get_sleepMode), RIGIDBODY2D_CALL(set_sleepMode),
-    RIGIDBODY2D_CALL(get_collisionDetectionMode), RIGIDBODY2D_CALL(set_collisionDetectionMode),
-    RIGIDBODY2D_CALL(IsSleeping), RIGIDBODY2D_CALL(IsAwake), RIGIDBODY2D_CALL(Sleep), RIGIDBODY2D_CALL(WakeUp),
-    RIGIDBODY2D_CALL(INTERNAL_CALL_AddForce), RIGIDBODY2D_CALL(INTERNAL_CALL_AddRelativeForce),
-    RIGIDBODY2D_CALL(INTERNAL_CALL_AddForceAtPosition), RIGIDBODY2D_CALL(AddTorque),
-    RIGIDBODY2D_CALL(INTERNAL_CALL_Rigidbody2D_CUSTOM_INTERNAL_GetPoint),
-    RIGIDBODY2D_CALL(INTERNAL_CALL_Rigidbody2D_CUSTOM_INTERNAL_GetRelativePoint),
-    RIGIDBODY2D_CALL(INTERNAL_CALL_Rigidbody2D_CUSTOM_INTERNAL_GetVector),
-    RIGIDBODY2D_CALL(INTERNAL_CALL_Rigidbody2D_CUSTOM_INTERNAL_GetRelativeVector),
-    RIGIDBODY2D_CALL(INTERNAL_CALL_Rigidbody2D_CUSTOM_INTERNAL_GetPointVelocity),
-    RIGIDBODY2D_CALL(INTERNAL_CALL_Rigidbody2D_CUSTOM_INTERNAL_GetRelativePointVelocity),
-    RIGIDBODY2D_CALL(IsTouching), RIGIDBODY2D_CALL(IsTouchingLayers),
-};
-#undef RIGIDBODY2D_CALL
+Physics2DBindingsPart GetRigidbody2DBindings()
+{
+    // Made on first use, whatever the order of the start-up initialisers.
+    static const Physics2DInternalCall calls[] = {
+        RIGIDBODY2D_CALL(INTERNAL_get_position), RIGIDBODY2D_CALL(INTERNAL_set_position),
+        RIGIDBODY2D_CALL(get_rotation), RIGIDBODY2D_CALL(set_rotation),
+        RIGIDBODY2D_CALL(INTERNAL_CALL_MovePosition), RIGIDBODY2D_CALL(INTERNAL_CALL_MoveRotation),
+        RIGIDBODY2D_CALL(INTERNAL_get_velocity), RIGIDBODY2D_CALL(INTERNAL_set_velocity),
+        RIGIDBODY2D_CALL(get_angularVelocity), RIGIDBODY2D_CALL(set_angularVelocity),
+        RIGIDBODY2D_CALL(get_useAutoMass), RIGIDBODY2D_CALL(set_useAutoMass),
+        RIGIDBODY2D_CALL(get_mass), RIGIDBODY2D_CALL(set_mass),
+        RIGIDBODY2D_CALL(INTERNAL_get_centerOfMass), RIGIDBODY2D_CALL(INTERNAL_set_centerOfMass),
+        RIGIDBODY2D_CALL(INTERNAL_get_worldCenterOfMass),
+        RIGIDBODY2D_CALL(get_inertia), RIGIDBODY2D_CALL(set_inertia),
+        RIGIDBODY2D_CALL(get_drag), RIGIDBODY2D_CALL(set_drag),
+        RIGIDBODY2D_CALL(get_angularDrag), RIGIDBODY2D_CALL(set_angularDrag),
+        RIGIDBODY2D_CALL(get_gravityScale), RIGIDBODY2D_CALL(set_gravityScale),
+        RIGIDBODY2D_CALL(get_isKinematic), RIGIDBODY2D_CALL(set_isKinematic),
+        RIGIDBODY2D_CALL(get_fixedAngle), RIGIDBODY2D_CALL(set_fixedAngle),
+        RIGIDBODY2D_CALL(get_freezeRotation), RIGIDBODY2D_CALL(set_freezeRotation),
+        RIGIDBODY2D_CALL(get_constraints), RIGIDBODY2D_CALL(set_constraints),
+        RIGIDBODY2D_CALL(get_simulated), RIGIDBODY2D_CALL(set_simulated),
+        RIGIDBODY2D_CALL(get_interpolation), RIGIDBODY2D_CALL(set_interpolation),
+        RIGIDBODY2D_CALL(get_sleepMode), RIGIDBODY2D_CALL(set_sleepMode),
+        RIGIDBODY2D_CALL(get_collisionDetectionMode), RIGIDBODY2D_CALL(set_collisionDetectionMode),
+        RIGIDBODY2D_CALL(IsSleeping), RIGIDBODY2D_CALL(IsAwake), RIGIDBODY2D_CALL(Sleep), RIGIDBODY2D_CALL(WakeUp),
+        RIGIDBODY2D_CALL(INTERNAL_CALL_AddForce), RIGIDBODY2D_CALL(INTERNAL_CALL_AddRelativeForce),
+        RIGIDBODY2D_CALL(INTERNAL_CALL_AddForceAtPosition), RIGIDBODY2D_CALL(AddTorque),
+        RIGIDBODY2D_CALL(INTERNAL_CALL_Rigidbody2D_CUSTOM_INTERNAL_GetPoint),
+        RIGIDBODY2D_CALL(INTERNAL_CALL_Rigidbody2D_CUSTOM_INTERNAL_GetRelativePoint),
+        RIGIDBODY2D_CALL(INTERNAL_CALL_Rigidbody2D_CUSTOM_INTERNAL_GetVector),
+        RIGIDBODY2D_CALL(INTERNAL_CALL_Rigidbody2D_CUSTOM_INTERNAL_GetRelativeVector),
+        RIGIDBODY2D_CALL(INTERNAL_CALL_Rigidbody2D_CUSTOM_INTERNAL_GetPointVelocity),
+        RIGIDBODY2D_CALL(INTERNAL_CALL_Rigidbody2D_CUSTOM_INTERNAL_GetRelativePointVelocity),
+        RIGIDBODY2D_CALL(IsTouching), RIGIDBODY2D_CALL(IsTouchingLayers),
+    };
+    return MakePhysics2DBindingsPart(calls);
 }
+#undef RIGIDBODY2D_CALL

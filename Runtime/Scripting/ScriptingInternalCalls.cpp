@@ -148,10 +148,8 @@ void RegisterAllInternalCalls()
         part.registration();
     for (size_t i = 0; i < gInternalCallCount; ++i)
         scripting_add_internal_call(gInternalCalls[i].name, gInternalCalls[i].function);
-    // The modules are loaded by the class registration that comes before the runtime's start.
-    ModuleManager& modules = ModuleManager::Get();
-    if (modules.IsLoaded())
-        modules.InvokeRegisterICalls();
+    // The modules' calls now, or as soon as the class registration loads the modules.
+    ModuleManager::Get().RegisterICallsWhenLoaded();
 }
 
 int CoreBindingsClassRank(CoreBindingsFile file, const char* internalCallName)
