@@ -45,8 +45,14 @@ bool KitHitCollector::Add(KitQueryHitType type, const KitQueryHit& hit)
 
 void KitHitCollector::AddTouch(const KitQueryHit& hit)
 {
+    // A touch counts as a hit even where the buffer has no room for touches.
+    m_Touched = true;
     if (m_Hits.MaxTouches() <= 0)
+    {
+        if ((m_QueryFlags & kKitQueryAnyHit) != 0)
+            m_Stopped = true;
         return;
+    }
     if (m_Count == m_Hits.MaxTouches())
     {
         if (!m_Hits.ProcessTouches(m_Hits.Touches(), m_Count))
@@ -56,7 +62,6 @@ void KitHitCollector::AddTouch(const KitQueryHit& hit)
             return;
     }
     m_Hits.Touches()[m_Count++] = hit;
-    m_Touched = true;
 }
 
 bool KitHitCollector::Finish()

@@ -6,7 +6,8 @@
 //
 // A query reports at most one blocking hit, the closest, and any number of touching hits nearer
 // than it. Touches go into the caller's buffer; each time it is full, and once at the end, the
-// buffer's ProcessTouches receives them and may stop the query. Flags keep the kit's values.
+// buffer's ProcessTouches receives them and may stop the query. A buffer without room for touches
+// still learns that there were some (the query's result). Flags keep the kit's values.
 
 #include "Runtime/Math/Vector3.h"
 

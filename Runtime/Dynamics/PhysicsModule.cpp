@@ -124,13 +124,9 @@ public:
         return GetPhysicsManager().GetQueries().Raycast(ray, distance, hit, layerMask, triggerInteraction);
     }
 
-    void RaycastAll(const Ray& ray, float distance, uint32_t layerMask, int triggerInteraction, dynamic_array<RaycastHit>& hits) override
+    void RaycastAll(const Ray& ray, float distance, uint32_t layerMask, int triggerInteraction, std::vector<RaycastHit>& hits) override
     {
-        const std::vector<RaycastHit>& found = GetPhysicsManager().GetQueries().RaycastAll(ray, distance, layerMask, triggerInteraction);
-        hits.clear();
-        hits.reserve(found.size());
-        for (const RaycastHit& hit : found)
-            hits.push_back(hit);
+        hits = GetPhysicsManager().GetQueries().RaycastAll(ray, distance, layerMask, triggerInteraction);
     }
 
     int BatchIntersect(const dynamic_array<BatchedRaycast>& rays, dynamic_array<BatchedRaycastResult>& results, uint32_t layerMask,

@@ -9,13 +9,13 @@
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/PlayerPause.h"
-#include "Runtime/Misc/RaycastHit.h"
 #include "Runtime/Mono/ScriptModuleInterfaces.h"
 #include "Runtime/Profiler/ProfilerStatistics.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 typedef struct _MonoClass MonoClass;
 
@@ -24,6 +24,7 @@ class Mesh;
 struct BatchedRaycast;
 struct BatchedRaycastResult;
 struct Ray;
+struct RaycastHit;
 namespace Tolva
 {
 class Component;
@@ -217,11 +218,7 @@ public:
     {
         return false;
     }
-    virtual void RaycastAll(const Ray& /*ray*/, float /*distance*/, uint32_t /*layerMask*/, int /*triggerInteraction*/,
-                            dynamic_array<RaycastHit>& hits)
-    {
-        hits.clear();
-    }
+    virtual void RaycastAll(const Ray& ray, float distance, uint32_t layerMask, int triggerInteraction, std::vector<RaycastHit>& hits);
     // Appends the nearest hit of each ray of the batch that meets a static collider (or a dynamic
     // one with includeDynamic) among at most maxCandidates in the batch's box; the count appended.
     virtual int BatchIntersect(const dynamic_array<BatchedRaycast>& /*rays*/, dynamic_array<BatchedRaycastResult>& /*results*/,
