@@ -14,8 +14,8 @@
 // thresholds; a broken joint leaves the world and is reported once.
 //
 // A distance joint is a constraint of ours on the distance of its two anchors: past the maximum
-// (or short of the minimum) widened by the tolerance it adds one row along the line between them
-// that brings the distance back to the limit, pulling only (or pushing only). With its spring
+// (or short of the minimum) it adds one row along the line between them that brings the distance
+// back to the limit, pulling only (or pushing only); the tolerance is only stored. With its spring
 // enabled the limits pull as a damped spring instead, a force applied before each step (its
 // stiffness and damping bounded by what the step can integrate for the two bodies' reduced mass),
 // reported as the joint's force.
@@ -85,10 +85,9 @@ public:
         anchorB = m_rbB.getCenterOfMassTransform() * m_PivotB;
         const btScalar distance = (anchorB - anchorA).length();
         const KitJointValues& v = m_Values;
-        const btScalar tolerance = std::max(v.distanceTolerance, 0.0f);
-        if ((v.distanceFlags & kKitDistanceMaxEnabled) != 0 && distance > v.maxDistance + tolerance)
+        if ((v.distanceFlags & kKitDistanceMaxEnabled) != 0 && distance > v.maxDistance)
             bound = v.maxDistance;
-        else if ((v.distanceFlags & kKitDistanceMinEnabled) != 0 && distance < v.minDistance - tolerance)
+        else if ((v.distanceFlags & kKitDistanceMinEnabled) != 0 && distance < v.minDistance)
             bound = v.minDistance;
         else
             return false;

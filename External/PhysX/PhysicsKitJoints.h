@@ -117,7 +117,7 @@ struct KitJointValues
     // Distance joints: the distance of the two frames' origins kept between the two distances.
     float     distanceStiffness = 0.0f;
     float     distanceDamping = 0.0f;
-    float     distanceTolerance = 0.025f;           // how far past a limit before it acts
+    float     distanceTolerance = 0.025f;           // how far past a limit before it acts (stored by the Bullet kit)
     float     minDistance = 0.0f;
     float     maxDistance = 0.0f;
     uint32_t  distanceFlags = kKitDistanceMaxEnabled;   // KitDistanceJointFlag bits

@@ -43,7 +43,7 @@ const uint32_t kAnyHitQuery = kBlockQuery | kKitQueryAnyHit;                    
 const uint32_t kTouchCastQuery = kKitQueryStatic | kKitQueryDynamic | kKitQueryPreFilter;                          // 7
 const uint32_t kCheckQuery = kTouchCastQuery | kKitQueryAnyHit | kKitQueryNoBlock;                                 // 55
 const uint32_t kRayHitFlags = kKitHitPosition | kKitHitNormal | kKitHitDistance | kKitHitUV;                       // 15
-const uint32_t kTouchCastHitFlags = kKitHitPosition | kKitHitNormal | kKitHitDistance | kKitHitMeshBothSides;      // 143
+const uint32_t kTouchCastHitFlags = kRayHitFlags | kKitHitMeshBothSides;                                           // 143
 
 bool HitsTriggers(int triggerInteraction)
 {
