@@ -83,7 +83,17 @@ public:
 
     void* CreateCollisionMesh(Mesh& mesh, bool convex, const Matrix4x4f& transform, int transformFlags) override
     {
-        return CookKitMesh(mesh, convex, transform, transformFlags != 0);
+        return CreateCollisionMesh(mesh, convex, transform, transformFlags);
+    }
+
+    bool BakeCollisionMeshData(Mesh& mesh, bool convex, int target, dynamic_array<uint8_t>& bytes) override
+    {
+        return ::BakeCollisionMeshData(mesh, convex, target != 0, bytes);
+    }
+
+    void* CreateCollisionMeshFromData(bool convex, const uint8_t* bytes, size_t size) override
+    {
+        return ::CreateCollisionMeshFromData(convex, bytes, size);
     }
 
     void GetPhysicsStats(PhysicsStats& stats) override
