@@ -21,14 +21,6 @@ KitPose At(float x, float y, float z)
     return pose;
 }
 
-KitGeometry Sphere(float radius)
-{
-    KitGeometry geometry;
-    geometry.type = kKitGeometrySphere;
-    geometry.radius = radius;
-    return geometry;
-}
-
 const uint32_t kAll = kKitQueryStatic | kKitQueryDynamic | kKitQueryPreFilter | kKitQueryPostFilter;
 const KitFilterData kNoData;
 
@@ -164,7 +156,7 @@ TEST(BulletKitQueries, SweepsStopAtTheGapAndReportWhatTheyStartIn)
     scene.Static("Block", KitGeometry::Box(Vector3f(0.5f, 0.5f, 0.5f)), At(-5, 1.5f, 0));
     NamedFilter block(scene.kit, kKitQueryHitBlock);
     KitHitBuffer hits(nullptr, 0);
-    ASSERT_TRUE(scene.kit.SceneSweep(*scene.kit.GetScene(), Sphere(0.5f), At(0, 5, 0), Vector3f(0, -1, 0), 100, hits, 15, kNoData, kAll, &block, 0));
+    ASSERT_TRUE(scene.kit.SceneSweep(*scene.kit.GetScene(), KitGeometry::Sphere(0.5f), At(0, 5, 0), Vector3f(0, -1, 0), 100, hits, 15, kNoData, kAll, &block, 0));
     EXPECT_STREQ("Floor", scene.NameOf(hits.block));
     EXPECT_NEAR(4.0f, hits.block.distance, 2e-3f);
     NamedFilter touch(scene.kit, kKitQueryHitTouch);
@@ -192,7 +184,7 @@ TEST(BulletKitQueries, OverlapsFindEachShapeOnce)
     NamedFilter touch(scene.kit, kKitQueryHitTouch);
     Touches touches(128);
     const uint32_t flags = kKitQueryStatic | kKitQueryDynamic | kKitQueryPreFilter;
-    EXPECT_TRUE(scene.kit.SceneOverlap(*scene.kit.GetScene(), Sphere(1.0f), At(0, 0, 0), touches.buffer, kNoData, flags, &touch));
+    EXPECT_TRUE(scene.kit.SceneOverlap(*scene.kit.GetScene(), KitGeometry::Sphere(1.0f), At(0, 0, 0), touches.buffer, kNoData, flags, &touch));
     std::vector<std::string> found;
     for (const KitQueryHit& hit : touches.buffer.hits)
         found.push_back(scene.NameOf(hit));
@@ -200,8 +192,8 @@ TEST(BulletKitQueries, OverlapsFindEachShapeOnce)
     EXPECT_EQ((std::vector<std::string>{"Edge", "Near"}), found);
     NamedFilter block(scene.kit, kKitQueryHitBlock);
     KitHitBuffer none(nullptr, 0);
-    EXPECT_TRUE(scene.kit.SceneOverlap(*scene.kit.GetScene(), Sphere(1.0f), At(0, 0, 0), none, kNoData, flags | kKitQueryAnyHit | kKitQueryNoBlock, &block));
-    EXPECT_FALSE(scene.kit.SceneOverlap(*scene.kit.GetScene(), Sphere(0.2f), At(0, 5, 0), none, kNoData, flags | kKitQueryAnyHit | kKitQueryNoBlock, &block));
+    EXPECT_TRUE(scene.kit.SceneOverlap(*scene.kit.GetScene(), KitGeometry::Sphere(1.0f), At(0, 0, 0), none, kNoData, flags | kKitQueryAnyHit | kKitQueryNoBlock, &block));
+    EXPECT_FALSE(scene.kit.SceneOverlap(*scene.kit.GetScene(), KitGeometry::Sphere(0.2f), At(0, 5, 0), none, kNoData, flags | kKitQueryAnyHit | kKitQueryNoBlock, &block));
 }
 
 // A ray onto the triangle (0,0,0) (2,0,0) (0,0,2) at (0.5, 0, 1): triangle 0, barycentric u 0.25

@@ -73,6 +73,7 @@ struct KitGeometry
     uint32_t meshFlags = 0;
 
     static KitGeometry Box(const Vector3f& halfExtents);
+    static KitGeometry Sphere(float radius);
     static KitGeometry Capsule(float radius, float halfHeight);
     static KitGeometry Mesh(KitGeometryType type, KitMesh* mesh, const Vector3f& scale);
 };

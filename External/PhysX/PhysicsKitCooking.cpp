@@ -118,16 +118,31 @@ bool ReadHeader(Reader& reader, const char (&kind)[4], uint32_t& points, uint32_
     return good;
 }
 
-bool ReadPoints(Reader& reader, uint32_t count, std::vector<Vector3f>& points)
+// The points and triangles of the stream's mesh of that kind (a hull has no triangles); false
+// (logged) for bytes that make none.
+bool ReadMeshData(KitInputStream& stream, const char (&kind)[4], std::vector<Vector3f>& points, std::vector<uint32_t>& indices)
 {
-    points.resize(count);
+    Reader reader(stream);
+    uint32_t pointCount = 0, triangleCount = 0;
+    if (!ReadHeader(reader, kind, pointCount, triangleCount))
+        return false;
+    points.resize(pointCount);
     for (Vector3f& point : points)
     {
         point.x = reader.Get<float>();
         point.y = reader.Get<float>();
         point.z = reader.Get<float>();
     }
-    return reader.Good();
+    indices.resize(size_t(triangleCount) * 3);
+    bool good = reader.Good() && (kind[0] == 'T' || triangleCount == 0);
+    for (size_t i = 0; good && i < indices.size(); ++i)
+    {
+        indices[i] = reader.Get<uint16_t>();
+        good = reader.Good() && indices[i] < pointCount;
+    }
+    if (!good)
+        ErrorString("Collision mesh data could not be read: its points or triangles are cut short or out of range.");
+    return good;
 }
 
 // The hull's corners of the points, at most limit of them.
@@ -205,37 +220,18 @@ bool CookKitConvexMesh(const KitConvexMeshDesc& desc, KitOutputStream& stream)
 
 KitMesh* CreateKitTriangleMesh(PhysicsKit& kit, KitInputStream& stream)
 {
-    Reader reader(stream);
-    uint32_t pointCount = 0, triangleCount = 0;
-    if (!ReadHeader(reader, kTriangleKind, pointCount, triangleCount))
-        return nullptr;
     std::vector<Vector3f> points;
-    std::vector<uint32_t> indices(size_t(triangleCount) * 3);
-    bool good = ReadPoints(reader, pointCount, points);
-    for (size_t i = 0; good && i < indices.size(); ++i)
-    {
-        indices[i] = reader.Get<uint16_t>();
-        good = reader.Good() && indices[i] < pointCount;
-    }
-    if (!good)
-    {
-        ErrorString("Collision mesh data could not be read: its points or triangles are cut short or out of range.");
+    std::vector<uint32_t> indices;
+    if (!ReadMeshData(stream, kTriangleKind, points, indices))
         return nullptr;
-    }
-    return kit.CreateTriangleMesh(points.data(), int(pointCount), indices.data(), int(triangleCount));
+    return kit.CreateTriangleMesh(points.data(), int(points.size()), indices.data(), int(indices.size() / 3));
 }
 
 KitMesh* CreateKitConvexMesh(PhysicsKit& kit, KitInputStream& stream)
 {
-    Reader reader(stream);
-    uint32_t pointCount = 0, triangleCount = 0;
-    if (!ReadHeader(reader, kHullKind, pointCount, triangleCount))
-        return nullptr;
     std::vector<Vector3f> points;
-    if (!ReadPoints(reader, pointCount, points))
-    {
-        ErrorString("Collision mesh data could not be read: its points are cut short.");
+    std::vector<uint32_t> indices;
+    if (!ReadMeshData(stream, kHullKind, points, indices))
         return nullptr;
-    }
-    return kit.CreateConvexMesh(points.data(), int(pointCount));
+    return kit.CreateConvexMesh(points.data(), int(points.size()));
 }

@@ -157,14 +157,6 @@ RaycastHit ConvertSweepHit(const KitQueryHit& hit)
     return result;
 }
 
-KitGeometry SphereGeometry(float radius)
-{
-    KitGeometry geometry;
-    geometry.type = kKitGeometrySphere;
-    geometry.radius = radius;
-    return geometry;
-}
-
 KitPose PoseAt(const Vector3f& position, const Quaternionf& rotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f))
 {
     KitPose pose;
@@ -387,7 +379,7 @@ void PhysicsQueries::OverlapTouches(const KitGeometry& geometry, const KitPose& 
 bool PhysicsQueries::CheckSphere(const Vector3f& centre, float radius, uint32_t layerMask, int triggerInteraction)
 {
     ProfilerAutoSample sample(&gCheckSphereMarker);
-    return Check(SphereGeometry(radius), PoseAt(centre), layerMask, triggerInteraction);
+    return Check(KitGeometry::Sphere(radius), PoseAt(centre), layerMask, triggerInteraction);
 }
 
 bool PhysicsQueries::CheckCapsule(const Vector3f& point1, const Vector3f& point2, float radius, uint32_t layerMask, int triggerInteraction)
@@ -407,7 +399,7 @@ const std::vector<Collider*>& PhysicsQueries::OverlapSphere(const Vector3f& cent
 {
     ProfilerAutoSample sample(&gOverlapSphereMarker);
     m_Colliders.clear();
-    OverlapTouches(SphereGeometry(radius), PoseAt(centre), layerMask, triggerInteraction, [this](const KitQueryHit& hit) {
+    OverlapTouches(KitGeometry::Sphere(radius), PoseAt(centre), layerMask, triggerInteraction, [this](const KitQueryHit& hit) {
         m_Colliders.push_back(static_cast<Collider*>(GetDynamicsSDK().GetShapeUserData(*hit.shape)));
         return true;
     });
@@ -419,7 +411,7 @@ int PhysicsQueries::OverlapSphereNonAlloc(const Vector3f& centre, float radius, 
 {
     ProfilerAutoSample sample(&gOverlapSphereNonAllocMarker);
     int written = 0;
-    OverlapTouches(SphereGeometry(radius), PoseAt(centre), layerMask, triggerInteraction, [&](const KitQueryHit& hit) {
+    OverlapTouches(KitGeometry::Sphere(radius), PoseAt(centre), layerMask, triggerInteraction, [&](const KitQueryHit& hit) {
         if (written >= capacity || colliders == nullptr)
             return false;
         colliders[written++] = static_cast<Collider*>(GetDynamicsSDK().GetShapeUserData(*hit.shape));

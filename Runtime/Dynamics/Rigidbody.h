@@ -133,6 +133,9 @@ private:
     void  RecreateShapes();
     bool  TakesForces() const;
     void  SetKinematicTarget(const Vector3f* position, const Quaternionf* rotation);
+    void  Teleport(const Vector3f* position, const Quaternionf* rotation);
+    void  MoveTo(const Vector3f* position, const Quaternionf* rotation);
+    bool  CheckUnitRotation(const Quaternionf& rotation) const;     // logs a rotation that is not
     uint32_t SweepLayerMask() const;
     template<class Visit>
     void  ForEachCollider(Visit visit) const;

@@ -225,16 +225,21 @@ void Rigidbody::SetKinematicTarget(const Vector3f* position, const Quaternionf* 
     kit.SetKinematicTarget(*m_Actor, target);
 }
 
-void Rigidbody::SetPosition(const Vector3f& position)
+// A teleport: the actor's pose at once; a kinematic body's target too (it no longer follows its
+// transform), another body's interpolation starts again.
+void Rigidbody::Teleport(const Vector3f* position, const Quaternionf* rotation)
 {
     if (m_Actor == nullptr)
         return;
     PhysicsKit& kit = GetDynamicsSDK();
     KitPose pose = kit.GetGlobalPose(*m_Actor);
-    pose.p = position;
+    if (position != nullptr)
+        pose.p = *position;
+    if (rotation != nullptr)
+        pose.q = *rotation;
     if (m_IsKinematic)
     {
-        SetKinematicTarget(&position, nullptr);
+        SetKinematicTarget(position, rotation);
         m_PoseFlags &= ~1;
     }
     else
@@ -242,67 +247,57 @@ void Rigidbody::SetPosition(const Vector3f& position)
         m_InterpolationInfo.reset = 1;
     }
     kit.SetGlobalPose(*m_Actor, pose, true);
+}
+
+// A move: a kinematic body's target for the next step; another body is placed there at once,
+// its interpolation untouched.
+void Rigidbody::MoveTo(const Vector3f* position, const Quaternionf* rotation)
+{
+    if (m_Actor == nullptr)
+        return;
+    if (m_IsKinematic)
+    {
+        SetKinematicTarget(position, rotation);
+        m_PoseFlags &= ~1;
+        return;
+    }
+    PhysicsKit& kit = GetDynamicsSDK();
+    KitPose pose = kit.GetGlobalPose(*m_Actor);
+    if (position != nullptr)
+        pose.p = *position;
+    if (rotation != nullptr)
+        pose.q = *rotation;
+    kit.SetGlobalPose(*m_Actor, pose, true);
+}
+
+bool Rigidbody::CheckUnitRotation(const Quaternionf& rotation) const
+{
+    if (IsUnitRotation(rotation))
+        return true;
+    ErrorStringObject("Rotation quaternions must be unit length.", GetInstanceID());
+    return false;
+}
+
+void Rigidbody::SetPosition(const Vector3f& position)
+{
+    Teleport(&position, nullptr);
 }
 
 void Rigidbody::SetRotation(const Quaternionf& rotation)
 {
-    if (!IsUnitRotation(rotation))
-    {
-        ErrorStringObject("Rotation quaternions must be unit length.", GetInstanceID());
-        return;
-    }
-    if (m_Actor == nullptr)
-        return;
-    PhysicsKit& kit = GetDynamicsSDK();
-    KitPose pose = kit.GetGlobalPose(*m_Actor);
-    pose.q = rotation;
-    if (m_IsKinematic)
-    {
-        SetKinematicTarget(nullptr, &rotation);
-        m_PoseFlags &= ~1;
-    }
-    else
-    {
-        m_InterpolationInfo.reset = 1;
-    }
-    kit.SetGlobalPose(*m_Actor, pose, true);
+    if (CheckUnitRotation(rotation))
+        Teleport(nullptr, &rotation);
 }
 
 void Rigidbody::MovePosition(const Vector3f& position)
 {
-    if (m_Actor == nullptr)
-        return;
-    if (m_IsKinematic)
-    {
-        SetKinematicTarget(&position, nullptr);
-        m_PoseFlags &= ~1;
-        return;
-    }
-    PhysicsKit& kit = GetDynamicsSDK();
-    KitPose pose = kit.GetGlobalPose(*m_Actor);
-    pose.p = position;
-    kit.SetGlobalPose(*m_Actor, pose, true);
+    MoveTo(&position, nullptr);
 }
 
 void Rigidbody::MoveRotation(const Quaternionf& rotation)
 {
-    if (!IsUnitRotation(rotation))
-    {
-        ErrorStringObject("Rotation quaternions must be unit length.", GetInstanceID());
-        return;
-    }
-    if (m_Actor == nullptr)
-        return;
-    if (m_IsKinematic)
-    {
-        SetKinematicTarget(nullptr, &rotation);
-        m_PoseFlags &= ~1;
-        return;
-    }
-    PhysicsKit& kit = GetDynamicsSDK();
-    KitPose pose = kit.GetGlobalPose(*m_Actor);
-    pose.q = rotation;
-    kit.SetGlobalPose(*m_Actor, pose, true);
+    if (CheckUnitRotation(rotation))
+        MoveTo(nullptr, &rotation);
 }
 
 void Rigidbody::Sleep()

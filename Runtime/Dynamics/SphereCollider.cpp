@@ -101,10 +101,7 @@ void SphereCollider::Create(const Rigidbody* ignore)
 {
     if (m_Shape != nullptr)
         Cleanup();
-    KitGeometry geometry;
-    geometry.type = kKitGeometrySphere;
-    geometry.radius = GetScaledRadius();
-    CreateWithGeometry(geometry, ignore);
+    CreateWithGeometry(KitGeometry::Sphere(GetScaledRadius()), ignore);
 }
 
 void SphereCollider::ScaleChanged()

@@ -24,16 +24,6 @@ struct HitLayout
     size_t centroid = 0, point = 0, normal = 0, distance = 0, fraction = 0, collider = 0;
 };
 
-bool FieldOffset(ScriptingClassPtr klass, const char* name, size_t& offset)
-{
-    ScriptingFieldPtr field = scripting_class_get_field_from_name(klass, name);
-    if (field == nullptr)
-        return false;
-    // Value-type offsets count the object header.
-    offset = size_t(scripting_field_get_offset(field)) - scripting_layout().boxedValueOffset;
-    return true;
-}
-
 const HitLayout* GetHitLayout()
 {
     static HitLayout layout;
@@ -45,9 +35,10 @@ const HitLayout* GetHitLayout()
         HitLayout found;
         found.klass = klass;
         found.size = size_t(scripting_class_array_element_size(klass));
-        if (!FieldOffset(klass, "m_Centroid", found.centroid) || !FieldOffset(klass, "m_Point", found.point) ||
-            !FieldOffset(klass, "m_Normal", found.normal) || !FieldOffset(klass, "m_Distance", found.distance) ||
-            !FieldOffset(klass, "m_Fraction", found.fraction) || !FieldOffset(klass, "m_Collider", found.collider))
+        using Scripting::GetValueFieldOffset;
+        if (!GetValueFieldOffset(klass, "m_Centroid", found.centroid) || !GetValueFieldOffset(klass, "m_Point", found.point) ||
+            !GetValueFieldOffset(klass, "m_Normal", found.normal) || !GetValueFieldOffset(klass, "m_Distance", found.distance) ||
+            !GetValueFieldOffset(klass, "m_Fraction", found.fraction) || !GetValueFieldOffset(klass, "m_Collider", found.collider))
             return nullptr;
         layout = found;
     }
