@@ -54,6 +54,17 @@ bool IsZero(const Vector3f& v)
     return std::fabs(v.x) == 0.0f && std::fabs(v.y) == 0.0f && std::fabs(v.z) == 0.0f;
 }
 
+// The actor's pose with the given parts replaced.
+KitPose PoseWith(const KitActor& actor, const Vector3f* position, const Quaternionf* rotation)
+{
+    KitPose pose = GetDynamicsSDK().GetGlobalPose(actor);
+    if (position != nullptr)
+        pose.p = *position;
+    if (rotation != nullptr)
+        pose.q = *rotation;
+    return pose;
+}
+
 bool IsUnitRotation(const Quaternionf& q)
 {
     if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z) || !std::isfinite(q.w))
@@ -231,12 +242,7 @@ void Rigidbody::Teleport(const Vector3f* position, const Quaternionf* rotation)
 {
     if (m_Actor == nullptr)
         return;
-    PhysicsKit& kit = GetDynamicsSDK();
-    KitPose pose = kit.GetGlobalPose(*m_Actor);
-    if (position != nullptr)
-        pose.p = *position;
-    if (rotation != nullptr)
-        pose.q = *rotation;
+    const KitPose pose = PoseWith(*m_Actor, position, rotation);
     if (m_IsKinematic)
     {
         SetKinematicTarget(position, rotation);
@@ -246,7 +252,7 @@ void Rigidbody::Teleport(const Vector3f* position, const Quaternionf* rotation)
     {
         m_InterpolationInfo.reset = 1;
     }
-    kit.SetGlobalPose(*m_Actor, pose, true);
+    GetDynamicsSDK().SetGlobalPose(*m_Actor, pose, true);
 }
 
 // A move: a kinematic body's target for the next step; another body is placed there at once,
@@ -261,13 +267,7 @@ void Rigidbody::MoveTo(const Vector3f* position, const Quaternionf* rotation)
         m_PoseFlags &= ~1;
         return;
     }
-    PhysicsKit& kit = GetDynamicsSDK();
-    KitPose pose = kit.GetGlobalPose(*m_Actor);
-    if (position != nullptr)
-        pose.p = *position;
-    if (rotation != nullptr)
-        pose.q = *rotation;
-    kit.SetGlobalPose(*m_Actor, pose, true);
+    GetDynamicsSDK().SetGlobalPose(*m_Actor, PoseWith(*m_Actor, position, rotation), true);
 }
 
 bool Rigidbody::CheckUnitRotation(const Quaternionf& rotation) const
