@@ -12,6 +12,13 @@
 // the minimum response threshold are only stored. Breaking is ours: after each step the force and
 // torque of the joint's feedback (Bullet's impulses divided by the step) are tested against the
 // thresholds; a broken joint leaves the world and is reported once.
+//
+// A distance joint is a constraint of ours on the distance of its two anchors: past the maximum
+// (or short of the minimum) it adds one row along the line between them that brings the distance
+// back to the limit, pulling only (or pushing only); the tolerance is only stored. With its spring
+// enabled the limits pull as a damped spring instead, a force applied before each step (its
+// stiffness and damping bounded by what the step can integrate for the two bodies' reduced mass),
+// reported as the joint's force.
 
 #include "External/PhysX/BulletKitState.h"
 
@@ -54,6 +61,83 @@ bool IsWorldSide(KitActor* handle)
 {
     return handle == nullptr || !Of(*handle).dynamic;
 }
+
+// The distance between two anchors kept within limits by one row of the solver.
+class DistanceConstraint : public btTypedConstraint
+{
+public:
+    DistanceConstraint(btRigidBody& a, btRigidBody& b, const btVector3& pivotA, const btVector3& pivotB)
+        : btTypedConstraint(POINT2POINT_CONSTRAINT_TYPE, a, b), m_PivotA(pivotA), m_PivotB(pivotB)
+    {
+    }
+
+    void SetPivots(const btVector3& pivotA, const btVector3& pivotB)
+    {
+        m_PivotA = pivotA;
+        m_PivotB = pivotB;
+    }
+    void SetValues(const KitJointValues& values)    { m_Values = values; }
+
+    // The anchors' world positions and the limit the distance is past (false: within the limits).
+    bool Limit(btVector3& anchorA, btVector3& anchorB, btScalar& bound) const
+    {
+        anchorA = m_rbA.getCenterOfMassTransform() * m_PivotA;
+        anchorB = m_rbB.getCenterOfMassTransform() * m_PivotB;
+        const btScalar distance = (anchorB - anchorA).length();
+        const KitJointValues& v = m_Values;
+        if ((v.distanceFlags & kKitDistanceMaxEnabled) != 0 && distance > v.maxDistance)
+            bound = v.maxDistance;
+        else if ((v.distanceFlags & kKitDistanceMinEnabled) != 0 && distance < v.minDistance)
+            bound = v.minDistance;
+        else
+            return false;
+        return distance > 1e-6f;
+    }
+
+    bool Springy() const                            { return (m_Values.distanceFlags & kKitDistanceSpringEnabled) != 0; }
+
+    void getInfo1(btConstraintInfo1* info) override
+    {
+        btVector3 a, b;
+        btScalar bound;
+        const bool active = !Springy() && Limit(a, b, bound);
+        info->m_numConstraintRows = active ? 1 : 0;
+        info->nub = active ? 5 : 6;
+    }
+
+    void getInfo2(btConstraintInfo2* info) override
+    {
+        btVector3 anchorA, anchorB;
+        btScalar bound = 0.0f;
+        if (!Limit(anchorA, anchorB, bound))
+            return;
+        const btVector3 line = anchorB - anchorA;
+        const btScalar distance = line.length();
+        const btVector3 n = line / distance;
+        const btVector3 rA = anchorA - m_rbA.getCenterOfMassPosition();
+        const btVector3 rB = anchorB - m_rbB.getCenterOfMassPosition();
+        const btVector3 angularA = rA.cross(n), angularB = rB.cross(n);
+        for (int i = 0; i < 3; ++i)
+        {
+            info->m_J1linearAxis[i] = n[i];
+            info->m_J1angularAxis[i] = angularA[i];
+            info->m_J2linearAxis[i] = -n[i];
+            info->m_J2angularAxis[i] = -angularB[i];
+        }
+        // A positive impulse pulls the two together: only that past the maximum, only the
+        // opposite short of the minimum.
+        info->m_constraintError[0] = info->fps * info->erp * (distance - bound);
+        info->m_lowerLimit[0] = distance > bound ? 0.0f : -SIMD_INFINITY;
+        info->m_upperLimit[0] = distance > bound ? SIMD_INFINITY : 0.0f;
+    }
+
+    void setParam(int, btScalar, int) override {}
+    btScalar getParam(int, int) const override      { return 0.0f; }
+
+private:
+    btVector3 m_PivotA, m_PivotB;
+    KitJointValues m_Values;
+};
 
 // The per-axis limits of a D6 joint's motion: lower above upper frees the axis.
 void SetAxisLimit(btGeneric6DofSpring2Constraint& d6, int axis, uint8_t motion, btScalar lower, btScalar upper)
@@ -148,6 +232,11 @@ void BulletPhysicsKit::State::BuildJoint(BulletJoint& joint)
         case kKitJointD6:
             joint.constraint.reset(new btGeneric6DofSpring2Constraint(a, b, frameA, frameB, RO_XYZ));
             break;
+        case kKitJointDistance:
+            joint.constraint.reset(new DistanceConstraint(a, b, frameA.getOrigin(), frameB.getOrigin()));
+            break;
+        default:
+            return;
     }
     joint.constraint->setJointFeedback(&joint.feedback);
     joint.constraint->enableFeedback(true);
@@ -175,6 +264,10 @@ void BulletPhysicsKit::State::ApplyJoint(BulletJoint& joint)
     {
         ApplyD6(static_cast<btGeneric6DofSpring2Constraint&>(*joint.constraint), v);
     }
+    else if (v.type == kKitJointDistance)
+    {
+        static_cast<DistanceConstraint&>(*joint.constraint).SetValues(v);
+    }
 }
 
 void BulletPhysicsKit::State::ApplyJointFrames(BulletJoint& joint)
@@ -187,6 +280,8 @@ void BulletPhysicsKit::State::ApplyJointFrames(BulletJoint& joint)
     SlotBody(v.actors[1], v.frames[1], frameB);
     if (v.type == kKitJointRevolute)
         static_cast<btHingeConstraint&>(*joint.constraint).setFrames(frameA * kHingeFrame, frameB * kHingeFrame);
+    else if (v.type == kKitJointDistance)
+        static_cast<DistanceConstraint&>(*joint.constraint).SetPivots(frameA.getOrigin(), frameB.getOrigin());
     else
         static_cast<btGeneric6DofSpring2Constraint&>(*joint.constraint).setFrames(frameA, frameB);
 }
@@ -243,6 +338,8 @@ void BulletPhysicsKit::State::DriveJoints()
     for (BulletJoint& joint : joints)
     {
         const KitJointValues& v = joint.values;
+        if (joint.inWorld && v.type == kKitJointDistance)
+            DriveDistanceJoint(joint);
         if (!joint.inWorld || v.type != kKitJointRevolute || (v.revoluteFlags & kKitRevoluteDriveEnabled) == 0)
             continue;
         btHingeConstraint& hinge = static_cast<btHingeConstraint&>(*joint.constraint);
@@ -257,6 +354,38 @@ void BulletPhysicsKit::State::DriveJoints()
         hinge.enableMotor(on);
         hinge.setMaxMotorImpulse(v.driveForceLimit * dt);
     }
+}
+
+void BulletPhysicsKit::State::DriveDistanceJoint(BulletJoint& joint)
+{
+    joint.springForce = Vector3f(0.0f, 0.0f, 0.0f);
+    DistanceConstraint& constraint = static_cast<DistanceConstraint&>(*joint.constraint);
+    btVector3 anchorA, anchorB;
+    btScalar bound = 0.0f;
+    const btScalar dt = simulateTask.dt;
+    if (!constraint.Springy() || !constraint.Limit(anchorA, anchorB, bound) || !(dt > 0.0f))
+        return;
+    btRigidBody& a = constraint.getRigidBodyA();
+    btRigidBody& b = constraint.getRigidBodyB();
+    const btScalar inverseMass = a.getInvMass() + b.getInvMass();
+    if (!(inverseMass > 0.0f))
+        return;
+    const btScalar mass = 1.0f / inverseMass;
+    const btVector3 line = anchorB - anchorA;
+    const btScalar distance = line.length();
+    const btVector3 n = line / distance;
+    const btVector3 rA = anchorA - a.getCenterOfMassPosition();
+    const btVector3 rB = anchorB - b.getCenterOfMassPosition();
+    const btScalar speed = (b.getVelocityInLocalPoint(rB) - a.getVelocityInLocalPoint(rA)).dot(n);
+    const btScalar stiffness = std::min(joint.values.distanceStiffness, mass / (dt * dt));
+    const btScalar damping = std::min(joint.values.distanceDamping, mass / dt);
+    // Actor 0 is pulled towards actor 1 when stretched, pushed away when compressed.
+    const btVector3 force = n * (stiffness * (distance - bound) + damping * speed);
+    a.activate(true);
+    b.activate(true);
+    a.applyForce(force, rA);
+    b.applyForce(-force, rB);
+    joint.springForce = FromBullet(force);
 }
 
 void BulletPhysicsKit::State::BreakJoints(float dt)
@@ -284,6 +413,7 @@ void ReadJointFeedback(const BulletJoint& joint, Vector3f& force, Vector3f& torq
     // Bullet divides the solver's impulses by the step; actor 0's side unless it is the world.
     const bool second = IsWorldSide(joint.values.actors[0]) && !IsWorldSide(joint.values.actors[1]);
     force = FromBullet(second ? joint.feedback.m_appliedForceBodyB : joint.feedback.m_appliedForceBodyA);
+    force += second ? -joint.springForce : joint.springForce;
     torque = FromBullet(second ? joint.feedback.m_appliedTorqueBodyB : joint.feedback.m_appliedTorqueBodyA);
 }
 
@@ -390,6 +520,12 @@ BULLET_JOINT_SETTER(SetLinearLimit, const KitJointLinearLimit& limit, values.lin
 BULLET_JOINT_SETTER(SetDrivePosition, const KitPose& pose, values.drivePosition = pose)
 BULLET_JOINT_SETTER(SetProjectionLinearTolerance, float tolerance, values.projectionLinearTolerance = tolerance)
 BULLET_JOINT_SETTER(SetProjectionAngularTolerance, float tolerance, values.projectionAngularTolerance = tolerance)
+BULLET_JOINT_SETTER(SetDistanceJointStiffness, float stiffness, values.distanceStiffness = stiffness)
+BULLET_JOINT_SETTER(SetDistanceJointDamping, float damping, values.distanceDamping = damping)
+BULLET_JOINT_SETTER(SetDistanceJointTolerance, float tolerance, values.distanceTolerance = tolerance)
+BULLET_JOINT_SETTER(SetDistanceJointMinDistance, float distance, values.minDistance = distance)
+BULLET_JOINT_SETTER(SetDistanceJointMaxDistance, float distance, values.maxDistance = distance)
+BULLET_JOINT_SETTER(SetDistanceJointFlags, uint32_t flags, values.distanceFlags = flags)
 #undef BULLET_JOINT_SETTER
 
 void BulletPhysicsKit::SetRevoluteFlag(KitJoint& handle, KitRevoluteFlag flag, bool on)

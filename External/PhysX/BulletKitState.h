@@ -54,6 +54,7 @@ struct BulletJoint
     bool inWorld = false;
     bool addedWithCollision = false;                 // the collision flag the constraint was added with
     btJointFeedback feedback;
+    Vector3f springForce = Vector3f(0.0f, 0.0f, 0.0f);  // a distance joint's spring on actor 0 in the last step
 };
 
 struct BulletShape
@@ -85,6 +86,7 @@ struct BulletBodyState
     int velocityIterations = 1;
     float maxAngularVelocity = 7.0f;
     float maxDepenetrationVelocity = 1e32f;
+    Vector3f angularAcceleration = Vector3f(0.0f, 0.0f, 0.0f);  // torque given as acceleration, for the next step
 };
 
 struct BulletActor
@@ -256,6 +258,7 @@ struct BulletPhysicsKit::State
     void PlaceJointsOf(BulletActor& actor);
     void UnbindJointsOf(BulletActor& actor);
     void DriveJoints();
+    void DriveDistanceJoint(BulletJoint& joint);
     void BreakJoints(float dt);
     void Step(float dt);
     void BeforeStep();

@@ -128,6 +128,12 @@ void BulletPhysicsKit::State::BeforeStep()
             actor.body->setWorldTransform(BodyTransform(actor, actor.state->kinematicTarget));
             actor.state->hasKinematicTarget = false;
         }
+        Vector3f& acceleration = actor.state->angularAcceleration;
+        if (acceleration != Vector3f(0.0f, 0.0f, 0.0f))
+        {
+            actor.body->setAngularVelocity(actor.body->getAngularVelocity() + ToBullet(acceleration * simulateTask.dt));
+            acceleration = Vector3f(0.0f, 0.0f, 0.0f);
+        }
     }
     for (BulletShape* shape : ghosts)
         shape->ghost->setWorldTransform(ShapeWorldTransform(*shape));

@@ -1000,3 +1000,62 @@ int BulletPhysicsKit::GetShapes(const KitActor& handle, KitShape** shapes, int c
         shapes[written++] = HandleOf(*actor.shapes[size_t(i)]);
     return written;
 }
+
+// ---- Forces ---------------------------------------------------------------------------------
+
+namespace
+{
+// The actor that takes forces: dynamic, not kinematic; woken by a non-zero one when asked.
+btRigidBody* ForcedBody(KitActor& handle, const Vector3f& value, bool wake)
+{
+    BulletActor& actor = Of(handle);
+    if (!actor.dynamic || (actor.rigidBodyFlags & kKitRigidBodyKinematic) != 0)
+        return nullptr;
+    if (wake && actor.inScene && value != Vector3f(0.0f, 0.0f, 0.0f))
+        actor.body->activate(true);
+    return actor.body.get();
+}
+}
+
+void BulletPhysicsKit::AddForce(KitActor& handle, const Vector3f& force, KitForceMode mode, bool wake)
+{
+    btRigidBody* body = ForcedBody(handle, force, wake);
+    if (body == nullptr)
+        return;
+    switch (mode)
+    {
+        case kKitForceModeImpulse:        body->applyCentralImpulse(ToBullet(force)); break;
+        case kKitForceModeVelocityChange: body->setLinearVelocity(body->getLinearVelocity() + ToBullet(force) * body->getLinearFactor()); break;
+        case kKitForceModeAcceleration:   body->applyCentralForce(ToBullet(force * Of(handle).mass)); break;
+        default:                          body->applyCentralForce(ToBullet(force)); break;
+    }
+}
+
+void BulletPhysicsKit::AddTorque(KitActor& handle, const Vector3f& torque, KitForceMode mode, bool wake)
+{
+    btRigidBody* body = ForcedBody(handle, torque, wake);
+    if (body == nullptr)
+        return;
+    switch (mode)
+    {
+        case kKitForceModeImpulse:        body->applyTorqueImpulse(ToBullet(torque)); break;
+        case kKitForceModeVelocityChange: body->setAngularVelocity(body->getAngularVelocity() + ToBullet(torque)); break;
+        case kKitForceModeAcceleration:   Of(handle).state->angularAcceleration += torque; break;
+        default:                          body->applyTorque(ToBullet(torque)); break;
+    }
+}
+
+void BulletPhysicsKit::UpdateMassAndInertia(KitActor& handle, float density)
+{
+    BulletActor& actor = Of(handle);
+    if (!actor.dynamic)
+        return;
+    btScalar volume = 0.0f;
+    for (const auto& shape : actor.shapes)
+    {
+        if ((shape->flags & kKitShapeSimulation) != 0)
+            volume += ShapeVolume(*shape);
+    }
+    if (volume > 0.0f && density > 0.0f)
+        SetMassAndUpdateInertia(handle, density * volume);
+}

@@ -15,6 +15,8 @@
 // with points is found or persists, one without is lost; Bullet keeps at most 4 points per pair.
 // A pair of sleeping bodies persists silently. The engine's filter runs as Bullet's overlap filter
 // (per object pair: kept when any of their shape pairs is) and again per reported shape pair.
+// Forces are Bullet's; a torque given as an acceleration changes the angular velocity at the
+// start of the next step. Scene queries are described in BulletKitQueries.cpp.
 // Solver iterations and the maximum depenetration speed are only stored; the maximum angular
 // speed is applied after each step; damping d becomes Bullet's 1 - e^-d.
 // The material count is capped at kMaxMaterials here, as the kit's own limit. Joints are
@@ -94,6 +96,9 @@ public:
     float     GetMaxAngularVelocity(const KitActor& actor) const override;
     void      SetMaxDepenetrationVelocity(KitActor& actor, float speed) override;
     float     GetMaxDepenetrationVelocity(const KitActor& actor) const override;
+    void      AddForce(KitActor& actor, const Vector3f& force, KitForceMode mode, bool wake) override;
+    void      AddTorque(KitActor& actor, const Vector3f& torque, KitForceMode mode, bool wake) override;
+    void      UpdateMassAndInertia(KitActor& actor, float density) override;
 
     KitShape* CreateShape(KitActor& actor, const KitGeometry& geometry, KitMaterial& material, uint32_t flags) override;
     void      SetShapeUserData(KitShape& shape, void* data) override;
@@ -134,6 +139,14 @@ public:
     int       Raycast(const Vector3f& origin, const Vector3f& unitDirection, float maxDistance, const KitGeometry& geometry,
                       const KitPose& pose, uint32_t hitFlags, int maxHits, KitRaycastHit* hits, bool anyHit) const override;
 
+    bool      SceneRaycast(KitScene& scene, const Vector3f& origin, const Vector3f& unitDirection, float distance, KitHitBuffer& hits,
+                           uint32_t hitFlags, const KitFilterData& data, uint32_t queryFlags, KitQueryFilter* filter) override;
+    bool      SceneSweep(KitScene& scene, const KitGeometry& geometry, const KitPose& pose, const Vector3f& unitDirection, float distance,
+                         KitHitBuffer& hits, uint32_t hitFlags, const KitFilterData& data, uint32_t queryFlags, KitQueryFilter* filter,
+                         float inflation) override;
+    bool      SceneOverlap(KitScene& scene, const KitGeometry& geometry, const KitPose& pose, KitHitBuffer& hits, const KitFilterData& data,
+                           uint32_t queryFlags, KitQueryFilter* filter) override;
+
     KitJoint* CreateJoint(KitJointType type, KitActor* actor0, const KitPose& frame0, KitActor* actor1, const KitPose& frame1) override;
     void      ReleaseJoint(KitJoint& joint) override;
     const KitJointValues& GetJointValues(const KitJoint& joint) const override;
@@ -157,6 +170,12 @@ public:
     void      SetD6DriveVelocity(KitJoint& joint, const Vector3f& linear, const Vector3f& angular) override;
     void      SetProjectionLinearTolerance(KitJoint& joint, float tolerance) override;
     void      SetProjectionAngularTolerance(KitJoint& joint, float tolerance) override;
+    void      SetDistanceJointStiffness(KitJoint& joint, float stiffness) override;
+    void      SetDistanceJointDamping(KitJoint& joint, float damping) override;
+    void      SetDistanceJointTolerance(KitJoint& joint, float tolerance) override;
+    void      SetDistanceJointMinDistance(KitJoint& joint, float distance) override;
+    void      SetDistanceJointMaxDistance(KitJoint& joint, float distance) override;
+    void      SetDistanceJointFlags(KitJoint& joint, uint32_t flags) override;
 
     struct State;
 

@@ -8,6 +8,14 @@ KitGeometry KitGeometry::Box(const Vector3f& halfExtents)
     return geometry;
 }
 
+KitGeometry KitGeometry::Sphere(float radius)
+{
+    KitGeometry geometry;
+    geometry.type = kKitGeometrySphere;
+    geometry.radius = radius;
+    return geometry;
+}
+
 KitGeometry KitGeometry::Capsule(float radius, float halfHeight)
 {
     KitGeometry geometry;

@@ -39,6 +39,8 @@ enum KitD6Motion : int;
 enum KitD6Drive : int;
 class KitDispatcher;
 class KitFilter;
+class KitHitBuffer;
+class KitQueryFilter;
 class KitSimulationEvents;
 class KitTask;
 
@@ -71,6 +73,7 @@ struct KitGeometry
     uint32_t meshFlags = 0;
 
     static KitGeometry Box(const Vector3f& halfExtents);
+    static KitGeometry Sphere(float radius);
     static KitGeometry Capsule(float radius, float halfHeight);
     static KitGeometry Mesh(KitGeometryType type, KitMesh* mesh, const Vector3f& scale);
 };
@@ -144,6 +147,15 @@ struct KitStatistics
     int dynamic = 0;                                // every dynamic actor in the scene, kinematic ones included
     int statics = 0;
     int pairs = 0;                                  // touching shape pairs of the last step
+};
+
+// How a force or torque changes a dynamic actor's motion.
+enum KitForceMode
+{
+    kKitForceModeForce = 0,             // over the next step, by the mass
+    kKitForceModeImpulse = 1,           // at once, by the mass
+    kKitForceModeVelocityChange = 2,    // at once, mass ignored
+    kKitForceModeAcceleration = 3,      // over the next step, mass ignored
 };
 
 struct KitBounds
@@ -238,6 +250,12 @@ public:
     virtual float     GetMaxAngularVelocity(const KitActor& actor) const = 0;
     virtual void      SetMaxDepenetrationVelocity(KitActor& actor, float speed) = 0;
     virtual float     GetMaxDepenetrationVelocity(const KitActor& actor) const = 0;
+    // Forces and torques (world axes) on a dynamic actor that is not kinematic; with wake, a
+    // sleeping actor wakes for a non-zero one.
+    virtual void      AddForce(KitActor& actor, const Vector3f& force, KitForceMode mode, bool wake) = 0;
+    virtual void      AddTorque(KitActor& actor, const Vector3f& torque, KitForceMode mode, bool wake) = 0;
+    // Mass, mass frame and inertia from the simulation shapes filled at the density.
+    virtual void      UpdateMassAndInertia(KitActor& actor, float density) = 0;
 
     // --- Shapes ---
     virtual KitShape* CreateShape(KitActor& actor, const KitGeometry& geometry, KitMaterial& material, uint32_t flags) = 0;
@@ -285,6 +303,19 @@ public:
     virtual int       Raycast(const Vector3f& origin, const Vector3f& unitDirection, float maxDistance, const KitGeometry& geometry,
                               const KitPose& pose, uint32_t hitFlags, int maxHits, KitRaycastHit* hits, bool anyHit) const = 0;
 
+    // --- Scene queries (PhysicsKitQueries.h) ---
+    // Each reports into hits the closest blocking hit and the touches nearer than it among the
+    // candidates that queryFlags and the filter let through; true when it reported any hit. A
+    // sweep moves the geometry from the pose along the direction; an overlap has distance 0.
+    virtual bool      SceneRaycast(KitScene& scene, const Vector3f& origin, const Vector3f& unitDirection, float distance,
+                                   KitHitBuffer& hits, uint32_t hitFlags, const KitFilterData& data, uint32_t queryFlags,
+                                   KitQueryFilter* filter) = 0;
+    virtual bool      SceneSweep(KitScene& scene, const KitGeometry& geometry, const KitPose& pose, const Vector3f& unitDirection,
+                                 float distance, KitHitBuffer& hits, uint32_t hitFlags, const KitFilterData& data,
+                                 uint32_t queryFlags, KitQueryFilter* filter, float inflation) = 0;
+    virtual bool      SceneOverlap(KitScene& scene, const KitGeometry& geometry, const KitPose& pose, KitHitBuffer& hits,
+                                   const KitFilterData& data, uint32_t queryFlags, KitQueryFilter* filter) = 0;
+
     // --- Joints (values in PhysicsKitJoints.h) ---
     // Binds actor0 at frame0 to actor1 at frame1 (a null actor is the world, its frame a world
     // pose); null when refused. A joint acts while each of its actors is in the scene; releasing
@@ -317,6 +348,13 @@ public:
     virtual void      SetD6DriveVelocity(KitJoint& joint, const Vector3f& linear, const Vector3f& angular) = 0;
     virtual void      SetProjectionLinearTolerance(KitJoint& joint, float tolerance) = 0;
     virtual void      SetProjectionAngularTolerance(KitJoint& joint, float tolerance) = 0;
+    // Distance joints.
+    virtual void      SetDistanceJointStiffness(KitJoint& joint, float stiffness) = 0;
+    virtual void      SetDistanceJointDamping(KitJoint& joint, float damping) = 0;
+    virtual void      SetDistanceJointTolerance(KitJoint& joint, float tolerance) = 0;
+    virtual void      SetDistanceJointMinDistance(KitJoint& joint, float distance) = 0;
+    virtual void      SetDistanceJointMaxDistance(KitJoint& joint, float distance) = 0;
+    virtual void      SetDistanceJointFlags(KitJoint& joint, uint32_t flags) = 0;     // KitDistanceJointFlag bits
 };
 
 // pose a × pose b (b in a's space)

@@ -16,6 +16,7 @@ enum KitJointType : int
 {
     kKitJointRevolute = 0x101,
     kKitJointFixed = 0x103,
+    kKitJointDistance = 0x104,
     kKitJointD6 = 0x105,
 };
 
@@ -33,6 +34,13 @@ enum KitRevoluteFlag : int
     kKitRevoluteLimitEnabled = 1,
     kKitRevoluteDriveEnabled = 2,
     kKitRevoluteDriveFreeSpin = 4,                  // the drive accelerates only, never brakes
+};
+
+enum KitDistanceJointFlag : int
+{
+    kKitDistanceMaxEnabled = 2,
+    kKitDistanceMinEnabled = 4,
+    kKitDistanceSpringEnabled = 8,                  // the limits pull as a spring, not rigidly
 };
 
 enum KitD6Axis : int { kKitD6X = 0, kKitD6Y, kKitD6Z, kKitD6Twist, kKitD6Swing1, kKitD6Swing2, kKitD6AxisCount };
@@ -105,4 +113,12 @@ struct KitJointValues
     Vector3f  driveAngularVelocity = Vector3f(0.0f, 0.0f, 0.0f);
     float     projectionLinearTolerance = 1e10f;
     float     projectionAngularTolerance = 3.1415927f;
+
+    // Distance joints: the distance of the two frames' origins kept between the two distances.
+    float     distanceStiffness = 0.0f;
+    float     distanceDamping = 0.0f;
+    float     distanceTolerance = 0.025f;           // how far past a limit before it acts (stored by the Bullet kit)
+    float     minDistance = 0.0f;
+    float     maxDistance = 0.0f;
+    uint32_t  distanceFlags = kKitDistanceMaxEnabled;   // KitDistanceJointFlag bits
 };

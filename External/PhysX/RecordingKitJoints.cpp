@@ -16,6 +16,7 @@ const char* TypeText(KitJointType type)
         case kKitJointFixed: return "fixed";
         case kKitJointRevolute: return "revolute";
         case kKitJointD6: return "d6";
+        case kKitJointDistance: return "distance";
     }
     return "joint";
 }
@@ -199,3 +200,18 @@ void RecordingPhysicsKit::SetProjectionAngularTolerance(KitJoint& joint, float t
     Of(joint).values.projectionAngularTolerance = tolerance;
     Log(Format("SetProjectionAngularTolerance %s %.9g", JointText(joint).c_str(), tolerance));
 }
+
+#define RECORDING_DISTANCE_SETTER(Name, Field, Type, FormatText)                        \
+    void RecordingPhysicsKit::Name(KitJoint& joint, Type value)                        \
+    {                                                                                  \
+        Of(joint).values.Field = value;                                                \
+        Log(Format(#Name " %s " FormatText, JointText(joint).c_str(), value));         \
+    }
+
+RECORDING_DISTANCE_SETTER(SetDistanceJointStiffness, distanceStiffness, float, "%.9g")
+RECORDING_DISTANCE_SETTER(SetDistanceJointDamping, distanceDamping, float, "%.9g")
+RECORDING_DISTANCE_SETTER(SetDistanceJointTolerance, distanceTolerance, float, "%.9g")
+RECORDING_DISTANCE_SETTER(SetDistanceJointMinDistance, minDistance, float, "%.9g")
+RECORDING_DISTANCE_SETTER(SetDistanceJointMaxDistance, maxDistance, float, "%.9g")
+RECORDING_DISTANCE_SETTER(SetDistanceJointFlags, distanceFlags, uint32_t, "0x%X")
+#undef RECORDING_DISTANCE_SETTER

@@ -7,6 +7,7 @@
 
 #include "External/PhysX/PhysicsKit.h"
 #include "External/PhysX/PhysicsKitJoints.h"
+#include "External/PhysX/PhysicsKitQueries.h"
 #include "External/PhysX/PhysicsKitSimulation.h"
 
 #include <deque>
@@ -115,6 +116,9 @@ public:
     // What the queries answer: the bounds, and the hits a ray query reports (at most its maximum).
     KitBounds answeredBounds{Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f)};
     std::vector<KitRaycastHit> answeredHits;
+    // What the scene queries find: these hits in order (their shapes and actors set by the test),
+    // each through the query's flags and filter as a kit's candidates go.
+    std::vector<KitQueryHit> answeredQueryHits;
 
     // What the next FetchResults reports, then forgets (the points of a pair are pointed into
     // reportedPoints by the test).
@@ -184,6 +188,9 @@ public:
     float     GetMaxAngularVelocity(const KitActor& actor) const override;
     void      SetMaxDepenetrationVelocity(KitActor& actor, float speed) override;
     float     GetMaxDepenetrationVelocity(const KitActor& actor) const override;
+    void      AddForce(KitActor& actor, const Vector3f& force, KitForceMode mode, bool wake) override;
+    void      AddTorque(KitActor& actor, const Vector3f& torque, KitForceMode mode, bool wake) override;
+    void      UpdateMassAndInertia(KitActor& actor, float density) override;
 
     KitShape* CreateShape(KitActor& actor, const KitGeometry& geometry, KitMaterial& material, uint32_t flags) override;
     void      SetShapeUserData(KitShape& shape, void* data) override;
@@ -224,6 +231,14 @@ public:
     int       Raycast(const Vector3f& origin, const Vector3f& unitDirection, float maxDistance, const KitGeometry& geometry,
                       const KitPose& pose, uint32_t hitFlags, int maxHits, KitRaycastHit* hits, bool anyHit) const override;
 
+    bool      SceneRaycast(KitScene& scene, const Vector3f& origin, const Vector3f& unitDirection, float distance, KitHitBuffer& hits,
+                           uint32_t hitFlags, const KitFilterData& data, uint32_t queryFlags, KitQueryFilter* filter) override;
+    bool      SceneSweep(KitScene& scene, const KitGeometry& geometry, const KitPose& pose, const Vector3f& unitDirection, float distance,
+                         KitHitBuffer& hits, uint32_t hitFlags, const KitFilterData& data, uint32_t queryFlags, KitQueryFilter* filter,
+                         float inflation) override;
+    bool      SceneOverlap(KitScene& scene, const KitGeometry& geometry, const KitPose& pose, KitHitBuffer& hits, const KitFilterData& data,
+                           uint32_t queryFlags, KitQueryFilter* filter) override;
+
     KitJoint* CreateJoint(KitJointType type, KitActor* actor0, const KitPose& frame0, KitActor* actor1, const KitPose& frame1) override;
     void      ReleaseJoint(KitJoint& joint) override;
     const KitJointValues& GetJointValues(const KitJoint& joint) const override;
@@ -247,6 +262,12 @@ public:
     void      SetD6DriveVelocity(KitJoint& joint, const Vector3f& linear, const Vector3f& angular) override;
     void      SetProjectionLinearTolerance(KitJoint& joint, float tolerance) override;
     void      SetProjectionAngularTolerance(KitJoint& joint, float tolerance) override;
+    void      SetDistanceJointStiffness(KitJoint& joint, float stiffness) override;
+    void      SetDistanceJointDamping(KitJoint& joint, float damping) override;
+    void      SetDistanceJointTolerance(KitJoint& joint, float tolerance) override;
+    void      SetDistanceJointMinDistance(KitJoint& joint, float distance) override;
+    void      SetDistanceJointMaxDistance(KitJoint& joint, float distance) override;
+    void      SetDistanceJointFlags(KitJoint& joint, uint32_t flags) override;
 
 private:
     void Log(const std::string& line) const         { m_Calls.push_back(line); }
@@ -255,6 +276,7 @@ private:
     static const Material& Of(const KitMaterial& m) { return *reinterpret_cast<const Material*>(&m); }
     static const Joint&    Of(const KitJoint& j)    { return *reinterpret_cast<const Joint*>(&j); }
     KitActor* MakeActor(bool dynamic, const KitPose& pose);
+    bool AnswerQuery(KitHitBuffer& hits, const KitFilterData& data, uint32_t queryFlags, KitQueryFilter* filter) const;
     template<class T>
     void SetMaterialValue(KitMaterial& material, T KitMaterialValues::*field, const char* call, T value);
 

@@ -34,6 +34,18 @@ namespace TolvaEngine
     }
 
     // Lets its body turn about the axis, within limits, driven by a motor or pulled by a spring.
+    // Keeps its body's anchor between minDistance and maxDistance of the connected body's anchor
+    // (or of a point of the world) by a damped spring.
+    public sealed class SpringJoint : Joint
+    {
+        public extern float spring { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern float damper { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern float minDistance { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern float maxDistance { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        // How far past a distance the spring starts pulling.
+        public extern float tolerance { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+    }
+
     public sealed class HingeJoint : Joint
     {
         public JointMotor motor { get { JointMotor v; INTERNAL_get_motor(out v); return v; } set { INTERNAL_set_motor(ref value); } }

@@ -1,7 +1,9 @@
-// The internal calls of the managed Collider, BoxCollider, CapsuleCollider and MeshCollider.
+// The internal calls of the managed Collider, BoxCollider, SphereCollider, CapsuleCollider and
+// MeshCollider.
 // Main thread only.
 
 #include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
@@ -70,6 +72,10 @@ SELF_VALUE_GETTER(BoxCollider, INTERNAL_get_center, GetCenter)
 SELF_VALUE_SETTER(BoxCollider, INTERNAL_set_center, SetCenter)
 SELF_VALUE_GETTER(BoxCollider, INTERNAL_get_size, GetSize)
 SELF_VALUE_SETTER(BoxCollider, INTERNAL_set_size, SetSize)
+SELF_VALUE_GETTER(SphereCollider, INTERNAL_get_center, GetCenter)
+SELF_VALUE_SETTER(SphereCollider, INTERNAL_set_center, SetCenter)
+SELF_GETTER(SphereCollider, get_radius, GetRadius)
+SELF_SETTER(SphereCollider, set_radius, SetRadius)
 
 SELF_VALUE_GETTER(CapsuleCollider, INTERNAL_get_center, GetCenter)
 SELF_VALUE_SETTER(CapsuleCollider, INTERNAL_set_center, SetCenter)
@@ -103,6 +109,10 @@ const ScriptingInternalCallRegistrar kColliderCalls[] = {
     {"TolvaEngine.BoxCollider::INTERNAL_set_center", SCRIPTING_ICALL(BoxCollider_INTERNAL_set_center)},
     {"TolvaEngine.BoxCollider::INTERNAL_get_size", SCRIPTING_ICALL(BoxCollider_INTERNAL_get_size)},
     {"TolvaEngine.BoxCollider::INTERNAL_set_size", SCRIPTING_ICALL(BoxCollider_INTERNAL_set_size)},
+    {"TolvaEngine.SphereCollider::INTERNAL_get_center", SCRIPTING_ICALL(SphereCollider_INTERNAL_get_center)},
+    {"TolvaEngine.SphereCollider::INTERNAL_set_center", SCRIPTING_ICALL(SphereCollider_INTERNAL_set_center)},
+    {"TolvaEngine.SphereCollider::get_radius", SCRIPTING_ICALL(SphereCollider_get_radius)},
+    {"TolvaEngine.SphereCollider::set_radius", SCRIPTING_ICALL(SphereCollider_set_radius)},
     {"TolvaEngine.CapsuleCollider::INTERNAL_get_center", SCRIPTING_ICALL(CapsuleCollider_INTERNAL_get_center)},
     {"TolvaEngine.CapsuleCollider::INTERNAL_set_center", SCRIPTING_ICALL(CapsuleCollider_INTERNAL_set_center)},
     {"TolvaEngine.CapsuleCollider::get_radius", SCRIPTING_ICALL(CapsuleCollider_get_radius)},

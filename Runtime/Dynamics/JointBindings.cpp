@@ -1,10 +1,12 @@
-// The internal calls of the managed Joint, HingeJoint, CharacterJoint and ConfigurableJoint.
+// The internal calls of the managed Joint, HingeJoint, SpringJoint, CharacterJoint and
+// ConfigurableJoint.
 // Main thread only.
 
 #include "Runtime/Dynamics/CharacterJoint.h"
 #include "Runtime/Dynamics/ConfigurableJoint.h"
 #include "Runtime/Dynamics/HingeJoint.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/SpringJoint.h"
 #include "Runtime/Scripting/ScriptingBindingForwards.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
@@ -134,6 +136,30 @@ CONFIGURABLE_VALUE(JointDrive, angularYZDrive, GetDrive, SetDrive, kAngularYZDri
 CONFIGURABLE_VALUE(JointDrive, slerpDrive, GetDrive, SetDrive, kSlerpDrive)
 #undef CONFIGURABLE_MOTION
 #undef CONFIGURABLE_VALUE
+
+SELF_GETTER(SpringJoint, get_spring, GetSpring)
+SELF_SETTER(SpringJoint, set_spring, SetSpring)
+SELF_GETTER(SpringJoint, get_damper, GetDamper)
+SELF_SETTER(SpringJoint, set_damper, SetDamper)
+SELF_GETTER(SpringJoint, get_minDistance, GetMinDistance)
+SELF_SETTER(SpringJoint, set_minDistance, SetMinDistance)
+SELF_GETTER(SpringJoint, get_maxDistance, GetMaxDistance)
+SELF_SETTER(SpringJoint, set_maxDistance, SetMaxDistance)
+SELF_GETTER(SpringJoint, get_tolerance, GetTolerance)
+SELF_SETTER(SpringJoint, set_tolerance, SetTolerance)
+
+const ScriptingInternalCallRegistrar kSpringJointCalls[] = {
+    {"TolvaEngine.SpringJoint::get_spring", SCRIPTING_ICALL(SpringJoint_get_spring)},
+    {"TolvaEngine.SpringJoint::set_spring", SCRIPTING_ICALL(SpringJoint_set_spring)},
+    {"TolvaEngine.SpringJoint::get_damper", SCRIPTING_ICALL(SpringJoint_get_damper)},
+    {"TolvaEngine.SpringJoint::set_damper", SCRIPTING_ICALL(SpringJoint_set_damper)},
+    {"TolvaEngine.SpringJoint::get_minDistance", SCRIPTING_ICALL(SpringJoint_get_minDistance)},
+    {"TolvaEngine.SpringJoint::set_minDistance", SCRIPTING_ICALL(SpringJoint_set_minDistance)},
+    {"TolvaEngine.SpringJoint::get_maxDistance", SCRIPTING_ICALL(SpringJoint_get_maxDistance)},
+    {"TolvaEngine.SpringJoint::set_maxDistance", SCRIPTING_ICALL(SpringJoint_set_maxDistance)},
+    {"TolvaEngine.SpringJoint::get_tolerance", SCRIPTING_ICALL(SpringJoint_get_tolerance)},
+    {"TolvaEngine.SpringJoint::set_tolerance", SCRIPTING_ICALL(SpringJoint_set_tolerance)},
+};
 
 const ScriptingInternalCallRegistrar kJointCalls[] = {
     {"TolvaEngine.Joint::get_connectedBody", SCRIPTING_ICALL(Joint_get_connectedBody)},

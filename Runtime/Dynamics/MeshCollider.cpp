@@ -162,7 +162,7 @@ KitMesh* MeshCollider::GetPhysicsMesh(Vector3f& scale, bool& shared) const
     {
         shared = false;
         scale = Vector3f(1.0f, 1.0f, 1.0f);
-        return CookKitMesh(*mesh, m_Convex, scaleDelta, true);
+        return CreateCollisionMesh(*mesh, m_Convex, scaleDelta, type);
     }
     shared = true;
     scale = Vector3f(scaleDelta.Get(0, 0), scaleDelta.Get(1, 1), scaleDelta.Get(2, 2));

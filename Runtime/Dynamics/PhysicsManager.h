@@ -14,6 +14,7 @@
 #include "Runtime/Containers/ListElement.h"
 #include "Runtime/Containers/ListNode.h"
 #include "Runtime/Dynamics/PhysicsContacts.h"
+#include "Runtime/Dynamics/PhysicsQueries.h"
 #include "Runtime/Math/Vector3.h"
 
 #include <cstdint>
@@ -92,6 +93,9 @@ public:
     // Makes the two colliders ignore each other or collide again; their actors are filtered anew.
     void  IgnoreCollision(Collider& a, Collider& b, bool ignore);
     uint32_t GetLayerCollisionMask(int layer) const { return layer >= 0 && layer < int(m_LayerCollisionMatrix.size()) ? m_LayerCollisionMatrix[size_t(layer)] : 0xFFFFFFFFu; }
+
+    // --- Scene queries (PhysicsQueries.h; their hit buffers and result lists are the manager's) ---
+    PhysicsQueries& GetQueries()                    { return m_Queries; }
 
     // --- The step ---
     void  FixedUpdate();                            // one fixed step of the time manager's fixed delta
@@ -181,6 +185,7 @@ private:
     bool  m_TransformMessagesEnabled;
     bool  m_RigidbodyTransformMessagesEnabled;
     std::vector<uint32_t> m_LayerCollisionMatrix;
+    PhysicsQueries m_Queries;
 
     std::vector<TriggerEvent> m_TriggerEvents;
     std::vector<ContactRecord> m_Contacts;

@@ -10,6 +10,7 @@
 #include "Runtime/Dynamics/PhysicsMeshCooking.h"
 #include "Runtime/Dynamics/PhysicsScriptCollisions.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Geometry/Ray.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/SkinningModules.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
@@ -82,7 +83,17 @@ public:
 
     void* CreateCollisionMesh(Mesh& mesh, bool convex, const Matrix4x4f& transform, int transformFlags) override
     {
-        return CookKitMesh(mesh, convex, transform, transformFlags != 0);
+        return CreateCollisionMesh(mesh, convex, transform, transformFlags);
+    }
+
+    bool BakeCollisionMeshData(Mesh& mesh, bool convex, int target, dynamic_array<uint8_t>& bytes) override
+    {
+        return ::BakeCollisionMeshData(mesh, convex, target != 0, bytes);
+    }
+
+    void* CreateCollisionMeshFromData(bool convex, const uint8_t* bytes, size_t size) override
+    {
+        return ::CreateCollisionMeshFromData(convex, bytes, size);
     }
 
     void GetPhysicsStats(PhysicsStats& stats) override
@@ -106,7 +117,42 @@ public:
     AABB GetClothWorldBounds(Tolva::Cloth&) override { return AABB(); }
 };
 
+// The module's rays for the core: the physics manager's queries.
+class PhysicsRaycast : public IRaycast
+{
+public:
+    Object* RaycastCameraRay(const Ray& ray, float distance, uint32_t layerMask, int triggerInteraction) override
+    {
+        RaycastHit hit;
+        if (!GetPhysicsManager().GetQueries().Raycast(ray, distance, hit, layerMask, triggerInteraction))
+            return nullptr;
+        return RaycastHitObject(hit);
+    }
+
+    bool Raycast(const Ray& ray, float distance, uint32_t layerMask, int triggerInteraction, RaycastHit& hit) override
+    {
+        return GetPhysicsManager().GetQueries().Raycast(ray, distance, hit, layerMask, triggerInteraction);
+    }
+
+    void RaycastAll(const Ray& ray, float distance, uint32_t layerMask, int triggerInteraction, std::vector<RaycastHit>& hits) override
+    {
+        hits = GetPhysicsManager().GetQueries().RaycastAll(ray, distance, layerMask, triggerInteraction);
+    }
+
+    int BatchIntersect(const dynamic_array<BatchedRaycast>& rays, dynamic_array<BatchedRaycastResult>& results, uint32_t layerMask,
+                       bool includeDynamic, int maxCandidates, int triggerInteraction, bool acceptAnyDistance) override
+    {
+        const size_t before = results.size();
+        results.resize_uninitialized(before + rays.size());
+        const int count = GetPhysicsManager().GetQueries().BatchIntersect(rays.data(), rays.size(), results.data() + before, layerMask,
+                                                                          includeDynamic, maxCandidates, triggerInteraction, acceptAnyDistance);
+        results.resize_uninitialized(before + size_t(count));
+        return count;
+    }
+};
+
 PhysicsInterface* gInterface = nullptr;
+PhysicsRaycast* gRaycast = nullptr;
 
 void SetupPhysics()
 {
@@ -116,6 +162,8 @@ void SetupPhysics()
     SetIPhysics(gInterface);
     SetIPhysicsMeshes(gInterface);
     SetISkinningCloth(gInterface);
+    gRaycast = TOLVA_NEW(PhysicsRaycast, kMemPhysics)();
+    SetRaycastInterface(gRaycast);
 }
 
 void CleanupPhysics()
@@ -129,6 +177,10 @@ void CleanupPhysics()
         SetISkinningCloth(nullptr);
     TOLVA_DELETE(gInterface, kMemPhysics);
     gInterface = nullptr;
+    if (GetRaycastInterface() == gRaycast)
+        SetRaycastInterface(nullptr);
+    TOLVA_DELETE(gRaycast, kMemPhysics);
+    gRaycast = nullptr;
 }
 }
 

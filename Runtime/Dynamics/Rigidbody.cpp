@@ -650,7 +650,7 @@ Vector3f Rigidbody::GetVelocity() const
 void Rigidbody::SetVelocity(const Vector3f& velocity)
 {
     if (m_Actor != nullptr)
-        GetDynamicsSDK().SetLinearVelocity(*m_Actor, velocity, true);
+        GetDynamicsSDK().SetLinearVelocity(*m_Actor, ZeroAxes(velocity, m_Constraints, kFreezePositionX), true);
 }
 
 Vector3f Rigidbody::GetAngularVelocity() const
@@ -661,7 +661,7 @@ Vector3f Rigidbody::GetAngularVelocity() const
 void Rigidbody::SetAngularVelocity(const Vector3f& velocity)
 {
     if (m_Actor != nullptr)
-        GetDynamicsSDK().SetAngularVelocity(*m_Actor, velocity, true);
+        GetDynamicsSDK().SetAngularVelocity(*m_Actor, ZeroAxes(velocity, m_Constraints, kFreezeRotationX), true);
 }
 
 bool Rigidbody::IsSleeping() const

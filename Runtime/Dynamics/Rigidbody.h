@@ -14,6 +14,9 @@
 #include "Runtime/Dynamics/PhysicsContacts.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Misc/RaycastHit.h"
+
+#include <vector>
 
 struct KitActor;
 
@@ -91,6 +94,32 @@ public:
     void  SetAngularVelocity(const Vector3f& velocity);
     bool  IsSleeping() const;
 
+    // --- Motion (RigidbodyMotion.cpp); forces do nothing out of the scene, for a zero vector or
+    // on a kinematic body. Force modes: 0 force, 1 impulse, 2 velocity change, 5 acceleration
+    // (any other: force); velocity change and acceleration scale by the stored mass.
+    enum ForceMode { kForce = 0, kImpulse = 1, kVelocityChange = 2, kAcceleration = 5 };
+    void  AddForce(const Vector3f& force, int mode);
+    void  AddRelativeForce(const Vector3f& force, int mode);                // body axes, through the centre of mass
+    void  AddForceAtPosition(const Vector3f& force, const Vector3f& position, int mode);
+    void  AddTorque(const Vector3f& torque, int mode);
+    void  AddRelativeTorque(const Vector3f& torque, int mode);
+    void  AddExplosionForce(float force, const Vector3f& position, float radius, float upwardsModifier, int mode);
+    // The closest point of the colliders' bounds (the centre of mass without colliders).
+    Vector3f ClosestPointOnBounds(const Vector3f& position, float* squaredDistance = nullptr) const;
+    Vector3f GetPointVelocity(const Vector3f& worldPoint) const;
+    Vector3f GetRelativePointVelocity(const Vector3f& offset) const;     // the offset in world axes
+    Vector3f GetWorldCenterOfMass() const;
+    Vector3f GetPosition() const;
+    Quaternionf GetRotation() const;
+    void  SetPosition(const Vector3f& position);    // a teleport
+    void  SetRotation(const Quaternionf& rotation); // a teleport; unit rotations only (logged)
+    void  MovePosition(const Vector3f& position);   // kinematic: the target of the next step
+    void  MoveRotation(const Quaternionf& rotation);
+    void  Sleep();
+    void  SetDensity(float density);                // the actor's mass from its shapes; m_Mass stays
+    bool  SweepTest(const Vector3f& direction, float maxDistance, RaycastHit& hit, int triggerInteraction);
+    const std::vector<RaycastHit>& SweepTestAll(const Vector3f& direction, float maxDistance, int triggerInteraction);
+
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
@@ -102,6 +131,12 @@ private:
     void  UpdateInterpolationInfo();
     void  TransformChanged(int changeMask);
     void  RecreateShapes();
+    bool  TakesForces() const;
+    void  SetKinematicTarget(const Vector3f* position, const Quaternionf* rotation);
+    void  Teleport(const Vector3f* position, const Quaternionf* rotation);
+    void  MoveTo(const Vector3f* position, const Quaternionf* rotation);
+    bool  CheckUnitRotation(const Quaternionf& rotation) const;     // logs a rotation that is not
+    uint32_t SweepLayerMask() const;
     template<class Visit>
     void  ForEachCollider(Visit visit) const;
     static void OnTransformChanged(void* receiver, int, MessageData& data);

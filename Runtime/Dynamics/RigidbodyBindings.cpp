@@ -2,6 +2,7 @@
 // points of collision messages. Main thread only.
 
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/RaycastHitScripting.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Scripting/ScriptingBindingForwards.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
@@ -46,6 +47,110 @@ void Rigidbody_WakeUp(ScriptingObjectPtr self)
     body->WakeUp();
 }
 
+SELF_VALUE_GETTER(Rigidbody, INTERNAL_get_position, GetPosition)
+SELF_VALUE_SETTER(Rigidbody, INTERNAL_set_position, SetPosition)
+SELF_VALUE_GETTER(Rigidbody, INTERNAL_get_rotation, GetRotation)
+SELF_VALUE_SETTER(Rigidbody, INTERNAL_set_rotation, SetRotation)
+SELF_VALUE_GETTER(Rigidbody, INTERNAL_get_worldCenterOfMass, GetWorldCenterOfMass)
+
+#define RIGIDBODY_VECTOR_MODE_CALL(name)                                                  \
+    void Rigidbody_INTERNAL_CALL_##name(ScriptingObjectPtr self, const Vector3f* vector, int mode) \
+    {                                                                                     \
+        SELF_BINDING(Rigidbody, body, "INTERNAL_CALL_" #name);                            \
+        body->name(*vector, mode);                                                        \
+    }
+
+RIGIDBODY_VECTOR_MODE_CALL(AddForce)
+RIGIDBODY_VECTOR_MODE_CALL(AddRelativeForce)
+RIGIDBODY_VECTOR_MODE_CALL(AddTorque)
+RIGIDBODY_VECTOR_MODE_CALL(AddRelativeTorque)
+#undef RIGIDBODY_VECTOR_MODE_CALL
+
+void Rigidbody_INTERNAL_CALL_AddForceAtPosition(ScriptingObjectPtr self, const Vector3f* force, const Vector3f* position, int mode)
+{
+    SELF_BINDING(Rigidbody, body, "INTERNAL_CALL_AddForceAtPosition");
+    body->AddForceAtPosition(*force, *position, mode);
+}
+
+void Rigidbody_INTERNAL_CALL_AddExplosionForce(ScriptingObjectPtr self, float force, const Vector3f* position, float radius, float upwards,
+                                               int mode)
+{
+    SELF_BINDING(Rigidbody, body, "INTERNAL_CALL_AddExplosionForce");
+    body->AddExplosionForce(force, *position, radius, upwards, mode);
+}
+
+void Rigidbody_INTERNAL_CALL_ClosestPointOnBounds(ScriptingObjectPtr self, const Vector3f* position, Vector3f* result)
+{
+    SELF_BINDING(Rigidbody, body, "INTERNAL_CALL_ClosestPointOnBounds");
+    *result = body->ClosestPointOnBounds(*position);
+}
+
+void Rigidbody_INTERNAL_CALL_GetPointVelocity(ScriptingObjectPtr self, const Vector3f* point, Vector3f* result)
+{
+    SELF_BINDING(Rigidbody, body, "INTERNAL_CALL_GetPointVelocity");
+    *result = body->GetPointVelocity(*point);
+}
+
+void Rigidbody_INTERNAL_CALL_GetRelativePointVelocity(ScriptingObjectPtr self, const Vector3f* offset, Vector3f* result)
+{
+    SELF_BINDING(Rigidbody, body, "INTERNAL_CALL_GetRelativePointVelocity");
+    *result = body->GetRelativePointVelocity(*offset);
+}
+
+void Rigidbody_INTERNAL_CALL_MovePosition(ScriptingObjectPtr self, const Vector3f* position)
+{
+    SELF_BINDING(Rigidbody, body, "INTERNAL_CALL_MovePosition");
+    body->MovePosition(*position);
+}
+
+void Rigidbody_INTERNAL_CALL_MoveRotation(ScriptingObjectPtr self, const Quaternionf* rotation)
+{
+    SELF_BINDING(Rigidbody, body, "INTERNAL_CALL_MoveRotation");
+    body->MoveRotation(*rotation);
+}
+
+void Rigidbody_INTERNAL_CALL_Sleep(ScriptingObjectPtr self)
+{
+    SELF_BINDING(Rigidbody, body, "INTERNAL_CALL_Sleep");
+    body->Sleep();
+}
+
+void Rigidbody_INTERNAL_CALL_SetDensity(ScriptingObjectPtr self, float density)
+{
+    SELF_BINDING(Rigidbody, body, "INTERNAL_CALL_SetDensity");
+    body->SetDensity(density);
+}
+
+// A direction too short to have one answers false before self is looked at.
+uint8_t Rigidbody_INTERNAL_CALL_SweepTest(ScriptingObjectPtr self, const Vector3f* direction, void* hit, float maxDistance, int triggerInteraction)
+{
+    SCRIPTINGAPI_THREAD_CHECK("INTERNAL_CALL_SweepTest", 0);
+    PhysicsScripting::ClearRaycastHitCollider(hit);
+    const float length = Magnitude(*direction);
+    if (length <= 0.00001f)
+        return 0;
+    Rigidbody* body = Scripting::SelfOf<Rigidbody>(self);
+    if (body == nullptr)
+        return 0;
+    RaycastHit found;
+    if (!body->SweepTest(*direction / length, maxDistance, found, triggerInteraction))
+        return 0;
+    PhysicsScripting::WriteRaycastHit(hit, found);
+    return 1;
+}
+
+ScriptingArrayPtr Rigidbody_INTERNAL_CALL_SweepTestAll(ScriptingObjectPtr self, const Vector3f* direction, float maxDistance, int triggerInteraction)
+{
+    SCRIPTINGAPI_THREAD_CHECK("INTERNAL_CALL_SweepTestAll", nullptr);
+    const float length = Magnitude(*direction);
+    if (length <= 0.00001f)
+        return PhysicsScripting::NewRaycastHitArray(nullptr, 0);
+    Rigidbody* body = Scripting::SelfOf<Rigidbody>(self);
+    if (body == nullptr)
+        return nullptr;
+    return PhysicsScripting::NewRaycastHitArray(body->SweepTestAll(*direction / length, maxDistance, triggerInteraction));
+}
+
 ScriptingObjectPtr ContactPoint_ColliderFromInstanceID(int instanceID)
 {
     SCRIPTINGAPI_THREAD_CHECK("ColliderFromInstanceID", nullptr);
@@ -83,6 +188,26 @@ const ScriptingInternalCallRegistrar kRigidbodyCalls[] = {
     {"TolvaEngine.Rigidbody::INTERNAL_set_inertiaTensor", SCRIPTING_ICALL(Rigidbody_INTERNAL_set_inertiaTensor)},
     {"TolvaEngine.Rigidbody::IsSleeping", SCRIPTING_ICALL(Rigidbody_IsSleeping)},
     {"TolvaEngine.Rigidbody::WakeUp", SCRIPTING_ICALL(Rigidbody_WakeUp)},
+    {"TolvaEngine.Rigidbody::INTERNAL_get_position", SCRIPTING_ICALL(Rigidbody_INTERNAL_get_position)},
+    {"TolvaEngine.Rigidbody::INTERNAL_set_position", SCRIPTING_ICALL(Rigidbody_INTERNAL_set_position)},
+    {"TolvaEngine.Rigidbody::INTERNAL_get_rotation", SCRIPTING_ICALL(Rigidbody_INTERNAL_get_rotation)},
+    {"TolvaEngine.Rigidbody::INTERNAL_set_rotation", SCRIPTING_ICALL(Rigidbody_INTERNAL_set_rotation)},
+    {"TolvaEngine.Rigidbody::INTERNAL_get_worldCenterOfMass", SCRIPTING_ICALL(Rigidbody_INTERNAL_get_worldCenterOfMass)},
+    {"TolvaEngine.Rigidbody::INTERNAL_CALL_AddForce", SCRIPTING_ICALL(Rigidbody_INTERNAL_CALL_AddForce)},
+    {"TolvaEngine.Rigidbody::INTERNAL_CALL_AddRelativeForce", SCRIPTING_ICALL(Rigidbody_INTERNAL_CALL_AddRelativeForce)},
+    {"TolvaEngine.Rigidbody::INTERNAL_CALL_AddTorque", SCRIPTING_ICALL(Rigidbody_INTERNAL_CALL_AddTorque)},
+    {"TolvaEngine.Rigidbody::INTERNAL_CALL_AddRelativeTorque", SCRIPTING_ICALL(Rigidbody_INTERNAL_CALL_AddRelativeTorque)},
+    {"TolvaEngine.Rigidbody::INTERNAL_CALL_AddForceAtPosition", SCRIPTING_ICALL(Rigidbody_INTERNAL_CALL_AddForceAtPosition)},
+    {"TolvaEngine.Rigidbody::INTERNAL_CALL_AddExplosionForce", SCRIPTING_ICALL(Rigidbody_INTERNAL_CALL_AddExplosionForce)},
+    {"TolvaEngine.Rigidbody::INTERNAL_CALL_ClosestPointOnBounds", SCRIPTING_ICALL(Rigidbody_INTERNAL_CALL_ClosestPointOnBounds)},
+    {"TolvaEngine.Rigidbody::INTERNAL_CALL_GetPointVelocity", SCRIPTING_ICALL(Rigidbody_INTERNAL_CALL_GetPointVelocity)},
+    {"TolvaEngine.Rigidbody::INTERNAL_CALL_GetRelativePointVelocity", SCRIPTING_ICALL(Rigidbody_INTERNAL_CALL_GetRelativePointVelocity)},
+    {"TolvaEngine.Rigidbody::INTERNAL_CALL_MovePosition", SCRIPTING_ICALL(Rigidbody_INTERNAL_CALL_MovePosition)},
+    {"TolvaEngine.Rigidbody::INTERNAL_CALL_MoveRotation", SCRIPTING_ICALL(Rigidbody_INTERNAL_CALL_MoveRotation)},
+    {"TolvaEngine.Rigidbody::INTERNAL_CALL_Sleep", SCRIPTING_ICALL(Rigidbody_INTERNAL_CALL_Sleep)},
+    {"TolvaEngine.Rigidbody::INTERNAL_CALL_SetDensity", SCRIPTING_ICALL(Rigidbody_INTERNAL_CALL_SetDensity)},
+    {"TolvaEngine.Rigidbody::INTERNAL_CALL_SweepTest", SCRIPTING_ICALL(Rigidbody_INTERNAL_CALL_SweepTest)},
+    {"TolvaEngine.Rigidbody::INTERNAL_CALL_SweepTestAll", SCRIPTING_ICALL(Rigidbody_INTERNAL_CALL_SweepTestAll)},
     {"TolvaEngine.Collider::get_attachedRigidbody", SCRIPTING_ICALL(Collider_get_attachedRigidbody)},
     {"TolvaEngine.ContactPoint::ColliderFromInstanceID", SCRIPTING_ICALL(ContactPoint_ColliderFromInstanceID)},
 };

@@ -3,6 +3,7 @@
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Misc/PlayerState.h"
+#include "Runtime/Misc/RaycastHit.h"
 #include "Runtime/Mono/Serialization/GUIStyleScriptingClass.h"
 
 namespace
@@ -92,6 +93,11 @@ INetwork* GetINetwork() { return gNetwork; }
 void SetINetwork(INetwork* network) { gNetwork = network; }
 IParticleSystem* GetIParticleSystem() { return gParticleSystem; }
 void SetIParticleSystem(IParticleSystem* particles) { gParticleSystem = particles; }
+
+void IRaycast::RaycastAll(const Ray&, float, uint32_t, int, std::vector<RaycastHit>& hits)
+{
+    hits.clear();
+}
 
 bool IRaycast::IntersectAny(const Ray& ray, float distance, const AABB* boxes, int count)
 {

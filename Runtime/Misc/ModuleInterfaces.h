@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 typedef struct _MonoClass MonoClass;
 
@@ -23,6 +24,7 @@ class Mesh;
 struct BatchedRaycast;
 struct BatchedRaycastResult;
 struct Ray;
+struct RaycastHit;
 namespace Tolva
 {
 class Component;
@@ -209,6 +211,21 @@ public:
     virtual Object* RaycastCameraRay(const Ray& /*ray*/, float /*distance*/, uint32_t /*layerMask*/, int /*triggerInteraction*/)
     {
         return nullptr;
+    }
+    // The nearest hit of the ray within the distance, and every hit (unsorted); false and an
+    // empty list from a module that casts no rays.
+    virtual bool Raycast(const Ray& /*ray*/, float /*distance*/, uint32_t /*layerMask*/, int /*triggerInteraction*/, RaycastHit& /*hit*/)
+    {
+        return false;
+    }
+    virtual void RaycastAll(const Ray& ray, float distance, uint32_t layerMask, int triggerInteraction, std::vector<RaycastHit>& hits);
+    // Appends the nearest hit of each ray of the batch that meets a static collider (or a dynamic
+    // one with includeDynamic) among at most maxCandidates in the batch's box; the count appended.
+    virtual int BatchIntersect(const dynamic_array<BatchedRaycast>& /*rays*/, dynamic_array<BatchedRaycastResult>& /*results*/,
+                               uint32_t /*layerMask*/, bool /*includeDynamic*/, int /*maxCandidates*/, int /*triggerInteraction*/,
+                               bool /*acceptAnyDistance*/)
+    {
+        return 0;
     }
     // Whether the box around the segment from the origin along the direction for the distance
     // touches any of the boxes (inclusive), tested in order up to the first hit.

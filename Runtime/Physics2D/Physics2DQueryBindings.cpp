@@ -27,16 +27,6 @@ struct ManagedHitLayout
     size_t centroid = 0, point = 0, normal = 0, distance = 0, fraction = 0, collider = 0;
 };
 
-bool HitFieldOffset(ScriptingClassPtr klass, const char* name, size_t& offset)
-{
-    ScriptingFieldPtr field = scripting_class_get_field_from_name(klass, name);
-    if (field == nullptr)
-        return false;
-    // Value-type offsets count the object header.
-    offset = size_t(scripting_field_get_offset(field)) - scripting_layout().boxedValueOffset;
-    return true;
-}
-
 const ManagedHitLayout* GetManagedHitLayout()
 {
     static ManagedHitLayout layout;
@@ -48,9 +38,10 @@ const ManagedHitLayout* GetManagedHitLayout()
         ManagedHitLayout found;
         found.klass = klass;
         found.size = size_t(scripting_class_array_element_size(klass));
-        if (!HitFieldOffset(klass, "m_Centroid", found.centroid) || !HitFieldOffset(klass, "m_Point", found.point) ||
-            !HitFieldOffset(klass, "m_Normal", found.normal) || !HitFieldOffset(klass, "m_Distance", found.distance) ||
-            !HitFieldOffset(klass, "m_Fraction", found.fraction) || !HitFieldOffset(klass, "m_Collider", found.collider))
+        using Scripting::GetValueFieldOffset;
+        if (!GetValueFieldOffset(klass, "m_Centroid", found.centroid) || !GetValueFieldOffset(klass, "m_Point", found.point) ||
+            !GetValueFieldOffset(klass, "m_Normal", found.normal) || !GetValueFieldOffset(klass, "m_Distance", found.distance) ||
+            !GetValueFieldOffset(klass, "m_Fraction", found.fraction) || !GetValueFieldOffset(klass, "m_Collider", found.collider))
             return nullptr;
         layout = found;
     }

@@ -102,6 +102,16 @@ void FillScriptingListWithObjects(ScriptingObjectPtr list, ScriptingClassPtr ele
         SetScriptingArrayElement(items, i, nullptr);
 }
 
+bool GetValueFieldOffset(ScriptingClassPtr klass, const char* fieldName, size_t& offset)
+{
+    ScriptingFieldPtr field = scripting_class_get_field_from_name(klass, fieldName);
+    if (field == nullptr)
+        return false;
+    // Field offsets count the object header of a boxed value.
+    offset = size_t(scripting_field_get_offset(field)) - scripting_layout().boxedValueOffset;
+    return true;
+}
+
 ScriptingObjectPtr NewObjectForClassID(int classID)
 {
     ScriptingManager* manager = GetScriptingManagerPtr();

@@ -52,6 +52,10 @@ ScriptingObjectPtr NewAsyncOperationWrapper(AwaitableOperation* operation, Scrip
 // through the collector's write barrier; false when the class has no such field.
 bool SetScriptingReferenceField(ScriptingObjectPtr object, const char* fieldName, ScriptingObjectPtr value);
 
+// Where the value type's field of that name lies from the value's start (not the boxed object's);
+// false when the class has no such field.
+bool GetValueFieldOffset(ScriptingClassPtr klass, const char* fieldName, size_t& offset);
+
 // A new managed object of the class mapped to the class ID (no constructor runs); null without a
 // scripting manager or when the class ID maps to none.
 ScriptingObjectPtr NewObjectForClassID(int classID);

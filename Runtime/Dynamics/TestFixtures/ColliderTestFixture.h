@@ -22,6 +22,8 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsMeshCooking.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/SphereCollider.h"
+#include "Runtime/Dynamics/SpringJoint.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Profiler/TestFixtures/ProfilerFixture.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
@@ -46,11 +48,13 @@ protected:
         BoxCollider::RegisterClassA();
         CapsuleCollider::RegisterClassA();
         MeshCollider::RegisterClassA();
+        SphereCollider::RegisterClassA();
         Joint::RegisterClassA();
         FixedJoint::RegisterClassA();
         HingeJoint::RegisterClassA();
         CharacterJoint::RegisterClassA();
         ConfigurableJoint::RegisterClassA();
+        SpringJoint::RegisterClassA();
         Object::InitializeAllClasses();
         if (!Tolva::GameObject::HasMessageHandler())
             Tolva::GameObject::InitializeMessageIdentifiers();
