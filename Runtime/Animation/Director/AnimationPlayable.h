@@ -80,7 +80,7 @@ public:
     void    ReleaseScriptObject() override;                 // evaluation memory freed first
     bool    SetInputConnection(Playable* source, int port) override;    // dirty whether or not it connected
 
-    virtual void    AllocateMemory(const AnimationPlayableContext& context) { m_MemoryAllocated = true; }
+    virtual void    AllocateMemory(const AnimationPlayableContext&)   { m_MemoryAllocated = true; }
     // The base evaluates every input into the same output.
     virtual void    Evaluate(const AnimationPlayableContext& context, const AnimationPlayableInput& input, kinetra::EvaluationOutput& output);
     virtual void    CollectClips(std::vector<AnimationClip*>& clips) const;
@@ -93,7 +93,7 @@ public:
     virtual void    AddControllerUser(UserList& users);
     virtual bool    IsDirty() const;                        // its own flag or any input's
     virtual Object* GetSourceAsset() const                  { return nullptr; }
-    virtual void    SetClipFlags(int flags)                 {}
+    virtual void    SetClipFlags(int)                       {}
     virtual void    DestroyTree();                          // the inputs' trees, then the node itself
     virtual void    DeleteWith();                           // destroys the node
 
