@@ -36,18 +36,16 @@ void AnimationStateNode::DisconnectInput(int index)
         AnimationPlayable::Disconnect(&m_Owner, index);
 }
 
-AnimationPlayable::AnimationPlayable() : Playable(), m_Allocator(kMemAnimation), m_StateNode(*this) {}
-AnimationPlayable::AnimationPlayable(void* scriptObject) : Playable(scriptObject), m_Allocator(kMemAnimation), m_StateNode(*this) {}
+AnimationPlayable::AnimationPlayable() : Playable(), m_Allocator(kMemAnimation), m_StateNode(*this) { SetKind(kPlayableKind); }
+AnimationPlayable::AnimationPlayable(void* scriptObject) : Playable(scriptObject), m_Allocator(kMemAnimation), m_StateNode(*this)
+{
+    SetKind(kPlayableKind);
+}
 AnimationPlayable::~AnimationPlayable() {}
 
 AnimationPlayable* AnimationPlayable::FromStateNode(StatePlayable* node)
 {
     return node != nullptr ? &static_cast<AnimationStateNode*>(node)->GetOwner() : nullptr;
-}
-
-AnimationPlayable* AnimationPlayable::GetAnimationInput(int index) const
-{
-    return dynamic_cast<AnimationPlayable*>(GetInput(index));
 }
 
 void AnimationPlayable::ReleaseScriptObject()
@@ -160,8 +158,8 @@ bool AnimationPlayable::Connect(Playable* source, AnimationPlayable* target, int
 {
     const bool connected = Playable::Connect(source, target, sourceOutputPort, targetInputPort);
     target->m_Dirty = false;
-    if (AnimationPlayable* animation = dynamic_cast<AnimationPlayable*>(source))
-        animation->m_Dirty = false;
+    if (source != nullptr && IsPlayableLink(source) && source->GetKind() == kPlayableKind)
+        static_cast<AnimationPlayable*>(source)->m_Dirty = false;
     return connected;
 }
 

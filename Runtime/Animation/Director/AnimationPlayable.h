@@ -72,6 +72,8 @@ private:
 class AnimationPlayable : public Playable
 {
 public:
+    static const uint8_t kPlayableKind = 1;
+
     AnimationPlayable();
     explicit AnimationPlayable(void* scriptObject);
     ~AnimationPlayable() override;
@@ -111,7 +113,11 @@ public:
     static void     AllocateTree(AnimationPlayable& root, const AnimationPlayableContext& context);  // parents first
     static void     ReleaseTree(AnimationPlayable& root);   // children first
 
-    AnimationPlayable*      GetAnimationInput(int index) const; // null for an empty slot or another kind
+    AnimationPlayable*      GetAnimationInput(int index) const  // null for an empty slot or another kind
+    {
+        Playable* input = GetInput(index);
+        return input != nullptr && input->GetKind() == kPlayableKind ? static_cast<AnimationPlayable*>(input) : nullptr;
+    }
     AnimationStateNode&     GetStateNode()                  { return m_StateNode; }
     static AnimationPlayable* FromStateNode(kinetra::StatePlayable* node);
     bool            IsMemoryAllocated() const               { return m_MemoryAllocated; }

@@ -135,6 +135,7 @@ void AnimatorControllerPlayable::Rebuild()
 
 void AnimatorControllerPlayable::DestroyInputs()
 {
+    m_LayerMixer = nullptr;
     for (int i = GetInputCount() - 1; i >= 0; --i)
     {
         AnimationPlayable* input = GetAnimationInput(i);
@@ -153,7 +154,7 @@ void AnimatorControllerPlayable::BuildGraph()
     m_StateMachineMixers.clear();
     if (m_Controller == nullptr || m_Constant == nullptr)
         return;
-    AnimationLayerMixerPlayable* layers = TOLVA_NEW(AnimationLayerMixerPlayable, kMemAnimation)();
+    AnimationLayerMixerPlayable* layers = m_LayerMixer = TOLVA_NEW(AnimationLayerMixerPlayable, kMemAnimation)();
     AnimationPlayable::Connect(layers, this, -1, GetInputCount() == 0 ? -1 : 0);
     m_StateMachineMixers.resize(m_Constant->m_StateMachineCount);
     for (uint32_t m = 0; m < m_Constant->m_StateMachineCount; ++m)
@@ -178,7 +179,7 @@ void AnimatorControllerPlayable::BuildGraph()
 
 AnimationLayerMixerPlayable* AnimatorControllerPlayable::GetLayerMixer() const
 {
-    return dynamic_cast<AnimationLayerMixerPlayable*>(GetInput(0));
+    return GetInput(0) == m_LayerMixer ? m_LayerMixer : nullptr;
 }
 
 AnimationMixerPlayable* AnimatorControllerPlayable::GetLayerMotionMixer(int layer) const

@@ -146,6 +146,7 @@ private:
     std::vector<std::vector<kinetra::StatePlayable*>> m_StateMachineMixers;    // per state machine, per motion set
     std::vector<const kinetra::ClipMuscleConstant*> m_Clips;                    // the controller's, by clip index
     std::vector<int32_t>                m_ClipIDs;
+    AnimationLayerMixerPlayable*        m_LayerMixer = nullptr;                 // input 0 while it is connected
     AnimationPlayableContext            m_Context;                               // of the bound tree, for nodes made later
     bool                                m_HasContext = false;
 };

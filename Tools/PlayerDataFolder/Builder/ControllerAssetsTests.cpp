@@ -172,7 +172,7 @@ struct Output
 
 TEST_F(ControllerAssetsTest, SetBindingsKeepEqualConstantCurvesOnceShareRotationsAndLetAnimatorCurvesDriveParameters)
 {
-    Load(kHero);
+    ASSERT_NO_FATAL_FAILURE(Load(kHero));
     const AnimationSetBindings& bindings = *m_Controller->GetAnimationSetBindings();
     const AnimationSet& set = *bindings.m_AnimationSet;
     ASSERT_EQ(3u, set.m_ClipCount);
@@ -212,7 +212,7 @@ TEST_F(ControllerAssetsTest, SetBindingsKeepEqualConstantCurvesOnceShareRotation
 
 TEST_F(ControllerAssetsTest, OverridesKeepANullEntryAddressTheFirstOfTwoNamesAndTellEachUserOnce)
 {
-    Load(kHero);
+    ASSERT_NO_FATAL_FAILURE(Load(kHero));
     AnimationClip* walk = m_Clips[0];
     AnimationClip* shuffle = m_Clips[1];
     AnimationClip* run = m_Clips[2];
@@ -261,7 +261,7 @@ TEST_F(ControllerAssetsTest, OverridesKeepANullEntryAddressTheFirstOfTwoNamesAnd
 
 TEST_F(ControllerAssetsTest, AMixerGivesOneFullInputExactlyAveragesQuarterWeightsAndResetsWithoutWeights)
 {
-    Load(kHero);
+    ASSERT_NO_FATAL_FAILURE(Load(kHero));
     AnimationClip* pair[] = {m_Clips[0], m_Clips[2]};
     HeapRuntimeAllocator allocator;
     AnimationSetBindings* bindings = CreateAnimationSetBindingsForClips(pair, 2, allocator);
@@ -308,7 +308,7 @@ class LayerBlendTest : public ControllerAssetsTest, public testing::WithParamInt
 
 TEST_P(LayerBlendTest, ALayerAtHalfWeightOverridesOrAddsOverTheBaseLayer)
 {
-    Load(LayeredController(GetParam().first));
+    ASSERT_NO_FATAL_FAILURE(Load(LayeredController(GetParam().first)));
     const AnimationSet& set = ControllerSet();
     AnimatorControllerPlayable playable;
     playable.SetAnimatorController(m_Controller);
@@ -335,7 +335,7 @@ INSTANTIATE_TEST_SUITE_P(Blending, LayerBlendTest,
 
 TEST_F(ControllerAssetsTest, ParametersAnswerEachResultAndCurveDrivenOnesAreRefusedWithTheirName)
 {
-    Load(kHero);
+    ASSERT_NO_FATAL_FAILURE(Load(kHero));
     const uint32_t speed = ComputeStringCRC32("Speed");
     const uint32_t count = ComputeStringCRC32("Count");
     AnimatorControllerPlayable idle;
@@ -365,7 +365,7 @@ TEST_F(ControllerAssetsTest, ParametersAnswerEachResultAndCurveDrivenOnesAreRefu
 
 TEST_F(ControllerAssetsTest, PlayOfAStateNoLayerHasLogsAndRecordsNothing)
 {
-    Load(kHero);
+    ASSERT_NO_FATAL_FAILURE(Load(kHero));
     AnimatorControllerPlayable playable;
     playable.SetAnimatorController(m_Controller);
     LogLines logs;
@@ -389,7 +389,7 @@ TEST_F(ControllerAssetsTest, PlayOfAStateNoLayerHasLogsAndRecordsNothing)
 
 TEST_F(ControllerAssetsTest, ATriggerATransitionConsumesReadsFalseAfterTheUpdate)
 {
-    Load(kHero);
+    ASSERT_NO_FATAL_FAILURE(Load(kHero));
     AnimatorControllerPlayable playable;
     playable.SetAnimatorController(m_Controller);
     AnimationPlayableContext context;
@@ -407,5 +407,22 @@ TEST_F(ControllerAssetsTest, ATriggerATransitionConsumesReadsFalseAfterTheUpdate
     AnimatorStateInfo next;
     ASSERT_TRUE(playable.GetAnimatorStateInfo(0, 1, next));
     EXPECT_EQ(int32_t(ComputeStringCRC32("Base.Shuffle")), next.m_FullPath);
+}
+}
+
+namespace
+{
+// The data folder has no place yet for the script objects of a controller's behaviours.
+TEST_F(ControllerAssetsTest, AControllerWithStateBehavioursIsRefusedAtTheBehaviour)
+{
+    WriteGameFile("game.json", R"({"scenes": ["Main"]})");
+    WriteGameFile("Scenes/Main.json", R"({"objects": []})");
+    WriteGameFile("Assets/Walk.anim", kWalk);
+    WriteGameFile("Assets/Hero.controller", R"({"layers": [{"name": "Base", "states": [
+        {"name": "Walk", "motion": "Walk.anim", "behaviours": [{"script": "StepLogger"}]}]}]})");
+    const BuildResult result = RunBuilder();
+    EXPECT_NE(0, result.exitCode);
+    EXPECT_NE(std::string::npos, result.output.find("Assets/Hero.controller:2:64: state behaviours are not supported in controller assets yet"))
+        << result.output;
 }
 }
