@@ -32,6 +32,19 @@ struct AnimatorStateInfo
 };
 static_assert(sizeof(AnimatorStateInfo) == 36, "the managed layout");
 
+// The transition a layer is in, as scripts read it (AnimatorTransitionInfo, 24 bytes).
+struct AnimatorTransitionInfo
+{
+    int32_t     m_FullPath = 0;
+    int32_t     m_UserName = 0;
+    int32_t     m_Name = 0;
+    float       m_NormalizedTime = 0.0f;
+    uint8_t     m_AnyState = 0;
+    uint8_t     m_Padding[3] = {0, 0, 0};
+    int32_t     m_TransitionType = 0;
+};
+static_assert(sizeof(AnimatorTransitionInfo) == 24, "the managed layout");
+
 // The playable's side of the dispatch.
 class StateMachineBehaviourSource
 {

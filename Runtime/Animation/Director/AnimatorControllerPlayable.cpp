@@ -497,71 +497,68 @@ int AnimatorControllerPlayable::IsParameterControlledByCurve(uint32_t id) const
     return kParameterMatchType;
 }
 
+int AnimatorControllerPlayable::AccessParameter(uint32_t id, uint32_t type, bool setting, uint32_t& index) const
+{
+    uint32_t found = 0;
+    const int result = FindParameter(id, found, index);
+    if (result != kParameterMatchType)
+        return result;
+    if (setting && IsParameterControlledByCurve(id) == kParameterControlledByCurve)
+        return kParameterControlledByCurve;
+    if (found != type && !(type == kBoolType && found == kTriggerType))
+        return kParameterTypeMismatch;
+    const ValueArray& values = *m_Memory->m_Values;
+    const uint32_t count = type == kFloatType ? values.m_FloatCount : type == kIntType ? values.m_IntCount : values.m_BoolCount;
+    return index < count ? kParameterMatchType : kParameterDoesNotExist;
+}
+
 int AnimatorControllerPlayable::GetFloat(uint32_t id, float& value) const
 {
-    uint32_t type = 0, index = 0;
-    int result = FindParameter(id, type, index);
-    if (result == kParameterMatchType && type != kFloatType)
-        result = kParameterTypeMismatch;
-    value = result == kParameterMatchType && index < m_Memory->m_Values->m_FloatCount ? m_Memory->m_Values->m_FloatValues[index] : 0.0f;
+    uint32_t index = 0;
+    const int result = AccessParameter(id, kFloatType, false, index);
+    value = result == kParameterMatchType ? m_Memory->m_Values->m_FloatValues[index] : 0.0f;
     return result;
 }
 
 int AnimatorControllerPlayable::SetFloat(uint32_t id, float value)
 {
-    uint32_t type = 0, index = 0;
-    int result = FindParameter(id, type, index);
-    if (result == kParameterMatchType && IsParameterControlledByCurve(id) == kParameterControlledByCurve)
-        return kParameterControlledByCurve;
-    if (result == kParameterMatchType && type != kFloatType)
-        result = kParameterTypeMismatch;
-    if (result == kParameterMatchType && index < m_Memory->m_Values->m_FloatCount)
+    uint32_t index = 0;
+    const int result = AccessParameter(id, kFloatType, true, index);
+    if (result == kParameterMatchType)
         m_Memory->m_Values->m_FloatValues[index] = value;
     return result;
 }
 
 int AnimatorControllerPlayable::GetInteger(uint32_t id, int32_t& value) const
 {
-    uint32_t type = 0, index = 0;
-    int result = FindParameter(id, type, index);
-    if (result == kParameterMatchType && type != kIntType)
-        result = kParameterTypeMismatch;
-    value = result == kParameterMatchType && index < m_Memory->m_Values->m_IntCount ? m_Memory->m_Values->m_IntValues[index] : 0;
+    uint32_t index = 0;
+    const int result = AccessParameter(id, kIntType, false, index);
+    value = result == kParameterMatchType ? m_Memory->m_Values->m_IntValues[index] : 0;
     return result;
 }
 
 int AnimatorControllerPlayable::SetInteger(uint32_t id, int32_t value)
 {
-    uint32_t type = 0, index = 0;
-    int result = FindParameter(id, type, index);
-    if (result == kParameterMatchType && IsParameterControlledByCurve(id) == kParameterControlledByCurve)
-        return kParameterControlledByCurve;
-    if (result == kParameterMatchType && type != kIntType)
-        result = kParameterTypeMismatch;
-    if (result == kParameterMatchType && index < m_Memory->m_Values->m_IntCount)
+    uint32_t index = 0;
+    const int result = AccessParameter(id, kIntType, true, index);
+    if (result == kParameterMatchType)
         m_Memory->m_Values->m_IntValues[index] = value;
     return result;
 }
 
 int AnimatorControllerPlayable::GetBool(uint32_t id, bool& value) const
 {
-    uint32_t type = 0, index = 0;
-    int result = FindParameter(id, type, index);
-    if (result == kParameterMatchType && type != kBoolType && type != kTriggerType)
-        result = kParameterTypeMismatch;
-    value = result == kParameterMatchType && index < m_Memory->m_Values->m_BoolCount && m_Memory->m_Values->m_BoolValues[index];
+    uint32_t index = 0;
+    const int result = AccessParameter(id, kBoolType, false, index);
+    value = result == kParameterMatchType && m_Memory->m_Values->m_BoolValues[index];
     return result;
 }
 
 int AnimatorControllerPlayable::SetBool(uint32_t id, bool value)
 {
-    uint32_t type = 0, index = 0;
-    int result = FindParameter(id, type, index);
-    if (result == kParameterMatchType && IsParameterControlledByCurve(id) == kParameterControlledByCurve)
-        return kParameterControlledByCurve;
-    if (result == kParameterMatchType && type != kBoolType && type != kTriggerType)
-        result = kParameterTypeMismatch;
-    if (result == kParameterMatchType && index < m_Memory->m_Values->m_BoolCount)
+    uint32_t index = 0;
+    const int result = AccessParameter(id, kBoolType, true, index);
+    if (result == kParameterMatchType)
         m_Memory->m_Values->m_BoolValues[index] = value;
     return result;
 }
@@ -705,6 +702,29 @@ bool AnimatorControllerPlayable::IsInTransition(int layer) const
     const LayerConstant* constant = LayerOf(m_Constant, layer);
     const StateMachineMemory* memory = constant != nullptr ? MachineMemoryOf(m_Memory, constant->m_StateMachineIndex) : nullptr;
     return memory != nullptr && memory->m_InTransition;
+}
+
+bool AnimatorControllerPlayable::GetAnimatorTransitionInfo(int layer, AnimatorTransitionInfo& info) const
+{
+    info = AnimatorTransitionInfo();
+    if (!IsInTransition(layer))
+        return false;
+    const LayerConstant* constant = LayerOf(m_Constant, layer);
+    const StateMachineConstant* machine = MachineOf(m_Constant, constant->m_StateMachineIndex);
+    const StateMachineMemory& memory = *MachineMemoryOf(m_Memory, constant->m_StateMachineIndex);
+    const TransitionConstant* transition = machine != nullptr ? GetCurrentTransition(*machine, memory) : nullptr;
+    if (transition != nullptr)
+    {
+        info.m_FullPath = int32_t(transition->m_FullPathID);
+        info.m_UserName = int32_t(transition->m_UserID);
+        info.m_Name = int32_t(transition->m_ID);
+        info.m_AnyState = IsTransitionFromAnyState(memory) ? 1 : 0;
+        info.m_TransitionType = memory.m_TransitionType;
+    }
+    else
+        info.m_AnyState = 1;
+    info.m_NormalizedTime = memory.m_TransitionTime;
+    return true;
 }
 
 bool AnimatorControllerPlayable::HasState(int layer, uint32_t hash) const

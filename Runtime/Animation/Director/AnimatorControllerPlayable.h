@@ -86,6 +86,8 @@ public:
     // which: 0 current, 1 next, 2 exit; false (record zero) for no such state.
     bool    GetAnimatorStateInfo(int layer, int which, AnimatorStateInfo& info) const;
     bool    IsInTransition(int layer) const;
+    // False (record zero) for an invalid layer or one not in transition.
+    bool    GetAnimatorTransitionInfo(int layer, AnimatorTransitionInfo& info) const;
     bool    HasState(int layer, uint32_t hash) const;
 
     // Play and CrossFade (minus infinity: no time given); refused requests are logged.
@@ -131,6 +133,9 @@ private:
     void    FreeControllerData();
     void    DestroyInputs();
     int     FindParameter(uint32_t id, uint32_t& type, uint32_t& index) const;   // ParameterResult of the lookup
+    // The checks of a parameter operation on a value of type (bool also takes triggers); index
+    // its place in the memory's values of that type.
+    int     AccessParameter(uint32_t id, uint32_t type, bool setting, uint32_t& index) const;
     bool    ValidateGotoState(int& layer, uint32_t hash) const;
     void    LinkController();
     void    WarnAgainstController(const TolvaStr& message) const;

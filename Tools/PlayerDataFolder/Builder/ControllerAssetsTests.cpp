@@ -407,6 +407,12 @@ TEST_F(ControllerAssetsTest, ATriggerATransitionConsumesReadsFalseAfterTheUpdate
     AnimatorStateInfo next;
     ASSERT_TRUE(playable.GetAnimatorStateInfo(0, 1, next));
     EXPECT_EQ(int32_t(ComputeStringCRC32("Base.Shuffle")), next.m_FullPath);
+    AnimatorTransitionInfo transition;
+    ASSERT_TRUE(playable.GetAnimatorTransitionInfo(0, transition));
+    EXPECT_EQ(int32_t(ComputeStringCRC32("Base.Shuffle")), transition.m_FullPath);
+    EXPECT_EQ(0, transition.m_AnyState);
+    EXPECT_FALSE(playable.GetAnimatorTransitionInfo(1, transition));
+    EXPECT_EQ(0, transition.m_FullPath);
 }
 }
 
