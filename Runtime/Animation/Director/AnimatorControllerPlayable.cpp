@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 using namespace kinetra;
 
@@ -512,56 +513,47 @@ int AnimatorControllerPlayable::AccessParameter(uint32_t id, uint32_t type, bool
     return index < count ? kParameterMatchType : kParameterDoesNotExist;
 }
 
-int AnimatorControllerPlayable::GetFloat(uint32_t id, float& value) const
+template<class T>
+T* AnimatorControllerPlayable::ParameterSlot(uint32_t id, bool setting, int& result) const
 {
+    const uint32_t type = std::is_same<T, float>::value ? kFloatType : std::is_same<T, int32_t>::value ? kIntType : kBoolType;
     uint32_t index = 0;
-    const int result = AccessParameter(id, kFloatType, false, index);
-    value = result == kParameterMatchType ? m_Memory->m_Values->m_FloatValues[index] : 0.0f;
+    result = AccessParameter(id, type, setting, index);
+    if (result != kParameterMatchType)
+        return nullptr;
+    ValueArray& values = *m_Memory->m_Values;
+    if constexpr (std::is_same<T, float>::value)
+        return &values.m_FloatValues[index];
+    else if constexpr (std::is_same<T, int32_t>::value)
+        return &values.m_IntValues[index];
+    else
+        return &values.m_BoolValues[index];
+}
+
+template<class T>
+int AnimatorControllerPlayable::GetParameter(uint32_t id, T& value) const
+{
+    int result = 0;
+    const T* slot = ParameterSlot<T>(id, false, result);
+    value = slot != nullptr ? *slot : T();
     return result;
 }
 
-int AnimatorControllerPlayable::SetFloat(uint32_t id, float value)
+template<class T>
+int AnimatorControllerPlayable::SetParameter(uint32_t id, T value)
 {
-    uint32_t index = 0;
-    const int result = AccessParameter(id, kFloatType, true, index);
-    if (result == kParameterMatchType)
-        m_Memory->m_Values->m_FloatValues[index] = value;
+    int result = 0;
+    if (T* slot = ParameterSlot<T>(id, true, result))
+        *slot = value;
     return result;
 }
 
-int AnimatorControllerPlayable::GetInteger(uint32_t id, int32_t& value) const
-{
-    uint32_t index = 0;
-    const int result = AccessParameter(id, kIntType, false, index);
-    value = result == kParameterMatchType ? m_Memory->m_Values->m_IntValues[index] : 0;
-    return result;
-}
-
-int AnimatorControllerPlayable::SetInteger(uint32_t id, int32_t value)
-{
-    uint32_t index = 0;
-    const int result = AccessParameter(id, kIntType, true, index);
-    if (result == kParameterMatchType)
-        m_Memory->m_Values->m_IntValues[index] = value;
-    return result;
-}
-
-int AnimatorControllerPlayable::GetBool(uint32_t id, bool& value) const
-{
-    uint32_t index = 0;
-    const int result = AccessParameter(id, kBoolType, false, index);
-    value = result == kParameterMatchType && m_Memory->m_Values->m_BoolValues[index];
-    return result;
-}
-
-int AnimatorControllerPlayable::SetBool(uint32_t id, bool value)
-{
-    uint32_t index = 0;
-    const int result = AccessParameter(id, kBoolType, true, index);
-    if (result == kParameterMatchType)
-        m_Memory->m_Values->m_BoolValues[index] = value;
-    return result;
-}
+int AnimatorControllerPlayable::GetFloat(uint32_t id, float& value) const      { return GetParameter(id, value); }
+int AnimatorControllerPlayable::SetFloat(uint32_t id, float value)             { return SetParameter(id, value); }
+int AnimatorControllerPlayable::GetInteger(uint32_t id, int32_t& value) const  { return GetParameter(id, value); }
+int AnimatorControllerPlayable::SetInteger(uint32_t id, int32_t value)         { return SetParameter(id, value); }
+int AnimatorControllerPlayable::GetBool(uint32_t id, bool& value) const        { return GetParameter(id, value); }
+int AnimatorControllerPlayable::SetBool(uint32_t id, bool value)               { return SetParameter(id, value); }
 
 std::vector<AnimatorControllerParameterInfo> AnimatorControllerPlayable::GetParameters() const
 {

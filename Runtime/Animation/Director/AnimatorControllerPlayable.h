@@ -136,6 +136,10 @@ private:
     // The checks of a parameter operation on a value of type (bool also takes triggers); index
     // its place in the memory's values of that type.
     int     AccessParameter(uint32_t id, uint32_t type, bool setting, uint32_t& index) const;
+    // The value of a float, int32_t or bool (or trigger) parameter; null with the failed result.
+    template<class T> T*  ParameterSlot(uint32_t id, bool setting, int& result) const;
+    template<class T> int GetParameter(uint32_t id, T& value) const;   // a failed get writes T()
+    template<class T> int SetParameter(uint32_t id, T value);
     bool    ValidateGotoState(int& layer, uint32_t hash) const;
     void    LinkController();
     void    WarnAgainstController(const TolvaStr& message) const;
