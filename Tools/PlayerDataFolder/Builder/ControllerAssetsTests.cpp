@@ -328,6 +328,18 @@ TEST_P(LayerBlendTest, ALayerAtHalfWeightOverridesOrAddsOverTheBaseLayer)
     EXPECT_FLOAT_EQ(GetParam().second, out.output->m_Values->m_PositionValues[body].x);
     EXPECT_EQ(0.5f, playable.GetLayerMixer()->GetInputWeight(1));
     EXPECT_EQ(1.0f, playable.GetLayerMixer()->GetInputWeight(0));
+    // The tree keeps its shape from update to update: per layer a current and a next slot, the
+    // current state's mixer of its one clip.
+    for (int frame = 0; frame < 10; ++frame)
+        playable.UpdateStateMachine(0.1f);
+    for (int layer = 0; layer < 2; ++layer)
+    {
+        AnimationMixerPlayable* states = playable.GetLayerMotionMixer(layer);
+        ASSERT_NE(nullptr, states);
+        EXPECT_EQ(2, states->GetInputCount());
+        ASSERT_NE(nullptr, states->GetAnimationInput(0));
+        EXPECT_EQ(1, states->GetAnimationInput(0)->GetInputCount());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Blending, LayerBlendTest,
