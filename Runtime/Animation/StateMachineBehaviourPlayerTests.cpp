@@ -4,6 +4,11 @@
 
 #include "Runtime/Animation/StateMachineBehaviourPlayer.h"
 
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/kinetra/TestFixtures/SmallController.h"
+
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/Mono/TestFixtures/MonoBehaviourTestSupport.h"
 
@@ -46,6 +51,12 @@ protected:
         MonoBehaviourSuite::SetUpTestSuite();
         if (!BehaviourManagersExist())
             CreateBehaviourManagers();
+        if (Object::ClassIDToRTTI(AnimatorController::GetClassIDStatic()) == nullptr)
+        {
+            RuntimeAnimatorController::RegisterClassA();
+            AnimatorController::RegisterClassA();
+            Object::InitializeAllClasses();
+        }
     }
     void TearDown() override
     {
@@ -129,4 +140,41 @@ TEST_F(StateMachineBehaviourPlayerTest, StateMachineMessagesCarryThePathHashAndA
     EXPECT_FALSE(player.FireStateMessage(info, 0, 3));
     EXPECT_EQ("", TakeLog());
     EXPECT_EQ(3u, ConsoleLinesContaining("Unknow Message ID: 3"));
+}
+
+// A controller playable takes the shared behaviour itself and a hidden clone of any other; letting
+// them go destroys the clones only.
+TEST_F(StateMachineBehaviourPlayerTest, APlayableClonesUnsharedBehavioursAndFindsThemByClass)
+{
+    RuntimeAnimatorController::BehaviourVector behaviours;
+    const int32_t own = Behaviour("StateScript");
+    const int32_t shared = Behaviour("SharedStateScript");
+    behaviours.push_back(PPtr<MonoBehaviour>(own));
+    behaviours.push_back(PPtr<MonoBehaviour>(shared));
+    TakeLog();
+    AnimatorController* controller = static_cast<AnimatorController*>(
+        Object::Produce(AnimatorController::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    kinetra::BlobAllocator blob;
+    controller->SetController(*kinetra_test::MakeSmallController(blob), AnimatorController::NameTable(),
+                              AnimatorController::AnimationClipVector(), behaviours, StateMachineBehaviourVectorDescription());
+    controller->AwakeFromLoad(kDefaultAwakeFromLoad);
+    {
+        AnimatorControllerPlayable playable;
+        playable.SetAnimatorController(controller);
+        playable.SetupBehaviours(nullptr);
+        const std::vector<int32_t> instances = playable.GetBehaviourInstances();
+        ASSERT_EQ(2u, instances.size());
+        EXPECT_NE(own, instances[0]);
+        EXPECT_EQ(61, Object::IDToPointer(instances[0])->GetHideFlags());
+        EXPECT_EQ(shared, instances[1]);
+        EXPECT_EQ(Object::IDToPointer(instances[0]), playable.GetBehaviour(TestClass("StateScript")));
+        EXPECT_EQ(std::vector<int32_t>({instances[1]}), playable.GetBehaviours(TestClass("SharedStateScript")));
+        EXPECT_EQ(instances, playable.GetBehaviours(GetCoreScriptingClasses().stateMachineBehaviour));
+        const int32_t clone = instances[0];
+        playable.ReleaseBehaviours();
+        EXPECT_TRUE(playable.GetBehaviourInstances().empty());
+        EXPECT_EQ(nullptr, Object::IDToPointer(clone));
+        EXPECT_NE(nullptr, Object::IDToPointer(shared));
+    }
+    DestroySingleObject(controller);
 }

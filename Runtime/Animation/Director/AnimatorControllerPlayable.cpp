@@ -411,6 +411,25 @@ void AnimatorControllerPlayable::ReleaseBehaviours()
     m_BehaviourInstances.clear();
 }
 
+std::vector<int32_t> AnimatorControllerPlayable::GetBehaviours(ScriptingClassPtr klass) const
+{
+    std::vector<int32_t> found;
+    for (int32_t id : m_BehaviourInstances)
+    {
+        const MonoBehaviour* behaviour = dynamic_cast<MonoBehaviour*>(Object::IDToPointer(id));
+        if (behaviour != nullptr && behaviour->GetClass() != nullptr && klass != nullptr &&
+            (behaviour->GetClass() == klass || scripting_class_is_subclass_of(behaviour->GetClass(), klass)))
+            found.push_back(id);
+    }
+    return found;
+}
+
+MonoBehaviour* AnimatorControllerPlayable::GetBehaviour(ScriptingClassPtr klass) const
+{
+    const std::vector<int32_t> found = GetBehaviours(klass);
+    return found.empty() ? nullptr : dynamic_cast<MonoBehaviour*>(Object::IDToPointer(found.front()));
+}
+
 void AnimatorControllerPlayable::ReleaseMemory()
 {
     CheckForChanges();

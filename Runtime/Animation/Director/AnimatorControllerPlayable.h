@@ -10,6 +10,7 @@
 #include "Runtime/Animation/Director/AnimationPlayable.h"
 #include "Runtime/Animation/StateMachineBehaviourPlayer.h"
 #include "Runtime/BaseClasses/UserList.h"
+#include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Utilities/TolvaString.h"
 #include "Runtime/kinetra/StateMachineEvaluation.h"
 
@@ -17,6 +18,7 @@
 
 class AnimationLayerMixerPlayable;
 class AnimationMixerPlayable;
+class MonoBehaviour;
 class RuntimeAnimatorController;
 namespace kinetra { struct ControllerConstant; struct ControllerMemory; struct ControllerWorkspace; }
 
@@ -112,6 +114,9 @@ public:
     void    AddControllerUser(UserList& users) override;
     Object* GetSourceAsset() const override;
 
+    // The first behaviour instance of the managed class or a subclass (null for none), and all of them.
+    MonoBehaviour*          GetBehaviour(ScriptingClassPtr klass) const;
+    std::vector<int32_t>    GetBehaviours(ScriptingClassPtr klass) const;
     ::StateMachineBehaviourPlayer& GetBehaviourPlayer()           { return m_BehaviourPlayer; }
     const std::vector<int32_t>& GetBehaviourInstances() const override { return m_BehaviourInstances; }
     AnimationLayerMixerPlayable* GetLayerMixer() const;
