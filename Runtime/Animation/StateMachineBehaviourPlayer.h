@@ -45,6 +45,13 @@ struct AnimatorTransitionInfo
 };
 static_assert(sizeof(AnimatorTransitionInfo) == 24, "the managed layout");
 
+// A clip a state plays and its weight (AnimatorClipInfo).
+struct AnimatorClipInfo
+{
+    int32_t     m_ClipInstanceID = 0;
+    float       m_Weight = 0.0f;
+};
+
 // The playable's side of the dispatch.
 class StateMachineBehaviourSource
 {

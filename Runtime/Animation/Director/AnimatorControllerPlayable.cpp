@@ -738,6 +738,33 @@ bool AnimatorControllerPlayable::GetAnimatorTransitionInfo(int layer, AnimatorTr
     return true;
 }
 
+void AnimatorControllerPlayable::GetAnimatorClipInfo(int layer, bool current, std::vector<AnimatorClipInfo>& clips) const
+{
+    if (!ValidateLayerIndex(layer))
+        return;
+    const LayerConstant* constant = LayerOf(m_Constant, layer);
+    const StateMachineMemory* memory = constant != nullptr ? MachineMemoryOf(m_Memory, constant->m_StateMachineIndex) : nullptr;
+    AnimationMixerPlayable* states = GetLayerMotionMixer(layer);
+    if (memory == nullptr || states == nullptr)
+        return;
+    // Until the next evaluation rewires them, a completed transition's state still plays in slot 1.
+    const int slot = !current || memory->m_RewirePlayables ? 1 : 0;
+    const float first = states->GetInputWeight(0);
+    const float side = slot == 0 ? first : 1.0f - first;
+    const AnimationPlayable* motion = states->GetAnimationInput(slot);
+    for (int i = 0; motion != nullptr && i < motion->GetInputCount(); ++i)
+    {
+        const AnimationPlayable* input = motion->GetAnimationInput(i);
+        Object* source = input != nullptr ? input->GetSourceAsset() : nullptr;
+        if (source == nullptr || !source->IsDerivedFrom(AnimationClip::GetClassIDStatic()) || motion->GetInputWeight(i) == 0.0f)
+            continue;
+        AnimatorClipInfo info;
+        info.m_ClipInstanceID = source->GetInstanceID();
+        info.m_Weight = motion->GetInputWeight(i) * side;
+        clips.push_back(info);
+    }
+}
+
 bool AnimatorControllerPlayable::HasState(int layer, uint32_t hash) const
 {
     const LayerConstant* constant = m_Memory != nullptr ? LayerOf(m_Constant, layer) : nullptr;

@@ -91,6 +91,8 @@ public:
     // False (record zero) for an invalid layer or one not in transition.
     bool    GetAnimatorTransitionInfo(int layer, AnimatorTransitionInfo& info) const;
     bool    HasState(int layer, uint32_t hash) const;
+    // The clips the layer's current (or next) state plays, each with its weight in the layer.
+    void    GetAnimatorClipInfo(int layer, bool current, std::vector<AnimatorClipInfo>& clips) const;
 
     // Play and CrossFade (minus infinity: no time given); refused requests are logged.
     void    GotoStateNormalizedTime(int layer, uint32_t hash, float normalizedTime, float duration);

@@ -408,6 +408,12 @@ TEST_F(ControllerAssetsTest, ATriggerATransitionConsumesReadsFalseAfterTheUpdate
     context.m_AnimationSet = &ControllerSet();
     AnimationPlayable::AllocateTree(playable, context);
     const uint32_t jump = ComputeStringCRC32("Jump");
+    playable.UpdateStateMachine(0.1f);
+    std::vector<AnimatorClipInfo> playing;
+    playable.GetAnimatorClipInfo(0, true, playing);
+    ASSERT_EQ(1u, playing.size());
+    EXPECT_EQ(m_Clips[0]->GetInstanceID(), playing[0].m_ClipInstanceID);
+    EXPECT_EQ(1.0f, playing[0].m_Weight);
     EXPECT_EQ(kParameterMatchType, playable.SetTrigger(jump));
     bool set = false;
     EXPECT_EQ(kParameterMatchType, playable.GetBool(jump, set));
@@ -425,6 +431,18 @@ TEST_F(ControllerAssetsTest, ATriggerATransitionConsumesReadsFalseAfterTheUpdate
     EXPECT_EQ(0, transition.m_AnyState);
     EXPECT_FALSE(playable.GetAnimatorTransitionInfo(1, transition));
     EXPECT_EQ(0, transition.m_FullPath);
+    // Walk fades out as Shuffle (clip 1) fades in: their weights add up to the layer's whole.
+    playable.UpdateStateMachine(0.1f);
+    ASSERT_TRUE(playable.IsInTransition(0));
+    std::vector<AnimatorClipInfo> from, to;
+    playable.GetAnimatorClipInfo(0, true, from);
+    playable.GetAnimatorClipInfo(0, false, to);
+    ASSERT_EQ(1u, from.size());
+    ASSERT_EQ(1u, to.size());
+    EXPECT_EQ(m_Clips[0]->GetInstanceID(), from[0].m_ClipInstanceID);
+    EXPECT_EQ(m_Clips[1]->GetInstanceID(), to[0].m_ClipInstanceID);
+    EXPECT_GT(to[0].m_Weight, 0.0f);
+    EXPECT_FLOAT_EQ(1.0f, from[0].m_Weight + to[0].m_Weight);
 }
 }
 
