@@ -113,7 +113,7 @@ TEST(StateMachineBehaviourTable, RangesAreKeyedByStateAndLayerAndANegativeLayerS
 TEST_F(StateMachineBehaviourPlayerTest, AStatesBehavioursRunInTableOrderAndAThrowingOneIsPassedOver)
 {
     FillTable();
-    StateMachineBehaviourPlayer player(source);
+    ::StateMachineBehaviourPlayer player(source);
     AnimatorStateInfo info;
     info.m_FullPath = 100;
     EXPECT_TRUE(player.FireStateMessage(info, 0, kinetra::kStateMessageEnter));
@@ -131,7 +131,7 @@ TEST_F(StateMachineBehaviourPlayerTest, AStatesBehavioursRunInTableOrderAndAThro
 TEST_F(StateMachineBehaviourPlayerTest, StateMachineMessagesCarryThePathHashAndAnUnknownMessageIsRefusedPerBehaviour)
 {
     FillTable();
-    StateMachineBehaviourPlayer player(source);
+    ::StateMachineBehaviourPlayer player(source);
     player.SendMessage(kinetra::kStateMachineMessageEnter, 100, 0);
     EXPECT_EQ("first machine 100", TakeLog());
 
