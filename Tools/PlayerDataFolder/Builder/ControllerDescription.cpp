@@ -157,7 +157,8 @@ bool Compiler::Parameters(const JSONValue& root)
             return false;
         if (m_Parameters.count(name) != 0)
             return Fail(entry.offset, "parameter \"" + name + "\" is named twice");
-        const uint32_t kind = type == "float" ? kFloatType : type == "int" ? kIntType : type == "bool" ? kBoolType : type == "trigger" ? kTriggerType : 0;
+        const uint32_t kind = type == "float" ? uint32_t(kFloatType) : type == "int" ? uint32_t(kIntType) : type == "bool" ? uint32_t(kBoolType)
+                            : type == "trigger" ? uint32_t(kTriggerType) : 0u;
         if (kind == 0)
             return Fail(entry.Find("type")->offset, "a parameter's type is \"float\", \"int\", \"bool\" or \"trigger\"");
         ValueConstant value;
