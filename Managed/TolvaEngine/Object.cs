@@ -249,8 +249,6 @@ namespace TolvaEngine
 
     public sealed class MonoScript : TextAsset {}
 
-    public abstract class StateMachineBehaviour : ScriptableObject {}
-
     // Marks a state-machine behaviour whose one instance all animators share.
     [AttributeUsage(AttributeTargets.Class)]
     public sealed class SharedBetweenAnimatorsAttribute : Attribute {}
