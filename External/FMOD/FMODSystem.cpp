@@ -73,6 +73,7 @@ FMOD_RESULT System::close()
     // The output's own thread finishes its block before anything goes.
     if (m_Output)
         m_Output->Close();
+    StopRecordings();
     for (Channel* channel : m_Channels)
         EndVoice(*channel);
     for (Channel* channel : m_Channels)
@@ -713,6 +714,8 @@ void System::MixBlock(float* out, unsigned int frames)
         m_ReverbSends[m_SendIndex].assign(size_t(frames) * m_OutputChannels, 0.0f);
     }
     const float* mixed = m_Root->Process(frames, m_OutputChannels, m_DSPClock);
+    for (ChannelGroup* group : m_Groups)
+        group->RecordHistory(m_DSPClock);
     if (out != nullptr)
         std::memcpy(out, mixed, size_t(frames) * m_OutputChannels * sizeof(float));
     m_DSPClock += frames;
@@ -773,14 +776,6 @@ FMOD_RESULT System::getCPUUsage(float* dsp, float* stream, float* geometry, floa
     return FMOD_OK;
 }
 
-FMOD_RESULT System::getRecordNumDrivers(int* count)
-{
-    if (count == nullptr)
-        return FMOD_ERR_INVALID_PARAM;
-    *count = 0;
-    return FMOD_OK;
-}
-
 FMOD_RESULT System::setUserData(void* userData)
 {
     m_UserData = userData;
@@ -821,6 +816,7 @@ void System::EndUnitVoices(const DSP* unit)
 
 void System::ForgetSound(Sound* sound)
 {
+    ForgetRecordedSound(sound);
     m_Sounds.erase(std::remove(m_Sounds.begin(), m_Sounds.end(), sound), m_Sounds.end());
 }
 }

@@ -11,6 +11,7 @@ namespace FMOD
 {
 class AudioOutput;
 class Reverb3D;
+struct Recording;
 
 // Installs the allocator of every sound's sample data (before any system exists); null
 // callbacks restore the C heap.
@@ -87,7 +88,17 @@ public:
     FMOD_RESULT update();
     FMOD_RESULT getChannelsPlaying(int* count);
     FMOD_RESULT getCPUUsage(float* dsp, float* stream, float* geometry, float* update, float* total);
-    FMOD_RESULT getRecordNumDrivers(int* count);                // no recording devices here: 0
+    // Recording, from SDL's capture devices (its audio subsystem started on first use): one
+    // channel at the sound's frequency written into a sound (a user sound in memory) as the
+    // device delivers it, from frame 0, wrapping when looping, ending at its end otherwise.
+    FMOD_RESULT getRecordNumDrivers(int* count);
+    FMOD_RESULT getRecordDriverName(int id, char* name, int length);
+    // PCM16 and float frames, 8000..192000 Hz.
+    FMOD_RESULT getRecordDriverCaps(int id, unsigned int* caps, int* minFrequency, int* maxFrequency);
+    FMOD_RESULT recordStart(int id, Sound* sound, bool loop);  // 63 when the device cannot be opened
+    FMOD_RESULT recordStop(int id);
+    FMOD_RESULT isRecording(int id, bool* recording);
+    FMOD_RESULT getRecordPosition(int id, unsigned int* position);   // frames
     FMOD_RESULT setUserData(void* userData);
     FMOD_RESULT getUserData(void** userData);
 
@@ -128,6 +139,11 @@ private:
     float ReverbSendGain(int room) const;
     static FMOD_RESULT ReadReverbSend(FMOD_DSP_STATE* state, float* in, float* out, unsigned int length, int inChannels, int outChannels);
     int SpeakerChannels() const;
+    bool StartRecordSubsystem();
+    Recording* RecordingOf(int id) const;
+    void StopRecordings();                                      // every recording, and the capture subsystem
+    void ForgetRecordedSound(const Sound* sound);               // its recordings write no more
+    static void Record(void* recording, unsigned char* stream, int length);   // SDL's capture thread
 
     std::recursive_mutex m_MixLock;
     std::unique_ptr<AudioOutput> m_Output;
@@ -171,5 +187,7 @@ private:
     std::vector<float> m_ReverbSends[2];                        // filled this block, and read (the previous block's)
     int m_SendIndex = 0;
     bool m_ReverbHeard = false;
+    std::vector<Recording*> m_Recordings;
+    bool m_RecordSubsystem = false;
 };
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -612,3 +613,60 @@ TEST(KitCaptureTest, CaptureWithoutAFileRefusesToStart)
     system->release();
 }
 } // namespace
+
+namespace
+{
+struct SpectrumCase
+{
+    FMOD_DSP_FFT_WINDOW window;
+    float tolerance;            // at the sine's bin
+    float leakage;              // the most a bin 24 away may read
+};
+
+TEST_F(KitTest, SpectrumOfTheMasterMixReadsASineOnItsBinByEveryWindow)
+{
+    // A sine of amplitude 0.5 on bin 16 of 256 bins: 512 frames hold 16 periods (1500 Hz at
+    // 48000 Hz), so the looping sound repeats it without a seam. The rectangular window reads
+    // 0.5 exactly and nothing elsewhere; the others read 0.5 within their symmetric window's
+    // error and leak little 24 bins away.
+    const double kTwoPi = 6.283185307179586;
+    std::vector<float> sine(512);
+    for (size_t n = 0; n < sine.size(); ++n)
+        sine[n] = float(0.5 * std::sin(kTwoPi * 16.0 * double(n) / 512.0));
+    Play(MakeSound(sine, 1, kRate, FMOD_LOOP_NORMAL));
+    std::vector<float> bins(256, -1.0f);
+    ASSERT_EQ(FMOD_OK, m_Master->getSpectrum(bins.data(), 256, 0, FMOD_DSP_FFT_WINDOW_RECT));   // starts the history
+    for (int block = 0; block < 4; ++block)
+        Mix(kBlock);
+    const SpectrumCase cases[] = {
+        {FMOD_DSP_FFT_WINDOW_RECT, 1e-4f, 1e-4f},      {FMOD_DSP_FFT_WINDOW_TRIANGLE, 0.01f, 0.01f},
+        {FMOD_DSP_FFT_WINDOW_HAMMING, 0.01f, 0.01f},   {FMOD_DSP_FFT_WINDOW_HANNING, 0.01f, 0.01f},
+        {FMOD_DSP_FFT_WINDOW_BLACKMAN, 0.01f, 0.01f},  {FMOD_DSP_FFT_WINDOW_BLACKMANHARRIS, 0.01f, 0.01f},
+    };
+    for (const SpectrumCase& c : cases)
+    {
+        ASSERT_EQ(FMOD_OK, m_Master->getSpectrum(bins.data(), 256, 1, c.window));
+        EXPECT_NEAR(0.5f, bins[16], c.tolerance) << c.window;
+        EXPECT_LT(bins[40], c.leakage) << c.window;
+        EXPECT_LT(bins[0], c.leakage) << c.window;
+    }
+    // The history keeps more than a block: the wave data of 1024 frames is the sine throughout.
+    std::vector<float> wave(1024);
+    ASSERT_EQ(FMOD_OK, m_Master->getWaveData(wave.data(), 1024, 0));
+    EXPECT_NEAR(sine[0], wave[0], 1e-6f);
+    EXPECT_NEAR(sine[100], wave[100], 1e-6f);
+}
+
+TEST_F(KitTest, SpectrumRefusesCountsOutsidePowersOfTwoFrom64To8192AndUnknownWindows)
+{
+    std::vector<float> bins(16384, 7.0f);
+    EXPECT_EQ(FMOD_ERR_INVALID_PARAM, m_Master->getSpectrum(bins.data(), 100, 0, FMOD_DSP_FFT_WINDOW_RECT));
+    EXPECT_EQ(FMOD_ERR_INVALID_PARAM, m_Master->getSpectrum(bins.data(), 32, 0, FMOD_DSP_FFT_WINDOW_RECT));
+    EXPECT_EQ(FMOD_ERR_INVALID_PARAM, m_Master->getSpectrum(bins.data(), 16384, 0, FMOD_DSP_FFT_WINDOW_RECT));
+    EXPECT_EQ(FMOD_ERR_INVALID_PARAM, m_Master->getSpectrum(bins.data(), 64, 0, FMOD_DSP_FFT_WINDOW(9)));
+    EXPECT_EQ(FMOD_ERR_INVALID_PARAM, m_Master->getSpectrum(bins.data(), 64, 2, FMOD_DSP_FFT_WINDOW_RECT));
+    EXPECT_EQ(7.0f, bins[0]);
+    EXPECT_EQ(FMOD_OK, m_Master->getSpectrum(bins.data(), 8192, 0, FMOD_DSP_FFT_WINDOW_HANNING));
+    EXPECT_EQ(0.0f, bins[0]);
+}
+}

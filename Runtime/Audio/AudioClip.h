@@ -36,6 +36,9 @@ class AudioClip : public SampleClip
     // A clip whose samples the script's PCM reader writes: length in sample frames; false
     // (logged) for a length, channel count or frequency that is not positive or too large.
     bool CreateUserSound(const char* name, int lengthSamples, int channels, int frequency, bool stream);
+    // The silent mono sound a recording fills, named "Microphone": lengthSec x frequency frames
+    // of the format (16-bit or float); false (logged) when it cannot be made.
+    bool CreateRecordingSound(int lengthSec, int frequency, FMOD_SOUND_FORMAT format);
 
     // A clip of a download's sound, of the given kit audio type or (0) the one of the URL's
     // extension; false with its error for an unknown type, an MPEG download and a streamed

@@ -325,18 +325,6 @@ bool AudioSource::IsReadyToPlay() const
     return GetEnabled() && IsActive();
 }
 
-template<class Function>
-void AudioSource::ForEachChannel(Function function)
-{
-    for (ListNode<OneShot>& node : m_OneShots)
-    {
-        if (SoundChannelInstance* channel = node.GetData()->channel.operator->())
-            function(*channel);
-    }
-    if (SoundChannelInstance* channel = m_Channel.operator->())
-        function(*channel);
-}
-
 void AudioSource::Play(double time)
 {
     AudioManager* manager = RunningAudioManager();
@@ -899,6 +887,14 @@ void AudioSource::GetOutputData(float* samples, int count, int channelOffset)
 {
     if (m_DryGroup == nullptr || CheckFMODResult(m_DryGroup->getWaveData(samples, count, channelOffset)) != FMOD_OK)
         std::fill(samples, samples + std::max(count, 0), 0.0f);
+}
+
+void AudioSource::GetSpectrumData(float* samples, int count, int channelOffset, int window)
+{
+    if (m_DryGroup == nullptr)
+        std::fill(samples, samples + std::max(count, 0), 0.0f);
+    else
+        m_DryGroup->getSpectrum(samples, count, channelOffset, FMOD_DSP_FFT_WINDOW(window));
 }
 
 TOLVA_IMPLEMENT_OBJECT_SERIALIZE(AudioSource)
