@@ -99,8 +99,26 @@ void Channel::Reset(System& system, ChannelGroup* group, int index, float freque
     m_ReverbSend = 0.0f;
 }
 
+float Channel::Audibility() const
+{
+    if (m_Mute)
+        return 0.0f;
+    if ((m_Mode & FMOD_3D) == 0)
+        return m_Volume;
+    const float level = std::min(1.0f, std::max(0.0f, m_PanLevel));
+    return m_Volume * (level * m_Attenuation3D + (1.0f - level));
+}
+
 void Channel::Mix(float* block, unsigned int frames, int channels, uint64_t blockClock, float outputRate)
 {
+    if (m_Virtual)
+    {
+        // Over the real-voice limit: the voice moves on as if heard, into a block no one hears.
+        std::vector<float>& unheard = m_System->m_ScratchVirtual;
+        unheard.assign(size_t(frames) * channels, 0.0f);
+        MixVoice(unheard.data(), frames, channels, blockClock, outputRate);
+        return;
+    }
     float* send = m_ReverbSend > 0.0f && Live() && !m_Ended ? m_System->ReverbSend(frames) : nullptr;
     if (send == nullptr)
     {

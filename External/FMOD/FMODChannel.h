@@ -78,6 +78,7 @@ private:
     // doppler factor. Run on the caller's thread (the main thread) by update and by the 3D
     // setters, so the rolloff callback never runs on the mixer thread; the mix reads the result.
     void Update3D();
+    float Audibility() const;           // the level it reaches the output at, for the real-voice ranking
 
     System* m_System = nullptr;
     Sound* m_Sound = nullptr;
@@ -109,5 +110,6 @@ private:
     float m_DirectionPan3D = 0.0f;
     float m_Doppler3D = 1.0f;
     float m_ReverbSend = 0.0f;          // the gain of the voice's reverb send, set by the system's update
+    bool m_Virtual = false;             // beyond the real-voice limit this block: advances unheard
 };
 }

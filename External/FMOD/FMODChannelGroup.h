@@ -31,9 +31,9 @@ public:
     FMOD_RESULT getNumChannels(int* count);
     FMOD_RESULT getChannel(int index, Channel** channel);
     FMOD_RESULT getName(char* name, int length);
-    // The last output of the group's head: count frames per channel, the newest last. The first
-    // call starts a history of the head's output; until then only the last block is known and
-    // older frames read 0.
+    // The last output of the group's head: count frames per channel, the newest last. The master
+    // group keeps a history of its output from the start; another group from its first call to
+    // this or getSpectrum, until then only its last block is known and older frames read 0.
     FMOD_RESULT getWaveData(float* data, int count, int channel);
     // The magnitudes of the last 2 x count frames of a channel weighed by the window, count bins
     // from 0 Hz up to half the output rate (count a power of two, 64..8192); a sine of amplitude a

@@ -45,7 +45,7 @@ public:
     FMOD_RESULT getDSPBufferSize(unsigned int* length, int* count);
     FMOD_RESULT setSoftwareFormat(int sampleRate, FMOD_SOUND_FORMAT format, int outputChannels, int maxInputChannels, FMOD_DSP_RESAMPLER resampler);
     FMOD_RESULT getSoftwareFormat(int* sampleRate, FMOD_SOUND_FORMAT* format, int* outputChannels, int* maxInputChannels, FMOD_DSP_RESAMPLER* resampler, int* bits);
-    FMOD_RESULT setSoftwareChannels(int count);                 // voices mixed audibly; the rest advance silently
+    FMOD_RESULT setSoftwareChannels(int count);                 // voices mixed audibly (before init); the rest advance silently
     FMOD_RESULT getSoftwareChannels(int* count);
     FMOD_RESULT setFileSystem(FMOD_FILE_OPENCALLBACK open, FMOD_FILE_CLOSECALLBACK close, FMOD_FILE_READCALLBACK read, FMOD_FILE_SEEKCALLBACK seek, int blockAlign);
     FMOD_RESULT setStreamBufferSize(unsigned int size, FMOD_TIMEUNIT unit);
@@ -83,8 +83,9 @@ public:
     // voice is taken. The voice ends when the unit is released.
     FMOD_RESULT playDSP(FMOD_CHANNELINDEX index, DSP* unit, bool paused, Channel** channel);
     FMOD_RESULT getDSPClock(unsigned int* high, unsigned int* low);
-    // Reports ended voices (end callbacks), finishes non-blocking opens, and for the no-sound
-    // and capture outputs mixes what the output clock owes.
+    // Reports a changed device list to the system callback (SDL's device events), ended voices
+    // (end callbacks), finishes non-blocking opens, and for the no-sound and capture outputs
+    // mixes what the output clock owes.
     FMOD_RESULT update();
     FMOD_RESULT getChannelsPlaying(int* count);
     FMOD_RESULT getCPUUsage(float* dsp, float* stream, float* geometry, float* update, float* total);
@@ -124,6 +125,9 @@ private:
     static void FinishOpen(Sound& sound);
     FMOD_RESULT ReadFile(const char* name, const FMOD_CREATESOUNDEXINFO* exinfo, std::vector<unsigned char>& bytes);
     void MixBlock(float* out, unsigned int frames);
+    // Marks the voices beyond the real-voice limit virtual: by priority (lower first), then by
+    // audibility (louder first), then by channel index.
+    void RankVoices(unsigned int frames);
     void ReportEndedVoices();
     void EndVoice(Channel& channel);                            // main thread, mixer lock not held
     void ForgetGroup(ChannelGroup* group);
@@ -141,6 +145,7 @@ private:
     int SpeakerChannels() const;
     bool StartRecordSubsystem();
     Recording* RecordingOf(int id) const;
+    void PumpDeviceEvents();                                    // FMODDeviceEvents.cpp
     void StopRecordings();                                      // every recording, and the capture subsystem
     void ForgetRecordedSound(const Sound* sound);               // its recordings write no more
     static void Record(void* recording, unsigned char* stream, int length);   // SDL's capture thread
@@ -181,6 +186,8 @@ private:
     ChannelGroup* m_Master = nullptr;
     std::vector<float> m_Scratch;
     std::vector<float> m_Scratch3D;                             // one voice's block while a reverb hears it (mixer side)
+    std::vector<float> m_ScratchVirtual;                        // the block virtual voices advance into (mixer side)
+    std::vector<Channel*> m_Ranked;                             // the voices of this block, most important first (mixer side)
     std::vector<Reverb3D*> m_Reverbs;
     DSP* m_ReverbUnit = nullptr;
     DSP* m_ReverbFeed = nullptr;                                // plays the previous block's sends into the reverb unit

@@ -2,6 +2,8 @@
 #include "External/FMOD/TestFixtures/KitSounds.h"
 #include "External/FMOD/WavFile.h"
 
+#include <SDL.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -668,5 +670,81 @@ TEST_F(KitTest, SpectrumRefusesCountsOutsidePowersOfTwoFrom64To8192AndUnknownWin
     EXPECT_EQ(7.0f, bins[0]);
     EXPECT_EQ(FMOD_OK, m_Master->getSpectrum(bins.data(), 8192, 0, FMOD_DSP_FFT_WINDOW_HANNING));
     EXPECT_EQ(0.0f, bins[0]);
+}
+}
+
+namespace
+{
+TEST(KitVoiceLimitTest, VoicesBeyondTheRealLimitAdvanceUnheardByPriorityThenLoudness)
+{
+    // Two real voices of three: "first" (priority 0, volume 0.1) outranks the others by
+    // priority; of the two at 128, "loud" (volume 1) outranks "quiet" (volume 0.5). Each plays a
+    // constant 0.5 for 100 frames, so the mix is 0.5 x (0.1 + 1) = 0.55. Once "loud" stops,
+    // "quiet" is heard for what is left of its 100 frames after the 64 it advanced unheard.
+    FMOD::System* system = nullptr;
+    ASSERT_EQ(FMOD_OK, FMOD::System_Create(&system));
+    ASSERT_EQ(FMOD_OK, system->setOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT));
+    ASSERT_EQ(FMOD_OK, system->setSoftwareFormat(kRate, FMOD_SOUND_FORMAT_PCMFLOAT, 0, 8, FMOD_DSP_RESAMPLER_LINEAR));
+    ASSERT_EQ(FMOD_OK, system->setSoftwareChannels(2));
+    ASSERT_EQ(FMOD_OK, system->init(4, FMOD_INIT_NORMAL, nullptr));
+    FMOD::Sound* sound = MakeFloatSound(system, std::vector<float>(100, 0.5f), 1, kRate, FMOD_LOOP_OFF);
+    const struct
+    {
+        int priority;
+        float volume;
+    } voices[] = {{128, 0.5f}, {0, 0.1f}, {128, 1.0f}};
+    FMOD::Channel* channels[3] = {};
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_EQ(FMOD_OK, system->playSound(FMOD_CHANNEL_FREE, sound, true, &channels[i]));
+        channels[i]->setPriority(voices[i].priority);
+        channels[i]->setVolume(voices[i].volume);
+        channels[i]->setPaused(false);
+    }
+    std::vector<float> out(64 * 2);
+    ASSERT_EQ(FMOD_OK, system->mixFrames(out.data(), 64));
+    EXPECT_NEAR(0.55f, out[0], 1e-6f);
+    EXPECT_NEAR(0.55f, out[127], 1e-6f);
+    channels[2]->stop();
+    ASSERT_EQ(FMOD_OK, system->mixFrames(out.data(), 64));
+    EXPECT_NEAR(0.05f + 0.25f, out[35 * 2], 1e-6f);   // frame 99 of both
+    EXPECT_NEAR(0.0f, out[36 * 2], 1e-6f);            // both ran out
+    system->release();
+}
+}
+
+namespace
+{
+int gDeviceListChanges = 0;
+
+FMOD_RESULT CountDeviceListChanges(FMOD::System*, FMOD_SYSTEM_CALLBACKTYPE type, void*, void*)
+{
+    if (type == FMOD_SYSTEM_CALLBACKTYPE_DEVICELISTCHANGED)
+        ++gDeviceListChanges;
+    return FMOD_OK;
+}
+
+TEST_F(KitTest, AnAudioDeviceAddedOrRemovedReachesTheSystemCallbackAtTheNextUpdateOnce)
+{
+    ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_EVENTS));
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    gDeviceListChanges = 0;
+    m_System->setCallback(&CountDeviceListChanges);
+    SDL_Event added = {};
+    added.type = SDL_AUDIODEVICEADDED;
+    SDL_Event removed = {};
+    removed.type = SDL_AUDIODEVICEREMOVED;
+    SDL_Event other = {};
+    other.type = SDL_USEREVENT;
+    SDL_PushEvent(&added);
+    SDL_PushEvent(&removed);
+    SDL_PushEvent(&other);
+    m_System->update();
+    EXPECT_EQ(1, gDeviceListChanges);
+    m_System->update();
+    EXPECT_EQ(1, gDeviceListChanges);
+    // The other event stays in the queue for its owner.
+    EXPECT_EQ(1, SDL_PeepEvents(&other, 1, SDL_GETEVENT, SDL_USEREVENT, SDL_USEREVENT));
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 }

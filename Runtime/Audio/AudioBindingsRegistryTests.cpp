@@ -48,6 +48,13 @@ const ClassCalls kAudioBindings[] = {
     {"Microphone", "Start End get_devices IsRecording GetPosition GetDeviceCaps"},
 };
 
+const ClassCalls kWebCamTextureBindings[] = {
+    {"WebCamTexture", "Internal_CreateWebCamTexture INTERNAL_CALL_Play INTERNAL_CALL_Pause INTERNAL_CALL_Stop get_isPlaying get_deviceName "
+                      "set_deviceName get_requestedFPS set_requestedFPS get_requestedWidth set_requestedWidth get_requestedHeight "
+                      "set_requestedHeight get_devices INTERNAL_CALL_GetPixel GetPixels GetPixels32 get_videoRotationAngle "
+                      "get_videoVerticallyMirrored get_didUpdateThisFrame"},
+};
+
 const ClassCalls kMovieTextureBindings[] = {
     {"MovieTexture", "INTERNAL_CALL_Play INTERNAL_CALL_Stop INTERNAL_CALL_Pause get_audioClip get_loop set_loop get_isPlaying "
                      "get_isReadyToPlay get_duration"},
@@ -110,6 +117,7 @@ TEST(AudioBindingsRegistryTest, EveryClassRegistersTheCallsItsManagedClassDeclar
         EXPECT_EQ(expected, registered) << calls.className;
     }
     EXPECT_EQ(213u - 2u, total);
+    EXPECT_EQ(Expand(kWebCamTextureBindings[0]), RegisteredOf("WebCamTexture"));
     EXPECT_EQ(Expand(kMovieTextureBindings[0]), RegisteredOf("MovieTexture"));
 }
 
@@ -123,6 +131,7 @@ TEST(AudioBindingsRegistryTest, ClassesRegisterInTheAudioBindingsOrderBeforeTheT
         EXPECT_EQ(place, FirstPlaceOf(calls.className)) << calls.className;
         place += count;
     }
+    EXPECT_EQ(names.size() - 9 - 20, FirstPlaceOf("WebCamTexture"));
     EXPECT_EQ(names.size() - 9, FirstPlaceOf("MovieTexture"));
     EXPECT_EQ(names.back(), "TolvaEngine.MovieTexture::get_duration");
 }
