@@ -69,6 +69,8 @@ private:
     // Adds the voice's next frames into the block (frames x channels, starting at blockClock).
     void Mix(float* block, unsigned int frames, int channels, uint64_t blockClock, float outputRate);
     void MixVoice(float* block, unsigned int frames, int channels, uint64_t blockClock, float outputRate);
+    // An endless stream's frames first..last of the block from its ring, while the ring has them.
+    void MixStream(float* block, unsigned int first, unsigned int last, int channels, double step, float left, float right, float gain);
     void Start(System& system, Sound& sound, ChannelGroup* group, int index);
     // A voice whose samples are a unit's output (the unit processes an empty input).
     void StartUnit(System& system, DSP& unit, ChannelGroup* group, int index);

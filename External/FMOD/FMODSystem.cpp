@@ -646,6 +646,9 @@ FMOD_RESULT System::update()
         return FMOD_ERR_UNINITIALIZED;
     PumpDeviceEvents();
     for (Sound* sound : std::vector<Sound*>(m_Sounds))
+        if (sound->Endless())
+            sound->Refill();
+    for (Sound* sound : std::vector<Sound*>(m_Sounds))
     {
         if (sound->m_OpenState != FMOD_OPENSTATE_LOADING)
             continue;

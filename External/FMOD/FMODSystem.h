@@ -123,6 +123,7 @@ private:
     FMOD_RESULT OpenSound(Sound& sound, const char* nameOrData, FMOD_MODE mode, const FMOD_CREATESOUNDEXINFO* exinfo);
     FMOD_RESULT OpenCompressedSound(Sound& sound, const unsigned char* source, size_t sourceBytes, FMOD_SOUND_TYPE suggested);
     static void FinishOpen(Sound& sound);
+    FMOD_RESULT OpenEndlessStream(Sound& sound, const FMOD_CREATESOUNDEXINFO& exinfo);
     FMOD_RESULT ReadFile(const char* name, const FMOD_CREATESOUNDEXINFO* exinfo, std::vector<unsigned char>& bytes);
     void MixBlock(float* out, unsigned int frames);
     // Marks the voices beyond the real-voice limit virtual: by priority (lower first), then by

@@ -748,3 +748,62 @@ TEST_F(KitTest, AnAudioDeviceAddedOrRemovedReachesTheSystemCallbackAtTheNextUpda
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 }
+
+namespace
+{
+int gStreamReads = 0;
+int gStreamReadsAllowed = 0;
+
+// Hands out 16-bit frames of 8192 (0.25) while reads are allowed, then answers "not ready".
+FMOD_RESULT ReadQuarters(FMOD::Sound*, void* data, unsigned int bytes)
+{
+    if (gStreamReads >= gStreamReadsAllowed)
+        return FMOD_ERR_NOTREADY;
+    ++gStreamReads;
+    int16_t* samples = static_cast<int16_t*>(data);
+    for (unsigned int i = 0; i < bytes / 2; ++i)
+        samples[i] = 8192;
+    return FMOD_OK;
+}
+
+TEST_F(KitTest, AnEndlessStreamPlaysWhatItsReaderGaveAndHoldsItsPlaceWhileStarving)
+{
+    // Reads of 256 frames into a ring of 4 x 256. Two reads allowed: 512 frames of 0.25, then the
+    // voice starves (silence) and holds its place; once reads come again it plays on from there.
+    FMOD_CREATESOUNDEXINFO exinfo;
+    std::memset(&exinfo, 0, sizeof(exinfo));
+    exinfo.cbsize = sizeof(exinfo);
+    exinfo.length = 0xFFFFFFFFu;
+    exinfo.numchannels = 1;
+    exinfo.defaultfrequency = kRate;
+    exinfo.format = FMOD_SOUND_FORMAT_PCM16;
+    exinfo.decodebuffersize = 256;
+    exinfo.pcmreadcallback = &ReadQuarters;
+    FMOD::Sound* sound = nullptr;
+    ASSERT_EQ(FMOD_OK, m_System->createSound(nullptr, FMOD_OPENUSER | FMOD_CREATESTREAM, &exinfo, &sound));
+    unsigned int length = 0;
+    ASSERT_EQ(FMOD_OK, sound->getLength(&length, FMOD_TIMEUNIT_PCM));
+    EXPECT_EQ(0xFFFFFFFFu, length);
+    gStreamReads = 0;
+    gStreamReadsAllowed = 2;
+    ASSERT_EQ(FMOD_OK, m_System->update());
+    EXPECT_EQ(2, gStreamReads);
+    FMOD::Channel* channel = Play(sound);
+    std::vector<float> out = Mix(768);
+    EXPECT_FLOAT_EQ(0.25f, out[0]);
+    EXPECT_FLOAT_EQ(0.25f, out[511 * 2 + 1]);
+    EXPECT_FLOAT_EQ(0.0f, out[512 * 2]);
+    EXPECT_FLOAT_EQ(0.0f, out[767 * 2]);
+    unsigned int position = 0;
+    ASSERT_EQ(FMOD_OK, channel->getPosition(&position, FMOD_TIMEUNIT_PCM));
+    EXPECT_EQ(512u, position);
+    gStreamReadsAllowed = 100;
+    ASSERT_EQ(FMOD_OK, m_System->update());
+    EXPECT_EQ(6, gStreamReads);                 // the ring's four reads of room
+    out = Mix(256);
+    EXPECT_FLOAT_EQ(0.25f, out[0]);
+    EXPECT_FLOAT_EQ(0.25f, out[255 * 2]);
+    ASSERT_EQ(FMOD_OK, channel->getPosition(&position, FMOD_TIMEUNIT_PCM));
+    EXPECT_EQ(768u, position);
+}
+}

@@ -3,6 +3,7 @@
 #include "External/FMOD/fmod.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioScriptingClasses.h"
+#include "Runtime/Audio/MoviePlayback.h"
 #include "Runtime/Audio/ScriptAudioBuffers.h"
 #include "Runtime/Audio/sound/SoundChecks.h"
 #include "Runtime/Audio/sound/SoundManager.h"
@@ -190,6 +191,11 @@ SoundHandle AudioClip::CreateSound()
     SoundManager* sounds = GetSoundManager();
     if (m_Legacy != nullptr && m_Legacy->download != nullptr && sounds != nullptr)
         return CreateDownloadSound(*sounds);
+    if (m_Legacy != nullptr && m_Legacy->movie != nullptr)
+    {
+        CreateMovieSound(*m_Legacy->movie);
+        return m_Sound;
+    }
     if (m_Legacy == nullptr || !m_Legacy->scriptClip || sounds == nullptr)
     {
         LoadSound();
@@ -325,6 +331,50 @@ bool AudioClip::CreateUserSound(const char* name, int lengthSamples, int channel
     if (m_Sound.IsValid())
         m_Legacy->creationState = 0;
     return true;
+}
+
+bool AudioClip::CreateMovieSound(MoviePlayback& playback)
+{
+    SoundManager* sounds = GetSoundManager();
+    const int channels = playback.GetMovieAudioChannelCount();
+    const int rate = playback.GetMovieAudioRate();
+    if (AudioDisabled() || sounds == nullptr || channels < 1 || channels > kMostChannels || rate < 1)
+        return false;
+    EnsureLegacyData();
+    m_Sound.Release();
+    m_Legacy->movie = &playback;
+    m_Channels = channels;
+    m_Frequency = rate;
+    m_BitsPerSample = 16;
+    m_Legacy->sampleFormat = FMOD_SOUND_FORMAT_PCM16;
+    FMOD_CREATESOUNDEXINFO exinfo;
+    std::memset(&exinfo, 0, sizeof(exinfo));
+    exinfo.cbsize = sizeof(exinfo);
+    exinfo.length = 0xFFFFFFFFu;
+    exinfo.numchannels = channels;
+    exinfo.defaultfrequency = rate;
+    exinfo.format = FMOD_SOUND_FORMAT_PCM16;
+    exinfo.decodebuffersize = 4096;
+    exinfo.pcmreadcallback = &AudioClip::moviepcmread;
+    const FMOD_RESULT result = sounds->CreateSoundInternal(nullptr, 0x20004D1, &exinfo, m_Sound, 0, this);
+    if (result != FMOD_OK)
+    {
+        ErrorStringObject(Format("The movie's sound could not be made. result=%d (%s)", int(result), FMOD_ErrorString(result)).c_str(), GetInstanceID());
+        return false;
+    }
+    m_Legacy->creationState = 0;
+    return m_Sound.IsValid();
+}
+
+void AudioClip::SetMoviePlayback(MoviePlayback* playback)
+{
+    EnsureLegacyData();
+    m_Legacy->movie = playback;
+}
+
+MoviePlayback* AudioClip::GetMoviePlayback() const
+{
+    return m_Legacy != nullptr ? m_Legacy->movie : nullptr;
 }
 
 bool AudioClip::CreateRecordingSound(int lengthSec, int frequency, FMOD_SOUND_FORMAT format)

@@ -6,6 +6,7 @@
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioWarnings.h"
+#include "Runtime/Audio/MoviePlayback.h"
 #include "Runtime/Audio/sound/SoundChecks.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -358,6 +359,9 @@ void AudioSource::Play(double time)
             m_Channel = clip->CreateChannel(true, 0, 0);
             if (m_Channel.IsValid())
                 m_Channel->SetOwner(this);
+            // A movie's sound: the movie paces its sound by the channel that plays it.
+            if (MoviePlayback* movie = clip->GetMoviePlayback())
+                movie->SetAudioChannel(m_Channel);
         }
         else
         {

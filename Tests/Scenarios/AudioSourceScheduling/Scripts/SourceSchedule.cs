@@ -12,6 +12,7 @@ public class SourceSchedule : MonoBehaviour
     public AudioSource delayed, scheduled, faster, blended, stopped, paused;
     const int kRate = 22050;
     double m_Start;
+    double m_LoopPlayed;
     int m_Step;
     bool m_Reported;
 
@@ -61,8 +62,8 @@ public class SourceSchedule : MonoBehaviour
     void Update()
     {
         double time = AudioSettings.dspTime - m_Start;
-        if (m_Step == 0 && time >= 1.4) { stopped.Play(); ++m_Step; }
-        if (m_Step == 1 && time >= 1.6) { stopped.Stop(); Debug.Log("SourceSchedule: stopped " + !stopped.isPlaying); ++m_Step; }
+        if (m_Step == 0 && time >= 1.4) { stopped.Play(); m_LoopPlayed = time; ++m_Step; }
+        if (m_Step == 1 && time >= m_LoopPlayed + 0.2) { stopped.Stop(); Debug.Log("SourceSchedule: stopped " + !stopped.isPlaying); ++m_Step; }
         if (m_Step == 2 && time >= 2.8) { paused.Pause(); ++m_Step; }
         if (m_Step == 3 && time >= 3.1) { paused.UnPause(); ++m_Step; }
         if (m_Step == 4 && time >= 3.4) { paused.Stop(); ++m_Step; }
@@ -145,14 +146,14 @@ public class SourceSchedule : MonoBehaviour
         Debug.Log(Run("SourceSchedule: half 3D right", m_Right, m_Left, FrameAt(1.1), true));
         Debug.Log("SourceSchedule: silent before and between " + (Silent(0, now + (long)(0.2f * kRate) - 1) && Silent(FrameAt(1.2) + 2, FrameAt(1.4))));
 
-        // The looping source started at 1.4 s or a little later and stopped from 1.6 s on.
+        // The looping source started at 1.4 s or a little later and stopped once 0.2 s of DSP time
+        // had passed since: it sounded without a break for at least 0.2 s (4410 frames).
         long loopStart = FrameAt(1.4);
         while (loopStart < frames && m_Left[loopStart] < 0.01f) ++loopStart;
-        long loudest = 0;
-        for (long i = loopStart; i < FrameAt(2.5); ++i)
-            if (m_Left[i] > 0.09f) ++loudest;
-        Debug.Log("SourceSchedule: looping at " + Level(m_Left[loopStart + 10]) + " for at least 0.2 s " + (loudest >= 4410 - 256) +
-                  ", silent after the stop " + Silent(FrameAt(2.5), FrameAt(2.7) - 1));
+        long loopEnd = loopStart;
+        while (loopEnd < frames && m_Left[loopEnd] > 0.09f) ++loopEnd;
+        Debug.Log("SourceSchedule: looping at " + Level(m_Left[loopStart + 10]) + " for at least 0.2 s " + (loopEnd - loopStart >= 4410 - 2) +
+                  ", silent after the stop " + Silent(loopEnd, FrameAt(2.7) - 1));
 
         // The paused one: on at 2.7 s, a gap from its pause, on again after it, off after its stop.
         long pausedStart = FrameAt(2.7);
