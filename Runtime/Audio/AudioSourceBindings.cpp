@@ -14,6 +14,7 @@
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Threads/Thread.h"
 
 #include <cmath>
 
@@ -86,15 +87,20 @@ void AudioSource_set_pitch(ScriptingObjectPtr self, float pitch)
     source->SetPitch(pitch);
 }
 
-// The sample position runs on any thread (the sound layer's own check still applies).
+// The sample position reaches the source's channels, which are the main thread's: another
+// thread reads 0 and sets nothing, without a message.
 int AudioSource_get_timeSamples(ScriptingObjectPtr self)
 {
+    if (Thread::GetCurrentThreadID() != Thread::mainThreadId)
+        return 0;
     AudioSource* source = Scripting::SelfOf<AudioSource>(self);
     return source != nullptr ? int(source->GetTimeSamples()) : 0;
 }
 
 void AudioSource_set_timeSamples(ScriptingObjectPtr self, int samples)
 {
+    if (Thread::GetCurrentThreadID() != Thread::mainThreadId)
+        return;
     if (AudioSource* source = Scripting::SelfOf<AudioSource>(self))
         source->SetTimeSamples(uint32_t(samples));
 }

@@ -433,7 +433,7 @@ bool MoviePlayback::DecodeStep()
             if (videoSettled && audioSettled)
                 return produced;
         }
-        else if ((videoSettled && audioSettled) || m_ReadPosition >= m_Size)
+        else if ((videoSettled && audioSettled) || exhausted)
         {
             m_StartTime = Now();
             m_LastTime = 0;

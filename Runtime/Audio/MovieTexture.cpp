@@ -94,6 +94,8 @@ void MovieTexture::MakeAudioClip()
     if (clip == nullptr)
     {
         clip = static_cast<AudioClip*>(Object::Produce(AudioClip::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+        if (clip == nullptr)
+            return;
         clip->Reset();
         clip->SetName(GetName());
         m_AudioClip = clip;

@@ -67,7 +67,16 @@ public class SourceSchedule : MonoBehaviour
         if (m_Step == 2 && time >= 2.8) { paused.Pause(); ++m_Step; }
         if (m_Step == 3 && time >= 3.1) { paused.UnPause(); ++m_Step; }
         if (m_Step == 4 && time >= 3.4) { paused.Stop(); ++m_Step; }
-        if (m_Step == 5 && time >= 3.8 && Report()) ++m_Step;
+        if (m_Step == 5 && time >= 3.8 && Report())
+        {
+            // The DSP clock is the main thread's: another thread reads 0.
+            double fromWorker = -1;
+            System.Threading.Thread worker = new System.Threading.Thread(() => fromWorker = AudioSettings.dspTime);
+            worker.Start();
+            Debug.Log("SourceSchedule: dspTime on the main thread past 3.8 s " + (AudioSettings.dspTime - m_Start >= 3.8) + ", on a worker thread " +
+                      (worker.Join(10000) ? fromWorker.ToString(CultureInfo.InvariantCulture) : "not done"));
+            ++m_Step;
+        }
         if (m_Step == 6)
         {
             AudioConfiguration configuration = AudioSettings.GetConfiguration();

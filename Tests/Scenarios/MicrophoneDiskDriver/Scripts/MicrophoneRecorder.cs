@@ -40,6 +40,11 @@ public class MicrophoneRecorder : MonoBehaviour
             steady &= samples[i] == 0.25f;
         Debug.Log("MicrophoneRecorder: first " + samples[0].ToString("0.000", CultureInfo.InvariantCulture) + ", the file's 4000 samples steady " +
                   steady);
+        // The position is the main thread's: another thread reads 0.
+        int fromWorker = -1;
+        System.Threading.Thread worker = new System.Threading.Thread(() => fromWorker = Microphone.GetPosition(null));
+        worker.Start();
+        Debug.Log("MicrophoneRecorder: position on a worker thread " + (worker.Join(10000) ? fromWorker.ToString() : "not done"));
         Microphone.End(null);
         Debug.Log("MicrophoneRecorder: recording after the end " + Microphone.IsRecording(null));
         Application.Quit();
