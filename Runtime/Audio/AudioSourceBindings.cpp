@@ -264,50 +264,58 @@ void AudioListener_set_pause(uint8_t paused)
 SELF_GETTER(AudioListener, get_velocityUpdateMode, GetVelocityUpdateMode)
 SELF_SETTER(AudioListener, set_velocityUpdateMode, SetVelocityUpdateMode)
 
-// The master group of a running kit for the listener's captures, with its output channel checked;
-// null (the array untouched) without one.
-FMOD::ChannelGroup* ListenerCaptureGroup(int channel, const char* disabledMessage, const char* invalidChannel)
+// What the listener's captures write: the master group of a running kit, with its output channel
+// checked, and the script's array in place; no group (the array untouched) without a kit or an
+// empty array.
+struct ListenerCapture
+{
+    FMOD::ChannelGroup* master;
+    float* samples;
+    int count;
+};
+
+ListenerCapture ListenerCaptureOf(ScriptingArrayPtr samples, int channel, const char* disabledMessage, const char* invalidChannel)
 {
     const AudioManager* manager = GetAudioManagerPtr();
     if (manager == nullptr || manager->GetFMODSystem() == nullptr)
     {
         if (manager != nullptr && manager->IsAudioDisabled())
             ErrorString(disabledMessage);
-        return nullptr;
+        return ListenerCapture{nullptr, nullptr, 0};
     }
     FMOD::System* system = manager->GetFMODSystem();
     FMOD::ChannelGroup* master = nullptr;
     if (system->getMasterChannelGroup(&master) != FMOD_OK || master == nullptr)
-        return nullptr;
+        return ListenerCapture{nullptr, nullptr, 0};
     int outputChannels = 0;
     if (system->getSoftwareFormat(NULL, NULL, &outputChannels, NULL, NULL, NULL) != FMOD_OK || channel < 0 || channel >= outputChannels)
         Scripting::RaiseArgumentException(invalidChannel);
-    return master;
+    const size_t length = scripting_array_length_safe(samples);
+    if (length == 0)
+        return ListenerCapture{nullptr, nullptr, 0};
+    return ListenerCapture{master, static_cast<float*>(scripting_array_element_ptr(samples, 0, sizeof(float))), int(length)};
 }
 
-// The last samples of one output channel of the whole mix, into the script's array in place.
+// The last samples of one output channel of the whole mix.
 void AudioListener_GetOutputDataHelper(ScriptingArrayPtr samples, int channel)
 {
     SCRIPTINGAPI_THREAD_CHECK("GetOutputDataHelper");
-    FMOD::ChannelGroup* master = ListenerCaptureGroup(
-        channel, "Audio system is disabled, so AudioSettings.GetOutputData cannot be called. Please check the audio project settings.",
+    const ListenerCapture capture = ListenerCaptureOf(
+        samples, channel, "Audio system is disabled, so AudioSettings.GetOutputData cannot be called. Please check the audio project settings.",
         "AudioListener.GetOutputDataHelper failed; invalid channel");
-    const size_t length = scripting_array_length_safe(samples);
-    if (master != nullptr && length > 0)
-        master->getWaveData(static_cast<float*>(scripting_array_element_ptr(samples, 0, sizeof(float))), int(length), channel);
+    if (capture.master != nullptr)
+        capture.master->getWaveData(capture.samples, capture.count, channel);
 }
 
-// The magnitudes of the whole mix's channel (the kit's window number), in place.
+// The magnitudes of the whole mix's channel (the kit's window number).
 void AudioListener_GetSpectrumDataHelper(ScriptingArrayPtr samples, int channel, int window)
 {
     SCRIPTINGAPI_THREAD_CHECK("GetSpectrumDataHelper");
-    FMOD::ChannelGroup* master = ListenerCaptureGroup(
-        channel, "Audio system is disabled, so AudioSettings.GetSpectrumData cannot be called. Please check the audio project settings.",
+    const ListenerCapture capture = ListenerCaptureOf(
+        samples, channel, "Audio system is disabled, so AudioSettings.GetSpectrumData cannot be called. Please check the audio project settings.",
         "AudioListener.GetSpectrumDataHelper failed; invalid channel");
-    const size_t length = scripting_array_length_safe(samples);
-    if (master != nullptr && length > 0)
-        master->getSpectrum(static_cast<float*>(scripting_array_element_ptr(samples, 0, sizeof(float))), int(length), channel,
-                            FMOD_DSP_FFT_WINDOW(window));
+    if (capture.master != nullptr)
+        capture.master->getSpectrum(capture.samples, capture.count, channel, FMOD_DSP_FFT_WINDOW(window));
 }
 
 #define AUDIO_SOURCE_CALL(name) AudioBindingsRegistrar gSource##name(kAudioBindings, "TolvaEngine.AudioSource::" #name, SCRIPTING_ICALL(AudioSource_##name))
