@@ -382,8 +382,14 @@ bool AudioClip::CreateRecordingSound(int lengthSec, int frequency, FMOD_SOUND_FO
     SoundManager* sounds = GetSoundManager();
     const uint64_t bytesPerSample = format == FMOD_SOUND_FORMAT_PCMFLOAT ? 4 : 2;
     const uint64_t frames = uint64_t(std::max(lengthSec, 0)) * uint64_t(std::max(frequency, 0));
-    if (sounds == nullptr || frames == 0 || frames * bytesPerSample > std::numeric_limits<uint32_t>::max())
+    if (sounds == nullptr)
         return false;
+    // The byte length is a 32-bit kit figure: refuse what does not fit rather than wrap.
+    if (frames == 0 || frames * bytesPerSample > std::numeric_limits<uint32_t>::max())
+    {
+        ErrorString(Format("Failed to create sound clip for recording: %d s at %d Hz is too long", lengthSec, frequency).c_str());
+        return false;
+    }
     EnsureLegacyData();
     m_Sound.Release();
     m_Channels = 1;

@@ -19,6 +19,7 @@ public class MicrophoneRecorder : MonoBehaviour
         Microphone.GetDeviceCaps(null, out low, out high);
         Debug.Log("MicrophoneRecorder: " + low + ".." + high + " Hz");
         Debug.Log("MicrophoneRecorder: refused " + (Microphone.Start(null, false, 0, 8000) == null));
+        Debug.Log("MicrophoneRecorder: too long refused " + (Microphone.Start(null, false, 600000, 48000) == null));
         m_Clip = Microphone.Start("no such device", false, 1, 8000);
         Debug.Log("MicrophoneRecorder: clip " + m_Clip.name + ", " + m_Clip.channels + " channel, " + m_Clip.frequency + " Hz, " + m_Clip.samples +
                   " samples, recording " + Microphone.IsRecording(null));
