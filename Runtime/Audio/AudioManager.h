@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace FMOD
 {
@@ -15,6 +17,7 @@ class System;
 class ChannelGroup;
 class DSP;
 }
+class AudioClip;
 class AudioEffectInternal;
 class AudioListener;
 class AudioReverbZone;
@@ -84,6 +87,16 @@ class AudioManager : public GlobalGameManager
     uint64_t ScheduledStartClock(double time, uint64_t currentClock) const;
     uint64_t GetPausedTotal() const             { return m_PausedTotal; }
 
+    // Microphones (AudioManagerMicrophone.cpp): all need a kit system; the device list and the
+    // recording also need the user's microphone authorisation.
+    std::vector<TolvaStr> GetRecordDevices();   // the recording drivers' names, made unique with " 1", " 2" ...
+    int GetMicrophoneDeviceIDFromName(const TolvaStr& name);   // 0 for a name no driver has
+    AudioClip* StartRecording(int deviceID, bool loop, int lengthSec, int frequency);   // null (logged) on failure
+    void EndRecording(int deviceID);
+    bool IsRecording(int deviceID) const;
+    unsigned int GetRecordPosition(int deviceID) const;         // frames; 0 without a kit system
+    void GetDeviceCaps(int deviceID, int* minFrequency, int* maxFrequency) const;
+
     // The plug-ins' effects, rescanned; null with count 0 while audio is disabled.
     AudioEffectInternal* const* GetRegisteredAudioEffects(int* count);
     // The spatializer effect "m_SpatializerPlugin" names (exact name), rescanned; null for an
@@ -106,6 +119,7 @@ class AudioManager : public GlobalGameManager
     SoundManager*       GetSoundManager() const                     { return m_SoundManager.get(); }
     AudioEffectRegistry& GetEffectRegistry()                        { return m_EffectRegistry; }
     bool IsAudioDisabled() const                { return m_DisableAudio; }
+    int GetControlPanelSpeakerMode() const      { return m_ControlPanelSpeakerMode; }   // the driver's, read when the output was set up
     const AudioConfiguration& GetActiveConfiguration() const        { return m_ActiveConfiguration; }
     const TolvaStr& GetLastFMODErrorString() const                  { return m_LastErrorString; }
     int GetLastFMODErrorCode() const            { return m_LastErrorCode; }
@@ -162,6 +176,7 @@ private:
     List<ListNode<AudioSource>> m_ScheduledSources;
     List<ListNode<AudioListener>> m_Listeners;
     List<ListNode<AudioReverbZone>> m_ReverbZones;
+    std::vector<std::pair<TolvaStr, int>> m_MicrophoneNames;    // unique name, driver index
 };
 
 AudioManager* GetAudioManagerPtr();             // the manager of context slot 3, or null

@@ -3,6 +3,7 @@
 #include "External/FMOD/fmod.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Audio/AudioBehaviour.h"
+#include "Runtime/Audio/AudioBindingsRegistry.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioFilters.h"
@@ -199,4 +200,5 @@ extern "C" void RegisterModule_Audio()
     modules.AddRegisterClassesCallback(&RegisterAudioClasses);
     modules.AddSetupCallback(&SetupAudio);
     modules.AddCleanupAllModulesCallback(&CleanupAudio);
+    modules.AddRegisterICallsCallback(&RegisterAudioInternalCalls);
 }

@@ -6,6 +6,7 @@
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioWarnings.h"
+#include "Runtime/Audio/MoviePlayback.h"
 #include "Runtime/Audio/sound/SoundChecks.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -325,18 +326,6 @@ bool AudioSource::IsReadyToPlay() const
     return GetEnabled() && IsActive();
 }
 
-template<class Function>
-void AudioSource::ForEachChannel(Function function)
-{
-    for (ListNode<OneShot>& node : m_OneShots)
-    {
-        if (SoundChannelInstance* channel = node.GetData()->channel.operator->())
-            function(*channel);
-    }
-    if (SoundChannelInstance* channel = m_Channel.operator->())
-        function(*channel);
-}
-
 void AudioSource::Play(double time)
 {
     AudioManager* manager = RunningAudioManager();
@@ -370,6 +359,9 @@ void AudioSource::Play(double time)
             m_Channel = clip->CreateChannel(true, 0, 0);
             if (m_Channel.IsValid())
                 m_Channel->SetOwner(this);
+            // A movie's sound: the movie paces its sound by the channel that plays it.
+            if (MoviePlayback* movie = clip->GetMoviePlayback())
+                movie->SetAudioChannel(m_Channel);
         }
         else
         {
@@ -899,6 +891,14 @@ void AudioSource::GetOutputData(float* samples, int count, int channelOffset)
 {
     if (m_DryGroup == nullptr || CheckFMODResult(m_DryGroup->getWaveData(samples, count, channelOffset)) != FMOD_OK)
         std::fill(samples, samples + std::max(count, 0), 0.0f);
+}
+
+void AudioSource::GetSpectrumData(float* samples, int count, int channelOffset, int window)
+{
+    if (m_DryGroup == nullptr)
+        std::fill(samples, samples + std::max(count, 0), 0.0f);
+    else
+        m_DryGroup->getSpectrum(samples, count, channelOffset, FMOD_DSP_FFT_WINDOW(window));
 }
 
 TOLVA_IMPLEMENT_OBJECT_SERIALIZE(AudioSource)

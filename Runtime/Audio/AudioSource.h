@@ -129,6 +129,9 @@ class AudioSource : public AudioBehaviour, public ISoundChannelOwner
     void  SetCustomCurve(AudioSourceCurveType type, const AnimationCurve& curve);
     // The dry group's last mixed samples (zeros before the source first played).
     void  GetOutputData(float* samples, int count, int channelOffset);
+    // The magnitudes of its dry group's output (the kit's window number); a count or window the kit
+    // refuses leaves the samples as they were.
+    void  GetSpectrumData(float* samples, int count, int channelOffset, int window);
 
     // --- Spatial rules ---
     float CalculateRolloff(float distance) const;   // 0..1 by the rolloff mode
@@ -223,6 +226,19 @@ private:
 
     static std::atomic<int> s_InManagerCount;
 };
+
+// The source's channel and its one-shots' channels, those that play.
+template<class Function>
+void AudioSource::ForEachChannel(Function function)
+{
+    for (ListNode<OneShot>& node : m_OneShots)
+    {
+        if (SoundChannelInstance* channel = node.GetData()->channel.operator->())
+            function(*channel);
+    }
+    if (SoundChannelInstance* channel = m_Channel.operator->())
+        function(*channel);
+}
 
 template<class TransferFunction>
 void AudioSource::Transfer(TransferFunction& transfer)
