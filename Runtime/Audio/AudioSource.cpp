@@ -6,6 +6,7 @@
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioWarnings.h"
+#include "Runtime/Audio/mixer/AudioMixer.h"
 #include "Runtime/Audio/sound/SoundChecks.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -242,10 +243,15 @@ void AudioSource::ApplyOutputRouting()
     AudioManager* manager = RunningAudioManager();
     if (manager == nullptr || m_DryGroup == nullptr || m_WetGroup == nullptr)
         return;
-    FMOD::ChannelGroup* target;
-    if (m_BypassListenerEffects)
+    FMOD::ChannelGroup* target = nullptr;
+    if (AudioMixerGroup* group = m_OutputAudioMixerGroup)
+    {
+        if (AudioMixer* mixer = group->GetAudioMixer())
+            target = mixer->GetGroupChannelGroup(group->GetGroupID());
+    }
+    if (target == nullptr && m_BypassListenerEffects)
         target = m_IgnoreListenerVolume ? manager->GetChannelGroup_NoFX_IgnoreVolume() : manager->GetChannelGroup_NoFX_UseVolume();
-    else
+    else if (target == nullptr)
         target = m_IgnoreListenerVolume ? manager->GetChannelGroup_FX_IgnoreVolume() : manager->GetChannelGroup_FX_UseVolume();
     if (target == nullptr)
         return;
@@ -348,6 +354,11 @@ void AudioSource::Play(double time)
         return;
     }
     SetupChannelGroups();
+    if (AudioMixerGroup* group = m_OutputAudioMixerGroup)
+    {
+        if (AudioMixer* mixer = group->GetAudioMixer())
+            mixer->ResumeProcessing();
+    }
     AudioClip* clip = GetClip();
     if (clip != nullptr && clip->GetLoadState() == SoundHandleShared::kNone)
         clip->LoadAudioData();
@@ -787,6 +798,14 @@ void AudioSource::SetRoutingFlag(bool& flag, bool value)
     if (flag == value)
         return;
     flag = value;
+    ApplyOutputRouting();
+}
+
+void AudioSource::SetOutputAudioMixerGroup(AudioMixerGroup* group)
+{
+    if (m_OutputAudioMixerGroup == PPtr<AudioMixerGroup>(group))
+        return;
+    m_OutputAudioMixerGroup = group;
     ApplyOutputRouting();
 }
 
