@@ -27,6 +27,8 @@ SELF_GETTER(AudioSource, get_time, GetTime)
 SELF_SETTER(AudioSource, set_time, SetTime)
 SELF_GETTER(AudioSource, get_clip, GetClip)
 SELF_SETTER(AudioSource, set_clip, SetClip)
+SELF_GETTER(AudioSource, get_outputAudioMixerGroup, GetOutputAudioMixerGroup)
+SELF_SETTER(AudioSource, set_outputAudioMixerGroup, SetOutputAudioMixerGroup)
 SELF_GETTER(AudioSource, get_isPlaying, IsPlaying)
 SELF_GETTER(AudioSource, get_loop, GetLoop)
 SELF_SETTER(AudioSource, set_loop, SetLoop)
@@ -268,6 +270,8 @@ AUDIO_SOURCE_CALL(Stop);
 AUDIO_SOURCE_CALL(INTERNAL_CALL_Pause);
 AUDIO_SOURCE_CALL(INTERNAL_CALL_UnPause);
 AUDIO_SOURCE_CALL(get_isPlaying);
+AUDIO_SOURCE_CALL(get_outputAudioMixerGroup);
+AUDIO_SOURCE_CALL(set_outputAudioMixerGroup);
 AUDIO_SOURCE_CALL(PlayOneShot);
 AUDIO_SOURCE_CALL(get_loop);
 AUDIO_SOURCE_CALL(set_loop);

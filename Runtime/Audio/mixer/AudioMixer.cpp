@@ -83,12 +83,7 @@ void AudioMixer::CheckConsistency()
 void AudioMixer::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
-    if (m_Constant != nullptr && !m_ConstantChecked)
-    {
-        m_ConstantChecked = true;
-        if (!IsAudioMixerConstantValid(*m_Constant, GetName()))
-            FreeConstant();
-    }
+    CheckConstant();
     if (AudioManager* manager = GetAudioManagerPtr())
         manager->AddMixer(*this);
 }
@@ -99,6 +94,17 @@ void AudioMixer::MainThreadCleanup()
     FreeConstant();
     m_Node.RemoveFromList();
     Super::MainThreadCleanup();
+}
+
+bool AudioMixer::CheckConstant()
+{
+    if (m_Constant != nullptr && !m_ConstantChecked)
+    {
+        m_ConstantChecked = true;
+        if (!IsAudioMixerConstantValid(*m_Constant, GetName()))
+            FreeConstant();
+    }
+    return m_Constant != nullptr;
 }
 
 void AudioMixer::FreeConstant()
@@ -170,7 +176,7 @@ void AudioMixer::FindMatchingGroups(const char* subPath, std::vector<PPtr<AudioM
 bool AudioMixer::EnsureInitialized()
 {
     AudioManager* manager = GetAudioManagerPtr();
-    if (manager == nullptr || manager->IsAudioDisabled() || m_Constant == nullptr || manager->GetFMODSystem() == nullptr)
+    if (manager == nullptr || manager->IsAudioDisabled() || !CheckConstant() || manager->GetFMODSystem() == nullptr)
         return false;
     if (m_Runtime != nullptr)
         return true;

@@ -79,6 +79,7 @@ protected:
 
 private:
     struct ConstantField;
+    bool  CheckConstant();                      // refuses a damaged description once; whether one is there
     void  FreeConstant();
     bool  IsAudioOff() const;
     int   FindExposed(const char* name);        // index, or -1 with the warning

@@ -15,4 +15,9 @@ void AudioMixerGroup::AwakeFromLoad(AwakeFromLoadMode mode)
         m_GroupID.Init();
 }
 
+AudioMixer* AudioMixerGroup::GetAudioMixer() const
+{
+    return m_AudioMixer;
+}
+
 TOLVA_IMPLEMENT_OBJECT_SERIALIZE(AudioMixerGroup)

@@ -19,7 +19,7 @@ class AudioMixerGroup : public NamedObject
 
     void AwakeFromLoad(AwakeFromLoadMode mode) override;   // a created or cloned group takes a new GUID
 
-    AudioMixer* GetAudioMixer() const                       { return m_AudioMixer; }
+    AudioMixer* GetAudioMixer() const;          // the mixer it belongs to, or null
     const PPtr<AudioMixer>& GetAudioMixerPtr() const        { return m_AudioMixer; }
     const TolvaGUID& GetGroupID() const                     { return m_GroupID; }
     const std::vector<PPtr<AudioMixerGroup>>& GetChildren() const { return m_Children; }

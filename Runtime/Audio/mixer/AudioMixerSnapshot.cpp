@@ -15,4 +15,9 @@ void AudioMixerSnapshot::AwakeFromLoad(AwakeFromLoadMode mode)
         m_SnapshotID.Init();
 }
 
+AudioMixer* AudioMixerSnapshot::GetAudioMixer() const
+{
+    return m_AudioMixer;
+}
+
 TOLVA_IMPLEMENT_OBJECT_SERIALIZE(AudioMixerSnapshot)

@@ -17,7 +17,7 @@ class AudioMixerSnapshot : public NamedObject
 
     void AwakeFromLoad(AwakeFromLoadMode mode) override;   // a created or cloned snapshot takes a new GUID
 
-    AudioMixer* GetAudioMixer() const                       { return m_AudioMixer; }
+    AudioMixer* GetAudioMixer() const;          // the mixer it belongs to, or null
     const PPtr<AudioMixer>& GetAudioMixerPtr() const        { return m_AudioMixer; }
     const TolvaGUID& GetSnapshotID() const                  { return m_SnapshotID; }
 

@@ -31,6 +31,9 @@
 //                          <sound>.json load settings (AudioAssets.h)
 //   *.ogv                  a MovieTexture of the Ogg Theora movie, with its <movie>.json settings
 //   *.navmesh              a NavMeshData baked from the description (NavMeshDataDescription.h)
+//   *.mixer                an AudioMixer compiled from the description, its groups and snapshots
+//                          after it (MixerDescription.h); a group or snapshot is referred to as
+//                          {"asset": "<mixer path>#<name>"}
 //   *.txt, *.bytes, *.xml, *.csv, *.yaml, *.html, *.htm
 //                          a TextAsset of the file's bytes
 // Assets in a folder named "Resources" (at any depth) go into the resources file instead, which
