@@ -21,6 +21,9 @@ struct DuckParameter
 const DuckParameter kDuckParameters[] = {{"Threshold", -10.0f}, {"Ratio", 2.0f},   {"Attack Time", 0.1f},   {"Release Time", 0.3f},
                                          {"Make-up Gain", 0.0f}, {"Knee", 10.0f}, {"Sidechain Mix", 1.0f}};
 
+const std::vector<JSONValue> kNoElements;
+const std::vector<std::pair<std::string, JSONValue>> kNoMembers;
+
 const char* const kTransitionNames[] = {"linear", "smoothstep", "squared", "sqrt", "jump", "hold"};
 
 struct EffectDraft
@@ -172,7 +175,7 @@ bool ReadEffectParameters(Draft& d, const JSONValue* given, EffectDraft& effect,
         return d.Fail(*given, "an effect's \"parameters\" are an object of values by name or index");
     if (effect.type == kMixerEffectDuckVolume)
     {
-        for (const auto& member : given != nullptr ? given->members : std::vector<std::pair<std::string, JSONValue>>())
+        for (const auto& member : given != nullptr ? given->members : kNoMembers)
         {
             const bool known = std::any_of(std::begin(kDuckParameters), std::end(kDuckParameters),
                                            [&](const DuckParameter& p) { return member.first == p.name; });
@@ -288,7 +291,7 @@ bool ReadGroups(Draft& d, const JSONValue& root)
         if (effects != nullptr && effects->kind != JSONValue::kArray)
             return d.Fail(*effects, "a group's \"effects\" are an array");
         uint32_t previous = kMixerNoIndex;
-        for (const JSONValue& effect : effects != nullptr ? effects->elements : std::vector<JSONValue>())
+        for (const JSONValue& effect : effects != nullptr ? effects->elements : kNoElements)
         {
             if (!ReadEffect(d, effect, uint32_t(d.groups.size() - 1), previous))
                 return false;
@@ -345,7 +348,7 @@ bool ReadSnapshot(Draft& d, const JSONValue& given, JSONValue& constant, std::ve
     const JSONValue* overrides = given.Find("values");
     if (overrides != nullptr && overrides->kind != JSONValue::kObject)
         return d.Fail(*overrides, "a snapshot's \"values\" are an object of values by parameter");
-    for (const auto& member : overrides != nullptr ? overrides->members : std::vector<std::pair<std::string, JSONValue>>())
+    for (const auto& member : overrides != nullptr ? overrides->members : kNoMembers)
     {
         uint32_t index = 0;
         if (!ReadPathValue(d, member, index) || !ReadNumber(d, member.second, member.first.c_str(), values[index]))
@@ -355,7 +358,7 @@ bool ReadSnapshot(Draft& d, const JSONValue& given, JSONValue& constant, std::ve
     const JSONValue* transitions = given.Find("transitions");
     if (transitions != nullptr && transitions->kind != JSONValue::kObject)
         return d.Fail(*transitions, "a snapshot's \"transitions\" are an object of transition names by parameter");
-    for (const auto& member : transitions != nullptr ? transitions->members : std::vector<std::pair<std::string, JSONValue>>())
+    for (const auto& member : transitions != nullptr ? transitions->members : kNoMembers)
     {
         uint32_t index = 0;
         if (!ReadPathValue(d, member, index))
@@ -445,7 +448,7 @@ bool MixerFields(const DescriptionFile& file, const std::string& seed, int64_t m
     const JSONValue* exposed = root.Find("exposed");
     if (exposed != nullptr && exposed->kind != JSONValue::kObject)
         return d.Fail(*exposed, "a mixer's \"exposed\" parameters are an object of parameter paths by name");
-    for (const auto& member : exposed != nullptr ? exposed->members : std::vector<std::pair<std::string, JSONValue>>())
+    for (const auto& member : exposed != nullptr ? exposed->members : kNoMembers)
     {
         uint32_t index = 0;
         if (member.second.kind != JSONValue::kString || !ReadPathValue(d, {member.second.text, member.second}, index))
