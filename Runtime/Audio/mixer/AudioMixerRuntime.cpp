@@ -493,15 +493,25 @@ void AudioMixerRuntime::ApplyBypass()
 
 void AudioMixerRuntime::UpdateMuteSolo()
 {
+    // With a solo anywhere, the groups on a soloed group's path to the master group stay
+    // audible besides the soloed groups and their descendants; every other group is muted.
     bool anySolo = false;
+    std::fill(m_GroupMute, m_GroupMute + m_Constant.groupCount, uint8_t(0));
     for (uint32_t g = 0; g < m_Constant.groupCount; ++g)
-        anySolo = anySolo || m_Constant.groups[g].solo;
+    {
+        if (!m_Constant.groups[g].solo)
+            continue;
+        anySolo = true;
+        for (int32_t at = m_Constant.groups[g].parentConstantIndex; at != -1; at = m_Constant.groups[at].parentConstantIndex)
+            m_GroupMute[at] = 1;                                // marks: feeds a soloed group
+    }
     for (uint32_t g = 0; g < m_Constant.groupCount; ++g)
     {
         bool marked = false;
         for (int32_t at = int32_t(g); at != -1 && !marked; at = m_Constant.groups[at].parentConstantIndex)
             marked = anySolo ? m_Constant.groups[at].solo : m_Constant.groups[at].mute;
-        m_GroupMute[g] = uint8_t(anySolo ? !marked : marked);
+        const bool feedsSolo = m_GroupMute[g] != 0;
+        m_GroupMute[g] = uint8_t(anySolo ? !(marked || feedsSolo) : marked);
     }
     for (uint32_t e = 0; e < m_Constant.effectCount; ++e)
     {

@@ -19,7 +19,7 @@ class DSPConnection;
 template<class T> inline T    LoadMixerWord(const T& word)          { T value; __atomic_load(&word, &value, __ATOMIC_RELAXED); return value; }
 template<class T> inline void StoreMixerWord(T& word, T value)      { __atomic_store(&word, &value, __ATOMIC_RELAXED); }
 
-float FastExp2(float x);                        // 2^x within 0.1 %, x clamped to at least -127
+float FastExp2(float x);                        // 2^x within 0.7 %, x clamped to at least -127
 float FastLog2(float x);                        // log2 of a positive normal x, by its exponent and mantissa
 float SmoothingCoefficient(float a, float m);   // 1 - (1 - a)^(1/m) by the fast helpers; 1 when m <= 0
 float DecibelToLinear(float dB);                // 0 at or below -80 dB, else about 10^(dB/20)
