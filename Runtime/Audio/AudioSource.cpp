@@ -71,7 +71,7 @@ AudioManager* RunningAudioManager()
 AudioSource::AudioSource(MemLabelId label, ObjectCreationMode mode)
     : AudioBehaviour(label, mode), m_Node(this), m_ScheduledNode(this), m_ScheduledTime(0.0),
       m_DryGroup(nullptr), m_WetGroup(nullptr), m_HasScheduledStart(false), m_HasScheduledEnd(false), m_VelocityUpdateMode(0),
-      m_LastPosition(0.0f, 0.0f, 0.0f), m_PauseClock(0), m_SamplePosition(0), m_Paused(true), m_PlayingDSP(nullptr),
+      m_LastPosition(0.0f, 0.0f, 0.0f), m_PauseClock(0), m_SamplePosition(0), m_TimeSamplesSnapshot(0), m_Paused(true), m_PlayingDSP(nullptr),
       m_NeedsUpgrade(false)
 {
     SetDefaults();
@@ -862,9 +862,10 @@ void AudioSource::SetTime(float seconds)
 uint32_t AudioSource::GetTimeSamples() const
 {
     unsigned int position = 0;
-    if (m_Channel.IsValid() && m_Channel->GetPositionPCM(&position) == FMOD_OK)
-        return position;
-    return m_SamplePosition;
+    if (!m_Channel.IsValid() || m_Channel->GetPositionPCM(&position) != FMOD_OK)
+        position = m_SamplePosition;
+    m_TimeSamplesSnapshot.store(position, std::memory_order_relaxed);
+    return position;
 }
 
 void AudioSource::SetTimeSamples(uint32_t samples)

@@ -125,7 +125,10 @@ class AudioSource : public AudioBehaviour, public ISoundChannelOwner
     void  SetOutputAudioMixerGroup(AudioMixerGroup* group);   // routes again when it changes
     float GetTime() const;                      // seconds into the clip
     void  SetTime(float seconds);
-    uint32_t GetTimeSamples() const;
+    uint32_t GetTimeSamples() const;            // main thread; refreshes the snapshot below
+    // The sample position as the main thread last saw it (once a frame while playing), for
+    // callers on other threads.
+    uint32_t GetTimeSamplesSnapshot() const     { return m_TimeSamplesSnapshot.load(std::memory_order_relaxed); }
     void  SetTimeSamples(uint32_t samples);
     const AnimationCurve& GetCustomCurve(AudioSourceCurveType type) const;
     // Copied unless equal, then its times scaled to end at 1 (a last time of 0 or less keeps them).
@@ -222,6 +225,7 @@ private:
     Vector3f m_LastPosition;
     uint64_t m_PauseClock;
     uint32_t m_SamplePosition;
+    mutable std::atomic<uint32_t> m_TimeSamplesSnapshot;
     bool m_Paused;
     FMOD::DSP* m_PlayingDSP;
     bool m_NeedsUpgrade;

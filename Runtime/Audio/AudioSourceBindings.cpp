@@ -1,6 +1,6 @@
 // The internal calls of the managed AudioSource and AudioListener: playback, the source's
 // properties and curves, its output capture, and the listener's volume and pause. Main thread
-// only, but for the two sample-position calls.
+// only, but for reading the sample position.
 
 #include "Runtime/Audio/AudioBindingCurves.h"
 #include "Runtime/Audio/AudioClip.h"
@@ -86,17 +86,20 @@ void AudioSource_set_pitch(ScriptingObjectPtr self, float pitch)
     source->SetPitch(pitch);
 }
 
-// The sample position runs on any thread (the sound layer's own check still applies).
+// The sample position may be read on any thread: off the main thread it is the position the
+// main thread last saw, so no channel is touched there. Setting it is main-thread work.
 int AudioSource_get_timeSamples(ScriptingObjectPtr self)
 {
     AudioSource* source = Scripting::SelfOf<AudioSource>(self);
-    return source != nullptr ? int(source->GetTimeSamples()) : 0;
+    if (source == nullptr)
+        return 0;
+    return int(Thread::CurrentThreadIsMainThread() ? source->GetTimeSamples() : source->GetTimeSamplesSnapshot());
 }
 
 void AudioSource_set_timeSamples(ScriptingObjectPtr self, int samples)
 {
-    if (AudioSource* source = Scripting::SelfOf<AudioSource>(self))
-        source->SetTimeSamples(uint32_t(samples));
+    SELF_BINDING(AudioSource, source, "set_timeSamples");
+    source->SetTimeSamples(uint32_t(samples));
 }
 
 void AudioSource_Play(ScriptingObjectPtr self, uint64_t delay)
