@@ -9,6 +9,8 @@
 namespace
 {
 const float kDenormalGuard = 1e-16f;
+const float kTenLog10Of2 = 3.0102999566f;       // 10 log10(2)
+const float kLog2Of10 = 3.3219280949f;
 
 AudioEffectDefinition MakeDefinition(const char* name, uint32_t flags)
 {
@@ -208,15 +210,24 @@ void ProcessMixerFader(AudioMixerFader& fader, const float* in, float* out, unsi
     const size_t samples = size_t(frames) * size_t(channels > 0 ? channels : 0);
     if ((flags & kFaderApplyGain) != 0 && std::fabs(target - 1.0f) >= 0.001f && frames != 0)
     {
-        float gain = fader.currentGain;
-        const float step = (target - gain) / float(frames);
-        for (unsigned int f = 0; f < frames; ++f)
+        const float gain = fader.currentGain;
+        if (gain == target)
         {
-            for (int k = 0; k < channels; ++k)
-                out[size_t(f) * size_t(channels) + size_t(k)] = in[size_t(f) * size_t(channels) + size_t(k)] * gain;
-            gain += step;
+            for (size_t i = 0; i < samples; ++i)
+                out[i] = in[i] * gain;
         }
-        fader.currentGain = gain;
+        else
+        {
+            // Frame j at gain + j step: the ramp ends on the target.
+            const float step = (target - gain) / float(frames);
+            for (unsigned int f = 0; f < frames; ++f)
+            {
+                const float g = gain + step * float(f);
+                for (int k = 0; k < channels; ++k)
+                    out[size_t(f) * size_t(channels) + size_t(k)] = in[size_t(f) * size_t(channels) + size_t(k)] * g;
+            }
+        }
+        fader.currentGain = target;
     }
     else
     {
@@ -281,13 +292,14 @@ void ProcessMixerDuck(AudioMixerDuckState& duck, const float* sideChain, float s
         float g = makeup;
         if (w >= kneeEdge)
         {
+            // 10 log10(w) and 10^x by base-2 logarithms and powers, which cost less.
             if (w < 1.0f / kneeEdge)
             {
-                const float e = 10.0f * std::log10(w) + duck.knee;
-                g *= std::pow(10.0f, e * e * o);
+                const float e = kTenLog10Of2 * std::log2(w) + duck.knee;
+                g *= std::exp2(e * e * o * kLog2Of10);
             }
             else
-                g *= std::pow(w, m);
+                g *= std::exp2(m * std::log2(w));
         }
         duck.gain = g;
         out[i] = x * g;
