@@ -4,6 +4,7 @@
 // plain float loop a programmer would write for the same gains (each voice added into its
 // group's block, each group's block added into the output at the group's gain).
 
+#include "Benchmarks/Common/KitVoices.h"
 #include "External/FMOD/fmod.h"
 #include "Runtime/Audio/AudioEffectInternal.h"
 #include "Runtime/Audio/mixer/AudioMixerAllocator.h"
@@ -97,38 +98,11 @@ AudioMixerConstant* BuildConstant(AudioMixerAllocator& allocator)
     return c;
 }
 
-FMOD::System* MakeSystem()
-{
-    FMOD::System* system = nullptr;
-    FMOD::System_Create(&system);
-    system->setOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
-    system->setSoftwareFormat(kRate, FMOD_SOUND_FORMAT_PCMFLOAT, 0, 8, FMOD_DSP_RESAMPLER_LINEAR);
-    system->setDSPBufferSize(kFrames, 2);
-    system->init(kVoices, FMOD_INIT_NORMAL, nullptr);
-    return system;
-}
-
 void PlayVoices(FMOD::System* system, AudioMixerRuntime& runtime)
 {
     for (int voice = 0; voice < kVoices; ++voice)
     {
-        const std::vector<float> samples = VoiceSamples(voice);
-        FMOD_CREATESOUNDEXINFO info;
-        std::memset(&info, 0, sizeof(info));
-        info.cbsize = sizeof(info);
-        info.length = kSoundFrames * sizeof(float);
-        info.numchannels = 1;
-        info.defaultfrequency = kRate;
-        info.format = FMOD_SOUND_FORMAT_PCMFLOAT;
-        FMOD::Sound* sound = nullptr;
-        system->createSound(nullptr, FMOD_OPENUSER | FMOD_LOOP_NORMAL, &info, &sound);
-        void* data = nullptr;
-        unsigned int bytes = 0;
-        sound->lock(0, kSoundFrames * 4, &data, nullptr, &bytes, nullptr);
-        std::memcpy(data, samples.data(), bytes);
-        sound->unlock(data, nullptr, bytes, 0);
-        FMOD::Channel* channel = nullptr;
-        system->playSound(FMOD_CHANNEL_FREE, sound, true, &channel);
+        FMOD::Channel* channel = PlayPausedLoopingVoice(system, VoiceSamples(voice), kRate);
         channel->setChannelGroup(runtime.GetGroupChannelGroup(voice % kGroups));
         channel->setPaused(false);
     }
@@ -136,7 +110,7 @@ void PlayVoices(FMOD::System* system, AudioMixerRuntime& runtime)
 
 void Mixer(benchmark::State& state)
 {
-    FMOD::System* system = MakeSystem();
+    FMOD::System* system = MakeManualKitSystem(kRate, kFrames, kVoices);
     AudioMixerAllocator allocator(kMemAudio), runtimeAllocator(kMemAudio);
     AudioMixerConstant* constant = BuildConstant(allocator);
     if (!IsAudioMixerConstantValid(*constant, "Benchmark"))

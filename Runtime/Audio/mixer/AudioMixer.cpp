@@ -189,6 +189,14 @@ bool AudioMixer::EnsureInitialized()
     return true;
 }
 
+bool AudioMixer::EnsureInitializedOrLog()
+{
+    if (EnsureInitialized())
+        return true;
+    ErrorStringObject(kNotInitialized, GetInstanceID());
+    return false;
+}
+
 void AudioMixer::ReleaseOwnRuntime()
 {
     if (m_Runtime == nullptr)
@@ -210,11 +218,8 @@ FMOD::ChannelGroup* AudioMixer::GetGroupChannelGroup(const TolvaGUID& group)
 {
     if (IsAudioOff())
         return nullptr;
-    if (!EnsureInitialized())
-    {
-        ErrorStringObject(kNotInitialized, GetInstanceID());
+    if (!EnsureInitializedOrLog())
         return nullptr;
-    }
     const int index = m_Constant->FindGroupIndex(group);
     return index >= 0 ? m_Runtime->GetGroupChannelGroup(index) : nullptr;
 }
@@ -224,11 +229,8 @@ void AudioMixer::Update(float deltaTime)
     // A mixer whose description was refused at load said so then; it stays silent quietly.
     if (IsAudioOff() || m_Constant == nullptr)
         return;
-    if (!EnsureInitialized())
-    {
-        ErrorStringObject(kNotInitialized, GetInstanceID());
+    if (!EnsureInitializedOrLog())
         return;
-    }
     const float threshold = m_EnableSuspend ? FastExp2(m_SuspendThreshold * 0.1f * FastLog2(10.0f)) : 0.0f;
     m_Runtime->Update(deltaTime, threshold);
 }
@@ -238,11 +240,8 @@ void AudioMixer::UpdateOutputRouting()
     AudioManager* manager = GetAudioManagerPtr();
     if (IsAudioOff() || manager == nullptr)
         return;
-    if (!EnsureInitialized())
-    {
-        ErrorStringObject(kNotInitialized, GetInstanceID());
+    if (!EnsureInitializedOrLog())
         return;
-    }
     FMOD::ChannelGroup* parent = manager->GetChannelGroup_FX_UseVolume();
     if (AudioMixerGroup* group = m_OutputGroup)
     {
@@ -283,11 +282,8 @@ void AudioMixer::ResumeProcessing()
     {
         if (at->IsAudioOff())
             return;
-        if (!at->EnsureInitialized())
-        {
-            ErrorStringObject(kNotInitialized, at->GetInstanceID());
+        if (!at->EnsureInitializedOrLog())
             return;
-        }
         at->m_Runtime->ResumeProcessing();
         AudioMixerGroup* group = at->m_OutputGroup;
         at = group != nullptr ? group->GetAudioMixer() : nullptr;
@@ -303,6 +299,8 @@ bool AudioMixer::OutputsInto(const AudioMixer& mixer) const
 
 int AudioMixer::FindExposed(const char* name)
 {
+    if (IsAudioOff() || !EnsureInitializedOrLog())
+        return -1;
     const int index = m_Constant->FindExposedParameter(name);
     if (index < 0)
         WarningStringObject(Format("Exposed name does not exist: %s", name).c_str(), GetInstanceID());
@@ -311,13 +309,6 @@ int AudioMixer::FindExposed(const char* name)
 
 bool AudioMixer::SetFloat(const char* name, float value)
 {
-    if (IsAudioOff())
-        return false;
-    if (!EnsureInitialized())
-    {
-        ErrorStringObject(kNotInitialized, GetInstanceID());
-        return false;
-    }
     const int index = FindExposed(name);
     if (index < 0)
         return false;
@@ -332,13 +323,8 @@ bool AudioMixer::ClearFloat(const char* name)
 
 bool AudioMixer::GetFloat(const char* name, float* value)
 {
-    if (IsAudioOff() || value == nullptr)
+    if (value == nullptr)
         return false;
-    if (!EnsureInitialized())
-    {
-        ErrorStringObject(kNotInitialized, GetInstanceID());
-        return false;
-    }
     const int index = FindExposed(name);
     if (index < 0)
         return false;
@@ -359,11 +345,8 @@ void AudioMixer::TransitionToSnapshot(const AudioMixerSnapshot* snapshot, float 
 {
     if (IsAudioOff())
         return;
-    if (!EnsureInitialized())
-    {
-        ErrorStringObject(kNotInitialized, GetInstanceID());
+    if (!EnsureInitializedOrLog())
         return;
-    }
     m_Runtime->TransitionToSnapshot(FindSnapshotIndex(snapshot), time);
 }
 
@@ -371,11 +354,8 @@ void AudioMixer::TransitionToSnapshots(const int* snapshots, const float* weight
 {
     if (IsAudioOff())
         return;
-    if (!EnsureInitialized())
-    {
-        ErrorStringObject(kNotInitialized, GetInstanceID());
+    if (!EnsureInitializedOrLog())
         return;
-    }
     std::vector<int> indices(size_t(count > 0 ? count : 0));
     for (int j = 0; j < count; ++j)
     {

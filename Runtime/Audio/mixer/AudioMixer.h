@@ -82,7 +82,8 @@ private:
     bool  CheckConstant();                      // refuses a damaged description once; whether one is there
     void  FreeConstant();
     bool  IsAudioOff() const;
-    int   FindExposed(const char* name);        // index, or -1 with the warning
+    bool  EnsureInitializedOrLog();             // EnsureInitialized, logging "Mixer is not initialized" when it fails
+    int   FindExposed(const char* name);        // index; -1 (logged) off, without a graph or for an unknown name
 
     PPtr<AudioMixerGroup> m_OutputGroup;
     PPtr<AudioMixerGroup> m_MasterGroup;

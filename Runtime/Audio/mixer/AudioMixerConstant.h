@@ -4,9 +4,9 @@
 #include "Runtime/Serialize/OffsetPtr.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Utilities/TolvaGUID.h"
+#include "Runtime/kinetra/BlobTransfer.h"
 
 #include <cstdint>
-#include <memory>
 
 // The relocatable description of a mixer's signal graph: groups, effects, snapshots with one
 // value per mixer parameter, name buffers and exposed parameters, on offset-pointer arrays whose
@@ -132,64 +132,12 @@ struct SerializeTraits<TolvaGUID>
     }
 };
 
-// The stored form's view of a mixer array: count elements at an offset pointer. Reading sizes it
-// from the stored count with elements from the allocator in their default state; without memory
-// the stored elements are read into scratch storage and dropped, leaving the array empty.
-template<class T>
-class AudioMixerArrayField
-{
-public:
-    AudioMixerArrayField(OffsetPtr<T>& pointer, uint32_t& count, AudioMixerAllocator* allocator)
-        : m_Pointer(pointer), m_Count(count), m_Allocator(allocator), m_Data(count != 0 ? pointer.Get() : nullptr) {}
-
-    size_t  size() const                        { return m_Data != nullptr ? m_Count : m_ScratchCount; }
-    bool    empty() const                       { return size() == 0; }
-    T*      data()                              { return m_Data != nullptr ? m_Data : m_Scratch.get(); }
-    T*      begin()                             { return data(); }
-    T*      end()                               { return data() + size(); }
-    void    clear()                             { Resize(0); }
-    void    Resize(size_t count)
-    {
-        m_Pointer.Set(nullptr);
-        m_Count = 0;
-        m_Data = nullptr;
-        m_Scratch.reset();
-        m_ScratchCount = 0;
-        if (count == 0)
-            return;
-        T* elements = m_Allocator != nullptr ? m_Allocator->ConstructArray<T>(count) : nullptr;
-        if (elements == nullptr)
-        {
-            m_Scratch.reset(new T[count]());
-            m_ScratchCount = count;
-            return;
-        }
-        m_Pointer.Set(elements);
-        m_Count = uint32_t(count);
-        m_Data = elements;
-    }
-
-private:
-    OffsetPtr<T>&   m_Pointer;
-    uint32_t&       m_Count;
-    AudioMixerAllocator* m_Allocator;
-    T*              m_Data;
-    std::unique_ptr<T[]> m_Scratch;
-    size_t          m_ScratchCount = 0;
-};
-
-template<class T>
-struct SerializeTraits<AudioMixerArrayField<T>> : SerializeContainerTraits<AudioMixerArrayField<T>, T>
-{
-    static const char*  GetTypeString()     { return "vector"; }
-    static constexpr bool kContiguous = true;
-    static void ResizeForRead(AudioMixerArrayField<T>& data, size_t count, MemLabelId, bool) { data.Resize(count); }
-};
-
+// One array of the description in its stored form, its elements read from the
+// AudioMixerAllocator that is the transfer's user data.
 template<class T, class TransferFunction>
 void TransferMixerArray(TransferFunction& transfer, OffsetPtr<T>& pointer, uint32_t& count, const char* name)
 {
-    AudioMixerArrayField<T> field(pointer, count, static_cast<AudioMixerAllocator*>(transfer.GetUserData()));
+    kinetra::BlobArrayField<T, AudioMixerAllocator> field(pointer, count, static_cast<AudioMixerAllocator*>(transfer.GetUserData()));
     transfer.Transfer(field, name);
 }
 

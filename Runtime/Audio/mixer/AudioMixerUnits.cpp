@@ -25,28 +25,12 @@ AudioEffectDefinition MakeDefinition(const char* name, uint32_t flags)
     return definition;
 }
 
-int FaderProcess(AudioEffectState* state, float* in, float* out, unsigned int length, int inChannels, int)
+// A unit whose effect data is its record: the record's process step, or a copy without one.
+template<class Record, void (*Process)(Record&, const float*, float*, unsigned int, int)>
+int RecordProcess(AudioEffectState* state, float* in, float* out, unsigned int length, int inChannels, int)
 {
     if (state->effectdata != nullptr)
-        ProcessMixerFader(*static_cast<AudioMixerFader*>(state->effectdata), in, out, length, inChannels);
-    else if (in != out)
-        std::memcpy(out, in, size_t(length) * size_t(inChannels) * sizeof(float));
-    return 0;
-}
-
-int SendProcess(AudioEffectState* state, float* in, float* out, unsigned int length, int inChannels, int)
-{
-    if (state->effectdata != nullptr)
-        ProcessMixerSend(*static_cast<AudioMixerEffectRecord*>(state->effectdata), in, out, length, inChannels);
-    else if (in != out)
-        std::memcpy(out, in, size_t(length) * size_t(inChannels) * sizeof(float));
-    return 0;
-}
-
-int ReceiveProcess(AudioEffectState* state, float* in, float* out, unsigned int length, int inChannels, int)
-{
-    if (state->effectdata != nullptr)
-        ProcessMixerReceive(*static_cast<AudioMixerEffectRecord*>(state->effectdata), in, out, length, inChannels);
+        Process(*static_cast<Record*>(state->effectdata), in, out, length, inChannels);
     else if (in != out)
         std::memcpy(out, in, size_t(length) * size_t(inChannels) * sizeof(float));
     return 0;
@@ -310,12 +294,12 @@ const AudioEffectDefinition& GetMixerFaderDefinition(bool embedded)
 {
     static const AudioEffectDefinition kEmbedded = [] {
         AudioEffectDefinition definition = MakeDefinition("EmbeddedFader", 0);
-        definition.process = &FaderProcess;
+        definition.process = &RecordProcess<AudioMixerFader, &ProcessMixerFader>;
         return definition;
     }();
     static const AudioEffectDefinition kEnd = [] {
         AudioEffectDefinition definition = MakeDefinition("VUFader", 0);
-        definition.process = &FaderProcess;
+        definition.process = &RecordProcess<AudioMixerFader, &ProcessMixerFader>;
         return definition;
     }();
     return embedded ? kEmbedded : kEnd;
@@ -325,7 +309,7 @@ const AudioEffectDefinition& GetMixerSendDefinition()
 {
     static const AudioEffectDefinition kSend = [] {
         AudioEffectDefinition definition = MakeDefinition("Send", 0);
-        definition.process = &SendProcess;
+        definition.process = &RecordProcess<AudioMixerEffectRecord, &ProcessMixerSend>;
         return definition;
     }();
     return kSend;
@@ -335,7 +319,7 @@ const AudioEffectDefinition& GetMixerReceiveDefinition()
 {
     static const AudioEffectDefinition kReceive = [] {
         AudioEffectDefinition definition = MakeDefinition("Receive", kAudioEffectDefinitionFlags_IsSideChainTarget);
-        definition.process = &ReceiveProcess;
+        definition.process = &RecordProcess<const AudioMixerEffectRecord, &ProcessMixerReceive>;
         return definition;
     }();
     return kReceive;

@@ -76,20 +76,6 @@ struct Draft
     }
 };
 
-JSONValue Number(double number)
-{
-    JSONValue value = Value(JSONValue::kNumber);
-    value.number = number;
-    return value;
-}
-
-JSONValue Boolean(bool flag)
-{
-    JSONValue value = Value(JSONValue::kBool);
-    value.boolean = flag;
-    return value;
-}
-
 JSONValue Unsigned(uint32_t number)
 {
     return Integer(int64_t(number));
