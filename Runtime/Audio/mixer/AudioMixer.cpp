@@ -290,11 +290,6 @@ void AudioMixer::ResumeProcessing()
     }
 }
 
-bool AudioMixer::OutputsInto(const AudioMixer& mixer) const
-{
-    return ChainReaches(NextInChain(*this), mixer);
-}
-
 // --- Script operations ---
 
 int AudioMixer::FindExposed(const char* name)

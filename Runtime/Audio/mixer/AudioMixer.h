@@ -66,8 +66,6 @@ class AudioMixer : public NamedObject
     // that mixer's output chain leads back here.
     void  SetOutputAudioMixerGroup(PPtr<AudioMixerGroup> group);
     AudioMixerGroup* GetOutputAudioMixerGroup() const   { return m_OutputGroup; }
-    const PPtr<AudioMixerGroup>& GetOutputGroupPtr() const  { return m_OutputGroup; }
-    bool  OutputsInto(const AudioMixer& mixer) const;   // whether the output chain from here reaches mixer
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
