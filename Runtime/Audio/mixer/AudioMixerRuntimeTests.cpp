@@ -6,6 +6,7 @@
 #include "Runtime/Audio/mixer/TestFixtures/StoredMixer.h"
 
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -236,5 +237,23 @@ TEST_F(AudioMixerRuntimeTest, AnIdleMixerSuspendsAndWakes)
     head->getActive(&active);
     EXPECT_TRUE(active);
     EXPECT_EQ(-1, m_Runtime->GetGroupFader(0).holdOffCounter);  // until a playing frame sets it
+}
+
+// The kit mixes on another thread while the main thread moves the mixer between snapshots: the
+// units read the fader targets the runtime writes, without a lock, and end at the target.
+TEST_F(AudioMixerRuntimeTest, UnitsOnTheMixerThreadFollowTheMainThreadsTransition)
+{
+    AudioMixerRuntime& runtime = Make(GroupsOnly({0, 1, -20, 0, 0}));
+    PlayInto(runtime.GetGroupChannelGroup(1), 0.5f);
+    std::thread mixer([this] {
+        for (int block = 0; block < 64; ++block)
+            Mix(kBlock);
+    });
+    runtime.TransitionToSnapshot(1, 0.5f);
+    for (int step = 0; step < 5; ++step)
+        runtime.Update(0.1f, 0.0f);
+    mixer.join();
+    EXPECT_FLOAT_EQ(1.0f, runtime.GetTransitionPosition());
+    EXPECT_NEAR(0.5f, Settled(2), 1e-5f);       // "Loud" holds Music at 0 dB
 }
 }
