@@ -20,6 +20,7 @@ class DSP;
 class AudioClip;
 class AudioEffectInternal;
 class AudioListener;
+class AudioMixer;
 class AudioReverbZone;
 class AudioSource;
 class SoundManager;
@@ -68,6 +69,12 @@ class AudioManager : public GlobalGameManager
     void AddListener(AudioListener& listener);
     void RemoveListener(AudioListener& listener);
     void AddReverbZone(AudioReverbZone& zone);         // leaves through its own link
+    void AddMixer(AudioMixer& mixer);           // at the front (again); leaves through its own link
+    // The graphs of the mixers whose output group belongs to mixer, and in turn of theirs.
+    void ReleaseMixersRoutedInto(const AudioMixer& mixer);
+    void RerouteSourcesAndMixers();             // every source's output routing, then every mixer's
+    void UpdateMixers();                        // each registered mixer by the frame's delta time
+    void ReleaseMixerRuntimes();                // every mixer's graph alone (the kit is closing)
     // The listener the sources consult: the most recently registered one; null when none.
     AudioListener* GetActiveListener() const;
     // 1 when the game object or an ancestor has a Rigidbody (velocities at the fixed step), else 2.
@@ -177,6 +184,7 @@ private:
     List<ListNode<AudioListener>> m_Listeners;
     List<ListNode<AudioReverbZone>> m_ReverbZones;
     std::vector<std::pair<TolvaStr, int>> m_MicrophoneNames;    // unique name, driver index
+    List<ListNode<AudioMixer>> m_Mixers;
 };
 
 AudioManager* GetAudioManagerPtr();             // the manager of context slot 3, or null

@@ -51,6 +51,7 @@ void AudioManager::Update()
     ProfilerAutoSample sample(&gUpdateMarker);
     if (m_FMODSystem == nullptr)
         return;
+    UpdateMixers();
     ProcessScheduledSources();
     ForEachListed(m_Listeners, [](AudioListener& listener) { listener.Update(); });
     ForEachListed(m_Sources, [](AudioSource& source) { source.Update(); });

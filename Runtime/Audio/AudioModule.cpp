@@ -14,6 +14,7 @@
 #include "Runtime/Audio/MovieTexture.h"
 #include "Runtime/Audio/ScriptAudioBuffers.h"
 #include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/Audio/mixer/AudioMixer.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ModuleManager.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
@@ -168,6 +169,9 @@ void RegisterAudioClasses(ClassRegistrationContext&)
     AudioDistortionFilter::RegisterClassCallbacks();
     AudioReverbFilter::RegisterClassCallbacks();
     AudioReverbZone::RegisterClassCallbacks();
+    AudioMixer::RegisterClassCallbacks();
+    AudioMixerSnapshot::RegisterClassCallbacks();
+    AudioMixerGroup::RegisterClassCallbacks();
 }
 
 void SetupAudio()

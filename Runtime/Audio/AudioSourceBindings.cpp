@@ -1,6 +1,6 @@
 // The internal calls of the managed AudioSource and AudioListener: playback, the source's
 // properties and curves, its output capture, and the listener's volume and pause. Main thread
-// only, but for the two sample-position calls.
+// only, but for reading the sample position.
 
 #include "External/FMOD/fmod.h"
 #include "Runtime/Audio/AudioBindingCurves.h"
@@ -30,6 +30,8 @@ SELF_GETTER(AudioSource, get_time, GetTime)
 SELF_SETTER(AudioSource, set_time, SetTime)
 SELF_GETTER(AudioSource, get_clip, GetClip)
 SELF_SETTER(AudioSource, set_clip, SetClip)
+SELF_GETTER(AudioSource, get_outputAudioMixerGroup, GetOutputAudioMixerGroup)
+SELF_SETTER(AudioSource, set_outputAudioMixerGroup, SetOutputAudioMixerGroup)
 SELF_GETTER(AudioSource, get_isPlaying, IsPlaying)
 SELF_GETTER(AudioSource, get_loop, GetLoop)
 SELF_SETTER(AudioSource, set_loop, SetLoop)
@@ -87,22 +89,20 @@ void AudioSource_set_pitch(ScriptingObjectPtr self, float pitch)
     source->SetPitch(pitch);
 }
 
-// The sample position reaches the source's channels, which are the main thread's: another
-// thread reads 0 and sets nothing, without a message.
+// The sample position may be read on any thread: off the main thread it is the position the
+// main thread last saw, so no channel is touched there. Setting it is main-thread work.
 int AudioSource_get_timeSamples(ScriptingObjectPtr self)
 {
-    if (Thread::GetCurrentThreadID() != Thread::mainThreadId)
-        return 0;
     AudioSource* source = Scripting::SelfOf<AudioSource>(self);
-    return source != nullptr ? int(source->GetTimeSamples()) : 0;
+    if (source == nullptr)
+        return 0;
+    return int(Thread::CurrentThreadIsMainThread() ? source->GetTimeSamples() : source->GetTimeSamplesSnapshot());
 }
 
 void AudioSource_set_timeSamples(ScriptingObjectPtr self, int samples)
 {
-    if (Thread::GetCurrentThreadID() != Thread::mainThreadId)
-        return;
-    if (AudioSource* source = Scripting::SelfOf<AudioSource>(self))
-        source->SetTimeSamples(uint32_t(samples));
+    SELF_BINDING(AudioSource, source, "set_timeSamples");
+    source->SetTimeSamples(uint32_t(samples));
 }
 
 void AudioSource_Play(ScriptingObjectPtr self, uint64_t delay)
@@ -338,6 +338,8 @@ AUDIO_SOURCE_CALL(Stop);
 AUDIO_SOURCE_CALL(INTERNAL_CALL_Pause);
 AUDIO_SOURCE_CALL(INTERNAL_CALL_UnPause);
 AUDIO_SOURCE_CALL(get_isPlaying);
+AUDIO_SOURCE_CALL(get_outputAudioMixerGroup);
+AUDIO_SOURCE_CALL(set_outputAudioMixerGroup);
 AUDIO_SOURCE_CALL(PlayOneShot);
 AUDIO_SOURCE_CALL(get_loop);
 AUDIO_SOURCE_CALL(set_loop);
