@@ -121,6 +121,8 @@ struct AlbedoBuffer { uint32_t count, reserved[3]; };
 struct EmissiveBuffer { uint32_t count, reserved[3]; };
 template<class Buffer>
 float* GetColours(Buffer* buffer)           { return reinterpret_cast<float*>(buffer + 1); }
+template<class Buffer>
+const float* GetColours(const Buffer* buffer) { return reinterpret_cast<const float*>(buffer + 1); }
 size_t                      CalcDynamicMaterialWorkspaceSize(const ClusterAlbedoWorkspaceMaterialData& workspace);
 size_t                      CalcAlbedoBufferSize(const InputWorkspace& workspace);
 size_t                      CalcEmissiveBufferSize(const InputWorkspace& workspace);
