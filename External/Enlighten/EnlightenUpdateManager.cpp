@@ -390,12 +390,12 @@ void Worker::DirectLight(const float position[3], const float* normal, float out
             for (int k = 0; k < 3; ++k)
                 toLight[k] = light.m_Position[k] - position[k];
             const float distance = std::sqrt(toLight[0] * toLight[0] + toLight[1] * toLight[1] + toLight[2] * toLight[2]);
-            if (distance <= 0.0f || light.m_Range <= 0.0f)
+            if (light.m_Range <= 0.0f)
                 continue;
-            for (float& v : toLight)
-                v /= distance;
+            for (int k = 0; k < 3; ++k)
+                toLight[k] = distance > 0.0f ? toLight[k] / distance : 0.0f;
             strength = EvaluateFalloff(light.m_Falloff, distance / light.m_Range);
-            if (light.m_Kind == kSpotLight)
+            if (light.m_Kind == kSpotLight && distance > 0.0f)
             {
                 const float along = -(toLight[0] * light.m_Direction[0] + toLight[1] * light.m_Direction[1] + toLight[2] * light.m_Direction[2]);
                 if (along < std::cos(0.5f * light.m_SpotAngle))
