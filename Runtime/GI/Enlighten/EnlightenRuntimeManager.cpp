@@ -288,6 +288,14 @@ void EnlightenRuntimeManager::UpdateAllMaterials()
         ScheduleMaterialUpdate(entry.guid);
 }
 
+void EnlightenRuntimeManager::FreeAllDynamicBuffers()
+{
+    if (m_UpdateManager != nullptr)
+        m_UpdateManager->Flush();
+    m_Data.FreeAllDynamicBuffers();
+    UpdateAllMaterials();
+}
+
 void EnlightenRuntimeManager::ResetEnvironmentCache()
 {
     std::memset(m_LastEnvironmentKey.bytes, 0xFF, sizeof(m_LastEnvironmentKey.bytes));

@@ -54,6 +54,9 @@ public:
 
     void PostUpdate();
     void ResetEnvironmentCache();
+    // Every system's dynamic material buffers are freed once the kit's worker is done with them
+    // (made again on demand), and every system's materials scheduled.
+    void FreeAllDynamicBuffers();
     bool GetSynchronousMode() const                         { return m_SynchronousMode; }
     void SetSynchronousMode(bool on)                        { m_SynchronousMode = on; }
 
