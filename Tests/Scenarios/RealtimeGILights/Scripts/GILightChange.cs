@@ -1,6 +1,7 @@
 using System;
 using ScenarioKit;
 using TolvaEngine;
+using TolvaEngineInternal;
 
 // Drives real-time GI from script: synchronous solving, the indirect scale and the update
 // threshold; logs the squares' real-time lightmap before and after the sun turns, and what the
@@ -61,6 +62,15 @@ public class GILightChange : MonoBehaviour
             }
             DynamicGI.UpdateMaterials(GameObject.Find("SystemA").GetComponent<Renderer>());
             DynamicGI.UpdateEnvironment();
+            GIDebugVisualisation.texType = 4;
+            GIDebugVisualisation.PlayCycleMode();
+            GIDebugVisualisation.CycleSkipSystems(1);
+            Debug.Log("debug view " + GIDebugVisualisation.texType + " cycling " + GIDebugVisualisation.cycleMode + " paused " + GIDebugVisualisation.pauseCycleMode);
+            GIDebugVisualisation.PauseCycleMode();
+            Debug.Log("paused " + GIDebugVisualisation.pauseCycleMode);
+            GIDebugVisualisation.StopCycleMode();
+            Debug.Log("stopped: cycling " + GIDebugVisualisation.cycleMode + " paused " + GIDebugVisualisation.pauseCycleMode);
+            GIDebugVisualisation.ResetRuntimeInputTextures();
             Application.Quit();
         }
     }
