@@ -62,6 +62,24 @@ void InsertInto(std::vector<T*>& table, T* item)
     table.insert(LowerBound(table, item->GetGuid()), item);
 }
 
+template<class T>
+void Destroy(T* item, const char* description)
+{
+    item->~T();
+    Geo::AlignedFree(item, description);
+}
+
+template<class T>
+void RemoveFrom(std::vector<T*>& table, const Hash128& guid, const char* description)
+{
+    auto it = LowerBound(table, guid);
+    if (it == table.end() || (*it)->GetGuid() != guid)
+        return;
+    T* item = *it;
+    table.erase(it);
+    Destroy(item, description);
+}
+
 const float kFaceAxes[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
 }
 
@@ -205,32 +223,14 @@ void CpuProbeSet::SetEnvironmentGuid(uint64_t low, uint64_t high)
     m_EnvironmentGuid = GuidFromHalves(low, high);
 }
 
-void CallOnSystemCommand::Execute(Worker& worker)
-{
-    if (CpuSystem* system = worker.FindSystem(m_Guid))
-        m_Function(*system, m_A, m_B);
-}
-
-void CallOnProbeSetCommand::Execute(Worker& worker)
-{
-    if (CpuProbeSet* probeSet = worker.FindProbeSet(m_Guid))
-        m_Function(*probeSet, m_A, m_B);
-}
-
 // ---------------------------------------------------------------------------------------------
 
 Worker::~Worker()
 {
     for (CpuSystem* system : m_Systems)
-    {
-        system->~CpuSystem();
-        Geo::AlignedFree(system, "CpuSystem");
-    }
+        Destroy(system, "CpuSystem");
     for (CpuProbeSet* probeSet : m_ProbeSets)
-    {
-        probeSet->~CpuProbeSet();
-        Geo::AlignedFree(probeSet, "CpuProbeSet");
-    }
+        Destroy(probeSet, "CpuProbeSet");
 }
 
 CpuSystem* Worker::FindSystem(const Hash128& guid)
@@ -255,24 +255,12 @@ void Worker::AddProbeSet(CpuProbeSet* probeSet)
 
 void Worker::RemoveSystem(const Hash128& guid)
 {
-    auto it = LowerBound(m_Systems, guid);
-    if (it == m_Systems.end() || (*it)->GetGuid() != guid)
-        return;
-    CpuSystem* system = *it;
-    m_Systems.erase(it);
-    system->~CpuSystem();
-    Geo::AlignedFree(system, "CpuSystem");
+    RemoveFrom(m_Systems, guid, "CpuSystem");
 }
 
 void Worker::RemoveProbeSet(const Hash128& guid)
 {
-    auto it = LowerBound(m_ProbeSets, guid);
-    if (it == m_ProbeSets.end() || (*it)->GetGuid() != guid)
-        return;
-    CpuProbeSet* probeSet = *it;
-    m_ProbeSets.erase(it);
-    probeSet->~CpuProbeSet();
-    Geo::AlignedFree(probeSet, "CpuProbeSet");
+    RemoveFrom(m_ProbeSets, guid, "CpuProbeSet");
 }
 
 void Worker::AddLight(const Hash128& guid, const LightRecord& light)
@@ -665,10 +653,8 @@ void MultithreadCpuUpdateManager::RequestOutputs(CpuSystem& system)
 
 void MultithreadCpuUpdateManager::ReleaseSystem(CpuSystem* system)
 {
-    if (system == nullptr)
-        return;
-    system->~CpuSystem();
-    Geo::AlignedFree(system, "CpuSystem");
+    if (system != nullptr)
+        Destroy(system, "CpuSystem");
 }
 
 CpuProbeSet* MultithreadCpuUpdateManager::CreateProbeSet(const RadProbeSetCore* core, int, const float* positions, int, float* destination)
@@ -681,10 +667,8 @@ CpuProbeSet* MultithreadCpuUpdateManager::CreateProbeSet(const RadProbeSetCore* 
 
 void MultithreadCpuUpdateManager::ReleaseProbeSet(CpuProbeSet* probeSet)
 {
-    if (probeSet == nullptr)
-        return;
-    probeSet->~CpuProbeSet();
-    Geo::AlignedFree(probeSet, "CpuProbeSet");
+    if (probeSet != nullptr)
+        Destroy(probeSet, "CpuProbeSet");
 }
 
 void MultithreadCpuUpdateManager::SetGlobalState(const GlobalState& state)

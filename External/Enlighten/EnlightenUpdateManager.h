@@ -226,6 +226,9 @@ public:
 
     CpuSystem*      FindSystem(const Hash128& guid);    // null when absent
     CpuProbeSet*    FindProbeSet(const Hash128& guid);
+    // The same, by the kind of the second argument (for commands).
+    CpuSystem*      Find(const Hash128& guid, CpuSystem*)   { return FindSystem(guid); }
+    CpuProbeSet*    Find(const Hash128& guid, CpuProbeSet*) { return FindProbeSet(guid); }
     void            AddSystem(CpuSystem* system);
     void            AddProbeSet(CpuProbeSet* probeSet);
     void            RemoveSystem(const Hash128& guid);  // destroys it
@@ -342,25 +345,22 @@ bool MultithreadCpuUpdateManager::EnqueueCommand(Args&&... args)
 
 // Command kinds the application uses: a function called on the worker's system or probe set of
 // a GUID (nothing when absent), and a worker operation called with {GUID, argument}.
-class CallOnSystemCommand : public Command
+template<class Target>
+class CallOnObjectCommand : public Command
 {
 public:
-    typedef void (*Function)(CpuSystem& system, uint64_t a, uint64_t b);
-    CallOnSystemCommand(const Hash128& guid, Function function, uint64_t a, uint64_t b) : m_Guid(guid), m_Function(function), m_A(a), m_B(b) {}
-    void Execute(Worker& worker) override;
+    typedef void (*Function)(Target& target, uint64_t a, uint64_t b);
+    CallOnObjectCommand(const Hash128& guid, Function function, uint64_t a, uint64_t b) : m_Guid(guid), m_Function(function), m_A(a), m_B(b) {}
+    void Execute(Worker& worker) override
+    {
+        if (Target* target = worker.Find(m_Guid, static_cast<Target*>(nullptr)))
+            m_Function(*target, m_A, m_B);
+    }
 private:
     Hash128 m_Guid; Function m_Function; uint64_t m_A, m_B;
 };
-
-class CallOnProbeSetCommand : public Command
-{
-public:
-    typedef void (*Function)(CpuProbeSet& probeSet, uint64_t a, uint64_t b);
-    CallOnProbeSetCommand(const Hash128& guid, Function function, uint64_t a, uint64_t b) : m_Guid(guid), m_Function(function), m_A(a), m_B(b) {}
-    void Execute(Worker& worker) override;
-private:
-    Hash128 m_Guid; Function m_Function; uint64_t m_A, m_B;
-};
+typedef CallOnObjectCommand<CpuSystem> CallOnSystemCommand;
+typedef CallOnObjectCommand<CpuProbeSet> CallOnProbeSetCommand;
 
 class CallOnWorkerCommand : public Command
 {

@@ -420,25 +420,51 @@ void EnlightenRuntimeManager::RemoveAllSystems(bool purge)
     UpdateProbeSets(none, purge, ProbeSetMap());
 }
 
-void EnlightenRuntimeManager::UpdateSystems(SortedHashArray& wanted, bool purge)
+int EnlightenRuntimeManager::DiffKitEntries(const std::vector<KitEntry>& inKit, SortedHashArray& wanted, HashListChangeSet& changes)
 {
     SortedHashArray current(kMemTempAlloc);
-    for (const KitEntry& entry : m_SystemsInKit)
+    for (const KitEntry& entry : inKit)
         current.push_back(entry.dataHash);
-    HashListChangeSet changes(kMemTempAlloc);
-    if (ComputeHashListDifference(current, wanted, changes) == 0)
+    return ComputeHashListDifference(current, wanted, changes);
+}
+
+Hash128 EnlightenRuntimeManager::TakeKitEntry(std::vector<KitEntry>& inKit, const Hash128& dataHash)
+{
+    auto it = std::find_if(inKit.begin(), inKit.end(), [&](const KitEntry& e) { return e.dataHash == dataHash; });
+    if (it == inKit.end())
+        return Hash128();
+    const Hash128 guid = it->guid;
+    *it = inKit.back();
+    inKit.pop_back();
+    return guid;
+}
+
+void EnlightenRuntimeManager::FinishChangeSet(const HashListChangeSet& changes, bool purge, void (RadiosityDataManager::*remove)(const Hash128&))
+{
+    if (m_UpdateManager != nullptr)
+        m_UpdateManager->Invalidate(-1);
+    if (!purge)
         return;
     for (const Hash128& dataHash : changes.onlyInCurrent)
     {
-        auto it = std::find_if(m_SystemsInKit.begin(), m_SystemsInKit.end(), [&](const KitEntry& e) { return e.dataHash == dataHash; });
-        if (it == m_SystemsInKit.end())
-            continue;
         if (m_UpdateManager != nullptr)
-            m_UpdateManager->RemoveSystem(it->guid, 0);
-        m_GuidToDataHash.erase(it->guid);
-        m_GuidToSystem.erase(it->guid);
-        *it = m_SystemsInKit.back();
-        m_SystemsInKit.pop_back();
+            m_UpdateManager->Flush();
+        (m_Data.*remove)(dataHash);
+    }
+}
+
+void EnlightenRuntimeManager::UpdateSystems(SortedHashArray& wanted, bool purge)
+{
+    HashListChangeSet changes(kMemTempAlloc);
+    if (DiffKitEntries(m_SystemsInKit, wanted, changes) == 0)
+        return;
+    for (const Hash128& dataHash : changes.onlyInCurrent)
+    {
+        const Hash128 guid = TakeKitEntry(m_SystemsInKit, dataHash);
+        if (m_UpdateManager != nullptr)
+            m_UpdateManager->RemoveSystem(guid, 0);
+        m_GuidToDataHash.erase(guid);
+        m_GuidToSystem.erase(guid);
     }
     for (const Hash128& dataHash : changes.onlyInWanted)
     {
@@ -470,36 +496,21 @@ void EnlightenRuntimeManager::UpdateSystems(SortedHashArray& wanted, bool purge)
         m_GuidToDataHash[guid] = dataHash;
         ScheduleMaterialUpdate(guid);
     }
-    if (m_UpdateManager != nullptr)
-        m_UpdateManager->Invalidate(-1);
-    if (purge)
-        for (const Hash128& dataHash : changes.onlyInCurrent)
-        {
-            if (m_UpdateManager != nullptr)
-                m_UpdateManager->Flush();
-            m_Data.RemoveSystem(dataHash);
-        }
+    FinishChangeSet(changes, purge, &RadiosityDataManager::RemoveSystem);
 }
 
 void EnlightenRuntimeManager::UpdateProbeSets(SortedHashArray& wanted, bool purge, const ProbeSetMap& probeSetMap)
 {
-    SortedHashArray current(kMemTempAlloc);
-    for (const KitEntry& entry : m_ProbeSetsInKit)
-        current.push_back(entry.dataHash);
     HashListChangeSet changes(kMemTempAlloc);
-    if (ComputeHashListDifference(current, wanted, changes) == 0)
+    if (DiffKitEntries(m_ProbeSetsInKit, wanted, changes) == 0)
         return;
     for (const Hash128& dataHash : changes.onlyInCurrent)
     {
-        auto it = std::find_if(m_ProbeSetsInKit.begin(), m_ProbeSetsInKit.end(), [&](const KitEntry& e) { return e.dataHash == dataHash; });
-        if (it == m_ProbeSetsInKit.end())
-            continue;
+        const Hash128 guid = TakeKitEntry(m_ProbeSetsInKit, dataHash);
         if (m_UpdateManager != nullptr)
-            m_UpdateManager->RemoveProbeSet(it->guid, 0);
-        m_GuidToDataHash.erase(it->guid);
-        m_GuidToProbeSet.erase(it->guid);
-        *it = m_ProbeSetsInKit.back();
-        m_ProbeSetsInKit.pop_back();
+            m_UpdateManager->RemoveProbeSet(guid, 0);
+        m_GuidToDataHash.erase(guid);
+        m_GuidToProbeSet.erase(guid);
     }
     for (const Hash128& dataHash : changes.onlyInWanted)
     {
@@ -513,15 +524,7 @@ void EnlightenRuntimeManager::UpdateProbeSets(SortedHashArray& wanted, bool purg
         if (m_UpdateManager != nullptr && AddProbeSet(dataHash, *data, probeSetMap, guid))
             m_ProbeSetsInKit.push_back(KitEntry{dataHash, guid});
     }
-    if (m_UpdateManager != nullptr)
-        m_UpdateManager->Invalidate(-1);
-    if (purge)
-        for (const Hash128& dataHash : changes.onlyInCurrent)
-        {
-            if (m_UpdateManager != nullptr)
-                m_UpdateManager->Flush();
-            m_Data.RemoveProbeSet(dataHash);
-        }
+    FinishChangeSet(changes, purge, &RadiosityDataManager::RemoveProbeSet);
 }
 
 bool EnlightenRuntimeManager::AddProbeSet(const Hash128& dataHash, ProbeSetData& data, const ProbeSetMap& probeSetMap, Hash128& guid)

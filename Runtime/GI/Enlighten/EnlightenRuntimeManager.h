@@ -92,6 +92,12 @@ private:
         Hash128 guid;
     };
 
+    // The change set from the entries in the kit to the wanted data hashes; its size.
+    static int     DiffKitEntries(const std::vector<KitEntry>& inKit, SortedHashArray& wanted, HashListChangeSet& changes);
+    // Removes the entry of the data hash; its GUID (zero when absent).
+    static Hash128 TakeKitEntry(std::vector<KitEntry>& inKit, const Hash128& dataHash);
+    // Invalidates the kit after a change set and, with purge, drops the removed data.
+    void FinishChangeSet(const HashListChangeSet& changes, bool purge, void (RadiosityDataManager::*remove)(const Hash128&));
     void RebuildUpdateManager();
     void UpdateGlobalSolverState(bool force);
     void UpdateSystems(SortedHashArray& wanted, bool purge);
