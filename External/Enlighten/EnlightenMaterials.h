@@ -29,7 +29,23 @@ bool InitialiseAlbedoBufferFromTexture(DynamicMaterialWorkspace* materials, cons
                                        const TextureDescription& texture, int32_t format, AlbedoBuffer* albedo);
 bool InitialiseEmissiveBufferFromTexture(DynamicMaterialWorkspace* materials, const ClusterAlbedoWorkspaceMaterialData& workspace,
                                          const TextureDescription& texture, int32_t encoding, int32_t format, EmissiveBuffer* emissive);
-// Check the buffers against the workspace before they go to the solver. False for a null argument or buffers of
+// The workspace InitialiseMaterialEmissiveAsDynamic and SetMaterialEmissiveColour need: one
+// 32-bit flag per cluster.
+size_t CalcMaterialGuidsLookupWorkspaceSize(const ClusterAlbedoWorkspaceMaterialData& workspace);
+// Marks the clusters that the renderer's materials cover (the workspace's block 3 names them;
+// the two material identifiers with all bits set select every material of the renderer) as
+// dynamically emissive. False for a null argument, a workspace without cluster owners, or a
+// renderer that covers no cluster.
+bool InitialiseMaterialEmissiveAsDynamic(DynamicMaterialWorkspace* materials, const ClusterAlbedoWorkspaceMaterialData& workspace,
+                                         const uint8_t renderer[16], const uint8_t materialA[16], const uint8_t materialB[16],
+                                         void* lookup);
+// The marked clusters emit the colour (red, green, blue as given, alpha 1) from the next
+// UpdateEmissiveBuffer on, in place of their rendered emission. Same failures.
+bool SetMaterialEmissiveColour(DynamicMaterialWorkspace* materials, const ClusterAlbedoWorkspaceMaterialData& workspace,
+                               const uint8_t renderer[16], const uint8_t materialA[16], const uint8_t materialB[16], const float colour[4],
+                               void* lookup);
+// Check the buffers against the workspace before they go to the solver; the emissive buffer's
+// points of dynamically emissive clusters take their cluster's colour. False for a null argument or buffers of
 // another point count than the workspace.
 bool UpdateAlbedoBuffer(const DynamicMaterialWorkspace* materials, const ClusterAlbedoWorkspaceMaterialData& workspace, AlbedoBuffer* albedo);
 bool UpdateEmissiveBuffer(const DynamicMaterialWorkspace* materials, const ClusterAlbedoWorkspaceMaterialData& workspace,

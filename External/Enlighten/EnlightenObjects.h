@@ -14,7 +14,9 @@
 //   RadProbeSetCore     header {probe-set GUID (16 bytes), probes, 0...}; block 1: per probe the
 //                       indices of its four nearest points (-1: none); blocks 2 to 6 the kit's own
 //   ClusterAlbedoWorkspaceMaterialData  header {points, clusters, albedo width, albedo height};
-//                       block 1: per point the albedo texel it samples; blocks 2 and 3 the kit's own
+//                       block 1: per point the albedo texel it samples; block 2 (optional): per
+//                       point its cluster; block 3 (optional): per cluster the 16-byte identifier
+//                       of the renderer whose materials cover it
 // The loaders only frame and allocate; CheckHeader and FinishLoad refuse what does not add up.
 
 #include <cstddef>

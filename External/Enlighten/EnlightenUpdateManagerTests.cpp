@@ -365,3 +365,47 @@ TEST(EnlightenUpdateManager, TheWorkerThreadSolvesOnTheGroupAndPublishesOnTheCal
         EXPECT_EQ(1, group.stopped.load()) << "the group stops with the worker";
     }
 }
+
+// Three points in clusters 0, 1, 1; cluster 1 belongs to renderer R. R's materials made
+// dynamically emissive in (0.25, 0.5, 1) give points 1 and 2 that emission; point 0 keeps its
+// rendered one; another renderer covers nothing.
+TEST(EnlightenMaterials, ARenderersClustersEmitItsDynamicColour)
+{
+    SystemFixture fixture(5, 3);
+    Enlighten::ClusterAlbedoWorkspaceMaterialData workspace = {};
+    const Enlighten::AlbedoWorkspaceHeader header = {3, 2, 3, 1};
+    std::memcpy(workspace.m_Header, &header, sizeof(header));
+    const uint32_t texels[3] = {0, 1, 2};
+    const uint32_t clusters[3] = {0, 1, 1};
+    uint8_t owners[32] = {};
+    owners[16] = 0xE1;
+    workspace.m_Blocks[0] = {const_cast<uint32_t*>(texels), 0, 12, 0, 0};
+    workspace.m_Blocks[1] = {const_cast<uint32_t*>(clusters), 0, 12, 0, 0};
+    workspace.m_Blocks[2] = {owners, 0, 32, 0, 0};
+    ASSERT_TRUE(Enlighten::FinishLoad(workspace));
+    alignas(16) uint8_t emissiveMemory[80], materialMemory[48];
+    Enlighten::EmissiveBuffer* emissive = Enlighten::CreateEmissiveBuffer(emissiveMemory, fixture.input);
+    Enlighten::DynamicMaterialWorkspace* materials = Enlighten::CreateDynamicMaterialWorkspace(materialMemory, workspace);
+    const uint8_t image[12] = {51, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
+    ASSERT_TRUE(Enlighten::InitialiseEmissiveBufferFromTexture(materials, workspace, {image, 3, 1, 12}, Enlighten::kEmissiveRGBA8,
+                                                               Enlighten::kAlbedoRGBA8, emissive));
+    std::vector<uint8_t> lookup(Enlighten::CalcMaterialGuidsLookupWorkspaceSize(workspace));
+    uint8_t renderer[16] = {0xE1}, other[16] = {0xE2}, all[16];
+    std::memset(all, 0xFF, sizeof(all));
+    const float colour[4] = {0.25f, 0.5f, 1.0f, 1.0f};
+    EXPECT_FALSE(Enlighten::InitialiseMaterialEmissiveAsDynamic(materials, workspace, other, all, all, lookup.data()));
+    ASSERT_TRUE(Enlighten::InitialiseMaterialEmissiveAsDynamic(materials, workspace, renderer, all, all, lookup.data()));
+    ASSERT_TRUE(Enlighten::SetMaterialEmissiveColour(materials, workspace, renderer, all, all, colour, lookup.data()));
+    ASSERT_TRUE(Enlighten::UpdateEmissiveBuffer(materials, workspace, emissive));
+    const float* colours = Enlighten::GetColours(emissive);
+    EXPECT_FLOAT_EQ(0.2f, colours[0]);
+    for (int p = 1; p < 3; ++p)
+    {
+        EXPECT_FLOAT_EQ(0.25f, colours[4 * p]);
+        EXPECT_FLOAT_EQ(0.5f, colours[4 * p + 1]);
+        EXPECT_FLOAT_EQ(1.0f, colours[4 * p + 2]);
+    }
+    const uint32_t badClusters[3] = {0, 2, 1};
+    workspace.m_Blocks[1].m_DataStart = const_cast<uint32_t*>(badClusters);
+    EXPECT_FALSE(Enlighten::FinishLoad(workspace)) << "a cluster past the header's count";
+}

@@ -236,12 +236,18 @@ void EnlightenRuntimeManager::ScheduleMaterialUpdate(const Hash128& systemGuid)
 // ---------------------------------------------------------------------------------------------
 // IEnlighten
 
-bool EnlightenRuntimeManager::SetEmissive(int, const ColorRGBAf&)
+bool EnlightenRuntimeManager::SetEmissive(int rendererInstanceID, const ColorRGBAf& colour)
 {
-    // The kit keeps no table of which sample points a renderer's materials cover, so one
-    // renderer's emission cannot be set apart from the rest of its system: nothing is changed.
     ProfilerAutoSample sample(&gFastUpdateEmissive);
-    return false;
+    const EnlightenSceneMapping* mapping = GetSceneMapping();
+    if (mapping == nullptr)
+        return false;
+    const Hash128 systemGuid = mapping->GetRendererSystemInputHash(rendererInstanceID);
+    RadiosityData* data = systemGuid != Hash128() ? FindSystemData(systemGuid) : nullptr;
+    if (data == nullptr || !FastAlbedoUpdates::SetEmissiveColour(mapping->GetRendererInstanceHash(rendererInstanceID), *data, colour))
+        return false;
+    InsertSorted(m_AlbedoUpdatesToApply, systemGuid);
+    return true;
 }
 
 bool EnlightenRuntimeManager::UpdateMaterialsForRenderer(int rendererInstanceID)

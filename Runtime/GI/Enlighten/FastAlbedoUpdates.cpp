@@ -1,10 +1,12 @@
 #include "Runtime/GI/Enlighten/FastAlbedoUpdates.h"
 
 #include "External/Enlighten/EnlightenMaterials.h"
+#include "External/Enlighten/GeoMemory.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/GI/Enlighten/RadiosityData.h"
 #include "Runtime/Graphics/EnlightenSceneMapping.h"
 #include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Profiler/ProfilerInformation.h"
 
@@ -71,5 +73,32 @@ bool UpdateAlbedo(const Hash128& systemGuid, const EnlightenSceneMapping& mappin
     const bool emissiveMade = Enlighten::InitialiseEmissiveBufferFromTexture(materials, *data.albedoWorkspace, emissiveImage,
                                                                              Enlighten::kEmissiveRGBA8, Enlighten::kAlbedoRGBA8, emissive);
     return albedoMade && emissiveMade;
+}
+
+bool SetEmissiveColour(const Hash128& rendererIdentifier, RadiosityData& data, const ColorRGBAf& colour)
+{
+    Enlighten::DynamicMaterialWorkspace* materials = data.GetDynamicMaterialWorkspace();
+    uint8_t* emissiveTexture = data.GetEmissiveTextureData();
+    Enlighten::EmissiveBuffer* emissive = data.GetEmissiveBuffer();
+    if (materials == nullptr || emissiveTexture == nullptr || emissive == nullptr || data.albedoWorkspace == nullptr)
+        return false;
+    const float linear[4] = {GammaToLinearSpace(colour.r), GammaToLinearSpace(colour.g), GammaToLinearSpace(colour.b), colour.a};
+    uint8_t allMaterials[16];
+    std::memset(allMaterials, 0xFF, sizeof(allMaterials));
+    void* lookup = Geo::AlignedMalloc(Enlighten::CalcMaterialGuidsLookupWorkspaceSize(*data.albedoWorkspace), 16,
+                                      "Enlighten::CalcMaterialGuidsLookupWorkspaceSize (radData->materialData) 16");
+    if (lookup == nullptr)
+        return false;
+    const bool made = Enlighten::InitialiseMaterialEmissiveAsDynamic(materials, *data.albedoWorkspace, rendererIdentifier.bytes, allMaterials,
+                                                                     allMaterials, lookup) &&
+                      Enlighten::SetMaterialEmissiveColour(materials, *data.albedoWorkspace, rendererIdentifier.bytes, allMaterials,
+                                                           allMaterials, linear, lookup);
+    Geo::AlignedFree(lookup, "emissiveWorkspaceMemory");
+    int32_t width = 0, height = 0;
+    if (!made || !data.GetAlbedoTextureSize(width, height))
+        return false;
+    const Enlighten::TextureDescription image = {emissiveTexture, width, height, 4 * width};
+    return Enlighten::InitialiseEmissiveBufferFromTexture(materials, *data.albedoWorkspace, image, Enlighten::kEmissiveRGBA8,
+                                                          Enlighten::kAlbedoRGBA8, emissive);
 }
 }

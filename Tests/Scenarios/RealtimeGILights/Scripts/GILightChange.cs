@@ -49,6 +49,14 @@ public class GILightChange : MonoBehaviour
         else if (m_Frames == 8)
         {
             LogFrame("after");
+            // square A's material now glows red (0.5) for real-time GI, without rendering it
+            DynamicGI.SetEmissive(GameObject.Find("SystemA").GetComponent<Renderer>(), new Color(0.5f, 0.0f, 0.0f, 1.0f));
+        }
+        else if (m_Frames == 10)
+            m_Path = FrameFile.Capture("emissive.png");
+        else if (m_Frames == 12)
+        {
+            LogFrame("emissive");
             DynamicGI.SetEmissive(null, Color.red);
             Debug.Log("emissive of no renderer raises nothing");
             try
