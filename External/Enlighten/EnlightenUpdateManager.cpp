@@ -323,30 +323,44 @@ void Worker::CopyInputLighting(const WorkerCallBlock& block)
         std::memcpy(*target, system->m_PointLight.data(), bytes);
 }
 
+// A solve runs in two parts, each spread over the threads in bands of kSolveBand items: the
+// light of every system's points, then every system's texels (which read any of the points)
+// and every probe set.
+struct Worker::SolveItem
+{
+    CpuSystem*      system;
+    CpuProbeSet*    probeSet;
+    uint32_t        begin, end;
+};
+
 struct Worker::SolveJob
 {
-    const Worker*       worker;
-    std::atomic<size_t> next{0};
+    const Worker*           worker;
+    bool                    texels;
+    std::vector<SolveItem>  items;
+    std::atomic<size_t>     next{0};
 };
 
 bool Worker::SolveStep(void* context, void*)
 {
     SolveJob& job = *static_cast<SolveJob*>(context);
-    const Worker& worker = *job.worker;
-    const size_t systems = worker.m_Systems.size();
     const size_t index = job.next.fetch_add(1);
-    if (index < systems)
-        worker.SolveSystem(*worker.m_Systems[index]);
-    else if (index < systems + worker.m_ProbeSets.size())
-        worker.SolveProbeSet(*worker.m_ProbeSets[index - systems]);
-    return index + 1 < systems + worker.m_ProbeSets.size();
+    if (index < job.items.size())
+    {
+        const SolveItem& item = job.items[index];
+        if (item.probeSet != nullptr)
+            job.worker->SolveProbeSet(*item.probeSet);
+        else if (job.texels)
+            job.worker->SolveTexels(*item.system, item.begin, item.end);
+        else
+            job.worker->SolvePoints(*item.system, item.begin, item.end);
+    }
+    return index + 1 < job.items.size();
 }
 
-void Worker::Solve(IThreadGroup* group)
+void Worker::RunSolvePart(IThreadGroup* group, SolveJob& job)
 {
-    SolveJob job;
-    job.worker = this;
-    if (m_Systems.empty() && m_ProbeSets.empty())
+    if (job.items.empty())
         return;
     const int threads = group != nullptr ? std::max(1, group->GetNumThreads()) : 1;
     std::vector<TaskEntry> tasks(static_cast<size_t>(threads));
@@ -356,6 +370,35 @@ void Worker::Solve(IThreadGroup* group)
         group->Run(&SolveStep, tasks.data());
     else
         ExecuteTask(&SolveStep, tasks[0]);
+}
+
+void Worker::Solve(IThreadGroup* group)
+{
+    const uint32_t kSolveBand = 1024;
+    SolveJob points, texels;
+    points.worker = texels.worker = this;
+    points.texels = false;
+    texels.texels = true;
+    for (CpuSystem* system : m_Systems)
+    {
+        const RadSystemCoreHeader header = GetHeader(system->m_Core);
+        const uint32_t count = GetHeader(system->m_Input).points;
+        const uint32_t texelCount = header.outputWidth * header.outputHeight;
+        system->m_PointLight.assign(size_t(count) * 4, 0.0f);
+        system->m_PointDirection.assign(size_t(count) * 3, 0.0f);
+        system->m_Solved[kIrradianceOutput].assign(size_t(texelCount) * 4, 0);
+        system->m_Solved[kDirectionalOutput].assign(size_t(texelCount) * 4, 0);
+        for (uint32_t begin = 0; begin < count; begin += kSolveBand)
+            points.items.push_back(SolveItem{system, nullptr, begin, std::min(count, begin + kSolveBand)});
+        for (uint32_t begin = 0; begin < texelCount; begin += kSolveBand)
+            texels.items.push_back(SolveItem{system, nullptr, begin, std::min(texelCount, begin + kSolveBand)});
+    }
+    for (CpuProbeSet* probeSet : m_ProbeSets)
+        texels.items.push_back(SolveItem{nullptr, probeSet, 0, 0});
+    RunSolvePart(group, points);
+    RunSolvePart(group, texels);
+    for (CpuSystem* system : m_Systems)
+        system->m_HasSolve = true;
 }
 
 void Worker::DirectLight(const float position[3], const float* normal, float out[3], float direction[3]) const
@@ -406,29 +449,27 @@ void Worker::DirectLight(const float position[3], const float* normal, float out
             direction[k] /= length;
 }
 
-void Worker::SolveSystem(CpuSystem& system) const
+void Worker::SolvePoints(CpuSystem& system, uint32_t begin, uint32_t end) const
 {
-    const RadSystemCoreHeader header = GetHeader(system.m_Core);
-    const uint32_t points = GetHeader(system.m_Input).points;
     const void* pointBlock = system.m_Input.m_Blocks[0].m_DataStart;
-    system.m_PointLight.assign(size_t(points) * 4, 0.0f);
-    std::vector<float> directions(size_t(points) * 3, 0.0f);
-    for (uint32_t i = 0; i < points; ++i)
+    for (uint32_t i = begin; i < end; ++i)
     {
         const InputPoint point = ReadAt<InputPoint>(pointBlock, i);
         float environment[3], direct[3];
         EnvironmentAlong(point.normal, environment);
-        DirectLight(point.position, point.normal, direct, &directions[size_t(i) * 3]);
+        DirectLight(point.position, point.normal, direct, &system.m_PointDirection[size_t(i) * 3]);
         for (int c = 0; c < 3; ++c)
             system.m_PointLight[size_t(i) * 4 + size_t(c)] = environment[c] + direct[c];
         system.m_PointLight[size_t(i) * 4 + 3] = 1.0f;
     }
-    const size_t texels = size_t(header.outputWidth) * header.outputHeight;
+}
+
+void Worker::SolveTexels(CpuSystem& system, uint32_t begin, uint32_t end) const
+{
+    const uint32_t points = GetHeader(system.m_Input).points;
     const void* map = system.m_Core.m_Blocks[0].m_DataStart;
     const void* bounce = system.m_Core.m_Blocks[1].m_DataStart;
-    system.m_Solved[kIrradianceOutput].assign(texels * 4, 0);
-    system.m_Solved[kDirectionalOutput].assign(texels * 4, 0);
-    for (size_t t = 0; t < texels; ++t)
+    for (size_t t = begin; t < end; ++t)
     {
         const int32_t index = ReadAt<int32_t>(map, t);
         uint8_t* irradiance = &system.m_Solved[kIrradianceOutput][t * 4];
@@ -442,12 +483,11 @@ void Worker::SolveSystem(CpuSystem& system) const
             const float albedo = system.m_Albedo.empty() ? 1.0f : system.m_Albedo[p * 4 + size_t(c)];
             const float emission = system.m_Emission.empty() ? 0.0f : system.m_Emission[p * 4 + size_t(c)];
             irradiance[c] = SolvedByte(m_State.m_IndirectOutputScale * (weight * albedo * system.m_PointLight[p * 4 + size_t(c)] + emission));
-            directional[c] = SolvedByte(0.5f * (directions[p * 3 + size_t(c)] + 1.0f));
+            directional[c] = SolvedByte(0.5f * (system.m_PointDirection[p * 3 + size_t(c)] + 1.0f));
         }
         irradiance[3] = 255;
         directional[3] = 255;
     }
-    system.m_HasSolve = true;
 }
 
 void Worker::SolveProbeSet(CpuProbeSet& probeSet) const

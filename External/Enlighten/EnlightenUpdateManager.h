@@ -3,7 +3,9 @@
 // The kit's multithreaded CPU update manager: the systems, probe sets, lights and environment it
 // solves, the worker that owns them, and the solve itself.
 //
-// The application calls the manager on one thread (its main thread). Changes travel to the
+// The application calls the manager on one thread (its main thread). A solve spreads its work
+// over the thread group in two runs: the light of every system's points in bands, then every
+// system's texels in bands and every probe set. Changes travel to the
 // worker as commands through a single-producer queue; with UpdateManagerProperties::
 // m_UseWorkerThread the worker runs on a thread of its own, otherwise each command executes at
 // once on the calling thread. A solve runs on the worker and spreads its systems over the
@@ -180,6 +182,7 @@ private:
     std::vector<float>      m_Albedo;                   // per point, four floats; empty: white
     std::vector<float>      m_Emission;                 // per point; empty: none
     std::vector<float>      m_PointLight;               // per point, from the last solve
+    std::vector<float>      m_PointDirection;           // per point, the direct light's direction
     std::vector<uint8_t>    m_Solved[2];                // the outputs' texels, row after row
     bool                    m_HasSolve = false;         // a solve waits to be published
     std::atomic<int>        m_SolvesOutstanding{0};
@@ -248,9 +251,12 @@ public:
     size_t                              GetLightCount() const   { return m_Lights.size(); }
 
 private:
+    struct SolveItem;
     struct SolveJob;
     static bool SolveStep(void* context, void* argument);
-    void        SolveSystem(CpuSystem& system) const;
+    static void RunSolvePart(IThreadGroup* group, SolveJob& job);
+    void        SolvePoints(CpuSystem& system, uint32_t begin, uint32_t end) const;
+    void        SolveTexels(CpuSystem& system, uint32_t begin, uint32_t end) const;
     void        SolveProbeSet(CpuProbeSet& probeSet) const;
     void        EnvironmentAlong(const float normal[3], float out[3]) const;
     // The direct light at a position (normal null: no cosine) and its dominant direction.

@@ -349,7 +349,7 @@ TEST(EnlightenUpdateManager, TheWorkerThreadSolvesOnTheGroupAndPublishesOnTheCal
             manager.Update();
             manager.Flush();
             EXPECT_EQ(1, group.started.load());
-            EXPECT_EQ(2, group.runs.load()) << "one run per solve";
+            EXPECT_EQ(4, group.runs.load()) << "two runs per solve: the points, then the texels";
             for (size_t i = 0; i < systems.size(); ++i)
             {
                 EXPECT_EQ(Byte(0.4f), atlas[8 * i]) << threads << " threads, system " << i;
@@ -357,8 +357,9 @@ TEST(EnlightenUpdateManager, TheWorkerThreadSolvesOnTheGroupAndPublishesOnTheCal
                 EXPECT_EQ(0, systems[i]->GetSolvesOutstanding());
             }
             EXPECT_EQ(6u, manager.GetWorker().GetSystems().size());
-            manager.RemoveSystem(systems[0]->GetGuid(), 0);
-            manager.RemoveSystem(systems[0]->GetGuid(), 0);
+            const Hash128 removed = systems[0]->GetGuid();          // the system goes with its removal
+            manager.RemoveSystem(removed, 0);
+            manager.RemoveSystem(removed, 0);
             manager.Flush();
             EXPECT_EQ(5u, manager.GetWorker().GetSystems().size()) << "removed once; the second removal finds nothing";
         }
