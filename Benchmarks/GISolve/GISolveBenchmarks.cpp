@@ -3,53 +3,36 @@
 // threads: what the player's runtime CPU usage setting trades.
 
 #include "External/Enlighten/EnlightenUpdateManager.h"
+#include "External/Enlighten/TestFixtures/SampleSystem.h"
 #include "Runtime/GI/Enlighten/HLRTThreadGroup.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace
 {
 const uint32_t kSide = 96;
 
-struct Wall
+// Wall w of the room (10 units a side), its points facing inwards.
+std::vector<Enlighten::InputPoint> WallPoints(int w)
 {
-    Enlighten::RadSystemCore core = {};
-    Enlighten::InputWorkspace input = {};
-    std::vector<int32_t> map;
-    std::vector<float> bounce;
     std::vector<Enlighten::InputPoint> points;
-
-    // Wall w of the unit room, its points facing inwards.
-    explicit Wall(int w) : bounce(kSide * kSide, 0.8f)
+    const int axis = w / 2;
+    const float side = (w % 2 == 0) ? 0.0f : 10.0f;
+    for (uint32_t i = 0; i < kSide * kSide; ++i)
     {
-        Enlighten::RadSystemCoreHeader header = {};
-        header.guid[0] = uint8_t(w + 1);
-        header.outputWidth = header.outputHeight = kSide;
-        header.points = kSide * kSide;
-        std::memcpy(core.m_Header, &header, sizeof(header));
-        const int axis = w / 2;
-        const float side = (w % 2 == 0) ? 0.0f : 10.0f;
-        for (uint32_t i = 0; i < kSide * kSide; ++i)
-        {
-            map.push_back(int32_t(i));
-            float position[3], normal[3] = {0, 0, 0};
-            const float u = 10.0f * float(i % kSide) / kSide, v = 10.0f * float(i / kSide) / kSide;
-            position[axis] = side;
-            position[(axis + 1) % 3] = u;
-            position[(axis + 2) % 3] = v;
-            normal[axis] = side == 0.0f ? 1.0f : -1.0f;
-            points.push_back(Enlighten::InputPoint{{position[0], position[1], position[2]}, {normal[0], normal[1], normal[2]}, 0, 0});
-        }
-        core.m_Blocks[0].m_DataStart = map.data();
-        core.m_Blocks[1].m_DataStart = bounce.data();
-        const Enlighten::InputWorkspaceHeader inputHeader = {kSide * kSide, 1, {0, 0}};
-        std::memcpy(input.m_Header, &inputHeader, sizeof(inputHeader));
-        input.m_Blocks[0].m_DataStart = points.data();
+        float position[3], normal[3] = {0, 0, 0};
+        position[axis] = side;
+        position[(axis + 1) % 3] = 10.0f * float(i % kSide) / kSide;
+        position[(axis + 2) % 3] = 10.0f * float(i / kSide) / kSide;
+        normal[axis] = side == 0.0f ? 1.0f : -1.0f;
+        points.push_back(Enlighten::InputPoint{{position[0], position[1], position[2]}, {normal[0], normal[1], normal[2]}, 0, 0});
     }
-};
+    return points;
+}
 
 void SolveRoom(benchmark::State& state)
 {
@@ -57,13 +40,13 @@ void SolveRoom(benchmark::State& state)
     Enlighten::UpdateManagerProperties properties;
     properties.m_UseWorkerThread = 0;
     properties.m_ThreadGroup = group;
-    std::vector<Wall> walls;
+    std::vector<std::unique_ptr<SampleSystem>> walls;
     for (int w = 0; w < 6; ++w)
-        walls.emplace_back(w);
+        walls.emplace_back(new SampleSystem(uint8_t(w + 1), WallPoints(w), kSide, 0.8f));
     {
         Enlighten::MultithreadCpuUpdateManager manager(properties);
-        for (const Wall& wall : walls)
-            manager.AddSystem(manager.CreateSystem(&wall.core, &wall.input, nullptr, 1));
+        for (const auto& wall : walls)
+            manager.AddSystem(manager.CreateSystem(&wall->core, &wall->input, nullptr, 1));
         std::vector<float> environment(8 * 8 * 6 * 4, 0.2f);
         manager.SetEnvironment(Hash128(), 8, environment.data());
         for (int l = 0; l < 5; ++l)

@@ -1,12 +1,14 @@
 #include "External/Enlighten/EnlightenMaterials.h"
 #include "External/Enlighten/EnlightenUpdateManager.h"
 #include "External/Enlighten/GeoMemory.h"
+#include "External/Enlighten/TestFixtures/SampleSystem.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <thread>
 #include <vector>
@@ -51,33 +53,17 @@ public:
 };
 
 // A system of points in a row (x = 0, 1, ...), facing +Z, one output texel each.
-struct SystemFixture
+std::vector<Enlighten::InputPoint> PointsInARow(uint32_t count)
 {
-    Enlighten::RadSystemCore core = {};
-    Enlighten::InputWorkspace input = {};
-    std::vector<int32_t> map;
-    std::vector<float> bounce;
     std::vector<Enlighten::InputPoint> points;
+    for (uint32_t i = 0; i < count; ++i)
+        points.push_back(Enlighten::InputPoint{{float(i), 0, 0}, {0, 0, 1}, 0, 0});
+    return points;
+}
 
-    SystemFixture(uint8_t guidByte, uint32_t count, float weight = 1.0f) : bounce(count, weight)
-    {
-        Enlighten::RadSystemCoreHeader header = {};
-        header.guid[0] = guidByte;
-        header.outputWidth = count;
-        header.outputHeight = 1;
-        header.points = count;
-        std::memcpy(core.m_Header, &header, sizeof(header));
-        for (uint32_t i = 0; i < count; ++i)
-        {
-            map.push_back(int32_t(i));
-            points.push_back(Enlighten::InputPoint{{float(i), 0, 0}, {0, 0, 1}, 0, 0});
-        }
-        core.m_Blocks[0].m_DataStart = map.data();
-        core.m_Blocks[1].m_DataStart = bounce.data();
-        const Enlighten::InputWorkspaceHeader inputHeader = {count, 1, {0, 0}};
-        std::memcpy(input.m_Header, &inputHeader, sizeof(inputHeader));
-        input.m_Blocks[0].m_DataStart = points.data();
-    }
+struct SystemFixture : SampleSystem
+{
+    SystemFixture(uint8_t guidByte, uint32_t count, float weight = 1.0f) : SampleSystem(guidByte, PointsInARow(count), count, weight) {}
 };
 
 // The kit system of a test: its irradiance goes to the test's texels; records notifications.
@@ -330,16 +316,16 @@ TEST(EnlightenUpdateManager, TheWorkerThreadSolvesOnTheGroupAndPublishesOnTheCal
         CountingGroup group(threads);
         const float faces[6][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0.4f, 0.6f, 0.8f}, {0, 0, 0}};
         const std::vector<float> environment = FlatEnvironment(faces);
-        std::vector<SystemFixture> fixtures;
+        std::vector<std::unique_ptr<SystemFixture>> fixtures;
         for (uint8_t i = 0; i < 6; ++i)
-            fixtures.emplace_back(uint8_t(10 + i), 2);
+            fixtures.emplace_back(new SystemFixture(uint8_t(10 + i), 2));
         std::vector<uint8_t> atlas(6 * 8, 0);
         std::vector<TestSystem*> systems;
         {
             TestManager manager(Properties(true, &group));
             for (size_t i = 0; i < fixtures.size(); ++i)
             {
-                systems.push_back(manager.Make(fixtures[i], &atlas[8 * i], 8));
+                systems.push_back(manager.Make(*fixtures[i], &atlas[8 * i], 8));
                 ASSERT_TRUE(manager.AddSystem(systems.back()));
                 systems.back()->SetSolvesOutstanding(1);
             }
