@@ -1,11 +1,13 @@
 // The real-time GI module of the player: at engine initialisation it installs the GI kit's
 // allocator (charging the GI memory label), makes the runtime manager, publishes it as
-// IEnlighten, has every scene load reach it and stores its per-frame update in the player loop's
-// GI hook; the clean-up undoes all of it in reverse.
+// IEnlighten and stores its per-frame update in the player loop's GI hook; every scene load and
+// unload reaches it after the lightmap settings have spliced the scene's GI scene mapping in or
+// out (its registration comes after theirs). The clean-up undoes all of it in reverse.
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/TolvaScene.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Callbacks/SceneAwakeCallbacks.h"
 #include "External/Enlighten/GeoMemory.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
@@ -38,12 +40,17 @@ void EnlightenPostUpdate()
         manager->PostUpdate();
 }
 
-void EnlightenSceneLoaded()
+void EnlightenSceneLoaded(TolvaScene* scene, AwakeFromLoadQueue&, int)
 {
-    const TolvaScene* scene = GetActiveScene();
     if (EnlightenRuntimeManager* manager = GetEnlightenRuntimeManager())
         if (scene != nullptr)
             manager->OnSceneLoaded(scene->m_Handle);
+}
+
+void EnlightenSceneUnloaded(int)
+{
+    if (EnlightenRuntimeManager* manager = GetEnlightenRuntimeManager())
+        manager->UpdateSceneSystems(TolvaStr());
 }
 
 void SetupEnlighten(void*)
@@ -56,7 +63,8 @@ void SetupEnlighten(void*)
     EnlightenRuntimeManager* manager = TOLVA_NEW(EnlightenRuntimeManager, kMemGI)(processors > 0 ? int(processors) : 1);
     SetEnlightenRuntimeManager(manager);
     SetIEnlighten(manager);
-    GlobalCallbacks::Get().sceneLoaded.Register(&EnlightenSceneLoaded);
+    GetAfterSceneAwakeCallbacks().Register(&EnlightenSceneLoaded);
+    GlobalCallbacks::Get().sceneUnloaded.Register(&EnlightenSceneUnloaded);
     gPlayerLoopCallbacks.EnlightenUpdate = &EnlightenPostUpdate;
 }
 
@@ -67,7 +75,8 @@ void CleanupEnlighten(void*)
         return;
     if (gPlayerLoopCallbacks.EnlightenUpdate == &EnlightenPostUpdate)
         gPlayerLoopCallbacks.EnlightenUpdate = nullptr;
-    GlobalCallbacks::Get().sceneLoaded.Unregister(&EnlightenSceneLoaded);
+    GetAfterSceneAwakeCallbacks().Unregister(&EnlightenSceneLoaded);
+    GlobalCallbacks::Get().sceneUnloaded.Unregister(&EnlightenSceneUnloaded);
     SetIEnlighten(nullptr);
     SetEnlightenRuntimeManager(nullptr);
     TOLVA_DELETE(manager, kMemGI);
@@ -76,5 +85,6 @@ void CleanupEnlighten(void*)
     gKitAllocator = nullptr;
 }
 
-InitCleanupRegistration gEnlightenRegistration(&SetupEnlighten, &CleanupEnlighten);
+// Order 1: after the lightmap settings' scene events (order 0) are registered.
+InitCleanupRegistration gEnlightenRegistration(&SetupEnlighten, &CleanupEnlighten, 1);
 }
