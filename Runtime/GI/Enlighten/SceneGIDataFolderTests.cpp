@@ -1,8 +1,8 @@
-#include "Runtime/GI/Enlighten/SceneGIOutput.h"
+#include "Runtime/GI/Enlighten/SceneGIDataFolder.h"
 
 #include <gtest/gtest.h>
 
-TEST(SceneGIOutput, TheGIDataFolderIsTheScenesFolderGIAndItsName)
+TEST(SceneGIDataFolder, TheGIDataFolderIsTheScenesFolderGIAndItsName)
 {
     EXPECT_EQ("Assets/Scenes/GI/Main", GetSceneGIDataFolder("Assets/Scenes/Main.tolva"));
     EXPECT_EQ("Levels/GI/Cave.v2", GetSceneGIDataFolder("Levels/Cave.v2.tolva"));
