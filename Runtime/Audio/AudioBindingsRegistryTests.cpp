@@ -10,8 +10,7 @@
 namespace
 {
 // The audio module's internal calls by class, as the managed classes declare them: a class, then
-// its methods; "get_/set_ a b" stands for get_a, set_a, get_b, set_b. The source's two calls of its
-// mixer group (get_ and set_outputAudioMixerGroup) come with the mixer's calls.
+// its methods; "get_/set_ a b" stands for get_a, set_a, get_b, set_b.
 struct ClassCalls
 {
     const char* className;
@@ -26,7 +25,7 @@ const ClassCalls kAudioBindings[] = {
     {"AudioListener", "get_volume set_volume get_pause set_pause get_velocityUpdateMode set_velocityUpdateMode GetOutputDataHelper "
                       "GetSpectrumDataHelper"},
     {"AudioSource", "get_volume set_volume get_pitch set_pitch get_time set_time get_timeSamples set_timeSamples get_clip set_clip "
-                    "Play PlayDelayed PlayScheduled SetScheduledStartTime "
+                    "get_outputAudioMixerGroup set_outputAudioMixerGroup Play PlayDelayed PlayScheduled SetScheduledStartTime "
                     "SetScheduledEndTime Stop INTERNAL_CALL_Pause INTERNAL_CALL_UnPause get_isPlaying PlayOneShot get_loop set_loop "
                     "get_ignoreListenerVolume set_ignoreListenerVolume get_playOnAwake set_playOnAwake get_ignoreListenerPause "
                     "set_ignoreListenerPause get_velocityUpdateMode set_velocityUpdateMode get_panStereo set_panStereo get_spatialBlend "
@@ -116,7 +115,7 @@ TEST(AudioBindingsRegistryTest, EveryClassRegistersTheCallsItsManagedClassDeclar
         std::sort(registered.begin(), registered.end());
         EXPECT_EQ(expected, registered) << calls.className;
     }
-    EXPECT_EQ(213u - 2u, total);
+    EXPECT_EQ(213u, total);
     EXPECT_EQ(Expand(kWebCamTextureBindings[0]), RegisteredOf("WebCamTexture"));
     EXPECT_EQ(Expand(kMovieTextureBindings[0]), RegisteredOf("MovieTexture"));
 }
