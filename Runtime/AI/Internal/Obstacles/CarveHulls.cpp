@@ -67,11 +67,7 @@ public:
     {
         for (int n = 0; n < count; ++n)
         {
-            const uint16_t* tri = &cache.triangles[size_t(triangles[n]) * 4];
-            m_Polygon.clear();
-            for (int k = 0; k < 3; ++k)
-                m_Polygon.push_back(cache.vertices[size_t(record.vertexBase + tri[k])]);
-            ClipPolygonByPlanes(m_Polygon, m_Planes.data(), int(m_Planes.size()), m_Scratch);
+            ClipDetailTriangle(cache, record, triangles[n], m_Planes.data(), int(m_Planes.size()), m_Polygon, m_Scratch);
             for (const Vector3f& p : m_Polygon)
                 m_Welder.FindOrAdd(p);
             m_Found |= !m_Polygon.empty();

@@ -199,5 +199,14 @@ TEST(CarveHullsTest, UnlinkedPolygonsMakeSeparateRecords)
         EXPECT_TRUE(cutsLeft && cutsRight) << r;
     }
     EXPECT_FALSE(ProjectHullOnTile(hulls, planes, MinMaxAABB(Vector3f(5, -1, 5), Vector3f(6, 1, 6)), cache, tile));
+
+    // A volume meeting the surface only along the line x = 0.5: its points make no outline, and
+    // the record stays without polygons, cutting nothing.
+    planes[1] = Plane(Vector3f(1, 0, 0), -0.5f);
+    DynamicMesh::HullList lines;
+    ASSERT_TRUE(ProjectHullOnTile(lines, planes, MinMaxAABB(Vector3f(0.5f, -1, -1), Vector3f(0.5f, 1, 2)), cache, tile));
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_TRUE(lines[0].m_Polygons.empty());
+    EXPECT_TRUE(lines[0].m_Planes.empty());
 }
 }

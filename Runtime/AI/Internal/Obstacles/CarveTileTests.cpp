@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 namespace
@@ -219,6 +220,39 @@ TEST_F(CarveTileTest, CarvedTileAnswersPathsAroundTheHole)
             EXPECT_NEAR(expected[size_t(i)].x, points[i].x, 2e-3) << i;
             EXPECT_NEAR(expected[size_t(i)].z, points[i].z, 2e-3) << i;
         }
+    }
+}
+
+// Tiles are carved on several threads at once: each carving of the same baked block by two
+// overlapping obstacles, in shape order, gives the block a single thread gives.
+TEST_F(CarveTileTest, CarvingsOnSeveralThreadsAgree)
+{
+    const std::vector<uint8_t> block = GridBlock();
+    const std::vector<CarveShape> shapes = {StandingBox(4, 5, 1, 1), StandingBox(5.5f, 5.5f, 1, 0.5f, CarveShape::kCapsule)};
+    ASSERT_EQ(kCarveTileCarved, Carve(block, shapes));
+    const std::vector<uint8_t> serial(m_Blob, m_Blob + m_Size);
+    const int kThreads = 4;
+    std::vector<std::vector<uint8_t>> results(kThreads);
+    std::vector<int> statuses(kThreads, -1);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            unsigned char* blob = nullptr;
+            int size = 0;
+            statuses[size_t(t)] = CarveTile(blob, size, block.data(), block.size(), int(shapes.size()), shapes.data(), kCarveHeight,
+                                            kCarveRadius, kCarveTileSize);
+            if (blob != nullptr)
+            {
+                results[size_t(t)].assign(blob, blob + size);
+                GetNavMeshAllocator().free(blob);
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+    {
+        EXPECT_EQ(int(kCarveTileCarved), statuses[size_t(t)]) << t;
+        EXPECT_EQ(serial, results[size_t(t)]) << t;
     }
 }
 }

@@ -23,11 +23,7 @@ public:
     {
         for (int n = 0; n < count; ++n)
         {
-            const uint16_t* tri = &cache.triangles[size_t(triangles[n]) * 4];
-            m_Polygon.clear();
-            for (int k = 0; k < 3; ++k)
-                m_Polygon.push_back(cache.vertices[size_t(record.vertexBase + tri[k])]);
-            ClipPolygonByPlanes(m_Polygon, m_Planes.data(), int(m_Planes.size()), m_Scratch);
+            ClipDetailTriangle(cache, record, triangles[n], m_Planes.data(), int(m_Planes.size()), m_Polygon, m_Scratch);
             if (m_Polygon.size() < 2)
                 continue;
             const int c = m_Welder.FindOrAdd(m_Polygon[0]);

@@ -1,5 +1,6 @@
 #include "Runtime/AI/Internal/Obstacles/DynamicMesh.h"
 
+#include "Runtime/AI/Internal/Obstacles/PointWelder.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -14,7 +15,6 @@ const ProfilerInformation gDynamicMeshClipPolysMarker("DynamicMesh.ClipPolys", k
 const ProfilerInformation gDynamicMeshFindNeighborsMarker("DynamicMesh.FindNeighbors", kProfilerAI);
 
 const float kConvexCornerArea = 0.01f;
-const float kLargestWeldCell = 1073741824.0f;
 const uint8_t kPlaneLabel = 128;                // labels 128 + k: the edge lies on hull plane k
 const uint16_t kNoEdgePolygon = 0xFFFF;
 
@@ -300,14 +300,7 @@ void DynamicMesh::Reserve(int vertexCount, int polygonCount)
 
 int DynamicMesh::CellOf(float value) const
 {
-    if (!(m_CellSize > 0.0f))
-        return 0;
-    const float q = value / m_CellSize;
-    if (!(q > -kLargestWeldCell))
-        return -int(kLargestWeldCell);
-    if (!(q < kLargestWeldCell))
-        return int(kLargestWeldCell);
-    return int(q);
+    return WeldCell(value, m_CellSize);
 }
 
 int DynamicMesh::BucketOf(int ix, int iy, int iz) const

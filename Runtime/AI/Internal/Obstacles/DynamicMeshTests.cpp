@@ -174,4 +174,26 @@ TEST(DynamicMeshTest, MergePolygonsJoinsEqualValues)
     EXPECT_EQ(1, mesh.GetPoly(0).m_Status);
     EXPECT_EQ(1, mesh.GetPoly(1).m_Status);
 }
+
+// Hulls of planes only cut every polygon, and pieces made by one hull are cut by the next: two
+// half spaces x <= 0.5 and x >= 0.75 leave the strip 0.5..0.75 of the unit square.
+TEST(DynamicMeshTest, PlaneHullsCutEveryPolygonInOrder)
+{
+    DynamicMesh mesh(kMeshTolerance);
+    AddSquare(mesh, 0, 0, 4);
+    DynamicMesh::PlaneHullList hulls(2, dynamic_array<Plane>(kMemTempAlloc));
+    hulls[0].push_back(Plane(Vector3f(1, 0, 0), -0.5f));
+    hulls[1].push_back(Plane(Vector3f(-1, 0, 0), 0.75f));
+    ASSERT_TRUE(mesh.ClipPolys(hulls));
+    ASSERT_EQ(1, mesh.GetPolyCount());
+    EXPECT_EQ(4, mesh.GetData(0));
+    float minX = 10, maxX = -10;
+    for (const Vector3f& p : PolyPositions(mesh, 0))
+    {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+    }
+    EXPECT_NEAR(0.5f, minX, 1e-6f);
+    EXPECT_NEAR(0.75f, maxX, 1e-6f);
+}
 }

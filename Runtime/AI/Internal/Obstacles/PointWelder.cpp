@@ -1,13 +1,8 @@
 #include "Runtime/AI/Internal/Obstacles/PointWelder.h"
 
-#include <cmath>
-
-namespace
+int WeldCell(float value, float cellSize)
 {
-const float kLargestCell = 1073741824.0f;       // cells past 2^30 share the last one
-
-int TruncatedCell(float value, float cellSize)
-{
+    const float kLargestCell = 1073741824.0f;
     if (!(cellSize > 0.0f))
         return 0;
     const float q = value / cellSize;
@@ -15,8 +10,7 @@ int TruncatedCell(float value, float cellSize)
         return -int(kLargestCell);
     if (!(q < kLargestCell))
         return int(kLargestCell);
-    return int(q);                              // toward zero: cell 0 spans -cell..+cell
-}
+    return int(q);
 }
 
 PointWelder::PointWelder(dynamic_array<Vector3f>& points, float tolerance) : m_Points(points), m_Links(kMemTempAlloc)
@@ -40,7 +34,7 @@ void PointWelder::Reset(float tolerance)
 
 int PointWelder::Cell(float value) const
 {
-    return TruncatedCell(value, m_CellSize);
+    return WeldCell(value, m_CellSize);
 }
 
 int PointWelder::Bucket(int ix, int iy, int iz) const

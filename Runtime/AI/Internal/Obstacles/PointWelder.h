@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+// The cell of a coordinate in cells of cellSize, truncated toward zero (cell 0 spans -cellSize to
+// +cellSize), clamped to +-2^30; 0 for a cell size that is not positive.
+int WeldCell(float value, float cellSize);
+
 // Merges points closer than a tolerance r: a hash of 64 buckets over cells 10 r wide, so a point
 // is found again through at most two cells per axis. The points go into the caller's array.
 class PointWelder

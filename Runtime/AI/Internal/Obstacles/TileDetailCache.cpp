@@ -2,6 +2,7 @@
 
 #include "Runtime/AI/Internal/NavMesh.h"
 #include "Runtime/AI/Internal/Obstacles/DynamicMesh.h"
+#include "Runtime/AI/Internal/Obstacles/PolygonClipper.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -50,6 +51,16 @@ bool OverlapsXZ(const DetailBVNode& node, const Vector3f& queryMin, const Vector
 {
     return node.min.x <= queryMax.x && node.max.x >= queryMin.x && node.min.z <= queryMax.z && node.max.z >= queryMin.z;
 }
+}
+
+void ClipDetailTriangle(const TileDetailCache& cache, const TileDetailCache::PolyRecord& record, int triangle, const Plane* planes,
+                        int planeCount, dynamic_array<Vector3f>& polygon, dynamic_array<Vector3f>& scratch)
+{
+    const uint16_t* tri = &cache.triangles[size_t(triangle) * 4];
+    polygon.clear();
+    for (int k = 0; k < 3; ++k)
+        polygon.push_back(cache.vertices[size_t(record.vertexBase + tri[k])]);
+    ClipPolygonByPlanes(polygon, planes, planeCount, scratch);
 }
 
 float SqrDistancePointSegmentXZ(const Vector3f& p, const Vector3f& a, const Vector3f& b, float& t)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/Geometry/Plane.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -80,6 +81,11 @@ private:
     float m_Height;
     float m_Distance;
 };
+
+// The triangle's three cache vertices into polygon, clipped in place by the planes (carving's
+// inside, n.p + d <= 0); scratch is working room.
+void ClipDetailTriangle(const TileDetailCache& cache, const TileDetailCache::PolyRecord& record, int triangle, const Plane* planes,
+                        int planeCount, dynamic_array<Vector3f>& polygon, dynamic_array<Vector3f>& scratch);
 
 // Squared distance from p to the segment a-b over x and z, and the segment parameter (clamped).
 float SqrDistancePointSegmentXZ(const Vector3f& p, const Vector3f& a, const Vector3f& b, float& t);

@@ -1,6 +1,7 @@
 // The tile detail cache: trees only over polygons of more than 6 triangles, their node layout,
 // queries and surface heights, on hexagons fanned around a raised centre.
 
+#include "Runtime/AI/Internal/Obstacles/DynamicMesh.h"
 #include "Runtime/AI/Internal/Obstacles/TileDetailCache.h"
 #include "Runtime/AI/Internal/Obstacles/TestFixtures/CarveTestTiles.h"
 
@@ -113,5 +114,34 @@ TEST(TileDetailCacheTest, PolygonBounds)
     EXPECT_NEAR(-0.5f, bounds.m_Min.y, 1e-6f);
     EXPECT_NEAR(0.5f, bounds.m_Max.y, 1e-6f);
     EXPECT_NEAR(-std::sqrt(0.75f), bounds.m_Min.z, 1e-6f);
+}
+
+// The hexagon's outline lies flat at the rim's height; cutting away its quarter x <= 0, z <= 0
+// makes a vertex at the middle, which ProjectVertices lifts onto the raised centre (0.5 above
+// the cache's centre) while the rim vertices keep -0.5.
+TEST(TileDetailCacheTest, ProjectVerticesLiftsCutVerticesOntoTheSurface)
+{
+    const std::vector<uint8_t> block = HexagonTile(false);
+    const NavMeshTile tile = ViewCarveTestTile(block);
+    const Vector3f centre(0, 0.5f, 0);
+    TileDetailCache cache;
+    BuildBVTree(cache, tile, centre);
+    DynamicMesh mesh(0.001f);
+    TileToDynamicMesh(centre, tile, mesh);
+    DynamicMesh::HullList hulls(1);
+    hulls[0].m_Planes.push_back(Plane(Vector3f(1, 0, 0), 0));
+    hulls[0].m_Planes.push_back(Plane(Vector3f(0, 0, 1), 0));
+    hulls[0].m_Polygons.push_back(0);
+    ASSERT_TRUE(mesh.ClipPolys(hulls));
+    ProjectVertices(mesh, cache);
+    int middles = 0;
+    for (int v = 0; v < mesh.GetVertexCount(); ++v)
+    {
+        const Vector3f& p = mesh.GetVertex(v);
+        const bool middle = std::fabs(p.x) < 1e-5f && std::fabs(p.z) < 1e-5f;
+        middles += middle ? 1 : 0;
+        EXPECT_NEAR(middle ? 0.5f : -0.5f, p.y, 1e-5f) << p.x << " " << p.z;
+    }
+    EXPECT_EQ(1, middles);
 }
 }
