@@ -255,4 +255,28 @@ TEST_F(CarveTileTest, CarvingsOnSeveralThreadsAgree)
         EXPECT_EQ(serial, results[size_t(t)]) << t;
     }
 }
+
+// Two overlapping boxes (widened holes x 2..4 and 3..5, z 4..6) are both cut in one carving: the
+// ground is gone under either hole and stays beside them.
+TEST_F(CarveTileTest, OverlappingObstaclesCutTheirUnion)
+{
+    const std::vector<uint8_t> block = GridBlock();
+    ASSERT_EQ(kCarveTileCarved, Carve(block, {StandingBox(3, 5, 0.5f, 0.5f), StandingBox(4, 5, 0.5f, 0.5f)}));
+    NavMesh mesh;
+    ASSERT_EQ(kNavMeshSuccess, mesh.Init(NavMeshParams{kCarveTileSize, kCarveHeight, kCarveRadius, 0.4f, 0.25f}));
+    ASSERT_EQ(kNavMeshSuccess, mesh.AddTile(m_Blob, m_Size, kTileFreeData, 0, nullptr));
+    m_Blob = nullptr;
+    NavMeshQuery query;
+    ASSERT_EQ(kNavMeshSuccess, query.Init(&mesh, 64));
+    NavMeshQueryFilter filter;
+    struct Case { float x, z; bool ground; } cases[] = {
+        {2.2f, 5, false}, {3.5f, 4.2f, false}, {4.8f, 5.8f, false}, {1.8f, 5, true}, {5.2f, 5, true}, {3.5f, 6.2f, true}, {3.5f, 3.8f, true}};
+    for (const Case& c : cases)
+    {
+        NavMeshPolyRef ref = 0;
+        Vector3f nearest;
+        query.FindNearestPoly(Vector3f(c.x, 0, c.z), Vector3f(0.05f, 1, 0.05f), &filter, &ref, &nearest);
+        EXPECT_EQ(c.ground, ref != 0) << c.x << " " << c.z;
+    }
+}
 }
