@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Jobs/JobFence.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Profiler/Profiler.h"
 
 #include <algorithm>
@@ -132,13 +133,28 @@ void NavMeshManager::UpdateAgentTransforms(float deltaTime)
 {
     TransformJobs jobs;
     jobs.deltaTime = deltaTime;
-    std::vector<std::pair<Transform*, NavMeshAgent*>> byRoot;
+    // By root, parents before their children: a child placed after its parent moved keeps its
+    // own world position.
+    struct Placed
+    {
+        Transform* root;
+        int depth;
+        NavMeshAgent* agent;
+    };
+    std::vector<Placed> byRoot;
     byRoot.reserve(m_Agents.size());
     for (NavMeshAgent* agent : m_Agents)
-        byRoot.emplace_back(&agent->GetComponentTransform().GetRoot(), agent);
-    std::stable_sort(byRoot.begin(), byRoot.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& pair : byRoot)
-        jobs.agents.push_back(pair.second);
+    {
+        Transform* transform = &agent->GetComponentTransform();
+        int depth = 0;
+        for (; transform->GetParent() != nullptr; transform = transform->GetParent())
+            ++depth;
+        byRoot.push_back(Placed{transform, depth, agent});
+    }
+    std::stable_sort(byRoot.begin(), byRoot.end(),
+                     [](const Placed& a, const Placed& b) { return a.root != b.root ? a.root < b.root : a.depth < b.depth; });
+    for (const Placed& placed : byRoot)
+        jobs.agents.push_back(placed.agent);
     jobs.masks.assign(jobs.agents.size(), 0);
 
     const int count = int(jobs.agents.size());
@@ -149,13 +165,14 @@ void NavMeshManager::UpdateAgentTransforms(float deltaTime)
         int first = 0, length = 0;
         GetCrowdJobRange(count, jobCount, job, &first, &length);
         int end = std::max(first + length, jobs.jobFirst.back());
-        while (end > 0 && end < count && byRoot[size_t(end)].first == byRoot[size_t(end - 1)].first)
+        while (end > 0 && end < count && byRoot[size_t(end)].root == byRoot[size_t(end - 1)].root)
             ++end;
         jobs.jobFirst.push_back(end);
     }
-    if (jobCount == 1)
+    if (jobCount == 1 || !HasJobQueue())
     {
-        RunTransformJob(&jobs, 0);
+        for (int job = 0; job < jobCount; ++job)
+            RunTransformJob(&jobs, unsigned(job));
     }
     else
     {
