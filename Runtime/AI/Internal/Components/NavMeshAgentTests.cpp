@@ -200,3 +200,19 @@ TEST_F(NavMeshAgentTest, RotationTurnsTowardsTheVelocityWithinTheAngularSpeed)
     EXPECT_NEAR(0.20944f, agent.GetYaw(), 1e-4f) << "too slow to turn";
 }
 }
+
+namespace
+{
+TEST_F(NavMeshAgentTest, FrameOfNoTimeMovesNoAgentAndARegisteredAgentWalks)
+{
+    LoadFloor(5);
+    NavMeshAgent& agent = NewAgent(Vector3f(1, 0, 1));
+    ASSERT_TRUE(agent.SetDestination(Vector3f(9, 0, 1)));
+    manager->UpdateNavigation(0.0f);
+    EXPECT_EQ(Vector3f(1, 0, 1), CrowdRecord(agent).position);
+    for (int frame = 0; frame < 100; ++frame)
+        manager->UpdateNavigation(0.1f);
+    EXPECT_NEAR(9.0f, agent.GetComponentTransform().GetPosition().x, 1e-3f);
+    EXPECT_TRUE(agent.GetRemainingDistance() <= agent.GetStoppingDistance() + 1e-3f);
+}
+}
