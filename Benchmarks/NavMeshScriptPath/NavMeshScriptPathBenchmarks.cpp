@@ -6,6 +6,7 @@
 // least 0.8).
 
 #include "Benchmarks/Common/ScriptWorld.h"
+#include "Runtime/AI/AIModule.h"
 #include "Runtime/AI/Internal/Components/NavMeshQueryRecords.h"
 #include "Runtime/AI/Internal/NavMeshManager.h"
 #include "Runtime/AI/Internal/NavMeshQuery.h"
@@ -26,9 +27,10 @@ const int kCells = 20;
 const int kPathsPerPass = 200;
 const float kFromX = 1.0f, kFromZ = 1.0f, kToX = 39.0f, kToZ = 39.0f;
 
-void RegisterNavigationData()
+// The navigation module's classes join the start-up registry as the player's module list adds them.
+void RegisterNavigationModule()
 {
-    NavMeshData::RegisterClassA();
+    RegisterModule_AI();
 }
 
 // The script world with the probe assembly and the floor loaded; once per program.
@@ -36,7 +38,7 @@ MonoClass* StartScriptWorld()
 {
     static MonoClass* const probe = [] {
         MonoClass* klass = ::StartScriptWorld(TOLVA_BENCHMARK_DATA_FOLDER, "TolvaNavMeshPathProbe.dll", "NavMeshPathProbe",
-                                              RegisterNavigationData);
+                                              RegisterNavigationModule);
         CreateNavMeshManager();
         NavMeshData* data = static_cast<NavMeshData*>(Object::Produce(NavMeshData::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
         data->SetNavMeshParams(NavMeshParams{kTileSize, 2.0f, 0.5f, 0.4f, 0.1f});
