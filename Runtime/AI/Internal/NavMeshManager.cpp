@@ -58,6 +58,7 @@ NavMeshManager::NavMeshManager()
 NavMeshManager::~NavMeshManager()
 {
     Cleanup();
+    ForgetComponents();
     TOLVA_DELETE(m_CrowdManager, kMemAI);
 }
 

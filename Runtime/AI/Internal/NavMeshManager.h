@@ -140,6 +140,7 @@ private:
     void UpdateOffMeshLinks();
     void AnnounceNavMeshAdded();                            // agents off the mesh try to join it
     void CleanupComponents();                               // agents leave the crowd, links their connections
+    void ForgetComponents();                                // no component stays registered with a manager that goes
     void UpdateAgentTransforms(float deltaTime);
 
     NavMeshParams m_NavMeshParams;

@@ -206,3 +206,13 @@ void NavMeshManager::CleanupComponents()
     for (OffMeshLink* link : m_OffMeshLinks)
         link->RemoveConnection();
 }
+
+void NavMeshManager::ForgetComponents()
+{
+    for (NavMeshAgent* agent : m_Agents)
+        agent->SetManagerIndex(-1);
+    for (OffMeshLink* link : m_OffMeshLinks)
+        link->SetManagerIndex(-1);
+    m_Agents.clear();
+    m_OffMeshLinks.clear();
+}

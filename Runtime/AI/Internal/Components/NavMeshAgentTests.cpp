@@ -216,3 +216,21 @@ TEST_F(NavMeshAgentTest, FrameOfNoTimeMovesNoAgentAndARegisteredAgentWalks)
     EXPECT_TRUE(agent.GetRemainingDistance() <= agent.GetStoppingDistance() + 1e-3f);
 }
 }
+
+namespace
+{
+// A manager going lets its components go: enabled again they register with the next one.
+TEST_F(NavMeshAgentTest, ComponentsOfAManagerThatWentRegisterWithTheNextOne)
+{
+    NavMeshAgent& agent = NewAgent(Vector3f(3, 0, 3));
+    ASSERT_EQ(0, agent.GetManagerIndex());
+    DestroyNavMeshManager();
+    EXPECT_EQ(-1, agent.GetManagerIndex());
+    CreateNavMeshManager();
+    manager = GetNavMeshManagerPtr();
+    agent.SetEnabled(false);
+    agent.SetEnabled(true);
+    EXPECT_EQ(0, agent.GetManagerIndex());
+    EXPECT_EQ(1, manager->GetAgentCount());
+}
+}
