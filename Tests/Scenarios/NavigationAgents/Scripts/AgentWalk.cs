@@ -165,15 +165,36 @@ public class AgentWalk : MonoBehaviour
         NavMeshPath infinite = new NavMeshPath();
         Debug.Log("Path to an infinite target: " + agent.CalculatePath(new Vector3(float.PositiveInfinity, 0, 0), infinite) + ", " +
                   infinite.corners.Length + " corners, " + infinite.status);
-        string refused = "none";
-        Thread worker = new Thread(() =>
+        OffMeshLinkData walking = agent.currentOffMeshLinkData;
+        Debug.Log(string.Format("Link data while walking: valid {0}, owner {1}, end {2}", walking.valid, walking.ownerInstanceID,
+                                Show(walking.endPos)));
+        try
         {
-            try { float s = agent.speed; refused = "read " + s; }
-            catch (ArgumentException e) { refused = e.Message.Split('\n')[0]; }
-        });
-        worker.Start();
-        worker.Join();
-        Debug.Log("From a worker: " + refused);
+            agent.SetPath(null);
+            Debug.Log("SetPath(null) raised nothing");
+        }
+        catch (NullReferenceException e)
+        {
+            Debug.Log("SetPath(null): " + e.Message);
+        }
+        var calls = new KeyValuePair<string, Action>[]
+        {
+            new KeyValuePair<string, Action>("speed", () => { float s = agent.speed; }),
+            new KeyValuePair<string, Action>("Stop", () => agent.Stop()),
+            new KeyValuePair<string, Action>("CalculatePath", () => NavMesh.CalculatePath(from, to, NavMesh.AllAreas, path)),
+        };
+        foreach (var call in calls)
+        {
+            string refused = "nothing";
+            Thread worker = new Thread(() =>
+            {
+                try { call.Value(); }
+                catch (ArgumentException e) { refused = e.Message.Split('\n')[0]; }
+            });
+            worker.Start();
+            worker.Join();
+            Debug.Log("From a worker, " + call.Key + ": " + refused);
+        }
         path.Dispose();
         infinite.Dispose();
         Application.Quit();
