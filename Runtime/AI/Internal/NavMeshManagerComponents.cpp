@@ -40,9 +40,9 @@ void Unregister(std::vector<T*>& list, int& index)
     index = -1;
 }
 
-// What the write-back jobs share. Agents whose transforms share a root are one group: a job
-// writing one of them may read or dirty the others' world placement, so a group is never split
-// between jobs.
+// What the write-back jobs share: each turns the headings of its range of agents; the transforms
+// are written on the main thread afterwards, as transforms keep their world positions in a
+// cache shared by all of them.
 struct TransformJobs
 {
     float deltaTime;
@@ -56,7 +56,7 @@ void RunTransformJob(void* userData, unsigned job)
     ProfilerAutoSample sample(&gAgentTransformMarker);
     TransformJobs& jobs = *static_cast<TransformJobs*>(userData);
     for (int i = jobs.jobFirst[job]; i < jobs.jobFirst[job + 1]; ++i)
-        jobs.masks[size_t(i)] = jobs.agents[size_t(i)]->UpdateTransform(jobs.deltaTime);
+        jobs.masks[size_t(i)] = jobs.agents[size_t(i)]->TurnTowardsVelocity(jobs.deltaTime);
 }
 }
 
@@ -134,7 +134,7 @@ void NavMeshManager::UpdateAgentTransforms(float deltaTime)
     TransformJobs jobs;
     jobs.deltaTime = deltaTime;
     // By root, parents before their children: a child placed after its parent moved keeps its
-    // own world position.
+    // own world position. A root's agents stay in one job.
     struct Placed
     {
         Transform* root;
@@ -154,7 +154,10 @@ void NavMeshManager::UpdateAgentTransforms(float deltaTime)
     std::stable_sort(byRoot.begin(), byRoot.end(),
                      [](const Placed& a, const Placed& b) { return a.root != b.root ? a.root < b.root : a.depth < b.depth; });
     for (const Placed& placed : byRoot)
+    {
+        placed.agent->PrepareTransformUpdate();
         jobs.agents.push_back(placed.agent);
+    }
     jobs.masks.assign(jobs.agents.size(), 0);
 
     const int count = int(jobs.agents.size());
@@ -179,6 +182,12 @@ void NavMeshManager::UpdateAgentTransforms(float deltaTime)
         JobFence fence = {};
         ScheduleForEachJobWithFence(fence, RunTransformJob, &jobs, jobCount, nullptr);
         SyncJobFence(fence);
+    }
+
+    for (size_t i = 0; i < jobs.agents.size(); ++i)
+    {
+        if (jobs.masks[i] != 0)
+            jobs.agents[i]->WriteTransform(jobs.masks[i]);
     }
 
     ProfilerAutoSample sample(&gAgentMessageMarker);

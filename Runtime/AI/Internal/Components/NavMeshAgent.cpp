@@ -584,44 +584,48 @@ float NavMeshAgent::GetAreaCost(unsigned area) const
 
 int NavMeshAgent::UpdateTransform(float deltaTime)
 {
-    if (!IsOnNavMesh())
-        return 0;
-    int mask = 0;
-    Transform& transform = GetComponentTransform();
-    if (GetUpdatePosition())
-    {
-        transform.SetPositionWithoutNotification(
-            transform.TransformPointWithLocalOffset(Crowd().GetAgent(m_AgentHandle).position, Vector3f(0.0f, -m_BaseOffset, 0.0f)));
-        mask |= 1;
-    }
-    if (GetUpdateRotation())
-    {
-        UpdateRotation(deltaTime);
-        mask |= 2;
-    }
+    PrepareTransformUpdate();
+    const int mask = TurnTowardsVelocity(deltaTime);
+    WriteTransform(mask);
     return mask;
 }
 
-void NavMeshAgent::UpdateRotation(float deltaTime)
+void NavMeshAgent::PrepareTransformUpdate()
 {
-    Transform& transform = GetComponentTransform();
-    if (m_Yaw == kInfinity)
-        m_Yaw = QuaternionToEuler(transform.GetRotation(), math::kOrderZXY).y;
+    if (IsOnNavMesh() && GetUpdateRotation() && m_Yaw == kInfinity)
+        m_Yaw = QuaternionToEuler(GetComponentTransform().GetRotation(), math::kOrderZXY).y;
+}
+
+int NavMeshAgent::TurnTowardsVelocity(float deltaTime)
+{
+    if (!IsOnNavMesh())
+        return 0;
+    const int mask = (GetUpdatePosition() ? 1 : 0) | (GetUpdateRotation() ? 2 : 0);
     const Vector3f& velocity = Crowd().GetAgent(m_AgentHandle).velocity;
     const float speedSquared = velocity.x * velocity.x + velocity.z * velocity.z;
-    if (speedSquared > 0.001f)
-    {
-        float d = std::atan2(velocity.x, velocity.z) - m_Yaw;
-        d = d - std::floor(d / kTwoPi) * kTwoPi;
-        if (d > kPi)
-            d -= kTwoPi;
-        const float maxTurn = m_AngularSpeed / 360.0f * 2.0f * kPi;
-        const float limit = (std::sqrt(speedSquared) + 1.0f) * std::fabs(d);
-        const float rate = limit > maxTurn ? maxTurn : limit;
-        const float step = rate * deltaTime;
-        m_Yaw += (d < 0.0f ? -1.0f : 1.0f) * std::min(std::fabs(d), step);
-    }
-    transform.SetRotationWithoutNotification(Quaternionf(0.0f, std::sin(m_Yaw * 0.5f), 0.0f, std::cos(m_Yaw * 0.5f)));
+    if (!GetUpdateRotation() || !(speedSquared > 0.001f))
+        return mask;
+    float d = std::atan2(velocity.x, velocity.z) - m_Yaw;
+    d = d - std::floor(d / kTwoPi) * kTwoPi;
+    if (d > kPi)
+        d -= kTwoPi;
+    const float maxTurn = m_AngularSpeed / 360.0f * 2.0f * kPi;
+    const float limit = (std::sqrt(speedSquared) + 1.0f) * std::fabs(d);
+    const float rate = limit > maxTurn ? maxTurn : limit;
+    const float step = rate * deltaTime;
+    m_Yaw += (d < 0.0f ? -1.0f : 1.0f) * std::min(std::fabs(d), step);
+    return mask;
+}
+
+void NavMeshAgent::WriteTransform(int mask)
+{
+    Transform& transform = GetComponentTransform();
+    if ((mask & 1) != 0)
+        transform.SetPositionWithoutNotification(
+            transform.TransformPointWithLocalOffset(Crowd().GetAgent(m_AgentHandle).position, Vector3f(0.0f, -m_BaseOffset, 0.0f)));
+    // Written every frame, also when the heading did not change.
+    if ((mask & 2) != 0)
+        transform.SetRotationWithoutNotification(Quaternionf(0.0f, std::sin(m_Yaw * 0.5f), 0.0f, std::cos(m_Yaw * 0.5f)));
 }
 
 NavMeshPolyRef NavMeshAgent::GetCurrentOffMeshLinkRef() const

@@ -111,9 +111,15 @@ class NavMeshAgent : public Tolva::Behaviour
     void OnNavMeshAdded();
     void OnNavMeshCleanup();
     // Writes the crowd's position and heading into the transform without notification; the mask
-    // (1 position, 2 rotation) the manager sends afterwards. Runs in jobs: touches only this
-    // agent's heading and transform.
+    // (1 position, 2 rotation) the manager sends afterwards. In three steps for the manager's
+    // jobs: the heading read from the transform where it is not known (main thread), the turn
+    // towards the crowd's velocity (any thread: reads the crowd, writes only this agent's
+    // heading), and the transform written (main thread: transforms share their kept world
+    // positions process-wide).
     int UpdateTransform(float deltaTime);
+    void PrepareTransformUpdate();
+    int TurnTowardsVelocity(float deltaTime);
+    void WriteTransform(int mask);
     NavMeshPolyRef GetCurrentOffMeshLinkRef() const;
     void SetCurrentOffMeshLinkRef(NavMeshPolyRef ref);
     void SetManagerIndex(int index)             { m_ManagerIndex = index; }
@@ -137,7 +143,6 @@ private:
         UpdateCrowdParameters();
     }
     void UpdateCrowdParameters();               // when on the mesh
-    void UpdateRotation(float deltaTime);
     bool Guard(const char* operation) const;    // logs the operation's refusal off the mesh
     Vector3f FootPoint() const;
     void FollowCrowdPosition();                 // the transform onto the crowd's position, when updating it

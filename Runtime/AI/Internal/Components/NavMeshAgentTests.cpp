@@ -144,8 +144,7 @@ TEST_F(NavMeshAgentTest, AreaCostsOutsideThe32AreRefused)
 }
 
 // Agents walking, some of them children of others: after each update every transform stands at
-// its crowd position, whichever job wrote it and in whatever order the jobs ran (24 agents make
-// three write-back jobs).
+// its crowd position, with the headings turned in one job or in three (24 agents) on workers.
 TEST_F(NavMeshAgentTest, WriteBackPutsEveryTransformOnItsCrowdPositionAlsoInAHierarchy)
 {
     LoadFloor(5);
