@@ -10,21 +10,24 @@
 
 namespace
 {
-uint8_t NavMeshAgent_INTERNAL_CALL_SetDestination(ScriptingObjectPtr self, const Vector3f* target)
-{
-    const Vector3f value = *target;
-    SELF_BINDING(NavMeshAgent, agent, "INTERNAL_CALL_SetDestination", 0);
-    return agent->SetDestination(value) ? 1 : 0;
-}
-
+// A point or offset by reference into the agent's method: its answer as a bool byte, or none.
+#define NAVMESHAGENT_VECTOR_QUERY(name, method)                               \
+    uint8_t NavMeshAgent_##name(ScriptingObjectPtr self, const Vector3f* given) \
+    {                                                                         \
+        const Vector3f value = *given;                                        \
+        SELF_BINDING(NavMeshAgent, agent, #name, 0);                          \
+        return agent->method(value) ? 1 : 0;                                  \
+    }
+#define NAVMESHAGENT_VECTOR_COMMAND(name, method)                             \
+    void NavMeshAgent_##name(ScriptingObjectPtr self, const Vector3f* given)  \
+    {                                                                         \
+        const Vector3f value = *given;                                        \
+        SELF_BINDING(NavMeshAgent, agent, #name);                             \
+        agent->method(value);                                                 \
+    }
+NAVMESHAGENT_VECTOR_QUERY(INTERNAL_CALL_SetDestination, SetDestination)
 SELF_VALUE_GETTER(NavMeshAgent, INTERNAL_get_destination, GetDestination)
-
-void NavMeshAgent_INTERNAL_set_destination(ScriptingObjectPtr self, const Vector3f* target)
-{
-    const Vector3f value = *target;
-    SELF_BINDING(NavMeshAgent, agent, "INTERNAL_set_destination");
-    agent->SetDestination(value);
-}
+NAVMESHAGENT_VECTOR_COMMAND(INTERNAL_set_destination, SetDestination)
 
 SELF_GETTER(NavMeshAgent, get_stoppingDistance, GetStoppingDistance)
 SELF_SETTER(NavMeshAgent, set_stoppingDistance, SetStoppingDistance)
@@ -67,19 +70,10 @@ SELF_GETTER(NavMeshAgent, get_isPathStale, IsPathStale)
 SELF_GETTER(NavMeshAgent, get_pathStatus, GetPathStatus)
 SELF_VALUE_GETTER(NavMeshAgent, INTERNAL_get_pathEndPosition, GetPathEndPosition)
 
-uint8_t NavMeshAgent_INTERNAL_CALL_Warp(ScriptingObjectPtr self, const Vector3f* position)
-{
-    const Vector3f value = *position;
-    SELF_BINDING(NavMeshAgent, agent, "INTERNAL_CALL_Warp", 0);
-    return agent->Warp(value) ? 1 : 0;
-}
-
-void NavMeshAgent_INTERNAL_CALL_Move(ScriptingObjectPtr self, const Vector3f* offset)
-{
-    const Vector3f value = *offset;
-    SELF_BINDING(NavMeshAgent, agent, "INTERNAL_CALL_Move");
-    agent->Move(value);
-}
+NAVMESHAGENT_VECTOR_QUERY(INTERNAL_CALL_Warp, Warp)
+NAVMESHAGENT_VECTOR_COMMAND(INTERNAL_CALL_Move, Move)
+#undef NAVMESHAGENT_VECTOR_QUERY
+#undef NAVMESHAGENT_VECTOR_COMMAND
 
 SELF_CALL(NavMeshAgent, StopInternal, Stop)
 SELF_CALL(NavMeshAgent, Resume, Resume)
