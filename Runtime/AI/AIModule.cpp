@@ -1,5 +1,7 @@
 #include "Runtime/AI/AIModule.h"
 
+#include "Runtime/AI/Internal/Components/NavMeshAgent.h"
+#include "Runtime/AI/Internal/Components/OffMeshLink.h"
 #include "Runtime/AI/NavMeshAreas.h"
 #include "Runtime/AI/NavMeshData.h"
 #include "Runtime/AI/NavMeshSettings.h"
@@ -13,6 +15,8 @@ void RegisterAIClasses(ClassRegistrationContext&)
     NavMeshAreas::RegisterClassCallbacks();
     NavMeshData::RegisterClassCallbacks();
     NavMeshSettings::RegisterClassCallbacks();
+    OffMeshLink::RegisterClassCallbacks();
+    NavMeshAgent::RegisterClassCallbacks();
 }
 }
 

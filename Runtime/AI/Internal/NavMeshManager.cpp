@@ -9,15 +9,12 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/GarbageCollectorState.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 #include <algorithm>
 
 namespace
 {
-const ProfilerInformation gManagerMarker("NavMeshManager", kProfilerAI);
-
 const int kCrowdCapacity = 4;
 const float kCrowdRadiusScale = 10.0f;          // the largest agent radius, in bake radii
 const float kHeightOffsetScale = 1.05f;         // the height query's offset, in walkable climbs
@@ -61,11 +58,13 @@ NavMeshManager::NavMeshManager()
 NavMeshManager::~NavMeshManager()
 {
     Cleanup();
+    ForgetComponents();
     TOLVA_DELETE(m_CrowdManager, kMemAI);
 }
 
 void NavMeshManager::Cleanup()
 {
+    CleanupComponents();
     if (m_CrowdManager != nullptr)
         m_CrowdManager->ClearNavMesh();
     FreeNavMesh(m_NavMesh);
@@ -153,7 +152,9 @@ void NavMeshManager::AddNavMeshData(int sceneHandle, NavMeshData* data)
         ErrorString("Loading additional NavMesh failed. NavMeshes must be baked using identical bake settings.");
         return;
     }
-    if (LoadNavMeshData(*data) == 0 && m_Surfaces.empty())
+    if (LoadNavMeshData(*data) != 0)
+        AnnounceNavMeshAdded();
+    else if (m_Surfaces.empty())
         Cleanup();
 }
 
@@ -375,15 +376,6 @@ void NavMeshManager::SetAreaCost(int area, float cost)
 {
     if (m_CrowdManager != nullptr)
         m_CrowdManager->SetAreaCost(area, cost);
-}
-
-void NavMeshManager::UpdateNavigation(float deltaTime)
-{
-    if (m_NavMeshQuery == nullptr)
-        return;
-    ProfilerAutoSample sample(&gManagerMarker);
-    if (deltaTime != 0.0f)
-        m_CrowdManager->Update(deltaTime);
 }
 
 NavMeshManager* GetNavMeshManagerPtr()

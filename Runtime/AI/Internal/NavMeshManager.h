@@ -11,9 +11,16 @@
 class CrowdManager;
 class HeightMeshQuery;
 class NavMesh;
+class NavMeshAgent;
 class NavMeshData;
 class NavMeshQuery;
+class NavMeshQueryFilter;
+class OffMeshLink;
+class Transform;
+struct NavMeshPath;
+struct NavMeshQueryHit;
 struct NavMeshTileData;
+struct NavMeshTriangulation;
 struct GarbageCollectorThreadState;
 
 // The navigation state of the process: the tile store with every loaded navigation data as one
@@ -82,8 +89,38 @@ public:
     // Every baked tile of every loaded surface, in surface and tile order.
     void GetBakedTiles(std::vector<BakedTile>& tiles) const;
 
-    // The navigation update before the scripts' Update: the crowd moves by the frame's delta time
-    // (nothing without data or in a frame of no time).
+    // Script and component queries of the loaded mesh; without data they fail (false, 0, the
+    // empty hit) and log nothing.
+    bool Raycast(NavMeshQueryHit& hit, const Vector3f& source, const Vector3f& target, const NavMeshQueryFilter& filter) const;
+    bool DistanceToEdge(NavMeshQueryHit& hit, const Vector3f& position, const NavMeshQueryFilter& filter) const;
+    bool SamplePosition(NavMeshQueryHit& hit, const Vector3f& position, const NavMeshQueryFilter& filter, float maxDistance) const;
+    // The polygons from the source's to the target's (or the nearest reached); 0 and the path
+    // untouched for a non-finite end point or one off the mesh.
+    int CalculatePolygonPath(NavMeshPath& path, const Vector3f& source, const Vector3f& target, const NavMeshQueryFilter& filter) const;
+    // The path's corners, at most maxCorners (at least 2) of them; 0 when it has none.
+    int CalculatePathCorners(Vector3f* corners, int maxCorners, const NavMeshPath& path) const;
+    void Triangulate(NavMeshTriangulation& result) const;
+
+    // Off-mesh connections of components and agents; without a mesh they do nothing or fail.
+    NavMeshPolyRef AddOffMeshLink(const Vector3f& start, const Vector3f& end, int ownerInstanceID, bool bidirectional, unsigned char area);
+    void RemoveOffMeshLink(NavMeshPolyRef ref);
+    void SetOffMeshLinkCostModifier(NavMeshPolyRef ref, float cost);
+    // Sets the flags of its area on an inactive link or clears an active one's; else nothing.
+    void SetOffMeshLinkActivated(NavMeshPolyRef ref, bool activated);
+    bool GetOffMeshLinkEndPoints(NavMeshPolyRef ref, Vector3f& start, Vector3f& end, float& radius) const;
+    bool IsOffMeshLinkOccupied(NavMeshPolyRef ref) const;
+
+    // The enabled components; each keeps its index, removal is swap-with-last.
+    void RegisterAgent(NavMeshAgent& agent, int& index);
+    void UnregisterAgent(int& index);
+    void RegisterOffMeshLink(OffMeshLink& link, int& index);
+    void UnregisterOffMeshLink(int& index);
+    int GetAgentCount() const                   { return int(m_Agents.size()); }
+    int GetOffMeshLinkCount() const             { return int(m_OffMeshLinks.size()); }
+    NavMeshAgent& GetAgent(int index) const     { return *m_Agents[size_t(index)]; }
+
+    // The navigation update before the scripts' Update: links follow their transforms, then,
+    // with agents registered and time passing, the crowd moves and the agents' transforms follow.
     void UpdateNavigation(float deltaTime);
 
 private:
@@ -100,6 +137,11 @@ private:
     NavMeshTileData* FindBakedTile(int surfaceID, int x, int y) const;     // null when the surface has none there
     void RemoveTiles(int surfaceID, const std::vector<std::pair<int, int>>& tiles);
     void Cleanup();                                         // back to the state without data
+    void UpdateOffMeshLinks();
+    void AnnounceNavMeshAdded();                            // agents off the mesh try to join it
+    void CleanupComponents();                               // agents leave the crowd, links their connections
+    void ForgetComponents();                                // no component stays registered with a manager that goes
+    void UpdateAgentTransforms(float deltaTime);
 
     NavMeshParams m_NavMeshParams;
     Vector3f m_QueryExtents;
@@ -112,6 +154,8 @@ private:
     int m_NextSurfaceID;
     std::map<int, LoadedSurface> m_Surfaces;
     std::vector<std::pair<int, NavMeshData*>> m_SceneReferences;   // scene handle and the data it names
+    std::vector<NavMeshAgent*> m_Agents;
+    std::vector<OffMeshLink*> m_OffMeshLinks;
 };
 
 // The one manager, null before the navigation settings class is initialised and after its clean-up.

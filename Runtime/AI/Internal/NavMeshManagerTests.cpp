@@ -269,8 +269,9 @@ TEST_F(NavMeshManagerTest, TheFirstDataSetsUpTheCrowdAndTheHeights)
     EXPECT_FLOAT_EQ(0.1f, heights.GetRadius());
 }
 
-// The navigation update moves the crowd by the frame's time, and not in a frame of no time.
-TEST_F(NavMeshManagerTest, TheNavigationUpdateRunsTheCrowd)
+// The crowd moves for the agent components registered with the manager; a crowd agent of no
+// component stays where it is.
+TEST_F(NavMeshManagerTest, TheNavigationUpdateRunsTheCrowdOnlyForRegisteredAgents)
 {
     manager->UpdateNavigation(0.1f);
     manager->AddNavMeshData(1, &Data(2));
@@ -279,11 +280,9 @@ TEST_F(NavMeshManagerTest, TheNavigationUpdateRunsTheCrowd)
     const CrowdAgentHandle agent = crowd.AddAgent(Vector3f(1, 0, 1), params);
     ASSERT_GE(agent, 0);
     ASSERT_TRUE(crowd.RequestMoveTarget(agent, Vector3f(19, 0, 1)));
-    manager->UpdateNavigation(0.0f);
-    EXPECT_EQ(Vector3f(1, 0, 1), crowd.GetAgent(agent).position);
-    for (int frame = 0; frame < 100; ++frame)
+    for (int frame = 0; frame < 10; ++frame)
         manager->UpdateNavigation(0.1f);
-    EXPECT_NEAR(19.0f, crowd.GetAgent(agent).position.x, 1e-4f);
+    EXPECT_EQ(Vector3f(1, 0, 1), crowd.GetAgent(agent).position);
 }
 
 // A data destroyed while loaded is unloaded first, so the store never points into freed blocks.
