@@ -6,7 +6,9 @@
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Math/Vector4.h"
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
+#include "Runtime/ParticleSystem/ParticleSystemBounds.h"
 #include "Runtime/ParticleSystem/Modules/EmissionModule.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -52,7 +54,9 @@ struct ParticleRuntimeState
     bool  stopEmitting = false;         // existing particles live on, no new ones
     bool  updateInJob = false;
     bool  proceduralInvalidated = false;
-    bool  needsRestartSetup = true;     // the next update re-reads the emitter and the start delay
+    bool  supportsProcedural = false;   // re-evaluated after every read of the component
+    bool  needsRestartSetup = true;
+    bool  culled = false;               // invisible: no particles and no update until seen again     // the next update re-reads the emitter and the start delay
     double cullTime = 0.0;
     int32_t loopCount = 0;
     float time = 0.0f;                  // within the current cycle
@@ -68,6 +72,17 @@ struct ParticleRuntimeState
     // The particles' box in the simulation space as last computed (far away and empty without
     // particles).
     MinMaxAABB bounds = MinMaxAABB(Vector3f(3.4e19f, 3.4e19f, 3.4e19f), Vector3f(3.4e19f, 3.4e19f, 3.4e19f));
+    float maxScriptParticleSize = 0.0f; // the largest size a script gave a particle
+    ParticleBoundsRendererFields rendererFields;
+    // Collision: the frame's planes (normal in x, y, z, distance in w, in the simulation space),
+    // the world queries allowed in this update and where the next budgeted query starts; the
+    // budget step's memory of the quality and its frame countdown.
+    dynamic_array<Vector4f> collisionPlanes = dynamic_array<Vector4f>(kMemTempAlloc);
+    int32_t raycastBudget = 0;
+    int32_t collisionStartIndex = 0;
+    int32_t collisionQualitySeen = 0;
+    int32_t collisionSkipReload = 0;
+    int32_t collisionSkipCountdown = 0;
     // The frame's wind zones: filled on the main thread before the update job, emptied after it.
     dynamic_array<ParticleWindZone> windZones = dynamic_array<ParticleWindZone>(kMemTempAlloc);
 };

@@ -1,19 +1,24 @@
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Settings/QualitySettings.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/ParticleSystem/Modules/InitialModule.h"
+#include "Runtime/ParticleSystem/ParticleCollisionMessages.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
+#include "Runtime/ParticleSystem/ParticleSystemBounds.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Profiler/Profiler.h"
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace
 {
 const float kMaxSubStep = 0.03f;
+const float kDefaultFixedStep = 0.02f;      // the time manager's default, without one
 const size_t kMaxSortedJobs = 64;
 const uint32_t kMaxReservedParticles = 50000;
 const size_t kModuleBlock = 1024;
@@ -69,30 +74,6 @@ void UpdateModulesInBlocks(ParticleSystem& system, size_t count, float dt)
 {
     for (size_t from = 0; from < count; from += kModuleBlock)
         UpdateModulesPerParticle(system, from, std::min(from + kModuleBlock, count), dt);
-}
-
-// The particles' box in the simulation space, grown by the largest drawn half diagonal; far away
-// and empty without particles.
-void UpdateBounds(ParticleSystem& system)
-{
-    const ParticleArrays& particles = system.GetParticles();
-    ParticleRuntimeState& state = system.GetState();
-    const size_t count = particles.GetParticleCount();
-    if (count == 0)
-    {
-        const Vector3f far(3.4e19f, 3.4e19f, 3.4e19f);
-        state.bounds = MinMaxAABB(far, far);
-        return;
-    }
-    MinMaxAABB box;
-    float largestSize = 0.0f;
-    for (size_t i = 0; i < count; ++i)
-    {
-        box.Encapsulate(particles.position[i]);
-        largestSize = std::max(largestSize, particles.size[i]);
-    }
-    const Vector3f margin(largestSize * 0.71f, largestSize * 0.71f, largestSize * 0.71f);
-    state.bounds = MinMaxAABB(box.GetMin() - margin, box.GetMax() + margin);
 }
 
 void AdvanceRotations(ParticleArrays& particles, size_t from, size_t to, float dt)
@@ -246,6 +227,8 @@ void UpdateStep(ParticleSystem& system, float h)
         }
         UpdateModulesInBlocks(system, particles.GetParticleCount(), step);
         AgeAndIntegrate(particles, 0, step);
+        if (system.GetModules().collision.GetEnabled())
+            system.GetModules().collision.Update(settings, state, particles, 0, step);
         if (emission.GetType() != EmissionModule::kEmissionTypeDistance && !state.stopEmitting && emission.GetEnabled())
         {
             uint32_t total = 0, continuous = 0;
@@ -260,6 +243,12 @@ void UpdateStep(ParticleSystem& system, float h)
             UpdateBounds(system);
     }
 }
+}
+
+float GetParticleFixedStep()
+{
+    const TimeManager* time = GetTimeManager();
+    return time != nullptr ? time->GetFixedDeltaTime() : kDefaultFixedStep;
 }
 
 ParticleUpdateManager* GetParticleUpdateManagerPtr()
@@ -279,13 +268,15 @@ void SyncParticleJobs()
 }
 
 ParticleUpdateManager::ParticleUpdateManager()
-    : m_ActiveSystems(kMemParticles), m_Jobs(kMemParticles), m_JobsFence(), m_JobsInFlight(false)
+    : m_ActiveSystems(kMemParticles), m_Jobs(kMemParticles), m_CollisionJobs(kMemParticles), m_JobsFence(), m_CollisionJobsFence(),
+      m_JobsInFlight(false)
 {
     m_ActiveSystems.reserve(32);
 }
 
 ParticleUpdateManager::~ParticleUpdateManager()
 {
+    SyncJobFence(m_CollisionJobsFence);
     SyncJobFence(m_JobsFence);
 }
 
@@ -337,19 +328,29 @@ void ParticleUpdateManager::UpdateAll(float deltaTime)
         ++i;
     }
     m_JobsInFlight = true;
-    m_Jobs.resize_uninitialized(m_ActiveSystems.size());
-    for (size_t i = 0; i < m_ActiveSystems.size(); ++i)
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    DistributeCollisionBudget(m_ActiveSystems.data(), m_ActiveSystems.size(), quality != nullptr ? quality->GetCurrent().particleRaycastBudget : 0);
+    // Colliding systems form a group of their own that the frame waits for: their messages and
+    // their 2D queries must be done before the scripts run on.
+    m_CollisionJobs.clear();
+    m_Jobs.clear();
+    for (ParticleSystem* system : m_ActiveSystems)
     {
-        m_ActiveSystems[i]->SetUpdateDeltaTime(deltaTime);
-        m_Jobs[i] = JobBatchItem{&ParticleUpdateManager::UpdateJob, m_ActiveSystems[i]};
+        system->SetUpdateDeltaTime(deltaTime);
+        dynamic_array<JobBatchItem>& jobs = system->GetModules().collision.GetEnabled() ? m_CollisionJobs : m_Jobs;
+        jobs.push_back(JobBatchItem{&ParticleUpdateManager::UpdateJob, system});
     }
-    if (m_Jobs.size() <= kMaxSortedJobs)
+    for (dynamic_array<JobBatchItem>* jobs : {&m_CollisionJobs, &m_Jobs})
     {
-        std::stable_sort(m_Jobs.begin(), m_Jobs.end(), [](const JobBatchItem& a, const JobBatchItem& b) {
+        if (jobs->size() > kMaxSortedJobs)
+            continue;
+        std::stable_sort(jobs->begin(), jobs->end(), [](const JobBatchItem& a, const JobBatchItem& b) {
             return static_cast<ParticleSystem*>(a.userData)->GetParticleCount() > static_cast<ParticleSystem*>(b.userData)->GetParticleCount();
         });
     }
+    ScheduleJobBatch(m_CollisionJobsFence, m_CollisionJobs.data(), int(m_CollisionJobs.size()));
     ScheduleJobBatch(m_JobsFence, m_Jobs.data(), int(m_Jobs.size()));
+    SyncJobFence(m_CollisionJobsFence);
 }
 
 void ParticleUpdateManager::SyncJobs()
@@ -357,6 +358,7 @@ void ParticleUpdateManager::SyncJobs()
     if (!m_JobsInFlight)
         return;
     ProfilerAutoSample sample(&gSyncMarker);
+    SyncJobFence(m_CollisionJobsFence);
     SyncJobFence(m_JobsFence);
     // Always finished after the wait, whatever the time scale now is: the next frame must not
     // prepare over unfinished systems.
@@ -369,6 +371,7 @@ void ParticleUpdateManager::EndUpdateAll()
 {
     ProfilerAutoSample sample(&gEndUpdateAllMarker);
     SyncJobs();
+    SendParticleCollisionMessages(m_ActiveSystems.data(), m_ActiveSystems.size());
     for (size_t i = 0; i < m_ActiveSystems.size();)
     {
         ParticleSystem& system = *m_ActiveSystems[i];
@@ -390,6 +393,7 @@ void PrepareUpdate(ParticleSystem& system)
     system.UpdateEmitterMatrix();
     system.MergeStagedParticles();
     state.gravity = system.GetInitialModule().GetGravity(system.GetSettings(), state);
+    CaptureBoundsRendererFields(system);
     if (system.GetModules().externalForces.GetEnabled())
     {
         // The job reads copies: zones may be added, moved or destroyed while it runs.
@@ -397,11 +401,17 @@ void PrepareUpdate(ParticleSystem& system)
         ExternalForcesModule::PrepareWindZones(state, time != nullptr ? float(time->GetTimeSinceLevelLoad()) : 0.0f);
         UpdateBounds(system);
     }
+    const CollisionModule& collision = system.GetModules().collision;
+    if (collision.GetEnabled() && collision.GetType() == CollisionModule::kCollisionPlanes)
+    {
+        collision.PreparePlanes(state);
+        CollisionModule::TransformPlanesToLocal(system.GetSettings(), state);
+    }
     if (system.GetShapeModule().GetEnabled())
         system.GetShapeModule().AcquireMeshData();
 }
 
-void UpdateSystem(ParticleSystem& system, float deltaTime)
+void UpdateSystem(ParticleSystem& system, float deltaTime, bool fixedStep)
 {
     ProfilerAutoSample sample(&gUpdateJobMarker);
     const ParticleMainSettings& settings = system.GetSettings();
@@ -418,12 +428,16 @@ void UpdateSystem(ParticleSystem& system, float deltaTime)
         state.emitterVelocity = settings.moveWithTransform ? Vector3f(0.0f, 0.0f, 0.0f) : (emitterPosition - state.previousEmitterPosition) / deltaTime;
     system.EnsureOptionalArrays();
     const float scaledDt = deltaTime * std::max(settings.speed, 0.0f);
-    const float h = SubStepOf(scaledDt);
-    if (h < 0.00001f || !state.playing)
+    const float h = fixedStep ? GetParticleFixedStep() : SubStepOf(scaledDt);
+    if (h < 0.00001f)
         return;
-    state.accumulatedTime += scaledDt;
-    EmitOverDistance(system, scaledDt);
-    UpdateStep(system, h);
+    if (state.playing)
+    {
+        state.accumulatedTime += scaledDt;
+        EmitOverDistance(system, scaledDt);
+        UpdateStep(system, h);
+    }
+    UpdateBounds(system);
 }
 
 void EndUpdate(ParticleSystem& system)
@@ -431,18 +445,19 @@ void EndUpdate(ParticleSystem& system)
     system.GetState().updateInJob = false;
     system.GetShapeModule().ReleaseMeshData();
     ExternalForcesModule::ReleaseWindZones(system.GetState());
+    CollisionModule::FreePlanes(system.GetState());
     system.MergeStagedParticles();
     if (system.GetGameObjectPtr() == nullptr)
         return;
     if (ParticleSystemRenderer* renderer = system.GetGameObject().QueryComponent<ParticleSystemRenderer>())
-        renderer->SetWorldBounds(ParticleSystemRenderer::CalculateWorldBounds(system, renderer->GetParams()));
+        renderer->SetWorldBounds(ParticleSystemRenderer::CalculateWorldBounds(system));
 }
 
-void UpdateImmediate(ParticleSystem& system, float deltaTime)
+void UpdateImmediate(ParticleSystem& system, float deltaTime, bool fixedStep)
 {
     system.GetState().updateInJob = false;
     PrepareUpdate(system);
-    UpdateSystem(system, deltaTime);
+    UpdateSystem(system, deltaTime, fixedStep);
     EndUpdate(system);
 }
 
@@ -480,4 +495,51 @@ uint32_t EstimateMaxParticles(ParticleSystem& system)
         largestRun = std::max(largestRun, run);
     }
     return estimate + largestRun;
+}
+
+void DistributeCollisionBudget(ParticleSystem* const* systems, size_t count, int32_t qualityBudget)
+{
+    dynamic_array<ParticleRuntimeState*> budgeted(kMemTempAlloc);
+    dynamic_array<int32_t> particleCounts(kMemTempAlloc);
+    for (size_t i = 0; i < count; ++i)
+    {
+        ParticleSystem& system = *systems[i];
+        ParticleRuntimeState& state = system.GetState();
+        const CollisionModule& collision = system.GetModules().collision;
+        if (collision.GetQuality() != state.collisionQualitySeen)
+        {
+            state.collisionSkipReload = collision.GetQuality() == CollisionModule::kCollisionQualityLow ? 4 : 0;
+            state.collisionSkipCountdown = state.collisionSkipReload;
+            state.collisionQualitySeen = collision.GetQuality();
+        }
+        state.raycastBudget = 0;
+        if (collision.UsesWorldQueries() && state.collisionSkipCountdown == 0 && system.IsActive())
+        {
+            if (collision.GetQuality() == CollisionModule::kCollisionQualityHigh)
+            {
+                state.raycastBudget = system.GetParticleCount();
+            }
+            else
+            {
+                budgeted.push_back(&state);
+                particleCounts.push_back(system.GetParticleCount());
+            }
+        }
+        state.collisionSkipCountdown = state.collisionSkipCountdown == 0 ? state.collisionSkipReload : state.collisionSkipCountdown - 1;
+    }
+    if (budgeted.empty())
+        return;
+    int32_t left = qualityBudget;
+    const int32_t share = std::max(left / int32_t(budgeted.size()), 0);
+    for (size_t i = 0; i < budgeted.size(); ++i)
+    {
+        budgeted[i]->raycastBudget = std::min(share, particleCounts[i]);
+        left -= budgeted[i]->raycastBudget;
+    }
+    for (size_t i = 0; i < budgeted.size(); ++i)
+    {
+        const int32_t more = std::max(std::min(particleCounts[i] - budgeted[i]->raycastBudget, left), 0);
+        budgeted[i]->raycastBudget += more;
+        left -= more;
+    }
 }

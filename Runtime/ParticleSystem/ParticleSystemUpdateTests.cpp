@@ -186,9 +186,9 @@ TEST_F(ParticleUpdateTest, AutomaticSeedsGoToTheInitialThenTheEmissionModuleOfEa
         return rand.Get();
     };
     EXPECT_EQ(first.GetParticles().randomSeed[0], fifthDraw(base + 1));
-    // each system seeds its initial, emission and shape modules in turn
-    EXPECT_EQ(second.GetParticles().randomSeed[0], fifthDraw(base + 4));
-    EXPECT_EQ(GetNextAutoRandomSeed(), base + 7);
+    // each system seeds its initial, emission, shape and collision modules in turn
+    EXPECT_EQ(second.GetParticles().randomSeed[0], fifthDraw(base + 5));
+    EXPECT_EQ(GetNextAutoRandomSeed(), base + 9);
 }
 
 TEST_F(ParticleUpdateTest, EqualSeedsGiveEqualStartValues)
