@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 namespace
 {
@@ -37,17 +39,15 @@ void Grow(MinMaxAABB& box, float margin)
     box = MinMaxAABB(box.GetMin() - m, box.GetMax() + m);
 }
 
-// The fast reciprocal square root the stretched quads use, with its correction factor.
+// The processor's reciprocal square-root estimate with its correction factor, as the stretched
+// quads measure their length.
 float ApproximateInverseLength(float squaredLength)
 {
-    float half = 0.5f * squaredLength;
-    uint32_t bits;
-    std::memcpy(&bits, &squaredLength, sizeof(bits));
-    bits = 0x5F3759DFu - (bits >> 1);
-    float y;
-    std::memcpy(&y, &bits, sizeof(y));
-    y = y * (1.5f - half * y * y);
-    return y * 1.0002443f;
+#if defined(__SSE__)
+    return _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(squaredLength))) * 1.0002443f;
+#else
+    return 1.0f / std::sqrt(squaredLength);
+#endif
 }
 
 void ProceduralBounds(ParticleSystem& system, MinMaxAABB& box)
