@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 struct ParticleMainSettings
 {
@@ -43,6 +44,35 @@ struct ParticleWindZone
     int32_t  mode;                      // 0 directional, 1 spherical
     float    radius;
     float    strength;                  // the main strength with this frame's pulse
+};
+
+class ParticleSystem;
+
+// A sub-emitter as its parent's update sees it, built on the main thread before the update: a
+// copy of its emission settings (with its own generator, so the parent's job never touches the
+// sub-emitter), its start delay and its duration (the largest float when it loops).
+struct SubEmitterDescriptor
+{
+    EmissionModule  emission;
+    float           startDelay;
+    float           duration;
+    ParticleSystem* system;
+};
+
+// What a parent particle hands to a sub-emitter: where and how fast it is (world space) and how
+// many particles to start.
+struct SubEmitterEmitRecord
+{
+    EmissionAccumulator accumulator;
+    Vector3f position;
+    Vector3f velocity;
+    int32_t  kind;                      // 0 birth, 1 collision, 2 death
+    int32_t  index;                     // in the parent's list of that kind
+    uint32_t count;
+    uint32_t continuousCount;
+    float    timeStep;
+    float    cycleTime;
+    float    timeToSimulate;            // grows while the record waits for the main thread
 };
 
 struct ParticleRuntimeState
@@ -83,6 +113,12 @@ struct ParticleRuntimeState
     int32_t collisionQualitySeen = 0;
     int32_t collisionSkipReload = 0;
     int32_t collisionSkipCountdown = 0;
+    // Sub-emitters: this update's descriptors by kind and, from an update job, the records
+    // waiting for the main thread (at most kMaxPendingSubEmissions).
+    static constexpr size_t kMaxPendingSubEmissions = 1024;
+    std::vector<SubEmitterDescriptor> subEmitters[3];
+    dynamic_array<SubEmitterEmitRecord> pendingSubEmissions = dynamic_array<SubEmitterEmitRecord>(kMemTempAlloc);
+    bool isSubEmitter = false;
     // The frame's wind zones: filled on the main thread before the update job, emptied after it.
     dynamic_array<ParticleWindZone> windZones = dynamic_array<ParticleWindZone>(kMemTempAlloc);
 };

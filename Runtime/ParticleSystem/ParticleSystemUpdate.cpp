@@ -92,7 +92,7 @@ void AdvanceRotations(ParticleArrays& particles, size_t from, size_t to, float d
     }
 }
 
-void AgeAndIntegrate(ParticleArrays& particles, size_t first, float dt)
+void AgeAndIntegrate(const ParticleMainSettings& settings, ParticleRuntimeState& state, ParticleArrays& particles, size_t first, float dt)
 {
     size_t count = particles.GetParticleCount();
     const float ageing = dt * 100.0f;
@@ -100,7 +100,7 @@ void AgeAndIntegrate(ParticleArrays& particles, size_t first, float dt)
     {
         particles.lifetimePercent[i] += particles.invStartLifetime[i] * ageing;
         if (particles.lifetimePercent[i] > 100.0f)
-            particles.KillParticle(i, count);
+            KillParticleWithSubEmitters(settings, state, particles, i, count);
         else
             ++i;
     }
@@ -128,7 +128,7 @@ void InitializeNewParticles(ParticleSystem& system, size_t from, float t, float 
                             const Matrix4x4f& emissionMatrix)
 {
     ParticleArrays& particles = system.GetParticles();
-    const ParticleRuntimeState& state = system.GetState();
+    ParticleRuntimeState& state = system.GetState();
     system.GetInitialModule().Start(system.GetSettings(), state, particles, emissionMatrix, from, t);
     if (system.GetShapeModule().GetEnabled())
         system.GetShapeModule().Start(state, particles, emissionMatrix, from, true);
@@ -145,7 +145,7 @@ void InitializeNewParticles(ParticleSystem& system, size_t from, float t, float 
         particles.lifetimePercent[j] += particles.invStartLifetime[j] * age * 100.0f;
         if (particles.lifetimePercent[j] > 100.0f)
         {
-            particles.KillParticle(j, count);
+            KillParticleWithSubEmitters(system.GetSettings(), system.GetState(), particles, j, count);
             continue;
         }
         particles.position[j] += (particles.velocity[j] + particles.animatedVelocity[j]) * age;
@@ -178,6 +178,8 @@ void EmitOverDistance(ParticleSystem& system, float scaledDt)
 
 void AdvanceTime(const ParticleMainSettings& settings, ParticleRuntimeState& state, float step)
 {
+    for (SubEmitterEmitRecord& record : state.pendingSubEmissions)
+        record.timeToSimulate += step;
     state.time += step;
     if (settings.looping)
     {
@@ -226,7 +228,9 @@ void UpdateStep(ParticleSystem& system, float h)
             state.cullTime = 0.0;
         }
         UpdateModulesInBlocks(system, particles.GetParticleCount(), step);
-        AgeAndIntegrate(particles, 0, step);
+        AgeAndIntegrate(settings, state, particles, 0, step);
+        if (system.GetModules().sub.GetEnabled())
+            SubModule::Update(settings, state, particles, 0, particles.GetParticleCount(), step);
         if (system.GetModules().collision.GetEnabled())
             system.GetModules().collision.Update(settings, state, particles, 0, step);
         if (emission.GetType() != EmissionModule::kEmissionTypeDistance && !state.stopEmitting && emission.GetEnabled())
@@ -363,8 +367,9 @@ void ParticleUpdateManager::SyncJobs()
     // Always finished after the wait, whatever the time scale now is: the next frame must not
     // prepare over unfinished systems.
     m_JobsInFlight = false;
-    for (ParticleSystem* system : m_ActiveSystems)
-        EndUpdate(*system);
+    // Sub-emissions may add systems to the list while it is walked.
+    for (size_t i = 0; i < m_ActiveSystems.size(); ++i)
+        EndUpdate(*m_ActiveSystems[i]);
 }
 
 void ParticleUpdateManager::EndUpdateAll()
@@ -401,6 +406,18 @@ void PrepareUpdate(ParticleSystem& system)
         ExternalForcesModule::PrepareWindZones(state, time != nullptr ? float(time->GetTimeSinceLevelLoad()) : 0.0f);
         UpdateBounds(system);
     }
+    const SubModule& sub = system.GetModules().sub;
+    if (sub.GetEnabled())
+    {
+        const int births = sub.GetSubEmitterCount(SubModule::kBirth);
+        if (births > 0)
+        {
+            system.GetParticles().SetNumEmitAccumulators(births);
+            system.GetStagedParticles().SetNumEmitAccumulators(births);
+        }
+        sub.PrepareDescriptors(state);
+    }
+    state.pendingSubEmissions.clear();
     const CollisionModule& collision = system.GetModules().collision;
     if (collision.GetEnabled() && collision.GetType() == CollisionModule::kCollisionPlanes)
     {
@@ -446,6 +463,8 @@ void EndUpdate(ParticleSystem& system)
     system.GetShapeModule().ReleaseMeshData();
     ExternalForcesModule::ReleaseWindZones(system.GetState());
     CollisionModule::FreePlanes(system.GetState());
+    ProcessPendingSubEmissions(system);
+    SubModule::FreeDescriptors(system.GetState());
     system.MergeStagedParticles();
     if (system.GetGameObjectPtr() == nullptr)
         return;
@@ -541,5 +560,55 @@ void DistributeCollisionBudget(ParticleSystem* const* systems, size_t count, int
         const int32_t more = std::max(std::min(particleCounts[i] - budgeted[i]->raycastBudget, left), 0);
         budgeted[i]->raycastBudget += more;
         left -= more;
+    }
+}
+
+void EmitParticlesExternal(ParticleSystem& system, const SubEmitterEmitRecord& record)
+{
+    ParticleRuntimeState& state = system.GetState();
+    if (system.IsActive())
+    {
+        state.playing = true;
+        state.stopped = false;
+        if (ParticleUpdateManager* manager = GetParticleUpdateManagerPtr())
+            manager->AddToManager(system);
+    }
+    system.UpdateEmitterMatrix();
+    system.EnsureOptionalArrays();
+    const bool local = system.GetSettings().moveWithTransform;
+    const Vector3f place = local ? state.worldToLocal.MultiplyPoint3(record.position) : record.position;
+    const Matrix4x4f savedLocalToWorld = state.localToWorld;
+    const ParticleArrays& particles = system.GetParticles();
+    const size_t from = particles.GetParticleCount();
+    // Born where the parent particle is: the emitter's frame moved there for this emission.
+    state.localToWorld.SetPosition(record.position);
+    if (system.GetShapeModule().GetEnabled())
+        system.GetShapeModule().AcquireMeshData();
+    StartParticles(system, record.cycleTime, record.cycleTime, record.timeStep, record.continuousCount, record.count, 0.0f);
+    system.GetShapeModule().ReleaseMeshData();
+    state.localToWorld = savedLocalToWorld;
+    ParticleArrays& started = system.GetParticles();
+    for (size_t i = from; i < started.GetParticleCount(); ++i)
+    {
+        if (local)
+            started.position[i] += place;
+        started.position[i] += started.velocity[i] * record.timeToSimulate;
+        started.lifetimePercent[i] += started.invStartLifetime[i] * record.timeToSimulate * 100.0f;
+    }
+}
+
+void ProcessPendingSubEmissions(ParticleSystem& system)
+{
+    ParticleRuntimeState& state = system.GetState();
+    if (state.pendingSubEmissions.empty())
+        return;
+    dynamic_array<SubEmitterEmitRecord> records(kMemTempAlloc);
+    records.swap(state.pendingSubEmissions);
+    for (const SubEmitterEmitRecord& record : records)
+    {
+        ParticleSystem* targets[SubModule::kSlotsPerKind];
+        const int count = system.GetModules().sub.GetSubEmitters(record.kind, targets);
+        if (record.index < count)
+            EmitParticlesExternal(*targets[record.index], record);
     }
 }

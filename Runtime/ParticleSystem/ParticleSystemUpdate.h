@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class ParticleSystem;
+struct SubEmitterEmitRecord;
 
 class ParticleUpdateManager
 {
@@ -74,5 +75,10 @@ void StartParticles(ParticleSystem& system, float t0, float t1, float dt, uint32
 // of qualityBudget (the quality level's particle raycast budget) at medium and low quality, none
 // on four frames of five at low quality.
 void DistributeCollisionBudget(ParticleSystem* const* systems, size_t count, int32_t qualityBudget);
+// Main thread: a sub-emitter's particles from a parent particle's record, born at its position.
+void EmitParticlesExternal(ParticleSystem& system, const SubEmitterEmitRecord& record);
+// Main thread, after the jobs: the records the system's update queued, each to the sub-emitter
+// its kind and index name now.
+void ProcessPendingSubEmissions(ParticleSystem& system);
 // A capacity hint: the lifetime times the rate, plus the largest run of overlapping bursts.
 uint32_t EstimateMaxParticles(ParticleSystem& system);

@@ -4,6 +4,7 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/VectorRotation.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
+#include "Runtime/ParticleSystem/Modules/SubModule.h"
 #include "Runtime/ParticleSystem/ParticleArrays.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
 #include "Runtime/ParticleSystem/ParticleSystemSettings.h"
@@ -300,6 +301,7 @@ void CollisionModule::Respond(const ParticleMainSettings& settings, ParticleRunt
         particles.position[d] = c + reflectedOffset - n * (Dot(n, reflectedOffset) * (1.0f - bounce));
         const Vector3f w = (v - n * (2.0f * Dot(n, v))) * (1.0f - dampen);
         particles.velocity[d] = w - n * (Dot(n, w) * (1.0f - bounce)) - particles.animatedVelocity[d];
+        TriggerSubEmitters(SubModule::kCollision, settings, state, particles, d);
         particles.lifetimePercent[d] += energyLoss * 100.0f;
         if (events && record.colliderInstanceID != 0)
         {
@@ -315,7 +317,7 @@ void CollisionModule::Respond(const ParticleMainSettings& settings, ParticleRunt
             minKillSpeedSquared > SqrMagnitude(particles.velocity[d] + particles.animatedVelocity[d]))
         {
             records[d] = records[count - 1];
-            particles.KillParticle(d, count);
+            KillParticleWithSubEmitters(settings, state, particles, d, count);
             continue;
         }
         ++d;
