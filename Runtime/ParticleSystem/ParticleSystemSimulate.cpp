@@ -21,6 +21,13 @@ const float kEmissionEpsilon = 0.0001f;
 
 const ProfilerInformation gPrewarmMarker("ParticleSystem.Prewarm", kProfilerParticles);
 
+// Whether value + step is greater than value in single precision.
+bool AdvancesBy(float value, float step)
+{
+    const float spacing = std::nextafter(std::fabs(value), INFINITY) - std::fabs(value);
+    return step > 0.5f * spacing;
+}
+
 double CurrentGameTime()
 {
     const TimeManager* time = GetTimeManager();
@@ -91,8 +98,9 @@ bool CalculatePrewarmStartTime(ParticleSystem& system, float& span, float t)
             start += D;
     }
     const float end = skipped + start;
-    // Checked before any loop over the span: with times this large a fixed step adds nothing.
-    if (!(start + f > start) || !(end + f > end))
+    // Checked before any loop over the span: with times this large a fixed step adds nothing
+    // (a step of at most half the spacing of floats there is rounded away).
+    if (!AdvancesBy(start, f) || !AdvancesBy(end, f))
     {
         ErrorStringObject("Precision issue while prewarming particle system - 'Duration' or 'Start Lifetime' is likely a too large value.",
                           system.GetInstanceID());

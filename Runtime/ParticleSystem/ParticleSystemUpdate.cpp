@@ -602,7 +602,7 @@ void ProcessPendingSubEmissions(ParticleSystem& system)
     ParticleRuntimeState& state = system.GetState();
     if (state.pendingSubEmissions.empty())
         return;
-    dynamic_array<SubEmitterEmitRecord> records(kMemTempAlloc);
+    dynamic_array<SubEmitterEmitRecord> records(kMemParticles);
     records.swap(state.pendingSubEmissions);
     for (const SubEmitterEmitRecord& record : records)
     {

@@ -54,6 +54,13 @@ public:
     MinMaxCurve& GetDampen()            { return m_Dampen; }
     MinMaxCurve& GetBounce()            { return m_Bounce; }
     MinMaxCurve& GetEnergyLoss()        { return m_EnergyLoss; }
+    // The curves' constants, as scripts read and write them.
+    float GetDampenConstant() const     { return m_Dampen.scalar; }
+    void  SetDampenConstant(float value) { SetConstant(m_Dampen, value); }
+    float GetBounceConstant() const     { return m_Bounce.scalar; }
+    void  SetBounceConstant(float value) { SetConstant(m_Bounce, value); }
+    float GetEnergyLossConstant() const { return m_EnergyLoss.scalar; }
+    void  SetEnergyLossConstant(float value) { SetConstant(m_EnergyLoss, value); }
     float GetMinKillSpeed() const       { return m_MinKillSpeed; }
     void  SetMinKillSpeed(float speed)  { m_MinKillSpeed = speed; }
     float GetRadiusScale() const        { return m_RadiusScale; }
@@ -81,6 +88,11 @@ public:
     void Transfer(TransferFunction& transfer);
 
 private:
+    static void SetConstant(MinMaxCurve& curve, float value)
+    {
+        curve.scalar = value;
+        curve.BuildPolynomialForms();
+    }
     struct Record;
     struct Pass;
     size_t TestPlanes(const ParticleRuntimeState& state, const ParticleArrays& particles, size_t first, Record* records) const;
