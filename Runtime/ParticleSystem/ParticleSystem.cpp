@@ -158,6 +158,7 @@ void ParticleSystem::StopAndClear()
     m_State.cullTime = 0.0;
     m_Particles->Clear();
     m_StagedParticles.Clear();
+    m_State.emissionReplay.clear();
     RemoveFromManager(*this);
 }
 

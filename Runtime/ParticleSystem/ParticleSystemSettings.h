@@ -48,6 +48,19 @@ struct ParticleWindZone
 
 class ParticleSystem;
 
+// One step's emission, kept instead of its particles while a restart replays the emission history
+// in closed form.
+struct ParticleEmissionRecord
+{
+    float    emitTime;                  // cycle time at the end of the emitting step
+    float    age;                       // time since that step
+    float    fraction;                  // the emission's carried fraction when it was made
+    float    spacing;                   // time between two continuous particles
+    uint32_t count;                     // within the particle limit
+    uint32_t continuousCount;           // the rest came from bursts
+    uint32_t reserved;
+};
+
 // A sub-emitter as its parent's update sees it, built on the main thread before the update: a
 // copy of its emission settings (with its own generator, so the parent's job never touches the
 // sub-emitter), its start delay and its duration (the largest float when it loops).
@@ -113,6 +126,7 @@ struct ParticleRuntimeState
     int32_t collisionQualitySeen = 0;
     int32_t collisionSkipReload = 0;
     int32_t collisionSkipCountdown = 0;
+    dynamic_array<ParticleEmissionRecord> emissionReplay = dynamic_array<ParticleEmissionRecord>(kMemParticles);
     // Sub-emitters: this update's descriptors by kind and, from an update job, the records
     // waiting for the main thread (at most kMaxPendingSubEmissions; filled in a job, emptied on the
     // main thread, so not in a thread's temporary memory).

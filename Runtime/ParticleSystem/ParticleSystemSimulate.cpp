@@ -164,7 +164,8 @@ void ParticleSystem::Simulate(float t, bool restart)
         }
         // The start delay was taken above; the restart setup must not draw it again.
         m_State.needsRestartSetup = false;
-        UpdateImmediate(*this, span, true);
+        UpdateImmediate(*this, span, true, CanUseProcedural());
+        m_State.emissionReplay.clear();
     }
     m_State.playing = false;
     m_State.stopped = false;

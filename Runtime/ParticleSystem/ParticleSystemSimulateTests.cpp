@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -209,5 +210,51 @@ TEST_F(ParticleSimulateTest, WorldSpaceAndWorldReactingModulesRuleOutProceduralB
     system.GetModules().collision.SetEnabled(false);
     system.SetSimulationSpace(1);
     EXPECT_FALSE(CheckSupportsProcedural(system));
+}
+}
+
+namespace
+{
+std::vector<float> SortedHeights(const ParticleSystem& system)
+{
+    const ParticleArrays& particles = system.GetParticles();
+    std::vector<float> heights;
+    for (size_t i = 0; i < particles.GetParticleCount(); ++i)
+        heights.push_back(particles.position[i].z);
+    std::sort(heights.begin(), heights.end());
+    return heights;
+}
+
+// A restart of a system that allows it replays its emission in closed form: the same particles
+// where stepping puts them (speed 2 along z, so z = 2 x age, nine of a lifetime of 0.93 at ten a
+// second), and no more than the limit.
+TEST_F(ParticleSimulateTest, AProceduralRestartPlacesTheParticlesWhereSteppingDoes)
+{
+    ParticleSystem* systems[2] = {&MakeEmitter(true), &MakeEmitter(true)};
+    for (ParticleSystem* system : systems)
+    {
+        system->SetSimulationSpace(0);
+        system->SetStartSpeed(2.0f);
+        system->SetRandomSeed(9);
+        system->SetStartLifetime(0.93f);    // no particle at the edge of its life on a step
+    }
+    systems[0]->GetState().supportsProcedural = CheckSupportsProcedural(*systems[0]);
+    systems[0]->GetState().proceduralInvalidated = false;   // as after a load; the restart's play clears it too
+    ASSERT_TRUE(systems[0]->CanUseProcedural());
+    ASSERT_FALSE(systems[1]->CanUseProcedural());
+    systems[0]->Simulate(3.0f, true);
+    systems[1]->Simulate(3.0f, true);
+    const std::vector<float> replayed = SortedHeights(*systems[0]);
+    const std::vector<float> stepped = SortedHeights(*systems[1]);
+    ASSERT_EQ(replayed.size(), stepped.size());
+    ASSERT_GE(replayed.size(), 9u);
+    for (size_t i = 0; i < replayed.size(); ++i)
+        EXPECT_NEAR(replayed[i], stepped[i], 1e-3f) << i;
+    EXPECT_TRUE(systems[0]->GetState().emissionReplay.empty());
+
+    systems[0]->SetMaxParticles(4);
+    systems[0]->GetState().proceduralInvalidated = false;
+    systems[0]->Simulate(3.0f, true);
+    EXPECT_EQ(systems[0]->GetParticleCount(), 4);
 }
 }

@@ -7,6 +7,7 @@
 #include "Runtime/ParticleSystem/ParticleCollisionMessages.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
 #include "Runtime/ParticleSystem/ParticleSystemBounds.h"
+#include "Runtime/ParticleSystem/ParticleSystemProcedural.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Profiler/Profiler.h"
@@ -196,7 +197,7 @@ void AdvanceTime(const ParticleMainSettings& settings, ParticleRuntimeState& sta
 }
 
 // Consumes the accumulated time in steps of h (larger ones once much time is pending).
-void UpdateStep(ParticleSystem& system, float h)
+void UpdateStep(ParticleSystem& system, float h, bool procedural)
 {
     const ParticleMainSettings& settings = system.GetSettings();
     ParticleRuntimeState& state = system.GetState();
@@ -227,23 +228,33 @@ void UpdateStep(ParticleSystem& system, float h)
             state.stopEmitting = true;
             state.cullTime = 0.0;
         }
-        UpdateModulesInBlocks(system, particles.GetParticleCount(), step);
-        AgeAndIntegrate(settings, state, particles, 0, step);
-        if (system.GetModules().sub.GetEnabled())
-            SubModule::Update(settings, state, particles, 0, particles.GetParticleCount(), step);
-        if (system.GetModules().collision.GetEnabled())
-            system.GetModules().collision.Update(settings, state, particles, 0, step);
+        if (procedural)
+        {
+            AgeProceduralEmission(system, step);
+        }
+        else
+        {
+            UpdateModulesInBlocks(system, particles.GetParticleCount(), step);
+            AgeAndIntegrate(settings, state, particles, 0, step);
+            if (system.GetModules().sub.GetEnabled())
+                SubModule::Update(settings, state, particles, 0, particles.GetParticleCount(), step);
+            if (system.GetModules().collision.GetEnabled())
+                system.GetModules().collision.Update(settings, state, particles, 0, step);
+        }
         if (emission.GetType() != EmissionModule::kEmissionTypeDistance && !state.stopEmitting && emission.GetEnabled())
         {
             uint32_t total = 0, continuous = 0;
             emission.Emit(state.emissionAccumulator, total, continuous, emission.GetRandom(), state.emitterVelocity, t0, t1, step,
                           settings.lengthInSec);
-            StartParticles(system, t0, t1, step, continuous, total, stepsAhead);
+            if (procedural)
+                RecordProceduralEmission(system, t1, step, continuous, total);
+            else
+                StartParticles(system, t0, t1, step, continuous, total, stepsAhead);
         }
         state.accumulatedTime -= step;
         system.MergeStagedParticles();
         // The wind zones of the next step test their reach against the bounds.
-        if (state.accumulatedTime >= step && system.GetModules().externalForces.GetEnabled())
+        if (!procedural && state.accumulatedTime >= step && system.GetModules().externalForces.GetEnabled())
             UpdateBounds(system);
     }
 }
@@ -428,7 +439,7 @@ void PrepareUpdate(ParticleSystem& system)
         system.GetShapeModule().AcquireMeshData();
 }
 
-void UpdateSystem(ParticleSystem& system, float deltaTime, bool fixedStep)
+void UpdateSystem(ParticleSystem& system, float deltaTime, bool fixedStep, bool procedural)
 {
     ProfilerAutoSample sample(&gUpdateJobMarker);
     const ParticleMainSettings& settings = system.GetSettings();
@@ -452,7 +463,9 @@ void UpdateSystem(ParticleSystem& system, float deltaTime, bool fixedStep)
     {
         state.accumulatedTime += scaledDt;
         EmitOverDistance(system, scaledDt);
-        UpdateStep(system, h);
+        UpdateStep(system, h, procedural);
+        if (procedural)
+            SimulateProcedural(system);
     }
     UpdateBounds(system);
 }
@@ -472,11 +485,11 @@ void EndUpdate(ParticleSystem& system)
         renderer->SetWorldBounds(ParticleSystemRenderer::CalculateWorldBounds(system));
 }
 
-void UpdateImmediate(ParticleSystem& system, float deltaTime, bool fixedStep)
+void UpdateImmediate(ParticleSystem& system, float deltaTime, bool fixedStep, bool procedural)
 {
     system.GetState().updateInJob = false;
     PrepareUpdate(system);
-    UpdateSystem(system, deltaTime, fixedStep);
+    UpdateSystem(system, deltaTime, fixedStep, procedural);
     EndUpdate(system);
 }
 

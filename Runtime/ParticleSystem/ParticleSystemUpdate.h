@@ -61,11 +61,12 @@ float GetParticleFixedStep();
 // One system's update in three phases: prepared on the main thread, updated in its job (or on the
 // calling thread), finished on the main thread.
 void PrepareUpdate(ParticleSystem& system);
-// With fixedStep the sub-steps are the time manager's fixed step.
-void UpdateSystem(ParticleSystem& system, float deltaTime, bool fixedStep = false);
+// With fixedStep the sub-steps are the time manager's fixed step; procedural replays the emission
+// history in closed form instead of stepping particles (a restart of a system that allows it).
+void UpdateSystem(ParticleSystem& system, float deltaTime, bool fixedStep = false, bool procedural = false);
 void EndUpdate(ParticleSystem& system);
 // The three phases at once on the calling thread.
-void UpdateImmediate(ParticleSystem& system, float deltaTime, bool fixedStep = false);
+void UpdateImmediate(ParticleSystem& system, float deltaTime, bool fixedStep = false, bool procedural = false);
 // totalCount new particles (within the particle limit) born over the step [t0, t1] of length dt:
 // start values at t1, then each aged by its share of the step. continuousCount of them came from
 // the rate, the rest from bursts; stepsAhead steps of emitter travel are still to come.
