@@ -1,11 +1,9 @@
 // Simulation on request, prewarm, culling and the bounds. Expected values are worked in the
 // comments from the restart arithmetic (fixed step 0.02, no time manager).
 
-#include "Runtime/Jobs/JobSystem.h"
-#include "Runtime/Logging/LogCapture.h"
 #include "Runtime/ParticleSystem/ParticleSystemBounds.h"
 #include "Runtime/ParticleSystem/ParticleSystemSimulate.h"
-#include "Runtime/ParticleSystem/TestFixtures/ParticleTestSupport.h"
+#include "Runtime/ParticleSystem/TestFixtures/ParticleWorldTest.h"
 
 #include <gtest/gtest.h>
 
@@ -15,21 +13,9 @@
 
 namespace
 {
-class ParticleSimulateTest : public LogCapture
+class ParticleSimulateTest : public ParticleWorldTest
 {
 protected:
-    void SetUp() override
-    {
-        LogCapture::SetUp();
-        CreateJobQueue("Tolva Job System", "Worker Thread", 0);
-        world.reset(new ParticleWorld());
-    }
-    void TearDown() override
-    {
-        world.reset();
-        DestroyJobSystem();
-        LogCapture::TearDown();
-    }
     // Duration 5, lifetime 1, ten particles a second at rest where they are born.
     ParticleSystem& MakeEmitter(bool looping)
     {
@@ -40,8 +26,6 @@ protected:
         system.SetEmissionRate(10.0f);
         return system;
     }
-
-    std::unique_ptr<ParticleWorld> world;
 };
 
 // t = 3: the span is the lifetime 1 plus 3 mod 0.02 (under a step), the cycle starts at

@@ -7,6 +7,7 @@
 #include "Runtime/ParticleSystem/ParticleRandom.h"
 #include "Runtime/ParticleSystem/TestFixtures/FakePhysics.h"
 #include "Runtime/ParticleSystem/TestFixtures/ParticleTestSupport.h"
+#include "Runtime/ParticleSystem/TestFixtures/ParticleWorldTest.h"
 
 #include <gtest/gtest.h>
 
@@ -15,24 +16,10 @@
 
 namespace
 {
-class ParticleUpdateTest : public LogCapture
+class ParticleUpdateTest : public ParticleWorldTest
 {
 protected:
-    void SetUp() override
-    {
-        LogCapture::SetUp();
-        CreateJobQueue("Tolva Job System", "Worker Thread", 0);
-        world.reset(new ParticleWorld());
-    }
-    void TearDown() override
-    {
-        world.reset();
-        DestroyJobSystem();
-        LogCapture::TearDown();
-    }
     ParticleSystem& MakeQuietSystem() { return world->MakeQuietSystem(); }
-
-    std::unique_ptr<ParticleWorld> world;
 };
 
 TEST_F(ParticleUpdateTest, AFrameOfATenthOfASecondRunsFourSubSteps)

@@ -10,12 +10,13 @@
 
 namespace
 {
-class SubModuleTest : public ::testing::Test
+// Run without and with worker threads: from the jobs the triggers queue their records.
+class SubModuleTest : public ::testing::TestWithParam<unsigned>
 {
 protected:
     void SetUp() override
     {
-        CreateJobQueue("Tolva Job System", "Worker Thread", 0);
+        CreateJobQueue("Tolva Job System", "Worker Thread", int(GetParam()));
         world.reset(new ParticleWorld());
     }
     void TearDown() override
@@ -38,7 +39,7 @@ protected:
     std::unique_ptr<ParticleWorld> world;
 };
 
-TEST_F(SubModuleTest, UnsetSlotsAreSkippedAndDuplicatesKept)
+TEST_P(SubModuleTest, UnsetSlotsAreSkippedAndDuplicatesKept)
 {
     ParticleSystem& parent = world->MakeQuietSystem();
     ParticleSystem& child = world->MakeQuietSystem();
@@ -56,7 +57,7 @@ TEST_F(SubModuleTest, UnsetSlotsAreSkippedAndDuplicatesKept)
 
 // Two parent particles of lifetime 0.05 at (0, 2, 0) die on the third frame of 0.02 s: the death
 // sub-emitter starts its burst of three for each, at the parent's place, six in all and no more.
-TEST_F(SubModuleTest, ADeathSubEmitterBurstsOncePerDeathWhereTheParticleDied)
+TEST_P(SubModuleTest, ADeathSubEmitterBurstsOncePerDeathWhereTheParticleDied)
 {
     ParticleSystem& parent = world->MakeQuietSystem(Vector3f(0.0f, 2.0f, 0.0f));
     parent.SetStartLifetime(0.05f);
@@ -74,7 +75,7 @@ TEST_F(SubModuleTest, ADeathSubEmitterBurstsOncePerDeathWhereTheParticleDied)
 
 // A particle falling onto the plane y = 0 with energy loss 1 collides and dies in the same pass:
 // its collision sub-emitter and then its death sub-emitter burst once each.
-TEST_F(SubModuleTest, ACollisionThatKillsTriggersTheCollisionThenTheDeathSubEmitters)
+TEST_P(SubModuleTest, ACollisionThatKillsTriggersTheCollisionThenTheDeathSubEmitters)
 {
     ParticleSystem& parent = world->MakeQuietSystem(Vector3f(0.0f, 0.05f, 0.0f));
     parent.SetStartSpeed(0.0f);
@@ -97,4 +98,6 @@ TEST_F(SubModuleTest, ACollisionThatKillsTriggersTheCollisionThenTheDeathSubEmit
     EXPECT_EQ(onCollision.GetParticleCount(), 3);
     EXPECT_EQ(onDeath.GetParticleCount(), 3);
 }
+
+INSTANTIATE_TEST_SUITE_P(Workers, SubModuleTest, testing::Values(0u, 2u));
 }
