@@ -271,10 +271,13 @@ void CollisionModule::Respond(const ParticleMainSettings& settings, ParticleRunt
             const Vector3f m = v * dt;
             const Vector3f s = p - m;
             const float P = Dot(n, m);
-            // A cached plane must lie ahead within this step; an exact hit is taken as found,
-            // at the step's start when the motion runs along the plane.
+            // A cached plane must lie ahead within this step. An exact hit is taken as found, at
+            // the step's start when the motion runs along the plane, unless the particle already
+            // moves away from it: a swept circle that starts touching the collider it just
+            // bounced off reports it again, and reflecting it then would turn it back inside.
             float t = std::fabs(P) > kParallelMotion ? -(Dot(n, s) + record.distance) / P : 0.0f;
-            if (!record.exact && !(P < 0.0f && t >= 0.0f && t <= 1.0f))
+            const bool leaving = P > kParallelMotion;
+            if (record.exact ? leaving : !(P < 0.0f && t >= 0.0f && t <= 1.0f))
             {
                 ++d;
                 continue;
