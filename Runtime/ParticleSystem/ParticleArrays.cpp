@@ -168,10 +168,10 @@ void ParticleArrays::SetUsesCollisionEvents(bool uses)
     }
 }
 
-void ParticleArrays::SwitchCollisionEvents(dynamic_array<ParticleCollisionEvent>& filled)
+const dynamic_array<ParticleCollisionEvent>& ParticleArrays::SwitchCollisionEvents()
 {
-    filled.clear();
-    filled.swap(collisionEvents[currentCollisionEvents]);
+    const int32_t filled = currentCollisionEvents;
     currentCollisionEvents ^= 1;
     collisionEvents[currentCollisionEvents].clear();
+    return collisionEvents[filled];
 }

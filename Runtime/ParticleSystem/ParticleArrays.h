@@ -74,8 +74,9 @@ struct ParticleArrays
     void SetNumEmitAccumulators(int count);        // new ones zeroed; a smaller count only lowers it
     void SetUsesCollisionEvents(bool uses);        // off frees both event lists
     dynamic_array<ParticleCollisionEvent>& GetCollisionEvents() { return collisionEvents[currentCollisionEvents]; }
-    // The other list becomes current and empty; the one filled until now is swapped into filled.
-    void SwitchCollisionEvents(dynamic_array<ParticleCollisionEvent>& filled);
+    // The other list becomes current and empty; the one filled until now is returned and stays
+    // readable, as the last frame's events, until the next switch.
+    const dynamic_array<ParticleCollisionEvent>& SwitchCollisionEvents();
 
     // Copies every particle of source into [at, at + its count) (this already long enough).
     void CopyFrom(const ParticleArrays& source, size_t at, bool withAxisOfRotation, bool withAccumulators);

@@ -168,9 +168,14 @@ TEST_F(WorldCollisionTest, AHitRecordsAnEventAndReflectsTheParticle)
     EXPECT_EQ(events[0].bodyInstanceID, 9);
     EXPECT_NEAR(events[0].intersection.y, 0.00001f, 1e-6f);
     EXPECT_EQ(events[0].velocity.y, -10.0f);
-    dynamic_array<ParticleCollisionEvent> filled(kMemTempAlloc);
-    particles.SwitchCollisionEvents(filled);
+    // The frame's events stay readable after the switch while the next frame fills the other
+    // list; the switch after that empties them for the frame after.
+    const dynamic_array<ParticleCollisionEvent>& filled = particles.SwitchCollisionEvents();
     EXPECT_EQ(filled.size(), 2u);
+    EXPECT_TRUE(particles.GetCollisionEvents().empty());
+    particles.GetCollisionEvents().push_back(events[0]);
+    EXPECT_EQ(filled.size(), 2u);
+    EXPECT_EQ(particles.SwitchCollisionEvents().size(), 1u);
     EXPECT_TRUE(particles.GetCollisionEvents().empty());
 }
 
@@ -196,6 +201,47 @@ TEST_F(WorldCollisionTest, TheBudgetMovesTheQueriedWindowAndTheCacheAnswersTheRe
     EXPECT_EQ(module.GetCache().Size(), 0u);
 }
 
+// A query may report the collider a particle has just bounced off (a swept circle starting in
+// contact): moving away from it, the particle is left alone. Moving along it (n.m = 0) the hit
+// counts at the step's start (t = 0): from s = (0, 0.05, 0), c = s + n 0.00001 and the particle
+// keeps its velocity (no normal part to reflect).
+TEST_F(WorldCollisionTest, AnExactHitLeftBehindIsIgnoredAndOneAlongThePlaneCountsAtTheStart)
+{
+    struct OneHit : IRaycast
+    {
+        Vector3f normal;
+        int BatchIntersect(const dynamic_array<BatchedRaycast>& rays, dynamic_array<BatchedRaycastResult>& results, uint32_t, bool, int, int,
+                           bool) override
+        {
+            BatchedRaycastResult hit;
+            hit.rayIndex = rays[0].index;
+            hit.point = Vector3f(0.0f, 0.0f, 0.0f);
+            hit.normal = normal;
+            hit.colliderInstanceID = 3;
+            hit.bodyInstanceID = 3;
+            results.push_back(hit);
+            return 1;
+        }
+    } query;
+    query.normal = Vector3f(0.0f, 1.0f, 0.0f);
+    SetRaycastInterface(&query);
+    AddParticle(particles, Vector3f(0.0f, 0.2f, 0.0f), Vector3f(0.0f, 5.0f, 0.0f), 0.2f, 10.0f);
+    module.Update(settings, state, particles, 0, 0.02f);
+    EXPECT_EQ(particles.velocity[0].y, 5.0f);
+    EXPECT_EQ(particles.position[0].y, 0.2f);
+    EXPECT_TRUE(particles.GetCollisionEvents().empty());
+
+    particles.Clear();
+    AddParticle(particles, Vector3f(0.1f, 0.05f, 0.0f), Vector3f(5.0f, 0.0f, 0.0f), 0.2f, 10.0f);
+    module.Update(settings, state, particles, 0, 0.02f);
+    // o = p - c = (0.1, -0.00001, 0) mirrored to (0.1, 0.00001, 0): p' = (0.1, 0.05002, 0)
+    EXPECT_NEAR(particles.position[0].x, 0.1f, 1e-6f);
+    EXPECT_NEAR(particles.position[0].y, 0.05002f, 1e-6f);
+    EXPECT_EQ(particles.velocity[0].x, 5.0f);
+    EXPECT_EQ(particles.GetCollisionEvents().size(), 1u);
+    SetRaycastInterface(&ground);
+}
+
 TEST_F(WorldCollisionTest, WithoutAPhysicsModuleParticlesPassThrough)
 {
     module.SetCollisionMode(CollisionModule::kCollision2D);
@@ -219,8 +265,8 @@ TEST(CollisionModuleConsistency, LoadedValuesAreClampedIntoRange)
     EXPECT_EQ(module.GetRadiusScale(), 0.01f);
 }
 
-// Five frames of a low-quality system: queries only on the first, then four frames from the
-// cache. A medium-quality pair shares the budget of 8: 4 each, the small one keeps 3, and the
+// Ten frames of a low-quality system: four frames from the cache, then one of queries, twice
+// (the count starts when the quality is first seen). A medium-quality pair shares the budget of 8: 4 each, the small one keeps 3, and the
 // second pass gives the 1 left to the large one.
 TEST(CollisionBudget, LowQualityQueriesOneFrameInFiveAndMediumSystemsShareTheBudget)
 {
