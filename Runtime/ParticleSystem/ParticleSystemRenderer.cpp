@@ -230,7 +230,14 @@ void ParticleSystemRenderer::UpdateLocalAABB()
 void ParticleSystemRenderer::UpdateTransformInfo()
 {
     Super::UpdateTransformInfo();
-    m_TransformInfo.worldAABB = m_WorldBounds;
+    // A culled system is not updated, so neither is its world box. Only local-space systems are
+    // culled: their last box, in the system's space, goes where the transform goes, so that the
+    // system is seen again when it is carried back into view.
+    const ParticleSystem* system = GetParticleSystem();
+    if (system != nullptr && system->IsCulled())
+        TransformAABB(AABB(system->GetState().bounds), m_TransformInfo.worldMatrix, m_TransformInfo.worldAABB);
+    else
+        m_TransformInfo.worldAABB = m_WorldBounds;
 }
 
 void ParticleSystemRenderer::Render(int, const ChannelAssigns& channels)
