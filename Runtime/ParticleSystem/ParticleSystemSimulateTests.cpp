@@ -45,6 +45,51 @@ TEST_F(ParticleSimulateTest, ARestartSimulatesOnlyTheLastLifetimeAndPauses)
     EXPECT_NEAR(system.GetTime(), 3.5f, 0.041f);
 }
 
+// The restart arithmetic with duration 5 and the fixed step 0.02 (0.0199999995 in single
+// precision), worked step by step in single precision by an independent script: r = t mod f,
+// span = L + r, start = t - L - r (clamped to 0 and the span to t without prewarm), a negative
+// start raised by whole durations, the cycle time = start mod 5.
+struct PrewarmCase
+{
+    bool  looping, prewarm;
+    float lifetime, t;
+    bool  simulates;
+    float span, time;
+};
+
+class PrewarmStartTest : public ParticleSimulateTest, public testing::WithParamInterface<PrewarmCase>
+{
+};
+
+TEST_P(PrewarmStartTest, TheSpanAndCycleTimeFollowTheRestartArithmetic)
+{
+    const PrewarmCase& c = GetParam();
+    ParticleSystem& system = MakeEmitter(c.looping);
+    system.SetStartLifetime(c.lifetime);
+    system.GetSettings().prewarm = c.prewarm;
+    float span = -1.0f;
+    ASSERT_EQ(CalculatePrewarmStartTime(system, span, c.t), c.simulates);
+    if (!c.simulates)
+        return;
+    EXPECT_FLOAT_EQ(span, c.span);
+    EXPECT_FLOAT_EQ(system.GetTime(), c.time);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrewarmStartTest,
+                         testing::Values(
+                             // Simulate(3, restart): a span of one lifetime (3 mod f is 1.2e-7), from near 2
+                             PrewarmCase{true, false, 1.0f, 3.0f, true, 1.00000012f, 1.99999988f},
+                             PrewarmCase{true, true, 1.0f, 3.0f, true, 1.00000012f, 1.99999988f},
+                             // prewarm: one lifetime before time 0, wrapped into the previous cycle
+                             PrewarmCase{true, true, 1.0f, 0.0f, true, 1.0f, 4.0f},
+                             PrewarmCase{true, true, 3.0f, 0.37f, true, 3.00999999f, 2.3599999f},
+                             // without prewarm nothing before time 0 is simulated
+                             PrewarmCase{true, false, 1.0f, 0.5f, true, 0.5f, 0.0f},
+                             // a one-shot system: its last particles still live at 5.5; not at 6.5 or 100
+                             PrewarmCase{false, false, 1.0f, 5.5f, true, 1.00000012f, 4.5f},
+                             PrewarmCase{false, false, 1.0f, 6.5f, false, 0.0f, 0.0f},
+                             PrewarmCase{false, false, 1.0f, 100.0f, false, 0.0f, 0.0f}));
+
 TEST_F(ParticleSimulateTest, AOneShotSystemPastItsLastParticleStopsEmpty)
 {
     // 100 > duration 5 + lifetime 1
