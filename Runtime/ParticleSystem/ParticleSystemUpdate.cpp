@@ -283,7 +283,8 @@ void SyncParticleJobs()
 }
 
 ParticleUpdateManager::ParticleUpdateManager()
-    : m_ActiveSystems(kMemParticles), m_Jobs(kMemParticles), m_CollisionJobs(kMemParticles), m_JobsFence(), m_CollisionJobsFence(),
+    : m_ActiveSystems(kMemParticles), m_Jobs(kMemParticles), m_CollisionJobs(kMemParticles), m_MainThreadUpdates(kMemParticles), m_JobsFence(),
+      m_CollisionJobsFence(),
       m_JobsInFlight(false)
 {
     m_ActiveSystems.reserve(32);
@@ -345,14 +346,23 @@ void ParticleUpdateManager::UpdateAll(float deltaTime)
     m_JobsInFlight = true;
     const QualitySettings* quality = GetQualitySettingsPtr();
     DistributeCollisionBudget(m_ActiveSystems.data(), m_ActiveSystems.size(), quality != nullptr ? quality->GetCurrent().particleRaycastBudget : 0);
-    // Colliding systems form a group of their own that the frame waits for: their messages and
-    // their 2D queries must be done before the scripts run on.
+    // Colliding systems form a group of their own that the frame waits for: their messages must
+    // be ready before the scripts run on. The 2D world is not safe to query from worker threads
+    // (its casts share the world's allocator and counters), so systems that cast into it update
+    // on the main thread once that group is done.
     m_CollisionJobs.clear();
     m_Jobs.clear();
+    m_MainThreadUpdates.clear();
     for (ParticleSystem* system : m_ActiveSystems)
     {
         system->SetUpdateDeltaTime(deltaTime);
-        dynamic_array<JobBatchItem>& jobs = system->GetModules().collision.GetEnabled() ? m_CollisionJobs : m_Jobs;
+        const CollisionModule& collision = system->GetModules().collision;
+        if (collision.CastsInto2DWorld())
+        {
+            m_MainThreadUpdates.push_back(system);
+            continue;
+        }
+        dynamic_array<JobBatchItem>& jobs = collision.GetEnabled() ? m_CollisionJobs : m_Jobs;
         jobs.push_back(JobBatchItem{&ParticleUpdateManager::UpdateJob, system});
     }
     for (dynamic_array<JobBatchItem>* jobs : {&m_CollisionJobs, &m_Jobs})
@@ -366,6 +376,8 @@ void ParticleUpdateManager::UpdateAll(float deltaTime)
     ScheduleJobBatch(m_CollisionJobsFence, m_CollisionJobs.data(), int(m_CollisionJobs.size()));
     ScheduleJobBatch(m_JobsFence, m_Jobs.data(), int(m_Jobs.size()));
     SyncJobFence(m_CollisionJobsFence);
+    for (ParticleSystem* system : m_MainThreadUpdates)
+        UpdateJob(system);
 }
 
 void ParticleUpdateManager::SyncJobs()

@@ -44,6 +44,7 @@ private:
     dynamic_array<ParticleSystem*> m_ActiveSystems;
     dynamic_array<JobBatchItem>    m_Jobs;              // this frame's jobs, kept for their storage
     dynamic_array<JobBatchItem>    m_CollisionJobs;     // those of systems that collide
+    dynamic_array<ParticleSystem*> m_MainThreadUpdates; // systems that cast into the 2D world, updated on the main thread
     JobFence m_JobsFence;
     JobFence m_CollisionJobsFence;
     bool     m_JobsInFlight;

@@ -80,6 +80,7 @@ public:
     bool  GetInteriorCollisions() const { return m_InteriorCollisions; }
     void  SetInteriorCollisions(bool on) { m_InteriorCollisions = on; }
     bool  UsesWorldQueries() const      { return m_Enabled && m_Type == kCollisionWorld; }
+    bool  CastsInto2DWorld() const      { return UsesWorldQueries() && m_CollisionMode == kCollision2D; }
     const VoxelPlaneCache& GetCache() const { return m_Cache; }
 
     static const char* GetTypeString()  { return "CollisionModule"; }

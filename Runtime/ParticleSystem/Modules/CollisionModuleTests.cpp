@@ -2,6 +2,8 @@
 // world queries with their events, the query budget and the voxel cache of the lower qualities.
 // Expected values are worked by hand in the comments from the response formulas.
 
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/ParticleSystem/Modules/CollisionModule.h"
 #include "Runtime/ParticleSystem/ParticleArrays.h"
 #include "Runtime/ParticleSystem/ParticleSystemSettings.h"
@@ -11,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -302,4 +307,91 @@ TEST(CollisionBudget, LowQualityQueriesOneFrameInFiveAndMediumSystemsShareTheBud
     DistributeCollisionBudget(pair, 2, 8);
     EXPECT_EQ(large.GetState().raycastBudget, 10);
 }
+}
+
+namespace
+{
+// A 2D world whose casts hit the ground y = 0 under every ray and note the threads they ran on.
+struct GroundWorld2D : IPhysics2D
+{
+    void GetProfilerStatistics(uint32_t words[kStatisticsWords]) override { std::fill(words, words + kStatisticsWords, 0u); }
+    int BatchCircleCast(const BatchedRaycast* rays, int rayCount, BatchedRaycastResult* results, int, int lastIndex) override
+    {
+        castThreads.push_back(std::this_thread::get_id());
+        int written = 0;
+        for (int i = 0; i < rayCount && written <= lastIndex; ++i)
+        {
+            if (!(rays[i].start.y > 0.0f && rays[i].end.y - rays[i].radius <= 0.0f))
+                continue;
+            BatchedRaycastResult& hit = results[written++];
+            hit.rayIndex = rays[i].index;
+            hit.point = Vector3f(rays[i].end.x, 0.0f, 0.0f);
+            hit.normal = Vector3f(0.0f, 1.0f, 0.0f);
+            hit.colliderInstanceID = 5;
+            hit.bodyInstanceID = 5;
+        }
+        return written;
+    }
+    std::vector<std::thread::id> castThreads;   // written on the main thread only, or raced
+};
+
+// With and without worker threads: systems that cast into the 2D world update on the main thread,
+// after the colliding jobs; the others still run as jobs beside them.
+class Collision2DThreadTest : public ::testing::TestWithParam<unsigned>
+{
+protected:
+    void SetUp() override
+    {
+        CreateJobQueue("Tolva Job System", "Worker Thread", int(GetParam()));
+        world.reset(new ParticleWorld());
+        SetIPhysics2D(&world2D);
+    }
+    void TearDown() override
+    {
+        SetIPhysics2D(nullptr);
+        world.reset();
+        DestroyJobSystem();
+    }
+    GroundWorld2D world2D;
+    std::unique_ptr<ParticleWorld> world;
+};
+
+// Particles of size 0.2 falling at 5 from y = 1 reach the ground's radius 0.1 in the frames
+// around 0.18 s; bounce 1 sends them back up, so after 0.3 s every one rises.
+TEST_P(Collision2DThreadTest, CastsIntoThe2DWorldRunOnTheMainThread)
+{
+    std::vector<ParticleSystem*> systems;
+    // Enough systems and particles that the workers take some of the jobs.
+    const size_t kParticles = 400;
+    for (int i = 0; i < 16; ++i)
+    {
+        ParticleSystem& system = world->MakeQuietSystem(Vector3f(float(i) * 3.0f, 1.0f, 0.0f));
+        system.SetStartSize(0.2f);
+        CollisionModule& collision = system.GetModules().collision;
+        collision.SetEnabled(true);
+        collision.SetType(CollisionModule::kCollisionWorld);
+        collision.SetCollisionMode(CollisionModule::kCollision2D);
+        system.Play();
+        system.Emit(int(kParticles));
+        ParticleArrays& particles = system.GetParticles();
+        for (size_t p = 0; p < particles.GetParticleCount(); ++p)
+            particles.velocity[p] = Vector3f(0.0f, -5.0f, 0.0f);
+        systems.push_back(&system);
+    }
+    world->MakeQuietSystem().Emit(8);
+    for (int frame = 0; frame < 15; ++frame)
+        ParticleWorld::Frame(0.02f);
+    ASSERT_FALSE(world2D.castThreads.empty());
+    for (const std::thread::id& thread : world2D.castThreads)
+        EXPECT_EQ(thread, std::this_thread::get_id());
+    for (ParticleSystem* system : systems)
+    {
+        const ParticleArrays& particles = system->GetParticles();
+        ASSERT_EQ(particles.GetParticleCount(), kParticles);
+        for (size_t p = 0; p < particles.GetParticleCount(); ++p)
+            EXPECT_GT(particles.velocity[p].y, 0.0f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Workers, Collision2DThreadTest, testing::Values(0u, 2u));
 }
