@@ -107,6 +107,11 @@ namespace TolvaEngine
             ForEach(withChildren, s => { alive |= Internal_IsAlive(s); return false; });
             return alive;
         }
+        // Advances the system by t seconds in fixed steps and pauses it; with restart it first
+        // starts over and fast-forwards, so the particles look as if it had played for t seconds.
+        public void Simulate(float t) { Simulate(t, true, true); }
+        public void Simulate(float t, bool withChildren) { Simulate(t, withChildren, true); }
+        public void Simulate(float t, bool withChildren, bool restart) { ForEach(withChildren, s => { Internal_Simulate(s, t, restart); return false; }); }
         // Emits count particles now, at the current cycle time.
         public void Emit(int count) { INTERNAL_CALL_Emit(this, count); }
 
@@ -128,6 +133,7 @@ namespace TolvaEngine
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool Internal_Pause(ParticleSystem self);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool Internal_Clear(ParticleSystem self);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool Internal_IsAlive(ParticleSystem self);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void Internal_Simulate(ParticleSystem self, float t, bool restart);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_Emit(ParticleSystem self, int count);
     }
 }

@@ -5,6 +5,16 @@ namespace TolvaEngine
     // Which emitter velocity particles inherit: the one at their birth, or the one of every frame.
     public enum ParticleSystemInheritVelocityMode { Initial = 0, Current = 1 }
 
+    // What particles collide with: up to six planes, or the colliders of the scene.
+    public enum ParticleSystemCollisionType { Planes = 0, World = 1 }
+
+    // Which colliders world collision meets: the 3D ones or the 2D ones.
+    public enum ParticleSystemCollisionMode { Collision3D = 0, Collision2D = 1 }
+
+    // How world collision queries: every particle every frame, or a shared budget with a cache
+    // (low quality queries on one frame of five).
+    public enum ParticleSystemCollisionQuality { High = 0, Medium = 1, Low = 2 }
+
     // How a texture sheet plays: through all its tiles, or along one row.
     public enum ParticleSystemAnimationType { WholeSheet = 0, SingleRow = 1 }
 
@@ -25,6 +35,99 @@ namespace TolvaEngine
         public RotationOverLifetimeModule rotationOverLifetime { get { return new RotationOverLifetimeModule(this); } }
         public RotationBySpeedModule rotationBySpeed { get { return new RotationBySpeedModule(this); } }
         public TextureSheetAnimationModule textureSheetAnimation { get { return new TextureSheetAnimationModule(this); } }
+        public CollisionModule collision { get { return new CollisionModule(this); } }
+        public SubEmittersModule subEmitters { get { return new SubEmittersModule(this); } }
+
+        // Makes particles bounce off planes or the scene's colliders; collisions with colliders
+        // send "OnParticleCollision" to both game objects when sendCollisionMessages is on.
+        public struct CollisionModule
+        {
+            ParticleSystem m_ParticleSystem;
+            internal CollisionModule(ParticleSystem system) { m_ParticleSystem = system; }
+
+            public const int maxPlaneCount = 6;
+
+            public bool enabled { get { return GetEnabled(m_ParticleSystem); } set { SetEnabled(m_ParticleSystem, value); } }
+            public ParticleSystemCollisionType type { get { return (ParticleSystemCollisionType)GetCollisionType(m_ParticleSystem); } set { SetCollisionType(m_ParticleSystem, (int)value); } }
+            public ParticleSystemCollisionMode mode { get { return (ParticleSystemCollisionMode)GetMode(m_ParticleSystem); } set { SetMode(m_ParticleSystem, (int)value); } }
+            // The share of the speed lost at a collision, 0 to 1.
+            public float dampen { get { return GetDampen(m_ParticleSystem); } set { SetDampen(m_ParticleSystem, value); } }
+            // The share of the speed along the normal kept, 0 to 2.
+            public float bounce { get { return GetBounce(m_ParticleSystem); } set { SetBounce(m_ParticleSystem, value); } }
+            // The share of the particle's lifetime lost at a collision, 0 to 1.
+            public float lifetimeLoss { get { return GetEnergyLossOnCollision(m_ParticleSystem); } set { SetEnergyLossOnCollision(m_ParticleSystem, value); } }
+            // Particles slower than this after a collision die.
+            public float minKillSpeed { get { return GetMinKillSpeed(m_ParticleSystem); } set { SetMinKillSpeed(m_ParticleSystem, value); } }
+            // The collision radius as a share of half the particle's size.
+            public float radiusScale { get { return GetRadiusScale(m_ParticleSystem); } set { SetRadiusScale(m_ParticleSystem, value); } }
+            public LayerMask collidesWith { get { LayerMask mask = new LayerMask(); mask.m_Mask = GetCollidesWith(m_ParticleSystem); return mask; } set { SetCollidesWith(m_ParticleSystem, value.m_Mask); } }
+            public int maxCollisionShapes { get { return GetMaxCollisionShapes(m_ParticleSystem); } set { SetMaxCollisionShapes(m_ParticleSystem, value); } }
+            public ParticleSystemCollisionQuality quality { get { return (ParticleSystemCollisionQuality)GetQuality(m_ParticleSystem); } set { SetQuality(m_ParticleSystem, (int)value); } }
+            // The cell size of the collision cache of medium and low quality.
+            public float voxelSize { get { return GetVoxelSize(m_ParticleSystem); } set { SetVoxelSize(m_ParticleSystem, value); } }
+            public bool sendCollisionMessages { get { return GetCollisionMessages(m_ParticleSystem); } set { SetCollisionMessages(m_ParticleSystem, value); } }
+            // 3D only: moving colliders are hit too; particles inside a collider collide with it.
+            public bool enableDynamicColliders { get { return GetCollidesWithDynamic(m_ParticleSystem); } set { SetCollidesWithDynamic(m_ParticleSystem, value); } }
+            public bool enableInteriorCollisions { get { return GetInteriorCollisions(m_ParticleSystem); } set { SetInteriorCollisions(m_ParticleSystem, value); } }
+
+            // The plane of slot index (0 to 5): the transform's xz plane, its y axis the normal.
+            public void SetPlane(int index, Transform transform) { SetPlane(m_ParticleSystem, index, transform); }
+            public Transform GetPlane(int index) { return GetPlane(m_ParticleSystem, index); }
+
+            [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetEnabled(ParticleSystem system, bool value);
+            [MethodImpl(MethodImplOptions.InternalCall)] static extern bool GetEnabled(ParticleSystem system);
+            [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetCollisionType(ParticleSystem system, int value);
+            [MethodImpl(MethodImplOptions.InternalCall)] static extern int GetCollisionType(ParticleSystem system);
+            [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetMode(ParticleSystem system, int value);
+            [MethodImpl(MethodImplOptions.InternalCall)] static extern int GetMode(ParticleSystem system);
+            [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetDampen(ParticleSystem system, float value);
+            [MethodImpl(MethodImplOptions.InternalCall)] static extern float GetDampen(ParticleSystem system);
+            [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetBounce(ParticleSystem system, float value);
+            [MethodImpl(MethodImplOptions.InternalCall)] static extern float GetBounce(ParticleSystem system);
+            [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetEnergyLossOnCollision(ParticleSystem system, float value);
+            [MethodImpl(MethodImplOptions.InternalCall)] static extern float GetEnergyLossOnCollision(ParticleSystem system);
+            [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetMinKillSpeed(ParticleSystem system, float value);
+            [MethodImpl(MethodImplOptions.InternalCall)] static extern float GetMinKillSpeed(ParticleSystem system);
+            [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetRadiusScale(ParticleSystem system, float value);
+            [MethodImpl(MethodImplOptions.InternalCall)] static extern float GetRadiusScale(ParticleSystem system);
+            [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetCollidesWith(ParticleSystem system, int value);
+            [MethodImpl(MethodImplOptions.InternalCall)] static extern int GetCollidesWith(ParticleSystem system);
+            [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetMaxCollisionShapes(ParticleSystem system, int value);
+            [MethodImpl(MethodImplOptions.InternalCall)] static extern int GetMaxCollisionShapes(ParticleSystem system);
+            [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetQuality(ParticleSystem system, int value);
+            [MethodImpl(MethodImplOptions.InternalCall)] static extern int GetQuality(ParticleSystem system);
+            [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetVoxelSize(ParticleSystem system, float value);
+            [MethodImpl(MethodImplOptions.InternalCall)] static extern float GetVoxelSize(ParticleSystem system);
+            [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetCollisionMessages(ParticleSystem system, bool value);
+            [MethodImpl(MethodImplOptions.InternalCall)] static extern bool GetCollisionMessages(ParticleSystem system);
+            [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetCollidesWithDynamic(ParticleSystem system, bool value);
+            [MethodImpl(MethodImplOptions.InternalCall)] static extern bool GetCollidesWithDynamic(ParticleSystem system);
+            [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetInteriorCollisions(ParticleSystem system, bool value);
+            [MethodImpl(MethodImplOptions.InternalCall)] static extern bool GetInteriorCollisions(ParticleSystem system);
+            [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetPlane(ParticleSystem system, int index, Transform transform);
+            [MethodImpl(MethodImplOptions.InternalCall)] static extern Transform GetPlane(ParticleSystem system, int index);
+        }
+
+        // Starts other particle systems from this one's particles: while they live (birth), when
+        // they collide and when they die; two systems of each kind.
+        public struct SubEmittersModule
+        {
+            ParticleSystem m_ParticleSystem;
+            internal SubEmittersModule(ParticleSystem system) { m_ParticleSystem = system; }
+
+            public bool enabled { get { return GetEnabled(m_ParticleSystem); } set { SetEnabled(m_ParticleSystem, value); } }
+            public ParticleSystem birth0 { get { return GetSlot(m_ParticleSystem, 0, 0); } set { SetSlot(m_ParticleSystem, 0, 0, value); } }
+            public ParticleSystem birth1 { get { return GetSlot(m_ParticleSystem, 0, 1); } set { SetSlot(m_ParticleSystem, 0, 1, value); } }
+            public ParticleSystem collision0 { get { return GetSlot(m_ParticleSystem, 1, 0); } set { SetSlot(m_ParticleSystem, 1, 0, value); } }
+            public ParticleSystem collision1 { get { return GetSlot(m_ParticleSystem, 1, 1); } set { SetSlot(m_ParticleSystem, 1, 1, value); } }
+            public ParticleSystem death0 { get { return GetSlot(m_ParticleSystem, 2, 0); } set { SetSlot(m_ParticleSystem, 2, 0, value); } }
+            public ParticleSystem death1 { get { return GetSlot(m_ParticleSystem, 2, 1); } set { SetSlot(m_ParticleSystem, 2, 1, value); } }
+
+            [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetEnabled(ParticleSystem system, bool value);
+            [MethodImpl(MethodImplOptions.InternalCall)] static extern bool GetEnabled(ParticleSystem system);
+            [MethodImpl(MethodImplOptions.InternalCall)] static extern void SetSlot(ParticleSystem system, int kind, int slot, ParticleSystem target);
+            [MethodImpl(MethodImplOptions.InternalCall)] static extern ParticleSystem GetSlot(ParticleSystem system, int kind, int slot);
+        }
 
         static ParticleSystemSimulationSpace SpaceOf(bool world) { return world ? ParticleSystemSimulationSpace.World : ParticleSystemSimulationSpace.Local; }
 

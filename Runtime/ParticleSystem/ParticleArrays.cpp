@@ -4,7 +4,7 @@
 #include <utility>
 
 ParticleArrays::ParticleArrays()
-    : usesAxisOfRotation(false), usesAngularVelocity(false), uses3DRotation(false), usesInitialVelocity(false),
+    : currentCollisionEvents(0), usesCollisionEvents(false), usesAxisOfRotation(false), usesAngularVelocity(false), uses3DRotation(false), usesInitialVelocity(false),
       numEmitAccumulators(0), refCount(1)
 {
 }
@@ -152,4 +152,26 @@ void ParticleArrays::CopyParticle(size_t to, size_t from)
 void ParticleArrays::SwapParticles(size_t a, size_t b)
 {
     ForEachPresentArray([a, b](auto& array) { std::swap(array[a], array[b]); });
+}
+
+void ParticleArrays::SetUsesCollisionEvents(bool uses)
+{
+    if (uses == usesCollisionEvents)
+        return;
+    usesCollisionEvents = uses;
+    if (uses)
+        return;
+    for (dynamic_array<ParticleCollisionEvent>& events : collisionEvents)
+    {
+        dynamic_array<ParticleCollisionEvent> empty(kMemParticles);
+        events.swap(empty);
+    }
+}
+
+const dynamic_array<ParticleCollisionEvent>& ParticleArrays::SwitchCollisionEvents()
+{
+    const int32_t filled = currentCollisionEvents;
+    currentCollisionEvents ^= 1;
+    collisionEvents[currentCollisionEvents].clear();
+    return collisionEvents[filled];
 }

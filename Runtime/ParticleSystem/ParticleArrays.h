@@ -13,6 +13,16 @@
 #include <cstddef>
 #include <cstdint>
 
+// One recorded collision of a particle with a collider, in world space.
+struct ParticleCollisionEvent
+{
+    Vector3f intersection;
+    Vector3f normal;
+    Vector3f velocity;                             // the particle's before the collision
+    int32_t  colliderInstanceID;
+    int32_t  bodyInstanceID;                       // the collider's rigid body, else the collider
+};
+
 struct ParticleArrays
 {
     static constexpr int kMaxEmitAccumulators = 2;
@@ -35,6 +45,12 @@ struct ParticleArrays
     dynamic_array<float>    invStartLifetime;
     dynamic_array<float>    emitAccumulator[kMaxEmitAccumulators];   // the first numEmitAccumulators
 
+    // Collision events: the current list is filled by the updates of a frame; at its end the
+    // lists switch and the filled one is delivered.
+    dynamic_array<ParticleCollisionEvent> collisionEvents[2];
+    int32_t currentCollisionEvents;
+    bool usesCollisionEvents;
+
     bool usesAxisOfRotation;
     bool usesAngularVelocity;
     bool uses3DRotation;
@@ -56,6 +72,11 @@ struct ParticleArrays
     void SetUses3DRotation();                      // zeroes x and y rotation, then the angular velocities
     void SetUsesInitialVelocity();                 // zeroed
     void SetNumEmitAccumulators(int count);        // new ones zeroed; a smaller count only lowers it
+    void SetUsesCollisionEvents(bool uses);        // off frees both event lists
+    dynamic_array<ParticleCollisionEvent>& GetCollisionEvents() { return collisionEvents[currentCollisionEvents]; }
+    // The other list becomes current and empty; the one filled until now is returned and stays
+    // readable, as the last frame's events, until the next switch.
+    const dynamic_array<ParticleCollisionEvent>& SwitchCollisionEvents();
 
     // Copies every particle of source into [at, at + its count) (this already long enough).
     void CopyFrom(const ParticleArrays& source, size_t at, bool withAxisOfRotation, bool withAccumulators);

@@ -5,6 +5,7 @@
 // next load) and the system no longer counts as procedural. A getter reads without waiting and
 // answers zero values for a missing system. Main thread only.
 
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 #include "Runtime/ParticleSystem/ScriptingParticle.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Scripting/ScriptingBindingSelf.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 
 namespace
 {
@@ -109,6 +111,71 @@ MODULE_RANGE(RotationBySpeed, rotationBySpeed)
 
 MODULE_ENABLED(ExternalForces, externalForces)
 MODULE_FIELD(ExternalForces, Multiplier, float, externalForces, GetMultiplier, SetMultiplier)
+
+MODULE_ENABLED(Collision, collision)
+MODULE_FIELD(Collision, CollisionType, int, collision, GetType, SetType)
+MODULE_FIELD(Collision, Mode, int, collision, GetCollisionMode, SetCollisionMode)
+MODULE_FIELD(Collision, Dampen, float, collision, GetDampenConstant, SetDampenConstant)
+MODULE_FIELD(Collision, Bounce, float, collision, GetBounceConstant, SetBounceConstant)
+MODULE_FIELD(Collision, EnergyLossOnCollision, float, collision, GetEnergyLossConstant, SetEnergyLossConstant)
+MODULE_FIELD(Collision, MinKillSpeed, float, collision, GetMinKillSpeed, SetMinKillSpeed)
+MODULE_FIELD(Collision, RadiusScale, float, collision, GetRadiusScale, SetRadiusScale)
+MODULE_FIELD(Collision, CollidesWith, int, collision, GetCollidesWith, SetCollidesWith)
+MODULE_FIELD(Collision, MaxCollisionShapes, int, collision, GetMaxCollisionShapes, SetMaxCollisionShapes)
+MODULE_FIELD(Collision, Quality, int, collision, GetQuality, SetQuality)
+MODULE_FIELD(Collision, VoxelSize, float, collision, GetVoxelSize, SetVoxelSize)
+MODULE_FIELD(Collision, CollisionMessages, bool, collision, GetCollisionMessages, SetCollisionMessages)
+MODULE_FIELD(Collision, CollidesWithDynamic, bool, collision, GetCollidesWithDynamic, SetCollidesWithDynamic)
+MODULE_FIELD(Collision, InteriorCollisions, bool, collision, GetInteriorCollisions, SetInteriorCollisions)
+MODULE_ENABLED(SubEmitters, sub)
+
+// The plane transform of a slot 0..5; another index raises the argument exception.
+bool PlaneSlotValid(int index)
+{
+    if (index >= 0 && index < CollisionModule::kMaxPlanes)
+        return true;
+    Scripting::RaiseArgumentException("index must be between 0 and 5");
+    return false;
+}
+
+void Collision_SetPlane(ScriptingObjectPtr managed, int index, ScriptingObjectPtr transform)
+{
+    SCRIPTINGAPI_THREAD_CHECK("SetPlane");
+    ParticleSystem* system = SystemToWrite(managed);
+    if (system == nullptr || !PlaneSlotValid(index))
+        return;
+    system->GetModules().collision.SetPlane(index, Scripting::NativeOf<Transform>(transform));
+    WrittenBy(*system);
+}
+
+ScriptingObjectPtr Collision_GetPlane(ScriptingObjectPtr managed, int index)
+{
+    SCRIPTINGAPI_THREAD_CHECK("GetPlane", nullptr);
+    const ParticleSystem* system = SystemOf(managed);
+    if (system == nullptr || !PlaneSlotValid(index))
+        return nullptr;
+    return Scripting::ScriptingWrapperFor(static_cast<Transform*>(system->GetModules().collision.GetPlane(index)));
+}
+
+// A sub-emitter slot by kind (0 birth, 1 collision, 2 death) and slot 0 or 1.
+void SubEmitters_SetSlot(ScriptingObjectPtr managed, int kind, int slot, ScriptingObjectPtr target)
+{
+    SCRIPTINGAPI_THREAD_CHECK("SetSlot");
+    ParticleSystem* system = SystemToWrite(managed);
+    if (system == nullptr || kind < 0 || kind >= SubModule::kKindCount || slot < 0 || slot >= SubModule::kSlotsPerKind)
+        return;
+    system->GetModules().sub.SetSlot(kind, slot, Scripting::NativeOf<ParticleSystem>(target));
+    WrittenBy(*system);
+}
+
+ScriptingObjectPtr SubEmitters_GetSlot(ScriptingObjectPtr managed, int kind, int slot)
+{
+    SCRIPTINGAPI_THREAD_CHECK("GetSlot", nullptr);
+    const ParticleSystem* system = SystemOf(managed);
+    if (system == nullptr || kind < 0 || kind >= SubModule::kKindCount || slot < 0 || slot >= SubModule::kSlotsPerKind)
+        return nullptr;
+    return Scripting::ScriptingWrapperFor(static_cast<ParticleSystem*>(system->GetModules().sub.GetSlot(kind, slot)));
+}
 
 // The tile counts read back as stored, even below 1 (the sheet reads those as 1).
 MODULE_ENABLED(TextureSheet, uv)
@@ -218,6 +285,24 @@ const ScriptingInternalCallRegistrar kParticleModuleCalls[] = {
     MODULE_CALLS("TextureSheetAnimationModule", TextureSheet, UseRandomRow),
     MODULE_CALLS("TextureSheetAnimationModule", TextureSheet, CycleCount),
     MODULE_CALLS("TextureSheetAnimationModule", TextureSheet, RowIndex),
+    MODULE_CALLS("CollisionModule", Collision, Enabled),
+    MODULE_CALLS("CollisionModule", Collision, CollisionType),
+    MODULE_CALLS("CollisionModule", Collision, Mode),
+    MODULE_CALLS("CollisionModule", Collision, Dampen),
+    MODULE_CALLS("CollisionModule", Collision, Bounce),
+    MODULE_CALLS("CollisionModule", Collision, EnergyLossOnCollision),
+    MODULE_CALLS("CollisionModule", Collision, MinKillSpeed),
+    MODULE_CALLS("CollisionModule", Collision, RadiusScale),
+    MODULE_CALLS("CollisionModule", Collision, CollidesWith),
+    MODULE_CALLS("CollisionModule", Collision, MaxCollisionShapes),
+    MODULE_CALLS("CollisionModule", Collision, Quality),
+    MODULE_CALLS("CollisionModule", Collision, VoxelSize),
+    MODULE_CALLS("CollisionModule", Collision, CollisionMessages),
+    MODULE_CALLS("CollisionModule", Collision, CollidesWithDynamic),
+    MODULE_CALLS("CollisionModule", Collision, InteriorCollisions),
+    MODULE_CALLS("CollisionModule", Collision, Plane),
+    MODULE_CALLS("SubEmittersModule", SubEmitters, Enabled),
+    MODULE_CALLS("SubEmittersModule", SubEmitters, Slot),
     MODULE_CALL("Particle", Particle, GetCurrentSize),
     MODULE_CALL("Particle", Particle, INTERNAL_CALL_GetCurrentColor),
 };

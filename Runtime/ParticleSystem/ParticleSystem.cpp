@@ -14,6 +14,7 @@
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/ParticleSystem/Modules/InitialModule.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
+#include "Runtime/ParticleSystem/ParticleSystemBounds.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 
 namespace
@@ -121,6 +122,7 @@ void ParticleSystem::ResetSeeds()
     m_InitialModule->ResetSeed(m_Settings);
     m_EmissionModule.ResetSeed(m_Settings);
     m_ShapeModule.ResetSeed(m_Settings);
+    m_Modules.collision.ResetSeed(m_Settings);
 }
 
 void ParticleSystem::AwakeFromLoad(AwakeFromLoadMode mode)
@@ -156,6 +158,7 @@ void ParticleSystem::StopAndClear()
     m_State.cullTime = 0.0;
     m_Particles->Clear();
     m_StagedParticles.Clear();
+    m_State.emissionReplay.clear();
     RemoveFromManager(*this);
 }
 
@@ -167,7 +170,7 @@ void ParticleSystem::Deactivate(Tolva::DeactivateOperation operation)
     m_State.playing = false;
 }
 
-void ParticleSystem::Play(bool /*allowPrewarm*/)
+void ParticleSystem::Play(bool allowPrewarm)
 {
     if (!IsActive())
         return;
@@ -176,13 +179,27 @@ void ParticleSystem::Play(bool /*allowPrewarm*/)
     m_State.needsRestartSetup = true;
     if (m_State.stopped)
     {
-        m_State.delayRemaining = EvaluateMinMaxCurveAt(m_Settings.startDelay, 0.0f, GetCurrentRandomValue(m_Settings.randomSeed));
+        if (m_Settings.prewarm)
+        {
+            if (allowPrewarm)
+                Prewarm();
+        }
+        else
+        {
+            m_State.delayRemaining = EvaluateMinMaxCurveAt(m_Settings.startDelay, 0.0f, GetCurrentRandomValue(m_Settings.randomSeed));
+        }
+        m_State.playing = true;
         m_State.stopped = false;
         m_State.time = 0.0f;
         m_State.loopCount = 0;
         m_State.proceduralInvalidated = false;
         m_State.accumulatedTime = 0.0f;
         m_State.emissionAccumulator = EmissionAccumulator();
+    }
+    if (m_State.culled && CanUseProcedural() && IsWorldPlaying())
+    {
+        CullSystem();
+        return;
     }
     AddToManager(*this);
 }
@@ -239,6 +256,9 @@ void ParticleSystem::Emit(int count)
         m_ShapeModule.AcquireMeshData();
     StartParticles(*this, m_State.time, m_State.time, 0.0f, 0, uint32_t(count), 0.0f);
     m_ShapeModule.ReleaseMeshData();
+    m_State.proceduralInvalidated = true;
+    CaptureBoundsRendererFields(*this);
+    UpdateBounds(*this);
     m_State.localToWorld = savedLocalToWorld;
     m_State.worldToLocal = savedWorldToLocal;
     m_State.emitterScale = savedEmitterScale;
@@ -427,7 +447,10 @@ void ParticleSystem::Transfer(TransferFunction& transfer)
     m_Settings.CheckConsistency();
     TransferModules(transfer);
     if (transfer.IsReading())
+    {
         m_State.proceduralInvalidated = true;
+        m_State.supportsProcedural = CheckSupportsProcedural(*this);
+    }
 }
 
 TOLVA_IMPLEMENT_OBJECT_SERIALIZE(ParticleSystem)

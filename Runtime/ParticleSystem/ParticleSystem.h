@@ -36,6 +36,19 @@ class ParticleSystem : public Tolva::Component
     void Pause();                       // frozen, out of the update
     void Clear();                       // no particles; a stopped system leaves the update
     bool IsAlive() const;               // playing, paused or with particles
+    // Advances by t seconds in fixed steps and pauses; with restart, starts over first and runs
+    // only the part of t whose particles can still be alive.
+    void Simulate(float t, bool restart);
+    // A looping prewarmed system starts as if it had already run for its longest lifetime.
+    void Prewarm();
+    // Culling: an invisible system that may be culled drops its particles and stops simulating;
+    // made visible again, it catches up with a restarting Simulate.
+    void OnRendererBecameInvisible();
+    void CullSystem();
+    void RestoreCulledSystem();
+    bool IsCulled() const               { return m_State.culled; }
+    // The renderer is absent or does not stretch, and the settings allow closed-form bounds.
+    bool CanUseProcedural() const;
     void Emit(int count);               // count particles now, at the current cycle time (count > 0)
 
     bool IsPlaying() const              { return m_State.playing; }
@@ -86,6 +99,8 @@ class ParticleSystem : public Tolva::Component
     // What the update pipeline works on.
     ParticleMainSettings& GetSettings()         { return m_Settings; }
     ParticleRuntimeState& GetState()            { return m_State; }
+    const ParticleMainSettings& GetSettings() const { return m_Settings; }
+    const ParticleRuntimeState& GetState() const { return m_State; }
     ParticleArrays& GetParticles()              { return *m_Particles; }
     const ParticleArrays& GetParticles() const  { return *m_Particles; }
     ParticleArrays& GetStagedParticles()        { return m_StagedParticles; }

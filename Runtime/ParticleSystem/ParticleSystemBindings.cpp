@@ -100,6 +100,12 @@ PARTICLE_SYSTEM_PLAYBACK(Internal_Stop, Stop())
 PARTICLE_SYSTEM_PLAYBACK(Internal_Pause, Pause())
 PARTICLE_SYSTEM_PLAYBACK(Internal_Clear, Clear())
 
+void ParticleSystem_Internal_Simulate(ScriptingObjectPtr self, float t, uint8_t restart)
+{
+    PARTICLE_SYSTEM_BINDING("Internal_Simulate");
+    system->Simulate(t, restart != 0);
+}
+
 uint8_t ParticleSystem_Internal_IsAlive(ScriptingObjectPtr self)
 {
     PARTICLE_SYSTEM_BINDING("Internal_IsAlive", 0);
@@ -191,6 +197,7 @@ const ScriptingInternalCallRegistrar kParticleSystemCalls[] = {
     {"TolvaEngine.ParticleSystem::Internal_Play", SCRIPTING_ICALL(ParticleSystem_Internal_Play)},
     {"TolvaEngine.ParticleSystem::Internal_Stop", SCRIPTING_ICALL(ParticleSystem_Internal_Stop)},
     {"TolvaEngine.ParticleSystem::Internal_Pause", SCRIPTING_ICALL(ParticleSystem_Internal_Pause)},
+    {"TolvaEngine.ParticleSystem::Internal_Simulate", SCRIPTING_ICALL(ParticleSystem_Internal_Simulate)},
     {"TolvaEngine.ParticleSystem::Internal_Clear", SCRIPTING_ICALL(ParticleSystem_Internal_Clear)},
     {"TolvaEngine.ParticleSystem::Internal_IsAlive", SCRIPTING_ICALL(ParticleSystem_Internal_IsAlive)},
     {"TolvaEngine.ParticleSystem::INTERNAL_CALL_Emit", SCRIPTING_ICALL(ParticleSystem_INTERNAL_CALL_Emit)},

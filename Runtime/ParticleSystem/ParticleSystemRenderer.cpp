@@ -207,39 +207,16 @@ void ParticleSystemRenderer::SetWorldBounds(const AABB& bounds)
     UpdateManagerState(true);
 }
 
-AABB ParticleSystemRenderer::CalculateWorldBounds(ParticleSystem& system, const ParticleRendererParams& params)
+AABB ParticleSystemRenderer::CalculateWorldBounds(const ParticleSystem& system)
 {
-    const ParticleArrays& particles = system.GetParticles();
-    const size_t count = particles.GetParticleCount();
-    if (count == 0)
-        return AABB(system.GetState().localToWorld.GetPosition(), Vector3f(0.0f, 0.0f, 0.0f));
-    MinMaxAABB box;
-    float largestSize = 0.0f;
-    float fastest = 0.0f;
-    for (size_t i = 0; i < count; ++i)
-    {
-        box.Encapsulate(particles.position[i]);
-        largestSize = std::max(largestSize, particles.size[i]);
-        fastest = std::max(fastest, SqrMagnitude(particles.velocity[i] + particles.animatedVelocity[i]));
-    }
-    // The size modules may draw particles larger than their stored size, by at most their
-    // curves' largest factors.
-    const ParticleSystemModules& modules = system.GetModules();
-    if (modules.size.GetEnabled())
-        largestSize *= std::max(FindMinMax(modules.size.GetCurve()).maxValue, 0.0f);
-    if (modules.sizeBySpeed.GetEnabled())
-        largestSize *= std::max(FindMinMax(modules.sizeBySpeed.GetCurve()).maxValue, 0.0f);
-    // A quad reaches half its size from the particle (its diagonal for turned ones); a stretched
-    // one its length behind it.
-    const Vector3f& scale = system.GetState().emitterScale;
-    float reach = largestSize * std::max(std::max(std::fabs(scale.x), std::fabs(scale.y)), std::fabs(scale.z)) * 0.70710677f;
-    if (params.renderMode == kRenderModeStretched)
-        reach += largestSize * std::fabs(params.lengthScale) + std::sqrt(fastest) * std::fabs(params.velocityScale);
-    const AABB local(box.GetCenter(), box.GetExtent() + Vector3f(reach, reach, reach));
+    const ParticleRuntimeState& state = system.GetState();
+    if (system.GetParticleCount() == 0)
+        return AABB(state.localToWorld.GetPosition(), Vector3f(0.0f, 0.0f, 0.0f));
+    const AABB local(state.bounds);
     if (!system.GetSettings().moveWithTransform)
         return local;
     AABB world;
-    TransformAABB(local, system.GetState().localToWorld, world);
+    TransformAABB(local, state.localToWorld, world);
     return world;
 }
 
@@ -253,7 +230,14 @@ void ParticleSystemRenderer::UpdateLocalAABB()
 void ParticleSystemRenderer::UpdateTransformInfo()
 {
     Super::UpdateTransformInfo();
-    m_TransformInfo.worldAABB = m_WorldBounds;
+    // A culled system is not updated, so neither is its world box. Only local-space systems are
+    // culled: their last box, in the system's space, goes where the transform goes, so that the
+    // system is seen again when it is carried back into view.
+    const ParticleSystem* system = GetParticleSystem();
+    if (system != nullptr && system->IsCulled())
+        TransformAABB(AABB(system->GetState().bounds), m_TransformInfo.worldMatrix, m_TransformInfo.worldAABB);
+    else
+        m_TransformInfo.worldAABB = m_WorldBounds;
 }
 
 void ParticleSystemRenderer::Render(int, const ChannelAssigns& channels)
@@ -352,3 +336,17 @@ bool ParticleSystemRenderer::DrawMeshes(const ChannelAssigns& channels) const
 }
 
 TOLVA_IMPLEMENT_OBJECT_SERIALIZE(ParticleSystemRenderer)
+
+void ParticleSystemRenderer::RendererBecameVisible()
+{
+    Renderer::RendererBecameVisible();
+    if (ParticleSystem* system = GetParticleSystem())
+        system->RestoreCulledSystem();
+}
+
+void ParticleSystemRenderer::RendererBecameInvisible()
+{
+    Renderer::RendererBecameInvisible();
+    if (ParticleSystem* system = GetParticleSystem())
+        system->OnRendererBecameInvisible();
+}

@@ -57,10 +57,13 @@ class ParticleSystemRenderer : public Renderer
     // The particle system's box of this frame, which the renderer scene then sees.
     void SetWorldBounds(const AABB& bounds);
     const AABB& GetWorldBounds() const                  { return m_WorldBounds; }
-    // The box of the system's particles grown by their largest extent, in world space.
-    static AABB CalculateWorldBounds(ParticleSystem& system, const ParticleRendererParams& params);
+    // The system's bounds (its particles or its settings, with their margins) in world space.
+    static AABB CalculateWorldBounds(const ParticleSystem& system);
 
     ParticleSystem* GetParticleSystem() const;          // the system on the game object, or null
+    // After the renderer's own handling, the system is culled or caught up.
+    void RendererBecameVisible() override;
+    void RendererBecameInvisible() override;
 
     const ParticleRendererParams& GetParams() const     { return m_Params; }
     void SetRenderMode(int mode)                        { m_Params.renderMode = uint16_t(mode); }

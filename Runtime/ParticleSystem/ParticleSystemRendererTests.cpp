@@ -1,3 +1,4 @@
+#include "Runtime/ParticleSystem/ParticleSystemBounds.h"
 #include "Runtime/ParticleSystem/TestFixtures/ParticleDrawTestSupport.h"
 #include "Runtime/Serialize/TestFixtures/StreamedTransferHelpers.h"
 
@@ -171,25 +172,33 @@ TEST_P(ParticleRendererTest, ConsistencyClampsTheSizesAndTheNormalDirection)
 TEST_P(ParticleRendererTest, TheWorldBoundsHoldTheParticlesAndTheirQuads)
 {
     ParticleSystemRenderer& renderer = MakeRenderer({{Vector3f(1, 0, 5), 2.0f}, {Vector3f(3, 2, 5), 1.0f}});
-    EndUpdate(*renderer.GetParticleSystem());
+    ParticleSystem& system = *renderer.GetParticleSystem();
+    system.SetStartSize(2.0f);
+    CaptureBoundsRendererFields(system);
+    UpdateBounds(system);
+    EndUpdate(system);
     const AABB& bounds = renderer.GetWorldBounds();
     ExpectNear(bounds.GetCenter(), Vector3f(2, 1, 5));
-    // the positions' half extent (1, 1, 0) grown by the largest quad's half diagonal, 2 x 0.7071
-    ExpectNear(bounds.GetExtent(), Vector3f(1, 1, 0) + Vector3f(1.4142135f, 1.4142135f, 1.4142135f), 1e-5f);
+    // the positions' half extent (1, 1, 0) grown by the largest start size's margin, 2 x 0.71
+    ExpectNear(bounds.GetExtent(), Vector3f(1, 1, 0) + Vector3f(1.42f, 1.42f, 1.42f), 1e-5f);
 }
 
 TEST_P(ParticleRendererTest, TheWorldBoundsHoldQuadsTheSizeModulesGrow)
 {
-    // Size over lifetime up to 3 and by speed up to 0.5: the largest size 2 may draw at 3, half
-    // diagonal 3 x 0.7071.
+    // Size over lifetime up to 3 and by speed up to 0.5: start size 2 may draw at 3, a margin of
+    // 2 x 0.71 x 3 x 0.5 = 2.13.
     ParticleSystemRenderer& renderer = MakeRenderer({{Vector3f(1, 0, 5), 2.0f}, {Vector3f(3, 2, 5), 1.0f}});
-    ParticleSystemModules& modules = renderer.GetParticleSystem()->GetModules();
+    ParticleSystem& system = *renderer.GetParticleSystem();
+    system.SetStartSize(2.0f);
+    ParticleSystemModules& modules = system.GetModules();
     modules.size.SetEnabled(true);
     modules.size.GetCurve().SetConstant(3.0f);
     modules.sizeBySpeed.SetEnabled(true);
     modules.sizeBySpeed.GetCurve().SetConstant(0.5f);
-    EndUpdate(*renderer.GetParticleSystem());
-    ExpectNear(renderer.GetWorldBounds().GetExtent(), Vector3f(1, 1, 0) + Vector3f(2.1213203f, 2.1213203f, 2.1213203f), 1e-5f);
+    CaptureBoundsRendererFields(system);
+    UpdateBounds(system);
+    EndUpdate(system);
+    ExpectNear(renderer.GetWorldBounds().GetExtent(), Vector3f(1, 1, 0) + Vector3f(2.13f, 2.13f, 2.13f), 1e-5f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Workers, ParticleRendererTest, testing::Values(0u, 2u));

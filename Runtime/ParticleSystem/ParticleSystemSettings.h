@@ -6,12 +6,15 @@
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Math/Vector4.h"
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
+#include "Runtime/ParticleSystem/ParticleSystemBounds.h"
 #include "Runtime/ParticleSystem/Modules/EmissionModule.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 struct ParticleMainSettings
 {
@@ -43,6 +46,48 @@ struct ParticleWindZone
     float    strength;                  // the main strength with this frame's pulse
 };
 
+class ParticleSystem;
+
+// One step's emission, kept instead of its particles while a restart replays the emission history
+// in closed form.
+struct ParticleEmissionRecord
+{
+    float    emitTime;                  // cycle time at the end of the emitting step
+    float    age;                       // time since that step
+    float    fraction;                  // the emission's carried fraction when it was made
+    float    spacing;                   // time between two continuous particles
+    uint32_t count;                     // within the particle limit
+    uint32_t continuousCount;           // the rest came from bursts
+    uint32_t reserved;
+};
+
+// A sub-emitter as its parent's update sees it, built on the main thread before the update: a
+// copy of its emission settings (with its own generator, so the parent's job never touches the
+// sub-emitter), its start delay and its duration (the largest float when it loops).
+struct SubEmitterDescriptor
+{
+    EmissionModule  emission;
+    float           startDelay;
+    float           duration;
+    ParticleSystem* system;
+};
+
+// What a parent particle hands to a sub-emitter: where and how fast it is (world space) and how
+// many particles to start.
+struct SubEmitterEmitRecord
+{
+    EmissionAccumulator accumulator;
+    Vector3f position;
+    Vector3f velocity;
+    int32_t  kind;                      // 0 birth, 1 collision, 2 death
+    int32_t  index;                     // in the parent's list of that kind
+    uint32_t count;
+    uint32_t continuousCount;
+    float    timeStep;
+    float    cycleTime;
+    float    timeToSimulate;            // grows while the record waits for the main thread
+};
+
 struct ParticleRuntimeState
 {
     float accumulatedTime = 0.0f;       // received and not yet consumed by sub-steps
@@ -52,7 +97,9 @@ struct ParticleRuntimeState
     bool  stopEmitting = false;         // existing particles live on, no new ones
     bool  updateInJob = false;
     bool  proceduralInvalidated = false;
-    bool  needsRestartSetup = true;     // the next update re-reads the emitter and the start delay
+    bool  supportsProcedural = false;   // re-evaluated after every read of the component
+    bool  needsRestartSetup = true;
+    bool  culled = false;               // invisible: no particles and no update until seen again     // the next update re-reads the emitter and the start delay
     double cullTime = 0.0;
     int32_t loopCount = 0;
     float time = 0.0f;                  // within the current cycle
@@ -68,6 +115,25 @@ struct ParticleRuntimeState
     // The particles' box in the simulation space as last computed (far away and empty without
     // particles).
     MinMaxAABB bounds = MinMaxAABB(Vector3f(3.4e19f, 3.4e19f, 3.4e19f), Vector3f(3.4e19f, 3.4e19f, 3.4e19f));
+    float maxScriptParticleSize = 0.0f; // the largest size a script gave a particle
+    ParticleBoundsRendererFields rendererFields;
+    // Collision: the frame's planes (normal in x, y, z, distance in w, in the simulation space),
+    // the world queries allowed in this update and where the next budgeted query starts; the
+    // budget step's memory of the quality and its frame countdown.
+    dynamic_array<Vector4f> collisionPlanes = dynamic_array<Vector4f>(kMemTempAlloc);
+    int32_t raycastBudget = 0;
+    int32_t collisionStartIndex = 0;
+    int32_t collisionQualitySeen = 0;
+    int32_t collisionSkipReload = 0;
+    int32_t collisionSkipCountdown = 0;
+    dynamic_array<ParticleEmissionRecord> emissionReplay = dynamic_array<ParticleEmissionRecord>(kMemParticles);
+    // Sub-emitters: this update's descriptors by kind and, from an update job, the records
+    // waiting for the main thread (at most kMaxPendingSubEmissions; filled in a job, emptied on the
+    // main thread, so not in a thread's temporary memory).
+    static constexpr size_t kMaxPendingSubEmissions = 1024;
+    std::vector<SubEmitterDescriptor> subEmitters[3];
+    dynamic_array<SubEmitterEmitRecord> pendingSubEmissions = dynamic_array<SubEmitterEmitRecord>(kMemParticles);
+    bool isSubEmitter = false;
     // The frame's wind zones: filled on the main thread before the update job, emptied after it.
     dynamic_array<ParticleWindZone> windZones = dynamic_array<ParticleWindZone>(kMemTempAlloc);
 };

@@ -1,19 +1,25 @@
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Settings/QualitySettings.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/ParticleSystem/Modules/InitialModule.h"
+#include "Runtime/ParticleSystem/ParticleCollisionMessages.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
+#include "Runtime/ParticleSystem/ParticleSystemBounds.h"
+#include "Runtime/ParticleSystem/ParticleSystemProcedural.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Profiler/Profiler.h"
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace
 {
 const float kMaxSubStep = 0.03f;
+const float kDefaultFixedStep = 0.02f;      // the time manager's default, without one
 const size_t kMaxSortedJobs = 64;
 const uint32_t kMaxReservedParticles = 50000;
 const size_t kModuleBlock = 1024;
@@ -71,30 +77,6 @@ void UpdateModulesInBlocks(ParticleSystem& system, size_t count, float dt)
         UpdateModulesPerParticle(system, from, std::min(from + kModuleBlock, count), dt);
 }
 
-// The particles' box in the simulation space, grown by the largest drawn half diagonal; far away
-// and empty without particles.
-void UpdateBounds(ParticleSystem& system)
-{
-    const ParticleArrays& particles = system.GetParticles();
-    ParticleRuntimeState& state = system.GetState();
-    const size_t count = particles.GetParticleCount();
-    if (count == 0)
-    {
-        const Vector3f far(3.4e19f, 3.4e19f, 3.4e19f);
-        state.bounds = MinMaxAABB(far, far);
-        return;
-    }
-    MinMaxAABB box;
-    float largestSize = 0.0f;
-    for (size_t i = 0; i < count; ++i)
-    {
-        box.Encapsulate(particles.position[i]);
-        largestSize = std::max(largestSize, particles.size[i]);
-    }
-    const Vector3f margin(largestSize * 0.71f, largestSize * 0.71f, largestSize * 0.71f);
-    state.bounds = MinMaxAABB(box.GetMin() - margin, box.GetMax() + margin);
-}
-
 void AdvanceRotations(ParticleArrays& particles, size_t from, size_t to, float dt)
 {
     if (!particles.usesAngularVelocity)
@@ -111,7 +93,7 @@ void AdvanceRotations(ParticleArrays& particles, size_t from, size_t to, float d
     }
 }
 
-void AgeAndIntegrate(ParticleArrays& particles, size_t first, float dt)
+void AgeAndIntegrate(const ParticleMainSettings& settings, ParticleRuntimeState& state, ParticleArrays& particles, size_t first, float dt)
 {
     size_t count = particles.GetParticleCount();
     const float ageing = dt * 100.0f;
@@ -119,7 +101,7 @@ void AgeAndIntegrate(ParticleArrays& particles, size_t first, float dt)
     {
         particles.lifetimePercent[i] += particles.invStartLifetime[i] * ageing;
         if (particles.lifetimePercent[i] > 100.0f)
-            particles.KillParticle(i, count);
+            KillParticleWithSubEmitters(settings, state, particles, i, count);
         else
             ++i;
     }
@@ -147,7 +129,7 @@ void InitializeNewParticles(ParticleSystem& system, size_t from, float t, float 
                             const Matrix4x4f& emissionMatrix)
 {
     ParticleArrays& particles = system.GetParticles();
-    const ParticleRuntimeState& state = system.GetState();
+    ParticleRuntimeState& state = system.GetState();
     system.GetInitialModule().Start(system.GetSettings(), state, particles, emissionMatrix, from, t);
     if (system.GetShapeModule().GetEnabled())
         system.GetShapeModule().Start(state, particles, emissionMatrix, from, true);
@@ -164,7 +146,7 @@ void InitializeNewParticles(ParticleSystem& system, size_t from, float t, float 
         particles.lifetimePercent[j] += particles.invStartLifetime[j] * age * 100.0f;
         if (particles.lifetimePercent[j] > 100.0f)
         {
-            particles.KillParticle(j, count);
+            KillParticleWithSubEmitters(system.GetSettings(), system.GetState(), particles, j, count);
             continue;
         }
         particles.position[j] += (particles.velocity[j] + particles.animatedVelocity[j]) * age;
@@ -197,6 +179,8 @@ void EmitOverDistance(ParticleSystem& system, float scaledDt)
 
 void AdvanceTime(const ParticleMainSettings& settings, ParticleRuntimeState& state, float step)
 {
+    for (SubEmitterEmitRecord& record : state.pendingSubEmissions)
+        record.timeToSimulate += step;
     state.time += step;
     if (settings.looping)
     {
@@ -213,7 +197,7 @@ void AdvanceTime(const ParticleMainSettings& settings, ParticleRuntimeState& sta
 }
 
 // Consumes the accumulated time in steps of h (larger ones once much time is pending).
-void UpdateStep(ParticleSystem& system, float h)
+void UpdateStep(ParticleSystem& system, float h, bool procedural)
 {
     const ParticleMainSettings& settings = system.GetSettings();
     ParticleRuntimeState& state = system.GetState();
@@ -244,22 +228,42 @@ void UpdateStep(ParticleSystem& system, float h)
             state.stopEmitting = true;
             state.cullTime = 0.0;
         }
-        UpdateModulesInBlocks(system, particles.GetParticleCount(), step);
-        AgeAndIntegrate(particles, 0, step);
+        if (procedural)
+        {
+            AgeProceduralEmission(system, step);
+        }
+        else
+        {
+            UpdateModulesInBlocks(system, particles.GetParticleCount(), step);
+            AgeAndIntegrate(settings, state, particles, 0, step);
+            if (system.GetModules().sub.GetEnabled())
+                SubModule::Update(settings, state, particles, 0, particles.GetParticleCount(), step);
+            if (system.GetModules().collision.GetEnabled())
+                system.GetModules().collision.Update(settings, state, particles, 0, step);
+        }
         if (emission.GetType() != EmissionModule::kEmissionTypeDistance && !state.stopEmitting && emission.GetEnabled())
         {
             uint32_t total = 0, continuous = 0;
             emission.Emit(state.emissionAccumulator, total, continuous, emission.GetRandom(), state.emitterVelocity, t0, t1, step,
                           settings.lengthInSec);
-            StartParticles(system, t0, t1, step, continuous, total, stepsAhead);
+            if (procedural)
+                RecordProceduralEmission(system, t1, step, continuous, total);
+            else
+                StartParticles(system, t0, t1, step, continuous, total, stepsAhead);
         }
         state.accumulatedTime -= step;
         system.MergeStagedParticles();
         // The wind zones of the next step test their reach against the bounds.
-        if (state.accumulatedTime >= step && system.GetModules().externalForces.GetEnabled())
+        if (!procedural && state.accumulatedTime >= step && system.GetModules().externalForces.GetEnabled())
             UpdateBounds(system);
     }
 }
+}
+
+float GetParticleFixedStep()
+{
+    const TimeManager* time = GetTimeManager();
+    return time != nullptr ? time->GetFixedDeltaTime() : kDefaultFixedStep;
 }
 
 ParticleUpdateManager* GetParticleUpdateManagerPtr()
@@ -279,13 +283,16 @@ void SyncParticleJobs()
 }
 
 ParticleUpdateManager::ParticleUpdateManager()
-    : m_ActiveSystems(kMemParticles), m_Jobs(kMemParticles), m_JobsFence(), m_JobsInFlight(false)
+    : m_ActiveSystems(kMemParticles), m_Jobs(kMemParticles), m_CollisionJobs(kMemParticles), m_MainThreadUpdates(kMemParticles), m_JobsFence(),
+      m_CollisionJobsFence(),
+      m_JobsInFlight(false)
 {
     m_ActiveSystems.reserve(32);
 }
 
 ParticleUpdateManager::~ParticleUpdateManager()
 {
+    SyncJobFence(m_CollisionJobsFence);
     SyncJobFence(m_JobsFence);
 }
 
@@ -337,19 +344,40 @@ void ParticleUpdateManager::UpdateAll(float deltaTime)
         ++i;
     }
     m_JobsInFlight = true;
-    m_Jobs.resize_uninitialized(m_ActiveSystems.size());
-    for (size_t i = 0; i < m_ActiveSystems.size(); ++i)
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    DistributeCollisionBudget(m_ActiveSystems.data(), m_ActiveSystems.size(), quality != nullptr ? quality->GetCurrent().particleRaycastBudget : 0);
+    // Colliding systems form a group of their own that the frame waits for: their messages must
+    // be ready before the scripts run on. The 2D world is not safe to query from worker threads
+    // (its casts share the world's allocator and counters), so systems that cast into it update
+    // on the main thread once that group is done.
+    m_CollisionJobs.clear();
+    m_Jobs.clear();
+    m_MainThreadUpdates.clear();
+    for (ParticleSystem* system : m_ActiveSystems)
     {
-        m_ActiveSystems[i]->SetUpdateDeltaTime(deltaTime);
-        m_Jobs[i] = JobBatchItem{&ParticleUpdateManager::UpdateJob, m_ActiveSystems[i]};
+        system->SetUpdateDeltaTime(deltaTime);
+        const CollisionModule& collision = system->GetModules().collision;
+        if (collision.CastsInto2DWorld())
+        {
+            m_MainThreadUpdates.push_back(system);
+            continue;
+        }
+        dynamic_array<JobBatchItem>& jobs = collision.GetEnabled() ? m_CollisionJobs : m_Jobs;
+        jobs.push_back(JobBatchItem{&ParticleUpdateManager::UpdateJob, system});
     }
-    if (m_Jobs.size() <= kMaxSortedJobs)
+    for (dynamic_array<JobBatchItem>* jobs : {&m_CollisionJobs, &m_Jobs})
     {
-        std::stable_sort(m_Jobs.begin(), m_Jobs.end(), [](const JobBatchItem& a, const JobBatchItem& b) {
+        if (jobs->size() > kMaxSortedJobs)
+            continue;
+        std::stable_sort(jobs->begin(), jobs->end(), [](const JobBatchItem& a, const JobBatchItem& b) {
             return static_cast<ParticleSystem*>(a.userData)->GetParticleCount() > static_cast<ParticleSystem*>(b.userData)->GetParticleCount();
         });
     }
+    ScheduleJobBatch(m_CollisionJobsFence, m_CollisionJobs.data(), int(m_CollisionJobs.size()));
     ScheduleJobBatch(m_JobsFence, m_Jobs.data(), int(m_Jobs.size()));
+    SyncJobFence(m_CollisionJobsFence);
+    for (ParticleSystem* system : m_MainThreadUpdates)
+        UpdateJob(system);
 }
 
 void ParticleUpdateManager::SyncJobs()
@@ -357,18 +385,21 @@ void ParticleUpdateManager::SyncJobs()
     if (!m_JobsInFlight)
         return;
     ProfilerAutoSample sample(&gSyncMarker);
+    SyncJobFence(m_CollisionJobsFence);
     SyncJobFence(m_JobsFence);
     // Always finished after the wait, whatever the time scale now is: the next frame must not
     // prepare over unfinished systems.
     m_JobsInFlight = false;
-    for (ParticleSystem* system : m_ActiveSystems)
-        EndUpdate(*system);
+    // Sub-emissions may add systems to the list while it is walked.
+    for (size_t i = 0; i < m_ActiveSystems.size(); ++i)
+        EndUpdate(*m_ActiveSystems[i]);
 }
 
 void ParticleUpdateManager::EndUpdateAll()
 {
     ProfilerAutoSample sample(&gEndUpdateAllMarker);
     SyncJobs();
+    SendParticleCollisionMessages(m_ActiveSystems.data(), m_ActiveSystems.size());
     for (size_t i = 0; i < m_ActiveSystems.size();)
     {
         ParticleSystem& system = *m_ActiveSystems[i];
@@ -390,6 +421,7 @@ void PrepareUpdate(ParticleSystem& system)
     system.UpdateEmitterMatrix();
     system.MergeStagedParticles();
     state.gravity = system.GetInitialModule().GetGravity(system.GetSettings(), state);
+    CaptureBoundsRendererFields(system);
     if (system.GetModules().externalForces.GetEnabled())
     {
         // The job reads copies: zones may be added, moved or destroyed while it runs.
@@ -397,11 +429,29 @@ void PrepareUpdate(ParticleSystem& system)
         ExternalForcesModule::PrepareWindZones(state, time != nullptr ? float(time->GetTimeSinceLevelLoad()) : 0.0f);
         UpdateBounds(system);
     }
+    const SubModule& sub = system.GetModules().sub;
+    if (sub.GetEnabled())
+    {
+        const int births = sub.GetSubEmitterCount(SubModule::kBirth);
+        if (births > 0)
+        {
+            system.GetParticles().SetNumEmitAccumulators(births);
+            system.GetStagedParticles().SetNumEmitAccumulators(births);
+        }
+        sub.PrepareDescriptors(state);
+    }
+    state.pendingSubEmissions.clear();
+    const CollisionModule& collision = system.GetModules().collision;
+    if (collision.GetEnabled() && collision.GetType() == CollisionModule::kCollisionPlanes)
+    {
+        collision.PreparePlanes(state);
+        CollisionModule::TransformPlanesToLocal(system.GetSettings(), state);
+    }
     if (system.GetShapeModule().GetEnabled())
         system.GetShapeModule().AcquireMeshData();
 }
 
-void UpdateSystem(ParticleSystem& system, float deltaTime)
+void UpdateSystem(ParticleSystem& system, float deltaTime, bool fixedStep, bool procedural)
 {
     ProfilerAutoSample sample(&gUpdateJobMarker);
     const ParticleMainSettings& settings = system.GetSettings();
@@ -418,12 +468,18 @@ void UpdateSystem(ParticleSystem& system, float deltaTime)
         state.emitterVelocity = settings.moveWithTransform ? Vector3f(0.0f, 0.0f, 0.0f) : (emitterPosition - state.previousEmitterPosition) / deltaTime;
     system.EnsureOptionalArrays();
     const float scaledDt = deltaTime * std::max(settings.speed, 0.0f);
-    const float h = SubStepOf(scaledDt);
-    if (h < 0.00001f || !state.playing)
+    const float h = fixedStep ? GetParticleFixedStep() : SubStepOf(scaledDt);
+    if (h < 0.00001f)
         return;
-    state.accumulatedTime += scaledDt;
-    EmitOverDistance(system, scaledDt);
-    UpdateStep(system, h);
+    if (state.playing)
+    {
+        state.accumulatedTime += scaledDt;
+        EmitOverDistance(system, scaledDt);
+        UpdateStep(system, h, procedural);
+        if (procedural)
+            SimulateProcedural(system);
+    }
+    UpdateBounds(system);
 }
 
 void EndUpdate(ParticleSystem& system)
@@ -431,18 +487,21 @@ void EndUpdate(ParticleSystem& system)
     system.GetState().updateInJob = false;
     system.GetShapeModule().ReleaseMeshData();
     ExternalForcesModule::ReleaseWindZones(system.GetState());
+    CollisionModule::FreePlanes(system.GetState());
+    ProcessPendingSubEmissions(system);
+    SubModule::FreeDescriptors(system.GetState());
     system.MergeStagedParticles();
     if (system.GetGameObjectPtr() == nullptr)
         return;
     if (ParticleSystemRenderer* renderer = system.GetGameObject().QueryComponent<ParticleSystemRenderer>())
-        renderer->SetWorldBounds(ParticleSystemRenderer::CalculateWorldBounds(system, renderer->GetParams()));
+        renderer->SetWorldBounds(ParticleSystemRenderer::CalculateWorldBounds(system));
 }
 
-void UpdateImmediate(ParticleSystem& system, float deltaTime)
+void UpdateImmediate(ParticleSystem& system, float deltaTime, bool fixedStep, bool procedural)
 {
     system.GetState().updateInJob = false;
     PrepareUpdate(system);
-    UpdateSystem(system, deltaTime);
+    UpdateSystem(system, deltaTime, fixedStep, procedural);
     EndUpdate(system);
 }
 
@@ -480,4 +539,101 @@ uint32_t EstimateMaxParticles(ParticleSystem& system)
         largestRun = std::max(largestRun, run);
     }
     return estimate + largestRun;
+}
+
+void DistributeCollisionBudget(ParticleSystem* const* systems, size_t count, int32_t qualityBudget)
+{
+    dynamic_array<ParticleRuntimeState*> budgeted(kMemTempAlloc);
+    dynamic_array<int32_t> particleCounts(kMemTempAlloc);
+    for (size_t i = 0; i < count; ++i)
+    {
+        ParticleSystem& system = *systems[i];
+        ParticleRuntimeState& state = system.GetState();
+        const CollisionModule& collision = system.GetModules().collision;
+        if (collision.GetQuality() != state.collisionQualitySeen)
+        {
+            state.collisionSkipReload = collision.GetQuality() == CollisionModule::kCollisionQualityLow ? 4 : 0;
+            state.collisionSkipCountdown = state.collisionSkipReload;
+            state.collisionQualitySeen = collision.GetQuality();
+        }
+        state.raycastBudget = 0;
+        if (collision.UsesWorldQueries() && state.collisionSkipCountdown == 0 && system.IsActive())
+        {
+            if (collision.GetQuality() == CollisionModule::kCollisionQualityHigh)
+            {
+                state.raycastBudget = system.GetParticleCount();
+            }
+            else
+            {
+                budgeted.push_back(&state);
+                particleCounts.push_back(system.GetParticleCount());
+            }
+        }
+        state.collisionSkipCountdown = state.collisionSkipCountdown == 0 ? state.collisionSkipReload : state.collisionSkipCountdown - 1;
+    }
+    if (budgeted.empty())
+        return;
+    int32_t left = qualityBudget;
+    const int32_t share = std::max(left / int32_t(budgeted.size()), 0);
+    for (size_t i = 0; i < budgeted.size(); ++i)
+    {
+        budgeted[i]->raycastBudget = std::min(share, particleCounts[i]);
+        left -= budgeted[i]->raycastBudget;
+    }
+    for (size_t i = 0; i < budgeted.size(); ++i)
+    {
+        const int32_t more = std::max(std::min(particleCounts[i] - budgeted[i]->raycastBudget, left), 0);
+        budgeted[i]->raycastBudget += more;
+        left -= more;
+    }
+}
+
+void EmitParticlesExternal(ParticleSystem& system, const SubEmitterEmitRecord& record)
+{
+    ParticleRuntimeState& state = system.GetState();
+    if (system.IsActive())
+    {
+        state.playing = true;
+        state.stopped = false;
+        if (ParticleUpdateManager* manager = GetParticleUpdateManagerPtr())
+            manager->AddToManager(system);
+    }
+    system.UpdateEmitterMatrix();
+    system.EnsureOptionalArrays();
+    const bool local = system.GetSettings().moveWithTransform;
+    const Vector3f place = local ? state.worldToLocal.MultiplyPoint3(record.position) : record.position;
+    const Matrix4x4f savedLocalToWorld = state.localToWorld;
+    const ParticleArrays& particles = system.GetParticles();
+    const size_t from = particles.GetParticleCount();
+    // Born where the parent particle is: the emitter's frame moved there for this emission.
+    state.localToWorld.SetPosition(record.position);
+    if (system.GetShapeModule().GetEnabled())
+        system.GetShapeModule().AcquireMeshData();
+    StartParticles(system, record.cycleTime, record.cycleTime, record.timeStep, record.continuousCount, record.count, 0.0f);
+    system.GetShapeModule().ReleaseMeshData();
+    state.localToWorld = savedLocalToWorld;
+    ParticleArrays& started = system.GetParticles();
+    for (size_t i = from; i < started.GetParticleCount(); ++i)
+    {
+        if (local)
+            started.position[i] += place;
+        started.position[i] += started.velocity[i] * record.timeToSimulate;
+        started.lifetimePercent[i] += started.invStartLifetime[i] * record.timeToSimulate * 100.0f;
+    }
+}
+
+void ProcessPendingSubEmissions(ParticleSystem& system)
+{
+    ParticleRuntimeState& state = system.GetState();
+    if (state.pendingSubEmissions.empty())
+        return;
+    dynamic_array<SubEmitterEmitRecord> records(kMemParticles);
+    records.swap(state.pendingSubEmissions);
+    for (const SubEmitterEmitRecord& record : records)
+    {
+        ParticleSystem* targets[SubModule::kSlotsPerKind];
+        const int count = system.GetModules().sub.GetSubEmitters(record.kind, targets);
+        if (record.index < count)
+            EmitParticlesExternal(*targets[record.index], record);
+    }
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class ParticleSystem;
+struct SubEmitterEmitRecord;
 
 class ParticleUpdateManager
 {
@@ -42,7 +43,10 @@ private:
 
     dynamic_array<ParticleSystem*> m_ActiveSystems;
     dynamic_array<JobBatchItem>    m_Jobs;              // this frame's jobs, kept for their storage
+    dynamic_array<JobBatchItem>    m_CollisionJobs;     // those of systems that collide
+    dynamic_array<ParticleSystem*> m_MainThreadUpdates; // systems that cast into the 2D world, updated on the main thread
     JobFence m_JobsFence;
+    JobFence m_CollisionJobsFence;
     bool     m_JobsInFlight;
 };
 
@@ -52,17 +56,31 @@ void SetParticleUpdateManager(ParticleUpdateManager* manager);
 // The manager's SyncJobs when there is one.
 void SyncParticleJobs();
 
+// The time manager's fixed step (0.02 without a time manager): the step of simulations on request.
+float GetParticleFixedStep();
+
 // One system's update in three phases: prepared on the main thread, updated in its job (or on the
 // calling thread), finished on the main thread.
 void PrepareUpdate(ParticleSystem& system);
-void UpdateSystem(ParticleSystem& system, float deltaTime);
+// With fixedStep the sub-steps are the time manager's fixed step; procedural replays the emission
+// history in closed form instead of stepping particles (a restart of a system that allows it).
+void UpdateSystem(ParticleSystem& system, float deltaTime, bool fixedStep = false, bool procedural = false);
 void EndUpdate(ParticleSystem& system);
 // The three phases at once on the calling thread.
-void UpdateImmediate(ParticleSystem& system, float deltaTime);
+void UpdateImmediate(ParticleSystem& system, float deltaTime, bool fixedStep = false, bool procedural = false);
 // totalCount new particles (within the particle limit) born over the step [t0, t1] of length dt:
 // start values at t1, then each aged by its share of the step. continuousCount of them came from
 // the rate, the rest from bursts; stepsAhead steps of emitter travel are still to come.
 void StartParticles(ParticleSystem& system, float t0, float t1, float dt, uint32_t continuousCount, uint32_t totalCount,
                     float stepsAhead);
+// Each system's world-collision queries for this frame: all its particles at high quality, a share
+// of qualityBudget (the quality level's particle raycast budget) at medium and low quality, none
+// on four frames of five at low quality.
+void DistributeCollisionBudget(ParticleSystem* const* systems, size_t count, int32_t qualityBudget);
+// Main thread: a sub-emitter's particles from a parent particle's record, born at its position.
+void EmitParticlesExternal(ParticleSystem& system, const SubEmitterEmitRecord& record);
+// Main thread, after the jobs: the records the system's update queued, each to the sub-emitter
+// its kind and index name now.
+void ProcessPendingSubEmissions(ParticleSystem& system);
 // A capacity hint: the lifetime times the rate, plus the largest run of overlapping bursts.
 uint32_t EstimateMaxParticles(ParticleSystem& system);

@@ -7,6 +7,7 @@
 #include "Runtime/ParticleSystem/ParticleRandom.h"
 #include "Runtime/ParticleSystem/TestFixtures/FakePhysics.h"
 #include "Runtime/ParticleSystem/TestFixtures/ParticleTestSupport.h"
+#include "Runtime/ParticleSystem/TestFixtures/ParticleWorldTest.h"
 
 #include <gtest/gtest.h>
 
@@ -15,24 +16,10 @@
 
 namespace
 {
-class ParticleUpdateTest : public LogCapture
+class ParticleUpdateTest : public ParticleWorldTest
 {
 protected:
-    void SetUp() override
-    {
-        LogCapture::SetUp();
-        CreateJobQueue("Tolva Job System", "Worker Thread", 0);
-        world.reset(new ParticleWorld());
-    }
-    void TearDown() override
-    {
-        world.reset();
-        DestroyJobSystem();
-        LogCapture::TearDown();
-    }
     ParticleSystem& MakeQuietSystem() { return world->MakeQuietSystem(); }
-
-    std::unique_ptr<ParticleWorld> world;
 };
 
 TEST_F(ParticleUpdateTest, AFrameOfATenthOfASecondRunsFourSubSteps)
@@ -186,9 +173,9 @@ TEST_F(ParticleUpdateTest, AutomaticSeedsGoToTheInitialThenTheEmissionModuleOfEa
         return rand.Get();
     };
     EXPECT_EQ(first.GetParticles().randomSeed[0], fifthDraw(base + 1));
-    // each system seeds its initial, emission and shape modules in turn
-    EXPECT_EQ(second.GetParticles().randomSeed[0], fifthDraw(base + 4));
-    EXPECT_EQ(GetNextAutoRandomSeed(), base + 7);
+    // each system seeds its initial, emission, shape and collision modules in turn
+    EXPECT_EQ(second.GetParticles().randomSeed[0], fifthDraw(base + 5));
+    EXPECT_EQ(GetNextAutoRandomSeed(), base + 9);
 }
 
 TEST_F(ParticleUpdateTest, EqualSeedsGiveEqualStartValues)

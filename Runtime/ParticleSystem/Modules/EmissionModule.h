@@ -49,6 +49,14 @@ public:
     float GetBurstTime(int i) const     { return m_Time[i]; }
     uint16_t GetBurstMinCount(int i) const { return m_Count[i]; }
     uint16_t GetBurstMaxCount(int i) const { return m_CountMax[i]; }
+    // Slot i (below four) fires between minCount and maxCount particles at the cycle time.
+    void  SetBurst(int i, float time, uint16_t minCount, uint16_t maxCount)
+    {
+        m_Time[i] = time;
+        m_Count[i] = minCount;
+        m_CountMax[i] = maxCount;
+    }
+    void  SetBurstCount(int count)      { m_BurstCount = uint8_t(std::clamp(count, 0, kMaxBursts)); }
 
     static const char* GetTypeString() { return "EmissionModule"; }
 

@@ -5,12 +5,14 @@
 // geometry jobs apply the drawing ones (colour, size and texture sheet) to each frame's copies.
 
 #include "Runtime/ParticleSystem/Modules/ClampVelocityModule.h"
+#include "Runtime/ParticleSystem/Modules/CollisionModule.h"
 #include "Runtime/ParticleSystem/Modules/ColorModule.h"
 #include "Runtime/ParticleSystem/Modules/ExternalForcesModule.h"
 #include "Runtime/ParticleSystem/Modules/ForceModule.h"
 #include "Runtime/ParticleSystem/Modules/InheritVelocityModule.h"
 #include "Runtime/ParticleSystem/Modules/RotationModule.h"
 #include "Runtime/ParticleSystem/Modules/SizeModule.h"
+#include "Runtime/ParticleSystem/Modules/SubModule.h"
 #include "Runtime/ParticleSystem/Modules/UVModule.h"
 #include "Runtime/ParticleSystem/Modules/VelocityModule.h"
 
@@ -28,6 +30,8 @@ struct ParticleSystemModules
     SizeBySpeedModule     sizeBySpeed;
     RotationBySpeedModule rotationBySpeed;
     ColorBySpeedModule    colorBySpeed;
+    CollisionModule       collision;
+    SubModule             sub;
 
     bool AnyRotationEnabled() const     { return rotation.GetEnabled() || rotationBySpeed.GetEnabled(); }
     bool AnySeparateRotationAxes() const
@@ -56,5 +60,8 @@ struct ParticleSystemModules
         rotationBySpeed.CheckConsistency();
         transfer.Transfer(colorBySpeed, "ColorBySpeedModule");
         colorBySpeed.CheckConsistency();
+        transfer.Transfer(collision, "CollisionModule");
+        collision.CheckConsistency();
+        transfer.Transfer(sub, "SubModule");
     }
 };

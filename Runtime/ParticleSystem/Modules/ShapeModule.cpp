@@ -434,3 +434,65 @@ void ShapeModule::StartOnMesh(const ParticleRuntimeState& state, ParticleArrays&
         color = ColorRGBA32(TintChannel(color.r, tint.r), TintChannel(color.g, tint.g), TintChannel(color.b, tint.b), TintChannel(color.a, tint.a));
     }
 }
+
+void ShapeModule::CalculateProceduralBounds(MinMaxAABB& box, const Vector3f& shapeScale, float d0, float d1) const
+{
+    const float r = m_Radius;
+    const float angle = DegreesToRadians(m_Angle);
+    const float sinA = std::sin(angle);
+    Vector3f shapeMin(-r, -r, -r), shapeMax(r, r, r);
+    switch (m_Type)
+    {
+        case kShapeHemisphere:
+        case kShapeHemisphereSurface: shapeMin.z = 0.0f; break;
+        case kShapeCone:
+        case kShapeConeBaseEdge: shapeMin.z = 0.0f; shapeMax.z = 0.0f; break;
+        case kShapeBox:
+            shapeMax = GetBoxSize() * 0.5f;
+            shapeMin = -shapeMax;
+            break;
+        case kShapeConeVolume:
+        case kShapeConeVolumeBaseEdge:
+        {
+            const float R = sinA * m_Length + r;
+            shapeMin = Vector3f(-R, -R, 0.0f);
+            shapeMax = Vector3f(R, R, std::cos(angle) * m_Length);
+            break;
+        }
+        case kShapeCircle:
+        case kShapeCircleEdge: shapeMin.z = -0.1f; shapeMax.z = 0.1f; break;
+        case kShapeEdge: shapeMin = Vector3f(-r, -0.1f, -0.1f); shapeMax = Vector3f(r, 0.1f, 0.1f); break;
+        default: break;
+    }
+    shapeMin = Scale(shapeMin, shapeScale);
+    shapeMax = Scale(shapeMax, shapeScale);
+    Vector3f dirMin(-1.0f, -1.0f, -1.0f), dirMax(1.0f, 1.0f, 1.0f);
+    if (m_RandomDirection && m_Type != kShapeCone && m_Type != kShapeConeBaseEdge)
+    {
+        d0 = std::fabs(d0);
+        d1 = std::fabs(d1);
+    }
+    else
+    {
+        switch (m_Type)
+        {
+            case kShapeHemisphere:
+            case kShapeHemisphereSurface: dirMin.z = 0.0f; break;
+            case kShapeCone:
+            case kShapeConeBaseEdge:
+            case kShapeConeVolume:
+            case kShapeConeVolumeBaseEdge:
+                dirMin = Vector3f(-sinA, -sinA, 0.0f);
+                dirMax = Vector3f(sinA, sinA, 1.0f);
+                break;
+            case kShapeBox: dirMin = Vector3f(0.0f, 0.0f, 0.0f); dirMax = Vector3f(0.0f, 0.0f, 1.0f); break;
+            case kShapeEdge: dirMin = Vector3f(0.0f, 0.0f, 0.0f); dirMax = Vector3f(0.0f, 1.0f, 0.0f); break;
+            default: break;
+        }
+    }
+    box.Encapsulate(shapeMin + dirMin * d1);
+    box.Encapsulate(shapeMax + dirMax * d1);
+    const Vector3f a = dirMin * d0, b = dirMax * d0;
+    box.Encapsulate(Vector3f(std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)));
+    box.Encapsulate(Vector3f(std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)));
+}

@@ -17,6 +17,8 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstddef>
+#include "Runtime/Geometry/AABB.h"
+
 #include <cstdint>
 
 class Matrix4x4f;
@@ -65,6 +67,9 @@ public:
     void Start(const ParticleRuntimeState& state, ParticleArrays& particles, const Matrix4x4f& emissionMatrix, size_t from,
                bool setAxes);
     void ResetSeed(const ParticleMainSettings& settings);   // the system's seed, or the next automatic one
+    // Grows box by every place a particle of this shape can reach when it travels between d0 and
+    // d1 along its start direction (shapes scaled by shapeScale). Not for mesh shapes.
+    void CalculateProceduralBounds(MinMaxAABB& box, const Vector3f& shapeScale, float d0, float d1) const;
 
     // Mesh shapes. The owner receives the mesh's change messages (the particle system).
     void SetOwner(Object* owner)        { m_MeshUserNode.SetData(owner); }
