@@ -68,7 +68,7 @@ Collider2D::Collider2D(MemLabelId label, ObjectCreationMode mode)
     , m_IsTrigger(false)
     , m_UsedByEffector(false)
     , m_ErrorState(0)
-    , m_Effector(nullptr)
+    , m_EffectorID(0)
     , m_CreationBodyScale(0.0f, 0.0f, 0.0f)
 {
     m_CreationTransform.SetIdentity();
@@ -94,7 +94,13 @@ void Collider2D::OnComponentsChanged(void* receiver, int, MessageData&)
 
 void Collider2D::RefreshEffector()
 {
-    m_Effector = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<Effector2D>() : nullptr;
+    const Effector2D* effector = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<Effector2D>() : nullptr;
+    m_EffectorID = effector != nullptr ? effector->GetInstanceID() : 0;
+}
+
+Effector2D* Collider2D::GetEffector() const
+{
+    return m_EffectorID != 0 ? static_cast<Effector2D*>(Object::IDToPointer(m_EffectorID)) : nullptr;
 }
 
 const b2MassData* Collider2D::GetShapeMassData(const b2Fixture* fixture) const

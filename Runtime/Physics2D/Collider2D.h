@@ -52,10 +52,9 @@ class Collider2D : public Tolva::Behaviour
     bool  GetUsedByEffector() const                 { return m_UsedByEffector; }
     void  SetUsedByEffector(bool used)              { m_UsedByEffector = used; }   // nothing rebuilt
     // The first effector of the game object: found when the collider awakes and whenever a
-    // component joins or leaves the game object.
-    Effector2D* GetEffector() const                 { return m_Effector; }
+    // component joins or leaves the game object; null once that effector is gone.
+    Effector2D* GetEffector() const;
     void  RefreshEffector();
-    void  ForgetEffector(const Effector2D& effector) { if (m_Effector == &effector) m_Effector = nullptr; }
     // The area and centroid of a shape of this collider at unit density; null for another fixture.
     const b2MassData* GetShapeMassData(const b2Fixture* fixture) const;
     PPtr<PhysicsMaterial2D> GetMaterial() const     { return m_Material; }
@@ -121,7 +120,7 @@ private:
     int      m_ErrorState;
     std::vector<b2Fixture*> m_Shapes;
     std::vector<b2MassData> m_ShapeMass;            // beside m_Shapes
-    Effector2D* m_Effector;
+    int      m_EffectorID;                          // by instance ID, which outlives the effector
     Matrix4x4f m_CreationTransform;
     Vector3f   m_CreationBodyScale;
 };

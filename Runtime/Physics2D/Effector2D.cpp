@@ -94,13 +94,6 @@ void Effector2D::MainThreadCleanup()
     if (Physics2DManager* manager = GetPhysics2DManagerPtr())
         manager->RemoveEffector(*this);
     m_ManagerLink.RemoveFromList();
-    if (GetGameObjectPtr() != nullptr)
-    {
-        dynamic_array<Tolva::Component*> colliders(kMemTempAlloc);
-        GetComponentsOfClass(GetGameObject(), Collider2D::GetClassIDStatic(), colliders);
-        for (Tolva::Component* component : colliders)
-            static_cast<Collider2D*>(component)->ForgetEffector(*this);
-    }
     Super::MainThreadCleanup();
 }
 

@@ -46,7 +46,7 @@ class Effector2D : public Tolva::Behaviour
 
     void Reset() override;                          // collider mask in use, every layer
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
-    void MainThreadCleanup() override;              // out of the manager's list, colliders forget it
+    void MainThreadCleanup() override;              // out of the manager's list
     void AddToManager() override;                   // into the manager's list when it tracks contacts
     void RemoveFromManager() override;
 
