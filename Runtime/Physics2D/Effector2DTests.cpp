@@ -186,6 +186,26 @@ TEST_F(Effector2DTest, ColliderMaskNeverLetsStaticBodiesTouch)
     }
 }
 
+// A mask changed through the setter filters the existing contacts again in the next step: one that
+// no longer passes ends and leaves the list. One that passes again is found as a new pair at the
+// end of the next step and begins in the step after.
+TEST_F(Effector2DTest, ChangedMaskEndsContactsThatNoLongerPass)
+{
+    AreaEffector2D& area = NewBoxEffector<AreaEffector2D>("Area", Vector2f(10, 10), true);
+    area.SetForceMagnitude(0.0f);
+    NewBall("Ball", Vector3f(0, 0, 0), 0.5f, 8);
+    Step(1);
+    ASSERT_EQ(1u, area.GetContacts().size());
+    area.SetColliderMask(1u << 9);
+    Step(1);
+    EXPECT_EQ(0u, area.GetContacts().size());
+    area.SetColliderMask(1u << 8);
+    Step(1);
+    EXPECT_EQ(0u, area.GetContacts().size());
+    Step(1);
+    EXPECT_EQ(1u, area.GetContacts().size());
+}
+
 // Two effectors meeting through their colliders each record the contact from their own side.
 TEST_F(Effector2DTest, ContactsAreRecordedFromBothSides)
 {
@@ -350,6 +370,20 @@ TEST_F(Effector2DTest, BuoyancyLiftsByTheDisplacedArea)
     Step(1);
     EXPECT_NEAR(0.42018054f, Velocity(ball).y, 1e-5f);
     EXPECT_NEAR(0.0f, Velocity(ball).x, 1e-6f);
+}
+
+// The density setter wakes the bodies in the fluid; the surface level's does not.
+TEST_F(Effector2DTest, DensitySetterWakesTheBodiesInTheFluid)
+{
+    BuoyancyEffector2D& fluid = NewBoxEffector<BuoyancyEffector2D>("Fluid", Vector2f(20, 20), true);
+    Rigidbody2D& ball = NewBall("Ball", Vector3f(0, 0, 0), 1.0f);
+    Step(1);
+    ASSERT_EQ(1u, fluid.GetContacts().size());
+    ball.SetSleeping(true);
+    fluid.SetSurfaceLevel(1.0f);
+    EXPECT_TRUE(ball.IsSleeping());
+    fluid.SetDensity(3.0f);
+    EXPECT_FALSE(ball.IsSleeping());
 }
 
 // A surface level of 1 on an effector scaled by 2 along y puts the surface 2 above the effector:
