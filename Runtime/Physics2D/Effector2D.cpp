@@ -91,8 +91,6 @@ void Effector2D::AwakeFromLoad(AwakeFromLoadMode mode)
 
 void Effector2D::MainThreadCleanup()
 {
-    if (Physics2DManager* manager = GetPhysics2DManagerPtr())
-        manager->RemoveEffector(*this);
     m_ManagerLink.RemoveFromList();
     Super::MainThreadCleanup();
 }

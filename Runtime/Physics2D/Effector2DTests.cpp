@@ -256,6 +256,32 @@ TEST_F(Effector2DTest, AreaEffectorPushesAlongItsAngle)
     }
 }
 
+// A body whose circles lie at (0, 0) and (0, 1.5) has its centre of mass at (0, 0.75); the area
+// (10, 3) centred at (0, 3) holds only the upper circle. Aimed at the collider, the push (10, 0)
+// acts at that circle's centre, 0.75 above the centre of mass, and turns the body clockwise;
+// aimed at the body it acts at the centre of mass and turns nothing.
+TEST_F(Effector2DTest, AreaForceOnTheColliderTurnsAnOffCentreBody)
+{
+    for (int target : {AreaEffector2D::kTargetBody, AreaEffector2D::kTargetCollider})
+    {
+        AreaEffector2D& area = NewBoxEffector<AreaEffector2D>("Area", Vector2f(10, 3), true, Vector3f(0, 3, 0));
+        area.SetForceTarget(target);
+        Rigidbody2D& body = NewBall("Pair", Vector3f(0, 0, 0));
+        CircleCollider2D& upper = Add<CircleCollider2D>(body.GetGameObject());
+        upper.SetOffset(Vector2f(0.0f, 1.5f));
+        EXPECT_NEAR(0.75f, body.GetWorldCenterOfMass().y, 1e-5f);
+        Step(2);
+        ASSERT_EQ(1u, area.GetContacts().size());
+        const float spin = body.GetBody()->GetAngularVelocity();
+        if (target == AreaEffector2D::kTargetBody)
+            EXPECT_NEAR(0.0f, spin, 1e-6f);
+        else
+            EXPECT_LT(spin, -1e-3f);
+        DestroyObjectHighLevel(&area.GetGameObject(), true);
+        DestroyObjectHighLevel(&body.GetGameObject(), true);
+    }
+}
+
 // Drag 1 at a step of 0.02 multiplies the velocity by 1 / 1.02 each step.
 TEST_F(Effector2DTest, AreaDragDividesTheVelocityEachStep)
 {
@@ -498,6 +524,9 @@ TEST_F(Effector2DTest, PlatformSidesLoseFrictionAndBounce)
         const b2Contact* contact = FirstContact(ball);
         ASSERT_NE(nullptr, contact);
         EXPECT_TRUE(contact->IsTouching());
+        // An exactly sideways normal stays within the default arc of 180: cos 90 degrees in single
+        // precision is -4.371139e-08, not above 0.
+        EXPECT_TRUE(contact->IsEnabled());
         EXPECT_NEAR(c.friction, contact->GetFriction(), 1e-6f) << c.sideFriction << c.sideBounce << " " << c.at.x;
         EXPECT_NEAR(c.restitution, contact->GetRestitution(), 1e-6f) << c.sideFriction << c.sideBounce << " " << c.at.x;
         DestroyObjectHighLevel(&platform.GetGameObject(), true);
