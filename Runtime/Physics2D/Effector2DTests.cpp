@@ -534,6 +534,34 @@ TEST_F(Effector2DTest, PlatformSidesLoseFrictionAndBounce)
     }
 }
 
+// A body of two circles, its rotation frozen, falling under gravity: its lower circle starts inside
+// the 4 x 0.2 platform from below (that contact is disabled), its upper circle 0.05 above the top
+// and reaches it some steps later. With grouping the upper circle passes too and the body falls
+// through; without, it lands on the upper circle.
+TEST_F(Effector2DTest, PlatformGroupingLetsTheWholeBodyPass)
+{
+    for (bool grouping : {false, true})
+    {
+        PlatformEffector2D& platform = NewBoxEffector<PlatformEffector2D>("Platform", Vector2f(4, 0.2f), false);
+        platform.SetUseOneWayGrouping(grouping);
+        Rigidbody2D& body = NewBall("Pair", Vector3f(0, 0, 0), 0.25f);
+        body.GetGameObject().QueryComponent<CircleCollider2D>()->SetOffset(Vector2f(0.0f, -0.2f));
+        CircleCollider2D& upper = Add<CircleCollider2D>(body.GetGameObject());
+        upper.SetRadius(0.25f);
+        upper.SetOffset(Vector2f(1.0f, 0.4f));
+        body.SetFreezeRotation(true);
+        body.SetGravityScale(1.0f);
+        Step(60);
+        const float y = body.GetPosition().y;
+        if (grouping)
+            EXPECT_LT(y, -0.5f);
+        else
+            EXPECT_GT(y, -0.2f);
+        DestroyObjectHighLevel(&platform.GetGameObject(), true);
+        DestroyObjectHighLevel(&body.GetGameObject(), true);
+    }
+}
+
 // A platform turned by 180 degrees is one-way downwards: a ball from above passes.
 TEST_F(Effector2DTest, TurnedPlatformIsOneWayDownwards)
 {
