@@ -249,8 +249,6 @@ namespace TolvaEngine
 
     public sealed class MonoScript : TextAsset {}
 
-    public abstract class StateMachineBehaviour : ScriptableObject {}
-
     // Marks a state-machine behaviour whose one instance all animators share.
     [AttributeUsage(AttributeTargets.Class)]
     public sealed class SharedBetweenAnimatorsAttribute : Attribute {}
@@ -265,10 +263,4 @@ namespace TolvaEngine
     {
         internal double m_TimeStamp;
     }
-
-}
-
-namespace TolvaEngine.Audio
-{
-    public class AudioMixer : TolvaEngine.Object {}
 }

@@ -3,6 +3,8 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Animation/AnimationInterface.h"
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ModuleManager.h"
@@ -15,6 +17,9 @@ AnimationInterface* gInterface = nullptr;
 void RegisterAnimationClasses(ClassRegistrationContext&)
 {
     Animator::RegisterClassCallbacks();
+    RuntimeAnimatorController::RegisterClassCallbacks();
+    AnimatorController::RegisterClassCallbacks();
+    AnimatorOverrideController::RegisterClassCallbacks();
 }
 
 void SetupAnimation()

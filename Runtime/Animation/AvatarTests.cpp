@@ -2,6 +2,7 @@
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/kinetra/HumanTraits.h"
 #include "Runtime/kinetra/MuscleAxes.h"
 #include "Runtime/kinetra/TestFixtures/BlobTestSupport.h"
 #include "Runtime/kinetra/TestFixtures/TestRigs.h"

@@ -244,14 +244,6 @@ float Playable::GetInputWeight(int index) const
     return index >= 0 && index < GetInputCount() ? m_Connections->inputs[index].weight : -1.0f;
 }
 
-Playable* Playable::GetInput(int index) const
-{
-    if (index < 0 || index >= GetInputCount())
-        return nullptr;
-    Playable* link = m_Connections->inputs[index].playable;
-    return IsPlayableLink(link) ? link : nullptr;
-}
-
 Playable* Playable::GetOutput(int index) const
 {
     return index >= 0 && index < GetOutputCount() ? m_Connections->outputs[index].playable : nullptr;

@@ -64,7 +64,13 @@ public:
     int             GetInputCount() const               { return static_cast<int>(m_Connections->inputs.size()); }
     int             GetOutputCount() const              { return static_cast<int>(m_Connections->outputs.size()); }
     // The links of the slots; null beyond them (the output link may be kPlayerSentinel).
-    Playable*       GetInput(int index) const;
+    Playable*       GetInput(int index) const
+    {
+        if (index < 0 || index >= GetInputCount())
+            return nullptr;
+        Playable* link = m_Connections->inputs[index].playable;
+        return IsPlayableLink(link) ? link : nullptr;
+    }
     Playable*       GetOutput(int index) const;
     const PlayableConnections& GetConnections() const   { return *m_Connections; }
 
@@ -78,6 +84,12 @@ public:
     bool            MarkDestroyScheduled();
     // A controller bound it as a root: when it goes, the director forgets its bindings.
     void            MarkBoundAsRoot()                   { m_BoundAsRoot = true; }
+    // The family a subclass belongs to (0 for none), so that walks over a tree tell their own
+    // nodes apart without run-time type queries.
+    uint8_t         GetKind() const                     { return m_Kind; }
+
+protected:
+    void            SetKind(uint8_t kind)               { m_Kind = kind; }
 
 private:
     void            UnlinkOutputsFrom(const Playable* source);
@@ -90,4 +102,5 @@ private:
     uint32_t        m_UniqueID;
     bool            m_DestroyScheduled = false;
     bool            m_BoundAsRoot = false;
+    uint8_t         m_Kind = 0;
 };

@@ -1,6 +1,7 @@
 #include "Tools/PlayerDataFolder/Builder/GameAssets.h"
 
 #include "Runtime/AI/NavMeshData.h"
+#include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/ImageDecoder.h"
 #include "Runtime/Audio/MovieTexture.h"
@@ -10,7 +11,9 @@
 #include "Runtime/Shaders/ShaderParser/ShaderParseEntry.h"
 #include "Tools/PlayerDataFolder/Builder/AudioAssets.h"
 #include "Tools/PlayerDataFolder/Builder/ComputeShaderSource.h"
+#include "Tools/PlayerDataFolder/Builder/ControllerDescription.h"
 #include "Tools/PlayerDataFolder/Builder/GameFolder.h"
+#include "Tools/PlayerDataFolder/Builder/MixerDescription.h"
 #include "Tools/PlayerDataFolder/Builder/NavMeshDataDescription.h"
 #include "Tools/PlayerDataFolder/Builder/ProceduralMaterialDescription.h"
 #include "Tools/PlayerDataFolder/Builder/SceneObjects.h"
@@ -34,7 +37,8 @@ const char* const kReferenceForm = "an asset is referred to as {\"asset\": \"<pa
 
 const char* const kResourcesFolder = "Resources/";
 
-enum AssetKind { kNotAnAsset, kPNGAsset, kJPEGAsset, kShaderAsset, kTextAsset, kSettingsAsset, kComputeAsset, kVariantsAsset, kProceduralAsset, kPhysicMaterialAsset, kAudioAsset, kMovieAsset, kNavMeshAsset };
+enum AssetKind { kNotAnAsset, kPNGAsset, kJPEGAsset, kShaderAsset, kTextAsset, kSettingsAsset, kComputeAsset, kVariantsAsset, kProceduralAsset, kPhysicMaterialAsset, kAudioAsset, kMovieAsset, kNavMeshAsset,
+                 kClipAsset, kControllerAsset, kOverrideControllerAsset, kMixerAsset };
 
 std::string LowerCase(std::string text)
 {
@@ -61,6 +65,14 @@ AssetKind KindOf(const std::string& path)
         return kPhysicMaterialAsset;
     if (extension == ".navmesh")
         return kNavMeshAsset;
+    if (extension == ".anim")
+        return kClipAsset;
+    if (extension == ".controller")
+        return kControllerAsset;
+    if (extension == ".overridecontroller")
+        return kOverrideControllerAsset;
+    if (extension == ".mixer")
+        return kMixerAsset;
     for (const char* text : {".txt", ".bytes", ".xml", ".csv", ".yaml", ".html", ".htm"})
     {
         if (extension == text)
@@ -88,6 +100,10 @@ const char* ClassOf(AssetKind kind)
         case kAudioAsset:  return "AudioClip";
         case kMovieAsset:  return "MovieTexture";
         case kNavMeshAsset: return "NavMeshData";
+        case kClipAsset:   return "AnimationClip";
+        case kControllerAsset: return "AnimatorController";
+        case kOverrideControllerAsset: return "AnimatorOverrideController";
+        case kMixerAsset:  return "AudioMixer";
         default:           return "Texture2D";
     }
 }
@@ -312,14 +328,40 @@ bool ComputeAssetFields(const GameFolder& game, const std::string& path, JSONVal
 // A physic material's description: an object of its stored fields ("dynamicFriction",
 // "staticFriction", "bounciness", "frictionCombine", "bounceCombine"), each optional; the
 // material's type tree checks them.
-bool PhysicMaterialFields(const DescriptionFile& description, JSONValue& fields, std::string& error)
+// An asset described by the object of its stored fields.
+bool StoredFields(const DescriptionFile& description, const char* what, JSONValue& fields, std::string& error)
 {
     if (description.root.kind != JSONValue::kObject)
     {
-        error = ErrorAt(description, description.root.offset, "a physic material is an object of its fields");
+        error = ErrorAt(description, description.root.offset, std::string(what) + " is an object of its fields");
         return false;
     }
     fields.members.insert(fields.members.end(), description.root.members.begin(), description.root.members.end());
+    return true;
+}
+
+// The compiled constant in the controller; its clips as references to their assets.
+bool ControllerFields(const DescriptionFile& description, AnimatorController& controller, JSONValue& fields, std::string& error)
+{
+    CompiledController compiled;
+    if (!CompileController(description, controller, compiled, error))
+        return false;
+    if (!compiled.behaviours.empty())
+    {
+        error = ErrorAt(description, compiled.behaviours[0].offset, "state behaviours are not supported in controller assets yet");
+        return false;
+    }
+    JSONValue clips = Value(JSONValue::kArray);
+    for (size_t c = 0; c < compiled.clips.size(); ++c)
+    {
+        JSONValue reference = Value(JSONValue::kObject);
+        reference.offset = compiled.clipOffsets[c];
+        JSONValue path = Text(compiled.clips[c]);
+        path.offset = compiled.clipOffsets[c];
+        reference.members.emplace_back("asset", path);
+        clips.elements.push_back(reference);
+    }
+    fields.members.emplace_back("m_AnimationClips", clips);
     return true;
 }
 
@@ -370,7 +412,8 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
         {
             error = path + ": files of this kind are not supported (PNG and JPEG images, WAV, Ogg Vorbis, MP3 and tracker sounds, "
                            "Ogg Theora movies, their .json settings, .shader and .compute sources, .shadervariants lists, .procedural materials, "
-                           ".physicmaterial materials, .navmesh navigation data, text and bytes files)";
+                           ".physicmaterial materials, .navmesh navigation data, .anim clips, .controller and .overridecontroller "
+                           "animator controllers, .mixer audio mixers, text and bytes files)";
             return false;
         }
         const std::string resourcePath = ResourcePathOf(name);
@@ -389,13 +432,26 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
             return false;
         const DescriptionFile* description = nullptr;
         std::vector<JSONValue> outputs;
+        std::vector<MixerOutput> mixerParts;
         if (kind == kPhysicMaterialAsset || kind == kNavMeshAsset)
         {
             m_Descriptions.emplace_back(new DescriptionFile());
             description = m_Descriptions.back().get();
             if (!ReadDescriptionFile((fs::path(game.root) / path).string(), path, *m_Descriptions.back(), error) ||
-                (kind == kPhysicMaterialAsset && !PhysicMaterialFields(*description, fields, error)))
+                (kind == kPhysicMaterialAsset && !StoredFields(*description, "a physic material", fields, error)))
                 return false;
+        }
+        if (kind == kClipAsset || kind == kControllerAsset || kind == kOverrideControllerAsset)
+        {
+            m_Descriptions.emplace_back(new DescriptionFile());
+            description = m_Descriptions.back().get();
+            if (!ReadDescriptionFile((fs::path(game.root) / path).string(), path, *m_Descriptions.back(), error))
+                return false;
+            if (kind == kClipAsset && !StoredFields(*description, "a clip", fields, error))
+                return false;
+            if (kind == kOverrideControllerAsset && !StoredFields(*description, "an override controller", fields, error))
+                return false;
+            m_Referring.push_back(Referring{&into, identifier});
         }
         if (kind == kVariantsAsset || kind == kProceduralAsset)
         {
@@ -410,6 +466,15 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
             for (size_t i = 0; i <= outputs.size(); ++i)
                 m_Referring.push_back(Referring{&into, identifier + int64_t(i)});
         }
+        if (kind == kMixerAsset)
+        {
+            m_Descriptions.emplace_back(new DescriptionFile());
+            description = m_Descriptions.back().get();
+            if (!ReadDescriptionFile((fs::path(game.root) / path).string(), path, *m_Descriptions.back(), error) ||
+                !MixerFields(*description, path, identifier, fields, mixerParts, error))
+                return false;
+            m_Referring.push_back(Referring{&into, identifier});
+        }
         BuiltObject* built = objects.AddObject(into, ClassOf(kind), identifier, std::move(fields), description, 0, error);
         if (built == nullptr)
             return false;
@@ -418,16 +483,25 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
             if (objects.AddObject(into, "ProceduralTexture", identifier + 1 + int64_t(i), std::move(outputs[i]), description, 0, error) == nullptr)
                 return false;
         }
+        for (size_t i = 0; i < mixerParts.size(); ++i)
+        {
+            const int64_t part = identifier + 1 + int64_t(i);
+            if (objects.AddObject(into, mixerParts[i].className, part, std::move(mixerParts[i].fields), description, 0, error) == nullptr)
+                return false;
+            m_Places[name + "#" + mixerParts[i].name] = Placed{into.name, part};
+        }
         if (kind == kMovieAsset && !AudioAssets::FillMovie(game, path, static_cast<MovieTexture&>(*built->object), error))
             return false;
         if (kind == kNavMeshAsset && !MakeNavMeshData(*description, static_cast<NavMeshData&>(*built->object), error))
+            return false;
+        if (kind == kControllerAsset && !ControllerFields(*description, static_cast<AnimatorController&>(*built->object), built->fields, error))
             return false;
         if ((kind == kPNGAsset || kind == kJPEGAsset) && !MakeTexture(game, path, kind, static_cast<Texture2D&>(*built->object), error))
             return false;
         m_Places[name] = Placed{into.name, identifier};
         if (!resourcePath.empty())
             m_Resources.push_back(Resource{resourcePath, into.name, identifier});
-        identifier += 1 + int64_t(outputs.size());
+        identifier += 1 + int64_t(outputs.size()) + int64_t(mixerParts.size());
     }
     // Assets that refer to others do so once every asset has its place.
     for (const Referring& referring : m_Referring)

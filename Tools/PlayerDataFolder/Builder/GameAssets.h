@@ -31,6 +31,16 @@
 //                          <sound>.json load settings (AudioAssets.h)
 //   *.ogv                  a MovieTexture of the Ogg Theora movie, with its <movie>.json settings
 //   *.navmesh              a NavMeshData baked from the description (NavMeshDataDescription.h)
+//   *.anim                 an AnimationClip of the object of its fields, as a scene describes one
+//                          ({"m_PositionCurves": [...], "m_FloatCurves": [...], ...})
+//   *.controller           an AnimatorController compiled from its parameters and layers, its
+//                          clips the .anim assets its states name (ControllerDescription.h)
+//   *.overridecontroller   an AnimatorOverrideController of the object of its fields
+//                          ({"m_Controller": {"asset": "Hero.controller"}, "m_Clips":
+//                          [{"m_OriginalClip": {"asset": "Walk.anim"}, "m_OverrideClip": {"asset": "Run.anim"}}]})
+//   *.mixer                an AudioMixer compiled from the description, its groups and snapshots
+//                          after it (MixerDescription.h); a group or snapshot is referred to as
+//                          {"asset": "<mixer path>#<name>"}
 //   *.txt, *.bytes, *.xml, *.csv, *.yaml, *.html, *.htm
 //                          a TextAsset of the file's bytes
 // Assets in a folder named "Resources" (at any depth) go into the resources file instead, which

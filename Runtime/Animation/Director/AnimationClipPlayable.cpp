@@ -1,0 +1,155 @@
+#include "Runtime/Animation/Director/AnimationClipPlayable.h"
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationSet.h"
+#include "Runtime/Director/FrameData.h"
+#include "Runtime/kinetra/ClipSampling.h"
+#include "Runtime/kinetra/ClipTime.h"
+
+using namespace kinetra;
+
+AnimationClipPlayable::~AnimationClipPlayable()
+{
+    FreeEvaluationMemory();
+}
+
+void AnimationClipPlayable::SetTime(double time)
+{
+    m_PreviousTime = m_Time;
+    m_Time = float(time);
+}
+
+void AnimationClipPlayable::PrepareFrame(const FrameData& frame, Playable* parent)
+{
+    AnimationPlayable::PrepareFrame(frame, parent);
+    if (GetPlayState() == 0 || frame.updateId == m_LastUpdateId)
+        return;
+    m_PreviousTime = m_Time;
+    m_Time += float(frame.time - frame.lastTime) * m_Speed;
+    m_LastUpdateId = frame.updateId;
+}
+
+void AnimationClipPlayable::SetFrame(const ClipPlayableFrame& frame)
+{
+    m_Time = frame.m_Time;
+    m_PreviousTime = frame.m_PreviousTime;
+    m_TimeMultiplier = frame.m_SpeedMultiplier;
+    m_ClearWhenEmpty = frame.m_WriteDefaultValues;
+}
+
+float AnimationClipPlayable::GetClipLength() const
+{
+    const ClipMuscleConstant* muscle = m_Clip != nullptr ? m_Clip->GetMuscleClip() : nullptr;
+    return muscle != nullptr ? muscle->m_StopTime - muscle->m_StartTime : 0.0f;
+}
+
+void AnimationClipPlayable::AllocateMemory(const AnimationPlayableContext& context)
+{
+    if (IsMemoryAllocated())
+        return;
+    const AnimationSet* set = context.m_AnimationSet;
+    for (uint32_t c = 0; set != nullptr && m_Clip != nullptr && c < set->m_ClipCount; ++c)
+    {
+        const AnimationSetClip& entry = set->m_Clips[c];
+        if (entry.m_Clip != m_Clip || entry.m_Muscle == nullptr || entry.m_Muscle->m_Clip.IsNull())
+            continue;
+        const Clip& clip = *entry.m_Muscle->m_Clip;
+        const uint64_t curves = context.m_UseRecordedCurveCounts ? entry.m_UsedCurveCount : GetClipCurveCount(clip);
+        m_ClipMemory = CreateClipMemory(clip, curves, GetAllocator());
+        m_ClipOutput = m_ClipMemory != nullptr ? CreateClipOutput(clip, GetAllocator()) : nullptr;
+        if (m_ClipOutput == nullptr)
+        {
+            DestroyClipMemory(m_ClipMemory, GetAllocator());
+            m_ClipMemory = nullptr;
+            break;
+        }
+        m_Muscle = entry.m_Muscle;
+        m_Binding = &entry;
+        m_ReferenceIDs.clear();
+        for (const PPtr<Object>& key : entry.m_ReferenceKeys != nullptr ? *entry.m_ReferenceKeys : dynamic_array<PPtr<Object>>())
+            m_ReferenceIDs.push_back(key.GetInstanceID());
+        break;
+    }
+    AnimationPlayable::AllocateMemory(context);
+}
+
+void AnimationClipPlayable::FreeEvaluationMemory()
+{
+    if (m_ClipOutput != nullptr)
+        DestroyClipOutput(m_ClipOutput, GetAllocator());
+    if (m_ClipMemory != nullptr)
+        DestroyClipMemory(m_ClipMemory, GetAllocator());
+    m_ClipOutput = nullptr;
+    m_ClipMemory = nullptr;
+    m_Muscle = nullptr;
+    m_Binding = nullptr;
+}
+
+float AnimationClipPlayable::ClipTimeAt(float seconds, float& normalised) const
+{
+    const float length = m_Muscle->m_StopTime - m_Muscle->m_StartTime;
+    const float t = seconds / (length > 0.0f ? length : 1.0f);
+    float loops = 0.0f;
+    return ComputeClipTime(t, m_Muscle->m_StartTime, m_Muscle->m_StopTime, m_Muscle->m_CycleOffset + m_CycleOffset + m_Leaf.m_CycleOffset,
+                           m_Muscle->m_LoopTime, m_Speed * m_Leaf.m_LeafSpeed * m_TimeMultiplier, false, normalised, loops);
+}
+
+void AnimationClipPlayable::Evaluate(const AnimationPlayableContext& context, const AnimationPlayableInput&, EvaluationOutput& output)
+{
+    if (output.m_Values == nullptr || output.m_ValueMask == nullptr)
+        return;
+    if (m_ClipMemory == nullptr)
+    {
+        if (m_ClearWhenEmpty)
+            ValueArrayMaskClear(*output.m_ValueMask);
+        else if (context.m_DefaultValues != nullptr)
+        {
+            ValueArrayCopy(*context.m_DefaultValues, *output.m_Values);
+            ValueArrayMaskFill(*output.m_ValueMask, true);
+        }
+        if (output.m_MotionOutput != nullptr)
+            ResetMotionOutput(*output.m_MotionOutput);
+        return;
+    }
+    float normalised = 0.0f;
+    const float time = ClipTimeAt(m_Time, normalised);
+    EvaluateClip(*m_Muscle->m_Clip, time, *m_ClipMemory, *m_ClipOutput);
+    IntegerLookup references;
+    references.m_Values = m_ReferenceIDs.data();
+    references.m_Count = uint32_t(m_ReferenceIDs.size());
+    const ValueArray& source = context.m_DefaultValues != nullptr ? *context.m_DefaultValues : *output.m_Values;
+    ClipValuesToValueArray(m_ClipOutput->m_Values, *output.m_Values, m_Binding->GetBindings(), references, source, *output.m_ValueMask, false);
+}
+
+void AnimationClipPlayable::CollectClips(std::vector<AnimationClip*>& clips) const
+{
+    if (m_Clip != nullptr)
+        clips.push_back(m_Clip);
+    AnimationPlayable::CollectClips(clips);
+}
+
+void AnimationClipPlayable::GatherClipSamples(float weight, std::vector<AnimationClipSample>& samples) const
+{
+    const bool crossing = (m_ClipFlags & 1) != 0;
+    if (m_Muscle != nullptr && GetClipCurveCount(*m_Muscle->m_Clip) != 0 && (weight > 0.0f || (m_ClipFlags & 3) != 0))
+    {
+        AnimationClipSample sample;
+        sample.m_Clip = m_Clip;
+        ClipTimeAt(m_Time, sample.m_Time);
+        ClipTimeAt(m_PreviousTime, sample.m_PreviousTime);
+        sample.m_Weight = weight;
+        sample.m_Speed = m_Leaf.m_LeafSpeed * m_TimeMultiplier;
+        // A boundary reached exactly counts as crossed.
+        if (crossing && (sample.m_Time == 0.0f || sample.m_PreviousTime == 0.0f))
+            sample.m_PreviousTime = -0.000001f;
+        else if (crossing && (sample.m_Time == 1.0f || sample.m_PreviousTime == 1.0f))
+            sample.m_PreviousTime = 1.000001f;
+        samples.push_back(sample);
+    }
+    AnimationPlayable::GatherClipSamples(weight, samples);
+}
+
+Object* AnimationClipPlayable::GetSourceAsset() const
+{
+    return m_Clip;
+}

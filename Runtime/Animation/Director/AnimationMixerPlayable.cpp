@@ -1,0 +1,233 @@
+#include "Runtime/Animation/Director/AnimationMixerPlayable.h"
+
+#include "Runtime/Animation/AnimationSet.h"
+
+using namespace kinetra;
+
+namespace MixerDetail
+{
+EvaluationOutput* CreateScratchOutput(const AnimationPlayableContext& context, RuntimeAllocator& allocator)
+{
+    if (context.m_AnimationSet == nullptr || context.m_AnimationSet->m_Values == nullptr)
+        return nullptr;
+    return CreateEvaluationOutput(*context.m_AnimationSet->m_Values, false, false, true, allocator);
+}
+
+template<class T>
+void ScaleSelected(uint32_t count, T* values, uint32_t maskCount, const bool* mask, float factor)
+{
+    for (uint32_t i = 0; i < count && i < maskCount; ++i)
+        if (mask[i])
+            values[i] = values[i] * factor;
+}
+
+void Normalize(ValueArray& sum, const ValueArrayMask& ready, const ValueArrayWeight& weights, float total)
+{
+    const float factor = 1.0f / total;
+    ScaleSelected(sum.m_FloatCount, sum.m_FloatValues.Get(), ready.m_FloatCount, ready.m_FloatValues.Get(), factor);
+    ScaleSelected(sum.m_PositionCount, sum.m_PositionValues.Get(), ready.m_PositionCount, ready.m_PositionValues.Get(), factor);
+    ScaleSelected(sum.m_ScaleCount, sum.m_ScaleValues.Get(), ready.m_ScaleCount, ready.m_ScaleValues.Get(), factor);
+    ValueArrayBlendDefault(sum, ready, weights, nullptr);   // quaternions normalised
+}
+
+void Reset(EvaluationOutput& output)
+{
+    if (output.m_ValueMask != nullptr)
+        ValueArrayMaskClear(*output.m_ValueMask);
+    if (output.m_MotionOutput != nullptr)
+        ResetMotionOutput(*output.m_MotionOutput);
+}
+} // namespace MixerDetail
+
+using namespace MixerDetail;
+
+void ValueArrayMaskOr(ValueArrayMask& a, const ValueArrayMask& b)
+{
+    auto join = [](uint32_t count, bool* x, uint32_t otherCount, const bool* y) {
+        for (uint32_t i = 0; i < count && i < otherCount; ++i)
+            x[i] = x[i] || y[i];
+    };
+    join(a.m_IntCount, a.m_IntValues.Get(), b.m_IntCount, b.m_IntValues.Get());
+    join(a.m_FloatCount, a.m_FloatValues.Get(), b.m_FloatCount, b.m_FloatValues.Get());
+    join(a.m_PositionCount, a.m_PositionValues.Get(), b.m_PositionCount, b.m_PositionValues.Get());
+    join(a.m_QuaternionCount, a.m_QuaternionValues.Get(), b.m_QuaternionCount, b.m_QuaternionValues.Get());
+    join(a.m_ScaleCount, a.m_ScaleValues.Get(), b.m_ScaleCount, b.m_ScaleValues.Get());
+}
+
+AnimationMixerPlayable::~AnimationMixerPlayable()
+{
+    FreeEvaluationMemory();
+}
+
+void AnimationMixerPlayable::AllocateMemory(const AnimationPlayableContext& context)
+{
+    if (IsMemoryAllocated())
+        return;
+    m_Scratch = CreateScratchOutput(context, GetAllocator());
+    m_Weights = m_Scratch != nullptr ? CreateValueArrayWeight(*context.m_AnimationSet->m_Values, GetAllocator()) : nullptr;
+    AnimationPlayable::AllocateMemory(context);
+}
+
+void AnimationMixerPlayable::FreeEvaluationMemory()
+{
+    DestroyValueArrayMask(m_Weights, GetAllocator());
+    DestroyEvaluationOutput(m_Scratch, GetAllocator());
+    m_Weights = nullptr;
+    m_Scratch = nullptr;
+}
+
+void AnimationMixerPlayable::Evaluate(const AnimationPlayableContext& context, const AnimationPlayableInput& input, EvaluationOutput& output)
+{
+    int contributing = 0;
+    int only = -1;
+    for (int i = 0; i < GetInputCount(); ++i)
+        if (GetAnimationInput(i) != nullptr && GetInputWeight(i) > 0.0f)
+        {
+            ++contributing;
+            only = i;
+        }
+    if (contributing == 0)
+    {
+        Reset(output);
+        return;
+    }
+    if (contributing == 1 && GetInputWeight(only) == 1.0f)
+    {
+        GetAnimationInput(only)->Evaluate(context, input, output);
+        return;
+    }
+    Reset(output);
+    if (m_Scratch == nullptr || output.m_Values == nullptr || output.m_ValueMask == nullptr)
+        return;
+    ValueArrayWeightFill(*m_Weights, 0.0f);
+    float total = 0.0f;
+    for (int i = 0; i < GetInputCount(); ++i)
+    {
+        AnimationPlayable* child = GetAnimationInput(i);
+        const float weight = GetInputWeight(i);
+        if (child == nullptr || weight <= 0.0f)
+            continue;
+        ValueArrayMaskClear(*m_Scratch->m_ValueMask);
+        child->Evaluate(context, input, *m_Scratch);
+        ValueArrayAccumulate(*output.m_Values, *m_Weights, *output.m_ValueMask, *m_Scratch->m_Values, *m_Scratch->m_ValueMask, weight);
+        total += weight;
+    }
+    Normalize(*output.m_Values, *output.m_ValueMask, *m_Weights, total);
+}
+
+AnimationLayerMixerPlayable::~AnimationLayerMixerPlayable()
+{
+    FreeEvaluationMemory();
+}
+
+bool AnimationLayerMixerPlayable::SetInputConnection(Playable* source, int port)
+{
+    const bool connected = AnimationPlayable::SetInputConnection(source, port);
+    if (connected)
+        m_Layers.resize(size_t(GetInputCount()));
+    return connected;
+}
+
+AnimationLayerSettings& AnimationLayerMixerPlayable::GetLayerSettings(int layer)
+{
+    if (m_Layers.size() < size_t(GetInputCount()))
+        m_Layers.resize(size_t(GetInputCount()));
+    return m_Layers[size_t(layer)];
+}
+
+void AnimationLayerMixerPlayable::AllocateMemory(const AnimationPlayableContext& context)
+{
+    if (IsMemoryAllocated())
+        return;
+    for (int i = 0; i < GetInputCount(); ++i)
+        m_LayerOutputs.push_back(CreateScratchOutput(context, GetAllocator()));
+    if (context.m_AnimationSet != nullptr && context.m_AnimationSet->m_Values != nullptr)
+    {
+        m_Pending = CreateValueArrayMask(*context.m_AnimationSet->m_Values, GetAllocator());
+        m_Zero = CreateValueArray(*context.m_AnimationSet->m_Values, GetAllocator());
+    }
+    AnimationPlayable::AllocateMemory(context);
+}
+
+void AnimationLayerMixerPlayable::FreeEvaluationMemory()
+{
+    for (EvaluationOutput* output : m_LayerOutputs)
+        DestroyEvaluationOutput(output, GetAllocator());
+    m_LayerOutputs.clear();
+    DestroyValueArrayMask(m_Pending, GetAllocator());
+    DestroyValueArray(m_Zero, GetAllocator());
+    m_Pending = nullptr;
+    m_Zero = nullptr;
+}
+
+void AnimationLayerMixerPlayable::Evaluate(const AnimationPlayableContext& context, const AnimationPlayableInput& input, EvaluationOutput& output)
+{
+    if (output.m_Values == nullptr || output.m_ValueMask == nullptr)
+        return;
+    if (GetInputCount() == 1)
+    {
+        if (AnimationPlayable* child = GetAnimationInput(0))
+            child->Evaluate(context, input, output);
+        if (const ValueArrayMask* mask = GetLayerSettings(0).m_ValueMask)
+            ValueArrayMaskAnd(*output.m_ValueMask, *mask);
+        return;
+    }
+    Reset(output);
+    if (m_Pending == nullptr || m_LayerOutputs.size() < size_t(GetInputCount()))
+        return;
+    ValueArrayMaskFill(*m_Pending, true);
+    const ValueArray& defaults = context.m_DefaultValues != nullptr ? *context.m_DefaultValues : *m_Zero;
+    for (int i = 0; i < GetInputCount(); ++i)
+    {
+        AnimationPlayable* child = GetAnimationInput(i);
+        EvaluationOutput* layer = m_LayerOutputs[size_t(i)];
+        const float weight = GetInputWeight(i);
+        if (child == nullptr || layer == nullptr || weight <= 0.0f)
+            continue;
+        const AnimationLayerSettings& settings = GetLayerSettings(i);
+        ValueArrayMaskClear(*layer->m_ValueMask);
+        child->Evaluate(context, input, *layer);
+        if (settings.m_ValueMask != nullptr)
+            ValueArrayMaskAnd(*layer->m_ValueMask, *settings.m_ValueMask);
+        ValueArrayLayerBlend(defaults, *layer->m_Values, *layer->m_ValueMask, weight, settings.m_Additive, *output.m_Values, *m_Pending);
+        ValueArrayMaskOr(*output.m_ValueMask, *layer->m_ValueMask);
+    }
+}
+
+AnimationPosePlayable::~AnimationPosePlayable()
+{
+    FreeEvaluationMemory();
+}
+
+void AnimationPosePlayable::AllocateMemory(const AnimationPlayableContext& context)
+{
+    if (IsMemoryAllocated())
+        return;
+    m_Pose = CreateScratchOutput(context, GetAllocator());
+    AnimationPlayable::AllocateMemory(context);
+}
+
+void AnimationPosePlayable::FreeEvaluationMemory()
+{
+    DestroyEvaluationOutput(m_Pose, GetAllocator());
+    m_Pose = nullptr;
+}
+
+void AnimationPosePlayable::Evaluate(const AnimationPlayableContext&, const AnimationPlayableInput&, EvaluationOutput& output)
+{
+    if (m_Pose == nullptr || output.m_Values == nullptr || output.m_ValueMask == nullptr)
+        return;
+    ValueArrayCopy(*m_Pose->m_Values, *output.m_Values);
+    ValueArrayMaskCopy(*output.m_ValueMask, *m_Pose->m_ValueMask);
+}
+
+void AnimationPosePlayable::ClearDirty(const AnimationPlayableContext& context, EvaluationOutput* output)
+{
+    if (m_CaptureRequested && m_Pose != nullptr && output != nullptr && output->m_Values != nullptr && output->m_ValueMask != nullptr)
+    {
+        ValueArrayCopy(*output->m_Values, *m_Pose->m_Values);
+        ValueArrayMaskCopy(*m_Pose->m_ValueMask, *output->m_ValueMask);
+        m_CaptureRequested = false;
+    }
+    AnimationPlayable::ClearDirty(context, output);
+}

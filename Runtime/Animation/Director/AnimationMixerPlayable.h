@@ -1,0 +1,81 @@
+#pragma once
+
+// Playables that blend their inputs: the mixer averages its inputs by their weights; the layer
+// mixer lays each input (a layer) over the ones before it, overriding or adding, within the values
+// the layer's mask lets it write; the pose holder plays a pose it captured.
+
+#include "Runtime/Animation/Director/AnimationPlayable.h"
+
+#include <vector>
+
+class AnimationMixerPlayable : public AnimationPlayable
+{
+public:
+    AnimationMixerPlayable() = default;
+    explicit AnimationMixerPlayable(void* scriptObject) : AnimationPlayable(scriptObject) {}
+    ~AnimationMixerPlayable() override;
+
+    void    AllocateMemory(const AnimationPlayableContext& context) override;     // the blend's scratch output
+    // No input of weight above 0: the reset pose; one of weight 1: that input; else the inputs'
+    // values summed by weight and divided by the sum of the weights.
+    void    Evaluate(const AnimationPlayableContext& context, const AnimationPlayableInput& input, kinetra::EvaluationOutput& output) override;
+
+protected:
+    void    FreeEvaluationMemory() override;
+
+private:
+    kinetra::EvaluationOutput*  m_Scratch = nullptr;
+    kinetra::ValueArrayWeight*  m_Weights = nullptr;
+};
+
+struct AnimationLayerSettings
+{
+    bool                            m_Additive = false;
+    const kinetra::ValueArrayMask*  m_ValueMask = nullptr;     // null: every value
+    const kinetra::HumanPoseMask*   m_HumanMask = nullptr;
+};
+
+class AnimationLayerMixerPlayable : public AnimationPlayable
+{
+public:
+    AnimationLayerMixerPlayable() = default;
+    ~AnimationLayerMixerPlayable() override;
+
+    bool    SetInputConnection(Playable* source, int port) override;    // the settings follow the input count
+    AnimationLayerSettings& GetLayerSettings(int layer);                // layer below the input count
+    int     GetLayerSettingsCount() const               { return int(m_Layers.size()); }
+
+    void    AllocateMemory(const AnimationPlayableContext& context) override;     // one output per layer
+    void    Evaluate(const AnimationPlayableContext& context, const AnimationPlayableInput& input, kinetra::EvaluationOutput& output) override;
+
+protected:
+    void    FreeEvaluationMemory() override;
+
+private:
+    std::vector<AnimationLayerSettings>         m_Layers;
+    std::vector<kinetra::EvaluationOutput*>     m_LayerOutputs;
+    kinetra::ValueArrayMask*                    m_Pending = nullptr;
+    kinetra::ValueArray*                        m_Zero = nullptr;       // the defaults when the context has none
+};
+
+class AnimationPosePlayable : public AnimationPlayable
+{
+public:
+    explicit AnimationPosePlayable(bool captureRequested) : m_CaptureRequested(captureRequested) {}
+    ~AnimationPosePlayable() override;
+
+    void    AllocateMemory(const AnimationPlayableContext& context) override;
+    void    Evaluate(const AnimationPlayableContext& context, const AnimationPlayableInput& input, kinetra::EvaluationOutput& output) override;
+    // Stores the output when a capture was requested, then forwards.
+    void    ClearDirty(const AnimationPlayableContext& context, kinetra::EvaluationOutput* output) override;
+
+protected:
+    void    FreeEvaluationMemory() override;
+
+private:
+    kinetra::EvaluationOutput*  m_Pose = nullptr;
+    bool                        m_CaptureRequested;
+};
+
+// Every selected entry of b also selected in a.
+void    ValueArrayMaskOr(kinetra::ValueArrayMask& a, const kinetra::ValueArrayMask& b);

@@ -1,0 +1,231 @@
+#include "Runtime/Animation/Director/AnimationPlayable.h"
+
+#include "Runtime/Allocator/MemoryMacros.h"
+
+using namespace kinetra;
+
+int AnimationStateNode::GetInputCount() const                  { return m_Owner.GetInputCount(); }
+float AnimationStateNode::GetInputWeight(int index) const      { return m_Owner.GetInputWeight(index); }
+void AnimationStateNode::SetInputWeight(int index, float weight) { m_Owner.SetInputWeight(index, weight); }
+bool AnimationStateNode::IsClip() const                         { return m_Owner.IsClipNode(); }
+float AnimationStateNode::GetClipLength() const                 { return m_Owner.GetClipLength(); }
+void AnimationStateNode::SetLeaf(const ClipPlayableLeaf& leaf)  { m_Owner.SetLeaf(leaf); }
+void AnimationStateNode::SetFrame(const ClipPlayableFrame& frame) { m_Owner.SetFrame(frame); }
+uint32_t AnimationStateNode::GetMessageCode() const             { return m_Owner.GetMessageCode(); }
+void AnimationStateNode::SetMessageCode(uint32_t code)          { m_Owner.SetMessageCode(code); }
+
+StatePlayable* AnimationStateNode::GetInput(int index) const
+{
+    AnimationPlayable* input = m_Owner.GetAnimationInput(index);
+    return input != nullptr ? &input->GetStateNode() : nullptr;
+}
+
+void AnimationStateNode::ConnectInput(int index, StatePlayable* input)
+{
+    AnimationPlayable* source = AnimationPlayable::FromStateNode(input);
+    const bool append = index >= m_Owner.GetInputCount();
+    if (!AnimationPlayable::Connect(source, &m_Owner, -1, append ? -1 : index))
+        return;
+    if (append)
+        m_Owner.SetInputWeight(m_Owner.GetInputCount() - 1, 0.0f);
+}
+
+void AnimationStateNode::DisconnectInput(int index)
+{
+    if (index < m_Owner.GetInputCount())
+        AnimationPlayable::Disconnect(&m_Owner, index);
+}
+
+AnimationPlayable::AnimationPlayable() : Playable(), m_Allocator(kMemAnimation), m_StateNode(*this) { SetKind(kPlayableKind); }
+AnimationPlayable::AnimationPlayable(void* scriptObject) : Playable(scriptObject), m_Allocator(kMemAnimation), m_StateNode(*this)
+{
+    SetKind(kPlayableKind);
+}
+AnimationPlayable::~AnimationPlayable() {}
+
+AnimationPlayable* AnimationPlayable::FromStateNode(StatePlayable* node)
+{
+    return node != nullptr ? &static_cast<AnimationStateNode*>(node)->GetOwner() : nullptr;
+}
+
+void AnimationPlayable::ReleaseScriptObject()
+{
+    if (m_MemoryAllocated)
+        FreeEvaluationMemory();
+    m_MemoryAllocated = false;
+    Playable::ReleaseScriptObject();
+}
+
+bool AnimationPlayable::SetInputConnection(Playable* source, int port)
+{
+    const bool connected = Playable::SetInputConnection(source, port);
+    m_Dirty = true;
+    return connected;
+}
+
+void AnimationPlayable::Evaluate(const AnimationPlayableContext& context, const AnimationPlayableInput& input, EvaluationOutput& output)
+{
+    for (int i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* child = GetAnimationInput(i))
+            child->Evaluate(context, input, output);
+}
+
+void AnimationPlayable::CollectClips(std::vector<AnimationClip*>& clips) const
+{
+    for (int i = 0; i < GetInputCount(); ++i)
+        if (const AnimationPlayable* child = GetAnimationInput(i))
+            child->CollectClips(clips);
+}
+
+void AnimationPlayable::ClearDirty(const AnimationPlayableContext& context, EvaluationOutput* output)
+{
+    m_Dirty = false;
+    for (int i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* child = GetAnimationInput(i))
+            child->ClearDirty(context, output);
+}
+
+void AnimationPlayable::GatherClipSamples(float weight, std::vector<AnimationClipSample>& samples) const
+{
+    for (int i = 0; i < GetInputCount(); ++i)
+        if (const AnimationPlayable* child = GetAnimationInput(i))
+            child->GatherClipSamples(weight * GetInputWeight(i), samples);
+}
+
+void AnimationPlayable::CollectControllers(std::vector<AnimatorControllerPlayable*>& controllers)
+{
+    for (int i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* child = GetAnimationInput(i))
+            child->CollectControllers(controllers);
+}
+
+void AnimationPlayable::SetupBehaviours(Animator* animator)
+{
+    for (int i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* child = GetAnimationInput(i))
+            child->SetupBehaviours(animator);
+}
+
+void AnimationPlayable::ReleaseBehaviours()
+{
+    for (int i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* child = GetAnimationInput(i))
+            child->ReleaseBehaviours();
+}
+
+void AnimationPlayable::ReleaseMemory()
+{
+    for (int i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* child = GetAnimationInput(i))
+            child->ReleaseMemory();
+}
+
+void AnimationPlayable::AddControllerUser(UserList& users)
+{
+    for (int i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* child = GetAnimationInput(i))
+            child->AddControllerUser(users);
+}
+
+bool AnimationPlayable::IsDirty() const
+{
+    if (m_Dirty)
+        return true;
+    for (int i = 0; i < GetInputCount(); ++i)
+        if (const AnimationPlayable* child = GetAnimationInput(i); child != nullptr && child->IsDirty())
+            return true;
+    return false;
+}
+
+void AnimationPlayable::DestroyTree()
+{
+    for (int i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* child = GetAnimationInput(i))
+        {
+            Playable::Disconnect(this, i);
+            child->DestroyTree();
+        }
+    DeleteWith();
+}
+
+void AnimationPlayable::DeleteWith()
+{
+    AnimationPlayable* self = this;
+    TOLVA_DELETE(self, kMemAnimation);
+}
+
+bool AnimationPlayable::Connect(Playable* source, AnimationPlayable* target, int sourceOutputPort, int targetInputPort)
+{
+    const bool connected = Playable::Connect(source, target, sourceOutputPort, targetInputPort);
+    target->m_Dirty = false;
+    if (source != nullptr && IsPlayableLink(source) && source->GetKind() == kPlayableKind)
+        static_cast<AnimationPlayable*>(source)->m_Dirty = false;
+    return connected;
+}
+
+void AnimationPlayable::Disconnect(AnimationPlayable* playable, int inputPort)
+{
+    Playable::Disconnect(playable, inputPort);
+    if (playable != nullptr)
+        playable->m_Dirty = false;
+}
+
+void AnimationPlayable::AllocateTree(AnimationPlayable& root, const AnimationPlayableContext& context)
+{
+    root.AllocateMemory(context);
+    for (int i = 0; i < root.GetInputCount(); ++i)
+        if (AnimationPlayable* child = root.GetAnimationInput(i))
+            AllocateTree(*child, context);
+}
+
+void AnimationPlayable::ReleaseTree(AnimationPlayable& root)
+{
+    for (int i = 0; i < root.GetInputCount(); ++i)
+        if (AnimationPlayable* child = root.GetAnimationInput(i))
+            ReleaseTree(*child);
+    root.ReleaseScriptObject();
+}
+
+namespace
+{
+template<class T, class F>
+void ForEachUnmarked(uint32_t count, T* values, uint32_t markCount, const bool* marks, F fill)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        if (i >= markCount || !marks[i])
+            fill(values[i], i);
+}
+}
+
+void ResetAnimationOutput(const AnimationPlayableContext&, EvaluationOutput& output)
+{
+    if (output.m_ValueMask != nullptr)
+        ValueArrayMaskClear(*output.m_ValueMask);
+    if (output.m_MotionOutput != nullptr)
+        ResetMotionOutput(*output.m_MotionOutput);
+}
+
+void FinalizeAnimationOutput(const AnimationPlayableContext& context, const AnimationPlayableInput&, EvaluationOutput& output)
+{
+    if (output.m_Values == nullptr)
+        return;
+    ValueArray& values = *output.m_Values;
+    const ValueArray* defaults = context.m_DefaultValues;
+    static const ValueArrayMask kNone;
+    const ValueArrayMask& marks = output.m_ValueMask != nullptr ? *output.m_ValueMask : kNone;
+    ForEachUnmarked(values.m_FloatCount, values.m_FloatValues.Get(), marks.m_FloatCount, marks.m_FloatValues.Get(), [&](float& v, uint32_t i) {
+        v = defaults != nullptr && i < defaults->m_FloatCount ? defaults->m_FloatValues[i] : 0.0f;
+    });
+    ForEachUnmarked(values.m_IntCount, values.m_IntValues.Get(), marks.m_IntCount, marks.m_IntValues.Get(), [&](int32_t& v, uint32_t i) {
+        v = defaults != nullptr && i < defaults->m_IntCount ? defaults->m_IntValues[i] : 0;
+    });
+    ForEachUnmarked(values.m_PositionCount, values.m_PositionValues.Get(), marks.m_PositionCount, marks.m_PositionValues.Get(), [&](float4& v, uint32_t i) {
+        v = defaults != nullptr && i < defaults->m_PositionCount ? defaults->m_PositionValues[i] : float4(0.0f);
+    });
+    ForEachUnmarked(values.m_QuaternionCount, values.m_QuaternionValues.Get(), marks.m_QuaternionCount, marks.m_QuaternionValues.Get(), [&](float4& v, uint32_t i) {
+        v = defaults != nullptr && i < defaults->m_QuaternionCount ? defaults->m_QuaternionValues[i] : float4(0.0f, 0.0f, 0.0f, 1.0f);
+    });
+    ForEachUnmarked(values.m_ScaleCount, values.m_ScaleValues.Get(), marks.m_ScaleCount, marks.m_ScaleValues.Get(), [&](float4& v, uint32_t i) {
+        v = defaults != nullptr && i < defaults->m_ScaleCount ? defaults->m_ScaleValues[i] : float4(1.0f, 1.0f, 1.0f, 0.0f);
+    });
+}

@@ -1,0 +1,140 @@
+#pragma once
+
+// The playables that produce animation: each evaluates its inputs into an evaluation output
+// (values of the animation set, which of them were written, root motion), allocates its
+// evaluation memory once a tree is bound, and reports the clips and controllers below it. A node
+// is also the state machine's view of it (GetStateNode), through which the controller's state
+// machines connect, weigh and configure the trees of their states. Main thread only, but for
+// Evaluate, which touches only the node's own memory, its inputs and the output it is given.
+
+#include "Runtime/Director/Playable.h"
+#include "Runtime/kinetra/AvatarEvaluation.h"
+#include "Runtime/kinetra/StatePlayables.h"
+
+#include <vector>
+
+class AnimationClip;
+class AnimationPlayable;
+class Animator;
+class AnimatorControllerPlayable;
+class Object;
+class UserList;
+struct AnimationSet;
+
+// What the tree is evaluated for: the set of values and its clips, the values no curve wrote.
+struct AnimationPlayableContext
+{
+    const AnimationSet*         m_AnimationSet = nullptr;
+    bool                        m_UseRecordedCurveCounts = false;   // clips sample up to their used count only
+    const kinetra::ValueArray*  m_DefaultValues = nullptr;          // null: zeros
+};
+
+// What the evaluation of a node asks of the output beyond its values.
+struct AnimationPlayableInput
+{
+    float   m_Speed = 1.0f;
+};
+
+// A clip crossed by an evaluation, for its events.
+struct AnimationClipSample
+{
+    AnimationClip*  m_Clip = nullptr;
+    float           m_Time = 0.0f;              // loop-mapped normalised times
+    float           m_PreviousTime = 0.0f;
+    float           m_Weight = 0.0f;
+    float           m_Speed = 1.0f;             // its sign gives the playing direction
+};
+
+// The state machine's view of an animation playable.
+class AnimationStateNode final : public kinetra::StatePlayable
+{
+public:
+    explicit AnimationStateNode(AnimationPlayable& owner) : m_Owner(owner) {}
+    AnimationPlayable&      GetOwner() const                    { return m_Owner; }
+
+    int                     GetInputCount() const override;
+    kinetra::StatePlayable* GetInput(int index) const override;
+    float                   GetInputWeight(int index) const override;
+    void                    SetInputWeight(int index, float weight) override;
+    void                    ConnectInput(int index, kinetra::StatePlayable* input) override;
+    void                    DisconnectInput(int index) override;
+    bool                    IsClip() const override;
+    float                   GetClipLength() const override;
+    void                    SetLeaf(const kinetra::ClipPlayableLeaf& leaf) override;
+    void                    SetFrame(const kinetra::ClipPlayableFrame& frame) override;
+    uint32_t                GetMessageCode() const override;
+    void                    SetMessageCode(uint32_t code) override;
+
+private:
+    AnimationPlayable&      m_Owner;
+};
+
+class AnimationPlayable : public Playable
+{
+public:
+    static const uint8_t kPlayableKind = 1;
+
+    AnimationPlayable();
+    explicit AnimationPlayable(void* scriptObject);
+    ~AnimationPlayable() override;
+
+    bool    CanPrepareOffMainThread() const override        { return false; }
+    void    ReleaseScriptObject() override;                 // evaluation memory freed first
+    bool    SetInputConnection(Playable* source, int port) override;    // dirty whether or not it connected
+
+    virtual void    AllocateMemory(const AnimationPlayableContext&)   { m_MemoryAllocated = true; }
+    // The base evaluates every input into the same output.
+    virtual void    Evaluate(const AnimationPlayableContext& context, const AnimationPlayableInput& input, kinetra::EvaluationOutput& output);
+    virtual void    CollectClips(std::vector<AnimationClip*>& clips) const;
+    virtual void    ClearDirty(const AnimationPlayableContext& context, kinetra::EvaluationOutput* output);
+    virtual void    GatherClipSamples(float weight, std::vector<AnimationClipSample>& samples) const;   // inputs at weight x their slot's
+    virtual void    CollectControllers(std::vector<AnimatorControllerPlayable*>& controllers);
+    virtual void    SetupBehaviours(Animator* animator);
+    virtual void    ReleaseBehaviours();
+    virtual void    ReleaseMemory();
+    virtual void    AddControllerUser(UserList& users);
+    virtual bool    IsDirty() const;                        // its own flag or any input's
+    virtual Object* GetSourceAsset() const                  { return nullptr; }
+    virtual void    SetClipFlags(int)                       {}
+    virtual void    DestroyTree();                          // the inputs' trees, then the node itself
+    virtual void    DeleteWith();                           // destroys the node
+
+    // The state machine's hooks; clip playables answer them.
+    virtual bool    IsClipNode() const                      { return false; }
+    virtual float   GetClipLength() const                   { return 0.0f; }
+    virtual void    SetLeaf(const kinetra::ClipPlayableLeaf&) {}
+    virtual void    SetFrame(const kinetra::ClipPlayableFrame&) {}
+    virtual uint32_t GetMessageCode() const                 { return kinetra::kStateMessageNone; }
+    virtual void    SetMessageCode(uint32_t)                {}
+
+    // The engine's links: as Playable's, then dirty cleared on both nodes (Disconnect: on the node).
+    static bool     Connect(Playable* source, AnimationPlayable* target, int sourceOutputPort, int targetInputPort);
+    static void     Disconnect(AnimationPlayable* playable, int inputPort);
+    static void     AllocateTree(AnimationPlayable& root, const AnimationPlayableContext& context);  // parents first
+    static void     ReleaseTree(AnimationPlayable& root);   // children first
+
+    AnimationPlayable*      GetAnimationInput(int index) const  // null for an empty slot or another kind
+    {
+        Playable* input = GetInput(index);
+        return input != nullptr && input->GetKind() == kPlayableKind ? static_cast<AnimationPlayable*>(input) : nullptr;
+    }
+    AnimationStateNode&     GetStateNode()                  { return m_StateNode; }
+    static AnimationPlayable* FromStateNode(kinetra::StatePlayable* node);
+    bool            IsMemoryAllocated() const               { return m_MemoryAllocated; }
+    void            ClearOwnDirty()                         { m_Dirty = false; }
+    kinetra::RuntimeAllocator& GetAllocator()               { return m_Allocator; }
+
+protected:
+    virtual void    FreeEvaluationMemory()                  {}
+
+private:
+    bool                            m_Dirty = false;
+    kinetra::HeapRuntimeAllocator   m_Allocator;
+    bool                            m_MemoryAllocated = false;
+    AnimationStateNode              m_StateNode;
+};
+
+// Output helpers around an evaluation: values and marks cleared (and the root motion reset);
+// after it, what no curve wrote filled from the context's defaults.
+void    ResetAnimationOutput(const AnimationPlayableContext& context, kinetra::EvaluationOutput& output);
+void    FinalizeAnimationOutput(const AnimationPlayableContext& context, const AnimationPlayableInput& input, kinetra::EvaluationOutput& output);
