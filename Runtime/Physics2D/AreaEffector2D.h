@@ -20,8 +20,6 @@ class AreaEffector2D : public Effector2D
     void Reset() override;
     void CheckConsistency() override;               // the setters' ranges; a target above 1 becomes 0
 
-    void OnContactBegin(EffectorContact&) override      {}
-    void OnContactPreSolve(EffectorContact&) override   {}
     void FixedUpdate(float fixedStep) override;
     bool TracksContacts() const override                { return true; }
     bool GetDesignedForTrigger() const override         { return true; }

@@ -22,8 +22,6 @@ class BuoyancyEffector2D : public Effector2D
     void Reset() override;
     void CheckConsistency() override;               // the setters' ranges
 
-    void OnContactBegin(EffectorContact&) override      {}
-    void OnContactPreSolve(EffectorContact&) override   {}
     void FixedUpdate(float fixedStep) override;
     bool TracksContacts() const override                { return true; }
     bool GetDesignedForTrigger() const override         { return true; }

@@ -50,8 +50,9 @@ class Effector2D : public Tolva::Behaviour
     void AddToManager() override;                   // into the manager's list when it tracks contacts
     void RemoveFromManager() override;
 
-    virtual void OnContactBegin(EffectorContact& contact) = 0;
-    virtual void OnContactPreSolve(EffectorContact& contact) = 0;
+    // Nothing, unless the kind treats its contacts as they begin or before they are solved.
+    virtual void OnContactBegin(EffectorContact&)    {}
+    virtual void OnContactPreSolve(EffectorContact&) {}
     virtual void FixedUpdate(float fixedStep) = 0;
     virtual bool TracksContacts() const = 0;
     virtual bool RejectsAllColliders() const        { return false; }

@@ -19,7 +19,6 @@ class PlatformEffector2D : public Effector2D
     void CheckConsistency() override;               // arcs: non-finite or negative 0, then at most 360 and 180
 
     void OnContactBegin(EffectorContact& contact) override;
-    void OnContactPreSolve(EffectorContact&) override   {}
     void FixedUpdate(float) override                    {}
     bool TracksContacts() const override                { return false; }
     bool GetDesignedForTrigger() const override         { return false; }

@@ -20,8 +20,6 @@ class PointEffector2D : public Effector2D
     void Reset() override;
     void CheckConsistency() override;               // the setters' ranges; source and target above 1 become 0, a mode above 2 becomes 2
 
-    void OnContactBegin(EffectorContact&) override      {}
-    void OnContactPreSolve(EffectorContact&) override   {}
     void FixedUpdate(float fixedStep) override;
     bool TracksContacts() const override                { return true; }
     bool GetDesignedForTrigger() const override         { return true; }

@@ -18,7 +18,6 @@ class SurfaceEffector2D : public Effector2D
     void CheckConsistency() override;               // the setters' ranges
 
     void OnContactBegin(EffectorContact& contact) override;    // friction and bounce off as asked
-    void OnContactPreSolve(EffectorContact&) override   {}
     void FixedUpdate(float fixedStep) override;
     bool TracksContacts() const override                { return true; }
     bool GetDesignedForTrigger() const override         { return false; }
