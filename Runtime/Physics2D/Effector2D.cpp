@@ -205,18 +205,16 @@ bool Effector2D::MaskDecidesCollision(const Collider2D& a, const Collider2D& b, 
     return true;
 }
 
-bool Effector2D::GetOwnNormal(const EffectorContact& contact, float& nx, float& ny)
+bool Effector2D::GetOwnWorldManifold(const EffectorContact& contact, b2WorldManifold& world)
 {
     const b2Manifold* manifold = contact.contact->GetManifold();
     if (manifold->pointCount == 0)
         return false;
     const b2Fixture& a = *contact.contact->GetFixtureA();
     const b2Fixture& b = *contact.contact->GetFixtureB();
-    b2WorldManifold world;
     world.Initialize(manifold, a.GetBody()->GetTransform(), a.GetShape()->m_radius, b.GetBody()->GetTransform(), b.GetShape()->m_radius);
-    const float sign = contact.ownSideIsA ? 1.0f : -1.0f;
-    nx = world.normal.x * sign;
-    ny = world.normal.y * sign;
+    if (!contact.ownSideIsA)
+        world.normal = -world.normal;
     return true;
 }
 

@@ -19,6 +19,7 @@ class b2Body;
 class b2Contact;
 class b2Fixture;
 class Collider2D;
+struct b2WorldManifold;
 
 // One contact of an effector's collider, seen from the effector's side.
 struct EffectorContact
@@ -91,9 +92,9 @@ class Effector2D : public Tolva::Behaviour
 protected:
     ~Effector2D() override {}
 
-    // The manifold normal pointing from the effector's collider into the other one; false for a
-    // contact without points.
-    static bool GetOwnNormal(const EffectorContact& contact, float& nx, float& ny);
+    // The contact's world manifold with its normal turned to point from the effector's collider
+    // into the other one; false for a contact without points.
+    static bool GetOwnWorldManifold(const EffectorContact& contact, b2WorldManifold& world);
 
 private:
     static bool PassesColliderMask(const Collider2D& a, const Collider2D& b);

@@ -12,6 +12,7 @@
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <box2d/b2_body.h>
+#include <box2d/b2_collision.h>
 #include <box2d/b2_contact.h>
 #include <box2d/b2_fixture.h>
 
@@ -124,9 +125,11 @@ void PlatformEffector2D::OnContactBegin(EffectorContact& record)
         DisableContact(contact);
         return;
     }
-    float nx, ny;
-    if (!GetOwnNormal(record, nx, ny))
+    b2WorldManifold world;
+    if (!GetOwnWorldManifold(record, world))
         return;
+    const float nx = world.normal.x;
+    const float ny = world.normal.y;
     const Vector3f up = record.ownCollider->GetGameObject().QueryComponent<Transform>()->TransformVector(Vector3f(0.0f, 1.0f, 0.0f));
     const float b = -std::atan2(up.x, up.y);
     const float cb = std::cos(b);

@@ -93,16 +93,12 @@ void SurfaceEffector2D::FixedUpdate(float)
 {
     for (const EffectorContact& record : GetContacts())
     {
-        const b2Manifold* manifold = record.contact->GetManifold();
         // The generator advances once per recorded contact, a contact without points included.
         const float speed = m_Speed + m_Random.GetFloat() * m_SpeedVariation;
-        if (manifold->pointCount == 0)
-            continue;
-        const b2Fixture& fa = *record.contact->GetFixtureA();
-        const b2Fixture& fb = *record.contact->GetFixtureB();
         b2WorldManifold world;
-        world.Initialize(manifold, fa.GetBody()->GetTransform(), fa.GetShape()->m_radius, fb.GetBody()->GetTransform(), fb.GetShape()->m_radius);
-        const b2Vec2 n = record.ownSideIsA ? world.normal : -world.normal;
+        if (!GetOwnWorldManifold(record, world))
+            continue;
+        const b2Vec2 n = world.normal;
         const b2Vec2 t(n.y, -n.x);
         b2Body& body = *record.otherBody;
         const float k = body.GetMass() * m_ForceScale;
