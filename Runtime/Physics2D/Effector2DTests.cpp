@@ -398,6 +398,43 @@ TEST_F(Effector2DTest, BuoyancyLiftsByTheDisplacedArea)
     EXPECT_NEAR(0.0f, Velocity(ball).x, 1e-6f);
 }
 
+// Density 0 leaves the flow and the drag, on the half-submerged unit circle of mass 1 (A = pi/2)
+// without gravity: a flow of 3 at 90 degrees pushes (0, 3 A), one step adds 0.02 x 4.712389 =
+// 0.09424778 to v.y, also with the fluid turned (the flow never turns with the transform); a
+// linear drag of 5 on v (1, 0) takes 0.02 x 5 A = 0.15707964; a drag of 1000 is held to
+// mass / step = 50, which takes all of v.
+TEST_F(Effector2DTest, BuoyancyFlowAndDragActWithoutDensity)
+{
+    struct Case { float turn, flowMagnitude, linearDrag; Vector2f start, after; };
+    const Case cases[] = {
+        {0.0f, 3.0f, 0.0f, Vector2f(0, 0), Vector2f(0.0f, 0.09424778f)},
+        {90.0f, 3.0f, 0.0f, Vector2f(0, 0), Vector2f(0.0f, 0.09424778f)},
+        {0.0f, 0.0f, 5.0f, Vector2f(1, 0), Vector2f(0.84292036f, 0.0f)},
+        {0.0f, 0.0f, 1000.0f, Vector2f(1, 0), Vector2f(0.0f, 0.0f)},
+    };
+    for (const Case& c : cases)
+    {
+        BuoyancyEffector2D& fluid = NewBoxEffector<BuoyancyEffector2D>("Fluid", Vector2f(20, 20), true);
+        const float half = c.turn * 0.5f * 0.0174532924f;
+        fluid.GetGameObject().QueryComponent<Transform>()->SetRotation(Quaternionf(0.0f, 0.0f, std::sin(half), std::cos(half)));
+        fluid.SetDensity(0.0f);
+        fluid.SetFlowAngle(90.0f);
+        fluid.SetFlowMagnitude(c.flowMagnitude);
+        fluid.SetLinearDrag(c.linearDrag);
+        fluid.SetAngularDrag(0.0f);
+        Rigidbody2D& ball = NewBall("Ball", Vector3f(0, 0, 0), 1.0f);
+        Step(1);
+        ASSERT_EQ(1u, fluid.GetContacts().size());
+        ball.SetPosition(Vector2f(0.0f, 0.0f));
+        ball.SetVelocity(c.start);
+        Step(1);
+        EXPECT_NEAR(c.after.x, Velocity(ball).x, 1e-5f) << c.turn << " " << c.flowMagnitude << " " << c.linearDrag;
+        EXPECT_NEAR(c.after.y, Velocity(ball).y, 1e-5f) << c.turn << " " << c.flowMagnitude << " " << c.linearDrag;
+        DestroyObjectHighLevel(&fluid.GetGameObject(), true);
+        DestroyObjectHighLevel(&ball.GetGameObject(), true);
+    }
+}
+
 // The density setter wakes the bodies in the fluid; the surface level's does not.
 TEST_F(Effector2DTest, DensitySetterWakesTheBodiesInTheFluid)
 {
