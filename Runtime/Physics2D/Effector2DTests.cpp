@@ -377,7 +377,9 @@ TEST_F(Effector2DTest, SubmergedAreaOfABox)
         EXPECT_NEAR(c.area, BuoyancyEffector2D::ComputePolygonSubmergedArea(box.GetBody()->GetTransform(), fixture, unit, c.surface, centroid), 1e-5f);
         EXPECT_NEAR(c.centroidY, centroid.y, 1e-5f) << c.surface;
         if (c.area != 0.0f)
+        {
             EXPECT_NEAR(0.0f, centroid.x, 1e-5f) << c.surface;
+        }
     }
 }
 
@@ -489,6 +491,42 @@ TEST_F(Effector2DTest, SurfaceEffectorMakesUpATenthOfTheMissingSpeed)
         Step(1);
         expected += 0.1f * (1.0f - expected);
         EXPECT_NEAR(expected, Velocity(body).x, 1e-5f) << step;
+    }
+}
+
+// One push on a unit crate (mass 1, I = 1/6) touching a frictionless belt of speed 1 without
+// gravity: impulse k (t s - v t) with k = the force scale, t = (1, 0) on top and (-1, 0) below
+// (the normal points from the belt into the crate). At the centre of mass it turns nothing; at
+// the contact point, 0.5 below the centre, it turns the crate counter-clockwise.
+TEST_F(Effector2DTest, SurfaceEffectorPushesAlongItsTangent)
+{
+    struct Case { float y, scale, startX; bool contactForce; float afterX; };
+    const Case cases[] = {
+        {1.0f, 1.0f, 0.0f, false, 1.0f},  {1.0f, 0.0f, 0.0f, false, 0.0f},   {1.0f, 0.1f, 3.0f, false, 2.8f},
+        {-1.0f, 0.1f, 0.0f, false, -0.1f}, {1.0f, 0.1f, 0.0f, true, 0.1f},
+    };
+    for (const Case& c : cases)
+    {
+        SurfaceEffector2D& belt = NewBoxEffector<SurfaceEffector2D>("Belt", Vector2f(10, 1), false);
+        belt.SetUseFriction(false);
+        belt.SetForceScale(c.scale);
+        belt.SetUseContactForce(c.contactForce);
+        Tolva::GameObject& crate = NewGameObject("Crate", Vector3f(0, c.y, 0));
+        Rigidbody2D& body = Add<Rigidbody2D>(crate);
+        body.SetGravityScale(0.0f);
+        body.SetAngularDrag(0.0f);
+        Add<BoxCollider2D>(crate);
+        Step(1);
+        ASSERT_EQ(1u, belt.GetContacts().size()) << c.y;
+        body.SetVelocity(Vector2f(c.startX, 0.0f));
+        Step(1);
+        EXPECT_NEAR(c.afterX, Velocity(body).x, 1e-5f) << c.y << " " << c.scale << " " << c.startX;
+        if (c.contactForce)
+            EXPECT_GT(body.GetBody()->GetAngularVelocity(), 1e-3f);
+        else
+            EXPECT_NEAR(0.0f, body.GetBody()->GetAngularVelocity(), 1e-6f) << c.y << " " << c.scale;
+        DestroyObjectHighLevel(&belt.GetGameObject(), true);
+        DestroyObjectHighLevel(&crate, true);
     }
 }
 
