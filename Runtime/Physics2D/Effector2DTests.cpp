@@ -437,6 +437,27 @@ TEST_F(Effector2DTest, BuoyancyFlowAndDragActWithoutDensity)
     }
 }
 
+// A unit circle of mass 1 off its body's origin by 2 (I = 0.5 about its centre, 4.5 about the
+// origin), fully under and spinning at pi/2: an angular drag of 1000000 is held to the inertia
+// about the centre over the step, which takes all of the spin in one step and never turns it
+// the other way.
+TEST_F(Effector2DTest, BuoyancyAngularDragStopsTheSpinAtMost)
+{
+    BuoyancyEffector2D& fluid = NewBoxEffector<BuoyancyEffector2D>("Fluid", Vector2f(20, 20), true);
+    fluid.SetSurfaceLevel(5.0f);
+    fluid.SetDensity(0.0f);
+    fluid.SetLinearDrag(0.0f);
+    fluid.SetAngularDrag(1000000.0f);
+    Rigidbody2D& ball = NewBall("Ball", Vector3f(-2, 0, 0), 1.0f);
+    ball.GetGameObject().QueryComponent<CircleCollider2D>()->SetOffset(Vector2f(2.0f, 0.0f));
+    Step(1);
+    ASSERT_EQ(1u, fluid.GetContacts().size());
+    ASSERT_NEAR(0.5f, ball.GetBody()->GetInertia() - 4.0f, 1e-5f);
+    ball.GetBody()->SetAngularVelocity(1.5707964f);
+    Step(1);
+    EXPECT_NEAR(0.0f, ball.GetBody()->GetAngularVelocity(), 1e-5f);
+}
+
 // The density setter wakes the bodies in the fluid; the surface level's does not.
 TEST_F(Effector2DTest, DensitySetterWakesTheBodiesInTheFluid)
 {
