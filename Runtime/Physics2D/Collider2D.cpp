@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Physics2D/Box2DAdapter.h"
+#include "Runtime/Physics2D/Effector2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Physics2DTuning.h"
@@ -67,6 +68,7 @@ Collider2D::Collider2D(MemLabelId label, ObjectCreationMode mode)
     , m_IsTrigger(false)
     , m_UsedByEffector(false)
     , m_ErrorState(0)
+    , m_EffectorID(0)
     , m_CreationBodyScale(0.0f, 0.0f, 0.0f)
 {
     m_CreationTransform.SetIdentity();
@@ -81,6 +83,32 @@ void Collider2D::InitializeClass()
 {
     Tolva::GameObject::RegisterMessageHandler(GetClassIDStatic(), kTransformChanged, OnTransformChanged, kIntParameter);
     Tolva::GameObject::RegisterMessageHandler(GetClassIDStatic(), kLayerChanged, OnLayerChanged, kNoParameter);
+    Tolva::GameObject::RegisterMessageHandler(GetClassIDStatic(), kDidAddComponent, OnComponentsChanged, 0);
+    Tolva::GameObject::RegisterMessageHandler(GetClassIDStatic(), kDidRemoveComponent, OnComponentsChanged, 0);
+}
+
+void Collider2D::OnComponentsChanged(void* receiver, int, MessageData&)
+{
+    static_cast<Collider2D*>(static_cast<Tolva::Component*>(receiver))->RefreshEffector();
+}
+
+void Collider2D::RefreshEffector()
+{
+    const Effector2D* effector = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<Effector2D>() : nullptr;
+    m_EffectorID = effector != nullptr ? effector->GetInstanceID() : 0;
+}
+
+Effector2D* Collider2D::GetEffector() const
+{
+    return m_EffectorID != 0 ? static_cast<Effector2D*>(Object::IDToPointer(m_EffectorID)) : nullptr;
+}
+
+const b2MassData* Collider2D::GetShapeMassData(const b2Fixture* fixture) const
+{
+    for (size_t i = 0; i < m_Shapes.size(); ++i)
+        if (m_Shapes[i] == fixture)
+            return &m_ShapeMass[i];
+    return nullptr;
 }
 
 void Collider2D::Reset()
@@ -103,6 +131,7 @@ void Collider2D::CheckConsistency()
 
 void Collider2D::AwakeFromLoad(AwakeFromLoadMode mode)
 {
+    RefreshEffector();
     Super::AwakeFromLoad(mode);
     // Loaded and activated colliders got their shapes when they joined their manager, and leave
     // a body that starts asleep asleep.
@@ -234,7 +263,12 @@ void Collider2D::CreateFixtures(const Matrix4x4f& matrix, b2Body& body, const b2
     {
         def.shape = shapes[i];
         if (b2Fixture* fixture = Box2DAdapter::CreateFixtureDeferringMass(body, def))
+        {
             m_Shapes.push_back(fixture);
+            b2MassData unit;
+            shapes[i]->ComputeMass(&unit, 1.0f);
+            m_ShapeMass.push_back(unit);
+        }
     }
     // The rigid body's mass rule stands in for Box2D's own reset.
     if (rigidbody != nullptr)
@@ -287,6 +321,7 @@ void Collider2D::DestroyShapes(bool recreating)
         if (Rigidbody2D* rigidbody = Box2DAdapter::GetRigidbody(*body))
             rigidbody->UpdateMass();
         m_Shapes.clear();
+        m_ShapeMass.clear();
     }
     m_ErrorState = 0;
     m_CreationTransform.SetIdentity();

@@ -12,11 +12,14 @@
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Serialize/TransferMetaFlags.h"
 
+#include <box2d/b2_shape.h>
+
 #include <cstdint>
 #include <vector>
 
 class b2Body;
 class b2Fixture;
+class Effector2D;
 class b2Shape;
 class Rigidbody2D;
 struct b2FixtureDef;
@@ -48,6 +51,12 @@ class Collider2D : public Tolva::Behaviour
     void  SetDensity(float density);
     bool  GetUsedByEffector() const                 { return m_UsedByEffector; }
     void  SetUsedByEffector(bool used)              { m_UsedByEffector = used; }   // nothing rebuilt
+    // The first effector of the game object: found when the collider awakes and whenever a
+    // component joins or leaves the game object; null once that effector is gone.
+    Effector2D* GetEffector() const;
+    void  RefreshEffector();
+    // The area and centroid of a shape of this collider at unit density; null for another fixture.
+    const b2MassData* GetShapeMassData(const b2Fixture* fixture) const;
     PPtr<PhysicsMaterial2D> GetMaterial() const     { return m_Material; }
     // Copies the new material's friction and bounciness into the fixtures; no rebuild.
     void  SetMaterial(PPtr<PhysicsMaterial2D> material);
@@ -97,6 +106,7 @@ protected:
 private:
     static void OnTransformChanged(void* receiver, int, MessageData& data);
     static void OnLayerChanged(void* receiver, int, MessageData& data);
+    static void OnComponentsChanged(void* receiver, int, MessageData& data);
     void TransformChanged(int mask);
 
     // Friction and bounciness from the material, else the defaults 0.4 and 0.
@@ -109,6 +119,8 @@ private:
     bool     m_UsedByEffector;
     int      m_ErrorState;
     std::vector<b2Fixture*> m_Shapes;
+    std::vector<b2MassData> m_ShapeMass;            // beside m_Shapes
+    int      m_EffectorID;                          // by instance ID, which outlives the effector
     Matrix4x4f m_CreationTransform;
     Vector3f   m_CreationBodyScale;
 };

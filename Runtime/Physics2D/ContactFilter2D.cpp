@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Physics2D/Box2DAdapter.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Effector2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 
 #include <box2d/b2_fixture.h>
@@ -41,8 +42,15 @@ bool ContactFilter2D::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB)
     facts.bothEnabled = a != nullptr && b != nullptr && a->GetEnabled() && b->GetEnabled();
     if (facts.bothEnabled)
     {
-        const Physics2DSettings* settings = GetPhysics2DSettings();
-        facts.layersCollide = settings == nullptr || settings->GetLayersCollide(a->GetGameObject().GetLayer(), b->GetGameObject().GetLayer());
+        // An effector's collider mask stands in for the layer matrix.
+        bool maskCollides = true;
+        if (Effector2D::MaskDecidesCollision(*a, *b, maskCollides))
+            facts.layersCollide = maskCollides;
+        else
+        {
+            const Physics2DSettings* settings = GetPhysics2DSettings();
+            facts.layersCollide = settings == nullptr || settings->GetLayersCollide(a->GetGameObject().GetLayer(), b->GetGameObject().GetLayer());
+        }
         facts.pairIgnored = m_Pairs != nullptr && m_Pairs->Contains(IgnoredColliderPairs::MakeKey(*a, *b));
     }
     return DecideShouldCollide(facts);

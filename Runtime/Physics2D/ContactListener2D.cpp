@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Effector2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
@@ -54,6 +55,7 @@ ContactListener2D::Key ContactListener2D::MakeKey(const Collider2D& a, const Col
 void ContactListener2D::BeginContact(b2Contact* contact)
 {
     ProfilerAutoSample sample(&gBeginMarker);
+    Effector2D::ContactBegin(*contact);
     Collider2D* a = Box2DAdapter::GetCollider(*contact->GetFixtureA());
     Collider2D* b = Box2DAdapter::GetCollider(*contact->GetFixtureB());
     if (a == nullptr || b == nullptr)
@@ -93,13 +95,15 @@ Contact2D* ContactListener2D::FindRecord(const b2Contact& contact, const Collide
 void ContactListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
 {
     ProfilerAutoSample sample(&gPreSolveMarker);
+    if (m_Disabled.Contains(contact))
+        contact->SetEnabled(false);
+    else
+        Effector2D::ContactPreSolve(*contact);
     const Collider2D* a;
     const Collider2D* b;
     Contact2D* found = FindRecord(*contact, a, b);
     if (found == nullptr)
         return;
-    if (m_Disabled.Contains(contact))
-        contact->SetEnabled(false);
     Contact2D& record = *found;
     record.enabled = contact->IsEnabled();
     if (record.state != kContactEnter && record.state != kContactStay && record.state != kContactRecreating)
@@ -128,6 +132,7 @@ void ContactListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
 void ContactListener2D::EndContact(b2Contact* contact)
 {
     ProfilerAutoSample sample(&gEndMarker);
+    Effector2D::ContactEnd(*contact);
     m_Disabled.Forget(contact);
     contact->SetEnabled(true);
     const Collider2D* a;

@@ -1,6 +1,6 @@
 // The module's internal calls against the members the managed 2D classes bind: every name of the
-// 2D query, rigid body, collider and joint classes registered once, and nothing else of those
-// classes.
+// 2D query, rigid body, collider, joint, constant force and effector classes registered once, and
+// nothing else of those classes.
 
 #include "Runtime/Physics2D/Physics2DBindingTables.h"
 
@@ -93,6 +93,20 @@ const BoundClass kBoundClasses[] = {
      {"INTERNAL_get_suspension", "INTERNAL_set_suspension", "get_useMotor", "set_useMotor", "INTERNAL_get_motor", "INTERNAL_set_motor",
       "get_jointTranslation", "get_jointSpeed", "INTERNAL_CALL_GetMotorTorque"}},
     {"PhysicsMaterial2D", {"Internal_Create"}},
+    {"ConstantForce2D",
+     {"INTERNAL_get_force", "INTERNAL_set_force", "INTERNAL_get_relativeForce", "INTERNAL_set_relativeForce", "get_torque", "set_torque"}},
+    {"Effector2D",
+     {"get_useColliderMask", "set_useColliderMask", "get_colliderMask", "set_colliderMask", "get_requiresCollider", "get_designedForTrigger", "get_designedForNonTrigger"}},
+    {"AreaEffector2D",
+     {"get_forceAngle", "set_forceAngle", "get_useGlobalAngle", "set_useGlobalAngle", "get_forceMagnitude", "set_forceMagnitude", "get_forceVariation", "set_forceVariation", "get_drag", "set_drag", "get_angularDrag", "set_angularDrag", "get_forceTarget", "set_forceTarget"}},
+    {"BuoyancyEffector2D",
+     {"get_surfaceLevel", "set_surfaceLevel", "get_density", "set_density", "get_linearDrag", "set_linearDrag", "get_angularDrag", "set_angularDrag", "get_flowAngle", "set_flowAngle", "get_flowMagnitude", "set_flowMagnitude", "get_flowVariation", "set_flowVariation"}},
+    {"PointEffector2D",
+     {"get_forceMagnitude", "set_forceMagnitude", "get_forceVariation", "set_forceVariation", "get_distanceScale", "set_distanceScale", "get_drag", "set_drag", "get_angularDrag", "set_angularDrag", "get_forceSource", "set_forceSource", "get_forceTarget", "set_forceTarget", "get_forceMode", "set_forceMode"}},
+    {"PlatformEffector2D",
+     {"get_useOneWay", "set_useOneWay", "get_useOneWayGrouping", "set_useOneWayGrouping", "get_useSideFriction", "set_useSideFriction", "get_useSideBounce", "set_useSideBounce", "get_surfaceArc", "set_surfaceArc", "get_sideArc", "set_sideArc"}},
+    {"SurfaceEffector2D",
+     {"get_speed", "set_speed", "get_speedVariation", "set_speedVariation", "get_forceScale", "set_forceScale", "get_useContactForce", "set_useContactForce", "get_useFriction", "set_useFriction", "get_useBounce", "set_useBounce"}},
 };
 
 // The members the classes above declare on top, bound elsewhere in the module (the material's
@@ -126,8 +140,8 @@ TEST(Physics2DBindingNames, EveryBoundMemberIsRegisteredOnce)
         }
     }
     // 65 of Physics2D and the material's constructor, 57 of the rigid body, 34 of the colliders,
-    // 103 of the joints.
-    EXPECT_EQ(259u, expected);
+    // 103 of the joints, 81 of the constant force and the effectors.
+    EXPECT_EQ(340u, expected);
 }
 
 TEST(Physics2DBindingNames, NothingOutsideTheBoundMembersIsRegistered)

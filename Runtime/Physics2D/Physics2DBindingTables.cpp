@@ -21,7 +21,7 @@ const Physics2DInternalCallsDeclaration gPhysics2DInternalCallsDeclaration;
 std::vector<Physics2DInternalCall> GetPhysics2DInternalCalls()
 {
     const Physics2DBindingsPart parts[] = {GetPhysics2DSettingsBindings(), GetPhysics2DQueryBindings(), GetRigidbody2DBindings(),
-                                           GetCollider2DBindings(), GetJoint2DBindings()};
+                                           GetCollider2DBindings(), GetJoint2DBindings(), GetEffector2DBindings()};
     std::vector<Physics2DInternalCall> calls;
     for (const Physics2DBindingsPart& part : parts)
         calls.insert(calls.end(), part.calls, part.calls + part.count);

@@ -30,6 +30,7 @@ Physics2DBindingsPart GetPhysics2DQueryBindings();      // casts and overlaps of
 Physics2DBindingsPart GetRigidbody2DBindings();
 Physics2DBindingsPart GetCollider2DBindings();          // the colliders and PhysicsMaterial2D
 Physics2DBindingsPart GetJoint2DBindings();
+Physics2DBindingsPart GetEffector2DBindings();          // ConstantForce2D and the effectors
 
 // Every internal call of the module, in registration order.
 std::vector<Physics2DInternalCall> GetPhysics2DInternalCalls();

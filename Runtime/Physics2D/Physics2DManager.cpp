@@ -10,6 +10,7 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Collision2DScripting.h"
+#include "Runtime/Physics2D/Effector2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Profiler/Profiler.h"
@@ -36,6 +37,7 @@ struct Physics2DWorld
 Physics2DWorld* gWorld = nullptr;
 
 const ProfilerInformation gFixedUpdateMarker("Physics2D.FixedUpdate", kProfilerPhysics);
+const ProfilerInformation gEffectorFixedUpdateMarker("Physics2D.EffectorFixedUpdate", kProfilerPhysics);
 const ProfilerInformation gSimulateMarker("Physics2D.Simulate", kProfilerPhysics);
 const ProfilerInformation gUpdateTransformsMarker("Physics2D.UpdateTransforms", kProfilerPhysics);
 const ProfilerInformation gCallbacksMarker("Physics2D.Callbacks", kProfilerPhysics);
@@ -176,6 +178,30 @@ void Physics2DManager::RemoveRigidbody(Rigidbody2D& body)
     m_BodiesChanged = true;
 }
 
+void Physics2DManager::AddEffector(Effector2D& effector)
+{
+    ListNode<Effector2D>& link = effector.GetManagerLink();
+    link.RemoveFromList();
+    m_Effectors.push_back(link);
+}
+
+void Physics2DManager::RemoveEffector(Effector2D& effector)
+{
+    effector.GetManagerLink().RemoveFromList();
+}
+
+void Physics2DManager::UpdateEffectors(float stepLength)
+{
+    ProfilerAutoSample sample(&gEffectorFixedUpdateMarker);
+    for (auto it = m_Effectors.begin(); it != m_Effectors.end();)
+    {
+        Effector2D& effector = *it->GetData();
+        ++it;
+        if (!effector.GetContacts().empty())
+            effector.FixedUpdate(stepLength);
+    }
+}
+
 void Physics2DManager::FixedUpdate()
 {
     const TimeManager* time = GetTimeManager();
@@ -188,6 +214,7 @@ void Physics2DManager::FixedUpdate(float stepLength)
     if (world == nullptr)
         return;
     ProfilerAutoSample sample(&gFixedUpdateMarker);
+    UpdateEffectors(stepLength);
     UpdateMovementStates();
     {
         ProfilerAutoSample simulate(&gSimulateMarker);

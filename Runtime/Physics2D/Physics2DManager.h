@@ -16,6 +16,7 @@
 class b2Body;
 class b2World;
 class Collider2D;
+class Effector2D;
 class Quaternionf;
 class Rigidbody2D;
 
@@ -43,6 +44,12 @@ public:
     void AddRigidbody(Rigidbody2D& body);               // filed (again) by transform depth
     void RemoveRigidbody(Rigidbody2D& body);            // out of the depth and interpolation lists
     void MarkBodiesChanged()                            { m_BodiesChanged = true; }
+
+    // The effectors called once per fixed step while they have contacts, in the order they joined.
+    void AddEffector(Effector2D& effector);             // to the tail, unlinked first
+    void RemoveEffector(Effector2D& effector);          // nothing when not linked
+    // Every listed effector with contacts gets the step, before the world steps.
+    void UpdateEffectors(float stepLength);
 
     // Whether colliders follow transform changes now (off while the world writes poses): the
     // message handler's bits of the collider classes are flipped, so nothing is dispatched.
@@ -79,6 +86,7 @@ private:
     dynamic_array<int> m_ColliderClasses;               // every concrete collider class
     BodyList m_DepthLists[kDepthListCount];
     BodyList m_InterpolationList;
+    List<ListNode<Effector2D>> m_Effectors;
     bool m_BodiesChanged = true;
     bool m_TransformMessagesOn = true;
     bool m_RigidbodyMessagesOn = true;

@@ -180,8 +180,8 @@ TEST_F(Rigidbody2DMovementTest, NonFinitePoseIsResetToTheOrigin)
     EXPECT_FLOAT_EQ(0.0f, PositionOf(body).x);
 }
 
-// The fixed step's markers nest as one: movement state, simulation, transforms, callbacks; the
-// frame's update opens the movement state inside its own.
+// The fixed step's markers nest as one: effectors, movement state, simulation, transforms,
+// callbacks; the frame's update opens the movement state inside its own.
 TEST_F(Rigidbody2DMovementTest, MarkersNestInsideTheirUpdates)
 {
     NewBody("Measured").SetInterpolation(Rigidbody2D::kInterpolate);
@@ -189,8 +189,8 @@ TEST_F(Rigidbody2DMovementTest, MarkersNestInsideTheirUpdates)
     BeginFrame();
     Step(1);
     m_Manager->DynamicUpdate(1.01f, 1.0f, 0.02f);
-    const char* const fixedOrder[] = {"Physics2D.FixedUpdate", "Physics2D.MovementState", "Physics2D.Simulate",
-                                      "Physics2D.UpdateTransforms", "Physics2D.Callbacks",
+    const char* const fixedOrder[] = {"Physics2D.FixedUpdate", "Physics2D.EffectorFixedUpdate", "Physics2D.MovementState",
+                                      "Physics2D.Simulate", "Physics2D.UpdateTransforms", "Physics2D.Callbacks",
                                       "Physics2D.DynamicUpdate", "Physics2D.MovementState"};
     std::vector<std::string> seen;
     int fixedUpdate = -1, dynamicUpdate = -1;
@@ -214,6 +214,6 @@ TEST_F(Rigidbody2DMovementTest, MarkersNestInsideTheirUpdates)
     EXPECT_EQ(std::vector<std::string>(std::begin(fixedOrder), std::end(fixedOrder)), seen);
     ASSERT_GE(fixedUpdate, 0);
     ASSERT_GE(dynamicUpdate, 0);
-    EXPECT_EQ(4u, Sample(fixedUpdate).childCount) << "the four passes of the step, each directly inside";
+    EXPECT_EQ(5u, Sample(fixedUpdate).childCount) << "the five passes of the step, each directly inside";
     EXPECT_EQ(1u, Sample(dynamicUpdate).childCount);
 }

@@ -5,11 +5,18 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/Physics2D/AreaEffector2D.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/BuoyancyEffector2D.h"
 #include "Runtime/Physics2D/CircleCollider2D.h"
+#include "Runtime/Physics2D/ConstantForce2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
+#include "Runtime/Physics2D/PlatformEffector2D.h"
+#include "Runtime/Physics2D/PointEffector2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Physics2D/SurfaceEffector2D.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
 inline void InitializePhysics2DClasses()
@@ -22,7 +29,15 @@ inline void InitializePhysics2DClasses()
     Rigidbody2D::RegisterClassA();
     BoxCollider2D::RegisterClassA();
     CircleCollider2D::RegisterClassA();
+    ConstantForce2D::RegisterClassA();
+    AreaEffector2D::RegisterClassA();
+    BuoyancyEffector2D::RegisterClassA();
+    PointEffector2D::RegisterClassA();
+    PlatformEffector2D::RegisterClassA();
+    SurfaceEffector2D::RegisterClassA();
     Object::InitializeAllClasses();
+    if (!BehaviourManagersExist())
+        CreateBehaviourManagers();
     if (!Tolva::GameObject::HasMessageHandler())
         Tolva::GameObject::InitializeMessageIdentifiers();
     Collider2D::InitializeClass();
