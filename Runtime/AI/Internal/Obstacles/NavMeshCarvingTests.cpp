@@ -68,6 +68,16 @@ protected:
         const NavMeshTile* tile = TileAt(surface, x);
         return tile != nullptr && tile->data == datas[size_t(surface - 1)]->GetNavMeshTiles()[size_t(x)].m_MeshData.data();
     }
+    // One floor tile with the box carved into it; the box's record.
+    int CarveOneTile(Obstacle& box)
+    {
+        LoadRow(1);
+        int handle = -1;
+        Carving().AddObstacle(box, handle);
+        Frame();
+        EXPECT_FALSE(IsBaked(1, 0));
+        return handle;
+    }
     void Frame()
     {
         Carving().Prepare();
@@ -173,12 +183,8 @@ TEST_F(NavMeshCarvingTest, ARemovedRecordRestoresItsTilesAndKeepsTheOthersCut)
 
 TEST_F(NavMeshCarvingTest, ASurfaceLoadedUnderAnObstacleIsCarvedByTheNextPreparation)
 {
-    LoadRow(1);
     Obstacle box(Vector3f(5, 1, 5), Vector3f(1, 1, 1));
-    int handle = -1;
-    Carving().AddObstacle(box, handle);
-    Frame();
-    ASSERT_FALSE(IsBaked(1, 0));
+    CarveOneTile(box);
     ASSERT_EQ(2, LoadRow(1));
     EXPECT_TRUE(IsBaked(2, 0));
     Carving().Prepare();
@@ -190,11 +196,8 @@ TEST_F(NavMeshCarvingTest, ASurfaceLoadedUnderAnObstacleIsCarvedByTheNextPrepara
 
 TEST_F(NavMeshCarvingTest, ASurfaceLoadedWithoutCarvingObstaclesIsForgotten)
 {
-    LoadRow(1);
     Obstacle box(Vector3f(5, 1, 5), Vector3f(1, 1, 1));
-    int handle = -1;
-    Carving().AddObstacle(box, handle);
-    Frame();
+    int handle = CarveOneTile(box);
     Carving().RemoveObstacle(handle);
     Frame();
     ASSERT_EQ(2, LoadRow(1));
