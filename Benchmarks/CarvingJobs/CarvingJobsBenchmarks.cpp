@@ -126,5 +126,5 @@ void BM_CarveTiles(benchmark::State& state)
     if (workers > 0)
         DestroyJobSystem();
 }
-BENCHMARK(BM_CarveTiles)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CarveTiles)->Arg(0)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 }

@@ -302,3 +302,36 @@ TEST_F(NavMeshObstacleTest, LeavingTakesTheCarvingRecordAndTheCrowdObstacle)
     EXPECT_EQ(kCrowdObstacleFree, manager->GetCrowdManager()->GetObstacle(crowdHandle).shape);
 }
 }
+
+namespace
+{
+TEST_F(NavMeshObstacleTest, TheNavigationComponentsAreProducedAsBehaviours)
+{
+    struct Case
+    {
+        int classID;
+        const char* name;
+    } cases[] = {{195, "NavMeshAgent"}, {208, "NavMeshObstacle"}, {191, "OffMeshLink"}};
+    for (const Case& c : cases)
+    {
+        Object* object = Object::Produce(c.classID, 0, kMemBaseObject, kObjectCreateDefault);
+        ASSERT_NE(nullptr, object) << c.name;
+        objects.push_back(object->GetInstanceID());
+        EXPECT_STREQ(c.name, object->GetClassNameA()) << c.classID;
+        EXPECT_TRUE(object->IsDerivedFrom(8)) << c.name;
+    }
+}
+
+TEST_F(NavMeshObstacleTest, OneTransformChangeReachesTheAgentAndTheObstacle)
+{
+    LoadFloor(2);
+    NavMeshObstacle& obstacle = NewObstacle(Vector3f(2, 0, 2));
+    NavMeshAgent& agent = Add<NavMeshAgent>(obstacle.GetGameObject());
+    ASSERT_TRUE(agent.IsOnNavMesh());
+    manager->UpdateCarvingObstacles(0.1f);
+    ASSERT_EQ(0, obstacle.GetDirtyFlags());
+    obstacle.GetGameObject().QueryComponentTransform()->SetPosition(Vector3f(3, 0, 2));
+    EXPECT_EQ(int(NavMeshObstacle::kPositionChanged), obstacle.GetDirtyFlags());
+    EXPECT_EQ(Vector3f(3, 0, 2), CrowdRecord(agent).position);
+}
+}
