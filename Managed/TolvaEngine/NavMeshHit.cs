@@ -1,3 +1,4 @@
+using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 
 namespace TolvaEngine
@@ -39,6 +40,11 @@ namespace TolvaEngine
         public Vector3 endPos { get { return m_EndPos; } }
         // The instance ID of the component that made the link; 0 for a baked one.
         public int ownerInstanceID { get { return m_InstanceID; } }
+        // The component that made the link; null for a baked or generated one.
+        public OffMeshLink offMeshLink { get { return GetOffMeshLinkInternal(m_InstanceID); } }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern OffMeshLink GetOffMeshLinkInternal(int instanceID);
     }
 
     // How a link was made.

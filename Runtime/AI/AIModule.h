@@ -1,5 +1,6 @@
 #pragma once
 
 // The navigation module: registers the navigation classes (the area table, the navigation data
-// asset and the scene's navigation settings) with the class registry at start-up.
+// asset, the agent, the scene's navigation settings, the off-mesh link and the obstacle) and the
+// internal calls of their managed classes at start-up.
 extern "C" void RegisterModule_AI();

@@ -1,6 +1,7 @@
 // The internal calls of the managed NavMeshAgent. Main thread only; an agent off the mesh
 // answers with its logged refusals and neutral values, nothing is raised for it.
 
+#include "Runtime/AI/AIBindingTables.h"
 #include "Runtime/AI/Internal/Components/NavMeshAgent.h"
 #include "Runtime/AI/Internal/Components/NavMeshQueryRecords.h"
 #include "Runtime/AI/NavMeshPathWrapper.h"
@@ -169,7 +170,7 @@ SELF_SETTER(NavMeshAgent, set_avoidancePriority, SetAvoidancePriority)
 SELF_GETTER(NavMeshAgent, get_isOnNavMesh, IsOnNavMesh)
 
 #define NAVMESHAGENT_CALL(name) {"TolvaEngine.NavMeshAgent::" #name, SCRIPTING_ICALL(NavMeshAgent_##name)}
-const ScriptingInternalCallRegistrar kNavMeshAgentCalls[] = {
+const AIInternalCall kNavMeshAgentCalls[] = {
     NAVMESHAGENT_CALL(INTERNAL_CALL_SetDestination),
     NAVMESHAGENT_CALL(INTERNAL_get_destination), NAVMESHAGENT_CALL(INTERNAL_set_destination),
     NAVMESHAGENT_CALL(get_stoppingDistance), NAVMESHAGENT_CALL(set_stoppingDistance),
@@ -191,8 +192,8 @@ const ScriptingInternalCallRegistrar kNavMeshAgentCalls[] = {
     NAVMESHAGENT_CALL(SetPath), NAVMESHAGENT_CALL(CopyPathTo), NAVMESHAGENT_CALL(FindClosestEdge),
     NAVMESHAGENT_CALL(INTERNAL_CALL_Raycast), NAVMESHAGENT_CALL(INTERNAL_CALL_CalculatePathInternal),
     NAVMESHAGENT_CALL(SamplePathPosition),
-    NAVMESHAGENT_CALL(SetLayerCost), NAVMESHAGENT_CALL(GetLayerCost),
-    NAVMESHAGENT_CALL(SetAreaCost), NAVMESHAGENT_CALL(GetAreaCost),
+    NAVMESHAGENT_CALL(SetLayerCost), NAVMESHAGENT_CALL(SetAreaCost),
+    NAVMESHAGENT_CALL(GetLayerCost), NAVMESHAGENT_CALL(GetAreaCost),
     NAVMESHAGENT_CALL(get_walkableMask), NAVMESHAGENT_CALL(get_areaMask),
     NAVMESHAGENT_CALL(set_walkableMask), NAVMESHAGENT_CALL(set_areaMask),
     NAVMESHAGENT_CALL(get_speed), NAVMESHAGENT_CALL(set_speed),
@@ -207,4 +208,9 @@ const ScriptingInternalCallRegistrar kNavMeshAgentCalls[] = {
     NAVMESHAGENT_CALL(get_isOnNavMesh),
 };
 #undef NAVMESHAGENT_CALL
+}
+
+AIBindingsPart GetNavMeshAgentBindings()
+{
+    return MakeAIBindingsPart(kNavMeshAgentCalls);
 }

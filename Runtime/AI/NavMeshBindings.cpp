@@ -2,6 +2,7 @@
 // (costs by index and indices by name, each under its two names) and the crowd's settings of the
 // navigation manager. Main thread only.
 
+#include "Runtime/AI/AIBindingTables.h"
 #include "Runtime/AI/AIScriptingClasses.h"
 #include "Runtime/AI/Internal/Components/NavMeshQueryRecords.h"
 #include "Runtime/AI/Internal/NavMeshManager.h"
@@ -231,7 +232,7 @@ int NavMesh_GetPathfindingIterationsPerFrame()
     return manager != nullptr ? manager->GetPathfindingIterationsPerFrame() : NavMeshManager::kDefaultIterationsPerFrame;
 }
 
-const ScriptingInternalCallRegistrar kNavMeshCalls[] = {
+const AIInternalCall kNavMeshCalls[] = {
     {"TolvaEngine.NavMesh::INTERNAL_CALL_Raycast", SCRIPTING_ICALL(NavMesh_INTERNAL_CALL_Raycast)},
     {"TolvaEngine.NavMesh::INTERNAL_CALL_CalculatePathInternal", SCRIPTING_ICALL(NavMesh_INTERNAL_CALL_CalculatePathInternal)},
     {"TolvaEngine.NavMesh::INTERNAL_CALL_FindClosestEdge", SCRIPTING_ICALL(NavMesh_INTERNAL_CALL_FindClosestEdge)},
@@ -251,4 +252,9 @@ const ScriptingInternalCallRegistrar kNavMeshCalls[] = {
     {"TolvaEngine.NavMesh::SetPathfindingIterationsPerFrame", SCRIPTING_ICALL(NavMesh_SetPathfindingIterationsPerFrame)},
     {"TolvaEngine.NavMesh::GetPathfindingIterationsPerFrame", SCRIPTING_ICALL(NavMesh_GetPathfindingIterationsPerFrame)},
 };
+}
+
+AIBindingsPart GetNavMeshBindings()
+{
+    return MakeAIBindingsPart(kNavMeshCalls);
 }

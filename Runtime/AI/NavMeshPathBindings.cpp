@@ -1,6 +1,7 @@
 // The internal calls of the managed NavMeshPath, which owns one engine path through its first
 // field. Main thread only, but for the freeing, which the finalizer thread may run.
 
+#include "Runtime/AI/AIBindingTables.h"
 #include "Runtime/AI/Internal/Components/NavMeshQueryRecords.h"
 #include "Runtime/AI/Internal/NavMeshManager.h"
 #include "Runtime/AI/NavMeshPathWrapper.h"
@@ -104,7 +105,7 @@ int NavMeshPath_get_status(ScriptingObjectPtr self)
 }
 
 #define NAVMESHPATH_CALL(name, function) {"TolvaEngine.NavMeshPath::" name, SCRIPTING_ICALL(function)}
-const ScriptingInternalCallRegistrar kNavMeshPathCalls[] = {
+const AIInternalCall kNavMeshPathCalls[] = {
     NAVMESHPATH_CALL(".ctor", NavMeshPath_ctor),
     NAVMESHPATH_CALL("DestroyNavMeshPath", NavMeshPath_DestroyNavMeshPath),
     NAVMESHPATH_CALL("GetCornersNonAlloc", NavMeshPath_GetCornersNonAlloc),
@@ -113,6 +114,11 @@ const ScriptingInternalCallRegistrar kNavMeshPathCalls[] = {
     NAVMESHPATH_CALL("get_status", NavMeshPath_get_status),
 };
 #undef NAVMESHPATH_CALL
+}
+
+AIBindingsPart GetNavMeshPathBindings()
+{
+    return MakeAIBindingsPart(kNavMeshPathCalls);
 }
 
 NavMeshPath* NavMeshPathOf(ScriptingObjectPtr path)

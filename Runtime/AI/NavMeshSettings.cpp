@@ -67,6 +67,15 @@ void NavigationUpdate()
     if (manager != nullptr && time != nullptr)
         manager->UpdateNavigation(time->GetDeltaTime());
 }
+
+// Player-loop slot 1, after the scripts' Update, its delayed calls and coroutines.
+void ObstacleUpdate()
+{
+    NavMeshManager* manager = GetNavMeshManagerPtr();
+    const TimeManager* time = GetTimeManager();
+    if (manager != nullptr && time != nullptr)
+        manager->UpdateCarvingObstacles(time->GetDeltaTime());
+}
 }
 
 NavMeshSettings::NavMeshSettings(MemLabelId label, ObjectCreationMode mode)
@@ -83,6 +92,7 @@ void NavMeshSettings::InitializeClass()
 {
     CreateNavMeshManager();
     gPlayerLoopCallbacks.NavMeshBeforeBehaviourUpdate = &NavigationUpdate;
+    gPlayerLoopCallbacks.NavMeshAfterBehaviourUpdate = &ObstacleUpdate;
     GlobalCallbacks::Get().sceneUnloaded.Register(SceneUnloaded);
     GetBeforeSceneAwakeCallbacks().Register(SceneLoaded);
     GlobalCallbacks::Get().unloadUnusedAssets.Register(MarkRoots);
@@ -95,6 +105,8 @@ void NavMeshSettings::CleanupClass()
     GlobalCallbacks::Get().sceneUnloaded.Unregister(SceneUnloaded);
     if (gPlayerLoopCallbacks.NavMeshBeforeBehaviourUpdate == &NavigationUpdate)
         gPlayerLoopCallbacks.NavMeshBeforeBehaviourUpdate = nullptr;
+    if (gPlayerLoopCallbacks.NavMeshAfterBehaviourUpdate == &ObstacleUpdate)
+        gPlayerLoopCallbacks.NavMeshAfterBehaviourUpdate = nullptr;
     DestroyNavMeshManager();
 }
 

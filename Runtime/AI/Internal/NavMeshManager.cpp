@@ -5,6 +5,7 @@
 #include "Runtime/AI/Internal/NavMesh.h"
 #include "Runtime/AI/Internal/NavMeshAlloc.h"
 #include "Runtime/AI/Internal/NavMeshQuery.h"
+#include "Runtime/AI/Internal/Obstacles/NavMeshCarving.h"
 #include "Runtime/AI/NavMeshData.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/GarbageCollectorState.h"
@@ -48,6 +49,7 @@ NavMeshManager::NavMeshManager()
     , m_AvoidancePredictionTime(kDefaultPredictionTime)
     , m_PathfindingIterationsPerFrame(kDefaultIterationsPerFrame)
     , m_CrowdManager(nullptr)
+    , m_Carving(nullptr)
     , m_NavMesh(nullptr)
     , m_NavMeshQuery(nullptr)
     , m_HeightMeshQuery(nullptr)
@@ -57,6 +59,9 @@ NavMeshManager::NavMeshManager()
 
 NavMeshManager::~NavMeshManager()
 {
+    // Its jobs read the baked tiles: they end before any surface goes.
+    TOLVA_DELETE(m_Carving, kMemAI);
+    m_Carving = nullptr;
     Cleanup();
     ForgetComponents();
     TOLVA_DELETE(m_CrowdManager, kMemAI);
@@ -121,6 +126,8 @@ void NavMeshManager::CreateNavMesh(const NavMeshData& data)
             !m_CrowdManager->SetNavMesh(m_NavMesh, m_HeightMeshQuery, m_NavMeshParams.walkableRadius * kCrowdRadiusScale, kQueryNodes))
             failure = "Crowd initialization";
     }
+    if (failure == nullptr && m_Carving == nullptr)
+        m_Carving = TOLVA_NEW(NavMeshCarving, kMemAI)(*this);
     if (failure != nullptr)
     {
         ErrorString(Format("Creating NavMesh failed: '%s'", failure).c_str());
@@ -207,6 +214,8 @@ int NavMeshManager::LoadNavMeshData(NavMeshData& data)
             surface.offMeshLinks.push_back(ref);
     }
     m_Surfaces.emplace(surfaceID, std::move(surface));
+    if (m_Carving != nullptr)
+        m_Carving->AddSurface(surfaceID);
     return surfaceID;
 }
 
@@ -254,6 +263,8 @@ void NavMeshManager::UnloadNavMeshData(const NavMeshData& data)
 
 void NavMeshManager::RemoveSurface(int surfaceID)
 {
+    if (m_Carving != nullptr)
+        m_Carving->ApplyResults();
     const auto found = m_Surfaces.find(surfaceID);
     if (found == m_Surfaces.end())
         return;
@@ -281,6 +292,13 @@ NavMeshTileData* NavMeshManager::FindBakedTile(int surfaceID, int x, int y) cons
             return &tile;
     }
     return nullptr;
+}
+
+void NavMeshManager::GetBakedTileData(int surfaceID, int x, int y, const unsigned char*& data, int& size) const
+{
+    const NavMeshTileData* tile = FindBakedTile(surfaceID, x, y);
+    data = tile != nullptr ? tile->m_MeshData.data() : nullptr;
+    size = tile != nullptr ? int(tile->m_MeshData.size()) : 0;
 }
 
 bool NavMeshManager::ReplaceTile(int surfaceID, int x, int y, unsigned char* data, int dataSize)

@@ -12,6 +12,8 @@ class CrowdManager;
 class HeightMeshQuery;
 class NavMesh;
 class NavMeshAgent;
+class NavMeshCarving;
+class NavMeshObstacle;
 class NavMeshData;
 class NavMeshQuery;
 class NavMeshQueryFilter;
@@ -22,9 +24,13 @@ struct NavMeshQueryHit;
 struct NavMeshTileData;
 struct NavMeshTriangulation;
 struct GarbageCollectorThreadState;
+namespace Tolva
+{
+class Component;
+}
 
 // The navigation state of the process: the tile store with every loaded navigation data as one
-// surface of it, the query for scripts, the height query and the crowd. Scenes hand it the data
+// surface of it, the query for scripts, the height query, the crowd and the carving. Scenes hand it the data
 // their settings name; a data shared by several scenes loads once and stays until the last of
 // them unloads. Every further data must be baked with the first one's parameters. Once the last
 // surface goes the manager is back without data (the crowd object stays, re-initialised by the
@@ -69,6 +75,7 @@ public:
     NavMeshQuery* GetNavMeshQuery() const       { return m_NavMeshQuery; }      // null without data
     HeightMeshQuery* GetHeightMeshQuery() const { return m_HeightMeshQuery; }   // null without data
     CrowdManager* GetCrowdManager() const       { return m_CrowdManager; }      // null until the first data
+    NavMeshCarving* GetCarving() const          { return m_Carving; }           // null until the first data
     const NavMeshParams& GetNavMeshParams() const { return m_NavMeshParams; }
     const Vector3f& GetQueryExtents() const     { return m_QueryExtents; }
 
@@ -88,6 +95,8 @@ public:
     void RestoreTile(int surfaceID, int x, int y);
     // Every baked tile of every loaded surface, in surface and tile order.
     void GetBakedTiles(std::vector<BakedTile>& tiles) const;
+    // The surface's baked block at (x, y): null and 0 when it has none.
+    void GetBakedTileData(int surfaceID, int x, int y, const unsigned char*& data, int& size) const;
 
     // Script and component queries of the loaded mesh; without data they fail (false, 0, the
     // empty hit) and log nothing.
@@ -115,15 +124,33 @@ public:
     void UnregisterAgent(int& index);
     void RegisterOffMeshLink(OffMeshLink& link, int& index);
     void UnregisterOffMeshLink(int& index);
+    // An obstacle leaving takes its carving record and its crowd obstacle with it.
+    void RegisterObstacle(NavMeshObstacle& obstacle, int& index);
+    void UnregisterObstacle(int& index);
     int GetAgentCount() const                   { return int(m_Agents.size()); }
     int GetOffMeshLinkCount() const             { return int(m_OffMeshLinks.size()); }
+    int GetObstacleCount() const                { return int(m_Obstacles.size()); }
     NavMeshAgent& GetAgent(int index) const     { return *m_Agents[size_t(index)]; }
+    // The obstacle's carving record and crowd obstacle (-1 none).
+    int GetObstacleCarveHandle(int index) const { return m_Obstacles[size_t(index)].carveHandle; }
+    int GetObstacleCrowdHandle(int index) const { return m_Obstacles[size_t(index)].crowdHandle; }
 
-    // The navigation update before the scripts' Update: links follow their transforms, then,
-    // with agents registered and time passing, the crowd moves and the agents' transforms follow.
+    // The navigation update before the scripts' Update: the tiles carved last frame go in, links
+    // follow their transforms, then, with agents registered and time passing, the crowd moves
+    // and the agents' transforms follow.
     void UpdateNavigation(float deltaTime);
+    // The obstacle update after the scripts' Update: each obstacle either carves (standing still)
+    // or is a crowd obstacle, never both; the tiles to carve are picked and their jobs started,
+    // their results applied by the next navigation update (at once outside play).
+    void UpdateCarvingObstacles(float deltaTime);
 
 private:
+    struct ObstacleEntry
+    {
+        NavMeshObstacle* obstacle;
+        int carveHandle;
+        int crowdHandle;
+    };
     struct LoadedSurface
     {
         NavMeshData* data;
@@ -142,12 +169,16 @@ private:
     void CleanupComponents();                               // agents leave the crowd, links their connections
     void ForgetComponents();                                // no component stays registered with a manager that goes
     void UpdateAgentTransforms(float deltaTime);
+    void UpdateObstacle(ObstacleEntry& entry, float deltaTime);
+    // The warning when an agent and an obstacle of one game object are both registered.
+    static void WarnOfAgentAndObstacle(const Tolva::Component& component, bool otherRegistered);
 
     NavMeshParams m_NavMeshParams;
     Vector3f m_QueryExtents;
     float m_AvoidancePredictionTime;
     int m_PathfindingIterationsPerFrame;
     CrowdManager* m_CrowdManager;
+    NavMeshCarving* m_Carving;
     NavMesh* m_NavMesh;
     NavMeshQuery* m_NavMeshQuery;
     HeightMeshQuery* m_HeightMeshQuery;
@@ -155,6 +186,7 @@ private:
     std::map<int, LoadedSurface> m_Surfaces;
     std::vector<std::pair<int, NavMeshData*>> m_SceneReferences;   // scene handle and the data it names
     std::vector<NavMeshAgent*> m_Agents;
+    std::vector<ObstacleEntry> m_Obstacles;
     std::vector<OffMeshLink*> m_OffMeshLinks;
 };
 

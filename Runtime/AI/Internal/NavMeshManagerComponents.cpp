@@ -1,12 +1,15 @@
-// The navigation manager's side of the components: the registration lists of agents and off-mesh
-// links, and the navigation update that moves the links, the crowd and the agents' transforms.
+// The navigation manager's side of the components: the registration lists of agents, obstacles
+// and off-mesh links, the navigation update that moves the links, the crowd and the agents'
+// transforms, and the obstacle update that makes each obstacle carve or be avoided.
 
 #include "Runtime/AI/Internal/Components/NavMeshAgent.h"
+#include "Runtime/AI/Internal/Components/NavMeshObstacle.h"
 #include "Runtime/AI/Internal/Components/OffMeshLink.h"
 #include "Runtime/AI/Internal/CrowdJobs.h"
 #include "Runtime/AI/Internal/CrowdManager.h"
 #include "Runtime/AI/Internal/NavMesh.h"
 #include "Runtime/AI/Internal/NavMeshManager.h"
+#include "Runtime/AI/Internal/Obstacles/NavMeshCarving.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -15,6 +18,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Profiler/Profiler.h"
 
 #include <algorithm>
@@ -25,6 +29,7 @@ const ProfilerInformation gManagerMarker("NavMeshManager", kProfilerAI);
 const ProfilerInformation gLinkPositionMarker("Components.OffMeshLink.Position", kProfilerAI);
 const ProfilerInformation gAgentTransformMarker("Components.NavMeshAgent.Transform", kProfilerAI);
 const ProfilerInformation gAgentMessageMarker("Components.NavMeshAgent.TransformChangedMessage", kProfilerAI);
+const ProfilerInformation gObstacleMarker("Components.NavMeshObstacle.Transform", kProfilerAI);
 
 const int kMaxTransformJobs = 16;
 const int kAgentsPerTransformJob = 10;
@@ -60,15 +65,47 @@ void RunTransformJob(void* userData, unsigned job)
 }
 }
 
+void NavMeshManager::WarnOfAgentAndObstacle(const Tolva::Component& component, bool otherRegistered)
+{
+    if (otherRegistered)
+        DebugStringToFile("NavMeshAgent and NavMeshObstacle components are active at the same time. This can lead to errorneous behavior.", 0,
+                          __FILE__, __LINE__, kLogModeWarning, component.GetGameObject().GetInstanceID());
+}
+
 void NavMeshManager::RegisterAgent(NavMeshAgent& agent, int& index)
 {
     index = int(m_Agents.size());
     m_Agents.push_back(&agent);
+    const NavMeshObstacle* obstacle = agent.GetGameObject().QueryComponent<NavMeshObstacle>();
+    WarnOfAgentAndObstacle(agent, obstacle != nullptr && obstacle->GetManagerIndex() != -1);
 }
 
 void NavMeshManager::UnregisterAgent(int& index)
 {
     Unregister(m_Agents, index);
+}
+
+void NavMeshManager::RegisterObstacle(NavMeshObstacle& obstacle, int& index)
+{
+    m_Obstacles.push_back(ObstacleEntry{&obstacle, -1, -1});
+    index = int(m_Obstacles.size()) - 1;
+    const NavMeshAgent* agent = obstacle.GetGameObject().QueryComponent<NavMeshAgent>();
+    WarnOfAgentAndObstacle(obstacle, agent != nullptr && agent->GetManagerIndex() != -1);
+}
+
+void NavMeshManager::UnregisterObstacle(int& index)
+{
+    if (index < 0 || index >= int(m_Obstacles.size()))
+        return;
+    ObstacleEntry& entry = m_Obstacles[size_t(index)];
+    if (entry.carveHandle != -1 && m_Carving != nullptr)
+        m_Carving->RemoveObstacle(entry.carveHandle);
+    if (entry.crowdHandle != -1 && m_CrowdManager != nullptr)
+        m_CrowdManager->RemoveObstacle(entry.crowdHandle);
+    entry = m_Obstacles.back();
+    entry.obstacle->SetManagerIndex(index);
+    m_Obstacles.pop_back();
+    index = -1;
 }
 
 void NavMeshManager::RegisterOffMeshLink(OffMeshLink& link, int& index)
@@ -87,6 +124,8 @@ void NavMeshManager::UpdateNavigation(float deltaTime)
     if (m_NavMeshQuery == nullptr)
         return;
     ProfilerAutoSample sample(&gManagerMarker);
+    if (m_Carving != nullptr)
+        m_Carving->ApplyResults();
     if (!m_OffMeshLinks.empty())
         UpdateOffMeshLinks();
     if (deltaTime != 0.0f && !m_Agents.empty())
@@ -94,6 +133,58 @@ void NavMeshManager::UpdateNavigation(float deltaTime)
         m_CrowdManager->Update(deltaTime);
         UpdateAgentTransforms(deltaTime);
     }
+}
+
+void NavMeshManager::UpdateCarvingObstacles(float deltaTime)
+{
+    ProfilerAutoSample sample(&gManagerMarker);
+    if (!m_Obstacles.empty())
+    {
+        ProfilerAutoSample obstacles(&gObstacleMarker);
+        for (ObstacleEntry& entry : m_Obstacles)
+            UpdateObstacle(entry, deltaTime);
+    }
+    if (m_Carving == nullptr)
+        return;
+    m_Carving->Prepare();
+    m_Carving->ScheduleClipping();
+    if (!IsWorldPlaying())
+        m_Carving->ApplyResults();
+}
+
+void NavMeshManager::UpdateObstacle(ObstacleEntry& entry, float deltaTime)
+{
+    NavMeshObstacle& obstacle = *entry.obstacle;
+    obstacle.UpdateState(deltaTime);
+    const bool carves = obstacle.GetCarving() && !obstacle.IsMoving();
+    if (m_Carving != nullptr)
+    {
+        if (carves && entry.carveHandle == -1)
+            m_Carving->AddObstacle(obstacle, entry.carveHandle);
+        else if (!carves && entry.carveHandle != -1)
+            m_Carving->RemoveObstacle(entry.carveHandle);
+    }
+    if (m_CrowdManager == nullptr)
+        return;
+    if (carves)
+    {
+        if (entry.crowdHandle != -1)
+            m_CrowdManager->RemoveObstacle(entry.crowdHandle);
+        return;
+    }
+    if (entry.crowdHandle == -1)
+    {
+        m_CrowdManager->AddObstacle(entry.crowdHandle);
+        if (entry.crowdHandle == -1)
+            return;
+    }
+    Vector3f centre, axes[3];
+    obstacle.GetWorldTransform(centre, axes);
+    m_CrowdManager->SetObstaclePositionVelocity(entry.crowdHandle, centre, obstacle.GetVelocity());
+    if (obstacle.GetShape() != NavMeshObstacle::kCapsule)
+        m_CrowdManager->SetObstacleBox(entry.crowdHandle, obstacle.GetScaledDimensions(), axes);
+    else
+        m_CrowdManager->SetObstacleCapsule(entry.crowdHandle, obstacle.GetScaledDimensions(), axes);
 }
 
 void NavMeshManager::UpdateOffMeshLinks()
@@ -220,6 +311,9 @@ void NavMeshManager::ForgetComponents()
 {
     for (NavMeshAgent* agent : m_Agents)
         agent->SetManagerIndex(-1);
+    for (ObstacleEntry& entry : m_Obstacles)
+        entry.obstacle->SetManagerIndex(-1);
+    m_Obstacles.clear();
     for (OffMeshLink* link : m_OffMeshLinks)
         link->SetManagerIndex(-1);
     m_Agents.clear();

@@ -2,10 +2,11 @@
 
 // A navigation manager over data baked in the test, with game objects carrying the navigation
 // components: grid tiles of square cells (some left out as holes), agents and off-mesh links on
-// transforms. The classes are registered and initialised once; every object made is destroyed
+// transforms, obstacles. The classes are registered and initialised once; every object made is destroyed
 // after the test, before the manager goes.
 
 #include "Runtime/AI/Internal/Components/NavMeshAgent.h"
+#include "Runtime/AI/Internal/Components/NavMeshObstacle.h"
 #include "Runtime/AI/Internal/Components/OffMeshLink.h"
 #include "Runtime/AI/Internal/CrowdManager.h"
 #include "Runtime/AI/Internal/NavMesh.h"
@@ -40,10 +41,12 @@ protected:
         NavMeshSettings::RegisterClassA();
         OffMeshLink::RegisterClassA();
         NavMeshAgent::RegisterClassA();
+        NavMeshObstacle::RegisterClassA();
         Object::InitializeAllClasses();
         if (!Tolva::GameObject::HasMessageHandler())
             Tolva::GameObject::InitializeMessageIdentifiers();
         NavMeshAgent::InitializeClass();
+        NavMeshObstacle::InitializeClass();
         Tolva::GameObject::InitializeMessageHandlers();
     }
     void SetUp() override
@@ -102,6 +105,10 @@ protected:
     NavMeshAgent& NewAgent(const Vector3f& position, Transform* parent = nullptr)
     {
         return Add<NavMeshAgent>(NewGameObject(position, parent));
+    }
+    NavMeshObstacle& NewObstacle(const Vector3f& position)
+    {
+        return Add<NavMeshObstacle>(NewGameObject(position));
     }
     const CrowdAgent& CrowdRecord(const NavMeshAgent& agent) const
     {

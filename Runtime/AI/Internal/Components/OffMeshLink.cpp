@@ -109,6 +109,16 @@ void OffMeshLink::SetTransform(PPtr<Transform>& reference, Transform* transform)
     m_PositionsDirty = m_AutoUpdatePositions;
 }
 
+Transform* OffMeshLink::GetStartTransform() const
+{
+    return m_Start;
+}
+
+Transform* OffMeshLink::GetEndTransform() const
+{
+    return m_End;
+}
+
 void OffMeshLink::SetStartTransform(Transform* transform)
 {
     SetTransform(m_Start, transform);

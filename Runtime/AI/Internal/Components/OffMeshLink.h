@@ -34,9 +34,9 @@ class OffMeshLink : public Tolva::Behaviour
     void SetArea(unsigned area);                // areas 0 to 31; the connection is made again
     bool GetAutoUpdatePositions() const         { return m_AutoUpdatePositions; }
     void SetAutoUpdatePositions(bool automatic) { m_AutoUpdatePositions = automatic; }
-    Transform* GetStartTransform() const        { return m_Start; }
+    Transform* GetStartTransform() const;
     void SetStartTransform(Transform* transform);
-    Transform* GetEndTransform() const          { return m_End; }
+    Transform* GetEndTransform() const;
     void SetEndTransform(Transform* transform);
     // Makes the connection again from the transforms' positions, when enabled and active.
     void UpdatePositions();

@@ -116,6 +116,7 @@ public class AgentWalk : MonoBehaviour
                 crossed = true;
                 Debug.Log("Crossing the link from " + Show(link.startPos) + " to " + Show(link.endPos) + ", valid " + link.valid +
                           ", activated " + link.activated);
+                Debug.Log("The link's component: " + (link.offMeshLink != null ? link.offMeshLink.gameObject.name : "none"));
             }
             if (!agent.pathPending && agent.hasPath && agent.remainingDistance <= agent.stoppingDistance)
                 break;
@@ -166,8 +167,8 @@ public class AgentWalk : MonoBehaviour
         Debug.Log("Path to an infinite target: " + agent.CalculatePath(new Vector3(float.PositiveInfinity, 0, 0), infinite) + ", " +
                   infinite.corners.Length + " corners, " + infinite.status);
         OffMeshLinkData walking = agent.currentOffMeshLinkData;
-        Debug.Log(string.Format("Link data while walking: valid {0}, owner {1}, end {2}", walking.valid, walking.ownerInstanceID,
-                                Show(walking.endPos)));
+        Debug.Log(string.Format("Link data while walking: valid {0}, owner {1}, end {2}, component {3}", walking.valid,
+                                walking.ownerInstanceID, Show(walking.endPos), walking.offMeshLink == null ? "none" : "some"));
         try
         {
             agent.SetPath(null);
