@@ -168,10 +168,8 @@ void ParticleArrays::SetUsesCollisionEvents(bool uses)
     }
 }
 
-void ParticleArrays::SwitchCollisionEvents(dynamic_array<ParticleCollisionEvent>& filled)
+void ParticleArrays::SwitchCollisionEvents()
 {
-    filled.clear();
-    filled.swap(collisionEvents[currentCollisionEvents]);
     currentCollisionEvents ^= 1;
     collisionEvents[currentCollisionEvents].clear();
 }

@@ -46,7 +46,7 @@ struct ParticleArrays
     dynamic_array<float>    emitAccumulator[kMaxEmitAccumulators];   // the first numEmitAccumulators
 
     // Collision events: the current list is filled by the updates of a frame; at its end the
-    // lists switch and the filled one is delivered.
+    // lists switch and the filled one is delivered and kept as the completed list.
     dynamic_array<ParticleCollisionEvent> collisionEvents[2];
     int32_t currentCollisionEvents;
     bool usesCollisionEvents;
@@ -74,8 +74,10 @@ struct ParticleArrays
     void SetNumEmitAccumulators(int count);        // new ones zeroed; a smaller count only lowers it
     void SetUsesCollisionEvents(bool uses);        // off frees both event lists
     dynamic_array<ParticleCollisionEvent>& GetCollisionEvents() { return collisionEvents[currentCollisionEvents]; }
-    // The other list becomes current and empty; the one filled until now is swapped into filled.
-    void SwitchCollisionEvents(dynamic_array<ParticleCollisionEvent>& filled);
+    // The list filled until now becomes the completed one, which scripts read until the next
+    // switch; the other becomes current and empty.
+    void SwitchCollisionEvents();
+    const dynamic_array<ParticleCollisionEvent>& GetCompletedCollisionEvents() const { return collisionEvents[currentCollisionEvents ^ 1]; }
 
     // Copies every particle of source into [at, at + its count) (this already long enough).
     void CopyFrom(const ParticleArrays& source, size_t at, bool withAxisOfRotation, bool withAccumulators);

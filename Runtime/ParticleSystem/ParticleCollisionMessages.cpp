@@ -33,13 +33,13 @@ void Send(Tolva::GameObject& receiver, Tolva::GameObject& argument)
 void SendParticleCollisionMessages(ParticleSystem* const* systems, size_t count)
 {
     dynamic_array<DeliveryRun> runs(kMemTempAlloc);
-    dynamic_array<ParticleCollisionEvent> events(kMemTempAlloc);
     for (size_t i = 0; i < count; ++i)
     {
         ParticleSystem& system = *systems[i];
         if (!system.GetModules().collision.GetCollisionMessages())
             continue;
-        system.GetParticles().SwitchCollisionEvents(events);
+        system.GetParticles().SwitchCollisionEvents();
+        const dynamic_array<ParticleCollisionEvent>& events = system.GetParticles().GetCompletedCollisionEvents();
         for (size_t e = 0; e < events.size(); ++e)
         {
             if (e == 0 || events[e].bodyInstanceID != events[e - 1].bodyInstanceID)

@@ -168,9 +168,8 @@ TEST_F(WorldCollisionTest, AHitRecordsAnEventAndReflectsTheParticle)
     EXPECT_EQ(events[0].bodyInstanceID, 9);
     EXPECT_NEAR(events[0].intersection.y, 0.00001f, 1e-6f);
     EXPECT_EQ(events[0].velocity.y, -10.0f);
-    dynamic_array<ParticleCollisionEvent> filled(kMemTempAlloc);
-    particles.SwitchCollisionEvents(filled);
-    EXPECT_EQ(filled.size(), 2u);
+    particles.SwitchCollisionEvents();
+    EXPECT_EQ(particles.GetCompletedCollisionEvents().size(), 2u);
     EXPECT_TRUE(particles.GetCollisionEvents().empty());
 }
 
