@@ -58,11 +58,13 @@ ColorRGBAf FromBytes(const ColorRGBA32& color)
 
 bool ManagedParticleRecordFits(const char* nestedName, size_t nativeSize)
 {
-    const std::string name = std::string("ParticleSystem/") + nestedName;
-    ScriptingClassPtr record = GetOptionalScriptingClass("TolvaEngine.dll", "TolvaEngine", name.c_str());
-    ScriptingClassPtr object = GetOptionalScriptingClass("mscorlib.dll", "System", "Object");
-    if (record == nullptr || object == nullptr)
+    if (GetOptionalScriptingClass("TolvaEngine.dll", "TolvaEngine", "ParticleSystem") == nullptr)
         return true;
+    const std::string name = std::string("ParticleSystem/") + nestedName;
+    ScriptingClassPtr record = GetRequiredScriptingClass("TolvaEngine.dll", "TolvaEngine", name.c_str());
+    ScriptingClassPtr object = GetRequiredScriptingClass("mscorlib.dll", "System", "Object");
+    if (record == nullptr || object == nullptr)
+        return false;
     const int32_t managedSize = scripting_class_instance_size(record) - scripting_class_instance_size(object);
     if (managedSize == int32_t(nativeSize))
         return true;

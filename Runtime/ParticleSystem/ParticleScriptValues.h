@@ -50,8 +50,8 @@ struct ScriptingBurst
 static_assert(sizeof(ScriptingBurst) == 8, "the managed record's layout");
 
 // Whether the managed record of that name ("MinMaxCurve", nested in ParticleSystem) has the native
-// size; asked of the runtime once, logged when it differs. True when the engine assembly is not
-// loaded (no managed caller exists then).
+// size, asked of the runtime; logged when it differs or is missing. True when the engine assembly
+// is not loaded (no managed caller exists then).
 bool ManagedParticleRecordFits(const char* nestedName, size_t nativeSize);
 
 // The curve from the record. A missing AnimationCurve of modes 1 and 2 raises the null-reference

@@ -161,41 +161,31 @@ bool GradientRecordFits()
         *value = system != nullptr ? Type##f(system->access.getter()) : Type##f::zero;                        \
     }
 
-#define PARTICLE_MODULE_CURVE(Module, Name, access, curve)                                                    \
-    void Module##_Set##Name(ScriptingObjectPtr managed, const ScriptingMinMaxCurve* value)                   \
+// Set<Name> and Get<Name> of a value exchanged as a record by address (a curve or a gradient).
+#define PARTICLE_MODULE_RECORD(Module, Name, access, value, Record, fits, fromScripting, toScripting)          \
+    void Module##_Set##Name(ScriptingObjectPtr managed, const Record* record)                                \
     {                                                                                                         \
         SCRIPTINGAPI_THREAD_CHECK("Set" #Name);                                                               \
         ParticleSystem* system = ParticleSystemToWrite(managed);                                              \
-        if (system == nullptr || !CurveRecordFits())                                                          \
+        if (system == nullptr || !fits())                                                                     \
             return;                                                                                           \
-        if (ConvertMinMaxCurveFromScripting(*value, system->access.curve))                                    \
+        if (fromScripting(*record, system->access.value))                                                     \
             ParticleSystemWrittenByScript(*system);                                                           \
     }                                                                                                         \
-    void Module##_Get##Name(ScriptingObjectPtr managed, ScriptingMinMaxCurve* value)                         \
+    void Module##_Get##Name(ScriptingObjectPtr managed, Record* record)                                      \
     {                                                                                                         \
         SCRIPTINGAPI_THREAD_CHECK("Get" #Name);                                                               \
         ParticleSystem* system = ParticleSystemOfModuleCall(managed);                                         \
-        if (system != nullptr && CurveRecordFits())                                                           \
-            ConvertMinMaxCurveToScripting(system->access.curve, *value);                                      \
+        if (system != nullptr && fits())                                                                      \
+            toScripting(system->access.value, *record);                                                       \
     }
 
+#define PARTICLE_MODULE_CURVE(Module, Name, access, curve)                                                    \
+    PARTICLE_MODULE_RECORD(Module, Name, access, curve, ScriptingMinMaxCurve, CurveRecordFits,                \
+                           ConvertMinMaxCurveFromScripting, ConvertMinMaxCurveToScripting)
 #define PARTICLE_MODULE_GRADIENT(Module, Name, access, gradient)                                              \
-    void Module##_Set##Name(ScriptingObjectPtr managed, const ScriptingMinMaxGradient* value)                \
-    {                                                                                                         \
-        SCRIPTINGAPI_THREAD_CHECK("Set" #Name);                                                               \
-        ParticleSystem* system = ParticleSystemToWrite(managed);                                              \
-        if (system == nullptr || !GradientRecordFits())                                                       \
-            return;                                                                                           \
-        if (ConvertMinMaxGradientFromScripting(*value, system->access.gradient))                              \
-            ParticleSystemWrittenByScript(*system);                                                           \
-    }                                                                                                         \
-    void Module##_Get##Name(ScriptingObjectPtr managed, ScriptingMinMaxGradient* value)                      \
-    {                                                                                                         \
-        SCRIPTINGAPI_THREAD_CHECK("Get" #Name);                                                               \
-        ParticleSystem* system = ParticleSystemOfModuleCall(managed);                                         \
-        if (system != nullptr && GradientRecordFits())                                                        \
-            ConvertMinMaxGradientToScripting(system->access.gradient, *value);                                \
-    }
+    PARTICLE_MODULE_RECORD(Module, Name, access, gradient, ScriptingMinMaxGradient, GradientRecordFits,       \
+                           ConvertMinMaxGradientFromScripting, ConvertMinMaxGradientToScripting)
 
 #define PARTICLE_MODULE_OBJECT(Module, Name, access, Type, getter, setter)                                    \
     void Module##_Set##Name(ScriptingObjectPtr managed, ScriptingObjectPtr value)                            \
@@ -332,6 +322,12 @@ const void* const kParticleSystemCallFunctions[] = {
 #include "Runtime/ParticleSystem/ParticleSystemBindingTable.h"
 };
 static_assert(std::size(kParticleSystemCallNames) == std::size(kParticleSystemCallFunctions) + 1, "one function for each name");
+
+#undef PARTICLE_MODULE_RECORD
+#undef PARTICLE_NAME
+#undef PARTICLE_FUNCTION
+#undef RENDERER_BINDING
+#undef SYSTEM_BINDING
 }
 
 ParticleSystem* ParticleSystemOfModuleCall(ScriptingObjectPtr system)

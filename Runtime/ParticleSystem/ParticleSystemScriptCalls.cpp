@@ -75,6 +75,7 @@ PARTICLE_PLAYBACK(Internal_Play, Play(true))
 PARTICLE_PLAYBACK(Internal_Stop, Stop())
 PARTICLE_PLAYBACK(Internal_Pause, Pause())
 PARTICLE_PLAYBACK(Internal_Clear, Clear())
+#undef PARTICLE_PLAYBACK
 
 uint8_t System_Internal_Simulate(ScriptingObjectPtr managed, float t, uint8_t restart)
 {
