@@ -1,13 +1,15 @@
 // What a script pays to read a system's particles: ParticleSystem.GetParticles of 10,000 particles
 // from C# into a reused array of records, against a memcpy of the same particle arrays (every
 // array the system keeps, the axes and both accumulators with them) into native buffers of the
-// size. Compare the two particles-per-second figures: the script's should keep at least 0.3 of
-// the memcpy's.
+// same size, and the binding's own copy into a native array of records (which tells the call's
+// cost apart from the copy's). Compare the script's and the memcpy's particles-per-second
+// figures: the script's should keep at least 0.3 of the memcpy's.
 
 #include "Benchmarks/Common/ScriptWorld.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ModuleManager.h"
 #include "Runtime/ParticleSystem/ParticleArrays.h"
+#include "Runtime/ParticleSystem/ParticleScriptParticles.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
@@ -91,6 +93,21 @@ void BM_GetParticlesFromScript(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kParticles));
 }
 BENCHMARK(BM_GetParticlesFromScript)->Unit(benchmark::kMicrosecond);
+
+// The copy the binding runs, into a native array of records: what the call adds is the rest.
+void BM_RecordCopyNative(benchmark::State& state)
+{
+    MonoClass* probe = nullptr;
+    ParticleSystem& system = StartSystem(probe);
+    std::vector<ScriptingParticle> records(kParticles);
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(CopyParticlesToScript(system, records.data(), records.size()));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kParticles));
+}
+BENCHMARK(BM_RecordCopyNative)->Unit(benchmark::kMicrosecond);
 
 // memcpy of one array into its buffer.
 template<class T>
