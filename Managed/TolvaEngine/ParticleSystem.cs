@@ -1,4 +1,3 @@
-using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 
 namespace TolvaEngine
@@ -12,11 +11,13 @@ namespace TolvaEngine
     // A particle effect: it plays, stops and pauses, emits over its duration and on request, and
     // simulates its particles every frame. Every call sees the particles of the frame's finished
     // update. Values set here are stored as given; the system clamps what it must when it runs.
+    // Its main settings are properties of the system (startDelay, loop, startSpeed, startLifetime,
+    // maxParticles, ...); its modules are values that stand for the module inside the system.
     public sealed partial class ParticleSystem : Component
     {
         // One particle as scripts see it: a copy (112 bytes, laid out as the engine stores it).
         [StructLayout(LayoutKind.Sequential)]
-        public struct Particle
+        public partial struct Particle
         {
             Vector3 m_Position;
             Vector3 m_Velocity;
@@ -35,12 +36,18 @@ namespace TolvaEngine
 
             public Vector3 position { get { return m_Position; } set { m_Position = value; } }
             public Vector3 velocity { get { return m_Velocity; } set { m_Velocity = value; } }
+            // The axis a mesh particle turns about.
+            public Vector3 axisOfRotation { get { return m_AxisOfRotation; } set { m_AxisOfRotation = value; } }
             // Seconds left to live, and in all.
             public float lifetime { get { return m_Lifetime; } set { m_Lifetime = value; } }
             public float startLifetime { get { return m_StartLifetime; } set { m_StartLifetime = value; } }
             public float startSize { get { return m_StartSize; } set { m_StartSize = value; } }
-            // Degrees about the view axis.
+            // Degrees about the view axis, and about each axis for three-axis rotation.
             public float rotation { get { return m_Rotation.z * Mathf.Rad2Deg; } set { m_Rotation.z = value * Mathf.Deg2Rad; } }
+            public Vector3 rotation3D { get { return m_Rotation * Mathf.Rad2Deg; } set { m_Rotation = value * Mathf.Deg2Rad; } }
+            // Degrees a second.
+            public float angularVelocity { get { return m_AngularVelocity.z * Mathf.Rad2Deg; } set { m_AngularVelocity.z = value * Mathf.Deg2Rad; } }
+            public Vector3 angularVelocity3D { get { return m_AngularVelocity * Mathf.Rad2Deg; } set { m_AngularVelocity = value * Mathf.Deg2Rad; } }
             public Color32 startColor { get { return m_StartColor; } set { m_StartColor = value; } }
             public uint randomSeed { get { return m_RandomSeed; } set { m_RandomSeed = value; } }
 
@@ -53,43 +60,63 @@ namespace TolvaEngine
                 INTERNAL_CALL_GetCurrentColor(system, ref this, out color);
                 return color;
             }
-
-            [MethodImpl(MethodImplOptions.InternalCall)] static extern float GetCurrentSize(ParticleSystem system, ref Particle particle);
-            [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_GetCurrentColor(ParticleSystem system, ref Particle particle, out Color32 color);
         }
 
-        // Seconds before the first emission of a play.
-        public extern float startDelay { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
-        public extern bool isPlaying { [MethodImpl(MethodImplOptions.InternalCall)] get; }
-        public extern bool isStopped { [MethodImpl(MethodImplOptions.InternalCall)] get; }
-        public extern bool isPaused { [MethodImpl(MethodImplOptions.InternalCall)] get; }
-        public extern bool loop { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
-        public extern bool playOnAwake { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
-        // Seconds into the current cycle.
-        public extern float time { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
-        // Seconds of one cycle.
-        public extern float duration { [MethodImpl(MethodImplOptions.InternalCall)] get; }
-        public extern float playbackSpeed { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
-        public extern int particleCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
-        public extern bool enableEmission { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
-        // Particles a second.
-        public extern float emissionRate { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
-        public extern float startSpeed { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
-        public extern float startSize { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        // What Emit(EmitParams, int) gives every new particle; what is not set comes from the
+        // system's own start values, as for the particles it emits itself.
+        [StructLayout(LayoutKind.Sequential)]
+        public struct EmitParams
+        {
+            Particle m_Particle;
+            bool m_PositionSet;
+            bool m_VelocitySet;
+            bool m_AxisOfRotationSet;
+            bool m_RotationSet;
+            bool m_AngularVelocitySet;
+            bool m_StartSizeSet;
+            bool m_StartColorSet;
+            bool m_RandomSeedSet;
+            bool m_StartLifetimeSet;
+
+            // Placed here instead of by the shape module.
+            public Vector3 position { get { return m_Particle.position; } set { m_Particle.position = value; m_PositionSet = true; } }
+            // Used as it is, not scaled by the start speed; with the shape module placing the
+            // particles only its length is kept.
+            public Vector3 velocity { get { return m_Particle.velocity; } set { m_Particle.velocity = value; m_VelocitySet = true; } }
+            public Vector3 axisOfRotation { get { return m_Particle.axisOfRotation; } set { m_Particle.axisOfRotation = value; m_AxisOfRotationSet = true; } }
+            public float rotation { get { return m_Particle.rotation; } set { m_Particle.rotation = value; m_RotationSet = true; } }
+            public Vector3 rotation3D { get { return m_Particle.rotation3D; } set { m_Particle.rotation3D = value; m_RotationSet = true; } }
+            public float angularVelocity { get { return m_Particle.angularVelocity; } set { m_Particle.angularVelocity = value; m_AngularVelocitySet = true; } }
+            public Vector3 angularVelocity3D { get { return m_Particle.angularVelocity3D; } set { m_Particle.angularVelocity3D = value; m_AngularVelocitySet = true; } }
+            public float startSize { get { return m_Particle.startSize; } set { m_Particle.startSize = value; m_StartSizeSet = true; } }
+            public Color32 startColor { get { return m_Particle.startColor; } set { m_Particle.startColor = value; m_StartColorSet = true; } }
+            public uint randomSeed { get { return m_Particle.randomSeed; } set { m_Particle.randomSeed = value; m_RandomSeedSet = true; } }
+            // Seconds of life; the particles start at its beginning. A lifetime of 0 or below
+            // gives particles that die at the next update.
+            public float startLifetime { get { return m_Particle.startLifetime; } set { m_Particle.startLifetime = value; m_StartLifetimeSet = true; } }
+
+            public void ResetPosition() { m_PositionSet = false; }
+            public void ResetVelocity() { m_VelocitySet = false; }
+            public void ResetAxisOfRotation() { m_AxisOfRotationSet = false; }
+            public void ResetRotation() { m_RotationSet = false; }
+            public void ResetAngularVelocity() { m_AngularVelocitySet = false; }
+            public void ResetStartSize() { m_StartSizeSet = false; }
+            public void ResetStartColor() { m_StartColorSet = false; }
+            public void ResetRandomSeed() { m_RandomSeedSet = false; }
+            public void ResetStartLifetime() { m_StartLifetimeSet = false; }
+        }
+
         // The colour of new particles.
         public Color startColor { get { Color v; INTERNAL_get_startColor(out v); return v; } set { INTERNAL_set_startColor(ref value); } }
-        // Radians about the view axis.
-        public extern float startRotation { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
-        public extern float startLifetime { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
-        // The share of the physics gravity the particles fall by.
-        public extern float gravityModifier { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
-        public extern int maxParticles { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
-        public extern ParticleSystemSimulationSpace simulationSpace { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
-        public extern ParticleSystemScalingMode scalingMode { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
-        public extern uint randomSeed { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        // Radians about each axis, for systems that rotate particles in three axes.
+        public Vector3 startRotation3D { get { Vector3 v; INTERNAL_get_startRotation3D(out v); return v; } set { INTERNAL_set_startRotation3D(ref value); } }
 
         // Copies the particles into the array, as many as it holds; returns how many it copied.
-        [MethodImpl(MethodImplOptions.InternalCall)] public extern int GetParticles(Particle[] particles);
+        public int GetParticles(Particle[] particles) { return GetParticles(this, particles); }
+        // Replaces every particle by the first size records (all of them for a negative size or
+        // one beyond the array). Records whose lifetime is above their start lifetime are
+        // clamped in the array; particles with no life left die at once.
+        public void SetParticles(Particle[] particles, int size) { SetParticles(this, particles, size); }
 
         // Each acts on this system and, with children, on every particle system below it.
         public void Play() { Play(true); }
@@ -111,9 +138,29 @@ namespace TolvaEngine
         // starts over and fast-forwards, so the particles look as if it had played for t seconds.
         public void Simulate(float t) { Simulate(t, true, true); }
         public void Simulate(float t, bool withChildren) { Simulate(t, withChildren, true); }
-        public void Simulate(float t, bool withChildren, bool restart) { ForEach(withChildren, s => { Internal_Simulate(s, t, restart); return false; }); }
-        // Emits count particles now, at the current cycle time.
+        public void Simulate(float t, bool withChildren, bool restart) { ForEach(withChildren, s => Internal_Simulate(s, t, restart)); }
+
+        // Emits count particles now, at the current cycle time (count at least 1; no more than
+        // maxParticles are alive at once).
         public void Emit(int count) { INTERNAL_CALL_Emit(this, count); }
+        // Emits count particles with the parameters' values and the system's own for the rest.
+        public void Emit(EmitParams emitParams, int count) { Internal_Emit(this, ref emitParams, count); }
+        // Emits one particle exactly as given.
+        public void Emit(Particle particle) { Internal_EmitOld(this, ref particle); }
+        public void Emit(Vector3 position, Vector3 velocity, float size, float lifetime, Color32 color)
+        {
+            Particle particle = new Particle();
+            particle.position = position;
+            particle.velocity = velocity;
+            particle.lifetime = lifetime;
+            particle.startLifetime = lifetime;
+            particle.startSize = size;
+            particle.rotation = 0;
+            particle.angularVelocity = 0;
+            particle.startColor = color;
+            particle.randomSeed = 5;
+            Internal_EmitOld(this, ref particle);
+        }
 
         void ForEach(bool withChildren, System.Func<ParticleSystem, bool> call)
         {
@@ -125,15 +172,5 @@ namespace TolvaEngine
             foreach (ParticleSystem system in GetComponentsInChildren<ParticleSystem>())
                 call(system);
         }
-
-        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_startColor(out Color value);
-        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_set_startColor(ref Color value);
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern bool Internal_Play(ParticleSystem self);
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern bool Internal_Stop(ParticleSystem self);
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern bool Internal_Pause(ParticleSystem self);
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern bool Internal_Clear(ParticleSystem self);
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern bool Internal_IsAlive(ParticleSystem self);
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern void Internal_Simulate(ParticleSystem self, float t, bool restart);
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_Emit(ParticleSystem self, int count);
     }
 }

@@ -46,7 +46,7 @@ struct ParticleArrays
     dynamic_array<float>    emitAccumulator[kMaxEmitAccumulators];   // the first numEmitAccumulators
 
     // Collision events: the current list is filled by the updates of a frame; at its end the
-    // lists switch and the filled one is delivered.
+    // lists switch and the filled one is delivered and kept as the completed list.
     dynamic_array<ParticleCollisionEvent> collisionEvents[2];
     int32_t currentCollisionEvents;
     bool usesCollisionEvents;
@@ -77,6 +77,7 @@ struct ParticleArrays
     // The other list becomes current and empty; the one filled until now is returned and stays
     // readable, as the last frame's events, until the next switch.
     const dynamic_array<ParticleCollisionEvent>& SwitchCollisionEvents();
+    const dynamic_array<ParticleCollisionEvent>& GetCompletedCollisionEvents() const { return collisionEvents[currentCollisionEvents ^ 1]; }
 
     // Copies every particle of source into [at, at + its count) (this already long enough).
     void CopyFrom(const ParticleArrays& source, size_t at, bool withAxisOfRotation, bool withAccumulators);

@@ -336,6 +336,19 @@ void  ParticleSystem::SetStartSize(float size)    { SetCurveScalar(m_InitialModu
 void  ParticleSystem::SetStartRotation(float rotation) { SetCurveScalar(m_InitialModule->GetStartRotation(), rotation); }
 void  ParticleSystem::SetMaxParticles(int count)  { m_InitialModule->SetMaxNumParticles(count); }
 
+Vector3f ParticleSystem::GetStartRotation3D() const
+{
+    return Vector3f(m_InitialModule->GetStartRotationX().scalar, m_InitialModule->GetStartRotationY().scalar,
+                    m_InitialModule->GetStartRotation().scalar);
+}
+
+void ParticleSystem::SetStartRotation3D(const Vector3f& rotation)
+{
+    SetCurveScalar(m_InitialModule->GetStartRotationX(), rotation.x);
+    SetCurveScalar(m_InitialModule->GetStartRotationY(), rotation.y);
+    SetCurveScalar(m_InitialModule->GetStartRotation(), rotation.z);
+}
+
 void ParticleSystem::SetStartSpeed(float speed)
 {
     SetCurveScalar(m_InitialModule->GetStartSpeed(), speed);

@@ -85,6 +85,8 @@ class ParticleSystem : public Tolva::Component
     float GetStartSize() const;
     void  SetStartSize(float size);
     float GetStartRotation() const;
+    Vector3f GetStartRotation3D() const;    // the scalars of the x, y and z start rotations
+    void  SetStartRotation3D(const Vector3f& rotation);
     void  SetStartRotation(float rotation);
     float GetStartLifetime() const;
     void  SetStartLifetime(float lifetime);

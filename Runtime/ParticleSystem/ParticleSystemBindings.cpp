@@ -1,206 +1,359 @@
-// The internal calls of the managed ParticleSystem: its playback, its main settings and the
-// initial and emission settings it shows, and copies of its particles. Every call first checks
-// the thread, raises the null-reference exception for a missing system and finishes the frame's
-// particle jobs. Main thread only.
+// The particle system's internal calls: every row of the binding table expanded into its native
+// function and registered under its managed name when the module's calls are registered. Each call
+// first checks the thread. Module setters on a missing system do nothing; otherwise they finish
+// the frame's particle jobs, store the value as given (the module's consistency rules apply at the
+// next load) and the system no longer counts as procedural. Module getters read without waiting
+// and answer zero values for a missing system. ParticleSystem calls raise the null-reference
+// exception for a missing system and finish the jobs first; renderer calls raise it for a missing
+// renderer, and the renderer's setters also finish the jobs, whose bounds and geometry read the
+// renderer's fields. Main thread only.
 
-#include "Runtime/ParticleSystem/ParticleArrays.h"
+#include "Runtime/ParticleSystem/ParticleSystemBindings.h"
+
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/Graphics/SkinnedMeshRenderer.h"
+#include "Runtime/ParticleSystem/ParticleScriptValues.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemBindingCalls.h"
+#include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
-#include "Runtime/ParticleSystem/ScriptingParticle.h"
-#include "Runtime/Scripting/ScriptingApi.h"
-#include "Runtime/Scripting/ScriptingBindingForwards.h"
+#include "Runtime/Scripting/ScriptingBindingSelf.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 
-#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace
 {
-// The frame of every ParticleSystem call: thread check, the system (or the exception), the jobs.
-#define PARTICLE_SYSTEM_BINDING(name, ...)          \
-    SELF_BINDING(ParticleSystem, system, name, ##__VA_ARGS__); \
+// How a value of each conversion of the table crosses: its managed form and both directions.
+namespace Conversion
+{
+struct Bool
+{
+    typedef uint8_t Managed;
+    static bool    FromManaged(Managed value) { return value != 0; }
+    static Managed ToManaged(bool value)      { return value ? 1 : 0; }
+};
+
+struct Int
+{
+    typedef int Managed;
+    static int     FromManaged(Managed value) { return value; }
+    static Managed ToManaged(int value)       { return value; }
+};
+
+struct Float
+{
+    typedef float Managed;
+    static float   FromManaged(Managed value) { return value; }
+    static Managed ToManaged(float value)     { return value; }
+};
+
+struct UInt32
+{
+    typedef uint32_t Managed;
+    static uint32_t FromManaged(Managed value) { return value; }
+    static Managed  ToManaged(uint32_t value)  { return value; }
+};
+
+// A 16-bit field set from a 32-bit value: the low 16 bits are kept.
+struct UInt16
+{
+    typedef int Managed;
+    static int     FromManaged(Managed value)  { return value & 0xFFFF; }
+    static Managed ToManaged(uint16_t value)   { return value; }
+};
+
+// A float field set from an integer and read back truncated towards zero (saturated, NaN as 0).
+struct Truncated
+{
+    typedef int Managed;
+    static float   FromManaged(Managed value) { return float(value); }
+    static Managed ToManaged(float value)
+    {
+        if (std::isnan(value))
+            return 0;
+        if (value >= 2147483647.0f)
+            return std::numeric_limits<int>::max();
+        if (value <= -2147483648.0f)
+            return std::numeric_limits<int>::min();
+        return int(value);
+    }
+};
+
+// An object reference, stored by the wrapper's instance ID (0 for null).
+template<class T>
+struct Reference
+{
+    typedef ScriptingObjectPtr Managed;
+    static PPtr<T> FromManaged(Managed value)       { return PPtr<T>(Scripting::GetInstanceIDFromScriptingWrapper(value)); }
+    static Managed ToManaged(const PPtr<T>& value)  { return Scripting::ScriptingWrapperFor(static_cast<T*>(value)); }
+};
+typedef Reference<Mesh> MeshReference;
+}
+
+bool CurveRecordFits()
+{
+    static const bool fits = ManagedParticleRecordFits("MinMaxCurve", sizeof(ScriptingMinMaxCurve));
+    return fits;
+}
+
+bool GradientRecordFits()
+{
+    static const bool fits = ManagedParticleRecordFits("MinMaxGradient", sizeof(ScriptingMinMaxGradient));
+    return fits;
+}
+
+// The renderer of a renderer call; raises the null-reference exception when there is none.
+#define RENDERER_BINDING(name, ...)                                                               \
+    SCRIPTINGAPI_THREAD_CHECK(name, ##__VA_ARGS__);                                               \
+    ParticleSystemRenderer* renderer = Scripting::SelfOf<ParticleSystemRenderer>(self);           \
+    if (renderer == nullptr)                                                                      \
+        return __VA_ARGS__
+
+// The system of a ParticleSystem call with its jobs finished; raises the null-reference exception
+// when there is none.
+#define SYSTEM_BINDING(name, ...)                                                                 \
+    SCRIPTINGAPI_THREAD_CHECK(name, ##__VA_ARGS__);                                               \
+    ParticleSystem* system = Scripting::SelfOf<ParticleSystem>(self);                             \
+    if (system == nullptr)                                                                        \
+        return __VA_ARGS__;                                                                       \
     SyncParticleJobs()
 
-#define PARTICLE_SYSTEM_GETTER(name, getter)                                                          \
-    Scripting::ManagedResult<decltype(std::declval<ParticleSystem&>().getter())> ParticleSystem_##name(ScriptingObjectPtr self) \
-    {                                                                                                 \
-        PARTICLE_SYSTEM_BINDING(#name, {});                                                           \
-        return Scripting::ToManaged(system->getter());                                                \
+#define PARTICLE_MODULE_VALUE(Module, Name, access, Convert, getter, setter)                                  \
+    void Module##_Set##Name(ScriptingObjectPtr managed, Conversion::Convert::Managed value)                  \
+    {                                                                                                         \
+        SCRIPTINGAPI_THREAD_CHECK("Set" #Name);                                                               \
+        ParticleSystem* system = ParticleSystemToWrite(managed);                                              \
+        if (system == nullptr)                                                                                \
+            return;                                                                                           \
+        system->access.setter(Conversion::Convert::FromManaged(value));                                       \
+        ParticleSystemWrittenByScript(*system);                                                               \
+    }                                                                                                         \
+    Conversion::Convert::Managed Module##_Get##Name(ScriptingObjectPtr managed)                               \
+    {                                                                                                         \
+        SCRIPTINGAPI_THREAD_CHECK("Get" #Name, {});                                                           \
+        ParticleSystem* system = ParticleSystemOfModuleCall(managed);                                         \
+        if (system == nullptr)                                                                                \
+            return {};                                                                                        \
+        return Conversion::Convert::ToManaged(system->access.getter());                                       \
     }
 
-#define PARTICLE_SYSTEM_SETTER(name, setter)                                                          \
-    void ParticleSystem_##name(ScriptingObjectPtr self,                                               \
-                               Scripting::ManagedForm<Scripting::SetterValue<decltype(&ParticleSystem::setter)>>::Type value) \
-    {                                                                                                 \
-        PARTICLE_SYSTEM_BINDING(#name);                                                               \
-        system->setter(Scripting::FromManaged<Scripting::SetterValue<decltype(&ParticleSystem::setter)>>(value)); \
+#define PARTICLE_MODULE_VECTOR(Module, Name, access, Type, getter, setter)                                    \
+    void Module##_INTERNAL_CALL_Set##Name(ScriptingObjectPtr managed, const Type##f* value)                  \
+    {                                                                                                         \
+        SCRIPTINGAPI_THREAD_CHECK("INTERNAL_CALL_Set" #Name);                                                 \
+        ParticleSystem* system = ParticleSystemToWrite(managed);                                              \
+        if (system == nullptr)                                                                                \
+            return;                                                                                           \
+        system->access.setter(*value);                                                                        \
+        ParticleSystemWrittenByScript(*system);                                                               \
+    }                                                                                                         \
+    void Module##_INTERNAL_CALL_Get##Name(ScriptingObjectPtr managed, Type##f* value)                        \
+    {                                                                                                         \
+        SCRIPTINGAPI_THREAD_CHECK("INTERNAL_CALL_Get" #Name);                                                 \
+        ParticleSystem* system = ParticleSystemOfModuleCall(managed);                                         \
+        *value = system != nullptr ? Type##f(system->access.getter()) : Type##f::zero;                        \
     }
 
-PARTICLE_SYSTEM_GETTER(get_startDelay, GetStartDelay)
-PARTICLE_SYSTEM_SETTER(set_startDelay, SetStartDelay)
-PARTICLE_SYSTEM_GETTER(get_isPlaying, IsPlaying)
-PARTICLE_SYSTEM_GETTER(get_isStopped, IsStopped)
-PARTICLE_SYSTEM_GETTER(get_isPaused, IsPaused)
-PARTICLE_SYSTEM_GETTER(get_loop, GetLoop)
-PARTICLE_SYSTEM_SETTER(set_loop, SetLoop)
-PARTICLE_SYSTEM_GETTER(get_playOnAwake, GetPlayOnAwake)
-PARTICLE_SYSTEM_SETTER(set_playOnAwake, SetPlayOnAwake)
-PARTICLE_SYSTEM_GETTER(get_time, GetTime)
-PARTICLE_SYSTEM_SETTER(set_time, SetTime)
-PARTICLE_SYSTEM_GETTER(get_duration, GetDuration)
-PARTICLE_SYSTEM_GETTER(get_playbackSpeed, GetPlaybackSpeed)
-PARTICLE_SYSTEM_SETTER(set_playbackSpeed, SetPlaybackSpeed)
-PARTICLE_SYSTEM_GETTER(get_particleCount, GetParticleCount)
-PARTICLE_SYSTEM_GETTER(get_enableEmission, GetEnableEmission)
-PARTICLE_SYSTEM_SETTER(set_enableEmission, SetEnableEmission)
-PARTICLE_SYSTEM_GETTER(get_emissionRate, GetEmissionRate)
-PARTICLE_SYSTEM_SETTER(set_emissionRate, SetEmissionRate)
-PARTICLE_SYSTEM_GETTER(get_startSpeed, GetStartSpeed)
-PARTICLE_SYSTEM_SETTER(set_startSpeed, SetStartSpeed)
-PARTICLE_SYSTEM_GETTER(get_startSize, GetStartSize)
-PARTICLE_SYSTEM_SETTER(set_startSize, SetStartSize)
-PARTICLE_SYSTEM_GETTER(get_startRotation, GetStartRotation)
-PARTICLE_SYSTEM_SETTER(set_startRotation, SetStartRotation)
-PARTICLE_SYSTEM_GETTER(get_startLifetime, GetStartLifetime)
-PARTICLE_SYSTEM_SETTER(set_startLifetime, SetStartLifetime)
-PARTICLE_SYSTEM_GETTER(get_gravityModifier, GetGravityModifier)
-PARTICLE_SYSTEM_SETTER(set_gravityModifier, SetGravityModifier)
-PARTICLE_SYSTEM_GETTER(get_maxParticles, GetMaxParticles)
-PARTICLE_SYSTEM_SETTER(set_maxParticles, SetMaxParticles)
-PARTICLE_SYSTEM_GETTER(get_simulationSpace, GetSimulationSpace)
-PARTICLE_SYSTEM_SETTER(set_simulationSpace, SetSimulationSpace)
-PARTICLE_SYSTEM_GETTER(get_scalingMode, GetScalingMode)
-PARTICLE_SYSTEM_SETTER(set_scalingMode, SetScalingMode)
-PARTICLE_SYSTEM_GETTER(get_randomSeed, GetRandomSeed)
-PARTICLE_SYSTEM_SETTER(set_randomSeed, SetRandomSeed)
-
-void ParticleSystem_INTERNAL_get_startColor(ScriptingObjectPtr self, ColorRGBAf* color)
-{
-    PARTICLE_SYSTEM_BINDING("INTERNAL_get_startColor");
-    *color = system->GetStartColor();
-}
-
-void ParticleSystem_INTERNAL_set_startColor(ScriptingObjectPtr self, const ColorRGBAf* color)
-{
-    PARTICLE_SYSTEM_BINDING("INTERNAL_set_startColor");
-    system->SetStartColor(*color);
-}
-
-// The playback calls answer false whatever happened, except IsAlive.
-#define PARTICLE_SYSTEM_PLAYBACK(name, operation)                                                     \
-    uint8_t ParticleSystem_##name(ScriptingObjectPtr self)                                            \
-    {                                                                                                 \
-        PARTICLE_SYSTEM_BINDING(#name, 0);                                                            \
-        system->operation;                                                                            \
-        return 0;                                                                                     \
+// Set<Name> and Get<Name> of a value exchanged as a record by address (a curve or a gradient).
+#define PARTICLE_MODULE_RECORD(Module, Name, access, value, Record, fits, fromScripting, toScripting)          \
+    void Module##_Set##Name(ScriptingObjectPtr managed, const Record* record)                                \
+    {                                                                                                         \
+        SCRIPTINGAPI_THREAD_CHECK("Set" #Name);                                                               \
+        ParticleSystem* system = ParticleSystemToWrite(managed);                                              \
+        if (system == nullptr || !fits())                                                                     \
+            return;                                                                                           \
+        if (fromScripting(*record, system->access.value))                                                     \
+            ParticleSystemWrittenByScript(*system);                                                           \
+    }                                                                                                         \
+    void Module##_Get##Name(ScriptingObjectPtr managed, Record* record)                                      \
+    {                                                                                                         \
+        SCRIPTINGAPI_THREAD_CHECK("Get" #Name);                                                               \
+        ParticleSystem* system = ParticleSystemOfModuleCall(managed);                                         \
+        if (system != nullptr && fits())                                                                      \
+            toScripting(system->access.value, *record);                                                       \
     }
 
-PARTICLE_SYSTEM_PLAYBACK(Internal_Play, Play(true))
-PARTICLE_SYSTEM_PLAYBACK(Internal_Stop, Stop())
-PARTICLE_SYSTEM_PLAYBACK(Internal_Pause, Pause())
-PARTICLE_SYSTEM_PLAYBACK(Internal_Clear, Clear())
+#define PARTICLE_MODULE_CURVE(Module, Name, access, curve)                                                    \
+    PARTICLE_MODULE_RECORD(Module, Name, access, curve, ScriptingMinMaxCurve, CurveRecordFits,                \
+                           ConvertMinMaxCurveFromScripting, ConvertMinMaxCurveToScripting)
+#define PARTICLE_MODULE_GRADIENT(Module, Name, access, gradient)                                              \
+    PARTICLE_MODULE_RECORD(Module, Name, access, gradient, ScriptingMinMaxGradient, GradientRecordFits,       \
+                           ConvertMinMaxGradientFromScripting, ConvertMinMaxGradientToScripting)
 
-void ParticleSystem_Internal_Simulate(ScriptingObjectPtr self, float t, uint8_t restart)
-{
-    PARTICLE_SYSTEM_BINDING("Internal_Simulate");
-    system->Simulate(t, restart != 0);
-}
-
-uint8_t ParticleSystem_Internal_IsAlive(ScriptingObjectPtr self)
-{
-    PARTICLE_SYSTEM_BINDING("Internal_IsAlive", 0);
-    return system->IsAlive() ? 1 : 0;
-}
-
-void ParticleSystem_INTERNAL_CALL_Emit(ScriptingObjectPtr self, int count)
-{
-    PARTICLE_SYSTEM_BINDING("INTERNAL_CALL_Emit");
-    system->Emit(count);
-}
-
-// Copies the first particles into the array (as many as both hold); returns how many.
-int ParticleSystem_GetParticles(ScriptingObjectPtr self, ScriptingArrayPtr records)
-{
-    PARTICLE_SYSTEM_BINDING("GetParticles", 0);
-    const ParticleArrays& particles = system->GetParticles();
-    const size_t count = std::min(particles.GetParticleCount(), scripting_array_length_safe(records));
-    if (count == 0)
-        return 0;
-    ScriptingParticle* out = static_cast<ScriptingParticle*>(scripting_array_element_ptr(records, 0, sizeof(ScriptingParticle)));
-    const Vector3f zero(0.0f, 0.0f, 0.0f);
-    for (size_t i = 0; i < count; ++i)
-    {
-        ScriptingParticle& p = out[i];
-        p.position = particles.position[i];
-        p.velocity = particles.velocity[i];
-        p.animatedVelocity = particles.animatedVelocity[i];
-        p.initialVelocity = particles.usesInitialVelocity ? particles.initialVelocity[i] : zero;
-        p.axisOfRotation = particles.usesAxisOfRotation ? particles.axisOfRotation[i] : Vector3f(0.0f, 1.0f, 0.0f);
-        p.rotation = particles.uses3DRotation ? Vector3f(particles.rotationX[i], particles.rotationY[i], particles.rotation[i])
-                                              : Vector3f(0.0f, 0.0f, particles.rotation[i]);
-        if (particles.usesAngularVelocity)
-            p.angularVelocity = particles.uses3DRotation ? Vector3f(particles.angularVelocityX[i], particles.angularVelocityY[i], particles.angularVelocity[i])
-                                                         : Vector3f(0.0f, 0.0f, particles.angularVelocity[i]);
-        p.startSize = particles.size[i];
-        p.color = particles.color[i];
-        p.randomSeed = particles.randomSeed[i];
-        p.lifetime = (1.0f - particles.lifetimePercent[i] * 0.01f) / particles.invStartLifetime[i];
-        p.startLifetime = 1.0f / particles.invStartLifetime[i];
-        p.emitAccumulator0 = particles.numEmitAccumulators > 0 ? particles.emitAccumulator[0][i] : 0.0f;
-        p.emitAccumulator1 = particles.numEmitAccumulators > 1 ? particles.emitAccumulator[1][i] : 0.0f;
+#define PARTICLE_MODULE_OBJECT(Module, Name, access, Type, getter, setter)                                    \
+    void Module##_Set##Name(ScriptingObjectPtr managed, ScriptingObjectPtr value)                            \
+    {                                                                                                         \
+        SCRIPTINGAPI_THREAD_CHECK("Set" #Name);                                                               \
+        const PPtr<Type> reference = Conversion::Reference<Type>::FromManaged(value);                         \
+        ParticleSystem* system = ParticleSystemToWrite(managed);                                              \
+        if (system == nullptr)                                                                                \
+            return;                                                                                           \
+        system->access.setter(reference);                                                                     \
+        ParticleSystemWrittenByScript(*system);                                                               \
+    }                                                                                                         \
+    ScriptingObjectPtr Module##_Get##Name(ScriptingObjectPtr managed)                                         \
+    {                                                                                                         \
+        SCRIPTINGAPI_THREAD_CHECK("Get" #Name, nullptr);                                                      \
+        ParticleSystem* system = ParticleSystemOfModuleCall(managed);                                         \
+        return system != nullptr ? Conversion::Reference<Type>::ToManaged(system->access.getter()) : nullptr; \
     }
-    return int(count);
-}
 
-// Registered with the engine's own calls when the scripting runtime starts: the managed class is
-// part of the engine assembly, whose every call is bound before any script runs.
-const ScriptingInternalCallRegistrar kParticleSystemCalls[] = {
-    {"TolvaEngine.ParticleSystem::get_startDelay", SCRIPTING_ICALL(ParticleSystem_get_startDelay)},
-    {"TolvaEngine.ParticleSystem::set_startDelay", SCRIPTING_ICALL(ParticleSystem_set_startDelay)},
-    {"TolvaEngine.ParticleSystem::get_isPlaying", SCRIPTING_ICALL(ParticleSystem_get_isPlaying)},
-    {"TolvaEngine.ParticleSystem::get_isStopped", SCRIPTING_ICALL(ParticleSystem_get_isStopped)},
-    {"TolvaEngine.ParticleSystem::get_isPaused", SCRIPTING_ICALL(ParticleSystem_get_isPaused)},
-    {"TolvaEngine.ParticleSystem::get_loop", SCRIPTING_ICALL(ParticleSystem_get_loop)},
-    {"TolvaEngine.ParticleSystem::set_loop", SCRIPTING_ICALL(ParticleSystem_set_loop)},
-    {"TolvaEngine.ParticleSystem::get_playOnAwake", SCRIPTING_ICALL(ParticleSystem_get_playOnAwake)},
-    {"TolvaEngine.ParticleSystem::set_playOnAwake", SCRIPTING_ICALL(ParticleSystem_set_playOnAwake)},
-    {"TolvaEngine.ParticleSystem::get_time", SCRIPTING_ICALL(ParticleSystem_get_time)},
-    {"TolvaEngine.ParticleSystem::set_time", SCRIPTING_ICALL(ParticleSystem_set_time)},
-    {"TolvaEngine.ParticleSystem::get_duration", SCRIPTING_ICALL(ParticleSystem_get_duration)},
-    {"TolvaEngine.ParticleSystem::get_playbackSpeed", SCRIPTING_ICALL(ParticleSystem_get_playbackSpeed)},
-    {"TolvaEngine.ParticleSystem::set_playbackSpeed", SCRIPTING_ICALL(ParticleSystem_set_playbackSpeed)},
-    {"TolvaEngine.ParticleSystem::get_particleCount", SCRIPTING_ICALL(ParticleSystem_get_particleCount)},
-    {"TolvaEngine.ParticleSystem::get_enableEmission", SCRIPTING_ICALL(ParticleSystem_get_enableEmission)},
-    {"TolvaEngine.ParticleSystem::set_enableEmission", SCRIPTING_ICALL(ParticleSystem_set_enableEmission)},
-    {"TolvaEngine.ParticleSystem::get_emissionRate", SCRIPTING_ICALL(ParticleSystem_get_emissionRate)},
-    {"TolvaEngine.ParticleSystem::set_emissionRate", SCRIPTING_ICALL(ParticleSystem_set_emissionRate)},
-    {"TolvaEngine.ParticleSystem::get_startSpeed", SCRIPTING_ICALL(ParticleSystem_get_startSpeed)},
-    {"TolvaEngine.ParticleSystem::set_startSpeed", SCRIPTING_ICALL(ParticleSystem_set_startSpeed)},
-    {"TolvaEngine.ParticleSystem::get_startSize", SCRIPTING_ICALL(ParticleSystem_get_startSize)},
-    {"TolvaEngine.ParticleSystem::set_startSize", SCRIPTING_ICALL(ParticleSystem_set_startSize)},
-    {"TolvaEngine.ParticleSystem::INTERNAL_get_startColor", SCRIPTING_ICALL(ParticleSystem_INTERNAL_get_startColor)},
-    {"TolvaEngine.ParticleSystem::INTERNAL_set_startColor", SCRIPTING_ICALL(ParticleSystem_INTERNAL_set_startColor)},
-    {"TolvaEngine.ParticleSystem::get_startRotation", SCRIPTING_ICALL(ParticleSystem_get_startRotation)},
-    {"TolvaEngine.ParticleSystem::set_startRotation", SCRIPTING_ICALL(ParticleSystem_set_startRotation)},
-    {"TolvaEngine.ParticleSystem::get_startLifetime", SCRIPTING_ICALL(ParticleSystem_get_startLifetime)},
-    {"TolvaEngine.ParticleSystem::set_startLifetime", SCRIPTING_ICALL(ParticleSystem_set_startLifetime)},
-    {"TolvaEngine.ParticleSystem::get_gravityModifier", SCRIPTING_ICALL(ParticleSystem_get_gravityModifier)},
-    {"TolvaEngine.ParticleSystem::set_gravityModifier", SCRIPTING_ICALL(ParticleSystem_set_gravityModifier)},
-    {"TolvaEngine.ParticleSystem::get_maxParticles", SCRIPTING_ICALL(ParticleSystem_get_maxParticles)},
-    {"TolvaEngine.ParticleSystem::set_maxParticles", SCRIPTING_ICALL(ParticleSystem_set_maxParticles)},
-    {"TolvaEngine.ParticleSystem::get_simulationSpace", SCRIPTING_ICALL(ParticleSystem_get_simulationSpace)},
-    {"TolvaEngine.ParticleSystem::set_simulationSpace", SCRIPTING_ICALL(ParticleSystem_set_simulationSpace)},
-    {"TolvaEngine.ParticleSystem::get_scalingMode", SCRIPTING_ICALL(ParticleSystem_get_scalingMode)},
-    {"TolvaEngine.ParticleSystem::set_scalingMode", SCRIPTING_ICALL(ParticleSystem_set_scalingMode)},
-    {"TolvaEngine.ParticleSystem::get_randomSeed", SCRIPTING_ICALL(ParticleSystem_get_randomSeed)},
-    {"TolvaEngine.ParticleSystem::set_randomSeed", SCRIPTING_ICALL(ParticleSystem_set_randomSeed)},
-    {"TolvaEngine.ParticleSystem::Internal_Play", SCRIPTING_ICALL(ParticleSystem_Internal_Play)},
-    {"TolvaEngine.ParticleSystem::Internal_Stop", SCRIPTING_ICALL(ParticleSystem_Internal_Stop)},
-    {"TolvaEngine.ParticleSystem::Internal_Pause", SCRIPTING_ICALL(ParticleSystem_Internal_Pause)},
-    {"TolvaEngine.ParticleSystem::Internal_Simulate", SCRIPTING_ICALL(ParticleSystem_Internal_Simulate)},
-    {"TolvaEngine.ParticleSystem::Internal_Clear", SCRIPTING_ICALL(ParticleSystem_Internal_Clear)},
-    {"TolvaEngine.ParticleSystem::Internal_IsAlive", SCRIPTING_ICALL(ParticleSystem_Internal_IsAlive)},
-    {"TolvaEngine.ParticleSystem::INTERNAL_CALL_Emit", SCRIPTING_ICALL(ParticleSystem_INTERNAL_CALL_Emit)},
-    {"TolvaEngine.ParticleSystem::GetParticles", SCRIPTING_ICALL(ParticleSystem_GetParticles)},
+#define PARTICLE_SYSTEM_READONLY(name, CsType, Convert, getter)                                               \
+    Conversion::Convert::Managed System_get_##name(ScriptingObjectPtr self)                                   \
+    {                                                                                                         \
+        SYSTEM_BINDING("get_" #name, {});                                                                     \
+        return Conversion::Convert::ToManaged(system->getter());                                              \
+    }
+
+#define PARTICLE_SYSTEM_PROPERTY(name, CsType, Convert, getter, setter)                                       \
+    PARTICLE_SYSTEM_READONLY(name, CsType, Convert, getter)                                                   \
+    void System_set_##name(ScriptingObjectPtr self, Conversion::Convert::Managed value)                      \
+    {                                                                                                         \
+        SYSTEM_BINDING("set_" #name);                                                                         \
+        system->setter(Conversion::Convert::FromManaged(value));                                              \
+    }
+
+#define PARTICLE_SYSTEM_VALUE_PROPERTY(name, CsType, Type, getter, setter)                                    \
+    void System_INTERNAL_get_##name(ScriptingObjectPtr self, Type* value)                                     \
+    {                                                                                                         \
+        SYSTEM_BINDING("INTERNAL_get_" #name);                                                                \
+        *value = system->getter();                                                                            \
+    }                                                                                                         \
+    void System_INTERNAL_set_##name(ScriptingObjectPtr self, const Type* value)                               \
+    {                                                                                                         \
+        SYSTEM_BINDING("INTERNAL_set_" #name);                                                                \
+        system->setter(*value);                                                                               \
+    }
+
+#define PARTICLE_RENDERER_PROPERTY(name, CsType, Convert, getter, setter)                                     \
+    Conversion::Convert::Managed Renderer_get_##name(ScriptingObjectPtr self)                                 \
+    {                                                                                                         \
+        RENDERER_BINDING("get_" #name, {});                                                                   \
+        return Conversion::Convert::ToManaged(renderer->getter());                                            \
+    }                                                                                                         \
+    void Renderer_set_##name(ScriptingObjectPtr self, Conversion::Convert::Managed value)                    \
+    {                                                                                                         \
+        RENDERER_BINDING("set_" #name);                                                                       \
+        SyncParticleJobs();                                                                                   \
+        renderer->setter(Conversion::Convert::FromManaged(value));                                            \
+    }
+
+#define PARTICLE_RENDERER_VALUE_PROPERTY(name, CsType, Type, getter, setter)                                  \
+    void Renderer_INTERNAL_get_##name(ScriptingObjectPtr self, Type* value)                                   \
+    {                                                                                                         \
+        RENDERER_BINDING("INTERNAL_get_" #name);                                                              \
+        *value = renderer->getter();                                                                          \
+    }                                                                                                         \
+    void Renderer_INTERNAL_set_##name(ScriptingObjectPtr self, const Type* value)                             \
+    {                                                                                                         \
+        RENDERER_BINDING("INTERNAL_set_" #name);                                                              \
+        SyncParticleJobs();                                                                                   \
+        renderer->setter(*value);                                                                             \
+    }
+
+#define PARTICLE_CALL(Owner, Name, Result, NativeParameters, CsDeclaration, CsParameters)
+#include "Runtime/ParticleSystem/ParticleSystemBindingTable.h"
+
+// The managed class of each owner of the table's rows.
+#define PARTICLE_CLASS_EmissionModule "TolvaEngine.ParticleSystem/EmissionModule"
+#define PARTICLE_CLASS_ShapeModule "TolvaEngine.ParticleSystem/ShapeModule"
+#define PARTICLE_CLASS_VelocityOverLifetimeModule "TolvaEngine.ParticleSystem/VelocityOverLifetimeModule"
+#define PARTICLE_CLASS_LimitVelocityOverLifetimeModule "TolvaEngine.ParticleSystem/LimitVelocityOverLifetimeModule"
+#define PARTICLE_CLASS_InheritVelocityModule "TolvaEngine.ParticleSystem/InheritVelocityModule"
+#define PARTICLE_CLASS_ForceOverLifetimeModule "TolvaEngine.ParticleSystem/ForceOverLifetimeModule"
+#define PARTICLE_CLASS_ColorOverLifetimeModule "TolvaEngine.ParticleSystem/ColorOverLifetimeModule"
+#define PARTICLE_CLASS_ColorBySpeedModule "TolvaEngine.ParticleSystem/ColorBySpeedModule"
+#define PARTICLE_CLASS_SizeOverLifetimeModule "TolvaEngine.ParticleSystem/SizeOverLifetimeModule"
+#define PARTICLE_CLASS_SizeBySpeedModule "TolvaEngine.ParticleSystem/SizeBySpeedModule"
+#define PARTICLE_CLASS_RotationOverLifetimeModule "TolvaEngine.ParticleSystem/RotationOverLifetimeModule"
+#define PARTICLE_CLASS_RotationBySpeedModule "TolvaEngine.ParticleSystem/RotationBySpeedModule"
+#define PARTICLE_CLASS_ExternalForcesModule "TolvaEngine.ParticleSystem/ExternalForcesModule"
+#define PARTICLE_CLASS_CollisionModule "TolvaEngine.ParticleSystem/CollisionModule"
+#define PARTICLE_CLASS_SubEmittersModule "TolvaEngine.ParticleSystem/SubEmittersModule"
+#define PARTICLE_CLASS_TextureSheetAnimationModule "TolvaEngine.ParticleSystem/TextureSheetAnimationModule"
+#define PARTICLE_CLASS_Particle "TolvaEngine.ParticleSystem/Particle"
+#define PARTICLE_CLASS_System "TolvaEngine.ParticleSystem"
+#define PARTICLE_CLASS_Renderer "TolvaEngine.ParticleSystemRenderer"
+#define PARTICLE_CLASS_CollisionEvent "TolvaEngine.ParticleCollisionEvent"
+#define PARTICLE_CLASS_Extensions "TolvaEngine.ParticleSystemExtensionsImpl"
+
+#define PARTICLE_NAME(Owner, call) PARTICLE_CLASS_##Owner "::" call,
+#define PARTICLE_MODULE_VALUE(Module, Name, access, Conversion, getter, setter) PARTICLE_NAME(Module, "Set" #Name) PARTICLE_NAME(Module, "Get" #Name)
+#define PARTICLE_MODULE_VECTOR(Module, Name, access, Conversion, getter, setter) \
+    PARTICLE_NAME(Module, "INTERNAL_CALL_Set" #Name) PARTICLE_NAME(Module, "INTERNAL_CALL_Get" #Name)
+#define PARTICLE_MODULE_CURVE(Module, Name, access, curve) PARTICLE_NAME(Module, "Set" #Name) PARTICLE_NAME(Module, "Get" #Name)
+#define PARTICLE_MODULE_GRADIENT(Module, Name, access, gradient) PARTICLE_NAME(Module, "Set" #Name) PARTICLE_NAME(Module, "Get" #Name)
+#define PARTICLE_MODULE_OBJECT(Module, Name, access, Type, getter, setter) PARTICLE_NAME(Module, "Set" #Name) PARTICLE_NAME(Module, "Get" #Name)
+#define PARTICLE_SYSTEM_PROPERTY(name, CsType, Conversion, getter, setter) PARTICLE_NAME(System, "get_" #name) PARTICLE_NAME(System, "set_" #name)
+#define PARTICLE_SYSTEM_READONLY(name, CsType, Conversion, getter) PARTICLE_NAME(System, "get_" #name)
+#define PARTICLE_SYSTEM_VALUE_PROPERTY(name, CsType, Type, getter, setter) \
+    PARTICLE_NAME(System, "INTERNAL_get_" #name) PARTICLE_NAME(System, "INTERNAL_set_" #name)
+#define PARTICLE_RENDERER_PROPERTY(name, CsType, Conversion, getter, setter) PARTICLE_NAME(Renderer, "get_" #name) PARTICLE_NAME(Renderer, "set_" #name)
+#define PARTICLE_RENDERER_VALUE_PROPERTY(name, CsType, Type, getter, setter) \
+    PARTICLE_NAME(Renderer, "INTERNAL_get_" #name) PARTICLE_NAME(Renderer, "INTERNAL_set_" #name)
+#define PARTICLE_CALL(Owner, Name, Result, NativeParameters, CsDeclaration, CsParameters) PARTICLE_NAME(Owner, #Name)
+const char* const kParticleSystemCallNames[] = {
+#include "Runtime/ParticleSystem/ParticleSystemBindingTable.h"
+    nullptr};
+
+#define PARTICLE_FUNCTION(function) SCRIPTING_ICALL(function),
+#define PARTICLE_MODULE_VALUE(Module, Name, access, Conversion, getter, setter) PARTICLE_FUNCTION(Module##_Set##Name) PARTICLE_FUNCTION(Module##_Get##Name)
+#define PARTICLE_MODULE_VECTOR(Module, Name, access, Conversion, getter, setter) \
+    PARTICLE_FUNCTION(Module##_INTERNAL_CALL_Set##Name) PARTICLE_FUNCTION(Module##_INTERNAL_CALL_Get##Name)
+#define PARTICLE_MODULE_CURVE(Module, Name, access, curve) PARTICLE_FUNCTION(Module##_Set##Name) PARTICLE_FUNCTION(Module##_Get##Name)
+#define PARTICLE_MODULE_GRADIENT(Module, Name, access, gradient) PARTICLE_FUNCTION(Module##_Set##Name) PARTICLE_FUNCTION(Module##_Get##Name)
+#define PARTICLE_MODULE_OBJECT(Module, Name, access, Type, getter, setter) PARTICLE_FUNCTION(Module##_Set##Name) PARTICLE_FUNCTION(Module##_Get##Name)
+#define PARTICLE_SYSTEM_PROPERTY(name, CsType, Conversion, getter, setter) PARTICLE_FUNCTION(System_get_##name) PARTICLE_FUNCTION(System_set_##name)
+#define PARTICLE_SYSTEM_READONLY(name, CsType, Conversion, getter) PARTICLE_FUNCTION(System_get_##name)
+#define PARTICLE_SYSTEM_VALUE_PROPERTY(name, CsType, Type, getter, setter) \
+    PARTICLE_FUNCTION(System_INTERNAL_get_##name) PARTICLE_FUNCTION(System_INTERNAL_set_##name)
+#define PARTICLE_RENDERER_PROPERTY(name, CsType, Conversion, getter, setter) PARTICLE_FUNCTION(Renderer_get_##name) PARTICLE_FUNCTION(Renderer_set_##name)
+#define PARTICLE_RENDERER_VALUE_PROPERTY(name, CsType, Type, getter, setter) \
+    PARTICLE_FUNCTION(Renderer_INTERNAL_get_##name) PARTICLE_FUNCTION(Renderer_INTERNAL_set_##name)
+#define PARTICLE_CALL(Owner, Name, Result, NativeParameters, CsDeclaration, CsParameters) PARTICLE_FUNCTION(Owner##_##Name)
+const void* const kParticleSystemCallFunctions[] = {
+#include "Runtime/ParticleSystem/ParticleSystemBindingTable.h"
 };
+static_assert(std::size(kParticleSystemCallNames) == std::size(kParticleSystemCallFunctions) + 1, "one function for each name");
+
+#undef PARTICLE_MODULE_RECORD
+#undef PARTICLE_NAME
+#undef PARTICLE_FUNCTION
+#undef RENDERER_BINDING
+#undef SYSTEM_BINDING
+}
+
+ParticleSystem* ParticleSystemOfModuleCall(ScriptingObjectPtr system)
+{
+    return Scripting::NativeOf<ParticleSystem>(system);
+}
+
+ParticleSystem* ParticleSystemToWrite(ScriptingObjectPtr system)
+{
+    ParticleSystem* native = ParticleSystemOfModuleCall(system);
+    if (native != nullptr)
+        SyncParticleJobs();
+    return native;
+}
+
+void ParticleSystemWrittenByScript(ParticleSystem& system)
+{
+    system.GetState().proceduralInvalidated = true;
+}
+
+const char* const* GetParticleSystemCallNames()
+{
+    return kParticleSystemCallNames;
+}
+
+void RegisterParticleSystemBindings()
+{
+    RegisterInternalCallTable(kParticleSystemCallNames, kParticleSystemCallFunctions);
 }

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Culling/RendererScene.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemBindings.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 
@@ -56,5 +57,6 @@ extern "C" void RegisterModule_ParticleSystem()
     ModuleManager& modules = ModuleManager::Get();
     modules.AddSetupCallback(&SetupParticleSystem);
     modules.AddRegisterClassesCallback(&RegisterParticleClasses);
+    modules.AddRegisterICallsCallback(&RegisterParticleSystemBindings);
     modules.AddCleanupAllModulesCallback(&CleanupParticleSystem);
 }

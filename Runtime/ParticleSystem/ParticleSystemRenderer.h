@@ -53,6 +53,8 @@ class ParticleSystemRenderer : public Renderer
     // The meshes mesh mode draws: the usable slots from the first up to the first empty one.
     ParticleMeshSlots GetMeshSlots() const;
     void SetMesh(int slot, PPtr<Mesh> mesh)             { m_Meshes[slot] = mesh; }
+    PPtr<Mesh> GetFirstMesh() const                     { return m_Meshes[0]; }
+    void SetFirstMesh(PPtr<Mesh> mesh)                  { m_Meshes[0] = mesh; UpdateMeshes(); }
 
     // The particle system's box of this frame, which the renderer scene then sees.
     void SetWorldBounds(const AABB& bounds);
@@ -66,6 +68,17 @@ class ParticleSystemRenderer : public Renderer
     void RendererBecameInvisible() override;
 
     const ParticleRendererParams& GetParams() const     { return m_Params; }
+    uint16_t GetRenderMode() const                      { return m_Params.renderMode; }
+    uint16_t GetSortMode() const                        { return m_Params.sortMode; }
+    float GetMinParticleSize() const                    { return m_Params.minParticleSize; }
+    float GetMaxParticleSize() const                    { return m_Params.maxParticleSize; }
+    float GetCameraVelocityScale() const                { return m_Params.cameraVelocityScale; }
+    float GetVelocityScale() const                      { return m_Params.velocityScale; }
+    float GetLengthScale() const                        { return m_Params.lengthScale; }
+    float GetNormalDirection() const                    { return m_Params.normalDirection; }
+    int   GetRenderAlignment() const                    { return m_Params.renderAlignment; }
+    Vector3f GetPivot() const                           { return m_Params.pivot; }
+    void SetSortingFudge(float fudge)                   { m_Params.sortingFudge = fudge; }
     void SetRenderMode(int mode)                        { m_Params.renderMode = uint16_t(mode); }
     void SetSortMode(int mode)                          { m_Params.sortMode = uint16_t(mode); }
     void SetMinParticleSize(float size)                 { m_Params.minParticleSize = size; }

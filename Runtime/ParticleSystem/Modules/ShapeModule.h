@@ -103,6 +103,16 @@ public:
     bool  GetRandomDirection() const    { return m_RandomDirection; }
     void  SetPlacementMode(int mode)    { m_PlacementMode = mode; }
     void  SetMesh(PPtr<Mesh> mesh)      { m_Mesh = mesh; }
+    PPtr<Mesh> GetMesh() const          { return m_Mesh; }
+    PPtr<MeshRenderer> GetMeshRenderer() const { return m_MeshRenderer; }
+    PPtr<SkinnedMeshRenderer> GetSkinnedMeshRenderer() const { return m_SkinnedMeshRenderer; }
+    void  SetSkinnedMeshRenderer(PPtr<SkinnedMeshRenderer> renderer) { m_SkinnedMeshRenderer = renderer; }
+    bool  GetUseMeshMaterialIndex() const { return m_UseMeshMaterialIndex; }
+    void  SetUseMeshMaterialIndex(bool use) { m_UseMeshMaterialIndex = use; }
+    int   GetMeshMaterialIndex() const  { return m_MeshMaterialIndex; }
+    void  SetMeshMaterialIndex(int index) { m_MeshMaterialIndex = index; }
+    bool  GetUseMeshColors() const      { return m_UseMeshColors; }
+    float GetMeshNormalOffset() const   { return m_MeshNormalOffset; }
     void  SetMeshRenderer(PPtr<MeshRenderer> renderer) { m_MeshRenderer = renderer; }
     void  SetUseMeshColors(bool use)    { m_UseMeshColors = use; }
     void  SetMeshNormalOffset(float offset) { m_MeshNormalOffset = offset; }
