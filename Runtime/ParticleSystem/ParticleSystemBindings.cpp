@@ -323,6 +323,19 @@ const void* const kParticleSystemCallFunctions[] = {
 };
 static_assert(std::size(kParticleSystemCallNames) == std::size(kParticleSystemCallFunctions) + 1, "one function for each name");
 
+// The calls join the runtime's declared calls at start-up too, so that a runtime started before
+// the modules load (or without them) has them.
+struct ParticleSystemCallsDeclaration
+{
+    ParticleSystemCallsDeclaration()
+    {
+        for (size_t i = 0; kParticleSystemCallNames[i] != nullptr; ++i)
+            ScriptingInternalCallRegistrar declared(kParticleSystemCallNames[i], kParticleSystemCallFunctions[i]);
+    }
+};
+
+const ParticleSystemCallsDeclaration gParticleSystemCallsDeclaration;
+
 #undef PARTICLE_MODULE_RECORD
 #undef PARTICLE_NAME
 #undef PARTICLE_FUNCTION
