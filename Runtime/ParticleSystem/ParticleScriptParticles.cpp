@@ -7,7 +7,9 @@
 #include "Runtime/ParticleSystem/Modules/SubModule.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <xmmintrin.h>
 
 namespace
 {
@@ -102,33 +104,129 @@ void RecomputeBounds(ParticleSystem& system)
 }
 }
 
+namespace
+{
+// A vector's three floats in lanes 0-2; the load of all but an array's last vector reads four.
+inline __m128 LoadVector(const Vector3f* v, bool last)
+{
+    return last ? _mm_setr_ps(v->x, v->y, v->z, 0.0f) : _mm_loadu_ps(&v->x);
+}
+
+// Four vectors' twelve floats (lanes 0-2 of each) stored as three 16-byte runs.
+inline void StoreVectors(float* to, __m128 x, __m128 y, __m128 z, __m128 w)
+{
+    const __m128 xy = _mm_shuffle_ps(x, y, _MM_SHUFFLE(0, 0, 2, 2));
+    const __m128 zw = _mm_shuffle_ps(z, w, _MM_SHUFFLE(0, 0, 2, 2));
+    _mm_storeu_ps(to, _mm_shuffle_ps(x, xy, _MM_SHUFFLE(2, 0, 1, 0)));
+    _mm_storeu_ps(to + 4, _mm_shuffle_ps(y, z, _MM_SHUFFLE(1, 0, 2, 1)));
+    _mm_storeu_ps(to + 8, _mm_shuffle_ps(zw, w, _MM_SHUFFLE(2, 1, 2, 0)));
+}
+
+inline float Bits(uint32_t value)
+{
+    float f;
+    std::memcpy(&f, &value, sizeof(f));
+    return f;
+}
+
+// Copies particles [0, count) into their records, filled whole in seven 16-byte stores each; the
+// optional arrays are chosen once per copy and read through pointers taken before the loop (the
+// records' stores could otherwise alias them), and each block's two lives are divided four at a
+// time first. Without spin a record keeps the angular velocity it held.
+template<bool kInitialVelocity, bool k3DRotation, bool kAngularVelocity>
+void CopyRecords(const ParticleArrays& particles, ScriptingParticle* records, size_t count)
+{
+    static_assert(sizeof(ScriptingParticle) == 28 * sizeof(float), "a record is seven runs of four floats");
+    enum { kBlock = 256 };
+    alignas(16) float lifetime[kBlock];
+    alignas(16) float startLifetime[kBlock];
+    const Vector3f* const position = particles.position.data();
+    const Vector3f* const velocity = particles.velocity.data();
+    const Vector3f* const animatedVelocity = particles.animatedVelocity.data();
+    const Vector3f* const initialVelocity = kInitialVelocity ? particles.initialVelocity.data() : nullptr;
+    const Vector3f* const axis = particles.axisOfRotation.data();
+    const float* const rotation = particles.rotation.data();
+    const float* const rotationX = k3DRotation ? particles.rotationX.data() : nullptr;
+    const float* const rotationY = k3DRotation ? particles.rotationY.data() : nullptr;
+    const float* const spinZ = kAngularVelocity ? particles.angularVelocity.data() : nullptr;
+    const float* const spinX = kAngularVelocity && k3DRotation ? particles.angularVelocityX.data() : nullptr;
+    const float* const spinY = kAngularVelocity && k3DRotation ? particles.angularVelocityY.data() : nullptr;
+    const float* const size = particles.size.data();
+    const ColorRGBA32* const color = particles.color.data();
+    const uint32_t* const seed = particles.randomSeed.data();
+    const float* const percent = particles.lifetimePercent.data();
+    const float* const inverse = particles.invStartLifetime.data();
+    const float* const accumulator0 = particles.emitAccumulator[0].data();
+    const float* const accumulator1 = particles.emitAccumulator[1].data();
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 hundredth = _mm_set1_ps(0.01f);
+    for (size_t begin = 0; begin < count; begin += kBlock)
+    {
+        const size_t n = std::min<size_t>(kBlock, count - begin);
+        size_t k = 0;
+        for (; k + 4 <= n; k += 4)
+        {
+            const __m128 inv = _mm_loadu_ps(inverse + begin + k);
+            const __m128 left = _mm_sub_ps(one, _mm_mul_ps(_mm_loadu_ps(percent + begin + k), hundredth));
+            _mm_store_ps(lifetime + k, _mm_div_ps(left, inv));
+            _mm_store_ps(startLifetime + k, _mm_div_ps(one, inv));
+        }
+        for (; k < n; ++k)
+        {
+            lifetime[k] = (1.0f - percent[begin + k] * 0.01f) / inverse[begin + k];
+            startLifetime[k] = 1.0f / inverse[begin + k];
+        }
+        for (k = 0; k < n; ++k)
+        {
+            const size_t i = begin + k;
+            const bool last = i + 1 == count;
+            float* const to = &records[i].position.x;
+            const __m128 initial = kInitialVelocity ? LoadVector(initialVelocity + i, last) : _mm_setzero_ps();
+            StoreVectors(to, LoadVector(position + i, last), LoadVector(velocity + i, last), LoadVector(animatedVelocity + i, last), initial);
+            const __m128 turn = k3DRotation ? _mm_setr_ps(rotationX[i], rotationY[i], rotation[i], 0.0f) : _mm_setr_ps(0.0f, 0.0f, rotation[i], 0.0f);
+            __m128 spin;
+            if (!kAngularVelocity)
+                spin = _mm_loadu_ps(to + 18);   // the record's own three, and its start size after them
+            else if (k3DRotation)
+                spin = _mm_setr_ps(spinX[i], spinY[i], spinZ[i], 0.0f);
+            else
+                spin = _mm_setr_ps(0.0f, 0.0f, spinZ[i], 0.0f);
+            uint32_t bytes;
+            std::memcpy(&bytes, color + i, sizeof(bytes));
+            StoreVectors(to + 12, LoadVector(axis + i, last), turn, spin, _mm_setr_ps(size[i], Bits(bytes), Bits(seed[i]), 0.0f));
+            _mm_storeu_ps(to + 24, _mm_setr_ps(lifetime[k], startLifetime[k], accumulator0[i], accumulator1[i]));
+        }
+    }
+}
+
+template<bool kInitialVelocity, bool k3DRotation>
+void CopyRecordsBySpin(const ParticleArrays& particles, ScriptingParticle* records, size_t count)
+{
+    if (particles.usesAngularVelocity)
+        CopyRecords<kInitialVelocity, k3DRotation, true>(particles, records, count);
+    else
+        CopyRecords<kInitialVelocity, k3DRotation, false>(particles, records, count);
+}
+
+template<bool kInitialVelocity>
+void CopyRecordsByRotation(const ParticleArrays& particles, ScriptingParticle* records, size_t count)
+{
+    if (particles.uses3DRotation)
+        CopyRecordsBySpin<kInitialVelocity, true>(particles, records, count);
+    else
+        CopyRecordsBySpin<kInitialVelocity, false>(particles, records, count);
+}
+}
+
 size_t CopyParticlesToScript(ParticleSystem& system, ScriptingParticle* records, size_t length)
 {
     const size_t n = std::min(length, system.GetParticles().GetParticleCount());
     EnableRecordArrays(system);
     const ParticleArrays& particles = system.GetParticles();
-    for (size_t i = 0; i < n; ++i)
-    {
-        ScriptingParticle& p = records[i];
-        p.position = particles.position[i];
-        p.velocity = particles.velocity[i];
-        p.animatedVelocity = particles.animatedVelocity[i];
-        p.initialVelocity = particles.usesInitialVelocity ? particles.initialVelocity[i] : Vector3f::zero;
-        p.axisOfRotation = particles.axisOfRotation[i];
-        p.rotation = particles.uses3DRotation ? Vector3f(particles.rotationX[i], particles.rotationY[i], particles.rotation[i])
-                                              : Vector3f(0.0f, 0.0f, particles.rotation[i]);
-        if (particles.usesAngularVelocity)
-            p.angularVelocity = particles.uses3DRotation
-                                    ? Vector3f(particles.angularVelocityX[i], particles.angularVelocityY[i], particles.angularVelocity[i])
-                                    : Vector3f(0.0f, 0.0f, particles.angularVelocity[i]);
-        p.startSize = particles.size[i];
-        p.color = particles.color[i];
-        p.randomSeed = particles.randomSeed[i];
-        p.lifetime = (1.0f - particles.lifetimePercent[i] * 0.01f) / particles.invStartLifetime[i];
-        p.startLifetime = 1.0f / particles.invStartLifetime[i];
-        p.emitAccumulator0 = particles.emitAccumulator[0][i];
-        p.emitAccumulator1 = particles.emitAccumulator[1][i];
-    }
+    if (particles.usesInitialVelocity)
+        CopyRecordsByRotation<true>(particles, records, n);
+    else
+        CopyRecordsByRotation<false>(particles, records, n);
     return n;
 }
 
