@@ -1,4 +1,5 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/CharacterController.h"
 
 #include "External/PhysX/BulletPhysicsKit.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -221,6 +222,7 @@ KitScene& PhysicsManager::GetDynamicsScene()
 void PhysicsManager::SetDynamicsSDK(PhysicsKit* kit)
 {
     KitHolder& holder = Holder();
+    CharacterController::ReleaseControllerManager();
     holder.own.reset();
     holder.kit = kit;
     holder.events = nullptr;

@@ -13,7 +13,9 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/CharacterJoint.h"
+#include "Runtime/Dynamics/ConstantForce.h"
 #include "Runtime/Dynamics/ConfigurableJoint.h"
 #include "Runtime/Dynamics/FixedJoint.h"
 #include "Runtime/Dynamics/HingeJoint.h"
@@ -55,6 +57,8 @@ protected:
         CharacterJoint::RegisterClassA();
         ConfigurableJoint::RegisterClassA();
         SpringJoint::RegisterClassA();
+        CharacterController::RegisterClassA();
+        ConstantForce::RegisterClassA();
         Object::InitializeAllClasses();
         if (!Tolva::GameObject::HasMessageHandler())
             Tolva::GameObject::InitializeMessageIdentifiers();
