@@ -9,6 +9,7 @@
 // dynamic actor leaves the compound for a ghost object of its own (a collision object without
 // contact response, user index kGhostObject, user pointer the shape) that follows the actor.
 
+#include "External/PhysX/BulletKitCloth.h"
 #include "External/PhysX/BulletPhysicsKit.h"
 #include "External/PhysX/PhysicsKitController.h"
 #include "External/PhysX/PhysicsKitJoints.h"
@@ -224,6 +225,7 @@ struct BulletPhysicsKit::State
     std::deque<BulletJoint> joints;                  // released ones are made empty and used again
     std::vector<BulletJoint*> freeJoints;
     std::vector<KitJoint*> breakReports;
+    BulletKitCloth cloth;
     std::deque<BulletControllerManager> controllerManagers;
     std::deque<BulletController> controllers;      // released ones are made empty and used again
     std::vector<BulletController*> freeControllers;

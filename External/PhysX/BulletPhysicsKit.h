@@ -147,6 +147,7 @@ public:
     bool      SceneOverlap(KitScene& scene, const KitGeometry& geometry, const KitPose& pose, KitHitBuffer& hits, const KitFilterData& data,
                            uint32_t queryFlags, KitQueryFilter* filter) override;
 
+    PhysicsKitCloth& GetCloth() override;
     KitControllerManager* CreateControllerManager(KitScene& scene) override;
     void      ReleaseControllerManager(KitControllerManager& manager) override;
     KitController* CreateController(KitControllerManager& manager, const KitCapsuleControllerDesc& desc) override;

@@ -43,6 +43,7 @@ enum KitD6Axis : int;
 enum KitD6Motion : int;
 enum KitD6Drive : int;
 class KitDispatcher;
+class PhysicsKitCloth;
 class KitFilter;
 class KitHitBuffer;
 class KitQueryFilter;
@@ -320,6 +321,9 @@ public:
                                  uint32_t queryFlags, KitQueryFilter* filter, float inflation) = 0;
     virtual bool      SceneOverlap(KitScene& scene, const KitGeometry& geometry, const KitPose& pose, KitHitBuffer& hits,
                                    const KitFilterData& data, uint32_t queryFlags, KitQueryFilter* filter) = 0;
+
+    // --- Cloth (PhysicsKitCloth.h) ---
+    virtual PhysicsKitCloth& GetCloth() = 0;
 
     // --- Character controllers (PhysicsKitController.h) ---
     virtual KitControllerManager* CreateControllerManager(KitScene& scene) = 0;

@@ -10,6 +10,7 @@
 #include "External/PhysX/PhysicsKitJoints.h"
 #include "External/PhysX/PhysicsKitQueries.h"
 #include "External/PhysX/PhysicsKitSimulation.h"
+#include "External/PhysX/RecordingKitCloth.h"
 
 #include <deque>
 #include <memory>
@@ -124,6 +125,7 @@ public:
     int LiveShapeCount() const;
     int LiveMeshCount() const;
     int LiveJointCount() const;
+    RecordingKitCloth& Cloth()                      { return m_Cloth; }
 
     // What the queries answer: the bounds, and the hits a ray query reports (at most its maximum).
     KitBounds answeredBounds{Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f)};
@@ -255,6 +257,7 @@ public:
     bool      SceneOverlap(KitScene& scene, const KitGeometry& geometry, const KitPose& pose, KitHitBuffer& hits, const KitFilterData& data,
                            uint32_t queryFlags, KitQueryFilter* filter) override;
 
+    PhysicsKitCloth& GetCloth() override;
     KitControllerManager* CreateControllerManager(KitScene& scene) override;
     void      ReleaseControllerManager(KitControllerManager& manager) override;
     KitController* CreateController(KitControllerManager& manager, const KitCapsuleControllerDesc& desc) override;
@@ -331,6 +334,7 @@ private:
     int m_LiveMaterials = 1;
     uint32_t m_Refusals = 0;
     mutable std::vector<std::string> m_Calls;
+    RecordingKitCloth m_Cloth{m_Calls};
 };
 
 // The text of a geometry as the recording kit logs it ("box 0.5 0.5 0.5", "capsule 0.5 0.25", ...).
