@@ -15,6 +15,7 @@
 #include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/CharacterJoint.h"
+#include "Runtime/Dynamics/Cloth.h"
 #include "Runtime/Dynamics/ConstantForce.h"
 #include "Runtime/Dynamics/ConfigurableJoint.h"
 #include "Runtime/Dynamics/FixedJoint.h"
@@ -27,6 +28,7 @@
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Dynamics/SpringJoint.h"
 #include "Runtime/Graphics/MeshFilter.h"
+#include "Runtime/Graphics/SkinnedMeshRenderer.h"
 #include "Runtime/Profiler/TestFixtures/ProfilerFixture.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
@@ -59,9 +61,12 @@ protected:
         SpringJoint::RegisterClassA();
         CharacterController::RegisterClassA();
         ConstantForce::RegisterClassA();
+        SkinnedMeshRenderer::RegisterClassA();
+        Tolva::Cloth::RegisterClassA();
         Object::InitializeAllClasses();
         if (!Tolva::GameObject::HasMessageHandler())
             Tolva::GameObject::InitializeMessageIdentifiers();
+        Tolva::Behaviour::InitializeClass();        // the behaviour managers, made once
         Collider::InitializeClass();
         Rigidbody::InitializeClass();
         PhysicsManager::InitializeClass();
