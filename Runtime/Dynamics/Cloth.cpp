@@ -395,13 +395,26 @@ void Cloth::Deactivate(DeactivateOperation operation)
     Cleanup();
 }
 
+// The game object may be gone already: only the kit objects are released.
 void Cloth::MainThreadCleanup()
 {
-    Cleanup();
+    ReleaseKitCloth();
     Super::MainThreadCleanup();
 }
 
 void Cloth::Cleanup()
+{
+    ReleaseKitCloth();
+    if (SkinnedMeshRenderer* renderer = GetRenderer())
+        if (renderer->GetCloth() == this)
+            renderer->SetCloth(nullptr);
+    m_ParticleCount = 0;
+    m_VertexCount = 0;
+    m_WritePositions = m_WriteNormals = nullptr;
+    m_WriteStride = 0;
+}
+
+void Cloth::ReleaseKitCloth()
 {
     if (m_KitCloth != nullptr)
     {
@@ -413,13 +426,6 @@ void Cloth::Cleanup()
         m_KitCloth = nullptr;
         PhysicsManager::ReleaseClothSceneIfEmpty();
     }
-    if (SkinnedMeshRenderer* renderer = GetRenderer())
-        if (renderer->GetCloth() == this)
-            renderer->SetCloth(nullptr);
-    m_ParticleCount = 0;
-    m_VertexCount = 0;
-    m_WritePositions = m_WriteNormals = nullptr;
-    m_WriteStride = 0;
 }
 
 TOLVA_IMPLEMENT_OBJECT_SERIALIZE(Cloth)

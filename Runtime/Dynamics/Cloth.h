@@ -141,6 +141,7 @@ private:
     void  SetSolverFrequencyChecked(uint32_t frequency);
     void  SetSleepThresholdChecked(float value);
     void  ApplyTethers();
+    void  ReleaseKitCloth();
     void  UpdateBounds();
 
     float m_BendingStiffness;
