@@ -17,6 +17,15 @@ constexpr float kMinLinkStiffness = 1e-3f;          // Bullet's links divide by 
 btVector3 ToBt(const Vector3f& v)    { return btVector3(v.x, v.y, v.z); }
 Vector3f FromBt(const btVector3& v)  { return Vector3f(v.x(), v.y(), v.z()); }
 
+// One sphere per particle, or none for null.
+void AssignPerParticle(std::vector<KitClothSphere>& list, const KitClothSphere* spheres, int count)
+{
+    if (spheres == nullptr)
+        list.clear();
+    else
+        list.assign(spheres, spheres + count);
+}
+
 // Pushes p out of the sphere; true when it moved.
 bool PushOut(Vector3f& p, const Vector3f& centre, float radius)
 {
@@ -467,28 +476,14 @@ void BulletKitCloth::ClearInterpolation(KitCloth& handle)
 
 KitBounds BulletKitCloth::GetClothWorldBounds(const KitCloth& handle, float inflation) const
 {
-    const Cloth& cloth = Of(handle);
-    KitBounds bounds{cloth.pose.p, cloth.pose.p};
-    for (int i = 0; i < GetParticleCount(handle); ++i)
-    {
-        const Vector3f p = cloth.pose.p + RotateVectorByQuat(cloth.pose.q, FromBt(cloth.body->m_nodes[i].m_x));
-        if (i == 0)
-            bounds.min = bounds.max = p;
-        bounds.min = Vector3f(std::min(bounds.min.x, p.x), std::min(bounds.min.y, p.y), std::min(bounds.min.z, p.z));
-        bounds.max = Vector3f(std::max(bounds.max.x, p.x), std::max(bounds.max.y, p.y), std::max(bounds.max.z, p.z));
-    }
-    // inflation scales the box about its centre
-    const Vector3f centre = (bounds.min + bounds.max) * 0.5f, half = (bounds.max - bounds.min) * 0.5f * inflation;
-    return KitBounds{centre - half, centre + half};
+    std::vector<KitClothParticle> particles(static_cast<size_t>(GetParticleCount(handle)));
+    GetParticles(handle, particles.data());
+    return KitClothWorldBounds(Of(handle).pose, particles.data(), int(particles.size()), inflation);
 }
 
 void BulletKitCloth::SetMotionConstraints(KitCloth& handle, const KitClothSphere* constraints)
 {
-    Cloth& cloth = Of(handle);
-    if (constraints == nullptr)
-        cloth.motion.clear();
-    else
-        cloth.motion.assign(constraints, constraints + GetParticleCount(handle));
+    AssignPerParticle(Of(handle).motion, constraints, GetParticleCount(handle));
 }
 
 int BulletKitCloth::GetMotionConstraintCount(const KitCloth& cloth) const { return int(Of(cloth).motion.size()); }
@@ -500,11 +495,7 @@ void BulletKitCloth::GetMotionConstraints(const KitCloth& cloth, KitClothSphere*
 
 void BulletKitCloth::SetSeparationConstraints(KitCloth& handle, const KitClothSphere* constraints)
 {
-    Cloth& cloth = Of(handle);
-    if (constraints == nullptr)
-        cloth.separation.clear();
-    else
-        cloth.separation.assign(constraints, constraints + GetParticleCount(handle));
+    AssignPerParticle(Of(handle).separation, constraints, GetParticleCount(handle));
 }
 
 int BulletKitCloth::GetSeparationConstraintCount(const KitCloth& cloth) const { return int(Of(cloth).separation.size()); }

@@ -125,3 +125,7 @@ public:
     // Four indices per virtual particle: three particles and a weight set.
     virtual void      SetVirtualParticles(KitCloth& cloth, int count, const uint32_t* indices, int weightCount, const Vector3f* weights) = 0;
 };
+
+// The world box of points in a cloth's frame at the pose (the pose's position for none), scaled
+// about its centre by the inflation.
+KitBounds KitClothWorldBounds(const KitPose& pose, const KitClothParticle* particles, int count, float inflation);

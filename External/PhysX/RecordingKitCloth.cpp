@@ -222,29 +222,24 @@ void RecordingKitCloth::ClearInterpolation(KitCloth& cloth)
     Log(Format("ClearInterpolation cloth#%d", Of(cloth).id));
 }
 
-KitBounds RecordingKitCloth::GetClothWorldBounds(const KitCloth& handle, float) const
+KitBounds RecordingKitCloth::GetClothWorldBounds(const KitCloth& handle, float inflation) const
 {
     const Cloth& cloth = Of(handle);
-    KitBounds bounds{cloth.pose.p, cloth.pose.p};
-    for (size_t i = 0; i < cloth.particles.size(); ++i)
-    {
-        const Vector3f p = cloth.pose.p + RotateVectorByQuat(cloth.pose.q, cloth.particles[i].position);
-        if (i == 0)
-            bounds.min = bounds.max = p;
-        bounds.min = Vector3f(std::min(bounds.min.x, p.x), std::min(bounds.min.y, p.y), std::min(bounds.min.z, p.z));
-        bounds.max = Vector3f(std::max(bounds.max.x, p.x), std::max(bounds.max.y, p.y), std::max(bounds.max.z, p.z));
-    }
-    return bounds;
+    return KitClothWorldBounds(cloth.pose, cloth.particles.data(), int(cloth.particles.size()), inflation);
 }
 
 void RecordingKitCloth::SetMotionConstraints(KitCloth& cloth, const KitClothSphere* constraints)
 {
-    Cloth& c = Of(cloth);
-    if (constraints == nullptr)
-        c.motion.clear();
+    SetSpheres(Of(cloth), Of(cloth).motion, constraints, "SetMotionConstraints");
+}
+
+void RecordingKitCloth::SetSpheres(Cloth& cloth, std::vector<KitClothSphere>& list, const KitClothSphere* spheres, const char* call)
+{
+    if (spheres == nullptr)
+        list.clear();
     else
-        c.motion.assign(constraints, constraints + c.particles.size());
-    Log(Format("SetMotionConstraints cloth#%d %s", c.id, constraints != nullptr ? "set" : "none"));
+        list.assign(spheres, spheres + cloth.particles.size());
+    Log(Format("%s cloth#%d %s", call, cloth.id, spheres != nullptr ? "set" : "none"));
 }
 
 int RecordingKitCloth::GetMotionConstraintCount(const KitCloth& cloth) const { return int(Of(cloth).motion.size()); }
@@ -256,12 +251,7 @@ void RecordingKitCloth::GetMotionConstraints(const KitCloth& cloth, KitClothSphe
 
 void RecordingKitCloth::SetSeparationConstraints(KitCloth& cloth, const KitClothSphere* constraints)
 {
-    Cloth& c = Of(cloth);
-    if (constraints == nullptr)
-        c.separation.clear();
-    else
-        c.separation.assign(constraints, constraints + c.particles.size());
-    Log(Format("SetSeparationConstraints cloth#%d %s", c.id, constraints != nullptr ? "set" : "none"));
+    SetSpheres(Of(cloth), Of(cloth).separation, constraints, "SetSeparationConstraints");
 }
 
 int RecordingKitCloth::GetSeparationConstraintCount(const KitCloth& cloth) const { return int(Of(cloth).separation.size()); }

@@ -98,6 +98,7 @@ public:
 private:
     static const Cloth& Of(const KitCloth& cloth)   { return *reinterpret_cast<const Cloth*>(&cloth); }
     void Log(const std::string& line)               { m_Calls.push_back(line); }
+    void SetSpheres(Cloth& cloth, std::vector<KitClothSphere>& list, const KitClothSphere* spheres, const char* call);
 
     std::vector<std::string>& m_Calls;
     std::deque<Fabric> m_Fabrics;

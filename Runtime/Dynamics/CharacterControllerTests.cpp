@@ -84,13 +84,15 @@ TEST_F(RecordedColliderTest, RefusedBuildsTellTheFailingChecks)
         for (const char* message : c.messages)
             before.push_back(ConsoleLinesContaining(message));
         const size_t uncaught = ConsoleLinesContaining("Uncaught error");
-        m_Kit->SetRefusals(c.refuseInKit ? RecordingPhysicsKit::kRefuseController : 0u);
+        m_Kit->SetRefusals(c.refuseInKit ? uint32_t(RecordingPhysicsKit::kRefuseController) : 0u);
         controller.SetEnabled(true);
         EXPECT_EQ(nullptr, controller.GetKitController()) << c.what;
         for (size_t i = 0; i < c.messages.size(); ++i)
             EXPECT_EQ(before[i] + 1, ConsoleLinesContaining(c.messages[i])) << c.what << ": " << c.messages[i];
         if (!c.refuseInKit)
+        {
             EXPECT_EQ(uncaught, ConsoleLinesContaining("Uncaught error")) << c.what;
+        }
         m_Kit->SetRefusals(0);
     }
 }

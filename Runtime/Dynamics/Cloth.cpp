@@ -28,14 +28,21 @@ PhysicsKitCloth& Kit()
     return GetDynamicsSDK().GetCloth();
 }
 
-// The value within 0..1, each bound logged when crossed.
-float ClampedUnit(float value, int instanceID)
+// The value, or 0 for one below (logged).
+float AtLeastZero(float value, int instanceID)
 {
     if (value < 0.0f)
     {
         ErrorStringObject("value must be greater than or equal to 0", instanceID);
         return 0.0f;
     }
+    return value;
+}
+
+// The value within 0..1, each bound logged when crossed.
+float ClampedUnit(float value, int instanceID)
+{
+    value = AtLeastZero(value, instanceID);
     if (value > 1.0f)
     {
         ErrorStringObject("value must be smaller than or equal to 1", instanceID);
@@ -210,19 +217,9 @@ void Cloth::SetFriction(float value)
 
 void Cloth::SetCollisionMassScale(float value)
 {
-    SetCollisionMassScaleChecked(value);
-}
-
-void Cloth::SetCollisionMassScaleChecked(float value)
-{
-    if (value < 0.0f)
-    {
-        ErrorStringObject("value must be greater than or equal to 0", GetInstanceID());
-        value = 0.0f;
-    }
-    m_CollisionMassScale = value;
+    m_CollisionMassScale = AtLeastZero(value, GetInstanceID());
     if (m_KitCloth != nullptr)
-        Kit().SetCollisionMassScale(*m_KitCloth, value);
+        Kit().SetCollisionMassScale(*m_KitCloth, m_CollisionMassScale);
 }
 
 void Cloth::SetUseContinuousCollision(bool use)
@@ -233,11 +230,6 @@ void Cloth::SetUseContinuousCollision(bool use)
 }
 
 void Cloth::SetSolverFrequency(uint32_t frequency)
-{
-    SetSolverFrequencyChecked(frequency);
-}
-
-void Cloth::SetSolverFrequencyChecked(uint32_t frequency)
 {
     if (frequency == 0)
     {
@@ -251,19 +243,9 @@ void Cloth::SetSolverFrequencyChecked(uint32_t frequency)
 
 void Cloth::SetSleepThreshold(float value)
 {
-    SetSleepThresholdChecked(value);
-}
-
-void Cloth::SetSleepThresholdChecked(float value)
-{
-    if (value < 0.0f)
-    {
-        ErrorStringObject("value must be greater than or equal to 0", GetInstanceID());
-        value = 0.0f;
-    }
-    m_SleepThreshold = value;
+    m_SleepThreshold = AtLeastZero(value, GetInstanceID());
     if (m_KitCloth != nullptr)
-        Kit().SetSleepLinearVelocity(*m_KitCloth, value);
+        Kit().SetSleepLinearVelocity(*m_KitCloth, m_SleepThreshold);
 }
 
 bool Cloth::SetCoefficients(const ClothConstrainCoefficients* coefficients, size_t count)
@@ -298,11 +280,11 @@ void Cloth::ApplySettings()
     SetDamping(m_Damping);
     SetWorldAccelerationScale(m_WorldAccelerationScale);
     SetFriction(m_Friction);
-    SetCollisionMassScaleChecked(m_CollisionMassScale);
+    SetCollisionMassScale(m_CollisionMassScale);
     SetUseContinuousCollision(m_UseContinuousCollision);
     SetUseVirtualParticles(m_UseVirtualParticles);
-    SetSolverFrequencyChecked(m_SolverFrequency);
-    SetSleepThresholdChecked(m_SleepThreshold);
+    SetSolverFrequency(m_SolverFrequency);
+    SetSleepThreshold(m_SleepThreshold);
 }
 
 // ---- Life cycle -------------------------------------------------------------------------------

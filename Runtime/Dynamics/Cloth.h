@@ -137,9 +137,6 @@ protected:
 private:
     SkinnedMeshRenderer* GetRenderer() const;
     Transform* GetRootBone() const;
-    void  SetCollisionMassScaleChecked(float value);
-    void  SetSolverFrequencyChecked(uint32_t frequency);
-    void  SetSleepThresholdChecked(float value);
     void  ApplyTethers();
     void  ReleaseKitCloth();
     void  UpdateBounds();

@@ -116,7 +116,9 @@ TEST_F(RecordedClothTest, SettingsAreCheckedAndReachTheKitCloth)
         m_Kit->ClearCalls();
         c.set(cloth);
         if (c.message != nullptr)
+        {
             EXPECT_EQ(before + 1, ConsoleLinesContaining(c.message)) << c.what;
+        }
         EXPECT_TRUE(m_Kit->Called(c.call)) << c.what << ": " << c.call;
     }
     EXPECT_EQ(0.5f, cloth.GetStretchingStiffness());
