@@ -335,6 +335,9 @@ void CharacterController::Create(const Rigidbody*)
 {
     if (GetGameObjectPtr() == nullptr)
         return;
+    // loaded data asking for a trigger is refused as the setter refuses it
+    if (GetIsTrigger())
+        SetIsTrigger(true);
     KitCapsuleControllerDesc desc;
     FillDescription(desc);
     Cleanup();
