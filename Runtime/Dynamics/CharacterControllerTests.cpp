@@ -144,6 +144,39 @@ TEST_F(RecordedColliderTest, AMoveHandsOverItsFiltersAndFollowsTheKit)
     EXPECT_TRUE(m_Kit->Called("SetControllerPosition controller#1 (5 1 0)"));
 }
 
+// With no time passing the vertical speed stays 0, so the delta's height is (1 - w) of its own.
+TEST_F(RecordedColliderTest, RootMotionMovesByItsDeltaWeightedAgainstGravity)
+{
+    Tolva::GameObject& object = NewGameObject("Walker");
+    CharacterController& controller = Add<CharacterController>(object);
+    const float half = 0.25f * 3.14159265f;
+    struct Case
+    {
+        float weight;
+        const char* move;
+    } cases[] = {{0.0f, "(0.25 0.5 0)"}, {0.5f, "(0.25 0.25 0)"}, {1.0f, "(0.25 0 0)"}, {3.0f, "(0.25 0 0)"}};
+    for (const Case& c : cases)
+    {
+        m_Kit->ClearCalls();
+        ControllerRootMotion motion;
+        motion.deltaPosition = Vector3f(0.25f, 0.5f, 0.0f);
+        motion.rotation = Quaternionf(0.0f, std::sin(half), 0.0f, std::cos(half));
+        motion.gravityWeight = c.weight;
+        controller.MoveWithRootMotion(motion);
+        EXPECT_TRUE(motion.handled);
+        ASSERT_FALSE(m_Kit->Calls().empty());
+        bool found = false;
+        for (const std::string& call : m_Kit->Calls())
+            found = found || call.rfind(std::string("MoveController controller#1 ") + c.move, 0) == 0;
+        EXPECT_TRUE(found) << c.weight;
+        EXPECT_NEAR(std::sin(half), object.QueryComponent<Transform>()->GetRotation().y, 1e-6f);
+    }
+    controller.SetEnabled(false);
+    ControllerRootMotion ignored;
+    controller.MoveWithRootMotion(ignored);
+    EXPECT_FALSE(ignored.handled) << "a disabled controller leaves root motion to others";
+}
+
 TEST_F(RecordedColliderTest, ControllerBoundsAreTheScaledCapsule)
 {
     Tolva::GameObject& object = NewGameObject("Walker", Vector3f(1.0f, 2.0f, 3.0f));
