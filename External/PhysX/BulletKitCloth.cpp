@@ -52,7 +52,6 @@ struct BulletKitCloth::Scene
 {
     Vector3f gravity;
     std::vector<Cloth*> cloths;
-    bool released = false;
 };
 
 struct BulletKitCloth::Cloth
@@ -226,7 +225,6 @@ void BulletKitCloth::ReleaseClothScene(KitClothScene& handle)
     Scene& scene = Of(handle);
     while (!scene.cloths.empty())
         ReleaseCloth(*reinterpret_cast<KitCloth*>(scene.cloths.back()));
-    scene.released = true;
 }
 
 void BulletKitCloth::SetClothSceneGravity(KitClothScene& scene, const Vector3f& gravity) { Of(scene).gravity = gravity; }

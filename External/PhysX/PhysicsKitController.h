@@ -75,14 +75,6 @@ public:
     virtual bool Filter(const KitController& a, const KitController& b) = 0;
 };
 
-// Told before a controller goes.
-class KitControllerDeletionListener
-{
-public:
-    virtual ~KitControllerDeletionListener() {}
-    virtual void OnControllerReleased(KitController& controller) = 0;
-};
-
 struct KitCapsuleControllerDesc
 {
     KitControllerShapeType type = kKitControllerCapsule;

@@ -11,11 +11,6 @@ namespace
 int SceneNumber(const KitClothScene& scene)   { return int(reinterpret_cast<intptr_t>(&scene)); }
 }
 
-int RecordingKitCloth::LiveClothCount() const
-{
-    return int(std::count_if(m_Cloths.begin(), m_Cloths.end(), [](const Cloth& c) { return !c.released; }));
-}
-
 KitClothScene* RecordingKitCloth::CreateClothScene(const Vector3f& gravity)
 {
     m_Scenes.emplace_back();

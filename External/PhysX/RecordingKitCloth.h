@@ -45,7 +45,6 @@ public:
     bool refuseFabric = false;                      // the next cookings fail
     static Cloth& Of(KitCloth& cloth)               { return *reinterpret_cast<Cloth*>(&cloth); }
     static Fabric& Of(KitClothFabric& fabric)       { return *reinterpret_cast<Fabric*>(&fabric); }
-    int LiveClothCount() const;
 
     KitClothScene* CreateClothScene(const Vector3f& gravity) override;
     void      ReleaseClothScene(KitClothScene& scene) override;

@@ -165,6 +165,15 @@ TEST_F(RecordedClothTest, AllFixedParticlesMakeNoCloth)
     EXPECT_EQ(1u, ConsoleLinesContaining("All cloth particles are fixed so the Cloth component is not initialized"));
 }
 
+TEST_F(RecordedClothTest, AFabricTheKitCannotCookMakesNoCloth)
+{
+    m_Kit->Cloth().refuseFabric = true;
+    Tolva::Cloth& cloth = NewCloth();
+    EXPECT_EQ(nullptr, cloth.GetKitCloth());
+    EXPECT_LE(1u, ConsoleLinesContaining("Cannot initialize Cloth: Could not create PhysX PxClothFabric"));
+    m_Kit->Cloth().refuseFabric = false;
+}
+
 TEST_F(RecordedClothTest, AMeshPastSixteenBitIndicesIsRefused)
 {
     // 257 × 256 = 65792 vertices: more than 16-bit indices reach
