@@ -9,7 +9,9 @@
 // dynamic actor leaves the compound for a ghost object of its own (a collision object without
 // contact response, user index kGhostObject, user pointer the shape) that follows the actor.
 
+#include "External/PhysX/BulletKitCloth.h"
 #include "External/PhysX/BulletPhysicsKit.h"
+#include "External/PhysX/PhysicsKitController.h"
 #include "External/PhysX/PhysicsKitJoints.h"
 #include "External/PhysX/PhysicsKitSimulation.h"
 
@@ -104,6 +106,24 @@ struct BulletActor
     float mass = 1.0f;
     std::unique_ptr<BulletBodyState> state;          // dynamic actors' own settings
     std::vector<BulletJoint*> joints;                // the joints bound to it
+};
+
+struct BulletControllerManager;
+
+// A character controller: its description as last set and the static actor that holds its
+// capsule (the kit's capsule along X, turned upright by the actor's rotation).
+struct BulletController
+{
+    BulletControllerManager* manager = nullptr;
+    KitCapsuleControllerDesc desc;
+    BulletActor* actor = nullptr;
+    bool released = false;
+};
+
+struct BulletControllerManager
+{
+    std::vector<BulletController*> controllers;     // in creation order
+    bool released = false;
 };
 
 inline btVector3 ToBullet(const Vector3f& v)       { return btVector3(v.x, v.y, v.z); }
@@ -205,6 +225,11 @@ struct BulletPhysicsKit::State
     std::deque<BulletJoint> joints;                  // released ones are made empty and used again
     std::vector<BulletJoint*> freeJoints;
     std::vector<KitJoint*> breakReports;
+    BulletKitCloth cloth;
+    std::deque<BulletControllerManager> controllerManagers;
+    std::deque<BulletController> controllers;      // released ones are made empty and used again
+    std::vector<BulletController*> freeControllers;
+    std::unordered_map<const BulletActor*, BulletController*> controllerOfActor;
     CalculateCombinedCallback previousFriction = nullptr;
     CalculateCombinedCallback previousRestitution = nullptr;
     const std::deque<BulletMaterial>* previousMaterials = nullptr;

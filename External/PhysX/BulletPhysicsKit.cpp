@@ -1059,3 +1059,8 @@ void BulletPhysicsKit::UpdateMassAndInertia(KitActor& handle, float density)
     if (volume > 0.0f && density > 0.0f)
         SetMassAndUpdateInertia(handle, density * volume);
 }
+
+PhysicsKitCloth& BulletPhysicsKit::GetCloth()
+{
+    return m_State->cloth;
+}

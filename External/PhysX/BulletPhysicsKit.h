@@ -20,7 +20,7 @@
 // Solver iterations and the maximum depenetration speed are only stored; the maximum angular
 // speed is applied after each step; damping d becomes Bullet's 1 - e^-d.
 // The material count is capped at kMaxMaterials here, as the kit's own limit. Joints are
-// described in BulletKitJoints.cpp.
+// described in BulletKitJoints.cpp, character controllers in BulletKitController.cpp.
 
 #include "External/PhysX/PhysicsKit.h"
 
@@ -146,6 +146,23 @@ public:
                          float inflation) override;
     bool      SceneOverlap(KitScene& scene, const KitGeometry& geometry, const KitPose& pose, KitHitBuffer& hits, const KitFilterData& data,
                            uint32_t queryFlags, KitQueryFilter* filter) override;
+
+    PhysicsKitCloth& GetCloth() override;
+    KitControllerManager* CreateControllerManager(KitScene& scene) override;
+    void      ReleaseControllerManager(KitControllerManager& manager) override;
+    KitController* CreateController(KitControllerManager& manager, const KitCapsuleControllerDesc& desc) override;
+    void      ReleaseController(KitController& controller) override;
+    KitShape* GetControllerShape(const KitController& controller) const override;
+    void*     GetControllerUserData(const KitController& controller) const override;
+    void      SetControllerRadius(KitController& controller, float radius) override;
+    void      SetControllerHeight(KitController& controller, float height) override;
+    void      SetControllerStepOffset(KitController& controller, float offset) override;
+    void      SetControllerContactOffset(KitController& controller, float offset) override;
+    void      SetControllerPosition(KitController& controller, const KitExtendedVec3& position) override;
+    KitExtendedVec3 GetControllerPosition(const KitController& controller) const override;
+    void      InvalidateControllerCache(KitController& controller) override;
+    uint32_t  MoveController(KitController& controller, const Vector3f& displacement, float minDistance, float elapsedTime,
+                             const KitControllerFilters& filters, const void* obstacles) override;
 
     KitJoint* CreateJoint(KitJointType type, KitActor* actor0, const KitPose& frame0, KitActor* actor1, const KitPose& frame1) override;
     void      ReleaseJoint(KitJoint& joint) override;

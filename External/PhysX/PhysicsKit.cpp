@@ -1,4 +1,5 @@
 #include "External/PhysX/PhysicsKit.h"
+#include "External/PhysX/PhysicsKitController.h"
 
 KitGeometry KitGeometry::Box(const Vector3f& halfExtents)
 {
@@ -40,4 +41,11 @@ KitPose ComposeKitPoses(const KitPose& a, const KitPose& b)
     pose.q = a.q * b.q;
     pose.p = a.p + RotateVectorByQuat(a.q, b.p);
     return pose;
+}
+
+bool KitCapsuleControllerDesc::IsValid() const
+{
+    return type == kKitControllerCapsule && slopeLimit >= 0.0f && stepOffset >= 0.0f && density >= 0.0f && scaleCoeff >= 0.0f &&
+           volumeGrowth >= 1.0f && contactOffset > 0.0f && material != nullptr && radius > 0.0f && height > 0.0f &&
+           stepOffset <= 2.0f * radius + height;
 }

@@ -26,6 +26,11 @@ struct KitMaterial;
 struct KitMesh;
 struct KitScene;
 struct KitJoint;
+struct KitController;
+struct KitControllerManager;
+struct KitCapsuleControllerDesc;
+struct KitControllerFilters;
+struct KitExtendedVec3;
 struct KitJointValues;
 struct KitJointLimitPair;
 struct KitJointLimitCone;
@@ -38,6 +43,7 @@ enum KitD6Axis : int;
 enum KitD6Motion : int;
 enum KitD6Drive : int;
 class KitDispatcher;
+class PhysicsKitCloth;
 class KitFilter;
 class KitHitBuffer;
 class KitQueryFilter;
@@ -315,6 +321,29 @@ public:
                                  uint32_t queryFlags, KitQueryFilter* filter, float inflation) = 0;
     virtual bool      SceneOverlap(KitScene& scene, const KitGeometry& geometry, const KitPose& pose, KitHitBuffer& hits,
                                    const KitFilterData& data, uint32_t queryFlags, KitQueryFilter* filter) = 0;
+
+    // --- Cloth (PhysicsKitCloth.h) ---
+    virtual PhysicsKitCloth& GetCloth() = 0;
+
+    // --- Character controllers (PhysicsKitController.h) ---
+    virtual KitControllerManager* CreateControllerManager(KitScene& scene) = 0;
+    virtual void      ReleaseControllerManager(KitControllerManager& manager) = 0;   // and its controllers
+    // Null for a description that is not valid.
+    virtual KitController* CreateController(KitControllerManager& manager, const KitCapsuleControllerDesc& desc) = 0;
+    virtual void      ReleaseController(KitController& controller) = 0;
+    virtual KitShape* GetControllerShape(const KitController& controller) const = 0;   // its actor's one shape
+    virtual void*     GetControllerUserData(const KitController& controller) const = 0;
+    virtual void      SetControllerRadius(KitController& controller, float radius) = 0;
+    virtual void      SetControllerHeight(KitController& controller, float height) = 0;
+    virtual void      SetControllerStepOffset(KitController& controller, float offset) = 0;
+    virtual void      SetControllerContactOffset(KitController& controller, float offset) = 0;
+    virtual void      SetControllerPosition(KitController& controller, const KitExtendedVec3& position) = 0;  // a teleport
+    virtual KitExtendedVec3 GetControllerPosition(const KitController& controller) const = 0;   // the capsule's centre
+    virtual void      InvalidateControllerCache(KitController& controller) = 0;
+    // Moves by the displacement; moves shorter than the minimum distance end the move. The
+    // collision flags (KitControllerCollisionFlag bits).
+    virtual uint32_t  MoveController(KitController& controller, const Vector3f& displacement, float minDistance, float elapsedTime,
+                                     const KitControllerFilters& filters, const void* obstacles) = 0;
 
     // --- Joints (values in PhysicsKitJoints.h) ---
     // Binds actor0 at frame0 to actor1 at frame1 (a null actor is the world, its frame a world

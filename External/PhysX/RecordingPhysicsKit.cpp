@@ -636,3 +636,8 @@ KitStatistics RecordingPhysicsKit::GetStatistics(const KitScene&) const
     }
     return statistics;
 }
+
+PhysicsKitCloth& RecordingPhysicsKit::GetCloth()
+{
+    return m_Cloth;
+}

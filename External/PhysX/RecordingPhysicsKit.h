@@ -6,9 +6,11 @@
 // numbered from 1 in creation order per kind, and released ones stay readable until the kit goes.
 
 #include "External/PhysX/PhysicsKit.h"
+#include "External/PhysX/PhysicsKitController.h"
 #include "External/PhysX/PhysicsKitJoints.h"
 #include "External/PhysX/PhysicsKitQueries.h"
 #include "External/PhysX/PhysicsKitSimulation.h"
+#include "External/PhysX/RecordingKitCloth.h"
 
 #include <deque>
 #include <memory>
@@ -84,6 +86,15 @@ public:
         bool released = false;
     };
 
+    struct Controller
+    {
+        int id = 0;
+        int manager = 0;                            // its manager's number
+        KitCapsuleControllerDesc desc;
+        Actor* actor = nullptr;
+        bool released = false;
+    };
+
     enum Refusal
     {
         kRefuseStaticActor = 1,
@@ -92,6 +103,7 @@ public:
         kRefuseMaterial = 8,
         kRefuseMesh = 16,
         kRefuseJoint = 32,
+        kRefuseController = 64,
     };
 
     RecordingPhysicsKit();                           // with the default material: friction 0.6, 0.6, restitution 0
@@ -108,10 +120,12 @@ public:
     static Material& Of(KitMaterial& material)      { return *reinterpret_cast<Material*>(&material); }
     static Mesh&     Of(KitMesh& mesh)              { return *reinterpret_cast<Mesh*>(&mesh); }
     static Joint&    Of(KitJoint& joint)            { return *reinterpret_cast<Joint*>(&joint); }
+    static Controller& Of(KitController& c)         { return *reinterpret_cast<Controller*>(&c); }
     int LiveActorCount() const;
     int LiveShapeCount() const;
     int LiveMeshCount() const;
     int LiveJointCount() const;
+    RecordingKitCloth& Cloth()                      { return m_Cloth; }
 
     // What the queries answer: the bounds, and the hits a ray query reports (at most its maximum).
     KitBounds answeredBounds{Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f)};
@@ -126,6 +140,10 @@ public:
     std::vector<KitContactPoint> reportedPoints;
     std::vector<KitTriggerPair> reportedTriggers;
     std::vector<KitJoint*> reportedBreaks;          // marked broken when reported
+    // What a controller's move answers: these flags, and these hits handed to its hit report
+    // (their controller set to the moving one); the controller moves by the whole displacement.
+    uint32_t answeredMoveFlags = 0;
+    std::vector<KitControllerHit> answeredControllerHits;
     KitFilter* GetFilter() const                    { return m_Filter; }
     KitDispatcher* GetDispatcher() const            { return m_Dispatcher; }
     int SimulatedSteps() const                      { return m_Steps; }
@@ -239,6 +257,23 @@ public:
     bool      SceneOverlap(KitScene& scene, const KitGeometry& geometry, const KitPose& pose, KitHitBuffer& hits, const KitFilterData& data,
                            uint32_t queryFlags, KitQueryFilter* filter) override;
 
+    PhysicsKitCloth& GetCloth() override;
+    KitControllerManager* CreateControllerManager(KitScene& scene) override;
+    void      ReleaseControllerManager(KitControllerManager& manager) override;
+    KitController* CreateController(KitControllerManager& manager, const KitCapsuleControllerDesc& desc) override;
+    void      ReleaseController(KitController& controller) override;
+    KitShape* GetControllerShape(const KitController& controller) const override;
+    void*     GetControllerUserData(const KitController& controller) const override;
+    void      SetControllerRadius(KitController& controller, float radius) override;
+    void      SetControllerHeight(KitController& controller, float height) override;
+    void      SetControllerStepOffset(KitController& controller, float offset) override;
+    void      SetControllerContactOffset(KitController& controller, float offset) override;
+    void      SetControllerPosition(KitController& controller, const KitExtendedVec3& position) override;
+    KitExtendedVec3 GetControllerPosition(const KitController& controller) const override;
+    void      InvalidateControllerCache(KitController& controller) override;
+    uint32_t  MoveController(KitController& controller, const Vector3f& displacement, float minDistance, float elapsedTime,
+                             const KitControllerFilters& filters, const void* obstacles) override;
+
     KitJoint* CreateJoint(KitJointType type, KitActor* actor0, const KitPose& frame0, KitActor* actor1, const KitPose& frame1) override;
     void      ReleaseJoint(KitJoint& joint) override;
     const KitJointValues& GetJointValues(const KitJoint& joint) const override;
@@ -285,6 +320,8 @@ private:
     std::deque<Material> m_Materials;
     std::deque<Mesh>     m_Meshes;
     std::deque<Joint>    m_Joints;
+    std::deque<Controller> m_Controllers;
+    int m_ControllerManagers = 0;
     int m_Scene = 0;                                // the scene handle's target
     Vector3f m_Gravity = Vector3f(0.0f, 0.0f, 0.0f);
     float m_BounceThreshold = 2.0f;
@@ -297,9 +334,12 @@ private:
     int m_LiveMaterials = 1;
     uint32_t m_Refusals = 0;
     mutable std::vector<std::string> m_Calls;
+    RecordingKitCloth m_Cloth{m_Calls};
 };
 
 // The text of a geometry as the recording kit logs it ("box 0.5 0.5 0.5", "capsule 0.5 0.25", ...).
 std::string DescribeKitGeometry(const KitGeometry& geometry);
+// The text of a controller description as the recording kit logs it.
+std::string DescribeKitControllerDesc(const KitCapsuleControllerDesc& desc);
 // The text of a joint limit as the recording kit logs it.
 std::string DescribeKitJointLimit(const KitJointLimitParameters& limit);

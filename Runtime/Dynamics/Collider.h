@@ -121,6 +121,8 @@ protected:
     KitBounds GetShapeWorldBounds(float inflation) const;
     AABB  GetShapeWorldAABB() const;
     KitActor* GetActor() const;                     // the actor holding the shape; null unbuilt
+    void  ApplyLayer();                             // the layer and instance ID into both filter records
+    void  SetIsTriggerValue(bool trigger)           { m_IsTrigger = trigger; }   // the field alone
 
     KitShape* m_Shape;
 
@@ -130,7 +132,7 @@ private:
     static void OnLayerChanged(void* receiver, int, MessageData& data);
     static void OnForceRecreate(void* receiver, int, MessageData& data);
     static void OnTransformChanged(void* receiver, int, MessageData& data);
-    void  ApplyLayer();
+
 
     PPtr<PhysicMaterial> m_Material;
     bool  m_IsTrigger;

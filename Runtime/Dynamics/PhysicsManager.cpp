@@ -6,10 +6,12 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsDispatcher.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Profiler/Profiler.h"
@@ -90,6 +92,7 @@ void PhysicsManager::InitializeClass()
     gPlayerLoopCallbacks.PhysicsFixedStep = PhysicsFixedStep;
     gPlayerLoopCallbacks.PhysicsFirstFixedStep = PhysicsFirstFixedStep;
     gPlayerLoopCallbacks.PhysicsAfterFixedLoop = PhysicsAfterFixedLoop;
+    gPlayerLoopCallbacks.PhysicsBeforeSkinning = UpdateCloth;
     if (!GlobalCallbacks::Get().allScenesUnloaded.IsRegistered(RecreateSceneAfterUnload))
         GlobalCallbacks::Get().allScenesUnloaded.Register(RecreateSceneAfterUnload);
 }
@@ -102,6 +105,8 @@ void PhysicsManager::CleanupClass()
         gPlayerLoopCallbacks.PhysicsFirstFixedStep = nullptr;
     if (gPlayerLoopCallbacks.PhysicsAfterFixedLoop == PhysicsAfterFixedLoop)
         gPlayerLoopCallbacks.PhysicsAfterFixedLoop = nullptr;
+    if (gPlayerLoopCallbacks.PhysicsBeforeSkinning == UpdateCloth)
+        gPlayerLoopCallbacks.PhysicsBeforeSkinning = nullptr;
     GlobalCallbacks::Get().allScenesUnloaded.Unregister(RecreateSceneAfterUnload);
 }
 
@@ -221,6 +226,8 @@ KitScene& PhysicsManager::GetDynamicsScene()
 void PhysicsManager::SetDynamicsSDK(PhysicsKit* kit)
 {
     KitHolder& holder = Holder();
+    CharacterController::ReleaseControllerManager();
+    ReleaseClothScene();
     holder.own.reset();
     holder.kit = kit;
     holder.events = nullptr;

@@ -29,6 +29,7 @@ class PhysicsKit;
 class Rigidbody;
 struct KitMaterial;
 struct KitScene;
+struct KitClothScene;
 struct RigidbodyInterpolation;
 
 // One queued mesh-collider message: its text and the collider it is about.
@@ -71,6 +72,17 @@ public:
     // After a single-scene load emptied the world: when the scene holds no actor, it is made
     // anew with the manager's settings and every physic material's kit material.
     void  RecreatePhysicsScene();
+
+    // --- Cloth (PhysicsCloth.cpp) ---
+    // The kit scene of every cloth, apart from the rigid bodies', made on first use with the
+    // manager's gravity.
+    static KitClothScene& GetClothScene();
+    static void ReleaseClothSceneIfEmpty();
+    static void ReleaseClothScene();
+    // Once per frame ("Physics.UpdateCloth"): the renderers that carry a cloth are skinned, the
+    // cloth scene steps by the delta time while the world plays, every cloth writes its vertices
+    // back and the renderers take them.
+    static void UpdateCloth();
 
     // --- Settings ---
     const Vector3f& GetGravity() const              { return m_Gravity; }

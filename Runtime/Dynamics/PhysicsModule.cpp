@@ -4,6 +4,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/ModuleManager.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
+#include "Runtime/Dynamics/Cloth.h"
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicsContacts.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
@@ -20,8 +21,7 @@
 namespace
 {
 // The module's one interface object: IPhysics, and what meshes (the mesh cooking) and skinned
-// meshes ask of the physics module. It holds no data. The cloth of skinned meshes is not part of this module yet:
-// its calls change nothing.
+// meshes (their cloth) ask of the physics module. It holds no data.
 class PhysicsInterface : public IPhysics, public PhysicsMeshCooking, public ISkinningCloth
 {
 public:
@@ -112,9 +112,15 @@ public:
     void ReleaseConvexMesh(void* mesh) override { ReleaseNxConvexMesh(mesh); }
     void FreeMemory(void* pointer) override { std::free(pointer); }
 
-    // ISkinningCloth.
-    void SetClothInput(Tolva::Cloth&, const void*, const void*, const void*, int, bool) override {}
-    AABB GetClothWorldBounds(Tolva::Cloth&) override { return AABB(); }
+    // ISkinningCloth: the skinned vertices set the cloth up and receive its results, at once the
+    // first time.
+    void SetClothInput(Tolva::Cloth& cloth, const void* vertices, const void* normals, const void*, int stride, bool firstTime) override
+    {
+        cloth.SetUpSkinnedBuffers(const_cast<void*>(vertices), const_cast<void*>(normals), stride);
+        if (firstTime)
+            cloth.WriteBackVertices();
+    }
+    AABB GetClothWorldBounds(Tolva::Cloth& cloth) override { return cloth.GetWorldBounds(); }
 };
 
 // The module's rays for the core: the physics manager's queries.

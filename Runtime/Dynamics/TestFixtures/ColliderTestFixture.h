@@ -13,7 +13,10 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/CharacterJoint.h"
+#include "Runtime/Dynamics/Cloth.h"
+#include "Runtime/Dynamics/ConstantForce.h"
 #include "Runtime/Dynamics/ConfigurableJoint.h"
 #include "Runtime/Dynamics/FixedJoint.h"
 #include "Runtime/Dynamics/HingeJoint.h"
@@ -25,6 +28,7 @@
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Dynamics/SpringJoint.h"
 #include "Runtime/Graphics/MeshFilter.h"
+#include "Runtime/Graphics/SkinnedMeshRenderer.h"
 #include "Runtime/Profiler/TestFixtures/ProfilerFixture.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
@@ -55,9 +59,14 @@ protected:
         CharacterJoint::RegisterClassA();
         ConfigurableJoint::RegisterClassA();
         SpringJoint::RegisterClassA();
+        CharacterController::RegisterClassA();
+        ConstantForce::RegisterClassA();
+        SkinnedMeshRenderer::RegisterClassA();
+        Tolva::Cloth::RegisterClassA();
         Object::InitializeAllClasses();
         if (!Tolva::GameObject::HasMessageHandler())
             Tolva::GameObject::InitializeMessageIdentifiers();
+        Tolva::Behaviour::InitializeClass();        // the behaviour managers, made once
         Collider::InitializeClass();
         Rigidbody::InitializeClass();
         PhysicsManager::InitializeClass();
