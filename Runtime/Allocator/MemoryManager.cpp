@@ -655,11 +655,11 @@ void MemoryManager::RegisterHeaderBlockOwner(MemoryProfiler* profiler, void* blo
     // A header block's root word is null until charged: the block goes straight to its root.
     if (label.identifier != MemLabelIdentifier_MemoryProfiler)
     {
-        AllocationRootReference* root = label.rootReference;
-        if (root == nullptr && tPushedAllocationRoots != 0 && !IsTempLabel(label))
-            root = profiler->GetCurrentRootReference();
-        if (root != nullptr)
-            MemoryProfiler::Attach(AllocationHeader::GetProfilerHeader(block), root, size);
+        ProfilerAllocationHeader* header = AllocationHeader::GetProfilerHeader(block);
+        if (label.rootReference != nullptr)
+            MemoryProfiler::Attach(header, label.rootReference, size);
+        else if (tPushedAllocationRoots != 0 && !IsTempLabel(label))
+            profiler->ChargeToCurrentRoot(header, size);
     }
     if (m_LogAllocations)
         LogRegistration("Allocate", block, size, file, line);

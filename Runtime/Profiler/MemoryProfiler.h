@@ -73,16 +73,11 @@ public:
         root->accumulatedSize.fetch_add(size, std::memory_order_relaxed);
         *header = root;
     }
+    // Charges a block whose header is null to the calling thread's top root, if it has one,
+    // through the thread's own account of that root (see RootStack).
+    void ChargeToCurrentRoot(ProfilerAllocationHeader* header, size_t size);
     // Takes the block behind header off its root, if it has one.
-    void Detach(ProfilerAllocationHeader* header, size_t size)
-    {
-        AllocationRootReference* root = *header;
-        if (root == nullptr)
-            return;
-        *header = nullptr;
-        root->accumulatedSize.fetch_sub(size, std::memory_order_relaxed);
-        ReleaseRoot(root);
-    }
+    void Detach(ProfilerAllocationHeader* header, size_t size);
 
     // One more reference that keeps the root alive.
     static void AcquireRoot(AllocationRootReference* root);
@@ -90,7 +85,9 @@ public:
     void ReleaseRoot(AllocationRootReference* root);
 
     // The accumulated size of the root of block (found through the allocator that holds it); 0
-    // when the block has none.
+    // when the block has none. Sizes include what threads have charged to their top roots and
+    // not yet handed over; a figure read while a thread hands its account over may leave that
+    // thread's part out once.
     size_t GetRootSize(const void* block) const;
 
     // Driver memory charged to an object.
@@ -109,6 +106,12 @@ private:
     struct RecordChunk;
     // Makes the calling thread's stack with room for capacity entries; null when out of memory.
     RootStack* CreateStack(size_t capacity);
+    // Hands the stack's account of its charged root over to the root and clears it.
+    void SettleAccount(RootStack& stack);
+    // Drops count references of root; the record is removed and freed when they were the last.
+    void DropReferences(AllocationRootReference* root, int count);
+    // Bytes the threads' accounts hold for root, not yet in its accumulated size.
+    ptrdiff_t PendingBytes(const AllocationRootReference* root) const;
     // Root records come from chunks of the profiler's own and go back to its free list, so that
     // making an owner (every engine object) costs no allocation and takes no lock; null when out
     // of memory. A record joins the root set when it is marked live and leaves it when it is
@@ -123,6 +126,7 @@ private:
     AtomicStack m_FreeRecords;            // unused record slots that no thread took for itself
     mutable Mutex m_Lock;                 // guards the related-memory map
     std::atomic<RecordChunk*> m_Chunks;   // every chunk made, newest first; never shrinks
+    std::atomic<RootStack*> m_Stacks;     // every thread's stack, newest first; freed with the profiler
     RelatedMemoryMap m_RelatedMemory;
 };
 
