@@ -12,6 +12,7 @@
 #include <thread>
 
 std::atomic<MemoryProfiler*> gMemoryProfiler{nullptr};
+__thread MemoryProfilerThreadStack tMemoryProfilerStack;
 
 namespace
 {
@@ -51,16 +52,6 @@ struct ThreadRecords
 };
 __thread ThreadRecords tRecords;
 
-// The calling thread's root stack under the profiler of that generation; read on every charged
-// allocation, so a plain thread-local word pair rather than a key looked up.
-struct ThreadStack
-{
-    unsigned generation;
-    void* stack;
-};
-__thread ThreadStack tStack;
-
-inline void* ThreadStackOf(unsigned generation) { return tStack.generation == generation ? tStack.stack : nullptr; }
 std::atomic<unsigned> gProfilerGenerations{0};
 
 // Marks a live slot visited: false when it is free.
@@ -93,25 +84,6 @@ struct MemoryProfiler::RecordChunk
 {
     RecordChunk* next;
     RecordSlot slots[kRecordsPerChunk];
-};
-
-// A thread's stack, and its account of the root it charges blocks to: references taken from the
-// root in one step and not yet handed to blocks (at least one while the account is open, so the
-// root outlives it), and the bytes charged less the bytes freed. A block charged or freed on the
-// thread under its open account touches no shared word; the account goes over to the root at the
-// thread's next push or pop. Stacks are kept for the profiler's life, free ones reused, so that a
-// reader may walk every account.
-struct MemoryProfiler::RootStack
-{
-    AllocationRootReference** entries; // entries[0] is the null bottom
-    size_t capacity;
-    size_t top;
-    RootStack* next;                   // in m_Stacks
-    std::atomic<bool> owned;           // a thread has it
-    std::atomic<AllocationRootReference*> chargedRoot; // the open account's root, or null
-    std::atomic<ptrdiff_t> pendingBytes;               // written by the owner alone
-    std::atomic<unsigned> settlements;                 // accounts closed, for readers
-    ptrdiff_t references;
 };
 
 void CreateMemoryProfiler()
@@ -238,13 +210,13 @@ MemoryProfiler::RootStack* MemoryProfiler::CreateStack(size_t capacity)
     stack->entries = entries;
     stack->capacity = capacity;
     stack->top = 0;
-    tStack = ThreadStack{m_Generation, stack};
+    tMemoryProfilerStack = MemoryProfilerThreadStack{m_Generation, stack};
     return stack;
 }
 
 bool MemoryProfiler::PushAllocationRoot(const void* block, BaseAllocator* allocator, bool force)
 {
-    RootStack* stack = static_cast<RootStack*>(ThreadStackOf(m_Generation));
+    RootStack* stack = OwnStack();
     if (stack == nullptr)
     {
         if (block == nullptr)
@@ -282,7 +254,7 @@ bool MemoryProfiler::PushAllocationRoot(const void* block, BaseAllocator* alloca
 
 void MemoryProfiler::PopAllocationRoot()
 {
-    RootStack* stack = static_cast<RootStack*>(ThreadStackOf(m_Generation));
+    RootStack* stack = OwnStack();
     if (stack == nullptr)
         return;
     SettleAccount(*stack);
@@ -307,7 +279,9 @@ void MemoryProfiler::SettleAccount(RootStack& stack)
 
 void MemoryProfiler::ChargeToCurrentRoot(ProfilerAllocationHeader* header, size_t size)
 {
-    RootStack* stack = static_cast<RootStack*>(ThreadStackOf(m_Generation));
+    if (TryChargeOwnAccount(header, size))
+        return;
+    RootStack* stack = OwnStack();
     AllocationRootReference* root = stack != nullptr ? stack->entries[stack->top] : nullptr;
     if (root == nullptr)
         return;
@@ -328,19 +302,8 @@ void MemoryProfiler::ChargeToCurrentRoot(ProfilerAllocationHeader* header, size_
     *header = root;
 }
 
-void MemoryProfiler::Detach(ProfilerAllocationHeader* header, size_t size)
+void MemoryProfiler::DetachShared(AllocationRootReference* root, size_t size)
 {
-    AllocationRootReference* root = *header;
-    if (root == nullptr)
-        return;
-    *header = nullptr;
-    RootStack* stack = static_cast<RootStack*>(ThreadStackOf(m_Generation));
-    if (stack != nullptr && stack->chargedRoot.load(std::memory_order_relaxed) == root)
-    {
-        ++stack->references;
-        stack->pendingBytes.store(stack->pendingBytes.load(std::memory_order_relaxed) - ptrdiff_t(size), std::memory_order_relaxed);
-        return;
-    }
     root->accumulatedSize.fetch_sub(size, std::memory_order_relaxed);
     ReleaseRoot(root);
 }
@@ -368,13 +331,13 @@ ptrdiff_t MemoryProfiler::PendingBytes(const AllocationRootReference* root) cons
 
 AllocationRootReference* MemoryProfiler::GetCurrentRootReference() const
 {
-    const RootStack* stack = static_cast<const RootStack*>(ThreadStackOf(m_Generation));
+    const RootStack* stack = OwnStack();
     return stack != nullptr ? stack->entries[stack->top] : nullptr;
 }
 
 size_t MemoryProfiler::GetRootStackCapacity() const
 {
-    const RootStack* stack = static_cast<const RootStack*>(ThreadStackOf(m_Generation));
+    const RootStack* stack = OwnStack();
     return stack != nullptr ? stack->capacity : 0;
 }
 
@@ -389,11 +352,11 @@ void MemoryProfiler::ThreadCleanup()
         m_FreeRecords.PushAll(tRecords.head, last);
         tRecords.head = nullptr;
     }
-    RootStack* stack = static_cast<RootStack*>(ThreadStackOf(m_Generation));
+    RootStack* stack = OwnStack();
     if (stack == nullptr)
         return;
     SettleAccount(*stack);
-    tStack = ThreadStack{m_Generation, nullptr};
+    tMemoryProfilerStack = MemoryProfilerThreadStack{m_Generation, nullptr};
     free_alloc_internal(stack->entries, kMemMemoryProfiler);
     stack->entries = nullptr;
     stack->owned.store(false, std::memory_order_release);
