@@ -93,28 +93,6 @@ TEST_F(KitTest, MonoVoiceReachesBothSidesByVolumeAndBalance)
     }
 }
 
-// A user sound of 16-bit samples (interleaved, channels per frame), playing once.
-FMOD::Sound* MakeShortSound(FMOD::System* system, const std::vector<int16_t>& samples, int channels)
-{
-    FMOD_CREATESOUNDEXINFO info;
-    std::memset(&info, 0, sizeof(info));
-    info.cbsize = sizeof(info);
-    info.length = unsigned(samples.size() * sizeof(int16_t));
-    info.numchannels = channels;
-    info.defaultfrequency = kRate;
-    info.format = FMOD_SOUND_FORMAT_PCM16;
-    FMOD::Sound* sound = nullptr;
-    EXPECT_EQ(FMOD_OK, system->createSound(nullptr, FMOD_OPENUSER | FMOD_LOOP_OFF, &info, &sound));
-    if (sound == nullptr)
-        return nullptr;
-    void* data = nullptr;
-    unsigned int bytes = 0;
-    EXPECT_EQ(FMOD_OK, sound->lock(0, info.length, &data, nullptr, &bytes, nullptr));
-    std::memcpy(data, samples.data(), bytes);
-    sound->unlock(data, nullptr, bytes, 0);
-    return sound;
-}
-
 TEST_F(KitTest, EveryFrameOfARunOfAnyLengthGetsItsSideGains)
 {
     // Sounds of 1 to 9 frames, mono and stereo, float and 16-bit, at pan 0.5 and volume 0.5:
@@ -133,7 +111,7 @@ TEST_F(KitTest, EveryFrameOfARunOfAnyLengthGetsItsSideGains)
                     words.push_back(int16_t(int(i) * 1500 - 7000));
                     values.push_back(shorts ? float(words.back()) / 32768.0f : 0.1f + 0.05f * float(i) * (i % 2 == 0 ? 1.0f : -1.0f));
                 }
-                FMOD::Sound* sound = shorts ? MakeShortSound(m_System, words, channels) : MakeSound(values, channels);
+                FMOD::Sound* sound = shorts ? MakeSampleSound(m_System, words, channels, kRate, FMOD_SOUND_FORMAT_PCM16, FMOD_LOOP_OFF) : MakeSound(values, channels);
                 FMOD::Channel* channel = Play(sound);
                 channel->setPan(0.5f);
                 channel->setVolume(0.5f);
