@@ -202,6 +202,44 @@ TEST_F(MemoryProfilerTest, WhatAThreadChargesUnderItsPushedRootCountsBeforeThePo
     EXPECT_FALSE(ReportHasRoot("Pending"));
 }
 
+TEST_F(MemoryProfilerTest, HundredsOfSmallBlocksChargedAndFreedUnderAPushedRootAddUpExactly)
+{
+    // More blocks than one account's batch of references, of every small size, half of them
+    // freed at once (so that the thread's small-block cache serves the next ones) and half kept.
+    void* owner = NewOwner(64, "ManySmall");
+    AllocationRootReference* root = RootOf(owner);
+    ASSERT_NE(nullptr, root);
+    std::vector<void*> kept;
+    kept.reserve(300);
+    size_t keptBytes = 0;
+    ASSERT_TRUE(push_allocation_root(owner, nullptr, false));
+    for (size_t i = 0; i < 300; ++i)
+    {
+        const size_t size = 1 + (i * 37) % 256;
+        void* block = Allocate(size);
+        if (i % 2 == 0)
+        {
+            Free(block);
+            continue;
+        }
+        kept.push_back(block);
+        keptBytes += size;
+    }
+    const size_t whilePushed = GetMemoryProfiler()->GetRootSize(owner);
+    pop_allocation_root();
+    EXPECT_EQ(64 + keptBytes, whilePushed);
+    EXPECT_EQ(64 + keptBytes, root->accumulatedSize.load());
+    EXPECT_EQ(int(1 + kept.size()), root->referenceCount.load());
+    for (void* block : kept)
+    {
+        EXPECT_EQ(root, RootOf(block));
+        Free(block);
+    }
+    EXPECT_EQ(64u, GetMemoryProfiler()->GetRootSize(owner));
+    Free(owner);
+    EXPECT_FALSE(ReportHasRoot("ManySmall"));
+}
+
 TEST_F(MemoryProfilerTest, AnOwnerFreedWhileItsRootIsPushedAndChargedGoesAtThePop)
 {
     MemoryProfiler& profiler = *GetMemoryProfiler();
