@@ -183,11 +183,18 @@ private:
     // A kept block of the request's class charged to the thread's open account; null, with
     // nothing done, when the account cannot take it or the class has none.
     void* TryAllocateRootedSmallBlock(size_t size, MemLabelId label);
+    // Takes a freed block with a root back into the thread's open account of that root (false,
+    // with nothing done, when profiler is null or the account is not the root's).
+    static bool TakeBackIntoOwnAccount(MemoryProfiler* profiler, void* pointer);
     // The small-block cache's halves of the short paths: a kept block of the request's class
     // (null when the class has none); a freed block kept in the shard's cache (false, with
     // nothing done, when it is not a block the cache may keep or its class is full).
     void* TryAllocateSmallBlock(LabelShard& shard, size_t size, int identifier);
     bool  TryKeepSmallBlock(void* pointer, MemLabelId label);
+    // The same for a thread with pushed roots, and the two's common part, on the thread's shard
+    // (profiler given when the block may be taken back into the thread's open account).
+    bool  TryKeepRootedSmallBlock(void* pointer, MemLabelId label);
+    bool  TryKeepSmallBlockIn(LabelShard& shard, void* pointer, MemLabelId label, MemoryProfiler* profiler);
     // Keeps the block in that class of the shard's cache, its usable size counted as heldBytes
     // (0 for bucket blocks, whose classes' bytes follow from their counts); false, with nothing
     // done, when the class is full or the block has a root (unless profiler is given and the
