@@ -269,6 +269,8 @@ void MemoryProfiler::SettleAccount(RootStack& stack)
     const ptrdiff_t bytes = stack.pendingBytes.load(std::memory_order_relaxed);
     const ptrdiff_t references = stack.references;
     stack.settlements.store(stack.settlements.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    // A reader that meets the changes below meets the count too (PendingBytes).
+    std::atomic_thread_fence(std::memory_order_release);
     stack.pendingBytes.store(0, std::memory_order_relaxed);
     stack.chargedRoot.store(nullptr, std::memory_order_relaxed);
     stack.references = 0;
