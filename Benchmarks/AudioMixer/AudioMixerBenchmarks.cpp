@@ -1,8 +1,11 @@
 // A mixer of 16 groups (the master and 15 below it), each with its fader, and a duck in the
 // first group fed by a send in the second, under 64 looping voices (four a group), mixed in
 // 1,024-frame stereo blocks on the manual output with one mixer update a block; against the
-// plain float loop a programmer would write for the same gains (each voice added into its
-// group's block, each group's block added into the output at the group's gain).
+// plain float loop a programmer would write for the same gains: each voice added into its
+// group's block, the first group's block ducked by the same compressor listening to the second
+// group's block of the block before (the mixer's send reaches the duck a block later, the
+// second group being mixed after the first), each group's block added into the output at the
+// group's gain. Before timing, the two are mixed side by side and must agree.
 
 #include "Benchmarks/Common/KitVoices.h"
 #include "External/FMOD/fmod.h"
@@ -31,6 +34,9 @@ const int kRate = 48000;
 const uint32_t kPitch = kGroups;
 const uint32_t kDuckFirst = kGroups + 1;
 const uint32_t kParameters = kDuckFirst + 7;
+// The duck's threshold (dB), ratio, attack and release (s), make-up gain and knee (dB) and
+// side-chain mix.
+const float kDuck[7] = {-20.0f, 4.0f, 0.01f, 0.3f, 0.0f, 6.0f, 1.0f};
 
 float GroupVolume(int group)
 {
@@ -93,8 +99,7 @@ AudioMixerConstant* BuildConstant(AudioMixerAllocator& allocator)
     for (int g = 0; g < kGroups; ++g)
         values[g] = GroupVolume(g);
     values[kPitch] = 1.0f;
-    const float duck[7] = {-20.0f, 4.0f, 0.01f, 0.3f, 0.0f, 6.0f, 1.0f};
-    std::copy(duck, duck + 7, values + kDuckFirst);
+    std::copy(kDuck, kDuck + 7, values + kDuckFirst);
     return c;
 }
 
@@ -108,72 +113,197 @@ void PlayVoices(FMOD::System* system, AudioMixerRuntime& runtime)
     }
 }
 
-void Mixer(benchmark::State& state)
+// The mixer under test, set up on a manual kit system.
+class KitMixer
 {
-    FMOD::System* system = MakeManualKitSystem(kRate, kFrames, kVoices);
-    AudioMixerAllocator allocator(kMemAudio), runtimeAllocator(kMemAudio);
-    AudioMixerConstant* constant = BuildConstant(allocator);
-    if (!IsAudioMixerConstantValid(*constant, "Benchmark"))
+public:
+    KitMixer()
+        : m_System(MakeManualKitSystem(kRate, kFrames, kVoices))
+        , m_Allocator(kMemAudio)
+        , m_RuntimeAllocator(kMemAudio)
     {
-        state.SkipWithError("the benchmark's mixer is refused");
-        return;
+        AudioMixerConstant* constant = BuildConstant(m_Allocator);
+        if (!IsAudioMixerConstantValid(*constant, "Benchmark"))
+            return;
+        GetAudioEffectHostInfo() = {0, kAudioEffectStateFlags_IsPlaying, kRate, kFrames};
+        m_Runtime = AudioMixerRuntime::Create(*constant, *m_System, m_RuntimeAllocator, 0, true, nullptr);
+        FMOD::ChannelGroup* master = nullptr;
+        m_System->getMasterChannelGroup(&master);
+        master->addGroup(m_Runtime->GetMasterGroup());
+        PlayVoices(m_System, *m_Runtime);
     }
-    GetAudioEffectHostInfo() = {0, kAudioEffectStateFlags_IsPlaying, kRate, kFrames};
-    AudioMixerRuntime* runtime = AudioMixerRuntime::Create(*constant, *system, runtimeAllocator, 0, true, nullptr);
-    FMOD::ChannelGroup* master = nullptr;
-    system->getMasterChannelGroup(&master);
-    master->addGroup(runtime->GetMasterGroup());
-    PlayVoices(system, *runtime);
-    std::vector<float> out(kFrames * 2);
-    for (auto _ : state)
+    ~KitMixer()
     {
-        runtime->Update(float(kFrames) / float(kRate), 1e-8f);
-        system->mixFrames(out.data(), kFrames);
+        if (m_Runtime != nullptr)
+            m_Runtime->Release();
+        m_System->release();
+    }
+    bool Made() const { return m_Runtime != nullptr; }
+    void Block(float* out)
+    {
+        m_Runtime->Update(float(kFrames) / float(kRate), 1e-8f);
+        m_System->mixFrames(out, kFrames);
         GetAudioEffectHostInfo().dsptick += kFrames;
-        benchmark::DoNotOptimize(out.data());
     }
-    state.SetItemsProcessed(int64_t(state.iterations()) * kFrames * kVoices);
-    runtime->Release();
-    system->release();
-}
 
-void PlainLoop(benchmark::State& state)
+private:
+    FMOD::System* m_System;
+    AudioMixerAllocator m_Allocator, m_RuntimeAllocator;
+    AudioMixerRuntime* m_Runtime = nullptr;
+};
+
+// The plain loop: mono group blocks spread to both sides at the end, the duck's detector run
+// twice a frame as it meets each of a stereo frame's two equal samples.
+class PlainMix
 {
-    std::vector<std::vector<float>> voices;
-    for (int voice = 0; voice < kVoices; ++voice)
-        voices.push_back(VoiceSamples(voice));
-    std::vector<float> gains(kGroups);
-    for (int g = 0; g < kGroups; ++g)
-        gains[size_t(g)] = std::pow(10.0f, GroupVolume(g) / 20.0f);
-    std::vector<float> out(kFrames * 2), group(kFrames);
-    unsigned int position = 0;
-    for (auto _ : state)
+public:
+    PlainMix()
+        : m_Gains(kGroups)
+        , m_Group(kFrames)
+        , m_SideChain(kFrames, 0.0f)
+        , m_NextSideChain(kFrames)
+        , m_DuckGains(2 * kFrames)
     {
-        std::memset(out.data(), 0, out.size() * sizeof(float));
+        for (int voice = 0; voice < kVoices; ++voice)
+            m_Voices.push_back(VoiceSamples(voice));
+        for (int g = 0; g < kGroups; ++g)
+            m_Gains[size_t(g)] = std::pow(10.0f, GroupVolume(g) / 20.0f);
+    }
+    void Block(float* out)
+    {
+        std::memset(out, 0, kFrames * 2 * sizeof(float));
         for (int g = 0; g < kGroups; ++g)
         {
-            std::memset(group.data(), 0, group.size() * sizeof(float));
+            std::memset(m_Group.data(), 0, m_Group.size() * sizeof(float));
             for (int voice = g; voice < kVoices; voice += kGroups)
             {
-                const float* in = voices[size_t(voice)].data();
-                unsigned int at = position;
+                const float* in = m_Voices[size_t(voice)].data();
+                unsigned int at = m_Position;
                 for (unsigned int i = 0; i < kFrames;)
                 {
                     const unsigned int run = std::min(kFrames - i, kSoundFrames - at);
                     for (unsigned int k = 0; k < run; ++k)
-                        group[i + k] += in[at + k];
+                        m_Group[i + k] += in[at + k];
                     i += run;
                     at = (at + run) % kSoundFrames;
                 }
             }
-            const float gain = gains[size_t(g)];
+            const float gain = m_Gains[size_t(g)];
+            if (g == 1)
+            {
+                Duck();
+                for (unsigned int i = 0; i < kFrames; ++i)
+                {
+                    out[2 * i] += m_Group[i] * m_DuckGains[2 * i] * gain;
+                    out[2 * i + 1] += m_Group[i] * m_DuckGains[2 * i + 1] * gain;
+                }
+                continue;
+            }
+            if (g == 2)
+                std::copy(m_Group.begin(), m_Group.end(), m_NextSideChain.begin());
             for (unsigned int i = 0; i < kFrames; ++i)
             {
-                out[2 * i] += group[i] * gain;
-                out[2 * i + 1] += group[i] * gain;
+                out[2 * i] += m_Group[i] * gain;
+                out[2 * i + 1] += m_Group[i] * gain;
             }
         }
-        position = (position + kFrames) % kSoundFrames;
+        m_SideChain.swap(m_NextSideChain);
+        m_Position = (m_Position + kFrames) % kSoundFrames;
+    }
+
+private:
+    // The duck's gain for each stereo sample of the first group's block, listening to the side
+    // chain (threshold, ratio, attack, release, make-up, knee, side-chain mix as kDuck).
+    void Duck()
+    {
+        const float rate = float(kRate) * 2.0f;
+        const float attack = 1.0f - std::pow(0.01f, 1.0f / (kDuck[2] * rate));
+        const float release = 1.0f - std::pow(0.01f, 1.0f / (kDuck[3] * rate));
+        const float makeup = std::pow(10.0f, kDuck[4] * 0.05f);
+        const float inverseThreshold = std::pow(10.0f, -kDuck[0] * 0.1f);
+        const float kneeEdge = std::pow(10.0f, -kDuck[5] * 0.1f);
+        const float m = (1.0f / kDuck[1] - 1.0f) * 0.5f;
+        const float o = m * 0.025f / kDuck[5];
+        for (unsigned int i = 0; i < 2 * kFrames; ++i)
+        {
+            const float x = m_Group[i / 2];
+            float v = x + (m_SideChain[i / 2] - x) * kDuck[6];
+            v = v * v + 1e-11f;
+            m_Level += (v - m_Level) * (v > m_Level ? attack : release) + 1e-16f;
+            const float w = m_Level * inverseThreshold;
+            float g = makeup;
+            // 10 log10(w) and powers of 10 by base-2 logarithms and powers, which cost less.
+            if (w >= kneeEdge && w < 1.0f / kneeEdge)
+            {
+                const float e = 3.0103f * std::log2(w) + kDuck[5];
+                g *= std::exp2(e * e * o * 3.3219281f);
+            }
+            else if (w >= kneeEdge)
+                g *= std::exp2(m * std::log2(w));
+            m_DuckGains[i] = g;
+        }
+    }
+
+    std::vector<std::vector<float>> m_Voices;
+    std::vector<float> m_Gains, m_Group, m_SideChain, m_NextSideChain, m_DuckGains;
+    float m_Level = 0.0f;
+    unsigned int m_Position = 0;
+};
+
+// The largest difference between the two mixes over a few blocks, once the first blocks' ramps
+// and the duck's start are over, relative to the plain mix's largest sample.
+float Disagreement()
+{
+    KitMixer kit;
+    PlainMix plain;
+    std::vector<float> a(kFrames * 2), b(kFrames * 2);
+    float difference = 0.0f, peak = 0.0f;
+    for (int block = 0; block < 12; ++block)
+    {
+        kit.Block(a.data());
+        plain.Block(b.data());
+        for (size_t i = 0; i < a.size() && block >= 4; ++i)
+        {
+            difference = std::max(difference, std::fabs(a[i] - b[i]));
+            peak = std::max(peak, std::fabs(b[i]));
+        }
+    }
+    return peak > 0.0f ? difference / peak : 1.0f;
+}
+
+// The mixer's fast decibel conversion is within 0.7 % of the exact gain the plain loop uses.
+const float kMostDisagreement = 0.01f;
+
+void Mixer(benchmark::State& state)
+{
+    const float disagreement = Disagreement();
+    if (!(disagreement <= kMostDisagreement))
+    {
+        state.SkipWithError(("the mixer and the plain loop disagree by " + std::to_string(disagreement)).c_str());
+        return;
+    }
+    KitMixer kit;
+    if (!kit.Made())
+    {
+        state.SkipWithError("the benchmark's mixer is refused");
+        return;
+    }
+    std::vector<float> out(kFrames * 2);
+    for (auto _ : state)
+    {
+        kit.Block(out.data());
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kFrames * kVoices);
+}
+
+void PlainLoop(benchmark::State& state)
+{
+    PlainMix plain;
+    std::vector<float> out(kFrames * 2);
+    for (auto _ : state)
+    {
+        plain.Block(out.data());
         benchmark::DoNotOptimize(out.data());
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kFrames * kVoices);

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <xmmintrin.h>
+#include <emmintrin.h>
 #include <vector>
 
 namespace FMOD
@@ -16,15 +18,44 @@ namespace
 {
 typedef std::lock_guard<std::recursive_mutex> MixLock;
 
+// Bytes of a sound's samples fetched ahead of the mix.
+const int kFetchAhead = 1024;
+
+// Four samples of a sound as floats: float data as it is, 16-bit data widened.
+inline __m128 LoadFour(const float* in) { return _mm_loadu_ps(in); }
+inline __m128 LoadFour(const int16_t* in)
+{
+    const __m128i words = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in));
+    return _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(words, words), 16));
+}
+
 // Adds run frames of a sound's samples (scaled to -1..1) into the block with the voice's gains:
-// left and right on a stereo output, gain on any other.
+// left and right on a stereo output, gain on any other. Mono and stereo sounds on a stereo
+// output go four samples at a time, with the same products and sums as one at a time, and
+// fetch the sound's samples ahead: a voice's block of samples is seldom still cached.
 template<class Sample>
 void AddRun(const Sample* __restrict in, float scale, float* __restrict out, unsigned int run, int soundChannels, int channels, float left,
             float right, float gain)
 {
+    // The start of the voice's next block, for the next mix (prefetches never fault).
+    const char* next = reinterpret_cast<const char*>(in + size_t(run) * soundChannels);
+    for (int offset = 0; offset < kFetchAhead; offset += 64)
+        _mm_prefetch(next + offset, _MM_HINT_T1);
+    const __m128 scales = _mm_set1_ps(scale);
+    unsigned int i = 0;
     if (soundChannels == 1 && channels == 2)
     {
-        for (unsigned int i = 0; i < run; ++i)
+        const __m128 lefts = _mm_set1_ps(left), rights = _mm_set1_ps(right);
+        for (; i + 4 <= run; i += 4)
+        {
+            _mm_prefetch(reinterpret_cast<const char*>(in + i) + kFetchAhead, _MM_HINT_T0);
+            const __m128 values = _mm_mul_ps(LoadFour(in + i), scales);
+            const __m128 l = _mm_mul_ps(values, lefts), r = _mm_mul_ps(values, rights);
+            float* to = out + 2 * size_t(i);
+            _mm_storeu_ps(to, _mm_add_ps(_mm_loadu_ps(to), _mm_unpacklo_ps(l, r)));
+            _mm_storeu_ps(to + 4, _mm_add_ps(_mm_loadu_ps(to + 4), _mm_unpackhi_ps(l, r)));
+        }
+        for (; i < run; ++i)
         {
             const float value = float(in[i]) * scale;
             out[2 * i] += value * left;
@@ -32,7 +63,17 @@ void AddRun(const Sample* __restrict in, float scale, float* __restrict out, uns
         }
         return;
     }
-    for (unsigned int i = 0; i < run; ++i)
+    if (soundChannels == 2 && channels == 2)
+    {
+        const __m128 sides = _mm_setr_ps(left, right, left, right);
+        for (; i + 2 <= run; i += 2)
+        {
+            _mm_prefetch(reinterpret_cast<const char*>(in + 2 * size_t(i)) + kFetchAhead, _MM_HINT_T0);
+            float* to = out + 2 * size_t(i);
+            _mm_storeu_ps(to, _mm_add_ps(_mm_loadu_ps(to), _mm_mul_ps(_mm_mul_ps(LoadFour(in + 2 * size_t(i)), scales), sides)));
+        }
+    }
+    for (; i < run; ++i)
     {
         for (int c = 0; c < channels; ++c)
             out[size_t(i) * channels + c] += float(in[size_t(i) * soundChannels + c % soundChannels]) * scale * (channels == 2 ? (c == 0 ? left : right) : gain);

@@ -7,12 +7,32 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace FMOD
 {
 namespace
 {
 typedef std::lock_guard<std::recursive_mutex> MixLock;
+
+// sum := in * mix, or sum += in * mix when adding; four samples at a time.
+void MixInto(float* sum, const float* in, float mix, size_t count, bool adding)
+{
+    const __m128 mixes = _mm_set1_ps(mix);
+    size_t i = 0;
+    if (adding)
+    {
+        for (; i + 4 <= count; i += 4)
+            _mm_storeu_ps(sum + i, _mm_add_ps(_mm_loadu_ps(sum + i), _mm_mul_ps(_mm_loadu_ps(in + i), mixes)));
+        for (; i < count; ++i)
+            sum[i] += in[i] * mix;
+        return;
+    }
+    for (; i + 4 <= count; i += 4)
+        _mm_storeu_ps(sum + i, _mm_mul_ps(_mm_loadu_ps(in + i), mixes));
+    for (; i < count; ++i)
+        sum[i] = in[i] * mix;
+}
 }
 
 FMOD_RESULT DSPConnection::setMix(float volume)
@@ -345,16 +365,8 @@ const float* DSP::Process(unsigned int frames, int channels, uint64_t blockClock
         const float mix = connection->m_Mix;
         if (!written && mix == 1.0f)
             std::memcpy(sum, in, count * sizeof(float));
-        else if (!written)
-        {
-            for (size_t i = 0; i < count; ++i)
-                sum[i] = in[i] * mix;
-        }
         else
-        {
-            for (size_t i = 0; i < count; ++i)
-                sum[i] += in[i] * mix;
-        }
+            MixInto(sum, in, mix, count, written);
         written = true;
     }
     if (!written)
@@ -378,10 +390,7 @@ const float* DSP::Process(unsigned int frames, int channels, uint64_t blockClock
     else
         m_Output.swap(m_Sum);
     if (m_HeadsGroup && m_GroupVolume != 1.0f)
-    {
-        for (float& sample : m_Output)
-            sample *= m_GroupVolume;
-    }
+        MixInto(m_Output.data(), m_Output.data(), m_GroupVolume, count, false);
     m_ProcessedClock = blockClock;
     return m_Output.data();
 }

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -89,6 +90,42 @@ TEST_F(KitTest, MonoVoiceReachesBothSidesByVolumeAndBalance)
         EXPECT_FLOAT_EQ(c.left, out[6]) << c.pan;
         EXPECT_FLOAT_EQ(c.right, out[7]) << c.pan;
         channel->stop();
+    }
+}
+
+TEST_F(KitTest, EveryFrameOfARunOfAnyLengthGetsItsSideGains)
+{
+    // Sounds of 1 to 9 frames, mono and stereo, float and 16-bit, at pan 0.5 and volume 0.5:
+    // left = x x 0.25, right = x x 0.5 (a mono sample on both sides, a stereo frame's own on
+    // each); silence after the sound's end.
+    for (const bool shorts : {false, true})
+    {
+        for (const int channels : {1, 2})
+        {
+            for (unsigned int frames = 1; frames <= 9; ++frames)
+            {
+                std::vector<float> values;
+                std::vector<int16_t> words;
+                for (unsigned int i = 0; i < frames * unsigned(channels); ++i)
+                {
+                    words.push_back(int16_t(int(i) * 1500 - 7000));
+                    values.push_back(shorts ? float(words.back()) / 32768.0f : 0.1f + 0.05f * float(i) * (i % 2 == 0 ? 1.0f : -1.0f));
+                }
+                FMOD::Sound* sound = shorts ? MakeSampleSound(m_System, words, channels, kRate, FMOD_SOUND_FORMAT_PCM16, FMOD_LOOP_OFF) : MakeSound(values, channels);
+                FMOD::Channel* channel = Play(sound);
+                channel->setPan(0.5f);
+                channel->setVolume(0.5f);
+                const std::vector<float> out = Mix(frames + 2);
+                for (unsigned int f = 0; f < frames + 2; ++f)
+                {
+                    const float left = f < frames ? values[f * unsigned(channels)] * 0.25f : 0.0f;
+                    const float right = f < frames ? values[f * unsigned(channels) + unsigned(channels) - 1] * 0.5f : 0.0f;
+                    EXPECT_FLOAT_EQ(left, out[2 * f]) << shorts << " " << channels << " " << frames << " " << f;
+                    EXPECT_FLOAT_EQ(right, out[2 * f + 1]) << shorts << " " << channels << " " << frames << " " << f;
+                }
+                sound->release();
+            }
+        }
     }
 }
 

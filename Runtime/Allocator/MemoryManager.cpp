@@ -33,6 +33,7 @@ __attribute__((used)) static int* const kGlobalNewDeleteAnchor = &gGlobalNewDele
 __thread int tLabelShardPlusOne = 0;
 __thread int tPushedAllocationRoots = 0;
 __thread size_t tPlainLabelShardOffset = 0;
+__thread size_t tRootedLabelShardOffset = 0;
 
 // Text of the out-of-memory report, built without the heaps that just failed.
 class ReportText
@@ -104,6 +105,7 @@ struct LabelShardRelease
             gClaimedShards.fetch_and(~(1u << index));
         tLabelShardPlusOne = kSharedShard + 1; // what the thread still frees while it ends counts in the shared shard
         tPlainLabelShardOffset = 0;
+        tRootedLabelShardOffset = 0;
     }
 };
 thread_local LabelShardRelease tLabelShardRelease;
@@ -124,6 +126,7 @@ __attribute__((noinline)) int ClaimLabelShard()
     }
     tLabelShardPlusOne = index + 1;
     tPlainLabelShardOffset = MemoryManager::PlainShardOffset(index + 1, tPushedAllocationRoots);
+    tRootedLabelShardOffset = MemoryManager::RootedShardOffset(index + 1, tPushedAllocationRoots);
     return index;
 }
 
@@ -646,7 +649,12 @@ __attribute__((always_inline)) inline void MemoryManager::RegisterHeaderBlock(vo
         return;
     CountAllocation(label.identifier, AllocationHeader::GetRequestedSize(block));
     if (__builtin_expect(label.rootReference != nullptr || tPushedAllocationRoots != 0 || m_LogAllocations, 0))
-        RegisterHeaderBlockOwner(profiler, block, size, label, allocator, file, line);
+    {
+        // Most blocks made under a pushed root go to the thread's open account of it.
+        const bool plain = label.rootReference == nullptr && !m_LogAllocations && label.identifier != MemLabelIdentifier_MemoryProfiler && !IsTempLabel(label);
+        if (!plain || !profiler->TryChargeOwnAccount(AllocationHeader::GetProfilerHeader(block), size))
+            RegisterHeaderBlockOwner(profiler, block, size, label, allocator, file, line);
+    }
 }
 
 void MemoryManager::RegisterHeaderBlockOwner(MemoryProfiler* profiler, void* block, size_t size, MemLabelId label, BaseAllocator*,
@@ -655,11 +663,11 @@ void MemoryManager::RegisterHeaderBlockOwner(MemoryProfiler* profiler, void* blo
     // A header block's root word is null until charged: the block goes straight to its root.
     if (label.identifier != MemLabelIdentifier_MemoryProfiler)
     {
-        AllocationRootReference* root = label.rootReference;
-        if (root == nullptr && tPushedAllocationRoots != 0 && !IsTempLabel(label))
-            root = profiler->GetCurrentRootReference();
-        if (root != nullptr)
-            MemoryProfiler::Attach(AllocationHeader::GetProfilerHeader(block), root, size);
+        ProfilerAllocationHeader* header = AllocationHeader::GetProfilerHeader(block);
+        if (label.rootReference != nullptr)
+            MemoryProfiler::Attach(header, label.rootReference, size);
+        else if (tPushedAllocationRoots != 0 && !IsTempLabel(label))
+            profiler->ChargeToCurrentRoot(header, size);
     }
     if (m_LogAllocations)
         LogRegistration("Allocate", block, size, file, line);
@@ -690,6 +698,7 @@ void MemoryManager::NoteAllocationRootsPushed(int change)
 {
     tPushedAllocationRoots += change;
     tPlainLabelShardOffset = PlainShardOffset(tLabelShardPlusOne, tPushedAllocationRoots);
+    tRootedLabelShardOffset = RootedShardOffset(tLabelShardPlusOne, tPushedAllocationRoots);
 }
 
 void MemoryManager::LogRegistration(const char* function, void* block, size_t size, const char* file, int line) const

@@ -89,6 +89,11 @@ public:
         const bool owned = shardPlusOne > 0 && shardPlusOne <= kLabelShards;
         return owned && pushedRoots == 0 ? (shardPlusOne - 1) * sizeof(LabelShard) + kPlainShardBias : 0;
     }
+    // The same offset (tRootedLabelShardOffset) while the thread has pushed roots; 0 otherwise.
+    static size_t RootedShardOffset(int shardPlusOne, int pushedRoots)
+    {
+        return pushedRoots != 0 ? PlainShardOffset(shardPlusOne, 0) : 0;
+    }
 
     bool IsInitialized() const { return m_Initialized; }
     bool IsActive() const { return m_Active; }
@@ -171,15 +176,30 @@ private:
     // it; null when the request needs the full path.
     LabelShard* ShortPathShard(MemLabelId label);
     LabelCounters* ShortPathCounters(MemLabelId label);
+    // The calling thread's own shard for a request of a thread that has pushed roots, whose
+    // blocks go to the thread's open account of its top root (MemoryProfiler::RootStack); null
+    // when the request needs the full path.
+    LabelShard* RootedShortPathShard(MemLabelId label, MemoryProfiler*& profiler);
+    // A kept block of the request's class charged to the thread's open account; null, with
+    // nothing done, when the account cannot take it or the class has none.
+    void* TryAllocateRootedSmallBlock(size_t size, MemLabelId label);
+    // Takes a freed block with a root back into the thread's open account of that root (false,
+    // with nothing done, when profiler is null or the account is not the root's).
+    static bool TakeBackIntoOwnAccount(MemoryProfiler* profiler, void* pointer);
     // The small-block cache's halves of the short paths: a kept block of the request's class
     // (null when the class has none); a freed block kept in the shard's cache (false, with
     // nothing done, when it is not a block the cache may keep or its class is full).
     void* TryAllocateSmallBlock(LabelShard& shard, size_t size, int identifier);
     bool  TryKeepSmallBlock(void* pointer, MemLabelId label);
+    // The same for a thread with pushed roots, and the two's common part, on the thread's shard
+    // (profiler given when the block may be taken back into the thread's open account).
+    bool  TryKeepRootedSmallBlock(void* pointer, MemLabelId label);
+    bool  TryKeepSmallBlockIn(LabelShard& shard, void* pointer, MemLabelId label, MemoryProfiler* profiler);
     // Keeps the block in that class of the shard's cache, its usable size counted as heldBytes
     // (0 for bucket blocks, whose classes' bytes follow from their counts); false, with nothing
-    // done, when the class is full or the block has a root.
-    bool  KeepSmallBlock(LabelShard& shard, size_t smallClass, void* pointer, size_t heldBytes, int identifier);
+    // done, when the class is full or the block has a root (unless profiler is given and the
+    // root is that of the thread's open account, which then takes the block back).
+    bool  KeepSmallBlock(LabelShard& shard, size_t smallClass, void* pointer, size_t heldBytes, int identifier, MemoryProfiler* profiler);
     // The short paths past the small-block caches, for labels with these traits: a block of the
     // thread's bucket cache or of the main heap's front cache, counted (null, with nothing done,
     // for the full path); a free into one of them, else through Deallocate.

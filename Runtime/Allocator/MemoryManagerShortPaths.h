@@ -33,11 +33,24 @@ static_assert(kEngineBucketCount <= BucketAllocator::kMaxCachedBuckets, "every e
 // manager's shards while the thread has pushed no allocation root; 0 otherwise (and until the
 // thread claims a shard).
 extern __thread size_t tPlainLabelShardOffset;
+// The same offset while the thread has pushed allocation roots; 0 otherwise.
+extern __thread size_t tRootedLabelShardOffset;
 
 inline MemoryManager::LabelShard* MemoryManager::ShortPathShard(MemLabelId label)
 {
     const size_t offset = tPlainLabelShardOffset;
     if (offset == 0 || label.rootReference != nullptr || GetMemoryProfiler() == nullptr)
+        return nullptr;
+    return reinterpret_cast<LabelShard*>(reinterpret_cast<char*>(m_LabelShards) + (offset - kPlainShardBias));
+}
+
+inline MemoryManager::LabelShard* MemoryManager::RootedShortPathShard(MemLabelId label, MemoryProfiler*& profiler)
+{
+    const size_t offset = tRootedLabelShardOffset;
+    if (offset == 0 || label.rootReference != nullptr || label.identifier == MemLabelIdentifier_MemoryProfiler)
+        return nullptr;
+    profiler = GetMemoryProfiler();
+    if (profiler == nullptr)
         return nullptr;
     return reinterpret_cast<LabelShard*>(reinterpret_cast<char*>(m_LabelShards) + (offset - kPlainShardBias));
 }
@@ -79,13 +92,21 @@ __attribute__((always_inline)) inline void* MemoryManager::TryAllocateSmallBlock
     return words;
 }
 
+__attribute__((noinline)) inline bool MemoryManager::TakeBackIntoOwnAccount(MemoryProfiler* profiler, void* pointer)
+{
+    const size_t requested = static_cast<size_t>(__atomic_load_n(&static_cast<uint64_t*>(pointer)[-2], __ATOMIC_RELAXED) >> 1);
+    return profiler != nullptr && profiler->TryDetachIntoOwnAccount(AllocationHeader::GetProfilerHeader(pointer), requested);
+}
+
 __attribute__((always_inline)) inline bool MemoryManager::KeepSmallBlock(LabelShard& shard, size_t smallClass, void* pointer, size_t heldBytes,
-                                                                 int identifier)
+                                                                 int identifier, MemoryProfiler* profiler)
 {
     SmallBlockClass& kept = shard.smallBlocks[smallClass];
     uint64_t* words = static_cast<uint64_t*>(pointer);
     const uint64_t held = kept.held.load(std::memory_order_relaxed);
-    if (static_cast<uint32_t>(held) >= kSmallBlocksPerClass || words[-1] != 0)
+    if (static_cast<uint32_t>(held) >= kSmallBlocksPerClass)
+        return false;
+    if (__builtin_expect(words[-1] != 0, 0) && !TakeBackIntoOwnAccount(profiler, pointer))
         return false;
     const size_t requested = static_cast<size_t>(__atomic_load_n(&words[-2], __ATOMIC_RELAXED) >> 1);
     const uint64_t part = SmallBlockHeld(heldBytes);
@@ -99,9 +120,20 @@ __attribute__((always_inline)) inline bool MemoryManager::KeepSmallBlock(LabelSh
 
 __attribute__((always_inline)) inline bool MemoryManager::TryKeepSmallBlock(void* pointer, MemLabelId label)
 {
-    LabelShard* shard = ShortPathShard(label);
-    if (shard == nullptr)
-        return false;
+    if (LabelShard* shard = ShortPathShard(label))
+        return TryKeepSmallBlockIn(*shard, pointer, label, nullptr);
+    return tRootedLabelShardOffset != 0 && TryKeepRootedSmallBlock(pointer, label);
+}
+
+__attribute__((noinline)) inline bool MemoryManager::TryKeepRootedSmallBlock(void* pointer, MemLabelId label)
+{
+    MemoryProfiler* profiler = nullptr;
+    LabelShard* shard = RootedShortPathShard(label, profiler);
+    return shard != nullptr && TryKeepSmallBlockIn(*shard, pointer, label, profiler);
+}
+
+__attribute__((always_inline)) inline bool MemoryManager::TryKeepSmallBlockIn(LabelShard& shard, void* pointer, MemLabelId label, MemoryProfiler* profiler)
+{
     // The block's owner is known from its address alone: the bucket allocator's large block, or
     // on the main thread the main heap's most recent pool. Every other block takes the long way.
     if (reinterpret_cast<uintptr_t>(pointer) - m_BucketBlockStart < m_BucketBlockSize)
@@ -110,7 +142,7 @@ __attribute__((always_inline)) inline bool MemoryManager::TryKeepSmallBlock(void
         // header: the free's stores then wait on no read of the block. A bucket class holds
         // blocks of its bucket alone, so its bytes are known from its count.
         const size_t smallClass = (BucketAllocator::GetBlockBucketSize(pointer) - 1) >> 4;
-        return KeepSmallBlock(*shard, smallClass, pointer, 0, label.identifier);
+        return KeepSmallBlock(shard, smallClass, pointer, 0, label.identifier, profiler);
     }
     if (IsKnownMainThread() && m_SmallBlockHeap->InRecentPool(pointer))
     {
@@ -122,9 +154,21 @@ __attribute__((always_inline)) inline bool MemoryManager::TryKeepSmallBlock(void
         const size_t smallClass = (AllocationHeader::GetRequestedSize(pointer) - 1) >> 4;
         if (smallClass - kSmallBlockBucketClasses >= size_t(kSmallBlockClasses - kSmallBlockBucketClasses) || usable < (smallClass + 1) << 4)
             return false;
-        return KeepSmallBlock(*shard, smallClass, pointer, usable, label.identifier);
+        return KeepSmallBlock(shard, smallClass, pointer, usable, label.identifier, profiler);
     }
     return false;
+}
+
+__attribute__((noinline)) inline void* MemoryManager::TryAllocateRootedSmallBlock(size_t size, MemLabelId label)
+{
+    MemoryProfiler* profiler = nullptr;
+    LabelShard* shard = RootedShortPathShard(label, profiler);
+    if (shard == nullptr || !profiler->CanChargeOwnAccount())
+        return nullptr;
+    void* block = TryAllocateSmallBlock(*shard, size, label.identifier);
+    if (block != nullptr)
+        profiler->TryChargeOwnAccount(AllocationHeader::GetProfilerHeader(block), size);
+    return block;
 }
 
 __attribute__((always_inline)) inline void* MemoryManager::TryAllocateCachedBlock(size_t size, size_t alignment, MemLabelId label)
@@ -136,10 +180,16 @@ __attribute__((always_inline)) inline void* MemoryManager::TryAllocateCachedBloc
     const unsigned traits = m_LabelTraits[identifier];
     if ((traits & kLabelShortSmallBlocks) != 0 && size - 1 < kSmallBlockMaxSize && alignment <= 16)
     {
-        LabelShard* shard = ShortPathShard(label);
-        void* block = shard != nullptr ? TryAllocateSmallBlock(*shard, size, static_cast<int>(identifier)) : nullptr;
-        if (__builtin_expect(block != nullptr, 1))
-            return block;
+        if (LabelShard* shard = ShortPathShard(label))
+        {
+            if (void* block = TryAllocateSmallBlock(*shard, size, static_cast<int>(identifier)))
+                return block;
+        }
+        else if (tRootedLabelShardOffset != 0)
+        {
+            if (void* block = TryAllocateRootedSmallBlock(size, label))
+                return block;
+        }
     }
     if (identifier == MemLabelIdentifier_TempAlloc)
     {

@@ -12,6 +12,7 @@
 #include <thread>
 
 std::atomic<MemoryProfiler*> gMemoryProfiler{nullptr};
+__thread MemoryProfilerThreadStack tMemoryProfilerStack;
 
 namespace
 {
@@ -20,6 +21,8 @@ namespace
 const size_t kCreatorRootStackCapacity = 20;
 const size_t kInitialRootStackCapacity = 10;
 const size_t kRecordsPerChunk = 256;
+// References a thread's account takes from its root at a time.
+const ptrdiff_t kAccountReferences = 64;
 
 // One record's room behind the free list's node. The node is touched only by the list, the record
 // only by its user: a thread still reading the link of a slot another thread has just taken
@@ -49,16 +52,6 @@ struct ThreadRecords
 };
 __thread ThreadRecords tRecords;
 
-// The calling thread's root stack under the profiler of that generation; read on every charged
-// allocation, so a plain thread-local word pair rather than a key looked up.
-struct ThreadStack
-{
-    unsigned generation;
-    void* stack;
-};
-__thread ThreadStack tStack;
-
-inline void* ThreadStackOf(unsigned generation) { return tStack.generation == generation ? tStack.stack : nullptr; }
 std::atomic<unsigned> gProfilerGenerations{0};
 
 // Marks a live slot visited: false when it is free.
@@ -93,13 +86,6 @@ struct MemoryProfiler::RecordChunk
     RecordSlot slots[kRecordsPerChunk];
 };
 
-struct MemoryProfiler::RootStack
-{
-    AllocationRootReference** entries; // entries[0] is the null bottom
-    size_t capacity;
-    size_t top;
-};
-
 void CreateMemoryProfiler()
 {
     void* memory = SystemMalloc(sizeof(MemoryProfiler));
@@ -120,6 +106,7 @@ void DestroyMemoryProfiler()
 MemoryProfiler::MemoryProfiler()
     : m_Generation(gProfilerGenerations.fetch_add(1) + 1)
     , m_Chunks(nullptr)
+    , m_Stacks(nullptr)
     , m_RelatedMemory(RelatedMemoryMap::allocator_type(kMemMemoryProfiler))
 {
     CreateStack(kCreatorRootStackCapacity);
@@ -130,6 +117,15 @@ MemoryProfiler::MemoryProfiler()
 MemoryProfiler::~MemoryProfiler()
 {
     ThreadCleanup();
+    RootStack* stack = m_Stacks.exchange(nullptr);
+    while (stack != nullptr)
+    {
+        RootStack* next = stack->next;
+        free_alloc_internal(stack->entries, kMemMemoryProfiler);
+        stack->~RootStack();
+        free_alloc_internal(stack, kMemMemoryProfiler);
+        stack = next;
+    }
     if (GetRootCount() != 0)
         return;
     RecordChunk* chunk = m_Chunks.exchange(nullptr);
@@ -185,26 +181,42 @@ void MemoryProfiler::FreeRootRecord(AllocationRootReference* record)
 
 MemoryProfiler::RootStack* MemoryProfiler::CreateStack(size_t capacity)
 {
-    RootStack* stack = static_cast<RootStack*>(malloc_internal(sizeof(RootStack), 16, kMemMemoryProfiler, 0, __FILE__, __LINE__));
     AllocationRootReference** entries = static_cast<AllocationRootReference**>(
         malloc_internal(capacity * sizeof(AllocationRootReference*), 16, kMemMemoryProfiler, 0, __FILE__, __LINE__));
-    if (stack == nullptr || entries == nullptr)
-    {
-        free_alloc_internal(stack, kMemMemoryProfiler);
-        free_alloc_internal(entries, kMemMemoryProfiler);
+    if (entries == nullptr)
         return nullptr;
+    RootStack* stack = nullptr;
+    for (RootStack* each = m_Stacks.load(std::memory_order_acquire); each != nullptr && stack == nullptr; each = each->next)
+    {
+        bool owned = false;
+        if (!each->owned.load(std::memory_order_relaxed) && each->owned.compare_exchange_strong(owned, true, std::memory_order_acquire))
+            stack = each;
+    }
+    if (stack == nullptr)
+    {
+        void* memory = malloc_internal(sizeof(RootStack), alignof(RootStack), kMemMemoryProfiler, 0, __FILE__, __LINE__);
+        if (memory == nullptr)
+        {
+            free_alloc_internal(entries, kMemMemoryProfiler);
+            return nullptr;
+        }
+        stack = new (memory) RootStack{nullptr, 0, 0, nullptr, {true}, {nullptr}, {0}, {0}, 0};
+        stack->next = m_Stacks.load(std::memory_order_relaxed);
+        while (!m_Stacks.compare_exchange_weak(stack->next, stack, std::memory_order_release, std::memory_order_relaxed))
+        {
+        }
     }
     entries[0] = nullptr;
     stack->entries = entries;
     stack->capacity = capacity;
     stack->top = 0;
-    tStack = ThreadStack{m_Generation, stack};
+    tMemoryProfilerStack = MemoryProfilerThreadStack{m_Generation, stack};
     return stack;
 }
 
 bool MemoryProfiler::PushAllocationRoot(const void* block, BaseAllocator* allocator, bool force)
 {
-    RootStack* stack = static_cast<RootStack*>(ThreadStackOf(m_Generation));
+    RootStack* stack = OwnStack();
     if (stack == nullptr)
     {
         if (block == nullptr)
@@ -224,6 +236,7 @@ bool MemoryProfiler::PushAllocationRoot(const void* block, BaseAllocator* alloca
     }
     if (!force && root == stack->entries[stack->top])
         return false;
+    SettleAccount(*stack);
 
     if (stack->top >= stack->capacity - 1)
     {
@@ -241,20 +254,92 @@ bool MemoryProfiler::PushAllocationRoot(const void* block, BaseAllocator* alloca
 
 void MemoryProfiler::PopAllocationRoot()
 {
-    RootStack* stack = static_cast<RootStack*>(ThreadStackOf(m_Generation));
-    if (stack != nullptr)
-        --stack->top;
+    RootStack* stack = OwnStack();
+    if (stack == nullptr)
+        return;
+    SettleAccount(*stack);
+    --stack->top;
+}
+
+void MemoryProfiler::SettleAccount(RootStack& stack)
+{
+    AllocationRootReference* root = stack.chargedRoot.load(std::memory_order_relaxed);
+    if (root == nullptr)
+        return;
+    const ptrdiff_t bytes = stack.pendingBytes.load(std::memory_order_relaxed);
+    const ptrdiff_t references = stack.references;
+    stack.settlements.store(stack.settlements.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    // A reader that meets the changes below meets the count too (PendingBytes).
+    std::atomic_thread_fence(std::memory_order_release);
+    stack.pendingBytes.store(0, std::memory_order_relaxed);
+    stack.chargedRoot.store(nullptr, std::memory_order_relaxed);
+    stack.references = 0;
+    // After the account is cleared: a reader that sees the bytes in the root sees no account.
+    root->accumulatedSize.fetch_add(size_t(bytes), std::memory_order_release);
+    DropReferences(root, int(references));
+}
+
+void MemoryProfiler::ChargeToCurrentRoot(ProfilerAllocationHeader* header, size_t size)
+{
+    if (TryChargeOwnAccount(header, size))
+        return;
+    RootStack* stack = OwnStack();
+    AllocationRootReference* root = stack != nullptr ? stack->entries[stack->top] : nullptr;
+    if (root == nullptr)
+        return;
+    if (stack->chargedRoot.load(std::memory_order_relaxed) != root)
+    {
+        SettleAccount(*stack);
+        root->referenceCount.fetch_add(int(kAccountReferences), std::memory_order_relaxed);
+        stack->references = kAccountReferences;
+        stack->chargedRoot.store(root, std::memory_order_relaxed);
+    }
+    else if (stack->references == 1)
+    {
+        root->referenceCount.fetch_add(int(kAccountReferences), std::memory_order_relaxed);
+        stack->references += kAccountReferences;
+    }
+    --stack->references;
+    stack->pendingBytes.store(stack->pendingBytes.load(std::memory_order_relaxed) + ptrdiff_t(size), std::memory_order_relaxed);
+    *header = root;
+}
+
+void MemoryProfiler::DetachShared(AllocationRootReference* root, size_t size)
+{
+    root->accumulatedSize.fetch_sub(size, std::memory_order_relaxed);
+    ReleaseRoot(root);
+}
+
+ptrdiff_t MemoryProfiler::PendingBytes(const AllocationRootReference* root) const
+{
+    ptrdiff_t bytes = 0;
+    for (const RootStack* stack = m_Stacks.load(std::memory_order_acquire); stack != nullptr; stack = stack->next)
+    {
+        // The account read whole: no settlement between the reads of its root and its bytes.
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            const unsigned settlements = stack->settlements.load(std::memory_order_acquire);
+            const AllocationRootReference* charged = stack->chargedRoot.load(std::memory_order_relaxed);
+            const ptrdiff_t pending = stack->pendingBytes.load(std::memory_order_relaxed);
+            std::atomic_thread_fence(std::memory_order_acquire);
+            if (stack->settlements.load(std::memory_order_relaxed) != settlements)
+                continue;
+            bytes += charged == root ? pending : 0;
+            break;
+        }
+    }
+    return bytes;
 }
 
 AllocationRootReference* MemoryProfiler::GetCurrentRootReference() const
 {
-    const RootStack* stack = static_cast<const RootStack*>(ThreadStackOf(m_Generation));
+    const RootStack* stack = OwnStack();
     return stack != nullptr ? stack->entries[stack->top] : nullptr;
 }
 
 size_t MemoryProfiler::GetRootStackCapacity() const
 {
-    const RootStack* stack = static_cast<const RootStack*>(ThreadStackOf(m_Generation));
+    const RootStack* stack = OwnStack();
     return stack != nullptr ? stack->capacity : 0;
 }
 
@@ -269,12 +354,14 @@ void MemoryProfiler::ThreadCleanup()
         m_FreeRecords.PushAll(tRecords.head, last);
         tRecords.head = nullptr;
     }
-    RootStack* stack = static_cast<RootStack*>(ThreadStackOf(m_Generation));
+    RootStack* stack = OwnStack();
     if (stack == nullptr)
         return;
-    tStack = ThreadStack{m_Generation, nullptr};
+    SettleAccount(*stack);
+    tMemoryProfilerStack = MemoryProfilerThreadStack{m_Generation, nullptr};
     free_alloc_internal(stack->entries, kMemMemoryProfiler);
-    free_alloc_internal(stack, kMemMemoryProfiler);
+    stack->entries = nullptr;
+    stack->owned.store(false, std::memory_order_release);
 }
 
 void MemoryProfiler::RegisterAllocation(void* block, MemLabelId label, const char* /*file*/, int /*line*/, size_t size,
@@ -286,11 +373,10 @@ void MemoryProfiler::RegisterAllocation(void* block, MemLabelId label, const cha
     *header = nullptr;
     if (label.identifier == MemLabelIdentifier_MemoryProfiler)
         return;
-    AllocationRootReference* root = label.rootReference;
-    if (root == nullptr && !IsTempLabel(label))
-        root = GetCurrentRootReference();
-    if (root != nullptr)
+    if (AllocationRootReference* root = label.rootReference)
         Attach(header, root, size);
+    else if (!IsTempLabel(label))
+        ChargeToCurrentRoot(header, size);
 }
 
 void MemoryProfiler::UnregisterAllocation(void* block, size_t size, MemLabelId label, BaseAllocator* allocator)
@@ -332,8 +418,13 @@ void MemoryProfiler::AcquireRoot(AllocationRootReference* root)
 
 void MemoryProfiler::ReleaseRoot(AllocationRootReference* root)
 {
+    DropReferences(root, 1);
+}
+
+void MemoryProfiler::DropReferences(AllocationRootReference* root, int count)
+{
     // The last reference's drop orders every change made through the others before the record goes.
-    if (root->referenceCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
+    if (root->referenceCount.fetch_sub(count, std::memory_order_acq_rel) != count)
         return;
     EndLife(SlotOf(root));
     root->~AllocationRootReference();
@@ -344,7 +435,12 @@ size_t MemoryProfiler::GetRootSize(const void* block) const
 {
     BaseAllocator* allocator = block != nullptr ? GetMemoryManager().GetAllocatorContainingPtr(block) : nullptr;
     const ProfilerAllocationHeader* header = allocator != nullptr ? allocator->GetProfilerHeader(block) : nullptr;
-    return header != nullptr && *header != nullptr ? (*header)->accumulatedSize.load(std::memory_order_relaxed) : 0;
+    const AllocationRootReference* root = header != nullptr ? *header : nullptr;
+    if (root == nullptr)
+        return 0;
+    // The root's own figure first: see SettleAccount.
+    const size_t settled = root->accumulatedSize.load(std::memory_order_acquire);
+    return settled + size_t(PendingBytes(root));
 }
 
 void MemoryProfiler::AddRelatedMemory(const void* object, size_t size)
@@ -402,7 +498,8 @@ void MemoryProfiler::GetRootsInformation(AllocationRootInformationList& roots) c
             if (!BeginVisit(slot))
                 continue;
             const AllocationRootReference& root = *RecordIn(slot);
-            const AllocationRootInformation information{root.areaName, root.objectName.c_str(), root.accumulatedSize.load(std::memory_order_relaxed)};
+            const size_t settled = root.accumulatedSize.load(std::memory_order_acquire);
+            const AllocationRootInformation information{root.areaName, root.objectName.c_str(), settled + size_t(PendingBytes(&root))};
             EndVisit(slot);
             roots.push_back(information);
         }

@@ -73,15 +73,51 @@ public:
         root->accumulatedSize.fetch_add(size, std::memory_order_relaxed);
         *header = root;
     }
-    // Takes the block behind header off its root, if it has one.
+    // Charges a block whose header is null to the calling thread's top root, if it has one,
+    // through the thread's own account of that root (see RootStack).
+    void ChargeToCurrentRoot(ProfilerAllocationHeader* header, size_t size);
+    // The short way of ChargeToCurrentRoot: false, with nothing done, unless the thread's account
+    // of its top root is open and holds a reference to spare.
+    bool TryChargeOwnAccount(ProfilerAllocationHeader* header, size_t size)
+    {
+        if (!CanChargeOwnAccount())
+            return false;
+        RootStack* stack = OwnStack();
+        AllocationRootReference* root = stack->entries[stack->top];
+        --stack->references;
+        stack->pendingBytes.store(stack->pendingBytes.load(std::memory_order_relaxed) + ptrdiff_t(size), std::memory_order_relaxed);
+        *header = root;
+        return true;
+    }
+    // Whether TryChargeOwnAccount would charge a block now.
+    bool CanChargeOwnAccount() const
+    {
+        const RootStack* stack = OwnStack();
+        const AllocationRootReference* root = stack != nullptr ? stack->entries[stack->top] : nullptr;
+        return root != nullptr && stack->chargedRoot.load(std::memory_order_relaxed) == root && stack->references > 1;
+    }
+    // Takes the block behind header, which has a root, back into the thread's open account when
+    // that is the root's; false, with nothing done, otherwise.
+    bool TryDetachIntoOwnAccount(ProfilerAllocationHeader* header, size_t size)
+    {
+        RootStack* stack = OwnStack();
+        const AllocationRootReference* root = *header;
+        if (root == nullptr || stack == nullptr || stack->chargedRoot.load(std::memory_order_relaxed) != root)
+            return false;
+        *header = nullptr;
+        ++stack->references;
+        stack->pendingBytes.store(stack->pendingBytes.load(std::memory_order_relaxed) - ptrdiff_t(size), std::memory_order_relaxed);
+        return true;
+    }
+    // Takes the block behind header off its root, if it has one: into the thread's account when
+    // that is the root's.
     void Detach(ProfilerAllocationHeader* header, size_t size)
     {
         AllocationRootReference* root = *header;
-        if (root == nullptr)
+        if (root == nullptr || TryDetachIntoOwnAccount(header, size))
             return;
         *header = nullptr;
-        root->accumulatedSize.fetch_sub(size, std::memory_order_relaxed);
-        ReleaseRoot(root);
+        DetachShared(root, size);
     }
 
     // One more reference that keeps the root alive.
@@ -90,7 +126,9 @@ public:
     void ReleaseRoot(AllocationRootReference* root);
 
     // The accumulated size of the root of block (found through the allocator that holds it); 0
-    // when the block has none.
+    // when the block has none. Sizes include what threads have charged to their top roots and
+    // not yet handed over; a figure read while a thread hands its account over may leave that
+    // thread's part out once.
     size_t GetRootSize(const void* block) const;
 
     // Driver memory charged to an object.
@@ -104,11 +142,39 @@ public:
     // Appends one entry per live root, in the order of the roots' addresses.
     void GetRootsInformation(AllocationRootInformationList& roots) const;
 
+    // A thread's stack, and its account of the root it charges blocks to: references taken from
+    // the root in one step and not yet handed to blocks (at least one while the account is open,
+    // so the root outlives it), and the bytes charged less the bytes freed. A block charged or
+    // freed on the thread under its open account touches no shared word; the account goes over
+    // to the root at the thread's next push or pop. Stacks are kept for the profiler's life,
+    // free ones reused, so that a reader may walk every account.
+    struct RootStack
+    {
+        AllocationRootReference** entries; // entries[0] is the null bottom
+        size_t capacity;
+        size_t top;
+        RootStack* next;                   // in m_Stacks
+        std::atomic<bool> owned;           // a thread has it
+        std::atomic<AllocationRootReference*> chargedRoot; // the open account's root, or null
+        std::atomic<ptrdiff_t> pendingBytes;               // written by the owner alone
+        std::atomic<unsigned> settlements;                 // accounts closed, for readers
+        ptrdiff_t references;
+    };
+
 private:
-    struct RootStack;
     struct RecordChunk;
+    // The calling thread's stack under this profiler; null when it has none.
+    RootStack* OwnStack() const;
+    // Takes size off a root that the thread's account does not hold and drops the block's reference.
+    void DetachShared(AllocationRootReference* root, size_t size);
     // Makes the calling thread's stack with room for capacity entries; null when out of memory.
     RootStack* CreateStack(size_t capacity);
+    // Hands the stack's account of its charged root over to the root and clears it.
+    void SettleAccount(RootStack& stack);
+    // Drops count references of root; the record is removed and freed when they were the last.
+    void DropReferences(AllocationRootReference* root, int count);
+    // Bytes the threads' accounts hold for root, not yet in its accumulated size.
+    ptrdiff_t PendingBytes(const AllocationRootReference* root) const;
     // Root records come from chunks of the profiler's own and go back to its free list, so that
     // making an owner (every engine object) costs no allocation and takes no lock; null when out
     // of memory. A record joins the root set when it is marked live and leaves it when it is
@@ -123,8 +189,23 @@ private:
     AtomicStack m_FreeRecords;            // unused record slots that no thread took for itself
     mutable Mutex m_Lock;                 // guards the related-memory map
     std::atomic<RecordChunk*> m_Chunks;   // every chunk made, newest first; never shrinks
+    std::atomic<RootStack*> m_Stacks;     // every thread's stack, newest first; freed with the profiler
     RelatedMemoryMap m_RelatedMemory;
 };
+
+// The calling thread's root stack under the profiler of that generation; read on every charged
+// allocation, so a plain thread-local word pair rather than a key looked up.
+struct MemoryProfilerThreadStack
+{
+    unsigned generation;
+    MemoryProfiler::RootStack* stack;
+};
+extern __thread MemoryProfilerThreadStack tMemoryProfilerStack;
+
+inline MemoryProfiler::RootStack* MemoryProfiler::OwnStack() const
+{
+    return tMemoryProfilerStack.generation == m_Generation ? tMemoryProfilerStack.stack : nullptr;
+}
 
 // The current memory profiler, or null (read on every allocation, so inline).
 extern std::atomic<MemoryProfiler*> gMemoryProfiler;

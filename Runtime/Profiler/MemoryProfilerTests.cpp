@@ -10,8 +10,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -149,6 +153,109 @@ TEST_F(MemoryProfilerTest, ARootCountsItsBlockAndWhatIsChargedToItUntilItsLastBl
     EXPECT_FALSE(ReportHasRoot("Counted"));
 }
 
+size_t ReportedSize(const char* objectName)
+{
+    AllocationRootInformationList roots;
+    GetMemoryProfiler()->GetRootsInformation(roots);
+    for (const AllocationRootInformation& root : roots)
+    {
+        if (std::string(root.areaName) == "MemoryProfilerTests" && std::string(root.objectName) == objectName)
+            return root.accumulatedSize;
+    }
+    return 0;
+}
+
+TEST_F(MemoryProfilerTest, WhatAThreadChargesUnderItsPushedRootCountsBeforeThePop)
+{
+    void* owner = NewOwner(100, "Pending");
+    AllocationRootReference* root = RootOf(owner);
+    ASSERT_NE(nullptr, root);
+    // Another thread reads the root's size and report while this one has the root pushed (made
+    // first: whatever this thread allocates while the root is pushed is charged to it).
+    std::promise<void> charged;
+    std::promise<std::pair<size_t, size_t>> seen;
+    std::future<std::pair<size_t, size_t>> seenElsewhere = seen.get_future();
+    std::thread reader([&] {
+        charged.get_future().wait();
+        seen.set_value({GetMemoryProfiler()->GetRootSize(owner), ReportedSize("Pending")});
+    });
+    ASSERT_TRUE(push_allocation_root(owner, nullptr, false));
+    void* thirty = Allocate(30);
+    void* fifty = Allocate(50);
+    Free(thirty);
+    // 100 + 30 + 50 - 30, seen from this thread and from the other one.
+    const size_t seenHere = GetMemoryProfiler()->GetRootSize(owner);
+    charged.set_value();
+    const bool answered = seenElsewhere.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    pop_allocation_root();
+    reader.join();
+    EXPECT_EQ(150u, seenHere);
+    ASSERT_TRUE(answered);
+    const std::pair<size_t, size_t> elsewhere = seenElsewhere.get();
+    EXPECT_EQ(150u, elsewhere.first);
+    EXPECT_EQ(150u, elsewhere.second);
+    // After the pop the root holds it all itself: its own block and the fifty-byte one.
+    EXPECT_EQ(150u, root->accumulatedSize.load());
+    EXPECT_EQ(2, root->referenceCount.load());
+    Free(fifty);
+    Free(owner);
+    EXPECT_FALSE(ReportHasRoot("Pending"));
+}
+
+TEST_F(MemoryProfilerTest, HundredsOfSmallBlocksChargedAndFreedUnderAPushedRootAddUpExactly)
+{
+    // More blocks than one account's batch of references, of every small size, half of them
+    // freed at once (so that the thread's small-block cache serves the next ones) and half kept.
+    void* owner = NewOwner(64, "ManySmall");
+    AllocationRootReference* root = RootOf(owner);
+    ASSERT_NE(nullptr, root);
+    std::vector<void*> kept;
+    kept.reserve(300);
+    size_t keptBytes = 0;
+    ASSERT_TRUE(push_allocation_root(owner, nullptr, false));
+    for (size_t i = 0; i < 300; ++i)
+    {
+        const size_t size = 1 + (i * 37) % 256;
+        void* block = Allocate(size);
+        if (i % 2 == 0)
+        {
+            Free(block);
+            continue;
+        }
+        kept.push_back(block);
+        keptBytes += size;
+    }
+    const size_t whilePushed = GetMemoryProfiler()->GetRootSize(owner);
+    pop_allocation_root();
+    EXPECT_EQ(64 + keptBytes, whilePushed);
+    EXPECT_EQ(64 + keptBytes, root->accumulatedSize.load());
+    EXPECT_EQ(int(1 + kept.size()), root->referenceCount.load());
+    for (void* block : kept)
+    {
+        EXPECT_EQ(root, RootOf(block));
+        Free(block);
+    }
+    EXPECT_EQ(64u, GetMemoryProfiler()->GetRootSize(owner));
+    Free(owner);
+    EXPECT_FALSE(ReportHasRoot("ManySmall"));
+}
+
+TEST_F(MemoryProfilerTest, AnOwnerFreedWhileItsRootIsPushedAndChargedGoesAtThePop)
+{
+    MemoryProfiler& profiler = *GetMemoryProfiler();
+    const size_t roots = profiler.GetRootCount();
+    void* owner = NewOwner(40, "FreedWhilePushed");
+    ASSERT_TRUE(push_allocation_root(owner, nullptr, false));
+    Free(Allocate(10));
+    Free(owner);
+    // The thread's account of the root still holds it: charges may still come until the pop.
+    // (Counted, not reported: a report would allocate under the pushed root.)
+    EXPECT_EQ(roots + 1, profiler.GetRootCount());
+    pop_allocation_root();
+    EXPECT_EQ(roots, profiler.GetRootCount());
+    EXPECT_FALSE(ReportHasRoot("FreedWhilePushed"));
+}
+
 TEST_F(MemoryProfilerTest, ABlockWithoutRootHasRootSizeZero)
 {
     void* plain = Allocate(64);
@@ -179,6 +286,15 @@ TEST_F(MemoryProfilerTest, EightThreadsMakeChargeAndReleaseRootsAtOnce)
     const int kThreads = 8;
     const int kOwnersPerThread = 300;
     int wrong[kThreads] = {};
+    // A reader walks the roots, and the threads' accounts, all the while.
+    std::atomic<bool> done{false};
+    std::thread reader([&done] {
+        while (!done.load())
+        {
+            AllocationRootInformationList information;
+            GetMemoryProfiler()->GetRootsInformation(information);
+        }
+    });
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
     {
@@ -207,6 +323,8 @@ TEST_F(MemoryProfilerTest, EightThreadsMakeChargeAndReleaseRootsAtOnce)
     }
     for (std::thread& thread : threads)
         thread.join();
+    done.store(true);
+    reader.join();
     for (int t = 0; t < kThreads; ++t)
         EXPECT_EQ(0, wrong[t]) << "thread " << t;
     EXPECT_EQ(roots, profiler.GetRootCount());

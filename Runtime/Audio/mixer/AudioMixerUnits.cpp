@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace
 {
@@ -95,8 +96,52 @@ AudioEffectParameterDefinition DuckParameter(const char* name, const char* unit,
     return parameter;
 }
 
+// out := in * gain, four samples at a time.
+void ApplyGain(const float* in, float* out, size_t samples, float gain)
+{
+    const __m128 gains = _mm_set1_ps(gain);
+    size_t i = 0;
+    for (; i + 4 <= samples; i += 4)
+        _mm_storeu_ps(out + i, _mm_mul_ps(_mm_loadu_ps(in + i), gains));
+    for (; i < samples; ++i)
+        out[i] = in[i] * gain;
+}
+
+// Frame f at gain + f step (the ramp ends on the target), each frame's gain as one frame at a
+// time works it out; stereo blocks two frames at a time.
+void ApplyGainRamp(const float* in, float* out, unsigned int frames, int channels, float gain, float step)
+{
+    unsigned int f = 0;
+    if (channels == 2)
+    {
+        const __m128 gains = _mm_set1_ps(gain), steps = _mm_set1_ps(step), two = _mm_set1_ps(2.0f);
+        __m128 at = _mm_setr_ps(0.0f, 0.0f, 1.0f, 1.0f);
+        for (; f + 2 <= frames; f += 2)
+        {
+            const size_t i = 2 * size_t(f);
+            _mm_storeu_ps(out + i, _mm_mul_ps(_mm_loadu_ps(in + i), _mm_add_ps(gains, _mm_mul_ps(steps, at))));
+            at = _mm_add_ps(at, two);
+        }
+    }
+    for (; f < frames; ++f)
+    {
+        const float g = gain + step * float(f);
+        for (int k = 0; k < channels; ++k)
+            out[size_t(f) * size_t(channels) + size_t(k)] = in[size_t(f) * size_t(channels) + size_t(k)] * g;
+    }
+}
+
+// The coefficients of a fader's meters, read once a block.
+struct MeterCoefficients
+{
+    float smoothing;
+    float peakRelease;
+    float holdDecay;
+    int32_t holdLength;
+};
+
 // One hold of a meter: takes a new high at once and keeps it for the hold length, then decays.
-void FollowHold(float value, float& hold, int32_t& counter, const AudioMixerFader& fader)
+void FollowHold(float value, float& hold, int32_t& counter, const MeterCoefficients& fader)
 {
     if (value > hold)
     {
@@ -109,31 +154,42 @@ void FollowHold(float value, float& hold, int32_t& counter, const AudioMixerFade
         hold = fader.holdDecay * hold + kDenormalGuard;
 }
 
+// The meters run on copies of their state, which the block's samples cannot alias, and are
+// stored back once; the last frame's largest values are those of the block's last frame.
 void Meter(AudioMixerFader& fader, const float* out, unsigned int frames, int channels)
 {
-    const int metered = std::min(channels, kFaderMeteredChannels);
+    const int metered = std::max(0, std::min(channels, kFaderMeteredChannels));
+    if (frames == 0)
+        return;
+    const MeterCoefficients coefficients = {fader.smoothing, fader.peakRelease, fader.holdDecay, fader.holdLength};
+    AudioMixerChannelMeter meters[kFaderMeteredChannels];
+    std::copy(fader.meters, fader.meters + metered, meters);
     for (unsigned int f = 0; f < frames; ++f)
     {
-        float peak = 0.0f, peakHold = 0.0f, meanSquare = 0.0f, meanSquareHold = 0.0f;
         for (int k = 0; k < metered; ++k)
         {
             const float x = out[size_t(f) * size_t(channels) + size_t(k)];
-            AudioMixerChannelMeter& meter = fader.meters[k];
-            meter.meanSquare = (x * x - meter.meanSquare) * fader.smoothing + kDenormalGuard + meter.meanSquare;
-            FollowHold(meter.meanSquare, meter.meanSquareHold, meter.meanSquareHoldCounter, fader);
+            AudioMixerChannelMeter& meter = meters[k];
+            meter.meanSquare = (x * x - meter.meanSquare) * coefficients.smoothing + kDenormalGuard + meter.meanSquare;
+            FollowHold(meter.meanSquare, meter.meanSquareHold, meter.meanSquareHoldCounter, coefficients);
             const float magnitude = std::fabs(x);
-            meter.peak = magnitude >= meter.peak ? magnitude : fader.peakRelease * meter.peak + kDenormalGuard;
-            FollowHold(meter.peak, meter.peakHold, meter.peakHoldCounter, fader);
-            peak = std::max(peak, meter.peak);
-            peakHold = std::max(peakHold, meter.peakHold);
-            meanSquare = std::max(meanSquare, meter.meanSquare);
-            meanSquareHold = std::max(meanSquareHold, meter.meanSquareHold);
+            meter.peak = magnitude >= meter.peak ? magnitude : coefficients.peakRelease * meter.peak + kDenormalGuard;
+            FollowHold(meter.peak, meter.peakHold, meter.peakHoldCounter, coefficients);
         }
-        fader.lastPeak = peak;
-        fader.lastPeakHold = peakHold;
-        fader.lastMeanSquare = meanSquare;
-        fader.lastMeanSquareHold = meanSquareHold;
     }
+    std::copy(meters, meters + metered, fader.meters);
+    float peak = 0.0f, peakHold = 0.0f, meanSquare = 0.0f, meanSquareHold = 0.0f;
+    for (int k = 0; k < metered; ++k)
+    {
+        peak = std::max(peak, meters[k].peak);
+        peakHold = std::max(peakHold, meters[k].peakHold);
+        meanSquare = std::max(meanSquare, meters[k].meanSquare);
+        meanSquareHold = std::max(meanSquareHold, meters[k].meanSquareHold);
+    }
+    fader.lastPeak = peak;
+    fader.lastPeakHold = peakHold;
+    fader.lastMeanSquare = meanSquare;
+    fader.lastMeanSquareHold = meanSquareHold;
 }
 
 void TrackSuspendLevel(AudioMixerFader& fader, const float* out, unsigned int frames, int channels)
@@ -196,21 +252,9 @@ void ProcessMixerFader(AudioMixerFader& fader, const float* in, float* out, unsi
     {
         const float gain = fader.currentGain;
         if (gain == target)
-        {
-            for (size_t i = 0; i < samples; ++i)
-                out[i] = in[i] * gain;
-        }
+            ApplyGain(in, out, samples, gain);
         else
-        {
-            // Frame j at gain + j step: the ramp ends on the target.
-            const float step = (target - gain) / float(frames);
-            for (unsigned int f = 0; f < frames; ++f)
-            {
-                const float g = gain + step * float(f);
-                for (int k = 0; k < channels; ++k)
-                    out[size_t(f) * size_t(channels) + size_t(k)] = in[size_t(f) * size_t(channels) + size_t(k)] * g;
-            }
-        }
+            ApplyGainRamp(in, out, frames, channels, gain, (target - gain) / float(frames));
         fader.currentGain = target;
     }
     else

@@ -72,6 +72,40 @@ TEST(AudioMixerUnitsTest, FaderRampsFromItsCurrentGainOverOneBlock)
     EXPECT_NEAR(0.998f, fader.currentGain, 1e-4f);
 }
 
+struct GainCase
+{
+    float current, target;
+    unsigned int frames;
+    int channels;
+};
+
+TEST(AudioMixerUnitsTest, EverySampleOfABlockOfAnyShapeGetsItsFramesGain)
+{
+    // Frame f of n at current + f (target - current) / n, every channel alike; a steady gain on
+    // every sample. The input counts up from 1 so that each sample's product is its own.
+    const GainCase cases[] = {
+        {0.0f, 0.5f, 5, 2}, {0.25f, 0.75f, 7, 1}, {1.0f, 0.2f, 3, 3}, {0.5f, 0.5f, 7, 2}, {0.3f, 0.3f, 5, 1}, {0.6f, 0.1f, 1, 2},
+    };
+    for (const GainCase& c : cases)
+    {
+        AudioMixerFader fader = {};
+        fader.flags = kFaderApplyGain;
+        fader.currentGain = c.current;
+        fader.targetGain = c.target;
+        const size_t samples = size_t(c.frames) * size_t(c.channels);
+        std::vector<float> in(samples), out(samples, -1.0f);
+        for (size_t i = 0; i < samples; ++i)
+            in[i] = 1.0f + float(i);
+        ProcessMixerFader(fader, in.data(), out.data(), c.frames, c.channels);
+        for (size_t i = 0; i < samples; ++i)
+        {
+            const float f = float(i / size_t(c.channels));
+            EXPECT_FLOAT_EQ((1.0f + float(i)) * (c.current + f * (c.target - c.current) / float(c.frames)), out[i]) << c.frames << "x" << c.channels << " " << i;
+        }
+        EXPECT_EQ(c.target, fader.currentGain);
+    }
+}
+
 TEST(AudioMixerUnitsTest, GainWithinAThousandthOfOneIsSkippedAndTheStageKeepsItsGainCurrent)
 {
     AudioMixerFader fader = {};
