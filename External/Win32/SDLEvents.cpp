@@ -14,8 +14,10 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
-
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace
 {
@@ -100,6 +102,11 @@ const ULONG_PTR kTouchExtraInfo = MI_WP_SIGNATURE | 0x80;
 uint32_t gUserEvent = 0;
 uint32_t gWindowFlags = 0;
 std::atomic<bool> gPumpRunning{ false };
+// How often a waiting pump looks at SDL's queue, and the wake-up of a waiting pump by a post.
+const int kEventLookMs = 10;
+std::mutex gWakeMutex;
+std::condition_variable gWake;
+bool gWoken = false;
 SDLEventTranslator* gTranslator = nullptr;
 
 int FrameOf(HWND window, int& top)
@@ -266,13 +273,27 @@ void Poll()
         HandleEvent(event);
 }
 
+// SDL's own timed wait looks at its queue every millisecond whenever the video driver cannot
+// block for events (the dummy and offscreen drivers) or joysticks need polling. The pump's wait
+// looks every kEventLookMs instead and sleeps between, woken at once by another thread's post.
 bool Wait(int timeoutMs)
 {
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, timeoutMs) == 0)
-        return false;
-    HandleEvent(event);
-    return true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;)
+    {
+        SDL_Event event;
+        if (SDL_PollEvent(&event) != 0)
+        {
+            HandleEvent(event);
+            return true;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+            return false;
+        std::unique_lock<std::mutex> lock(gWakeMutex);
+        gWake.wait_until(lock, std::min(deadline, now + std::chrono::milliseconds(kEventLookMs)), [] { return gWoken; });
+        gWoken = false;
+    }
 }
 
 void WakePump()
@@ -280,6 +301,11 @@ void WakePump()
     SDL_Event event = {};
     event.type = gUserEvent;
     SDL_PushEvent(&event);
+    {
+        std::lock_guard<std::mutex> lock(gWakeMutex);
+        gWoken = true;
+    }
+    gWake.notify_all();
 }
 
 // The raw wheel amount of some notches, kept within the record's 16 bits.

@@ -5,9 +5,11 @@
 #include "External/Win32/Touch.h"
 
 #include <SDL2/SDL.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
 #include <thread>
 
 namespace
@@ -223,6 +225,50 @@ TEST_F(SDLEventsTest, TheDummyDriverPumpDeliversSDLEventsAndCrossThreadPosts)
         sawPost = msg.message == WM_USER && msg.wParam == 9;
     }
     poster.join();
+    EXPECT_TRUE(sawPost);
+
+    DestroyWindow(window);
+    StopSDLMessagePump();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// The thread's sleeps so far: each time it gave up the processor to wait.
+long VoluntarySwitches()
+{
+    struct rusage usage = {};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+}
+
+// A wait for messages on a driver that cannot block for its events (the dummy and offscreen
+// drivers, or any with joysticks open) sleeps between looks at SDL's queue instead of looking
+// every millisecond, and another thread's post still ends it at once.
+TEST_F(SDLEventsTest, AWaitForMessagesSleepsBetweenLooksAtSDLsQueue)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    ASSERT_TRUE(StartSDLMessagePump(0));
+    HWND window = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    MSG msg = {};
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&msg);
+
+    // Looking every millisecond sleeps some 300 times in 300 ms; every 10 ms, some 30 times.
+    const long before = VoluntarySwitches();
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 300, QS_ALLINPUT), static_cast<DWORD>(WAIT_TIMEOUT));
+    EXPECT_LT(VoluntarySwitches() - before, 100);
+
+    std::thread poster([window] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        PostMessageW(window, WM_USER, 7, 0);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 60000, QS_ALLINPUT), static_cast<DWORD>(WAIT_OBJECT_0));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << "the post ends the wait, not its time-out";
+    poster.join();
+    bool sawPost = false;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        sawPost = sawPost || (msg.message == WM_USER && msg.wParam == 7);
     EXPECT_TRUE(sawPost);
 
     DestroyWindow(window);

@@ -1,25 +1,52 @@
-// The start-up splash as a person meets it: the player's own process drawing a game with the
-// splash on SDL's offscreen driver. While the splash shows the player draws a picture a step and
-// waits between steps, so the splash takes well under a core: the process time a run with the
-// splash costs beyond the same game's run without it, over the splash's 4.5 seconds.
+// The start-up splash as a person meets it: the player's own process drawing the splash game on
+// SDL's offscreen driver and the software rasteriser, with four rasteriser threads whatever the
+// machine's core count. While the splash shows, the player draws a picture a step and waits
+// between steps: the processor time of the whole process (its render thread and the rasteriser's
+// threads included), read from /proc while it runs, over the splash's span is what it costs.
 
 #include "PlatformDependent/WinPlayer/TestFixtures/SpawnedPlayer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace
 {
-const double kSplashSeconds = 4.5;
-// The share of one core the splash may take. Drawing the logo once per shadow pass and every
-// settled frame's unseen shadows took 0.74 to 0.77 of a core here (check flavour, load 16); without
-// that drawing 0.36 to 0.43. The bound sits between, with room for a loaded machine.
-const double kMostCoreShare = 0.55;
-const int kMostPairs = 3;
+// The share of one core the splash may take over its span, with room for a loaded machine. With
+// four rasteriser threads (check flavour, load 6 to 10 on 15 cores) the splash took 0.46 when
+// each shadow pass was blurred alone and 0.40 to 0.50 with the passes blurred together; with the
+// machine's fifteen, 0.60 to 0.67 and 0.48 to 0.52. Drawn at 60 frames a second it took 2.5 to 3.
+const double kMostCoreShare = 0.6;
+const int kMostRuns = 3;
+// The first scene's load prints this once the splash has ended; the span measured is the
+// splash's 4.5 seconds before it, less a tenth of a second at either end.
+const char kFirstSceneLoad[] = "UnloadTime:";
+const double kSpanFrom = 4.4, kSpanTo = 0.1;
 const char kSplashShown[] = "first scene started, splash showing False, shown for its whole time True";
+
+// The user and system time of the whole process, in seconds; negative when it cannot be read.
+double ProcessCpuSeconds(pid_t pid)
+{
+    const std::string stat = ReadWholeFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t end = stat.rfind(')');
+    if (end == std::string::npos)
+        return -1.0;
+    unsigned long user = 0, system = 0;
+    // After the name: state, then ten fields, then user and system time in clock ticks.
+    if (std::sscanf(stat.c_str() + end + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user, &system) != 2)
+        return -1.0;
+    return double(user + system) / double(sysconf(_SC_CLK_TCK));
+}
+
+struct CpuSample
+{
+    double wall, cpu;
+};
 
 class PlayerSplashCpuTest : public ::testing::Test
 {
@@ -36,80 +63,97 @@ protected:
             std::system(("rm -rf '" + m_Root + "'").c_str());
     }
 
-    // The splash game's folder copied under name, its splash turned on or off, built into a data folder.
-    std::string BuildGame(const std::string& name, bool splash)
+    // The splash game built into a data folder.
+    std::string BuildGame()
     {
-        const std::string game = m_Root + "/" + name;
-        const std::string data = game + "-data";
-        if (std::system(("cp -r '" TOLVA_SPLASH_GAME_FOLDER "' '" + game + "'").c_str()) != 0)
-            return std::string();
-        if (!splash)
-        {
-            const std::string json = game + "/game.json";
-            std::string text = ReadWholeFile(json);
-            const std::string on = "\"m_ShowTolvaSplashScreen\": true";
-            const size_t at = text.find(on);
-            if (at == std::string::npos)
-                return std::string();
-            text.replace(at, on.size(), "\"m_ShowTolvaSplashScreen\": false");
-            FILE* file = std::fopen(json.c_str(), "w");
-            if (file == nullptr)
-                return std::string();
-            std::fwrite(text.data(), 1, text.size(), file);
-            std::fclose(file);
-        }
-        const std::string build = "'" TOLVA_DATA_BUILDER "' '" + game + "' '" + data + "' > '" + game + "-build.txt' 2>&1";
+        const std::string data = m_Root + "/splash-data";
+        const std::string build = "'" TOLVA_DATA_BUILDER "' '" TOLVA_SPLASH_GAME_FOLDER "' '" + data + "' > '" + m_Root + "/build.txt' 2>&1";
         return std::system(build.c_str()) == 0 ? data : std::string();
     }
 
-    SpawnedPlayerRun RunDrawn(const std::string& data, const std::string& name, std::string& log)
+    // Runs the game with its splash; share: the process's share of one core over the splash's
+    // span, negative when the span was not seen.
+    SpawnedPlayerRun RunDrawn(const std::string& data, const std::string& name, const std::vector<std::string>& extra, std::string& log,
+                              double& share)
     {
         const std::string home = m_Root + "/" + name + "-home";
         const std::string logPath = home + "-log.txt";
         SpawnedPlayerOptions options;
         options.arguments = {"-no-dialogs", "-datafolder", data, "-logfile", logPath, "-force-glcore", "-screen-width", "320",
                              "-screen-height", "240", "-screen-fullscreen", "0"};
-        options.environment = {"DISPLAY", "WAYLAND_DISPLAY", "TOLVA_LOG_FILE", "SDL_VIDEODRIVER=offscreen", "LP_NUM_THREADS=2",
-                               "XDG_CONFIG_HOME=" + home + "/config", "XDG_CACHE_HOME=" + m_Root + "/cache",
-                               "XDG_DATA_HOME=" + home + "/data"};
+        options.arguments.insert(options.arguments.end(), extra.begin(), extra.end());
+        options.environment = {"DISPLAY", "WAYLAND_DISPLAY", "TOLVA_LOG_FILE", "LP_NUM_THREADS=4", "SDL_VIDEODRIVER=offscreen",
+                               "XDG_CONFIG_HOME=" + home + "/config", "XDG_CACHE_HOME=" + m_Root + "/cache", "XDG_DATA_HOME=" + home + "/data"};
+        std::vector<CpuSample> samples;
+        double splashEnd = -1.0;
+        const auto start = std::chrono::steady_clock::now();
+        options.watch = [&](pid_t pid) {
+            const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const double cpu = ProcessCpuSeconds(pid);
+            if (cpu >= 0.0)
+                samples.push_back({wall, cpu});
+            if (splashEnd < 0.0 && ReadWholeFile(logPath).find(kFirstSceneLoad) != std::string::npos)
+                splashEnd = wall;
+        };
         const SpawnedPlayerRun run = RunSpawnedPlayer(options, home + "-stderr.txt");
         log = ReadWholeFile(logPath) + run.errors;
+        share = -1.0;
+        // The last sample at or before a moment.
+        const auto at = [&samples](double wall) {
+            const CpuSample* found = nullptr;
+            for (const CpuSample& sample : samples)
+                if (sample.wall <= wall)
+                    found = &sample;
+            return found;
+        };
+        const CpuSample* from = at(splashEnd - kSpanFrom);
+        const CpuSample* to = at(splashEnd - kSpanTo);
+        if (splashEnd >= kSpanFrom && from != nullptr && to != nullptr && to->wall > from->wall)
+            share = (to->cpu - from->cpu) / (to->wall - from->wall);
         return run;
+    }
+
+    // The smallest share of up to kMostRuns runs: another process's load can add to one run,
+    // drawing that is too much adds to every run.
+    void ExpectSplashUnderTheShare(const std::vector<std::string>& extra)
+    {
+        const std::string data = BuildGame();
+        ASSERT_FALSE(data.empty()) << ReadWholeFile(m_Root + "/build.txt");
+        // The programs are compiled once and cached, as on a person's machine after the first
+        // run: what is measured is the drawing.
+        std::string log;
+        double share = 0.0;
+        ASSERT_TRUE(RunDrawn(data, "first", extra, log, share).ExitedWith(0)) << log;
+        double least = -1.0;
+        std::string measured;
+        for (int run = 0; run < kMostRuns && (least < 0.0 || least >= kMostCoreShare); ++run)
+        {
+            ASSERT_TRUE(RunDrawn(data, "run" + std::to_string(run), extra, log, share).ExitedWith(0)) << log;
+            ASSERT_NE(std::string::npos, log.find(kSplashShown)) << log;
+            ASSERT_GE(share, 0.0) << "the splash's span was not seen\n" << log;
+            least = least < 0.0 ? share : std::min(least, share);
+            measured += " " + std::to_string(share);
+        }
+        EXPECT_LT(least, kMostCoreShare) << "shares of a core over the splash:" << measured;
+        RecordProperty("SplashCoreShares", measured);
     }
 
     std::string m_Root;
 };
 }
 
-TEST_F(PlayerSplashCpuTest, TheSplashTakesUnderHalfACoreWhileItShows)
+TEST_F(PlayerSplashCpuTest, TheSplashTakesWellUnderACoreWhileItShows)
 {
 #if defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the thread checker's own work outweighs the splash's drawing";
 #endif
-    const std::string splash = BuildGame("splash", true);
-    const std::string plain = BuildGame("plain", false);
-    ASSERT_FALSE(splash.empty()) << ReadWholeFile(m_Root + "/splash-build.txt");
-    ASSERT_FALSE(plain.empty()) << ReadWholeFile(m_Root + "/plain-build.txt");
+    ExpectSplashUnderTheShare({});
+}
 
-    // The programs are compiled once and cached, as on a person's machine after the first run:
-    // what is measured is the drawing.
-    std::string splashLog, plainLog;
-    ASSERT_TRUE(RunDrawn(splash, "first", splashLog).ExitedWith(0)) << splashLog;
-    // Other processes of a loaded machine can add to one pair of runs; drawing that is too much
-    // adds to every pair. The smallest share of up to three pairs is what the splash costs.
-    double share = 0.0;
-    std::string measured;
-    for (int pair = 0; pair < kMostPairs && (pair == 0 || share >= kMostCoreShare); ++pair)
-    {
-        const SpawnedPlayerRun withSplash = RunDrawn(splash, "splash", splashLog);
-        const SpawnedPlayerRun without = RunDrawn(plain, "plain", plainLog);
-        ASSERT_TRUE(withSplash.ExitedWith(0)) << splashLog;
-        ASSERT_TRUE(without.ExitedWith(0)) << plainLog;
-        ASSERT_NE(std::string::npos, splashLog.find(kSplashShown)) << splashLog;
-        const double pairShare = (withSplash.cpuSeconds - without.cpuSeconds) / kSplashSeconds;
-        share = pair == 0 ? pairShare : std::min(share, pairShare);
-        measured += " with the splash " + std::to_string(withSplash.cpuSeconds) + " s of processor time, without it " +
-                    std::to_string(without.cpuSeconds) + " s;";
-    }
-    EXPECT_LT(share, kMostCoreShare) << measured;
+TEST_F(PlayerSplashCpuTest, DrawnOnTheMainThreadTheSplashTakesWellUnderACore)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread checker's own work outweighs the splash's drawing";
+#endif
+    ExpectSplashUnderTheShare({"-force-gfx-direct"});
 }

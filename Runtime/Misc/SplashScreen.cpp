@@ -154,10 +154,15 @@ bool IsSimpleSplashHardware()
     return caps.shaderCaps < 30 || caps.maxTexUnits < 9;
 }
 
-const ChannelAssigns* ApplyFirstPass(Tolva::Material& material)
+const ChannelAssigns* ApplyPass(Tolva::Material& material, int pass)
 {
     Shader* shader = material.GetShader();
-    return material.SetPassSlow(0, GetDefaultPassContext(), shader != nullptr ? shader->GetActiveSubShaderIndex() : 0, true);
+    return material.SetPassSlow(pass, GetDefaultPassContext(), shader != nullptr ? shader->GetActiveSubShaderIndex() : 0, true);
+}
+
+const ChannelAssigns* ApplyFirstPass(Tolva::Material& material)
+{
+    return ApplyPass(material, 0);
 }
 
 void DrawTriangleCorners(GfxDevice& device, const Vector3f corners[kSplashLogoCorners], int triangle)
@@ -175,14 +180,31 @@ RenderTexture* SplashTarget(const SplashTargetSize& size)
     return GetRenderBufferManager().GetTempBuffer(size.side, size.side, kDepthFormat24, kRTFormatDefault, 0, 1, size.antiAliasing);
 }
 
-// A full-target quad into the destination sampling the source through the blur material.
-void BlurCopy(GfxDevice& device, Tolva::Material& blur, RenderTexture& source, RenderTexture& destination)
+// The shadow passes one blur draw copies together, each into its own colour target (the blur
+// material's second pass); a device with fewer colour targets a draw copies one pass at a time.
+const int kSplashBlurTogether = 3;
+
+// A full-target quad into each destination sampling its source through the blur material: one
+// source and destination, or kSplashBlurTogether of each, of one size.
+void BlurCopy(GfxDevice& device, Tolva::Material& blur, const std::vector<RenderTexture*>& sources, const std::vector<RenderTexture*>& destinations)
 {
-    static const Tintforge::FastPropertyName kMainTex("_MainTex");
-    RenderTexture::SetActive(&destination);
+    static const Tintforge::FastPropertyName kSources[kSplashBlurTogether] = {
+        Tintforge::FastPropertyName("_MainTex"), Tintforge::FastPropertyName("_MainTex1"), Tintforge::FastPropertyName("_MainTex2")};
+    const int count = int(destinations.size());
+    RenderSurfaceHandle colors[kSplashBlurTogether];
+    RenderTexture* targets[kSplashBlurTogether] = {};
+    for (int i = 0; i < count; ++i)
+    {
+        colors[i] = destinations[size_t(i)]->GetColorSurfaceHandle();
+        targets[i] = destinations[size_t(i)];
+        blur.SetTexture(kSources[i], sources[size_t(i)]);
+    }
+    if (count == 1)
+        RenderTexture::SetActive(targets[0]);
+    else if (!RenderTexture::SetActive(count, colors, targets[0]->GetDepthSurfaceHandle(), targets))
+        return;
     LoadFullScreenOrthoMatrix(device);
-    blur.SetTexture(kMainTex, &source);
-    if (const ChannelAssigns* channels = ApplyFirstPass(blur))
+    if (const ChannelAssigns* channels = ApplyPass(blur, count == 1 ? 0 : 1))
         DrawFullscreenQuad(device, *channels, false, 1.0f, 1.0f);
 }
 
@@ -253,8 +275,8 @@ void DrawSplashLogo(GfxDevice& device, ScreenPixelMatrices& pixels, const Splash
     for (const SplashTargetSize& size : CalculateSplashTargets(layout, passes, levels))
         targets.push_back(SplashTarget(size));
     RenderTexture* logo = targets[0];
-    RenderTexture* shadow = targets[1];
-    const std::vector<RenderTexture*> blurred(targets.begin() + 2, targets.end());
+    const std::vector<RenderTexture*> shadows(targets.begin() + 1, targets.begin() + 1 + passes);
+    const std::vector<RenderTexture*> blurred(targets.begin() + 1 + passes, targets.end());
     const bool complete = std::find(targets.begin(), targets.end(), nullptr) == targets.end();
 
     if (complete)
@@ -269,7 +291,7 @@ void DrawSplashLogo(GfxDevice& device, ScreenPixelMatrices& pixels, const Splash
         const int shadowPasses = SplashLogoCastsShadows(planes) ? passes : 0;
         for (int p = 0; p < shadowPasses; ++p)
         {
-            RenderTexture::SetActive(shadow);
+            RenderTexture::SetActive(shadows[size_t(p)]);
             device.SetProjectionMatrix(lightProjection);
             device.SetViewMatrix(lightView);
             device.SetWorldMatrix(Matrix4x4f::identity);
@@ -287,16 +309,25 @@ void DrawSplashLogo(GfxDevice& device, ScreenPixelMatrices& pixels, const Splash
                     device.ImmediateEnd();
                 }
             }
+        }
+        // Each pass's shadow texture is blurred into its levels by copies back and forth, the
+        // passes copied together where the device draws into enough colour targets at once.
+        const int together = shadowPasses == kSplashBlurTogether && GetGraphicsCaps().maxMRTs >= kSplashBlurTogether ? kSplashBlurTogether : 1;
+        for (int first = 0; first < shadowPasses; first += together)
+        {
+            const std::vector<RenderTexture*> sources(shadows.begin() + first, shadows.begin() + first + together);
             for (int l = 0; l < levels; ++l)
             {
-                RenderTexture& level = *blurred[size_t(p * levels + l)];
+                std::vector<RenderTexture*> level;
+                for (int p = first; p < first + together; ++p)
+                    level.push_back(blurred[size_t(p * levels + l)]);
                 const int repeats = l == 0 ? 2 : 4;
                 for (int repeat = 0; repeat < repeats; ++repeat)
                 {
-                    BlurCopy(device, *blur, *shadow, level);
-                    // The last level's last copy back would only be cleared by the next pass.
+                    BlurCopy(device, *blur, sources, level);
+                    // The last level's last copy back would not be read.
                     if (l + 1 < levels || repeat + 1 < repeats)
-                        BlurCopy(device, *blur, level, *shadow);
+                        BlurCopy(device, *blur, level, sources);
                 }
             }
         }
@@ -391,7 +422,9 @@ SplashLayout CalculateSplashLayout(int screenWidth, int screenHeight)
 std::vector<SplashTargetSize> CalculateSplashTargets(const SplashLayout& layout, int shadowPasses, int blurLevels)
 {
     const int kLogoAntiAliasing = 8;
-    std::vector<SplashTargetSize> targets = {{layout.logoSide, kLogoAntiAliasing}, {layout.shadowSide, 1}};
+    std::vector<SplashTargetSize> targets = {{layout.logoSide, kLogoAntiAliasing}};
+    for (int pass = 0; pass < shadowPasses; ++pass)
+        targets.push_back({layout.shadowSide, 1});
     for (int pass = 0; pass < shadowPasses; ++pass)
         for (int level = 0; level < blurLevels; ++level)
             targets.push_back({layout.shadowSide >> level, 1});

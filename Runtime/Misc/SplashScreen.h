@@ -43,9 +43,9 @@ struct SplashTargetSize
 {
     int side, antiAliasing;
 };
-// The render textures one logo frame takes from the pool, in order: the logo's texture, the
-// shadow texture, then for each shadow pass one texture a blur level, halving from the shadow
-// texture's side. Only the logo's texture is multisampled (8 samples): the shadow textures are
+// The render textures one logo frame takes from the pool, in order: the logo's texture, a
+// shadow texture a shadow pass, then for each pass one texture a blur level, halving from the
+// shadow texture's side. Only the logo's texture is multisampled (8 samples): the shadow textures are
 // blurred by copying them back and forth with full-texture quads, and a multisampled source
 // would have to be resolved before each copy, some sixty times a frame, which is the bulk of a
 // frame's work on a software rasteriser and leaves nothing visible after the blur.

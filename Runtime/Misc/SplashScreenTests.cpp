@@ -156,7 +156,7 @@ TEST(SplashScreenLayout, OnlyTheLogosTextureIsMultisampledAndEachShadowPassHasIt
     const SplashLayout small = CalculateSplashLayout(320, 240);
     const SplashLayout large = CalculateSplashLayout(1920, 1200);
     struct { const SplashLayout& layout; int passes, levels; std::vector<std::pair<int, int>> targets; } const cases[] = {
-        {small, 3, 3, {{256, 8}, {128, 1}, {128, 1}, {64, 1}, {32, 1}, {128, 1}, {64, 1}, {32, 1}, {128, 1}, {64, 1}, {32, 1}}},
+        {small, 3, 3, {{256, 8}, {128, 1}, {128, 1}, {128, 1}, {128, 1}, {64, 1}, {32, 1}, {128, 1}, {64, 1}, {32, 1}, {128, 1}, {64, 1}, {32, 1}}},
         {small, 1, 2, {{256, 8}, {128, 1}, {128, 1}, {64, 1}}},
         {large, 1, 2, {{512, 8}, {256, 1}, {256, 1}, {128, 1}}},
     };

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ struct SpawnedPlayerOptions
     std::vector<std::string> environment;   // "NAME=value" sets, a bare "NAME" removes
     long    fileSizeLimit = -1;             // bytes any file of the player may reach (SIGXFSZ ignored); -1: none
     int     boundSeconds = 300;             // a run still going after this is killed
+    std::function<void(pid_t)> watch;       // called about every 20 ms while the run goes on
 };
 
 struct SpawnedPlayerRun
@@ -34,7 +36,6 @@ struct SpawnedPlayerRun
     bool        ended = false;              // by itself, within the bound
     int         status = 0;                 // as waitpid gives it
     std::string errors;                     // what it wrote on standard error
-    double      cpuSeconds = 0.0;           // user and system time of the ended process, its threads included
 
     bool ExitedWith(int code) const { return ended && WIFEXITED(status) && WEXITSTATUS(status) == code; }
 };
@@ -90,13 +91,10 @@ inline SpawnedPlayerRun RunSpawnedPlayer(const SpawnedPlayerOptions& options, co
     const std::time_t deadline = std::time(nullptr) + options.boundSeconds;
     for (;;)
     {
-        struct rusage usage = {};
-        const pid_t done = wait4(child, &run.status, WNOHANG, &usage);
+        const pid_t done = waitpid(child, &run.status, WNOHANG);
         if (done == child)
         {
             run.ended = true;
-            run.cpuSeconds = double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec) +
-                             1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
             break;
         }
         if (done < 0 || std::time(nullptr) >= deadline)
@@ -105,6 +103,8 @@ inline SpawnedPlayerRun RunSpawnedPlayer(const SpawnedPlayerOptions& options, co
             waitpid(child, &run.status, 0);
             break;
         }
+        if (options.watch)
+            options.watch(child);
         const struct timespec poll = {0, 20 * 1000 * 1000};
         nanosleep(&poll, nullptr);
     }

@@ -69,7 +69,7 @@ const Expected kExpected[] = {
     {"Internal-CubeCopy.shader", "Hidden/CubeCopy", 1},
     {"Internal-CubeBlur.shader", "Hidden/CubeBlur", 1},
     {"Internal-SplashShadowCaster.shader", "Hidden/Internal-SplashShadowCaster", 1},
-    {"Internal-SplashShadowBlur.shader", "Hidden/Internal-SplashShadowBlur", 1},
+    {"Internal-SplashShadowBlur.shader", "Hidden/Internal-SplashShadowBlur", 2},
     {"Internal-SplashShadowReceiver.shader", "Hidden/Internal-SplashShadowReceiver", 1},
     {"Internal-SplashShadowReceiverSimple.shader", "Hidden/Internal-SplashShadowReceiverSimple", 1},
     {"Internal-PrePassCollectShadows.shader", "Hidden/Internal-PrePassCollectShadows", 1, 3, 2},
