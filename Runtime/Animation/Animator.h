@@ -7,6 +7,7 @@
 
 class Avatar;
 class RuntimeAnimatorController;
+class Transform;
 
 // The animation player component (class ID 95): a director player that plays its controller or
 // the graphs scripts give it on its avatar, and keeps the job fence skinned meshes wait on
@@ -39,6 +40,10 @@ public:
     void        ApplyUpdatePhase() override;
 
     JobFence&   GetJobFence()                   { return m_JobFence; }
+    // The transform the avatar's skeleton starts from: the best match below the animator when
+    // the avatar has a skeleton, else (and when nothing matches) the animator's own; null
+    // without a game object.
+    Transform*  GetAvatarRoot() const;
     bool        HasTransformHierarchy() const   { return m_HasTransformHierarchy; }
     bool        GetAllowConstantClipSamplingOptimization() const { return m_AllowConstantClipSamplingOptimization; }
     int         GetCullingMode() const          { return m_CullingMode; }

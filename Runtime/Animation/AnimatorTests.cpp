@@ -1,6 +1,10 @@
 #include "Runtime/Animation/Animator.h"
 
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/RuntimeAnimatorController.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Serialize/TestFixtures/TypeTreeReadHelpers.h"
 
 namespace
@@ -127,4 +131,14 @@ TEST_F(AnimatorTest, TheStreamedFormIsTheCurrentLayout)
     const dynamic_array<uint8_t> written = WriteStreamed<0>(animator);
     ASSERT_EQ(expected.size(), written.size());
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), written.begin()));
+}
+
+TEST_F(AnimatorTest, WithoutAnAvatarItsOwnTransformIsTheAvatarRoot)
+{
+    EXPECT_EQ(nullptr, MakeAnimator().GetAvatarRoot()) << "no game object";
+    Tolva::GameObject& gameObject = CreateGameObject("Character", "Transform", "Animator", static_cast<const char*>(nullptr));
+    Tolva::GameObject& child = CreateGameObject("B", "Transform", static_cast<const char*>(nullptr));
+    child.QueryComponent<Transform>()->SetParent(gameObject.QueryComponent<Transform>());
+    EXPECT_EQ(gameObject.QueryComponent<Transform>(), gameObject.QueryComponent<Animator>()->GetAvatarRoot());
+    DestroyGameObjectHierarchy(gameObject);
 }
