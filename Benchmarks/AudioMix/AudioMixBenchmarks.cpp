@@ -3,6 +3,7 @@
 // against the plain float loop a programmer would write for the same mix (each mono voice added
 // into the stereo block with its left and right gains).
 
+#include "Benchmarks/Common/KitVoices.h"
 #include "External/FMOD/fmod.h"
 
 #include <benchmark/benchmark.h>
@@ -28,33 +29,13 @@ std::vector<float> VoiceSamples(int voice)
 
 void KitMixer(benchmark::State& state)
 {
-    FMOD::System* system = nullptr;
-    FMOD::System_Create(&system);
-    system->setOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
-    system->setSoftwareFormat(kRate, FMOD_SOUND_FORMAT_PCMFLOAT, 0, 8, FMOD_DSP_RESAMPLER_LINEAR);
-    system->setDSPBufferSize(kFrames, 2);
-    system->init(kVoices, FMOD_INIT_NORMAL, nullptr);
+    FMOD::System* system = MakeManualKitSystem(kRate, kFrames, kVoices);
     for (int voice = 0; voice < kVoices; ++voice)
     {
-        const std::vector<float> samples = VoiceSamples(voice);
-        FMOD_CREATESOUNDEXINFO info;
-        std::memset(&info, 0, sizeof(info));
-        info.cbsize = sizeof(info);
-        info.length = kSoundFrames * sizeof(float);
-        info.numchannels = 1;
-        info.defaultfrequency = kRate;
-        info.format = FMOD_SOUND_FORMAT_PCMFLOAT;
-        FMOD::Sound* sound = nullptr;
-        system->createSound(nullptr, FMOD_OPENUSER | FMOD_LOOP_NORMAL, &info, &sound);
-        void* data = nullptr;
-        unsigned int bytes = 0;
-        sound->lock(0, kSoundFrames * 4, &data, nullptr, &bytes, nullptr);
-        std::memcpy(data, samples.data(), bytes);
-        sound->unlock(data, nullptr, bytes, 0);
-        FMOD::Channel* channel = nullptr;
-        system->playSound(FMOD_CHANNEL_FREE, sound, false, &channel);
+        FMOD::Channel* channel = PlayPausedLoopingVoice(system, VoiceSamples(voice), kRate);
         channel->setVolume(0.5f);
         channel->setPan(float(voice % 5) / 4.0f - 0.5f);
+        channel->setPaused(false);
     }
     std::vector<float> out(kFrames * 2);
     for (auto _ : state)

@@ -134,8 +134,11 @@ bool FinishLoad(const RadProbeSetCore& object)
 bool FinishLoad(const ClusterAlbedoWorkspaceMaterialData& object)
 {
     const AlbedoWorkspaceHeader header = GetHeader(object);
+    const bool hasOwners = object.m_Blocks[1].m_DataStart != nullptr || object.m_Blocks[2].m_DataStart != nullptr;
     return BlockHolds(object.m_Blocks[0], header.points, 4) &&
-           IndicesBelow(object.m_Blocks[0], header.albedoWidth * header.albedoHeight, false);
+           IndicesBelow(object.m_Blocks[0], header.albedoWidth * header.albedoHeight, false) &&
+           (!hasOwners || (BlockHolds(object.m_Blocks[1], header.points, 4) && IndicesBelow(object.m_Blocks[1], header.clusters, false) &&
+                           BlockHolds(object.m_Blocks[2], header.clusters, 16)));
 }
 
 void FreeBlock(DataBlock& block, const char* description)

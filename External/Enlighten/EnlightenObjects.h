@@ -14,7 +14,9 @@
 //   RadProbeSetCore     header {probe-set GUID (16 bytes), probes, 0...}; block 1: per probe the
 //                       indices of its four nearest points (-1: none); blocks 2 to 6 the kit's own
 //   ClusterAlbedoWorkspaceMaterialData  header {points, clusters, albedo width, albedo height};
-//                       block 1: per point the albedo texel it samples; blocks 2 and 3 the kit's own
+//                       block 1: per point the albedo texel it samples; block 2 (optional): per
+//                       point its cluster; block 3 (optional): per cluster the 16-byte identifier
+//                       of the renderer whose materials cover it
 // The loaders only frame and allocate; CheckHeader and FinishLoad refuse what does not add up.
 
 #include <cstddef>
@@ -121,6 +123,8 @@ struct AlbedoBuffer { uint32_t count, reserved[3]; };
 struct EmissiveBuffer { uint32_t count, reserved[3]; };
 template<class Buffer>
 float* GetColours(Buffer* buffer)           { return reinterpret_cast<float*>(buffer + 1); }
+template<class Buffer>
+const float* GetColours(const Buffer* buffer) { return reinterpret_cast<const float*>(buffer + 1); }
 size_t                      CalcDynamicMaterialWorkspaceSize(const ClusterAlbedoWorkspaceMaterialData& workspace);
 size_t                      CalcAlbedoBufferSize(const InputWorkspace& workspace);
 size_t                      CalcEmissiveBufferSize(const InputWorkspace& workspace);

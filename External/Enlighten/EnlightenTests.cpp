@@ -1,5 +1,4 @@
 #include "External/Enlighten/EnlightenObjects.h"
-#include "External/Enlighten/EnlightenSolve.h"
 #include "External/Enlighten/EnlightenWriter.h"
 #include "External/Enlighten/GeoMemory.h"
 #include "External/Enlighten/GeoRGBXTexture.h"
@@ -172,50 +171,4 @@ TEST(EnlightenWriter, BlocksFollowTheHeaderWithTheirLengths)
     EXPECT_EQ(24u, Enlighten::BlockOffset(bytes, Enlighten::kInputWorkspaceKind, 0));
     EXPECT_EQ(7, bytes[24]);
     EXPECT_EQ(64u, Enlighten::BlockOffset(bytes, Enlighten::kInputWorkspaceKind, 1));
-}
-
-namespace
-{
-// An output over caller memory, recording its notifications.
-class MemoryOutput : public Enlighten::IGpuTextureUpdater
-{
-public:
-    MemoryOutput(uint8_t* texels, int32_t pitch) : m_Texels(texels), m_Pitch(pitch) {}
-    void Release() override {}
-    void* GetTexelAddress(int32_t) override { return m_Texels; }
-    int32_t GetRowPitch() const override { return m_Pitch; }
-    bool IsHalfPrecision() const override { return false; }
-    bool IsWritable() const override { return true; }
-    void BeginUpdate(int32_t) override { ++begun; }
-    void EndUpdate() override { ++ended; }
-    void BeginCommit(int32_t) override {}
-    void EndCommit() override {}
-    bool IsOwnedBy(uintptr_t) const override { return true; }
-    int begun = 0, ended = 0;
-
-private:
-    uint8_t* m_Texels;
-    int32_t m_Pitch;
-};
-}
-
-// Environment (0.5, 1.0, 2.0) times bounce weights 1 and 0.5: bytes int(x * 255 + 0.5) of the
-// clamped products, (128, 255, 255) and (64, 128, 255); the texel without a point keeps 7s.
-TEST(EnlightenSolve, IrradianceIsTheEnvironmentTimesTheBounceWeight)
-{
-    CoreFixture fixture(3, 1, 2, {0, -1, 1});
-    fixture.bounce = {1.0f, 0.5f};
-    fixture.core.m_Blocks[1].m_DataStart = fixture.bounce.data();
-    uint8_t atlas[2 * 16];
-    std::memset(atlas, 7, sizeof(atlas));
-    MemoryOutput output(atlas + 16 + 4, 16);     // row 1, texel 1 of a 4-texel-wide atlas
-    const float environment[4] = {0.5f, 1.0f, 2.0f, 1.0f};
-    ASSERT_TRUE(Enlighten::SolveIrradiance(fixture.core, environment, output));
-    const uint8_t expected[2 * 16] = {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7,
-                                      7, 7, 7, 7, 128, 255, 255, 255, 7, 7, 7, 7, 64, 128, 255, 255};
-    EXPECT_EQ(0, std::memcmp(expected, atlas, sizeof(atlas)));
-    EXPECT_EQ(1, output.begun);
-    EXPECT_EQ(1, output.ended);
-    MemoryOutput nowhere(nullptr, 16);
-    EXPECT_FALSE(Enlighten::SolveIrradiance(fixture.core, environment, nowhere));
 }

@@ -99,8 +99,26 @@ void Channel::Reset(System& system, ChannelGroup* group, int index, float freque
     m_ReverbSend = 0.0f;
 }
 
+float Channel::Audibility() const
+{
+    if (m_Mute)
+        return 0.0f;
+    if ((m_Mode & FMOD_3D) == 0)
+        return m_Volume;
+    const float level = std::min(1.0f, std::max(0.0f, m_PanLevel));
+    return m_Volume * (level * m_Attenuation3D + (1.0f - level));
+}
+
 void Channel::Mix(float* block, unsigned int frames, int channels, uint64_t blockClock, float outputRate)
 {
+    if (m_Virtual)
+    {
+        // Over the real-voice limit: the voice moves on as if heard, into a block no one hears.
+        std::vector<float>& unheard = m_System->m_ScratchVirtual;
+        unheard.assign(size_t(frames) * channels, 0.0f);
+        MixVoice(unheard.data(), frames, channels, blockClock, outputRate);
+        return;
+    }
     float* send = m_ReverbSend > 0.0f && Live() && !m_Ended ? m_System->ReverbSend(frames) : nullptr;
     if (send == nullptr)
     {
@@ -189,6 +207,11 @@ void Channel::MixVoice(float* block, unsigned int frames, int channels, uint64_t
             m_Ended = true;
         return;
     }
+    if (m_Sound->Endless())
+    {
+        MixStream(block, first, last, channels, double(m_Frequency) * doppler / outputRate, left, right, gain);
+        return;
+    }
     const Sound& sound = *m_Sound;
     const unsigned int soundFrames = sound.m_Frames;
     if (soundFrames == 0 || sound.m_Data.data == nullptr)
@@ -264,6 +287,34 @@ void Channel::MixVoice(float* block, unsigned int frames, int channels, uint64_t
     m_Position = position;
     if (ending)
         m_Ended = true;
+}
+
+void Channel::MixStream(float* block, unsigned int first, unsigned int last, int channels, double step, float left, float right, float gain)
+{
+    Sound& sound = *m_Sound;
+    const int soundChannels = sound.m_Channels;
+    double position = m_Position;
+    for (unsigned int frame = first; frame < last; ++frame)
+    {
+        const uint64_t index = uint64_t(position);
+        const double fraction = position - double(index);
+        // Starving: the voice holds its place until the ring has the frames it needs.
+        if (index + (fraction > 0.0 ? 1 : 0) >= sound.m_Written)
+            break;
+        const unsigned int at = unsigned(index % sound.m_Frames);
+        const unsigned int next = unsigned((index + 1) % sound.m_Frames);
+        float* out = block + size_t(frame) * channels;
+        for (int c = 0; c < channels; ++c)
+        {
+            const int from = c % soundChannels;
+            const float a = sound.Sample(at, from);
+            const float value = fraction > 0.0 ? a + (sound.Sample(next, from) - a) * float(fraction) : a;
+            out[c] += value * (channels == 2 ? (c == 0 ? left : right) : gain);
+        }
+        position += step;
+    }
+    m_Position = position;
+    sound.m_Played = uint64_t(position);
 }
 
 FMOD_RESULT Channel::stop()

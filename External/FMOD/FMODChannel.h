@@ -69,6 +69,8 @@ private:
     // Adds the voice's next frames into the block (frames x channels, starting at blockClock).
     void Mix(float* block, unsigned int frames, int channels, uint64_t blockClock, float outputRate);
     void MixVoice(float* block, unsigned int frames, int channels, uint64_t blockClock, float outputRate);
+    // An endless stream's frames first..last of the block from its ring, while the ring has them.
+    void MixStream(float* block, unsigned int first, unsigned int last, int channels, double step, float left, float right, float gain);
     void Start(System& system, Sound& sound, ChannelGroup* group, int index);
     // A voice whose samples are a unit's output (the unit processes an empty input).
     void StartUnit(System& system, DSP& unit, ChannelGroup* group, int index);
@@ -78,6 +80,7 @@ private:
     // doppler factor. Run on the caller's thread (the main thread) by update and by the 3D
     // setters, so the rolloff callback never runs on the mixer thread; the mix reads the result.
     void Update3D();
+    float Audibility() const;           // the level it reaches the output at, for the real-voice ranking
 
     System* m_System = nullptr;
     Sound* m_Sound = nullptr;
@@ -109,5 +112,6 @@ private:
     float m_DirectionPan3D = 0.0f;
     float m_Doppler3D = 1.0f;
     float m_ReverbSend = 0.0f;          // the gain of the voice's reverb send, set by the system's update
+    bool m_Virtual = false;             // beyond the real-voice limit this block: advances unheard
 };
 }

@@ -3,6 +3,7 @@
 #include "External/FMOD/FMODChannel.h"
 #include "External/FMOD/FMODDSP.h"
 #include "External/FMOD/FMODSystem.h"
+#include "External/FMOD/Spectrum.h"
 
 #include <algorithm>
 #include <cmath>
@@ -248,17 +249,68 @@ FMOD_RESULT ChannelGroup::getWaveData(float* data, int count, int channel)
     if (data == nullptr || count < 0)
         return FMOD_ERR_INVALID_PARAM;
     MixLock lock(m_System.m_MixLock);
-    const int channels = m_System.m_OutputChannels;
-    if (channel < 0 || channel >= channels)
+    if (channel < 0 || channel >= m_System.m_OutputChannels)
         return FMOD_ERR_INVALID_PARAM;
-    const std::vector<float>& last = m_Head->m_Output;
-    const int frames = int(last.size() / size_t(channels));
+    m_HistoryWanted = true;
+    ReadHistory(data, count, channel);
+    return FMOD_OK;
+}
+
+FMOD_RESULT ChannelGroup::getSpectrum(float* spectrum, int count, int channel, FMOD_DSP_FFT_WINDOW window)
+{
+    if (spectrum == nullptr || count < 64 || count > 8192 || (count & (count - 1)) != 0 || window < FMOD_DSP_FFT_WINDOW_RECT ||
+        window >= FMOD_DSP_FFT_WINDOW_MAX)
+        return FMOD_ERR_INVALID_PARAM;
+    std::vector<float> frames(size_t(count) * 2);
+    {
+        MixLock lock(m_System.m_MixLock);
+        if (channel < 0 || channel >= m_System.m_OutputChannels)
+            return FMOD_ERR_INVALID_PARAM;
+        m_HistoryWanted = true;
+        ReadHistory(frames.data(), count * 2, channel);
+    }
+    MagnitudeSpectrum(frames.data(), count, window, spectrum);
+    return FMOD_OK;
+}
+
+void ChannelGroup::ReadHistory(float* data, int count, int channel) const
+{
+    const int channels = m_System.m_OutputChannels;
+    if (m_History.empty())
+    {
+        const std::vector<float>& last = m_Head->m_Output;
+        const int frames = int(last.size() / size_t(channels));
+        for (int i = 0; i < count; ++i)
+        {
+            const int frame = frames - count + i;
+            data[i] = frame >= 0 ? last[size_t(frame) * channels + channel] : 0.0f;
+        }
+        return;
+    }
     for (int i = 0; i < count; ++i)
     {
-        const int frame = frames - count + i;
-        data[i] = frame >= 0 ? last[size_t(frame) * channels + channel] : 0.0f;
+        const long back = long(count) - i;
+        data[i] = back <= long(kHistoryFrames) ? m_History[size_t((m_HistoryEnd + kHistoryFrames - back) % kHistoryFrames) * channels + channel] : 0.0f;
     }
-    return FMOD_OK;
+}
+
+void ChannelGroup::RecordHistory(uint64_t blockClock)
+{
+    if (!m_HistoryWanted || m_Head->m_ProcessedClock != blockClock)
+        return;
+    const int channels = m_System.m_OutputChannels;
+    if (m_History.size() != size_t(kHistoryFrames) * channels)
+    {
+        m_History.assign(size_t(kHistoryFrames) * channels, 0.0f);
+        m_HistoryEnd = 0;
+    }
+    const std::vector<float>& block = m_Head->m_Output;
+    const size_t frames = block.size() / size_t(channels);
+    for (size_t frame = 0; frame < frames; ++frame)
+    {
+        std::copy_n(&block[frame * channels], channels, &m_History[size_t(m_HistoryEnd) * channels]);
+        m_HistoryEnd = (m_HistoryEnd + 1) % kHistoryFrames;
+    }
 }
 
 FMOD_RESULT ChannelGroup::setUserData(void* userData)

@@ -31,8 +31,14 @@ public:
     FMOD_RESULT getNumChannels(int* count);
     FMOD_RESULT getChannel(int index, Channel** channel);
     FMOD_RESULT getName(char* name, int length);
-    // The last output of the group's head: count frames per channel, the newest last.
+    // The last output of the group's head: count frames per channel, the newest last. The master
+    // group keeps a history of its output from the start; another group from its first call to
+    // this or getSpectrum, until then only its last block is known and older frames read 0.
     FMOD_RESULT getWaveData(float* data, int count, int channel);
+    // The magnitudes of the last 2 x count frames of a channel weighed by the window, count bins
+    // from 0 Hz up to half the output rate (count a power of two, 64..8192); a sine of amplitude a
+    // on a bin reads a there. Starts the history as getWaveData does.
+    FMOD_RESULT getSpectrum(float* spectrum, int count, int channel, FMOD_DSP_FFT_WINDOW window);
     FMOD_RESULT setUserData(void* userData);
     FMOD_RESULT getUserData(void** userData);
 
@@ -48,6 +54,10 @@ private:
     ~ChannelGroup();
     void Detach();
     void UpdateHeadVolume();
+    void RecordHistory(uint64_t blockClock);                    // mixer side: the head's block into the history, once asked for
+    void ReadHistory(float* data, int count, int channel) const;
+
+    static const unsigned int kHistoryFrames = 16384;
 
     System& m_System;
     std::string m_Name;
@@ -60,5 +70,8 @@ private:
     bool m_Mute = false;
     bool m_Paused = false;
     void* m_UserData = nullptr;
+    bool m_HistoryWanted = false;
+    std::vector<float> m_History;                               // kHistoryFrames x output channels, a ring; empty until asked
+    unsigned int m_HistoryEnd = 0;                              // the ring's next frame
 };
 }

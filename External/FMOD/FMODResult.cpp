@@ -23,6 +23,7 @@ const char* FMOD_ErrorString(FMOD_RESULT result)
         case FMOD_ERR_OUTPUT_CREATEBUFFER: return "Error creating hardware sound buffer.";
         case FMOD_ERR_OUTPUT_INIT: return "Soundcard does not support the minimum features needed for this soundsystem (16bit stereo output).";
         case FMOD_ERR_OUTPUT_NODRIVERS: return "The output device has no drivers installed.  If pre-init, FMOD_OUTPUT_NOSOUND is selected as the output mode.  If post-init, the function just fails.";
+        case FMOD_ERR_RECORD: return "An error occured trying to initialize the recording device.";
         case FMOD_ERR_SUBSOUNDS: return "The error occured because the sound referenced contains subsounds when it shouldn't have, or it doesn't contain subsounds when it should have.  The operation may also not be able to be performed on a parent sound.";
         case FMOD_ERR_UNINITIALIZED: return "This command failed because System::init or System::setDriver was not called.";
         case FMOD_ERR_UNSUPPORTED: return "A command issued was not supported by this object.  Possibly a plugin without certain callbacks specified. ";

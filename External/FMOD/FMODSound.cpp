@@ -106,7 +106,7 @@ FMOD_RESULT Sound::getLength(unsigned int* length, FMOD_TIMEUNIT unit)
         return FMOD_ERR_NOTREADY;
     switch (unit)
     {
-        case FMOD_TIMEUNIT_PCM: *length = m_Frames; return FMOD_OK;
+        case FMOD_TIMEUNIT_PCM: *length = Endless() ? 0xFFFFFFFFu : m_Frames; return FMOD_OK;
         case FMOD_TIMEUNIT_PCMBYTES: *length = m_DataBytes; return FMOD_OK;
         case FMOD_TIMEUNIT_MS: *length = unsigned(uint64_t(m_Frames) * 1000 / uint64_t(m_Frequency > 0 ? m_Frequency : 1)); return FMOD_OK;
     }
@@ -343,6 +343,43 @@ FMOD_RESULT System::OpenCompressedSound(Sound& sound, const unsigned char* sourc
     return FMOD_OK;
 }
 
+FMOD_RESULT System::OpenEndlessStream(Sound& sound, const FMOD_CREATESOUNDEXINFO& exinfo)
+{
+    const unsigned int readFrames = exinfo.decodebuffersize > 0 ? std::min(exinfo.decodebuffersize, 65536u) : 4096u;
+    const size_t bytes = size_t(readFrames) * 4 * sound.BytesPerFrame();
+    sound.m_Data = AllocateKitMemory(bytes, FMOD_MEMORY_SAMPLEDATA, "Sound");
+    if (sound.m_Data.data == nullptr)
+        return FMOD_ERR_MEMORY;
+    sound.m_DataBytes = unsigned(bytes);
+    sound.m_Frames = readFrames * 4;
+    sound.m_ReadFrames = readFrames;
+    sound.m_Reader = exinfo.pcmreadcallback;
+    sound.m_ReadBuffer.resize(size_t(readFrames) * sound.BytesPerFrame());
+    FinishOpen(sound);
+    return FMOD_OK;
+}
+
+void Sound::Refill()
+{
+    for (;;)
+    {
+        {
+            std::lock_guard<std::recursive_mutex> lock(m_System.m_MixLock);
+            if (m_Written - m_Played + m_ReadFrames > m_Frames)
+                return;
+        }
+        // The reader runs without the mixer lock: it takes its own.
+        if (m_Reader(this, m_ReadBuffer.data(), unsigned(m_ReadBuffer.size())) != FMOD_OK)
+            return;
+        std::lock_guard<std::recursive_mutex> lock(m_System.m_MixLock);
+        const size_t frameBytes = BytesPerFrame();
+        unsigned char* ring = static_cast<unsigned char*>(m_Data.data);
+        for (unsigned int frame = 0; frame < m_ReadFrames; ++frame)
+            std::memcpy(ring + size_t((m_Written + frame) % m_Frames) * frameBytes, &m_ReadBuffer[frame * frameBytes], frameBytes);
+        m_Written += m_ReadFrames;
+    }
+}
+
 void System::FinishOpen(Sound& sound)
 {
     sound.m_LoopStart = 0;
@@ -364,6 +401,8 @@ FMOD_RESULT System::OpenSound(Sound& sound, const char* nameOrData, FMOD_MODE mo
         sound.m_Format = exinfo->format;
         sound.m_Channels = exinfo->numchannels;
         sound.m_Frequency = float(exinfo->defaultfrequency);
+        if ((mode & FMOD_CREATESTREAM) != 0 && exinfo->length == 0xFFFFFFFFu && exinfo->pcmreadcallback != nullptr)
+            return OpenEndlessStream(sound, *exinfo);
         // The length is in bytes, whole frames of the format.
         const unsigned int bytes = exinfo->length;
         if (bytes == 0 || bytes % sound.BytesPerFrame() != 0 || bytes > kMostSoundBytes)

@@ -15,6 +15,11 @@ namespace FMOD
 // whole decoded data too; the mode bit is kept for the engine's checks. A non-blocking open
 // (FMOD_NONBLOCKING) is finished by the next System::update; until then the open state is
 // "loading" and the sound cannot play (54).
+//
+// An endless user stream (FMOD_OPENUSER | FMOD_CREATESTREAM of length 0xFFFFFFFF) holds a ring of
+// four decode buffers instead: System::update refills it through the PCM read callback (a "not
+// ready" answer waits for the next update), and the voice playing it starves, holding its place,
+// while the ring is empty.
 class Sound
 {
 public:
@@ -50,6 +55,8 @@ private:
     ~Sound();
     float Sample(unsigned int frame, int channel) const;        // -1..1 (integers scaled by 2^-(bits-1))
     unsigned int BytesPerFrame() const;
+    bool Endless() const                        { return m_Reader != nullptr; }
+    void Refill();                                              // an endless stream's ring, from its reader
 
     System& m_System;
     FMOD_MODE m_Mode = 0;
@@ -65,6 +72,12 @@ private:
     KitBlock m_Data;                                            // the frames, through the memory callbacks (sample data)
     unsigned int m_DataBytes = 0;
     int m_Voices = 0;                                           // channels playing it
+    // An endless stream: its reader, the ring's frames and how many frames went in and came out.
+    FMOD_SOUND_PCMREADCALLBACK m_Reader = nullptr;
+    unsigned int m_ReadFrames = 0;                              // frames per read
+    uint64_t m_Written = 0;
+    uint64_t m_Played = 0;
+    std::vector<unsigned char> m_ReadBuffer;
     // A non-blocking open's request, kept until the update that finishes it.
     std::vector<unsigned char> m_PendingName;
     FMOD_CREATESOUNDEXINFO* m_PendingInfo = nullptr;

@@ -73,6 +73,7 @@ FMOD_RESULT System::close()
     // The output's own thread finishes its block before anything goes.
     if (m_Output)
         m_Output->Close();
+    StopRecordings();
     for (Channel* channel : m_Channels)
         EndVoice(*channel);
     for (Channel* channel : m_Channels)
@@ -278,6 +279,7 @@ FMOD_RESULT System::init(int maxChannels, unsigned int, void* extraDriverData)
     m_Root = new DSP(*this, NamedDescription("FMOD SoundCard Unit"));
     m_Units.push_back(m_Root);
     m_Master = new ChannelGroup(*this, "FMOD master group");
+    m_Master->m_HistoryWanted = true;       // the listener's captures read the whole mix
     m_Groups.push_back(m_Master);
     m_Root->addInput(m_Master->m_Head, nullptr);
     for (int i = 0; i < maxChannels; ++i)
@@ -642,6 +644,10 @@ FMOD_RESULT System::update()
 {
     if (!m_Initialized)
         return FMOD_ERR_UNINITIALIZED;
+    PumpDeviceEvents();
+    for (Sound* sound : std::vector<Sound*>(m_Sounds))
+        if (sound->Endless())
+            sound->Refill();
     for (Sound* sound : std::vector<Sound*>(m_Sounds))
     {
         if (sound->m_OpenState != FMOD_OPENSTATE_LOADING)
@@ -712,10 +718,35 @@ void System::MixBlock(float* out, unsigned int frames)
         m_SendIndex = 1 - m_SendIndex;
         m_ReverbSends[m_SendIndex].assign(size_t(frames) * m_OutputChannels, 0.0f);
     }
+    RankVoices(frames);
     const float* mixed = m_Root->Process(frames, m_OutputChannels, m_DSPClock);
+    for (ChannelGroup* group : m_Groups)
+        group->RecordHistory(m_DSPClock);
     if (out != nullptr)
         std::memcpy(out, mixed, size_t(frames) * m_OutputChannels * sizeof(float));
     m_DSPClock += frames;
+}
+
+void System::RankVoices(unsigned int frames)
+{
+    m_Ranked.clear();
+    const uint64_t blockEnd = m_DSPClock + frames;
+    for (Channel* channel : m_Channels)
+    {
+        channel->m_Virtual = false;
+        const uint64_t start = uint64_t(channel->m_Delay[FMOD_DELAYTYPE_DSPCLOCK_START][0]) << 32 | channel->m_Delay[FMOD_DELAYTYPE_DSPCLOCK_START][1];
+        if (channel->Live() && !channel->m_Ended && !channel->m_Paused && start < blockEnd)
+            m_Ranked.push_back(channel);
+    }
+    if (m_Ranked.size() <= size_t(m_SoftwareChannels))
+        return;
+    std::stable_sort(m_Ranked.begin(), m_Ranked.end(), [](const Channel* a, const Channel* b) {
+        if (a->m_Priority != b->m_Priority)
+            return a->m_Priority < b->m_Priority;
+        return a->Audibility() > b->Audibility();
+    });
+    for (size_t i = size_t(m_SoftwareChannels); i < m_Ranked.size(); ++i)
+        m_Ranked[i]->m_Virtual = true;
 }
 
 void System::ReportEndedVoices()
@@ -773,14 +804,6 @@ FMOD_RESULT System::getCPUUsage(float* dsp, float* stream, float* geometry, floa
     return FMOD_OK;
 }
 
-FMOD_RESULT System::getRecordNumDrivers(int* count)
-{
-    if (count == nullptr)
-        return FMOD_ERR_INVALID_PARAM;
-    *count = 0;
-    return FMOD_OK;
-}
-
 FMOD_RESULT System::setUserData(void* userData)
 {
     m_UserData = userData;
@@ -821,6 +844,7 @@ void System::EndUnitVoices(const DSP* unit)
 
 void System::ForgetSound(Sound* sound)
 {
+    ForgetRecordedSound(sound);
     m_Sounds.erase(std::remove(m_Sounds.begin(), m_Sounds.end(), sound), m_Sounds.end());
 }
 }

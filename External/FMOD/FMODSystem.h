@@ -11,6 +11,7 @@ namespace FMOD
 {
 class AudioOutput;
 class Reverb3D;
+struct Recording;
 
 // Installs the allocator of every sound's sample data (before any system exists); null
 // callbacks restore the C heap.
@@ -44,7 +45,7 @@ public:
     FMOD_RESULT getDSPBufferSize(unsigned int* length, int* count);
     FMOD_RESULT setSoftwareFormat(int sampleRate, FMOD_SOUND_FORMAT format, int outputChannels, int maxInputChannels, FMOD_DSP_RESAMPLER resampler);
     FMOD_RESULT getSoftwareFormat(int* sampleRate, FMOD_SOUND_FORMAT* format, int* outputChannels, int* maxInputChannels, FMOD_DSP_RESAMPLER* resampler, int* bits);
-    FMOD_RESULT setSoftwareChannels(int count);                 // voices mixed audibly; the rest advance silently
+    FMOD_RESULT setSoftwareChannels(int count);                 // voices mixed audibly (before init); the rest advance silently
     FMOD_RESULT getSoftwareChannels(int* count);
     FMOD_RESULT setFileSystem(FMOD_FILE_OPENCALLBACK open, FMOD_FILE_CLOSECALLBACK close, FMOD_FILE_READCALLBACK read, FMOD_FILE_SEEKCALLBACK seek, int blockAlign);
     FMOD_RESULT setStreamBufferSize(unsigned int size, FMOD_TIMEUNIT unit);
@@ -82,12 +83,23 @@ public:
     // voice is taken. The voice ends when the unit is released.
     FMOD_RESULT playDSP(FMOD_CHANNELINDEX index, DSP* unit, bool paused, Channel** channel);
     FMOD_RESULT getDSPClock(unsigned int* high, unsigned int* low);
-    // Reports ended voices (end callbacks), finishes non-blocking opens, and for the no-sound
-    // and capture outputs mixes what the output clock owes.
+    // Reports a changed device list to the system callback (SDL's device events), ended voices
+    // (end callbacks), finishes non-blocking opens, and for the no-sound and capture outputs
+    // mixes what the output clock owes.
     FMOD_RESULT update();
     FMOD_RESULT getChannelsPlaying(int* count);
     FMOD_RESULT getCPUUsage(float* dsp, float* stream, float* geometry, float* update, float* total);
-    FMOD_RESULT getRecordNumDrivers(int* count);                // no recording devices here: 0
+    // Recording, from SDL's capture devices (its audio subsystem started on first use): one
+    // channel at the sound's frequency written into a sound (a user sound in memory) as the
+    // device delivers it, from frame 0, wrapping when looping, ending at its end otherwise.
+    FMOD_RESULT getRecordNumDrivers(int* count);
+    FMOD_RESULT getRecordDriverName(int id, char* name, int length);
+    // PCM16 and float frames, 8000..192000 Hz.
+    FMOD_RESULT getRecordDriverCaps(int id, unsigned int* caps, int* minFrequency, int* maxFrequency);
+    FMOD_RESULT recordStart(int id, Sound* sound, bool loop);  // 63 when the device cannot be opened
+    FMOD_RESULT recordStop(int id);
+    FMOD_RESULT isRecording(int id, bool* recording);
+    FMOD_RESULT getRecordPosition(int id, unsigned int* position);   // frames
     FMOD_RESULT setUserData(void* userData);
     FMOD_RESULT getUserData(void** userData);
 
@@ -111,8 +123,12 @@ private:
     FMOD_RESULT OpenSound(Sound& sound, const char* nameOrData, FMOD_MODE mode, const FMOD_CREATESOUNDEXINFO* exinfo);
     FMOD_RESULT OpenCompressedSound(Sound& sound, const unsigned char* source, size_t sourceBytes, FMOD_SOUND_TYPE suggested);
     static void FinishOpen(Sound& sound);
+    FMOD_RESULT OpenEndlessStream(Sound& sound, const FMOD_CREATESOUNDEXINFO& exinfo);
     FMOD_RESULT ReadFile(const char* name, const FMOD_CREATESOUNDEXINFO* exinfo, std::vector<unsigned char>& bytes);
     void MixBlock(float* out, unsigned int frames);
+    // Marks the voices beyond the real-voice limit virtual: by priority (lower first), then by
+    // audibility (louder first), then by channel index.
+    void RankVoices(unsigned int frames);
     void ReportEndedVoices();
     void EndVoice(Channel& channel);                            // main thread, mixer lock not held
     void ForgetGroup(ChannelGroup* group);
@@ -128,6 +144,12 @@ private:
     float ReverbSendGain(int room) const;
     static FMOD_RESULT ReadReverbSend(FMOD_DSP_STATE* state, float* in, float* out, unsigned int length, int inChannels, int outChannels);
     int SpeakerChannels() const;
+    bool StartRecordSubsystem();
+    Recording* RecordingOf(int id) const;
+    void PumpDeviceEvents();                                    // FMODDeviceEvents.cpp
+    void StopRecordings();                                      // every recording, and the capture subsystem
+    void ForgetRecordedSound(const Sound* sound);               // its recordings write no more
+    static void Record(void* recording, unsigned char* stream, int length);   // SDL's capture thread
 
     std::recursive_mutex m_MixLock;
     std::unique_ptr<AudioOutput> m_Output;
@@ -165,11 +187,15 @@ private:
     ChannelGroup* m_Master = nullptr;
     std::vector<float> m_Scratch;
     std::vector<float> m_Scratch3D;                             // one voice's block while a reverb hears it (mixer side)
+    std::vector<float> m_ScratchVirtual;                        // the block virtual voices advance into (mixer side)
+    std::vector<Channel*> m_Ranked;                             // the voices of this block, most important first (mixer side)
     std::vector<Reverb3D*> m_Reverbs;
     DSP* m_ReverbUnit = nullptr;
     DSP* m_ReverbFeed = nullptr;                                // plays the previous block's sends into the reverb unit
     std::vector<float> m_ReverbSends[2];                        // filled this block, and read (the previous block's)
     int m_SendIndex = 0;
     bool m_ReverbHeard = false;
+    std::vector<Recording*> m_Recordings;
+    bool m_RecordSubsystem = false;
 };
 }

@@ -2,9 +2,12 @@
 #include "External/FMOD/TestFixtures/KitSounds.h"
 #include "External/FMOD/WavFile.h"
 
+#include <SDL.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -612,3 +615,195 @@ TEST(KitCaptureTest, CaptureWithoutAFileRefusesToStart)
     system->release();
 }
 } // namespace
+
+namespace
+{
+struct SpectrumCase
+{
+    FMOD_DSP_FFT_WINDOW window;
+    float tolerance;            // at the sine's bin
+    float leakage;              // the most a bin 24 away may read
+};
+
+TEST_F(KitTest, SpectrumOfTheMasterMixReadsASineOnItsBinByEveryWindow)
+{
+    // A sine of amplitude 0.5 on bin 16 of 256 bins: 512 frames hold 16 periods (1500 Hz at
+    // 48000 Hz), so the looping sound repeats it without a seam. The rectangular window reads
+    // 0.5 exactly and nothing elsewhere; the others read 0.5 within their symmetric window's
+    // error and leak little 24 bins away.
+    const double kTwoPi = 6.283185307179586;
+    std::vector<float> sine(512);
+    for (size_t n = 0; n < sine.size(); ++n)
+        sine[n] = float(0.5 * std::sin(kTwoPi * 16.0 * double(n) / 512.0));
+    Play(MakeSound(sine, 1, kRate, FMOD_LOOP_NORMAL));
+    std::vector<float> bins(256, -1.0f);
+    ASSERT_EQ(FMOD_OK, m_Master->getSpectrum(bins.data(), 256, 0, FMOD_DSP_FFT_WINDOW_RECT));   // starts the history
+    for (int block = 0; block < 4; ++block)
+        Mix(kBlock);
+    const SpectrumCase cases[] = {
+        {FMOD_DSP_FFT_WINDOW_RECT, 1e-4f, 1e-4f},      {FMOD_DSP_FFT_WINDOW_TRIANGLE, 0.01f, 0.01f},
+        {FMOD_DSP_FFT_WINDOW_HAMMING, 0.01f, 0.01f},   {FMOD_DSP_FFT_WINDOW_HANNING, 0.01f, 0.01f},
+        {FMOD_DSP_FFT_WINDOW_BLACKMAN, 0.01f, 0.01f},  {FMOD_DSP_FFT_WINDOW_BLACKMANHARRIS, 0.01f, 0.01f},
+    };
+    for (const SpectrumCase& c : cases)
+    {
+        ASSERT_EQ(FMOD_OK, m_Master->getSpectrum(bins.data(), 256, 1, c.window));
+        EXPECT_NEAR(0.5f, bins[16], c.tolerance) << c.window;
+        EXPECT_LT(bins[40], c.leakage) << c.window;
+        EXPECT_LT(bins[0], c.leakage) << c.window;
+    }
+    // The history keeps more than a block: the wave data of 1024 frames is the sine throughout.
+    std::vector<float> wave(1024);
+    ASSERT_EQ(FMOD_OK, m_Master->getWaveData(wave.data(), 1024, 0));
+    EXPECT_NEAR(sine[0], wave[0], 1e-6f);
+    EXPECT_NEAR(sine[100], wave[100], 1e-6f);
+}
+
+TEST_F(KitTest, SpectrumRefusesCountsOutsidePowersOfTwoFrom64To8192AndUnknownWindows)
+{
+    std::vector<float> bins(16384, 7.0f);
+    EXPECT_EQ(FMOD_ERR_INVALID_PARAM, m_Master->getSpectrum(bins.data(), 100, 0, FMOD_DSP_FFT_WINDOW_RECT));
+    EXPECT_EQ(FMOD_ERR_INVALID_PARAM, m_Master->getSpectrum(bins.data(), 32, 0, FMOD_DSP_FFT_WINDOW_RECT));
+    EXPECT_EQ(FMOD_ERR_INVALID_PARAM, m_Master->getSpectrum(bins.data(), 16384, 0, FMOD_DSP_FFT_WINDOW_RECT));
+    EXPECT_EQ(FMOD_ERR_INVALID_PARAM, m_Master->getSpectrum(bins.data(), 64, 0, FMOD_DSP_FFT_WINDOW(9)));
+    EXPECT_EQ(FMOD_ERR_INVALID_PARAM, m_Master->getSpectrum(bins.data(), 64, 2, FMOD_DSP_FFT_WINDOW_RECT));
+    EXPECT_EQ(7.0f, bins[0]);
+    EXPECT_EQ(FMOD_OK, m_Master->getSpectrum(bins.data(), 8192, 0, FMOD_DSP_FFT_WINDOW_HANNING));
+    EXPECT_EQ(0.0f, bins[0]);
+}
+}
+
+namespace
+{
+TEST(KitVoiceLimitTest, VoicesBeyondTheRealLimitAdvanceUnheardByPriorityThenLoudness)
+{
+    // Two real voices of three: "first" (priority 0, volume 0.1) outranks the others by
+    // priority; of the two at 128, "loud" (volume 1) outranks "quiet" (volume 0.5). Each plays a
+    // constant 0.5 for 100 frames, so the mix is 0.5 x (0.1 + 1) = 0.55. Once "loud" stops,
+    // "quiet" is heard for what is left of its 100 frames after the 64 it advanced unheard.
+    FMOD::System* system = nullptr;
+    ASSERT_EQ(FMOD_OK, FMOD::System_Create(&system));
+    ASSERT_EQ(FMOD_OK, system->setOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT));
+    ASSERT_EQ(FMOD_OK, system->setSoftwareFormat(kRate, FMOD_SOUND_FORMAT_PCMFLOAT, 0, 8, FMOD_DSP_RESAMPLER_LINEAR));
+    ASSERT_EQ(FMOD_OK, system->setSoftwareChannels(2));
+    ASSERT_EQ(FMOD_OK, system->init(4, FMOD_INIT_NORMAL, nullptr));
+    FMOD::Sound* sound = MakeFloatSound(system, std::vector<float>(100, 0.5f), 1, kRate, FMOD_LOOP_OFF);
+    const struct
+    {
+        int priority;
+        float volume;
+    } voices[] = {{128, 0.5f}, {0, 0.1f}, {128, 1.0f}};
+    FMOD::Channel* channels[3] = {};
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_EQ(FMOD_OK, system->playSound(FMOD_CHANNEL_FREE, sound, true, &channels[i]));
+        channels[i]->setPriority(voices[i].priority);
+        channels[i]->setVolume(voices[i].volume);
+        channels[i]->setPaused(false);
+    }
+    std::vector<float> out(64 * 2);
+    ASSERT_EQ(FMOD_OK, system->mixFrames(out.data(), 64));
+    EXPECT_NEAR(0.55f, out[0], 1e-6f);
+    EXPECT_NEAR(0.55f, out[127], 1e-6f);
+    channels[2]->stop();
+    ASSERT_EQ(FMOD_OK, system->mixFrames(out.data(), 64));
+    EXPECT_NEAR(0.05f + 0.25f, out[35 * 2], 1e-6f);   // frame 99 of both
+    EXPECT_NEAR(0.0f, out[36 * 2], 1e-6f);            // both ran out
+    system->release();
+}
+}
+
+namespace
+{
+int gDeviceListChanges = 0;
+
+FMOD_RESULT CountDeviceListChanges(FMOD::System*, FMOD_SYSTEM_CALLBACKTYPE type, void*, void*)
+{
+    if (type == FMOD_SYSTEM_CALLBACKTYPE_DEVICELISTCHANGED)
+        ++gDeviceListChanges;
+    return FMOD_OK;
+}
+
+TEST_F(KitTest, AnAudioDeviceAddedOrRemovedReachesTheSystemCallbackAtTheNextUpdateOnce)
+{
+    ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_EVENTS));
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    gDeviceListChanges = 0;
+    m_System->setCallback(&CountDeviceListChanges);
+    SDL_Event added = {};
+    added.type = SDL_AUDIODEVICEADDED;
+    SDL_Event removed = {};
+    removed.type = SDL_AUDIODEVICEREMOVED;
+    SDL_Event other = {};
+    other.type = SDL_USEREVENT;
+    SDL_PushEvent(&added);
+    SDL_PushEvent(&removed);
+    SDL_PushEvent(&other);
+    m_System->update();
+    EXPECT_EQ(1, gDeviceListChanges);
+    m_System->update();
+    EXPECT_EQ(1, gDeviceListChanges);
+    // The other event stays in the queue for its owner.
+    EXPECT_EQ(1, SDL_PeepEvents(&other, 1, SDL_GETEVENT, SDL_USEREVENT, SDL_USEREVENT));
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+}
+
+namespace
+{
+int gStreamReads = 0;
+int gStreamReadsAllowed = 0;
+
+// Hands out 16-bit frames of 8192 (0.25) while reads are allowed, then answers "not ready".
+FMOD_RESULT ReadQuarters(FMOD::Sound*, void* data, unsigned int bytes)
+{
+    if (gStreamReads >= gStreamReadsAllowed)
+        return FMOD_ERR_NOTREADY;
+    ++gStreamReads;
+    int16_t* samples = static_cast<int16_t*>(data);
+    for (unsigned int i = 0; i < bytes / 2; ++i)
+        samples[i] = 8192;
+    return FMOD_OK;
+}
+
+TEST_F(KitTest, AnEndlessStreamPlaysWhatItsReaderGaveAndHoldsItsPlaceWhileStarving)
+{
+    // Reads of 256 frames into a ring of 4 x 256. Two reads allowed: 512 frames of 0.25, then the
+    // voice starves (silence) and holds its place; once reads come again it plays on from there.
+    FMOD_CREATESOUNDEXINFO exinfo;
+    std::memset(&exinfo, 0, sizeof(exinfo));
+    exinfo.cbsize = sizeof(exinfo);
+    exinfo.length = 0xFFFFFFFFu;
+    exinfo.numchannels = 1;
+    exinfo.defaultfrequency = kRate;
+    exinfo.format = FMOD_SOUND_FORMAT_PCM16;
+    exinfo.decodebuffersize = 256;
+    exinfo.pcmreadcallback = &ReadQuarters;
+    FMOD::Sound* sound = nullptr;
+    ASSERT_EQ(FMOD_OK, m_System->createSound(nullptr, FMOD_OPENUSER | FMOD_CREATESTREAM, &exinfo, &sound));
+    unsigned int length = 0;
+    ASSERT_EQ(FMOD_OK, sound->getLength(&length, FMOD_TIMEUNIT_PCM));
+    EXPECT_EQ(0xFFFFFFFFu, length);
+    gStreamReads = 0;
+    gStreamReadsAllowed = 2;
+    ASSERT_EQ(FMOD_OK, m_System->update());
+    EXPECT_EQ(2, gStreamReads);
+    FMOD::Channel* channel = Play(sound);
+    std::vector<float> out = Mix(768);
+    EXPECT_FLOAT_EQ(0.25f, out[0]);
+    EXPECT_FLOAT_EQ(0.25f, out[511 * 2 + 1]);
+    EXPECT_FLOAT_EQ(0.0f, out[512 * 2]);
+    EXPECT_FLOAT_EQ(0.0f, out[767 * 2]);
+    unsigned int position = 0;
+    ASSERT_EQ(FMOD_OK, channel->getPosition(&position, FMOD_TIMEUNIT_PCM));
+    EXPECT_EQ(512u, position);
+    gStreamReadsAllowed = 100;
+    ASSERT_EQ(FMOD_OK, m_System->update());
+    EXPECT_EQ(6, gStreamReads);                 // the ring's four reads of room
+    out = Mix(256);
+    EXPECT_FLOAT_EQ(0.25f, out[0]);
+    EXPECT_FLOAT_EQ(0.25f, out[255 * 2]);
+    ASSERT_EQ(FMOD_OK, channel->getPosition(&position, FMOD_TIMEUNIT_PCM));
+    EXPECT_EQ(768u, position);
+}
+}

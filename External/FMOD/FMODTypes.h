@@ -29,6 +29,7 @@ enum FMOD_RESULT
     FMOD_ERR_OUTPUT_CREATEBUFFER = 57,
     FMOD_ERR_OUTPUT_INIT = 59,          // the output refused the minimum format
     FMOD_ERR_OUTPUT_NODRIVERS = 60,
+    FMOD_ERR_RECORD = 63,               // the recording device could not be opened
     FMOD_ERR_SUBSOUNDS = 74,
     FMOD_ERR_UNINITIALIZED = 79,        // System::init was not called
     FMOD_ERR_UNSUPPORTED = 80,
@@ -125,6 +126,18 @@ enum FMOD_DSP_RESAMPLER
     FMOD_DSP_RESAMPLER_LINEAR = 1,
 };
 
+// The window the spectrum analysis weighs its frames with.
+enum FMOD_DSP_FFT_WINDOW
+{
+    FMOD_DSP_FFT_WINDOW_RECT = 0,
+    FMOD_DSP_FFT_WINDOW_TRIANGLE,
+    FMOD_DSP_FFT_WINDOW_HAMMING,
+    FMOD_DSP_FFT_WINDOW_HANNING,
+    FMOD_DSP_FFT_WINDOW_BLACKMAN,
+    FMOD_DSP_FFT_WINDOW_BLACKMANHARRIS,
+    FMOD_DSP_FFT_WINDOW_MAX
+};
+
 enum FMOD_DELAYTYPE
 {
     FMOD_DELAYTYPE_END_MS = 0,
@@ -171,6 +184,11 @@ const unsigned int FMOD_MEMORY_ALL = 0xFFFFFFFF;
 
 const unsigned int FMOD_INIT_NORMAL = 0;
 const unsigned int FMOD_CAPS_NONE = 0;
+const unsigned int FMOD_CAPS_OUTPUT_FORMAT_PCM8 = 0x08;
+const unsigned int FMOD_CAPS_OUTPUT_FORMAT_PCM16 = 0x10;
+const unsigned int FMOD_CAPS_OUTPUT_FORMAT_PCM24 = 0x20;
+const unsigned int FMOD_CAPS_OUTPUT_FORMAT_PCM32 = 0x40;
+const unsigned int FMOD_CAPS_OUTPUT_FORMAT_PCMFLOAT = 0x80;
 
 struct FMOD_VECTOR
 {

@@ -7,14 +7,19 @@ namespace TolvaEngine
     {
         private MovieTexture() {}
 
-        [MethodImpl(MethodImplOptions.InternalCall)] public extern void Play();
-        [MethodImpl(MethodImplOptions.InternalCall)] public extern void Pause();
-        [MethodImpl(MethodImplOptions.InternalCall)] public extern void Stop();
+        public void Play() { INTERNAL_CALL_Play(this); }
+        public void Pause() { INTERNAL_CALL_Pause(this); }
+        public void Stop() { INTERNAL_CALL_Stop(this); }
         public extern bool isPlaying { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern bool isReadyToPlay { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern bool loop { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         // Seconds, -1 while the movie does not say.
         public extern float duration { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        // The movie's sound, played with it; null when the movie has none.
         public extern AudioClip audioClip { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_Play(MovieTexture self);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_Stop(MovieTexture self);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_Pause(MovieTexture self);
     }
 }

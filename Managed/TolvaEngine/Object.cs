@@ -263,10 +263,4 @@ namespace TolvaEngine
     {
         internal double m_TimeStamp;
     }
-
-}
-
-namespace TolvaEngine.Audio
-{
-    public class AudioMixer : TolvaEngine.Object {}
 }

@@ -2,13 +2,14 @@
 
 #include "External/FMOD/fmod.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioScriptingClasses.h"
+#include "Runtime/Audio/MoviePlayback.h"
 #include "Runtime/Audio/ScriptAudioBuffers.h"
 #include "Runtime/Audio/sound/SoundChecks.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Network/WebDownload.h"
-#include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingThreadAttach.h"
@@ -25,7 +26,6 @@ namespace
 {
 const uint32_t kQueueBytes = 65536;          // a run-time clip's PCM queue holds less than this
 const int kMostChannels = 16;                 // of a script clip, as the kit mixes
-const char* const kEngineAssembly = "TolvaEngine.dll";
 
 // The clip-queue lock, one for every clip.
 Mutex& ClipQueueLock()
@@ -191,6 +191,11 @@ SoundHandle AudioClip::CreateSound()
     SoundManager* sounds = GetSoundManager();
     if (m_Legacy != nullptr && m_Legacy->download != nullptr && sounds != nullptr)
         return CreateDownloadSound(*sounds);
+    if (m_Legacy != nullptr && m_Legacy->movie != nullptr)
+    {
+        CreateMovieSound(*m_Legacy->movie);
+        return m_Sound;
+    }
     if (m_Legacy == nullptr || !m_Legacy->scriptClip || sounds == nullptr)
     {
         LoadSound();
@@ -328,13 +333,96 @@ bool AudioClip::CreateUserSound(const char* name, int lengthSamples, int channel
     return true;
 }
 
+bool AudioClip::CreateMovieSound(MoviePlayback& playback)
+{
+    SoundManager* sounds = GetSoundManager();
+    const int channels = playback.GetMovieAudioChannelCount();
+    const int rate = playback.GetMovieAudioRate();
+    if (AudioDisabled() || sounds == nullptr || channels < 1 || channels > kMostChannels || rate < 1)
+        return false;
+    EnsureLegacyData();
+    m_Sound.Release();
+    m_Legacy->movie = &playback;
+    m_Channels = channels;
+    m_Frequency = rate;
+    m_BitsPerSample = 16;
+    m_Legacy->sampleFormat = FMOD_SOUND_FORMAT_PCM16;
+    FMOD_CREATESOUNDEXINFO exinfo;
+    std::memset(&exinfo, 0, sizeof(exinfo));
+    exinfo.cbsize = sizeof(exinfo);
+    exinfo.length = 0xFFFFFFFFu;
+    exinfo.numchannels = channels;
+    exinfo.defaultfrequency = rate;
+    exinfo.format = FMOD_SOUND_FORMAT_PCM16;
+    exinfo.decodebuffersize = 4096;
+    exinfo.pcmreadcallback = &AudioClip::moviepcmread;
+    const FMOD_RESULT result = sounds->CreateSoundInternal(nullptr, 0x20004D1, &exinfo, m_Sound, 0, this);
+    if (result != FMOD_OK)
+    {
+        ErrorStringObject(Format("The movie's sound could not be made. result=%d (%s)", int(result), FMOD_ErrorString(result)).c_str(), GetInstanceID());
+        return false;
+    }
+    m_Legacy->creationState = 0;
+    return m_Sound.IsValid();
+}
+
+void AudioClip::SetMoviePlayback(MoviePlayback* playback)
+{
+    EnsureLegacyData();
+    m_Legacy->movie = playback;
+}
+
+MoviePlayback* AudioClip::GetMoviePlayback() const
+{
+    return m_Legacy != nullptr ? m_Legacy->movie : nullptr;
+}
+
+bool AudioClip::CreateRecordingSound(int lengthSec, int frequency, FMOD_SOUND_FORMAT format)
+{
+    SoundManager* sounds = GetSoundManager();
+    const uint64_t bytesPerSample = format == FMOD_SOUND_FORMAT_PCMFLOAT ? 4 : 2;
+    const uint64_t frames = uint64_t(std::max(lengthSec, 0)) * uint64_t(std::max(frequency, 0));
+    if (sounds == nullptr)
+        return false;
+    // The byte length is a 32-bit kit figure: refuse what does not fit rather than wrap.
+    if (frames == 0 || frames * bytesPerSample > std::numeric_limits<uint32_t>::max())
+    {
+        ErrorString(Format("Failed to create sound clip for recording: %d s at %d Hz is too long", lengthSec, frequency).c_str());
+        return false;
+    }
+    EnsureLegacyData();
+    m_Sound.Release();
+    m_Channels = 1;
+    m_Frequency = frequency;
+    m_BitsPerSample = int(bytesPerSample * 8);
+    m_Legacy->lengthSamples = int(frames);
+    m_Legacy->sampleFormat = format;
+    SetName("Microphone");
+    FMOD_CREATESOUNDEXINFO exinfo;
+    std::memset(&exinfo, 0, sizeof(exinfo));
+    exinfo.cbsize = sizeof(exinfo);
+    exinfo.length = unsigned(frames * bytesPerSample);
+    exinfo.numchannels = 1;
+    exinfo.defaultfrequency = frequency;
+    exinfo.format = format;
+    const FMOD_RESULT result = sounds->CreateSoundInternal(nullptr, 1104, &exinfo, m_Sound, 0, this);
+    if (result != FMOD_OK)
+    {
+        ErrorString(Format("Failed to create sound clip for recording. result=%d (%s)", int(result), FMOD_ErrorString(result)).c_str());
+        return false;
+    }
+    m_Legacy->creationState = 0;
+    return m_Sound.IsValid();
+}
+
 void AudioClip::InitScriptCallbacks()
 {
     EnsureLegacyData();
     if (GetCachedScriptingObject() == nullptr)
         return;
-    m_Legacy->pcmReader = GetRequiredScriptingMethod(kEngineAssembly, "TolvaEngine", "AudioClip", "InvokePCMReaderCallback_Internal");
-    m_Legacy->pcmSetPosition = GetRequiredScriptingMethod(kEngineAssembly, "TolvaEngine", "AudioClip", "InvokePCMSetPositionCallback_Internal");
+    const AudioScriptingClasses& classes = GetAudioScriptingClasses();
+    m_Legacy->pcmReader = classes.invokePCMReaderCallback_Internal;
+    m_Legacy->pcmSetPosition = classes.invokePCMSetPositionCallback_Internal;
 }
 
 bool AudioClip::QueueAudioData(const void* bytes, uint32_t count)

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 
+class MoviePlayback;
 class WebDownload;
 
 class AudioClip : public SampleClip
@@ -36,6 +37,15 @@ class AudioClip : public SampleClip
     // A clip whose samples the script's PCM reader writes: length in sample frames; false
     // (logged) for a length, channel count or frequency that is not positive or too large.
     bool CreateUserSound(const char* name, int lengthSamples, int channels, int frequency, bool stream);
+    // The silent mono sound a recording fills, named "Microphone": lengthSec x frequency frames
+    // of the format (16-bit or float); false (logged) when it cannot be made.
+    bool CreateRecordingSound(int lengthSec, int frequency, FMOD_SOUND_FORMAT format);
+    // The clip of a movie's sound: an endless stream of the movie's 16-bit frames, which the
+    // playback queues as it decodes them and the kit reads through moviepcmread; false without a
+    // kit or a movie sound.
+    bool CreateMovieSound(MoviePlayback& playback);
+    void SetMoviePlayback(MoviePlayback* playback);             // null: no movie any more
+    MoviePlayback* GetMoviePlayback() const;
 
     // A clip of a download's sound, of the given kit audio type or (0) the one of the URL's
     // extension; false with its error for an unknown type, an MPEG download and a streamed
@@ -81,6 +91,7 @@ private:
         WebDownload* download = nullptr;        // retained
         bool downloadStream = false;
         bool downloadCompressed = false;
+        MoviePlayback* movie = nullptr;         // the playback whose sound this clip plays
     };
 
     void EnsureLegacyData();

@@ -1,6 +1,7 @@
 // The internal calls of the managed AudioClip: its format and length, its load state, its samples
 // read and written in place in the script's array, and clips made by scripts. Main thread only.
 
+#include "Runtime/Audio/AudioBindingsRegistry.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Scripting/ScriptingBindingForwards.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
@@ -85,7 +86,7 @@ void AudioClip_Init_Internal(ScriptingObjectPtr self, ScriptingStringPtr name, i
     clip->CreateUserSound(text.c_str(), lengthSamples, channels, frequency, stream != 0);
 }
 
-#define AUDIO_CLIP_CALL(name) ScriptingInternalCallRegistrar g##name("TolvaEngine.AudioClip::" #name, SCRIPTING_ICALL(AudioClip_##name))
+#define AUDIO_CLIP_CALL(name) AudioBindingsRegistrar g##name(kAudioBindings, "TolvaEngine.AudioClip::" #name, SCRIPTING_ICALL(AudioClip_##name))
 AUDIO_CLIP_CALL(get_length);
 AUDIO_CLIP_CALL(get_samples);
 AUDIO_CLIP_CALL(get_channels);

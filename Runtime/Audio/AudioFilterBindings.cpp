@@ -3,6 +3,7 @@
 // zone's others and sent to its kit reverb. Main thread only.
 
 #include "Runtime/Audio/AudioBindingCurves.h"
+#include "Runtime/Audio/AudioBindingsRegistry.h"
 #include "Runtime/Audio/AudioFilters.h"
 #include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Scripting/ScriptingBindingForwards.h"
@@ -25,8 +26,8 @@ namespace
         filter->field = value;                                                                                   \
         filter->Update();                                                                                        \
     }                                                                                                            \
-    ScriptingInternalCallRegistrar gGet##Class##name("TolvaEngine." #Class "::get_" #name, SCRIPTING_ICALL(Class##_get_##name)); \
-    ScriptingInternalCallRegistrar gSet##Class##name("TolvaEngine." #Class "::set_" #name, SCRIPTING_ICALL(Class##_set_##name));
+    AudioBindingsRegistrar gGet##Class##name(kAudioBindings, "TolvaEngine." #Class "::get_" #name, SCRIPTING_ICALL(Class##_get_##name)); \
+    AudioBindingsRegistrar gSet##Class##name(kAudioBindings, "TolvaEngine." #Class "::set_" #name, SCRIPTING_ICALL(Class##_set_##name));
 
 FILTER_PROPERTY(AudioHighPassFilter, cutoffFrequency, m_CutoffFrequency)
 FILTER_PROPERTY(AudioHighPassFilter, highpassResonanceQ, m_HighpassResonanceQ)
@@ -106,7 +107,7 @@ void AudioChorusFilter_set_feedback(ScriptingObjectPtr, float)
 {
 }
 
-#define FILTER_CALL(Class, name) ScriptingInternalCallRegistrar g##Class##name("TolvaEngine." #Class "::" #name, SCRIPTING_ICALL(Class##_##name))
+#define FILTER_CALL(Class, name) AudioBindingsRegistrar g##Class##name(kAudioBindings, "TolvaEngine." #Class "::" #name, SCRIPTING_ICALL(Class##_##name))
 FILTER_CALL(AudioLowPassFilter, get_cutoffFrequency);
 FILTER_CALL(AudioLowPassFilter, set_cutoffFrequency);
 FILTER_CALL(AudioLowPassFilter, get_customCutoffCurve);
@@ -133,8 +134,8 @@ FILTER_CALL(AudioReverbFilter, set_reverbPreset);
         SELF_BINDING(AudioReverbZone, zone, "set_" #name);                                                       \
         zone->SetProperty(&AudioReverbZone::field, decltype(zone->field)(value));                                \
     }                                                                                                            \
-    ScriptingInternalCallRegistrar gGetZone##name("TolvaEngine.AudioReverbZone::get_" #name, SCRIPTING_ICALL(AudioReverbZone_get_##name)); \
-    ScriptingInternalCallRegistrar gSetZone##name("TolvaEngine.AudioReverbZone::set_" #name, SCRIPTING_ICALL(AudioReverbZone_set_##name));
+    AudioBindingsRegistrar gGetZone##name(kAudioBindings, "TolvaEngine.AudioReverbZone::get_" #name, SCRIPTING_ICALL(AudioReverbZone_get_##name)); \
+    AudioBindingsRegistrar gSetZone##name(kAudioBindings, "TolvaEngine.AudioReverbZone::set_" #name, SCRIPTING_ICALL(AudioReverbZone_set_##name));
 
 ZONE_PROPERTY(room, m_Room, int)
 ZONE_PROPERTY(roomHF, m_RoomHF, int)

@@ -365,6 +365,7 @@ void AudioManager::CloseFMOD()
     if (m_FMODSystem == nullptr)
         return;
     ForEachObjectOfClass<AudioSource>([](AudioSource& source) { source.ReleaseChannelGroups(); });
+    ReleaseMixerRuntimes();
     ForEachObjectOfClass<AudioListener>([](AudioListener& listener) { listener.ReleaseFilterDSPs(); });
     ForEachObjectOfClass<AudioReverbZone>([](AudioReverbZone& zone) { zone.ReleaseReverb(); });
     AudioCustomFilter::ReleaseAllUnits();

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace FMOD
 {
@@ -15,8 +17,10 @@ class System;
 class ChannelGroup;
 class DSP;
 }
+class AudioClip;
 class AudioEffectInternal;
 class AudioListener;
+class AudioMixer;
 class AudioReverbZone;
 class AudioSource;
 class SoundManager;
@@ -65,6 +69,12 @@ class AudioManager : public GlobalGameManager
     void AddListener(AudioListener& listener);
     void RemoveListener(AudioListener& listener);
     void AddReverbZone(AudioReverbZone& zone);         // leaves through its own link
+    void AddMixer(AudioMixer& mixer);           // at the front (again); leaves through its own link
+    // The graphs of the mixers whose output group belongs to mixer, and in turn of theirs.
+    void ReleaseMixersRoutedInto(const AudioMixer& mixer);
+    void RerouteSourcesAndMixers();             // every source's output routing, then every mixer's
+    void UpdateMixers();                        // each registered mixer by the frame's delta time
+    void ReleaseMixerRuntimes();                // every mixer's graph alone (the kit is closing)
     // The listener the sources consult: the most recently registered one; null when none.
     AudioListener* GetActiveListener() const;
     // 1 when the game object or an ancestor has a Rigidbody (velocities at the fixed step), else 2.
@@ -83,6 +93,16 @@ class AudioManager : public GlobalGameManager
     // time (the paused total added), a negative one a delay from the current clock.
     uint64_t ScheduledStartClock(double time, uint64_t currentClock) const;
     uint64_t GetPausedTotal() const             { return m_PausedTotal; }
+
+    // Microphones (AudioManagerMicrophone.cpp): all need a kit system; the device list and the
+    // recording also need the user's microphone authorisation.
+    std::vector<TolvaStr> GetRecordDevices();   // the recording drivers' names, made unique with " 1", " 2" ...
+    int GetMicrophoneDeviceIDFromName(const TolvaStr& name);   // 0 for a name no driver has
+    AudioClip* StartRecording(int deviceID, bool loop, int lengthSec, int frequency);   // null (logged) on failure
+    void EndRecording(int deviceID);
+    bool IsRecording(int deviceID) const;
+    unsigned int GetRecordPosition(int deviceID) const;         // frames; 0 without a kit system
+    void GetDeviceCaps(int deviceID, int* minFrequency, int* maxFrequency) const;
 
     // The plug-ins' effects, rescanned; null with count 0 while audio is disabled.
     AudioEffectInternal* const* GetRegisteredAudioEffects(int* count);
@@ -106,6 +126,7 @@ class AudioManager : public GlobalGameManager
     SoundManager*       GetSoundManager() const                     { return m_SoundManager.get(); }
     AudioEffectRegistry& GetEffectRegistry()                        { return m_EffectRegistry; }
     bool IsAudioDisabled() const                { return m_DisableAudio; }
+    int GetControlPanelSpeakerMode() const      { return m_ControlPanelSpeakerMode; }   // the driver's, read when the output was set up
     const AudioConfiguration& GetActiveConfiguration() const        { return m_ActiveConfiguration; }
     const TolvaStr& GetLastFMODErrorString() const                  { return m_LastErrorString; }
     int GetLastFMODErrorCode() const            { return m_LastErrorCode; }
@@ -162,6 +183,8 @@ private:
     List<ListNode<AudioSource>> m_ScheduledSources;
     List<ListNode<AudioListener>> m_Listeners;
     List<ListNode<AudioReverbZone>> m_ReverbZones;
+    std::vector<std::pair<TolvaStr, int>> m_MicrophoneNames;    // unique name, driver index
+    List<ListNode<AudioMixer>> m_Mixers;
 };
 
 AudioManager* GetAudioManagerPtr();             // the manager of context slot 3, or null

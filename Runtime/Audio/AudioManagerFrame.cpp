@@ -4,6 +4,7 @@
 #include "Runtime/Audio/AudioEffectInternal.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioReverbZone.h"
+#include "Runtime/Audio/AudioScriptingClasses.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/sound/SoundChecks.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -11,7 +12,6 @@
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Misc/PlayerState.h"
 #include "Runtime/Profiler/Profiler.h"
-#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 
 #include <vector>
@@ -37,7 +37,7 @@ const ProfilerInformation gFixedUpdateMarker("AudioManager.FixedUpdate", kProfil
 // The scripts' handler of configuration changes, when the engine assembly declares it.
 void InvokeScriptConfigurationChanged(bool deviceWasChanged, void*)
 {
-    const ScriptingMethodMono method = GetCoreScriptingClasses().invokeOnAudioConfigurationChanged;
+    const ScriptingMethodMono method = GetAudioScriptingClasses().invokeOnAudioConfigurationChanged;
     if (scripting_method_is_empty(method))
         return;
     ScriptingInvocation invocation(method);
@@ -51,6 +51,7 @@ void AudioManager::Update()
     ProfilerAutoSample sample(&gUpdateMarker);
     if (m_FMODSystem == nullptr)
         return;
+    UpdateMixers();
     ProcessScheduledSources();
     ForEachListed(m_Listeners, [](AudioListener& listener) { listener.Update(); });
     ForEachListed(m_Sources, [](AudioSource& source) { source.Update(); });

@@ -3,6 +3,7 @@
 #include "External/FMOD/fmod.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Audio/AudioBehaviour.h"
+#include "Runtime/Audio/AudioBindingsRegistry.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioFilters.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Audio/MovieTexture.h"
 #include "Runtime/Audio/ScriptAudioBuffers.h"
 #include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/Audio/mixer/AudioMixer.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ModuleManager.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
@@ -167,6 +169,9 @@ void RegisterAudioClasses(ClassRegistrationContext&)
     AudioDistortionFilter::RegisterClassCallbacks();
     AudioReverbFilter::RegisterClassCallbacks();
     AudioReverbZone::RegisterClassCallbacks();
+    AudioMixer::RegisterClassCallbacks();
+    AudioMixerSnapshot::RegisterClassCallbacks();
+    AudioMixerGroup::RegisterClassCallbacks();
 }
 
 void SetupAudio()
@@ -199,4 +204,5 @@ extern "C" void RegisterModule_Audio()
     modules.AddRegisterClassesCallback(&RegisterAudioClasses);
     modules.AddSetupCallback(&SetupAudio);
     modules.AddCleanupAllModulesCallback(&CleanupAudio);
+    modules.AddRegisterICallsCallback(&RegisterAudioInternalCalls);
 }

@@ -6,6 +6,8 @@
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioWarnings.h"
+#include "Runtime/Audio/MoviePlayback.h"
+#include "Runtime/Audio/mixer/AudioMixer.h"
 #include "Runtime/Audio/sound/SoundChecks.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -70,7 +72,7 @@ AudioManager* RunningAudioManager()
 AudioSource::AudioSource(MemLabelId label, ObjectCreationMode mode)
     : AudioBehaviour(label, mode), m_Node(this), m_ScheduledNode(this), m_ScheduledTime(0.0),
       m_DryGroup(nullptr), m_WetGroup(nullptr), m_HasScheduledStart(false), m_HasScheduledEnd(false), m_VelocityUpdateMode(0),
-      m_LastPosition(0.0f, 0.0f, 0.0f), m_PauseClock(0), m_SamplePosition(0), m_Paused(true), m_PlayingDSP(nullptr),
+      m_LastPosition(0.0f, 0.0f, 0.0f), m_PauseClock(0), m_SamplePosition(0), m_TimeSamplesSnapshot(0), m_Paused(true), m_PlayingDSP(nullptr),
       m_NeedsUpgrade(false)
 {
     SetDefaults();
@@ -242,10 +244,15 @@ void AudioSource::ApplyOutputRouting()
     AudioManager* manager = RunningAudioManager();
     if (manager == nullptr || m_DryGroup == nullptr || m_WetGroup == nullptr)
         return;
-    FMOD::ChannelGroup* target;
-    if (m_BypassListenerEffects)
+    FMOD::ChannelGroup* target = nullptr;
+    if (AudioMixerGroup* group = m_OutputAudioMixerGroup)
+    {
+        if (AudioMixer* mixer = group->GetAudioMixer())
+            target = mixer->GetGroupChannelGroup(group->GetGroupID());
+    }
+    if (target == nullptr && m_BypassListenerEffects)
         target = m_IgnoreListenerVolume ? manager->GetChannelGroup_NoFX_IgnoreVolume() : manager->GetChannelGroup_NoFX_UseVolume();
-    else
+    else if (target == nullptr)
         target = m_IgnoreListenerVolume ? manager->GetChannelGroup_FX_IgnoreVolume() : manager->GetChannelGroup_FX_UseVolume();
     if (target == nullptr)
         return;
@@ -325,18 +332,6 @@ bool AudioSource::IsReadyToPlay() const
     return GetEnabled() && IsActive();
 }
 
-template<class Function>
-void AudioSource::ForEachChannel(Function function)
-{
-    for (ListNode<OneShot>& node : m_OneShots)
-    {
-        if (SoundChannelInstance* channel = node.GetData()->channel.operator->())
-            function(*channel);
-    }
-    if (SoundChannelInstance* channel = m_Channel.operator->())
-        function(*channel);
-}
-
 void AudioSource::Play(double time)
 {
     AudioManager* manager = RunningAudioManager();
@@ -348,6 +343,11 @@ void AudioSource::Play(double time)
         return;
     }
     SetupChannelGroups();
+    if (AudioMixerGroup* group = m_OutputAudioMixerGroup)
+    {
+        if (AudioMixer* mixer = group->GetAudioMixer())
+            mixer->ResumeProcessing();
+    }
     AudioClip* clip = GetClip();
     if (clip != nullptr && clip->GetLoadState() == SoundHandleShared::kNone)
         clip->LoadAudioData();
@@ -370,6 +370,9 @@ void AudioSource::Play(double time)
             m_Channel = clip->CreateChannel(true, 0, 0);
             if (m_Channel.IsValid())
                 m_Channel->SetOwner(this);
+            // A movie's sound: the movie paces its sound by the channel that plays it.
+            if (MoviePlayback* movie = clip->GetMoviePlayback())
+                movie->SetAudioChannel(m_Channel);
         }
         else
         {
@@ -790,6 +793,14 @@ void AudioSource::SetRoutingFlag(bool& flag, bool value)
     ApplyOutputRouting();
 }
 
+void AudioSource::SetOutputAudioMixerGroup(AudioMixerGroup* group)
+{
+    if (m_OutputAudioMixerGroup == PPtr<AudioMixerGroup>(group))
+        return;
+    m_OutputAudioMixerGroup = group;
+    ApplyOutputRouting();
+}
+
 void AudioSource::SetIgnoreListenerVolume(bool ignore)
 {
     SetRoutingFlag(m_IgnoreListenerVolume, ignore);
@@ -843,9 +854,10 @@ void AudioSource::SetTime(float seconds)
 uint32_t AudioSource::GetTimeSamples() const
 {
     unsigned int position = 0;
-    if (m_Channel.IsValid() && m_Channel->GetPositionPCM(&position) == FMOD_OK)
-        return position;
-    return m_SamplePosition;
+    if (!m_Channel.IsValid() || m_Channel->GetPositionPCM(&position) != FMOD_OK)
+        position = m_SamplePosition;
+    m_TimeSamplesSnapshot.store(position, std::memory_order_relaxed);
+    return position;
 }
 
 void AudioSource::SetTimeSamples(uint32_t samples)
@@ -899,6 +911,14 @@ void AudioSource::GetOutputData(float* samples, int count, int channelOffset)
 {
     if (m_DryGroup == nullptr || CheckFMODResult(m_DryGroup->getWaveData(samples, count, channelOffset)) != FMOD_OK)
         std::fill(samples, samples + std::max(count, 0), 0.0f);
+}
+
+void AudioSource::GetSpectrumData(float* samples, int count, int channelOffset, int window)
+{
+    if (m_DryGroup == nullptr)
+        std::fill(samples, samples + std::max(count, 0), 0.0f);
+    else
+        m_DryGroup->getSpectrum(samples, count, channelOffset, FMOD_DSP_FFT_WINDOW(window));
 }
 
 TOLVA_IMPLEMENT_OBJECT_SERIALIZE(AudioSource)

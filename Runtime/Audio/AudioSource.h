@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Audio/AudioBehaviour.h"
+#include "Runtime/Audio/mixer/AudioMixerGroup.h"
 #include "Runtime/Audio/sound/SoundChannel.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Containers/ListNode.h"
@@ -120,15 +121,23 @@ class AudioSource : public AudioBehaviour, public ISoundChannelOwner
     void  SetPlayOnAwake(bool play)             { m_PlayOnAwake = play; }
     AudioClip* GetClip() const;
     void  SetClip(AudioClip* clip);
+    AudioMixerGroup* GetOutputAudioMixerGroup() const   { return m_OutputAudioMixerGroup; }
+    void  SetOutputAudioMixerGroup(AudioMixerGroup* group);   // routes again when it changes
     float GetTime() const;                      // seconds into the clip
     void  SetTime(float seconds);
-    uint32_t GetTimeSamples() const;
+    uint32_t GetTimeSamples() const;            // main thread; refreshes the snapshot below
+    // The sample position as the main thread last saw it (once a frame while playing), for
+    // callers on other threads.
+    uint32_t GetTimeSamplesSnapshot() const     { return m_TimeSamplesSnapshot.load(std::memory_order_relaxed); }
     void  SetTimeSamples(uint32_t samples);
     const AnimationCurve& GetCustomCurve(AudioSourceCurveType type) const;
     // Copied unless equal, then its times scaled to end at 1 (a last time of 0 or less keeps them).
     void  SetCustomCurve(AudioSourceCurveType type, const AnimationCurve& curve);
     // The dry group's last mixed samples (zeros before the source first played).
     void  GetOutputData(float* samples, int count, int channelOffset);
+    // The magnitudes of its dry group's output (the kit's window number); a count or window the kit
+    // refuses leaves the samples as they were.
+    void  GetSpectrumData(float* samples, int count, int channelOffset, int window);
 
     // --- Spatial rules ---
     float CalculateRolloff(float distance) const;   // 0..1 by the rolloff mode
@@ -142,6 +151,9 @@ class AudioSource : public AudioBehaviour, public ISoundChannelOwner
     // Stops everything and releases both groups and every filter unit (leaving the manager, or
     // the kit closing); the next play makes them again.
     void ReleaseChannelGroups();
+    // Both groups into the output group's kit group when its mixer has one, else into the audio
+    // manager's output group for the routing switches; the filters on or off by bypass effects.
+    void ApplyOutputRouting();
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
@@ -164,7 +176,6 @@ private:
     void SetDefaults();
     void SetupChannelGroups();
     void StopChannels(bool stopOneShots);       // the main channel, the one-shots when asked, the played filter
-    void ApplyOutputRouting();
     void SetRoutingFlag(bool& flag, bool value);   // stores a changed routing switch and routes again
     void ApplyAllChannelSettings();
     bool GetFilterDSPs(dynamic_array<FMOD::DSP*>& dsps, bool create);
@@ -206,7 +217,7 @@ private:
     bool m_PlayOnAwake;
     OneShotList m_OneShots;
     PPtr<AudioClip> m_AudioClip;
-    PPtr<Object> m_OutputAudioMixerGroup;       // the mixer's group; routing through it comes with the mixer
+    PPtr<AudioMixerGroup> m_OutputAudioMixerGroup;
     SoundChannel m_Channel;
     double m_ScheduledTime;
     FMOD::ChannelGroup* m_DryGroup;
@@ -217,12 +228,26 @@ private:
     Vector3f m_LastPosition;
     uint64_t m_PauseClock;
     uint32_t m_SamplePosition;
+    mutable std::atomic<uint32_t> m_TimeSamplesSnapshot;
     bool m_Paused;
     FMOD::DSP* m_PlayingDSP;
     bool m_NeedsUpgrade;
 
     static std::atomic<int> s_InManagerCount;
 };
+
+// The source's channel and its one-shots' channels, those that play.
+template<class Function>
+void AudioSource::ForEachChannel(Function function)
+{
+    for (ListNode<OneShot>& node : m_OneShots)
+    {
+        if (SoundChannelInstance* channel = node.GetData()->channel.operator->())
+            function(*channel);
+    }
+    if (SoundChannelInstance* channel = m_Channel.operator->())
+        function(*channel);
+}
 
 template<class TransferFunction>
 void AudioSource::Transfer(TransferFunction& transfer)

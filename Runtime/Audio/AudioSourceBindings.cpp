@@ -1,8 +1,10 @@
 // The internal calls of the managed AudioSource and AudioListener: playback, the source's
 // properties and curves, its output capture, and the listener's volume and pause. Main thread
-// only, but for the two sample-position calls.
+// only, but for reading the sample position.
 
+#include "External/FMOD/fmod.h"
 #include "Runtime/Audio/AudioBindingCurves.h"
+#include "Runtime/Audio/AudioBindingsRegistry.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -12,6 +14,7 @@
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Threads/Thread.h"
 
 #include <cmath>
 
@@ -27,6 +30,8 @@ SELF_GETTER(AudioSource, get_time, GetTime)
 SELF_SETTER(AudioSource, set_time, SetTime)
 SELF_GETTER(AudioSource, get_clip, GetClip)
 SELF_SETTER(AudioSource, set_clip, SetClip)
+SELF_GETTER(AudioSource, get_outputAudioMixerGroup, GetOutputAudioMixerGroup)
+SELF_SETTER(AudioSource, set_outputAudioMixerGroup, SetOutputAudioMixerGroup)
 SELF_GETTER(AudioSource, get_isPlaying, IsPlaying)
 SELF_GETTER(AudioSource, get_loop, GetLoop)
 SELF_SETTER(AudioSource, set_loop, SetLoop)
@@ -84,17 +89,20 @@ void AudioSource_set_pitch(ScriptingObjectPtr self, float pitch)
     source->SetPitch(pitch);
 }
 
-// The sample position runs on any thread (the sound layer's own check still applies).
+// The sample position may be read on any thread: off the main thread it is the position the
+// main thread last saw, so no channel is touched there. Setting it is main-thread work.
 int AudioSource_get_timeSamples(ScriptingObjectPtr self)
 {
     AudioSource* source = Scripting::SelfOf<AudioSource>(self);
-    return source != nullptr ? int(source->GetTimeSamples()) : 0;
+    if (source == nullptr)
+        return 0;
+    return int(Thread::CurrentThreadIsMainThread() ? source->GetTimeSamples() : source->GetTimeSamplesSnapshot());
 }
 
 void AudioSource_set_timeSamples(ScriptingObjectPtr self, int samples)
 {
-    if (AudioSource* source = Scripting::SelfOf<AudioSource>(self))
-        source->SetTimeSamples(uint32_t(samples));
+    SELF_BINDING(AudioSource, source, "set_timeSamples");
+    source->SetTimeSamples(uint32_t(samples));
 }
 
 void AudioSource_Play(ScriptingObjectPtr self, uint64_t delay)
@@ -186,6 +194,14 @@ void AudioSource_GetOutputDataHelper(ScriptingObjectPtr self, ScriptingArrayPtr 
         source->GetOutputData(static_cast<float*>(scripting_array_element_ptr(samples, 0, sizeof(float))), int(length), channel);
 }
 
+void AudioSource_GetSpectrumDataHelper(ScriptingObjectPtr self, ScriptingArrayPtr samples, int channel, int window)
+{
+    SELF_BINDING(AudioSource, source, "GetSpectrumDataHelper");
+    const size_t length = scripting_array_length_safe(samples);
+    if (length > 0)
+        source->GetSpectrumData(static_cast<float*>(scripting_array_element_ptr(samples, 0, sizeof(float))), int(length), channel, window);
+}
+
 // No spatializer effect plays here: there is no parameter to set or read.
 uint8_t AudioSource_SetSpatializerFloat(ScriptingObjectPtr self, int, float)
 {
@@ -248,7 +264,61 @@ void AudioListener_set_pause(uint8_t paused)
 SELF_GETTER(AudioListener, get_velocityUpdateMode, GetVelocityUpdateMode)
 SELF_SETTER(AudioListener, set_velocityUpdateMode, SetVelocityUpdateMode)
 
-#define AUDIO_SOURCE_CALL(name) ScriptingInternalCallRegistrar gSource##name("TolvaEngine.AudioSource::" #name, SCRIPTING_ICALL(AudioSource_##name))
+// What the listener's captures write: the master group of a running kit, with its output channel
+// checked, and the script's array in place; no group (the array untouched) without a kit or an
+// empty array.
+struct ListenerCapture
+{
+    FMOD::ChannelGroup* master;
+    float* samples;
+    int count;
+};
+
+ListenerCapture ListenerCaptureOf(ScriptingArrayPtr samples, int channel, const char* disabledMessage, const char* invalidChannel)
+{
+    const AudioManager* manager = GetAudioManagerPtr();
+    if (manager == nullptr || manager->GetFMODSystem() == nullptr)
+    {
+        if (manager != nullptr && manager->IsAudioDisabled())
+            ErrorString(disabledMessage);
+        return ListenerCapture{nullptr, nullptr, 0};
+    }
+    FMOD::System* system = manager->GetFMODSystem();
+    FMOD::ChannelGroup* master = nullptr;
+    if (system->getMasterChannelGroup(&master) != FMOD_OK || master == nullptr)
+        return ListenerCapture{nullptr, nullptr, 0};
+    int outputChannels = 0;
+    if (system->getSoftwareFormat(NULL, NULL, &outputChannels, NULL, NULL, NULL) != FMOD_OK || channel < 0 || channel >= outputChannels)
+        Scripting::RaiseArgumentException(invalidChannel);
+    const size_t length = scripting_array_length_safe(samples);
+    if (length == 0)
+        return ListenerCapture{nullptr, nullptr, 0};
+    return ListenerCapture{master, static_cast<float*>(scripting_array_element_ptr(samples, 0, sizeof(float))), int(length)};
+}
+
+// The last samples of one output channel of the whole mix.
+void AudioListener_GetOutputDataHelper(ScriptingArrayPtr samples, int channel)
+{
+    SCRIPTINGAPI_THREAD_CHECK("GetOutputDataHelper");
+    const ListenerCapture capture = ListenerCaptureOf(
+        samples, channel, "Audio system is disabled, so AudioSettings.GetOutputData cannot be called. Please check the audio project settings.",
+        "AudioListener.GetOutputDataHelper failed; invalid channel");
+    if (capture.master != nullptr)
+        capture.master->getWaveData(capture.samples, capture.count, channel);
+}
+
+// The magnitudes of the whole mix's channel (the kit's window number).
+void AudioListener_GetSpectrumDataHelper(ScriptingArrayPtr samples, int channel, int window)
+{
+    SCRIPTINGAPI_THREAD_CHECK("GetSpectrumDataHelper");
+    const ListenerCapture capture = ListenerCaptureOf(
+        samples, channel, "Audio system is disabled, so AudioSettings.GetSpectrumData cannot be called. Please check the audio project settings.",
+        "AudioListener.GetSpectrumDataHelper failed; invalid channel");
+    if (capture.master != nullptr)
+        capture.master->getSpectrum(capture.samples, capture.count, channel, FMOD_DSP_FFT_WINDOW(window));
+}
+
+#define AUDIO_SOURCE_CALL(name) AudioBindingsRegistrar gSource##name(kAudioBindings, "TolvaEngine.AudioSource::" #name, SCRIPTING_ICALL(AudioSource_##name))
 AUDIO_SOURCE_CALL(get_volume);
 AUDIO_SOURCE_CALL(set_volume);
 AUDIO_SOURCE_CALL(get_pitch);
@@ -259,6 +329,8 @@ AUDIO_SOURCE_CALL(get_timeSamples);
 AUDIO_SOURCE_CALL(set_timeSamples);
 AUDIO_SOURCE_CALL(get_clip);
 AUDIO_SOURCE_CALL(set_clip);
+AUDIO_SOURCE_CALL(get_outputAudioMixerGroup);
+AUDIO_SOURCE_CALL(set_outputAudioMixerGroup);
 AUDIO_SOURCE_CALL(Play);
 AUDIO_SOURCE_CALL(PlayDelayed);
 AUDIO_SOURCE_CALL(PlayScheduled);
@@ -310,6 +382,7 @@ AUDIO_SOURCE_CALL(set_maxDistance);
 AUDIO_SOURCE_CALL(get_rolloffMode);
 AUDIO_SOURCE_CALL(set_rolloffMode);
 AUDIO_SOURCE_CALL(GetOutputDataHelper);
+AUDIO_SOURCE_CALL(GetSpectrumDataHelper);
 AUDIO_SOURCE_CALL(get_minVolume);
 AUDIO_SOURCE_CALL(set_minVolume);
 AUDIO_SOURCE_CALL(get_maxVolume);
@@ -319,11 +392,13 @@ AUDIO_SOURCE_CALL(set_rolloffFactor);
 AUDIO_SOURCE_CALL(SetSpatializerFloat);
 AUDIO_SOURCE_CALL(GetSpatializerFloat);
 
-#define AUDIO_LISTENER_CALL(name) ScriptingInternalCallRegistrar gListener##name("TolvaEngine.AudioListener::" #name, SCRIPTING_ICALL(AudioListener_##name))
+#define AUDIO_LISTENER_CALL(name) AudioBindingsRegistrar gListener##name(kAudioBindings, "TolvaEngine.AudioListener::" #name, SCRIPTING_ICALL(AudioListener_##name))
 AUDIO_LISTENER_CALL(get_volume);
 AUDIO_LISTENER_CALL(set_volume);
 AUDIO_LISTENER_CALL(get_pause);
 AUDIO_LISTENER_CALL(set_pause);
 AUDIO_LISTENER_CALL(get_velocityUpdateMode);
 AUDIO_LISTENER_CALL(set_velocityUpdateMode);
+AUDIO_LISTENER_CALL(GetOutputDataHelper);
+AUDIO_LISTENER_CALL(GetSpectrumDataHelper);
 }

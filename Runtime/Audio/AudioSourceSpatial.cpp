@@ -32,6 +32,7 @@ void AudioSource::Update()
         m_VelocityUpdateMode = AudioManager::FindVelocityUpdateMode(GetGameObject());
     if (m_VelocityUpdateMode == 2 && IsReadyToPlay())
         UpdateAllChannels3D();
+    GetTimeSamples();
 }
 
 void AudioSource::FixedUpdate()

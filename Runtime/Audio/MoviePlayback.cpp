@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -14,6 +15,7 @@ namespace
 const size_t kReadBytes = 4096;               // handed to the page reader per buffering pass
 const int kDefaultTheoraBitrate = 500000;
 const double kLargestClockStep = 0.1;         // seconds the clock may advance per call
+const int kAudioBufferBytes = 16384;          // handed to the clip's queue at once
 
 // The real time, or the frame time while a capture frame rate is set.
 double Now()
@@ -41,6 +43,12 @@ MoviePlayback::MoviePlayback()
     : m_Started(false)
     , m_FrameReady(false)
     , m_FrameTime(0)
+    , m_AudioFill(0)
+    , m_AudioReady(false)
+    , m_AudioDrained(false)
+    , m_AudioBuffer(kAudioBufferBytes)
+    , m_AudioQueuedFrames(0)
+    , m_AudioClockBase(0)
     , m_EndOfData(false)
     , m_Data(nullptr)
     , m_Size(0)
@@ -65,6 +73,9 @@ MoviePlayback::MoviePlayback()
 MoviePlayback::~MoviePlayback()
 {
     Cleanup();
+    AudioClip* clip = m_AudioClip;
+    if (clip != nullptr && clip->GetMoviePlayback() == this)
+        clip->SetMoviePlayback(nullptr);
     ogg_sync_clear(&m_SyncState);
 }
 
@@ -72,6 +83,11 @@ void MoviePlayback::Cleanup()
 {
     if (!m_DataLoaded)
         return;
+    if (m_VorbisDecoding)
+    {
+        vorbis_block_clear(&m_VorbisBlock);
+        vorbis_dsp_clear(&m_VorbisDSP);
+    }
     if (m_VorbisStreamPresent)
         ogg_stream_clear(&m_VorbisStream);
     if (m_TheoraDecoding)
@@ -228,11 +244,21 @@ bool MoviePlayback::LoadMovieData(const uint8_t* data, size_t size)
     }
     if (m_VorbisStreamPresent)
     {
+        if (vorbis_synthesis_init(&m_VorbisDSP, &m_VorbisInfo) != 0)
+        {
+            printf_console("Error parsing Vorbis stream headers; corrupt stream?\n");
+            Cleanup();
+            return false;
+        }
+        vorbis_block_init(&m_VorbisDSP, &m_VorbisBlock);
         m_VorbisDecoding = true;
         VorbisDuration(m_VorbisComment, m_Duration);
     }
-    m_Started = m_FrameReady = m_EndOfData = false;
+    m_Started = m_FrameReady = m_EndOfData = m_AudioReady = m_AudioDrained = false;
+    m_AudioFill = 0;
     m_FrameTime = m_LastTime = 0;
+    if (AudioClip* clip = m_AudioClip)
+        clip->SetMoviePlayback(this);
     return true;
 }
 
@@ -247,30 +273,106 @@ int MoviePlayback::GetMovieBitrate() const
     return bitrate;
 }
 
-double MoviePlayback::GetMovieTime()
+double MoviePlayback::GetMovieTime(bool audioPlaying)
 {
-    double t = Now() - m_StartTime;
-    if (t > m_LastTime + kLargestClockStep || t < m_LastTime)
+    double t;
+    if (m_VorbisDecoding && audioPlaying)
     {
-        const double jump = t - m_LastTime - kLargestClockStep;
-        m_StartTime += jump;
-        t -= jump;
+        if (!m_Started)
+            return 0.0;
+        // The frames of this pass's sound the channel has played: the clock of what is heard.
+        unsigned int position = 0;
+        m_AudioChannel->GetPositionPCM(&position);
+        t = (double(position) - double(m_AudioClockBase)) / double(m_VorbisInfo.rate);
+    }
+    else
+    {
+        t = Now() - m_StartTime;
+        if (t > m_LastTime + kLargestClockStep || t < m_LastTime)
+        {
+            const double jump = t - m_LastTime - kLargestClockStep;
+            m_StartTime += jump;
+            t -= jump;
+        }
     }
     m_LastTime = t;
     return t;
+}
+
+bool MoviePlayback::AudioPlaying() const
+{
+    AudioClip* clip = m_AudioClip;
+    const SoundChannelInstance* channel = m_AudioChannel.operator->();
+    return clip != nullptr && channel != nullptr && channel->isPlaying() && !channel->GetPaused();
+}
+
+// Decodes until the buffer holds no further whole frame or the stream has no packet waiting.
+void MoviePlayback::DecodeAudio()
+{
+    const int channels = m_VorbisInfo.channels;
+    const int frameBytes = channels * 2;
+    while (!m_AudioReady)
+    {
+        float** pcm = nullptr;
+        const int decoded = vorbis_synthesis_pcmout(&m_VorbisDSP, &pcm);
+        if (decoded > 0)
+        {
+            const int taken = std::min(decoded, (kAudioBufferBytes - m_AudioFill) / frameBytes);
+            int16_t* out = reinterpret_cast<int16_t*>(m_AudioBuffer.data() + m_AudioFill);
+            for (int frame = 0; frame < taken; ++frame)
+                for (int c = 0; c < channels; ++c)
+                {
+                    const float value = std::floor(pcm[c][frame] * 32767.0f + 0.5f);
+                    out[frame * channels + c] = int16_t(std::max(-32768.0f, std::min(32767.0f, value)));
+                }
+            vorbis_synthesis_read(&m_VorbisDSP, taken);
+            m_AudioFill += taken * frameBytes;
+            // Ready once no whole frame fits (16384 bytes exactly for one, two or four channels).
+            m_AudioReady = kAudioBufferBytes - m_AudioFill < frameBytes;
+            continue;
+        }
+        ogg_packet packet;
+        const int result = ogg_stream_packetout(&m_VorbisStream, &packet);
+        if (result == 0)
+            return;
+        if (result > 0 && vorbis_synthesis(&m_VorbisBlock, &packet) == 0)
+            vorbis_synthesis_blockin(&m_VorbisDSP, &m_VorbisBlock);
+    }
+}
+
+void MoviePlayback::QueueAudio()
+{
+    AudioClip* clip = m_AudioClip;
+    if (!m_AudioReady || clip == nullptr)
+        return;
+    if (clip->QueueAudioData(m_AudioBuffer.data(), uint32_t(m_AudioFill)))
+    {
+        m_AudioQueuedFrames += uint64_t(m_AudioFill) / uint64_t(m_VorbisInfo.channels * 2);
+        m_AudioFill = 0;
+        m_AudioReady = false;
+    }
 }
 
 bool MoviePlayback::DecodeStep()
 {
     if (!HasDecoder())
         return false;
+    const bool audioPlaying = m_VorbisDecoding && AudioPlaying();
+    // Once the pass's sound is all queued the channel cannot be ahead of it: the last pictures
+    // follow the real time.
+    bool audioClock = audioPlaying && !m_AudioDrained;
     bool produced = false;
     for (;;)
     {
-        // The sound is not played here: its packets are let go so that they do not pile up.
         ogg_packet packet;
-        while (m_VorbisStreamPresent && ogg_stream_packetout(&m_VorbisStream, &packet) != 0)
+        if (audioPlaying)
+            DecodeAudio();
+        else
         {
+            // The sound is not played: its packets are let go so that they do not pile up.
+            while (m_VorbisStreamPresent && ogg_stream_packetout(&m_VorbisStream, &packet) != 0)
+            {
+            }
         }
         while (m_TheoraDecoding && !m_FrameReady)
         {
@@ -281,12 +383,14 @@ bool MoviePlayback::DecodeStep()
                 continue;
             const bool decoded = theora_decode_packetin(&m_TheoraState, &packet) >= 0;
             m_FrameTime = theora_granule_time(&m_TheoraState, m_TheoraState.granulepos);
-            if (decoded && (!m_Started || GetMovieTime() <= m_FrameTime))
+            if (decoded && (!m_Started || GetMovieTime(audioClock) <= m_FrameTime))
                 m_FrameReady = true;
         }
-        if (!m_FrameReady)
+        // More data when no picture waits or the sound wants more; the data is exhausted once
+        // neither pages already read nor bytes are left.
+        bool exhausted = false;
+        if (!m_FrameReady || (audioPlaying && !m_AudioReady))
         {
-            // Pages already read first; the data is exhausted once neither they nor bytes are left.
             ogg_page page;
             bool queued = false;
             while (ogg_sync_pageout(&m_SyncState, &page) > 0)
@@ -294,14 +398,25 @@ bool MoviePlayback::DecodeStep()
                 QueuePage(page);
                 queued = true;
             }
-            if (!queued && BufferData() == 0)
+            exhausted = !queued && BufferData() == 0;
+            if (exhausted && m_Started && audioPlaying)
+            {
+                // The last of the sound, however short.
+                m_AudioReady = m_AudioReady || m_AudioFill > 0;
+                QueueAudio();
+                m_AudioDrained = !m_AudioReady;
+                audioClock = audioPlaying && !m_AudioDrained;
+            }
+            if (exhausted && !m_FrameReady)
             {
                 m_EndOfData = true;
                 return false;
             }
             m_EndOfData = false;
         }
-        if (m_Started && m_FrameReady && GetMovieTime() >= m_FrameTime)
+        if (m_Started && audioPlaying)
+            QueueAudio();
+        if (m_Started && m_FrameReady && GetMovieTime(audioClock) >= m_FrameTime)
         {
             yuv_buffer yuv;
             if (m_Texture != nullptr && m_Texture->GetImageBuffer() != nullptr && theora_decode_YUVout(&m_TheoraState, &yuv) == 0)
@@ -311,15 +426,18 @@ bool MoviePlayback::DecodeStep()
             m_FrameReady = false;
             produced = true;
         }
+        const bool videoSettled = m_FrameReady || !m_TheoraDecoding;
+        const bool audioSettled = !audioPlaying || m_AudioReady || exhausted;
         if (m_Started)
         {
-            if (m_FrameReady || !m_TheoraDecoding)
+            if (videoSettled && audioSettled)
                 return produced;
         }
-        else if (m_FrameReady || !m_TheoraDecoding)
+        else if ((videoSettled && audioSettled) || exhausted)
         {
             m_StartTime = Now();
             m_LastTime = 0;
+            m_AudioClockBase = m_AudioQueuedFrames;
             m_Started = true;
         }
         if (produced)
@@ -337,7 +455,13 @@ bool MoviePlayback::Update()
         if (m_Loop)
             Rewind();
         else
+        {
             m_Playing = false;
+            if (SoundChannelInstance* channel = m_AudioChannel.operator->())
+                channel->SetPaused(true);
+            if (AudioClip* clip = m_AudioClip)
+                clip->ClearQueue();
+        }
     }
     return produced && m_Texture != nullptr && m_Texture->GetImageBuffer() != nullptr;
 }
@@ -349,8 +473,54 @@ void MoviePlayback::Rewind()
     LoadMovieData(m_Data, m_Size);
 }
 
+void MoviePlayback::Play()
+{
+    m_Playing = true;
+    SoundChannelInstance* channel = m_AudioChannel.operator->();
+    if (!m_AudioClip.IsNull() && channel != nullptr)
+    {
+        channel->SetPaused(false);
+        channel->UpdatePauseState();
+    }
+}
+
+void MoviePlayback::Pause()
+{
+    m_Playing = false;
+    if (SoundChannelInstance* channel = m_AudioChannel.operator->())
+        channel->SetPaused(true);
+}
+
 void MoviePlayback::Stop()
 {
     m_Playing = false;
+    if (SoundChannelInstance* channel = m_AudioChannel.operator->())
+        channel->Stop();
+    m_AudioChannel = SoundChannel();
+    if (AudioClip* clip = m_AudioClip)
+        clip->ClearQueue();
     Rewind();
+}
+
+void MoviePlayback::SetLoop(bool loop)
+{
+    m_Loop = loop;
+    if (SoundChannelInstance* channel = m_AudioChannel.operator->())
+        channel->SetLoop(loop);
+}
+
+void MoviePlayback::SetAudioClip(AudioClip* clip)
+{
+    m_AudioClip = clip;
+    if (clip != nullptr)
+        clip->SetMoviePlayback(this);
+}
+
+void MoviePlayback::SetAudioChannel(const SoundChannel& channel)
+{
+    m_AudioChannel = channel;
+    m_AudioQueuedFrames = 0;
+    m_AudioClockBase = 0;
+    if (SoundChannelInstance* instance = m_AudioChannel.operator->())
+        instance->SetLoop(m_Loop);
 }

@@ -3,9 +3,16 @@
 // Plays an Ogg file of a Theora video stream and an optional Vorbis audio stream into a video
 // texture, on the main thread once a frame: pages are read from the file 4096 bytes at a time,
 // video packets are decoded and converted into the texture's image buffer when their time has
-// come, frames already late are decoded and passed over. The clock is the real time (the time
-// manager's frame time while a capture frame rate is set), advancing at most 0.1 s per call.
+// come, frames already late are decoded and passed over. While the channel that plays the movie's
+// clip plays, the sound is decoded into 16-bit frames that go to the clip's queue 16384 bytes at
+// a time, and the clock is the part of each pass's sound the channel has played (until the pass's
+// sound is all queued); otherwise the clock is the real time (the time manager's frame time while a capture frame rate is set),
+// advancing at most 0.1 s per call.
 // Corrupt and truncated files fail cleanly: the texture keeps its last picture.
+
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/sound/SoundChannel.h"
+#include "Runtime/BaseClasses/PPtr.h"
 
 #include <ogg/ogg.h>
 #include <theora/theora.h>
@@ -13,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class BaseVideoTexture;
 
@@ -30,16 +38,20 @@ public:
     bool   LoadMovieData(const uint8_t* data, size_t size);
     // Decodes what is due now; true when a new picture reached the texture's buffer.
     bool   Update();
-    void   Play()                               { m_Playing = true; }
-    void   Pause()                              { m_Playing = false; }
-    void   Stop();                              // and back to the start
+    void   Play();                              // and the sound's channel
+    void   Pause();
+    void   Stop();                              // the channel stopped, the clip's queue cleared, back to the start
     void   Rewind();
-    void   SetLoop(bool loop)                   { m_Loop = loop; }
+    void   SetLoop(bool loop);
     bool   GetLoop() const                      { return m_Loop; }
     bool   IsPlaying() const                    { return m_Playing; }
     void   SetMovieTexture(BaseVideoTexture* texture) { m_Texture = texture; }
+    // The clip that carries the sound, and the channel that plays it (given by the source that
+    // plays the clip).
+    void   SetAudioClip(AudioClip* clip);
+    void   SetAudioChannel(const SoundChannel& channel);
     // Seconds since playback started, by the clock rules above.
-    double GetMovieTime();
+    double GetMovieTime(bool audioPlaying);
 
     bool   HasDecoder() const                   { return m_TheoraDecoding || m_VorbisDecoding; }
     int    GetMovieWidth() const                { return m_TheoraDecoding ? int(m_TheoraInfo.frame_width) : 0; }
@@ -56,6 +68,9 @@ private:
     bool   ReadHeaders();
     void   QueuePage(ogg_page& page);
     bool   DecodeStep();
+    bool   AudioPlaying() const;
+    void   DecodeAudio();
+    void   QueueAudio();                        // a full buffer to the clip
 
     ogg_sync_state   m_SyncState;
     ogg_stream_state m_TheoraStream;
@@ -65,10 +80,18 @@ private:
     ogg_stream_state m_VorbisStream;
     vorbis_info      m_VorbisInfo;
     vorbis_comment   m_VorbisComment;
+    vorbis_dsp_state m_VorbisDSP;
+    vorbis_block     m_VorbisBlock;
 
     bool   m_Started;
     bool   m_FrameReady;
     double m_FrameTime;
+    int    m_AudioFill;                         // bytes in m_AudioBuffer
+    bool   m_AudioReady;                        // no whole frame fits any more
+    bool   m_AudioDrained;                      // this pass's sound is all in the clip's queue
+    std::vector<uint8_t> m_AudioBuffer;         // interleaved signed 16-bit samples
+    uint64_t m_AudioQueuedFrames;               // handed to the clip since the channel came
+    uint64_t m_AudioClockBase;                  // of those, the frames before this pass's first
     bool   m_EndOfData;
     const uint8_t* m_Data;
     size_t m_Size;
@@ -86,4 +109,6 @@ private:
     int    m_VorbisHeaders;
     float  m_Duration;
     BaseVideoTexture* m_Texture;
+    PPtr<AudioClip> m_AudioClip;
+    SoundChannel m_AudioChannel;
 };

@@ -1,5 +1,6 @@
 #include "Runtime/Audio/MovieTexture.h"
 
+#include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Network/WebDownload.h"
@@ -7,6 +8,7 @@
 MovieTexture::MovieTexture(MemLabelId label, ObjectCreationMode mode)
     : BaseVideoTexture(label, mode)
     , m_Download(nullptr)
+    , m_OwnsAudioClip(false)
 {
     GetSettings().m_WrapMode = 1;
     m_Playback.SetMovieTexture(this);
@@ -16,6 +18,18 @@ MovieTexture::~MovieTexture()
 {
     if (m_Download != nullptr)
         m_Download->Release();
+}
+
+void MovieTexture::MainThreadCleanup()
+{
+    AudioClip* clip = m_AudioClip;
+    if (clip != nullptr && m_OwnsAudioClip)
+    {
+        clip->SetMoviePlayback(nullptr);
+        m_AudioClip = nullptr;
+        DestroySingleObject(clip);
+    }
+    Super::MainThreadCleanup();
 }
 
 void MovieTexture::SetMovieFromDownload(WebDownload* download)
@@ -68,6 +82,28 @@ void MovieTexture::LoadMovie()
         return;
     if (m_Playback.GetMovieWidth() > 0 && m_Playback.GetMovieHeight() > 0)
         InitVideoMemory(m_Playback.GetMovieWidth(), m_Playback.GetMovieHeight());
+    if (m_Playback.GetMovieAudioRate() > 0)
+        MakeAudioClip();
+}
+
+// The movie's sound plays from a clip of the texture's own, made the first time the movie loads
+// with sound; a source that plays it gives the movie its channel.
+void MovieTexture::MakeAudioClip()
+{
+    AudioClip* clip = m_AudioClip;
+    if (clip == nullptr)
+    {
+        clip = static_cast<AudioClip*>(Object::Produce(AudioClip::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+        if (clip == nullptr)
+            return;
+        clip->Reset();
+        clip->SetName(GetName());
+        m_AudioClip = clip;
+        m_OwnsAudioClip = true;
+    }
+    m_Playback.SetAudioClip(clip);
+    if (!clip->GetSound().IsValid())
+        clip->CreateMovieSound(m_Playback);
 }
 
 void MovieTexture::Play()

@@ -22,7 +22,8 @@ class MovieTexture : public BaseVideoTexture
     MovieTexture(MemLabelId label, ObjectCreationMode mode);
 
     void AwakeFromLoad(AwakeFromLoadMode mode) override;   // loads the movie
-    void LoadMovie();                           // the decoder over m_MovieData, and the buffer of its size
+    void MainThreadCleanup() override;          // destroys the clip it made for its sound
+    void LoadMovie();                           // the decoder over m_MovieData, the buffer of its size and the sound's clip
     void Play() override;
     void Pause() override;
     void Stop() override;
@@ -56,4 +57,7 @@ private:
     MoviePlayback m_Playback;
     PPtr<AudioClip> m_AudioClip;
     WebDownload* m_Download;
+    bool m_OwnsAudioClip;                       // m_AudioClip was made here, for the movie's sound
+
+    void MakeAudioClip();
 };

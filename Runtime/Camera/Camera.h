@@ -440,6 +440,9 @@ private:
 // skybox projection and view; depth and stencil cleared first when asked. Nothing without a camera
 // or a skybox material for it.
 void ClearWithSkybox(bool clearDepth, Camera* camera);
+// Drawn after each camera's post-render message (the GI debug view); null: nothing.
+typedef void (*CameraPostRenderOverlay)();
+void SetCameraPostRenderOverlay(CameraPostRenderOverlay overlay);
 
 // The camera's pixel rectangle (GetCameraRect); without a camera the whole screen.
 Rectf GetCameraOrScreenPixelRect(const Camera* camera);

@@ -210,6 +210,16 @@ void Camera::Render(CullResults& results, int renderFlags)
         m_IntermediateRenderers->ClearAll();
 }
 
+namespace
+{
+CameraPostRenderOverlay gPostRenderOverlay = nullptr;
+}
+
+void SetCameraPostRenderOverlay(CameraPostRenderOverlay overlay)
+{
+    gPostRenderOverlay = overlay;
+}
+
 void Camera::DoRender(CullResults& results, int renderFlags)
 {
     ProfilerAutoSample sample(&gDrawingMarker, GetInstanceID());
@@ -220,6 +230,8 @@ void Camera::DoRender(CullResults& results, int renderFlags)
     {
         SendMessage(kPostRender);
         FireManagedCallback(&CoreScriptingClasses::fireOnPostRender, *this);
+        if (gPostRenderOverlay != nullptr)
+            gPostRenderOverlay();
     }
     device.SetInvertProjectionMatrix(false);
     device.EndProfileEvent();

@@ -64,6 +64,7 @@ class BaseVideoTexture : public Texture
     void     UploadToGfxDevice() override {}
     bool     DidUpdateThisFrame() const         { return m_DidUpdateThisFrame; }
     void     SetUsesImageBuffer(bool uses)      { m_UsesImageBuffer = uses; }
+    bool     UsesImageBuffer() const            { return m_UsesImageBuffer; }
 
     // The list walks of the audio module: update (the frame flags cleared, the playing textures
     // updated), pause, and reset (stopped and made again on the device).

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Math/Color.h"
 #include "Runtime/Utilities/TolvaString.h"
 #include "Runtime/Video/BaseVideoTexture.h"
 
@@ -45,6 +46,17 @@ class WebCamTexture : public BaseVideoTexture
     // The last frame's pixels; refused with "Cannot get pixels when webcam is not running" while
     // the texture does not capture.
     bool            GetPixels(std::vector<uint8_t>& pixels) const;
+
+    // The script reads (WebCamTexturePixels.cpp). Each checks first that the texture captures
+    // ("Cannot get pixels when webcam is not running") and keeps its image buffer ("Cannot get
+    // pixels when webcam is non-readable"), failing with that error.
+    // The pixel at (x, y), clamped or (wrap mode 0) wrapped; (0, 0, 0, 0) when the read fails.
+    ColorRGBAf      GetPixel(int x, int y) const;
+    // The width x height block at (x, y) into out, row by row; with the image reader's checks.
+    bool            GetPixels(int x, int y, int width, int height, ColorRGBAf* out) const;
+    // Every pixel into count 32-bit colours; "Buffer is too small to get image data" when count
+    // is below the data width x height.
+    bool            GetPixels32(ColorRGBA32* out, size_t count) const;
 
     static void     InitializeClass();      // creates the kit
     static void     CleanupClass();         // destroys it

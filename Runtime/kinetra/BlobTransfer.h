@@ -58,14 +58,15 @@ private:
 };
 
 // The stored form's view of a blob array: count elements at an offset pointer. Reading sizes it
-// from the stored count: the elements come from the blob allocator in their default state. When
-// no memory can be had, the stored elements are read into scratch storage and dropped, so the
-// stream stays in step, and the array is left empty.
-template<class T>
+// from the stored count: the elements come from the allocator (the blob allocator, or any with
+// the same ConstructArray) in their default state. When no memory can be had, the stored
+// elements are read into scratch storage and dropped, so the stream stays in step, and the array
+// is left empty.
+template<class T, class Allocator = BlobAllocator>
 class BlobArrayField
 {
 public:
-    BlobArrayField(OffsetPtr<T>& pointer, uint32_t& count, BlobAllocator* allocator)
+    BlobArrayField(OffsetPtr<T>& pointer, uint32_t& count, Allocator* allocator)
         : m_Pointer(pointer), m_Count(count), m_Allocator(allocator), m_Data(count != 0 ? pointer.Get() : nullptr) {}
 
     size_t  size() const                        { return m_Data != nullptr ? m_Count : m_ScratchCount; }
@@ -85,7 +86,7 @@ public:
             return;
         if (m_Allocator == nullptr)
             ErrorString("A blob array is read without a blob allocator: its elements are dropped");
-        T* elements = m_Allocator != nullptr ? m_Allocator->ConstructArray<T>(count) : nullptr;
+        T* elements = m_Allocator != nullptr ? m_Allocator->template ConstructArray<T>(count) : nullptr;
         if (elements == nullptr)
         {
             m_Scratch.reset(new T[count]());
@@ -100,7 +101,7 @@ public:
 private:
     OffsetPtr<T>&   m_Pointer;
     uint32_t&       m_Count;
-    BlobAllocator*  m_Allocator;
+    Allocator*      m_Allocator;
     T*              m_Data;
     std::unique_ptr<T[]> m_Scratch;              // not a vector: bools need addressable elements
     size_t          m_ScratchCount = 0;
@@ -224,10 +225,10 @@ struct SerializeTraits<kinetra::StaticArrayFill<T>> : SerializeContainerTraits<k
     static constexpr bool kContiguous = false;
 };
 
-template<class T>
-struct SerializeTraits<kinetra::BlobArrayField<T>> : SerializeContainerTraits<kinetra::BlobArrayField<T>, T>
+template<class T, class Allocator>
+struct SerializeTraits<kinetra::BlobArrayField<T, Allocator>> : SerializeContainerTraits<kinetra::BlobArrayField<T, Allocator>, T>
 {
     static const char*  GetTypeString()     { return "vector"; }
     static constexpr bool kContiguous = true;
-    static void ResizeForRead(kinetra::BlobArrayField<T>& data, size_t count, MemLabelId, bool) { data.Resize(count); }
+    static void ResizeForRead(kinetra::BlobArrayField<T, Allocator>& data, size_t count, MemLabelId, bool) { data.Resize(count); }
 };

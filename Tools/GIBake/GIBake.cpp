@@ -18,25 +18,30 @@ namespace
 {
 const char kPlatformTag[] = "sse";
 
+// The 16 bytes of a string value of 32 hexadecimal characters.
+bool ReadHashValue(const rapidjson::Value& value, uint8_t out[16])
+{
+    if (!value.IsString() || value.GetStringLength() != 32)
+        return false;
+    const char* text = value.GetString();
+    for (int i = 0; i < 16; ++i)
+    {
+        unsigned byte = 0;
+        if (!std::isxdigit(uint8_t(text[2 * i])) || !std::isxdigit(uint8_t(text[2 * i + 1])) || std::sscanf(text + 2 * i, "%2x", &byte) != 1)
+            return false;
+        out[i] = uint8_t(byte);
+    }
+    return true;
+}
+
 bool ReadHash(const rapidjson::Value& object, const char* name, uint8_t out[16], std::string& text, std::string& error)
 {
-    if (!object.HasMember(name) || !object[name].IsString() || object[name].GetStringLength() != 32)
+    if (!object.HasMember(name) || !ReadHashValue(object[name], out))
     {
         error = std::string("\"") + name + "\" must be 32 hexadecimal characters";
         return false;
     }
     text = object[name].GetString();
-    for (int i = 0; i < 16; ++i)
-    {
-        unsigned value = 0;
-        if (std::sscanf(text.c_str() + 2 * i, "%2x", &value) != 1 || !std::isxdigit(uint8_t(text[2 * i])) ||
-            !std::isxdigit(uint8_t(text[2 * i + 1])))
-        {
-            error = std::string("\"") + name + "\" must be 32 hexadecimal characters";
-            return false;
-        }
-        out[i] = uint8_t(value);
-    }
     for (char& c : text)
         c = char(std::tolower(uint8_t(c)));
     return true;
@@ -116,11 +121,26 @@ bool BakeSystem(const rapidjson::Value& system, std::map<std::string, std::vecto
 
     files[ItemPath(hashText, "vis", false)] = Enlighten::WriteVisibilityData(std::vector<uint8_t>(points, 0xFF));
 
+    // the renderers that own the clusters, in cluster order (cluster 0: points outside every chart)
+    std::vector<uint8_t> owners(16 * size_t(clusters), 0);
+    if (system.HasMember("renderers"))
+    {
+        if (!system["renderers"].IsArray())
+            return error = "system " + hashText + ": \"renderers\" must be a list", false;
+        for (rapidjson::SizeType r = 0; r < system["renderers"].Size() && r < clusters; ++r)
+            if (!ReadHashValue(system["renderers"][r], &owners[16 * size_t(r)]))
+                return error = "system " + hashText + ": a renderer must be 32 hexadecimal characters", false;
+    }
     Enlighten::AlbedoWorkspaceHeader albedoHeader = {points, clusters, width, height};
-    Enlighten::BlockData texelBlock;
+    Enlighten::BlockData texelBlock, clusterBlock, ownerBlock;
     for (uint32_t i = 0; i < points; ++i)
+    {
         Put(texelBlock.payload, i);
-    files[ItemPath(hashText, "caw", false)] = Enlighten::WriteObject(Enlighten::kAlbedoWorkspaceKind, &albedoHeader, {texelBlock});
+        Put(clusterBlock.payload, charts[i]);
+    }
+    ownerBlock.payload = owners;
+    files[ItemPath(hashText, "caw", false)] =
+        Enlighten::WriteObject(Enlighten::kAlbedoWorkspaceKind, &albedoHeader, {texelBlock, clusterBlock, ownerBlock});
 
     Enlighten::RadSystemCoreHeader coreHeader = {};
     std::memcpy(coreHeader.guid, guid, 16);

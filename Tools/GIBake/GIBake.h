@@ -2,14 +2,17 @@
 
 // Bakes a scene's real-time GI data files from a description (JSON):
 //   {"systems":   [{"hash": "<32 hex>", "guid": "<32 hex>", "size": [w, h],
-//                   "albedo": [r, g, b, a], "bounce": b, "charts": [[x0, y0, x1, y1], ...]}, ...],
+//                   "albedo": [r, g, b, a], "bounce": b, "charts": [[x0, y0, x1, y1], ...],
+//                   "renderers": ["<32 hex>", ...]}, ...],
 //    "probeSets": [{"hash": "<32 hex>", "guid": "<32 hex>", "positions": [[x, y, z], ...]}, ...]}
 // A system is a grid of w x h sample points, one per output texel (its texel map), each sampling
 // its own albedo texel with the bounce weight "bounce" (default 1); its RGBX texture holds
 // "albedo" (bytes, default white) in every texel;
 // its chart mask numbers every texel by the first listed rectangle holding it (1 for the first,
 // inclusive texel bounds; 0 outside all of them and everywhere without "charts"), and its
-// points fall into one cluster per chart number up to the largest. Each system gives its "iws",
+// points fall into one cluster per chart number up to the largest. "renderers" (optional, 32
+// hex characters each) names the renderer (its instance hash) whose materials cover each
+// cluster, in cluster order. Each system gives its "iws",
 // "vis", "caw", "rsc", "rgb" and "ecm" files, each probe set its "rpc" and "pos" files, named by
 // hash as the player looks for them (platform tag "sse").
 //

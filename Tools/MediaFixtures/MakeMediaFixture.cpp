@@ -7,6 +7,8 @@
 //                                           amplitude 0.5
 //   ogv <file> <width> <height> <frames>    Ogg Theora at 25 frames a second of the colour bars and
 //                                           frame counter of Runtime/Audio/TestFixtures/EncodedMovies.h
+//   ogvtone <file> <width> <height> <frames>  the same with a sound as long: a mono 44100 Hz sine of
+//                                           1378.125 Hz at amplitude 0.5
 // Exit code 0 when written, 1 for wrong arguments, 2 when the file cannot be written.
 
 #include "Runtime/Audio/TestFixtures/EncodedMovies.h"
@@ -43,14 +45,18 @@ bool Positive(const char* text, int& value)
 }
 }
 
+// On bin 64 of a 2048-sample spectrum at 44100 Hz.
+const double kMovieToneHz = 1378.125;
+
 int main(int argc, char** argv)
 {
     int first = 0, second = 0, frames = 0;
-    const bool movie = argc == 6 && std::strcmp(argv[1], "ogv") == 0;
+    const bool tone = argc == 6 && std::strcmp(argv[1], "ogvtone") == 0;
+    const bool movie = argc == 6 && (std::strcmp(argv[1], "ogv") == 0 || tone);
     if (argc != 6 || !Positive(argv[3], first) || !Positive(argv[4], second) || !Positive(argv[5], frames) || (!movie && first > 8) ||
         (movie && (first > 4096 || second > 4096 || frames > 11)))
     {
-        std::fprintf(stderr, "usage: MakeMediaFixture wav|dc|ogg <file> <channels> <rate> <frames>, or ogv <file> <width> <height> <frames>\n");
+        std::fprintf(stderr, "usage: MakeMediaFixture wav|dc|ogg <file> <channels> <rate> <frames>, or ogv|ogvtone <file> <width> <height> <frames>\n");
         return 1;
     }
     const int channels = first, rate = second;
@@ -61,6 +67,8 @@ int main(int argc, char** argv)
         fixture.width = first;
         fixture.height = second;
         fixture.frames = frames;
+        if (tone)
+            fixture.toneHz = kMovieToneHz;
         bytes = EncodeMovie(fixture);
     }
     else if (std::strcmp(argv[1], "wav") == 0)

@@ -34,6 +34,8 @@ struct MovieFixture
     int fps = 25;
     const char* theoraDuration = nullptr;   // "DURATION" comments, when given
     const char* vorbisDuration = nullptr;   // a Vorbis stream is added when given
+    double toneHz = 0.0;                    // or, when positive, a sound of the movie's length: a
+                                            // mono 44100 Hz sine of amplitude 0.5
     bool damagedCommentHeader = false;      // the second header claims a vendor text longer than itself
 };
 
@@ -124,7 +126,13 @@ inline std::vector<uint8_t> EncodeMovie(const MovieFixture& fixture)
     th_comment_clear(&comment);
 
     std::vector<std::vector<uint8_t>> vorbisPages;
-    if (fixture.vorbisDuration != nullptr)
+    if (fixture.toneHz > 0.0)
+    {
+        vorbisPages = OggPages(EncodeVorbis(Sines({fixture.toneHz}, 44100, 44100 * fixture.frames / fixture.fps), 1, 44100));
+        if (!vorbisPages.empty())
+            file.insert(file.end(), vorbisPages.front().begin(), vorbisPages.front().end());
+    }
+    else if (fixture.vorbisDuration != nullptr)
     {
         const std::string text = std::string("DURATION=") + fixture.vorbisDuration;
         vorbisPages = OggPages(EncodeVorbis(std::vector<float>(4410, 0.0f), 1, 44100, {text.c_str()}));

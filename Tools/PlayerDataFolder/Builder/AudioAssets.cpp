@@ -54,20 +54,6 @@ const SoundKind* KindOf(const std::string& path)
     return nullptr;
 }
 
-JSONValue Boolean(bool value)
-{
-    JSONValue result = Value(JSONValue::kBool);
-    result.boolean = value;
-    return result;
-}
-
-JSONValue Real(double value)
-{
-    JSONValue result = Value(JSONValue::kNumber);
-    result.number = value;
-    return result;
-}
-
 struct LoadSettings
 {
     int loadType = 0;
@@ -229,7 +215,7 @@ bool AudioAssets::AddClip(const GameFolder& game, const std::string& path, const
     fields.members.emplace_back("m_Channels", Integer(channels));
     fields.members.emplace_back("m_Frequency", Integer(rate));
     fields.members.emplace_back("m_BitsPerSample", Integer(bits));
-    fields.members.emplace_back("m_Length", Real(frames / double(rate)));
+    fields.members.emplace_back("m_Length", Number(frames / double(rate)));
     fields.members.emplace_back("m_IsTrackerFormat", Boolean(kind->tracker));
     fields.members.emplace_back("m_SubsoundIndex", Integer(0));
     fields.members.emplace_back("m_PreloadAudioData", Boolean(settings.preload));

@@ -307,6 +307,20 @@ JSONValue Integer(int64_t integer)
     return value;
 }
 
+JSONValue Number(double number)
+{
+    JSONValue value = Value(JSONValue::kNumber);
+    value.number = number;
+    return value;
+}
+
+JSONValue Boolean(bool flag)
+{
+    JSONValue value = Value(JSONValue::kBool);
+    value.boolean = flag;
+    return value;
+}
+
 JSONValue LocalReference(int64_t localIdentifier)
 {
     JSONValue reference = Value(JSONValue::kObject);

@@ -59,6 +59,8 @@ JSONValue Value(JSONValue::Kind kind);
 // file ({"fileID": id}).
 JSONValue Text(const std::string& text);
 JSONValue Integer(int64_t integer);
+JSONValue Number(double number);
+JSONValue Boolean(bool flag);
 JSONValue LocalReference(int64_t localIdentifier);
 
 // Whether every member of value is one of the keys; else the error (at the first other key) names

@@ -13,6 +13,7 @@
 #include "Tools/PlayerDataFolder/Builder/ComputeShaderSource.h"
 #include "Tools/PlayerDataFolder/Builder/ControllerDescription.h"
 #include "Tools/PlayerDataFolder/Builder/GameFolder.h"
+#include "Tools/PlayerDataFolder/Builder/MixerDescription.h"
 #include "Tools/PlayerDataFolder/Builder/NavMeshDataDescription.h"
 #include "Tools/PlayerDataFolder/Builder/ProceduralMaterialDescription.h"
 #include "Tools/PlayerDataFolder/Builder/SceneObjects.h"
@@ -37,7 +38,7 @@ const char* const kReferenceForm = "an asset is referred to as {\"asset\": \"<pa
 const char* const kResourcesFolder = "Resources/";
 
 enum AssetKind { kNotAnAsset, kPNGAsset, kJPEGAsset, kShaderAsset, kTextAsset, kSettingsAsset, kComputeAsset, kVariantsAsset, kProceduralAsset, kPhysicMaterialAsset, kAudioAsset, kMovieAsset, kNavMeshAsset,
-                 kClipAsset, kControllerAsset, kOverrideControllerAsset };
+                 kClipAsset, kControllerAsset, kOverrideControllerAsset, kMixerAsset };
 
 std::string LowerCase(std::string text)
 {
@@ -70,6 +71,8 @@ AssetKind KindOf(const std::string& path)
         return kControllerAsset;
     if (extension == ".overridecontroller")
         return kOverrideControllerAsset;
+    if (extension == ".mixer")
+        return kMixerAsset;
     for (const char* text : {".txt", ".bytes", ".xml", ".csv", ".yaml", ".html", ".htm"})
     {
         if (extension == text)
@@ -100,6 +103,7 @@ const char* ClassOf(AssetKind kind)
         case kClipAsset:   return "AnimationClip";
         case kControllerAsset: return "AnimatorController";
         case kOverrideControllerAsset: return "AnimatorOverrideController";
+        case kMixerAsset:  return "AudioMixer";
         default:           return "Texture2D";
     }
 }
@@ -409,7 +413,7 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
             error = path + ": files of this kind are not supported (PNG and JPEG images, WAV, Ogg Vorbis, MP3 and tracker sounds, "
                            "Ogg Theora movies, their .json settings, .shader and .compute sources, .shadervariants lists, .procedural materials, "
                            ".physicmaterial materials, .navmesh navigation data, .anim clips, .controller and .overridecontroller "
-                           "animator controllers, text and bytes files)";
+                           "animator controllers, .mixer audio mixers, text and bytes files)";
             return false;
         }
         const std::string resourcePath = ResourcePathOf(name);
@@ -428,6 +432,7 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
             return false;
         const DescriptionFile* description = nullptr;
         std::vector<JSONValue> outputs;
+        std::vector<MixerOutput> mixerParts;
         if (kind == kPhysicMaterialAsset || kind == kNavMeshAsset)
         {
             m_Descriptions.emplace_back(new DescriptionFile());
@@ -461,6 +466,15 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
             for (size_t i = 0; i <= outputs.size(); ++i)
                 m_Referring.push_back(Referring{&into, identifier + int64_t(i)});
         }
+        if (kind == kMixerAsset)
+        {
+            m_Descriptions.emplace_back(new DescriptionFile());
+            description = m_Descriptions.back().get();
+            if (!ReadDescriptionFile((fs::path(game.root) / path).string(), path, *m_Descriptions.back(), error) ||
+                !MixerFields(*description, path, identifier, fields, mixerParts, error))
+                return false;
+            m_Referring.push_back(Referring{&into, identifier});
+        }
         BuiltObject* built = objects.AddObject(into, ClassOf(kind), identifier, std::move(fields), description, 0, error);
         if (built == nullptr)
             return false;
@@ -468,6 +482,13 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
         {
             if (objects.AddObject(into, "ProceduralTexture", identifier + 1 + int64_t(i), std::move(outputs[i]), description, 0, error) == nullptr)
                 return false;
+        }
+        for (size_t i = 0; i < mixerParts.size(); ++i)
+        {
+            const int64_t part = identifier + 1 + int64_t(i);
+            if (objects.AddObject(into, mixerParts[i].className, part, std::move(mixerParts[i].fields), description, 0, error) == nullptr)
+                return false;
+            m_Places[name + "#" + mixerParts[i].name] = Placed{into.name, part};
         }
         if (kind == kMovieAsset && !AudioAssets::FillMovie(game, path, static_cast<MovieTexture&>(*built->object), error))
             return false;
@@ -480,7 +501,7 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
         m_Places[name] = Placed{into.name, identifier};
         if (!resourcePath.empty())
             m_Resources.push_back(Resource{resourcePath, into.name, identifier});
-        identifier += 1 + int64_t(outputs.size());
+        identifier += 1 + int64_t(outputs.size()) + int64_t(mixerParts.size());
     }
     // Assets that refer to others do so once every asset has its place.
     for (const Referring& referring : m_Referring)

@@ -38,6 +38,9 @@
 //   *.overridecontroller   an AnimatorOverrideController of the object of its fields
 //                          ({"m_Controller": {"asset": "Hero.controller"}, "m_Clips":
 //                          [{"m_OriginalClip": {"asset": "Walk.anim"}, "m_OverrideClip": {"asset": "Run.anim"}}]})
+//   *.mixer                an AudioMixer compiled from the description, its groups and snapshots
+//                          after it (MixerDescription.h); a group or snapshot is referred to as
+//                          {"asset": "<mixer path>#<name>"}
 //   *.txt, *.bytes, *.xml, *.csv, *.yaml, *.html, *.htm
 //                          a TextAsset of the file's bytes
 // Assets in a folder named "Resources" (at any depth) go into the resources file instead, which
