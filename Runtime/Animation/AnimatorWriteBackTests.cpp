@@ -5,6 +5,9 @@
 #include "Runtime/kinetra/Skeleton.h"
 
 #include <cmath>
+#include <memory>
+#include <thread>
+#include <vector>
 
 namespace AnimatorBindingTests
 {
@@ -209,5 +212,55 @@ TEST_F(AnimatorWriteBackTest, TransformAndPoseValuesReadByAttribute)
     // python3: 2 * math.atan2(0.6, 0.8) = 1.2870022 radians, within the core's arctangent error.
     EXPECT_NEAR(1.2870022f, ReadPoseValue(pose, kBindTransformEuler).m_Values[1], 0.006f);
     EXPECT_EQ(0u, ReadPoseValue(pose, 0).m_Count);
+}
+
+// The write jobs: one per animator, several animators at once, no lock. Each writes only its own
+// transforms; the notification follows on the main thread after every job is done.
+TEST_F(AnimatorWriteBackTest, AnimatorsWriteTheirOwnTransformsFromSeveralThreadsAtOnce)
+{
+    enum { kAnimators = 4 };
+    std::vector<std::unique_ptr<AnimatorBindingRig>> rigs;
+    std::vector<std::unique_ptr<HandMadeSet>> sets;
+    std::vector<AnimatorGenericBindings*> bindings;
+    std::vector<AnimatorAvatarBindings*> skeletons;
+    for (int a = 0; a < kAnimators; ++a)
+    {
+        rigs.emplace_back(new AnimatorBindingRig());
+        rigs.back()->Root().GetPosition();  // a kept position every write must forget
+        sets.emplace_back(new HandMadeSet());
+        sets.back()->AddAnimated("Hips/Tail", kBindTransformPosition);
+        sets.back()->AddAnimated("Prop", kBindTransformRotation);
+        bindings.push_back(CreateGenericBindings(sets.back()->Finish(), rigs.back()->Root(), rigs.back()->Humanoid(), nullptr, false, heap));
+        skeletons.push_back(CreateAvatarBindings(rigs.back()->Root(), rigs.back()->Humanoid(), heap));
+        ASSERT_NE(nullptr, bindings.back());
+        ASSERT_NE(nullptr, skeletons.back());
+        kinetra::ValueArray& values = *bindings.back()->m_ValueBinding.m_DefaultValues;
+        values.m_PositionValues[0] = float4(float(a), 1, 0, 0);
+        values.m_QuaternionValues[0] = float4(0, 0, 0, 2);
+    }
+    kinetra::xform x[4];
+    x[AnimatorBindingRig::kHipsNode].t = float4(0, 2, 0, 0);
+    kinetra::SkeletonPose pose;
+    pose.m_Count = 4;
+    pose.m_X.Set(x);
+
+    std::vector<std::thread> jobs;
+    for (int a = 0; a < kAnimators; ++a)
+        jobs.emplace_back([&, a] {
+            WriteSkeletonPose(*skeletons[size_t(a)], pose, true);
+            WriteGenericTransforms(*bindings[size_t(a)], *bindings[size_t(a)]->m_ValueBinding.m_DefaultValues, nullptr);
+        });
+    for (std::thread& job : jobs)
+        job.join();
+
+    for (int a = 0; a < kAnimators; ++a)
+    {
+        AnimatorBindingRig& r = *rigs[size_t(a)];
+        NotifyTransformChanged(r.Root());
+        EXPECT_EQ(Vector3f(float(a), 3, 0), r.Tail().GetPosition()) << a;    // Hips at (0, 2, 0), Tail below it
+        EXPECT_NEAR(1.0f, r.Prop().GetLocalRotation().w, 1e-6f) << a;
+        DestroyGenericBindings(bindings[size_t(a)], heap);
+        DestroyAvatarBindings(skeletons[size_t(a)], heap);
+    }
 }
 } // namespace AnimatorBindingTests
