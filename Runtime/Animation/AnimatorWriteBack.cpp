@@ -1,6 +1,7 @@
 #include "Runtime/Animation/AnimatorWriteBack.h"
 
 #include "Runtime/Animation/AnimationClassIDs.h"
+#include "Runtime/Animation/AnimatorValueConversions.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/kinetra/EulerRotation.h"
 #include "Runtime/kinetra/Skeleton.h"
@@ -17,10 +18,6 @@ namespace
 {
 const float kRadToDeg = 57.29578f;
 
-Vector3f ToVector3(const float4& v)         { return Vector3f(v.x, v.y, v.z); }
-Quaternionf ToQuaternion(const float4& q)   { return Quaternionf(q.x, q.y, q.z, q.w); }
-float4 FromVector3(const Vector3f& v, float w) { return float4(v.x, v.y, v.z, w); }
-float4 FromQuaternion(const Quaternionf& q) { return float4(q.x, q.y, q.z, q.w); }
 
 
 // The slot of value index of its kind, null past the array.

@@ -22,7 +22,7 @@ void AnimationClipPlayable::SetTime(double time)
 void AnimationClipPlayable::PrepareFrame(const FrameData& frame, Playable* parent)
 {
     AnimationPlayable::PrepareFrame(frame, parent);
-    if (GetPlayState() == 0 || frame.updateId == m_LastUpdateId)
+    if (GetPlayState() == 0 || frame.updateId == m_LastUpdateId || m_TimedByState)
         return;
     m_PreviousTime = m_Time;
     m_Time += float(frame.time - frame.lastTime) * m_Speed;
@@ -33,6 +33,7 @@ void AnimationClipPlayable::SetFrame(const ClipPlayableFrame& frame)
 {
     m_Time = frame.m_Time;
     m_PreviousTime = frame.m_PreviousTime;
+    m_TimedByState = true;
     m_TimeMultiplier = frame.m_SpeedMultiplier;
     m_ClearWhenEmpty = frame.m_WriteDefaultValues;
 }
