@@ -169,6 +169,10 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
                     animator->ApplyOnAnimatorMove();
                 for (AnimatorControllerPlayable* playable : animator->m_ControllerPlayables)
                     playable->FinishFirstEvaluation();
+                // An unseen animator that culls completely had its one forced evaluation; the
+                // second pass, which would otherwise consume it, skips such an animator.
+                if (animator->m_CullingMode == kCullCompletely && !animator->m_Visible && animator->m_Delta != 0.0f)
+                    animator->m_AvatarDataSet.m_Memory.m_FirstEval = false;
             }
         }
     }

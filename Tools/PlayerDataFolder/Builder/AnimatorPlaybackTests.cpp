@@ -1,0 +1,220 @@
+// Animators playing a controller the data builder compiled, on hierarchies made here: what culling
+// and update modes do to the passes, and that the job batches give the same poses with and
+// without workers. Clip values are worked out by hand: a key pair with zero slopes from p0 to p1
+// over d seconds is p0 + (p1 - p0)(3u^2 - 2u^3) with u = t / d.
+
+#include "Tools/PlayerDataFolder/Builder/GameBuilder.h"
+#include "Tools/PlayerDataFolder/Builder/TestFixtures/GameFolderFixture.h"
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/AnimatorOverrideController.h"
+#include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ObjectLifetime.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Director/PlayableController.h"
+#include "Runtime/File/AsyncReadManager.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
+
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace AnimatorPlaybackTests
+{
+using namespace GameBuilder;
+
+// Cube x from 0 to 3 over 1.5 s, then Rise lifts it from y 0 to 1 over 1 s.
+const char* const kSlide = R"({"m_PositionCurves": [{"path": "Cube", "curve": {"m_Curve": [
+    {"time": 0, "value": {"x": 0, "y": 0, "z": 0}}, {"time": 1.5, "value": {"x": 3, "y": 0, "z": 0}}]}}]})";
+const char* const kRise = R"({"m_PositionCurves": [{"path": "Cube", "curve": {"m_Curve": [
+    {"time": 0, "value": {"x": 3, "y": 0, "z": 0}}, {"time": 1, "value": {"x": 3, "y": 1, "z": 0}}]}}]})";
+const char* const kRig = R"({"layers": [{"name": "Base", "defaultState": "Slide", "states": [
+    {"name": "Slide", "motion": "Slide.anim", "transitions": [{"to": "Rise", "hasExitTime": true, "exitTime": 1, "duration": 0}]},
+    {"name": "Rise", "motion": "Rise.anim"}]}]})";
+
+float Smooth(float p0, float p1, float u)
+{
+    return p0 + (p1 - p0) * (3.0f * u * u - 2.0f * u * u * u);
+}
+
+// A game object "Rig" with an animator over a child "Cube".
+struct Rig
+{
+    Tolva::GameObject*  root = nullptr;
+    Transform*          cube = nullptr;
+    Animator*           animator = nullptr;
+};
+
+class AnimatorPlaybackTest : public GameFolderTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        InitializeBuilderEngine();
+        Tolva::GameObject::InitializeMessageHandlers();
+    }
+
+    void SetUp() override
+    {
+        GameFolderTest::SetUp();
+        WriteGameFile("game.json", R"({"scenes": ["Main"]})");
+        WriteGameFile("Assets/Slide.anim", kSlide);
+        WriteGameFile("Assets/Rise.anim", kRise);
+        WriteGameFile("Assets/Rig.controller", kRig);
+        WriteGameFile("Scenes/Main.json", R"({"objects": [{"class": "AnimatorOverrideController", "id": 1, "m_Name": "Holder",
+            "m_Controller": {"asset": "Rig.controller"}}]})");
+        const BuildResult result = RunBuilder();
+        ASSERT_EQ(0, result.exitCode) << result.output;
+        CreateAsyncReadManager();
+        m_Manager.reset(new PathNamePersistentManager(DataFolder().c_str()));
+        PPtr<AnimatorOverrideController> holder;
+        holder.SetInstanceID(m_Manager->GetInstanceIDFromPathAndFileID((DataFolder() + "/level0").c_str(), 1));
+        m_Holder = holder;
+        ASSERT_NE(nullptr, m_Holder);
+        m_Controller = dynamic_cast<AnimatorController*>(m_Holder->GetController());
+        ASSERT_NE(nullptr, m_Controller);
+    }
+
+    void TearDown() override
+    {
+        for (Rig& rig : m_Rigs)
+            DestroyObjectHighLevel(rig.root);
+        m_Rigs.clear();
+        std::set<Object*> objects = {m_Holder, m_Controller};
+        if (m_Controller != nullptr)
+            for (const PPtr<AnimationClip>& clip : m_Controller->GetAnimationClips())
+                objects.insert(static_cast<AnimationClip*>(clip));
+        for (Object* object : objects)
+            if (object != nullptr)
+                DestroySingleObject(object);
+        if (m_Manager != nullptr)
+        {
+            m_Manager.reset();
+            DestroyAsyncReadManager();
+        }
+        GameFolderTest::TearDown();
+    }
+
+    Rig& MakeRig(int cullingMode)
+    {
+        Rig rig;
+        rig.root = &CreateGameObject("Rig", "Transform", nullptr);
+        Tolva::GameObject& cube = CreateGameObject("Cube", "Transform", nullptr);
+        rig.cube = cube.QueryComponentTransform();
+        rig.cube->SetParent(rig.root->QueryComponentTransform());
+        rig.animator = static_cast<Animator*>(AddComponent(*rig.root, Animator::GetClassIDStatic(), nullptr, nullptr));
+        rig.animator->SetCullingMode(cullingMode);
+        rig.animator->SetRuntimeAnimatorController(m_Controller);
+        m_Rigs.push_back(rig);
+        return m_Rigs.back();
+    }
+
+    float StateTime(const Rig& rig) const
+    {
+        AnimatorStateInfo info;
+        AnimatorControllerPlayable* playable = rig.animator->GetOwnControllerPlayable();
+        return playable != nullptr && playable->GetAnimatorStateInfo(0, 0, info) ? info.m_NormalizedTime * info.m_Length : -1.0f;
+    }
+
+    std::unique_ptr<PathNamePersistentManager> m_Manager;
+    AnimatorOverrideController* m_Holder = nullptr;
+    AnimatorController* m_Controller = nullptr;
+    std::vector<Rig> m_Rigs;
+};
+
+TEST_F(AnimatorPlaybackTest, UpdatesMoveTheCubeAlongTheClipAndThroughTheExitTimeTransition)
+{
+    Rig& rig = MakeRig(Animator::kCullAlwaysAnimate);
+    ASSERT_TRUE(rig.animator->IsInitialized());
+    rig.animator->Update(0.75f);
+    EXPECT_NEAR(Smooth(0, 3, 0.5f), rig.cube->GetLocalPosition().x, 1e-5f);
+    rig.animator->Update(0.75f);
+    rig.animator->Update(0.5f);
+    // Slide ended at 1.5 s; Rise has played the 0.5 s beyond its exit time.
+    EXPECT_NEAR(3.0f, rig.cube->GetLocalPosition().x, 1e-5f);
+    EXPECT_NEAR(Smooth(0, 1, 0.5f), rig.cube->GetLocalPosition().y, 1e-5f);
+}
+
+// With no renderer below it a culling animator counts as invisible: mode 1 keeps its state
+// machine going but writes nothing; mode 2 evaluates only the one forced first evaluation.
+TEST_F(AnimatorPlaybackTest, CullingModesDecideWhichPassesRunForAnInvisibleAnimator)
+{
+    struct Case { int mode; bool visible; float stateTime; float cubeX; };
+    const Case cases[] = {
+        {Animator::kCullAlwaysAnimate, true, 1.0f, Smooth(0, 3, 1.0f / 1.5f)},
+        {Animator::kCullUpdateTransforms, false, 1.0f, 0.0f},
+        {Animator::kCullCompletely, false, 0.25f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        Rig& rig = MakeRig(c.mode);
+        EXPECT_EQ(c.visible, rig.animator->IsVisible()) << c.mode;
+        for (int i = 0; i < 4; ++i)
+            rig.animator->Update(0.25f);
+        EXPECT_NEAR(c.stateTime, StateTime(rig), 1e-5f) << c.mode;
+        EXPECT_NEAR(c.cubeX, rig.cube->GetLocalPosition().x, 1e-5f) << c.mode;
+    }
+}
+
+TEST_F(AnimatorPlaybackTest, UpdateModesChooseThePhasesAndTheClock)
+{
+    struct Case { int mode; int firstPhase; int secondPhase; int timeUpdateMode; int controllerPhase; };
+    const Case cases[] = {
+        {Animator::kUpdateNormal, 3, 4, 1, 3},
+        {Animator::kUpdateAnimatePhysics, 0, 1, 1, 0},
+        {Animator::kUpdateUnscaledTime, 3, 4, 2, 3},
+    };
+    for (const Case& c : cases)
+    {
+        Rig& rig = MakeRig(Animator::kCullAlwaysAnimate);
+        rig.animator->SetUpdateMode(c.mode);
+        dynamic_array<DirectorPhaseCallbackPair> callbacks(kMemTempAlloc);
+        rig.animator->GetPhaseCallbacks(callbacks);
+        ASSERT_EQ(2u, callbacks.size());
+        EXPECT_EQ(c.firstPhase, callbacks[0].phase) << c.mode;
+        EXPECT_EQ(c.secondPhase, callbacks[1].phase) << c.mode;
+        EXPECT_EQ(c.timeUpdateMode, rig.animator->GetTimeUpdateMode()) << c.mode;
+        ASSERT_NE(nullptr, rig.animator->GetPlayableController());
+        EXPECT_EQ(c.controllerPhase, rig.animator->GetPlayableController()->GetUpdatePhase()) << c.mode;
+    }
+}
+
+class AnimatorWorkerTest : public AnimatorPlaybackTest, public testing::WithParamInterface<unsigned>
+{
+};
+
+// Many animators in one call: the evaluation and write batches run on the workers (or, with
+// none, on the main thread as the fence is waited on); every cube lands where the clip says.
+TEST_P(AnimatorWorkerTest, EveryAnimatorOfABatchWritesTheClipsPose)
+{
+    const bool ownQueue = !HasJobQueue();
+    if (ownQueue)
+        CreateJobQueue("Tolva Job System", "Worker Thread", GetParam());
+    enum { kRigs = 24 };
+    for (int i = 0; i < kRigs; ++i)
+        MakeRig(Animator::kCullAlwaysAnimate);
+    PlayableController clock;
+    std::vector<Animator::UpdateEntry> entries;
+    for (Rig& rig : m_Rigs)
+        entries.push_back(Animator::UpdateEntry{ &clock, rig.animator, rig.animator->GetRootPlayable() });
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        clock.AdvanceTime(0.25, 1.0f);
+        Animator::UpdateAvatars(entries.data(), entries.size(), true, true, true);
+    }
+    for (const Rig& rig : m_Rigs)
+        EXPECT_NEAR(Smooth(0, 3, 0.75f / 1.5f), rig.cube->GetLocalPosition().x, 1e-5f);
+    for (Rig& rig : m_Rigs)
+        DestroyObjectHighLevel(rig.root);
+    m_Rigs.clear();
+    if (ownQueue)
+        DestroyJobSystem();
+}
+
+INSTANTIATE_TEST_SUITE_P(Workers, AnimatorWorkerTest, testing::Values(0u, 8u));
+} // namespace AnimatorPlaybackTests
