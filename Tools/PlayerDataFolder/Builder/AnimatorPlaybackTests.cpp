@@ -17,6 +17,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Director/PlayableController.h"
 #include "Runtime/File/AsyncReadManager.h"
+#include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 
@@ -159,6 +160,34 @@ TEST_F(AnimatorPlaybackTest, CullingModesDecideWhichPassesRunForAnInvisibleAnima
         EXPECT_NEAR(c.stateTime, StateTime(rig), 1e-5f) << c.mode;
         EXPECT_NEAR(c.cubeX, rig.cube->GetLocalPosition().x, 1e-5f) << c.mode;
     }
+}
+
+// A culling animator follows the renderers below it: shown, it writes again; a renderer that
+// goes is no longer followed, and with none left the animator counts as unseen.
+TEST_F(AnimatorPlaybackTest, ARenderersVisibilityEventsDecideWhetherACullingAnimatorWrites)
+{
+    Rig& rig = MakeRig(Animator::kCullAlwaysAnimate);
+    Tolva::GameObject& cube = *rig.cube->GetGameObjectPtr();
+    Renderer* renderer = static_cast<Renderer*>(AddComponentByName(cube, "MeshRenderer", nullptr));
+    ASSERT_NE(nullptr, renderer);
+    rig.animator->SetCullingMode(Animator::kCullUpdateTransforms);
+    // Tracking keeps the visibility it had until the renderers report theirs.
+    EXPECT_TRUE(rig.animator->IsVisible());
+    renderer->RendererBecameInvisible();
+    EXPECT_FALSE(rig.animator->IsVisible());
+    rig.animator->Update(0.75f);
+    EXPECT_EQ(0.0f, rig.cube->GetLocalPosition().x);
+
+    renderer->RendererBecameVisible();
+    EXPECT_TRUE(rig.animator->IsVisible());
+    rig.animator->Update(0.75f);
+    EXPECT_NEAR(3.0f, rig.cube->GetLocalPosition().x, 1e-5f);    // Slide at 1.5 s
+
+    renderer->RendererBecameVisible();
+    const int32_t id = renderer->GetInstanceID();
+    DestroyObjectHighLevel(renderer);
+    EXPECT_EQ(nullptr, Object::IDToPointer(id));
+    EXPECT_FALSE(rig.animator->IsVisible());
 }
 
 TEST_F(AnimatorPlaybackTest, UpdateModesChooseThePhasesAndTheClock)
