@@ -26,8 +26,8 @@
 #include "Runtime/kinetra/ClipMuscleConstant.h"
 #include "Runtime/kinetra/StatePlayables.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace
 {
@@ -54,11 +54,27 @@ float ClipSeconds(const AnimationClip& clip, float normalised)
 }
 } // namespace
 
-// The job steps: one batch of one job per animator, waited on before the caller goes on. Without
-// a job queue the jobs run here, in order.
+// The job steps: the animators of a step in one job group, waited on before the caller goes on.
+// A job takes a run of consecutive animators, so that scheduling stays small beside the work;
+// without a job queue the animators are processed here, in order.
 struct AnimatorUpdate
 {
-    typedef void (*Step)(Animator& animator);
+    static const size_t kAnimatorsPerJob = 8;
+
+    struct Step
+    {
+        std::vector<Animator*>* animators;
+        JobFunc                 job;
+    };
+
+    static void RunRange(void* data, unsigned index)
+    {
+        const Step& step = *static_cast<const Step*>(data);
+        const size_t first = size_t(index) * kAnimatorsPerJob;
+        const size_t last = std::min(first + kAnimatorsPerJob, step.animators->size());
+        for (size_t i = first; i < last; ++i)
+            step.job((*step.animators)[i]);
+    }
 
     static void Run(std::vector<Animator*>& animators, JobFunc job)
     {
@@ -70,11 +86,10 @@ struct AnimatorUpdate
                 job(animator);
             return;
         }
-        std::vector<JobBatchItem> items(animators.size());
-        for (size_t i = 0; i < animators.size(); ++i)
-            items[i] = JobBatchItem{ job, animators[i] };
+        Step step = { &animators, job };
+        const unsigned jobs = unsigned((animators.size() + kAnimatorsPerJob - 1) / kAnimatorsPerJob);
         JobFence fence = kNullJobGroupID;
-        ScheduleJobBatch(fence, items.data(), int(items.size()));
+        ScheduleForEachJobWithFence(fence, &RunRange, &step, int(jobs), nullptr);
         SyncJobFence(fence);
     }
 
@@ -310,8 +325,20 @@ void Animator::DirtySceneObjects(float directorDelta)
 void Animator::FireAnimationEvents()
 {
     ProfilerAutoSample marker(&gAnimatorFireAnimationEventsMarker, GetInstanceID());
+    // The list is emptied (its memory kept for the next evaluation) whatever a receiver does.
     std::vector<AnimationClipSample> fired;
     fired.swap(m_FiredEvents);
+    struct Refill
+    {
+        std::vector<AnimationClipSample>& list;
+        std::vector<AnimationClipSample>& fired;
+        ~Refill()
+        {
+            fired.clear();
+            if (list.empty())
+                list.swap(fired);
+        }
+    } refill = { m_FiredEvents, fired };
     if (!m_FireEvents || m_RootPlayable == nullptr)
         return;
     dynamic_array<const AnimationEvent*> events(kMemTempAlloc);
@@ -336,6 +363,12 @@ void Animator::FireAnimationEvents()
 bool Animator::FireStateMachineBehaviours(uint32_t mask)
 {
     ProfilerAutoSample marker(&gAnimatorFireStateMachineBehavioursMarker, GetInstanceID());
+    bool any = false;
+    for (const AnimatorControllerPlayable* playable : m_ControllerPlayables)
+        any = any || !playable->GetBehaviourInstances().empty();
+    if (!any)
+        return false;
+    // A behaviour may change the graph: the playables of this call are those of its start.
     const std::vector<AnimatorControllerPlayable*> playables = m_ControllerPlayables;
     bool handled = false;
     for (AnimatorControllerPlayable* playable : playables)
