@@ -18,18 +18,15 @@
 #include "Runtime/Utilities/CRC32.h"
 #include "Runtime/kinetra/ClipSampling.h"
 #include "Tools/PlayerDataFolder/Builder/ClipMuscleData.h"
-#include "Tools/PlayerDataFolder/Builder/ControllerDescription.h"
 #include "Tools/PlayerDataFolder/Builder/GameBuilder.h"
+
+#include "Benchmarks/Common/DescribedController.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace
 {
@@ -83,20 +80,7 @@ struct Scene
     {
         GameBuilder::InitializeBuilderEngine();
         clip = MakeClip();
-        const std::string path = "/tmp/tolva-animator-benchmark-" + std::to_string(::getpid()) + ".controller";
-        std::ofstream(path) << kController;
-        GameBuilder::DescriptionFile description;
-        GameBuilder::CompiledController compiled;
-        std::string error;
-        controller = static_cast<AnimatorController*>(Object::Produce(AnimatorController::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
-        if (!GameBuilder::ReadDescriptionFile(path, path, description, error) || !GameBuilder::CompileController(description, *controller, compiled, error))
-            std::fprintf(stderr, "%s\n", error.c_str());
-        std::remove(path.c_str());
-        AnimatorController::AnimationClipVector clips = {PPtr<AnimationClip>(clip)};
-        AnimatorController::NameTable names = controller->GetNameTable();
-        StateMachineBehaviourVectorDescription behaviours;
-        controller->SetController(*controller->GetControllerConstant(), names, clips, AnimatorController::BehaviourVector(), behaviours);
-        controller->AwakeFromLoad(kDefaultAwakeFromLoad);
+        controller = MakeDescribedController(kController, AnimatorController::AnimationClipVector{PPtr<AnimationClip>(clip)});
         for (int a = 0; a < kAnimators; ++a)
         {
             Character character;
