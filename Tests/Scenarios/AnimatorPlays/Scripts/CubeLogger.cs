@@ -1,11 +1,13 @@
 using TolvaEngine;
 
 // Logs the animated cube's position after the animator has written it (LateUpdate comes after the
-// animator's passes), and the clip's event when it reaches this script.
+// animator's passes), the clips' events when they reach this script, and how often the animator
+// sent its move message.
 public class CubeLogger : MonoBehaviour
 {
     public Transform cube;
     int frame;
+    int moves;
 
     void Awake()
     {
@@ -21,8 +23,22 @@ public class CubeLogger : MonoBehaviour
                       p.y.ToString("F3") + " " + p.z.ToString("F3"));
         }
         if (frame == 60)
+        {
+            Debug.Log("OnAnimatorMove calls " + moves);
             Application.Quit();
+        }
         frame++;
+    }
+
+    // The animator's move message, once in each of its first passes.
+    void OnAnimatorMove()
+    {
+        moves++;
+    }
+
+    void OnRiseQuarter(AnimationEvent e)
+    {
+        Debug.Log("event " + e.functionName + " " + e.stringParameter + " " + e.floatParameter + " " + e.intParameter + " at frame " + frame);
     }
 
     void OnSlideHalf(string text)
