@@ -141,6 +141,22 @@ TEST_F(AnimatorPlaybackTest, UpdatesMoveTheCubeAlongTheClipAndThroughTheExitTime
     EXPECT_NEAR(Smooth(0, 1, 0.5f), rig.cube->GetLocalPosition().y, 1e-5f);
 }
 
+// Deactivation drops what the animator bound; active again, it binds anew and plays from the
+// controller's default state.
+TEST_F(AnimatorPlaybackTest, AnAnimatorActiveAgainPlaysFromTheDefaultState)
+{
+    Rig& rig = MakeRig(Animator::kCullAlwaysAnimate);
+    rig.animator->Update(1.0f);
+    rig.root->SetSelfActive(false);
+    EXPECT_FALSE(rig.animator->IsInitialized());
+    EXPECT_EQ(nullptr, rig.animator->GetPlayableController());
+    rig.root->SetSelfActive(true);
+    ASSERT_NE(nullptr, rig.animator->GetPlayableController());
+    rig.animator->Update(0.75f);
+    EXPECT_TRUE(rig.animator->IsInitialized());
+    EXPECT_NEAR(Smooth(0, 3, 0.5f), rig.cube->GetLocalPosition().x, 1e-5f);
+}
+
 // With no renderer below it a culling animator counts as invisible: mode 1 keeps its state
 // machine going but writes nothing; mode 2 evaluates only the one forced first evaluation.
 TEST_F(AnimatorPlaybackTest, CullingModesDecideWhichPassesRunForAnInvisibleAnimator)
