@@ -233,7 +233,11 @@ void Animator::SetupAvatarDataSet(const kinetra::AvatarConstant* constant)
     set.m_Constant = constant != nullptr ? constant : &set.m_GeneratedConstant;
     set.m_Input = kinetra::CreateAvatarInput(m_Allocator);
     set.m_Workspace = kinetra::CreateAvatarWorkspace(*set.m_Constant, m_Allocator);
-    set.m_Output = kinetra::CreateAvatarOutput(*set.m_Constant, m_HasTransformHierarchy, m_ApplyRootMotion, m_Allocator);
+    // The motion record is kept for root motion applied or for clips that carry motion.
+    RuntimeAnimatorController* controller = m_Controller;
+    const AnimationSetBindings* clips = controller != nullptr ? controller->GetAnimationSetBindings() : nullptr;
+    const bool clipMotion = clips != nullptr && clips->m_AnimationSet != nullptr && clips->m_AnimationSet->m_HasRootMotionCurves;
+    set.m_Output = kinetra::CreateAvatarOutput(*set.m_Constant, m_HasTransformHierarchy, m_ApplyRootMotion || clipMotion, m_Allocator);
     set.m_Memory = kinetra::AvatarMemory();
     Transform* root = GetAvatarRoot();
     if (set.m_Input == nullptr || set.m_Workspace == nullptr || set.m_Output == nullptr || root == nullptr)
