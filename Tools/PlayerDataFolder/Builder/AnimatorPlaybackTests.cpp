@@ -10,6 +10,9 @@
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
+#include "Runtime/Animation/AnimationSetBinding.h"
+#include "Runtime/Animation/Director/AnimationClipPlayable.h"
+#include "Runtime/Animation/Director/AnimationMixerPlayable.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -22,6 +25,7 @@
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"
 
 #include <memory>
+#include <string>
 #include <set>
 #include <vector>
 
@@ -37,6 +41,24 @@ const char* const kRise = R"({"m_PositionCurves": [{"path": "Cube", "curve": {"m
 const char* const kRig = R"({"layers": [{"name": "Base", "defaultState": "Slide", "states": [
     {"name": "Slide", "motion": "Slide.anim", "transitions": [{"to": "Rise", "hasExitTime": true, "exitTime": 1, "duration": 0}]},
     {"name": "Rise", "motion": "Rise.anim"}]}]})";
+
+// Motion curves carrying the character along z at a steady speed (metres a second) for 1 s.
+std::string MotionClip(float speed)
+{
+    std::string curves;
+    const char* const names[] = {"MotionT.x", "MotionT.y", "MotionT.z", "MotionQ.x", "MotionQ.y", "MotionQ.z", "MotionQ.w"};
+    for (int c = 0; c < 7; ++c)
+    {
+        const float slope = c == 2 ? speed : 0.0f;
+        const float start = c == 6 ? 1.0f : 0.0f;
+        const float end = c == 2 ? speed : start;
+        curves += std::string(c == 0 ? "" : ", ") + R"({"path": "", "attribute": ")" + names[c] + R"(", "classID": 95, "curve": {"m_Curve": [)" +
+                  R"({"time": 0, "value": )" + std::to_string(start) + R"(, "inSlope": )" + std::to_string(slope) + R"(, "outSlope": )" +
+                  std::to_string(slope) + R"(}, {"time": 1, "value": )" + std::to_string(end) + R"(, "inSlope": )" + std::to_string(slope) +
+                  R"(, "outSlope": )" + std::to_string(slope) + "}]}}";
+    }
+    return R"({"m_FloatCurves": [)" + curves + "]}";
+}
 
 float Smooth(float p0, float p1, float u)
 {
@@ -67,8 +89,13 @@ protected:
         WriteGameFile("Assets/Slide.anim", kSlide);
         WriteGameFile("Assets/Rise.anim", kRise);
         WriteGameFile("Assets/Rig.controller", kRig);
+        WriteGameFile("Assets/Slow.anim", MotionClip(1.0f));
+        WriteGameFile("Assets/Fast.anim", MotionClip(3.0f));
+        WriteGameFile("Assets/Strider.controller", R"({"layers": [{"name": "Base", "defaultState": "Slow", "states": [
+            {"name": "Slow", "motion": "Slow.anim"}, {"name": "Fast", "motion": "Fast.anim"}]}]})");
         WriteGameFile("Scenes/Main.json", R"({"objects": [{"class": "AnimatorOverrideController", "id": 1, "m_Name": "Holder",
-            "m_Controller": {"asset": "Rig.controller"}}]})");
+            "m_Controller": {"asset": "Rig.controller"}},
+            {"class": "AnimatorOverrideController", "id": 2, "m_Name": "StriderHolder", "m_Controller": {"asset": "Strider.controller"}}]})");
         const BuildResult result = RunBuilder();
         ASSERT_EQ(0, result.exitCode) << result.output;
         CreateAsyncReadManager();
@@ -79,6 +106,12 @@ protected:
         ASSERT_NE(nullptr, m_Holder);
         m_Controller = dynamic_cast<AnimatorController*>(m_Holder->GetController());
         ASSERT_NE(nullptr, m_Controller);
+        PPtr<AnimatorOverrideController> striderHolder;
+        striderHolder.SetInstanceID(m_Manager->GetInstanceIDFromPathAndFileID((DataFolder() + "/level0").c_str(), 2));
+        m_StriderHolder = striderHolder;
+        ASSERT_NE(nullptr, m_StriderHolder);
+        m_Strider = dynamic_cast<AnimatorController*>(m_StriderHolder->GetController());
+        ASSERT_NE(nullptr, m_Strider);
     }
 
     void TearDown() override
@@ -86,10 +119,11 @@ protected:
         for (Rig& rig : m_Rigs)
             DestroyObjectHighLevel(rig.root);
         m_Rigs.clear();
-        std::set<Object*> objects = {m_Holder, m_Controller};
-        if (m_Controller != nullptr)
-            for (const PPtr<AnimationClip>& clip : m_Controller->GetAnimationClips())
-                objects.insert(static_cast<AnimationClip*>(clip));
+        std::set<Object*> objects = {m_Holder, m_Controller, m_StriderHolder, m_Strider};
+        for (AnimatorController* controller : {m_Controller, m_Strider})
+            if (controller != nullptr)
+                for (const PPtr<AnimationClip>& clip : controller->GetAnimationClips())
+                    objects.insert(static_cast<AnimationClip*>(clip));
         for (Object* object : objects)
             if (object != nullptr)
                 DestroySingleObject(object);
@@ -125,6 +159,8 @@ protected:
     std::unique_ptr<PathNamePersistentManager> m_Manager;
     AnimatorOverrideController* m_Holder = nullptr;
     AnimatorController* m_Controller = nullptr;
+    AnimatorOverrideController* m_StriderHolder = nullptr;
+    AnimatorController* m_Strider = nullptr;
     std::vector<Rig> m_Rigs;
 };
 
@@ -155,6 +191,53 @@ TEST_F(AnimatorPlaybackTest, AnAnimatorActiveAgainPlaysFromTheDefaultState)
     rig.animator->Update(0.75f);
     EXPECT_TRUE(rig.animator->IsInitialized());
     EXPECT_NEAR(Smooth(0, 3, 0.5f), rig.cube->GetLocalPosition().x, 1e-5f);
+}
+
+// A mixer sums its inputs' root motion by weight; the layer mixer passes its base layer's on.
+TEST_F(AnimatorPlaybackTest, AMixerBlendsTheRootMotionOfItsClipsByWeight)
+{
+    std::vector<AnimationClip*> clips;
+    for (const PPtr<AnimationClip>& clip : m_Strider->GetAnimationClips())
+        clips.push_back(clip);
+    ASSERT_EQ(2u, clips.size());
+    kinetra::HeapRuntimeAllocator allocator;
+    AnimationSetBindings* bindings = CreateAnimationSetBindingsForClips(clips.data(), 2, allocator);
+    ASSERT_NE(nullptr, bindings);
+    AnimationPlayableContext context;
+    context.m_AnimationSet = bindings->m_AnimationSet;
+    AnimationLayerMixerPlayable* layers = new AnimationLayerMixerPlayable();
+    AnimationMixerPlayable* mixer = new AnimationMixerPlayable();
+    AnimationPlayable::Connect(mixer, layers, -1, -1);
+    for (AnimationClip* clip : clips)
+    {
+        AnimationClipPlayable* playable = new AnimationClipPlayable();
+        playable->SetClip(clip);
+        AnimationPlayable::Connect(playable, mixer, -1, -1);
+    }
+    AnimationPlayable::AllocateTree(*layers, context);
+    kinetra::EvaluationOutput* output = kinetra::CreateEvaluationOutput(*context.m_AnimationSet->m_Values, true, false, true, allocator);
+    ASSERT_NE(nullptr, output);
+    struct Case { float slow, fast, speed; };
+    const Case cases[] = {{1.0f, 0.0f, 1.0f}, {0.25f, 0.75f, 0.25f * 1.0f + 0.75f * 3.0f}, {0.0f, 1.0f, 3.0f}};
+    for (const Case& c : cases)
+    {
+        mixer->SetInputWeight(0, c.slow);
+        mixer->SetInputWeight(1, c.fast);
+        for (int i = 0; i < 2; ++i)
+        {
+            static_cast<AnimationClipPlayable*>(mixer->GetAnimationInput(i))->SetTime(0.25);
+            static_cast<AnimationClipPlayable*>(mixer->GetAnimationInput(i))->SetTime(0.5);
+        }
+        AnimationPlayableInput input;
+        ResetAnimationOutput(context, *output);
+        layers->Evaluate(context, input, *output);
+        EXPECT_NEAR(c.speed, output->m_MotionOutput->m_Velocity.z, 1e-4f) << c.slow << " " << c.fast;
+        EXPECT_NEAR(0.0f, output->m_MotionOutput->m_Velocity.x, 1e-6f);
+    }
+    kinetra::DestroyEvaluationOutput(output, allocator);
+    AnimationPlayable::ReleaseTree(*layers);
+    layers->DestroyTree();
+    DestroyAnimationSetBindings(bindings, allocator);
 }
 
 // With no renderer below it a culling animator counts as invisible: mode 1 keeps its state
