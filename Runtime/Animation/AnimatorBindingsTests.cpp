@@ -1,7 +1,7 @@
 #include "Runtime/Animation/AnimatorBindings.h"
 
 #include "Runtime/Animation/AnimatorWriteBack.h"
-#include "Runtime/Animation/TestFixtures/AnimatorBindingRig.h"
+#include "Runtime/Animation/TestFixtures/AnimatorRigTest.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
@@ -19,33 +19,7 @@ void AddPairRegistration(void*)
 
 InitCleanupRegistration gPairRegistration(AddPairRegistration, nullptr);
 
-class AnimatorBindingsTest : public ObjectTests::ObjectTest
-{
-protected:
-    void SetUp() override
-    {
-        ObjectTest::SetUp();
-        rig = new AnimatorBindingRig();
-    }
-    void TearDown() override
-    {
-        DestroyGenericBindings(generic, heap);
-        DestroyAvatarBindings(avatar, heap);
-        delete rig;
-        ObjectTest::TearDown();
-    }
-    AnimatorGenericBindings& Bind(const AnimationSetBindings& set, const kinetra::AvatarConstant* avatarConstant, bool trim)
-    {
-        generic = CreateGenericBindings(set, rig->Root(), avatarConstant, nullptr, trim, heap);
-        EXPECT_NE(nullptr, generic);
-        return *generic;
-    }
-
-    kinetra::HeapRuntimeAllocator heap;
-    AnimatorBindingRig* rig = nullptr;
-    AnimatorGenericBindings* generic = nullptr;
-    AnimatorAvatarBindings* avatar = nullptr;
-};
+class AnimatorBindingsTest : public AnimatorRigTest {};
 } // namespace
 
 TEST_F(AnimatorBindingsTest, TheSkeletonBindsHumanBonesAndTheChainAboveThemOnly)

@@ -1,6 +1,6 @@
 #include "Runtime/Animation/AnimatorWriteBack.h"
 
-#include "Runtime/Animation/TestFixtures/AnimatorBindingRig.h"
+#include "Runtime/Animation/TestFixtures/AnimatorRigTest.h"
 #include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
 #include "Runtime/kinetra/Skeleton.h"
 
@@ -15,34 +15,11 @@ namespace
 {
 using kinetra::float4;
 
-class AnimatorWriteBackTest : public ObjectTests::ObjectTest
+class AnimatorWriteBackTest : public AnimatorRigTest
 {
 protected:
-    void SetUp() override
-    {
-        ObjectTest::SetUp();
-        rig = new AnimatorBindingRig();
-    }
-    void TearDown() override
-    {
-        DestroyGenericBindings(generic, heap);
-        DestroyAvatarBindings(avatar, heap);
-        delete rig;
-        ObjectTest::TearDown();
-    }
-    AnimatorGenericBindings& Bind(const AnimationSetBindings& set)
-    {
-        generic = CreateGenericBindings(set, rig->Root(), nullptr, nullptr, false, heap);
-        EXPECT_NE(nullptr, generic);
-        return *generic;
-    }
     kinetra::ValueArray& Values() { return *generic->m_ValueBinding.m_DefaultValues; }
     void Flush() { rig->Root().SendTransformChangedToModifiedTransforms(); }
-
-    kinetra::HeapRuntimeAllocator heap;
-    AnimatorBindingRig* rig = nullptr;
-    AnimatorGenericBindings* generic = nullptr;
-    AnimatorAvatarBindings* avatar = nullptr;
 };
 } // namespace
 

@@ -4,6 +4,7 @@
 // over d seconds is p0 + (p1 - p0)(3u^2 - 2u^3) with u = t / d.
 
 #include "Tools/PlayerDataFolder/Builder/GameBuilder.h"
+#include "Tools/PlayerDataFolder/Builder/TestFixtures/BuiltSceneObjects.h"
 #include "Tools/PlayerDataFolder/Builder/TestFixtures/GameFolderFixture.h"
 
 #include "Runtime/Animation/AnimationClip.h"
@@ -100,17 +101,13 @@ protected:
         ASSERT_EQ(0, result.exitCode) << result.output;
         CreateAsyncReadManager();
         m_Manager.reset(new PathNamePersistentManager(DataFolder().c_str()));
-        PPtr<AnimatorOverrideController> holder;
-        holder.SetInstanceID(m_Manager->GetInstanceIDFromPathAndFileID((DataFolder() + "/level0").c_str(), 1));
-        m_Holder = holder;
+        m_Holder = LoadFirstSceneObject<AnimatorOverrideController>(*m_Manager, DataFolder(), 1);
+        m_StriderHolder = LoadFirstSceneObject<AnimatorOverrideController>(*m_Manager, DataFolder(), 2);
         ASSERT_NE(nullptr, m_Holder);
-        m_Controller = dynamic_cast<AnimatorController*>(m_Holder->GetController());
-        ASSERT_NE(nullptr, m_Controller);
-        PPtr<AnimatorOverrideController> striderHolder;
-        striderHolder.SetInstanceID(m_Manager->GetInstanceIDFromPathAndFileID((DataFolder() + "/level0").c_str(), 2));
-        m_StriderHolder = striderHolder;
         ASSERT_NE(nullptr, m_StriderHolder);
+        m_Controller = dynamic_cast<AnimatorController*>(m_Holder->GetController());
         m_Strider = dynamic_cast<AnimatorController*>(m_StriderHolder->GetController());
+        ASSERT_NE(nullptr, m_Controller);
         ASSERT_NE(nullptr, m_Strider);
     }
 
