@@ -333,10 +333,11 @@ bool AnimatorControllerPlayable::FireStateBehaviours(uint32_t mask)
         {
             if (codes[s] == kStateMessageNone || (codes[s] & mask) == 0)
                 continue;
-            // A current state that was left this update is the exit state now.
+            // A current state that was left this update is the exit state now; a next state whose
+            // transition ended in the same update is the current one.
             const int which = s == 1 ? 1 : ((codes[s] & kStateMessageExit) != 0 ? 2 : 0);
             AnimatorStateInfo info;
-            if (!GetAnimatorStateInfo(int(l), which, info))
+            if (!GetAnimatorStateInfo(int(l), which, info) && !(which == 1 && GetAnimatorStateInfo(int(l), 0, info)))
                 continue;
             for (uint32_t bit = kStateMessageEnter; bit <= kStateMessageIK; bit <<= 1)
             {

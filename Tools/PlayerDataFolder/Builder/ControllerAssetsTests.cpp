@@ -447,8 +447,8 @@ TEST_F(ControllerAssetsTest, ATriggerATransitionConsumesReadsFalseAfterTheUpdate
 
 namespace
 {
-// The data folder has no place yet for the script objects of a controller's behaviours.
-TEST_F(ControllerAssetsTest, AControllerWithStateBehavioursIsRefusedAtTheBehaviour)
+// A state behaviour names a script class of the game's scripts.
+TEST_F(ControllerAssetsTest, AStateBehaviourOfNoScriptClassIsRefusedAtTheBehaviour)
 {
     WriteGameFile("game.json", R"({"scenes": ["Main"]})");
     WriteGameFile("Scenes/Main.json", R"({"objects": []})");
@@ -457,7 +457,7 @@ TEST_F(ControllerAssetsTest, AControllerWithStateBehavioursIsRefusedAtTheBehavio
         {"name": "Walk", "motion": "Walk.anim", "behaviours": [{"script": "StepLogger"}]}]}]})");
     const BuildResult result = RunBuilder();
     EXPECT_NE(0, result.exitCode);
-    EXPECT_NE(std::string::npos, result.output.find("Assets/Hero.controller:2:64: state behaviours are not supported in controller assets yet"))
+    EXPECT_NE(std::string::npos, result.output.find("Assets/Hero.controller:2:64: no script class \"StepLogger\" in the game's scripts"))
         << result.output;
 }
 }
