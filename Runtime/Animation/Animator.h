@@ -107,11 +107,6 @@ public:
     void        SetRuntimeAnimatorController(RuntimeAnimatorController* controller);
     void        SetCullingMode(int mode);
     void        SetUpdateMode(int mode);
-    void        SetApplyRootMotion(bool apply)  { m_ApplyRootMotion = apply; }
-    void        SetSpeed(float speed)           { m_Speed = speed; }
-    float       GetSpeed() const                { return m_Speed; }
-    void        SetFireEvents(bool fire)        { m_FireEvents = fire; }
-    bool        GetFireEvents() const           { return m_FireEvents; }
     bool        IsVisible() const               { return m_Visible; }
     void        SetVisible(bool visible);
     Avatar*     GetAvatar() const;
@@ -119,13 +114,7 @@ public:
     const kinetra::AvatarConstant* GetAvatarConstant();
     AnimatorControllerPlayable* GetOwnControllerPlayable() const { return m_OwnControllerPlayable; }
     AnimationPlayable* GetRootPlayable() const  { return m_RootPlayable; }
-    uint32_t    GetRuntimeFlags() const         { return m_RuntimeFlags; }
 
-    // Root motion of the latest evaluation.
-    const Vector3f&     GetDeltaPosition() const    { return m_DeltaPosition; }
-    const Quaternionf&  GetDeltaRotation() const    { return m_DeltaRotation; }
-    const Vector3f&     GetVelocity() const         { return m_Velocity; }
-    const Vector3f&     GetAngularVelocity() const  { return m_AngularVelocity; }
     // Offers the root motion to the game object's bodies, else moves the transform (only while
     // the root motion is being applied).
     void        ApplyBuiltinRootMotion();
@@ -216,7 +205,6 @@ private:
     float       m_Speed = 1.0f;
     float       m_Delta = 0.0f;                 // of the latest first pass
     bool        m_FireEvents = true;
-    bool        m_LogWarnings = true;
     std::vector<int32_t> m_TrackedRenderers;
     std::vector<int32_t> m_AnimatedRenderers;
     UserList    m_Users;
