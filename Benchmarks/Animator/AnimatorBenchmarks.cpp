@@ -1,7 +1,7 @@
 // One frame of 1,000 animators, each playing a one-state controller of a clip with 20 position
-// curves on its 20 child transforms: the animators' two passes (the state machines stepped, the
-// clip evaluated and its values written back to the transforms in job batches, then the
-// notifications) with 0 and with 8 job workers. Against it, what a game would write with the
+// curves on its 20 child transforms, run by the director as in a game: the state machines stepped,
+// the clip evaluated and its values written back to the transforms in job batches, then the
+// notifications; with 0 and with 8 job workers. Against it, what a game would write with the
 // animation core and the transforms alone: each clip sampled at its time, laid into a value array
 // and each position set on its transform, then the notifications, in a plain loop.
 
@@ -13,7 +13,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Director/PlayableController.h"
+#include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Utilities/CRC32.h"
 #include "Runtime/kinetra/ClipSampling.h"
@@ -102,27 +102,29 @@ Scene& GetScene()
     return scene;
 }
 
-// The animators' frame with state.range(0) workers.
+// The animators' frame as a game runs it, with state.range(0) workers: the director advances
+// their clocks, prepares their graphs (stepping the state machines, on the workers) and runs the
+// animators' two passes in their phases.
 void BM_Animators(benchmark::State& state)
 {
     Scene& scene = GetScene();
     CreateJobQueue("Tolva Job System", "Worker Thread", unsigned(state.range(0)));
-    std::vector<Animator::UpdateEntry> entries;
-    PlayableController clock;
     for (Character& character : scene.characters)
     {
         character.animator = static_cast<Animator*>(AddComponent(*character.root, Animator::GetClassIDStatic(), nullptr, nullptr));
         character.animator->SetRuntimeAnimatorController(scene.controller);
-        entries.push_back(Animator::UpdateEntry{ &clock, character.animator, character.animator->GetRootPlayable() });
     }
+    DirectorManager& director = GetDirectorManager();
     for (auto _ : state)
     {
-        clock.AdvanceTime(kFrameStep, 1.0f);
-        Animator::UpdateAvatars(entries.data(), entries.size(), true, true, true);
+        director.UpdateTime(kFrameStep, kFrameStep, 1.0f);
+        director.RunPhase(3);
+        director.RunPhase(4);
     }
     benchmark::DoNotOptimize(scene.characters[0].bones[0]->GetLocalPosition());
     for (Character& character : scene.characters)
         DestroyObjectHighLevel(character.animator);
+    director.RunPhase(3);               // the stopped players' controllers go
     DestroyJobSystem();
     state.SetItemsProcessed(state.iterations() * kAnimators);
 }

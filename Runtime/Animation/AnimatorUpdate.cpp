@@ -362,12 +362,12 @@ void Animator::FireAnimationEvents()
 
 bool Animator::FireStateMachineBehaviours(uint32_t mask)
 {
-    ProfilerAutoSample marker(&gAnimatorFireStateMachineBehavioursMarker, GetInstanceID());
     bool any = false;
     for (const AnimatorControllerPlayable* playable : m_ControllerPlayables)
         any = any || !playable->GetBehaviourInstances().empty();
     if (!any)
         return false;
+    ProfilerAutoSample marker(&gAnimatorFireStateMachineBehavioursMarker, GetInstanceID());
     // A behaviour may change the graph: the playables of this call are those of its start.
     const std::vector<AnimatorControllerPlayable*> playables = m_ControllerPlayables;
     bool handled = false;
