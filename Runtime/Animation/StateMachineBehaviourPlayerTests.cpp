@@ -66,19 +66,7 @@ kinetra::ControllerConstant* MakeOneStateController(kinetra::BlobAllocator& allo
     machine->m_StateConstantCount = 1;
     machine->m_StateConstantArray.Set(PointerArray<StateConstant>(allocator, {state}));
     machine->m_MotionSetCount = 1;
-    LayerConstant* layer = allocator.Construct<LayerConstant>();
-    layer->m_Binding = 0x300;
-    layer->m_DefaultWeight = 1.0f;
-    ValueArrayConstant* table = allocator.Construct<ValueArrayConstant>();
-    ValueArray* defaults = allocator.Construct<ValueArray>();
-    ControllerConstant* constant = allocator.Construct<ControllerConstant>();
-    constant->m_LayerCount = 1;
-    constant->m_LayerArray.Set(PointerArray<LayerConstant>(allocator, {layer}));
-    constant->m_StateMachineCount = 1;
-    constant->m_StateMachineArray.Set(PointerArray<StateMachineConstant>(allocator, {machine}));
-    constant->m_Values.Set(table);
-    constant->m_DefaultValues.Set(defaults);
-    return constant;
+    return kinetra_test::MakeOneLayerController(allocator, machine, allocator.Construct<ValueArrayConstant>(), allocator.Construct<ValueArray>());
 }
 
 class StateMachineBehaviourPlayerTest : public MonoBehaviourSuite
