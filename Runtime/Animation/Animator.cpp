@@ -631,9 +631,9 @@ void Animator::RefreshRendererTracking()
         m_Visible = true;
         return;
     }
+    // Seen as the renderers are seen now (none: unseen); their events keep it up to date.
     TrackRenderers();
-    if (m_TrackedRenderers.empty())
-        m_Visible = false;
+    m_Visible = AnyTrackedRendererVisible();
 }
 
 bool Animator::AnyTrackedRendererVisible() const

@@ -267,10 +267,7 @@ TEST_F(AnimatorPlaybackTest, ARenderersVisibilityEventsDecideWhetherACullingAnim
     Renderer* renderer = static_cast<Renderer*>(AddComponentByName(cube, "MeshRenderer", nullptr));
     ASSERT_NE(nullptr, renderer);
     rig.animator->SetCullingMode(Animator::kCullUpdateTransforms);
-    // Tracking keeps the visibility it had until the renderers report theirs.
-    EXPECT_TRUE(rig.animator->IsVisible());
-    renderer->RendererBecameInvisible();
-    EXPECT_FALSE(rig.animator->IsVisible());
+    EXPECT_FALSE(rig.animator->IsVisible());     // its renderer is not drawn yet
     rig.animator->Update(0.75f);
     EXPECT_EQ(0.0f, rig.cube->GetLocalPosition().x);
 
