@@ -11,19 +11,16 @@
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/kinetra/ClipSampling.h"
 #include "Tools/PlayerDataFolder/Builder/ClipMuscleData.h"
-#include "Tools/PlayerDataFolder/Builder/ControllerDescription.h"
 #include "Tools/PlayerDataFolder/Builder/GameBuilder.h"
+
+#include "Benchmarks/Common/DescribedController.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdio>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace
 {
@@ -70,20 +67,7 @@ struct Scene
         GameBuilder::InitializeBuilderEngine();
         walk = MakeClip("Walk", 0.0f);
         run = MakeClip("Run", 1.0f);
-        const std::string path = "/tmp/tolva-controller-benchmark-" + std::to_string(::getpid()) + ".controller";
-        std::ofstream(path) << kController;
-        GameBuilder::DescriptionFile description;
-        GameBuilder::CompiledController compiled;
-        std::string error;
-        controller = static_cast<AnimatorController*>(Object::Produce(AnimatorController::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
-        if (!GameBuilder::ReadDescriptionFile(path, path, description, error) || !GameBuilder::CompileController(description, *controller, compiled, error))
-            std::fprintf(stderr, "%s\n", error.c_str());
-        std::remove(path.c_str());
-        AnimatorController::AnimationClipVector clips = {PPtr<AnimationClip>(walk), PPtr<AnimationClip>(run)};
-        AnimatorController::NameTable names = controller->GetNameTable();
-        StateMachineBehaviourVectorDescription behaviours;
-        controller->SetController(*controller->GetControllerConstant(), names, clips, AnimatorController::BehaviourVector(), behaviours);
-        controller->AwakeFromLoad(kDefaultAwakeFromLoad);
+        controller = MakeDescribedController(kController, AnimatorController::AnimationClipVector{PPtr<AnimationClip>(walk), PPtr<AnimationClip>(run)});
     }
 };
 

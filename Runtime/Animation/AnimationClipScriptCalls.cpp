@@ -3,6 +3,7 @@
 // scripts. Main thread only.
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationEventFiring.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/ScriptingApi.h"
@@ -42,9 +43,9 @@ T GetEventValue(ScriptingObjectPtr event, const char* name)
         std::memcpy(&value, address, sizeof(T));
     return value;
 }
+} // namespace
 
-// A new managed event of the event's stored fields, sent by neither a state nor an animator.
-ScriptingObjectPtr AnimationEventToManaged(const AnimationEvent& event)
+ScriptingObjectPtr AnimationEventToManaged(const AnimationEvent& event, int32_t source)
 {
     ScriptingObjectPtr managed = scripting_object_new(GetCoreScriptingClasses().animationEvent);
     SetEventValue(managed, "m_Time", event.time);
@@ -54,10 +55,12 @@ ScriptingObjectPtr AnimationEventToManaged(const AnimationEvent& event)
     SetEventValue(managed, "m_FloatParameter", event.floatParameter);
     SetEventValue(managed, "m_IntParameter", event.intParameter);
     SetEventValue(managed, "m_MessageOptions", event.messageOptions);
-    SetEventValue(managed, "m_Source", int32_t(0));
+    SetEventValue(managed, "m_Source", source);
     return managed;
 }
 
+namespace
+{
 // The stored fields of a managed event; the object reference by the engine object behind it.
 AnimationEvent AnimationEventFromManaged(ScriptingObjectPtr managed)
 {
@@ -117,7 +120,7 @@ ScriptingArrayPtr AnimationClip_GetEventsInternal(ScriptingObjectPtr self)
     SELF_BINDING(AnimationClip, clip, "GetEventsInternal", nullptr);
     std::vector<ScriptingObjectPtr> events;
     for (const AnimationEvent& event : clip->GetEvents())
-        events.push_back(AnimationEventToManaged(event));
+        events.push_back(AnimationEventToManaged(event, kAnimationEventFromNoSender));
     return Scripting::CreateScriptingArrayFromPointers(events.data(), events.size(), GetCoreScriptingClasses().animationEvent);
 }
 

@@ -1,26 +1,250 @@
 #pragma once
 
+#include "Runtime/Animation/Director/AnimationPlayable.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/BaseClasses/UserList.h"
 #include "Runtime/Director/DirectorPlayer.h"
 #include "Runtime/Jobs/JobFence.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Serialize/TransferMetaFlags.h"
+#include "Runtime/kinetra/AvatarConstant.h"
+#include "Runtime/kinetra/RuntimeAllocator.h"
 
-// The animation player component (class ID 95): a director player that plays the graphs scripts
-// give it, and keeps the job fence skinned meshes wait on before they read its bones.
+#include <vector>
+
+class AnimatorControllerPlayable;
+class Avatar;
+class RuntimeAnimatorController;
+class Transform;
+struct AnimationSetBindings;
+struct AnimatorAvatarBindings;
+struct AnimatorGenericBindings;
+namespace kinetra { struct AvatarInput; struct AvatarOutput; struct AvatarWorkspace; struct ControllerConstant; }
+
+// What the animator keeps of its avatar: the constant (its own empty one without an avatar),
+// the per-frame input, the evaluated output, the state kept between frames (root record,
+// forced-evaluation and pose-written bytes), the scratch of the retarget and IK steps and the
+// skeleton's transforms.
+struct AvatarDataSet
+{
+    const kinetra::AvatarConstant*  m_Constant = nullptr;
+    kinetra::AvatarConstant         m_GeneratedConstant;            // no skeleton, the root at the identity
+    kinetra::AvatarInput*           m_Input = nullptr;
+    kinetra::AvatarOutput*          m_Output = nullptr;
+    kinetra::AvatarMemory           m_Memory;
+    kinetra::AvatarWorkspace*       m_Workspace = nullptr;
+    AnimatorAvatarBindings*         m_Bindings = nullptr;
+    bool                            m_Initialized = false;
+    bool                            m_IKFirstPass = false;
+    bool                            m_IKPending = false;
+    bool                            m_WritePending = false;
+};
+
+// What the animator keeps of its controller or clips: the scene bindings of their values.
+struct ControllerDataSet
+{
+    AnimatorGenericBindings*        m_GenericBindings = nullptr;
+    AnimationSetBindings*           m_SetBindings = nullptr;
+    bool                            m_OwnsSetBindings = false;      // built for a script graph's clips
+};
+
+// The animation player component (class ID 95): a director player that plays its controller or
+// the graphs scripts give it on its avatar, and keeps the job fence skinned meshes wait on
+// before they read its bones.
 class Animator : public DirectorPlayer
 {
     TOLVA_DECLARE_OBJECT_CLASS(Animator, DirectorPlayer, 95, kObjectClassSealed)
+    TOLVA_DECLARE_OBJECT_SERIALIZE()
+
+public:
+    enum CullingMode
+    {
+        kCullAlwaysAnimate = 0,
+        kCullUpdateTransforms = 1,      // evaluated, not written, while no tracked renderer shows
+        kCullCompletely = 2,            // not evaluated while no tracked renderer shows
+    };
+    enum UpdateMode
+    {
+        kUpdateNormal = 0,
+        kUpdateAnimatePhysics = 1,      // inside every fixed step, on the fixed-step clock
+        kUpdateUnscaledTime = 2,
+    };
+
+    enum RuntimeFlags
+    {
+        kApplyingRootMotion = 2,
+        kRunningIKPass = 4,
+    };
 
     Animator(MemLabelId label, ObjectCreationMode mode);
 
-    void        AddToManager() override {}
-    void        RemoveFromManager() override {}
+    static void InitializeClass();
+
+    void        AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void        MainThreadCleanup() override;
+    void        Deactivate(Tolva::DeactivateOperation operation) override;
+    void        AddToManager() override;
+    void        RemoveFromManager() override;
+    void        Reset() override;
+    void        GetPhaseCallbacks(dynamic_array<DirectorPhaseCallbackPair>& callbacks) const override;
+    void        OnGraphTopologyChanged(FrameData&, Playable&, int) override;
+    void        OnRootPlayableDestroyed(const Playable& root) override;
+    int         GetTimeUpdateMode() const override  { return m_UpdateMode == kUpdateUnscaledTime ? 2 : 1; }
+    void        ApplyUpdatePhase() override;
+
+    // Binding and unbinding: Initialize binds the avatar and the controller (or the script's
+    // graph) below the avatar root; ClearObject drops all of it; Rebind does both and refreshes
+    // the renderers culling follows.
+    void        Initialize();
+    void        ClearObject();
+    void        Rebind();
+    bool        IsInitialized() const;
+    // Initialises when needed; whether it is initialised.
+    bool        PrepareForUse();
+
+    void        SetAvatar(Avatar* avatar);
+    void        SetRuntimeAnimatorController(RuntimeAnimatorController* controller);
+    void        SetCullingMode(int mode);
+    void        SetUpdateMode(int mode);
+    bool        IsVisible() const               { return m_Visible; }
+    void        SetVisible(bool visible);
+    Avatar*     GetAvatar() const;
+    RuntimeAnimatorController* GetRuntimeAnimatorController() const;
+    const kinetra::AvatarConstant* GetAvatarConstant();
+    AnimatorControllerPlayable* GetOwnControllerPlayable() const { return m_OwnControllerPlayable; }
+    AnimationPlayable* GetRootPlayable() const  { return m_RootPlayable; }
+
+    // Offers the root motion to the game object's bodies, else moves the transform (only while
+    // the root motion is being applied).
+    void        ApplyBuiltinRootMotion();
+    // Evaluates and writes this animator alone, both passes, by delta seconds.
+    void        Update(float deltaTime);
+
+    // The evaluation (AnimatorUpdate.cpp): every animator of a director phase at once.
+    struct UpdateEntry
+    {
+        PlayableController* m_Controller = nullptr;
+        Animator*           m_Animator = nullptr;
+        Playable*           m_Root = nullptr;
+    };
+    static void UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFirstPass, bool doSecondPass, bool force);
+    static void FirstPassCallback(dynamic_array<BindingRecord>& records);
+    static void SecondPassCallback(dynamic_array<BindingRecord>& records);
 
     JobFence&   GetJobFence()                   { return m_JobFence; }
-    // Always true here: the animator keeps its transform hierarchy.
-    bool        HasTransformHierarchy() const   { return true; }
+    // The transform the avatar's skeleton starts from: the best match below the animator when
+    // the avatar has a skeleton, else (and when nothing matches) the animator's own; null
+    // without a game object.
+    Transform*  GetAvatarRoot() const;
+    bool        HasTransformHierarchy() const   { return m_HasTransformHierarchy; }
+    bool        GetAllowConstantClipSamplingOptimization() const { return m_AllowConstantClipSamplingOptimization; }
+    int         GetCullingMode() const          { return m_CullingMode; }
+    int         GetUpdateMode() const           { return m_UpdateMode; }
+    bool        GetApplyRootMotion() const      { return m_ApplyRootMotion; }
+    bool        GetLinearVelocityBlending() const { return m_LinearVelocityBlending; }
+    const PPtr<Avatar>& GetAvatarReference() const { return m_Avatar; }
+    const PPtr<RuntimeAnimatorController>& GetControllerReference() const { return m_Controller; }
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 
 protected:
     ~Animator() override;
 
 private:
+    void        ClearBoundState();
+    void        SetupAvatarDataSet(const kinetra::AvatarConstant* constant);
+    void        ClearAvatarDataSet();
+    void        SetupController();
+    void        SetupControllerDataSet(const kinetra::ControllerConstant* constant, AnimationSetBindings& set);
+    void        ClearControllerDataSet();
+    void        BindControllerPlayable();
+    void        CollectClips();
+    void        ReleasePlayables();
+    void        UpdateEvaluationInputs();
+    void        AdoptRootPlayable(AnimationPlayable* root);
+    void        DestroyOwnControllerPlayable();
+    void        WriteDefaultValues();
+    bool        IsActiveAndEnabled() const;
+    Transform*  GetOwnTransform() const;
+
+    // Culling follows the renderers below the animator.
+    void        TrackRenderers();
+    void        StopTrackingRenderers();
+    void        RefreshRendererTracking();
+    bool        AnyTrackedRendererVisible() const;
+    static void OnRendererEvent(void* userData, void* sender, int eventCode);
+
+    static void OnTransformChangedMessage(void* receiver, int, MessageData& data);
+    static void OnAssetChangedMessage(void* receiver, int, MessageData& data);
+    static void OnComponentAddedMessage(void* receiver, int, MessageData& data);
+
+    // The steps of an evaluation (AnimatorUpdate.cpp).
+    friend struct AnimatorUpdate;
+    void        ProcessAnimations();
+    void        WriteAnimatedValues();
+    void        FireAnimationEvents();
+    bool        FireStateMachineBehaviours(uint32_t mask);
+    void        ApplyOnAnimatorMove();
+    void        DirtySceneObjects(float directorDelta);
+    float       FrameDelta(float directorDelta, float unscaledDelta) const;
+
+    kinetra::HeapRuntimeAllocator m_Allocator;
+    AnimationPlayableContext m_EvaluationInputs;
+    bool        m_HasRootMotion = false;
+    bool        m_IsHumanoid = false;
+    bool        m_Visible = true;
+    uint32_t    m_RuntimeFlags = 0;
+    AvatarDataSet m_AvatarDataSet;
+    ControllerDataSet m_ControllerDataSet;
+    Vector3f    m_DeltaPosition = Vector3f::zero;
+    Quaternionf m_DeltaRotation = Quaternionf::identity();
+    Vector3f    m_Velocity = Vector3f::zero;
+    Vector3f    m_AngularVelocity = Vector3f::zero;
+    float       m_Speed = 1.0f;
+    float       m_Delta = 0.0f;                 // of the latest first pass
+    bool        m_FireEvents = true;
+    std::vector<int32_t> m_TrackedRenderers;
+    std::vector<int32_t> m_AnimatedRenderers;
+    UserList    m_Users;
+    std::vector<AnimationClipSample> m_FiredEvents;
+    std::vector<AnimatorControllerPlayable*> m_ControllerPlayables;
+    std::vector<AnimationClip*> m_Clips;
+    AnimatorControllerPlayable* m_OwnControllerPlayable = nullptr;
+    AnimationPlayable* m_RootPlayable = nullptr;
     JobFence    m_JobFence = kNullJobGroupID;
+    PPtr<Avatar> m_Avatar;
+    PPtr<RuntimeAnimatorController> m_Controller;
+    int32_t     m_CullingMode = kCullAlwaysAnimate;
+    int32_t     m_UpdateMode = kUpdateNormal;
+    bool        m_ApplyRootMotion = false;
+    bool        m_LinearVelocityBlending = false;
+    bool        m_HasTransformHierarchy = true;
+    bool        m_AllowConstantClipSamplingOptimization = true;
 };
+
+template<class TransferFunction>
+void Animator::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Align();
+    transfer.SetVersion(3);
+    const TransferMetaFlags kSettingFlag = TransferMetaFlags(0x800000);
+    transfer.Transfer(m_Avatar, "m_Avatar");
+    transfer.Transfer(m_Controller, "m_Controller");
+    transfer.Transfer(m_CullingMode, "m_CullingMode");
+    transfer.Transfer(m_UpdateMode, "m_UpdateMode");
+    transfer.Transfer(m_ApplyRootMotion, "m_ApplyRootMotion", kSettingFlag);
+    transfer.Transfer(m_LinearVelocityBlending, "m_LinearVelocityBlending", kSettingFlag);
+    if (transfer.IsReadingBackwardsCompatible() && transfer.IsVersionSmallerOrEqual(2))
+    {
+        bool animatePhysics = false;    // the update mode's older form
+        transfer.Transfer(animatePhysics, "m_AnimatePhysics");
+        m_UpdateMode = animatePhysics ? kUpdateAnimatePhysics : kUpdateNormal;
+    }
+    transfer.Align();
+    transfer.Transfer(m_HasTransformHierarchy, "m_HasTransformHierarchy", kSettingFlag);
+    transfer.Transfer(m_AllowConstantClipSamplingOptimization, "m_AllowConstantClipSamplingOptimization", kSettingFlag);
+    transfer.Align();
+}

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Serialize/BlobWrite.h"
 #include "Runtime/Serialize/RemapPPtrTransfer.h"
 #include "Runtime/kinetra/ControllerConstant.h"

@@ -1,16 +1,21 @@
 // State-machine behaviours reached through their controller's table: ranges looked up by (full
 // path hash, layer), the behaviours of a range called in order with the state's info, a throwing
-// one logged and passed over, an unknown message refused per behaviour.
+// one logged and passed over, an unknown message refused per behaviour; and the same table
+// reached through an animator's first pass.
 
 #include "Runtime/Animation/StateMachineBehaviourPlayer.h"
 
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/kinetra/TestFixtures/SmallController.h"
 
 #include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Mono/TestFixtures/MonoBehaviourTestSupport.h"
+
+#include <gmock/gmock.h>
 
 namespace
 {
@@ -43,6 +48,27 @@ StateRange Range(uint32_t start, uint32_t count)
     return range;
 }
 
+const uint32_t kStateFullPath = 0x1000;
+
+// One layer of one state (full path kStateFullPath, no motion, no transitions).
+kinetra::ControllerConstant* MakeOneStateController(kinetra::BlobAllocator& allocator)
+{
+    using namespace kinetra;
+    using kinetra_test::PointerArray;
+    using kinetra_test::ValuesArray;
+    StateConstant* state = allocator.Construct<StateConstant>();
+    state->m_NameID = 0x100;
+    state->m_FullPathID = kStateFullPath;
+    state->m_Loop = true;
+    state->m_BlendTreeConstantIndexCount = 1;
+    state->m_BlendTreeConstantIndexArray.Set(ValuesArray<int32_t>(allocator, {-1}));
+    StateMachineConstant* machine = allocator.Construct<StateMachineConstant>();
+    machine->m_StateConstantCount = 1;
+    machine->m_StateConstantArray.Set(PointerArray<StateConstant>(allocator, {state}));
+    machine->m_MotionSetCount = 1;
+    return kinetra_test::MakeOneLayerController(allocator, machine, allocator.Construct<ValueArrayConstant>(), allocator.Construct<ValueArray>());
+}
+
 class StateMachineBehaviourPlayerTest : public MonoBehaviourSuite
 {
 protected:
@@ -51,10 +77,11 @@ protected:
         MonoBehaviourSuite::SetUpTestSuite();
         if (!BehaviourManagersExist())
             CreateBehaviourManagers();
-        if (Object::ClassIDToRTTI(AnimatorController::GetClassIDStatic()) == nullptr)
+        if (Object::ClassIDToRTTI(AnimatorController::GetClassIDStatic()) == nullptr || Object::ClassIDToRTTI(Animator::GetClassIDStatic()) == nullptr)
         {
             RuntimeAnimatorController::RegisterClassA();
             AnimatorController::RegisterClassA();
+            Animator::RegisterClassA();
             Object::InitializeAllClasses();
         }
     }
@@ -176,5 +203,49 @@ TEST_F(StateMachineBehaviourPlayerTest, APlayableClonesUnsharedBehavioursAndFind
         EXPECT_EQ(nullptr, Object::IDToPointer(clone));
         EXPECT_NE(nullptr, Object::IDToPointer(shared));
     }
+    DestroySingleObject(controller);
+}
+
+// Through an animator's first pass: the behaviours of the state its controller enters get
+// "OnStateEnter" in the table's order, past a throwing one, and only on entering.
+TEST_F(StateMachineBehaviourPlayerTest, AnAnimatorsEnteredStateRunsItsBehavioursInTableOrderPastAThrowingOne)
+{
+    // Table order: the first logger, the throwing one, the second logger.
+    RuntimeAnimatorController::BehaviourVector behaviours = {PPtr<MonoBehaviour>(Behaviour("SecondStateLogger")),
+                                                              PPtr<MonoBehaviour>(Behaviour("ThrowingStateLogger")),
+                                                              PPtr<MonoBehaviour>(Behaviour("FirstStateLogger"))};
+    StateMachineBehaviourVectorDescription table;
+    table.m_StateMachineBehaviourIndices = {2, 1, 0};
+    StateKey key;
+    key.m_StateID = kStateFullPath;
+    key.m_LayerIndex = 0;
+    StateRange range;
+    range.m_StartIndex = 0;
+    range.m_Count = 3;
+    table.m_StateMachineBehaviourRanges[key] = range;
+    AnimatorController* controller = static_cast<AnimatorController*>(
+        Object::Produce(AnimatorController::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    kinetra::BlobAllocator blob;
+    controller->SetController(*MakeOneStateController(blob), AnimatorController::NameTable(), AnimatorController::AnimationClipVector(),
+                              behaviours, table);
+    controller->AwakeFromLoad(kDefaultAwakeFromLoad);
+
+    Tolva::GameObject& character = NewGameObject("Character");
+    Animator* animator = static_cast<Animator*>(AddComponent(character, Animator::GetClassIDStatic(), nullptr, nullptr));
+    ASSERT_NE(nullptr, animator);
+    animator->SetRuntimeAnimatorController(controller);
+    ASSERT_TRUE(animator->IsInitialized());
+    TakeLog();
+    animator->Update(0.1f);
+    // The first argument is the animator's script object where the scripting runtime maps the
+    // animator's class (this test process maps its classes before the animator's is registered).
+    EXPECT_THAT(TakeLog(), testing::MatchesRegex("first 4096 0 (animator|none) second 4096 0"));
+    const std::vector<std::string> errors = ErrorMessages();
+    ASSERT_EQ(1u, errors.size());
+    EXPECT_NE(std::string::npos, errors[0].find("state entry refused"));
+    // Entered once: the next update sends no second entry.
+    animator->Update(0.1f);
+    EXPECT_EQ("", TakeLog());
+    DestroyGameObject(character);
     DestroySingleObject(controller);
 }

@@ -24,6 +24,7 @@ enum AwakeFromLoadMode
     kPersistentManagerAwakeFromLoad = 3, // read from a serialized file
     kInstantiateOrCreateFromCodeAwakeFromLoad = 4, // created from code, cloned or instantiated
     kActivateAwakeFromLoad = 8,     // woken by game-object activation
+    kAnimationWriteAwakeFromLoad = 16, // animation has just written values into its fields
 };
 
 // Marks of a class, given to TOLVA_DECLARE_OBJECT_CLASS.

@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/BaseClasses/TransformInverse.h"
 
+#include <atomic>
 #include <cmath>
 
 namespace
@@ -68,19 +69,26 @@ float LookNice(float x)
 enum { kMaxCachedChain = 31 };
 
 // The stamp of the kept world positions: 0 is never current, so a cleared position never holds.
-// The last stamp is never kept, so once it is reached every position is walked again.
+// The last stamp is never kept, so once it is reached every position is walked again. Positions
+// are kept and read on the main thread only, but animation jobs write the local values of
+// disjoint transforms at once and each such write may forget every kept position: both words
+// are atomic so that those forgets never race, and whoever clears the kept flag moves the stamp.
 const uint32_t kLastWorldPositionStamp = 0xFFFFFFFFu;
-uint32_t gWorldPositionStamp = 1;
-bool gWorldPositionKept = false;    // some position was kept under the current stamp
+std::atomic<uint32_t> gWorldPositionStamp{ 1 };
+std::atomic<bool> gWorldPositionKept{ false };  // some position was kept under the current stamp
 }
 
 void Transform::ForgetAllWorldPositions()
 {
-    if (!gWorldPositionKept)
+    if (!gWorldPositionKept.load(std::memory_order_relaxed))
         return;
-    gWorldPositionKept = false;
-    if (gWorldPositionStamp != kLastWorldPositionStamp)
-        ++gWorldPositionStamp;
+    if (!gWorldPositionKept.exchange(false, std::memory_order_relaxed))
+        return;
+    uint32_t stamp = gWorldPositionStamp.load(std::memory_order_relaxed);
+    while (stamp != kLastWorldPositionStamp &&
+           !gWorldPositionStamp.compare_exchange_weak(stamp, stamp + 1, std::memory_order_relaxed))
+    {
+    }
 }
 
 // A transform never asked for its position and without children has none kept at or below it,
@@ -134,16 +142,17 @@ Vector3f Transform::InverseScale() const
 
 Vector3f Transform::GetPosition() const
 {
-    if (m_WorldPosition.stamp == gWorldPositionStamp)
+    const uint32_t stamp = gWorldPositionStamp.load(std::memory_order_relaxed);
+    if (m_WorldPosition.stamp == stamp)
         return m_WorldPosition.position;
     Vector3f p = m_LocalPosition;
     for (const Transform* a = m_Father; a != nullptr; a = a->m_Father)
         p = RotateVectorByQuat(a->m_LocalRotation, Scale(a->m_LocalScale, p)) + a->m_LocalPosition;
-    if (gWorldPositionStamp != kLastWorldPositionStamp)
+    if (stamp != kLastWorldPositionStamp)
     {
         m_WorldPosition.position = p;
-        m_WorldPosition.stamp = gWorldPositionStamp;
-        gWorldPositionKept = true;
+        m_WorldPosition.stamp = stamp;
+        gWorldPositionKept.store(true, std::memory_order_relaxed);
     }
     return p;
 }

@@ -5,6 +5,7 @@
 #include "Runtime/Director/FrameData.h"
 #include "Runtime/kinetra/ClipSampling.h"
 #include "Runtime/kinetra/ClipTime.h"
+#include "Runtime/kinetra/RootMotion.h"
 
 using namespace kinetra;
 
@@ -22,7 +23,7 @@ void AnimationClipPlayable::SetTime(double time)
 void AnimationClipPlayable::PrepareFrame(const FrameData& frame, Playable* parent)
 {
     AnimationPlayable::PrepareFrame(frame, parent);
-    if (GetPlayState() == 0 || frame.updateId == m_LastUpdateId)
+    if (GetPlayState() == 0 || frame.updateId == m_LastUpdateId || m_TimedByState)
         return;
     m_PreviousTime = m_Time;
     m_Time += float(frame.time - frame.lastTime) * m_Speed;
@@ -33,6 +34,7 @@ void AnimationClipPlayable::SetFrame(const ClipPlayableFrame& frame)
 {
     m_Time = frame.m_Time;
     m_PreviousTime = frame.m_PreviousTime;
+    m_TimedByState = true;
     m_TimeMultiplier = frame.m_SpeedMultiplier;
     m_ClearWhenEmpty = frame.m_WriteDefaultValues;
 }
@@ -119,6 +121,18 @@ void AnimationClipPlayable::Evaluate(const AnimationPlayableContext& context, co
     references.m_Count = uint32_t(m_ReferenceIDs.size());
     const ValueArray& source = context.m_DefaultValues != nullptr ? *context.m_DefaultValues : *output.m_Values;
     ClipValuesToValueArray(m_ClipOutput->m_Values, *output.m_Values, m_Binding->GetBindings(), references, source, *output.m_ValueMask, false);
+    if (output.m_MotionOutput != nullptr)
+    {
+        // The clip's motion from its previous to its current time, in normalised clip time.
+        const float length = m_Muscle->m_StopTime - m_Muscle->m_StartTime;
+        const float toNormalised = length > 0.0f ? 1.0f / length : 1.0f;
+        ClipTimeInput motion;
+        motion.m_CurrentTime = m_Time * toNormalised;
+        motion.m_PreviousTime = m_PreviousTime * toNormalised;
+        motion.m_Speed = m_Speed * m_Leaf.m_LeafSpeed * m_TimeMultiplier;
+        motion.m_CycleOffset = m_CycleOffset + m_Leaf.m_CycleOffset;
+        EvaluateGenericRootMotion(*m_Muscle, motion, *output.m_MotionOutput, *m_ClipMemory);
+    }
 }
 
 void AnimationClipPlayable::CollectClips(std::vector<AnimationClip*>& clips) const

@@ -64,4 +64,5 @@ private:
     AnimationClip*                      m_Clip = nullptr;
     float                               m_Speed = 1.0f;
     uint32_t                            m_LastUpdateId = 0xFFFFFFFFu;
+    bool                                m_TimedByState = false;    // a state machine sets its time; it does not advance itself
 };

@@ -1,16 +1,19 @@
 #include "Runtime/Animation/Director/AnimationMixerPlayable.h"
 
 #include "Runtime/Animation/AnimationSet.h"
+#include "Runtime/kinetra/HumanPose.h"
+#include "Runtime/kinetra/RootMotion.h"
 
 using namespace kinetra;
 
 namespace MixerDetail
 {
-EvaluationOutput* CreateScratchOutput(const AnimationPlayableContext& context, RuntimeAllocator& allocator)
+// withMotion: the inputs' root motion is gathered too.
+EvaluationOutput* CreateScratchOutput(const AnimationPlayableContext& context, bool withMotion, RuntimeAllocator& allocator)
 {
     if (context.m_AnimationSet == nullptr || context.m_AnimationSet->m_Values == nullptr)
         return nullptr;
-    return CreateEvaluationOutput(*context.m_AnimationSet->m_Values, false, false, true, allocator);
+    return CreateEvaluationOutput(*context.m_AnimationSet->m_Values, withMotion, false, true, allocator);
 }
 
 template<class T>
@@ -63,7 +66,7 @@ void AnimationMixerPlayable::AllocateMemory(const AnimationPlayableContext& cont
 {
     if (IsMemoryAllocated())
         return;
-    m_Scratch = CreateScratchOutput(context, GetAllocator());
+    m_Scratch = CreateScratchOutput(context, true, GetAllocator());
     m_Weights = m_Scratch != nullptr ? CreateValueArrayWeight(*context.m_AnimationSet->m_Values, GetAllocator()) : nullptr;
     AnimationPlayable::AllocateMemory(context);
 }
@@ -100,6 +103,11 @@ void AnimationMixerPlayable::Evaluate(const AnimationPlayableContext& context, c
     if (m_Scratch == nullptr || output.m_Values == nullptr || output.m_ValueMask == nullptr)
         return;
     ValueArrayWeightFill(*m_Weights, 0.0f);
+    // The inputs' root motion is summed by weight when the output takes motion.
+    MotionOutput* motion = output.m_MotionOutput != nullptr ? m_Scratch->m_MotionOutput : nullptr;
+    const HumanPoseMask noHumanParts;
+    if (motion != nullptr)
+        ClearMotionOutputForAccumulation(*output.m_MotionOutput);
     float total = 0.0f;
     for (int i = 0; i < GetInputCount(); ++i)
     {
@@ -108,11 +116,17 @@ void AnimationMixerPlayable::Evaluate(const AnimationPlayableContext& context, c
         if (child == nullptr || weight <= 0.0f)
             continue;
         ValueArrayMaskClear(*m_Scratch->m_ValueMask);
+        if (motion != nullptr)
+            ResetMotionOutput(*motion);
         child->Evaluate(context, input, *m_Scratch);
         ValueArrayAccumulate(*output.m_Values, *m_Weights, *output.m_ValueMask, *m_Scratch->m_Values, *m_Scratch->m_ValueMask, weight);
+        if (motion != nullptr)
+            MotionOutputAccumulate(*output.m_MotionOutput, *motion, weight, true, false, noHumanParts);
         total += weight;
     }
     Normalize(*output.m_Values, *output.m_ValueMask, *m_Weights, total);
+    if (motion != nullptr)
+        MotionOutputFinishSum(*output.m_MotionOutput, true, false, noHumanParts, total);
 }
 
 AnimationLayerMixerPlayable::~AnimationLayerMixerPlayable()
@@ -140,7 +154,7 @@ void AnimationLayerMixerPlayable::AllocateMemory(const AnimationPlayableContext&
     if (IsMemoryAllocated())
         return;
     for (int i = 0; i < GetInputCount(); ++i)
-        m_LayerOutputs.push_back(CreateScratchOutput(context, GetAllocator()));
+        m_LayerOutputs.push_back(CreateScratchOutput(context, i == 0, GetAllocator()));
     if (context.m_AnimationSet != nullptr && context.m_AnimationSet->m_Values != nullptr)
     {
         m_Pending = CreateValueArrayMask(*context.m_AnimationSet->m_Values, GetAllocator());
@@ -186,7 +200,12 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimationPlayableContext& conte
             continue;
         const AnimationLayerSettings& settings = GetLayerSettings(i);
         ValueArrayMaskClear(*layer->m_ValueMask);
+        if (layer->m_MotionOutput != nullptr)
+            ResetMotionOutput(*layer->m_MotionOutput);
         child->Evaluate(context, input, *layer);
+        // The root moves as the base layer moves it.
+        if (i == 0 && layer->m_MotionOutput != nullptr && output.m_MotionOutput != nullptr)
+            CopyMotionOutput(*output.m_MotionOutput, *layer->m_MotionOutput, true, false, HumanPoseMask());
         if (settings.m_ValueMask != nullptr)
             ValueArrayMaskAnd(*layer->m_ValueMask, *settings.m_ValueMask);
         ValueArrayLayerBlend(defaults, *layer->m_Values, *layer->m_ValueMask, weight, settings.m_Additive, *output.m_Values, *m_Pending);
@@ -203,7 +222,7 @@ void AnimationPosePlayable::AllocateMemory(const AnimationPlayableContext& conte
 {
     if (IsMemoryAllocated())
         return;
-    m_Pose = CreateScratchOutput(context, GetAllocator());
+    m_Pose = CreateScratchOutput(context, false, GetAllocator());
     AnimationPlayable::AllocateMemory(context);
 }
 

@@ -300,6 +300,59 @@ void AnimatorControllerPlayable::UpdateStateMachine(float delta)
     }
 }
 
+void AnimatorControllerPlayable::AdvanceFromAnimator(float delta, bool animatorDisabled)
+{
+    if (m_Memory == nullptr)
+        return;
+    if (m_Memory->m_FirstEval == 0 && (delta != 0.0f || animatorDisabled))
+        m_Memory->m_FirstEval = 1;
+    UpdateStateMachine(delta);
+}
+
+void AnimatorControllerPlayable::FinishFirstEvaluation()
+{
+    if (m_Memory != nullptr && m_Memory->m_FirstEval == 1)
+        m_Memory->m_FirstEval = 2;
+}
+
+bool AnimatorControllerPlayable::FireStateBehaviours(uint32_t mask)
+{
+    if (!m_BehaviourPlayer.IsValid() || m_BehaviourInstances.empty() || m_Constant == nullptr || m_Workspace == nullptr)
+        return false;
+    bool handled = false;
+    for (uint32_t l = 0; m_Constant != nullptr && l < m_Constant->m_LayerCount; ++l)
+    {
+        const LayerConstant* layer = LayerOf(m_Constant, int(l));
+        if (layer == nullptr || m_Workspace == nullptr || layer->m_StateMachineIndex >= m_Workspace->m_StateMachineCount)
+            continue;
+        const StateMachineOutput* output = m_Workspace->m_StateMachineOutput[layer->m_StateMachineIndex];
+        if (output == nullptr)
+            continue;
+        const uint32_t codes[2] = {output->m_CurrentStateCode, output->m_NextStateCode};
+        for (int s = 0; s < 2; ++s)
+        {
+            if (codes[s] == kStateMessageNone || (codes[s] & mask) == 0)
+                continue;
+            // A current state that was left this update is the exit state now; a next state whose
+            // transition ended in the same update is the current one.
+            const int which = s == 1 ? 1 : ((codes[s] & kStateMessageExit) != 0 ? 2 : 0);
+            AnimatorStateInfo info;
+            if (!GetAnimatorStateInfo(int(l), which, info) && !(which == 1 && GetAnimatorStateInfo(int(l), 0, info)))
+                continue;
+            for (uint32_t bit = kStateMessageEnter; bit <= kStateMessageIK; bit <<= 1)
+            {
+                if ((codes[s] & mask & bit) == 0)
+                    continue;
+                // A behaviour may have removed or replaced the controller.
+                if (!m_BehaviourPlayer.IsValid())
+                    return handled;
+                handled = m_BehaviourPlayer.FireStateMessage(info, int32_t(l), bit) || handled;
+            }
+        }
+    }
+    return handled;
+}
+
 void AnimatorControllerPlayable::ReleaseScriptObject()
 {
     if (IsMemoryAllocated() && m_Controller != nullptr)

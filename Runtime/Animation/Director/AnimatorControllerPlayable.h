@@ -100,6 +100,14 @@ public:
 
     // Advances every state machine by delta and sets the layer weights of the blend.
     void    UpdateStateMachine(float delta);
+    // The animator's own advance outside the director: the first evaluation starts once time
+    // moves (or at once for a disabled animator), then the state machines advance.
+    void    AdvanceFromAnimator(float delta, bool animatorDisabled);
+    // The first evaluation's messages have been delivered.
+    void    FinishFirstEvaluation();
+    // The behaviours' messages of the mask (kinetra::StateMessage bits, in bit order) for each
+    // layer's current (or just exited) and next state; true when a behaviour took one.
+    bool    FireStateBehaviours(uint32_t mask);
     void    CheckForChanges();                                  // rebuilt when the controller's constant changed
 
     void    PrepareFrame(const FrameData& frame, Playable* parent) override;

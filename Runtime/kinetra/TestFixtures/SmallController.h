@@ -46,6 +46,24 @@ inline kinetra::BlendTreeNodeConstant* MakeLeaf(kinetra::BlobAllocator& allocato
     return leaf;
 }
 
+// A controller of one layer (binding 0x300, weight 1) over the state machine, with the parameters.
+inline kinetra::ControllerConstant* MakeOneLayerController(kinetra::BlobAllocator& allocator, kinetra::StateMachineConstant* machine,
+                                                           kinetra::ValueArrayConstant* parameters, kinetra::ValueArray* defaults)
+{
+    using namespace kinetra;
+    LayerConstant* layer = allocator.Construct<LayerConstant>();
+    layer->m_Binding = 0x300;
+    layer->m_DefaultWeight = 1.0f;
+    ControllerConstant* constant = allocator.Construct<ControllerConstant>();
+    constant->m_LayerCount = 1;
+    constant->m_LayerArray.Set(PointerArray<LayerConstant>(allocator, {layer}));
+    constant->m_StateMachineCount = 1;
+    constant->m_StateMachineArray.Set(PointerArray<StateMachineConstant>(allocator, {machine}));
+    constant->m_Values.Set(parameters);
+    constant->m_DefaultValues.Set(defaults);
+    return constant;
+}
+
 inline kinetra::ControllerConstant* MakeSmallController(kinetra::BlobAllocator& allocator)
 {
     using namespace kinetra;
@@ -99,9 +117,6 @@ inline kinetra::ControllerConstant* MakeSmallController(kinetra::BlobAllocator& 
     machine->m_SelectorStateConstantArray.Set(PointerArray<SelectorStateConstant>(allocator, {selector}));
     machine->m_MotionSetCount = 1;
 
-    LayerConstant* layer = allocator.Construct<LayerConstant>();
-    layer->m_Binding = 0x300;
-    layer->m_DefaultWeight = 1.0f;
     ValueArrayConstant* table = allocator.Construct<ValueArrayConstant>();
     table->m_Count = 2;
     table->m_ValueArray.Set(ValuesArray<ValueConstant>(allocator, {{0x10, 0, kBoolType, 0}, {0x20, 0, kFloatType, 0}}));
@@ -111,13 +126,6 @@ inline kinetra::ControllerConstant* MakeSmallController(kinetra::BlobAllocator& 
     defaults->m_FloatCount = 1;
     defaults->m_FloatValues.Set(ValuesArray<float>(allocator, {0.25f}));
 
-    ControllerConstant* constant = allocator.Construct<ControllerConstant>();
-    constant->m_LayerCount = 1;
-    constant->m_LayerArray.Set(PointerArray<LayerConstant>(allocator, {layer}));
-    constant->m_StateMachineCount = 1;
-    constant->m_StateMachineArray.Set(PointerArray<StateMachineConstant>(allocator, {machine}));
-    constant->m_Values.Set(table);
-    constant->m_DefaultValues.Set(defaults);
-    return constant;
+    return MakeOneLayerController(allocator, machine, table, defaults);
 }
 }

@@ -4,6 +4,7 @@
 // one second is p0 + (p1 - p0)(3 s^2 - 2 s^3), so halfway is the mean of the two.
 
 #include "Tools/PlayerDataFolder/Builder/GameBuilder.h"
+#include "Tools/PlayerDataFolder/Builder/TestFixtures/BuiltSceneObjects.h"
 #include "Tools/PlayerDataFolder/Builder/TestFixtures/GameFolderFixture.h"
 
 #include "Runtime/Animation/AnimationClip.h"
@@ -113,9 +114,7 @@ protected:
         ASSERT_EQ(0, result.exitCode) << result.output;
         CreateAsyncReadManager();
         m_Manager.reset(new PathNamePersistentManager(DataFolder().c_str()));
-        PPtr<AnimatorOverrideController> swap;
-        swap.SetInstanceID(m_Manager->GetInstanceIDFromPathAndFileID((DataFolder() + "/level0").c_str(), 1));
-        m_Override = swap;
+        m_Override = LoadFirstSceneObject<AnimatorOverrideController>(*m_Manager, DataFolder(), 1);
         ASSERT_NE(nullptr, m_Override);
         m_Controller = dynamic_cast<AnimatorController*>(m_Override->GetController());
         ASSERT_NE(nullptr, m_Controller);
@@ -448,8 +447,8 @@ TEST_F(ControllerAssetsTest, ATriggerATransitionConsumesReadsFalseAfterTheUpdate
 
 namespace
 {
-// The data folder has no place yet for the script objects of a controller's behaviours.
-TEST_F(ControllerAssetsTest, AControllerWithStateBehavioursIsRefusedAtTheBehaviour)
+// A state behaviour names a script class of the game's scripts.
+TEST_F(ControllerAssetsTest, AStateBehaviourOfNoScriptClassIsRefusedAtTheBehaviour)
 {
     WriteGameFile("game.json", R"({"scenes": ["Main"]})");
     WriteGameFile("Scenes/Main.json", R"({"objects": []})");
@@ -458,7 +457,7 @@ TEST_F(ControllerAssetsTest, AControllerWithStateBehavioursIsRefusedAtTheBehavio
         {"name": "Walk", "motion": "Walk.anim", "behaviours": [{"script": "StepLogger"}]}]}]})");
     const BuildResult result = RunBuilder();
     EXPECT_NE(0, result.exitCode);
-    EXPECT_NE(std::string::npos, result.output.find("Assets/Hero.controller:2:64: state behaviours are not supported in controller assets yet"))
+    EXPECT_NE(std::string::npos, result.output.find("Assets/Hero.controller:2:64: no script class \"StepLogger\" in the game's scripts"))
         << result.output;
 }
 }

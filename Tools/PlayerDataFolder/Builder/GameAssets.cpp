@@ -341,16 +341,11 @@ bool StoredFields(const DescriptionFile& description, const char* what, JSONValu
 }
 
 // The compiled constant in the controller; its clips as references to their assets.
-bool ControllerFields(const DescriptionFile& description, AnimatorController& controller, JSONValue& fields, std::string& error)
+bool ControllerFields(const DescriptionFile& description, AnimatorController& controller, JSONValue& fields, CompiledController& compiled,
+                      std::string& error)
 {
-    CompiledController compiled;
     if (!CompileController(description, controller, compiled, error))
         return false;
-    if (!compiled.behaviours.empty())
-    {
-        error = ErrorAt(description, compiled.behaviours[0].offset, "state behaviours are not supported in controller assets yet");
-        return false;
-    }
     JSONValue clips = Value(JSONValue::kArray);
     for (size_t c = 0; c < compiled.clips.size(); ++c)
     {
@@ -494,8 +489,14 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
             return false;
         if (kind == kNavMeshAsset && !MakeNavMeshData(*description, static_cast<NavMeshData&>(*built->object), error))
             return false;
-        if (kind == kControllerAsset && !ControllerFields(*description, static_cast<AnimatorController&>(*built->object), built->fields, error))
-            return false;
+        if (kind == kControllerAsset)
+        {
+            CompiledController compiled;
+            if (!ControllerFields(*description, static_cast<AnimatorController&>(*built->object), built->fields, compiled, error))
+                return false;
+            if (!compiled.behaviours.empty())
+                m_Behaviours.push_back(ControllerBehaviours{&into, identifier, description, std::move(compiled.behaviours)});
+        }
         if ((kind == kPNGAsset || kind == kJPEGAsset) && !MakeTexture(game, path, kind, static_cast<Texture2D&>(*built->object), error))
             return false;
         m_Places[name] = Placed{into.name, identifier};

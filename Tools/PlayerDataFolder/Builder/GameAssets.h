@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Tools/PlayerDataFolder/Builder/AudioAssets.h"
+#include "Tools/PlayerDataFolder/Builder/ControllerDescription.h"
 #include "Tools/PlayerDataFolder/Builder/DescriptionJSON.h"
 
 #include <cstdint>
@@ -34,7 +35,8 @@
 //   *.anim                 an AnimationClip of the object of its fields, as a scene describes one
 //                          ({"m_PositionCurves": [...], "m_FloatCurves": [...], ...})
 //   *.controller           an AnimatorController compiled from its parameters and layers, its
-//                          clips the .anim assets its states name (ControllerDescription.h)
+//                          clips the .anim assets its states name (ControllerDescription.h); its
+//                          state behaviours go into "controllerbehaviours.assets"
 //   *.overridecontroller   an AnimatorOverrideController of the object of its fields
 //                          ({"m_Controller": {"asset": "Hero.controller"}, "m_Clips":
 //                          [{"m_OriginalClip": {"asset": "Walk.anim"}, "m_OverrideClip": {"asset": "Run.anim"}}]})
@@ -78,6 +80,16 @@ public:
     std::vector<int64_t> Identifiers() const;
     // The resources, in the order of their assets' paths.
     const std::vector<Resource>& Resources() const { return m_Resources; }
+    // A controller's state behaviours, made once the game's scripts exist (into a file of their
+    // own, GameBuilder.cpp) and then given to the controller.
+    struct ControllerBehaviours
+    {
+        BuiltFile*                          file;           // the controller's
+        int64_t                             controller;     // its local identifier there
+        const DescriptionFile*              description;
+        std::vector<ControllerBehaviour>    behaviours;     // by behaviour index
+    };
+    const std::vector<ControllerBehaviours>& Behaviours() const { return m_Behaviours; }
     // Writes the sound data of the clips into the data folder.
     bool WriteAudioData(const std::filesystem::path& folder, std::string& error) const { return m_Audio.Write(folder, error); }
 
@@ -97,6 +109,7 @@ private:
     };
     std::vector<std::unique_ptr<DescriptionFile>> m_Descriptions;  // of the assets described in JSON, kept for errors
     std::vector<Referring> m_Referring;             // assets whose fields refer to other assets
+    std::vector<ControllerBehaviours> m_Behaviours;
     AudioAssets m_Audio;
 };
 }

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/AI/AIModule.h"
+#include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimationModuleRegistration.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
@@ -13,6 +14,7 @@
 #include "Runtime/BaseClasses/ModuleManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Mono/LoadMonoLibrary.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/Serialization/ScriptObjectJSON.h"
 #include "Runtime/Preload/ResourceManager.h"
@@ -47,6 +49,7 @@ const char* const kGameAssembly = "Assembly-CSharp.dll";
 const char* const kEngineAssembly = "TolvaEngine.dll";
 // The file of the script records, which the first scene's load finds loaded.
 const char* const kScriptsFile = "globalgamemanagers.assets";
+const char* const kControllerBehavioursFile = "controllerbehaviours.assets";
 const int64_t kFirstScriptIdentifier = 2;      // after the file's preload data
 const int kPreloadDataClassID = 150;
 
@@ -187,7 +190,7 @@ public:
         AddResourcesTable();
         if (!m_Objects.Build(files, error))
             return false;
-        if (!AddScripts(files, error))
+        if (!AddScripts(files, error) || !AddControllerBehaviours(files, error))
             return false;
         for (size_t i = 0; i < m_Game.scenes.size(); ++i)
         {
@@ -348,6 +351,70 @@ private:
         for (MonoScript* script : scripts)
             list.RegisterRuntimeScript(script);
         return m_Objects.Rewrite(managers, *manager, files[m_ManagersFile], error);
+    }
+
+    // The state behaviours of the controllers, script objects of the game's scripts in a file of
+    // their own once the scripts exist; each controller, already built, is stored again with them.
+    bool AddControllerBehaviours(std::vector<SerializedFileWriter::File>& files, std::string& error)
+    {
+        const std::vector<GameAssets::ControllerBehaviours>& pending = m_Assets.Behaviours();
+        if (pending.empty())
+            return true;
+        BuiltFile& file = m_Objects.AddFile(kControllerBehavioursFile, "", false);
+        std::vector<std::vector<int64_t>> made(pending.size());
+        int64_t next = 1;
+        for (size_t c = 0; c < pending.size(); ++c)
+        {
+            const DescriptionFile& description = *pending[c].description;
+            for (const ControllerBehaviour& behaviour : pending[c].behaviours)
+            {
+                const int known = FindScriptClass(behaviour.script);
+                if (known < 0)
+                {
+                    error = ErrorAt(description, behaviour.offset, "no script class \"" + behaviour.script + "\" in the game's scripts");
+                    return false;
+                }
+                JSONValue fields = behaviour.fields;
+                if (!m_Assets.ResolveReferences(fields, description, error))
+                    return false;
+                fields.members.insert(fields.members.begin(), std::make_pair(std::string("m_Script"), Reference(ScriptIdentifier(size_t(known)), kScriptsFile)));
+                BuiltObject* object = m_Objects.AddObject(file, "MonoBehaviour", next, std::move(fields), &description, behaviour.offset, error);
+                if (object == nullptr)
+                    return false;
+                object->scriptClass = behaviour.script;
+                object->scriptOffset = behaviour.offset;
+                object->scriptIdentifier = ScriptIdentifier(size_t(known));
+                object->scriptFile = kScriptsFile;
+                made[c].push_back(next++);
+            }
+        }
+        if (!m_Objects.Build(files, error))
+            return false;
+        std::vector<std::unique_ptr<BuiltFile>>& built = m_Objects.Files();
+        for (size_t c = 0; c < pending.size(); ++c)
+        {
+            BuiltFile& owner = *pending[c].file;
+            const auto place = std::find_if(owner.objects.begin(), owner.objects.end(),
+                                            [&](const BuiltObject& object) { return object.localIdentifier == pending[c].controller; });
+            const auto index = std::find_if(built.begin(), built.end(), [&](const std::unique_ptr<BuiltFile>& f) { return f.get() == &owner; });
+            if (place == owner.objects.end() || index == built.end())
+                return false;
+            RuntimeAnimatorController::BehaviourVector behaviours;
+            for (const int64_t identifier : made[c])
+            {
+                const auto behaviour = std::find_if(file.objects.begin(), file.objects.end(),
+                                                    [&](const BuiltObject& object) { return object.localIdentifier == identifier; });
+                behaviours.push_back(PPtr<MonoBehaviour>(static_cast<MonoBehaviour*>(behaviour->object)));
+            }
+            AnimatorController& controller = static_cast<AnimatorController&>(*place->object);
+            const AnimatorController::NameTable names = controller.GetNameTable();
+            const AnimatorController::AnimationClipVector clips = controller.GetAnimationClips();
+            const StateMachineBehaviourVectorDescription table = controller.GetStateMachineBehaviourVectorDescription();
+            controller.SetController(*controller.GetControllerConstant(), names, clips, behaviours, table);
+            if (!m_Objects.Rewrite(owner, *place, files[size_t(index - built.begin())], error))
+                return false;
+        }
+        return true;
     }
 
     static int64_t ScriptIdentifier(size_t index) { return kFirstScriptIdentifier + int64_t(index); }

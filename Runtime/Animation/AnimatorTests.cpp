@@ -1,0 +1,144 @@
+#include "Runtime/Animation/Animator.h"
+
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/RuntimeAnimatorController.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Serialize/TestFixtures/TypeTreeReadHelpers.h"
+
+namespace
+{
+// An animator's stored fields as files of each version hold them.
+struct StoredAnimator
+{
+    int version = 3;
+    bool enabled = true;
+    int32_t cullingMode = 0;
+    int32_t updateMode = 0;
+    bool applyRootMotion = false;
+    bool animatePhysics = false;            // versions 1 and 2 only
+    bool hasTransformHierarchy = true;
+    bool allowConstantClipSamplingOptimization = true;
+
+    static const char* GetTypeString() { return "Animator"; }
+    static bool MightContainPPtr() { return true; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(version);
+        PPtr<Tolva::GameObject> gameObject;
+        transfer.Transfer(gameObject, "m_GameObject");
+        uint8_t enabledByte = enabled;
+        transfer.Transfer(enabledByte, "m_Enabled");
+        transfer.Align();
+        PPtr<Object> avatar, controller;
+        transfer.Transfer(avatar, "m_Avatar");
+        transfer.Transfer(controller, "m_Controller");
+        transfer.Transfer(cullingMode, "m_CullingMode");
+        if (version >= 3)
+            transfer.Transfer(updateMode, "m_UpdateMode");
+        transfer.Transfer(applyRootMotion, "m_ApplyRootMotion");
+        bool linearVelocityBlending = false;
+        transfer.Transfer(linearVelocityBlending, "m_LinearVelocityBlending");
+        if (version <= 2)
+            transfer.Transfer(animatePhysics, "m_AnimatePhysics");
+        transfer.Align();
+        transfer.Transfer(hasTransformHierarchy, "m_HasTransformHierarchy");
+        transfer.Transfer(allowConstantClipSamplingOptimization, "m_AllowConstantClipSamplingOptimization");
+        transfer.Align();
+    }
+};
+
+class AnimatorTest : public ObjectTests::ObjectTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        Animator::RegisterClassA();
+        Object::InitializeAllClasses();
+    }
+    void TearDown() override
+    {
+        for (Animator* animator : m_Animators)
+            DestroySingleObject(animator);
+        ObjectTest::TearDown();
+    }
+    Animator& MakeAnimator()
+    {
+        m_Animators.push_back(Produce<Animator>());
+        return *m_Animators.back();
+    }
+    std::vector<Animator*> m_Animators;
+};
+} // namespace
+
+TEST_F(AnimatorTest, StartsAndResetsToItsDefaults)
+{
+    Animator& animator = MakeAnimator();
+    EXPECT_EQ(Animator::kCullAlwaysAnimate, animator.GetCullingMode());
+    EXPECT_EQ(Animator::kUpdateNormal, animator.GetUpdateMode());
+    EXPECT_FALSE(animator.GetApplyRootMotion());
+    EXPECT_TRUE(animator.HasTransformHierarchy());
+    EXPECT_TRUE(animator.GetAllowConstantClipSamplingOptimization());
+    EXPECT_EQ(1, animator.GetTimeUpdateMode());
+}
+
+TEST_F(AnimatorTest, OlderFilesTurnTheirAnimatePhysicsFlagIntoTheUpdateMode)
+{
+    struct Case { const char* name; int version; int32_t updateMode; bool animatePhysics; int expectedMode; int timeUpdateMode; };
+    const Case cases[] = {
+        { "version 3 normal", 3, 0, false, 0, 1 },
+        { "version 3 animate physics", 3, 1, false, 1, 1 },
+        { "version 3 unscaled time", 3, 2, false, 2, 2 },
+        { "version 2 animating physics", 2, 0, true, 1, 1 },
+        { "version 2 not animating physics", 2, 0, false, 0, 1 },
+        { "version 1 animating physics", 1, 0, true, 1, 1 },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StoredAnimator stored;
+        stored.version = c.version;
+        stored.updateMode = c.updateMode;
+        stored.animatePhysics = c.animatePhysics;
+        stored.cullingMode = 2;
+        stored.applyRootMotion = true;
+        stored.hasTransformHierarchy = false;
+        stored.allowConstantClipSamplingOptimization = false;
+        Animator& animator = MakeAnimator();
+        ReadThroughStoredTypeTree(stored, animator);
+        EXPECT_EQ(c.expectedMode, animator.GetUpdateMode());
+        EXPECT_EQ(c.timeUpdateMode, animator.GetTimeUpdateMode());
+        EXPECT_EQ(2, animator.GetCullingMode());
+        EXPECT_TRUE(animator.GetApplyRootMotion());
+        EXPECT_FALSE(animator.HasTransformHierarchy());
+        EXPECT_FALSE(animator.GetAllowConstantClipSamplingOptimization());
+    }
+}
+
+TEST_F(AnimatorTest, TheStreamedFormIsTheCurrentLayout)
+{
+    StoredAnimator stored;
+    stored.cullingMode = 1;
+    stored.updateMode = 2;
+    stored.applyRootMotion = true;
+    const dynamic_array<uint8_t> expected = WriteStreamed<0>(stored);
+    Animator& animator = MakeAnimator();
+    ReadStreamed<0>(expected, animator);
+    EXPECT_EQ(1, animator.GetCullingMode());
+    EXPECT_EQ(2, animator.GetUpdateMode());
+    const dynamic_array<uint8_t> written = WriteStreamed<0>(animator);
+    ASSERT_EQ(expected.size(), written.size());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), written.begin()));
+}
+
+TEST_F(AnimatorTest, WithoutAnAvatarItsOwnTransformIsTheAvatarRoot)
+{
+    EXPECT_EQ(nullptr, MakeAnimator().GetAvatarRoot()) << "no game object";
+    Tolva::GameObject& gameObject = CreateGameObject("Character", "Transform", "Animator", static_cast<const char*>(nullptr));
+    Tolva::GameObject& child = CreateGameObject("B", "Transform", static_cast<const char*>(nullptr));
+    child.QueryComponent<Transform>()->SetParent(gameObject.QueryComponent<Transform>());
+    EXPECT_EQ(gameObject.QueryComponent<Transform>(), gameObject.QueryComponent<Animator>()->GetAvatarRoot());
+    DestroyGameObjectHierarchy(gameObject);
+}

@@ -1,0 +1,448 @@
+// The per-frame evaluation of animators: every animator of one director phase together, the
+// evaluation and the writes fanned out as one job per animator per step (each step waited on
+// before the next), messages, events, behaviours and root motion on the main thread between them.
+
+#include "Runtime/Animation/Animator.h"
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationEventFiring.h"
+#include "Runtime/Animation/AnimatorBindings.h"
+#include "Runtime/Animation/AnimatorValueConversions.h"
+#include "Runtime/Animation/AnimatorWriteBack.h"
+#include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
+#include "Runtime/BaseClasses/AnimatorMoveRecord.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/ObjectLifetime.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Director/PlayableController.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/kinetra/AnimationMarkers.h"
+#include "Runtime/kinetra/AvatarEvaluation.h"
+#include "Runtime/kinetra/ClipMuscleConstant.h"
+#include "Runtime/kinetra/StatePlayables.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+const uint32_t kSupportsOnAnimatorMove = 0x40;
+
+// Script destruction is deferred while a step may still touch the animators.
+class DeferredDestructionScope
+{
+public:
+    DeferredDestructionScope() : m_Previous(GetDisableImmediateDestruction()) { SetDisableImmediateDestruction(true); }
+    ~DeferredDestructionScope()                 { SetDisableImmediateDestruction(m_Previous); }
+
+private:
+    bool m_Previous;
+};
+
+// The seconds of a clip at a normalised time of its start-to-stop range.
+float ClipSeconds(const AnimationClip& clip, float normalised)
+{
+    const kinetra::ClipMuscleConstant* muscle = clip.GetMuscleClip();
+    if (muscle == nullptr)
+        return normalised;
+    return muscle->m_StartTime + normalised * (muscle->m_StopTime - muscle->m_StartTime);
+}
+} // namespace
+
+// The job steps: the animators of a step in one job group, waited on before the caller goes on.
+// A job takes a run of consecutive animators, so that scheduling stays small beside the work;
+// without a job queue the animators are processed here, in order.
+struct AnimatorUpdate
+{
+    static const size_t kAnimatorsPerJob = 8;
+
+    struct Step
+    {
+        std::vector<Animator*>* animators;
+        JobFunc                 job;
+    };
+
+    static void RunRange(void* data, unsigned index)
+    {
+        const Step& step = *static_cast<const Step*>(data);
+        const size_t first = size_t(index) * kAnimatorsPerJob;
+        const size_t last = std::min(first + kAnimatorsPerJob, step.animators->size());
+        for (size_t i = first; i < last; ++i)
+            step.job((*step.animators)[i]);
+    }
+
+    static void Run(std::vector<Animator*>& animators, JobFunc job)
+    {
+        if (animators.empty())
+            return;
+        if (!HasJobQueue())
+        {
+            for (Animator* animator : animators)
+                job(animator);
+            return;
+        }
+        Step step = { &animators, job };
+        const unsigned jobs = unsigned((animators.size() + kAnimatorsPerJob - 1) / kAnimatorsPerJob);
+        JobFence fence = kNullJobGroupID;
+        ScheduleForEachJobWithFence(fence, &RunRange, &step, int(jobs), nullptr);
+        SyncJobFence(fence);
+    }
+
+    static void ProcessAnimationsJob(void* data)
+    {
+        Animator& animator = *static_cast<Animator*>(data);
+        animator.ProcessAnimations();
+        if (animator.m_RootPlayable != nullptr)
+            animator.m_RootPlayable->GatherClipSamples(1.0f, animator.m_FiredEvents);
+    }
+
+    static void WriteJob(void* data)
+    {
+        static_cast<Animator*>(data)->WriteAnimatedValues();
+    }
+};
+
+float Animator::FrameDelta(float directorDelta, float unscaledDelta) const
+{
+    return m_UpdateMode == kUpdateUnscaledTime && IsWorldPlaying() ? unscaledDelta : directorDelta;
+}
+
+void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFirstPass, bool doSecondPass, bool force)
+{
+    ProfilerAutoSample update(&gAnimatorsUpdateMarker);
+    float directorDelta = 0.0f;
+    if (count > 0 && entries[0].m_Controller != nullptr)
+    {
+        const FrameData& frame = entries[0].m_Controller->GetFrameData();
+        directorDelta = float(frame.time - frame.lastTime);
+    }
+    const TimeManager* time = GetTimeManager();
+    const float unscaledDelta = time != nullptr ? float(time->GetUnscaledDeltaTime()) : directorDelta;
+
+    if (doFirstPass)
+    {
+        std::vector<Animator*> work;
+        {
+            ProfilerAutoSample prepare(&gAnimatorsPrepareFirstPassMarker);
+            for (size_t i = 0; i < count; ++i)
+            {
+                Animator& animator = *entries[i].m_Animator;
+                Playable* root = entries[i].m_Root;
+                if (root != nullptr && root != animator.m_RootPlayable && root->GetKind() == AnimationPlayable::kPlayableKind)
+                    animator.AdoptRootPlayable(static_cast<AnimationPlayable*>(root));
+                if (!animator.GetEnabled() && !force)
+                    continue;
+                if (!animator.IsInitialized())
+                    animator.Initialize();
+                const bool culled = animator.m_CullingMode == kCullCompletely && !animator.m_Visible && !animator.m_AvatarDataSet.m_Memory.m_FirstEval;
+                if (animator.IsInitialized() && !culled)
+                    work.push_back(&animator);
+            }
+            for (Animator* animator : work)
+            {
+                animator->m_Delta = animator->FrameDelta(directorDelta, unscaledDelta);
+                AvatarDataSet& set = animator->m_AvatarDataSet;
+                set.m_Input->m_DeltaTime = animator->m_Delta;
+                SyncJobFence(animator->m_JobFence);
+                set.m_Memory.m_SkeletonPoseOutputReady = false;
+                if (force && animator->m_OwnControllerPlayable != nullptr)
+                {
+                    AnimatorControllerPlayable& own = *animator->m_OwnControllerPlayable;
+                    own.AdvanceFromAnimator(set.m_Input->m_DeltaTime * animator->m_Speed, !animator->GetEnabled());
+                    AnimationPlayable::AllocateTree(own, animator->m_EvaluationInputs);
+                }
+            }
+        }
+        {
+            ProfilerAutoSample jobs(&gAnimatorsProcessAnimationsJobMarker);
+            std::vector<Animator*> initialised;
+            for (Animator* animator : work)
+                if (animator->IsInitialized())
+                    initialised.push_back(animator);
+            AnimatorUpdate::Run(initialised, &AnimatorUpdate::ProcessAnimationsJob);
+        }
+        {
+            ProfilerAutoSample events(&gAnimatorsFireEventsAndBehavioursMarker);
+            DeferredDestructionScope deferred;
+            for (Animator* animator : work)
+                if (animator->IsInitialized())
+                {
+                    animator->FireAnimationEvents();
+                    animator->FireStateMachineBehaviours(kinetra::kStateMessageEnter | kinetra::kStateMessageExit | kinetra::kStateMessageUpdate);
+                }
+        }
+        {
+            ProfilerAutoSample move(&gAnimatorsApplyOnAnimatorMoveMarker);
+            for (Animator* animator : work)
+            {
+                if (animator->IsInitialized())
+                    animator->ApplyOnAnimatorMove();
+                for (AnimatorControllerPlayable* playable : animator->m_ControllerPlayables)
+                    playable->FinishFirstEvaluation();
+                // An unseen animator that culls completely had its one forced evaluation; the
+                // second pass, which would otherwise consume it, skips such an animator.
+                if (animator->m_CullingMode == kCullCompletely && !animator->m_Visible && animator->m_Delta != 0.0f)
+                    animator->m_AvatarDataSet.m_Memory.m_FirstEval = false;
+            }
+        }
+    }
+
+    if (doSecondPass)
+    {
+        std::vector<Animator*> writes;
+        {
+            ProfilerAutoSample prepare(&gAnimatorsPrepareSecondPassMarker);
+            for (size_t i = 0; i < count; ++i)
+            {
+                Animator& animator = *entries[i].m_Animator;
+                if (!animator.GetEnabled() && !force)
+                    continue;
+                if (!animator.IsInitialized())
+                    animator.Initialize();
+                if (animator.IsInitialized() && animator.m_Visible)
+                    writes.push_back(&animator);
+            }
+            for (Animator* animator : writes)
+                animator->m_AvatarDataSet.m_WritePending = true;
+        }
+        {
+            ProfilerAutoSample jobs(&gAnimatorsWriteJobMarker);
+            AnimatorUpdate::Run(writes, &AnimatorUpdate::WriteJob);
+        }
+        ProfilerAutoSample dirty(&gAnimatorsDirtySceneObjectsMarker);
+        DeferredDestructionScope deferred;
+        for (Animator* animator : writes)
+            animator->DirtySceneObjects(directorDelta);
+    }
+}
+
+void Animator::FirstPassCallback(dynamic_array<BindingRecord>& records)
+{
+    std::vector<UpdateEntry> entries;
+    std::vector<BindingRecord> scripted;
+    for (const BindingRecord& record : records)
+    {
+        Animator* animator = static_cast<Animator*>(record.player);
+        // A graph of script playables drives nothing of the animator; it is processed as any player's.
+        if (record.root != nullptr && record.root->GetKind() != AnimationPlayable::kPlayableKind)
+        {
+            scripted.push_back(record);
+            continue;
+        }
+        entries.push_back(UpdateEntry{ record.controller, animator, record.root });
+    }
+    if (!scripted.empty())
+    {
+        dynamic_array<BindingRecord> process(kMemTempAlloc);
+        for (const BindingRecord& record : scripted)
+            process.push_back(record);
+        DirectorPlayer::ProcessPhase(process);
+    }
+    UpdateAvatars(entries.data(), entries.size(), true, false, false);
+}
+
+void Animator::SecondPassCallback(dynamic_array<BindingRecord>& records)
+{
+    std::vector<UpdateEntry> entries;
+    for (const BindingRecord& record : records)
+        if (record.root == nullptr || record.root->GetKind() == AnimationPlayable::kPlayableKind)
+            entries.push_back(UpdateEntry{ record.controller, static_cast<Animator*>(record.player), record.root });
+    UpdateAvatars(entries.data(), entries.size(), false, true, false);
+}
+
+void Animator::ProcessAnimations()
+{
+    ProfilerAutoSample marker(&gAnimatorProcessAnimationsMarker, GetInstanceID());
+    m_DeltaPosition = Vector3f::zero;
+    m_Velocity = Vector3f::zero;
+    m_AngularVelocity = Vector3f::zero;
+    m_DeltaRotation = Quaternionf::identity();
+    AvatarDataSet& set = m_AvatarDataSet;
+    kinetra::AvatarOutput& output = *set.m_Output;
+    AnimationPlayable* playable = m_OwnControllerPlayable != nullptr ? m_OwnControllerPlayable : m_RootPlayable;
+    if (playable == nullptr || output.m_Values == nullptr)
+        return;
+    kinetra::EvaluationOutput view;
+    view.m_Values = output.m_Values;
+    view.m_ValueMask = output.m_ValueMask;
+    view.m_MotionOutput = output.m_MotionOutput;
+    view.m_HumanPose = output.m_HumanPose;
+    view.m_SecondHumanPose = output.m_SecondHumanPose;
+    AnimationPlayableInput input;
+    playable->ClearDirty(m_EvaluationInputs, nullptr);
+    ResetAnimationOutput(m_EvaluationInputs, view);
+    playable->Evaluate(m_EvaluationInputs, input, view);
+    FinalizeAnimationOutput(m_EvaluationInputs, input, view);
+
+    const kinetra::MotionOutput* motion = output.m_MotionOutput;
+    if (motion == nullptr || !(m_HasRootMotion || m_IsHumanoid))
+        return;
+    kinetra::AvatarMemory& memory = set.m_Memory;
+    const Quaternionf rootRotation = ToQuaternion(memory.m_AvatarX.q);
+    const kinetra::float4 scale = memory.m_AvatarX.s;
+    const kinetra::float4 delta = kinetra::MotionOutputDeltaTranslation(*motion);
+    m_DeltaPosition = RotateVectorByQuat(rootRotation, Vector3f(delta.x * scale.x, delta.y * scale.y, delta.z * scale.z));
+    m_DeltaRotation = Normalize(ToQuaternion(kinetra::MotionOutputDeltaRotation(*motion)));
+    m_Velocity = RotateVectorByQuat(rootRotation, Vector3f(motion->m_Velocity.x * scale.x, motion->m_Velocity.y * scale.y,
+                                                           motion->m_Velocity.z * scale.z));
+    m_AngularVelocity = RotateVectorByQuat(rootRotation, ToVector3(motion->m_AngularVelocity));
+    kinetra::UpdateAvatarX(*set.m_Constant, *motion, memory);
+}
+
+void Animator::WriteAnimatedValues()
+{
+    ProfilerAutoSample marker(&gAnimatorWriteAnimatedValuesMarker, GetInstanceID());
+    AvatarDataSet& set = m_AvatarDataSet;
+    if (!set.m_WritePending)
+        return;
+    set.m_WritePending = false;
+    const AnimatorGenericBindings* bindings = m_ControllerDataSet.m_GenericBindings;
+    if (bindings == nullptr || set.m_Output == nullptr || set.m_Output->m_Values == nullptr)
+        return;
+    WriteGenericTransforms(*bindings, *set.m_Output->m_Values, GetOwnTransform());
+}
+
+void Animator::DirtySceneObjects(float directorDelta)
+{
+    const Tolva::GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActive() || !IsInitialized())
+        return;
+    const kinetra::ValueArray& values = *m_AvatarDataSet.m_Output->m_Values;
+    WriteFloatValues(*m_ControllerDataSet.m_GenericBindings, values);
+    if (IsInitialized())
+        WriteObjectReferenceValues(*m_ControllerDataSet.m_GenericBindings, values);
+    if (Transform* transform = GetOwnTransform())
+        NotifyTransformChanged(*transform);
+    if (directorDelta != 0.0f)
+        m_AvatarDataSet.m_Memory.m_FirstEval = false;
+}
+
+void Animator::FireAnimationEvents()
+{
+    ProfilerAutoSample marker(&gAnimatorFireAnimationEventsMarker, GetInstanceID());
+    // The list is emptied (its memory kept for the next evaluation) whatever a receiver does.
+    std::vector<AnimationClipSample> fired;
+    fired.swap(m_FiredEvents);
+    struct Refill
+    {
+        std::vector<AnimationClipSample>& list;
+        std::vector<AnimationClipSample>& fired;
+        ~Refill()
+        {
+            fired.clear();
+            if (list.empty())
+                list.swap(fired);
+        }
+    } refill = { m_FiredEvents, fired };
+    if (!m_FireEvents || m_RootPlayable == nullptr)
+        return;
+    dynamic_array<const AnimationEvent*> events(kMemTempAlloc);
+    for (const AnimationClipSample& sample : fired)
+    {
+        if (!IsInitialized() || sample.m_Clip == nullptr)
+            break;
+        const AnimationClip& clip = *sample.m_Clip;
+        if (clip.GetEvents().empty())
+            continue;
+        clip.CollectEventsToFire(ClipSeconds(clip, sample.m_PreviousTime), ClipSeconds(clip, sample.m_Time), std::signbit(sample.m_Speed), events);
+        for (const AnimationEvent* event : events)
+        {
+            // A receiver may destroy the game object or the clip: each event re-checks.
+            if (!IsInitialized() || GetGameObjectPtr() == nullptr)
+                return;
+            FireAnimationEvent(*event, *this);
+        }
+    }
+}
+
+bool Animator::FireStateMachineBehaviours(uint32_t mask)
+{
+    bool any = false;
+    for (const AnimatorControllerPlayable* playable : m_ControllerPlayables)
+        any = any || !playable->GetBehaviourInstances().empty();
+    if (!any)
+        return false;
+    ProfilerAutoSample marker(&gAnimatorFireStateMachineBehavioursMarker, GetInstanceID());
+    // A behaviour may change the graph: the playables of this call are those of its start.
+    const std::vector<AnimatorControllerPlayable*> playables = m_ControllerPlayables;
+    bool handled = false;
+    for (AnimatorControllerPlayable* playable : playables)
+    {
+        if (!IsInitialized())
+            break;
+        if (playable->GetAnimatorController() != nullptr)
+            handled = playable->FireStateBehaviours(mask) || handled;
+    }
+    return handled;
+}
+
+void Animator::ApplyOnAnimatorMove()
+{
+    ProfilerAutoSample marker(&gAnimatorApplyOnAnimatorMoveMarker, GetInstanceID());
+    Tolva::GameObject* gameObject = GetGameObjectPtr();
+    Transform* transform = GetOwnTransform();
+    if (gameObject == nullptr || transform == nullptr)
+        return;
+    m_RuntimeFlags |= kApplyingRootMotion;
+    bool handled = false;
+    if (gameObject->GetSupportedMessages() & kSupportsOnAnimatorMove)
+    {
+        MessageData none;
+        gameObject->SendMessageAny(kAnimatorMove, none);
+        handled = true;
+    }
+    {
+        DeferredDestructionScope deferred;
+        handled = FireStateMachineBehaviours(kinetra::kStateMessageMove) || handled;
+    }
+    if (!IsInitialized())
+    {
+        m_RuntimeFlags &= ~uint32_t(kApplyingRootMotion);
+        return;
+    }
+    if (!handled)
+    {
+        if (m_ApplyRootMotion)
+            ApplyBuiltinRootMotion();
+        const AnimatorGenericBindings* bindings = m_ControllerDataSet.m_GenericBindings;
+        if (bindings != nullptr && IsRootTransformAnimated(*bindings, m_ApplyRootMotion))
+            WriteRootTransform(*bindings, *m_AvatarDataSet.m_Output->m_Values, *transform, m_ApplyRootMotion);
+    }
+    // The next evaluation starts from wherever the transform ended up.
+    Vector3f position;
+    Quaternionf rotation;
+    transform->GetPositionAndRotation(position, rotation);
+    kinetra::xform& root = m_AvatarDataSet.m_Memory.m_AvatarX;
+    root.t = FromVector3(position, 0.0f);
+    root.q = FromQuaternion(rotation);
+    m_RuntimeFlags &= ~uint32_t(kApplyingRootMotion);
+}
+
+void Animator::ApplyBuiltinRootMotion()
+{
+    ProfilerAutoSample marker(&gAnimatorApplyBuiltinRootMotionMarker, GetInstanceID());
+    Tolva::GameObject* gameObject = GetGameObjectPtr();
+    Transform* transform = GetOwnTransform();
+    if ((m_RuntimeFlags & kApplyingRootMotion) == 0 || gameObject == nullptr || transform == nullptr || !IsInitialized())
+        return;
+    const kinetra::xform& root = m_AvatarDataSet.m_Memory.m_AvatarX;
+    AnimatorMoveRecord move;
+    move.m_DeltaPosition = m_DeltaPosition;
+    move.m_Rotation = ToQuaternion(root.q);
+    const kinetra::MotionOutput* motion = m_AvatarDataSet.m_Output->m_MotionOutput;
+    move.m_GravityWeight = motion != nullptr ? motion->m_GravityWeight : 0.0f;
+    MessageData data;
+    data.SetPointer(&move, kAnimatorMoveParameter);
+    gameObject->SendMessageAny(kAnimatorMoveBuiltin, data);
+    if (move.m_Handled)
+        return;
+    const AnimatorGenericBindings* bindings = m_ControllerDataSet.m_GenericBindings;
+    const bool moving = m_Velocity != Vector3f::zero || m_AngularVelocity != Vector3f::zero;
+    if (bindings == nullptr || !bindings->m_CompareMode || moving)
+        transform->SetPositionAndRotationSafe(ToVector3(root.t), ToQuaternion(root.q));
+}
