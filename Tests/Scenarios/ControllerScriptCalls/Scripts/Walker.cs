@@ -31,8 +31,10 @@ public class Walker : MonoBehaviour
         ++m_Frame;
         if (name == "Climber")
             Climb();
-        else if (m_Frame == 3)
+        else if (name == "Blocked" && m_Frame == 3)
             Block();
+        else if (name == "Quitter" && m_Frame == 3)
+            Quit();
     }
 
     void Climb()
@@ -80,8 +82,24 @@ public class Walker : MonoBehaviour
         Debug.Log(string.Format("Blocked velocity over the frame x {0:F2} z {1:F2}", walked.x, walked.z));
     }
 
+    // Quitter makes Blocked's move beside it (z = 1.2, still before the wall) and switches its
+    // controller off at the first hit: the wall's is the only one heard, the move's flags still
+    // come back, and the transform stays where it was.
+    void Quit()
+    {
+        CollisionFlags flags = m_Controller.Move(new Vector3(0.3f, -0.05f, 0.0f));
+        Debug.Log(string.Format("Quitter heard {0} at x {1:F2}, sides and below {2}", m_Met, transform.position.x,
+                                flags == (CollisionFlags.Sides | CollisionFlags.Below)));
+    }
+
     void OnControllerColliderHit(ControllerColliderHit hit)
     {
+        if (name == "Quitter")
+        {
+            m_Met += (m_Met.Length > 0 ? ", " : "") + hit.collider.name;
+            m_Controller.enabled = false;
+            return;
+        }
         if (m_Met.IndexOf(hit.collider.name) < 0)
             m_Met += (m_Met.Length > 0 ? ", " : "") + hit.collider.name;
         if (!m_Logging)
