@@ -6,13 +6,15 @@ using TolvaEngine;
 // at h + 0.08.
 //
 // Climber starts at x = -1 (feet at 0.081) and moves (0.1, -0.05, 0) thirty times towards a step
-// of 0.3 from x = 0 to 3 (at z = 10): the step is climbed, the whole 3 m along x is walked (x = 2) and the feet
-// end at 0.3 + 0.08 = 0.38, below it. It meets the floor first, then the step.
+// of 0.3 from x = 0 to 3 (at z = 10): the step is climbed, the whole 3 m along x is walked (x = 2)
+// and the feet end at 0.3 + 0.08 = 0.38, with the step below. It meets the floor first, then the
+// step.
 //
-// Blocked starts at x = -0.5 (at z = 0) before a wall of 0.5 whose face is at x = 0 and moves (0.3, -0.05, 0)
-// once: the side pass meets the wall at x = 0 (normal -x, moving along +x) and stops the capsule
-// 0.3 + 0.08 before it (x = -0.38, 0.12 walked); the down pass then meets the floor's top (y = 0,
-// normal +y, moving down). The move ends touching the sides and standing: Sides | Below.
+// Blocked starts at x = -0.5 (at z = 0) before a wall of 0.5 whose face is at x = 0 and moves
+// (0.3, -0.05, 0) once: the side pass meets the wall at x = 0 (normal -x, moving along +x) and
+// stops the capsule 0.3 + 0.08 before it (x = -0.38, 0.12 walked); the down pass then meets the
+// floor's top (y = 0, normal +y, moving down). The move ends touching the sides and standing:
+// Sides | Below.
 public class Walker : MonoBehaviour
 {
     CharacterController m_Controller;
