@@ -32,7 +32,7 @@ namespace
 {
 constexpr int kMaxSlideSweeps = 4;
 constexpr float kStandOff = 0.001f;                // how far a stop stays off the contact, along its normal
-constexpr float kEdgeProbeInset = 0.01f;           // how far inside an edge contact the surface is probed
+constexpr float kEdgeProbeInset = 0.05f;           // how far inside an edge contact the surface is probed
 constexpr float kEdgeProbeHeight = 0.05f;
 
 BulletController& Of(KitController& controller)             { return *reinterpret_cast<BulletController*>(&controller); }

@@ -4,11 +4,13 @@
 #include "External/PhysX/PhysicsKitController.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/RendererBounds.h"
+#include "Runtime/Dynamics/ControllerHitScripting.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Input/TimeManager.h"
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -473,10 +476,26 @@ uint32_t CharacterController::Move(const Vector3f& motion)
     HitList().clear();
     const uint32_t flags = kit.MoveController(*m_Controller, motion, m_MinMoveDistance, elapsed, filters, nullptr);
 
+    // Each hit goes to the game object's scripts in the order met; a handler that releases the
+    // controller ends the move there.
     const bool destruction = GetDisableImmediateDestruction();
     SetDisableImmediateDestruction(true);
-    m_LastHits.swap(HitList());
-    HitList().clear();
+    std::vector<ControllerHitRecord> hits;
+    hits.swap(HitList());
+    for (const ControllerHitRecord& hit : hits)
+    {
+        if (ScriptingObjectPtr managed = BuildScriptControllerHit(*this, hit))
+        {
+            MessageData data;
+            data.SetScriptParameter(managed);
+            GetGameObject().SendMessageAny(kControllerColliderHit, data);
+        }
+        if (m_Controller == nullptr)
+        {
+            SetDisableImmediateDestruction(destruction);
+            return flags;
+        }
+    }
     SetDisableImmediateDestruction(destruction);
 
     m_CollisionFlags = flags;

@@ -4,15 +4,14 @@
 // Move slides along what it hits, climbs steps up to the step offset and refuses slopes steeper
 // than the slope limit, without being pushed by the simulation; SimpleMove adds gravity to a
 // horizontal speed; root motion arrives through MoveWithRootMotion. Each surface or controller hit
-// during a move is kept as a hit record for the game object's scripts. The controller manager is
-// one per kit, made on the first controller. Main thread only.
+// during a move is sent to the game object's scripts as "OnControllerColliderHit". The controller
+// manager is one per kit, made on the first controller. Main thread only.
 
 #include "External/PhysX/PhysicsKitQueries.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 
-#include <vector>
 
 struct KitController;
 struct KitCapsuleControllerDesc;
@@ -83,8 +82,6 @@ class CharacterController : public Collider
     uint32_t GetCollisionFlags() const              { return m_CollisionFlags; }
     const Vector3f& GetVelocity() const             { return m_Velocity; }
     float GetVerticalSpeed() const                  { return m_VerticalSpeed; }
-    // The hits of the last move, in the order they were met.
-    const std::vector<ControllerHitRecord>& GetLastHits() const { return m_LastHits; }
     KitController* GetKitController() const         { return m_Controller; }
 
     // The first failing check among the settings, logged; true when none fails.
@@ -143,7 +140,6 @@ private:
     float m_HorizontalSpeed[2];
     uint32_t m_CollisionFlags;
     double m_LastMoveTime;
-    std::vector<ControllerHitRecord> m_LastHits;
 };
 
 template<class TransferFunction>

@@ -213,4 +213,23 @@ TEST_F(BulletColliderTest, AControllerWalksIntoAWallAndNeverMeetsItsOwnChildren)
     EXPECT_EQ(5u, flags);
     EXPECT_TRUE(controller.IsGrounded());
 }
+TEST_F(BulletColliderTest, AControllerStopsAtAWallAboveItsStepOffset)
+{
+    // the step pass (0.3 + the skin 0.08) lifts the capsule's bottom from 0.08 to 0.46, under a 0.5
+    // wall's top edge, which it must not take for a step: it stops 0.3 + 0.08 before the face at
+    // x = 0, standing
+    Tolva::GameObject& floor = NewGameObject("Floor", Vector3f(0.0f, -0.5f, 0.0f));
+    Add<BoxCollider>(floor).SetSize(Vector3f(60.0f, 1.0f, 60.0f));
+    Tolva::GameObject& wall = NewGameObject("Wall", Vector3f(1.5f, 0.25f, 0.0f));
+    Add<BoxCollider>(wall).SetSize(Vector3f(3.0f, 0.5f, 4.0f));
+    Tolva::GameObject& walker = NewGameObject("Walker", Vector3f(-1.0f, 1.081f, 0.0f));
+    CharacterController& controller = Add<CharacterController>(walker);
+    controller.SetRadius(0.3f);
+    uint32_t flags = 0;
+    for (int i = 0; i < 30; ++i)
+        flags = controller.Move(Vector3f(0.1f, -0.05f, 0.0f));
+    EXPECT_NEAR(-0.38f, walker.QueryComponent<Transform>()->GetPosition().x, 0.02f);
+    EXPECT_NEAR(1.08f, walker.QueryComponent<Transform>()->GetPosition().y, 0.02f);
+    EXPECT_EQ(5u, flags);
+}
 }
