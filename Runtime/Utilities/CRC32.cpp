@@ -51,6 +51,18 @@ const CRCTable& GetStringCRCTable()
 }
 }
 
+uint32_t CRC32UpdateLowBytes(uint32_t crc, const char16_t* units, size_t count, uint32_t& bits)
+{
+    uint32_t seen = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        seen |= units[i];
+        crc = (crc >> 8) ^ kCRCTable[(crc ^ units[i]) & 0xFF];
+    }
+    bits = seen;
+    return crc;
+}
+
 uint32_t CRC32Update(uint32_t crc, const void* data, size_t length)
 {
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
