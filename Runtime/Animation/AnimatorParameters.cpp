@@ -22,7 +22,8 @@ uint32_t HashUTF8Form(const char16_t* units, size_t count)
     uint8_t buffer[kUTF8Chunk];
     while (source < end)
     {
-        // At most 3 bytes per unit and 4 per surrogate pair: a piece of a third of the buffer fits.
+        // At most 3 bytes per unit (4 per surrogate pair): a piece of a quarter of the buffer's
+        // size in units always fits.
         const char16_t* pieceEnd = source + std::min<size_t>(size_t(end - source), kUTF8Chunk / 4);
         if (pieceEnd < end && *(pieceEnd - 1) >= 0xD800 && *(pieceEnd - 1) <= 0xDBFF)
             ++pieceEnd;     // keep a surrogate pair whole
