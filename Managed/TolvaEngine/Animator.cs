@@ -15,6 +15,12 @@ namespace TolvaEngine
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern int StringToHash(string name);
 
         public bool isInitialized { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        // The avatar's answers: false, or 0 (the scale 1), without an avatar.
+        public bool isHuman { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public bool hasRootMotion { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public float humanScale { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public float leftFeetBottomHeight { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public float rightFeetBottomHeight { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
         // The root motion of the latest evaluation.
         public Vector3 deltaPosition { get { Vector3 v; INTERNAL_get_deltaPosition(out v); return v; } }

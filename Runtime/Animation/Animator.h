@@ -184,6 +184,12 @@ public:
     void        SetApplyRootMotion(bool apply)  { m_ApplyRootMotion = apply; }
     void        SetLinearVelocityBlending(bool blend) { m_LinearVelocityBlending = blend; }
     void        SetAllowConstantClipSamplingOptimization(bool allow) { m_AllowConstantClipSamplingOptimization = allow; }
+    // The avatar's answers (AnimatorAvatarQueries.cpp): false, or 0 (the scale 1), without one.
+    bool        IsHuman() const;
+    bool        HasRootMotion() const;
+    float       GetHumanScale() const;
+    float       GetLeftFeetBottomHeight() const;
+    float       GetRightFeetBottomHeight() const;
     Vector3f    GetDeltaPosition() const        { return m_DeltaPosition; }
     Quaternionf GetDeltaRotation() const        { return m_DeltaRotation; }
     Vector3f    GetVelocity() const             { return m_Velocity; }

@@ -110,6 +110,9 @@ uint32_t Animator_StringToHash(ScriptingStringPtr name)
 
 namespace
 {
+SELF_GETTER(Animator, get_isHuman, IsHuman)
+SELF_GETTER(Animator, get_hasRootMotion, HasRootMotion)
+SELF_GETTER(Animator, get_humanScale, GetHumanScale)
 SELF_GETTER(Animator, get_isInitialized, IsInitialized)
 SELF_VALUE_GETTER(Animator, INTERNAL_get_deltaPosition, GetDeltaPosition)
 SELF_VALUE_GETTER(Animator, INTERNAL_get_deltaRotation, GetDeltaRotation)
@@ -389,6 +392,8 @@ ScriptingStringPtr Animator_ResolveHash(ScriptingObjectPtr self, int hash)
     return scripting_string_new(animator->ResolveHash(uint32_t(hash)).c_str());
 }
 
+SELF_GETTER(Animator, get_leftFeetBottomHeight, GetLeftFeetBottomHeight)
+SELF_GETTER(Animator, get_rightFeetBottomHeight, GetRightFeetBottomHeight)
 SELF_GETTER(Animator, get_logWarnings, GetLogWarnings)
 SELF_SETTER(Animator, set_logWarnings, SetLogWarnings)
 SELF_GETTER(Animator, get_fireEvents, GetFireEvents)
@@ -404,6 +409,9 @@ ScriptingObjectPtr AnimatorClipInfo_ClipInstanceToScriptingObject(int instanceID
 #define ANIMATOR_CALL(name) {"TolvaEngine.Animator::" #name, SCRIPTING_ICALL(Animator_##name)}
 
 const AnimatorInternalCall kAnimatorInternalCalls[] = {
+    ANIMATOR_CALL(get_isHuman),
+    ANIMATOR_CALL(get_hasRootMotion),
+    ANIMATOR_CALL(get_humanScale),
     ANIMATOR_CALL(get_isInitialized),
     ANIMATOR_CALL(INTERNAL_get_deltaPosition),
     ANIMATOR_CALL(INTERNAL_get_deltaRotation),
@@ -470,6 +478,8 @@ const AnimatorInternalCall kAnimatorInternalCalls[] = {
     ANIMATOR_CALL(IsParameterControlledByCurveID),
     ANIMATOR_CALL(SetFloatStringDamp),
     ANIMATOR_CALL(SetFloatIDDamp),
+    ANIMATOR_CALL(get_leftFeetBottomHeight),
+    ANIMATOR_CALL(get_rightFeetBottomHeight),
     ANIMATOR_CALL(Update),
     ANIMATOR_CALL(Rebind),
     ANIMATOR_CALL(ApplyBuiltinRootMotion),

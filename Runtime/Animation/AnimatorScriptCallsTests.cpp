@@ -52,8 +52,7 @@ const char* const kManagedOrder[] = {
 
 // Calls of that list not bound yet.
 const char* const kNotBound[] = {
-    "get_isOptimizable", "get_isHuman", "get_hasRootMotion",
-    "get_isRootPositionOrRotationControlledByCurves", "get_humanScale", "INTERNAL_get_rootPosition",
+    "get_isOptimizable", "get_isRootPositionOrRotationControlledByCurves", "INTERNAL_get_rootPosition",
     "INTERNAL_set_rootPosition", "INTERNAL_get_rootRotation", "INTERNAL_set_rootRotation",
     "get_gravityWeight", "INTERNAL_get_bodyPosition", "INTERNAL_set_bodyPosition",
     "INTERNAL_get_bodyRotation", "INTERNAL_set_bodyRotation", "INTERNAL_CALL_GetIKPositionInternal",
@@ -69,7 +68,6 @@ const char* const kNotBound[] = {
     "StartPlayback", "StopPlayback", "get_playbackTime", "set_playbackTime", "StartRecording",
     "StopRecording", "get_recorderStartTime", "get_recorderStopTime", "get_recorderMode", "GetStats",
     "CheckIfInIKPassInternal", "get_layersAffectMassCenter", "set_layersAffectMassCenter",
-    "get_leftFeetBottomHeight", "get_rightFeetBottomHeight",
 };
 
 std::vector<std::string> RegisteredNames()

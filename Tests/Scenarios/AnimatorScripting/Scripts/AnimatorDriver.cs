@@ -54,6 +54,8 @@ public class AnimatorDriver : MonoBehaviour
         animator.logWarnings = false;
         animator.SetFloat("Quiet", 1.0f);
         animator.logWarnings = true;
+        Debug.Log("avatar human " + animator.isHuman + " root motion " + animator.hasRootMotion + " scale " + animator.humanScale +
+                  " feet " + animator.leftFeetBottomHeight + " " + animator.rightFeetBottomHeight);
         Debug.Log("has Walk " + animator.HasState(0, Animator.StringToHash("Walk")) + " has Run " + animator.HasState(0, Animator.StringToHash("Run")));
         LogState("state");
     }
