@@ -61,22 +61,32 @@ AnimatorControllerPlayable* Animator::FirstControllerPlayable()
 
 namespace
 {
-// A setter over every controller playable: the OR of their results, 0 when none exists.
-template<class Set>
-int SetOnEvery(const std::vector<AnimatorControllerPlayable*>& playables, Set set)
+// A setter over every controller playable: the OR of their results, 0 when none exists;
+// kParameterNoPlayable without a root playable.
+template<class T>
+int SetOnEvery(const AnimationPlayable* root, const std::vector<AnimatorControllerPlayable*>& playables, uint32_t id, T value,
+               int (AnimatorControllerPlayable::*set)(uint32_t, T))
 {
+    if (root == nullptr)
+        return Animator::kParameterNoPlayable;
     int result = 0;
     for (AnimatorControllerPlayable* playable : playables)
-        result |= set(*playable);
+        result |= (playable->*set)(id, value);
     return result;
+}
+
+// A getter of the first controller playable; the value is T() unless it answers.
+template<class T>
+int GetFromFirst(AnimatorControllerPlayable* playable, uint32_t id, T& value, int (AnimatorControllerPlayable::*get)(uint32_t, T&) const)
+{
+    value = T();
+    return playable != nullptr ? (playable->*get)(id, value) : int(Animator::kParameterNoPlayable);
 }
 } // namespace
 
 int Animator::SetFloat(uint32_t id, float value)
 {
-    if (m_RootPlayable == nullptr)
-        return kParameterNoPlayable;
-    return SetOnEvery(ControllerPlayables(), [&](AnimatorControllerPlayable& p) { return p.SetFloat(id, value); });
+    return SetOnEvery(m_RootPlayable, ControllerPlayables(), id, value, &AnimatorControllerPlayable::SetFloat);
 }
 
 int Animator::SetFloatDamp(uint32_t id, float value, float dampTime, float deltaTime)
@@ -96,37 +106,27 @@ int Animator::SetFloatDamp(uint32_t id, float value, float dampTime, float delta
 
 int Animator::GetFloat(uint32_t id, float& value)
 {
-    value = 0.0f;
-    AnimatorControllerPlayable* playable = FirstControllerPlayable();
-    return playable != nullptr ? playable->GetFloat(id, value) : int(kParameterNoPlayable);
+    return GetFromFirst(FirstControllerPlayable(), id, value, &AnimatorControllerPlayable::GetFloat);
 }
 
 int Animator::SetInteger(uint32_t id, int32_t value)
 {
-    if (m_RootPlayable == nullptr)
-        return kParameterNoPlayable;
-    return SetOnEvery(ControllerPlayables(), [&](AnimatorControllerPlayable& p) { return p.SetInteger(id, value); });
+    return SetOnEvery(m_RootPlayable, ControllerPlayables(), id, value, &AnimatorControllerPlayable::SetInteger);
 }
 
 int Animator::GetInteger(uint32_t id, int32_t& value)
 {
-    value = 0;
-    AnimatorControllerPlayable* playable = FirstControllerPlayable();
-    return playable != nullptr ? playable->GetInteger(id, value) : int(kParameterNoPlayable);
+    return GetFromFirst(FirstControllerPlayable(), id, value, &AnimatorControllerPlayable::GetInteger);
 }
 
 int Animator::SetBool(uint32_t id, bool value)
 {
-    if (m_RootPlayable == nullptr)
-        return kParameterNoPlayable;
-    return SetOnEvery(ControllerPlayables(), [&](AnimatorControllerPlayable& p) { return p.SetBool(id, value); });
+    return SetOnEvery(m_RootPlayable, ControllerPlayables(), id, value, &AnimatorControllerPlayable::SetBool);
 }
 
 int Animator::GetBool(uint32_t id, bool& value)
 {
-    value = false;
-    AnimatorControllerPlayable* playable = FirstControllerPlayable();
-    return playable != nullptr ? playable->GetBool(id, value) : int(kParameterNoPlayable);
+    return GetFromFirst(FirstControllerPlayable(), id, value, &AnimatorControllerPlayable::GetBool);
 }
 
 int Animator::SetTrigger(uint32_t id)
