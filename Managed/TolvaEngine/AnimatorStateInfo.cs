@@ -16,6 +16,9 @@ namespace TolvaEngine
         int m_Tag;
         int m_Loop;
 
+        // Whether the state has that name or full path ("Layer.State").
+        public bool IsName(string name) { int hash = Animator.StringToHash(name); return hash == m_FullPath || hash == m_Name || hash == m_Path; }
+        public bool IsTag(string tag) { return Animator.StringToHash(tag) == m_Tag; }
         public int fullPathHash     { get { return m_FullPath; } }
         public int shortNameHash    { get { return m_Name; } }
         public int nameHash         { get { return m_Path; } }

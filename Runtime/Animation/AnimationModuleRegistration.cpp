@@ -5,6 +5,7 @@
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
+#include "Runtime/Animation/AnimatorScriptCalls.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ModuleManager.h"
@@ -48,6 +49,7 @@ extern "C" void RegisterModule_Animation()
 {
     ModuleManager& modules = ModuleManager::Get();
     modules.AddRegisterClassesCallback(&RegisterAnimationClasses);
+    modules.AddRegisterICallsCallback(&RegisterAnimatorInternalCalls);
     modules.AddSetupCallback(&SetupAnimation);
     modules.AddCleanupAllModulesCallback(&CleanupAnimation);
 }

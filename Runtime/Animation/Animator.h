@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/TransferMetaFlags.h"
 #include "Runtime/kinetra/AvatarConstant.h"
 #include "Runtime/kinetra/RuntimeAllocator.h"
+#include "Runtime/Utilities/TolvaString.h"
 
 #include <vector>
 
@@ -18,6 +19,10 @@ class Avatar;
 class RuntimeAnimatorController;
 class Transform;
 struct AnimationSetBindings;
+struct AnimatorClipInfo;
+struct AnimatorControllerParameterInfo;
+struct AnimatorStateInfo;
+struct AnimatorTransitionInfo;
 struct AnimatorAvatarBindings;
 struct AnimatorGenericBindings;
 namespace kinetra { struct AvatarInput; struct AvatarOutput; struct AvatarWorkspace; struct ControllerConstant; }
@@ -132,6 +137,64 @@ public:
     static void FirstPassCallback(dynamic_array<BindingRecord>& records);
     static void SecondPassCallback(dynamic_array<BindingRecord>& records);
 
+    // What scripts read and drive (AnimatorParameters.cpp). The name hash of the script's names:
+    // the CRC-32 of the code units' low bytes when all are ASCII, else of the UTF-8 form; 0 for
+    // an empty name. Any thread.
+    static uint32_t StringToHash(const char16_t* units, size_t count);
+    // Parameters by name hash, on the controller playables of the root playable: each returns a
+    // ParameterResult (a setter the OR over every controller playable, a getter the first's),
+    // kParameterNoPlayable without a root or controller playable.
+    enum { kParameterNoPlayable = 64 };
+    // The controller playables of the root playable, gathered when not yet.
+    const std::vector<AnimatorControllerPlayable*>& ControllerPlayables();
+    int         SetFloat(uint32_t id, float value);
+    int         SetFloatDamp(uint32_t id, float value, float dampTime, float deltaTime);
+    int         GetFloat(uint32_t id, float& value);
+    int         SetInteger(uint32_t id, int32_t value);
+    int         GetInteger(uint32_t id, int32_t& value);
+    int         SetBool(uint32_t id, bool value);
+    int         GetBool(uint32_t id, bool& value);
+    int         SetTrigger(uint32_t id);
+    int         ResetTrigger(uint32_t id);
+    int         IsParameterControlledByCurve(uint32_t id);
+    std::vector<AnimatorControllerParameterInfo> GetParameters();
+    // The warnings of a failed result against the first controller playable, while logWarnings is set.
+    void        ReportParameterError(int result, const TolvaStr& name);
+    // Layers and states of the first controller playable (neutral values without one).
+    int         GetLayerCount();
+    TolvaStr    GetLayerName(int layer);
+    int         GetLayerIndex(const TolvaStr& name);
+    float       GetLayerWeight(int layer);
+    void        SetLayerWeight(int layer, float weight);
+    bool        GetAnimatorStateInfo(int layer, int which, AnimatorStateInfo& info);
+    bool        GetAnimatorTransitionInfo(int layer, AnimatorTransitionInfo& info);
+    bool        GetAnimatorClipInfo(int layer, bool current, std::vector<AnimatorClipInfo>& clips);
+    bool        IsInTransition(int layer);
+    bool        HasState(int layer, uint32_t stateHash);
+    TolvaStr    ResolveHash(uint32_t hash);
+    // Play and cross-fade requests to every controller playable (only with a controller).
+    void        CrossFade(int layer, uint32_t stateHash, float normalizedTime, float duration);
+    void        CrossFadeInFixedTime(int layer, uint32_t stateHash, float fixedTime, float duration);
+    float       GetSpeed() const                { return m_Speed; }
+    void        SetSpeed(float speed);          // negative becomes 0
+    bool        GetLogWarnings() const          { return m_LogWarnings; }
+    void        SetLogWarnings(bool log)        { m_LogWarnings = log; }
+    bool        GetFireEvents() const           { return m_FireEvents; }
+    void        SetFireEvents(bool fire)        { m_FireEvents = fire; }
+    void        SetApplyRootMotion(bool apply)  { m_ApplyRootMotion = apply; }
+    void        SetLinearVelocityBlending(bool blend) { m_LinearVelocityBlending = blend; }
+    void        SetAllowConstantClipSamplingOptimization(bool allow) { m_AllowConstantClipSamplingOptimization = allow; }
+    // The avatar's answers (AnimatorAvatarQueries.cpp): false, or 0 (the scale 1), without one.
+    bool        IsHuman() const;
+    bool        HasRootMotion() const;
+    float       GetHumanScale() const;
+    float       GetLeftFeetBottomHeight() const;
+    float       GetRightFeetBottomHeight() const;
+    Vector3f    GetDeltaPosition() const        { return m_DeltaPosition; }
+    Quaternionf GetDeltaRotation() const        { return m_DeltaRotation; }
+    Vector3f    GetVelocity() const             { return m_Velocity; }
+    Vector3f    GetAngularVelocity() const      { return m_AngularVelocity; }
+
     JobFence&   GetJobFence()                   { return m_JobFence; }
     // The transform the avatar's skeleton starts from: the best match below the animator when
     // the avatar has a skeleton, else (and when nothing matches) the animator's own; null
@@ -189,6 +252,7 @@ private:
     void        ApplyOnAnimatorMove();
     void        DirtySceneObjects(float directorDelta);
     float       FrameDelta(float directorDelta, float unscaledDelta) const;
+    AnimatorControllerPlayable* FirstControllerPlayable();
 
     kinetra::HeapRuntimeAllocator m_Allocator;
     AnimationPlayableContext m_EvaluationInputs;
@@ -205,6 +269,7 @@ private:
     float       m_Speed = 1.0f;
     float       m_Delta = 0.0f;                 // of the latest first pass
     bool        m_FireEvents = true;
+    bool        m_LogWarnings = true;
     std::vector<int32_t> m_TrackedRenderers;
     std::vector<int32_t> m_AnimatedRenderers;
     UserList    m_Users;

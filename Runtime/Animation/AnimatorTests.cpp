@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Animator.h"
 
 #include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
@@ -141,4 +142,48 @@ TEST_F(AnimatorTest, WithoutAnAvatarItsOwnTransformIsTheAvatarRoot)
     child.QueryComponent<Transform>()->SetParent(gameObject.QueryComponent<Transform>());
     EXPECT_EQ(gameObject.QueryComponent<Transform>(), gameObject.QueryComponent<Animator>()->GetAvatarRoot());
     DestroyGameObjectHierarchy(gameObject);
+}
+
+TEST_F(AnimatorTest, WithoutAControllerScriptsGetTheNeutralAnswers)
+{
+    Animator& animator = MakeAnimator();
+    const uint32_t id = 12345;
+    float f = 9.0f;
+    int32_t i = 9;
+    bool b = true;
+    const int kNoPlayable = 64;
+    EXPECT_EQ(kNoPlayable, animator.SetFloat(id, 1.0f));
+    EXPECT_EQ(kNoPlayable, animator.SetFloatDamp(id, 1.0f, 0.5f, 0.1f));
+    EXPECT_EQ(kNoPlayable, animator.GetFloat(id, f));
+    EXPECT_EQ(0.0f, f);
+    EXPECT_EQ(kNoPlayable, animator.SetInteger(id, 3));
+    EXPECT_EQ(kNoPlayable, animator.GetInteger(id, i));
+    EXPECT_EQ(0, i);
+    EXPECT_EQ(kNoPlayable, animator.SetBool(id, true));
+    EXPECT_EQ(kNoPlayable, animator.GetBool(id, b));
+    EXPECT_FALSE(b);
+    EXPECT_EQ(kNoPlayable, animator.SetTrigger(id));
+    EXPECT_EQ(kNoPlayable, animator.ResetTrigger(id));
+    EXPECT_EQ(kNoPlayable, animator.IsParameterControlledByCurve(id));
+    EXPECT_TRUE(animator.GetParameters().empty());
+    EXPECT_EQ(0, animator.GetLayerCount());
+    EXPECT_EQ("", animator.GetLayerName(0));
+    EXPECT_EQ(-1, animator.GetLayerIndex("Base"));
+    EXPECT_EQ(-1.0f, animator.GetLayerWeight(0));
+    EXPECT_FALSE(animator.IsInTransition(0));
+    EXPECT_FALSE(animator.HasState(0, id));
+    EXPECT_EQ("", animator.ResolveHash(id));
+    EXPECT_FALSE(animator.IsHuman());
+    EXPECT_FALSE(animator.HasRootMotion());
+    EXPECT_EQ(1.0f, animator.GetHumanScale());
+    EXPECT_EQ(0.0f, animator.GetLeftFeetBottomHeight());
+}
+
+TEST_F(AnimatorTest, ANegativeSpeedBecomesZero)
+{
+    Animator& animator = MakeAnimator();
+    animator.SetSpeed(-2.0f);
+    EXPECT_EQ(0.0f, animator.GetSpeed());
+    animator.SetSpeed(1.5f);
+    EXPECT_EQ(1.5f, animator.GetSpeed());
 }

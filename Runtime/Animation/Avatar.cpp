@@ -1,5 +1,6 @@
 #include "Runtime/Animation/Avatar.h"
 
+#include "Runtime/Animation/AnimatorValueConversions.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
@@ -23,8 +24,6 @@ const float kDegreesToRadians = 0.017453292f;
 void AddAvatarRegistration(void*)                   { AddCoreClassRegistration(&Avatar::RegisterClassCallbacks); }
 InitCleanupRegistration gAvatarRegistration(AddAvatarRegistration, nullptr);
 
-Quaternionf ToQuaternion(const float4& q)           { return Quaternionf(q.x, q.y, q.z, q.w); }
-float4      FromQuaternion(const Quaternionf& q)    { return float4(q.x, q.y, q.z, q.w); }
 const Quaternionf kIdentity(0.0f, 0.0f, 0.0f, 1.0f);
 
 const kinetra::Human* HumanOf(const kinetra::AvatarConstant* constant)

@@ -1,4 +1,5 @@
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
+#include "Runtime/Animation/AnimationClassIDs.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -25,7 +26,6 @@ namespace
 GenericAnimationBindingCache* gCache = nullptr;
 
 const int kGameObjectClassID = 1;
-const int kAnimatorClassID = 95;
 const int kMonoBehaviourClassID = 114;
 const int kMonoScriptClassID = 115;
 const uint32_t kRefusedMetaFlag = 0x800000u;

@@ -22,6 +22,26 @@ constexpr CRCTable MakeReflectedTable()
 
 constexpr CRCTable kCRCTable = MakeReflectedTable();
 
+// Tables of slicing by 8: entry i of table k is the register after byte i followed by k zeros.
+typedef std::array<CRCTable, 8> SlicingTables;
+constexpr SlicingTables MakeSlicingTables()
+{
+    SlicingTables tables = {};
+    tables[0] = MakeReflectedTable();
+    for (size_t k = 1; k < 8; ++k)
+        for (uint32_t i = 0; i < 256; ++i)
+            tables[k][i] = (tables[k - 1][i] >> 8) ^ tables[0][tables[k - 1][i] & 0xFF];
+    return tables;
+}
+
+constexpr SlicingTables kSlicingTables = MakeSlicingTables();
+
+// Four code units' low bytes as one little-endian word.
+inline uint32_t LowBytesWord(const char16_t* units)
+{
+    return uint32_t(units[0] & 0xFF) | uint32_t(units[1] & 0xFF) << 8 | uint32_t(units[2] & 0xFF) << 16 | uint32_t(units[3] & 0xFF) << 24;
+}
+
 uint32_t Reflect(uint32_t value, int bits)
 {
     uint32_t result = 0;
@@ -49,6 +69,29 @@ const CRCTable& GetStringCRCTable()
     }();
     return table;
 }
+}
+
+uint32_t CRC32UpdateLowBytes(uint32_t crc, const char16_t* units, size_t count, uint32_t& bits)
+{
+    uint32_t seen = 0;
+    const SlicingTables& t = kSlicingTables;
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        for (size_t j = 0; j < 8; ++j)
+            seen |= units[i + j];
+        const uint32_t low = crc ^ LowBytesWord(units + i);
+        const uint32_t high = LowBytesWord(units + i + 4);
+        crc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^
+              t[3][high & 0xFF] ^ t[2][(high >> 8) & 0xFF] ^ t[1][(high >> 16) & 0xFF] ^ t[0][high >> 24];
+    }
+    for (; i < count; ++i)
+    {
+        seen |= units[i];
+        crc = (crc >> 8) ^ kCRCTable[(crc ^ units[i]) & 0xFF];
+    }
+    bits = seen;
+    return crc;
 }
 
 uint32_t CRC32Update(uint32_t crc, const void* data, size_t length)
