@@ -493,6 +493,22 @@ const AnimatorInternalCall kAnimatorInternalCalls[] = {
     {nullptr, nullptr},
 };
 
+namespace
+{
+// The calls join the runtime's declared calls at start-up too, so that a runtime started before
+// the modules load (or without them) has them.
+struct AnimatorInternalCallsDeclaration
+{
+    AnimatorInternalCallsDeclaration()
+    {
+        for (const AnimatorInternalCall* call = kAnimatorInternalCalls; call->name != nullptr; ++call)
+            ScriptingInternalCallRegistrar declared(call->name, call->function);
+    }
+};
+
+const AnimatorInternalCallsDeclaration gAnimatorInternalCallsDeclaration;
+}
+
 void RegisterAnimatorInternalCalls()
 {
     for (const AnimatorInternalCall* call = kAnimatorInternalCalls; call->name != nullptr; ++call)
