@@ -555,11 +555,12 @@ void Animation::AddClip(AnimationClip* clip, const std::string& newName, int fir
     AddState(newName, clip, false);
 }
 
-void Animation::RemoveClip(AnimationClip* clip)
+template<class EntryMatches, class StateMatches>
+void Animation::RemoveClips(EntryMatches entryMatches, StateMatches stateMatches)
 {
     bool removed = false;
     for (size_t i = m_Animations.size(); i-- > 0;)
-        if (static_cast<AnimationClip*>(m_Animations[i]) == clip)
+        if (entryMatches(static_cast<AnimationClip*>(m_Animations[i])))
         {
             m_Animations.erase(m_Animations.begin() + static_cast<std::ptrdiff_t>(i));
             removed = true;
@@ -567,29 +568,21 @@ void Animation::RemoveClip(AnimationClip* clip)
     if (!removed)
         return;
     for (size_t i = m_States.size(); i-- > 0;)
-        if (m_States[i]->GetClip() == clip)
+        if (stateMatches(*m_States[i]))
             DeleteState(i);
     m_RebuildFlags |= kRebuildBindings;
 }
 
+void Animation::RemoveClip(AnimationClip* clip)
+{
+    RemoveClips([clip](const AnimationClip* entry) { return entry == clip; },
+                [clip](const AnimationState& state) { return state.GetClip() == clip; });
+}
+
 void Animation::RemoveClip(const std::string& name)
 {
-    bool removed = false;
-    for (size_t i = m_Animations.size(); i-- > 0;)
-    {
-        const AnimationClip* clip = m_Animations[i];
-        if (clip != nullptr && name == clip->GetName())
-        {
-            m_Animations.erase(m_Animations.begin() + static_cast<std::ptrdiff_t>(i));
-            removed = true;
-        }
-    }
-    if (!removed)
-        return;
-    for (size_t i = m_States.size(); i-- > 0;)
-        if (m_States[i]->GetName() == name)
-            DeleteState(i);
-    m_RebuildFlags |= kRebuildBindings;
+    RemoveClips([&name](const AnimationClip* entry) { return entry != nullptr && name == entry->GetName(); },
+                [&name](const AnimationState& state) { return state.GetName() == name; });
 }
 
 void Animation::SynchronizeLayer(int layer)

@@ -108,6 +108,9 @@ private:
     void        DeleteAllStates();
     bool        ContainsState(const AnimationState& state) const;
     bool        AcceptsClip(AnimationClip* clip) const;
+    // Entries of the clip list that match leave it; when any did, so do the matching states.
+    template<class EntryMatches, class StateMatches>
+    void        RemoveClips(EntryMatches entryMatches, StateMatches stateMatches);
     void        ProcessQueue(bool& sampleNeeded);
     void        RemainingTimes(int layer, float& allLayers, float& thisLayer) const;
     void        SynchronizeLayer(int layer);

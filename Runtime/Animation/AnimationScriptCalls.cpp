@@ -44,6 +44,17 @@ ScriptingObjectPtr StateWrapper(AnimationState* state)
     return wrapper;
 }
 
+// The engine object of an argument; null (and the object null-reference exception) for a null or
+// destroyed one.
+template<class T>
+T* ArgumentOrRaise(ScriptingObjectPtr argument)
+{
+    T* native = NativeOf<T>(argument);
+    if (native == nullptr)
+        Scripting::RaiseNullExceptionObject(argument);
+    return native;
+}
+
 AnimationState* StateOf(ScriptingObjectPtr self)
 {
     return static_cast<AnimationState*>(Scripting::GetNativeRecordOrRaise(self));
@@ -115,24 +126,18 @@ void AnimationState_set_name(ScriptingObjectPtr self, ICallString name)
 void AnimationState_AddMixingTransform(ScriptingObjectPtr self, ScriptingObjectPtr mix, uint8_t recursive)
 {
     STATE_BINDING("AddMixingTransform");
-    Transform* transform = NativeOf<Transform>(mix);
+    Transform* transform = ArgumentOrRaise<Transform>(mix);
     if (transform == nullptr)
-    {
-        Scripting::RaiseNullExceptionObject(mix);
         return;
-    }
     state->AddMixingTransform(*transform, recursive != 0);
 }
 
 void AnimationState_RemoveMixingTransform(ScriptingObjectPtr self, ScriptingObjectPtr mix)
 {
     STATE_BINDING("RemoveMixingTransform");
-    Transform* transform = NativeOf<Transform>(mix);
+    Transform* transform = ArgumentOrRaise<Transform>(mix);
     if (transform == nullptr)
-    {
-        Scripting::RaiseNullExceptionObject(mix);
         return;
-    }
     state->RemoveMixingTransform(*transform);
 }
 
@@ -223,24 +228,18 @@ ScriptingObjectPtr Animation_PlayQueued(ScriptingObjectPtr self, ICallString nam
 void Animation_AddClip(ScriptingObjectPtr self, ScriptingObjectPtr clip, ICallString newName, int firstFrame, int lastFrame, uint8_t addLoopFrame)
 {
     SELF_BINDING(Animation, animation, "AddClip");
-    AnimationClip* native = NativeOf<AnimationClip>(clip);
+    AnimationClip* native = ArgumentOrRaise<AnimationClip>(clip);
     if (native == nullptr)
-    {
-        Scripting::RaiseNullExceptionObject(clip);
         return;
-    }
     animation->AddClip(native, Utf8(newName), firstFrame, lastFrame, addLoopFrame != 0);
 }
 
 void Animation_RemoveClip(ScriptingObjectPtr self, ScriptingObjectPtr clip)
 {
     SELF_BINDING(Animation, animation, "RemoveClip");
-    AnimationClip* native = NativeOf<AnimationClip>(clip);
+    AnimationClip* native = ArgumentOrRaise<AnimationClip>(clip);
     if (native == nullptr)
-    {
-        Scripting::RaiseNullExceptionObject(clip);
         return;
-    }
     animation->RemoveClip(native);
 }
 
@@ -312,12 +311,9 @@ void Animation_INTERNAL_set_localBounds(ScriptingObjectPtr self, const AABB*)
 void AnimationClip_SampleAnimation(ScriptingObjectPtr self, ScriptingObjectPtr gameObject, float time)
 {
     SELF_BINDING(AnimationClip, clip, "SampleAnimation");
-    Tolva::GameObject* target = NativeOf<Tolva::GameObject>(gameObject);
+    Tolva::GameObject* target = ArgumentOrRaise<Tolva::GameObject>(gameObject);
     if (target == nullptr)
-    {
-        Scripting::RaiseNullExceptionObject(gameObject);
         return;
-    }
     SampleAnimation(*target, *clip, time, clip->GetWrapMode());
 }
 
