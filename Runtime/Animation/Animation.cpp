@@ -670,11 +670,14 @@ void Animation::ProcessQueue(bool& sampleNeeded)
 
 void Animation::Update(double time)
 {
+    if (m_Updating)
+        return;                                 // an event handler made it visible again: this pass goes on
     m_Updating = true;
     for (int layer : m_SyncLayers)
         SynchronizeLayer(layer);
     bool sampleNeeded = false;
-    std::vector<AnimationState*> stopped;
+    std::vector<AnimationState*>& stopped = m_StoppedThisFrame;
+    stopped.clear();
     for (size_t i = 0; i < m_States.size();)
     {
         AnimationState* state = m_States[i];

@@ -149,6 +149,17 @@ private:
     PPtr<AnimationClip> m_Animation;
     std::vector<PPtr<AnimationClip>> m_Animations;
     std::vector<QueuedState> m_Queue;
+    // Working lists of one sample, kept between samples so that a frame allocates nothing.
+    struct SampleScratch
+    {
+        std::vector<AnimationState*> states;
+        std::vector<const void*> curves;
+        std::vector<float> weights;
+        std::vector<int> layers;
+        std::vector<float> times;
+    };
+    SampleScratch m_Scratch;
+    std::vector<AnimationState*> m_StoppedThisFrame;
     bool        m_Updating = false;
     std::vector<AnimationState*> m_RetiredStates;  // deleted while an update ran; freed at its end
 };

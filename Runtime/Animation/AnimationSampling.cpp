@@ -201,7 +201,8 @@ void Animation::SampleInternal()
         SortStates();
     if (m_BoundCurves.empty())
         return;
-    std::vector<AnimationState*> eligible;
+    std::vector<AnimationState*>& eligible = m_Scratch.states;
+    eligible.clear();
     for (AnimationState* state : m_States)
         if (Eligible(*state))
             eligible.push_back(state);
@@ -215,10 +216,14 @@ void Animation::SampleInternal()
 
 void Animation::BlendBoundCurves(AnimationState* const* candidates, size_t count)
 {
-    std::vector<const void*> curves(count);
-    std::vector<float> weights(count);
-    std::vector<int> layers(count);
-    std::vector<float> times(count);
+    std::vector<const void*>& curves = m_Scratch.curves;
+    std::vector<float>& weights = m_Scratch.weights;
+    std::vector<int>& layers = m_Scratch.layers;
+    std::vector<float>& times = m_Scratch.times;
+    curves.resize(count);
+    weights.resize(count);
+    layers.resize(count);
+    times.resize(count);
     for (size_t c = 0; c < m_BoundCurves.size(); ++c)
     {
         BoundCurveRecord& record = m_BoundCurves[c];
@@ -258,7 +263,8 @@ void Animation::BlendBoundCurves(AnimationState* const* candidates, size_t count
 
 void Animation::ApplyAdditiveStates()
 {
-    std::vector<AnimationState*> additive;
+    std::vector<AnimationState*>& additive = m_Scratch.states;
+    additive.clear();
     for (AnimationState* state : m_States)
         if (state->GetClip() != nullptr && state->GetEnabled() && state->GetWeight() > kSampleMinWeight && state->GetBlendMode() == AnimationState::kAdditive)
             additive.push_back(state);
