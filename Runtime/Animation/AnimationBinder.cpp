@@ -69,6 +69,26 @@ int ChannelOf(BindingKind kind)
     }
 }
 
+// Fields of components and scripts, and the properties custom bindings serve, through the
+// generic binding cache, which keeps script values by instance and offset.
+bool BindGenericCurve(const CurveBindingKey& key, Transform& transform, BoundCurveRecord& record)
+{
+    GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache();
+    if (cache == nullptr || key.classID == kTransformClassID)
+        return false;
+    GenericBinding binding;
+    cache->CreateGenericBinding(TolvaStr(key.path), key.classID, key.scriptInstanceID, TolvaStr(key.attribute), false, binding);
+    AnimationBoundValue bound;
+    if (cache->BindGenericFloat(binding, transform, bound) == -1)
+        return false;
+    Object* target = bound.targetObject != nullptr ? bound.targetObject : &transform;
+    record.targetInstanceID = target->GetInstanceID();
+    record.kindWord = kBindingCustomBinding;
+    record.target = target;
+    record.generic = bound;
+    return true;
+}
+
 void CollectTopMost(Transform& transform, const std::set<Transform*>& animated, std::vector<Transform*>& roots)
 {
     for (int i = 0; i < transform.GetChildrenCount(); ++i)
@@ -201,11 +221,11 @@ bool BindCurve(const CurveBindingKey& key, BoundCurveRecord& record, Transform& 
     else
         target = gameObject->QueryComponentImplementation(key.classID);
     if (target == nullptr)
-        return false;
+        return BindGenericCurve(key, *transform, record);
     intptr_t address = 0;
     uint32_t kindWord = kBindingUnbound;
     if (!ResolveAttribute(key.classID, *target, key.attribute, address, kindWord))
-        return false;
+        return BindGenericCurve(key, *transform, record);
     record.targetInstanceID = target->GetInstanceID();
     record.valueAddress = address;
     record.kindWord = kindWord;

@@ -5,6 +5,8 @@
 // object written and how. Curves of several clips that name the same thing share one record.
 // Main thread only.
 
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
@@ -53,6 +55,7 @@ struct BoundCurveRecord
     uint32_t    kindWord = kBindingUnbound;
     uint32_t    activeStateMask = 0;    // the sampler's: which cached states animate the curve
     Object*     target = nullptr;
+    AnimationBoundValue generic;        // a custom binding: component and script fields, custom properties
 
     BindingKind GetKind() const         { return static_cast<BindingKind>(kindWord & 0xF); }
 };

@@ -87,6 +87,11 @@ bool SetBoundCurveFloat(const BoundCurveRecord& record, float value)
         static_cast<Tolva::GameObject*>(record.target)->SetSelfActive(value > kBoolThreshold || value < -kBoolThreshold);
         return true;
     }
+    if (kind == kBindingCustomBinding)
+    {
+        GenericAnimationBindingCache::SetBoundFloat(record.generic, value);
+        return true;
+    }
     if (kind != kBindingMaterialFloat && kind != kBindingMaterialVectorComponent && kind != kBindingMaterialTextureTransform)
         return false;
     Renderer& renderer = *static_cast<Renderer*>(record.target);

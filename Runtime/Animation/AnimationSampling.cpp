@@ -224,6 +224,7 @@ void Animation::BlendBoundCurves(AnimationState* const* candidates, size_t count
     weights.resize(count);
     layers.resize(count);
     times.resize(count);
+    Object* written = nullptr;                  // the target of the last field write, told once
     for (size_t c = 0; c < m_BoundCurves.size(); ++c)
     {
         BoundCurveRecord& record = m_BoundCurves[c];
@@ -258,7 +259,15 @@ void Animation::BlendBoundCurves(AnimationState* const* candidates, size_t count
                 value.AddFloat(static_cast<const FloatCurve*>(curves[k])->curve.EvaluateClamp(times[k]), weights[k]);
         }
         WriteBlendedValue(record, value);
+        if (kind == kBindingCustomBinding && value.any && record.target != written)
+        {
+            if (written != nullptr)
+                written->AwakeFromLoad(kDefaultAwakeFromLoad);
+            written = record.target;
+        }
     }
+    if (written != nullptr)
+        written->AwakeFromLoad(kDefaultAwakeFromLoad);
 }
 
 void Animation::ApplyAdditiveStates()

@@ -53,7 +53,10 @@ void SampleAnimation(Tolva::GameObject& gameObject, AnimationClip& clip, float t
         key.attribute = curve.attribute.c_str();
         key.scriptInstanceID = curve.script.GetInstanceID();
         BoundCurveRecord floatRecord;
-        if (BindCurve(key, floatRecord, *root))
-            SetBoundCurveFloat(floatRecord, curve.curve.EvaluateClamp(sampleTime));
+        if (!BindCurve(key, floatRecord, *root))
+            continue;
+        SetBoundCurveFloat(floatRecord, curve.curve.EvaluateClamp(sampleTime));
+        if (floatRecord.GetKind() == kBindingCustomBinding)
+            floatRecord.target->AwakeFromLoad(kAnimationWriteAwakeFromLoad);
     }
 }

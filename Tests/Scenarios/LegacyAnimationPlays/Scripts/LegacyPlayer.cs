@@ -64,6 +64,15 @@ public class LegacyPlayer : MonoBehaviour
             slide.wrapMode = WrapMode.Loop;
             slide.SampleAnimation(pose, 2.25f);
             Debug.Log("sampled looping at 2.25 s: " + poseCube.localPosition.x.ToString("F3"));
+            AnimationClip glow = new AnimationClip();
+            glow.legacy = true;
+            AnimationCurve ramp = new AnimationCurve();
+            ramp.AddKey(new Keyframe(0, 0, 4, 4));
+            ramp.AddKey(new Keyframe(1, 4, 4, 4));
+            glow.SetCurve("Cube", typeof(Light), "m_Intensity", ramp);
+            Light light = poseCube.gameObject.AddComponent<Light>();
+            glow.SampleAnimation(pose, 0.25f);
+            Debug.Log("light intensity sampled at 0.25 s: " + light.intensity.ToString("F3"));
             Application.Quit();
         }
         frame++;
