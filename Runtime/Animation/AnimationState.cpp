@@ -419,7 +419,6 @@ void AnimationState::FireEvents(const EventStep& step, Animation& owner)
 {
     // The list is the clip's own: a handler that edits the clip's events ends the firing there.
     const std::vector<AnimationEvent>& events = m_Clip->GetEvents();
-    const int count = static_cast<int>(events.size());
     bool forward = m_EffectiveSpeed > 0.0f;
     int oldPass = 0;
     int newPass = 0;
@@ -445,7 +444,7 @@ void AnimationState::FireEvents(const EventStep& step, Animation& owner)
                 FireSpan(events, step.wrapped, forward, owner);
             else if (FireSpan(events, forward ? m_RangeStop : m_RangeStart, forward, owner) && m_Clip != nullptr)
             {
-                restartAt(forward ? 0 : count - 1);
+                restartAt(forward ? 0 : static_cast<int>(events.size()) - 1);   // a handler may have changed the list
                 FireSpan(events, step.wrapped, forward, owner);
             }
             break;
@@ -454,9 +453,10 @@ void AnimationState::FireEvents(const EventStep& step, Animation& owner)
         {
             if (oldPass == newPass)
                 FireSpan(events, step.wrapped, forward, owner);
-            else if (FireSpan(events, forward ? m_RangeStop : m_RangeStart, forward, owner) && m_Clip != nullptr && count > 0)
+            else if (FireSpan(events, forward ? m_RangeStop : m_RangeStart, forward, owner) && m_Clip != nullptr && !events.empty())
             {
                 // The event at the turning point was fired on the way in.
+                const int count = static_cast<int>(events.size());
                 if (forward)
                     restartAt(events[static_cast<size_t>(count - 1)].time == m_RangeStop ? count - 2 : count - 1);
                 else
