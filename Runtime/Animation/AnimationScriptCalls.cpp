@@ -152,12 +152,9 @@ SELF_SETTER(Animation, set_animatePhysics, SetAnimatePhysics)
 SELF_GETTER(Animation, get_cullingType, GetCullingType)
 SELF_SETTER(Animation, set_cullingType, SetCullingType)
 SELF_GETTER(Animation, GetClipCount, GetClipCount)
-
-void Animation_INTERNAL_CALL_Stop(ScriptingObjectPtr self)
-{
-    SELF_BINDING(Animation, animation, "INTERNAL_CALL_Stop");
-    animation->Stop();
-}
+SELF_CALL(Animation, INTERNAL_CALL_Stop, Stop)
+SELF_CALL(Animation, INTERNAL_CALL_Rewind, Rewind)
+SELF_CALL(Animation, INTERNAL_CALL_Sample, Sample)
 
 void Animation_Internal_StopByName(ScriptingObjectPtr self, ICallString name)
 {
@@ -165,22 +162,10 @@ void Animation_Internal_StopByName(ScriptingObjectPtr self, ICallString name)
     animation->Stop(Utf8(name));
 }
 
-void Animation_INTERNAL_CALL_Rewind(ScriptingObjectPtr self)
-{
-    SELF_BINDING(Animation, animation, "INTERNAL_CALL_Rewind");
-    animation->Rewind();
-}
-
 void Animation_Internal_RewindByName(ScriptingObjectPtr self, ICallString name)
 {
     SELF_BINDING(Animation, animation, "Internal_RewindByName");
     animation->Rewind(Utf8(name));
-}
-
-void Animation_INTERNAL_CALL_Sample(ScriptingObjectPtr self)
-{
-    SELF_BINDING(Animation, animation, "INTERNAL_CALL_Sample");
-    animation->Sample();
 }
 
 uint8_t Animation_get_isPlaying(ScriptingObjectPtr self)
