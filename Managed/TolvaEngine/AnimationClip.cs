@@ -36,6 +36,10 @@ namespace TolvaEngine
         public extern bool legacy { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern bool humanMotion { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
+        // Poses the game object's hierarchy as the clip has it at the time (wrapped by the clip's
+        // wrap mode), outside the regular update.
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern void SampleAnimation(GameObject go, float time);
+
         // Copies of the events in time order; setting them sorts a copy by time.
         public AnimationEvent[] events { get { return GetEventsInternal(); } set { SetEventsInternal(value); } }
         // Inserts a copy of the event before the events of the same time and later.

@@ -540,10 +540,11 @@ void AnimationClip::AwakeFromLoad(AwakeFromLoadMode mode)
 
 void AnimationClip::MainThreadCleanup()
 {
-    while (!m_States.IsEmpty())
-        m_States.GetNext()->RemoveFromList();
+    // The states hear of the deletion before they leave the list, so that none keeps the clip.
     if (gClipModifiedCallback != nullptr)
         gClipModifiedCallback(nullptr, m_States);
+    while (!m_States.IsEmpty())
+        m_States.GetNext()->RemoveFromList();
     GetUserList().SendMessageA(kDidDeleteMotion);
     Super::MainThreadCleanup();
 }

@@ -129,6 +129,7 @@ public:
     // The clip as the only entry of a new array.
     virtual dynamic_array<PPtr<AnimationClip>> GetAnimationClips();
 
+    ListRoot&   GetLegacyStates()                               { return m_States; }    // the legacy states that play it
     static void SetClipModifiedCallback(ClipModifiedCallback callback);
     static void InitializeClass();                              // older field names
 

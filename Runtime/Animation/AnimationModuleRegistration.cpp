@@ -1,6 +1,7 @@
 #include "Runtime/Animation/AnimationModuleRegistration.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationInterface.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
@@ -18,6 +19,7 @@ AnimationInterface* gInterface = nullptr;
 void RegisterAnimationClasses(ClassRegistrationContext&)
 {
     Animator::RegisterClassCallbacks();
+    Animation::RegisterClassCallbacks();
     RuntimeAnimatorController::RegisterClassCallbacks();
     AnimatorController::RegisterClassCallbacks();
     AnimatorOverrideController::RegisterClassCallbacks();

@@ -23,6 +23,7 @@ enum CoreScriptingEntryKind
     CLASS(androidJNIHelper, "TolvaEngine", "AndroidJNIHelper", kCoreOptional)                                                                             \
     CLASS(animationCurve, "TolvaEngine", "AnimationCurve", kCoreRequired)                                                                                 \
     CLASS(animationEvent, "TolvaEngine", "AnimationEvent", kCoreOptional)                                                                                \
+    CLASS(animationState, "TolvaEngine", "AnimationState", kCoreOptional)                                                                                \
     CLASS(animator, "TolvaEngine", "Animator", kCoreOptional)                                                                                             \
     METHOD(callLogCallback, "TolvaEngine", "Application", "CallLogCallback", kCoreRequired)                                                                 \
     CLASS(assemblyIsEditorAssembly, "TolvaEngine", "AssemblyIsEditorAssembly", kCorePending)                                                              \

@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/AnimationSet.h"
 #include "Runtime/kinetra/HumanPose.h"
+#include "Runtime/kinetra/PoseMath.h"
 #include "Runtime/kinetra/RootMotion.h"
 
 using namespace kinetra;

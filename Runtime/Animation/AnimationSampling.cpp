@@ -1,0 +1,317 @@
+// The legacy component's sampler: the curves of every state's clip bound to the hierarchy, the
+// states kept in layer order, the share of each state worked out per curve, the clips evaluated
+// at the states' wrapped times, blended and written to their targets.
+
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationSampleWrite.h"
+#include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animation/AnimationClassIDs.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+const float kSampleMinWeight = 0.0001f;
+const int kAnimatePhysicsChange = 0x10;
+
+bool IsTransformKind(BindingKind kind)
+{
+    return kind >= kBindingLocalPosition && kind <= kBindingLocalEuler;
+}
+
+bool Eligible(const AnimationState& state)
+{
+    return state.GetClip() != nullptr && state.GetEnabled() && state.GetWeight() > kSampleMinWeight &&
+           state.GetBlendMode() == AnimationState::kBlend;
+}
+
+// Higher layers first; within a layer, names in descending byte order.
+bool StateOrder(const AnimationState* a, const AnimationState* b)
+{
+    if (a->GetLayer() != b->GetLayer())
+        return a->GetLayer() > b->GetLayer();
+    return a->GetName() > b->GetName();
+}
+
+template<class Curves>
+void InsertKeys(CurveKeyLookup& lookup, Curves& curves, const char* attribute)
+{
+    for (auto& curve : curves)
+    {
+        if (curve.hash == 0)
+            curve.hash = ComputeCurveKeyHash(curve.path.c_str(), attribute);
+        CurveBindingKey key;
+        key.path = curve.path.c_str();
+        key.classID = kTransformClassID;
+        key.attribute = attribute;
+        key.hash = curve.hash;
+        lookup.InsertCurveKey(key);
+    }
+}
+
+CurveBindingKey FloatKey(FloatCurve& curve)
+{
+    if (curve.hash == 0)
+        curve.hash = ComputeCurveKeyHash(curve.path.c_str(), curve.attribute.c_str());
+    CurveBindingKey key;
+    key.path = curve.path.c_str();
+    key.classID = curve.classID;
+    key.attribute = curve.attribute.c_str();
+    key.scriptInstanceID = curve.script.GetInstanceID();
+    key.hash = curve.hash;
+    return key;
+}
+
+template<class Curves>
+void FillTable(AnimationState& state, const CurveKeyLookup& lookup, const std::vector<BoundCurveRecord>& records, Curves& curves,
+               const char* attribute)
+{
+    for (auto& curve : curves)
+    {
+        if (curve.curve.GetKeyCount() == 0)
+            continue;
+        CurveBindingKey key;
+        key.path = curve.path.c_str();
+        key.classID = kTransformClassID;
+        key.attribute = attribute;
+        key.hash = curve.hash;
+        const int32_t index = lookup.Find(key);
+        if (index < 0 || records[static_cast<size_t>(index)].GetKind() == kBindingUnbound)
+            continue;
+        Transform& target = *static_cast<Transform*>(records[static_cast<size_t>(index)].target);
+        if (!state.IsTransformMixed(target))
+            continue;
+        state.GetCurveTable()[static_cast<size_t>(index)] = &curve;
+    }
+}
+
+const void* CurveAt(const AnimationState& state, size_t curve)
+{
+    const std::vector<const void*>& table = state.GetCurveTable();
+    return curve < table.size() ? table[curve] : nullptr;
+}
+
+Vector3f EvaluateVector(const void* curve, float time)
+{
+    return static_cast<const Vector3Curve*>(curve)->curve.EvaluateClamp(time);
+}
+
+Quaternionf EvaluateRotation(const void* curve, BindingKind kind, float time)
+{
+    if (kind == kBindingLocalEuler)
+        return EulerDegreesToQuaternion(EvaluateVector(curve, time));
+    return static_cast<const QuaternionCurve*>(curve)->curve.EvaluateClamp(time);
+}
+
+Quaternionf FirstKeyRotation(const void* curve, BindingKind kind)
+{
+    if (kind == kBindingLocalEuler)
+        return EulerDegreesToQuaternion(static_cast<const Vector3Curve*>(curve)->curve.GetKey(0).value);
+    return static_cast<const QuaternionCurve*>(curve)->curve.GetKey(0).value;
+}
+} // namespace
+
+void Animation::FreeBoundCurves()
+{
+    m_BoundCurves.clear();
+    m_AffectedRoots.clear();
+    m_ChannelMask = 0;
+}
+
+bool Animation::ValidateBoundCurves()
+{
+    for (const BoundCurveRecord& record : m_BoundCurves)
+    {
+        if (record.GetKind() == kBindingUnbound)
+            continue;
+        if (Object::IDToPointer(record.targetInstanceID) != record.target)
+        {
+            FreeBoundCurves();
+            m_RebuildFlags |= kRebuildBindings;
+            return false;
+        }
+    }
+    return true;
+}
+
+void Animation::SortStates()
+{
+    std::stable_sort(m_States.begin(), m_States.end(), StateOrder);
+    m_RebuildFlags &= ~static_cast<uint32_t>(kResortStates);
+    m_ActiveStateCount = 0;
+}
+
+void Animation::RebuildInternalState()
+{
+    SortStates();
+    CurveKeyLookup lookup;
+    Tolva::GameObject* gameObject = GetGameObjectPtr();
+    Transform* root = gameObject != nullptr ? gameObject->QueryComponentTransform() : nullptr;
+    if (root != nullptr)
+    {
+        for (AnimationState* state : m_States)
+        {
+            AnimationClip* clip = state->GetClip();
+            if (clip == nullptr)
+                continue;
+            InsertKeys(lookup, clip->GetRotationCurves(), "m_LocalRotation");
+            InsertKeys(lookup, clip->GetEulerCurves(), "m_LocalEuler");
+            InsertKeys(lookup, clip->GetPositionCurves(), "m_LocalPosition");
+            InsertKeys(lookup, clip->GetScaleCurves(), "m_LocalScale");
+            for (FloatCurve& curve : clip->GetFloatCurves())
+                lookup.InsertCurveKey(FloatKey(curve));
+        }
+        BindCurves(lookup, *root, m_BoundCurves, m_AffectedRoots, m_ChannelMask);
+    }
+    else
+        FreeBoundCurves();
+    for (AnimationState* state : m_States)
+    {
+        state->GetCurveTable().assign(m_BoundCurves.size(), nullptr);
+        AnimationClip* clip = state->GetClip();
+        if (clip == nullptr || root == nullptr)
+            continue;
+        FillTable(*state, lookup, m_BoundCurves, clip->GetRotationCurves(), "m_LocalRotation");
+        FillTable(*state, lookup, m_BoundCurves, clip->GetEulerCurves(), "m_LocalEuler");
+        FillTable(*state, lookup, m_BoundCurves, clip->GetPositionCurves(), "m_LocalPosition");
+        FillTable(*state, lookup, m_BoundCurves, clip->GetScaleCurves(), "m_LocalScale");
+        for (FloatCurve& curve : clip->GetFloatCurves())
+        {
+            if (curve.curve.GetKeyCount() == 0)
+                continue;
+            const int32_t index = lookup.Find(FloatKey(curve));
+            if (index >= 0 && m_BoundCurves[static_cast<size_t>(index)].GetKind() != kBindingUnbound)
+                state->GetCurveTable()[static_cast<size_t>(index)] = &curve;
+        }
+    }
+    m_RebuildFlags &= ~static_cast<uint32_t>(kRebuildBindings);
+    m_ActiveStateCount = 0;
+}
+
+void Animation::SampleInternal()
+{
+    ValidateBoundCurves();
+    if ((m_RebuildFlags & kRebuildBindings) != 0)
+        RebuildInternalState();
+    if ((m_RebuildFlags & kResortStates) != 0)
+        SortStates();
+    if (m_BoundCurves.empty())
+        return;
+    std::vector<AnimationState*>& eligible = m_Scratch.states;
+    eligible.clear();
+    for (AnimationState* state : m_States)
+        if (Eligible(*state))
+            eligible.push_back(state);
+    if (!eligible.empty())
+        BlendBoundCurves(eligible.data(), eligible.size());
+    ApplyAdditiveStates();
+    const int mask = m_ChannelMask | (m_AnimatePhysics ? kAnimatePhysicsChange : 0);
+    for (Transform* root : m_AffectedRoots)
+        root->SendTransformChanged(mask);
+}
+
+void Animation::BlendBoundCurves(AnimationState* const* candidates, size_t count)
+{
+    std::vector<const void*>& curves = m_Scratch.curves;
+    std::vector<float>& weights = m_Scratch.weights;
+    std::vector<int>& layers = m_Scratch.layers;
+    std::vector<float>& times = m_Scratch.times;
+    curves.resize(count);
+    weights.resize(count);
+    layers.resize(count);
+    times.resize(count);
+    Object* written = nullptr;                  // the target of the last field write, told once
+    for (size_t c = 0; c < m_BoundCurves.size(); ++c)
+    {
+        BoundCurveRecord& record = m_BoundCurves[c];
+        const BindingKind kind = record.GetKind();
+        if (kind == kBindingUnbound)
+            continue;
+        size_t used = 0;
+        for (size_t i = 0; i < count; ++i)
+        {
+            const void* curve = CurveAt(*candidates[i], c);
+            if (curve == nullptr)
+                continue;
+            curves[used] = curve;
+            weights[used] = candidates[i]->GetWeight();
+            layers[used] = candidates[i]->GetLayer();
+            times[used] = candidates[i]->GetWrappedTime();
+            ++used;
+        }
+        if (used == 0)
+            continue;
+        ShareLayerWeights(layers.data(), weights.data(), used);
+        BlendedValue value;
+        for (size_t k = 0; k < used; ++k)
+        {
+            if (!(weights[k] > kSampleMinWeight))
+                continue;
+            if (kind == kBindingLocalRotation || kind == kBindingLocalEuler)
+                value.AddRotation(EvaluateRotation(curves[k], kind, times[k]), weights[k]);
+            else if (kind == kBindingLocalPosition || kind == kBindingLocalScale)
+                value.AddVector(EvaluateVector(curves[k], times[k]), weights[k]);
+            else
+                value.AddFloat(static_cast<const FloatCurve*>(curves[k])->curve.EvaluateClamp(times[k]), weights[k]);
+        }
+        WriteBlendedValue(record, value);
+        if (kind == kBindingCustomBinding && value.any && record.target != written)
+        {
+            if (written != nullptr)
+                written->AwakeFromLoad(kDefaultAwakeFromLoad);
+            written = record.target;
+        }
+    }
+    if (written != nullptr)
+        written->AwakeFromLoad(kDefaultAwakeFromLoad);
+}
+
+void Animation::ApplyAdditiveStates()
+{
+    std::vector<AnimationState*>& additive = m_Scratch.states;
+    additive.clear();
+    for (AnimationState* state : m_States)
+        if (state->GetClip() != nullptr && state->GetEnabled() && state->GetWeight() > kSampleMinWeight && state->GetBlendMode() == AnimationState::kAdditive)
+            additive.push_back(state);
+    if (additive.empty())
+        return;
+    for (size_t c = 0; c < m_BoundCurves.size(); ++c)
+    {
+        BoundCurveRecord& record = m_BoundCurves[c];
+        const BindingKind kind = record.GetKind();
+        if (!IsTransformKind(kind))
+            continue;
+        Transform& transform = *static_cast<Transform*>(record.target);
+        bool contributed = false;
+        Vector3f vector = kind == kBindingLocalScale ? transform.GetLocalScale() : transform.GetLocalPosition();
+        Quaternionf rotation = transform.GetLocalRotation();
+        for (AnimationState* state : additive)
+        {
+            const void* curve = CurveAt(*state, c);
+            if (curve == nullptr)
+                continue;
+            contributed = true;
+            const float weight = std::min(std::max(state->GetWeight(), 0.0f), 1.0f);
+            const float time = state->GetWrappedTime();
+            if (kind == kBindingLocalRotation || kind == kBindingLocalEuler)
+                rotation = rotation * WeightedRotationDelta(FirstKeyRotation(curve, kind), EvaluateRotation(curve, kind, time), weight);
+            else
+                vector = vector + (EvaluateVector(curve, time) - static_cast<const Vector3Curve*>(curve)->curve.GetKey(0).value) * weight;
+        }
+        if (!contributed)
+            continue;
+        if (kind == kBindingLocalRotation || kind == kBindingLocalEuler)
+            transform.SetLocalRotationWithoutNotification(NormalizedOrIdentity(rotation));
+        else if (kind == kBindingLocalPosition)
+            transform.SetLocalPositionWithoutNotification(vector);
+        else
+        {
+            transform.SetLocalScaleWithoutNotification(vector);
+            transform.RecalculateTransformType();
+        }
+    }
+}

@@ -1,0 +1,62 @@
+#include "Runtime/Animation/ClipSampling.h"
+
+#include "Runtime/Animation/AnimationBinder.h"
+#include "Runtime/Animation/AnimationClassIDs.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationSampleWrite.h"
+#include "Runtime/Animation/AnimationState.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
+
+namespace
+{
+const float kSampleDegreesToRadians = 0.0174532924f;
+
+bool BindTransformCurve(const TolvaStr& path, const char* attribute, Transform& root, BoundCurveRecord& record)
+{
+    CurveBindingKey key;
+    key.path = path.c_str();
+    key.classID = kTransformClassID;
+    key.attribute = attribute;
+    return BindCurve(key, record, root);
+}
+} // namespace
+
+void SampleAnimation(Tolva::GameObject& gameObject, AnimationClip& clip, float time, int wrapMode)
+{
+    const std::pair<float, float> range = clip.GetRange();
+    const float sampleTime = static_cast<float>(AnimationState::WrapTime(time, range.first, range.second, wrapMode));
+    Transform* root = gameObject.QueryComponentTransform();
+    if (root == nullptr)
+        return;
+    BoundCurveRecord record;
+    for (const QuaternionCurve& curve : clip.GetRotationCurves())
+        if (curve.curve.GetKeyCount() > 0 && BindTransformCurve(curve.path, "m_LocalRotation", *root, record))
+            static_cast<Transform*>(record.target)->SetLocalRotation(NormalizedOrIdentity(curve.curve.EvaluateClamp(sampleTime)));
+    for (const Vector3Curve& curve : clip.GetEulerCurves())
+        if (curve.curve.GetKeyCount() > 0 && BindTransformCurve(curve.path, "m_LocalRotation", *root, record))
+            static_cast<Transform*>(record.target)->SetLocalRotation(
+                EulerToQuaternion(curve.curve.EvaluateClamp(sampleTime) * kSampleDegreesToRadians, curve.curve.GetRotationOrder()));
+    for (const Vector3Curve& curve : clip.GetPositionCurves())
+        if (curve.curve.GetKeyCount() > 0 && BindTransformCurve(curve.path, "m_LocalPosition", *root, record))
+            static_cast<Transform*>(record.target)->SetLocalPosition(curve.curve.EvaluateClamp(sampleTime));
+    for (const Vector3Curve& curve : clip.GetScaleCurves())
+        if (curve.curve.GetKeyCount() > 0 && BindTransformCurve(curve.path, "m_LocalScale", *root, record))
+            static_cast<Transform*>(record.target)->SetLocalScale(curve.curve.EvaluateClamp(sampleTime));
+    for (const FloatCurve& curve : clip.GetFloatCurves())
+    {
+        if (curve.curve.GetKeyCount() == 0)
+            continue;
+        CurveBindingKey key;
+        key.path = curve.path.c_str();
+        key.classID = curve.classID;
+        key.attribute = curve.attribute.c_str();
+        key.scriptInstanceID = curve.script.GetInstanceID();
+        BoundCurveRecord floatRecord;
+        if (!BindCurve(key, floatRecord, *root))
+            continue;
+        SetBoundCurveFloat(floatRecord, curve.curve.EvaluateClamp(sampleTime));
+        if (floatRecord.GetKind() == kBindingCustomBinding)
+            floatRecord.target->AwakeFromLoad(kAnimationWriteAwakeFromLoad);
+    }
+}
