@@ -2,6 +2,7 @@
 
 #include "External/PhysX/PhysicsKit.h"
 #include "External/PhysX/PhysicsKitController.h"
+#include "Runtime/BaseClasses/AnimatorMoveRecord.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageData.h"
@@ -524,19 +525,29 @@ bool CharacterController::SimpleMove(const Vector3f& speed)
     return (m_CollisionFlags & kKitControllerCollisionDown) != 0;
 }
 
-void CharacterController::MoveWithRootMotion(ControllerRootMotion& motion)
+void CharacterController::InitializeClass()
 {
-    if (!GetEnabled())
+    Tolva::GameObject::RegisterMessageHandler(GetClassIDStatic(), kAnimatorMoveBuiltin,
+                                              [](void* receiver, int, MessageData& data) {
+                                                  static_cast<CharacterController*>(static_cast<Tolva::Component*>(receiver))
+                                                      ->MoveWithRootMotion(*data.GetPointer<AnimatorMoveRecord>());
+                                              },
+                                              kAnimatorMoveParameter);
+}
+
+void CharacterController::MoveWithRootMotion(AnimatorMoveRecord& motion)
+{
+    if (!GetEnabled() || motion.m_Handled)
         return;
     const TimeManager* time = GetTimeManager();
     const float dt = time != nullptr ? time->GetDeltaTime() : 0.0f;
     m_VerticalSpeed += GetPhysicsManager().GetGravity().y * dt;
-    const float w = std::min(std::max(motion.gravityWeight, 0.0f), 1.0f);
-    Vector3f delta = motion.deltaPosition;
+    const float w = std::min(std::max(motion.m_GravityWeight, 0.0f), 1.0f);
+    Vector3f delta = motion.m_DeltaPosition;
     delta.y = m_VerticalSpeed * dt * w + (1.0f - w) * delta.y;
     Move(delta);
-    GetGameObject().QueryComponent<Transform>()->SetRotation(motion.rotation);
-    motion.handled = true;
+    GetGameObject().QueryComponent<Transform>()->SetRotation(motion.m_Rotation);
+    motion.m_Handled = true;
 }
 
 TOLVA_IMPLEMENT_OBJECT_SERIALIZE(CharacterController)

@@ -12,6 +12,7 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 
+struct AnimatorMoveRecord;
 
 struct KitController;
 struct KitCapsuleControllerDesc;
@@ -24,19 +25,12 @@ struct ControllerHitRecord
     float moveLength = 0.0f;
 };
 
-// The root motion of one animator step for a controller.
-struct ControllerRootMotion
-{
-    Vector3f deltaPosition = Vector3f(0.0f, 0.0f, 0.0f);
-    Quaternionf rotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
-    float gravityWeight = 0.0f;
-    bool handled = false;
-};
-
 class CharacterController : public Collider
 {
     TOLVA_DECLARE_OBJECT_CLASS(CharacterController, Collider, 143, kObjectClassSealed)
     TOLVA_DECLARE_OBJECT_SERIALIZE()
+
+    static void InitializeClass();                  // the animator's root-motion handler
 
     static constexpr float kMinSize = 0.00001f;
 
@@ -75,9 +69,9 @@ class CharacterController : public Collider
     // --- Moving ---
     uint32_t Move(const Vector3f& motion);          // the collision flags (1 sides, 2 above, 4 below)
     bool  SimpleMove(const Vector3f& speed);        // grounded after the move
-    // An animator's root motion: gravity weighted into the vertical part, then a move and the
-    // record's rotation; marks it handled. Nothing while disabled.
-    void  MoveWithRootMotion(ControllerRootMotion& motion);
+    // An animator's built-in root motion: gravity weighted into the vertical part, then a move and
+    // the record's rotation; marks it handled. Nothing while disabled or once another took it.
+    void  MoveWithRootMotion(AnimatorMoveRecord& motion);
     bool  IsGrounded() const                        { return (m_CollisionFlags & 4) != 0; }
     uint32_t GetCollisionFlags() const              { return m_CollisionFlags; }
     const Vector3f& GetVelocity() const             { return m_Velocity; }

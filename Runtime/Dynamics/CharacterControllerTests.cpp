@@ -1,6 +1,7 @@
 // Character controllers: on the recording kit the exact description and move they hand over and
 // the messages of their checks; on Bullet how the component follows its kit controller.
 
+#include "Runtime/BaseClasses/AnimatorMoveRecord.h"
 #include "Runtime/Dynamics/TestFixtures/ColliderTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -158,12 +159,12 @@ TEST_F(RecordedColliderTest, RootMotionMovesByItsDeltaWeightedAgainstGravity)
     for (const Case& c : cases)
     {
         m_Kit->ClearCalls();
-        ControllerRootMotion motion;
-        motion.deltaPosition = Vector3f(0.25f, 0.5f, 0.0f);
-        motion.rotation = Quaternionf(0.0f, std::sin(half), 0.0f, std::cos(half));
-        motion.gravityWeight = c.weight;
+        AnimatorMoveRecord motion;
+        motion.m_DeltaPosition = Vector3f(0.25f, 0.5f, 0.0f);
+        motion.m_Rotation = Quaternionf(0.0f, std::sin(half), 0.0f, std::cos(half));
+        motion.m_GravityWeight = c.weight;
         controller.MoveWithRootMotion(motion);
-        EXPECT_TRUE(motion.handled);
+        EXPECT_TRUE(motion.m_Handled);
         ASSERT_FALSE(m_Kit->Calls().empty());
         bool found = false;
         for (const std::string& call : m_Kit->Calls())
@@ -172,9 +173,9 @@ TEST_F(RecordedColliderTest, RootMotionMovesByItsDeltaWeightedAgainstGravity)
         EXPECT_NEAR(std::sin(half), object.QueryComponent<Transform>()->GetRotation().y, 1e-6f);
     }
     controller.SetEnabled(false);
-    ControllerRootMotion ignored;
+    AnimatorMoveRecord ignored;
     controller.MoveWithRootMotion(ignored);
-    EXPECT_FALSE(ignored.handled) << "a disabled controller leaves root motion to others";
+    EXPECT_FALSE(ignored.m_Handled) << "a disabled controller leaves root motion to others";
 }
 
 TEST_F(RecordedColliderTest, ControllerBoundsAreTheScaledCapsule)

@@ -1,6 +1,7 @@
 #include "Runtime/Dynamics/Rigidbody.h"
 
 #include "External/PhysX/PhysicsKit.h"
+#include "Runtime/BaseClasses/AnimatorMoveRecord.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -8,6 +9,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
@@ -86,6 +88,41 @@ Rigidbody::~Rigidbody()
 void Rigidbody::InitializeClass()
 {
     Tolva::GameObject::RegisterMessageHandler(GetClassIDStatic(), kTransformChanged, OnTransformChanged, kIntParameter);
+    Tolva::GameObject::RegisterMessageHandler(GetClassIDStatic(), kAnimatorMoveBuiltin, OnAnimatorMoveBuiltin, kAnimatorMoveParameter);
+}
+
+void Rigidbody::OnAnimatorMoveBuiltin(void* receiver, int, MessageData& data)
+{
+    static_cast<Rigidbody*>(static_cast<Tolva::Component*>(receiver))->OnAnimatorMove(*data.GetPointer<AnimatorMoveRecord>());
+}
+
+// A kinematic body is carried to its position plus the motion's delta; any other body takes the
+// motion's velocity in its own frame, its vertical part blended with the body's own by the
+// gravity weight, and as much less gravity as the weight gives the animation.
+void Rigidbody::OnAnimatorMove(AnimatorMoveRecord& motion)
+{
+    if (m_Actor == nullptr || motion.m_Handled)
+        return;
+    if (GetIsKinematic())
+    {
+        SetPosition(GetPosition() + motion.m_DeltaPosition);
+        SetRotation(motion.m_Rotation);
+    }
+    else
+    {
+        const Quaternionf rotation = GetRotation();
+        const Quaternionf inverse = Conjugate(rotation);
+        const Vector3f own = RotateVectorByQuat(inverse, GetVelocity());
+        const TimeManager* time = GetTimeManager();
+        Vector3f animated = RotateVectorByQuat(inverse, motion.m_DeltaPosition * (time != nullptr ? time->GetInvDeltaTime() : 0.0f));
+        const float g = motion.m_GravityWeight;
+        animated.y = (1.0f - g) * animated.y + g * own.y;
+        if (GetUseGravity())
+            AddForce(GetPhysicsManager().GetGravity() * -(1.0f - g), 0);
+        SetVelocity(RotateVectorByQuat(rotation, animated));
+        MoveRotation(motion.m_Rotation);
+    }
+    motion.m_Handled = true;
 }
 
 void Rigidbody::OnTransformChanged(void* receiver, int, MessageData& data)

@@ -18,6 +18,8 @@
 
 #include <vector>
 
+struct AnimatorMoveRecord;
+
 struct KitActor;
 
 class Rigidbody : public Tolva::Component
@@ -44,7 +46,7 @@ public:
     void Deactivate(Tolva::DeactivateOperation operation) override;
     void MainThreadCleanup() override;              // releases the actor; colliders are not re-homed
     void SupportedMessagesDidChange(int mask) override;
-    static void InitializeClass();                  // the transform-change handler
+    static void InitializeClass();                  // the transform-change and root-motion handlers
 
     // --- The actor ---
     KitActor* GetActor() const                      { return m_Actor; }
@@ -115,6 +117,7 @@ public:
     void  SetRotation(const Quaternionf& rotation); // a teleport; unit rotations only (logged)
     void  MovePosition(const Vector3f& position);   // kinematic: the target of the next step
     void  MoveRotation(const Quaternionf& rotation);
+    void  OnAnimatorMove(AnimatorMoveRecord& motion);   // an animator's built-in root motion, unless handled
     void  Sleep();
     void  SetDensity(float density);                // the actor's mass from its shapes; m_Mass stays
     bool  SweepTest(const Vector3f& direction, float maxDistance, RaycastHit& hit, int triggerInteraction);
@@ -140,6 +143,7 @@ private:
     template<class Visit>
     void  ForEachCollider(Visit visit) const;
     static void OnTransformChanged(void* receiver, int, MessageData& data);
+    static void OnAnimatorMoveBuiltin(void* receiver, int, MessageData& data);
 
     ListNode<Rigidbody> m_BodyNode;                 // in the manager's depth list while active
     KitActor* m_Actor;
