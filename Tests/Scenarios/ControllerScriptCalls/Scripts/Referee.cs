@@ -9,11 +9,25 @@ public class Referee : MonoBehaviour
     static string F(float value) { return value.ToString("F2"); }
     static string V(Vector3 v) { return "(" + F(v.x) + ", " + F(v.y) + ", " + F(v.z) + ")"; }
 
+    Cloth sheet;
+
+    // Faded out at once as the game starts: off by its next late update.
+    void Awake()
+    {
+        sheet = GameObject.Find("Sheet").GetComponent<Cloth>();
+        sheet.SetEnabledFading(false, 0.0f);
+    }
+
     void Start()
     {
         ReadController(GameObject.Find("Settings").GetComponent<CharacterController>());
         ReadForce(GameObject.Find("Pushed").GetComponent<ConstantForce>());
-        ReadCloth(GameObject.Find("Sheet").GetComponent<Cloth>());
+        ReadCloth(sheet);
+    }
+
+    void OnApplicationQuit()
+    {
+        Debug.Log("Faded out cloth enabled " + sheet.enabled);
     }
 
     void ReadController(CharacterController c)
