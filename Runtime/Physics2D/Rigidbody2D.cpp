@@ -1,5 +1,6 @@
 #include "Runtime/Physics2D/Rigidbody2D.h"
 
+#include "Runtime/BaseClasses/AnimatorMoveRecord.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -89,6 +90,12 @@ void Rigidbody2D::InitializeClass()
 {
     Tolva::GameObject::RegisterMessageHandler(GetClassIDStatic(), kTransformChanged, OnTransformChanged, kIntParameter);
     Tolva::GameObject::RegisterMessageHandler(GetClassIDStatic(), kLayerChanged, OnLayerChanged, kNoParameter);
+    Tolva::GameObject::RegisterMessageHandler(GetClassIDStatic(), kAnimatorMoveBuiltin, OnAnimatorMoveBuiltin, kAnimatorMoveParameter);
+}
+
+void Rigidbody2D::OnAnimatorMoveBuiltin(void* receiver, int, MessageData& data)
+{
+    static_cast<Rigidbody2D*>(static_cast<Tolva::Component*>(receiver))->OnAnimatorMove(*data.GetPointer<AnimatorMoveRecord>());
 }
 
 void Rigidbody2D::Reset()

@@ -20,6 +20,7 @@
 
 class b2Body;
 class b2Joint;
+struct AnimatorMoveRecord;
 class Collider2D;
 class Transform;
 
@@ -65,7 +66,7 @@ class Rigidbody2D : public Tolva::Component
     void AwakeFromLoad(AwakeFromLoadMode mode) override;    // makes the body and pushes the settings
     void Deactivate(Tolva::DeactivateOperation operation) override; // colliders move off, the body goes
 
-    static void InitializeClass();                  // the transform- and layer-change handlers
+    static void InitializeClass();                  // the transform-, layer-change and root-motion handlers
 
     // Body and mass.
     b2Body* GetBody() const                         { return m_Body; }
@@ -122,6 +123,9 @@ class Rigidbody2D : public Tolva::Component
     // Kinematic moves over the next fixed step; the velocities and drags come back afterwards.
     void  MovePosition(const Vector2f& target);
     void  MoveRotation(float degrees);
+    // An animator's built-in root motion, unless another receiver has taken it: a kinematic body
+    // goes to its position plus the delta, another takes the motion as its velocity.
+    void  OnAnimatorMove(AnimatorMoveRecord& motion);
 
     // Forces act only on dynamic bodies; mode 0 is a force, any other an impulse.
     void  AddForce(const Vector2f& force, int mode);
@@ -163,6 +167,7 @@ protected:
 private:
     static void OnTransformChanged(void* receiver, int, MessageData& data);
     static void OnLayerChanged(void* receiver, int, MessageData& data);
+    static void OnAnimatorMoveBuiltin(void* receiver, int, MessageData& data);
     void TransformChanged(int mask);
     void PushSettings();
     void DestroyBody(Tolva::DeactivateOperation operation);

@@ -3,11 +3,13 @@
 
 #include "Runtime/Physics2D/Rigidbody2D.h"
 
+#include "Runtime/BaseClasses/AnimatorMoveRecord.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
 
 #include <box2d/b2_body.h>
 
@@ -146,6 +148,48 @@ void Rigidbody2D::MoveRotation(float degrees)
 {
     if (m_Body != nullptr)
         BeginMoveRotation(degrees * kDegreesToRadians);
+}
+
+// The motion's velocity is taken in the transform's frame, its vertical part blended with the
+// body's own by the gravity weight, and the body gets as much less gravity as the weight gives
+// the animation.
+void Rigidbody2D::OnAnimatorMove(AnimatorMoveRecord& motion)
+{
+    if (m_Body == nullptr || motion.m_Handled)
+        return;
+    const float angle = Get2DAngle(motion.m_Rotation);
+    if (m_IsKinematic)
+    {
+        const b2Vec2 position = m_Body->GetPosition();
+        m_Body->SetTransform(b2Vec2(position.x + motion.m_DeltaPosition.x, position.y + motion.m_DeltaPosition.y), angle);
+    }
+    else
+    {
+        const Quaternionf rotation = GetTransform().GetRotation();
+        const Quaternionf inverse = Conjugate(rotation);
+        const Vector2f velocity = GetVelocity();
+        const Vector3f own = RotateVectorByQuat(inverse, Vector3f(velocity.x, velocity.y, 0.0f));
+        const TimeManager* time = GetTimeManager();
+        Vector3f animated = RotateVectorByQuat(inverse, motion.m_DeltaPosition * (time != nullptr ? time->GetInvDeltaTime() : 0.0f));
+        const float w = motion.m_GravityWeight;
+        animated.y = (1.0f - w) * animated.y + w * own.y;
+        if (m_GravityScale > 0.0f)
+        {
+            const Physics2DSettings* settings = GetPhysics2DSettings();
+            const Vector2f gravity = settings != nullptr ? settings->GetGravity() : Vector2f(0.0f, -9.81f);
+            AddForce(gravity * (-(1.0f - w) * m_Mass * m_GravityScale), kForce);
+        }
+        const Vector3f moved = RotateVectorByQuat(rotation, animated);
+        if (m_Body->GetType() != b2_staticBody)
+        {
+            if (moved.x * moved.x + moved.y * moved.y + moved.z * moved.z > 0.0f)
+                WakeUp();
+            m_Body->SetLinearVelocity(b2Vec2(moved.x, moved.y));
+        }
+        BeginMoveRotation(angle);
+    }
+    WakeUp();
+    motion.m_Handled = true;
 }
 
 void Rigidbody2D::BeginMovePosition(const Vector2f& target)
