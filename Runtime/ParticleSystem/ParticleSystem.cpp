@@ -456,13 +456,25 @@ void ParticleSystem::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetVersion(2);
+    const bool legacy = transfer.IsReadingBackwardsCompatible() && transfer.IsVersionSmallerOrEqual(1);
+    const int32_t scalingMode = m_Settings.scalingMode;
     TransferMainSettings(transfer, m_Settings);
     m_Settings.CheckConsistency();
     TransferModules(transfer);
+    // Version 1 kept the inherited velocity in the initial module; now it is a module of its own.
+    if (legacy && m_InitialModule->GetLegacyInheritVelocity() > 0.0f)
+    {
+        InheritVelocityModule& inherit = m_Modules.inheritVelocity;
+        inherit.SetEnabled(true);
+        inherit.GetCurve().minMaxState = kCurveStateConstant;
+        SetCurveScalar(inherit.GetCurve(), m_InitialModule->GetLegacyInheritVelocity());
+    }
     if (transfer.IsReading())
     {
         m_State.proceduralInvalidated = true;
         m_State.supportsProcedural = CheckSupportsProcedural(*this);
+        if (m_Settings.scalingMode != scalingMode)
+            m_State.scalingModeChanged = true;
     }
 }
 

@@ -98,8 +98,9 @@ struct ParticleRuntimeState
     bool  updateInJob = false;
     bool  proceduralInvalidated = false;
     bool  supportsProcedural = false;   // re-evaluated after every read of the component
-    bool  needsRestartSetup = true;
-    bool  culled = false;               // invisible: no particles and no update until seen again     // the next update re-reads the emitter and the start delay
+    bool  needsRestartSetup = true;     // the next update re-reads the emitter and the start delay
+    bool  culled = false;               // invisible: no particles and no update until seen again
+    bool  scalingModeChanged = false;   // a read changed the scaling mode: a scale change is owed
     double cullTime = 0.0;
     int32_t loopCount = 0;
     float time = 0.0f;                  // within the current cycle
@@ -157,12 +158,25 @@ template<class TransferFunction>
 void TransferMainSettings(TransferFunction& transfer, ParticleMainSettings& settings)
 {
     transfer.Transfer(settings.lengthInSec, "lengthInSec");
-    transfer.Transfer(settings.startDelay, "startDelay");
+    // Data of version 1 stored the start delay as a float and had no scaling mode: its systems
+    // scaled the emitter shape only.
+    const bool floatDelay = transfer.IsReadingBackwardsCompatible() && transfer.IsVersionSmallerOrEqual(1);
+    if (floatDelay)
+    {
+        float delay = settings.startDelay.scalar;
+        transfer.Transfer(delay, "startDelay");
+        settings.startDelay.scalar = delay;
+        settings.startDelay.BuildPolynomialForms();
+        settings.scalingMode = ParticleMainSettings::kScalingShape;
+    }
+    else
+        transfer.Transfer(settings.startDelay, "startDelay");
     transfer.Transfer(settings.speed, "speed");
     transfer.Transfer(settings.randomSeed, "randomSeed");
     transfer.Transfer(settings.looping, "looping");
     transfer.Transfer(settings.prewarm, "prewarm");
     transfer.Transfer(settings.playOnAwake, "playOnAwake");
     transfer.Transfer(settings.moveWithTransform, "moveWithTransform");
-    transfer.Transfer(settings.scalingMode, "scalingMode");
+    if (!floatDelay)
+        transfer.Transfer(settings.scalingMode, "scalingMode");
 }

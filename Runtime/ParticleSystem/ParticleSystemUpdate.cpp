@@ -1,6 +1,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemUpdate.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Settings/QualitySettings.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/ParticleSystem/Modules/InitialModule.h"
@@ -495,6 +496,13 @@ void EndUpdate(ParticleSystem& system)
         return;
     if (ParticleSystemRenderer* renderer = system.GetGameObject().QueryComponent<ParticleSystemRenderer>())
         renderer->SetWorldBounds(ParticleSystemRenderer::CalculateWorldBounds(system));
+    // What follows the emitter's scale learns that it is scaled another way now.
+    if (system.GetState().scalingModeChanged)
+    {
+        system.GetState().scalingModeChanged = false;
+        if (Transform* transform = system.GetGameObject().QueryComponent<Transform>())
+            transform->SendTransformChanged(kScaleChanged);
+    }
 }
 
 void UpdateImmediate(ParticleSystem& system, float deltaTime, bool fixedStep, bool procedural)

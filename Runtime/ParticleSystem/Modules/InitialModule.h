@@ -55,6 +55,7 @@ public:
     void  SetMaxNumParticles(int count) { m_MaxNumParticles = count; }
     bool  GetRotation3D() const         { return m_Rotation3D; }
     float GetRandomizeRotationDirection() const { return m_RandomizeRotationDirection; }
+    float GetLegacyInheritVelocity() const { return m_InheritVelocity; }
     void  SetRandomizeRotationDirection(float flip) { m_RandomizeRotationDirection = flip; }
 
     static const char* GetTypeString() { return "InitialModule"; }
@@ -74,6 +75,7 @@ private:
     float          m_GravityModifier;
     int32_t        m_MaxNumParticles;
     bool           m_Rotation3D;
+    float          m_InheritVelocity = 0.0f;    // only read from data of version 1
     Rand           m_Random;
 };
 
@@ -96,4 +98,6 @@ void InitialModule::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_MaxNumParticles, "maxNumParticles");
     transfer.Transfer(m_Rotation3D, "rotation3D");
     transfer.Align();
+    if (transfer.IsReadingBackwardsCompatible() && transfer.IsVersionSmallerOrEqual(1))
+        transfer.Transfer(m_InheritVelocity, "inheritVelocity");
 }
