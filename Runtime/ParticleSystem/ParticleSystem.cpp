@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Graphics/SkinnedMeshRenderer.h"
@@ -35,6 +36,14 @@ void EndUpdateAllHook()
 {
     if (ParticleUpdateManager* manager = GetParticleUpdateManagerPtr())
         manager->EndUpdateAll();
+}
+
+// A scene that replaces the open ones is being integrated and the old scenes' objects are gone:
+// the systems that stay finish a whole update before the new scene's objects awake.
+void UpdateAfterScenesReplaced()
+{
+    UpdateAllHook();
+    EndUpdateAllHook();
 }
 
 void AddToManager(ParticleSystem& system)
@@ -80,6 +89,8 @@ void ParticleSystem::InitializeClass()
     SetParticleUpdateManager(TOLVA_NEW(ParticleUpdateManager, kMemParticles)());
     gPlayerLoopCallbacks.ParticleSystemUpdate = &UpdateAllHook;
     gPlayerLoopCallbacks.ParticleSystemEndUpdate = &EndUpdateAllHook;
+    if (!GlobalCallbacks::Get().allScenesUnloaded.IsRegistered(&UpdateAfterScenesReplaced))
+        GlobalCallbacks::Get().allScenesUnloaded.Register(&UpdateAfterScenesReplaced);
     Tolva::GameObject::RegisterMessageHandler(GetClassIDStatic(), kTransformChanged, OnTransformChanged, kIntParameter);
     Tolva::GameObject::RegisterMessageHandler(GetClassIDStatic(), kDidDeleteMesh, OnMeshDeleted, kDidDeleteMesh.parameterType);
     Tolva::GameObject::RegisterMessageHandler(GetClassIDStatic(), kDidModifyMesh, OnMeshModified, kNoParameter);
@@ -112,6 +123,7 @@ void ParticleSystem::CleanupClass()
 {
     gPlayerLoopCallbacks.ParticleSystemUpdate = nullptr;
     gPlayerLoopCallbacks.ParticleSystemEndUpdate = nullptr;
+    GlobalCallbacks::Get().allScenesUnloaded.Unregister(&UpdateAfterScenesReplaced);
     ParticleUpdateManager* manager = GetParticleUpdateManagerPtr();
     SetParticleUpdateManager(nullptr);
     TOLVA_DELETE(manager, kMemParticles);
