@@ -4,6 +4,7 @@
 #include "Runtime/Camera/TestFixtures/CameraTestSupport.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -53,6 +54,8 @@ protected:
     {
         for (Object* object : m_Objects)
             DestroySingleObject(object);
+        // The faces render through a pooled temporary texture: it goes with the device.
+        GetRenderBufferManager().Cleanup();
         CameraTest::TearDown();
     }
     template<class T>

@@ -13,6 +13,7 @@
 #include "Runtime/Camera/RenderLoops/ShaderSetup.h"
 #include "Runtime/Camera/Shadows/ShadowGPUSection.h"
 #include "Runtime/Camera/Shadows/ShadowShaderSetup.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -28,12 +29,14 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace
 {
 const ProfilerInformation gPrepareMarker("Shadows.PrepareShadowmap", kProfilerRender);
 const ProfilerInformation gPrepareJobMarker("Shadows.PrepareJob", kProfilerRender);
 const ProfilerInformation gGenerateQueueMarker("Shadows.GenerateRenderNodeQueue", kProfilerRender);
+const ProfilerInformation gCullingCallbacksMarker("Shadows.CullingCallbacks", kProfilerRender);
 const ProfilerInformation gExtractMarker("Shadows.ExtractCasters", kProfilerRender);
 const ProfilerInformation gRenderMarker("Shadows.RenderShadowmap", kProfilerRender);
 const ProfilerInformation gRenderJobMarker("Shadows.RenderJob", kProfilerRender);
@@ -207,6 +210,36 @@ bool GenerateRenderNodeQueue(ShadowMapJobHeader& header)
         }
     }
     return header.nodes.GetNodeCount() > 0;
+}
+
+// Renderers that build their geometry late (trails, lines, particles) learn which of their kind
+// cast into this light's map, as they learn which the camera sees.
+void InvokeShadowCasterCallbacks(const ShadowCasterCulling& culling, Camera& camera)
+{
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    bool any = false;
+    for (int type = 0; type < GlobalCallbacks::kRendererTypeCount && !any; ++type)
+        any = callbacks.rendererTypeCallbacks[type].AnyRegistered();
+    if (!any)
+        return;
+    ProfilerAutoSample sample(&gCullingCallbacksMarker);
+    std::vector<BaseRenderer*> casters[GlobalCallbacks::kRendererTypeCount];
+    for (int a = 0; a < kRendererArrayCount; ++a)
+    {
+        const IndexList& list = culling.lists[a];
+        for (int i = 0; i < list.size; ++i)
+        {
+            BaseRenderer* renderer = culling.nodes[a][list.indices[i]].renderer;
+            if (renderer == nullptr)
+                continue;
+            const int type = renderer->GetRendererType();
+            if (type >= 0 && type < GlobalCallbacks::kRendererTypeCount && callbacks.rendererTypeCallbacks[type].AnyRegistered())
+                casters[type].push_back(renderer);
+        }
+    }
+    for (int type = 0; type < GlobalCallbacks::kRendererTypeCount; ++type)
+        if (!casters[type].empty())
+            callbacks.rendererTypeCallbacks[type].Invoke(casters[type].data(), static_cast<int>(casters[type].size()), camera);
 }
 
 void ExtractCasters(ShadowMapJobHeader& header)
@@ -684,6 +717,8 @@ ShadowMapJobHeader* PrepareShadowmap(const ActiveLight& light, ShadowCasterCulli
     SetupShadowMapParameters(*header, light, data);
     SyncShadowCasterCulling(*culling);
     const bool haveCasters = GenerateRenderNodeQueue(*header);
+    if (haveCasters)
+        InvokeShadowCasterCallbacks(*culling, const_cast<Camera&>(*data.camera));   // read, not changed
     // The casters are render nodes now: the culling's lists are done with.
     ReleaseShadowCasterCulling(header->culling);
     header->culling = nullptr;

@@ -11,6 +11,7 @@
 #include "Runtime/Camera/Settings/QualitySettings.h"
 #include "Runtime/Camera/Shadows/ShadowShaderSetup.h"
 #include "Runtime/Camera/TestFixtures/RenderLoopTestSupport.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 using namespace RenderLoopTests;
 
@@ -48,6 +50,7 @@ protected:
     void SetUp() override
     {
         RenderLoopTest::SetUp();
+        GetRenderBufferManager().Cleanup();
         device.ApplyCapsProfile("glcore45");
         GraphicsCaps& caps = GetGraphicsCaps();
         caps.videoMemoryMB = 512.0f;
@@ -98,6 +101,12 @@ protected:
     Light& Sun()
     {
         return MakeLight(kLightDirectional, ColorRGBAf(1, 1, 1, 1), 1.0f, Vector3f::zero, Quaternionf(0.70710678f, 0.0f, 0.0f, 0.70710678f));
+    }
+    // Video memory of which mb are left beside the render textures the process already holds
+    // outside the temporary pool (which SetUp empties): pools of earlier tests keep some.
+    static void SetVideoMemoryLeft(float mb)
+    {
+        GetGraphicsCaps().videoMemoryMB = mb + float(GetCreatedRenderTextureBytes()) / (1024.0f * 1024.0f);
     }
     void ReleaseMap(ShadowMapJobHeader* header)
     {
@@ -305,7 +314,7 @@ TEST_F(ShadowMapsTest, LittleVideoMemoryHalvesTheMapUntilItFitsAndTooLittleDrops
     Light& sun = Sun();
     Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kCaster))});
     // 1 MB: a 2048 map of 4-byte depth takes 16 MB; halved to 256 it takes 256 KB, below 0.3 x 1024 KB
-    GetGraphicsCaps().videoMemoryMB = 1.0f;
+    SetVideoMemoryLeft(1.0f);
     CullResults results;
     ActiveLight light;
     ShadowMapJobHeader* header = DrawMap(camera, sun, results, light);
@@ -314,7 +323,7 @@ TEST_F(ShadowMapsTest, LittleVideoMemoryHalvesTheMapUntilItFitsAndTooLittleDrops
     EXPECT_EQ(256, header->height);
     ReleaseMap(header);
     // 100 bytes: even a 4 x 4 map is too much
-    GetGraphicsCaps().videoMemoryMB = 0.0001f;
+    SetVideoMemoryLeft(0.0001f);
     CullResults again;
     ActiveLight second;
     EXPECT_EQ(nullptr, DrawMap(camera, sun, again, second));
@@ -327,8 +336,8 @@ TEST_F(ShadowMapsTest, TheRenderTexturesAlreadyHeldShrinkTheMemoryLeftForTheMap)
     Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kCaster))});
     // 8 MB: a 2048 map of 4-byte depth takes 16384 KB, halved to 1024 it takes 4096 KB and to 512
     // 1024 KB, below 0.3 x 8192 KB = 2457.6 KB.
-    GetGraphicsCaps().videoMemoryMB = 8.0f;
-    ASSERT_EQ(0, GetCreatedRenderTextureBytes()) << "no render texture is held before";
+    SetVideoMemoryLeft(8.0f);
+    const int64_t heldBefore = GetCreatedRenderTextureBytes();
     CullResults results;
     ActiveLight light;
     ShadowMapJobHeader* header = DrawMap(camera, sun, results, light);
@@ -341,7 +350,7 @@ TEST_F(ShadowMapsTest, TheRenderTexturesAlreadyHeldShrinkTheMemoryLeftForTheMap)
     RenderTexture* held = GetRenderBufferManager().GetTempBuffer(1536, 1024, kDepthFormatNone, kRTFormatARGB32, 0, RenderBufferManager::kRWLinear, 1);
     ASSERT_NE(nullptr, held);
     ASSERT_TRUE(held->IsCreated() || held->Create());
-    ASSERT_EQ(6144 * 1024, GetCreatedRenderTextureBytes());
+    ASSERT_EQ(heldBefore + 6144 * 1024, GetCreatedRenderTextureBytes());
     CullResults again;
     ActiveLight second;
     header = DrawMap(camera, sun, again, second);
@@ -507,5 +516,38 @@ TEST_F(ShadowMapsTest, NoReceiversOrNoCastersGiveNoMap)
     ReleaseShadowCasterCulling(culling);
     light.shadowType = kShadowsNone;
     EXPECT_EQ(nullptr, StartShadowCasterCulling(light, data)) << "a light without shadows culls nothing";
+}
+
+std::vector<BaseRenderer*> gCastersTold;
+Camera* gCameraTold = nullptr;
+
+void RecordCasters(BaseRenderer** renderers, int count, Camera& camera)
+{
+    gCastersTold.insert(gCastersTold.end(), renderers, renderers + count);
+    gCameraTold = &camera;
+}
+
+TEST_F(ShadowMapsTest, TheCastersOfAKindWithCallbacksAreToldToThemWithTheCamera)
+{
+    Camera& camera = MakeCamera();
+    Light& sun = Sun();
+    RendererTests::BoxRenderer& first = Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kCaster))});
+    RendererTests::BoxRenderer& second = Drawn(Vector3f(2, 0, 12), {&MaterialOf(ShaderOf(kCaster))});
+    CullResults results;
+    camera.CustomCull(0, results);
+    // Registered after the camera's own culling, so only the shadow preparation tells it.
+    CallbackArray3<BaseRenderer**, int, Camera&>& callbacks = GlobalCallbacks::Get().rendererTypeCallbacks[kRendererMesh];
+    callbacks.Register(RecordCasters);
+    gCastersTold.clear();
+    gCameraTold = nullptr;
+    ActiveLight light;
+    ShadowMapJobHeader* header = DrawCulledMap(camera, sun, results, light, false);
+    callbacks.Unregister(RecordCasters);
+    ASSERT_NE(nullptr, header);
+    ASSERT_EQ(2u, gCastersTold.size());
+    EXPECT_NE(gCastersTold.end(), std::find(gCastersTold.begin(), gCastersTold.end(), &first));
+    EXPECT_NE(gCastersTold.end(), std::find(gCastersTold.begin(), gCastersTold.end(), &second));
+    EXPECT_EQ(&camera, gCameraTold);
+    ReleaseMap(header);
 }
 }
