@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culling/CameraCulling.h"
 #include "Runtime/Camera/Culling/SceneCulling.h"
+#include "Runtime/Camera/Shadows/PersistentShadowMaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VRDevice.h"
 
@@ -175,6 +176,8 @@ void Camera::RenderStereo(int renderFlags)
         const RenderSurfaceHandle backColor = device.GetBackBufferColorSurface();
         SetTargetTextureBuffers(nullptr, 1, &backColor, device.GetBackBufferDepthSurface(), nullptr);
         headset->EndStereoRendering(GetInstanceID());
+        // The shadow maps kept for the second eye are done with.
+        GetShadowCache().Clear();
     }
 
     m_CurrentTargetTexture = GetTargetTexture();

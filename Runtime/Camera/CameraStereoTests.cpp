@@ -1,5 +1,7 @@
 #include "Runtime/Camera/TestFixtures/CameraTestSupport.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Camera/Shadows/PersistentShadowMaps.h"
 #include "Runtime/GfxDevice/TestFixtures/IdleVRDevice.h"
 #include "Runtime/GfxDevice/VRDevice.h"
 
@@ -153,6 +155,21 @@ TEST_F(CameraStereoTest, BothImplicitEyesRenderFromOneCullBetweenTheNotification
     EXPECT_TRUE(camera.IsImplicitWorldToCameraMatrix());
     EXPECT_TRUE(camera.IsImplicitProjectionMatrix());
     EXPECT_EQ(Vector3f(0.0f, 0.0f, 10.0f), camera.GetWorldToCameraMatrix().GetPosition()) << "the camera's own view is back";
+}
+
+TEST_F(CameraStereoTest, TheShadowMapsKeptForTheSecondEyeGoOnceBothEyesAreDrawn)
+{
+    Camera& camera = MakeStereoCamera(3);
+    // A map stored in this frame's render, as the first eye's shadows store it: the eyes' renders
+    // of the same frame keep it.
+    PersistentShadowMaps& cache = camera.GetShadowCache();
+    const TimeManager* time = GetTimeManager();
+    cache.BeginRender(time != nullptr ? time->GetRenderFrameCount() : 0);
+    cache.Insert(PersistentShadowMap(), 7);
+    ASSERT_FALSE(cache.IsEmpty());
+    camera.RenderStereo(Camera::kRenderFlagSetTarget);
+    EXPECT_EQ(Bracketed(camera, {"eye 0", "done 0", "eye 1", "done 1"}), headset.log);
+    EXPECT_TRUE(cache.IsEmpty());
 }
 
 TEST_F(CameraStereoTest, EyesWithExplicitMatricesAreCulledOneByOne)
