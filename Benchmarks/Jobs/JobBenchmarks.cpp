@@ -1,6 +1,7 @@
 // Costs of the job system against oneTBB in the same program: scheduling and completing an empty
 // job, 10,000 tiny jobs through one for-each and one by one, a parallel-for against the same loop
-// on one thread, and the job-parallel sort against std::sort and tbb::parallel_sort.
+// on one thread, the job-parallel sort against std::sort and tbb::parallel_sort, and the processor
+// time a mostly idle frame costs the whole process, workers included.
 
 #include "Runtime/Jobs/BlockRangeJob.h"
 #include "Runtime/Jobs/JobFence.h"
@@ -16,8 +17,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <ctime>
+#include <chrono>
 #include <cmath>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace
@@ -135,6 +139,53 @@ void BM_TbbTaskGroupTinyTasksOneByOne(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kTinyJobs);
 }
 BENCHMARK(BM_TbbTaskGroupTinyTasksOneByOne)->UseRealTime();
+
+// Frames of an idle scene at the frame cap's 1,000 a second: each frame hands 16 tiny jobs to the
+// workers, waits for them, then sleeps out the millisecond. The counter cpu_us_per_frame is the
+// processor time of the whole process per frame: what the workers burn looking for work between
+// frames shows there, against oneTBB's workers doing the same frames.
+const int kIdleFrameJobs = 16;
+const auto kIdleFrameSleep = std::chrono::microseconds(1000);
+
+double ProcessCpuSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+template<class Frame>
+void IdleFrames(benchmark::State& state, Frame frame)
+{
+    const double cpuStart = ProcessCpuSeconds();
+    for (auto _ : state)
+    {
+        frame();
+        std::this_thread::sleep_for(kIdleFrameSleep);
+    }
+    state.counters["cpu_us_per_frame"] = (ProcessCpuSeconds() - cpuStart) * 1e6 / double(state.iterations());
+}
+
+void BM_IdleFramesJobs(benchmark::State& state)
+{
+    JobQueue& queue = MainQueue();
+    IdleFrames(state, [&queue] {
+        queue.WaitForJobGroup(queue.ScheduleJobsForEach(TinyJob, nullptr, kIdleFrameJobs, nullptr, kNullJobGroupID,
+                                                        JobQueue::kNormalJobPriority), false);
+    });
+}
+BENCHMARK(BM_IdleFramesJobs)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(0.5);
+
+void BM_IdleFramesTbb(benchmark::State& state)
+{
+    Arena().execute([&] {
+        IdleFrames(state, [] {
+            tbb::parallel_for(0, kIdleFrameJobs, [](int index) { TinyJob(nullptr, static_cast<unsigned>(index)); },
+                              tbb::simple_partitioner());
+        });
+    });
+}
+BENCHMARK(BM_IdleFramesTbb)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(0.5);
 
 // Many single-job groups in flight at once, then one wait for them all: the amortised cost.
 void BM_ScheduleAndCompleteEmptyJobsAmortised(benchmark::State& state)

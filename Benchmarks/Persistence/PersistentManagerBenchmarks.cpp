@@ -29,8 +29,8 @@
 // the serialized-file reader alone (for each object: produce it, read it straight through,
 // register it and awake it; no identifier mapping, no activation queue, no references resolved),
 // and a cereal binary archive of the same values read into new'd objects with a map from stored
-// identifier to object through which each object's reference is resolved. Per-object costs come
-// from the items-per-second counter.
+// identifier to object through which each object's reference is resolved, from memory and from its
+// file read whole first. Per-object costs come from the items-per-second counter.
 namespace
 {
 const int kSizes[] = {1000, 10000, 100000};
@@ -280,33 +280,41 @@ public:
     }
 };
 
-void BM_CerealIntoNewObjectsWithIdMap(benchmark::State& state)
+// Reads the objects of one cereal archive's bytes into new'd objects and resolves their references
+// through the identifier map; the objects made are handed back in made.
+void ReadCerealObjects(const std::string& bytes, std::vector<CerealAsset*>& made)
+{
+    CerealMemoryBuffer buffer(bytes);
+    std::istream in(&buffer);
+    cereal::BinaryInputArchive archive(in);
+    int32_t count = 0;
+    archive(count);
+    std::unordered_map<int64_t, CerealAsset*> byIdentifier;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        CerealAsset* asset = new CerealAsset();
+        archive(*asset);
+        byIdentifier.emplace(asset->m_Identifier, asset);
+        made.push_back(asset);
+    }
+    for (CerealAsset* asset : made)
+    {
+        std::unordered_map<int64_t, CerealAsset*>::const_iterator other = byIdentifier.find(asset->m_OtherIdentifier);
+        asset->m_Other = other != byIdentifier.end() ? other->second : nullptr;
+        ++asset->m_Awoken;
+    }
+}
+
+// Loads per iteration through load(made), then checks and deletes the objects untimed.
+template<class Load>
+void MeasureCereal(benchmark::State& state, Load load)
 {
     const int objectCount = int(state.range(0));
-    const std::string& bytes = CerealBytes(objectCount);
     std::vector<CerealAsset*> made;
     made.reserve(size_t(objectCount));
     for (auto _ : state)
     {
-        CerealMemoryBuffer buffer(bytes);
-        std::istream in(&buffer);
-        cereal::BinaryInputArchive archive(in);
-        int32_t count = 0;
-        archive(count);
-        std::unordered_map<int64_t, CerealAsset*> byIdentifier;
-        for (int32_t i = 0; i < count; ++i)
-        {
-            CerealAsset* asset = new CerealAsset();
-            archive(*asset);
-            byIdentifier.emplace(asset->m_Identifier, asset);
-            made.push_back(asset);
-        }
-        for (CerealAsset* asset : made)
-        {
-            std::unordered_map<int64_t, CerealAsset*>::const_iterator other = byIdentifier.find(asset->m_OtherIdentifier);
-            asset->m_Other = other != byIdentifier.end() ? other->second : nullptr;
-            ++asset->m_Awoken;
-        }
+        load(made);
         benchmark::DoNotOptimize(made.data());
         state.PauseTiming();
         if (made.size() != size_t(objectCount) || made.back()->m_Other != made.front())
@@ -318,5 +326,31 @@ void BM_CerealIntoNewObjectsWithIdMap(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * objectCount);
 }
+
+void BM_CerealIntoNewObjectsWithIdMap(benchmark::State& state)
+{
+    const std::string& bytes = CerealBytes(int(state.range(0)));
+    MeasureCereal(state, [&bytes](std::vector<CerealAsset*>& made) { ReadCerealObjects(bytes, made); });
+}
 BENCHMARK(BM_CerealIntoNewObjectsWithIdMap)->Unit(benchmark::kMillisecond)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2]);
+
+// The same archive read from its file first, whole, as a game loading it would: what opening and
+// reading the file add, which the persistent manager's load pays too.
+void BM_CerealFromItsFileIntoNewObjectsWithIdMap(benchmark::State& state)
+{
+    const int objectCount = int(state.range(0));
+    const std::string path = DataFolder(objectCount) + "/level0.cereal";
+    {
+        const std::string& bytes = CerealBytes(objectCount);
+        std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    }
+    MeasureCereal(state, [&path](std::vector<CerealAsset*>& made) {
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
+        std::string bytes(size_t(in.tellg()), '\0');
+        in.seekg(0);
+        in.read(&bytes[0], std::streamsize(bytes.size()));
+        ReadCerealObjects(bytes, made);
+    });
+}
+BENCHMARK(BM_CerealFromItsFileIntoNewObjectsWithIdMap)->Unit(benchmark::kMillisecond)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2]);
 }

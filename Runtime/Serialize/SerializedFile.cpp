@@ -200,8 +200,11 @@ int SerializedFile::ReadHeader()
 {
     if (m_SourceLength < uint64_t(m_ReadOffset) + kHeaderSize)
         return kUnreadable;
-    uint8_t header[kHeaderSize];
-    ReadSourceRange(*m_Reader, header, m_ReadOffset, kHeaderSize);
+    // One read brings the header and what follows it: in the current formats the metadata.
+    dynamic_array<uint8_t> opening(kMemSerialization);
+    opening.resize_uninitialized(size_t(std::min<uint64_t>(m_SourceLength - m_ReadOffset, kOpeningReadSize)));
+    m_Reader->ReadRange(opening.data(), m_ReadOffset, opening.size());
+    const uint8_t* header = opening.data();
     uint32_t words[4];
     std::memcpy(words, header, sizeof(words));
     for (uint32_t& word : words)
@@ -217,18 +220,17 @@ int SerializedFile::ReadHeader()
     const uint64_t fileEnd = uint64_t(m_ReadOffset) + fileSize;
     if (fileEnd > m_SourceLength)
         return kUnreadable;
-    uint8_t byteOrder = 0;
-    uint64_t metadataStart = 0, objectBound = 0;
-    size_t metadataLength = 0;
+    // The metadata block, with the old formats' byte-order byte in front of it.
+    uint64_t blockStart = 0, objectBound = 0;
+    size_t blockLength = 0;
     if (version >= 9)
     {
         if (dataOffset > fileSize)
             return kUnreadable;
-        byteOrder = header[16];
-        metadataStart = uint64_t(m_ReadOffset) + kHeaderSize;
-        metadataLength = metadataSize;
+        blockStart = uint64_t(m_ReadOffset) + kHeaderSize;
+        blockLength = metadataSize;
         // The block must lie in bytes that are really there.
-        if (metadataStart + metadataLength > m_SourceLength)
+        if (blockStart + blockLength > m_SourceLength)
             return kUnreadable;
         objectBound = fileSize;
     }
@@ -237,26 +239,44 @@ int SerializedFile::ReadHeader()
         if (metadataSize == 0 || metadataSize > fileSize)
             return kUnreadable;
         dataOffset = 0;
-        const uint64_t byteOrderAt = fileEnd - metadataSize;
-        ReadSourceRange(*m_Reader, &byteOrder, byteOrderAt, 1);
-        metadataStart = byteOrderAt + 1;
-        metadataLength = metadataSize - 1;
+        blockStart = fileEnd - metadataSize;
+        blockLength = metadataSize;
         objectBound = fileSize - metadataSize;
     }
+
+    // A block the opening read holds whole is parsed where it lies.
+    const uint8_t* block = nullptr;
+    dynamic_array<uint8_t> readBlock(kMemSerialization);
+    if (blockStart + blockLength <= m_ReadOffset + opening.size())
+        block = opening.data() + (blockStart - m_ReadOffset);
+    else
+    {
+        readBlock.resize_uninitialized(blockLength);
+        ReadFromOpening(opening, readBlock.data(), blockStart, blockLength);
+        block = readBlock.data();
+    }
+    const uint8_t byteOrder = version >= 9 ? header[16] : block[0];
     if (byteOrder > 1)
         return kUnreadable;
     m_BigEndian = byteOrder == 1;
-
-    dynamic_array<uint8_t> metadata(kMemSerialization);
-    metadata.resize_uninitialized(metadataLength);
-    if (metadataLength != 0)
-        ReadSourceRangeDirect(*m_Reader, metadata.data(), metadataStart, metadataLength);
-    if (!ReadMetadata(metadata.data(), metadata.data() + metadataLength, version, dataOffset, objectBound))
+    const uint8_t* metadataBegin = version >= 9 ? block : block + 1;
+    const uint8_t* metadataEnd = block + blockLength;
+    if (!ReadMetadata(metadataBegin, metadataEnd, version, dataOffset, objectBound))
         return kUnreadable;
     if (version < 11 && !ExtractScriptReferences())
         return kUnreadable;
     ReplaceObsoleteClassIDs();
     return kOpened;
+}
+
+void SerializedFile::ReadFromOpening(const dynamic_array<uint8_t>& opening, uint8_t* destination, uint64_t position, size_t count)
+{
+    const uint64_t openingEnd = uint64_t(m_ReadOffset) + opening.size();
+    const size_t held = position < openingEnd ? size_t(std::min<uint64_t>(count, openingEnd - position)) : 0;
+    if (held != 0)
+        std::memcpy(destination, opening.data() + (position - m_ReadOffset), held);
+    if (held < count)
+        m_Reader->ReadRange(destination + held, size_t(position + held), count - held);
 }
 
 bool SerializedFile::ReadMetadata(const uint8_t* begin, const uint8_t* end, uint32_t version, uint32_t dataOffset, uint64_t objectBound)

@@ -61,13 +61,17 @@ public:
     };
     enum { kOpened = 0, kNewerVersion = 1, kUnreadable = -1 };
     enum : uint32_t { kHighestFormatVersion = 15 };
+    // Opening reads the header and what follows it, up to this many bytes in all, with one read:
+    // a small file's metadata comes with its header.
+    enum : uint32_t { kOpeningReadSize = 256 << 10 };
 
     SerializedFile();
     SerializedFile(const SerializedFile&) = delete;
     SerializedFile& operator=(const SerializedFile&) = delete;
 
     // Opens path through a block reader (blockSize a multiple of 4). length -1 means the source's
-    // own length. Answers kOpened, kNewerVersion or kUnreadable.
+    // own length. Answers kOpened, kNewerVersion or kUnreadable. The header and the bytes after it,
+    // up to kOpeningReadSize, come in one direct read; metadata beyond those in one more.
     // The file owns the companion images from then on, whatever the answer; little-endian objects
     // read their bulk data from them.
     int OpenForReading(const TolvaStr& path, size_t blockSize, uint32_t options, uint32_t readOffset, int64_t length,
@@ -130,6 +134,9 @@ private:
     ~SerializedFile();
 
     int  ReadHeader();
+    // Copies [position, position + count) of the source: what the opening read holds from it, the
+    // rest with one direct read.
+    void ReadFromOpening(const dynamic_array<uint8_t>& opening, uint8_t* destination, uint64_t position, size_t count);
     bool ReadMetadata(const uint8_t* begin, const uint8_t* end, uint32_t version, uint32_t dataOffset, uint64_t objectBound);
     bool ExtractScriptReferences();
     void ReplaceObsoleteClassIDs();

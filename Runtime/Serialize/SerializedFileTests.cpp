@@ -1,8 +1,10 @@
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/Logging/LogCapture.h"
+#include "Runtime/Serialize/FileCacherRead.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/TestFixtures/CountingSource.h"
+#include "Runtime/Serialize/TestFixtures/ManualFileReads.h"
 #include "Runtime/VirtualFileSystem/TestFixtures/TempDirectory.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -524,34 +526,74 @@ TEST_F(SerializedFileChecks, ObsoleteClassIDsAreReplaced)
     EXPECT_EQ(5, producible[2]);
 }
 
-// Opening reads the header and the first block through the block cache and the rest of a long
-// metadata block with one direct read, for both the metadata after the header and the old
-// formats' metadata at the end of the file.
-TEST(SerializedFile, LongMetadataIsReadWithOneDirectReadPastItsFirstBlock)
+// A file opened with a lead of other bytes in front of it: the header and everything after it,
+// up to the opening read's size, come with one direct read; metadata past that size with one
+// more, for both the metadata after the header and the old formats' metadata at the end.
+struct OpeningReadCase
 {
-    for (const uint32_t version : {15u, 8u})
+    uint32_t version;
+    int extraObjects;
+    bool pastTheOpeningRead;
+};
+
+class SerializedFileOpeningTest : public ::testing::TestWithParam<OpeningReadCase> {};
+
+TEST_P(SerializedFileOpeningTest, HeaderAndMetadataComeWithTheFewestDirectReads)
+{
+    const OpeningReadCase& c = GetParam();
+    W::File file = SampleFile(c.version, false);
+    const int64_t after = file.objects.back().localIdentifierInFile + 1;
+    for (int i = 0; i < c.extraObjects; ++i)
+        file.objects.push_back(MakeObject(after + i, 23, 23, 8, uint8_t(i)));
+    W::Layout layout;
+    const std::vector<uint8_t> written = W::Write(file, &layout);
+    const size_t lead = 100;
+    std::vector<uint8_t> bytes(lead, 0xEE);
+    bytes.insert(bytes.end(), written.begin(), written.end());
+    const size_t opening = SerializedFile::kOpeningReadSize;
+    // The metadata block as the layout places it: after the header, or at the end with its
+    // byte-order byte in front.
+    const size_t blockStart = lead + (c.version >= 9 ? layout.metadataStart : layout.metadataStart - 1);
+    const size_t blockEnd = lead + layout.metadataStart + (c.version >= 9 ? layout.metadataSize : layout.metadataSize - 1);
+    ASSERT_EQ(c.pastTheOpeningRead, blockEnd > lead + opening) << "the case's file size";
+
+    CountingSource* source = new CountingSource(bytes, 64);
+    OpenedFile opened;
+    opened.result = opened->OpenForReading(std::unique_ptr<CacheReaderBase>(source), 0, lead, -1);
+    ASSERT_EQ(SerializedFile::kOpened, opened.result);
+    ASSERT_EQ(file.objects.size(), opened->GetObjects().size());
+    EXPECT_EQ(file.objects.back().localIdentifierInFile, opened->GetHighestLocalIdentifier());
+    EXPECT_TRUE(source->locks.empty());
+    std::vector<std::pair<size_t, size_t>> expected = {{lead, std::min(written.size(), opening)}};
+    if (c.pastTheOpeningRead)
     {
-        W::File file = SampleFile(version, false);
-        const int64_t after = file.objects.back().localIdentifierInFile + 1;
-        for (int i = 0; i < 300; ++i)
-            file.objects.push_back(MakeObject(after + i, 23, 23, 8, uint8_t(i)));
-        W::Layout layout;
-        const std::vector<uint8_t> bytes = W::Write(file, &layout);
-        const size_t blockSize = 64;
-        const size_t metadataEnd = layout.metadataStart + (version >= 9 ? layout.metadataSize : layout.metadataSize - 1);
-        ASSERT_GT(metadataEnd - layout.metadataStart, 10 * blockSize);
-        CountingSource* source = new CountingSource(bytes, blockSize);
-        OpenedFile opened;
-        opened.result = opened->OpenForReading(std::unique_ptr<CacheReaderBase>(source), 0, 0, -1);
-        ASSERT_EQ(SerializedFile::kOpened, opened.result) << version;
-        ASSERT_EQ(file.objects.size(), opened->GetObjects().size());
-        EXPECT_EQ(file.objects.back().localIdentifierInFile, opened->GetHighestLocalIdentifier());
-        const size_t firstBlockEnd = (layout.metadataStart / blockSize + 1) * blockSize;
-        ASSERT_EQ(1u, source->ranges.size()) << version;
-        EXPECT_EQ(firstBlockEnd, source->ranges[0].first);
-        EXPECT_EQ(metadataEnd - firstBlockEnd, source->ranges[0].second);
-        EXPECT_EQ(0, source->locked);
+        const size_t from = std::max(blockStart, lead + opening);
+        expected.push_back({from, blockEnd - from});
     }
+    EXPECT_EQ(expected, source->ranges);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, SerializedFileOpeningTest,
+                         ::testing::Values(OpeningReadCase{15, 300, false}, OpeningReadCase{8, 300, false},
+                                           OpeningReadCase{15, 14000, true}, OpeningReadCase{8, 14000, true}));
+
+// Through the file block cache a small file is opened with one trip to the read thread, which
+// brings the whole file; its objects then read as they were written.
+TEST(SerializedFile, ASmallFileOpensWithOneRead)
+{
+    W::File file = SampleFile(15, false);
+    const std::vector<uint8_t> bytes = W::Write(file);
+    ManualFileReads reads(bytes);
+    OpenedFile opened;
+    opened.result = opened->OpenForReading(
+        std::unique_ptr<CacheReaderBase>(new FileCacherRead("level0", FileCacherRead::kSerializedFileBlockSize, reads)), 0, 0, -1);
+    ASSERT_EQ(SerializedFile::kOpened, opened.result);
+    ASSERT_EQ(1u, reads.requests.size());
+    EXPECT_EQ(0u, reads.requests[0].offset);
+    EXPECT_EQ(bytes.size(), reads.requests[0].size);
+    ASSERT_EQ(file.objects.size(), opened->GetObjects().size());
+    for (const W::Object& object : file.objects)
+        EXPECT_EQ(object.classID, opened->GetObjectClassID(object.localIdentifierInFile)) << object.localIdentifierInFile;
 }
 
 // Reading the objects in order announces the span from the first object's data to the end of
