@@ -19,8 +19,12 @@ namespace
 {
 // The share of one core the splash may take over its span, with room for a loaded machine. With
 // four rasteriser threads (check flavour, load 6 to 10 on 15 cores) the splash took 0.46 when
-// each shadow pass was blurred alone and 0.40 to 0.50 with the passes blurred together; with the
-// machine's fifteen, 0.60 to 0.67 and 0.48 to 0.52. Drawn at 60 frames a second it took 2.5 to 3.
+// each shadow pass was blurred alone, 0.40 to 0.50 with the passes blurred together, and 0.38
+// to 0.40 once the still logo's repeated steps were no longer drawn (release flavour: 0.31 to
+// 0.32); with the machine's fifteen, 0.60 to 0.67 and 0.48 to 0.52. Drawn at 60 frames a second
+// it took 2.5 to 3. Most of what remains is the software rasteriser's: some 20 ms a step for the
+// shadow blur while the logo flies in, and about 10 ms a step for the multisampled back buffer's
+// clear, the logo's and the word's quads and the present.
 const double kMostCoreShare = 0.6;
 const int kMostRuns = 3;
 // The first scene's load prints this once the splash has ended; the span measured is the

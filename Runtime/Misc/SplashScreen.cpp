@@ -41,13 +41,24 @@ const float kSplashBackground[4] = {34.0f / 255.0f, 44.0f / 255.0f, 55.0f / 255.
 double (*gSplashClock)() = &ElapsedRealtimeSeconds;
 double gSplashStart = 0.0;
 bool gSplashBegun = false;
-// The splash picture last presented: its step's time and the screen it was drawn for.
-struct SplashShownFrame
+// What a step presents: the logo (its step's time; none once the logo no longer changes), the
+// images' opacity and the screen it is drawn for.
+struct SplashPicture
 {
-    double step = -1.0;
+    double logo = -1.0;
+    bool stillLogo = false;
+    bool opaque = false;
+    uint8_t alpha = 0;
     int width = 0, height = 0;
+
+    bool operator==(const SplashPicture& other) const
+    {
+        return logo == other.logo && stillLogo == other.stillLogo && opaque == other.opaque && alpha == other.alpha && width == other.width &&
+               height == other.height;
+    }
 };
-SplashShownFrame gSplashShown;
+// The picture last presented.
+SplashPicture gSplashShown;
 
 // The time of the picture the splash shows at t seconds into it: the start for the background
 // alone, the start of the current step while the logo moves and fades, the fade's end after it.
@@ -70,6 +81,12 @@ double NextSplashStepTime(double t)
     if (step >= kSplashFadeEndSeconds)
         return kSplashScreenSeconds;
     return std::min(kSplashFadeEndSeconds, step + 1.0 / kSplashStepsPerSecond);
+}
+
+// The logo's animation time at t seconds into the splash.
+float SplashAnimationTime(double t)
+{
+    return float((t - 0.5) * 0.8);
 }
 
 float SmoothStep01(float a)
@@ -212,17 +229,16 @@ void BlurCopy(GfxDevice& device, Tolva::Material& blur, const std::vector<Render
 // as rows) and the receiving planes, four a matrix.
 void SetReceiverConstants(Tolva::Material& receiver, const std::vector<SplashShadowPlane>& planes, float u, const Matrix4x4f& shadowMatrix)
 {
-    static const Vector3f kLightPlace(-45.0f, -80.0f, -800.0f);
     static const Tintforge::FastPropertyName kLight("tolva_SplashLight");
     static const Tintforge::FastPropertyName kShadowMatrix("tolva_SplashShadowMatrix");
     static const Tintforge::FastPropertyName kPlanes[3] = {
         Tintforge::FastPropertyName("tolva_SplashPlanes0"), Tintforge::FastPropertyName("tolva_SplashPlanes1"),
         Tintforge::FastPropertyName("tolva_SplashPlanes2")};
-    const float light = 1.5f * std::sqrt(std::min(1.0f, 0.6f + 0.3f * u));
+    const SplashLight light = CalculateSplashLight(u);
     const float rows[3][4] = {
-        {light, light, light, 1.0f},
-        {16.0f / 255.0f, 18.0f / 255.0f, 20.0f / 255.0f, 1.0f},
-        {kLightPlace.x, kLightPlace.y, kLightPlace.z, -(200.0f + 10.0f * (u + 1.0f) * (u + 1.0f) * (u + 1.0f))},
+        {light.strength, light.strength, light.strength, 1.0f},
+        {kSplashAmbient[0], kSplashAmbient[1], kSplashAmbient[2], 1.0f},
+        {kSplashLightFixedPlace[0], kSplashLightFixedPlace[1], kSplashLightFixedPlace[2], -light.place.z},
     };
     const float kZero[16] = {};
     Matrix4x4f lightMatrix(kZero);
@@ -263,7 +279,7 @@ void DrawSplashLogo(GfxDevice& device, ScreenPixelMatrices& pixels, const Splash
     const bool simple = gSplashMaterials.simpleReceiver;
     const int passes = simple ? 1 : 3;
     const int levels = simple ? 2 : 3;
-    const float u = float((t - 0.5) * 0.8);
+    const float u = SplashAnimationTime(t);
 
     Vector3f corners[kSplashLogoCorners];
     CalculateSplashLogoCorners(u, corners);
@@ -405,6 +421,20 @@ void DrawClosingFade(int width, int height, double t)
     DrawGUITextureNoBorders(Rectf(0.0f, 0.0f, float(width + 10), float(height + 10)), back,
                             ColorRGBA32(128, 128, 128, SplashClosingFadeAlpha(t)), nullptr);
 }
+
+// The picture of the step at step seconds into the splash.
+SplashPicture SplashPictureAt(double step, int width, int height)
+{
+    SplashPicture picture;
+    picture.stillLogo = step >= kSplashBackgroundSeconds && IsSplashLogoStill(SplashAnimationTime(step));
+    picture.logo = picture.stillLogo ? 0.0 : step;
+    const float alpha = SplashFadeOutAlpha(step);
+    picture.opaque = alpha > 0.99f;
+    picture.alpha = AlphaByte(alpha);
+    picture.width = width;
+    picture.height = height;
+    return picture;
+}
 }
 
 SplashLayout CalculateSplashLayout(int screenWidth, int screenHeight)
@@ -445,7 +475,7 @@ void BeginSplashScreen()
 {
     gSplashStart = gSplashClock();
     gSplashBegun = true;
-    gSplashShown = SplashShownFrame();
+    gSplashShown = SplashPicture();
 }
 
 void DrawSplashScreen(bool ownFrame)
@@ -465,11 +495,12 @@ void DrawSplashScreen(bool ownFrame)
     }
     // The picture presented last is still shown: it is drawn again only once it changes.
     const double step = SplashStepTime(t);
-    if (step == gSplashShown.step && width == gSplashShown.width && height == gSplashShown.height)
+    const SplashPicture picture = SplashPictureAt(step, width, height);
+    if (picture == gSplashShown)
         return;
     if (!device.IsValidState())
         return;
-    gSplashShown = {step, width, height};
+    gSplashShown = picture;
     gSplashMaterials.simpleReceiver = IsSimpleSplashHardware();
     const bool beganFrame = !device.IsInsideFrame();
     if (beganFrame)
@@ -493,8 +524,13 @@ double GetSplashScreenSecondsToNextFrame()
 {
     if (IsSplashScreenFinished())
         return 0.0;
+    // Steps that would present the picture already shown are waited through.
     const double shown = gSplashClock() - gSplashStart;
-    return std::max(0.0, NextSplashStepTime(shown) - shown);
+    const SplashPicture current = SplashPictureAt(SplashStepTime(shown), 0, 0);
+    double next = NextSplashStepTime(shown);
+    while (next < kSplashFadeEndSeconds && SplashPictureAt(next, 0, 0) == current)
+        next = NextSplashStepTime(next);
+    return std::max(0.0, next - shown);
 }
 
 void SetSplashScreenClock(double (*clock)())

@@ -12,7 +12,8 @@
 // Starts the splash timer.
 void BeginSplashScreen();
 // ownFrame: draws the splash's current step as a device frame of its own and presents it, once a
-// step (a call within the step presented last, on a screen of the same size, draws nothing);
+// step (a call whose step would present the picture shown last, on a screen of the same size,
+// draws nothing: one within that step, or one while the settled logo holds still before it fades);
 // nothing without a device that can render. The splash images and shaders belong to the built-in
 // resources: without the images the frame is only cleared, without the shaders the logo is left
 // out. Otherwise: the closing fade over a frame the player renders and presents, for half a
@@ -23,8 +24,8 @@ bool IsSplashScreenFinished();
 
 // The splash's picture changes in steps: the background alone until 0.5 seconds, then 20 steps
 // a second while the logo moves and fades, until the fade ends at 4.3 seconds. The seconds from
-// now to its next step, never past its end (0 once it has ended or when it was never begun). The
-// message loop waits that long for a message instead of drawing again at once.
+// now to its next step that changes the picture, never past its end (0 once it has ended or when
+// it was never begun). The message loop waits that long for a message instead of drawing again.
 double GetSplashScreenSecondsToNextFrame();
 
 // The clock the splash timer reads, in seconds; null restores the real-time clock. Tests only.

@@ -114,6 +114,8 @@ protected:
 };
 }
 
+// One case for the whole fixture: the shaders' shared state outlives a device, and a second
+// device in the same process would meet the first one's programs.
 TEST_F(SplashScreenGLTest, TheLogoFliesInAndSettlesAboveTheWordBeforeItFades)
 {
     struct Case { double t; const char* name; };
@@ -126,4 +128,19 @@ TEST_F(SplashScreenGLTest, TheLogoFliesInAndSettlesAboveTheWordBeforeItFades)
                                               c.name, message))
             << message;
     }
+
+    // The steps from 3.45 to 3.8 seconds are not drawn: they would present the picture of 3.4
+    // seconds again. Drawn anyway, each is that picture, pixel for pixel.
+    gNow = 100.0;
+    BeginSplashScreen();
+    const golden::Image still = FrameAt(3.4);
+    for (double t : {3.45, 3.6, 3.8})
+    {
+        gNow = 100.0;
+        BeginSplashScreen();
+        EXPECT_TRUE(FrameAt(t).rgba == still.rgba) << t;
+    }
+    gNow = 100.0;
+    BeginSplashScreen();
+    EXPECT_FALSE(FrameAt(3.85).rgba == still.rgba) << "the fade's first step changes the picture";
 }

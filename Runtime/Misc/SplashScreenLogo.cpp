@@ -106,6 +106,12 @@ void CalculateSplashLogoCorners(float u, Vector3f corners[kSplashLogoCorners])
     const float w = h - float(base);
     const Vector3f* from = GetSplashLogoKeyFrame(base);
     const Vector3f* to = GetSplashLogoKeyFrame(next);
+    // The last frame, once reached, is held exactly.
+    if (base == next)
+    {
+        std::copy(from, from + kSplashLogoCorners, corners);
+        return;
+    }
     for (int i = 0; i < kSplashLogoCorners; ++i)
         corners[i] = from[i] * (1.0f - w) + to[i] * w;
 }
@@ -190,6 +196,35 @@ float SplashShadowStrength(const std::vector<SplashShadowPlane>& planes, size_t 
     return 1.0f - std::min(1.0f, std::max(0.0f, (g - planes[index].key) * r));
 }
 
+SplashLight CalculateSplashLight(float u)
+{
+    SplashLight light;
+    light.strength = 1.5f * std::sqrt(std::min(1.0f, 0.6f + 0.3f * u));
+    light.place = Vector3f(-kSplashLightFixedPlace[0], -kSplashLightFixedPlace[1], 200.0f + 10.0f * (u + 1.0f) * (u + 1.0f) * (u + 1.0f));
+    return light;
+}
+
+bool IsSplashLogoStill(float u)
+{
+    // The corners hold the last key frame, the camera has stopped, the tint is white and the
+    // light at full strength.
+    if (u * 29.0f < float(kSplashLogoKeyFrames - 1) || u < kSplashCameraStopTime || 0.69f * u < 1.0f || 0.6f + 0.3f * u < 1.0f)
+        return false;
+    const SplashLight light = CalculateSplashLight(u);
+    // On the flat logo the light's share of a point is its height over the plane divided by its
+    // distance from the point: least at a corner, where the distance is largest. A margin covers
+    // points shaded just outside a triangle at its edges.
+    const float kFullyLitMargin = 1.05f;
+    const Vector3f* corners = GetSplashLogoKeyFrame(kSplashLogoKeyFrames - 1);
+    for (int i = 0; i < kSplashLogoCorners; ++i)
+    {
+        const float diffuse = light.place.z / Magnitude(light.place - corners[i]);
+        if (kSplashAmbient[0] + light.strength * diffuse < kFullyLitMargin)
+            return false;
+    }
+    return true;
+}
+
 Quaternionf AxisAngleToQuaternion(const Vector3f& axis, float angle)
 {
     const float s = std::sin(0.5f * angle);
@@ -198,7 +233,7 @@ Quaternionf AxisAngleToQuaternion(const Vector3f& axis, float angle)
 
 void CalculateSplashCamera(float tau, Matrix4x4f& view, Matrix4x4f& projection)
 {
-    const float d = 220.0f * std::pow(0.275f, std::min(tau, 2.3f)) - 800.0f;
+    const float d = 220.0f * std::pow(0.275f, std::min(tau, kSplashCameraStopTime)) - 800.0f;
     const float roll = std::max(0.0f, 0.37f * std::pow(0.26f, tau) - 0.1f);
     const Quaternionf rotation = AxisAngleToQuaternion(Vector3f(0, 0, 1), roll);
     view.SetTR(RotateVectorByQuat(rotation, Vector3f(-25.0f, -80.0f, d)), rotation);

@@ -45,6 +45,25 @@ bool SplashLogoCastsShadows(const std::vector<SplashShadowPlane>& planes);
 // The channel value of each plane's shadow: 1 for the first planes, falling to 0 at the last.
 float SplashShadowStrength(const std::vector<SplashShadowPlane>& planes, size_t index);
 
+// The animation time from which the splash camera no longer moves.
+const float kSplashCameraStopTime = 2.3f;
+// The fixed position handed to the receiver with the light's constants; the receiver lights
+// from its mirror image in x and y, at the light's height.
+const float kSplashLightFixedPlace[3] = {-45.0f, -80.0f, -800.0f};
+const float kSplashAmbient[3] = {16.0f / 255.0f, 18.0f / 255.0f, 20.0f / 255.0f};
+// The splash light at animation time u, as the receiver shades with it: its strength in red,
+// green and blue (rising to 1.5 at u = 4/3) and its place (rising away from the logo).
+struct SplashLight
+{
+    float strength;
+    Vector3f place;
+};
+SplashLight CalculateSplashLight(float u);
+// Whether the logo's picture no longer changes from animation time u on: its corners hold the
+// last (flat) key frame, so nothing is shadowed, the camera has stopped, the tint is white, and
+// the light lights every point to full white, as it does from then on (it only rises further).
+bool IsSplashLogoStill(float u);
+
 // The quaternion (axis x sin(angle / 2), cos(angle / 2)).
 Quaternionf AxisAngleToQuaternion(const Vector3f& axis, float angle);
 // The splash camera at animation time tau: it moves back and rolls level as the logo settles.

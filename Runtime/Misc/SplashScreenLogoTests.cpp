@@ -160,3 +160,35 @@ TEST(SplashScreenLogo, AnAxisAndAngleMakeTheHalfAngleQuaternion)
     EXPECT_FLOAT_EQ(std::sin(0.5f), q.z);
     EXPECT_FLOAT_EQ(std::cos(0.5f), q.w);
 }
+
+// The light by the formulas: strength 1.5 x sqrt(min(1, 0.6 + 0.3u)), height 200 + 10 (u + 1)^3
+// over (45, 80), the mirror image of the fixed place (-45, -80).
+TEST(SplashScreenLogo, TheLightStrengthensToOneAndAHalfAndRisesAwayFromTheLogo)
+{
+    const struct { float u, strength, height; } cases[] = {
+        {0.0f, 1.161895f, 210.0f}, {1.0f, 1.423025f, 280.0f}, {2.0f, 1.5f, 470.0f}, {3.04f, 1.5f, 859.3926f}};
+    for (const auto& c : cases)
+    {
+        const SplashLight light = CalculateSplashLight(c.u);
+        EXPECT_NEAR(c.strength, light.strength, 1e-5f) << c.u;
+        EXPECT_FLOAT_EQ(45.0f, light.place.x);
+        EXPECT_FLOAT_EQ(80.0f, light.place.y);
+        EXPECT_NEAR(c.height, light.place.z, 1e-3f) << c.u;
+    }
+}
+
+// The logo stops changing once the camera stops at u = 2.3 (3.375 s): by then the corners hold
+// the last frame (u >= 33/29), the tint is white (u >= 1/0.69) and the light full (u >= 4/3).
+// The corner farthest from the light, (-119, 200), lies 203.2 from (45, 80) across the plane,
+// so at u = 2.3 (height 559.37) it takes 559.37 / 595.13 = 0.94 of the light: ambient 0.063
+// plus 1.5 x 0.94 = 1.47 is over full white, and more so as the light rises.
+TEST(SplashScreenLogo, TheLogoIsStillOnceTheCameraStopsAndTheLightOverfillsItsFarthestCorner)
+{
+    const struct { float u; bool still; } cases[] = {
+        {0.0f, false}, {1.2f, false}, {2.0f, false}, {2.28f, false}, {2.3f, true}, {2.32f, true}, {3.04f, true}, {10.0f, true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.still, IsSplashLogoStill(c.u)) << c.u;
+    const SplashLight light = CalculateSplashLight(2.3f);
+    const float farthest = std::sqrt(164.0f * 164.0f + 120.0f * 120.0f + light.place.z * light.place.z);
+    EXPECT_NEAR(1.47f, kSplashAmbient[0] + light.strength * light.place.z / farthest, 0.01f);
+}

@@ -95,6 +95,10 @@ TEST_F(SplashScreenTest, BetweenStepsItWaitsForTheNextOneUntilItsEnd)
         {10.5, 0.05},       // then a step every twentieth of a second
         {10.52, 0.03},
         {12.0, 0.05},
+        {13.35, 0.05},      // the logo is still from 3.4 s: the next change is the fade's first step
+        {13.4, 0.45},
+        {13.62, 0.23},
+        {13.85, 0.05},
         {14.29, 0.01},      // the last step ends with the fade at 4.3 s
         {14.3, 0.2},        // the faded picture stays until the splash ends
         {14.49, 0.01},
@@ -109,9 +113,10 @@ TEST_F(SplashScreenTest, BetweenStepsItWaitsForTheNextOneUntilItsEnd)
 }
 
 // A loop that draws, then waits as told (and is woken half-way by a message at each wait)
-// presents the background, the 76 steps from 0.5 to 4.25 seconds and the faded picture at 4.3:
-// 78 frames for the whole splash.
-TEST_F(SplashScreenTest, TheWholeSplashIsSeventyEightFrames)
+// presents the background, the steps from 0.5 to 4.25 seconds and the faded picture at 4.3: 78
+// pictures, less the eight steps from 3.45 to 3.8 s that would present the still logo of 3.4 s
+// again before it fades: 70 frames for the whole splash.
+TEST_F(SplashScreenTest, TheWholeSplashIsSeventyFrames)
 {
     RecordingDevice device;
     SetGfxDevice(&device);
@@ -128,7 +133,7 @@ TEST_F(SplashScreenTest, TheWholeSplashIsSeventyEightFrames)
         ++passes;
     }
     EXPECT_TRUE(IsSplashScreenFinished());
-    EXPECT_EQ(78, device.presents);
+    EXPECT_EQ(70, device.presents);
 }
 
 TEST(SplashScreenLayout, TheLogoIsLargeOnlyOnScreensThatHoldItTwiceAndAThird)
