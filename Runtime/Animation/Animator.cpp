@@ -369,6 +369,7 @@ void Animator::UpdateEvaluationInputs()
     m_EvaluationInputs.m_UseRecordedCurveCounts = bindings->m_ConstantsMatchDefaults;
     const kinetra::AvatarConstant* constant = m_AvatarDataSet.m_Constant;
     m_IsHumanoid = constant != nullptr && kinetra::IsHumanoidAvatar(*constant);
+    m_EvaluationInputs.m_IsHumanoid = m_IsHumanoid && m_AvatarDataSet.m_Output != nullptr && m_AvatarDataSet.m_Output->m_HumanPose != nullptr;
     m_HasRootMotion = !m_IsHumanoid && ((constant != nullptr && constant->m_RootMotionBoneIndex >= 0) || (set != nullptr && set->m_HasRootMotionCurves));
 }
 
