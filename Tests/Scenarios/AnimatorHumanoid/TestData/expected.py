@@ -1,0 +1,16 @@
+#!/usr/bin/env python3
+# The expected lines of expected.txt, from the rig of rig.py and the clip Assets/Reach.anim.
+# The right arm: its muscle "Right Arm Down-Up" (m) is linear, 0.5 per second; a bone without
+# muscle axes turns by the rotation (0, 0, m, 1) normalised, 2 atan(m) about its z axis. Frame n
+# is evaluated at t = (n + 1) / 30. The forearm and hand are unrotated and their offsets from the
+# upper arm add up to (0.52, 0, 0), so in the shoulder's frame the hand is at the upper arm's
+# offset (0.13, 0, 0) plus (0.52 cos a, 0.52 sin a, 0). The left hand's IK target is reachable
+# (0.418 from the upper arm, the arm 0.52 long), so the hand lands on it; the head turns until
+# its look axis (-y) points at the look-at point.
+import math
+
+for n in (14, 29):
+    a = 2.0 * math.atan(0.5 * (n + 1) / 30.0)
+    print("frame %d right hand from its shoulder %.3f %.3f %.3f" % (n, 0.13 + 0.52 * math.cos(a), 0.52 * math.sin(a), 0.0))
+    print("frame %d left hand from its upper arm -0.250 -0.300 0.150, off its target 0.000" % n)
+    print("frame %d head looks 0.0 degrees off the point" % n)
