@@ -44,6 +44,7 @@ struct AvatarDataSet
     bool                            m_IKFirstPass = false;
     bool                            m_IKPending = false;
     bool                            m_WritePending = false;
+    std::vector<kinetra::xform>     m_OptimizedPose;                // an optimised hierarchy's skeleton, built by the write job
 };
 
 // What the animator keeps of its controller or clips: the scene bindings of their values.
@@ -261,6 +262,8 @@ public:
     // without a game object.
     Transform*  GetAvatarRoot() const;
     bool        HasTransformHierarchy() const   { return m_HasTransformHierarchy; }
+    // The form the animator binds in from its next use (AnimatorOptimizedHierarchy.cpp).
+    void        SetHasTransformHierarchy(bool hasHierarchy);
     bool        GetAllowConstantClipSamplingOptimization() const { return m_AllowConstantClipSamplingOptimization; }
     int         GetCullingMode() const          { return m_CullingMode; }
     int         GetUpdateMode() const           { return m_UpdateMode; }
@@ -316,6 +319,7 @@ private:
     void        EvaluateRetargeter();
     void        EvaluateIK();
     void        WriteHumanSkeleton();
+    void        WriteOptimizedHierarchy();
     void        ProcessHumanoidMotion();
     void        UpdateMatchTarget();
     bool        RunsIKPass(int layer) const;

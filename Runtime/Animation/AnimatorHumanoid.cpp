@@ -252,9 +252,10 @@ void Animator::SetBoneLocalRotation(int humanBone, const Quaternionf& rotation)
         pose.m_X[node].q = FromQuaternion(rotation);
 }
 
+// With an optimised hierarchy a bone's transform is the exposed one that follows its node.
 Transform* Animator::GetBoneTransform(int humanBone)
 {
-    if (!PrepareForUse() || !m_IsHumanoid || !m_HasTransformHierarchy || m_AvatarDataSet.m_Bindings == nullptr)
+    if (!PrepareForUse() || !m_IsHumanoid || m_AvatarDataSet.m_Bindings == nullptr)
         return nullptr;
     const kinetra::AvatarConstant& constant = *m_AvatarDataSet.m_Constant;
     const int32_t node = HumanoidBoneNode(*constant.m_Human, humanBone);
@@ -262,14 +263,28 @@ Transform* Animator::GetBoneTransform(int humanBone)
         return nullptr;
     const int32_t avatarNode = constant.m_HumanSkeletonIndexArray[node];
     const AnimatorAvatarBindings& bindings = *m_AvatarDataSet.m_Bindings;
+    if (!m_HasTransformHierarchy)
+    {
+        for (uint32_t e = 0; e < bindings.m_ExposedCount; ++e)
+            if (bindings.m_Exposed[e].m_UsedIndex == avatarNode)
+                return bindings.m_Exposed[e].m_Transform;
+        return nullptr;
+    }
     return avatarNode >= 0 && uint32_t(avatarNode) < bindings.m_SkeletonNodeCount ? bindings.m_Transforms[avatarNode] : nullptr;
 }
 
 bool Animator::IsBoneTransform(const Transform* transform)
 {
-    if (transform == nullptr || !PrepareForUse() || !m_HasTransformHierarchy || m_AvatarDataSet.m_Bindings == nullptr)
+    if (transform == nullptr || !PrepareForUse() || m_AvatarDataSet.m_Bindings == nullptr)
         return false;
     const AnimatorAvatarBindings& bindings = *m_AvatarDataSet.m_Bindings;
+    if (!m_HasTransformHierarchy)
+    {
+        for (uint32_t e = 0; e < bindings.m_ExposedCount; ++e)
+            if (bindings.m_Exposed[e].m_Transform == transform)
+                return true;
+        return false;
+    }
     return std::find(bindings.m_Transforms, bindings.m_Transforms + bindings.m_SkeletonNodeCount, transform) !=
            bindings.m_Transforms + bindings.m_SkeletonNodeCount;
 }

@@ -361,7 +361,12 @@ void Animator::WriteAnimatedValues()
     if (!set.m_WritePending)
         return;
     set.m_WritePending = false;
-    if (m_IsHumanoid && m_HasTransformHierarchy)
+    if (!m_HasTransformHierarchy)
+    {
+        WriteOptimizedHierarchy();
+        return;
+    }
+    if (m_IsHumanoid)
         WriteHumanSkeleton();
     const AnimatorGenericBindings* bindings = m_ControllerDataSet.m_GenericBindings;
     if (bindings == nullptr || set.m_Output == nullptr || set.m_Output->m_Values == nullptr)
