@@ -515,6 +515,9 @@ void Animator::WriteDefaultValues()
         return;
     WriteFloatValues(*bindings, *output->m_Values);
     WriteObjectReferenceValues(*bindings, *output->m_Values);
+    const AnimatorAvatarBindings* skeleton = m_AvatarDataSet.m_Bindings;
+    if (m_IsHumanoid && skeleton != nullptr && skeleton->m_DefaultPose != nullptr)
+        WriteSkeletonPose(*skeleton, *skeleton->m_DefaultPose, false);
     WriteGenericTransforms(*bindings, *bindings->m_ValueBinding.m_DefaultValues, nullptr);
     if (Transform* transform = GetOwnTransform())
         NotifyTransformChanged(*transform);
