@@ -341,6 +341,50 @@ void BindValues(const GenericBinding* bindings, uint32_t count, AnimationBoundVa
 }
 }
 
+namespace
+{
+// The float and object-reference records of the set's values; false when memory runs out.
+bool AllocateBoundValues(const AnimationSetBindings& set, AnimatorGenericBindings& out, RuntimeAllocator& allocator)
+{
+    out.m_FloatCount = set.m_FloatBindingCount;
+    out.m_Floats = AllocateArray<AnimationBoundValue>(allocator, set.m_FloatBindingCount);
+    out.m_ReferenceCount = set.m_ReferenceBindingCount;
+    out.m_References = AllocateArray<AnimationBoundValue>(allocator, set.m_ReferenceBindingCount);
+    return (out.m_FloatCount == 0 || out.m_Floats != nullptr) && (out.m_ReferenceCount == 0 || out.m_References != nullptr);
+}
+
+// The values bound on target's transforms, the value binding of the kept transform bindings
+// (nodes: their skeleton nodes), every bound object followed and the defaults read (the
+// transform values' from defaultPose when given); null (logged, freed) when memory ran out.
+template<class Target>
+AnimatorGenericBindings* FinishGenericBindings(const AnimationSetBindings& set, const AvatarConstant* avatar, const ControllerConstant* controller,
+                                               uint32_t kept, uint32_t usedValues, const int32_t* nodes, Target target,
+                                               const SkeletonPose* defaultPose, bool built, AnimatorGenericBindings* out,
+                                               RuntimeAllocator& allocator)
+{
+    if (built)
+    {
+        BindValues(set.m_FloatBindings, set.m_FloatBindingCount, out->m_Floats, target, false);
+        BindValues(set.m_ReferenceBindings, set.m_ReferenceBindingCount, out->m_References, target, true);
+        built = BuildValueBinding(set, usedValues, kept, nodes, avatar, controller, *out, allocator);
+    }
+    if (!built)
+    {
+        ErrorString("Out of animation memory for an animator's value bindings");
+        DestroyGenericBindings(out, allocator);
+        return nullptr;
+    }
+    for (uint32_t t = 0; t < out->m_TransformCount; ++t)
+        Subscribe(out->m_Transforms[t].m_Transform, GenericBindingsEvent, out);
+    for (uint32_t i = 0; i < out->m_FloatCount; ++i)
+        Subscribe(out->m_Floats[i].targetObject, GenericBindingsEvent, out);
+    for (uint32_t i = 0; i < out->m_ReferenceCount; ++i)
+        Subscribe(out->m_References[i].targetObject, GenericBindingsEvent, out);
+    ReadGenericDefaults(set, controller, defaultPose, *out);
+    return out;
+}
+}
+
 bool IsHumanAvatar(const AvatarConstant* avatar)
 {
     if (avatar == nullptr)
@@ -452,12 +496,7 @@ AnimatorGenericBindings* CreateGenericBindings(const AnimationSetBindings& set, 
 
     out->m_TransformCount = kept;
     out->m_Transforms = AllocateArray<BoundTransformRecord>(allocator, kept);
-    out->m_FloatCount = set.m_FloatBindingCount;
-    out->m_Floats = AllocateArray<AnimationBoundValue>(allocator, set.m_FloatBindingCount);
-    out->m_ReferenceCount = set.m_ReferenceBindingCount;
-    out->m_References = AllocateArray<AnimationBoundValue>(allocator, set.m_ReferenceBindingCount);
-    bool built = (kept == 0 || out->m_Transforms != nullptr) && (out->m_FloatCount == 0 || out->m_Floats != nullptr) &&
-                 (out->m_ReferenceCount == 0 || out->m_References != nullptr);
+    const bool built = AllocateBoundValues(set, *out, allocator) && (kept == 0 || out->m_Transforms != nullptr);
     if (built)
     {
         int32_t next[3] = { 0, 0, 0 };
@@ -476,33 +515,17 @@ AnimatorGenericBindings* CreateGenericBindings(const AnimationSetBindings& set, 
                 (kind == 0 ? out->m_RootPositionIndex : kind == 1 ? out->m_RootRotationIndex : out->m_RootScaleIndex) = index;
         }
         out->m_CompareMode |= root.GetClassID() == kRectTransformClassID;
-        const auto target = [&](uint32_t path) -> Transform* {
-            const HierarchyEntry* entry = FindEntry(entries, path);
-            return entry != nullptr ? entry->m_Transform : nullptr;
-        };
-        BindValues(set.m_FloatBindings, set.m_FloatBindingCount, out->m_Floats, target, false);
-        BindValues(set.m_ReferenceBindings, set.m_ReferenceBindingCount, out->m_References, target, true);
-        dynamic_array<int32_t> nodes(kMemTempAlloc);
-        nodes.resize_initialized(kept, -1);
-        for (uint32_t t = 0; t < kept; ++t)
-            nodes[t] = transformEntries[t] != nullptr ? transformEntries[t]->m_SkeletonIndex : -1;
-        built = BuildValueBinding(set, set.m_AnimationSet->m_Values->m_Count - trimmedValues, kept, nodes.data(), avatar, controller, *out,
-                                  allocator);
     }
-    if (!built)
-    {
-        ErrorString("Out of animation memory for an animator's value bindings");
-        DestroyGenericBindings(out, allocator);
-        return nullptr;
-    }
-    for (uint32_t t = 0; t < out->m_TransformCount; ++t)
-        Subscribe(out->m_Transforms[t].m_Transform, GenericBindingsEvent, out);
-    for (uint32_t i = 0; i < out->m_FloatCount; ++i)
-        Subscribe(out->m_Floats[i].targetObject, GenericBindingsEvent, out);
-    for (uint32_t i = 0; i < out->m_ReferenceCount; ++i)
-        Subscribe(out->m_References[i].targetObject, GenericBindingsEvent, out);
-    ReadGenericDefaults(set, controller, nullptr, *out);
-    return out;
+    dynamic_array<int32_t> nodes(kMemTempAlloc);
+    nodes.resize_initialized(kept, -1);
+    for (uint32_t t = 0; t < kept; ++t)
+        nodes[t] = transformEntries[t] != nullptr ? transformEntries[t]->m_SkeletonIndex : -1;
+    const auto target = [&](uint32_t path) -> Transform* {
+        const HierarchyEntry* entry = FindEntry(entries, path);
+        return entry != nullptr ? entry->m_Transform : nullptr;
+    };
+    return FinishGenericBindings(set, avatar, controller, kept, set.m_AnimationSet->m_Values->m_Count - trimmedValues, nodes.data(), target,
+                                 nullptr, built, out, allocator);
 }
 
 void DestroyGenericBindings(AnimatorGenericBindings* bindings, RuntimeAllocator& allocator)
@@ -641,53 +664,31 @@ AnimatorGenericBindings* CreateGenericBindingsOptimized(const AnimationSetBindin
     for (uint32_t t = kept; t < set.m_TransformBindingCount; ++t)
         trimmedValues += TransformValueKind(set.m_TransformBindings[t].m_Attribute) >= 0 ? 1 : 0;
 
-    out->m_FloatCount = set.m_FloatBindingCount;
-    out->m_Floats = AllocateArray<AnimationBoundValue>(allocator, set.m_FloatBindingCount);
-    out->m_ReferenceCount = set.m_ReferenceBindingCount;
-    out->m_References = AllocateArray<AnimationBoundValue>(allocator, set.m_ReferenceBindingCount);
     out->m_ScaleFlags = AllocateArray<uint8_t>(allocator, avatarBindings.m_ExposedCount);
-    bool built = (out->m_FloatCount == 0 || out->m_Floats != nullptr) && (out->m_ReferenceCount == 0 || out->m_References != nullptr) &&
-                 (avatarBindings.m_ExposedCount == 0 || out->m_ScaleFlags != nullptr);
-    if (built)
+    const bool built = AllocateBoundValues(set, *out, allocator) && (avatarBindings.m_ExposedCount == 0 || out->m_ScaleFlags != nullptr);
+    if (built && nodeCount != 0)
     {
-        if (nodeCount != 0)
+        const dynamic_array<bool> scaled = ScaledNodes(set, *avatar, nodes.data());
+        for (uint32_t e = 0; e < avatarBindings.m_ExposedCount; ++e)
         {
-            const dynamic_array<bool> scaled = ScaledNodes(set, *avatar, nodes.data());
-            for (uint32_t e = 0; e < avatarBindings.m_ExposedCount; ++e)
-            {
-                const int32_t used = avatarBindings.m_Exposed[e].m_UsedIndex;
-                out->m_ScaleFlags[e] = used >= 0 && uint32_t(used) < nodeCount && scaled[size_t(used)] ? 1 : 0;
-            }
+            const int32_t used = avatarBindings.m_Exposed[e].m_UsedIndex;
+            out->m_ScaleFlags[e] = used >= 0 && uint32_t(used) < nodeCount && scaled[size_t(used)] ? 1 : 0;
         }
-        // A value binds on the transform whose name names its path's node (the root on itself).
-        HierarchyEntries entries(kMemTempAlloc);
-        WalkHierarchy(root, nullptr, entries);
-        const auto target = [&](uint32_t path) -> Transform* {
-            if (path == 0)
-                return &root;
-            const int32_t node = nodeCount != 0 ? SkeletonFindNode(*skeleton, path) : -1;
-            for (const HierarchyEntry& entry : entries)
-                if (node >= 0 && entry.m_Path != 0 && OptimizedNodeNamed(*avatar, ComputeStringCRC32(entry.m_Transform->GetName())) == node)
-                    return entry.m_Transform;
-            return nullptr;
-        };
-        BindValues(set.m_FloatBindings, set.m_FloatBindingCount, out->m_Floats, target, false);
-        BindValues(set.m_ReferenceBindings, set.m_ReferenceBindingCount, out->m_References, target, true);
-        built = BuildValueBinding(set, set.m_AnimationSet->m_Values->m_Count - trimmedValues, kept, nodes.data(), avatar, controller, *out,
-                                  allocator);
     }
-    if (!built)
-    {
-        ErrorString("Out of animation memory for an animator's value bindings");
-        DestroyGenericBindings(out, allocator);
+    // A value binds on the transform whose name names its path's node (the root on itself).
+    HierarchyEntries entries(kMemTempAlloc);
+    WalkHierarchy(root, nullptr, entries);
+    const auto target = [&](uint32_t path) -> Transform* {
+        if (path == 0)
+            return &root;
+        const int32_t node = nodeCount != 0 ? SkeletonFindNode(*skeleton, path) : -1;
+        for (const HierarchyEntry& entry : entries)
+            if (node >= 0 && entry.m_Path != 0 && OptimizedNodeNamed(*avatar, ComputeStringCRC32(entry.m_Transform->GetName())) == node)
+                return entry.m_Transform;
         return nullptr;
-    }
-    for (uint32_t i = 0; i < out->m_FloatCount; ++i)
-        Subscribe(out->m_Floats[i].targetObject, GenericBindingsEvent, out);
-    for (uint32_t i = 0; i < out->m_ReferenceCount; ++i)
-        Subscribe(out->m_References[i].targetObject, GenericBindingsEvent, out);
-    ReadGenericDefaults(set, controller, defaultPose, *out);
-    return out;
+    };
+    return FinishGenericBindings(set, avatar, controller, kept, set.m_AnimationSet->m_Values->m_Count - trimmedValues, nodes.data(), target,
+                                 defaultPose, built, out, allocator);
 }
 
 bool IsRootTransformAnimated(const AnimatorGenericBindings& bindings, bool rootMotionApplied)
