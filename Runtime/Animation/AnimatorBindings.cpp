@@ -343,6 +343,20 @@ void BindValues(const GenericBinding* bindings, uint32_t count, AnimationBoundVa
 
 namespace
 {
+// The record of a set with values; null (logged when memory ran out) otherwise.
+AnimatorGenericBindings* NewGenericBindings(const AnimationSetBindings& set, RuntimeAllocator& allocator)
+{
+    AnimatorGenericBindings* out = AllocateRecord<AnimatorGenericBindings>(allocator);
+    if (out == nullptr)
+        ErrorString("Out of animation memory for an animator's value bindings");
+    if (out == nullptr || set.m_AnimationSet == nullptr || set.m_AnimationSet->m_Values == nullptr)
+    {
+        allocator.Deallocate(out);
+        return nullptr;
+    }
+    return out;
+}
+
 // The float and object-reference records of the set's values; false when memory runs out.
 bool AllocateBoundValues(const AnimationSetBindings& set, AnimatorGenericBindings& out, RuntimeAllocator& allocator)
 {
@@ -458,14 +472,9 @@ void DestroyAvatarBindings(AnimatorAvatarBindings* bindings, RuntimeAllocator& a
 AnimatorGenericBindings* CreateGenericBindings(const AnimationSetBindings& set, Transform& root, const AvatarConstant* avatar,
                                                const ControllerConstant* controller, bool allowTrimming, RuntimeAllocator& allocator)
 {
-    AnimatorGenericBindings* out = AllocateRecord<AnimatorGenericBindings>(allocator);
-    if (out == nullptr || set.m_AnimationSet == nullptr || set.m_AnimationSet->m_Values == nullptr)
-    {
-        if (out == nullptr)
-            ErrorString("Out of animation memory for an animator's value bindings");
-        allocator.Deallocate(out);
+    AnimatorGenericBindings* out = NewGenericBindings(set, allocator);
+    if (out == nullptr)
         return nullptr;
-    }
     const Skeleton* skeleton = AvatarSkeleton(avatar);
     HierarchyEntries entries(kMemTempAlloc);
     WalkHierarchy(root, skeleton, entries);
@@ -636,14 +645,9 @@ AnimatorGenericBindings* CreateGenericBindingsOptimized(const AnimationSetBindin
                                                         const ControllerConstant* controller, const AnimatorAvatarBindings& avatarBindings,
                                                         bool allowTrimming, RuntimeAllocator& allocator)
 {
-    AnimatorGenericBindings* out = AllocateRecord<AnimatorGenericBindings>(allocator);
-    if (out == nullptr || set.m_AnimationSet == nullptr || set.m_AnimationSet->m_Values == nullptr)
-    {
-        if (out == nullptr)
-            ErrorString("Out of animation memory for an animator's value bindings");
-        allocator.Deallocate(out);
+    AnimatorGenericBindings* out = NewGenericBindings(set, allocator);
+    if (out == nullptr)
         return nullptr;
-    }
     const Skeleton* skeleton = AvatarSkeleton(avatar);
     const uint32_t nodeCount = skeleton != nullptr ? skeleton->m_Count : 0;
     const SkeletonPose* defaultPose = avatar != nullptr ? avatar->m_DefaultPose.Get() : nullptr;

@@ -24,77 +24,44 @@ SELF_VALUE_SETTER(Animator, INTERNAL_set_bodyPosition, SetBodyPosition)
 SELF_VALUE_GETTER(Animator, INTERNAL_get_bodyRotation, GetBodyRotation)
 SELF_VALUE_SETTER(Animator, INTERNAL_set_bodyRotation, SetBodyRotation)
 
-void Animator_INTERNAL_CALL_GetIKPositionInternal(ScriptingObjectPtr self, int goal, Vector3f* value)
-{
-    SELF_BINDING(Animator, animator, "INTERNAL_CALL_GetIKPositionInternal");
-    *value = animator->GetIKPosition(goal);
-}
+// A goal's or hint's value (through the out or in address) and weight, by index.
+#define GOAL_VALUE_GETTER(name, getter, Type)                                                       \
+    void Animator_##name(ScriptingObjectPtr self, int index, Type* value)                           \
+    {                                                                                               \
+        SELF_BINDING(Animator, animator, #name);                                                    \
+        *value = animator->getter(index);                                                           \
+    }
+#define GOAL_VALUE_SETTER(name, setter, Type)                                                       \
+    void Animator_##name(ScriptingObjectPtr self, int index, const Type* value)                     \
+    {                                                                                               \
+        SELF_BINDING(Animator, animator, #name);                                                    \
+        animator->setter(index, *value);                                                            \
+    }
+#define GOAL_WEIGHT_GETTER(name, getter)                                                            \
+    float Animator_##name(ScriptingObjectPtr self, int index)                                       \
+    {                                                                                               \
+        SELF_BINDING(Animator, animator, #name, 0.0f);                                              \
+        return animator->getter(index);                                                             \
+    }
+#define GOAL_WEIGHT_SETTER(name, setter)                                                            \
+    void Animator_##name(ScriptingObjectPtr self, int index, float weight)                          \
+    {                                                                                               \
+        SELF_BINDING(Animator, animator, #name);                                                    \
+        animator->setter(index, weight);                                                            \
+    }
 
-void Animator_INTERNAL_CALL_SetIKPositionInternal(ScriptingObjectPtr self, int goal, const Vector3f* value)
-{
-    SELF_BINDING(Animator, animator, "INTERNAL_CALL_SetIKPositionInternal");
-    animator->SetIKPosition(goal, *value);
-}
-
-void Animator_INTERNAL_CALL_GetIKRotationInternal(ScriptingObjectPtr self, int goal, Quaternionf* value)
-{
-    SELF_BINDING(Animator, animator, "INTERNAL_CALL_GetIKRotationInternal");
-    *value = animator->GetIKRotation(goal);
-}
-
-void Animator_INTERNAL_CALL_SetIKRotationInternal(ScriptingObjectPtr self, int goal, const Quaternionf* value)
-{
-    SELF_BINDING(Animator, animator, "INTERNAL_CALL_SetIKRotationInternal");
-    animator->SetIKRotation(goal, *value);
-}
-
-float Animator_GetIKPositionWeightInternal(ScriptingObjectPtr self, int goal)
-{
-    SELF_BINDING(Animator, animator, "GetIKPositionWeightInternal", 0.0f);
-    return animator->GetIKPositionWeight(goal);
-}
-
-void Animator_SetIKPositionWeightInternal(ScriptingObjectPtr self, int goal, float weight)
-{
-    SELF_BINDING(Animator, animator, "SetIKPositionWeightInternal");
-    animator->SetIKPositionWeight(goal, weight);
-}
-
-float Animator_GetIKRotationWeightInternal(ScriptingObjectPtr self, int goal)
-{
-    SELF_BINDING(Animator, animator, "GetIKRotationWeightInternal", 0.0f);
-    return animator->GetIKRotationWeight(goal);
-}
-
-void Animator_SetIKRotationWeightInternal(ScriptingObjectPtr self, int goal, float weight)
-{
-    SELF_BINDING(Animator, animator, "SetIKRotationWeightInternal");
-    animator->SetIKRotationWeight(goal, weight);
-}
-
-void Animator_INTERNAL_CALL_GetIKHintPositionInternal(ScriptingObjectPtr self, int hint, Vector3f* value)
-{
-    SELF_BINDING(Animator, animator, "INTERNAL_CALL_GetIKHintPositionInternal");
-    *value = animator->GetIKHintPosition(hint);
-}
-
-void Animator_INTERNAL_CALL_SetIKHintPositionInternal(ScriptingObjectPtr self, int hint, const Vector3f* value)
-{
-    SELF_BINDING(Animator, animator, "INTERNAL_CALL_SetIKHintPositionInternal");
-    animator->SetIKHintPosition(hint, *value);
-}
-
-float Animator_GetHintWeightPositionInternal(ScriptingObjectPtr self, int hint)
-{
-    SELF_BINDING(Animator, animator, "GetHintWeightPositionInternal", 0.0f);
-    return animator->GetIKHintPositionWeight(hint);
-}
-
-void Animator_SetIKHintPositionWeightInternal(ScriptingObjectPtr self, int hint, float weight)
-{
-    SELF_BINDING(Animator, animator, "SetIKHintPositionWeightInternal");
-    animator->SetIKHintPositionWeight(hint, weight);
-}
+GOAL_VALUE_GETTER(INTERNAL_CALL_GetIKPositionInternal, GetIKPosition, Vector3f)
+GOAL_VALUE_SETTER(INTERNAL_CALL_SetIKPositionInternal, SetIKPosition, Vector3f)
+GOAL_VALUE_GETTER(INTERNAL_CALL_GetIKRotationInternal, GetIKRotation, Quaternionf)
+GOAL_VALUE_SETTER(INTERNAL_CALL_SetIKRotationInternal, SetIKRotation, Quaternionf)
+GOAL_WEIGHT_GETTER(GetIKPositionWeightInternal, GetIKPositionWeight)
+GOAL_WEIGHT_SETTER(SetIKPositionWeightInternal, SetIKPositionWeight)
+GOAL_WEIGHT_GETTER(GetIKRotationWeightInternal, GetIKRotationWeight)
+GOAL_WEIGHT_SETTER(SetIKRotationWeightInternal, SetIKRotationWeight)
+GOAL_VALUE_GETTER(INTERNAL_CALL_GetIKHintPositionInternal, GetIKHintPosition, Vector3f)
+GOAL_VALUE_SETTER(INTERNAL_CALL_SetIKHintPositionInternal, SetIKHintPosition, Vector3f)
+GOAL_WEIGHT_GETTER(GetHintWeightPositionInternal, GetIKHintPositionWeight)
+GOAL_WEIGHT_SETTER(SetIKHintPositionWeightInternal, SetIKHintPositionWeight)
 
 void Animator_INTERNAL_CALL_SetLookAtPositionInternal(ScriptingObjectPtr self, const Vector3f* position)
 {
