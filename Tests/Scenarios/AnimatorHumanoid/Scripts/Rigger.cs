@@ -1,7 +1,8 @@
 using TolvaEngine;
 
 // Drives a humanoid: its clip raises the right arm; in the IK pass of layer 0 the left hand is
-// sent to a point beside the left upper arm, in that of layer 2 the head looks at a point ahead.
+// sent to a point beside the left upper arm and the left knee is bent by 90 degrees, in that of
+// layer 2 the head looks at a point ahead.
 // LateUpdate, after the animator has written the bones, logs where they went.
 public class Rigger : MonoBehaviour
 {
@@ -45,6 +46,7 @@ public class Rigger : MonoBehaviour
             target = animator.GetBoneTransform(HumanBodyBones.LeftUpperArm).position + kReach;
             animator.SetIKPosition(AvatarIKGoal.LeftHand, target);
             animator.SetIKPositionWeight(AvatarIKGoal.LeftHand, 1.0f);
+            animator.SetBoneLocalRotation(HumanBodyBones.LeftLowerLeg, Quaternion.AngleAxis(90.0f, Vector3.right));
             if (frame == 0)
                 Debug.Log("in the IK pass of layer 0: weight " + animator.GetIKPositionWeight(AvatarIKGoal.LeftHand));
         }
@@ -69,6 +71,8 @@ public class Rigger : MonoBehaviour
             Debug.Log("frame " + frame + " right hand from its shoulder " + Show(shoulder.InverseTransformPoint(rightHand.position)));
             Debug.Log("frame " + frame + " left hand from its upper arm " + Show(leftHand.position - upperArm.position) + ", off its target " +
                       (leftHand.position - target).magnitude.ToString("F3"));
+            Transform upperLeg = animator.GetBoneTransform(HumanBodyBones.LeftUpperLeg);
+            Debug.Log("frame " + frame + " left foot from its upper leg " + Show(upperLeg.InverseTransformPoint(animator.GetBoneTransform(HumanBodyBones.LeftFoot).position)));
             Vector3 look = -head.up;
             Debug.Log("frame " + frame + " head looks " + Vector3.Angle(look, kLookAt - head.position).ToString("F1") + " degrees off the point");
         }
