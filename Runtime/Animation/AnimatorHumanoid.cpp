@@ -422,7 +422,7 @@ void Animator::UpdateMatchTarget()
     const xform relative = kinetra::XformInvMul(predicted, match);
     const float4 weights(m_MatchPositionWeight.x * share, m_MatchPositionWeight.y * share, m_MatchPositionWeight.z * share, 0.0f);
     xform correction;
-    correction.t = (relative.t - current.t) * (1.0f / scale) * weights;
+    correction.t = (relative.t - current.t) * (scale > 0.0f ? 1.0f / scale : 1.0f) * weights;
     const float4 turn = HumanoidTimes(relative.q, kinetra::QuatConj(current.q));
     correction.q = kinetra::QuatLerp(kinetra::QuatIdentity(), turn, float4(m_MatchRotationWeight * share));
     delta.t = delta.t + kinetra::QuatRotate(delta.q, delta.s * correction.t);

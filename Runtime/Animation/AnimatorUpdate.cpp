@@ -248,7 +248,9 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
         }
         AnimatorUpdate::SolveAndWrite(avatars);
         // Scripts set the goals of each IK layer on the pose written so far; it is solved and
-        // written again after each.
+        // written again after each. Objects they destroy go once the passes are over, so that no
+        // animator of the list goes meanwhile.
+        DeferredDestructionScope deferredIK;
         for (int layer = 0; layer < ikLayers && !avatars.empty(); ++layer)
         {
             for (Animator* animator : avatars)
