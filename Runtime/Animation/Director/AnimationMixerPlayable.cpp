@@ -125,6 +125,7 @@ void AnimationMixerPlayable::Evaluate(const AnimationPlayableContext& context, c
     if (humanoid)
         HumanPoseZero(*output.m_HumanPose);
     float total = 0.0f;
+    float deltaTime = 0.0f;                     // the inputs' clip seconds, averaged by weight
     for (int i = 0; i < GetInputCount(); ++i)
     {
         AnimationPlayable* child = GetAnimationInput(i);
@@ -139,14 +140,20 @@ void AnimationMixerPlayable::Evaluate(const AnimationPlayableContext& context, c
         child->Evaluate(context, input, *m_Scratch);
         ValueArrayAccumulate(*output.m_Values, *m_Weights, *output.m_ValueMask, *m_Scratch->m_Values, *m_Scratch->m_ValueMask, weight);
         if (motion != nullptr)
+        {
             MotionOutputAccumulate(*output.m_MotionOutput, *motion, weight, true, humanoid, parts);
+            deltaTime += motion->m_DeltaTime * weight;
+        }
         if (humanoid)
             HumanPoseAccumulate(*output.m_HumanPose, *pose, weight);
         total += weight;
     }
     Normalize(*output.m_Values, *output.m_ValueMask, *m_Weights, total);
     if (motion != nullptr)
+    {
         MotionOutputFinishSum(*output.m_MotionOutput, true, humanoid, parts, total);
+        output.m_MotionOutput->m_DeltaTime = deltaTime / total;
+    }
     if (humanoid)
         HumanPoseFinishSum(*output.m_HumanPose, total);
 }
@@ -230,7 +237,10 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimationPlayableContext& conte
         child->Evaluate(context, input, *layer);
         // The root moves as the base layer moves it.
         if (i == 0 && layer->m_MotionOutput != nullptr && output.m_MotionOutput != nullptr)
+        {
             CopyMotionOutput(*output.m_MotionOutput, *layer->m_MotionOutput, true, humanoid, FullHumanMask());
+            output.m_MotionOutput->m_DeltaTime = layer->m_MotionOutput->m_DeltaTime;
+        }
         // A humanoid's layers blend their human poses over the parts their body masks select.
         if (humanoid)
         {

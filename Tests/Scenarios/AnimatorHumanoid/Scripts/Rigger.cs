@@ -71,6 +71,7 @@ public class Rigger : MonoBehaviour
             Debug.Log("frame " + frame + " right hand from its shoulder " + Show(shoulder.InverseTransformPoint(rightHand.position)));
             Debug.Log("frame " + frame + " left hand from its upper arm " + Show(leftHand.position - upperArm.position) + ", off its target " +
                       (leftHand.position - target).magnitude.ToString("F3"));
+            Debug.Log("frame " + frame + " root at " + Show(transform.position));
             Transform upperLeg = animator.GetBoneTransform(HumanBodyBones.LeftUpperLeg);
             Debug.Log("frame " + frame + " left foot from its upper leg " + Show(upperLeg.InverseTransformPoint(animator.GetBoneTransform(HumanBodyBones.LeftFoot).position)));
             Vector3 look = -head.up;

@@ -77,7 +77,7 @@ objects = [
     {"class": "GameObject", "id": 1, "m_Name": "Humanoid",
      "m_Component": [{"second": {"fileID": 2}}, {"second": {"fileID": 3}}, {"second": {"fileID": 4}}]},
     {"class": "Transform", "id": 2, "m_GameObject": {"fileID": 1}, "m_Children": [{"fileID": 100 + 2 * index["Hips"] + 1}]},
-    {"class": "Animator", "id": 3, "m_GameObject": {"fileID": 1}, "m_Controller": {"asset": "Humanoid.controller"}, "m_Avatar": {"fileID": 5}},
+    {"class": "Animator", "id": 3, "m_GameObject": {"fileID": 1}, "m_Controller": {"asset": "Humanoid.controller"}, "m_Avatar": {"fileID": 5}, "m_ApplyRootMotion": True},
     {"class": "MonoBehaviour", "id": 4, "script": "Rigger", "m_GameObject": {"fileID": 1}},
     {"class": "Avatar", "id": 5, "m_Name": "Standing", "m_Avatar": avatar_constant,
      "m_TOS": [{"first": 0, "second": ""}] + [{"first": crc(path(b[0])), "second": path(b[0])} for b in BONES]},
