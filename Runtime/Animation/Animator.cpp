@@ -245,8 +245,8 @@ void Animator::SetupAvatarDataSet(const kinetra::AvatarConstant* constant)
         ClearAvatarDataSet();
         return;
     }
-    // The optimised form of an unflattened hierarchy is not made here: its skeleton binds as a hierarchy.
-    set.m_Bindings = CreateAvatarBindings(*root, constant, m_Allocator);
+    set.m_Bindings = m_HasTransformHierarchy ? CreateAvatarBindings(*root, constant, m_Allocator)
+                                             : CreateAvatarBindingsOptimized(*root, constant, m_Allocator);
     set.m_Memory.m_AvatarX = WorldXform(*GetOwnTransform());
     set.m_Initialized = true;
 }
@@ -323,7 +323,11 @@ void Animator::SetupControllerDataSet(const kinetra::ControllerConstant* constan
     if (root == nullptr || !m_AvatarDataSet.m_Initialized)
         return;
     const kinetra::AvatarConstant* avatar = m_AvatarDataSet.m_Constant != &m_AvatarDataSet.m_GeneratedConstant ? m_AvatarDataSet.m_Constant : nullptr;
-    AnimatorGenericBindings* bindings = CreateGenericBindings(set, *root, avatar, constant, m_AllowConstantClipSamplingOptimization, m_Allocator);
+    AnimatorGenericBindings* bindings =
+        m_HasTransformHierarchy ? CreateGenericBindings(set, *root, avatar, constant, m_AllowConstantClipSamplingOptimization, m_Allocator)
+        : m_AvatarDataSet.m_Bindings != nullptr
+            ? CreateGenericBindingsOptimized(set, *root, avatar, constant, *m_AvatarDataSet.m_Bindings, m_AllowConstantClipSamplingOptimization, m_Allocator)
+            : nullptr;
     if (bindings == nullptr)
         return;
     kinetra::AvatarOutput& output = *m_AvatarDataSet.m_Output;
@@ -369,6 +373,7 @@ void Animator::UpdateEvaluationInputs()
     m_EvaluationInputs.m_UseRecordedCurveCounts = bindings->m_ConstantsMatchDefaults;
     const kinetra::AvatarConstant* constant = m_AvatarDataSet.m_Constant;
     m_IsHumanoid = constant != nullptr && kinetra::IsHumanoidAvatar(*constant);
+    m_EvaluationInputs.m_IsHumanoid = m_IsHumanoid && m_AvatarDataSet.m_Output != nullptr && m_AvatarDataSet.m_Output->m_HumanPose != nullptr;
     m_HasRootMotion = !m_IsHumanoid && ((constant != nullptr && constant->m_RootMotionBoneIndex >= 0) || (set != nullptr && set->m_HasRootMotionCurves));
 }
 
@@ -510,6 +515,9 @@ void Animator::WriteDefaultValues()
         return;
     WriteFloatValues(*bindings, *output->m_Values);
     WriteObjectReferenceValues(*bindings, *output->m_Values);
+    const AnimatorAvatarBindings* skeleton = m_AvatarDataSet.m_Bindings;
+    if (m_IsHumanoid && skeleton != nullptr && skeleton->m_DefaultPose != nullptr)
+        WriteSkeletonPose(*skeleton, *skeleton->m_DefaultPose, false);
     WriteGenericTransforms(*bindings, *bindings->m_ValueBinding.m_DefaultValues, nullptr);
     if (Transform* transform = GetOwnTransform())
         NotifyTransformChanged(*transform);

@@ -25,7 +25,7 @@ struct AnimatorStateInfo;
 struct AnimatorTransitionInfo;
 struct AnimatorAvatarBindings;
 struct AnimatorGenericBindings;
-namespace kinetra { struct AvatarInput; struct AvatarOutput; struct AvatarWorkspace; struct ControllerConstant; }
+namespace kinetra { struct AvatarInput; struct AvatarOutput; struct AvatarWorkspace; struct ControllerConstant; struct HumanPose; }
 
 // What the animator keeps of its avatar: the constant (its own empty one without an avatar),
 // the per-frame input, the evaluated output, the state kept between frames (root record,
@@ -44,6 +44,7 @@ struct AvatarDataSet
     bool                            m_IKFirstPass = false;
     bool                            m_IKPending = false;
     bool                            m_WritePending = false;
+    std::vector<kinetra::xform>     m_OptimizedPose;                // an optimised hierarchy's skeleton, built by the write job
 };
 
 // What the animator keeps of its controller or clips: the scene bindings of their values.
@@ -195,12 +196,74 @@ public:
     Vector3f    GetVelocity() const             { return m_Velocity; }
     Vector3f    GetAngularVelocity() const      { return m_AngularVelocity; }
 
+    // The humanoid's pose and what drives it (AnimatorHumanoid.cpp). Positions and rotations are
+    // in world space. Root and body: 0 or identity when not initialised (the body also for a
+    // generic avatar, whose setters do nothing).
+    bool        IsOptimizable() const;
+    bool        IsRootPositionOrRotationControlledByCurves() const;
+    Vector3f    GetRootPosition() const;
+    void        SetRootPosition(const Vector3f& position);
+    Quaternionf GetRootRotation() const;
+    void        SetRootRotation(const Quaternionf& rotation);
+    Vector3f    GetBodyPosition() const;
+    void        SetBodyPosition(const Vector3f& position);
+    Quaternionf GetBodyRotation() const;
+    void        SetBodyRotation(const Quaternionf& rotation);
+    float       GetGravityWeight() const;
+    // IK goals 0-3 (left foot, right foot, left hand, right hand) and their hints, and the look-at:
+    // only during the IK pass of an initialised humanoid; otherwise getters give 0 or identity and
+    // setters do nothing.
+    Vector3f    GetIKPosition(int goal) const;
+    void        SetIKPosition(int goal, const Vector3f& position);
+    Quaternionf GetIKRotation(int goal) const;
+    void        SetIKRotation(int goal, const Quaternionf& rotation);
+    float       GetIKPositionWeight(int goal) const;
+    void        SetIKPositionWeight(int goal, float weight);
+    float       GetIKRotationWeight(int goal) const;
+    void        SetIKRotationWeight(int goal, float weight);
+    Vector3f    GetIKHintPosition(int hint) const;
+    void        SetIKHintPosition(int hint, const Vector3f& position);
+    float       GetIKHintPositionWeight(int hint) const;
+    void        SetIKHintPositionWeight(int hint, float weight);
+    void        SetLookAtPosition(const Vector3f& position);
+    void        SetLookAtClampWeight(float weight);
+    void        SetLookAtBodyWeight(float weight);
+    void        SetLookAtHeadWeight(float weight);
+    void        SetLookAtEyesWeight(float weight);
+    bool        CheckIfInIKPass() const         { return (m_RuntimeFlags & kRunningIKPass) != 0; }
+    // At any time for a mapped bone of an initialised humanoid; the next evaluation replaces it.
+    void        SetBoneLocalRotation(int humanBone, const Quaternionf& rotation);
+    Transform*  GetBoneTransform(int humanBone);
+    bool        IsBoneTransform(const Transform* transform);
+    // The avatar input's settings (false or 0 when not initialised).
+    bool        GetStabilizeFeet() const;
+    void        SetStabilizeFeet(bool stabilize);
+    float       GetFeetPivotActive() const;
+    void        SetFeetPivotActive(float weight);
+    bool        GetLayersAffectMassCenter() const;
+    void        SetLayersAffectMassCenter(bool affects);
+    float       GetPivotWeight() const;
+    Vector3f    GetPivotPosition() const        { return m_PivotPosition; }
+    // Matching a body part (0 root, 1 body, 2-5 the goals) to a place at a normalised time of
+    // layer 0's current state, by moving the root.
+    void        MatchTarget(const Vector3f& position, const Quaternionf& rotation, int bodyPart, const Vector3f& positionWeight,
+                            float rotationWeight, float startTime, float targetTime);
+    void        InterruptMatchTarget(bool completeMatch);
+    bool        IsMatchingTarget() const        { return m_MatchStartTime >= 0.0f; }
+    void        SetTarget(int bodyPart, float targetTime);
+    Vector3f    GetTargetPosition() const;
+    Quaternionf GetTargetRotation() const;
+    // The curve counts of the clips, or "Not initialized".
+    TolvaStr    GetStats();
+
     JobFence&   GetJobFence()                   { return m_JobFence; }
     // The transform the avatar's skeleton starts from: the best match below the animator when
     // the avatar has a skeleton, else (and when nothing matches) the animator's own; null
     // without a game object.
     Transform*  GetAvatarRoot() const;
     bool        HasTransformHierarchy() const   { return m_HasTransformHierarchy; }
+    // The form the animator binds in from its next use (AnimatorOptimizedHierarchy.cpp).
+    void        SetHasTransformHierarchy(bool hasHierarchy);
     bool        GetAllowConstantClipSamplingOptimization() const { return m_AllowConstantClipSamplingOptimization; }
     int         GetCullingMode() const          { return m_CullingMode; }
     int         GetUpdateMode() const           { return m_UpdateMode; }
@@ -252,6 +315,18 @@ private:
     void        ApplyOnAnimatorMove();
     void        DirtySceneObjects(float directorDelta);
     float       FrameDelta(float directorDelta, float unscaledDelta) const;
+    // The humanoid steps (AnimatorHumanoid.cpp).
+    void        EvaluateRetargeter();
+    void        EvaluateIK();
+    void        WriteHumanSkeleton();
+    void        WriteOptimizedHierarchy();
+    void        ProcessHumanoidMotion();
+    void        UpdateMatchTarget();
+    bool        RunsIKPass(int layer) const;
+    int         IKLayerCount() const;
+    void        RunIKPass(int layer);
+    kinetra::HumanPose* IKPose() const;         // the pose the IK solves, during the IK pass only
+
     AnimatorControllerPlayable* FirstControllerPlayable();
 
     kinetra::HeapRuntimeAllocator m_Allocator;
@@ -268,6 +343,17 @@ private:
     Vector3f    m_AngularVelocity = Vector3f::zero;
     float       m_Speed = 1.0f;
     float       m_Delta = 0.0f;                 // of the latest first pass
+    Vector3f    m_PivotPosition = Vector3f::zero;
+    Vector3f    m_TargetPosition = Vector3f::zero;
+    Quaternionf m_TargetRotation = Quaternionf::identity();
+    float       m_MatchStartTime = -1.0f;       // -1: no match
+    int32_t     m_MatchState = -1;
+    Vector3f    m_MatchPosition = Vector3f::zero;
+    Quaternionf m_MatchRotation = Quaternionf::identity();
+    Vector3f    m_MatchPositionWeight = Vector3f(1.0f, 1.0f, 1.0f);
+    float       m_MatchRotationWeight = 0.0f;
+    bool        m_CompleteMatch = false;
+
     bool        m_FireEvents = true;
     bool        m_LogWarnings = true;
     std::vector<int32_t> m_TrackedRenderers;

@@ -5,6 +5,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Animation/AnimationClassIDs.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Graphics/SkinnedMeshRenderer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/CRC32.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -12,6 +14,7 @@
 #include "Runtime/kinetra/ControllerConstant.h"
 #include "Runtime/kinetra/Human.h"
 #include "Runtime/kinetra/SkeletonPoseOps.h"
+#include "Runtime/kinetra/SkeletonValueArray.h"
 #include "Runtime/kinetra/ValueArray.h"
 
 #include <algorithm>
@@ -132,6 +135,9 @@ void AvatarBindingsEvent(void* user, void* sender, int code)
     for (uint32_t i = 0; i < bindings.m_SkeletonNodeCount; ++i)
         if (bindings.m_Transforms[i] == sender)
             bindings.m_Transforms[i] = nullptr;
+    for (uint32_t i = 0; i < bindings.m_ExposedCount; ++i)
+        if (bindings.m_Exposed[i].m_Transform == sender)
+            bindings.m_Exposed[i].m_Transform = nullptr;
 }
 
 // A destroyed transform's record keeps its attribute: the values after it stay where they are.
@@ -175,9 +181,11 @@ void DestroyPose(SkeletonPose* pose, RuntimeAllocator& allocator)
     allocator.Deallocate(pose);
 }
 
-// The number of constant bindings' values a bound transform already holds, counted from the end:
-// every binding from the result onward equals its transform's current value.
-uint32_t TrimConstantBindings(const AnimationSetBindings& set, Transform* const* targets)
+// The number of constant bindings' values a bound target already holds, counted from the end:
+// every binding from the result onward equals its target's current value. current(i, attribute)
+// gives binding i's target's value, no values for an unbound one.
+template<class Current>
+uint32_t TrimConstantBindings(const AnimationSetBindings& set, Current current)
 {
     uint32_t result = set.m_AnimatedTransformCount;
     const float* constant = set.m_ConstantValues;
@@ -188,11 +196,11 @@ uint32_t TrimConstantBindings(const AnimationSetBindings& set, Transform* const*
         const uint32_t size = attribute == kBindTransformRotation ? 4 : 3;
         if (constant + size > constantsEnd)
             return set.m_TransformBindingCount;   // constants missing: keep every binding
-        if (targets[i] != nullptr)
+        const TransformValue value = current(i, attribute);
+        if (value.m_Count != 0)
         {
-            const TransformValue current = ReadTransformValue(*targets[i], attribute);
             for (uint32_t c = 0; c < size; ++c)
-                if (c >= current.m_Count || std::fabs(current.m_Values[c] - constant[c]) > kTrimTolerance)
+                if (c >= value.m_Count || std::fabs(value.m_Values[c] - constant[c]) > kTrimTolerance)
                 {
                     result = i + 1;
                     break;
@@ -239,7 +247,8 @@ uint32_t RootMotionPath(const AvatarConstant* avatar)
 }
 
 // The used value description, its defaults, the skeleton value map and the layer flags.
-bool BuildValueBinding(const AnimationSetBindings& set, uint32_t usedValueCount, const HierarchyEntry* const* entries,
+// nodes: the skeleton node of each kept transform binding (-1 for none).
+bool BuildValueBinding(const AnimationSetBindings& set, uint32_t usedValueCount, uint32_t kept, const int32_t* nodes,
                        const AvatarConstant* avatar, const ControllerConstant* controller, AnimatorGenericBindings& out,
                        RuntimeAllocator& allocator)
 {
@@ -258,14 +267,14 @@ bool BuildValueBinding(const AnimationSetBindings& set, uint32_t usedValueCount,
             return false;
         std::fill(binding.m_SkeletonValueMap, binding.m_SkeletonValueMap + size_t(skeleton->m_Count) * 3, -1);
         int32_t next[3] = { 0, 0, 0 };
-        for (uint32_t t = 0; t < out.m_TransformCount; ++t)
+        for (uint32_t t = 0; t < kept; ++t)
         {
-            const int kind = TransformValueKind(out.m_Transforms[t].m_Attribute);
+            const int kind = TransformValueKind(set.m_TransformBindings[t].m_Attribute);
             if (kind < 0)
                 continue;
             const int32_t index = next[kind]++;
-            if (entries[t] != nullptr && entries[t]->m_SkeletonIndex >= 0)
-                binding.m_SkeletonValueMap[size_t(entries[t]->m_SkeletonIndex) * 3 + size_t(kind)] = index;
+            if (nodes[t] >= 0 && uint32_t(nodes[t]) < skeleton->m_Count)
+                binding.m_SkeletonValueMap[size_t(nodes[t]) * 3 + size_t(kind)] = index;
         }
     }
     if (controller != nullptr && controller->m_LayerCount != 0)
@@ -280,10 +289,18 @@ bool BuildValueBinding(const AnimationSetBindings& set, uint32_t usedValueCount,
     return true;
 }
 
-void ReadGenericDefaults(const AnimationSetBindings& set, const ControllerConstant* controller, AnimatorGenericBindings& out)
+// The transform values' defaults come from the bound transforms, or from defaultPose through the
+// skeleton value map when it is given.
+void ReadGenericDefaults(const AnimationSetBindings& set, const ControllerConstant* controller, const SkeletonPose* defaultPose,
+                         AnimatorGenericBindings& out)
 {
     ValueArray& defaults = *out.m_ValueBinding.m_DefaultValues;
-    ReadTransformValues(out.m_TransformCount, defaults, out.m_Transforms);
+    const int32_t* map = out.m_ValueBinding.m_SkeletonValueMap;
+    if (defaultPose == nullptr)
+        ReadTransformValues(out.m_TransformCount, defaults, out.m_Transforms);
+    else if (map != nullptr)
+        SkeletonPoseToValueArray(std::min(defaultPose->m_Count, AvatarSkeleton(out.m_ValueBinding.m_Avatar)->m_Count), *defaultPose,
+                                 reinterpret_cast<const SkeletonBinding*>(map), defaults);
     for (uint32_t i = 0; i < out.m_FloatCount && i < defaults.m_FloatCount; ++i)
         if (out.m_Floats[i].valueKind != kBoundValueUnbound)
             defaults.m_FloatValues[i] = GenericAnimationBindingCache::GetBoundFloat(out.m_Floats[i]);
@@ -302,23 +319,83 @@ void ReadGenericDefaults(const AnimationSetBindings& set, const ControllerConsta
     }
 }
 
-void BindValues(const GenericBinding* bindings, uint32_t count, AnimationBoundValue* out, const HierarchyEntries& entries, bool references)
+// target(path) gives the transform a binding's path binds on, null for none.
+template<class Target>
+void BindValues(const GenericBinding* bindings, uint32_t count, AnimationBoundValue* out, Target target, bool references)
 {
     GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache();
     if (cache == nullptr)
         return;
     for (uint32_t i = 0; i < count; ++i)
     {
-        const HierarchyEntry* entry = FindEntry(entries, bindings[i].path);
-        if (entry == nullptr)
+        Transform* transform = target(bindings[i].path);
+        if (transform == nullptr)
             continue;
         if (references)
-            cache->BindGenericPPtr(bindings[i], *entry->m_Transform, out[i]);
+            cache->BindGenericPPtr(bindings[i], *transform, out[i]);
         else
-            cache->BindGenericFloat(bindings[i], *entry->m_Transform, out[i]);
+            cache->BindGenericFloat(bindings[i], *transform, out[i]);
         if (out[i].valueKind == kBoundValueUnbound)
             out[i] = AnimationBoundValue();
     }
+}
+}
+
+namespace
+{
+// The record of a set with values; null (logged when memory ran out) otherwise.
+AnimatorGenericBindings* NewGenericBindings(const AnimationSetBindings& set, RuntimeAllocator& allocator)
+{
+    AnimatorGenericBindings* out = AllocateRecord<AnimatorGenericBindings>(allocator);
+    if (out == nullptr)
+        ErrorString("Out of animation memory for an animator's value bindings");
+    if (out == nullptr || set.m_AnimationSet == nullptr || set.m_AnimationSet->m_Values == nullptr)
+    {
+        allocator.Deallocate(out);
+        return nullptr;
+    }
+    return out;
+}
+
+// The float and object-reference records of the set's values; false when memory runs out.
+bool AllocateBoundValues(const AnimationSetBindings& set, AnimatorGenericBindings& out, RuntimeAllocator& allocator)
+{
+    out.m_FloatCount = set.m_FloatBindingCount;
+    out.m_Floats = AllocateArray<AnimationBoundValue>(allocator, set.m_FloatBindingCount);
+    out.m_ReferenceCount = set.m_ReferenceBindingCount;
+    out.m_References = AllocateArray<AnimationBoundValue>(allocator, set.m_ReferenceBindingCount);
+    return (out.m_FloatCount == 0 || out.m_Floats != nullptr) && (out.m_ReferenceCount == 0 || out.m_References != nullptr);
+}
+
+// The values bound on target's transforms, the value binding of the kept transform bindings
+// (nodes: their skeleton nodes), every bound object followed and the defaults read (the
+// transform values' from defaultPose when given); null (logged, freed) when memory ran out.
+template<class Target>
+AnimatorGenericBindings* FinishGenericBindings(const AnimationSetBindings& set, const AvatarConstant* avatar, const ControllerConstant* controller,
+                                               uint32_t kept, uint32_t usedValues, const int32_t* nodes, Target target,
+                                               const SkeletonPose* defaultPose, bool built, AnimatorGenericBindings* out,
+                                               RuntimeAllocator& allocator)
+{
+    if (built)
+    {
+        BindValues(set.m_FloatBindings, set.m_FloatBindingCount, out->m_Floats, target, false);
+        BindValues(set.m_ReferenceBindings, set.m_ReferenceBindingCount, out->m_References, target, true);
+        built = BuildValueBinding(set, usedValues, kept, nodes, avatar, controller, *out, allocator);
+    }
+    if (!built)
+    {
+        ErrorString("Out of animation memory for an animator's value bindings");
+        DestroyGenericBindings(out, allocator);
+        return nullptr;
+    }
+    for (uint32_t t = 0; t < out->m_TransformCount; ++t)
+        Subscribe(out->m_Transforms[t].m_Transform, GenericBindingsEvent, out);
+    for (uint32_t i = 0; i < out->m_FloatCount; ++i)
+        Subscribe(out->m_Floats[i].targetObject, GenericBindingsEvent, out);
+    for (uint32_t i = 0; i < out->m_ReferenceCount; ++i)
+        Subscribe(out->m_References[i].targetObject, GenericBindingsEvent, out);
+    ReadGenericDefaults(set, controller, defaultPose, *out);
+    return out;
 }
 }
 
@@ -384,6 +461,9 @@ void DestroyAvatarBindings(AnimatorAvatarBindings* bindings, RuntimeAllocator& a
         return;
     for (uint32_t i = 0; i < bindings->m_SkeletonNodeCount && bindings->m_Transforms != nullptr; ++i)
         Unsubscribe(bindings->m_Transforms[i], AvatarBindingsEvent, bindings);
+    for (uint32_t i = 0; i < bindings->m_ExposedCount && bindings->m_Exposed != nullptr; ++i)
+        Unsubscribe(bindings->m_Exposed[i].m_Transform, AvatarBindingsEvent, bindings);
+    allocator.Deallocate(bindings->m_Exposed);
     allocator.Deallocate(bindings->m_Transforms);
     DestroyPose(bindings->m_DefaultPose, allocator);
     allocator.Deallocate(bindings);
@@ -392,14 +472,9 @@ void DestroyAvatarBindings(AnimatorAvatarBindings* bindings, RuntimeAllocator& a
 AnimatorGenericBindings* CreateGenericBindings(const AnimationSetBindings& set, Transform& root, const AvatarConstant* avatar,
                                                const ControllerConstant* controller, bool allowTrimming, RuntimeAllocator& allocator)
 {
-    AnimatorGenericBindings* out = AllocateRecord<AnimatorGenericBindings>(allocator);
-    if (out == nullptr || set.m_AnimationSet == nullptr || set.m_AnimationSet->m_Values == nullptr)
-    {
-        if (out == nullptr)
-            ErrorString("Out of animation memory for an animator's value bindings");
-        allocator.Deallocate(out);
+    AnimatorGenericBindings* out = NewGenericBindings(set, allocator);
+    if (out == nullptr)
         return nullptr;
-    }
     const Skeleton* skeleton = AvatarSkeleton(avatar);
     HierarchyEntries entries(kMemTempAlloc);
     WalkHierarchy(root, skeleton, entries);
@@ -419,7 +494,10 @@ AnimatorGenericBindings* CreateGenericBindings(const AnimationSetBindings& set, 
             targets[t] = entry->m_Transform;
     }
 
-    const uint32_t kept = allowTrimming ? TrimConstantBindings(set, targets.data()) : set.m_TransformBindingCount;
+    const auto current = [&](uint32_t i, uint32_t attribute) {
+        return targets[i] != nullptr ? ReadTransformValue(*targets[i], attribute) : TransformValue();
+    };
+    const uint32_t kept = allowTrimming ? TrimConstantBindings(set, current) : set.m_TransformBindingCount;
     out->m_ConstantsMatchDefaults = allowTrimming && kept == set.m_AnimatedTransformCount;
     uint32_t trimmedValues = 0;
     for (uint32_t t = kept; t < set.m_TransformBindingCount; ++t)
@@ -427,12 +505,7 @@ AnimatorGenericBindings* CreateGenericBindings(const AnimationSetBindings& set, 
 
     out->m_TransformCount = kept;
     out->m_Transforms = AllocateArray<BoundTransformRecord>(allocator, kept);
-    out->m_FloatCount = set.m_FloatBindingCount;
-    out->m_Floats = AllocateArray<AnimationBoundValue>(allocator, set.m_FloatBindingCount);
-    out->m_ReferenceCount = set.m_ReferenceBindingCount;
-    out->m_References = AllocateArray<AnimationBoundValue>(allocator, set.m_ReferenceBindingCount);
-    bool built = (kept == 0 || out->m_Transforms != nullptr) && (out->m_FloatCount == 0 || out->m_Floats != nullptr) &&
-                 (out->m_ReferenceCount == 0 || out->m_References != nullptr);
+    const bool built = AllocateBoundValues(set, *out, allocator) && (kept == 0 || out->m_Transforms != nullptr);
     if (built)
     {
         int32_t next[3] = { 0, 0, 0 };
@@ -451,25 +524,17 @@ AnimatorGenericBindings* CreateGenericBindings(const AnimationSetBindings& set, 
                 (kind == 0 ? out->m_RootPositionIndex : kind == 1 ? out->m_RootRotationIndex : out->m_RootScaleIndex) = index;
         }
         out->m_CompareMode |= root.GetClassID() == kRectTransformClassID;
-        BindValues(set.m_FloatBindings, set.m_FloatBindingCount, out->m_Floats, entries, false);
-        BindValues(set.m_ReferenceBindings, set.m_ReferenceBindingCount, out->m_References, entries, true);
-        built = BuildValueBinding(set, set.m_AnimationSet->m_Values->m_Count - trimmedValues, transformEntries.data(), avatar, controller, *out,
-                                  allocator);
     }
-    if (!built)
-    {
-        ErrorString("Out of animation memory for an animator's value bindings");
-        DestroyGenericBindings(out, allocator);
-        return nullptr;
-    }
-    for (uint32_t t = 0; t < out->m_TransformCount; ++t)
-        Subscribe(out->m_Transforms[t].m_Transform, GenericBindingsEvent, out);
-    for (uint32_t i = 0; i < out->m_FloatCount; ++i)
-        Subscribe(out->m_Floats[i].targetObject, GenericBindingsEvent, out);
-    for (uint32_t i = 0; i < out->m_ReferenceCount; ++i)
-        Subscribe(out->m_References[i].targetObject, GenericBindingsEvent, out);
-    ReadGenericDefaults(set, controller, *out);
-    return out;
+    dynamic_array<int32_t> nodes(kMemTempAlloc);
+    nodes.resize_initialized(kept, -1);
+    for (uint32_t t = 0; t < kept; ++t)
+        nodes[t] = transformEntries[t] != nullptr ? transformEntries[t]->m_SkeletonIndex : -1;
+    const auto target = [&](uint32_t path) -> Transform* {
+        const HierarchyEntry* entry = FindEntry(entries, path);
+        return entry != nullptr ? entry->m_Transform : nullptr;
+    };
+    return FinishGenericBindings(set, avatar, controller, kept, set.m_AnimationSet->m_Values->m_Count - trimmedValues, nodes.data(), target,
+                                 nullptr, built, out, allocator);
 }
 
 void DestroyGenericBindings(AnimatorGenericBindings* bindings, RuntimeAllocator& allocator)
@@ -487,10 +552,147 @@ void DestroyGenericBindings(AnimatorGenericBindings* bindings, RuntimeAllocator&
     DestroyValueArrayConstant(value.m_Values, allocator);
     allocator.Deallocate(value.m_SkeletonValueMap);
     allocator.Deallocate(value.m_LayerAffectsRoot);
+    allocator.Deallocate(bindings->m_ScaleFlags);
     allocator.Deallocate(bindings->m_Transforms);
     allocator.Deallocate(bindings->m_Floats);
     allocator.Deallocate(bindings->m_References);
     allocator.Deallocate(bindings);
+}
+
+namespace
+{
+// The skeleton node whose own name hashes to hash (the avatar's name list), -1 for none.
+int32_t OptimizedNodeNamed(const AvatarConstant& avatar, uint32_t hash)
+{
+    const Skeleton* skeleton = AvatarSkeleton(&avatar);
+    const uint32_t count = std::min(avatar.m_SkeletonNameIDCount, skeleton != nullptr ? skeleton->m_Count : 0u);
+    for (uint32_t n = 0; n < count; ++n)
+        if (avatar.m_SkeletonNameIDArray[n] == hash)
+            return int32_t(n);
+    return -1;
+}
+
+// The node a child of an optimised hierarchy follows: its skinned mesh's root bone, else the
+// node its name names.
+int32_t OptimizedUsedNode(const AvatarConstant& avatar, Transform& child, int32_t nameIndex)
+{
+    Tolva::GameObject* gameObject = child.GetGameObjectPtr();
+    SkinnedMeshRenderer* skin = gameObject != nullptr ? gameObject->QueryComponent<SkinnedMeshRenderer>() : nullptr;
+    const Mesh* mesh = skin != nullptr ? skin->GetMesh() : nullptr;
+    if (mesh == nullptr || mesh->GetRootBonePathHash() == 0)
+        return nameIndex;
+    const int32_t root = OptimizedNodeNamed(avatar, mesh->GetRootBonePathHash());
+    return root >= 0 ? root : nameIndex;
+}
+
+// Per skeleton node: a scale curve drives it or an ancestor that is not a human bone's.
+dynamic_array<bool> ScaledNodes(const AnimationSetBindings& set, const AvatarConstant& avatar, const int32_t* nodes)
+{
+    const Skeleton& skeleton = *AvatarSkeleton(&avatar);
+    dynamic_array<bool> scaled(kMemTempAlloc);
+    scaled.resize_initialized(skeleton.m_Count, false);
+    for (uint32_t t = 0; t < set.m_TransformBindingCount; ++t)
+        if (set.m_TransformBindings[t].m_Attribute == kBindTransformScale && nodes[t] >= 0)
+            scaled[size_t(nodes[t])] = true;
+    const bool human = IsHumanAvatar(&avatar);
+    const dynamic_array<bool> humanBones = human ? HumanBoneNodes(avatar, skeleton.m_Count) : dynamic_array<bool>(kMemTempAlloc);
+    for (uint32_t n = 1; n < skeleton.m_Count; ++n)
+    {
+        const int32_t parent = skeleton.m_Node[n].m_ParentId;
+        if (human && humanBones[n])
+            scaled[n] = false;
+        else if (parent >= 0 && uint32_t(parent) < n)
+            scaled[n] = scaled[n] || scaled[size_t(parent)];
+    }
+    return scaled;
+}
+}
+
+AnimatorAvatarBindings* CreateAvatarBindingsOptimized(Transform& root, const AvatarConstant* avatar, RuntimeAllocator& allocator)
+{
+    AnimatorAvatarBindings* bindings = AllocateRecord<AnimatorAvatarBindings>(allocator);
+    const Skeleton* skeleton = AvatarSkeleton(avatar);
+    const uint32_t count = skeleton != nullptr ? skeleton->m_Count : 0;
+    const int children = root.GetChildrenCount();
+    if (bindings != nullptr)
+    {
+        bindings->m_SkeletonNodeCount = count;
+        bindings->m_Transforms = AllocateArray<Transform*>(allocator, count);
+        bindings->m_Exposed = AllocateArray<AnimatorExposedTransform>(allocator, size_t(children));
+    }
+    if (bindings == nullptr || (count != 0 && bindings->m_Transforms == nullptr) || (children != 0 && bindings->m_Exposed == nullptr))
+    {
+        ErrorString("Out of animation memory for an animator's skeleton bindings");
+        DestroyAvatarBindings(bindings, allocator);
+        return nullptr;
+    }
+    for (int c = 0; c < children && count != 0; ++c)
+    {
+        Transform& child = root.GetChild(c);
+        AnimatorExposedTransform entry;
+        entry.m_Transform = &child;
+        entry.m_NameIndex = OptimizedNodeNamed(*avatar, ComputeStringCRC32(child.GetName()));
+        entry.m_UsedIndex = OptimizedUsedNode(*avatar, child, entry.m_NameIndex);
+        if (entry.m_UsedIndex >= 0)
+            bindings->m_Exposed[bindings->m_ExposedCount++] = entry;
+    }
+    for (uint32_t i = 0; i < bindings->m_ExposedCount; ++i)
+        Subscribe(bindings->m_Exposed[i].m_Transform, AvatarBindingsEvent, bindings);
+    return bindings;
+}
+
+AnimatorGenericBindings* CreateGenericBindingsOptimized(const AnimationSetBindings& set, Transform& root, const AvatarConstant* avatar,
+                                                        const ControllerConstant* controller, const AnimatorAvatarBindings& avatarBindings,
+                                                        bool allowTrimming, RuntimeAllocator& allocator)
+{
+    AnimatorGenericBindings* out = NewGenericBindings(set, allocator);
+    if (out == nullptr)
+        return nullptr;
+    const Skeleton* skeleton = AvatarSkeleton(avatar);
+    const uint32_t nodeCount = skeleton != nullptr ? skeleton->m_Count : 0;
+    const SkeletonPose* defaultPose = avatar != nullptr ? avatar->m_DefaultPose.Get() : nullptr;
+    if (defaultPose != nullptr && defaultPose->m_Count < nodeCount)
+        defaultPose = nullptr;
+    dynamic_array<int32_t> nodes(kMemTempAlloc);
+    nodes.resize_initialized(set.m_TransformBindingCount, -1);
+    for (uint32_t t = 0; t < set.m_TransformBindingCount && nodeCount != 0; ++t)
+        nodes[t] = SkeletonFindNode(*skeleton, set.m_TransformBindings[t].m_Path);
+
+    // No transform is bound: the skeleton's values reach the exposed transforms through the pose.
+    const auto current = [&](uint32_t i, uint32_t attribute) {
+        return nodes[i] >= 0 && defaultPose != nullptr ? ReadPoseValue(defaultPose->m_X[nodes[i]], attribute) : TransformValue();
+    };
+    const uint32_t kept = allowTrimming ? TrimConstantBindings(set, current) : set.m_TransformBindingCount;
+    out->m_ConstantsMatchDefaults = allowTrimming && kept == set.m_AnimatedTransformCount;
+    uint32_t trimmedValues = 0;
+    for (uint32_t t = kept; t < set.m_TransformBindingCount; ++t)
+        trimmedValues += TransformValueKind(set.m_TransformBindings[t].m_Attribute) >= 0 ? 1 : 0;
+
+    out->m_ScaleFlags = AllocateArray<uint8_t>(allocator, avatarBindings.m_ExposedCount);
+    const bool built = AllocateBoundValues(set, *out, allocator) && (avatarBindings.m_ExposedCount == 0 || out->m_ScaleFlags != nullptr);
+    if (built && nodeCount != 0)
+    {
+        const dynamic_array<bool> scaled = ScaledNodes(set, *avatar, nodes.data());
+        for (uint32_t e = 0; e < avatarBindings.m_ExposedCount; ++e)
+        {
+            const int32_t used = avatarBindings.m_Exposed[e].m_UsedIndex;
+            out->m_ScaleFlags[e] = used >= 0 && uint32_t(used) < nodeCount && scaled[size_t(used)] ? 1 : 0;
+        }
+    }
+    // A value binds on the transform whose name names its path's node (the root on itself).
+    HierarchyEntries entries(kMemTempAlloc);
+    WalkHierarchy(root, nullptr, entries);
+    const auto target = [&](uint32_t path) -> Transform* {
+        if (path == 0)
+            return &root;
+        const int32_t node = nodeCount != 0 ? SkeletonFindNode(*skeleton, path) : -1;
+        for (const HierarchyEntry& entry : entries)
+            if (node >= 0 && entry.m_Path != 0 && OptimizedNodeNamed(*avatar, ComputeStringCRC32(entry.m_Transform->GetName())) == node)
+                return entry.m_Transform;
+        return nullptr;
+    };
+    return FinishGenericBindings(set, avatar, controller, kept, set.m_AnimationSet->m_Values->m_Count - trimmedValues, nodes.data(), target,
+                                 defaultPose, built, out, allocator);
 }
 
 bool IsRootTransformAnimated(const AnimatorGenericBindings& bindings, bool rootMotionApplied)

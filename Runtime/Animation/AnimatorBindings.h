@@ -33,13 +33,24 @@ enum TransformBindingAttribute
     kBindTransformEuler = 4,
 };
 
+// A transform of an optimised (flattened) hierarchy: a direct child of the root that stands for
+// a skeleton node, written from that node's place relative to the skeleton's root.
+struct AnimatorExposedTransform
+{
+    Transform*  m_Transform = nullptr;
+    int32_t     m_NameIndex = -1;                       // the node its own name names, -1 for none
+    int32_t     m_UsedIndex = -1;                       // the node it follows: its skinned mesh's root bone, else its name's
+};
+
 struct AnimatorAvatarBindings
 {
     uint32_t                m_SkeletonNodeCount = 0;
     Transform**             m_Transforms = nullptr;     // per skeleton node, null where none is bound
     int32_t                 m_HumanoidFlags = 0;        // 3 when a human bone was bound
     int32_t                 m_RootGameObjectID = 0;     // instance ID of the root's game object
-    kinetra::SkeletonPose*  m_DefaultPose = nullptr;    // the bound transforms' local values at binding
+    uint32_t                m_ExposedCount = 0;         // optimised form only
+    AnimatorExposedTransform* m_Exposed = nullptr;
+    kinetra::SkeletonPose*  m_DefaultPose = nullptr;    // the bound transforms' local values at binding (hierarchy form)
 };
 
 struct BoundTransformRecord
@@ -69,6 +80,7 @@ struct AnimatorGenericBindings
     AnimationBoundValue*    m_Floats = nullptr;
     uint32_t                m_ReferenceCount = 0;
     AnimationBoundValue*    m_References = nullptr;
+    uint8_t*                m_ScaleFlags = nullptr;     // optimised form: per exposed transform, 1 when its node or an ancestor has a scale curve
     int32_t                 m_TransformChangedMask = 0; // 3 with a bound transform, 11 with a bound scale
     bool                    m_CompareMode = false;      // a rect transform is written: compare before setting
     AnimatorValueBinding    m_ValueBinding;
@@ -83,6 +95,13 @@ AnimatorAvatarBindings*     CreateAvatarBindings(Transform& root, const kinetra:
 AnimatorGenericBindings*    CreateGenericBindings(const AnimationSetBindings& set, Transform& root, const kinetra::AvatarConstant* avatar,
                                                   const kinetra::ControllerConstant* controller, bool allowTrimming,
                                                   kinetra::RuntimeAllocator& allocator);
+// The optimised forms: only the root's direct children exist (the exposed transforms); the
+// avatar's default pose stands in for the missing transforms, and values bind on the exposed
+// transform of their skeleton node.
+AnimatorAvatarBindings*     CreateAvatarBindingsOptimized(Transform& root, const kinetra::AvatarConstant* avatar, kinetra::RuntimeAllocator& allocator);
+AnimatorGenericBindings*    CreateGenericBindingsOptimized(const AnimationSetBindings& set, Transform& root, const kinetra::AvatarConstant* avatar,
+                                                           const kinetra::ControllerConstant* controller, const AnimatorAvatarBindings& avatarBindings,
+                                                           bool allowTrimming, kinetra::RuntimeAllocator& allocator);
 // Both accept null.
 void    DestroyAvatarBindings(AnimatorAvatarBindings* bindings, kinetra::RuntimeAllocator& allocator);
 void    DestroyGenericBindings(AnimatorGenericBindings* bindings, kinetra::RuntimeAllocator& allocator);

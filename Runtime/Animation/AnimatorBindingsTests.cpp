@@ -220,3 +220,92 @@ TEST_F(AnimatorBindingsTest, DestroyingTheBindingsStopsListening)
     EXPECT_FALSE(rig->Hips().HasEvents());
 }
 } // namespace AnimatorBindingTests
+
+namespace AnimatorBindingTests
+{
+namespace
+{
+// A generic avatar over the rig's skeleton (Root, Hips, Hips/Spine, Hips/Tail) with its nodes'
+// own names and a default pose: Hips at (0, 2, 0) scaled by 2, Tail at (0, -0.5, -0.25).
+struct FlatAvatar
+{
+    kinetra::BlobAllocator      blob;
+    kinetra::AvatarConstant*    constant = nullptr;
+
+    FlatAvatar()
+    {
+        const char* const paths[] = { "", "Hips", "Hips/Spine", "Hips/Tail" };
+        const char* const names[] = { "", "Hips", "Spine", "Tail" };
+        const int32_t parents[] = { -1, 0, 1, 1 };
+        kinetra::Skeleton* skeleton = kinetra::CreateSkeleton(blob, 4, 0);
+        uint32_t* nameIDs = blob.ConstructArray<uint32_t>(4);
+        for (uint32_t i = 0; i < 4; ++i)
+        {
+            skeleton->m_Node[i].m_ParentId = parents[i];
+            skeleton->m_ID[i] = HandMadeSet::PathHash(paths[i]);
+            nameIDs[i] = HandMadeSet::PathHash(names[i]);
+        }
+        kinetra::SkeletonPose* pose = kinetra::CreateSkeletonPose(*skeleton, blob);
+        pose->m_X[1].t = kinetra::float4(0.0f, 2.0f, 0.0f, 0.0f);
+        pose->m_X[1].s = kinetra::float4(2.0f, 2.0f, 2.0f, 1.0f);
+        pose->m_X[3].t = kinetra::float4(0.0f, -0.5f, -0.25f, 0.0f);
+        constant = kinetra::CreateAvatarConstant(skeleton, pose, pose, nullptr, nullptr, -1, kinetra::xform(), blob);
+        constant->m_SkeletonNameIDCount = 4;
+        constant->m_SkeletonNameIDArray.Set(nameIDs);
+    }
+};
+
+class OptimizedBindingsTest : public AnimatorRigTest {};
+} // namespace
+
+TEST_F(OptimizedBindingsTest, TheRootsChildrenThatNameANodeAreExposed)
+{
+    FlatAvatar flat;
+    avatar = CreateAvatarBindingsOptimized(rig->Root(), flat.constant, heap);
+    ASSERT_NE(nullptr, avatar);
+    ASSERT_EQ(1u, avatar->m_ExposedCount) << "Hips names node 1; Prop names none";
+    EXPECT_EQ(&rig->Hips(), avatar->m_Exposed[0].m_Transform);
+    EXPECT_EQ(AnimatorBindingRig::kHipsNode, avatar->m_Exposed[0].m_NameIndex);
+    EXPECT_EQ(AnimatorBindingRig::kHipsNode, avatar->m_Exposed[0].m_UsedIndex);
+    for (uint32_t i = 0; i < avatar->m_SkeletonNodeCount; ++i)
+        EXPECT_EQ(nullptr, avatar->m_Transforms[i]) << "no node is bound to a transform of its own";
+}
+
+TEST_F(OptimizedBindingsTest, ConstantsAreTrimmedAgainstTheDefaultPoseWhichGivesTheDefaults)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<float> tailPosition;
+        uint32_t usedValues;
+        bool matches;
+    };
+    const Case cases[] = {
+        { "equal to the default pose", { 0, -0.5f, -0.25f }, 1, true },
+        { "off the default pose", { 0, -0.4f, -0.25f }, 2, false },
+    };
+    FlatAvatar flat;
+    avatar = CreateAvatarBindingsOptimized(rig->Root(), flat.constant, heap);
+    ASSERT_NE(nullptr, avatar);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        HandMadeSet set;
+        set.AddAnimated("Hips", kBindTransformScale);
+        set.AddConstant("Hips/Tail", kBindTransformPosition, c.tailPosition);
+        generic = CreateGenericBindingsOptimized(set.Finish(), rig->Root(), flat.constant, nullptr, *avatar, true, heap);
+        ASSERT_NE(nullptr, generic);
+        EXPECT_EQ(0u, generic->m_TransformCount) << "nothing binds transforms";
+        EXPECT_EQ(c.usedValues, generic->m_ValueBinding.m_Values->m_Count);
+        EXPECT_EQ(c.matches, generic->m_ConstantsMatchDefaults);
+        // The exposed Hips has a scale curve of its node; its default scale is the pose's.
+        EXPECT_EQ(1, generic->m_ScaleFlags[0]);
+        const kinetra::float4& scale = generic->m_ValueBinding.m_DefaultValues->m_ScaleValues[0];
+        EXPECT_EQ(2.0f, scale.x);
+        EXPECT_EQ(2.0f, scale.y);
+        EXPECT_EQ(0, generic->m_ValueBinding.m_SkeletonValueMap[AnimatorBindingRig::kHipsNode * 3 + 2]);
+        DestroyGenericBindings(generic, heap);
+        generic = nullptr;
+    }
+}
+} // namespace AnimatorBindingTests

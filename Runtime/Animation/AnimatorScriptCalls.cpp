@@ -1,11 +1,13 @@
 // The internal calls of the managed Animator: its parameters by name and by hash, its layers and
-// states, Play and CrossFade, its settings and its controller and avatar; and the name hash, which
-// any thread may call. Main thread only otherwise.
+// states, Play and CrossFade, its settings and its controller and avatar (its humanoid's calls
+// are in AnimatorHumanoidScriptCalls.cpp, all in one table here); and the name hash, which any
+// thread may call. Main thread only otherwise.
 
 #include "Runtime/Animation/AnimatorScriptCalls.h"
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorHumanoidScriptCalls.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
@@ -407,16 +409,23 @@ ScriptingObjectPtr AnimatorClipInfo_ClipInstanceToScriptingObject(int instanceID
 } // namespace
 
 #define ANIMATOR_CALL(name) {"TolvaEngine.Animator::" #name, SCRIPTING_ICALL(Animator_##name)}
+#define HUMANOID_CALL(name) {"TolvaEngine.Animator::" #name, SCRIPTING_ICALL(AnimatorHumanoidCalls::Animator_##name)}
 
 const AnimatorInternalCall kAnimatorInternalCalls[] = {
+    HUMANOID_CALL(get_isOptimizable),
     ANIMATOR_CALL(get_isHuman),
     ANIMATOR_CALL(get_hasRootMotion),
+    HUMANOID_CALL(get_isRootPositionOrRotationControlledByCurves),
     ANIMATOR_CALL(get_humanScale),
     ANIMATOR_CALL(get_isInitialized),
     ANIMATOR_CALL(INTERNAL_get_deltaPosition),
     ANIMATOR_CALL(INTERNAL_get_deltaRotation),
     ANIMATOR_CALL(INTERNAL_get_velocity),
     ANIMATOR_CALL(INTERNAL_get_angularVelocity),
+    HUMANOID_CALL(INTERNAL_get_rootPosition),
+    HUMANOID_CALL(INTERNAL_set_rootPosition),
+    HUMANOID_CALL(INTERNAL_get_rootRotation),
+    HUMANOID_CALL(INTERNAL_set_rootRotation),
     ANIMATOR_CALL(get_applyRootMotion),
     ANIMATOR_CALL(set_applyRootMotion),
     ANIMATOR_CALL(get_linearVelocityBlending),
@@ -426,8 +435,30 @@ const AnimatorInternalCall kAnimatorInternalCalls[] = {
     ANIMATOR_CALL(get_hasTransformHierarchy),
     ANIMATOR_CALL(get_allowConstantClipSamplingOptimization),
     ANIMATOR_CALL(set_allowConstantClipSamplingOptimization),
+    HUMANOID_CALL(get_gravityWeight),
+    HUMANOID_CALL(INTERNAL_get_bodyPosition),
+    HUMANOID_CALL(INTERNAL_set_bodyPosition),
+    HUMANOID_CALL(INTERNAL_get_bodyRotation),
+    HUMANOID_CALL(INTERNAL_set_bodyRotation),
+    HUMANOID_CALL(INTERNAL_CALL_GetIKPositionInternal),
+    HUMANOID_CALL(INTERNAL_CALL_SetIKPositionInternal),
+    HUMANOID_CALL(INTERNAL_CALL_GetIKRotationInternal),
+    HUMANOID_CALL(INTERNAL_CALL_SetIKRotationInternal),
+    HUMANOID_CALL(GetIKPositionWeightInternal),
+    HUMANOID_CALL(SetIKPositionWeightInternal),
+    HUMANOID_CALL(GetIKRotationWeightInternal),
+    HUMANOID_CALL(SetIKRotationWeightInternal),
+    HUMANOID_CALL(INTERNAL_CALL_GetIKHintPositionInternal),
+    HUMANOID_CALL(INTERNAL_CALL_SetIKHintPositionInternal),
+    HUMANOID_CALL(GetHintWeightPositionInternal),
+    HUMANOID_CALL(SetIKHintPositionWeightInternal),
+    HUMANOID_CALL(INTERNAL_CALL_SetLookAtPositionInternal),
+    HUMANOID_CALL(SetLookAtWeightInternal),
+    HUMANOID_CALL(INTERNAL_CALL_SetBoneLocalRotationInternal),
     ANIMATOR_CALL(GetBehaviour),
     ANIMATOR_CALL(GetBehaviours),
+    HUMANOID_CALL(get_stabilizeFeet),
+    HUMANOID_CALL(set_stabilizeFeet),
     ANIMATOR_CALL(get_layerCount),
     ANIMATOR_CALL(GetLayerName),
     ANIMATOR_CALL(GetLayerIndex),
@@ -441,14 +472,26 @@ const AnimatorInternalCall kAnimatorInternalCalls[] = {
     ANIMATOR_CALL(IsInTransition),
     ANIMATOR_CALL(get_parameters),
     ANIMATOR_CALL(get_parameterCount),
+    HUMANOID_CALL(get_feetPivotActive),
+    HUMANOID_CALL(set_feetPivotActive),
+    HUMANOID_CALL(get_pivotWeight),
+    HUMANOID_CALL(INTERNAL_get_pivotPosition),
+    HUMANOID_CALL(INTERNAL_CALL_MatchTarget),
+    HUMANOID_CALL(InterruptMatchTarget),
+    HUMANOID_CALL(get_isMatchingTarget),
     ANIMATOR_CALL(get_speed),
     ANIMATOR_CALL(set_speed),
     ANIMATOR_CALL(CrossFadeInFixedTime),
     ANIMATOR_CALL(CrossFade),
     ANIMATOR_CALL(PlayInFixedTime),
     ANIMATOR_CALL(Play),
+    HUMANOID_CALL(SetTarget),
+    HUMANOID_CALL(INTERNAL_get_targetPosition),
+    HUMANOID_CALL(INTERNAL_get_targetRotation),
     ANIMATOR_CALL(IsControlled),
+    HUMANOID_CALL(IsBoneTransform),
     ANIMATOR_CALL(get_avatarRoot),
+    HUMANOID_CALL(GetBoneTransform),
     ANIMATOR_CALL(get_cullingMode),
     ANIMATOR_CALL(set_cullingMode),
     ANIMATOR_CALL(set_recorderStartTime),
@@ -458,6 +501,8 @@ const AnimatorInternalCall kAnimatorInternalCalls[] = {
     ANIMATOR_CALL(HasState),
     ANIMATOR_CALL(get_avatar),
     ANIMATOR_CALL(set_avatar),
+    HUMANOID_CALL(GetStats),
+    HUMANOID_CALL(CheckIfInIKPassInternal),
     ANIMATOR_CALL(SetFloatString),
     ANIMATOR_CALL(SetFloatID),
     ANIMATOR_CALL(GetFloatString),
@@ -478,6 +523,8 @@ const AnimatorInternalCall kAnimatorInternalCalls[] = {
     ANIMATOR_CALL(IsParameterControlledByCurveID),
     ANIMATOR_CALL(SetFloatStringDamp),
     ANIMATOR_CALL(SetFloatIDDamp),
+    HUMANOID_CALL(get_layersAffectMassCenter),
+    HUMANOID_CALL(set_layersAffectMassCenter),
     ANIMATOR_CALL(get_leftFeetBottomHeight),
     ANIMATOR_CALL(get_rightFeetBottomHeight),
     ANIMATOR_CALL(Update),

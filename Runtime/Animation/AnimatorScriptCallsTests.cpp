@@ -52,22 +52,8 @@ const char* const kManagedOrder[] = {
 
 // Calls of that list not bound yet.
 const char* const kNotBound[] = {
-    "get_isOptimizable", "get_isRootPositionOrRotationControlledByCurves", "INTERNAL_get_rootPosition",
-    "INTERNAL_set_rootPosition", "INTERNAL_get_rootRotation", "INTERNAL_set_rootRotation",
-    "get_gravityWeight", "INTERNAL_get_bodyPosition", "INTERNAL_set_bodyPosition",
-    "INTERNAL_get_bodyRotation", "INTERNAL_set_bodyRotation", "INTERNAL_CALL_GetIKPositionInternal",
-    "INTERNAL_CALL_SetIKPositionInternal", "INTERNAL_CALL_GetIKRotationInternal",
-    "INTERNAL_CALL_SetIKRotationInternal", "GetIKPositionWeightInternal", "SetIKPositionWeightInternal",
-    "GetIKRotationWeightInternal", "SetIKRotationWeightInternal", "INTERNAL_CALL_GetIKHintPositionInternal",
-    "INTERNAL_CALL_SetIKHintPositionInternal", "GetHintWeightPositionInternal",
-    "SetIKHintPositionWeightInternal", "INTERNAL_CALL_SetLookAtPositionInternal", "SetLookAtWeightInternal",
-    "INTERNAL_CALL_SetBoneLocalRotationInternal", "get_stabilizeFeet", "set_stabilizeFeet",
-    "get_feetPivotActive", "set_feetPivotActive", "get_pivotWeight", "INTERNAL_get_pivotPosition",
-    "INTERNAL_CALL_MatchTarget", "InterruptMatchTarget", "get_isMatchingTarget", "SetTarget",
-    "INTERNAL_get_targetPosition", "INTERNAL_get_targetRotation", "IsBoneTransform", "GetBoneTransform",
     "StartPlayback", "StopPlayback", "get_playbackTime", "set_playbackTime", "StartRecording",
-    "StopRecording", "get_recorderStartTime", "get_recorderStopTime", "get_recorderMode", "GetStats",
-    "CheckIfInIKPassInternal", "get_layersAffectMassCenter", "set_layersAffectMassCenter",
+    "StopRecording", "get_recorderStartTime", "get_recorderStopTime", "get_recorderMode",
 };
 
 std::vector<std::string> RegisteredNames()

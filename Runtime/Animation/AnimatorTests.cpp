@@ -187,3 +187,43 @@ TEST_F(AnimatorTest, ANegativeSpeedBecomesZero)
     animator.SetSpeed(1.5f);
     EXPECT_EQ(1.5f, animator.GetSpeed());
 }
+
+TEST_F(AnimatorTest, WithoutAHumanoidTheHumanoidCallsChangeNothingAndGiveTheNeutralAnswers)
+{
+    Animator& animator = MakeAnimator();
+    const Vector3f somewhere(1.0f, 2.0f, 3.0f);
+    const Quaternionf turned(0.0f, 0.70710677f, 0.0f, 0.70710677f);
+    for (int goal = -1; goal <= 4; ++goal)
+    {
+        SCOPED_TRACE(goal);
+        animator.SetIKPosition(goal, somewhere);
+        animator.SetIKRotation(goal, turned);
+        animator.SetIKPositionWeight(goal, 1.0f);
+        animator.SetIKRotationWeight(goal, 1.0f);
+        animator.SetIKHintPosition(goal, somewhere);
+        animator.SetIKHintPositionWeight(goal, 1.0f);
+        EXPECT_EQ(Vector3f::zero, animator.GetIKPosition(goal));
+        EXPECT_EQ(Quaternionf::identity(), animator.GetIKRotation(goal));
+        EXPECT_EQ(0.0f, animator.GetIKPositionWeight(goal));
+        EXPECT_EQ(0.0f, animator.GetIKRotationWeight(goal));
+        EXPECT_EQ(Vector3f::zero, animator.GetIKHintPosition(goal));
+        EXPECT_EQ(0.0f, animator.GetIKHintPositionWeight(goal));
+    }
+    animator.SetBodyPosition(somewhere);
+    animator.SetRootPosition(somewhere);
+    EXPECT_EQ(Vector3f::zero, animator.GetBodyPosition());
+    EXPECT_EQ(Vector3f::zero, animator.GetRootPosition());
+    EXPECT_EQ(Quaternionf::identity(), animator.GetBodyRotation());
+    EXPECT_FALSE(animator.CheckIfInIKPass());
+    animator.MatchTarget(somewhere, turned, 1, Vector3f(1.0f, 1.0f, 1.0f), 1.0f, 0.0f, 1.0f);
+    EXPECT_FALSE(animator.IsMatchingTarget());
+    animator.SetStabilizeFeet(true);
+    animator.SetFeetPivotActive(1.0f);
+    EXPECT_FALSE(animator.GetStabilizeFeet());
+    EXPECT_EQ(0.0f, animator.GetFeetPivotActive());
+    EXPECT_EQ(0.0f, animator.GetGravityWeight());
+    EXPECT_EQ(nullptr, animator.GetBoneTransform(10));
+    EXPECT_FALSE(animator.IsOptimizable());
+    EXPECT_FALSE(animator.IsRootPositionOrRotationControlledByCurves());
+    EXPECT_EQ("Not initialized", animator.GetStats());
+}

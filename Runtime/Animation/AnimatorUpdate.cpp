@@ -32,6 +32,7 @@
 namespace
 {
 const uint32_t kSupportsOnAnimatorMove = 0x40;
+const uint32_t kSupportsOnAnimatorIK = 0x80;
 
 // Script destruction is deferred while a step may still touch the animators.
 class DeferredDestructionScope
@@ -104,6 +105,27 @@ struct AnimatorUpdate
     static void WriteJob(void* data)
     {
         static_cast<Animator*>(data)->WriteAnimatedValues();
+    }
+
+    static void RetargeterJob(void* data)
+    {
+        static_cast<Animator*>(data)->EvaluateRetargeter();
+    }
+
+    static void IKJob(void* data)
+    {
+        static_cast<Animator*>(data)->EvaluateIK();
+    }
+
+    // The solve and the write of the humanoids after an IK pass.
+    static void SolveAndWrite(std::vector<Animator*>& avatars)
+    {
+        {
+            ProfilerAutoSample ik(&gAnimatorsIKJobMarker);
+            Run(avatars, &IKJob);
+        }
+        ProfilerAutoSample write(&gAnimatorsWriteJobMarker);
+        Run(avatars, &WriteJob);
     }
 };
 
@@ -195,6 +217,8 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
     if (doSecondPass)
     {
         std::vector<Animator*> writes;
+        std::vector<Animator*> avatars;             // the humanoids among them
+        int ikLayers = 0;
         {
             ProfilerAutoSample prepare(&gAnimatorsPrepareSecondPassMarker);
             for (size_t i = 0; i < count; ++i)
@@ -204,11 +228,42 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
                     continue;
                 if (!animator.IsInitialized())
                     animator.Initialize();
-                if (animator.IsInitialized() && animator.m_Visible)
-                    writes.push_back(&animator);
+                if (!animator.IsInitialized() || !animator.m_Visible)
+                    continue;
+                writes.push_back(&animator);
+                ikLayers = std::max(ikLayers, animator.IKLayerCount());
+                if (animator.m_IsHumanoid && animator.m_AvatarDataSet.m_Output->m_SecondHumanPose != nullptr)
+                {
+                    avatars.push_back(&animator);
+                    animator.m_AvatarDataSet.m_IKFirstPass = true;
+                    animator.m_AvatarDataSet.m_IKPending = true;
+                }
             }
             for (Animator* animator : writes)
                 animator->m_AvatarDataSet.m_WritePending = true;
+        }
+        {
+            ProfilerAutoSample retarget(&gAnimatorsRetargeterJobMarker);
+            AnimatorUpdate::Run(avatars, &AnimatorUpdate::RetargeterJob);
+        }
+        AnimatorUpdate::SolveAndWrite(avatars);
+        // Scripts set the goals of each IK layer on the pose written so far; it is solved and
+        // written again after each. Objects they destroy go once the passes are over, so that no
+        // animator of the list goes meanwhile.
+        DeferredDestructionScope deferredIK;
+        for (int layer = 0; layer < ikLayers && !avatars.empty(); ++layer)
+        {
+            for (Animator* animator : avatars)
+            {
+                AvatarDataSet& set = animator->m_AvatarDataSet;
+                const bool runs = animator->IsInitialized() && animator->RunsIKPass(layer);
+                if (runs)
+                    animator->RunIKPass(layer);
+                set.m_IKFirstPass = false;
+                set.m_IKPending = runs && animator->IsInitialized();
+                set.m_WritePending = set.m_IKPending;
+            }
+            AnimatorUpdate::SolveAndWrite(avatars);
         }
         {
             ProfilerAutoSample jobs(&gAnimatorsWriteJobMarker);
@@ -274,13 +329,20 @@ void Animator::ProcessAnimations()
     view.m_HumanPose = output.m_HumanPose;
     view.m_SecondHumanPose = output.m_SecondHumanPose;
     AnimationPlayableInput input;
+    m_EvaluationInputs.m_TargetIndex = set.m_Input->m_TargetIndex;
+    m_EvaluationInputs.m_TargetTime = set.m_Input->m_TargetTime;
     playable->ClearDirty(m_EvaluationInputs, nullptr);
     ResetAnimationOutput(m_EvaluationInputs, view);
     playable->Evaluate(m_EvaluationInputs, input, view);
     FinalizeAnimationOutput(m_EvaluationInputs, input, view);
 
     const kinetra::MotionOutput* motion = output.m_MotionOutput;
-    if (motion == nullptr || !(m_HasRootMotion || m_IsHumanoid))
+    if (motion != nullptr && m_IsHumanoid && output.m_HumanPose != nullptr)
+    {
+        ProcessHumanoidMotion();
+        return;
+    }
+    if (motion == nullptr || !m_HasRootMotion)
         return;
     kinetra::AvatarMemory& memory = set.m_Memory;
     const Quaternionf rootRotation = ToQuaternion(memory.m_AvatarX.q);
@@ -301,6 +363,13 @@ void Animator::WriteAnimatedValues()
     if (!set.m_WritePending)
         return;
     set.m_WritePending = false;
+    if (!m_HasTransformHierarchy)
+    {
+        WriteOptimizedHierarchy();
+        return;
+    }
+    if (m_IsHumanoid)
+        WriteHumanSkeleton();
     const AnimatorGenericBindings* bindings = m_ControllerDataSet.m_GenericBindings;
     if (bindings == nullptr || set.m_Output == nullptr || set.m_Output->m_Values == nullptr)
         return;
@@ -421,6 +490,26 @@ void Animator::ApplyOnAnimatorMove()
     root.t = FromVector3(position, 0.0f);
     root.q = FromQuaternion(rotation);
     m_RuntimeFlags &= ~uint32_t(kApplyingRootMotion);
+}
+
+// One IK pass of a layer: scripts and the layer's behaviours set the goals, which only then take effect.
+void Animator::RunIKPass(int layer)
+{
+    Tolva::GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return;
+    m_RuntimeFlags |= kRunningIKPass;
+    if (gameObject->GetSupportedMessages() & kSupportsOnAnimatorIK)
+    {
+        MessageData argument;
+        argument.SetInt(layer);
+        gameObject->SendMessageAny(kAnimatorIK, argument);
+    }
+    {
+        DeferredDestructionScope deferred;
+        FireStateMachineBehaviours(kinetra::kStateMessageIK);
+    }
+    m_RuntimeFlags &= ~uint32_t(kRunningIKPass);
 }
 
 void Animator::ApplyBuiltinRootMotion()

@@ -37,17 +37,22 @@ xform HumanRootInAvatar(const AvatarConstant& constant, const xform& rootX)
     return global;
 }
 
-// The human skeleton's nodes after its root: node 0 stands for the avatar's own chain down to the
-// human root, which the avatar pose keeps.
-void ViewHumanBones(const SkeletonPose& human, SkeletonPose& bones)
+// The human skeleton's nodes after its root, copied for the avatar pose: node 0 of the local pose
+// stands for the body (in the frame of the avatar's root), the human root's children are relative
+// to it; in the avatar pose they become relative to the human root as the avatar's chain places it.
+uint32_t HumanBonesForAvatar(const AvatarConstant& constant, const SkeletonPose& human, const xform& humanRoot, SkeletonPose& bones)
 {
+    const Skeleton& skeleton = *constant.m_Human->m_Skeleton;
+    const xform body = XformInvMul(humanRoot, human.m_X[0]);
     bones.m_Count = human.m_Count - 1;
-    bones.m_X.Set(human.m_X.Get() + 1);
+    for (uint32_t i = 1; i < human.m_Count; ++i)
+        bones.m_X[i - 1] = skeleton.m_Node[i].m_ParentId == 0 ? XformMul(body, human.m_X[i]) : human.m_X[i];
+    return human.m_Count - 1;
 }
 
 bool CanWriteHumanSkeleton(const AvatarConstant& constant, const AvatarWorkspace& workspace)
 {
-    return IsHumanoidAvatar(constant) && workspace.m_BodySkeletonPoseWs != nullptr && !constant.m_AvatarSkeleton.IsNull() &&
+    return IsHumanoidAvatar(constant) && workspace.m_BodySkeletonPoseWs != nullptr && workspace.m_BodySkeletonPoseWsB != nullptr && !constant.m_AvatarSkeleton.IsNull() &&
            !constant.m_AvatarSkeletonPose.IsNull() && constant.m_HumanSkeletonIndexCount == constant.m_Human->m_Skeleton->m_Count;
 }
 }
@@ -195,11 +200,9 @@ void HumanSkeletonToAvatarPose(const AvatarConstant& constant, SkeletonPose& ava
         return;
     SkeletonPoseCopy(*constant.m_AvatarSkeletonPose, avatarPose);
     avatarPose.m_X[0] = rootX;
-    SkeletonPose& human = *workspace.m_BodySkeletonPoseWs;
-    human.m_X[0] = HumanRootInAvatar(constant, rootX);
-    SkeletonPose bones;
-    ViewHumanBones(human, bones);
-    SkeletonPoseCopyIndexed(bones, avatarPose, bones.m_Count, constant.m_HumanSkeletonIndexArray.Get() + 1);
+    SkeletonPose& bones = *workspace.m_BodySkeletonPoseWsB;
+    const uint32_t count = HumanBonesForAvatar(constant, *workspace.m_BodySkeletonPoseWs, HumanRootInAvatar(constant, rootX), bones);
+    SkeletonPoseCopyIndexed(bones, avatarPose, count, constant.m_HumanSkeletonIndexArray.Get() + 1);
 }
 
 void HumanSkeletonToAvatarMatrixPose(const AvatarConstant& constant, MatrixPose& avatarPose, const xform& rootX, AvatarWorkspace& workspace)
@@ -212,10 +215,8 @@ void HumanSkeletonToAvatarMatrixPose(const AvatarConstant& constant, MatrixPose&
     root.m_X.Set(&rootX);
     const int32_t first = 0;
     SkeletonPoseToMatricesIndexed(root, avatarPose, 1, &first);
-    SkeletonPose& human = *workspace.m_BodySkeletonPoseWs;
-    human.m_X[0] = HumanRootInAvatar(constant, rootX);
-    SkeletonPose bones;
-    ViewHumanBones(human, bones);
-    SkeletonPoseToMatricesIndexed(bones, avatarPose, bones.m_Count, constant.m_HumanSkeletonIndexArray.Get() + 1);
+    SkeletonPose& bones = *workspace.m_BodySkeletonPoseWsB;
+    const uint32_t count = HumanBonesForAvatar(constant, *workspace.m_BodySkeletonPoseWs, HumanRootInAvatar(constant, rootX), bones);
+    SkeletonPoseToMatricesIndexed(bones, avatarPose, count, constant.m_HumanSkeletonIndexArray.Get() + 1);
 }
 }

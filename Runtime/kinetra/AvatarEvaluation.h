@@ -107,8 +107,10 @@ void    ComputeFootGoal(int goal, const AvatarConstant& constant, const AvatarIn
 // the human IK when any weight is positive; the motion output's feet from the foot goals; every
 // goal and look-at weight cleared.
 void    EvaluateIKAndGoals(const AvatarConstant& constant, HumanPose& pose, AvatarOutput& output, AvatarWorkspace& workspace, bool setHints);
-// The avatar's pose with rootX at its first node and the human skeleton's nodes (the workspace's
-// local pose, its root taken from the avatar's chain) at the nodes they map to.
+// The avatar's pose with rootX (the avatar root, in the frame the workspace's local pose has its
+// body in: node 0 of that pose) at its first node, the avatar's chain from its default pose up to
+// the human root, and the human skeleton's nodes at the nodes they map to, placed so that their
+// global transforms are those of the workspace's local pose. The workspace's scratch pose is used.
 void    HumanSkeletonToAvatarPose(const AvatarConstant& constant, SkeletonPose& avatarPose, const xform& rootX, AvatarWorkspace& workspace);
 void    HumanSkeletonToAvatarMatrixPose(const AvatarConstant& constant, MatrixPose& avatarPose, const xform& rootX, AvatarWorkspace& workspace);
 }

@@ -486,15 +486,23 @@ TEST(AvatarStepTests, HumanoidEvaluatesFromItsPoseToTheAvatarSkeleton)
     ExpectNear(retargeted.m_GoalArray[0].m_X, e.Motion().m_PrevLeftFootX, 0.0f);
     ExpectNear(retargeted.m_GoalArray[1].m_X, e.Motion().m_PrevRightFootX, 0.0f);
 
-    // The avatar pose: rig root at rootX; every other human node keeps its local transform, so
-    // its global one is the workspace's with the root moved to rootX.
+    // The avatar pose: rig root at rootX; the human nodes land where the workspace's local pose
+    // (its node 0 the body, in the frame rootX is in) puts them, whatever rootX is.
     const xform rootX(Point(1, 0, -2), TurnY(60), float4(1.0f));
     SkeletonPoseCopy(*e.workspace->m_BodySkeletonPoseWs, *local);
     HumanSkeletonToAvatarPose(*e.constant, *e.output->m_SkeletonPose, rootX, *e.workspace);
     ExpectNear(rootX, e.output->m_SkeletonPose->m_X[0], 0.0f);
+    SkeletonPose* avatarGlobal = CreateSkeletonPose(*e.human->m_Skeleton, e.allocator);
+    SkeletonPoseComputeGlobal(*e.human->m_Skeleton, *local, *global);
+    SkeletonPoseComputeGlobal(*e.human->m_Skeleton, *e.output->m_SkeletonPose, *avatarGlobal);
     for (uint32_t i = 1; i < kStandingNodeCount; ++i)
-        ExpectNear(local->m_X[i], e.output->m_SkeletonPose->m_X[i], 0.0f);
-    ExpectNear(rootX, e.workspace->m_BodySkeletonPoseWs->m_X[0], 0.0f);
+    {
+        ExpectNear(global->m_X[i], avatarGlobal->m_X[i], 1e-4f);
+        if (e.human->m_Skeleton->m_Node[i].m_ParentId != 0)
+            ExpectNear(local->m_X[i], e.output->m_SkeletonPose->m_X[i], 0.0f);
+    }
+    for (uint32_t i = 0; i < kStandingNodeCount; ++i)
+        ExpectNear(local->m_X[i], e.workspace->m_BodySkeletonPoseWs->m_X[i], 0.0f);     // the workspace stays for the next IK pass
 
     // The matrix form of the same pose.
     MatrixPose* matrices = CreateMatrixPose(*e.human->m_Skeleton, e.allocator);
@@ -536,16 +544,16 @@ TEST(AvatarStepTests, AHumanBelowTheRigRootKeepsTheRigChainAboveIt)
     human.m_X[3].q = TurnY(40);                                     // a bent pose
 
     const xform rootX(Point(0, 0, 2), TurnY(-30), float4(1.0f));
+    human.m_X[0] = XformMul(rootX, xform(Point(0.1f, 0.9f, 0.2f), TurnY(15), float4(1.0f)));   // the body
     HumanSkeletonToAvatarPose(*constant, *output->m_SkeletonPose, rootX, *workspace);
     SkeletonPose& avatar = *output->m_SkeletonPose;
     ExpectNear(rootX, avatar.m_X[0], 0.0f);
     ExpectNear(rest->m_X[1], avatar.m_X[1], 0.0f);
-    ExpectNear(XformMul(rootX, rest->m_X[1]), human.m_X[0], 1e-5f);
     SkeletonPose* avatarGlobal = CreateSkeletonPose(*rig, standing.allocator);
     SkeletonPose* humanGlobal = CreateSkeletonPose(humanSkeleton, standing.allocator);
     SkeletonPoseComputeGlobal(*rig, avatar, *avatarGlobal);
     SkeletonPoseComputeGlobal(humanSkeleton, human, *humanGlobal);
-    for (uint32_t k = 0; k < humanSkeleton.m_Count; ++k)
+    for (uint32_t k = 1; k < humanSkeleton.m_Count; ++k)
         ExpectNear(humanGlobal->m_X[k], avatarGlobal->m_X[k + 1], 1e-4f);
     DestroyAvatarOutput(output, heap);
     DestroyAvatarWorkspace(workspace, heap);

@@ -5,6 +5,7 @@
 #include "Runtime/Director/FrameData.h"
 #include "Runtime/kinetra/ClipSampling.h"
 #include "Runtime/kinetra/ClipTime.h"
+#include "Runtime/kinetra/MuscleClipTransforms.h"
 #include "Runtime/kinetra/RootMotion.h"
 
 using namespace kinetra;
@@ -121,18 +122,29 @@ void AnimationClipPlayable::Evaluate(const AnimationPlayableContext& context, co
     references.m_Count = uint32_t(m_ReferenceIDs.size());
     const ValueArray& source = context.m_DefaultValues != nullptr ? *context.m_DefaultValues : *output.m_Values;
     ClipValuesToValueArray(m_ClipOutput->m_Values, *output.m_Values, m_Binding->GetBindings(), references, source, *output.m_ValueMask, false);
-    if (output.m_MotionOutput != nullptr)
+    if (output.m_MotionOutput == nullptr && output.m_HumanPose == nullptr)
+        return;
+    // The clip's motion from its previous to its current time, in normalised clip time.
+    const float length = m_Muscle->m_StopTime - m_Muscle->m_StartTime;
+    const float toNormalised = length > 0.0f ? 1.0f / length : 1.0f;
+    ClipTimeInput motion;
+    motion.m_CurrentTime = m_Time * toNormalised;
+    motion.m_PreviousTime = m_PreviousTime * toNormalised;
+    motion.m_Speed = m_Speed * m_Leaf.m_LeafSpeed * m_TimeMultiplier;
+    motion.m_CycleOffset = m_CycleOffset + m_Leaf.m_CycleOffset;
+    motion.m_Mirror = m_Leaf.m_Mirror;
+    if (output.m_HumanPose == nullptr)
     {
-        // The clip's motion from its previous to its current time, in normalised clip time.
-        const float length = m_Muscle->m_StopTime - m_Muscle->m_StartTime;
-        const float toNormalised = length > 0.0f ? 1.0f / length : 1.0f;
-        ClipTimeInput motion;
-        motion.m_CurrentTime = m_Time * toNormalised;
-        motion.m_PreviousTime = m_PreviousTime * toNormalised;
-        motion.m_Speed = m_Speed * m_Leaf.m_LeafSpeed * m_TimeMultiplier;
-        motion.m_CycleOffset = m_CycleOffset + m_Leaf.m_CycleOffset;
         EvaluateGenericRootMotion(*m_Muscle, motion, *output.m_MotionOutput, *m_ClipMemory);
+        return;
     }
+    // A humanoid avatar: the clip's human pose, its motion and its feet relative to the motion.
+    motion.m_TargetIndex = context.m_TargetIndex;
+    motion.m_TargetTime = context.m_TargetTime;
+    MotionOutput scratch;
+    MotionOutput& humanMotion = output.m_MotionOutput != nullptr ? *output.m_MotionOutput : scratch;
+    SampleClipPreviousTransforms(humanMotion, *m_Muscle, motion, *m_ClipMemory);
+    EvaluateHumanoidClip(*m_Muscle, motion, m_ClipOutput->m_Values, humanMotion, *output.m_HumanPose, *m_ClipMemory);
 }
 
 void AnimationClipPlayable::CollectClips(std::vector<AnimationClip*>& clips) const

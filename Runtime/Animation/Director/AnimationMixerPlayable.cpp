@@ -14,7 +14,15 @@ EvaluationOutput* CreateScratchOutput(const AnimationPlayableContext& context, b
 {
     if (context.m_AnimationSet == nullptr || context.m_AnimationSet->m_Values == nullptr)
         return nullptr;
-    return CreateEvaluationOutput(*context.m_AnimationSet->m_Values, withMotion, false, true, allocator);
+    return CreateEvaluationOutput(*context.m_AnimationSet->m_Values, withMotion || context.m_IsHumanoid, context.m_IsHumanoid, true, allocator);
+}
+
+// Every part of a human pose and of its motion.
+HumanPoseMask FullHumanMask()
+{
+    HumanPoseMask mask;
+    HumanPoseMaskSetAll(mask);
+    return mask;
 }
 
 template<class T>
@@ -40,6 +48,8 @@ void Reset(EvaluationOutput& output)
         ValueArrayMaskClear(*output.m_ValueMask);
     if (output.m_MotionOutput != nullptr)
         ResetMotionOutput(*output.m_MotionOutput);
+    if (output.m_HumanPose != nullptr)
+        HumanPoseReset(*output.m_HumanPose);
 }
 } // namespace MixerDetail
 
@@ -106,10 +116,16 @@ void AnimationMixerPlayable::Evaluate(const AnimationPlayableContext& context, c
     ValueArrayWeightFill(*m_Weights, 0.0f);
     // The inputs' root motion is summed by weight when the output takes motion.
     MotionOutput* motion = output.m_MotionOutput != nullptr ? m_Scratch->m_MotionOutput : nullptr;
-    const HumanPoseMask noHumanParts;
+    // A humanoid's inputs' human poses are summed by weight too.
+    HumanPose* pose = output.m_HumanPose != nullptr ? m_Scratch->m_HumanPose : nullptr;
+    const bool humanoid = pose != nullptr;
+    const HumanPoseMask parts = humanoid ? FullHumanMask() : HumanPoseMask();
     if (motion != nullptr)
         ClearMotionOutputForAccumulation(*output.m_MotionOutput);
+    if (humanoid)
+        HumanPoseZero(*output.m_HumanPose);
     float total = 0.0f;
+    float deltaTime = 0.0f;                     // the inputs' clip seconds, averaged by weight
     for (int i = 0; i < GetInputCount(); ++i)
     {
         AnimationPlayable* child = GetAnimationInput(i);
@@ -119,15 +135,27 @@ void AnimationMixerPlayable::Evaluate(const AnimationPlayableContext& context, c
         ValueArrayMaskClear(*m_Scratch->m_ValueMask);
         if (motion != nullptr)
             ResetMotionOutput(*motion);
+        if (humanoid)
+            HumanPoseReset(*pose);
         child->Evaluate(context, input, *m_Scratch);
         ValueArrayAccumulate(*output.m_Values, *m_Weights, *output.m_ValueMask, *m_Scratch->m_Values, *m_Scratch->m_ValueMask, weight);
         if (motion != nullptr)
-            MotionOutputAccumulate(*output.m_MotionOutput, *motion, weight, true, false, noHumanParts);
+        {
+            MotionOutputAccumulate(*output.m_MotionOutput, *motion, weight, true, humanoid, parts);
+            deltaTime += motion->m_DeltaTime * weight;
+        }
+        if (humanoid)
+            HumanPoseAccumulate(*output.m_HumanPose, *pose, weight);
         total += weight;
     }
     Normalize(*output.m_Values, *output.m_ValueMask, *m_Weights, total);
     if (motion != nullptr)
-        MotionOutputFinishSum(*output.m_MotionOutput, true, false, noHumanParts, total);
+    {
+        MotionOutputFinishSum(*output.m_MotionOutput, true, humanoid, parts, total);
+        output.m_MotionOutput->m_DeltaTime = deltaTime / total;
+    }
+    if (humanoid)
+        HumanPoseFinishSum(*output.m_HumanPose, total);
 }
 
 AnimationLayerMixerPlayable::~AnimationLayerMixerPlayable()
@@ -155,7 +183,7 @@ void AnimationLayerMixerPlayable::AllocateMemory(const AnimationPlayableContext&
     if (IsMemoryAllocated())
         return;
     for (int i = 0; i < GetInputCount(); ++i)
-        m_LayerOutputs.push_back(CreateScratchOutput(context, i == 0, GetAllocator()));
+        m_LayerOutputs.push_back(CreateScratchOutput(context, i == 0 || context.m_IsHumanoid, GetAllocator()));
     if (context.m_AnimationSet != nullptr && context.m_AnimationSet->m_Values != nullptr)
     {
         m_Pending = CreateValueArrayMask(*context.m_AnimationSet->m_Values, GetAllocator());
@@ -203,10 +231,25 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimationPlayableContext& conte
         ValueArrayMaskClear(*layer->m_ValueMask);
         if (layer->m_MotionOutput != nullptr)
             ResetMotionOutput(*layer->m_MotionOutput);
+        const bool humanoid = output.m_HumanPose != nullptr && layer->m_HumanPose != nullptr;
+        if (humanoid)
+            HumanPoseReset(*layer->m_HumanPose);
         child->Evaluate(context, input, *layer);
         // The root moves as the base layer moves it.
         if (i == 0 && layer->m_MotionOutput != nullptr && output.m_MotionOutput != nullptr)
-            CopyMotionOutput(*output.m_MotionOutput, *layer->m_MotionOutput, true, false, HumanPoseMask());
+        {
+            CopyMotionOutput(*output.m_MotionOutput, *layer->m_MotionOutput, true, humanoid, FullHumanMask());
+            output.m_MotionOutput->m_DeltaTime = layer->m_MotionOutput->m_DeltaTime;
+        }
+        // A humanoid's layers blend their human poses over the parts their body masks select.
+        if (humanoid)
+        {
+            const HumanPoseMask mask = settings.m_HumanMask != nullptr && i != 0 ? *settings.m_HumanMask : FullHumanMask();
+            if (settings.m_Additive && i != 0)
+                HumanPoseAddBlend(*output.m_HumanPose, *layer->m_HumanPose, weight, mask);
+            else
+                HumanPoseBlend(*output.m_HumanPose, *layer->m_HumanPose, weight, mask);
+        }
         if (settings.m_ValueMask != nullptr)
             ValueArrayMaskAnd(*layer->m_ValueMask, *settings.m_ValueMask);
         ValueArrayLayerBlend(defaults, *layer->m_Values, *layer->m_ValueMask, weight, settings.m_Additive, *output.m_Values, *m_Pending);

@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Director/AnimationPlayable.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/kinetra/HumanPose.h"
 
 using namespace kinetra;
 
@@ -203,6 +204,8 @@ void ResetAnimationOutput(const AnimationPlayableContext&, EvaluationOutput& out
         ValueArrayMaskClear(*output.m_ValueMask);
     if (output.m_MotionOutput != nullptr)
         ResetMotionOutput(*output.m_MotionOutput);
+    if (output.m_HumanPose != nullptr)
+        HumanPoseReset(*output.m_HumanPose);
 }
 
 void FinalizeAnimationOutput(const AnimationPlayableContext& context, const AnimationPlayableInput&, EvaluationOutput& output)

@@ -27,6 +27,9 @@ struct AnimationPlayableContext
     const AnimationSet*         m_AnimationSet = nullptr;
     bool                        m_UseRecordedCurveCounts = false;   // clips sample up to their used count only
     const kinetra::ValueArray*  m_DefaultValues = nullptr;          // null: zeros
+    bool                        m_IsHumanoid = false;               // clips give a human pose, blends blend it
+    int32_t                     m_TargetIndex = -1;                 // the avatar's matching target, -1 for none
+    float                       m_TargetTime = 1.0f;                // normalised
 };
 
 // What the evaluation of a node asks of the output beyond its values.
