@@ -201,6 +201,7 @@ public:
     // without a game object.
     Transform*  GetAvatarRoot() const;
     bool        HasTransformHierarchy() const   { return m_HasTransformHierarchy; }
+    void        SetHasTransformHierarchy(bool has) { m_HasTransformHierarchy = has; }  // takes effect at the next Rebind
     bool        GetAllowConstantClipSamplingOptimization() const { return m_AllowConstantClipSamplingOptimization; }
     int         GetCullingMode() const          { return m_CullingMode; }
     int         GetUpdateMode() const           { return m_UpdateMode; }

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "Runtime/Animation/AnimatorScriptCalls.h"
+
+// The internal calls of the managed AnimatorOverrideController, AnimatorUtility, AvatarBuilder,
+// RuntimeAnimatorController, Avatar, HumanTrait and HumanPoseHandler: one table per class, each
+// ended by an empty name, registered by the animation module in that order.
+extern const AnimatorInternalCall kAnimatorOverrideControllerInternalCalls[];
+extern const AnimatorInternalCall kAnimatorUtilityInternalCalls[];
+extern const AnimatorInternalCall kAvatarBuilderInternalCalls[];
+extern const AnimatorInternalCall kRuntimeAnimatorControllerInternalCalls[];
+extern const AnimatorInternalCall kAvatarInternalCalls[];
+extern const AnimatorInternalCall kHumanTraitInternalCalls[];
+extern const AnimatorInternalCall kHumanPoseHandlerInternalCalls[];
+
+void RegisterAvatarInternalCalls();
