@@ -35,14 +35,14 @@ namespace TolvaEngine
         {
             humanPose.Init();
             if (!INTERNAL_CALL_Internal_GetHumanPose(this, ref humanPose.bodyPosition, ref humanPose.bodyRotation, humanPose.muscles))
-                Debug.LogWarning("HumanPoseHandler is not initialized properly");
+                Debug.LogWarning("HumanPoseHandler was disposed, or its avatar was rebuilt or destroyed");
         }
 
         public void SetHumanPose(ref HumanPose humanPose)
         {
             humanPose.Init();
             if (!INTERNAL_CALL_Internal_SetHumanPose(this, ref humanPose.bodyPosition, ref humanPose.bodyRotation, humanPose.muscles))
-                Debug.LogWarning("HumanPoseHandler is not initialized properly");
+                Debug.LogWarning("HumanPoseHandler was disposed, or its avatar was rebuilt or destroyed");
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)] extern void Internal_HumanPoseHandler(Avatar avatar, Transform root);

@@ -55,7 +55,7 @@ void HumanPoseHandler_Internal_HumanPoseHandler(ScriptingObjectPtr self, Scripti
     }
     if (!avatar->IsHuman())
     {
-        Scripting::RaiseArgumentException("avatar '%s' is not a valid humanoid avatar", avatar->GetName());
+        Scripting::RaiseArgumentException("avatar is not a humanoid avatar");
         return;
     }
     DestroyHandler(self);

@@ -5,6 +5,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 #include <cstring>
 
@@ -21,13 +22,15 @@ struct ManagedDescriptionLayout
     size_t      skeletonSize = 0, skeletonName = 0, skeletonPosition = 0, skeletonRotation = 0, skeletonScale = 0, skeletonPoseGiven = 0;
 };
 
-bool Offsets(ScriptingClassPtr klass, std::initializer_list<std::pair<const char*, size_t*>> fields)
+// Logs the first field the class lacks.
+bool Offsets(ScriptingClassPtr klass, const char* className, std::initializer_list<std::pair<const char*, size_t*>> fields)
 {
-    if (klass == nullptr)
-        return false;
     for (const auto& field : fields)
-        if (!Scripting::GetValueFieldOffset(klass, field.first, *field.second))
+        if (klass == nullptr || !Scripting::GetValueFieldOffset(klass, field.first, *field.second))
+        {
+            ErrorString(Format("The engine assembly's %s lacks the field %s that the avatar builder reads", className, field.first).c_str());
             return false;
+        }
     return true;
 }
 
@@ -42,24 +45,21 @@ const ManagedDescriptionLayout* GetLayout()
     ManagedDescriptionLayout found;
     found.image = image;
     ScriptingClassPtr description = scripting_class_from_name(image, "TolvaEngine", "HumanDescription");
-    ScriptingClassPtr bone = scripting_class_from_name(image, "TolvaEngine", "::HumanBone");
+    ScriptingClassPtr bone = scripting_class_from_name(image, "TolvaEngine", "HumanBone");
     ScriptingClassPtr limit = scripting_class_from_name(image, "TolvaEngine", "HumanLimit");
     ScriptingClassPtr skeleton = scripting_class_from_name(image, "TolvaEngine", "SkeletonBone");
     const bool complete =
-        Offsets(description, {{"human", &found.human}, {"skeleton", &found.skeleton}, {"m_ArmTwist", &found.armTwist},
+        Offsets(description, "HumanDescription", {{"human", &found.human}, {"skeleton", &found.skeleton}, {"m_ArmTwist", &found.armTwist},
                               {"m_ForeArmTwist", &found.foreArmTwist}, {"m_UpperLegTwist", &found.upperLegTwist}, {"m_LegTwist", &found.legTwist},
                               {"m_ArmStretch", &found.armStretch}, {"m_LegStretch", &found.legStretch}, {"m_FeetSpacing", &found.feetSpacing},
                               {"m_HasTranslationDoF", &found.hasTranslationDoF}}) &&
-        Offsets(bone, {{"m_BoneName", &found.boneTransformName}, {"m_HumanName", &found.boneHumanName}, {"limit", &found.boneLimit}}) &&
-        Offsets(limit, {{"m_Min", &found.limitMin}, {"m_Max", &found.limitMax}, {"m_Center", &found.limitCentre},
+        Offsets(bone, "HumanBone", {{"m_BoneName", &found.boneTransformName}, {"m_HumanName", &found.boneHumanName}, {"limit", &found.boneLimit}}) &&
+        Offsets(limit, "HumanLimit", {{"m_Min", &found.limitMin}, {"m_Max", &found.limitMax}, {"m_Center", &found.limitCentre},
                         {"m_AxisLength", &found.limitAxisLength}, {"m_UseDefaultValues", &found.limitUseDefault}}) &&
-        Offsets(skeleton, {{"name", &found.skeletonName}, {"position", &found.skeletonPosition}, {"rotation", &found.skeletonRotation},
+        Offsets(skeleton, "SkeletonBone", {{"name", &found.skeletonName}, {"position", &found.skeletonPosition}, {"rotation", &found.skeletonRotation},
                            {"scale", &found.skeletonScale}, {"transformModified", &found.skeletonPoseGiven}});
     if (!complete)
-    {
-        ErrorString("The engine assembly's HumanDescription, ::HumanBone, HumanLimit or SkeletonBone lacks a field the avatar builder reads");
         return nullptr;
-    }
     found.boneSize = size_t(scripting_class_array_element_size(bone));
     found.skeletonSize = size_t(scripting_class_array_element_size(skeleton));
     layout = found;
