@@ -22,6 +22,7 @@ public class RigBuilder : MonoBehaviour
         new object[] {"Jaw", "Head", 0f, -0.02f, 0.05f},
     };
 
+    public Avatar figure;                   // built by the data builder from Assets/Figure.avatar
     GameObject rig;
 
     Transform Find(string name)
@@ -79,6 +80,7 @@ public class RigBuilder : MonoBehaviour
 
     void Start()
     {
+        Show("Figure asset " + figure.name, figure);
         MakeRig();
         Avatar human = AvatarBuilder.BuildHumanAvatar(rig, Description());
         Show("Humanoid", human);
