@@ -2,8 +2,6 @@
 
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/TestFixtures/HumanoidRig.h"
-#include "Runtime/BaseClasses/EditorExtension.h"
-#include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
 #include "Runtime/kinetra/AvatarConstant.h"
 #include "Runtime/kinetra/HumanTraits.h"
 #include "Runtime/kinetra/SkeletonPoseOps.h"
@@ -18,30 +16,9 @@ using namespace AvatarBuilderTests;
 
 namespace
 {
-class AvatarBuilderTest : public ObjectTests::ObjectTest
+class AvatarBuilderTest : public HumanoidRigTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        EditorExtension::RegisterClassA();
-        NamedObject::RegisterClassA();
-        Avatar::RegisterClassA();
-        Object::InitializeAllClasses();
-    }
-    void SetUp() override
-    {
-        ObjectTest::SetUp();
-        AvatarBuilder::InitializeStaticTables();
-        rig = new HumanoidRig();
-        avatar = Produce<Avatar>();
-    }
-    void TearDown() override
-    {
-        DestroySingleObject(avatar);
-        delete rig;
-        AvatarBuilder::CleanupStaticTables();
-        ObjectTest::TearDown();
-    }
     TolvaStr BuildHuman(const HumanDescription& description, Tolva::GameObject* on = nullptr)
     {
         AvatarBuilderOptions options;
@@ -67,9 +44,6 @@ protected:
             if (description.m_Skeleton[i].m_Name == name)
                 description.m_Skeleton.erase(description.m_Skeleton.begin() + long(i));
     }
-
-    HumanoidRig* rig = nullptr;
-    Avatar* avatar = nullptr;
 };
 
 struct ProblemCase

@@ -2,8 +2,6 @@
 
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/TestFixtures/HumanoidRig.h"
-#include "Runtime/BaseClasses/EditorExtension.h"
-#include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,22 +12,12 @@ using namespace AvatarBuilderTests;
 
 namespace
 {
-class HumanPoseHandlerTest : public ObjectTests::ObjectTest
+class HumanPoseHandlerTest : public HumanoidRigTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        EditorExtension::RegisterClassA();
-        NamedObject::RegisterClassA();
-        Avatar::RegisterClassA();
-        Object::InitializeAllClasses();
-    }
     void SetUp() override
     {
-        ObjectTest::SetUp();
-        AvatarBuilder::InitializeStaticTables();
-        rig = new HumanoidRig();
-        avatar = Produce<Avatar>();
+        HumanoidRigTest::SetUp();
         AvatarBuilderOptions options;
         options.describedTransformsOnly = true;
         ASSERT_EQ(TolvaStr(), AvatarBuilder::BuildAvatar(*avatar, rig->Root().GetGameObject(), rig->Description(), AvatarBuilder::kHumanoid, options));
@@ -37,10 +25,7 @@ protected:
     void TearDown() override
     {
         delete handler;
-        DestroySingleObject(avatar);
-        delete rig;
-        AvatarBuilder::CleanupStaticTables();
-        ObjectTest::TearDown();
+        HumanoidRigTest::TearDown();
     }
     HumanPoseHandler& Handler()
     {
@@ -49,8 +34,6 @@ protected:
         return *handler;
     }
 
-    HumanoidRig* rig = nullptr;
-    Avatar* avatar = nullptr;
     HumanPoseHandler* handler = nullptr;
 };
 

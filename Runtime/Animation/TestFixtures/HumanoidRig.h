@@ -2,9 +2,13 @@
 
 // A standing humanoid of the 24 body bones under a top "Rig" transform (Y up, facing +Z, its
 // left towards +X), made of plain game objects, and the description that maps every body bone
-// onto the transform of the same name. The avatar builder's and the pose handler's tests share it.
+// onto the transform of the same name; and the fixture of the avatar builder's and the pose
+// handler's tests: the rig, an avatar and the builder's tables.
 
+#include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/AvatarBuilder.h"
+#include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -102,5 +106,34 @@ private:
     }
 
     std::map<std::string, Transform*> m_Transforms;
+};
+
+class HumanoidRigTest : public ObjectTests::ObjectTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        EditorExtension::RegisterClassA();
+        NamedObject::RegisterClassA();
+        Avatar::RegisterClassA();
+        Object::InitializeAllClasses();
+    }
+    void SetUp() override
+    {
+        ObjectTest::SetUp();
+        AvatarBuilder::InitializeStaticTables();
+        rig = new HumanoidRig();
+        avatar = Produce<Avatar>();
+    }
+    void TearDown() override
+    {
+        DestroySingleObject(avatar);
+        delete rig;
+        AvatarBuilder::CleanupStaticTables();
+        ObjectTest::TearDown();
+    }
+
+    HumanoidRig* rig = nullptr;
+    Avatar* avatar = nullptr;
 };
 }

@@ -5,73 +5,12 @@ using TolvaEngine;
 // descriptions of it, reads the human vocabulary and poses the rig through a HumanPoseHandler.
 public class RigBuilder : MonoBehaviour
 {
-    // name, parent, local position (metres): a standing figure facing +z, its left towards +x.
-    static readonly object[][] Bones = {
-        new object[] {"Hips", "Rig", 0f, 1f, 0f},
-        new object[] {"LeftUpperLeg", "Hips", 0.1f, -0.05f, 0f}, new object[] {"RightUpperLeg", "Hips", -0.1f, -0.05f, 0f},
-        new object[] {"LeftLowerLeg", "LeftUpperLeg", 0f, -0.45f, 0f}, new object[] {"RightLowerLeg", "RightUpperLeg", 0f, -0.45f, 0f},
-        new object[] {"LeftFoot", "LeftLowerLeg", 0f, -0.4f, 0f}, new object[] {"RightFoot", "RightLowerLeg", 0f, -0.4f, 0f},
-        new object[] {"Spine", "Hips", 0f, 0.1f, 0f}, new object[] {"Chest", "Spine", 0f, 0.15f, 0f},
-        new object[] {"Neck", "Chest", 0f, 0.2f, 0f}, new object[] {"Head", "Neck", 0f, 0.1f, 0f},
-        new object[] {"LeftShoulder", "Chest", 0.05f, 0.15f, 0f}, new object[] {"RightShoulder", "Chest", -0.05f, 0.15f, 0f},
-        new object[] {"LeftUpperArm", "LeftShoulder", 0.1f, 0f, 0f}, new object[] {"RightUpperArm", "RightShoulder", -0.1f, 0f, 0f},
-        new object[] {"LeftLowerArm", "LeftUpperArm", 0.3f, 0f, 0f}, new object[] {"RightLowerArm", "RightUpperArm", -0.3f, 0f, 0f},
-        new object[] {"LeftHand", "LeftLowerArm", 0.25f, 0f, 0f}, new object[] {"RightHand", "RightLowerArm", -0.25f, 0f, 0f},
-        new object[] {"LeftToes", "LeftFoot", 0f, -0.05f, 0.1f}, new object[] {"RightToes", "RightFoot", 0f, -0.05f, 0.1f},
-        new object[] {"LeftEye", "Head", 0.03f, 0.05f, 0.08f}, new object[] {"RightEye", "Head", -0.03f, 0.05f, 0.08f},
-        new object[] {"Jaw", "Head", 0f, -0.02f, 0.05f},
-    };
-
     public Avatar figure;                   // built by the data builder from Assets/Figure.avatar
+    HumanoidRig made;
     GameObject rig;
 
-    Transform Find(string name)
-    {
-        foreach (Transform t in rig.GetComponentsInChildren<Transform>())
-            if (t.name == name)
-                return t;
-        return null;
-    }
-
-    void MakeRig()
-    {
-        rig = new GameObject("Rig");
-        foreach (object[] bone in Bones)
-        {
-            Transform parent = (string)bone[1] == "Rig" ? rig.transform : Find((string)bone[1]);
-            GameObject made = new GameObject((string)bone[0]);
-            made.transform.SetParent(parent, false);
-            made.transform.localPosition = new Vector3((float)bone[2], (float)bone[3], (float)bone[4]);
-        }
-    }
-
-    // Every body bone on its namesake; the skeleton lists the rig and every bone at its place.
-    HumanDescription Description()
-    {
-        HumanDescription description = HumanDescription.Create();
-        description.human = new HumanBone[24];
-        for (int i = 0; i < 24; ++i)
-        {
-            description.human[i].humanName = HumanTrait.BoneName[i];
-            description.human[i].boneName = HumanTrait.BoneName[i];
-            description.human[i].limit.useDefaultValues = true;
-        }
-        description.skeleton = new SkeletonBone[Bones.Length + 1];
-        description.skeleton[0] = Pose(rig.transform);
-        for (int i = 0; i < Bones.Length; ++i)
-            description.skeleton[i + 1] = Pose(Find((string)Bones[i][0]));
-        return description;
-    }
-
-    static SkeletonBone Pose(Transform t)
-    {
-        SkeletonBone pose = new SkeletonBone();
-        pose.name = t.name;
-        pose.position = t.localPosition;
-        pose.rotation = Quaternion.identity;
-        pose.scale = Vector3.one;
-        return pose;
-    }
+    Transform Find(string name) { return made.Find(name); }
+    HumanDescription Description() { return made.Description(); }
 
     static void Show(string what, Avatar avatar)
     {
@@ -81,7 +20,8 @@ public class RigBuilder : MonoBehaviour
     void Start()
     {
         Show("Figure asset " + figure.name, figure);
-        MakeRig();
+        made = new HumanoidRig();
+        rig = made.rig;
         Avatar human = AvatarBuilder.BuildHumanAvatar(rig, Description());
         Show("Humanoid", human);
 
