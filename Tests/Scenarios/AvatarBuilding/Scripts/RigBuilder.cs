@@ -51,7 +51,31 @@ public class RigBuilder : MonoBehaviour
 
         ShowTraits();
         Pose(human);
+        OffTheMainThread();
         Application.Quit();
+    }
+
+    // One call of each kind of binding from another thread: each refuses with its own name.
+    void OffTheMainThread()
+    {
+        string[] refused = new string[4];
+        System.Action[] calls = {
+            () => { int count = HumanTrait.MuscleCount; },
+            () => { new HumanPoseHandler(null, null); },
+            () => { new AnimatorOverrideController(); },
+            () => { AnimatorUtility.DeoptimizeTransformHierarchy(rig); },
+        };
+        System.Threading.Thread worker = new System.Threading.Thread(() => {
+            for (int i = 0; i < calls.Length; ++i)
+            {
+                try { calls[i](); refused[i] = "ran"; }
+                catch (ArgumentException e) { refused[i] = e.Message.Split('\n')[0]; }
+            }
+        });
+        worker.Start();
+        worker.Join();
+        foreach (string message in refused)
+            Debug.Log("Off the main thread: " + message);
     }
 
     static void ShowTraits()
