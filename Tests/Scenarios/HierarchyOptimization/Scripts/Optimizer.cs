@@ -27,6 +27,12 @@ public class Optimizer : MonoBehaviour
         GameObject lamp = new GameObject("Lamp");
         lamp.AddComponent<Light>();
         lamp.transform.SetParent(Find("LeftHand"), false);
+        // A skinned body beside the skeleton, on the hips and the spine.
+        GameObject body = new GameObject("Body");
+        body.transform.SetParent(rig.transform, false);
+        SkinnedMeshRenderer skin = body.AddComponent<SkinnedMeshRenderer>();
+        skin.rootBone = Find("Hips");
+        skin.bones = new Transform[] {Find("Hips"), Find("Spine")};
         Vector3 head = Find("Head").position;
         Debug.Log("Before: hierarchy " + animator.hasTransformHierarchy + ", rig children " + Children(rig.transform));
 
@@ -35,6 +41,8 @@ public class Optimizer : MonoBehaviour
         Debug.Log("Optimised: hierarchy " + animator.hasTransformHierarchy + ", rig children " + Children(rig.transform) +
                   ", head kept its place " + (Vector3.Distance(head, exposed.position) < 1e-4f) + ", lamp under " + lamp.transform.parent.name +
                   ", spine gone " + (Find("Spine") == null));
+        Debug.Log("Skinned body: root bone " + (skin.rootBone == null ? "none" : skin.rootBone.name) + ", bones " + skin.bones.Length +
+                  ", placed at the hips " + body.transform.position.ToString("F2"));
         AnimatorUtility.OptimizeTransformHierarchy(rig, new string[0]);
         Debug.Log("Optimised again: rig children " + Children(rig.transform));
 
