@@ -252,19 +252,15 @@ const AnimatorInternalCall* const kTables[] = {
     kRuntimeAnimatorControllerInternalCalls, kAvatarInternalCalls, kHumanTraitInternalCalls, kHumanPoseHandlerInternalCalls,
 };
 
-// The calls join the runtime's declared calls at start-up too, so that a runtime started before
-// the modules load (or without them) has them.
-struct AvatarInternalCallsDeclaration
-{
-    AvatarInternalCallsDeclaration()
-    {
-        for (const AnimatorInternalCall* table : kTables)
-            for (const AnimatorInternalCall* call = table; call->name != nullptr; ++call)
-                ScriptingInternalCallRegistrar declared(call->name, call->function);
-    }
-};
+const AvatarInternalCallsDeclaration gAvatarBuilderDeclared(kAvatarBuilderInternalCalls);
+const AvatarInternalCallsDeclaration gAvatarDeclared(kAvatarInternalCalls);
+const AvatarInternalCallsDeclaration gHumanTraitDeclared(kHumanTraitInternalCalls);
+}
 
-const AvatarInternalCallsDeclaration gAvatarInternalCallsDeclaration;
+AvatarInternalCallsDeclaration::AvatarInternalCallsDeclaration(const AnimatorInternalCall* table)
+{
+    for (const AnimatorInternalCall* call = table; call->name != nullptr; ++call)
+        ScriptingInternalCallRegistrar declared(call->name, call->function);
 }
 
 void RegisterAvatarInternalCalls()

@@ -14,3 +14,11 @@ extern const AnimatorInternalCall kHumanTraitInternalCalls[];
 extern const AnimatorInternalCall kHumanPoseHandlerInternalCalls[];
 
 void RegisterAvatarInternalCalls();
+
+// Declares a table's calls at start-up as well, so that a runtime started before the modules load
+// (or without them) has them; defined after the table in the table's own file, so that the table
+// is filled first.
+struct AvatarInternalCallsDeclaration
+{
+    explicit AvatarInternalCallsDeclaration(const AnimatorInternalCall* table);
+};

@@ -43,3 +43,8 @@ const AnimatorInternalCall kAnimatorUtilityInternalCalls[] = {
     {"TolvaEngine.AnimatorUtility::DeoptimizeTransformHierarchy", SCRIPTING_ICALL(AnimatorUtility_DeoptimizeTransformHierarchy)},
     {nullptr, nullptr},
 };
+
+namespace
+{
+const AvatarInternalCallsDeclaration gAnimatorUtilityDeclared(kAnimatorUtilityInternalCalls);
+}

@@ -100,3 +100,8 @@ const AnimatorInternalCall kHumanPoseHandlerInternalCalls[] = {
     POSE_CALL(INTERNAL_CALL_Internal_SetHumanPose),
     {nullptr, nullptr},
 };
+
+namespace
+{
+const AvatarInternalCallsDeclaration gHumanPoseHandlerDeclared(kHumanPoseHandlerInternalCalls);
+}

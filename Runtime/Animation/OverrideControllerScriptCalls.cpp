@@ -109,3 +109,9 @@ const AnimatorInternalCall kRuntimeAnimatorControllerInternalCalls[] = {
     {"TolvaEngine.RuntimeAnimatorController::get_animationClips", SCRIPTING_ICALL(RuntimeAnimatorController_get_animationClips)},
     {nullptr, nullptr},
 };
+
+namespace
+{
+const AvatarInternalCallsDeclaration gAnimatorOverrideControllerDeclared(kAnimatorOverrideControllerInternalCalls);
+const AvatarInternalCallsDeclaration gRuntimeAnimatorControllerDeclared(kRuntimeAnimatorControllerInternalCalls);
+}
