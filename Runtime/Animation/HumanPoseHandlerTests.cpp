@@ -81,6 +81,47 @@ TEST_F(HumanPoseHandlerTest, SettingMovesTheTransformsAndTellsTheEngine)
     EXPECT_EQ(0, (*rig)["LeftHand"].GetPendingChangeMask());  // sent, not pending
 }
 
+TEST_F(HumanPoseHandlerTest, LeftHandMusclesMoveOnlyTheLeftFingers)
+{
+    rig->Add("LeftIndex1", "LeftHand", Vector3f(0.08f, 0.0f, 0.02f));
+    rig->Add("LeftIndex2", "LeftIndex1", Vector3f(0.03f, 0.0f, 0.0f));
+    HumanDescription description = rig->Description();
+    for (const char* name : {"LeftIndex1", "LeftIndex2"})
+        description.m_Skeleton.push_back(rig->Pose(name));
+    const char* const fingers[][2] = {{"Left Index Proximal", "LeftIndex1"}, {"Left Index Intermediate", "LeftIndex2"}};
+    for (const auto& finger : fingers)
+    {
+        ::HumanBone entry;
+        entry.m_HumanBoneName = finger[0];
+        entry.m_TransformName = finger[1];
+        description.m_Human.push_back(entry);
+    }
+    AvatarBuilderOptions options;
+    options.describedTransformsOnly = true;
+    ASSERT_EQ(TolvaStr(), AvatarBuilder::BuildAvatar(*avatar, rig->Root().GetGameObject(), description, AvatarBuilder::kHumanoid, options));
+    HumanPoseHandler& poses = Handler();
+    const auto pose = [&](float indexStretch) {
+        std::vector<float> muscles(HumanPoseHandler::kMuscleCount, 0.0f);
+        muscles[56] = indexStretch;                         // "Left Index 1 Stretched"
+        EXPECT_TRUE(poses.SetHumanPose(Vector3f(0.0f, 1.0f, 0.0f), Quaternionf::identity(), muscles.data()));
+        std::vector<Quaternionf> rotations;
+        for (const RigBone& bone : kHumanoidRig)
+            rotations.push_back((*rig)[bone.name].GetLocalRotation());
+        rotations.push_back((*rig)["LeftIndex1"].GetLocalRotation());
+        return rotations;
+    };
+    const std::vector<Quaternionf> open = pose(0.0f);
+    const std::vector<Quaternionf> bent = pose(-0.8f);
+    for (size_t i = 0; i + 1 < open.size(); ++i)
+    {
+        EXPECT_NEAR(open[i].x, bent[i].x, 1e-5f) << kHumanoidRig[i].name;
+        EXPECT_NEAR(open[i].w, bent[i].w, 1e-5f) << kHumanoidRig[i].name;
+    }
+    const Quaternionf& a = open.back();
+    const Quaternionf& b = bent.back();
+    EXPECT_LT(std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w), 0.999f);   // the index finger turned
+}
+
 TEST_F(HumanPoseHandlerTest, ARebuiltOrDestroyedAvatarStopsThePoseCalls)
 {
     HumanPoseHandler& poses = Handler();
