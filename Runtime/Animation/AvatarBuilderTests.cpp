@@ -170,18 +170,7 @@ TEST_F(AvatarBuilderTest, CustomLimitsReplaceTheDefaultsInRadians)
 
 TEST_F(AvatarBuilderTest, LeftFingersAloneMakeOnlyALeftHand)
 {
-    rig->Add("LeftIndex1", "LeftHand", Vector3f(0.08f, 0.0f, 0.02f));
-    rig->Add("LeftIndex2", "LeftIndex1", Vector3f(0.03f, 0.0f, 0.0f));
-    HumanDescription description = rig->Description();
-    for (const char* name : {"LeftIndex1", "LeftIndex2"})
-        description.m_Skeleton.push_back(rig->Pose(name));
-    ::HumanBone proximal, intermediate;
-    proximal.m_HumanBoneName = "Left Index Proximal";
-    proximal.m_TransformName = "LeftIndex1";
-    intermediate.m_HumanBoneName = "Left Index Intermediate";
-    intermediate.m_TransformName = "LeftIndex2";
-    description.m_Human.push_back(proximal);
-    description.m_Human.push_back(intermediate);
+    const HumanDescription description = rig->AddLeftIndexFinger();
     ASSERT_EQ(TolvaStr(), BuildHuman(description));
     ASSERT_TRUE(Human().m_HasLeftHand);
     EXPECT_FALSE(Human().m_HasRightHand);

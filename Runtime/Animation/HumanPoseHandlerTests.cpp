@@ -83,19 +83,7 @@ TEST_F(HumanPoseHandlerTest, SettingMovesTheTransformsAndTellsTheEngine)
 
 TEST_F(HumanPoseHandlerTest, LeftHandMusclesMoveOnlyTheLeftFingers)
 {
-    rig->Add("LeftIndex1", "LeftHand", Vector3f(0.08f, 0.0f, 0.02f));
-    rig->Add("LeftIndex2", "LeftIndex1", Vector3f(0.03f, 0.0f, 0.0f));
-    HumanDescription description = rig->Description();
-    for (const char* name : {"LeftIndex1", "LeftIndex2"})
-        description.m_Skeleton.push_back(rig->Pose(name));
-    const char* const fingers[][2] = {{"Left Index Proximal", "LeftIndex1"}, {"Left Index Intermediate", "LeftIndex2"}};
-    for (const auto& finger : fingers)
-    {
-        ::HumanBone entry;
-        entry.m_HumanBoneName = finger[0];
-        entry.m_TransformName = finger[1];
-        description.m_Human.push_back(entry);
-    }
+    const HumanDescription description = rig->AddLeftIndexFinger();
     AvatarBuilderOptions options;
     options.describedTransformsOnly = true;
     ASSERT_EQ(TolvaStr(), AvatarBuilder::BuildAvatar(*avatar, rig->Root().GetGameObject(), description, AvatarBuilder::kHumanoid, options));

@@ -91,6 +91,24 @@ public:
             description.m_Skeleton.push_back(Pose(bone.name));
         return description;
     }
+    // Two phalanges of the left index finger under the left hand; the description of the rig
+    // with them mapped.
+    HumanDescription AddLeftIndexFinger()
+    {
+        Add("LeftIndex1", "LeftHand", Vector3f(0.08f, 0.0f, 0.02f));
+        Add("LeftIndex2", "LeftIndex1", Vector3f(0.03f, 0.0f, 0.0f));
+        HumanDescription description = Description();
+        const char* const fingers[][2] = {{"Left Index Proximal", "LeftIndex1"}, {"Left Index Intermediate", "LeftIndex2"}};
+        for (const auto& finger : fingers)
+        {
+            description.m_Skeleton.push_back(Pose(finger[1]));
+            ::HumanBone entry;
+            entry.m_HumanBoneName = finger[0];
+            entry.m_TransformName = finger[1];
+            description.m_Human.push_back(entry);
+        }
+        return description;
+    }
     SkeletonBone Pose(const char* name) const
     {
         SkeletonBone pose;
