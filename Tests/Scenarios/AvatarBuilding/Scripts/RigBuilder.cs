@@ -109,8 +109,8 @@ public class RigBuilder : MonoBehaviour
         float worst = 0f;
         for (int i = 0; i < 92; ++i)
             worst = Math.Max(worst, Math.Abs(got.muscles[i] - set.muscles[i]));
-        Debug.Log("Read back: body " + got.bodyPosition.ToString("F3") + ", turned " + Quaternion.Angle(set.bodyRotation, got.bodyRotation).ToString("F1") +
-                  " degrees from the set rotation, muscle 0 " + got.muscles[0].ToString("F3") + ", every muscle within 0.005 " + (worst < 0.005f));
+        Debug.Log("Read back: body " + got.bodyPosition.ToString("F3") + ", within half a degree of the set rotation " + (Quaternion.Angle(set.bodyRotation, got.bodyRotation) < 0.5f) +
+                  ", muscle 0 " + got.muscles[0].ToString("F3") + ", every muscle within 0.005 " + (worst < 0.005f));
 
         handler.Dispose();
         handler.Dispose();
