@@ -7,6 +7,8 @@
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Animation/AnimatorScriptCalls.h"
+#include "Runtime/Animation/AvatarBuilder.h"
+#include "Runtime/Animation/AvatarScriptCalls.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ModuleManager.h"
@@ -16,9 +18,17 @@ namespace
 {
 AnimationInterface* gInterface = nullptr;
 
+// The Animator's class initialisation also builds the avatar builder's tables; its cleanup frees them.
+void InitializeAnimatorClass()
+{
+    Animator::InitializeClass();
+    AvatarBuilder::InitializeStaticTables();
+}
+
 void RegisterAnimationClasses(ClassRegistrationContext&)
 {
-    Animator::RegisterClassCallbacks();
+    RegisterInitializeClassCallback(Animator::GetClassIDStatic(), &Animator::RegisterClassA, &InitializeAnimatorClass, nullptr,
+                                    &AvatarBuilder::CleanupStaticTables);
     Animation::RegisterClassCallbacks();
     RuntimeAnimatorController::RegisterClassCallbacks();
     AnimatorController::RegisterClassCallbacks();
@@ -52,6 +62,7 @@ extern "C" void RegisterModule_Animation()
     ModuleManager& modules = ModuleManager::Get();
     modules.AddRegisterClassesCallback(&RegisterAnimationClasses);
     modules.AddRegisterICallsCallback(&RegisterAnimatorInternalCalls);
+    modules.AddRegisterICallsCallback(&RegisterAvatarInternalCalls);
     modules.AddSetupCallback(&SetupAnimation);
     modules.AddCleanupAllModulesCallback(&CleanupAnimation);
 }

@@ -6,6 +6,10 @@
 
 #include "Runtime/Animation/AnimationModuleRegistration.h"
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/AvatarBuilder.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ModuleManager.h"
@@ -75,7 +79,64 @@ int AnimatorThroughTheInterface()
     ModuleManager::Get().InvokeCleanupAllModules();
     return 0;
 }
+std::vector<std::string> gErrors;
+
+void RecordError(const TolvaStr& message, const TolvaStr&, LogType type, bool)
+{
+    if (type == LogType_Error)
+        gErrors.push_back(message.c_str());
+}
+
+// An optimised animator maps bone-name hashes onto its avatar's nodes in order; at the first hash
+// its skeleton lacks it logs the mismatch naming the avatar and stops. The Animator's class
+// initialisation has built the avatar builder's tables.
+int OptimisedAnimatorMapsBones()
+{
+    RegisterModule_Animation();
+    ClassRegistrationContext context;
+    ModuleManager::Get().InvokeRegisterClasses(context);
+    Avatar::RegisterClassA();
+    Object::InitializeAllClasses();
+    Object::CallInitializeClass();
+    ModuleManager::Get().InvokeSetup();
+    Tolva::GameObject& rig = CreateGameObject("Rig", "Transform", static_cast<const char*>(nullptr));
+    Tolva::GameObject& hips = CreateGameObject("Hips", "Transform", static_cast<const char*>(nullptr));
+    Tolva::GameObject& spine = CreateGameObject("Spine", "Transform", static_cast<const char*>(nullptr));
+    hips.QueryComponent<Transform>()->SetParent(rig.QueryComponent<Transform>());
+    spine.QueryComponent<Transform>()->SetParent(hips.QueryComponent<Transform>());
+    Avatar* avatar = static_cast<Avatar*>(Object::Produce(Avatar::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    avatar->SetName("Skeleton");
+    if (!AvatarBuilder::BuildAvatar(*avatar, rig, HumanDescription(), AvatarBuilder::kGeneric, AvatarBuilderOptions()).empty())
+        return 1;
+    Animator* animator = static_cast<Animator*>(Object::Produce(95, 0, kMemBaseObject, kObjectCreateDefault));
+    animator->SetAvatar(avatar);
+    IAnimation* animation = GetIAnimation();
+    const uint32_t hashes[] = {3738240529u, 1393476043u, 12u};  // python3: zlib.crc32(b"Hips"), zlib.crc32(b"Spine"), none
+    uint16_t indices[3] = {9, 9, 9};
+    if (animation->MapBoneHashesToSkeletonIndices(*animator, hashes, 2, indices))
+        return 2;                                           // still with its hierarchy
+    animator->SetHasTransformHierarchy(false);
+    if (!animation->MapBoneHashesToSkeletonIndices(*animator, hashes, 2, indices) || indices[0] != 1 || indices[1] != 2)
+        return 3;
+    indices[0] = indices[1] = indices[2] = 9;
+    GlobalCallbacks::Get().logMessage.Register(RecordError);
+    const bool mapped = animation->MapBoneHashesToSkeletonIndices(*animator, hashes, 3, indices);
+    GlobalCallbacks::Get().logMessage.Unregister(RecordError);
+    const std::vector<std::string>& errors = gErrors;
+    if (mapped || indices[0] != 1 || indices[1] != 2 || indices[2] != 9)
+        return 4;
+    if (errors.size() != 1 || errors[0] != "The input bones do not match the skeleton of the Avatar(Skeleton).\nPlease check if the Avatar is "
+                                           "generated in optimized mode, or if the Avatar is valid for the attached SkinnedMeshRenderer.")
+        return 5;
+    return 0;
+}
 } // namespace
+
+TEST(AnimationModuleTest, AnOptimisedAnimatorMapsBoneHashesOntoItsAvatar)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(OptimisedAnimatorMapsBones()), ::testing::ExitedWithCode(0), "");
+}
 
 TEST(AnimationModuleTest, SetUpPublishesOneInterfaceThatTheGraphicsBindingsRegisterThrough)
 {

@@ -55,6 +55,7 @@ void Avatar::Empty()
     m_Avatar = nullptr;
     m_AvatarSize = 0;
     m_Allocator.Release();
+    ++m_ConstantVersion;
 }
 
 void Avatar::SetAvatarConstant(const kinetra::AvatarConstant* constant, const PathTable& table)
@@ -234,6 +235,7 @@ void Avatar::CheckConsistency()
 void Avatar::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    ++m_ConstantVersion;
     m_UserList.SendMessageA(kDidModifyAvatar);
 }
 

@@ -37,6 +37,9 @@ public:
     const kinetra::AvatarConstant* GetAvatarConstant() const { return m_Avatar; }
     uint32_t    GetAvatarSize() const                       { return m_AvatarSize; }
     const PathTable& GetPathTable() const                   { return m_TOS; }
+    // Changes whenever the constant is replaced, emptied or reloaded: a borrower of the constant
+    // compares it with the one it saw.
+    uint32_t    GetConstantVersion() const                  { return m_ConstantVersion; }
     void        AddUser(UserList& user)                     { m_UserList.AddUser(user); }
     // CRC-32 of path, inserted unless the hash is there already.
     static uint32_t AddPath(PathTable& table, const TolvaStr& path);
@@ -83,6 +86,7 @@ private:
     kinetra::AvatarConstant*    m_Avatar;
     PathTable                   m_TOS;
     uint32_t                    m_AvatarSize;
+    uint32_t                    m_ConstantVersion = 0;
     UserList                    m_UserList;
 };
 

@@ -92,6 +92,10 @@ void AnimatorControllerPlayable::SetAnimatorController(RuntimeAnimatorController
 {
     if (controller == m_Controller && m_ControllerUser.IsInList() == (controller != nullptr))
         return;
+    // The kept context names the animation set of the bindings the controller had (an override
+    // controller frees them when a clip changes): the new graph waits for its player's next
+    // allocation instead of reading them.
+    m_HasContext = false;
     m_Controller = controller;
     LinkController();
     Rebuild();

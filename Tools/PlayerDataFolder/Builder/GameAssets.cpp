@@ -2,6 +2,7 @@
 
 #include "Runtime/AI/NavMeshData.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Avatar.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/ImageDecoder.h"
 #include "Runtime/Audio/MovieTexture.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Shaders/ShaderParser/ParsedShader.h"
 #include "Runtime/Shaders/ShaderParser/ShaderParseEntry.h"
 #include "Tools/PlayerDataFolder/Builder/AudioAssets.h"
+#include "Tools/PlayerDataFolder/Builder/AvatarDescription.h"
 #include "Tools/PlayerDataFolder/Builder/ComputeShaderSource.h"
 #include "Tools/PlayerDataFolder/Builder/ControllerDescription.h"
 #include "Tools/PlayerDataFolder/Builder/GameFolder.h"
@@ -38,7 +40,7 @@ const char* const kReferenceForm = "an asset is referred to as {\"asset\": \"<pa
 const char* const kResourcesFolder = "Resources/";
 
 enum AssetKind { kNotAnAsset, kPNGAsset, kJPEGAsset, kShaderAsset, kTextAsset, kSettingsAsset, kComputeAsset, kVariantsAsset, kProceduralAsset, kPhysicMaterialAsset, kAudioAsset, kMovieAsset, kNavMeshAsset,
-                 kClipAsset, kControllerAsset, kOverrideControllerAsset, kMixerAsset };
+                 kClipAsset, kControllerAsset, kOverrideControllerAsset, kMixerAsset, kAvatarAsset };
 
 std::string LowerCase(std::string text)
 {
@@ -73,6 +75,8 @@ AssetKind KindOf(const std::string& path)
         return kOverrideControllerAsset;
     if (extension == ".mixer")
         return kMixerAsset;
+    if (extension == ".avatar")
+        return kAvatarAsset;
     for (const char* text : {".txt", ".bytes", ".xml", ".csv", ".yaml", ".html", ".htm"})
     {
         if (extension == text)
@@ -104,6 +108,7 @@ const char* ClassOf(AssetKind kind)
         case kControllerAsset: return "AnimatorController";
         case kOverrideControllerAsset: return "AnimatorOverrideController";
         case kMixerAsset:  return "AudioMixer";
+        case kAvatarAsset: return "Avatar";
         default:           return "Texture2D";
     }
 }
@@ -408,7 +413,7 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
             error = path + ": files of this kind are not supported (PNG and JPEG images, WAV, Ogg Vorbis, MP3 and tracker sounds, "
                            "Ogg Theora movies, their .json settings, .shader and .compute sources, .shadervariants lists, .procedural materials, "
                            ".physicmaterial materials, .navmesh navigation data, .anim clips, .controller and .overridecontroller "
-                           "animator controllers, .mixer audio mixers, text and bytes files)";
+                           "animator controllers, .avatar avatars, .mixer audio mixers, text and bytes files)";
             return false;
         }
         const std::string resourcePath = ResourcePathOf(name);
@@ -428,7 +433,7 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
         const DescriptionFile* description = nullptr;
         std::vector<JSONValue> outputs;
         std::vector<MixerOutput> mixerParts;
-        if (kind == kPhysicMaterialAsset || kind == kNavMeshAsset)
+        if (kind == kPhysicMaterialAsset || kind == kNavMeshAsset || kind == kAvatarAsset)
         {
             m_Descriptions.emplace_back(new DescriptionFile());
             description = m_Descriptions.back().get();
@@ -488,6 +493,8 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
         if (kind == kMovieAsset && !AudioAssets::FillMovie(game, path, static_cast<MovieTexture&>(*built->object), error))
             return false;
         if (kind == kNavMeshAsset && !MakeNavMeshData(*description, static_cast<NavMeshData&>(*built->object), error))
+            return false;
+        if (kind == kAvatarAsset && !BuildAvatarAsset(*description, static_cast<Avatar&>(*built->object), error))
             return false;
         if (kind == kControllerAsset)
         {

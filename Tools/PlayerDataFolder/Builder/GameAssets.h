@@ -40,6 +40,8 @@
 //   *.overridecontroller   an AnimatorOverrideController of the object of its fields
 //                          ({"m_Controller": {"asset": "Hero.controller"}, "m_Clips":
 //                          [{"m_OriginalClip": {"asset": "Walk.anim"}, "m_OverrideClip": {"asset": "Run.anim"}}]})
+//   *.avatar               an Avatar the engine's avatar builder makes of a hierarchy in the scene
+//                          form and a human description (AvatarDescription.h)
 //   *.mixer                an AudioMixer compiled from the description, its groups and snapshots
 //                          after it (MixerDescription.h); a group or snapshot is referred to as
 //                          {"asset": "<mixer path>#<name>"}

@@ -27,6 +27,7 @@
 #include "Tools/PlayerDataFolder/Builder/GameFolder.h"
 #include "Tools/PlayerDataFolder/Builder/PrimitiveMeshes.h"
 #include "Tools/PlayerDataFolder/Builder/SceneGIData.h"
+#include "Tools/PlayerDataFolder/Builder/SceneObjectForms.h"
 #include "Tools/PlayerDataFolder/Builder/SceneObjects.h"
 #include "Tools/PlayerDataFolder/Builder/ScriptClasses.h"
 #include "Tools/PlayerDataFolder/Builder/TextureStreamData.h"
@@ -125,21 +126,6 @@ bool WriteFile(const SerializedFileWriter::File& file, const fs::path& path, std
     return true;
 }
 
-// The description's fields of an object: every member but the builder's own keys.
-JSONValue DescribedFields(const JSONValue& description, std::initializer_list<const char*> ownKeys)
-{
-    JSONValue fields = Fields();
-    fields.offset = description.offset;
-    for (const auto& member : description.members)
-    {
-        bool own = false;
-        for (const char* key : ownKeys)
-            own = own || member.first == key;
-        if (!own)
-            fields.members.push_back(member);
-    }
-    return fields;
-}
 
 class Build
 {
@@ -518,58 +504,6 @@ private:
             fields.members.emplace_back("m_AssemblyNames", Array(names));
         }
         return fields;
-    }
-
-    // What a scene object is when its description does not say: an active game object, an enabled
-    // behaviour, as an object newly added to a scene is.
-    static void AddSceneDefaults(const std::string& className, JSONValue& fields)
-    {
-        JSONValue yes;
-        yes.kind = JSONValue::kBool;
-        yes.boolean = true;
-        const int classID = Object::StringToClassID(className.c_str());
-        if (className == "GameObject")
-            fields.members.insert(fields.members.begin(), std::make_pair(std::string("m_IsActive"), yes));
-        else if (classID >= 0 && Object::IsDerivedFromClassID(classID, Object::StringToClassID("Behaviour")))
-            fields.members.insert(fields.members.begin(), std::make_pair(std::string("m_Enabled"), yes));
-    }
-
-    // A game object's component entry may leave out "first", the component's class ID: it is
-    // taken from the class of the object its "second" refers to.
-    // The class ID of each described object of a scene whose class the engine knows, by id.
-    static std::unordered_map<int64_t, int> ClassIDsByID(const JSONValue& objects)
-    {
-        std::unordered_map<int64_t, int> classIDs;
-        for (const JSONValue& object : objects.elements)
-        {
-            const JSONValue* id = object.kind == JSONValue::kObject ? object.Find("id") : nullptr;
-            const JSONValue* className = id != nullptr ? object.Find("class") : nullptr;
-            if (className == nullptr || className->kind != JSONValue::kString || !id->isInteger)
-                continue;
-            const int classID = Object::StringToClassID(className->text.c_str());
-            if (classID >= 0)
-                classIDs.emplace(id->integer, classID);
-        }
-        return classIDs;
-    }
-
-    static void NameComponentClasses(const std::unordered_map<int64_t, int>& classIDs, JSONValue& fields)
-    {
-        for (auto& member : fields.members)
-        {
-            if (member.first != "m_Component" || member.second.kind != JSONValue::kArray)
-                continue;
-            for (JSONValue& entry : member.second.elements)
-            {
-                const JSONValue* component = entry.kind == JSONValue::kObject ? entry.Find("second") : nullptr;
-                const JSONValue* fileID = component != nullptr && component->kind == JSONValue::kObject ? component->Find("fileID") : nullptr;
-                if (fileID == nullptr || !fileID->isInteger || entry.Find("first") != nullptr || component->Find("file") != nullptr)
-                    continue;
-                const auto found = classIDs.find(fileID->integer);
-                if (found != classIDs.end())
-                    entry.members.insert(entry.members.begin(), std::make_pair(std::string("first"), Integer(found->second)));
-            }
-        }
     }
 
     bool AddScene(size_t index, std::string& error)
