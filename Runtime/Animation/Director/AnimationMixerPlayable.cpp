@@ -155,7 +155,7 @@ void AnimationLayerMixerPlayable::AllocateMemory(const AnimationPlayableContext&
     if (IsMemoryAllocated())
         return;
     for (int i = 0; i < GetInputCount(); ++i)
-        m_LayerOutputs.push_back(CreateScratchOutput(context, i == 0, GetAllocator()));
+        m_LayerOutputs.push_back(CreateScratchOutput(context, true, GetAllocator()));
     if (context.m_AnimationSet != nullptr && context.m_AnimationSet->m_Values != nullptr)
     {
         m_Pending = CreateValueArrayMask(*context.m_AnimationSet->m_Values, GetAllocator());
@@ -204,9 +204,15 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimationPlayableContext& conte
         if (layer->m_MotionOutput != nullptr)
             ResetMotionOutput(*layer->m_MotionOutput);
         child->Evaluate(context, input, *layer);
-        // The root moves as the base layer moves it.
-        if (i == 0 && layer->m_MotionOutput != nullptr && output.m_MotionOutput != nullptr)
-            CopyMotionOutput(*output.m_MotionOutput, *layer->m_MotionOutput, true, false, HumanPoseMask());
+        // The root moves as the base layer moves it, blended towards each overriding layer's
+        // motion by that layer's weight; additive layers leave it.
+        if (layer->m_MotionOutput != nullptr && output.m_MotionOutput != nullptr)
+        {
+            if (i == 0)
+                CopyMotionOutput(*output.m_MotionOutput, *layer->m_MotionOutput, true, false, HumanPoseMask());
+            else if (!settings.m_Additive)
+                MotionOutputBlend(*output.m_MotionOutput, *layer->m_MotionOutput, weight, true, false, HumanPoseMask());
+        }
         if (settings.m_ValueMask != nullptr)
             ValueArrayMaskAnd(*layer->m_ValueMask, *settings.m_ValueMask);
         ValueArrayLayerBlend(defaults, *layer->m_Values, *layer->m_ValueMask, weight, settings.m_Additive, *output.m_Values, *m_Pending);
