@@ -9,7 +9,7 @@ namespace TolvaEngine
     // The animation player component: plays its controller (or a graph a script hands it) on its
     // avatar. Parameters are addressed by name or, faster, by the hash StringToHash gives; layers
     // and states by index and by the hashes of their names and full paths ("Layer.State").
-    public sealed class Animator : Experimental.Director.DirectorPlayer
+    public sealed partial class Animator : Experimental.Director.DirectorPlayer
     {
         // The hash the animator knows a name by; any thread may call it.
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern int StringToHash(string name);

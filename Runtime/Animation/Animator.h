@@ -12,9 +12,11 @@
 #include "Runtime/kinetra/RuntimeAllocator.h"
 #include "Runtime/Utilities/TolvaString.h"
 
+#include <memory>
 #include <vector>
 
 class AnimatorControllerPlayable;
+struct AnimatorRecorder;
 class Avatar;
 class RuntimeAnimatorController;
 class Transform;
@@ -52,6 +54,12 @@ struct ControllerDataSet
     AnimatorGenericBindings*        m_GenericBindings = nullptr;
     AnimationSetBindings*           m_SetBindings = nullptr;
     bool                            m_OwnsSetBindings = false;      // built for a script graph's clips
+};
+
+// Frees an animator's recorder (AnimatorRecorder.cpp).
+struct AnimatorRecorderDeleter
+{
+    void operator()(AnimatorRecorder* recorder) const;
 };
 
 // The animation player component (class ID 95): a director player that plays its controller or
@@ -209,6 +217,19 @@ public:
     const PPtr<Avatar>& GetAvatarReference() const { return m_Avatar; }
     const PPtr<RuntimeAnimatorController>& GetControllerReference() const { return m_Controller; }
 
+    // The recorder (AnimatorRecorder.cpp): the evaluation state recorded frame by frame into a
+    // ring of frames, and played back from any recorded time.
+    enum RecorderMode { kRecorderOffline = 0, kRecorderPlayback = 1, kRecorderRecord = 2 };
+    void        StartRecording(int frameCount);     // below 1: no limit; above 10000: 10000 (warned)
+    void        StopRecording();                    // the frames stay
+    void        StartPlayback();                    // ignored while recording
+    void        StopPlayback();
+    float       GetPlaybackTime() const;            // -1 outside playback
+    void        SetPlaybackTime(float time);        // seeks, in playback only
+    float       GetRecorderStartTime() const;       // -1 before anything was recorded
+    float       GetRecorderStopTime() const;
+    int         GetRecorderMode() const;
+
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
@@ -253,6 +274,12 @@ private:
     void        DirtySceneObjects(float directorDelta);
     float       FrameDelta(float directorDelta, float unscaledDelta) const;
     AnimatorControllerPlayable* FirstControllerPlayable();
+    // The recorder's steps of an evaluation: in playback (or recording backwards) the first pass
+    // evaluates the restored state by the seek's remainder; the second pass records a frame.
+    void        ReplayRecording();
+    void        RecordEvaluatedFrame();
+    void        PrepareMemoriesForRecording();
+    void        SeekRecording(float time);
 
     kinetra::HeapRuntimeAllocator m_Allocator;
     AnimationPlayableContext m_EvaluationInputs;
@@ -287,6 +314,7 @@ private:
     bool        m_LinearVelocityBlending = false;
     bool        m_HasTransformHierarchy = true;
     bool        m_AllowConstantClipSamplingOptimization = true;
+    std::unique_ptr<AnimatorRecorder, AnimatorRecorderDeleter> m_Recorder;  // made by the first recording
 };
 
 template<class TransferFunction>

@@ -64,9 +64,7 @@ const char* const kNotBound[] = {
     "INTERNAL_CALL_SetBoneLocalRotationInternal", "get_stabilizeFeet", "set_stabilizeFeet",
     "get_feetPivotActive", "set_feetPivotActive", "get_pivotWeight", "INTERNAL_get_pivotPosition",
     "INTERNAL_CALL_MatchTarget", "InterruptMatchTarget", "get_isMatchingTarget", "SetTarget",
-    "INTERNAL_get_targetPosition", "INTERNAL_get_targetRotation", "IsBoneTransform", "GetBoneTransform",
-    "StartPlayback", "StopPlayback", "get_playbackTime", "set_playbackTime", "StartRecording",
-    "StopRecording", "get_recorderStartTime", "get_recorderStopTime", "get_recorderMode", "GetStats",
+    "INTERNAL_get_targetPosition", "INTERNAL_get_targetRotation", "IsBoneTransform", "GetBoneTransform", "GetStats",
     "CheckIfInIKPassInternal", "get_layersAffectMassCenter", "set_layersAffectMassCenter",
 };
 

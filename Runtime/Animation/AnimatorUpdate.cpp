@@ -156,6 +156,7 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
                     own.AdvanceFromAnimator(set.m_Input->m_DeltaTime * animator->m_Speed, !animator->GetEnabled());
                     AnimationPlayable::AllocateTree(own, animator->m_EvaluationInputs);
                 }
+                animator->ReplayRecording();
             }
         }
         {
@@ -318,6 +319,7 @@ void Animator::DirtySceneObjects(float directorDelta)
         WriteObjectReferenceValues(*m_ControllerDataSet.m_GenericBindings, values);
     if (Transform* transform = GetOwnTransform())
         NotifyTransformChanged(*transform);
+    RecordEvaluatedFrame();
     if (directorDelta != 0.0f)
         m_AvatarDataSet.m_Memory.m_FirstEval = false;
 }

@@ -1,0 +1,84 @@
+using TolvaEngine;
+
+// Records the animator beside it for a second, then plays the recording back at chosen times and
+// logs the animated cube against what it was when that moment was recorded; then records a ring of
+// two frames at half speed, asks for too many frames, and plays a state in seconds.
+public class Recorder : MonoBehaviour
+{
+    public Transform cube;
+    Animator animator;
+    float[] recorded = new float[32];
+    int frame;
+
+    void Awake()
+    {
+        Time.captureFramerate = 30;
+        animator = GetComponent<Animator>();
+    }
+
+    void Log(string what)
+    {
+        Debug.Log(what + " cube " + cube.localPosition.x.ToString("F4"));
+    }
+
+    void Update()
+    {
+        frame++;
+        if (frame == 1)
+        {
+            animator.StartRecording(0);
+            Debug.Log("recording " + animator.recorderMode + " start " + animator.recorderStartTime + " playback " + animator.playbackTime);
+        }
+        else if (frame == 31)
+        {
+            animator.StopRecording();
+            Debug.Log("recorded " + animator.recorderMode + " start " + animator.recorderStartTime.ToString("F4") + " stop " + animator.recorderStopTime.ToString("F4"));
+            animator.StartPlayback();
+            animator.playbackTime = 0.5f;
+        }
+        else if (frame == 32)
+            animator.playbackTime = 0.25f;
+        else if (frame == 34)
+            animator.playbackTime = 5f;
+        else if (frame == 35)
+            animator.playbackTime = -1f;
+        else if (frame == 36)
+        {
+            animator.StopPlayback();
+            Debug.Log("stopped " + animator.recorderMode + " playback " + animator.playbackTime);
+            animator.speed = 0.5f;
+            animator.StartRecording(2);
+        }
+        else if (frame == 39)
+        {
+            animator.StopRecording();
+            animator.speed = 1f;
+            Debug.Log("ring start " + animator.recorderStartTime.ToString("F4") + " stop " + animator.recorderStopTime.ToString("F4"));
+            animator.StartRecording(20000);
+        }
+        else if (frame == 40)
+        {
+            animator.StopRecording();
+            animator.PlayInFixedTime("Slide", 0, 0.6f);
+        }
+        else if (frame == 41)
+            Application.Quit();
+    }
+
+    void LateUpdate()
+    {
+        if (frame <= 30)
+            recorded[frame] = cube.localPosition.x;
+        if (frame == 16 || frame == 8)
+            Log("recording frame " + frame);
+        else if (frame == 31)
+            Log("playback " + animator.playbackTime.ToString("F4") + " recorded " + recorded[16].ToString("F4"));
+        else if (frame >= 32 && frame <= 35)
+            Log("playback " + animator.playbackTime.ToString("F4"));
+        else if (frame == 40)
+        {
+            AnimatorStateInfo state = animator.GetCurrentAnimatorStateInfo(0);
+            Log("fixed time " + state.normalizedTime.ToString("F4"));
+        }
+    }
+}
