@@ -1,4 +1,5 @@
 using System;
+using System.Threading;
 using TolvaEngine;
 using TolvaEngine.Experimental.Director;
 
@@ -114,6 +115,18 @@ public class GraphDriver : MonoBehaviour
             Debug.Log("speed set " + acp.GetFloat(AnimatorControllerPlayable.StringToHash("Speed")) + " missing " + acp.GetFloat("Missing"));
             acp.SetFloat(AnimatorControllerPlayable.StringToHash("Missing"), 1f);
             Debug.Log("mismatch " + acp.GetInteger("Speed"));
+            // Off the main thread a call is refused with the argument exception; the hash is not.
+            string refused = "nothing";
+            int hash = 0;
+            Thread worker = new Thread(() =>
+            {
+                hash = AnimatorControllerPlayable.StringToHash("Speed");
+                try { acp.GetFloat("Speed"); }
+                catch (ArgumentException e) { refused = e.GetType().Name + ": " + e.Message; }
+            });
+            worker.Start();
+            worker.Join();
+            Debug.Log("worker hash " + hash + " " + refused.Replace("\n", " | "));
         }
         else if (frame == 2)
             acp.SetTrigger("Go");

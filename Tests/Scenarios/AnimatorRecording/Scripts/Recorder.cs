@@ -1,7 +1,8 @@
 using TolvaEngine;
 
-// Records the animator beside it for a second, then plays the recording back at chosen times and
-// logs the animated cube against what it was when that moment was recorded; then records a ring of
+// Records the animator beside it for a second, plays two frames of it backwards at speed -1, then
+// plays the recording back at chosen times and logs the animated cube against what it was when
+// that moment was recorded; then records a ring of
 // two frames at half speed, asks for too many frames, and plays a state in seconds.
 public class Recorder : MonoBehaviour
 {
@@ -30,38 +31,41 @@ public class Recorder : MonoBehaviour
             Debug.Log("recording " + animator.recorderMode + " start " + animator.recorderStartTime + " playback " + animator.playbackTime);
         }
         else if (frame == 31)
+            animator.speed = -1f;
+        else if (frame == 33)
         {
+            animator.speed = 1f;
             animator.StopRecording();
             Debug.Log("recorded " + animator.recorderMode + " start " + animator.recorderStartTime.ToString("F4") + " stop " + animator.recorderStopTime.ToString("F4"));
             animator.StartPlayback();
             animator.playbackTime = 0.5f;
         }
-        else if (frame == 32)
-            animator.playbackTime = 0.25f;
         else if (frame == 34)
-            animator.playbackTime = 5f;
-        else if (frame == 35)
-            animator.playbackTime = -1f;
+            animator.playbackTime = 0.25f;
         else if (frame == 36)
+            animator.playbackTime = 5f;
+        else if (frame == 37)
+            animator.playbackTime = -1f;
+        else if (frame == 38)
         {
             animator.StopPlayback();
             Debug.Log("stopped " + animator.recorderMode + " playback " + animator.playbackTime);
             animator.speed = 0.5f;
             animator.StartRecording(2);
         }
-        else if (frame == 39)
+        else if (frame == 41)
         {
             animator.StopRecording();
             animator.speed = 1f;
             Debug.Log("ring start " + animator.recorderStartTime.ToString("F4") + " stop " + animator.recorderStopTime.ToString("F4"));
             animator.StartRecording(20000);
         }
-        else if (frame == 40)
+        else if (frame == 42)
         {
             animator.StopRecording();
             animator.PlayInFixedTime("Slide", 0, 0.6f);
         }
-        else if (frame == 41)
+        else if (frame == 43)
             Application.Quit();
     }
 
@@ -69,13 +73,15 @@ public class Recorder : MonoBehaviour
     {
         if (frame <= 30)
             recorded[frame] = cube.localPosition.x;
-        if (frame == 16 || frame == 8)
+        if (frame == 16 || frame == 8 || frame == 29 || frame == 28)
             Log("recording frame " + frame);
-        else if (frame == 31)
+        else if (frame == 31 || frame == 32)
+            Log("backwards " + animator.recorderMode + " recorded " + recorded[60 - frame].ToString("F4"));
+        else if (frame == 33)
             Log("playback " + animator.playbackTime.ToString("F4") + " recorded " + recorded[16].ToString("F4"));
-        else if (frame >= 32 && frame <= 35)
+        else if (frame >= 34 && frame <= 37)
             Log("playback " + animator.playbackTime.ToString("F4"));
-        else if (frame == 40)
+        else if (frame == 42)
         {
             AnimatorStateInfo state = animator.GetCurrentAnimatorStateInfo(0);
             Log("fixed time " + state.normalizedTime.ToString("F4"));
