@@ -278,6 +278,10 @@ private:
     // evaluates the restored state by the seek's remainder; the second pass records a frame.
     void        ReplayRecording();
     void        RecordEvaluatedFrame();
+    bool        IsReplayingRecording() const;   // in playback, or recording at a negative speed
+    // While replaying, the root goes where the recording has it (with root motion applied) and
+    // nothing is offered to scripts or bodies; false otherwise.
+    bool        ApplyRecordedRoot(Transform& transform);
     void        PrepareMemoriesForRecording();
     void        SeekRecording(float time);
 

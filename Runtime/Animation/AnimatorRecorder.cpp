@@ -2,7 +2,11 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorBindings.h"
+#include "Runtime/Animation/AnimatorValueConversions.h"
+#include "Runtime/Animation/AnimatorWriteBack.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/kinetra/AvatarEvaluation.h"
 #include "Runtime/kinetra/ControllerMemory.h"
@@ -204,6 +208,25 @@ void Animator::SeekRecording(float time)
         DebugStringToFile("Could not restore the recorded controller state; the seek is abandoned.", 0, __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
         recorder.m_PlaybackTime = recorder.m_PendingDelta = 0.0f;
     }
+}
+
+bool Animator::IsReplayingRecording() const
+{
+    const int mode = GetRecorderMode();
+    return mode == kRecorderPlayback || (mode == kRecorderRecord && m_Speed < 0.0f);
+}
+
+bool Animator::ApplyRecordedRoot(Transform& transform)
+{
+    if (!IsReplayingRecording())
+        return false;
+    const kinetra::xform& root = m_AvatarDataSet.m_Memory.m_AvatarX;
+    if (m_ApplyRootMotion)
+        transform.SetPositionAndRotationSafe(ToVector3(root.t), ToQuaternion(root.q));
+    const AnimatorGenericBindings* bindings = m_ControllerDataSet.m_GenericBindings;
+    if (bindings != nullptr && IsRootTransformAnimated(*bindings, m_ApplyRootMotion))
+        WriteRootTransform(*bindings, *m_AvatarDataSet.m_Output->m_Values, transform, m_ApplyRootMotion);
+    return true;
 }
 
 void Animator::ReplayRecording()

@@ -391,6 +391,11 @@ void Animator::ApplyOnAnimatorMove()
     if (gameObject == nullptr || transform == nullptr)
         return;
     m_RuntimeFlags |= kApplyingRootMotion;
+    if (ApplyRecordedRoot(*transform))
+    {
+        m_RuntimeFlags &= ~uint32_t(kApplyingRootMotion);
+        return;
+    }
     bool handled = false;
     if (gameObject->GetSupportedMessages() & kSupportsOnAnimatorMove)
     {

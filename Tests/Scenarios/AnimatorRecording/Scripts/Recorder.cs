@@ -2,8 +2,8 @@ using TolvaEngine;
 
 // Records the animator beside it for a second, plays two frames of it backwards at speed -1, then
 // plays the recording back at chosen times and logs the animated cube against what it was when
-// that moment was recorded; then records a ring of
-// two frames at half speed, asks for too many frames, and plays a state in seconds.
+// that moment was recorded; then records a ring of two frames at half speed, asks for too many
+// frames, and plays a state in seconds.
 public class Recorder : MonoBehaviour
 {
     public Transform cube;
