@@ -3,10 +3,12 @@ using TolvaEngine;
 // Records the animator beside it for a second, plays two frames of it backwards at speed -1, then
 // plays the recording back at chosen times and logs the animated cube against what it was when
 // that moment was recorded; then records a ring of two frames at half speed, asks for too many
-// frames, and plays a state in seconds.
+// frames, and plays a state in seconds. A walker (which applies its clip's root motion) logs where
+// it stands instead, and stops after its playback.
 public class Recorder : MonoBehaviour
 {
     public Transform cube;
+    public bool walker;
     Animator animator;
     float[] recorded = new float[32];
     int frame;
@@ -17,9 +19,14 @@ public class Recorder : MonoBehaviour
         animator = GetComponent<Animator>();
     }
 
+    float Watched()
+    {
+        return walker ? transform.position.z : cube.localPosition.x;
+    }
+
     void Log(string what)
     {
-        Debug.Log(what + " cube " + cube.localPosition.x.ToString("F4"));
+        Debug.Log((walker ? "walker " : "") + what + (walker ? " z " : " cube ") + Watched().ToString("F4"));
     }
 
     void Update()
@@ -49,7 +56,12 @@ public class Recorder : MonoBehaviour
         else if (frame == 38)
         {
             animator.StopPlayback();
-            Debug.Log("stopped " + animator.recorderMode + " playback " + animator.playbackTime);
+            Debug.Log((walker ? "walker " : "") + "stopped " + animator.recorderMode + " playback " + animator.playbackTime);
+            if (walker)
+            {
+                enabled = false;
+                return;
+            }
             animator.speed = 0.5f;
             animator.StartRecording(2);
         }
@@ -72,7 +84,7 @@ public class Recorder : MonoBehaviour
     void LateUpdate()
     {
         if (frame <= 30)
-            recorded[frame] = cube.localPosition.x;
+            recorded[frame] = Watched();
         if (frame == 16 || frame == 8 || frame == 29 || frame == 28)
             Log("recording frame " + frame);
         else if (frame == 31 || frame == 32)
