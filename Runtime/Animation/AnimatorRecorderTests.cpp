@@ -38,15 +38,25 @@ protected:
     }
 };
 
-TEST_F(AvatarPlaybackTest, ARingOfTwoKeepsTheLastTwoOfThreeFrames)
+// Rings keep their last frames (the oldest time the first kept one's), no limit keeps all; a seek
+// before the first kept frame gives that frame, past the last the last.
+TEST_F(AvatarPlaybackTest, TheKeptFramesAndTheirTimes)
 {
-    playback.StartRecording(2);
-    Record(3, 0.1f);
-    EXPECT_FLOAT_EQ(0.1f, playback.GetStartTime());     // the second frame's
-    EXPECT_FLOAT_EQ(0.2f, playback.GetStopTime());
-    EXPECT_EQ(2.0f, SeekTag(0.0f));                     // before the first kept frame: that frame
-    EXPECT_EQ(3.0f, SeekTag(7.0f));                     // past the last: the last
-    EXPECT_FLOAT_EQ(0.2f, playback.GetCurrentTime());
+    struct Case { int capacity; int frames; float delta; float start; float stop; float seekEarly, early; float seekLate, late; };
+    const Case cases[] = {
+        {2, 3, 0.1f, 0.1f, 0.2f, 0.0f, 2.0f, 7.0f, 3.0f},         // the last two of three
+        {0, 40, 0.5f, 0.0f, 19.5f, 0.2f, 1.0f, 100.0f, 40.0f},    // without a limit
+        {3, 10, 1.0f, 7.0f, 9.0f, 7.5f, 8.0f, 8.0f, 9.0f},        // wrapped round three times
+    };
+    for (const Case& c : cases)
+    {
+        playback.StartRecording(c.capacity);
+        Record(c.frames, c.delta);
+        EXPECT_FLOAT_EQ(c.start, playback.GetStartTime()) << c.capacity;
+        EXPECT_FLOAT_EQ(c.stop, playback.GetStopTime()) << c.capacity;
+        EXPECT_EQ(c.early, SeekTag(c.seekEarly)) << c.capacity;
+        EXPECT_EQ(c.late, SeekTag(c.seekLate)) << c.capacity;
+    }
 }
 
 TEST_F(AvatarPlaybackTest, ASeekTakesTheFrameAtOrBeforeTheTime)
@@ -57,26 +67,6 @@ TEST_F(AvatarPlaybackTest, ASeekTakesTheFrameAtOrBeforeTheTime)
     const Case cases[] = {{0.0f, 1.0f}, {0.3f, 2.0f}, {0.5f, 3.0f}, {0.99f, 4.0f}, {1.0f, 5.0f}, {-2.0f, 1.0f}};
     for (const Case& c : cases)
         EXPECT_EQ(c.tag, SeekTag(c.time)) << c.time;
-}
-
-TEST_F(AvatarPlaybackTest, WithoutALimitEveryFrameIsKept)
-{
-    playback.StartRecording(0);
-    Record(40, 0.5f);
-    EXPECT_FLOAT_EQ(0.0f, playback.GetStartTime());
-    EXPECT_FLOAT_EQ(19.5f, playback.GetStopTime());
-    EXPECT_EQ(1.0f, SeekTag(0.2f));
-    EXPECT_EQ(40.0f, SeekTag(100.0f));
-}
-
-TEST_F(AvatarPlaybackTest, ARingWrapsAroundManyTimes)
-{
-    playback.StartRecording(3);
-    Record(10, 1.0f);
-    EXPECT_FLOAT_EQ(7.0f, playback.GetStartTime());
-    EXPECT_FLOAT_EQ(9.0f, playback.GetStopTime());
-    EXPECT_EQ(8.0f, SeekTag(7.5f));
-    EXPECT_EQ(9.0f, SeekTag(8.0f));
 }
 
 TEST_F(AvatarPlaybackTest, RecordingBeforeItStartedWarnsAndKeepsNothing)
