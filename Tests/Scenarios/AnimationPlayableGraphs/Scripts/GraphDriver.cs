@@ -7,7 +7,8 @@ using TolvaEngine.Experimental.Director;
 // after the animator has written it (LateUpdate): "mix" a mixer of two paused clip playables whose
 // weights and times the script moves, then one clip playing at speed 2; "layers" a layer mixer of
 // the two clips, overriding and then additive; "controller" a controller playable driven by its
-// parameters, a trigger and a play in seconds, and then destroyed.
+// parameters, a trigger and a play in seconds, and then destroyed; "walk" a layer mixer of two clips
+// of root motion moving the animator itself.
 public class GraphDriver : MonoBehaviour
 {
     public string mode;
@@ -44,6 +45,8 @@ public class GraphDriver : MonoBehaviour
             UpdateMix();
         else if (mode == "layers")
             UpdateLayers();
+        else if (mode == "walk")
+            UpdateWalk();
         else
             UpdateController();
     }
@@ -97,6 +100,20 @@ public class GraphDriver : MonoBehaviour
             layers.SetLayerAdditive(1, true);
             Debug.Log("layers additive " + layers.IsLayerAdditive(0) + " " + layers.IsLayerAdditive(1) + " " + layers.IsLayerAdditive(5));
         }
+    }
+
+    // Two clips of root motion, the second overriding the first at 0.5: the root moves halfway
+    // between the two motions.
+    void UpdateWalk()
+    {
+        if (frame != 1)
+            return;
+        layers = new AnimationLayerMixerPlayable();
+        a = new AnimationClipPlayable(slide);
+        layers.AddInput(a);
+        layers.AddInput(new AnimationClipPlayable(lift));
+        layers.SetInputWeight(1, 0.5f);
+        animator.Play(layers);
     }
 
     void UpdateController()
@@ -154,6 +171,8 @@ public class GraphDriver : MonoBehaviour
         string position = p.x.ToString("F4") + " " + p.y.ToString("F4") + " " + p.z.ToString("F4");
         if (mode == "mix" && frame >= 2 && frame <= 6)
             Debug.Log("mix frame " + frame + " cube " + position + " a time " + a.time.ToString("F4"));
+        else if (mode == "walk" && (frame == 2 || frame == 6))
+            Debug.Log("walk frame " + frame + " at " + a.time.ToString("F4") + " root " + p.x.ToString("F4") + " " + p.y.ToString("F4") + " " + p.z.ToString("F4"));
         else if (mode == "layers" && frame >= 2 && frame <= 4)
             Debug.Log("layers frame " + frame + " cube " + position);
         else if (mode == "controller" && frame >= 1 && frame <= 5)
