@@ -38,7 +38,8 @@ namespace TolvaEngine
         public bool hasTransformHierarchy { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public bool allowConstantClipSamplingOptimization { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public AnimatorCullingMode cullingMode { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
-        // How fast the state machines advance; never negative.
+        // How fast the state machines advance; negative only while recording, which then plays the
+        // recording backwards.
         public float speed { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         // Whether failed parameter calls log their warnings.
         public bool logWarnings { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }

@@ -275,8 +275,9 @@ private:
     float       FrameDelta(float directorDelta, float unscaledDelta) const;
     AnimatorControllerPlayable* FirstControllerPlayable();
     // The recorder's steps of an evaluation: in playback (or recording backwards) the first pass
-    // evaluates the restored state by the seek's remainder; the second pass records a frame.
-    void        ReplayRecording();
+    // evaluates the restored state by the seek's remainder (true: it did, the state machines are
+    // stepped); the second pass records a frame.
+    bool        ReplayRecording();
     void        RecordEvaluatedFrame();
     bool        IsReplayingRecording() const;   // in playback, or recording at a negative speed
     // While replaying, the root goes where the recording has it (with root motion applied) and

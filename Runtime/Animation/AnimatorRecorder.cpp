@@ -229,16 +229,13 @@ bool Animator::ApplyRecordedRoot(Transform& transform)
     return true;
 }
 
-void Animator::ReplayRecording()
+bool Animator::ReplayRecording()
 {
-    if (m_Recorder == nullptr)
-        return;
+    if (!IsReplayingRecording())
+        return false;
     AnimatorRecorder& recorder = *m_Recorder;
-    const bool backwards = recorder.m_Mode == kRecorderRecord && m_Speed < 0.0f;
-    if (backwards)
+    if (recorder.m_Mode == kRecorderRecord)
         SeekRecording(recorder.m_Playback.GetCurrentTime() + m_Speed * m_Delta);
-    if (recorder.m_Mode != kRecorderPlayback && !backwards)
-        return;
     kinetra::AvatarInput& input = *m_AvatarDataSet.m_Input;
     input.m_DeltaTime = recorder.m_PendingDelta;
     recorder.m_PendingDelta = 0.0f;
@@ -247,6 +244,7 @@ void Animator::ReplayRecording()
         m_OwnControllerPlayable->AdvanceFromAnimator(input.m_DeltaTime, !GetEnabled());
         AnimationPlayable::AllocateTree(*m_OwnControllerPlayable, m_EvaluationInputs);
     }
+    return true;
 }
 
 void Animator::RecordEvaluatedFrame()

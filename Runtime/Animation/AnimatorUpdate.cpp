@@ -150,13 +150,12 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
                 set.m_Input->m_DeltaTime = animator->m_Delta;
                 SyncJobFence(animator->m_JobFence);
                 set.m_Memory.m_SkeletonPoseOutputReady = false;
-                if (force && animator->m_OwnControllerPlayable != nullptr)
+                if (!animator->ReplayRecording() && force && animator->m_OwnControllerPlayable != nullptr)
                 {
                     AnimatorControllerPlayable& own = *animator->m_OwnControllerPlayable;
                     own.AdvanceFromAnimator(set.m_Input->m_DeltaTime * animator->m_Speed, !animator->GetEnabled());
                     AnimationPlayable::AllocateTree(own, animator->m_EvaluationInputs);
                 }
-                animator->ReplayRecording();
             }
         }
         {
