@@ -20,10 +20,21 @@ namespace TolvaEngine.Experimental.Director
                 InstantiateEnginePlayable();
         }
 
+        // Clip playables have no inputs and controller playables make their own: neither lets a
+        // script change them (an error is logged).
+        internal virtual bool HasOwnInputs { get { return false; } }
+
+        bool RefusesInputs()
+        {
+            if (HasOwnInputs)
+                Debug.LogError("The inputs of an " + GetType().Name + " cannot be changed");
+            return HasOwnInputs;
+        }
+
         // Appends the input with weight 1; its slot index, or -1 when it could not be connected.
         public virtual int AddInput(Playable source)
         {
-            if (!Connect(source, this, -1, -1))
+            if (RefusesInputs() || !Connect(source, this, -1, -1))
                 return -1;
             return inputCount - 1;
         }
@@ -31,7 +42,7 @@ namespace TolvaEngine.Experimental.Director
         // Puts the source into the slot, after disconnecting what was there.
         public virtual bool SetInput(Playable source, int index)
         {
-            if (index < 0 || index >= inputCount)
+            if (RefusesInputs() || index < 0 || index >= inputCount)
                 return false;
             Disconnect(this, index);
             return Connect(source, this, -1, index);
@@ -40,7 +51,8 @@ namespace TolvaEngine.Experimental.Director
         // Replaces every input by the sources, in order.
         public virtual bool SetInputs(IEnumerable<Playable> sources)
         {
-            RemoveAllInputs();
+            if (!RemoveAllInputs())
+                return false;
             bool all = true;
             foreach (Playable source in sources)
                 all &= AddInput(source) >= 0;
@@ -50,7 +62,7 @@ namespace TolvaEngine.Experimental.Director
         // Empties the slot (the input count stays).
         public virtual bool RemoveInput(int index)
         {
-            if (index < 0 || index >= inputCount)
+            if (RefusesInputs() || index < 0 || index >= inputCount)
                 return false;
             Disconnect(this, index);
             return true;
@@ -68,6 +80,8 @@ namespace TolvaEngine.Experimental.Director
         // Disconnects every input and drops the slots.
         public virtual bool RemoveAllInputs()
         {
+            if (RefusesInputs())
+                return false;
             ClearInputs();
             return true;
         }
@@ -130,12 +144,7 @@ namespace TolvaEngine.Experimental.Director
         // How many clip seconds pass per second of the graph's clock (negative plays backwards).
         public float speed { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
 
-        public override int AddInput(Playable source) { Debug.LogError("Cannot add inputs to an AnimationClipPlayable"); return -1; }
-        public override bool SetInput(Playable source, int index) { Debug.LogError("Cannot set inputs on an AnimationClipPlayable"); return false; }
-        public override bool SetInputs(IEnumerable<Playable> sources) { Debug.LogError("Cannot set inputs on an AnimationClipPlayable"); return false; }
-        public override bool RemoveInput(int index) { Debug.LogError("Cannot remove inputs from an AnimationClipPlayable"); return false; }
-        public override bool RemoveInput(Playable playable) { Debug.LogError("Cannot remove inputs from an AnimationClipPlayable"); return false; }
-        public override bool RemoveAllInputs() { Debug.LogError("Cannot remove inputs from an AnimationClipPlayable"); return false; }
+        internal override bool HasOwnInputs { get { return true; } }
 
         [MethodImpl(MethodImplOptions.InternalCall)] extern void InstantiateEnginePlayable(AnimationClip clip);
     }

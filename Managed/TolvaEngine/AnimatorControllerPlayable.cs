@@ -12,6 +12,8 @@ namespace TolvaEngine.Experimental.Director
             InstantiateEnginePlayable(controller);
         }
 
+        internal override bool HasOwnInputs { get { return true; } }
+
         // The hash the controller knows a name by; any thread may call it.
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern int StringToHash(string name);
 

@@ -132,6 +132,7 @@ public class GraphDriver : MonoBehaviour
             Debug.Log("speed set " + acp.GetFloat(AnimatorControllerPlayable.StringToHash("Speed")) + " missing " + acp.GetFloat("Missing"));
             acp.SetFloat(AnimatorControllerPlayable.StringToHash("Missing"), 1f);
             Debug.Log("mismatch " + acp.GetInteger("Speed"));
+            Debug.Log("own inputs " + acp.AddInput(new AnimationClipPlayable(slide)) + " " + acp.inputCount);
             // Off the main thread a call is refused with the argument exception; the hash is not.
             string refused = "nothing";
             int hash = 0;
