@@ -195,19 +195,21 @@ void Animator::SeekRecording(float time)
         return;
     }
     PrepareMemoriesForRecording();
-    recorder.m_PlaybackTime = time;
-    m_AvatarDataSet.m_Memory = *frame->m_AvatarMemory;
-    // Outside the recorded range the end frame itself is shown, not a state evaluated beyond it.
-    const AvatarPlayback& playback = recorder.m_Playback;
-    const bool inside = time >= playback.GetStartTime() && time <= playback.GetStopTime();
-    recorder.m_PendingDelta = inside ? time - frame->m_Time : 0.0f;
+    // The controller's state first: when it cannot come back, nothing does.
     AnimatorControllerPlayable* own = m_OwnControllerPlayable;
     if (own != nullptr && frame->m_ControllerMemory != nullptr &&
         !own->EnterPlayback(*frame->m_ControllerMemory, frame->m_ControllerMemorySize, m_Allocator))
     {
         DebugStringToFile("Could not restore the recorded controller state; the seek is abandoned.", 0, __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
         recorder.m_PlaybackTime = recorder.m_PendingDelta = 0.0f;
+        return;
     }
+    recorder.m_PlaybackTime = time;
+    m_AvatarDataSet.m_Memory = *frame->m_AvatarMemory;
+    // Outside the recorded range the end frame itself is shown, not a state evaluated beyond it.
+    const AvatarPlayback& playback = recorder.m_Playback;
+    const bool inside = time >= playback.GetStartTime() && time <= playback.GetStopTime();
+    recorder.m_PendingDelta = inside ? time - frame->m_Time : 0.0f;
 }
 
 bool Animator::IsReplayingRecording() const
