@@ -9,7 +9,7 @@ namespace TolvaEngine
     // The animation player component: plays its controller (or a graph a script hands it) on its
     // avatar. Parameters are addressed by name or, faster, by the hash StringToHash gives; layers
     // and states by index and by the hashes of their names and full paths ("Layer.State").
-    public sealed class Animator : Experimental.Director.DirectorPlayer
+    public sealed partial class Animator : Experimental.Director.DirectorPlayer
     {
         // The hash the animator knows a name by; any thread may call it.
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern int StringToHash(string name);
@@ -38,7 +38,8 @@ namespace TolvaEngine
         public bool hasTransformHierarchy { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public bool allowConstantClipSamplingOptimization { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public AnimatorCullingMode cullingMode { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
-        // How fast the state machines advance; never negative.
+        // How fast the state machines advance; negative only while recording, which then plays the
+        // recording backwards.
         public float speed { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         // Whether failed parameter calls log their warnings.
         public bool logWarnings { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }

@@ -37,10 +37,24 @@ namespace TolvaEngine.Experimental.Director
             InstantiateEnginePlayable();
         }
 
+        // For the engine-made kinds, whose constructors make their own native playable.
+        protected Playable(bool makeEnginePlayable)
+        {
+            if (makeEnginePlayable)
+                InstantiateEnginePlayable();
+        }
+
         public void Dispose()
         {
             ReleaseEnginePlayable();
         }
+
+        // Releases the playable; the engine destroys it at the start of the director's next phase.
+        // Any later call on it raises a NullReferenceException.
+        public void Destroy() { Dispose(); }
+
+        // Whether the playable still stands for an engine playable (not yet destroyed).
+        public bool IsValid() { return m_Ptr != IntPtr.Zero; }
 
         public virtual void PrepareFrame(FrameData info) {}
         public virtual void ProcessFrame(FrameData info, object playerData) {}

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationPlayableScriptCalls.h"
 #include "Runtime/Animation/AnimationInterface.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
@@ -63,6 +64,7 @@ extern "C" void RegisterModule_Animation()
     modules.AddRegisterClassesCallback(&RegisterAnimationClasses);
     modules.AddRegisterICallsCallback(&RegisterAnimatorInternalCalls);
     modules.AddRegisterICallsCallback(&RegisterAvatarInternalCalls);
+    modules.AddRegisterICallsCallback(&RegisterAnimationPlayableInternalCalls);
     modules.AddSetupCallback(&SetupAnimation);
     modules.AddCleanupAllModulesCallback(&CleanupAnimation);
 }

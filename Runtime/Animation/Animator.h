@@ -12,9 +12,11 @@
 #include "Runtime/kinetra/RuntimeAllocator.h"
 #include "Runtime/Utilities/TolvaString.h"
 
+#include <memory>
 #include <vector>
 
 class AnimatorControllerPlayable;
+struct AnimatorRecorder;
 class Avatar;
 class RuntimeAnimatorController;
 class Transform;
@@ -53,6 +55,12 @@ struct ControllerDataSet
     AnimatorGenericBindings*        m_GenericBindings = nullptr;
     AnimationSetBindings*           m_SetBindings = nullptr;
     bool                            m_OwnsSetBindings = false;      // built for a script graph's clips
+};
+
+// Frees an animator's recorder (AnimatorRecorder.cpp).
+struct AnimatorRecorderDeleter
+{
+    void operator()(AnimatorRecorder* recorder) const;
 };
 
 // The animation player component (class ID 95): a director player that plays its controller or
@@ -272,6 +280,19 @@ public:
     const PPtr<Avatar>& GetAvatarReference() const { return m_Avatar; }
     const PPtr<RuntimeAnimatorController>& GetControllerReference() const { return m_Controller; }
 
+    // The recorder (AnimatorRecorder.cpp): the evaluation state recorded frame by frame into a
+    // ring of frames, and played back from any recorded time.
+    enum RecorderMode { kRecorderOffline = 0, kRecorderPlayback = 1, kRecorderRecord = 2 };
+    void        StartRecording(int frameCount);     // below 1: no limit; above 10000: 10000 (warned)
+    void        StopRecording();                    // the frames stay
+    void        StartPlayback();                    // ignored while recording
+    void        StopPlayback();
+    float       GetPlaybackTime() const;            // -1 outside playback
+    void        SetPlaybackTime(float time);        // seeks, in playback only
+    float       GetRecorderStartTime() const;       // -1 before anything was recorded
+    float       GetRecorderStopTime() const;
+    int         GetRecorderMode() const;
+
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
@@ -328,6 +349,17 @@ private:
     kinetra::HumanPose* IKPose() const;         // the pose the IK solves, during the IK pass only
 
     AnimatorControllerPlayable* FirstControllerPlayable();
+    // The recorder's steps of an evaluation: in playback (or recording backwards) the first pass
+    // evaluates the restored state by the seek's remainder (true: it did, the state machines are
+    // stepped); the second pass records a frame.
+    bool        ReplayRecording();
+    void        RecordEvaluatedFrame();
+    bool        IsReplayingRecording() const;   // in playback, or recording at a negative speed
+    // While replaying, the root goes where the recording has it (with root motion applied) and
+    // nothing is offered to scripts or bodies; false otherwise.
+    bool        ApplyRecordedRoot(Transform& transform);
+    void        PrepareMemoriesForRecording();
+    void        SeekRecording(float time);
 
     kinetra::HeapRuntimeAllocator m_Allocator;
     AnimationPlayableContext m_EvaluationInputs;
@@ -373,6 +405,7 @@ private:
     bool        m_LinearVelocityBlending = false;
     bool        m_HasTransformHierarchy = true;
     bool        m_AllowConstantClipSamplingOptimization = true;
+    std::unique_ptr<AnimatorRecorder, AnimatorRecorderDeleter> m_Recorder;  // made by the first recording
 };
 
 template<class TransferFunction>

@@ -248,5 +248,9 @@ void Animator::CrossFadeInFixedTime(int layer, uint32_t stateHash, float fixedTi
 
 void Animator::SetSpeed(float speed)
 {
-    m_Speed = speed < 0.0f ? 0.0f : speed;
+    const int mode = GetRecorderMode();
+    m_Speed = speed < 0.0f && mode == kRecorderOffline ? 0.0f : speed;
+    // Recording backwards replays the recording, as playback does, instead of advancing the states.
+    if (!m_Controller.IsNull() && m_OwnControllerPlayable != nullptr)
+        m_OwnControllerPlayable->SetInPlayback(mode == kRecorderPlayback || (mode == kRecorderRecord && m_Speed < 0.0f));
 }

@@ -1,19 +1,20 @@
 // The internal calls of the managed Animator: its parameters by name and by hash, its layers and
-// states, Play and CrossFade, its settings and its controller and avatar (its humanoid's calls
-// are in AnimatorHumanoidScriptCalls.cpp, all in one table here); and the name hash, which any
-// thread may call. Main thread only otherwise.
+// states, Play and CrossFade, its settings, its recorder (AnimatorRecorderScriptCalls.cpp) and its
+// controller and avatar (its humanoid's calls are in AnimatorHumanoidScriptCalls.cpp, all in one
+// table here); and the name hash, which any thread may call. Main thread only otherwise.
 
 #include "Runtime/Animation/AnimatorScriptCalls.h"
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorHumanoidScriptCalls.h"
+#include "Runtime/Animation/AnimatorRecorderScriptCalls.h"
 #include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/ControllerScriptRecords.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Animation/StateMachineBehaviourPlayer.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Scripting/Backend/Mono/MonoFunctions.h"
 #include "Runtime/Scripting/ICallString.h"
@@ -25,27 +26,17 @@
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Utilities/StringFormat.h"
 
-#include <cstring>
 #include <vector>
 
 namespace
 {
 using Scripting::NativeOf;
 
-// The name hash of a managed string straight from its code units.
-uint32_t HashOf(ScriptingStringPtr name)
-{
-    if (name == nullptr)
-        return 0;
-    static_assert(sizeof(mono_unichar2) == sizeof(char16_t), "UTF-16 code units");
-    return Animator::StringToHash(reinterpret_cast<const char16_t*>(mono_string_chars(name)), size_t(mono_string_length(name)));
-}
-
 // The parameter's name in a warning: the script's name, or "Hash %d" for a hash.
 TolvaStr NameOf(ICallString name)   { return name.AsUTF8(); }
 TolvaStr NameOf(int id)             { return Format("Hash %d", id); }
 
-uint32_t IdOf(ICallString name)     { return HashOf(name.str); }
+uint32_t IdOf(ICallString name)     { return ControllerScripting::HashOfManagedString(name.str); }
 uint32_t IdOf(int id)               { return uint32_t(id); }
 
 // After a failed parameter operation: its warnings, and the NullReferenceException when the
@@ -58,12 +49,6 @@ void AfterParameterCall(ScriptingObjectPtr self, int result, Key key)
     Animator* animator = Scripting::SelfOf<Animator>(self);
     if (animator != nullptr)
         animator->ReportParameterError(result, NameOf(key));
-}
-
-// A class of the engine's assembly, by name (null when it lacks it).
-ScriptingClassPtr EngineClassNear(ScriptingObjectPtr self, const char* name)
-{
-    return scripting_class_from_name(scripting_class_get_image(scripting_object_get_class(self)), "TolvaEngine", name);
 }
 
 template<class T, class Key>
@@ -107,7 +92,7 @@ void SetFloatDamped(ScriptingObjectPtr self, const char* binding, Key key, float
 
 uint32_t Animator_StringToHash(ScriptingStringPtr name)
 {
-    return HashOf(name);
+    return ControllerScripting::HashOfManagedString(name);
 }
 
 namespace
@@ -224,15 +209,7 @@ ScriptingArrayPtr ClipInfos(ScriptingObjectPtr self, const char* binding, int la
     SELF_BINDING(Animator, animator, binding, nullptr);
     std::vector<AnimatorClipInfo> clips;
     animator->GetAnimatorClipInfo(layer, current, clips);
-    ScriptingArrayPtr array = scripting_array_new(EngineClassNear(self, "AnimatorClipInfo"), sizeof(AnimatorClipInfo), clips.size());
-    for (size_t i = 0; i < clips.size(); ++i)
-    {
-        AnimatorClipInfo info = clips[i];
-        if (PPtr<AnimationClip>(info.m_ClipInstanceID).operator AnimationClip*() == nullptr)
-            info.m_ClipInstanceID = 0;
-        std::memcpy(scripting_array_element_ptr(array, i, sizeof(AnimatorClipInfo)), &info, sizeof(info));
-    }
-    return array;
+    return ControllerScripting::ClipInfoArray(self, clips);
 }
 
 ScriptingArrayPtr Animator_GetCurrentAnimatorClipInfo(ScriptingObjectPtr self, int layer)
@@ -251,40 +228,10 @@ uint8_t Animator_IsInTransition(ScriptingObjectPtr self, int layer)
     return animator->IsInTransition(layer) ? 1 : 0;
 }
 
-// Writes a value type at a named field of a managed object; false when the class lacks it.
-template<class T>
-bool SetField(ScriptingObjectPtr object, const char* name, const T& value)
-{
-    ScriptingFieldPtr field = scripting_class_get_field_from_name(scripting_object_get_class(object), name);
-    if (field == nullptr)
-        return false;
-    std::memcpy(reinterpret_cast<char*>(object) + scripting_field_get_offset(field), &value, sizeof(T));
-    return true;
-}
-
 ScriptingArrayPtr Animator_get_parameters(ScriptingObjectPtr self)
 {
     SELF_BINDING(Animator, animator, "get_parameters", nullptr);
-    const std::vector<AnimatorControllerParameterInfo> parameters = animator->GetParameters();
-    const ScriptingClassPtr klass = EngineClassNear(self, "AnimatorControllerParameter");
-    if (klass == nullptr)
-    {
-        ErrorString("The engine assembly has no class AnimatorControllerParameter.");
-        return nullptr;
-    }
-    ScriptingArrayPtr array = scripting_array_new(klass, sizeof(ScriptingObjectPtr), parameters.size());
-    for (size_t i = 0; i < parameters.size(); ++i)
-    {
-        const AnimatorControllerParameterInfo& info = parameters[i];
-        ScriptingObjectPtr parameter = scripting_object_new(klass);
-        Scripting::SetScriptingReferenceField(parameter, "m_Name", reinterpret_cast<ScriptingObjectPtr>(scripting_string_new(info.m_Name.c_str())));
-        SetField(parameter, "m_Type", int32_t(info.m_Type));
-        SetField(parameter, "m_DefaultFloat", info.m_DefaultFloat);
-        SetField(parameter, "m_DefaultInt", info.m_DefaultInt);
-        SetField(parameter, "m_DefaultBool", uint8_t(info.m_DefaultBool ? 1 : 0));
-        Scripting::SetScriptingArrayElement(array, i, parameter);
-    }
-    return array;
+    return ControllerScripting::ParameterArray(self, animator->GetParameters());
 }
 
 int Animator_get_parameterCount(ScriptingObjectPtr self)
@@ -494,8 +441,17 @@ const AnimatorInternalCall kAnimatorInternalCalls[] = {
     HUMANOID_CALL(GetBoneTransform),
     ANIMATOR_CALL(get_cullingMode),
     ANIMATOR_CALL(set_cullingMode),
+    ANIMATOR_CALL(StartPlayback),
+    ANIMATOR_CALL(StopPlayback),
+    ANIMATOR_CALL(get_playbackTime),
+    ANIMATOR_CALL(set_playbackTime),
+    ANIMATOR_CALL(StartRecording),
+    ANIMATOR_CALL(StopRecording),
+    ANIMATOR_CALL(get_recorderStartTime),
     ANIMATOR_CALL(set_recorderStartTime),
+    ANIMATOR_CALL(get_recorderStopTime),
     ANIMATOR_CALL(set_recorderStopTime),
+    ANIMATOR_CALL(get_recorderMode),
     ANIMATOR_CALL(get_runtimeAnimatorController),
     ANIMATOR_CALL(set_runtimeAnimatorController),
     ANIMATOR_CALL(HasState),

@@ -50,11 +50,6 @@ const char* const kManagedOrder[] = {
     "ResolveHash", "get_logWarnings", "set_logWarnings", "get_fireEvents", "set_fireEvents",
 };
 
-// Calls of that list not bound yet.
-const char* const kNotBound[] = {
-    "StartPlayback", "StopPlayback", "get_playbackTime", "set_playbackTime", "StartRecording",
-    "StopRecording", "get_recorderStartTime", "get_recorderStopTime", "get_recorderMode",
-};
 
 std::vector<std::string> RegisteredNames()
 {
@@ -64,13 +59,12 @@ std::vector<std::string> RegisteredNames()
     return names;
 }
 
-TEST(AnimatorScriptCalls, TableFollowsTheManagedOrderAndBindsAllButTheListed)
+TEST(AnimatorScriptCalls, TableFollowsTheManagedOrderAndBindsThemAll)
 {
     const std::vector<std::string> names = RegisteredNames();
     std::vector<std::string> expected;
     for (const char* name : kManagedOrder)
-        if (std::find(std::begin(kNotBound), std::end(kNotBound), std::string(name)) == std::end(kNotBound))
-            expected.push_back(std::string("TolvaEngine.Animator::") + name);
+        expected.push_back(std::string("TolvaEngine.Animator::") + name);
     expected.push_back("TolvaEngine.AnimatorClipInfo::ClipInstanceToScriptingObject");
     expected.push_back("TolvaEngine.Animator::StringToHash");
     EXPECT_EQ(expected, names);

@@ -172,7 +172,7 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
                 set.m_Input->m_DeltaTime = animator->m_Delta;
                 SyncJobFence(animator->m_JobFence);
                 set.m_Memory.m_SkeletonPoseOutputReady = false;
-                if (force && animator->m_OwnControllerPlayable != nullptr)
+                if (!animator->ReplayRecording() && force && animator->m_OwnControllerPlayable != nullptr)
                 {
                     AnimatorControllerPlayable& own = *animator->m_OwnControllerPlayable;
                     own.AdvanceFromAnimator(set.m_Input->m_DeltaTime * animator->m_Speed, !animator->GetEnabled());
@@ -387,6 +387,7 @@ void Animator::DirtySceneObjects(float directorDelta)
         WriteObjectReferenceValues(*m_ControllerDataSet.m_GenericBindings, values);
     if (Transform* transform = GetOwnTransform())
         NotifyTransformChanged(*transform);
+    RecordEvaluatedFrame();
     if (directorDelta != 0.0f)
         m_AvatarDataSet.m_Memory.m_FirstEval = false;
 }
@@ -458,6 +459,11 @@ void Animator::ApplyOnAnimatorMove()
     if (gameObject == nullptr || transform == nullptr)
         return;
     m_RuntimeFlags |= kApplyingRootMotion;
+    if (ApplyRecordedRoot(*transform))
+    {
+        m_RuntimeFlags &= ~uint32_t(kApplyingRootMotion);
+        return;
+    }
     bool handled = false;
     if (gameObject->GetSupportedMessages() & kSupportsOnAnimatorMove)
     {

@@ -379,6 +379,10 @@ void DirectorManager::ProcessPlayableQueues()
     DrainRequests<Playable>(*m_CreatedPlayables, [this](Playable& playable) { m_LivePlayables.push_back(&playable); });
     DrainRequests<Playable>(*m_DestroyRequests, [this](Playable& playable) {
         RemoveBySwap(m_LivePlayables, &playable);
+        // Its players let it go while it is whole: a player may still ask its kind's parts (the
+        // destructor's own forgetting then finds no binding left).
+        if (playable.IsBoundAsRoot())
+            ForgetRoot(playable);
         playable.ReleaseScriptObject();
         TOLVA_DELETE(&playable, kMemDirector);
     });

@@ -84,6 +84,7 @@ public:
     bool            MarkDestroyScheduled();
     // A controller bound it as a root: when it goes, the director forgets its bindings.
     void            MarkBoundAsRoot()                   { m_BoundAsRoot = true; }
+    bool            IsBoundAsRoot() const               { return m_BoundAsRoot; }
     // The family a subclass belongs to (0 for none), so that walks over a tree tell their own
     // nodes apart without run-time type queries.
     uint8_t         GetKind() const                     { return m_Kind; }

@@ -6,12 +6,13 @@
 
 namespace kinetra
 {
-// A deep copy of a constant into one 16-byte aligned piece of the allocator: the blob this
-// machine's writer lays out (no target, no byte swap, every piece kept). The blob is measured
-// first and then written straight into the allocator's memory. *size receives the blob's byte
-// count; null (and size 0) when the allocator cannot give it.
-template<class T>
-T* CopyBlob(const T& root, BlobAllocator& allocator, size_t* size)
+// A deep copy of a constant (or a memory) into one 16-byte aligned piece of the allocator (a
+// BlobAllocator or a RuntimeAllocator): the blob this machine's writer lays out (no target, no
+// byte swap, every piece kept). The blob is measured first and then written straight into the
+// allocator's memory. *size receives the blob's byte count; null (and size 0) when the allocator
+// cannot give it. The copy is relocatable: its bytes copied elsewhere make the same blob.
+template<class T, class Allocator>
+T* CopyBlob(const T& root, Allocator& allocator, size_t* size)
 {
     T& source = const_cast<T&>(root);
     const size_t bytes = BlobWrite::MeasureBlob(source);

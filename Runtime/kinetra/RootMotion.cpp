@@ -166,6 +166,7 @@ void VisitSelectedParts(MotionOutput& a, const MotionOutput& b, bool rootMotion,
 {
     if (rootMotion || (humanoid && RootBit(mask)))
     {
+        visit.Weight(a.m_DeltaTime, b.m_DeltaTime);     // the seconds the velocities cover go with them
         visit.Vector(a.m_Velocity, b.m_Velocity);
         visit.Vector(a.m_AngularVelocity, b.m_AngularVelocity);
         visit.Weight(a.m_GravityWeight, b.m_GravityWeight);

@@ -25,8 +25,9 @@ void    EvaluateGenericRootMotion(const ClipMuscleConstant& constant, const Clip
 void    EvaluateHumanoidClip(const ClipMuscleConstant& constant, const ClipTimeInput& input, const float* values,
                              MotionOutput& output, HumanPose& pose, ClipMemory& memory);
 
-// The parts a flag or mask bit selects: root motion the velocities, gravity weight and the
-// current, start and stop transforms; humanoid with the root bit the velocities, gravity weight,
+// The parts a flag or mask bit selects: root motion the velocities (with the delta time they
+// cover), gravity weight and the current, start and stop transforms; humanoid with the root bit
+// the velocities (and delta time), gravity weight,
 // previous root and target, with a foot-goal bit that foot, and always the pivot and foot speeds.
 void    CopyMotionOutput(MotionOutput& destination, const MotionOutput& source, bool rootMotion, bool humanoid, const HumanPoseMask& mask);
 // Weighted sum: sum += weight x input (rotations on the sum's hemisphere, foot speeds by maximum);

@@ -439,6 +439,31 @@ TEST(MotionOutputBlending, BlendsLerpAndCopyTheSelectedParts)
     EXPECT_EQ(0.0f, copied.m_PrevLeftFootX.t.x);
 }
 
+// The seconds the velocities cover go with them: a copy takes them, a sum averages them by weight,
+// a blend moves them by the weight; without the root they stay.
+TEST(MotionOutputBlending, TheDeltaTimeGoesWithTheVelocities)
+{
+    MotionOutput a, b;
+    a.m_DeltaTime = 0.1f;
+    b.m_DeltaTime = 0.3f;
+    const HumanPoseMask none;
+    MotionOutput copied;
+    CopyMotionOutput(copied, b, true, false, none);
+    EXPECT_EQ(0.3f, copied.m_DeltaTime);
+    MotionOutput sum;
+    sum.m_MotionX.q = sum.m_MotionStartX.q = sum.m_MotionStopX.q = float4(0.0f);
+    MotionOutputAccumulate(sum, a, 0.25f, true, false, none);
+    MotionOutputAccumulate(sum, b, 0.25f, true, false, none);
+    MotionOutputFinishSum(sum, true, false, none, 0.5f);
+    EXPECT_NEAR(0.2f, sum.m_DeltaTime, 1e-6f);           // (0.025 + 0.075) / 0.5
+    MotionOutput blended = a;
+    MotionOutputBlend(blended, b, 0.25f, true, false, none);
+    EXPECT_NEAR(0.15f, blended.m_DeltaTime, 1e-6f);      // 0.1 + 0.25 (0.3 - 0.1)
+    MotionOutput untouched = a;
+    MotionOutputBlend(untouched, b, 0.5f, false, false, none);
+    EXPECT_EQ(0.1f, untouched.m_DeltaTime);
+}
+
 TEST(MotionOutputVelocities, DeltasAndVelocitiesConvertBothWays)
 {
     MotionOutput output;

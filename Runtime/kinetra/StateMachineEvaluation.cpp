@@ -235,6 +235,12 @@ float UpdateStateTime(Evaluation& e, int32_t stateIndex, bool next, TimeForm for
     if (jump != nullptr && form == TimeForm::kJump)
     {
         time = overshootTime() + memory.m_NextStatePreviousTime;
+        // A jump given in seconds lands that far into the state at its duration now.
+        if (jump->m_FixedTimeSet)
+        {
+            time += std::isinf(duration) ? 0.0f : jump->m_FixedTime / duration;
+            jump->m_FixedTimeSet = false;
+        }
         previous = time - delta;
         jump->m_TimeOvershoot = 0.0f;
     }

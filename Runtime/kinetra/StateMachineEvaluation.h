@@ -24,7 +24,9 @@ struct StateJumpRequest
     float       m_TransitionDuration = 0.0f;
     float       m_TransitionTime = 0.0f;
     float       m_TimeOvershoot = 0.0f;             // seconds
-    bool        m_FixedDuration = false;
+    bool        m_FixedDuration = false;            // the transition duration is in seconds
+    float       m_FixedTime = 0.0f;                 // seconds into the state, when m_FixedTimeSet
+    bool        m_FixedTimeSet = false;             // the jump's state starts at m_FixedTime, not m_NormalizedTime
 };
 
 // A clip of the controller's list replaced by another (animator overrides).

@@ -635,6 +635,32 @@ TEST(StateMachineEvaluationTests, AJumpRequestCrossFadesToTheNamedState)
     EXPECT_NEAR(0.325f, memory.m_CurrentStatePreviousTime, kTimeTolerance);
 }
 
+TEST(StateMachineEvaluationTests, AJumpInSecondsStartsThatFarIntoTheState)
+{
+    // A (1 s) at 0.25 jumps to B (2 s) 0.5 s in, over 0.5 s: B starts at 0.5 / 2 = 0.25 (not at
+    // 0.5 as a normalised time would put it), progress 0.25 s of 0.5 s = 0.5; next frame the
+    // transition ends and B, current, is at 0.25 + 0.25 / 2.
+    ExitTimeMachine m;
+    m.toB->m_ExitTime = 5.0f;
+    m.Evaluate(0.25f);
+    m.Memory().m_ActiveGotoState = true;
+    m.m_Jump.m_StateID = StateMachineFixture::StateID(1);
+    m.m_Jump.m_TransitionDuration = 0.5f;
+    m.m_Jump.m_FixedDuration = true;
+    m.m_Jump.m_FixedTime = 0.5f;
+    m.m_Jump.m_FixedTimeSet = true;
+    m.Evaluate(0.25f);
+    StateMachineMemory& memory = m.Memory();
+    EXPECT_TRUE(memory.m_InTransition && memory.m_FixedTransition);
+    EXPECT_NEAR(0.25f, memory.m_NextStatePreviousTime, kTimeTolerance);
+    EXPECT_FLOAT_EQ(0.5f, memory.m_TransitionTime);
+    EXPECT_FALSE(m.m_Jump.m_FixedTimeSet);                          // taken
+    m.Evaluate(0.25f);
+    EXPECT_FALSE(memory.m_InTransition);
+    EXPECT_EQ(1, memory.m_CurrentStateIndex);
+    EXPECT_NEAR(0.375f, memory.m_CurrentStatePreviousTime, kTimeTolerance);
+}
+
 TEST(StateMachineEvaluationTests, AJumpToNoStateIsNotActedOn)
 {
     ExitTimeMachine m;

@@ -183,7 +183,7 @@ void AnimationLayerMixerPlayable::AllocateMemory(const AnimationPlayableContext&
     if (IsMemoryAllocated())
         return;
     for (int i = 0; i < GetInputCount(); ++i)
-        m_LayerOutputs.push_back(CreateScratchOutput(context, i == 0 || context.m_IsHumanoid, GetAllocator()));
+        m_LayerOutputs.push_back(CreateScratchOutput(context, true, GetAllocator()));
     if (context.m_AnimationSet != nullptr && context.m_AnimationSet->m_Values != nullptr)
     {
         m_Pending = CreateValueArrayMask(*context.m_AnimationSet->m_Values, GetAllocator());
@@ -235,11 +235,14 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimationPlayableContext& conte
         if (humanoid)
             HumanPoseReset(*layer->m_HumanPose);
         child->Evaluate(context, input, *layer);
-        // The root moves as the base layer moves it.
-        if (i == 0 && layer->m_MotionOutput != nullptr && output.m_MotionOutput != nullptr)
+        // The root moves as the base layer moves it, blended towards each overriding layer's
+        // motion by that layer's weight; additive layers leave it.
+        if (layer->m_MotionOutput != nullptr && output.m_MotionOutput != nullptr)
         {
-            CopyMotionOutput(*output.m_MotionOutput, *layer->m_MotionOutput, true, humanoid, FullHumanMask());
-            output.m_MotionOutput->m_DeltaTime = layer->m_MotionOutput->m_DeltaTime;
+            if (i == 0)
+                CopyMotionOutput(*output.m_MotionOutput, *layer->m_MotionOutput, true, humanoid, FullHumanMask());
+            else if (!settings.m_Additive)
+                MotionOutputBlend(*output.m_MotionOutput, *layer->m_MotionOutput, weight, true, humanoid, FullHumanMask());
         }
         // A humanoid's layers blend their human poses over the parts their body masks select.
         if (humanoid)

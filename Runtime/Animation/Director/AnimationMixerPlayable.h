@@ -2,7 +2,8 @@
 
 // Playables that blend their inputs: the mixer averages its inputs by their weights; the layer
 // mixer lays each input (a layer) over the ones before it, overriding or adding, within the values
-// the layer's mask lets it write; the pose holder plays a pose it captured.
+// the layer's mask lets it write (the root moving as the overriding layers move it); the pose
+// holder plays a pose it captured.
 
 #include "Runtime/Animation/Director/AnimationPlayable.h"
 
@@ -39,6 +40,7 @@ class AnimationLayerMixerPlayable : public AnimationPlayable
 {
 public:
     AnimationLayerMixerPlayable() = default;
+    explicit AnimationLayerMixerPlayable(void* scriptObject) : AnimationPlayable(scriptObject) {}
     ~AnimationLayerMixerPlayable() override;
 
     bool    SetInputConnection(Playable* source, int port) override;    // the settings follow the input count

@@ -14,9 +14,11 @@
 #include "Runtime/Utilities/CRC32.h"
 #include "Runtime/Utilities/StringFormat.h"
 #include "Runtime/kinetra/ControllerMemory.h"
+#include "Runtime/kinetra/CopyBlob.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 
 using namespace kinetra;
@@ -109,13 +111,22 @@ void AnimatorControllerPlayable::SetControllerForAnimator(RuntimeAnimatorControl
     BuildGraph();
 }
 
+void AnimatorControllerPlayable::FreeMemory()
+{
+    if (m_MemorySize != 0)
+        m_MemoryAllocator->Deallocate(m_Memory);
+    else
+        DestroyControllerMemory(m_Memory, GetAllocator());
+    m_Memory = nullptr;
+    m_MemorySize = 0;
+    m_MemoryAllocator = nullptr;
+}
+
 void AnimatorControllerPlayable::FreeControllerData()
 {
-    RuntimeAllocator& allocator = GetAllocator();
-    DestroyControllerWorkspace(m_Workspace, allocator);
-    DestroyControllerMemory(m_Memory, allocator);
+    DestroyControllerWorkspace(m_Workspace, GetAllocator());
+    FreeMemory();
     m_Workspace = nullptr;
-    m_Memory = nullptr;
     m_LayerInput.clear();
     m_StateMachineMixers.clear();
 }
@@ -130,10 +141,7 @@ void AnimatorControllerPlayable::Rebuild()
         m_Memory = CreateControllerMemory(*m_Constant, GetAllocator());
         m_Workspace = m_Memory != nullptr ? CreateControllerWorkspace(*m_Constant, GetAllocator()) : nullptr;
         if (m_Workspace == nullptr)
-        {
-            DestroyControllerMemory(m_Memory, GetAllocator());
-            m_Memory = nullptr;
-        }
+            FreeMemory();
     }
     BuildGraph();
 }
@@ -209,6 +217,61 @@ void AnimatorControllerPlayable::CheckForChanges()
         LinkController();
         Rebuild();
     }
+}
+
+bool AnimatorControllerPlayable::CopyMemoryTo(RuntimeAllocator& allocator)
+{
+    if (m_Memory == nullptr || m_MemorySize != 0)
+        return m_Memory != nullptr;
+    size_t size = 0;
+    ControllerMemory* block = CopyBlob(*m_Memory, allocator, &size);
+    if (block == nullptr)
+        return false;
+    DestroyControllerMemory(m_Memory, GetAllocator());
+    m_Memory = block;
+    m_MemorySize = size;
+    m_MemoryAllocator = &allocator;
+    return true;
+}
+
+bool AnimatorControllerPlayable::EnterPlayback(const ControllerMemory& recorded, size_t size, RuntimeAllocator& allocator)
+{
+    if (m_Memory == nullptr || m_Constant == nullptr || size < sizeof(ControllerMemory) ||
+        recorded.m_StateMachineCount != m_Constant->m_StateMachineCount || recorded.m_LayerCount != m_Constant->m_LayerCount)
+        return false;
+    if (m_MemorySize < size)
+    {
+        // The new block first: when it cannot be had, the present memory stays whole.
+        void* block = allocator.Allocate(size, 16);
+        if (block == nullptr)
+            return false;
+        FreeMemory();
+        m_Memory = static_cast<ControllerMemory*>(block);
+        m_MemorySize = size;
+        m_MemoryAllocator = &allocator;
+    }
+    std::memcpy(static_cast<void*>(m_Memory), &recorded, size);
+    m_Memory->m_InPlayback = true;
+    DropStateTrees();
+    return true;
+}
+
+void AnimatorControllerPlayable::DropStateTrees()
+{
+    for (std::vector<StatePlayable*>& sets : m_StateMachineMixers)
+        for (StatePlayable* mixer : sets)
+            for (int slot = 1; mixer != nullptr && slot >= 0; --slot)
+                if (StatePlayable* tree = slot < mixer->GetInputCount() ? mixer->GetInput(slot) : nullptr)
+                {
+                    mixer->DisconnectInput(slot);
+                    DestroyTree(tree);
+                }
+}
+
+void AnimatorControllerPlayable::SetInPlayback(bool playback)
+{
+    if (m_Memory != nullptr)
+        m_Memory->m_InPlayback = playback;
 }
 
 void AnimatorControllerPlayable::PrepareFrame(const FrameData& frame, Playable* parent)
@@ -874,8 +937,9 @@ void AnimatorControllerPlayable::GotoStateFixedTime(int layer, uint32_t hash, fl
     request.m_Jump.m_StateID = hash;
     request.m_Jump.m_NormalizedTime = 0.0f;
     request.m_Jump.m_TransitionDuration = duration;
-    request.m_FixedTime = std::isinf(fixedTime) && fixedTime < 0.0f ? 0.0f : fixedTime;
-    request.m_FixedTimeSet = true;
+    request.m_Jump.m_FixedDuration = true;
+    request.m_Jump.m_FixedTime = std::isinf(fixedTime) && fixedTime < 0.0f ? 0.0f : fixedTime;
+    request.m_Jump.m_FixedTimeSet = true;
 }
 
 void AnimatorControllerPlayable::GotoStateNormalizedTime(int layer, uint32_t hash, float normalizedTime, float duration)
@@ -896,4 +960,7 @@ void AnimatorControllerPlayable::GotoStateNormalizedTime(int layer, uint32_t has
     request.m_Jump.m_StateID = hash;
     request.m_Jump.m_NormalizedTime = noTime ? 0.0f : normalizedTime;
     request.m_Jump.m_TransitionDuration = duration;
+    // An earlier request in seconds does not outlive this one.
+    request.m_Jump.m_FixedDuration = false;
+    request.m_Jump.m_FixedTimeSet = false;
 }

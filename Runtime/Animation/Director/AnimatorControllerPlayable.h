@@ -32,12 +32,11 @@ enum ParameterResult
     kParameterControlledByCurve = 16,
 };
 
-// One layer's request of a jump, read by its state machine's next evaluation.
+// One layer's request of a jump, read by its state machine's next evaluation: state hash,
+// normalised time and transition duration, or the fixed time and a duration in seconds.
 struct GotoStateRequest
 {
-    kinetra::StateJumpRequest   m_Jump;     // state hash, normalised time, transition duration
-    float                       m_FixedTime = 0.0f;
-    bool                        m_FixedTimeSet = false;
+    kinetra::StateJumpRequest   m_Jump;
 };
 
 struct AnimatorControllerParameterInfo
@@ -110,6 +109,19 @@ public:
     bool    FireStateBehaviours(uint32_t mask);
     void    CheckForChanges();                                  // rebuilt when the controller's constant changed
 
+    // The memory as one relocatable block of allocator (kept there until the data is rebuilt);
+    // false when it has no memory or the block cannot be had.
+    bool    CopyMemoryTo(kinetra::RuntimeAllocator& allocator);
+    // A recorded memory (a block of size bytes) copied over the memory, which then plays back:
+    // the state machines no longer advance by themselves and every state's tree is dropped, to be
+    // rebuilt by the next evaluation. A block larger than the present one is had from allocator
+    // before the present one is freed; false (the memory as it was) when it cannot be had, or
+    // when the recorded memory is not of this controller's shape.
+    bool    EnterPlayback(const kinetra::ControllerMemory& recorded, size_t size, kinetra::RuntimeAllocator& allocator);
+    // Whether the state machines stand still for a playback.
+    void    SetInPlayback(bool playback);
+    size_t  GetMemorySize() const                               { return m_MemorySize; }
+
     void    PrepareFrame(const FrameData& frame, Playable* parent) override;
     void    ReleaseScriptObject() override;
     // Its input's evaluation; then the parameters animation curves drive take the curves' values.
@@ -146,6 +158,8 @@ private:
     void    Rebuild();
     void    BuildGraph();
     void    FreeControllerData();
+    void    FreeMemory();
+    void    DropStateTrees();
     void    DestroyInputs();
     int     FindParameter(uint32_t id, uint32_t& type, uint32_t& index) const;   // ParameterResult of the lookup
     // The checks of a parameter operation on a value of type (bool also takes triggers); index
@@ -164,6 +178,8 @@ private:
     const kinetra::ControllerConstant*  m_Constant = nullptr;
     std::vector<GotoStateRequest>       m_LayerInput;
     kinetra::ControllerMemory*          m_Memory = nullptr;
+    size_t                              m_MemorySize = 0;       // 0: made by the playable; else a block of m_MemoryAllocator
+    kinetra::RuntimeAllocator*          m_MemoryAllocator = nullptr;
     kinetra::ControllerWorkspace*       m_Workspace = nullptr;
     std::vector<int32_t>                m_BehaviourInstances;
     ::StateMachineBehaviourPlayer       m_BehaviourPlayer;
