@@ -1,5 +1,6 @@
 #include "External/FMOD/SoundBank.h"
 
+#include "External/FMOD/TestFixtures/KitSounds.h"
 #include "External/FMOD/fmod.h"
 #include "External/FMOD/WavFile.h"
 
@@ -78,41 +79,8 @@ TEST(SoundBankTest, ABrokenContainerIsRefusedWithNoEntries)
     }
 }
 
-class KitSoundBankTest : public ::testing::Test
+class KitSoundBankTest : public MemorySoundKitTest
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(FMOD_OK, FMOD::System_Create(&m_System));
-        ASSERT_EQ(FMOD_OK, m_System->setOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT));
-        ASSERT_EQ(FMOD_OK, m_System->init(4, FMOD_INIT_NORMAL, nullptr));
-    }
-    void TearDown() override { m_System->release(); }
-
-    FMOD_RESULT Open(const std::vector<uint8_t>& bytes, FMOD_MODE mode, FMOD::Sound** sound)
-    {
-        FMOD_CREATESOUNDEXINFO info;
-        std::memset(&info, 0, sizeof(info));
-        info.cbsize = sizeof(info);
-        info.length = unsigned(bytes.size());
-        return m_System->createSound(reinterpret_cast<const char*>(bytes.data()), FMOD_OPENMEMORY | mode, &info, sound);
-    }
-
-    // The frames of a float sound.
-    static std::vector<float> Frames(FMOD::Sound* sound)
-    {
-        unsigned int length = 0;
-        EXPECT_EQ(FMOD_OK, sound->getLength(&length, FMOD_TIMEUNIT_PCMBYTES));
-        void* data = nullptr;
-        unsigned int bytes = 0;
-        std::vector<float> frames(length / sizeof(float));
-        EXPECT_EQ(FMOD_OK, sound->lock(0, length, &data, nullptr, &bytes, nullptr));
-        std::memcpy(frames.data(), data, bytes);
-        sound->unlock(data, nullptr, bytes, 0);
-        return frames;
-    }
-
-    FMOD::System* m_System = nullptr;
 };
 
 TEST_F(KitSoundBankTest, AContainerOpensEachSubSoundFromItsBytesAndCannotPlayItself)
@@ -120,7 +88,7 @@ TEST_F(KitSoundBankTest, AContainerOpensEachSubSoundFromItsBytesAndCannotPlayIts
     const std::vector<float> short_ = {0.5f, -0.5f}, long_ = {0.25f, 0.125f, -1.0f};
     const std::vector<uint8_t> bank = MakeSoundBank({FloatWav(short_, 8000), FloatWav(long_, 11025)});
     FMOD::Sound* container = nullptr;
-    ASSERT_EQ(FMOD_OK, Open(bank, FMOD_LOOP_OFF, &container));
+    ASSERT_EQ(FMOD_OK, OpenFromMemory(bank, FMOD_LOOP_OFF, &container));
     int count = 0;
     ASSERT_EQ(FMOD_OK, container->getNumSubSounds(&count));
     EXPECT_EQ(2, count);
@@ -135,13 +103,13 @@ TEST_F(KitSoundBankTest, AContainerOpensEachSubSoundFromItsBytesAndCannotPlayIts
     FMOD::Sound* again = nullptr;
     ASSERT_EQ(FMOD_OK, container->getSubSound(1, &again));
     EXPECT_EQ(second, again);
-    EXPECT_EQ(long_, Frames(second));
+    EXPECT_EQ(long_, Samples(second));
     float frequency = 0;
     second->getDefaults(&frequency, nullptr, nullptr, nullptr);
     EXPECT_EQ(11025.0f, frequency);
     FMOD::Sound* first = nullptr;
     ASSERT_EQ(FMOD_OK, container->getSubSound(0, &first));
-    EXPECT_EQ(short_, Frames(first));
+    EXPECT_EQ(short_, Samples(first));
     FMOD::Sound* none = nullptr;
     EXPECT_EQ(FMOD_ERR_INVALID_PARAM, container->getSubSound(2, &none));
     EXPECT_EQ(FMOD_ERR_INVALID_PARAM, container->getSubSound(-1, &none));
@@ -160,7 +128,7 @@ TEST_F(KitSoundBankTest, ANonBlockingContainersSubSoundOpensAtTheUpdateAfterItsF
 {
     const std::vector<float> frames = {0.5f, 0.25f};
     FMOD::Sound* container = nullptr;
-    ASSERT_EQ(FMOD_OK, Open(MakeSoundBank({FloatWav(frames, 8000)}), FMOD_NONBLOCKING, &container));
+    ASSERT_EQ(FMOD_OK, OpenFromMemory(MakeSoundBank({FloatWav(frames, 8000)}), FMOD_NONBLOCKING, &container));
     FMOD::Sound* subSound = nullptr;
     int count = -1;
     EXPECT_EQ(FMOD_ERR_NOTREADY, container->getNumSubSounds(&count));
@@ -177,7 +145,7 @@ TEST_F(KitSoundBankTest, ANonBlockingContainersSubSoundOpensAtTheUpdateAfterItsF
     m_System->update();
     subSound->getOpenState(&state, nullptr, nullptr, nullptr);
     EXPECT_EQ(FMOD_OPENSTATE_READY, state);
-    EXPECT_EQ(frames, Frames(subSound));
+    EXPECT_EQ(frames, Samples(subSound));
 }
 
 TEST_F(KitSoundBankTest, ABrokenOrNestedContainerOrSubSoundIsRefusedAsAnUnknownFormat)
@@ -185,12 +153,12 @@ TEST_F(KitSoundBankTest, ABrokenOrNestedContainerOrSubSoundIsRefusedAsAnUnknownF
     std::vector<uint8_t> broken = MakeSoundBank({FloatWav({0.5f}, 8000)});
     broken[4] = 9;      // another version
     FMOD::Sound* sound = nullptr;
-    EXPECT_EQ(FMOD_ERR_FORMAT, Open(broken, FMOD_LOOP_OFF, &sound));
+    EXPECT_EQ(FMOD_ERR_FORMAT, OpenFromMemory(broken, FMOD_LOOP_OFF, &sound));
     EXPECT_EQ(nullptr, sound);
 
     const std::vector<uint8_t> inner = MakeSoundBank({FloatWav({0.5f}, 8000)});
     FMOD::Sound* container = nullptr;
-    ASSERT_EQ(FMOD_OK, Open(MakeSoundBank({inner, {'n', 'o', 'i', 's', 'e'}}), FMOD_LOOP_OFF, &container));
+    ASSERT_EQ(FMOD_OK, OpenFromMemory(MakeSoundBank({inner, {'n', 'o', 'i', 's', 'e'}}), FMOD_LOOP_OFF, &container));
     FMOD::Sound* subSound = nullptr;
     EXPECT_EQ(FMOD_ERR_FORMAT, container->getSubSound(0, &subSound));
     EXPECT_EQ(FMOD_ERR_FORMAT, container->getSubSound(1, &subSound));

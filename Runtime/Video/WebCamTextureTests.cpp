@@ -229,23 +229,43 @@ TEST_F(WebCamTextureTest, WithoutTheUsersGrantNothingStarts)
         testing::ExitedWithCode(0), "");
 }
 
+namespace
+{
+// The system's video nodes as the fake device layer serves them, while the test runs.
+struct FakeSystemNodes
+{
+    FakeSystemNodes() { SetV4L2DeviceOpener(&FakeV4L2Device::Open); }
+    ~FakeSystemNodes()
+    {
+        SetV4L2DeviceOpener(nullptr);
+        FakeV4L2Node::Nodes().clear();
+    }
+    std::shared_ptr<FakeV4L2Node> Add(const std::string& path, const char* card, uint32_t capabilities)
+    {
+        std::shared_ptr<FakeV4L2Node> node(new FakeV4L2Node());
+        node->card = card;
+        node->capabilities = capabilities;
+        node->formats = { V4L2_PIX_FMT_UYVY };
+        FakeV4L2Node::Nodes()[path] = node;
+        return node;
+    }
+};
+
+WebCamTexture* MadeForSynthetic()
+{
+    WebCamTexture* texture = static_cast<WebCamTexture*>(Object::Produce(158, 0, kMemBaseObject, kObjectCreateDefault));
+    texture->SetDevice("Pattern");
+    return texture;
+}
+}
+
 // A system camera streams through the kernel's video interface: its frames, converted from the
 // device's pixel format, become the texture's pixels.
 TEST_F(WebCamTextureTest, ASystemCamerasFramesBecomeTheTexturesPixels)
 {
-    struct FakeNodes
-    {
-        FakeNodes() { SetV4L2DeviceOpener(&FakeV4L2Device::Open); }
-        ~FakeNodes()
-        {
-            SetV4L2DeviceOpener(nullptr);
-            FakeV4L2Node::Nodes().clear();
-        }
-    } fakeNodes;
-    std::shared_ptr<FakeV4L2Node> node(new FakeV4L2Node());
-    node->card = "Desk Camera";
+    FakeSystemNodes nodes;
+    std::shared_ptr<FakeV4L2Node> node = nodes.Add("/dev/video0", "Desk Camera", V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_STREAMING);
     node->formats = { V4L2_PIX_FMT_MJPEG, V4L2_PIX_FMT_UYVY };
-    FakeV4L2Node::Nodes()["/dev/video0"] = node;
     GrantWebCam();
     Cameras({});
 
@@ -282,36 +302,6 @@ TEST_F(WebCamTextureTest, ASystemCamerasFramesBecomeTheTexturesPixels)
     EXPECT_FALSE(texture->IsCapturing());
     EXPECT_EQ(1, Logged("Error capturing camera feed. Maybe the camera has been disconnected?"));
     EXPECT_EQ(0, node->openCount);
-}
-
-namespace
-{
-// The system's video nodes as the fake device layer serves them, while the test runs.
-struct FakeSystemNodes
-{
-    FakeSystemNodes() { SetV4L2DeviceOpener(&FakeV4L2Device::Open); }
-    ~FakeSystemNodes()
-    {
-        SetV4L2DeviceOpener(nullptr);
-        FakeV4L2Node::Nodes().clear();
-    }
-    std::shared_ptr<FakeV4L2Node> Add(const std::string& path, const char* card, uint32_t capabilities)
-    {
-        std::shared_ptr<FakeV4L2Node> node(new FakeV4L2Node());
-        node->card = card;
-        node->capabilities = capabilities;
-        node->formats = { V4L2_PIX_FMT_UYVY };
-        FakeV4L2Node::Nodes()[path] = node;
-        return node;
-    }
-};
-
-WebCamTexture* MadeForSynthetic()
-{
-    WebCamTexture* texture = static_cast<WebCamTexture*>(Object::Produce(158, 0, kMemBaseObject, kObjectCreateDefault));
-    texture->SetDevice("Pattern");
-    return texture;
-}
 }
 
 // Two cameras of one model (each with the metadata node such cameras add, which captures
