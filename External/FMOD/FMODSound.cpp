@@ -66,7 +66,8 @@ FMOD_RESULT Sound::release()
     {
         std::lock_guard<std::recursive_mutex> lock(m_System.m_MixLock);
         for (Sound* subSound : m_SubSounds)
-            m_System.ForgetRecordedSound(subSound);
+            if (subSound != nullptr)
+                m_System.ForgetRecordedSound(subSound);
         m_System.ForgetSound(this);
     }
     delete this;

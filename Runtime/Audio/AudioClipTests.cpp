@@ -244,9 +244,9 @@ TEST_F(AudioClipTest, ClipsWhoseDataChangedAreTrackedAndSettleWhenPlayEnds)
     onDemand->SetLoadSettings(false, false);
     onDemand->AwakeFromLoad(kDefaultAwakeFromLoad);
     EXPECT_EQ(SoundHandleShared::kNone, onDemand->GetLoadState());
-    EXPECT_FALSE(sounds.IsModifiedClip(*onDemand));
+    EXPECT_FALSE(onDemand->GetModifiedClipNode().IsInList());
     ASSERT_TRUE(onDemand->LoadAudioData());
-    EXPECT_TRUE(sounds.IsModifiedClip(*onDemand));
+    EXPECT_TRUE(onDemand->GetModifiedClipNode().IsInList());
     EXPECT_EQ(SoundHandleShared::kLoaded, onDemand->GetLoadState());
 
     // A streamed clip holds a sound per voice: unloading disposes every one, stopping each voice.
@@ -258,7 +258,7 @@ TEST_F(AudioClipTest, ClipsWhoseDataChangedAreTrackedAndSettleWhenPlayEnds)
     ASSERT_TRUE(onDemand->UnloadAudioData());
     EXPECT_FALSE(first.IsValid());
     EXPECT_FALSE(second.IsValid());
-    EXPECT_FALSE(sounds.IsModifiedClip(*onDemand));
+    EXPECT_FALSE(onDemand->GetModifiedClipNode().IsInList());
     EXPECT_EQ(SoundHandleShared::kNone, onDemand->GetLoadState());
     sounds.FlushDisposedSounds();
     EXPECT_EQ(0u, sounds.GetLoadedCount());
@@ -269,11 +269,11 @@ TEST_F(AudioClipTest, ClipsWhoseDataChangedAreTrackedAndSettleWhenPlayEnds)
     set->AwakeFromLoad(kDefaultAwakeFromLoad);
     const float loud[4] = {0.5f, 0.5f, 0.5f, 0.5f};
     ASSERT_TRUE(set->SetData(loud, 4, 0));
-    EXPECT_TRUE(sounds.IsModifiedClip(*set));
+    EXPECT_TRUE(set->GetModifiedClipNode().IsInList());
     ASSERT_TRUE(onDemand->LoadAudioData());
     sounds.OnExitPlayMode();
-    EXPECT_FALSE(sounds.IsModifiedClip(*set));
-    EXPECT_FALSE(sounds.IsModifiedClip(*onDemand));
+    EXPECT_FALSE(set->GetModifiedClipNode().IsInList());
+    EXPECT_FALSE(onDemand->GetModifiedClipNode().IsInList());
     EXPECT_FALSE(onDemand->IsDynamicallyLoaded());
     EXPECT_EQ(SoundHandleShared::kNone, onDemand->GetLoadState());
     EXPECT_EQ(0u, MessagesContaining("Trying to reload asset"));

@@ -238,14 +238,6 @@ void SoundManager::UnloadDynamicClip(SampleClip& clip)
     clip.GetModifiedClipNode().RemoveFromList();
 }
 
-bool SoundManager::IsModifiedClip(SampleClip& clip) const
-{
-    for (const ListNode<SampleClip>& node : m_ModifiedClips)
-        if (&node == &clip.GetModifiedClipNode())
-            return true;
-    return false;
-}
-
 void SoundManager::OnExitPlayMode()
 {
     SOUND_MAIN_THREAD_OR_RETURN(__PRETTY_FUNCTION__, );

@@ -43,7 +43,6 @@ public:
     void RegisterModifiedClip(SampleClip& clip);
     void UnloadDynamicClip(SampleClip& clip);
     void OnExitPlayMode();
-    bool IsModifiedClip(SampleClip& clip) const;
     void Update();                              // channels, loading sounds, pending deletions
     void FlushDisposedSounds();                 // until nothing is pending deletion
 
