@@ -1,5 +1,6 @@
 #include "External/FMOD/CompressedAudio.h"
 #include "External/FMOD/TestFixtures/EncodedSounds.h"
+#include "External/FMOD/TestFixtures/KitSounds.h"
 #include "External/FMOD/fmod.h"
 
 #include <gtest/gtest.h>
@@ -28,39 +29,9 @@ FMOD_CREATESOUNDEXINFO Info(size_t length = 0)
     return info;
 }
 
-class CompressedSoundTest : public ::testing::Test
+class CompressedSoundTest : public MemorySoundKitTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(FMOD_OK, FMOD::System_Create(&m_System));
-        ASSERT_EQ(FMOD_OK, m_System->setOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT));
-        ASSERT_EQ(FMOD_OK, m_System->init(4, FMOD_INIT_NORMAL, nullptr));
-    }
-    void TearDown() override { m_System->release(); }
-
-    FMOD_RESULT OpenFromMemory(const std::vector<uint8_t>& bytes, FMOD_MODE mode, FMOD::Sound** sound)
-    {
-        FMOD_CREATESOUNDEXINFO info = Info(bytes.size());
-        return m_System->createSound(reinterpret_cast<const char*>(bytes.data()), FMOD_OPENMEMORY | mode, &info, sound);
-    }
-
-    // The sound's frames as floats, read through lock.
-    static std::vector<float> Samples(FMOD::Sound* sound)
-    {
-        unsigned int bytes = 0;
-        EXPECT_EQ(FMOD_OK, sound->getLength(&bytes, FMOD_TIMEUNIT_PCMBYTES));
-        void* data = nullptr;
-        unsigned int locked = 0;
-        std::vector<float> samples(bytes / sizeof(float));
-        if (sound->lock(0, bytes, &data, nullptr, &locked, nullptr) == FMOD_OK)
-        {
-            std::memcpy(samples.data(), data, locked);
-            sound->unlock(data, nullptr, locked, 0);
-        }
-        return samples;
-    }
-
     static void ExpectFormat(FMOD::Sound* sound, FMOD_SOUND_TYPE type, int channels, float rate, unsigned int frames)
     {
         FMOD_SOUND_TYPE gotType = FMOD_SOUND_TYPE_UNKNOWN;
@@ -95,8 +66,6 @@ protected:
         EXPECT_LT(std::sqrt(sum / double(source.size())), rmsLimit);
         EXPECT_LT(most, maxLimit);
     }
-
-    FMOD::System* m_System = nullptr;
 };
 
 struct CodecCase

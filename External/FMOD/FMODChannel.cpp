@@ -129,6 +129,8 @@ void Channel::Reset(System& system, ChannelGroup* group, int index, float freque
     m_Reverb = {0, 0, 0, nullptr};
     m_Position3D = m_Velocity3D = {0, 0, 0};
     m_ConeOrientation = {0, 0, 1};
+    m_ConeInside = m_ConeOutside = 360.0f;
+    m_ConeOutsideVolume = 1.0f;
     m_DopplerLevel = 1.0f;
     m_MinDistance = 1.0f;
     m_MaxDistance = 10000.0f;
@@ -660,6 +662,7 @@ FMOD_RESULT Channel::set3DConeOrientation(FMOD_VECTOR* orientation)
         return FMOD_ERR_INVALID_PARAM;
     CHANNEL_LIVE_OR_FAIL();
     m_ConeOrientation = *orientation;
+    Update3D();
     return FMOD_OK;
 }
 
@@ -674,12 +677,14 @@ FMOD_RESULT Channel::get3DConeOrientation(FMOD_VECTOR* orientation)
 
 FMOD_RESULT Channel::set3DConeSettings(float insideAngle, float outsideAngle, float outsideVolume)
 {
-    if (insideAngle < 0.0f || outsideAngle < insideAngle || outsideVolume < 0.0f || outsideVolume > 1.0f)
+    if (!(insideAngle >= 0.0f) || !(outsideAngle >= insideAngle) || !(outsideAngle <= 360.0f) || !(outsideVolume >= 0.0f) ||
+        !(outsideVolume <= 1.0f))
         return FMOD_ERR_INVALID_PARAM;
     CHANNEL_LIVE_OR_FAIL();
     m_ConeInside = insideAngle;
     m_ConeOutside = outsideAngle;
     m_ConeOutsideVolume = outsideVolume;
+    Update3D();
     return FMOD_OK;
 }
 

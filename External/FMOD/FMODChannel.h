@@ -46,6 +46,11 @@ public:
     // 3D attributes, kept for the spatial mix of 3D sounds (FMOD_3D).
     FMOD_RESULT set3DAttributes(const FMOD_VECTOR* position, const FMOD_VECTOR* velocity);
     FMOD_RESULT get3DAttributes(FMOD_VECTOR* position, FMOD_VECTOR* velocity);
+    // The sound's cone: its axis in world space ((0, 0, 1) at start; a zero axis has no cone),
+    // and its inside and outside angles in degrees (0 <= inside <= outside <= 360; 360 and 360
+    // at start) with the gain beyond the outside angle (0..1; 1 at start). The gain is 1 within
+    // half the inside angle of the axis, the outside volume beyond half the outside angle, and
+    // linear in the angle between.
     FMOD_RESULT set3DConeOrientation(FMOD_VECTOR* orientation);
     FMOD_RESULT get3DConeOrientation(FMOD_VECTOR* orientation);
     FMOD_RESULT set3DConeSettings(float insideAngle, float outsideAngle, float outsideVolume);
@@ -76,10 +81,11 @@ private:
     void StartUnit(System& system, DSP& unit, ChannelGroup* group, int index);
     void Reset(System& system, ChannelGroup* group, int index, float frequency, FMOD_MODE mode);
     // The spatial state of a 3D voice from its attributes and listener 0: the distance
-    // attenuation (the system's rolloff callback when set), the listener-relative pan and the
+    // attenuation (the system's rolloff callback when set) times the cone's gain, the listener-relative pan and the
     // doppler factor. Run on the caller's thread (the main thread) by update and by the 3D
     // setters, so the rolloff callback never runs on the mixer thread; the mix reads the result.
     void Update3D();
+    float ConeGain(const FMOD_VECTOR& fromListener, float distance) const;   // fromListener: source minus listener
     float Audibility() const;           // the level it reaches the output at, for the real-voice ranking
 
     System* m_System = nullptr;
@@ -108,7 +114,7 @@ private:
     float m_MinDistance = 1.0f, m_MaxDistance = 10000.0f;
     float m_PanLevel = 1.0f;
     float m_Spread = 0.0f;
-    float m_Attenuation3D = 1.0f;       // Update3D's results
+    float m_Attenuation3D = 1.0f;       // Update3D's results: distance rolloff times the cone's gain
     float m_DirectionPan3D = 0.0f;
     float m_Doppler3D = 1.0f;
     float m_ReverbSend = 0.0f;          // the gain of the voice's reverb send, set by the system's update

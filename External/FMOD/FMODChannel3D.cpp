@@ -23,6 +23,23 @@ FMOD_VECTOR Cross(const FMOD_VECTOR& a, const FMOD_VECTOR& b)
 }
 }
 
+float Channel::ConeGain(const FMOD_VECTOR& fromListener, float distance) const
+{
+    // The angle between the cone's axis and the way to the listener: full gain within half the
+    // inside angle, the outside volume beyond half the outside angle, linear in the angle between.
+    const float axisLength = std::sqrt(Dot(m_ConeOrientation, m_ConeOrientation));
+    if (!(distance > 1e-6f) || !(axisLength > 1e-6f) || m_ConeInside >= 360.0f)
+        return 1.0f;
+    const float cosine = -Dot(m_ConeOrientation, fromListener) / (axisLength * distance);
+    const float angle = std::acos(std::min(1.0f, std::max(-1.0f, cosine))) * (180.0f / 3.14159265358979f);
+    const float inside = m_ConeInside * 0.5f, outside = m_ConeOutside * 0.5f;
+    if (angle <= inside)
+        return 1.0f;
+    if (angle >= outside)
+        return m_ConeOutsideVolume;
+    return 1.0f + (m_ConeOutsideVolume - 1.0f) * (angle - inside) / (outside - inside);
+}
+
 void Channel::Update3D()
 {
     if (!Live() || (m_Mode & FMOD_3D) == 0)
@@ -42,6 +59,7 @@ void Channel::Update3D()
     }
     if (!std::isfinite(m_Attenuation3D))
         m_Attenuation3D = 0.0f;
+    m_Attenuation3D *= ConeGain(offset, distance);
 
     // The listener's right is up x forward (a left-handed frame: x right, y up, z forward). A
     // spread of 360 degrees leaves no direction; between, the direction narrows linearly.

@@ -38,19 +38,36 @@ Sound::Sound(System& system)
 
 Sound::~Sound()
 {
+    for (Sound* subSound : m_SubSounds)
+        delete subSound;
     FreeKitMemory(m_Data, FMOD_MEMORY_SAMPLEDATA, "Sound");
     delete m_PendingInfo;
 }
 
-FMOD_RESULT Sound::release()
+void Sound::EndVoices()
 {
     for (Channel* channel : std::vector<Channel*>(m_System.m_Channels))
     {
         if (channel->m_Sound == this)
             m_System.EndVoice(*channel);
     }
+}
+
+FMOD_RESULT Sound::release()
+{
+    if (m_Container != nullptr)
+        return FMOD_ERR_SUBSOUNDS;
+    EndVoices();
+    for (Sound* subSound : m_SubSounds)
+    {
+        if (subSound != nullptr)
+            subSound->EndVoices();
+    }
     {
         std::lock_guard<std::recursive_mutex> lock(m_System.m_MixLock);
+        for (Sound* subSound : m_SubSounds)
+            if (subSound != nullptr)
+                m_System.ForgetRecordedSound(subSound);
         m_System.ForgetSound(this);
     }
     delete this;
@@ -166,15 +183,67 @@ FMOD_RESULT Sound::getNumSubSounds(int* count)
 {
     if (count == nullptr)
         return FMOD_ERR_INVALID_PARAM;
-    *count = 0;
+    if (m_OpenState == FMOD_OPENSTATE_LOADING)
+        return FMOD_ERR_NOTREADY;
+    *count = int(m_BankEntries.size());
     return FMOD_OK;
 }
 
-FMOD_RESULT Sound::getSubSound(int, Sound** subSound)
+FMOD_RESULT Sound::getSubSound(int index, Sound** subSound)
 {
-    if (subSound != nullptr)
-        *subSound = nullptr;
-    return FMOD_ERR_INVALID_PARAM;
+    if (subSound == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *subSound = nullptr;
+    if (m_OpenState == FMOD_OPENSTATE_LOADING)
+        return FMOD_ERR_NOTREADY;
+    if (index < 0 || size_t(index) >= m_BankEntries.size())
+        return FMOD_ERR_INVALID_PARAM;
+    if (m_SubSounds[size_t(index)] == nullptr)
+    {
+        const FMOD_RESULT opened = OpenSubSound(index);
+        if (opened != FMOD_OK)
+            return opened;
+    }
+    *subSound = m_SubSounds[size_t(index)];
+    return FMOD_OK;
+}
+
+FMOD_RESULT Sound::OpenSubSound(int index)
+{
+    const SoundBankEntry& entry = m_BankEntries[size_t(index)];
+    const char* bytes = reinterpret_cast<const char*>(m_BankBytes.data() + entry.offset);
+    // Containers do not nest.
+    if (IsSoundBank(m_BankBytes.data() + entry.offset, entry.size))
+        return FMOD_ERR_FORMAT;
+    const FMOD_MODE mode = (m_Mode & ~(FMOD_OPENUSER | FMOD_OPENMEMORY_POINT)) | FMOD_OPENMEMORY;
+    FMOD_CREATESOUNDEXINFO info;
+    std::memset(&info, 0, sizeof(info));
+    info.cbsize = int(sizeof(info));
+    info.length = entry.size;
+    Sound* made = new Sound(m_System);
+    made->m_Mode = mode;
+    made->m_UserData = m_UserData;
+    made->m_Container = this;
+    if ((m_Mode & FMOD_NONBLOCKING) != 0)
+    {
+        made->m_PendingName.assign(bytes, bytes + entry.size);
+        made->m_PendingInfo = new FMOD_CREATESOUNDEXINFO(info);
+        made->m_OpenState = FMOD_OPENSTATE_LOADING;
+    }
+    else
+    {
+        const FMOD_RESULT opened = m_System.OpenSound(*made, bytes, mode, &info);
+        if (opened != FMOD_OK)
+        {
+            delete made;
+            return opened;
+        }
+    }
+    m_SubSounds[size_t(index)] = made;
+    // Every sub-sound holds its own bytes now: the container's are no longer needed.
+    if (std::find(m_SubSounds.begin(), m_SubSounds.end(), nullptr) == m_SubSounds.end())
+        std::vector<unsigned char>().swap(m_BankBytes);
+    return FMOD_OK;
 }
 
 FMOD_RESULT Sound::getOpenState(FMOD_OPENSTATE* state, unsigned int* percentBuffered, bool* starving, bool* diskBusy)
@@ -380,6 +449,19 @@ void Sound::Refill()
     }
 }
 
+FMOD_RESULT System::OpenSoundBank(Sound& sound, const unsigned char* source, size_t sourceBytes)
+{
+    if (!ParseSoundBank(source, sourceBytes, sound.m_BankEntries))
+        return FMOD_ERR_FORMAT;
+    sound.m_Type = FMOD_SOUND_TYPE_SOUNDBANK;
+    sound.m_BankBytes.assign(source, source + sourceBytes);
+    sound.m_SubSounds.assign(sound.m_BankEntries.size(), nullptr);
+    sound.m_Frames = 0;
+    sound.m_DataBytes = 0;
+    FinishOpen(sound);
+    return FMOD_OK;
+}
+
 void System::FinishOpen(Sound& sound)
 {
     sound.m_LoopStart = 0;
@@ -432,6 +514,8 @@ FMOD_RESULT System::OpenSound(Sound& sound, const char* nameOrData, FMOD_MODE mo
             source = read.data();
             sourceBytes = read.size();
         }
+        if (IsSoundBank(source, sourceBytes))
+            return OpenSoundBank(sound, source, sourceBytes);
         WavInfo wav;
         if (!ParseWav(source, sourceBytes, wav))
             return OpenCompressedSound(sound, source, sourceBytes, exinfo != nullptr ? exinfo->suggestedsoundtype : FMOD_SOUND_TYPE_UNKNOWN);

@@ -2,6 +2,7 @@
 
 #include "External/FMOD/FMODTypes.h"
 #include "External/FMOD/SampleMemory.h"
+#include "External/FMOD/SoundBank.h"
 
 #include <vector>
 
@@ -16,6 +17,11 @@ namespace FMOD
 // (FMOD_NONBLOCKING) is finished by the next System::update; until then the open state is
 // "loading" and the sound cannot play (54).
 //
+// A container (the kit's sound bank, SoundBank.h, type FMOD_SOUND_TYPE_SOUNDBANK) holds no frames
+// of its own and cannot play (74): its sub-sounds are opened from its bytes when first fetched,
+// at once when the container was opened blocking, else by the next System::update (until then
+// the sub-sound's open state is "loading"). Sub-sounds go with their container's release.
+//
 // An endless user stream (FMOD_OPENUSER | FMOD_CREATESTREAM of length 0xFFFFFFFF) holds a ring of
 // four decode buffers instead: System::update refills it through the PCM read callback (a "not
 // ready" answer waits for the next update), and the voice playing it starves, holding its place,
@@ -23,15 +29,15 @@ namespace FMOD
 class Sound
 {
 public:
-    FMOD_RESULT release();                                      // stops its voices first
+    FMOD_RESULT release();                                      // stops its voices first; 74 for a sub-sound
     FMOD_RESULT getLength(unsigned int* length, FMOD_TIMEUNIT unit);
     FMOD_RESULT getFormat(FMOD_SOUND_TYPE* type, FMOD_SOUND_FORMAT* format, int* channels, int* bits);
     FMOD_RESULT getDefaults(float* frequency, float* volume, float* pan, int* priority);
     FMOD_RESULT setDefaults(float frequency, float volume, float pan, int priority);
     FMOD_RESULT getMode(FMOD_MODE* mode);
     FMOD_RESULT setMode(FMOD_MODE mode);
-    FMOD_RESULT getNumSubSounds(int* count);
-    FMOD_RESULT getSubSound(int index, Sound** subSound);
+    FMOD_RESULT getNumSubSounds(int* count);                    // 0 unless a container
+    FMOD_RESULT getSubSound(int index, Sound** subSound);       // 37 outside 0..count-1; the opener's result
     FMOD_RESULT getOpenState(FMOD_OPENSTATE* state, unsigned int* percentBuffered, bool* starving, bool* diskBusy);
     FMOD_RESULT setLoopPoints(unsigned int start, FMOD_TIMEUNIT startUnit, unsigned int end, FMOD_TIMEUNIT endUnit);
     FMOD_RESULT getLoopPoints(unsigned int* start, FMOD_TIMEUNIT startUnit, unsigned int* end, FMOD_TIMEUNIT endUnit);
@@ -57,6 +63,8 @@ private:
     unsigned int BytesPerFrame() const;
     bool Endless() const                        { return m_Reader != nullptr; }
     void Refill();                                              // an endless stream's ring, from its reader
+    void EndVoices();                                           // every voice playing it
+    FMOD_RESULT OpenSubSound(int index);
 
     System& m_System;
     FMOD_MODE m_Mode = 0;
@@ -81,5 +89,11 @@ private:
     // A non-blocking open's request, kept until the update that finishes it.
     std::vector<unsigned char> m_PendingName;
     FMOD_CREATESOUNDEXINFO* m_PendingInfo = nullptr;
+    // A container: its entries, its bytes until every sub-sound was fetched, and the sub-sounds
+    // fetched so far (null until then). A sub-sound knows its container.
+    std::vector<SoundBankEntry> m_BankEntries;
+    std::vector<unsigned char> m_BankBytes;
+    std::vector<Sound*> m_SubSounds;
+    Sound* m_Container = nullptr;
 };
 }

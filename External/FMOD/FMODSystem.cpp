@@ -594,6 +594,8 @@ FMOD_RESULT System::playSound(FMOD_CHANNELINDEX, Sound* sound, bool paused, Chan
         return FMOD_ERR_NOTREADY;
     if (sound->m_OpenState == FMOD_OPENSTATE_ERROR)
         return FMOD_ERR_FORMAT;
+    if (sound->m_Type == FMOD_SOUND_TYPE_SOUNDBANK)
+        return FMOD_ERR_SUBSOUNDS;
     std::lock_guard<std::recursive_mutex> lock(m_MixLock);
     for (size_t i = 0; i < m_Channels.size(); ++i)
     {
@@ -630,6 +632,16 @@ FMOD_RESULT System::playDSP(FMOD_CHANNELINDEX, DSP* unit, bool paused, Channel**
     return FMOD_ERR_CHANNEL_ALLOC;
 }
 
+void System::FinishPendingOpen(Sound& sound)
+{
+    const char* name = sound.m_PendingName.empty() ? nullptr : reinterpret_cast<const char*>(sound.m_PendingName.data());
+    const FMOD_RESULT opened = OpenSound(sound, name, sound.m_Mode, sound.m_PendingInfo);
+    sound.m_OpenState = opened == FMOD_OK ? FMOD_OPENSTATE_READY : FMOD_OPENSTATE_ERROR;
+    std::vector<unsigned char>().swap(sound.m_PendingName);
+    delete sound.m_PendingInfo;
+    sound.m_PendingInfo = nullptr;
+}
+
 FMOD_RESULT System::getDSPClock(unsigned int* high, unsigned int* low)
 {
     if (high == nullptr || low == nullptr)
@@ -650,14 +662,12 @@ FMOD_RESULT System::update()
             sound->Refill();
     for (Sound* sound : std::vector<Sound*>(m_Sounds))
     {
-        if (sound->m_OpenState != FMOD_OPENSTATE_LOADING)
-            continue;
-        const char* name = sound->m_PendingName.empty() ? nullptr : reinterpret_cast<const char*>(sound->m_PendingName.data());
-        const FMOD_RESULT opened = OpenSound(*sound, name, sound->m_Mode, sound->m_PendingInfo);
-        sound->m_OpenState = opened == FMOD_OK ? FMOD_OPENSTATE_READY : FMOD_OPENSTATE_ERROR;
-        sound->m_PendingName.clear();
-        delete sound->m_PendingInfo;
-        sound->m_PendingInfo = nullptr;
+        // A container's sub-sounds fetched before this update open now, the container after them.
+        for (Sound* subSound : sound->m_SubSounds)
+            if (subSound != nullptr && subSound->m_OpenState == FMOD_OPENSTATE_LOADING)
+                FinishPendingOpen(*subSound);
+        if (sound->m_OpenState == FMOD_OPENSTATE_LOADING)
+            FinishPendingOpen(*sound);
     }
     {
         std::lock_guard<std::recursive_mutex> lock(m_MixLock);

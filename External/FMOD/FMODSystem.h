@@ -68,7 +68,8 @@ public:
     // A sound from a file name (through the file callbacks when installed), from memory
     // (FMOD_OPENMEMORY: name points at exinfo->length bytes) or a user sound (FMOD_OPENUSER:
     // exinfo gives length in frames, channels, frequency and format; the PCM read callback fills
-    // it). Files and memory hold RIFF WAV data (PCM 8/16/24-bit or float); 25 for anything else.
+    // it). Files and memory hold RIFF WAV data (PCM 8/16/24-bit or float), Ogg Vorbis, MPEG
+    // audio, a tracker module or a container of sub-sounds (SoundBank.h); 25 for anything else.
     FMOD_RESULT createSound(const char* nameOrData, FMOD_MODE mode, FMOD_CREATESOUNDEXINFO* exinfo, Sound** sound);
     FMOD_RESULT createStream(const char* nameOrData, FMOD_MODE mode, FMOD_CREATESOUNDEXINFO* exinfo, Sound** sound);
     FMOD_RESULT createDSP(const FMOD_DSP_DESCRIPTION* description, DSP** unit);
@@ -77,7 +78,8 @@ public:
     // Reverb", an input of the output unit, fed by every voice's reverb send).
     FMOD_RESULT createReverb(Reverb3D** reverb);
     // A voice on a free channel (FMOD_CHANNEL_FREE or reusing *channel when reuse is asked),
-    // in the master group; 10 when every virtual voice is taken, 54 for a sound still opening.
+    // in the master group; 10 when every virtual voice is taken, 54 for a sound still opening,
+    // 74 for a container.
     FMOD_RESULT playSound(FMOD_CHANNELINDEX index, Sound* sound, bool paused, Channel** channel);
     // A voice of a unit's output on a free channel, in the master group; 10 when every virtual
     // voice is taken. The voice ends when the unit is released.
@@ -121,8 +123,10 @@ private:
     System();
     ~System();
     FMOD_RESULT OpenSound(Sound& sound, const char* nameOrData, FMOD_MODE mode, const FMOD_CREATESOUNDEXINFO* exinfo);
+    FMOD_RESULT OpenSoundBank(Sound& sound, const unsigned char* source, size_t sourceBytes);
     FMOD_RESULT OpenCompressedSound(Sound& sound, const unsigned char* source, size_t sourceBytes, FMOD_SOUND_TYPE suggested);
     static void FinishOpen(Sound& sound);
+    void FinishPendingOpen(Sound& sound);                       // a non-blocking open's request, now
     FMOD_RESULT OpenEndlessStream(Sound& sound, const FMOD_CREATESOUNDEXINFO& exinfo);
     FMOD_RESULT ReadFile(const char* name, const FMOD_CREATESOUNDEXINFO* exinfo, std::vector<unsigned char>& bytes);
     void MixBlock(float* out, unsigned int frames);

@@ -210,6 +210,57 @@ TEST_F(KitTest, A3DVoiceBlendsItsAttenuationAndDirectionWithItsTwoDimensionalPan
     EXPECT_NEAR(0.8f, Mix(2)[2], 1e-6f);      // at the minimum distance: attenuation 1
 }
 
+struct ConeCase
+{
+    const char* name;
+    FMOD_VECTOR orientation;
+    float inside, outside, outsideVolume, gain;
+};
+
+TEST_F(KitTest, ACone3DVoiceIsHeardByItsAngleFromTheConeAxis)
+{
+    // The voice (constant 0.8, minimum distance 1) 10 units ahead of the listener: attenuation
+    // 0.1, so each side is 0.08 x the cone's gain. The way from the voice to the listener is -z;
+    // the angle to it from the axis: (0, 0, -1) 0 degrees, (1, 0, -1) 45, (1, 0, 0) 90,
+    // (0, 0, 1) 180. Inside 60 and outside 240 give full gain to 30 degrees, the outside volume
+    // 0.25 from 120, and 1 - 0.75 x (angle - 30) / 90 between: 0.875 at 45, 0.5 at 90.
+    const ConeCase cases[] = {
+        {"no cone: behind", {0, 0, 1}, 360.0f, 360.0f, 1.0f, 1.0f},
+        {"facing the listener", {0, 0, -1}, 60.0f, 240.0f, 0.25f, 1.0f},
+        {"45 degrees off", {1, 0, -1}, 60.0f, 240.0f, 0.25f, 0.875f},
+        {"side on", {1, 0, 0}, 60.0f, 240.0f, 0.25f, 0.5f},
+        {"behind", {0, 0, 1}, 60.0f, 240.0f, 0.25f, 0.25f},
+        {"behind, silent outside", {0, 0, 4}, 0.0f, 0.0f, 0.0f, 0.0f},
+        {"zero axis", {0, 0, 0}, 0.0f, 0.0f, 0.0f, 1.0f},
+    };
+    const FMOD_VECTOR origin = {0, 0, 0}, forward = {0, 0, 1}, up = {0, 1, 0}, ahead = {0, 0, 10};
+    ASSERT_EQ(FMOD_OK, m_System->set3DListenerAttributes(0, &origin, &origin, &forward, &up));
+    FMOD::Sound* sound = MakeSound(std::vector<float>(1000, 0.8f), 1, kRate, FMOD_LOOP_NORMAL | FMOD_3D);
+    for (const ConeCase& c : cases)
+    {
+        FMOD::Channel* channel = Play(sound, true);
+        ASSERT_EQ(FMOD_OK, channel->set3DMinMaxDistance(1.0f, 10000.0f));
+        ASSERT_EQ(FMOD_OK, channel->set3DAttributes(&ahead, &origin));
+        FMOD_VECTOR orientation = c.orientation;
+        ASSERT_EQ(FMOD_OK, channel->set3DConeOrientation(&orientation));
+        ASSERT_EQ(FMOD_OK, channel->set3DConeSettings(c.inside, c.outside, c.outsideVolume));
+        channel->setPaused(false);
+        const std::vector<float> out = Mix(4);
+        EXPECT_NEAR(0.08f * c.gain, out[6], 1e-6f) << c.name;
+        EXPECT_NEAR(0.08f * c.gain, out[7], 1e-6f) << c.name;
+        channel->stop();
+    }
+    // A new voice on the channel starts without a cone; settings out of range are refused.
+    FMOD::Channel* channel = Play(sound, true);
+    EXPECT_EQ(FMOD_ERR_INVALID_PARAM, channel->set3DConeSettings(90.0f, 45.0f, 0.5f));
+    EXPECT_EQ(FMOD_ERR_INVALID_PARAM, channel->set3DConeSettings(90.0f, 400.0f, 0.5f));
+    EXPECT_EQ(FMOD_ERR_INVALID_PARAM, channel->set3DConeSettings(90.0f, 180.0f, 1.5f));
+    ASSERT_EQ(FMOD_OK, channel->set3DMinMaxDistance(1.0f, 10000.0f));
+    ASSERT_EQ(FMOD_OK, channel->set3DAttributes(&ahead, &origin));
+    channel->setPaused(false);
+    EXPECT_NEAR(0.08f, Mix(4)[6], 1e-6f);
+}
+
 TEST_F(KitTest, ASourceApproachingTheListenerPlaysFasterByTheDopplerRatio)
 {
     // A ramp (frame i holds i / 1000) 1 unit ahead of the listener, at the minimum distance,

@@ -82,6 +82,7 @@ enum FMOD_SOUND_FORMAT
 enum FMOD_SOUND_TYPE
 {
     FMOD_SOUND_TYPE_UNKNOWN = 0,
+    FMOD_SOUND_TYPE_SOUNDBANK = 8,      // the kit's container of sub-sounds
     FMOD_SOUND_TYPE_IT = 10,
     FMOD_SOUND_TYPE_MOD = 12,
     FMOD_SOUND_TYPE_MPEG = 13,

@@ -1,10 +1,8 @@
 #pragma once
 
-// The internal calls of the audio module, registered by the module after the core calls. They
-// come in six bindings files, registered in this order; the audio bindings file holds the calls
-// of its twelve managed classes in the order of kAudioBindingsClasses. A file-scope
-// AudioBindingsRegistrar declares one call; calls of one class register in the order of their
-// declaration.
+// The internal calls of the audio module. They come in six bindings files, registered in this
+// order; each file has a name table giving the order of its calls, class by class. A file-scope
+// AudioBindingsRegistrar declares one call's function.
 
 #include <string>
 #include <vector>
@@ -30,7 +28,7 @@ public:
 // Every declared call's name, in the order RegisterAudioInternalCalls registers them.
 std::vector<std::string> OrderedAudioInternalCallNames();
 
-// Registers every declared call with the runtime, in order: the module's register-calls step, for
-// a runtime started after the modules load. Every declared call is also in the runtime's own list
-// of single calls, which a runtime started before the modules registers (in declaration order).
+// Registers every declared call the runtime does not have yet, in order: run by the runtime's
+// start (a declared call set), so a runtime started before the modules load has them, and by the
+// module's register-calls step.
 void RegisterAudioInternalCalls();

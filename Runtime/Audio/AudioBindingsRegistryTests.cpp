@@ -1,8 +1,13 @@
 #include "Runtime/Audio/AudioBindingsRegistry.h"
 
+#include "Runtime/Mono/TestFixtures/MonoTestRuntime.h"
+#include "Runtime/Scripting/ScriptingInternalCalls.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,6 +57,13 @@ const ClassCalls kWebCamTextureBindings[] = {
                       "set_deviceName get_requestedFPS set_requestedFPS get_requestedWidth set_requestedWidth get_requestedHeight "
                       "set_requestedHeight get_devices INTERNAL_CALL_GetPixel GetPixels GetPixels32 get_videoRotationAngle "
                       "get_videoVerticallyMirrored get_didUpdateThisFrame"},
+};
+
+const ClassCalls kAudioMixerBindings[] = {
+    {"Audio.AudioMixer", "get_outputAudioMixerGroup set_outputAudioMixerGroup FindMatchingGroups FindSnapshot TransitionToSnapshots "
+                         "SetFloat ClearFloat GetFloat"},
+    {"Audio.AudioMixerSnapshot", "get_audioMixer TransitionTo"},
+    {"Audio.AudioMixerGroup", "get_audioMixer"},
 };
 
 const ClassCalls kMovieTextureBindings[] = {
@@ -118,6 +130,34 @@ TEST(AudioBindingsRegistryTest, EveryClassRegistersTheCallsItsManagedClassDeclar
     EXPECT_EQ(213u, total);
     EXPECT_EQ(Expand(kWebCamTextureBindings[0]), RegisteredOf("WebCamTexture"));
     EXPECT_EQ(Expand(kMovieTextureBindings[0]), RegisteredOf("MovieTexture"));
+}
+
+TEST(AudioBindingsRegistryTest, TheRuntimesStartRegistersTheAudioCallsInTheTablesOrder)
+{
+    // The six files in their order, each class's calls as its table lists them.
+    std::vector<std::string> expected;
+    std::set<std::string> classes;
+    for (const ClassCalls* file : {std::begin(kAudioBindings), std::begin(kAudioMixerBindings), std::begin(kWebCamTextureBindings),
+                                   std::begin(kMovieTextureBindings)})
+    {
+        const ClassCalls* end = file == std::begin(kAudioBindings)        ? std::end(kAudioBindings)
+                                : file == std::begin(kAudioMixerBindings) ? std::end(kAudioMixerBindings)
+                                                                           : file + 1;
+        for (const ClassCalls* calls = file; calls != end; ++calls)
+        {
+            const std::vector<std::string> names = Expand(*calls);
+            expected.insert(expected.end(), names.begin(), names.end());
+            classes.insert(std::string("TolvaEngine.") + calls->className);
+        }
+    }
+    EXPECT_EQ(253u, expected.size());
+    // The runtime starts as the player starts it, before any module loads.
+    ASSERT_TRUE(StartMonoTestRuntime());
+    std::vector<std::string> registered;
+    for (const std::string& name : GetRegisteredInternalCallNames())
+        if (classes.count(name.substr(0, name.find("::"))) != 0)
+            registered.push_back(name);
+    EXPECT_EQ(expected, registered);
 }
 
 TEST(AudioBindingsRegistryTest, ClassesRegisterInTheAudioBindingsOrderBeforeTheTextures)

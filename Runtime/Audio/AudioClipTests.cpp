@@ -236,6 +236,49 @@ TEST_F(AudioClipTest, EveryLoadTypeOpensAndOnlyADecompressedClipHandsOutSamples)
     }
 }
 
+TEST_F(AudioClipTest, ClipsWhoseDataChangedAreTrackedAndSettleWhenPlayEnds)
+{
+    SoundManager& sounds = *m_Manager->GetSoundManager();
+    const std::vector<uint8_t> wav = EncodePCM16Wav(std::vector<int16_t>(400, 8192), 1, 8000);
+    AudioClip* onDemand = MakeClip(WriteResource("on-demand", wav), kStreaming, 1, 8000, 1.0f, false, 0);
+    onDemand->SetLoadSettings(false, false);
+    onDemand->AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(SoundHandleShared::kNone, onDemand->GetLoadState());
+    EXPECT_FALSE(onDemand->GetModifiedClipNode().IsInList());
+    ASSERT_TRUE(onDemand->LoadAudioData());
+    EXPECT_TRUE(onDemand->GetModifiedClipNode().IsInList());
+    EXPECT_EQ(SoundHandleShared::kLoaded, onDemand->GetLoadState());
+
+    // A streamed clip holds a sound per voice: unloading disposes every one, stopping each voice.
+    SoundChannel first = onDemand->CreateChannel(false, 0, 0);
+    SoundChannel second = onDemand->CreateChannel(false, 0, 0);
+    ASSERT_TRUE(first.IsValid());
+    ASSERT_TRUE(second.IsValid());
+    EXPECT_NE(first->GetSound().GetInstance(), second->GetSound().GetInstance());
+    ASSERT_TRUE(onDemand->UnloadAudioData());
+    EXPECT_FALSE(first.IsValid());
+    EXPECT_FALSE(second.IsValid());
+    EXPECT_FALSE(onDemand->GetModifiedClipNode().IsInList());
+    EXPECT_EQ(SoundHandleShared::kNone, onDemand->GetLoadState());
+    sounds.FlushDisposedSounds();
+    EXPECT_EQ(0u, sounds.GetLoadedCount());
+
+    // Setting data puts a clip in; when play ends a clip loaded on demand unloads and one set
+    // is read again from its file (a clip no file holds stays as it is): none is left.
+    AudioClip* set = MakeClip(WriteResource("set", wav), kDecompressOnLoad, 1, 8000, 400.0f / 8000, false, 0);
+    set->AwakeFromLoad(kDefaultAwakeFromLoad);
+    const float loud[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+    ASSERT_TRUE(set->SetData(loud, 4, 0));
+    EXPECT_TRUE(set->GetModifiedClipNode().IsInList());
+    ASSERT_TRUE(onDemand->LoadAudioData());
+    sounds.OnExitPlayMode();
+    EXPECT_FALSE(set->GetModifiedClipNode().IsInList());
+    EXPECT_FALSE(onDemand->GetModifiedClipNode().IsInList());
+    EXPECT_FALSE(onDemand->IsDynamicallyLoaded());
+    EXPECT_EQ(SoundHandleShared::kNone, onDemand->GetLoadState());
+    EXPECT_EQ(0u, MessagesContaining("Trying to reload asset"));
+}
+
 TEST_F(AudioClipTest, ClipsOpenTheirSoundsAgainWhenTheKitRestarts)
 {
     const std::vector<int16_t> samples(200, 8192);

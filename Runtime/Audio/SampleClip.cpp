@@ -79,12 +79,28 @@ SampleClip::SampleClip(MemLabelId label, ObjectCreationMode mode)
     , m_LoadInBackground(false)
     , m_Legacy3D(false)
     , m_CompressionFormat(0)
+    , m_ModifiedClipNode(this)
     , m_DynamicallyLoaded(false)
 {
 }
 
 SampleClip::~SampleClip()
 {
+    m_ModifiedClipNode.RemoveFromList();
+}
+
+void SampleClip::MainThreadCleanup()
+{
+    m_ModifiedClipNode.RemoveFromList();
+    Super::MainThreadCleanup();
+}
+
+void SampleClip::ReloadFromDisk()
+{
+    m_ModifiedClipNode.RemoveFromList();
+    PersistentManager* persistent = GetPersistentManagerPtr();
+    if (persistent != nullptr && IsPersistent())
+        persistent->ReloadFromDisk(this);
 }
 
 void SampleClip::SetDescription(int loadType, int channels, int frequency, int bitsPerSample, float length, bool tracker, int compression)
@@ -158,6 +174,8 @@ bool SampleClip::LoadAudioData()
         return false;
     m_DynamicallyLoaded = true;
     LoadSound();
+    if (SoundManager* sounds = GetSoundManager())
+        sounds->RegisterModifiedClip(*this);
     return true;
 }
 
@@ -176,6 +194,8 @@ bool SampleClip::UnloadAudioData()
                             "doing too many dynamic load/unload operations which will negatively affect performance.",
                           0, __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
     m_DynamicallyLoaded = false;
+    if (SoundManager* sounds = GetSoundManager())
+        sounds->UnloadDynamicClip(*this);
     m_Sound.Release();
     return true;
 }
@@ -194,7 +214,11 @@ bool SampleClip::GetData(float* data, unsigned int frames, unsigned int offset) 
 bool SampleClip::SetData(const float* data, unsigned int frames, unsigned int offset)
 {
     SoundHandleAPI* sound = m_Sound.operator->();
-    return sound != nullptr && sound->SetData(data, frames, offset);
+    if (sound == nullptr || !sound->SetData(data, frames, offset))
+        return false;
+    if (SoundManager* sounds = GetSoundManager())
+        sounds->RegisterModifiedClip(*this);
+    return true;
 }
 
 SoundChannel SampleClip::CreateChannel(bool paused, uint32_t startLow, uint32_t startHigh)

@@ -6,6 +6,7 @@
 #include "External/FMOD/FMODTypes.h"
 #include "Runtime/Audio/sound/SoundHandle.h"
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Containers/ListNode.h"
 #include "Runtime/File/StreamedResource.h"
 
 #include <cstdint>
@@ -31,10 +32,19 @@ class SampleClip : public NamedObject
     FMOD_MODE    GetSoundMode() const;
     unsigned int GetShareFlags() const;
     void         LoadSound();               // opens the resource when preloaded or loaded on demand
+    // Opens the sound of a clip that is not preloaded, once; the clip joins the sound manager's
+    // modified clips. False when already loaded so or preloaded.
     bool         LoadAudioData();
+    // Disposes the sound of a clip LoadAudioData loaded, with every copy of it (their voices
+    // stop), and leaves the modified clips. False (logged for a preloaded one) for any other.
     bool         UnloadAudioData();
+    // Leaves the modified clips and reads the clip again from the file it was loaded from; a
+    // clip made at run time has no file and stays as it is.
+    void         ReloadFromDisk();
+    void         MainThreadCleanup() override;      // leaves the modified clips
     virtual SoundHandleShared::LoadState GetLoadState() const;
-    // Float samples out of / into the loaded sound, count frames from a frame offset.
+    // Float samples out of / into the loaded sound, count frames from a frame offset. A clip
+    // whose data was set joins the sound manager's modified clips.
     bool GetData(float* data, unsigned int frames, unsigned int offset) const;
     bool SetData(const float* data, unsigned int frames, unsigned int offset);
     // A voice of the sound; with a non-zero start it starts on that DSP clock.
@@ -43,6 +53,8 @@ class SampleClip : public NamedObject
     const SoundHandle& GetSound() const     { return m_Sound; }
 
     bool GetPreloadAudioData() const        { return m_PreloadAudioData; }
+    bool IsDynamicallyLoaded() const        { return m_DynamicallyLoaded; }
+    ListNode<SampleClip>& GetModifiedClipNode() { return m_ModifiedClipNode; }   // the sound manager's list
     bool GetLoadInBackground() const        { return m_LoadInBackground; }
     int  GetLoadType() const                { return m_LoadType; }
     int  GetCompressionFormat() const       { return m_CompressionFormat; }
@@ -76,6 +88,7 @@ protected:
     bool m_Legacy3D;
     StreamedResource m_Resource;
     int32_t m_CompressionFormat;
+    ListNode<SampleClip> m_ModifiedClipNode;
     bool m_DynamicallyLoaded;
 };
 

@@ -40,7 +40,12 @@ void WebCamTexture_Internal_CreateWebCamTexture(ScriptingObjectPtr self, Scripti
 {
     SCRIPTINGAPI_THREAD_CHECK("Internal_CreateWebCamTexture");
     const TolvaStr name = scripting_cpp_string_for(device);
-    WebCamTexture* texture = static_cast<WebCamTexture*>(Object::Produce(WebCamTexture::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    WebCamTexture* texture = CreateWebCamTextureForDevice(name);
+    if (texture == nullptr)
+    {
+        ErrorString(Format("The video device %s made no texture.", name.c_str()).c_str());
+        return;
+    }
     texture->Reset();
     Scripting::ConnectScriptingWrapperToObject(self, texture);
     texture->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
@@ -79,7 +84,7 @@ ScriptingArrayPtr WebCamTexture_get_devices()
 {
     SCRIPTINGAPI_THREAD_CHECK("get_devices", nullptr);
     std::vector<WebCamDevice> devices;
-    GetWebCamDevices(devices, true);
+    GetScriptWebCamDevices(devices);
     ScriptingArrayPtr array = scripting_array_new(GetAudioScriptingClasses().webCamDevice, sizeof(ManagedWebCamDevice), devices.size());
     for (size_t i = 0; i < devices.size(); ++i)
     {

@@ -117,18 +117,35 @@ const size_t kMaxBindingsFileParts = 256;
 CoreBindingsFilePart gBindingsFileParts[kMaxBindingsFileParts];
 size_t gBindingsFilePartCount = 0;
 
-// Every name handed to the runtime, for the start-up check of the engine's declarations.
+const size_t kMaxCallSets = 32;
+void (*gCallSets[kMaxCallSets])();
+size_t gCallSetCount = 0;
+
+// Every name handed to the runtime, for the start-up check of the engine's declarations, and
+// their order.
 std::unordered_set<std::string>& RegisteredNames()
 {
     static std::unordered_set<std::string> names;
     return names;
+}
+
+std::vector<std::string>& RegistrationOrder()
+{
+    static std::vector<std::string> order;
+    return order;
 }
 }
 
 void scripting_add_internal_call(const char* name, const void* function)
 {
     mono_add_internal_call(name, function);
-    RegisteredNames().insert(name);
+    if (RegisteredNames().insert(name).second)
+        RegistrationOrder().push_back(name);
+}
+
+std::vector<std::string> GetRegisteredInternalCallNames()
+{
+    return RegistrationOrder();
 }
 
 bool IsInternalCallRegistered(const char* name)
@@ -148,6 +165,8 @@ void RegisterAllInternalCalls()
         part.registration();
     for (size_t i = 0; i < gInternalCallCount; ++i)
         scripting_add_internal_call(gInternalCalls[i].name, gInternalCalls[i].function);
+    for (size_t i = 0; i < gCallSetCount; ++i)
+        gCallSets[i]();
     // The modules' calls now, or as soon as the class registration loads the modules.
     ModuleManager::Get().RegisterICallsWhenLoaded();
 }
@@ -198,4 +217,14 @@ ScriptingInternalCallRegistrar::ScriptingInternalCallRegistrar(const char* name,
         return;
     }
     gInternalCalls[gInternalCallCount++] = InternalCall{name, function};
+}
+
+ScriptingInternalCallSetRegistrar::ScriptingInternalCallSetRegistrar(void (*registration)())
+{
+    if (gCallSetCount == kMaxCallSets)
+    {
+        ErrorString("Internal call registration failed: too many internal call sets.");
+        return;
+    }
+    gCallSets[gCallSetCount++] = registration;
 }

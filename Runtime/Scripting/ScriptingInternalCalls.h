@@ -1,6 +1,7 @@
 #pragma once
 
 #include <iterator>
+#include <string>
 #include <vector>
 
 // The engine's internal calls: native functions that managed methods declared internal run as
@@ -82,12 +83,15 @@ void scripting_add_internal_call(const char* name, const void* function);
 
 // Whether an internal call of this name was registered with the runtime.
 bool IsInternalCallRegistered(const char* name);
+// Every name registered with the runtime, in the order each was first registered.
+std::vector<std::string> GetRegisteredInternalCallNames();
 
 // Registers names[i] with functions[i] for every i before the null name.
 void RegisterInternalCallTable(const char* const* names, const void* const* functions);
 
-// Registers every core bindings file in order, then the declared single calls, then the calls of
-// the loaded modules; called once by the runtime's start.
+// Registers every core bindings file in order, then the declared single calls, then the declared
+// call sets of the modules (each in its own order), then the calls of the loaded modules; called
+// once by the runtime's start.
 void RegisterAllInternalCalls();
 
 // The place of an internal call's managed class ("TolvaEngine.Screen::get_width" gives
@@ -120,6 +124,15 @@ class ScriptingInternalCallRegistrar
 {
 public:
     ScriptingInternalCallRegistrar(const char* name, const void* function);
+};
+
+// Declares a module's registration function of its whole set of calls, in the module's order
+// (at most 32 in the process): the runtime's start runs it, so that a runtime started before the
+// modules load has them in that order.
+class ScriptingInternalCallSetRegistrar
+{
+public:
+    explicit ScriptingInternalCallSetRegistrar(void (*registration)());
 };
 
 // The function table's form of a native function.

@@ -45,7 +45,8 @@ public:
     template<class Container>
     void TransferSTLStyleArray(Container&, TransferMetaFlags metaFlags = kNoTransferFlags)
     {
-        typename SerializeTraits<Container>::element_type element = {};
+        typedef typename SerializeTraits<Container>::element_type Element;
+        Element element = Element();
         int32_t size = 0;
         BeginArrayTransfer("Array", "Array", size, metaFlags);
         Transfer(element, "data");

@@ -7,6 +7,7 @@
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Runtime/Utilities/StringFormat.h"
+#include "Runtime/Video/VideoDeviceRegistry.h"
 
 #include <algorithm>
 
@@ -137,6 +138,26 @@ void GetWebCamDevices(std::vector<WebCamDevice>& devices, bool refresh)
             candidate += Format(" %d", counter);
         devices.push_back({ candidate, 1 });
     }
+}
+
+void GetScriptWebCamDevices(std::vector<WebCamDevice>& devices)
+{
+    GetWebCamDevices(devices, true);
+    const size_t captureDevices = devices.size();
+    for (int i = 0; i < GetRegisteredVideoDeviceCount(); ++i)
+    {
+        const TolvaStr& name = GetRegisteredVideoDeviceName(i);
+        const auto end = devices.begin() + ptrdiff_t(captureDevices);
+        if (std::none_of(devices.begin(), end, [&name](const WebCamDevice& device) { return device.name == name; }))
+            devices.push_back({name, GetRegisteredVideoDeviceMark(i) ? 1 : 0});
+    }
+}
+
+WebCamTexture* CreateWebCamTextureForDevice(const TolvaStr& name)
+{
+    if (IsRegisteredVideoDevice(name))
+        return CreateRegisteredVideoDevice(name);
+    return static_cast<WebCamTexture*>(Object::Produce(WebCamTexture::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
 }
 
 int FindWebCamDevice(const TolvaStr& name)

@@ -78,6 +78,12 @@ private:
 // The capture devices, each name made unique by appending " <n>" while it equals one listed
 // before. The kit enumerates again when refresh is set or when none were found before.
 void    GetWebCamDevices(std::vector<WebCamDevice>& devices, bool refresh);
+// The devices scripts list: the capture devices, listed again, then each registered video device
+// (VideoDeviceRegistry.h) whose name none of them has, flagged 1 when its mark is set, else 0.
+void    GetScriptWebCamDevices(std::vector<WebCamDevice>& devices);
+// A new texture for the named device: a registered video device's factory makes it, else it is
+// a webcam texture of the capture devices. Null when a factory makes none.
+WebCamTexture* CreateWebCamTextureForDevice(const TolvaStr& name);
 // The kit index of the device with that (unique) name, the first device for an empty name; -1
 // with an error logged when there is none.
 int     FindWebCamDevice(const TolvaStr& name);

@@ -9,6 +9,7 @@
 #include "Runtime/Misc/UserAuthorizationManager.h"
 #include "Runtime/Preload/AsyncOperation.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
+#include "Runtime/Video/VideoDeviceRegistry.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -228,23 +229,43 @@ TEST_F(WebCamTextureTest, WithoutTheUsersGrantNothingStarts)
         testing::ExitedWithCode(0), "");
 }
 
+namespace
+{
+// The system's video nodes as the fake device layer serves them, while the test runs.
+struct FakeSystemNodes
+{
+    FakeSystemNodes() { SetV4L2DeviceOpener(&FakeV4L2Device::Open); }
+    ~FakeSystemNodes()
+    {
+        SetV4L2DeviceOpener(nullptr);
+        FakeV4L2Node::Nodes().clear();
+    }
+    std::shared_ptr<FakeV4L2Node> Add(const std::string& path, const char* card, uint32_t capabilities)
+    {
+        std::shared_ptr<FakeV4L2Node> node(new FakeV4L2Node());
+        node->card = card;
+        node->capabilities = capabilities;
+        node->formats = { V4L2_PIX_FMT_UYVY };
+        FakeV4L2Node::Nodes()[path] = node;
+        return node;
+    }
+};
+
+WebCamTexture* MadeForSynthetic()
+{
+    WebCamTexture* texture = static_cast<WebCamTexture*>(Object::Produce(158, 0, kMemBaseObject, kObjectCreateDefault));
+    texture->SetDevice("Pattern");
+    return texture;
+}
+}
+
 // A system camera streams through the kernel's video interface: its frames, converted from the
 // device's pixel format, become the texture's pixels.
 TEST_F(WebCamTextureTest, ASystemCamerasFramesBecomeTheTexturesPixels)
 {
-    struct FakeNodes
-    {
-        FakeNodes() { SetV4L2DeviceOpener(&FakeV4L2Device::Open); }
-        ~FakeNodes()
-        {
-            SetV4L2DeviceOpener(nullptr);
-            FakeV4L2Node::Nodes().clear();
-        }
-    } fakeNodes;
-    std::shared_ptr<FakeV4L2Node> node(new FakeV4L2Node());
-    node->card = "Desk Camera";
+    FakeSystemNodes nodes;
+    std::shared_ptr<FakeV4L2Node> node = nodes.Add("/dev/video0", "Desk Camera", V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_STREAMING);
     node->formats = { V4L2_PIX_FMT_MJPEG, V4L2_PIX_FMT_UYVY };
-    FakeV4L2Node::Nodes()["/dev/video0"] = node;
     GrantWebCam();
     Cameras({});
 
@@ -281,4 +302,98 @@ TEST_F(WebCamTextureTest, ASystemCamerasFramesBecomeTheTexturesPixels)
     EXPECT_FALSE(texture->IsCapturing());
     EXPECT_EQ(1, Logged("Error capturing camera feed. Maybe the camera has been disconnected?"));
     EXPECT_EQ(0, node->openCount);
+}
+
+// Two cameras of one model (each with the metadata node such cameras add, which captures
+// nothing): both are listed, the second with a suffix, the first is the default, and each
+// texture shows its own camera's frames.
+TEST_F(WebCamTextureTest, TwoSystemCamerasOfOneNameCaptureAtOnceEachWithItsFrames)
+{
+    FakeSystemNodes nodes;
+    const uint32_t capture = V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_STREAMING;
+    std::shared_ptr<FakeV4L2Node> first = nodes.Add("/dev/video0", "Desk Camera", capture);
+    nodes.Add("/dev/video1", "Desk Camera", V4L2_CAP_META_CAPTURE | V4L2_CAP_STREAMING);
+    std::shared_ptr<FakeV4L2Node> second = nodes.Add("/dev/video2", "Desk Camera", capture);
+    nodes.Add("/dev/video3", "Desk Camera", V4L2_CAP_META_CAPTURE | V4L2_CAP_STREAMING);
+    GrantWebCam();
+    std::vector<WebCamDevice> devices;
+    GetWebCamDevices(devices, true);
+    ASSERT_EQ(2u, devices.size());
+    EXPECT_EQ("Desk Camera", std::string(devices[0].name.c_str()));
+    EXPECT_EQ("Desk Camera 1", std::string(devices[1].name.c_str()));
+    EXPECT_EQ(0, FindWebCamDevice(""));
+
+    WebCamTexture* left = Make();
+    WebCamTexture* right = Make();
+    right->SetDevice("Desk Camera 1");
+    for (WebCamTexture* texture : { left, right })
+    {
+        texture->SetRequestedWidth(2);
+        texture->SetRequestedHeight(2);
+        texture->Play();
+        ASSERT_TRUE(texture->IsCapturing());
+    }
+    EXPECT_EQ(0, left->GetDeviceIndex());
+    EXPECT_EQ(1, right->GetDeviceIndex());
+    EXPECT_EQ(1, first->openCount);
+    EXPECT_EQ(1, second->openCount);
+    // Two UYVY rows each, neutral chroma: luma 16 is black, 235 white.
+    ASSERT_TRUE(first->Deliver({ 128, 16, 128, 16, 128, 16, 128, 16 }));
+    ASSERT_TRUE(second->Deliver({ 128, 235, 128, 235, 128, 235, 128, 235 }));
+    BaseVideoTexture::UpdateAll();
+    std::vector<uint8_t> leftPixels, rightPixels;
+    ASSERT_TRUE(left->GetPixels(leftPixels));
+    ASSERT_TRUE(right->GetPixels(rightPixels));
+    const std::vector<uint8_t> black = { 0, 0, 0, 255 }, white = { 255, 255, 255, 255 };
+    for (int pixel = 0; pixel < 4; ++pixel)
+    {
+        EXPECT_EQ(black, std::vector<uint8_t>(leftPixels.begin() + pixel * 4, leftPixels.begin() + pixel * 4 + 4)) << pixel;
+        EXPECT_EQ(white, std::vector<uint8_t>(rightPixels.begin() + pixel * 4, rightPixels.begin() + pixel * 4 + 4)) << pixel;
+    }
+
+    // Unplugging one stops its texture only.
+    second->unplugged = true;
+    BaseVideoTexture::UpdateAll();
+    EXPECT_TRUE(left->IsCapturing());
+    EXPECT_FALSE(right->IsCapturing());
+    EXPECT_EQ(0, second->openCount);
+    left->Stop();
+    EXPECT_EQ(0, first->openCount);
+}
+
+// Registered video devices follow the capture devices in what scripts list, once each (not when
+// a capture device has the name), flagged by their mark; a texture made for one of their names
+// comes from its factory.
+TEST_F(WebCamTextureTest, RegisteredVideoDevicesFollowTheCaptureDevicesAndMakeTheirTextures)
+{
+    Cameras({ "Pattern" });
+    RegisterVideoDevice("Marked", true, &MadeForSynthetic);
+    RegisterVideoDevice("Pattern", false, &MadeForSynthetic);
+    RegisterVideoDevice("Plain", false, &MadeForSynthetic);
+    struct Unregister
+    {
+        ~Unregister() { UnregisterVideoDevices(); }
+    } unregister;
+    std::vector<WebCamDevice> devices;
+    GetScriptWebCamDevices(devices);
+    ASSERT_EQ(size_t(systemDevices + 3), devices.size());
+    const WebCamDevice* added = devices.data() + systemDevices;
+    EXPECT_EQ("Pattern", std::string(added[0].name.c_str()));
+    EXPECT_EQ(1, added[0].flags);
+    EXPECT_EQ("Marked", std::string(added[1].name.c_str()));
+    EXPECT_EQ(1, added[1].flags);
+    EXPECT_EQ("Plain", std::string(added[2].name.c_str()));
+    EXPECT_EQ(0, added[2].flags);
+
+    EXPECT_TRUE(IsRegisteredVideoDevice("Plain"));
+    EXPECT_FALSE(IsRegisteredVideoDevice("plain"));
+    EXPECT_FALSE(IsRegisteredVideoDevice("Plain "));
+    WebCamTexture* fromFactory = CreateWebCamTextureForDevice("Plain");
+    ASSERT_NE(nullptr, fromFactory);
+    made.push_back(fromFactory);
+    EXPECT_EQ("Pattern", std::string(fromFactory->GetDevice().c_str()));
+    WebCamTexture* plain = CreateWebCamTextureForDevice("Other");
+    ASSERT_NE(nullptr, plain);
+    made.push_back(plain);
+    EXPECT_TRUE(plain->GetDevice().empty());
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -37,3 +38,43 @@ inline FMOD::Sound* MakeFloatSound(FMOD::System* system, const std::vector<float
 {
     return MakeSampleSound(system, samples, channels, frequency, FMOD_SOUND_FORMAT_PCMFLOAT, mode);
 }
+
+// A kit on the no-sound output (4 voices) for tests that open sounds from memory.
+class MemorySoundKitTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(FMOD_OK, FMOD::System_Create(&m_System));
+        ASSERT_EQ(FMOD_OK, m_System->setOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT));
+        ASSERT_EQ(FMOD_OK, m_System->init(4, FMOD_INIT_NORMAL, nullptr));
+    }
+    void TearDown() override { m_System->release(); }
+
+    FMOD_RESULT OpenFromMemory(const std::vector<uint8_t>& bytes, FMOD_MODE mode, FMOD::Sound** sound)
+    {
+        FMOD_CREATESOUNDEXINFO info;
+        std::memset(&info, 0, sizeof(info));
+        info.cbsize = sizeof(info);
+        info.length = unsigned(bytes.size());
+        return m_System->createSound(reinterpret_cast<const char*>(bytes.data()), FMOD_OPENMEMORY | mode, &info, sound);
+    }
+
+    // The sound's frames as floats, read through lock.
+    static std::vector<float> Samples(FMOD::Sound* sound)
+    {
+        unsigned int bytes = 0;
+        EXPECT_EQ(FMOD_OK, sound->getLength(&bytes, FMOD_TIMEUNIT_PCMBYTES));
+        void* data = nullptr;
+        unsigned int locked = 0;
+        std::vector<float> samples(bytes / sizeof(float));
+        if (sound->lock(0, bytes, &data, nullptr, &locked, nullptr) == FMOD_OK)
+        {
+            std::memcpy(samples.data(), data, locked);
+            sound->unlock(data, nullptr, locked, 0);
+        }
+        return samples;
+    }
+
+    FMOD::System* m_System = nullptr;
+};

@@ -37,13 +37,23 @@ protected:
         LogCapture::TearDown();
     }
 
-    // A mono float WAV file of the frames in the test's temporary folder.
-    std::string WriteWav(const std::string& name, const std::vector<float>& frames)
+    // The bytes of a mono float WAV file of the frames.
+    static std::vector<uint8_t> FloatWav(const std::vector<float>& frames)
     {
         std::vector<uint8_t> bytes;
         AppendFloatWavHeader(bytes, 1, kRate, uint32_t(frames.size()));
         const uint8_t* data = reinterpret_cast<const uint8_t*>(frames.data());
         bytes.insert(bytes.end(), data, data + frames.size() * sizeof(float));
+        return bytes;
+    }
+    // A mono float WAV file of the frames in the test's temporary folder.
+    std::string WriteWav(const std::string& name, const std::vector<float>& frames)
+    {
+        return WriteFile(name, FloatWav(frames));
+    }
+    // A file of the bytes in the test's temporary folder.
+    std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes)
+    {
         const std::string path = ::testing::TempDir() + name;
         std::FILE* file = std::fopen(path.c_str(), "wb");
         std::fwrite(bytes.data(), 1, bytes.size(), file);

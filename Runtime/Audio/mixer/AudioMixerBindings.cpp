@@ -1,6 +1,7 @@
 // The internal calls of the managed AudioMixer, AudioMixerSnapshot and AudioMixerGroup: routing,
 // group and snapshot lookup, snapshot transitions and exposed parameters. Main thread only.
 
+#include "Runtime/Audio/AudioBindingsRegistry.h"
 #include "Runtime/Audio/mixer/AudioMixer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/ICallString.h"
@@ -119,7 +120,7 @@ void AudioMixerSnapshot_TransitionTo(ScriptingObjectPtr self, float timeToReach)
 
 SELF_GETTER(AudioMixerGroup, get_audioMixer, GetAudioMixer)
 
-#define AUDIO_MIXER_CALL(name) ScriptingInternalCallRegistrar gMixer##name("TolvaEngine.Audio.AudioMixer::" #name, SCRIPTING_ICALL(AudioMixer_##name))
+#define AUDIO_MIXER_CALL(name) AudioBindingsRegistrar gMixer##name(kAudioMixerBindings, "TolvaEngine.Audio.AudioMixer::" #name, SCRIPTING_ICALL(AudioMixer_##name))
 AUDIO_MIXER_CALL(get_outputAudioMixerGroup);
 AUDIO_MIXER_CALL(set_outputAudioMixerGroup);
 AUDIO_MIXER_CALL(FindMatchingGroups);
@@ -129,7 +130,10 @@ AUDIO_MIXER_CALL(SetFloat);
 AUDIO_MIXER_CALL(ClearFloat);
 AUDIO_MIXER_CALL(GetFloat);
 
-ScriptingInternalCallRegistrar gSnapshotAudioMixer("TolvaEngine.Audio.AudioMixerSnapshot::get_audioMixer", SCRIPTING_ICALL(AudioMixerSnapshot_get_audioMixer));
-ScriptingInternalCallRegistrar gSnapshotTransitionTo("TolvaEngine.Audio.AudioMixerSnapshot::TransitionTo", SCRIPTING_ICALL(AudioMixerSnapshot_TransitionTo));
-ScriptingInternalCallRegistrar gGroupAudioMixer("TolvaEngine.Audio.AudioMixerGroup::get_audioMixer", SCRIPTING_ICALL(AudioMixerGroup_get_audioMixer));
+AudioBindingsRegistrar gSnapshotAudioMixer(kAudioMixerSnapshotBindings, "TolvaEngine.Audio.AudioMixerSnapshot::get_audioMixer",
+                                           SCRIPTING_ICALL(AudioMixerSnapshot_get_audioMixer));
+AudioBindingsRegistrar gSnapshotTransitionTo(kAudioMixerSnapshotBindings, "TolvaEngine.Audio.AudioMixerSnapshot::TransitionTo",
+                                             SCRIPTING_ICALL(AudioMixerSnapshot_TransitionTo));
+AudioBindingsRegistrar gGroupAudioMixer(kAudioMixerGroupBindings, "TolvaEngine.Audio.AudioMixerGroup::get_audioMixer",
+                                        SCRIPTING_ICALL(AudioMixerGroup_get_audioMixer));
 }

@@ -2,7 +2,10 @@
 
 #include "External/FMOD/fmod.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/SampleClip.h"
 #include "Runtime/Audio/sound/SoundChecks.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/File/StreamedResource.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/Thread.h"
@@ -35,10 +38,14 @@ SoundManager::SoundManager(FMOD::System& system)
     , m_PendingExamined(0)
     , m_PendingKept(0)
 {
+    GlobalCallbacks::Get().playerQuit.Register(&OnExitPlayModeStatic);
 }
 
 SoundManager::~SoundManager()
 {
+    GlobalCallbacks::Get().playerQuit.Unregister(&OnExitPlayModeStatic);
+    while (!m_ModifiedClips.empty())
+        m_ModifiedClips.front().RemoveFromList();
     while (!m_Loading.empty())
     {
         Update();
@@ -216,6 +223,40 @@ void SoundManager::DynamicUnload(Instance* instance)
     instance->Dispose();
     for (Instance* member : ring)
         member->Dispose();
+}
+
+void SoundManager::RegisterModifiedClip(SampleClip& clip)
+{
+    SOUND_MAIN_THREAD_OR_RETURN(__PRETTY_FUNCTION__, );
+    m_ModifiedClips.push_front(clip.GetModifiedClipNode());
+}
+
+void SoundManager::UnloadDynamicClip(SampleClip& clip)
+{
+    SOUND_MAIN_THREAD_OR_RETURN(__PRETTY_FUNCTION__, );
+    DynamicUnload(clip.GetSound().GetInstance());
+    clip.GetModifiedClipNode().RemoveFromList();
+}
+
+void SoundManager::OnExitPlayMode()
+{
+    SOUND_MAIN_THREAD_OR_RETURN(__PRETTY_FUNCTION__, );
+    std::vector<SampleClip*> clips;
+    for (ListNode<SampleClip>& node : m_ModifiedClips)
+        clips.push_back(node.GetData());
+    for (SampleClip* clip : clips)
+    {
+        if (clip->GetPreloadAudioData() || !clip->IsDynamicallyLoaded())
+            clip->ReloadFromDisk();
+        else
+            clip->UnloadAudioData();
+    }
+}
+
+void SoundManager::OnExitPlayModeStatic()
+{
+    if (SoundManager* sounds = GetSoundManager())
+        sounds->OnExitPlayMode();
 }
 
 void SoundManager::UpdateChannels()

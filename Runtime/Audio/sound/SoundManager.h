@@ -36,6 +36,13 @@ public:
 
     void DisposeSound(SoundHandle::Instance* instance);     // to the pending-deletion list
     void DynamicUnload(SoundHandle::Instance* instance);    // it and its clone ring
+    // The clips whose data changed while the game runs (set, or loaded on demand): a clip joins
+    // at the front; unloading it disposes its sound with the clone ring and takes it out. When
+    // play ends (the player quits) each is read again from its file, or, loaded on demand,
+    // unloaded.
+    void RegisterModifiedClip(SampleClip& clip);
+    void UnloadDynamicClip(SampleClip& clip);
+    void OnExitPlayMode();
     void Update();                              // channels, loading sounds, pending deletions
     void FlushDisposedSounds();                 // until nothing is pending deletion
 
@@ -49,6 +56,7 @@ public:
     size_t GetPendingDeletionCount() const      { return m_PendingDeletion.size(); }
 
 private:
+    static void OnExitPlayModeStatic();
     void UpdateChannels();
     void StartPendingChannels(SoundHandle::Instance& instance);
 
@@ -57,6 +65,7 @@ private:
     List<ListNode<SoundHandle::Instance>> m_Loading;
     List<ListNode<SoundHandle::Instance>> m_Loaded;
     List<ListNode<SoundHandle::Instance>> m_PendingDeletion;
+    List<ListNode<SampleClip>> m_ModifiedClips;
     int32_t m_LoadingPolled;
     int32_t m_LoadedCount;
     int32_t m_PendingExamined;

@@ -1,5 +1,7 @@
 #include "Runtime/Audio/sound/SoundManager.h"
 
+#include "External/FMOD/SoundBank.h"
+
 #include "Runtime/Audio/TestFixtures/ManualKit.h"
 #include "Runtime/File/StreamedResource.h"
 
@@ -173,6 +175,58 @@ TEST_F(SoundLayerTest, AnInstancePerChannelSoundPlayedThreeTimesHoldsThreeInstan
     EXPECT_EQ(3u, m_Manager->GetPendingDeletionCount());
     m_Manager->Update();
     EXPECT_EQ(0, GetSoundLayerCounters().soundInstances.load());
+}
+
+TEST_F(SoundLayerTest, AContainersSubSoundIsWhatPlaysAndTheContainerGoesWithTheSound)
+{
+    const std::vector<float> first(8, 0.25f), second(8, 0.5f);
+    const std::string path = WriteFile("bank.bank", MakeSoundBank({FloatWav(first), FloatWav(second)}));
+    SoundHandle sound = m_Manager->GetHandle(Resource(path), 1, FMOD_LOOP_OFF, 0, nullptr, false);
+    ASSERT_EQ(SoundHandleShared::kLoaded, sound.GetLoadState());
+    SoundHandle::Instance* instance = sound.GetInstance();
+    ASSERT_NE(nullptr, instance->m_FSB);
+    FMOD::Sound* subSound = nullptr;
+    instance->m_FSB->getSubSound(1, &subSound);
+    EXPECT_EQ(subSound, instance->m_Sound);
+    std::vector<float> read(8);
+    ASSERT_TRUE(sound->GetData(read.data(), 8, 0));
+    EXPECT_EQ(second, read);
+    SoundChannel channel = sound.CreateChannel(false);
+    ASSERT_TRUE(channel.IsValid());
+    EXPECT_FLOAT_EQ(0.5f, Mix(1)[0]);
+
+    // A missing index plays the container, which the kit refuses.
+    SoundHandle missing = m_Manager->GetHandle(Resource(path), 5, FMOD_LOOP_OFF, 0, nullptr, false);
+    ASSERT_EQ(SoundHandleShared::kLoaded, missing.GetLoadState());
+    EXPECT_EQ(nullptr, missing.GetInstance()->m_FSB);
+    EXPECT_FALSE(missing.CreateChannel(false).IsValid());
+    EXPECT_EQ(1u, MessagesContaining("Sound could not be played. FMOD Error: The error occured because the sound referenced contains subsounds"));
+
+    channel->Stop();
+    sound.Release();
+    missing.Release();
+    m_Manager->FlushDisposedSounds();
+    EXPECT_EQ(0u, m_Manager->GetLoadedCount());
+}
+
+TEST_F(SoundLayerTest, ANonBlockingContainerOpensThenItsSubSoundAtTheFollowingUpdates)
+{
+    const std::string path = WriteFile("late.bank", MakeSoundBank({FloatWav(std::vector<float>(8, 0.75f))}));
+    SoundHandle sound = m_Manager->GetHandle(Resource(path), 0, FMOD_LOOP_OFF | FMOD_NONBLOCKING, 0, nullptr, false);
+    ASSERT_EQ(SoundHandleShared::kOpeningContainer, sound.GetLoadState());
+    SoundChannel channel = sound.CreateChannel(false);
+    ASSERT_TRUE(channel.IsValid());
+    EXPECT_EQ(nullptr, channel->GetFMODChannel());
+    const SoundHandleShared::LoadState expected[] = {SoundHandleShared::kOpeningSubSound, SoundHandleShared::kLoaded};
+    for (const SoundHandleShared::LoadState state : expected)
+    {
+        m_System->update();                     // the kit opens what was asked for
+        m_Manager->Update();
+        EXPECT_EQ(state, sound.GetLoadState());
+    }
+    ASSERT_NE(nullptr, channel->GetFMODChannel());
+    EXPECT_FLOAT_EQ(0.75f, Mix(1)[0]);
+    EXPECT_EQ(8u, sound->GetLengthPCM());
 }
 
 TEST_F(SoundLayerTest, AFileTheKitCannotOpenGivesAnEmptyHandleAndTheError)

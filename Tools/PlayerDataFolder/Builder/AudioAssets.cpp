@@ -1,6 +1,7 @@
 #include "Tools/PlayerDataFolder/Builder/AudioAssets.h"
 
 #include "External/FMOD/CompressedAudio.h"
+#include "External/FMOD/SoundBank.h"
 #include "External/FMOD/WavFile.h"
 #include "Runtime/Audio/MovieTexture.h"
 #include "Tools/PlayerDataFolder/Builder/GameFolder.h"
@@ -205,11 +206,18 @@ bool AudioAssets::AddClip(const GameFolder& game, const std::string& path, const
         error = path + ": not a readable sound of its kind (its data ends early, is damaged or is of a form the player does not read)";
         return false;
     }
+    // The clip's bytes are the kit's container holding the sound file as its sub-sound 0.
+    const std::vector<uint8_t> bank = MakeSoundBank({bytes});
+    if (bank.empty())
+    {
+        error = path + ": too large for a sound bank";
+        return false;
+    }
     const std::string resourceName = fileName + kResourceExtension;
     std::vector<uint8_t>& resource = m_ResourceFiles[resourceName];
     resource.resize((resource.size() + kClipAlignment - 1) / kClipAlignment * kClipAlignment, 0);
     const size_t offset = resource.size();
-    resource.insert(resource.end(), bytes.begin(), bytes.end());
+    resource.insert(resource.end(), bank.begin(), bank.end());
 
     fields.members.emplace_back("m_LoadType", Integer(settings.loadType));
     fields.members.emplace_back("m_Channels", Integer(channels));
@@ -224,7 +232,7 @@ bool AudioAssets::AddClip(const GameFolder& game, const std::string& path, const
     JSONValue place = Value(JSONValue::kObject);
     place.members.emplace_back("m_Source", Text(resourceName));
     place.members.emplace_back("m_Offset", Integer(int64_t(offset)));
-    place.members.emplace_back("m_Size", Integer(int64_t(bytes.size())));
+    place.members.emplace_back("m_Size", Integer(int64_t(bank.size())));
     fields.members.emplace_back("m_Resource", place);
     fields.members.emplace_back("m_CompressionFormat", Integer(kind->compression));
     return true;
