@@ -53,6 +53,7 @@ class Collider : public Tolva::Component
     bool  GetIsTrigger() const                      { return m_IsTrigger; }
     Rigidbody* GetRigidbody() const;                // the body whose actor holds the shape; null on a static actor or unbuilt
     KitShape*  GetShape() const                     { return m_Shape; }
+    virtual bool IsBuilt() const                    { return m_Shape != nullptr; }   // a wheel has no shape of its own
 
     PPtr<PhysicMaterial> GetMaterial() const        { return m_Material; }
     void  SetMaterial(PPtr<PhysicMaterial> material); // applies to the shape: its kit material or the default
@@ -123,6 +124,7 @@ protected:
     KitActor* GetActor() const;                     // the actor holding the shape; null unbuilt
     void  ApplyLayer();                             // the layer and instance ID into both filter records
     void  SetIsTriggerValue(bool trigger)           { m_IsTrigger = trigger; }   // the field alone
+    bool& EnabledField()                            { return m_Enabled; }       // for subclasses' own layouts
 
     KitShape* m_Shape;
 
