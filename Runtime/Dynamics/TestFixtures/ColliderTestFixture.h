@@ -27,6 +27,7 @@
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Dynamics/SpringJoint.h"
+#include "Runtime/Dynamics/WheelCollider.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/SkinnedMeshRenderer.h"
 #include "Runtime/Profiler/TestFixtures/ProfilerFixture.h"
@@ -53,6 +54,7 @@ protected:
         CapsuleCollider::RegisterClassA();
         MeshCollider::RegisterClassA();
         SphereCollider::RegisterClassA();
+        WheelCollider::RegisterClassA();
         Joint::RegisterClassA();
         FixedJoint::RegisterClassA();
         HingeJoint::RegisterClassA();
@@ -71,6 +73,7 @@ protected:
         Rigidbody::InitializeClass();
         PhysicsManager::InitializeClass();
         MeshCollider::InitializeClass();
+        WheelCollider::InitializeClass();
         // The mesh cooking that the physics module publishes in the player.
         SetIPhysicsMeshes(&GetPhysicsMeshCooking());
         PhysicMaterial::InitializeClass();
