@@ -192,12 +192,8 @@ void KitVehicleNoDrive::Update(float dt, const Vector3f& gravity, const KitVehic
     chassis.inverseInertia = kinematic ? Vector3f(0, 0, 0) : Vector3f(Inverse(inertia.x), Inverse(inertia.y), Inverse(inertia.z));
 
     // The suspension, once for the update.
-    struct WheelStep
-    {
-        float springForce = 0.0f;
-        Vector3f suspensionPoint, tirePoint;
-    };
-    std::vector<WheelStep> steps(static_cast<size_t>(wheels));
+    std::vector<WheelStep>& steps = m_Steps;
+    steps.assign(size_t(wheels), WheelStep());
     for (int wheel = 0; wheel < wheels; ++wheel)
     {
         if (m_SimData.GetIsWheelDisabled(wheel))
@@ -227,7 +223,8 @@ void KitVehicleNoDrive::Update(float dt, const Vector3f& gravity, const KitVehic
     const float h = dt / float(substeps);
     const KitTireForceFunction tireForce = m_DynData.GetTireForceShaderFunction();
     const float minLongDenominator = m_SimData.GetMinLongSlipDenominator();
-    std::vector<KitWheelQueryResult> states(static_cast<size_t>(wheels));
+    std::vector<KitWheelQueryResult>& states = m_States;
+    states.assign(size_t(wheels), KitWheelQueryResult());
     for (int substep = 0; substep < substeps; ++substep)
     {
         // Every wheel sees the chassis as the substep found it; their pushes add up after.

@@ -291,12 +291,21 @@ private:
         float length = 0.0f;
     };
 
+    struct WheelStep
+    {
+        float springForce = 0.0f;
+        Vector3f suspensionPoint = Vector3f(0.0f, 0.0f, 0.0f);
+        Vector3f tirePoint = Vector3f(0.0f, 0.0f, 0.0f);
+    };
+
     PhysicsKit* m_Kit = nullptr;
     KitActor* m_Actor = nullptr;
     KitVehicleWheelsSimData m_SimData;
     KitVehicleWheelsDynData m_DynData;
     std::vector<Controls> m_Controls;
     std::vector<Contact> m_Contacts;                  // the suspension rays of the last cast
+    std::vector<WheelStep> m_Steps;                   // the update's working records
+    std::vector<KitWheelQueryResult> m_States;
 };
 
 // Every enabled wheel's suspension ray of each vehicle through the batch query; wheels beyond
