@@ -41,6 +41,12 @@ struct BulletMesh
     std::vector<int> indices;                        // three per triangle
     std::unique_ptr<btTriangleIndexVertexArray> arrays;
     std::unique_ptr<btBvhTriangleMeshShape> bvh;
+    // A height field: its heights laid out as Bullet reads them, [column × rows + row].
+    bool heightField = false;
+    int rows = 0, columns = 0;
+    std::vector<short> heights;
+    short minHeight = 0, maxHeight = 0;
+    bool tessellationFlag = true;
 };
 
 struct BulletActor;
@@ -292,5 +298,7 @@ struct BulletPhysicsKit::State
 };
 
 std::unique_ptr<btCollisionShape> MakeShape(const KitGeometry& geometry);
+// A height field's shape (BulletKitHeightField.cpp); null for a mesh that is not one.
+std::unique_ptr<btCollisionShape> MakeHeightFieldShape(const BulletMesh& mesh, const Vector3f& scale);
 // The world force and torque of a joint's last solve on actor 0 (actor 1 when 0 is the world).
 void ReadJointFeedback(const BulletJoint& joint, Vector3f& force, Vector3f& torque);

@@ -48,11 +48,13 @@ std::unique_ptr<btCollisionShape> MakeShape(const KitGeometry& geometry)
         }
         case kKitGeometryTriangleMesh:
         {
-            if (geometry.mesh == nullptr || Of(*geometry.mesh).convex)
+            if (geometry.mesh == nullptr || Of(*geometry.mesh).convex || Of(*geometry.mesh).bvh == nullptr)
                 return nullptr;
             return std::unique_ptr<btCollisionShape>(
                 new btScaledBvhTriangleMeshShape(Of(*geometry.mesh).bvh.get(), ToBullet(geometry.meshScale)));
         }
+        case kKitGeometryHeightField:
+            return geometry.mesh != nullptr ? MakeHeightFieldShape(Of(*geometry.mesh), geometry.meshScale) : nullptr;
         default:
             return nullptr;
     }
@@ -755,6 +757,8 @@ void BulletPhysicsKit::ReleaseMesh(KitMesh& handle)
     mesh.arrays.reset();
     mesh.points = std::vector<btScalar>();
     mesh.indices = std::vector<int>();
+    mesh.heights = std::vector<short>();
+    mesh.heightField = false;
 }
 
 KitBounds BulletPhysicsKit::GetWorldBounds(const KitGeometry& geometry, const KitPose& pose, float inflation) const

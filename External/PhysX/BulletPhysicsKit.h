@@ -133,6 +133,7 @@ public:
 
     KitMesh*  CreateTriangleMesh(const Vector3f* points, int pointCount, const uint32_t* indices, int triangleCount) override;
     KitMesh*  CreateConvexMesh(const Vector3f* points, int pointCount) override;
+    KitMesh*  CreateHeightField(const KitHeightFieldDesc& desc) override;
     void      ReleaseMesh(KitMesh& mesh) override;
 
     KitBounds GetWorldBounds(const KitGeometry& geometry, const KitPose& pose, float inflation) const override;
