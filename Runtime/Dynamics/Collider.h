@@ -78,6 +78,9 @@ class Collider : public Tolva::Component
     void  ForceRecreate();                          // builds when enabled and active
     void  RecreateIgnoringRigidbody(const Rigidbody* ignore);  // builds on the next body up, or static
     Rigidbody* FindNewAttachedRigidbody(const Rigidbody* ignore) const;
+    // The shape's pose relative to the body's (or a root's) transform, without its scale; false
+    // (logged) when not finite.
+    bool  GetRelativeToParentPositionAndRotation(const Transform& bodyTransform, Matrix4x4f& out) const;
 
     // --- Transform following ---
     virtual void CalculateShapeMatrix(const Transform& transform, Matrix4x4f& out) const; // world pose, no scale
@@ -103,8 +106,6 @@ protected:
     // Builds the shape on the body's actor or a new static actor; false when nothing was built.
     bool  CreateWithGeometry(const KitGeometry& geometry, const Rigidbody* ignore);
     void  CalculateShapeMatrixWithOffset(const Transform& transform, const Vector3f& localPoint, Matrix4x4f& out) const;
-    // The shape's pose relative to the body's transform; false (logged) when not finite.
-    bool  GetRelativeToParentPositionAndRotation(const Transform& bodyTransform, Matrix4x4f& out) const;
     void  SetShapeLocalPose(const Matrix4x4f& matrix);  // wakes a simulated body
     void  UpdateStaticPoseWithOffset(const Vector3f& localPoint);
     void  SetStaticPose(const Matrix4x4f& matrix);  // the static actor's global pose, woken

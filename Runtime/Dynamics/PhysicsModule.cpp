@@ -106,6 +106,12 @@ public:
         stats.dynamicBodies = counts.dynamic;
     }
 
+    // A KitHeightFieldDesc's height field (a kit mesh); null when the kit makes none.
+    void* CreateHeightField(const void* description) override
+    {
+        return description != nullptr ? GetDynamicsSDK().CreateHeightField(*static_cast<const KitHeightFieldDesc*>(description)) : nullptr;
+    }
+
     // Every kit object handed out here is a mesh.
     void ReleaseKitObject(void* object) override { ReleaseNxMesh(object); }
     void ReleaseTriangleMesh(void* mesh) override { ReleaseNxMesh(mesh); }
