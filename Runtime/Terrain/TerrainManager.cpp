@@ -65,10 +65,7 @@ TerrainManager* gManager = nullptr;
 
 void SetupTerrain()
 {
-    if (gManager != nullptr)
-        return;
-    gManager = TOLVA_NEW(TerrainManager, kMemTerrain)();
-    SetITerrainManager(gManager);
+    SetITerrainManager(&GetTerrainManager());
 }
 
 void CleanupTerrain()
@@ -80,6 +77,13 @@ void CleanupTerrain()
     TOLVA_DELETE(gManager, kMemTerrain);
     gManager = nullptr;
 }
+}
+
+ITerrainManager& GetTerrainManager()
+{
+    if (gManager == nullptr)
+        gManager = TOLVA_NEW(TerrainManager, kMemTerrain)();
+    return *gManager;
 }
 
 extern "C" void RegisterModule_Terrain()

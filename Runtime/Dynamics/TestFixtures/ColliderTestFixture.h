@@ -40,7 +40,9 @@ template<class Kit>
 class ColliderTestBase : public ProfilerFixture
 {
 protected:
-    static void SetUpTestSuite()
+    static void SetUpTestSuite() { SetUpClasses(nullptr, nullptr); }
+    // The physics classes, with a suite's own classes registered and initialised among them.
+    static void SetUpClasses(void (*registerMore)(), void (*initializeMore)())
     {
         ExecuteInitializations();
         Tolva::GameObject::RegisterClassA();
@@ -65,6 +67,8 @@ protected:
         ConstantForce::RegisterClassA();
         SkinnedMeshRenderer::RegisterClassA();
         Tolva::Cloth::RegisterClassA();
+        if (registerMore != nullptr)
+            registerMore();
         Object::InitializeAllClasses();
         if (!Tolva::GameObject::HasMessageHandler())
             Tolva::GameObject::InitializeMessageIdentifiers();
@@ -77,6 +81,8 @@ protected:
         // The mesh cooking that the physics module publishes in the player.
         SetIPhysicsMeshes(&GetPhysicsMeshCooking());
         PhysicMaterial::InitializeClass();
+        if (initializeMore != nullptr)
+            initializeMore();
         Tolva::GameObject::InitializeMessageHandlers();
     }
     void SetUp() override
