@@ -198,23 +198,15 @@ struct BulletCars
     }
 };
 
-void BM_KitVehicles(benchmark::State& state)
+template<class Cars>
+void BM_Cars(benchmark::State& state)
 {
-    KitCars cars;
+    Cars cars;
     int step = 0;
     for (auto _ : state)
         cars.Step(step++);
     state.SetItemsProcessed(int64_t(state.iterations()) * kCars);
 }
-BENCHMARK(BM_KitVehicles)->Unit(benchmark::kMicrosecond);
-
-void BM_BulletRaycastVehicles(benchmark::State& state)
-{
-    BulletCars cars;
-    int step = 0;
-    for (auto _ : state)
-        cars.Step(step++);
-    state.SetItemsProcessed(int64_t(state.iterations()) * kCars);
-}
-BENCHMARK(BM_BulletRaycastVehicles)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Cars, KitCars)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Cars, BulletCars)->Unit(benchmark::kMicrosecond);
 }

@@ -51,10 +51,16 @@ KitFilterData RayFilter(const WheelCollider& wheel, int vehicleIndex)
     return data;
 }
 
-Quaternionf RotationAbout(const Vector3f& axis, float angle)
+const WheelFrictionCurve kForwardFriction{0.4f, 1.0f, 0.8f, 0.5f, 1.0f};
+const WheelFrictionCurve kSidewaysFriction{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
+
+JointSpring DefaultSuspension()
 {
-    const float s = std::sin(angle * 0.5f);
-    return Quaternionf(axis.x * s, axis.y * s, axis.z * s, std::cos(angle * 0.5f));
+    JointSpring spring;
+    spring.spring = 35000.0f;
+    spring.damper = 4500.0f;
+    spring.targetPosition = 0.5f;
+    return spring;
 }
 }
 
@@ -62,6 +68,7 @@ WheelCollider::WheelCollider(MemLabelId label, ObjectCreationMode mode)
     : Collider(label, mode)
     , m_Center(0.0f, 0.0f, 0.0f)
     , m_Radius(0.5f)
+    , m_SuspensionSpring(DefaultSuspension())
     , m_SuspensionDistance(0.3f)
     , m_ForceAppPointDistance(0.0f)
     , m_Mass(20.0f)
@@ -69,11 +76,8 @@ WheelCollider::WheelCollider(MemLabelId label, ObjectCreationMode mode)
     , m_AttachedBody(nullptr)
     , m_WheelIndex(-1)
 {
-    m_SuspensionSpring.spring = 35000.0f;
-    m_SuspensionSpring.damper = 4500.0f;
-    m_SuspensionSpring.targetPosition = 0.5f;
-    m_Friction[0] = WheelFrictionCurve{0.4f, 1.0f, 0.8f, 0.5f, 1.0f};
-    m_Friction[1] = WheelFrictionCurve{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
+    m_Friction[0] = kForwardFriction;
+    m_Friction[1] = kSidewaysFriction;
 }
 
 WheelCollider::~WheelCollider()
@@ -95,33 +99,27 @@ void WheelCollider::Reset()
     Super::Reset();
     m_Center = Vector3f(0.0f, 0.0f, 0.0f);
     m_Radius = 0.5f;
-    m_SuspensionSpring.spring = 35000.0f;
-    m_SuspensionSpring.damper = 4500.0f;
-    m_SuspensionSpring.targetPosition = 0.5f;
+    m_SuspensionSpring = DefaultSuspension();
     m_SuspensionDistance = 0.3f;
     m_ForceAppPointDistance = 0.0f;
     m_Mass = 20.0f;
     m_WheelDampingRate = 0.25f;
-    m_Friction[0] = WheelFrictionCurve{0.4f, 1.0f, 0.8f, 0.5f, 1.0f};
-    m_Friction[1] = WheelFrictionCurve{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
+    m_Friction[0] = kForwardFriction;
+    m_Friction[1] = kSidewaysFriction;
 }
 
 void WheelCollider::SmartReset()
 {
     Super::SmartReset();
-    JointSpring spring;
-    spring.spring = 35000.0f;
-    spring.damper = 4500.0f;
-    spring.targetPosition = 0.5f;
     SetCenter(Vector3f(0.0f, 0.0f, 0.0f));
     SetRadius(0.5f);
-    SetSuspensionSpring(spring);
+    SetSuspensionSpring(DefaultSuspension());
     SetSuspensionDistance(0.3f);
     SetForceAppPointDistance(0.0f);
     SetMass(20.0f);
     SetWheelDampingRate(0.25f);
-    SetForwardFriction(WheelFrictionCurve{0.4f, 1.0f, 0.8f, 0.5f, 1.0f});
-    SetSidewaysFriction(WheelFrictionCurve{0.2f, 1.0f, 0.5f, 0.75f, 1.0f});
+    SetForwardFriction(kForwardFriction);
+    SetSidewaysFriction(kSidewaysFriction);
 }
 
 void WheelCollider::CheckConsistency()
@@ -390,11 +388,10 @@ void WheelCollider::GetWorldPose(Vector3f& position, Quaternionf& rotation) cons
     const KitWheelQueryResult& result = m_AttachedBody->GetWheelQueryResults()[size_t(m_WheelIndex)];
     const Vector3f local = wheels.GetWheelCentreOffset(m_WheelIndex) - wheels.GetSuspTravelDirection(m_WheelIndex) * result.suspJounce +
                            m_AttachedBody->GetCenterOfMass();
-    const Quaternionf spin = RotationAbout(Vector3f(1.0f, 0.0f, 0.0f), vehicle.GetWheelsDynData().GetWheelRotationAngle(m_WheelIndex));
-    const Quaternionf localRotation = RotationAbout(Vector3f(0.0f, 1.0f, 0.0f), result.steerAngle) * spin;
     const Transform& body = *m_AttachedBody->GetGameObject().QueryComponent<Transform>();
     position = body.GetLocalToWorldMatrixNoScale().MultiplyPoint3(local);
-    rotation = body.GetRotation() * localRotation;
+    // The result's rotation: steered about the body's Y, then spun about its X.
+    rotation = body.GetRotation() * result.localPose.q;
 }
 
 void WheelCollider::ConfigureVehicleSubsteps(float speedThreshold, int stepsBelow, int stepsAbove)
