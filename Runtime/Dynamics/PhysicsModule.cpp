@@ -11,6 +11,7 @@
 #include "Runtime/Dynamics/PhysicsMeshCooking.h"
 #include "Runtime/Dynamics/PhysicsScriptCollisions.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/VehicleRegistry.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/SkinningModules.h"
@@ -182,6 +183,7 @@ void CleanupPhysics()
 {
     if (gInterface == nullptr)
         return;
+    ReleaseVehicleRegistry();
     SetIPhysics(nullptr);
     if (GetIPhysicsMeshes() == gInterface)
         SetIPhysicsMeshes(nullptr);

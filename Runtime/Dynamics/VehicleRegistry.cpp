@@ -63,8 +63,14 @@ VehicleRegistry::VehicleRegistry() : m_Filter(new Filter())
 VehicleRegistry::~VehicleRegistry()
 {
     FreeRaycastBlock();
+    PhysicsKit& kit = PhysicsManager::GetDynamicsSDK();
     for (KitVehicleNoDrive* vehicle : m_Vehicles)
+    {
+        // The bodies forget the vehicles that go with the registry.
+        if (Rigidbody* body = static_cast<Rigidbody*>(kit.GetActorUserData(*vehicle->GetRigidDynamicActor())))
+            body->SetVehicle(nullptr, -1, std::vector<KitWheelQueryResult>());
         vehicle->Release();
+    }
 }
 
 void VehicleRegistry::MakeRaycastBlock(int capacity)

@@ -6,7 +6,7 @@
 // suspension ray through one batch query with the vehicle filter below, and runs the kit's
 // vehicle update once per fixed step, before the scene steps. Indices are dense: removing a
 // vehicle moves the last one into its place. Made on first use with the kit's scene; released
-// with the kit. Main thread only.
+// before the kit goes and when the physics module is cleaned up. Main thread only.
 //
 // The vehicle filter ignores a hit on a shape of the casting vehicle, a ray that names no wheel,
 // a trigger, a shape on a layer that ignores the wheel's, a collider the wheel ignores, and a
@@ -26,7 +26,7 @@ public:
     static constexpr int kReserve = 256;
 
     VehicleRegistry();
-    ~VehicleRegistry();                             // releases every registered vehicle
+    ~VehicleRegistry();                             // releases every registered vehicle; their bodies forget them
     VehicleRegistry(const VehicleRegistry&) = delete;
     VehicleRegistry& operator=(const VehicleRegistry&) = delete;
 

@@ -209,6 +209,22 @@ TEST_F(WheelTest, AWheelInTheAirHasNoGroundHit)
     EXPECT_NEAR(sum, 1000.0f, 0.01f);
 }
 
+// The body's mass and centre of mass reach the springs: four wheels symmetric about the centre
+// carry a quarter each; with the centre moved 0.5 towards the front pair (z 0, the rear at -1)
+// the rear pair carries nothing but the floor of 1e-5 and the front the whole mass.
+TEST_F(WheelTest, TheBodysMassReachesTheSprungMasses)
+{
+    std::vector<WheelCollider*> wheels;
+    Rigidbody& body = NewCar("Car", 4, &wheels);
+    body.SetCenterOfMass(Vector3f(0.0f, 0.0f, -0.5f));
+    body.SetMass(2000.0f);
+    for (const WheelCollider* wheel : wheels)
+        EXPECT_NEAR(wheel->GetSprungMass(), 500.0f, 0.01f);
+    body.SetCenterOfMass(Vector3f(0.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(wheels[0]->GetSprungMass(), 1e-5f, 1e-6f);
+    EXPECT_NEAR(wheels[2]->GetSprungMass() + wheels[3]->GetSprungMass(), 2000.0f, 0.01f);
+}
+
 TEST_F(WheelTest, TheRegistryRoundsWheelsAndMovesTheLastVehicleIntoAGap)
 {
     VehicleRegistry& registry = GetVehicleRegistry();
