@@ -77,3 +77,45 @@ TEST(BulletKitHeightField, TooFewSamplesMakeNoField)
     EXPECT_EQ(nullptr, kit.CreateHeightField(desc));
 }
 }
+
+namespace
+{
+// A static actor at (0, 0, 10) with unit boxes posed at x -2 and 2: rays down meet each box's
+// top (y 0.5) at its own place, and nothing between them.
+TEST(BulletKitStaticShapes, SeveralPosedShapesShareOneStaticActor)
+{
+    BulletPhysicsKit kit;
+    KitPose pose;
+    pose.p = Vector3f(0.0f, 0.0f, 10.0f);
+    KitActor* actor = kit.CreateStaticActor(pose);
+    kit.AddActor(*kit.GetScene(), *actor);
+    KitShape* shapes[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        shapes[i] = kit.CreateShape(*actor, KitGeometry::Box(Vector3f(0.5f, 0.5f, 0.5f)), *kit.GetDefaultMaterial(),
+                                    kKitShapeSimulation | kKitShapeSceneQuery);
+        ASSERT_NE(nullptr, shapes[i]);
+        KitPose local;
+        local.p = Vector3f(i == 0 ? -2.0f : 2.0f, 0.0f, 0.0f);
+        kit.SetLocalPose(*shapes[i], local);
+    }
+    const auto hit = [&](float x, KitShape*& shape) {
+        KitHitBuffer hits(nullptr, 0);
+        KitFilterData data;
+        const bool found = kit.SceneRaycast(*kit.GetScene(), Vector3f(x, 5.0f, 10.0f), Vector3f(0.0f, -1.0f, 0.0f), 10.0f, hits,
+                                            kKitHitPosition | kKitHitDistance, data, kKitQueryStatic, nullptr);
+        shape = found ? hits.block.shape : nullptr;
+        return found ? hits.block.position.y : -1.0f;
+    };
+    KitShape* met = nullptr;
+    EXPECT_NEAR(hit(-2.0f, met), 0.5f, 1e-4f);
+    EXPECT_EQ(shapes[0], met);
+    EXPECT_NEAR(hit(2.0f, met), 0.5f, 1e-4f);
+    EXPECT_EQ(shapes[1], met);
+    EXPECT_EQ(hit(0.0f, met), -1.0f);
+    // the first shape goes; the second stays where it was
+    kit.DetachShape(*actor, *shapes[0], false);
+    EXPECT_EQ(hit(-2.0f, met), -1.0f);
+    EXPECT_NEAR(hit(2.0f, met), 0.5f, 1e-4f);
+}
+}

@@ -104,7 +104,7 @@ struct BulletActor
     bool inScene = false;
     btCollisionObject staticObject;
     std::unique_ptr<btRigidBody> body;
-    std::unique_ptr<btCompoundShape> compound;       // dynamic actors' simulation shapes
+    std::unique_ptr<btCompoundShape> compound;       // dynamic actors' simulation shapes; a static actor's once it has several or a posed one
     std::vector<std::unique_ptr<BulletShape>> shapes;
     void* userData = nullptr;
     uint32_t rigidBodyFlags = 0;
@@ -276,6 +276,8 @@ struct BulletPhysicsKit::State
     // The object's combining material (its first shape's) by index, read by the combine hooks.
     static void UpdateObjectMaterial(BulletActor& actor);
     void RemoveGhost(BulletShape& shape);
+    // A static actor's shapes, from one collision shape, into a compound at their local poses.
+    void MakeStaticCompound(BulletActor& actor);
     // Reports every touching pair of the shape as lost with its removal flag.
     void ForgetPairsOf(const BulletShape& shape);
     // The filter's answer for two shapes; false when suppressed.

@@ -30,12 +30,14 @@ public:
     void ReleaseKitObject(void* object) override { GetPhysicsManager().GetDynamicsSDK().ReleaseMesh(*static_cast<KitMesh*>(object)); }
 };
 
-class TerrainColliderTest : public RecordedColliderTest
+// The terrain classes and modules' interfaces over a collider fixture of either kit.
+template<class Base>
+class TerrainTestBase : public Base
 {
 protected:
     static void SetUpTestSuite()
     {
-        SetUpClasses(
+        Base::SetUpClasses(
             [] {
                 TerrainData::RegisterClassA();
                 TerrainCollider::RegisterClassA();
@@ -44,18 +46,18 @@ protected:
     }
     void SetUp() override
     {
-        RecordedColliderTest::SetUp();
+        Base::SetUp();
         SetIPhysics(&m_Physics);
         SetITerrainManager(&GetTerrainManager());
     }
     void TearDown() override
     {
-        RecordedColliderTest::TearDown();
+        Base::TearDown();
         SetITerrainManager(nullptr);
         SetIPhysics(nullptr);
     }
 
-    // 3 × 3 samples 10 m apart, 0..20 m high.
+    // 3 × 3 samples 10 m apart, stored height 100 of a full 20 m.
     TerrainData& NewData()
     {
         TerrainData* data = static_cast<TerrainData*>(Object::Produce(TerrainData::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
@@ -63,35 +65,31 @@ protected:
         data->AwakeFromLoad(kDefaultAwakeFromLoad);
         data->GetHeightmap().SetSamples(3, 3, std::vector<int16_t>(9, 100));
         data->GetHeightmap().SetScale(Vector3f(10.0f, 20.0f, 10.0f));
-        Keep(*data);
+        this->Keep(*data);
         return *data;
     }
     TerrainCollider& NewTerrain(TerrainData& data, const Vector3f& at = Vector3f(0, 0, 0))
     {
-        Tolva::GameObject& object = NewGameObject("Terrain", at);
-        TerrainCollider& collider = Add<TerrainCollider>(object);
+        Tolva::GameObject& object = this->NewGameObject("Terrain", at);
+        TerrainCollider& collider = this->template Add<TerrainCollider>(object);
         collider.SetTerrainData(PPtr<TerrainData>(&data));
         return collider;
     }
-    size_t CallsStarting(const std::string& prefix) const
-    {
-        const std::vector<std::string>& calls = m_Kit->Calls();
-        return size_t(std::count_if(calls.begin(), calls.end(), [&](const std::string& call) { return call.rfind(prefix, 0) == 0; }));
-    }
-    size_t HeightFieldShapes() const
-    {
-        const std::vector<std::string>& calls = m_Kit->Calls();
-        return size_t(std::count_if(calls.begin(), calls.end(), [](const std::string& call) {
-            return call.rfind("CreateShape", 0) == 0 && call.find("heightfield") != std::string::npos;
-        }));
-    }
-    // A prefab with a sphere collider, and trees of it.
+    // A prefab with a sphere collider of radius 0.5, far from the terrain.
     Tolva::GameObject& NewPrefab()
     {
-        Tolva::GameObject& prefab = NewGameObject("Tree", Vector3f(500, 0, 500));
-        Add<SphereCollider>(prefab);
+        Tolva::GameObject& prefab = this->NewGameObject("Tree", Vector3f(500, 0, 500));
+        this->template Add<SphereCollider>(prefab);
         return prefab;
     }
+    static void PlantTrees(TerrainData& data, Tolva::GameObject& prefab, const std::vector<TreeInstance>& trees)
+    {
+        TreePrototype prototype;
+        prototype.prefab = PPtr<Tolva::GameObject>(&prefab);
+        data.SetTreePrototypes({prototype});
+        data.SetTreeInstances(trees);
+    }
+    // count trees spread over the terrain, 8 to a row.
     static std::vector<TreeInstance> Trees(int count, int index = 0)
     {
         std::vector<TreeInstance> trees(static_cast<size_t>(count));
@@ -104,6 +102,40 @@ protected:
     }
 
     KitHeightFields m_Physics;
+};
+
+class TerrainColliderTest : public TerrainTestBase<RecordedColliderTest>
+{
+protected:
+    size_t CallsStarting(const std::string& prefix) const
+    {
+        const std::vector<std::string>& calls = m_Kit->Calls();
+        return size_t(std::count_if(calls.begin(), calls.end(), [&](const std::string& call) { return call.rfind(prefix, 0) == 0; }));
+    }
+    size_t HeightFieldShapes() const
+    {
+        const std::vector<std::string>& calls = m_Kit->Calls();
+        return size_t(std::count_if(calls.begin(), calls.end(), [](const std::string& call) {
+            return call.rfind("CreateShape", 0) == 0 && call.find("heightfield") != std::string::npos;
+        }));
+    }
+};
+
+class BulletTerrainTest : public TerrainTestBase<BulletColliderTest>
+{
+protected:
+    // What a ray straight down at (x, z) meets first: its height, -1 for nothing.
+    float HeightAt(float x, float z, const Collider** collider = nullptr)
+    {
+        KitHitBuffer hits(nullptr, 0);
+        KitFilterData data;
+        if (!m_Kit->SceneRaycast(*m_Kit->GetScene(), Vector3f(x, 10.0f, z), Vector3f(0.0f, -1.0f, 0.0f), 20.0f, hits,
+                                 kKitHitPosition | kKitHitDistance, data, kKitQueryStatic, nullptr))
+            return -1.0f;
+        if (collider != nullptr)
+            *collider = static_cast<const Collider*>(m_Kit->GetShapeUserData(*hits.block.shape));
+        return hits.block.position.y;
+    }
 };
 
 TEST_F(TerrainColliderTest, TheHeightFieldTakesTheHeightmapsSamplesAndScale)
@@ -198,10 +230,7 @@ TEST_F(TerrainColliderTest, TreesShareOneActorPerCell)
     for (const Case& c : cases)
     {
         TerrainData& data = NewData();
-        TreePrototype prototype;
-        prototype.prefab = PPtr<Tolva::GameObject>(&prefab);
-        data.SetTreePrototypes({prototype});
-        data.SetTreeInstances(Trees(c.trees));
+        PlantTrees(data, prefab, Trees(c.trees));
         TerrainCollider& collider = NewTerrain(data);
         EXPECT_EQ(c.actors, collider.GetTreeActorCount()) << c.trees << " trees";
     }
@@ -212,13 +241,10 @@ TEST_F(TerrainColliderTest, TreesOfNoPrototypeAreSkipped)
 {
     Tolva::GameObject& prefab = NewPrefab();
     TerrainData& data = NewData();
-    TreePrototype prototype;
-    prototype.prefab = PPtr<Tolva::GameObject>(&prefab);
-    data.SetTreePrototypes({prototype});
     std::vector<TreeInstance> trees = Trees(3);
     trees[1].index = 1;
     trees[2].index = -7;
-    data.SetTreeInstances(trees);
+    PlantTrees(data, prefab, trees);
     m_Kit->ClearCalls();
     TerrainCollider& collider = NewTerrain(data);
     EXPECT_EQ(1, collider.GetTreeActorCount());
@@ -232,14 +258,33 @@ TEST_F(TerrainColliderTest, UnsupportedPrototypeCollidersAreNamedAndGiveNoTrees)
     Add<BoxCollider>(prefab).SetEnabled(false);
     Add<MeshCollider>(prefab);
     TerrainData& data = NewData();
-    TreePrototype prototype;
-    prototype.prefab = PPtr<Tolva::GameObject>(&prefab);
-    data.SetTreePrototypes({prototype});
-    data.SetTreeInstances(Trees(4));
+    PlantTrees(data, prefab, Trees(4));
     const size_t warned = ConsoleLinesContaining("TerrainCollider: MeshCollider is not supported on terrain at the moment.");
     TerrainCollider& collider = NewTerrain(data);
     EXPECT_EQ(warned + 1, ConsoleLinesContaining("TerrainCollider: MeshCollider is not supported on terrain at the moment."));
     EXPECT_EQ(0, collider.GetTreeActorCount());
     EXPECT_NE(nullptr, collider.GetShape());
+}
+
+// Two trees in the one cell of a terrain at (0, 0, 0) of size 20: at normalised (0.25, 0, 0.25) and
+// (0.75, 0, 0.25), spheres of radius 0.5 centred on the terrain's base at (5, 0, 5) and (15, 0, 5).
+// A ray down meets each sphere's top at 0.5, above the terrain's 100 × 20 / 32766 = 0.061, and
+// between them the terrain; each hit reports the terrain collider.
+TEST_F(BulletTerrainTest, TreesInOneCellStandWhereTheyArePlanted)
+{
+    Tolva::GameObject& prefab = NewPrefab();
+    TerrainData& data = NewData();
+    std::vector<TreeInstance> trees(2);
+    trees[0].position = Vector3f(0.25f, 0.0f, 0.25f);
+    trees[1].position = Vector3f(0.75f, 0.0f, 0.25f);
+    PlantTrees(data, prefab, trees);
+    TerrainCollider& terrain = NewTerrain(data);
+    EXPECT_EQ(1, terrain.GetTreeActorCount());
+    const Collider* met = nullptr;
+    EXPECT_NEAR(HeightAt(5.0f, 5.0f, &met), 0.5f, 1e-3f);
+    EXPECT_EQ(&terrain, met);
+    EXPECT_NEAR(HeightAt(15.0f, 5.0f, &met), 0.5f, 1e-3f);
+    EXPECT_EQ(&terrain, met);
+    EXPECT_NEAR(HeightAt(10.0f, 5.0f), 100.0f * 20.0f / 32766.0f, 1e-3f);
 }
 }
