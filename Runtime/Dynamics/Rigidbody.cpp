@@ -750,4 +750,77 @@ bool Rigidbody::IsSleeping() const
     return m_Actor == nullptr || GetDynamicsSDK().IsSleeping(*m_Actor);
 }
 
+Quaternionf Rigidbody::GetInertiaTensorRotation() const
+{
+    return m_Actor != nullptr ? GetDynamicsSDK().GetCMassLocalPose(*m_Actor).q : Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+void Rigidbody::SetInertiaTensorRotation(const Quaternionf& rotation)
+{
+    m_ImplicitTensor = false;
+    if (m_Actor == nullptr)
+        return;
+    PhysicsKit& kit = GetDynamicsSDK();
+    KitPose frame = kit.GetCMassLocalPose(*m_Actor);
+    frame.q = rotation;
+    kit.SetCMassLocalPose(*m_Actor, frame);
+    RefreshVehicleMasses();
+}
+
+void Rigidbody::ResetCenterOfMass()
+{
+    m_ImplicitCom = true;
+    UpdateMassDistribution();
+}
+
+void Rigidbody::ResetInertiaTensor()
+{
+    m_ImplicitTensor = true;
+    UpdateMassDistribution();
+}
+
+float Rigidbody::GetMaxAngularVelocity() const
+{
+    return m_Actor != nullptr ? GetDynamicsSDK().GetMaxAngularVelocity(*m_Actor) : 0.0f;
+}
+
+void Rigidbody::SetMaxAngularVelocity(float speed)
+{
+    if (m_Actor != nullptr)
+        GetDynamicsSDK().SetMaxAngularVelocity(*m_Actor, speed);
+}
+
+float Rigidbody::GetMaxDepenetrationVelocity() const
+{
+    return m_Actor != nullptr ? GetDynamicsSDK().GetMaxDepenetrationVelocity(*m_Actor) : 0.0f;
+}
+
+void Rigidbody::SetMaxDepenetrationVelocity(float speed)
+{
+    if (m_Actor != nullptr)
+        GetDynamicsSDK().SetMaxDepenetrationVelocity(*m_Actor, speed);
+}
+
+int Rigidbody::GetSolverIterationCount() const
+{
+    return m_Actor != nullptr ? GetDynamicsSDK().GetSolverPositionIterations(*m_Actor) : 0;
+}
+
+void Rigidbody::SetSolverIterationCount(int count)
+{
+    if (m_Actor != nullptr)
+        GetDynamicsSDK().SetSolverIterationCounts(*m_Actor, count, 1);
+}
+
+float Rigidbody::GetSleepThreshold() const
+{
+    return m_Actor != nullptr ? GetDynamicsSDK().GetSleepThreshold(*m_Actor) : 0.0f;
+}
+
+void Rigidbody::SetSleepThreshold(float threshold)
+{
+    if (m_Actor != nullptr)
+        GetDynamicsSDK().SetSleepThreshold(*m_Actor, threshold);
+}
+
 TOLVA_IMPLEMENT_OBJECT_SERIALIZE(Rigidbody)

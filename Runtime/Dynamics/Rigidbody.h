@@ -97,6 +97,19 @@ public:
     Vector3f GetAngularVelocity() const;
     void  SetAngularVelocity(const Vector3f& velocity);
     bool  IsSleeping() const;
+    Quaternionf GetInertiaTensorRotation() const;   // of the mass frame; identity without an actor
+    void  SetInertiaTensorRotation(const Quaternionf& rotation);   // stops the tensor's computation
+    void  ResetCenterOfMass();                      // computed from the colliders again
+    void  ResetInertiaTensor();
+    // The actor's settings (0 without an actor).
+    float GetMaxAngularVelocity() const;
+    void  SetMaxAngularVelocity(float speed);
+    float GetMaxDepenetrationVelocity() const;
+    void  SetMaxDepenetrationVelocity(float speed);
+    int   GetSolverIterationCount() const;          // the position iterations
+    void  SetSolverIterationCount(int count);
+    float GetSleepThreshold() const;
+    void  SetSleepThreshold(float threshold);
 
     // --- Motion (RigidbodyMotion.cpp); forces do nothing out of the scene, for a zero vector or
     // on a kinematic body. Force modes: 0 force, 1 impulse, 2 velocity change, 5 acceleration

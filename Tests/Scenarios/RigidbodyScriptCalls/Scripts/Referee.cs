@@ -10,7 +10,9 @@ using TolvaEngine;
 // - a hinge's limits come back ordered (40 and -20 give -20..40) with the other three fields as
 //   set; its motor's negative force comes back as 0; at rest it reads angle 0;
 // - a collider without a material gets "Default (Instance)" on its first read of material, the
-//   same object on the next, and it is then its shared material too.
+//   same object on the next, and it is then its shared material too;
+// - a unit box's inertia axes are its own (the identity rotation) and its centre of mass its centre,
+//   so resetting either after setting it gives those back.
 public class Referee : MonoBehaviour
 {
     int m_Steps;
@@ -25,6 +27,27 @@ public class Referee : MonoBehaviour
         coasting.velocity = new Vector3(1.0f, 2.0f, 3.0f);
         coasting.angularVelocity = new Vector3(0.0f, 0.0f, 1.0f);
         Debug.Log("Set velocity reads " + F(coasting.velocity) + " angular " + F(coasting.angularVelocity));
+        coasting.WakeUp();
+        Debug.Log("Moving it is awake " + !coasting.IsSleeping());
+        coasting.maxAngularVelocity = 20.0f;
+        coasting.maxDepenetrationVelocity = 3.0f;
+        coasting.solverIterationCount = 12;
+        coasting.sleepThreshold = 0.2f;
+        Debug.Log(string.Format("Limits: spin {0:F2} depenetration {1:F2} iterations {2} sleep {3:F2}", coasting.maxAngularVelocity,
+                                coasting.maxDepenetrationVelocity, coasting.solverIterationCount, coasting.sleepThreshold));
+        coasting.useConeFriction = true;
+        coasting.sleepVelocity = 5.0f;
+        coasting.sleepAngularVelocity = 5.0f;
+        Debug.Log(string.Format("Retired: cone friction {0} sleep speeds {1:F2} {2:F2}", coasting.useConeFriction, coasting.sleepVelocity,
+                                coasting.sleepAngularVelocity));
+        Quaternion turned = new Quaternion(0.0f, 0.70710677f, 0.0f, 0.70710677f);
+        coasting.inertiaTensorRotation = turned;
+        bool kept = Quaternion.Dot(coasting.inertiaTensorRotation, turned) > 0.9999f;
+        coasting.ResetInertiaTensor();
+        Debug.Log("Tensor rotation kept " + kept + ", reset to the box's axes " + (Quaternion.Dot(coasting.inertiaTensorRotation, Quaternion.identity) > 0.9999f));
+        coasting.centerOfMass = new Vector3(0.0f, 1.0f, 0.0f);
+        coasting.ResetCenterOfMass();
+        Debug.Log("Centre of mass reset to the box's " + F(coasting.centerOfMass));
 
         RaycastHit hit;
         bool swept = Body("Sweeper").SweepTest(Vector3.right, out hit, 10.0f);
