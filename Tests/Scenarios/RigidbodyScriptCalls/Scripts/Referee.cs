@@ -80,6 +80,9 @@ public class Referee : MonoBehaviour
         PhysicMaterial material = plain.material;
         Debug.Log("Material " + material.name + " same again " + ReferenceEquals(material, plain.material) + " shared now " +
                   ReferenceEquals(material, plain.sharedMaterial));
+        material.dynamicFriction2 = 0.5f;
+        material.staticFriction2 = 0.5f;
+        Debug.Log(string.Format("Retired frictions {0:F2} {1:F2}", material.dynamicFriction2, material.staticFriction2));
     }
 
     void FixedUpdate()
