@@ -272,4 +272,44 @@ TEST_F(WheelTest, RaysSkipTheirOwnCar)
     EXPECT_EQ(&ground, &hit.collider->GetGameObject());
     EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f);
 }
+
+// The vehicle filter: the wheel over a box 0.85 below its car's centre meets the box, not when it
+// is a trigger, and not when its layer ignores the wheel's.
+TEST_F(WheelTest, RaysPassTriggersAndIgnoredLayers)
+{
+    Tolva::GameObject& ground = NewGameObject("Ground", Vector3f(0, -0.5f, 0));
+    BoxCollider& box = Add<BoxCollider>(ground);
+    box.SetSize(Vector3f(50, 1, 50));
+    Tolva::GameObject& car = NewGameObject("Car", Vector3f(0, 0.85f, 0));
+    Add<Rigidbody>(car).SetUseGravity(false);
+    WheelCollider& wheel = AddWheel(car, Vector3f(0, -0.3f, 0));
+    wheel.SetRadius(0.4f);
+    WheelHit hit;
+    GetPhysicsManager().FixedUpdate();
+    EXPECT_TRUE(wheel.GetGroundHit(hit));
+    box.SetIsTrigger(true);
+    GetPhysicsManager().FixedUpdate();
+    EXPECT_FALSE(wheel.GetGroundHit(hit));
+    box.SetIsTrigger(false);
+    ground.SetLayer(8);
+    GetPhysicsManager().IgnoreLayerCollision(0, 8, true);
+    GetPhysicsManager().FixedUpdate();
+    EXPECT_FALSE(wheel.GetGroundHit(hit));
+    GetPhysicsManager().IgnoreLayerCollision(0, 8, false);
+    GetPhysicsManager().FixedUpdate();
+    EXPECT_TRUE(wheel.GetGroundHit(hit));
+}
+
+TEST_F(WheelTest, AWheelWithoutABodyIsRefused)
+{
+    const char* message = "WheelCollider requires an attached Rigidbody to function.";
+    const size_t before = ConsoleLinesContaining(message);
+    Tolva::GameObject& loose = NewGameObject("Loose");
+    WheelCollider& wheel = Add<WheelCollider>(loose);
+    EXPECT_LT(before, ConsoleLinesContaining(message));
+    EXPECT_FALSE(wheel.IsAttached());
+    EXPECT_EQ(0.0f, wheel.GetRpm());
+    WheelHit hit;
+    EXPECT_FALSE(wheel.GetGroundHit(hit));
+}
 }
