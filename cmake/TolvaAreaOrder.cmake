@@ -76,6 +76,9 @@ set(TOLVA_AREA_ORDER
   # 2D physics over Box2D.
   Runtime/Physics2D
   Runtime/Dynamics
+  # The terrain data and manager, and the terrain collider over them.
+  Runtime/Terrain
+  Runtime/TerrainPhysics
   # Navigation.
   Runtime/AI
   Runtime/Video

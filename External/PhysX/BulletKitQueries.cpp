@@ -10,6 +10,7 @@
 
 #include "External/PhysX/BulletKitState.h"
 #include "External/PhysX/PhysicsKitQueries.h"
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -138,6 +139,9 @@ struct RayCollector : btCollisionWorld::RayResultCallback
     RayCollector(QueryCollector& collector, const Vector3f& origin, const Vector3f& direction, float length)
         : collector(collector), origin(origin), direction(direction), length(length)
     {
+        // Bullet's default ray test against convex shapes is approximate: on a wide box its hits
+        // stray by centimetres, which a wheel's damper would turn into shaking.
+        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override

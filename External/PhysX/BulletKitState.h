@@ -41,6 +41,12 @@ struct BulletMesh
     std::vector<int> indices;                        // three per triangle
     std::unique_ptr<btTriangleIndexVertexArray> arrays;
     std::unique_ptr<btBvhTriangleMeshShape> bvh;
+    // A height field: its heights laid out as Bullet reads them, [column × rows + row].
+    bool heightField = false;
+    int rows = 0, columns = 0;
+    std::vector<short> heights;
+    short minHeight = 0, maxHeight = 0;
+    bool tessellationFlag = true;
 };
 
 struct BulletActor;
@@ -98,7 +104,7 @@ struct BulletActor
     bool inScene = false;
     btCollisionObject staticObject;
     std::unique_ptr<btRigidBody> body;
-    std::unique_ptr<btCompoundShape> compound;       // dynamic actors' simulation shapes
+    std::unique_ptr<btCompoundShape> compound;       // dynamic actors' simulation shapes; a static actor's once it has several or a posed one
     std::vector<std::unique_ptr<BulletShape>> shapes;
     void* userData = nullptr;
     uint32_t rigidBodyFlags = 0;
@@ -270,6 +276,8 @@ struct BulletPhysicsKit::State
     // The object's combining material (its first shape's) by index, read by the combine hooks.
     static void UpdateObjectMaterial(BulletActor& actor);
     void RemoveGhost(BulletShape& shape);
+    // A static actor's shapes, from one collision shape, into a compound at their local poses.
+    void MakeStaticCompound(BulletActor& actor);
     // Reports every touching pair of the shape as lost with its removal flag.
     void ForgetPairsOf(const BulletShape& shape);
     // The filter's answer for two shapes; false when suppressed.
@@ -292,5 +300,7 @@ struct BulletPhysicsKit::State
 };
 
 std::unique_ptr<btCollisionShape> MakeShape(const KitGeometry& geometry);
+// A height field's shape (BulletKitHeightField.cpp); null for a mesh that is not one.
+std::unique_ptr<btCollisionShape> MakeHeightFieldShape(const BulletMesh& mesh, const Vector3f& scale);
 // The world force and torque of a joint's last solve on actor 0 (actor 1 when 0 is the world).
 void ReadJointFeedback(const BulletJoint& joint, Vector3f& force, Vector3f& torque);

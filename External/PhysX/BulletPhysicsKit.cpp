@@ -48,11 +48,13 @@ std::unique_ptr<btCollisionShape> MakeShape(const KitGeometry& geometry)
         }
         case kKitGeometryTriangleMesh:
         {
-            if (geometry.mesh == nullptr || Of(*geometry.mesh).convex)
+            if (geometry.mesh == nullptr || Of(*geometry.mesh).convex || Of(*geometry.mesh).bvh == nullptr)
                 return nullptr;
             return std::unique_ptr<btCollisionShape>(
                 new btScaledBvhTriangleMeshShape(Of(*geometry.mesh).bvh.get(), ToBullet(geometry.meshScale)));
         }
+        case kKitGeometryHeightField:
+            return geometry.mesh != nullptr ? MakeHeightFieldShape(Of(*geometry.mesh), geometry.meshScale) : nullptr;
         default:
             return nullptr;
     }
@@ -180,7 +182,7 @@ BulletShape* ShapeOfObject(const btCollisionObject* object, int index)
     BulletActor* actor = static_cast<BulletActor*>(object->getUserPointer());
     if (actor == nullptr || actor->shapes.empty())
         return nullptr;
-    if (!actor->dynamic)
+    if (!actor->dynamic && actor->compound == nullptr)
         return actor->shapes.front().get();
     const btCompoundShape& compound = *actor->compound;
     if (index < 0 || index >= compound.getNumChildShapes())
@@ -464,7 +466,7 @@ void BulletPhysicsKit::DetachShape(KitActor& handle, KitShape& shapeHandle, bool
     m_State->ForgetPairsOf(shape);
     if (shape.ghost != nullptr)
         m_State->RemoveGhost(shape);
-    else if (actor.dynamic)
+    else if (actor.compound != nullptr)
         actor.compound->removeChildShape(shape.shape.get());
     else
         actor.object->setCollisionShape(&m_State->empty);
@@ -527,9 +529,9 @@ KitShape* BulletPhysicsKit::CreateShape(KitActor& handle, const KitGeometry& geo
 {
     BulletActor& actor = Of(handle);
     if (!actor.dynamic && !actor.shapes.empty())
-        return nullptr;                              // a static actor holds one shape
-    std::shared_ptr<btCollisionShape> made = actor.dynamic ? std::shared_ptr<btCollisionShape>(MakeShape(geometry))
-                                                           : m_State->SharedShape(geometry);
+        m_State->MakeStaticCompound(actor);
+    std::shared_ptr<btCollisionShape> made = actor.compound != nullptr ? std::shared_ptr<btCollisionShape>(MakeShape(geometry))
+                                                                       : m_State->SharedShape(geometry);
     if (made == nullptr)
         return nullptr;
     std::unique_ptr<BulletShape> shape(new BulletShape());
@@ -542,6 +544,11 @@ KitShape* BulletPhysicsKit::CreateShape(KitActor& handle, const KitGeometry& geo
     {
         shape->shape->setUserPointer(shape.get());
         actor.compound->addChildShape(ToBullet(ComposeKitPoses(InverseMassFrame(actor), shape->localPose)), shape->shape.get());
+    }
+    else if (actor.compound != nullptr)
+    {
+        shape->shape->setUserPointer(shape.get());
+        actor.compound->addChildShape(ToBullet(shape->localPose), shape->shape.get());
     }
     else
     {
@@ -581,8 +588,8 @@ void BulletPhysicsKit::SetGeometry(KitShape& handle, const KitGeometry& geometry
     if (geometry.type != shape.geometry.type)
         return;
     BulletActor& actor = *shape.actor;
-    std::shared_ptr<btCollisionShape> made = actor.dynamic ? std::shared_ptr<btCollisionShape>(MakeShape(geometry))
-                                                           : m_State->SharedShape(geometry);
+    std::shared_ptr<btCollisionShape> made = actor.compound != nullptr ? std::shared_ptr<btCollisionShape>(MakeShape(geometry))
+                                                                       : m_State->SharedShape(geometry);
     if (made == nullptr)
         return;
     if (shape.ghost != nullptr)
@@ -591,11 +598,12 @@ void BulletPhysicsKit::SetGeometry(KitShape& handle, const KitGeometry& geometry
         if (actor.inScene)
             m_State->world.updateSingleAabb(shape.ghost.get());
     }
-    else if (actor.dynamic)
+    else if (actor.compound != nullptr)
     {
         made->setUserPointer(&shape);
         actor.compound->removeChildShape(shape.shape.get());
-        actor.compound->addChildShape(ToBullet(ComposeKitPoses(InverseMassFrame(actor), shape.localPose)), made.get());
+        const KitPose pose = actor.dynamic ? ComposeKitPoses(InverseMassFrame(actor), shape.localPose) : shape.localPose;
+        actor.compound->addChildShape(ToBullet(pose), made.get());
     }
     else
     {
@@ -657,23 +665,63 @@ void BulletPhysicsKit::State::UpdateObjectMaterial(BulletActor& actor)
     actor.object->setUserIndex2(actor.shapes.empty() ? -1 : actor.shapes.front()->material->index);
 }
 
+namespace
+{
+void UpdateChildPose(btCompoundShape& compound, const BulletShape& shape, const KitPose& pose)
+{
+    for (int i = 0; i < compound.getNumChildShapes(); ++i)
+    {
+        if (compound.getChildShape(i) == shape.shape.get())
+            compound.updateChildTransform(i, ToBullet(pose));
+    }
+}
+}
+
 void BulletPhysicsKit::SetLocalPose(KitShape& handle, const KitPose& pose)
 {
     BulletShape& shape = Of(handle);
     shape.localPose = pose;
     BulletActor& actor = *shape.actor;
     if (!actor.dynamic)
+    {
+        // A static actor's shape sits at the actor's pose until one is posed.
+        const bool identity = pose.p == Vector3f(0.0f, 0.0f, 0.0f) && pose.q.x == 0.0f && pose.q.y == 0.0f && pose.q.z == 0.0f;
+        if (actor.compound == nullptr && !identity)
+            m_State->MakeStaticCompound(actor);
+        else if (actor.compound != nullptr)
+            UpdateChildPose(*actor.compound, shape, pose);
+        if (actor.inScene)
+            m_State->world.updateSingleAabb(actor.object);
         return;
+    }
     if (shape.ghost != nullptr)
     {
         shape.ghost->setWorldTransform(ShapeWorldTransform(shape));
         return;
     }
-    for (int i = 0; i < actor.compound->getNumChildShapes(); ++i)
+    UpdateChildPose(*actor.compound, shape, ComposeKitPoses(InverseMassFrame(actor), pose));
+}
+
+void BulletPhysicsKit::State::MakeStaticCompound(BulletActor& actor)
+{
+    if (actor.compound != nullptr)
+        return;
+    actor.compound.reset(new btCompoundShape());
+    for (const auto& shape : actor.shapes)
     {
-        if (actor.compound->getChildShape(i) == shape.shape.get())
-            actor.compound->updateChildTransform(i, ToBullet(ComposeKitPoses(InverseMassFrame(actor), pose)));
+        // A child names its shape, so it keeps a primitive of its own.
+        std::shared_ptr<btCollisionShape> own(MakeShape(shape->geometry));
+        if (own != nullptr)
+            shape->shape = std::move(own);
+        shape->shape->setUserPointer(shape.get());
+        actor.compound->addChildShape(ToBullet(shape->localPose), shape->shape.get());
     }
+    // The object's pairs were made for its former shape.
+    if (actor.inScene && actor.object->getBroadphaseHandle() != nullptr)
+        world.getPairCache()->cleanProxyFromPairs(actor.object->getBroadphaseHandle(), &dispatcher);
+    actor.object->setCollisionShape(actor.compound.get());
+    if (actor.inScene)
+        world.updateSingleAabb(actor.object);
 }
 
 KitMaterial* BulletPhysicsKit::CreateMaterial(float staticFriction, float dynamicFriction, float restitution)
@@ -755,6 +803,8 @@ void BulletPhysicsKit::ReleaseMesh(KitMesh& handle)
     mesh.arrays.reset();
     mesh.points = std::vector<btScalar>();
     mesh.indices = std::vector<int>();
+    mesh.heights = std::vector<short>();
+    mesh.heightField = false;
 }
 
 KitBounds BulletPhysicsKit::GetWorldBounds(const KitGeometry& geometry, const KitPose& pose, float inflation) const

@@ -1,7 +1,8 @@
 #pragma once
 
 // The physics kit over Bullet (single precision). What is real: actors (a static actor is one
-// collision object with one shape; a dynamic actor is a rigid body with a compound shape whose
+// collision object with its one shape at the actor's pose, or, once it has several shapes or a
+// posed one, a compound of them at their local poses; a dynamic actor is a rigid body with a compound shape whose
 // children are its shapes at their local poses, in its mass frame; its trigger shapes are ghost
 // objects that follow it), the step of a discrete dynamics world (one fixed step per Simulate),
 // kinematic targets, damping, gravity and sleeping, geometries (box; capsule along X; convex hull
@@ -133,6 +134,7 @@ public:
 
     KitMesh*  CreateTriangleMesh(const Vector3f* points, int pointCount, const uint32_t* indices, int triangleCount) override;
     KitMesh*  CreateConvexMesh(const Vector3f* points, int pointCount) override;
+    KitMesh*  CreateHeightField(const KitHeightFieldDesc& desc) override;
     void      ReleaseMesh(KitMesh& mesh) override;
 
     KitBounds GetWorldBounds(const KitGeometry& geometry, const KitPose& pose, float inflation) const override;

@@ -169,6 +169,23 @@ struct KitBounds
     Vector3f min, max;
 };
 
+// A height field's samples: rows × columns signed 16-bit heights, sample (row, column) at
+// samples[row × columns + column]. In its geometry (a mesh of type kKitGeometryHeightField whose
+// scale is (row spacing, height per unit, column spacing)) sample (r, c) lies at
+// (r × rowScale, height × heightScale, c × columnScale) of the shape's space: rows run along x,
+// columns along z. With the tessellation flag each cell's diagonal joins its (r, c) and
+// (r + 1, c + 1) corners, else its (r + 1, c) and (r, c + 1) corners. The thickness (below the
+// surface) and the convex-edge threshold are only kept.
+struct KitHeightFieldDesc
+{
+    int rows = 0;
+    int columns = 0;
+    const int16_t* samples = nullptr;
+    bool tessellationFlag = true;
+    float thickness = -1.0f;
+    float convexEdgeThreshold = 4.0f;
+};
+
 class PhysicsKit
 {
 public:
@@ -301,6 +318,8 @@ public:
     // From positions and triangles (three indices each); null when they make no mesh.
     virtual KitMesh*  CreateTriangleMesh(const Vector3f* points, int pointCount, const uint32_t* indices, int triangleCount) = 0;
     virtual KitMesh*  CreateConvexMesh(const Vector3f* points, int pointCount) = 0;
+    // Null for fewer than 2 rows or columns; released as a mesh.
+    virtual KitMesh*  CreateHeightField(const KitHeightFieldDesc& desc) = 0;
     virtual void      ReleaseMesh(KitMesh& mesh) = 0;
 
     // --- Queries on one geometry at a pose ---

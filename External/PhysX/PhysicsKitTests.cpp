@@ -131,7 +131,8 @@ TEST(BulletPhysicsKit, ShapesMoveBetweenActors)
     KitActor* fixed = kit.CreateStaticActor(At(5, 0, 0));
     KitShape* onFixed = kit.CreateShape(*fixed, KitGeometry::Box(Vector3f(1, 1, 1)), *kit.GetDefaultMaterial(), 0xB);
     ASSERT_NE(nullptr, onFixed);
-    EXPECT_EQ(nullptr, kit.CreateShape(*fixed, KitGeometry::Box(Vector3f(1, 1, 1)), *kit.GetDefaultMaterial(), 0xB));
+    // a static actor takes a second shape too (its shapes then form a compound)
+    EXPECT_NE(nullptr, kit.CreateShape(*fixed, KitGeometry::Box(Vector3f(1, 1, 1)), *kit.GetDefaultMaterial(), 0xB));
     kit.AddActor(*kit.GetScene(), *fixed);
     kit.AddActor(*kit.GetScene(), *body);
     KitShape* onBody = kit.CreateShape(*body, KitGeometry::Capsule(0.5f, 1.0f), *kit.GetDefaultMaterial(), 0xB);

@@ -50,7 +50,9 @@ std::string DescribeKitGeometry(const KitGeometry& geometry)
             return Format("sphere %.9g", geometry.radius);
         case kKitGeometryConvexMesh:
         case kKitGeometryTriangleMesh:
-            return Format("%s mesh#%d scale %.9g %.9g %.9g flags %u", geometry.type == kKitGeometryConvexMesh ? "convex" : "triangle",
+        case kKitGeometryHeightField:
+            return Format("%s mesh#%d scale %.9g %.9g %.9g flags %u",
+                          geometry.type == kKitGeometryConvexMesh ? "convex" : geometry.type == kKitGeometryTriangleMesh ? "triangle" : "heightfield",
                           geometry.mesh != nullptr ? RecordingPhysicsKit::Of(*geometry.mesh).id : 0, geometry.meshScale.x,
                           geometry.meshScale.y, geometry.meshScale.z, geometry.meshFlags);
         default:
@@ -380,6 +382,24 @@ KitMesh* RecordingPhysicsKit::CreateConvexMesh(const Vector3f*, int pointCount)
     mesh.id = int(m_Meshes.size());
     mesh.convex = true;
     mesh.pointCount = pointCount;
+    Log(call + Format(" -> mesh#%d", mesh.id));
+    return reinterpret_cast<KitMesh*>(&mesh);
+}
+
+KitMesh* RecordingPhysicsKit::CreateHeightField(const KitHeightFieldDesc& desc)
+{
+    const std::string call = Format("CreateHeightField %d x %d tess %d thickness %.9g edge %.9g", desc.rows, desc.columns,
+                                    int(desc.tessellationFlag), desc.thickness, desc.convexEdgeThreshold);
+    if ((m_Refusals & kRefuseMesh) != 0 || desc.rows < 2 || desc.columns < 2 || desc.samples == nullptr)
+    {
+        Log(call + " -> refused");
+        return nullptr;
+    }
+    m_Meshes.emplace_back();
+    Mesh& mesh = m_Meshes.back();
+    mesh.id = int(m_Meshes.size());
+    mesh.rows = desc.rows;
+    mesh.columns = desc.columns;
     Log(call + Format(" -> mesh#%d", mesh.id));
     return reinterpret_cast<KitMesh*>(&mesh);
 }

@@ -32,6 +32,7 @@ public:
         bool convex = false;
         int pointCount = 0;
         int triangleCount = 0;
+        int rows = 0, columns = 0;                  // a height field's
         bool released = false;
     };
     struct Shape;
@@ -243,6 +244,7 @@ public:
 
     KitMesh*  CreateTriangleMesh(const Vector3f* points, int pointCount, const uint32_t* indices, int triangleCount) override;
     KitMesh*  CreateConvexMesh(const Vector3f* points, int pointCount) override;
+    KitMesh*  CreateHeightField(const KitHeightFieldDesc& desc) override;
     void      ReleaseMesh(KitMesh& mesh) override;
 
     KitBounds GetWorldBounds(const KitGeometry& geometry, const KitPose& pose, float inflation) const override;

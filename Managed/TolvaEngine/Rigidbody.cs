@@ -112,8 +112,37 @@ namespace TolvaEngine
             return INTERNAL_CALL_SweepTestAll(ref direction, maxDistance, queryTriggerInteraction);
         }
 
-        [MethodImpl(MethodImplOptions.InternalCall)] public extern bool IsSleeping();
-        [MethodImpl(MethodImplOptions.InternalCall)] public extern void WakeUp();
+        public bool IsSleeping() { return INTERNAL_CALL_IsSleeping(); }
+        public void WakeUp() { INTERNAL_CALL_WakeUp(); }
+        // The centre of mass and the inertia computed from the colliders again.
+        public void ResetCenterOfMass() { INTERNAL_CALL_ResetCenterOfMass(); }
+        public void ResetInertiaTensor() { INTERNAL_CALL_ResetInertiaTensor(); }
+
+        // The axes of the inertia tensor; setting it stops its computation from the colliders.
+        public Quaternion inertiaTensorRotation
+        {
+            get { Quaternion q; INTERNAL_get_inertiaTensorRotation(out q); return q; }
+            set { INTERNAL_set_inertiaTensorRotation(ref value); }
+        }
+        // Radians a second the body never spins faster than.
+        public extern float maxAngularVelocity { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        // The most speed the body is given to leave an overlap.
+        public extern float maxDepenetrationVelocity { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        // The solver's iterations for the body's contacts and joints.
+        public extern int solverIterationCount { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        // The kinetic energy per unit of mass below which the body may sleep.
+        public extern float sleepThreshold { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        // Retired: false and 0, whatever is set.
+        public extern bool useConeFriction { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern float sleepVelocity { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern float sleepAngularVelocity { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] extern bool INTERNAL_CALL_IsSleeping();
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_CALL_WakeUp();
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_CALL_ResetCenterOfMass();
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_CALL_ResetInertiaTensor();
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_inertiaTensorRotation(out Quaternion value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_set_inertiaTensorRotation(ref Quaternion value);
 
         [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_position(out Vector3 value);
         [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_set_position(ref Vector3 value);

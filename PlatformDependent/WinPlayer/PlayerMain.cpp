@@ -11,6 +11,8 @@
 #include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
+#include "Runtime/Terrain/TerrainManager.h"
+#include "Runtime/TerrainPhysics/TerrainModule.h"
 #include "PlatformDependent/Win/Displays.h"
 #include "PlatformDependent/Win/GLContextWin.h"
 #include "PlatformDependent/Win/Input/InputLayer.h"
@@ -489,6 +491,8 @@ int PlayerWinMain(int argc, const char* const* argv, int showCommand)
         ModuleManager::Get().ProvideModule("Physics", RegisterModule_Physics);
         ModuleManager::Get().ProvideModule("ParticleSystem", RegisterModule_ParticleSystem);
         ModuleManager::Get().ProvideModule("Physics2D", RegisterModule_Physics2D);
+        ModuleManager::Get().ProvideModule("Terrain", RegisterModule_Terrain);
+        ModuleManager::Get().ProvideModule("TerrainPhysics", RegisterModule_TerrainPhysics);
     }
     if (!PlayerInitEngineNoGraphics(dataFolder, dataFolder))
         FailStartup("Failed to initialize player");

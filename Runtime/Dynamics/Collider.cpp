@@ -9,6 +9,7 @@
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/VehicleRegistry.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -165,13 +166,13 @@ void Collider::ForgetIgnoredColliders()
 
 void Collider::CreateIfNeeded()
 {
-    if (m_Shape == nullptr && GetGameObjectPtr() != nullptr && IsActive() && m_Enabled)
+    if (!IsBuilt() && GetGameObjectPtr() != nullptr && IsActive() && m_Enabled)
         Create(nullptr);
 }
 
 void Collider::ReCreate()
 {
-    if (m_Shape == nullptr)
+    if (!IsBuilt())
         return;
     Cleanup();
     Create(nullptr);
@@ -193,6 +194,8 @@ void Collider::Cleanup()
 {
     if (m_Shape == nullptr)
         return;
+    if (VehicleRegistry* vehicles = FindVehicleRegistry())
+        vehicles->ClearWheelContactsWithShape(*this);
     PhysicsKit& kit = GetDynamicsSDK();
     KitActor& actor = *kit.GetShapeActor(*m_Shape);
     if (kit.GetActorUserData(actor) != nullptr)
@@ -252,6 +255,7 @@ bool Collider::CreateWithGeometry(const KitGeometry& geometry, const Rigidbody* 
         if (body->GetAutomaticInertia() && (kit.GetShapeFlags(*m_Shape) & kKitShapeSimulation) != 0 &&
             (kit.GetRigidBodyFlags(actor) & kKitRigidBodyKinematic) == 0)
             kit.SetMassAndUpdateInertia(actor, body->GetActorMass());
+        body->MarkVehicleDirty();
         return true;
     }
     ProfilerAutoSample sample(&gStaticCreateMarker, GetInstanceID());

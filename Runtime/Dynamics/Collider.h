@@ -53,6 +53,7 @@ class Collider : public Tolva::Component
     bool  GetIsTrigger() const                      { return m_IsTrigger; }
     Rigidbody* GetRigidbody() const;                // the body whose actor holds the shape; null on a static actor or unbuilt
     KitShape*  GetShape() const                     { return m_Shape; }
+    virtual bool IsBuilt() const                    { return m_Shape != nullptr; }   // a wheel has no shape of its own
 
     PPtr<PhysicMaterial> GetMaterial() const        { return m_Material; }
     void  SetMaterial(PPtr<PhysicMaterial> material); // applies to the shape: its kit material or the default
@@ -77,6 +78,9 @@ class Collider : public Tolva::Component
     void  ForceRecreate();                          // builds when enabled and active
     void  RecreateIgnoringRigidbody(const Rigidbody* ignore);  // builds on the next body up, or static
     Rigidbody* FindNewAttachedRigidbody(const Rigidbody* ignore) const;
+    // The shape's pose relative to the body's (or a root's) transform, without its scale; false
+    // (logged) when not finite.
+    bool  GetRelativeToParentPositionAndRotation(const Transform& bodyTransform, Matrix4x4f& out) const;
 
     // --- Transform following ---
     virtual void CalculateShapeMatrix(const Transform& transform, Matrix4x4f& out) const; // world pose, no scale
@@ -102,8 +106,6 @@ protected:
     // Builds the shape on the body's actor or a new static actor; false when nothing was built.
     bool  CreateWithGeometry(const KitGeometry& geometry, const Rigidbody* ignore);
     void  CalculateShapeMatrixWithOffset(const Transform& transform, const Vector3f& localPoint, Matrix4x4f& out) const;
-    // The shape's pose relative to the body's transform; false (logged) when not finite.
-    bool  GetRelativeToParentPositionAndRotation(const Transform& bodyTransform, Matrix4x4f& out) const;
     void  SetShapeLocalPose(const Matrix4x4f& matrix);  // wakes a simulated body
     void  UpdateStaticPoseWithOffset(const Vector3f& localPoint);
     void  SetStaticPose(const Matrix4x4f& matrix);  // the static actor's global pose, woken
@@ -123,6 +125,7 @@ protected:
     KitActor* GetActor() const;                     // the actor holding the shape; null unbuilt
     void  ApplyLayer();                             // the layer and instance ID into both filter records
     void  SetIsTriggerValue(bool trigger)           { m_IsTrigger = trigger; }   // the field alone
+    bool& EnabledField()                            { return m_Enabled; }       // for subclasses' own layouts
 
     KitShape* m_Shape;
 

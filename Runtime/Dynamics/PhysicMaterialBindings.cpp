@@ -32,6 +32,18 @@ SELF_SETTER(PhysicMaterial, set_frictionCombine, SetFrictionCombine)
 SELF_GETTER(PhysicMaterial, get_bounceCombine, GetBounceCombine)
 SELF_SETTER(PhysicMaterial, set_bounceCombine, SetBounceCombine)
 
+// The retired second frictions: 0 whatever is set.
+float PhysicMaterial_get_retiredFriction(ScriptingObjectPtr self)
+{
+    SELF_BINDING(PhysicMaterial, material, "get_dynamicFriction2", 0.0f);
+    return 0.0f;
+}
+
+void PhysicMaterial_set_retiredFriction(ScriptingObjectPtr self, float)
+{
+    SELF_BINDING(PhysicMaterial, material, "set_dynamicFriction2");
+}
+
 const ScriptingInternalCallRegistrar kPhysicMaterialCalls[] = {
     {"TolvaEngine.PhysicMaterial::Internal_CreateDynamicsMaterial", SCRIPTING_ICALL(PhysicMaterial_Internal_CreateDynamicsMaterial)},
     {"TolvaEngine.PhysicMaterial::get_dynamicFriction", SCRIPTING_ICALL(PhysicMaterial_get_dynamicFriction)},
@@ -43,6 +55,10 @@ const ScriptingInternalCallRegistrar kPhysicMaterialCalls[] = {
     {"TolvaEngine.PhysicMaterial::get_frictionCombine", SCRIPTING_ICALL(PhysicMaterial_get_frictionCombine)},
     {"TolvaEngine.PhysicMaterial::set_frictionCombine", SCRIPTING_ICALL(PhysicMaterial_set_frictionCombine)},
     {"TolvaEngine.PhysicMaterial::get_bounceCombine", SCRIPTING_ICALL(PhysicMaterial_get_bounceCombine)},
+    {"TolvaEngine.PhysicMaterial::get_dynamicFriction2", SCRIPTING_ICALL(PhysicMaterial_get_retiredFriction)},
+    {"TolvaEngine.PhysicMaterial::set_dynamicFriction2", SCRIPTING_ICALL(PhysicMaterial_set_retiredFriction)},
+    {"TolvaEngine.PhysicMaterial::get_staticFriction2", SCRIPTING_ICALL(PhysicMaterial_get_retiredFriction)},
+    {"TolvaEngine.PhysicMaterial::set_staticFriction2", SCRIPTING_ICALL(PhysicMaterial_set_retiredFriction)},
     {"TolvaEngine.PhysicMaterial::set_bounceCombine", SCRIPTING_ICALL(PhysicMaterial_set_bounceCombine)},
 };
 }

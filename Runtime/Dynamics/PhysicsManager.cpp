@@ -11,6 +11,7 @@
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsDispatcher.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/VehicleRegistry.h"
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -227,6 +228,7 @@ void PhysicsManager::SetDynamicsSDK(PhysicsKit* kit)
 {
     KitHolder& holder = Holder();
     CharacterController::ReleaseControllerManager();
+    ReleaseVehicleRegistry();
     ReleaseClothScene();
     holder.own.reset();
     holder.kit = kit;

@@ -11,6 +11,7 @@
 #include "Runtime/Dynamics/PhysicsMeshCooking.h"
 #include "Runtime/Dynamics/PhysicsScriptCollisions.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/VehicleRegistry.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/SkinningModules.h"
@@ -106,6 +107,12 @@ public:
         stats.dynamicBodies = counts.dynamic;
     }
 
+    // A KitHeightFieldDesc's height field (a kit mesh); null when the kit makes none.
+    void* CreateHeightField(const void* description) override
+    {
+        return description != nullptr ? GetDynamicsSDK().CreateHeightField(*static_cast<const KitHeightFieldDesc*>(description)) : nullptr;
+    }
+
     // Every kit object handed out here is a mesh.
     void ReleaseKitObject(void* object) override { ReleaseNxMesh(object); }
     void ReleaseTriangleMesh(void* mesh) override { ReleaseNxMesh(mesh); }
@@ -176,6 +183,7 @@ void CleanupPhysics()
 {
     if (gInterface == nullptr)
         return;
+    ReleaseVehicleRegistry();
     SetIPhysics(nullptr);
     if (GetIPhysicsMeshes() == gInterface)
         SetIPhysicsMeshes(nullptr);

@@ -256,7 +256,7 @@ TEST_F(RecordedQueriesTest, BatchKeepsHeightFieldsWithinItsPlaces)
     BatchedRaycastResult results[2];
     const auto raysOnFields = [&] {
         return std::count_if(m_Kit->Calls().begin(), m_Kit->Calls().end(),
-                             [](const std::string& call) { return call.compare(0, 7, "Raycast") == 0 && call.find("geometry 6") != std::string::npos; });
+                             [](const std::string& call) { return call.compare(0, 7, "Raycast") == 0 && call.find("heightfield") != std::string::npos; });
     };
     m_Kit->ClearCalls();
     EXPECT_EQ(0, Queries().BatchIntersect(rays, 2, results, ~0u, false, 2, 0, false));

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/VehicleRegistry.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -91,6 +92,8 @@ void PhysicsManager::FixedUpdate()
         }
         const TimeManager* time = GetTimeManager();
         const float dt = time != nullptr ? time->GetFixedDeltaTime() : 0.02f;
+        if (VehicleRegistry* vehicles = FindVehicleRegistry())
+            vehicles->UpdateVehicles(dt);
         gCompletion.Prepare();
         GetDynamicsSDK().Simulate(GetDynamicsScene(), dt, &gCompletion);
     }

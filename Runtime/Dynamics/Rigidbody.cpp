@@ -1,6 +1,7 @@
 #include "Runtime/Dynamics/Rigidbody.h"
 
 #include "External/PhysX/PhysicsKit.h"
+#include "External/PhysX/PhysicsKitVehicle.h"
 #include "Runtime/BaseClasses/AnimatorMoveRecord.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -9,6 +10,8 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/VehicleRegistry.h"
+#include "Runtime/Dynamics/WheelCollider.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
@@ -76,6 +79,8 @@ Rigidbody::Rigidbody(MemLabelId label, ObjectCreationMode mode)
     , m_Interpolate(kNoInterpolation)
     , m_PoseFlags(0)
     , m_InterpolationNode(&m_InterpolationInfo)
+    , m_Vehicle(nullptr)
+    , m_VehicleIndex(-1)
 {
     m_InterpolationInfo.body = this;
 }
@@ -148,9 +153,14 @@ void Rigidbody::Reset()
     }
     PhysicsKit& kit = GetDynamicsSDK();
     if (m_ImplicitTensor)
+    {
         UpdateMassDistribution();
+    }
     else
+    {
         kit.SetMass(*m_Actor, 1.0f);
+        RefreshVehicleMasses();
+    }
     kit.SetAngularDamping(*m_Actor, m_AngularDrag);
     kit.SetLinearDamping(*m_Actor, m_Drag);
     if (m_Constraints != 0)
@@ -233,6 +243,8 @@ bool Rigidbody::Create(bool active)
     kit.SetSolverIterationCounts(*actor, manager.GetSolverIterationCount(), 1);
     kit.SetSleepThreshold(*actor, manager.GetSleepThreshold());
     kit.SetActorUserData(*actor, this);
+    // Wheels on the old actor attach to the new one once it is set up.
+    const std::vector<WheelCollider*> wheels = WheelCollider::GetAttachedWheels(*this);
     if (KitActor* old = m_Actor)
     {
         const KitPose frame = kit.GetCMassLocalPose(*old);
@@ -288,6 +300,8 @@ bool Rigidbody::Create(bool active)
         SupportedMessagesDidChange(int(GetGameObject().GetSupportedMessages()));
     }
     UpdateInterpolationInfo();
+    for (WheelCollider* wheel : wheels)
+        wheel->ForceRecreate();
     return true;
 }
 
@@ -309,6 +323,8 @@ void Rigidbody::ReleaseActor(bool rehome)
 {
     if (m_Actor != nullptr)
     {
+        for (WheelCollider* wheel : WheelCollider::GetAttachedWheels(*this))
+            wheel->Cleanup();
         std::vector<Collider*> colliders;
         ForEachCollider([&](Collider& collider) { colliders.push_back(&collider); });
         for (Collider* collider : colliders)
@@ -345,6 +361,31 @@ void Rigidbody::UpdateInterpolationInfo()
 }
 
 void Rigidbody::UpdateMassDistribution()
+{
+    ApplyMassDistribution();
+    RefreshVehicleMasses();
+}
+
+void Rigidbody::RefreshVehicleMasses()
+{
+    if (m_Vehicle != nullptr)
+        WheelCollider::UpdateSprungMasses(*m_Vehicle, m_Mass);
+}
+
+void Rigidbody::SetVehicle(KitVehicleNoDrive* vehicle, int index, std::vector<KitWheelQueryResult>&& results)
+{
+    m_Vehicle = vehicle;
+    m_VehicleIndex = index;
+    m_WheelQueryResults = std::move(results);
+}
+
+void Rigidbody::MarkVehicleDirty()
+{
+    if (m_VehicleIndex != -1)
+        GetVehicleRegistry().MarkVehicleIndexDirty(m_VehicleIndex);
+}
+
+void Rigidbody::ApplyMassDistribution()
 {
     if (m_Actor == nullptr)
         return;
@@ -548,9 +589,12 @@ void Rigidbody::SetMass(float mass)
     if (m_Actor == nullptr)
         return;
     if (m_ImplicitTensor)
+    {
         UpdateMassDistribution();
-    else
-        GetDynamicsSDK().SetMass(*m_Actor, m_Mass);
+        return;
+    }
+    GetDynamicsSDK().SetMass(*m_Actor, m_Mass);
+    RefreshVehicleMasses();
 }
 
 void Rigidbody::SetDrag(float drag)
@@ -704,6 +748,79 @@ void Rigidbody::SetAngularVelocity(const Vector3f& velocity)
 bool Rigidbody::IsSleeping() const
 {
     return m_Actor == nullptr || GetDynamicsSDK().IsSleeping(*m_Actor);
+}
+
+Quaternionf Rigidbody::GetInertiaTensorRotation() const
+{
+    return m_Actor != nullptr ? GetDynamicsSDK().GetCMassLocalPose(*m_Actor).q : Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+void Rigidbody::SetInertiaTensorRotation(const Quaternionf& rotation)
+{
+    m_ImplicitTensor = false;
+    if (m_Actor == nullptr)
+        return;
+    PhysicsKit& kit = GetDynamicsSDK();
+    KitPose frame = kit.GetCMassLocalPose(*m_Actor);
+    frame.q = rotation;
+    kit.SetCMassLocalPose(*m_Actor, frame);
+    RefreshVehicleMasses();
+}
+
+void Rigidbody::ResetCenterOfMass()
+{
+    m_ImplicitCom = true;
+    UpdateMassDistribution();
+}
+
+void Rigidbody::ResetInertiaTensor()
+{
+    m_ImplicitTensor = true;
+    UpdateMassDistribution();
+}
+
+float Rigidbody::GetMaxAngularVelocity() const
+{
+    return m_Actor != nullptr ? GetDynamicsSDK().GetMaxAngularVelocity(*m_Actor) : 0.0f;
+}
+
+void Rigidbody::SetMaxAngularVelocity(float speed)
+{
+    if (m_Actor != nullptr)
+        GetDynamicsSDK().SetMaxAngularVelocity(*m_Actor, speed);
+}
+
+float Rigidbody::GetMaxDepenetrationVelocity() const
+{
+    return m_Actor != nullptr ? GetDynamicsSDK().GetMaxDepenetrationVelocity(*m_Actor) : 0.0f;
+}
+
+void Rigidbody::SetMaxDepenetrationVelocity(float speed)
+{
+    if (m_Actor != nullptr)
+        GetDynamicsSDK().SetMaxDepenetrationVelocity(*m_Actor, speed);
+}
+
+int Rigidbody::GetSolverIterationCount() const
+{
+    return m_Actor != nullptr ? GetDynamicsSDK().GetSolverPositionIterations(*m_Actor) : 0;
+}
+
+void Rigidbody::SetSolverIterationCount(int count)
+{
+    if (m_Actor != nullptr)
+        GetDynamicsSDK().SetSolverIterationCounts(*m_Actor, count, 1);
+}
+
+float Rigidbody::GetSleepThreshold() const
+{
+    return m_Actor != nullptr ? GetDynamicsSDK().GetSleepThreshold(*m_Actor) : 0.0f;
+}
+
+void Rigidbody::SetSleepThreshold(float threshold)
+{
+    if (m_Actor != nullptr)
+        GetDynamicsSDK().SetSleepThreshold(*m_Actor, threshold);
 }
 
 TOLVA_IMPLEMENT_OBJECT_SERIALIZE(Rigidbody)

@@ -21,6 +21,8 @@
 struct AnimatorMoveRecord;
 
 struct KitActor;
+struct KitWheelQueryResult;
+class KitVehicleNoDrive;
 
 class Rigidbody : public Tolva::Component
 {
@@ -95,6 +97,19 @@ public:
     Vector3f GetAngularVelocity() const;
     void  SetAngularVelocity(const Vector3f& velocity);
     bool  IsSleeping() const;
+    Quaternionf GetInertiaTensorRotation() const;   // of the mass frame; identity without an actor
+    void  SetInertiaTensorRotation(const Quaternionf& rotation);   // stops the tensor's computation
+    void  ResetCenterOfMass();                      // computed from the colliders again
+    void  ResetInertiaTensor();
+    // The actor's settings (0 without an actor).
+    float GetMaxAngularVelocity() const;
+    void  SetMaxAngularVelocity(float speed);
+    float GetMaxDepenetrationVelocity() const;
+    void  SetMaxDepenetrationVelocity(float speed);
+    int   GetSolverIterationCount() const;          // the position iterations
+    void  SetSolverIterationCount(int count);
+    float GetSleepThreshold() const;
+    void  SetSleepThreshold(float threshold);
 
     // --- Motion (RigidbodyMotion.cpp); forces do nothing out of the scene, for a zero vector or
     // on a kinematic body. Force modes: 0 force, 1 impulse, 2 velocity change, 5 acceleration
@@ -123,6 +138,16 @@ public:
     bool  SweepTest(const Vector3f& direction, float maxDistance, RaycastHit& hit, int triggerInteraction);
     const std::vector<RaycastHit>& SweepTestAll(const Vector3f& direction, float maxDistance, int triggerInteraction);
 
+    // --- The vehicle of its wheel colliders (WheelCollider.h) ---
+    KitVehicleNoDrive* GetVehicle() const           { return m_Vehicle; }
+    int   GetVehicleIndex() const                   { return m_VehicleIndex; }
+    void  SetVehicleIndex(int index)                { m_VehicleIndex = index; }
+    std::vector<KitWheelQueryResult>& GetWheelQueryResults() { return m_WheelQueryResults; }
+    // Takes the vehicle (null: none) with its registry index and one result per wheel slot.
+    void  SetVehicle(KitVehicleNoDrive* vehicle, int index, std::vector<KitWheelQueryResult>&& results);
+    // After a shape was attached: the vehicle's shapes are tagged again at the next step.
+    void  MarkVehicleDirty();
+
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
@@ -131,6 +156,8 @@ protected:
 
 private:
     void  ReleaseActor(bool rehome);
+    void  ApplyMassDistribution();
+    void  RefreshVehicleMasses();                   // the wheels' sprung masses from m_Mass
     void  UpdateInterpolationInfo();
     void  TransformChanged(int changeMask);
     void  RecreateShapes();
@@ -164,6 +191,9 @@ private:
     int   m_PoseFlags;
     RigidbodyInterpolation m_InterpolationInfo;
     ListNode<RigidbodyInterpolation> m_InterpolationNode;  // linked while interpolating in the scene
+    KitVehicleNoDrive* m_Vehicle;                   // while a wheel collider is attached
+    std::vector<KitWheelQueryResult> m_WheelQueryResults;  // one per wheel slot of m_Vehicle
+    int   m_VehicleIndex;                           // in the vehicle registry; -1 none
 };
 
 template<class TransferFunction>

@@ -38,13 +38,43 @@ SELF_VALUE_GETTER(Rigidbody, INTERNAL_get_centerOfMass, GetCenterOfMass)
 SELF_VALUE_SETTER(Rigidbody, INTERNAL_set_centerOfMass, SetCenterOfMass)
 SELF_VALUE_GETTER(Rigidbody, INTERNAL_get_inertiaTensor, GetInertiaTensor)
 SELF_VALUE_SETTER(Rigidbody, INTERNAL_set_inertiaTensor, SetInertiaTensor)
-SELF_GETTER(Rigidbody, IsSleeping, IsSleeping)
+SELF_GETTER(Rigidbody, INTERNAL_CALL_IsSleeping, IsSleeping)
 SELF_GETTER(Collider, get_attachedRigidbody, GetRigidbody)
+SELF_CALL(Rigidbody, INTERNAL_CALL_WakeUp, WakeUp)
+SELF_CALL(Rigidbody, INTERNAL_CALL_ResetCenterOfMass, ResetCenterOfMass)
+SELF_CALL(Rigidbody, INTERNAL_CALL_ResetInertiaTensor, ResetInertiaTensor)
+SELF_VALUE_GETTER(Rigidbody, INTERNAL_get_inertiaTensorRotation, GetInertiaTensorRotation)
+SELF_VALUE_SETTER(Rigidbody, INTERNAL_set_inertiaTensorRotation, SetInertiaTensorRotation)
+SELF_GETTER(Rigidbody, get_maxAngularVelocity, GetMaxAngularVelocity)
+SELF_SETTER(Rigidbody, set_maxAngularVelocity, SetMaxAngularVelocity)
+SELF_GETTER(Rigidbody, get_maxDepenetrationVelocity, GetMaxDepenetrationVelocity)
+SELF_SETTER(Rigidbody, set_maxDepenetrationVelocity, SetMaxDepenetrationVelocity)
+SELF_GETTER(Rigidbody, get_solverIterationCount, GetSolverIterationCount)
+SELF_SETTER(Rigidbody, set_solverIterationCount, SetSolverIterationCount)
+SELF_GETTER(Rigidbody, get_sleepThreshold, GetSleepThreshold)
+SELF_SETTER(Rigidbody, set_sleepThreshold, SetSleepThreshold)
 
-void Rigidbody_WakeUp(ScriptingObjectPtr self)
+// Retired members: the getters answer false or 0, the setters ignore the value.
+uint8_t Rigidbody_get_useConeFriction(ScriptingObjectPtr self)
 {
-    SELF_BINDING(Rigidbody, body, "WakeUp");
-    body->WakeUp();
+    SELF_BINDING(Rigidbody, body, "get_useConeFriction", 0);
+    return 0;
+}
+
+void Rigidbody_set_useConeFriction(ScriptingObjectPtr self, uint8_t)
+{
+    SELF_BINDING(Rigidbody, body, "set_useConeFriction");
+}
+
+float Rigidbody_get_retiredSpeed(ScriptingObjectPtr self)
+{
+    SELF_BINDING(Rigidbody, body, "get_sleepVelocity", 0.0f);
+    return 0.0f;
+}
+
+void Rigidbody_set_retiredSpeed(ScriptingObjectPtr self, float)
+{
+    SELF_BINDING(Rigidbody, body, "set_sleepVelocity");
 }
 
 SELF_VALUE_GETTER(Rigidbody, INTERNAL_get_position, GetPosition)
@@ -186,8 +216,26 @@ const ScriptingInternalCallRegistrar kRigidbodyCalls[] = {
     {"TolvaEngine.Rigidbody::INTERNAL_set_centerOfMass", SCRIPTING_ICALL(Rigidbody_INTERNAL_set_centerOfMass)},
     {"TolvaEngine.Rigidbody::INTERNAL_get_inertiaTensor", SCRIPTING_ICALL(Rigidbody_INTERNAL_get_inertiaTensor)},
     {"TolvaEngine.Rigidbody::INTERNAL_set_inertiaTensor", SCRIPTING_ICALL(Rigidbody_INTERNAL_set_inertiaTensor)},
-    {"TolvaEngine.Rigidbody::IsSleeping", SCRIPTING_ICALL(Rigidbody_IsSleeping)},
-    {"TolvaEngine.Rigidbody::WakeUp", SCRIPTING_ICALL(Rigidbody_WakeUp)},
+    {"TolvaEngine.Rigidbody::INTERNAL_CALL_IsSleeping", SCRIPTING_ICALL(Rigidbody_INTERNAL_CALL_IsSleeping)},
+    {"TolvaEngine.Rigidbody::INTERNAL_CALL_WakeUp", SCRIPTING_ICALL(Rigidbody_INTERNAL_CALL_WakeUp)},
+    {"TolvaEngine.Rigidbody::INTERNAL_CALL_ResetCenterOfMass", SCRIPTING_ICALL(Rigidbody_INTERNAL_CALL_ResetCenterOfMass)},
+    {"TolvaEngine.Rigidbody::INTERNAL_CALL_ResetInertiaTensor", SCRIPTING_ICALL(Rigidbody_INTERNAL_CALL_ResetInertiaTensor)},
+    {"TolvaEngine.Rigidbody::INTERNAL_get_inertiaTensorRotation", SCRIPTING_ICALL(Rigidbody_INTERNAL_get_inertiaTensorRotation)},
+    {"TolvaEngine.Rigidbody::INTERNAL_set_inertiaTensorRotation", SCRIPTING_ICALL(Rigidbody_INTERNAL_set_inertiaTensorRotation)},
+    {"TolvaEngine.Rigidbody::get_maxAngularVelocity", SCRIPTING_ICALL(Rigidbody_get_maxAngularVelocity)},
+    {"TolvaEngine.Rigidbody::set_maxAngularVelocity", SCRIPTING_ICALL(Rigidbody_set_maxAngularVelocity)},
+    {"TolvaEngine.Rigidbody::get_maxDepenetrationVelocity", SCRIPTING_ICALL(Rigidbody_get_maxDepenetrationVelocity)},
+    {"TolvaEngine.Rigidbody::set_maxDepenetrationVelocity", SCRIPTING_ICALL(Rigidbody_set_maxDepenetrationVelocity)},
+    {"TolvaEngine.Rigidbody::get_solverIterationCount", SCRIPTING_ICALL(Rigidbody_get_solverIterationCount)},
+    {"TolvaEngine.Rigidbody::set_solverIterationCount", SCRIPTING_ICALL(Rigidbody_set_solverIterationCount)},
+    {"TolvaEngine.Rigidbody::get_sleepThreshold", SCRIPTING_ICALL(Rigidbody_get_sleepThreshold)},
+    {"TolvaEngine.Rigidbody::set_sleepThreshold", SCRIPTING_ICALL(Rigidbody_set_sleepThreshold)},
+    {"TolvaEngine.Rigidbody::get_useConeFriction", SCRIPTING_ICALL(Rigidbody_get_useConeFriction)},
+    {"TolvaEngine.Rigidbody::set_useConeFriction", SCRIPTING_ICALL(Rigidbody_set_useConeFriction)},
+    {"TolvaEngine.Rigidbody::get_sleepVelocity", SCRIPTING_ICALL(Rigidbody_get_retiredSpeed)},
+    {"TolvaEngine.Rigidbody::set_sleepVelocity", SCRIPTING_ICALL(Rigidbody_set_retiredSpeed)},
+    {"TolvaEngine.Rigidbody::get_sleepAngularVelocity", SCRIPTING_ICALL(Rigidbody_get_retiredSpeed)},
+    {"TolvaEngine.Rigidbody::set_sleepAngularVelocity", SCRIPTING_ICALL(Rigidbody_set_retiredSpeed)},
     {"TolvaEngine.Rigidbody::INTERNAL_get_position", SCRIPTING_ICALL(Rigidbody_INTERNAL_get_position)},
     {"TolvaEngine.Rigidbody::INTERNAL_set_position", SCRIPTING_ICALL(Rigidbody_INTERNAL_set_position)},
     {"TolvaEngine.Rigidbody::INTERNAL_get_rotation", SCRIPTING_ICALL(Rigidbody_INTERNAL_get_rotation)},

@@ -27,6 +27,7 @@
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Dynamics/SpringJoint.h"
+#include "Runtime/Dynamics/WheelCollider.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/SkinnedMeshRenderer.h"
 #include "Runtime/Profiler/TestFixtures/ProfilerFixture.h"
@@ -39,7 +40,9 @@ template<class Kit>
 class ColliderTestBase : public ProfilerFixture
 {
 protected:
-    static void SetUpTestSuite()
+    static void SetUpTestSuite() { SetUpClasses(nullptr, nullptr); }
+    // The physics classes, with a suite's own classes registered and initialised among them.
+    static void SetUpClasses(void (*registerMore)(), void (*initializeMore)())
     {
         ExecuteInitializations();
         Tolva::GameObject::RegisterClassA();
@@ -53,6 +56,7 @@ protected:
         CapsuleCollider::RegisterClassA();
         MeshCollider::RegisterClassA();
         SphereCollider::RegisterClassA();
+        WheelCollider::RegisterClassA();
         Joint::RegisterClassA();
         FixedJoint::RegisterClassA();
         HingeJoint::RegisterClassA();
@@ -63,6 +67,8 @@ protected:
         ConstantForce::RegisterClassA();
         SkinnedMeshRenderer::RegisterClassA();
         Tolva::Cloth::RegisterClassA();
+        if (registerMore != nullptr)
+            registerMore();
         Object::InitializeAllClasses();
         if (!Tolva::GameObject::HasMessageHandler())
             Tolva::GameObject::InitializeMessageIdentifiers();
@@ -71,9 +77,12 @@ protected:
         Rigidbody::InitializeClass();
         PhysicsManager::InitializeClass();
         MeshCollider::InitializeClass();
+        WheelCollider::InitializeClass();
         // The mesh cooking that the physics module publishes in the player.
         SetIPhysicsMeshes(&GetPhysicsMeshCooking());
         PhysicMaterial::InitializeClass();
+        if (initializeMore != nullptr)
+            initializeMore();
         Tolva::GameObject::InitializeMessageHandlers();
     }
     void SetUp() override
