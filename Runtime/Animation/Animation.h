@@ -128,6 +128,11 @@ private:
     bool        ValidateBoundCurves();
     void        RebuildInternalState();
     void        SortStates();
+    // The playing blended states in order into the cache, the curves' masks redone when it
+    // changed; false when more than the cache holds play (every state is then blended).
+    bool        RefreshActiveStates();
+    void        ShareActiveStateWeights(uint32_t mask, float* weights) const;  // per cached state
+    void        BlendActiveStates();
     void        BlendBoundCurves(AnimationState* const* candidates, size_t count);
     void        ApplyAdditiveStates();
     void        FreeBoundCurves();

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/SkinnedMeshRenderer.h"
 #include "Runtime/Shaders/Material.h"
 
 #include <algorithm>
@@ -85,6 +86,11 @@ bool SetBoundCurveFloat(const BoundCurveRecord& record, float value)
     if (kind == kBindingGameObjectActive)
     {
         static_cast<Tolva::GameObject*>(record.target)->SetSelfActive(value > kBoolThreshold || value < -kBoolThreshold);
+        return true;
+    }
+    if (kind == kBindingBlendShapeWeight)
+    {
+        static_cast<SkinnedMeshRenderer*>(record.target)->SetBlendShapeWeight(static_cast<int>(record.kindWord >> 4), value);
         return true;
     }
     if (kind == kBindingCustomBinding)

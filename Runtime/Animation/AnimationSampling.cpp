@@ -107,6 +107,40 @@ Quaternionf EvaluateRotation(const void* curve, BindingKind kind, float time)
     return static_cast<const QuaternionCurve*>(curve)->curve.EvaluateClamp(time);
 }
 
+// One state's value of a bound curve into the blend.
+void AddCurveValue(BlendedValue& value, BindingKind kind, const void* curve, float time, float weight)
+{
+    if (kind == kBindingLocalRotation || kind == kBindingLocalEuler)
+        value.AddRotation(EvaluateRotation(curve, kind, time), weight);
+    else if (kind == kBindingLocalPosition || kind == kBindingLocalScale)
+        value.AddVector(EvaluateVector(curve, time), weight);
+    else
+        value.AddFloat(static_cast<const FloatCurve*>(curve)->curve.EvaluateClamp(time), weight);
+}
+
+// The targets of custom-binding writes, each told once it has its values: when the next write
+// goes to another target, and the last at the end of the blend.
+class FieldWriteNotifier
+{
+public:
+    ~FieldWriteNotifier()
+    {
+        if (m_Written != nullptr)
+            m_Written->AwakeFromLoad(kDefaultAwakeFromLoad);
+    }
+    void Written(const BoundCurveRecord& record, const BlendedValue& value)
+    {
+        if (record.GetKind() != kBindingCustomBinding || !value.any || record.target == m_Written)
+            return;
+        if (m_Written != nullptr)
+            m_Written->AwakeFromLoad(kDefaultAwakeFromLoad);
+        m_Written = record.target;
+    }
+
+private:
+    Object* m_Written = nullptr;
+};
+
 Quaternionf FirstKeyRotation(const void* curve, BindingKind kind)
 {
     if (kind == kBindingLocalEuler)
@@ -201,17 +235,103 @@ void Animation::SampleInternal()
         SortStates();
     if (m_BoundCurves.empty())
         return;
-    std::vector<AnimationState*>& eligible = m_Scratch.states;
-    eligible.clear();
-    for (AnimationState* state : m_States)
-        if (Eligible(*state))
-            eligible.push_back(state);
-    if (!eligible.empty())
+    if (!RefreshActiveStates())
+    {
+        std::vector<AnimationState*>& eligible = m_Scratch.states;
+        eligible.clear();
+        for (AnimationState* state : m_States)
+            if (Eligible(*state))
+                eligible.push_back(state);
         BlendBoundCurves(eligible.data(), eligible.size());
+    }
+    else if (m_ActiveStateCount > 0)
+        BlendActiveStates();
     ApplyAdditiveStates();
     const int mask = m_ChannelMask | (m_AnimatePhysics ? kAnimatePhysicsChange : 0);
     for (Transform* root : m_AffectedRoots)
         root->SendTransformChanged(mask);
+}
+
+bool Animation::RefreshActiveStates()
+{
+    AnimationState* collected[kMaxActiveStates];
+    int count = 0;
+    for (size_t i = 0; i < m_States.size(); ++i)
+    {
+        if (!Eligible(*m_States[i]))
+            continue;
+        collected[count++] = m_States[i];
+        if (count == kMaxActiveStates && i + 1 < m_States.size())
+        {
+            // More states than the masks have bits: the cache is left for the next refresh to fill.
+            m_ActiveStateCount = 0;
+            return false;
+        }
+    }
+    if (count == m_ActiveStateCount && std::equal(collected, collected + count, m_ActiveStates))
+        return true;
+    std::copy(collected, collected + count, m_ActiveStates);
+    m_ActiveStateCount = count;
+    for (size_t c = 0; c < m_BoundCurves.size(); ++c)
+    {
+        uint32_t mask = 0;
+        for (int i = 0; i < count; ++i)
+            if (CurveAt(*collected[i], c) != nullptr)
+                mask |= 1u << i;
+        m_BoundCurves[c].activeStateMask = mask;
+    }
+    return true;
+}
+
+void Animation::ShareActiveStateWeights(uint32_t mask, float* weights) const
+{
+    int layers[kMaxActiveStates];
+    float shares[kMaxActiveStates];
+    int used = 0;
+    for (int i = 0; i < m_ActiveStateCount; ++i)
+        if ((mask & (1u << i)) != 0)
+        {
+            layers[used] = m_ActiveStates[i]->GetLayer();
+            shares[used++] = m_ActiveStates[i]->GetWeight();
+        }
+    ShareLayerWeights(layers, shares, static_cast<size_t>(used));
+    used = 0;
+    for (int i = 0; i < m_ActiveStateCount; ++i)
+        weights[i] = (mask & (1u << i)) != 0 ? shares[used++] : 0.0f;
+}
+
+void Animation::BlendActiveStates()
+{
+    float weights[kMaxActiveStates];
+    float times[kMaxActiveStates];
+    for (int i = 0; i < m_ActiveStateCount; ++i)
+        times[i] = m_ActiveStates[i]->GetWrappedTime();
+    uint32_t weighedMask = 0;
+    FieldWriteNotifier notifier;
+    for (size_t c = 0; c < m_BoundCurves.size(); ++c)
+    {
+        BoundCurveRecord& record = m_BoundCurves[c];
+        const BindingKind kind = record.GetKind();
+        const uint32_t mask = record.activeStateMask;
+        if (kind == kBindingUnbound || mask == 0)
+            continue;
+        if (mask != weighedMask)
+        {
+            ShareActiveStateWeights(mask, weights);
+            weighedMask = mask;
+        }
+        BlendedValue value;
+        for (uint32_t bits = mask; bits != 0; bits &= bits - 1)
+        {
+            const int i = __builtin_ctz(bits);
+            // A share of exactly 0 (a lower layer left nothing) adds nothing.
+            if (weights[i] == 0.0f)
+                continue;
+            AddCurveValue(value, kind, m_ActiveStates[i]->GetCurveTable()[c], times[i], weights[i]);
+        }
+        WriteBlendedValue(record, value);
+        notifier.Written(record, value);
+    }
 }
 
 void Animation::BlendBoundCurves(AnimationState* const* candidates, size_t count)
@@ -224,7 +344,7 @@ void Animation::BlendBoundCurves(AnimationState* const* candidates, size_t count
     weights.resize(count);
     layers.resize(count);
     times.resize(count);
-    Object* written = nullptr;                  // the target of the last field write, told once
+    FieldWriteNotifier notifier;
     for (size_t c = 0; c < m_BoundCurves.size(); ++c)
     {
         BoundCurveRecord& record = m_BoundCurves[c];
@@ -248,26 +368,11 @@ void Animation::BlendBoundCurves(AnimationState* const* candidates, size_t count
         ShareLayerWeights(layers.data(), weights.data(), used);
         BlendedValue value;
         for (size_t k = 0; k < used; ++k)
-        {
-            if (!(weights[k] > kSampleMinWeight))
-                continue;
-            if (kind == kBindingLocalRotation || kind == kBindingLocalEuler)
-                value.AddRotation(EvaluateRotation(curves[k], kind, times[k]), weights[k]);
-            else if (kind == kBindingLocalPosition || kind == kBindingLocalScale)
-                value.AddVector(EvaluateVector(curves[k], times[k]), weights[k]);
-            else
-                value.AddFloat(static_cast<const FloatCurve*>(curves[k])->curve.EvaluateClamp(times[k]), weights[k]);
-        }
+            if (weights[k] > kSampleMinWeight)
+                AddCurveValue(value, kind, curves[k], times[k], weights[k]);
         WriteBlendedValue(record, value);
-        if (kind == kBindingCustomBinding && value.any && record.target != written)
-        {
-            if (written != nullptr)
-                written->AwakeFromLoad(kDefaultAwakeFromLoad);
-            written = record.target;
-        }
+        notifier.Written(record, value);
     }
-    if (written != nullptr)
-        written->AwakeFromLoad(kDefaultAwakeFromLoad);
 }
 
 void Animation::ApplyAdditiveStates()
