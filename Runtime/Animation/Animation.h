@@ -133,9 +133,16 @@ private:
     bool        RefreshActiveStates();
     void        ShareActiveStateWeights(uint32_t mask, float* weights) const;  // per cached state
     void        BlendActiveStates();
+    // Asks the cache for what a sample reads and writes, ahead of the states' advance.
+    void        PrefetchSampleData() const;
     void        BlendBoundCurves(AnimationState* const* candidates, size_t count);
     void        ApplyAdditiveStates();
     void        FreeBoundCurves();
+    // The distinct targets of the bound curves report their destruction, so that checking the
+    // binding needs no look-up of each target.
+    void        WatchBoundTargets();
+    void        UnwatchBoundTargets();
+    static void OnBoundTargetEvent(void* userData, void* sender, int event);
 
     int32_t     m_WrapMode;
     bool        m_PlayAutomatically;
@@ -146,8 +153,11 @@ private:
     int         m_ChannelMask;
     std::vector<Renderer*> m_VisibilityRenderers;
     std::vector<BoundCurveRecord> m_BoundCurves;
+    std::vector<Object*> m_WatchedTargets;          // each once, sorted; a destroyed one leaves
+    bool        m_BoundTargetDestroyed = false;
     std::vector<AnimationState*> m_States;
     AnimationState* m_ActiveStates[kMaxActiveStates];
+    std::vector<const void*> m_ActiveCurves;        // per bound curve, the curve of each cached state of its mask
     int         m_ActiveStateCount;
     uint32_t    m_RebuildFlags;
     std::set<int> m_SyncLayers;

@@ -16,6 +16,7 @@
 namespace
 {
 const float kSampleMinWeight = 0.0001f;
+const size_t kCacheLineSize = 64;
 const int kAnimatePhysicsChange = 0x10;
 
 bool IsTransformKind(BindingKind kind)
@@ -107,6 +108,14 @@ Quaternionf EvaluateRotation(const void* curve, BindingKind kind, float time)
     return static_cast<const QuaternionCurve*>(curve)->curve.EvaluateClamp(time);
 }
 
+// Asks the cache for the lines of [data, data + size).
+void PrefetchRange(const void* data, size_t size)
+{
+    const char* bytes = static_cast<const char*>(data);
+    for (size_t offset = 0; offset < size; offset += kCacheLineSize)
+        __builtin_prefetch(bytes + offset);
+}
+
 // One state's value of a bound curve into the blend.
 void AddCurveValue(BlendedValue& value, BindingKind kind, const void* curve, float time, float weight)
 {
@@ -151,25 +160,51 @@ Quaternionf FirstKeyRotation(const void* curve, BindingKind kind)
 
 void Animation::FreeBoundCurves()
 {
+    UnwatchBoundTargets();
     m_BoundCurves.clear();
     m_AffectedRoots.clear();
     m_ChannelMask = 0;
 }
 
+void Animation::WatchBoundTargets()
+{
+    UnwatchBoundTargets();
+    for (const BoundCurveRecord& record : m_BoundCurves)
+        if (record.GetKind() != kBindingUnbound && record.target != nullptr)
+            m_WatchedTargets.push_back(record.target);
+    std::sort(m_WatchedTargets.begin(), m_WatchedTargets.end());
+    m_WatchedTargets.erase(std::unique(m_WatchedTargets.begin(), m_WatchedTargets.end()), m_WatchedTargets.end());
+    for (Object* target : m_WatchedTargets)
+        target->AddEvent(&Animation::OnBoundTargetEvent, this);
+}
+
+void Animation::UnwatchBoundTargets()
+{
+    for (Object* target : m_WatchedTargets)
+        target->RemoveEvent(&Animation::OnBoundTargetEvent, this);
+    m_WatchedTargets.clear();
+    m_BoundTargetDestroyed = false;
+}
+
+void Animation::OnBoundTargetEvent(void* userData, void* sender, int event)
+{
+    if (event != kWillDestroyEvent)
+        return;
+    Animation& animation = *static_cast<Animation*>(userData);
+    std::vector<Object*>& watched = animation.m_WatchedTargets;
+    const auto found = std::lower_bound(watched.begin(), watched.end(), static_cast<Object*>(sender));
+    if (found != watched.end() && *found == sender)
+        watched.erase(found);                   // its events go with it
+    animation.m_BoundTargetDestroyed = true;
+}
+
 bool Animation::ValidateBoundCurves()
 {
-    for (const BoundCurveRecord& record : m_BoundCurves)
-    {
-        if (record.GetKind() == kBindingUnbound)
-            continue;
-        if (Object::IDToPointer(record.targetInstanceID) != record.target)
-        {
-            FreeBoundCurves();
-            m_RebuildFlags |= kRebuildBindings;
-            return false;
-        }
-    }
-    return true;
+    if (!m_BoundTargetDestroyed)
+        return true;
+    FreeBoundCurves();
+    m_RebuildFlags |= kRebuildBindings;
+    return false;
 }
 
 void Animation::SortStates()
@@ -199,7 +234,9 @@ void Animation::RebuildInternalState()
             for (FloatCurve& curve : clip->GetFloatCurves())
                 lookup.InsertCurveKey(FloatKey(curve));
         }
+        UnwatchBoundTargets();
         BindCurves(lookup, *root, m_BoundCurves, m_AffectedRoots, m_ChannelMask);
+        WatchBoundTargets();
     }
     else
         FreeBoundCurves();
@@ -272,12 +309,16 @@ bool Animation::RefreshActiveStates()
         return true;
     std::copy(collected, collected + count, m_ActiveStates);
     m_ActiveStateCount = count;
+    m_ActiveCurves.clear();
     for (size_t c = 0; c < m_BoundCurves.size(); ++c)
     {
         uint32_t mask = 0;
         for (int i = 0; i < count; ++i)
-            if (CurveAt(*collected[i], c) != nullptr)
+            if (const void* curve = CurveAt(*collected[i], c))
+            {
                 mask |= 1u << i;
+                m_ActiveCurves.push_back(curve);
+            }
         m_BoundCurves[c].activeStateMask = mask;
     }
     return true;
@@ -308,30 +349,37 @@ void Animation::BlendActiveStates()
         times[i] = m_ActiveStates[i]->GetWrappedTime();
     uint32_t weighedMask = 0;
     FieldWriteNotifier notifier;
-    for (size_t c = 0; c < m_BoundCurves.size(); ++c)
+    const void* const* curve = m_ActiveCurves.data();      // per bound curve, one per bit of its mask
+    for (const BoundCurveRecord& record : m_BoundCurves)
     {
-        BoundCurveRecord& record = m_BoundCurves[c];
-        const BindingKind kind = record.GetKind();
         const uint32_t mask = record.activeStateMask;
-        if (kind == kBindingUnbound || mask == 0)
+        if (mask == 0)
             continue;
         if (mask != weighedMask)
         {
             ShareActiveStateWeights(mask, weights);
             weighedMask = mask;
         }
+        const BindingKind kind = record.GetKind();
         BlendedValue value;
-        for (uint32_t bits = mask; bits != 0; bits &= bits - 1)
+        for (uint32_t bits = mask; bits != 0; bits &= bits - 1, ++curve)
         {
             const int i = __builtin_ctz(bits);
             // A share of exactly 0 (a lower layer left nothing) adds nothing.
-            if (weights[i] == 0.0f)
-                continue;
-            AddCurveValue(value, kind, m_ActiveStates[i]->GetCurveTable()[c], times[i], weights[i]);
+            if (weights[i] != 0.0f)
+                AddCurveValue(value, kind, *curve, times[i], weights[i]);
         }
         WriteBlendedValue(record, value);
         notifier.Written(record, value);
     }
+}
+
+void Animation::PrefetchSampleData() const
+{
+    PrefetchRange(m_BoundCurves.data(), m_BoundCurves.size() * sizeof(BoundCurveRecord));
+    PrefetchRange(m_ActiveCurves.data(), m_ActiveCurves.size() * sizeof(const void*));
+    for (const Object* target : m_WatchedTargets)
+        PrefetchRange(target, sizeof(Transform));
 }
 
 void Animation::BlendBoundCurves(AnimationState* const* candidates, size_t count)

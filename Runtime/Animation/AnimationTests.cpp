@@ -136,6 +136,35 @@ TEST_F(AnimationTest, TheBlendFollowsEveryChangeOfThePlayingStates)
     EXPECT_NEAR(Root().GetLocalScale().x, 4.0f, 1e-5f);
 }
 
+TEST_F(AnimationTest, ADestroyedTargetUnbindsTheCurvesAndTheNextSampleBindsAgain)
+{
+    const auto makeArm = [this]() -> Transform& {
+        Transform& arm = *CreateGameObject("Arm", "Transform", static_cast<const char*>(nullptr)).QueryComponent<Transform>();
+        arm.SetParent(&Root());
+        return arm;
+    };
+    Transform* arm = &makeArm();
+    AnimationClip& clip = MakeClip();
+    clip.SetLegacy(true);
+    clip.SetName("Reach");
+    Vector3Curve position;
+    position.path = "Arm";
+    position.curve.AddKey(AnimationCurveVec3::Keyframe(0.0f, Vector3f(2, 0, 0)));
+    position.curve.AddKey(AnimationCurveVec3::Keyframe(1.0f, Vector3f(2, 0, 0)));
+    clip.GetPositionCurves().push_back(position);
+    m_Animation->AddClip(&clip, "Reach", std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), false);
+    Enable("Reach", 1.0f);
+    m_Animation->Sample();
+    EXPECT_NEAR(arm->GetLocalPosition().x, 2.0f, 1e-5f);
+
+    // The next sample finds the arm gone before it writes (under the address checker a write
+    // into the destroyed transform fails the test) and binds again, to a new arm of the path.
+    DestroyGameObjectHierarchy(arm->GetGameObject());
+    arm = &makeArm();
+    m_Animation->Sample();
+    EXPECT_NEAR(arm->GetLocalPosition().x, 2.0f, 1e-5f);
+}
+
 TEST_F(AnimationTest, ThirtyTwoAndThirtyThreeActiveStatesBlendAlike)
 {
     // Clip i holds x = i; all at weight 1 on one layer the blend is the mean of 0 .. n-1.
