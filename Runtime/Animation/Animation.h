@@ -157,7 +157,17 @@ private:
     bool        m_BoundTargetDestroyed = false;
     std::vector<AnimationState*> m_States;
     AnimationState* m_ActiveStates[kMaxActiveStates];
-    std::vector<const void*> m_ActiveCurves;        // per bound curve, the curve of each cached state of its mask
+    // What the cached states animate, in bound-curve order: each bound curve with a mask and,
+    // per bit of its mask, the cached state's curve.
+    struct ActiveTarget
+    {
+        Object*     object;
+        uint32_t    mask;
+        uint32_t    record;                         // its index in m_BoundCurves
+        BindingKind kind;
+    };
+    std::vector<ActiveTarget> m_ActiveTargets;
+    std::vector<const void*> m_ActiveCurves;
     int         m_ActiveStateCount;
     uint32_t    m_RebuildFlags;
     std::set<int> m_SyncLayers;

@@ -119,28 +119,30 @@ bool SetBoundCurveFloat(const BoundCurveRecord& record, float value)
     return true;
 }
 
-void WriteBlendedValue(const BoundCurveRecord& record, const BlendedValue& value)
+void WriteBlendedTransform(BindingKind kind, Transform& transform, const BlendedValue& value)
 {
     if (!value.any)
         return;
-    switch (record.GetKind())
+    switch (kind)
     {
         case kBindingLocalPosition:
-            static_cast<Transform*>(record.target)->SetLocalPositionWithoutNotification(value.vector);
+            transform.SetLocalPositionWithoutNotification(value.vector);
             break;
         case kBindingLocalScale:
-        {
-            Transform& transform = *static_cast<Transform*>(record.target);
             transform.SetLocalScaleWithoutNotification(value.vector);
             transform.RecalculateTransformType();
             break;
-        }
-        case kBindingLocalRotation:
-        case kBindingLocalEuler:
-            static_cast<Transform*>(record.target)->SetLocalRotationWithoutNotification(NormalizedOrIdentity(value.rotation));
-            break;
         default:
-            SetBoundCurveFloat(record, value.scalar);
+            transform.SetLocalRotationWithoutNotification(NormalizedOrIdentity(value.rotation));
             break;
     }
+}
+
+void WriteBlendedValue(const BoundCurveRecord& record, const BlendedValue& value)
+{
+    const BindingKind kind = record.GetKind();
+    if (kind >= kBindingLocalPosition && kind <= kBindingLocalEuler)
+        WriteBlendedTransform(kind, *static_cast<Transform*>(record.target), value);
+    else if (value.any)
+        SetBoundCurveFloat(record, value.scalar);
 }

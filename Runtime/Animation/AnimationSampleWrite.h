@@ -36,3 +36,5 @@ Quaternionf WeightedRotationDelta(const Quaternionf& reference, const Quaternion
 bool SetBoundCurveFloat(const BoundCurveRecord& record, float value);
 // The blended value into the record's target; nothing when no state contributed.
 void WriteBlendedValue(const BoundCurveRecord& record, const BlendedValue& value);
+// The same for a transform of one of the kinds 1 to 4.
+void WriteBlendedTransform(BindingKind kind, Transform& transform, const BlendedValue& value);

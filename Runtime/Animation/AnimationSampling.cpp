@@ -310,16 +310,19 @@ bool Animation::RefreshActiveStates()
     std::copy(collected, collected + count, m_ActiveStates);
     m_ActiveStateCount = count;
     m_ActiveCurves.clear();
+    m_ActiveTargets.clear();
     for (size_t c = 0; c < m_BoundCurves.size(); ++c)
     {
-        uint32_t mask = 0;
+        BoundCurveRecord& record = m_BoundCurves[c];
+        record.activeStateMask = 0;
         for (int i = 0; i < count; ++i)
             if (const void* curve = CurveAt(*collected[i], c))
             {
-                mask |= 1u << i;
+                record.activeStateMask |= 1u << i;
                 m_ActiveCurves.push_back(curve);
             }
-        m_BoundCurves[c].activeStateMask = mask;
+        if (record.activeStateMask != 0)
+            m_ActiveTargets.push_back(ActiveTarget{record.target, record.activeStateMask, static_cast<uint32_t>(c), record.GetKind()});
     }
     return true;
 }
@@ -349,34 +352,37 @@ void Animation::BlendActiveStates()
         times[i] = m_ActiveStates[i]->GetWrappedTime();
     uint32_t weighedMask = 0;
     FieldWriteNotifier notifier;
-    const void* const* curve = m_ActiveCurves.data();      // per bound curve, one per bit of its mask
-    for (const BoundCurveRecord& record : m_BoundCurves)
+    const void* const* curve = m_ActiveCurves.data();      // per active target, one per bit of its mask
+    for (const ActiveTarget& target : m_ActiveTargets)
     {
-        const uint32_t mask = record.activeStateMask;
-        if (mask == 0)
-            continue;
-        if (mask != weighedMask)
+        if (target.mask != weighedMask)
         {
-            ShareActiveStateWeights(mask, weights);
-            weighedMask = mask;
+            ShareActiveStateWeights(target.mask, weights);
+            weighedMask = target.mask;
         }
-        const BindingKind kind = record.GetKind();
         BlendedValue value;
-        for (uint32_t bits = mask; bits != 0; bits &= bits - 1, ++curve)
+        for (uint32_t bits = target.mask; bits != 0; bits &= bits - 1, ++curve)
         {
             const int i = __builtin_ctz(bits);
             // A share of exactly 0 (a lower layer left nothing) adds nothing.
             if (weights[i] != 0.0f)
-                AddCurveValue(value, kind, *curve, times[i], weights[i]);
+                AddCurveValue(value, target.kind, *curve, times[i], weights[i]);
         }
-        WriteBlendedValue(record, value);
-        notifier.Written(record, value);
+        if (IsTransformKind(target.kind))
+            WriteBlendedTransform(target.kind, *static_cast<Transform*>(target.object), value);
+        else
+        {
+            const BoundCurveRecord& record = m_BoundCurves[target.record];
+            WriteBlendedValue(record, value);
+            notifier.Written(record, value);
+        }
     }
 }
 
 void Animation::PrefetchSampleData() const
 {
     PrefetchRange(m_BoundCurves.data(), m_BoundCurves.size() * sizeof(BoundCurveRecord));
+    PrefetchRange(m_ActiveTargets.data(), m_ActiveTargets.size() * sizeof(ActiveTarget));
     PrefetchRange(m_ActiveCurves.data(), m_ActiveCurves.size() * sizeof(const void*));
     for (const Object* target : m_WatchedTargets)
         PrefetchRange(target, sizeof(Transform));
