@@ -16,25 +16,6 @@ const float kBoolThreshold = 0.001f;
 const uint32_t kPropertyMask = 0xFFFFFF;
 }
 
-void BlendedValue::AddVector(const Vector3f& value, float weight)
-{
-    vector = vector + value * weight;
-    any = true;
-}
-
-void BlendedValue::AddRotation(const Quaternionf& value, float weight)
-{
-    const float sign = Dot(rotation, value) < 0.0f ? -weight : weight;
-    rotation = Quaternionf(rotation.x + value.x * sign, rotation.y + value.y * sign, rotation.z + value.z * sign, rotation.w + value.w * sign);
-    any = true;
-}
-
-void BlendedValue::AddFloat(float value, float weight)
-{
-    scalar += value * weight;
-    any = true;
-}
-
 void ShareLayerWeights(const int* layers, float* weights, size_t count)
 {
     float remaining = 1.0f;

@@ -16,9 +16,14 @@ struct BlendedValue
     float       scalar = 0.0f;
     bool        any = false;
 
-    void AddVector(const Vector3f& value, float weight);
-    void AddRotation(const Quaternionf& value, float weight);
-    void AddFloat(float value, float weight);
+    void AddVector(const Vector3f& value, float weight)     { vector = vector + value * weight; any = true; }
+    void AddRotation(const Quaternionf& value, float weight)
+    {
+        const float sign = Dot(rotation, value) < 0.0f ? -weight : weight;
+        rotation = Quaternionf(rotation.x + value.x * sign, rotation.y + value.y * sign, rotation.z + value.z * sign, rotation.w + value.w * sign);
+        any = true;
+    }
+    void AddFloat(float value, float weight)                { scalar += value * weight; any = true; }
 };
 
 // The weights of the states that animate one curve, in state order (higher layers first), given

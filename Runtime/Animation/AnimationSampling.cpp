@@ -117,7 +117,7 @@ void PrefetchRange(const void* data, size_t size)
 }
 
 // One state's value of a bound curve into the blend.
-void AddCurveValue(BlendedValue& value, BindingKind kind, const void* curve, float time, float weight)
+inline __attribute__((always_inline)) void AddCurveValue(BlendedValue& value, BindingKind kind, const void* curve, float time, float weight)
 {
     if (kind == kBindingLocalRotation || kind == kBindingLocalEuler)
         value.AddRotation(EvaluateRotation(curve, kind, time), weight);
@@ -305,7 +305,10 @@ bool Animation::RefreshActiveStates()
             return false;
         }
     }
-    if (count == m_ActiveStateCount && std::equal(collected, collected + count, m_ActiveStates))
+    bool same = count == m_ActiveStateCount;
+    for (int i = 0; same && i < count; ++i)
+        same = collected[i] == m_ActiveStates[i];
+    if (same)
         return true;
     std::copy(collected, collected + count, m_ActiveStates);
     m_ActiveStateCount = count;
