@@ -94,6 +94,21 @@ bool BindGenericCurve(const CurveBindingKey& key, Transform& transform, BoundCur
     return true;
 }
 
+// A "blendShape." attribute naming a channel of the renderer's mesh, by its exact name.
+bool ResolveBlendShapeAttribute(Object& target, const char* attribute, intptr_t& valueAddress, uint32_t& kindWord)
+{
+    const size_t prefix = sizeof(kBlendShapePrefix) - 1;
+    if (std::strncmp(attribute, kBlendShapePrefix, prefix) != 0)
+        return false;
+    const Mesh* mesh = static_cast<SkinnedMeshRenderer&>(target).GetMesh();
+    const int channel = mesh != nullptr ? GetBlendShapeChannelIndex(mesh->GetBlendShapeData(), attribute + prefix) : -1;
+    if (channel < 0)
+        return false;
+    valueAddress = reinterpret_cast<intptr_t>(&target);
+    kindWord = kBindingBlendShapeWeight | (static_cast<uint32_t>(channel) << 4);
+    return true;
+}
+
 void CollectTopMost(Transform& transform, const std::set<Transform*>& animated, std::vector<Transform*>& roots)
 {
     for (int i = 0; i < transform.GetChildrenCount(); ++i)
@@ -180,24 +195,6 @@ bool ParseMaterialAttribute(const char* attribute, int& materialIndex, uint32_t&
         default: return false;
     }
 }
-
-namespace
-{
-// A "blendShape." attribute naming a channel of the renderer's mesh, by its exact name.
-bool ResolveBlendShapeAttribute(Object& target, const char* attribute, intptr_t& valueAddress, uint32_t& kindWord)
-{
-    const size_t prefix = sizeof(kBlendShapePrefix) - 1;
-    if (std::strncmp(attribute, kBlendShapePrefix, prefix) != 0)
-        return false;
-    const Mesh* mesh = static_cast<SkinnedMeshRenderer&>(target).GetMesh();
-    const int channel = mesh != nullptr ? GetBlendShapeChannelIndex(mesh->GetBlendShapeData(), attribute + prefix) : -1;
-    if (channel < 0)
-        return false;
-    valueAddress = reinterpret_cast<intptr_t>(&target);
-    kindWord = kBindingBlendShapeWeight | (static_cast<uint32_t>(channel) << 4);
-    return true;
-}
-} // namespace
 
 bool ResolveAttribute(int classID, Object& target, const char* attribute, intptr_t& valueAddress, uint32_t& kindWord)
 {

@@ -234,7 +234,6 @@ void Animation::RebuildInternalState()
             for (FloatCurve& curve : clip->GetFloatCurves())
                 lookup.InsertCurveKey(FloatKey(curve));
         }
-        UnwatchBoundTargets();
         BindCurves(lookup, *root, m_BoundCurves, m_AffectedRoots, m_ChannelMask);
         WatchBoundTargets();
     }
@@ -387,6 +386,7 @@ void Animation::PrefetchSampleData() const
     PrefetchRange(m_BoundCurves.data(), m_BoundCurves.size() * sizeof(BoundCurveRecord));
     PrefetchRange(m_ActiveTargets.data(), m_ActiveTargets.size() * sizeof(ActiveTarget));
     PrefetchRange(m_ActiveCurves.data(), m_ActiveCurves.size() * sizeof(const void*));
+    // Most targets are transforms; fetching past the end of a smaller one is harmless.
     for (const Object* target : m_WatchedTargets)
         PrefetchRange(target, sizeof(Transform));
 }
