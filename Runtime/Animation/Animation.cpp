@@ -116,6 +116,7 @@ Animation::~Animation()
     DropVisibilityRenderers();
     DeleteAllStates();
     RemoveFromList();
+    UnwatchBoundTargets();
 }
 
 void Animation::InitializeClass()
@@ -165,6 +166,7 @@ void Animation::AwakeFromLoad(AwakeFromLoadMode mode)
 void Animation::MainThreadCleanup()
 {
     RemoveFromList();
+    UnwatchBoundTargets();
     Super::MainThreadCleanup();
 }
 
@@ -673,6 +675,7 @@ void Animation::Update(double time)
     if (m_Updating)
         return;                                 // an event handler made it visible again: this pass goes on
     m_Updating = true;
+    PrefetchSampleData();
     for (int layer : m_SyncLayers)
         SynchronizeLayer(layer);
     bool sampleNeeded = false;

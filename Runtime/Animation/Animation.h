@@ -128,9 +128,21 @@ private:
     bool        ValidateBoundCurves();
     void        RebuildInternalState();
     void        SortStates();
+    // The playing blended states in order into the cache, the curves' masks redone when it
+    // changed; false when more than the cache holds play (every state is then blended).
+    bool        RefreshActiveStates();
+    void        ShareActiveStateWeights(uint32_t mask, float* weights) const;  // per cached state
+    void        BlendActiveStates();
+    // Asks the cache for what a sample reads and writes, ahead of the states' advance.
+    void        PrefetchSampleData() const;
     void        BlendBoundCurves(AnimationState* const* candidates, size_t count);
     void        ApplyAdditiveStates();
     void        FreeBoundCurves();
+    // The distinct targets of the bound curves report their destruction, so that checking the
+    // binding needs no look-up of each target.
+    void        WatchBoundTargets();
+    void        UnwatchBoundTargets();
+    static void OnBoundTargetEvent(void* userData, void* sender, int event);
 
     int32_t     m_WrapMode;
     bool        m_PlayAutomatically;
@@ -141,8 +153,21 @@ private:
     int         m_ChannelMask;
     std::vector<Renderer*> m_VisibilityRenderers;
     std::vector<BoundCurveRecord> m_BoundCurves;
+    std::vector<Object*> m_WatchedTargets;          // each once, sorted; a destroyed one leaves
+    bool        m_BoundTargetDestroyed = false;
     std::vector<AnimationState*> m_States;
     AnimationState* m_ActiveStates[kMaxActiveStates];
+    // What the cached states animate, in bound-curve order: each bound curve with a mask and,
+    // per bit of its mask, the cached state's curve.
+    struct ActiveTarget
+    {
+        Object*     object;
+        uint32_t    mask;
+        uint32_t    record;                         // its index in m_BoundCurves
+        BindingKind kind;
+    };
+    std::vector<ActiveTarget> m_ActiveTargets;
+    std::vector<const void*> m_ActiveCurves;
     int         m_ActiveStateCount;
     uint32_t    m_RebuildFlags;
     std::set<int> m_SyncLayers;

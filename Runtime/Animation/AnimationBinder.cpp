@@ -3,7 +3,10 @@
 #include "Runtime/Animation/AnimationClassIDs.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Graphics/Mesh/BlendShapeOperations.h"
 #include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/SkinnedMeshRenderer.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 
 #include <cstdlib>
@@ -16,6 +19,8 @@ namespace
 const int kBinderGameObjectClassID = 1;
 const int kBinderMaterialClassID = 21;
 const int kBinderRendererClassID = 25;
+const int kBinderSkinnedMeshRendererClassID = 137;
+const char kBlendShapePrefix[] = "blendShape.";
 const uint32_t kMaterialPropertyMask = 0xFFFFFF;
 
 uint32_t PJWHash(const char* text)
@@ -86,6 +91,21 @@ bool BindGenericCurve(const CurveBindingKey& key, Transform& transform, BoundCur
     record.kindWord = kBindingCustomBinding;
     record.target = target;
     record.generic = bound;
+    return true;
+}
+
+// A "blendShape." attribute naming a channel of the renderer's mesh, by its exact name.
+bool ResolveBlendShapeAttribute(Object& target, const char* attribute, intptr_t& valueAddress, uint32_t& kindWord)
+{
+    const size_t prefix = sizeof(kBlendShapePrefix) - 1;
+    if (std::strncmp(attribute, kBlendShapePrefix, prefix) != 0)
+        return false;
+    const Mesh* mesh = static_cast<SkinnedMeshRenderer&>(target).GetMesh();
+    const int channel = mesh != nullptr ? GetBlendShapeChannelIndex(mesh->GetBlendShapeData(), attribute + prefix) : -1;
+    if (channel < 0)
+        return false;
+    valueAddress = reinterpret_cast<intptr_t>(&target);
+    kindWord = kBindingBlendShapeWeight | (static_cast<uint32_t>(channel) << 4);
     return true;
 }
 
@@ -176,7 +196,7 @@ bool ParseMaterialAttribute(const char* attribute, int& materialIndex, uint32_t&
     }
 }
 
-bool ResolveAttribute(int classID, Object&, const char* attribute, intptr_t& valueAddress, uint32_t& kindWord)
+bool ResolveAttribute(int classID, Object& target, const char* attribute, intptr_t& valueAddress, uint32_t& kindWord)
 {
     if ((kindWord & 0xF) == kBindingCustomBinding)
         return true;
@@ -200,6 +220,8 @@ bool ResolveAttribute(int classID, Object&, const char* attribute, intptr_t& val
         kindWord = kBindingGameObjectActive;
         return true;
     }
+    if (classID == kBinderSkinnedMeshRendererClassID)
+        return ResolveBlendShapeAttribute(target, attribute, valueAddress, kindWord);
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/SkinnedMeshRenderer.h"
 #include "Runtime/Shaders/Material.h"
 
 #include <algorithm>
@@ -13,25 +14,6 @@ namespace
 const float kDegreesToRadians = 0.017453292f;
 const float kBoolThreshold = 0.001f;
 const uint32_t kPropertyMask = 0xFFFFFF;
-}
-
-void BlendedValue::AddVector(const Vector3f& value, float weight)
-{
-    vector = vector + value * weight;
-    any = true;
-}
-
-void BlendedValue::AddRotation(const Quaternionf& value, float weight)
-{
-    const float sign = Dot(rotation, value) < 0.0f ? -weight : weight;
-    rotation = Quaternionf(rotation.x + value.x * sign, rotation.y + value.y * sign, rotation.z + value.z * sign, rotation.w + value.w * sign);
-    any = true;
-}
-
-void BlendedValue::AddFloat(float value, float weight)
-{
-    scalar += value * weight;
-    any = true;
 }
 
 void ShareLayerWeights(const int* layers, float* weights, size_t count)
@@ -87,6 +69,11 @@ bool SetBoundCurveFloat(const BoundCurveRecord& record, float value)
         static_cast<Tolva::GameObject*>(record.target)->SetSelfActive(value > kBoolThreshold || value < -kBoolThreshold);
         return true;
     }
+    if (kind == kBindingBlendShapeWeight)
+    {
+        static_cast<SkinnedMeshRenderer*>(record.target)->SetBlendShapeWeight(static_cast<int>(record.kindWord >> 4), value);
+        return true;
+    }
     if (kind == kBindingCustomBinding)
     {
         GenericAnimationBindingCache::SetBoundFloat(record.generic, value);
@@ -113,28 +100,30 @@ bool SetBoundCurveFloat(const BoundCurveRecord& record, float value)
     return true;
 }
 
-void WriteBlendedValue(const BoundCurveRecord& record, const BlendedValue& value)
+void WriteBlendedTransform(BindingKind kind, Transform& transform, const BlendedValue& value)
 {
     if (!value.any)
         return;
-    switch (record.GetKind())
+    switch (kind)
     {
         case kBindingLocalPosition:
-            static_cast<Transform*>(record.target)->SetLocalPositionWithoutNotification(value.vector);
+            transform.SetLocalPositionWithoutNotification(value.vector);
             break;
         case kBindingLocalScale:
-        {
-            Transform& transform = *static_cast<Transform*>(record.target);
             transform.SetLocalScaleWithoutNotification(value.vector);
             transform.RecalculateTransformType();
             break;
-        }
-        case kBindingLocalRotation:
-        case kBindingLocalEuler:
-            static_cast<Transform*>(record.target)->SetLocalRotationWithoutNotification(NormalizedOrIdentity(value.rotation));
-            break;
         default:
-            SetBoundCurveFloat(record, value.scalar);
+            transform.SetLocalRotationWithoutNotification(NormalizedOrIdentity(value.rotation));
             break;
     }
+}
+
+void WriteBlendedValue(const BoundCurveRecord& record, const BlendedValue& value)
+{
+    const BindingKind kind = record.GetKind();
+    if (kind >= kBindingLocalPosition && kind <= kBindingLocalEuler)
+        WriteBlendedTransform(kind, *static_cast<Transform*>(record.target), value);
+    else if (value.any)
+        SetBoundCurveFloat(record, value.scalar);
 }

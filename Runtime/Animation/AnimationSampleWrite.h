@@ -16,9 +16,14 @@ struct BlendedValue
     float       scalar = 0.0f;
     bool        any = false;
 
-    void AddVector(const Vector3f& value, float weight);
-    void AddRotation(const Quaternionf& value, float weight);
-    void AddFloat(float value, float weight);
+    void AddVector(const Vector3f& value, float weight)     { vector = vector + value * weight; any = true; }
+    void AddRotation(const Quaternionf& value, float weight)
+    {
+        const float sign = Dot(rotation, value) < 0.0f ? -weight : weight;
+        rotation = Quaternionf(rotation.x + value.x * sign, rotation.y + value.y * sign, rotation.z + value.z * sign, rotation.w + value.w * sign);
+        any = true;
+    }
+    void AddFloat(float value, float weight)                { scalar += value * weight; any = true; }
 };
 
 // The weights of the states that animate one curve, in state order (higher layers first), given
@@ -36,3 +41,5 @@ Quaternionf WeightedRotationDelta(const Quaternionf& reference, const Quaternion
 bool SetBoundCurveFloat(const BoundCurveRecord& record, float value);
 // The blended value into the record's target; nothing when no state contributed.
 void WriteBlendedValue(const BoundCurveRecord& record, const BlendedValue& value);
+// The same for a transform of one of the kinds 1 to 4.
+void WriteBlendedTransform(BindingKind kind, Transform& transform, const BlendedValue& value);

@@ -16,6 +16,7 @@
 namespace
 {
 const float kSampleMinWeight = 0.0001f;
+const size_t kCacheLineSize = 64;
 const int kAnimatePhysicsChange = 0x10;
 
 bool IsTransformKind(BindingKind kind)
@@ -107,6 +108,48 @@ Quaternionf EvaluateRotation(const void* curve, BindingKind kind, float time)
     return static_cast<const QuaternionCurve*>(curve)->curve.EvaluateClamp(time);
 }
 
+// Asks the cache for the lines of [data, data + size).
+void PrefetchRange(const void* data, size_t size)
+{
+    const char* bytes = static_cast<const char*>(data);
+    for (size_t offset = 0; offset < size; offset += kCacheLineSize)
+        __builtin_prefetch(bytes + offset);
+}
+
+// One state's value of a bound curve into the blend.
+inline __attribute__((always_inline)) void AddCurveValue(BlendedValue& value, BindingKind kind, const void* curve, float time, float weight)
+{
+    if (kind == kBindingLocalRotation || kind == kBindingLocalEuler)
+        value.AddRotation(EvaluateRotation(curve, kind, time), weight);
+    else if (kind == kBindingLocalPosition || kind == kBindingLocalScale)
+        value.AddVector(EvaluateVector(curve, time), weight);
+    else
+        value.AddFloat(static_cast<const FloatCurve*>(curve)->curve.EvaluateClamp(time), weight);
+}
+
+// The targets of custom-binding writes, each told once it has its values: when the next write
+// goes to another target, and the last at the end of the blend.
+class FieldWriteNotifier
+{
+public:
+    ~FieldWriteNotifier()
+    {
+        if (m_Written != nullptr)
+            m_Written->AwakeFromLoad(kDefaultAwakeFromLoad);
+    }
+    void Written(const BoundCurveRecord& record, const BlendedValue& value)
+    {
+        if (record.GetKind() != kBindingCustomBinding || !value.any || record.target == m_Written)
+            return;
+        if (m_Written != nullptr)
+            m_Written->AwakeFromLoad(kDefaultAwakeFromLoad);
+        m_Written = record.target;
+    }
+
+private:
+    Object* m_Written = nullptr;
+};
+
 Quaternionf FirstKeyRotation(const void* curve, BindingKind kind)
 {
     if (kind == kBindingLocalEuler)
@@ -117,25 +160,51 @@ Quaternionf FirstKeyRotation(const void* curve, BindingKind kind)
 
 void Animation::FreeBoundCurves()
 {
+    UnwatchBoundTargets();
     m_BoundCurves.clear();
     m_AffectedRoots.clear();
     m_ChannelMask = 0;
 }
 
+void Animation::WatchBoundTargets()
+{
+    UnwatchBoundTargets();
+    for (const BoundCurveRecord& record : m_BoundCurves)
+        if (record.GetKind() != kBindingUnbound && record.target != nullptr)
+            m_WatchedTargets.push_back(record.target);
+    std::sort(m_WatchedTargets.begin(), m_WatchedTargets.end());
+    m_WatchedTargets.erase(std::unique(m_WatchedTargets.begin(), m_WatchedTargets.end()), m_WatchedTargets.end());
+    for (Object* target : m_WatchedTargets)
+        target->AddEvent(&Animation::OnBoundTargetEvent, this);
+}
+
+void Animation::UnwatchBoundTargets()
+{
+    for (Object* target : m_WatchedTargets)
+        target->RemoveEvent(&Animation::OnBoundTargetEvent, this);
+    m_WatchedTargets.clear();
+    m_BoundTargetDestroyed = false;
+}
+
+void Animation::OnBoundTargetEvent(void* userData, void* sender, int event)
+{
+    if (event != kWillDestroyEvent)
+        return;
+    Animation& animation = *static_cast<Animation*>(userData);
+    std::vector<Object*>& watched = animation.m_WatchedTargets;
+    const auto found = std::lower_bound(watched.begin(), watched.end(), static_cast<Object*>(sender));
+    if (found != watched.end() && *found == sender)
+        watched.erase(found);                   // its events go with it
+    animation.m_BoundTargetDestroyed = true;
+}
+
 bool Animation::ValidateBoundCurves()
 {
-    for (const BoundCurveRecord& record : m_BoundCurves)
-    {
-        if (record.GetKind() == kBindingUnbound)
-            continue;
-        if (Object::IDToPointer(record.targetInstanceID) != record.target)
-        {
-            FreeBoundCurves();
-            m_RebuildFlags |= kRebuildBindings;
-            return false;
-        }
-    }
-    return true;
+    if (!m_BoundTargetDestroyed)
+        return true;
+    FreeBoundCurves();
+    m_RebuildFlags |= kRebuildBindings;
+    return false;
 }
 
 void Animation::SortStates()
@@ -166,6 +235,7 @@ void Animation::RebuildInternalState()
                 lookup.InsertCurveKey(FloatKey(curve));
         }
         BindCurves(lookup, *root, m_BoundCurves, m_AffectedRoots, m_ChannelMask);
+        WatchBoundTargets();
     }
     else
         FreeBoundCurves();
@@ -201,17 +271,124 @@ void Animation::SampleInternal()
         SortStates();
     if (m_BoundCurves.empty())
         return;
-    std::vector<AnimationState*>& eligible = m_Scratch.states;
-    eligible.clear();
-    for (AnimationState* state : m_States)
-        if (Eligible(*state))
-            eligible.push_back(state);
-    if (!eligible.empty())
+    if (!RefreshActiveStates())
+    {
+        std::vector<AnimationState*>& eligible = m_Scratch.states;
+        eligible.clear();
+        for (AnimationState* state : m_States)
+            if (Eligible(*state))
+                eligible.push_back(state);
         BlendBoundCurves(eligible.data(), eligible.size());
+    }
+    else if (m_ActiveStateCount > 0)
+        BlendActiveStates();
     ApplyAdditiveStates();
     const int mask = m_ChannelMask | (m_AnimatePhysics ? kAnimatePhysicsChange : 0);
     for (Transform* root : m_AffectedRoots)
         root->SendTransformChanged(mask);
+}
+
+bool Animation::RefreshActiveStates()
+{
+    AnimationState* collected[kMaxActiveStates];
+    int count = 0;
+    for (size_t i = 0; i < m_States.size(); ++i)
+    {
+        if (!Eligible(*m_States[i]))
+            continue;
+        collected[count++] = m_States[i];
+        if (count == kMaxActiveStates && i + 1 < m_States.size())
+        {
+            // More states than the masks have bits: the cache is left for the next refresh to fill.
+            m_ActiveStateCount = 0;
+            return false;
+        }
+    }
+    bool same = count == m_ActiveStateCount;
+    for (int i = 0; same && i < count; ++i)
+        same = collected[i] == m_ActiveStates[i];
+    if (same)
+        return true;
+    std::copy(collected, collected + count, m_ActiveStates);
+    m_ActiveStateCount = count;
+    m_ActiveCurves.clear();
+    m_ActiveTargets.clear();
+    for (size_t c = 0; c < m_BoundCurves.size(); ++c)
+    {
+        BoundCurveRecord& record = m_BoundCurves[c];
+        record.activeStateMask = 0;
+        for (int i = 0; i < count; ++i)
+            if (const void* curve = CurveAt(*collected[i], c))
+            {
+                record.activeStateMask |= 1u << i;
+                m_ActiveCurves.push_back(curve);
+            }
+        if (record.activeStateMask != 0)
+            m_ActiveTargets.push_back(ActiveTarget{record.target, record.activeStateMask, static_cast<uint32_t>(c), record.GetKind()});
+    }
+    return true;
+}
+
+void Animation::ShareActiveStateWeights(uint32_t mask, float* weights) const
+{
+    int layers[kMaxActiveStates];
+    float shares[kMaxActiveStates];
+    int used = 0;
+    for (int i = 0; i < m_ActiveStateCount; ++i)
+        if ((mask & (1u << i)) != 0)
+        {
+            layers[used] = m_ActiveStates[i]->GetLayer();
+            shares[used++] = m_ActiveStates[i]->GetWeight();
+        }
+    ShareLayerWeights(layers, shares, static_cast<size_t>(used));
+    used = 0;
+    for (int i = 0; i < m_ActiveStateCount; ++i)
+        weights[i] = (mask & (1u << i)) != 0 ? shares[used++] : 0.0f;
+}
+
+void Animation::BlendActiveStates()
+{
+    float weights[kMaxActiveStates];
+    float times[kMaxActiveStates];
+    for (int i = 0; i < m_ActiveStateCount; ++i)
+        times[i] = m_ActiveStates[i]->GetWrappedTime();
+    uint32_t weighedMask = 0;
+    FieldWriteNotifier notifier;
+    const void* const* curve = m_ActiveCurves.data();      // per active target, one per bit of its mask
+    for (const ActiveTarget& target : m_ActiveTargets)
+    {
+        if (target.mask != weighedMask)
+        {
+            ShareActiveStateWeights(target.mask, weights);
+            weighedMask = target.mask;
+        }
+        BlendedValue value;
+        for (uint32_t bits = target.mask; bits != 0; bits &= bits - 1, ++curve)
+        {
+            const int i = __builtin_ctz(bits);
+            // A share of exactly 0 (a lower layer left nothing) adds nothing.
+            if (weights[i] != 0.0f)
+                AddCurveValue(value, target.kind, *curve, times[i], weights[i]);
+        }
+        if (IsTransformKind(target.kind))
+            WriteBlendedTransform(target.kind, *static_cast<Transform*>(target.object), value);
+        else
+        {
+            const BoundCurveRecord& record = m_BoundCurves[target.record];
+            WriteBlendedValue(record, value);
+            notifier.Written(record, value);
+        }
+    }
+}
+
+void Animation::PrefetchSampleData() const
+{
+    PrefetchRange(m_BoundCurves.data(), m_BoundCurves.size() * sizeof(BoundCurveRecord));
+    PrefetchRange(m_ActiveTargets.data(), m_ActiveTargets.size() * sizeof(ActiveTarget));
+    PrefetchRange(m_ActiveCurves.data(), m_ActiveCurves.size() * sizeof(const void*));
+    // Most targets are transforms; fetching past the end of a smaller one is harmless.
+    for (const Object* target : m_WatchedTargets)
+        PrefetchRange(target, sizeof(Transform));
 }
 
 void Animation::BlendBoundCurves(AnimationState* const* candidates, size_t count)
@@ -224,7 +401,7 @@ void Animation::BlendBoundCurves(AnimationState* const* candidates, size_t count
     weights.resize(count);
     layers.resize(count);
     times.resize(count);
-    Object* written = nullptr;                  // the target of the last field write, told once
+    FieldWriteNotifier notifier;
     for (size_t c = 0; c < m_BoundCurves.size(); ++c)
     {
         BoundCurveRecord& record = m_BoundCurves[c];
@@ -248,26 +425,11 @@ void Animation::BlendBoundCurves(AnimationState* const* candidates, size_t count
         ShareLayerWeights(layers.data(), weights.data(), used);
         BlendedValue value;
         for (size_t k = 0; k < used; ++k)
-        {
-            if (!(weights[k] > kSampleMinWeight))
-                continue;
-            if (kind == kBindingLocalRotation || kind == kBindingLocalEuler)
-                value.AddRotation(EvaluateRotation(curves[k], kind, times[k]), weights[k]);
-            else if (kind == kBindingLocalPosition || kind == kBindingLocalScale)
-                value.AddVector(EvaluateVector(curves[k], times[k]), weights[k]);
-            else
-                value.AddFloat(static_cast<const FloatCurve*>(curves[k])->curve.EvaluateClamp(times[k]), weights[k]);
-        }
+            if (weights[k] > kSampleMinWeight)
+                AddCurveValue(value, kind, curves[k], times[k], weights[k]);
         WriteBlendedValue(record, value);
-        if (kind == kBindingCustomBinding && value.any && record.target != written)
-        {
-            if (written != nullptr)
-                written->AwakeFromLoad(kDefaultAwakeFromLoad);
-            written = record.target;
-        }
+        notifier.Written(record, value);
     }
-    if (written != nullptr)
-        written->AwakeFromLoad(kDefaultAwakeFromLoad);
 }
 
 void Animation::ApplyAdditiveStates()

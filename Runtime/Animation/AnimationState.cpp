@@ -355,7 +355,18 @@ bool AnimationState::Advance(double now, Animation& owner)
     return UpdateFade(deltaTime);
 }
 
-bool AnimationState::FireSpan(const std::vector<AnimationEvent>& events, float limit, bool forward, Animation& owner)
+double AnimationState::TimeOnPass(float clipTime, int pass) const
+{
+    const double length = static_cast<double>(m_RangeStop) - m_RangeStart;
+    const double passStart = m_RangeStart + pass * length;
+    if (m_WrapMode == kWrapLoop)
+        return passStart + (clipTime - m_RangeStart);
+    if (m_WrapMode == kWrapPingPong)
+        return passStart + ((pass & 1) != 0 ? m_RangeStop - clipTime : clipTime - m_RangeStart);
+    return clipTime;
+}
+
+bool AnimationState::FireSpan(const std::vector<AnimationEvent>& events, float limit, bool forward, int pass, Animation& owner)
 {
     const int speedSign = Sign(m_EffectiveSpeed);
     const float wrappedAtStart = m_WrappedTime;
@@ -369,10 +380,11 @@ bool AnimationState::FireSpan(const std::vector<AnimationEvent>& events, float l
         if ((m_Flags & (kSeekEvent | kSeekFoundNothing)) == kSeekEvent)
         {
             // The handler set the time, stopped the state or turned it round: the rest of the span
-            // is not fired. Turned round in place, the state stays on this event.
+            // is not fired. Turned round in place, the state stays on this event, on this pass.
             if (Sign(m_EffectiveSpeed) != speedSign && m_WrappedTime == wrappedAtStart)
             {
                 m_WrappedTime = event.time;
+                m_Time = TimeOnPass(event.time, pass);
                 if (m_EffectiveSpeed == 0.0f)
                     m_Flags |= kSeekFoundNothing;
                 else
@@ -420,15 +432,10 @@ void AnimationState::FireEvents(const EventStep& step, Animation& owner)
     // The list is the clip's own: a handler that edits the clip's events ends the firing there.
     const std::vector<AnimationEvent>& events = m_Clip->GetEvents();
     bool forward = m_EffectiveSpeed > 0.0f;
-    int oldPass = 0;
-    int newPass = 0;
-    if (m_WrapMode == kWrapPingPong)
-    {
-        oldPass = PingPongPass(step.oldTime);
-        newPass = PingPongPass(step.newTime);
-        if ((oldPass & 1) != 0)
-            forward = !forward;
-    }
+    const int oldPass = PingPongPass(step.oldTime);
+    const int newPass = PingPongPass(step.newTime);
+    if (m_WrapMode == kWrapPingPong && (oldPass & 1) != 0)
+        forward = !forward;
     SeekEventCursor(events, step.from, forward);
 
     const auto restartAt = [this](int cursor) {
@@ -441,19 +448,19 @@ void AnimationState::FireEvents(const EventStep& step, Animation& owner)
         {
             const bool crossed = forward ? step.candidate >= m_RangeStop : step.candidate < m_RangeStart;
             if (!crossed)
-                FireSpan(events, step.wrapped, forward, owner);
-            else if (FireSpan(events, forward ? m_RangeStop : m_RangeStart, forward, owner) && m_Clip != nullptr)
+                FireSpan(events, step.wrapped, forward, newPass, owner);
+            else if (FireSpan(events, forward ? m_RangeStop : m_RangeStart, forward, oldPass, owner) && m_Clip != nullptr)
             {
                 restartAt(forward ? 0 : static_cast<int>(events.size()) - 1);   // a handler may have changed the list
-                FireSpan(events, step.wrapped, forward, owner);
+                FireSpan(events, step.wrapped, forward, newPass, owner);
             }
             break;
         }
         case kWrapPingPong:
         {
             if (oldPass == newPass)
-                FireSpan(events, step.wrapped, forward, owner);
-            else if (FireSpan(events, forward ? m_RangeStop : m_RangeStart, forward, owner) && m_Clip != nullptr && !events.empty())
+                FireSpan(events, step.wrapped, forward, newPass, owner);
+            else if (FireSpan(events, forward ? m_RangeStop : m_RangeStart, forward, oldPass, owner) && m_Clip != nullptr && !events.empty())
             {
                 // The event at the turning point was fired on the way in.
                 const int count = static_cast<int>(events.size());
@@ -461,15 +468,15 @@ void AnimationState::FireEvents(const EventStep& step, Animation& owner)
                     restartAt(events[static_cast<size_t>(count - 1)].time == m_RangeStop ? count - 2 : count - 1);
                 else
                     restartAt(events[0].time == m_RangeStart ? 1 : 0);
-                FireSpan(events, step.wrapped, !forward, owner);
+                FireSpan(events, step.wrapped, !forward, newPass, owner);
             }
             break;
         }
         case kWrapDefault:
-            FireSpan(events, step.candidate, forward, owner);
+            FireSpan(events, step.candidate, forward, 0, owner);
             break;
         default:
-            FireSpan(events, static_cast<float>(step.newTime), forward, owner);
+            FireSpan(events, static_cast<float>(step.newTime), forward, 0, owner);
             break;
     }
 }

@@ -132,8 +132,11 @@ private:
     struct EventStep { float from; float candidate; float wrapped; double oldTime; double newTime; };
     void        FireEvents(const EventStep& step, Animation& owner);
     void        SeekEventCursor(const std::vector<AnimationEvent>& events, float from, bool forward);
-    bool        FireSpan(const std::vector<AnimationEvent>& events, float limit, bool forward, Animation& owner);
+    // Fires the events up to limit of a span travelled on one pass of the clip range.
+    bool        FireSpan(const std::vector<AnimationEvent>& events, float limit, bool forward, int pass, Animation& owner);
     int         PingPongPass(double time) const;
+    // The running time at which a pass of the clip range reaches a clip time.
+    double      TimeOnPass(float clipTime, int pass) const;
 
     ScriptingGCHandle m_WrapperHandle = 0;
     std::vector<const void*> m_CurveTable;

@@ -97,6 +97,74 @@ TEST_F(AnimationTest, AHigherLayerTakesTheCurvesItAnimatesAndLeavesTheOthers)
     EXPECT_NEAR(Root().GetLocalScale().x, 2.0f, 1e-5f);
 }
 
+TEST_F(AnimationTest, TheBlendFollowsEveryChangeOfThePlayingStates)
+{
+    AddConstantClip("A", Vector3f(2, 0, 0));
+    AddConstantClip("B", Vector3f(4, 4, 4), true);              // position and scale
+    AddConstantClip("C", Vector3f(8, 0, 0));
+    Enable("A", 1.0f);
+    Enable("B", 1.0f);
+    m_Animation->Sample();
+    EXPECT_NEAR(Root().GetLocalPosition().x, 3.0f, 1e-5f);
+    EXPECT_NEAR(Root().GetLocalScale().x, 4.0f, 1e-5f);         // B alone animates the scale
+
+    // B stops: A alone drives x, and the scale, which no playing state animates, is not written.
+    m_Animation->GetState("B")->SetEnabled(false);
+    Root().SetLocalScale(Vector3f(1, 1, 1));
+    m_Animation->Sample();
+    EXPECT_NEAR(Root().GetLocalPosition().x, 2.0f, 1e-5f);
+    EXPECT_NEAR(Root().GetLocalScale().x, 1.0f, 1e-5f);
+
+    Enable("C", 1.0f);
+    m_Animation->Sample();
+    EXPECT_NEAR(Root().GetLocalPosition().x, 5.0f, 1e-5f);      // (2 + 8) / 2
+
+    // Weights alone change: A 3 and C 1 sum to 4 and are scaled by 1/4.
+    m_Animation->GetState("A")->SetWeight(3.0f);
+    m_Animation->Sample();
+    EXPECT_NEAR(Root().GetLocalPosition().x, 0.75f * 2.0f + 0.25f * 8.0f, 1e-5f);
+
+    // C moves to a layer above and takes the curve whole.
+    m_Animation->GetState("C")->SetLayer(1);
+    m_Animation->Sample();
+    EXPECT_NEAR(Root().GetLocalPosition().x, 8.0f, 1e-5f);
+
+    // B plays again on layer 0 under C: C keeps x, B alone has the scale.
+    Enable("B", 1.0f);
+    m_Animation->Sample();
+    EXPECT_NEAR(Root().GetLocalPosition().x, 8.0f, 1e-5f);
+    EXPECT_NEAR(Root().GetLocalScale().x, 4.0f, 1e-5f);
+}
+
+TEST_F(AnimationTest, ADestroyedTargetUnbindsTheCurvesAndTheNextSampleBindsAgain)
+{
+    const auto makeArm = [this]() -> Transform& {
+        Transform& arm = *CreateGameObject("Arm", "Transform", static_cast<const char*>(nullptr)).QueryComponent<Transform>();
+        arm.SetParent(&Root());
+        return arm;
+    };
+    Transform* arm = &makeArm();
+    AnimationClip& clip = MakeClip();
+    clip.SetLegacy(true);
+    clip.SetName("Reach");
+    Vector3Curve position;
+    position.path = "Arm";
+    position.curve.AddKey(AnimationCurveVec3::Keyframe(0.0f, Vector3f(2, 0, 0)));
+    position.curve.AddKey(AnimationCurveVec3::Keyframe(1.0f, Vector3f(2, 0, 0)));
+    clip.GetPositionCurves().push_back(position);
+    m_Animation->AddClip(&clip, "Reach", std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), false);
+    Enable("Reach", 1.0f);
+    m_Animation->Sample();
+    EXPECT_NEAR(arm->GetLocalPosition().x, 2.0f, 1e-5f);
+
+    // The next sample finds the arm gone before it writes (under the address checker a write
+    // into the destroyed transform fails the test) and binds again, to a new arm of the path.
+    DestroyGameObjectHierarchy(arm->GetGameObject());
+    arm = &makeArm();
+    m_Animation->Sample();
+    EXPECT_NEAR(arm->GetLocalPosition().x, 2.0f, 1e-5f);
+}
+
 TEST_F(AnimationTest, ThirtyTwoAndThirtyThreeActiveStatesBlendAlike)
 {
     // Clip i holds x = i; all at weight 1 on one layer the blend is the mean of 0 .. n-1.

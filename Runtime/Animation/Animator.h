@@ -134,6 +134,10 @@ public:
     void        ApplyBuiltinRootMotion();
     // Evaluates and writes this animator alone, both passes, by delta seconds.
     void        Update(float deltaTime);
+    // Poses the hierarchy with one clip at seconds from its start through this animator's
+    // bindings, outside the update (AnimatorClipSampling.cpp); false, and nothing written, for a
+    // legacy clip, a clip without a muscle clip or an animator without a controller.
+    bool        SampleClip(AnimationClip& clip, float time);
 
     // The evaluation (AnimatorUpdate.cpp): every animator of a director phase at once.
     struct UpdateEntry

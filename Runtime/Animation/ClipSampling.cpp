@@ -5,8 +5,11 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationSampleWrite.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/kinetra/AnimationMarkers.h"
 
 namespace
 {
@@ -24,8 +27,13 @@ bool BindTransformCurve(const TolvaStr& path, const char* attribute, Transform& 
 
 void SampleAnimation(Tolva::GameObject& gameObject, AnimationClip& clip, float time, int wrapMode)
 {
+    ProfilerAutoSample marker(&gGameObjectSampleAnimationMarker, gameObject.GetInstanceID());
     const std::pair<float, float> range = clip.GetRange();
     const float sampleTime = static_cast<float>(AnimationState::WrapTime(time, range.first, range.second, wrapMode));
+    // An animator samples the clip through its own bindings, at the time as given.
+    if (Animator* animator = static_cast<Animator*>(gameObject.QueryComponentImplementation(Animator::GetClassIDStatic())))
+        if (animator->SampleClip(clip, time))
+            return;
     Transform* root = gameObject.QueryComponentTransform();
     if (root == nullptr)
         return;
