@@ -563,6 +563,11 @@ AABB Collider::GetShapeWorldAABB() const
     return AABB((bounds.min + bounds.max) * 0.5f, (bounds.max - bounds.min) * 0.5f);
 }
 
+Vector2f Collider::GetHitTextureCoordinate(const Vector2f&, const Vector3f&, int, int) const
+{
+    return Vector2f(0.0f, 0.0f);
+}
+
 AABB Collider::GetBounds() const
 {
     if (m_Shape != nullptr)

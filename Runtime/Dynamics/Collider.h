@@ -18,6 +18,7 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/Math/Vector2.h"
 
 #include <vector>
 
@@ -94,6 +95,9 @@ class Collider : public Tolva::Component
     // The first hit of the ray within maxDistance (+infinity: the whole ray); a hit at distance 0
     // is none.
     bool  Raycast(const Ray& ray, float maxDistance, KitRaycastHit& hit) const;
+    // The texture coordinate of a hit at point, barycentric in triangle, of texture-coordinate set
+    // channel (0 or 1); (0, 0) for shapes without texture coordinates.
+    virtual Vector2f GetHitTextureCoordinate(const Vector2f& barycentric, const Vector3f& point, int triangle, int channel) const;
 
     static void InitializeClass();                  // the message handlers
 

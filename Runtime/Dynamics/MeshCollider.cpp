@@ -15,6 +15,7 @@
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -249,6 +250,28 @@ void MeshCollider::ScaleChanged()
     m_SharedMesh = shared;
     if (!previousShared && previous != nullptr && previous != kitMesh)
         kit.ReleaseMesh(*previous);
+}
+
+Vector2f MeshCollider::GetHitTextureCoordinate(const Vector2f& barycentric, const Vector3f&, int triangle, int channel) const
+{
+    const Mesh* mesh = m_Mesh;
+    if (mesh == nullptr || triangle < 0 || mesh->GetVertexCount() == 0)
+        return Vector2f(0.0f, 0.0f);
+    uint32_t corners[3];
+    if (!mesh->ExtractTriangle(uint32_t(triangle), corners))
+        return Vector2f(0.0f, 0.0f);
+    const int uvSet = channel == 1 && mesh->HasChannel(kShaderChannelTexCoord1) ? 1 : 0;
+    if (uvSet == 0 && !mesh->HasChannel(kShaderChannelTexCoord0))
+        return Vector2f(0.0f, 0.0f);
+    std::vector<Vector2f> uvs(mesh->GetVertexCount());
+    mesh->ExtractUvArray(uvSet, &uvs[0].x, 2);
+    for (uint32_t corner : corners)
+    {
+        if (corner >= uvs.size())
+            return Vector2f(0.0f, 0.0f);
+    }
+    const float u = barycentric.x, v = barycentric.y;
+    return uvs[corners[0]] * (1.0f - u - v) + uvs[corners[1]] * u + uvs[corners[2]] * v;
 }
 
 void MeshCollider::TransformChanged(int changeMask)

@@ -37,6 +37,9 @@ class MeshCollider : public Collider
     void Cleanup() override;                        // also releases a private kit mesh
     void ScaleChanged() override;
     void TransformChanged(int changeMask) override;
+    // The mesh's texture coordinates at the hit: the set asked for when the mesh has it, else the
+    // first; (0, 0) without a mesh, a triangle or the first set.
+    Vector2f GetHitTextureCoordinate(const Vector2f& barycentric, const Vector3f& point, int triangle, int channel) const override;
 
     static void InitializeClass();                  // the mesh messages
 

@@ -3,13 +3,11 @@
 #include "External/PhysX/PhysicsKit.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Dynamics/Collider.h"
-#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/Ray.h"
-#include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Profiler/Profiler.h"
 
@@ -624,27 +622,9 @@ int PhysicsQueries::BatchIntersect(const BatchedRaycast* rays, size_t rayCount, 
 
 // ---- Hit helpers ----------------------------------------------------------------------------
 
-Vector2f CalculateRaycastTexCoord(const Collider* collider, const Vector2f& barycentric, const Vector3f&, int triangle, int channel)
+Vector2f CalculateRaycastTexCoord(const Collider* collider, const Vector2f& barycentric, const Vector3f& point, int triangle, int channel)
 {
-    const MeshCollider* meshCollider = dynamic_cast<const MeshCollider*>(collider);
-    const Mesh* mesh = meshCollider != nullptr ? static_cast<const Mesh*>(meshCollider->GetSharedMesh()) : nullptr;
-    if (mesh == nullptr || triangle < 0)
-        return Vector2f(0.0f, 0.0f);
-    uint32_t corners[3];
-    if (!mesh->ExtractTriangle(uint32_t(triangle), corners))
-        return Vector2f(0.0f, 0.0f);
-    int uvSet = channel == 1 && mesh->HasChannel(kShaderChannelTexCoord1) ? 1 : 0;
-    if (uvSet == 0 && !mesh->HasChannel(kShaderChannelTexCoord0))
-        return Vector2f(0.0f, 0.0f);
-    std::vector<Vector2f> uvs(mesh->GetVertexCount());
-    mesh->ExtractUvArray(uvSet, &uvs[0].x, 2);
-    for (uint32_t corner : corners)
-    {
-        if (corner >= uvs.size())
-            return Vector2f(0.0f, 0.0f);
-    }
-    const float u = barycentric.x, v = barycentric.y;
-    return uvs[corners[0]] * (1.0f - u - v) + uvs[corners[1]] * u + uvs[corners[2]] * v;
+    return collider != nullptr ? collider->GetHitTextureCoordinate(barycentric, point, triangle, channel) : Vector2f(0.0f, 0.0f);
 }
 
 Object* RaycastHitObject(const RaycastHit& hit)

@@ -180,6 +180,12 @@ void TerrainCollider::TransformChanged(int changeMask)
         UpdateStaticPose();
 }
 
+Vector2f TerrainCollider::GetHitTextureCoordinate(const Vector2f&, const Vector3f& point, int, int) const
+{
+    const Vector3f corner = GetGameObject().QueryComponent<Transform>()->GetPosition();
+    return Vector2f((point.x - corner.x) * m_CachedInvSize.x, (point.z - corner.z) * m_CachedInvSize.z);
+}
+
 void TerrainCollider::UpdateStaticPose()
 {
     // A terrain on a body moves with the body; only a static one follows its transform here.

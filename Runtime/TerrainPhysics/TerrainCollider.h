@@ -42,6 +42,8 @@ class TerrainCollider : public Collider
     void  Cleanup() override;
     void  TransformChanged(int changeMask) override;
     void  UpdateStaticPose() override;              // the height field's actor and every tree actor at the position
+    // Where the hit lies across the terrain, from its corner: x and z over the terrain's size.
+    Vector2f GetHitTextureCoordinate(const Vector2f& barycentric, const Vector3f& point, int triangle, int channel) const override;
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);

@@ -8,6 +8,8 @@ using TolvaEngine;
 //   v = 0.6; its heights are 10 and 5 at z 3, 13 and 5 at z 4. The cell's diagonal joins its
 //   (0, 0) and (1, 1) corners; v > u puts the point in the triangle (0, 0), (0, 1), (1, 1):
 //   h = 10 + (5 - 13) u + (13 - 10) v = 9.4 (the other diagonal would give 10.3, bilinear 9.76);
+//   its texture coordinate is where it lies across the 40 x 40 m terrain: (3 / 40, 36 / 40) =
+//   (0.075, 0.9);
 // - a ball of radius 0.5 dropped on the valley's side rolls down and, slowed by its drag, comes to
 //   rest at the bottom (x 0) touching both sides, whose slope is 1/2: its centre lies
 //   r / cos(atan(1/2)) = 0.5 sqrt(5) / 2 = 0.559 above the valley's floor.
@@ -25,6 +27,9 @@ public class Referee : MonoBehaviour
     {
         Debug.Log("The valley's side at half way is 2.5 high " + (Mathf.Abs(HeightAt(-5.0f, 0.0f) - 2.5f) < 0.001f));
         Debug.Log("Inside a cell the ray meets its triangle's height 9.4 " + (Mathf.Abs(HeightAt(-17.0f, 16.0f) - 9.4f) < 0.001f));
+        RaycastHit cell;
+        Physics.Raycast(new Vector3(-17.0f, 50.0f, 16.0f), Vector3.down, out cell, 100.0f);
+        Debug.Log("There its texture coordinate is " + cell.textureCoord.x.ToString("F3") + ", " + cell.textureCoord.y.ToString("F3"));
         TerrainCollider terrain = GameObject.Find("Terrain").GetComponent<TerrainCollider>();
         TerrainData data = terrain.terrainData;
         Debug.Log("The collider's terrain data is " + data.name);
