@@ -1,7 +1,9 @@
 // 1,000 unit boxes in a 25 x 40 grid above a 100 x 1 ground box, one fixed step (0.02 s, 8 and 3
 // iterations) per iteration: the 2D module's fixed update over game objects with Rigidbody2D and
 // BoxCollider2D, against b2World::Step of the same bodies and shapes made with Box2D directly.
-// Both worlds run the same number of steps, so they stay in the same state.
+// Both worlds run the same number of steps of the same scene (they part in detail, not in the
+// number of contacts: about 3,500 each at the end). A third benchmark steps both worlds in turn and
+// reports Box2D's time over the module's, over all steps ("ratio") and as the median step.
 //
 // 1,000 interpolating bodies drawn between two steps, one frame per iteration: the module's
 // per-frame update, against a plain loop that blends the same two poses of each body and writes
@@ -18,6 +20,8 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -46,59 +50,113 @@ T& Add(Tolva::GameObject& gameObject)
     return *static_cast<T*>(AddComponent(gameObject, T::GetClassIDStatic(), nullptr, nullptr));
 }
 
+// The ground and the boxes as game objects with Rigidbody2D and BoxCollider2D in the module's world.
+struct ModuleWorld
+{
+    ModuleWorld()
+    {
+        InitializeEngineOnce();
+        CreatePhysics2DWorld(Vector2f(0.0f, -9.81f));
+        manager.reset(new Physics2DManager());
+        Tolva::GameObject& ground = CreateGameObject("Ground", "Transform", nullptr);
+        Add<BoxCollider2D>(ground).SetSize(Vector2f(100.0f, 1.0f));
+        objects.push_back(&ground);
+        for (int i = 0; i < kColumns * kRows; ++i)
+        {
+            Tolva::GameObject& box = CreateGameObject("Box", "Transform", nullptr);
+            box.QueryComponent<Transform>()->SetPosition(BoxPosition(i));
+            Add<Rigidbody2D>(box);
+            Add<BoxCollider2D>(box);
+            objects.push_back(&box);
+        }
+    }
+    ~ModuleWorld()
+    {
+        for (Tolva::GameObject* object : objects)
+            DestroyObjectHighLevel(object, true);
+        manager.reset();
+        DestroyPhysics2DWorld();
+    }
+    std::unique_ptr<Physics2DManager> manager;
+    std::vector<Tolva::GameObject*> objects;
+};
+
+// The same ground and boxes made with Box2D directly (the defaults of Rigidbody2D and of the
+// module's default material: angular damping 0.05, friction 0.4).
+struct Box2DWorld
+{
+    Box2DWorld() : world(b2Vec2(0.0f, -9.81f))
+    {
+        b2BodyDef groundDef;
+        b2Body* ground = world.CreateBody(&groundDef);
+        b2PolygonShape groundShape;
+        groundShape.SetAsBox(50.0f, 0.5f);
+        b2FixtureDef groundFixture;
+        groundFixture.shape = &groundShape;
+        groundFixture.friction = 0.4f;
+        ground->CreateFixture(&groundFixture);
+        b2PolygonShape boxShape;
+        boxShape.SetAsBox(0.5f, 0.5f);
+        b2FixtureDef boxFixture;
+        boxFixture.shape = &boxShape;
+        boxFixture.density = 1.0f;
+        boxFixture.friction = 0.4f;
+        for (int i = 0; i < kColumns * kRows; ++i)
+        {
+            b2BodyDef def;
+            def.type = b2_dynamicBody;
+            const Vector3f p = BoxPosition(i);
+            def.position = b2Vec2(p.x, p.y);
+            def.angularDamping = 0.05f;
+            world.CreateBody(&def)->CreateFixture(&boxFixture);
+        }
+    }
+    void Step() { world.Step(kStep, 8, 3); }
+    b2World world;
+};
+
 void FixedUpdateOfTheModule(benchmark::State& state)
 {
-    InitializeEngineOnce();
-    CreatePhysics2DWorld(Vector2f(0.0f, -9.81f));
-    std::unique_ptr<Physics2DManager> manager(new Physics2DManager());
-    std::vector<Tolva::GameObject*> objects;
-    Tolva::GameObject& ground = CreateGameObject("Ground", "Transform", nullptr);
-    Add<BoxCollider2D>(ground).SetSize(Vector2f(100.0f, 1.0f));
-    objects.push_back(&ground);
-    for (int i = 0; i < kColumns * kRows; ++i)
-    {
-        Tolva::GameObject& box = CreateGameObject("Box", "Transform", nullptr);
-        box.QueryComponent<Transform>()->SetPosition(BoxPosition(i));
-        Add<Rigidbody2D>(box);
-        Add<BoxCollider2D>(box);
-        objects.push_back(&box);
-    }
+    ModuleWorld module;
     for (auto _ : state)
-        manager->FixedUpdate(kStep);
-    for (Tolva::GameObject* object : objects)
-        DestroyObjectHighLevel(object, true);
-    manager.reset();
-    DestroyPhysics2DWorld();
+        module.manager->FixedUpdate(kStep);
 }
 
 void StepOfBox2D(benchmark::State& state)
 {
-    b2World world(b2Vec2(0.0f, -9.81f));
-    b2BodyDef groundDef;
-    b2Body* ground = world.CreateBody(&groundDef);
-    b2PolygonShape groundShape;
-    groundShape.SetAsBox(50.0f, 0.5f);
-    b2FixtureDef groundFixture;
-    groundFixture.shape = &groundShape;
-    groundFixture.friction = 0.4f;
-    ground->CreateFixture(&groundFixture);
-    b2PolygonShape boxShape;
-    boxShape.SetAsBox(0.5f, 0.5f);
-    b2FixtureDef boxFixture;
-    boxFixture.shape = &boxShape;
-    boxFixture.density = 1.0f;
-    boxFixture.friction = 0.4f;
-    for (int i = 0; i < kColumns * kRows; ++i)
-    {
-        b2BodyDef def;
-        def.type = b2_dynamicBody;
-        const Vector3f p = BoxPosition(i);
-        def.position = b2Vec2(p.x, p.y);
-        def.angularDamping = 0.05f;
-        world.CreateBody(&def)->CreateFixture(&boxFixture);
-    }
+    Box2DWorld box2d;
     for (auto _ : state)
-        world.Step(kStep, 8, 3);
+        box2d.Step();
+}
+
+// Both worlds side by side, one step of each per iteration, each step timed on its own: on a
+// machine whose load changes from second to second the two times of one iteration see the same
+// load, so their ratio holds where the two benchmarks above, run one after the other, drift.
+void FixedUpdateBesideBox2D(benchmark::State& state)
+{
+    ModuleWorld module;
+    Box2DWorld box2d;
+    std::vector<double> ratios;
+    double moduleSeconds = 0.0;
+    double box2dSeconds = 0.0;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        module.manager->FixedUpdate(kStep);
+        const auto middle = std::chrono::steady_clock::now();
+        box2d.Step();
+        const auto end = std::chrono::steady_clock::now();
+        const double m = std::chrono::duration<double>(middle - start).count();
+        const double b = std::chrono::duration<double>(end - middle).count();
+        moduleSeconds += m;
+        box2dSeconds += b;
+        ratios.push_back(b / m);
+    }
+    std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+    state.counters["module_us"] = benchmark::Counter(moduleSeconds * 1e6 / double(state.iterations()));
+    state.counters["box2d_us"] = benchmark::Counter(box2dSeconds * 1e6 / double(state.iterations()));
+    state.counters["ratio"] = benchmark::Counter(box2dSeconds / moduleSeconds);          // Box2D over module
+    state.counters["step_ratio_median"] = benchmark::Counter(ratios[ratios.size() / 2]);
 }
 
 // Bodies moving at (2, 1) and turning, without gravity, after two steps: both poses are known.
@@ -180,3 +238,4 @@ BENCHMARK(InterpolationOfTheModule)->Iterations(2000)->Unit(benchmark::kMicrosec
 BENCHMARK(InterpolationByHand)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FixedUpdateOfTheModule)->Iterations(500)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StepOfBox2D)->Iterations(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FixedUpdateBesideBox2D)->Iterations(500)->Unit(benchmark::kMicrosecond);

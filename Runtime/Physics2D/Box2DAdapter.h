@@ -45,8 +45,9 @@ class DisabledContacts
 {
 public:
     void Mark(const b2Contact* contact)           { m_Contacts.insert(contact); }
-    void Forget(const b2Contact* contact)         { m_Contacts.erase(contact); }
-    bool Contains(const b2Contact* contact) const { return m_Contacts.count(contact) != 0; }
+    // Both run for every contact of every step: an empty set answers without hashing.
+    void Forget(const b2Contact* contact)         { if (!m_Contacts.empty()) m_Contacts.erase(contact); }
+    bool Contains(const b2Contact* contact) const { return !m_Contacts.empty() && m_Contacts.count(contact) != 0; }
     size_t Count() const                          { return m_Contacts.size(); }
 
 private:

@@ -54,6 +54,7 @@ class Collider2D : public Tolva::Behaviour
     // The first effector of the game object: found when the collider awakes and whenever a
     // component joins or leaves the game object; null once that effector is gone.
     Effector2D* GetEffector() const;
+    bool  HasEffector() const                       { return m_EffectorID != 0; }   // one found, perhaps gone since
     void  RefreshEffector();
     // The area and centroid of a shape of this collider at unit density; null for another fixture.
     const b2MassData* GetShapeMassData(const b2Fixture* fixture) const;

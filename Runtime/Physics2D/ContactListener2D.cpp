@@ -29,6 +29,27 @@ b2Body* BodyOf(const Rigidbody2D* rigidbody)
     return body != nullptr ? body : GetGroundBody();
 }
 
+// The effector hooks look at colliders an effector uses (begin, pre-solve) or that carry one (end).
+bool UsedByEffector(const Collider2D* collider)
+{
+    return collider != nullptr && collider->GetUsedByEffector();
+}
+
+bool HasEffector(const Collider2D* collider)
+{
+    return collider != nullptr && collider->HasEffector();
+}
+
+// A rigid body that exists and is not asleep (one without a Box2D body is not asleep); read for
+// every touching pair of every step, so without a call into the rigid body.
+bool NotAsleep(const Rigidbody2D* rigidbody)
+{
+    if (rigidbody == nullptr)
+        return false;
+    const b2Body* body = rigidbody->GetBody();
+    return body == nullptr || body->IsAwake();
+}
+
 b2Vec2 VelocityAt(const b2Body* body, const b2Vec2& point)
 {
     if (body == nullptr)
@@ -55,9 +76,10 @@ ContactListener2D::Key ContactListener2D::MakeKey(const Collider2D& a, const Col
 void ContactListener2D::BeginContact(b2Contact* contact)
 {
     ProfilerAutoSample sample(&gBeginMarker);
-    Effector2D::ContactBegin(*contact);
     Collider2D* a = Box2DAdapter::GetCollider(*contact->GetFixtureA());
     Collider2D* b = Box2DAdapter::GetCollider(*contact->GetFixtureB());
+    if (UsedByEffector(a) || UsedByEffector(b))
+        Effector2D::ContactBegin(*contact);
     if (a == nullptr || b == nullptr)
         return;
     Contact2D& record = m_Table[MakeKey(*a, *b)];
@@ -95,13 +117,13 @@ Contact2D* ContactListener2D::FindRecord(const b2Contact& contact, const Collide
 void ContactListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
 {
     ProfilerAutoSample sample(&gPreSolveMarker);
-    if (m_Disabled.Contains(contact))
-        contact->SetEnabled(false);
-    else
-        Effector2D::ContactPreSolve(*contact);
     const Collider2D* a;
     const Collider2D* b;
     Contact2D* found = FindRecord(*contact, a, b);
+    if (m_Disabled.Contains(contact))
+        contact->SetEnabled(false);
+    else if (UsedByEffector(a) || UsedByEffector(b))
+        Effector2D::ContactPreSolve(*contact);
     if (found == nullptr)
         return;
     Contact2D& record = *found;
@@ -132,12 +154,13 @@ void ContactListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
 void ContactListener2D::EndContact(b2Contact* contact)
 {
     ProfilerAutoSample sample(&gEndMarker);
-    Effector2D::ContactEnd(*contact);
-    m_Disabled.Forget(contact);
-    contact->SetEnabled(true);
     const Collider2D* a;
     const Collider2D* b;
     Contact2D* found = FindRecord(*contact, a, b);
+    if (HasEffector(a) || HasEffector(b))
+        Effector2D::ContactEnd(*contact);
+    m_Disabled.Forget(contact);
+    contact->SetEnabled(true);
     if (found == nullptr)
         return;
     Contact2D& record = *found;
@@ -184,9 +207,7 @@ void ContactListener2D::ReportContacts()
         default:
         {
             record.reported = true;
-            const bool awakeA = record.rigidbodyA != nullptr && !record.rigidbodyA->IsSleeping();
-            const bool awakeB = record.rigidbodyB != nullptr && !record.rigidbodyB->IsSleeping();
-            if (awakeA || awakeB)
+            if (NotAsleep(record.rigidbodyA) || NotAsleep(record.rigidbodyB))
                 m_Reports.push_back(record);
             break;
         }
