@@ -148,7 +148,7 @@ uint32_t RenderNodeQueue::ReserveNodeData(uint32_t byteCount)
     return static_cast<uint32_t>(offset);
 }
 
-void RenderNodeQueue::Cleanup()
+void RenderNodeQueue::Clear()
 {
     for (uint32_t i = 0; i < m_Nodes.size(); ++i)
     {
@@ -159,6 +159,13 @@ void RenderNodeQueue::Cleanup()
             node.customProperties->Release();
         node.customProperties = nullptr;
     }
+    m_Nodes.resize_uninitialized(0);
+    m_NodeData.resize_uninitialized(0);
+}
+
+void RenderNodeQueue::Cleanup()
+{
+    Clear();
     dynamic_array<RenderNode>(kMemRenderer).swap(m_Nodes);
     dynamic_array<uint8_t>(kMemRenderer).swap(m_NodeData);
 }

@@ -94,6 +94,9 @@ struct RenderNodeQueue
     // byteCount bytes at the end of the node data (growing to at least twice the capacity); their offset
     uint32_t ReserveNodeData(uint32_t byteCount);
 
-    // Runs every node's cleanup callback in order, releases the property blocks, frees both arrays.
+    // Runs every node's cleanup callback in order and releases the property blocks; both arrays
+    // keep their storage for the nodes of the next frame.
+    void Clear();
+    // Clear, then frees both arrays.
     void Cleanup();
 };

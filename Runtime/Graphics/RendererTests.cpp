@@ -268,14 +268,30 @@ void CountCleanup(RenderNodeQueue&, uint32_t)
     ++gCleanedNodes;
 }
 
+// Clearing a queue for its next frame keeps its storage; a clean-up frees it. Both run the nodes'
+// clean-ups and let go of their property blocks.
 TEST_F(RendererComponent, ClearingAQueueRunsEveryNodesCleanup)
 {
-    RenderNodeQueue queue;
-    for (int i = 0; i < 3; ++i)
-        queue.GetNode(BaseRenderer::FlattenToRenderQueue(queue, *renderer, -1, -1, 0)).cleanupCallback = i == 1 ? nullptr : CountCleanup;
-    gCleanedNodes = 0;
-    queue.Cleanup();
-    EXPECT_EQ(2, gCleanedNodes);
+    SharedPropertySheet& block = renderer->GetCustomPropertiesRememberToUpdateHash();
+    renderer->SetMaterialCount(2);     // each node has node data
+    for (const bool keepStorage : {true, false})
+    {
+        RenderNodeQueue queue;
+        for (int i = 0; i < 3; ++i)
+            queue.GetNode(BaseRenderer::FlattenToRenderQueue(queue, *renderer, -1, -1, 0)).cleanupCallback = i == 1 ? nullptr : CountCleanup;
+        EXPECT_EQ(4, block.GetRefCount());
+        gCleanedNodes = 0;
+        if (keepStorage)
+            queue.Clear();
+        else
+            queue.Cleanup();
+        EXPECT_EQ(2, gCleanedNodes) << keepStorage;
+        EXPECT_EQ(1, block.GetRefCount()) << keepStorage;
+        EXPECT_EQ(0u, queue.GetNodeCount()) << keepStorage;
+        EXPECT_EQ(0u, queue.m_NodeData.size()) << keepStorage;
+        EXPECT_EQ(keepStorage, queue.m_Nodes.capacity() >= 3) << keepStorage;
+        EXPECT_EQ(keepStorage, queue.m_NodeData.capacity() > 0) << keepStorage;
+    }
 }
 
 TEST_F(RendererComponent, AProbeAnchorRecentresTheNodesBounds)

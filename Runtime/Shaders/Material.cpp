@@ -90,7 +90,7 @@ void Material::ResetWithShader(Shader* shader)
     m_CustomRenderQueue = -1;
     ClearProperties();
     m_SavedProperties = SavedProperties();
-    GetSharedMaterialData().shader = shader;
+    GetWritableSharedMaterialData().shader = shader;
     if (shader != nullptr || Shader::GetErrorShader() != nullptr)
     {
         BuildShaderKeywordSet();
@@ -439,6 +439,7 @@ void Material::UnshareMaterialData()
 
 SharedMaterialData& Material::GetWritableSharedMaterialData()
 {
+    ForgetLastReplay();
     UnshareMaterialData();
     return GetSharedMaterialData();
 }

@@ -232,11 +232,24 @@ private:
     // Uncached part of SetPassFast: applies the pass, recording it when the device can and
     // storing a replayable recording in cache (null: no caching).
     const ChannelAssigns* ApplyAndRecordPass(Tintforge::Pass& pass, ShaderPassContext& context, MaterialPassCache* cache);
+    // Forgets the last replayed set-up: called on every change of what a replay depends on.
+    void ForgetLastReplay()                             { m_LastReplay.entry = nullptr; }
+
+    // The recording last replayed, the pass and the context's own keywords it was replayed for:
+    // while the material, its shader's passes and its recordings stay as they were, the same
+    // pass under the same keywords replays it again without looking it up.
+    struct LastReplay
+    {
+        const Tintforge::Pass*  pass = nullptr;
+        const PassCacheEntry*   entry = nullptr;    // null: none
+        ShaderKeywordSet        contextKeywords;
+    };
 
     PPtr<Object>        m_Shader;
     std::vector<Tintforge::Pass*>  m_CachedPassKeys;
     std::vector<MaterialPassCache> m_CachedPasses;
     MaterialListNode    m_CachedMaterialsNode;
+    LastReplay          m_LastReplay;
     int32_t             m_CustomRenderQueue;
     PPtr<Object>        m_Owner;
     SavedProperties     m_SavedProperties;

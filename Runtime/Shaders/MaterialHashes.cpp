@@ -63,8 +63,7 @@ void Material::InvalidateHashes()
 {
     if (m_SharedMaterialData == nullptr)
         return;
-    UnshareMaterialData();
-    m_SharedMaterialData->hashesDirty = true;
+    GetWritableSharedMaterialData().hashesDirty = true;
 }
 
 uint32_t Material::GetStateKeyHash()

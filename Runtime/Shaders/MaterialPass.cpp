@@ -45,6 +45,17 @@ const ChannelAssigns* Material::SetPassFast(Tintforge::Pass* pass, ShaderPassCon
         FrameDebugger::SetShader(shader != nullptr ? shader->GetInstanceID() : 0, passIndex);
         useCache = false;
     }
+    GfxDevice& device = GetGfxDevice();
+    const bool replayable = pass != nullptr && useCache && context.m_ApplyPassStencil;
+    if (replayable && m_LastReplay.entry != nullptr && m_LastReplay.pass == pass && m_LastReplay.contextKeywords == context.keywords)
+    {
+        device.AddSetPassCall();
+        const MaterialPassValues values(context.properties, device.GetBuiltinParamValues());
+        m_LastReplay.entry->displayList->Call(&values);
+        return m_LastReplay.entry->channelAssigns;
+    }
+    // What follows may rebuild the sheet, drop recordings or reorder them.
+    ForgetLastReplay();
     const ShaderKeywordSet contextKeywords = context.keywords;
     EnsurePropertiesExist();
     UpdateHashesIfNeeded();
@@ -52,13 +63,12 @@ const ChannelAssigns* Material::SetPassFast(Tintforge::Pass* pass, ShaderPassCon
         InvalidateDisplayLists();
     for (int word = 0; word < 4; word++)
         context.keywords.words[word] |= m_SharedMaterialData->shaderKeywordSet.words[word];
-    GfxDevice& device = GetGfxDevice();
     device.AddSetPassCall();
 
     // A recording holds the stencil set-up of the context it was made in: passes applied without
     // their own stencil state are not cached.
     MaterialPassCache* cache = nullptr;
-    if (pass != nullptr && useCache && context.m_ApplyPassStencil)
+    if (replayable)
     {
         const std::vector<Tintforge::Pass*>::iterator found = std::find(m_CachedPassKeys.begin(), m_CachedPassKeys.end(), pass);
         if (found != m_CachedPassKeys.end())
@@ -74,6 +84,10 @@ const ChannelAssigns* Material::SetPassFast(Tintforge::Pass* pass, ShaderPassCon
             const MaterialPassValues values(context.properties, device.GetBuiltinParamValues());
             hit->displayList->Call(&values);
             context.keywords = contextKeywords;
+            // A sheet built from the error shader while the material's own was not loaded is
+            // built again once it is: such a material looks its passes up every time.
+            if (m_SharedMaterialData->shader != Shader::GetErrorShader() || m_Shader.GetInstanceID() == 0)
+                m_LastReplay = LastReplay{pass, hit, contextKeywords};
             return hit->channelAssigns;
         }
     }
@@ -152,6 +166,7 @@ const ChannelAssigns* Material::SetPassSlow(int passIndex, ShaderPassContext& co
 
 void Material::InvalidateDisplayLists()
 {
+    ForgetLastReplay();
     for (MaterialPassCache& cache : m_CachedPasses)
         cache.Clear();
     if (m_SharedMaterialData == nullptr)

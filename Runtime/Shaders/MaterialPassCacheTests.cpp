@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -440,5 +442,103 @@ TEST_F(MaterialPassCacheListTest, AGrabPassIsNeverRecorded)
         EXPECT_EQ(nullptr, material.SetPassSlow(0, m_Context, 0, true));
     EXPECT_EQ(0, UsedSlots(material));
     EXPECT_FALSE(material.IsInAllCachedMaterials());
+}
+}
+
+namespace
+{
+const char* const kOtherTintShader =
+    "Shader \"Tests/OtherTint\" {\n"
+    " Properties { _Tint (\"T\", Color) = (0.5, 1, 0.75, 1) _MainTex (\"M\", 2D) = \"white\" {} }\n"
+    " SubShader { Pass { Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } }\n"
+    "}\n";
+const char* const kReparsedShader =
+    "Shader \"Tests/OtherTint\" {\n"
+    " Properties { _Tint (\"T\", Color) = (0.5, 1, 0.75, 1) _MainTex (\"M\", 2D) = \"white\" {} }\n"
+    " SubShader { Pass { Program \"vp\" { SubProgram { \"v2\" } } Program \"fp\" { SubProgram { \"f2\" } } } }\n"
+    "}\n";
+
+// What changes before a frame: nothing, the material's colour, a keyword of the material, the
+// material's shader, or the text of the material's shader.
+enum FrameChange { kSameFrame, kNewColor, kNewKeyword, kNewShader, kShaderParsedAgain };
+
+const FrameChange kFrameChanges[] = {kSameFrame, kSameFrame, kNewColor, kSameFrame, kNewKeyword, kSameFrame,
+                                     kNewShader, kSameFrame, kShaderParsedAgain, kSameFrame};
+
+// The calls with the device's program serials numbered in the order the run first used them.
+struct ProgramRenumbering
+{
+    std::map<std::string, int> numbers;
+
+    std::vector<std::string> Renumber(const std::vector<std::string>& calls)
+    {
+        static const std::regex serial("#[0-9]+");
+        std::vector<std::string> lines;
+        for (const std::string& call : calls)
+        {
+            std::string line;
+            std::sregex_iterator end;
+            size_t copied = 0;
+            for (std::sregex_iterator match(call.begin(), call.end(), serial); match != end; ++match)
+            {
+                const int number = numbers.emplace(match->str(), static_cast<int>(numbers.size())).first->second;
+                line += call.substr(copied, match->position() - copied) + "program " + std::to_string(number);
+                copied = match->position() + match->length();
+            }
+            lines.push_back(line + call.substr(copied));
+        }
+        return lines;
+    }
+};
+
+// A pass set up twice in each frame, the second time replayed without a look-up: each change
+// reaches the device in the frame after it, as it does when every pass is set up afresh.
+TEST_F(MaterialPassCacheListTest, AChangedMaterialShaderOrKeywordIsSeenOnTheNextFrame)
+{
+    const ShaderKeywordSet materialKeyword = [] {
+        ShaderKeywordSet set;
+        set.Enable(ShaderKeywords::Create("CACHE_MATERIAL_KEY"));
+        return set;
+    }();
+    std::vector<std::vector<std::string>> framesByCaching[2];
+    for (const bool useCache : {false, true})
+    {
+        ProgramRenumbering programs;
+        Material& material = *Material::CreateMaterial(ShaderOf(kCachedShader), 0);
+        Shader& other = ShaderOf(kOtherTintShader);
+        for (size_t frame = 0; frame < std::size(kFrameChanges); frame++)
+        {
+            const std::string label = (useCache ? "cached, frame " : "afresh, frame ") + std::to_string(frame);
+            switch (kFrameChanges[frame])
+            {
+            case kSameFrame: break;
+            case kNewColor: material.SetColor(Tintforge::FastPropertyName("_Tint"), ColorRGBAf(0.125f, 0.25f, 0, 1)); break;
+            case kNewKeyword: material.SetShaderKeywords(materialKeyword); break;
+            case kNewShader: material.SetShader(&other); break;
+            case kShaderParsedAgain: EXPECT_TRUE(other.SetScriptText(TolvaStr(kReparsedShader))); break;
+            }
+            CallsWhenFinished(*m_Client, *m_Device);
+            m_Device->calls.clear();
+            for (int call = 0; call < 2; call++)
+                EXPECT_NE(nullptr, material.SetPassSlow(0, m_Context, 0, useCache)) << label;
+            framesByCaching[useCache].push_back(programs.Renumber(WithoutAddresses(CallsWhenFinished(*m_Client, *m_Device))));
+            if (!useCache)
+                continue;
+            const MaterialPassCache* cache = material.GetCachedPass(FirstPass(material));
+            ASSERT_NE(nullptr, cache) << label;
+            ASSERT_LE(1, cache->GetUsedCount()) << label;
+            EXPECT_EQ(frame >= 4, cache->GetEntryAt(0)->keywords.IsEnabled(ShaderKeywords::Create("CACHE_MATERIAL_KEY"))) << label;
+        }
+        DestroyAll();
+    }
+    for (size_t frame = 0; frame < std::size(kFrameChanges); frame++)
+    {
+        EXPECT_EQ(framesByCaching[0][frame], framesByCaching[1][frame]) << "frame " << frame;
+        if (frame > 0 && kFrameChanges[frame] != kSameFrame && kFrameChanges[frame] != kNewKeyword)
+        {
+            EXPECT_NE(framesByCaching[0][frame - 1], framesByCaching[0][frame]) << "frame " << frame << " changes what is drawn";
+        }
+    }
+    EXPECT_EQ(std::vector<std::string>{}, Errors());
 }
 }

@@ -91,7 +91,8 @@ void DrawDeferredObjects(RenderLoop& loop, const RenderObjectList& list, RenderO
         ApplyReflectionProbeSample(batch, *loopSample);
     // Without a sample for the whole loop each object samples the probes around it.
     bool sampleApplied = loopSample != nullptr;
-    ReflectionProbeSample lastSample = loopSample != nullptr ? *loopSample : GetDefaultReflectionProbeSample();
+    const ReflectionProbeSample defaultSample = GetDefaultReflectionProbeSample();
+    ReflectionProbeSample lastSample = loopSample != nullptr ? *loopSample : defaultSample;
     ObjectState state;
     int lastPass = -1, lastReference = -1;
     const ChannelAssigns* channels = nullptr;
@@ -119,7 +120,7 @@ void DrawDeferredObjects(RenderLoop& loop, const RenderObjectList& list, RenderO
         bool probesChanged = false;
         if (loopSample == nullptr)
         {
-            objectSample = GetRenderNodeReflectionProbeSample(node);
+            objectSample = GetRenderNodeReflectionProbeSample(node, defaultSample);
             probesChanged = !sampleApplied || ReflectionProbeSampleDiffers(lastSample, objectSample);
         }
         const bool changed = !(current == state) || probesChanged;

@@ -345,15 +345,20 @@ ReflectionProbeSample GetDefaultReflectionProbeSample()
     return sample;
 }
 
-ReflectionProbeSample GetRenderNodeReflectionProbeSample(const RenderNode& node)
+bool SampleRenderNodeReflectionProbes(const RenderNode& node, ReflectionProbeSample& sample)
 {
     const ReflectionProbes& probes = GetReflectionProbes();
     if (node.reflectionProbeUsage <= 0 || node.renderer == nullptr || probes.GetSampleData().cubes.empty())
-        return GetDefaultReflectionProbeSample();
-    ReflectionProbeSample sample;
+        return false;
     Transform* anchor = node.renderer->GetProbeAnchor();
     probes.GetSample(node.worldAABB, anchor, node.reflectionProbeUsage, sample);
-    return sample;
+    return true;
+}
+
+ReflectionProbeSample GetRenderNodeReflectionProbeSample(const RenderNode& node, const ReflectionProbeSample& defaultSample)
+{
+    ReflectionProbeSample sample;
+    return SampleRenderNodeReflectionProbes(node, sample) ? sample : defaultSample;
 }
 
 ReflectionProbeSample GetBlackReflectionProbeSample()

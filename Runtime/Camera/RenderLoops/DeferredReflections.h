@@ -20,10 +20,13 @@ void ApplyReflectionProbeSample(BatchRenderer& batch, const ReflectionProbeSampl
 // What every object samples while no reflection probes exist: the default reflection (the render
 // settings' custom cube map in the custom mode, else the black cube) over all space, fully.
 ReflectionProbeSample GetDefaultReflectionProbeSample();
-// The probes a render node's renderer samples: the default sample above when it uses no probes or
-// none are listed; else the manager's sample for the node's bounds, its renderer's probe anchor and
-// its usage.
-ReflectionProbeSample GetRenderNodeReflectionProbeSample(const RenderNode& node);
+// The probes a render node's renderer samples: defaultSample (the default sample above, which a
+// loop takes once) when it uses no probes or none are listed; else the manager's sample for the
+// node's bounds, its renderer's probe anchor and its usage.
+ReflectionProbeSample GetRenderNodeReflectionProbeSample(const RenderNode& node, const ReflectionProbeSample& defaultSample);
+// Whether a render node's renderer samples probes of its own (it uses probes and some are listed);
+// when it does, sample is the manager's sample for it as above.
+bool SampleRenderNodeReflectionProbes(const RenderNode& node, ReflectionProbeSample& sample);
 // Both probes the black cube with empty decode values: no reflection.
 ReflectionProbeSample GetBlackReflectionProbeSample();
 

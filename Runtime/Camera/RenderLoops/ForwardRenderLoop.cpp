@@ -277,7 +277,9 @@ void ForwardQueueState::DrawSortedPasses()
     SphericalHarmonicsL2 currentSH = GetForwardAmbientProbe();
     SetSHShaderVectorsFlushing(batch, currentSH);
     // Each object reflects the probes around it, the scene's default reflection outside them.
-    ReflectionProbeSample currentProbes = GetDefaultReflectionProbeSample();
+    const ReflectionProbeSample defaultProbes = GetDefaultReflectionProbeSample();
+    ReflectionProbeSample currentProbes = defaultProbes;
+    bool currentProbesAreDefault = true;
     ApplyReflectionProbeSample(batch, currentProbes);
     LightmapScaleOffsetState lightmapState;
     CachedPassState cache;
@@ -306,10 +308,15 @@ void ForwardQueueState::DrawSortedPasses()
         }
 
         // Built-in values reach a pass only when it is applied: other probes apply the pass again.
-        const ReflectionProbeSample probes = GetRenderNodeReflectionProbeSample(node);
-        if (ReflectionProbeSampleDiffers(probes, currentProbes))
+        // Objects without probes of their own take the default sample, compared with the current
+        // one only when that is not known to equal it.
+        ReflectionProbeSample probes;
+        const bool ownProbes = SampleRenderNodeReflectionProbes(node, probes);
+        if (ownProbes ? ReflectionProbeSampleDiffers(probes, currentProbes)
+                      : !currentProbesAreDefault && ReflectionProbeSampleDiffers(defaultProbes, currentProbes))
         {
-            currentProbes = probes;
+            currentProbes = ownProbes ? probes : defaultProbes;
+            currentProbesAreDefault = !ownProbes || !ReflectionProbeSampleDiffers(probes, defaultProbes);
             ApplyReflectionProbeSample(batch, currentProbes);
             cache.valid = false;
         }

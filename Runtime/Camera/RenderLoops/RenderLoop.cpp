@@ -257,7 +257,8 @@ void ExecuteRenderLoop(RenderLoop& loop, int renderingPath, CullResults& results
         if (deferredDrawn)
             AddForwardObjectsToDeferredDepthNormals(loop, loop.transparent, renderingPath);
     }
-    loop.nodes.Cleanup();
+    // The loop's next frame reuses the node storage, as it does its object lists'.
+    loop.nodes.Clear();
     // A stereo render keeps its shadow maps for the second eye.
     if (!camera.GetStereoEnabled())
         camera.GetShadowCache().Clear();
