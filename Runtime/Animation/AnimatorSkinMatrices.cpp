@@ -5,7 +5,9 @@
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Graphics/SkinningModules.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/ProcessorFeatures.h"
 #include "Runtime/Profiler/Profiler.h"
+#include "Runtime/kinetra/PoseMath.h"
 
 #include <cmath>
 
@@ -14,70 +16,74 @@ namespace
 const ProfilerInformation gSkinMatricesMarker("Animator.CalculateSkinMatrices", kProfilerAnimation);
 const float kSmallAxis = 1e-6f;
 
-Matrix4x4f PoseMatrix(const kinetra::xform& x)
+// T R S of a pose transform, in line: the per-bone loop makes one for every bone.
+inline Matrix4x4f PoseMatrix(const kinetra::xform& x)
 {
+    float r[3][3];
+    RotationEntries(ToQuaternion(x.q), r);
+    const float scale[3] = {x.s.x, x.s.y, x.s.z};
     Matrix4x4f m;
-    m.SetTRS(ToVector3(x.t), ToQuaternion(x.q), ToVector3(x.s));
+    for (int column = 0; column < 3; ++column)
+    {
+        for (int row = 0; row < 3; ++row)
+            m.Get(row, column) = r[row][column] * scale[column];
+        m.Get(3, column) = 0.0f;
+    }
+    m.SetPosition(ToVector3(x.t));
+    m.Get(3, 3) = 1.0f;
     return m;
 }
 
-// The inverse of the root's place without its scale or shear: its first two axes made
-// orthonormal (the identity basis when either is too short), the third their cross product.
-Matrix4x4f InverseRigid(const Matrix4x4f& root)
+// The rotation of the root's matrix made orthonormal: its first two axes normalised (each turned
+// round by a negative scale), the third their cross product; the identity basis when either axis
+// is too short. Poses hold unit quaternions, so the axes are the rotation's, scaled.
+kinetra::float4 RigidRotation(const kinetra::xform& root)
 {
-    Vector3f x = root.GetAxis(0), y = root.GetAxis(1);
-    const float xLength = Magnitude(x);
-    y -= x * (Dot(x, y) / (xLength > kSmallAxis ? xLength * xLength : 1.0f));
-    const float yLength = Magnitude(y);
-    if (xLength > kSmallAxis && yLength > kSmallAxis)
-    {
-        x /= xLength;
-        y /= yLength;
-    }
-    else
-    {
-        x = Vector3f(1.0f, 0.0f, 0.0f);
-        y = Vector3f(0.0f, 1.0f, 0.0f);
-    }
-    const Vector3f z = Cross(x, y);
-    const Vector3f t = root.GetPosition();
-    Matrix4x4f inverse = Matrix4x4f::identity;
-    const Vector3f axes[3] = {x, y, z};
-    for (int row = 0; row < 3; ++row)
-    {
-        inverse.Get(row, 0) = axes[row].x;
-        inverse.Get(row, 1) = axes[row].y;
-        inverse.Get(row, 2) = axes[row].z;
-        inverse.Get(row, 3) = -Dot(axes[row], t);
-    }
-    return inverse;
+    if (std::fabs(root.s.x) <= kSmallAxis || std::fabs(root.s.y) <= kSmallAxis)
+        return kinetra::QuatIdentity();
+    const bool flipX = root.s.x < 0.0f, flipY = root.s.y < 0.0f;
+    // diag(-1, 1, -1), diag(1, -1, -1) and diag(-1, -1, 1) are half turns about y, x and z
+    const kinetra::float4 flip = flipX && flipY ? kinetra::float4(0, 0, 1, 0)
+                               : flipX          ? kinetra::float4(0, 1, 0, 0)
+                               : flipY          ? kinetra::float4(1, 0, 0, 0)
+                                                : kinetra::QuatIdentity();
+    return kinetra::QuatMul(root.q, flip);
 }
 }
 
 void ComputeAnimatorSkinMatrices(const kinetra::xform* pose, uint32_t poseCount, const SkinMatricesTask& task, const Matrix4x4f* bindposes)
 {
-    const Matrix4x4f inverseRoot = task.rootIndex < poseCount ? InverseRigid(PoseMatrix(pose[task.rootIndex])) : Matrix4x4f::identity;
+    Matrix4x4f* out = task.outMatrices;
+    void (*multiply)(const Matrix4x4f*, const Matrix4x4f*, Matrix4x4f*) = CPUSupportsSSE() ? MultiplyMatrices4x4Simd : MultiplyMatrices4x4;
+    // the root's rigid place undone: a bone's rotation and offset from the root turned back by it
+    kinetra::xform inverseRoot;
+    Matrix4x4f unturn = Matrix4x4f::identity;
+    if (!task.plainPoses && task.rootIndex < poseCount)
+    {
+        inverseRoot.t = pose[task.rootIndex].t;
+        inverseRoot.q = kinetra::QuatConj(RigidRotation(pose[task.rootIndex]));
+        unturn = PoseMatrix(kinetra::xform(kinetra::float4(0, 0, 0, 0), inverseRoot.q, kinetra::float4(1, 1, 1, 1)));
+    }
     for (int i = 0; i < task.count; ++i)
     {
         const uint16_t node = task.skeletonIndices[i];
-        Matrix4x4f& out = task.outMatrices[i];
         if (node >= poseCount)
         {
-            out = Matrix4x4f::identity;
+            out[i] = Matrix4x4f::identity;
             continue;
         }
-        const Matrix4x4f bone = PoseMatrix(pose[node]);
+        const kinetra::xform& bone = pose[node];
         if (task.plainPoses)
         {
-            out = bone;
+            out[i] = PoseMatrix(bone);
             continue;
         }
-        MultiplyMatrices4x4(&inverseRoot, &bone, &out);
-        if (bindposes != nullptr)
-        {
-            const Matrix4x4f posed = out;
-            MultiplyMatrices4x4(&posed, &bindposes[i], &out);
-        }
+        const Vector3f offset = unturn.MultiplyVector3(ToVector3(bone.t - inverseRoot.t));
+        Matrix4x4f relative = PoseMatrix(kinetra::xform(kinetra::float4(offset.x, offset.y, offset.z, 0), kinetra::QuatMul(inverseRoot.q, bone.q), bone.s));
+        if (bindposes == nullptr)
+            out[i] = relative;
+        else
+            multiply(&relative, &bindposes[i], &out[i]);
     }
 }
 

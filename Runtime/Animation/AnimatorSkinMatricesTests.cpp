@@ -47,6 +47,9 @@ TEST(AnimatorSkinMatrices, BonesRelativeToTheRigidPlaceOfTheRootNode)
         {"scaled root", Place(float4(0, 1, 0, 0), noTurn, float4(2, 2, 2, 1)), Place(float4(1, 1, 0, 0), noTurn), false, false, {1, 0, 0}, {1, 0, 1}},
         // a root scale of 0 leaves its axes too short: the identity basis, its translation undone
         {"flat root", Place(float4(0, 1, 0, 0), quarterAboutY, float4(0, 0, 0, 1)), Place(float4(1, 1, 0, 0), noTurn), false, false, {1, 0, 0}, {1, 0, 1}},
+        // a negative x scale turns the root's x axis round: normalised, x is -x and z = x cross y
+        // is -z, a half turn about y
+        {"mirrored root", Place(float4(0, 0, 0, 0), noTurn, float4(-1, 1, 1, 1)), Place(float4(1, 0, 0, 0), noTurn), false, false, {-1, 0, 0}, {-1, 0, -1}},
         // the bind pose (5 along z) comes first: the origin lands 5 ahead of the bone
         {"bind pose", Place(float4(0, 0, 0, 0), noTurn), Place(float4(0, 2, 0, 0), noTurn), false, true, {0, 2, 5}, {0, 2, 6}},
     };
