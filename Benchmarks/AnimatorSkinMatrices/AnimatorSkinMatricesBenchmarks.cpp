@@ -6,7 +6,6 @@
 // played the same frame; the matrices of the two are checked to agree before timing.
 
 #include "Runtime/Allocator/MemoryMacros.h"
-#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorSkinMatrices.h"
@@ -26,10 +25,10 @@
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Utilities/CRC32.h"
-#include "Tools/PlayerDataFolder/Builder/ClipMuscleData.h"
 #include "Tools/PlayerDataFolder/Builder/GameBuilder.h"
 
 #include "Benchmarks/Common/DescribedController.h"
+#include "Benchmarks/Common/PositionClip.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,22 +60,13 @@ std::string BonePath(int b)
 
 AnimationClip* MakeClip()
 {
-    AnimationClip* clip = static_cast<AnimationClip*>(Object::Produce(AnimationClip::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
-    clip->SetName("Sway");
+    std::vector<std::string> paths;
     for (int b = 0; b < kBones; ++b)
-    {
-        Vector3Curve position;
-        position.path = BonePath(b).c_str();
-        for (int k = 0; k < 31; ++k)
-        {
-            const float t = float(k) / 30.0f, a = 0.1f * float(k + b);
-            position.curve.AddKeyBackFast(AnimationCurveVec3::Keyframe(t, Vector3f(0.05f * std::sin(a), 0.2f, 0.05f * std::cos(a))));
-        }
-        clip->GetPositionCurves().push_back(position);
-    }
-    clip->SetLegacy(false);
-    GameBuilder::BuildClipMuscleData(*clip);
-    return clip;
+        paths.push_back(BonePath(b));
+    return MakePositionClip("Sway", paths, [](int b, int k) {
+        const float a = 0.1f * float(k + b);
+        return Vector3f(0.05f * std::sin(a), 0.2f, 0.05f * std::cos(a));
+    });
 }
 
 struct Character

@@ -5,32 +5,58 @@
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Graphics/SkinningModules.h"
 #include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/ProcessorFeatures.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/kinetra/PoseMath.h"
 
 #include <cmath>
+#include <xmmintrin.h>
 
 namespace
 {
 const ProfilerInformation gSkinMatricesMarker("Animator.CalculateSkinMatrices", kProfilerAnimation);
 const float kSmallAxis = 1e-6f;
 
-// T R S of a pose transform, in line: the per-bone loop makes one for every bone.
-inline Matrix4x4f PoseMatrix(const kinetra::xform& x)
+// The four columns of the T R S matrix of a pose transform, in registers: the per-bone loop
+// makes one for every bone.
+struct PoseColumns
 {
-    float r[3][3];
-    RotationEntries(ToQuaternion(x.q), r);
-    const float scale[3] = {x.s.x, x.s.y, x.s.z};
-    Matrix4x4f m;
-    for (int column = 0; column < 3; ++column)
+    __m128 c[4];
+
+    explicit PoseColumns(const kinetra::xform& x)
     {
-        for (int row = 0; row < 3; ++row)
-            m.Get(row, column) = r[row][column] * scale[column];
-        m.Get(3, column) = 0.0f;
+        float r[3][3];
+        RotationEntries(ToQuaternion(x.q), r);
+        c[0] = _mm_mul_ps(_mm_setr_ps(r[0][0], r[1][0], r[2][0], 0.0f), _mm_set1_ps(x.s.x));
+        c[1] = _mm_mul_ps(_mm_setr_ps(r[0][1], r[1][1], r[2][1], 0.0f), _mm_set1_ps(x.s.y));
+        c[2] = _mm_mul_ps(_mm_setr_ps(r[0][2], r[1][2], r[2][2], 0.0f), _mm_set1_ps(x.s.z));
+        c[3] = _mm_setr_ps(x.t.x, x.t.y, x.t.z, 1.0f);
     }
-    m.SetPosition(ToVector3(x.t));
-    m.Get(3, 3) = 1.0f;
+
+    void Store(Matrix4x4f& out) const
+    {
+        for (int j = 0; j < 4; ++j)
+            _mm_storeu_ps(out.GetPtr() + 4 * j, c[j]);
+    }
+
+    // out = this matrix times b (columns of out: these columns weighted by b's column)
+    void MultiplyInto(const Matrix4x4f& b, Matrix4x4f& out) const
+    {
+        const float* column = b.GetPtr();
+        for (int j = 0; j < 4; ++j, column += 4)
+        {
+            __m128 sum = _mm_mul_ps(c[0], _mm_set1_ps(column[0]));
+            sum = _mm_add_ps(sum, _mm_mul_ps(c[1], _mm_set1_ps(column[1])));
+            sum = _mm_add_ps(sum, _mm_mul_ps(c[2], _mm_set1_ps(column[2])));
+            sum = _mm_add_ps(sum, _mm_mul_ps(c[3], _mm_set1_ps(column[3])));
+            _mm_storeu_ps(out.GetPtr() + 4 * j, sum);
+        }
+    }
+};
+
+Matrix4x4f PoseMatrix(const kinetra::xform& x)
+{
+    Matrix4x4f m;
+    PoseColumns(x).Store(m);
     return m;
 }
 
@@ -54,7 +80,6 @@ kinetra::float4 RigidRotation(const kinetra::xform& root)
 void ComputeAnimatorSkinMatrices(const kinetra::xform* pose, uint32_t poseCount, const SkinMatricesTask& task, const Matrix4x4f* bindposes)
 {
     Matrix4x4f* out = task.outMatrices;
-    void (*multiply)(const Matrix4x4f*, const Matrix4x4f*, Matrix4x4f*) = CPUSupportsSSE() ? MultiplyMatrices4x4Simd : MultiplyMatrices4x4;
     // the root's rigid place undone: a bone's rotation and offset from the root turned back by it
     kinetra::xform inverseRoot;
     Matrix4x4f unturn = Matrix4x4f::identity;
@@ -75,15 +100,15 @@ void ComputeAnimatorSkinMatrices(const kinetra::xform* pose, uint32_t poseCount,
         const kinetra::xform& bone = pose[node];
         if (task.plainPoses)
         {
-            out[i] = PoseMatrix(bone);
+            PoseColumns(bone).Store(out[i]);
             continue;
         }
         const Vector3f offset = unturn.MultiplyVector3(ToVector3(bone.t - inverseRoot.t));
-        Matrix4x4f relative = PoseMatrix(kinetra::xform(kinetra::float4(offset.x, offset.y, offset.z, 0), kinetra::QuatMul(inverseRoot.q, bone.q), bone.s));
+        const PoseColumns relative(kinetra::xform(kinetra::float4(offset.x, offset.y, offset.z, 0), kinetra::QuatMul(inverseRoot.q, bone.q), bone.s));
         if (bindposes == nullptr)
-            out[i] = relative;
+            relative.Store(out[i]);
         else
-            multiply(&relative, &bindposes[i], &out[i]);
+            relative.MultiplyInto(bindposes[i], out[i]);
     }
 }
 

@@ -22,14 +22,6 @@ public class MuscleRigs : MonoBehaviour
 
     static string Show(Vector3 v) { return Show(v.x) + " " + Show(v.y) + " " + Show(v.z); }
 
-    static string Children(Transform t)
-    {
-        string names = "";
-        for (int i = 0; i < t.childCount; ++i)
-            names += (i == 0 ? "" : " ") + t.GetChild(i).name;
-        return names;
-    }
-
     void Awake()
     {
         Time.captureFramerate = 30;
@@ -78,7 +70,7 @@ public class MuscleRigs : MonoBehaviour
         Animator flatAnimator = Animate(flat);
         AnimatorUtility.OptimizeTransformHierarchy(flat.rig, new string[] {"Hips/Spine/Chest/RightShoulder/RightUpperArm/RightLowerArm/RightHand"});
         exposedHand = flat.rig.transform.Find("RightHand");
-        Debug.Log("optimised rig: hierarchy " + flatAnimator.hasTransformHierarchy + ", children " + Children(flat.rig.transform) +
+        Debug.Log("optimised rig: hierarchy " + flatAnimator.hasTransformHierarchy + ", children " + HumanoidRig.Children(flat.rig.transform) +
                   ", body bones " + body.bones.Length + ", root bone " + (body.rootBone == null ? "none" : body.rootBone.name));
     }
 
