@@ -72,6 +72,20 @@ public class MuscleRigs : MonoBehaviour
         exposedHand = flat.rig.transform.Find("RightHand");
         Debug.Log("optimised rig: hierarchy " + flatAnimator.hasTransformHierarchy + ", children " + HumanoidRig.Children(flat.rig.transform) +
                   ", body bones " + body.bones.Length + ", root bone " + (body.rootBone == null ? "none" : body.rootBone.name));
+        Log("before the first frame", Baked());
+    }
+
+    Mesh Baked()
+    {
+        Mesh baked = new Mesh();
+        body.BakeMesh(baked);
+        return baked;
+    }
+
+    static void Log(string when, Mesh baked)
+    {
+        Vector3[] skinned = baked.vertices;
+        Debug.Log(when + " skinned: right hand " + Show(skinned[0]) + ", left hand " + Show(skinned[1]) + ", head " + Show(skinned[2]));
     }
 
     Vector3 FromShoulder(string shoulder, string hand)
@@ -86,10 +100,8 @@ public class MuscleRigs : MonoBehaviour
             Debug.Log("frame " + frame + " hands from their shoulders: right " + Show(FromShoulder("RightShoulder", "RightHand")) + ", left " +
                       Show(FromShoulder("LeftShoulder", "LeftHand")));
             Debug.Log("frame " + frame + " exposed right hand from the body " + Show(body.transform.InverseTransformPoint(exposedHand.position)));
-            Mesh baked = new Mesh();
-            body.BakeMesh(baked);
-            Vector3[] skinned = baked.vertices;
-            Debug.Log("frame " + frame + " skinned: right hand " + Show(skinned[0]) + ", left hand " + Show(skinned[1]) + ", head " + Show(skinned[2]));
+            Mesh baked = Baked();
+            Log("frame " + frame, baked);
             Bounds bounds = baked.bounds;
             Debug.Log("frame " + frame + " skinned bounds " + Show(bounds.min) + " to " + Show(bounds.max));
         }

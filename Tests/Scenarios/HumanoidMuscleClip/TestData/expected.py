@@ -97,6 +97,14 @@ def show(v):
     return " ".join("%.3f" % (round(c, 3) or 0.0) for c in v)
 
 
+# Before the first frame the animator has written no pose: the body skins from the avatar's
+# default pose, the rig as it was built (every bone unrotated).
+def at_rest(side):
+    parts = [HIPS_TO_SHOULDER[side]] + [OFFSET[side + bone] for bone in ("UpperArm", "LowerArm", "Hand")]
+    return tuple(sum(p[i] for p in parts) for i in range(3))
+
+
+print("before the first frame skinned: right hand %s, left hand %s, head %s" % (show(at_rest("Right")), show(at_rest("Left")), show(HIPS_TO_HEAD)))
 for n in (14, 29):
     t = (n + 1) / 30.0
     right, left = hand_from_shoulder("Right", 0.5 * t), hand_from_shoulder("Left", -0.5 * t)
