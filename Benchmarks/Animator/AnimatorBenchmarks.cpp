@@ -17,10 +17,10 @@
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Utilities/CRC32.h"
 #include "Runtime/kinetra/ClipSampling.h"
-#include "Tools/PlayerDataFolder/Builder/ClipMuscleData.h"
 #include "Tools/PlayerDataFolder/Builder/GameBuilder.h"
 
 #include "Benchmarks/Common/DescribedController.h"
+#include "Benchmarks/Common/PositionClip.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,7 +32,6 @@ namespace
 {
 const int kAnimators = 1000;
 const int kCurves = 20;
-const int kKeys = 31;
 const float kFrameStep = 1.0f / 60.0f;
 
 const char* const kController = R"({"layers": [
@@ -45,22 +44,13 @@ std::string BoneName(int b)
 
 AnimationClip* MakeClip()
 {
-    AnimationClip* clip = static_cast<AnimationClip*>(Object::Produce(AnimationClip::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
-    clip->SetName("Wave");
+    std::vector<std::string> paths;
     for (int b = 0; b < kCurves; ++b)
-    {
-        Vector3Curve position;
-        position.path = BoneName(b).c_str();
-        for (int k = 0; k < kKeys; ++k)
-        {
-            const float t = float(k) / 30.0f, a = 0.1f * float(k + b);
-            position.curve.AddKeyBackFast(AnimationCurveVec3::Keyframe(t, Vector3f(std::sin(a), std::cos(a), a)));
-        }
-        clip->GetPositionCurves().push_back(position);
-    }
-    clip->SetLegacy(false);
-    GameBuilder::BuildClipMuscleData(*clip);
-    return clip;
+        paths.push_back(BoneName(b));
+    return MakePositionClip("Wave", paths, [](int b, int k) {
+        const float a = 0.1f * float(k + b);
+        return Vector3f(std::sin(a), std::cos(a), a);
+    });
 }
 
 struct Character

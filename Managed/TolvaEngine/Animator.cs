@@ -46,6 +46,8 @@ namespace TolvaEngine
         public bool fireEvents { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public Transform avatarRoot { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public Avatar avatar { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        // The controller it plays (a controller or an override controller), or null.
+        public RuntimeAnimatorController runtimeAnimatorController { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
 
         // Parameters.
         public float GetFloat(string name) { return GetFloatString(name); }

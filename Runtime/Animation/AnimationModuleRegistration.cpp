@@ -8,6 +8,7 @@
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Animation/AnimatorScriptCalls.h"
+#include "Runtime/Animation/AnimatorSkinMatrices.h"
 #include "Runtime/Animation/AvatarBuilder.h"
 #include "Runtime/Animation/AvatarScriptCalls.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
@@ -44,12 +45,14 @@ void SetupAnimation()
     gInterface = TOLVA_NEW(AnimationInterface, kMemAnimation)();
     SetIAnimation(gInterface);
     SetISkinningAnimation(gInterface);
+    gCalculateAnimatorSkinMatricesFunc = &CalculateAnimatorSkinMatrices;
 }
 
 void CleanupAnimation()
 {
     if (gInterface == nullptr)
         return;
+    gCalculateAnimatorSkinMatricesFunc = nullptr;
     SetISkinningAnimation(nullptr);
     SetIAnimation(nullptr);
     TOLVA_DELETE(gInterface, kMemAnimation);

@@ -1,11 +1,12 @@
 // The animation module as the player loads it: its set-up publishes one interface both as the
-// engine's animation interface and as skinning's, the custom bindings of the graphics classes
+// engine's animation interface and as skinning's (with skinning's skin-matrix job), the custom bindings of the graphics classes
 // register through it with the binding cache, and its cleanup withdraws everything. Each case
 // runs in a fresh process; the tests' object world has loaded the module manager already, so the
 // module's registration adds its callbacks to the loaded lists, as it does in the player.
 
 #include "Runtime/Animation/AnimationModuleRegistration.h"
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorSkinMatrices.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/AvatarBuilder.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -30,11 +31,12 @@ namespace
 int SetUpRegisterAndCleanUp()
 {
     RegisterModule_Animation();
-    if (GetIAnimation() != nullptr || GetISkinningAnimation() != nullptr || GetGenericAnimationBindingCache() != nullptr)
+    if (GetIAnimation() != nullptr || GetISkinningAnimation() != nullptr || GetGenericAnimationBindingCache() != nullptr ||
+        gCalculateAnimatorSkinMatricesFunc != nullptr)
         return 1;
     ModuleManager::Get().InvokeSetup();
     IAnimation* animation = GetISkinningAnimation();
-    if (animation == nullptr || GetIAnimation() != animation)
+    if (animation == nullptr || GetIAnimation() != animation || gCalculateAnimatorSkinMatricesFunc != &CalculateAnimatorSkinMatrices)
         return 2;
     const GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache();
     if (cache == nullptr)
@@ -53,7 +55,10 @@ int SetUpRegisterAndCleanUp()
     UnregisterRendererAnimationBindings();
     UnregisterBlendShapeAnimationBinding();
     ModuleManager::Get().InvokeCleanupAllModules();
-    return GetIAnimation() == nullptr && GetISkinningAnimation() == nullptr && GetGenericAnimationBindingCache() == nullptr ? 0 : 6;
+    return GetIAnimation() == nullptr && GetISkinningAnimation() == nullptr && GetGenericAnimationBindingCache() == nullptr &&
+                   gCalculateAnimatorSkinMatricesFunc == nullptr
+               ? 0
+               : 6;
 }
 
 // An animator keeps its hierarchy, so its bones do not map onto a skeleton (without a message);

@@ -276,6 +276,13 @@ public:
     bool        HasTransformHierarchy() const   { return m_HasTransformHierarchy; }
     // The form the animator binds in from its next use (AnimatorOptimizedHierarchy.cpp).
     void        SetHasTransformHierarchy(bool hasHierarchy);
+    // The world pose of every node of the avatar's skeleton, count set to their number
+    // (AnimatorOptimizedHierarchy.cpp): the one an optimised hierarchy's write built this frame,
+    // else a temporary one of the avatar's default pose at the animator's place, which goes back
+    // through ReleaseGlobalSkeletonPose. Null without a skeleton. Read by skin-matrix jobs, which
+    // run after the animator's fence.
+    const kinetra::xform* GetGlobalSkeletonPose(uint32_t& count) const;
+    void        ReleaseGlobalSkeletonPose(const kinetra::xform* pose) const;
     bool        GetAllowConstantClipSamplingOptimization() const { return m_AllowConstantClipSamplingOptimization; }
     int         GetCullingMode() const          { return m_CullingMode; }
     int         GetUpdateMode() const           { return m_UpdateMode; }

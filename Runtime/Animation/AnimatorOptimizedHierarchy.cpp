@@ -5,6 +5,7 @@
 
 #include "Runtime/Animation/Animator.h"
 
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Animation/AnimatorBindings.h"
 #include "Runtime/Animation/AnimatorValueConversions.h"
 #include "Runtime/Animation/AnimatorWriteBack.h"
@@ -86,4 +87,37 @@ void Animator::WriteOptimizedHierarchy()
             exposed.m_Transform->SetLocalScaleWithoutNotification(ToVector3(relative.s));
     }
     set.m_Memory.m_SkeletonPoseOutputReady = true;
+}
+
+const kinetra::xform* Animator::GetGlobalSkeletonPose(uint32_t& count) const
+{
+    count = 0;
+    const AvatarDataSet& set = m_AvatarDataSet;
+    const kinetra::AvatarConstant* constant = set.m_Constant;
+    const kinetra::Skeleton* skeleton = constant != nullptr ? constant->m_AvatarSkeleton.Get() : nullptr;
+    if (skeleton == nullptr || skeleton->m_Count == 0)
+        return nullptr;
+    if (set.m_Memory.m_SkeletonPoseOutputReady && set.m_OptimizedPose.size() >= skeleton->m_Count)
+    {
+        count = skeleton->m_Count;
+        return set.m_OptimizedPose.data();
+    }
+    const kinetra::SkeletonPose* defaults = constant->m_DefaultPose.Get();
+    if (defaults == nullptr || defaults->m_Count < skeleton->m_Count)
+        return nullptr;
+    count = skeleton->m_Count;
+    kinetra::xform* pose = static_cast<kinetra::xform*>(TOLVA_MALLOC_ALIGNED(kMemTempAlloc, sizeof(kinetra::xform) * count, alignof(kinetra::xform)));
+    pose[0] = set.m_Memory.m_AvatarX;
+    for (uint32_t n = 1; n < count; ++n)
+    {
+        const int32_t parent = skeleton->m_Node[n].m_ParentId;
+        pose[n] = parent >= 0 && uint32_t(parent) < n ? kinetra::XformMul(pose[size_t(parent)], defaults->m_X[n]) : defaults->m_X[n];
+    }
+    return pose;
+}
+
+void Animator::ReleaseGlobalSkeletonPose(const kinetra::xform* pose) const
+{
+    if (pose != nullptr && pose != m_AvatarDataSet.m_OptimizedPose.data())
+        TOLVA_FREE(kMemTempAlloc, const_cast<kinetra::xform*>(pose));
 }

@@ -24,6 +24,15 @@ public class HumanoidRig
 
     public readonly GameObject rig;
 
+    // The names of t's children, in order, separated by spaces.
+    public static string Children(Transform t)
+    {
+        string names = "";
+        for (int i = 0; i < t.childCount; ++i)
+            names += (i == 0 ? "" : " ") + t.GetChild(i).name;
+        return names;
+    }
+
     public Transform Find(string name)
     {
         foreach (Transform t in rig.GetComponentsInChildren<Transform>())

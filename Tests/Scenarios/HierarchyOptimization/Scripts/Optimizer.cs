@@ -9,14 +9,6 @@ public class Optimizer : MonoBehaviour
 
     Transform Find(string name) { return made.Find(name); }
 
-    static string Children(Transform t)
-    {
-        string names = "";
-        for (int i = 0; i < t.childCount; ++i)
-            names += (i == 0 ? "" : " ") + t.GetChild(i).name;
-        return names;
-    }
-
     void Start()
     {
         made = new HumanoidRig();
@@ -34,21 +26,21 @@ public class Optimizer : MonoBehaviour
         skin.rootBone = Find("Hips");
         skin.bones = new Transform[] {Find("Hips"), Find("Spine")};
         Vector3 head = Find("Head").position;
-        Debug.Log("Before: hierarchy " + animator.hasTransformHierarchy + ", rig children " + Children(rig.transform));
+        Debug.Log("Before: hierarchy " + animator.hasTransformHierarchy + ", rig children " + HumanoidRig.Children(rig.transform));
 
         AnimatorUtility.OptimizeTransformHierarchy(rig, new string[] {"Hips/Spine/Chest/Neck/Head"});
         Transform exposed = rig.transform.Find("Head");
-        Debug.Log("Optimised: hierarchy " + animator.hasTransformHierarchy + ", rig children " + Children(rig.transform) +
+        Debug.Log("Optimised: hierarchy " + animator.hasTransformHierarchy + ", rig children " + HumanoidRig.Children(rig.transform) +
                   ", head kept its place " + (Vector3.Distance(head, exposed.position) < 1e-4f) + ", lamp under " + lamp.transform.parent.name +
                   ", spine gone " + (Find("Spine") == null));
         Debug.Log("Skinned body: root bone " + (skin.rootBone == null ? "none" : skin.rootBone.name) + ", bones " + skin.bones.Length +
                   ", placed at the hips " + body.transform.position.ToString("F2"));
         AnimatorUtility.OptimizeTransformHierarchy(rig, new string[0]);
-        Debug.Log("Optimised again: rig children " + Children(rig.transform));
+        Debug.Log("Optimised again: rig children " + HumanoidRig.Children(rig.transform));
 
         AnimatorUtility.DeoptimizeTransformHierarchy(rig);
         Transform restored = rig.transform.Find("Hips/Spine/Chest/Neck/Head");
-        Debug.Log("Restored: hierarchy " + animator.hasTransformHierarchy + ", rig children " + Children(rig.transform) +
+        Debug.Log("Restored: hierarchy " + animator.hasTransformHierarchy + ", rig children " + HumanoidRig.Children(rig.transform) +
                   ", head at its path " + (restored != null) + " local " + restored.localPosition.ToString("F2") +
                   ", left hand at its path " + (rig.transform.Find("Hips/Spine/Chest/LeftShoulder/LeftUpperArm/LeftLowerArm/LeftHand") != null));
         try { AnimatorUtility.OptimizeTransformHierarchy(null, new string[0]); }
