@@ -3,7 +3,8 @@ using TolvaEngine;
 // A humanoid that stands for half a second and then walks ahead at 1 metre per second.
 // While it stands, its head looks at a point 45 degrees off its own downward look (a metre below
 // and ahead of where it stands unturned) with the look-at weights of each frame. Then three matches move its root onto targets: the first runs its window to the end,
-// the second is interrupted where it stands, the third is completed at once.
+// the second is interrupted where it stands, the third is completed at once, and so is a fourth
+// before its window opens.
 // LateUpdate, after the animator has moved the root, logs where it went.
 public class Walker : MonoBehaviour
 {
@@ -38,7 +39,7 @@ public class Walker : MonoBehaviour
         if (frame == 20)
             animator.MatchTarget(new Vector3(0.4f, 0.5f, 2.0f), Quaternion.AngleAxis(90.0f, Vector3.up), AvatarTarget.Root, Mask(1, 0, 1, 1), 0.125f, 0.3025f);
         if (frame == 60)
-            animator.MatchTarget(new Vector3(1.5f, 0.0f, 3.0f), Quaternion.AngleAxis(90.0f, Vector3.up), AvatarTarget.Root, Mask(1, 1, 1, 0), 0.3525f, 0.5025f);
+            animator.MatchTarget(new Vector3(1.5f, 0.0f, 3.05f), Quaternion.AngleAxis(90.0f, Vector3.up), AvatarTarget.Root, Mask(1, 1, 1, 0), 0.3525f, 0.5025f);
         if (frame == 75)
             animator.InterruptMatchTarget(false);
         if (frame == 95)
@@ -51,6 +52,11 @@ public class Walker : MonoBehaviour
             animator.InterruptMatchTarget();
             Debug.Log("frame 110 after InterruptMatchTarget(true): matching " + Yes(animator.isMatchingTarget));
         }
+        // Completed before its window opens, a match lands at once as well.
+        if (frame == 113)
+            animator.MatchTarget(new Vector3(4.0f, 0.0f, 1.0f), Quaternion.identity, AvatarTarget.Root, Mask(1, 0, 1, 0), 0.75f, 0.8025f);
+        if (frame == 114)
+            animator.InterruptMatchTarget(true);
     }
 
     void OnAnimatorIK(int layer)
@@ -106,12 +112,12 @@ public class Walker : MonoBehaviour
             if (frame == 5 || frame == 6)
                 Debug.Log("frame " + frame + " turns as the weights (0.5, 1, 0.5, 0, 0.7): " + Yes(Same(tableTurn, Turn())));
         }
-        if (frame == 20 || frame == 35 || frame == 53 || frame == 59 || frame == 74 || frame == 75 || frame == 80 || frame == 100 || frame == 110 || frame == 115)
+        if (frame == 20 || frame == 35 || frame == 53 || frame == 59 || frame == 74 || frame == 75 || frame == 80 || frame == 101 || frame == 110 || frame == 113 || frame == 114)
             Debug.Log("frame " + frame + " root at " + Show(transform.position) + " facing " + Tidy(transform.eulerAngles.y).ToString("F1") +
                       ", matching " + Yes(animator.isMatchingTarget));
         if (frame == 35)
             Debug.Log("frame 35 target " + Show(animator.targetPosition));
-        if (frame == 115)
+        if (frame == 114)
             Application.Quit();
         frame++;
     }

@@ -17,7 +17,7 @@
 # correction: translation (match - walk) x mask x f, rotation the normalised blend from identity
 # towards the match's by rotation weight x f. The root then moves by its walk plus the
 # correction, in its own frame. With f = 1 the match ends. Completing a match takes the origin
-# as the walk still to go, so the root lands on the match at once. The turn reaches the root
+# as the walk still to go, so the root lands on the match at once, also before its window. The turn reaches the root
 # through the motion record's angular velocity: a rotation vector of angle 2 A(sin(a / 2)) and
 # back, with the animation core's arcsine A and polynomial sine S.
 import math
@@ -60,10 +60,11 @@ def tidy(v):
 
 # frame of the call: (position, yaw, mask x, y, z, rotation weight, start, target time)
 MATCHES = {20: ((0.4, 0.5, 2.0), 90.0, (1, 0, 1), 1.0, 0.125, 0.3025),
-           60: ((1.5, 0.0, 3.0), 90.0, (1, 1, 1), 0.0, 0.3525, 0.5025),
-           95: ((3.0, 0.5, 2.0), 180.0, (1, 0, 1), 0.5, 0.5425, 0.7025)}
-INTERRUPT, COMPLETE = 75, 110
-LOGGED = (20, 35, 53, 59, 74, 75, 80, 100, 110, 115)
+           60: ((1.5, 0.0, 3.05), 90.0, (1, 1, 1), 0.0, 0.3525, 0.5025),
+           95: ((3.0, 0.5, 2.0), 180.0, (1, 0, 1), 0.5, 0.5425, 0.7025),
+           113: ((4.0, 0.0, 1.0), 0.0, (1, 0, 1), 0.0, 0.75, 0.8025)}
+INTERRUPT, COMPLETE = 75, (110, 114)
+LOGGED = (20, 35, 53, 59, 74, 75, 80, 101, 110, 113, 114)
 
 lines = []
 look = {0: 45.0, 1: 0.0, 2: 45.0, 3: 0.0}
@@ -74,14 +75,14 @@ for n in range(7):
         lines.append("frame %d turns as the weights (0.5, 1, 0.5, 0, 0.7): %s" % (n, "True" if n == 5 else "False"))
 
 p, yaw, match = (0.0, 0.0, 0.0), 0.0, None
-for n in range(116):
+for n in range(115):
     if n in MATCHES:
         position, target_yaw, mask, weight, start, target = MATCHES[n]
         match = [position, target_yaw, mask, weight, start, target]
     if n == INTERRUPT:
         match = None
-    complete = n == COMPLETE
-    if complete:
+    complete = n in COMPLETE
+    if n == COMPLETE[0]:
         lines.append("frame 110 after InterruptMatchTarget(true): matching %s" % ("True" if match else "False"))
     t = (n + 1) * DT
     now = (n + 1) / 180.0
