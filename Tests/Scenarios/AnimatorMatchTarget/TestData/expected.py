@@ -111,4 +111,13 @@ for n in range(115):
                      (n, tidy(p[0]), tidy(p[1]), tidy(p[2]), tidy(yaw % 360.0), "True" if match else "False"))
     if target_position:
         lines.append("frame 35 target %.3f %.3f %.3f" % tuple(tidy(v) for v in target_position))
+# The body onto (3.5, 1.2, 1.0), x and z, from frame 115, its window 0.6525 to 0.7525: the body
+# stands above the root (the clip's "RootT" has no x), the root keeps its facing and is moved so
+# that the body reaches the point at the target time; frame 134 ends the match 0.0025 of the
+# clip (0.015 s of walking) before it, and the body walks on.
+body_target, body_time = (3.5, 1.0), 0.7525 * LENGTH
+for n in (134, 140):
+    t = (n + 1) * DT
+    off = rotate(yaw, (0.0, 0.0, t - body_time))
+    lines.append("frame %d body at x %.3f z %.3f, matching False" % (n, tidy(body_target[0] + off[0]), tidy(body_target[1] + off[2])))
 print("\n".join(lines))
