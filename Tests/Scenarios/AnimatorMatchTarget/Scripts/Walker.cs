@@ -2,9 +2,10 @@ using TolvaEngine;
 
 // A humanoid that stands for half a second and then walks ahead at 1 metre per second.
 // While it stands, its head looks at a point 45 degrees off its own downward look (a metre below
-// and ahead of where it stands unturned) with the look-at weights of each frame. Then three matches move its root onto targets: the first runs its window to the end,
-// the second is interrupted where it stands, the third is completed at once, and so is a fourth
-// before its window opens.
+// and ahead of where it stands unturned) with the look-at weights of each frame. Then matches
+// move its root onto targets: the first runs its window to the end, the second is interrupted
+// where it stands, the third is completed at once, and so is a fourth before its window opens; a
+// fifth brings the body onto a point.
 // LateUpdate, after the animator has moved the root, logs where it went.
 public class Walker : MonoBehaviour
 {
