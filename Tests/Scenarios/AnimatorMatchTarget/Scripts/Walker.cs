@@ -58,9 +58,15 @@ public class Walker : MonoBehaviour
             animator.MatchTarget(new Vector3(4.0f, 0.0f, 1.0f), Quaternion.identity, AvatarTarget.Root, Mask(1, 0, 1, 0), 0.75f, 0.8025f);
         if (frame == 114)
             animator.InterruptMatchTarget(true);
-        // The body, not the root, onto a point (its x and z).
         if (frame == 115)
-            animator.MatchTarget(new Vector3(3.5f, 1.2f, 1.0f), Quaternion.identity, AvatarTarget.Body, Mask(1, 0, 1, 0), 0.6525f, 0.7525f);
+        {
+            // A window already past on a state that does not loop is ignored; one whose start has
+            // passed but not its end starts at once. This one brings the body, not the root, onto a
+            // point (its x and z).
+            animator.MatchTarget(new Vector3(-5.0f, 0.0f, -5.0f), Quaternion.identity, AvatarTarget.Root, Mask(1, 1, 1, 1), 0.5f, 0.6f);
+            Debug.Log("frame 115 a match of a window already past: matching " + Yes(animator.isMatchingTarget));
+            animator.MatchTarget(new Vector3(3.5f, 1.2f, 1.0f), Quaternion.identity, AvatarTarget.Body, Mask(1, 0, 1, 0), 0.6f, 0.7525f);
+        }
     }
 
     void OnAnimatorIK(int layer)
@@ -121,7 +127,7 @@ public class Walker : MonoBehaviour
                       ", matching " + Yes(animator.isMatchingTarget));
         if (frame == 35)
             Debug.Log("frame 35 target " + Show(animator.targetPosition));
-        if (frame == 134 || frame == 140)
+        if (frame == 120 || frame == 134 || frame == 140)
         {
             Vector3 body = animator.bodyPosition;
             Debug.Log("frame " + frame + " body at x " + Tidy(body.x).ToString("F3") + " z " + Tidy(body.z).ToString("F3") + ", matching " + Yes(animator.isMatchingTarget));

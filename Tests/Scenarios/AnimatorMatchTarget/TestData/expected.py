@@ -17,7 +17,10 @@
 # correction: translation (match - walk) x mask x f, rotation the normalised blend from identity
 # towards the match's by rotation weight x f. The root then moves by its walk plus the
 # correction, in its own frame. With f = 1 the match ends. Completing a match takes the origin
-# as the walk still to go, so the root lands on the match at once, also before its window. The turn reaches the root
+# as the walk still to go, so the root lands on the match at once, also before its window. A match
+# asked for at normalised time s0 with its start already past begins at s0 (then and there); one
+# whose window has passed altogether is ignored on this clip, which does not loop. The body stands
+# above the root (the clip's "RootT" has no x), so a match of its x and z moves the root alike. The turn reaches the root
 # through the motion record's angular velocity: a rotation vector of angle 2 A(sin(a / 2)) and
 # back, with the animation core's arcsine A and polynomial sine S.
 import math
@@ -62,9 +65,11 @@ def tidy(v):
 MATCHES = {20: ((0.4, 0.5, 2.0), 90.0, (1, 0, 1), 1.0, 0.125, 0.3025),
            60: ((1.5, 0.0, 3.05), 90.0, (1, 1, 1), 0.0, 0.3525, 0.5025),
            95: ((3.0, 0.5, 2.0), 180.0, (1, 0, 1), 0.5, 0.5425, 0.7025),
-           113: ((4.0, 0.0, 1.0), 0.0, (1, 0, 1), 0.0, 0.75, 0.8025)}
+           113: ((4.0, 0.0, 1.0), 0.0, (1, 0, 1), 0.0, 0.75, 0.8025),
+           115: ((3.5, 1.2, 1.0), 0.0, (1, 0, 1), 0.0, 115 / 180.0, 0.7525)}
 INTERRUPT, COMPLETE = 75, (110, 114)
 LOGGED = (20, 35, 53, 59, 74, 75, 80, 101, 110, 113, 114)
+BODY_LOGGED = (120, 134, 140)
 
 lines = []
 look = {0: 45.0, 1: 0.0, 2: 45.0, 3: 0.0}
@@ -75,13 +80,15 @@ for n in range(7):
         lines.append("frame %d turns as the weights (0.5, 1, 0.5, 0, 0.7): %s" % (n, "True" if n == 5 else "False"))
 
 p, yaw, match = (0.0, 0.0, 0.0), 0.0, None
-for n in range(115):
+for n in range(141):
     if n in MATCHES:
         position, target_yaw, mask, weight, start, target = MATCHES[n]
         match = [position, target_yaw, mask, weight, start, target]
     if n == INTERRUPT:
         match = None
     complete = n in COMPLETE
+    if n == 115:
+        lines.append("frame 115 a match of a window already past: matching False")
     if n == COMPLETE[0]:
         lines.append("frame 110 after InterruptMatchTarget(true): matching %s" % ("True" if match else "False"))
     t = (n + 1) * DT
@@ -109,15 +116,8 @@ for n in range(115):
     if n in LOGGED:
         lines.append("frame %d root at %.3f %.3f %.3f facing %.1f, matching %s" %
                      (n, tidy(p[0]), tidy(p[1]), tidy(p[2]), tidy(yaw % 360.0), "True" if match else "False"))
+    if n in BODY_LOGGED:
+        lines.append("frame %d body at x %.3f z %.3f, matching %s" % (n, tidy(p[0]), tidy(p[2]), "True" if match else "False"))
     if target_position:
         lines.append("frame 35 target %.3f %.3f %.3f" % tuple(tidy(v) for v in target_position))
-# The body onto (3.5, 1.2, 1.0), x and z, from frame 115, its window 0.6525 to 0.7525: the body
-# stands above the root (the clip's "RootT" has no x), the root keeps its facing and is moved so
-# that the body reaches the point at the target time; frame 134 ends the match 0.0025 of the
-# clip (0.015 s of walking) before it, and the body walks on.
-body_target, body_time = (3.5, 1.0), 0.7525 * LENGTH
-for n in (134, 140):
-    t = (n + 1) * DT
-    off = rotate(yaw, (0.0, 0.0, t - body_time))
-    lines.append("frame %d body at x %.3f z %.3f, matching False" % (n, tidy(body_target[0] + off[0]), tidy(body_target[1] + off[2])))
 print("\n".join(lines))
