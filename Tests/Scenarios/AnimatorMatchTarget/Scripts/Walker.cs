@@ -127,7 +127,7 @@ public class Walker : MonoBehaviour
                       ", matching " + Yes(animator.isMatchingTarget));
         if (frame == 35)
             Debug.Log("frame 35 target " + Show(animator.targetPosition));
-        if (frame == 120 || frame == 134 || frame == 140)
+        if (frame == 122 || frame == 134 || frame == 140)
         {
             Vector3 body = animator.bodyPosition;
             Debug.Log("frame " + frame + " body at x " + Tidy(body.x).ToString("F3") + " z " + Tidy(body.z).ToString("F3") + ", matching " + Yes(animator.isMatchingTarget));
