@@ -327,7 +327,7 @@ Quaternionf Animator::GetTargetRotation() const
 
 void Animator::SetTarget(int bodyPart, float targetTime)
 {
-    if (bodyPart < 0 || bodyPart >= kBodyPartCount || !IsInitialized())
+    if (bodyPart < 0 || bodyPart >= kBodyPartCount || !IsInitialized() || m_ControllerDataSet.m_GenericBindings == nullptr)
         return;
     m_AvatarDataSet.m_Input->m_TargetIndex = bodyPart;
     m_AvatarDataSet.m_Input->m_TargetTime = targetTime;
@@ -336,8 +336,8 @@ void Animator::SetTarget(int bodyPart, float targetTime)
 void Animator::MatchTarget(const Vector3f& position, const Quaternionf& rotation, int bodyPart, const Vector3f& positionWeight,
                            float rotationWeight, float startTime, float targetTime)
 {
-    if (bodyPart < 0 || bodyPart >= kBodyPartCount || IsMatchingTarget() || !IsInitialized() || m_OwnControllerPlayable == nullptr ||
-        m_OwnControllerPlayable->IsInTransition(0))
+    if (bodyPart < 0 || bodyPart >= kBodyPartCount || IsMatchingTarget() || !IsInitialized() ||
+        m_ControllerDataSet.m_GenericBindings == nullptr || m_OwnControllerPlayable == nullptr || m_OwnControllerPlayable->IsInTransition(0))
         return;
     AnimatorStateInfo state;
     if (!m_OwnControllerPlayable->GetAnimatorStateInfo(0, 0, state))
@@ -392,7 +392,7 @@ void Animator::UpdateMatchTarget()
     if (IsMatchingTarget() && (!hasState || own->IsInTransition(0) ||
                                (m_MatchState != state.m_FullPath && m_MatchState != state.m_Path && m_MatchState != state.m_Name)))
         m_CompleteMatch = true;
-    if (!IsInitialized() || !IsMatchingTarget() || motion == nullptr)
+    if (!IsInitialized() || m_ControllerDataSet.m_GenericBindings == nullptr || !IsMatchingTarget() || motion == nullptr)
         return;
     const float now = hasState ? state.m_NormalizedTime : 0.0f;
     const float stateLength = hasState && state.m_Length > 0.0f ? state.m_Length : 1.0f;

@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
 # Writes Scenes/Main.json: a humanoid of 17 body bones standing in the standard pose (every bone
 # unrotated, so a muscle value m turns its bone by 2 atan(m) about the muscle's axis), the avatar
-# that maps them, and the animator with its script. Run from the scenario folder.
+# that maps them, and the animator with its script. Run from the scenario folder; another
+# scenario names its own script and controller: rig.py <script> <controller>.
 import json
+import sys
 import zlib
+
+SCRIPT, CONTROLLER = sys.argv[1:3] if len(sys.argv) > 2 else ("Rigger", "Humanoid.controller")
 
 # (name, parent, human bone index, global position)
 BONES = [
@@ -77,8 +81,8 @@ objects = [
     {"class": "GameObject", "id": 1, "m_Name": "Humanoid",
      "m_Component": [{"second": {"fileID": 2}}, {"second": {"fileID": 3}}, {"second": {"fileID": 4}}]},
     {"class": "Transform", "id": 2, "m_GameObject": {"fileID": 1}, "m_Children": [{"fileID": 100 + 2 * index["Hips"] + 1}]},
-    {"class": "Animator", "id": 3, "m_GameObject": {"fileID": 1}, "m_Controller": {"asset": "Humanoid.controller"}, "m_Avatar": {"fileID": 5}, "m_ApplyRootMotion": True},
-    {"class": "MonoBehaviour", "id": 4, "script": "Rigger", "m_GameObject": {"fileID": 1}},
+    {"class": "Animator", "id": 3, "m_GameObject": {"fileID": 1}, "m_Controller": {"asset": CONTROLLER}, "m_Avatar": {"fileID": 5}, "m_ApplyRootMotion": True},
+    {"class": "MonoBehaviour", "id": 4, "script": SCRIPT, "m_GameObject": {"fileID": 1}},
     {"class": "Avatar", "id": 5, "m_Name": "Standing", "m_Avatar": avatar_constant,
      "m_TOS": [{"first": 0, "second": ""}] + [{"first": crc(path(b[0])), "second": path(b[0])} for b in BONES]},
 ]
