@@ -107,7 +107,9 @@ float4 QuatFromRotationVector(const float4& v)
 
 float4 QuatToRotationVector(const float4& q)
 {
-    const float4 n = Normalize4(q);
+    // q and -q are one rotation: the shorter way round is taken (the half angle's cosine, w, not
+    // below 0), else a quaternion with w < 0 would give the opposite turn.
+    const float4 n = q.w < 0.0f ? Normalize4(-q) : Normalize4(q);
     const float s = std::sqrt(Dot3(n, n));
     if (s == 0.0f)
         return float4(0.0f, 0.0f, 0.0f, 0.0f);

@@ -123,6 +123,8 @@ TEST(PoseMath, RotationVectors)
     const float4 back = QuatToRotationVector(q);
     ExpectNear4(float4(0.2992998f, -0.1995332f, 0.4988329f, 0.0f), back, 2e-6f);
     ExpectNear3(V(0.3f, -0.2f, 0.5f), back, 2e-3f);
+    // -q is the same rotation: the same vector, not the opposite turn.
+    ExpectNear4(back, QuatToRotationVector(-q), 2e-6f);
 }
 
 TEST(PoseMath, TransformProducts)
