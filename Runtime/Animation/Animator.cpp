@@ -35,6 +35,7 @@ const int kBoundValueRendererProperty = 22;     // a renderer's material-propert
 const int kRendererClassID = 25;
 const int kRendererEventDestroyed = 2;
 const int kClearedEvent = 3;                    // listeners drop what they cached of the animator
+} // namespace
 
 kinetra::xform WorldXform(const Transform& transform)
 {
@@ -49,6 +50,8 @@ kinetra::xform WorldXform(const Transform& transform)
     return x;
 }
 
+namespace
+{
 void CollectRenderers(Transform& transform, std::vector<Renderer*>& renderers)
 {
     if (Tolva::GameObject* gameObject = transform.GetGameObjectPtr())

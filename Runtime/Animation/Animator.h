@@ -135,8 +135,9 @@ public:
     // Evaluates and writes this animator alone, both passes, by delta seconds.
     void        Update(float deltaTime);
     // Poses the hierarchy with one clip at seconds from its start through this animator's
-    // bindings, outside the update (AnimatorClipSampling.cpp); false, and nothing written, for a
-    // legacy clip, a clip without a muscle clip or an animator without a controller.
+    // bindings, outside the update (AnimatorClipSampling.cpp), a humanoid's bones by the clip's
+    // human pose; false, and nothing written, for a legacy clip or an animator without a
+    // controller; false for a clip without a muscle clip, after a humanoid took its own pose.
     bool        SampleClip(AnimationClip& clip, float time);
 
     // The evaluation (AnimatorUpdate.cpp): every animator of a director phase at once.
