@@ -231,7 +231,6 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
                 if (!animator.IsInitialized() || !animator.m_Visible)
                     continue;
                 writes.push_back(&animator);
-                ikLayers = std::max(ikLayers, animator.IKLayerCount());
                 if (animator.m_IsHumanoid && animator.m_AvatarDataSet.m_Output->m_SecondHumanPose != nullptr)
                 {
                     avatars.push_back(&animator);
@@ -241,6 +240,9 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
             }
             for (Animator* animator : writes)
                 animator->m_AvatarDataSet.m_WritePending = true;
+            // Only humanoids run IK passes: without one the controllers' layers are not looked at.
+            for (size_t i = 0; !avatars.empty() && i < writes.size(); ++i)
+                ikLayers = std::max(ikLayers, writes[i]->IKLayerCount());
         }
         {
             ProfilerAutoSample retarget(&gAnimatorsRetargeterJobMarker);
