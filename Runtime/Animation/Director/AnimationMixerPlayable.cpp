@@ -124,9 +124,11 @@ void AnimationMixerPlayable::Evaluate(const AnimationPlayableContext& context, c
         ClearMotionOutputForAccumulation(*output.m_MotionOutput);
     if (humanoid)
         HumanPoseZero(*output.m_HumanPose);
-    // Without motion in the output the inputs' motion would go unused: it is not evaluated.
+    // Without motion or a human pose in the output the inputs' motion would go unused: it is not
+    // evaluated.
     EvaluationOutput scratch = *m_Scratch;
-    scratch.m_MotionOutput = motion;
+    if (output.m_MotionOutput == nullptr && !humanoid)
+        scratch.m_MotionOutput = nullptr;
     float total = 0.0f;
     float deltaTime = 0.0f;                     // the inputs' clip seconds, averaged by weight
     for (int i = 0; i < GetInputCount(); ++i)
@@ -231,9 +233,10 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimationPlayableContext& conte
         if (child == nullptr || layer == nullptr || weight <= 0.0f)
             continue;
         const AnimationLayerSettings& settings = GetLayerSettings(i);
-        // Without motion in the output the layer's motion would go unused: it is not evaluated.
+        // Without motion or a human pose in the output the layer's motion would go unused: it is
+        // not evaluated.
         EvaluationOutput view = *layer;
-        if (output.m_MotionOutput == nullptr)
+        if (output.m_MotionOutput == nullptr && output.m_HumanPose == nullptr)
             view.m_MotionOutput = nullptr;
         layer = &view;
         ValueArrayMaskClear(*layer->m_ValueMask);
