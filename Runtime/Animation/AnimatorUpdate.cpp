@@ -149,6 +149,7 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
     if (doFirstPass)
     {
         std::vector<Animator*> work;
+        work.reserve(count);
         {
             ProfilerAutoSample prepare(&gAnimatorsPrepareFirstPassMarker);
             for (size_t i = 0; i < count; ++i)
@@ -183,6 +184,7 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
         {
             ProfilerAutoSample jobs(&gAnimatorsProcessAnimationsJobMarker);
             std::vector<Animator*> initialised;
+            initialised.reserve(work.size());
             for (Animator* animator : work)
                 if (animator->IsInitialized())
                     initialised.push_back(animator);
@@ -218,6 +220,7 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
     {
         std::vector<Animator*> writes;
         std::vector<Animator*> avatars;             // the humanoids among them
+        writes.reserve(count);
         int ikLayers = 0;
         {
             ProfilerAutoSample prepare(&gAnimatorsPrepareSecondPassMarker);
@@ -231,7 +234,6 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
                 if (!animator.IsInitialized() || !animator.m_Visible)
                     continue;
                 writes.push_back(&animator);
-                ikLayers = std::max(ikLayers, animator.IKLayerCount());
                 if (animator.m_IsHumanoid && animator.m_AvatarDataSet.m_Output->m_SecondHumanPose != nullptr)
                 {
                     avatars.push_back(&animator);
@@ -241,6 +243,9 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
             }
             for (Animator* animator : writes)
                 animator->m_AvatarDataSet.m_WritePending = true;
+            // Only humanoids run IK passes: without one the controllers' layers are not looked at.
+            for (size_t i = 0; !avatars.empty() && i < writes.size(); ++i)
+                ikLayers = std::max(ikLayers, writes[i]->IKLayerCount());
         }
         {
             ProfilerAutoSample retarget(&gAnimatorsRetargeterJobMarker);
@@ -279,6 +284,7 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
 void Animator::FirstPassCallback(dynamic_array<BindingRecord>& records)
 {
     std::vector<UpdateEntry> entries;
+    entries.reserve(records.size());
     std::vector<BindingRecord> scripted;
     for (const BindingRecord& record : records)
     {
@@ -304,6 +310,7 @@ void Animator::FirstPassCallback(dynamic_array<BindingRecord>& records)
 void Animator::SecondPassCallback(dynamic_array<BindingRecord>& records)
 {
     std::vector<UpdateEntry> entries;
+    entries.reserve(records.size());
     for (const BindingRecord& record : records)
         if (record.root == nullptr || record.root->GetKind() == AnimationPlayable::kPlayableKind)
             entries.push_back(UpdateEntry{ record.controller, static_cast<Animator*>(record.player), record.root });

@@ -30,6 +30,19 @@ float ClipLength(const ClipMuscleConstant* const* clips, uint32_t clipCount, uin
     return constant != nullptr ? constant->m_StopTime - constant->m_StartTime : 0.0f;
 }
 
+// The leaf record of a clip node at weight; returns the leaf's weighted duration.
+float FillLeaf(const BlendTreeNodeConstant& node, float weight, int32_t leafNumber, const ClipMuscleConstant* const* clips,
+               uint32_t clipCount, BlendTreeLeaf& leaf)
+{
+    leaf.m_Weight = weight;
+    leaf.m_ClipIndex = int32_t(node.m_ClipID);
+    leaf.m_TimeScale = node.m_Duration != 0.0f ? 1.0f / node.m_Duration : 1.0f;
+    leaf.m_Mirror = node.m_Mirror;
+    leaf.m_CycleOffset = node.m_CycleOffset;
+    leaf.m_LeafNumber = leafNumber;
+    return std::fabs(ClipLength(clips, clipCount, node.m_ClipID) * node.m_Duration) * weight;
+}
+
 // The direct node's child weights from each child's own parameter, normalised when asked and
 // their raw sum is above 1.
 void DirectWeights(const BlendDirectDataConstant& data, const BlendTreeMemory& memory, float* weights)
@@ -131,14 +144,7 @@ void EvaluateBlendTree(const BlendTreeConstant& tree, const BlendTreeMemory& mem
         {
             if (weight > 0.0f && leafRecord < output.m_LeafCapacity)
             {
-                BlendTreeLeaf& leaf = output.m_Leaves[leafRecord++];
-                leaf.m_Weight = weight;
-                leaf.m_ClipIndex = int32_t(node->m_ClipID);
-                leaf.m_TimeScale = node->m_Duration != 0.0f ? 1.0f / node->m_Duration : 1.0f;
-                leaf.m_Mirror = node->m_Mirror;
-                leaf.m_CycleOffset = node->m_CycleOffset;
-                leaf.m_LeafNumber = leafNumber;
-                output.m_Duration += std::fabs(ClipLength(clips, clipCount, node->m_ClipID) * node->m_Duration) * weight;
+                output.m_Duration += FillLeaf(*node, weight, leafNumber, clips, clipCount, output.m_Leaves[leafRecord++]);
                 weightSum += weight;
             }
             ++leafNumber;
@@ -158,6 +164,16 @@ void EvaluateBlendTree(const BlendTreeConstant& tree, const BlendTreeMemory& mem
         output.m_Duration = 1.0f;
     else if (weightSum > 0.0f && weightSum < 1.0f)
         output.m_Duration /= weightSum;
+}
+
+bool EvaluateSingleClipTree(const BlendTreeConstant& tree, const ClipMuscleConstant* const* clips, uint32_t clipCount,
+                            BlendTreeLeaf& leaf, float& duration)
+{
+    const BlendTreeNodeConstant* node = tree.m_NodeCount == 1 ? tree.m_NodeArray[0].Get() : nullptr;
+    if (node == nullptr || node->m_ClipID == kBlendTreeInnerNode)
+        return false;
+    duration = FillLeaf(*node, 1.0f, 0, clips, clipCount, leaf);
+    return true;
 }
 
 BlendTreeOutput* CreateBlendTreeOutput(uint32_t capacity, RuntimeAllocator& allocator)

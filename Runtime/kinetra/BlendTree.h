@@ -53,6 +53,11 @@ struct BlendTreeMemory
 // or a child index outside it is skipped; leaves beyond the output's capacity get no record.
 void    EvaluateBlendTree(const BlendTreeConstant& tree, const BlendTreeMemory& memory, BlendTreeOutput& output,
                           BlendTreeWorkspace& workspace, const ClipMuscleConstant* const* clips, uint32_t clipCount);
+// A tree of one clip node: its leaf at full weight and its duration, as EvaluateBlendTree gives
+// them (to an output and workspace of the state machine's capacities), without touching either;
+// false for any other tree.
+bool    EvaluateSingleClipTree(const BlendTreeConstant& tree, const ClipMuscleConstant* const* clips, uint32_t clipCount,
+                               BlendTreeLeaf& leaf, float& duration);
 // The child weights of an inner node for (x, y) by its blend type; false for a type it does not
 // know or data that does not cover its children (weights then 0).
 bool    ComputeBlendNodeWeights(const BlendTreeNodeConstant& node, BlendTreeWorkspace& workspace, float* weights, float x, float y);

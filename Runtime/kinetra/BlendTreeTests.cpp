@@ -409,6 +409,46 @@ TEST_F(BlendTreeTest, ASingleClipTreePlaysItsClipAtFullWeight)
     DestroyBlendTreeWorkspace(workspace, m_Allocator);
 }
 
+// The shortcut for a one-clip state: the leaf and duration worked out by hand from the node and
+// the clip's length, and no answer for a tree that blends.
+TEST_F(BlendTreeTest, TheSingleClipShortcutGivesTheLeafOfItsOnlyNode)
+{
+    Clips clips;
+    struct Case { uint32_t clip; float duration; bool mirror; float cycleOffset; float timeScale; float length; };
+    const Case cases[] = {
+        {0, 0.5f, true, 0.25f, 2.0f, 1.0f},         // clip length 2, played at twice its speed
+        {2, -2.0f, false, 0.0f, -0.5f, 8.0f},       // a negative node duration still gives a positive length
+        {1, 0.0f, false, 0.0f, 1.0f, 0.0f},         // a duration of 0 keeps the time scale at 1
+        {3, 1.0f, false, 0.0f, 1.0f, 0.0f},         // a clip without a muscle clip has length 0
+    };
+    for (const Case& c : cases)
+    {
+        m_Nodes.clear();
+        BlendTreeNodeConstant& node = AddLeaf(c.clip, c.duration);
+        node.m_Mirror = c.mirror;
+        node.m_CycleOffset = c.cycleOffset;
+        BlendTreeLeaf leaf;
+        float length = -1.0f;
+        ASSERT_TRUE(EvaluateSingleClipTree(Tree(), clips.list, 4, leaf, length));
+        EXPECT_EQ(1.0f, leaf.m_Weight);
+        EXPECT_EQ(int32_t(c.clip), leaf.m_ClipIndex);
+        EXPECT_EQ(c.timeScale, leaf.m_TimeScale);
+        EXPECT_EQ(c.mirror, leaf.m_Mirror);
+        EXPECT_EQ(c.cycleOffset, leaf.m_CycleOffset);
+        EXPECT_EQ(0, leaf.m_LeafNumber);
+        EXPECT_EQ(c.length, length);
+    }
+    m_Nodes.clear();
+    SetParameters({{7, 0.5f}});
+    BlendTreeNodeConstant& root = AddNode();
+    Set1D(root, 7, {0.0f, 1.0f}, {1, 2});
+    AddLeaf(0);
+    AddLeaf(1);
+    BlendTreeLeaf leaf;
+    float length = 0.0f;
+    EXPECT_FALSE(EvaluateSingleClipTree(Tree(), clips.list, 4, leaf, length));
+}
+
 TEST_F(BlendTreeTest, LeavesBeyondTheOutputAndNodesBeyondTheWorkspaceAreSkipped)
 {
     SetParameters({{11, 0.5f}});

@@ -185,14 +185,25 @@ float UpdateStateTime(Evaluation& e, int32_t stateIndex, bool next, TimeForm for
             continue;
         for (int i = 0; mixer != nullptr && i < mixer->GetInputCount(); ++i)
             mixer->SetInputWeight(i, 0.0f);
-        BlendTreeMemory& treeMemory = *e.workspace.m_BlendTreeMemory[f];
-        treeMemory.m_ValueConstant = e.workspace.m_ValueConstant;
-        treeMemory.m_Values = e.input.m_Values;
-        BlendTreeOutput& leaves = *e.workspace.m_BlendTreeOutput[f];
-        EvaluateBlendTree(*tree, treeMemory, leaves, *e.workspace.m_BlendTreeWorkspace[f], e.input.m_Clips, e.input.m_ClipCount);
-        for (uint32_t l = 0; mixer != nullptr && l < leaves.m_LeafCapacity; ++l)
+        // A state of one clip needs no blending: its leaf comes straight from the tree.
+        BlendTreeLeaf single;
+        const BlendTreeLeaf* leafRecords = &single;
+        uint32_t leafCount = 1;
+        float treeDuration = 0.0f;
+        if (!EvaluateSingleClipTree(*tree, e.input.m_Clips, e.input.m_ClipCount, single, treeDuration))
         {
-            const BlendTreeLeaf& leaf = leaves.m_Leaves[l];
+            BlendTreeMemory& treeMemory = *e.workspace.m_BlendTreeMemory[f];
+            treeMemory.m_ValueConstant = e.workspace.m_ValueConstant;
+            treeMemory.m_Values = e.input.m_Values;
+            BlendTreeOutput& leaves = *e.workspace.m_BlendTreeOutput[f];
+            EvaluateBlendTree(*tree, treeMemory, leaves, *e.workspace.m_BlendTreeWorkspace[f], e.input.m_Clips, e.input.m_ClipCount);
+            leafRecords = leaves.m_Leaves;
+            leafCount = leaves.m_LeafCapacity;
+            treeDuration = leaves.m_Duration;
+        }
+        for (uint32_t l = 0; mixer != nullptr && l < leafCount; ++l)
+        {
+            const BlendTreeLeaf& leaf = leafRecords[l];
             if (leaf.m_ClipIndex == -1 || leaf.m_LeafNumber >= mixer->GetInputCount())
                 continue;
             mixer->SetInputWeight(leaf.m_LeafNumber, leaf.m_Weight);
@@ -214,7 +225,7 @@ float UpdateStateTime(Evaluation& e, int32_t stateIndex, bool next, TimeForm for
         for (uint32_t k = f + 1; k < sets; ++k)
             if (GetStateBlendTree(state, k) != nullptr)
                 later *= 1.0f - MotionSetWeight(e, k);
-        durationBase += MotionSetWeight(e, f) * leaves.m_Duration * later;
+        durationBase += MotionSetWeight(e, f) * treeDuration * later;
     }
     if (durationBase == 0.0f)
         durationBase = 1.0f;

@@ -124,6 +124,11 @@ void AnimationMixerPlayable::Evaluate(const AnimationPlayableContext& context, c
         ClearMotionOutputForAccumulation(*output.m_MotionOutput);
     if (humanoid)
         HumanPoseZero(*output.m_HumanPose);
+    // Without motion or a human pose in the output the inputs' motion would go unused: it is not
+    // evaluated.
+    EvaluationOutput scratch = *m_Scratch;
+    if (output.m_MotionOutput == nullptr && !humanoid)
+        scratch.m_MotionOutput = nullptr;
     float total = 0.0f;
     float deltaTime = 0.0f;                     // the inputs' clip seconds, averaged by weight
     for (int i = 0; i < GetInputCount(); ++i)
@@ -137,7 +142,7 @@ void AnimationMixerPlayable::Evaluate(const AnimationPlayableContext& context, c
             ResetMotionOutput(*motion);
         if (humanoid)
             HumanPoseReset(*pose);
-        child->Evaluate(context, input, *m_Scratch);
+        child->Evaluate(context, input, scratch);
         ValueArrayAccumulate(*output.m_Values, *m_Weights, *output.m_ValueMask, *m_Scratch->m_Values, *m_Scratch->m_ValueMask, weight);
         if (motion != nullptr)
         {
@@ -228,6 +233,12 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimationPlayableContext& conte
         if (child == nullptr || layer == nullptr || weight <= 0.0f)
             continue;
         const AnimationLayerSettings& settings = GetLayerSettings(i);
+        // Without motion or a human pose in the output the layer's motion would go unused: it is
+        // not evaluated.
+        EvaluationOutput view = *layer;
+        if (output.m_MotionOutput == nullptr && output.m_HumanPose == nullptr)
+            view.m_MotionOutput = nullptr;
+        layer = &view;
         ValueArrayMaskClear(*layer->m_ValueMask);
         if (layer->m_MotionOutput != nullptr)
             ResetMotionOutput(*layer->m_MotionOutput);
