@@ -273,10 +273,12 @@ private:
     bool m_Active;
     TLSAllocator* m_TempAllocator;
     BucketAllocator* m_BucketAllocator;
-    // The bucket allocator's first large block, copied here with the label traits so that a
-    // free tells a bucket block from the manager alone: the branch on it waits on one load less.
+    // The bucket allocator's tabled sub-blocks and their table of buckets, copied here with the
+    // label traits so that a free tells a bucket block and its bucket from the manager alone: the
+    // branch on it waits on one load less, and the bucket on none of the block's sub-block.
     uintptr_t m_BucketBlockStart;
     size_t m_BucketBlockSize;
+    const uint8_t* m_BucketSubBlockBuckets;
     DynamicHeapAllocator* m_SmallBlockHeap; // the default allocator's main heap
     BucketAllocator* m_RetiredBucketAllocator;
     int m_RetiredAllocatorCount;

@@ -150,12 +150,14 @@ __attribute__((always_inline)) inline bool MemoryManager::TryKeepSmallBlockIn(La
 {
     // The block's owner is known from its address alone: the bucket allocator's large block, or
     // on the main thread the main heap's most recent pool. Every other block takes the long way.
-    if (reinterpret_cast<uintptr_t>(pointer) - m_BucketBlockStart < m_BucketBlockSize)
+    const uintptr_t bucketOffset = reinterpret_cast<uintptr_t>(pointer) - m_BucketBlockStart;
+    if (bucketOffset < m_BucketBlockSize)
     {
-        // The bucket's class from its sub-block, which stays cached, not from the block's own
-        // header: the free's stores then wait on no read of the block. A bucket class holds
-        // blocks of its bucket alone, so its bytes are known from its count.
-        const size_t smallClass = (BucketAllocator::GetBlockBucketSize(pointer) - 1) >> 4;
+        // The bucket's class (its index: the engine's buckets are 16 bytes apart) from the
+        // bucket table, which stays cached, not from the block's own header or its sub-block's:
+        // the free's stores then wait on no read of the block. A bucket class holds blocks of its
+        // bucket alone, so its bytes are known from its count.
+        const size_t smallClass = m_BucketSubBlockBuckets[bucketOffset / BucketAllocator::kSubBlockSize];
         return KeepSmallBlock(shard, smallClass, pointer, 0, label.identifier, profiler);
     }
     if (IsKnownMainThread() && m_SmallBlockHeap->InRecentPool(pointer))
