@@ -25,7 +25,7 @@ public:
     enum
     {
         kMaxAllocators = 16,
-        kStaticAreaSize = 8 * 1024, // every allocator object the manager makes lives here (about 4.7 KB)
+        kStaticAreaSize = 8 * 1024, // every allocator object the manager makes lives here (about 6.5 KB)
     };
 
     MemoryManager();
