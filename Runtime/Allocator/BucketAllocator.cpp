@@ -101,6 +101,9 @@ BucketAllocator::BucketAllocator(const char* name, size_t granularity, int bucke
     , m_LargeBlocks(nullptr)
     , m_FirstLargeBlockStart(0)
     , m_FirstLargeBlockSize(0)
+    , m_TabledSubBlocksStart(0)
+    , m_TabledSubBlocksSize(0)
+    , m_SubBlockBuckets()
     , m_NumLargeBlocks(0)
     , m_CarvePosition(0)
     , m_MaxLargeBlocks(maxLargeBlocks)
@@ -132,6 +135,13 @@ BucketAllocator::BucketAllocator(const char* name, size_t granularity, int bucke
     }
     m_FirstLargeBlockStart = reinterpret_cast<uintptr_t>(m_LargeBlocks[0].start);
     m_FirstLargeBlockSize = m_LargeBlockSize;
+    // A bucket index takes one byte of the table.
+    if (bucketCount <= 256)
+    {
+        const size_t subBlocks = static_cast<size_t>(m_LargeBlocks[0].end - m_LargeBlocks[0].firstSubBlock) / kSubBlockSize;
+        m_TabledSubBlocksStart = reinterpret_cast<uintptr_t>(m_LargeBlocks[0].firstSubBlock);
+        m_TabledSubBlocksSize = (subBlocks < size_t(kTabledSubBlocks) ? subBlocks : size_t(kTabledSubBlocks)) * kSubBlockSize;
+    }
 }
 
 BucketAllocator::~BucketAllocator()
@@ -179,6 +189,9 @@ bool BucketAllocator::GrowBucket(Bucket& bucket)
         {
             bucket.growCount.fetch_add(1);
             *reinterpret_cast<size_t*>(subBlock) = bucket.bucketSize;
+            const size_t tableEntry = static_cast<size_t>(reinterpret_cast<uintptr_t>(subBlock) - m_TabledSubBlocksStart) / kSubBlockSize;
+            if (index == 0 && tableEntry < m_TabledSubBlocksSize / kSubBlockSize)
+                m_SubBlockBuckets[tableEntry] = static_cast<uint8_t>(bucket.bucketSize / m_Granularity - 1);
             // Runs of kBatchSize consecutive elements, each a batch; the last one may be shorter.
             const size_t count = (kSubBlockSize - kSubBlockHeader) / bucket.stride;
             char* first = subBlock + kSubBlockHeader;

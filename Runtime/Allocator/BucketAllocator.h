@@ -27,6 +27,7 @@ public:
         kSubBlockSize = 16 * 1024,
         kSubBlockHeader = 64, // the bucket size, on a line that only frees read
         kMaxCachedBuckets = 16, // buckets past this count bypass the thread caches
+        kTabledSubBlocks = 1024, // sub-blocks of the first large block whose bucket a table holds (16 MB)
     };
 
     // manager serves the bucket records (label "Default").
@@ -59,8 +60,13 @@ public:
     {
         return reinterpret_cast<uintptr_t>(pointer) - m_FirstLargeBlockStart < m_FirstLargeBlockSize;
     }
-    uintptr_t GetFirstLargeBlockStart() const { return m_FirstLargeBlockStart; }
-    size_t GetFirstLargeBlockSize() const { return m_FirstLargeBlockSize; }
+    // The sub-blocks of the first large block that the bucket table covers (from the first one,
+    // size 0 without the block), and the table: the entry (pointer - start) / kSubBlockSize is
+    // the bucket index of the sub-block holding a block, written before the sub-block's first
+    // block is handed out. Found from the block's address alone, in a table that stays cached.
+    uintptr_t GetTabledSubBlocksStart() const { return m_TabledSubBlocksStart; }
+    size_t GetTabledSubBlocksSize() const { return m_TabledSubBlocksSize; }
+    const uint8_t* GetSubBlockBuckets() const { return m_SubBlockBuckets; }
     void*  Reallocate(void* pointer, size_t size, size_t alignment) override; // null when it cannot stay a bucket block
     // Reallocates a bucket block in place while the size still fits a bucket, else moves its
     // contents into a block of `destination` and frees the bucket block; null (the block kept)
@@ -177,6 +183,9 @@ private:
     // (size 0 when it could not be made).
     uintptr_t m_FirstLargeBlockStart;
     size_t m_FirstLargeBlockSize;
+    uintptr_t m_TabledSubBlocksStart;
+    size_t m_TabledSubBlocksSize;
+    uint8_t m_SubBlockBuckets[kTabledSubBlocks];
     std::atomic<int> m_NumLargeBlocks;
     std::atomic<uint64_t> m_CarvePosition; // bits 8+: byte offset of the next sub-block; low 8 bits: large block index
     int m_MaxLargeBlocks;

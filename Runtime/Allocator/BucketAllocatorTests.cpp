@@ -201,6 +201,46 @@ TEST(BucketAllocator, BlocksOfEveryLargeBlockAreKnownAsItsOwn)
     EXPECT_EQ(0u, allocator.GetAllocatedMemorySize());
 }
 
+TEST(BucketAllocator, TheBucketTableNamesEachTabledBlocksBucket)
+{
+    // Two large blocks of four sub-blocks at most: the buckets, taken in turn, carve their
+    // sub-blocks in turn until both blocks are full, and only the first one is tabled.
+    const size_t largeBlockSize = 64 * 1024;
+    BucketAllocator allocator("TEST_BUCKET", 16, 8, largeBlockSize, 2, GetMemoryManager());
+    const uintptr_t start = allocator.GetTabledSubBlocksStart();
+    const size_t tabled = allocator.GetTabledSubBlocksSize();
+    EXPECT_EQ(0u, start % BucketAllocator::kSubBlockSize);
+    EXPECT_GE(tabled, 3 * size_t(BucketAllocator::kSubBlockSize));
+    EXPECT_LE(tabled, largeBlockSize);
+    std::vector<void*> blocks;
+    size_t tabledBlocks = 0;
+    std::set<int> tabledBuckets;
+    for (bool grew = true; grew;)
+    {
+        grew = false;
+        for (size_t size = 9; size <= 128; size += 16) // one request in each bucket, 9 B to 121 B
+        {
+            void* block = allocator.Allocate(size, 16);
+            if (block == nullptr)
+                continue;
+            grew = true;
+            blocks.push_back(block);
+            const uintptr_t offset = reinterpret_cast<uintptr_t>(block) - start;
+            if (offset >= tabled)
+                continue;
+            const int bucket = static_cast<int>(size / 16); // 16-byte buckets: 9 - 16 B is bucket 0
+            ASSERT_EQ(bucket, allocator.GetSubBlockBuckets()[offset / BucketAllocator::kSubBlockSize]) << size;
+            ++tabledBlocks;
+            tabledBuckets.insert(bucket);
+        }
+    }
+    EXPECT_GE(tabledBuckets.size(), 3u);
+    EXPECT_GT(tabledBlocks, 0u);
+    EXPECT_LT(tabledBlocks, blocks.size()); // the second large block's blocks lie outside the table
+    for (void* block : blocks)
+        allocator.Deallocate(block);
+}
+
 TEST(BucketAllocator, EightThreadsShareTheFreeListsWithoutOverlap)
 {
     BucketAllocator allocator("TEST_BUCKET", 16, 8, 16 * 1024 * 1024, 1, GetMemoryManager());

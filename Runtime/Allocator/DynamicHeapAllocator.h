@@ -203,7 +203,13 @@ __attribute__((always_inline)) inline void* DynamicHeapAllocator::TryAllocateFro
 
 inline size_t DynamicHeapAllocator::GetPooledSize(const void* block)
 {
-    const size_t padding = AllocationHeader::GetPadding(block);
+    // The word below the size word is the padding length, or in a block without padding the
+    // pool's own size word: both are read at once and the flag keeps the length or nothing, so
+    // that the pool's size word is one read behind the header instead of two.
+    const uint64_t* words = static_cast<const uint64_t*>(block);
+    uint64_t mask = 0 - (__atomic_load_n(&words[-2], __ATOMIC_RELAXED) & 1);
+    __asm__("" : "+r"(mask)); // keeps the mask arithmetic from becoming a branch
+    const size_t padding = static_cast<size_t>(__atomic_load_n(&words[-3], __ATOMIC_RELAXED) & mask);
     return tlsf_block_size(static_cast<const uint8_t*>(block) - AllocationHeader::kSize - padding) - padding - AllocationHeader::kSize;
 }
 

@@ -8,18 +8,37 @@
 
 #include <cstring>
 
+// The entry points try the small-block caches' call-free halves first and reach the rest with
+// a tail call, so that their commonest case saves no register and keeps no stack frame.
 namespace
 {
 __attribute__((noinline)) void DeallocateBeforeManager(void* pointer, MemLabelId label)
 {
     GetMemoryManager().Deallocate(pointer, label);
 }
+
+__attribute__((noinline)) void* TryAllocateOtherShortPaths(MemoryManager* manager, size_t size, size_t alignment, MemLabelId label)
+{
+    return manager->TryAllocateCachedBlock(size, alignment, label);
+}
+
+__attribute__((noinline)) void DeallocateOtherwise(MemoryManager* manager, void* pointer, MemLabelId label)
+{
+    // A free before the manager exists builds it apart, so that the short paths need no frame.
+    if (__builtin_expect(manager == nullptr, 0))
+        return DeallocateBeforeManager(pointer, label);
+    manager->DeallocateWithShortPaths(pointer, label);
+}
 }
 
 void* TryAllocateShortPath(size_t size, size_t alignment, MemLabelId label)
 {
     MemoryManager* manager = gMemoryManager;
-    return manager != nullptr ? manager->TryAllocateCachedBlock(size, alignment, label) : nullptr;
+    if (__builtin_expect(manager == nullptr, 0))
+        return nullptr;
+    if (void* block = manager->TryAllocatePlainSmallBlock(size, alignment, label))
+        return block;
+    return TryAllocateOtherShortPaths(manager, size, alignment, label);
 }
 
 void* AllocateFullPath(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
@@ -48,11 +67,10 @@ void* realloc_internal(void* pointer, size_t size, size_t alignment, MemLabelId 
 
 void DeallocateLabelled(void* pointer, MemLabelId label)
 {
-    // A free before the manager exists builds it apart, so that the short paths need no frame.
     MemoryManager* manager = gMemoryManager;
-    if (__builtin_expect(manager == nullptr, 0))
-        return DeallocateBeforeManager(pointer, label);
-    manager->DeallocateWithShortPaths(pointer, label);
+    if (__builtin_expect(manager != nullptr && manager->TryKeepPlainSmallBlock(pointer, label), 1))
+        return;
+    DeallocateOtherwise(manager, pointer, label);
 }
 
 void* operator new(size_t size, MemLabelId label, size_t alignment, const char* file, int line) noexcept

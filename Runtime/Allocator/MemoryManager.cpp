@@ -180,6 +180,7 @@ MemoryManager::MemoryManager()
     , m_BucketAllocator(nullptr)
     , m_BucketBlockStart(0)
     , m_BucketBlockSize(0)
+    , m_BucketSubBlockBuckets(nullptr)
     , m_SmallBlockHeap(nullptr)
     , m_RetiredBucketAllocator(nullptr)
     , m_RetiredAllocatorCount(0)
@@ -1044,8 +1045,9 @@ size_t MemoryManager::SumLabel(int identifier, std::atomic<size_t> LabelCounters
 // requests take the full paths.
 void MemoryManager::SetLabelTraits()
 {
-    m_BucketBlockStart = m_BucketAllocator != nullptr ? m_BucketAllocator->GetFirstLargeBlockStart() : 0;
-    m_BucketBlockSize = m_BucketAllocator != nullptr ? m_BucketAllocator->GetFirstLargeBlockSize() : 0;
+    m_BucketBlockStart = m_BucketAllocator != nullptr ? m_BucketAllocator->GetTabledSubBlocksStart() : 0;
+    m_BucketBlockSize = m_BucketAllocator != nullptr ? m_BucketAllocator->GetTabledSubBlocksSize() : 0;
+    m_BucketSubBlockBuckets = m_BucketAllocator != nullptr ? m_BucketAllocator->GetSubBlockBuckets() : nullptr;
     for (int identifier = 0; identifier < kMemLabelBuiltinCount; ++identifier)
     {
         unsigned char traits = 0;

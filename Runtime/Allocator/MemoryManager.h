@@ -25,7 +25,7 @@ public:
     enum
     {
         kMaxAllocators = 16,
-        kStaticAreaSize = 8 * 1024, // every allocator object the manager makes lives here (about 4.7 KB)
+        kStaticAreaSize = 8 * 1024, // every allocator object the manager makes lives here (about 6.5 KB)
     };
 
     MemoryManager();
@@ -79,6 +79,11 @@ public:
     // short paths where they serve it, else through Deallocate.
     void* TryAllocateCachedBlock(size_t size, size_t alignment, MemLabelId label);
     void  DeallocateWithShortPaths(void* pointer, MemLabelId label);
+    // Their commonest halves, which make no call: a kept block of the thread's small-block cache
+    // for a request without owner, and a freed block without a root into that cache. Null or
+    // false with nothing done, for the two above.
+    void* TryAllocatePlainSmallBlock(size_t size, size_t alignment, MemLabelId label);
+    bool  TryKeepPlainSmallBlock(void* pointer, MemLabelId label);
 
     // The calling thread pushed (1) or popped (-1) an allocation root.
     static void NoteAllocationRootsPushed(int change);
@@ -184,7 +189,7 @@ private:
     // nothing done, when the account cannot take it or the class has none.
     void* TryAllocateRootedSmallBlock(size_t size, MemLabelId label);
     // Takes a freed block with a root back into the thread's open account of that root (false,
-    // with nothing done, when profiler is null or the account is not the root's).
+    // with nothing done, when the account is not the root's).
     static bool TakeBackIntoOwnAccount(MemoryProfiler* profiler, void* pointer);
     // The small-block cache's halves of the short paths: a kept block of the request's class
     // (null when the class has none); a freed block kept in the shard's cache (false, with
@@ -268,10 +273,12 @@ private:
     bool m_Active;
     TLSAllocator* m_TempAllocator;
     BucketAllocator* m_BucketAllocator;
-    // The bucket allocator's first large block, copied here with the label traits so that a
-    // free tells a bucket block from the manager alone: the branch on it waits on one load less.
+    // The bucket allocator's tabled sub-blocks and their table of buckets, copied here with the
+    // label traits so that a free tells a bucket block and its bucket from the manager alone: the
+    // branch on it waits on one load less, and the bucket on none of the block's sub-block.
     uintptr_t m_BucketBlockStart;
     size_t m_BucketBlockSize;
+    const uint8_t* m_BucketSubBlockBuckets;
     DynamicHeapAllocator* m_SmallBlockHeap; // the default allocator's main heap
     BucketAllocator* m_RetiredBucketAllocator;
     int m_RetiredAllocatorCount;

@@ -82,6 +82,9 @@ __attribute__((always_inline)) inline void* MemoryManager::TryAllocateSmallBlock
     if (words == nullptr)
         return nullptr;
     kept.head = reinterpret_cast<void*>(words[0]);
+    // The class's next block was freed a while ago and may have left the nearest cache: it is
+    // fetched for the class's next request while this block is used.
+    __builtin_prefetch(kept.head, 1);
     AddToOwnedCount(kept.held, 0 - words[1]);
     // The header keeps its padding and its null root word; the size word of a bucket block is
     // read by threads popping a stale snapshot of the bucket's shared list.
@@ -95,7 +98,7 @@ __attribute__((always_inline)) inline void* MemoryManager::TryAllocateSmallBlock
 __attribute__((noinline)) inline bool MemoryManager::TakeBackIntoOwnAccount(MemoryProfiler* profiler, void* pointer)
 {
     const size_t requested = static_cast<size_t>(__atomic_load_n(&static_cast<uint64_t*>(pointer)[-2], __ATOMIC_RELAXED) >> 1);
-    return profiler != nullptr && profiler->TryDetachIntoOwnAccount(AllocationHeader::GetProfilerHeader(pointer), requested);
+    return profiler->TryDetachIntoOwnAccount(AllocationHeader::GetProfilerHeader(pointer), requested);
 }
 
 __attribute__((always_inline)) inline bool MemoryManager::KeepSmallBlock(LabelShard& shard, size_t smallClass, void* pointer, size_t heldBytes,
@@ -106,7 +109,9 @@ __attribute__((always_inline)) inline bool MemoryManager::KeepSmallBlock(LabelSh
     const uint64_t held = kept.held.load(std::memory_order_relaxed);
     if (static_cast<uint32_t>(held) >= kSmallBlocksPerClass)
         return false;
-    if (__builtin_expect(words[-1] != 0, 0) && !TakeBackIntoOwnAccount(profiler, pointer))
+    // Without a profiler (a constant on the plain paths) a block with a root goes the long way,
+    // and the plain paths make no call.
+    if (__builtin_expect(words[-1] != 0, 0) && (profiler == nullptr || !TakeBackIntoOwnAccount(profiler, pointer)))
         return false;
     const size_t requested = static_cast<size_t>(__atomic_load_n(&words[-2], __ATOMIC_RELAXED) >> 1);
     const uint64_t part = SmallBlockHeld(heldBytes);
@@ -125,6 +130,15 @@ __attribute__((always_inline)) inline bool MemoryManager::TryKeepSmallBlock(void
     return tRootedLabelShardOffset != 0 && TryKeepRootedSmallBlock(pointer, label);
 }
 
+__attribute__((always_inline)) inline bool MemoryManager::TryKeepPlainSmallBlock(void* pointer, MemLabelId label)
+{
+    const unsigned identifier = static_cast<unsigned>(label.identifier);
+    if (identifier >= static_cast<unsigned>(kMemLabelBuiltinCount) || (m_LabelTraits[identifier] & kLabelShortSmallBlocks) == 0)
+        return false;
+    LabelShard* shard = ShortPathShard(label);
+    return shard != nullptr && TryKeepSmallBlockIn(*shard, pointer, label, nullptr);
+}
+
 __attribute__((noinline)) inline bool MemoryManager::TryKeepRootedSmallBlock(void* pointer, MemLabelId label)
 {
     MemoryProfiler* profiler = nullptr;
@@ -136,12 +150,14 @@ __attribute__((always_inline)) inline bool MemoryManager::TryKeepSmallBlockIn(La
 {
     // The block's owner is known from its address alone: the bucket allocator's large block, or
     // on the main thread the main heap's most recent pool. Every other block takes the long way.
-    if (reinterpret_cast<uintptr_t>(pointer) - m_BucketBlockStart < m_BucketBlockSize)
+    const uintptr_t bucketOffset = reinterpret_cast<uintptr_t>(pointer) - m_BucketBlockStart;
+    if (bucketOffset < m_BucketBlockSize)
     {
-        // The bucket's class from its sub-block, which stays cached, not from the block's own
-        // header: the free's stores then wait on no read of the block. A bucket class holds
-        // blocks of its bucket alone, so its bytes are known from its count.
-        const size_t smallClass = (BucketAllocator::GetBlockBucketSize(pointer) - 1) >> 4;
+        // The bucket's class (its index: the engine's buckets are 16 bytes apart) from the
+        // bucket table, which stays cached, not from the block's own header or its sub-block's:
+        // the free's stores then wait on no read of the block. A bucket class holds blocks of its
+        // bucket alone, so its bytes are known from its count.
+        const size_t smallClass = m_BucketSubBlockBuckets[bucketOffset / BucketAllocator::kSubBlockSize];
         return KeepSmallBlock(shard, smallClass, pointer, 0, label.identifier, profiler);
     }
     if (IsKnownMainThread() && m_SmallBlockHeap->InRecentPool(pointer))
@@ -169,6 +185,16 @@ __attribute__((noinline)) inline void* MemoryManager::TryAllocateRootedSmallBloc
     if (block != nullptr)
         profiler->TryChargeOwnAccount(AllocationHeader::GetProfilerHeader(block), size);
     return block;
+}
+
+__attribute__((always_inline)) inline void* MemoryManager::TryAllocatePlainSmallBlock(size_t size, size_t alignment, MemLabelId label)
+{
+    const unsigned identifier = static_cast<unsigned>(label.identifier);
+    if (identifier >= static_cast<unsigned>(kMemLabelBuiltinCount) || (m_LabelTraits[identifier] & kLabelShortSmallBlocks) == 0
+        || size - 1 >= kSmallBlockMaxSize || alignment > 16)
+        return nullptr;
+    LabelShard* shard = ShortPathShard(label);
+    return shard != nullptr ? TryAllocateSmallBlock(*shard, size, static_cast<int>(identifier)) : nullptr;
 }
 
 __attribute__((always_inline)) inline void* MemoryManager::TryAllocateCachedBlock(size_t size, size_t alignment, MemLabelId label)
