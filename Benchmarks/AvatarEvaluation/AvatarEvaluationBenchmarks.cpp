@@ -76,7 +76,7 @@ void BM_AvatarEvaluationSteps(benchmark::State& state)
         *f.output->m_HumanPose = f.pose;
         UpdateAvatarX(*f.constant, *f.output->m_MotionOutput, *f.memory);
         UpdateFeetPivot(*f.constant, f.input, *f.memory, *f.output, *f.workspace);
-        EvaluateRetargetAndFootGoals(*f.constant, f.input, *f.output, *f.memory, *f.workspace);
+        EvaluateRetargetAndFootGoals(*f.constant, f.input, *f.output, *f.memory, *f.workspace, true);
         f.output->m_SecondHumanPose->m_GoalArray[2].m_WeightT = 1.0f;
         EvaluateIKAndGoals(*f.constant, *f.output->m_SecondHumanPose, *f.output, *f.workspace, false);
         HumanSkeletonToAvatarPose(*f.constant, *f.output->m_SkeletonPose, xform(), *f.workspace);

@@ -94,7 +94,7 @@ bool WriteHumanPose(const kinetra::AvatarConstant& avatar, const kinetra::HumanP
         kinetra::AvatarMemory memory;
         memory.m_AvatarX = avatarX;
         *output->m_HumanPose = pose;
-        kinetra::EvaluateRetargetAndFootGoals(avatar, *input, *output, memory, *workspace);
+        kinetra::EvaluateRetargetAndFootGoals(avatar, *input, *output, memory, *workspace, true);
         kinetra::HumanSkeletonToAvatarPose(avatar, *output->m_SkeletonPose, memory.m_AvatarX, *workspace);
         WriteSkeletonPose(*bindings, *output->m_SkeletonPose, true);
     }

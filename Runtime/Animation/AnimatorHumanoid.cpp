@@ -468,7 +468,10 @@ void Animator::EvaluateRetargeter()
 {
     ProfilerAutoSample marker(&gAnimatorEvaluateRetargeterMarker, GetInstanceID());
     AvatarDataSet& set = m_AvatarDataSet;
-    kinetra::EvaluateRetargetAndFootGoals(*set.m_Constant, *set.m_Input, *set.m_Output, set.m_Memory, *set.m_Workspace);
+    const AnimatorControllerPlayable* own = m_OwnControllerPlayable;
+    const bool layered = own != nullptr && own->GetAnimatorController() != nullptr && own->GetLayerCount() > 1;
+    kinetra::EvaluateRetargetAndFootGoals(*set.m_Constant, *set.m_Input, *set.m_Output, set.m_Memory, *set.m_Workspace,
+                                          set.m_Input->m_LayersAffectMassCenter || !layered);
 }
 
 void Animator::EvaluateIK()

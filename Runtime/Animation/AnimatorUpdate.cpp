@@ -334,7 +334,9 @@ void Animator::ProcessAnimations()
     view.m_ValueMask = output.m_ValueMask;
     view.m_MotionOutput = output.m_MotionOutput;
     view.m_HumanPose = output.m_HumanPose;
-    view.m_SecondHumanPose = output.m_SecondHumanPose;
+    // The base layer's pose, whose mass centre places a layered body, unless every layer's does.
+    view.m_SecondHumanPose = set.m_Input->m_LayersAffectMassCenter ? nullptr : output.m_SecondHumanPose;
+    set.m_Input->m_FootGoals = m_OwnControllerPlayable != nullptr && m_OwnControllerPlayable->GetIKOnFeet();
     AnimationPlayableInput input;
     m_EvaluationInputs.m_TargetIndex = set.m_Input->m_TargetIndex;
     m_EvaluationInputs.m_TargetTime = set.m_Input->m_TargetTime;

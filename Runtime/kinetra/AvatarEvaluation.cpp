@@ -95,13 +95,15 @@ void UpdateFeetPivot(const AvatarConstant& constant, const AvatarInput& input, A
 }
 
 void EvaluateRetargetAndFootGoals(const AvatarConstant& constant, const AvatarInput& input, AvatarOutput& output, AvatarMemory& memory,
-                                  AvatarWorkspace& workspace)
+                                  AvatarWorkspace& workspace, bool ownMassCenter)
 {
     if (!IsHumanoidAvatar(constant) || output.m_HumanPose == nullptr || output.m_SecondHumanPose == nullptr ||
         workspace.m_BodySkeletonPoseWs == nullptr)
         return;
     HumanPose& retargeted = *output.m_SecondHumanPose;
-    HumanPoseToSkeletonPose(*constant.m_Human, *output.m_HumanPose, nullptr, memory.m_AvatarX, retargeted, *workspace.m_BodySkeletonPoseWs,
+    const HumanPose& body = ownMassCenter ? *output.m_HumanPose : retargeted;
+    const HumanPose* layered = ownMassCenter ? nullptr : output.m_HumanPose;
+    HumanPoseToSkeletonPose(*constant.m_Human, body, layered, memory.m_AvatarX, retargeted, *workspace.m_BodySkeletonPoseWs,
                             *workspace.m_BodySkeletonPoseWsA);
     for (HumanGoal& goal : retargeted.m_GoalArray)
     {

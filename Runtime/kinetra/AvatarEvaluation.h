@@ -97,8 +97,11 @@ void    UpdateFeetPivot(const AvatarConstant& constant, const AvatarInput& input
                         AvatarWorkspace& workspace);
 // Humanoid only: the output's human pose retargeted into its second pose and the workspace's
 // local and global poses at m_AvatarX; goal and look-at weights cleared; the feet goals when asked.
+// With ownMassCenter the pose places the body by its own mass centre; without it the second pose
+// holds, as the evaluation left it, the pose whose mass centre places the body (a layered pose's
+// base layer), and the first pose gives the muscles and goals.
 void    EvaluateRetargetAndFootGoals(const AvatarConstant& constant, const AvatarInput& input, AvatarOutput& output, AvatarMemory& memory,
-                                     AvatarWorkspace& workspace);
+                                     AvatarWorkspace& workspace, bool ownMassCenter);
 // Foot goal 0 (left) or 1 (right) of pose at full weight, stabilised by the speeds when asked,
 // moved sideways by the human's feet spacing.
 void    ComputeFootGoal(int goal, const AvatarConstant& constant, const AvatarInput& input, const AvatarOutput& output, AvatarMemory& memory,

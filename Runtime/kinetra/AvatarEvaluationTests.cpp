@@ -465,7 +465,7 @@ TEST(AvatarStepTests, HumanoidEvaluatesFromItsPoseToTheAvatarSkeleton)
     pose.m_RootX = xform(Point(0.1f, 1.0f, 0.2f), TurnY(20), float4(1.0f));
     pose.m_GoalArray[2].m_WeightT = 1.0f;                          // cleared by the retarget
     e.memory->m_AvatarX = xform(Point(0, 0, 3), TurnY(-45), float4(1.0f));
-    EvaluateRetargetAndFootGoals(*e.constant, e.input, *e.output, *e.memory, *e.workspace);
+    EvaluateRetargetAndFootGoals(*e.constant, e.input, *e.output, *e.memory, *e.workspace, true);
 
     HumanPose expected;
     SkeletonPose* local = CreateSkeletonPose(*e.human->m_Skeleton, e.allocator);
@@ -512,6 +512,49 @@ TEST(AvatarStepTests, HumanoidEvaluatesFromItsPoseToTheAvatarSkeleton)
     for (uint32_t i = 0; i < kStandingNodeCount; ++i)
         for (int col = 0; col < 4; ++col)
             ExpectNear(reference->m_X[i].m_Col[col], matrices->m_X[i].m_Col[col], 0.0f);
+}
+
+TEST(AvatarStepTests, ALayeredPoseIsPlacedByItsOwnMassCentreOrByItsBaseLayers)
+{
+    // The layered pose bends the body (every muscle); the second pose, its base layer, stands with
+    // the same root. With its own mass centre the layered pose places the hips alone; without it
+    // the hips go where the base layer's mass centre puts them, while the other bones, the root
+    // and the goals still follow the layered pose.
+    struct Case
+    {
+        bool ownMassCenter;
+        bool hipsFromBase;
+    };
+    for (const Case c : {Case{true, false}, Case{false, true}})
+    {
+        AvatarEvaluation e;
+        HumanPose& layered = e.Pose();
+        for (int m = 0; m < kMuscleCount; ++m)
+            layered.m_DoFArray[m] = 0.4f * std::sin(0.7f * float(m) + 0.3f);
+        layered.m_RootX = xform(Point(0, 1.0f, 0), TurnY(10), float4(1.0f));
+        layered.m_GoalArray[0].m_X.t = Point(-0.1f, -0.9f, 0.2f);
+        HumanPose base;
+        base.m_RootX = layered.m_RootX;
+        *e.output->m_SecondHumanPose = base;
+        e.memory->m_AvatarX = xform(Point(0, 0, 1), TurnY(30), float4(1.0f));
+        EvaluateRetargetAndFootGoals(*e.constant, e.input, *e.output, *e.memory, *e.workspace, c.ownMassCenter);
+
+        SkeletonPose* alone = CreateSkeletonPose(*e.human->m_Skeleton, e.allocator);
+        SkeletonPose* baseAlone = CreateSkeletonPose(*e.human->m_Skeleton, e.allocator);
+        SkeletonPose* global = CreateSkeletonPose(*e.human->m_Skeleton, e.allocator);
+        HumanPose work;
+        HumanPoseToSkeletonPose(*e.human, base, nullptr, e.memory->m_AvatarX, work, *baseAlone, *global);
+        HumanPoseToSkeletonPose(*e.human, layered, nullptr, e.memory->m_AvatarX, work, *alone, *global);
+        const SkeletonPose& got = *e.workspace->m_BodySkeletonPoseWs;
+        const int32_t hips = e.BoneNode(kHips);
+        ASSERT_GT(Length3(baseAlone->m_X[hips].t - alone->m_X[hips].t), 0.01f);     // the choice shows
+        ExpectNear((c.hipsFromBase ? baseAlone : alone)->m_X[hips], got.m_X[hips], 1e-5f);
+        for (uint32_t i = 0; i < kStandingNodeCount; ++i)
+            if (int32_t(i) != hips)
+                ExpectNear(alone->m_X[i], got.m_X[i], 1e-5f);
+        ExpectNear(work.m_RootX, e.output->m_SecondHumanPose->m_RootX, 0.0f);
+        ExpectNear(work.m_GoalArray[0].m_X, e.output->m_SecondHumanPose->m_GoalArray[0].m_X, 0.0f);
+    }
 }
 
 TEST(AvatarStepTests, AHumanBelowTheRigRootKeepsTheRigChainAboveIt)

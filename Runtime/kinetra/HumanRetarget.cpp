@@ -181,7 +181,8 @@ void HumanPoseToSkeletonPose(const Human& human, const HumanPose& pose, const Hu
                              SkeletonPose& local, SkeletonPose& global)
 {
     const Skeleton& skeleton = *human.m_Skeleton;
-    work = pose;
+    if (&work != &pose)
+        work = pose;
     work.m_RootX.t = work.m_RootX.t * human.m_Scale;
     work.m_RootX = XformMul(avatarX, work.m_RootX);
     const HumanPose& goals = second != nullptr ? *second : pose;

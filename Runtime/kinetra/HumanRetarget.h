@@ -20,8 +20,8 @@ float4  AlignBoneAxis(const Skeleton& skeleton, const float4& reference, const f
 
 // Sets local from pose (its goals and, when second is given, its muscles from second; the hips
 // placement stays pose's), the root placed at avatarX. work receives the pose with the root and
-// goals in the avatar's frame (goals relative to the pose's root, as measured); global is a work
-// pose.
+// goals in the avatar's frame (goals relative to the pose's root, as measured) and may be pose
+// itself; global is a work pose.
 void    HumanPoseToSkeletonPose(const Human& human, const HumanPose& pose, const HumanPose* second, const xform& avatarX, HumanPose& work,
                                 SkeletonPose& local, SkeletonPose& global);
 

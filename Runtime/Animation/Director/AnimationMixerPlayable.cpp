@@ -225,6 +225,7 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimationPlayableContext& conte
         return;
     ValueArrayMaskFill(*m_Pending, true);
     const ValueArray& defaults = context.m_DefaultValues != nullptr ? *context.m_DefaultValues : *m_Zero;
+    const HumanPose* base = nullptr;
     for (int i = 0; i < GetInputCount(); ++i)
     {
         AnimationPlayable* child = GetAnimationInput(i);
@@ -258,6 +259,8 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimationPlayableContext& conte
         // A humanoid's layers blend their human poses over the parts their body masks select.
         if (humanoid)
         {
+            if (i == 0)
+                base = layer->m_HumanPose;
             const HumanPoseMask mask = settings.m_HumanMask != nullptr && i != 0 ? *settings.m_HumanMask : FullHumanMask();
             if (settings.m_Additive && i != 0)
                 HumanPoseAddBlend(*output.m_HumanPose, *layer->m_HumanPose, weight, mask);
@@ -269,6 +272,10 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimationPlayableContext& conte
         ValueArrayLayerBlend(defaults, *layer->m_Values, *layer->m_ValueMask, weight, settings.m_Additive, *output.m_Values, *m_Pending);
         ValueArrayMaskOr(*output.m_ValueMask, *layer->m_ValueMask);
     }
+    // The pose whose mass centre places the body when the other layers do not move it: the base
+    // layer's, or the blend when the base layer took no part.
+    if (output.m_SecondHumanPose != nullptr && output.m_HumanPose != nullptr)
+        *output.m_SecondHumanPose = base != nullptr ? *base : *output.m_HumanPose;
 }
 
 AnimationPosePlayable::~AnimationPosePlayable()

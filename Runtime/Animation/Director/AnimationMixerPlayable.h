@@ -48,6 +48,8 @@ public:
     int     GetLayerSettingsCount() const               { return int(m_Layers.size()); }
 
     void    AllocateMemory(const AnimationPlayableContext& context) override;     // one output per layer
+    // The layers blended in order; with two or more, an output's second human pose receives the
+    // base layer's pose.
     void    Evaluate(const AnimationPlayableContext& context, const AnimationPlayableInput& input, kinetra::EvaluationOutput& output) override;
 
 protected:

@@ -743,6 +743,15 @@ int AnimatorControllerPlayable::GetLayerCount() const
     return m_Memory != nullptr && m_Constant != nullptr ? int(m_Constant->m_LayerCount) : 0;
 }
 
+bool AnimatorControllerPlayable::GetIKOnFeet() const
+{
+    const LayerConstant* base = LayerOf(m_Constant, 0);
+    if (base == nullptr || m_Workspace == nullptr || base->m_StateMachineIndex >= m_Workspace->m_StateMachineCount)
+        return false;
+    const StateMachineOutput* output = m_Workspace->m_StateMachineOutput[base->m_StateMachineIndex];
+    return output != nullptr && output->m_IKOnFeet != 0;
+}
+
 int AnimatorControllerPlayable::GetLayerIndex(const TolvaStr& name) const
 {
     if (m_Memory == nullptr || m_Constant == nullptr)

@@ -77,6 +77,8 @@ public:
     void    ReportParameterError(int result, const TolvaStr& name) const;
 
     int     GetLayerCount() const;
+    // Whether the base layer's state (or the state its transition goes to) pins the feet to their goals.
+    bool    GetIKOnFeet() const;
     TolvaStr GetLayerName(int layer) const;
     int     GetLayerIndex(const TolvaStr& name) const;          // -1 for none
     float   GetLayerWeight(int layer) const;

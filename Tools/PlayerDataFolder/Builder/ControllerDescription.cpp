@@ -380,6 +380,7 @@ bool Compiler::State(const Machine& machine, uint32_t s, StateConstant*& out)
 {
     const JSONValue& value = *machine.states[s];
     out = m_Blob.Construct<StateConstant>();
+    out->m_IKOnFeet = false;            // a described state pins its feet only when it says so
     std::string name, tag;
     String(value, "name", name, true);
     if (!String(value, "tag", tag, false))
@@ -389,6 +390,7 @@ bool Compiler::State(const Machine& machine, uint32_t s, StateConstant*& out)
     out->m_TagID = Name(tag);
     if (!Number(value, "speed", out->m_Speed) || !Number(value, "cycleOffset", out->m_CycleOffset) || !Boolean(value, "mirror", out->m_Mirror) ||
         !Boolean(value, "loop", out->m_Loop) || !Boolean(value, "writeDefaultValues", out->m_WriteDefaultValues) ||
+        !Boolean(value, "ikOnFeet", out->m_IKOnFeet) ||
         !ParameterOf(value, "speedParameter", out->m_SpeedParamID, {kFloatType}))
         return false;
     std::vector<BlendTreeConstant*> trees;
@@ -475,7 +477,7 @@ bool Compiler::Compile(AnimatorController& controller)
                 if (state.kind != JSONValue::kObject)
                     return Fail(state.offset, "a state is an object with a \"name\"");
                 if (!KnownKeys(m_File, state, {"name", "motion", "speed", "speedParameter", "cycleOffset", "mirror", "loop", "tag", "writeDefaultValues",
-                                               "transitions", "behaviours"}, "a state", m_Error) || !String(state, "name", name, true))
+                                               "ikOnFeet", "transitions", "behaviours"}, "a state", m_Error) || !String(state, "name", name, true))
                     return false;
                 if (!machine.stateIndex.emplace(name, uint32_t(machine.states.size())).second)
                     return Fail(state.offset, "state \"" + name + "\" is named twice in layer \"" + layer.name + "\"");

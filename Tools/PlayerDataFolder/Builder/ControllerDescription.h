@@ -13,6 +13,7 @@
 //                "defaultState": "Idle",
 //                "states": [{"name": "Idle", "motion": <motion>, "speed": 1, "speedParameter": "Speed",
 //                            "cycleOffset": 0, "mirror": false, "loop": false, "tag": "", "writeDefaultValues": true,
+//                            "ikOnFeet": false,
 //                            "transitions": [<transition>], "behaviours": [<behaviour>]}],
 //                "anyStateTransitions": [<transition>]},
 //               {"name": "Upper", "syncedLayer": 0, "syncedLayerAffectsTiming": false,
