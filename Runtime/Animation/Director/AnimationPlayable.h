@@ -131,10 +131,12 @@ protected:
     virtual void    FreeEvaluationMemory()                  {}
 
 private:
-    bool                            m_Dirty = false;
-    kinetra::HeapRuntimeAllocator   m_Allocator;
-    bool                            m_MemoryAllocated = false;
+    // The state machine's walk goes from a node's view to the node's inputs: the view sits right
+    // after the links.
     AnimationStateNode              m_StateNode;
+    bool                            m_Dirty = false;
+    bool                            m_MemoryAllocated = false;
+    kinetra::HeapRuntimeAllocator   m_Allocator;
 };
 
 // Output helpers around an evaluation: values and marks cleared (and the root motion reset);
