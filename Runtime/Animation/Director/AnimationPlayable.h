@@ -7,6 +7,7 @@
 // machines connect, weigh and configure the trees of their states. Main thread only, but for
 // Evaluate, which touches only the node's own memory, its inputs and the output it is given.
 
+#include "Runtime/Animation/Director/PackedRuntimeAllocator.h"
 #include "Runtime/Director/Playable.h"
 #include "Runtime/kinetra/AvatarEvaluation.h"
 #include "Runtime/kinetra/StatePlayables.h"
@@ -136,7 +137,7 @@ private:
     AnimationStateNode              m_StateNode;
     bool                            m_Dirty = false;
     bool                            m_MemoryAllocated = false;
-    kinetra::HeapRuntimeAllocator   m_Allocator;
+    PackedRuntimeAllocator          m_Allocator;    // the node's evaluation memory, packed
 };
 
 // Output helpers around an evaluation: values and marks cleared (and the root motion reset);
