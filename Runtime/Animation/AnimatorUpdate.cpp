@@ -183,6 +183,8 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
         }
         {
             ProfilerAutoSample jobs(&gAnimatorsProcessAnimationsJobMarker);
+            // A state machine's behaviours may have removed another animator's controller
+            // meanwhile: only those still initialised now are processed.
             std::vector<Animator*> initialised;
             initialised.reserve(work.size());
             for (Animator* animator : work)
@@ -234,6 +236,7 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
                 if (!animator.IsInitialized() || !animator.m_Visible)
                     continue;
                 writes.push_back(&animator);
+                animator.m_AvatarDataSet.m_WritePending = true;
                 if (animator.m_IsHumanoid && animator.m_AvatarDataSet.m_Output->m_SecondHumanPose != nullptr)
                 {
                     avatars.push_back(&animator);
@@ -241,8 +244,6 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
                     animator.m_AvatarDataSet.m_IKPending = true;
                 }
             }
-            for (Animator* animator : writes)
-                animator->m_AvatarDataSet.m_WritePending = true;
             // Only humanoids run IK passes: without one the controllers' layers are not looked at.
             for (size_t i = 0; !avatars.empty() && i < writes.size(); ++i)
                 ikLayers = std::max(ikLayers, writes[i]->IKLayerCount());

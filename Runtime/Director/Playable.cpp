@@ -15,8 +15,10 @@ const ScriptPlayableMethods* MethodsOf(int16_t index)
 } // namespace
 
 Playable::Playable()
-    : m_Connections(GetDirectorManager().GetConnectionPool().Take(0))
+    : m_Inputs(m_InlineInputs)
     , m_UniqueID(DirectorManager::GenerateUniqueId())
+    , m_InlineInputs()
+    , m_Connections(GetDirectorManager().GetConnectionPool().Take(0))
 {
     m_Connections->outputs.push_back({ 0.0f, nullptr });
 }
@@ -34,16 +36,17 @@ Playable::Playable(void* scriptObject)
 
 Playable::~Playable()
 {
-    for (PlayableSlot& input : m_Connections->inputs)
-        if (IsPlayableLink(input.playable))
-            input.playable->UnlinkOutputsFrom(this);
+    for (int i = 0; i < m_InputCount; ++i)
+        if (IsPlayableLink(m_Inputs[i].playable))
+            m_Inputs[i].playable->UnlinkOutputsFrom(this);
     for (PlayableSlot& output : m_Connections->outputs)
     {
         if (!IsPlayableLink(output.playable))
             continue;
-        for (PlayableSlot& slot : output.playable->m_Connections->inputs)
-            if (slot.playable == this)
-                slot.playable = nullptr;
+        Playable& target = *output.playable;
+        for (int i = 0; i < target.m_InputCount; ++i)
+            if (target.m_Inputs[i].playable == this)
+                target.m_Inputs[i].playable = nullptr;
     }
     // A root may also have been bound without its output (it fed another playable then), so the
     // mark of the binding decides.
@@ -84,8 +87,8 @@ void Playable::SetTime(double time)
     PlayableScripting* scripting = GetPlayableScripting();
     if (methods != nullptr && scripting != nullptr && methods->Has(ScriptPlayableMethods::kOnSetTime))
         scripting->OnSetTime(methods->methods[ScriptPlayableMethods::kOnSetTime], m_ScriptHandle, static_cast<float>(time));
-    for (size_t i = 0; i < m_Connections->inputs.size(); ++i)
-        if (Playable* input = GetInput(static_cast<int>(i)))
+    for (int i = 0; i < m_InputCount; ++i)
+        if (Playable* input = GetInput(i))
             input->SetTime(time);
 }
 
@@ -96,15 +99,15 @@ void Playable::SetPlayState(int state)
     PlayableScripting* scripting = GetPlayableScripting();
     if (methods != nullptr && scripting != nullptr && methods->Has(ScriptPlayableMethods::kOnSetPlayState))
         scripting->OnSetPlayState(methods->methods[ScriptPlayableMethods::kOnSetPlayState], m_ScriptHandle, state);
-    for (size_t i = 0; i < m_Connections->inputs.size(); ++i)
-        if (Playable* input = GetInput(static_cast<int>(i)))
+    for (int i = 0; i < m_InputCount; ++i)
+        if (Playable* input = GetInput(i))
             input->SetPlayState(state);
 }
 
 void Playable::NotifyInputs(int a, int b, int c)
 {
-    for (size_t i = 0; i < m_Connections->inputs.size(); ++i)
-        if (Playable* input = GetInput(static_cast<int>(i)))
+    for (int i = 0; i < m_InputCount; ++i)
+        if (Playable* input = GetInput(i))
             input->NotifyInputs(a, b, c);
 }
 
@@ -118,18 +121,43 @@ void Playable::ReleaseScriptObject()
 
 bool Playable::SetInputConnection(Playable* source, int port)
 {
-    dynamic_array<PlayableSlot>& inputs = m_Connections->inputs;
     if (port == -1)
     {
-        if (inputs.size() + 1 >= inputs.capacity())
-            m_Connections = GetDirectorManager().GetConnectionPool().Grow(m_Connections);
-        m_Connections->inputs.push_back({ 1.0f, source });
+        AppendInput({ 1.0f, source });
         return true;
     }
-    if (port < 0 || port >= GetInputCount() || inputs[port].playable == kPlayerSentinel)
+    if (port < 0 || port >= m_InputCount || m_Inputs[port].playable == kPlayerSentinel)
         return false;
-    inputs[port].playable = source;
+    m_Inputs[port].playable = source;
     return true;
+}
+
+void Playable::AppendInput(const PlayableSlot& slot)
+{
+    if (m_Inputs == m_InlineInputs)
+    {
+        if (m_InputCount < kInlineInputCapacity)
+        {
+            m_InlineInputs[m_InputCount++] = slot;
+            return;
+        }
+        m_Connections = GetDirectorManager().GetConnectionPool().Grow(m_Connections);
+        m_Connections->inputs.assign(m_InlineInputs, m_InlineInputs + m_InputCount);
+    }
+    else if (m_Connections->inputs.size() + 1 >= m_Connections->inputs.capacity())
+    {
+        m_Connections = GetDirectorManager().GetConnectionPool().Grow(m_Connections);
+    }
+    m_Connections->inputs.push_back(slot);
+    m_Inputs = m_Connections->inputs.data();
+    m_InputCount = static_cast<int32_t>(m_Connections->inputs.size());
+}
+
+void Playable::RemoveLastInput()
+{
+    if (m_Inputs != m_InlineInputs)
+        m_Connections->inputs.pop_back();
+    --m_InputCount;
 }
 
 bool Playable::SetOutputConnection(Playable* target, int port)
@@ -158,8 +186,8 @@ bool Playable::FeedsFromSubtree(const Playable* candidate) const
 {
     if (this == candidate)
         return true;
-    for (const PlayableSlot& input : m_Connections->inputs)
-        if (IsPlayableLink(input.playable) && input.playable->FeedsFromSubtree(candidate))
+    for (int i = 0; i < m_InputCount; ++i)
+        if (IsPlayableLink(m_Inputs[i].playable) && m_Inputs[i].playable->FeedsFromSubtree(candidate))
             return true;
     return false;
 }
@@ -190,11 +218,10 @@ bool Playable::Connect(Playable* source, Playable* target, int sourceOutputPort,
     }
     if (targetIsPlayable)
     {
-        dynamic_array<PlayableSlot>& inputs = target->m_Connections->inputs;
         if (targetInputPort == -1)
-            inputs.pop_back();
+            target->RemoveLastInput();
         else
-            inputs[targetInputPort].playable = replaced;
+            target->m_Inputs[targetInputPort].playable = replaced;
     }
     return false;
 }
@@ -208,7 +235,7 @@ void Playable::Disconnect(Playable* playable, int inputPort)
         ErrorString(Format("Attempt to disconnect invalid input (%d)", inputPort).c_str());
         return;
     }
-    PlayableSlot& slot = playable->m_Connections->inputs[inputPort];
+    PlayableSlot& slot = playable->m_Inputs[inputPort];
     if (IsPlayableLink(slot.playable))
     {
         // Only the source's output that links back here is emptied; its other links stay.
@@ -231,17 +258,19 @@ void Playable::ClearInputs()
     fresh->outputs.assign(m_Connections->outputs.begin(), m_Connections->outputs.end());
     pool.Give(m_Connections);
     m_Connections = fresh;
+    m_Inputs = m_InlineInputs;
+    m_InputCount = 0;
 }
 
 void Playable::SetInputWeight(int index, float weight)
 {
     if (index >= 0 && index < GetInputCount() && weight >= 0.0f)
-        m_Connections->inputs[index].weight = weight;
+        m_Inputs[index].weight = weight;
 }
 
 float Playable::GetInputWeight(int index) const
 {
-    return index >= 0 && index < GetInputCount() ? m_Connections->inputs[index].weight : -1.0f;
+    return index >= 0 && index < m_InputCount ? m_Inputs[index].weight : -1.0f;
 }
 
 Playable* Playable::GetOutput(int index) const

@@ -7,6 +7,11 @@
 // script object through a strong handle and reaches the object's callbacks ("PrepareFrame",
 // "ProcessFrame", "OnSetTime", "OnSetPlayState") through the director's method table. Main thread
 // only, but for the prepare traversal of script-free graphs, which only reads.
+//
+// The input slots of a playable with few inputs lie inside the playable, next to what a walk
+// over the tree reads with them (identity, play state, kind), so following a link costs one
+// load; a playable with more inputs keeps them in its pooled connections record, which also
+// holds the output slots.
 
 #include "Runtime/Director/PlayableConnections.h"
 
@@ -61,18 +66,21 @@ public:
     void            SetInputWeight(int index, float weight);
     // -1 for an index beyond the inputs.
     float           GetInputWeight(int index) const;
-    int             GetInputCount() const               { return static_cast<int>(m_Connections->inputs.size()); }
+    int             GetInputCount() const               { return m_InputCount; }
     int             GetOutputCount() const              { return static_cast<int>(m_Connections->outputs.size()); }
     // The links of the slots; null beyond them (the output link may be kPlayerSentinel).
     Playable*       GetInput(int index) const
     {
-        if (index < 0 || index >= GetInputCount())
+        if (index < 0 || index >= m_InputCount)
             return nullptr;
-        Playable* link = m_Connections->inputs[index].playable;
+        Playable* link = m_Inputs[index].playable;
         return IsPlayableLink(link) ? link : nullptr;
     }
+    // Slot index of the inputs, below GetInputCount.
+    const PlayableSlot& GetInputSlot(int index) const   { return m_Inputs[index]; }
     Playable*       GetOutput(int index) const;
-    const PlayableConnections& GetConnections() const   { return *m_Connections; }
+    // The pool bucket of the connections record.
+    int             GetConnectionsBucket() const        { return m_Connections->bucket; }
 
     // The identity scripts see and topology hashes use: never 0, never shared.
     uint32_t        GetUniqueID() const                 { return m_UniqueID; }
@@ -93,15 +101,27 @@ protected:
     void            SetKind(uint8_t kind)               { m_Kind = kind; }
 
 private:
+    // As many inputs as a bucket-0 record holds before it grows.
+    enum { kInlineInputCapacity = 3 };
+
+    // Appends through the record's growth rule: past the inline slots the inputs move into a
+    // record of the next bucket.
+    void            AppendInput(const PlayableSlot& slot);
+    void            RemoveLastInput();
     void            UnlinkOutputsFrom(const Playable* source);
     bool            FeedsFromSubtree(const Playable* candidate) const;
 
-    PlayableConnections* m_Connections;
+    // What a walk reads first, together.
+    PlayableSlot*   m_Inputs;           // m_InlineInputs, or the record's array once they spilled
+    int32_t         m_InputCount = 0;
     int             m_PlayState = 1;
-    int16_t         m_ScriptMethodIndex = -1;
-    uint32_t        m_ScriptHandle = 0;
     uint32_t        m_UniqueID;
-    bool            m_DestroyScheduled = false;
-    bool            m_BoundAsRoot = false;
+    int16_t         m_ScriptMethodIndex = -1;
     uint8_t         m_Kind = 0;
+    bool            m_DestroyScheduled = false;
+    PlayableSlot    m_InlineInputs[kInlineInputCapacity];
+
+    PlayableConnections* m_Connections;
+    uint32_t        m_ScriptHandle = 0;
+    bool            m_BoundAsRoot = false;
 };

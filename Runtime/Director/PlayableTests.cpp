@@ -55,7 +55,7 @@ TEST_F(PlayableTest, NewPlayablePlaysWithOneEmptyOutputAndNoInputs)
     EXPECT_EQ(1, playable.GetOutputCount());
     EXPECT_EQ(nullptr, playable.GetOutput(0));
     EXPECT_EQ(0.0, playable.GetTime());
-    EXPECT_EQ(0, playable.GetConnections().bucket);
+    EXPECT_EQ(0, playable.GetConnectionsBucket());
     EXPECT_TRUE(playable.CanPrepareOffMainThread());
 }
 
@@ -66,13 +66,72 @@ TEST_F(PlayableTest, FourAppendedInputsMoveTheRecordToBucketOneAndKeepTheirLinks
     for (Playable& input : inputs)
         ASSERT_TRUE(Playable::Connect(&input, &mixer, -1, -1));
     ASSERT_EQ(4, mixer.GetInputCount());
-    EXPECT_EQ(1, mixer.GetConnections().bucket);
+    EXPECT_EQ(1, mixer.GetConnectionsBucket());
     for (int i = 0; i < 4; ++i)
     {
         EXPECT_EQ(&inputs[i], mixer.GetInput(i));
         EXPECT_EQ(1.0f, mixer.GetInputWeight(i));
         EXPECT_EQ(&mixer, inputs[i].GetOutput(0));
     }
+}
+
+// Inputs appended one by one keep each link and each weight set on the way, whichever bucket
+// they end in: a record of bucket b holds up to (4 << b) - 1 inputs, the last bucket doubles.
+TEST_F(PlayableTest, InputsKeepTheirLinksAndWeightsAcrossEveryBucket)
+{
+    struct Case { int inputs; int bucket; };
+    const Case cases[] = { { 3, 0 }, { 4, 1 }, { 7, 1 }, { 8, 2 }, { 31, 3 }, { 32, 4 }, { 70, 4 } };
+    for (const Case& c : cases)
+    {
+        Playable mixer;
+        std::vector<std::unique_ptr<Playable>> inputs;
+        for (int i = 0; i < c.inputs; ++i)
+        {
+            inputs.emplace_back(new Playable());
+            ASSERT_TRUE(Playable::Connect(inputs.back().get(), &mixer, -1, -1));
+            mixer.SetInputWeight(i, 0.25f * float(i));
+        }
+        ASSERT_EQ(c.inputs, mixer.GetInputCount()) << c.inputs;
+        EXPECT_EQ(c.bucket, mixer.GetConnectionsBucket()) << c.inputs;
+        for (int i = 0; i < c.inputs; ++i)
+        {
+            EXPECT_EQ(inputs[size_t(i)].get(), mixer.GetInput(i)) << c.inputs << " slot " << i;
+            EXPECT_EQ(0.25f * float(i), mixer.GetInputWeight(i)) << c.inputs << " slot " << i;
+        }
+        // The last input goes: its slot empties, the others stay.
+        inputs.pop_back();
+        EXPECT_EQ(nullptr, mixer.GetInput(c.inputs - 1)) << c.inputs;
+        EXPECT_EQ(c.inputs, mixer.GetInputCount()) << c.inputs;
+        if (c.inputs > 1)
+        {
+            EXPECT_EQ(inputs.front().get(), mixer.GetInput(0)) << c.inputs;
+        }
+    }
+}
+
+// A refused source at the append that moves the inputs out of the playable takes only that
+// input back; a cleared playable starts over in bucket 0 and takes inputs again.
+TEST_F(PlayableTest, ARefusedAppendAndClearInputsLeaveTheInputsUsable)
+{
+    Playable mixer, other;
+    Playable inputs[3], taken;
+    for (Playable& input : inputs)
+        ASSERT_TRUE(Playable::Connect(&input, &mixer, -1, -1));
+    ASSERT_TRUE(Playable::Connect(&taken, &other, -1, -1));
+    EXPECT_FALSE(Playable::Connect(&taken, &mixer, -1, -1));
+    ASSERT_EQ(3, mixer.GetInputCount());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(&inputs[i], mixer.GetInput(i));
+    EXPECT_EQ(&other, taken.GetOutput(0));
+
+    mixer.ClearInputs();
+    EXPECT_EQ(0, mixer.GetInputCount());
+    EXPECT_EQ(0, mixer.GetConnectionsBucket());
+    EXPECT_EQ(nullptr, inputs[0].GetOutput(0));
+    Playable again;
+    ASSERT_TRUE(Playable::Connect(&again, &mixer, -1, -1));
+    EXPECT_EQ(&again, mixer.GetInput(0));
+    EXPECT_EQ(1.0f, mixer.GetInputWeight(0));
 }
 
 // The refused source side leaves the target as it was, and the source's earlier link stands.

@@ -31,7 +31,7 @@ void PlayableTraverser::Visit(FrameData& frame, Playable* playable, Playable* pa
     // The slots are read again at each step: a visit may have connected inputs.
     for (int j = 0; j < playable->GetInputCount(); ++j)
     {
-        const PlayableSlot slot = playable->GetConnections().inputs[j];
+        const PlayableSlot slot = playable->GetInputSlot(j);
         Playable* input = IsPlayableLink(slot.playable) ? slot.playable : nullptr;
         const uint64_t identity = input != nullptr ? input->GetUniqueID() : 0u;
         m_Hash ^= RotateLeft(identity * kTopologyHashFactor, static_cast<unsigned>(j + 1));

@@ -37,8 +37,8 @@ void AnimationStateNode::DisconnectInput(int index)
         AnimationPlayable::Disconnect(&m_Owner, index);
 }
 
-AnimationPlayable::AnimationPlayable() : Playable(), m_Allocator(kMemAnimation), m_StateNode(*this) { SetKind(kPlayableKind); }
-AnimationPlayable::AnimationPlayable(void* scriptObject) : Playable(scriptObject), m_Allocator(kMemAnimation), m_StateNode(*this)
+AnimationPlayable::AnimationPlayable() : Playable(), m_StateNode(*this), m_Allocator(kMemAnimation) { SetKind(kPlayableKind); }
+AnimationPlayable::AnimationPlayable(void* scriptObject) : Playable(scriptObject), m_StateNode(*this), m_Allocator(kMemAnimation)
 {
     SetKind(kPlayableKind);
 }

@@ -7,6 +7,7 @@
 // machines connect, weigh and configure the trees of their states. Main thread only, but for
 // Evaluate, which touches only the node's own memory, its inputs and the output it is given.
 
+#include "Runtime/Animation/Director/PackedRuntimeAllocator.h"
 #include "Runtime/Director/Playable.h"
 #include "Runtime/kinetra/AvatarEvaluation.h"
 #include "Runtime/kinetra/StatePlayables.h"
@@ -131,10 +132,12 @@ protected:
     virtual void    FreeEvaluationMemory()                  {}
 
 private:
-    bool                            m_Dirty = false;
-    kinetra::HeapRuntimeAllocator   m_Allocator;
-    bool                            m_MemoryAllocated = false;
+    // The state machine's walk goes from a node's view to the node's inputs: the view sits right
+    // after the links.
     AnimationStateNode              m_StateNode;
+    bool                            m_Dirty = false;
+    bool                            m_MemoryAllocated = false;
+    PackedRuntimeAllocator          m_Allocator;    // the node's evaluation memory, packed
 };
 
 // Output helpers around an evaluation: values and marks cleared (and the root motion reset);

@@ -1,0 +1,147 @@
+#include "Runtime/Animation/Director/PackedRuntimeAllocator.h"
+
+#include "Runtime/Allocator/MemoryMacros.h"
+
+#include <cstdint>
+
+namespace
+{
+// The first block is small, each next one twice the last up to the largest: a node of a few
+// values wastes little, a mixer of many values takes few blocks. A piece above the large size
+// gets a block of its own.
+const size_t kFirstBlockBytes = 1024;
+const size_t kLargestBlockBytes = 8192;
+const size_t kLargePieceBytes = 4096;
+const size_t kBlockAlignment = 16;
+} // namespace
+
+struct PackedRuntimeAllocator::Block
+{
+    Block*  next;
+    size_t  capacity;
+    size_t  used;
+
+    unsigned char*  Data()                          { return reinterpret_cast<unsigned char*>(this) + HeaderBytes(); }
+    const unsigned char* Data() const               { return reinterpret_cast<const unsigned char*>(this) + HeaderBytes(); }
+    static size_t   HeaderBytes()                   { return (sizeof(Block) + kBlockAlignment - 1) & ~(kBlockAlignment - 1); }
+    bool            Holds(const void* pointer) const
+    {
+        const unsigned char* p = static_cast<const unsigned char*>(pointer);
+        return p >= Data() && p < Data() + capacity;
+    }
+    // The offset of a piece of size bytes aligned as asked, or SIZE_MAX when it does not fit.
+    size_t          Fit(size_t size, size_t alignment) const
+    {
+        const uintptr_t start = reinterpret_cast<uintptr_t>(Data());
+        const uintptr_t aligned = (start + used + alignment - 1) & ~uintptr_t(alignment - 1);
+        const size_t offset = size_t(aligned - start);
+        return offset <= capacity && size <= capacity - offset ? offset : SIZE_MAX;
+    }
+};
+
+PackedRuntimeAllocator::PackedRuntimeAllocator(MemLabelId label) : m_Label(label), m_NextBlockBytes(kFirstBlockBytes) {}
+
+PackedRuntimeAllocator::~PackedRuntimeAllocator()
+{
+    for (Block* block = m_Blocks; block != nullptr;)
+    {
+        Block* next = block->next;
+        TOLVA_FREE(m_Label, block);
+        block = next;
+    }
+}
+
+void* PackedRuntimeAllocator::Allocate(size_t size, size_t alignment)
+{
+    if (alignment == 0)
+        alignment = 1;
+    if ((alignment & (alignment - 1)) != 0 || size > SIZE_MAX / 4 || alignment > SIZE_MAX / 4)
+        return nullptr;
+    if (size == 0)
+        size = 1;
+    const size_t offset = m_Blocks != nullptr ? m_Blocks->Fit(size, alignment) : SIZE_MAX;
+    if (offset != SIZE_MAX)
+        return Take(*m_Blocks, offset, size);
+    // A large piece gets a block of its own behind the one being filled, which stays in front.
+    const bool own = size + alignment > kLargePieceBytes;
+    const size_t standard = m_NextBlockBytes > size + alignment ? m_NextBlockBytes : size + alignment;
+    Block* block = NewBlock(own ? size + alignment : standard);
+    if (block == nullptr)
+        return nullptr;
+    if (own && m_Blocks != nullptr)
+    {
+        block->next = m_Blocks->next;
+        m_Blocks->next = block;
+    }
+    else
+    {
+        block->next = m_Blocks;
+        m_Blocks = block;
+        if (!own && m_NextBlockBytes < kLargestBlockBytes)
+            m_NextBlockBytes *= 2;
+    }
+    return Take(*block, block->Fit(size, alignment), size);
+}
+
+PackedRuntimeAllocator::Block* PackedRuntimeAllocator::NewBlock(size_t capacity)
+{
+    void* memory = malloc_internal(Block::HeaderBytes() + capacity, kBlockAlignment, m_Label,
+                                   kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
+    if (memory == nullptr)
+        return nullptr;
+    Block* block = static_cast<Block*>(memory);
+    block->next = nullptr;
+    block->capacity = capacity;
+    block->used = 0;
+    return block;
+}
+
+void* PackedRuntimeAllocator::Take(Block& block, size_t offset, size_t size)
+{
+    block.used = offset + size;
+    ++m_Live;
+    return block.Data() + offset;
+}
+
+void PackedRuntimeAllocator::Deallocate(void* pointer)
+{
+    if (pointer == nullptr || m_Live == 0 || FindBlock(pointer) == nullptr)
+        return;
+    if (--m_Live == 0)
+        Rewind();
+}
+
+size_t PackedRuntimeAllocator::GetBlockCount() const
+{
+    size_t count = 0;
+    for (const Block* block = m_Blocks; block != nullptr; block = block->next)
+        ++count;
+    return count;
+}
+
+PackedRuntimeAllocator::Block* PackedRuntimeAllocator::FindBlock(const void* pointer) const
+{
+    for (Block* block = m_Blocks; block != nullptr; block = block->next)
+        if (block->Holds(pointer))
+            return block;
+    return nullptr;
+}
+
+// Nothing is live: the largest block stays for the next pieces, the others go.
+void PackedRuntimeAllocator::Rewind()
+{
+    Block* kept = m_Blocks;
+    for (Block* block = m_Blocks; block != nullptr; block = block->next)
+        if (block->capacity > kept->capacity)
+            kept = block;
+    for (Block* block = m_Blocks; block != nullptr;)
+    {
+        Block* next = block->next;
+        if (block != kept)
+            TOLVA_FREE(m_Label, block);
+        block = next;
+    }
+    kept->next = nullptr;
+    kept->used = 0;
+    m_Blocks = kept;
+}

@@ -1,0 +1,96 @@
+#include "Runtime/Animation/Director/PackedRuntimeAllocator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+struct Piece
+{
+    unsigned char* memory;
+    size_t size;
+    unsigned char fill;
+};
+} // namespace
+
+// Pieces of mixed sizes and alignments keep their alignment and their contents: none overlaps
+// another, whether it lies in the first block or a later one.
+TEST(PackedRuntimeAllocator, PiecesAreAlignedAndKeepTheirContents)
+{
+    PackedRuntimeAllocator allocator(kMemAnimation);
+    const size_t alignments[] = { 1, 4, 8, 16, 64 };
+    std::vector<Piece> pieces;
+    for (int i = 0; i < 60; ++i)
+    {
+        const size_t alignment = alignments[i % 5];
+        const size_t size = size_t(1 + (i * 37) % 300);
+        unsigned char* memory = static_cast<unsigned char*>(allocator.Allocate(size, alignment));
+        ASSERT_NE(nullptr, memory);
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(memory) % alignment) << i;
+        std::memset(memory, i + 1, size);
+        pieces.push_back({ memory, size, static_cast<unsigned char>(i + 1) });
+    }
+    EXPECT_EQ(60u, allocator.GetLiveCount());
+    EXPECT_GT(allocator.GetBlockCount(), 1u) << "about 9 KB of pieces do not fit one block";
+    for (const Piece& piece : pieces)
+        for (size_t b = 0; b < piece.size; ++b)
+            ASSERT_EQ(piece.fill, piece.memory[b]);
+}
+
+// Small pieces follow one another in one block; a large piece gets a block of its own and the
+// small ones go on filling the first.
+TEST(PackedRuntimeAllocator, SmallPiecesLieSideBySideAndALargeOneGetsItsOwnBlock)
+{
+    PackedRuntimeAllocator allocator(kMemAnimation);
+    unsigned char* first = static_cast<unsigned char*>(allocator.Allocate(64, 16));
+    unsigned char* second = static_cast<unsigned char*>(allocator.Allocate(64, 16));
+    unsigned char* third = static_cast<unsigned char*>(allocator.Allocate(10, 1));
+    unsigned char* fourth = static_cast<unsigned char*>(allocator.Allocate(16, 16));
+    EXPECT_EQ(first + 64, second);
+    EXPECT_EQ(second + 64, third);
+    EXPECT_EQ(third + 16, fourth) << "the next 16-byte boundary after 10 bytes";
+    EXPECT_EQ(1u, allocator.GetBlockCount());
+    void* large = allocator.Allocate(20000, 16);
+    ASSERT_NE(nullptr, large);
+    std::memset(large, 7, 20000);
+    EXPECT_EQ(2u, allocator.GetBlockCount());
+    EXPECT_EQ(fourth + 16, allocator.Allocate(8, 8));
+    EXPECT_EQ(2u, allocator.GetBlockCount());
+}
+
+// Once every piece is back the blocks are reused from their start, and only the largest stays.
+TEST(PackedRuntimeAllocator, GivingEveryPieceBackReusesTheLargestBlock)
+{
+    PackedRuntimeAllocator allocator(kMemAnimation);
+    void* small = allocator.Allocate(100, 16);
+    void* large = allocator.Allocate(10000, 16);
+    void* after = allocator.Allocate(100, 16);
+    ASSERT_EQ(2u, allocator.GetBlockCount());
+    allocator.Deallocate(small);
+    allocator.Deallocate(after);
+    EXPECT_EQ(1u, allocator.GetLiveCount());
+    EXPECT_EQ(2u, allocator.GetBlockCount()) << "a live piece keeps every block";
+    allocator.Deallocate(large);
+    EXPECT_EQ(0u, allocator.GetLiveCount());
+    EXPECT_EQ(1u, allocator.GetBlockCount());
+    EXPECT_EQ(large, allocator.Allocate(10000, 16)) << "the kept block starts over";
+}
+
+// Null, a pointer of another allocator, impossible sizes and alignments change nothing.
+TEST(PackedRuntimeAllocator, ForeignPointersAndImpossibleRequestsAreRefused)
+{
+    PackedRuntimeAllocator allocator(kMemAnimation);
+    void* piece = allocator.Allocate(32, 16);
+    int outside = 0;
+    allocator.Deallocate(nullptr);
+    allocator.Deallocate(&outside);
+    EXPECT_EQ(1u, allocator.GetLiveCount());
+    EXPECT_EQ(nullptr, allocator.Allocate(SIZE_MAX - 8, 16));
+    EXPECT_EQ(nullptr, allocator.Allocate(32, 24)) << "not a power of two";
+    EXPECT_EQ(1u, allocator.GetLiveCount());
+    allocator.Deallocate(piece);
+    EXPECT_EQ(0u, allocator.GetLiveCount());
+}
