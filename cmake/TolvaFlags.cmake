@@ -44,3 +44,10 @@ set(TOLVA_TEST_ENVIRONMENT
   "ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0"
   "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
   "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_SOURCE_DIR}/cmake/MesaDriver.tsan.supp")
+# Under ThreadSanitizer the managed collector does not collect: its stop-the-world signals each
+# attached thread and waits for the answer, and ThreadSanitizer holds a signal back from a thread
+# until that thread leaves the call it blocks in, so a finalizer thread waiting for the lock the
+# collecting thread holds never answers and the player hangs.
+if(TOLVA_TSAN)
+  list(APPEND TOLVA_TEST_ENVIRONMENT "GC_DONT_GC=1")
+endif()
