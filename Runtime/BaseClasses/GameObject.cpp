@@ -53,8 +53,21 @@ MessageForwarder& ForwarderFor(MessageForwarders& forwarders, int classID)
 
 GameObject::GameObject(MemLabelId label, ObjectCreationMode mode)
     : EditorExtension(label, mode), m_Component(label), m_Tag(0), m_IsActive(false), m_IsActiveCached(255),
-      m_IsDestroying(false), m_IsActivating(false), m_SupportedMessages(0), m_ActiveGONode(this)
+      m_IsDestroying(false), m_IsActivating(false), m_SupportedMessages(0), m_HandledMessagesStamp(0), m_ActiveGONode(this)
 {
+}
+
+void GameObject::ComponentListChanged()
+{
+    m_HandledMessages = MessageHandler::MessageMask();
+    if (s_MessageHandler == nullptr)
+    {
+        m_HandledMessagesStamp = 0;
+        return;
+    }
+    for (const ComponentPair& entry : m_Component)
+        m_HandledMessages.Add(s_MessageHandler->GetClassMessageMask(entry.first));
+    m_HandledMessagesStamp = s_MessageHandler->GetTableStamp();
 }
 
 int GameObject::GetComponentIndex(const Component* component) const
@@ -122,6 +135,7 @@ Component* GameObject::FindConflictingComponentPtr(int classID) const
 void GameObject::AddComponentInternal(Component* component)
 {
     m_Component.push_back(ComponentPair{component->GetClassID(), component});
+    ComponentListChanged();
     component->SetGameObjectInternal(this);
     component->SetHideFlags(GetHideFlags());
     component->AwakeFromLoad(IsActive() ? kActivateAwakeFromLoad : kDefaultAwakeFromLoad);
@@ -132,6 +146,7 @@ void GameObject::AddComponentInternal(GameObject& gameObject, Component& compone
 {
     ObjectAllocationRootScope root(gameObject);
     gameObject.m_Component.push_back(ComponentPair{component.GetClassID(), &component});
+    gameObject.ComponentListChanged();
     component.SetGameObjectInternal(&gameObject);
 }
 
@@ -140,6 +155,7 @@ void GameObject::RemoveComponentAtIndex(int index)
     Container::iterator position = m_Component.begin() + index;
     Component* component = position->second;
     m_Component.erase(position);
+    ComponentListChanged();
     component->SetGameObjectInternal(nullptr);
     MessageData data;
     data.SetPointer(component, Component::GetClassIDStatic());
@@ -156,6 +172,7 @@ void GameObject::RemoveComponentFromGameObjectInternal(Component& component)
     if (index == -1)
         return;
     gameObject->m_Component.erase(gameObject->m_Component.begin() + index);
+    gameObject->ComponentListChanged();
     component.SetGameObjectInternal(nullptr);
 }
 
@@ -182,6 +199,7 @@ void GameObject::SetComponentAtIndexInternal(PPtr<Component> component, int inde
     ComponentPair& entry = m_Component[static_cast<size_t>(index)];
     entry.first = resolved != nullptr ? resolved->GetClassID() : 0;
     entry.second = resolved;
+    ComponentListChanged();
 }
 
 void GameObject::SetLayer(int layer)

@@ -73,7 +73,7 @@ bool MessageForwarder::CanHandleMessage(void* receiver, const MessageIdentifier&
     return m_CanHandleTest == nullptr || m_CanHandleTest(receiver, message.messageID, empty);
 }
 
-MessageHandler::MessageHandler() : m_SupportedBits(kMemPermanent), m_HasReceiver(kMemPermanent), m_ClassCount(0), m_MessageCount(0)
+MessageHandler::MessageHandler() : m_SupportedBits(kMemPermanent), m_HasReceiver(kMemPermanent), m_ClassMasks(kMemPermanent), m_ClassCount(0), m_MessageCount(0)
 {
 }
 
@@ -111,6 +111,8 @@ void MessageHandler::Initialize(const MessageForwarders& forwarders)
     m_SupportedBits.resize_initialized((bitCount + 31) / 32, 0u);
     m_HasReceiver.clear();
     m_HasReceiver.resize_initialized(static_cast<size_t>(m_MessageCount), uint8_t(0));
+    m_ClassMasks.clear();
+    m_ClassMasks.resize_initialized(static_cast<size_t>(m_ClassCount), MessageMask());
     for (int classID = 0; classID < m_ClassCount; ++classID)
     {
         const MessageForwarder& forwarder = m_Forwarders[static_cast<size_t>(classID)];
@@ -132,9 +134,12 @@ void MessageHandler::Initialize(const MessageForwarders& forwarders)
                 const size_t bit = static_cast<size_t>(classID) + static_cast<size_t>(messageID) * static_cast<size_t>(m_ClassCount);
                 m_SupportedBits[bit >> 5] |= 1u << (bit & 31);
                 m_HasReceiver[static_cast<size_t>(messageID)] = 1;
+                if (messageID < kMaskedMessageCount)
+                    m_ClassMasks[static_cast<size_t>(classID)].words[messageID >> 6] |= uint64_t(1) << (messageID & 63);
             }
         }
     }
+    ++m_TableStamp;
 }
 
 void MessageHandler::SetMessageCallbackEnabled(int classID, int messageID, bool enabled)

@@ -86,6 +86,31 @@ public:
     int GetMessageCount() const                                { return m_MessageCount; }
     int GetClassCount() const                                  { return m_ClassCount; }
 
+    // The messages among the first kMaskedMessageCount a class was built to handle (enabling and
+    // silencing stay inside it); a message past them is always in. All out for a class outside the table.
+    static const int kMaskedMessageCount = 128;
+    struct MessageMask
+    {
+        uint64_t words[kMaskedMessageCount / 64] = {};
+
+        void Add(const MessageMask& other)
+        {
+            for (size_t i = 0; i < kMaskedMessageCount / 64; ++i)
+                words[i] |= other.words[i];
+        }
+        bool Has(int messageID) const
+        {
+            const unsigned id = static_cast<unsigned>(messageID);
+            return id >= static_cast<unsigned>(kMaskedMessageCount) || ((words[id >> 6] >> (id & 63u)) & 1u) != 0;
+        }
+    };
+    MessageMask GetClassMessageMask(int classID) const
+    {
+        return static_cast<unsigned>(classID) < m_ClassMasks.size() ? m_ClassMasks[static_cast<size_t>(classID)] : MessageMask();
+    }
+    // Changes at every Initialize: a mask worked out under an older number no longer holds.
+    uint32_t GetTableStamp() const                             { return m_TableStamp; }
+
 private:
     typedef std::vector<MessageIdentifier, stl_allocator<MessageIdentifier, MemLabelIdentifier_NewDelete, 16>> Identifiers;
     typedef std::map<const char*, int, MessageIdentifier::NameLess,
@@ -93,6 +118,8 @@ private:
 
     dynamic_array<uint32_t> m_SupportedBits;
     dynamic_array<uint8_t> m_HasReceiver;          // per message ID
+    dynamic_array<MessageMask> m_ClassMasks;       // per class ID
+    uint32_t m_TableStamp = 0;
     MessageForwarders m_Forwarders;
     int m_ClassCount;
     int m_MessageCount;
