@@ -5,6 +5,13 @@
 
 #include <algorithm>
 
+namespace
+{
+// Counts the tables built by every handler of the process, so a stamp names one table even when a
+// handler is made anew after a clean-up.
+uint32_t gTablesBuilt = 0;
+}
+
 void MessageForwarder::RegisterMessageCallback(int messageID, MessagePtr handler, int parameterType)
 {
     if (messageID < 0)
@@ -139,7 +146,7 @@ void MessageHandler::Initialize(const MessageForwarders& forwarders)
             }
         }
     }
-    ++m_TableStamp;
+    m_TableStamp = ++gTablesBuilt;
 }
 
 void MessageHandler::SetMessageCallbackEnabled(int classID, int messageID, bool enabled)

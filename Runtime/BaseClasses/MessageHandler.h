@@ -108,7 +108,8 @@ public:
     {
         return static_cast<unsigned>(classID) < m_ClassMasks.size() ? m_ClassMasks[static_cast<size_t>(classID)] : MessageMask();
     }
-    // Changes at every Initialize: a mask worked out under an older number no longer holds.
+    // New at every Initialize of any handler (0 before the first): a mask worked out under another
+    // stamp no longer holds.
     uint32_t GetTableStamp() const                             { return m_TableStamp; }
 
 private:
