@@ -53,21 +53,17 @@ MessageForwarder& ForwarderFor(MessageForwarders& forwarders, int classID)
 
 GameObject::GameObject(MemLabelId label, ObjectCreationMode mode)
     : EditorExtension(label, mode), m_Component(label), m_Tag(0), m_IsActive(false), m_IsActiveCached(255),
-      m_IsDestroying(false), m_IsActivating(false), m_SupportedMessages(0), m_HandledMessagesStamp(0), m_ActiveGONode(this)
+      m_IsDestroying(false), m_IsActivating(false), m_HandledMessages(0), m_SupportedMessages(0), m_ActiveGONode(this)
 {
 }
 
 void GameObject::ComponentListChanged()
 {
-    m_HandledMessages = MessageHandler::MessageMask();
+    m_HandledMessages = 0;
     if (s_MessageHandler == nullptr)
-    {
-        m_HandledMessagesStamp = 0;
         return;
-    }
     for (const ComponentPair& entry : m_Component)
-        m_HandledMessages.Add(s_MessageHandler->GetClassMessageMask(entry.first));
-    m_HandledMessagesStamp = s_MessageHandler->GetTableStamp();
+        m_HandledMessages |= s_MessageHandler->GetClassMessageMask(entry.first);
 }
 
 int GameObject::GetComponentIndex(const Component* component) const
@@ -339,8 +335,18 @@ void GameObject::InitializeMessageHandlers()
         for (int base = Object::GetSuperClassID(classID); base != 0; base = Object::GetSuperClassID(base))
             forwarders[static_cast<size_t>(classID)].AddBaseMessages(forwarders[static_cast<size_t>(base)]);
     }
+    static const MessageIdentifier* const kFrequentMessages[] = {
+        &kTransformChanged, &kBeforeTransformParentChanged, &kTransformParentChanged, &kTransformChildrenChanged,
+        &kDidAddComponent, &kDidRemoveComponent, &kLayerChanged,
+    };
+    s_MessageHandler->SetMaskedMessages(kFrequentMessages, static_cast<int>(sizeof(kFrequentMessages) / sizeof(kFrequentMessages[0])));
     s_MessageHandler->Initialize(forwarders);
     forwarders.clear();
+    // Game objects made before this table hold masks of the old one.
+    dynamic_array<Object*> gameObjects(kMemTempAlloc);
+    Object::FindObjectsOfType(GetClassIDStatic(), gameObjects, false);
+    for (Object* gameObject : gameObjects)
+        static_cast<GameObject*>(gameObject)->ComponentListChanged();
 }
 
 void GameObject::AwakeFromLoad(AwakeFromLoadMode)

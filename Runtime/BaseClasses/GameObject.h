@@ -172,11 +172,12 @@ private:
 
     GameObject* GetParentGameObject() const;            // the parent transform's game object, or null
     void        SendMessageToComponents(const MessageIdentifier& message, MessageData& data);
-    // False only when no component's class handles the message, read without the component list;
-    // true while the mask is older than the handler table.
+    // False only when the message has a mask bit and no component's class handles it; the
+    // component list is not read.
     bool        MightHandleMessage(int messageID) const
     {
-        return m_HandledMessagesStamp != s_MessageHandler->GetTableStamp() || m_HandledMessages.Has(messageID);
+        const int bit = s_MessageHandler->GetMessageMaskBit(messageID);
+        return bit < 0 || ((m_HandledMessages >> bit) & 1u) != 0;
     }
     // Whether the activation pass over this subtree, under a parent whose state is parentActive,
     // would find every state computed and unchanged and nothing being activated.
@@ -193,9 +194,8 @@ private:
     mutable uint8_t m_IsActiveCached;                   // 255 while not computed
     bool m_IsDestroying;
     bool m_IsActivating;
+    uint16_t m_HandledMessages;                         // the mask bits of the components' classes
     uint32_t m_SupportedMessages;
-    uint32_t m_HandledMessagesStamp;                    // the handler table's stamp m_HandledMessages was made under
-    MessageHandler::MessageMask m_HandledMessages;
     ConstantString m_Name;
     ListNode<GameObject> m_ActiveGONode;
 

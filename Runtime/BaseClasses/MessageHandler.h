@@ -86,31 +86,19 @@ public:
     int GetMessageCount() const                                { return m_MessageCount; }
     int GetClassCount() const                                  { return m_ClassCount; }
 
-    // The messages among the first kMaskedMessageCount a class was built to handle (enabling and
-    // silencing stay inside it); a message past them is always in. All out for a class outside the table.
-    static const int kMaskedMessageCount = 128;
-    struct MessageMask
+    // A sender's few frequent messages get one bit each (set before Initialize; the rest get none);
+    // a class's mask holds the bits of those it was built to handle, which enabling and silencing
+    // stay inside. No bits for a class outside the table.
+    static const int kMaskedMessageCount = 16;
+    void SetMaskedMessages(const MessageIdentifier* const* messages, int count);
+    int GetMessageMaskBit(int messageID) const                 // -1 when it has none
     {
-        uint64_t words[kMaskedMessageCount / 64] = {};
-
-        void Add(const MessageMask& other)
-        {
-            for (size_t i = 0; i < kMaskedMessageCount / 64; ++i)
-                words[i] |= other.words[i];
-        }
-        bool Has(int messageID) const
-        {
-            const unsigned id = static_cast<unsigned>(messageID);
-            return id >= static_cast<unsigned>(kMaskedMessageCount) || ((words[id >> 6] >> (id & 63u)) & 1u) != 0;
-        }
-    };
-    MessageMask GetClassMessageMask(int classID) const
-    {
-        return static_cast<unsigned>(classID) < m_ClassMasks.size() ? m_ClassMasks[static_cast<size_t>(classID)] : MessageMask();
+        return static_cast<unsigned>(messageID) < m_MaskBits.size() ? m_MaskBits[static_cast<size_t>(messageID)] : -1;
     }
-    // New at every Initialize of any handler (0 before the first): a mask worked out under another
-    // stamp no longer holds.
-    uint32_t GetTableStamp() const                             { return m_TableStamp; }
+    uint16_t GetClassMessageMask(int classID) const
+    {
+        return static_cast<unsigned>(classID) < m_ClassMasks.size() ? m_ClassMasks[static_cast<size_t>(classID)] : uint16_t(0);
+    }
 
 private:
     typedef std::vector<MessageIdentifier, stl_allocator<MessageIdentifier, MemLabelIdentifier_NewDelete, 16>> Identifiers;
@@ -119,8 +107,8 @@ private:
 
     dynamic_array<uint32_t> m_SupportedBits;
     dynamic_array<uint8_t> m_HasReceiver;          // per message ID
-    dynamic_array<MessageMask> m_ClassMasks;       // per class ID
-    uint32_t m_TableStamp = 0;
+    dynamic_array<int8_t> m_MaskBits;              // per message ID
+    dynamic_array<uint16_t> m_ClassMasks;          // per class ID
     MessageForwarders m_Forwarders;
     int m_ClassCount;
     int m_MessageCount;
