@@ -82,6 +82,7 @@ void MessageHandler::InitializeMessageIdentifiers()
     const MessageIdentifier::SortedMessages sorted = MessageIdentifier::GetSortedMessages(false);
     m_MessageIdentifiers.clear();
     m_MessageNameToID.clear();
+    m_MaskBits.clear();     // the numbers change: no message keeps a mask bit until one is set again
     m_MessageIdentifiers.reserve(sorted.size());
     int messageID = 0;
     for (const auto& entry : sorted)
