@@ -72,6 +72,7 @@ Transform* CloneGameObjectHierarchy(GameObject& gameObject, Transform* transform
         componentCopy->SetGameObjectInternal(copy);
         table.Add(component.GetInstanceID(), componentCopy->GetInstanceID());
     }
+    copy->ComponentListChanged();
     Transform* transformCopy = copy->QueryComponentTransform();
     if (transform == nullptr || transformCopy == nullptr)
         return nullptr;

@@ -53,8 +53,17 @@ MessageForwarder& ForwarderFor(MessageForwarders& forwarders, int classID)
 
 GameObject::GameObject(MemLabelId label, ObjectCreationMode mode)
     : EditorExtension(label, mode), m_Component(label), m_Tag(0), m_IsActive(false), m_IsActiveCached(255),
-      m_IsDestroying(false), m_IsActivating(false), m_SupportedMessages(0), m_ActiveGONode(this)
+      m_IsDestroying(false), m_IsActivating(false), m_HandledMessages(0), m_SupportedMessages(0), m_ActiveGONode(this)
 {
+}
+
+void GameObject::ComponentListChanged()
+{
+    m_HandledMessages = 0;
+    if (s_MessageHandler == nullptr)
+        return;
+    for (const ComponentPair& entry : m_Component)
+        m_HandledMessages |= s_MessageHandler->GetClassMessageMask(entry.first);
 }
 
 int GameObject::GetComponentIndex(const Component* component) const
@@ -122,6 +131,7 @@ Component* GameObject::FindConflictingComponentPtr(int classID) const
 void GameObject::AddComponentInternal(Component* component)
 {
     m_Component.push_back(ComponentPair{component->GetClassID(), component});
+    ComponentListChanged();
     component->SetGameObjectInternal(this);
     component->SetHideFlags(GetHideFlags());
     component->AwakeFromLoad(IsActive() ? kActivateAwakeFromLoad : kDefaultAwakeFromLoad);
@@ -132,6 +142,7 @@ void GameObject::AddComponentInternal(GameObject& gameObject, Component& compone
 {
     ObjectAllocationRootScope root(gameObject);
     gameObject.m_Component.push_back(ComponentPair{component.GetClassID(), &component});
+    gameObject.ComponentListChanged();
     component.SetGameObjectInternal(&gameObject);
 }
 
@@ -140,6 +151,7 @@ void GameObject::RemoveComponentAtIndex(int index)
     Container::iterator position = m_Component.begin() + index;
     Component* component = position->second;
     m_Component.erase(position);
+    ComponentListChanged();
     component->SetGameObjectInternal(nullptr);
     MessageData data;
     data.SetPointer(component, Component::GetClassIDStatic());
@@ -156,6 +168,7 @@ void GameObject::RemoveComponentFromGameObjectInternal(Component& component)
     if (index == -1)
         return;
     gameObject->m_Component.erase(gameObject->m_Component.begin() + index);
+    gameObject->ComponentListChanged();
     component.SetGameObjectInternal(nullptr);
 }
 
@@ -182,6 +195,7 @@ void GameObject::SetComponentAtIndexInternal(PPtr<Component> component, int inde
     ComponentPair& entry = m_Component[static_cast<size_t>(index)];
     entry.first = resolved != nullptr ? resolved->GetClassID() : 0;
     entry.second = resolved;
+    ComponentListChanged();
 }
 
 void GameObject::SetLayer(int layer)
@@ -321,8 +335,18 @@ void GameObject::InitializeMessageHandlers()
         for (int base = Object::GetSuperClassID(classID); base != 0; base = Object::GetSuperClassID(base))
             forwarders[static_cast<size_t>(classID)].AddBaseMessages(forwarders[static_cast<size_t>(base)]);
     }
+    static const MessageIdentifier* const kFrequentMessages[] = {
+        &kTransformChanged, &kBeforeTransformParentChanged, &kTransformParentChanged, &kTransformChildrenChanged,
+        &kDidAddComponent, &kDidRemoveComponent, &kLayerChanged,
+    };
+    s_MessageHandler->SetMaskedMessages(kFrequentMessages, static_cast<int>(sizeof(kFrequentMessages) / sizeof(kFrequentMessages[0])));
     s_MessageHandler->Initialize(forwarders);
     forwarders.clear();
+    // Game objects made before this table hold masks of the old one.
+    dynamic_array<Object*> gameObjects(kMemTempAlloc);
+    Object::FindObjectsOfType(GetClassIDStatic(), gameObjects, false);
+    for (Object* gameObject : gameObjects)
+        static_cast<GameObject*>(gameObject)->ComponentListChanged();
 }
 
 void GameObject::AwakeFromLoad(AwakeFromLoadMode)

@@ -61,7 +61,8 @@ class GameObject : public EditorExtension
     Component&  GetComponentAtIndex(int i) const        { return *m_Component[static_cast<size_t>(i)].second; }
     Component*  GetComponentPtrAtIndex(int i) const     { return m_Component[static_cast<size_t>(i)].second; }
     int         GetComponentClassIDAtIndex(int i) const { return m_Component[static_cast<size_t>(i)].first; }
-    Container&  GetComponentContainerInternal()         { return m_Component; }
+    Container&  GetComponentContainerInternal()         { return m_Component; } // a writer calls ComponentListChanged after
+    void        ComponentListChanged();                 // works out again which messages the components' classes handle
     int         GetComponentIndex(const Component* component) const;         // -1 when absent
     Component*  QueryComponentImplementation(int classID) const;             // first of the class or derived
     Component*  QueryComponentExactTypeImplementation(int classID) const;    // first of exactly the class
@@ -100,7 +101,7 @@ class GameObject : public EditorExtension
     // A message no class handles returns here, without reading the component list.
     void        SendMessageAny(const MessageIdentifier& message, MessageData& data)
     {
-        if (s_MessageHandler->HasAnyReceiver(message.messageID))
+        if (s_MessageHandler->HasAnyReceiver(message.messageID) && MightHandleMessage(message.messageID))
             SendMessageToComponents(message, data);
     }
     bool        WillHandleMessage(const MessageIdentifier& message);
@@ -171,6 +172,13 @@ private:
 
     GameObject* GetParentGameObject() const;            // the parent transform's game object, or null
     void        SendMessageToComponents(const MessageIdentifier& message, MessageData& data);
+    // False only when the message has a mask bit and no component's class handles it; the
+    // component list is not read.
+    bool        MightHandleMessage(int messageID) const
+    {
+        const int bit = s_MessageHandler->GetMessageMaskBit(messageID);
+        return bit < 0 || ((m_HandledMessages >> bit) & 1u) != 0;
+    }
     // Whether the activation pass over this subtree, under a parent whose state is parentActive,
     // would find every state computed and unchanged and nothing being activated.
     bool        ActivationPassWouldChangeNothing(const Transform& transform, bool parentActive) const;
@@ -186,6 +194,7 @@ private:
     mutable uint8_t m_IsActiveCached;                   // 255 while not computed
     bool m_IsDestroying;
     bool m_IsActivating;
+    uint16_t m_HandledMessages;                         // the mask bits of the components' classes
     uint32_t m_SupportedMessages;
     ConstantString m_Name;
     ListNode<GameObject> m_ActiveGONode;
@@ -209,7 +218,10 @@ void GameObject::Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(m_Component, "m_Component", TransferMetaFlags(0x10041));
         if (transfer.IsReading())
+        {
             RemoveUnloadedComponents();
+            ComponentListChanged();
+        }
     }
     transfer.Transfer(m_Layer, "m_Layer");
     transfer.Transfer(m_Name, "m_Name");

@@ -185,6 +185,7 @@ void GameObject::CheckConsistency()
         if (entry.second != nullptr && entry.first != entry.second->GetClassID())
             entry.first = entry.second->GetClassID();
     }
+    ComponentListChanged();
     // Back references.
     for (size_t i = 0; i < m_Component.size();)
     {

@@ -222,6 +222,52 @@ TEST_F(GameObjectTest, UnhandledMessagesReachNoComponent)
     EXPECT_TRUE(Log().empty());
 }
 
+// Each game object first holds only classes that do not handle the message, so it has already
+// worked out that none of its components would; the recorder then enters by one route.
+TEST_F(GameObjectTest, AComponentReceivesMessagesHoweverItEntersTheList)
+{
+    struct Case
+    {
+        const char* what;
+        void (*enter)(GameObject& go, MessageRecorder& recorder, GameObject& stored); // stored: empty, of the same name
+    };
+    const Case cases[] = {
+        {"added with the awake", [](GameObject& go, MessageRecorder& recorder, GameObject&) { go.AddComponentInternal(&recorder); }},
+        {"linked only", [](GameObject& go, MessageRecorder& recorder, GameObject&) { GameObject::AddComponentInternal(go, recorder); }},
+        {"set in the rigidbody's entry",
+         [](GameObject& go, MessageRecorder& recorder, GameObject&) {
+             Component* body = go.GetComponentPtrAtIndex(0);
+             go.SetComponentAtIndexInternal(PPtr<Component>(&recorder), 0);
+             recorder.SetGameObjectInternal(&go);
+             body->SetGameObjectInternal(nullptr);
+         }},
+        {"read from stored bytes",
+         [](GameObject& go, MessageRecorder& recorder, GameObject& stored) {
+             GameObject::AddComponentInternal(stored, recorder);
+             dynamic_array<uint8_t> bytes(kMemTempAlloc);
+             WriteObjectToBytes<Object>(stored, bytes, kNoTransferInstructionFlags);
+             stored.GetComponentContainerInternal().clear();
+             ReadObjectFromBytes<Object>(go, bytes, kNoTransferInstructionFlags);
+             recorder.SetGameObjectInternal(&go);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject& go = MakeGameObject("Listener");
+        Add<Rigidbody>(go);
+        Log().clear();
+        MessageData data;
+        go.SendMessageAny(kLayerChanged, data);
+        ASSERT_TRUE(Log().empty()) << c.what;
+
+        MessageRecorder& recorder = Make<MessageRecorder>();
+        c.enter(go, recorder, MakeGameObject("Listener"));
+        Log().clear();
+        go.SendMessageAny(kLayerChanged, data);
+        EXPECT_EQ((std::vector<std::string>{"Listener OnLayersChanged"}), Log()) << c.what;
+    }
+}
+
 TEST_F(GameObjectTest, CopyTransferCopiesPropertiesButNotComponents)
 {
     GameObject& source = MakeGameObject("Source");

@@ -73,7 +73,7 @@ bool MessageForwarder::CanHandleMessage(void* receiver, const MessageIdentifier&
     return m_CanHandleTest == nullptr || m_CanHandleTest(receiver, message.messageID, empty);
 }
 
-MessageHandler::MessageHandler() : m_SupportedBits(kMemPermanent), m_HasReceiver(kMemPermanent), m_ClassCount(0), m_MessageCount(0)
+MessageHandler::MessageHandler() : m_SupportedBits(kMemPermanent), m_HasReceiver(kMemPermanent), m_MaskBits(kMemPermanent), m_ClassMasks(kMemPermanent), m_ClassCount(0), m_MessageCount(0)
 {
 }
 
@@ -82,6 +82,7 @@ void MessageHandler::InitializeMessageIdentifiers()
     const MessageIdentifier::SortedMessages sorted = MessageIdentifier::GetSortedMessages(false);
     m_MessageIdentifiers.clear();
     m_MessageNameToID.clear();
+    m_MaskBits.clear();     // the numbers change: no message keeps a mask bit until one is set again
     m_MessageIdentifiers.reserve(sorted.size());
     int messageID = 0;
     for (const auto& entry : sorted)
@@ -111,6 +112,8 @@ void MessageHandler::Initialize(const MessageForwarders& forwarders)
     m_SupportedBits.resize_initialized((bitCount + 31) / 32, 0u);
     m_HasReceiver.clear();
     m_HasReceiver.resize_initialized(static_cast<size_t>(m_MessageCount), uint8_t(0));
+    m_ClassMasks.clear();
+    m_ClassMasks.resize_initialized(static_cast<size_t>(m_ClassCount), uint16_t(0));
     for (int classID = 0; classID < m_ClassCount; ++classID)
     {
         const MessageForwarder& forwarder = m_Forwarders[static_cast<size_t>(classID)];
@@ -132,8 +135,24 @@ void MessageHandler::Initialize(const MessageForwarders& forwarders)
                 const size_t bit = static_cast<size_t>(classID) + static_cast<size_t>(messageID) * static_cast<size_t>(m_ClassCount);
                 m_SupportedBits[bit >> 5] |= 1u << (bit & 31);
                 m_HasReceiver[static_cast<size_t>(messageID)] = 1;
+                const int maskBit = GetMessageMaskBit(messageID);
+                if (maskBit >= 0)
+                    m_ClassMasks[static_cast<size_t>(classID)] |= static_cast<uint16_t>(1u << maskBit);
             }
         }
+    }
+}
+
+void MessageHandler::SetMaskedMessages(const MessageIdentifier* const* messages, int count)
+{
+    m_MaskBits.clear();
+    m_MaskBits.resize_initialized(static_cast<size_t>(m_MessageCount), int8_t(-1));
+    int nextBit = 0;
+    for (int i = 0; i < count && nextBit < kMaskedMessageCount; ++i)
+    {
+        const int messageID = messages[i]->messageID;
+        if (static_cast<unsigned>(messageID) < m_MaskBits.size() && m_MaskBits[static_cast<size_t>(messageID)] < 0)
+            m_MaskBits[static_cast<size_t>(messageID)] = static_cast<int8_t>(nextBit++);
     }
 }
 

@@ -86,6 +86,20 @@ public:
     int GetMessageCount() const                                { return m_MessageCount; }
     int GetClassCount() const                                  { return m_ClassCount; }
 
+    // A sender's few frequent messages get one bit each (set before Initialize; the rest get none);
+    // a class's mask holds the bits of those it was built to handle, which enabling and silencing
+    // stay inside. No bits for a class outside the table.
+    static const int kMaskedMessageCount = 16;
+    void SetMaskedMessages(const MessageIdentifier* const* messages, int count);
+    int GetMessageMaskBit(int messageID) const                 // -1 when it has none
+    {
+        return static_cast<unsigned>(messageID) < m_MaskBits.size() ? m_MaskBits[static_cast<size_t>(messageID)] : -1;
+    }
+    uint16_t GetClassMessageMask(int classID) const
+    {
+        return static_cast<unsigned>(classID) < m_ClassMasks.size() ? m_ClassMasks[static_cast<size_t>(classID)] : uint16_t(0);
+    }
+
 private:
     typedef std::vector<MessageIdentifier, stl_allocator<MessageIdentifier, MemLabelIdentifier_NewDelete, 16>> Identifiers;
     typedef std::map<const char*, int, MessageIdentifier::NameLess,
@@ -93,6 +107,8 @@ private:
 
     dynamic_array<uint32_t> m_SupportedBits;
     dynamic_array<uint8_t> m_HasReceiver;          // per message ID
+    dynamic_array<int8_t> m_MaskBits;              // per message ID
+    dynamic_array<uint16_t> m_ClassMasks;          // per class ID
     MessageForwarders m_Forwarders;
     int m_ClassCount;
     int m_MessageCount;

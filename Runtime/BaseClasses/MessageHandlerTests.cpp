@@ -208,5 +208,28 @@ TEST_F(MessageHandlerTest, HandlersCanBeSilencedAndLetThroughAgain)
     handler.SetMessageCallbackEnabled(28, 9999, false);
     EXPECT_TRUE(handler.HasMessageCallback(28, kTransformChanged.messageID));
 }
+
+TEST_F(MessageHandlerTest, MaskedMessagesGetBitsInTheGivenOrderAndEachClassTheBitsItHandles)
+{
+    const MessageIdentifier* const masked[] = {&kLayerChanged, &kTransformChanged, &kPlayerQuit, &kLayerChanged};
+    handler.SetMaskedMessages(masked, 4);
+    MessageForwarders forwarders(30);
+    forwarders[28].RegisterMessageCallback(kTransformChanged.messageID, IntHandler, kIntParameter);
+    forwarders[28].RegisterMessageCallback(kLayerChanged.messageID, AnyHandler, kFloatParameter); // refused: wrong type
+    forwarders[29].RegisterAllMessagesCallback(CatchAll, OnlyApplicationQuit);                    // the messages to scripts
+    handler.Initialize(forwarders);
+    EXPECT_EQ(0, handler.GetMessageMaskBit(kLayerChanged.messageID));
+    EXPECT_EQ(1, handler.GetMessageMaskBit(kTransformChanged.messageID));
+    EXPECT_EQ(2, handler.GetMessageMaskBit(kPlayerQuit.messageID));
+    EXPECT_EQ(-1, handler.GetMessageMaskBit(kDidAddComponent.messageID));
+    EXPECT_EQ(-1, handler.GetMessageMaskBit(9999));
+    EXPECT_EQ(0x2, handler.GetClassMessageMask(28));
+    EXPECT_EQ(0x4, handler.GetClassMessageMask(29));
+    EXPECT_EQ(0, handler.GetClassMessageMask(27));
+    EXPECT_EQ(0, handler.GetClassMessageMask(500));
+    // Silencing a handler leaves the class's bit: the mask only rules messages out.
+    handler.SetMessageCallbackEnabled(28, kTransformChanged.messageID, false);
+    EXPECT_EQ(0x2, handler.GetClassMessageMask(28));
+}
 }
 }

@@ -10,10 +10,15 @@ const float kRadToDeg = 57.29578f;
 const float kDegToRad = 0.017453292f;
 const float kTwoPi = 6.2831855f;
 
-// A quaternion shorter than 1e-5 becomes the identity; any other is divided by its length.
+// A quaternion shorter than 1e-5 becomes the identity; any other is divided by its length. One
+// whose squared length is exactly 1 has length 1, and dividing by 1 gives every value back
+// unchanged, so it is returned as it is.
 __attribute__((always_inline)) inline Quaternionf NormalizeSafe(const Quaternionf& q)
 {
-    const float length = std::sqrt(Dot(q, q));
+    const float squared = Dot(q, q);
+    if (squared == 1.0f)
+        return q;
+    const float length = std::sqrt(squared);
     if (length < 1e-5f)
         return Quaternionf::identity();
     return Quaternionf(q.x / length, q.y / length, q.z / length, q.w / length);
@@ -21,7 +26,10 @@ __attribute__((always_inline)) inline Quaternionf NormalizeSafe(const Quaternion
 
 Quaternionf NormalizeQuaternion(const Quaternionf& q)
 {
-    const float length = std::sqrt(Dot(q, q));
+    const float squared = Dot(q, q);
+    if (squared == 1.0f)
+        return q;
+    const float length = std::sqrt(squared);
     return Quaternionf(q.x / length, q.y / length, q.z / length, q.w / length);
 }
 

@@ -57,6 +57,29 @@ TEST_F(TransformTest, KeepingTheWorldPlacementSendsOnlyTheParentingBit)
     EXPECT_EQ(0, oldParent.GetChildrenCount());
 }
 
+// Between unrotated parents the kept world rotation is the local one; each of these has a squared
+// length of exactly 1, so normalising it must give back its values exactly.
+TEST_F(TransformTest, KeepingTheWorldPlacementStoresAUnitRotationExactly)
+{
+    const Quaternionf rotations[] = {
+        Quaternionf(0, 0, 0, 1), Quaternionf(1, 0, 0, 0), Quaternionf(0, 1, 0, 0), Quaternionf(0, 0, 1, 0),
+        Quaternionf(0.5f, 0.5f, 0.5f, 0.5f), Quaternionf(0.5f, -0.5f, 0.5f, -0.5f),
+    };
+    for (const Quaternionf& rotation : rotations)
+    {
+        Transform& oldParent = Node("old");
+        Transform& newParent = Node("new");
+        Transform& mover = Node("mover", &oldParent);
+        mover.SetLocalRotation(rotation);
+        ASSERT_TRUE(mover.SetParent(&newParent, Transform::kKeepWorldTransform));
+        const Quaternionf kept = mover.GetLocalRotation();
+        EXPECT_EQ(rotation.x, kept.x);
+        EXPECT_EQ(rotation.y, kept.y);
+        EXPECT_EQ(rotation.z, kept.z);
+        EXPECT_EQ(rotation.w, kept.w);
+    }
+}
+
 // Where every scale on both chains has three equal axes, the kept local scale is the old world
 // scale over the new parent's, worked by hand per row; a rotated chain without scale keeps
 // exactly one, so the transform stays unscaled. A non-uniform chain is solved from the matrices.
