@@ -19,6 +19,7 @@
 #include "Runtime/kinetra/ClipSampling.h"
 #include "Tools/PlayerDataFolder/Builder/GameBuilder.h"
 
+#include "Benchmarks/Common/BoneRig.h"
 #include "Benchmarks/Common/DescribedController.h"
 #include "Benchmarks/Common/PositionClip.h"
 
@@ -74,13 +75,7 @@ struct Scene
         for (int a = 0; a < kAnimators; ++a)
         {
             Character character;
-            character.root = &CreateGameObject("Character", "Transform", nullptr);
-            for (int b = 0; b < kCurves; ++b)
-            {
-                Tolva::GameObject& bone = CreateGameObject(BoneName(b).c_str(), "Transform", nullptr);
-                bone.QueryComponentTransform()->SetParent(character.root->QueryComponentTransform());
-                character.bones.push_back(bone.QueryComponentTransform());
-            }
+            character.root = &MakeBoneRig(kCurves, BoneName, character.bones);
             characters.push_back(character);
         }
     }

@@ -14,6 +14,8 @@
 #include "Runtime/Utilities/StringFormat.h"
 #include "Tools/PlayerDataFolder/Builder/GameBuilder.h"
 
+#include "Benchmarks/Common/BoneRig.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -77,13 +79,7 @@ struct Scene
         for (int a = 0; a < kComponents; ++a)
         {
             Character character;
-            character.root = &CreateGameObject("Character", "Transform", nullptr);
-            for (int b = 0; b < kCurves; ++b)
-            {
-                Tolva::GameObject& bone = CreateGameObject(BoneName(b).c_str(), "Transform", nullptr);
-                bone.QueryComponentTransform()->SetParent(character.root->QueryComponentTransform());
-                character.bones.push_back(bone.QueryComponentTransform());
-            }
+            character.root = &MakeBoneRig(kCurves, BoneName, character.bones);
             characters.push_back(character);
         }
     }
