@@ -196,14 +196,22 @@ private:
     bool        GetExactUniformWorldScale(float& scale) const;
 
     // What a reparent that keeps the world placement remembers before the links change.
+    enum WorldPlacementKind
+    {
+        kPlacementUnchanged,                        // every ancestor before and after is the identity
+        kPlacementUniform,                          // every scale of both chains has three equal axes
+        kPlacementGeneral,                          // solved from the world rotation-and-scale matrix
+    };
     struct WorldPlacement
     {
         Vector3f position;
         Quaternionf rotation;
-        Matrix3x3f rotationAndScale;                // only when the scales are not all uniform
+        Matrix3x3f rotationAndScale;                // kPlacementGeneral only
         float uniformScale;                         // the local scale that keeps a uniform world scale
-        bool uniform;
+        WorldPlacementKind kind;
     };
+    // Whether the local values come through both chains' walks bit for bit unchanged.
+    bool        KeepsLocalValuesBetweenIdentityChains(const Transform* newParent) const;
     void        CaptureWorldPlacement(const Transform* newParent, WorldPlacement& placement) const;
     void        RestoreWorldPlacementWithoutNotification(const WorldPlacement& placement); // under the new parent
     void        CalculateTransformMatrixIterative(Matrix4x4f& matrix, int& type) const;

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -50,6 +51,22 @@ int CombineTransformTypes(int a, int b)
 }
 
 bool ScaleEqual(float a, float b) { return std::fabs(a - b) <= 1e-4f; }
+
+const uint32_t kOneBits = 0x3F800000u;
+
+uint32_t FloatBits(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
+
+// Finite and not -0.
+bool PassesIdentityUnchanged(float value)
+{
+    const uint32_t bits = FloatBits(value);
+    return bits != 0x80000000u && (bits & 0x7F800000u) != 0x7F800000u;
+}
 
 Matrix3x3f RotationAndScale(const Quaternionf& rotation, const Vector3f& scale)
 {
@@ -588,17 +605,57 @@ bool Transform::GetExactUniformWorldScale(float& scale) const
     return true;
 }
 
+// An identity ancestor multiplies by exactly 1 and adds exactly +0 or -0 to every value that
+// passes it, which gives back any finite value but -0 bit for bit (-0 + +0 is +0, 0 times an
+// infinity is NaN). So where every ancestor of the old and of the new chain is the identity
+// (compared bit for bit), a local position and rotation of such values come out of the world
+// placement's walks, out and back, unchanged; only the normalising of the rotation and the
+// uniform scale's (x, x, x) are left to do.
+bool Transform::KeepsLocalValuesBetweenIdentityChains(const Transform* newParent) const
+{
+    const auto isIdentity = [](const Transform& t) {
+        const Vector3f& p = t.m_LocalPosition;
+        const Quaternionf& q = t.m_LocalRotation;
+        const Vector3f& s = t.m_LocalScale;
+        return (FloatBits(p.x) | FloatBits(p.y) | FloatBits(p.z) | FloatBits(q.x) | FloatBits(q.y) | FloatBits(q.z)) == 0 &&
+               FloatBits(q.w) == kOneBits && FloatBits(s.x) == kOneBits && FloatBits(s.y) == kOneBits && FloatBits(s.z) == kOneBits;
+    };
+    for (const Transform* a = m_Father; a != nullptr; a = a->m_Father)
+    {
+        if (!isIdentity(*a))
+            return false;
+    }
+    for (const Transform* a = newParent; a != nullptr; a = a->m_Father)
+    {
+        if (!isIdentity(*a))
+            return false;
+    }
+    const Vector3f& p = m_LocalPosition;
+    const Quaternionf& q = m_LocalRotation;
+    const Vector3f& s = m_LocalScale;
+    return PassesIdentityUnchanged(p.x) && PassesIdentityUnchanged(p.y) && PassesIdentityUnchanged(p.z) && PassesIdentityUnchanged(q.x) &&
+           PassesIdentityUnchanged(q.y) && PassesIdentityUnchanged(q.z) && PassesIdentityUnchanged(q.w) && s.x == s.y && s.y == s.z &&
+           std::isfinite(s.x);
+}
+
 // Where every scale of both chains has three equal axes, the local scale that keeps the world
 // scale is the old chain's product over the new parent chain's; any other is solved from the
 // world rotation-and-scale matrices.
 void Transform::CaptureWorldPlacement(const Transform* newParent, WorldPlacement& placement) const
 {
+    if (KeepsLocalValuesBetweenIdentityChains(newParent))
+    {
+        placement.kind = kPlacementUnchanged;
+        return;
+    }
     GetPositionAndRotation(placement.position, placement.rotation);
     float oldWorldScale = 1.0f;
     float parentWorldScale = 1.0f;
-    placement.uniform = GetExactUniformWorldScale(oldWorldScale) && (newParent == nullptr || newParent->GetExactUniformWorldScale(parentWorldScale)) &&
-                        parentWorldScale != 0.0f && std::isfinite(oldWorldScale / parentWorldScale);
-    if (placement.uniform)
+    const bool uniform = GetExactUniformWorldScale(oldWorldScale) &&
+                         (newParent == nullptr || newParent->GetExactUniformWorldScale(parentWorldScale)) && parentWorldScale != 0.0f &&
+                         std::isfinite(oldWorldScale / parentWorldScale);
+    placement.kind = uniform ? kPlacementUniform : kPlacementGeneral;
+    if (uniform)
         placement.uniformScale = oldWorldScale / parentWorldScale;
     else
         placement.rotationAndScale = GetWorldRotationAndScale();
@@ -609,6 +666,14 @@ void Transform::CaptureWorldPlacement(const Transform* newParent, WorldPlacement
 void Transform::RestoreWorldPlacementWithoutNotification(const WorldPlacement& placement)
 {
     ForgetKeptWorldPositions();
+    if (placement.kind == kPlacementUnchanged)
+    {
+        // The uniform case's scale: the product of the old chain's (x times ones) over the new one's (one).
+        m_LocalRotation = NormalizeSafe(m_LocalRotation);
+        m_LocalScale = Vector3f(m_LocalScale.x, m_LocalScale.x, m_LocalScale.x);
+        RecalculateTransformType();
+        return;
+    }
     if (const Transform* parent = m_Father)
     {
         m_LocalPosition = parent->InverseTransformPoint(placement.position);
@@ -619,7 +684,7 @@ void Transform::RestoreWorldPlacementWithoutNotification(const WorldPlacement& p
         m_LocalPosition = placement.position;
         m_LocalRotation = NormalizeSafe(placement.rotation);
     }
-    if (!placement.uniform)
+    if (placement.kind == kPlacementGeneral)
     {
         SetWorldRotationAndScaleWithoutNotification(placement.rotationAndScale);
         return;

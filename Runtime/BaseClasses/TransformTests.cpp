@@ -2,7 +2,9 @@
 
 #include "Runtime/Serialize/TransferUtility.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace SceneTests
@@ -123,6 +125,71 @@ TEST_F(TransformTest, KeepingTheWorldPlacementKeepsTheWorldScale)
     ASSERT_TRUE(mover.SetParent(&target, Transform::kKeepWorldTransform));
     // The same rotation on both parents: the stretch over the uniform 2, axis by axis.
     EXPECT_TRUE(CompareApproximately(Vector3f(0.5f, 1, 1.5f), mover.GetLocalScale(), 1e-5f));
+}
+
+// Local values after a reparent that keeps the world placement, bit for bit, worked by hand from
+// the walk out to world space and back: each identity ancestor computes 1 * v + (+0 * u) + (+0 * w)
+// + (+0) per component, which turns -0 into +0 and, with 0 * infinity, an infinity into NaN.
+TEST_F(TransformTest, KeepingTheWorldPlacementBetweenIdentityParentsStoresTheWalksExactResults)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* what;
+        Vector3f oldParentPosition;
+        bool deepOldChain;                  // the old parent under an identity root
+        Vector3f position;
+        Quaternionf rotation;
+        Vector3f scale;
+        Vector3f expectedPosition;
+        Quaternionf expectedRotation;
+        Vector3f expectedScale;
+    };
+    const Case cases[] = {
+        {"plain values", Vector3f(0, 0, 0), false, Vector3f(1.5f, -2, 3), Quaternionf(0.5f, -0.5f, 0.5f, 0.5f), Vector3f(2, 2, 2),
+         Vector3f(1.5f, -2, 3), Quaternionf(0.5f, -0.5f, 0.5f, 0.5f), Vector3f(2, 2, 2)},
+        {"two identity levels", Vector3f(0, 0, 0), true, Vector3f(3, 4, 5), Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1),
+         Vector3f(3, 4, 5), Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1)},
+        {"negative zero position", Vector3f(0, 0, 0), false, Vector3f(-0.0f, 1, 2), Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1),
+         Vector3f(0, 1, 2), Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1)},
+        {"negative zero rotation", Vector3f(0, 0, 0), false, Vector3f(1, 1, 1), Quaternionf(-0.0f, 0, 0, 1), Vector3f(1, 1, 1),
+         Vector3f(1, 1, 1), Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1)},
+        {"long rotation", Vector3f(0, 0, 0), false, Vector3f(1, 1, 1), Quaternionf(0, 0, 0, 2), Vector3f(1, 1, 1), Vector3f(1, 1, 1),
+         Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1)},
+        {"infinite position", Vector3f(0, 0, 0), false, Vector3f(inf, 0, 0), Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1),
+         Vector3f(nan, nan, nan), Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1)},
+        {"zero scale of mixed signs", Vector3f(0, 0, 0), false, Vector3f(1, 1, 1), Quaternionf(0, 0, 0, 1), Vector3f(-0.0f, 0, 0),
+         Vector3f(1, 1, 1), Quaternionf(0, 0, 0, 1), Vector3f(-0.0f, -0.0f, -0.0f)},
+        {"moved old parent", Vector3f(1, 2, 3), false, Vector3f(0.5f, 0, 0), Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1),
+         Vector3f(1.5f, 2, 3), Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1)},
+        {"stretched mover", Vector3f(0, 0, 0), false, Vector3f(1, 1, 1), Quaternionf(0, 0, 0, 1), Vector3f(1, 2, 3), Vector3f(1, 1, 1),
+         Quaternionf(0, 0, 0, 1), Vector3f(1, 2, 3)},
+    };
+    const auto sameBits = [](const float* expected, const float* actual, int count) {
+        for (int i = 0; i < count; ++i)
+        {
+            const bool bothNaN = std::isnan(expected[i]) && std::isnan(actual[i]);
+            if (!bothNaN && std::memcmp(&expected[i], &actual[i], sizeof(float)) != 0)
+                return false;
+        }
+        return true;
+    };
+    for (const Case& c : cases)
+    {
+        Transform& root = Node("root");
+        Transform& oldParent = Node("old", c.deepOldChain ? &root : nullptr);
+        oldParent.SetLocalPosition(c.oldParentPosition);
+        Transform& newParent = Node("new");
+        Transform& mover = Node("mover", &oldParent);
+        mover.SetLocalPositionWithoutNotification(c.position);
+        mover.SetLocalRotationWithoutNotification(c.rotation);
+        mover.SetLocalScaleWithoutNotification(c.scale);
+        ASSERT_TRUE(mover.SetParent(&newParent, Transform::kKeepWorldTransform)) << c.what;
+        EXPECT_TRUE(sameBits(&c.expectedPosition.x, &mover.GetLocalPosition().x, 3)) << c.what;
+        EXPECT_TRUE(sameBits(&c.expectedRotation.x, &mover.GetLocalRotation().x, 4)) << c.what;
+        EXPECT_TRUE(sameBits(&c.expectedScale.x, &mover.GetLocalScale().x, 3)) << c.what;
+    }
 }
 
 TEST_F(TransformTest, KeepingTheLocalValuesSendsTheWholeMask)
