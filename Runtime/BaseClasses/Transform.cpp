@@ -44,7 +44,7 @@ bool IsFinite(float value) { return std::isfinite(value); }
 Transform::Transform(MemLabelId label, ObjectCreationMode mode)
     : Tolva::Component(label, mode), m_SendsTransformChanged(false), m_CachedWorldTransformType(0), m_HasCachedWorldMatrix(false),
       m_ChangedFlag(true), m_PendingChangeMask(kPositionChanged | kRotationChanged | kScaleChanged), m_InternalTransformType(0),
-      m_Children(label), m_SceneRootNode(this), m_WorldPosition{}
+      m_WorldPosition{}, m_Children(label), m_SceneRootNode(this)
 {
 }
 

@@ -232,20 +232,23 @@ private:
         uint32_t stamp;
     };
 
+    // What a reparent and a notification read comes first, in as few cache lines as it fits:
+    // the local values, the flags, the links and the kept position; then the world-matrix cache
+    // and the scene roots' link, which only roots use.
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;
     Vector3f m_LocalScale;
     bool m_SendsTransformChanged;
-    mutable Matrix4x4f m_CachedWorldMatrix;
     mutable uint8_t m_CachedWorldTransformType;
     mutable bool m_HasCachedWorldMatrix;
     bool m_ChangedFlag;
     uint8_t m_PendingChangeMask;
     uint8_t m_InternalTransformType;
-    TransformComList m_Children;
     ImmediatePtr<Transform> m_Father;
-    SceneRootNode m_SceneRootNode;
     mutable WorldPositionCache m_WorldPosition;
+    TransformComList m_Children;
+    mutable Matrix4x4f m_CachedWorldMatrix;
+    SceneRootNode m_SceneRootNode;
 };
 
 // Moves the hierarchy links of source onto destination (its parent's slot when destination has
