@@ -18,8 +18,10 @@ void BeginSplashScreen();
 // processor time the whole process took to draw and present it (its render and driver threads
 // included), divided by a budget of 0.1 of a core, is the least time from its start to the next
 // step's, so where drawing is costly (a software rasteriser) the splash shows fewer of its steps,
-// each at its own time. The pictures it then holds (the settled logo, the faded end) are drawn
-// when their time comes whatever the cost, and the fade shows at least every other step. The
+// each at its own time. The pictures it holds (the background alone, the settled logo, the faded
+// end) and the first after each (the logo's first, the fade's first) are drawn when their time
+// comes whatever the cost, and the fade shows at least every other step; the background's frame
+// also makes the logo ready, so its one-time set-up is not paced into the logo's steps. The
 // splash images and shaders belong to the built-in resources: without the images the frame is
 // only cleared, without the shaders the logo is left out. Otherwise: the closing fade over a frame
 // the player renders and presents, for half a second after the splash's end (nothing after it,
