@@ -23,8 +23,9 @@ namespace
 // load; what it spends beyond its budget of 0.1 is mostly the logo's one-time set-up while the
 // background shows. With four rasteriser threads, taking the least of three runs, it took 0.09 to
 // 0.11 of a core in the release flavour and 0.15 to 0.17 in the check flavour, whose sanitizers
-// add their own work, at loads from 4 to 15 on 15 cores (single runs up to 0.13 and 0.23). Drawn at
-// every step it took 0.28 to 0.33 and 0.40 to 0.45; drawn at 60 frames a second, 2.5 to 3.
+// add their own work, at loads from 4 to 15 on 15 cores; the first run measured, while the
+// driver's caches still fill, took up to 0.14 and 0.25. Drawn at every step the splash took 0.28
+// to 0.33 and 0.40 to 0.45; drawn at 60 frames a second, 2.5 to 3.
 #if defined(__SANITIZE_ADDRESS__)
 const double kMostCoreShare = 0.25;
 #else
