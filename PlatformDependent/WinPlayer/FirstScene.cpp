@@ -14,6 +14,8 @@
 #include "Runtime/Preload/FirstSceneLoad.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 
+#include <cmath>
+
 namespace
 {
 bool gFirstSceneFailed = false;
@@ -77,8 +79,9 @@ bool UpdateSplashScreenPass()
         NotifyPlayerStarted();
         return true;
     }
-    // Until the splash's next frame is due the loop only waits for messages.
+    // Until the splash's next frame is due the loop only waits for messages, to the next whole
+    // millisecond: a wait that ended just before the frame would find nothing to draw.
     const double wait = GetSplashScreenSecondsToNextFrame();
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(wait * 1000.0 + 0.5), QS_ALLINPUT);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::ceil(wait * 1000.0)), QS_ALLINPUT);
     return true;
 }

@@ -197,6 +197,8 @@ namespace
 {
 double gSplashNow = 0.0;
 double SplashClock() { return gSplashNow; }
+// The splash's steps cost nothing: each is drawn when its time comes.
+double NoSplashCpuTime() { return 0.0; }
 
 // Every present takes a second of the splash clock.
 class SecondPerPresentDevice : public GfxNullDevice
@@ -241,6 +243,7 @@ protected:
         gPresentsAtFirstFrame = -1;
         gRepaints = 0;
         SetSplashScreenClock(&SplashClock);
+        SetSplashScreenCpuClock(&NoSplashCpuTime);
         SetGfxDevice(&m_Device);
         SetIVRDevice(&m_Headset);
     }
@@ -249,6 +252,7 @@ protected:
         SetIVRDevice(nullptr);
         SetGfxDevice(nullptr);
         SetSplashScreenClock(nullptr);
+        SetSplashScreenCpuClock(nullptr);
         PlayerWindowTest::TearDown();
     }
     SecondPerPresentDevice m_Device;
@@ -292,6 +296,7 @@ TEST_F(PlayerSplashTest, APaintWhilePausedDrawsTheSplashWhileItShows)
     gPlayerLoopCallbacks.IMGUIRepaint = &CountRepaint;
     gPlayerRunning = true;
     gPlayerPause = kPlayerPaused;
+    BeginSplashScreen();
     const struct { bool splash; int repaints; } cases[] = {{true, 0}, {false, 1}};
     for (const auto& c : cases)
     {

@@ -1,8 +1,9 @@
 // The start-up splash as a person meets it: the player's own process drawing the splash game on
 // SDL's offscreen driver and the software rasteriser, with four rasteriser threads whatever the
-// machine's core count. While the splash shows, the player draws a picture a step and waits
-// between steps: the processor time of the whole process (its render thread and the rasteriser's
-// threads included), read from /proc while it runs, over the splash's span is what it costs.
+// machine's core count. While the splash shows, the player draws a picture a step, as often as
+// each step's cost allows, and waits between them: the processor time of the whole process (its
+// render thread and the rasteriser's threads included), read from /proc while it runs, over the
+// splash's span is what it costs.
 
 #include "PlatformDependent/WinPlayer/TestFixtures/SpawnedPlayer.h"
 
@@ -17,15 +18,19 @@
 
 namespace
 {
-// The share of one core the splash may take over its span, with room for a loaded machine. With
-// four rasteriser threads (check flavour, load 6 to 10 on 15 cores) the splash took 0.46 when
-// each shadow pass was blurred alone, 0.40 to 0.50 with the passes blurred together, and 0.38
-// to 0.40 once the still logo's repeated steps were no longer drawn (release flavour: 0.31 to
-// 0.32); with the machine's fifteen, 0.60 to 0.67 and 0.48 to 0.52. Drawn at 60 frames a second
-// it took 2.5 to 3. Most of what remains is the software rasteriser's: some 20 ms a step for the
-// shadow blur while the logo flies in, and about 10 ms a step for the multisampled back buffer's
-// clear, the logo's and the word's quads and the present.
-const double kMostCoreShare = 0.6;
+// The share of one core the splash may take over its span, with room for a loaded machine. The
+// splash paces its steps by their processor time, so its share hardly grows with the machine's
+// load; what it spends beyond its budget of 0.1 is mostly the logo's one-time set-up while the
+// background shows. With four rasteriser threads, taking the least of three runs, it took 0.09 to
+// 0.11 of a core in the release flavour and 0.15 to 0.17 in the check flavour, whose sanitizers
+// add their own work, at loads from 4 to 15 on 15 cores; the first run measured, while the
+// driver's caches still fill, took up to 0.14 and 0.25. Drawn at every step the splash took 0.28
+// to 0.33 and 0.40 to 0.45; drawn at 60 frames a second, 2.5 to 3.
+#if defined(__SANITIZE_ADDRESS__)
+const double kMostCoreShare = 0.25;
+#else
+const double kMostCoreShare = 0.2;
+#endif
 const int kMostRuns = 3;
 // The first scene's load prints this once the splash has ended; the span measured is the
 // splash's 4.5 seconds before it, less a tenth of a second at either end.

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <time.h>
 #include <vector>
 
 namespace
@@ -31,16 +32,36 @@ const double kSplashBackgroundSeconds = 0.5;
 // The logo moves and fades from the end of the background alone until the fade has ended; the
 // picture is drawn in steps of this many a second over that time, and not at all between them.
 const double kSplashStepsPerSecond = 20.0;
+const double kSplashFadeStartSeconds = 3.8;
 const double kSplashFadeEndSeconds = 4.3;
+// The share of one core the splash's drawing may take: after a step whose drawing and presenting
+// took c seconds of the process's processor time, the next step comes no sooner than c divided by
+// this after the step began.
+const double kSplashCpuBudget = 0.1;
+// While the logo fades, a step waits at most this long for the next one whatever it cost, so the
+// fade is seen at least at every other step.
+const double kSplashFadeLongestWait = 0.1;
 // Clock readings this close below a step's start are taken as that step.
 const double kSplashStepTolerance = 1e-6;
 const char* const kSplashTextName = "TolvaSplash-text.png";
 const char* const kSplashBackName = "TolvaSplashBack.png";
 const float kSplashBackground[4] = {34.0f / 255.0f, 44.0f / 255.0f, 55.0f / 255.0f, 1.0f};
 
+// The processor time of the whole process, all its threads: seconds.
+double ProcessCpuSeconds()
+{
+    timespec now = {};
+    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now) != 0)
+        return 0.0;
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 double (*gSplashClock)() = &ElapsedRealtimeSeconds;
+double (*gSplashCpuClock)() = &ProcessCpuSeconds;
 double gSplashStart = 0.0;
 bool gSplashBegun = false;
+// Seconds into the splash from which the next step may be drawn.
+double gSplashNextDraw = 0.0;
 // What a step presents: the logo (its step's time; none once the logo no longer changes), the
 // images' opacity and the screen it is drawn for.
 struct SplashPicture
@@ -412,6 +433,15 @@ void DrawSplashImages(int width, int height, double t)
                             text, ColorRGBA32(255, 255, 255, alpha), nullptr);
 }
 
+// While the background alone shows, the logo's first step is drawn and cleared away again: its
+// render textures and materials, and the driver's programs for them, are made then, so that their
+// one-time cost is not counted in the logo's first step, which would hold the logo still for long.
+void PrepareSplashLogo(GfxDevice& device, int width, int height)
+{
+    DrawSplashImages(width, height, kSplashBackgroundSeconds);
+    device.Clear(kGfxClearAll, kSplashBackground, 1.0f, 0);
+}
+
 void DrawClosingFade(int width, int height, double t)
 {
     Texture* back = SplashTexture(kSplashBackName);
@@ -434,6 +464,42 @@ SplashPicture SplashPictureAt(double step, int width, int height)
     picture.width = width;
     picture.height = height;
     return picture;
+}
+
+// The time of the first step after the one at step whose picture differs from it (the splash's
+// end when none does).
+double NextSplashChangeTime(double step)
+{
+    const SplashPicture current = SplashPictureAt(step, 0, 0);
+    double next = NextSplashStepTime(step);
+    while (next < kSplashScreenSeconds && SplashPictureAt(next, 0, 0) == current)
+        next = NextSplashStepTime(next);
+    return next;
+}
+
+// Whether the picture of the step at step stays on the screen beyond its step: the background
+// alone, the settled logo and the faded end.
+bool IsSplashPictureHeld(double step)
+{
+    return NextSplashChangeTime(step) - step > 1.0 / kSplashStepsPerSecond + kSplashStepTolerance;
+}
+
+// When the step after one presented is drawn: the first later step that changes the picture and
+// comes no sooner than the step's cost allows after it began. The pictures the splash holds
+// (the background alone, the settled logo, the faded end) and the first after each (the logo's
+// first, the fade's first) come at their time whatever the cost; while the logo fades, a step
+// comes no later than the fade's longest wait after the one before.
+double NextSplashDrawTime(double step, double began, double cost)
+{
+    double next = NextSplashChangeTime(step);
+    if (IsSplashPictureHeld(step))
+        return next;
+    double until = began + cost / kSplashCpuBudget;
+    if (next >= kSplashFadeStartSeconds)
+        until = std::min(until, step + kSplashFadeLongestWait);
+    while (next < kSplashScreenSeconds && next < until - kSplashStepTolerance && !IsSplashPictureHeld(next))
+        next = NextSplashChangeTime(next);
+    return next;
 }
 }
 
@@ -463,7 +529,7 @@ std::vector<SplashTargetSize> CalculateSplashTargets(const SplashLayout& layout,
 
 float SplashFadeOutAlpha(double t)
 {
-    return 1.0f - SmoothStep01(Clamp01(float((t - 3.8) * 2.0)));
+    return 1.0f - SmoothStep01(Clamp01(float((t - kSplashFadeStartSeconds) * 2.0)));
 }
 
 uint8_t SplashClosingFadeAlpha(double t)
@@ -476,6 +542,7 @@ void BeginSplashScreen()
     gSplashStart = gSplashClock();
     gSplashBegun = true;
     gSplashShown = SplashPicture();
+    gSplashNextDraw = 0.0;
 }
 
 void DrawSplashScreen(bool ownFrame)
@@ -493,19 +560,23 @@ void DrawSplashScreen(bool ownFrame)
             DrawClosingFade(width, height, t);
         return;
     }
-    // The picture presented last is still shown: it is drawn again only once it changes.
+    // The picture presented last is still shown: it is drawn again only once it changes, and
+    // not before the last step's cost allows.
     const double step = SplashStepTime(t);
     const SplashPicture picture = SplashPictureAt(step, width, height);
-    if (picture == gSplashShown)
+    if (picture == gSplashShown || t < gSplashNextDraw - kSplashStepTolerance)
         return;
     if (!device.IsValidState())
         return;
     gSplashShown = picture;
     gSplashMaterials.simpleReceiver = IsSimpleSplashHardware();
+    const double cpuBefore = gSplashCpuClock();
     const bool beganFrame = !device.IsInsideFrame();
     if (beganFrame)
         device.BeginFrame();
     device.Clear(kGfxClearAll, kSplashBackground, 1.0f, 0);
+    if (step < kSplashBackgroundSeconds)
+        PrepareSplashLogo(device, width, height);
     DrawSplashImages(width, height, step);
     if (beganFrame)
         device.EndFrame();
@@ -513,6 +584,10 @@ void DrawSplashScreen(bool ownFrame)
     device.SetSRGBWrite(GetActiveColorSpace() > 0);
     device.PresentFrame();
     device.SetSRGBWrite(sRGBWrite);
+    // The step's cost is all its drawing: a render thread and the driver's threads may still be
+    // at it when the present returns.
+    device.FinishRendering();
+    gSplashNextDraw = NextSplashDrawTime(step, t, std::max(0.0, gSplashCpuClock() - cpuBefore));
 }
 
 bool IsSplashScreenFinished()
@@ -524,16 +599,19 @@ double GetSplashScreenSecondsToNextFrame()
 {
     if (IsSplashScreenFinished())
         return 0.0;
-    // Steps that would present the picture already shown are waited through.
-    const double shown = gSplashClock() - gSplashStart;
-    const SplashPicture current = SplashPictureAt(SplashStepTime(shown), 0, 0);
-    double next = NextSplashStepTime(shown);
-    while (next < kSplashFadeEndSeconds && SplashPictureAt(next, 0, 0) == current)
-        next = NextSplashStepTime(next);
-    return std::max(0.0, next - shown);
+    // Steps that would present the picture already shown, and those the last step's cost
+    // leaves out, are waited through.
+    const double now = gSplashClock() - gSplashStart;
+    const double next = std::max(NextSplashChangeTime(SplashStepTime(now)), gSplashNextDraw);
+    return std::max(0.0, std::min(next, kSplashScreenSeconds) - now);
 }
 
 void SetSplashScreenClock(double (*clock)())
 {
     gSplashClock = clock != nullptr ? clock : &ElapsedRealtimeSeconds;
+}
+
+void SetSplashScreenCpuClock(double (*clock)())
+{
+    gSplashCpuClock = clock != nullptr ? clock : &ProcessCpuSeconds;
 }

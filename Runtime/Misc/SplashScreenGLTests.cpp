@@ -33,6 +33,8 @@ const int kScreenHeight = 240;
 
 double gNow = 0.0;
 double FixedClock() { return gNow; }
+// No step costs processor time: every step drawn is presented, whatever this machine's load.
+double NoCpuTime() { return 0.0; }
 
 class SplashScreenGLTest : public OffscreenGLTest
 {
@@ -74,12 +76,14 @@ protected:
         Object::CallPostInitializeClass();
         GetBuiltinResources().Initialize();
         SetSplashScreenClock(&FixedClock);
+        SetSplashScreenCpuClock(&NoCpuTime);
         gNow = 100.0;
         BeginSplashScreen();
     }
     void TearDown() override
     {
         SetSplashScreenClock(nullptr);
+        SetSplashScreenCpuClock(nullptr);
         GetRenderBufferManager().Cleanup();
         GetBuiltinResources().DestroyAll();
         DestroyScreenManager();
@@ -118,6 +122,15 @@ protected:
 // device in the same process would meet the first one's programs.
 TEST_F(SplashScreenGLTest, TheLogoFliesInAndSettlesAboveTheWordBeforeItFades)
 {
+    // The first half second's frame, for which the logo is made ready and cleared away again,
+    // is the background colour alone.
+    const golden::Image background = FrameAt(0.0);
+    const uint8_t kBackground[3] = {34, 44, 55};
+    size_t others = 0;
+    for (size_t i = 0; i < background.rgba.size(); i += 4)
+        others += background.rgba[i] != kBackground[0] || background.rgba[i + 1] != kBackground[1] || background.rgba[i + 2] != kBackground[2];
+    EXPECT_EQ(0u, others) << "pixels not of the background colour at 0 s";
+
     struct Case { double t; const char* name; };
     const Case cases[] = { { 0.5, "SplashAtHalfASecond" }, { 3.8, "SplashSettled" } };
     for (const Case& c : cases)

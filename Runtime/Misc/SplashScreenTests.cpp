@@ -11,29 +11,63 @@ namespace
 {
 double gNow = 0.0;
 double FakeClock() { return gNow; }
+// The process's processor time: each present adds the step's cost.
+double gCpu = 0.0;
+double FakeCpuClock() { return gCpu; }
 
 class RecordingDevice : public GfxNullDevice
 {
 public:
     bool IsValidState() override { return valid; }
     void BeginFrame() override { GfxNullDevice::BeginFrame(); ++frames; }
-    void PresentFrame() override { presentedInsideFrame |= IsInsideFrame(); ++presents; }
+    void PresentFrame() override
+    {
+        presentedInsideFrame |= IsInsideFrame();
+        ++presents;
+        presentTimes.push_back(gNow);
+        gCpu += stepCost;
+    }
     bool valid = true;
     int frames = 0;
     int presents = 0;
     bool presentedInsideFrame = false;
+    std::vector<double> presentTimes;
+    double stepCost = 0.0;
 };
 
 class SplashScreenTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { SetSplashScreenClock(&FakeClock); }
+    void SetUp() override
+    {
+        SetSplashScreenClock(&FakeClock);
+        SetSplashScreenCpuClock(&FakeCpuClock);
+    }
     void TearDown() override
     {
         SetGfxDevice(nullptr);
         SetSplashScreenClock(nullptr);
+        SetSplashScreenCpuClock(nullptr);
     }
 };
+
+// The player's loop from a splash begun at 50 s: it draws, then waits as told, and is woken
+// half-way by a message at each wait, where it draws again. The waits it took.
+int RunWholeSplash()
+{
+    gNow = 50.0;
+    BeginSplashScreen();
+    int passes = 0;
+    for (; !IsSplashScreenFinished() && passes < 10000; ++passes)
+    {
+        DrawSplashScreen();
+        const double wait = GetSplashScreenSecondsToNextFrame();
+        gNow += wait / 2;
+        DrawSplashScreen();
+        gNow += wait / 2;
+    }
+    return passes;
+}
 }
 
 TEST_F(SplashScreenTest, ItShowsForFourAndAHalfSecondsFromItsBeginning)
@@ -112,28 +146,54 @@ TEST_F(SplashScreenTest, BetweenStepsItWaitsForTheNextOneUntilItsEnd)
     }
 }
 
-// A loop that draws, then waits as told (and is woken half-way by a message at each wait)
-// presents the background, the steps from 0.5 to 4.25 seconds and the faded picture at 4.3: 78
-// pictures, less the eight steps from 3.45 to 3.8 s that would present the still logo of 3.4 s
-// again before it fades: 70 frames for the whole splash.
-TEST_F(SplashScreenTest, TheWholeSplashIsSeventyFrames)
+// Steps that cost under 0.05 x 0.1 = 5 ms of processor time come at twenty a second: the
+// background, the steps from 0.5 to 4.25 seconds and the faded picture at 4.3 are 78 pictures,
+// less the eight steps from 3.45 to 3.8 s that would present the still logo of 3.4 s again before
+// it fades: 70 frames for the whole splash.
+TEST_F(SplashScreenTest, TheWholeSplashOfCheapStepsIsSeventyFrames)
 {
-    RecordingDevice device;
-    SetGfxDevice(&device);
-    gNow = 50.0;
-    BeginSplashScreen();
-    int passes = 0;
-    while (!IsSplashScreenFinished() && passes < 10000)
+    for (const double cost : {0.0, 0.004})
     {
-        DrawSplashScreen();
-        const double wait = GetSplashScreenSecondsToNextFrame();
-        gNow += wait / 2;
-        DrawSplashScreen();
-        gNow += wait / 2;
-        ++passes;
+        RecordingDevice device;
+        SetGfxDevice(&device);
+        device.stepCost = cost;
+        EXPECT_EQ(70, RunWholeSplash()) << "each wait ends at the next step drawn";
+        EXPECT_TRUE(IsSplashScreenFinished());
+        ASSERT_EQ(70, device.presents) << cost;
+        for (int i = 1; i < 59; ++i)      // 0.5 .. 3.4 s
+            EXPECT_NEAR(0.05, device.presentTimes[size_t(i + 1)] - device.presentTimes[size_t(i)], 1e-6) << "present " << i;
     }
-    EXPECT_TRUE(IsSplashScreenFinished());
-    EXPECT_EQ(70, device.presents);
+}
+
+// A costly step puts off the next by its cost over the budget of 0.1 of a core, to the first
+// step then due. The pictures the splash holds and the first after each come at their time
+// whatever the cost: the background (0 s), the logo's first step (0.5 s), the settled logo
+// (3.4 s), the fade's first change (3.85 s) and the faded end (4.3 s); the fade waits at most a
+// tenth of a second between its steps.
+TEST_F(SplashScreenTest, CostlyStepsAreSpacedByTheirCostOverTheBudget)
+{
+    const struct { double cost; std::vector<double> times; } cases[] = {
+        // 30 ms: 0.3 s from each step's start
+        {0.03, {0.0, 0.5, 0.8, 1.1, 1.4, 1.7, 2.0, 2.3, 2.6, 2.9, 3.2, 3.4, 3.85, 3.95, 4.05, 4.15, 4.25, 4.3}},
+        // 100 ms: a second
+        {0.1, {0.0, 0.5, 1.5, 2.5, 3.4, 3.85, 3.95, 4.05, 4.15, 4.25, 4.3}},
+        // 8 ms: 0.08 s, so every other step, the fade's too
+        {0.008, {0.0, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0, 1.1, 1.2, 1.3, 1.4, 1.5, 1.6, 1.7, 1.8, 1.9, 2.0, 2.1, 2.2, 2.3, 2.4, 2.5, 2.6, 2.7,
+                 2.8, 2.9, 3.0, 3.1, 3.2, 3.3, 3.4, 3.85, 3.95, 4.05, 4.15, 4.25, 4.3}},
+        // 500 ms: 5 s, past the whole fly-in
+        {0.5, {0.0, 0.5, 3.4, 3.85, 3.95, 4.05, 4.15, 4.25, 4.3}},
+    };
+    for (const auto& c : cases)
+    {
+        RecordingDevice device;
+        SetGfxDevice(&device);
+        device.stepCost = c.cost;
+        EXPECT_EQ(int(c.times.size()), RunWholeSplash()) << c.cost << ": each wait ends at the next step drawn";
+        EXPECT_TRUE(IsSplashScreenFinished());
+        ASSERT_EQ(c.times.size(), device.presentTimes.size()) << c.cost;
+        for (size_t i = 0; i < c.times.size(); ++i)
+            EXPECT_NEAR(c.times[i], device.presentTimes[i] - 50.0, 1e-6) << c.cost << ", present " << i;
+    }
 }
 
 TEST(SplashScreenLayout, TheLogoIsLargeOnlyOnScreensThatHoldItTwiceAndAThird)
