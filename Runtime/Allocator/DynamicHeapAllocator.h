@@ -80,8 +80,10 @@ public:
     {
         return reinterpret_cast<uintptr_t>(pointer) - m_RecentPoolStart < m_RecentPoolSize;
     }
-    // A pooled block's usable size, from its header and its pool's size word.
+    // A pooled block's usable size, from its header and its pool's size word; the second form
+    // for a caller that has read the block's size word (AllocationHeader) already.
     static size_t GetPooledSize(const void* block);
+    static size_t GetPooledSize(const void* block, uint64_t sizeWord);
     // Frame maintenance gives the front cache back to the pools (so empty pools are released).
     void   FrameMaintenance(bool cleanup) override;
 
@@ -203,14 +205,19 @@ __attribute__((always_inline)) inline void* DynamicHeapAllocator::TryAllocateFro
 
 inline size_t DynamicHeapAllocator::GetPooledSize(const void* block)
 {
+    return GetPooledSize(block, __atomic_load_n(&static_cast<const uint64_t*>(block)[-2], __ATOMIC_RELAXED));
+}
+
+inline size_t DynamicHeapAllocator::GetPooledSize(const void* block, uint64_t sizeWord)
+{
     // The word below the size word is the padding length, or in a block without padding the
     // pool's own size word: both are read at once and the flag keeps the length or nothing, so
     // that the pool's size word is one read behind the header instead of two.
     const uint64_t* words = static_cast<const uint64_t*>(block);
-    uint64_t mask = 0 - (__atomic_load_n(&words[-2], __ATOMIC_RELAXED) & 1);
+    uint64_t mask = 0 - (sizeWord & 1);
     __asm__("" : "+r"(mask)); // keeps the mask arithmetic from becoming a branch
     const size_t padding = static_cast<size_t>(__atomic_load_n(&words[-3], __ATOMIC_RELAXED) & mask);
-    return tlsf_block_size(static_cast<const uint8_t*>(block) - AllocationHeader::kSize - padding) - padding - AllocationHeader::kSize;
+    return tlsf_block_size_unchecked(static_cast<const uint8_t*>(block) - AllocationHeader::kSize - padding) - padding - AllocationHeader::kSize;
 }
 
 __attribute__((always_inline)) inline bool DynamicHeapAllocator::KeepInFront(void* pointer, size_t usable, size_t requested)

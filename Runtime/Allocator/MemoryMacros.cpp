@@ -17,12 +17,14 @@ __attribute__((noinline)) void DeallocateBeforeManager(void* pointer, MemLabelId
     GetMemoryManager().Deallocate(pointer, label);
 }
 
-__attribute__((noinline)) void* TryAllocateOtherShortPaths(MemoryManager* manager, size_t size, size_t alignment, MemLabelId label)
+// The manager comes last, so that the entry points pass their own arguments on in the registers
+// they came in.
+__attribute__((noinline)) void* TryAllocateOtherShortPaths(size_t size, size_t alignment, MemLabelId label, MemoryManager* manager)
 {
     return manager->TryAllocateCachedBlock(size, alignment, label);
 }
 
-__attribute__((noinline)) void DeallocateOtherwise(MemoryManager* manager, void* pointer, MemLabelId label)
+__attribute__((noinline)) void DeallocateOtherwise(void* pointer, MemLabelId label, MemoryManager* manager)
 {
     // A free before the manager exists builds it apart, so that the short paths need no frame.
     if (__builtin_expect(manager == nullptr, 0))
@@ -38,7 +40,7 @@ void* TryAllocateShortPath(size_t size, size_t alignment, MemLabelId label)
         return nullptr;
     if (void* block = manager->TryAllocatePlainSmallBlock(size, alignment, label))
         return block;
-    return TryAllocateOtherShortPaths(manager, size, alignment, label);
+    return TryAllocateOtherShortPaths(size, alignment, label, manager);
 }
 
 void* AllocateFullPath(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
@@ -70,7 +72,7 @@ void DeallocateLabelled(void* pointer, MemLabelId label)
     MemoryManager* manager = gMemoryManager;
     if (__builtin_expect(manager != nullptr && manager->TryKeepPlainSmallBlock(pointer, label), 1))
         return;
-    DeallocateOtherwise(manager, pointer, label);
+    DeallocateOtherwise(pointer, label, manager);
 }
 
 void* operator new(size_t size, MemLabelId label, size_t alignment, const char* file, int line) noexcept

@@ -146,6 +146,8 @@ private:
         LabelCounters labels[kMemLabelBuiltinCount];
         SmallBlockClass smallBlocks[kSmallBlockClasses];
     };
+    // The class's record in the shard, its address worked out once for both of its fields.
+    static SmallBlockClass& SmallBlocksOf(LabelShard& shard, size_t smallClass);
 
     // What a label's allocator is known to do, for the short paths of Allocate and Deallocate.
     enum LabelTraits : unsigned char
@@ -194,17 +196,19 @@ private:
     // The small-block cache's halves of the short paths: a kept block of the request's class
     // (null when the class has none); a freed block kept in the shard's cache (false, with
     // nothing done, when it is not a block the cache may keep or its class is full).
-    void* TryAllocateSmallBlock(LabelShard& shard, size_t size, int identifier);
+    void* TryAllocateSmallBlock(LabelShard& shard, size_t size, size_t identifier);
     bool  TryKeepSmallBlock(void* pointer, MemLabelId label);
     // The same for a thread with pushed roots, and the two's common part, on the thread's shard
     // (profiler given when the block may be taken back into the thread's open account).
     bool  TryKeepRootedSmallBlock(void* pointer, MemLabelId label);
     bool  TryKeepSmallBlockIn(LabelShard& shard, void* pointer, MemLabelId label, MemoryProfiler* profiler);
-    // Keeps the block in that class of the shard's cache, its usable size counted as heldBytes
-    // (0 for bucket blocks, whose classes' bytes follow from their counts); false, with nothing
-    // done, when the class is full or the block has a root (unless profiler is given and the
-    // root is that of the thread's open account, which then takes the block back).
-    bool  KeepSmallBlock(LabelShard& shard, size_t smallClass, void* pointer, size_t heldBytes, int identifier, MemoryProfiler* profiler);
+    // Keeps the block, of that requested size, in that class of the shard's cache, its usable
+    // size counted as heldBytes (0 for bucket blocks, whose classes' bytes follow from their
+    // counts); false, with nothing done, when the class is full or the block has a root (unless
+    // profiler is given and the root is that of the thread's open account, which then takes the
+    // block back).
+    bool  KeepSmallBlock(LabelShard& shard, size_t smallClass, void* pointer, size_t requested, size_t heldBytes, size_t identifier,
+                         MemoryProfiler* profiler);
     // The short paths past the small-block caches, for labels with these traits: a block of the
     // thread's bucket cache or of the main heap's front cache, counted (null, with nothing done,
     // for the full path); a free into one of them, else through Deallocate.

@@ -75,9 +75,16 @@ inline void AddToOwnedCount(std::atomic<uint64_t>& count, uint64_t delta)
     count.store(count.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
 }
 
-__attribute__((always_inline)) inline void* MemoryManager::TryAllocateSmallBlock(LabelShard& shard, size_t size, int identifier)
+inline MemoryManager::SmallBlockClass& MemoryManager::SmallBlocksOf(LabelShard& shard, size_t smallClass)
 {
-    SmallBlockClass& kept = shard.smallBlocks[(size - 1) >> 4];
+    SmallBlockClass* kept = &shard.smallBlocks[smallClass];
+    __asm__("" : "+r"(kept)); // otherwise each field's address is worked out from the class again
+    return *kept;
+}
+
+__attribute__((always_inline)) inline void* MemoryManager::TryAllocateSmallBlock(LabelShard& shard, size_t size, size_t identifier)
+{
+    SmallBlockClass& kept = SmallBlocksOf(shard, (size - 1) >> 4);
     uint64_t* words = static_cast<uint64_t*>(kept.head);
     if (words == nullptr)
         return nullptr;
@@ -101,10 +108,10 @@ __attribute__((noinline)) inline bool MemoryManager::TakeBackIntoOwnAccount(Memo
     return profiler->TryDetachIntoOwnAccount(AllocationHeader::GetProfilerHeader(pointer), requested);
 }
 
-__attribute__((always_inline)) inline bool MemoryManager::KeepSmallBlock(LabelShard& shard, size_t smallClass, void* pointer, size_t heldBytes,
-                                                                 int identifier, MemoryProfiler* profiler)
+__attribute__((always_inline)) inline bool MemoryManager::KeepSmallBlock(LabelShard& shard, size_t smallClass, void* pointer, size_t requested,
+                                                                 size_t heldBytes, size_t identifier, MemoryProfiler* profiler)
 {
-    SmallBlockClass& kept = shard.smallBlocks[smallClass];
+    SmallBlockClass& kept = SmallBlocksOf(shard, smallClass);
     uint64_t* words = static_cast<uint64_t*>(pointer);
     const uint64_t held = kept.held.load(std::memory_order_relaxed);
     if (static_cast<uint32_t>(held) >= kSmallBlocksPerClass)
@@ -113,7 +120,6 @@ __attribute__((always_inline)) inline bool MemoryManager::KeepSmallBlock(LabelSh
     // and the plain paths make no call.
     if (__builtin_expect(words[-1] != 0, 0) && (profiler == nullptr || !TakeBackIntoOwnAccount(profiler, pointer)))
         return false;
-    const size_t requested = static_cast<size_t>(__atomic_load_n(&words[-2], __ATOMIC_RELAXED) >> 1);
     const uint64_t part = SmallBlockHeld(heldBytes);
     words[0] = reinterpret_cast<uint64_t>(kept.head);
     words[1] = part;
@@ -158,19 +164,22 @@ __attribute__((always_inline)) inline bool MemoryManager::TryKeepSmallBlockIn(La
         // the free's stores then wait on no read of the block. A bucket class holds blocks of its
         // bucket alone, so its bytes are known from its count.
         const size_t smallClass = m_BucketSubBlockBuckets[bucketOffset / BucketAllocator::kSubBlockSize];
-        return KeepSmallBlock(shard, smallClass, pointer, 0, label.identifier, profiler);
+        return KeepSmallBlock(shard, smallClass, pointer, AllocationHeader::GetRequestedSize(pointer), 0, static_cast<unsigned>(label.identifier),
+                              profiler);
     }
     if (IsKnownMainThread() && m_SmallBlockHeap->InRecentPool(pointer))
     {
         // The class of the request, when the block fills it (nearly every block does: the
         // pools' alignment slack exceeds the rounding to a class); heap blocks take the classes
         // above the bucket classes. The class comes from the request's size alone, so that the
-        // free's stores wait on one read of the block.
-        const size_t usable = DynamicHeapAllocator::GetPooledSize(pointer);
-        const size_t smallClass = (AllocationHeader::GetRequestedSize(pointer) - 1) >> 4;
+        // free's stores wait on one read of the block; its size word is read once for all.
+        const uint64_t sizeWord = __atomic_load_n(&static_cast<const uint64_t*>(pointer)[-2], __ATOMIC_RELAXED);
+        const size_t requested = static_cast<size_t>(sizeWord >> 1);
+        const size_t usable = DynamicHeapAllocator::GetPooledSize(pointer, sizeWord);
+        const size_t smallClass = (requested - 1) >> 4;
         if (smallClass - kSmallBlockBucketClasses >= size_t(kSmallBlockClasses - kSmallBlockBucketClasses) || usable < (smallClass + 1) << 4)
             return false;
-        return KeepSmallBlock(shard, smallClass, pointer, usable, label.identifier, profiler);
+        return KeepSmallBlock(shard, smallClass, pointer, requested, usable, static_cast<unsigned>(label.identifier), profiler);
     }
     return false;
 }
@@ -181,7 +190,7 @@ __attribute__((noinline)) inline void* MemoryManager::TryAllocateRootedSmallBloc
     LabelShard* shard = RootedShortPathShard(label, profiler);
     if (shard == nullptr || !profiler->CanChargeOwnAccount())
         return nullptr;
-    void* block = TryAllocateSmallBlock(*shard, size, label.identifier);
+    void* block = TryAllocateSmallBlock(*shard, size, static_cast<unsigned>(label.identifier));
     if (block != nullptr)
         profiler->TryChargeOwnAccount(AllocationHeader::GetProfilerHeader(block), size);
     return block;
@@ -194,7 +203,7 @@ __attribute__((always_inline)) inline void* MemoryManager::TryAllocatePlainSmall
         || size - 1 >= kSmallBlockMaxSize || alignment > 16)
         return nullptr;
     LabelShard* shard = ShortPathShard(label);
-    return shard != nullptr ? TryAllocateSmallBlock(*shard, size, static_cast<int>(identifier)) : nullptr;
+    return shard != nullptr ? TryAllocateSmallBlock(*shard, size, identifier) : nullptr;
 }
 
 __attribute__((always_inline)) inline void* MemoryManager::TryAllocateCachedBlock(size_t size, size_t alignment, MemLabelId label)
@@ -208,7 +217,7 @@ __attribute__((always_inline)) inline void* MemoryManager::TryAllocateCachedBloc
     {
         if (LabelShard* shard = ShortPathShard(label))
         {
-            if (void* block = TryAllocateSmallBlock(*shard, size, static_cast<int>(identifier)))
+            if (void* block = TryAllocateSmallBlock(*shard, size, identifier))
                 return block;
         }
         else if (tRootedLabelShardOffset != 0)

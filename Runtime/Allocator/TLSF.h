@@ -35,10 +35,15 @@ void*  tlsf_memalign(tlsf_t tlsf, size_t alignment, size_t size);
 void   tlsf_free(tlsf_t tlsf, void* pointer);
 // Resizes in place when the next block allows, else moves; null pointer allocates, size 0 frees.
 void*  tlsf_realloc(tlsf_t tlsf, void* pointer, size_t alignment, size_t size);
-// The block's usable size (0 for null): the size word in front of it without its two flag bits.
+// The usable size of a block (not null): the size word in front of it without its two flag bits.
+inline size_t tlsf_block_size_unchecked(const void* pointer)
+{
+    return static_cast<const size_t*>(pointer)[-1] & ~size_t(3);
+}
+// The block's usable size (0 for null).
 inline size_t tlsf_block_size(const void* pointer)
 {
-    return pointer != nullptr ? static_cast<const size_t*>(pointer)[-1] & ~size_t(3) : 0;
+    return pointer != nullptr ? tlsf_block_size_unchecked(pointer) : 0;
 }
 // The number of inconsistencies found in the pool (0 = sound).
 int    tlsf_check(tlsf_t tlsf);
