@@ -34,6 +34,9 @@ Texture2D* MakeTexture(SceneImage image, bool mipmaps)
 
 std::string EngineScene::Build()
 {
+    // One rasteriser thread, as the frame is measured against the plain program (an environment
+    // setting of its own wins).
+    setenv("LP_NUM_THREADS", "1", 0);
     const std::string started = offscreenengine::StartEngine(kScreenWidth, kScreenHeight, TOLVA_SAMPLE_FRAME_RENDER_THREAD != 0,
                                                              TOLVA_PLAYER_DATA_FOLDER);
     if (!started.empty())

@@ -1,5 +1,6 @@
-// The sample game's scene, one frame per iteration at the player's 320 x 240 on Mesa llvmpipe, two
-// ways in one process on one OpenGL 4.5 core context:
+// The sample game's scene, one frame per iteration at the player's 320 x 240 on Mesa llvmpipe with
+// one rasteriser thread (unless LP_NUM_THREADS says otherwise), two ways in one process on one
+// OpenGL 4.5 core context:
 //   - the engine: the camera's cull and render of the scene's engine objects through the unified GL
 //     device the player makes, made directly (SampleFrameBenchmarks) or behind the render thread
 //     (SampleFrameRenderThreadBenchmarks; the plain program then draws while the main thread owns
@@ -8,7 +9,7 @@
 //     shader, one draw each, and the sky as six quads (PlainScene.h).
 // Each frame waits for the GPU. Both frames must show the same scene before anything is timed.
 // Each way has its own run; the third run alternates them frame by frame, so that both see the
-// same load, and reports "plain/engine", the plain frame time over the engine's (goal >= 0.7).
+// same load, and reports "plain/engine", the plain frame time over the engine's (goal >= 1.0).
 // Every run reports the one-minute load average.
 
 #include "Benchmarks/SampleFrame/EngineScene.h"

@@ -235,7 +235,8 @@ void CullPerObjectLights(JobGroupID& group, int renderPath, VisibleNode* nodes, 
         data->jobLights[j] = dynamic_array<PerObjectLight>(kMemTempJobAlloc);
         data->jobLights[j].reserve(size_t(data->ranges[j].rangeSize) * kReservedLightsPerNode);
     }
-    if (!HasJobQueue())
+    // One range is culled on this thread, as in SetUpSceneCulling's preparation.
+    if (!HasJobQueue() || data->rangeCount <= 1)
     {
         for (int j = 0; j < data->rangeCount; ++j)
             PerObjectLightRangeJob(data, static_cast<unsigned>(j));

@@ -301,7 +301,9 @@ void PrepareSceneNodes(CullResults& results, SceneCullJobData& data)
         list.clear();
 
     const unsigned count = static_cast<unsigned>(data.prepareJobCount);
-    if (HasJobQueue() && count > 0)
+    // One range is prepared on this thread: handing it to a worker and waiting for it costs more
+    // than the range itself.
+    if (HasJobQueue() && count > 1)
     {
         results.prepareSceneNodesJob = GetJobQueue().ScheduleJobsForEach(PrepareNodesRangeJob, &data, count, CombinePreparedNodesJob,
                                                                          kNullJobGroupID, JobQueue::kNormalJobPriority);

@@ -345,13 +345,17 @@ ReflectionProbeSample GetDefaultReflectionProbeSample()
     return sample;
 }
 
+bool AreReflectionProbesListed()
+{
+    return !GetReflectionProbes().GetSampleData().cubes.empty();
+}
+
 bool SampleRenderNodeReflectionProbes(const RenderNode& node, ReflectionProbeSample& sample)
 {
-    const ReflectionProbes& probes = GetReflectionProbes();
-    if (node.reflectionProbeUsage <= 0 || node.renderer == nullptr || probes.GetSampleData().cubes.empty())
+    if (node.reflectionProbeUsage <= 0 || node.renderer == nullptr || !AreReflectionProbesListed())
         return false;
     Transform* anchor = node.renderer->GetProbeAnchor();
-    probes.GetSample(node.worldAABB, anchor, node.reflectionProbeUsage, sample);
+    GetReflectionProbes().GetSample(node.worldAABB, anchor, node.reflectionProbeUsage, sample);
     return true;
 }
 

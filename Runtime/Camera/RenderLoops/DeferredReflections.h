@@ -24,6 +24,9 @@ ReflectionProbeSample GetDefaultReflectionProbeSample();
 // loop takes once) when it uses no probes or none are listed; else the manager's sample for the
 // node's bounds, its renderer's probe anchor and its usage.
 ReflectionProbeSample GetRenderNodeReflectionProbeSample(const RenderNode& node, const ReflectionProbeSample& defaultSample);
+// Whether the reflection probe manager lists probes to sample: while it lists none, no render node
+// samples probes of its own.
+bool AreReflectionProbesListed();
 // Whether a render node's renderer samples probes of its own (it uses probes and some are listed);
 // when it does, sample is the manager's sample for it as above.
 bool SampleRenderNodeReflectionProbes(const RenderNode& node, ReflectionProbeSample& sample);

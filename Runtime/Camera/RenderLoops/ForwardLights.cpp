@@ -10,9 +10,8 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
-#include "Runtime/Graphics/LightmapSettings.h"
-#include "Runtime/Graphics/RenderNode.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureShaderBinding.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -392,11 +391,6 @@ void SetupForwardAddLight(const ActiveLight& active, float fade, ShaderPassConte
         values.SetMatrixParam(params.lightMatrix, matrix);
     SetLightKeywords(light, context);
     SetLightColorAndTexture(light, fade, context);
-}
-
-void SetupObjectLightmaps(const RenderNode& node, ShaderPassContext& context)
-{
-    SetupLightmaps(GetLightmapSettingsPtr(), node.lightmapIndices, context);
 }
 
 void ClearLightKindKeywords(ShaderPassContext& context)

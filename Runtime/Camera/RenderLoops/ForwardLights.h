@@ -20,7 +20,6 @@ struct ColorRGBAf;
 struct ActiveLight;
 struct ActiveLights;
 struct PerObjectLight;
-struct RenderNode;
 struct ShaderPassContext;
 struct VisibleNode;
 
@@ -109,5 +108,3 @@ void SetLightColorAndTexture(const SharedLightData& light, float scale, ShaderPa
 // colour (× fade) and texture.
 void SetupForwardAddLight(const ActiveLight& light, float fade, ShaderPassContext& context);
 void ClearLightKindKeywords(ShaderPassContext& context);
-// The node's lightmap keywords and textures from the active lightmap settings (SetupLightmaps).
-void SetupObjectLightmaps(const RenderNode& node, ShaderPassContext& context);

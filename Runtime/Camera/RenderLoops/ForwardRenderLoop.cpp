@@ -16,6 +16,7 @@
 #include "Runtime/Camera/Shadows/ShadowShaderSetup.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -95,19 +96,41 @@ bool IsLightmapped(const RenderObjectEntry& entry)
     return (entry.lightmapIndices & 0xFFFF) < kFirstReservedLightmapIndex;
 }
 
-bool HasAnyLightmap(const RenderNode& node)
+bool HasAnyLightmap(const RenderObjectEntry& entry)
 {
-    return node.lightmapIndices.index[kStaticLightmap] < kFirstReservedLightmapIndex ||
-           node.lightmapIndices.index[kDynamicLightmap] < kFirstReservedLightmapIndex;
+    return (entry.lightmapIndices & 0xFFFF) < kFirstReservedLightmapIndex || (entry.lightmapIndices >> 16) < kFirstReservedLightmapIndex;
 }
+
+LightmapIndices LightmapIndicesOf(const RenderObjectEntry& entry)
+{
+    LightmapIndices indices;
+    indices.index[kStaticLightmap] = static_cast<uint16_t>(entry.lightmapIndices & 0xFFFF);
+    indices.index[kDynamicLightmap] = static_cast<uint16_t>(entry.lightmapIndices >> 16);
+    return indices;
+}
+
+// What the draw of an object reads of its render node and visible node, copied in object order
+// before the passes are sorted: the sorted draws then read these few bytes instead of two large
+// records each, which the driver's draws in between push out of the caches.
+struct ForwardObjectState
+{
+    enum
+    {
+        kMayUseProbes = 1 << 0,         // reflection probes listed and asked for by its renderer
+        kReceivesShadows = 1 << 1,
+    };
+    uint32_t customPropertiesHash;
+    float lodFade;
+    uint32_t flags;
+};
 
 // The lightmap scale-offsets in force: identity until an object with a lightmap changes them.
 class LightmapScaleOffsetState
 {
 public:
-    void Apply(BatchRenderer& batch, const RenderNode& node, int staticBatchIndex)
+    void Apply(BatchRenderer& batch, const RenderObjectEntry& object, const RenderNode& node)
     {
-        const bool identity = !HasAnyLightmap(node) || staticBatchIndex != 0;
+        const bool identity = !HasAnyLightmap(object) || object.staticBatchIndex != 0;
         const Vector4f kIdentity(1.0f, 1.0f, 0.0f, 0.0f);
         const Vector4f st = identity ? kIdentity : node.lightmapST[kStaticLightmap];
         const Vector4f dynamicST = identity ? kIdentity : node.lightmapST[kDynamicLightmap];
@@ -138,6 +161,7 @@ struct ForwardQueueState
     ForwardLightRecords lights;
     RenderLoopShadows shadows;
     dynamic_array<ForwardPassEntry> passes{kMemTempAlloc};
+    dynamic_array<ForwardObjectState> objectStates{kMemTempAlloc};
     JobFence sortFence = kNullJobGroupID;
 
     ForwardQueueState(RenderLoop& l, RenderObjectList& o, bool isOpaque, bool clear, ForwardQueueStats& s)
@@ -168,9 +192,18 @@ void ForwardQueueState::Prepare(int renderingPath)
 
     lights.records.reserve(list.size());
     passes.reserve(list.size() * 2);
+    objectStates.resize_uninitialized(list.size());
+    const bool probesListed = AreReflectionProbesListed();
     for (size_t k = 0; k < list.size(); ++k)
     {
         RenderObjectEntry& object = list[k];
+        const RenderNode& renderNode = loop.nodes.GetNode(object.nodeIndex);
+        ForwardObjectState& state = objectStates[k];
+        state.customPropertiesHash = renderNode.customPropertiesHash;
+        state.lodFade = results.visibleNodes[object.nodeIndex].lodFade;
+        const bool mayUseProbes = probesListed && renderNode.reflectionProbeUsage > 0 && renderNode.renderer != nullptr;
+        state.flags = (mayUseProbes ? uint32_t(ForwardObjectState::kMayUseProbes) : 0u) |
+                      ((renderNode.flags & kRenderNodeReceiveShadows) != 0 ? uint32_t(ForwardObjectState::kReceivesShadows) : 0u);
         const Tintforge::ShaderImpl* parsed = object.shader->GetShaderImpl();
         int subShader = object.subShaderIndex & kSubShaderIndexMask;
         bool vertexLitMode = false;
@@ -295,7 +328,7 @@ void ForwardQueueState::DrawSortedPasses()
     {
         const RenderObjectEntry& object = list[entry.objectIndex];
         const RenderNode& node = loop.nodes.GetNode(object.nodeIndex);
-        const VisibleNode& visible = results.visibleNodes[object.nodeIndex];
+        const ForwardObjectState& state = objectStates[entry.objectIndex];
         const ForwardLightRecord& lightRecord = lights.records[entry.objectIndex];
         const int lightMode = int((entry.flags & kForwardLightModeMask) >> kForwardLightModeShift);
         const int passIndex = int(entry.flags & kForwardPassIndexMask);
@@ -311,7 +344,7 @@ void ForwardQueueState::DrawSortedPasses()
         // Objects without probes of their own take the default sample, compared with the current
         // one only when that is not known to equal it.
         ReflectionProbeSample probes;
-        const bool ownProbes = SampleRenderNodeReflectionProbes(node, probes);
+        const bool ownProbes = (state.flags & ForwardObjectState::kMayUseProbes) != 0 && SampleRenderNodeReflectionProbes(node, probes);
         if (ownProbes ? ReflectionProbeSampleDiffers(probes, currentProbes)
                       : !currentProbesAreDefault && ReflectionProbeSampleDiffers(defaultProbes, currentProbes))
         {
@@ -322,9 +355,9 @@ void ForwardQueueState::DrawSortedPasses()
         }
 
         const uint32_t key = uint32_t(object.subShaderIndex);
-        const uint32_t customHash = node.customPropertiesHash;
-        const float lodFade = visible.lodFade;
-        const bool receivesShadows = visible.renderer != nullptr && visible.renderer->GetReceiveShadows();
+        const uint32_t customHash = state.customPropertiesHash;
+        const float lodFade = state.lodFade;
+        const bool receivesShadows = (state.flags & ForwardObjectState::kReceivesShadows) != 0;
         const bool reuse = lightMode != kLightModeForwardAdd && cache.valid && cache.receivesShadows == receivesShadows &&
                            cache.material == object.material &&
                            cache.shader == object.shader && cache.key == key && cache.customPropertiesHash == customHash &&
@@ -354,7 +387,7 @@ void ForwardQueueState::DrawSortedPasses()
             SetWorldTransformSign((object.subShaderIndex & kMirrorTransformBit) != 0);
         }
 
-        lightmapState.Apply(batch, node, object.staticBatchIndex);
+        lightmapState.Apply(batch, object, node);
         const SphericalHarmonicsL2& sh = lightMode == kLightModeForwardBase ? lightRecord.sh : GetForwardAmbientProbe();
         if (std::memcmp(sh.sh, currentSH.sh, sizeof(currentSH.sh)) != 0)
         {
@@ -387,7 +420,7 @@ void ForwardQueueState::DrawSortedPasses()
         }
         if (!reuse)
         {
-            SetupObjectLightmaps(node, context);
+            SetupLightmaps(GetLightmapSettingsPtr(), LightmapIndicesOf(object), context);
             if (lightMode == kLightModeForwardBase)
                 SetupForwardBaseLights(lights, lightRecord, context);
             else if (lightMode == kLightModeVertex)

@@ -119,6 +119,29 @@ TEST_F(ForwardLoop, TheStateCacheSetsAPassOncePerRunOfEqualState)
     EXPECT_EQ(5u, Draws().size());
 }
 
+TEST_F(ForwardLoop, AnObjectThatTakesNoShadowsBreaksTheRunOfItsMaterial)
+{
+    Tolva::Material& a = MaterialOf(ShaderOf(kUnlit));
+    // One coarse distance bucket and one material: the nearest draws first, then the other two.
+    BoxRenderer& nearest = Drawn(Vector3f(0, 0, 4.5f), {&a});
+    Drawn(Vector3f(-1, 0, 4.5f), {&a});
+    Drawn(Vector3f(1, 0, 4.5f), {&a});
+    Camera& camera = MakeCamera();
+    Render(camera);
+    const ForwardQueueStats& stats = camera.GetRenderLoop().opaqueStats;
+    EXPECT_EQ(1, stats.setPassCalls);
+    EXPECT_EQ(2, stats.reusedPassStates);
+
+    // The next frame sees the change: the nearest one's pass, then the others' again.
+    nearest.SetReceiveShadows(false);
+    Draws().clear();
+    Render(camera);
+    EXPECT_EQ(2, stats.setPassCalls);
+    EXPECT_EQ(1, stats.reusedPassStates);
+    EXPECT_EQ(3u, Draws().size());
+    EXPECT_EQ(&nearest, DrawOrder().front());
+}
+
 TEST_F(ForwardLoop, ForwardPassesSeeTheMainLightAndEachAdditionalLight)
 {
     Tolva::Material& lit = MaterialOf(ShaderOf(kLit));

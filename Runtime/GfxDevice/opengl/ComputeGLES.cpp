@@ -563,6 +563,10 @@ void ComputeGLES::BindBuffer(ComputeBufferID id, int binding, int counterBinding
 
 void ComputeGLES::NoteTextureSampled(TextureID textureID)
 {
+    // No texture was written after the newest image write: while that one needs no fetch
+    // barrier, no texture does, and none is looked up.
+    if (!m_Barriers.Needs(m_NewestImageWrite, kGLBarrierTextureFetch))
+        return;
     const TextureGLES* texture = HasCompute() ? m_Textures.Find(textureID) : nullptr;
     if (texture != nullptr)
         m_Barriers.AddPending(texture->lastWrite, kGLBarrierTextureFetch);
@@ -589,6 +593,7 @@ void ComputeGLES::BindImageTexture(TextureID textureID, int unit)
     }
     m_Barriers.AddPending(texture->lastWrite, kGLBarrierShaderImageAccess);
     texture->lastWrite = m_Barriers.GetWriteStamp();
+    m_NewestImageWrite = std::max(m_NewestImageWrite, texture->lastWrite);
     const GLenum imageFormat = m_Api.formats.GetRow(m_Api.formats.GetRenderTextureFormatRow(format, false)).internalFormat;
     m_Api.gl.glBindImageTexture(static_cast<GLuint>(unit), texture->name, 0, GL_TRUE, 0, GL_READ_WRITE, imageFormat);
 }

@@ -106,6 +106,7 @@ private:
     ApiGLES&            m_Api;
     TexturesGLES&       m_Textures;
     MemoryBarriersGLES  m_Barriers;
+    uint64_t            m_NewestImageWrite = 0; // the write stamp of the last texture bound for image writes
     std::map<ComputeBufferID, ComputeBufferGLES> m_Buffers;
     DataBufferGLES*     m_CounterSlots[kGLCounterSlotCount] = {};
     RandomWriteTarget   m_RandomWrite[kGLRandomWriteTargetCount];
