@@ -61,7 +61,6 @@ float ClipSeconds(const AnimationClip& clip, float normalised)
 struct AnimatorUpdate
 {
     static const size_t kAnimatorsPerJob = 8;
-    static const size_t kAnimatorsPerChunk = 16;
 
     struct Step
     {
@@ -101,26 +100,21 @@ struct AnimatorUpdate
         SyncJobFence(fence);
     }
 
-    // A step whose animators' main-thread work stays with each animator: the animators go in
-    // chunks, before(animator) and the job, then after(animator) of the chunk. Without workers a
-    // chunk is small enough that its data is still at hand for after(); with workers the next
-    // chunk's jobs run while this thread goes through the chunk before.
+    // A step whose main-thread work stays with each animator: before(animator), the job, then
+    // after(animator). Without workers each animator goes through all three while its data is
+    // still at hand; with workers the animators go in chunks, the next chunk's jobs running while
+    // this thread goes through after() of the chunk before.
     template<class Before, class After>
     static void RunInChunks(std::vector<Animator*>& animators, JobFunc job, Before before, After after)
     {
         const unsigned workers = HasJobQueue() ? GetJobWorkerThreadCount() : 0;
         if (workers == 0)
         {
-            for (size_t first = 0; first < animators.size(); first += kAnimatorsPerChunk)
+            for (Animator* animator : animators)
             {
-                const size_t last = std::min(first + kAnimatorsPerChunk, animators.size());
-                for (size_t i = first; i < last; ++i)
-                {
-                    before(*animators[i]);
-                    job(animators[i]);
-                }
-                for (size_t i = first; i < last; ++i)
-                    after(*animators[i]);
+                before(*animator);
+                job(animator);
+                after(*animator);
             }
             return;
         }
