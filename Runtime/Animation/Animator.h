@@ -356,10 +356,11 @@ private:
     // Whether an animator's steps of a pass run no script and touch nothing of another animator
     // (no behaviours, events, "OnAnimatorMove" or bodies taking its root motion; no float or
     // object values written), so that its steps may run together instead of step by step over
-    // every animator. An animator below another's transform is never alone in its changes.
+    // every animator. An animator on another's game object or below it is never alone in its
+    // changes.
     bool        FirstPassStaysLocal();
     bool        SecondPassStaysLocal() const;
-    bool        IsBelowAnotherAnimator() const;
+    bool        SharesTransformsWithAnotherAnimator() const;
     // The humanoid steps (AnimatorHumanoid.cpp).
     void        EvaluateRetargeter();
     void        EvaluateIK();

@@ -206,9 +206,15 @@ void Animator::FinishFirstPass()
         m_AvatarDataSet.m_Memory.m_FirstEval = false;
 }
 
-bool Animator::IsBelowAnotherAnimator() const
+bool Animator::SharesTransformsWithAnotherAnimator() const
 {
-    const Transform* transform = GetOwnTransform();
+    const Tolva::GameObject* own = GetGameObjectPtr();
+    if (own == nullptr)
+        return true;
+    for (int i = 0; i < own->GetComponentCount(); ++i)
+        if (own->GetComponentClassIDAtIndex(i) == GetClassIDStatic() && &own->GetComponentAtIndex(i) != this)
+            return true;
+    const Transform* transform = own->QueryComponentTransform();
     for (const Transform* parent = transform != nullptr ? transform->GetParent() : nullptr; parent != nullptr; parent = parent->GetParent())
     {
         const Tolva::GameObject* gameObject = parent->GetGameObjectPtr();
@@ -232,13 +238,13 @@ bool Animator::FirstPassStaysLocal()
         return false;
     if (m_ApplyRootMotion && gameObject->WillHandleMessage(kAnimatorMoveBuiltin))
         return false;
-    return !IsBelowAnotherAnimator();
+    return !SharesTransformsWithAnotherAnimator();
 }
 
 bool Animator::SecondPassStaysLocal() const
 {
     const AnimatorGenericBindings* bindings = m_ControllerDataSet.m_GenericBindings;
-    return bindings != nullptr && bindings->m_FloatCount == 0 && bindings->m_ReferenceCount == 0 && !IsBelowAnotherAnimator();
+    return bindings != nullptr && bindings->m_FloatCount == 0 && bindings->m_ReferenceCount == 0 && !SharesTransformsWithAnotherAnimator();
 }
 
 void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFirstPass, bool doSecondPass, bool force)
