@@ -353,6 +353,9 @@ private:
     // evaluation done, a culled animator's forced evaluation spent).
     void        PrepareEvaluation(float directorDelta, float unscaledDelta, bool force);
     void        FinishFirstPass();
+    // Asks the memory for the transforms the next write goes through (ahead 0), or for their
+    // records only (ahead 1, a step earlier).
+    void        FetchWrittenTransforms(int ahead) const;
     // Whether an animator's steps of a pass run no script and touch nothing of another animator
     // (no behaviours, events, "OnAnimatorMove" or bodies taking its root motion; no float or
     // object values written), so that its steps may run together instead of step by step over

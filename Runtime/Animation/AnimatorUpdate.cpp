@@ -104,17 +104,23 @@ struct AnimatorUpdate
     // after(animator). Without workers each animator goes through all three while its data is
     // still at hand; with workers the animators go in chunks, the next chunk's jobs running while
     // this thread goes through after() of the chunk before.
-    template<class Before, class After>
-    static void RunInChunks(std::vector<Animator*>& animators, JobFunc job, Before before, After after)
+    // Without workers, fetch(animator, 0) and fetch(animator, 1) ask the memory for what the
+    // animator one and two places ahead will go through.
+    template<class Before, class After, class Fetch>
+    static void RunInChunks(std::vector<Animator*>& animators, JobFunc job, Before before, After after, Fetch fetch)
     {
         const unsigned workers = HasJobQueue() ? GetJobWorkerThreadCount() : 0;
         if (workers == 0)
         {
-            for (Animator* animator : animators)
+            for (size_t i = 0; i < animators.size(); ++i)
             {
-                before(*animator);
-                job(animator);
-                after(*animator);
+                if (i + 2 < animators.size())
+                    fetch(*animators[i + 2], 1);
+                if (i + 1 < animators.size())
+                    fetch(*animators[i + 1], 0);
+                before(*animators[i]);
+                job(animators[i]);
+                after(*animators[i]);
             }
             return;
         }
@@ -194,6 +200,17 @@ void Animator::PrepareEvaluation(float directorDelta, float unscaledDelta, bool 
         m_OwnControllerPlayable->AdvanceFromAnimator(set.m_Input->m_DeltaTime * m_Speed, !GetEnabled());
         AnimationPlayable::AllocateTree(*m_OwnControllerPlayable, m_EvaluationInputs);
     }
+}
+
+void Animator::FetchWrittenTransforms(int ahead) const
+{
+    const AnimatorGenericBindings* bindings = m_ControllerDataSet.m_GenericBindings;
+    if (bindings == nullptr || !m_HasTransformHierarchy)
+        return;
+    if (ahead == 0)
+        FetchGenericTransforms(*bindings);
+    else
+        FetchGenericTransformRecords(*bindings);
 }
 
 void Animator::FinishFirstPass()
@@ -303,7 +320,8 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
                         animator.ApplyOnAnimatorMove();
                     }
                     animator.FinishFirstPass();
-                });
+                },
+                [](Animator&, int) {});
         }
         else
         {
@@ -400,7 +418,8 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
             ProfilerAutoSample jobs(&gAnimatorsWriteJobMarker);
             DeferredDestructionScope deferred;
             AnimatorUpdate::RunInChunks(writes, &AnimatorUpdate::WriteJob, [](Animator&) {},
-                                        [directorDelta](Animator& animator) { animator.DirtySceneObjects(directorDelta); });
+                                        [directorDelta](Animator& animator) { animator.DirtySceneObjects(directorDelta); },
+                                        [](Animator& animator, int ahead) { animator.FetchWrittenTransforms(ahead); });
         }
         else
         {

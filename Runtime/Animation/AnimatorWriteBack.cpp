@@ -153,6 +153,19 @@ void WriteRootTransform(const AnimatorGenericBindings& bindings, const ValueArra
     NotifyTransformChanged(root);
 }
 
+void FetchGenericTransformRecords(const AnimatorGenericBindings& bindings)
+{
+    const char* bytes = reinterpret_cast<const char*>(bindings.m_Transforms);
+    for (size_t offset = 0; offset < bindings.m_TransformCount * sizeof(BoundTransformRecord); offset += 64)
+        __builtin_prefetch(bytes + offset);
+}
+
+void FetchGenericTransforms(const AnimatorGenericBindings& bindings)
+{
+    for (uint32_t i = 0; i < bindings.m_TransformCount; ++i)
+        FetchTransform(bindings.m_Transforms, bindings.m_TransformCount, i);
+}
+
 void WriteGenericTransforms(const AnimatorGenericBindings& bindings, const ValueArray& values, const Transform* skip)
 {
     // The records take the values of their kind in order: positions, rotations, scales.
