@@ -1,9 +1,10 @@
 // One frame of 1,000 animators, each playing a one-state controller of a clip with 20 position
 // curves on its 20 child transforms, run by the director as in a game: the state machines stepped,
-// the clip evaluated and its values written back to the transforms in job batches, then the
-// notifications; with 0 and with 8 job workers. Against it, what a game would write with the
-// animation core and the transforms alone: each clip sampled at its time, laid into a value array
-// and each position set on its transform, then the notifications, in a plain loop.
+// the clip evaluated and its values written back to the transforms (in job batches with workers),
+// each animator's notifications after its writes; with 0 and with 8 job workers. Against it, what
+// a game would write with the animation core and the transforms alone: each clip sampled at its
+// time, laid into a value array and each position set on its transform, then the notifications, in
+// a plain loop.
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationSetBinding.h"

@@ -51,7 +51,7 @@ struct AnimationSet
     int32_t                         m_SpecialValueIndex = -1;       // 4 once bound
     bool                            m_HasRootMotionCurves = false;  // a clip animates the motion or root values
     uint32_t                        m_LayerCount = 0;
-    kinetra::ValueArrayMask**       m_LayerMasks = nullptr;         // per layer, null for none
+    kinetra::ValueArrayMask**       m_LayerMasks = nullptr;         // per layer, null: every value
 };
 
 // One zeroed entry per clip, the curve map all -1, an empty mask slot per layer, both special

@@ -294,6 +294,15 @@ bool* MaskSlot(ValueArrayMask& mask, const ValueConstant& value)
     }
 }
 
+// Whether a layer's mask selects every value: the layer then needs none.
+bool SelectsEverything(const ValueArrayMask& mask)
+{
+    const auto all = [](uint32_t count, const bool* selected) { return std::all_of(selected, selected + count, [](bool s) { return s; }); };
+    return all(mask.m_IntCount, mask.m_IntValues.Get()) && all(mask.m_FloatCount, mask.m_FloatValues.Get()) &&
+           all(mask.m_PositionCount, mask.m_PositionValues.Get()) && all(mask.m_QuaternionCount, mask.m_QuaternionValues.Get()) &&
+           all(mask.m_ScaleCount, mask.m_ScaleValues.Get());
+}
+
 bool LayerIncludes(const SkeletonMask* mask, const ValueConstant& value)
 {
     if (mask == nullptr || mask->m_Count == 0 || value.m_Type == kFloatType)
@@ -453,6 +462,11 @@ AnimationSetBindings* CreateAnimationSetBindingsForController(const ControllerCo
             const ValueConstant& value = set.m_Values->m_ValueArray[v];
             if (bool* slot = MaskSlot(*mask, value))
                 *slot = LayerIncludes(skeletonMask, value);
+        }
+        if (SelectsEverything(*mask))
+        {
+            DestroyValueArrayMask(mask, allocator);
+            set.m_LayerMasks[l] = nullptr;
         }
     }
     return out;

@@ -348,6 +348,22 @@ private:
     void        ApplyOnAnimatorMove();
     void        DirtySceneObjects(float directorDelta);
     float       FrameDelta(float directorDelta, float unscaledDelta) const;
+    // The first pass's steps of one animator before its evaluation (its delta, its fence, a
+    // forced update's state machines) and after its root motion (the controllers' first
+    // evaluation done, a culled animator's forced evaluation spent).
+    void        PrepareEvaluation(float directorDelta, float unscaledDelta, bool force);
+    void        FinishFirstPass();
+    // Asks the memory for the transforms the next write goes through (ahead 0), or for their
+    // records only (ahead 1, a step earlier).
+    void        FetchWrittenTransforms(int ahead) const;
+    // Whether an animator's steps of a pass run no script and touch nothing of another animator
+    // (no behaviours, events, "OnAnimatorMove" or bodies taking its root motion; no float or
+    // object values written), so that its steps may run together instead of step by step over
+    // every animator. An animator on another's game object or below it is never alone in its
+    // changes.
+    bool        FirstPassStaysLocal();
+    bool        SecondPassStaysLocal() const;
+    bool        SharesTransformsWithAnotherAnimator() const;
     // The humanoid steps (AnimatorHumanoid.cpp).
     void        EvaluateRetargeter();
     void        EvaluateIK();

@@ -64,7 +64,8 @@ struct AnimatorUpdate
 
     struct Step
     {
-        std::vector<Animator*>* animators;
+        Animator* const*        animators;
+        size_t                  count;
         JobFunc                 job;
     };
 
@@ -72,9 +73,15 @@ struct AnimatorUpdate
     {
         const Step& step = *static_cast<const Step*>(data);
         const size_t first = size_t(index) * kAnimatorsPerJob;
-        const size_t last = std::min(first + kAnimatorsPerJob, step.animators->size());
+        const size_t last = std::min(first + kAnimatorsPerJob, step.count);
         for (size_t i = first; i < last; ++i)
-            step.job((*step.animators)[i]);
+            step.job(step.animators[i]);
+    }
+
+    static void Schedule(JobFence& fence, Step& step)
+    {
+        const unsigned jobs = unsigned((step.count + kAnimatorsPerJob - 1) / kAnimatorsPerJob);
+        ScheduleForEachJobWithFence(fence, &RunRange, &step, int(jobs), nullptr);
     }
 
     static void Run(std::vector<Animator*>& animators, JobFunc job)
@@ -87,11 +94,58 @@ struct AnimatorUpdate
                 job(animator);
             return;
         }
-        Step step = { &animators, job };
-        const unsigned jobs = unsigned((animators.size() + kAnimatorsPerJob - 1) / kAnimatorsPerJob);
+        Step step = { animators.data(), animators.size(), job };
         JobFence fence = kNullJobGroupID;
-        ScheduleForEachJobWithFence(fence, &RunRange, &step, int(jobs), nullptr);
+        Schedule(fence, step);
         SyncJobFence(fence);
+    }
+
+    // A step whose main-thread work stays with each animator: before(animator), the job, then
+    // after(animator). Without workers each animator goes through all three while its data is
+    // still at hand; with workers the animators go in chunks, the next chunk's jobs running while
+    // this thread goes through after() of the chunk before.
+    // Without workers, fetch(animator, 0) and fetch(animator, 1) ask the memory for what the
+    // animator one and two places ahead will go through.
+    template<class Before, class After, class Fetch>
+    static void RunInChunks(std::vector<Animator*>& animators, JobFunc job, Before before, After after, Fetch fetch)
+    {
+        const unsigned workers = HasJobQueue() ? GetJobWorkerThreadCount() : 0;
+        if (workers == 0)
+        {
+            for (size_t i = 0; i < animators.size(); ++i)
+            {
+                if (i + 2 < animators.size())
+                    fetch(*animators[i + 2], 1);
+                if (i + 1 < animators.size())
+                    fetch(*animators[i + 1], 0);
+                before(*animators[i]);
+                job(animators[i]);
+                after(*animators[i]);
+            }
+            return;
+        }
+        const size_t chunk = kAnimatorsPerJob * 2 * (size_t(workers) + 1);
+        Step steps[2];
+        JobFence fences[2] = { kNullJobGroupID, kNullJobGroupID };
+        auto start = [&](size_t first) {
+            const size_t last = std::min(first + chunk, animators.size());
+            for (size_t i = first; i < last; ++i)
+                before(*animators[i]);
+            Step& step = steps[(first / chunk) % 2];
+            step = Step{ animators.data() + first, last - first, job };
+            Schedule(fences[(first / chunk) % 2], step);
+        };
+        if (!animators.empty())
+            start(0);
+        for (size_t first = 0; first < animators.size(); first += chunk)
+        {
+            if (first + chunk < animators.size())
+                start(first + chunk);
+            SyncJobFence(fences[(first / chunk) % 2]);
+            const size_t last = std::min(first + chunk, animators.size());
+            for (size_t i = first; i < last; ++i)
+                after(*animators[i]);
+        }
     }
 
     static void ProcessAnimationsJob(void* data)
@@ -134,6 +188,82 @@ float Animator::FrameDelta(float directorDelta, float unscaledDelta) const
     return m_UpdateMode == kUpdateUnscaledTime && IsWorldPlaying() ? unscaledDelta : directorDelta;
 }
 
+void Animator::PrepareEvaluation(float directorDelta, float unscaledDelta, bool force)
+{
+    m_Delta = FrameDelta(directorDelta, unscaledDelta);
+    AvatarDataSet& set = m_AvatarDataSet;
+    set.m_Input->m_DeltaTime = m_Delta;
+    SyncJobFence(m_JobFence);
+    set.m_Memory.m_SkeletonPoseOutputReady = false;
+    if (!ReplayRecording() && force && m_OwnControllerPlayable != nullptr)
+    {
+        m_OwnControllerPlayable->AdvanceFromAnimator(set.m_Input->m_DeltaTime * m_Speed, !GetEnabled());
+        AnimationPlayable::AllocateTree(*m_OwnControllerPlayable, m_EvaluationInputs);
+    }
+}
+
+void Animator::FetchWrittenTransforms(int ahead) const
+{
+    const AnimatorGenericBindings* bindings = m_ControllerDataSet.m_GenericBindings;
+    if (bindings == nullptr || !m_HasTransformHierarchy)
+        return;
+    if (ahead == 0)
+        FetchGenericTransforms(*bindings);
+    else
+        FetchGenericTransformRecords(*bindings);
+}
+
+void Animator::FinishFirstPass()
+{
+    for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
+        playable->FinishFirstEvaluation();
+    // An unseen animator that culls completely had its one forced evaluation; the second pass,
+    // which would otherwise consume it, skips such an animator.
+    if (m_CullingMode == kCullCompletely && !m_Visible && m_Delta != 0.0f)
+        m_AvatarDataSet.m_Memory.m_FirstEval = false;
+}
+
+bool Animator::SharesTransformsWithAnotherAnimator() const
+{
+    const Tolva::GameObject* own = GetGameObjectPtr();
+    if (own == nullptr)
+        return true;
+    for (int i = 0; i < own->GetComponentCount(); ++i)
+        if (own->GetComponentClassIDAtIndex(i) == GetClassIDStatic() && &own->GetComponentAtIndex(i) != this)
+            return true;
+    const Transform* transform = own->QueryComponentTransform();
+    for (const Transform* parent = transform != nullptr ? transform->GetParent() : nullptr; parent != nullptr; parent = parent->GetParent())
+    {
+        const Tolva::GameObject* gameObject = parent->GetGameObjectPtr();
+        if (gameObject != nullptr && gameObject->QueryComponent<Animator>() != nullptr)
+            return true;
+    }
+    return false;
+}
+
+bool Animator::FirstPassStaysLocal()
+{
+    for (const AnimatorControllerPlayable* playable : m_ControllerPlayables)
+        if (!playable->GetBehaviourInstances().empty())
+            return false;
+    if (m_FireEvents)
+        for (const AnimationClip* clip : m_Clips)
+            if (clip != nullptr && !clip->GetEvents().empty())
+                return false;
+    Tolva::GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || (gameObject->GetSupportedMessages() & kSupportsOnAnimatorMove) != 0)
+        return false;
+    if (m_ApplyRootMotion && gameObject->WillHandleMessage(kAnimatorMoveBuiltin))
+        return false;
+    return !SharesTransformsWithAnotherAnimator();
+}
+
+bool Animator::SecondPassStaysLocal() const
+{
+    const AnimatorGenericBindings* bindings = m_ControllerDataSet.m_GenericBindings;
+    return bindings != nullptr && bindings->m_FloatCount == 0 && bindings->m_ReferenceCount == 0 && !SharesTransformsWithAnotherAnimator();
+}
+
 void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFirstPass, bool doSecondPass, bool force)
 {
     ProfilerAutoSample update(&gAnimatorsUpdateMarker);
@@ -150,6 +280,7 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
     {
         std::vector<Animator*> work;
         work.reserve(count);
+        bool local = true;
         {
             ProfilerAutoSample prepare(&gAnimatorsPrepareFirstPassMarker);
             for (size_t i = 0; i < count; ++i)
@@ -164,56 +295,63 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
                     animator.Initialize();
                 const bool culled = animator.m_CullingMode == kCullCompletely && !animator.m_Visible && !animator.m_AvatarDataSet.m_Memory.m_FirstEval;
                 if (animator.IsInitialized() && !culled)
+                {
                     work.push_back(&animator);
-            }
-            for (Animator* animator : work)
-            {
-                animator->m_Delta = animator->FrameDelta(directorDelta, unscaledDelta);
-                AvatarDataSet& set = animator->m_AvatarDataSet;
-                set.m_Input->m_DeltaTime = animator->m_Delta;
-                SyncJobFence(animator->m_JobFence);
-                set.m_Memory.m_SkeletonPoseOutputReady = false;
-                if (!animator->ReplayRecording() && force && animator->m_OwnControllerPlayable != nullptr)
-                {
-                    AnimatorControllerPlayable& own = *animator->m_OwnControllerPlayable;
-                    own.AdvanceFromAnimator(set.m_Input->m_DeltaTime * animator->m_Speed, !animator->GetEnabled());
-                    AnimationPlayable::AllocateTree(own, animator->m_EvaluationInputs);
+                    local = local && animator.FirstPassStaysLocal();
                 }
             }
+            if (!local)
+                for (Animator* animator : work)
+                    animator->PrepareEvaluation(directorDelta, unscaledDelta, force);
         }
+        if (local)
         {
+            // Nothing after an animator's evaluation runs a script or reaches another animator:
+            // each animator's steps follow its evaluation while its data is still at hand.
             ProfilerAutoSample jobs(&gAnimatorsProcessAnimationsJobMarker);
-            // A state machine's behaviours may have removed another animator's controller
-            // meanwhile: only those still initialised now are processed.
-            std::vector<Animator*> initialised;
-            initialised.reserve(work.size());
-            for (Animator* animator : work)
-                if (animator->IsInitialized())
-                    initialised.push_back(animator);
-            AnimatorUpdate::Run(initialised, &AnimatorUpdate::ProcessAnimationsJob);
-        }
-        {
-            ProfilerAutoSample events(&gAnimatorsFireEventsAndBehavioursMarker);
             DeferredDestructionScope deferred;
-            for (Animator* animator : work)
-                if (animator->IsInitialized())
-                {
-                    animator->FireAnimationEvents();
-                    animator->FireStateMachineBehaviours(kinetra::kStateMessageEnter | kinetra::kStateMessageExit | kinetra::kStateMessageUpdate);
-                }
+            AnimatorUpdate::RunInChunks(work, &AnimatorUpdate::ProcessAnimationsJob,
+                [&](Animator& animator) { animator.PrepareEvaluation(directorDelta, unscaledDelta, force); },
+                [](Animator& animator) {
+                    if (animator.IsInitialized())
+                    {
+                        animator.FireAnimationEvents();
+                        animator.FireStateMachineBehaviours(kinetra::kStateMessageEnter | kinetra::kStateMessageExit | kinetra::kStateMessageUpdate);
+                        animator.ApplyOnAnimatorMove();
+                    }
+                    animator.FinishFirstPass();
+                },
+                [](Animator&, int) {});
         }
+        else
         {
+            {
+                ProfilerAutoSample jobs(&gAnimatorsProcessAnimationsJobMarker);
+                // A state machine's behaviours may have removed another animator's controller
+                // meanwhile: only those still initialised now are processed.
+                std::vector<Animator*> initialised;
+                initialised.reserve(work.size());
+                for (Animator* animator : work)
+                    if (animator->IsInitialized())
+                        initialised.push_back(animator);
+                AnimatorUpdate::Run(initialised, &AnimatorUpdate::ProcessAnimationsJob);
+            }
+            {
+                ProfilerAutoSample events(&gAnimatorsFireEventsAndBehavioursMarker);
+                DeferredDestructionScope deferred;
+                for (Animator* animator : work)
+                    if (animator->IsInitialized())
+                    {
+                        animator->FireAnimationEvents();
+                        animator->FireStateMachineBehaviours(kinetra::kStateMessageEnter | kinetra::kStateMessageExit | kinetra::kStateMessageUpdate);
+                    }
+            }
             ProfilerAutoSample move(&gAnimatorsApplyOnAnimatorMoveMarker);
             for (Animator* animator : work)
             {
                 if (animator->IsInitialized())
                     animator->ApplyOnAnimatorMove();
-                for (AnimatorControllerPlayable* playable : animator->m_ControllerPlayables)
-                    playable->FinishFirstEvaluation();
-                // An unseen animator that culls completely had its one forced evaluation; the
-                // second pass, which would otherwise consume it, skips such an animator.
-                if (animator->m_CullingMode == kCullCompletely && !animator->m_Visible && animator->m_Delta != 0.0f)
-                    animator->m_AvatarDataSet.m_Memory.m_FirstEval = false;
+                animator->FinishFirstPass();
             }
         }
     }
@@ -224,6 +362,7 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
         std::vector<Animator*> avatars;             // the humanoids among them
         writes.reserve(count);
         int ikLayers = 0;
+        bool local = true;
         {
             ProfilerAutoSample prepare(&gAnimatorsPrepareSecondPassMarker);
             for (size_t i = 0; i < count; ++i)
@@ -236,6 +375,7 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
                 if (!animator.IsInitialized() || !animator.m_Visible)
                     continue;
                 writes.push_back(&animator);
+                local = local && animator.SecondPassStaysLocal();
                 animator.m_AvatarDataSet.m_WritePending = true;
                 if (animator.m_IsHumanoid && animator.m_AvatarDataSet.m_Output->m_SecondHumanPose != nullptr)
                 {
@@ -271,14 +411,27 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
             }
             AnimatorUpdate::SolveAndWrite(avatars);
         }
+        if (local)
         {
+            // Telling the scene of an animator's writes runs no script and reaches no other
+            // animator's transforms: each animator is told while its transforms are still at hand.
             ProfilerAutoSample jobs(&gAnimatorsWriteJobMarker);
-            AnimatorUpdate::Run(writes, &AnimatorUpdate::WriteJob);
+            DeferredDestructionScope deferred;
+            AnimatorUpdate::RunInChunks(writes, &AnimatorUpdate::WriteJob, [](Animator&) {},
+                                        [directorDelta](Animator& animator) { animator.DirtySceneObjects(directorDelta); },
+                                        [](Animator& animator, int ahead) { animator.FetchWrittenTransforms(ahead); });
         }
-        ProfilerAutoSample dirty(&gAnimatorsDirtySceneObjectsMarker);
-        DeferredDestructionScope deferred;
-        for (Animator* animator : writes)
-            animator->DirtySceneObjects(directorDelta);
+        else
+        {
+            {
+                ProfilerAutoSample jobs(&gAnimatorsWriteJobMarker);
+                AnimatorUpdate::Run(writes, &AnimatorUpdate::WriteJob);
+            }
+            ProfilerAutoSample dirty(&gAnimatorsDirtySceneObjectsMarker);
+            DeferredDestructionScope deferred;
+            for (Animator* animator : writes)
+                animator->DirtySceneObjects(directorDelta);
+        }
     }
 }
 

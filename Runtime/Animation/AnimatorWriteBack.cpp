@@ -58,6 +58,19 @@ public:
 private:
     Object* m_Last = nullptr;
 };
+
+// The transforms a write goes through lie far apart: the ones a few records ahead are fetched
+// while the one at hand is written, so that their misses overlap.
+const uint32_t kTransformsFetchedAhead = 4;
+
+void FetchTransform(const BoundTransformRecord* records, uint32_t count, uint32_t index)
+{
+    if (index >= count || records[index].m_Transform == nullptr)
+        return;
+    const char* bytes = reinterpret_cast<const char*>(records[index].m_Transform);
+    for (size_t offset = 0; offset < sizeof(Transform); offset += 64)
+        __builtin_prefetch(bytes + offset, 1);
+}
 }
 
 float4 NormalizeQuaternion(const float4& q)
@@ -140,37 +153,57 @@ void WriteRootTransform(const AnimatorGenericBindings& bindings, const ValueArra
     NotifyTransformChanged(root);
 }
 
+void FetchGenericTransformRecords(const AnimatorGenericBindings& bindings)
+{
+    const char* bytes = reinterpret_cast<const char*>(bindings.m_Transforms);
+    for (size_t offset = 0; offset < bindings.m_TransformCount * sizeof(BoundTransformRecord); offset += 64)
+        __builtin_prefetch(bytes + offset);
+}
+
+void FetchGenericTransforms(const AnimatorGenericBindings& bindings)
+{
+    for (uint32_t i = 0; i < bindings.m_TransformCount; ++i)
+        FetchTransform(bindings.m_Transforms, bindings.m_TransformCount, i);
+}
+
 void WriteGenericTransforms(const AnimatorGenericBindings& bindings, const ValueArray& values, const Transform* skip)
 {
+    // The records take the values of their kind in order: positions, rotations, scales.
+    const float4* const slots[3] = { values.m_PositionValues.Get(), values.m_QuaternionValues.Get(), values.m_ScaleValues.Get() };
+    const uint32_t counts[3] = { values.m_PositionCount, values.m_QuaternionCount, values.m_ScaleCount };
     uint32_t next[3] = { 0, 0, 0 };
-    for (uint32_t i = 0; i < bindings.m_TransformCount; ++i)
+    const BoundTransformRecord* records = bindings.m_Transforms;
+    const uint32_t count = bindings.m_TransformCount;
+    for (uint32_t i = 0; i < kTransformsFetchedAhead; ++i)
+        FetchTransform(records, count, i);
+    for (uint32_t i = 0; i < count; ++i)
     {
-        const BoundTransformRecord& record = bindings.m_Transforms[i];
-        const int kind = TransformValueKind(record.m_Attribute);
+        FetchTransform(records, count, i + kTransformsFetchedAhead);
+        const int kind = TransformValueKind(records[i].m_Attribute);
         if (kind < 0)
             continue;
         const uint32_t index = next[kind]++;
-        Transform* transform = record.m_Transform;
-        const float4* value = Slot(values, kind, int32_t(index));
-        if (transform == nullptr || transform == skip || value == nullptr)
+        Transform* transform = records[i].m_Transform;
+        if (transform == nullptr || transform == skip || index >= counts[kind])
             continue;
+        const float4& value = slots[kind][index];
         if (bindings.m_CompareMode)
         {
             if (kind == 0)
-                transform->SetLocalPositionOnCompareWithoutNotification(ToVector3(*value));
+                transform->SetLocalPositionOnCompareWithoutNotification(ToVector3(value));
             else if (kind == 1)
-                transform->SetLocalRotationOnCompareWithoutNotification(ToQuaternion(NormalizeQuaternion(*value)));
+                transform->SetLocalRotationOnCompareWithoutNotification(ToQuaternion(NormalizeQuaternion(value)));
             else
-                transform->SetLocalScaleOnCompareWithoutNotification(ToVector3(*value));
+                transform->SetLocalScaleOnCompareWithoutNotification(ToVector3(value));
         }
         else
         {
             if (kind == 0)
-                transform->SetLocalPositionWithoutNotification(ToVector3(*value));
+                transform->SetLocalPositionWithoutNotification(ToVector3(value));
             else if (kind == 1)
-                transform->SetLocalRotationWithoutNotification(ToQuaternion(NormalizeQuaternion(*value)));
+                transform->SetLocalRotationWithoutNotification(ToQuaternion(NormalizeQuaternion(value)));
             else
-                transform->SetLocalScaleWithoutNotification(ToVector3(*value));
+                transform->SetLocalScaleWithoutNotification(ToVector3(value));
         }
     }
 }

@@ -39,6 +39,10 @@ void    WriteObjectReferenceValues(const AnimatorGenericBindings& bindings, cons
 void    WriteSkeletonPose(const AnimatorAvatarBindings& bindings, const kinetra::SkeletonPose& pose, bool skipRoot);
 void    WriteRootTransform(const AnimatorGenericBindings& bindings, const kinetra::ValueArray& values, Transform& root, bool rootMotionApplied);
 void    WriteGenericTransforms(const AnimatorGenericBindings& bindings, const kinetra::ValueArray& values, const Transform* skip);
+// Asks the memory for what the next WriteGenericTransforms of the bindings goes through, ahead of
+// it: the records, and once they are at hand the transforms.
+void    FetchGenericTransformRecords(const AnimatorGenericBindings& bindings);
+void    FetchGenericTransforms(const AnimatorGenericBindings& bindings);
 
 void    ReadTransformValues(uint32_t count, kinetra::ValueArray& values, const BoundTransformRecord* records);
 void    ReadDefaultPose(const AnimatorAvatarBindings& bindings, kinetra::SkeletonPose& pose);
