@@ -104,7 +104,9 @@ public:
     // The open file's companion image of a kind (ResourceImageGroup index), or null.
     const ResourceImage* GetResourceImage(int streamIndex, int kind);
 
-    // Loading.
+    // Loading. A whole-file load reads its objects in batches of this many: each batch's
+    // entries become completed together.
+    static constexpr int kBulkReadBatchSize = 32;
     Object*  ReadObject(int instanceID) override;                          // loaded, integrated and awoken, or null
     void     LoadObjectsThreaded(const int* instanceIDs, int count, LoadProgress& progress);
     // count -1 reads every live object. 0 when the file is open, 1 when it failed to open.
@@ -173,7 +175,14 @@ private:
     // for MarkActivationEntryLoaded.
     Object*  CreateActivationEntry(SerializedFile& file, const SerializedObjectIdentifier& identifier, int instanceID, bool claim,
                                    size_t* position = nullptr);
+    Object*  CreateActivationEntryLocked(SerializedFile& file, const SerializedObjectIdentifier& identifier, int instanceID,
+                                         bool claim, size_t* position);
     void     MarkActivationEntryLoaded(int instanceID, size_t position, const TypeTree* tree, bool readWithTypeTree);
+    void     MarkActivationEntryLoadedLocked(int instanceID, size_t position, const TypeTree* tree, bool readWithTypeTree);
+    // Reads count objects of a whole-file load (instance ID 0: skipped) as one batch: entries
+    // made, objects read, entries marked loaded.
+    void     ReadBulkBatch(SerializedFile& file, int streamIndex, const int64_t* localIdentifiers, const int* instanceIDs, int count,
+                           bool persistent, LoadProgress& progress);
     void     CallAwakeFromLoadThreaded(Object& object);
     void     ReadPreallocatedObjects();
     // Moves completed entries (and drops empty ones) into the queue; entries still being read

@@ -81,33 +81,37 @@ Object* PersistentManager::CreateActivationEntry(SerializedFile& file, const Ser
                                                  bool claim, size_t* position)
 {
     LockActivationQueue(false);
+    Object* object = CreateActivationEntryLocked(file, identifier, instanceID, claim, position);
+    m_ActivationQueueLock.Unlock();
+    return object;
+}
+
+Object* PersistentManager::CreateActivationEntryLocked(SerializedFile& file, const SerializedObjectIdentifier& identifier,
+                                                       int instanceID, bool claim, size_t* position)
+{
     if (ActivationEntry* found = m_ActivationQueue.Find(instanceID))
     {
         if (claim)
             found->readStarted = true;
-        Object* object = found->object;
         if (position != nullptr)
             *position = m_ActivationQueue.PositionOf(*found);
-        m_ActivationQueueLock.Unlock();
-        return object;
+        return found->object;
     }
     Object* object = ProduceObject(file, identifier, instanceID, kObjectCreateFromLoadingThread);
-    if (object != nullptr)
+    if (object == nullptr)
+        return nullptr;
+    const int32_t classID = object->GetClassID();
+    const int32_t awakeGroup = AwakeFromLoadQueue::DetermineQueueIndex(classID);
+    ActivationEntry* entry = m_ActivationQueue.Insert(instanceID);
+    if (entry != nullptr)
     {
-        const int32_t classID = object->GetClassID();
-        const int32_t awakeGroup = AwakeFromLoadQueue::DetermineQueueIndex(classID);
-        ActivationEntry* entry = m_ActivationQueue.Insert(instanceID);
-        if (entry != nullptr)
-        {
-            entry->object = object;
-            entry->classID = classID;
-            entry->awakeGroup = awakeGroup;
-            entry->readStarted = claim;
-        }
-        if (position != nullptr)
-            *position = entry != nullptr ? m_ActivationQueue.PositionOf(*entry) : ActivationQueue::kNoPosition;
+        entry->object = object;
+        entry->classID = classID;
+        entry->awakeGroup = awakeGroup;
+        entry->readStarted = claim;
     }
-    m_ActivationQueueLock.Unlock();
+    if (position != nullptr)
+        *position = entry != nullptr ? m_ActivationQueue.PositionOf(*entry) : ActivationQueue::kNoPosition;
     return object;
 }
 
@@ -121,18 +125,23 @@ void PersistentManager::CallAwakeFromLoadThreaded(Object& object)
 void PersistentManager::MarkActivationEntryLoaded(int instanceID, size_t position, const TypeTree* tree, bool readWithTypeTree)
 {
     LockActivationQueue(false);
-    if (ActivationEntry* found = m_ActivationQueue.Find(instanceID, position))   // an entry taken away meanwhile is left alone
-    {
-        CallAwakeFromLoadThreaded(*found->object);
-        // AwakeFromLoadThreaded may have changed the queue: look again.
-        if ((found = m_ActivationQueue.Find(instanceID, position)) != nullptr)
-        {
-            found->oldTypeTree = tree;
-            found->readWithTypeTree = readWithTypeTree;
-            found->completed = true;
-        }
-    }
+    MarkActivationEntryLoadedLocked(instanceID, position, tree, readWithTypeTree);
     m_ActivationQueueLock.Unlock();
+}
+
+void PersistentManager::MarkActivationEntryLoadedLocked(int instanceID, size_t position, const TypeTree* tree, bool readWithTypeTree)
+{
+    ActivationEntry* found = m_ActivationQueue.Find(instanceID, position);
+    if (found == nullptr)   // an entry taken away meanwhile is left alone
+        return;
+    CallAwakeFromLoadThreaded(*found->object);
+    // AwakeFromLoadThreaded may have changed the queue: look again.
+    if ((found = m_ActivationQueue.Find(instanceID, position)) != nullptr)
+    {
+        found->oldTypeTree = tree;
+        found->readWithTypeTree = readWithTypeTree;
+        found->completed = true;
+    }
 }
 
 Object* PersistentManager::ReadObjectIntoActivationQueue(int instanceID)
@@ -338,6 +347,51 @@ void PersistentManager::LoadObjectsThreaded(const int* instanceIDs, int count, L
     ReadPreallocatedObjects();
 }
 
+void PersistentManager::ReadBulkBatch(SerializedFile& file, int streamIndex, const int64_t* localIdentifiers, const int* instanceIDs,
+                                      int count, bool persistent, LoadProgress& progress)
+{
+    struct Read
+    {
+        Object* object;
+        size_t position;
+        const TypeTree* tree;
+        bool readWithTypeTree;
+    };
+    Read reads[kBulkReadBatchSize];
+    // The batch's entries are made under one hold of the activation-queue lock and marked under
+    // another; the objects are read between the two, with the lock free for the main thread.
+    LockActivationQueue(false);
+    for (int i = 0; i < count; ++i)
+    {
+        reads[i] = Read{nullptr, ActivationQueue::kNoPosition, nullptr, false};
+        if (instanceIDs[i] != 0)
+            reads[i].object = CreateActivationEntryLocked(file, SerializedObjectIdentifier(streamIndex, localIdentifiers[i]),
+                                                          instanceIDs[i], true, &reads[i].position);
+    }
+    m_ActivationQueueLock.Unlock();
+    for (int i = 0; i < count; ++i)
+    {
+        progress.Advance();
+        Read& read = reads[i];
+        if (read.object == nullptr)
+            continue;
+        ReachLoadingPausePoint("BulkRead.ObjectProduced");
+        file.ReadObject(localIdentifiers[i], 1, persistent, &read.tree, &read.readWithTypeTree, *read.object, DescribeScript);
+    }
+    LockActivationQueue(false);
+    for (int i = 0; i < count; ++i)
+        if (reads[i].object != nullptr)
+            MarkActivationEntryLoadedLocked(instanceIDs[i], reads[i].position, reads[i].tree, reads[i].readWithTypeTree);
+    m_ActivationQueueLock.Unlock();
+    for (int i = 0; i < count; ++i)
+    {
+        if (reads[i].object == nullptr)
+            continue;
+        ReachLoadingPausePoint("BulkRead.ObjectCompleted");
+        progress.ObjectRead(*reads[i].object);
+    }
+}
+
 int PersistentManager::LoadFileCompletelyThreaded(const TolvaStr& path, int64_t* localIdentifiers, int* instanceIDs, int count,
                                                   bool preallocate, LoadProgress& progress)
 {
@@ -382,25 +436,9 @@ int PersistentManager::LoadFileCompletelyThreaded(const TolvaStr& path, int64_t*
     m_ActivationQueueLock.Unlock();
 
     m_ActiveReadFileIndex = streamIndex;
-    for (int i = 0; i < count; ++i)
-    {
-        progress.Advance();
-        const int instanceID = instanceIDs[i];
-        if (instanceID == 0)
-            continue;
-        const SerializedObjectIdentifier identifier(streamIndex, localIdentifiers[i]);
-        size_t position = ActivationQueue::kNoPosition;
-        Object* object = CreateActivationEntry(*file, identifier, instanceID, true, &position);
-        if (object == nullptr)
-            continue;
-        ReachLoadingPausePoint("BulkRead.ObjectProduced");
-        const TypeTree* tree = nullptr;
-        bool readWithTypeTree = false;
-        file->ReadObject(identifier.localIdentifierInFile, 1, !ranged, &tree, &readWithTypeTree, *object, DescribeScript);
-        MarkActivationEntryLoaded(instanceID, position, tree, readWithTypeTree);
-        ReachLoadingPausePoint("BulkRead.ObjectCompleted");
-        progress.ObjectRead(*object);
-    }
+    for (int first = 0; first < count; first += kBulkReadBatchSize)
+        ReadBulkBatch(*file, streamIndex, localIdentifiers + first, instanceIDs + first, std::min(kBulkReadBatchSize, count - first),
+                      !ranged, progress);
     file->EndReadingObjectsInOrder();
     m_ActiveReadFileIndex = -1;
     ReadPreallocatedObjects();
