@@ -220,6 +220,68 @@ TEST_F(FileCacherReadTest, AFailedRunYieldsZerosAndIsReadAgain)
     EXPECT_EQ(2 * kBlock, reads.requests[1].size);
 }
 
+// Bytes read already (an opening read) serve the whole blocks they hold; an announced range
+// starts its runs after them, and once reading leaves them they are gone.
+TEST_F(FileCacherReadTest, KeptBytesServeTheirBlocksAndTheRunsStartAfterThem)
+{
+    const size_t run = FileCacherRead::kRunBlocks * kBlock;
+    ManualFileReads reads(CountingBytes(3 * kBlock + 2 * run));
+    FileCacherRead cache("data/level0", kBlock, reads);
+    // From 8 bytes into block 0 to 7 bytes into block 3: blocks 1 and 2 are whole.
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    bytes.assign(reads.file.data() + 8, reads.file.data() + 3 * kBlock + 7);
+    cache.KeepReadBytes(8, bytes);
+    EXPECT_TRUE(bytes.empty());
+    cache.BeginSequentialRead(kBlock + 10, reads.file.size() - kBlock - 10);
+    ASSERT_EQ(2u, reads.requests.size());
+    EXPECT_EQ(3 * kBlock, reads.requests[0].offset);
+    EXPECT_EQ(3 * kBlock + run, reads.requests[1].offset);
+    const uint8_t* start = nullptr;
+    const uint8_t* end = nullptr;
+    for (size_t block = 1; block < 3 + 2 * FileCacherRead::kRunBlocks; ++block)
+    {
+        cache.LockBlock(block, &start, &end);
+        ASSERT_EQ(kBlock, size_t(end - start)) << block;
+        for (size_t i = 0; i < kBlock; ++i)
+            ASSERT_EQ(uint8_t(block * kBlock + i), start[i]) << block << " " << i;
+        cache.UnlockBlock(block);
+    }
+    EXPECT_EQ(2u, reads.requests.size());
+    // Block 1 again: read from the file now.
+    cache.LockBlock(1, &start, &end);
+    EXPECT_EQ(uint8_t(kBlock), start[0]);
+    cache.UnlockBlock(1);
+    EXPECT_EQ(1u, RequestsAt(reads, kBlock));
+    cache.EndSequentialRead();
+    EXPECT_EQ(0, reads.reusedWhilePending);
+}
+
+// Bytes up to the end of the file hold its short last block too; bytes that hold no whole block
+// stay with the caller.
+TEST_F(FileCacherReadTest, KeptBytesToTheEndOfTheFileHoldItsShortLastBlock)
+{
+    ManualFileReads reads(CountingBytes(2 * kBlock + 20));
+    FileCacherRead cache("data/x", kBlock, reads);
+    dynamic_array<uint8_t> partial(kMemTempAlloc);
+    partial.assign(reads.file.data() + 4, reads.file.data() + kBlock + 4);
+    cache.KeepReadBytes(4, partial);
+    EXPECT_EQ(kBlock, partial.size());
+    dynamic_array<uint8_t> whole(kMemTempAlloc);
+    whole.assign(reads.file.data(), reads.file.data() + reads.file.size());
+    cache.KeepReadBytes(0, whole);
+    EXPECT_TRUE(whole.empty());
+    const uint8_t* start = nullptr;
+    const uint8_t* end = nullptr;
+    cache.LockBlock(2, &start, &end);
+    ASSERT_EQ(20u, size_t(end - start));
+    EXPECT_EQ(uint8_t(2 * kBlock + 19), start[19]);
+    cache.UnlockBlock(2);
+    cache.LockBlock(0, &start, &end);
+    EXPECT_EQ(uint8_t(5), start[5]);
+    cache.UnlockBlock(0);
+    EXPECT_EQ(0u, reads.requests.size());
+}
+
 TEST_F(FileCacherReadTest, ARangeOfOneBlockIsReadBlockByBlock)
 {
     ManualFileReads reads(CountingBytes(4 * kBlock));

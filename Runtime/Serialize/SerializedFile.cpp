@@ -266,6 +266,12 @@ int SerializedFile::ReadHeader()
     if (version < 11 && !ExtractScriptReferences())
         return kUnreadable;
     ReplaceObsoleteClassIDs();
+    // Object data the opening read brought is served from it rather than read again.
+    uint64_t dataStart = UINT64_MAX;
+    for (const SerializedObjectEntry& object : m_Objects)
+        dataStart = std::min<uint64_t>(dataStart, object.byteStart);
+    if (dataStart < opening.size())
+        m_Reader->KeepReadBytes(m_ReadOffset, opening);
     return kOpened;
 }
 
