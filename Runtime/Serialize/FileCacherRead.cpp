@@ -53,7 +53,7 @@ void FileCacherRead::KeepReadBytes(size_t position, dynamic_array<uint8_t>& byte
 
 void FileCacherRead::DropKeptBytes()
 {
-    if (m_Kept.lockCount != 0)
+    if (m_Kept.buffer == nullptr || m_Kept.lockCount != 0)
         return;
     m_Kept = Slot();
     dynamic_array<uint8_t> empty(kMemFile);
