@@ -34,11 +34,13 @@ ActivationEntry* ActivationQueue::Find(int instanceID)
     return found != m_Index.end() ? &m_Entries[found->second] : nullptr;
 }
 
-ActivationEntry* ActivationQueue::Insert(int instanceID)
+std::pair<ActivationEntry*, bool> ActivationQueue::FindOrInsert(int instanceID)
 {
     const size_t position = m_Entries.size();
-    if (!m_Index.insert(std::make_pair(instanceID, uint32_t(position))).second)
-        return nullptr;
+    const std::pair<DenseHashMap<int, uint32_t, InstanceIDHash>::iterator, bool> indexed =
+        m_Index.insert(std::make_pair(instanceID, uint32_t(position)));
+    if (!indexed.second)
+        return std::make_pair(indexed.first != m_Index.end() ? &m_Entries[indexed.first->second] : nullptr, false);
     // Written field by field in place: a copy of an entry just built on the stack would read it back
     // across its narrower stores, which waits for every store still pending.
     if (position == m_Entries.capacity())
@@ -53,7 +55,7 @@ ActivationEntry* ActivationQueue::Insert(int instanceID)
     entry.readWithTypeTree = false;
     entry.completed = false;
     entry.readStarted = false;
-    return &entry;
+    return std::make_pair(&entry, true);
 }
 
 void ActivationQueue::Erase(ActivationEntry& entry)

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 class Object;
 class TypeTree;
@@ -26,7 +27,7 @@ struct ActivationEntry
 // The entries waiting for integration, kept in the order they were made (a bulk read makes them
 // in ascending instance ID) with an index from instance ID to entry. Erasing leaves a hole that
 // the next RemoveIf (or an erase that leaves the holes outnumbering the entries) closes. An
-// entry reference stays valid until the next Insert, Reserve, Erase or RemoveIf. The index hashes
+// entry reference stays valid until the next FindOrInsert, Reserve, Erase or RemoveIf. The index hashes
 // so that the ascending IDs of a bulk read sit side by side.
 class ActivationQueue
 {
@@ -39,9 +40,9 @@ public:
     // Find, first trying the position an entry had when it was inserted or found.
     ActivationEntry* Find(int instanceID, size_t position);
     size_t PositionOf(const ActivationEntry& entry) const       { return size_t(&entry - m_Entries.begin()); }
-    // A new entry of the instance ID, its other fields at their defaults, filled in place by the
-    // caller; null when the ID is present.
-    ActivationEntry* Insert(int instanceID);
+    // The entry of the instance ID and false when present; else a new entry of the ID, its other
+    // fields at their defaults, filled in place by the caller, and true. Null for the reserved keys.
+    std::pair<ActivationEntry*, bool> FindOrInsert(int instanceID);
     static constexpr size_t kNoPosition = size_t(-1);
     void   Erase(ActivationEntry& entry);
     void   Reserve(size_t count);                               // room for count more entries

@@ -25,9 +25,14 @@ ActivationEntry MakeEntry(int instanceID)
 // Inserts an entry with the fields of made; its position, or kNoPosition when its ID was present.
 size_t InsertEntry(ActivationQueue& queue, const ActivationEntry& made)
 {
-    ActivationEntry* entry = queue.Insert(made.instanceID);
-    if (entry == nullptr)
+    const std::pair<ActivationEntry*, bool> inserted = queue.FindOrInsert(made.instanceID);
+    ActivationEntry* entry = inserted.first;
+    if (!inserted.second)
+    {
+        // The entry already there, left as it was.
+        EXPECT_TRUE(entry != nullptr && entry->instanceID == made.instanceID);
         return ActivationQueue::kNoPosition;
+    }
     EXPECT_EQ(made.instanceID, entry->instanceID);
     EXPECT_EQ(nullptr, entry->object);
     EXPECT_FALSE(entry->readStarted);

@@ -200,6 +200,8 @@ private:
     int                        m_ActiveReadFileIndex = -1;   // set only by the main-lock owner
     int                        m_ActiveWriteFileIndex = -1;  // nothing writes files
     int                        m_AwakeThreadedDepth = 0;     // set only by the main-lock owner
+    int32_t                    m_AwakeGroupClassID = -1;     // the class whose awake group was worked out last,
+    int32_t                    m_AwakeGroup = 0;             // and the group; both under the activation-queue lock
     // Compared as stream identity is: ASCII case folded.
     std::set<TolvaStr, PathLessCaseInsensitive> m_ExternallyOpenedPaths;
     Mutex                      m_MainLock;

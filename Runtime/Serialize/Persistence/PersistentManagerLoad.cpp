@@ -89,29 +89,47 @@ Object* PersistentManager::CreateActivationEntry(SerializedFile& file, const Ser
 Object* PersistentManager::CreateActivationEntryLocked(SerializedFile& file, const SerializedObjectIdentifier& identifier,
                                                        int instanceID, bool claim, size_t* position)
 {
-    if (ActivationEntry* found = m_ActivationQueue.Find(instanceID))
+    const std::pair<ActivationEntry*, bool> slot = m_ActivationQueue.FindOrInsert(instanceID);
+    if (slot.first == nullptr)      // the reserved keys: never an instance ID
+    {
+        if (position != nullptr)
+            *position = ActivationQueue::kNoPosition;
+        return nullptr;
+    }
+    const size_t at = m_ActivationQueue.PositionOf(*slot.first);
+    if (position != nullptr)
+        *position = at;
+    if (!slot.second)
     {
         if (claim)
-            found->readStarted = true;
-        if (position != nullptr)
-            *position = m_ActivationQueue.PositionOf(*found);
-        return found->object;
+            slot.first->readStarted = true;
+        return slot.first->object;
     }
+    // The new entry is filled in once its object is made; producing it may look into the queue.
     Object* object = ProduceObject(file, identifier, instanceID, kObjectCreateFromLoadingThread);
+    ActivationEntry* entry = m_ActivationQueue.Find(instanceID, at);
     if (object == nullptr)
+    {
+        if (entry != nullptr)
+            m_ActivationQueue.Erase(*entry);
+        if (position != nullptr)
+            *position = ActivationQueue::kNoPosition;
         return nullptr;
+    }
     const int32_t classID = object->GetClassID();
-    const int32_t awakeGroup = AwakeFromLoadQueue::DetermineQueueIndex(classID);
-    ActivationEntry* entry = m_ActivationQueue.Insert(instanceID);
+    // Objects of a file mostly come in runs of one class.
+    if (classID != m_AwakeGroupClassID)
+    {
+        m_AwakeGroupClassID = classID;
+        m_AwakeGroup = AwakeFromLoadQueue::DetermineQueueIndex(classID);
+    }
     if (entry != nullptr)
     {
         entry->object = object;
         entry->classID = classID;
-        entry->awakeGroup = awakeGroup;
+        entry->awakeGroup = m_AwakeGroup;
         entry->readStarted = claim;
     }
-    if (position != nullptr)
-        *position = entry != nullptr ? m_ActivationQueue.PositionOf(*entry) : ActivationQueue::kNoPosition;
     return object;
 }
 
@@ -427,9 +445,15 @@ int PersistentManager::LoadFileCompletelyThreaded(const TolvaStr& path, int64_t*
     }
     if (!ranged)
         m_Remapper->Reserve(size_t(std::max(count, 0)));
+    const int highestBefore = m_Remapper->GetHighestInstanceID();
+    bool mappedBefore = false;
     for (int i = 0; i < count; ++i)
+    {
         instanceIDs[i] = m_Remapper->GetOrCreateInstanceID(SerializedObjectIdentifier(streamIndex, localIdentifiers[i]));
-    if (!ranged)
+        mappedBefore |= instanceIDs[i] <= highestBefore;
+    }
+    // An ID handed out just now is neither queued nor loaded.
+    if (!ranged && mappedBefore)
         FilterQueuedOrLoadedInstanceIDs(instanceIDs, count);
     LockActivationQueue(true);
     m_ActivationQueue.Reserve(size_t(std::max(count, 0)));
