@@ -181,8 +181,13 @@ FileCacherRead::Slot* FileCacherRead::FindRun(size_t index)
     return run;
 }
 
-void FileCacherRead::LockBlock(size_t index, const uint8_t** start, const uint8_t** end)
+FileCacherRead::Slot& FileCacherRead::FindSlotToLock(size_t index)
 {
+    // The block locked last, again (most objects are far smaller than a block): its read is done
+    // and its neighbours were asked for when it was first locked.
+    if (m_LastLocked != nullptr && index == m_LastLockedIndex && m_LastLocked->Holds(index) && !m_LastLocked->queued &&
+        m_LastLocked->lockCount == 0)
+        return *m_LastLocked;
     Slot* slot = m_Kept.Holds(index) ? &m_Kept : nullptr;
     if (slot == nullptr)
     {
@@ -198,6 +203,14 @@ void FileCacherRead::LockBlock(size_t index, const uint8_t** start, const uint8_
             (index + 1) * m_BlockSize < m_FileSize)
             RequestBlocks(other, index + 1, 1);
     }
+    return *slot;
+}
+
+void FileCacherRead::LockBlock(size_t index, const uint8_t** start, const uint8_t** end)
+{
+    Slot* slot = &FindSlotToLock(index);
+    m_LastLocked = slot;
+    m_LastLockedIndex = index;
     const size_t offset = (index - slot->firstBlock) * m_BlockSize;
     if (IsPending(*slot) && !Wait(*slot))
     {
@@ -214,6 +227,11 @@ void FileCacherRead::LockBlock(size_t index, const uint8_t** start, const uint8_
 
 void FileCacherRead::UnlockBlock(size_t index)
 {
+    if (m_LastLocked != nullptr && m_LastLocked->lockCount == 1 && m_LastLocked->Holds(index))
+    {
+        m_LastLocked->lockCount = 0;
+        return;
+    }
     Slot* const all[] = {&m_Kept, &m_Runs[0], &m_Runs[1], &m_Slots[0], &m_Slots[1]};
     for (Slot* slot : all)
         if (slot->lockCount == 1 && slot->Holds(index))

@@ -59,6 +59,7 @@ private:
         bool Holds(size_t index) const { return firstBlock != kNoBlock && index - firstBlock < blockCount; }
     };
 
+    Slot&   FindSlotToLock(size_t index);   // the slot to serve block index from
     Slot&   FindBlock(size_t index);        // the slot holding block index, its read queued if needed
     Slot*   FindRun(size_t index);          // the same from the runs; null outside the announced range
     void    RequestBlocks(Slot& slot, size_t first, size_t count);
@@ -80,4 +81,6 @@ private:
     size_t   m_RunsFirst = 0;       // the announced blocks [m_RunsFirst, m_RunsEnd)
     size_t   m_RunsEnd = 0;
     std::unique_ptr<FileReadService::Command> m_Direct;
+    Slot*    m_LastLocked = nullptr;    // the slot and block locked last
+    size_t   m_LastLockedIndex = 0;
 };

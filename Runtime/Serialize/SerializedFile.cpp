@@ -28,12 +28,15 @@ public:
     template<class T>
     bool Read(T& value)
     {
-        if (!m_Good || size_t(m_End - m_At) < sizeof(T))
+        return ReadAll(value);
+    }
+    // The values back to back, with one check of the bytes left for all of them.
+    template<class... T>
+    bool ReadAll(T&... values)
+    {
+        if (!m_Good || size_t(m_End - m_At) < (sizeof(T) + ...))
             return m_Good = false;
-        std::memcpy(&value, m_At, sizeof(T));
-        m_At += sizeof(T);
-        if (m_Swap)
-            SwapEndianBytes(value);
+        (ReadChecked(values), ...);
         return true;
     }
     bool Skip(size_t count)
@@ -65,6 +68,15 @@ public:
     bool Swap() const                   { return m_Swap; }
 
 private:
+    template<class T>
+    void ReadChecked(T& value)
+    {
+        std::memcpy(&value, m_At, sizeof(T));
+        m_At += sizeof(T);
+        if (m_Swap)
+            SwapEndianBytes(value);
+    }
+
     const uint8_t* m_Begin;
     const uint8_t* m_At;
     const uint8_t* m_End;
@@ -342,18 +354,27 @@ bool SerializedFile::ReadMetadata(const uint8_t* begin, const uint8_t* end, uint
     for (int32_t i = 0; i < objectCount; ++i)
     {
         SerializedObjectEntry entry;
-        if (!ReadIdentifier(cursor, version, entry.localIdentifierInFile))
-            return false;
         uint32_t byteStart = 0;
-        if (!cursor.Read(byteStart) || !cursor.Read(entry.byteSize) || !cursor.Read(entry.typeID) || !cursor.Read(entry.classID))
-            return false;
-        if (version <= 10)
+        if (version >= 14)
         {
-            if (!cursor.Skip(2))
+            if (!cursor.Align4() || !cursor.ReadAll(entry.localIdentifierInFile, byteStart, entry.byteSize, entry.typeID, entry.classID,
+                                                    entry.scriptTypeIndex))
                 return false;
         }
-        else if (!cursor.Read(entry.scriptTypeIndex))
-            return false;
+        else
+        {
+            if (!ReadIdentifier(cursor, version, entry.localIdentifierInFile))
+                return false;
+            if (!cursor.ReadAll(byteStart, entry.byteSize, entry.typeID, entry.classID))
+                return false;
+            if (version <= 10)
+            {
+                if (!cursor.Skip(2))
+                    return false;
+            }
+            else if (!cursor.Read(entry.scriptTypeIndex))
+                return false;
+        }
         if (version >= 15 && !cursor.Read(entry.flags))
             return false;
         const uint64_t start = uint64_t(byteStart) + dataOffset;

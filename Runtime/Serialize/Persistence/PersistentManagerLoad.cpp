@@ -1,5 +1,6 @@
 #include "Runtime/Serialize/Persistence/PersistentManager.h"
 
+#include "Runtime/Allocator/AllocationRoots.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/ComponentScriptingInterface.h"
@@ -387,14 +388,18 @@ void PersistentManager::ReadBulkBatch(SerializedFile& file, int streamIndex, con
                                                           instanceIDs[i], true, &reads[i].position);
     }
     m_ActivationQueueLock.Unlock();
-    for (int i = 0; i < count; ++i)
     {
-        progress.Advance();
-        Read& read = reads[i];
-        if (read.object == nullptr)
-            continue;
-        ReachLoadingPausePoint("BulkRead.ObjectProduced");
-        file.ReadObject(localIdentifiers[i], 1, persistent, &read.tree, &read.readWithTypeTree, *read.object, DescribeScript);
+        // Hidden once for the batch: each object's read would otherwise hide it again.
+        AutoHideAllocationRoot hideRoot;
+        for (int i = 0; i < count; ++i)
+        {
+            progress.Advance();
+            Read& read = reads[i];
+            if (read.object == nullptr)
+                continue;
+            ReachLoadingPausePoint("BulkRead.ObjectProduced");
+            file.ReadObject(localIdentifiers[i], 1, persistent, &read.tree, &read.readWithTypeTree, *read.object, DescribeScript);
+        }
     }
     LockActivationQueue(false);
     for (int i = 0; i < count; ++i)
