@@ -25,10 +25,12 @@ struct ActivationEntry
 };
 
 // The entries waiting for integration, kept in the order they were made (a bulk read makes them
-// in ascending instance ID) with an index from instance ID to entry. Erasing leaves a hole that
-// the next RemoveIf (or an erase that leaves the holes outnumbering the entries) closes. An
-// entry reference stays valid until the next FindOrInsert, Reserve, Erase or RemoveIf. The index hashes
-// so that the ascending IDs of a bulk read sit side by side.
+// in ascending instance ID) with an index from instance ID to entry. The newest entries, while
+// their IDs ascend, stay out of the index and are found by binary search: a bulk read that is
+// integrated whole never builds an index for them. An ID below the last one, or an erase among
+// them, indexes them first. Erasing leaves a hole that the next RemoveIf (or an erase that leaves
+// the holes outnumbering the entries) closes. An entry reference stays valid until the next
+// FindOrInsert, Reserve, Erase or RemoveIf. The index hashes so that ascending IDs sit side by side.
 class ActivationQueue
 {
 public:
@@ -47,8 +49,8 @@ public:
     void   Erase(ActivationEntry& entry);
     void   Reserve(size_t count);                               // room for count more entries
     void   Clear();                                             // frees the storage too
-    size_t Size() const                                         { return m_Index.size(); }
-    bool   Empty() const                                        { return m_Index.empty(); }
+    size_t Size() const                                         { return m_Index.size() + (m_Entries.size() - m_IndexedEnd); }
+    bool   Empty() const                                        { return Size() == 0; }
 
     // visit(entry) for every entry, in order. visit must not insert or erase.
     template<class Visit>
@@ -80,7 +82,10 @@ private:
     static bool IsLive(const ActivationEntry& entry);
     void   Rebuild(size_t liveCount);                           // the first liveCount entries are the live ones
     void   CloseHoles();
+    void   IndexTail();                                         // the entries past m_IndexedEnd join the index
+    ActivationEntry* FindInTail(int instanceID);
 
     dynamic_array<ActivationEntry> m_Entries;
-    DenseHashMap<int, uint32_t, InstanceIDHash> m_Index;
+    DenseHashMap<int, uint32_t, InstanceIDHash> m_Index;        // the entries before m_IndexedEnd
+    size_t m_IndexedEnd = 0;                                    // the rest are live, in ascending ID
 };

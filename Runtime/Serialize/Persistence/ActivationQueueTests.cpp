@@ -190,6 +190,42 @@ TEST(ActivationQueue, IDsOfEveryShapeAreFoundAndOnlyThey)
         EXPECT_EQ(nullptr, queue.Find(absent)) << absent;
 }
 
+// Ascending IDs (a bulk read's) are found before an ID out of order makes them join the index and
+// after; erasing among the newest ones keeps every other findable, in order.
+TEST(ActivationQueue, EntriesAreFoundWhetherTheirIDsAscendOrNot)
+{
+    ActivationQueue queue(kMemSerialization);
+    std::vector<int> expected;
+    for (int id = 100; id <= 300; id += 2)
+        expected.push_back(id);
+    for (int id : expected)
+        ASSERT_NE(ActivationQueue::kNoPosition, InsertEntry(queue, MakeEntry(id))) << id;
+    for (int absent : {98, 101, 302, -4})
+        EXPECT_EQ(nullptr, queue.Find(absent)) << absent;
+    ExpectHolds(queue, expected, 400);
+    // Out of order, then ascending again.
+    for (int id : {50, 52, 310, 320, 20})
+    {
+        ASSERT_NE(ActivationQueue::kNoPosition, InsertEntry(queue, MakeEntry(id))) << id;
+        expected.push_back(id);
+    }
+    EXPECT_EQ(ActivationQueue::kNoPosition, InsertEntry(queue, MakeEntry(310)));
+    EXPECT_EQ(ActivationQueue::kNoPosition, InsertEntry(queue, MakeEntry(150)));
+    ExpectHolds(queue, expected, 400);
+    for (int id : {322, 330, 340})
+    {
+        ASSERT_NE(ActivationQueue::kNoPosition, InsertEntry(queue, MakeEntry(id))) << id;
+        expected.push_back(id);
+    }
+    queue.Erase(*queue.Find(330));
+    expected.erase(std::find(expected.begin(), expected.end(), 330));
+    EXPECT_EQ(nullptr, queue.Find(330));
+    ExpectHolds(queue, expected, 400);
+    ASSERT_NE(ActivationQueue::kNoPosition, InsertEntry(queue, MakeEntry(332)));
+    expected.push_back(332);
+    ExpectHolds(queue, expected, 400);
+}
+
 // Dense ascending IDs, as a bulk read hands them out, take distinct buckets eight to a cache line
 // of buckets, in and across the hash's runs; far-apart IDs still spread.
 TEST(InstanceIDHash, DenseIDsFillWholeBucketGroupsFarIDsSpread)
