@@ -22,6 +22,20 @@ protected:
                 return true;
         return false;
     }
+    // Blocks [first, end) are whole and hold the counting bytes of their place in the file.
+    static void ExpectWholeBlocksOfTheFile(FileCacherRead& cache, size_t first, size_t end)
+    {
+        const uint8_t* start = nullptr;
+        const uint8_t* blockEnd = nullptr;
+        for (size_t block = first; block < end; ++block)
+        {
+            cache.LockBlock(block, &start, &blockEnd);
+            ASSERT_EQ(kBlock, size_t(blockEnd - start)) << block;
+            for (size_t i = 0; i < kBlock; ++i)
+                ASSERT_EQ(uint8_t(block * kBlock + i), start[i]) << block << " " << i;
+            cache.UnlockBlock(block);
+        }
+    }
     size_t RequestsAt(const ManualFileReads& reads, uint64_t offset) const
     {
         size_t count = 0;
@@ -139,16 +153,9 @@ TEST_F(FileCacherReadTest, AnnouncedRangeIsReadInRunsWithTheNextRunAhead)
     ASSERT_EQ(2u, reads.requests.size());     // the first two runs are queued at once
     EXPECT_EQ(0u, reads.waitsOnPending);
     const size_t rangeEndBlock = (end + kBlock - 1) / kBlock;   // one past the range's last block
+    ExpectWholeBlocksOfTheFile(cache, 1, rangeEndBlock);
     const uint8_t* start = nullptr;
     const uint8_t* blockEnd = nullptr;
-    for (size_t block = 1; block < rangeEndBlock; ++block)
-    {
-        cache.LockBlock(block, &start, &blockEnd);
-        ASSERT_EQ(kBlock, size_t(blockEnd - start)) << block;
-        for (size_t i = 0; i < kBlock; ++i)
-            ASSERT_EQ(uint8_t(block * kBlock + i), start[i]) << block << " " << i;
-        cache.UnlockBlock(block);
-    }
     // Three reads cover the range: whole runs from block 1, the last one cut at the range's end.
     ASSERT_EQ(3u, reads.requests.size());
     EXPECT_EQ(kBlock, reads.requests[0].offset);
@@ -236,18 +243,11 @@ TEST_F(FileCacherReadTest, KeptBytesServeTheirBlocksAndTheRunsStartAfterThem)
     ASSERT_EQ(2u, reads.requests.size());
     EXPECT_EQ(3 * kBlock, reads.requests[0].offset);
     EXPECT_EQ(3 * kBlock + run, reads.requests[1].offset);
-    const uint8_t* start = nullptr;
-    const uint8_t* end = nullptr;
-    for (size_t block = 1; block < 3 + 2 * FileCacherRead::kRunBlocks; ++block)
-    {
-        cache.LockBlock(block, &start, &end);
-        ASSERT_EQ(kBlock, size_t(end - start)) << block;
-        for (size_t i = 0; i < kBlock; ++i)
-            ASSERT_EQ(uint8_t(block * kBlock + i), start[i]) << block << " " << i;
-        cache.UnlockBlock(block);
-    }
+    ExpectWholeBlocksOfTheFile(cache, 1, 3 + 2 * FileCacherRead::kRunBlocks);
     EXPECT_EQ(2u, reads.requests.size());
     // Block 1 again: read from the file now.
+    const uint8_t* start = nullptr;
+    const uint8_t* end = nullptr;
     cache.LockBlock(1, &start, &end);
     EXPECT_EQ(uint8_t(kBlock), start[0]);
     cache.UnlockBlock(1);
