@@ -95,6 +95,39 @@ bool ReadIdentifier(MetadataCursor& cursor, uint32_t version, int64_t& identifie
     return true;
 }
 
+// One entry of the object table; its data must end within objectBound.
+bool ReadObjectEntry(MetadataCursor& cursor, uint32_t version, uint32_t dataOffset, uint64_t objectBound, SerializedObjectEntry& entry)
+{
+    uint32_t byteStart = 0;
+    if (version >= 14)
+    {
+        if (!cursor.Align4() || !cursor.ReadAll(entry.localIdentifierInFile, byteStart, entry.byteSize, entry.typeID, entry.classID,
+                                                entry.scriptTypeIndex))
+            return false;
+    }
+    else
+    {
+        if (!ReadIdentifier(cursor, version, entry.localIdentifierInFile))
+            return false;
+        if (!cursor.ReadAll(byteStart, entry.byteSize, entry.typeID, entry.classID))
+            return false;
+        if (version <= 10)
+        {
+            if (!cursor.Skip(2))
+                return false;
+        }
+        else if (!cursor.Read(entry.scriptTypeIndex))
+            return false;
+    }
+    if (version >= 15 && !cursor.Read(entry.flags))
+        return false;
+    const uint64_t start = uint64_t(byteStart) + dataOffset;
+    if (start + entry.byteSize > objectBound)
+        return false;
+    entry.byteStart = uint32_t(start);
+    return true;
+}
+
 bool ReadWords(MetadataCursor& cursor, uint32_t (&words)[4])
 {
     for (uint32_t& word : words)
@@ -350,38 +383,20 @@ bool SerializedFile::ReadMetadata(const uint8_t* begin, const uint8_t* end, uint
     int32_t objectCount = 0;
     if (!cursor.ReadCount(objectCount, MinimumObjectEntrySize(version)))
         return false;
-    m_Objects.reserve(size_t(objectCount));
+    const size_t firstEntry = m_Objects.size();
+    m_Objects.resize_uninitialized(firstEntry + size_t(objectCount));
     for (int32_t i = 0; i < objectCount; ++i)
     {
-        SerializedObjectEntry entry;
-        uint32_t byteStart = 0;
-        if (version >= 14)
+        // Filled where it lies: an entry built aside and copied in would be read back across its
+        // narrower stores, which waits for every one of them.
+        SerializedObjectEntry& entry = m_Objects[firstEntry + size_t(i)];
+        entry.scriptTypeIndex = -1;
+        entry.flags = 0;
+        if (!ReadObjectEntry(cursor, version, dataOffset, objectBound, entry))
         {
-            if (!cursor.Align4() || !cursor.ReadAll(entry.localIdentifierInFile, byteStart, entry.byteSize, entry.typeID, entry.classID,
-                                                    entry.scriptTypeIndex))
-                return false;
-        }
-        else
-        {
-            if (!ReadIdentifier(cursor, version, entry.localIdentifierInFile))
-                return false;
-            if (!cursor.ReadAll(byteStart, entry.byteSize, entry.typeID, entry.classID))
-                return false;
-            if (version <= 10)
-            {
-                if (!cursor.Skip(2))
-                    return false;
-            }
-            else if (!cursor.Read(entry.scriptTypeIndex))
-                return false;
-        }
-        if (version >= 15 && !cursor.Read(entry.flags))
+            m_Objects.resize_uninitialized(firstEntry + size_t(i));
             return false;
-        const uint64_t start = uint64_t(byteStart) + dataOffset;
-        if (start + entry.byteSize > objectBound)
-            return false;
-        entry.byteStart = uint32_t(start);
-        m_Objects.push_back(entry);
+        }
     }
 
     if (HoldsAnIdentifierTwice(m_Objects))
