@@ -378,8 +378,10 @@ void DenseHashMap<K, V, H, E>::CopyFrom(const DenseHashMap& other, uint32_t want
         for (uint32_t i = first; i < end; ++i)
         {
             const K& key = other.m_Table[i].first;
+            const uint32_t empty = uint32_t(m_Equal(key, other.m_EmptyBucket.first));
+            const uint32_t deleted = uint32_t(skipDeleted) & uint32_t(m_Equal(key, other.m_DeletedKey));
             live[count] = i;
-            count += uint32_t(!m_Equal(key, other.m_EmptyBucket.first) & !(skipDeleted & m_Equal(key, other.m_DeletedKey)));
+            count += (empty | deleted) ^ 1u;
         }
         for (uint32_t j = 0; j < count; ++j)
         {
