@@ -92,9 +92,10 @@ void ActivationQueue::Erase(ActivationEntry& entry)
     m_Index.erase(entry.instanceID);
     entry = ActivationEntry();
     entry.instanceID = kHoleKey;
-    if (m_Index.empty())
+    // The tail's entries count too: an erase before the tail may empty the index alone.
+    if (Empty())
         Clear();
-    else if (m_Entries.size() > 64 && m_Entries.size() > 2 * size_t(m_Index.size()))
+    else if (m_Entries.size() > 64 && m_Entries.size() > 2 * Size())
         CloseHoles();
 }
 

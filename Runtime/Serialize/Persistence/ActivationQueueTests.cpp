@@ -226,6 +226,32 @@ TEST(ActivationQueue, EntriesAreFoundWhetherTheirIDsAscendOrNot)
     ExpectHolds(queue, expected, 400);
 }
 
+// Erasing every indexed entry leaves the newest, ascending ones, however many there are (a few,
+// or enough that closing the holes is due).
+TEST(ActivationQueue, ErasingEveryIndexedEntryKeepsTheNewestOnes)
+{
+    for (int tailCount : {3, 100})
+    {
+        ActivationQueue queue(kMemSerialization);
+        const std::vector<int> indexed = {1000, 1002};
+        for (int id : indexed)
+            ASSERT_NE(ActivationQueue::kNoPosition, InsertEntry(queue, MakeEntry(id))) << id;
+        // Below the last ID: the first two join the index, these ascend after them.
+        std::vector<int> expected;
+        for (int i = 0; i < tailCount; ++i)
+        {
+            expected.push_back(2 * (i + 1));
+            ASSERT_NE(ActivationQueue::kNoPosition, InsertEntry(queue, MakeEntry(expected.back()))) << expected.back();
+        }
+        for (int id : indexed)
+            queue.Erase(*queue.Find(id));
+        ExpectHolds(queue, expected, 1004);
+        ASSERT_NE(ActivationQueue::kNoPosition, InsertEntry(queue, MakeEntry(1004)));
+        expected.push_back(1004);
+        ExpectHolds(queue, expected, 1004);
+    }
+}
+
 // Dense ascending IDs, as a bulk read hands them out, take distinct buckets eight to a cache line
 // of buckets, in and across the hash's runs; far-apart IDs still spread.
 TEST(InstanceIDHash, DenseIDsFillWholeBucketGroupsFarIDsSpread)
