@@ -179,9 +179,10 @@ private:
                                          bool claim, size_t* position);
     void     MarkActivationEntryLoaded(int instanceID, size_t position, const TypeTree* tree, bool readWithTypeTree);
     void     MarkActivationEntryLoadedLocked(int instanceID, size_t position, const TypeTree* tree, bool readWithTypeTree);
-    // Reads count objects of a whole-file load (instance ID 0: skipped) as one batch: entries
-    // made, objects read, entries marked loaded.
-    void     ReadBulkBatch(SerializedFile& file, int streamIndex, const int64_t* localIdentifiers, const int* instanceIDs, int count,
+    // Reads up to count objects of a whole-file load (instance ID 0: skipped) as one batch: entries
+    // made, objects read, entries marked loaded. A script component after a script of the batch
+    // starts the next batch instead. The number of objects the batch took.
+    int      ReadBulkBatch(SerializedFile& file, int streamIndex, const int64_t* localIdentifiers, const int* instanceIDs, int count,
                            bool persistent, LoadProgress& progress);
     void     CallAwakeFromLoadThreaded(Object& object);
     void     ReadPreallocatedObjects();

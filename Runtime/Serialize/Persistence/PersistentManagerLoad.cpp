@@ -366,8 +366,8 @@ void PersistentManager::LoadObjectsThreaded(const int* instanceIDs, int count, L
     ReadPreallocatedObjects();
 }
 
-void PersistentManager::ReadBulkBatch(SerializedFile& file, int streamIndex, const int64_t* localIdentifiers, const int* instanceIDs,
-                                      int count, bool persistent, LoadProgress& progress)
+int PersistentManager::ReadBulkBatch(SerializedFile& file, int streamIndex, const int64_t* localIdentifiers, const int* instanceIDs,
+                                     int count, bool persistent, LoadProgress& progress)
 {
     struct Read
     {
@@ -380,13 +380,23 @@ void PersistentManager::ReadBulkBatch(SerializedFile& file, int streamIndex, con
     // The batch's entries are made under one hold of the activation-queue lock and marked under
     // another; the objects are read between the two, with the lock free for the main thread.
     LockActivationQueue(false);
-    for (int i = 0; i < count; ++i)
+    bool holdsScript = false;
+    int made = 0;
+    for (; made < count; ++made)
     {
-        reads[i] = Read{nullptr, ActivationQueue::kNoPosition, nullptr, false};
-        if (instanceIDs[i] != 0)
-            reads[i].object = CreateActivationEntryLocked(file, SerializedObjectIdentifier(streamIndex, localIdentifiers[i]),
-                                                          instanceIDs[i], true, &reads[i].position);
+        // A script component is made ready for its read from its script's class, which the
+        // script's own read and AwakeFromLoadThreaded bring: it waits for the next batch.
+        if (holdsScript && Object::IsDerivedFromClassID(file.GetObjectClassID(localIdentifiers[made]), kScriptBehaviourClassID))
+            break;
+        Read& read = reads[made];
+        read = Read{nullptr, ActivationQueue::kNoPosition, nullptr, false};
+        if (instanceIDs[made] == 0)
+            continue;
+        read.object = CreateActivationEntryLocked(file, SerializedObjectIdentifier(streamIndex, localIdentifiers[made]),
+                                                  instanceIDs[made], true, &read.position);
+        holdsScript |= read.object != nullptr && read.object->IsDerivedFrom(kScriptAssetClassID);
     }
+    count = made;
     m_ActivationQueueLock.Unlock();
     {
         // Hidden once for the batch: each object's read would otherwise hide it again.
@@ -413,6 +423,7 @@ void PersistentManager::ReadBulkBatch(SerializedFile& file, int streamIndex, con
         ReachLoadingPausePoint("BulkRead.ObjectCompleted");
         progress.ObjectRead(*reads[i].object);
     }
+    return count;
 }
 
 int PersistentManager::LoadFileCompletelyThreaded(const TolvaStr& path, int64_t* localIdentifiers, int* instanceIDs, int count,
@@ -465,9 +476,9 @@ int PersistentManager::LoadFileCompletelyThreaded(const TolvaStr& path, int64_t*
     m_ActivationQueueLock.Unlock();
 
     m_ActiveReadFileIndex = streamIndex;
-    for (int first = 0; first < count; first += kBulkReadBatchSize)
-        ReadBulkBatch(*file, streamIndex, localIdentifiers + first, instanceIDs + first, std::min(kBulkReadBatchSize, count - first),
-                      !ranged, progress);
+    for (int first = 0; first < count;)
+        first += ReadBulkBatch(*file, streamIndex, localIdentifiers + first, instanceIDs + first,
+                               std::min(kBulkReadBatchSize, count - first), !ranged, progress);
     file->EndReadingObjectsInOrder();
     m_ActiveReadFileIndex = -1;
     ReadPreallocatedObjects();
