@@ -366,13 +366,32 @@ void DenseHashMap<K, V, H, E>::CopyFrom(const DenseHashMap& other, uint32_t want
 {
     ResetTable(DenseHashMinBuckets(other.size(), wanted));
     const uint32_t mask = m_NumBuckets - 1;
-    for (iterator it = other.begin(); it != other.end(); ++it)
+    const bool skipDeleted = other.m_UseDeleted && other.m_NumDeleted > 0;
+    // The other table's entries in bucket order, as its iterator gives them. Most buckets are
+    // empty, so a chunk's live buckets are listed first without a branch per bucket.
+    enum { kChunk = 256 };
+    uint32_t live[kChunk];
+    for (uint32_t first = 0; first < other.m_NumBuckets; first += kChunk)
     {
-        uint32_t bucket = m_Hash(it->first) & mask;
-        for (uint32_t probe = 1; !IsEmpty(m_Table[bucket]); ++probe)
-            bucket = (bucket + probe) & mask;
-        m_Table[bucket] = *it;
-        ++m_NumElements;
+        const uint32_t end = first + kChunk < other.m_NumBuckets ? first + kChunk : other.m_NumBuckets;
+        uint32_t count = 0;
+        for (uint32_t i = first; i < end; ++i)
+        {
+            const K& key = other.m_Table[i].first;
+            const uint32_t empty = uint32_t(m_Equal(key, other.m_EmptyBucket.first));
+            const uint32_t deleted = uint32_t(skipDeleted) & uint32_t(m_Equal(key, other.m_DeletedKey));
+            live[count] = i;
+            count += (empty | deleted) ^ 1u;
+        }
+        for (uint32_t j = 0; j < count; ++j)
+        {
+            const value_type& entry = other.m_Table[live[j]];
+            uint32_t bucket = m_Hash(entry.first) & mask;
+            for (uint32_t probe = 1; !IsEmpty(m_Table[bucket]); ++probe)
+                bucket = (bucket + probe) & mask;
+            m_Table[bucket] = entry;
+            ++m_NumElements;
+        }
     }
 }
 

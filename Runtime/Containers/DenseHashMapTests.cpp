@@ -145,6 +145,46 @@ TEST_F(DenseHashMapTest, IterationVisitsEveryLiveEntryOnce)
     }
 }
 
+// A rebuild, growing or shrinking, places the entries as inserting them one by one in the order
+// the iteration gave them before would: the bucket order iteration then shows follows from it.
+TEST_F(DenseHashMapTest, ARebuildInsertsTheEntriesInTheirFormerBucketOrder)
+{
+    std::mt19937 random(5);
+    std::vector<int> keys;
+    for (int i = 0; i < 3000; ++i)
+        keys.push_back(int(random() % 1000000) * 2 + 4);
+    for (int key : keys)
+        map.insert(std::make_pair(key, key / 2));
+    for (size_t i = 0; i < keys.size(); i += 3)
+        map.erase(keys[i]);
+    const auto expectRebuildAsInserts = [this](uint32_t wanted) {
+        std::vector<std::pair<int, int>> before;
+        for (IntMap::iterator it = map.begin(); it != map.end(); ++it)
+            before.push_back(*it);
+        map.resize(wanted);
+        IntMap inserted;
+        inserted.set_empty_key(-1);
+        inserted.set_deleted_key(-2);
+        inserted.resize(map.bucket_count());
+        ASSERT_EQ(map.bucket_count(), inserted.bucket_count());
+        for (const std::pair<int, int>& entry : before)
+            inserted.insert(entry);
+        std::vector<std::pair<int, int>> rebuilt, expected;
+        for (IntMap::iterator it = map.begin(); it != map.end(); ++it)
+            rebuilt.push_back(*it);
+        for (IntMap::iterator it = inserted.begin(); it != inserted.end(); ++it)
+            expected.push_back(*it);
+        EXPECT_EQ(expected, rebuilt);
+    };
+    const uint32_t grown = map.bucket_count() * 4;
+    expectRebuildAsInserts(grown);   // from a table with deleted buckets
+    EXPECT_EQ(grown, map.bucket_count());
+    for (size_t i = 1; i < keys.size(); i += 3)
+        map.erase(keys[i]);
+    expectRebuildAsInserts(0);       // shrinks: most entries are gone
+    EXPECT_LT(map.bucket_count(), grown);
+}
+
 TEST_F(DenseHashMapTest, CopyAndAssignmentAreIndependent)
 {
     for (int i = 0; i < 40; ++i)

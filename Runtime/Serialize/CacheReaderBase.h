@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Utilities/TolvaString.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +29,10 @@ public:
     // Blocks stay locked and read exactly as before; memory sources ignore it.
     virtual void        BeginSequentialRead(size_t /*position*/, size_t /*count*/) {}
     virtual void        EndSequentialRead() {}
+    // bytes hold [position, position + bytes.size()) of the source, read already by the caller: a
+    // source that pays per read may take them (bytes is left empty) and serve its blocks from them
+    // until a block outside them is locked or a sequential read ends. Memory sources leave them.
+    virtual void        KeepReadBytes(size_t /*position*/, dynamic_array<uint8_t>& /*bytes*/) {}
 };
 
 // Copies [position, position + count) of the source into destination block by block; bytes that

@@ -33,12 +33,42 @@ FileCacherRead::~FileCacherRead()
     m_Reads.CloseFile(m_Path);
 }
 
+void FileCacherRead::KeepReadBytes(size_t position, dynamic_array<uint8_t>& bytes)
+{
+    DropKeptBytes();
+    if (m_Kept.buffer != nullptr || position > m_FileSize || bytes.size() > m_FileSize - position)
+        return;
+    const size_t keptEnd = position + bytes.size();
+    const size_t first = (position + m_BlockSize - 1) / m_BlockSize;
+    // Whole blocks, and the file's last block when the bytes reach the end of the file.
+    const size_t end = keptEnd == m_FileSize ? (keptEnd + m_BlockSize - 1) / m_BlockSize : keptEnd / m_BlockSize;
+    if (end <= first)
+        return;
+    m_KeptBytes.swap(bytes);
+    m_Kept.buffer = m_KeptBytes.data() + (first * m_BlockSize - position);
+    m_Kept.firstBlock = first;
+    m_Kept.blockCount = end - first;
+    m_Kept.validBytes = keptEnd - first * m_BlockSize;
+}
+
+void FileCacherRead::DropKeptBytes()
+{
+    if (m_Kept.buffer == nullptr || m_Kept.lockCount != 0)
+        return;
+    m_Kept = Slot();
+    dynamic_array<uint8_t> empty(kMemFile);
+    m_KeptBytes.swap(empty);
+}
+
 void FileCacherRead::BeginSequentialRead(size_t position, size_t count)
 {
-    EndSequentialRead();
+    EndRuns();
     const size_t fileBlocks = (m_FileSize + m_BlockSize - 1) / m_BlockSize;
     const size_t end = std::min(fileBlocks, (position + count + m_BlockSize - 1) / m_BlockSize);
-    const size_t first = position / m_BlockSize;
+    size_t first = position / m_BlockSize;
+    // Blocks kept from an earlier read are not read again.
+    if (m_Kept.Holds(first))
+        first = m_Kept.firstBlock + m_Kept.blockCount;
     if (end <= first || end - first < 2)
         return;
     m_RunsFirst = first;
@@ -53,6 +83,12 @@ void FileCacherRead::BeginSequentialRead(size_t position, size_t count)
 }
 
 void FileCacherRead::EndSequentialRead()
+{
+    DropKeptBytes();
+    EndRuns();
+}
+
+void FileCacherRead::EndRuns()
 {
     for (Slot& run : m_Runs)
     {
@@ -145,16 +181,36 @@ FileCacherRead::Slot* FileCacherRead::FindRun(size_t index)
     return run;
 }
 
-void FileCacherRead::LockBlock(size_t index, const uint8_t** start, const uint8_t** end)
+FileCacherRead::Slot& FileCacherRead::FindSlotToLock(size_t index)
 {
-    Slot* slot = FindRun(index);
+    // The block locked last, again (most objects are far smaller than a block): its read is done
+    // and its neighbours were asked for when it was first locked.
+    if (m_LastLocked != nullptr && index == m_LastLockedIndex && m_LastLocked->Holds(index) && !m_LastLocked->queued &&
+        m_LastLocked->lockCount == 0)
+        return *m_LastLocked;
+    Slot* slot = m_Kept.Holds(index) ? &m_Kept : nullptr;
+    if (slot == nullptr)
+    {
+        // Reading has moved past the kept bytes.
+        DropKeptBytes();
+        slot = FindRun(index);
+    }
     if (slot == nullptr)
     {
         slot = &FindBlock(index);
         Slot& other = Other(m_Slots, *slot);
-        if (!IsPending(other) && other.lockCount == 0 && !other.Holds(index + 1) && (index + 1) * m_BlockSize < m_FileSize)
+        if (!IsPending(other) && other.lockCount == 0 && !other.Holds(index + 1) && !m_Kept.Holds(index + 1) &&
+            (index + 1) * m_BlockSize < m_FileSize)
             RequestBlocks(other, index + 1, 1);
     }
+    return *slot;
+}
+
+void FileCacherRead::LockBlock(size_t index, const uint8_t** start, const uint8_t** end)
+{
+    Slot* slot = &FindSlotToLock(index);
+    m_LastLocked = slot;
+    m_LastLockedIndex = index;
     const size_t offset = (index - slot->firstBlock) * m_BlockSize;
     if (IsPending(*slot) && !Wait(*slot))
     {
@@ -171,7 +227,12 @@ void FileCacherRead::LockBlock(size_t index, const uint8_t** start, const uint8_
 
 void FileCacherRead::UnlockBlock(size_t index)
 {
-    Slot* const all[] = {&m_Runs[0], &m_Runs[1], &m_Slots[0], &m_Slots[1]};
+    if (m_LastLocked != nullptr && m_LastLocked->lockCount == 1 && m_LastLocked->Holds(index))
+    {
+        m_LastLocked->lockCount = 0;
+        return;
+    }
+    Slot* const all[] = {&m_Kept, &m_Runs[0], &m_Runs[1], &m_Slots[0], &m_Slots[1]};
     for (Slot* slot : all)
         if (slot->lockCount == 1 && slot->Holds(index))
         {

@@ -35,8 +35,12 @@ public:
     // Allocates the run buffers and queues the first two runs; a range of fewer than two blocks
     // is read block by block.
     void        BeginSequentialRead(size_t position, size_t count) override;
-    // Waits for the runs in flight and frees their buffers; no block of a run may be locked.
+    // Waits for the runs in flight and frees their buffers (and the kept bytes); no block of a run
+    // may be locked.
     void        EndSequentialRead() override;
+    // Takes the bytes when they hold at least one whole block (or the file's short last one): the
+    // blocks they hold are served from them, and a sequential read starts after them.
+    void        KeepReadBytes(size_t position, dynamic_array<uint8_t>& bytes) override;
 
 private:
     static const size_t kNoBlock = size_t(-1);
@@ -55,12 +59,15 @@ private:
         bool Holds(size_t index) const { return firstBlock != kNoBlock && index - firstBlock < blockCount; }
     };
 
+    Slot&   FindSlotToLock(size_t index);   // the slot to serve block index from
     Slot&   FindBlock(size_t index);        // the slot holding block index, its read queued if needed
     Slot*   FindRun(size_t index);          // the same from the runs; null outside the announced range
     void    RequestBlocks(Slot& slot, size_t first, size_t count);
     void    RequestRun(Slot& run, size_t first);
     bool    IsPending(Slot& slot);
     bool    Wait(Slot& slot);
+    void    DropKeptBytes();                // unless one of their blocks is locked
+    void    EndRuns();                      // waits for the runs in flight and frees their buffers
     static Slot& Other(Slot (&pair)[2], const Slot& slot) { return &slot == &pair[0] ? pair[1] : pair[0]; }
 
     FileReadService& m_Reads;
@@ -69,7 +76,11 @@ private:
     TolvaStr m_Path;
     Slot     m_Slots[2];
     Slot     m_Runs[2];             // buffers only between BeginSequentialRead and EndSequentialRead
+    Slot     m_Kept;                // the whole blocks of m_KeptBytes; never requested
+    dynamic_array<uint8_t> m_KeptBytes { kMemFile };
     size_t   m_RunsFirst = 0;       // the announced blocks [m_RunsFirst, m_RunsEnd)
     size_t   m_RunsEnd = 0;
     std::unique_ptr<FileReadService::Command> m_Direct;
+    Slot*    m_LastLocked = nullptr;    // the slot and block locked last
+    size_t   m_LastLockedIndex = 0;
 };

@@ -22,6 +22,20 @@ protected:
                 return true;
         return false;
     }
+    // Blocks [first, end) are whole and hold the counting bytes of their place in the file.
+    static void ExpectWholeBlocksOfTheFile(FileCacherRead& cache, size_t first, size_t end)
+    {
+        const uint8_t* start = nullptr;
+        const uint8_t* blockEnd = nullptr;
+        for (size_t block = first; block < end; ++block)
+        {
+            cache.LockBlock(block, &start, &blockEnd);
+            ASSERT_EQ(kBlock, size_t(blockEnd - start)) << block;
+            for (size_t i = 0; i < kBlock; ++i)
+                ASSERT_EQ(uint8_t(block * kBlock + i), start[i]) << block << " " << i;
+            cache.UnlockBlock(block);
+        }
+    }
     size_t RequestsAt(const ManualFileReads& reads, uint64_t offset) const
     {
         size_t count = 0;
@@ -139,16 +153,9 @@ TEST_F(FileCacherReadTest, AnnouncedRangeIsReadInRunsWithTheNextRunAhead)
     ASSERT_EQ(2u, reads.requests.size());     // the first two runs are queued at once
     EXPECT_EQ(0u, reads.waitsOnPending);
     const size_t rangeEndBlock = (end + kBlock - 1) / kBlock;   // one past the range's last block
+    ExpectWholeBlocksOfTheFile(cache, 1, rangeEndBlock);
     const uint8_t* start = nullptr;
     const uint8_t* blockEnd = nullptr;
-    for (size_t block = 1; block < rangeEndBlock; ++block)
-    {
-        cache.LockBlock(block, &start, &blockEnd);
-        ASSERT_EQ(kBlock, size_t(blockEnd - start)) << block;
-        for (size_t i = 0; i < kBlock; ++i)
-            ASSERT_EQ(uint8_t(block * kBlock + i), start[i]) << block << " " << i;
-        cache.UnlockBlock(block);
-    }
     // Three reads cover the range: whole runs from block 1, the last one cut at the range's end.
     ASSERT_EQ(3u, reads.requests.size());
     EXPECT_EQ(kBlock, reads.requests[0].offset);
@@ -218,6 +225,61 @@ TEST_F(FileCacherReadTest, AFailedRunYieldsZerosAndIsReadAgain)
     EXPECT_EQ(4 * kBlock, reads.requests[0].size);
     EXPECT_EQ(2 * kBlock, reads.requests[1].offset);
     EXPECT_EQ(2 * kBlock, reads.requests[1].size);
+}
+
+// Bytes read already (an opening read) serve the whole blocks they hold; an announced range
+// starts its runs after them, and once reading leaves them they are gone.
+TEST_F(FileCacherReadTest, KeptBytesServeTheirBlocksAndTheRunsStartAfterThem)
+{
+    const size_t run = FileCacherRead::kRunBlocks * kBlock;
+    ManualFileReads reads(CountingBytes(3 * kBlock + 2 * run));
+    FileCacherRead cache("data/level0", kBlock, reads);
+    // From 8 bytes into block 0 to 7 bytes into block 3: blocks 1 and 2 are whole.
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    bytes.assign(reads.file.data() + 8, reads.file.data() + 3 * kBlock + 7);
+    cache.KeepReadBytes(8, bytes);
+    EXPECT_TRUE(bytes.empty());
+    cache.BeginSequentialRead(kBlock + 10, reads.file.size() - kBlock - 10);
+    ASSERT_EQ(2u, reads.requests.size());
+    EXPECT_EQ(3 * kBlock, reads.requests[0].offset);
+    EXPECT_EQ(3 * kBlock + run, reads.requests[1].offset);
+    ExpectWholeBlocksOfTheFile(cache, 1, 3 + 2 * FileCacherRead::kRunBlocks);
+    EXPECT_EQ(2u, reads.requests.size());
+    // Block 1 again: read from the file now.
+    const uint8_t* start = nullptr;
+    const uint8_t* end = nullptr;
+    cache.LockBlock(1, &start, &end);
+    EXPECT_EQ(uint8_t(kBlock), start[0]);
+    cache.UnlockBlock(1);
+    EXPECT_EQ(1u, RequestsAt(reads, kBlock));
+    cache.EndSequentialRead();
+    EXPECT_EQ(0, reads.reusedWhilePending);
+}
+
+// Bytes up to the end of the file hold its short last block too; bytes that hold no whole block
+// stay with the caller.
+TEST_F(FileCacherReadTest, KeptBytesToTheEndOfTheFileHoldItsShortLastBlock)
+{
+    ManualFileReads reads(CountingBytes(2 * kBlock + 20));
+    FileCacherRead cache("data/x", kBlock, reads);
+    dynamic_array<uint8_t> partial(kMemTempAlloc);
+    partial.assign(reads.file.data() + 4, reads.file.data() + kBlock + 4);
+    cache.KeepReadBytes(4, partial);
+    EXPECT_EQ(kBlock, partial.size());
+    dynamic_array<uint8_t> whole(kMemTempAlloc);
+    whole.assign(reads.file.data(), reads.file.data() + reads.file.size());
+    cache.KeepReadBytes(0, whole);
+    EXPECT_TRUE(whole.empty());
+    const uint8_t* start = nullptr;
+    const uint8_t* end = nullptr;
+    cache.LockBlock(2, &start, &end);
+    ASSERT_EQ(20u, size_t(end - start));
+    EXPECT_EQ(uint8_t(2 * kBlock + 19), start[19]);
+    cache.UnlockBlock(2);
+    cache.LockBlock(0, &start, &end);
+    EXPECT_EQ(uint8_t(5), start[5]);
+    cache.UnlockBlock(0);
+    EXPECT_EQ(0u, reads.requests.size());
 }
 
 TEST_F(FileCacherReadTest, ARangeOfOneBlockIsReadBlockByBlock)

@@ -28,12 +28,15 @@ public:
     template<class T>
     bool Read(T& value)
     {
-        if (!m_Good || size_t(m_End - m_At) < sizeof(T))
+        return ReadAll(value);
+    }
+    // The values back to back, with one check of the bytes left for all of them.
+    template<class... T>
+    bool ReadAll(T&... values)
+    {
+        if (!m_Good || size_t(m_End - m_At) < (sizeof(T) + ...))
             return m_Good = false;
-        std::memcpy(&value, m_At, sizeof(T));
-        m_At += sizeof(T);
-        if (m_Swap)
-            SwapEndianBytes(value);
+        (ReadChecked(values), ...);
         return true;
     }
     bool Skip(size_t count)
@@ -65,6 +68,15 @@ public:
     bool Swap() const                   { return m_Swap; }
 
 private:
+    template<class T>
+    void ReadChecked(T& value)
+    {
+        std::memcpy(&value, m_At, sizeof(T));
+        m_At += sizeof(T);
+        if (m_Swap)
+            SwapEndianBytes(value);
+    }
+
     const uint8_t* m_Begin;
     const uint8_t* m_At;
     const uint8_t* m_End;
@@ -80,6 +92,39 @@ bool ReadIdentifier(MetadataCursor& cursor, uint32_t version, int64_t& identifie
     if (!cursor.Read(shortIdentifier))
         return false;
     identifier = shortIdentifier;
+    return true;
+}
+
+// One entry of the object table; its data must end within objectBound.
+bool ReadObjectEntry(MetadataCursor& cursor, uint32_t version, uint32_t dataOffset, uint64_t objectBound, SerializedObjectEntry& entry)
+{
+    uint32_t byteStart = 0;
+    if (version >= 14)
+    {
+        if (!cursor.Align4() || !cursor.ReadAll(entry.localIdentifierInFile, byteStart, entry.byteSize, entry.typeID, entry.classID,
+                                                entry.scriptTypeIndex))
+            return false;
+    }
+    else
+    {
+        if (!ReadIdentifier(cursor, version, entry.localIdentifierInFile))
+            return false;
+        if (!cursor.ReadAll(byteStart, entry.byteSize, entry.typeID, entry.classID))
+            return false;
+        if (version <= 10)
+        {
+            if (!cursor.Skip(2))
+                return false;
+        }
+        else if (!cursor.Read(entry.scriptTypeIndex))
+            return false;
+    }
+    if (version >= 15 && !cursor.Read(entry.flags))
+        return false;
+    const uint64_t start = uint64_t(byteStart) + dataOffset;
+    if (start + entry.byteSize > objectBound)
+        return false;
+    entry.byteStart = uint32_t(start);
     return true;
 }
 
@@ -266,6 +311,12 @@ int SerializedFile::ReadHeader()
     if (version < 11 && !ExtractScriptReferences())
         return kUnreadable;
     ReplaceObsoleteClassIDs();
+    // Object data the opening read brought is served from it rather than read again.
+    uint64_t dataStart = UINT64_MAX;
+    for (const SerializedObjectEntry& object : m_Objects)
+        dataStart = std::min<uint64_t>(dataStart, object.byteStart);
+    if (dataStart < opening.size())
+        m_Reader->KeepReadBytes(m_ReadOffset, opening);
     return kOpened;
 }
 
@@ -332,29 +383,20 @@ bool SerializedFile::ReadMetadata(const uint8_t* begin, const uint8_t* end, uint
     int32_t objectCount = 0;
     if (!cursor.ReadCount(objectCount, MinimumObjectEntrySize(version)))
         return false;
-    m_Objects.reserve(size_t(objectCount));
+    const size_t firstEntry = m_Objects.size();
+    m_Objects.resize_uninitialized(firstEntry + size_t(objectCount));
     for (int32_t i = 0; i < objectCount; ++i)
     {
-        SerializedObjectEntry entry;
-        if (!ReadIdentifier(cursor, version, entry.localIdentifierInFile))
-            return false;
-        uint32_t byteStart = 0;
-        if (!cursor.Read(byteStart) || !cursor.Read(entry.byteSize) || !cursor.Read(entry.typeID) || !cursor.Read(entry.classID))
-            return false;
-        if (version <= 10)
+        // Filled where it lies: an entry built aside and copied in would be read back across its
+        // narrower stores, which waits for every one of them.
+        SerializedObjectEntry& entry = m_Objects[firstEntry + size_t(i)];
+        entry.scriptTypeIndex = -1;
+        entry.flags = 0;
+        if (!ReadObjectEntry(cursor, version, dataOffset, objectBound, entry))
         {
-            if (!cursor.Skip(2))
-                return false;
+            m_Objects.resize_uninitialized(firstEntry + size_t(i));
+            return false;
         }
-        else if (!cursor.Read(entry.scriptTypeIndex))
-            return false;
-        if (version >= 15 && !cursor.Read(entry.flags))
-            return false;
-        const uint64_t start = uint64_t(byteStart) + dataOffset;
-        if (start + entry.byteSize > objectBound)
-            return false;
-        entry.byteStart = uint32_t(start);
-        m_Objects.push_back(entry);
     }
 
     if (HoldsAnIdentifierTwice(m_Objects))

@@ -84,13 +84,24 @@ public:
     int16_t GetObjectClassID(int64_t localIdentifierInFile) const;      // 0 for an identifier not held
     bool    GetObjectCreationInfo(int64_t localIdentifierInFile, int32_t& classID,
                                   LocalSerializedObjectIdentifier& script, int32_t& memoryLabel) const;
-    // Appends, in table order, every identifier whose class isProducible accepts.
+    // Appends, in table order, every identifier whose class isProducible accepts (asked once per
+    // run of one class).
     template<class Predicate>
     void    CollectProducibleObjectIDs(dynamic_array<int64_t>& ids, Predicate isProducible) const
     {
+        ids.reserve(ids.size() + m_Objects.size());
+        int32_t askedClassID = INT32_MIN;   // no stored class ID
+        bool producible = false;
         for (const SerializedObjectEntry& entry : m_Objects)
-            if (isProducible(int32_t(entry.classID)))
+        {
+            if (int32_t(entry.classID) != askedClassID)
+            {
+                askedClassID = entry.classID;
+                producible = isProducible(askedClassID);
+            }
+            if (producible)
                 ids.push_back(entry.localIdentifierInFile);
+        }
     }
     int64_t GetHighestLocalIdentifier() const;
     const SerializedObjectEntry* FindObject(int64_t localIdentifierInFile) const;

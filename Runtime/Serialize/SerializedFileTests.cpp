@@ -578,7 +578,7 @@ INSTANTIATE_TEST_SUITE_P(Versions, SerializedFileOpeningTest,
                                            OpeningReadCase{15, 14000, true}, OpeningReadCase{8, 14000, true}));
 
 // Through the file block cache a small file is opened with one trip to the read thread, which
-// brings the whole file; its objects then read as they were written.
+// brings the whole file; its objects then read as they were written, from the bytes of that read.
 TEST(SerializedFile, ASmallFileOpensWithOneRead)
 {
     W::File file = SampleFile(15, false);
@@ -594,6 +594,17 @@ TEST(SerializedFile, ASmallFileOpensWithOneRead)
     ASSERT_EQ(file.objects.size(), opened->GetObjects().size());
     for (const W::Object& object : file.objects)
         EXPECT_EQ(object.classID, opened->GetObjectClassID(object.localIdentifierInFile)) << object.localIdentifierInFile;
+    opened->BeginReadingObjectsInOrder();
+    for (const W::Object& object : file.objects)
+    {
+        const SerializedObjectEntry* entry = opened->FindObject(object.localIdentifierInFile);
+        ASSERT_NE(nullptr, entry);
+        std::vector<uint8_t> data(entry->byteSize);
+        ReadSourceRange(*opened->GetReader(), data.data(), entry->byteStart, entry->byteSize);
+        EXPECT_EQ(object.data, data) << object.localIdentifierInFile;
+    }
+    opened->EndReadingObjectsInOrder();
+    EXPECT_EQ(1u, reads.requests.size());
 }
 
 // Reading the objects in order announces the span from the first object's data to the end of

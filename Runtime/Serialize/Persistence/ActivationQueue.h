@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 class Object;
 class TypeTree;
@@ -24,10 +25,12 @@ struct ActivationEntry
 };
 
 // The entries waiting for integration, kept in the order they were made (a bulk read makes them
-// in ascending instance ID) with an index from instance ID to entry. Erasing leaves a hole that
-// the next RemoveIf (or an erase that leaves the holes outnumbering the entries) closes. An
-// entry reference stays valid until the next Insert, Reserve, Erase or RemoveIf. The index hashes
-// so that the ascending IDs of a bulk read sit side by side.
+// in ascending instance ID) with an index from instance ID to entry. The newest entries, while
+// their IDs ascend, stay out of the index and are found by binary search: a bulk read that is
+// integrated whole never builds an index for them. An ID below the last one, or an erase among
+// them, indexes them first. Erasing leaves a hole that the next RemoveIf (or an erase that leaves
+// the holes outnumbering the entries) closes. An entry reference stays valid until the next
+// FindOrInsert, Reserve, Erase or RemoveIf. The index hashes so that ascending IDs sit side by side.
 class ActivationQueue
 {
 public:
@@ -39,15 +42,15 @@ public:
     // Find, first trying the position an entry had when it was inserted or found.
     ActivationEntry* Find(int instanceID, size_t position);
     size_t PositionOf(const ActivationEntry& entry) const       { return size_t(&entry - m_Entries.begin()); }
-    // A new entry of the instance ID, its other fields at their defaults, filled in place by the
-    // caller; null when the ID is present.
-    ActivationEntry* Insert(int instanceID);
+    // The entry of the instance ID and false when present; else a new entry of the ID, its other
+    // fields at their defaults, filled in place by the caller, and true. Null for the reserved keys.
+    std::pair<ActivationEntry*, bool> FindOrInsert(int instanceID);
     static constexpr size_t kNoPosition = size_t(-1);
     void   Erase(ActivationEntry& entry);
     void   Reserve(size_t count);                               // room for count more entries
     void   Clear();                                             // frees the storage too
-    size_t Size() const                                         { return m_Index.size(); }
-    bool   Empty() const                                        { return m_Index.empty(); }
+    size_t Size() const                                         { return m_Index.size() + (m_Entries.size() - m_IndexedEnd); }
+    bool   Empty() const                                        { return Size() == 0; }
 
     // visit(entry) for every entry, in order. visit must not insert or erase.
     template<class Visit>
@@ -79,7 +82,10 @@ private:
     static bool IsLive(const ActivationEntry& entry);
     void   Rebuild(size_t liveCount);                           // the first liveCount entries are the live ones
     void   CloseHoles();
+    void   IndexTail();                                         // the entries past m_IndexedEnd join the index
+    ActivationEntry* FindInTail(int instanceID);
 
     dynamic_array<ActivationEntry> m_Entries;
-    DenseHashMap<int, uint32_t, InstanceIDHash> m_Index;
+    DenseHashMap<int, uint32_t, InstanceIDHash> m_Index;        // the entries before m_IndexedEnd
+    size_t m_IndexedEnd = 0;                                    // the rest are live, in ascending ID
 };

@@ -25,9 +25,14 @@ ActivationEntry MakeEntry(int instanceID)
 // Inserts an entry with the fields of made; its position, or kNoPosition when its ID was present.
 size_t InsertEntry(ActivationQueue& queue, const ActivationEntry& made)
 {
-    ActivationEntry* entry = queue.Insert(made.instanceID);
-    if (entry == nullptr)
+    const std::pair<ActivationEntry*, bool> inserted = queue.FindOrInsert(made.instanceID);
+    ActivationEntry* entry = inserted.first;
+    if (!inserted.second)
+    {
+        // The entry already there, left as it was.
+        EXPECT_TRUE(entry != nullptr && entry->instanceID == made.instanceID);
         return ActivationQueue::kNoPosition;
+    }
     EXPECT_EQ(made.instanceID, entry->instanceID);
     EXPECT_EQ(nullptr, entry->object);
     EXPECT_FALSE(entry->readStarted);
@@ -183,6 +188,68 @@ TEST(ActivationQueue, IDsOfEveryShapeAreFoundAndOnlyThey)
     }
     for (int absent : {131072 - 201, 131072 + 200, 3 << 19, -1, 4, 0x7FFFFFFC})
         EXPECT_EQ(nullptr, queue.Find(absent)) << absent;
+}
+
+// Ascending IDs (a bulk read's) are found before an ID out of order makes them join the index and
+// after; erasing among the newest ones keeps every other findable, in order.
+TEST(ActivationQueue, EntriesAreFoundWhetherTheirIDsAscendOrNot)
+{
+    ActivationQueue queue(kMemSerialization);
+    std::vector<int> expected;
+    for (int id = 100; id <= 300; id += 2)
+        expected.push_back(id);
+    for (int id : expected)
+        ASSERT_NE(ActivationQueue::kNoPosition, InsertEntry(queue, MakeEntry(id))) << id;
+    for (int absent : {98, 101, 302, -4})
+        EXPECT_EQ(nullptr, queue.Find(absent)) << absent;
+    ExpectHolds(queue, expected, 400);
+    // Out of order, then ascending again.
+    for (int id : {50, 52, 310, 320, 20})
+    {
+        ASSERT_NE(ActivationQueue::kNoPosition, InsertEntry(queue, MakeEntry(id))) << id;
+        expected.push_back(id);
+    }
+    EXPECT_EQ(ActivationQueue::kNoPosition, InsertEntry(queue, MakeEntry(310)));
+    EXPECT_EQ(ActivationQueue::kNoPosition, InsertEntry(queue, MakeEntry(150)));
+    ExpectHolds(queue, expected, 400);
+    for (int id : {322, 330, 340})
+    {
+        ASSERT_NE(ActivationQueue::kNoPosition, InsertEntry(queue, MakeEntry(id))) << id;
+        expected.push_back(id);
+    }
+    queue.Erase(*queue.Find(330));
+    expected.erase(std::find(expected.begin(), expected.end(), 330));
+    EXPECT_EQ(nullptr, queue.Find(330));
+    ExpectHolds(queue, expected, 400);
+    ASSERT_NE(ActivationQueue::kNoPosition, InsertEntry(queue, MakeEntry(332)));
+    expected.push_back(332);
+    ExpectHolds(queue, expected, 400);
+}
+
+// Erasing every indexed entry leaves the newest, ascending ones, however many there are (a few,
+// or enough that closing the holes is due).
+TEST(ActivationQueue, ErasingEveryIndexedEntryKeepsTheNewestOnes)
+{
+    for (int tailCount : {3, 100})
+    {
+        ActivationQueue queue(kMemSerialization);
+        const std::vector<int> indexed = {1000, 1002};
+        for (int id : indexed)
+            ASSERT_NE(ActivationQueue::kNoPosition, InsertEntry(queue, MakeEntry(id))) << id;
+        // Below the last ID: the first two join the index, these ascend after them.
+        std::vector<int> expected;
+        for (int i = 0; i < tailCount; ++i)
+        {
+            expected.push_back(2 * (i + 1));
+            ASSERT_NE(ActivationQueue::kNoPosition, InsertEntry(queue, MakeEntry(expected.back()))) << expected.back();
+        }
+        for (int id : indexed)
+            queue.Erase(*queue.Find(id));
+        ExpectHolds(queue, expected, 1004);
+        ASSERT_NE(ActivationQueue::kNoPosition, InsertEntry(queue, MakeEntry(1004)));
+        expected.push_back(1004);
+        ExpectHolds(queue, expected, 1004);
+    }
 }
 
 // Dense ascending IDs, as a bulk read hands them out, take distinct buckets eight to a cache line

@@ -104,7 +104,9 @@ public:
     // The open file's companion image of a kind (ResourceImageGroup index), or null.
     const ResourceImage* GetResourceImage(int streamIndex, int kind);
 
-    // Loading.
+    // Loading. A whole-file load reads its objects in batches of this many: each batch's
+    // entries become completed together.
+    static constexpr int kBulkReadBatchSize = 32;
     Object*  ReadObject(int instanceID) override;                          // loaded, integrated and awoken, or null
     void     LoadObjectsThreaded(const int* instanceIDs, int count, LoadProgress& progress);
     // count -1 reads every live object. 0 when the file is open, 1 when it failed to open.
@@ -173,7 +175,15 @@ private:
     // for MarkActivationEntryLoaded.
     Object*  CreateActivationEntry(SerializedFile& file, const SerializedObjectIdentifier& identifier, int instanceID, bool claim,
                                    size_t* position = nullptr);
+    Object*  CreateActivationEntryLocked(SerializedFile& file, const SerializedObjectIdentifier& identifier, int instanceID,
+                                         bool claim, size_t* position);
     void     MarkActivationEntryLoaded(int instanceID, size_t position, const TypeTree* tree, bool readWithTypeTree);
+    void     MarkActivationEntryLoadedLocked(int instanceID, size_t position, const TypeTree* tree, bool readWithTypeTree);
+    // Reads up to count objects of a whole-file load (instance ID 0: skipped) as one batch: entries
+    // made, objects read, entries marked loaded. A script component after a script of the batch
+    // starts the next batch instead. The number of objects the batch took.
+    int      ReadBulkBatch(SerializedFile& file, int streamIndex, const int64_t* localIdentifiers, const int* instanceIDs, int count,
+                           bool persistent, LoadProgress& progress);
     void     CallAwakeFromLoadThreaded(Object& object);
     void     ReadPreallocatedObjects();
     // Moves completed entries (and drops empty ones) into the queue; entries still being read
@@ -191,6 +201,8 @@ private:
     int                        m_ActiveReadFileIndex = -1;   // set only by the main-lock owner
     int                        m_ActiveWriteFileIndex = -1;  // nothing writes files
     int                        m_AwakeThreadedDepth = 0;     // set only by the main-lock owner
+    int32_t                    m_AwakeGroupClassID = -1;     // the class whose awake group was worked out last,
+    int32_t                    m_AwakeGroup = 0;             // and the group; both under the activation-queue lock
     // Compared as stream identity is: ASCII case folded.
     std::set<TolvaStr, PathLessCaseInsensitive> m_ExternallyOpenedPaths;
     Mutex                      m_MainLock;

@@ -1,5 +1,6 @@
 #include "Runtime/Serialize/Persistence/PersistentManager.h"
 
+#include "Runtime/Allocator/AllocationRoots.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/ComponentScriptingInterface.h"
@@ -81,33 +82,55 @@ Object* PersistentManager::CreateActivationEntry(SerializedFile& file, const Ser
                                                  bool claim, size_t* position)
 {
     LockActivationQueue(false);
-    if (ActivationEntry* found = m_ActivationQueue.Find(instanceID))
+    Object* object = CreateActivationEntryLocked(file, identifier, instanceID, claim, position);
+    m_ActivationQueueLock.Unlock();
+    return object;
+}
+
+Object* PersistentManager::CreateActivationEntryLocked(SerializedFile& file, const SerializedObjectIdentifier& identifier,
+                                                       int instanceID, bool claim, size_t* position)
+{
+    const std::pair<ActivationEntry*, bool> slot = m_ActivationQueue.FindOrInsert(instanceID);
+    if (slot.first == nullptr)      // the reserved keys: never an instance ID
+    {
+        if (position != nullptr)
+            *position = ActivationQueue::kNoPosition;
+        return nullptr;
+    }
+    const size_t at = m_ActivationQueue.PositionOf(*slot.first);
+    if (position != nullptr)
+        *position = at;
+    if (!slot.second)
     {
         if (claim)
-            found->readStarted = true;
-        Object* object = found->object;
-        if (position != nullptr)
-            *position = m_ActivationQueue.PositionOf(*found);
-        m_ActivationQueueLock.Unlock();
-        return object;
+            slot.first->readStarted = true;
+        return slot.first->object;
     }
+    // The new entry is filled in once its object is made; producing it may look into the queue.
     Object* object = ProduceObject(file, identifier, instanceID, kObjectCreateFromLoadingThread);
-    if (object != nullptr)
+    ActivationEntry* entry = m_ActivationQueue.Find(instanceID, at);
+    if (object == nullptr)
     {
-        const int32_t classID = object->GetClassID();
-        const int32_t awakeGroup = AwakeFromLoadQueue::DetermineQueueIndex(classID);
-        ActivationEntry* entry = m_ActivationQueue.Insert(instanceID);
         if (entry != nullptr)
-        {
-            entry->object = object;
-            entry->classID = classID;
-            entry->awakeGroup = awakeGroup;
-            entry->readStarted = claim;
-        }
+            m_ActivationQueue.Erase(*entry);
         if (position != nullptr)
-            *position = entry != nullptr ? m_ActivationQueue.PositionOf(*entry) : ActivationQueue::kNoPosition;
+            *position = ActivationQueue::kNoPosition;
+        return nullptr;
     }
-    m_ActivationQueueLock.Unlock();
+    const int32_t classID = object->GetClassID();
+    // Objects of a file mostly come in runs of one class.
+    if (classID != m_AwakeGroupClassID)
+    {
+        m_AwakeGroupClassID = classID;
+        m_AwakeGroup = AwakeFromLoadQueue::DetermineQueueIndex(classID);
+    }
+    if (entry != nullptr)
+    {
+        entry->object = object;
+        entry->classID = classID;
+        entry->awakeGroup = m_AwakeGroup;
+        entry->readStarted = claim;
+    }
     return object;
 }
 
@@ -121,18 +144,23 @@ void PersistentManager::CallAwakeFromLoadThreaded(Object& object)
 void PersistentManager::MarkActivationEntryLoaded(int instanceID, size_t position, const TypeTree* tree, bool readWithTypeTree)
 {
     LockActivationQueue(false);
-    if (ActivationEntry* found = m_ActivationQueue.Find(instanceID, position))   // an entry taken away meanwhile is left alone
-    {
-        CallAwakeFromLoadThreaded(*found->object);
-        // AwakeFromLoadThreaded may have changed the queue: look again.
-        if ((found = m_ActivationQueue.Find(instanceID, position)) != nullptr)
-        {
-            found->oldTypeTree = tree;
-            found->readWithTypeTree = readWithTypeTree;
-            found->completed = true;
-        }
-    }
+    MarkActivationEntryLoadedLocked(instanceID, position, tree, readWithTypeTree);
     m_ActivationQueueLock.Unlock();
+}
+
+void PersistentManager::MarkActivationEntryLoadedLocked(int instanceID, size_t position, const TypeTree* tree, bool readWithTypeTree)
+{
+    ActivationEntry* found = m_ActivationQueue.Find(instanceID, position);
+    if (found == nullptr)   // an entry taken away meanwhile is left alone
+        return;
+    CallAwakeFromLoadThreaded(*found->object);
+    // AwakeFromLoadThreaded may have changed the queue: look again.
+    if ((found = m_ActivationQueue.Find(instanceID, position)) != nullptr)
+    {
+        found->oldTypeTree = tree;
+        found->readWithTypeTree = readWithTypeTree;
+        found->completed = true;
+    }
 }
 
 Object* PersistentManager::ReadObjectIntoActivationQueue(int instanceID)
@@ -338,6 +366,66 @@ void PersistentManager::LoadObjectsThreaded(const int* instanceIDs, int count, L
     ReadPreallocatedObjects();
 }
 
+int PersistentManager::ReadBulkBatch(SerializedFile& file, int streamIndex, const int64_t* localIdentifiers, const int* instanceIDs,
+                                     int count, bool persistent, LoadProgress& progress)
+{
+    struct Read
+    {
+        Object* object;
+        size_t position;
+        const TypeTree* tree;
+        bool readWithTypeTree;
+    };
+    Read reads[kBulkReadBatchSize];
+    // The batch's entries are made under one hold of the activation-queue lock and marked under
+    // another; the objects are read between the two, with the lock free for the main thread.
+    LockActivationQueue(false);
+    bool holdsScript = false;
+    int made = 0;
+    for (; made < count; ++made)
+    {
+        // A script component is made ready for its read from its script's class, which the
+        // script's own read and AwakeFromLoadThreaded bring: it waits for the next batch.
+        if (holdsScript && Object::IsDerivedFromClassID(file.GetObjectClassID(localIdentifiers[made]), kScriptBehaviourClassID))
+            break;
+        Read& read = reads[made];
+        read = Read{nullptr, ActivationQueue::kNoPosition, nullptr, false};
+        if (instanceIDs[made] == 0)
+            continue;
+        read.object = CreateActivationEntryLocked(file, SerializedObjectIdentifier(streamIndex, localIdentifiers[made]),
+                                                  instanceIDs[made], true, &read.position);
+        holdsScript |= read.object != nullptr && read.object->IsDerivedFrom(kScriptAssetClassID);
+    }
+    count = made;
+    m_ActivationQueueLock.Unlock();
+    {
+        // Hidden once for the batch: each object's read would otherwise hide it again.
+        AutoHideAllocationRoot hideRoot;
+        for (int i = 0; i < count; ++i)
+        {
+            progress.Advance();
+            Read& read = reads[i];
+            if (read.object == nullptr)
+                continue;
+            ReachLoadingPausePoint("BulkRead.ObjectProduced");
+            file.ReadObject(localIdentifiers[i], 1, persistent, &read.tree, &read.readWithTypeTree, *read.object, DescribeScript);
+        }
+    }
+    LockActivationQueue(false);
+    for (int i = 0; i < count; ++i)
+        if (reads[i].object != nullptr)
+            MarkActivationEntryLoadedLocked(instanceIDs[i], reads[i].position, reads[i].tree, reads[i].readWithTypeTree);
+    m_ActivationQueueLock.Unlock();
+    for (int i = 0; i < count; ++i)
+    {
+        if (reads[i].object == nullptr)
+            continue;
+        ReachLoadingPausePoint("BulkRead.ObjectCompleted");
+        progress.ObjectRead(*reads[i].object);
+    }
+    return count;
+}
+
 int PersistentManager::LoadFileCompletelyThreaded(const TolvaStr& path, int64_t* localIdentifiers, int* instanceIDs, int count,
                                                   bool preallocate, LoadProgress& progress)
 {
@@ -373,34 +461,24 @@ int PersistentManager::LoadFileCompletelyThreaded(const TolvaStr& path, int64_t*
     }
     if (!ranged)
         m_Remapper->Reserve(size_t(std::max(count, 0)));
+    const int highestBefore = m_Remapper->GetHighestInstanceID();
+    bool mappedBefore = false;
     for (int i = 0; i < count; ++i)
+    {
         instanceIDs[i] = m_Remapper->GetOrCreateInstanceID(SerializedObjectIdentifier(streamIndex, localIdentifiers[i]));
-    if (!ranged)
+        mappedBefore |= instanceIDs[i] <= highestBefore;
+    }
+    // An ID handed out just now is neither queued nor loaded.
+    if (!ranged && mappedBefore)
         FilterQueuedOrLoadedInstanceIDs(instanceIDs, count);
     LockActivationQueue(true);
     m_ActivationQueue.Reserve(size_t(std::max(count, 0)));
     m_ActivationQueueLock.Unlock();
 
     m_ActiveReadFileIndex = streamIndex;
-    for (int i = 0; i < count; ++i)
-    {
-        progress.Advance();
-        const int instanceID = instanceIDs[i];
-        if (instanceID == 0)
-            continue;
-        const SerializedObjectIdentifier identifier(streamIndex, localIdentifiers[i]);
-        size_t position = ActivationQueue::kNoPosition;
-        Object* object = CreateActivationEntry(*file, identifier, instanceID, true, &position);
-        if (object == nullptr)
-            continue;
-        ReachLoadingPausePoint("BulkRead.ObjectProduced");
-        const TypeTree* tree = nullptr;
-        bool readWithTypeTree = false;
-        file->ReadObject(identifier.localIdentifierInFile, 1, !ranged, &tree, &readWithTypeTree, *object, DescribeScript);
-        MarkActivationEntryLoaded(instanceID, position, tree, readWithTypeTree);
-        ReachLoadingPausePoint("BulkRead.ObjectCompleted");
-        progress.ObjectRead(*object);
-    }
+    for (int first = 0; first < count;)
+        first += ReadBulkBatch(*file, streamIndex, localIdentifiers + first, instanceIDs + first,
+                               std::min(kBulkReadBatchSize, count - first), !ranged, progress);
     file->EndReadingObjectsInOrder();
     m_ActiveReadFileIndex = -1;
     ReadPreallocatedObjects();

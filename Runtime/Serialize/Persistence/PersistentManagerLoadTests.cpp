@@ -103,6 +103,22 @@ TEST_F(PersistentManagerLoading, BulkReadsSkipQueuedAndLoadedObjectsButCountEver
     m_Manager->IntegrateAllActivationEntries();
 }
 
+TEST_F(PersistentManagerLoading, AWholeFileReadSkipsItsLoadedAndQueuedObjects)
+{
+    WriteAssets("level0", {{1, 10}, {2, 20}, {3, 30}, {4, 40}});
+    const int loaded = IDOf("level0", 2), queued = IDOf("level0", 3);
+    ASSERT_NE(nullptr, m_Manager->ReadObject(loaded));
+    LoadProgress progress;
+    m_Manager->LoadObjectsThreaded(&queued, 1, progress);
+    TakeEvents();
+    EXPECT_EQ(0, m_Manager->LoadFileCompletelyThreaded("level0", nullptr, nullptr, -1, false, progress));
+    EXPECT_EQ((std::vector<std::string>{"threaded 10", "threaded 40"}), TakeEvents());
+    EXPECT_EQ(3u, m_Manager->GetActivationQueueSize());
+    m_Manager->IntegrateAllActivationEntries();
+    // Awoken in instance-ID order: the queued object's ID was handed out before the others'.
+    EXPECT_EQ((std::vector<std::string>{"awake 30 mode 3", "awake 10 mode 3", "awake 40 mode 3"}), TakeEvents());
+}
+
 TEST_F(PersistentManagerLoading, WholeFileReadsStayInvisibleUntilIntegrated)
 {
     WriteAssets("level0", {{1, 10, 1, 7}, {2, 20}, {3, 30}}, {"sharedassets0.assets"});

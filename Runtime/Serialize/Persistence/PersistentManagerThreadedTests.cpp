@@ -99,27 +99,35 @@ protected:
     }
 };
 
-TEST_F(PersistentManagerThreads, ACompletedObjectIsIntegratedAloneWhileTheBulkReadGoesOn)
+TEST_F(PersistentManagerThreads, ACompletedBatchIsIntegratedObjectByObjectWhileTheBulkReadGoesOn)
 {
-    const int first = IDOf("level0", 1), second = IDOf("level0", 2);
+    // One object more than a batch: the last one is read in a second batch.
+    const int count = PersistentManager::kBulkReadBatchSize + 1;
+    std::vector<StoredAsset> assets;
+    for (int i = 1; i <= count; ++i)
+        assets.push_back({i, 10 * i});
+    WriteAssets("level0", assets);
+    const int first = IDOf("level0", 1), second = IDOf("level0", 2), last = IDOf("level0", count);
     PauseGates::Hold("BulkRead.ObjectCompleted", 0);
     StartWholeFileLoad();
     ASSERT_TRUE(PauseGates::WaitReached("BulkRead.ObjectCompleted"));
     // The loading thread holds the main lock, this thread does not.
     EXPECT_FALSE(m_Manager->IsLockedByCurrentThread());
-    EXPECT_EQ(nullptr, m_Manager->FindCompletedInActivationQueue(second));
+    EXPECT_NE(nullptr, m_Manager->FindCompletedInActivationQueue(second));
+    EXPECT_EQ(nullptr, m_Manager->FindCompletedInActivationQueue(last));
     Object* object = m_Manager->ReadObject(first);
     ASSERT_NE(nullptr, object);
     EXPECT_EQ(object, Object::IDToPointer(first));
+    EXPECT_EQ(nullptr, Object::IDToPointer(second));
     EXPECT_EQ(1u, Count(TakeEvents(), "awake 10 mode 3"));
     PauseGates::Release("BulkRead.ObjectCompleted");
     m_Loader.join();
-    EXPECT_EQ(2u, m_Manager->GetActivationQueueSize());
+    EXPECT_EQ(size_t(count - 1), m_Manager->GetActivationQueueSize());
     m_Manager->IntegrateAllActivationEntries();
     const std::vector<std::string> events = TakeEvents();
     EXPECT_EQ(0u, Count(events, "awake 10 mode 3"));
     EXPECT_EQ(1u, Count(events, "awake 20 mode 3"));
-    EXPECT_EQ(1u, Count(events, "awake 30 mode 3"));
+    EXPECT_EQ(1u, Count(events, "awake " + std::to_string(10 * count) + " mode 3"));
 }
 
 TEST_F(PersistentManagerThreads, AnUnfinishedObjectWaitsForTheBulkReadAndIntegratesTheWholeBatch)

@@ -211,6 +211,9 @@ void Remapper::RemoveFile(int fileIndex, dynamic_array<int>& removedInstanceIDs)
         m_ToIdentifier.erase(instanceID);
         removedInstanceIDs.push_back(instanceID);
     });
+    // Left empty, the table starts over small at once instead of being shrunk on the next insert.
+    if (m_ToIdentifier.empty())
+        m_ToIdentifier.clear();
     if (fileIndex >= 0 && fileIndex < kRemapListedFileLimit)
         m_Files[size_t(fileIndex)] = nullptr;
     else
