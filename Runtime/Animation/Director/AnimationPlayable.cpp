@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Director/AnimationPlayable.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Animation/Director/AnimationTreeArena.h"
 #include "Runtime/kinetra/HumanPose.h"
 
 using namespace kinetra;
@@ -37,12 +38,32 @@ void AnimationStateNode::DisconnectInput(int index)
         AnimationPlayable::Disconnect(&m_Owner, index);
 }
 
-AnimationPlayable::AnimationPlayable() : Playable(), m_StateNode(*this), m_Allocator(kMemAnimation) { SetKind(kPlayableKind); }
-AnimationPlayable::AnimationPlayable(void* scriptObject) : Playable(scriptObject), m_StateNode(*this), m_Allocator(kMemAnimation)
+AnimationPlayable::AnimationPlayable() : Playable(), m_StateNode(*this) { SetKind(kPlayableKind); }
+AnimationPlayable::AnimationPlayable(void* scriptObject) : Playable(scriptObject), m_StateNode(*this)
 {
     SetKind(kPlayableKind);
 }
-AnimationPlayable::~AnimationPlayable() {}
+// The subclasses' destructors have given their evaluation memory back by now.
+AnimationPlayable::~AnimationPlayable()
+{
+    if (m_Arena != nullptr)
+        m_Arena->Release();
+}
+
+void AnimationPlayable::JoinArena(AnimationTreeArena& arena)
+{
+    arena.Hold();
+    if (m_Arena != nullptr)
+        m_Arena->Release();
+    m_Arena = &arena;
+}
+
+RuntimeAllocator& AnimationPlayable::GetAllocator()
+{
+    if (m_Arena == nullptr)
+        JoinArena(*AnimationTreeArena::Create());
+    return m_Arena->GetAllocator();
+}
 
 AnimationPlayable* AnimationPlayable::FromStateNode(StatePlayable* node)
 {

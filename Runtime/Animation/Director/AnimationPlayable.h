@@ -7,7 +7,6 @@
 // machines connect, weigh and configure the trees of their states. Main thread only, but for
 // Evaluate, which touches only the node's own memory, its inputs and the output it is given.
 
-#include "Runtime/Animation/Director/PackedRuntimeAllocator.h"
 #include "Runtime/Director/Playable.h"
 #include "Runtime/kinetra/AvatarEvaluation.h"
 #include "Runtime/kinetra/StatePlayables.h"
@@ -16,6 +15,7 @@
 
 class AnimationClip;
 class AnimationPlayable;
+class AnimationTreeArena;
 class Animator;
 class AnimatorControllerPlayable;
 class Object;
@@ -126,7 +126,11 @@ public:
     static AnimationPlayable* FromStateNode(kinetra::StatePlayable* node);
     bool            IsMemoryAllocated() const               { return m_MemoryAllocated; }
     void            ClearOwnDirty()                         { m_Dirty = false; }
-    kinetra::RuntimeAllocator& GetAllocator()               { return m_Allocator; }
+    // The node's evaluation memory comes from the arena from then on (held until the node goes).
+    // Before any of it is allocated.
+    void            JoinArena(AnimationTreeArena& arena);
+    AnimationTreeArena* GetArena() const                    { return m_Arena; }     // null until joined or allocated
+    kinetra::RuntimeAllocator& GetAllocator();              // a node that joined none gets an arena of its own
 
 protected:
     virtual void    FreeEvaluationMemory()                  {}
@@ -137,7 +141,7 @@ private:
     AnimationStateNode              m_StateNode;
     bool                            m_Dirty = false;
     bool                            m_MemoryAllocated = false;
-    PackedRuntimeAllocator          m_Allocator;    // the node's evaluation memory, packed
+    AnimationTreeArena*             m_Arena = nullptr;  // the node's evaluation memory, packed: its tree's or its own
 };
 
 // Output helpers around an evaluation: values and marks cleared (and the root motion reset);

@@ -5,6 +5,7 @@
 #include "Runtime/Animation/AnimationSetBinding.h"
 #include "Runtime/Animation/Director/AnimationClipPlayable.h"
 #include "Runtime/Animation/Director/AnimationMixerPlayable.h"
+#include "Runtime/Animation/Director/AnimationTreeArena.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/BaseClasses/CloneObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -56,6 +57,7 @@ AnimatorControllerPlayable::AnimatorControllerPlayable()
     , m_BehaviourPlayer(*this)
 {
     m_BehaviourPlayer.SetPlayable(this);
+    JoinArena(*AnimationTreeArena::Create());
 }
 
 AnimatorControllerPlayable::AnimatorControllerPlayable(void* scriptObject)
@@ -64,6 +66,7 @@ AnimatorControllerPlayable::AnimatorControllerPlayable(void* scriptObject)
     , m_BehaviourPlayer(*this)
 {
     m_BehaviourPlayer.SetPlayable(this);
+    JoinArena(*AnimationTreeArena::Create());
 }
 
 AnimatorControllerPlayable::~AnimatorControllerPlayable()
@@ -168,6 +171,7 @@ void AnimatorControllerPlayable::BuildGraph()
     if (m_Controller == nullptr || m_Constant == nullptr)
         return;
     AnimationLayerMixerPlayable* layers = m_LayerMixer = TOLVA_NEW(AnimationLayerMixerPlayable, kMemAnimation)();
+    layers->JoinArena(*GetArena());
     AnimationPlayable::Connect(layers, this, -1, GetInputCount() == 0 ? -1 : 0);
     m_StateMachineMixers.resize(m_Constant->m_StateMachineCount);
     for (uint32_t m = 0; m < m_Constant->m_StateMachineCount; ++m)
@@ -177,6 +181,7 @@ void AnimatorControllerPlayable::BuildGraph()
     {
         const LayerConstant* layer = LayerOf(m_Constant, int(l));
         AnimationMixerPlayable* mixer = TOLVA_NEW(AnimationMixerPlayable, kMemAnimation)();
+        mixer->JoinArena(*GetArena());
         AnimationPlayable::Connect(mixer, layers, -1, -1);
         AnimationPlayable::Connect(nullptr, mixer, -1, -1);
         AnimationPlayable::Connect(nullptr, mixer, -1, -1);
@@ -571,6 +576,7 @@ Object* AnimatorControllerPlayable::GetSourceAsset() const
 StatePlayable* AnimatorControllerPlayable::CreateMixer()
 {
     AnimationMixerPlayable* mixer = TOLVA_NEW(AnimationMixerPlayable, kMemAnimation)();
+    mixer->JoinArena(*GetArena());
     if (m_HasContext)
         mixer->AllocateMemory(m_Context);
     return &mixer->GetStateNode();
@@ -583,6 +589,7 @@ StatePlayable* AnimatorControllerPlayable::CreateClip(int32_t clipInstanceID)
         return nullptr;
     AnimationClipPlayable* playable = TOLVA_NEW(AnimationClipPlayable, kMemAnimation)();
     playable->SetClip(clip);
+    playable->JoinArena(*GetArena());
     if (m_HasContext)
         playable->AllocateMemory(m_Context);
     return &playable->GetStateNode();
@@ -591,6 +598,7 @@ StatePlayable* AnimatorControllerPlayable::CreateClip(int32_t clipInstanceID)
 StatePlayable* AnimatorControllerPlayable::CreatePose(bool held)
 {
     AnimationPosePlayable* pose = TOLVA_NEW(AnimationPosePlayable, kMemAnimation)(held);
+    pose->JoinArena(*GetArena());
     if (m_HasContext)
         pose->AllocateMemory(m_Context);
     return &pose->GetStateNode();

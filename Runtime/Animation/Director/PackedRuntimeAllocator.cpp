@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace
@@ -59,6 +60,8 @@ void* PackedRuntimeAllocator::Allocate(size_t size, size_t alignment)
         return nullptr;
     if (size == 0)
         size = 1;
+    if (void* reused = TakeGivenBack(size, alignment))
+        return reused;
     const size_t offset = m_Blocks != nullptr ? m_Blocks->Fit(size, alignment) : SIZE_MAX;
     if (offset != SIZE_MAX)
         return Take(*m_Blocks, offset, size);
@@ -99,16 +102,78 @@ PackedRuntimeAllocator::Block* PackedRuntimeAllocator::NewBlock(size_t capacity)
 void* PackedRuntimeAllocator::Take(Block& block, size_t offset, size_t size)
 {
     block.used = offset + size;
-    ++m_Live;
+    m_Pieces.push_back(Range{ block.Data() + offset, size });
     return block.Data() + offset;
+}
+
+void* PackedRuntimeAllocator::TakeGivenBack(size_t size, size_t alignment)
+{
+    size_t best = SIZE_MAX, bestPadding = 0;
+    for (size_t i = 0; i < m_GivenBack.size(); ++i)
+    {
+        const Range& range = m_GivenBack[i];
+        const uintptr_t start = reinterpret_cast<uintptr_t>(range.start);
+        const size_t padding = size_t(((start + alignment - 1) & ~uintptr_t(alignment - 1)) - start);
+        if (padding <= range.bytes && size <= range.bytes - padding && (best == SIZE_MAX || range.bytes < m_GivenBack[best].bytes))
+        {
+            best = i;
+            bestPadding = padding;
+        }
+    }
+    if (best == SIZE_MAX)
+        return nullptr;
+    const Range range = m_GivenBack[best];
+    unsigned char* piece = range.start + bestPadding;
+    const size_t rest = range.bytes - bestPadding - size;
+    m_GivenBack.erase(m_GivenBack.begin() + std::ptrdiff_t(best));
+    if (bestPadding != 0)
+        m_GivenBack.push_back(Range{ range.start, bestPadding });
+    if (rest != 0)
+        m_GivenBack.push_back(Range{ piece + size, rest });
+    m_Pieces.push_back(Range{ piece, size });
+    return piece;
 }
 
 void PackedRuntimeAllocator::Deallocate(void* pointer)
 {
-    if (pointer == nullptr || m_Live == 0 || FindBlock(pointer) == nullptr)
+    if (pointer == nullptr)
         return;
-    if (--m_Live == 0)
-        Rewind();
+    for (size_t i = 0; i < m_Pieces.size(); ++i)
+        if (m_Pieces[i].start == pointer)
+        {
+            const Range piece = m_Pieces[i];
+            m_Pieces[i] = m_Pieces.back();
+            m_Pieces.pop_back();
+            if (m_Pieces.empty())
+                Rewind();
+            else
+                GiveBack(piece);
+            return;
+        }
+}
+
+void PackedRuntimeAllocator::GiveBack(Range range)
+{
+    for (size_t i = 0; i < m_GivenBack.size();)
+    {
+        const Range& other = m_GivenBack[i];
+        if (other.start + other.bytes == range.start)
+            range = Range{ other.start, other.bytes + range.bytes };
+        else if (range.start + range.bytes == other.start)
+            range.bytes += other.bytes;
+        else
+        {
+            ++i;
+            continue;
+        }
+        m_GivenBack[i] = m_GivenBack.back();
+        m_GivenBack.pop_back();
+    }
+    // The end of the block being filled goes back to it.
+    if (range.start + range.bytes == m_Blocks->Data() + m_Blocks->used && m_Blocks->Holds(range.start))
+        m_Blocks->used = size_t(range.start - m_Blocks->Data());
+    else
+        m_GivenBack.push_back(range);
 }
 
 size_t PackedRuntimeAllocator::GetBlockCount() const
@@ -117,14 +182,6 @@ size_t PackedRuntimeAllocator::GetBlockCount() const
     for (const Block* block = m_Blocks; block != nullptr; block = block->next)
         ++count;
     return count;
-}
-
-PackedRuntimeAllocator::Block* PackedRuntimeAllocator::FindBlock(const void* pointer) const
-{
-    for (Block* block = m_Blocks; block != nullptr; block = block->next)
-        if (block->Holds(pointer))
-            return block;
-    return nullptr;
 }
 
 // Nothing is live: the largest block stays for the next pieces, the others go.
@@ -144,4 +201,5 @@ void PackedRuntimeAllocator::Rewind()
     kept->next = nullptr;
     kept->used = 0;
     m_Blocks = kept;
+    m_GivenBack.clear();
 }

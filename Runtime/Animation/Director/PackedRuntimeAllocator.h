@@ -1,16 +1,18 @@
 #pragma once
 
-// The evaluation memory of one animation playable, packed: its pieces (value arrays, masks,
-// clip and controller memories) are carved one after the other out of a few blocks instead of
-// being scattered over the heap, so that an evaluation reading them runs through neighbouring
-// memory. A piece given back is not reused on its own; once every piece is back the blocks are
-// reused from their start. The blocks go with the allocator. One owner at a time: the playable,
-// on whichever thread evaluates it.
+// The evaluation memory of animation playables, packed: their pieces (value arrays, masks, clip
+// and controller memories) are carved one after the other out of a few blocks instead of being
+// scattered over the heap, so that an evaluation reading them runs through neighbouring memory.
+// A piece given back goes to the smallest later piece it fits (given-back neighbours joined, and
+// the end of the block being filled taken back); once every piece is back the blocks are reused
+// from their start. The blocks go with the allocator. One owner at a time: the playables, on
+// whichever thread evaluates them.
 
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/kinetra/RuntimeAllocator.h"
 
 #include <cstddef>
+#include <vector>
 
 class PackedRuntimeAllocator : public kinetra::RuntimeAllocator
 {
@@ -22,22 +24,29 @@ public:
 
     // Null when the memory cannot be had or the size and alignment overflow.
     void*   Allocate(size_t size, size_t alignment) override;
-    // Null is ignored; so is a pointer that none of the blocks holds.
+    // Null is ignored; so is a pointer that is no live piece of this allocator.
     void    Deallocate(void* pointer) override;
 
-    size_t  GetLiveCount() const            { return m_Live; }
+    size_t  GetLiveCount() const            { return m_Pieces.size(); }
     size_t  GetBlockCount() const;
 
 private:
     struct Block;
+    struct Range
+    {
+        unsigned char*  start;
+        size_t          bytes;
+    };
 
     Block*  NewBlock(size_t capacity);
     void*   Take(Block& block, size_t offset, size_t size);
-    Block*  FindBlock(const void* pointer) const;
+    void*   TakeGivenBack(size_t size, size_t alignment);     // null when no given-back range fits
+    void    GiveBack(Range range);                            // joined with its given-back neighbours
     void    Rewind();
 
-    MemLabelId  m_Label;
-    Block*      m_Blocks = nullptr;     // the block being filled first
-    size_t      m_NextBlockBytes;
-    size_t      m_Live = 0;
+    MemLabelId          m_Label;
+    Block*              m_Blocks = nullptr;     // the block being filled first
+    size_t              m_NextBlockBytes;
+    std::vector<Range>  m_Pieces;               // the live pieces
+    std::vector<Range>  m_GivenBack;            // free ranges inside the blocks, none touching another
 };

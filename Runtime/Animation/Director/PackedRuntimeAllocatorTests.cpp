@@ -94,3 +94,44 @@ TEST(PackedRuntimeAllocator, ForeignPointersAndImpossibleRequestsAreRefused)
     allocator.Deallocate(piece);
     EXPECT_EQ(0u, allocator.GetLiveCount());
 }
+
+// A piece given back goes to the smallest later piece that fits it, at that piece's alignment;
+// given-back neighbours join into one range, and the end of the block being filled is taken back
+// by it, so that pieces made and given back over and over take no more blocks.
+TEST(PackedRuntimeAllocator, GivenBackPiecesAreReusedJoinedAndReturnedToTheBlockEnd)
+{
+    PackedRuntimeAllocator allocator(kMemAnimation);
+    unsigned char* a = static_cast<unsigned char*>(allocator.Allocate(64, 16));
+    unsigned char* b = static_cast<unsigned char*>(allocator.Allocate(32, 16));
+    unsigned char* c = static_cast<unsigned char*>(allocator.Allocate(128, 16));
+    unsigned char* d = static_cast<unsigned char*>(allocator.Allocate(16, 16));
+    ASSERT_EQ(a + 64, b);
+    ASSERT_EQ(b + 32, c);
+    ASSERT_EQ(c + 128, d);
+    allocator.Deallocate(b);
+    allocator.Deallocate(c);
+    EXPECT_EQ(2u, allocator.GetLiveCount());
+    void* first = allocator.Allocate(8, 8);
+    void* aligned = allocator.Allocate(16, 16);
+    void* smallest = allocator.Allocate(8, 8);
+    EXPECT_EQ(b, first);
+    EXPECT_EQ(b + 16, aligned) << "past the 8 bytes that leave it unaligned";
+    EXPECT_EQ(b + 8, smallest) << "the 8 bytes left before the aligned piece";
+    allocator.Deallocate(first);
+    allocator.Deallocate(smallest);
+    allocator.Deallocate(aligned);
+    EXPECT_EQ(b, allocator.Allocate(160, 16)) << "b and c joined again";
+    void* end = allocator.Allocate(16, 16);
+    EXPECT_EQ(d + 16, end) << "no given-back range left";
+    allocator.Deallocate(end);
+    allocator.Deallocate(d);
+    EXPECT_EQ(d, allocator.Allocate(32, 16)) << "the block's end taken back from d on";
+    for (int i = 0; i < 1000; ++i)
+    {
+        void* piece = allocator.Allocate(size_t(200 + i % 3 * 100), 16);
+        ASSERT_NE(nullptr, piece);
+        allocator.Deallocate(piece);
+    }
+    EXPECT_EQ(1u, allocator.GetBlockCount()) << "pieces made and given back in turn stay in the one block";
+    EXPECT_EQ(3u, allocator.GetLiveCount());
+}

@@ -13,6 +13,7 @@
 #include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Animation/Director/AnimationClipPlayable.h"
 #include "Runtime/Animation/Director/AnimationMixerPlayable.h"
+#include "Runtime/Animation/Director/AnimationTreeArena.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -343,6 +344,57 @@ TEST_P(LayerBlendTest, ALayerAtHalfWeightOverridesOrAddsOverTheBaseLayer)
 
 INSTANTIATE_TEST_SUITE_P(Blending, LayerBlendTest,
                          testing::Values(std::make_pair("override", 1.0f), std::make_pair("additive", 1.25f)));
+
+// The controller's whole tree takes its evaluation memory from the controller's arena: the trees
+// of states crossed to and left again reuse what the states before them gave back, and the pose
+// comes out as the clips give it.
+TEST_F(ControllerAssetsTest, CrossFadesBackAndForthReuseTheTreesMemoryAndKeepThePose)
+{
+    ASSERT_NO_FATAL_FAILURE(Load(kHero));
+    const AnimationSet& set = ControllerSet();
+    AnimatorControllerPlayable playable;
+    playable.SetAnimatorController(m_Controller);
+    AnimationPlayableContext context;
+    context.m_AnimationSet = &set;
+    AnimationPlayable::AllocateTree(playable, context);
+    Output out(set);
+    playable.ClearDirty(context, out.output);
+    playable.UpdateStateMachine(0.1f);
+    ASSERT_NE(nullptr, playable.GetArena());
+    EXPECT_EQ(playable.GetArena(), playable.GetLayerMixer()->GetArena());
+    AnimationPlayable* walk = playable.GetLayerMotionMixer(0)->GetAnimationInput(0);
+    ASSERT_NE(nullptr, walk);
+    EXPECT_EQ(playable.GetArena(), walk->GetArena());
+    const PackedRuntimeAllocator& arena = playable.GetArena()->GetAllocator();
+    const uint32_t states[2] = {ComputeStringCRC32("Base.Run"), ComputeStringCRC32("Base.Walk")};
+    size_t live = 0, blocks = 0;
+    for (int round = 0; round < 40; ++round)
+    {
+        for (uint32_t state : states)
+        {
+            playable.GotoStateNormalizedTime(0, state, 0.0f, 0.25f);
+            for (int frame = 0; frame < 4; ++frame)
+                playable.UpdateStateMachine(0.1f);
+        }
+        if (round == 0)
+        {
+            live = arena.GetLiveCount();
+            blocks = arena.GetBlockCount();
+        }
+    }
+    EXPECT_EQ(live, arena.GetLiveCount());
+    EXPECT_EQ(blocks, arena.GetBlockCount());
+    // Walk at 0.5 s: Body halfway from x 0 to 1.
+    playable.GotoStateNormalizedTime(0, states[1], 0.5f, 0.0f);
+    playable.UpdateStateMachine(0.0f);
+    AnimationPlayableInput input;
+    ResetAnimationOutput(context, *out.output);
+    playable.Evaluate(context, input, *out.output);
+    FinalizeAnimationOutput(context, input, *out.output);
+    const int32_t body = SetValue(set, ComputeStringCRC32("Body"), kPositionType);
+    ASSERT_GE(body, 0);
+    EXPECT_FLOAT_EQ(0.5f, out.output->m_Values->m_PositionValues[body].x);
+}
 
 TEST_F(ControllerAssetsTest, ParametersAnswerEachResultAndCurveDrivenOnesAreRefusedWithTheirName)
 {
