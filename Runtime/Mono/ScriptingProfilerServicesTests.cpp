@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace
@@ -59,8 +60,12 @@ TEST(ScriptingProfilerServices, TheProfilerNamesManagedCallsAndSeesCollections)
     services->installProfiler(RecordGCEvent, RecordAllocation);
     services->setEvents(kProfilerScriptingEventMask);
     CollectManagedGarbage(scripting_gc_max_generation());
+    services->installProfiler(profiler_gc_event_hook, profiler_allocation_hook);
+    // With GC_DONT_GC set (the thread-sanitizer runs set it) the collector does not collect, so
+    // there is no collection to see.
+    if (std::getenv("GC_DONT_GC") != nullptr)
+        return;
     ASSERT_GE(gEvents.size(), 2u);
     EXPECT_EQ(1, gEvents.front());
     EXPECT_EQ(4, gEvents.back());
-    services->installProfiler(profiler_gc_event_hook, profiler_allocation_hook);
 }

@@ -1,12 +1,16 @@
 using System;
-
 using System.IO;
+using System.Runtime.InteropServices;
 using TolvaEngine;
 
 // The download cache as a script reaches it: its figures and switches, and cleaning a cache
 // folder by name, which deletes only a direct child of the cache root.
 public class CachingCases : MonoBehaviour
 {
+    // The C library's own call: no child process to wait for.
+    [DllImport("libc.so.6", SetLastError = true)]
+    static extern int symlink(string target, string link);
+
     static string MakeFolderWithFile(string folder)
     {
         Directory.CreateDirectory(folder);
@@ -46,7 +50,8 @@ public class CachingCases : MonoBehaviour
 
         string outside = MakeFolderWithFile(Path.Combine(userData, "x"));
         string named = MakeFolderWithFile(Path.Combine(root, "Named", "item"));
-        System.Diagnostics.Process.Start("ln", "-s " + outside + " " + Path.Combine(root, "Link")).WaitForExit();
+        if (symlink(outside, Path.Combine(root, "Link")) != 0)
+            Debug.LogError("symlink failed: " + Marshal.GetLastWin32Error());
         string[] refused = { "../x", "..", ".", "", "Named/item", "/tmp", "Link" };
         foreach (string name in refused)
             Debug.Log("clean \"" + name + "\" " + Caching.CleanNamedCache(name));
