@@ -113,10 +113,8 @@ Animation::Animation(MemLabelId label, ObjectCreationMode mode)
 
 Animation::~Animation()
 {
-    DropVisibilityRenderers();
     DeleteAllStates();
     RemoveFromList();
-    UnwatchBoundTargets();
 }
 
 void Animation::InitializeClass()
@@ -165,8 +163,13 @@ void Animation::AwakeFromLoad(AwakeFromLoadMode mode)
 
 void Animation::MainThreadCleanup()
 {
+    // The destructor may run on the deletion thread: everything shared with other objects (the
+    // clips' lists of states, the renderers' and targets' events, the states' script wrappers)
+    // is let go of here, on the main thread.
     RemoveFromList();
+    DropVisibilityRenderers();
     UnwatchBoundTargets();
+    DeleteAllStates();
     Super::MainThreadCleanup();
 }
 

@@ -76,6 +76,22 @@ TEST_F(AnimationTest, PlayingAMissingStateFails)
     EXPECT_TRUE(m_Animation->Play("Walk", Animation::kStopSameLayer));
 }
 
+// The memory of a destroyed component may be freed on the deletion thread while the main thread
+// goes on with the clips: the states must have left the clips' lists at the main-thread cleanup.
+TEST_F(AnimationTest, TheMainThreadCleanupTakesTheStatesOffTheirClips)
+{
+    AnimationClip& walk = AddConstantClip("Walk", Vector3f(1, 0, 0));
+    AnimationClip& run = AddConstantClip("Run", Vector3f(2, 0, 0));
+    ASSERT_TRUE(m_Animation->Play("Walk", Animation::kStopSameLayer));
+    ASSERT_EQ(walk.GetLegacyStates().Count(), 1u);
+    ASSERT_EQ(run.GetLegacyStates().Count(), 1u);
+
+    m_Animation->MainThreadCleanup();
+
+    EXPECT_TRUE(walk.GetLegacyStates().IsEmpty());
+    EXPECT_TRUE(run.GetLegacyStates().IsEmpty());
+}
+
 TEST_F(AnimationTest, StatesOfOneLayerShareTheCurveByWeight)
 {
     AddConstantClip("A", Vector3f(2, 0, 0));
