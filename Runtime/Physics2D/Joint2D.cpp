@@ -121,6 +121,16 @@ void Joint2D::Deactivate(Tolva::DeactivateOperation operation)
     Super::Deactivate(operation);
 }
 
+void Joint2D::MainThreadCleanup()
+{
+    // The destructor may run on the deletion thread, while the main thread walks the break list:
+    // a joint is listed by its limits whether or not its game object is active, so it leaves the
+    // list here.
+    m_BreakNode.RemoveFromList();
+    DestroyJoint(true);
+    Super::MainThreadCleanup();
+}
+
 void Joint2D::AddToManager()
 {
     DestroyJoint(false);

@@ -31,6 +31,7 @@ class Joint2D : public Tolva::Behaviour
     void CheckConsistency() override;               // break force and torque at least 0
     void AwakeFromLoad(AwakeFromLoadMode mode) override;    // a changed connection forgets the state
     void Deactivate(Tolva::DeactivateOperation operation) override;
+    void MainThreadCleanup() override;              // off the break list, the joint destroyed
     void AddToManager() override;                   // the joint made again
     void RemoveFromManager() override;              // the joint destroyed, its state kept
 

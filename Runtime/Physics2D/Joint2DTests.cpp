@@ -152,6 +152,26 @@ TEST_F(Joint2DTest, BreakLimitsClampAndListTheJoint)
     EXPECT_EQ(0.0f, joint.GetReactionTorque(0.0f));
 }
 
+// A destroyed hierarchy is deactivated, which leaves a joint with a finite limit listed, and its
+// memory may then be freed on the deletion thread while the main thread runs the break pass: the
+// main-thread cleanup takes the joint off the list.
+TEST_F(Joint2DTest, TheMainThreadCleanupTakesTheJointOffTheBreakList)
+{
+    Tolva::GameObject& object = NewWeight("Weight", Vector3f(0, 0, 0));
+    DistanceJoint2D& joint = Add<DistanceJoint2D>(object);
+    joint.SetBreakForce(5.0f);
+    JointBreakList& list = m_Manager->GetJointBreakList();
+    object.Deactivate(Tolva::kWillDestroyGameObjectDeactivate);
+    ASSERT_EQ(1u, list.Count());
+    ASSERT_TRUE(joint.GetBreakNode().IsInList());
+
+    joint.MainThreadCleanup();
+
+    EXPECT_EQ(0u, list.Count());
+    EXPECT_FALSE(joint.GetBreakNode().IsInList());
+    EXPECT_EQ(nullptr, joint.GetJoint());
+}
+
 // A weight of mass 1 held 1 below a world point, break force 5: its weight (9.81) breaks the
 // joint in the first step; the component goes with the joint.
 TEST_F(Joint2DTest, OverloadedJointBreaksAndIsDestroyed)
