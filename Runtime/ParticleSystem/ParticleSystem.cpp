@@ -74,9 +74,14 @@ ParticleSystem::ParticleSystem(MemLabelId label, ObjectCreationMode mode)
 
 ParticleSystem::~ParticleSystem()
 {
-    // No update job may still be writing this system.
-    SyncParticleJobs();
-    RemoveFromManager(*this);
+    // A system still listed never had its main-thread cleanup and goes on the main thread: no
+    // update job may still be writing it. Otherwise the destructor may run on the deletion thread
+    // and touches nothing but the system's own memory.
+    if (m_ManagerIndex >= 0)
+    {
+        SyncParticleJobs();
+        RemoveFromManager(*this);
+    }
     if (--m_Particles->refCount == 0)
     {
         TOLVA_DELETE(m_InitialModule, kMemParticles);
@@ -180,6 +185,16 @@ void ParticleSystem::Deactivate(Tolva::DeactivateOperation operation)
     SyncParticleJobs();
     StopAndClear();
     m_State.playing = false;
+}
+
+void ParticleSystem::MainThreadCleanup()
+{
+    // The shape's mesh is resolved at the awake whether or not the game object is active, and the
+    // manager's frame is the main thread's: both are let go of here, not in the destructor.
+    SyncParticleJobs();
+    RemoveFromManager(*this);
+    m_ShapeModule.ForgetMesh();
+    Super::MainThreadCleanup();
 }
 
 void ParticleSystem::Play(bool allowPrewarm)

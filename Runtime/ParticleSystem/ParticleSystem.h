@@ -29,6 +29,7 @@ class ParticleSystem : public Tolva::Component
     void AwakeFromLoad(AwakeFromLoadMode mode) override;   // reseeds; plays on awake in play mode
     void Reset() override;              // settings and modules of a new component
     void Deactivate(Tolva::DeactivateOperation operation) override;   // stops and empties the system
+    void MainThreadCleanup() override;  // the jobs finished, out of the update, off the shape's mesh
 
     // Playback.
     void Play(bool allowPrewarm = true);    // nothing unless active; a stopped system restarts at time 0

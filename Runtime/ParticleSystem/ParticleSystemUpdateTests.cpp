@@ -2,6 +2,7 @@
 // system, the particle limit, gravity and the seeds. Expected values are worked in the comments
 // (python3 one-liners where they are sums).
 
+#include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
@@ -248,6 +249,59 @@ TEST_F(ParticleUpdateTest, DeactivatingStopsAndEmptiesTheSystem)
     EXPECT_EQ(system.GetParticleCount(), 0);
     EXPECT_TRUE(system.IsStopped());
     EXPECT_EQ(world->Manager().GetActiveSystemCount(), 0u);
+}
+
+// A destroyed system's memory may be freed on the deletion thread while the main thread goes on
+// with the update and with the meshes: the main-thread cleanup takes the system out of the update
+// and off its shape's mesh, which even a system of an inactive game object resolves at its awake.
+TEST_F(ParticleUpdateTest, TheMainThreadCleanupTakesTheSystemOutOfTheUpdateAndOffItsShapeMesh)
+{
+    Mesh* mesh = ParticleWorld::Produce<Mesh>();
+    ParticleSystem& playing = world->MakeSystem();
+    ParticleSystem& inactive = world->MakeSystem();
+    inactive.GetGameObject().Deactivate(Tolva::kNormalDeactivate);
+    for (ParticleSystem* system : {&playing, &inactive})
+    {
+        system->GetShapeModule().SetType(ShapeModule::kShapeMesh);
+        system->GetShapeModule().SetMesh(PPtr<Mesh>(mesh));
+        ParticleWorld::Awake(*system);
+    }
+    playing.Play();
+    ASSERT_EQ(world->Manager().GetActiveSystemCount(), 1u);
+    ASSERT_TRUE(mesh->HasObjectUser(&playing));
+    ASSERT_TRUE(mesh->HasObjectUser(&inactive));
+
+    playing.MainThreadCleanup();
+    inactive.MainThreadCleanup();
+
+    EXPECT_EQ(world->Manager().GetActiveSystemCount(), 0u);
+    EXPECT_EQ(playing.GetManagerIndex(), -1);
+    EXPECT_FALSE(mesh->HasObjectUser(&playing));
+    EXPECT_FALSE(mesh->HasObjectUser(&inactive));
+    DestroySingleObject(mesh);
+}
+
+// The destructor of a system prepared for deletion may run on the deletion thread in the middle
+// of a frame: it leaves the frame's jobs and the other systems to the main thread.
+TEST_F(ParticleUpdateTest, TheDestructorOfAPreparedSystemLeavesTheFrameToTheMainThread)
+{
+    ParticleSystem& gone = world->MakeSystem();
+    gone.Play();
+    ParticleSystem& staying = world->MakeSystem();
+    staying.SetEmissionRate(100.0f);
+    staying.Play();
+    Tolva::GameObject::RemoveComponentFromGameObjectInternal(gone);
+    AcquireObjectCreationLock();
+    PrepareObjectForDeletion(&gone);
+    ReleaseObjectCreationLock();
+    world->Manager().UpdateAll(0.1f);
+    ASSERT_TRUE(world->Manager().AreJobsInFlight());
+
+    DeleteObjectMemory(&gone);
+
+    EXPECT_TRUE(world->Manager().AreJobsInFlight());
+    world->Manager().EndUpdateAll();
+    EXPECT_EQ(staying.GetParticleCount(), 10);
 }
 
 TEST_F(ParticleUpdateTest, AnUnfinishedFrameIsFinishedBeforeTheNextIsPrepared)

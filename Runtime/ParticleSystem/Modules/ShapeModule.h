@@ -81,6 +81,7 @@ public:
     void AcquireMeshData();
     void ReleaseMeshData();
     void DidDeleteMesh();               // no mesh until it resolves again
+    void ForgetMesh();                  // off the mesh's user list, no mesh or vertex data held
     // The triangles of the selected sub-meshes with their tints and areas, largest first; no mesh
     // (forgotten) for a topology other than triangles and strips or an index beyond the vertices.
     void BuildTriangleTable();
@@ -140,7 +141,6 @@ private:
                               size_t i, Vector3f point, Vector3f direction, bool setAxes);
     void StartOnMesh(const ParticleRuntimeState& state, ParticleArrays& particles, const Matrix4x4f& emissionMatrix, size_t from,
                      bool setAxes);
-    void ForgetMesh();
 
     int32_t m_Type;
     float   m_Radius;
