@@ -93,25 +93,35 @@ BaseVideoTexture::BaseVideoTexture(MemLabelId label, ObjectCreationMode mode)
     , m_IsPlaying(false)
     , m_DidUpdateThisFrame(false)
     , m_UsesImageBuffer(true)
+    , m_Listed(true)
 {
     VideoTextures().push_back(this);
     GetYUVTables();
 }
 
+// A texture prepared for deletion left the list at its main-thread cleanup: the destructor may
+// run on the deletion thread while the main thread walks or grows the list, and touches it only
+// for a texture that never had that cleanup (deleted on the main thread).
 BaseVideoTexture::~BaseVideoTexture()
 {
     ReleaseVideoMemory();
-    std::vector<BaseVideoTexture*>& textures = VideoTextures();
-    textures.erase(std::remove(textures.begin(), textures.end(), this), textures.end());
+    if (m_Listed)
+        Unlist();
 }
 
 void BaseVideoTexture::MainThreadCleanup()
 {
     if (GfxDevice* device = GetGfxDevicePointer())
         device->DeleteTexture(GetTextureID());
+    Unlist();
+    Texture::MainThreadCleanup();
+}
+
+void BaseVideoTexture::Unlist()
+{
     std::vector<BaseVideoTexture*>& textures = VideoTextures();
     textures.erase(std::remove(textures.begin(), textures.end(), this), textures.end());
-    Texture::MainThreadCleanup();
+    m_Listed = false;
 }
 
 int BaseVideoTexture::GetBufferTextureFormat() const

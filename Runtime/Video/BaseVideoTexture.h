@@ -31,7 +31,7 @@ class BaseVideoTexture : public Texture
 
     BaseVideoTexture(MemLabelId label, ObjectCreationMode mode);
 
-    void MainThreadCleanup() override;
+    void MainThreadCleanup() override;          // off the device and the list of live video textures
 
     // The buffer (width x height pixels, each 255 at first: opaque black) and the device texture
     // of that size. Sizes whose buffer would overflow are refused with their error.
@@ -77,6 +77,7 @@ protected:
     void SetDataSize(int width, int height)     { m_Width = width; m_Height = height; }
 
 private:
+    void Unlist();                              // out of the list of live video textures
     void ApplyDeviceParameters();
     int  DeviceColorSpace() const;
 
@@ -87,4 +88,5 @@ private:
     bool m_IsPlaying;
     bool m_DidUpdateThisFrame;
     bool m_UsesImageBuffer;
+    bool m_Listed;                              // in the list of live video textures
 };

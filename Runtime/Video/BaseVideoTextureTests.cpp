@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -163,6 +164,24 @@ TEST_F(VideoTextureTest, NonPowerOfTwoSizeWarnsWithoutHardwareSupportAndStillMak
     caps.npot = npot;
     EXPECT_EQ(1u, Logged("Warning! Video texture requires non-power-of-two-textures support in hardware."));
     EXPECT_NE(nullptr, texture->GetImageBuffer());
+}
+
+// The destructor of a texture prepared for deletion may run on the deletion thread while the main
+// thread makes video textures: it leaves the list of live textures to the main thread (the thread
+// sanitizer reports the race otherwise).
+TEST_F(VideoTextureTest, TheDestructorOfAPreparedTextureLeavesTheListToTheMainThread)
+{
+    BaseVideoTexture* gone = static_cast<BaseVideoTexture*>(Object::Produce(158, 0, kMemBaseObject, kObjectCreateDefault));
+    AcquireObjectCreationLock();
+    PrepareObjectForDeletion(gone);
+    ReleaseObjectCreationLock();
+    std::thread deletion([gone] { DeleteObjectMemory(gone); });
+    for (int i = 0; i < 64; ++i)
+        Make()->BaseVideoTexture::Play();
+    deletion.join();
+    BaseVideoTexture::PauseAll();
+    for (WebCamTexture* texture : m_Made)
+        EXPECT_FALSE(texture->IsPlaying());
 }
 
 TEST_F(VideoTextureTest, PauseAllPausesEveryLiveTexture)
