@@ -73,9 +73,7 @@ MoviePlayback::MoviePlayback()
 MoviePlayback::~MoviePlayback()
 {
     Cleanup();
-    AudioClip* clip = m_AudioClip;
-    if (clip != nullptr && clip->GetMoviePlayback() == this)
-        clip->SetMoviePlayback(nullptr);
+    ReleaseAudioClip();
     ogg_sync_clear(&m_SyncState);
 }
 
@@ -514,6 +512,16 @@ void MoviePlayback::SetAudioClip(AudioClip* clip)
     m_AudioClip = clip;
     if (clip != nullptr)
         clip->SetMoviePlayback(this);
+}
+
+void MoviePlayback::ReleaseAudioClip()
+{
+    if (m_AudioClip.IsNull())
+        return;
+    AudioClip* clip = m_AudioClip;
+    if (clip != nullptr && clip->GetMoviePlayback() == this)
+        clip->SetMoviePlayback(nullptr);
+    m_AudioClip = PPtr<AudioClip>();
 }
 
 void MoviePlayback::SetAudioChannel(const SoundChannel& channel)

@@ -49,6 +49,11 @@ public:
     // The clip that carries the sound, and the channel that plays it (given by the source that
     // plays the clip).
     void   SetAudioClip(AudioClip* clip);
+    PPtr<AudioClip> GetAudioClip() const        { return m_AudioClip; }
+    // The clip let go of, no longer naming this playback as its movie. On the main thread, before
+    // the playback's owner is prepared for deletion: the destructor may run on the deletion thread,
+    // where looking up the clip or writing to it would race the main thread.
+    void   ReleaseAudioClip();
     void   SetAudioChannel(const SoundChannel& channel);
     // Seconds since playback started, by the clock rules above.
     double GetMovieTime(bool audioPlaying);

@@ -22,6 +22,8 @@ MovieTexture::~MovieTexture()
 
 void MovieTexture::MainThreadCleanup()
 {
+    // The destructor may run on the deletion thread: the playback lets go of its clip here.
+    m_Playback.ReleaseAudioClip();
     AudioClip* clip = m_AudioClip;
     if (clip != nullptr && m_OwnsAudioClip)
     {

@@ -22,7 +22,7 @@ class MovieTexture : public BaseVideoTexture
     MovieTexture(MemLabelId label, ObjectCreationMode mode);
 
     void AwakeFromLoad(AwakeFromLoadMode mode) override;   // loads the movie
-    void MainThreadCleanup() override;          // destroys the clip it made for its sound
+    void MainThreadCleanup() override;          // the playback off its clip; the clip it made destroyed
     void LoadMovie();                           // the decoder over m_MovieData, the buffer of its size and the sound's clip
     void Play() override;
     void Pause() override;

@@ -102,6 +102,24 @@ TEST_F(MovieTextureTest, ColourBarMovieDecodesToItsColours)
     ExpectNear({0, 0, 0}, RGB(*texture, 56, 24), "frame counter");
 }
 
+// The texture's destructor may run on the deletion thread, where its playback must neither look
+// up its clip nor write to it: the main-thread cleanup unties the playback from the clip.
+TEST_F(MovieTextureTest, TheMainThreadCleanupUntiesThePlaybackFromItsClip)
+{
+    MovieFixture fixture;
+    fixture.toneHz = 440.0;
+    MovieTexture* texture = Load(EncodeMovie(fixture));
+    AudioClip* clip = texture->GetMovieAudioClip();
+    ASSERT_NE(nullptr, clip);
+    ASSERT_EQ(&texture->GetPlayback(), clip->GetMoviePlayback());
+    const int clipID = clip->GetInstanceID();
+
+    texture->MainThreadCleanup();
+
+    EXPECT_TRUE(texture->GetPlayback().GetAudioClip().IsNull());
+    EXPECT_EQ(nullptr, Object::IDToPointer(clipID)) << "the clip made for the movie goes with it";
+}
+
 TEST_F(MovieTextureTest, OddPictureSizeDecodesInsideItsBuffer)
 {
     MovieFixture fixture;
