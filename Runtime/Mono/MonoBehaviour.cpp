@@ -78,11 +78,20 @@ MonoBehaviour::MonoBehaviour(MemLabelId label, ObjectCreationMode mode)
 {
 }
 
+// A behaviour prepared for deletion gave its control-ID list back at its main-thread cleanup; the
+// destructor may run on the deletion thread and gives one back only for a behaviour that never
+// had that cleanup (deleted on the main thread).
 MonoBehaviour::~MonoBehaviour()
+{
+    DestroyControlIDList();
+    ReleaseScriptCache();
+}
+
+void MonoBehaviour::DestroyControlIDList()
 {
     if (IScriptGUI* gui = GetScriptGUI(); gui != nullptr && m_ControlIDList != nullptr)
         gui->DestroyControlIDList(m_ControlIDList);
-    ReleaseScriptCache();
+    m_ControlIDList = nullptr;
 }
 
 void MonoBehaviour::InitializeClass()
@@ -594,6 +603,8 @@ void MonoBehaviour::MainThreadCleanup()
 {
     LeaveManagers();
     DestroyAudioFilter();
+    // The GUI module's lists are main-thread state.
+    DestroyControlIDList();
     // No coroutine may keep a pointer to this behaviour past its life.
     StopAllCoroutines();
     ReleaseScriptCache();

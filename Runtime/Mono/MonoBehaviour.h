@@ -170,6 +170,7 @@ private:
     bool HasStartMethod() const;                           // Start or Main
     void LeaveManagers();                                  // the update, fixed-update, late-update, render and GUI lists
     void DestroyAudioFilter();
+    void DestroyControlIDList();                           // given back to the GUI module
     // The instance's serialized fields, through the script serializer's command list of the class.
     template<class TransferFunction>
     void TransferScriptFields(TransferFunction& transfer);

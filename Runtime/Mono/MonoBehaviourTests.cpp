@@ -565,6 +565,26 @@ TEST_F(MonoBehaviourTest, ScriptsWithOnRenderObjectJoinTheRenderListFirstWhileEn
     EXPECT_TRUE(members().empty());
 }
 
+// The GUI module's lists are main-thread state and a behaviour's destructor may run on the deletion
+// thread: the list goes back at the main-thread cleanup, and the destructor then has none to give.
+TEST_F(MonoBehaviourTest, TheMainThreadCleanupGivesTheControlIDListBack)
+{
+    RecordingGUI gui;
+    SetScriptGUI(&gui);
+    GameObject& gameObject = NewGameObject("hud");
+    MonoBehaviour* behaviour = AddScript(gameObject, "ModuleCallbackScript");
+    ASSERT_NE(nullptr, behaviour);
+    ASSERT_TRUE(behaviour->DoGUI(0, 0, 0));
+    TakeLog();
+    gui.TakeCalls();
+
+    behaviour->MainThreadCleanup();
+    EXPECT_EQ("destroy list 0", gui.TakeCalls());
+    EXPECT_TRUE(DestroyAttachedComponent(*behaviour));
+    EXPECT_EQ("", gui.TakeCalls());
+    SetScriptGUI(nullptr);
+}
+
 TEST_F(MonoBehaviourTest, OnGUIScriptsJoinTheGUIsListAndRunThroughItWithTheirOwnControlIDList)
 {
     RecordingGUI gui;
