@@ -98,16 +98,34 @@ Camera::Camera(MemLabelId label, ObjectCreationMode mode)
     m_ShadowCache = CreatePersistentShadowMaps();
 }
 
+// A camera prepared for deletion let go of what it shares at its main-thread cleanup: the
+// destructor may run on the deletion thread.
 Camera::~Camera()
 {
-    RemoveCameraFromLODGroupManagers(this);
-    ReleaseRenderLoop(m_RenderLoop);
-    m_ShadowCache->Clear();
+    ReleaseShared();
     DestroyPersistentShadowMaps(m_ShadowCache);
-    m_RenderingEvents->RemoveAllCommandBuffers();
     delete m_RenderingEvents;
     delete m_IntermediateRenderers;
     delete m_ImageFilters;
+}
+
+void Camera::MainThreadCleanup()
+{
+    ReleaseShared();
+    Super::MainThreadCleanup();
+}
+
+// The LOD managers' camera data, the render-buffer pool and the command buffers' counts are the
+// main thread's. Nothing is left once the render loop is gone.
+void Camera::ReleaseShared()
+{
+    if (m_RenderLoop == nullptr)
+        return;
+    RemoveCameraFromLODGroupManagers(this);
+    ReleaseRenderLoop(m_RenderLoop);
+    m_RenderLoop = nullptr;
+    m_ShadowCache->Clear();
+    m_RenderingEvents->RemoveAllCommandBuffers();
 }
 
 int Camera::CalculateRenderingPath() const

@@ -335,6 +335,7 @@ class Camera : public Tolva::Behaviour
     void  Reset() override;
     void  CheckConsistency() override;          // rendering path -1..3, near >= 0.01 in perspective, far > near
     void  AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void  MainThreadCleanup() override;         // out of the LOD managers; render loop, shadow maps and command buffers let go of
     void  AddToManager() override;
     void  RemoveFromManager() override;
 
@@ -347,6 +348,7 @@ protected:
     ~Camera() override;
 
 private:
+    void  ReleaseShared();                      // LOD data, render loop, shadow maps, command buffers
     void  MarkProjectionDirty()                 { m_DirtyProjectionMatrix = true; m_DirtyWorldToClipMatrix = true; }
     void  ClearRect(uint32_t flags, const Rectf& rect, const ColorRGBAf& color);
     // Binds the target texture (made when needed), the explicit buffers or the back buffer.

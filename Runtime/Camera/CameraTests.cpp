@@ -1,5 +1,8 @@
 #include "Runtime/Camera/Camera.h"
 
+#include "Runtime/Camera/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/Camera/CommandBuffer/RenderingEvents.h"
+#include "Runtime/Camera/LOD/LODGroupManager.h"
 #include "Runtime/Camera/TestFixtures/CameraTestSupport.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -19,6 +22,27 @@ void ExpectNear(const Vector3f& expected, const Vector3f& actual, float toleranc
     EXPECT_NEAR(expected.x, actual.x, tolerance);
     EXPECT_NEAR(expected.y, actual.y, tolerance);
     EXPECT_NEAR(expected.z, actual.z, tolerance);
+}
+
+// A camera's memory may be freed on the deletion thread while the main thread culls and renders:
+// the main-thread cleanup gives back the camera's LOD data and its command buffers.
+TEST_F(CameraTest, TheMainThreadCleanupLetsGoOfTheLODDataAndTheCommandBuffers)
+{
+    Camera& camera = MakeCamera();
+    LODGroupManager& lods = GetLODGroupManager();
+    const int cameras = lods.GetCameraCount();
+    lods.PrepareLODDataForCamera(CullingParameters(), &camera, 0.0f);
+    ASSERT_EQ(cameras + 1, lods.GetCameraCount());
+    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
+    camera.GetRenderingEvents().AddCommandBuffer(kAfterEverything, buffer, "Camera");
+    ASSERT_EQ(2, buffer->GetRefCount());
+
+    camera.MainThreadCleanup();
+
+    EXPECT_EQ(cameras, lods.GetCameraCount());
+    EXPECT_EQ(0, camera.GetRenderingEvents().GetCommandBufferCount());
+    EXPECT_EQ(1, buffer->GetRefCount());
+    buffer->Release();
 }
 
 TEST_F(CameraTest, ViewportIsClampedToTheTargetAndSetsTheAspect)
