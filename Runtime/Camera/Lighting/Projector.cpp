@@ -100,9 +100,19 @@ Projector::Projector(MemLabelId label, ObjectCreationMode mode)
     m_RenderNode.owner = this;
 }
 
+// The destructor may run on the deletion thread, where walking the render manager's list would
+// race the main thread: a projector prepared for deletion left it at its main-thread cleanup, and
+// only one still in its managers (never deactivated nor prepared, so on the main thread) leaves here.
 Projector::~Projector()
 {
+    if (IsAddedToManager())
+        GetRenderManager().RemoveCameraRenderable(&m_RenderNode);
+}
+
+void Projector::MainThreadCleanup()
+{
     GetRenderManager().RemoveCameraRenderable(&m_RenderNode);
+    Super::MainThreadCleanup();
 }
 
 void Projector::InitializeClass()

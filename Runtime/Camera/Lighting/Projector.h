@@ -73,6 +73,7 @@ class Projector : public Tolva::Behaviour
     void CheckConsistency() override;
     void AddToManager() override;               // registered again at the material's queue
     void RemoveFromManager() override;
+    void MainThreadCleanup() override;          // out of the render manager's list
 
     static void InitializeClass();              // the old field names of the orthographic settings
 

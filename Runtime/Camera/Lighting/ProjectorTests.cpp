@@ -155,6 +155,21 @@ TEST_F(ProjectorTest, ItDrawsAtItsMaterialsQueueWithTheGeometryQueueMovedAfterTh
     bare.SetEnabled(false);
 }
 
+// A projector's memory may be freed on the deletion thread while the main thread walks the render
+// manager's list: the main-thread cleanup takes the projector off it.
+TEST_F(ProjectorTest, TheMainThreadCleanupTakesTheProjectorOffTheRenderManagersList)
+{
+    // Other renderables of the process may share the queue: counted from before.
+    const auto listedAt = [](int queue) { return GetRenderManager().GetRenderables().count(queue); };
+    const size_t before = listedAt(2501);
+    Projector& projector = MakeProjector(Vector3f(0, 0, 0), nullptr);
+    ASSERT_EQ(before + 1, listedAt(2501));
+
+    projector.MainThreadCleanup();
+
+    EXPECT_EQ(before, listedAt(2501));
+}
+
 TEST_F(ProjectorTest, TheMatricesTakeAPointToTheProjectorsTextureSpaceDistanceAndClipRange)
 {
     // Projector at (1, 2, 3) looking along +z, 90 degrees, aspect 1, near 1, far 11. A point 6 in
