@@ -45,6 +45,15 @@ void AddShaderRegistration(void*)
 
 InitCleanupRegistration gShaderRegistration(AddShaderRegistration, nullptr);
 
+// A built-in shader that goes is looked up afresh the next time. Main thread.
+void ForgetBuiltinShader(int instanceID)
+{
+    if (instanceID == gErrorShaderInstanceID)
+        gErrorShaderInstanceID = 0;
+    if (instanceID == gClearShaderInstanceID)
+        gClearShaderInstanceID = 0;
+}
+
 Shader* LoadBuiltinShader(int& instanceID, const char* name)
 {
     if (Object* cached = Object::IDToPointer(instanceID))
@@ -71,12 +80,12 @@ Shader::Shader(MemLabelId label, ObjectCreationMode mode)
         PostLoadAndFindShadowCaster();
 }
 
+// A shader prepared for deletion (instance ID 0 by now) was forgotten as a built-in one at its
+// main-thread cleanup: the destructor may run on the deletion thread.
 Shader::~Shader()
 {
-    if (GetInstanceID() == gErrorShaderInstanceID)
-        gErrorShaderInstanceID = 0;
-    if (GetInstanceID() == gClearShaderInstanceID)
-        gClearShaderInstanceID = 0;
+    if (GetInstanceID() != 0)
+        ForgetBuiltinShader(GetInstanceID());
 }
 
 void Shader::AwakeFromLoadThreaded()
@@ -101,6 +110,7 @@ void Shader::AwakeFromLoad(AwakeFromLoadMode mode)
 void Shader::MainThreadCleanup()
 {
     ForgetScriptPassChannels(GetInstanceID());
+    ForgetBuiltinShader(GetInstanceID());
     Tolva::Material::ResetAllMaterialsCachedPasses();
     m_Shader.reset();
     ClearShadowCaster();

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -73,6 +74,21 @@ protected:
 
     std::vector<Shader*> m_Made;
 };
+
+// The destructor of a shader prepared for deletion may run on the deletion thread while the main
+// thread looks up the built-in shaders: a shader stops being a built-in one at its main-thread
+// cleanup and the destructor leaves the built-in shaders' records alone. Only the thread sanitizer
+// sees the race.
+TEST_F(ShaderAssetTest, TheDestructorOfAPreparedShaderLeavesTheBuiltinShadersToTheMainThread)
+{
+    Shader* gone = static_cast<Shader*>(Object::Produce(Shader::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    AcquireObjectCreationLock();
+    PrepareObjectForDeletion(gone);
+    ReleaseObjectCreationLock();
+    std::thread deletion([gone] { DeleteObjectMemory(gone); });
+    Shader::UnloadErrorShader();
+    deletion.join();
+}
 
 TEST_F(ShaderAssetTest, TextThatBuildsMakesAUsableShaderNamedAsItsTextSays)
 {
