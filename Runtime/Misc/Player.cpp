@@ -278,11 +278,13 @@ void CleanupEngine()
     Shader::UnloadErrorShader();
     DestroyAllBuiltinResources();
     CleanupAllObjects();
+    // The deletion thread runs the last destructors before the classes and modules they may
+    // reach are cleaned up; what is deleted after this is deleted on the main thread.
+    CleanupBatchDelete();
     Object::CleanupAllClasses();
     ModuleManager::Get().InvokeCleanupAllModules();
     RemoveDirectorHooks();
     gGraphicsInitialized = false;
-    CleanupBatchDelete();
     DestroyJobSystem();
     DestroyScreenManager();
     CleanupLogPrinters();
