@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Threads/Mutex.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -13,24 +14,38 @@
 
 namespace
 {
-// Every live video texture, in construction order.
+// Every live video texture, in construction order. A movie texture read by a loading thread joins
+// the list from there, so the list is touched under its lock.
 std::vector<BaseVideoTexture*>& VideoTextures()
 {
     static std::vector<BaseVideoTexture*> textures;
     return textures;
 }
 
+Mutex& VideoTexturesLock()
+{
+    static Mutex lock;
+    return lock;
+}
+
 bool IsLive(BaseVideoTexture* texture)
 {
+    Mutex::AutoLock lock(VideoTexturesLock());
     const std::vector<BaseVideoTexture*>& textures = VideoTextures();
     return std::find(textures.begin(), textures.end(), texture) != textures.end();
+}
+
+std::vector<BaseVideoTexture*> LiveSnapshot()
+{
+    Mutex::AutoLock lock(VideoTexturesLock());
+    return VideoTextures();
 }
 
 // The walks go over a copy: a texture may stop or go while the list is walked.
 template<class Operation>
 void ForEachLive(Operation operation)
 {
-    const std::vector<BaseVideoTexture*> snapshot = VideoTextures();
+    const std::vector<BaseVideoTexture*> snapshot = LiveSnapshot();
     for (BaseVideoTexture* texture : snapshot)
         if (IsLive(texture))
             operation(*texture);
@@ -95,7 +110,10 @@ BaseVideoTexture::BaseVideoTexture(MemLabelId label, ObjectCreationMode mode)
     , m_UsesImageBuffer(true)
     , m_Listed(true)
 {
-    VideoTextures().push_back(this);
+    {
+        Mutex::AutoLock lock(VideoTexturesLock());
+        VideoTextures().push_back(this);
+    }
     GetYUVTables();
 }
 
@@ -119,6 +137,7 @@ void BaseVideoTexture::MainThreadCleanup()
 
 void BaseVideoTexture::Unlist()
 {
+    Mutex::AutoLock lock(VideoTexturesLock());
     std::vector<BaseVideoTexture*>& textures = VideoTextures();
     textures.erase(std::remove(textures.begin(), textures.end(), this), textures.end());
     m_Listed = false;

@@ -3,7 +3,8 @@
 // The base of the textures whose pixels arrive while the game runs (movies, capture devices): a
 // CPU image buffer of 32-bit pixels uploaded into a 2D device texture, the conversion of planar
 // YUV 4:2:0 frames into that buffer, and the process-wide list of live video textures that the
-// audio module updates, pauses and resets every frame. Main thread only.
+// audio module updates, pauses and resets every frame. Main thread only, but for construction,
+// which a loading thread may do.
 
 #include "Runtime/Graphics/Texture.h"
 

@@ -184,6 +184,25 @@ TEST_F(VideoTextureTest, TheDestructorOfAPreparedTextureLeavesTheListToTheMainTh
         EXPECT_FALSE(texture->IsPlaying());
 }
 
+// A movie texture read from a file on a loading thread is made there and joins the list of live
+// textures while the main thread walks it every frame (the thread sanitizer reports the race
+// otherwise); once made it is walked like any other.
+TEST_F(VideoTextureTest, ATextureMadeOnALoadingThreadJoinsTheListTheMainThreadWalks)
+{
+    WebCamTexture* loaded = nullptr;
+    std::thread loading([&loaded] {
+        loaded = static_cast<WebCamTexture*>(Object::Produce(158, 0, kMemBaseObject, kObjectCreateFromLoadingThread));
+    });
+    for (int i = 0; i < 256; ++i)
+        BaseVideoTexture::PauseAll();
+    loading.join();
+    ASSERT_NE(nullptr, loaded);
+    m_Made.push_back(loaded);
+    loaded->BaseVideoTexture::Play();
+    BaseVideoTexture::PauseAll();
+    EXPECT_FALSE(loaded->IsPlaying());
+}
+
 TEST_F(VideoTextureTest, PauseAllPausesEveryLiveTexture)
 {
     WebCamTexture* first = Make();
