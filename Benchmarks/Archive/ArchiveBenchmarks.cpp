@@ -1,13 +1,14 @@
 // Reading every file of an LZ4 archive through the archive file system, against reading the
 // same bytes as loose files from disk, and against the raw LZ4 library decoding the same blocks
-// from memory (the floor any archive reader sits on). Two data sets: 4 MiB files making 256 MiB
-// by default (TOLVA_ARCHIVE_BENCH_MIB sets another size), and 1,024 files of 64 KiB, where the
-// per-file costs show. The reader keeps the archive file open and its decoded blocks between
-// files, and checks that the archive is unchanged whenever a file is opened after the last one
-// closed; it is also read with one of its files held open throughout, which spares that check,
-// and as the player reads it: as the player data archive, by path through the virtual file system
-// and its handler chain. The counter decodes_per_pass shows each block decoded once. Files and
-// archive live in a temporary folder.
+// from memory (the floor any archive reader sits on) and read from the archive file with one
+// positional read a block (what a plain loader of the archive does). Two data sets: 4 MiB files
+// making 256 MiB by default (TOLVA_ARCHIVE_BENCH_MIB sets another size), and 1,024 files of
+// 64 KiB, where the per-file costs show. The reader keeps the archive file open and its decoded
+// blocks between files, and checks that the archive is unchanged whenever a file is opened after
+// the last one closed; it is also read with one of its files held open throughout, which spares
+// that check, and as the player reads it: as the player data archive, by path through the
+// virtual file system and its handler chain. The counter decodes_per_pass shows each block
+// decoded once. Files and archive live in a temporary folder.
 
 #include "Runtime/Utilities/Compression/TestFixtures/CompressionTestData.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveFileSystem.h"
@@ -20,6 +21,7 @@
 #include <benchmark/benchmark.h>
 #include <lz4.h>
 
+#include <fcntl.h>
 #include <ftw.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -45,6 +47,7 @@ struct DataSet
     // The stored LZ4 blocks, for the raw-library case.
     std::vector<std::vector<char>> blocks;
     std::vector<uint32_t> blockSizes;
+    uint64_t dataOffset = 0;                // where the stored blocks start in the archive file
 
     explicit DataSet(uint64_t fileSize)
     {
@@ -70,7 +73,8 @@ struct DataSet
 
         ArchiveStorageReader* reader = TOLVA_NEW(ArchiveStorageReader, kMemFile)();
         reader->Initialize(archive.c_str());
-        uint64_t position = reader->GetDataOffset();
+        dataOffset = reader->GetDataOffset();
+        uint64_t position = dataOffset;
         std::ifstream in(archive, std::ios::binary);
         for (const StorageBlock& block : reader->GetBlocksInfo().storageBlocks)
         {
@@ -232,4 +236,38 @@ void BM_RawLz4DecodeAll(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations() * data.totalBytes));
 }
 BENCHMARK(BM_RawLz4DecodeAll)->Apply(AddFileSizes);
+
+// The same blocks read from the archive file with one positional read each before decoding, as a
+// plain loader of the archive would: the file system's part of a game's load without the engine.
+void BM_RawLz4ReadAndDecodeAll(benchmark::State& state)
+{
+    DataSet& data = GetDataSet(state);
+    const int file = open(data.archive.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+    {
+        state.SkipWithError("the archive could not be opened");
+        return;
+    }
+    std::vector<char> stored(kBlockSize), output(kBlockSize);
+    for (auto _ : state)
+    {
+        uint64_t bytes = 0;
+        off_t position = off_t(data.dataOffset);
+        for (size_t i = 0; i < data.blocks.size(); ++i)
+        {
+            const size_t size = data.blocks[i].size();
+            if (pread(file, size == data.blockSizes[i] ? output.data() : stored.data(), size, position) != ssize_t(size))
+                state.SkipWithError("short archive read");
+            else if (size != data.blockSizes[i])
+                LZ4_decompress_safe(stored.data(), output.data(), int(size), int(output.size()));
+            position += off_t(size);
+            bytes += data.blockSizes[i];
+        }
+        benchmark::DoNotOptimize(output.data());
+        benchmark::DoNotOptimize(bytes);
+    }
+    close(file);
+    state.SetBytesProcessed(int64_t(state.iterations() * data.totalBytes));
+}
+BENCHMARK(BM_RawLz4ReadAndDecodeAll)->Apply(AddFileSizes);
 }

@@ -252,6 +252,20 @@ TolvaStr LocalFileSystem::ResolveExisting(const char* path) const
     return CaseFolded(absolute);
 }
 
+bool LocalFileSystem::StatExisting(const char* path, struct stat& info) const
+{
+    const TolvaStr absolute = ToAbsolutePath(path);
+    if (::stat(absolute.c_str(), &info) == 0)
+        return true;
+    if (errno != ENOENT)
+        return false;
+    const TolvaStr folded = CaseFolded(absolute);
+    if (folded != absolute)
+        return ::stat(folded.c_str(), &info) == 0;
+    errno = ENOENT;
+    return false;
+}
+
 TolvaStr LocalFileSystem::CaseFolded(const TolvaStr& absolute) const
 {
     struct stat info;
@@ -496,7 +510,7 @@ bool LocalFileSystem::SetLength(FileSystemEntry& entry, uint64_t length)
 uint64_t LocalFileSystem::Size(FileSystemEntry& entry)
 {
     struct stat info;
-    if (!Record(entry, ::stat(ResolveExisting(entry.Path()).c_str(), &info) == 0))
+    if (!Record(entry, StatExisting(entry.Path(), info)))
         return 0;
     return S_ISDIR(info.st_mode) ? 0 : static_cast<uint64_t>(info.st_size);
 }
@@ -516,7 +530,7 @@ bool LocalFileSystem::Parent(FileSystemEntry& entry, TolvaStr& parent)
 bool LocalFileSystem::IsDir(FileSystemEntry& entry)
 {
     struct stat info;
-    return ::stat(ResolveExisting(entry.Path()).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return StatExisting(entry.Path(), info) && S_ISDIR(info.st_mode);
 }
 
 bool LocalFileSystem::IsHidden(FileSystemEntry& entry)
@@ -539,7 +553,7 @@ bool LocalFileSystem::IsSymLink(FileSystemEntry& entry)
 DateTime LocalFileSystem::LastModified(FileSystemEntry& entry)
 {
     struct stat info;
-    if (!Record(entry, ::stat(ResolveExisting(entry.Path()).c_str(), &info) == 0))
+    if (!Record(entry, StatExisting(entry.Path(), info)))
         return DateTime();
     return ModificationTime(info);
 }
@@ -548,7 +562,7 @@ bool LocalFileSystem::Identify(FileSystemEntry& entry, FileIdentity& identity)
 {
     struct stat info;
     const int fd = Descriptor(entry);
-    const bool found = fd >= 0 ? ::fstat(fd, &info) == 0 : ::stat(ResolveExisting(entry.Path()).c_str(), &info) == 0;
+    const bool found = fd >= 0 ? ::fstat(fd, &info) == 0 : StatExisting(entry.Path(), info);
     if (!Record(entry, found) || S_ISDIR(info.st_mode))
         return false;
     identity.device = static_cast<uint64_t>(info.st_dev);

@@ -15,6 +15,8 @@
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 
+struct stat;
+
 class LocalFileSystem : public FileSystemHandler
 {
 public:
@@ -89,6 +91,9 @@ private:
     TolvaStr    ResolveExisting(const char* path) const;
     // The case-folded twin inside the root of an absolute path that names nothing, else the path.
     TolvaStr    CaseFolded(const TolvaStr& absolute) const;
+    // stat of the path as written, or of its case-folded twin only when the path names nothing:
+    // one system call for a path that exists. errno tells why on failure.
+    bool        StatExisting(const char* path, struct stat& info) const;
     bool        OpenForReading(FileSystemEntry& entry);
     bool        Record(FileSystemEntry& entry, bool succeeded);  // errno into the thread slot and the entry
     bool        OpenDescriptor(FileSystemEntry& entry, const TolvaStr& path, int flags, bool exclusive);

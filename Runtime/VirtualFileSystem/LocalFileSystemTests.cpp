@@ -526,6 +526,61 @@ TEST_F(LocalFileSystemTest, CaseFoldingOpensTheExactNameFirstAndReportsAMissingF
     }
 }
 
+TEST_F(LocalFileSystemTest, CaseFoldingPathQueriesTakeTheExactNameFirst)
+{
+    ASSERT_EQ(0, mkdir(Path("Data").c_str(), 0777));
+    ASSERT_EQ(0, mkdir(Path("Data/Sub").c_str(), 0777));
+    TempDirectory::WriteFile(Path("Data/level.bin"), "lower!");
+    TempDirectory::WriteFile(Path("Data/Level.bin"), "up");
+    TempDirectory::WriteFile(Path("Data/Other.bin"), "other");
+    ASSERT_EQ(0, symlink(Path("Data/nowhere").c_str(), Path("Data/dangling").c_str()));
+    m_Local.SetCaseFoldingRoot(Path("Data"));
+
+    struct Case
+    {
+        const char* name;
+        const char* found; // the file or folder the queries answer for; null: not found
+    };
+    const Case cases[] = {
+        {"Data/Level.bin", "Data/Level.bin"},
+        {"Data/level.bin", "Data/level.bin"},
+        {"Data/OTHER.bin", "Data/Other.bin"},
+        {"Data/sub", "Data/Sub"},
+        {"Data/missing.bin", nullptr},
+        {"Data/dangling", nullptr},
+        {"Data/DANGLING", nullptr},
+    };
+    for (const Case& item : cases)
+    {
+        SCOPED_TRACE(item.name);
+        FileSystemEntry entry = Entry(Path(item.name));
+        FileIdentity identity;
+        const bool identified = m_Local.Identify(entry, identity);
+        const uint64_t size = m_Local.Size(entry);
+        const bool isDirectory = m_Local.IsDir(entry);
+        const DateTime modified = m_Local.LastModified(entry);
+        if (item.found == nullptr)
+        {
+            EXPECT_FALSE(identified);
+            EXPECT_EQ(0u, size);
+            EXPECT_FALSE(isDirectory);
+            EXPECT_EQ(0, modified.GetSeconds());
+            EXPECT_EQ(kFileErrorNotFound, entry.GetLastError());
+            continue;
+        }
+        struct stat info;
+        ASSERT_EQ(0, stat(Path(item.found).c_str(), &info));
+        EXPECT_EQ(S_ISDIR(info.st_mode), isDirectory);
+        EXPECT_EQ(!S_ISDIR(info.st_mode), identified) << "a directory is no file";
+        if (identified)
+        {
+            EXPECT_EQ(uint64_t(info.st_ino), identity.inode);
+        }
+        EXPECT_EQ(S_ISDIR(info.st_mode) ? 0u : uint64_t(info.st_size), size);
+        EXPECT_EQ(int64_t(info.st_mtim.tv_sec), modified.GetSeconds());
+    }
+}
+
 TEST_F(LocalFileSystemTest, MoveToTrashUsesTheUserTrash)
 {
     const char* saved = getenv("XDG_DATA_HOME");

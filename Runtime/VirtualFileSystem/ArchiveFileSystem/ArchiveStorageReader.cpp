@@ -17,6 +17,7 @@ const size_t kMaxSignatureLength = 15;
 const uint64_t kLegacyLengthFieldPosition = 5;
 const uint64_t kLegacyLengthFieldSize = 8;
 const uint64_t kLegacyHashBytes = 16;
+const uint64_t kUnknownPosition = ~uint64_t(0);
 
 // Sizes a byte buffer for count bytes; false when the memory cannot be had.
 bool SizeBuffer(dynamic_array<uint8_t>& bytes, uint64_t count)
@@ -51,6 +52,7 @@ ArchiveStorageReader::ArchiveStorageReader()
     , m_BlockCompressedOffsets(kMemFile)
     , m_GatheredDirectory(kMemFile)
     , m_Accessor(nullptr)
+    , m_AccessorPosition(kUnknownPosition)
     , m_FileSize(0)
     , m_DataOffset(0)
     , m_BlocksInfoEnd(0)
@@ -126,7 +128,16 @@ bool ArchiveStorageReader::ReadFileBytes(uint64_t position, uint64_t count, dyna
         return false;
     uint64_t actual = 0;
     Mutex::AutoLock lock(m_FileMutex);
-    return m_Accessor != nullptr && m_Accessor->Read(position, count, bytes.data(), &actual) && actual == count;
+    return m_Accessor != nullptr && ReadAccessor(position, count, bytes.data(), &actual) && actual == count;
+}
+
+bool ArchiveStorageReader::ReadAccessor(uint64_t position, uint64_t count, void* destination, uint64_t* actual)
+{
+    // Blocks are mostly read in their order, each where the last ended: such a read needs no seek.
+    const bool read = position == m_AccessorPosition ? m_Accessor->Read(count, destination, actual)
+                                                     : m_Accessor->Read(position, count, destination, actual);
+    m_AccessorPosition = read ? position + *actual : kUnknownPosition;
+    return read;
 }
 
 int ArchiveStorageReader::ReadHeader()
@@ -459,6 +470,7 @@ bool ArchiveStorageReader::MakeStorageUsed()
                 return false;
             }
             m_Accessor = accessor;
+            m_AccessorPosition = kUnknownPosition;
             m_FileIdentified = accessor->GetEntry().Identify(m_FileIdentity);
         }
     }
@@ -861,7 +873,7 @@ bool ArchiveStorageReader::ReadStored(uint64_t position, uint64_t count, void* d
     {
         const uint64_t head = std::min(kLegacyLengthFieldPosition - position, count);
         uint64_t actual = 0;
-        if (!m_Accessor->Read(m_DataOffset + position, head, bytes, &actual))
+        if (!ReadAccessor(m_DataOffset + position, head, bytes, &actual))
             return false;
         *bytesRead = actual;
         if (actual < head)
@@ -874,7 +886,7 @@ bool ArchiveStorageReader::ReadStored(uint64_t position, uint64_t count, void* d
         return true;
     const uint64_t filePosition = m_DataOffset + position + (m_SkipLegacyLengthField ? kLegacyLengthFieldSize : 0);
     uint64_t actual = 0;
-    if (!m_Accessor->Read(filePosition, count, bytes, &actual))
+    if (!ReadAccessor(filePosition, count, bytes, &actual))
         return false;
     *bytesRead += actual;
     return true;

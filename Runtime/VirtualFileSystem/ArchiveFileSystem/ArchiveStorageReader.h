@@ -109,6 +109,8 @@ private:
     bool IsKeptFileCurrent();                        // under m_FileMutex: the path still names the open file
     void CloseFile();                                // under m_FileMutex
     bool ReadStored(uint64_t position, uint64_t count, void* destination, uint64_t* bytesRead);
+    // Under m_FileMutex: reads the open file at a file position.
+    bool ReadAccessor(uint64_t position, uint64_t count, void* destination, uint64_t* actual);
     const Decompressor* GetDecompressor(int type);
 
     void GatherDirectory(uint64_t position, const uint8_t* bytes, uint64_t count);
@@ -127,6 +129,7 @@ private:
 
     FileSystemEntry m_Entry;
     FileAccessor* m_Accessor;
+    uint64_t m_AccessorPosition;                        // the open file's position when known, else all ones
     uint64_t m_FileSize;
     uint64_t m_DataOffset;
     uint64_t m_BlocksInfoEnd;                           // past the last byte the blocks-info area was read from

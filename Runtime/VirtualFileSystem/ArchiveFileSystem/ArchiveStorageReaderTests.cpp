@@ -105,6 +105,27 @@ TEST_F(ArchiveStorageReaderTest, ReadsSpanBlocksOfDifferentTypes)
     }
 }
 
+TEST_F(ArchiveStorageReaderTest, WholeBlocksReadInAnyOrderSeeTheirOwnBytes)
+{
+    const uint32_t blockSize = 4096;
+    const std::string text = MakeArchiveContents(8 * blockSize, 12);
+    const TolvaStr path = WriteArchive({{"a", text}}, BlockLayout(kCompressionLz4, blockSize));
+    ReaderHolder reader;
+    ASSERT_EQ(kArchiveInitializeOk, reader->Initialize(path.c_str()));
+    ASSERT_EQ(8u, reader->GetBlocksInfo().storageBlocks.size());
+    // Whole blocks are decoded into the buffer uncached, so each read reads its stored bytes:
+    // forward from one block to the next, backwards, twice the same and after a jump.
+    const uint32_t order[] = {0, 1, 2, 5, 3, 4, 4, 7, 6, 7, 0};
+    for (uint32_t block : order)
+    {
+        std::string bytes(blockSize, '\0');
+        uint64_t actual = 0;
+        ASSERT_TRUE(reader->Read(uint64_t(block) * blockSize, blockSize, &bytes[0], &actual)) << block;
+        EXPECT_EQ(text.substr(block * blockSize, blockSize), bytes.substr(0, static_cast<size_t>(actual))) << block;
+    }
+    EXPECT_EQ(int(std::size(order)), reader->GetBlockDecodeCount());
+}
+
 TEST_F(ArchiveStorageReaderTest, ThreadsSharingAWholeBlockDecodeItOnce)
 {
     const std::string text = MakeArchiveContents(1 << 16, 9);
