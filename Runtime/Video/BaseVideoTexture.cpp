@@ -5,7 +5,6 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorSpace.h"
-#include "Runtime/Threads/Mutex.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -14,38 +13,24 @@
 
 namespace
 {
-// Every live video texture, in construction order. A movie texture read by a loading thread joins
-// the list from there, so the list is touched under its lock.
+// Every live video texture, in construction order.
 std::vector<BaseVideoTexture*>& VideoTextures()
 {
     static std::vector<BaseVideoTexture*> textures;
     return textures;
 }
 
-Mutex& VideoTexturesLock()
-{
-    static Mutex lock;
-    return lock;
-}
-
 bool IsLive(BaseVideoTexture* texture)
 {
-    Mutex::AutoLock lock(VideoTexturesLock());
     const std::vector<BaseVideoTexture*>& textures = VideoTextures();
     return std::find(textures.begin(), textures.end(), texture) != textures.end();
-}
-
-std::vector<BaseVideoTexture*> LiveSnapshot()
-{
-    Mutex::AutoLock lock(VideoTexturesLock());
-    return VideoTextures();
 }
 
 // The walks go over a copy: a texture may stop or go while the list is walked.
 template<class Operation>
 void ForEachLive(Operation operation)
 {
-    const std::vector<BaseVideoTexture*> snapshot = LiveSnapshot();
+    const std::vector<BaseVideoTexture*> snapshot = VideoTextures();
     for (BaseVideoTexture* texture : snapshot)
         if (IsLive(texture))
             operation(*texture);
@@ -108,12 +93,12 @@ BaseVideoTexture::BaseVideoTexture(MemLabelId label, ObjectCreationMode mode)
     , m_IsPlaying(false)
     , m_DidUpdateThisFrame(false)
     , m_UsesImageBuffer(true)
-    , m_Listed(true)
+    , m_Listed(false)
 {
-    {
-        Mutex::AutoLock lock(VideoTexturesLock());
-        VideoTextures().push_back(this);
-    }
+    // The main thread walks the list every frame: a texture a loading thread makes joins it at its
+    // awake, on the main thread, whole.
+    if (mode != kObjectCreateFromLoadingThread)
+        List();
     GetYUVTables();
 }
 
@@ -135,9 +120,21 @@ void BaseVideoTexture::MainThreadCleanup()
     Texture::MainThreadCleanup();
 }
 
+void BaseVideoTexture::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    if (!m_Listed)
+        List();
+}
+
+void BaseVideoTexture::List()
+{
+    VideoTextures().push_back(this);
+    m_Listed = true;
+}
+
 void BaseVideoTexture::Unlist()
 {
-    Mutex::AutoLock lock(VideoTexturesLock());
     std::vector<BaseVideoTexture*>& textures = VideoTextures();
     textures.erase(std::remove(textures.begin(), textures.end(), this), textures.end());
     m_Listed = false;

@@ -3,8 +3,7 @@
 // The base of the textures whose pixels arrive while the game runs (movies, capture devices): a
 // CPU image buffer of 32-bit pixels uploaded into a 2D device texture, the conversion of planar
 // YUV 4:2:0 frames into that buffer, and the process-wide list of live video textures that the
-// audio module updates, pauses and resets every frame. Main thread only, but for construction,
-// which a loading thread may do.
+// audio module updates, pauses and resets every frame. Main thread only.
 
 #include "Runtime/Graphics/Texture.h"
 
@@ -32,6 +31,7 @@ class BaseVideoTexture : public Texture
 
     BaseVideoTexture(MemLabelId label, ObjectCreationMode mode);
 
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;    // in the list of live video textures
     void MainThreadCleanup() override;          // off the device and the list of live video textures
 
     // The buffer (width x height pixels, each 255 at first: opaque black) and the device texture
@@ -78,6 +78,7 @@ protected:
     void SetDataSize(int width, int height)     { m_Width = width; m_Height = height; }
 
 private:
+    void List();                                // into the list of live video textures
     void Unlist();                              // out of the list of live video textures
     void ApplyDeviceParameters();
     int  DeviceColorSpace() const;

@@ -184,10 +184,10 @@ TEST_F(VideoTextureTest, TheDestructorOfAPreparedTextureLeavesTheListToTheMainTh
         EXPECT_FALSE(texture->IsPlaying());
 }
 
-// A movie texture read from a file on a loading thread is made there and joins the list of live
-// textures while the main thread walks it every frame (the thread sanitizer reports the race
-// otherwise); once made it is walked like any other.
-TEST_F(VideoTextureTest, ATextureMadeOnALoadingThreadJoinsTheListTheMainThreadWalks)
+// A movie texture read from a file on a loading thread is made there while the main thread walks
+// the list of live textures every frame (the thread sanitizer reports the race, or the walk a
+// half-made texture, otherwise): it joins the list at its awake on the main thread.
+TEST_F(VideoTextureTest, ATextureMadeOnALoadingThreadJoinsTheListAtItsAwake)
 {
     WebCamTexture* loaded = nullptr;
     std::thread loading([&loaded] {
@@ -200,7 +200,10 @@ TEST_F(VideoTextureTest, ATextureMadeOnALoadingThreadJoinsTheListTheMainThreadWa
     m_Made.push_back(loaded);
     loaded->BaseVideoTexture::Play();
     BaseVideoTexture::PauseAll();
-    EXPECT_FALSE(loaded->IsPlaying());
+    EXPECT_TRUE(loaded->IsPlaying()) << "listed before its awake";
+    loaded->AwakeFromLoad(kPersistentManagerAwakeFromLoad);
+    BaseVideoTexture::PauseAll();
+    EXPECT_FALSE(loaded->IsPlaying()) << "not listed after its awake";
 }
 
 TEST_F(VideoTextureTest, PauseAllPausesEveryLiveTexture)
