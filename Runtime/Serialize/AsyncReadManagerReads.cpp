@@ -1,6 +1,9 @@
 #include "Runtime/Serialize/AsyncReadManagerReads.h"
 
 #include "Runtime/File/AsyncReadManager.h"
+#include "Runtime/File/File.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/StringFormat.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 
 namespace
@@ -37,6 +40,17 @@ bool AsyncReadManagerReads::Wait(Command& command)
     AsyncReadCommand& read = static_cast<ManagerCommand&>(command).read;
     WaitForAsyncRead(read);
     return read.status.load() == kAsyncReadDone;
+}
+
+bool AsyncReadManagerReads::ReadNow(Command& command)
+{
+    File file;
+    if (!file.Open(command.path, kReadPermission))
+    {
+        ErrorString(Format("Could not open file %s for read", command.path.c_str()).c_str());
+        return false;
+    }
+    return file.Read(command.offset, command.buffer, command.size) == command.size;
 }
 
 void AsyncReadManagerReads::CloseFile(const TolvaStr& path)

@@ -10,6 +10,7 @@ public:
     void     Request(Command& command) override;
     bool     IsPending(const Command& command) const override;
     bool     Wait(Command& command) override;
+    bool     ReadNow(Command& command) override;            // opens the file on the calling thread
     void     CloseFile(const TolvaStr& path) override;
     uint64_t GetFileLength(const TolvaStr& path) override;
 };

@@ -6,8 +6,8 @@
 #include <algorithm>
 
 CachedReader::CachedReader()
-    : m_Cursor(nullptr), m_BlockStart(nullptr), m_BlockEnd(nullptr), m_Source(nullptr), m_BlockIndex(0), m_BlockSize(0),
-      m_RangeStart(0), m_RangeEnd(0), m_Locked(false), m_OutOfBounds(false)
+    : m_Cursor(nullptr), m_BlockStart(nullptr), m_BlockEnd(nullptr), m_BlockLimit(nullptr), m_Source(nullptr), m_BlockIndex(0),
+      m_BlockSize(0), m_RangeStart(0), m_RangeEnd(0), m_Locked(false), m_OutOfBounds(false)
 {
 }
 
@@ -23,15 +23,21 @@ void CachedReader::LockBlockAt(size_t index)
     m_Source->LockBlock(index, &start, &end);
     if (start == nullptr)
         end = nullptr;
-    // Clamp every block, not only the first, so no fast-path read passes the range end.
-    const size_t blockPosition = index * m_BlockSize;
-    if (end != nullptr && blockPosition + size_t(end - start) > m_RangeEnd)
-        end = start + (m_RangeEnd > blockPosition ? m_RangeEnd - blockPosition : 0);
     m_BlockIndex = index;
     m_BlockStart = start;
-    m_BlockEnd = end;
+    m_BlockLimit = end;
+    ClampBlockEnd();
     m_Cursor = start;
     m_Locked = true;
+}
+
+void CachedReader::ClampBlockEnd()
+{
+    // Clamp every block, not only the first, so no fast-path read passes the range end.
+    const size_t blockPosition = m_BlockIndex * m_BlockSize;
+    m_BlockEnd = m_BlockLimit;
+    if (m_BlockLimit != nullptr && blockPosition + size_t(m_BlockLimit - m_BlockStart) > m_RangeEnd)
+        m_BlockEnd = m_BlockStart + (m_RangeEnd > blockPosition ? m_RangeEnd - blockPosition : 0);
 }
 
 void CachedReader::InitRead(CacheReaderBase& source, size_t start, size_t size)
@@ -52,8 +58,32 @@ size_t CachedReader::End()
         m_Source->UnlockBlock(m_BlockIndex);
     m_Locked = false;
     m_BlockIndex = size_t(-1);
-    m_Cursor = m_BlockStart = m_BlockEnd = nullptr;
+    m_Cursor = m_BlockStart = m_BlockEnd = m_BlockLimit = nullptr;
     return position;
+}
+
+size_t CachedReader::EndKeepingBlock()
+{
+    const size_t position = GetPosition();
+    CheckBounds(position, 0);
+    return position;
+}
+
+void CachedReader::Rebind(size_t start, size_t size)
+{
+    m_RangeStart = start;
+    m_RangeEnd = start + size;
+    m_OutOfBounds = false;
+    const size_t index = start / m_BlockSize;
+    if (m_Locked && index == m_BlockIndex)
+        ClampBlockEnd();
+    else
+    {
+        if (m_Locked)
+            m_Source->UnlockBlock(m_BlockIndex);
+        LockBlockAt(index);
+    }
+    m_Cursor = m_BlockStart + start % m_BlockSize;
 }
 
 bool CachedReader::CheckBounds(size_t position, size_t count)

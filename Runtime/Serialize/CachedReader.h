@@ -23,6 +23,12 @@ public:
     void    InitRead(CacheReaderBase& source, size_t start, size_t size);
     // Unlocks the block and returns the absolute position reached (checked against the range).
     size_t  End();
+    // As End, with the block left locked for the range bound next by Rebind.
+    size_t  EndKeepingBlock();
+    // Binds the reader to [start, start + size) of the same source after EndKeepingBlock: the
+    // block still locked serves the range when it holds start, else it is unlocked for the one
+    // that does.
+    void    Rebind(size_t start, size_t size);
 
     // Copies count bytes to destination and advances; zeros once out of bounds.
     void    Read(void* destination, size_t count)
@@ -61,10 +67,12 @@ private:
     void    ReadLarge(void* destination, size_t count);
     bool    CheckBounds(size_t position, size_t count);
     void    LockBlockAt(size_t index);
+    void    ClampBlockEnd();    // the locked block's end, cut at the range end
 
     const uint8_t*   m_Cursor;
     const uint8_t*   m_BlockStart;
     const uint8_t*   m_BlockEnd;
+    const uint8_t*   m_BlockLimit;      // the locked block's own end, before any clamping
     CacheReaderBase* m_Source;
     size_t           m_BlockIndex;
     size_t           m_BlockSize;

@@ -113,6 +113,70 @@ TEST_F(CachedReaderTest, EveryBlockEndIsClampedToTheRange)
     EXPECT_GE(CorruptionReports(), 1);
 }
 
+TEST_F(CachedReaderTest, ARangeBoundAfterOneEndedInItsBlockIsReadWithoutLockingAgain)
+{
+    // Ranges [4, 10), [10, 20) and [20, 36) of 16-byte blocks: the second starts in the block the
+    // first is in, the third in the block the second ended in; each is clamped to its own end.
+    CountingSource source(CountingBytes(64), 16);
+    CachedReader reader;
+    reader.InitRead(source, 4, 6);
+    uint32_t value = 0;
+    reader.Read(value);
+    EXPECT_EQ(0x07060504u, value);
+    EXPECT_EQ(8u, reader.EndKeepingBlock());
+    EXPECT_EQ(1, source.locked);
+
+    reader.Rebind(10, 10);
+    uint8_t bytes[10] = {};
+    reader.Read(bytes, sizeof(bytes));
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(10 + i, bytes[i]);
+    EXPECT_EQ(20u, reader.EndKeepingBlock());
+    EXPECT_EQ((std::vector<size_t>{0, 1}), source.locks);
+    EXPECT_EQ(1, source.locked);
+
+    reader.Rebind(20, 16);
+    reader.Read(value);
+    EXPECT_EQ(0x17161514u, value);
+    EXPECT_EQ((std::vector<size_t>{0, 1}), source.locks);
+    reader.SetPosition(32);
+    reader.Read(value);
+    EXPECT_EQ(0x23222120u, value);
+    uint32_t outside = 0xFFFFFFFF;
+    reader.Read(outside);           // past 36: the block of the range before is clamped anew
+    EXPECT_EQ(0u, outside);
+    EXPECT_EQ(1, CorruptionReports());
+    reader.End();
+    EXPECT_EQ(0, source.locked);
+}
+
+TEST_F(CachedReaderTest, ARangeBoundInAnotherBlockLetsTheHeldOneGoAndARefusedRangeDoesNotCarryOver)
+{
+    CountingSource source(CountingBytes(64), 16);
+    CachedReader reader;
+    reader.InitRead(source, 0, 2);
+    uint32_t value = 0xFFFFFFFF;
+    reader.Read(value);             // past the range: refused
+    EXPECT_TRUE(reader.IsOutOfBounds());
+    reader.EndKeepingBlock();
+    EXPECT_EQ(1, CorruptionReports());
+
+    reader.Rebind(4, 4);            // the same block, a good range
+    EXPECT_FALSE(reader.IsOutOfBounds());
+    reader.Read(value);
+    EXPECT_EQ(0x07060504u, value);
+    EXPECT_EQ(8u, reader.EndKeepingBlock());
+
+    reader.Rebind(48, 8);
+    EXPECT_EQ((std::vector<size_t>{0, 3}), source.locks);
+    EXPECT_EQ(1, source.locked);
+    reader.Read(value);
+    EXPECT_EQ(0x33323130u, value);
+    EXPECT_EQ(52u, reader.End());
+    EXPECT_EQ(0, source.locked);
+    EXPECT_EQ(1, CorruptionReports());
+}
+
 TEST_F(CachedReaderTest, AlignUsesTheAbsolutePosition)
 {
     const struct { size_t start, skip, aligned; } cases[] = {{0, 0, 0}, {0, 1, 4}, {0, 4, 4}, {2, 0, 4}, {4, 3, 8}, {14, 1, 16}};

@@ -263,8 +263,7 @@ void FileCacherRead::ReadRange(void* destination, size_t position, size_t count)
     command.buffer = destination;
     command.size = inFile;
     command.offset = position;
-    m_Reads.Request(command);
-    if (!m_Reads.Wait(command))
+    if (!m_Reads.ReadNow(command))
     {
         ErrorString(("Failed to read file '" + m_Path + "'").c_str());
         std::memset(destination, 0, inFile);

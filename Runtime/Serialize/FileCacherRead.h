@@ -6,8 +6,9 @@
 // A file read as a block source through asynchronous reads into two alternating block buffers:
 // locking block i also queues block i + 1 into the other buffer, so parsing one block overlaps
 // reading the next; a buffer is never reused while its read is pending. Direct range reads go
-// straight into the caller's memory. Serialized files use 7168-byte blocks and the asynchronous
-// read manager (GetAsyncFileReadService).
+// straight into the caller's memory, on the calling thread when the service can (ReadNow).
+// Serialized files use 7168-byte blocks and the asynchronous read manager
+// (GetAsyncFileReadService).
 //
 // A range announced for sequential reading is served from two more buffers of up to kRunBlocks
 // blocks each: one read brings a whole run of blocks, and locking a block of one run queues the

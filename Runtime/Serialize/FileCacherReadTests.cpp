@@ -108,6 +108,21 @@ TEST_F(FileCacherReadTest, ReadersSeeTheFileWhateverOrderTheReadsComplete)
     EXPECT_FALSE(Logged("corrupted"));
 }
 
+TEST_F(FileCacherReadTest, RangeReadsAreAskedForNowInOneRead)
+{
+    ManualFileReads reads(CountingBytes(3 * kBlock));
+    FileCacherRead cache("data/x", kBlock, reads);
+    std::vector<uint8_t> out(kBlock + 10, 0xFF);
+    cache.ReadRange(out.data(), 5, out.size());
+    EXPECT_EQ(1, reads.readsNow);
+    ASSERT_EQ(1u, reads.requests.size());
+    EXPECT_EQ(5u, reads.requests[0].offset);
+    EXPECT_EQ(out.size(), reads.requests[0].size);
+    EXPECT_EQ(0u, reads.PendingCount());
+    for (size_t i = 0; i < out.size(); ++i)
+        ASSERT_EQ(uint8_t(5 + i), out[i]) << i;
+}
+
 TEST_F(FileCacherReadTest, RangeReadsPastTheEndAreReportedAndZeroed)
 {
     ManualFileReads reads(CountingBytes(100));

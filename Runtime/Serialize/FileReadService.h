@@ -30,6 +30,10 @@ public:
     virtual void     Request(Command& command) = 0;             // marks it pending and queues it
     virtual bool     IsPending(const Command& command) const = 0;
     virtual bool     Wait(Command& command) = 0;                // until not pending; false when the read failed
+    // The command's read, done when this returns (false when it failed), for a caller that would
+    // only wait for it: a service that can read on the calling thread does, without a trip to its
+    // reader thread. The command must not be pending.
+    virtual bool     ReadNow(Command& command)                  { Request(command); return Wait(command); }
     virtual void     CloseFile(const TolvaStr& path) = 0;       // closes the file the reader keeps open, and waits
     virtual uint64_t GetFileLength(const TolvaStr& path) = 0;   // bytes of the file; 0 when missing
 };

@@ -142,7 +142,12 @@ public:
     static void ReportLayoutMismatch(int32_t classID, const TolvaStr& name, size_t readBytes, size_t expectedBytes);
 
 private:
+    template<class ObjectT> friend class SerializedFileObjectReads;
     ~SerializedFile();
+
+    // Objects let their file, and no one else, mark them persistent.
+    template<class ObjectT>
+    static void SetObjectPersistent(ObjectT& object, bool persistent) { object.SetIsPersistent(persistent); }
 
     int  ReadHeader();
     // Copies [position, position + count) of the source: what the opening read holds from it, the

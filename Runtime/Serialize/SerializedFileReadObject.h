@@ -6,8 +6,8 @@
 #include "Runtime/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TransferUtility.h"
 
-// Reading one object of a serialized file. Serialization sits below the object model, so this is
-// a template over the object type, which provides:
+// Reading objects of a serialized file, one at a time or a run of them. Serialization sits below
+// the object model, so this is a template over the object type, which provides:
 //   VirtualRedirectTransfer(kind&)  for SafeBinaryRead, StreamedBinaryRead<0>, <1> and ProxyTransfer
 //   Reset()                         run before a read guided by the stored type tree
 //   SetIsPersistent(bool), GetMemoryLabel(), GetHideFlags(), SetHideFlagsObjectOnly(int)
@@ -99,3 +99,91 @@ void SerializedFile::ReadObject(int64_t localIdentifierInFile, int readMode, boo
     if (m_Options & kBuiltinResourcesFileOption)
         object.SetHideFlagsObjectOnly(object.GetHideFlags() | SerializedFileRead::kAllHideFlags);
 }
+
+// Reads objects of one file one after another, each as SerializedFile::ReadObject reads it, with
+// one streamed reader: an object that starts in the block the one before it ended in is read
+// without locking that block again, and a run of one type looks the type up once. An object read
+// through its stored type tree or in the other byte order, or whose type's layout is not compared
+// yet, is read by ReadObject. The allocation root stays hidden while the reads exist; the block
+// held between two reads is let go at destruction, and nothing else reads the file meanwhile.
+template<class ObjectT>
+class SerializedFileObjectReads
+{
+public:
+    explicit SerializedFileObjectReads(SerializedFile& file) : m_File(file)
+    {
+        m_Reader.GetCachedReader().InitResourceImages(file.m_ResourceImages);
+    }
+    ~SerializedFileObjectReads() { LetBlockGo(); }
+    SerializedFileObjectReads(const SerializedFileObjectReads&) = delete;
+    SerializedFileObjectReads& operator=(const SerializedFileObjectReads&) = delete;
+
+    void Read(int64_t localIdentifierInFile, int readMode, bool persistent, const TypeTree** storedTree, bool* usedSafeRead,
+              ObjectT& object, TolvaStr (*describeScript)(ObjectT&) = nullptr)
+    {
+        const SerializedObjectEntry* entry = m_File.FindObject(localIdentifierInFile);
+        if (entry == nullptr)
+        {
+            *usedSafeRead = false;
+            return;
+        }
+        if (m_Type == nullptr || entry->typeID != m_TypeID)
+        {
+            m_TypeID = entry->typeID;
+            m_Type = &m_File.m_Types[entry->typeID];
+        }
+        const SerializedTypeEntry& type = *m_Type;
+        const bool uncompared = m_File.m_EnableTypeTree && type.layoutMatch == -1 && int32_t(entry->classID) == entry->typeID;
+        if (m_File.m_BigEndian || uncompared || (type.typeTree && type.layoutMatch != 0))
+        {
+            LetBlockGo();
+            m_File.ReadObject(localIdentifierInFile, readMode, persistent, storedTree, usedSafeRead, object, describeScript);
+            return;
+        }
+        *usedSafeRead = false;
+        uint32_t flags = m_File.m_Options | kNeedsInstanceIDRemapping;
+        if (readMode == 1)
+            flags |= kSerializedFileReadMode1;
+        SerializedFile::SetObjectPersistent(object, persistent);
+        const size_t position = size_t(m_File.m_ReadOffset) + entry->byteStart;
+        const size_t size = entry->byteSize;
+        m_Reader.SetFlags(TransferInstructionFlags(flags));
+        m_Reader.SetMemoryLabel(object.GetMemoryLabel());
+        m_Reader.SetUserData(nullptr);
+        CachedReader& cache = m_Reader.GetCachedReader();
+        if (m_Bound)
+            cache.Rebind(position, size);
+        else
+            cache.InitRead(*m_File.m_Reader, position, size);
+        m_Bound = true;
+        object.VirtualRedirectTransfer(m_Reader);
+        const size_t consumed = cache.EndKeepingBlock() - position;
+        if (consumed != size)
+        {
+            TolvaStr name;
+            if (entry->classID == SerializedFileRead::kScriptBehaviourClassID)
+                name = describeScript != nullptr ? describeScript(object) : TolvaStr();
+            else
+                name = ObjectT::ClassIDToString(entry->classID);
+            SerializedFile::ReportLayoutMismatch(entry->classID, name, consumed, size);
+        }
+        *storedTree = type.typeTree.get();
+        if (m_File.m_Options & SerializedFile::kBuiltinResourcesFileOption)
+            object.SetHideFlagsObjectOnly(object.GetHideFlags() | SerializedFileRead::kAllHideFlags);
+    }
+
+private:
+    void LetBlockGo()
+    {
+        if (m_Bound)
+            m_Reader.GetCachedReader().End();
+        m_Bound = false;
+    }
+
+    SerializedFile& m_File;
+    AutoHideAllocationRoot m_HideRoot;
+    StreamedBinaryRead<0> m_Reader;
+    bool m_Bound = false;                       // a block is held from the read before
+    int32_t m_TypeID = 0;
+    SerializedTypeEntry* m_Type = nullptr;      // the entry of m_TypeID
+};

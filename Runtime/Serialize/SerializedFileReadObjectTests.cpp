@@ -1,6 +1,7 @@
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializedFileReadObject.h"
+#include "Runtime/Serialize/TestFixtures/CountingSource.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -205,5 +206,101 @@ TEST_F(SerializedFileReadObject, AnAbsentIdentifierLeavesTheObjectAlone)
     EXPECT_EQ(99, object.m_A);
     EXPECT_FALSE(object.m_Persistent);
     opened->Release();
+}
+
+// Reading a file's objects one after another gives what ReadObject gives for each: values,
+// persistence, stored tree, the read kind and the reports.
+TEST_F(SerializedFileReadObject, ObjectReadsInARowMatchReadObject)
+{
+    struct Case
+    {
+        bool bigEndian;
+        bool storeTrees;
+        bool changedTree;
+        uint32_t options;
+        size_t extraBytes;      // stored beyond what the class reads, in object 2
+    };
+    const Case cases[] = {
+        {false, false, false, 0, 0}, {false, true, false, 0, 0}, {false, true, true, 0, 0}, {true, true, false, 0, 0},
+        {true, false, false, 0, 0}, {false, false, false, SerializedFile::kBuiltinResourcesFileOption, 0},
+        {false, false, false, 0, 4},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<W::TreeNode> tree = RunningTree();
+        if (c.changedTree)
+            tree[0].byteSize += 4;
+        W::File written = TwoObjectFile(c.bigEndian, tree);
+        written.storeTypeTrees = c.storeTrees;
+        if (c.options != 0)
+            written.engineVersion = "4.0.0";
+        written.objects[1].data = Fields(11, 2.5f, c.bigEndian, c.extraBytes);
+        const std::vector<uint8_t> bytes = W::Write(written);
+        SerializedFile* alone = Open(bytes, c.options);
+        SerializedFile* inARow = Open(bytes, c.options);
+        std::vector<FileObject> expected(3), got(3);
+        const TypeTree* expectedTrees[3] = {};
+        const TypeTree* gotTrees[3] = {};
+        bool expectedSafe[3] = {}, gotSafe[3] = {};
+        for (int i = 0; i < 3; ++i)
+            alone->ReadObject(i + 1, 1, i != 1, &expectedTrees[i], &expectedSafe[i], expected[i]);
+        const size_t reportsAlone = s_Console.size();
+        {
+            SerializedFileObjectReads<FileObject> reads(*inARow);
+            for (int i = 0; i < 3; ++i)
+                reads.Read(i + 1, 1, i != 1, &gotTrees[i], &gotSafe[i], got[i]);
+        }
+        ASSERT_EQ(2 * reportsAlone, s_Console.size()) << c.bigEndian << c.storeTrees << c.changedTree << c.extraBytes;
+        for (size_t r = 0; r < reportsAlone; ++r)
+            EXPECT_EQ(s_Console[r].text, s_Console[reportsAlone + r].text);
+        EXPECT_EQ(c.extraBytes != 0 ? 1u : 0u, reportsAlone);
+        for (int i = 0; i < 3; ++i)
+        {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(expected[i].m_A, got[i].m_A);
+            EXPECT_EQ(expected[i].m_B, got[i].m_B);
+            EXPECT_EQ(expected[i].m_Resets, got[i].m_Resets);
+            EXPECT_EQ(expected[i].m_Persistent, got[i].m_Persistent);
+            EXPECT_EQ(expected[i].m_HideFlags, got[i].m_HideFlags);
+            EXPECT_EQ(expectedSafe[i], gotSafe[i]);
+            EXPECT_EQ(expectedTrees[i] != nullptr, gotTrees[i] != nullptr);
+        }
+        EXPECT_EQ(11, got[1].m_A);
+        EXPECT_EQ(2.5f, got[1].m_B);
+        EXPECT_EQ(c.storeTrees && c.changedTree ? 1 : 0, got[0].m_Resets);
+        EXPECT_EQ(c.storeTrees && c.changedTree, gotSafe[0]);
+        alone->Release();
+        inARow->Release();
+    }
+}
+
+// Objects in one block are read through one lock of it; the held block is let go at the end.
+TEST_F(SerializedFileReadObject, ObjectReadsInARowLockASharedBlockOnce)
+{
+    W::File written = TwoObjectFile(false, {});
+    written.storeTypeTrees = false;
+    const std::vector<uint8_t> bytes = W::Write(written);
+    CountingSource* source = new CountingSource(bytes, 4096);
+    SerializedFile* file = new SerializedFile();
+    ASSERT_EQ(SerializedFile::kOpened, file->OpenForReading(std::unique_ptr<CacheReaderBase>(source), 0, 0, -1));
+    ASSERT_EQ(file->GetObjects()[0].byteStart / 4096, file->GetObjects()[1].byteStart / 4096);
+    source->locks.clear();
+    {
+        SerializedFileObjectReads<FileObject> reads(*file);
+        for (int i = 0; i < 2; ++i)
+        {
+            FileObject object;
+            const TypeTree* stored = nullptr;
+            bool usedSafeRead = true;
+            reads.Read(i + 1, 0, true, &stored, &usedSafeRead, object);
+            EXPECT_EQ(10 + i, object.m_A);
+            EXPECT_FALSE(usedSafeRead);
+        }
+        EXPECT_EQ(1u, source->locks.size());
+        EXPECT_EQ(1, source->locked);
+    }
+    EXPECT_EQ(0, source->locked);
+    EXPECT_TRUE(s_Console.empty());
+    file->Release();
 }
 }

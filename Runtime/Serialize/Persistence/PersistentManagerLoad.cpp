@@ -1,6 +1,5 @@
 #include "Runtime/Serialize/Persistence/PersistentManager.h"
 
-#include "Runtime/Allocator/AllocationRoots.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/ComponentScriptingInterface.h"
@@ -399,8 +398,9 @@ int PersistentManager::ReadBulkBatch(SerializedFile& file, int streamIndex, cons
     count = made;
     m_ActivationQueueLock.Unlock();
     {
-        // Hidden once for the batch: each object's read would otherwise hide it again.
-        AutoHideAllocationRoot hideRoot;
+        // One reader for the batch: the allocation root is hidden once, and the block an object
+        // ends in serves the next object without being locked again.
+        SerializedFileObjectReads<Object> objectReads(file);
         for (int i = 0; i < count; ++i)
         {
             progress.Advance();
@@ -408,7 +408,7 @@ int PersistentManager::ReadBulkBatch(SerializedFile& file, int streamIndex, cons
             if (read.object == nullptr)
                 continue;
             ReachLoadingPausePoint("BulkRead.ObjectProduced");
-            file.ReadObject(localIdentifiers[i], 1, persistent, &read.tree, &read.readWithTypeTree, *read.object, DescribeScript);
+            objectReads.Read(localIdentifiers[i], 1, persistent, &read.tree, &read.readWithTypeTree, *read.object, DescribeScript);
         }
     }
     LockActivationQueue(false);

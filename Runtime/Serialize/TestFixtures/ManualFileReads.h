@@ -42,6 +42,11 @@ public:
         }
         return !c.failed;
     }
+    bool ReadNow(Command& command) override
+    {
+        ++readsNow;
+        return FileReadService::ReadNow(command);
+    }
     void CloseFile(const TolvaStr& path) override       { closed.push_back(path); }
     uint64_t GetFileLength(const TolvaStr&) override    { return file.size(); }
 
@@ -60,6 +65,7 @@ public:
     std::vector<TolvaStr> closed;
     int reusedWhilePending = 0;
     int waitsOnPending = 0;
+    int readsNow = 0;       // reads asked for now (they are requested and waited for here)
     bool failReads = false;
 
 private:
