@@ -275,6 +275,9 @@ public:
     // without a game object.
     Transform*  GetAvatarRoot() const;
     bool        HasTransformHierarchy() const   { return m_HasTransformHierarchy; }
+    // Whether another animator is on this one's game object or on one above it (or it has no
+    // game object): its writes and notifications then reach transforms another animator writes.
+    bool        SharesTransformsWithAnotherAnimator() const;
     // The form the animator binds in from its next use (AnimatorOptimizedHierarchy.cpp).
     void        SetHasTransformHierarchy(bool hasHierarchy);
     // The world pose of every node of the avatar's skeleton, count set to their number
@@ -363,7 +366,12 @@ private:
     // changes.
     bool        FirstPassStaysLocal();
     bool        SecondPassStaysLocal() const;
-    bool        SharesTransformsWithAnotherAnimator() const;
+    // The walk behind SharesTransformsWithAnotherAnimator, whose answer is kept until anything
+    // that could change it happens anywhere: an animator made, enabled, disabled or gone, a
+    // component added beside one, a reparent at or above one.
+    bool        FindsAnotherAnimatorOnItsTransforms() const;
+    static void ForgetKeptSharing();
+    static void OnTransformParentChangedMessage(void* receiver, int, MessageData& data);
     // The humanoid steps (AnimatorHumanoid.cpp).
     void        EvaluateRetargeter();
     void        EvaluateIK();
@@ -394,6 +402,8 @@ private:
     bool        m_HasRootMotion = false;
     bool        m_IsHumanoid = false;
     bool        m_Visible = true;
+    mutable bool m_SharesTransforms = true;
+    mutable uint32_t m_SharingStamp = 0;        // the sharing stamp m_SharesTransforms was found at
     uint32_t    m_RuntimeFlags = 0;
     AvatarDataSet m_AvatarDataSet;
     ControllerDataSet m_ControllerDataSet;

@@ -27,6 +27,7 @@
 #include "Runtime/kinetra/StatePlayables.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace
@@ -223,7 +224,36 @@ void Animator::FinishFirstPass()
         m_AvatarDataSet.m_Memory.m_FirstEval = false;
 }
 
+namespace
+{
+// Moves on at every change that may change whether an animator shares its transforms with
+// another; an animator's kept answer holds while its stamp is the current one. Animators may go
+// on the deletion thread.
+std::atomic<uint32_t> gSharingStamp{1};
+} // namespace
+
+void Animator::ForgetKeptSharing()
+{
+    gSharingStamp.fetch_add(1, std::memory_order_relaxed);
+}
+
+void Animator::OnTransformParentChangedMessage(void*, int, MessageData&)
+{
+    ForgetKeptSharing();
+}
+
 bool Animator::SharesTransformsWithAnotherAnimator() const
+{
+    const uint32_t stamp = gSharingStamp.load(std::memory_order_relaxed);
+    if (m_SharingStamp != stamp)
+    {
+        m_SharesTransforms = FindsAnotherAnimatorOnItsTransforms();
+        m_SharingStamp = stamp;
+    }
+    return m_SharesTransforms;
+}
+
+bool Animator::FindsAnotherAnimatorOnItsTransforms() const
 {
     const Tolva::GameObject* own = GetGameObjectPtr();
     if (own == nullptr)
