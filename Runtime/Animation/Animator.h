@@ -356,9 +356,14 @@ private:
     // evaluation done, a culled animator's forced evaluation spent).
     void        PrepareEvaluation(float directorDelta, float unscaledDelta, bool force);
     void        FinishFirstPass();
-    // Asks the memory for the transforms the next write goes through (ahead 0), or for their
-    // records only (ahead 1, a step earlier).
+    // Asks the memory for what a coming write goes through, in stages that each read only what
+    // the stage before fetched: the animator's fields (ahead 3), its bindings, output and game
+    // object (2), the transform records and the value array (1), the transforms and the values (0).
     void        FetchWrittenTransforms(int ahead) const;
+    // The same for what a pass's checks of the animator read (ahead 2 to 0) and for what its first
+    // pass goes through apart from its graph (ahead 3 to 0, its own transform last).
+    void        FetchPassChecks(int ahead) const;
+    void        FetchFirstPass(int ahead) const;
     // Whether an animator's steps of a pass run no script and touch nothing of another animator
     // (no behaviours, events, "OnAnimatorMove" or bodies taking its root motion; no float or
     // object values written), so that its steps may run together instead of step by step over
