@@ -71,6 +71,7 @@ Animator::Animator(MemLabelId label, ObjectCreationMode mode)
 Animator::~Animator()
 {
     SyncJobFence(m_JobFence);
+    ForgetKeptSharing();
 }
 
 void Animator::InitializeClass()
@@ -82,6 +83,7 @@ void Animator::InitializeClass()
     GameObject::RegisterMessageHandler(GetClassIDStatic(), kDidDeleteMotion, OnAssetChangedMessage, kDidDeleteMotion.parameterType);
     GameObject::RegisterMessageHandler(GetClassIDStatic(), kDidModifyAvatar, OnAssetChangedMessage, kNoParameter);
     GameObject::RegisterMessageHandler(GetClassIDStatic(), kDidAddComponent, OnComponentAddedMessage, kDidAddComponent.parameterType);
+    GameObject::RegisterMessageHandler(GetClassIDStatic(), kTransformParentChanged, OnTransformParentChangedMessage, kNoParameter);
 }
 
 void Animator::Reset()
@@ -96,11 +98,13 @@ void Animator::Reset()
 void Animator::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    ForgetKeptSharing();
     Rebind();
 }
 
 void Animator::MainThreadCleanup()
 {
+    ForgetKeptSharing();
     ClearBoundState();
     DestroyOwnControllerPlayable();
     StopTrackingRenderers();
@@ -110,6 +114,7 @@ void Animator::MainThreadCleanup()
 void Animator::Deactivate(Tolva::DeactivateOperation operation)
 {
     Super::Deactivate(operation);
+    ForgetKeptSharing();
     for (int32_t id : m_AnimatedRenderers)
         if (Renderer* renderer = dynamic_cast<Renderer*>(Object::IDToPointer(id)))
             renderer->ClearCustomProperties();
@@ -131,6 +136,7 @@ Transform* Animator::GetOwnTransform() const
 
 void Animator::AddToManager()
 {
+    ForgetKeptSharing();
     if (IsActiveAndEnabled() && m_OwnControllerPlayable != nullptr)
         DirectorPlayer::Play(m_OwnControllerPlayable, nullptr);
     if (m_RootPlayable != nullptr)
@@ -139,6 +145,7 @@ void Animator::AddToManager()
 
 void Animator::RemoveFromManager()
 {
+    ForgetKeptSharing();
     if (!IsActiveAndEnabled())
         DirectorPlayer::Stop();
 }
@@ -605,6 +612,7 @@ void Animator::OnAssetChangedMessage(void* receiver, int, MessageData&)
 
 void Animator::OnComponentAddedMessage(void* receiver, int, MessageData& data)
 {
+    ForgetKeptSharing();
     Animator& self = *static_cast<Animator*>(static_cast<Object*>(receiver));
     Object* added = data.GetPointer<Object>();
     const Tolva::GameObject* gameObject = self.GetGameObjectPtr();

@@ -275,6 +275,9 @@ public:
     // without a game object.
     Transform*  GetAvatarRoot() const;
     bool        HasTransformHierarchy() const   { return m_HasTransformHierarchy; }
+    // Whether another animator is on this one's game object or on one above it (or it has no
+    // game object): its writes and notifications then reach transforms another animator writes.
+    bool        SharesTransformsWithAnotherAnimator() const;
     // The form the animator binds in from its next use (AnimatorOptimizedHierarchy.cpp).
     void        SetHasTransformHierarchy(bool hasHierarchy);
     // The world pose of every node of the avatar's skeleton, count set to their number
@@ -353,9 +356,14 @@ private:
     // evaluation done, a culled animator's forced evaluation spent).
     void        PrepareEvaluation(float directorDelta, float unscaledDelta, bool force);
     void        FinishFirstPass();
-    // Asks the memory for the transforms the next write goes through (ahead 0), or for their
-    // records only (ahead 1, a step earlier).
+    // Asks the memory for what a coming write goes through, in stages that each read only what
+    // the stage before fetched: the animator's fields (ahead 3), its bindings, output and game
+    // object (2), the transform records and the value array (1), the transforms and the values (0).
     void        FetchWrittenTransforms(int ahead) const;
+    // The same for what a pass's checks of the animator read (ahead 2 to 0) and for what its first
+    // pass goes through apart from its graph (ahead 3 to 0, its own transform last).
+    void        FetchPassChecks(int ahead) const;
+    void        FetchFirstPass(int ahead) const;
     // Whether an animator's steps of a pass run no script and touch nothing of another animator
     // (no behaviours, events, "OnAnimatorMove" or bodies taking its root motion; no float or
     // object values written), so that its steps may run together instead of step by step over
@@ -363,7 +371,12 @@ private:
     // changes.
     bool        FirstPassStaysLocal();
     bool        SecondPassStaysLocal() const;
-    bool        SharesTransformsWithAnotherAnimator() const;
+    // The walk behind SharesTransformsWithAnotherAnimator, whose answer is kept until anything
+    // that could change it happens anywhere: an animator made, enabled, disabled or gone, a
+    // component added beside one, a reparent at or above one.
+    bool        FindsAnotherAnimatorOnItsTransforms() const;
+    static void ForgetKeptSharing();
+    static void OnTransformParentChangedMessage(void* receiver, int, MessageData& data);
     // The humanoid steps (AnimatorHumanoid.cpp).
     void        EvaluateRetargeter();
     void        EvaluateIK();
@@ -394,6 +407,8 @@ private:
     bool        m_HasRootMotion = false;
     bool        m_IsHumanoid = false;
     bool        m_Visible = true;
+    mutable bool m_SharesTransforms = true;
+    mutable uint32_t m_SharingStamp = 0;        // the sharing stamp m_SharesTransforms was found at
     uint32_t    m_RuntimeFlags = 0;
     AvatarDataSet m_AvatarDataSet;
     ControllerDataSet m_ControllerDataSet;

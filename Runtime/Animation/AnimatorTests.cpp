@@ -3,7 +3,10 @@
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Serialize/TestFixtures/TypeTreeReadHelpers.h"
@@ -142,6 +145,65 @@ TEST_F(AnimatorTest, WithoutAnAvatarItsOwnTransformIsTheAvatarRoot)
     child.QueryComponent<Transform>()->SetParent(gameObject.QueryComponent<Transform>());
     EXPECT_EQ(gameObject.QueryComponent<Transform>(), gameObject.QueryComponent<Animator>()->GetAvatarRoot());
     DestroyGameObjectHierarchy(gameObject);
+}
+
+// With the game objects' messages delivered, as in a running game.
+class AnimatorHierarchyTest : public AnimatorTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        AnimatorTest::SetUpTestSuite();
+        if (!Tolva::GameObject::HasMessageHandler())
+            Tolva::GameObject::InitializeMessageIdentifiers();
+        if (Tolva::GameObject::GetMessageHandler().GetClassCount() == 0)
+        {
+            Tolva::GameObject::InitializeClass();
+            Animator::InitializeClass();
+            Tolva::GameObject::InitializeMessageHandlers();
+        }
+    }
+};
+
+// The answer is asked after every change, so that one kept from before the change would show.
+TEST_F(AnimatorHierarchyTest, SharingTransformsFollowsTheHierarchyAboveTheAnimator)
+{
+    const char* const kEnd = nullptr;
+    Tolva::GameObject& top = CreateGameObject("Top", "Transform", "Animator", kEnd);
+    Tolva::GameObject& middle = CreateGameObject("Middle", "Transform", kEnd);
+    Tolva::GameObject& character = CreateGameObject("Character", "Transform", "Animator", kEnd);
+    const Animator& animator = *character.QueryComponent<Animator>();
+    Transform& characterTransform = *character.QueryComponent<Transform>();
+    Transform& middleTransform = *middle.QueryComponent<Transform>();
+
+    EXPECT_EQ(nullptr, MakeAnimator().GetGameObjectPtr());
+    EXPECT_TRUE(m_Animators.back()->SharesTransformsWithAnotherAnimator()) << "no game object";
+    EXPECT_FALSE(animator.SharesTransformsWithAnotherAnimator()) << "alone";
+    EXPECT_FALSE(top.QueryComponent<Animator>()->SharesTransformsWithAnotherAnimator());
+    characterTransform.SetParent(&middleTransform);
+    EXPECT_FALSE(animator.SharesTransformsWithAnotherAnimator()) << "below a parent without an animator";
+    middleTransform.SetParent(top.QueryComponent<Transform>());
+    EXPECT_TRUE(animator.SharesTransformsWithAnotherAnimator()) << "its parent moved below an animator";
+    EXPECT_FALSE(top.QueryComponent<Animator>()->SharesTransformsWithAnotherAnimator()) << "above the other";
+    middleTransform.SetParent(nullptr);
+    EXPECT_FALSE(animator.SharesTransformsWithAnotherAnimator()) << "its parent moved away";
+
+    Tolva::Component* onParent = AddComponent(middle, Animator::GetClassIDStatic(), nullptr, nullptr);
+    ASSERT_NE(nullptr, onParent);
+    EXPECT_TRUE(animator.SharesTransformsWithAnotherAnimator()) << "an animator added to its parent";
+    DestroyObjectHighLevel(onParent);
+    EXPECT_FALSE(animator.SharesTransformsWithAnotherAnimator()) << "the parent's animator gone";
+
+    Tolva::Component* beside = AddComponentUnchecked(character, Animator::GetClassIDStatic(), nullptr, nullptr);
+    ASSERT_NE(nullptr, beside);
+    EXPECT_TRUE(animator.SharesTransformsWithAnotherAnimator()) << "a second animator on its game object";
+    DestroyObjectHighLevel(beside);
+    EXPECT_FALSE(animator.SharesTransformsWithAnotherAnimator()) << "the second animator gone";
+
+    characterTransform.SetParent(top.QueryComponent<Transform>());
+    EXPECT_TRUE(animator.SharesTransformsWithAnotherAnimator()) << "moved below an animator itself";
+    DestroyGameObjectHierarchy(top);
+    DestroyGameObjectHierarchy(middle);
 }
 
 TEST_F(AnimatorTest, WithoutAControllerScriptsGetTheNeutralAnswers)

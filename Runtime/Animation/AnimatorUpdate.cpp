@@ -27,6 +27,7 @@
 #include "Runtime/kinetra/StatePlayables.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace
@@ -61,6 +62,7 @@ float ClipSeconds(const AnimationClip& clip, float normalised)
 struct AnimatorUpdate
 {
     static const size_t kAnimatorsPerJob = 8;
+    static const int kFetchStages = 4;
 
     struct Step
     {
@@ -100,12 +102,23 @@ struct AnimatorUpdate
         SyncJobFence(fence);
     }
 
+    // Before the animator at i, fetch(animator, ahead) for the animators ahead + 1 places on
+    // below end, the farthest first.
+    template<class Fetch>
+    static void FetchAhead(const std::vector<Animator*>& animators, size_t i, size_t end, Fetch fetch)
+    {
+        for (int ahead = kFetchStages - 1; ahead >= 0; --ahead)
+            if (i + size_t(ahead) + 1 < end)
+                fetch(*animators[i + size_t(ahead) + 1], ahead);
+    }
+
     // A step whose main-thread work stays with each animator: before(animator), the job, then
     // after(animator). Without workers each animator goes through all three while its data is
     // still at hand; with workers the animators go in chunks, the next chunk's jobs running while
     // this thread goes through after() of the chunk before.
-    // Without workers, fetch(animator, 0) and fetch(animator, 1) ask the memory for what the
-    // animator one and two places ahead will go through.
+    // Without workers, fetch(animator, ahead) asks the memory for what the animator ahead + 1
+    // places on will go through, each stage reading only what the stage before fetched; with
+    // workers, for what after() of the chunk's later animators goes through.
     template<class Before, class After, class Fetch>
     static void RunInChunks(std::vector<Animator*>& animators, JobFunc job, Before before, After after, Fetch fetch)
     {
@@ -114,10 +127,7 @@ struct AnimatorUpdate
         {
             for (size_t i = 0; i < animators.size(); ++i)
             {
-                if (i + 2 < animators.size())
-                    fetch(*animators[i + 2], 1);
-                if (i + 1 < animators.size())
-                    fetch(*animators[i + 1], 0);
+                FetchAhead(animators, i, animators.size(), fetch);
                 before(*animators[i]);
                 job(animators[i]);
                 after(*animators[i]);
@@ -144,8 +154,20 @@ struct AnimatorUpdate
             SyncJobFence(fences[(first / chunk) % 2]);
             const size_t last = std::min(first + chunk, animators.size());
             for (size_t i = first; i < last; ++i)
+            {
+                FetchAhead(animators, i, last, fetch);
                 after(*animators[i]);
+            }
         }
+    }
+
+    // In a pass's loop over its entries, the memory is asked for what the checks of the
+    // entries one to three places on read.
+    static void FetchChecksAhead(const Animator::UpdateEntry* entries, size_t count, size_t i)
+    {
+        for (int ahead = 2; ahead >= 0; --ahead)
+            if (i + size_t(ahead) + 1 < count)
+                entries[i + size_t(ahead) + 1].m_Animator->FetchPassChecks(ahead);
     }
 
     static void ProcessAnimationsJob(void* data)
@@ -204,13 +226,88 @@ void Animator::PrepareEvaluation(float directorDelta, float unscaledDelta, bool 
 
 void Animator::FetchWrittenTransforms(int ahead) const
 {
-    const AnimatorGenericBindings* bindings = m_ControllerDataSet.m_GenericBindings;
-    if (bindings == nullptr || !m_HasTransformHierarchy)
+    if (ahead == 3)
+    {
+        // The fields the write and the notification read, apart in the animator.
+        for (const void* field : {static_cast<const void*>(this), static_cast<const void*>(&m_AvatarDataSet.m_Output),
+                                  static_cast<const void*>(&m_AvatarDataSet.m_WritePending),
+                                  static_cast<const void*>(&m_ControllerDataSet.m_GenericBindings),
+                                  static_cast<const void*>(&m_HasTransformHierarchy)})
+            __builtin_prefetch(field);
         return;
-    if (ahead == 0)
-        FetchGenericTransforms(*bindings);
-    else
-        FetchGenericTransformRecords(*bindings);
+    }
+    const AnimatorGenericBindings* bindings = m_ControllerDataSet.m_GenericBindings;
+    const kinetra::AvatarOutput* output = m_AvatarDataSet.m_Output;
+    if (bindings == nullptr || output == nullptr || !m_HasTransformHierarchy)
+        return;
+    switch (ahead)
+    {
+        case 2:
+            __builtin_prefetch(bindings);
+            __builtin_prefetch(output);
+            __builtin_prefetch(GetGameObjectPtr());
+            break;
+        case 1:
+            FetchGenericTransformRecords(*bindings);
+            if (output->m_Values != nullptr)
+                __builtin_prefetch(output->m_Values);
+            break;
+        default:
+            FetchGenericTransforms(*bindings);
+            if (output->m_Values != nullptr)
+                FetchTransformValues(*output->m_Values);
+            break;
+    }
+}
+
+void Animator::FetchPassChecks(int ahead) const
+{
+    if (ahead == 2)
+    {
+        for (const void* field : {static_cast<const void*>(this), static_cast<const void*>(&m_AvatarDataSet.m_Initialized),
+                                  static_cast<const void*>(&m_ControllerDataSet.m_GenericBindings),
+                                  static_cast<const void*>(&m_ControllerPlayables), static_cast<const void*>(&m_CullingMode)})
+            __builtin_prefetch(field);
+        return;
+    }
+    if (ahead == 1)
+    {
+        __builtin_prefetch(m_ControllerPlayables.data());
+        __builtin_prefetch(m_Clips.data());
+        __builtin_prefetch(GetGameObjectPtr());
+        __builtin_prefetch(m_ControllerDataSet.m_GenericBindings);
+        return;
+    }
+    for (const AnimatorControllerPlayable* playable : m_ControllerPlayables)
+        __builtin_prefetch(playable);
+}
+
+void Animator::FetchFirstPass(int ahead) const
+{
+    switch (ahead)
+    {
+        case 3:
+            for (const void* field : {static_cast<const void*>(this), static_cast<const void*>(&m_AvatarDataSet.m_Input),
+                                      static_cast<const void*>(&m_AvatarDataSet.m_Memory), static_cast<const void*>(&m_FiredEvents),
+                                      static_cast<const void*>(&m_OwnControllerPlayable)})
+                __builtin_prefetch(field);
+            break;
+        case 2:
+            __builtin_prefetch(m_AvatarDataSet.m_Input);
+            __builtin_prefetch(m_AvatarDataSet.m_Output);
+            __builtin_prefetch(m_OwnControllerPlayable);
+            __builtin_prefetch(GetGameObjectPtr());
+            break;
+        case 1:
+            if (const Tolva::GameObject* gameObject = GetGameObjectPtr())
+                __builtin_prefetch(const_cast<Tolva::GameObject*>(gameObject)->GetComponentContainerInternal().data());
+            break;
+        default:
+            if (const Transform* transform = GetOwnTransform())
+                for (size_t offset = 0; offset < sizeof(Transform); offset += 64)
+                    __builtin_prefetch(reinterpret_cast<const char*>(transform) + offset);
+            break;
+    }
 }
 
 void Animator::FinishFirstPass()
@@ -223,7 +320,36 @@ void Animator::FinishFirstPass()
         m_AvatarDataSet.m_Memory.m_FirstEval = false;
 }
 
+namespace
+{
+// Moves on at every change that may change whether an animator shares its transforms with
+// another; an animator's kept answer holds while its stamp is the current one. Animators may go
+// on the deletion thread.
+std::atomic<uint32_t> gSharingStamp{1};
+} // namespace
+
+void Animator::ForgetKeptSharing()
+{
+    gSharingStamp.fetch_add(1, std::memory_order_relaxed);
+}
+
+void Animator::OnTransformParentChangedMessage(void*, int, MessageData&)
+{
+    ForgetKeptSharing();
+}
+
 bool Animator::SharesTransformsWithAnotherAnimator() const
+{
+    const uint32_t stamp = gSharingStamp.load(std::memory_order_relaxed);
+    if (m_SharingStamp != stamp)
+    {
+        m_SharesTransforms = FindsAnotherAnimatorOnItsTransforms();
+        m_SharingStamp = stamp;
+    }
+    return m_SharesTransforms;
+}
+
+bool Animator::FindsAnotherAnimatorOnItsTransforms() const
 {
     const Tolva::GameObject* own = GetGameObjectPtr();
     if (own == nullptr)
@@ -285,6 +411,7 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
             ProfilerAutoSample prepare(&gAnimatorsPrepareFirstPassMarker);
             for (size_t i = 0; i < count; ++i)
             {
+                AnimatorUpdate::FetchChecksAhead(entries, count, i);
                 Animator& animator = *entries[i].m_Animator;
                 Playable* root = entries[i].m_Root;
                 if (root != nullptr && root != animator.m_RootPlayable && root->GetKind() == AnimationPlayable::kPlayableKind)
@@ -321,7 +448,7 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
                     }
                     animator.FinishFirstPass();
                 },
-                [](Animator&, int) {});
+                [](Animator& animator, int ahead) { animator.FetchFirstPass(ahead); });
         }
         else
         {
@@ -367,6 +494,7 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
             ProfilerAutoSample prepare(&gAnimatorsPrepareSecondPassMarker);
             for (size_t i = 0; i < count; ++i)
             {
+                AnimatorUpdate::FetchChecksAhead(entries, count, i);
                 Animator& animator = *entries[i].m_Animator;
                 if (!animator.GetEnabled() && !force)
                     continue;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <utility>
 #include <xmmintrin.h>
 
 using kinetra::float4;
@@ -164,6 +165,19 @@ void FetchGenericTransforms(const AnimatorGenericBindings& bindings)
 {
     for (uint32_t i = 0; i < bindings.m_TransformCount; ++i)
         FetchTransform(bindings.m_Transforms, bindings.m_TransformCount, i);
+}
+
+void FetchTransformValues(const ValueArray& values)
+{
+    const std::pair<const float4*, uint32_t> arrays[] = { {values.m_PositionValues.Get(), values.m_PositionCount},
+                                                          {values.m_QuaternionValues.Get(), values.m_QuaternionCount},
+                                                          {values.m_ScaleValues.Get(), values.m_ScaleCount} };
+    for (const std::pair<const float4*, uint32_t>& array : arrays)
+    {
+        const char* bytes = reinterpret_cast<const char*>(array.first);
+        for (size_t offset = 0; offset < array.second * sizeof(float4); offset += 64)
+            __builtin_prefetch(bytes + offset);
+    }
 }
 
 void WriteGenericTransforms(const AnimatorGenericBindings& bindings, const ValueArray& values, const Transform* skip)
