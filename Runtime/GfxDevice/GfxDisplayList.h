@@ -61,6 +61,15 @@ public:
 
     // Replays the list with the values from values (null: every value absent).
     virtual void Call(const DisplayListValueSource* values) = 0;
+    // Hints to the processor's cache ahead of a call: the list's own record, then (once that is
+    // in) the values and patches it reads. Nothing is changed.
+    void Prefetch() const
+    {
+        const char* bytes = reinterpret_cast<const char*>(this);
+        for (int line = 0; line < kPrefetchLines; ++line)
+            __builtin_prefetch(bytes + line * 64);
+    }
+    virtual void PrefetchValues() const {}
 
     void AddRef() { m_RefCount.fetch_add(1); }
     // Drops one reference; the list is destroyed with the last, on whichever thread drops it.
@@ -71,6 +80,8 @@ public:
     }
 
 protected:
+    enum { kPrefetchLines = 6 };   // a list's record as a call reads it (the largest kind's)
+
     GfxDisplayList() = default;
     virtual ~GfxDisplayList() {}
 

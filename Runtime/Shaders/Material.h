@@ -169,6 +169,13 @@ public:
     // null for a pass that sets nothing itself.
     const ChannelAssigns* SetPassFast(Tintforge::Pass* pass, ShaderPassContext& context, Shader* shader, int passIndex,
                                       bool useCache);
+    // Hints to the processor's cache for a SetPassFast coming a few draws later, in steps that
+    // each read only what the one before brought in: the material's own lines a replay reads,
+    // then its last replayed recording, then what a call of that recording reads. Nothing is
+    // changed.
+    void PrefetchForPass() const;
+    void PrefetchLastReplay() const;
+    void PrefetchLastReplayValues() const;
     // Pass passIndex of sub-shader subShaderIndex of GetShader; null, setting nothing, when either
     // index is out of range.
     const ChannelAssigns* SetPassSlow(int passIndex, ShaderPassContext& context, int subShaderIndex, bool useCache);
@@ -233,15 +240,18 @@ private:
     // storing a replayable recording in cache (null: no caching).
     const ChannelAssigns* ApplyAndRecordPass(Tintforge::Pass& pass, ShaderPassContext& context, MaterialPassCache* cache);
     // Forgets the last replayed set-up: called on every change of what a replay depends on.
-    void ForgetLastReplay()                             { m_LastReplay.entry = nullptr; }
+    void ForgetLastReplay()                             { m_LastReplay.list = nullptr; }
 
-    // The recording last replayed, the pass and the context's own keywords it was replayed for:
-    // while the material, its shader's passes and its recordings stay as they were, the same
-    // pass under the same keywords replays it again without looking it up.
+    // The recording last replayed (its list and channels, copied out of the cache entry so that
+    // a replay reads no more than this record and the list), the pass and the context's own
+    // keywords it was replayed for: while the material, its shader's passes and its recordings
+    // stay as they were, the same pass under the same keywords replays it again without looking
+    // it up.
     struct LastReplay
     {
         const Tintforge::Pass*  pass = nullptr;
-        const PassCacheEntry*   entry = nullptr;    // null: none
+        GfxDisplayList*         list = nullptr;     // null: none
+        const ChannelAssigns*   channels = nullptr;
         ShaderKeywordSet        contextKeywords;
     };
 

@@ -47,12 +47,12 @@ const ChannelAssigns* Material::SetPassFast(Tintforge::Pass* pass, ShaderPassCon
     }
     GfxDevice& device = GetGfxDevice();
     const bool replayable = pass != nullptr && useCache && context.m_ApplyPassStencil;
-    if (replayable && m_LastReplay.entry != nullptr && m_LastReplay.pass == pass && m_LastReplay.contextKeywords == context.keywords)
+    if (replayable && m_LastReplay.list != nullptr && m_LastReplay.pass == pass && m_LastReplay.contextKeywords == context.keywords)
     {
         device.AddSetPassCall();
         const MaterialPassValues values(context.properties, device.GetBuiltinParamValues());
-        m_LastReplay.entry->displayList->Call(&values);
-        return m_LastReplay.entry->channelAssigns;
+        m_LastReplay.list->Call(&values);
+        return m_LastReplay.channels;
     }
     // What follows may rebuild the sheet, drop recordings or reorder them.
     ForgetLastReplay();
@@ -87,7 +87,7 @@ const ChannelAssigns* Material::SetPassFast(Tintforge::Pass* pass, ShaderPassCon
             // A sheet built from the error shader while the material's own was not loaded is
             // built again once it is: such a material looks its passes up every time.
             if (m_SharedMaterialData->shader != Shader::GetErrorShader() || m_Shader.GetInstanceID() == 0)
-                m_LastReplay = LastReplay{pass, hit, contextKeywords};
+                m_LastReplay = LastReplay{pass, hit->displayList, hit->channelAssigns, contextKeywords};
             return hit->channelAssigns;
         }
     }
@@ -102,6 +102,24 @@ const ChannelAssigns* Material::SetPassFast(Tintforge::Pass* pass, ShaderPassCon
         channels = ApplyAndRecordPass(*pass, context, nullptr);
     context.keywords = contextKeywords;
     return channels;
+}
+
+void Material::PrefetchForPass() const
+{
+    __builtin_prefetch(this);
+    __builtin_prefetch(&m_LastReplay);
+}
+
+void Material::PrefetchLastReplay() const
+{
+    if (const GfxDisplayList* list = m_LastReplay.list)
+        list->Prefetch();
+}
+
+void Material::PrefetchLastReplayValues() const
+{
+    if (const GfxDisplayList* list = m_LastReplay.list)
+        list->PrefetchValues();
 }
 
 const ChannelAssigns* Material::ApplyAndRecordPass(Tintforge::Pass& pass, ShaderPassContext& context, MaterialPassCache* cache)

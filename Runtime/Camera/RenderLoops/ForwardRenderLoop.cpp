@@ -169,8 +169,50 @@ struct ForwardQueueState
     {
     }
     void Prepare(int renderingPath);
+    void PrefetchAhead(size_t position) const;
     void DrawSortedPasses();
 };
+
+// Brings into the cache what the sorted draws after position read, the nearer the draw the
+// further down its chain of records: each step reads only what an earlier position's step asked
+// for, a draw (and the driver's work behind it) earlier. Sorted draws jump between objects, and
+// the driver's copies between two draws push their records out. The helper is always inlined:
+// out of line, the compiler finds it free of effects and drops its calls.
+__attribute__((always_inline)) inline void PrefetchRecord(const void* record, size_t size)
+{
+    const char* bytes = static_cast<const char*>(record);
+    for (size_t offset = 0; offset < size; offset += 64)
+        __builtin_prefetch(bytes + offset);
+    __builtin_prefetch(bytes + size - 1);
+}
+
+void ForwardQueueState::PrefetchAhead(size_t position) const
+{
+    const size_t count = passes.size();
+    if (position + 4 < count)
+    {
+        const uint32_t k = passes[position + 4].objectIndex;
+        __builtin_prefetch(&list[k]);
+        __builtin_prefetch(&objectStates[k]);
+        PrefetchRecord(&lights.records[k], sizeof(ForwardLightRecord));
+    }
+    if (position + 3 < count)
+    {
+        const RenderObjectEntry& object = list[passes[position + 3].objectIndex];
+        object.material->PrefetchForPass();
+        PrefetchRecord(&loop.nodes.GetNode(object.nodeIndex), sizeof(RenderNode));
+    }
+    if (position + 2 < count)
+    {
+        const RenderObjectEntry& object = list[passes[position + 2].objectIndex];
+        object.material->PrefetchLastReplay();
+        const RenderNode& node = loop.nodes.GetNode(object.nodeIndex);
+        if (node.customDataOffset >= 0)
+            __builtin_prefetch(loop.nodes.m_NodeData.data() + node.customDataOffset);
+    }
+    if (position + 1 < count)
+        list[passes[position + 1].objectIndex].material->PrefetchLastReplayValues();
+}
 
 int QualityPixelLightCount()
 {
@@ -324,8 +366,10 @@ void ForwardQueueState::DrawSortedPasses()
         loop.queueLower <= 0 ? renderables.begin() : renderables.lower_bound(loop.queueLower);
     int queueBound = loop.queueLower;
 
-    for (const ForwardPassEntry& entry : passes)
+    for (size_t position = 0; position < passes.size(); ++position)
     {
+        PrefetchAhead(position);
+        const ForwardPassEntry& entry = passes[position];
         const RenderObjectEntry& object = list[entry.objectIndex];
         const RenderNode& node = loop.nodes.GetNode(object.nodeIndex);
         const ForwardObjectState& state = objectStates[entry.objectIndex];

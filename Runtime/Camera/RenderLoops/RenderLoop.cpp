@@ -12,6 +12,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -43,6 +44,50 @@ public:
 private:
     ProfilerAutoSample m_Sample;
 };
+
+// Brings into the cache what making the render node and the entries of the renderer at a later
+// visible node reads, the nearer the renderer the further down its chain of records (step 0 its
+// base record; 1 the whole renderer and its material slots; 2 the slots' instance-ID entries; 3
+// the materials): each step reads only what the step before asked for, two renderers earlier.
+// Always inlined: out of line, the compiler finds the hints free of effects and drops the calls.
+enum { kRendererPrefetchSteps = 4, kRendererPrefetchSpacing = 2, kPrefetchedMaterialSlots = 4 };
+
+__attribute__((always_inline)) inline void PrefetchBytes(const void* record, size_t size)
+{
+    const char* bytes = static_cast<const char*>(record);
+    for (size_t offset = 0; offset < size; offset += 64)
+        __builtin_prefetch(bytes + offset);
+}
+
+__attribute__((always_inline)) inline void PrefetchRendererStep(const BaseRenderer& base, int step)
+{
+    if (step == 0)
+    {
+        PrefetchBytes(&base, sizeof(BaseRenderer));
+        return;
+    }
+    if (!base.IsRenderer())
+        return;
+    const Renderer& renderer = static_cast<const Renderer&>(base);
+    const dynamic_array<PPtr<Tolva::Material>>& slots = renderer.GetMaterialArray();
+    const size_t count = slots.size() < kPrefetchedMaterialSlots ? slots.size() : size_t(kPrefetchedMaterialSlots);
+    if (step == 1)
+    {
+        // The renderer's kind adds a few fields of its own past the shared ones.
+        PrefetchBytes(&renderer, sizeof(Renderer) + 64);
+        if (count != 0)
+            __builtin_prefetch(slots.data());
+        return;
+    }
+    for (size_t slot = 0; slot < count; ++slot)
+    {
+        const int instanceID = slots[slot].GetInstanceID();
+        if (step == 2)
+            Object::PrefetchInstanceIDSlot(instanceID);
+        else if (const Object* material = Object::IDToPointer(instanceID))
+            PrefetchBytes(material, sizeof(Tolva::Material));   // its class is not read: a hint only
+    }
+}
 
 // The queue of material slot m, or false when replacement leaves it out.
 bool ChooseQueue(Tolva::Material& material, Shader& shader, const Shader* replacement, int tag, int overrideTagValue, int& queue,
@@ -148,6 +193,12 @@ void BuildRenderObjectLists(RenderLoop& loop, CullResults& results, const Shader
     const size_t count = results.visibleNodes.size();
     for (size_t k = 0; k < count; ++k)
     {
+        for (int step = 0; step < kRendererPrefetchSteps; ++step)
+        {
+            const size_t ahead = k + size_t((kRendererPrefetchSteps - step) * kRendererPrefetchSpacing);
+            if (ahead < count)
+                PrefetchRendererStep(*results.visibleNodes[ahead].renderer, step);
+        }
         VisibleNode& visible = results.visibleNodes[k];
         BaseRenderer& renderer = *visible.renderer;
         const uint32_t nodeIndex = renderer.AddAsRenderNode(loop.nodes, -1, static_cast<int>(k), replacementTag);

@@ -2,6 +2,18 @@
 
 namespace Tintforge
 {
+void PassSetupList::PrefetchValues() const
+{
+    const uint8_t* bytes = values.data();
+    for (size_t offset = 0; offset < values.size(); offset += 64)
+        __builtin_prefetch(bytes + offset);
+    for (const std::vector<DisplayListPatch>& kind : patches)
+    {
+        if (!kind.empty())
+            __builtin_prefetch(kind.data());
+    }
+}
+
 void PassSetupList::Call(const DisplayListValueSource* source)
 {
     for (int kind = 0; kind < kDisplayListValueKindCount; kind++)

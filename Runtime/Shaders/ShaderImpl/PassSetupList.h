@@ -19,6 +19,7 @@ public:
     PassSetupList() = default;
 
     void Call(const DisplayListValueSource* values) override;
+    void PrefetchValues() const override;
 
     GpuProgram*                 programs[GfxDevice::kShaderStageCount] = {};
     const GpuProgramParameters* params[GfxDevice::kShaderStageCount] = {};
