@@ -1,6 +1,8 @@
 #include "Runtime/Animation/Director/AnimationTreeArena.h"
 
+#include "Runtime/Animation/AnimationSet.h"
 #include "Runtime/Animation/Director/AnimationMixerPlayable.h"
+#include "Runtime/kinetra/AvatarEvaluation.h"
 
 #include <gtest/gtest.h>
 
@@ -52,4 +54,44 @@ TEST(AnimationTreeArena, TheLastNodeGivesItsRecordBackBeforeTheArenaGoes)
     ASSERT_TRUE(AnimationPlayable::Connect(leaf, root, -1, -1));
     EXPECT_EQ(2u, arena->GetAllocator().GetLiveCount());
     root->DestroyTree();
+}
+
+// A mixer passing one input of weight 1 on takes no memory for a blend; its first blend takes it
+// from the tree's arena.
+TEST_F(AnimationTreeArenaTest, AMixerTakesItsBlendMemoryAtItsFirstBlend)
+{
+    kinetra::HeapRuntimeAllocator heap;
+    AnimationSet* set = CreateAnimationSet(0, 0, 0, heap);
+    ASSERT_NE(nullptr, set);
+    set->m_Values = kinetra::CreateValueArrayConstant(kinetra::kFloatType, 2, heap);
+    ASSERT_NE(nullptr, set->m_Values);
+    AnimationPlayableContext context;
+    context.m_AnimationSet = set;
+    kinetra::EvaluationOutput* output = kinetra::CreateEvaluationOutput(*set->m_Values, false, false, true, heap);
+    ASSERT_NE(nullptr, output);
+
+    AnimationMixerPlayable* mixer = arena->NewNode<AnimationMixerPlayable>();
+    ASSERT_TRUE(AnimationPlayable::Connect(arena->NewNode<AnimationPosePlayable>(false), mixer, -1, -1));
+    ASSERT_TRUE(AnimationPlayable::Connect(arena->NewNode<AnimationPosePlayable>(false), mixer, -1, -1));
+    mixer->SetInputWeight(0, 1.0f);
+    mixer->SetInputWeight(1, 0.0f);
+    AnimationPlayable::AllocateTree(*mixer, context);
+    const size_t bound = LivePieces();
+    const AnimationPlayableInput input;
+    mixer->Evaluate(context, input, *output);
+    EXPECT_EQ(bound, LivePieces()) << "one input of weight 1 is passed on";
+
+    mixer->SetInputWeight(0, 0.5f);
+    mixer->SetInputWeight(1, 0.5f);
+    mixer->Evaluate(context, input, *output);
+    const size_t blended = LivePieces();
+    EXPECT_GT(blended, bound);
+    mixer->Evaluate(context, input, *output);
+    EXPECT_EQ(blended, LivePieces()) << "the blend memory is taken once";
+
+    AnimationPlayable::ReleaseTree(*mixer);
+    mixer->DestroyTree();
+    EXPECT_EQ(0u, LivePieces());
+    kinetra::DestroyEvaluationOutput(output, heap);
+    DestroyAnimationSet(set, heap);
 }
