@@ -22,6 +22,9 @@ public:
     void    Hold()                                          { ++m_Holders; }
     void    Release();                                      // the last release destroys the arena
     PackedRuntimeAllocator& GetAllocator()                  { return m_Allocator; }
+    // The tree's memory asked for before a walk over the tree: the walk then waits for the
+    // memory's answers together instead of one node after the other.
+    void    Prefetch() const                                { m_Allocator.Prefetch(kPrefetchBytes); }
 
     // A node of the arena's tree, joined to it, its record in the arena (on the heap when the
     // arena cannot give the room). It goes with its tree (DestroyTree), never by a delete.
@@ -37,6 +40,9 @@ public:
     }
 
 private:
+    // About a level-one data cache: a larger tree gets its first blocks fetched, the rest as walked.
+    static const size_t kPrefetchBytes = 32768;
+
     AnimationTreeArena();
 
     PackedRuntimeAllocator  m_Allocator;
