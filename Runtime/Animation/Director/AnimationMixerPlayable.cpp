@@ -73,13 +73,15 @@ AnimationMixerPlayable::~AnimationMixerPlayable()
     FreeEvaluationMemory();
 }
 
-void AnimationMixerPlayable::AllocateMemory(const AnimationPlayableContext& context)
+bool AnimationMixerPlayable::AllocateBlendMemory(const AnimationPlayableContext& context)
 {
-    if (IsMemoryAllocated())
-        return;
+    if (m_Scratch != nullptr || !IsMemoryAllocated())
+        return m_Scratch != nullptr;
     m_Scratch = CreateScratchOutput(context, true, GetAllocator());
     m_Weights = m_Scratch != nullptr ? CreateValueArrayWeight(*context.m_AnimationSet->m_Values, GetAllocator()) : nullptr;
-    AnimationPlayable::AllocateMemory(context);
+    if (m_Weights == nullptr)
+        FreeEvaluationMemory();
+    return m_Scratch != nullptr;
 }
 
 void AnimationMixerPlayable::FreeEvaluationMemory()
@@ -111,7 +113,7 @@ void AnimationMixerPlayable::Evaluate(const AnimationPlayableContext& context, c
         return;
     }
     Reset(output);
-    if (m_Scratch == nullptr || output.m_Values == nullptr || output.m_ValueMask == nullptr)
+    if (output.m_Values == nullptr || output.m_ValueMask == nullptr || !AllocateBlendMemory(context))
         return;
     ValueArrayWeightFill(*m_Weights, 0.0f);
     // The inputs' root motion is summed by weight when the output takes motion.

@@ -16,15 +16,19 @@ public:
     explicit AnimationMixerPlayable(void* scriptObject) : AnimationPlayable(scriptObject) {}
     ~AnimationMixerPlayable() override;
 
-    void    AllocateMemory(const AnimationPlayableContext& context) override;     // the blend's scratch output
     // No input of weight above 0: the reset pose; one of weight 1: that input; else the inputs'
-    // values summed by weight and divided by the sum of the weights.
+    // values summed by weight and divided by the sum of the weights. The blend's scratch output
+    // comes from the node's memory at the first evaluation that blends (once the tree is bound):
+    // a mixer that only passes one input on (a state of one motion, a layer out of transition)
+    // never takes it.
     void    Evaluate(const AnimationPlayableContext& context, const AnimationPlayableInput& input, kinetra::EvaluationOutput& output) override;
 
 protected:
     void    FreeEvaluationMemory() override;
 
 private:
+    bool    AllocateBlendMemory(const AnimationPlayableContext& context);     // false when it is not to be had
+
     kinetra::EvaluationOutput*  m_Scratch = nullptr;
     kinetra::ValueArrayWeight*  m_Weights = nullptr;
 };

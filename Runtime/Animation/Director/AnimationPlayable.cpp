@@ -173,7 +173,17 @@ void AnimationPlayable::DestroyTree()
 void AnimationPlayable::DeleteWith()
 {
     AnimationPlayable* self = this;
-    TOLVA_DELETE(self, kMemAnimation);
+    if (!m_RecordInArena)
+    {
+        TOLVA_DELETE(self, kMemAnimation);
+        return;
+    }
+    // The node's own hold on the arena goes with it: the arena stays until its record is back.
+    AnimationTreeArena& arena = *m_Arena;
+    arena.Hold();
+    self->~AnimationPlayable();
+    arena.GetAllocator().Deallocate(self);
+    arena.Release();
 }
 
 bool AnimationPlayable::Connect(Playable* source, AnimationPlayable* target, int sourceOutputPort, int targetInputPort)

@@ -101,7 +101,7 @@ public:
     virtual Object* GetSourceAsset() const                  { return nullptr; }
     virtual void    SetClipFlags(int)                       {}
     virtual void    DestroyTree();                          // the inputs' trees, then the node itself
-    virtual void    DeleteWith();                           // destroys the node
+    virtual void    DeleteWith();                           // destroys the node and gives its record back
 
     // The state machine's hooks; clip playables answer them.
     virtual bool    IsClipNode() const                      { return false; }
@@ -136,11 +136,14 @@ protected:
     virtual void    FreeEvaluationMemory()                  {}
 
 private:
+    friend class AnimationTreeArena;
+
     // The state machine's walk goes from a node's view to the node's inputs: the view sits right
     // after the links.
     AnimationStateNode              m_StateNode;
     bool                            m_Dirty = false;
     bool                            m_MemoryAllocated = false;
+    bool                            m_RecordInArena = false;    // the node itself lies in its arena
     AnimationTreeArena*             m_Arena = nullptr;  // the node's evaluation memory, packed: its tree's or its own
 };
 

@@ -4,9 +4,15 @@
 // whole tree (its own memory, its layer and state mixers, the trees of its states) shares one, so
 // that an evaluation of the tree runs through a few neighbouring blocks instead of one set of
 // blocks per node; any other node has one of its own. Each node holds its arena; the arena goes
-// with the last of them. One owner at a time, as its allocator.
+// with the last of them. The nodes a controller makes for its tree have their own records carved
+// out of the arena too, next to the memory they evaluate with. One owner at a time, as its
+// allocator.
 
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Animation/Director/PackedRuntimeAllocator.h"
+
+#include <new>
+#include <utility>
 
 class AnimationTreeArena
 {
@@ -16,8 +22,27 @@ public:
     void    Hold()                                          { ++m_Holders; }
     void    Release();                                      // the last release destroys the arena
     PackedRuntimeAllocator& GetAllocator()                  { return m_Allocator; }
+    // The tree's memory asked for before a walk over the tree: the walk then waits for the
+    // memory's answers together instead of one node after the other.
+    void    Prefetch() const                                { m_Allocator.Prefetch(kPrefetchBytes); }
+
+    // A node of the arena's tree, joined to it, its record in the arena (on the heap when the
+    // arena cannot give the room). It goes with its tree (DestroyTree), never by a delete.
+    template<class T, class... Arguments>
+    T*      NewNode(Arguments&&... arguments)
+    {
+        void* room = m_Allocator.Allocate(sizeof(T), alignof(T));
+        T* node = room != nullptr ? new (room) T(std::forward<Arguments>(arguments)...)
+                                  : TOLVA_NEW(T, kMemAnimation)(std::forward<Arguments>(arguments)...);
+        node->JoinArena(*this);
+        node->m_RecordInArena = room != nullptr;
+        return node;
+    }
 
 private:
+    // About a level-one data cache: a larger tree gets its first blocks fetched, the rest as walked.
+    static const size_t kPrefetchBytes = 32768;
+
     AnimationTreeArena();
 
     PackedRuntimeAllocator  m_Allocator;

@@ -170,8 +170,7 @@ void AnimatorControllerPlayable::BuildGraph()
     m_StateMachineMixers.clear();
     if (m_Controller == nullptr || m_Constant == nullptr)
         return;
-    AnimationLayerMixerPlayable* layers = m_LayerMixer = TOLVA_NEW(AnimationLayerMixerPlayable, kMemAnimation)();
-    layers->JoinArena(*GetArena());
+    AnimationLayerMixerPlayable* layers = m_LayerMixer = GetArena()->NewNode<AnimationLayerMixerPlayable>();
     AnimationPlayable::Connect(layers, this, -1, GetInputCount() == 0 ? -1 : 0);
     m_StateMachineMixers.resize(m_Constant->m_StateMachineCount);
     for (uint32_t m = 0; m < m_Constant->m_StateMachineCount; ++m)
@@ -180,8 +179,7 @@ void AnimatorControllerPlayable::BuildGraph()
     for (uint32_t l = 0; l < m_Constant->m_LayerCount; ++l)
     {
         const LayerConstant* layer = LayerOf(m_Constant, int(l));
-        AnimationMixerPlayable* mixer = TOLVA_NEW(AnimationMixerPlayable, kMemAnimation)();
-        mixer->JoinArena(*GetArena());
+        AnimationMixerPlayable* mixer = GetArena()->NewNode<AnimationMixerPlayable>();
         AnimationPlayable::Connect(mixer, layers, -1, -1);
         AnimationPlayable::Connect(nullptr, mixer, -1, -1);
         AnimationPlayable::Connect(nullptr, mixer, -1, -1);
@@ -297,6 +295,8 @@ void AnimatorControllerPlayable::UpdateStateMachine(float delta)
 {
     if (m_Controller == nullptr || m_Constant == nullptr || m_Memory == nullptr || m_Workspace == nullptr)
         return;
+    // The state machines walk the tree's nodes first, its evaluation follows.
+    GetArena()->Prefetch();
     for (uint32_t m = 0; m < m_Workspace->m_StateMachineCount; ++m)
         if (StateMachineOutput* output = m_Workspace->m_StateMachineOutput[m])
         {
@@ -575,8 +575,7 @@ Object* AnimatorControllerPlayable::GetSourceAsset() const
 
 StatePlayable* AnimatorControllerPlayable::CreateMixer()
 {
-    AnimationMixerPlayable* mixer = TOLVA_NEW(AnimationMixerPlayable, kMemAnimation)();
-    mixer->JoinArena(*GetArena());
+    AnimationMixerPlayable* mixer = GetArena()->NewNode<AnimationMixerPlayable>();
     if (m_HasContext)
         mixer->AllocateMemory(m_Context);
     return &mixer->GetStateNode();
@@ -587,9 +586,8 @@ StatePlayable* AnimatorControllerPlayable::CreateClip(int32_t clipInstanceID)
     AnimationClip* clip = clipInstanceID != 0 ? dynamic_cast<AnimationClip*>(static_cast<Object*>(PPtr<Object>(clipInstanceID))) : nullptr;
     if (clip == nullptr)
         return nullptr;
-    AnimationClipPlayable* playable = TOLVA_NEW(AnimationClipPlayable, kMemAnimation)();
+    AnimationClipPlayable* playable = GetArena()->NewNode<AnimationClipPlayable>();
     playable->SetClip(clip);
-    playable->JoinArena(*GetArena());
     if (m_HasContext)
         playable->AllocateMemory(m_Context);
     return &playable->GetStateNode();
@@ -597,8 +595,7 @@ StatePlayable* AnimatorControllerPlayable::CreateClip(int32_t clipInstanceID)
 
 StatePlayable* AnimatorControllerPlayable::CreatePose(bool held)
 {
-    AnimationPosePlayable* pose = TOLVA_NEW(AnimationPosePlayable, kMemAnimation)(held);
-    pose->JoinArena(*GetArena());
+    AnimationPosePlayable* pose = GetArena()->NewNode<AnimationPosePlayable>(held);
     if (m_HasContext)
         pose->AllocateMemory(m_Context);
     return &pose->GetStateNode();

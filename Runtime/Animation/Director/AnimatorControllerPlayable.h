@@ -5,8 +5,9 @@
 // (input 0 the current state's tree, input 1 the next's) that the state machines fill; Play and
 // CrossFade requests per layer; the parameter, layer and state queries; and the instances of the
 // controller's state-machine behaviours. The playable and every node of its tree take their
-// evaluation memory from one arena. An animator drives its state machines from its update; a
-// script's graph advances them in PrepareFrame. Main thread only.
+// evaluation memory, and the nodes it makes their own records, from one arena, which the state
+// machines' update asks the memory for before walking the tree. An animator drives its state
+// machines from its update; a script's graph advances them in PrepareFrame. Main thread only.
 
 #include "Runtime/Animation/Director/AnimationPlayable.h"
 #include "Runtime/Animation/StateMachineBehaviourPlayer.h"

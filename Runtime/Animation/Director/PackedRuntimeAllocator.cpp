@@ -14,6 +14,7 @@ const size_t kFirstBlockBytes = 1024;
 const size_t kLargestBlockBytes = 8192;
 const size_t kLargePieceBytes = 4096;
 const size_t kBlockAlignment = 16;
+const size_t kCacheLineBytes = 64;
 } // namespace
 
 struct PackedRuntimeAllocator::Block
@@ -202,4 +203,15 @@ void PackedRuntimeAllocator::Rewind()
     kept->used = 0;
     m_Blocks = kept;
     m_GivenBack.clear();
+}
+
+void PackedRuntimeAllocator::Prefetch(size_t bytes) const
+{
+    for (const Block* block = m_Blocks; block != nullptr && bytes != 0; block = block->next)
+    {
+        const size_t used = block->used < bytes ? block->used : bytes;
+        for (size_t offset = 0; offset < used; offset += kCacheLineBytes)
+            __builtin_prefetch(block->Data() + offset);
+        bytes -= used;
+    }
 }

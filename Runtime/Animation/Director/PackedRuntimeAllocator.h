@@ -29,6 +29,9 @@ public:
 
     size_t  GetLiveCount() const            { return m_Pieces.size(); }
     size_t  GetBlockCount() const;
+    // Asks the memory for the pieces' blocks ahead of a walk over them, up to bytes of them (the
+    // block being filled first).
+    void    Prefetch(size_t bytes) const;
 
 private:
     struct Block;
