@@ -9,6 +9,7 @@
 #include "Runtime/Animation/AnimationClassIDs.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Utilities/Prefetch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +17,6 @@
 namespace
 {
 const float kSampleMinWeight = 0.0001f;
-const size_t kCacheLineSize = 64;
 const int kAnimatePhysicsChange = 0x10;
 
 bool IsTransformKind(BindingKind kind)
@@ -106,14 +106,6 @@ Quaternionf EvaluateRotation(const void* curve, BindingKind kind, float time)
     if (kind == kBindingLocalEuler)
         return EulerDegreesToQuaternion(EvaluateVector(curve, time));
     return static_cast<const QuaternionCurve*>(curve)->curve.EvaluateClamp(time);
-}
-
-// Asks the cache for the lines of [data, data + size).
-void PrefetchRange(const void* data, size_t size)
-{
-    const char* bytes = static_cast<const char*>(data);
-    for (size_t offset = 0; offset < size; offset += kCacheLineSize)
-        __builtin_prefetch(bytes + offset);
 }
 
 // One state's value of a bound curve into the blend.

@@ -25,6 +25,7 @@
 #include "Runtime/kinetra/AvatarEvaluation.h"
 #include "Runtime/kinetra/ClipMuscleConstant.h"
 #include "Runtime/kinetra/StatePlayables.h"
+#include "Runtime/Utilities/Prefetch.h"
 
 #include <algorithm>
 #include <atomic>
@@ -304,8 +305,7 @@ void Animator::FetchFirstPass(int ahead) const
             break;
         default:
             if (const Transform* transform = GetOwnTransform())
-                for (size_t offset = 0; offset < sizeof(Transform); offset += 64)
-                    __builtin_prefetch(reinterpret_cast<const char*>(transform) + offset);
+                PrefetchRange(transform, sizeof(Transform));
             break;
     }
 }

@@ -6,6 +6,7 @@
 #include "Runtime/kinetra/EulerRotation.h"
 #include "Runtime/kinetra/Skeleton.h"
 #include "Runtime/kinetra/ValueArray.h"
+#include "Runtime/Utilities/Prefetch.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -68,9 +69,7 @@ void FetchTransform(const BoundTransformRecord* records, uint32_t count, uint32_
 {
     if (index >= count || records[index].m_Transform == nullptr)
         return;
-    const char* bytes = reinterpret_cast<const char*>(records[index].m_Transform);
-    for (size_t offset = 0; offset < sizeof(Transform); offset += 64)
-        __builtin_prefetch(bytes + offset, 1);
+    PrefetchRange<kPrefetchForWrite>(records[index].m_Transform, sizeof(Transform));
 }
 }
 
@@ -156,9 +155,7 @@ void WriteRootTransform(const AnimatorGenericBindings& bindings, const ValueArra
 
 void FetchGenericTransformRecords(const AnimatorGenericBindings& bindings)
 {
-    const char* bytes = reinterpret_cast<const char*>(bindings.m_Transforms);
-    for (size_t offset = 0; offset < bindings.m_TransformCount * sizeof(BoundTransformRecord); offset += 64)
-        __builtin_prefetch(bytes + offset);
+    PrefetchRange(bindings.m_Transforms, bindings.m_TransformCount * sizeof(BoundTransformRecord));
 }
 
 void FetchGenericTransforms(const AnimatorGenericBindings& bindings)
@@ -173,11 +170,7 @@ void FetchTransformValues(const ValueArray& values)
                                                           {values.m_QuaternionValues.Get(), values.m_QuaternionCount},
                                                           {values.m_ScaleValues.Get(), values.m_ScaleCount} };
     for (const std::pair<const float4*, uint32_t>& array : arrays)
-    {
-        const char* bytes = reinterpret_cast<const char*>(array.first);
-        for (size_t offset = 0; offset < array.second * sizeof(float4); offset += 64)
-            __builtin_prefetch(bytes + offset);
-    }
+        PrefetchRange(array.first, array.second * sizeof(float4));
 }
 
 void WriteGenericTransforms(const AnimatorGenericBindings& bindings, const ValueArray& values, const Transform* skip)

@@ -18,6 +18,19 @@ namespace SerializedFileRead
 {
 enum : int32_t { kScriptBehaviourClassID = 114, kAllHideFlags = 63 };
 
+// The layout mismatch of an object read, named by its class or, for a script behaviour, its script.
+template<class ObjectT>
+void ReportLayoutMismatchOf(const SerializedObjectEntry& entry, ObjectT& object, TolvaStr (*describeScript)(ObjectT&),
+                            size_t consumed, size_t size)
+{
+    TolvaStr name;
+    if (entry.classID == kScriptBehaviourClassID)
+        name = describeScript != nullptr ? describeScript(object) : TolvaStr();
+    else
+        name = ObjectT::ClassIDToString(entry.classID);
+    SerializedFile::ReportLayoutMismatch(entry.classID, name, consumed, size);
+}
+
 template<class ObjectT, class ReaderT>
 size_t ReadStreamed(ReaderT& reader, CacheReaderBase& source, size_t position, size_t size, TransferInstructionFlags flags, ObjectT& object)
 {
@@ -86,14 +99,7 @@ void SerializedFile::ReadObject(int64_t localIdentifierInFile, int readMode, boo
         mismatch = consumed != size;
     }
     if (mismatch)
-    {
-        TolvaStr name;
-        if (entry->classID == SerializedFileRead::kScriptBehaviourClassID)
-            name = describeScript != nullptr ? describeScript(object) : TolvaStr();
-        else
-            name = ObjectT::ClassIDToString(entry->classID);
-        ReportLayoutMismatch(entry->classID, name, consumed, size);
-    }
+        SerializedFileRead::ReportLayoutMismatchOf(*entry, object, describeScript, consumed, size);
 
     *storedTree = type.typeTree.get();
     if (m_Options & kBuiltinResourcesFileOption)
@@ -159,14 +165,7 @@ public:
         object.VirtualRedirectTransfer(m_Reader);
         const size_t consumed = cache.EndKeepingBlock() - position;
         if (consumed != size)
-        {
-            TolvaStr name;
-            if (entry->classID == SerializedFileRead::kScriptBehaviourClassID)
-                name = describeScript != nullptr ? describeScript(object) : TolvaStr();
-            else
-                name = ObjectT::ClassIDToString(entry->classID);
-            SerializedFile::ReportLayoutMismatch(entry->classID, name, consumed, size);
-        }
+            SerializedFileRead::ReportLayoutMismatchOf(*entry, object, describeScript, consumed, size);
         *storedTree = type.typeTree.get();
         if (m_File.m_Options & SerializedFile::kBuiltinResourcesFileOption)
             object.SetHideFlagsObjectOnly(object.GetHideFlags() | SerializedFileRead::kAllHideFlags);

@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Director/PackedRuntimeAllocator.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Utilities/Prefetch.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +15,6 @@ const size_t kFirstBlockBytes = 1024;
 const size_t kLargestBlockBytes = 8192;
 const size_t kLargePieceBytes = 4096;
 const size_t kBlockAlignment = 16;
-const size_t kCacheLineBytes = 64;
 } // namespace
 
 struct PackedRuntimeAllocator::Block
@@ -210,8 +210,7 @@ void PackedRuntimeAllocator::Prefetch(size_t bytes) const
     for (const Block* block = m_Blocks; block != nullptr && bytes != 0; block = block->next)
     {
         const size_t used = block->used < bytes ? block->used : bytes;
-        for (size_t offset = 0; offset < used; offset += kCacheLineBytes)
-            __builtin_prefetch(block->Data() + offset);
+        PrefetchRange(block->Data(), used);
         bytes -= used;
     }
 }

@@ -24,6 +24,7 @@
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Shaders/SharedPassContext.h"
+#include "Runtime/Utilities/Prefetch.h"
 
 #include <cmath>
 #include <cstring>
@@ -176,16 +177,7 @@ struct ForwardQueueState
 // Brings into the cache what the sorted draws after position read, the nearer the draw the
 // further down its chain of records: each step reads only what an earlier position's step asked
 // for, a draw (and the driver's work behind it) earlier. Sorted draws jump between objects, and
-// the driver's copies between two draws push their records out. The helper is always inlined:
-// out of line, the compiler finds it free of effects and drops its calls.
-__attribute__((always_inline)) inline void PrefetchRecord(const void* record, size_t size)
-{
-    const char* bytes = static_cast<const char*>(record);
-    for (size_t offset = 0; offset < size; offset += 64)
-        __builtin_prefetch(bytes + offset);
-    __builtin_prefetch(bytes + size - 1);
-}
-
+// the driver's copies between two draws push their records out.
 void ForwardQueueState::PrefetchAhead(size_t position) const
 {
     const size_t count = passes.size();
@@ -194,13 +186,13 @@ void ForwardQueueState::PrefetchAhead(size_t position) const
         const uint32_t k = passes[position + 4].objectIndex;
         __builtin_prefetch(&list[k]);
         __builtin_prefetch(&objectStates[k]);
-        PrefetchRecord(&lights.records[k], sizeof(ForwardLightRecord));
+        PrefetchRange(&lights.records[k], sizeof(ForwardLightRecord));
     }
     if (position + 3 < count)
     {
         const RenderObjectEntry& object = list[passes[position + 3].objectIndex];
         object.material->PrefetchForPass();
-        PrefetchRecord(&loop.nodes.GetNode(object.nodeIndex), sizeof(RenderNode));
+        PrefetchRange(&loop.nodes.GetNode(object.nodeIndex), sizeof(RenderNode));
     }
     if (position + 2 < count)
     {

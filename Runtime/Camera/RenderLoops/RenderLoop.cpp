@@ -21,6 +21,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
+#include "Runtime/Utilities/Prefetch.h"
 
 namespace
 {
@@ -52,18 +53,11 @@ private:
 // Always inlined: out of line, the compiler finds the hints free of effects and drops the calls.
 enum { kRendererPrefetchSteps = 4, kRendererPrefetchSpacing = 2, kPrefetchedMaterialSlots = 4 };
 
-__attribute__((always_inline)) inline void PrefetchBytes(const void* record, size_t size)
-{
-    const char* bytes = static_cast<const char*>(record);
-    for (size_t offset = 0; offset < size; offset += 64)
-        __builtin_prefetch(bytes + offset);
-}
-
 __attribute__((always_inline)) inline void PrefetchRendererStep(const BaseRenderer& base, int step)
 {
     if (step == 0)
     {
-        PrefetchBytes(&base, sizeof(BaseRenderer));
+        PrefetchRange(&base, sizeof(BaseRenderer));
         return;
     }
     if (!base.IsRenderer())
@@ -74,7 +68,7 @@ __attribute__((always_inline)) inline void PrefetchRendererStep(const BaseRender
     if (step == 1)
     {
         // The renderer's kind adds a few fields of its own past the shared ones.
-        PrefetchBytes(&renderer, sizeof(Renderer) + 64);
+        PrefetchRange(&renderer, sizeof(Renderer) + 64);
         if (count != 0)
             __builtin_prefetch(slots.data());
         return;
@@ -85,7 +79,7 @@ __attribute__((always_inline)) inline void PrefetchRendererStep(const BaseRender
         if (step == 2)
             Object::PrefetchInstanceIDSlot(instanceID);
         else if (const Object* material = Object::IDToPointer(instanceID))
-            PrefetchBytes(material, sizeof(Tolva::Material));   // its class is not read: a hint only
+            PrefetchRange(material, sizeof(Tolva::Material));   // its class is not read: a hint only
     }
 }
 

@@ -1,12 +1,11 @@
 #include "Runtime/Shaders/ShaderImpl/PassSetupList.h"
+#include "Runtime/Utilities/Prefetch.h"
 
 namespace Tintforge
 {
 void PassSetupList::PrefetchValues() const
 {
-    const uint8_t* bytes = values.data();
-    for (size_t offset = 0; offset < values.size(); offset += 64)
-        __builtin_prefetch(bytes + offset);
+    PrefetchRange(values.data(), values.size());
     for (const std::vector<DisplayListPatch>& kind : patches)
     {
         if (!kind.empty())
