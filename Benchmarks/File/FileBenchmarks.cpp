@@ -1,16 +1,21 @@
-// Reads through the engine's file layers beside the raw system calls a user would write, and
-// memory-file writes beside a plain growing buffer.
+// Reads through the engine's file layers beside the raw system calls a user would write,
+// memory-file writes beside a plain growing buffer, and the existence checks a serialized file's
+// open makes (the file and its three companion files, which mostly do not exist) beside one
+// stat per path.
 
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
+#include "Runtime/VirtualFileSystem/FileUtilities.h"
 #include "Runtime/VirtualFileSystem/MemoryFileSystem/MemoryFile.h"
 
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <array>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -97,6 +102,48 @@ void BM_RawPread(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(chunk));
 }
 
+// The data file and the companion names beside it that a serialized file's open looks for.
+std::array<std::string, 4> FileAndCompanions()
+{
+    return {DataFile(), DataFile() + ".resG", DataFile() + ".res", DataFile() + ".resS"};
+}
+
+void BM_FileExistsOfFileAndCompanions(benchmark::State& state)
+{
+    std::array<TolvaStr, 4> paths;
+    const std::array<std::string, 4> names = FileAndCompanions();
+    for (size_t i = 0; i < paths.size(); ++i)
+        paths[i] = names[i].c_str();
+    for (auto _ : state)
+    {
+        int found = 0;
+        for (const TolvaStr& path : paths)
+            found += FileExists(path) ? 1 : 0;
+        if (found != 1)
+            state.SkipWithError("only the data file exists");
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(paths.size()));
+}
+
+void BM_RawStatOfFileAndCompanions(benchmark::State& state)
+{
+    const std::array<std::string, 4> paths = FileAndCompanions();
+    for (auto _ : state)
+    {
+        int found = 0;
+        for (const std::string& path : paths)
+        {
+            struct stat info;
+            found += stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode) ? 1 : 0;
+        }
+        if (found != 1)
+            state.SkipWithError("only the data file exists");
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(paths.size()));
+}
+
 void BM_MemoryFileWrite(benchmark::State& state)
 {
     const size_t chunk = static_cast<size_t>(state.range(0));
@@ -129,5 +176,7 @@ void BM_VectorAppend(benchmark::State& state)
 BENCHMARK(BM_AsyncReadManager)->Arg(4096)->Arg(65536);
 BENCHMARK(BM_FileAccessorRead)->Arg(4096)->Arg(65536);
 BENCHMARK(BM_RawPread)->Arg(4096)->Arg(65536);
+BENCHMARK(BM_FileExistsOfFileAndCompanions);
+BENCHMARK(BM_RawStatOfFileAndCompanions);
 BENCHMARK(BM_MemoryFileWrite)->Arg(4096);
 BENCHMARK(BM_VectorAppend)->Arg(4096);

@@ -128,6 +128,11 @@ bool FileSystemEntry::IsDir()
     return m_FileSystem != nullptr && m_FileSystem->IsDir(*this) && m_FileSystem->Exists(*this);
 }
 
+bool FileSystemEntry::IsFile()
+{
+    return m_FileSystem != nullptr && m_FileSystem->IsFile(*this);
+}
+
 bool FileSystemEntry::IsHidden()
 {
     return m_FileSystem != nullptr && m_FileSystem->IsHidden(*this);

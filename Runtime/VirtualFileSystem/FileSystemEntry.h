@@ -56,6 +56,7 @@ public:
     bool Exists();
     bool IsDirUnchecked();                  // the handler's IsDir alone
     bool IsDir();                           // IsDir and Exists
+    bool IsFile();                          // the handler's IsFile: exists and is no directory
     bool IsHidden();
     bool IsLocked();
     bool CreateAsFile();

@@ -62,6 +62,11 @@ bool FileSystemHandler::MoveToTrash(FileSystemEntry& entry)
     return true;
 }
 
+bool FileSystemHandler::IsFile(FileSystemEntry& entry)
+{
+    return Exists(entry) && !IsDir(entry);
+}
+
 bool FileSystemHandler::IsAccessible(FileSystemEntry& entry, bool forWriting)
 {
     return !forWriting && Exists(entry);

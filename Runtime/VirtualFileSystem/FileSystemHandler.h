@@ -58,6 +58,9 @@ public:
                                   uint32_t* reserved, uint32_t flags);
     virtual bool        Touch(FileSystemEntry& entry);                    // modification time = now
     virtual bool        Exists(FileSystemEntry& entry);
+    // Exists and is no directory, answered at once where the file system can (the default asks
+    // Exists and IsDir).
+    virtual bool        IsFile(FileSystemEntry& entry);
 
 protected:
     // Leaves kFileErrorNotSupported in the entry and answers false.

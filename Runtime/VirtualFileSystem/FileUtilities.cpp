@@ -21,7 +21,7 @@ LocalFileSystem& Local()
 bool FileExists(const TolvaStr& path)
 {
     FileSystemEntry entry(MakeAbsolutePath(path));
-    return entry.Exists() && !entry.IsDir();
+    return entry.IsFile();
 }
 
 bool DirectoryExists(const TolvaStr& path)

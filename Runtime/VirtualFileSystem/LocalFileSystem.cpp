@@ -252,16 +252,18 @@ TolvaStr LocalFileSystem::ResolveExisting(const char* path) const
     return CaseFolded(absolute);
 }
 
-bool LocalFileSystem::StatExisting(const char* path, struct stat& info) const
+bool LocalFileSystem::StatExisting(const char* path, struct stat& info, bool followLink) const
 {
+    const auto query = [&info, followLink](const TolvaStr& candidate)
+    { return (followLink ? ::stat(candidate.c_str(), &info) : ::lstat(candidate.c_str(), &info)) == 0; };
     const TolvaStr absolute = ToAbsolutePath(path);
-    if (::stat(absolute.c_str(), &info) == 0)
+    if (query(absolute))
         return true;
     if (errno != ENOENT)
         return false;
     const TolvaStr folded = CaseFolded(absolute);
     if (folded != absolute)
-        return ::stat(folded.c_str(), &info) == 0;
+        return query(folded);
     errno = ENOENT;
     return false;
 }
@@ -510,7 +512,7 @@ bool LocalFileSystem::SetLength(FileSystemEntry& entry, uint64_t length)
 uint64_t LocalFileSystem::Size(FileSystemEntry& entry)
 {
     struct stat info;
-    if (!Record(entry, StatExisting(entry.Path(), info)))
+    if (!Record(entry, StatExisting(entry.Path(), info, true)))
         return 0;
     return S_ISDIR(info.st_mode) ? 0 : static_cast<uint64_t>(info.st_size);
 }
@@ -530,7 +532,7 @@ bool LocalFileSystem::Parent(FileSystemEntry& entry, TolvaStr& parent)
 bool LocalFileSystem::IsDir(FileSystemEntry& entry)
 {
     struct stat info;
-    return StatExisting(entry.Path(), info) && S_ISDIR(info.st_mode);
+    return StatExisting(entry.Path(), info, true) && S_ISDIR(info.st_mode);
 }
 
 bool LocalFileSystem::IsHidden(FileSystemEntry& entry)
@@ -545,7 +547,7 @@ bool LocalFileSystem::IsHidden(FileSystemEntry& entry)
 bool LocalFileSystem::IsSymLink(FileSystemEntry& entry)
 {
     struct stat info;
-    if (!Record(entry, ::lstat(ResolveExisting(entry.Path()).c_str(), &info) == 0))
+    if (!Record(entry, StatExisting(entry.Path(), info, false)))
         return false;
     return S_ISLNK(info.st_mode);
 }
@@ -553,7 +555,7 @@ bool LocalFileSystem::IsSymLink(FileSystemEntry& entry)
 DateTime LocalFileSystem::LastModified(FileSystemEntry& entry)
 {
     struct stat info;
-    if (!Record(entry, StatExisting(entry.Path(), info)))
+    if (!Record(entry, StatExisting(entry.Path(), info, true)))
         return DateTime();
     return ModificationTime(info);
 }
@@ -562,7 +564,7 @@ bool LocalFileSystem::Identify(FileSystemEntry& entry, FileIdentity& identity)
 {
     struct stat info;
     const int fd = Descriptor(entry);
-    const bool found = fd >= 0 ? ::fstat(fd, &info) == 0 : StatExisting(entry.Path(), info);
+    const bool found = fd >= 0 ? ::fstat(fd, &info) == 0 : StatExisting(entry.Path(), info, true);
     if (!Record(entry, found) || S_ISDIR(info.st_mode))
         return false;
     identity.device = static_cast<uint64_t>(info.st_dev);
@@ -912,7 +914,16 @@ bool LocalFileSystem::Touch(FileSystemEntry& entry)
 bool LocalFileSystem::Exists(FileSystemEntry& entry)
 {
     struct stat info;
-    return ::lstat(ResolveExisting(entry.Path()).c_str(), &info) == 0;
+    return StatExisting(entry.Path(), info, false);
+}
+
+bool LocalFileSystem::IsFile(FileSystemEntry& entry)
+{
+    struct stat info;
+    if (!StatExisting(entry.Path(), info, false))
+        return false;
+    // A link is a file unless it leads to a directory: a dangling one counts as a file.
+    return S_ISLNK(info.st_mode) ? !IsDir(entry) : !S_ISDIR(info.st_mode);
 }
 
 TolvaStr LocalFileSystem::GetApplicationPath() const

@@ -65,7 +65,8 @@ public:
     bool        Enumerate(FileSystemEntry& entry, dynamic_array<FileEntryInfo>& entries, bool recursive,
                           uint32_t* reserved, uint32_t flags) override;
     bool        Touch(FileSystemEntry& entry) override;
-    bool        Exists(FileSystemEntry& entry) override;
+    bool        Exists(FileSystemEntry& entry) override;          // one lstat for a path that exists
+    bool        IsFile(FileSystemEntry& entry) override;          // one lstat unless the path is a link
 
     TolvaStr    GetApplicationPath() const;        // the executable (/proc/self/exe), read once
     TolvaStr    GetApplicationFolder() const;      // its folder
@@ -91,9 +92,10 @@ private:
     TolvaStr    ResolveExisting(const char* path) const;
     // The case-folded twin inside the root of an absolute path that names nothing, else the path.
     TolvaStr    CaseFolded(const TolvaStr& absolute) const;
-    // stat of the path as written, or of its case-folded twin only when the path names nothing:
-    // one system call for a path that exists. errno tells why on failure.
-    bool        StatExisting(const char* path, struct stat& info) const;
+    // stat (lstat without followLink) of the path as written, or of its case-folded twin only
+    // when the path names nothing: one system call for a path that exists. errno tells why on
+    // failure.
+    bool        StatExisting(const char* path, struct stat& info, bool followLink) const;
     bool        OpenForReading(FileSystemEntry& entry);
     bool        Record(FileSystemEntry& entry, bool succeeded);  // errno into the thread slot and the entry
     bool        OpenDescriptor(FileSystemEntry& entry, const TolvaStr& path, int flags, bool exclusive);

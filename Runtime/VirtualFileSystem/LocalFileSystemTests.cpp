@@ -443,6 +443,48 @@ TEST_F(LocalFileSystemTest, QueriesOnFilesDirectoriesAndLinks)
     EXPECT_FALSE(m_Local.Exists(missing));
 }
 
+// Whether a path exists, is a file or is a link, for every kind of thing a path can name, as
+// written and (inside the case-folding root) in another case.
+TEST_F(LocalFileSystemTest, ExistenceAndKindOfEveryKindOfPath)
+{
+    ASSERT_EQ(0, mkdir(Path("Data").c_str(), 0777));
+    ASSERT_EQ(0, mkdir(Path("Data/Folder").c_str(), 0777));
+    TempDirectory::WriteFile(Path("Data/File.bin"), "12345");
+    ASSERT_EQ(0, symlink(Path("Data/File.bin").c_str(), Path("Data/ToFile").c_str()));
+    ASSERT_EQ(0, symlink(Path("Data/Folder").c_str(), Path("Data/ToFolder").c_str()));
+    ASSERT_EQ(0, symlink(Path("Data/nowhere").c_str(), Path("Data/Dangling").c_str()));
+    m_Local.SetCaseFoldingRoot(Path("Data"));
+
+    const struct
+    {
+        const char* name;
+        bool exists;
+        bool file;
+        bool link;
+    } cases[] = {
+        {"Data/File.bin", true, true, false},
+        {"Data/file.BIN", true, true, false},
+        {"Data/Folder", true, false, false},
+        {"Data/FOLDER", true, false, false},
+        {"Data/ToFile", true, true, true},
+        {"Data/ToFolder", true, false, true},
+        {"Data/tofolder", true, false, true},
+        {"Data/Dangling", true, true, true},
+        {"Data/missing", false, false, false},
+        {"Data/File.bin/inside", false, false, false},
+        {"elsewhere", false, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FileSystemEntry entry = Entry(Path(c.name));
+        EXPECT_EQ(c.exists, m_Local.Exists(entry));
+        EXPECT_EQ(c.file, m_Local.IsFile(entry));
+        EXPECT_EQ(c.link, m_Local.IsSymLink(entry));
+        EXPECT_EQ(c.exists && !m_Local.IsDir(entry), m_Local.IsFile(entry)) << "IsFile answers Exists and not IsDir";
+    }
+}
+
 TEST_F(LocalFileSystemTest, SetFlagsHidesAndTouchUpdatesTheTime)
 {
     TempDirectory::WriteFile(Path("f"), "x");

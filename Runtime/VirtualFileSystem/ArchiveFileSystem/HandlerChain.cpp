@@ -72,6 +72,12 @@ bool HandlerChain::IsDir(FileSystemEntry& entry)
     return member != nullptr && member->IsDir(entry);
 }
 
+bool HandlerChain::IsFile(FileSystemEntry& entry)
+{
+    FileSystemHandler* member = MemberWhereExists(entry);
+    return member != nullptr && !member->IsDir(entry);
+}
+
 bool HandlerChain::IsHidden(FileSystemEntry& entry)
 {
     FileSystemHandler* member = MemberWhereExists(entry);

@@ -33,6 +33,7 @@ public:
     bool        Parent(FileSystemEntry& entry, TolvaStr& parent) override;
     const char* LastPathComponent(FileSystemEntry& entry) override;          // the first non-null answer
     bool        IsDir(FileSystemEntry& entry) override;                      // of the first member where it exists
+    bool        IsFile(FileSystemEntry& entry) override;                     // not IsDir of the first member where it exists
     bool        IsHidden(FileSystemEntry& entry) override;                   // of the first member where it exists
     bool        IsSymLink(FileSystemEntry& entry) override;                  // of the first member where it exists
     DateTime    LastModified(FileSystemEntry& entry) override;               // of the first member where it exists

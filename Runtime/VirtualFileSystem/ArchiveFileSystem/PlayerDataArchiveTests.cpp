@@ -147,8 +147,12 @@ TEST_F(PlayerDataArchiveTest, ChainAsksTheLastMemberFirst)
     EXPECT_EQ(16u, chain.Size(entry)) << "the archive's copy";
     EXPECT_TRUE(chain.Exists(entry));
     EXPECT_FALSE(chain.IsDir(entry));
+    EXPECT_TRUE(chain.IsFile(entry));
     FileSystemEntry folder(data.c_str(), &chain);
     EXPECT_TRUE(chain.IsDir(folder)) << "only the folder has it";
+    EXPECT_FALSE(chain.IsFile(folder));
+    FileSystemEntry nothing((data + "/nothing").c_str(), &chain);
+    EXPECT_FALSE(chain.IsFile(nothing));
     FileAccessor file;
     ASSERT_TRUE(file.Open(entry, kReadPermission));
     EXPECT_EQ(static_cast<IFile*>(&archive), file.GetEntry().GetFile()) << "the member that opened it serves it";
