@@ -382,7 +382,7 @@ void GfxDeviceGLES::DeleteBuffer(GfxBuffer* buffer)
 GpuProgram* GfxDeviceGLES::CreateGpuProgram(int type, const uint8_t* code, size_t codeSize, CreateGpuProgramOutput& output)
 {
     return CreateGpuProgramGLES(m_Api, &GetProgramBinaryCacheGLES(), &m_ConstantBuffers, GetGpuProgramDeviceTraits(*this), type, code,
-                                codeSize, output, &m_Compute);
+                                codeSize, output, &m_Compute, &m_ProgramSharing);
 }
 
 void GfxDeviceGLES::DestroyGpuProgram(GpuProgram* program)

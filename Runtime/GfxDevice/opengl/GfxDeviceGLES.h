@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/opengl/ContextTableGLES.h"
 #include "Runtime/GfxDevice/opengl/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengl/FrameBufferGLES.h"
+#include "Runtime/GfxDevice/opengl/GlslProgramSharingGLES.h"
 #include "Runtime/GfxDevice/opengl/ReadbackGLES.h"
 #include "Runtime/GfxDevice/opengl/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengl/SkinningGLES.h"
@@ -244,6 +245,7 @@ private:
     FrameBufferGLES*    m_Framebuffers = nullptr;      // the current context's
     DeviceStateGLES     m_State;
     ConstantBuffersGLES m_ConstantBuffers;
+    GlslProgramSharingGLES m_ProgramSharing;        // the linked programs its programs share
     VertexDeclarationCacheGLES m_VertexDeclarations;
     TimerQueriesGLES    m_TimerQueries{ m_Api };
     TransformState      m_Transform;

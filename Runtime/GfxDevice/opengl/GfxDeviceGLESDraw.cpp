@@ -73,7 +73,8 @@ void GfxDeviceGLES::SetShaders(GpuProgram* const programs[kShaderStageCount], co
     // Only GLSL programs of this device are ever made current.
     GlslGpuProgramGLES* program = stage >= 0 ? static_cast<GlslGpuProgramGLES*>(programs[stage]) : nullptr;
     // A GL program keeps its own uniform values: a program made current writes every matrix anew.
-    if (program != m_ActiveProgram)
+    // Programs sharing one GL program (whose texts differ only in sampler names) hold the same.
+    if (program == nullptr || m_ActiveProgram == nullptr || program->GetProgram() != m_ActiveProgram->GetProgram())
         m_ProgramMatricesDirty = 7;
     m_ActiveProgram = program;
     m_ActiveParams = stage >= 0 ? params[stage] : nullptr;

@@ -490,6 +490,84 @@ TEST_F(GfxDeviceGLESDrawTest, ATexturedQuadThroughASubProgramShowsTheUploadedTex
         TextureIdMap::Uninitialize();
 }
 
+// Two sub-programs whose texts differ only in their sampler's name (two faces of a sky) share one
+// GL program, and each draw still samples its own texture where its own world matrix puts it.
+TEST_F(GfxDeviceGLESDrawTest, SubProgramsDifferingOnlyInSamplerNamesShareAProgramAndDrawTheirOwnTextures)
+{
+    const bool ownMap = TextureIdMap::GetBucketCount() == 0;
+    if (ownMap)
+        TextureIdMap::Initialize();
+    struct Face
+    {
+        const char* sampler;
+        uint8_t texel[4];
+        float x;
+        TextureID texture;
+        CreateGpuProgramOutput output;
+        std::unique_ptr<GpuProgram> program;
+    };
+    Face faces[2] = {{"_FrontTex", {255, 0, 0, 255}, -1.0f, {}, {}, nullptr}, {"_BackTex", {0, 255, 0, 255}, 0.0f, {}, {}, nullptr}};
+    for (Face& face : faces)
+    {
+        const std::vector<uint8_t> texels = {face.texel[0], face.texel[1], face.texel[2], face.texel[3]};
+        face.texture = m_Device->CreateTextureID();
+        m_Device->UploadTexture2D(face.texture, kTexDim2D, texels.data(), 4, 1, 1, 4, 1, 0, 0, 0);
+        std::string text = kTexturedProgramText;
+        for (size_t at = text.find("_MainTex"); at != std::string::npos; at = text.find("_MainTex", at))
+            text.replace(at, 8, face.sampler);
+        face.program.reset(m_Device->CreateGpuProgram(kShaderGpuProgramGLCore32, reinterpret_cast<const uint8_t*>(text.c_str()),
+                                                      text.size(), face.output));
+        ASSERT_TRUE(face.program != nullptr && face.program->IsSupported()) << face.sampler;
+        ASSERT_EQ(face.output.GetParams()->GetTextureParams().size(), 1u);
+    }
+    EXPECT_EQ(static_cast<GlslGpuProgramGLES*>(faces[1].program.get())->GetProgram(),
+              static_cast<GlslGpuProgramGLES*>(faces[0].program.get())->GetProgram());
+
+    GpuProgram* programs[GfxDevice::kShaderStageCount] = {};
+    const GpuProgramParameters* params[GfxDevice::kShaderStageCount] = {};
+    const uint8_t* buffers[GfxDevice::kShaderStageCount] = {};
+    for (Face& face : faces)
+    {
+        const GpuProgramParameters::TextureParameter& sampler = face.output.GetParams()->GetTextureParams()[0];
+        const int32_t values[] = {-1, 1, sampler.m_Index, -1, static_cast<int32_t>(face.texture), -1};
+        programs[1] = face.program.get();
+        params[1] = face.output.GetParams();
+        buffers[1] = reinterpret_cast<const uint8_t*>(values);
+        m_Device->SetShaders(programs, params, buffers);
+        // The left or the right half of the target.
+        Matrix4x4f world;
+        world.SetTRS(Vector3f(face.x, -1, 0), Quaternionf::identity(), Vector3f(1, 2, 1));
+        m_Device->SetWorldMatrix(world);
+        const VertexStreamSource stream = {m_Vertices, 3 * sizeof(float)};
+        DrawBuffersRange range;
+        range.indexCount = 6;
+        range.vertexCount = 4;
+        m_Device->DrawBuffers(m_Indices, &stream, 1, &range, 1, m_Declaration, *face.output.GetChannelAssigns());
+    }
+
+    std::vector<uint8_t> pixels(static_cast<size_t>(kTargetSize) * kTargetSize * 4);
+    const GLImageView view = {4, kTargetSize, kTargetSize, kTargetSize * 4, pixels.data()};
+    ASSERT_TRUE(m_Device->ReadbackPixels(view, 0, 0, kTargetSize, kTargetSize, 0, 0));
+    for (int y = 0; y < kTargetSize; y += 9)
+    {
+        for (int x = 0; x < kTargetSize; x += 9)
+        {
+            const uint8_t* expected = faces[x < kTargetSize / 2 ? 0 : 1].texel;
+            EXPECT_EQ(std::vector<uint8_t>(&pixels[(y * kTargetSize + x) * 4], &pixels[(y * kTargetSize + x) * 4] + 4),
+                      std::vector<uint8_t>(expected, expected + 4)) << x << ", " << y;
+        }
+    }
+    programs[1] = nullptr;  // the programs go before the device
+    m_Device->SetShaders(programs, params, buffers);
+    for (Face& face : faces)
+    {
+        face.program.reset();
+        m_Device->DeleteTexture(face.texture);
+    }
+    if (ownMap)
+        TextureIdMap::Uninitialize();
+}
+
 TEST_F(GfxDeviceGLESDrawTest, ADrawMarksItsBuffersSoThatARewriteThatFrameTakesOtherStorage)
 {
     UseProgram();

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <string>
 
 namespace
 {
@@ -44,6 +46,7 @@ const GlslVertexInput kGlslVertexInputs[] =
     { "_glesMultiTexCoord7", "in_TEXCOORD7", 10, "TexCoord7" },
 };
 const int kGlslUnusedInputSlot = 3;
+static_assert(GlslLinkedProgramGLES::kStageSlots == kGlslStageSlots, "a linked program holds a shader per stage slot");
 const int kGlslTangentChannel = 7;
 
 // The stage blocks in the order they are cut out, with the text each fills.
@@ -188,11 +191,11 @@ bool BindVertexAttributesGLES(ApiGLES& api, const TolvaStr& vertexText, ChannelA
 
 GlslGpuProgramGLES::GlslGpuProgramGLES(const GlslProgramContextGLES& context, const TolvaStr& source, GpuProgramParameters& params,
                                        ChannelAssigns& channels, std::set<int>* usedNames)
-    : m_Api(*context.api), m_Cache(context.cache), m_ConstantBuffers(context.constantBuffers), m_Compute(context.compute), m_Program(0),
-      m_HasVertex(false), m_HasFragment(false), m_HasGeometry(false), m_HasHull(false), m_HasDomain(false),
-      m_LoadedFromCache(false), m_GeometryInputTopology(kPrimitiveTriangles), m_PatchVertices(0), m_CacheKey()
+    : m_Api(*context.api), m_Cache(context.cache), m_ConstantBuffers(context.constantBuffers), m_Compute(context.compute),
+      m_Sharing(context.sharing), m_Linked(std::make_shared<GlslLinkedProgramGLES>(*context.api)), m_Adopted(false),
+      m_LoadedFromCache(false), m_CacheKey()
 {
-    std::fill(m_Shaders, m_Shaders + kGlslStageSlots, 0u);
+    m_Linked->geometryInputTopology = kPrimitiveTriangles;
     m_ImplType = 6;
     m_NotSupported = true;
     if (source.empty())
@@ -204,19 +207,20 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(const GlslProgramContextGLES& context, co
         return;
     }
     FillParams(params, usedNames);
-    m_UniformCache.Init(params);
-    if (static_cast<int>(params.GetTextureParams().size()) <= GetGraphicsCaps().maxTexImageUnits)
-        m_NotSupported = false;
-    else
+    if (!m_Adopted)
+        m_Linked->uniforms.Init(params);
+    if (static_cast<int>(params.GetTextureParams().size()) > GetGraphicsCaps().maxTexImageUnits)
+    {
         printf_console("Warning: Shader '%s' exceeds the number of texture image units, marking as unsupported.\n", shaderName);
-}
-
-GlslGpuProgramGLES::~GlslGpuProgramGLES()
-{
-    for (GLuint& shader : m_Shaders)
-        m_Api.DeleteShader(shader);
-    m_Api.DeleteProgram(m_Program);
-    m_UniformCache.Free();
+        return;
+    }
+    m_NotSupported = false;
+    if (m_Sharing != nullptr && !m_Adopted)
+    {
+        m_Linked->channels = channels;
+        m_Linked->samplerNames = m_SamplerNames;
+        m_Sharing->Add(m_SharingKey, m_Linked);
+    }
 }
 
 bool GlslGpuProgramGLES::Create(const TolvaStr& source, ChannelAssigns& channels)
@@ -235,7 +239,29 @@ bool GlslGpuProgramGLES::Create(const TolvaStr& source, ChannelAssigns& channels
             texts[text] = rest + texts[text];
         texts[text] = GlslTrim(texts[text]);
     }
+    if (m_Sharing != nullptr)
+    {
+        m_SharingKey = GlslProgramSharingGLES::MakeKey(texts, kProgramBinaryStageCount, m_SamplerNames);
+        if (ShareLinked(texts, channels))
+            return true;
+    }
     return CompileAndLink(texts, channels);
+}
+
+bool GlslGpuProgramGLES::ShareLinked(const TolvaStr* texts, ChannelAssigns& channels)
+{
+    const std::shared_ptr<GlslLinkedProgramGLES> linked = m_Sharing->Find(m_SharingKey);
+    if (linked == nullptr || linked->samplerNames.size() != m_SamplerNames.size())
+        return false;
+    // This text must bind the inputs the program was linked with. Binding them again changes
+    // nothing: bindings take effect at a link, and a shared program is never linked again.
+    ChannelAssigns bound;
+    if (!BindVertexAttributesGLES(m_Api, texts[0], bound, linked->program) || !SameChannelAssigns(bound, linked->channels))
+        return false;
+    channels = bound;
+    m_Linked = linked;
+    m_Adopted = true;
+    return true;
 }
 
 bool GlslGpuProgramGLES::CompileAndLink(const TolvaStr* texts, ChannelAssigns& channels)
@@ -274,7 +300,7 @@ bool GlslGpuProgramGLES::CompileAndLink(const TolvaStr* texts, ChannelAssigns& c
         if ((stage == kGlslGeometry && !gles.hasGeometryShader)
             || ((stage == kGlslHull || stage == kGlslDomain) && !gles.hasTessellationShader))
             continue;
-        GLuint& shader = m_Shaders[stage];
+        GLuint& shader = m_Linked->shaders[stage];
         if (stage == kGlslVertex)
             shader = CompileVertexShaderGLES(m_Api, stageTexts[text]);
         else if (stage == kGlslFragment)
@@ -286,13 +312,14 @@ bool GlslGpuProgramGLES::CompileAndLink(const TolvaStr* texts, ChannelAssigns& c
     }
     if (!compiled)
     {
-        for (GLuint& shader : m_Shaders)
+        for (GLuint& shader : m_Linked->shaders)
             m_Api.DeleteShader(shader);
         return false;
     }
 
-    GLuint program = m_Api.CreateGraphicsProgram(m_Shaders[kGlslVertex], m_Shaders[kGlslHull], m_Shaders[kGlslDomain],
-                                                 m_Shaders[kGlslGeometry], m_Shaders[kGlslFragment]);
+    const GLuint* shaders = m_Linked->shaders;
+    GLuint program = m_Api.CreateGraphicsProgram(shaders[kGlslVertex], shaders[kGlslHull], shaders[kGlslDomain], shaders[kGlslGeometry],
+                                                 shaders[kGlslFragment]);
     if (!BindVertexAttributesGLES(m_Api, texts[0], channels, program))
     {
         m_Api.DeleteProgram(program);
@@ -301,7 +328,7 @@ bool GlslGpuProgramGLES::CompileAndLink(const TolvaStr* texts, ChannelAssigns& c
     m_Api.LinkProgram(program);
     if (!m_Api.CheckProgram(program))
         return false;
-    m_Program = program;
+    m_Linked->program = program;
     if (cached)
         SaveToCache();
     return ReadLinkedProgramInfo(texts);
@@ -320,7 +347,7 @@ bool GlslGpuProgramGLES::LoadFromCache(const TolvaStr* texts, ChannelAssigns& ch
     m_Api.gl.glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (bound && linked == GL_TRUE)
     {
-        m_Program = program;
+        m_Linked->program = program;
         return true;
     }
     // A binary the driver no longer takes (another driver version) is rebuilt from source.
@@ -332,13 +359,13 @@ bool GlslGpuProgramGLES::LoadFromCache(const TolvaStr* texts, ChannelAssigns& ch
 void GlslGpuProgramGLES::SaveToCache()
 {
     GLint length = 0;
-    m_Api.gl.glGetProgramiv(m_Program, GL_PROGRAM_BINARY_LENGTH, &length);
+    m_Api.gl.glGetProgramiv(m_Linked->program, GL_PROGRAM_BINARY_LENGTH, &length);
     if (length <= 0)
         return;
     std::vector<uint8_t> binary(static_cast<size_t>(length));
     GLsizei written = 0;
     GLenum format = 0;
-    m_Api.gl.glGetProgramBinary(m_Program, length, &written, &format, binary.data());
+    m_Api.gl.glGetProgramBinary(m_Linked->program, length, &written, &format, binary.data());
     if (written > 0 && written <= length)
         m_Cache->Write(m_CacheKey, m_Driver, format, binary.data(), static_cast<size_t>(written));
 }
@@ -347,21 +374,22 @@ bool GlslGpuProgramGLES::ReadLinkedProgramInfo(const TolvaStr* texts)
 {
     // A stage the driver cannot run was never compiled: the program does not have it.
     const GraphicsCapsGLES& gles = GetGraphicsCapsGLES();
-    m_HasVertex = m_HasFragment = true;
-    m_HasGeometry = !texts[2].empty() && gles.hasGeometryShader;
-    m_HasHull = !texts[3].empty() && gles.hasTessellationShader;
-    m_HasDomain = !texts[4].empty() && gles.hasTessellationShader;
-    if (m_HasHull)
-        m_Api.gl.glGetProgramiv(m_Program, GL_TESS_CONTROL_OUTPUT_VERTICES, &m_PatchVertices);
-    if (m_HasGeometry)
+    GlslLinkedProgramGLES& linked = *m_Linked;
+    linked.hasVertex = linked.hasFragment = true;
+    linked.hasGeometry = !texts[2].empty() && gles.hasGeometryShader;
+    linked.hasHull = !texts[3].empty() && gles.hasTessellationShader;
+    linked.hasDomain = !texts[4].empty() && gles.hasTessellationShader;
+    if (linked.hasHull)
+        m_Api.gl.glGetProgramiv(linked.program, GL_TESS_CONTROL_OUTPUT_VERTICES, &linked.patchVertices);
+    if (linked.hasGeometry)
     {
         GLint type = 0;
-        m_Api.gl.glGetProgramiv(m_Program, GL_GEOMETRY_INPUT_TYPE, &type);
-        if (!GlslGeometryTopology(type, m_GeometryInputTopology))
+        m_Api.gl.glGetProgramiv(linked.program, GL_GEOMETRY_INPUT_TYPE, &type);
+        if (!GlslGeometryTopology(type, linked.geometryInputTopology))
         {
             ErrorString("GLSL shader program has a geometry shader with unsupported primitive input type");
-            m_Api.DeleteProgram(m_Program);
-            m_Program = 0;
+            m_Api.DeleteProgram(linked.program);
+            linked.program = 0;
             return false;
         }
     }
@@ -370,8 +398,19 @@ bool GlslGpuProgramGLES::ReadLinkedProgramInfo(const TolvaStr* texts)
 
 void GlslGpuProgramGLES::FillParams(GpuProgramParameters& params, std::set<int>* usedNames)
 {
-    m_Api.BindProgram(m_Program, m_HasHull || m_HasDomain);
-    BuildParamsFromReflection(m_Api, m_Program, params, m_Resources, usedNames);
+    const GlslLinkedProgramGLES& linked = *m_Linked;
+    m_Api.BindProgram(linked.program, linked.hasHull || linked.hasDomain);
+    // A shared program reports its samplers by the names of the texts it was made from.
+    std::map<std::string, std::string> renames;
+    if (m_Adopted)
+    {
+        for (size_t i = 0; i < m_SamplerNames.size(); ++i)
+        {
+            if (linked.samplerNames[i] != m_SamplerNames[i])
+                renames[linked.samplerNames[i]] = m_SamplerNames[i];
+        }
+    }
+    BuildParamsFromReflection(m_Api, linked.program, params, m_Resources, usedNames, renames.empty() ? nullptr : &renames);
     const std::vector<GpuProgramParameters::ConstantBuffer>& blocks = params.GetConstantBuffers();
     if (m_ConstantBuffers != nullptr)
     {
@@ -464,18 +503,19 @@ const uint8_t* GlslGpuProgramGLES::ApplyValues(const uint8_t* at, const std::vec
         }
         else if (found->components > 0)
         {
-            m_UniformCache.SetUniform(m_Api, found->type != 0, location, found->components, values);
+            m_Linked->uniforms.SetUniform(m_Api, found->type != 0, location, found->components, values);
         }
     }
 }
 
 void GlslGpuProgramGLES::ApplyGpuProgram(const GpuProgramParameters&, const uint8_t* paramsBuffer)
 {
-    if (m_Program == 0 || !IsDeletableGLName(m_Program))
+    const GlslLinkedProgramGLES& linked = *m_Linked;
+    if (linked.program == 0 || !IsDeletableGLName(linked.program))
         return;
-    m_Api.BindProgram(m_Program, m_HasHull || m_HasDomain);
-    if (m_HasHull && m_PatchVertices > 0)
-        m_Api.SetPatchVertices(m_PatchVertices);
+    m_Api.BindProgram(linked.program, linked.hasHull || linked.hasDomain);
+    if (linked.hasHull && linked.patchVertices > 0)
+        m_Api.SetPatchVertices(linked.patchVertices);
     if (paramsBuffer == nullptr)
         return;
     const uint8_t* at = paramsBuffer;

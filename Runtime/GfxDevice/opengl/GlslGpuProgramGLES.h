@@ -8,10 +8,11 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/opengl/GLHeaders.h"
 #include "Runtime/GfxDevice/opengl/GlslReflectionGLES.h"
+#include "Runtime/GfxDevice/opengl/GlslProgramSharingGLES.h"
 #include "Runtime/GfxDevice/opengl/ProgramBinaryCacheGLES.h"
-#include "Runtime/GfxDevice/opengl/UniformCacheGLES.h"
 #include "Runtime/Utilities/TolvaString.h"
 
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -24,8 +25,9 @@ class ConstantBuffersGLES;
 enum GlslStageGLES { kGlslVertex = 1, kGlslFragment = 2, kGlslGeometry = 3, kGlslHull = 4, kGlslDomain = 5, kGlslStageSlots = 6 };
 
 // What a program is made with: the GL layer, the cache (null: none), the device's uniform blocks
-// (null: none registered), its compute buffers (null: storage buffers are not bound) and the
-// shader's name for messages (null prints "<unknown>").
+// (null: none registered), its compute buffers (null: storage buffers are not bound), the shader's
+// name for messages (null prints "<unknown>") and the device's linked programs to share (null:
+// each program links its own).
 struct GlslProgramContextGLES
 {
     ApiGLES*                api = nullptr;
@@ -33,16 +35,19 @@ struct GlslProgramContextGLES
     ConstantBuffersGLES*    constantBuffers = nullptr;
     ComputeGLES*            compute = nullptr;
     const char*             shaderName = nullptr;
+    GlslProgramSharingGLES* sharing = nullptr;
 };
 
 class GlslGpuProgramGLES : public GpuProgram
 {
 public:
     // Does the whole creation from the sub-program text and fills params and channels; the
-    // program always exists afterwards, unsupported when it could not be made.
+    // program always exists afterwards, unsupported when it could not be made. A live program of
+    // the sharing whose texts differ only in sampler names is used instead of a new one, its
+    // samplers then named as this text names them.
     GlslGpuProgramGLES(const GlslProgramContextGLES& context, const TolvaStr& source, GpuProgramParameters& params,
                        ChannelAssigns& channels, std::set<int>* usedNames);
-    ~GlslGpuProgramGLES() override;
+    ~GlslGpuProgramGLES() override = default;      // the last user of the linked program deletes it
 
     // Binds the program, writes the values of the buffer and binds its textures and its compute
     // buffers (as storage buffers by binding point).
@@ -53,20 +58,21 @@ public:
     // texts: vertex, fragment, geometry, hull, domain (empty: absent).
     bool    CompileAndLink(const TolvaStr* texts, ChannelAssigns& channels);
 
-    GLuint  GetProgram() const              { return m_Program; }
-    bool    HasVertex() const               { return m_HasVertex; }
-    bool    HasFragment() const             { return m_HasFragment; }
-    bool    HasGeometry() const             { return m_HasGeometry; }
-    bool    HasHull() const                 { return m_HasHull; }
-    bool    HasDomain() const               { return m_HasDomain; }
+    GLuint  GetProgram() const              { return m_Linked->program; }
+    bool    HasVertex() const               { return m_Linked->hasVertex; }
+    bool    HasFragment() const             { return m_Linked->hasFragment; }
+    bool    HasGeometry() const             { return m_Linked->hasGeometry; }
+    bool    HasHull() const                 { return m_Linked->hasHull; }
+    bool    HasDomain() const               { return m_Linked->hasDomain; }
     bool    WasLoadedFromCache() const      { return m_LoadedFromCache; }
-    int     GetGeometryInputTopology() const { return m_GeometryInputTopology; }   // a GfxPrimitiveType
-    int     GetPatchVertices() const        { return m_PatchVertices; }
+    int     GetGeometryInputTopology() const { return m_Linked->geometryInputTopology; }   // a GfxPrimitiveType
+    int     GetPatchVertices() const        { return m_Linked->patchVertices; }
     const GlslProgramResourcesGLES& GetResources() const { return m_Resources; }
 
 private:
     struct ValueSlot { int location; int components; int type; bool matrix; int rows; };
 
+    bool    ShareLinked(const TolvaStr* texts, ChannelAssigns& channels);
     bool    LoadFromCache(const TolvaStr* texts, ChannelAssigns& channels);
     void    SaveToCache();
     bool    ReadLinkedProgramInfo(const TolvaStr* texts);
@@ -77,13 +83,12 @@ private:
     ProgramBinaryCacheGLES* m_Cache;
     ConstantBuffersGLES*    m_ConstantBuffers;
     ComputeGLES*            m_Compute;
-    UniformCacheGLES        m_UniformCache;
-    GLuint                  m_Shaders[kGlslStageSlots];
-    GLuint                  m_Program;
-    bool                    m_HasVertex, m_HasFragment, m_HasGeometry, m_HasHull, m_HasDomain;
+    GlslProgramSharingGLES* m_Sharing;
+    std::shared_ptr<GlslLinkedProgramGLES> m_Linked;
+    std::string             m_SharingKey;           // empty: not shared
+    std::vector<std::string> m_SamplerNames;        // of this program's texts
+    bool                    m_Adopted;              // uses the linked program of an earlier one
     bool                    m_LoadedFromCache;
-    int                     m_GeometryInputTopology;
-    int                     m_PatchVertices;
     ProgramBinaryCacheGLES::Key m_CacheKey;
     ProgramBinaryDriverGLES m_Driver;
     GlslProgramResourcesGLES m_Resources;

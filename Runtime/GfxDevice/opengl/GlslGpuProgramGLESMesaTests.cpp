@@ -47,6 +47,15 @@ const char kGlslBrokenFragment[] =
     "#version 330\n#ifdef VERTEX\nin vec4 in_POSITION0;\nvoid main() { gl_Position = in_POSITION0; }\n#endif\n"
     "#ifdef FRAGMENT\nout vec4 c;\nvoid main() { c = undeclared; }\n#endif\n";
 
+// A sky face's sub-program: its image tinted and scaled, the sampler named for the face.
+std::string GlslFace(const char* sampler, const char* scale = "1.0")
+{
+    return std::string("#version 330\n#ifdef VERTEX\nin vec4 in_POSITION0;\nin vec2 in_TEXCOORD0;\nout vec2 uv;\n"
+                       "void main() { gl_Position = in_POSITION0; uv = in_TEXCOORD0; }\n#endif\n"
+                       "#ifdef FRAGMENT\nuniform vec4 _Tint;\nuniform sampler2D ") + sampler + ";\nin vec2 uv;\nout vec4 c;\n"
+           "void main() { c = texture(" + sampler + ", uv) * _Tint * " + scale + "; }\n#endif\n";
+}
+
 std::string GlslSamplers(int count)
 {
     std::string text = "#version 330\n#ifdef VERTEX\nin vec4 in_POSITION0;\nvoid main() { gl_Position = in_POSITION0; }\n#endif\n"
@@ -198,6 +207,64 @@ TEST_F(GlslGpuProgramMesaTest, ApplyingWritesTheBuffersValues)
     getUniformfv(name, m_Api.gl.glGetUniformLocation(name, "_Matrix"), read);
     EXPECT_EQ(std::vector<float>(read, read + 16), std::vector<float>(matrix, matrix + 16));
     EXPECT_TRUE(constantBuffers.IsDirty(0));
+    EXPECT_EQ(m_Api.gl.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(GlslGpuProgramMesaTest, TextsDifferingOnlyInSamplerNamesShareOneLinkedProgram)
+{
+    Start();
+    GlslProgramSharingGLES sharing;
+    GlslProgramContextGLES shared;
+    shared.sharing = &sharing;
+    struct Made
+    {
+        GpuProgramParameters params;
+        ChannelAssigns channels;
+        std::unique_ptr<GlslGpuProgramGLES> program;
+    };
+    auto make = [this](const std::string& source, const GlslProgramContextGLES& context) {
+        std::unique_ptr<Made> made = std::make_unique<Made>();
+        made->program = MakeProgram(source, made->params, made->channels, context);
+        return made;
+    };
+    const std::unique_ptr<Made> front = make(GlslFace("_FrontTex"), shared);
+    const std::unique_ptr<Made> back = make(GlslFace("_BackTex"), shared);
+    const std::unique_ptr<Made> brighter = make(GlslFace("_UpTex", "2.0"), shared);
+    const std::unique_ptr<Made> alone = make(GlslFace("_DownTex"), GlslProgramContextGLES());
+    for (const Made* made : { front.get(), back.get(), brighter.get(), alone.get() })
+        ASSERT_TRUE(made->program->IsSupported());
+    const GLuint name = front->program->GetProgram();
+    EXPECT_EQ(back->program->GetProgram(), name);
+    EXPECT_NE(brighter->program->GetProgram(), name);
+    EXPECT_NE(alone->program->GetProgram(), name);
+    EXPECT_NE(alone->program->GetProgram(), brighter->program->GetProgram());
+
+    // Each names its sampler as its own text does, on the same unit, with the same values and inputs.
+    const Made* const named[] = { front.get(), back.get() };
+    const char* const samplers[] = { "_FrontTex", "_BackTex" };
+    for (int i = 0; i < 2; ++i)
+    {
+        const std::vector<GpuProgramParameters::TextureParameter>& textures = named[i]->params.GetTextureParams();
+        ASSERT_EQ(textures.size(), 1u) << samplers[i];
+        EXPECT_EQ(textures[0].m_Name, IdOf(samplers[i]));
+        EXPECT_EQ(textures[0].m_Index, front->params.GetTextureParams()[0].m_Index);
+        ASSERT_NE(FindValue(named[i]->params, "_Tint"), nullptr);
+        EXPECT_EQ(FindValue(named[i]->params, "_Tint")->m_Index, FindValue(front->params, "_Tint")->m_Index);
+        EXPECT_EQ(named[i]->channels.GetSourceForTarget(0), 0) << samplers[i];
+        EXPECT_TRUE(SameChannelAssigns(named[i]->channels, front->channels)) << samplers[i];
+    }
+
+    // The GL program lives while one of its users does, and later texts still find it.
+    auto isProgram = reinterpret_cast<PFNGLISPROGRAMPROC>(GetGLProcAddress("glIsProgram"));
+    ASSERT_NE(isProgram, nullptr);
+    front->program.reset();
+    EXPECT_EQ(isProgram(name), GL_TRUE);
+    const std::unique_ptr<Made> left = make(GlslFace("_LeftTex"), shared);
+    EXPECT_EQ(left->program->GetProgram(), name);
+    back->program.reset();
+    left->program.reset();
+    EXPECT_EQ(isProgram(name), GL_FALSE);
+    EXPECT_EQ(sharing.GetLiveCount(), 1);     // the brighter one's
     EXPECT_EQ(m_Api.gl.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -168,7 +168,7 @@ void AddArrayMatrixParams(ApiGLES& api, GLuint program, GpuProgramParameters& pa
 }
 
 void BuildParamsFromReflection(ApiGLES& api, GLuint program, GpuProgramParameters& params, GlslProgramResourcesGLES& resources,
-                               std::set<int>* usedNames)
+                               std::set<int>* usedNames, const std::map<std::string, std::string>* renames)
 {
     const GraphicsCapsGLES& gles = GetGraphicsCapsGLES();
     if (gles.hasUniformBuffer)
@@ -200,8 +200,15 @@ void BuildParamsFromReflection(ApiGLES& api, GLuint program, GpuProgramParameter
                 api.gl.glGetActiveUniformsiv(program, 1, &uniform, GL_UNIFORM_ATOMIC_COUNTER_BUFFER_INDEX, &constantBuffer);
         }
 
-        const char* remapped = RemapBuiltinUniformName(glslName);
-        std::string name = remapped != nullptr ? remapped : glslName;
+        std::string textName = glslName;
+        if (renames != nullptr)
+        {
+            const auto renamed = renames->find(textName);
+            if (renamed != renames->end())
+                textName = renamed->second;
+        }
+        const char* remapped = RemapBuiltinUniformName(textName.c_str());
+        std::string name = remapped != nullptr ? remapped : textName;
         std::string baseName = name;
         bool endsWithIndex = false;
         int elements = 1;

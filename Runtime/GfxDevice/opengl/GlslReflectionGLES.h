@@ -5,7 +5,9 @@
 
 #include "Runtime/GfxDevice/opengl/GLHeaders.h"
 
+#include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 class ApiGLES;
@@ -26,9 +28,10 @@ struct GlslProgramResourcesGLES
 const char* RemapBuiltinUniformName(const char* name);
 
 // Fills params from the program, which must be current (samplers are set to their units). The
-// ordinary property ids read go to usedNames when given.
+// ordinary property ids read go to usedNames when given. renames (null: none) gives uniforms the
+// names their parameters take instead of the ones the program reports.
 void BuildParamsFromReflection(ApiGLES& api, GLuint program, GpuProgramParameters& params, GlslProgramResourcesGLES& resources,
-                               std::set<int>* usedNames);
+                               std::set<int>* usedNames, const std::map<std::string, std::string>* renames = nullptr);
 
 // One value parameter, or for an array of count elements a header under baseName (no
 // components) and one parameter per element (baseName followed by the index); elements inside

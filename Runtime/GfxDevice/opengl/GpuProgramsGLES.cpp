@@ -6,7 +6,7 @@
 
 GpuProgram* CreateGpuProgramGLES(ApiGLES& api, ProgramBinaryCacheGLES* cache, ConstantBuffersGLES* constantBuffers,
                                  const GpuProgramDeviceTraits& traits, int type, const uint8_t* code, size_t codeSize,
-                                 CreateGpuProgramOutput& output, ComputeGLES* compute)
+                                 CreateGpuProgramOutput& output, ComputeGLES* compute, GlslProgramSharingGLES* sharing)
 {
     // A text sub-program (type 0) is the GLSL the shader kept for this context's platform tag.
     if (type != kShaderGpuProgramUnknown && !CheckGpuProgramCreation(type, traits))
@@ -17,6 +17,7 @@ GpuProgram* CreateGpuProgramGLES(ApiGLES& api, ProgramBinaryCacheGLES* cache, Co
     context.constantBuffers = constantBuffers;
     context.compute = compute;
     context.shaderName = output.GetShaderName();
+    context.sharing = sharing;
     const TolvaStr source(reinterpret_cast<const char*>(code), code != nullptr ? codeSize : 0);
     return new GlslGpuProgramGLES(context, source, output.CreateParams(), output.CreateChannelAssigns(), output.GetUsedPropertyIds());
 }

@@ -14,6 +14,7 @@ class CreateGpuProgramOutput;
 class GpuProgram;
 class ComputeGLES;
 class GpuProgramParameters;
+class GlslProgramSharingGLES;
 class ProgramBinaryCacheGLES;
 struct GpuProgramDeviceTraits;
 
@@ -22,10 +23,12 @@ struct GpuProgramDeviceTraits;
 // constantBuffers (null: none); null for types the device does not run (an unrecognised type is
 // logged). The program comes back unsupported when it could not be made. cache null: no cache.
 // compute: the device's compute buffers, which the program binds as its storage buffers (null:
-// it binds none).
+// it binds none). sharing: the device's linked programs, which programs whose texts differ only
+// in sampler names share (null: each links its own).
 GpuProgram* CreateGpuProgramGLES(ApiGLES& api, ProgramBinaryCacheGLES* cache, ConstantBuffersGLES* constantBuffers,
                                  const GpuProgramDeviceTraits& traits, int type, const uint8_t* code, size_t codeSize,
-                                 CreateGpuProgramOutput& output, ComputeGLES* compute = nullptr);
+                                 CreateGpuProgramOutput& output, ComputeGLES* compute = nullptr,
+                                 GlslProgramSharingGLES* sharing = nullptr);
 
 // Makes the first supported GL program of the stages current with its parameter buffer applied,
 // and answers its stage; no program and -1 when there is none.
