@@ -161,6 +161,7 @@ void RenderNodeQueue::Clear()
     }
     m_Nodes.resize_uninitialized(0);
     m_NodeData.resize_uninitialized(0);
+    m_LastMeshDraw.Forget();
 }
 
 void RenderNodeQueue::Cleanup()

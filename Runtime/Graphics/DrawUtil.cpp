@@ -162,12 +162,11 @@ void DrawUtil::DrawMeshRawFromNodeQueue(RenderNodeQueue& queue, uint32_t nodeInd
         return;
     const MeshRenderingData& data = *reinterpret_cast<const MeshRenderingData*>(queue.m_NodeData.data() + node.customDataOffset);
     ProfilerAutoSample sample(&gDrawVBOMarker, data.value);
-    MeshBuffers buffers;
-    DrawBuffersRange range;
-    if (!data.GetMeshBuffers(channels.GetSourceMap(), buffers, false) || !data.GetSubMeshRange(subsetIndex, range))
+    MeshDrawReuse& reuse = queue.m_LastMeshDraw;
+    if (!data.GetDrawBuffers(channels.GetSourceMap(), subsetIndex, reuse))
         return;
     SetCustomProperties(node.customProperties);
-    DrawMeshBuffersRanges(buffers, &range, 1, channels);
+    DrawMeshBuffersRanges(reuse.buffers, &reuse.range, 1, channels);
 }
 
 void DrawUtil::CleanupDrawMeshRawFromNodeQueue(RenderNodeQueue& queue, uint32_t nodeIndex)

@@ -159,6 +159,42 @@ TEST_F(MeshRendererDrawTest, ANodeUploadsAChangedMeshAndKeepsWhatItHeld)
     EXPECT_EQ(3u, data.sharedData->subMeshes[0].indexCount);
 }
 
+TEST_F(MeshRendererDrawTest, NodesOfOneMeshDrawTheirOwnSubMeshesAndTheRecordsTheyHoldAfterTheMeshIsEdited)
+{
+    Mesh& mesh = NewTwoSubMeshMesh();
+    renderer->SetSharedMesh(&mesh);
+    renderer->SetMaterialCount(1);
+    RenderNodeQueue queue;
+    const uint32_t first = renderer->AddAsRenderNode(queue, -1, -1, 0);
+    const uint32_t second = renderer->AddAsRenderNode(queue, -1, -1, 0);
+    const struct
+    {
+        uint32_t node;
+        int subset;
+        std::vector<uint16_t> indices;
+    } draws[] = {{first, 1, {3, 4, 5, 5, 4, 3}}, {second, 1, {3, 4, 5, 5, 4, 3}}, {second, 0, {0, 1, 2}}, {first, 0, {0, 1, 2}}};
+    for (const auto& d : draws)
+    {
+        m_Ordered.draws.clear();
+        queue.GetNode(d.node).renderCallback(queue, d.node, m_Channels, d.subset);
+        ASSERT_EQ(1u, m_Ordered.draws.size()) << "node " << d.node << " sub-set " << d.subset;
+        EXPECT_EQ(d.indices, DrawnIndices(m_Ordered.draws[0])) << "node " << d.node << " sub-set " << d.subset;
+    }
+
+    // The edited mesh uploads into a record of its own, taking the buffers the nodes' record had.
+    const std::vector<uint16_t> other{2, 1, 0};
+    mesh.SetIndices(other.data(), other.size(), 0, kPrimitiveTriangles);
+    const uint32_t third = renderer->AddAsRenderNode(queue, -1, -1, 0);
+    m_Ordered.draws.clear();
+    queue.GetNode(first).renderCallback(queue, first, m_Channels, 0);
+    EXPECT_TRUE(m_Ordered.draws.empty()) << "the held record has no buffers left";
+    queue.GetNode(third).renderCallback(queue, third, m_Channels, 0);
+    ASSERT_EQ(1u, m_Ordered.draws.size());
+    EXPECT_EQ(other, DrawnIndices(m_Ordered.draws[0]));
+    queue.GetNode(first).renderCallback(queue, first, m_Channels, 0);
+    EXPECT_EQ(1u, m_Ordered.draws.size()) << "not from the buffers the last draw took";
+}
+
 TEST_F(MeshRendererDrawTest, AdditionalStreamsFollowTheMeshsStreamsInTheDirectAndTheNodeDraw)
 {
     Mesh& mesh = NewTwoSubMeshMesh();

@@ -114,6 +114,31 @@ bool MeshRenderingData::GetSubMeshRange(int subMesh, DrawBuffersRange& range) co
     return range.vertexCount != 0;
 }
 
+bool MeshRenderingData::GetDrawBuffers(uint32_t requiredChannels, int subMesh, MeshDrawReuse& reuse) const
+{
+    const SharedMeshRenderingData* rendering = renderingData;
+    if (reuse.sharedData != nullptr && reuse.sharedData == sharedData && reuse.renderingData == rendering && rendering != nullptr &&
+        additionalRenderingData == nullptr && vertexBuffer == nullptr && reuse.requiredChannels == requiredChannels &&
+        reuse.subMesh == subMesh && reuse.indexBuffer == rendering->indexBuffer && reuse.firstStream == rendering->streams[0].buffer &&
+        reuse.vertexFormat == rendering->vertexFormat)
+        return true;
+    reuse.Forget();
+    if (!GetMeshBuffers(requiredChannels, reuse.buffers, false) || !GetSubMeshRange(subMesh, reuse.range))
+        return false;
+    // Default streams are the device's, grown for other meshes in between: not reused.
+    if (additionalRenderingData == nullptr && vertexBuffer == nullptr && reuse.buffers.streamCount == CountStreams(*rendering))
+    {
+        reuse.sharedData = sharedData;
+        reuse.renderingData = rendering;
+        reuse.indexBuffer = rendering->indexBuffer;
+        reuse.firstStream = rendering->streams[0].buffer;
+        reuse.vertexFormat = rendering->vertexFormat;
+        reuse.requiredChannels = requiredChannels;
+        reuse.subMesh = subMesh;
+    }
+    return true;
+}
+
 void AppendDefaultVertexStreams(GfxDevice& device, MeshBuffers& buffers, int vertexCount, uint32_t requiredChannels, uint32_t availableChannels)
 {
     const uint32_t missing = GetGraphicsCaps().requiredShaderChannels & requiredChannels & ~availableChannels;

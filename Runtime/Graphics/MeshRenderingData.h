@@ -6,16 +6,36 @@
 // until the last draw that holds them lets go. The device deletes buffers in the order of its
 // calls, so a mesh's buffers go after every draw queued before the last release.
 
+#include "Runtime/Graphics/Mesh/SharedMeshRenderingData.h"
+
 #include <cstdint>
 
 class GfxBuffer;
 class GfxDevice;
 class Mesh;
-struct DrawBuffersRange;
+class MeshVertexFormat;
 struct DynamicVBODrawParams;
-struct MeshBuffers;
 struct SharedMeshData;
-struct SharedMeshRenderingData;
+
+// The buffers and range of the last draw a queue made from a record's mesh alone (no second mesh,
+// no replacement stream, no default streams), for the pass's channels and the sub-mesh. The
+// records a draw holds are not written while it holds them (an edited mesh takes new ones, and
+// leaves its old device record empty), so a draw of the same records, their buffers and format
+// unchanged, takes the same buffers again until the queue forgets them.
+struct MeshDrawReuse
+{
+    const SharedMeshData*          sharedData = nullptr;     // null: nothing to reuse
+    const SharedMeshRenderingData* renderingData = nullptr;
+    GfxBuffer*                     indexBuffer = nullptr;
+    GfxBuffer*                     firstStream = nullptr;
+    const MeshVertexFormat*        vertexFormat = nullptr;
+    uint32_t                       requiredChannels = 0;
+    int                            subMesh = 0;
+    MeshBuffers                    buffers;
+    DrawBuffersRange               range;
+
+    void Forget()                  { sharedData = nullptr; }
+};
 
 struct MeshRenderingData
 {
@@ -33,6 +53,9 @@ struct MeshRenderingData
     // The range of the sub-mesh (the last one for an index past the end, a negative one too);
     // false for a mesh without sub-meshes or an empty range.
     bool GetSubMeshRange(int subMesh, DrawBuffersRange& range) const;
+    // GetMeshBuffers then GetSubMeshRange into reuse's buffers and range, or what reuse holds
+    // when it was filled from the same records for the same channels and sub-mesh.
+    bool GetDrawBuffers(uint32_t requiredChannels, int subMesh, MeshDrawReuse& reuse) const;
 
     SharedMeshData*          sharedData = nullptr;
     SharedMeshRenderingData* renderingData = nullptr;

@@ -6,6 +6,7 @@
 // records.
 
 #include "Runtime/Graphics/BaseRenderer.h"
+#include "Runtime/Graphics/MeshRenderingData.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
@@ -74,6 +75,7 @@ struct RenderNodeQueue
 {
     dynamic_array<RenderNode> m_Nodes;
     dynamic_array<uint8_t> m_NodeData;
+    MeshDrawReuse m_LastMeshDraw;          // the last mesh draw of the nodes' records, until Clear
 
     RenderNodeQueue();
     ~RenderNodeQueue();

@@ -323,6 +323,30 @@ struct CachedPassState
     bool receivesShadows = false;
 };
 
+// What the loop last set up for an object's pass besides its material: an object whose inputs
+// match, with the context's keywords as they were then, takes the keywords the set-up left and
+// skips it, its values still in place. With a material per object every pass is applied anew,
+// while the objects share their LOD fade, lights, lightmaps and shadows.
+struct AppliedObjectState
+{
+    bool fadeValid = false;
+    float lodFade = 0.0f;
+    bool mirrored = false;
+    bool lightsValid = false;
+    int lightMode = 0;
+    uint32_t lightmapIndices = 0;
+    bool receivesShadows = false;
+    const ForwardLightRecord* lights = nullptr;
+    ShaderKeywordSet keywordsBefore;
+    ShaderKeywordSet keywordsAfter;
+
+    void Forget()
+    {
+        fadeValid = false;
+        lightsValid = false;
+    }
+};
+
 void ForwardQueueState::DrawSortedPasses()
 {
     ShaderPassContext& context = GetDefaultPassContext();
@@ -350,6 +374,7 @@ void ForwardQueueState::DrawSortedPasses()
     ApplyReflectionProbeSample(batch, currentProbes);
     LightmapScaleOffsetState lightmapState;
     CachedPassState cache;
+    AppliedObjectState applied;
 
     const RenderManager::Renderables& renderables = GetRenderManager().GetRenderables();
     // Renderables below the queue range belong to an earlier queue and were drawn there; the
@@ -374,6 +399,8 @@ void ForwardQueueState::DrawSortedPasses()
             const int queue = object.queueIndex;
             nextRenderable = DrawRenderables(nextRenderable, camera, results, batch, [queue](int q) { return q <= queue; });
             queueBound = object.queueIndex;
+            // A renderable may set up passes of its own.
+            applied.Forget();
         }
 
         // Built-in values reach a pass only when it is applied: other probes apply the pass again.
@@ -419,8 +446,15 @@ void ForwardQueueState::DrawSortedPasses()
             cache.pass = entry.pass;
             cache.lights = &lightRecord;
             cache.receivesShadows = receivesShadows;
-            ApplyLODFade(lodFade, context);
-            SetWorldTransformSign((object.subShaderIndex & kMirrorTransformBit) != 0);
+            const bool mirrored = (object.subShaderIndex & kMirrorTransformBit) != 0;
+            if (!applied.fadeValid || applied.lodFade != lodFade || applied.mirrored != mirrored)
+            {
+                ApplyLODFade(lodFade, context);
+                SetWorldTransformSign(mirrored);
+                applied.fadeValid = true;
+                applied.lodFade = lodFade;
+                applied.mirrored = mirrored;
+            }
         }
 
         lightmapState.Apply(batch, object, node);
@@ -452,19 +486,35 @@ void ForwardQueueState::DrawSortedPasses()
             if (shadows.IsDrawingShadows())
                 ClearShadowsKeywords(context);
             cache.valid = false;
+            applied.lightsValid = false;
             continue;
         }
         if (!reuse)
         {
-            SetupLightmaps(GetLightmapSettingsPtr(), LightmapIndicesOf(object), context);
-            if (lightMode == kLightModeForwardBase)
-                SetupForwardBaseLights(lights, lightRecord, context);
-            else if (lightMode == kLightModeVertex)
-                SetupVertexLightsForObject(lightRecord.vertexLightCount, lights.lights.data() + lightRecord.firstLight, context);
+            const bool litByRecord = lightMode == kLightModeForwardBase || lightMode == kLightModeVertex;
+            if (applied.lightsValid && applied.lightMode == lightMode && applied.lightmapIndices == object.lightmapIndices &&
+                applied.receivesShadows == receivesShadows && applied.keywordsBefore == context.keywords &&
+                (!litByRecord || SameObjectLights(lights, *applied.lights, lightRecord)))
+                context.keywords = applied.keywordsAfter;
             else
-                SetupNoLights();
-            if (shadows.IsDrawingShadows())
-                shadows.SetupReceiver(lightMode == kLightModeForwardBase ? lightRecord.mainLight : nullptr, receivesShadows, context);
+            {
+                applied.keywordsBefore = context.keywords;
+                SetupLightmaps(GetLightmapSettingsPtr(), LightmapIndicesOf(object), context);
+                if (lightMode == kLightModeForwardBase)
+                    SetupForwardBaseLights(lights, lightRecord, context);
+                else if (lightMode == kLightModeVertex)
+                    SetupVertexLightsForObject(lightRecord.vertexLightCount, lights.lights.data() + lightRecord.firstLight, context);
+                else
+                    SetupNoLights();
+                if (shadows.IsDrawingShadows())
+                    shadows.SetupReceiver(lightMode == kLightModeForwardBase ? lightRecord.mainLight : nullptr, receivesShadows, context);
+                applied.lightsValid = true;
+                applied.lightMode = lightMode;
+                applied.lightmapIndices = object.lightmapIndices;
+                applied.receivesShadows = receivesShadows;
+                applied.lights = &lightRecord;
+                applied.keywordsAfter = context.keywords;
+            }
             cache.channels = object.material->SetPassFast(entry.pass, context, object.shader, passIndex, true);
             ++stats.setPassCalls;
             ClearLightKindKeywords(context);
