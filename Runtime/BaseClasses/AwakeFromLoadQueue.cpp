@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/InstanceIDMapErasures.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Profiler/ProfilerInformation.h"
@@ -36,15 +37,21 @@ AwakeFromLoadQueue::ScriptExecutionOrderFunction gScriptExecutionOrder = nullptr
 // never faults.
 const size_t kPrefetchDistance = 8;
 
-void PrefetchAhead(const dynamic_array<AwakeFromLoadQueue::Item>& group, size_t index)
+enum PrefetchedParts { kPrefetchSlot = 1, kPrefetchObject = 2 };
+
+void PrefetchAhead(const dynamic_array<AwakeFromLoadQueue::Item>& group, size_t index, int parts)
 {
     if (index + kPrefetchDistance >= group.size())
         return;
     const AwakeFromLoadQueue::Item& ahead = group[index + kPrefetchDistance];
-    const char* object = reinterpret_cast<const char*>(ahead.object);
-    __builtin_prefetch(object);
-    __builtin_prefetch(object + 64);
-    Object::PrefetchInstanceIDSlot(ahead.instanceID);
+    if (parts & kPrefetchObject)
+    {
+        const char* object = reinterpret_cast<const char*>(ahead.object);
+        __builtin_prefetch(object);
+        __builtin_prefetch(object + 64);
+    }
+    if (parts & kPrefetchSlot)
+        Object::PrefetchInstanceIDSlot(ahead.instanceID);
 }
 
 // The item's object found again: the map first (no lock), else the persistent manager; null skips.
@@ -69,6 +76,7 @@ AwakeFromLoadQueue::AwakeFromLoadQueue(MemLabelId label)
 
 void AwakeFromLoadQueue::Clear()
 {
+    m_Registered = false;
     for (dynamic_array<Item>& group : m_Groups)
     {
         dynamic_array<Item> empty(group.get_label());
@@ -115,6 +123,7 @@ void AwakeFromLoadQueue::Add(Object& object)
 {
     const Item item = {&object, object.GetInstanceID(), object.GetClassID()};
     m_Groups[DetermineQueueIndex(item.classID)].push_back(item);
+    m_Registered = false;
 }
 
 bool AwakeFromLoadQueue::IsEmpty() const
@@ -127,14 +136,25 @@ bool AwakeFromLoadQueue::IsEmpty() const
 
 void AwakeFromLoadQueue::RegisterInstanceIDs()
 {
+    bool asThemselves = true;
     AcquireObjectCreationLock();
+    m_RegisteredErasures = GetInstanceIDMapErasureCount();
     for (const dynamic_array<Item>& group : m_Groups)
         for (size_t i = 0; i < group.size(); ++i)
         {
-            PrefetchAhead(group, i);
-            Object::RegisterInstanceIDNoLock(group[i].object);
+            PrefetchAhead(group, i, kPrefetchSlot);
+            // An item holds its object's ID and class ID as they were when it was queued: the
+            // object is read only by the memory statistics, when they run, until it is awoken.
+            const Item& item = group[i];
+            asThemselves &= RegisterInstanceIDAsItselfNoLock(item.object, item.instanceID, item.classID);
         }
     ReleaseObjectCreationLock();
+    m_Registered = asThemselves;
+}
+
+bool AwakeFromLoadQueue::HoldsRegisteredObjects() const
+{
+    return m_Registered && GetInstanceIDMapErasureCount() == m_RegisteredErasures;
 }
 
 void AwakeFromLoadQueue::SetScriptExecutionOrderFunction(ScriptExecutionOrderFunction function)
@@ -195,10 +215,12 @@ void AwakeFromLoadQueue::AwakeFromLoadAfterPersistentLoad()
             std::sort(group.begin(), group.end(), byInstanceID);
         for (size_t i = 0; i < group.size(); ++i)
         {
-            PrefetchAhead(group, i);
+            // An awake that destroys objects sends the rest to the map.
+            const bool held = HoldsRegisteredObjects();
+            PrefetchAhead(group, i, held ? kPrefetchObject : kPrefetchObject | kPrefetchSlot);
             const Item& item = group[i];
             ProfilerAutoSample sample(&gAwakeFromLoadMarker, item.instanceID);
-            if (Object* object = ResolveItem(item))
+            if (Object* object = held ? item.object : ResolveItem(item))
                 object->AwakeFromLoad(kPersistentManagerAwakeFromLoad);
         }
     }

@@ -35,13 +35,15 @@ public:
     void Add(Object& object);           // at the end of its class's group; twice queues twice
     // Add for a caller that holds the object's instance ID, class ID and their group
     // (DetermineQueueIndex of the class ID) already, without reading the object.
-    void Add(const Item& item, int group)                   { m_Groups[group].push_back(item); }
+    void Add(const Item& item, int group)                   { m_Groups[group].push_back(item); m_Registered = false; }
     bool IsEmpty() const;
 
     const dynamic_array<Item>& GetGroup(int index) const   { return m_Groups[index]; }
     static int DetermineQueueIndex(int32_t classID);
 
     // Inserts every item's object in the instance-ID map under one hold of the creation lock.
+    // While nothing is added and no entry leaves the map, the items' objects are then taken from
+    // the queue instead of being looked up again.
     void RegisterInstanceIDs();
     // Group by group: script behaviours sorted by execution order, then CheckConsistency on every
     // item when asked, then AwakeFromLoad(mode).
@@ -57,6 +59,9 @@ public:
 
 private:
     void SortByExecutionOrder(dynamic_array<Item>& group);
+    bool HoldsRegisteredObjects() const;                // every item's object is the map's for its ID
 
     dynamic_array<Item> m_Groups[kGroupCount];
+    bool     m_Registered = false;                      // each item was registered as itself ...
+    uint32_t m_RegisteredErasures = 0;                  // ... when the map's erasure count was this
 };

@@ -2,8 +2,10 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TestFixtures/SceneTestSupport.h"
+#include "Runtime/Logging/LogCapture.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -35,16 +37,43 @@ int ExecutionOrderOf(Object& behaviour)
     return gExecutionOrders[behaviour.GetInstanceID()];
 }
 
-class AwakeFromLoadQueueTest : public testing::Test
+// An asset whose awakening runs the test's hook after recording itself.
+class HookedAsset : public NamedObject
+{
+    TOLVA_DECLARE_OBJECT_CLASS(HookedAsset, NamedObject, 317, kObjectClassNoFlags)
+    HookedAsset(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+    void AwakeFromLoad(AwakeFromLoadMode mode) override
+    {
+        Calls().push_back("awake " + std::to_string(GetInstanceID()) + " " + std::to_string(int(mode)));
+        if (onAwake)
+            onAwake();
+    }
+    inline static std::function<void()> onAwake;
+
+protected:
+    ~HookedAsset() override {}
+};
+
+class AwakeFromLoadQueueTest : public LogCapture
 {
 protected:
     FakeFiles files;
     std::vector<Object*> made;
 
-    static void SetUpTestSuite() { StartSceneClasses(); }
+    static void SetUpTestSuite()
+    {
+        StartSceneClasses();
+        if (Object::ClassIDToRTTI(HookedAsset::GetClassIDStatic()) == nullptr)
+        {
+            HookedAsset::RegisterClassA();
+            Object::InitializeAllClasses();
+        }
+    }
 
     void SetUp() override
     {
+        LogCapture::SetUp();
+        HookedAsset::onAwake = nullptr;
         Calls().clear();
         gExecutionOrders.clear();
         g_OrderLookups = 0;
@@ -57,6 +86,8 @@ protected:
             DestroySingleObject(object);
         AwakeFromLoadQueue::SetScriptExecutionOrderFunction(nullptr);
         SetPersistentObjectSource(nullptr);
+        HookedAsset::onAwake = nullptr;
+        LogCapture::TearDown();
     }
     template<class T>
     T* Make(int instanceID = 0, ObjectCreationMode mode = kObjectCreateDefault)
@@ -189,5 +220,60 @@ TEST_F(AwakeFromLoadQueueTest, RegisterInstanceIDsEntersLoadedObjectsInTheMap)
         EXPECT_TRUE(queue.GetGroup(i).empty());
     queue.AwakeFromLoad(AwakeFromLoadMode(0), true);
     EXPECT_TRUE(Calls().empty());
+}
+
+// Registered objects are awoken from the queue's pointers until an awake destroys objects: from
+// then on the map decides, as for a queue that was never registered.
+TEST_F(AwakeFromLoadQueueTest, RegisteredItemsDestroyedByAnEarlierAwakeAreSkippedOrReadAgain)
+{
+    HookedAsset* hook = Make<HookedAsset>(50, kObjectCreateFromLoadingThread);
+    TextAsset* gone = Make<TextAsset>(52, kObjectCreateFromLoadingThread);
+    TextAsset* reloaded = Make<TextAsset>(54, kObjectCreateFromLoadingThread);
+    TextAsset* kept = Make<TextAsset>(56, kObjectCreateFromLoadingThread);
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    for (Object* object : std::vector<Object*>{hook, gone, reloaded, kept})
+        queue.Add(*object);
+    queue.RegisterInstanceIDs();
+    TextAsset* fromFile = nullptr;
+    HookedAsset::onAwake = [&] {
+        Destroy(gone);
+        Destroy(reloaded);
+        fromFile = Make<TextAsset>(0);
+        files.files[54] = fromFile;
+    };
+    queue.AwakeFromLoadAfterPersistentLoad();
+    ASSERT_NE(nullptr, fromFile);
+    const std::vector<std::string> expected = {"awake 50 3", Awake(fromFile, 3), "awake 56 3"};
+    EXPECT_EQ(expected, Calls());
+}
+
+// An item refused its ID (another object holds it) is not awoken; the holder is, as before.
+TEST_F(AwakeFromLoadQueueTest, AnItemWhoseIDAnotherObjectHoldsAwakesTheHolder)
+{
+    TextAsset* holder = Make<TextAsset>(60);
+    HookedAsset* refused = Make<HookedAsset>(60, kObjectCreateFromLoadingThread);
+    TextAsset* other = Make<TextAsset>(62, kObjectCreateFromLoadingThread);
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    queue.Add(*refused);
+    queue.Add(*other);
+    queue.RegisterInstanceIDs();
+    EXPECT_EQ(std::vector<std::string>{"The instance ID 60 is already registered to another object"}, Errors());
+    EXPECT_EQ(holder, Object::IDToPointer(60));
+    HookedAsset::onAwake = [] { Calls().push_back("refused object awoken"); };
+    queue.AwakeFromLoadAfterPersistentLoad();
+    EXPECT_EQ((std::vector<std::string>{"awake 60 3", "awake 62 3"}), Calls());
+}
+
+// An item added after the registration is found through the map like any unregistered one.
+TEST_F(AwakeFromLoadQueueTest, AnItemAddedAfterTheRegistrationIsLookedUp)
+{
+    TextAsset* registered = Make<TextAsset>(70, kObjectCreateFromLoadingThread);
+    TextAsset* late = Make<TextAsset>(72, kObjectCreateFromLoadingThread);
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    queue.Add(*registered);
+    queue.RegisterInstanceIDs();
+    queue.Add(*late);       // never registered: not in the map, and no file offers it
+    queue.AwakeFromLoadAfterPersistentLoad();
+    EXPECT_EQ(std::vector<std::string>{"awake 70 3"}, Calls());
 }
 }

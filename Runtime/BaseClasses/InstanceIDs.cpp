@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/InstanceIDMapErasures.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/BaseClasses/ObjectMemoryStatistics.h"
 #include "Runtime/BaseClasses/ObjectScriptingInterface.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Utilities/StringFormat.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
 
 InstanceIdToObjectPtrHashMap* Object::ms_IDToPointer = nullptr;
@@ -29,6 +31,7 @@ const ProfilerInformation gCreateObjectLockMarker("Object.CreateObject mutex loc
 Mutex gObjectCreationLock;
 int gLowestRuntimeInstanceID = kFirstRuntimeCounter; // guarded by gObjectCreationLock
 void (*gDestroyedCallback)(int instanceID) = nullptr;
+std::atomic<uint32_t> gMapErasures{0};  // entries that left the map, and the map's own end
 bool gDisableImmediateDestruction = false;
 
 int ObjectInstanceID(const Object* object) { return object->GetInstanceID(); }
@@ -107,6 +110,7 @@ void Object::StaticInitialize()
 void Object::StaticDestroy()
 {
     profiler_set_object_instance_id_function(nullptr);
+    gMapErasures.fetch_add(1, std::memory_order_relaxed);
     TOLVA_DELETE(ms_IDToPointer, kMemBaseObject);
     ms_IDToPointer = nullptr;
 }
@@ -164,6 +168,35 @@ void Object::InsertObjectInMap(Object* object)
         return;
     }
     TellRegistered(*object);
+}
+
+uint32_t GetInstanceIDMapErasureCount()
+{
+    return gMapErasures.load(std::memory_order_relaxed);
+}
+
+bool RegisterInstanceIDAsItselfNoLock(Object* object, int instanceID, int classID)
+{
+    if (classID == 0)
+    {
+        Object::RegisterInstanceIDNoLock(object);
+        return Object::IDToPointer(instanceID) == object;
+    }
+    InstanceIdToObjectPtrHashMap* map = Object::GetIDToPointerMapInternal();
+    if (map == nullptr || instanceID == 0 || instanceID == kEmptyKey || instanceID == kDeletedKey)
+    {
+        ErrorString(Format("An object cannot be registered under the instance ID %d", instanceID).c_str());
+        return false;
+    }
+    std::pair<InstanceIdToObjectPtrHashMap::iterator, bool> inserted = map->insert(std::make_pair(instanceID, object));
+    if (!inserted.second)
+    {
+        if (inserted.first->second != object)
+            ErrorString(Format("The instance ID %d is already registered to another object", instanceID).c_str());
+        return inserted.first->second == object;
+    }
+    TellRegistered(*object);
+    return true;
 }
 
 int TakeNextRuntimeInstanceID()
@@ -313,7 +346,10 @@ void PrepareObjectForDeletion(Object* object)
     {
         InstanceIdToObjectPtrHashMap::iterator entry = map->find(instanceID);
         if (entry != map->end() && entry->second == object)
+        {
             map->erase(entry);
+            gMapErasures.fetch_add(1, std::memory_order_relaxed);
+        }
     }
     if (gDestroyedCallback != nullptr)
         gDestroyedCallback(instanceID);
