@@ -42,6 +42,26 @@ void TellRegistered(Object& object)
         statistics->RegisterObject(object);
 }
 
+// Enters the object under the ID it holds; true when the map then holds this very object under
+// it. The first object keeps an ID; a second one stays out of the map.
+bool InsertInMap(InstanceIdToObjectPtrHashMap* map, Object* object, int instanceID)
+{
+    if (map == nullptr || instanceID == 0 || instanceID == kEmptyKey || instanceID == kDeletedKey)
+    {
+        ErrorString(Format("An object cannot be registered under the instance ID %d", instanceID).c_str());
+        return false;
+    }
+    std::pair<InstanceIdToObjectPtrHashMap::iterator, bool> inserted = map->insert(std::make_pair(instanceID, object));
+    if (!inserted.second)
+    {
+        if (inserted.first->second != object)
+            ErrorString(Format("The instance ID %d is already registered to another object", instanceID).c_str());
+        return inserted.first->second == object;
+    }
+    TellRegistered(*object);
+    return true;
+}
+
 class CreationLockScope
 {
 public:
@@ -153,21 +173,7 @@ void Object::RegisterInstanceIDNoLock(Object* object)
 
 void Object::InsertObjectInMap(Object* object)
 {
-    const int instanceID = object->GetInstanceID();
-    if (ms_IDToPointer == nullptr || instanceID == 0 || instanceID == kEmptyKey || instanceID == kDeletedKey)
-    {
-        ErrorString(Format("An object cannot be registered under the instance ID %d", instanceID).c_str());
-        return;
-    }
-    std::pair<InstanceIdToObjectPtrHashMap::iterator, bool> inserted = ms_IDToPointer->insert(std::make_pair(instanceID, object));
-    if (!inserted.second)
-    {
-        // The first object keeps the ID; the new one stays out of the map.
-        if (inserted.first->second != object)
-            ErrorString(Format("The instance ID %d is already registered to another object", instanceID).c_str());
-        return;
-    }
-    TellRegistered(*object);
+    InsertInMap(ms_IDToPointer, object, object->GetInstanceID());
 }
 
 uint32_t GetInstanceIDMapErasureCount()
@@ -182,21 +188,7 @@ bool RegisterInstanceIDAsItselfNoLock(Object* object, int instanceID, int classI
         Object::RegisterInstanceIDNoLock(object);
         return Object::IDToPointer(instanceID) == object;
     }
-    InstanceIdToObjectPtrHashMap* map = Object::GetIDToPointerMapInternal();
-    if (map == nullptr || instanceID == 0 || instanceID == kEmptyKey || instanceID == kDeletedKey)
-    {
-        ErrorString(Format("An object cannot be registered under the instance ID %d", instanceID).c_str());
-        return false;
-    }
-    std::pair<InstanceIdToObjectPtrHashMap::iterator, bool> inserted = map->insert(std::make_pair(instanceID, object));
-    if (!inserted.second)
-    {
-        if (inserted.first->second != object)
-            ErrorString(Format("The instance ID %d is already registered to another object", instanceID).c_str());
-        return inserted.first->second == object;
-    }
-    TellRegistered(*object);
-    return true;
+    return InsertInMap(Object::GetIDToPointerMapInternal(), object, instanceID);
 }
 
 int TakeNextRuntimeInstanceID()
