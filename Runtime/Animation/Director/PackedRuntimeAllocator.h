@@ -17,7 +17,12 @@
 class PackedRuntimeAllocator : public kinetra::RuntimeAllocator
 {
 public:
-    explicit PackedRuntimeAllocator(MemLabelId label);
+    // The first block is small, each next one twice the last up to the largest: a node of a few
+    // values wastes little, a mixer of many values takes few blocks. An owner that knows it will
+    // hold more asks for a larger first block, its pieces then lying in one run of memory.
+    static const size_t kFirstBlockBytes = 1024;
+
+    explicit PackedRuntimeAllocator(MemLabelId label, size_t firstBlockBytes = kFirstBlockBytes);
     PackedRuntimeAllocator(const PackedRuntimeAllocator&) = delete;
     PackedRuntimeAllocator& operator=(const PackedRuntimeAllocator&) = delete;
     ~PackedRuntimeAllocator() override;
