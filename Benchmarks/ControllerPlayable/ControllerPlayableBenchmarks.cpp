@@ -1,9 +1,9 @@
-// One frame of 1,000 characters (and of 100, a tenth of the memory to go through), each playing a
-// two-layer controller (a base layer of a walk clip, an override layer of a run clip at half
-// weight; 20 bones moved and turned by each clip) through its controller playable: the state
-// machines stepped, the layer and state mixers and clip playables evaluated. Against it, what a
-// game would write with the animation core alone: both clips sampled at their times, laid into
-// value arrays and blended layer over layer.
+// One frame of 1,000 characters (of 100 too, a tenth of the memory to go through, and of 20, whose
+// trees fit the processor's second-level cache), each playing a two-layer controller (a base layer
+// of a walk clip, an override layer of a run clip at half weight; 20 bones moved and turned by each
+// clip) through its controller playable: the state machines stepped, the layer and state mixers and
+// clip playables evaluated. Against it, what a game would write with the animation core alone: both
+// clips sampled at their times, laid into value arrays and blended layer over layer.
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationSetBinding.h"
@@ -120,7 +120,7 @@ void BM_ControllerPlayables(benchmark::State& state)
         AnimationPlayable::ReleaseTree(*playable);
     state.SetItemsProcessed(state.iterations() * characters);
 }
-BENCHMARK(BM_ControllerPlayables)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ControllerPlayables)->Arg(20)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // The same frame through the core alone: each character's two clip memories sampled at its
 // looping times, moved into two value arrays and blended base then layer at 0.5.
@@ -177,5 +177,5 @@ void BM_CoreClipsAndBlend(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_CoreClipsAndBlend)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CoreClipsAndBlend)->Arg(20)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 }
