@@ -1,8 +1,9 @@
-// One frame of 1,000 characters, each playing a two-layer controller (a base layer of a walk
-// clip, an override layer of a run clip at half weight; 20 bones moved and turned by each clip)
-// through its controller playable: the state machines stepped, the layer and state mixers and
-// clip playables evaluated. Against it, what a game would write with the animation core alone:
-// both clips sampled at their times, laid into value arrays and blended layer over layer.
+// One frame of 1,000 characters (of 100 too, a tenth of the memory to go through, and of 20, whose
+// trees fit the processor's second-level cache), each playing a two-layer controller (a base layer
+// of a walk clip, an override layer of a run clip at half weight; 20 bones moved and turned by each
+// clip) through its controller playable: the state machines stepped, the layer and state mixers and
+// clip playables evaluated. Against it, what a game would write with the animation core alone: both
+// clips sampled at their times, laid into value arrays and blended layer over layer.
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationSetBinding.h"
@@ -24,7 +25,6 @@
 
 namespace
 {
-const int kCharacters = 1000;
 const int kBones = 20;
 const int kKeys = 31;
 const float kFrameStep = 1.0f / 60.0f;
@@ -87,13 +87,14 @@ struct Output
 
 void BM_ControllerPlayables(benchmark::State& state)
 {
+    const int characters = int(state.range(0));
     Scene& scene = GetScene();
     const AnimationSet& set = *scene.controller->GetAnimationSetBindings()->m_AnimationSet;
     AnimationPlayableContext context;
     context.m_AnimationSet = &set;
     std::vector<std::unique_ptr<AnimatorControllerPlayable>> playables;
     std::vector<std::unique_ptr<Output>> outputs;
-    for (int c = 0; c < kCharacters; ++c)
+    for (int c = 0; c < characters; ++c)
     {
         playables.emplace_back(new AnimatorControllerPlayable());
         playables.back()->SetAnimatorController(scene.controller);
@@ -104,7 +105,7 @@ void BM_ControllerPlayables(benchmark::State& state)
     AnimationPlayableInput input;
     for (auto _ : state)
     {
-        for (int c = 0; c < kCharacters; ++c)
+        for (int c = 0; c < characters; ++c)
         {
             AnimatorControllerPlayable& playable = *playables[size_t(c)];
             kinetra::EvaluationOutput& output = *outputs[size_t(c)]->output;
@@ -117,9 +118,9 @@ void BM_ControllerPlayables(benchmark::State& state)
     }
     for (auto& playable : playables)
         AnimationPlayable::ReleaseTree(*playable);
-    state.SetItemsProcessed(state.iterations() * kCharacters);
+    state.SetItemsProcessed(state.iterations() * characters);
 }
-BENCHMARK(BM_ControllerPlayables)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ControllerPlayables)->Arg(20)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // The same frame through the core alone: each character's two clip memories sampled at its
 // looping times, moved into two value arrays and blended base then layer at 0.5.
@@ -139,7 +140,7 @@ void BM_CoreClipsAndBlend(benchmark::State& state)
         kinetra::ValueArrayMask* pending;
         float time = 0.0f;
     };
-    std::vector<Character> characters(kCharacters);
+    std::vector<Character> characters(size_t(state.range(0)));
     kinetra::ValueArray* defaults = kinetra::CreateValueArray(*set.m_Values, allocator);
     for (Character& c : characters)
     {
@@ -174,7 +175,7 @@ void BM_CoreClipsAndBlend(benchmark::State& state)
         }
         benchmark::DoNotOptimize(characters[0].output->m_PositionValues[0]);
     }
-    state.SetItemsProcessed(state.iterations() * kCharacters);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_CoreClipsAndBlend)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CoreClipsAndBlend)->Arg(20)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 }

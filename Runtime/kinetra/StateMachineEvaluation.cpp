@@ -89,7 +89,8 @@ void PlaceInput(StatePlayable& layer, int slot, StatePlayable* playable)
 
 bool HasContent(const StatePlayable* mixer)
 {
-    for (int i = 0; mixer != nullptr && i < mixer->GetInputCount(); ++i)
+    const int count = mixer != nullptr ? mixer->GetInputCount() : 0;
+    for (int i = 0; i < count; ++i)
         if (mixer->GetInputWeight(i) > 0.0f)
             return true;
     return false;
@@ -101,7 +102,8 @@ void MarkClips(const Evaluation& e, int slot, uint32_t code, uint32_t other)
     for (uint32_t f = 0; f < e.output.m_MotionSetCount; ++f)
     {
         StatePlayable* mixer = StateMixer(e, f, slot);
-        for (int i = 0; mixer != nullptr && i < mixer->GetInputCount(); ++i)
+        const int count = mixer != nullptr ? mixer->GetInputCount() : 0;
+        for (int i = 0; i < count; ++i)
             if (StatePlayable* clip = mixer->GetInput(i); clip != nullptr && clip->IsClip())
                 clip->SetMessageCode(mixer->GetInputWeight(i) > 0.0f ? code : other);
     }
@@ -183,7 +185,8 @@ float UpdateStateTime(Evaluation& e, int32_t stateIndex, bool next, TimeForm for
         StatePlayable* mixer = StateMixer(e, f, slot);
         if (tree == nullptr)
             continue;
-        for (int i = 0; mixer != nullptr && i < mixer->GetInputCount(); ++i)
+        const int inputs = mixer != nullptr ? mixer->GetInputCount() : 0;
+        for (int i = 0; i < inputs; ++i)
             mixer->SetInputWeight(i, 0.0f);
         // A state of one clip needs no blending: its leaf comes straight from the tree.
         BlendTreeLeaf single;
@@ -204,7 +207,7 @@ float UpdateStateTime(Evaluation& e, int32_t stateIndex, bool next, TimeForm for
         for (uint32_t l = 0; mixer != nullptr && l < leafCount; ++l)
         {
             const BlendTreeLeaf& leaf = leafRecords[l];
-            if (leaf.m_ClipIndex == -1 || leaf.m_LeafNumber >= mixer->GetInputCount())
+            if (leaf.m_ClipIndex == -1 || leaf.m_LeafNumber >= inputs)
                 continue;
             mixer->SetInputWeight(leaf.m_LeafNumber, leaf.m_Weight);
             if (StatePlayable* clip = mixer->GetInput(leaf.m_LeafNumber))
@@ -269,14 +272,16 @@ float UpdateStateTime(Evaluation& e, int32_t stateIndex, bool next, TimeForm for
         StatePlayable* mixer = StateMixer(e, f, slot);
         if (mixer == nullptr)
             continue;
-        for (int i = 0; i < mixer->GetInputCount(); ++i)
+        const int inputs = mixer->GetInputCount();
+        for (int i = 0; i < inputs; ++i)
         {
             StatePlayable* clip = mixer->GetInput(i);
             if (clip == nullptr || !clip->IsClip())
                 continue;
+            const float length = clip->GetClipLength();
             ClipPlayableFrame frame;
-            frame.m_Time = clip->GetClipLength() * time;
-            frame.m_PreviousTime = clip->GetClipLength() * previous;
+            frame.m_Time = length * time;
+            frame.m_PreviousTime = length * previous;
             frame.m_NormalizedTime = time;
             frame.m_Duration = duration;
             frame.m_StateSpeed = state.m_Speed;
@@ -287,7 +292,7 @@ float UpdateStateTime(Evaluation& e, int32_t stateIndex, bool next, TimeForm for
             if (clip->GetMessageCode() == kStateMessageNone && mixer->GetInputWeight(i) > 0.0f)
                 clip->SetMessageCode(entered);
         }
-        if (mixer->GetInputCount() == 0 && !state.m_WriteDefaultValues)
+        if (inputs == 0 && !state.m_WriteDefaultValues)
             mixer->ConnectInput(0, e.input.m_Playables->CreatePose(true));
     }
     uint32_t& code = next ? e.output.m_NextStateCode : e.output.m_CurrentStateCode;

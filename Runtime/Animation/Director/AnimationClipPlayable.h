@@ -11,11 +11,11 @@
 namespace kinetra { struct ClipMemory; struct ClipOutput; struct ClipMuscleConstant; }
 struct AnimationSetClip;
 
-class AnimationClipPlayable : public AnimationPlayable
+class AnimationClipPlayable final : public AnimationPlayable
 {
 public:
-    AnimationClipPlayable() = default;
-    explicit AnimationClipPlayable(void* scriptObject) : AnimationPlayable(scriptObject) {}
+    AnimationClipPlayable()                                 { GetStateNode().SetClip(*this); }
+    explicit AnimationClipPlayable(void* scriptObject) : AnimationPlayable(scriptObject) { GetStateNode().SetClip(*this); }
     ~AnimationClipPlayable() override;
 
     AnimationClip*  GetClip() const                         { return m_Clip; }
@@ -35,12 +35,12 @@ public:
     Object* GetSourceAsset() const override;
     void    SetClipFlags(int flags) override                { m_ClipFlags = flags; }
 
-    bool    IsClipNode() const override                     { return true; }
-    float   GetClipLength() const override;                 // the muscle clip's stop - start, 0 without one
-    void    SetLeaf(const kinetra::ClipPlayableLeaf& leaf) override { m_Leaf = leaf; }
-    void    SetFrame(const kinetra::ClipPlayableFrame& frame) override;
-    uint32_t GetMessageCode() const override                { return m_MessageCode; }
-    void    SetMessageCode(uint32_t code) override          { m_MessageCode = code; }
+    // The state machine's hooks, through the playable's state node.
+    float   GetClipLength() const;                          // the muscle clip's stop - start, 0 without one
+    void    SetLeaf(const kinetra::ClipPlayableLeaf& leaf)  { m_Leaf = leaf; }
+    void    SetFrame(const kinetra::ClipPlayableFrame& frame);
+    uint32_t GetMessageCode() const                         { return m_MessageCode; }
+    void    SetMessageCode(uint32_t code)                   { m_MessageCode = code; }
 
 protected:
     void    FreeEvaluationMemory() override;

@@ -59,7 +59,7 @@ void ValueArrayMaskOr(ValueArrayMask& a, const ValueArrayMask& b)
 {
     auto join = [](uint32_t count, bool* x, uint32_t otherCount, const bool* y) {
         for (uint32_t i = 0; i < count && i < otherCount; ++i)
-            x[i] = x[i] || y[i];
+            x[i] = x[i] | y[i];                 // the bools' bytes joined, without a branch per entry
     };
     join(a.m_IntCount, a.m_IntValues.Get(), b.m_IntCount, b.m_IntValues.Get());
     join(a.m_FloatCount, a.m_FloatValues.Get(), b.m_FloatCount, b.m_FloatValues.Get());

@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Director/AnimationPlayable.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Animation/Director/AnimationClipPlayable.h"
 #include "Runtime/Animation/Director/AnimationTreeArena.h"
 #include "Runtime/kinetra/HumanPose.h"
 
@@ -9,12 +10,27 @@ using namespace kinetra;
 int AnimationStateNode::GetInputCount() const                  { return m_Owner.GetInputCount(); }
 float AnimationStateNode::GetInputWeight(int index) const      { return m_Owner.GetInputWeight(index); }
 void AnimationStateNode::SetInputWeight(int index, float weight) { m_Owner.SetInputWeight(index, weight); }
-bool AnimationStateNode::IsClip() const                         { return m_Owner.IsClipNode(); }
-float AnimationStateNode::GetClipLength() const                 { return m_Owner.GetClipLength(); }
-void AnimationStateNode::SetLeaf(const ClipPlayableLeaf& leaf)  { m_Owner.SetLeaf(leaf); }
-void AnimationStateNode::SetFrame(const ClipPlayableFrame& frame) { m_Owner.SetFrame(frame); }
-uint32_t AnimationStateNode::GetMessageCode() const             { return m_Owner.GetMessageCode(); }
-void AnimationStateNode::SetMessageCode(uint32_t code)          { m_Owner.SetMessageCode(code); }
+bool AnimationStateNode::IsClip() const                         { return m_Clip != nullptr; }
+float AnimationStateNode::GetClipLength() const                 { return m_Clip != nullptr ? m_Clip->GetClipLength() : 0.0f; }
+uint32_t AnimationStateNode::GetMessageCode() const             { return m_Clip != nullptr ? m_Clip->GetMessageCode() : kStateMessageNone; }
+
+void AnimationStateNode::SetLeaf(const ClipPlayableLeaf& leaf)
+{
+    if (m_Clip != nullptr)
+        m_Clip->SetLeaf(leaf);
+}
+
+void AnimationStateNode::SetFrame(const ClipPlayableFrame& frame)
+{
+    if (m_Clip != nullptr)
+        m_Clip->SetFrame(frame);
+}
+
+void AnimationStateNode::SetMessageCode(uint32_t code)
+{
+    if (m_Clip != nullptr)
+        m_Clip->SetMessageCode(code);
+}
 
 StatePlayable* AnimationStateNode::GetInput(int index) const
 {

@@ -14,6 +14,7 @@
 #include <vector>
 
 class AnimationClip;
+class AnimationClipPlayable;
 class AnimationPlayable;
 class AnimationTreeArena;
 class Animator;
@@ -49,12 +50,14 @@ struct AnimationClipSample
     float           m_Speed = 1.0f;             // its sign gives the playing direction
 };
 
-// The state machine's view of an animation playable.
+// The state machine's view of an animation playable. A clip playable's view answers the clip
+// hooks from the clip playable itself, in one call.
 class AnimationStateNode final : public kinetra::StatePlayable
 {
 public:
     explicit AnimationStateNode(AnimationPlayable& owner) : m_Owner(owner) {}
     AnimationPlayable&      GetOwner() const                    { return m_Owner; }
+    void                    SetClip(AnimationClipPlayable& clip) { m_Clip = &clip; }   // the owner, as a clip playable
 
     int                     GetInputCount() const override;
     kinetra::StatePlayable* GetInput(int index) const override;
@@ -71,6 +74,7 @@ public:
 
 private:
     AnimationPlayable&      m_Owner;
+    AnimationClipPlayable*  m_Clip = nullptr;           // null but for a clip playable's view
 };
 
 class AnimationPlayable : public Playable
@@ -102,14 +106,6 @@ public:
     virtual void    SetClipFlags(int)                       {}
     virtual void    DestroyTree();                          // the inputs' trees, then the node itself
     virtual void    DeleteWith();                           // destroys the node and gives its record back
-
-    // The state machine's hooks; clip playables answer them.
-    virtual bool    IsClipNode() const                      { return false; }
-    virtual float   GetClipLength() const                   { return 0.0f; }
-    virtual void    SetLeaf(const kinetra::ClipPlayableLeaf&) {}
-    virtual void    SetFrame(const kinetra::ClipPlayableFrame&) {}
-    virtual uint32_t GetMessageCode() const                 { return kinetra::kStateMessageNone; }
-    virtual void    SetMessageCode(uint32_t)                {}
 
     // The engine's links: as Playable's, then dirty cleared on both nodes (Disconnect: on the node).
     static bool     Connect(Playable* source, AnimationPlayable* target, int sourceOutputPort, int targetInputPort);

@@ -2,11 +2,11 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 
-AnimationTreeArena::AnimationTreeArena() : m_Allocator(kMemAnimation) {}
+AnimationTreeArena::AnimationTreeArena(size_t firstBlockBytes) : m_Allocator(kMemAnimation, firstBlockBytes) {}
 
-AnimationTreeArena* AnimationTreeArena::Create()
+AnimationTreeArena* AnimationTreeArena::Create(size_t firstBlockBytes)
 {
-    return TOLVA_NEW(AnimationTreeArena, kMemAnimation)();
+    return TOLVA_NEW(AnimationTreeArena, kMemAnimation)(firstBlockBytes);
 }
 
 void AnimationTreeArena::Release()

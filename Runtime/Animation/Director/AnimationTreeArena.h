@@ -17,7 +17,12 @@
 class AnimationTreeArena
 {
 public:
-    static AnimationTreeArena* Create();                     // held by none until a node joins it
+    // A controller's whole tree: its nodes and their memory in one block, not a chain of small
+    // ones the processor fetches one after the other.
+    static const size_t kTreeBlockBytes = 16384;
+
+    // Held by none until a node joins it.
+    static AnimationTreeArena* Create(size_t firstBlockBytes = PackedRuntimeAllocator::kFirstBlockBytes);
 
     void    Hold()                                          { ++m_Holders; }
     void    Release();                                      // the last release destroys the arena
@@ -43,7 +48,7 @@ private:
     // About a level-one data cache: a larger tree gets its first blocks fetched, the rest as walked.
     static const size_t kPrefetchBytes = 32768;
 
-    AnimationTreeArena();
+    explicit AnimationTreeArena(size_t firstBlockBytes);
 
     PackedRuntimeAllocator  m_Allocator;
     int                     m_Holders = 0;

@@ -57,7 +57,7 @@ AnimatorControllerPlayable::AnimatorControllerPlayable()
     , m_BehaviourPlayer(*this)
 {
     m_BehaviourPlayer.SetPlayable(this);
-    JoinArena(*AnimationTreeArena::Create());
+    JoinArena(*AnimationTreeArena::Create(AnimationTreeArena::kTreeBlockBytes));
 }
 
 AnimatorControllerPlayable::AnimatorControllerPlayable(void* scriptObject)
@@ -66,7 +66,7 @@ AnimatorControllerPlayable::AnimatorControllerPlayable(void* scriptObject)
     , m_BehaviourPlayer(*this)
 {
     m_BehaviourPlayer.SetPlayable(this);
-    JoinArena(*AnimationTreeArena::Create());
+    JoinArena(*AnimationTreeArena::Create(AnimationTreeArena::kTreeBlockBytes));
 }
 
 AnimatorControllerPlayable::~AnimatorControllerPlayable()

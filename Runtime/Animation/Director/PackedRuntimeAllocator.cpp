@@ -8,10 +8,7 @@
 
 namespace
 {
-// The first block is small, each next one twice the last up to the largest: a node of a few
-// values wastes little, a mixer of many values takes few blocks. A piece above the large size
-// gets a block of its own.
-const size_t kFirstBlockBytes = 1024;
+// Blocks grow up to the largest size; a piece above the large size gets a block of its own.
 const size_t kLargestBlockBytes = 8192;
 const size_t kLargePieceBytes = 4096;
 const size_t kBlockAlignment = 16;
@@ -41,7 +38,7 @@ struct PackedRuntimeAllocator::Block
     }
 };
 
-PackedRuntimeAllocator::PackedRuntimeAllocator(MemLabelId label) : m_Label(label), m_NextBlockBytes(kFirstBlockBytes) {}
+PackedRuntimeAllocator::PackedRuntimeAllocator(MemLabelId label, size_t firstBlockBytes) : m_Label(label), m_NextBlockBytes(firstBlockBytes) {}
 
 PackedRuntimeAllocator::~PackedRuntimeAllocator()
 {

@@ -17,7 +17,12 @@
 class PackedRuntimeAllocator : public kinetra::RuntimeAllocator
 {
 public:
-    explicit PackedRuntimeAllocator(MemLabelId label);
+    // The first block is small, each next one twice the last up to the largest: a node of a few
+    // values wastes little, a mixer of many values takes few blocks. An owner that knows it will
+    // hold more asks for a larger first block, its pieces then lying in one run of memory.
+    static const size_t kFirstBlockBytes = 1024;
+
+    explicit PackedRuntimeAllocator(MemLabelId label, size_t firstBlockBytes = kFirstBlockBytes);
     PackedRuntimeAllocator(const PackedRuntimeAllocator&) = delete;
     PackedRuntimeAllocator& operator=(const PackedRuntimeAllocator&) = delete;
     ~PackedRuntimeAllocator() override;
@@ -30,8 +35,9 @@ public:
     size_t  GetLiveCount() const            { return m_Pieces.size(); }
     size_t  GetBlockCount() const;
     // Asks the memory for the pieces' blocks ahead of a walk over them, up to bytes of them (the
-    // block being filled first).
-    void    Prefetch(size_t bytes) const;
+    // block being filled first). Out of the compiler's analysis across calls: a function of
+    // prefetches alone looks free of effects to it, and where it sees the body it drops the calls.
+    __attribute__((noipa)) void Prefetch(size_t bytes) const;
 
 private:
     struct Block;

@@ -40,6 +40,25 @@ TEST(PackedRuntimeAllocator, PiecesAreAlignedAndKeepTheirContents)
             ASSERT_EQ(piece.fill, piece.memory[b]);
 }
 
+// An allocator asked for a first block of 16 KB keeps 12 KB of pieces in that one block, side by
+// side; the default one spreads them over blocks of 1, 2, 4 and 8 KB.
+TEST(PackedRuntimeAllocator, ALargerFirstBlockHoldsAWholeTreeOfPieces)
+{
+    PackedRuntimeAllocator large(kMemAnimation, 16384);
+    PackedRuntimeAllocator standard(kMemAnimation);
+    unsigned char* previous = nullptr;
+    for (int i = 0; i < 48; ++i)
+    {
+        unsigned char* piece = static_cast<unsigned char*>(large.Allocate(256, 16));
+        ASSERT_NE(nullptr, piece);
+        EXPECT_TRUE(previous == nullptr || piece == previous + 256) << "piece " << i << " follows the one before";
+        previous = piece;
+        ASSERT_NE(nullptr, standard.Allocate(256, 16));
+    }
+    EXPECT_EQ(1u, large.GetBlockCount());
+    EXPECT_EQ(4u, standard.GetBlockCount());
+}
+
 // Small pieces follow one another in one block; a large piece gets a block of its own and the
 // small ones go on filling the first.
 TEST(PackedRuntimeAllocator, SmallPiecesLieSideBySideAndALargeOneGetsItsOwnBlock)
