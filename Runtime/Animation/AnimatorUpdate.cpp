@@ -234,7 +234,7 @@ void Animator::FetchWrittenTransforms(int ahead) const
                                   static_cast<const void*>(&m_AvatarDataSet.m_WritePending),
                                   static_cast<const void*>(&m_ControllerDataSet.m_GenericBindings),
                                   static_cast<const void*>(&m_HasTransformHierarchy)})
-            __builtin_prefetch(field);
+            PrefetchLine(field);
         return;
     }
     const AnimatorGenericBindings* bindings = m_ControllerDataSet.m_GenericBindings;
@@ -244,14 +244,14 @@ void Animator::FetchWrittenTransforms(int ahead) const
     switch (ahead)
     {
         case 2:
-            __builtin_prefetch(bindings);
-            __builtin_prefetch(output);
-            __builtin_prefetch(GetGameObjectPtr());
+            PrefetchLine(bindings);
+            PrefetchLine(output);
+            PrefetchLine(GetGameObjectPtr());
             break;
         case 1:
             FetchGenericTransformRecords(*bindings);
             if (output->m_Values != nullptr)
-                __builtin_prefetch(output->m_Values);
+                PrefetchLine(output->m_Values);
             break;
         default:
             FetchGenericTransforms(*bindings);
@@ -268,19 +268,19 @@ void Animator::FetchPassChecks(int ahead) const
         for (const void* field : {static_cast<const void*>(this), static_cast<const void*>(&m_AvatarDataSet.m_Initialized),
                                   static_cast<const void*>(&m_ControllerDataSet.m_GenericBindings),
                                   static_cast<const void*>(&m_ControllerPlayables), static_cast<const void*>(&m_CullingMode)})
-            __builtin_prefetch(field);
+            PrefetchLine(field);
         return;
     }
     if (ahead == 1)
     {
-        __builtin_prefetch(m_ControllerPlayables.data());
-        __builtin_prefetch(m_Clips.data());
-        __builtin_prefetch(GetGameObjectPtr());
-        __builtin_prefetch(m_ControllerDataSet.m_GenericBindings);
+        PrefetchLine(m_ControllerPlayables.data());
+        PrefetchLine(m_Clips.data());
+        PrefetchLine(GetGameObjectPtr());
+        PrefetchLine(m_ControllerDataSet.m_GenericBindings);
         return;
     }
     for (const AnimatorControllerPlayable* playable : m_ControllerPlayables)
-        __builtin_prefetch(playable);
+        PrefetchLine(playable);
 }
 
 void Animator::FetchFirstPass(int ahead) const
@@ -291,17 +291,17 @@ void Animator::FetchFirstPass(int ahead) const
             for (const void* field : {static_cast<const void*>(this), static_cast<const void*>(&m_AvatarDataSet.m_Input),
                                       static_cast<const void*>(&m_AvatarDataSet.m_Memory), static_cast<const void*>(&m_FiredEvents),
                                       static_cast<const void*>(&m_OwnControllerPlayable)})
-                __builtin_prefetch(field);
+                PrefetchLine(field);
             break;
         case 2:
-            __builtin_prefetch(m_AvatarDataSet.m_Input);
-            __builtin_prefetch(m_AvatarDataSet.m_Output);
-            __builtin_prefetch(m_OwnControllerPlayable);
-            __builtin_prefetch(GetGameObjectPtr());
+            PrefetchLine(m_AvatarDataSet.m_Input);
+            PrefetchLine(m_AvatarDataSet.m_Output);
+            PrefetchLine(m_OwnControllerPlayable);
+            PrefetchLine(GetGameObjectPtr());
             break;
         case 1:
             if (const Tolva::GameObject* gameObject = GetGameObjectPtr())
-                __builtin_prefetch(const_cast<Tolva::GameObject*>(gameObject)->GetComponentContainerInternal().data());
+                PrefetchLine(const_cast<Tolva::GameObject*>(gameObject)->GetComponentContainerInternal().data());
             break;
         default:
             if (const Transform* transform = GetOwnTransform())

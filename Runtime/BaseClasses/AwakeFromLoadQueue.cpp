@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Profiler/ProfilerInformation.h"
+#include "Runtime/Utilities/Prefetch.h"
 
 #include <algorithm>
 #include <utility>
@@ -47,8 +48,8 @@ void PrefetchAhead(const dynamic_array<AwakeFromLoadQueue::Item>& group, size_t 
     if (parts & kPrefetchObject)
     {
         const char* object = reinterpret_cast<const char*>(ahead.object);
-        __builtin_prefetch(object);
-        __builtin_prefetch(object + 64);
+        PrefetchLine(object);
+        PrefetchLine(object + 64);
     }
     if (parts & kPrefetchSlot)
         Object::PrefetchInstanceIDSlot(ahead.instanceID);

@@ -6,6 +6,7 @@
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
+#include "Runtime/Utilities/Prefetch.h"
 
 // A record in the stream: a 4-byte slot count (0 stops the thread), then that many object
 // pointers as one item. A null slot is skipped.
@@ -37,7 +38,7 @@ void* BatchDeleteThreadLoop(void* userData)
         // The objects were last touched by the main thread: ask for all of them before the first
         // destructor runs, so that their misses overlap.
         for (uint32_t i = 0; i < count; ++i)
-            __builtin_prefetch(slots[i]);
+            PrefetchLine(slots[i]);
         for (uint32_t i = 0; i < count; ++i)
         {
             if (slots[i] != nullptr)

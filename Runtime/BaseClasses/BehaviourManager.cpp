@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Utilities/Prefetch.h"
 
 namespace
 {
@@ -28,12 +29,12 @@ const size_t kBehaviourAhead = 16;
 const size_t kTargetsAhead = 8;
 
 // Starts loading the cache lines of [start, end): the first few and the last.
-void PrefetchRange(const void* start, const void* end)
+void PrefetchHeadAndTail(const void* start, const void* end)
 {
     const char* line = static_cast<const char*>(start);
     for (size_t count = 0; count < kMostPrefetchedLines && line < static_cast<const char*>(end); ++count, line += kCacheLine)
-        __builtin_prefetch(line);
-    __builtin_prefetch(static_cast<const char*>(end) - 1);
+        PrefetchLine(line);
+    PrefetchLine(static_cast<const char*>(end) - 1);
 }
 
 // Starts loading what an entry's call reads first: the direct call's target, else the
@@ -43,9 +44,9 @@ void PrefetchEntry(const BehaviourSlots::Entry& entry)
     if (entry.node == nullptr)
         return;
     if (entry.direct.invoke != nullptr)
-        __builtin_prefetch(entry.direct.target);
+        PrefetchLine(entry.direct.target);
     else
-        PrefetchRange(entry.behaviour, entry.node + 1);
+        PrefetchHeadAndTail(entry.behaviour, entry.node + 1);
 }
 
 // Starts loading what a behaviour's own callback reads past the behaviour: its game object and
@@ -55,9 +56,9 @@ void PrefetchCallbackTargets(const BehaviourSlots::Entry& entry)
     if (entry.node == nullptr || entry.direct.invoke != nullptr)
         return;
     if (const Tolva::GameObject* gameObject = entry.behaviour->GetGameObjectPtr())
-        PrefetchRange(gameObject, gameObject + 1);
+        PrefetchHeadAndTail(gameObject, gameObject + 1);
     if (const void* instance = entry.behaviour->GetCachedScriptingObject())
-        __builtin_prefetch(instance);
+        PrefetchLine(instance);
 }
 }
 

@@ -17,6 +17,7 @@
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Utilities/Prefetch.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 namespace
@@ -137,7 +138,7 @@ size_t CallUpdatesDirectly(BehaviourSlots& slots, size_t index)
     {
         const BehaviourSlots::Entry* const entries = slots.entries.data();
         if (index + kInstancesAhead < slots.entries.size())
-            __builtin_prefetch(entries[index + kInstancesAhead].direct.target);
+            PrefetchLine(entries[index + kInstancesAhead].direct.target);
         const BehaviourSlots::Entry& entry = entries[index];
         if (entry.node == nullptr)
             continue;

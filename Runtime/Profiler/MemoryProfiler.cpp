@@ -4,6 +4,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/SystemAllocation.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/Prefetch.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -152,7 +153,7 @@ AllocationRootReference* MemoryProfiler::NewRootRecord()
         {
             const unsigned char* slot = reinterpret_cast<const unsigned char*>(next);
             for (size_t offset = 0; offset < sizeof(RecordSlot); offset += 64)
-                __builtin_prefetch(slot + offset, 1);
+                PrefetchLine<kPrefetchForWrite>(slot + offset);
         }
         return RecordIn(*reinterpret_cast<RecordSlot*>(node));
     }

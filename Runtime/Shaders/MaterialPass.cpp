@@ -14,6 +14,7 @@
 #include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
+#include "Runtime/Utilities/Prefetch.h"
 
 #include <algorithm>
 
@@ -106,8 +107,8 @@ const ChannelAssigns* Material::SetPassFast(Tintforge::Pass* pass, ShaderPassCon
 
 void Material::PrefetchForPass() const
 {
-    __builtin_prefetch(this);
-    __builtin_prefetch(&m_LastReplay);
+    PrefetchLine(this);
+    PrefetchLine(&m_LastReplay);
 }
 
 void Material::PrefetchLastReplay() const

@@ -35,9 +35,8 @@ public:
     size_t  GetLiveCount() const            { return m_Pieces.size(); }
     size_t  GetBlockCount() const;
     // Asks the memory for the pieces' blocks ahead of a walk over them, up to bytes of them (the
-    // block being filled first). Out of the compiler's analysis across calls: a function of
-    // prefetches alone looks free of effects to it, and where it sees the body it drops the calls.
-    __attribute__((noipa)) void Prefetch(size_t bytes) const;
+    // block being filled first).
+    void    Prefetch(size_t bytes) const;
 
 private:
     struct Block;

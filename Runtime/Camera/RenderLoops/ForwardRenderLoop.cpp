@@ -184,8 +184,8 @@ void ForwardQueueState::PrefetchAhead(size_t position) const
     if (position + 4 < count)
     {
         const uint32_t k = passes[position + 4].objectIndex;
-        __builtin_prefetch(&list[k]);
-        __builtin_prefetch(&objectStates[k]);
+        PrefetchLine(&list[k]);
+        PrefetchLine(&objectStates[k]);
         PrefetchRange(&lights.records[k], sizeof(ForwardLightRecord));
     }
     if (position + 3 < count)
@@ -200,7 +200,7 @@ void ForwardQueueState::PrefetchAhead(size_t position) const
         object.material->PrefetchLastReplay();
         const RenderNode& node = loop.nodes.GetNode(object.nodeIndex);
         if (node.customDataOffset >= 0)
-            __builtin_prefetch(loop.nodes.m_NodeData.data() + node.customDataOffset);
+            PrefetchLine(loop.nodes.m_NodeData.data() + node.customDataOffset);
     }
     if (position + 1 < count)
         list[passes[position + 1].objectIndex].material->PrefetchLastReplayValues();

@@ -70,7 +70,7 @@ __attribute__((always_inline)) inline void PrefetchRendererStep(const BaseRender
         // The renderer's kind adds a few fields of its own past the shared ones.
         PrefetchRange(&renderer, sizeof(Renderer) + 64);
         if (count != 0)
-            __builtin_prefetch(slots.data());
+            PrefetchLine(slots.data());
         return;
     }
     for (size_t slot = 0; slot < count; ++slot)
