@@ -25,6 +25,7 @@ void IntermediateRenderer::Initialize(const Matrix4x4f& matrix, const AABB& loca
     m_TransformInfo.transformType = ComputeTransformType(matrix, kTransformTypeTolerance);
     m_TransformInfo.localAABB = localBounds;
     TransformAABB(localBounds, matrix, m_TransformInfo.worldAABB);
+    UpdateWorldToObject();
     RendererBecameVisible();
     m_TransformDirty = false;
     m_BoundsDirty = false;

@@ -305,6 +305,11 @@ void GfxDevice::SetWorldMatrixAndType(const Matrix4x4f& matrix, int transformTyp
     SetOddNegativeScale((transformType & 4) != 0);
 }
 
+void GfxDevice::SetWorldMatrices(const Matrix4x4f& world, const Matrix4x4f&, int transformType)
+{
+    SetWorldMatrixAndType(world, transformType);
+}
+
 void GfxDevice::CalculateDeviceProjectionMatrix(Matrix4x4f& m, bool usesOpenGLTextureCoords, bool invertY) const
 {
     if (usesOpenGLTextureCoords)

@@ -92,6 +92,10 @@ public:
 
     // SetWorldMatrix, then the odd-negative-scale flag from bit 2 of the transform type.
     virtual void SetWorldMatrixAndType(const Matrix4x4f& matrix, int transformType);
+    // SetWorldMatrixAndType with the world matrix's inverse (its Invert_Full) that the caller keeps:
+    // a device writing the world-to-object matrix takes it instead of inverting at every draw.
+    // The base drops the inverse.
+    virtual void SetWorldMatrices(const Matrix4x4f& world, const Matrix4x4f& worldToObject, int transformType);
     virtual void SetWorldMatrix(const Matrix4x4f& matrix) = 0;
     virtual void SetViewMatrix(const Matrix4x4f& matrix) = 0;
     virtual void SetProjectionMatrix(const Matrix4x4f& matrix) = 0;

@@ -15,7 +15,23 @@ void UpdateViewProjection(BuiltinShaderParamValues& values)
 void TransformState::SetWorldMatrix(const Matrix4x4f& matrix)
 {
     world = matrix;
+    hasWorldToObject = false;
     dirtyFlags |= kWorldDirty;
+}
+
+void TransformState::SetWorldMatrices(const Matrix4x4f& matrix, const Matrix4x4f& inverse)
+{
+    world = matrix;
+    worldToObject = inverse;
+    hasWorldToObject = true;
+    dirtyFlags |= kWorldDirty;
+}
+
+void TransformState::GetWorldToObjectMatrix(Matrix4x4f& result) const
+{
+    result = hasWorldToObject ? worldToObject : world;
+    if (!hasWorldToObject)
+        result.Invert_Full();
 }
 
 void TransformState::SetViewMatrix(const Matrix4x4f& matrix, BuiltinShaderParamValues& values)
@@ -24,6 +40,7 @@ void TransformState::SetViewMatrix(const Matrix4x4f& matrix, BuiltinShaderParamV
     values.SetMatrixParam(kShaderMatView, matrix);
     UpdateViewProjection(values);
     world = Matrix4x4f::identity;
+    hasWorldToObject = false;
 }
 
 void TransformState::SetProjectionMatrix(const Matrix4x4f& matrix, const Matrix4x4f& deviceMatrix, BuiltinShaderParamValues& values)

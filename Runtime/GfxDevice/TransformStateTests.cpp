@@ -85,4 +85,39 @@ TEST(TransformState, ResetMakesViewProjectionIdentityAndKeepsTheWorld)
     EXPECT_TRUE(values.GetMatrixParam(kShaderMatViewProj).IsIdentity(0.0f));
     EXPECT_FLOAT_EQ(state.GetWorldViewMatrix(values).Get(1, 3), 7.0f);
 }
+
+// The world-to-object matrix is the one handed over with the world matrix (kept as given, even
+// when it is not the world's inverse) until a world matrix comes alone or the view resets the
+// world; then it is the world's own inverse: a translation by (1, 2, 3) inverts to one by
+// (-1, -2, -3), the identity to the identity.
+TEST(TransformState, TheWorldToObjectMatrixIsTheGivenOneUntilAWorldMatrixComesWithoutIt)
+{
+    Matrix4x4f world, given;
+    world.SetTranslate(Vector3f(1.0f, 2.0f, 3.0f));
+    given.SetScale(Vector3f(5.0f, 6.0f, 7.0f));
+    BuiltinShaderParamValues values;
+    TransformState state;
+    Matrix4x4f result;
+
+    state.SetWorldMatrices(world, given);
+    state.GetWorldToObjectMatrix(result);
+    EXPECT_FLOAT_EQ(result.Get(0, 0), 5.0f);
+    EXPECT_FLOAT_EQ(result.Get(2, 2), 7.0f);
+    EXPECT_FLOAT_EQ(result.Get(0, 3), 0.0f);
+    EXPECT_NE(state.dirtyFlags & TransformState::kWorldDirty, 0u);
+
+    state.SetWorldMatrix(world);
+    state.GetWorldToObjectMatrix(result);
+    EXPECT_FLOAT_EQ(result.Get(0, 0), 1.0f);
+    EXPECT_FLOAT_EQ(result.Get(0, 3), -1.0f);
+    EXPECT_FLOAT_EQ(result.Get(1, 3), -2.0f);
+    EXPECT_FLOAT_EQ(result.Get(2, 3), -3.0f);
+
+    state.SetWorldMatrices(world, given);
+    state.SetViewMatrix(View(), values);
+    state.GetWorldToObjectMatrix(result);
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            EXPECT_FLOAT_EQ(result.Get(row, column), row == column ? 1.0f : 0.0f) << row << ", " << column;
+}
 }

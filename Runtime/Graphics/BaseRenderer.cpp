@@ -19,6 +19,7 @@ BaseRenderer::BaseRenderer(RendererType type)
     , m_TransformDirty(true)
     , m_BoundsDirty(true)
     , m_TransformInfo{Matrix4x4f::identity, AABB::zero, AABB::zero, kNoScaleTransform}
+    , m_WorldToObject(Matrix4x4f::identity)
     , m_CustomProperties(nullptr)
     , m_GlobalLayeringData(0x80008000u)
     , m_LightProbeMode(kLightProbeModeOff)
@@ -88,6 +89,7 @@ uint32_t BaseRenderer::FlattenToRenderQueue(RenderNodeQueue& queue, BaseRenderer
     node.staticBatchIndex = 0;
     node.customPropertiesHash = renderer.GetCustomPropertiesHash();
     node.worldMatrix = info.worldMatrix;
+    node.worldToObject = renderer.GetWorldToObjectMatrix();
     node.transformType = info.transformType;
     node.worldAABB = info.worldAABB;
     node.reflectionProbeUsage = renderer.m_ReflectionProbeUsage;

@@ -129,14 +129,12 @@ public:
     const TransformInfo& GetTransformInfo()
     {
         if (m_TransformDirty || m_BoundsDirty)
-        {
-            UpdateTransformInfo();
-            m_TransformDirty = false;
-            m_BoundsDirty = false;
-        }
+            RefreshTransformInfo();
         return m_TransformInfo;
     }
     const TransformInfo& GetTransformInfoDoNotUpdate() const { return m_TransformInfo; }
+    // the inverse (Invert_Full) of the transform information's world matrix, refreshed with it
+    const Matrix4x4f& GetWorldToObjectMatrix() const    { return m_WorldToObject; }
     // copies the refreshed world box into result
     void GetWorldAABB(AABB& result)                     { result = GetTransformInfo().worldAABB; }
     // copies the refreshed local box into result
@@ -150,11 +148,7 @@ public:
     void RefreshTransformInfoForCulling()
     {
         if (m_TransformDirty || m_BoundsDirty)
-        {
-            UpdateTransformInfo();
-            m_TransformDirty = false;
-            m_BoundsDirty = false;
-        }
+            RefreshTransformInfo();
     }
 
     RendererType GetRendererType() const                { return static_cast<RendererType>(m_RendererType); }
@@ -195,6 +189,12 @@ public:
 protected:
     // recomputes m_TransformInfo from the renderer's transform and content
     virtual void UpdateTransformInfo() = 0;
+    // m_WorldToObject from m_TransformInfo's world matrix
+    void UpdateWorldToObject()
+    {
+        m_WorldToObject = m_TransformInfo.worldMatrix;
+        m_WorldToObject.Invert_Full();
+    }
 
     Vector4f m_LightmapST[kLightmapTypeCount];          // scale (x, y) and offset (z, w) per lightmap
     LightmapIndices m_LightmapIndices;
@@ -206,9 +206,20 @@ protected:
     bool m_TransformDirty;
     bool m_BoundsDirty;
     TransformInfo m_TransformInfo;
+    Matrix4x4f m_WorldToObject;                         // the inverse of m_TransformInfo.worldMatrix
     SharedPropertySheet* m_CustomProperties;            // one counted reference, or null
     uint32_t m_GlobalLayeringData;                      // (sorting layer + 0x8000) << 16 | (order + 0x8000)
     int m_LightProbeMode;                               // a LightProbeMode
     int m_LastLightProbeTetIndex;
     PPtr<Transform> m_ProbeAnchor;
+
+private:
+    // UpdateTransformInfo and the inverse of its world matrix; both dirty flags cleared
+    void RefreshTransformInfo()
+    {
+        UpdateTransformInfo();
+        UpdateWorldToObject();
+        m_TransformDirty = false;
+        m_BoundsDirty = false;
+    }
 };

@@ -418,7 +418,7 @@ void DrawSingleNode(const RenderMultipleMeshData&, int entry, const ChannelAssig
     NodeRunContext& nodes = *static_cast<NodeRunContext*>(context);
     const uint32_t nodeIndex = nodes.run.nodeIndices[entry];
     const RenderNode& node = nodes.queue.GetNode(nodeIndex);
-    GetGfxDevice().SetWorldMatrixAndType(node.worldMatrix, node.transformType);
+    GetGfxDevice().SetWorldMatrices(node.worldMatrix, node.worldToObject, node.transformType);
     DrawUtil::SetCustomProperties(node.customProperties);
     if (node.renderCallback != nullptr)
         node.renderCallback(nodes.queue, nodeIndex, channels, nodes.run.subsetIndices[entry]);

@@ -47,6 +47,7 @@ struct RenderNode
     int32_t listIndex;                   // renderer array of the cull results, -1 outside culling
     int32_t listItemIndex;               // index in that array, -1 outside culling
     Matrix4x4f worldMatrix;
+    Matrix4x4f worldToObject;            // worldMatrix's inverse (Invert_Full)
     int32_t transformType;
     int32_t materialCount;
     uint32_t customPropertiesHash;       // 0 without a property block

@@ -23,8 +23,12 @@ ThreadSpecificValue gRecorderSlot;
 ObjectInstanceIDFunction gObjectInstanceID = nullptr;
 int gGPUSection = 0;
 
+// The calling thread's recorder while it samples; with no recorder sampling anywhere (no profiler
+// running), null without reading the thread's slot.
 PerThreadProfiler* ActiveRecorder()
 {
+    if (!PerThreadProfiler::AnyRecorderActive())
+        return nullptr;
     PerThreadProfiler* recorder = static_cast<PerThreadProfiler*>(gRecorderSlot.GetValue());
     return recorder != nullptr && recorder->IsActive() ? recorder : nullptr;
 }

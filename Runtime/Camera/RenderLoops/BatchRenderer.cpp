@@ -74,7 +74,7 @@ void NoteFrameDebuggerObject(BaseRenderer& renderer, int subsetIndex)
 void BatchRenderer::DrawNode(uint32_t nodeIndex, int subsetIndex, const ChannelAssigns& channels)
 {
     RenderNode& node = m_Queue.GetNode(nodeIndex);
-    m_Device.SetWorldMatrixAndType(node.worldMatrix, node.transformType);
+    m_Device.SetWorldMatrices(node.worldMatrix, node.worldToObject, node.transformType);
     if (FrameDebugger::IsCapturing() && node.renderer != nullptr)
         NoteFrameDebuggerObject(*node.renderer, subsetIndex);
     if (node.renderCallback != nullptr)

@@ -217,6 +217,7 @@ public:
                 return kNoNode;
             RenderNode& node = m_Queue.GetNode(index);
             node.worldMatrix = source.worldMatrix;
+            node.worldToObject = source.worldToObject;
             node.transformType = source.transformType;
             found = m_Flattened.emplace(source.renderer, index).first;
         }

@@ -285,6 +285,13 @@ void GfxDeviceGLES::SetWorldMatrix(const Matrix4x4f& matrix)
     m_TransformDirty |= 1;
 }
 
+void GfxDeviceGLES::SetWorldMatrices(const Matrix4x4f& world, const Matrix4x4f& worldToObject, int transformType)
+{
+    m_Transform.SetWorldMatrices(world, worldToObject);
+    m_TransformDirty |= 1;
+    SetOddNegativeScale((transformType & 4) != 0);
+}
+
 void GfxDeviceGLES::SetViewMatrix(const Matrix4x4f& matrix)
 {
     m_Transform.SetViewMatrix(matrix, GetBuiltinParamValues());

@@ -59,6 +59,7 @@ public:
     void SetGlobalDepthBias(float bias, float slopeBias) override;
 
     void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    void SetWorldMatrices(const Matrix4x4f& world, const Matrix4x4f& worldToObject, int transformType) override;
     void SetViewMatrix(const Matrix4x4f& matrix) override;
     void SetProjectionMatrix(const Matrix4x4f& matrix) override;
     const Matrix4x4f& GetWorldViewMatrix() const override;

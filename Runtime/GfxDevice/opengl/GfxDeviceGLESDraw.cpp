@@ -145,7 +145,7 @@ void GfxDeviceGLES::WriteInstanceMatrices(uint32_t dirty, const Matrix4x4f& worl
             case kMatrixMVP: MultiplyMatrices4x4(&m_Transform.projection, &worldView, &value); break;
             case kMatrixModelView: value = worldView; break;
             case kMatrixObject2World: value = m_Transform.world; break;
-            case kMatrixWorld2Object: value = m_Transform.world; value.Invert_Full(); break;
+            case kMatrixWorld2Object: m_Transform.GetWorldToObjectMatrix(value); break;
             case kMatrixTransposeModelView: value = worldView; value.Transpose(); break;
             default: value = worldView; value.Invert_Full(); value.Transpose(); break;
         }
