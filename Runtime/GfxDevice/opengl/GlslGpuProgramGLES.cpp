@@ -46,7 +46,7 @@ const GlslVertexInput kGlslVertexInputs[] =
     { "_glesMultiTexCoord7", "in_TEXCOORD7", 10, "TexCoord7" },
 };
 const int kGlslUnusedInputSlot = 3;
-static_assert(GlslLinkedProgramGLES::kStageSlots == kGlslStageSlots, "a linked program holds a shader per stage slot");
+static_assert(int(GlslLinkedProgramGLES::kStageSlots) == int(kGlslStageSlots), "a linked program holds a shader per stage slot");
 const int kGlslTangentChannel = 7;
 
 // The stage blocks in the order they are cut out, with the text each fills.
