@@ -402,6 +402,8 @@ void Animator::BindControllerPlayable()
     else if (m_RootPlayable != nullptr)
         m_RootPlayable->SetupBehaviours(this);
     UpdateEvaluationInputs();
+    // Its behaviours decide whether the director may prepare its graph off the main thread.
+    DirectorManager::NoteGraphChanged();
     if (m_RootPlayable == nullptr)
         return;
     AnimationPlayable::AllocateTree(*m_RootPlayable, m_EvaluationInputs);
@@ -441,6 +443,7 @@ void Animator::ClearBoundState()
         m_RootPlayable->ReleaseBehaviours();
     m_Users.Clear();
     UpdateEvaluationInputs();
+    DirectorManager::NoteGraphChanged();
 }
 
 void Animator::DestroyOwnControllerPlayable()
@@ -491,6 +494,14 @@ void Animator::OnRootPlayableDestroyed(const Playable& root)
     m_RootPlayable = nullptr;
     if (m_OwnControllerPlayable == &root)
         m_OwnControllerPlayable = nullptr;
+}
+
+bool Animator::PreparesOffMainThread(const Playable& root) const
+{
+    // Its walk steps the state machines and times the clips of the controller's own tree; without
+    // behaviours that runs no script.
+    const AnimatorControllerPlayable* own = m_OwnControllerPlayable;
+    return own != nullptr && &root == own && m_RootPlayable == own && own->GetBehaviourInstances().empty();
 }
 
 void Animator::OnGraphTopologyChanged(FrameData&, Playable&, int)

@@ -103,6 +103,8 @@ public:
     void        Reset() override;
     void        GetPhaseCallbacks(dynamic_array<DirectorPhaseCallbackPair>& callbacks) const override;
     void        OnGraphTopologyChanged(FrameData&, Playable&, int) override;
+    // Its own controller's graph, whose state machines run no behaviour.
+    bool        PreparesOffMainThread(const Playable& root) const override;
     void        OnRootPlayableDestroyed(const Playable& root) override;
     int         GetTimeUpdateMode() const override  { return m_UpdateMode == kUpdateUnscaledTime ? 2 : 1; }
     void        ApplyUpdatePhase() override;

@@ -18,6 +18,12 @@ namespace
 {
 DirectorManager* gDirectorManager = nullptr;
 std::atomic<uint32_t> gLastPlayableId{ 0 };
+// Counts the graph changes (DirectorManager::NoteGraphChanged); starts past 0, which no phase
+// has asked at.
+std::atomic<uint32_t> gGraphChanges{ 1 };
+// Set while the thread runs a prepare walk that may run off the main thread: what it links is
+// the graph's own, of playables without scripts.
+thread_local bool tInWalkOffMainThread = false;
 
 void DestroyAllPlayablesAtPlayEnd()
 {
@@ -129,6 +135,37 @@ void PrepareBindingJob(void* userData, unsigned index)
 {
     PrepareBinding(static_cast<BindingRecord*>(userData)[index]);
 }
+
+// The prepare walk alone, in a job: the main thread then tells the player of a changed topology.
+void WalkBindingJob(void* userData, unsigned index)
+{
+    BindingRecord& record = static_cast<BindingRecord*>(userData)[index];
+    tInWalkOffMainThread = true;
+    record.walkedHash = record.controller->ComputeTopologyHash(*record.root);
+    tInWalkOffMainThread = false;
+}
+
+void TakeWalkedHash(BindingRecord& record)
+{
+    if (record.walkedHash == record.topologyHash)
+        return;
+    FrameData& frame = record.controller->GetFrameData();
+    frame.flags |= FrameData::kTopologyChanged;
+    record.player->OnGraphTopologyChanged(frame, *record.root, record.outputPort);
+    record.topologyHash = record.walkedHash;
+}
+
+// Whether no playable of the graph calls a script or feeds more than one playable or player.
+bool IsOwnScriptFreeGraph(const Playable& root)
+{
+    if (root.GetScriptMethodIndex() >= 1 || root.GetOutputCount() > 1)
+        return false;
+    for (int i = 0; i < root.GetInputCount(); ++i)
+        if (const Playable* input = root.GetInput(i))
+            if (!IsOwnScriptFreeGraph(*input))
+                return false;
+    return true;
+}
 } // namespace
 
 DirectorManager& GetDirectorManager()
@@ -165,6 +202,12 @@ uint32_t DirectorManager::GenerateUniqueId()
     return gLastPlayableId.fetch_add(1) + 1;
 }
 
+void DirectorManager::NoteGraphChanged()
+{
+    if (!tInWalkOffMainThread)
+        gGraphChanges.fetch_add(1, std::memory_order_relaxed);
+}
+
 void DirectorManager::TrackController(PlayableController& controller)
 {
     m_AllControllers.push_back(&controller);
@@ -177,13 +220,14 @@ void DirectorManager::UntrackController(PlayableController& controller)
 
 void DirectorManager::AddController(PlayableController& controller)
 {
+    NoteGraphChanged();
     const int phase = controller.GetUpdatePhase();
     (phase == 0 ? m_FixedTimeControllers : m_FrameTimeControllers).push_back(&controller);
     dynamic_array<DirectorPhaseCallbackPair> callbacks(kMemTempAlloc);
     for (int i = 0; i < controller.GetBindingCount(); ++i)
     {
         BindingRecord record = { &controller, controller.GetPlayer(i), controller.GetOutputPort(i), controller.GetRoot(i),
-                                 controller.GetTopologyHash(i) };
+                                 controller.GetTopologyHash(i), 0, false };
         (controller.GetFrameData().allScriptFree ? m_JobBindings : m_MainThreadBindings)[phase].push_back(record);
         callbacks.clear();
         record.player->GetPhaseCallbacks(callbacks);
@@ -215,6 +259,7 @@ void DirectorManager::RemoveController(PlayableController& controller)
 {
     if (!RemoveBySwap(m_FrameTimeControllers, &controller) && !RemoveBySwap(m_FixedTimeControllers, &controller))
         return;
+    NoteGraphChanged();
     RemoveRecordsOf(controller, controller.GetUpdatePhase());
     for (std::vector<std::unique_ptr<PhaseCallbackEntry>>& entries : m_PhaseCallbacks)
         for (std::unique_ptr<PhaseCallbackEntry>& entry : entries)
@@ -238,6 +283,7 @@ void DirectorManager::ForgetPlayer(const DirectorPlayer& player)
 
 void DirectorManager::RemoveRecordsWithRoot(const Playable& root)
 {
+    NoteGraphChanged();
     const auto withRoot = [&](const BindingRecord& record) { return record.root == &root; };
     for (int phase = 0; phase < kPhaseCount; ++phase)
     {
@@ -310,11 +356,31 @@ void DirectorManager::RunPhase(int phase)
     ProcessControllerRemovals();
     ProcessPlayableQueues();
     dynamic_array<BindingRecord>& jobBindings = m_JobBindings[phase];
+    dynamic_array<BindingRecord>& mainBindings = m_MainThreadBindings[phase];
     JobFence fence = kNullJobGroupID;
     if (!jobBindings.empty() && HasJobQueue())
         ScheduleForEachJobWithFence(fence, &PrepareBindingJob, jobBindings.data(), static_cast<int>(jobBindings.size()), nullptr);
-    for (size_t i = 0; i < m_MainThreadBindings[phase].size(); ++i)
-        PrepareBinding(m_MainThreadBindings[phase][i]);
+    if (PreparesMainThreadBindingsInJobs(phase))
+    {
+        // The walks run no script and each stays in its own graph; the players hear of changed
+        // topologies in the bindings' order, as when the walks run here.
+        JobFence walks = kNullJobGroupID;
+        ScheduleForEachJobWithFence(walks, &WalkBindingJob, mainBindings.data(), static_cast<int>(mainBindings.size()), nullptr);
+        SyncJobFence(walks);
+        for (size_t i = 0; i < mainBindings.size(); ++i)
+            TakeWalkedHash(mainBindings[i]);
+    }
+    else
+    {
+        // What the walks of bindings that could run in jobs link does not count, as in a job.
+        const bool asked = m_AskedAtChange[phase] == gGraphChanges.load(std::memory_order_relaxed);
+        for (size_t i = 0; i < mainBindings.size(); ++i)
+        {
+            tInWalkOffMainThread = asked && mainBindings[i].preparesInJobs;
+            PrepareBinding(mainBindings[i]);
+            tInWalkOffMainThread = false;
+        }
+    }
     if (HasJobQueue())
         SyncJobFence(fence);
     else
@@ -327,6 +393,25 @@ void DirectorManager::RunPhase(int phase)
         PhaseCallbackEntry& entry = *m_PhaseCallbacks[phase][i];
         entry.callback(entry.records);
     }
+}
+
+bool DirectorManager::PreparesMainThreadBindingsInJobs(int phase)
+{
+    dynamic_array<BindingRecord>& records = m_MainThreadBindings[phase];
+    if (records.empty() || !HasJobQueue() || GetJobWorkerThreadCount() == 0)
+        return false;
+    const uint32_t changes = gGraphChanges.load(std::memory_order_relaxed);
+    if (m_AskedAtChange[phase] == changes)
+        return m_AllPrepareInJobs[phase];
+    bool all = true;
+    for (BindingRecord& record : records)
+    {
+        record.preparesInJobs = record.player->PreparesOffMainThread(*record.root) && IsOwnScriptFreeGraph(*record.root);
+        all = all && record.preparesInJobs;
+    }
+    m_AskedAtChange[phase] = changes;
+    m_AllPrepareInJobs[phase] = all;
+    return all;
 }
 
 int16_t DirectorManager::GetScriptMethodsIndex(void* klass)

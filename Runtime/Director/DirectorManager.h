@@ -2,10 +2,10 @@
 
 // The one director of the process: it advances the clocks of the registered playable controllers
 // once a frame and once a fixed step, and at seven points of the frame (the phases) prepares each
-// bound graph (script-free ones in parallel jobs) and calls the players' phase callbacks. It also
-// keeps the connection pool, the table of script playables' callbacks, the live script
-// playables and the queues through which playables and controllers come and go from any thread.
-// Main thread only, but for the queues.
+// bound graph (script-free ones in parallel jobs, the others too when all their players allow it)
+// and calls the players' phase callbacks. It also keeps the connection pool, the table of script
+// playables' callbacks, the live script playables and the queues through which playables and
+// controllers come and go from any thread. Main thread only, but for the queues.
 
 #include "Runtime/Director/PlayableConnections.h"
 #include "Runtime/Director/PlayableScripting.h"
@@ -27,6 +27,8 @@ struct BindingRecord
     int32_t             outputPort;
     Playable*           root;
     uint64_t            topologyHash;
+    uint64_t            walkedHash;         // the hash of a prepare walk run in a job, until the main thread looks
+    bool                preparesInJobs;     // its player said so and the graph has no script playable nor a shared one
 };
 
 typedef void (*DirectorPhaseCallback)(dynamic_array<BindingRecord>& records);
@@ -62,7 +64,8 @@ public:
     void    UpdateTime(float deltaTime, float unscaledDeltaTime, float timeScale);
     // At the start of each fixed step: the fixed-time controllers advance by the fixed delta.
     void    UpdateFixedTime(float fixedDeltaTime, float timeScale);
-    // The queues, the prepare traversals (jobs for script-free graphs), then the callbacks.
+    // The queues, the prepare traversals (jobs for script-free graphs, and for the others too
+    // when every one of them may be prepared off the main thread), then the callbacks.
     void    RunPhase(int phase);
     void    ProcessControllerRemovals();
 
@@ -76,6 +79,10 @@ public:
     // Forgets the script callbacks and destroys every live script playable at once.
     void    DestroyAllPlayables();
     static uint32_t GenerateUniqueId();
+    // A playable was linked to another, or a player's graph may have changed in a way that decides
+    // whether it may be prepared off the main thread: the phases ask their players again. Links
+    // made by a prepare walk that runs in a job, or that could have, do not count.
+    static void NoteGraphChanged();
 
     PlayableConnectionPool& GetConnectionPool()     { return m_Pool; }
     int     GetLivePlayableCount() const            { return static_cast<int>(m_LivePlayables.size()); }
@@ -92,9 +99,16 @@ private:
                                float timeScale);
     void    RemoveRecordsOf(const PlayableController& controller, int phase);
     void    RemoveRecordsWithRoot(const Playable& root);
+    // Whether the phase's main-thread bindings are prepared in jobs this time: with workers, when
+    // each of them may be (asked again after NoteGraphChanged).
+    bool    PreparesMainThreadBindingsInJobs(int phase);
 
     dynamic_array<BindingRecord> m_JobBindings[kPhaseCount];
     dynamic_array<BindingRecord> m_MainThreadBindings[kPhaseCount];
+    // Per phase, the graph-change count the main-thread bindings were last asked at (0: never),
+    // and whether every one of them may be prepared in jobs.
+    uint32_t m_AskedAtChange[kPhaseCount] = {};
+    bool    m_AllPrepareInJobs[kPhaseCount] = {};
     // Each phase's callbacks in the order they first came, with their records; an entry stays at
     // its address while a callback that plays another player type adds one.
     std::vector<std::unique_ptr<PhaseCallbackEntry>> m_PhaseCallbacks[kPhaseCount];

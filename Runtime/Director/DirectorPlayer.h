@@ -32,6 +32,11 @@ class DirectorPlayer : public Tolva::Behaviour
 
     virtual void    GetPhaseCallbacks(dynamic_array<DirectorPhaseCallbackPair>& callbacks) const;
     virtual void    OnGraphTopologyChanged(FrameData&, Playable&, int) {}
+    // Whether the prepare walk of the graph bound at root may run in a job beside other players'
+    // walks: its playables' PrepareFrame then runs no script and touches nothing but the graph
+    // (script playables in it are looked for by the director). A change of the answer is told
+    // through DirectorManager::NoteGraphChanged.
+    virtual bool    PreparesOffMainThread(const Playable&) const { return false; }
     // A bound root went away: the director has dropped its binding already.
     virtual void    OnRootPlayableDestroyed(const Playable&) {}
     virtual void    SetTimeUpdateMode(int)                      {}

@@ -6,6 +6,7 @@
 #include "Runtime/Director/Playable.h"
 #include "Runtime/Director/PlayableController.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Threads/Thread.h"
 
 #include <atomic>
 #include <memory>
@@ -33,7 +34,9 @@ class TestDirector : public DirectorPlayer
         topologyChanges++;
         lastChangeFlags = frame.flags;
         lastChangePort = port;
+        toldOffMainThread = toldOffMainThread || !Thread::CurrentThreadIsMainThread();
     }
+    bool PreparesOffMainThread(const Playable&) const override { return offMainThread; }
     void OnRootPlayableDestroyed(const Playable&) override { rootsDestroyed++; }
 
     static int s_Phase;
@@ -41,6 +44,8 @@ class TestDirector : public DirectorPlayer
     uint32_t lastChangeFlags = 0;
     int lastChangePort = -2;
     int rootsDestroyed = 0;
+    bool offMainThread = false;
+    bool toldOffMainThread = false;
 
 protected:
     ~TestDirector() override {}
@@ -341,4 +346,104 @@ TEST_P(DirectorTest, ManyControllersAdvanceTogether)
         EXPECT_EQ(4u, director->GetPlayableController()->GetFrameData().updateId);
         DestroySingleObject(director);
     }
+}
+
+namespace
+{
+// A main-thread graph's root that counts its prepares and where they ran; with a partner, each
+// prepare waits (a while at most) until the partner's prepare of the same frame has started, which
+// only prepares side by side can do.
+class ThreadNotingPlayable : public MainThreadPlayable
+{
+public:
+    ThreadNotingPlayable() : MainThreadPlayable("noting") {}
+    void PrepareFrame(const FrameData& frame, Playable* parent) override
+    {
+        MainThreadPlayable::PrepareFrame(frame, parent);
+        if (!Thread::CurrentThreadIsMainThread())
+            offMainThread.store(true);
+        preparedFrame.store(frame.updateId);
+        if (partner == nullptr || frame.updateId == 0)
+            return;
+        for (int wait = 0; wait < 10000 && partner->preparedFrame.load() < frame.updateId; ++wait)
+            Thread::Sleep(0.001);
+        sawPartner = sawPartner && partner->preparedFrame.load() >= frame.updateId;
+    }
+
+    ThreadNotingPlayable* partner = nullptr;
+    std::atomic<uint32_t> preparedFrame{ 0 };
+    std::atomic<bool> offMainThread{ false };
+    bool sawPartner = true;
+};
+} // namespace
+
+// Players that let their main-thread graphs be prepared off the main thread have them prepared
+// side by side in jobs when there are workers; a changed topology is still told on the main thread.
+TEST_P(DirectorTest, MainThreadGraphsOfPlayersThatAllowItArePreparedSideBySide)
+{
+    gVisitLog = nullptr;
+    ThreadNotingPlayable first, second;
+    RecordingPlayable added("added");
+    TestDirector* a = MakeDirector();
+    TestDirector* b = MakeDirector();
+    a->offMainThread = b->offMainThread = true;
+    a->Play(&first, nullptr);
+    b->Play(&second, nullptr);
+    ASSERT_EQ(2u, GetDirectorManager().GetMainThreadBindings(2).size());
+    const bool workers = GetParam() > 0;
+    if (workers)
+    {
+        first.partner = &second;
+        second.partner = &first;
+    }
+    Frame(0.1f);
+    Playable::Connect(&added, &first, -1, -1);
+    Frame(0.1f);
+    EXPECT_EQ(2u, first.preparedFrame.load());
+    EXPECT_EQ(2u, second.preparedFrame.load());
+    EXPECT_TRUE(first.sawPartner);
+    EXPECT_TRUE(second.sawPartner);
+    EXPECT_EQ(workers, first.offMainThread.load() || second.offMainThread.load());
+    EXPECT_EQ(1, a->topologyChanges.load());
+    EXPECT_EQ(0, b->topologyChanges.load());
+    EXPECT_FALSE(a->toldOffMainThread);
+    DestroySingleObject(a);
+    DestroySingleObject(b);
+}
+
+// One player that does not allow it keeps every main-thread graph of the phase on the main thread;
+// so does a changed answer not told, until a link anywhere has the phase ask again.
+TEST_P(DirectorTest, OnePlayerThatDoesNotAllowItKeepsThePhasesGraphsOnTheMainThread)
+{
+    gVisitLog = nullptr;
+    ThreadNotingPlayable first, second, third;
+    TestDirector* a = MakeDirector();
+    TestDirector* b = MakeDirector();
+    TestDirector* c = MakeDirector();
+    a->offMainThread = c->offMainThread = true;
+    a->Play(&first, nullptr);
+    b->Play(&second, nullptr);
+    c->Play(&third, nullptr);
+    Frame(0.1f);
+    b->offMainThread = true;
+    Frame(0.1f);
+    for (const ThreadNotingPlayable* root : { &first, &second, &third })
+    {
+        EXPECT_EQ(2u, root->preparedFrame.load());
+        EXPECT_FALSE(root->offMainThread.load());
+    }
+    RecordingPlayable elsewhere("elsewhere"), input("input");
+    Playable::Connect(&input, &elsewhere, -1, -1);
+    if (GetParam() > 0)
+    {
+        first.partner = &third;
+        third.partner = &first;
+    }
+    Frame(0.1f);
+    EXPECT_EQ(3u, second.preparedFrame.load());
+    EXPECT_TRUE(first.sawPartner);
+    EXPECT_TRUE(third.sawPartner);
+    DestroySingleObject(a);
+    DestroySingleObject(b);
+    DestroySingleObject(c);
 }

@@ -196,6 +196,7 @@ bool Playable::FeedsFromSubtree(const Playable* candidate) const
 // side back, so neither keeps half a link.
 bool Playable::Connect(Playable* source, Playable* target, int sourceOutputPort, int targetInputPort)
 {
+    DirectorManager::NoteGraphChanged();
     const bool targetIsPlayable = IsPlayableLink(target);
     if (targetIsPlayable && IsPlayableLink(source) && source->FeedsFromSubtree(target))
     {
