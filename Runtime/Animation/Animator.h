@@ -46,6 +46,7 @@ struct AvatarDataSet
     bool                            m_IKFirstPass = false;
     bool                            m_IKPending = false;
     bool                            m_WritePending = false;
+    bool                            m_WritesNotified = false;       // the write job told the hierarchy of its writes
     std::vector<kinetra::xform>     m_OptimizedPose;                // an optimised hierarchy's skeleton, built by the write job
 };
 
@@ -352,6 +353,9 @@ private:
     bool        FireStateMachineBehaviours(uint32_t mask);
     void        ApplyOnAnimatorMove();
     void        DirtySceneObjects(float directorDelta);
+    // The write job's telling of the hierarchy, off the main thread, when that sends no message:
+    // DirtySceneObjects then only tells what is left.
+    void        NotifyWritesWithoutMessages();
     float       FrameDelta(float directorDelta, float unscaledDelta) const;
     // The first pass's steps of one animator before its evaluation (its delta, its fence, a
     // forced update's state machines) and after its root motion (the controllers' first

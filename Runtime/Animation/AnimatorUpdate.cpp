@@ -184,6 +184,13 @@ struct AnimatorUpdate
         static_cast<Animator*>(data)->WriteAnimatedValues();
     }
 
+    static void WriteAndNotifyJob(void* data)
+    {
+        Animator& animator = *static_cast<Animator*>(data);
+        animator.WriteAnimatedValues();
+        animator.NotifyWritesWithoutMessages();
+    }
+
     static void RetargeterJob(void* data)
     {
         static_cast<Animator*>(data)->EvaluateRetargeter();
@@ -542,10 +549,12 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
         if (local)
         {
             // Telling the scene of an animator's writes runs no script and reaches no other
-            // animator's transforms: each animator is told while its transforms are still at hand.
+            // animator's transforms: each animator is told while its transforms are still at hand;
+            // with workers, by its write job when no transform of it sends a message.
             ProfilerAutoSample jobs(&gAnimatorsWriteJobMarker);
             DeferredDestructionScope deferred;
-            AnimatorUpdate::RunInChunks(writes, &AnimatorUpdate::WriteJob, [](Animator&) {},
+            const bool workers = HasJobQueue() && GetJobWorkerThreadCount() != 0;
+            AnimatorUpdate::RunInChunks(writes, workers ? &AnimatorUpdate::WriteAndNotifyJob : &AnimatorUpdate::WriteJob, [](Animator&) {},
                                         [directorDelta](Animator& animator) { animator.DirtySceneObjects(directorDelta); },
                                         [](Animator& animator, int ahead) { animator.FetchWrittenTransforms(ahead); });
         }
@@ -669,6 +678,8 @@ void Animator::WriteAnimatedValues()
 
 void Animator::DirtySceneObjects(float directorDelta)
 {
+    const bool notified = m_AvatarDataSet.m_WritesNotified;
+    m_AvatarDataSet.m_WritesNotified = false;
     const Tolva::GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr || !gameObject->IsActive() || !IsInitialized())
         return;
@@ -676,11 +687,23 @@ void Animator::DirtySceneObjects(float directorDelta)
     WriteFloatValues(*m_ControllerDataSet.m_GenericBindings, values);
     if (IsInitialized())
         WriteObjectReferenceValues(*m_ControllerDataSet.m_GenericBindings, values);
-    if (Transform* transform = GetOwnTransform())
+    Transform* transform = GetOwnTransform();
+    if (transform != nullptr && !notified)
         NotifyTransformChanged(*transform);
     RecordEvaluatedFrame();
     if (directorDelta != 0.0f)
         m_AvatarDataSet.m_Memory.m_FirstEval = false;
+}
+
+void Animator::NotifyWritesWithoutMessages()
+{
+    const Tolva::GameObject* gameObject = GetGameObjectPtr();
+    Transform* transform = GetOwnTransform();
+    if (gameObject == nullptr || !gameObject->IsActive() || !IsInitialized() || transform == nullptr ||
+        !NotifiesWithoutMessages(*transform))
+        return;
+    NotifyTransformChanged(*transform);
+    m_AvatarDataSet.m_WritesNotified = true;
 }
 
 void Animator::FireAnimationEvents()

@@ -296,3 +296,29 @@ void NotifyTransformChanged(Transform& root)
 {
     root.SendTransformChangedToModifiedTransforms();
 }
+
+namespace
+{
+// Whether a notification of the whole subtree sends no message.
+bool SubtreeNotifiesWithoutMessages(const Transform& transform)
+{
+    if (transform.GetSendsTransformChanged() || (transform.GetPendingChangeMask() & (kParentingChanged | kSiblingOrderChanged)) != 0)
+        return false;
+    for (int i = 0; i < transform.GetChildrenCount(); ++i)
+        if (!SubtreeNotifiesWithoutMessages(transform.GetChild(i)))
+            return false;
+    return true;
+}
+}
+
+bool NotifiesWithoutMessages(const Transform& root)
+{
+    // The notification goes down to the first transforms with pending changes and tells their
+    // whole subtrees.
+    if (root.GetPendingChangeMask() != 0)
+        return SubtreeNotifiesWithoutMessages(root);
+    for (int i = 0; i < root.GetChildrenCount(); ++i)
+        if (!NotifiesWithoutMessages(root.GetChild(i)))
+            return false;
+    return true;
+}

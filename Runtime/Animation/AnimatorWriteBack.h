@@ -55,3 +55,7 @@ TransformValue  ReadPoseValue(const kinetra::xform& pose, uint32_t attribute);
 // One Newton step on the hardware reciprocal square root estimate.
 kinetra::float4 NormalizeQuaternion(const kinetra::float4& q);
 void    NotifyTransformChanged(Transform& root);
+// Whether NotifyTransformChanged of the hierarchy sends no message (and so may run off the main
+// thread): no transform it tells (the subtrees of those with pending changes) sends its changes
+// or has a parenting or sibling change pending.
+bool    NotifiesWithoutMessages(const Transform& root);

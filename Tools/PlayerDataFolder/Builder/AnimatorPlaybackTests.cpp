@@ -19,6 +19,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayableController.h"
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/Graphics/Renderer.h"
@@ -334,6 +335,59 @@ TEST_P(AnimatorWorkerTest, EveryAnimatorOfABatchWritesTheClipsPose)
     for (Rig& rig : m_Rigs)
         DestroyObjectHighLevel(rig.root);
     m_Rigs.clear();
+    if (ownQueue)
+        DestroyJobSystem();
+}
+
+// Frames as the player runs them: the director steps the state machines (in jobs when there are
+// workers), then the animators evaluate and write. Every cube follows the clips through the
+// exit-time transition, and each write is told to the cube's transform, whether its telling
+// sends a message (a renderer listens on every other cube) or not.
+TEST_P(AnimatorWorkerTest, DirectorFramesPlayEveryAnimatorsStatesAndTellEachWrite)
+{
+    const bool ownQueue = !HasJobQueue();
+    if (ownQueue)
+        CreateJobQueue("Tolva Job System", "Worker Thread", GetParam());
+    enum { kRigs = 40 };
+    for (int i = 0; i < kRigs; ++i)
+    {
+        Rig& rig = MakeRig(Animator::kCullAlwaysAnimate);
+        if (i % 2 == 1)
+            ASSERT_NE(nullptr, AddComponentByName(*rig.cube->GetGameObjectPtr(), "MeshRenderer", nullptr));
+    }
+    ASSERT_TRUE(m_Rigs[1].cube->GetSendsTransformChanged());
+    ASSERT_FALSE(m_Rigs[0].cube->GetSendsTransformChanged());
+    DirectorManager& director = GetDirectorManager();
+    auto frame = [&] {
+        for (const Rig& rig : m_Rigs)
+            rig.cube->SetChangedFlag(false);
+        director.UpdateTime(0.25f, 0.25f, 1.0f);
+        director.RunPhase(3);
+        director.RunPhase(4);
+    };
+    for (int i = 0; i < 3; ++i)
+        frame();
+    for (const Rig& rig : m_Rigs)
+    {
+        EXPECT_NEAR(Smooth(0, 3, 0.75f / 1.5f), rig.cube->GetLocalPosition().x, 1e-5f);
+        EXPECT_TRUE(rig.cube->GetChangedFlag());
+        EXPECT_EQ(0, rig.cube->GetPendingChangeMask());
+    }
+    for (int i = 0; i < 5; ++i)
+        frame();
+    // Slide ended at 1.5 s; Rise has played the 0.5 s beyond its exit time.
+    for (const Rig& rig : m_Rigs)
+    {
+        EXPECT_NEAR(3.0f, rig.cube->GetLocalPosition().x, 1e-5f);
+        EXPECT_NEAR(Smooth(0, 1, 0.5f), rig.cube->GetLocalPosition().y, 1e-5f);
+        EXPECT_NEAR(0.5f, StateTime(rig), 1e-5f);
+        EXPECT_TRUE(rig.cube->GetChangedFlag());
+        EXPECT_EQ(0, rig.cube->GetPendingChangeMask());
+    }
+    for (Rig& rig : m_Rigs)
+        DestroyObjectHighLevel(rig.root);
+    m_Rigs.clear();
+    director.RunPhase(3);
     if (ownQueue)
         DestroyJobSystem();
 }
