@@ -46,7 +46,6 @@ struct AvatarDataSet
     bool                            m_IKFirstPass = false;
     bool                            m_IKPending = false;
     bool                            m_WritePending = false;
-    bool                            m_WritesNotified = false;       // the write job told the hierarchy of its writes
     std::vector<kinetra::xform>     m_OptimizedPose;                // an optimised hierarchy's skeleton, built by the write job
 };
 
@@ -353,9 +352,15 @@ private:
     bool        FireStateMachineBehaviours(uint32_t mask);
     void        ApplyOnAnimatorMove();
     void        DirtySceneObjects(float directorDelta);
-    // The write job's telling of the hierarchy, off the main thread, when that sends no message:
-    // DirtySceneObjects then only tells what is left.
-    void        NotifyWritesWithoutMessages();
+    // DirtySceneObjects off the main thread, when it writes only transforms, their notification
+    // sends no message and no frame is recorded; false (nothing done) otherwise.
+    bool        FinishWritesWithoutMessages(float directorDelta);
+    // The first pass's steps after the evaluation off the main thread, when they fire no event
+    // and apply no root motion (a local pass has no behaviour or OnAnimatorMove): false (nothing
+    // done) otherwise.
+    bool        FinishFirstPassWithoutMessages();
+    void        WriteAnimatedRoot(Transform& transform);         // the root's own curves, unless root motion moves it
+    void        TakeRootFromTransform(const Transform& transform); // the root record, for the next evaluation
     float       FrameDelta(float directorDelta, float unscaledDelta) const;
     // The first pass's steps of one animator before its evaluation (its delta, its fence, a
     // forced update's state machines) and after its root motion (the controllers' first

@@ -65,11 +65,17 @@ struct AnimatorUpdate
     static const size_t kAnimatorsPerJob = 8;
     static const int kFetchStages = 4;
 
+    // A job that may do an animator's main-thread steps as well; true when it did.
+    typedef bool (*FinishingJob)(Animator& animator, float directorDelta);
+
     struct Step
     {
         Animator* const*        animators;
         size_t                  count;
         JobFunc                 job;
+        FinishingJob            finishing = nullptr;    // run instead of job, its answers in finished
+        float                   directorDelta = 0.0f;
+        uint8_t*                finished = nullptr;
     };
 
     static void RunRange(void* data, unsigned index)
@@ -77,8 +83,12 @@ struct AnimatorUpdate
         const Step& step = *static_cast<const Step*>(data);
         const size_t first = size_t(index) * kAnimatorsPerJob;
         const size_t last = std::min(first + kAnimatorsPerJob, step.count);
-        for (size_t i = first; i < last; ++i)
-            step.job(step.animators[i]);
+        if (step.finishing != nullptr)
+            for (size_t i = first; i < last; ++i)
+                step.finished[i] = step.finishing(*step.animators[i], step.directorDelta);
+        else
+            for (size_t i = first; i < last; ++i)
+                step.job(step.animators[i]);
     }
 
     static void Schedule(JobFence& fence, Step& step)
@@ -120,8 +130,11 @@ struct AnimatorUpdate
     // Without workers, fetch(animator, ahead) asks the memory for what the animator ahead + 1
     // places on will go through, each stage reading only what the stage before fetched; with
     // workers, for what after() of the chunk's later animators goes through.
+    // With workers and a finishing job, that job runs instead of job, and after() only for the
+    // animators whose main-thread steps it did not do.
     template<class Before, class After, class Fetch>
-    static void RunInChunks(std::vector<Animator*>& animators, JobFunc job, Before before, After after, Fetch fetch)
+    static void RunInChunks(std::vector<Animator*>& animators, JobFunc job, Before before, After after, Fetch fetch,
+                            FinishingJob finishing = nullptr, float directorDelta = 0.0f)
     {
         const unsigned workers = HasJobQueue() ? GetJobWorkerThreadCount() : 0;
         if (workers == 0)
@@ -138,12 +151,14 @@ struct AnimatorUpdate
         const size_t chunk = kAnimatorsPerJob * 2 * (size_t(workers) + 1);
         Step steps[2];
         JobFence fences[2] = { kNullJobGroupID, kNullJobGroupID };
+        std::vector<uint8_t> finished(finishing != nullptr ? animators.size() : 0);
         auto start = [&](size_t first) {
             const size_t last = std::min(first + chunk, animators.size());
             for (size_t i = first; i < last; ++i)
                 before(*animators[i]);
             Step& step = steps[(first / chunk) % 2];
-            step = Step{ animators.data() + first, last - first, job };
+            step = Step{ animators.data() + first, last - first, job, finishing, directorDelta,
+                         finishing != nullptr ? finished.data() + first : nullptr };
             Schedule(fences[(first / chunk) % 2], step);
         };
         if (!animators.empty())
@@ -156,6 +171,8 @@ struct AnimatorUpdate
             const size_t last = std::min(first + chunk, animators.size());
             for (size_t i = first; i < last; ++i)
             {
+                if (finishing != nullptr && finished[i] != 0)
+                    continue;
                 FetchAhead(animators, i, last, fetch);
                 after(*animators[i]);
             }
@@ -184,11 +201,16 @@ struct AnimatorUpdate
         static_cast<Animator*>(data)->WriteAnimatedValues();
     }
 
-    static void WriteAndNotifyJob(void* data)
+    static bool ProcessAndFinishJob(Animator& animator, float)
     {
-        Animator& animator = *static_cast<Animator*>(data);
+        ProcessAnimationsJob(&animator);
+        return animator.FinishFirstPassWithoutMessages();
+    }
+
+    static bool WriteAndFinishJob(Animator& animator, float directorDelta)
+    {
         animator.WriteAnimatedValues();
-        animator.NotifyWritesWithoutMessages();
+        return animator.FinishWritesWithoutMessages(directorDelta);
     }
 
     static void RetargeterJob(void* data)
@@ -441,7 +463,8 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
         if (local)
         {
             // Nothing after an animator's evaluation runs a script or reaches another animator:
-            // each animator's steps follow its evaluation while its data is still at hand.
+            // each animator's steps follow its evaluation while its data is still at hand; with
+            // workers, in its evaluation job when they send no message.
             ProfilerAutoSample jobs(&gAnimatorsProcessAnimationsJobMarker);
             DeferredDestructionScope deferred;
             AnimatorUpdate::RunInChunks(work, &AnimatorUpdate::ProcessAnimationsJob,
@@ -455,7 +478,7 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
                     }
                     animator.FinishFirstPass();
                 },
-                [](Animator& animator, int ahead) { animator.FetchFirstPass(ahead); });
+                [](Animator& animator, int ahead) { animator.FetchFirstPass(ahead); }, &AnimatorUpdate::ProcessAndFinishJob);
         }
         else
         {
@@ -553,10 +576,10 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
             // with workers, by its write job when no transform of it sends a message.
             ProfilerAutoSample jobs(&gAnimatorsWriteJobMarker);
             DeferredDestructionScope deferred;
-            const bool workers = HasJobQueue() && GetJobWorkerThreadCount() != 0;
-            AnimatorUpdate::RunInChunks(writes, workers ? &AnimatorUpdate::WriteAndNotifyJob : &AnimatorUpdate::WriteJob, [](Animator&) {},
+            AnimatorUpdate::RunInChunks(writes, &AnimatorUpdate::WriteJob, [](Animator&) {},
                                         [directorDelta](Animator& animator) { animator.DirtySceneObjects(directorDelta); },
-                                        [](Animator& animator, int ahead) { animator.FetchWrittenTransforms(ahead); });
+                                        [](Animator& animator, int ahead) { animator.FetchWrittenTransforms(ahead); },
+                                        &AnimatorUpdate::WriteAndFinishJob, directorDelta);
         }
         else
         {
@@ -678,8 +701,6 @@ void Animator::WriteAnimatedValues()
 
 void Animator::DirtySceneObjects(float directorDelta)
 {
-    const bool notified = m_AvatarDataSet.m_WritesNotified;
-    m_AvatarDataSet.m_WritesNotified = false;
     const Tolva::GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr || !gameObject->IsActive() || !IsInitialized())
         return;
@@ -687,23 +708,26 @@ void Animator::DirtySceneObjects(float directorDelta)
     WriteFloatValues(*m_ControllerDataSet.m_GenericBindings, values);
     if (IsInitialized())
         WriteObjectReferenceValues(*m_ControllerDataSet.m_GenericBindings, values);
-    Transform* transform = GetOwnTransform();
-    if (transform != nullptr && !notified)
+    if (Transform* transform = GetOwnTransform())
         NotifyTransformChanged(*transform);
     RecordEvaluatedFrame();
     if (directorDelta != 0.0f)
         m_AvatarDataSet.m_Memory.m_FirstEval = false;
 }
 
-void Animator::NotifyWritesWithoutMessages()
+bool Animator::FinishWritesWithoutMessages(float directorDelta)
 {
     const Tolva::GameObject* gameObject = GetGameObjectPtr();
+    const AnimatorGenericBindings* bindings = m_ControllerDataSet.m_GenericBindings;
     Transform* transform = GetOwnTransform();
-    if (gameObject == nullptr || !gameObject->IsActive() || !IsInitialized() || transform == nullptr ||
-        !NotifiesWithoutMessages(*transform))
-        return;
+    if (gameObject == nullptr || !gameObject->IsActive() || !IsInitialized() || bindings == nullptr || bindings->m_FloatCount != 0 ||
+        bindings->m_ReferenceCount != 0 || transform == nullptr || GetRecorderMode() == kRecorderRecord || !NotifiesWithoutMessages(*transform))
+        return false;
+    // DirtySceneObjects, which finds no value but the transforms' to write and no frame to record.
     NotifyTransformChanged(*transform);
-    m_AvatarDataSet.m_WritesNotified = true;
+    if (directorDelta != 0.0f)
+        m_AvatarDataSet.m_Memory.m_FirstEval = false;
+    return true;
 }
 
 void Animator::FireAnimationEvents()
@@ -798,18 +822,47 @@ void Animator::ApplyOnAnimatorMove()
     {
         if (m_ApplyRootMotion)
             ApplyBuiltinRootMotion();
-        const AnimatorGenericBindings* bindings = m_ControllerDataSet.m_GenericBindings;
-        if (bindings != nullptr && IsRootTransformAnimated(*bindings, m_ApplyRootMotion))
-            WriteRootTransform(*bindings, *m_AvatarDataSet.m_Output->m_Values, *transform, m_ApplyRootMotion);
+        WriteAnimatedRoot(*transform);
     }
+    TakeRootFromTransform(*transform);
+    m_RuntimeFlags &= ~uint32_t(kApplyingRootMotion);
+}
+
+void Animator::WriteAnimatedRoot(Transform& transform)
+{
+    const AnimatorGenericBindings* bindings = m_ControllerDataSet.m_GenericBindings;
+    if (bindings != nullptr && IsRootTransformAnimated(*bindings, m_ApplyRootMotion))
+        WriteRootTransform(*bindings, *m_AvatarDataSet.m_Output->m_Values, transform, m_ApplyRootMotion);
+}
+
+void Animator::TakeRootFromTransform(const Transform& transform)
+{
     // The next evaluation starts from wherever the transform ended up.
     Vector3f position;
     Quaternionf rotation;
-    transform->GetPositionAndRotation(position, rotation);
+    transform.GetPositionAndRotation(position, rotation);
     kinetra::xform& root = m_AvatarDataSet.m_Memory.m_AvatarX;
     root.t = FromVector3(position, 0.0f);
     root.q = FromQuaternion(rotation);
-    m_RuntimeFlags &= ~uint32_t(kApplyingRootMotion);
+}
+
+bool Animator::FinishFirstPassWithoutMessages()
+{
+    Transform* transform = GetOwnTransform();
+    if (!IsInitialized() || m_ApplyRootMotion || IsReplayingRecording() || transform == nullptr || GetGameObjectPtr() == nullptr)
+        return false;
+    if (m_FireEvents)
+        for (const AnimationClipSample& sample : m_FiredEvents)
+            if (sample.m_Clip != nullptr && !sample.m_Clip->GetEvents().empty())
+                return false;
+    // What the events, the behaviours and ApplyOnAnimatorMove come to when none of them sends
+    // anything (the local pass's checks) and no root motion is applied: the list of fired
+    // clips emptied, the root's own curves written and the root record taken from the transform.
+    m_FiredEvents.clear();
+    WriteAnimatedRoot(*transform);
+    TakeRootFromTransform(*transform);
+    FinishFirstPass();
+    return true;
 }
 
 // One IK pass of a layer: scripts and the layer's behaviours set the goals, which only then take effect.

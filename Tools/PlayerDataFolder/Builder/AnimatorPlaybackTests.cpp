@@ -340,9 +340,9 @@ TEST_P(AnimatorWorkerTest, EveryAnimatorOfABatchWritesTheClipsPose)
 }
 
 // Frames as the player runs them: the director steps the state machines (in jobs when there are
-// workers), then the animators evaluate and write. Every cube follows the clips through the
-// exit-time transition, and each write is told to the cube's transform, whether its telling
-// sends a message (a renderer listens on every other cube) or not.
+// workers), then the animators evaluate, take their root records and write. Every cube follows
+// the clips through the exit-time transition, and each write is told to the cube's transform,
+// whether its telling sends a message (a renderer listens on every other cube) or not.
 TEST_P(AnimatorWorkerTest, DirectorFramesPlayEveryAnimatorsStatesAndTellEachWrite)
 {
     const bool ownQueue = !HasJobQueue();
@@ -373,8 +373,16 @@ TEST_P(AnimatorWorkerTest, DirectorFramesPlayEveryAnimatorsStatesAndTellEachWrit
         EXPECT_TRUE(rig.cube->GetChangedFlag());
         EXPECT_EQ(0, rig.cube->GetPendingChangeMask());
     }
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 4; ++i)
         frame();
+    // Moved without a word, each rig's root record follows its transform in the evaluation's phase.
+    for (size_t i = 0; i < m_Rigs.size(); ++i)
+        m_Rigs[i].root->QueryComponentTransform()->SetLocalPositionWithoutNotification(Vector3f(float(i), 0.0f, 0.0f));
+    director.UpdateTime(0.25f, 0.25f, 1.0f);
+    director.RunPhase(3);
+    for (size_t i = 0; i < m_Rigs.size(); ++i)
+        EXPECT_EQ(float(i), m_Rigs[i].animator->GetRootPosition().x);
+    director.RunPhase(4);
     // Slide ended at 1.5 s; Rise has played the 0.5 s beyond its exit time.
     for (const Rig& rig : m_Rigs)
     {
