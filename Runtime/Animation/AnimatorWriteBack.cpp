@@ -300,25 +300,25 @@ void NotifyTransformChanged(Transform& root)
 namespace
 {
 // Whether a notification of the whole subtree sends no message.
-bool SubtreeNotifiesWithoutMessages(const Transform& transform)
+bool SubtreeNotifiesWithoutMessages(Transform& transform)
 {
     if (transform.GetSendsTransformChanged() || (transform.GetPendingChangeMask() & (kParentingChanged | kSiblingOrderChanged)) != 0)
         return false;
-    for (int i = 0; i < transform.GetChildrenCount(); ++i)
-        if (!SubtreeNotifiesWithoutMessages(transform.GetChild(i)))
+    for (Transform* child : transform)
+        if (child != nullptr && !SubtreeNotifiesWithoutMessages(*child))
             return false;
     return true;
 }
 }
 
-bool NotifiesWithoutMessages(const Transform& root)
+bool NotifiesWithoutMessages(Transform& root)
 {
     // The notification goes down to the first transforms with pending changes and tells their
     // whole subtrees.
     if (root.GetPendingChangeMask() != 0)
         return SubtreeNotifiesWithoutMessages(root);
-    for (int i = 0; i < root.GetChildrenCount(); ++i)
-        if (!NotifiesWithoutMessages(root.GetChild(i)))
+    for (Transform* child : root)
+        if (child != nullptr && !NotifiesWithoutMessages(*child))
             return false;
     return true;
 }

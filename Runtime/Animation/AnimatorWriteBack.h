@@ -58,4 +58,4 @@ void    NotifyTransformChanged(Transform& root);
 // Whether NotifyTransformChanged of the hierarchy sends no message (and so may run off the main
 // thread): no transform it tells (the subtrees of those with pending changes) sends its changes
 // or has a parenting or sibling change pending.
-bool    NotifiesWithoutMessages(const Transform& root);
+bool    NotifiesWithoutMessages(Transform& root);
