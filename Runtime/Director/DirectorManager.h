@@ -60,7 +60,7 @@ public:
     void    QueueControllerRemoval(PlayableController& controller);
 
     // Once a frame before the fixed steps: the pool's refill, then every frame-time controller
-    // advances by the delta of its mode (0 and 1 scaled, 2 unscaled) in jobs.
+    // advances by the delta of its mode (0 and 1 scaled, 2 unscaled).
     void    UpdateTime(float deltaTime, float unscaledDeltaTime, float timeScale);
     // At the start of each fixed step: the fixed-time controllers advance by the fixed delta.
     void    UpdateFixedTime(float fixedDeltaTime, float timeScale);
