@@ -38,6 +38,67 @@ StatePlayable* AnimationStateNode::GetInput(int index) const
     return input != nullptr ? &input->GetStateNode() : nullptr;
 }
 
+StatePlayable* AnimationStateNode::FindInput(int index) const
+{
+    AnimationPlayable* input = m_Owner.GetAnimationInput(index);
+    return input != nullptr ? &input->GetStateNode() : nullptr;
+}
+
+AnimationClipPlayable* AnimationStateNode::ClipInput(int index) const
+{
+    AnimationPlayable* input = m_Owner.GetAnimationInput(index);
+    return input != nullptr ? input->GetStateNode().m_Clip : nullptr;
+}
+
+bool AnimationStateNode::HasWeightedInput() const
+{
+    const int count = m_Owner.GetInputCount();
+    for (int i = 0; i < count; ++i)
+        if (m_Owner.GetInputSlot(i).weight > 0.0f)
+            return true;
+    return false;
+}
+
+void AnimationStateNode::MarkClipInputs(uint32_t code, uint32_t other)
+{
+    const int count = m_Owner.GetInputCount();
+    for (int i = 0; i < count; ++i)
+        if (AnimationClipPlayable* clip = ClipInput(i))
+            clip->SetMessageCode(m_Owner.GetInputSlot(i).weight > 0.0f ? code : other);
+}
+
+void AnimationStateNode::ClearInputWeights()
+{
+    const int count = m_Owner.GetInputCount();
+    for (int i = 0; i < count; ++i)
+        m_Owner.SetInputWeight(i, 0.0f);
+}
+
+void AnimationStateNode::SetLeafInput(int index, float weight, const ClipPlayableLeaf& leaf)
+{
+    m_Owner.SetInputWeight(index, weight);
+    if (AnimationClipPlayable* clip = ClipInput(index))
+        clip->SetLeaf(leaf);
+}
+
+void AnimationStateNode::SetClipFrames(float time, float previousTime, const ClipPlayableFrame& frame, uint32_t code)
+{
+    const int count = m_Owner.GetInputCount();
+    ClipPlayableFrame own = frame;
+    for (int i = 0; i < count; ++i)
+    {
+        AnimationClipPlayable* clip = ClipInput(i);
+        if (clip == nullptr)
+            continue;
+        const float length = clip->GetClipLength();
+        own.m_Time = length * time;
+        own.m_PreviousTime = length * previousTime;
+        clip->SetFrame(own);
+        if (clip->GetMessageCode() == kStateMessageNone && m_Owner.GetInputSlot(i).weight > 0.0f)
+            clip->SetMessageCode(code);
+    }
+}
+
 void AnimationStateNode::ConnectInput(int index, StatePlayable* input)
 {
     AnimationPlayable* source = AnimationPlayable::FromStateNode(input);
