@@ -5,6 +5,9 @@
 #include "Runtime/kinetra/PoseMath.h"
 #include "Runtime/kinetra/RootMotion.h"
 
+#include <cstdint>
+#include <cstring>
+
 using namespace kinetra;
 
 namespace MixerDetail
@@ -57,9 +60,20 @@ using namespace MixerDetail;
 
 void ValueArrayMaskOr(ValueArrayMask& a, const ValueArrayMask& b)
 {
+    // The bools' bytes joined eight at a time, then one by one: a bool's byte is 0 or 1.
     auto join = [](uint32_t count, bool* x, uint32_t otherCount, const bool* y) {
-        for (uint32_t i = 0; i < count && i < otherCount; ++i)
-            x[i] = x[i] | y[i];                 // the bools' bytes joined, without a branch per entry
+        const uint32_t n = count < otherCount ? count : otherCount;
+        uint32_t i = 0;
+        for (; i + 8 <= n; i += 8)
+        {
+            uint64_t a, b;
+            std::memcpy(&a, x + i, 8);
+            std::memcpy(&b, y + i, 8);
+            a |= b;
+            std::memcpy(x + i, &a, 8);
+        }
+        for (; i < n; ++i)
+            x[i] = x[i] | y[i];
     };
     join(a.m_IntCount, a.m_IntValues.Get(), b.m_IntCount, b.m_IntValues.Get());
     join(a.m_FloatCount, a.m_FloatValues.Get(), b.m_FloatCount, b.m_FloatValues.Get());

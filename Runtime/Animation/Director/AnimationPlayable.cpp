@@ -5,6 +5,9 @@
 #include "Runtime/Animation/Director/AnimationTreeArena.h"
 #include "Runtime/kinetra/HumanPose.h"
 
+#include <cstdint>
+#include <cstring>
+
 using namespace kinetra;
 
 int AnimationStateNode::GetInputCount() const                  { return m_Owner.GetInputCount(); }
@@ -297,10 +300,24 @@ void AnimationPlayable::ReleaseTree(AnimationPlayable& root)
 
 namespace
 {
+// Marks are read eight at a time: a run of eight set ones (bytes of 1) is passed over at once.
 template<class T, class F>
 void ForEachUnmarked(uint32_t count, T* values, uint32_t markCount, const bool* marks, F fill)
 {
-    for (uint32_t i = 0; i < count; ++i)
+    const uint64_t kAllMarked = 0x0101010101010101ull;
+    const uint32_t marked = count < markCount ? count : markCount;
+    uint32_t i = 0;
+    for (; i + 8 <= marked; i += 8)
+    {
+        uint64_t run;
+        std::memcpy(&run, marks + i, 8);
+        if (run == kAllMarked)
+            continue;
+        for (uint32_t j = i; j < i + 8; ++j)
+            if (!marks[j])
+                fill(values[j], j);
+    }
+    for (; i < count; ++i)
         if (i >= markCount || !marks[i])
             fill(values[i], i);
 }
