@@ -17,3 +17,14 @@ void AnimationTreeArena::Release()
         TOLVA_DELETE(self, kMemAnimation);
     }
 }
+
+void AnimationTreeArena::PrefetchForWalk()
+{
+    // The bytes of trees walked on this thread so far.
+    static thread_local uint64_t t_Walked = 0;
+    const size_t bytes = m_Allocator.GetUsedBytes(kPrefetchBytes);
+    if (m_LastWalk == 0 || t_Walked - m_LastWalk >= kCachedWalkBytes)
+        m_Allocator.Prefetch(kPrefetchBytes);
+    t_Walked += bytes + 1;                          // one more: a walked tree's mark is never 0
+    m_LastWalk = t_Walked;
+}

@@ -11,6 +11,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Animation/Director/PackedRuntimeAllocator.h"
 
+#include <cstdint>
 #include <new>
 #include <utility>
 
@@ -28,8 +29,10 @@ public:
     void    Release();                                      // the last release destroys the arena
     PackedRuntimeAllocator& GetAllocator()                  { return m_Allocator; }
     // The tree's memory asked for before a walk over the tree: the walk then waits for the
-    // memory's answers together instead of one node after the other.
-    void    Prefetch() const                                { m_Allocator.Prefetch(kPrefetchBytes); }
+    // memory's answers together instead of one node after the other. Not asked for when the
+    // trees this thread walked since this one's last walk would fit half a second-level cache:
+    // the tree is still there, and its prefetch would only cost the walk its instructions.
+    void    PrefetchForWalk();
 
     // A node of the arena's tree, joined to it, its record in the arena (on the heap when the
     // arena cannot give the room). It goes with its tree (DestroyTree), never by a delete.
@@ -47,9 +50,12 @@ public:
 private:
     // About a level-one data cache: a larger tree gets its first blocks fetched, the rest as walked.
     static const size_t kPrefetchBytes = 32768;
+    // Half of a common second-level cache (512 KB).
+    static const uint64_t kCachedWalkBytes = 262144;
 
     explicit AnimationTreeArena(size_t firstBlockBytes);
 
     PackedRuntimeAllocator  m_Allocator;
     int                     m_Holders = 0;
+    uint64_t                m_LastWalk = 0;     // the thread's walked bytes after this tree's last walk; 0 for none
 };

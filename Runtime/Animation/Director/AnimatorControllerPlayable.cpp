@@ -296,7 +296,7 @@ void AnimatorControllerPlayable::UpdateStateMachine(float delta)
     if (m_Controller == nullptr || m_Constant == nullptr || m_Memory == nullptr || m_Workspace == nullptr)
         return;
     // The state machines walk the tree's nodes first, its evaluation follows.
-    GetArena()->Prefetch();
+    GetArena()->PrefetchForWalk();
     for (uint32_t m = 0; m < m_Workspace->m_StateMachineCount; ++m)
         if (StateMachineOutput* output = m_Workspace->m_StateMachineOutput[m])
         {

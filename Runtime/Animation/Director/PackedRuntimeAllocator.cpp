@@ -211,3 +211,11 @@ void PackedRuntimeAllocator::Prefetch(size_t bytes) const
         bytes -= used;
     }
 }
+
+size_t PackedRuntimeAllocator::GetUsedBytes(size_t bytes) const
+{
+    size_t total = 0;
+    for (const Block* block = m_Blocks; block != nullptr && total < bytes; block = block->next)
+        total += block->used;
+    return total < bytes ? total : bytes;
+}

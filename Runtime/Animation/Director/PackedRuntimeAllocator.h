@@ -37,6 +37,7 @@ public:
     // Asks the memory for the pieces' blocks ahead of a walk over them, up to bytes of them (the
     // block being filled first).
     void    Prefetch(size_t bytes) const;
+    size_t  GetUsedBytes(size_t bytes) const;   // of the blocks' used bytes, up to bytes
 
 private:
     struct Block;
