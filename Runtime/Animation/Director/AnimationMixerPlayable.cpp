@@ -4,6 +4,7 @@
 #include "Runtime/kinetra/HumanPose.h"
 #include "Runtime/kinetra/PoseMath.h"
 #include "Runtime/kinetra/RootMotion.h"
+#include "Runtime/Utilities/Prefetch.h"
 
 #include <cstdint>
 #include <cstring>
@@ -197,6 +198,12 @@ AnimationLayerSettings& AnimationLayerMixerPlayable::GetLayerSettings(int layer)
     if (m_Layers.size() < size_t(GetInputCount()))
         m_Layers.resize(size_t(GetInputCount()));
     return m_Layers[size_t(layer)];
+}
+
+void AnimationLayerMixerPlayable::PrefetchRecords() const
+{
+    PrefetchLine(m_Layers.data());
+    PrefetchLine(m_LayerOutputs.data());
 }
 
 void AnimationLayerMixerPlayable::AllocateMemory(const AnimationPlayableContext& context)

@@ -31,7 +31,8 @@ public:
     // The tree's memory asked for before a walk over the tree: the walk then waits for the
     // memory's answers together instead of one node after the other. Not asked for when the
     // trees this thread walked since this one's last walk would fit half a second-level cache:
-    // the tree is still there, and its prefetch would only cost the walk its instructions.
+    // the tree is still there, and its prefetch would only cost the walk its instructions. A tree
+    // of one block is asked for as its last walk found it, before its block is read.
     void    PrefetchForWalk();
 
     // A node of the arena's tree, joined to it, its record in the arena (on the heap when the
@@ -58,4 +59,6 @@ private:
     PackedRuntimeAllocator  m_Allocator;
     int                     m_Holders = 0;
     uint64_t                m_LastWalk = 0;     // the thread's walked bytes after this tree's last walk; 0 for none
+    const void*             m_WalkData = nullptr;   // the one block's used part at the last walk; null for none
+    size_t                  m_WalkBytes = 0;
 };

@@ -212,10 +212,11 @@ void PackedRuntimeAllocator::Prefetch(size_t bytes) const
     }
 }
 
-size_t PackedRuntimeAllocator::GetUsedBytes(size_t bytes) const
+bool PackedRuntimeAllocator::GetSingleBlockUse(const void*& data, size_t& bytes) const
 {
-    size_t total = 0;
-    for (const Block* block = m_Blocks; block != nullptr && total < bytes; block = block->next)
-        total += block->used;
-    return total < bytes ? total : bytes;
+    if (m_Blocks == nullptr || m_Blocks->next != nullptr)
+        return false;
+    data = m_Blocks->Data();
+    bytes = m_Blocks->used;
+    return true;
 }
