@@ -21,6 +21,9 @@ public:
     // A controller's whole tree: its nodes and their memory in one block, not a chain of small
     // ones the processor fetches one after the other.
     static const size_t kTreeBlockBytes = 16384;
+    // A node's record starts a cache line: a walk reading a few of its fields reads no line of
+    // its neighbour's.
+    static const size_t kNodeAlignment = 64;
 
     // Held by none until a node joins it.
     static AnimationTreeArena* Create(size_t firstBlockBytes = PackedRuntimeAllocator::kFirstBlockBytes);
@@ -40,7 +43,7 @@ public:
     template<class T, class... Arguments>
     T*      NewNode(Arguments&&... arguments)
     {
-        void* room = m_Allocator.Allocate(sizeof(T), alignof(T));
+        void* room = m_Allocator.Allocate(sizeof(T), alignof(T) > kNodeAlignment ? alignof(T) : kNodeAlignment);
         T* node = room != nullptr ? new (room) T(std::forward<Arguments>(arguments)...)
                                   : TOLVA_NEW(T, kMemAnimation)(std::forward<Arguments>(arguments)...);
         node->JoinArena(*this);
