@@ -109,22 +109,26 @@ void AnimationMixerPlayable::FreeEvaluationMemory()
 
 void AnimationMixerPlayable::Evaluate(const AnimationPlayableContext& context, const AnimationPlayableInput& input, EvaluationOutput& output)
 {
+    // The inputs' slots are read in place: the index is below the count.
     int contributing = 0;
-    int only = -1;
-    for (int i = 0; i < GetInputCount(); ++i)
-        if (GetAnimationInput(i) != nullptr && GetInputWeight(i) > 0.0f)
+    AnimationPlayable* onlyInput = nullptr;
+    float onlyWeight = 0.0f;
+    const int count = GetInputCount();
+    for (int i = 0; i < count; ++i)
+        if (AnimationPlayable* child = GetAnimationInput(i); child != nullptr && GetInputSlot(i).weight > 0.0f)
         {
             ++contributing;
-            only = i;
+            onlyInput = child;
+            onlyWeight = GetInputSlot(i).weight;
         }
     if (contributing == 0)
     {
         Reset(output);
         return;
     }
-    if (contributing == 1 && GetInputWeight(only) == 1.0f)
+    if (contributing == 1 && onlyWeight == 1.0f)
     {
-        GetAnimationInput(only)->Evaluate(context, input, output);
+        onlyInput->Evaluate(context, input, output);
         return;
     }
     Reset(output);
@@ -151,7 +155,7 @@ void AnimationMixerPlayable::Evaluate(const AnimationPlayableContext& context, c
     for (int i = 0; i < GetInputCount(); ++i)
     {
         AnimationPlayable* child = GetAnimationInput(i);
-        const float weight = GetInputWeight(i);
+        const float weight = GetInputSlot(i).weight;
         if (child == nullptr || weight <= 0.0f)
             continue;
         ValueArrayMaskClear(*m_Scratch->m_ValueMask);
@@ -253,7 +257,7 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimationPlayableContext& conte
     {
         AnimationPlayable* child = GetAnimationInput(i);
         EvaluationOutput* layer = m_LayerOutputs[size_t(i)];
-        const float weight = GetInputWeight(i);
+        const float weight = GetInputSlot(i).weight;
         if (child == nullptr || layer == nullptr || weight <= 0.0f)
             continue;
         const AnimationLayerSettings& settings = GetLayerSettings(i);
