@@ -71,7 +71,7 @@ bool AllConditionsHold(const OffsetPtr<OffsetPtr<ConditionConstant>>& conditions
 StatePlayable* StateMixer(const Evaluation& e, uint32_t motionSet, int slot)
 {
     StatePlayable* layer = motionSet < e.output.m_MotionSetCount ? e.output.m_MotionSetMixers[motionSet] : nullptr;
-    return layer != nullptr && slot < layer->GetInputCount() ? layer->GetInput(slot) : nullptr;
+    return layer != nullptr ? layer->FindInput(slot) : nullptr;
 }
 
 float MotionSetWeight(const Evaluation& e, uint32_t motionSet)
@@ -89,24 +89,15 @@ void PlaceInput(StatePlayable& layer, int slot, StatePlayable* playable)
 
 bool HasContent(const StatePlayable* mixer)
 {
-    const int count = mixer != nullptr ? mixer->GetInputCount() : 0;
-    for (int i = 0; i < count; ++i)
-        if (mixer->GetInputWeight(i) > 0.0f)
-            return true;
-    return false;
+    return mixer != nullptr && mixer->HasWeightedInput();
 }
 
 // Every clip playable of the state's mixers gets code, or other when its weight is not positive.
 void MarkClips(const Evaluation& e, int slot, uint32_t code, uint32_t other)
 {
     for (uint32_t f = 0; f < e.output.m_MotionSetCount; ++f)
-    {
-        StatePlayable* mixer = StateMixer(e, f, slot);
-        const int count = mixer != nullptr ? mixer->GetInputCount() : 0;
-        for (int i = 0; i < count; ++i)
-            if (StatePlayable* clip = mixer->GetInput(i); clip != nullptr && clip->IsClip())
-                clip->SetMessageCode(mixer->GetInputWeight(i) > 0.0f ? code : other);
-    }
+        if (StatePlayable* mixer = StateMixer(e, f, slot))
+            mixer->MarkClipInputs(code, other);
 }
 
 void DestroyInput(const Evaluation& e, StatePlayable& layer, int slot)
@@ -186,8 +177,8 @@ float UpdateStateTime(Evaluation& e, int32_t stateIndex, bool next, TimeForm for
         if (tree == nullptr)
             continue;
         const int inputs = mixer != nullptr ? mixer->GetInputCount() : 0;
-        for (int i = 0; i < inputs; ++i)
-            mixer->SetInputWeight(i, 0.0f);
+        if (inputs != 0)
+            mixer->ClearInputWeights();
         // A state of one clip needs no blending: its leaf comes straight from the tree.
         BlendTreeLeaf single;
         const BlendTreeLeaf* leafRecords = &single;
@@ -209,20 +200,16 @@ float UpdateStateTime(Evaluation& e, int32_t stateIndex, bool next, TimeForm for
             const BlendTreeLeaf& leaf = leafRecords[l];
             if (leaf.m_ClipIndex == -1 || leaf.m_LeafNumber >= inputs)
                 continue;
-            mixer->SetInputWeight(leaf.m_LeafNumber, leaf.m_Weight);
-            if (StatePlayable* clip = mixer->GetInput(leaf.m_LeafNumber))
-            {
-                ClipPlayableLeaf settings;
-                settings.m_LeafSpeed = leaf.m_TimeScale * state.m_Speed;
-                settings.m_Mirror = leaf.m_Mirror != mirror;
-                settings.m_CycleOffset = leaf.m_CycleOffset + cycleOffset + (mirror ? 0.5f : 0.0f);
-                settings.m_NameID = state.m_NameID;
-                settings.m_PathID = state.m_PathID;
-                settings.m_FullPathID = state.m_FullPathID;
-                settings.m_TagID = state.m_TagID;
-                settings.m_Loop = state.m_Loop;
-                clip->SetLeaf(settings);
-            }
+            ClipPlayableLeaf settings;
+            settings.m_LeafSpeed = leaf.m_TimeScale * state.m_Speed;
+            settings.m_Mirror = leaf.m_Mirror != mirror;
+            settings.m_CycleOffset = leaf.m_CycleOffset + cycleOffset + (mirror ? 0.5f : 0.0f);
+            settings.m_NameID = state.m_NameID;
+            settings.m_PathID = state.m_PathID;
+            settings.m_FullPathID = state.m_FullPathID;
+            settings.m_TagID = state.m_TagID;
+            settings.m_Loop = state.m_Loop;
+            mixer->SetLeafInput(leaf.m_LeafNumber, leaf.m_Weight, settings);
         }
         float later = 1.0f;
         for (uint32_t k = f + 1; k < sets; ++k)
@@ -272,27 +259,15 @@ float UpdateStateTime(Evaluation& e, int32_t stateIndex, bool next, TimeForm for
         StatePlayable* mixer = StateMixer(e, f, slot);
         if (mixer == nullptr)
             continue;
-        const int inputs = mixer->GetInputCount();
-        for (int i = 0; i < inputs; ++i)
-        {
-            StatePlayable* clip = mixer->GetInput(i);
-            if (clip == nullptr || !clip->IsClip())
-                continue;
-            const float length = clip->GetClipLength();
-            ClipPlayableFrame frame;
-            frame.m_Time = length * time;
-            frame.m_PreviousTime = length * previous;
-            frame.m_NormalizedTime = time;
-            frame.m_Duration = duration;
-            frame.m_StateSpeed = state.m_Speed;
-            frame.m_SpeedMultiplier = multiplier;
-            frame.m_Memory = &memory;
-            frame.m_WriteDefaultValues = state.m_WriteDefaultValues;
-            clip->SetFrame(frame);
-            if (clip->GetMessageCode() == kStateMessageNone && mixer->GetInputWeight(i) > 0.0f)
-                clip->SetMessageCode(entered);
-        }
-        if (inputs == 0 && !state.m_WriteDefaultValues)
+        ClipPlayableFrame frame;
+        frame.m_NormalizedTime = time;
+        frame.m_Duration = duration;
+        frame.m_StateSpeed = state.m_Speed;
+        frame.m_SpeedMultiplier = multiplier;
+        frame.m_Memory = &memory;
+        frame.m_WriteDefaultValues = state.m_WriteDefaultValues;
+        mixer->SetClipFrames(time, previous, frame, entered);
+        if (mixer->GetInputCount() == 0 && !state.m_WriteDefaultValues)
             mixer->ConnectInput(0, e.input.m_Playables->CreatePose(true));
     }
     uint32_t& code = next ? e.output.m_NextStateCode : e.output.m_CurrentStateCode;

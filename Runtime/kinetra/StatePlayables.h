@@ -71,6 +71,19 @@ public:
     virtual void            SetFrame(const ClipPlayableFrame&)          {}
     virtual uint32_t        GetMessageCode() const                      { return kStateMessageNone; }
     virtual void            SetMessageCode(uint32_t)                    {}
+
+    // The walks a state machine makes over a mixer's inputs each evaluation, one call per mixer;
+    // by default through the calls above, a playable that knows its inputs' kind walks them itself.
+    virtual StatePlayable*  FindInput(int index) const;                 // null for an empty slot or one beyond the count
+    virtual bool            HasWeightedInput() const;                   // an input weighs more than 0
+    // Every clip input's message code: code when it weighs more than 0, other when it does not.
+    virtual void            MarkClipInputs(uint32_t code, uint32_t other);
+    virtual void            ClearInputWeights();                        // every input weighs 0
+    // The input weighs weight and, a clip, plays leaf; index below the count.
+    virtual void            SetLeafInput(int index, float weight, const ClipPlayableLeaf& leaf);
+    // Every clip input plays frame, its times the state's normalized time and previous time in
+    // its own seconds; one of weight above 0 still marked none gets code.
+    virtual void            SetClipFrames(float time, float previousTime, const ClipPlayableFrame& frame, uint32_t code);
 };
 
 class StatePlayableFactory

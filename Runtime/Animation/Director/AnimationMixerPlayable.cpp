@@ -4,6 +4,10 @@
 #include "Runtime/kinetra/HumanPose.h"
 #include "Runtime/kinetra/PoseMath.h"
 #include "Runtime/kinetra/RootMotion.h"
+#include "Runtime/Utilities/Prefetch.h"
+
+#include <cstdint>
+#include <cstring>
 
 using namespace kinetra;
 
@@ -57,9 +61,20 @@ using namespace MixerDetail;
 
 void ValueArrayMaskOr(ValueArrayMask& a, const ValueArrayMask& b)
 {
+    // The bools' bytes joined eight at a time, then one by one: a bool's byte is 0 or 1.
     auto join = [](uint32_t count, bool* x, uint32_t otherCount, const bool* y) {
-        for (uint32_t i = 0; i < count && i < otherCount; ++i)
-            x[i] = x[i] | y[i];                 // the bools' bytes joined, without a branch per entry
+        const uint32_t n = count < otherCount ? count : otherCount;
+        uint32_t i = 0;
+        for (; i + 8 <= n; i += 8)
+        {
+            uint64_t a, b;
+            std::memcpy(&a, x + i, 8);
+            std::memcpy(&b, y + i, 8);
+            a |= b;
+            std::memcpy(x + i, &a, 8);
+        }
+        for (; i < n; ++i)
+            x[i] = x[i] | y[i];
     };
     join(a.m_IntCount, a.m_IntValues.Get(), b.m_IntCount, b.m_IntValues.Get());
     join(a.m_FloatCount, a.m_FloatValues.Get(), b.m_FloatCount, b.m_FloatValues.Get());
@@ -94,22 +109,26 @@ void AnimationMixerPlayable::FreeEvaluationMemory()
 
 void AnimationMixerPlayable::Evaluate(const AnimationPlayableContext& context, const AnimationPlayableInput& input, EvaluationOutput& output)
 {
+    // The inputs' slots are read in place: the index is below the count.
     int contributing = 0;
-    int only = -1;
-    for (int i = 0; i < GetInputCount(); ++i)
-        if (GetAnimationInput(i) != nullptr && GetInputWeight(i) > 0.0f)
+    AnimationPlayable* onlyInput = nullptr;
+    float onlyWeight = 0.0f;
+    const int count = GetInputCount();
+    for (int i = 0; i < count; ++i)
+        if (AnimationPlayable* child = GetAnimationInput(i); child != nullptr && GetInputSlot(i).weight > 0.0f)
         {
             ++contributing;
-            only = i;
+            onlyInput = child;
+            onlyWeight = GetInputSlot(i).weight;
         }
     if (contributing == 0)
     {
         Reset(output);
         return;
     }
-    if (contributing == 1 && GetInputWeight(only) == 1.0f)
+    if (contributing == 1 && onlyWeight == 1.0f)
     {
-        GetAnimationInput(only)->Evaluate(context, input, output);
+        onlyInput->Evaluate(context, input, output);
         return;
     }
     Reset(output);
@@ -136,7 +155,7 @@ void AnimationMixerPlayable::Evaluate(const AnimationPlayableContext& context, c
     for (int i = 0; i < GetInputCount(); ++i)
     {
         AnimationPlayable* child = GetAnimationInput(i);
-        const float weight = GetInputWeight(i);
+        const float weight = GetInputSlot(i).weight;
         if (child == nullptr || weight <= 0.0f)
             continue;
         ValueArrayMaskClear(*m_Scratch->m_ValueMask);
@@ -183,6 +202,12 @@ AnimationLayerSettings& AnimationLayerMixerPlayable::GetLayerSettings(int layer)
     if (m_Layers.size() < size_t(GetInputCount()))
         m_Layers.resize(size_t(GetInputCount()));
     return m_Layers[size_t(layer)];
+}
+
+void AnimationLayerMixerPlayable::PrefetchRecords() const
+{
+    PrefetchLine(m_Layers.data());
+    PrefetchLine(m_LayerOutputs.data());
 }
 
 void AnimationLayerMixerPlayable::AllocateMemory(const AnimationPlayableContext& context)
@@ -232,7 +257,7 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimationPlayableContext& conte
     {
         AnimationPlayable* child = GetAnimationInput(i);
         EvaluationOutput* layer = m_LayerOutputs[size_t(i)];
-        const float weight = GetInputWeight(i);
+        const float weight = GetInputSlot(i).weight;
         if (child == nullptr || layer == nullptr || weight <= 0.0f)
             continue;
         const AnimationLayerSettings& settings = GetLayerSettings(i);

@@ -50,6 +50,7 @@ public:
     bool    SetInputConnection(Playable* source, int port) override;    // the settings follow the input count
     AnimationLayerSettings& GetLayerSettings(int layer);                // layer below the input count
     int     GetLayerSettingsCount() const               { return int(m_Layers.size()); }
+    void    PrefetchRecords() const;                                    // the layers' settings and outputs asked for ahead of an evaluation
 
     void    AllocateMemory(const AnimationPlayableContext& context) override;     // one output per layer
     // The layers blended in order; with two or more, an output's second human pose receives the

@@ -5,6 +5,9 @@
 #include "Runtime/Animation/Director/AnimationTreeArena.h"
 #include "Runtime/kinetra/HumanPose.h"
 
+#include <cstdint>
+#include <cstring>
+
 using namespace kinetra;
 
 int AnimationStateNode::GetInputCount() const                  { return m_Owner.GetInputCount(); }
@@ -36,6 +39,67 @@ StatePlayable* AnimationStateNode::GetInput(int index) const
 {
     AnimationPlayable* input = m_Owner.GetAnimationInput(index);
     return input != nullptr ? &input->GetStateNode() : nullptr;
+}
+
+StatePlayable* AnimationStateNode::FindInput(int index) const
+{
+    AnimationPlayable* input = m_Owner.GetAnimationInput(index);
+    return input != nullptr ? &input->GetStateNode() : nullptr;
+}
+
+AnimationClipPlayable* AnimationStateNode::ClipInput(int index) const
+{
+    AnimationPlayable* input = m_Owner.GetAnimationInput(index);
+    return input != nullptr ? input->GetStateNode().m_Clip : nullptr;
+}
+
+bool AnimationStateNode::HasWeightedInput() const
+{
+    const int count = m_Owner.GetInputCount();
+    for (int i = 0; i < count; ++i)
+        if (m_Owner.GetInputSlot(i).weight > 0.0f)
+            return true;
+    return false;
+}
+
+void AnimationStateNode::MarkClipInputs(uint32_t code, uint32_t other)
+{
+    const int count = m_Owner.GetInputCount();
+    for (int i = 0; i < count; ++i)
+        if (AnimationClipPlayable* clip = ClipInput(i))
+            clip->SetMessageCode(m_Owner.GetInputSlot(i).weight > 0.0f ? code : other);
+}
+
+void AnimationStateNode::ClearInputWeights()
+{
+    const int count = m_Owner.GetInputCount();
+    for (int i = 0; i < count; ++i)
+        m_Owner.SetInputWeight(i, 0.0f);
+}
+
+void AnimationStateNode::SetLeafInput(int index, float weight, const ClipPlayableLeaf& leaf)
+{
+    m_Owner.SetInputWeight(index, weight);
+    if (AnimationClipPlayable* clip = ClipInput(index))
+        clip->SetLeaf(leaf);
+}
+
+void AnimationStateNode::SetClipFrames(float time, float previousTime, const ClipPlayableFrame& frame, uint32_t code)
+{
+    const int count = m_Owner.GetInputCount();
+    ClipPlayableFrame own = frame;
+    for (int i = 0; i < count; ++i)
+    {
+        AnimationClipPlayable* clip = ClipInput(i);
+        if (clip == nullptr)
+            continue;
+        const float length = clip->GetClipLength();
+        own.m_Time = length * time;
+        own.m_PreviousTime = length * previousTime;
+        clip->SetFrame(own);
+        if (clip->GetMessageCode() == kStateMessageNone && m_Owner.GetInputSlot(i).weight > 0.0f)
+            clip->SetMessageCode(code);
+    }
 }
 
 void AnimationStateNode::ConnectInput(int index, StatePlayable* input)
@@ -236,10 +300,24 @@ void AnimationPlayable::ReleaseTree(AnimationPlayable& root)
 
 namespace
 {
+// Marks are read eight at a time: a run of eight set ones (bytes of 1) is passed over at once.
 template<class T, class F>
 void ForEachUnmarked(uint32_t count, T* values, uint32_t markCount, const bool* marks, F fill)
 {
-    for (uint32_t i = 0; i < count; ++i)
+    const uint64_t kAllMarked = 0x0101010101010101ull;
+    const uint32_t marked = count < markCount ? count : markCount;
+    uint32_t i = 0;
+    for (; i + 8 <= marked; i += 8)
+    {
+        uint64_t run;
+        std::memcpy(&run, marks + i, 8);
+        if (run == kAllMarked)
+            continue;
+        for (uint32_t j = i; j < i + 8; ++j)
+            if (!marks[j])
+                fill(values[j], j);
+    }
+    for (; i < count; ++i)
         if (i >= markCount || !marks[i])
             fill(values[i], i);
 }

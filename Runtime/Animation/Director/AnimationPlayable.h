@@ -71,8 +71,16 @@ public:
     void                    SetFrame(const kinetra::ClipPlayableFrame& frame) override;
     uint32_t                GetMessageCode() const override;
     void                    SetMessageCode(uint32_t code) override;
+    // The state machine's walks over the owner's inputs, each in one call.
+    kinetra::StatePlayable* FindInput(int index) const override;
+    bool                    HasWeightedInput() const override;
+    void                    MarkClipInputs(uint32_t code, uint32_t other) override;
+    void                    ClearInputWeights() override;
+    void                    SetLeafInput(int index, float weight, const kinetra::ClipPlayableLeaf& leaf) override;
+    void                    SetClipFrames(float time, float previousTime, const kinetra::ClipPlayableFrame& frame, uint32_t code) override;
 
 private:
+    AnimationClipPlayable*  ClipInput(int index) const;     // the input at index as a clip playable, null if it is none
     AnimationPlayable&      m_Owner;
     AnimationClipPlayable*  m_Clip = nullptr;           // null but for a clip playable's view
 };

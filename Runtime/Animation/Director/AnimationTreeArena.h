@@ -11,6 +11,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Animation/Director/PackedRuntimeAllocator.h"
 
+#include <cstdint>
 #include <new>
 #include <utility>
 
@@ -20,6 +21,9 @@ public:
     // A controller's whole tree: its nodes and their memory in one block, not a chain of small
     // ones the processor fetches one after the other.
     static const size_t kTreeBlockBytes = 16384;
+    // A node's record starts a cache line: a walk reading a few of its fields reads no line of
+    // its neighbour's.
+    static const size_t kNodeAlignment = 64;
 
     // Held by none until a node joins it.
     static AnimationTreeArena* Create(size_t firstBlockBytes = PackedRuntimeAllocator::kFirstBlockBytes);
@@ -28,15 +32,18 @@ public:
     void    Release();                                      // the last release destroys the arena
     PackedRuntimeAllocator& GetAllocator()                  { return m_Allocator; }
     // The tree's memory asked for before a walk over the tree: the walk then waits for the
-    // memory's answers together instead of one node after the other.
-    void    Prefetch() const                                { m_Allocator.Prefetch(kPrefetchBytes); }
+    // memory's answers together instead of one node after the other. Not asked for when the
+    // trees this thread walked since this one's last walk would fit half a second-level cache:
+    // the tree is still there, and its prefetch would only cost the walk its instructions. A tree
+    // of one block is asked for as its last walk found it, before its block is read.
+    void    PrefetchForWalk();
 
     // A node of the arena's tree, joined to it, its record in the arena (on the heap when the
     // arena cannot give the room). It goes with its tree (DestroyTree), never by a delete.
     template<class T, class... Arguments>
     T*      NewNode(Arguments&&... arguments)
     {
-        void* room = m_Allocator.Allocate(sizeof(T), alignof(T));
+        void* room = m_Allocator.Allocate(sizeof(T), alignof(T) > kNodeAlignment ? alignof(T) : kNodeAlignment);
         T* node = room != nullptr ? new (room) T(std::forward<Arguments>(arguments)...)
                                   : TOLVA_NEW(T, kMemAnimation)(std::forward<Arguments>(arguments)...);
         node->JoinArena(*this);
@@ -47,9 +54,14 @@ public:
 private:
     // About a level-one data cache: a larger tree gets its first blocks fetched, the rest as walked.
     static const size_t kPrefetchBytes = 32768;
+    // Half of a common second-level cache (512 KB).
+    static const uint64_t kCachedWalkBytes = 262144;
 
     explicit AnimationTreeArena(size_t firstBlockBytes);
 
     PackedRuntimeAllocator  m_Allocator;
     int                     m_Holders = 0;
+    uint64_t                m_LastWalk = 0;     // the thread's walked bytes after this tree's last walk; 0 for none
+    const void*             m_WalkData = nullptr;   // the one block's used part at the last walk; null for none
+    size_t                  m_WalkBytes = 0;
 };

@@ -13,6 +13,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Utilities/CRC32.h"
+#include "Runtime/Utilities/Prefetch.h"
 #include "Runtime/Utilities/StringFormat.h"
 #include "Runtime/kinetra/ControllerMemory.h"
 #include "Runtime/kinetra/CopyBlob.h"
@@ -164,12 +165,23 @@ void AnimatorControllerPlayable::DestroyInputs()
     }
 }
 
+void AnimatorControllerPlayable::AttachStateMachineMixers()
+{
+    for (uint32_t m = 0; m_Workspace != nullptr && m < m_Workspace->m_StateMachineCount; ++m)
+        if (StateMachineOutput* output = m_Workspace->m_StateMachineOutput[m])
+            for (uint32_t f = 0; f < output->m_MotionSetCount; ++f)
+                output->m_MotionSetMixers[f] = m < m_StateMachineMixers.size() && f < m_StateMachineMixers[m].size() ? m_StateMachineMixers[m][f] : nullptr;
+}
+
 void AnimatorControllerPlayable::BuildGraph()
 {
     DestroyInputs();
     m_StateMachineMixers.clear();
     if (m_Controller == nullptr || m_Constant == nullptr)
+    {
+        AttachStateMachineMixers();
         return;
+    }
     AnimationLayerMixerPlayable* layers = m_LayerMixer = GetArena()->NewNode<AnimationLayerMixerPlayable>();
     AnimationPlayable::Connect(layers, this, -1, GetInputCount() == 0 ? -1 : 0);
     m_StateMachineMixers.resize(m_Constant->m_StateMachineCount);
@@ -189,6 +201,7 @@ void AnimatorControllerPlayable::BuildGraph()
             layer->m_StateMachineMotionSetIndex < m_StateMachineMixers[layer->m_StateMachineIndex].size())
             m_StateMachineMixers[layer->m_StateMachineIndex][layer->m_StateMachineMotionSetIndex] = &mixer->GetStateNode();
     }
+    AttachStateMachineMixers();
     if (m_HasContext)
         AnimationPlayable::AllocateTree(*layers, m_Context);
 }
@@ -295,8 +308,12 @@ void AnimatorControllerPlayable::UpdateStateMachine(float delta)
 {
     if (m_Controller == nullptr || m_Constant == nullptr || m_Memory == nullptr || m_Workspace == nullptr)
         return;
-    // The state machines walk the tree's nodes first, its evaluation follows.
-    GetArena()->Prefetch();
+    // The state machines walk the tree's nodes first, its evaluation follows; the clips' list and
+    // the layer mixer's records lie outside the tree's memory.
+    GetArena()->PrefetchForWalk();
+    PrefetchLine(m_Clips.data());
+    if (m_LayerMixer != nullptr)
+        m_LayerMixer->PrefetchRecords();
     for (uint32_t m = 0; m < m_Workspace->m_StateMachineCount; ++m)
         if (StateMachineOutput* output = m_Workspace->m_StateMachineOutput[m])
         {
@@ -328,8 +345,6 @@ void AnimatorControllerPlayable::UpdateStateMachine(float delta)
         }
         if (mainLayer < 0)
             continue;
-        for (uint32_t f = 0; f < output->m_MotionSetCount && f < m_StateMachineMixers[m].size(); ++f)
-            output->m_MotionSetMixers[f] = m_StateMachineMixers[m][f];
         StateMachineInput input;
         input.m_DeltaTime = delta;
         input.m_Clips = m_Clips.data();

@@ -161,6 +161,7 @@ private:
 
     void    Rebuild();
     void    BuildGraph();
+    void    AttachStateMachineMixers();                         // the workspace's outputs get the layers' mixers, null for none
     void    FreeControllerData();
     void    FreeMemory();
     void    DropStateTrees();

@@ -211,3 +211,12 @@ void PackedRuntimeAllocator::Prefetch(size_t bytes) const
         bytes -= used;
     }
 }
+
+bool PackedRuntimeAllocator::GetSingleBlockUse(const void*& data, size_t& bytes) const
+{
+    if (m_Blocks == nullptr || m_Blocks->next != nullptr)
+        return false;
+    data = m_Blocks->Data();
+    bytes = m_Blocks->used;
+    return true;
+}

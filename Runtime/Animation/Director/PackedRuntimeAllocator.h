@@ -37,6 +37,8 @@ public:
     // Asks the memory for the pieces' blocks ahead of a walk over them, up to bytes of them (the
     // block being filled first).
     void    Prefetch(size_t bytes) const;
+    // The used part of the one block; false (nothing set) with no block or more than one.
+    bool    GetSingleBlockUse(const void*& data, size_t& bytes) const;
 
 private:
     struct Block;

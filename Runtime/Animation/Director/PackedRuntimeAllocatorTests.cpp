@@ -154,3 +154,23 @@ TEST(PackedRuntimeAllocator, GivenBackPiecesAreReusedJoinedAndReturnedToTheBlock
     EXPECT_EQ(1u, allocator.GetBlockCount()) << "pieces made and given back in turn stay in the one block";
     EXPECT_EQ(3u, allocator.GetLiveCount());
 }
+
+// The used part of a single block runs from the block's first piece to the end of its last one;
+// an allocator of no block or of more than one has none.
+TEST(PackedRuntimeAllocator, OnlyASingleBlockTellsItsUsedPart)
+{
+    PackedRuntimeAllocator allocator(kMemAnimation, 1024);
+    const void* data = nullptr;
+    size_t bytes = 0;
+    EXPECT_FALSE(allocator.GetSingleBlockUse(data, bytes)) << "no block yet";
+    unsigned char* first = static_cast<unsigned char*>(allocator.Allocate(100, 16));
+    unsigned char* second = static_cast<unsigned char*>(allocator.Allocate(200, 16));
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    ASSERT_TRUE(allocator.GetSingleBlockUse(data, bytes));
+    EXPECT_EQ(first, data);
+    EXPECT_EQ(size_t(second + 200 - first), bytes);
+    ASSERT_NE(nullptr, allocator.Allocate(900, 16)) << "past the first block";
+    ASSERT_EQ(2u, allocator.GetBlockCount());
+    EXPECT_FALSE(allocator.GetSingleBlockUse(data, bytes));
+}
