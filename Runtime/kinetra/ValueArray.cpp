@@ -469,6 +469,13 @@ ValueArray* CreateValueArray(const ValueArrayConstant& constant, RuntimeAllocato
     return CreateShaped<ValueArray>(CountKinds(constant), true, false, int32_t(0), 0.0f, float4(0.0f), QuatIdentity(), float4(1.0f), allocator);
 }
 
+bool ValueArrayHasShape(const ValueArray& values, const ValueArrayConstant& constant)
+{
+    const KindCounts counts = CountKinds(constant);
+    return values.m_BoolCount == counts.bools && values.m_IntCount == counts.ints && values.m_FloatCount == counts.floats &&
+           values.m_PositionCount == counts.positions && values.m_QuaternionCount == counts.quaternions && values.m_ScaleCount == counts.scales;
+}
+
 ValueArrayMask* CreateValueArrayMask(const ValueArrayConstant& constant, RuntimeAllocator& allocator)
 {
     return CreateShaped<ValueArrayMask>(CountKinds(constant), false, false, false, false, false, false, false, allocator);

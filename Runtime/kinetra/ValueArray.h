@@ -106,6 +106,7 @@ void    ValueArrayAddDifference(const ValueArray& a, const ValueArray& b, ValueA
 ValueArrayConstant* CreateValueArrayConstant(uint32_t kind, uint32_t count, RuntimeAllocator& allocator);   // entry i: kind, index i
 ValueArrayConstant* CopyValueArrayConstant(const ValueArrayConstant& source, uint32_t count, RuntimeAllocator& allocator);
 ValueArray*         CreateValueArray(const ValueArrayConstant& constant, RuntimeAllocator& allocator);   // default values
+bool                ValueArrayHasShape(const ValueArray& values, const ValueArrayConstant& constant);   // as many of each kind as CreateValueArray gives
 ValueArrayMask*     CreateValueArrayMask(const ValueArrayConstant& constant, RuntimeAllocator& allocator);   // all false
 ValueArrayWeight*   CreateValueArrayWeight(const ValueArrayConstant& constant, RuntimeAllocator& allocator); // all 0
 void    DestroyValueArrayConstant(ValueArrayConstant* constant, RuntimeAllocator& allocator);

@@ -125,6 +125,30 @@ TEST_F(ValueArrayTest, AConstantWithoutValuesGivesSixEmptyKinds)
     DestroyValueArrayConstant(constant, m_Allocator);
 }
 
+// Same kinds in another order: the same shape; one kind more or fewer: another.
+TEST_F(ValueArrayTest, AnArrayHasTheShapeOfEveryConstantWithItsCountOfEachKind)
+{
+    ValueArray* values = CreateValueArray(*m_Constant, m_Allocator);
+    const struct
+    {
+        std::vector<uint32_t>   kinds;
+        bool                    same;
+    } cases[] = {
+        {{kScaleType, kQuaternionType, kPositionType, kIntType, kFloatType}, true},
+        {{kFloatType, kIntType, kPositionType, kQuaternionType, kScaleType, kPositionType}, false},
+        {{kFloatType, kIntType, kPositionType, kQuaternionType}, false},
+        {{kFloatType, kIntType, kPositionType, kQuaternionType, kScaleType, kBoolType}, false},
+        {{kFloatType, kFloatType, kPositionType, kQuaternionType, kScaleType}, false},
+    };
+    for (const auto& c : cases)
+    {
+        ValueArrayConstant* constant = MakeValueConstant(m_Allocator, c.kinds);
+        EXPECT_EQ(c.same, ValueArrayHasShape(*values, *constant)) << c.kinds.size();
+        DestroyValueArrayConstant(constant, m_Allocator);
+    }
+    DestroyValueArray(values, m_Allocator);
+}
+
 TEST_F(ValueArrayTest, AFailedAllocationLeavesNothingAllocated)
 {
     ValueArrayConstant* constant = MakeValueConstant(m_Allocator, {kBoolType, kIntType, kFloatType, kPositionType, kQuaternionType, kScaleType});

@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Director/AnimationMixerPlayable.h"
 
 #include "Runtime/Animation/AnimationSet.h"
+#include "Runtime/Animation/Director/AnimationResetValues.h"
 #include "Runtime/kinetra/HumanPose.h"
 #include "Runtime/kinetra/PoseMath.h"
 #include "Runtime/kinetra/RootMotion.h"
@@ -219,7 +220,7 @@ void AnimationLayerMixerPlayable::AllocateMemory(const AnimationPlayableContext&
     if (context.m_AnimationSet != nullptr && context.m_AnimationSet->m_Values != nullptr)
     {
         m_Pending = CreateValueArrayMask(*context.m_AnimationSet->m_Values, GetAllocator());
-        m_Zero = CreateValueArray(*context.m_AnimationSet->m_Values, GetAllocator());
+        m_Zero = HoldResetValues(*context.m_AnimationSet->m_Values);
     }
     AnimationPlayable::AllocateMemory(context);
 }
@@ -230,7 +231,7 @@ void AnimationLayerMixerPlayable::FreeEvaluationMemory()
         DestroyEvaluationOutput(output, GetAllocator());
     m_LayerOutputs.clear();
     DestroyValueArrayMask(m_Pending, GetAllocator());
-    DestroyValueArray(m_Zero, GetAllocator());
+    ReleaseResetValues(m_Zero);
     m_Pending = nullptr;
     m_Zero = nullptr;
 }

@@ -64,7 +64,7 @@ private:
     std::vector<AnimationLayerSettings>         m_Layers;
     std::vector<kinetra::EvaluationOutput*>     m_LayerOutputs;
     kinetra::ValueArrayMask*                    m_Pending = nullptr;
-    kinetra::ValueArray*                        m_Zero = nullptr;       // the defaults when the context has none
+    const kinetra::ValueArray*                  m_Zero = nullptr;       // the defaults when the context has none: shared, held
 };
 
 class AnimationPosePlayable : public AnimationPlayable
