@@ -5,13 +5,12 @@
 // controller parameters a curve drives, and per controller layer the values the layer may write.
 // Filled by the animation-set binding; read by the animation playables.
 
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/kinetra/ClipValueArrays.h"
 #include "Runtime/kinetra/RuntimeAllocator.h"
 
 class AnimationClip;
-class Object;
-template<class T> class PPtr;
 namespace kinetra { struct ClipMuscleConstant; }
 
 struct AnimationSetClip

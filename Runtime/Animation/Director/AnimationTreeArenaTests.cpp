@@ -1,6 +1,5 @@
 #include "Runtime/Animation/Director/AnimationTreeArena.h"
 
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Animation/AnimationSet.h"
 #include "Runtime/Animation/Director/AnimationMixerPlayable.h"
 #include "Runtime/kinetra/AvatarEvaluation.h"
