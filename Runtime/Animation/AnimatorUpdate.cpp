@@ -190,13 +190,15 @@ struct AnimatorUpdate
 
     // The first pass's checks of one entry, as far as they only read: whether the animator is
     // evaluated (kFirstPassEvaluated) and stays local (kFirstPassLocal), or kFirstPassOnCaller
-    // when it adopts a root playable or must be initialised, which only the caller may do, or
-    // applies root motion (whether a component takes the built-in move may ask a script).
+    // when it adopts a root playable or must be initialised, which only the caller may do. An
+    // animator that applies root motion has its locality asked on the caller
+    // (kFirstPassLocalOnCaller): whether a component takes the built-in move may ask a script.
     enum FirstPassCheck : uint8_t
     {
         kFirstPassEvaluated = 1,
         kFirstPassLocal = 2,
         kFirstPassOnCaller = 4,
+        kFirstPassLocalOnCaller = 8,
     };
     static const size_t kChecksPerJob = 32;
 
@@ -216,10 +218,12 @@ struct AnimatorUpdate
             return kFirstPassOnCaller;
         if (!animator.GetEnabled() && !force)
             return 0;
-        if (!animator.IsInitialized() || animator.m_ApplyRootMotion)
+        if (!animator.IsInitialized())
             return kFirstPassOnCaller;
         if (animator.m_CullingMode == Animator::kCullCompletely && !animator.m_Visible && !animator.m_AvatarDataSet.m_Memory.m_FirstEval)
             return 0;
+        if (animator.m_ApplyRootMotion)
+            return uint8_t(kFirstPassEvaluated | kFirstPassLocalOnCaller);
         return uint8_t(kFirstPassEvaluated | (animator.FirstPassStaysLocal() ? kFirstPassLocal : 0));
     }
 
@@ -255,8 +259,10 @@ struct AnimatorUpdate
         for (size_t i = 0; i < count; ++i)
             if (results[i] & kFirstPassEvaluated)
             {
-                work.push_back(entries[i].m_Animator);
-                local = local && (results[i] & kFirstPassLocal) != 0;
+                Animator* animator = entries[i].m_Animator;
+                work.push_back(animator);
+                if (local)
+                    local = (results[i] & kFirstPassLocalOnCaller) != 0 ? animator->FirstPassStaysLocal() : (results[i] & kFirstPassLocal) != 0;
             }
         return true;
     }
