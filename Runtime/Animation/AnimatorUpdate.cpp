@@ -188,6 +188,180 @@ struct AnimatorUpdate
                 entries[i + size_t(ahead) + 1].m_Animator->FetchPassChecks(ahead);
     }
 
+    // The first pass's checks of one entry, as far as they only read: whether the animator is
+    // evaluated (kFirstPassEvaluated) and stays local (kFirstPassLocal), or kFirstPassOnCaller
+    // when it adopts a root playable or must be initialised, which only the caller may do. An
+    // animator that applies root motion has its locality asked on the caller
+    // (kFirstPassLocalOnCaller): whether a component takes the built-in move may ask a script.
+    enum FirstPassCheck : uint8_t
+    {
+        kFirstPassEvaluated = 1,
+        kFirstPassLocal = 2,
+        kFirstPassOnCaller = 4,
+        kFirstPassLocalOnCaller = 8,
+    };
+    static const size_t kChecksPerJob = 32;
+
+    struct FirstPassChecks
+    {
+        const Animator::UpdateEntry* entries;
+        size_t count;
+        bool force;
+        uint8_t* checks;
+    };
+
+    static uint8_t CheckFirstPass(const Animator::UpdateEntry& entry, bool force)
+    {
+        Animator& animator = *entry.m_Animator;
+        const Playable* root = entry.m_Root;
+        if (root != nullptr && root != animator.m_RootPlayable && root->GetKind() == AnimationPlayable::kPlayableKind)
+            return kFirstPassOnCaller;
+        if (!animator.GetEnabled() && !force)
+            return 0;
+        if (!animator.IsInitialized())
+            return kFirstPassOnCaller;
+        if (animator.m_CullingMode == Animator::kCullCompletely && !animator.m_Visible && !animator.m_AvatarDataSet.m_Memory.m_FirstEval)
+            return 0;
+        if (animator.m_ApplyRootMotion)
+            return uint8_t(kFirstPassEvaluated | kFirstPassLocalOnCaller);
+        return uint8_t(kFirstPassEvaluated | (animator.FirstPassStaysLocal() ? kFirstPassLocal : 0));
+    }
+
+    static void FirstPassChecksJob(void* data, unsigned index)
+    {
+        const FirstPassChecks& checks = *static_cast<const FirstPassChecks*>(data);
+        const size_t first = size_t(index) * kChecksPerJob;
+        const size_t last = std::min(first + kChecksPerJob, checks.count);
+        for (size_t i = first; i < last; ++i)
+        {
+            FetchChecksAhead(checks.entries, last, i);
+            checks.checks[i] = CheckFirstPass(checks.entries[i], checks.force);
+        }
+    }
+
+    // With workers, the first pass's checks of every entry in jobs, the animators to evaluate
+    // in work and whether all stay local in local; false, with nothing taken, when an entry
+    // needs the caller (the checks then run on the caller, in order).
+    static bool CheckFirstPassInJobs(const Animator::UpdateEntry* entries, size_t count, bool force, std::vector<Animator*>& work,
+                                     bool& local)
+    {
+        if (count == 0 || !HasJobQueue() || GetJobWorkerThreadCount() == 0)
+            return false;
+        std::vector<uint8_t> results(count);
+        FirstPassChecks checks = { entries, count, force, results.data() };
+        JobFence fence = kNullJobGroupID;
+        ScheduleForEachJobWithFence(fence, &FirstPassChecksJob, &checks, int((count + kChecksPerJob - 1) / kChecksPerJob), nullptr);
+        SyncJobFence(fence);
+        for (uint8_t result : results)
+            if (result & kFirstPassOnCaller)
+                return false;
+        local = true;
+        for (size_t i = 0; i < count; ++i)
+            if (results[i] & kFirstPassEvaluated)
+            {
+                Animator* animator = entries[i].m_Animator;
+                work.push_back(animator);
+                if (local)
+                    local = (results[i] & kFirstPassLocalOnCaller) != 0 ? animator->FirstPassStaysLocal() : (results[i] & kFirstPassLocal) != 0;
+            }
+        return true;
+    }
+
+    // The second pass's checks of one entry: whether the animator writes (kSecondPassWrites; its
+    // write then marked pending unless it is a humanoid with a second pose, kSecondPassAvatar,
+    // which the caller marks), stays local (kSecondPassLocal), or kSecondPassOnCaller when it
+    // must be initialised. kSecondPassWasPending keeps the mark from before, for the caller to
+    // put back should it run the checks itself.
+    enum SecondPassCheck : uint8_t
+    {
+        kSecondPassWrites = 1,
+        kSecondPassLocal = 2,
+        kSecondPassOnCaller = 4,
+        kSecondPassAvatar = 8,
+        kSecondPassWasPending = 16,
+    };
+
+    struct SecondPassChecks
+    {
+        const Animator::UpdateEntry* entries;
+        size_t count;
+        bool force;
+        uint8_t* checks;
+    };
+
+    static uint8_t CheckSecondPass(Animator& animator, bool force)
+    {
+        if (!animator.GetEnabled() && !force)
+            return 0;
+        if (!animator.IsInitialized())
+            return kSecondPassOnCaller;
+        if (!animator.m_Visible)
+            return 0;
+        AvatarDataSet& set = animator.m_AvatarDataSet;
+        const uint8_t local = animator.SecondPassStaysLocal() ? kSecondPassLocal : 0;
+        if (animator.m_IsHumanoid && set.m_Output->m_SecondHumanPose != nullptr)
+            return uint8_t(kSecondPassWrites | kSecondPassAvatar | local);
+        const uint8_t was = set.m_WritePending ? kSecondPassWasPending : 0;
+        set.m_WritePending = true;
+        return uint8_t(kSecondPassWrites | local | was);
+    }
+
+    static void SecondPassChecksJob(void* data, unsigned index)
+    {
+        const SecondPassChecks& checks = *static_cast<const SecondPassChecks*>(data);
+        const size_t first = size_t(index) * kChecksPerJob;
+        const size_t last = std::min(first + kChecksPerJob, checks.count);
+        for (size_t i = first; i < last; ++i)
+        {
+            FetchChecksAhead(checks.entries, last, i);
+            checks.checks[i] = CheckSecondPass(*checks.entries[i].m_Animator, checks.force);
+        }
+    }
+
+    // With workers, the second pass's checks of every entry in jobs, as the caller's loop makes
+    // them: the writing animators in writes, the humanoids among them in avatars (marked here)
+    // and whether all stay local in local; false, with every mark put back, when an entry needs
+    // the caller.
+    static bool CheckSecondPassInJobs(const Animator::UpdateEntry* entries, size_t count, bool force, std::vector<Animator*>& writes,
+                                      std::vector<Animator*>& avatars, bool& local)
+    {
+        if (count == 0 || !HasJobQueue() || GetJobWorkerThreadCount() == 0)
+            return false;
+        std::vector<uint8_t> results(count);
+        SecondPassChecks checks = { entries, count, force, results.data() };
+        JobFence fence = kNullJobGroupID;
+        ScheduleForEachJobWithFence(fence, &SecondPassChecksJob, &checks, int((count + kChecksPerJob - 1) / kChecksPerJob), nullptr);
+        SyncJobFence(fence);
+        bool onCaller = false;
+        for (uint8_t result : results)
+            onCaller = onCaller || (result & kSecondPassOnCaller) != 0;
+        if (onCaller)
+        {
+            for (size_t i = 0; i < count; ++i)
+                if ((results[i] & (kSecondPassWrites | kSecondPassAvatar)) == kSecondPassWrites)
+                    entries[i].m_Animator->m_AvatarDataSet.m_WritePending = (results[i] & kSecondPassWasPending) != 0;
+            return false;
+        }
+        local = true;
+        for (size_t i = 0; i < count; ++i)
+        {
+            if ((results[i] & kSecondPassWrites) == 0)
+                continue;
+            Animator* animator = entries[i].m_Animator;
+            writes.push_back(animator);
+            local = local && (results[i] & kSecondPassLocal) != 0;
+            if (results[i] & kSecondPassAvatar)
+            {
+                AvatarDataSet& set = animator->m_AvatarDataSet;
+                set.m_WritePending = true;
+                avatars.push_back(animator);
+                set.m_IKFirstPass = true;
+                set.m_IKPending = true;
+            }
+        }
+        return true;
+    }
+
     static void ProcessAnimationsJob(void* data)
     {
         Animator& animator = *static_cast<Animator*>(data);
@@ -438,7 +612,8 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
         bool local = true;
         {
             ProfilerAutoSample prepare(&gAnimatorsPrepareFirstPassMarker);
-            for (size_t i = 0; i < count; ++i)
+            const bool checked = AnimatorUpdate::CheckFirstPassInJobs(entries, count, force, work, local);
+            for (size_t i = 0; !checked && i < count; ++i)
             {
                 AnimatorUpdate::FetchChecksAhead(entries, count, i);
                 Animator& animator = *entries[i].m_Animator;
@@ -522,7 +697,8 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
         bool local = true;
         {
             ProfilerAutoSample prepare(&gAnimatorsPrepareSecondPassMarker);
-            for (size_t i = 0; i < count; ++i)
+            const bool checked = AnimatorUpdate::CheckSecondPassInJobs(entries, count, force, writes, avatars, local);
+            for (size_t i = 0; !checked && i < count; ++i)
             {
                 AnimatorUpdate::FetchChecksAhead(entries, count, i);
                 Animator& animator = *entries[i].m_Animator;

@@ -339,6 +339,47 @@ TEST_P(AnimatorWorkerTest, EveryAnimatorOfABatchWritesTheClipsPose)
         DestroyJobSystem();
 }
 
+// A forced batch's checks (in jobs when there are workers) take its disabled animators as well;
+// an animator that lost its controller has the checks made on the calling thread, which skips
+// it, while the others go on with the clip.
+TEST_P(AnimatorWorkerTest, AForcedBatchEvaluatesDisabledAnimatorsAndGoesOnPastOneWithoutController)
+{
+    const bool ownQueue = !HasJobQueue();
+    if (ownQueue)
+        CreateJobQueue("Tolva Job System", "Worker Thread", GetParam());
+    enum { kRigs = 48 };
+    for (int i = 0; i < kRigs; ++i)
+        MakeRig(Animator::kCullAlwaysAnimate);
+    for (int i = 0; i < kRigs; i += 3)
+        m_Rigs[size_t(i)].animator->SetEnabled(false);
+    PlayableController clock;
+    std::vector<Animator::UpdateEntry> entries;
+    for (Rig& rig : m_Rigs)
+        entries.push_back(Animator::UpdateEntry{ &clock, rig.animator, rig.animator->GetRootPlayable() });
+    auto frame = [&] {
+        clock.AdvanceTime(0.25, 1.0f);
+        Animator::UpdateAvatars(entries.data(), entries.size(), true, true, true);
+    };
+    for (int i = 0; i < 3; ++i)
+        frame();
+    for (const Rig& rig : m_Rigs)
+        EXPECT_NEAR(Smooth(0, 3, 0.75f / 1.5f), rig.cube->GetLocalPosition().x, 1e-5f);
+    Rig& bare = m_Rigs[kRigs / 2 + 1];
+    bare.animator->SetRuntimeAnimatorController(nullptr);
+    bare.cube->SetLocalPosition(Vector3f(-7.0f, 0.0f, 0.0f));
+    frame();
+    for (int i = 0; i < kRigs; ++i)
+    {
+        const float expected = i == kRigs / 2 + 1 ? -7.0f : Smooth(0, 3, 1.0f / 1.5f);
+        EXPECT_NEAR(expected, m_Rigs[size_t(i)].cube->GetLocalPosition().x, 1e-5f) << i;
+    }
+    for (Rig& rig : m_Rigs)
+        DestroyObjectHighLevel(rig.root);
+    m_Rigs.clear();
+    if (ownQueue)
+        DestroyJobSystem();
+}
+
 // Frames as the player runs them: the director steps the state machines (in jobs when there are
 // workers), then the animators evaluate, take their root records and write. Every cube follows
 // the clips through the exit-time transition, and each write is told to the cube's transform,
