@@ -202,13 +202,38 @@ struct AnimatorUpdate
     };
     static const size_t kChecksPerJob = 32;
 
-    struct FirstPassChecks
+    // One pass's checks of every entry in jobs, check(entry, force) for each into its place.
+    typedef uint8_t (*EntryCheck)(const Animator::UpdateEntry& entry, bool force);
+    struct PassChecks
     {
         const Animator::UpdateEntry* entries;
         size_t count;
         bool force;
+        EntryCheck check;
         uint8_t* checks;
     };
+
+    static void PassChecksJob(void* data, unsigned index)
+    {
+        const PassChecks& checks = *static_cast<const PassChecks*>(data);
+        const size_t first = size_t(index) * kChecksPerJob;
+        const size_t last = std::min(first + kChecksPerJob, checks.count);
+        for (size_t i = first; i < last; ++i)
+        {
+            FetchChecksAhead(checks.entries, last, i);
+            checks.checks[i] = checks.check(checks.entries[i], checks.force);
+        }
+    }
+
+    static std::vector<uint8_t> CheckInJobs(const Animator::UpdateEntry* entries, size_t count, bool force, EntryCheck check)
+    {
+        std::vector<uint8_t> results(count);
+        PassChecks checks = { entries, count, force, check, results.data() };
+        JobFence fence = kNullJobGroupID;
+        ScheduleForEachJobWithFence(fence, &PassChecksJob, &checks, int((count + kChecksPerJob - 1) / kChecksPerJob), nullptr);
+        SyncJobFence(fence);
+        return results;
+    }
 
     static uint8_t CheckFirstPass(const Animator::UpdateEntry& entry, bool force)
     {
@@ -227,18 +252,6 @@ struct AnimatorUpdate
         return uint8_t(kFirstPassEvaluated | (animator.FirstPassStaysLocal() ? kFirstPassLocal : 0));
     }
 
-    static void FirstPassChecksJob(void* data, unsigned index)
-    {
-        const FirstPassChecks& checks = *static_cast<const FirstPassChecks*>(data);
-        const size_t first = size_t(index) * kChecksPerJob;
-        const size_t last = std::min(first + kChecksPerJob, checks.count);
-        for (size_t i = first; i < last; ++i)
-        {
-            FetchChecksAhead(checks.entries, last, i);
-            checks.checks[i] = CheckFirstPass(checks.entries[i], checks.force);
-        }
-    }
-
     // With workers, the first pass's checks of every entry in jobs, the animators to evaluate
     // in work and whether all stay local in local; false, with nothing taken, when an entry
     // needs the caller (the checks then run on the caller, in order).
@@ -247,11 +260,7 @@ struct AnimatorUpdate
     {
         if (count == 0 || !HasJobQueue() || GetJobWorkerThreadCount() == 0)
             return false;
-        std::vector<uint8_t> results(count);
-        FirstPassChecks checks = { entries, count, force, results.data() };
-        JobFence fence = kNullJobGroupID;
-        ScheduleForEachJobWithFence(fence, &FirstPassChecksJob, &checks, int((count + kChecksPerJob - 1) / kChecksPerJob), nullptr);
-        SyncJobFence(fence);
+        const std::vector<uint8_t> results = CheckInJobs(entries, count, force, &CheckFirstPass);
         for (uint8_t result : results)
             if (result & kFirstPassOnCaller)
                 return false;
@@ -281,16 +290,9 @@ struct AnimatorUpdate
         kSecondPassWasPending = 16,
     };
 
-    struct SecondPassChecks
+    static uint8_t CheckSecondPass(const Animator::UpdateEntry& entry, bool force)
     {
-        const Animator::UpdateEntry* entries;
-        size_t count;
-        bool force;
-        uint8_t* checks;
-    };
-
-    static uint8_t CheckSecondPass(Animator& animator, bool force)
-    {
+        Animator& animator = *entry.m_Animator;
         if (!animator.GetEnabled() && !force)
             return 0;
         if (!animator.IsInitialized())
@@ -306,18 +308,6 @@ struct AnimatorUpdate
         return uint8_t(kSecondPassWrites | local | was);
     }
 
-    static void SecondPassChecksJob(void* data, unsigned index)
-    {
-        const SecondPassChecks& checks = *static_cast<const SecondPassChecks*>(data);
-        const size_t first = size_t(index) * kChecksPerJob;
-        const size_t last = std::min(first + kChecksPerJob, checks.count);
-        for (size_t i = first; i < last; ++i)
-        {
-            FetchChecksAhead(checks.entries, last, i);
-            checks.checks[i] = CheckSecondPass(*checks.entries[i].m_Animator, checks.force);
-        }
-    }
-
     // With workers, the second pass's checks of every entry in jobs, as the caller's loop makes
     // them: the writing animators in writes, the humanoids among them in avatars (marked here)
     // and whether all stay local in local; false, with every mark put back, when an entry needs
@@ -327,11 +317,7 @@ struct AnimatorUpdate
     {
         if (count == 0 || !HasJobQueue() || GetJobWorkerThreadCount() == 0)
             return false;
-        std::vector<uint8_t> results(count);
-        SecondPassChecks checks = { entries, count, force, results.data() };
-        JobFence fence = kNullJobGroupID;
-        ScheduleForEachJobWithFence(fence, &SecondPassChecksJob, &checks, int((count + kChecksPerJob - 1) / kChecksPerJob), nullptr);
-        SyncJobFence(fence);
+        const std::vector<uint8_t> results = CheckInJobs(entries, count, force, &CheckSecondPass);
         bool onCaller = false;
         for (uint8_t result : results)
             onCaller = onCaller || (result & kSecondPassOnCaller) != 0;

@@ -394,7 +394,9 @@ TEST_P(AnimatorWorkerTest, DirectorFramesPlayEveryAnimatorsStatesAndTellEachWrit
     {
         Rig& rig = MakeRig(Animator::kCullAlwaysAnimate);
         if (i % 2 == 1)
+        {
             ASSERT_NE(nullptr, AddComponentByName(*rig.cube->GetGameObjectPtr(), "MeshRenderer", nullptr));
+        }
     }
     ASSERT_TRUE(m_Rigs[1].cube->GetSendsTransformChanged());
     ASSERT_FALSE(m_Rigs[0].cube->GetSendsTransformChanged());
