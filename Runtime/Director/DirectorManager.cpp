@@ -88,17 +88,22 @@ void RemoveRecordsWhere(dynamic_array<BindingRecord>& records, Predicate predica
     }
 }
 
-// The prepare walk of one binding; a changed hash flags the controller's frame and tells the
+// The hash of a binding's prepare walk: a changed one flags the controller's frame and tells the
 // player.
-void PrepareBinding(BindingRecord& record)
+void TakeWalkedHash(BindingRecord& record, uint64_t hash)
 {
-    FrameData& frame = record.controller->GetFrameData();
-    const uint64_t hash = record.controller->ComputeTopologyHash(*record.root);
     if (hash == record.topologyHash)
         return;
+    FrameData& frame = record.controller->GetFrameData();
     frame.flags |= FrameData::kTopologyChanged;
     record.player->OnGraphTopologyChanged(frame, *record.root, record.outputPort);
     record.topologyHash = hash;
+}
+
+// The prepare walk of one binding, then its hash taken.
+void PrepareBinding(BindingRecord& record)
+{
+    TakeWalkedHash(record, record.controller->ComputeTopologyHash(*record.root));
 }
 
 void PrepareBindingJob(void* userData, unsigned index)
@@ -113,16 +118,6 @@ void WalkBindingJob(void* userData, unsigned index)
     tInWalkOffMainThread = true;
     record.walkedHash = record.controller->ComputeTopologyHash(*record.root);
     tInWalkOffMainThread = false;
-}
-
-void TakeWalkedHash(BindingRecord& record)
-{
-    if (record.walkedHash == record.topologyHash)
-        return;
-    FrameData& frame = record.controller->GetFrameData();
-    frame.flags |= FrameData::kTopologyChanged;
-    record.player->OnGraphTopologyChanged(frame, *record.root, record.outputPort);
-    record.topologyHash = record.walkedHash;
 }
 
 // Whether no playable of the graph calls a script or feeds more than one playable or player.
@@ -338,7 +333,7 @@ void DirectorManager::RunPhase(int phase)
         ScheduleForEachJobWithFence(walks, &WalkBindingJob, mainBindings.data(), static_cast<int>(mainBindings.size()), nullptr);
         SyncJobFence(walks);
         for (size_t i = 0; i < mainBindings.size(); ++i)
-            TakeWalkedHash(mainBindings[i]);
+            TakeWalkedHash(mainBindings[i], mainBindings[i].walkedHash);
     }
     else
     {
