@@ -22,6 +22,7 @@
 
 #include "Benchmarks/Common/BoneRig.h"
 #include "Benchmarks/Common/DescribedController.h"
+#include "Benchmarks/Common/LoopingClip.h"
 #include "Benchmarks/Common/PositionClip.h"
 
 #include <benchmark/benchmark.h>
@@ -49,10 +50,10 @@ AnimationClip* MakeClip()
     std::vector<std::string> paths;
     for (int b = 0; b < kCurves; ++b)
         paths.push_back(BoneName(b));
-    return MakePositionClip("Wave", paths, [](int b, int k) {
+    return MakeClipLoop(MakePositionClip("Wave", paths, [](int b, int k) {
         const float a = 0.1f * float(k + b);
         return Vector3f(std::sin(a), std::cos(a), a);
-    });
+    }));
 }
 
 struct Character

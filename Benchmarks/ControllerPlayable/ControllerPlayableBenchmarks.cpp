@@ -15,6 +15,7 @@
 #include "Tools/PlayerDataFolder/Builder/GameBuilder.h"
 
 #include "Benchmarks/Common/DescribedController.h"
+#include "Benchmarks/Common/LoopingClip.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,7 +54,7 @@ AnimationClip* MakeClip(const char* name, float phase)
     }
     clip->SetLegacy(false);
     GameBuilder::BuildClipMuscleData(*clip);
-    return clip;
+    return MakeClipLoop(clip);
 }
 
 struct Scene
