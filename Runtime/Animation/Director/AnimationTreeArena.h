@@ -31,12 +31,19 @@ public:
     void    Hold()                                          { ++m_Holders; }
     void    Release();                                      // the last release destroys the arena
     PackedRuntimeAllocator& GetAllocator()                  { return m_Allocator; }
-    // The tree's memory asked for before a walk over the tree: the walk then waits for the
-    // memory's answers together instead of one node after the other. Not asked for when the
-    // trees this thread walked since this one's last walk would fit half a second-level cache:
-    // the tree is still there, and its prefetch would only cost the walk its instructions. A tree
-    // of one block is asked for as its last walk found it, before its block is read.
+    // At the start of a walk over the tree: its memory asked for, so that the walk waits for the
+    // memory's answers together instead of one node after the other. Not asked for when the walk
+    // before asked for it as the one to follow, nor when the trees this thread walked since this
+    // one's last walk would fit half a second-level cache: the tree is still there, and its
+    // prefetch would only cost the walk its instructions. A tree of one block is asked for as its
+    // last walk found it, before its block is read.
+    // Trees are walked in the same order frame after frame: the tree this thread walked after this
+    // one last time is asked for too, a part now and a part at each of the walk's later steps, so
+    // that its memory arrives while this walk computes without filling the processor's queue of
+    // misses at once.
     void    PrefetchForWalk();
+    void    PrefetchFollowing();                            // the next part of the tree to follow
+    void    PrefetchAllFollowing();                         // the rest of it, at the walk's last step
 
     // A node of the arena's tree, joined to it, its record in the arena (on the heap when the
     // arena cannot give the room). It goes with its tree (DestroyTree), never by a delete.
@@ -64,4 +71,9 @@ private:
     uint64_t                m_LastWalk = 0;     // the thread's walked bytes after this tree's last walk; 0 for none
     const void*             m_WalkData = nullptr;   // the one block's used part at the last walk; null for none
     size_t                  m_WalkBytes = 0;
+    const void*             m_Walker = nullptr;     // the history of the thread that walked the tree last
+    uint64_t                m_WalkNumber = 0;       // the walk's number there
+    const unsigned char*    m_Following = nullptr;  // the part of the following tree not asked for yet
+    size_t                  m_FollowingBytes = 0;
+    size_t                  m_FollowingStep = 0;    // the bytes each later step asks for
 };

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 // An arena the test holds too, so that its pieces can be counted once the tree is gone.
@@ -94,4 +96,52 @@ TEST_F(AnimationTreeArenaTest, AMixerTakesItsBlendMemoryAtItsFirstBlend)
     EXPECT_EQ(0u, LivePieces());
     kinetra::DestroyEvaluationOutput(output, heap);
     DestroyAnimationSet(set, heap);
+}
+
+// Trees walked in the same order frame after frame ask for the one that followed them last time;
+// one destroyed since is asked for by address only, never read (the sanitizers see a read of a
+// freed tree), and a thread that walks more trees than it remembers goes on asking for its own.
+TEST(AnimationTreeArena, AWalkAsksForTheTreeThatFollowedItWithoutReadingIt)
+{
+    std::vector<AnimationTreeArena*> arenas;
+    for (int i = 0; i < 3; ++i)
+    {
+        arenas.push_back(AnimationTreeArena::Create(AnimationTreeArena::kTreeBlockBytes));
+        arenas.back()->Hold();
+        ASSERT_NE(nullptr, arenas.back()->GetAllocator().Allocate(4096, 64));
+    }
+    for (int frame = 0; frame < 2; ++frame)
+        for (AnimationTreeArena* arena : arenas)
+        {
+            arena->PrefetchForWalk();
+            arena->PrefetchFollowing();
+            arena->PrefetchAllFollowing();
+        }
+    arenas[1]->Release();
+    arenas.erase(arenas.begin() + 1);
+    for (int frame = 0; frame < 2; ++frame)
+        for (AnimationTreeArena* arena : arenas)
+        {
+            arena->PrefetchForWalk();
+            arena->PrefetchFollowing();
+            arena->PrefetchAllFollowing();
+        }
+
+    std::vector<AnimationTreeArena*> many;
+    for (int i = 0; i < 3000; ++i)
+    {
+        many.push_back(AnimationTreeArena::Create());
+        many.back()->Hold();
+        ASSERT_NE(nullptr, many.back()->GetAllocator().Allocate(64, 64));
+    }
+    for (int frame = 0; frame < 2; ++frame)
+        for (AnimationTreeArena* arena : many)
+        {
+            arena->PrefetchForWalk();
+            arena->PrefetchAllFollowing();
+        }
+    for (AnimationTreeArena* arena : many)
+        arena->Release();
+    for (AnimationTreeArena* arena : arenas)
+        arena->Release();
 }

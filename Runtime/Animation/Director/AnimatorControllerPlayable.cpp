@@ -49,6 +49,7 @@ bool StateHasHash(const StateConstant& state, uint32_t hash)
 {
     return state.m_FullPathID == hash || state.m_NameID == hash || state.m_PathID == hash;
 }
+
 } // namespace ControllerPlayableDetail
 
 using namespace ControllerPlayableDetail;
@@ -361,6 +362,7 @@ void AnimatorControllerPlayable::UpdateStateMachine(float delta)
         // A behaviour replaced or removed the controller during the evaluation.
         if (!m_BehaviourPlayer.IsValid() || m_Memory == nullptr)
             return;
+        GetArena()->PrefetchFollowing();
     }
     ValueArray& values = *m_Memory->m_Values;
     const ValueArrayConstant* table = m_Constant->m_Values.Get();
@@ -460,7 +462,12 @@ void AnimatorControllerPlayable::AllocateMemory(const AnimationPlayableContext& 
 
 void AnimatorControllerPlayable::Evaluate(const AnimationPlayableContext& context, const AnimationPlayableInput& input, EvaluationOutput& output)
 {
+    AnimationTreeArena* arena = GetArena();
+    if (arena != nullptr)
+        arena->PrefetchFollowing();
     AnimationPlayable::Evaluate(context, input, output);
+    if (arena != nullptr)
+        arena->PrefetchAllFollowing();
     const AnimationSet* set = context.m_AnimationSet;
     if (m_Memory == nullptr || m_Constant == nullptr || set == nullptr || set->m_ParameterCurveMap == nullptr || output.m_Values == nullptr)
         return;
