@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/AnimationSet.h"
 #include "Runtime/Animation/Director/AnimationResetValues.h"
+#include "Runtime/Animation/Director/AnimationTreeArena.h"
 #include "Runtime/kinetra/HumanPose.h"
 #include "Runtime/kinetra/PoseMath.h"
 #include "Runtime/kinetra/RootMotion.h"
@@ -60,28 +61,45 @@ void Reset(EvaluationOutput& output)
 
 using namespace MixerDetail;
 
-void ValueArrayMaskOr(ValueArrayMask& a, const ValueArrayMask& b)
+namespace
 {
-    // The bools' bytes joined eight at a time, then one by one: a bool's byte is 0 or 1.
-    auto join = [](uint32_t count, bool* x, uint32_t otherCount, const bool* y) {
+// The bools' bytes of a and b combined eight at a time, then one by one: a bool's byte is 0 or 1,
+// and the combination keeps it so.
+template<class Combine>
+void CombineMasks(ValueArrayMask& a, const ValueArrayMask& b, Combine combine)
+{
+    auto each = [&](uint32_t count, bool* x, uint32_t otherCount, const bool* y) {
         const uint32_t n = count < otherCount ? count : otherCount;
         uint32_t i = 0;
         for (; i + 8 <= n; i += 8)
         {
-            uint64_t a, b;
-            std::memcpy(&a, x + i, 8);
-            std::memcpy(&b, y + i, 8);
-            a |= b;
-            std::memcpy(x + i, &a, 8);
+            uint64_t u, v;
+            std::memcpy(&u, x + i, 8);
+            std::memcpy(&v, y + i, 8);
+            u = combine(u, v);
+            std::memcpy(x + i, &u, 8);
         }
         for (; i < n; ++i)
-            x[i] = x[i] | y[i];
+            x[i] = (combine(uint64_t(x[i]), uint64_t(y[i])) & 1) != 0;
     };
-    join(a.m_IntCount, a.m_IntValues.Get(), b.m_IntCount, b.m_IntValues.Get());
-    join(a.m_FloatCount, a.m_FloatValues.Get(), b.m_FloatCount, b.m_FloatValues.Get());
-    join(a.m_PositionCount, a.m_PositionValues.Get(), b.m_PositionCount, b.m_PositionValues.Get());
-    join(a.m_QuaternionCount, a.m_QuaternionValues.Get(), b.m_QuaternionCount, b.m_QuaternionValues.Get());
-    join(a.m_ScaleCount, a.m_ScaleValues.Get(), b.m_ScaleCount, b.m_ScaleValues.Get());
+    each(a.m_IntCount, a.m_IntValues.Get(), b.m_IntCount, b.m_IntValues.Get());
+    each(a.m_FloatCount, a.m_FloatValues.Get(), b.m_FloatCount, b.m_FloatValues.Get());
+    each(a.m_PositionCount, a.m_PositionValues.Get(), b.m_PositionCount, b.m_PositionValues.Get());
+    each(a.m_QuaternionCount, a.m_QuaternionValues.Get(), b.m_QuaternionCount, b.m_QuaternionValues.Get());
+    each(a.m_ScaleCount, a.m_ScaleValues.Get(), b.m_ScaleCount, b.m_ScaleValues.Get());
+}
+
+const uint64_t kEveryByteOne = 0x0101010101010101ull;
+} // namespace
+
+void ValueArrayMaskOr(ValueArrayMask& a, const ValueArrayMask& b)
+{
+    CombineMasks(a, b, [](uint64_t x, uint64_t y) { return x | y; });
+}
+
+void ValueArrayMaskNot(ValueArrayMask& a, const ValueArrayMask& b)
+{
+    CombineMasks(a, b, [](uint64_t, uint64_t y) { return ~y & kEveryByteOne; });
 }
 
 AnimationMixerPlayable::~AnimationMixerPlayable()
@@ -215,14 +233,23 @@ void AnimationLayerMixerPlayable::AllocateMemory(const AnimationPlayableContext&
 {
     if (IsMemoryAllocated())
         return;
-    for (int i = 0; i < GetInputCount(); ++i)
-        m_LayerOutputs.push_back(CreateScratchOutput(context, true, GetAllocator()));
+    m_LayerOutputs.assign(size_t(GetInputCount()), nullptr);
     if (context.m_AnimationSet != nullptr && context.m_AnimationSet->m_Values != nullptr)
     {
         m_Pending = CreateValueArrayMask(*context.m_AnimationSet->m_Values, GetAllocator());
         m_Zero = HoldResetValues(*context.m_AnimationSet->m_Values);
     }
     AnimationPlayable::AllocateMemory(context);
+}
+
+EvaluationOutput* AnimationLayerMixerPlayable::GetLayerOutput(const AnimationPlayableContext& context, int layer, bool withMotion)
+{
+    EvaluationOutput*& output = m_LayerOutputs[size_t(layer)];
+    if (output != nullptr && (output->m_MotionOutput != nullptr || !withMotion))
+        return output;
+    DestroyEvaluationOutput(output, GetAllocator());
+    output = CreateScratchOutput(context, withMotion, GetAllocator());
+    return output;
 }
 
 void AnimationLayerMixerPlayable::FreeEvaluationMemory()
@@ -254,18 +281,38 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimationPlayableContext& conte
     ValueArrayMaskFill(*m_Pending, true);
     const ValueArray& defaults = context.m_DefaultValues != nullptr ? *context.m_DefaultValues : *m_Zero;
     const HumanPose* base = nullptr;
+    bool blended = false;                       // a layer went into the output
+    // Without motion or a human pose in the output the layers' motion would go unused: it is not
+    // evaluated, nor made room for.
+    const bool withMotion = output.m_MotionOutput != nullptr || output.m_HumanPose != nullptr;
     for (int i = 0; i < GetInputCount(); ++i)
     {
         AnimationPlayable* child = GetAnimationInput(i);
-        EvaluationOutput* layer = m_LayerOutputs[size_t(i)];
         const float weight = GetInputSlot(i).weight;
-        if (child == nullptr || layer == nullptr || weight <= 0.0f)
+        if (child == nullptr || weight <= 0.0f)
             continue;
         const AnimationLayerSettings& settings = GetLayerSettings(i);
-        // Without motion or a human pose in the output the layer's motion would go unused: it is
-        // not evaluated.
+        // The first layer at full weight over everything it animates is what the output's values
+        // become: without motion or a human pose on either side it is evaluated straight into the
+        // output's values, those it leaves unmarked still pending for the layers above.
+        const bool first = !blended;
+        blended = true;
+        if (first && weight >= 1.0f && !settings.m_Additive && settings.m_ValueMask == nullptr && !withMotion && !context.m_IsHumanoid)
+        {
+            EvaluationOutput values;
+            values.m_Values = output.m_Values;
+            values.m_ValueMask = output.m_ValueMask;
+            child->Evaluate(context, input, values);
+            if (AnimationTreeArena* arena = GetArena())
+                arena->PrefetchFollowing();
+            ValueArrayMaskNot(*m_Pending, *output.m_ValueMask);
+            continue;
+        }
+        EvaluationOutput* layer = GetLayerOutput(context, i, withMotion);
+        if (layer == nullptr)
+            continue;
         EvaluationOutput view = *layer;
-        if (output.m_MotionOutput == nullptr && output.m_HumanPose == nullptr)
+        if (!withMotion)
             view.m_MotionOutput = nullptr;
         layer = &view;
         ValueArrayMaskClear(*layer->m_ValueMask);

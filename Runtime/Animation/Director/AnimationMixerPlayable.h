@@ -52,7 +52,7 @@ public:
     int     GetLayerSettingsCount() const               { return int(m_Layers.size()); }
     void    PrefetchRecords() const;                                    // the layers' settings and outputs asked for ahead of an evaluation
 
-    void    AllocateMemory(const AnimationPlayableContext& context) override;     // one output per layer
+    void    AllocateMemory(const AnimationPlayableContext& context) override;     // room for one output per layer
     // The layers blended in order; with two or more, an output's second human pose receives the
     // base layer's pose.
     void    Evaluate(const AnimationPlayableContext& context, const AnimationPlayableInput& input, kinetra::EvaluationOutput& output) override;
@@ -61,8 +61,11 @@ protected:
     void    FreeEvaluationMemory() override;
 
 private:
+    // The layer's output, made when first needed (with room for motion when asked for it).
+    kinetra::EvaluationOutput*  GetLayerOutput(const AnimationPlayableContext& context, int layer, bool withMotion);
+
     std::vector<AnimationLayerSettings>         m_Layers;
-    std::vector<kinetra::EvaluationOutput*>     m_LayerOutputs;
+    std::vector<kinetra::EvaluationOutput*>     m_LayerOutputs;     // null until a layer needs one
     kinetra::ValueArrayMask*                    m_Pending = nullptr;
     const kinetra::ValueArray*                  m_Zero = nullptr;       // the defaults when the context has none: shared, held
 };
@@ -88,3 +91,5 @@ private:
 
 // Every selected entry of b also selected in a.
 void    ValueArrayMaskOr(kinetra::ValueArrayMask& a, const kinetra::ValueArrayMask& b);
+// a selects what b does not.
+void    ValueArrayMaskNot(kinetra::ValueArrayMask& a, const kinetra::ValueArrayMask& b);

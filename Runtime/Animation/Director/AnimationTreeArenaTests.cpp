@@ -21,14 +21,45 @@ protected:
     }
     void TearDown() override
     {
+        kinetra::DestroyEvaluationOutput(output, heap);
+        if (set != nullptr)
+            DestroyAnimationSet(set, heap);
         arena->Release();
     }
     size_t LivePieces()
     {
         return arena->GetAllocator().GetLiveCount();
     }
+    // A set of count values of the kind, the context evaluating it and an output without motion.
+    bool MakeValues(uint32_t kind, uint32_t count)
+    {
+        set = CreateAnimationSet(0, 0, 0, heap);
+        if (set == nullptr || (set->m_Values = kinetra::CreateValueArrayConstant(kind, count, heap)) == nullptr)
+            return false;
+        context.m_AnimationSet = set;
+        output = kinetra::CreateEvaluationOutput(*set->m_Values, false, false, true, heap);
+        return output != nullptr;
+    }
+    // A node of the arena over two pose playables of the given weights, its tree's memory allocated.
+    template<class Node>
+    Node* MakeOverTwoPoses(float first, float second)
+    {
+        Node* node = arena->NewNode<Node>();
+        for (float weight : {first, second})
+        {
+            if (!AnimationPlayable::Connect(arena->NewNode<AnimationPosePlayable>(false), node, -1, -1))
+                return nullptr;
+            node->SetInputWeight(node->GetInputCount() - 1, weight);
+        }
+        AnimationPlayable::AllocateTree(*node, context);
+        return node;
+    }
 
     AnimationTreeArena* arena = nullptr;
+    kinetra::HeapRuntimeAllocator heap;
+    AnimationSet* set = nullptr;
+    AnimationPlayableContext context;
+    kinetra::EvaluationOutput* output = nullptr;
 };
 } // namespace
 
@@ -62,22 +93,10 @@ TEST(AnimationTreeArena, TheLastNodeGivesItsRecordBackBeforeTheArenaGoes)
 // from the tree's arena.
 TEST_F(AnimationTreeArenaTest, AMixerTakesItsBlendMemoryAtItsFirstBlend)
 {
-    kinetra::HeapRuntimeAllocator heap;
-    AnimationSet* set = CreateAnimationSet(0, 0, 0, heap);
-    ASSERT_NE(nullptr, set);
-    set->m_Values = kinetra::CreateValueArrayConstant(kinetra::kFloatType, 2, heap);
-    ASSERT_NE(nullptr, set->m_Values);
-    AnimationPlayableContext context;
-    context.m_AnimationSet = set;
-    kinetra::EvaluationOutput* output = kinetra::CreateEvaluationOutput(*set->m_Values, false, false, true, heap);
-    ASSERT_NE(nullptr, output);
+    ASSERT_TRUE(MakeValues(kinetra::kFloatType, 2));
 
-    AnimationMixerPlayable* mixer = arena->NewNode<AnimationMixerPlayable>();
-    ASSERT_TRUE(AnimationPlayable::Connect(arena->NewNode<AnimationPosePlayable>(false), mixer, -1, -1));
-    ASSERT_TRUE(AnimationPlayable::Connect(arena->NewNode<AnimationPosePlayable>(false), mixer, -1, -1));
-    mixer->SetInputWeight(0, 1.0f);
-    mixer->SetInputWeight(1, 0.0f);
-    AnimationPlayable::AllocateTree(*mixer, context);
+    AnimationMixerPlayable* mixer = MakeOverTwoPoses<AnimationMixerPlayable>(1.0f, 0.0f);
+    ASSERT_NE(nullptr, mixer);
     const size_t bound = LivePieces();
     const AnimationPlayableInput input;
     mixer->Evaluate(context, input, *output);
@@ -94,8 +113,32 @@ TEST_F(AnimationTreeArenaTest, AMixerTakesItsBlendMemoryAtItsFirstBlend)
     AnimationPlayable::ReleaseTree(*mixer);
     mixer->DestroyTree();
     EXPECT_EQ(0u, LivePieces());
-    kinetra::DestroyEvaluationOutput(output, heap);
-    DestroyAnimationSet(set, heap);
+}
+
+// A layer mixer takes the room for a layer's output at the layer's first evaluation that needs
+// one: a base layer at full weight goes straight into the mixer's output and needs none until its
+// weight falls, when it takes as much as the layer above took.
+TEST_F(AnimationTreeArenaTest, ALayerMixerTakesALayersOutputWhenTheLayerFirstNeedsOne)
+{
+    ASSERT_TRUE(MakeValues(kinetra::kPositionType, 3));
+
+    AnimationLayerMixerPlayable* layers = MakeOverTwoPoses<AnimationLayerMixerPlayable>(1.0f, 0.5f);
+    ASSERT_NE(nullptr, layers);
+    const size_t bound = LivePieces();
+    const AnimationPlayableInput input;
+    layers->Evaluate(context, input, *output);
+    const size_t upper = LivePieces() - bound;
+    EXPECT_GT(upper, 0u) << "the upper layer's output";
+    layers->Evaluate(context, input, *output);
+    EXPECT_EQ(bound + upper, LivePieces()) << "taken once";
+
+    layers->SetInputWeight(0, 0.5f);
+    layers->Evaluate(context, input, *output);
+    EXPECT_EQ(bound + 2 * upper, LivePieces()) << "the base layer's output, once its weight falls";
+
+    AnimationPlayable::ReleaseTree(*layers);
+    layers->DestroyTree();
+    EXPECT_EQ(0u, LivePieces());
 }
 
 // Trees walked in the same order frame after frame ask for the one that followed them last time;
