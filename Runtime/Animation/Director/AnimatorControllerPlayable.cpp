@@ -49,7 +49,6 @@ bool StateHasHash(const StateConstant& state, uint32_t hash)
 {
     return state.m_FullPathID == hash || state.m_NameID == hash || state.m_PathID == hash;
 }
-
 } // namespace ControllerPlayableDetail
 
 using namespace ControllerPlayableDetail;
