@@ -202,11 +202,6 @@ void AnimationClip::SetClipModifiedCallback(ClipModifiedCallback callback)
     gClipModifiedCallback = callback;
 }
 
-const kinetra::ClipMuscleConstant* AnimationClip::GetMuscleClip() const
-{
-    return m_MuscleClipSize != 0 ? m_MuscleClip : nullptr;
-}
-
 float AnimationClip::GetAverageDuration() const
 {
     return m_MuscleClip != nullptr ? m_MuscleClip->m_StopTime - m_MuscleClip->m_StartTime : 0.0f;

@@ -73,7 +73,7 @@ public:
     void        SetLegacy(bool legacy)                          { m_Legacy = legacy; }
 
     // The muscle clip when one was loaded with a size, else null.
-    const kinetra::ClipMuscleConstant* GetMuscleClip() const;
+    const kinetra::ClipMuscleConstant* GetMuscleClip() const    { return m_MuscleClipSize != 0 ? m_MuscleClip : nullptr; }
     uint32_t    GetMuscleClipSize() const                       { return m_MuscleClipSize; }
     // Start and stop over every curve and event, cached until the next change; (0, 1) for none.
     std::pair<float, float> GetRange();

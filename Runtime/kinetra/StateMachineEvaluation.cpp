@@ -102,6 +102,9 @@ void MarkClips(const Evaluation& e, int slot, uint32_t code, uint32_t other)
 
 void DestroyInput(const Evaluation& e, StatePlayable& layer, int slot)
 {
+    // The current state's leaves held go with the playables they were set in.
+    if (slot == 0)
+        e.workspace.m_HeldLeavesState = -1;
     if (slot >= layer.GetInputCount())
         return;
     StatePlayable* old = layer.GetInput(slot);
@@ -155,36 +158,51 @@ enum class TimeForm
     kJump,                                          // the next state of a jump started this evaluation
 };
 
-// Advances the state's normalized time (current or next) by the delta time through its blend
-// trees, weighs and configures its clip playables; returns the new time.
-float UpdateStateTime(Evaluation& e, int32_t stateIndex, bool next, TimeForm form)
+// The state's playables at slot weighed and configured through its blend trees; returns the
+// duration they give the state (weighed over the motion sets), 0 for none. The current state's
+// motion sets get their automatic weights: 1 where its mixer has a weighted input, 0 where not.
+float SetStateLeaves(Evaluation& e, int32_t stateIndex, bool next, uint32_t sets)
 {
     const StateConstant& state = e.State(stateIndex);
     StateMachineMemory& memory = e.memory;
     const int slot = next ? 1 : 0;
-    bool mirror = state.m_Mirror;
-    ReadBool(e, state.m_MirrorParamID, mirror);
-    float cycleOffset = state.m_CycleOffset;
-    ReadFloat(e, state.m_CycleOffsetParamID, cycleOffset);
-    cycleOffset = std::clamp(cycleOffset, 0.0f, 1.0f);
+    float* autoWeights = next ? nullptr : memory.m_MotionSetAutoWeightArray.Get();
+    ClipPlayableLeaf played;
+    played.m_LeafSpeed = state.m_Speed;
+    played.m_Mirror = state.m_Mirror;
+    ReadBool(e, state.m_MirrorParamID, played.m_Mirror);
+    played.m_CycleOffset = state.m_CycleOffset;
+    ReadFloat(e, state.m_CycleOffsetParamID, played.m_CycleOffset);
+    played.m_CycleOffset = std::clamp(played.m_CycleOffset, 0.0f, 1.0f);
+    played.m_NameID = state.m_NameID;
+    played.m_PathID = state.m_PathID;
+    played.m_FullPathID = state.m_FullPathID;
+    played.m_TagID = state.m_TagID;
+    played.m_Loop = state.m_Loop;
+    // A current state of one clip in one motion set, mirrored and offset by no parameter, sets the
+    // same leaf each evaluation: it is kept as set while the state's mixer stays.
+    const bool holdable = !next && sets == 1 && state.m_MirrorParamID == 0 && state.m_CycleOffsetParamID == 0;
+    if (!next)
+        e.workspace.m_HeldLeavesState = -1;
 
     float durationBase = 0.0f;
-    const uint32_t sets = std::min(e.output.m_MotionSetCount, e.workspace.m_MotionSetCount);
     for (uint32_t f = 0; f < sets; ++f)
     {
         const BlendTreeConstant* tree = GetStateBlendTree(state, f);
         StatePlayable* mixer = StateMixer(e, f, slot);
         if (tree == nullptr)
+        {
+            if (autoWeights != nullptr && f < memory.m_MotionSetCount)
+                autoWeights[f] = HasContent(mixer) ? 1.0f : 0.0f;
             continue;
-        const int inputs = mixer != nullptr ? mixer->GetInputCount() : 0;
-        if (inputs != 0)
-            mixer->ClearInputWeights();
+        }
         // A state of one clip needs no blending: its leaf comes straight from the tree.
         BlendTreeLeaf single;
         const BlendTreeLeaf* leafRecords = &single;
         uint32_t leafCount = 1;
         float treeDuration = 0.0f;
-        if (!EvaluateSingleClipTree(*tree, e.input.m_Clips, e.input.m_ClipCount, single, treeDuration))
+        const bool singleClip = EvaluateSingleClipTree(*tree, e.input.m_Clips, e.input.m_ClipCount, single, treeDuration);
+        if (!singleClip)
         {
             BlendTreeMemory& treeMemory = *e.workspace.m_BlendTreeMemory[f];
             treeMemory.m_ValueConstant = e.workspace.m_ValueConstant;
@@ -195,21 +213,14 @@ float UpdateStateTime(Evaluation& e, int32_t stateIndex, bool next, TimeForm for
             leafCount = leaves.m_LeafCapacity;
             treeDuration = leaves.m_Duration;
         }
-        for (uint32_t l = 0; mixer != nullptr && l < leafCount; ++l)
+        const bool weighted = mixer != nullptr && mixer->SetLeafInputs(leafRecords, leafCount, played);
+        if (autoWeights != nullptr && f < memory.m_MotionSetCount)
+            autoWeights[f] = weighted ? 1.0f : 0.0f;
+        if (holdable && singleClip && mixer != nullptr)
         {
-            const BlendTreeLeaf& leaf = leafRecords[l];
-            if (leaf.m_ClipIndex == -1 || leaf.m_LeafNumber >= inputs)
-                continue;
-            ClipPlayableLeaf settings;
-            settings.m_LeafSpeed = leaf.m_TimeScale * state.m_Speed;
-            settings.m_Mirror = leaf.m_Mirror != mirror;
-            settings.m_CycleOffset = leaf.m_CycleOffset + cycleOffset + (mirror ? 0.5f : 0.0f);
-            settings.m_NameID = state.m_NameID;
-            settings.m_PathID = state.m_PathID;
-            settings.m_FullPathID = state.m_FullPathID;
-            settings.m_TagID = state.m_TagID;
-            settings.m_Loop = state.m_Loop;
-            mixer->SetLeafInput(leaf.m_LeafNumber, leaf.m_Weight, settings);
+            e.workspace.m_HeldLeavesState = stateIndex;
+            e.workspace.m_HeldLeavesDuration = treeDuration;
+            e.workspace.m_HeldLeavesWeighted = weighted;
         }
         float later = 1.0f;
         for (uint32_t k = f + 1; k < sets; ++k)
@@ -217,6 +228,26 @@ float UpdateStateTime(Evaluation& e, int32_t stateIndex, bool next, TimeForm for
                 later *= 1.0f - MotionSetWeight(e, k);
         durationBase += MotionSetWeight(e, f) * treeDuration * later;
     }
+    return durationBase;
+}
+
+// Advances the state's normalized time (current or next) by the delta time through its blend
+// trees, weighs and configures its clip playables; returns the new time.
+float UpdateStateTime(Evaluation& e, int32_t stateIndex, bool next, TimeForm form)
+{
+    const StateConstant& state = e.State(stateIndex);
+    StateMachineMemory& memory = e.memory;
+    const int slot = next ? 1 : 0;
+    const uint32_t sets = std::min(e.output.m_MotionSetCount, e.workspace.m_MotionSetCount);
+    float durationBase = 0.0f;
+    if (!next && e.workspace.m_HeldLeavesState == stateIndex)
+    {
+        durationBase = MotionSetWeight(e, 0) * e.workspace.m_HeldLeavesDuration;
+        if (memory.m_MotionSetCount != 0)
+            memory.m_MotionSetAutoWeightArray.Get()[0] = e.workspace.m_HeldLeavesWeighted ? 1.0f : 0.0f;
+    }
+    else
+        durationBase = SetStateLeaves(e, stateIndex, next, sets);
     if (durationBase == 0.0f)
         durationBase = 1.0f;
 
@@ -273,6 +304,8 @@ float UpdateStateTime(Evaluation& e, int32_t stateIndex, bool next, TimeForm for
     uint32_t& code = next ? e.output.m_NextStateCode : e.output.m_CurrentStateCode;
     if (code == kStateMessageNone)
         code = entered;
+    if (next)
+        e.workspace.m_NextClipsMarked = true;
     stored = time;
     return time;
 }
@@ -619,9 +652,14 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
     }
     Evaluation e{constant, input, output, memory, workspace};
 
+    // The states' clips are timed and marked as their states' times advance; the current state's
+    // are not during an interrupted transition, the next state's once the transition is over.
     output.m_CurrentStateCode = output.m_NextStateCode = kStateMessageNone;
-    MarkClips(e, 0, kStateMessageNone, kStateMessageNone);
-    MarkClips(e, 1, kStateMessageNone, kStateMessageNone);
+    if (memory.m_InInterruptedTransition)
+        MarkClips(e, 0, kStateMessageNone, kStateMessageNone);
+    if (workspace.m_NextClipsMarked)
+        MarkClips(e, 1, kStateMessageNone, kStateMessageNone);
+    workspace.m_NextClipsMarked = false;
 
     if (memory.m_RewirePlayables)
     {
@@ -643,11 +681,15 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
             layer->SetInputWeight(0, 1.0f);
 
     const float savedCurrentTime = memory.m_CurrentStatePreviousTime;
+    uint32_t weighed = 0;
     if (!memory.m_InInterruptedTransition)
+    {
         UpdateStateTime(e, memory.m_CurrentStateIndex, false, TimeForm::kNormal);
-    output.m_IKOnFeet = e.State(memory.m_CurrentStateIndex).m_IKOnFeet ? 1 : 0;
-    for (uint32_t f = 0; f < memory.m_MotionSetCount; ++f)
+        weighed = std::min(output.m_MotionSetCount, workspace.m_MotionSetCount);
+    }
+    for (uint32_t f = weighed; f < memory.m_MotionSetCount; ++f)
         autoWeights[f] = memory.m_InInterruptedTransition || HasContent(StateMixer(e, f, 0)) ? 1.0f : 0.0f;
+    output.m_IKOnFeet = e.State(memory.m_CurrentStateIndex).m_IKOnFeet ? 1 : 0;
 
     bool jumped = false;
     const bool jumpAsked = input.m_Jump != nullptr && memory.m_ActiveGotoState && input.m_Jump->m_StateID != 0;

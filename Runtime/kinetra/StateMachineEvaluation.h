@@ -72,6 +72,12 @@ struct StateMachineWorkspace
     BlendTreeWorkspace**        m_BlendTreeWorkspace = nullptr;
     const ValueArrayConstant*   m_ValueConstant = nullptr;          // the controller's parameters
     uint8_t*                    m_TriggerReset = nullptr;           // per bool value: 1 when a taken transition used the trigger
+    // The leaf the current state set in its mixer, held while that mixer stays at the current
+    // slot: a state of one clip in one motion set whose leaf no parameter changes.
+    int32_t                     m_HeldLeavesState = -1;             // the state; -1 for none
+    float                       m_HeldLeavesDuration = 0.0f;        // its clip's, seconds
+    bool                        m_HeldLeavesWeighted = false;       // the leaf weighs more than 0
+    bool                        m_NextClipsMarked = false;          // the next state's clips carry message codes
 };
 
 // Per state machine its workspace and output, the trigger-reset bytes of the parameters and the

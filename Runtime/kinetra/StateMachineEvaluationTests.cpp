@@ -720,3 +720,81 @@ TEST(StateMachineEvaluationTests, AStateWithoutMotionOrDefaultsHoldsItsPose)
     EXPECT_EQ(1, mixer->GetInputCount());
 }
 }
+
+namespace
+{
+// What a current state of one clip shows its clip playable after an evaluation.
+void ExpectPlaying(StateMachineFixture& m, float time, float length, const char* when)
+{
+    SCOPED_TRACE(when);
+    FakePlayable* mixer = m.StateMixer(0);
+    ASSERT_NE(nullptr, mixer);
+    ASSERT_EQ(1, mixer->GetInputCount());
+    EXPECT_EQ(1.0f, mixer->GetInputWeight(0));
+    EXPECT_EQ(1.0f, m.AutoWeight());
+    const FakePlayable* clip = m.StateClip(0);
+    ASSERT_NE(nullptr, clip);
+    EXPECT_EQ(kStateMessageUpdated, clip->m_Code);
+    EXPECT_EQ(StateMachineFixture::StateID(m.Memory().m_CurrentStateIndex), clip->m_Leaf.m_NameID);
+    EXPECT_NEAR(time, m.Memory().m_CurrentStatePreviousTime, kTimeTolerance);
+    EXPECT_NEAR(time * length, clip->m_Frame.m_Time, kTimeTolerance);
+}
+} // namespace
+
+// A state of one clip plays the same leaf frame after frame; new playables for it (a transition to
+// itself, its trees dropped by their owner) are weighed and configured again.
+TEST(StateMachineEvaluationTests, NewPlayablesOfAStateOfOneClipAreWeighedAgain)
+{
+    StateMachineFixture m({{21, kBoolType}}, {2.0f});
+    TransitionConstant* self = m.Transition(0, {m.Condition(kConditionIf, 21)});
+    self->m_CanTransitionToSelf = true;
+    self->m_TransitionDuration = 0.0f;
+    m.AddState(0, {self});
+    m.Build();
+    for (int frame = 1; frame <= 3; ++frame)
+        m.Evaluate(0.5f);
+    ExpectPlaying(m, 0.75f, 2.0f, "three frames of 0.25 of the state");
+
+    // The transition completes where it starts; the next evaluation plays the state's new
+    // playables from where the transition left it.
+    m.Bool(0) = true;
+    m.Evaluate(0.5f);
+    m.Bool(0) = false;
+    FakePlayable* old = m.StateMixer(0);
+    m.Evaluate(0.5f);
+    EXPECT_TRUE(old->m_Destroyed);
+    ExpectPlaying(m, 0.25f, 2.0f, "after the transition to itself");
+
+    // The owner drops the state's trees: the next evaluation makes and plays new ones.
+    FakePlayable* dropped = m.StateMixer(0);
+    m.m_Layer->DisconnectInput(0);
+    m.m_Playables.DestroyTree(dropped);
+    m.Evaluate(0.5f);
+    EXPECT_NE(dropped, m.StateMixer(0));
+    ExpectPlaying(m, 0.5f, 2.0f, "after its trees were dropped");
+}
+
+// A state whose leaf follows a parameter plays the parameter's value of each frame.
+TEST(StateMachineEvaluationTests, ALeafFollowsItsParametersFrameAfterFrame)
+{
+    StateMachineFixture m({{42, kBoolType}, {43, kFloatType}}, {1.0f});
+    m.AddState(0, {});
+    m.m_States[0]->m_MirrorParamID = 42;
+    m.m_States[0]->m_CycleOffsetParamID = 43;
+    m.Build();
+    struct Frame
+    {
+        bool    mirror;
+        float   cycleOffset;
+        float   played;                                     // the parameter, half a cycle more mirrored
+    };
+    for (const Frame& f : {Frame{false, 0.25f, 0.25f}, Frame{true, 0.25f, 0.75f}, Frame{true, 0.1f, 0.6f}, Frame{false, 0.1f, 0.1f}})
+    {
+        m.Bool(0) = f.mirror;
+        m.Float(0) = f.cycleOffset;
+        m.Evaluate(0.25f);
+        const FakePlayable& clip = *m.StateClip(0);
+        EXPECT_EQ(f.mirror, clip.m_Leaf.m_Mirror) << f.mirror << f.cycleOffset;
+        EXPECT_FLOAT_EQ(f.played, clip.m_Leaf.m_CycleOffset) << f.mirror << f.cycleOffset;
+    }
+}

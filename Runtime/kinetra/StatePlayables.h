@@ -8,6 +8,7 @@
 // them; the controller playable owns their kinds and their memory.
 namespace kinetra
 {
+struct BlendTreeLeaf;
 struct StateMachineMemory;
 
 // Behaviour messages (masks) the state machine marks its clip playables and states with.
@@ -78,13 +79,20 @@ public:
     virtual bool            HasWeightedInput() const;                   // an input weighs more than 0
     // Every clip input's message code: code when it weighs more than 0, other when it does not.
     virtual void            MarkClipInputs(uint32_t code, uint32_t other);
-    virtual void            ClearInputWeights();                        // every input weighs 0
-    // The input weighs weight and, a clip, plays leaf; index below the count.
-    virtual void            SetLeafInput(int index, float weight, const ClipPlayableLeaf& leaf);
+    // A state's tree weighs the inputs: the input of each used leaf record (its leaf number below
+    // the count) weighs the leaf's weight and, a clip, plays ClipLeafSettings(leaf, state); every
+    // other input weighs 0. True when an input weighs more than 0 then.
+    virtual bool            SetLeafInputs(const BlendTreeLeaf* leaves, uint32_t count, const ClipPlayableLeaf& state);
     // Every clip input plays frame, its times the state's normalized time and previous time in
-    // its own seconds; one of weight above 0 still marked none gets code.
+    // its own seconds, and gets code when it weighs more than 0, none when it does not.
     virtual void            SetClipFrames(float time, float previousTime, const ClipPlayableFrame& frame, uint32_t code);
 };
+
+// How a clip playable plays a leaf of its state's tree: the leaf's time scale times the state's
+// speed, mirrored when exactly one of them mirrors, the leaf's cycle offset after the state's (half a
+// cycle more when the state mirrors); the rest is the state's. state.m_LeafSpeed holds the state's
+// speed, state.m_CycleOffset its cycle offset.
+ClipPlayableLeaf ClipLeafSettings(const BlendTreeLeaf& leaf, const ClipPlayableLeaf& state);
 
 class StatePlayableFactory
 {

@@ -38,6 +38,7 @@ public:
     // The state machine's hooks, through the playable's state node.
     float   GetClipLength() const;                          // the muscle clip's stop - start, 0 without one
     void    SetLeaf(const kinetra::ClipPlayableLeaf& leaf)  { m_Leaf = leaf; }
+    const kinetra::ClipPlayableLeaf& GetLeaf() const        { return m_Leaf; }
     void    SetFrame(const kinetra::ClipPlayableFrame& frame);
     uint32_t GetMessageCode() const                         { return m_MessageCode; }
     void    SetMessageCode(uint32_t code)                   { m_MessageCode = code; }

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Animation/Director/AnimationClipPlayable.h"
 #include "Runtime/Animation/Director/AnimationTreeArena.h"
+#include "Runtime/kinetra/BlendTree.h"
 #include "Runtime/kinetra/HumanPose.h"
 
 #include <cstdint>
@@ -70,18 +71,21 @@ void AnimationStateNode::MarkClipInputs(uint32_t code, uint32_t other)
             clip->SetMessageCode(m_Owner.GetInputSlot(i).weight > 0.0f ? code : other);
 }
 
-void AnimationStateNode::ClearInputWeights()
+bool AnimationStateNode::SetLeafInputs(const BlendTreeLeaf* leaves, uint32_t count, const ClipPlayableLeaf& state)
 {
-    const int count = m_Owner.GetInputCount();
-    for (int i = 0; i < count; ++i)
+    const int inputs = m_Owner.GetInputCount();
+    for (int i = 0; i < inputs; ++i)
         m_Owner.SetInputWeight(i, 0.0f);
-}
-
-void AnimationStateNode::SetLeafInput(int index, float weight, const ClipPlayableLeaf& leaf)
-{
-    m_Owner.SetInputWeight(index, weight);
-    if (AnimationClipPlayable* clip = ClipInput(index))
-        clip->SetLeaf(leaf);
+    for (uint32_t l = 0; l < count; ++l)
+    {
+        const BlendTreeLeaf& leaf = leaves[l];
+        if (leaf.m_ClipIndex == -1 || leaf.m_LeafNumber >= inputs)
+            continue;
+        m_Owner.SetInputWeight(leaf.m_LeafNumber, leaf.m_Weight);
+        if (AnimationClipPlayable* clip = ClipInput(leaf.m_LeafNumber))
+            clip->SetLeaf(ClipLeafSettings(leaf, state));
+    }
+    return HasWeightedInput();
 }
 
 void AnimationStateNode::SetClipFrames(float time, float previousTime, const ClipPlayableFrame& frame, uint32_t code)
@@ -97,8 +101,7 @@ void AnimationStateNode::SetClipFrames(float time, float previousTime, const Cli
         own.m_Time = length * time;
         own.m_PreviousTime = length * previousTime;
         clip->SetFrame(own);
-        if (clip->GetMessageCode() == kStateMessageNone && m_Owner.GetInputSlot(i).weight > 0.0f)
-            clip->SetMessageCode(code);
+        clip->SetMessageCode(m_Owner.GetInputSlot(i).weight > 0.0f ? code : kStateMessageNone);
     }
 }
 

@@ -75,8 +75,7 @@ public:
     kinetra::StatePlayable* FindInput(int index) const override;
     bool                    HasWeightedInput() const override;
     void                    MarkClipInputs(uint32_t code, uint32_t other) override;
-    void                    ClearInputWeights() override;
-    void                    SetLeafInput(int index, float weight, const kinetra::ClipPlayableLeaf& leaf) override;
+    bool                    SetLeafInputs(const kinetra::BlendTreeLeaf* leaves, uint32_t count, const kinetra::ClipPlayableLeaf& state) override;
     void                    SetClipFrames(float time, float previousTime, const kinetra::ClipPlayableFrame& frame, uint32_t code) override;
 
 private:

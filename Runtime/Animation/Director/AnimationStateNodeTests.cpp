@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Director/AnimationClipPlayable.h"
 #include "Runtime/Animation/Director/AnimationMixerPlayable.h"
 #include "Runtime/Animation/Director/AnimationTreeArena.h"
+#include "Runtime/kinetra/BlendTree.h"
 
 #include <gtest/gtest.h>
 
@@ -69,29 +70,49 @@ TEST_F(AnimationStateNodeTest, MarksItsClipInputsByTheirWeights)
     EXPECT_EQ(uint32_t(kStateMessageNone), pose->GetStateNode().GetMessageCode());
 }
 
-// Clearing leaves every input at 0 and nothing weighted; a leaf's input then weighs its weight
-// and plays its settings.
-TEST_F(AnimationStateNodeTest, ClearsAndSetsTheWeightsOfItsInputs)
+// A state's leaves weigh their inputs, every other input weighs 0: a free leaf record and one
+// beyond the inputs are passed over, a pose weighs as a clip does, a clip plays the leaf as its
+// state sets it.
+TEST_F(AnimationStateNodeTest, WeighsTheLeavesOfItsStateAndNothingElse)
 {
     Weigh(0.5f, 0.25f, 1.0f, 0.75f);
-    EXPECT_TRUE(Node().HasWeightedInput());
-    Node().ClearInputWeights();
+    BlendTreeLeaf leaves[4];
+    leaves[0].m_Weight = 0.6f;
+    leaves[0].m_LeafNumber = 3;
+    leaves[0].m_TimeScale = 2.0f;
+    leaves[0].m_Mirror = true;
+    leaves[0].m_CycleOffset = 0.25f;
+    leaves[1].m_Weight = 0.3f;
+    leaves[1].m_ClipIndex = 1;
+    leaves[1].m_LeafNumber = 2;
+    leaves[2].m_Weight = 0.9f;
+    leaves[2].m_ClipIndex = -1;
+    leaves[3].m_Weight = 0.8f;
+    leaves[3].m_ClipIndex = 2;
+    leaves[3].m_LeafNumber = 4;
+    ClipPlayableLeaf state;
+    state.m_LeafSpeed = 1.5f;
+    state.m_Mirror = true;
+    state.m_CycleOffset = 0.125f;
+    state.m_FullPathID = 77;
+    EXPECT_TRUE(Node().SetLeafInputs(leaves, 4, state));
+    const float weights[] = {0.0f, 0.0f, 0.3f, 0.6f};
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(0.0f, mixer->GetInputWeight(i)) << i;
-    EXPECT_FALSE(Node().HasWeightedInput());
+        EXPECT_EQ(weights[i], mixer->GetInputWeight(i)) << i;
+    const ClipPlayableLeaf& played = second->GetLeaf();
+    EXPECT_EQ(3.0f, played.m_LeafSpeed);
+    EXPECT_FALSE(played.m_Mirror) << "mirrored twice";
+    EXPECT_EQ(0.875f, played.m_CycleOffset);                    // 0.25 + 0.125 + half a cycle
+    EXPECT_EQ(77u, played.m_FullPathID);
 
-    ClipPlayableLeaf leaf;
-    leaf.m_FullPathID = 77;
-    Node().SetLeafInput(3, 0.6f, leaf);
-    EXPECT_EQ(0.6f, mixer->GetInputWeight(3));
-    EXPECT_TRUE(Node().HasWeightedInput());
-    Node().SetLeafInput(2, 0.3f, leaf);
-    EXPECT_EQ(0.3f, mixer->GetInputWeight(2)) << "a pose weighs as a clip does";
+    leaves[0].m_Weight = leaves[1].m_Weight = 0.0f;
+    EXPECT_FALSE(Node().SetLeafInputs(leaves, 4, state));
+    EXPECT_FALSE(Node().HasWeightedInput());
 }
 
-// Every clip input is timed by its state from then on; one still marked none gets the code when
-// it weighs more than 0, one already marked keeps its code.
-TEST_F(AnimationStateNodeTest, FramesItsClipInputsAndMarksTheUnmarkedWeightedOnes)
+// Every clip input is timed by its state from then on and marked by its weight: with the code
+// when it weighs more than 0, none when it does not, whatever it was marked before.
+TEST_F(AnimationStateNodeTest, FramesItsClipInputsAndMarksThemByTheirWeights)
 {
     struct Case
     {
@@ -101,8 +122,8 @@ TEST_F(AnimationStateNodeTest, FramesItsClipInputsAndMarksTheUnmarkedWeightedOne
     };
     const Case cases[] = {
         {1.0f, 0.0f, kStateMessageNone, kStateMessageNone, kStateMessageEntered, kStateMessageNone},
-        {0.5f, 0.5f, kStateMessageNone, kStateMessageExited, kStateMessageEntered, kStateMessageExited},
-        {0.0f, 0.2f, kStateMessageUpdated, kStateMessageNone, kStateMessageUpdated, kStateMessageEntered},
+        {0.5f, 0.5f, kStateMessageNone, kStateMessageExited, kStateMessageEntered, kStateMessageEntered},
+        {0.0f, 0.2f, kStateMessageUpdated, kStateMessageNone, kStateMessageNone, kStateMessageEntered},
     };
     for (const Case& c : cases)
     {

@@ -314,20 +314,27 @@ void AnimatorControllerPlayable::UpdateStateMachine(float delta)
     PrefetchLine(m_Clips.data());
     if (m_LayerMixer != nullptr)
         m_LayerMixer->PrefetchRecords();
-    for (uint32_t m = 0; m < m_Workspace->m_StateMachineCount; ++m)
-        if (StateMachineOutput* output = m_Workspace->m_StateMachineOutput[m])
-        {
-            output->m_CurrentStateCode = output->m_NextStateCode = kStateMessageNone;
-            output->m_Interrupted = false;
-        }
+    StateMachineInput input;
+    input.m_DeltaTime = delta;
+    input.m_Clips = m_Clips.data();
+    input.m_ClipInstanceIDs = m_ClipIDs.data();
+    input.m_ClipCount = uint32_t(m_ClipIDs.size());
+    input.m_BehaviourPlayer = &m_BehaviourPlayer;
+    input.m_Playables = this;
     float* weights = m_Workspace->m_MotionSetTimingWeightArray;
-    for (uint32_t m = 0; m < m_Constant->m_StateMachineCount; ++m)
+    input.m_MotionSetWeights = weights;
+    for (uint32_t m = 0; m < m_Workspace->m_StateMachineCount; ++m)
     {
+        StateMachineOutput* output = m_Workspace->m_StateMachineOutput[m];
+        if (output == nullptr)
+            continue;
+        // A machine not evaluated this update reports no state message.
+        output->m_CurrentStateCode = output->m_NextStateCode = kStateMessageNone;
+        output->m_Interrupted = false;
         const StateMachineConstant* machine = MachineOf(m_Constant, m);
         StateMachineMemory* memory = MachineMemoryOf(m_Memory, m);
-        StateMachineOutput* output = m_Workspace->m_StateMachineOutput[m];
         StateMachineWorkspace* workspace = m_Workspace->m_StateMachineWorkspace[m];
-        if (machine == nullptr || memory == nullptr || output == nullptr || workspace == nullptr)
+        if (machine == nullptr || memory == nullptr || workspace == nullptr)
             continue;
         int mainLayer = -1;
         for (uint32_t l = 0; l < m_Constant->m_LayerCount; ++l)
@@ -345,17 +352,9 @@ void AnimatorControllerPlayable::UpdateStateMachine(float delta)
         }
         if (mainLayer < 0)
             continue;
-        StateMachineInput input;
-        input.m_DeltaTime = delta;
-        input.m_Clips = m_Clips.data();
-        input.m_ClipInstanceIDs = m_ClipIDs.data();
-        input.m_ClipCount = uint32_t(m_ClipIDs.size());
         input.m_Values = m_Memory->m_Values.Get();
-        input.m_Jump = &m_LayerInput[size_t(mainLayer)].m_Jump;
-        input.m_BehaviourPlayer = &m_BehaviourPlayer;
-        input.m_Playables = this;
         input.m_FirstEval = m_Memory->m_FirstEval;
-        input.m_MotionSetWeights = weights;
+        input.m_Jump = &m_LayerInput[size_t(mainLayer)].m_Jump;
         input.m_LayerIndex = mainLayer;
         EvaluateStateMachine(*machine, input, *output, *memory, *workspace);
         // A behaviour replaced or removed the controller during the evaluation.
