@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationSet.h"
+#include "Runtime/Animation/Director/AnimationTreeArena.h"
 #include "Runtime/Director/FrameData.h"
 #include "Runtime/kinetra/ClipSampling.h"
 #include "Runtime/kinetra/ClipTime.h"
@@ -116,12 +117,18 @@ void AnimationClipPlayable::Evaluate(const AnimationPlayableContext& context, co
     }
     float normalised = 0.0f;
     const float time = ClipTimeAt(m_Time, normalised);
+    // The tree walked after this one is asked for a part at a time while the clip computes.
+    AnimationTreeArena* arena = GetArena();
     EvaluateClip(*m_Muscle->m_Clip, time, *m_ClipMemory, *m_ClipOutput);
+    if (arena != nullptr)
+        arena->PrefetchFollowing();
     IntegerLookup references;
     references.m_Values = m_ReferenceIDs.data();
     references.m_Count = uint32_t(m_ReferenceIDs.size());
     const ValueArray& source = context.m_DefaultValues != nullptr ? *context.m_DefaultValues : *output.m_Values;
     ClipValuesToValueArray(m_ClipOutput->m_Values, *output.m_Values, m_Binding->GetBindings(), references, source, *output.m_ValueMask, false);
+    if (arena != nullptr)
+        arena->PrefetchFollowing();
     if (output.m_MotionOutput == nullptr && output.m_HumanPose == nullptr)
         return;
     // The clip's motion from its previous to its current time, in normalised clip time.

@@ -49,9 +49,10 @@ WalkHistory& GetWalkHistory()
     return history;
 }
 
-// The parts the following tree is asked for in: a controller's walk starts, steps each of its state
-// machines, starts its evaluation, evaluates its base layer and ends.
-const size_t kFollowingParts = 6;
+// The parts the following tree is asked for in, each well below the lines a core has in flight: a
+// controller's walk starts, steps each of its state machines, starts its evaluation, samples and
+// lays out each clip, evaluates its base layer and ends.
+const size_t kFollowingParts = 10;
 }
 
 void AnimationTreeArena::PrefetchForWalk()
