@@ -104,15 +104,17 @@ void AnimationTreeArena::PrefetchForWalk()
 
 void AnimationTreeArena::PrefetchFollowing()
 {
-    const size_t part = m_FollowingBytes < m_FollowingStep ? m_FollowingBytes : m_FollowingStep;
-    PrefetchRange(m_Following, part);
-    m_Following += part;
-    m_FollowingBytes -= part;
+    AskForFollowing(m_FollowingBytes < m_FollowingStep ? m_FollowingBytes : m_FollowingStep);
 }
 
 void AnimationTreeArena::PrefetchAllFollowing()
 {
-    PrefetchRange(m_Following, m_FollowingBytes);
-    m_Following += m_FollowingBytes;
-    m_FollowingBytes = 0;
+    AskForFollowing(m_FollowingBytes);
+}
+
+void AnimationTreeArena::AskForFollowing(size_t bytes)
+{
+    PrefetchRange(m_Following, bytes);
+    m_Following += bytes;
+    m_FollowingBytes -= bytes;
 }

@@ -65,6 +65,7 @@ private:
     static const uint64_t kCachedWalkBytes = 262144;
 
     explicit AnimationTreeArena(size_t firstBlockBytes);
+    void    AskForFollowing(size_t bytes);                  // the next bytes of the following tree, at most what is left
 
     PackedRuntimeAllocator  m_Allocator;
     int                     m_Holders = 0;
