@@ -6,8 +6,8 @@
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
-#include "Runtime/Graphics/Mesh.h"
-#include "Runtime/Graphics/MeshBatching.h"
+#include "Runtime/Graphics/Meshes/Mesh.h"
+#include "Runtime/Graphics/Meshes/MeshBatching.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include "Benchmarks/Common/GLBufferDevice.h"

@@ -5,7 +5,7 @@
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/TestFixtures/StorageGfxDevice.h"
-#include "Runtime/Graphics/BillboardBatchManager.h"
+#include "Runtime/Graphics/Billboards/BillboardBatchManager.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 

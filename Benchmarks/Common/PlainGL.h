@@ -5,7 +5,7 @@
 // the plain program, the comparison of two pictures and the load average counter.
 
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Graphics/Meshes/Mesh.h"
 
 #include <benchmark/benchmark.h>
 

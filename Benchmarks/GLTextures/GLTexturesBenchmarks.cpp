@@ -7,7 +7,7 @@
 #include "Benchmarks/Common/OffscreenGLESDevice.h"
 #include "PlatformDependent/Win/GLContextWin.h"
 #include "Runtime/GfxDevice/opengl/GfxDeviceGLES.h"
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Graphics/Textures/TextureFormat.h"
 
 #include <benchmark/benchmark.h>
 

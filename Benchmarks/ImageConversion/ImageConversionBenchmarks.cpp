@@ -5,9 +5,9 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
-#include "Runtime/Graphics/ImageConversion.h"
-#include "Runtime/Graphics/ImageEncoding.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Images/ImageConversion.h"
+#include "Runtime/Graphics/Images/ImageEncoding.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <benchmark/benchmark.h>

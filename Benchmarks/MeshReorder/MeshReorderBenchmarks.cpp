@@ -5,8 +5,8 @@
 // before each run is not timed. The ratio of the rates (vertices per second) is what to compare.
 
 #include "Runtime/BaseClasses/ObjectLifetime.h"
-#include "Runtime/Graphics/Mesh.h"
-#include "Runtime/Graphics/MeshCombiner.h"
+#include "Runtime/Graphics/Meshes/Mesh.h"
+#include "Runtime/Graphics/Meshes/MeshCombiner.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 

@@ -3,7 +3,7 @@
 // rates (bytes per second) is what to compare.
 
 #include "Runtime/BaseClasses/ObjectLifetime.h"
-#include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Serialize/TestFixtures/StreamedTransferHelpers.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"

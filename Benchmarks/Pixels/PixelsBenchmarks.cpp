@@ -2,9 +2,9 @@
 // libsquish, and RGBA32 to RGB24 row conversion against a plain copy of the same bytes. The
 // ratios of the rates (items per second) are what to compare.
 
-#include "Runtime/Graphics/DXTCompression.h"
-#include "Runtime/Graphics/Image.h"
-#include "Runtime/Graphics/TextureDecompression.h"
+#include "Runtime/Graphics/Compression/DXTCompression.h"
+#include "Runtime/Graphics/Compression/TextureDecompression.h"
+#include "Runtime/Graphics/Images/Image.h"
 
 #include <benchmark/benchmark.h>
 #include <squish.h>

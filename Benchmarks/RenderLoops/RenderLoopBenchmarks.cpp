@@ -14,7 +14,7 @@
 #include "Runtime/Camera/RenderLoops/ParallelSort.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/GfxDevice/GfxNullDevice.h"
-#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/Screen/ScreenManager.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"

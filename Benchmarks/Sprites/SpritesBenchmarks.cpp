@@ -10,8 +10,8 @@
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
-#include "Runtime/Graphics/Mesh/VertexData.h"
-#include "Runtime/Graphics/SpriteRenderer.h"
+#include "Runtime/Graphics/Meshes/Mesh/VertexData.h"
+#include "Runtime/Graphics/Sprites/SpriteRenderer.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 

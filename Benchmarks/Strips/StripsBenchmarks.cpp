@@ -4,7 +4,7 @@
 // into one buffer.
 
 #include "Runtime/GfxDevice/TestFixtures/StorageGfxDevice.h"
-#include "Runtime/Graphics/StripGeometryJobs.h"
+#include "Runtime/Graphics/Strips/StripGeometryJobs.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"

@@ -6,7 +6,7 @@
 
 #include "Benchmarks/Common/ScriptWorld.h"
 #include "Runtime/GfxDevice/GfxNullDevice.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // stored once per triangle) against meshoptimizer's vertex remap. The ratios of the rates (items
 // per second) are what to compare.
 
-#include "Runtime/Graphics/Mesh/VertexWeld.h"
+#include "Runtime/Graphics/Meshes/Mesh/VertexWeld.h"
 #include "Runtime/Math/FloatConversion.h"
 
 #include <benchmark/benchmark.h>

@@ -4,7 +4,7 @@
 // from separate arrays (position, colour, uv). The ratios of the rates (items per second) are
 // what to compare.
 
-#include "Runtime/Graphics/Mesh/VertexTransform.h"
+#include "Runtime/Graphics/Meshes/Mesh/VertexTransform.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"

@@ -6,7 +6,7 @@
 #include "PlatformDependent/WinPlayer/StartupFailure.h"
 #include "Runtime/BaseClasses/AllGameObjectsMessage.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/Screen/ScreenManager.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Misc/PlayerState.h"
 #include "Runtime/Misc/SplashScreen.h"

@@ -4,7 +4,7 @@
 #include "PlatformDependent/Win/DisplayModes.h"
 #include "PlatformDependent/WinPlayer/GLDownscaleTarget.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/Screen/ScreenManager.h"
 #include "Runtime/Math/Rect.h"
 
 #include <atomic>

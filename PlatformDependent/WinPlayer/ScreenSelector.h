@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/Screen/ScreenManager.h"
 
 #include <string>
 #include <vector>

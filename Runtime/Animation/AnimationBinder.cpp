@@ -3,10 +3,10 @@
 #include "Runtime/Animation/AnimationClassIDs.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Graphics/Mesh.h"
-#include "Runtime/Graphics/Mesh/BlendShapeOperations.h"
+#include "Runtime/Graphics/Meshes/Mesh.h"
+#include "Runtime/Graphics/Meshes/Mesh/BlendShapeOperations.h"
 #include "Runtime/Graphics/Renderer.h"
-#include "Runtime/Graphics/SkinnedMeshRenderer.h"
+#include "Runtime/Graphics/Skinning/SkinnedMeshRenderer.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 
 #include <cstdlib>

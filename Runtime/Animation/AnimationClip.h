@@ -12,7 +12,7 @@
 #include "Runtime/Animation/Motion.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Containers/ListElement.h"
-#include "Runtime/Graphics/Mesh/CompressedAnimationCurve.h"
+#include "Runtime/Graphics/Meshes/Mesh/CompressedAnimationCurve.h"
 #include "Runtime/Serialize/TransferInstructionFlags.h"
 #include "Runtime/kinetra/ClipMuscleConstant.h"
 

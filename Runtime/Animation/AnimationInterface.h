@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Graphics/SkinningModules.h"
+#include "Runtime/Graphics/Skinning/SkinningModules.h"
 
 // The animation module's interface: no data of its own, its operations reach the Animator and the
 // binding cache.

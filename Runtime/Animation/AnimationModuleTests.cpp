@@ -16,9 +16,9 @@
 #include "Runtime/BaseClasses/ModuleManager.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
-#include "Runtime/Graphics/BlendShapeAnimationBinding.h"
+#include "Runtime/Graphics/Skinning/BlendShapeAnimationBinding.h"
 #include "Runtime/Graphics/RendererAnimationBinding.h"
-#include "Runtime/Graphics/SkinningModules.h"
+#include "Runtime/Graphics/Skinning/SkinningModules.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
 
 #include <gtest/gtest.h>

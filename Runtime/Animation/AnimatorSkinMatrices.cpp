@@ -2,8 +2,8 @@
 
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorValueConversions.h"
-#include "Runtime/Graphics/Mesh/SharedMeshData.h"
-#include "Runtime/Graphics/SkinningModules.h"
+#include "Runtime/Graphics/Meshes/Mesh/SharedMeshData.h"
+#include "Runtime/Graphics/Skinning/SkinningModules.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/kinetra/PoseMath.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Animation/AnimatorSkinMatrices.h"
 
-#include "Runtime/Graphics/SkinningModules.h"
+#include "Runtime/Graphics/Skinning/SkinningModules.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/kinetra/Float4.h"
 

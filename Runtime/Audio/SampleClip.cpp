@@ -6,7 +6,7 @@
 #include "Runtime/Audio/sound/SoundChecks.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
-#include "Runtime/Graphics/AsyncUploadStreamPath.h"
+#include "Runtime/Graphics/AsyncUpload/AsyncUploadStreamPath.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/Persistence/PersistentManager.h"
 #include "Runtime/Utilities/StringFormat.h"

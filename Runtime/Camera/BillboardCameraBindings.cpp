@@ -3,8 +3,8 @@
 // Main thread only.
 
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Graphics/BillboardAsset.h"
-#include "Runtime/Graphics/BillboardShaderParams.h"
+#include "Runtime/Graphics/Billboards/BillboardAsset.h"
+#include "Runtime/Graphics/Billboards/BillboardShaderParams.h"
 #include "Runtime/Graphics/SharedPropertySheet.h"
 #include "Runtime/Scripting/ScriptingBindingSelf.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"

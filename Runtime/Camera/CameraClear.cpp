@@ -9,7 +9,7 @@
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Graphics/GraphicsHelper.h"
+#include "Runtime/Graphics/Drawing/GraphicsHelper.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Profiler/TimeHelper.h"

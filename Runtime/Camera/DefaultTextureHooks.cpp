@@ -1,7 +1,7 @@
 // Installs what shaders read for a texture property nothing binds: the built-in default texture
 // of the dimension asked for.
 
-#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/BuiltinTextures/BuiltinTextures.h"
 #include "Runtime/Shaders/ShaderImpl/DefaultTextureAccess.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 

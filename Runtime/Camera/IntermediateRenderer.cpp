@@ -1,9 +1,9 @@
 #include "Runtime/Camera/IntermediateRenderer.h"
 
-#include "Runtime/Graphics/DrawUtil.h"
-#include "Runtime/Graphics/Mesh.h"
-#include "Runtime/Graphics/MeshBatching.h"
-#include "Runtime/Graphics/MeshRenderingData.h"
+#include "Runtime/Graphics/Drawing/DrawUtil.h"
+#include "Runtime/Graphics/Meshes/Mesh.h"
+#include "Runtime/Graphics/Meshes/MeshBatching.h"
+#include "Runtime/Graphics/Meshes/MeshRenderingData.h"
 #include "Runtime/Graphics/RenderNode.h"
 #include "Runtime/Graphics/SharedPropertySheet.h"
 

@@ -8,8 +8,8 @@
 #include "Runtime/Camera/Culling/SceneCulling.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/TestFixtures/RenderLoopTestSupport.h"
-#include "Runtime/Graphics/Mesh.h"
-#include "Runtime/Graphics/MeshBatching.h"
+#include "Runtime/Graphics/Meshes/Mesh.h"
+#include "Runtime/Graphics/Meshes/MeshBatching.h"
 #include "Runtime/Graphics/RenderNode.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceCallbacks.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
-#include "Runtime/Graphics/Mesh/VertexData.h"
+#include "Runtime/Graphics/Meshes/Mesh/VertexData.h"
 #include "Runtime/Math/Vector3.h"
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 // whose element size is checked before a byte is read.
 
 #include "Runtime/BaseClasses/ObjectDefines.h"
-#include "Runtime/Graphics/Mesh.h"
-#include "Runtime/Graphics/MeshCombiner.h"
+#include "Runtime/Graphics/Meshes/Mesh.h"
+#include "Runtime/Graphics/Meshes/MeshCombiner.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/ScriptingBindingForwards.h"

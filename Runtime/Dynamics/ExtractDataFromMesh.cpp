@@ -3,8 +3,8 @@
 #include "Runtime/BaseClasses/GameObjectQueries.h"
 #include "Runtime/Geometry/TriangleStrips.h"
 #include "Runtime/GfxDevice/GfxDrawTypes.h"
-#include "Runtime/Graphics/Mesh.h"
-#include "Runtime/Graphics/Mesh/VertexWeld.h"
+#include "Runtime/Graphics/Meshes/Mesh.h"
+#include "Runtime/Graphics/Meshes/Mesh/VertexWeld.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/StringFormat.h"
 

@@ -6,7 +6,7 @@
 #include "External/PhysX/PhysicsKitCloth.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Dynamics/Cloth.h"
-#include "Runtime/Graphics/SkinnedMeshRenderer.h"
+#include "Runtime/Graphics/Skinning/SkinnedMeshRenderer.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Profiler/Profiler.h"
 

@@ -6,7 +6,7 @@
 #include "Runtime/Dynamics/CookingMemoryStream.h"
 #include "Runtime/Dynamics/ExtractDataFromMesh.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
-#include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Profiler/Profiler.h"
 

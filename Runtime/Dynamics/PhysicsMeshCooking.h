@@ -6,7 +6,7 @@
 // meshes ask of the physics module for their shared kit meshes, what mesh colliders use for
 // private, scaled ones, and how pre-cooked bytes become kit meshes again.
 
-#include "Runtime/Graphics/PhysicsMeshes.h"
+#include "Runtime/Graphics/Meshes/PhysicsMeshes.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstddef>

@@ -13,8 +13,8 @@
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/VehicleRegistry.h"
 #include "Runtime/Geometry/Ray.h"
-#include "Runtime/Graphics/MeshFilter.h"
-#include "Runtime/Graphics/SkinningModules.h"
+#include "Runtime/Graphics/Meshes/MeshFilter.h"
+#include "Runtime/Graphics/Skinning/SkinningModules.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
 
 #include <cstdlib>

@@ -5,7 +5,7 @@
 #include "Runtime/Graphics/MaterialPropertyBlockBindings.h"
 
 #include "Runtime/Graphics/SharedPropertySheet.h"
-#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Scripting/ScriptingBindingSelf.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"

@@ -6,7 +6,7 @@
 // records.
 
 #include "Runtime/Graphics/BaseRenderer.h"
-#include "Runtime/Graphics/MeshRenderingData.h"
+#include "Runtime/Graphics/Meshes/MeshRenderingData.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "Runtime/Graphics/BaseRenderer.h"
 
 #include "Runtime/BaseClasses/ObjectLifetime.h"
-#include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/Graphics/Meshes/MeshRenderer.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Shaders/Material.h"
 

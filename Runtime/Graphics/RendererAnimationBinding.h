@@ -7,8 +7,8 @@
 // materials (type 22). Both are registered with the animation module for class 25 when that
 // module is present. Main thread only.
 
-#include "Runtime/Graphics/SkinningModules.h"
-#include "Runtime/Graphics/SpriteAnimationBinding.h"
+#include "Runtime/Graphics/Skinning/SkinningModules.h"
+#include "Runtime/Graphics/Sprites/SpriteAnimationBinding.h"
 
 // The generated property attribute is MakeMaterialPropertyAttribute's with the low 28 bits of the
 // name's CRC-32 in place of the name; bound, it holds the interned name.

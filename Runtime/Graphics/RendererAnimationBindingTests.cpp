@@ -1,6 +1,6 @@
 #include "Runtime/Graphics/RendererAnimationBinding.h"
 
-#include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/Graphics/Meshes/MeshRenderer.h"
 #include "Runtime/Graphics/SharedPropertySheet.h"
 #include "Runtime/Graphics/TestFixtures/DrawTestFixture.h"
 #include "Runtime/Graphics/TestFixtures/RecordingAnimation.h"

@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectQueries.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/Graphics/MeshFilter.h"
+#include "Runtime/Graphics/Meshes/MeshFilter.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Preload/BuiltinResources.h"

@@ -1,8 +1,8 @@
 #include "Runtime/Misc/Screenshot.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/ImageEncoding.h"
-#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/Images/ImageEncoding.h"
+#include "Runtime/Graphics/Screen/ScreenManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Network/PlayerConnection.h"
 #include "Runtime/Utilities/StringFormat.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/Images/Image.h"
 #include "Runtime/Utilities/TolvaString.h"
 
 #include <cstdint>

@@ -4,8 +4,8 @@
 // DestroyWWW (the finaliser's).
 
 #include "Runtime/AssetBundles/AssetBundle.h"
-#include "Runtime/Graphics/ImageConversion.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Images/ImageConversion.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Network/WebDownload.h"
 #include "Runtime/Network/WebDownloadCached.h"

@@ -4,7 +4,7 @@
 // bytes, integers); a missing channel reads as zeros, a missing colour as opaque white. Cheap to
 // make; reads only.
 
-#include "Runtime/Graphics/Mesh/VertexData.h"
+#include "Runtime/Graphics/Meshes/Mesh/VertexData.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Math/Vector3.h"

@@ -11,9 +11,9 @@
 #include "Runtime/ParticleSystem/ParticleSystemBindings.h"
 
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Graphics/Mesh.h"
-#include "Runtime/Graphics/MeshRenderer.h"
-#include "Runtime/Graphics/SkinnedMeshRenderer.h"
+#include "Runtime/Graphics/Meshes/Mesh.h"
+#include "Runtime/Graphics/Meshes/MeshRenderer.h"
+#include "Runtime/Graphics/Skinning/SkinnedMeshRenderer.h"
 #include "Runtime/ParticleSystem/ParticleScriptValues.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemBindingCalls.h"

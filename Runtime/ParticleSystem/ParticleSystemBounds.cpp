@@ -1,7 +1,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemBounds.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/ParticleSystem/Modules/InitialModule.h"
 #include "Runtime/ParticleSystem/ParticleMeshGeometry.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"

@@ -2,7 +2,7 @@
 // system, the particle limit, gravity and the seeds. Expected values are worked in the comments
 // (python3 one-liners where they are sums).
 
-#include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"

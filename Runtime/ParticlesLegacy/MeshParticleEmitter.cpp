@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
-#include "Runtime/Graphics/MeshFilter.h"
+#include "Runtime/Graphics/Meshes/MeshFilter.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
 namespace

@@ -4,7 +4,7 @@
 // filter on the same game object keeps the emitter's mesh on its own.
 
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/ParticlesLegacy/ParticleEmitter.h"
 
 class MeshParticleEmitter : public ParticleEmitter

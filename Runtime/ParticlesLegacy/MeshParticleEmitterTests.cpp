@@ -3,7 +3,7 @@
 
 #include "Runtime/ParticlesLegacy/MeshParticleEmitter.h"
 
-#include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/Graphics/Meshes/MeshRenderer.h"
 #include "Runtime/Graphics/TestFixtures/MeshFilterTestFixture.h"
 #include "Runtime/Serialize/TestFixtures/TypeTreeReadHelpers.h"
 

@@ -4,7 +4,7 @@
 // body space and cut into convex Box2D polygons of at most 8 vertices: the tessellator's
 // triangles, merged across shared edges while the result stays convex and small enough.
 
-#include "Runtime/Graphics/Polygon2D.h"
+#include "Runtime/Graphics/Sprites/Polygon2D.h"
 #include "Runtime/Math/Matrix4x4.h"
 
 #include <box2d/b2_polygon_shape.h>

@@ -3,7 +3,7 @@
 // One or more closed paths in the game object's space, concave or with holes, built as one
 // convex Box2D polygon fixture per decomposed piece.
 
-#include "Runtime/Graphics/Polygon2D.h"
+#include "Runtime/Graphics/Sprites/Polygon2D.h"
 #include "Runtime/Physics2D/Collider2D.h"
 
 class PolygonCollider2D : public Collider2D

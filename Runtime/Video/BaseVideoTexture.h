@@ -5,7 +5,7 @@
 // YUV 4:2:0 frames into that buffer, and the process-wide list of live video textures that the
 // audio module updates, pauses and resets every frame. Main thread only.
 
-#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/Textures/Texture.h"
 
 #include <cstdint>
 

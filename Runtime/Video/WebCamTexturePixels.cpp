@@ -1,8 +1,8 @@
 #include "Runtime/Video/WebCamTexture.h"
 
-#include "Runtime/Graphics/Image.h"
-#include "Runtime/Graphics/PixelAccess.h"
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Graphics/Images/Image.h"
+#include "Runtime/Graphics/Images/PixelAccess.h"
+#include "Runtime/Graphics/Textures/TextureFormat.h"
 #include "Runtime/Logging/LogAssert.h"
 
 namespace

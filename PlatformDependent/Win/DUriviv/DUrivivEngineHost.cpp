@@ -2,8 +2,8 @@
 
 #include "PlatformDependent/Win/Input/TouchMouseSynthesis.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/Image.h"
-#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/Images/Image.h"
+#include "Runtime/Graphics/Screen/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/Screenshot.h"
 

@@ -2,7 +2,7 @@
 // cursor visibility and lock mode and the cursor images. Main thread only.
 
 #include "PlatformDependent/Win/Input/CursorManager.h"
-#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/Screen/ScreenManager.h"
 #include "Runtime/Scripting/ScriptingBindingForwards.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"

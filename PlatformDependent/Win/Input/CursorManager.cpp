@@ -4,7 +4,7 @@
 #include "External/Win32/Dialog.h"
 #include "External/Win32/Window.h"
 #include "PlatformDependent/Win/Input/InputScreen.h"
-#include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/Images/Image.h"
 
 #include <cmath>
 #include <cstring>

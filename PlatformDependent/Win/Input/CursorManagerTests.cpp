@@ -4,7 +4,7 @@
 #include "External/Win32/Dialog.h"
 #include "External/Win32/WindowMessages.h"
 #include "PlatformDependent/Win/Input/TestFixtures/FakeInputScreen.h"
-#include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/Images/Image.h"
 
 #include <gtest/gtest.h>
 

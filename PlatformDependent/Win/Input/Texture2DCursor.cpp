@@ -1,6 +1,6 @@
 #include "PlatformDependent/Win/Input/Texture2DCursor.h"
 
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 
 #include <map>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "PlatformDependent/Win/Input/Texture2DCursor.h"
 
-#include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/Images/Image.h"
 #include "Runtime/Graphics/TestFixtures/TextureTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 
 #include "Runtime/Camera/TestFixtures/CameraTestSupport.h"
 #include "Runtime/Camera/TestFixtures/RenderLoopTestSupport.h"
-#include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector4.h"

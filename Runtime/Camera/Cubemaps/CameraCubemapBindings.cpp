@@ -3,7 +3,7 @@
 // texture; and the camera's own replacement shader. Main thread only.
 
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/ScriptingBindingForwards.h"

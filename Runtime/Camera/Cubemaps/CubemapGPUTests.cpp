@@ -1,7 +1,7 @@
 #include "Runtime/Camera/Cubemaps/CubemapGPU.h"
 
 #include "Runtime/Camera/TestFixtures/CameraTestSupport.h"
-#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/RenderTextures/RenderTexture.h"
 
 #include <gtest/gtest.h>
 

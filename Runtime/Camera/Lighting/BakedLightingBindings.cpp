@@ -3,7 +3,7 @@
 // interpolated at a position). Main thread only.
 
 #include "Runtime/Camera/Lighting/LightProbes.h"
-#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/Lighting/LightmapSettings.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingBindingForwards.h"

@@ -2,8 +2,8 @@
 
 #include "Runtime/Camera/Lighting/SkyboxFaceCapture.h"
 #include "Runtime/Camera/Settings/RenderSettings.h"
-#include "Runtime/Graphics/Image.h"
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Graphics/Images/Image.h"
+#include "Runtime/Graphics/Textures/TextureFormat.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/ColorSpace.h"

@@ -7,8 +7,8 @@
 
 #include "Runtime/Camera/Settings/RenderSettings.h"
 #include "Runtime/Camera/TestFixtures/CameraTestSupport.h"
-#include "Runtime/Graphics/Image.h"
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Graphics/Images/Image.h"
+#include "Runtime/Graphics/Textures/TextureFormat.h"
 #include "Runtime/Math/ColorSpace.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "Runtime/Camera/Overlays/FlareManager.h"
 #include "Runtime/Camera/Overlays/HaloManager.h"
 #include "Runtime/Camera/Settings/RenderSettings.h"
-#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Serialize/AllowNameConversions.h"

@@ -2,7 +2,7 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Camera/Lighting/Light.h"
-#include "Runtime/Graphics/SkinningModules.h"
+#include "Runtime/Graphics/Skinning/SkinningModules.h"
 #include "Runtime/Utilities/CRC32.h"
 
 namespace

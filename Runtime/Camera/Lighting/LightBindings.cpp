@@ -6,7 +6,7 @@
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Overlays/Flare.h"
 #include "Runtime/Camera/Settings/QualitySettings.h"
-#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Scripting/ScriptingBindingForwards.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"

@@ -3,7 +3,7 @@
 // types travel by address. Blending cube maps has its own file.
 
 #include "Runtime/Camera/Lighting/ReflectionProbe.h"
-#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Scripting/ScriptingBindingForwards.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"

@@ -8,9 +8,9 @@
 #include "Runtime/Camera/Settings/QualitySettings.h"
 #include "Runtime/Camera/TestFixtures/CameraTestSupport.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Graphics/BuiltinTextures.h"
-#include "Runtime/Graphics/Cubemap.h"
-#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/BuiltinTextures/BuiltinTextures.h"
+#include "Runtime/Graphics/RenderTextures/RenderTexture.h"
+#include "Runtime/Graphics/Textures/Cubemap.h"
 #include "Runtime/Input/TimeManager.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Settings/QualitySettings.h"
-#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/FloatConversion.h"
 

@@ -8,7 +8,7 @@
 #include "Runtime/Camera/Culling/SceneCulling.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/TestFixtures/RenderLoopTestSupport.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 
 #include <gtest/gtest.h>
 

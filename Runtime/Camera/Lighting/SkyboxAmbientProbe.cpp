@@ -1,8 +1,8 @@
 #include "Runtime/Camera/Lighting/SkyboxAmbientProbe.h"
 
 #include "Runtime/Camera/Lighting/SkyboxFaceCapture.h"
-#include "Runtime/Graphics/Image.h"
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Graphics/Images/Image.h"
+#include "Runtime/Graphics/Textures/TextureFormat.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Math/SphericalHarmonics.h"

@@ -6,7 +6,7 @@
 #include "Runtime/Camera/Overlays/GUILayer.h"
 #include "Runtime/Camera/Overlays/GUITexture.h"
 #include "Runtime/Allocator/MemoryMacros.h"
-#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Mono/Serialization/RectOffset.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingBindingForwards.h"

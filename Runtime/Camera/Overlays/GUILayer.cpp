@@ -8,7 +8,7 @@
 #include "Runtime/Camera/Overlays/GUIElement.h"
 #include "Runtime/Camera/Overlays/GUIElementRegistry.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/Screen/ScreenManager.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 

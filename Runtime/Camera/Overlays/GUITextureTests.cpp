@@ -4,7 +4,7 @@
 #include "Runtime/Camera/Overlays/GUILayer.h"
 #include "Runtime/Camera/TestFixtures/CameraTestSupport.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Math/Quaternion.h"
 
 #include <gtest/gtest.h>

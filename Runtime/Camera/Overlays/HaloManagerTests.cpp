@@ -3,7 +3,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TestFixtures/RecordingGfxDevice.h"
 #include "Runtime/GfxDevice/TestFixtures/StorageGfxDevice.h"
-#include "Runtime/Graphics/StripGeometry.h"
+#include "Runtime/Graphics/Strips/StripGeometry.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Shaders/SharedPassContext.h"

@@ -4,8 +4,8 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Camera/LOD/LODGroupManager.h"
-#include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/Screen/ScreenManager.h"
+#include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Settings/PlayerPrefs.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 

@@ -1,6 +1,6 @@
 #include "Runtime/Camera/Shadows/PersistentShadowMaps.h"
 
-#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTextures/RenderBufferManager.h"
 
 const PersistentShadowMap* PersistentShadowMaps::Find(int lightInstanceID) const
 {

@@ -1,8 +1,8 @@
 #include "Runtime/Camera/Shadows/PersistentShadowMaps.h"
 
 #include "Runtime/Camera/TestFixtures/RenderLoopTestSupport.h"
-#include "Runtime/Graphics/RenderBufferManager.h"
-#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/RenderTextures/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTextures/RenderTexture.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/TestFixtures/RecordingGfxDevice.h"
-#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/Screen/ScreenManager.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Settings/PlayerSettings.h"
 

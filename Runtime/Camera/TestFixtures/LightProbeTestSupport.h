@@ -8,7 +8,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/Camera/Lighting/LightProbes.h"
-#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/Lighting/LightmapSettings.h"
 
 namespace LightProbeTests
 {

@@ -9,7 +9,7 @@
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Culling/RendererScene.h"
-#include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/Graphics/Meshes/MeshRenderer.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Math/Quaternion.h"

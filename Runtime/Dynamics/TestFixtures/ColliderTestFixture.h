@@ -28,8 +28,8 @@
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Dynamics/SpringJoint.h"
 #include "Runtime/Dynamics/WheelCollider.h"
-#include "Runtime/Graphics/MeshFilter.h"
-#include "Runtime/Graphics/SkinnedMeshRenderer.h"
+#include "Runtime/Graphics/Meshes/MeshFilter.h"
+#include "Runtime/Graphics/Skinning/SkinnedMeshRenderer.h"
 #include "Runtime/Profiler/TestFixtures/ProfilerFixture.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 

@@ -4,7 +4,7 @@
 
 #include "Runtime/Camera/Settings/RenderSettings.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
-#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/Lighting/LightmapSettings.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Rect.h"

@@ -6,8 +6,8 @@
 
 #include "External/Enlighten/GeoMemory.h"
 #include "Runtime/GI/Enlighten/GIOutputTextures.h"
-#include "Runtime/Graphics/LightmapSettings.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Lighting/LightmapSettings.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Utilities/SpookyHash.h"
 #include "Runtime/Utilities/StringFormat.h"

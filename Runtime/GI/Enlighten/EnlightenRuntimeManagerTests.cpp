@@ -5,8 +5,8 @@
 #include "Runtime/Camera/Lighting/LightProbes.h"
 #include "Runtime/Camera/Settings/RenderSettings.h"
 #include "Runtime/Camera/TestFixtures/RenderLoopTestSupport.h"
-#include "Runtime/Graphics/LightmapSettings.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Lighting/LightmapSettings.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Tools/GIBake/GIBake.h"
 

@@ -4,7 +4,7 @@
 #include "External/Enlighten/GeoMemory.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/GI/Enlighten/RadiosityData.h"
-#include "Runtime/Graphics/EnlightenSceneMapping.h"
+#include "Runtime/Graphics/Lighting/EnlightenSceneMapping.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Profiler/Profiler.h"

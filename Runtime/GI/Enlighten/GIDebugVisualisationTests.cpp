@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/TestFixtures/RenderLoopTestSupport.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
-#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/Lighting/LightmapSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "Runtime/GI/Enlighten/GIOutputTextures.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
-#include "Runtime/Graphics/Cubemap.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Textures/Cubemap.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 
 #include <cstring>
 

@@ -6,7 +6,7 @@
 // usage) and "Tolva GI SystemTex Directionality" (RGBA32, no usage), made with CreateGITexture2D.
 // Main thread.
 
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Graphics/Textures/TextureFormat.h"
 
 class Cubemap;
 class Texture2D;

@@ -2,8 +2,8 @@
 
 #include "Runtime/GI/Enlighten/GIOutputTextures.h"
 #include "Runtime/GI/TestFixtures/CountingKitAllocator.h"
-#include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/TestFixtures/TextureTestSupport.h"
+#include "Runtime/Graphics/Textures/Cubemap.h"
 
 #include <gtest/gtest.h>
 

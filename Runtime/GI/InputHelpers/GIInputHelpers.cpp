@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Settings/RenderSettings.h"
-#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/Lighting/LightmapSettings.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Math/Matrix4x4.h"

@@ -6,7 +6,7 @@
 #include "Runtime/Graphics/Substance/ProceduralTexture.h"
 #include "Runtime/Graphics/Substance/ProceduralVisibleIfEvaluator.h"
 #include "Runtime/Graphics/Substance/RecordingSubstanceSystem.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Preload/ResourceLoadWait.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 

@@ -5,7 +5,7 @@
 // placeholder until either exists and answers GetPixels32 from its CPU copy when its material
 // is readable and its output is raw.
 
-#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Math/Color.h"
 
 #include <cstdint>

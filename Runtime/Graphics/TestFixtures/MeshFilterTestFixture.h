@@ -6,7 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Graphics/MeshFilter.h"
+#include "Runtime/Graphics/Meshes/MeshFilter.h"
 #include "Runtime/Graphics/TestFixtures/MeshRendererTestSupport.h"
 #include "Runtime/Graphics/TestFixtures/MeshTestFixture.h"
 

@@ -5,7 +5,7 @@
 // initializeMore (may be null) runs its own class initialisation before the handlers are built.
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/Graphics/Meshes/MeshRenderer.h"
 #include "Runtime/Shaders/Material.h"
 
 inline void RegisterMeshRendererClasses(void (*initializeMore)() = nullptr)

@@ -4,7 +4,7 @@
 // made is destroyed after the test.
 
 #include "Runtime/BaseClasses/ObjectLifetime.h"
-#include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 

@@ -2,7 +2,7 @@
 
 // A fake animation module that records the custom bindings registered with it.
 
-#include "Runtime/Graphics/SkinningModules.h"
+#include "Runtime/Graphics/Skinning/SkinningModules.h"
 
 #include <vector>
 

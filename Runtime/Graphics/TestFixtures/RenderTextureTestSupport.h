@@ -3,7 +3,7 @@
 // Render textures made through the class registry and destroyed with their holder, on a recording
 // device that is current while the fixture lives. Tests only.
 
-#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/RenderTextures/RenderTexture.h"
 #include "Runtime/Graphics/TestFixtures/TextureTestSupport.h"
 
 #include <memory>

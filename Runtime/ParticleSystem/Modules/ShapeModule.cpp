@@ -1,7 +1,7 @@
 #include "Runtime/ParticleSystem/Modules/ShapeModule.h"
 
-#include "Runtime/Graphics/Mesh.h"
-#include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/Graphics/Meshes/Mesh.h"
+#include "Runtime/Graphics/Meshes/MeshRenderer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Math/Matrix4x4.h"

@@ -1,6 +1,6 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/Graphics/MeshRenderer.h"
-#include "Runtime/Graphics/SkinnedMeshRenderer.h"
+#include "Runtime/Graphics/Meshes/MeshRenderer.h"
+#include "Runtime/Graphics/Skinning/SkinnedMeshRenderer.h"
 #include "Runtime/ParticleSystem/TestFixtures/ParticleDrawTestSupport.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"

@@ -1,7 +1,7 @@
 #include "Runtime/ParticleSystem/Modules/ShapeModule.h"
-#include "Runtime/Graphics/Mesh.h"
-#include "Runtime/Graphics/MeshRenderer.h"
-#include "Runtime/Graphics/SkinnedMeshRenderer.h"
+#include "Runtime/Graphics/Meshes/Mesh.h"
+#include "Runtime/Graphics/Meshes/MeshRenderer.h"
+#include "Runtime/Graphics/Skinning/SkinnedMeshRenderer.h"
 #include "Runtime/ParticleSystem/TestFixtures/ParticleTestSupport.h"
 #include "Runtime/Serialize/TestFixtures/StreamedTransferHelpers.h"
 

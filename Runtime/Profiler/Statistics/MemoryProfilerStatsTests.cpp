@@ -1,7 +1,7 @@
 #include "Runtime/Profiler/Statistics/MemoryProfilerStats.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Graphics/TestFixtures/TextureTestSupport.h"
 #include "Runtime/Profiler/ProfilerStatistics.h"
 #include "Runtime/Profiler/Statistics/ProfilerStatisticsCollection.h"

@@ -3,8 +3,8 @@
 // length picks), and uploaded to the null device. Inputs above 1 MiB are skipped.
 
 #include "Runtime/BaseClasses/ObjectLifetime.h"
-#include "Runtime/Graphics/ImageConversion.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Images/ImageConversion.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Logging/LogConsole.h"
 #include "Tools/Fuzz/FuzzEngine.h"
 

@@ -3,7 +3,7 @@
 // folder through the image loader's fuzz target, or (--write-corpus) writes the seeds.
 
 #include "Runtime/BaseClasses/ObjectLifetime.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Tools/Fuzz/FuzzReplay.h"
 
 #include <cstdio>

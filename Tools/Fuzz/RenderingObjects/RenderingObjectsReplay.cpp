@@ -4,8 +4,8 @@
 // a corpus folder, or (--write-corpus) writes the seeds and the files that once broke the readers.
 
 #include "Runtime/BaseClasses/ObjectLifetime.h"
-#include "Runtime/Graphics/Mesh.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Meshes/Mesh.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Tools/Fuzz/FuzzReplay.h"
 #include "Tools/Fuzz/SerializedSeedFile.h"

@@ -10,7 +10,7 @@
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/Graphics/BaseRenderer.h"
-#include "Runtime/Graphics/Sprite.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Logging/LogConsole.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"

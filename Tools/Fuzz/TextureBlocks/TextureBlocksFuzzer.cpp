@@ -7,9 +7,9 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Graphics/CrunchDecompression.h"
-#include "Runtime/Graphics/Image.h"
-#include "Runtime/Graphics/TextureDecompression.h"
+#include "Runtime/Graphics/Compression/CrunchDecompression.h"
+#include "Runtime/Graphics/Compression/TextureDecompression.h"
+#include "Runtime/Graphics/Images/Image.h"
 #include "Runtime/Logging/LogConsole.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 

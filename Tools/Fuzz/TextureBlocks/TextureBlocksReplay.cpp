@@ -4,7 +4,7 @@
 // writes the seeds as a starting corpus.
 
 #include "External/Crunch/CrunchWriter.h"
-#include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/Images/Image.h"
 #include "Tools/Fuzz/FuzzReplay.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "Tools/PlayerDataFolder/Builder/SplashTextures.h"
 #include "Tools/PlayerDataFolder/Builder/SpotCookie.h"
 
-#include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Graphics/Meshes/Mesh.h"
 
 #include <filesystem>
 #include <fstream>

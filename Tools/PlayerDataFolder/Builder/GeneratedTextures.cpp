@@ -2,8 +2,8 @@
 
 #include "Tools/PlayerDataFolder/Builder/SceneObjects.h"
 
-#include "Runtime/Graphics/Image.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Images/Image.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 
 namespace GameBuilder
 {

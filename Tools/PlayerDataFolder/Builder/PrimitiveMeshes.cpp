@@ -1,6 +1,6 @@
 #include "Tools/PlayerDataFolder/Builder/PrimitiveMeshes.h"
 
-#include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"

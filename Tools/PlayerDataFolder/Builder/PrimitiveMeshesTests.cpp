@@ -7,7 +7,7 @@
 #include "Tools/PlayerDataFolder/Builder/TestFixtures/GameFolderFixture.h"
 
 #include "Runtime/File/AsyncReadManager.h"
-#include "Runtime/Graphics/Mesh.h"
+#include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Misc/Player.h"

@@ -1,7 +1,7 @@
 #include "Tools/PlayerDataFolder/Builder/TextureStreamData.h"
 
-#include "Runtime/Graphics/Cubemap.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Textures/Cubemap.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Serialize/TransferUtility.h"
 
 #include <fstream>

@@ -5,8 +5,8 @@
 #include "Tools/PlayerDataFolder/Builder/TestFixtures/GameFolderFixture.h"
 
 #include "Runtime/BaseClasses/ObjectLifetime.h"
-#include "Runtime/Graphics/ImageEncoding.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Images/ImageEncoding.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Serialize/SerializedFile.h"
 
 #include <vector>

@@ -1,0 +1,15 @@
+#include "Runtime/Graphics/Meshes/Mesh/BlendShapeData.h"
+
+bool BlendShapeData::IsConsistent(uint32_t vertexCount) const
+{
+    for (const BlendShapeVertex& vertex : vertices)
+        if (vertex.index >= vertexCount)
+            return false;
+    for (const MeshBlendShape& shape : shapes)
+        if (uint64_t(shape.firstVertex) + shape.vertexCount > vertices.size())
+            return false;
+    for (const MeshBlendShapeChannel& channel : channels)
+        if (channel.frameIndex < 0 || channel.frameCount < 0 || int64_t(channel.frameIndex) + channel.frameCount > int64_t(shapes.size()))
+            return false;
+    return fullWeights.size() == shapes.size();
+}
