@@ -2,7 +2,7 @@
 // CRC-32 of the same names in UTF-8, the plain library call a user would make instead. Compare the
 // items-per-second figures (the name hash should keep at least 90 %).
 
-#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/Animator/Animator.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>

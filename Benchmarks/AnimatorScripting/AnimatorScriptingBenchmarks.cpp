@@ -6,7 +6,7 @@
 #include "Benchmarks/Common/DescribedController.h"
 #include "Benchmarks/Common/ScriptWorld.h"
 #include "Runtime/Animation/AnimationModuleRegistration.h"
-#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ModuleManager.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"

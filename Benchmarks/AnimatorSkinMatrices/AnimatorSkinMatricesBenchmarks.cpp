@@ -6,12 +6,12 @@
 // played the same frame; the matrices of the two are checked to agree before timing.
 
 #include "Runtime/Allocator/MemoryMacros.h"
-#include "Runtime/Animation/Animator.h"
-#include "Runtime/Animation/AnimatorController.h"
-#include "Runtime/Animation/AnimatorSkinMatrices.h"
-#include "Runtime/Animation/Avatar.h"
-#include "Runtime/Animation/AvatarBuilder.h"
-#include "Runtime/Animation/OptimizeTransformHierarchy.h"
+#include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Animator/AnimatorSkinMatrices.h"
+#include "Runtime/Animation/Avatars/Avatar.h"
+#include "Runtime/Animation/Avatars/AvatarBuilder.h"
+#include "Runtime/Animation/Avatars/OptimizeTransformHierarchy.h"
+#include "Runtime/Animation/Controllers/AnimatorController.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ModuleManager.h"

@@ -3,7 +3,7 @@
 // An animator controller compiled from a description as the data builder compiles
 // Assets/*.controller, playing the given clips (by clip index), awake.
 
-#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Controllers/AnimatorController.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Tools/PlayerDataFolder/Builder/ControllerDescription.h"
 

@@ -3,7 +3,7 @@
 // A Mecanim clip of one position curve per path, 31 keys at 30 per second (1 s), the key values
 // given by position(curve, key), with its muscle data built as the data builder builds it.
 
-#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Clips/AnimationClip.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Tools/PlayerDataFolder/Builder/ClipMuscleData.h"
 

@@ -5,9 +5,9 @@
 // clip playables evaluated. Against it, what a game would write with the animation core alone: both
 // clips sampled at their times, laid into value arrays and blended layer over layer.
 
-#include "Runtime/Animation/AnimationClip.h"
-#include "Runtime/Animation/AnimationSetBinding.h"
-#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Bindings/AnimationSetBinding.h"
+#include "Runtime/Animation/Clips/AnimationClip.h"
+#include "Runtime/Animation/Controllers/AnimatorController.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/kinetra/ClipSampling.h"

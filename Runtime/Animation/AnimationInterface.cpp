@@ -1,10 +1,10 @@
 #include "Runtime/Animation/AnimationInterface.h"
 
-#include "Runtime/Animation/Animator.h"
-#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Avatars/Avatar.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/StringFormat.h"
-#include "Runtime/Animation/GenericAnimationBindingCache.h"
+#include "Runtime/Animation/Bindings/GenericAnimationBindingCache.h"
 
 namespace
 {

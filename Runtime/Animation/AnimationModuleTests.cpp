@@ -5,13 +5,13 @@
 // module's registration adds its callbacks to the loaded lists, as it does in the player.
 
 #include "Runtime/Animation/AnimationModuleRegistration.h"
-#include "Runtime/Animation/Animator.h"
-#include "Runtime/Animation/AnimatorSkinMatrices.h"
-#include "Runtime/Animation/Avatar.h"
-#include "Runtime/Animation/AvatarBuilder.h"
+#include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Animator/AnimatorSkinMatrices.h"
+#include "Runtime/Animation/Avatars/Avatar.h"
+#include "Runtime/Animation/Avatars/AvatarBuilder.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Animation/GenericAnimationBindingCache.h"
+#include "Runtime/Animation/Bindings/GenericAnimationBindingCache.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ModuleManager.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"

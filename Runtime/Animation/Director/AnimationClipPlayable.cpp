@@ -1,7 +1,7 @@
 #include "Runtime/Animation/Director/AnimationClipPlayable.h"
 
-#include "Runtime/Animation/AnimationClip.h"
-#include "Runtime/Animation/AnimationSet.h"
+#include "Runtime/Animation/Bindings/AnimationSet.h"
+#include "Runtime/Animation/Clips/AnimationClip.h"
 #include "Runtime/Animation/Director/AnimationTreeArena.h"
 #include "Runtime/Director/FrameData.h"
 #include "Runtime/kinetra/ClipSampling.h"

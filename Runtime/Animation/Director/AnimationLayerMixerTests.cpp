@@ -1,7 +1,7 @@
 #include "Runtime/Animation/Director/AnimationMixerPlayable.h"
 
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Animation/AnimationSet.h"
+#include "Runtime/Animation/Bindings/AnimationSet.h"
 #include "Runtime/kinetra/MotionOutput.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Runtime/Animation/Director/AnimationMixerPlayable.h"
 
-#include "Runtime/Animation/AnimationSet.h"
+#include "Runtime/Animation/Bindings/AnimationSet.h"
 #include "Runtime/Animation/Director/AnimationResetValues.h"
 #include "Runtime/Animation/Director/AnimationTreeArena.h"
 #include "Runtime/kinetra/HumanPose.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Animation/Director/AnimationTreeArena.h"
 
-#include "Runtime/Animation/AnimationSet.h"
+#include "Runtime/Animation/Bindings/AnimationSet.h"
 #include "Runtime/Animation/Director/AnimationMixerPlayable.h"
 #include "Runtime/kinetra/AvatarEvaluation.h"
 

@@ -9,8 +9,8 @@
 // machines' update asks the memory for before walking the tree. An animator drives its state
 // machines from its update; a script's graph advances them in PrepareFrame. Main thread only.
 
+#include "Runtime/Animation/Controllers/StateMachineBehaviourPlayer.h"
 #include "Runtime/Animation/Director/AnimationPlayable.h"
-#include "Runtime/Animation/StateMachineBehaviourPlayer.h"
 #include "Runtime/BaseClasses/UserList.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Utilities/TolvaString.h"

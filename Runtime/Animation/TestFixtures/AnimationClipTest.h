@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Clips/AnimationClip.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
 

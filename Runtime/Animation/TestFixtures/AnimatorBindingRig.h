@@ -5,9 +5,9 @@
 // avatar whose skeleton names Root, Hips, Hips/Spine and Hips/Tail, humanoid with Hips and Spine
 // as its human bones; and hand-made animation sets over it.
 
-#include "Runtime/Animation/AnimationSet.h"
-#include "Runtime/Animation/AnimationSetBinding.h"
-#include "Runtime/Animation/GenericAnimationBindingCache.h"
+#include "Runtime/Animation/Bindings/AnimationSet.h"
+#include "Runtime/Animation/Bindings/AnimationSetBinding.h"
+#include "Runtime/Animation/Bindings/GenericAnimationBindingCache.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform.h"

@@ -3,7 +3,7 @@
 // The binding and write-back tests' fixture: the small character of AnimatorBindingRig, and the
 // binding constants a test made over it, destroyed after it.
 
-#include "Runtime/Animation/AnimatorBindings.h"
+#include "Runtime/Animation/Animator/AnimatorBindings.h"
 #include "Runtime/Animation/TestFixtures/AnimatorBindingRig.h"
 #include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
 

@@ -5,8 +5,8 @@
 // onto the transform of the same name; and the fixture of the avatar builder's and the pose
 // handler's tests: the rig, an avatar and the builder's tables.
 
-#include "Runtime/Animation/Avatar.h"
-#include "Runtime/Animation/AvatarBuilder.h"
+#include "Runtime/Animation/Avatars/Avatar.h"
+#include "Runtime/Animation/Avatars/AvatarBuilder.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"

@@ -1,6 +1,6 @@
 #include "Tools/PlayerDataFolder/Builder/AvatarData.h"
 
-#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/Avatars/Avatar.h"
 
 namespace GameBuilder
 {

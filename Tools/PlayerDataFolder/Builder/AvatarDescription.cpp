@@ -1,7 +1,7 @@
 #include "Tools/PlayerDataFolder/Builder/AvatarDescription.h"
 
-#include "Runtime/Animation/Avatar.h"
-#include "Runtime/Animation/AvatarBuilder.h"
+#include "Runtime/Animation/Avatars/Avatar.h"
+#include "Runtime/Animation/Avatars/AvatarBuilder.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Tools/PlayerDataFolder/Builder/SceneObjectForms.h"
 #include "Tools/PlayerDataFolder/Builder/SceneObjects.h"

@@ -1,7 +1,7 @@
 #include "Tools/PlayerDataFolder/Builder/ClipMuscleData.h"
 
-#include "Runtime/Animation/AnimationClassIDs.h"
-#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Bindings/AnimationClassIDs.h"
+#include "Runtime/Animation/Clips/AnimationClip.h"
 #include "Runtime/Serialize/BlobWrite.h"
 #include "Runtime/Utilities/CRC32.h"
 #include "Runtime/kinetra/StreamedClipBuilder.h"

@@ -1,6 +1,6 @@
 #include "Tools/PlayerDataFolder/Builder/ControllerDescription.h"
 
-#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Controllers/AnimatorController.h"
 #include "Runtime/Utilities/CRC32.h"
 #include "Runtime/kinetra/BlendTreeConstant.h"
 #include "Runtime/kinetra/ControllerConstant.h"

@@ -1,8 +1,8 @@
 #include "Tools/PlayerDataFolder/Builder/GameAssets.h"
 
 #include "Runtime/AI/NavMeshData.h"
-#include "Runtime/Animation/AnimatorController.h"
-#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/Controllers/AnimatorController.h"
+#include "Runtime/Animation/Avatars/Avatar.h"
 #include "Runtime/Graphics/Images/Image.h"
 #include "Runtime/Graphics/Images/ImageDecoder.h"
 #include "Runtime/Audio/MovieTexture.h"

@@ -2,7 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/AI/AIModule.h"
-#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Controllers/AnimatorController.h"
 #include "Runtime/Animation/AnimationModuleRegistration.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"

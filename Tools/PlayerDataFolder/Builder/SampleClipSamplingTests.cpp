@@ -5,7 +5,7 @@
 #include "Tools/PlayerDataFolder/Builder/GameBuilder.h"
 #include "Tools/PlayerDataFolder/Builder/TestFixtures/GameFolderFixture.h"
 
-#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Clips/AnimationClip.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/Serialize/Persistence/PathNamePersistentManager.h"

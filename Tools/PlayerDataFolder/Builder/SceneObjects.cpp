@@ -1,7 +1,7 @@
 #include "Tools/PlayerDataFolder/Builder/SceneObjects.h"
 
-#include "Runtime/Animation/AnimationClip.h"
-#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/Avatars/Avatar.h"
+#include "Runtime/Animation/Clips/AnimationClip.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"

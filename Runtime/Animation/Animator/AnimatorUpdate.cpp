@@ -1,0 +1,1072 @@
+// The per-frame evaluation of animators: every animator of one director phase together, the
+// evaluation and the writes fanned out as one job per animator per step (each step waited on
+// before the next), messages, events, behaviours and root motion on the main thread between them.
+
+#include "Runtime/Animation/Animator/Animator.h"
+
+#include "Runtime/Animation/Clips/AnimationClip.h"
+#include "Runtime/Animation/Clips/AnimationEventFiring.h"
+#include "Runtime/Animation/Animator/AnimatorBindings.h"
+#include "Runtime/Animation/Animator/AnimatorValueConversions.h"
+#include "Runtime/Animation/Animator/AnimatorWriteBack.h"
+#include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
+#include "Runtime/BaseClasses/AnimatorMoveRecord.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/ObjectLifetime.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Director/PlayableController.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/kinetra/AnimationMarkers.h"
+#include "Runtime/kinetra/AvatarEvaluation.h"
+#include "Runtime/kinetra/ClipMuscleConstant.h"
+#include "Runtime/kinetra/StatePlayables.h"
+#include "Runtime/Utilities/Prefetch.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+namespace
+{
+const uint32_t kSupportsOnAnimatorMove = 0x40;
+const uint32_t kSupportsOnAnimatorIK = 0x80;
+
+// Script destruction is deferred while a step may still touch the animators.
+class DeferredDestructionScope
+{
+public:
+    DeferredDestructionScope() : m_Previous(GetDisableImmediateDestruction()) { SetDisableImmediateDestruction(true); }
+    ~DeferredDestructionScope()                 { SetDisableImmediateDestruction(m_Previous); }
+
+private:
+    bool m_Previous;
+};
+
+// The seconds of a clip at a normalised time of its start-to-stop range.
+float ClipSeconds(const AnimationClip& clip, float normalised)
+{
+    const kinetra::ClipMuscleConstant* muscle = clip.GetMuscleClip();
+    if (muscle == nullptr)
+        return normalised;
+    return muscle->m_StartTime + normalised * (muscle->m_StopTime - muscle->m_StartTime);
+}
+} // namespace
+
+// The job steps: the animators of a step in one job group, waited on before the caller goes on.
+// A job takes a run of consecutive animators, so that scheduling stays small beside the work;
+// without a job queue the animators are processed here, in order.
+struct AnimatorUpdate
+{
+    static const size_t kAnimatorsPerJob = 8;
+    static const int kFetchStages = 4;
+
+    // A job that may do an animator's main-thread steps as well; true when it did.
+    typedef bool (*FinishingJob)(Animator& animator, float directorDelta);
+
+    struct Step
+    {
+        Animator* const*        animators;
+        size_t                  count;
+        JobFunc                 job;
+        FinishingJob            finishing = nullptr;    // run instead of job, its answers in finished
+        float                   directorDelta = 0.0f;
+        uint8_t*                finished = nullptr;
+    };
+
+    static void RunRange(void* data, unsigned index)
+    {
+        const Step& step = *static_cast<const Step*>(data);
+        const size_t first = size_t(index) * kAnimatorsPerJob;
+        const size_t last = std::min(first + kAnimatorsPerJob, step.count);
+        if (step.finishing != nullptr)
+            for (size_t i = first; i < last; ++i)
+                step.finished[i] = step.finishing(*step.animators[i], step.directorDelta);
+        else
+            for (size_t i = first; i < last; ++i)
+                step.job(step.animators[i]);
+    }
+
+    static void Schedule(JobFence& fence, Step& step)
+    {
+        const unsigned jobs = unsigned((step.count + kAnimatorsPerJob - 1) / kAnimatorsPerJob);
+        ScheduleForEachJobWithFence(fence, &RunRange, &step, int(jobs), nullptr);
+    }
+
+    static void Run(std::vector<Animator*>& animators, JobFunc job)
+    {
+        if (animators.empty())
+            return;
+        if (!HasJobQueue())
+        {
+            for (Animator* animator : animators)
+                job(animator);
+            return;
+        }
+        Step step = { animators.data(), animators.size(), job };
+        JobFence fence = kNullJobGroupID;
+        Schedule(fence, step);
+        SyncJobFence(fence);
+    }
+
+    // Before the animator at i, fetch(animator, ahead) for the animators ahead + 1 places on
+    // below end, the farthest first.
+    template<class Fetch>
+    static void FetchAhead(const std::vector<Animator*>& animators, size_t i, size_t end, Fetch fetch)
+    {
+        for (int ahead = kFetchStages - 1; ahead >= 0; --ahead)
+            if (i + size_t(ahead) + 1 < end)
+                fetch(*animators[i + size_t(ahead) + 1], ahead);
+    }
+
+    // A step whose main-thread work stays with each animator: before(animator), the job, then
+    // after(animator). Without workers each animator goes through all three while its data is
+    // still at hand; with workers the animators go in chunks, the next chunk's jobs running while
+    // this thread goes through after() of the chunk before.
+    // Without workers, fetch(animator, ahead) asks the memory for what the animator ahead + 1
+    // places on will go through, each stage reading only what the stage before fetched; with
+    // workers, for what after() of the chunk's later animators goes through.
+    // With workers and a finishing job, that job runs instead of job, and after() only for the
+    // animators whose main-thread steps it did not do.
+    template<class Before, class After, class Fetch>
+    static void RunInChunks(std::vector<Animator*>& animators, JobFunc job, Before before, After after, Fetch fetch,
+                            FinishingJob finishing = nullptr, float directorDelta = 0.0f)
+    {
+        const unsigned workers = HasJobQueue() ? GetJobWorkerThreadCount() : 0;
+        if (workers == 0)
+        {
+            for (size_t i = 0; i < animators.size(); ++i)
+            {
+                FetchAhead(animators, i, animators.size(), fetch);
+                before(*animators[i]);
+                job(animators[i]);
+                after(*animators[i]);
+            }
+            return;
+        }
+        const size_t chunk = kAnimatorsPerJob * 2 * (size_t(workers) + 1);
+        Step steps[2];
+        JobFence fences[2] = { kNullJobGroupID, kNullJobGroupID };
+        std::vector<uint8_t> finished(finishing != nullptr ? animators.size() : 0);
+        auto start = [&](size_t first) {
+            const size_t last = std::min(first + chunk, animators.size());
+            for (size_t i = first; i < last; ++i)
+                before(*animators[i]);
+            Step& step = steps[(first / chunk) % 2];
+            step = Step{ animators.data() + first, last - first, job, finishing, directorDelta,
+                         finishing != nullptr ? finished.data() + first : nullptr };
+            Schedule(fences[(first / chunk) % 2], step);
+        };
+        if (!animators.empty())
+            start(0);
+        for (size_t first = 0; first < animators.size(); first += chunk)
+        {
+            if (first + chunk < animators.size())
+                start(first + chunk);
+            SyncJobFence(fences[(first / chunk) % 2]);
+            const size_t last = std::min(first + chunk, animators.size());
+            for (size_t i = first; i < last; ++i)
+            {
+                if (finishing != nullptr && finished[i] != 0)
+                    continue;
+                FetchAhead(animators, i, last, fetch);
+                after(*animators[i]);
+            }
+        }
+    }
+
+    // In a pass's loop over its entries, the memory is asked for what the checks of the
+    // entries one to three places on read.
+    static void FetchChecksAhead(const Animator::UpdateEntry* entries, size_t count, size_t i)
+    {
+        for (int ahead = 2; ahead >= 0; --ahead)
+            if (i + size_t(ahead) + 1 < count)
+                entries[i + size_t(ahead) + 1].m_Animator->FetchPassChecks(ahead);
+    }
+
+    // The first pass's checks of one entry, as far as they only read: whether the animator is
+    // evaluated (kFirstPassEvaluated) and stays local (kFirstPassLocal), or kFirstPassOnCaller
+    // when it adopts a root playable or must be initialised, which only the caller may do. An
+    // animator that applies root motion has its locality asked on the caller
+    // (kFirstPassLocalOnCaller): whether a component takes the built-in move may ask a script.
+    enum FirstPassCheck : uint8_t
+    {
+        kFirstPassEvaluated = 1,
+        kFirstPassLocal = 2,
+        kFirstPassOnCaller = 4,
+        kFirstPassLocalOnCaller = 8,
+    };
+    static const size_t kChecksPerJob = 32;
+
+    // One pass's checks of every entry in jobs, check(entry, force) for each into its place.
+    typedef uint8_t (*EntryCheck)(const Animator::UpdateEntry& entry, bool force);
+    struct PassChecks
+    {
+        const Animator::UpdateEntry* entries;
+        size_t count;
+        bool force;
+        EntryCheck check;
+        uint8_t* checks;
+    };
+
+    static void PassChecksJob(void* data, unsigned index)
+    {
+        const PassChecks& checks = *static_cast<const PassChecks*>(data);
+        const size_t first = size_t(index) * kChecksPerJob;
+        const size_t last = std::min(first + kChecksPerJob, checks.count);
+        for (size_t i = first; i < last; ++i)
+        {
+            FetchChecksAhead(checks.entries, last, i);
+            checks.checks[i] = checks.check(checks.entries[i], checks.force);
+        }
+    }
+
+    static std::vector<uint8_t> CheckInJobs(const Animator::UpdateEntry* entries, size_t count, bool force, EntryCheck check)
+    {
+        std::vector<uint8_t> results(count);
+        PassChecks checks = { entries, count, force, check, results.data() };
+        JobFence fence = kNullJobGroupID;
+        ScheduleForEachJobWithFence(fence, &PassChecksJob, &checks, int((count + kChecksPerJob - 1) / kChecksPerJob), nullptr);
+        SyncJobFence(fence);
+        return results;
+    }
+
+    static uint8_t CheckFirstPass(const Animator::UpdateEntry& entry, bool force)
+    {
+        Animator& animator = *entry.m_Animator;
+        const Playable* root = entry.m_Root;
+        if (root != nullptr && root != animator.m_RootPlayable && root->GetKind() == AnimationPlayable::kPlayableKind)
+            return kFirstPassOnCaller;
+        if (!animator.GetEnabled() && !force)
+            return 0;
+        if (!animator.IsInitialized())
+            return kFirstPassOnCaller;
+        if (animator.m_CullingMode == Animator::kCullCompletely && !animator.m_Visible && !animator.m_AvatarDataSet.m_Memory.m_FirstEval)
+            return 0;
+        if (animator.m_ApplyRootMotion)
+            return uint8_t(kFirstPassEvaluated | kFirstPassLocalOnCaller);
+        return uint8_t(kFirstPassEvaluated | (animator.FirstPassStaysLocal() ? kFirstPassLocal : 0));
+    }
+
+    // With workers, the first pass's checks of every entry in jobs, the animators to evaluate
+    // in work and whether all stay local in local; false, with nothing taken, when an entry
+    // needs the caller (the checks then run on the caller, in order).
+    static bool CheckFirstPassInJobs(const Animator::UpdateEntry* entries, size_t count, bool force, std::vector<Animator*>& work,
+                                     bool& local)
+    {
+        if (count == 0 || !HasJobQueue() || GetJobWorkerThreadCount() == 0)
+            return false;
+        const std::vector<uint8_t> results = CheckInJobs(entries, count, force, &CheckFirstPass);
+        for (uint8_t result : results)
+            if (result & kFirstPassOnCaller)
+                return false;
+        local = true;
+        for (size_t i = 0; i < count; ++i)
+            if (results[i] & kFirstPassEvaluated)
+            {
+                Animator* animator = entries[i].m_Animator;
+                work.push_back(animator);
+                if (local)
+                    local = (results[i] & kFirstPassLocalOnCaller) != 0 ? animator->FirstPassStaysLocal() : (results[i] & kFirstPassLocal) != 0;
+            }
+        return true;
+    }
+
+    // The second pass's checks of one entry: whether the animator writes (kSecondPassWrites; its
+    // write then marked pending unless it is a humanoid with a second pose, kSecondPassAvatar,
+    // which the caller marks), stays local (kSecondPassLocal), or kSecondPassOnCaller when it
+    // must be initialised. kSecondPassWasPending keeps the mark from before, for the caller to
+    // put back should it run the checks itself.
+    enum SecondPassCheck : uint8_t
+    {
+        kSecondPassWrites = 1,
+        kSecondPassLocal = 2,
+        kSecondPassOnCaller = 4,
+        kSecondPassAvatar = 8,
+        kSecondPassWasPending = 16,
+    };
+
+    static uint8_t CheckSecondPass(const Animator::UpdateEntry& entry, bool force)
+    {
+        Animator& animator = *entry.m_Animator;
+        if (!animator.GetEnabled() && !force)
+            return 0;
+        if (!animator.IsInitialized())
+            return kSecondPassOnCaller;
+        if (!animator.m_Visible)
+            return 0;
+        AvatarDataSet& set = animator.m_AvatarDataSet;
+        const uint8_t local = animator.SecondPassStaysLocal() ? kSecondPassLocal : 0;
+        if (animator.m_IsHumanoid && set.m_Output->m_SecondHumanPose != nullptr)
+            return uint8_t(kSecondPassWrites | kSecondPassAvatar | local);
+        const uint8_t was = set.m_WritePending ? kSecondPassWasPending : 0;
+        set.m_WritePending = true;
+        return uint8_t(kSecondPassWrites | local | was);
+    }
+
+    // With workers, the second pass's checks of every entry in jobs, as the caller's loop makes
+    // them: the writing animators in writes, the humanoids among them in avatars (marked here)
+    // and whether all stay local in local; false, with every mark put back, when an entry needs
+    // the caller.
+    static bool CheckSecondPassInJobs(const Animator::UpdateEntry* entries, size_t count, bool force, std::vector<Animator*>& writes,
+                                      std::vector<Animator*>& avatars, bool& local)
+    {
+        if (count == 0 || !HasJobQueue() || GetJobWorkerThreadCount() == 0)
+            return false;
+        const std::vector<uint8_t> results = CheckInJobs(entries, count, force, &CheckSecondPass);
+        bool onCaller = false;
+        for (uint8_t result : results)
+            onCaller = onCaller || (result & kSecondPassOnCaller) != 0;
+        if (onCaller)
+        {
+            for (size_t i = 0; i < count; ++i)
+                if ((results[i] & (kSecondPassWrites | kSecondPassAvatar)) == kSecondPassWrites)
+                    entries[i].m_Animator->m_AvatarDataSet.m_WritePending = (results[i] & kSecondPassWasPending) != 0;
+            return false;
+        }
+        local = true;
+        for (size_t i = 0; i < count; ++i)
+        {
+            if ((results[i] & kSecondPassWrites) == 0)
+                continue;
+            Animator* animator = entries[i].m_Animator;
+            writes.push_back(animator);
+            local = local && (results[i] & kSecondPassLocal) != 0;
+            if (results[i] & kSecondPassAvatar)
+            {
+                AvatarDataSet& set = animator->m_AvatarDataSet;
+                set.m_WritePending = true;
+                avatars.push_back(animator);
+                set.m_IKFirstPass = true;
+                set.m_IKPending = true;
+            }
+        }
+        return true;
+    }
+
+    static void ProcessAnimationsJob(void* data)
+    {
+        Animator& animator = *static_cast<Animator*>(data);
+        animator.ProcessAnimations();
+        if (animator.m_RootPlayable != nullptr)
+            animator.m_RootPlayable->GatherClipSamples(1.0f, animator.m_FiredEvents);
+    }
+
+    static void WriteJob(void* data)
+    {
+        static_cast<Animator*>(data)->WriteAnimatedValues();
+    }
+
+    static bool ProcessAndFinishJob(Animator& animator, float)
+    {
+        ProcessAnimationsJob(&animator);
+        return animator.FinishFirstPassWithoutMessages();
+    }
+
+    static bool WriteAndFinishJob(Animator& animator, float directorDelta)
+    {
+        animator.WriteAnimatedValues();
+        return animator.FinishWritesWithoutMessages(directorDelta);
+    }
+
+    static void RetargeterJob(void* data)
+    {
+        static_cast<Animator*>(data)->EvaluateRetargeter();
+    }
+
+    static void IKJob(void* data)
+    {
+        static_cast<Animator*>(data)->EvaluateIK();
+    }
+
+    // The solve and the write of the humanoids after an IK pass.
+    static void SolveAndWrite(std::vector<Animator*>& avatars)
+    {
+        {
+            ProfilerAutoSample ik(&gAnimatorsIKJobMarker);
+            Run(avatars, &IKJob);
+        }
+        ProfilerAutoSample write(&gAnimatorsWriteJobMarker);
+        Run(avatars, &WriteJob);
+    }
+};
+
+float Animator::FrameDelta(float directorDelta, float unscaledDelta) const
+{
+    return m_UpdateMode == kUpdateUnscaledTime && IsWorldPlaying() ? unscaledDelta : directorDelta;
+}
+
+void Animator::PrepareEvaluation(float directorDelta, float unscaledDelta, bool force)
+{
+    m_Delta = FrameDelta(directorDelta, unscaledDelta);
+    AvatarDataSet& set = m_AvatarDataSet;
+    set.m_Input->m_DeltaTime = m_Delta;
+    SyncJobFence(m_JobFence);
+    set.m_Memory.m_SkeletonPoseOutputReady = false;
+    if (!ReplayRecording() && force && m_OwnControllerPlayable != nullptr)
+    {
+        m_OwnControllerPlayable->AdvanceFromAnimator(set.m_Input->m_DeltaTime * m_Speed, !GetEnabled());
+        AnimationPlayable::AllocateTree(*m_OwnControllerPlayable, m_EvaluationInputs);
+    }
+}
+
+void Animator::FetchWrittenTransforms(int ahead) const
+{
+    if (ahead == 3)
+    {
+        // The fields the write and the notification read, apart in the animator.
+        for (const void* field : {static_cast<const void*>(this), static_cast<const void*>(&m_AvatarDataSet.m_Output),
+                                  static_cast<const void*>(&m_AvatarDataSet.m_WritePending),
+                                  static_cast<const void*>(&m_ControllerDataSet.m_GenericBindings),
+                                  static_cast<const void*>(&m_HasTransformHierarchy)})
+            PrefetchLine(field);
+        return;
+    }
+    const AnimatorGenericBindings* bindings = m_ControllerDataSet.m_GenericBindings;
+    const kinetra::AvatarOutput* output = m_AvatarDataSet.m_Output;
+    if (bindings == nullptr || output == nullptr || !m_HasTransformHierarchy)
+        return;
+    switch (ahead)
+    {
+        case 2:
+            PrefetchLine(bindings);
+            PrefetchLine(output);
+            PrefetchLine(GetGameObjectPtr());
+            break;
+        case 1:
+            FetchGenericTransformRecords(*bindings);
+            if (output->m_Values != nullptr)
+                PrefetchLine(output->m_Values);
+            break;
+        default:
+            FetchGenericTransforms(*bindings);
+            if (output->m_Values != nullptr)
+                FetchTransformValues(*output->m_Values);
+            break;
+    }
+}
+
+void Animator::FetchPassChecks(int ahead) const
+{
+    if (ahead == 2)
+    {
+        for (const void* field : {static_cast<const void*>(this), static_cast<const void*>(&m_AvatarDataSet.m_Initialized),
+                                  static_cast<const void*>(&m_ControllerDataSet.m_GenericBindings),
+                                  static_cast<const void*>(&m_ControllerPlayables), static_cast<const void*>(&m_CullingMode)})
+            PrefetchLine(field);
+        return;
+    }
+    if (ahead == 1)
+    {
+        PrefetchLine(m_ControllerPlayables.data());
+        PrefetchLine(m_Clips.data());
+        PrefetchLine(GetGameObjectPtr());
+        PrefetchLine(m_ControllerDataSet.m_GenericBindings);
+        return;
+    }
+    for (const AnimatorControllerPlayable* playable : m_ControllerPlayables)
+        PrefetchLine(playable);
+}
+
+void Animator::FetchFirstPass(int ahead) const
+{
+    switch (ahead)
+    {
+        case 3:
+            for (const void* field : {static_cast<const void*>(this), static_cast<const void*>(&m_AvatarDataSet.m_Input),
+                                      static_cast<const void*>(&m_AvatarDataSet.m_Memory), static_cast<const void*>(&m_FiredEvents),
+                                      static_cast<const void*>(&m_OwnControllerPlayable)})
+                PrefetchLine(field);
+            break;
+        case 2:
+            PrefetchLine(m_AvatarDataSet.m_Input);
+            PrefetchLine(m_AvatarDataSet.m_Output);
+            PrefetchLine(m_OwnControllerPlayable);
+            PrefetchLine(GetGameObjectPtr());
+            break;
+        case 1:
+            if (const Tolva::GameObject* gameObject = GetGameObjectPtr())
+                PrefetchLine(const_cast<Tolva::GameObject*>(gameObject)->GetComponentContainerInternal().data());
+            break;
+        default:
+            if (const Transform* transform = GetOwnTransform())
+                PrefetchRange(transform, sizeof(Transform));
+            break;
+    }
+}
+
+void Animator::FinishFirstPass()
+{
+    for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
+        playable->FinishFirstEvaluation();
+    // An unseen animator that culls completely had its one forced evaluation; the second pass,
+    // which would otherwise consume it, skips such an animator.
+    if (m_CullingMode == kCullCompletely && !m_Visible && m_Delta != 0.0f)
+        m_AvatarDataSet.m_Memory.m_FirstEval = false;
+}
+
+namespace
+{
+// Moves on at every change that may change whether an animator shares its transforms with
+// another; an animator's kept answer holds while its stamp is the current one. Animators may go
+// on the deletion thread.
+std::atomic<uint32_t> gSharingStamp{1};
+} // namespace
+
+void Animator::ForgetKeptSharing()
+{
+    gSharingStamp.fetch_add(1, std::memory_order_relaxed);
+}
+
+void Animator::OnTransformParentChangedMessage(void*, int, MessageData&)
+{
+    ForgetKeptSharing();
+}
+
+bool Animator::SharesTransformsWithAnotherAnimator() const
+{
+    const uint32_t stamp = gSharingStamp.load(std::memory_order_relaxed);
+    if (m_SharingStamp != stamp)
+    {
+        m_SharesTransforms = FindsAnotherAnimatorOnItsTransforms();
+        m_SharingStamp = stamp;
+    }
+    return m_SharesTransforms;
+}
+
+bool Animator::FindsAnotherAnimatorOnItsTransforms() const
+{
+    const Tolva::GameObject* own = GetGameObjectPtr();
+    if (own == nullptr)
+        return true;
+    for (int i = 0; i < own->GetComponentCount(); ++i)
+        if (own->GetComponentClassIDAtIndex(i) == GetClassIDStatic() && &own->GetComponentAtIndex(i) != this)
+            return true;
+    const Transform* transform = own->QueryComponentTransform();
+    for (const Transform* parent = transform != nullptr ? transform->GetParent() : nullptr; parent != nullptr; parent = parent->GetParent())
+    {
+        const Tolva::GameObject* gameObject = parent->GetGameObjectPtr();
+        if (gameObject != nullptr && gameObject->QueryComponent<Animator>() != nullptr)
+            return true;
+    }
+    return false;
+}
+
+bool Animator::FirstPassStaysLocal()
+{
+    for (const AnimatorControllerPlayable* playable : m_ControllerPlayables)
+        if (!playable->GetBehaviourInstances().empty())
+            return false;
+    if (m_FireEvents)
+        for (const AnimationClip* clip : m_Clips)
+            if (clip != nullptr && !clip->GetEvents().empty())
+                return false;
+    Tolva::GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || (gameObject->GetSupportedMessages() & kSupportsOnAnimatorMove) != 0)
+        return false;
+    if (m_ApplyRootMotion && gameObject->WillHandleMessage(kAnimatorMoveBuiltin))
+        return false;
+    return !SharesTransformsWithAnotherAnimator();
+}
+
+bool Animator::SecondPassStaysLocal() const
+{
+    const AnimatorGenericBindings* bindings = m_ControllerDataSet.m_GenericBindings;
+    return bindings != nullptr && bindings->m_FloatCount == 0 && bindings->m_ReferenceCount == 0 && !SharesTransformsWithAnotherAnimator();
+}
+
+void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFirstPass, bool doSecondPass, bool force)
+{
+    ProfilerAutoSample update(&gAnimatorsUpdateMarker);
+    float directorDelta = 0.0f;
+    if (count > 0 && entries[0].m_Controller != nullptr)
+    {
+        const FrameData& frame = entries[0].m_Controller->GetFrameData();
+        directorDelta = float(frame.time - frame.lastTime);
+    }
+    const TimeManager* time = GetTimeManager();
+    const float unscaledDelta = time != nullptr ? float(time->GetUnscaledDeltaTime()) : directorDelta;
+
+    if (doFirstPass)
+    {
+        std::vector<Animator*> work;
+        work.reserve(count);
+        bool local = true;
+        {
+            ProfilerAutoSample prepare(&gAnimatorsPrepareFirstPassMarker);
+            const bool checked = AnimatorUpdate::CheckFirstPassInJobs(entries, count, force, work, local);
+            for (size_t i = 0; !checked && i < count; ++i)
+            {
+                AnimatorUpdate::FetchChecksAhead(entries, count, i);
+                Animator& animator = *entries[i].m_Animator;
+                Playable* root = entries[i].m_Root;
+                if (root != nullptr && root != animator.m_RootPlayable && root->GetKind() == AnimationPlayable::kPlayableKind)
+                    animator.AdoptRootPlayable(static_cast<AnimationPlayable*>(root));
+                if (!animator.GetEnabled() && !force)
+                    continue;
+                if (!animator.IsInitialized())
+                    animator.Initialize();
+                const bool culled = animator.m_CullingMode == kCullCompletely && !animator.m_Visible && !animator.m_AvatarDataSet.m_Memory.m_FirstEval;
+                if (animator.IsInitialized() && !culled)
+                {
+                    work.push_back(&animator);
+                    local = local && animator.FirstPassStaysLocal();
+                }
+            }
+            if (!local)
+                for (Animator* animator : work)
+                    animator->PrepareEvaluation(directorDelta, unscaledDelta, force);
+        }
+        if (local)
+        {
+            // Nothing after an animator's evaluation runs a script or reaches another animator:
+            // each animator's steps follow its evaluation while its data is still at hand; with
+            // workers, in its evaluation job when they send no message.
+            ProfilerAutoSample jobs(&gAnimatorsProcessAnimationsJobMarker);
+            DeferredDestructionScope deferred;
+            AnimatorUpdate::RunInChunks(work, &AnimatorUpdate::ProcessAnimationsJob,
+                [&](Animator& animator) { animator.PrepareEvaluation(directorDelta, unscaledDelta, force); },
+                [](Animator& animator) {
+                    if (animator.IsInitialized())
+                    {
+                        animator.FireAnimationEvents();
+                        animator.FireStateMachineBehaviours(kinetra::kStateMessageEnter | kinetra::kStateMessageExit | kinetra::kStateMessageUpdate);
+                        animator.ApplyOnAnimatorMove();
+                    }
+                    animator.FinishFirstPass();
+                },
+                [](Animator& animator, int ahead) { animator.FetchFirstPass(ahead); }, &AnimatorUpdate::ProcessAndFinishJob);
+        }
+        else
+        {
+            {
+                ProfilerAutoSample jobs(&gAnimatorsProcessAnimationsJobMarker);
+                // A state machine's behaviours may have removed another animator's controller
+                // meanwhile: only those still initialised now are processed.
+                std::vector<Animator*> initialised;
+                initialised.reserve(work.size());
+                for (Animator* animator : work)
+                    if (animator->IsInitialized())
+                        initialised.push_back(animator);
+                AnimatorUpdate::Run(initialised, &AnimatorUpdate::ProcessAnimationsJob);
+            }
+            {
+                ProfilerAutoSample events(&gAnimatorsFireEventsAndBehavioursMarker);
+                DeferredDestructionScope deferred;
+                for (Animator* animator : work)
+                    if (animator->IsInitialized())
+                    {
+                        animator->FireAnimationEvents();
+                        animator->FireStateMachineBehaviours(kinetra::kStateMessageEnter | kinetra::kStateMessageExit | kinetra::kStateMessageUpdate);
+                    }
+            }
+            ProfilerAutoSample move(&gAnimatorsApplyOnAnimatorMoveMarker);
+            for (Animator* animator : work)
+            {
+                if (animator->IsInitialized())
+                    animator->ApplyOnAnimatorMove();
+                animator->FinishFirstPass();
+            }
+        }
+    }
+
+    if (doSecondPass)
+    {
+        std::vector<Animator*> writes;
+        std::vector<Animator*> avatars;             // the humanoids among them
+        writes.reserve(count);
+        int ikLayers = 0;
+        bool local = true;
+        {
+            ProfilerAutoSample prepare(&gAnimatorsPrepareSecondPassMarker);
+            const bool checked = AnimatorUpdate::CheckSecondPassInJobs(entries, count, force, writes, avatars, local);
+            for (size_t i = 0; !checked && i < count; ++i)
+            {
+                AnimatorUpdate::FetchChecksAhead(entries, count, i);
+                Animator& animator = *entries[i].m_Animator;
+                if (!animator.GetEnabled() && !force)
+                    continue;
+                if (!animator.IsInitialized())
+                    animator.Initialize();
+                if (!animator.IsInitialized() || !animator.m_Visible)
+                    continue;
+                writes.push_back(&animator);
+                local = local && animator.SecondPassStaysLocal();
+                animator.m_AvatarDataSet.m_WritePending = true;
+                if (animator.m_IsHumanoid && animator.m_AvatarDataSet.m_Output->m_SecondHumanPose != nullptr)
+                {
+                    avatars.push_back(&animator);
+                    animator.m_AvatarDataSet.m_IKFirstPass = true;
+                    animator.m_AvatarDataSet.m_IKPending = true;
+                }
+            }
+            // Only humanoids run IK passes: without one the controllers' layers are not looked at.
+            for (size_t i = 0; !avatars.empty() && i < writes.size(); ++i)
+                ikLayers = std::max(ikLayers, writes[i]->IKLayerCount());
+        }
+        {
+            ProfilerAutoSample retarget(&gAnimatorsRetargeterJobMarker);
+            AnimatorUpdate::Run(avatars, &AnimatorUpdate::RetargeterJob);
+        }
+        AnimatorUpdate::SolveAndWrite(avatars);
+        // Scripts set the goals of each IK layer on the pose written so far; it is solved and
+        // written again after each. Objects they destroy go once the passes are over, so that no
+        // animator of the list goes meanwhile.
+        DeferredDestructionScope deferredIK;
+        for (int layer = 0; layer < ikLayers && !avatars.empty(); ++layer)
+        {
+            for (Animator* animator : avatars)
+            {
+                AvatarDataSet& set = animator->m_AvatarDataSet;
+                const bool runs = animator->IsInitialized() && animator->RunsIKPass(layer);
+                if (runs)
+                    animator->RunIKPass(layer);
+                set.m_IKFirstPass = false;
+                set.m_IKPending = runs && animator->IsInitialized();
+                set.m_WritePending = set.m_IKPending;
+            }
+            AnimatorUpdate::SolveAndWrite(avatars);
+        }
+        if (local)
+        {
+            // Telling the scene of an animator's writes runs no script and reaches no other
+            // animator's transforms: each animator is told while its transforms are still at hand;
+            // with workers, by its write job when no transform of it sends a message.
+            ProfilerAutoSample jobs(&gAnimatorsWriteJobMarker);
+            DeferredDestructionScope deferred;
+            AnimatorUpdate::RunInChunks(writes, &AnimatorUpdate::WriteJob, [](Animator&) {},
+                                        [directorDelta](Animator& animator) { animator.DirtySceneObjects(directorDelta); },
+                                        [](Animator& animator, int ahead) { animator.FetchWrittenTransforms(ahead); },
+                                        &AnimatorUpdate::WriteAndFinishJob, directorDelta);
+        }
+        else
+        {
+            {
+                ProfilerAutoSample jobs(&gAnimatorsWriteJobMarker);
+                AnimatorUpdate::Run(writes, &AnimatorUpdate::WriteJob);
+            }
+            ProfilerAutoSample dirty(&gAnimatorsDirtySceneObjectsMarker);
+            DeferredDestructionScope deferred;
+            for (Animator* animator : writes)
+                animator->DirtySceneObjects(directorDelta);
+        }
+    }
+}
+
+void Animator::FirstPassCallback(dynamic_array<BindingRecord>& records)
+{
+    std::vector<UpdateEntry> entries;
+    entries.reserve(records.size());
+    std::vector<BindingRecord> scripted;
+    for (const BindingRecord& record : records)
+    {
+        Animator* animator = static_cast<Animator*>(record.player);
+        // A graph of script playables drives nothing of the animator; it is processed as any player's.
+        if (record.root != nullptr && record.root->GetKind() != AnimationPlayable::kPlayableKind)
+        {
+            scripted.push_back(record);
+            continue;
+        }
+        entries.push_back(UpdateEntry{ record.controller, animator, record.root });
+    }
+    if (!scripted.empty())
+    {
+        dynamic_array<BindingRecord> process(kMemTempAlloc);
+        for (const BindingRecord& record : scripted)
+            process.push_back(record);
+        DirectorPlayer::ProcessPhase(process);
+    }
+    UpdateAvatars(entries.data(), entries.size(), true, false, false);
+}
+
+void Animator::SecondPassCallback(dynamic_array<BindingRecord>& records)
+{
+    std::vector<UpdateEntry> entries;
+    entries.reserve(records.size());
+    for (const BindingRecord& record : records)
+        if (record.root == nullptr || record.root->GetKind() == AnimationPlayable::kPlayableKind)
+            entries.push_back(UpdateEntry{ record.controller, static_cast<Animator*>(record.player), record.root });
+    UpdateAvatars(entries.data(), entries.size(), false, true, false);
+}
+
+void Animator::ProcessAnimations()
+{
+    ProfilerAutoSample marker(&gAnimatorProcessAnimationsMarker, GetInstanceID());
+    m_DeltaPosition = Vector3f::zero;
+    m_Velocity = Vector3f::zero;
+    m_AngularVelocity = Vector3f::zero;
+    m_DeltaRotation = Quaternionf::identity();
+    AvatarDataSet& set = m_AvatarDataSet;
+    kinetra::AvatarOutput& output = *set.m_Output;
+    AnimationPlayable* playable = m_OwnControllerPlayable != nullptr ? m_OwnControllerPlayable : m_RootPlayable;
+    if (playable == nullptr || output.m_Values == nullptr)
+        return;
+    kinetra::EvaluationOutput view;
+    view.m_Values = output.m_Values;
+    view.m_ValueMask = output.m_ValueMask;
+    view.m_MotionOutput = output.m_MotionOutput;
+    view.m_HumanPose = output.m_HumanPose;
+    // The base layer's pose, whose mass centre places a layered body, unless every layer's does.
+    view.m_SecondHumanPose = set.m_Input->m_LayersAffectMassCenter ? nullptr : output.m_SecondHumanPose;
+    set.m_Input->m_FootGoals = m_OwnControllerPlayable != nullptr && m_OwnControllerPlayable->GetIKOnFeet();
+    AnimationPlayableInput input;
+    m_EvaluationInputs.m_TargetIndex = set.m_Input->m_TargetIndex;
+    m_EvaluationInputs.m_TargetTime = set.m_Input->m_TargetTime;
+    playable->ClearDirty(m_EvaluationInputs, nullptr);
+    ResetAnimationOutput(m_EvaluationInputs, view);
+    playable->Evaluate(m_EvaluationInputs, input, view);
+    FinalizeAnimationOutput(m_EvaluationInputs, input, view);
+
+    const kinetra::MotionOutput* motion = output.m_MotionOutput;
+    if (motion != nullptr && m_IsHumanoid && output.m_HumanPose != nullptr)
+    {
+        ProcessHumanoidMotion();
+        return;
+    }
+    if (motion == nullptr || !m_HasRootMotion)
+        return;
+    kinetra::AvatarMemory& memory = set.m_Memory;
+    const Quaternionf rootRotation = ToQuaternion(memory.m_AvatarX.q);
+    const kinetra::float4 scale = memory.m_AvatarX.s;
+    const kinetra::float4 delta = kinetra::MotionOutputDeltaTranslation(*motion);
+    m_DeltaPosition = RotateVectorByQuat(rootRotation, Vector3f(delta.x * scale.x, delta.y * scale.y, delta.z * scale.z));
+    m_DeltaRotation = Normalize(ToQuaternion(kinetra::MotionOutputDeltaRotation(*motion)));
+    m_Velocity = RotateVectorByQuat(rootRotation, Vector3f(motion->m_Velocity.x * scale.x, motion->m_Velocity.y * scale.y,
+                                                           motion->m_Velocity.z * scale.z));
+    m_AngularVelocity = RotateVectorByQuat(rootRotation, ToVector3(motion->m_AngularVelocity));
+    kinetra::UpdateAvatarX(*set.m_Constant, *motion, memory);
+}
+
+void Animator::WriteAnimatedValues()
+{
+    ProfilerAutoSample marker(&gAnimatorWriteAnimatedValuesMarker, GetInstanceID());
+    AvatarDataSet& set = m_AvatarDataSet;
+    if (!set.m_WritePending)
+        return;
+    set.m_WritePending = false;
+    if (!m_HasTransformHierarchy)
+    {
+        WriteOptimizedHierarchy();
+        return;
+    }
+    if (m_IsHumanoid)
+        WriteHumanSkeleton();
+    const AnimatorGenericBindings* bindings = m_ControllerDataSet.m_GenericBindings;
+    if (bindings == nullptr || set.m_Output == nullptr || set.m_Output->m_Values == nullptr)
+        return;
+    WriteGenericTransforms(*bindings, *set.m_Output->m_Values, GetOwnTransform());
+}
+
+void Animator::DirtySceneObjects(float directorDelta)
+{
+    const Tolva::GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActive() || !IsInitialized())
+        return;
+    const kinetra::ValueArray& values = *m_AvatarDataSet.m_Output->m_Values;
+    WriteFloatValues(*m_ControllerDataSet.m_GenericBindings, values);
+    if (IsInitialized())
+        WriteObjectReferenceValues(*m_ControllerDataSet.m_GenericBindings, values);
+    if (Transform* transform = GetOwnTransform())
+        NotifyTransformChanged(*transform);
+    RecordEvaluatedFrame();
+    if (directorDelta != 0.0f)
+        m_AvatarDataSet.m_Memory.m_FirstEval = false;
+}
+
+bool Animator::FinishWritesWithoutMessages(float directorDelta)
+{
+    const Tolva::GameObject* gameObject = GetGameObjectPtr();
+    const AnimatorGenericBindings* bindings = m_ControllerDataSet.m_GenericBindings;
+    Transform* transform = GetOwnTransform();
+    if (gameObject == nullptr || !gameObject->IsActive() || !IsInitialized() || bindings == nullptr || bindings->m_FloatCount != 0 ||
+        bindings->m_ReferenceCount != 0 || transform == nullptr || GetRecorderMode() == kRecorderRecord || !NotifiesWithoutMessages(*transform))
+        return false;
+    // DirtySceneObjects, which finds no value but the transforms' to write and no frame to record.
+    NotifyTransformChanged(*transform);
+    if (directorDelta != 0.0f)
+        m_AvatarDataSet.m_Memory.m_FirstEval = false;
+    return true;
+}
+
+void Animator::FireAnimationEvents()
+{
+    ProfilerAutoSample marker(&gAnimatorFireAnimationEventsMarker, GetInstanceID());
+    // The list is emptied (its memory kept for the next evaluation) whatever a receiver does.
+    std::vector<AnimationClipSample> fired;
+    fired.swap(m_FiredEvents);
+    struct Refill
+    {
+        std::vector<AnimationClipSample>& list;
+        std::vector<AnimationClipSample>& fired;
+        ~Refill()
+        {
+            fired.clear();
+            if (list.empty())
+                list.swap(fired);
+        }
+    } refill = { m_FiredEvents, fired };
+    if (!m_FireEvents || m_RootPlayable == nullptr)
+        return;
+    dynamic_array<const AnimationEvent*> events(kMemTempAlloc);
+    for (const AnimationClipSample& sample : fired)
+    {
+        if (!IsInitialized() || sample.m_Clip == nullptr)
+            break;
+        const AnimationClip& clip = *sample.m_Clip;
+        if (clip.GetEvents().empty())
+            continue;
+        clip.CollectEventsToFire(ClipSeconds(clip, sample.m_PreviousTime), ClipSeconds(clip, sample.m_Time), std::signbit(sample.m_Speed), events);
+        for (const AnimationEvent* event : events)
+        {
+            // A receiver may destroy the game object or the clip: each event re-checks.
+            if (!IsInitialized() || GetGameObjectPtr() == nullptr)
+                return;
+            FireAnimationEvent(*event, *this);
+        }
+    }
+}
+
+bool Animator::FireStateMachineBehaviours(uint32_t mask)
+{
+    bool any = false;
+    for (const AnimatorControllerPlayable* playable : m_ControllerPlayables)
+        any = any || !playable->GetBehaviourInstances().empty();
+    if (!any)
+        return false;
+    ProfilerAutoSample marker(&gAnimatorFireStateMachineBehavioursMarker, GetInstanceID());
+    // A behaviour may change the graph: the playables of this call are those of its start.
+    const std::vector<AnimatorControllerPlayable*> playables = m_ControllerPlayables;
+    bool handled = false;
+    for (AnimatorControllerPlayable* playable : playables)
+    {
+        if (!IsInitialized())
+            break;
+        if (playable->GetAnimatorController() != nullptr)
+            handled = playable->FireStateBehaviours(mask) || handled;
+    }
+    return handled;
+}
+
+void Animator::ApplyOnAnimatorMove()
+{
+    ProfilerAutoSample marker(&gAnimatorApplyOnAnimatorMoveMarker, GetInstanceID());
+    Tolva::GameObject* gameObject = GetGameObjectPtr();
+    Transform* transform = GetOwnTransform();
+    if (gameObject == nullptr || transform == nullptr)
+        return;
+    m_RuntimeFlags |= kApplyingRootMotion;
+    if (ApplyRecordedRoot(*transform))
+    {
+        m_RuntimeFlags &= ~uint32_t(kApplyingRootMotion);
+        return;
+    }
+    bool handled = false;
+    if (gameObject->GetSupportedMessages() & kSupportsOnAnimatorMove)
+    {
+        MessageData none;
+        gameObject->SendMessageAny(kAnimatorMove, none);
+        handled = true;
+    }
+    {
+        DeferredDestructionScope deferred;
+        handled = FireStateMachineBehaviours(kinetra::kStateMessageMove) || handled;
+    }
+    if (!IsInitialized())
+    {
+        m_RuntimeFlags &= ~uint32_t(kApplyingRootMotion);
+        return;
+    }
+    if (!handled)
+    {
+        if (m_ApplyRootMotion)
+            ApplyBuiltinRootMotion();
+        WriteAnimatedRoot(*transform);
+    }
+    TakeRootFromTransform(*transform);
+    m_RuntimeFlags &= ~uint32_t(kApplyingRootMotion);
+}
+
+void Animator::WriteAnimatedRoot(Transform& transform)
+{
+    const AnimatorGenericBindings* bindings = m_ControllerDataSet.m_GenericBindings;
+    if (bindings != nullptr && IsRootTransformAnimated(*bindings, m_ApplyRootMotion))
+        WriteRootTransform(*bindings, *m_AvatarDataSet.m_Output->m_Values, transform, m_ApplyRootMotion);
+}
+
+void Animator::TakeRootFromTransform(const Transform& transform)
+{
+    // The next evaluation starts from wherever the transform ended up.
+    Vector3f position;
+    Quaternionf rotation;
+    transform.GetPositionAndRotation(position, rotation);
+    kinetra::xform& root = m_AvatarDataSet.m_Memory.m_AvatarX;
+    root.t = FromVector3(position, 0.0f);
+    root.q = FromQuaternion(rotation);
+}
+
+bool Animator::FinishFirstPassWithoutMessages()
+{
+    Transform* transform = GetOwnTransform();
+    if (!IsInitialized() || m_ApplyRootMotion || IsReplayingRecording() || transform == nullptr || GetGameObjectPtr() == nullptr)
+        return false;
+    if (m_FireEvents)
+        for (const AnimationClipSample& sample : m_FiredEvents)
+            if (sample.m_Clip != nullptr && !sample.m_Clip->GetEvents().empty())
+                return false;
+    // What the events, the behaviours and ApplyOnAnimatorMove come to when none of them sends
+    // anything (the local pass's checks) and no root motion is applied: the list of fired
+    // clips emptied, the root's own curves written and the root record taken from the transform.
+    m_FiredEvents.clear();
+    WriteAnimatedRoot(*transform);
+    TakeRootFromTransform(*transform);
+    FinishFirstPass();
+    return true;
+}
+
+// One IK pass of a layer: scripts and the layer's behaviours set the goals, which only then take effect.
+void Animator::RunIKPass(int layer)
+{
+    Tolva::GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return;
+    m_RuntimeFlags |= kRunningIKPass;
+    if (gameObject->GetSupportedMessages() & kSupportsOnAnimatorIK)
+    {
+        MessageData argument;
+        argument.SetInt(layer);
+        gameObject->SendMessageAny(kAnimatorIK, argument);
+    }
+    {
+        DeferredDestructionScope deferred;
+        FireStateMachineBehaviours(kinetra::kStateMessageIK);
+    }
+    m_RuntimeFlags &= ~uint32_t(kRunningIKPass);
+}
+
+void Animator::ApplyBuiltinRootMotion()
+{
+    ProfilerAutoSample marker(&gAnimatorApplyBuiltinRootMotionMarker, GetInstanceID());
+    Tolva::GameObject* gameObject = GetGameObjectPtr();
+    Transform* transform = GetOwnTransform();
+    if ((m_RuntimeFlags & kApplyingRootMotion) == 0 || gameObject == nullptr || transform == nullptr || !IsInitialized())
+        return;
+    const kinetra::xform& root = m_AvatarDataSet.m_Memory.m_AvatarX;
+    AnimatorMoveRecord move;
+    move.m_DeltaPosition = m_DeltaPosition;
+    move.m_Rotation = ToQuaternion(root.q);
+    const kinetra::MotionOutput* motion = m_AvatarDataSet.m_Output->m_MotionOutput;
+    move.m_GravityWeight = motion != nullptr ? motion->m_GravityWeight : 0.0f;
+    MessageData data;
+    data.SetPointer(&move, kAnimatorMoveParameter);
+    gameObject->SendMessageAny(kAnimatorMoveBuiltin, data);
+    if (move.m_Handled)
+        return;
+    const AnimatorGenericBindings* bindings = m_ControllerDataSet.m_GenericBindings;
+    const bool moving = m_Velocity != Vector3f::zero || m_AngularVelocity != Vector3f::zero;
+    if (bindings == nullptr || !bindings->m_CompareMode || moving)
+        transform->SetPositionAndRotationSafe(ToVector3(root.t), ToQuaternion(root.q));
+}

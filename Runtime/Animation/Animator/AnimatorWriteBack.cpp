@@ -1,0 +1,324 @@
+#include "Runtime/Animation/Animator/AnimatorWriteBack.h"
+
+#include "Runtime/Animation/Bindings/AnimationClassIDs.h"
+#include "Runtime/Animation/Animator/AnimatorValueConversions.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/kinetra/EulerRotation.h"
+#include "Runtime/kinetra/Skeleton.h"
+#include "Runtime/kinetra/ValueArray.h"
+#include "Runtime/Utilities/Prefetch.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <utility>
+#include <xmmintrin.h>
+
+using kinetra::float4;
+using kinetra::ValueArray;
+
+namespace
+{
+const float kRadToDeg = 57.29578f;
+
+
+
+// The slot of value index of its kind, null past the array.
+float4* Slot(ValueArray& values, int kind, uint32_t index)
+{
+    switch (kind)
+    {
+        case 0: return index < values.m_PositionCount ? &values.m_PositionValues[index] : nullptr;
+        case 1: return index < values.m_QuaternionCount ? &values.m_QuaternionValues[index] : nullptr;
+        case 2: return index < values.m_ScaleCount ? &values.m_ScaleValues[index] : nullptr;
+        default: return nullptr;
+    }
+}
+
+const float4* Slot(const ValueArray& values, int kind, int32_t index)
+{
+    return index < 0 ? nullptr : Slot(const_cast<ValueArray&>(values), kind, uint32_t(index));
+}
+
+// Wakes each object whose fields changed once per run of consecutive values on it.
+class ChangedTargetAwakener
+{
+public:
+    ~ChangedTargetAwakener()
+    {
+        if (m_Last != nullptr)
+            m_Last->AwakeFromLoad(kAnimationWriteAwakeFromLoad);
+    }
+    void Changed(Object* target)
+    {
+        if (target == m_Last)
+            return;
+        if (m_Last != nullptr)
+            m_Last->AwakeFromLoad(kAnimationWriteAwakeFromLoad);
+        m_Last = target;
+    }
+
+private:
+    Object* m_Last = nullptr;
+};
+
+// The transforms a write goes through lie far apart: the ones a few records ahead are fetched
+// while the one at hand is written, so that their misses overlap.
+const uint32_t kTransformsFetchedAhead = 4;
+
+void FetchTransform(const BoundTransformRecord* records, uint32_t count, uint32_t index)
+{
+    if (index >= count || records[index].m_Transform == nullptr)
+        return;
+    PrefetchRange<kPrefetchForWrite>(records[index].m_Transform, sizeof(Transform));
+}
+}
+
+float4 NormalizeQuaternion(const float4& q)
+{
+    const float s = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    const float estimate = _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(s)));
+    const float r = std::min(0.9999998f * estimate, FLT_MAX);
+    const float k = 0.5f * r * (3.0000002f - r * r * s);
+    return float4(q.x * k, q.y * k, q.z * k, q.w * k);
+}
+
+void WriteFloatValues(const AnimatorGenericBindings& bindings, const ValueArray& values)
+{
+    ChangedTargetAwakener awakener;
+    const uint32_t count = std::min(bindings.m_FloatCount, values.m_FloatCount);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const AnimationBoundValue& bound = bindings.m_Floats[i];
+        if (bound.valueKind == kBoundValueUnbound)
+            continue;
+        if (!GenericAnimationBindingCache::SetBoundFloat(bound, values.m_FloatValues[i]) || bound.targetObject == nullptr)
+            continue;
+        if (bound.targetObject->IsDerivedFrom(kRectTransformClassID))
+            static_cast<Transform*>(bound.targetObject)->DirtyPositionMaskWithoutNotification();
+        awakener.Changed(bound.targetObject);
+    }
+}
+
+void WriteObjectReferenceValues(const AnimatorGenericBindings& bindings, const ValueArray& values)
+{
+    ChangedTargetAwakener awakener;
+    const uint32_t count = std::min(bindings.m_ReferenceCount, values.m_IntCount);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const AnimationBoundValue& bound = bindings.m_References[i];
+        if (bound.valueKind == kBoundValueUnbound)
+            continue;
+        if (GenericAnimationBindingCache::SetBoundPPtr(bound, values.m_IntValues[i]) && bound.targetObject != nullptr)
+            awakener.Changed(bound.targetObject);
+    }
+}
+
+void WriteSkeletonPose(const AnimatorAvatarBindings& bindings, const kinetra::SkeletonPose& pose, bool skipRoot)
+{
+    const uint32_t count = std::min(bindings.m_SkeletonNodeCount, pose.m_Count);
+    const kinetra::xform* x = pose.m_X.Get();
+    for (uint32_t node = skipRoot ? 1 : 0; node < count; ++node)
+    {
+        Transform* transform = bindings.m_Transforms[node];
+        if (transform == nullptr)
+            continue;
+        transform->SetLocalPositionWithoutNotification(ToVector3(x[node].t));
+        transform->SetLocalRotationWithoutNotification(ToQuaternion(NormalizeQuaternion(x[node].q)));
+    }
+}
+
+void WriteRootTransform(const AnimatorGenericBindings& bindings, const ValueArray& values, Transform& root, bool rootMotionApplied)
+{
+    const float4* position = rootMotionApplied ? nullptr : Slot(values, 0, bindings.m_RootPositionIndex);
+    const float4* rotation = rootMotionApplied ? nullptr : Slot(values, 1, bindings.m_RootRotationIndex);
+    const float4* scale = Slot(values, 2, bindings.m_RootScaleIndex);
+    if (bindings.m_CompareMode)
+    {
+        if (position != nullptr)
+            root.SetLocalPositionOnCompareWithoutNotification(ToVector3(*position));
+        if (rotation != nullptr)
+            root.SetLocalRotationOnCompareWithoutNotification(ToQuaternion(NormalizeQuaternion(*rotation)));
+        if (scale != nullptr)
+            root.SetLocalScaleOnCompareWithoutNotification(ToVector3(*scale));
+    }
+    else
+    {
+        if (position != nullptr)
+            root.SetLocalPositionWithoutNotification(ToVector3(*position));
+        if (rotation != nullptr)
+            root.SetLocalRotationWithoutNotification(ToQuaternion(NormalizeQuaternion(*rotation)));
+        if (scale != nullptr)
+            root.SetLocalScaleWithoutNotification(ToVector3(*scale));  // recalculates the transform type
+    }
+    NotifyTransformChanged(root);
+}
+
+void FetchGenericTransformRecords(const AnimatorGenericBindings& bindings)
+{
+    PrefetchRange(bindings.m_Transforms, bindings.m_TransformCount * sizeof(BoundTransformRecord));
+}
+
+void FetchGenericTransforms(const AnimatorGenericBindings& bindings)
+{
+    for (uint32_t i = 0; i < bindings.m_TransformCount; ++i)
+        FetchTransform(bindings.m_Transforms, bindings.m_TransformCount, i);
+}
+
+void FetchTransformValues(const ValueArray& values)
+{
+    const std::pair<const float4*, uint32_t> arrays[] = { {values.m_PositionValues.Get(), values.m_PositionCount},
+                                                          {values.m_QuaternionValues.Get(), values.m_QuaternionCount},
+                                                          {values.m_ScaleValues.Get(), values.m_ScaleCount} };
+    for (const std::pair<const float4*, uint32_t>& array : arrays)
+        PrefetchRange(array.first, array.second * sizeof(float4));
+}
+
+void WriteGenericTransforms(const AnimatorGenericBindings& bindings, const ValueArray& values, const Transform* skip)
+{
+    // The records take the values of their kind in order: positions, rotations, scales.
+    const float4* const slots[3] = { values.m_PositionValues.Get(), values.m_QuaternionValues.Get(), values.m_ScaleValues.Get() };
+    const uint32_t counts[3] = { values.m_PositionCount, values.m_QuaternionCount, values.m_ScaleCount };
+    uint32_t next[3] = { 0, 0, 0 };
+    const BoundTransformRecord* records = bindings.m_Transforms;
+    const uint32_t count = bindings.m_TransformCount;
+    for (uint32_t i = 0; i < kTransformsFetchedAhead; ++i)
+        FetchTransform(records, count, i);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        FetchTransform(records, count, i + kTransformsFetchedAhead);
+        const int kind = TransformValueKind(records[i].m_Attribute);
+        if (kind < 0)
+            continue;
+        const uint32_t index = next[kind]++;
+        Transform* transform = records[i].m_Transform;
+        if (transform == nullptr || transform == skip || index >= counts[kind])
+            continue;
+        const float4& value = slots[kind][index];
+        if (bindings.m_CompareMode)
+        {
+            if (kind == 0)
+                transform->SetLocalPositionOnCompareWithoutNotification(ToVector3(value));
+            else if (kind == 1)
+                transform->SetLocalRotationOnCompareWithoutNotification(ToQuaternion(NormalizeQuaternion(value)));
+            else
+                transform->SetLocalScaleOnCompareWithoutNotification(ToVector3(value));
+        }
+        else
+        {
+            if (kind == 0)
+                transform->SetLocalPositionWithoutNotification(ToVector3(value));
+            else if (kind == 1)
+                transform->SetLocalRotationWithoutNotification(ToQuaternion(NormalizeQuaternion(value)));
+            else
+                transform->SetLocalScaleWithoutNotification(ToVector3(value));
+        }
+    }
+}
+
+void ReadTransformValues(uint32_t count, ValueArray& values, const BoundTransformRecord* records)
+{
+    uint32_t next[3] = { 0, 0, 0 };
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const int kind = TransformValueKind(records[i].m_Attribute);
+        if (kind < 0)
+            continue;
+        float4* slot = Slot(values, kind, next[kind]++);
+        const Transform* transform = records[i].m_Transform;
+        if (transform == nullptr || slot == nullptr)
+            continue;
+        if (kind == 0)
+            *slot = FromVector3(transform->GetLocalPosition(), 0.0f);
+        else if (kind == 1)
+            *slot = FromQuaternion(transform->GetLocalRotation());
+        else
+            *slot = FromVector3(transform->GetLocalScale(), 1.0f);
+    }
+}
+
+void ReadDefaultPose(const AnimatorAvatarBindings& bindings, kinetra::SkeletonPose& pose)
+{
+    const uint32_t count = std::min(bindings.m_SkeletonNodeCount, pose.m_Count);
+    kinetra::xform* x = pose.m_X.Get();
+    for (uint32_t node = 0; node < count; ++node)
+    {
+        if (const Transform* transform = bindings.m_Transforms[node])
+        {
+            x[node].t = FromVector3(transform->GetLocalPosition(), 0.0f);
+            x[node].q = FromQuaternion(transform->GetLocalRotation());
+        }
+    }
+}
+
+TransformValue ReadTransformValue(const Transform& transform, uint32_t attribute)
+{
+    TransformValue out;
+    float4 value;
+    switch (attribute)
+    {
+        case kBindTransformPosition: value = FromVector3(transform.GetLocalPosition(), 0.0f); out.m_Count = 3; break;
+        case kBindTransformRotation: value = FromQuaternion(transform.GetLocalRotation()); out.m_Count = 4; break;
+        case kBindTransformScale:    value = FromVector3(transform.GetLocalScale(), 1.0f); out.m_Count = 3; break;
+        case kBindTransformEuler:
+            value = FromVector3(QuaternionToEuler(transform.GetLocalRotation(), math::kOrderZXY) * kRadToDeg, 0.0f);
+            out.m_Count = 3;
+            break;
+        default: return out;
+    }
+    out.m_Values[0] = value.x;
+    out.m_Values[1] = value.y;
+    out.m_Values[2] = value.z;
+    out.m_Values[3] = value.w;
+    return out;
+}
+
+TransformValue ReadPoseValue(const kinetra::xform& pose, uint32_t attribute)
+{
+    TransformValue out;
+    float4 value;
+    switch (attribute)
+    {
+        case kBindTransformPosition: value = pose.t; break;
+        case kBindTransformRotation: value = pose.q; break;
+        case kBindTransformScale:    value = pose.s; break;
+        case kBindTransformEuler:    value = kinetra::QuatToEuler(0, pose.q); break;
+        default: return out;
+    }
+    out.m_Count = 4;
+    out.m_Values[0] = value.x;
+    out.m_Values[1] = value.y;
+    out.m_Values[2] = value.z;
+    out.m_Values[3] = value.w;
+    return out;
+}
+
+void NotifyTransformChanged(Transform& root)
+{
+    root.SendTransformChangedToModifiedTransforms();
+}
+
+namespace
+{
+// Whether a notification of the whole subtree sends no message.
+bool SubtreeNotifiesWithoutMessages(Transform& transform)
+{
+    if (transform.GetSendsTransformChanged() || (transform.GetPendingChangeMask() & (kParentingChanged | kSiblingOrderChanged)) != 0)
+        return false;
+    for (Transform* child : transform)
+        if (child != nullptr && !SubtreeNotifiesWithoutMessages(*child))
+            return false;
+    return true;
+}
+}
+
+bool NotifiesWithoutMessages(Transform& root)
+{
+    // The notification goes down to the first transforms with pending changes and tells their
+    // whole subtrees.
+    if (root.GetPendingChangeMask() != 0)
+        return SubtreeNotifiesWithoutMessages(root);
+    for (Transform* child : root)
+        if (child != nullptr && !NotifiesWithoutMessages(*child))
+            return false;
+    return true;
+}
