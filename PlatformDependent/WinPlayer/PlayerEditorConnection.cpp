@@ -32,7 +32,7 @@ ScriptDebuggingSettings ProvideScriptDebugging(bool debuggingFlag)
 {
     PlayerConnectionConfig config;
     const TolvaStr& dataFolder = DebuggingDataFolder();
-    if (!ReadPlayerConnectionConfig(dataFolder.c_str(), config) || config.mode != PlayerConnectionConfig::kListen ||
+    if (!ReadPlayerConnectionConfig(dataFolder.c_str(), config, false) || config.mode != PlayerConnectionConfig::kListen ||
         config.debugging == 0 || !InitializeConnection(dataFolder, debuggingFlag))
         return ScriptDebuggingSettings{false, 0};
     const EditorConnection& editor = *PlayerConnection::Get()->GetEditorConnection();

@@ -132,7 +132,12 @@ bool EditorConnection::ConnectToEditor()
     {
         m_EditorAddress = address.c_str();
         printf_console("Connecting directly to [%s]...\n", m_EditorAddress.c_str());
-        const TSocketHandle handle = Socket::Connect(m_EditorAddress.c_str(), m_EditorPort, kEditorConnectTimeoutMilliseconds);
+        sockaddr_in editor = {};
+        const bool resolved = ResolveHostIPv4(m_EditorAddress.c_str(), m_EditorPort, reinterpret_cast<sockaddr*>(&editor),
+                                              sizeof(editor)) > 0;
+        const TSocketHandle handle = resolved ? Socket::Connect(reinterpret_cast<const sockaddr*>(&editor), sizeof(editor),
+                                                                kEditorConnectTimeoutMilliseconds)
+                                              : kInvalidSocket;
         if (handle != kInvalidSocket)
         {
             RegisterConnection(NextPeerId(), handle);

@@ -46,17 +46,22 @@ TEST(PlayerConnectionConfig, FormsOfTheFile)
         {"listen 1234 1 1", true, L, 1234, 1, true, {}},
         {"listen 4294967295 0 0\n", true, L, 0xFFFFFFFFu, 0, false, {}},
         {"listen 1234 1", false, L, 0xFFFFFFFFu, 0, false, {}},
-        {"listen 1234 1 1 extra", false, L, 0xFFFFFFFFu, 0, false, {}},
+        // What follows the three values is not read.
+        {"listen 1234 1 1 extra", true, L, 1234, 1, true, {}},
+        {" listen 1234 1 1", false, L, 0xFFFFFFFFu, 0, false, {}},
         {"connect 127.0.0.1", true, C, 0xFFFFFFFFu, 0, false, {"127.0.0.1"}},
         {"connect 10.0.0.1 192.168.100.200\n", true, C, 0xFFFFFFFFu, 0, false, {"10.0.0.1", "192.168.100.200"}},
         {"connect", false, L, 0xFFFFFFFFu, 0, false, {}},
-        {"connect localhost", false, L, 0xFFFFFFFFu, 0, false, {}},
+        // Names are addresses too: they resolve when the player connects.
+        {"connect localhost", true, C, 0xFFFFFFFFu, 0, false, {"localhost"}},
+        {"connect\tlocalhost\r\n", true, C, 0xFFFFFFFFu, 0, false, {"localhost"}},
         // Longer than a 15-character field: refused, not cut.
         {"connect 192.168.100.2000", false, L, 0xFFFFFFFFu, 0, false, {}},
         {"connect 1.1.1.1 1.1.1.2 1.1.1.3 1.1.1.4 1.1.1.5 1.1.1.6 1.1.1.7 1.1.1.8 1.1.1.9 1.1.1.10", true, C, 0xFFFFFFFFu, 0, false,
          {"1.1.1.1", "1.1.1.2", "1.1.1.3", "1.1.1.4", "1.1.1.5", "1.1.1.6", "1.1.1.7", "1.1.1.8", "1.1.1.9", "1.1.1.10"}},
-        {"connect 1.1.1.1 1.1.1.2 1.1.1.3 1.1.1.4 1.1.1.5 1.1.1.6 1.1.1.7 1.1.1.8 1.1.1.9 1.1.1.10 1.1.1.11", false, L, 0xFFFFFFFFu,
-         0, false, {}},
+        // The first ten addresses are taken, the rest not read.
+        {"connect 1.1.1.1 1.1.1.2 1.1.1.3 1.1.1.4 1.1.1.5 1.1.1.6 1.1.1.7 1.1.1.8 1.1.1.9 1.1.1.10 1.1.1.11", true, C, 0xFFFFFFFFu,
+         0, false, {"1.1.1.1", "1.1.1.2", "1.1.1.3", "1.1.1.4", "1.1.1.5", "1.1.1.6", "1.1.1.7", "1.1.1.8", "1.1.1.9", "1.1.1.10"}},
         {"something else", false, L, 0xFFFFFFFFu, 0, false, {}},
     };
     for (const Case& c : cases)
@@ -70,6 +75,23 @@ TEST(PlayerConnectionConfig, FormsOfTheFile)
         EXPECT_EQ(c.wait, config.waitAtStartup);
         EXPECT_EQ(c.addresses, config.editorAddresses);
     }
+}
+
+class PlayerConnectionConfigFile : public LogCapture
+{
+};
+
+TEST_F(PlayerConnectionConfigFile, MalformedFileIsReportedOnlyWhenAsked)
+{
+    TempDirectory folder;
+    TempDirectory::WriteFile(folder.Path("PlayerConnectionConfigFile"), "listen 1234");
+    PlayerConnectionConfig config;
+    EXPECT_FALSE(ReadPlayerConnectionConfig(folder.Root().c_str(), config, false));
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_FALSE(ReadPlayerConnectionConfig(folder.Root().c_str(), config));
+    EXPECT_EQ(std::vector<std::string>{"PlayerConnection config should be in the format: \"listen <guid> <debugging> "
+                                       "<waitonstartup>\" or \"connect <ip>\""},
+              Errors());
 }
 
 class EditorConnectionTest : public LogCapture
@@ -161,6 +183,20 @@ TEST_F(EditorConnectionTest, ConnectModeReachesTheEditorOnItsPort)
     ASSERT_TRUE(PollUntil([&] { return connection.IsConnected(); }, [&] { connection.Poll(); }));
     EXPECT_EQ(2u, gEditorConnects.size());
     EXPECT_NE(kInvalidSocket, again.GetHandle());
+}
+
+TEST_F(EditorConnectionTest, ConnectModeResolvesAnEditorName)
+{
+    ServerSocket editorListener;
+    ASSERT_TRUE(editorListener.StartListening("127.0.0.1", 0, true));
+    PlayerConnectionConfig config;
+    ASSERT_TRUE(ParsePlayerConnectionConfig("connect localhost", config));
+    EditorConnection connection(m_Engine, config, 0, "127.0.0.1", uint16_t(editorListener.GetPort()));
+    ASSERT_TRUE(connection.ConnectToEditor());
+    EXPECT_EQ(1u, ConsoleLinesContaining("Connecting directly to [localhost]..."));
+    TestEditorClient editor(editorListener.Accept());
+    ASSERT_TRUE(editor.Identify(0xFFFFFFFFu));
+    ASSERT_TRUE(PollUntil([&] { return connection.IsConnected(); }, [&] { connection.Poll(); }));
 }
 
 TEST_F(EditorConnectionTest, ConnectModeWithoutAnEditorFails)

@@ -86,12 +86,8 @@ bool NumericNameInfo(const sockaddr* address, unsigned length, char* host, size_
     return result == 0;
 }
 
-int ResolveNumeric(const char* host, const char* service, int family, sockaddr* address, size_t addressSize, bool report)
+int Resolve(const char* host, const char* service, const addrinfo& hints, sockaddr* address, size_t addressSize, bool report)
 {
-    addrinfo hints = {};
-    hints.ai_family = family;
-    hints.ai_socktype = SOCK_DGRAM;
-    hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
     addrinfo* found = nullptr;
     const int result = ::getaddrinfo(host, service, &hints, &found);
     if (result != 0)
@@ -108,6 +104,15 @@ int ResolveNumeric(const char* host, const char* service, int family, sockaddr* 
     }
     ::freeaddrinfo(found);
     return length;
+}
+
+int ResolveNumeric(const char* host, const char* service, int family, sockaddr* address, size_t addressSize, bool report)
+{
+    addrinfo hints = {};
+    hints.ai_family = family;
+    hints.ai_socktype = SOCK_DGRAM;
+    hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
+    return Resolve(host, service, hints, address, addressSize, report);
 }
 }
 
@@ -147,4 +152,15 @@ int ResolveAddress(const char* host, uint16_t port, sockaddr* address, size_t ad
     }
     printf_console("invalid address {%s} or port {%d}\n", host, int(port));
     return -1;
+}
+
+int ResolveHostIPv4(const char* host, uint16_t port, sockaddr* address, size_t addressSize)
+{
+    if (host == nullptr || address == nullptr)
+        return -1;
+    addrinfo hints = {};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV;
+    return Resolve(host, std::to_string(port).c_str(), hints, address, addressSize, true);
 }

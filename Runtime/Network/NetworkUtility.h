@@ -28,3 +28,7 @@ void AddressToHostAndPort(const sockaddr* address, unsigned length, char* host, 
 // an IPv4 host in its mapped form) written to the output; its length, or -1 (with a console
 // line) when the host does not resolve, the family is neither or the output is too small.
 int ResolveAddress(const char* host, uint16_t port, sockaddr* address, size_t addressSize, int family);
+// The IPv4 address of a host, dotted or a name looked up through the system's resolver, with the
+// port, written to the output; its length, or -1 (with a console line) when it does not resolve or
+// the output is too small.
+int ResolveHostIPv4(const char* host, uint16_t port, sockaddr* address, size_t addressSize);

@@ -3,8 +3,6 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/StringFormat.h"
 
-#include <arpa/inet.h>
-
 #include <cstdio>
 #include <cstring>
 
@@ -12,20 +10,15 @@ namespace
 {
 // Longest file the player reads: the two forms fit well within it.
 const size_t kMaxConfigSize = 4096;
+// An editor address field holds 15 characters and its terminator.
+const size_t kMaxAddressLength = 15;
 
-bool IsDottedIPv4(const char* text)
-{
-    in_addr address;
-    return ::inet_pton(AF_INET, text, &address) == 1;
-}
-
+// "listen %u %d %d": the three values must be there; what follows them is not read.
 bool ParseListen(const char* text, PlayerConnectionConfig& config)
 {
     unsigned editorId = 0;
     int debugging = 0, wait = 0;
-    char rest = 0;
-    const int read = std::sscanf(text, " listen %u %d %d %c", &editorId, &debugging, &wait, &rest);
-    if (read != 3)
+    if (std::sscanf(text, "listen %u %d %d", &editorId, &debugging, &wait) != 3)
         return false;
     config.mode = PlayerConnectionConfig::kListen;
     config.editorId = editorId;
@@ -34,26 +27,34 @@ bool ParseListen(const char* text, PlayerConnectionConfig& config)
     return true;
 }
 
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// "connect" and then up to ten whitespace-separated editor addresses (dotted or names, resolved
+// when the player connects); words after the tenth are not read. An address longer than its
+// field refuses the whole text rather than connecting to a cut name.
 bool ParseConnect(const char* text, PlayerConnectionConfig& config)
 {
-    char word[16];
-    int used = 0;
-    if (std::sscanf(text, " connect%n", &used) != 0 || used == 0 || (text[used] != ' ' && text[used] != '\t' && text[used] != '\n' && text[used] != '\r'))
+    static const char kWord[] = "connect";
+    if (std::strncmp(text, kWord, sizeof(kWord) - 1) != 0)
         return false;
     std::vector<std::string> addresses;
-    const char* at = text + used;
-    for (;;)
+    const char* at = text + sizeof(kWord) - 1;
+    while (int(addresses.size()) < PlayerConnectionConfig::kMaxEditorAddresses)
     {
-        int length = 0;
-        if (std::sscanf(at, " %15s%n", word, &length) != 1)
+        while (IsSpace(*at))
+            ++at;
+        const char* wordEnd = at;
+        while (*wordEnd != '\0' && !IsSpace(*wordEnd))
+            ++wordEnd;
+        if (wordEnd == at)
             break;
-        // A word of 15 characters that goes on is longer than any dotted IPv4 address.
-        if (!IsDottedIPv4(word) || (at[length] != '\0' && at[length] != ' ' && at[length] != '\t' && at[length] != '\n' && at[length] != '\r'))
+        if (size_t(wordEnd - at) > kMaxAddressLength)
             return false;
-        if (int(addresses.size()) == PlayerConnectionConfig::kMaxEditorAddresses)
-            return false;
-        addresses.push_back(word);
-        at += length;
+        addresses.emplace_back(at, wordEnd);
+        at = wordEnd;
     }
     if (addresses.empty())
         return false;
@@ -63,7 +64,7 @@ bool ParseConnect(const char* text, PlayerConnectionConfig& config)
 }
 }
 
-bool ParsePlayerConnectionConfig(const char* text, PlayerConnectionConfig& config)
+bool ParsePlayerConnectionConfig(const char* text, PlayerConnectionConfig& config, bool reportErrors)
 {
     PlayerConnectionConfig read;
     if (text != nullptr && (ParseListen(text, read) || ParseConnect(text, read)))
@@ -71,12 +72,13 @@ bool ParsePlayerConnectionConfig(const char* text, PlayerConnectionConfig& confi
         config = read;
         return true;
     }
-    ErrorString(Format("PlayerConnection config should be in the format: \"%s\" or \"%s\"",
-                       "listen <guid> <debugging> <waitonstartup>", "connect <ip>").c_str());
+    if (reportErrors)
+        ErrorString(Format("PlayerConnection config should be in the format: \"%s\" or \"%s\"",
+                           "listen <guid> <debugging> <waitonstartup>", "connect <ip>").c_str());
     return false;
 }
 
-bool ReadPlayerConnectionConfig(const std::string& dataFolder, PlayerConnectionConfig& config)
+bool ReadPlayerConnectionConfig(const std::string& dataFolder, PlayerConnectionConfig& config, bool reportErrors)
 {
     const std::string path = dataFolder + "/PlayerConnectionConfigFile";
     std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -87,9 +89,10 @@ bool ReadPlayerConnectionConfig(const std::string& dataFolder, PlayerConnectionC
     std::fclose(file);
     if (size > kMaxConfigSize || std::memchr(text, '\0', size) != nullptr)
     {
-        ErrorString(Format("PlayerConnection config %s is not a short text; ignored", path.c_str()).c_str());
+        if (reportErrors)
+            ErrorString(Format("PlayerConnection config %s is not a short text; ignored", path.c_str()).c_str());
         return false;
     }
     text[size] = '\0';
-    return ParsePlayerConnectionConfig(text, config);
+    return ParsePlayerConnectionConfig(text, config, reportErrors);
 }

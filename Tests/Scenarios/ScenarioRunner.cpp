@@ -30,6 +30,7 @@
 //                     tolerance of 2 (a line starting "pixel" not of this form is a log line)
 //   re:<pattern>      a line matching the regular expression (ECMAScript, searched in the line)
 //   absent:<text>     no line of the log, nor of what the player printed itself, holds the text
+//   once:<text>       exactly one line of the log holds the text
 //   # ...             a comment; blank lines are skipped
 //   anything else     a log line exactly so
 // The lines must appear in the given order; other lines may come between. On failure the first
@@ -43,6 +44,7 @@
 
 #include "Runtime/GfxDevice/opengl/TestFixtures/GoldenCompare.h"
 
+#include <algorithm>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -89,6 +91,7 @@ struct Expectations
     bool withGraphics = false;                                // no "-batchmode"
     std::vector<ExpectedLine> lines;
     std::vector<ExpectedLine> absentLines;
+    std::vector<ExpectedLine> onceLines;
     std::vector<std::string> playerArguments;
     std::string gameFolder;                                   // relative to the scenario; empty: the scenario
     std::vector<std::string> nativePlugins;                   // file names of project-built plug-ins
@@ -247,6 +250,8 @@ bool ReadExpectations(const std::string& path, Expectations& expected)
             expected.exitCode = std::atoi(line.c_str() + 5);
         else if (line.rfind("absent:", 0) == 0)
             expected.absentLines.push_back({line.substr(7), false, int(i) + 1});
+        else if (line.rfind("once:", 0) == 0)
+            expected.onceLines.push_back({line.substr(5), false, int(i) + 1});
         else if (line.rfind("re:", 0) == 0)
             expected.lines.push_back({line.substr(3), true, int(i) + 1});
         else
@@ -380,6 +385,22 @@ bool MatchAbsentLines(const Expectations& expected, const std::vector<std::strin
             PrintAround(log, i, what);
             return false;
         }
+    }
+    return true;
+}
+
+// Whether each of the once texts is held by exactly one line; prints the first that is not.
+bool MatchOnceLines(const Expectations& expected, const std::vector<std::string>& log, const std::string& expectedPath, const char* what)
+{
+    for (const ExpectedLine& line : expected.onceLines)
+    {
+        const size_t count = size_t(std::count_if(log.begin(), log.end(),
+                                                   [&](const std::string& logLine) { return logLine.find(line.text) != std::string::npos; }));
+        if (count == 1)
+            continue;
+        std::cerr << expectedPath << ":" << line.lineNumber << ": \"" << line.text << "\" should be in one line of " << what
+                  << " but is in " << count << "\n";
+        return false;
     }
     return true;
 }
@@ -540,6 +561,7 @@ int main(int argc, char** argv)
     const std::vector<std::string> playerOutput = ReadLines(work + "/player.txt");
     const bool matches = MatchLines(expected, log, scenario + "/expected.txt", "the player's log") &&
                          MatchAbsentLines(expected, log, scenario + "/expected.txt", "the player's log") &&
+                         MatchOnceLines(expected, log, scenario + "/expected.txt", "the player's log") &&
                          MatchAbsentLines(expected, playerOutput, scenario + "/expected.txt", "the player's own output");
     if (matches && exitCode != expected.exitCode)
     {

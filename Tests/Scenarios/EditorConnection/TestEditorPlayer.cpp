@@ -20,6 +20,12 @@
 //                         editor port of connect mode (127.0.0.1:54999) and takes the player
 //                         that connects to it
 //   -editor-mode connect-missing  the configuration names an editor address where none listens
+//   -editor-mode connect-name  as connect, the configuration naming the editor "localhost"
+//   -editor-mode connect-many  as connect, the configuration naming eleven addresses: the first
+//                         where none listens, the second the editor's
+//   -editor-mode listen-trailing  as listen, the configuration's line going on after its values
+//   -editor-mode malformed  the configuration is neither form; the editor tells the game it is done
+//                         at once and does not connect
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -382,16 +388,27 @@ int main(int argc, char** argv)
             arguments.erase(arguments.begin() + long(i), arguments.begin() + long(i) + 2);
     const std::string data = Value(arguments, "-datafolder"), log = Value(arguments, "-logfile");
     const uint32_t editorId = uint32_t(getpid()) * 2654435761u ^ uint32_t(NowMilliseconds());
-    const bool connectMode = mode == "connect" || mode == "connect-missing";
+    const bool takesThePlayer = mode == "connect" || mode == "connect-name" || mode == "connect-many";
+    const bool connectMode = takesThePlayer || mode == "connect-missing" || mode == "malformed";
     const std::string debugging = mode == "debugger" ? "1" : "0";
-    const std::string config = connectMode ? "connect 127.0.0.1" : "listen " + std::to_string(editorId) + " " + debugging + " 1";
+    std::string config = "listen " + std::to_string(editorId) + " " + debugging + " 1";
+    if (mode == "connect" || mode == "connect-missing")
+        config = "connect 127.0.0.1";
+    else if (mode == "connect-name")
+        config = "connect localhost";
+    else if (mode == "connect-many")
+        config = "connect 127.0.0.2 127.0.0.1 127.0.0.3 127.0.0.4 127.0.0.5 127.0.0.6 127.0.0.7 127.0.0.8 127.0.0.9 127.0.0.10 127.0.0.11";
+    else if (mode == "listen-trailing")
+        config += " written by the editor";
+    else if (mode == "malformed")
+        config = "listen " + std::to_string(editorId);
     if (!WriteFile(data + "/PlayerConnectionConfigFile", config))
     {
         std::fprintf(stderr, "TestEditorPlayer: cannot write the configuration into %s\n", data.c_str());
         return 2;
     }
     const int announcements = connectMode ? -1 : JoinAnnouncements();
-    const int listener = mode == "connect" ? ListenForThePlayer() : -1;
+    const int listener = takesThePlayer ? ListenForThePlayer() : -1;
 
     std::vector<char*> playerArgv = {const_cast<char*>(player)};
     for (std::string& argument : arguments)
@@ -410,7 +427,9 @@ int main(int argc, char** argv)
 
     std::vector<std::string> records;
     int debugger = -1;   // the debugger's connection stays open while the player runs
-    if (mode == "connect")
+    if (mode == "malformed")
+        WriteFile(data + "/EditorDone", "done");
+    else if (takesThePlayer)
     {
         const int handle = AcceptThePlayer(listener);
         if (handle < 0)
