@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/Profiler/MemoryProfiler.h"
 #include "Runtime/VirtualFileSystem/RealtimeClock.h"
 
 #include <cstring>
@@ -81,6 +82,9 @@ void GfxDeviceStats::AddUsedTexture(TextureID texture)
 void GfxDeviceStats::AccumulateUsedTextures()
 {
     usedTextureCount += static_cast<int32_t>(usedTextures.size());
+    if (const MemoryProfiler* profiler = GetMemoryProfiler())
+        for (TextureID texture : usedTextures)
+            usedTextureBytes += static_cast<int32_t>(profiler->GetRelatedMemorySize(TextureMemoryOwner(texture)));
     usedTextures.clear();
 }
 

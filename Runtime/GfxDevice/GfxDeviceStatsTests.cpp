@@ -1,4 +1,6 @@
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/Allocator/ExternalAllocations.h"
+#include "Runtime/Profiler/MemoryProfiler.h"
 
 #include "Runtime/GfxDevice/TestFixtures/RecordingGfxDevice.h"
 
@@ -145,4 +147,29 @@ TEST(GfxDeviceStatsOfADevice, RestoreBringsBackWhatSaveTook)
     EXPECT_EQ(7, device.GetFrameStats().drawCalls);
     EXPECT_EQ(std::set<TextureID>{11}, device.GetFrameStats().usedTextures);
 }
+}
+
+TEST(GfxDeviceStats, UsedTexturesAddTheDriverMemoryRecordedForThem)
+{
+    const bool made = GetMemoryProfiler() == nullptr;
+    if (made)
+        CreateMemoryProfiler();
+    register_external_allocation(TextureMemoryOwner(3), 4096, nullptr, __FILE__, __LINE__);
+    register_external_allocation(TextureMemoryOwner(7), 256, nullptr, __FILE__, __LINE__);
+    GfxDeviceStats stats;
+    stats.BeginFrameStats();
+    stats.AddUsedTexture(3);
+    stats.AddUsedTexture(7);
+    stats.AddUsedTexture(9);   // nothing recorded: counts, adds no bytes
+    stats.AccumulateUsedTextures();
+    EXPECT_EQ(3, stats.usedTextureCount);
+    EXPECT_EQ(4096 + 256, stats.usedTextureBytes);
+    stats.AddUsedTexture(7);
+    stats.AccumulateUsedTextures();
+    EXPECT_EQ(4, stats.usedTextureCount);
+    EXPECT_EQ(4096 + 256 + 256, stats.usedTextureBytes);
+    unregister_external_allocation(TextureMemoryOwner(3));
+    unregister_external_allocation(TextureMemoryOwner(7));
+    if (made)
+        DestroyMemoryProfiler();
 }

@@ -10,6 +10,12 @@
 // An engine-wide texture identifier made by GfxDevice::CreateTextureID; 0 names no texture.
 typedef int TextureID;
 
+// The owner under which the device records a texture's driver memory with the memory profiler.
+inline const void* TextureMemoryOwner(TextureID textureID)
+{
+    return reinterpret_cast<const void*>(static_cast<intptr_t>(textureID));
+}
+
 enum TextureDimension
 {
     kTexDimUnknown = -1,

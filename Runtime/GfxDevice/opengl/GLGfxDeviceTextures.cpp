@@ -68,12 +68,10 @@ void FreeRecord(TextureID textureID, TextureGL* texture)
 
 bool IsDXT(int format) { return format >= 10 && format <= 12; }
 
-const void* MemoryIdentifier(TextureID textureID) { return reinterpret_cast<const void*>(static_cast<intptr_t>(textureID)); }
-
 void Register(TextureID textureID, size_t bytes)
 {
-    unregister_external_allocation(MemoryIdentifier(textureID));
-    register_external_allocation(MemoryIdentifier(textureID), bytes, nullptr, __FILE__, __LINE__);
+    unregister_external_allocation(TextureMemoryOwner(textureID));
+    register_external_allocation(TextureMemoryOwner(textureID), bytes, nullptr, __FILE__, __LINE__);
 }
 
 unsigned ChooseInternal(const TextureFormatGL& row, int colorSpace)
@@ -150,7 +148,7 @@ void DeleteAllTexturesGL()
     while (!gTextures.empty())
     {
         const auto first = gTextures.begin();
-        unregister_external_allocation(MemoryIdentifier(first->first));
+        unregister_external_allocation(TextureMemoryOwner(first->first));
         if (!first->second->m_Native && first->second->m_Texture != 0)
             glDeleteTextures(1, &first->second->m_Texture);
         FreeRecord(first->first, first->second);
@@ -243,7 +241,7 @@ void GLGfxDevice::UploadTexture2D(TextureID textureID, TextureDimension dim, con
     const bool compressedUpload = IsDXT(uploadFormat);
     if (FindTextureGL(textureID) == nullptr)
         uploadFlags |= 2;
-    unregister_external_allocation(MemoryIdentifier(textureID));
+    unregister_external_allocation(TextureMemoryOwner(textureID));
     BindTextureUnit0(textureID, kTexDim2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, mipCount - 1);
@@ -309,7 +307,7 @@ void GLGfxDevice::UploadTextureSubData2D(TextureID textureID, const uint8_t* dat
 void GLGfxDevice::UploadTextureCube(TextureID textureID, const uint8_t* data, int dataSize, int faceDataSize, int size, int textureFormat,
                                     int mipCount, uint32_t, int colorSpace)
 {
-    unregister_external_allocation(MemoryIdentifier(textureID));
+    unregister_external_allocation(TextureMemoryOwner(textureID));
     BindTextureUnit0(textureID, kTexDimCube);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, mipCount - 1);
@@ -357,7 +355,7 @@ void GLGfxDevice::UploadTexture3D(TextureID textureID, const uint8_t* data, int 
 {
     if (!GetGraphicsCaps().has3DTexture)
         return;
-    unregister_external_allocation(MemoryIdentifier(textureID));
+    unregister_external_allocation(TextureMemoryOwner(textureID));
     BindTextureUnit0(textureID, kTexDim3D);
     glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAX_LEVEL, mipCount - 1);
@@ -387,7 +385,7 @@ void GLGfxDevice::DeleteTexture(TextureID textureID)
     if (texture == nullptr || texture->m_Texture == 0)
         return;
     ForgetSparseTextureGL(textureID);
-    unregister_external_allocation(MemoryIdentifier(textureID));
+    unregister_external_allocation(TextureMemoryOwner(textureID));
     glDeleteTextures(1, &texture->m_Texture);
     for (int& bound : m_State.textures)
         if (bound == static_cast<int>(texture->m_Texture))

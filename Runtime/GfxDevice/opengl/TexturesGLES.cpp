@@ -79,11 +79,6 @@ GLenum GetTextureTarget(int target)
     return target == kTexDimCube ? GL_TEXTURE_CUBE_MAP : target == kTexDim3D ? GL_TEXTURE_3D : GL_TEXTURE_2D;
 }
 
-const void* GetMemoryIdentifier(TextureID textureID)
-{
-    return reinterpret_cast<const void*>(static_cast<intptr_t>(textureID));
-}
-
 int RoundUpToBlock(int side)
 {
     return (std::max(side, 1) + 3) & ~3;
@@ -408,7 +403,7 @@ void TexturesGLES::DeleteAll()
 void TexturesGLES::ForgetAll()
 {
     for (auto& reported : m_Reported)
-        unregister_external_allocation(GetMemoryIdentifier(reported.first));
+        unregister_external_allocation(TextureMemoryOwner(reported.first));
     m_Reported.clear();
     for (const auto& texture : m_Textures)
         TextureIdMap::RemoveTexture(texture.first);
@@ -427,12 +422,12 @@ void TexturesGLES::Publish(TextureID textureID, GLuint name)
 void TexturesGLES::Report(TextureID textureID, size_t bytes)
 {
     Withdraw(textureID);
-    register_external_allocation(GetMemoryIdentifier(textureID), bytes, this, __FILE__, __LINE__);
+    register_external_allocation(TextureMemoryOwner(textureID), bytes, nullptr, __FILE__, __LINE__);
     m_Reported[textureID] = bytes;
 }
 
 void TexturesGLES::Withdraw(TextureID textureID)
 {
     if (m_Reported.erase(textureID) != 0)
-        unregister_external_allocation(GetMemoryIdentifier(textureID));
+        unregister_external_allocation(TextureMemoryOwner(textureID));
 }

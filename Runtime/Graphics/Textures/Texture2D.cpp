@@ -15,6 +15,7 @@
 #include "Runtime/Graphics/Textures/TexturePixelSet.h"
 #include "Runtime/Graphics/Textures/TextureUpload.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Profiler/MemoryProfiler.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Serialize/Persistence/PersistentManager.h"
 #include "Runtime/Serialize/SwapEndianBytes.h"
@@ -170,7 +171,14 @@ void Texture2D::MainThreadCleanup()
 
 int64_t Texture2D::GetRuntimeMemorySize() const
 {
-    return Super::GetRuntimeMemorySize();
+    int64_t size = Super::GetRuntimeMemorySize();
+    if (const MemoryProfiler* profiler = GetMemoryProfiler())
+    {
+        size += int64_t(profiler->GetRelatedMemorySize(TextureMemoryOwner(m_TexID)));
+        if (m_UnscaledTextureUploaded)
+            size += int64_t(profiler->GetRelatedMemorySize(TextureMemoryOwner(m_UnscaledTexID)));
+    }
+    return size;
 }
 
 bool Texture2D::IsNPOTAllowed() const
