@@ -220,6 +220,27 @@ bool SameObjectLights(const ForwardLightRecords& records, const ForwardLightReco
     return true;
 }
 
+void SetLightScissorRect(const Rectf& lightRect, const Rectf& viewport, bool relativeToViewport, GfxDevice& device)
+{
+    float x = lightRect.x * viewport.width, y = lightRect.y * viewport.height;
+    const float w = lightRect.width * viewport.width, h = lightRect.height * viewport.height;
+    if (!relativeToViewport)
+    {
+        x += viewport.x;
+        y += viewport.y;
+    }
+    const auto round = [](float v) { return static_cast<int>(std::floor(v + 0.5f)); };
+    device.SetScissorRect(RectInt(round(x), round(y), round(x + w) - round(x), round(y + h) - round(y)));
+}
+
+void RestoreScissorState(bool wasEnabled, const RectInt& saved, GfxDevice& device)
+{
+    if (wasEnabled)
+        device.SetScissorRect(saved);
+    else
+        device.DisableScissor();
+}
+
 void SetupForwardBaseLights(const ForwardLightRecords& records, const ForwardLightRecord& record, ShaderPassContext& context)
 {
     const ForwardLightParams& params = LightParams();

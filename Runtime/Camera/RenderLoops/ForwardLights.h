@@ -7,6 +7,7 @@
 // per-vertex are folded into the object's spherical harmonics, which start from the light probes
 // for a probe-lit object and from the ambient probe otherwise.
 
+#include "Runtime/Math/Rect.h"
 #include "Runtime/Math/SphericalHarmonics.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -14,6 +15,7 @@
 #include <cstdint>
 
 class AABB;
+class GfxDevice;
 class SharedLightData;
 class Matrix4x4f;
 struct ColorRGBAf;
@@ -108,3 +110,9 @@ void SetLightColorAndTexture(const SharedLightData& light, float scale, ShaderPa
 // colour (× fade) and texture.
 void SetupForwardAddLight(const ActiveLight& light, float fade, ShaderPassContext& context);
 void ClearLightKindKeywords(ShaderPassContext& context);
+// The device scissor over a light's screen rectangle (0..1 of the viewport): the rectangle scaled to
+// the camera's pixel viewport, offset by the viewport's corner unless it is already relative to it,
+// its edges rounded to the nearest pixel.
+void SetLightScissorRect(const Rectf& lightRect, const Rectf& viewport, bool relativeToViewport, GfxDevice& device);
+// Puts back the scissor rectangle saved before the light's draw, or switches the scissor off.
+void RestoreScissorState(bool wasEnabled, const RectInt& saved, GfxDevice& device);

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/Culling/LightCulling.h"
 #include "Runtime/Camera/TestFixtures/ForcedColorSpace.h"
 #include "Runtime/Camera/TestFixtures/RenderLoopTestSupport.h"
+#include "Runtime/GfxDevice/TestFixtures/RecordingGfxDevice.h"
 #include "Runtime/Graphics/Textures/Cubemap.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Graphics/Textures/TextureShaderBinding.h"
@@ -292,4 +293,38 @@ TEST_F(ForwardLightSetup, CookiesOfTheWrongKindOrNotSquareForASpotAreDropped)
             << "type " << row.type << " cookie " << row.cookie;
     }
 }
+}
+
+TEST(LightScissor, TheLightRectangleScaledToTheViewportWithItsEdgesRounded)
+{
+    struct Case
+    {
+        Rectf light;
+        Rectf viewport;
+        bool relative;
+        const char* scissor;
+    };
+    // x = 0.25 * 200 (+ 10), y = 0.1 * 100 (+ 20), right edge x + 100, top edge y + 33.3;
+    // edges round half up, so 0.5 of a pixel goes to the next one.
+    const Case cases[] = {
+        {Rectf(0.25f, 0.1f, 0.5f, 0.333f), Rectf(10.0f, 20.0f, 200.0f, 100.0f), false, "SetScissorRect(60, 30, 100, 33)"},
+        {Rectf(0.25f, 0.1f, 0.5f, 0.333f), Rectf(10.0f, 20.0f, 200.0f, 100.0f), true, "SetScissorRect(50, 10, 100, 33)"},
+        {Rectf(0.0025f, 0.0f, 0.005f, 1.0f), Rectf(0.0f, 0.0f, 200.0f, 64.0f), false, "SetScissorRect(1, 0, 1, 64)"},
+        {Rectf(0.0f, 0.0f, 1.0f, 1.0f), Rectf(0.0f, 0.0f, 320.0f, 240.0f), false, "SetScissorRect(0, 0, 320, 240)"},
+    };
+    for (const Case& c : cases)
+    {
+        RecordingGfxDevice device;
+        SetLightScissorRect(c.light, c.viewport, c.relative, device);
+        EXPECT_EQ(std::vector<std::string>{c.scissor}, device.CallsNamed("SetScissorRect")) << c.scissor;
+    }
+}
+
+TEST(LightScissor, RestoringPutsBackTheSavedRectangleOrSwitchesTheScissorOff)
+{
+    RecordingGfxDevice device;
+    RestoreScissorState(true, RectInt(1, 2, 3, 4), device);
+    RestoreScissorState(false, RectInt(1, 2, 3, 4), device);
+    EXPECT_EQ((std::vector<std::string>{"SetScissorRect(1, 2, 3, 4)"}), device.CallsNamed("SetScissorRect"));
+    EXPECT_EQ(1u, device.CallsNamed("DisableScissor").size());
 }

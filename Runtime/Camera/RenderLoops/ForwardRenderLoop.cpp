@@ -353,6 +353,8 @@ void ForwardQueueState::DrawSortedPasses()
     GfxDevice& device = GetGfxDevice();
     const bool scissorWasOn = device.IsScissorEnabled();
     const RectInt scissor = device.GetScissorRect();
+    const RectInt pixelViewport = device.GetViewport();
+    const Rectf viewport(float(pixelViewport.x), float(pixelViewport.y), float(pixelViewport.width), float(pixelViewport.height));
     Camera& camera = *loop.camera;
     const CullResults& results = *loop.cullResults;
     device.SetViewMatrix(loop.worldToCamera);
@@ -478,7 +480,14 @@ void ForwardQueueState::DrawSortedPasses()
                 ++stats.setPassCalls;
                 if (channels != nullptr)
                 {
+                    // A local light shades only the pixels of its screen rectangle; one around the
+                    // camera or outside the view has none and lights the whole viewport.
+                    const bool scissored = light.type != kLightDirectional && light.onScreen;
+                    if (scissored)
+                        SetLightScissorRect(light.screenRect, viewport, false, device);
                     batch.RenderSingle(object.nodeIndex, object.subsetIndex, *channels);
+                    if (scissored)
+                        RestoreScissorState(scissorWasOn, scissor, device);
                     ++stats.drawnEntries;
                 }
             }
