@@ -326,3 +326,89 @@ void GetClippedFrustumHullPoints(const Vector3f corners[8], const Vector3f& ligh
             points.push_back(exitPoint);
     }
 }
+
+namespace
+{
+struct Point2
+{
+    float x, y;
+};
+
+float Cross(const Point2& o, const Point2& a, const Point2& b)
+{
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+// The convex hull of the points, counter-clockwise, without collinear points; count the vertices.
+int ConvexHull(Point2 (&points)[8], Point2 (&hull)[16])
+{
+    std::sort(points, points + 8, [](const Point2& a, const Point2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    int count = 0;
+    for (int i = 0; i < 8; ++i)
+    {
+        while (count >= 2 && Cross(hull[count - 2], hull[count - 1], points[i]) <= 0.0f)
+            --count;
+        hull[count++] = points[i];
+    }
+    for (int i = 6, lower = count + 1; i >= 0; --i)
+    {
+        while (count >= lower && Cross(hull[count - 2], hull[count - 1], points[i]) <= 0.0f)
+            --count;
+        hull[count++] = points[i];
+    }
+    return count - 1;
+}
+}
+
+bool ClipFrustumSliceAgainstExtrudedBox(const Vector3f corners[8], const MinMaxAABB& box, const Vector3f& direction,
+                                        dynamic_array<Vector3f>& points)
+{
+    const float length = Magnitude(direction);
+    if (!(length > 1e-12f))
+        return false;
+    const Vector3f d = direction / length;
+    // Two axes across the direction; a point's place on them is where the sweep passes it.
+    const Vector3f helper = std::fabs(d.x) < 0.9f ? Vector3f(1.0f, 0.0f, 0.0f) : Vector3f(0.0f, 1.0f, 0.0f);
+    const Vector3f u = Normalize(Cross(d, helper));
+    const Vector3f v = Cross(d, u);
+    Vector3f boxCorners[8];
+    box.GetCorners(boxCorners);
+    Point2 outline[8];
+    for (int i = 0; i < 8; ++i)
+        outline[i] = Point2{Dot(boxCorners[i], u), Dot(boxCorners[i], v)};
+    Point2 hull[16];
+    const int sides = ConvexHull(outline, hull);
+    if (sides < 3)
+        return false;
+    float area = 0.0f;
+    for (int i = 1; i + 1 < sides; ++i)
+        area += Cross(hull[0], hull[i], hull[i + 1]);
+    if (!(area > 1e-12f))
+        return false;
+    // Each outline edge bounds the prism with a plane along the direction, facing in.
+    Plane planes[8];
+    for (int i = 0; i < sides; ++i)
+    {
+        const Point2& a = hull[i];
+        const Point2& b = hull[(i + 1) % sides];
+        const Vector3f normal = u * (a.y - b.y) + v * (b.x - a.x);
+        planes[i] = Plane(normal, -Dot(normal, u * a.x + v * a.y));
+    }
+    static const uint8_t kFaces[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+    for (const uint8_t (&face)[4] : kFaces)
+    {
+        // A quad clipped by at most eight planes gains at most one vertex per plane.
+        Vector3f first[12], second[12];
+        ClipPointList current{first, 12, 0, false}, next{second, 12, 0, false};
+        for (int k = 0; k < 4; ++k)
+            current.Add(corners[face[k]]);
+        for (int i = 0; i < sides && current.count != 0; ++i)
+        {
+            ClipPolygonAgainstPlane(current.count, current.points, planes[i], next, nullptr);
+            std::swap(current, next);
+        }
+        for (int k = 0; k < current.count; ++k)
+            points.push_back(current.points[k]);
+    }
+    return true;
+}

@@ -53,3 +53,9 @@ bool IntersectRayBoxExitPoint(const Vector3f& origin, const Vector3f& direction,
 // from it against the light direction leaves the box (when it does); nothing when they do not meet
 void GetClippedFrustumHullPoints(const Vector3f corners[8], const Vector3f& lightDirection, const MinMaxAABB& box,
                                  dynamic_array<Vector3f>& points);
+// Appends the vertices of a frustum slice (corners as GetFrustumPoints orders them) clipped to the
+// box swept along the direction (the infinite prism over the box's outline seen along it); nothing
+// when they do not meet. false, appending nothing, when the box seen along the direction has no
+// area (a flat box edge-on, a zero direction): the prism then bounds no volume.
+bool ClipFrustumSliceAgainstExtrudedBox(const Vector3f corners[8], const MinMaxAABB& box, const Vector3f& direction,
+                                        dynamic_array<Vector3f>& points);

@@ -346,3 +346,52 @@ TEST(BoundingUtils, HullOfRandomFrustumsKeepsTheirCornersInsideTheBox)
     EXPECT_GT(meetings, 50);
 }
 }
+
+TEST(BoundingUtils, AFrustumSliceClippedToABoxSweptAlongADirectionKeepsWhatLiesOverTheBox)
+{
+    // A slice 4 x 4 x 4 around the origin, a box of 2 x 2 footprint swept along -y: what is left
+    // is the column x, z in 0..1 (the box's footprint inside the slice) at every height of the slice.
+    const Vector3f slice[8] = {Vector3f(-2, -2, -2), Vector3f(2, -2, -2), Vector3f(2, 2, -2), Vector3f(-2, 2, -2),
+                               Vector3f(-2, -2, 2),  Vector3f(2, -2, 2),  Vector3f(2, 2, 2),  Vector3f(-2, 2, 2)};
+    struct Case
+    {
+        MinMaxAABB box;
+        Vector3f direction;
+        bool clips;
+        Vector3f min, max;
+    };
+    const Case cases[] = {
+        {MinMaxAABB(Vector3f(0, 10, 0), Vector3f(1, 11, 1)), Vector3f(0, -1, 0), true, Vector3f(0, -2, 0), Vector3f(1, 2, 1)},
+        // A flat box seen from above still has a footprint.
+        {MinMaxAABB(Vector3f(-1, 0, -3), Vector3f(1, 0, 1)), Vector3f(0, -1, 0), true, Vector3f(-1, -2, -2), Vector3f(1, 2, 1)},
+        // Swept along (1, 1, 0), the box of x, y 3..4 and z 0..1 keeps the band |x - y| <= 1 of z 0..1:
+        // it reaches every x and y of the slice (at its corners x = y) but only z 0..1.
+        {MinMaxAABB(Vector3f(3, 3, 0), Vector3f(4, 4, 1)), Vector3f(1, 1, 0), true, Vector3f(-2, -2, 0), Vector3f(2, 2, 1)},
+    };
+    for (const Case& c : cases)
+    {
+        dynamic_array<Vector3f> points(kMemTempAlloc);
+        ASSERT_EQ(c.clips, ClipFrustumSliceAgainstExtrudedBox(slice, c.box, c.direction, points));
+        ASSERT_FALSE(points.empty());
+        MinMaxAABB bounds;
+        for (const Vector3f& p : points)
+            bounds.Encapsulate(p);
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            EXPECT_NEAR(c.min[axis], bounds.m_Min[axis], 1e-5f) << axis;
+            EXPECT_NEAR(c.max[axis], bounds.m_Max[axis], 1e-5f) << axis;
+        }
+    }
+}
+
+TEST(BoundingUtils, AnExtrudedBoxBesideTheSliceOrSeenEdgeOnClipsNothing)
+{
+    const Vector3f slice[8] = {Vector3f(-2, -2, -2), Vector3f(2, -2, -2), Vector3f(2, 2, -2), Vector3f(-2, 2, -2),
+                               Vector3f(-2, -2, 2),  Vector3f(2, -2, 2),  Vector3f(2, 2, 2),  Vector3f(-2, 2, 2)};
+    dynamic_array<Vector3f> points(kMemTempAlloc);
+    EXPECT_TRUE(ClipFrustumSliceAgainstExtrudedBox(slice, MinMaxAABB(Vector3f(5, 0, 5), Vector3f(6, 1, 6)), Vector3f(0, -1, 0), points));
+    EXPECT_TRUE(points.empty()) << "the swept box passes beside the slice";
+    EXPECT_FALSE(ClipFrustumSliceAgainstExtrudedBox(slice, MinMaxAABB(Vector3f(-1, 0, -1), Vector3f(1, 0, 1)), Vector3f(1, 0, 0), points));
+    EXPECT_FALSE(ClipFrustumSliceAgainstExtrudedBox(slice, MinMaxAABB(Vector3f(-1, 0, -1), Vector3f(1, 1, 1)), Vector3f::zero, points));
+    EXPECT_TRUE(points.empty());
+}

@@ -17,6 +17,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Geometry/BoundingUtils.h"
 #include "Runtime/Geometry/PlaneIntersection.h"
 #include "Runtime/Graphics/RenderTextures/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTextures/RenderTexture.h"
@@ -626,6 +627,17 @@ bool CalculateCascadeMatrices(const ShadowMapJobHeader& header, int cascadeIndex
         corners[i + 4] = nearCorner + (farCorner - nearCorner) * f1;
     }
     const Vector3f right = header.lightToWorld.GetAxisX(), up = header.lightToWorld.GetAxisY(), forward = header.lightToWorld.GetAxisZ();
+    // Close fit: only the part of the slice above the receivers (seen along the light) needs the map.
+    dynamic_array<Vector3f> clipped(kMemTempAlloc);
+    const Vector3f* extentPoints = corners;
+    size_t extentCount = 8;
+    if (!stable && !IsEmpty(header.receiverBounds) && ClipFrustumSliceAgainstExtrudedBox(corners, header.receiverBounds, forward, clipped))
+    {
+        if (clipped.empty())
+            return false;
+        extentPoints = clipped.data();
+        extentCount = clipped.size();
+    }
 
     // depth range of the casters and receivers along the light
     MinMaxAABB depthBox = header.casterBoundsInRegion;
@@ -664,8 +676,9 @@ bool CalculateCascadeMatrices(const ShadowMapJobHeader& header, int cascadeIndex
     else
     {
         float xMin = std::numeric_limits<float>::infinity(), xMax = -xMin, yMin = xMin, yMax = -xMin;
-        for (const Vector3f& c : corners)
+        for (size_t i = 0; i < extentCount; ++i)
         {
+            const Vector3f& c = extentPoints[i];
             xMin = std::min(xMin, Dot(c, right));
             xMax = std::max(xMax, Dot(c, right));
             yMin = std::min(yMin, Dot(c, up));

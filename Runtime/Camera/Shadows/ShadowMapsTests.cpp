@@ -213,6 +213,36 @@ TEST_F(ShadowMapsTest, ASingleCascadeMapLeavesAOneTexelBorderUndrawn)
     ReleaseMap(header);
 }
 
+TEST_F(ShadowMapsTest, ACloseFitCascadeCoversTheReceiversSeenFromTheLight)
+{
+    // The sun shines straight down on receivers 10 wide (x -5..5) and 10 deep (z 5..15), all inside
+    // the view: the one cascade's map spans exactly their footprint, 10 x 10 units over 2048 texels.
+    quality->SetShadowProjection(kShadowProjCloseFit);
+    Camera& camera = MakeCamera();
+    Light& sun = Sun();
+    Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kCaster))});
+    CullResults results;
+    ActiveLight light;
+    ShadowMapJobHeader* header = DrawMap(camera, sun, results, light);
+    ASSERT_NE(nullptr, header);
+    ASSERT_EQ(1, header->shading.cascadeCount);
+    const ShadowCascade& cascade = header->cascades[0];
+    EXPECT_TRUE(cascade.valid);
+    EXPECT_NEAR(10.0f / 2048.0f, cascade.texelWidth, 1e-6f);
+    EXPECT_NEAR(10.0f / 2048.0f, cascade.texelHeight, 1e-6f);
+    // The receivers' near corner (x -5, z 5) lands within a texel of the map's left and bottom
+    // edges, their far corner (x 5, z 15) within a texel of its right and top edges.
+    Vector3f nearCorner, farCorner;
+    cascade.worldToShadow.PerspectiveMultiplyPoint3(Vector3f(-5, 0, 5), nearCorner);
+    cascade.worldToShadow.PerspectiveMultiplyPoint3(Vector3f(5, 0, 15), farCorner);
+    const float texel = 1.0f / 2048.0f;
+    EXPECT_NEAR(0.0f, std::min(nearCorner.x, farCorner.x), texel);
+    EXPECT_NEAR(1.0f, std::max(nearCorner.x, farCorner.x), texel);
+    EXPECT_NEAR(0.0f, std::min(nearCorner.y, farCorner.y), texel);
+    EXPECT_NEAR(1.0f, std::max(nearCorner.y, farCorner.y), texel);
+    ReleaseMap(header);
+}
+
 TEST_F(ShadowMapsTest, TwoCascadesShareAHalfHeightAtlasSideBySide)
 {
     graphics->SetUseScreenSpaceShadows(true);
