@@ -68,6 +68,11 @@ struct GraphicsCaps
     bool hasStencil = false;                 // the back buffer and render targets carry stencil
     bool deviceClearAnyViewport = false;     // the device's clear stays inside the viewport the caller limits it to
     bool requiresFullClears = false;         // cameras clear colour with depth and stencil even under a skybox
+    // Shadow-map work-arounds a device asks for.
+    bool packsPointShadowsIntoColor = false; // point-light shadow cubes in four 8-bit channels
+    bool forcesShadowMapFiltering = false;   // shadow maps always sample bilinearly
+    bool lacksFilteredShadowMaps = false;    // shadow maps are never filtered unless forced
+    bool doublesShadowBias = false;          // point-light shadow bias twice over
     int  sparseTextures = 0;                 // non-zero when sparse textures are supported
     uint32_t requiredShaderChannels = 0;     // channels fed from a default stream when a mesh lacks them
     bool supportsRenderTextureFormat[kRenderTextureFormatCount];

@@ -129,6 +129,13 @@ bool ChooseFormat(ShadowMapJobHeader& header, int size)
     if (!caps.hasRenderToCubemap)
         return false;
     header.cube = true;
+    if (caps.packsPointShadowsIntoColor)
+    {
+        if (!caps.supportsRenderTextureFormat[kRTFormatARGB32])
+            return false;
+        header.format = kRTFormatARGB32;
+        return true;
+    }
     for (int format : {14, 12, 15})
         if (caps.supportsRenderTextureFormat[format])
         {
@@ -780,7 +787,10 @@ RenderTexture* RenderShadowmap(ShadowMapJobHeader& header, const ShaderPassConte
     if (texture == nullptr)
         return nullptr;
     texture->SetName("Shadowmap");
-    const bool filtered = header.format == kRTFormatShadowMap && (header.cullData.collectsOnScreen || header.shadowType == kShadowsSoft);
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const bool filtered = header.format == kRTFormatShadowMap &&
+                          (caps.forcesShadowMapFiltering ||
+                           ((header.cullData.collectsOnScreen || header.shadowType == kShadowsSoft) && !caps.lacksFilteredShadowMaps));
     texture->SetFilterMode(filtered ? kTexFilterBilinear : kTexFilterNearest);
     if (!texture->IsCreated() && !texture->Create())
     {
@@ -802,6 +812,7 @@ RenderTexture* RenderShadowmap(ShadowMapJobHeader& header, const ShaderPassConte
     const bool softScreen = header.shadowType == kShadowsSoft && GetGraphicsCaps().shaderCaps >= 30 && header.cullData.collectsOnScreen &&
                             SoftShadowsEnabled();
     data->normalBiasFactor = header.normalBias * (softScreen ? 2.5f : 1.0f);
+    data->doubledBias = GetGraphicsCaps().doublesShadowBias;
     // sort keys on this thread: (two-sided << 31 | material state) high, (node value << 16 | depth) low
     for (size_t c = 0; c < header.casters.size(); ++c)
     {

@@ -286,6 +286,87 @@ TEST_F(ShadowMapsTest, WithoutCollectionOnScreenTheSunDrawsOneCascade)
     ReleaseMap(header);
 }
 
+TEST_F(ShadowMapsTest, APointLightsCubeTakesColourAndTwiceTheBiasOnDevicesThatAskForThem)
+{
+    // A point light at z 10 with range 10 over a caster at z 12: its cube is a float format and its
+    // bias the light's own, or on a device that asks for both, four 8-bit channels and twice the bias.
+    Camera& camera = MakeCamera();
+    Light& lamp = MakeLight(kLightPoint, ColorRGBAf(1, 1, 1, 1), 1.0f, Vector3f(0, 0, 10));
+    lamp.SetRange(10.0f);
+    lamp.SetShadows(kShadowsHard);
+    Drawn(Vector3f(0, 0, 12), {&MaterialOf(ShaderOf(kCaster))});
+    int biasIndex = -1;
+    ASSERT_TRUE(IsBuiltinVectorParam("tolva_LightShadowBias", &biasIndex));
+    for (const bool asks : {false, true})
+    {
+        GetGraphicsCaps().packsPointShadowsIntoColor = asks;
+        GetGraphicsCaps().doublesShadowBias = asks;
+        CullResults results;
+        camera.CustomCull(0, results);
+        ActiveLight light;
+        light.sharedData = &lamp.GetSharedLightData();
+        light.type = kLightPoint;
+        light.shadowType = kShadowsHard;
+        light.position = Vector3f(0, 0, 10);
+        light.range = 10.0f;
+        light.boundingSphere = Sphere(Vector3f(0, 0, 10), 10.0f);
+        ShadowCameraCullData data;
+        SetupShadowCullData(camera, camera.GetPosition(), results, data);
+        ShadowCasterCulling* culling = StartShadowCasterCulling(light, data);
+        ShadowMapJobHeader* header = PrepareShadowmap(light, culling, data, MinMaxAABB(Vector3f(-5, -1, 5), Vector3f(5, 1, 15)));
+        ReleaseShadowCasterCulling(culling);
+        ASSERT_NE(nullptr, header) << asks;
+        EXPECT_TRUE(header->cube);
+        if (asks)
+            EXPECT_EQ(kRTFormatARGB32, header->format);
+        else
+            EXPECT_NE(kRTFormatARGB32, header->format);
+        ASSERT_NE(nullptr, RenderShadowmap(*header, GetDefaultPassContext()));
+        const float bias = lamp.GetShadowSettings().m_Bias;
+        EXPECT_FLOAT_EQ(asks ? 2.0f * bias : bias, GetGfxDevice().GetBuiltinParamValues().GetVectorParam(biasIndex).x);
+        ReleaseMap(header);
+    }
+}
+
+TEST_F(ShadowMapsTest, DevicesThatForceOrRefuseFilteringDecideTheMapsFilter)
+{
+    // A hard sun not collected on screen is point-filtered unless the device forces filtering; a
+    // soft one is filtered unless the device has no filtered shadow maps (and does not force them).
+    struct Case
+    {
+        bool soft, forces, lacks;
+        TextureFilterMode filter;
+    };
+    const Case cases[] = {
+        {false, false, false, kTexFilterNearest}, {false, true, false, kTexFilterBilinear}, {true, false, false, kTexFilterBilinear},
+        {true, false, true, kTexFilterNearest},   {true, true, true, kTexFilterBilinear},
+    };
+    Camera& camera = MakeCamera();
+    Light& sun = Sun();
+    Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kCaster))});
+    for (const Case& c : cases)
+    {
+        GetGraphicsCaps().forcesShadowMapFiltering = c.forces;
+        GetGraphicsCaps().lacksFilteredShadowMaps = c.lacks;
+        sun.SetShadows(c.soft ? kShadowsSoft : kShadowsHard);
+        CullResults results;
+        ActiveLight light;
+        camera.CustomCull(0, results);
+        light.sharedData = &sun.GetSharedLightData();
+        light.type = kLightDirectional;
+        light.shadowType = c.soft ? kShadowsSoft : kShadowsHard;
+        ShadowCameraCullData data;
+        SetupShadowCullData(camera, camera.GetPosition(), results, data);
+        ShadowCasterCulling* culling = StartShadowCasterCulling(light, data);
+        ShadowMapJobHeader* header = PrepareShadowmap(light, culling, data, MinMaxAABB(Vector3f(-5, -1, 5), Vector3f(5, 1, 15)));
+        ReleaseShadowCasterCulling(culling);
+        ASSERT_NE(nullptr, header);
+        ASSERT_NE(nullptr, RenderShadowmap(*header, GetDefaultPassContext()));
+        EXPECT_EQ(int(c.filter), header->texture->GetSettings().m_FilterMode) << c.soft << c.forces << c.lacks;
+        ReleaseMap(header);
+    }
+}
+
 TEST_F(ShadowMapsTest, ASoftSunCollectedOnScreenTakesTwoAndAHalfTimesItsNormalBiasFromShaderLevelThirty)
 {
     graphics->SetUseScreenSpaceShadows(true);
