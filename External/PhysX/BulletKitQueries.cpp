@@ -136,17 +136,34 @@ uint32_t HitFace(const BulletShape& shape, const btCollisionWorld::LocalShapeInf
 
 struct RayCollector : btCollisionWorld::RayResultCallback
 {
-    RayCollector(QueryCollector& collector, const Vector3f& origin, const Vector3f& direction, float length)
-        : collector(collector), origin(origin), direction(direction), length(length)
+    RayCollector(QueryCollector& collector, const Vector3f& origin, const Vector3f& direction, float length, uint32_t hitFlags)
+        : collector(collector), origin(origin), direction(direction), length(length), bothSides((hitFlags & kKitHitMeshBothSides) != 0)
     {
         // Bullet's default ray test against convex shapes is approximate: on a wide box its hits
         // stray by centimetres, which a wheel's damper would turn into shaking.
         m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
 
+    // Bullet tests each object it asks about here next, with the flags as they then are: a mesh's
+    // triangles face one way unless both sides are asked for (a ray from behind one, from inside
+    // a closed mesh or from below a floor, passes through); a height field's are met from both.
     bool needsCollision(btBroadphaseProxy* proxy) const override
     {
-        return collector.Candidate(*ObjectOfProxy(proxy));
+        const btCollisionObject* object = ObjectOfProxy(proxy);
+        if (!collector.Candidate(*object))
+            return false;
+        const BulletShape* single = object->getUserIndex() == kGhostObject || !IsDynamicObject(*object) ? ShapeOfObject(object, 0) : nullptr;
+        const bool field = single != nullptr && single->geometry.type == kKitGeometryHeightField;
+        const_cast<RayCollector*>(this)->FilterBackFaces(!bothSides && !field);
+        return true;
+    }
+
+    void FilterBackFaces(bool filter)
+    {
+        if (filter)
+            m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces;
+        else
+            m_flags &= ~unsigned(btTriangleRaycastCallback::kF_FilterBackfaces);
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
@@ -175,6 +192,7 @@ struct RayCollector : btCollisionWorld::RayResultCallback
     QueryCollector& collector;
     Vector3f origin, direction;
     float length;
+    bool bothSides;
 };
 
 struct SweepCollector : btCollisionWorld::ConvexResultCallback
@@ -278,7 +296,7 @@ bool Overlap(btDiscreteDynamicsWorld& world, btCollisionShape& shape, const KitP
 }
 
 bool BulletPhysicsKit::SceneRaycast(KitScene&, const Vector3f& origin, const Vector3f& direction, float distance, KitHitBuffer& hits,
-                                    uint32_t, const KitFilterData& data, uint32_t queryFlags, KitQueryFilter* filter)
+                                    uint32_t hitFlags, const KitFilterData& data, uint32_t queryFlags, KitQueryFilter* filter)
 {
     hits.hasBlock = false;
     if (!(distance > 0.0f))
@@ -286,7 +304,7 @@ bool BulletPhysicsKit::SceneRaycast(KitScene&, const Vector3f& origin, const Vec
     btDiscreteDynamicsWorld& world = m_State->world;
     const float length = ReachedLength(world, origin, distance, 0.0f);
     QueryCollector collector(hits, data, queryFlags, filter);
-    RayCollector callback(collector, origin, direction, length);
+    RayCollector callback(collector, origin, direction, length, hitFlags);
     world.rayTest(ToBullet(origin), ToBullet(origin + direction * length), callback);
     return collector.Finish();
 }

@@ -196,8 +196,8 @@ TEST(BulletKitQueries, OverlapsFindEachShapeOnce)
     EXPECT_FALSE(scene.kit.SceneOverlap(*scene.kit.GetScene(), KitGeometry::Sphere(0.2f), At(0, 5, 0), none, kNoData, flags | kKitQueryAnyHit | kKitQueryNoBlock, &block));
 }
 
-// A ray onto the triangle (0,0,0) (2,0,0) (0,0,2) at (0.5, 0, 1): triangle 0, barycentric u 0.25
-// (towards the second corner), v 0.5 (towards the third).
+// A ray onto the triangle (0,0,0) (2,0,0) (0,0,2), whose front faces -y, at (0.5, 0, 1): triangle 0,
+// barycentric u 0.25 (towards the second corner), v 0.5 (towards the third).
 TEST(BulletKitQueries, MeshHitsGiveTheirTriangleAndBarycentricCoordinate)
 {
     Scene scene;
@@ -207,7 +207,7 @@ TEST(BulletKitQueries, MeshHitsGiveTheirTriangleAndBarycentricCoordinate)
     ASSERT_NE(nullptr, mesh);
     scene.Static("Mesh", KitGeometry::Mesh(kKitGeometryTriangleMesh, mesh, Vector3f(1, 1, 1)), At(0, 0, 0));
     KitHitBuffer hits(nullptr, 0);
-    ASSERT_TRUE(scene.kit.SceneRaycast(*scene.kit.GetScene(), Vector3f(0.5f, 3, 1), Vector3f(0, -1, 0), 10, hits, 15, kNoData, kAll, nullptr));
+    ASSERT_TRUE(scene.kit.SceneRaycast(*scene.kit.GetScene(), Vector3f(0.5f, -3, 1), Vector3f(0, 1, 0), 10, hits, 15, kNoData, kAll, nullptr));
     EXPECT_EQ(0u, hits.block.faceIndex);
     EXPECT_NEAR(3.0f, hits.block.distance, 1e-4f);
     EXPECT_NEAR(0.25f, hits.block.u, 1e-4f);

@@ -1,10 +1,12 @@
 #include "External/PhysX/BulletPhysicsKit.h"
 
 #include "External/PhysX/BulletKitState.h"
+#include "External/PhysX/PhysicsKitQueries.h"
 
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
 #include <array>
@@ -823,7 +825,7 @@ KitBounds BulletPhysicsKit::GetWorldBounds(const KitGeometry& geometry, const Ki
 }
 
 int BulletPhysicsKit::Raycast(const Vector3f& origin, const Vector3f& direction, float maxDistance, const KitGeometry& geometry,
-                              const KitPose& pose, uint32_t, int maxHits, KitRaycastHit* hits, bool) const
+                              const KitPose& pose, uint32_t hitFlags, int maxHits, KitRaycastHit* hits, bool) const
 {
     if (maxHits <= 0 || !(maxDistance > 0.0f))
         return 0;
@@ -841,6 +843,10 @@ int BulletPhysicsKit::Raycast(const Vector3f& origin, const Vector3f& direction,
     const btTransform from(btQuaternion::getIdentity(), ToBullet(origin));
     const btTransform to(btQuaternion::getIdentity(), ToBullet(origin + direction * length));
     ClosestHit result;
+    // A mesh's triangles face one way unless both sides are asked for; a height field's are met
+    // from both.
+    if ((hitFlags & kKitHitMeshBothSides) == 0 && geometry.type != kKitGeometryHeightField)
+        result.m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces;
     btCollisionWorld::rayTestSingle(from, to, &object, shape.get(), transform, result);
     if (!result.hasHit())
         return 0;
