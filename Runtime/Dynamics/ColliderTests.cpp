@@ -238,6 +238,7 @@ TEST_F(RecordedColliderTest, ConcaveMeshOnADynamicBodyOnlyAnswersQueries)
     body.SetIsKinematic(true);
     Mesh* mesh = static_cast<Mesh*>(Object::Produce(Mesh::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
     Keep(*mesh);
+    mesh->SetName("Ramp");
     mesh->SetIsReadable(true);
     const Vector3f points[] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 0, 1)};
     mesh->SetVertices(points, 3);
@@ -254,5 +255,9 @@ TEST_F(RecordedColliderTest, ConcaveMeshOnADynamicBodyOnlyAnswersQueries)
     EXPECT_TRUE(GetPhysicsManager().HasPendingMeshColliderMessages());
     GetPhysicsManager().ReportMeshColliderMessages();
     EXPECT_EQ(1u, ConsoleLinesContaining("Non-convex MeshCollider with non-kinematic Rigidbody is no longer supported in Tolva 5."));
+    // One entry: the message, a blank, the collider's path and its mesh.
+    EXPECT_EQ(1u, ConsoleLinesContaining("Non-convex MeshCollider with non-kinematic Rigidbody is no longer supported in Tolva 5.\nIf you "
+                                         "want to use a non-convex mesh either make the Rigidbody kinematic or remove the Rigidbody component. "
+                                         "Scene hierarchy path \"Object\", Mesh asset path \"\" Mesh name \"Ramp\""));
 }
 }

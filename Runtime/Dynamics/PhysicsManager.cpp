@@ -384,16 +384,16 @@ void PhysicsManager::ReportMeshColliderMessages()
         ListNode<MeshColliderMessage>& node = m_MeshColliderMessages.front();
         node.RemoveFromList();
         const MeshColliderMessage& message = *node.GetData();
-        std::string text = message.text;
-        const TolvaStr path = GetSceneHierarchyPathDescription(message.collider);
-        if (!path.empty())
-            text += std::string("\n") + path.c_str();
+        // The message, a blank and where the collider is: its scene path, then for a mesh
+        // collider its mesh (the asset path is unknown in the player).
+        std::string description = GetSceneHierarchyPathDescription(message.collider).c_str();
         if (const MeshCollider* meshCollider = dynamic_cast<const MeshCollider*>(message.collider))
         {
             const Mesh* mesh = meshCollider->GetSharedMesh();
             if (mesh != nullptr)
-                text += Format("\nMesh name \"%s\"", mesh->GetName()).c_str();
+                description += Format(", Mesh asset path \"\" Mesh name \"%s\"", mesh->GetName()).c_str();
         }
+        const std::string text = message.text + " " + description;
         ErrorStringObject(text.c_str(), message.collider != nullptr ? message.collider->GetInstanceID() : 0);
     }
 }
