@@ -43,6 +43,9 @@ const ProfilerInformation gUpdateTransformsMarker("Physics2D.UpdateTransforms", 
 const ProfilerInformation gCallbacksMarker("Physics2D.Callbacks", kProfilerPhysics);
 const ProfilerInformation gMovementStateMarker("Physics2D.MovementState", kProfilerPhysics);
 const ProfilerInformation gDynamicUpdateMarker("Physics2D.DynamicUpdate", kProfilerPhysics);
+
+// An angular velocity (radians a second) at or below which an extrapolated body does not turn.
+const float kLeastExtrapolatedTurn = 0.000001f;
 }
 
 float Get2DAngle(const Quaternionf& q)
@@ -332,6 +335,13 @@ void Physics2DManager::DynamicUpdate(float now, float fixedTime, float fixedStep
             const Vector2f velocity = rigidbody.GetVelocity();
             position.x = state.stepEnd.position.x + velocity.x * elapsed;
             position.y = state.stepEnd.position.y + velocity.y * elapsed;
+            // Turned about the world z axis as far as the body turns in the time past the step.
+            const float angularVelocity = body->GetAngularVelocity();
+            if (std::fabs(angularVelocity) > kLeastExtrapolatedTurn)
+            {
+                const float half = angularVelocity * elapsed * 0.5f;
+                rotation = Quaternionf(0.0f, 0.0f, std::sin(half), std::cos(half)) * rotation;
+            }
         }
         state.writingTransform = true;
         rigidbody.GetGameObject().QueryComponentTransform()->SetPositionAndRotationSafe(position, rotation);

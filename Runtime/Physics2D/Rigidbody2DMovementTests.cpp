@@ -116,6 +116,31 @@ TEST_F(Rigidbody2DMovementTest, FramesBetweenStepsShowInterpolatedAndExtrapolate
     }
 }
 
+// An extrapolated body turning at 90 degrees a second (no drag) ends two steps at 3.6 degrees; a
+// frame 0.01 s later shows it turned on by 0.9, at 4.5 degrees about z, while the body stays at
+// 3.6. A body that does not turn is shown at its step's angle.
+TEST_F(Rigidbody2DMovementTest, ExtrapolatedFramesTurnByTheAngularVelocity)
+{
+    struct Case { float degreesPerSecond; float drawn; };
+    const Case cases[] = {{90.0f, 4.5f}, {-90.0f, -4.5f}, {0.0f, 0.0f}};
+    for (const Case& c : cases)
+    {
+        Rigidbody2D& body = NewBody("Spinner");
+        body.SetGravityScale(0.0f);
+        body.SetAngularDrag(0.0f);
+        body.SetInterpolation(Rigidbody2D::kExtrapolate);
+        body.SetAngularVelocity(c.degreesPerSecond);
+        Step(2);
+        m_Manager->DynamicUpdate(1.01f, 1.0f, 0.02f);
+        const Quaternionf drawn = body.GetGameObject().QueryComponent<Transform>()->GetRotation();
+        const float half = c.drawn * 0.0174532924f * 0.5f;
+        EXPECT_NEAR(std::sin(half), drawn.z, 1e-5f) << c.degreesPerSecond;
+        EXPECT_NEAR(std::cos(half), drawn.w, 1e-5f) << c.degreesPerSecond;
+        EXPECT_NEAR(c.drawn * 0.8f, body.GetRotation(), 1e-3f) << "the body itself is not turned";
+        DestroyObjectHighLevel(&body.GetGameObject(), true);
+    }
+}
+
 // A teleported body is shown where it went until a step has ended; a sleeping one is not drawn.
 TEST_F(Rigidbody2DMovementTest, TeleportedAndSleepingBodiesAreNotInterpolated)
 {
