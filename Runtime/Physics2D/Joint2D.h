@@ -53,6 +53,9 @@ class Joint2D : public Tolva::Behaviour
     float    GetReactionTorque(float timeStep) const;
 
     b2Joint* GetJoint() const                       { return m_Joint; }
+    // Destroyed, then made when enabled and active; a joint made anew reads its bodies' poses and
+    // scales again.
+    void     RecreateJoint(bool forgetState);
     // Box2D destroyed the joint with one of its bodies.
     void     ForgetDestroyedJoint()                 { m_Joint = nullptr; }
     ListNode<Joint2D>& GetBreakNode()               { return m_BreakNode; }
@@ -80,7 +83,6 @@ protected:
     virtual void CreateJoint() = 0;
     // Destroys the Box2D joint; kinds that keep a reference angle save it first unless forgetting.
     virtual void DestroyJoint(bool forgetState);
-    void    RecreateJoint(bool forgetState);        // destroyed, then made when enabled and active
 
     // Whether the kind may make its joint now: the game object is active and has a Rigidbody2D
     // (warned without one), and a connected rigid body, when there is one, is on an active game

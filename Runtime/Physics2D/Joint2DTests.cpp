@@ -93,6 +93,33 @@ TEST_F(Joint2DTest, AutomaticConnectedAnchorIsTakenAtTheFirstCreationOnly)
     EXPECT_NEAR(4.0f, hinge.GetConnectedAnchor().y, 1e-5f);
 }
 
+// A hinge on a weight at the origin, anchored at (1, 0) and connected to a body at (4, 0) at its
+// anchor (0.5, 1). Scaling the weight by 2 in x makes the joint anew with its own anchor at (2, 0)
+// and leaves the body where it was; scaling the connected body by 3 in y makes the joint anew from
+// that body too, its anchor at (0.5, 3).
+TEST_F(Joint2DTest, ScalingEitherBodyMakesItsJointsAnewWithScaledAnchors)
+{
+    Tolva::GameObject& weight = NewWeight("Weight", Vector3f(0, 0, 0));
+    Tolva::GameObject& other = NewWeight("Other", Vector3f(4, 0, 0));
+    HingeJoint2D& hinge = Add<HingeJoint2D>(weight);
+    hinge.SetAutoConfigureConnectedAnchor(false);
+    hinge.SetConnectedBody(PPtr<Rigidbody2D>(&BodyOf(other)));
+    hinge.SetAnchor(Vector2f(1.0f, 0.0f));
+    hinge.SetConnectedAnchor(Vector2f(0.5f, 1.0f));
+    const auto joint = [&] { return static_cast<b2RevoluteJoint*>(hinge.GetJoint()); };
+    ASSERT_NE(nullptr, joint());
+    EXPECT_NEAR(1.0f, joint()->GetLocalAnchorA().x, 1e-5f);
+    weight.QueryComponent<Transform>()->SetLocalScale(Vector3f(2, 1, 1));
+    ASSERT_NE(nullptr, joint());
+    EXPECT_NEAR(2.0f, joint()->GetLocalAnchorA().x, 1e-5f);
+    EXPECT_NEAR(0.0f, BodyOf(weight).GetBody()->GetPosition().x, 1e-6f);
+    EXPECT_NEAR(1.0f, joint()->GetLocalAnchorB().y, 1e-5f);
+    other.QueryComponent<Transform>()->SetLocalScale(Vector3f(1, 3, 1));
+    ASSERT_NE(nullptr, joint());
+    EXPECT_NEAR(0.5f, joint()->GetLocalAnchorB().x, 1e-5f);
+    EXPECT_NEAR(3.0f, joint()->GetLocalAnchorB().y, 1e-5f);
+}
+
 TEST_F(Joint2DTest, JointConnectedToItsOwnBodyIsRefusedWithTheWarning)
 {
     Tolva::GameObject& object = NewWeight("Selfie", Vector3f(0, 0, 0));

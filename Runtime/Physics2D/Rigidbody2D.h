@@ -148,6 +148,9 @@ class Rigidbody2D : public Tolva::Component
     bool  IsTouching(const Collider2D* other) const;
     bool  IsTouchingLayers(uint32_t layerMask) const;
     void  RecreateColliders();                      // the colliders below attach to this body
+    // Every joint component on the body is made again, for its anchors to follow the transforms;
+    // outside play their saved state is forgotten.
+    void  RecreateAttachedJoints();
 
     // The manager's side of the movement traffic.
     MovementState& GetMovementState()               { return m_Movement; }

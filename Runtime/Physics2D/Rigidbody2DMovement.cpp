@@ -5,15 +5,19 @@
 
 #include "Runtime/BaseClasses/AnimatorMoveRecord.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 
 #include <box2d/b2_body.h>
+#include <box2d/b2_joint.h>
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -267,11 +271,29 @@ void Rigidbody2D::ResetInvalidPose()
     if (m_Body == nullptr)
         return;
     m_Body->SetTransform(b2Vec2(0.0f, 0.0f), 0.0f);
-    if (m_Body->GetType() == b2_staticBody)
+    if (m_Body->GetType() != b2_staticBody)
+    {
+        m_Body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+        if (!m_Body->IsFixedRotation())
+            m_Body->SetAngularVelocity(0.0f);
+    }
+    RecreateAttachedJoints();
+}
+
+void Rigidbody2D::RecreateAttachedJoints()
+{
+    if (m_Body == nullptr)
         return;
-    m_Body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
-    if (!m_Body->IsFixedRotation())
-        m_Body->SetAngularVelocity(0.0f);
+    // Gathered first: each re-creation takes its joint out of the body's list.
+    std::vector<Joint2D*> joints;
+    for (b2JointEdge* edge = m_Body->GetJointList(); edge != nullptr; edge = edge->next)
+    {
+        if (Joint2D* joint = reinterpret_cast<Joint2D*>(edge->joint->GetUserData().pointer))
+            joints.push_back(joint);
+    }
+    const bool forgetState = !IsWorldPlaying();
+    for (Joint2D* joint : joints)
+        joint->RecreateJoint(forgetState);
 }
 
 bool Rigidbody2D::TransformMovedFromPose(const Transform& transform) const
@@ -307,7 +329,12 @@ void Rigidbody2D::TransformChanged(int mask)
     const bool rotationChanged = (mask & 2) != 0;
     const bool moved = positionChanged && TransformMovedFromPose(transform);
     if (!positionChanged && !rotationChanged)
+    {
+        // Joint anchors scale with the transforms.
+        if ((mask & 8) != 0)
+            RecreateAttachedJoints();
         return;
+    }
     m_Movement.transformPose.position = transform.GetPosition();
     m_Movement.transformPose.rotation = transform.GetRotation();
     b2Vec2 target = m_Body->GetPosition();
@@ -331,4 +358,5 @@ void Rigidbody2D::TransformChanged(int mask)
         if (rotationChanged)
             FinishMoveRotation();
     }
+    RecreateAttachedJoints();
 }
