@@ -113,6 +113,29 @@ TEST_F(AnimationTest, AHigherLayerTakesTheCurvesItAnimatesAndLeavesTheOthers)
     EXPECT_NEAR(Root().GetLocalScale().x, 2.0f, 1e-5f);
 }
 
+// Layer 1's "Over" drives x alone, though "Zscale", a state of layer 0 that animates only the
+// scale, sits between it and layer 0's "Base" in the state order (by layer, then name descending):
+// states that do not animate a curve take no part in its layers' shares.
+TEST_F(AnimationTest, AHigherLayerKeepsItsCurvesWhateverStatesWithoutThemSitBelowIt)
+{
+    AddConstantClip("Base", Vector3f(2, 0, 0));
+    AddConstantClip("Over", Vector3f(5, 0, 0));
+    AnimationClip& scale = MakeClip();
+    scale.SetLegacy(true);
+    scale.SetName("Zscale");
+    Vector3Curve curve;
+    curve.curve.AddKey(AnimationCurveVec3::Keyframe(0.0f, Vector3f(3, 3, 3)));
+    curve.curve.AddKey(AnimationCurveVec3::Keyframe(1.0f, Vector3f(3, 3, 3)));
+    scale.GetScaleCurves().push_back(curve);
+    m_Animation->AddClip(&scale, "Zscale", std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), false);
+    Enable("Over", 1.0f, 1);
+    Enable("Zscale", 1.0f, 0);
+    Enable("Base", 1.0f, 0);
+    m_Animation->Sample();
+    EXPECT_NEAR(Root().GetLocalPosition().x, 5.0f, 1e-5f);
+    EXPECT_NEAR(Root().GetLocalScale().x, 3.0f, 1e-5f);
+}
+
 TEST_F(AnimationTest, TheBlendFollowsEveryChangeOfThePlayingStates)
 {
     AddConstantClip("A", Vector3f(2, 0, 0));
