@@ -129,11 +129,13 @@ struct ParticleRuntimeState
     int32_t collisionSkipCountdown = 0;
     dynamic_array<ParticleEmissionRecord> emissionReplay = dynamic_array<ParticleEmissionRecord>(kMemParticles);
     // Sub-emitters: this update's descriptors by kind and, from an update job, the records
-    // waiting for the main thread (at most kMaxPendingSubEmissions; filled in a job, emptied on the
-    // main thread, so not in a thread's temporary memory).
+    // waiting for the main thread (at most pendingSubEmissionCapacity, itself at most
+    // kMaxPendingSubEmissions; filled in a job, emptied on the main thread, so not in a thread's
+    // temporary memory).
     static constexpr size_t kMaxPendingSubEmissions = 1024;
     std::vector<SubEmitterDescriptor> subEmitters[3];
     dynamic_array<SubEmitterEmitRecord> pendingSubEmissions = dynamic_array<SubEmitterEmitRecord>(kMemParticles);
+    size_t pendingSubEmissionCapacity = 0;
     bool isSubEmitter = false;
     // The frame's wind zones: filled on the main thread before the update job, emptied after it.
     dynamic_array<ParticleWindZone> windZones = dynamic_array<ParticleWindZone>(kMemTempAlloc);

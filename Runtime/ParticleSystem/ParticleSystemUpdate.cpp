@@ -4,6 +4,8 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Settings/QualitySettings.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Jobs/JobQueue.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/ParticleSystem/Modules/InitialModule.h"
 #include "Runtime/ParticleSystem/ParticleCollisionMessages.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
@@ -125,9 +127,10 @@ void ApplyStartSpeedAndInheritVelocity(ParticleSystem& system, size_t from, floa
         inherit.ApplyAtBirth(particles, from, system.GetState().emitterVelocity, u);
 }
 
-// Start values at cycle time t, then each new particle aged by its share of the step.
+// Start values at cycle time t, then each new particle aged by its share of the step, the shares
+// given by the emission's accumulator; a new particle's birth sub-emitters start over its age.
 void InitializeNewParticles(ParticleSystem& system, size_t from, float t, float dt, uint32_t continuousCount, float stepsAhead,
-                            const Matrix4x4f& emissionMatrix)
+                            const Matrix4x4f& emissionMatrix, const EmissionAccumulator& accumulator)
 {
     ParticleArrays& particles = system.GetParticles();
     ParticleRuntimeState& state = system.GetState();
@@ -135,7 +138,7 @@ void InitializeNewParticles(ParticleSystem& system, size_t from, float t, float 
     if (system.GetShapeModule().GetEnabled())
         system.GetShapeModule().Start(state, particles, emissionMatrix, from, true);
     ApplyStartSpeedAndInheritVelocity(system, from, t);
-    const EmissionAccumulator& accumulator = state.emissionAccumulator;
+    const bool births = system.GetModules().sub.GetEnabled();
     size_t count = particles.GetParticleCount();
     for (size_t j = from; j < count;)
     {
@@ -152,9 +155,45 @@ void InitializeNewParticles(ParticleSystem& system, size_t from, float t, float 
         }
         particles.position[j] += (particles.velocity[j] + particles.animatedVelocity[j]) * age;
         AdvanceRotations(particles, j, j + 1, age);
+        if (births)
+            SubModule::Update(system.GetSettings(), state, particles, j, j + 1, age);
         ++j;
     }
     particles.Resize(count);
+}
+
+// The frame of a sub-emission at position: z turned onto the direction of velocity, the up vector
+// leaning from z towards y as the direction comes near z; the identity rotation when no such turn
+// exists (no motion, or an up vector along the direction).
+Matrix4x4f SubEmissionFrame(const Vector3f& position, const Vector3f& velocity)
+{
+    const float length = Magnitude(velocity);
+    const Vector3f direction = length > 0.00001f ? velocity / length : Vector3f(0.0f, 0.0f, 0.0f);
+    const float alongZ = std::fabs(direction.z);
+    const Vector3f up = Vector3f(0.0f, 1.0f, 0.0f) * alongZ + Vector3f(0.0f, 0.0f, 1.0f) * (1.0f - alongZ);
+    Quaternionf rotation(0.0f, 0.0f, 0.0f, 1.0f);
+    if (!LookRotationToQuaternion(direction, up, &rotation))
+        rotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    Matrix4x4f matrix;
+    matrix.SetTR(position, rotation);
+    return matrix;
+}
+
+// One step of dt for the particles from index first on: modules, ageing and motion, their birth
+// sub-emitters and their collisions.
+void AdvanceParticlesFrom(ParticleSystem& system, size_t first, float dt)
+{
+    const ParticleMainSettings& settings = system.GetSettings();
+    ParticleRuntimeState& state = system.GetState();
+    ParticleArrays& particles = system.GetParticles();
+    if (first >= particles.GetParticleCount())
+        return;
+    UpdateModulesPerParticle(system, first, particles.GetParticleCount(), dt);
+    AgeAndIntegrate(settings, state, particles, first, dt);
+    if (system.GetModules().sub.GetEnabled())
+        SubModule::Update(settings, state, particles, first, particles.GetParticleCount(), dt);
+    if (system.GetModules().collision.GetEnabled())
+        system.GetModules().collision.Update(settings, state, particles, first, dt);
 }
 
 // The cycle time t0 + span, clamped to the duration or wrapped when looping.
@@ -341,7 +380,7 @@ void ParticleUpdateManager::UpdateAll(float deltaTime)
             continue;
         }
         system.GetState().updateInJob = true;
-        PrepareUpdate(system);
+        PrepareUpdate(system, deltaTime, false);
         ++i;
     }
     m_JobsInFlight = true;
@@ -374,7 +413,7 @@ void ParticleUpdateManager::UpdateAll(float deltaTime)
             return static_cast<ParticleSystem*>(a.userData)->GetParticleCount() > static_cast<ParticleSystem*>(b.userData)->GetParticleCount();
         });
     }
-    ScheduleJobBatch(m_CollisionJobsFence, m_CollisionJobs.data(), int(m_CollisionJobs.size()));
+    ScheduleJobBatch(m_CollisionJobsFence, m_CollisionJobs.data(), int(m_CollisionJobs.size()), JobQueue::kHighJobPriority);
     ScheduleJobBatch(m_JobsFence, m_Jobs.data(), int(m_Jobs.size()));
     SyncJobFence(m_CollisionJobsFence);
     for (ParticleSystem* system : m_MainThreadUpdates)
@@ -415,7 +454,7 @@ void ParticleUpdateManager::EndUpdateAll()
     }
 }
 
-void PrepareUpdate(ParticleSystem& system)
+void PrepareUpdate(ParticleSystem& system, float deltaTime, bool fixedStep)
 {
     ParticleRuntimeState& state = system.GetState();
     state.previousEmitterPosition = state.localToWorld.GetPosition();
@@ -442,6 +481,20 @@ void PrepareUpdate(ParticleSystem& system)
         sub.PrepareDescriptors(state);
     }
     state.pendingSubEmissions.clear();
+    state.pendingSubEmissionCapacity = 0;
+    if (state.updateInJob)
+    {
+        // Room for what the update's steps may trigger; the triggers drop what finds none.
+        size_t descriptors = 0;
+        for (const std::vector<SubEmitterDescriptor>& kind : state.subEmitters)
+            descriptors += sub.GetEnabled() ? kind.size() : 0;
+        if (descriptors > 0)
+        {
+            const size_t wanted = size_t(EstimateEmissionCount(system, deltaTime, fixedStep)) * descriptors;
+            state.pendingSubEmissionCapacity = std::min(wanted, ParticleRuntimeState::kMaxPendingSubEmissions);
+            state.pendingSubEmissions.reserve(state.pendingSubEmissionCapacity);
+        }
+    }
     const CollisionModule& collision = system.GetModules().collision;
     if (collision.GetEnabled() && collision.GetType() == CollisionModule::kCollisionPlanes)
     {
@@ -508,7 +561,7 @@ void EndUpdate(ParticleSystem& system)
 void UpdateImmediate(ParticleSystem& system, float deltaTime, bool fixedStep, bool procedural)
 {
     system.GetState().updateInJob = false;
-    PrepareUpdate(system);
+    PrepareUpdate(system, deltaTime, fixedStep);
     UpdateSystem(system, deltaTime, fixedStep, procedural);
     EndUpdate(system);
 }
@@ -527,7 +580,7 @@ void StartParticles(ParticleSystem& system, float /*t0*/, float t1, float dt, ui
     particles.Resize(newCount);
     const bool local = system.GetSettings().moveWithTransform;
     InitializeNewParticles(system, std::min(newCount, oldCount), t1, dt, continuousCount, stepsAhead,
-                           local ? Matrix4x4f::identity : system.GetState().localToWorld);
+                           local ? Matrix4x4f::identity : system.GetState().localToWorld, system.GetState().emissionAccumulator);
 }
 
 uint32_t EstimateMaxParticles(ParticleSystem& system)
@@ -547,6 +600,34 @@ uint32_t EstimateMaxParticles(ParticleSystem& system)
         largestRun = std::max(largestRun, run);
     }
     return estimate + largestRun;
+}
+
+uint32_t EstimateEmissionCount(ParticleSystem& system, float deltaTime, bool fixedStep)
+{
+    const ParticleMainSettings& settings = system.GetSettings();
+    const ParticleRuntimeState& state = system.GetState();
+    const EmissionModule& emission = system.GetEmissionModule();
+    const float h = (fixedStep ? GetParticleFixedStep() : SubStepOf(deltaTime)) * settings.speed;
+    if (!(h >= 0.0001f))
+        return 0;
+    // Replayed on an accumulator and a random sequence of its own: the system's stay as they are.
+    EmissionAccumulator accumulator;
+    Rand random = system.GetEmissionModule().GetRandom();
+    uint64_t running = uint64_t(system.GetParticleCount());
+    uint64_t sum = 0;
+    float t0 = state.time;
+    for (float left = deltaTime; h <= left; left -= h)
+    {
+        const float t1 = CycleTimeAfter(settings, t0, h);
+        const float window = settings.looping ? h : t1 - t0;
+        uint32_t total = 0, continuous = 0;
+        if (emission.GetEnabled())
+            emission.Emit(accumulator, total, continuous, random, state.emitterVelocity, t0, t1, window, settings.lengthInSec);
+        running += total;
+        sum += running;
+        t0 = t1;
+    }
+    return uint32_t(std::min<uint64_t>(sum + running + 5, 0xFFFFFFFFu));
 }
 
 void DistributeCollisionBudget(ParticleSystem* const* systems, size_t count, int32_t qualityBudget)
@@ -598,36 +679,51 @@ void DistributeCollisionBudget(ParticleSystem* const* systems, size_t count, int
 
 void EmitParticlesExternal(ParticleSystem& system, const SubEmitterEmitRecord& record)
 {
+    if (record.count == 0)
+        return;
     ParticleRuntimeState& state = system.GetState();
-    if (system.IsActive())
+    const ParticleMainSettings& settings = system.GetSettings();
+    system.UpdateEmitterMatrix();
+    system.EnsureOptionalArrays();
+    // Born where the parent particle is, facing the way it moves, which is the emitter's motion.
+    Matrix4x4f matrix = SubEmissionFrame(record.position, record.velocity);
+    Vector3f velocity = record.velocity;
+    if (settings.moveWithTransform)
+    {
+        const Matrix4x4f world = matrix;
+        MultiplyMatrices4x4(&state.worldToLocal, &world, &matrix);
+        velocity = state.worldToLocal.MultiplyVector3(velocity);
+    }
+    const float cycleTime = settings.looping ? std::fmod(record.cycleTime, settings.lengthInSec) : record.cycleTime;
+    ParticleArrays& particles = system.GetParticles();
+    const size_t oldCount = particles.GetParticleCount();
+    const size_t limit = size_t(std::max(system.GetMaxParticles(), 0));
+    const size_t newCount = std::min(limit, oldCount + record.count);
+    particles.Reserve(RoundUpTo64(newCount));
+    particles.Resize(newCount);
+    const size_t from = std::min(newCount, oldCount);
+    const Vector3f savedEmitterVelocity = state.emitterVelocity;
+    state.emitterVelocity = velocity;
+    if (system.GetShapeModule().GetEnabled())
+        system.GetShapeModule().AcquireMeshData();
+    InitializeNewParticles(system, from, cycleTime, record.timeStep, record.continuousCount, 0.0f, matrix, record.accumulator);
+    system.GetShapeModule().ReleaseMeshData();
+    if (oldCount == 0 && system.IsActive())
     {
         state.playing = true;
         state.stopped = false;
+        state.stopEmitting = true;
         if (ParticleUpdateManager* manager = GetParticleUpdateManagerPtr())
             manager->AddToManager(system);
     }
-    system.UpdateEmitterMatrix();
-    system.EnsureOptionalArrays();
-    const bool local = system.GetSettings().moveWithTransform;
-    const Vector3f place = local ? state.worldToLocal.MultiplyPoint3(record.position) : record.position;
-    const Matrix4x4f savedLocalToWorld = state.localToWorld;
-    const ParticleArrays& particles = system.GetParticles();
-    const size_t from = particles.GetParticleCount();
-    // Born where the parent particle is: the emitter's frame moved there for this emission.
-    state.localToWorld.SetPosition(record.position);
-    if (system.GetShapeModule().GetEnabled())
-        system.GetShapeModule().AcquireMeshData();
-    StartParticles(system, record.cycleTime, record.cycleTime, record.timeStep, record.continuousCount, record.count, 0.0f);
-    system.GetShapeModule().ReleaseMeshData();
-    state.localToWorld = savedLocalToWorld;
-    ParticleArrays& started = system.GetParticles();
-    for (size_t i = from; i < started.GetParticleCount(); ++i)
+    // The time the record waited while its parent stepped on, in whole fixed steps.
+    const float fixedStep = GetParticleFixedStep();
+    if (fixedStep > 0.0001f)
     {
-        if (local)
-            started.position[i] += place;
-        started.position[i] += started.velocity[i] * record.timeToSimulate;
-        started.lifetimePercent[i] += started.invStartLifetime[i] * record.timeToSimulate * 100.0f;
+        for (float left = record.timeToSimulate; fixedStep <= left; left -= fixedStep)
+            AdvanceParticlesFrom(system, from, fixedStep);
     }
+    state.emitterVelocity = savedEmitterVelocity;
 }
 
 void ProcessPendingSubEmissions(ParticleSystem& system)

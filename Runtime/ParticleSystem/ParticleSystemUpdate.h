@@ -61,7 +61,9 @@ float GetParticleFixedStep();
 
 // One system's update in three phases: prepared on the main thread, updated in its job (or on the
 // calling thread), finished on the main thread.
-void PrepareUpdate(ParticleSystem& system);
+// deltaTime and fixedStep are the coming update's: from a job, the triggered sub-emissions
+// get room for what that update may emit.
+void PrepareUpdate(ParticleSystem& system, float deltaTime, bool fixedStep = false);
 // With fixedStep the sub-steps are the time manager's fixed step; procedural replays the emission
 // history in closed form instead of stepping particles (a restart of a system that allows it).
 void UpdateSystem(ParticleSystem& system, float deltaTime, bool fixedStep = false, bool procedural = false);
@@ -73,6 +75,10 @@ void UpdateImmediate(ParticleSystem& system, float deltaTime, bool fixedStep = f
 // the rate, the rest from bursts; stepsAhead steps of emitter travel are still to come.
 void StartParticles(ParticleSystem& system, float t0, float t1, float dt, uint32_t continuousCount, uint32_t totalCount,
                     float stepsAhead);
+// How many particles an update of deltaTime may hold at each of its steps, summed over the
+// steps, with the live ones at the end and five more: the emission replayed step by step without
+// touching the system.
+uint32_t EstimateEmissionCount(ParticleSystem& system, float deltaTime, bool fixedStep = false);
 // Each system's world-collision queries for this frame: all its particles at high quality, a share
 // of qualityBudget (the quality level's particle raycast budget) at medium and low quality, none
 // on four frames of five at low quality.

@@ -118,7 +118,7 @@ void TriggerSubEmitterAtParticle(EmissionAccumulator& accumulator, SubEmitterDes
     record.timeToSimulate = 0.0f;
     if (!state.updateInJob)
         EmitParticlesExternal(*descriptor.system, record);
-    else if (state.pendingSubEmissions.size() < ParticleRuntimeState::kMaxPendingSubEmissions)
+    else if (state.pendingSubEmissions.size() < state.pendingSubEmissionCapacity)
         state.pendingSubEmissions.push_back(record);
 }
 
