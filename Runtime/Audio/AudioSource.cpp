@@ -343,11 +343,7 @@ void AudioSource::Play(double time)
         return;
     }
     SetupChannelGroups();
-    if (AudioMixerGroup* group = m_OutputAudioMixerGroup)
-    {
-        if (AudioMixer* mixer = group->GetAudioMixer())
-            mixer->ResumeProcessing();
-    }
+    ResumeOutputMixers();
     AudioClip* clip = GetClip();
     if (clip != nullptr && clip->GetLoadState() == SoundHandleShared::kNone)
         clip->LoadAudioData();
@@ -500,6 +496,15 @@ void AudioSource::StopChannels(bool stopOneShots)
     }
 }
 
+void AudioSource::ResumeOutputMixers()
+{
+    if (AudioMixerGroup* group = m_OutputAudioMixerGroup)
+    {
+        if (AudioMixer* mixer = group->GetAudioMixer())
+            mixer->ResumeProcessing();
+    }
+}
+
 void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
 {
     AudioManager* manager = RunningAudioManager();
@@ -511,6 +516,7 @@ void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
         return;
     }
     SetupChannelGroups();
+    ResumeOutputMixers();
     if (clip.GetLoadState() == SoundHandleShared::kNone)
         clip.LoadAudioData();
     OneShot* oneShot = TOLVA_NEW(OneShot, kMemAudio)();

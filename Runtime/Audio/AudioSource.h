@@ -175,6 +175,8 @@ private:
 
     void SetDefaults();
     void SetupChannelGroups();
+    // The mixer of the output group and every mixer it plays into resume their processing.
+    void ResumeOutputMixers();
     void StopChannels(bool stopOneShots);       // the main channel, the one-shots when asked, the played filter
     void SetRoutingFlag(bool& flag, bool value);   // stores a changed routing switch and routes again
     void ApplyAllChannelSettings();

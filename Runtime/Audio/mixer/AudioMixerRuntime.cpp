@@ -206,7 +206,8 @@ void AudioMixerRuntime::CreateEffect(uint32_t e, float sampleRate, AudioEffectRe
     AudioMixerEffectRecord& record = m_Effects[e];
     FMOD::ChannelGroup* group = m_GroupChannelGroups[effect.groupConstantIndex];
     FMOD::DSP* unit = nullptr;
-    int typeUsed = effect.type;
+    // The kit type reported for an effect left without a unit: 1 for the built-in units.
+    int typeUsed = effect.type < 0 ? 1 : effect.type;
     switch (effect.type)
     {
         case kMixerEffectSend:
@@ -251,7 +252,6 @@ void AudioMixerRuntime::CreateEffect(uint32_t e, float sampleRate, AudioEffectRe
             }
             else
             {
-                typeUsed = effect.type < 0 ? 1 : effect.type;
                 if (m_System.createDSPByType(FMOD_DSP_TYPE(typeUsed), &unit) != FMOD_OK)
                 {
                     unit = nullptr;
