@@ -202,5 +202,37 @@ TEST_P(SubModuleTest, PendingSubEmissionsGetRoomForTheEstimatedEmission)
     EndUpdate(parent);
 }
 
+// A record ending at 6 s of a looping sub-emitter of 5 s is born at 1 s of its cycle: its start
+// size, a curve from 0 to 1 over the cycle times 2, is 2 x 0.2 = 0.4 there. The sub-emitter, idle
+// and empty, then plays without emitting of its own; paused with particles, it stays paused.
+TEST_P(SubModuleTest, ARecordWrapsIntoTheCycleOfALoopingTargetWhichPlaysOnlyWhenEmpty)
+{
+    ParticleSystem& child = MakeBurstSystem();
+    child.SetLoop(true);
+    ASSERT_EQ(child.GetDuration(), 5.0f);
+    MinMaxCurve& size = child.GetInitialModule().GetStartSize();
+    size.minMaxState = kCurveStateCurve;
+    size.scalar = 2.0f;
+    AnimationCurve::Keyframe keys[2] = {AnimationCurve::Keyframe(0.0f, 0.0f), AnimationCurve::Keyframe(1.0f, 1.0f)};
+    for (AnimationCurve::Keyframe& key : keys)
+        key.inSlope = key.outSlope = 1.0f;      // a straight line
+    size.maxCurve.Assign(keys, keys + 2);
+    size.BuildPolynomialForms();
+    SubEmitterEmitRecord record = {};
+    record.count = 1;
+    record.timeStep = 0.0001f;
+    record.cycleTime = 6.0f;
+    ASSERT_FALSE(child.GetState().playing);
+    EmitParticlesExternal(child, record);
+    ASSERT_EQ(child.GetParticleCount(), 1);
+    EXPECT_NEAR(child.GetParticles().size[0], 0.4f, 1e-4f);
+    EXPECT_TRUE(child.GetState().playing);
+    EXPECT_TRUE(child.GetState().stopEmitting);
+    child.Pause();
+    EmitParticlesExternal(child, record);
+    EXPECT_EQ(child.GetParticleCount(), 2);
+    EXPECT_FALSE(child.GetState().playing);
+}
+
 INSTANTIATE_TEST_SUITE_P(Workers, SubModuleTest, testing::Values(0u, 2u));
 }
