@@ -55,3 +55,26 @@ KitMesh* BulletPhysicsKit::CreateHeightField(const KitHeightFieldDesc& desc)
     mesh.maxHeight = *range.second;
     return reinterpret_cast<KitMesh*>(&mesh);
 }
+
+bool BulletPhysicsKit::ModifyHeightField(KitMesh& field, int startColumn, int startRow, const KitHeightFieldDesc& block, bool shrinkBounds)
+{
+    BulletMesh& mesh = *reinterpret_cast<BulletMesh*>(&field);
+    if (!mesh.heightField || block.samples == nullptr || startRow < 0 || startColumn < 0 || block.rows < 0 || block.columns < 0 ||
+        block.rows > mesh.rows - startRow || block.columns > mesh.columns - startColumn)
+        return false;
+    for (int row = 0; row < block.rows; ++row)
+        for (int column = 0; column < block.columns; ++column)
+        {
+            const short height = block.samples[size_t(row) * size_t(block.columns) + size_t(column)];
+            mesh.heights[size_t(startColumn + column) * size_t(mesh.rows) + size_t(startRow + row)] = height;
+            mesh.minHeight = std::min(mesh.minHeight, height);
+            mesh.maxHeight = std::max(mesh.maxHeight, height);
+        }
+    if (shrinkBounds)
+    {
+        const auto range = std::minmax_element(mesh.heights.begin(), mesh.heights.end());
+        mesh.minHeight = *range.first;
+        mesh.maxHeight = *range.second;
+    }
+    return true;
+}

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 // heights × 0.5: (0, 0) 0, (0, 1) 1, (1, 0) 3, (1, 1) 5
@@ -62,6 +64,45 @@ TEST(BulletKitHeightField, ARayMeetsTheHeightOfItsTriangle)
     EXPECT_EQ(tessellated.HeightAt(14.5f, 21.0f), -1.0f);
     Field split(false);
     EXPECT_NEAR(split.HeightAt(10.5f, 21.0f), 13.0f / 12.0f, 1e-4f);
+}
+
+// A block of 1 × 2 samples from row 1, column 1 lifts (1, 1) to 20 (10 high) and (1, 2) to 4
+// (2 high); a shape made afterwards meets them (half way between them, on the line of row 1: 6),
+// and the kit kept its own copy of the samples.
+TEST(BulletKitHeightField, ABlockWritesIntoTheFieldsOwnSamples)
+{
+    BulletPhysicsKit kit;
+    std::vector<int16_t> samples(kSamples, kSamples + 9);
+    KitHeightFieldDesc desc;
+    desc.rows = 3;
+    desc.columns = 3;
+    desc.samples = samples.data();
+    KitMesh* field = kit.CreateHeightField(desc);
+    ASSERT_NE(nullptr, field);
+    samples.assign(9, 0);
+    const int16_t block[2] = {20, 4};
+    KitHeightFieldDesc change;
+    change.rows = 1;
+    change.columns = 2;
+    change.samples = block;
+    EXPECT_FALSE(kit.ModifyHeightField(*field, 2, 1, change, false)) << "column 3 lies outside";
+    EXPECT_FALSE(kit.ModifyHeightField(*field, 0, -1, change, false));
+    ASSERT_TRUE(kit.ModifyHeightField(*field, 1, 1, change, false));
+    KitActor* actor = kit.CreateStaticActor(KitPose());
+    kit.CreateShape(*actor, KitGeometry::Mesh(kKitGeometryHeightField, field, Vector3f(2.0f, 0.5f, 3.0f)), *kit.GetDefaultMaterial(),
+                    kKitShapeSimulation | kKitShapeSceneQuery);
+    kit.AddActor(*kit.GetScene(), *actor);
+    const auto heightAt = [&](float x, float z) {
+        KitHitBuffer hits(nullptr, 0);
+        KitFilterData data;
+        return kit.SceneRaycast(*kit.GetScene(), Vector3f(x, 50.0f, z), Vector3f(0.0f, -1.0f, 0.0f), 100.0f, hits,
+                                kKitHitPosition | kKitHitDistance, data, kKitQueryStatic, nullptr)
+                   ? hits.block.position.y
+                   : -1.0f;
+    };
+    EXPECT_NEAR(heightAt(2.0f, 3.0f), 10.0f, 1e-3f);
+    EXPECT_NEAR(heightAt(2.0f, 4.5f), 6.0f, 1e-3f);
+    EXPECT_NEAR(heightAt(0.0f, 3.0f), 1.0f, 1e-3f) << "sample (0, 1) is the kit's copy, not the caller's zero";
 }
 
 TEST(BulletKitHeightField, TooFewSamplesMakeNoField)

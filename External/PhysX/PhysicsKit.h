@@ -320,6 +320,12 @@ public:
     virtual KitMesh*  CreateConvexMesh(const Vector3f* points, int pointCount) = 0;
     // Null for fewer than 2 rows or columns; released as a mesh.
     virtual KitMesh*  CreateHeightField(const KitHeightFieldDesc& desc) = 0;
+    // Writes a block of block.rows × block.columns samples into the field's own copy from
+    // (startRow, startColumn) on; false, and nothing written, when the block does not lie inside
+    // the field. The field's height range grows to take the block in, and is worked out again
+    // from every sample with shrinkBounds. Shapes made from the field take the new range when
+    // they are made again.
+    virtual bool      ModifyHeightField(KitMesh& field, int startColumn, int startRow, const KitHeightFieldDesc& block, bool shrinkBounds) = 0;
     virtual void      ReleaseMesh(KitMesh& mesh) = 0;
 
     // --- Queries on one geometry at a pose ---

@@ -404,6 +404,24 @@ KitMesh* RecordingPhysicsKit::CreateHeightField(const KitHeightFieldDesc& desc)
     return reinterpret_cast<KitMesh*>(&mesh);
 }
 
+bool RecordingPhysicsKit::ModifyHeightField(KitMesh& field, int startColumn, int startRow, const KitHeightFieldDesc& block, bool shrinkBounds)
+{
+    const Mesh& mesh = Of(field);
+    std::string call = Format("ModifyHeightField mesh#%d row %d column %d %d x %d shrink %d", mesh.id, startRow, startColumn, block.rows,
+                              block.columns, int(shrinkBounds));
+    const bool inside = block.samples != nullptr && startRow >= 0 && startColumn >= 0 && block.rows >= 0 && block.columns >= 0 &&
+                        block.rows <= mesh.rows - startRow && block.columns <= mesh.columns - startColumn;
+    if (!inside)
+    {
+        Log(call + " -> refused");
+        return false;
+    }
+    for (int i = 0; i < block.rows * block.columns; ++i)
+        call += Format(" %d", int(block.samples[i]));
+    Log(call);
+    return true;
+}
+
 void RecordingPhysicsKit::ReleaseMesh(KitMesh& mesh)
 {
     Of(mesh).released = true;

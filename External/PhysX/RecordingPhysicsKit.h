@@ -245,6 +245,7 @@ public:
     KitMesh*  CreateTriangleMesh(const Vector3f* points, int pointCount, const uint32_t* indices, int triangleCount) override;
     KitMesh*  CreateConvexMesh(const Vector3f* points, int pointCount) override;
     KitMesh*  CreateHeightField(const KitHeightFieldDesc& desc) override;
+    bool      ModifyHeightField(KitMesh& field, int startColumn, int startRow, const KitHeightFieldDesc& block, bool shrinkBounds) override;
     void      ReleaseMesh(KitMesh& mesh) override;
 
     KitBounds GetWorldBounds(const KitGeometry& geometry, const KitPose& pose, float inflation) const override;

@@ -113,6 +113,13 @@ public:
         return description != nullptr ? GetDynamicsSDK().CreateHeightField(*static_cast<const KitHeightFieldDesc*>(description)) : nullptr;
     }
 
+    bool ModifyHeightField(void* field, int startColumn, int startRow, const void* block, bool shrinkBounds) override
+    {
+        return field != nullptr && block != nullptr &&
+               GetDynamicsSDK().ModifyHeightField(*static_cast<KitMesh*>(field), startColumn, startRow,
+                                                  *static_cast<const KitHeightFieldDesc*>(block), shrinkBounds);
+    }
+
     // Every kit object handed out here is a mesh.
     void ReleaseKitObject(void* object) override { ReleaseNxMesh(object); }
     void ReleaseTriangleMesh(void* mesh) override { ReleaseNxMesh(mesh); }

@@ -101,6 +101,9 @@ public:
     virtual void GetPhysicsStats(PhysicsStats& stats) { stats = PhysicsStats(); }
     virtual void ReleaseKitObject(void* /*object*/) {}
     virtual void* CreateHeightField(const void* /*description*/) { return nullptr; }
+    // Writes a KitHeightFieldDesc's block of samples into the height field from the row and
+    // column on; false when the field takes none.
+    virtual bool ModifyHeightField(void* /*field*/, int /*startColumn*/, int /*startRow*/, const void* /*block*/, bool /*shrinkBounds*/) { return false; }
     virtual void ReleaseTriangleMesh(void* /*mesh*/) {}
     virtual void ReleaseConvexMesh(void* /*mesh*/) {}
     virtual void* CreateCollisionMeshFromData(bool /*convex*/, const uint8_t* /*bytes*/, size_t /*size*/) { return nullptr; }
