@@ -237,7 +237,7 @@ void TerrainCollider::CreateTreeColliders()
 {
     const TerrainData& data = *GetTerrainData();
     const Vector3f size = GetITerrainManager()->GetHeightmapSize(data.GetHeightmap());
-    const std::vector<TreePrototype>& prototypes = data.GetTreePrototypes();
+    const std::vector<TreePrototype>& prototypes = data.GetTreeDatabase().GetTreePrototypes();
     std::vector<std::vector<TreeColliderRecord>> lists(prototypes.size());
     bool any = false;
     for (size_t i = 0; i < prototypes.size(); ++i)
@@ -247,7 +247,7 @@ void TerrainCollider::CreateTreeColliders()
     }
     if (!any)
         return;
-    const std::vector<TreeInstance>& trees = data.GetTreeInstances();
+    const std::vector<TreeInstance>& trees = data.GetTreeDatabase().GetInstances();
     const float root = std::sqrt(float(trees.size()) * 0.015625f);
     const int side = int(std::trunc(double(root) + 0.9999999403953552));
     const int cells = side * side;

@@ -27,6 +27,11 @@ public:
     {
         return GetPhysicsManager().GetDynamicsSDK().CreateHeightField(*static_cast<const KitHeightFieldDesc*>(description));
     }
+    bool ModifyHeightField(void* field, int startColumn, int startRow, const void* block, bool shrinkBounds) override
+    {
+        return GetPhysicsManager().GetDynamicsSDK().ModifyHeightField(*static_cast<KitMesh*>(field), startColumn, startRow,
+                                                                      *static_cast<const KitHeightFieldDesc*>(block), shrinkBounds);
+    }
     void ReleaseKitObject(void* object) override { GetPhysicsManager().GetDynamicsSDK().ReleaseMesh(*static_cast<KitMesh*>(object)); }
 };
 
@@ -57,16 +62,22 @@ protected:
         SetIPhysics(nullptr);
     }
 
-    // 3 × 3 samples 10 m apart, stored height 100 of a full 20 m.
+    // 33 × 33 samples over 20 × 20 m (0.625 m apart), stored height 100 of a full 20 m.
     TerrainData& NewData()
     {
         TerrainData* data = static_cast<TerrainData*>(Object::Produce(TerrainData::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
         data->Reset();
         data->AwakeFromLoad(kDefaultAwakeFromLoad);
-        data->GetHeightmap().SetSamples(3, 3, std::vector<int16_t>(9, 100));
-        data->GetHeightmap().SetScale(Vector3f(10.0f, 20.0f, 10.0f));
+        data->GetHeightmap().SetResolution(33);
+        data->GetHeightmap().SetSize(Vector3f(20.0f, 20.0f, 20.0f));
+        SetAllHeights(*data, 100);
         this->Keep(*data);
         return *data;
+    }
+    static bool SetAllHeights(TerrainData& data, int sample)
+    {
+        const std::vector<float> heights(33 * 33, float(sample) / 32766.0f);
+        return data.GetHeightmap().SetHeights(0, 0, 33, 33, heights.data(), heights.size(), false);
     }
     TerrainCollider& NewTerrain(TerrainData& data, const Vector3f& at = Vector3f(0, 0, 0))
     {
@@ -86,8 +97,8 @@ protected:
     {
         TreePrototype prototype;
         prototype.prefab = PPtr<Tolva::GameObject>(&prefab);
-        data.SetTreePrototypes({prototype});
-        data.SetTreeInstances(trees);
+        data.GetTreeDatabase().GetTreePrototypes() = {prototype};
+        data.GetTreeDatabase().GetInstances() = trees;
     }
     // count trees spread over the terrain, 8 to a row.
     static std::vector<TreeInstance> Trees(int count, int index = 0)
@@ -144,14 +155,14 @@ TEST_F(TerrainColliderTest, TheHeightFieldTakesTheHeightmapsSamplesAndScale)
     m_Kit->ClearCalls();
     TerrainCollider& collider = NewTerrain(data);
     ASSERT_NE(nullptr, collider.GetShape());
-    EXPECT_EQ(1u, CallsStarting("CreateHeightField 3 x 3 tess 1 thickness -1 edge 4"));
+    EXPECT_EQ(1u, CallsStarting("CreateHeightField 33 x 33 tess 1 thickness -1 edge 4"));
     // height per unit 20 / 32766
     EXPECT_EQ(1u, HeightFieldShapes());
     const KitGeometry geometry = m_Kit->GetGeometry(*collider.GetShape());
     EXPECT_EQ(kKitGeometryHeightField, geometry.type);
-    EXPECT_FLOAT_EQ(10.0f, geometry.meshScale.x);
+    EXPECT_FLOAT_EQ(0.625f, geometry.meshScale.x);
     EXPECT_FLOAT_EQ(20.0f / 32766.0f, geometry.meshScale.y);
-    EXPECT_FLOAT_EQ(10.0f, geometry.meshScale.z);
+    EXPECT_FLOAT_EQ(0.625f, geometry.meshScale.z);
     // size (20, 20, 20)
     EXPECT_FLOAT_EQ(0.05f, collider.GetCachedInvSize().x);
     EXPECT_EQ(1u, data.GetHeightmap().GetColliders().size());
@@ -163,16 +174,19 @@ TEST_F(TerrainColliderTest, NewHeightsRebuildEachColliderOnce)
     TerrainCollider& first = NewTerrain(data);
     TerrainCollider& second = NewTerrain(data, Vector3f(100, 0, 0));
     m_Kit->ClearCalls();
-    ASSERT_TRUE(data.GetHeightmap().SetSamples(3, 3, std::vector<int16_t>(9, 300)));
+    ASSERT_TRUE(SetAllHeights(data, 300));
     EXPECT_EQ(2u, HeightFieldShapes());
-    EXPECT_EQ(1u, CallsStarting("CreateHeightField"));
+    EXPECT_EQ(0u, CallsStarting("CreateHeightField")) << "the kit's field takes the new samples in place";
+    EXPECT_EQ(1u, CallsStarting("ModifyHeightField mesh#1 row 0 column 0 33 x 33 shrink 0 300 300"));
     EXPECT_NE(nullptr, first.GetShape());
     EXPECT_NE(nullptr, second.GetShape());
     EXPECT_EQ(2u, data.GetHeightmap().GetColliders().size());
-    // a sample count that does not match the size changes nothing
+    // a rectangle past the grid changes nothing
     m_Kit->ClearCalls();
-    EXPECT_FALSE(data.GetHeightmap().SetSamples(3, 3, std::vector<int16_t>(8, 0)));
+    const std::vector<float> heights(4, 0.5f);
+    EXPECT_FALSE(data.GetHeightmap().SetHeights(32, 0, 2, 2, heights.data(), heights.size(), false));
     EXPECT_EQ(0u, HeightFieldShapes());
+    EXPECT_EQ(0u, CallsStarting("ModifyHeightField"));
 }
 
 TEST_F(TerrainColliderTest, SameDataKeepsTheShapeAndNullTakesItAway)

@@ -1,0 +1,133 @@
+#pragma once
+
+// The detail objects of a terrain data asset as they are stored: a grid of patches holding per
+// detail layer one count per cell, the detail kinds, the waving-grass settings and, in the same
+// record, the tree database's lists.
+
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Terrain/TreeDatabase.h"
+
+#include <cstdint>
+#include <vector>
+
+class TerrainData;
+class Texture2D;
+namespace Tolva { class GameObject; }
+
+struct DetailPatch
+{
+    AABB bounds = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
+    std::vector<uint8_t> layerIndices;          // the detail prototypes with a layer in the patch
+    std::vector<uint8_t> numberOfObjects;       // per layer, one count per cell
+
+    static const char* GetTypeString()  { return "DetailPatch"; }
+    static bool MightContainPPtr()      { return false; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(bounds, "bounds");
+        transfer.Transfer(layerIndices, "layerIndices");
+        transfer.Align();
+        transfer.Transfer(numberOfObjects, "numberOfObjects");
+        transfer.Align();
+    }
+};
+
+struct DetailPrototype
+{
+    PPtr<Tolva::GameObject> prototype;
+    PPtr<Texture2D> prototypeTexture;
+    float minWidth = 1.0f;
+    float maxWidth = 2.0f;
+    float minHeight = 1.0f;
+    float maxHeight = 2.0f;
+    float noiseSpread = 10.0f;
+    float bendFactor = 1.0f;
+    ColorRGBAf healthyColor = ColorRGBAf(67.0f / 255.0f, 249.0f / 255.0f, 42.0f / 255.0f, 1.0f);
+    ColorRGBAf dryColor = ColorRGBAf(205.0f / 255.0f, 188.0f / 255.0f, 26.0f / 255.0f, 1.0f);
+    float lightmapFactor = 1.0f;
+    int renderMode = 2;
+    int usePrototypeMesh = 0;
+
+    // Data stored before "usePrototypeMesh": a mesh is used when the prototype reference resolves.
+    void UpgradeFromVersion1();
+
+    static const char* GetTypeString()  { return "DetailPrototype"; }
+    static bool MightContainPPtr()      { return true; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(prototype, "prototype");
+        transfer.Transfer(prototypeTexture, "prototypeTexture");
+        transfer.Transfer(minWidth, "minWidth");
+        transfer.Transfer(maxWidth, "maxWidth");
+        transfer.Transfer(minHeight, "minHeight");
+        transfer.Transfer(maxHeight, "maxHeight");
+        transfer.Transfer(noiseSpread, "noiseSpread");
+        transfer.Transfer(bendFactor, "bendFactor");
+        transfer.TransferWithTypeString(healthyColor, "healthyColor", "ColorRGBA");
+        transfer.TransferWithTypeString(dryColor, "dryColor", "ColorRGBA");
+        transfer.Transfer(lightmapFactor, "lightmapFactor");
+        transfer.Transfer(renderMode, "renderMode");
+        transfer.Transfer(usePrototypeMesh, "usePrototypeMesh");
+        if (transfer.IsReading() && transfer.IsOldVersion(1))
+            UpgradeFromVersion1();
+    }
+};
+
+class DetailDatabase
+{
+public:
+    DetailDatabase(TerrainData* owner, TreeDatabase* trees) : m_Owner(owner), m_TreeDatabase(trees) {}
+
+    TerrainData* GetOwner() const                           { return m_Owner; }
+    std::vector<DetailPatch>& GetPatches()                  { return m_Patches; }
+    std::vector<DetailPrototype>& GetDetailPrototypes()     { return m_DetailPrototypes; }
+    int  GetPatchCount() const                              { return m_PatchCount; }
+    int  GetPatchSamples() const                            { return m_PatchSamples; }
+    const ColorRGBAf& GetWavingGrassTint() const            { return m_WavingGrassTint; }
+    float GetWavingGrassStrength() const                    { return m_WavingGrassStrength; }
+    float GetWavingGrassAmount() const                      { return m_WavingGrassAmount; }
+    float GetWavingGrassSpeed() const                       { return m_WavingGrassSpeed; }
+    std::vector<PPtr<Texture2D>>& GetPreloadTextureAtlasData() { return m_PreloadTextureAtlasData; }
+
+    static const char* GetTypeString()  { return "DetailDatabase"; }
+    static bool MightContainPPtr()      { return true; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(m_Patches, "m_Patches");
+        transfer.Transfer(m_DetailPrototypes, "m_DetailPrototypes");
+        transfer.Transfer(m_PatchCount, "m_PatchCount");
+        transfer.Transfer(m_PatchSamples, "m_PatchSamples");
+        transfer.Transfer(m_RandomRotations, "m_RandomRotations");
+        transfer.TransferWithTypeString(m_WavingGrassTint, "WavingGrassTint", "ColorRGBA");
+        transfer.Transfer(m_WavingGrassStrength, "m_WavingGrassStrength");
+        transfer.Transfer(m_WavingGrassAmount, "m_WavingGrassAmount");
+        transfer.Transfer(m_WavingGrassSpeed, "m_WavingGrassSpeed");
+        transfer.Transfer(m_TreeDatabase->GetInstances(), "m_TreeInstances");
+        transfer.Transfer(m_TreeDatabase->GetTreePrototypes(), "m_TreePrototypes");
+        if (transfer.IsReading() && transfer.IsVersionSmallerOrEqual(1))
+            m_TreeDatabase->SetNeedsScaledPrototypeUpgrade(true);
+        transfer.Transfer(m_PreloadTextureAtlasData, "m_PreloadTextureAtlasData");
+    }
+
+private:
+    TerrainData* m_Owner;
+    TreeDatabase* m_TreeDatabase;
+    std::vector<DetailPatch> m_Patches;
+    std::vector<DetailPrototype> m_DetailPrototypes;
+    int m_PatchCount = 0;
+    int m_PatchSamples = 8;
+    std::vector<Vector3f> m_RandomRotations;
+    ColorRGBAf m_WavingGrassTint = ColorRGBAf(0.7f, 0.6f, 0.5f, 0.0f);
+    float m_WavingGrassStrength = 0.5f;
+    float m_WavingGrassAmount = 0.5f;
+    float m_WavingGrassSpeed = 0.5f;
+    std::vector<PPtr<Texture2D>> m_PreloadTextureAtlasData;
+};
