@@ -21,6 +21,7 @@
 
 class Collider;
 class TerrainData;
+class TerrainRenderer;
 struct KitMesh;
 
 class Heightmap
@@ -62,6 +63,15 @@ public:
     Vector3f GetInterpolatedNormal(float u, float v) const;
     // Degrees between the interpolated normal and +Y.
     float GetSteepness(float u, float v) const;
+
+    // Reads across the terrain's borders (TerrainPatchGeometry.cpp): a sample past an edge comes
+    // from the renderer's neighbour on that side when it has one (neighbouring heightmaps share
+    // their border samples), else from the clamped grid; heights in world units.
+    float GetHeightRespectingNeighbors(int x, int z, const TerrainRenderer* renderer) const;
+    Vector3f CalculateNormalSobelRespectingNeighbors(int x, int z, const TerrainRenderer* renderer) const;
+    // The patch's 289 vertices, vertex (i, j) at 17 i + j, stride bytes apart: position (terrain
+    // space, 3 floats), normal (3 floats at 12), texture coordinate (2 floats at 24).
+    void  FillPatchVertices(int x, int y, int level, const TerrainRenderer* renderer, uint8_t* vertices, int stride) const;
 
     // Whether the rectangle lies in the grid (non-negative sizes and bases).
     bool  IsRectangleInside(int xBase, int yBase, int width, int height) const;
