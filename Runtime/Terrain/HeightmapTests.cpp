@@ -6,6 +6,7 @@
 #include "Runtime/Terrain/Heightmap.h"
 
 #include "External/PhysX/PhysicsKit.h"
+#include "Runtime/Allocator/TestFixtures/MemoryTestSupport.h"
 #include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -357,5 +358,23 @@ TEST_F(HeightmapTest, TheHeightFieldIsMadeOnRequestAndRemadeOnChanges)
     stripped.SetResolution(33);
     EXPECT_EQ(nullptr, stripped.GetPhysicsHeightField()) << "no physics module, no field";
     SetIPhysics(&physics);
+}
+
+// The kit's samples of a 4097 × 4097 grid take 33570818 bytes; when they cannot be had the
+// heightmap says so and keeps no field, and edits still reach the heights.
+TEST_F(HeightmapTest, NoMemoryForTheKitsSamplesLeavesNoField)
+{
+    RecordingPhysics physics;
+    SetIPhysics(&physics);
+    Heightmap heightmap;
+    heightmap.SetResolution(4097);
+    {
+        ScopedSystemAllocationFailure failure(16 * 1024 * 1024);
+        EXPECT_EQ(nullptr, heightmap.GetPhysicsHeightField());
+    }
+    EXPECT_EQ(1u, ConsoleLinesContaining("Insufficient memory for allocating terrain physics data of 33570818 bytes"));
+    EXPECT_TRUE(physics.calls.empty());
+    EXPECT_TRUE(SetOne(heightmap, 4096, 4096, 1.0f));
+    EXPECT_EQ(32766, heightmap.GetSample(4096, 4096));
 }
 }

@@ -6,6 +6,8 @@
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Runtime/Utilities/StringFormat.h"
 
+#include <algorithm>
+
 namespace
 {
 struct StripEntry
@@ -154,6 +156,18 @@ uint32_t* TerrainIndexGenerator::GenerateTriangleList(int mask, int& count)
     return list;
 }
 
+bool TerrainIndexGenerator::MakeIndexStrip(const uint32_t* list, int count, dynamic_array<uint16_t>& out)
+{
+    dynamic_array<uint32_t> strip(kMemTempAlloc);
+    const bool isStrip = Stripify(list, size_t(count), strip);
+    if (!isStrip)
+        strip.assign(list, list + count);
+    out.resize_uninitialized(strip.size());
+    for (size_t i = 0; i < strip.size(); ++i)
+        out[i] = uint16_t(strip[i]);
+    return isStrip;
+}
+
 const uint16_t* TerrainIndexGenerator::GetIndexStrip(int mask, int& indexCount, bool* isStrip)
 {
     StripEntry& entry = *gStrips[mask & (kMaskCount - 1)];
@@ -161,21 +175,17 @@ const uint16_t* TerrainIndexGenerator::GetIndexStrip(int mask, int& indexCount, 
     {
         int listCount = 0;
         uint32_t* list = GenerateTriangleList(mask & (kMaskCount - 1), listCount);
-        dynamic_array<uint32_t> strip(kMemVertexData);
-        // A list that makes no single strip is kept as it is: patches of the mask then draw
-        // the plain triangles rather than nothing.
-        entry.isStrip = Stripify(list, size_t(listCount), strip);
+        dynamic_array<uint16_t> indices(kMemTempAlloc);
+        // A list that makes no single strip is kept as it is: patches of the mask then draw the
+        // plain triangles rather than nothing.
+        entry.isStrip = MakeIndexStrip(list, listCount, indices);
         if (!entry.isStrip)
-        {
             ErrorString(Format("The terrain patch indices of edge mask %d make no triangle strip; the patches draw the plain triangle list",
                                mask & (kMaskCount - 1)).c_str());
-            strip.assign(list, list + listCount);
-        }
         TOLVA_FREE(kMemVertexData, list);
-        entry.indices = static_cast<uint16_t*>(TOLVA_MALLOC(kMemVertexData, strip.size() * sizeof(uint16_t)));
-        for (size_t i = 0; i < strip.size(); ++i)
-            entry.indices[i] = uint16_t(strip[i]);
-        entry.count = int(strip.size());
+        entry.indices = static_cast<uint16_t*>(TOLVA_MALLOC(kMemVertexData, std::max<size_t>(indices.size(), 1) * sizeof(uint16_t)));
+        std::copy(indices.begin(), indices.end(), entry.indices);
+        entry.count = int(indices.size());
     }
     indexCount = entry.count;
     if (isStrip != nullptr)

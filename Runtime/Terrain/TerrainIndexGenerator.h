@@ -7,6 +7,8 @@
 // 8 the edge j = 0. Each mask's list is made once, kept as one triangle strip, and shared by every
 // terrain until shutdown. Main thread only.
 
+#include "Runtime/Utilities/dynamic_array.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -28,6 +30,10 @@ public:
     // valid until StaticDestroy. When the list makes no single strip, the plain triangle list is
     // kept instead (count a multiple of 3, logged once) and *isStrip is false.
     static const uint16_t* GetIndexStrip(int mask, int& indexCount, bool* isStrip = nullptr);
+
+    // The 16-bit indices of the list's single triangle strip, true; or, when the list makes no
+    // single strip, the list itself, false.
+    static bool MakeIndexStrip(const uint32_t* list, int count, dynamic_array<uint16_t>& out);
 
     // A new triangle list of the mask (32-bit indices, three a triangle, all of the same winding:
     // quad (i, j) is (v(i, j), v(i, j+1), v(i+1, j+1)) and (v(i, j), v(i+1, j+1), v(i+1, j))); the

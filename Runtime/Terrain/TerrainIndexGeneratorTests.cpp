@@ -149,4 +149,19 @@ TEST(TerrainIndexGenerator, TheStripDrawsTheListsTrianglesAndIsMadeOnce)
         EXPECT_EQ(strip, TerrainIndexGenerator::GetIndexStrip(mask + 16, again)) << "masks above 15 use their low bits";
     }
 }
+
+// Three triangles on one edge make no single strip: the list itself is kept, for the patches of a
+// mask to draw its plain triangles.
+TEST(TerrainIndexGenerator, AListThatMakesNoStripIsKeptAsItIs)
+{
+    const uint32_t list[9] = {0, 1, 2, 1, 0, 3, 0, 1, 4};
+    dynamic_array<uint16_t> out;
+    EXPECT_FALSE(TerrainIndexGenerator::MakeIndexStrip(list, 9, out));
+    EXPECT_EQ((std::vector<uint16_t>{0, 1, 2, 1, 0, 3, 0, 1, 4}), std::vector<uint16_t>(out.begin(), out.end()));
+    const uint32_t quad[6] = {0, 1, 18, 0, 18, 17};
+    EXPECT_TRUE(TerrainIndexGenerator::MakeIndexStrip(quad, 6, out));
+    dynamic_array<uint32_t> triangles;
+    Destripify(out.data(), out.size(), triangles);
+    EXPECT_EQ(6u, triangles.size());
+}
 }

@@ -27,7 +27,6 @@
 namespace
 {
 constexpr int kPatchSide = Heightmap::kPatchSamples;
-constexpr int kNormalOffset = 12, kUVOffset = 24;
 }
 
 float Heightmap::GetHeightRespectingNeighbors(int x, int z, const TerrainRenderer* renderer) const
@@ -61,32 +60,57 @@ float Heightmap::GetHeightRespectingNeighbors(int x, int z, const TerrainRendere
     return float(heightmap->GetSample(x, z)) * float(double(heightmap->GetScale().y) / double(kMaxHeight));
 }
 
+namespace
+{
+// The Sobel normal from the heights around a point, H(dx, dz) in world units; the filter's terms
+// paired by their difference across the point, exact where the heights agree.
+template<class Heights>
+Vector3f SobelNormal(const Heights& H, float scaleX, float scaleZ)
+{
+    const float dX = ((H(1, -1) - H(-1, -1)) + 2.0f * (H(1, 0) - H(-1, 0)) + (H(1, 1) - H(-1, 1))) / scaleX;
+    const float dZ = ((H(-1, 1) - H(-1, -1)) + 2.0f * (H(0, 1) - H(0, -1)) + (H(1, 1) - H(1, -1))) / scaleZ;
+    const float length = std::sqrt(dX * dX + 64.0f + dZ * dZ);
+    return Vector3f(-dX / length, 8.0f / length, -dZ / length);
+}
+}
+
 Vector3f Heightmap::CalculateNormalSobelRespectingNeighbors(int x, int z, const TerrainRenderer* renderer) const
 {
-    const auto H = [&](int dx, int dz) { return GetHeightRespectingNeighbors(x + dx, z + dz, renderer); };
-    // Paired as in CalculateNormalSobel: exact where the heights agree.
-    const float dX = ((H(1, -1) - H(-1, -1)) + 2.0f * (H(1, 0) - H(-1, 0)) + (H(1, 1) - H(-1, 1))) / m_Scale.x;
-    const float dZ = ((H(-1, 1) - H(-1, -1)) + 2.0f * (H(0, 1) - H(0, -1)) + (H(1, 1) - H(1, -1))) / m_Scale.z;
-    return Vector3f(-dX, 8.0f, -dZ) / std::sqrt(dX * dX + 64.0f + dZ * dZ);
+    return SobelNormal([&](int dx, int dz) { return GetHeightRespectingNeighbors(x + dx, z + dz, renderer); }, m_Scale.x, m_Scale.z);
 }
 
 void Heightmap::FillPatchVertices(int x, int y, int level, const TerrainRenderer* renderer, uint8_t* vertices, int stride) const
 {
     const int s = 1 << level;
     const float toHeight = m_Scale.y / kMaxHeight;
+    const float factor = float(double(m_Scale.y) / double(kMaxHeight));
     const float toU = 1.0f / float(m_Width - 1), toV = 1.0f / float(m_Height - 1);
+    const int16_t* samples = m_Heights.data();
+    const size_t column = size_t(m_Height);
     for (int i = 0; i < kPatchSide; ++i)
         for (int j = 0; j < kPatchSide; ++j)
         {
             const int sx = (16 * x + i) * s, sz = (16 * y + j) * s;
             uint8_t* vertex = vertices + size_t(kPatchSide * i + j) * size_t(stride);
-            const float position[3] = {float(sx) * m_Scale.x, float(GetSample(sx, sz)) * toHeight, float(sz) * m_Scale.z};
-            const Vector3f n = CalculateNormalSobelRespectingNeighbors(sx, sz, renderer);
-            const float normal[3] = {n.x, n.y, n.z};
-            const float uv[2] = {float(sx) * toU, float(sz) * toV};
-            std::memcpy(vertex, position, sizeof(position));
-            std::memcpy(vertex + kNormalOffset, normal, sizeof(normal));
-            std::memcpy(vertex + kUVOffset, uv, sizeof(uv));
+            // Inside the grid the neighbourhood is read straight from the samples.
+            const bool inside = sx > 0 && sz > 0 && sx < m_Width - 1 && sz < m_Height - 1;
+            Vector3f n;
+            float height;
+            if (inside)
+            {
+                const int16_t* at = samples + size_t(sx) * column + size_t(sz);
+                n = SobelNormal([&](int dx, int dz) { return float(at[ptrdiff_t(dx) * ptrdiff_t(column) + dz]) * factor; }, m_Scale.x,
+                                m_Scale.z);
+                height = float(*at) * toHeight;
+            }
+            else
+            {
+                n = CalculateNormalSobelRespectingNeighbors(sx, sz, renderer);
+                height = float(GetSample(sx, sz)) * toHeight;
+            }
+            // Position, normal and texture coordinate lie side by side.
+            const float values[8] = {float(sx) * m_Scale.x, height, float(sz) * m_Scale.z, n.x, n.y, n.z, float(sx) * toU, float(sz) * toV};
+            std::memcpy(vertex, values, sizeof(values));
         }
 }
 
