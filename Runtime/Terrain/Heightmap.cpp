@@ -33,6 +33,13 @@ int LevelsForResolution(int resolution)
     return std::max(levels, 1);
 }
 
+// A grid coordinate truncated toward zero, as the interpolations take it; NaN and values no grid
+// reaches are held to a range an int keeps (reads clamp them to the grid anyway).
+int Truncate(float value)
+{
+    return value > 1e9f ? 1000000000 : value < -1e9f ? -1000000000 : value == value ? int(value) : 0;
+}
+
 int GridSizeForLevels(int levels)
 {
     return (1 << levels) * kPatchQuads + 1;
@@ -88,7 +95,7 @@ float Heightmap::GetInterpolatedHeight(float u, float v) const
 {
     const float fx = float(m_Width - 1) * u;
     const float fy = float(m_Height - 1) * v;
-    const int ix = int(fx), iy = int(fy);
+    const int ix = Truncate(fx), iy = Truncate(fy);
     const float tx = fx - float(ix), ty = fy - float(iy);
     const float h00 = GetHeight(ix, iy), h11 = GetHeight(ix + 1, iy + 1);
     if (tx > ty)
@@ -115,7 +122,7 @@ Vector3f Heightmap::GetInterpolatedNormal(float u, float v) const
 {
     const float fx = float(m_Width - 1) * u;
     const float fy = float(m_Height - 1) * v;
-    const int ix = int(fx), iy = int(fy);
+    const int ix = Truncate(fx), iy = Truncate(fy);
     const float tx = fx - float(ix), ty = fy - float(iy);
     const Vector3f low = CalculateNormalSobel(ix, iy) * (1.0f - tx) + CalculateNormalSobel(ix + 1, iy) * tx;
     const Vector3f high = CalculateNormalSobel(ix, iy + 1) * (1.0f - tx) + CalculateNormalSobel(ix + 1, iy + 1) * tx;
@@ -384,6 +391,8 @@ bool Heightmap::CheckConsistency()
         fault = "its size lies outside 0 to 32769 samples";
     else if (m_Heights.size() != size_t(m_Width) * size_t(m_Height))
         fault = "its sample count does not match its size";
+    else if (m_Levels < 0 || m_Levels > kMaxLevels)
+        fault = "its level count lies outside 0 to 11";
     else if (m_PrecomputedError.empty() && m_MinMaxPatchHeights.empty())
         return true;
     else if (!HasPatches())

@@ -229,6 +229,10 @@ TEST_F(HeightmapTest, InterpolatedHeightsFollowTheCellsTwoTriangles)
         EXPECT_NEAR(c.height, heightmap.GetInterpolatedHeight(c.u, c.v), 2e-3f) << c.u << ", " << c.v;
     EXPECT_FLOAT_EQ(float(977 * 3 + 613 * 4 + 31 * 12) * (50.0f / 32766.0f), heightmap.GetHeight(3, 4));
     EXPECT_EQ(heightmap.GetHeight(32, 32), heightmap.GetHeight(40, 99)) << "reads clamp to the grid";
+    // points far off the terrain read its border samples; a point that is no number has no height
+    EXPECT_EQ(heightmap.GetHeight(32, 0), heightmap.GetInterpolatedHeight(1e30f, 0.0f));
+    EXPECT_TRUE(std::isnan(heightmap.GetInterpolatedHeight(std::numeric_limits<float>::quiet_NaN(), 0.0f)));
+    EXPECT_TRUE(std::isfinite(heightmap.GetInterpolatedNormal(-1e30f, 0.5f).y));
 }
 
 TEST_F(HeightmapTest, AFlatHeightmapFacesUpWithoutErrors)
