@@ -444,4 +444,95 @@ TEST_F(TerrainRendererTest, EachDrawnPatchIsOneRendererPerPass)
     ASSERT_EQ(1u, m_List.GetCount());
     EXPECT_EQ(200, m_List.GetRenderer(0)->GetMaterial(0).GetInstanceID());
 }
+
+// The drawn triangles of three joined terrains (A bumpy, B and C flat beside and above B, all
+// cut from one height function so that their border samples agree), read back from the vertex
+// and index buffers the device was given, in world space: every edge inside the terrains' union
+// belongs to two triangles, so no crack opens between patches of different levels or terrains;
+// the edges of one triangle lie on the union's outline.
+TEST_F(TerrainRendererTest, TheDrawnPatchesOfJoinedTerrainsLeaveNoCrack)
+{
+    const auto height = [](int gx, int gy) { return gx < 64 ? ((gx * 7 + gy * 13) % 5) * 1000 : 3000; };
+    TerrainData& a = NewData(65, [&](int x, int y) { return height(x, y); });
+    TerrainData& b = NewData(65, [&](int x, int y) { return height(x + 64, y); });
+    TerrainData& c = NewData(65, [&](int x, int y) { return height(x + 64, y + 64); });
+    TerrainRenderer& ra = NewRenderer(a);
+    TerrainRenderer& rb = NewRenderer(b, Vector3f(64, 0, 0));
+    TerrainRenderer& rc = NewRenderer(c, Vector3f(64, 0, 64));
+    ra.SetNeighbors(nullptr, nullptr, &rb, nullptr);
+    rb.SetNeighbors(&ra, &rc, nullptr, nullptr);
+    rc.SetNeighbors(nullptr, nullptr, nullptr, &rb);
+    const Vector3f camera(63.0f, 5.0f, 62.0f);
+    for (TerrainRenderer* r : {&ra, &rb, &rc})
+        Select(*r, camera, 1.0f);
+    for (TerrainRenderer* r : {&ra, &rb, &rc})
+        r->RenderStep2();
+    for (TerrainRenderer* r : {&ra, &rb, &rc})
+        Step3(*r);
+    DrawAndEndFrame();
+    ASSERT_GT(Drawn(ra).size(), 8u);
+    ASSERT_GT(Drawn(rb).size(), 1u);
+
+    // Edges by their two world end points (exact: shared samples give equal floats).
+    struct Point
+    {
+        float x, y, z;
+        bool operator<(const Point& o) const { return x != o.x ? x < o.x : y != o.y ? y < o.y : z < o.z; }
+    };
+    std::map<std::pair<Point, Point>, int> edges;
+    size_t triangles = 0;
+    for (TerrainRenderer* r : {&ra, &rb, &rc})
+        for (QuadTreeNode* node : Drawn(*r))
+        {
+            ASSERT_NE(nullptr, node->vertexBuffer);
+            ASSERT_NE(nullptr, node->indexBuffer);
+            const std::vector<uint8_t>& vertices = m_Device.contents[node->vertexBuffer];
+            const std::vector<uint8_t>& indexBytes = m_Device.contents[node->indexBuffer];
+            ASSERT_EQ(9248u, vertices.size());
+            const auto point = [&](uint16_t index) {
+                float p[3];
+                std::memcpy(p, vertices.data() + size_t(index) * 32, sizeof(p));
+                return Point{p[0] + r->GetPosition().x, p[1], p[2] + r->GetPosition().z};
+            };
+            std::vector<uint16_t> indices(indexBytes.size() / 2);
+            std::memcpy(indices.data(), indexBytes.data(), indices.size() * 2);
+            ASSERT_EQ(size_t(node->drawRange.indexCount), indices.size());
+            for (size_t t = 0; t + 2 < indices.size(); t += 3)
+            {
+                ++triangles;
+                for (int k = 0; k < 3; ++k)
+                {
+                    Point p = point(indices[t + size_t(k)]), q = point(indices[t + size_t((k + 1) % 3)]);
+                    if (q < p)
+                        std::swap(p, q);
+                    ++edges[std::make_pair(p, q)];
+                }
+            }
+        }
+    EXPECT_GT(triangles, 5000u);
+    // The union: A [0, 64] × [0, 64], B [64, 128] × [0, 64], C [64, 128] × [64, 128].
+    const auto onOutline = [](const Point& p, const Point& q) {
+        const auto both = [&](auto test) { return test(p) && test(q); };
+        return both([](const Point& v) { return v.x == 0.0f && v.z <= 64.0f; }) || both([](const Point& v) { return v.z == 0.0f; }) ||
+               both([](const Point& v) { return v.x == 128.0f; }) || both([](const Point& v) { return v.z == 128.0f && v.x >= 64.0f; }) ||
+               both([](const Point& v) { return v.x == 64.0f && v.z >= 64.0f; }) ||
+               both([](const Point& v) { return v.z == 64.0f && v.x <= 64.0f; });
+    };
+    size_t outline = 0;
+    for (const auto& edge : edges)
+    {
+        if (edge.second == 1)
+        {
+            ++outline;
+            EXPECT_TRUE(onOutline(edge.first.first, edge.first.second))
+                << "an edge of one triangle inside the terrains: (" << edge.first.first.x << ", " << edge.first.first.z << ") to ("
+                << edge.first.second.x << ", " << edge.first.second.z << ")";
+        }
+        else
+        {
+            EXPECT_EQ(2, edge.second);
+        }
+    }
+    EXPECT_GT(outline, 16u);
+}
 }
