@@ -37,6 +37,10 @@ set(TOLVA_AREA_ORDER
   External/Enlighten
   Runtime/EventQueue
   External/Win32
+  # The software graphics runtime: its infrastructure (adapters, factories) and its Direct3D 11
+  # device.
+  External/DXGI
+  External/D3D11
   External/VideoInput
   PlatformDependent/Win
   # Object model, persistence, asset bundles.
@@ -59,6 +63,7 @@ set(TOLVA_AREA_ORDER
   # shell.
   Runtime/GfxDevice
   Runtime/GfxDevice/opengl
+  Runtime/GfxDevice/d3d11
   Runtime/GfxDevice/threaded
   Runtime/Shaders
   Runtime/Plugins

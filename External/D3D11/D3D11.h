@@ -1,0 +1,436 @@
+#pragma once
+
+// The Direct3D 11 interface of the software runtime: a device that keeps its objects in memory,
+// validates what it is given (bytecode containers, input layouts against the vertex program's
+// input signature, map types against buffer usage) and an immediate context that tracks its
+// bindings and counts its calls (SoftwareDeviceRecord.h). Nothing is rasterised.
+
+#include "External/DXGI/DXGI.h"
+#include "External/DXGI/DXGIFormat.h"
+
+#include <cstdint>
+
+enum D3D_FEATURE_LEVEL : int
+{
+    D3D_FEATURE_LEVEL_9_1 = 0x9100,
+    D3D_FEATURE_LEVEL_9_2 = 0x9200,
+    D3D_FEATURE_LEVEL_9_3 = 0x9300,
+    D3D_FEATURE_LEVEL_10_0 = 0xA000,
+    D3D_FEATURE_LEVEL_10_1 = 0xA100,
+    D3D_FEATURE_LEVEL_11_0 = 0xB000,
+};
+
+enum D3D_DRIVER_TYPE : int
+{
+    D3D_DRIVER_TYPE_UNKNOWN = 0,
+    D3D_DRIVER_TYPE_HARDWARE = 1,
+    D3D_DRIVER_TYPE_REFERENCE = 2,
+    D3D_DRIVER_TYPE_NULL = 3,
+    D3D_DRIVER_TYPE_SOFTWARE = 4,
+    D3D_DRIVER_TYPE_WARP = 5,
+};
+typedef D3D_DRIVER_TYPE D3D11_DRIVER_TYPE;
+const D3D_DRIVER_TYPE D3D11_DRIVER_TYPE_UNKNOWN = D3D_DRIVER_TYPE_UNKNOWN;
+const D3D_DRIVER_TYPE D3D11_DRIVER_TYPE_HARDWARE = D3D_DRIVER_TYPE_HARDWARE;
+const D3D_DRIVER_TYPE D3D11_DRIVER_TYPE_WARP = D3D_DRIVER_TYPE_WARP;
+
+enum D3D11_CREATE_DEVICE_FLAG : int
+{
+    D3D11_CREATE_DEVICE_SINGLETHREADED = 0x1,
+    D3D11_CREATE_DEVICE_DEBUG = 0x2,
+    D3D11_CREATE_DEVICE_PREVENT_INTERNAL_THREADING_OPTIMIZATIONS = 0x8,
+};
+const UINT D3D11_SDK_VERSION = 7;
+
+enum D3D11_USAGE : int { D3D11_USAGE_DEFAULT = 0, D3D11_USAGE_IMMUTABLE = 1, D3D11_USAGE_DYNAMIC = 2, D3D11_USAGE_STAGING = 3 };
+enum D3D11_BIND_FLAG : int
+{
+    D3D11_BIND_VERTEX_BUFFER = 0x1, D3D11_BIND_INDEX_BUFFER = 0x2, D3D11_BIND_CONSTANT_BUFFER = 0x4,
+    D3D11_BIND_SHADER_RESOURCE = 0x8, D3D11_BIND_STREAM_OUTPUT = 0x10, D3D11_BIND_RENDER_TARGET = 0x20,
+    D3D11_BIND_DEPTH_STENCIL = 0x40, D3D11_BIND_UNORDERED_ACCESS = 0x80,
+};
+enum D3D11_CPU_ACCESS_FLAG : int { D3D11_CPU_ACCESS_WRITE = 0x10000, D3D11_CPU_ACCESS_READ = 0x20000 };
+enum D3D11_MAP : int
+{
+    D3D11_MAP_READ = 1, D3D11_MAP_WRITE = 2, D3D11_MAP_READ_WRITE = 3, D3D11_MAP_WRITE_DISCARD = 4,
+    D3D11_MAP_WRITE_NO_OVERWRITE = 5,
+};
+const UINT D3D11_REQ_CONSTANT_BUFFER_ELEMENT_COUNT = 4096;     // 16-byte elements of one constant buffer
+const UINT D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT = 14;
+const UINT D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT = 32;
+const UINT D3D11_VIEWPORT_AND_SCISSORRECT_OBJECT_COUNT_PER_PIPELINE = 16;
+
+struct D3D11_BUFFER_DESC
+{
+    UINT ByteWidth;
+    D3D11_USAGE Usage;
+    UINT BindFlags;
+    UINT CPUAccessFlags;
+    UINT MiscFlags;
+    UINT StructureByteStride;
+};
+
+struct D3D11_SUBRESOURCE_DATA
+{
+    const void* pSysMem;
+    UINT SysMemPitch;
+    UINT SysMemSlicePitch;
+};
+
+struct D3D11_MAPPED_SUBRESOURCE
+{
+    void* pData;
+    UINT RowPitch;
+    UINT DepthPitch;
+};
+
+enum D3D11_BLEND : int
+{
+    D3D11_BLEND_ZERO = 1, D3D11_BLEND_ONE = 2, D3D11_BLEND_SRC_COLOR = 3, D3D11_BLEND_INV_SRC_COLOR = 4,
+    D3D11_BLEND_SRC_ALPHA = 5, D3D11_BLEND_INV_SRC_ALPHA = 6, D3D11_BLEND_DEST_ALPHA = 7, D3D11_BLEND_INV_DEST_ALPHA = 8,
+    D3D11_BLEND_DEST_COLOR = 9, D3D11_BLEND_INV_DEST_COLOR = 10, D3D11_BLEND_SRC_ALPHA_SAT = 11,
+};
+enum D3D11_BLEND_OP : int
+{
+    D3D11_BLEND_OP_ADD = 1, D3D11_BLEND_OP_SUBTRACT = 2, D3D11_BLEND_OP_REV_SUBTRACT = 3, D3D11_BLEND_OP_MIN = 4,
+    D3D11_BLEND_OP_MAX = 5,
+};
+enum D3D11_LOGIC_OP : int
+{
+    D3D11_LOGIC_OP_CLEAR = 0, D3D11_LOGIC_OP_SET, D3D11_LOGIC_OP_COPY, D3D11_LOGIC_OP_COPY_INVERTED, D3D11_LOGIC_OP_NOOP,
+    D3D11_LOGIC_OP_INVERT, D3D11_LOGIC_OP_AND, D3D11_LOGIC_OP_NAND, D3D11_LOGIC_OP_OR, D3D11_LOGIC_OP_NOR,
+    D3D11_LOGIC_OP_XOR, D3D11_LOGIC_OP_EQUIV, D3D11_LOGIC_OP_AND_REVERSE, D3D11_LOGIC_OP_AND_INVERTED,
+    D3D11_LOGIC_OP_OR_REVERSE, D3D11_LOGIC_OP_OR_INVERTED,
+};
+enum D3D11_COLOR_WRITE_ENABLE : int
+{
+    D3D11_COLOR_WRITE_ENABLE_RED = 1, D3D11_COLOR_WRITE_ENABLE_GREEN = 2, D3D11_COLOR_WRITE_ENABLE_BLUE = 4,
+    D3D11_COLOR_WRITE_ENABLE_ALPHA = 8, D3D11_COLOR_WRITE_ENABLE_ALL = 15,
+};
+
+struct D3D11_RENDER_TARGET_BLEND_DESC
+{
+    BOOL BlendEnable;
+    D3D11_BLEND SrcBlend;
+    D3D11_BLEND DestBlend;
+    D3D11_BLEND_OP BlendOp;
+    D3D11_BLEND SrcBlendAlpha;
+    D3D11_BLEND DestBlendAlpha;
+    D3D11_BLEND_OP BlendOpAlpha;
+    uint8_t RenderTargetWriteMask;
+};
+
+struct D3D11_BLEND_DESC
+{
+    BOOL AlphaToCoverageEnable;
+    BOOL IndependentBlendEnable;
+    D3D11_RENDER_TARGET_BLEND_DESC RenderTarget[8];
+};
+
+struct D3D11_RENDER_TARGET_BLEND_DESC1
+{
+    BOOL BlendEnable;
+    BOOL LogicOpEnable;
+    D3D11_BLEND SrcBlend;
+    D3D11_BLEND DestBlend;
+    D3D11_BLEND_OP BlendOp;
+    D3D11_BLEND SrcBlendAlpha;
+    D3D11_BLEND DestBlendAlpha;
+    D3D11_BLEND_OP BlendOpAlpha;
+    D3D11_LOGIC_OP LogicOp;
+    uint8_t RenderTargetWriteMask;
+};
+
+struct D3D11_BLEND_DESC1
+{
+    BOOL AlphaToCoverageEnable;
+    BOOL IndependentBlendEnable;
+    D3D11_RENDER_TARGET_BLEND_DESC1 RenderTarget[8];
+};
+
+enum D3D11_FILL_MODE : int { D3D11_FILL_WIREFRAME = 2, D3D11_FILL_SOLID = 3 };
+enum D3D11_CULL_MODE : int { D3D11_CULL_NONE = 1, D3D11_CULL_FRONT = 2, D3D11_CULL_BACK = 3 };
+
+struct D3D11_RASTERIZER_DESC
+{
+    D3D11_FILL_MODE FillMode;
+    D3D11_CULL_MODE CullMode;
+    BOOL  FrontCounterClockwise;
+    int   DepthBias;
+    float DepthBiasClamp;
+    float SlopeScaledDepthBias;
+    BOOL  DepthClipEnable;
+    BOOL  ScissorEnable;
+    BOOL  MultisampleEnable;
+    BOOL  AntialiasedLineEnable;
+};
+
+enum D3D11_COMPARISON_FUNC : int
+{
+    D3D11_COMPARISON_NEVER = 1, D3D11_COMPARISON_LESS = 2, D3D11_COMPARISON_EQUAL = 3, D3D11_COMPARISON_LESS_EQUAL = 4,
+    D3D11_COMPARISON_GREATER = 5, D3D11_COMPARISON_NOT_EQUAL = 6, D3D11_COMPARISON_GREATER_EQUAL = 7,
+    D3D11_COMPARISON_ALWAYS = 8,
+};
+enum D3D11_STENCIL_OP : int
+{
+    D3D11_STENCIL_OP_KEEP = 1, D3D11_STENCIL_OP_ZERO = 2, D3D11_STENCIL_OP_REPLACE = 3, D3D11_STENCIL_OP_INCR_SAT = 4,
+    D3D11_STENCIL_OP_DECR_SAT = 5, D3D11_STENCIL_OP_INVERT = 6, D3D11_STENCIL_OP_INCR = 7, D3D11_STENCIL_OP_DECR = 8,
+};
+enum D3D11_DEPTH_WRITE_MASK : int { D3D11_DEPTH_WRITE_MASK_ZERO = 0, D3D11_DEPTH_WRITE_MASK_ALL = 1 };
+
+struct D3D11_DEPTH_STENCILOP_DESC
+{
+    D3D11_STENCIL_OP StencilFailOp;
+    D3D11_STENCIL_OP StencilDepthFailOp;
+    D3D11_STENCIL_OP StencilPassOp;
+    D3D11_COMPARISON_FUNC StencilFunc;
+};
+
+struct D3D11_DEPTH_STENCIL_DESC
+{
+    BOOL DepthEnable;
+    D3D11_DEPTH_WRITE_MASK DepthWriteMask;
+    D3D11_COMPARISON_FUNC DepthFunc;
+    BOOL StencilEnable;
+    uint8_t StencilReadMask;
+    uint8_t StencilWriteMask;
+    D3D11_DEPTH_STENCILOP_DESC FrontFace;
+    D3D11_DEPTH_STENCILOP_DESC BackFace;
+};
+
+struct D3D11_VIEWPORT
+{
+    float TopLeftX;
+    float TopLeftY;
+    float Width;
+    float Height;
+    float MinDepth;
+    float MaxDepth;
+};
+typedef RECT D3D11_RECT;
+
+enum D3D11_INPUT_CLASSIFICATION : int { D3D11_INPUT_PER_VERTEX_DATA = 0, D3D11_INPUT_PER_INSTANCE_DATA = 1 };
+
+struct D3D11_INPUT_ELEMENT_DESC
+{
+    const char* SemanticName;
+    UINT SemanticIndex;
+    DXGI_FORMAT Format;
+    UINT InputSlot;
+    UINT AlignedByteOffset;
+    D3D11_INPUT_CLASSIFICATION InputSlotClass;
+    UINT InstanceDataStepRate;
+};
+
+enum D3D11_PRIMITIVE_TOPOLOGY : int
+{
+    D3D11_PRIMITIVE_TOPOLOGY_UNDEFINED = 0,
+    D3D11_PRIMITIVE_TOPOLOGY_POINTLIST = 1,
+    D3D11_PRIMITIVE_TOPOLOGY_LINELIST = 2,
+    D3D11_PRIMITIVE_TOPOLOGY_LINESTRIP = 3,
+    D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST = 4,
+    D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP = 5,
+    D3D11_PRIMITIVE_TOPOLOGY_1_CONTROL_POINT_PATCHLIST = 33,
+    D3D11_PRIMITIVE_TOPOLOGY_2_CONTROL_POINT_PATCHLIST = 34,
+    D3D11_PRIMITIVE_TOPOLOGY_3_CONTROL_POINT_PATCHLIST = 35,
+    D3D11_PRIMITIVE_TOPOLOGY_4_CONTROL_POINT_PATCHLIST = 36,
+};
+
+enum D3D11_QUERY : int { D3D11_QUERY_EVENT = 0, D3D11_QUERY_OCCLUSION = 1, D3D11_QUERY_TIMESTAMP = 2, D3D11_QUERY_TIMESTAMP_DISJOINT = 3 };
+struct D3D11_QUERY_DESC
+{
+    D3D11_QUERY Query;
+    UINT MiscFlags;
+};
+
+enum D3D11_FEATURE : int { D3D11_FEATURE_D3D11_OPTIONS = 5, D3D11_FEATURE_D3D11_OPTIONS1 = 10 };
+struct D3D11_FEATURE_DATA_D3D11_OPTIONS
+{
+    BOOL OutputMergerLogicOp;
+    BOOL UAVOnlyRenderingForcedSampleCount;
+    BOOL DiscardAPIsSeenByDriver;
+    BOOL FlagsForUpdateAndCopySeenByDriver;
+    BOOL ClearView;
+    BOOL CopyWithOverlap;
+    BOOL ConstantBufferPartialUpdate;
+    BOOL ConstantBufferOffsetting;
+    BOOL MapNoOverwriteOnDynamicConstantBuffer;
+    BOOL MapNoOverwriteOnDynamicBufferSRV;
+    BOOL MultisampleRTVWithForcedSampleCountOne;
+    BOOL SAD4ShaderInstructions;
+    BOOL ExtendedDoublesShaderInstructions;
+    BOOL ExtendedResourceSharing;
+};
+enum D3D11_TILED_RESOURCES_TIER : int
+{
+    D3D11_TILED_RESOURCES_NOT_SUPPORTED = 0, D3D11_TILED_RESOURCES_TIER_1 = 1, D3D11_TILED_RESOURCES_TIER_2 = 2,
+};
+struct D3D11_FEATURE_DATA_D3D11_OPTIONS1
+{
+    D3D11_TILED_RESOURCES_TIER TiledResourcesTier;
+    BOOL MinMaxFiltering;
+    BOOL ClearViewAlsoSupportsDepthOnlyFormats;
+    BOOL MapOnDefaultBuffers;
+};
+enum D3D11_FORMAT_SUPPORT : int
+{
+    D3D11_FORMAT_SUPPORT_BUFFER = 0x1, D3D11_FORMAT_SUPPORT_IA_VERTEX_BUFFER = 0x2, D3D11_FORMAT_SUPPORT_TEXTURE2D = 0x20,
+    D3D11_FORMAT_SUPPORT_TEXTURE3D = 0x40, D3D11_FORMAT_SUPPORT_TEXTURECUBE = 0x80, D3D11_FORMAT_SUPPORT_RENDER_TARGET = 0x4000,
+    D3D11_FORMAT_SUPPORT_DEPTH_STENCIL = 0x10000, D3D11_FORMAT_SUPPORT_MULTISAMPLE_RENDERTARGET = 0x200000,
+};
+
+class ID3D11Device;
+class ID3D11ClassLinkage;
+class ID3D11ClassInstance;
+
+class ID3D11DeviceChild : public IUnknown
+{
+public:
+    virtual void    GetDevice(ID3D11Device** device) = 0;
+    virtual HRESULT GetPrivateData(REFGUID tag, UINT* size, void* data) = 0;
+    virtual HRESULT SetPrivateData(REFGUID tag, UINT size, const void* data) = 0;
+protected:
+    ~ID3D11DeviceChild() = default;
+};
+
+class ID3D11Resource : public ID3D11DeviceChild { protected: ~ID3D11Resource() = default; };
+class ID3D11Buffer : public ID3D11Resource
+{
+public:
+    virtual void GetDesc(D3D11_BUFFER_DESC* desc) = 0;
+protected:
+    ~ID3D11Buffer() = default;
+};
+class ID3D11BlendState : public ID3D11DeviceChild
+{
+public:
+    virtual void GetDesc(D3D11_BLEND_DESC* desc) = 0;
+protected:
+    ~ID3D11BlendState() = default;
+};
+class ID3D11BlendState1 : public ID3D11BlendState
+{
+public:
+    virtual void GetDesc1(D3D11_BLEND_DESC1* desc) = 0;
+protected:
+    ~ID3D11BlendState1() = default;
+};
+class ID3D11RasterizerState : public ID3D11DeviceChild
+{
+public:
+    virtual void GetDesc(D3D11_RASTERIZER_DESC* desc) = 0;
+protected:
+    ~ID3D11RasterizerState() = default;
+};
+class ID3D11DepthStencilState : public ID3D11DeviceChild
+{
+public:
+    virtual void GetDesc(D3D11_DEPTH_STENCIL_DESC* desc) = 0;
+protected:
+    ~ID3D11DepthStencilState() = default;
+};
+class ID3D11InputLayout : public ID3D11DeviceChild { protected: ~ID3D11InputLayout() = default; };
+class ID3D11VertexShader : public ID3D11DeviceChild { protected: ~ID3D11VertexShader() = default; };
+class ID3D11PixelShader : public ID3D11DeviceChild { protected: ~ID3D11PixelShader() = default; };
+class ID3D11GeometryShader : public ID3D11DeviceChild { protected: ~ID3D11GeometryShader() = default; };
+class ID3D11HullShader : public ID3D11DeviceChild { protected: ~ID3D11HullShader() = default; };
+class ID3D11DomainShader : public ID3D11DeviceChild { protected: ~ID3D11DomainShader() = default; };
+class ID3D11ComputeShader : public ID3D11DeviceChild { protected: ~ID3D11ComputeShader() = default; };
+class ID3D11Asynchronous : public ID3D11DeviceChild { protected: ~ID3D11Asynchronous() = default; };
+class ID3D11Query : public ID3D11Asynchronous
+{
+public:
+    virtual void GetDesc(D3D11_QUERY_DESC* desc) = 0;
+protected:
+    ~ID3D11Query() = default;
+};
+
+class ID3D11DeviceContext : public ID3D11DeviceChild
+{
+public:
+    virtual void IASetInputLayout(ID3D11InputLayout* layout) = 0;
+    virtual void IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY topology) = 0;
+    virtual void IASetVertexBuffers(UINT startSlot, UINT count, ID3D11Buffer* const* buffers, const UINT* strides, const UINT* offsets) = 0;
+    virtual void VSSetShader(ID3D11VertexShader* shader, ID3D11ClassInstance* const* instances, UINT instanceCount) = 0;
+    virtual void PSSetShader(ID3D11PixelShader* shader, ID3D11ClassInstance* const* instances, UINT instanceCount) = 0;
+    virtual void GSSetShader(ID3D11GeometryShader* shader, ID3D11ClassInstance* const* instances, UINT instanceCount) = 0;
+    virtual void HSSetShader(ID3D11HullShader* shader, ID3D11ClassInstance* const* instances, UINT instanceCount) = 0;
+    virtual void DSSetShader(ID3D11DomainShader* shader, ID3D11ClassInstance* const* instances, UINT instanceCount) = 0;
+    virtual void CSSetShader(ID3D11ComputeShader* shader, ID3D11ClassInstance* const* instances, UINT instanceCount) = 0;
+    virtual void VSSetConstantBuffers(UINT startSlot, UINT count, ID3D11Buffer* const* buffers) = 0;
+    virtual void PSSetConstantBuffers(UINT startSlot, UINT count, ID3D11Buffer* const* buffers) = 0;
+    virtual void GSSetConstantBuffers(UINT startSlot, UINT count, ID3D11Buffer* const* buffers) = 0;
+    virtual void HSSetConstantBuffers(UINT startSlot, UINT count, ID3D11Buffer* const* buffers) = 0;
+    virtual void DSSetConstantBuffers(UINT startSlot, UINT count, ID3D11Buffer* const* buffers) = 0;
+    virtual void CSSetConstantBuffers(UINT startSlot, UINT count, ID3D11Buffer* const* buffers) = 0;
+    virtual void OMSetBlendState(ID3D11BlendState* state, const float blendFactor[4], UINT sampleMask) = 0;
+    virtual void OMSetDepthStencilState(ID3D11DepthStencilState* state, UINT stencilRef) = 0;
+    virtual void RSSetState(ID3D11RasterizerState* state) = 0;
+    virtual void RSSetViewports(UINT count, const D3D11_VIEWPORT* viewports) = 0;
+    virtual void RSSetScissorRects(UINT count, const D3D11_RECT* rects) = 0;
+    // E_INVALIDARG for a map type the resource's usage and CPU access forbid.
+    virtual HRESULT Map(ID3D11Resource* resource, UINT subresource, D3D11_MAP type, UINT flags, D3D11_MAPPED_SUBRESOURCE* mapped) = 0;
+    virtual void Unmap(ID3D11Resource* resource, UINT subresource) = 0;
+    virtual void ClearState() = 0;
+    virtual void Flush() = 0;
+protected:
+    ~ID3D11DeviceContext() = default;
+};
+class ID3D11DeviceContext1 : public ID3D11DeviceContext { protected: ~ID3D11DeviceContext1() = default; };
+class ID3D11DeviceContext2 : public ID3D11DeviceContext1 { protected: ~ID3D11DeviceContext2() = default; };
+
+class ID3D11Device : public IUnknown
+{
+public:
+    virtual HRESULT CreateBuffer(const D3D11_BUFFER_DESC* desc, const D3D11_SUBRESOURCE_DATA* initialData, ID3D11Buffer** buffer) = 0;
+    // Checks the elements against the input signature of the bytecode ("ISGN" or "ISG1").
+    virtual HRESULT CreateInputLayout(const D3D11_INPUT_ELEMENT_DESC* elements, UINT count, const void* bytecode, size_t length,
+                                      ID3D11InputLayout** layout) = 0;
+    virtual HRESULT CreateVertexShader(const void* bytecode, size_t length, ID3D11ClassLinkage* linkage, ID3D11VertexShader** shader) = 0;
+    virtual HRESULT CreateGeometryShader(const void* bytecode, size_t length, ID3D11ClassLinkage* linkage, ID3D11GeometryShader** shader) = 0;
+    virtual HRESULT CreatePixelShader(const void* bytecode, size_t length, ID3D11ClassLinkage* linkage, ID3D11PixelShader** shader) = 0;
+    virtual HRESULT CreateHullShader(const void* bytecode, size_t length, ID3D11ClassLinkage* linkage, ID3D11HullShader** shader) = 0;
+    virtual HRESULT CreateDomainShader(const void* bytecode, size_t length, ID3D11ClassLinkage* linkage, ID3D11DomainShader** shader) = 0;
+    virtual HRESULT CreateComputeShader(const void* bytecode, size_t length, ID3D11ClassLinkage* linkage, ID3D11ComputeShader** shader) = 0;
+    // Equal descriptions give the same object, as another reference.
+    virtual HRESULT CreateBlendState(const D3D11_BLEND_DESC* desc, ID3D11BlendState** state) = 0;
+    virtual HRESULT CreateDepthStencilState(const D3D11_DEPTH_STENCIL_DESC* desc, ID3D11DepthStencilState** state) = 0;
+    virtual HRESULT CreateRasterizerState(const D3D11_RASTERIZER_DESC* desc, ID3D11RasterizerState** state) = 0;
+    virtual HRESULT CreateQuery(const D3D11_QUERY_DESC* desc, ID3D11Query** query) = 0;
+    virtual HRESULT CheckFormatSupport(DXGI_FORMAT format, UINT* support) = 0;
+    virtual HRESULT CheckMultisampleQualityLevels(DXGI_FORMAT format, UINT sampleCount, UINT* qualityLevels) = 0;
+    virtual HRESULT CheckFeatureSupport(D3D11_FEATURE feature, void* data, UINT size) = 0;
+    virtual HRESULT GetPrivateData(REFGUID tag, UINT* size, void* data) = 0;
+    virtual HRESULT SetPrivateData(REFGUID tag, UINT size, const void* data) = 0;
+    virtual D3D_FEATURE_LEVEL GetFeatureLevel() = 0;
+    virtual UINT GetCreationFlags() = 0;
+    virtual void GetImmediateContext(ID3D11DeviceContext** context) = 0;
+protected:
+    ~ID3D11Device() = default;
+};
+class ID3D11Device1 : public ID3D11Device
+{
+public:
+    virtual HRESULT CreateBlendState1(const D3D11_BLEND_DESC1* desc, ID3D11BlendState1** state) = 0;
+protected:
+    ~ID3D11Device1() = default;
+};
+class ID3D11Device2 : public ID3D11Device1 { protected: ~ID3D11Device2() = default; };
+
+extern const IID IID_ID3D11Device;
+extern const IID IID_ID3D11Device1;
+extern const IID IID_ID3D11Device2;
+extern const IID IID_ID3D11DeviceContext;
+extern const IID IID_ID3D11DeviceContext1;
+extern const IID IID_ID3D11DeviceContext2;
+extern const IID IID_ID3D11DeviceChild;
+
+typedef HRESULT (*PFN_D3D11_CREATE_DEVICE)(IDXGIAdapter* adapter, D3D_DRIVER_TYPE driverType, HMODULE software, UINT flags,
+                                           const D3D_FEATURE_LEVEL* featureLevels, UINT featureLevelCount, UINT sdkVersion,
+                                           ID3D11Device** device, D3D_FEATURE_LEVEL* featureLevel, ID3D11DeviceContext** context);
+// An adapter wants the unknown driver type; no adapter, the hardware (the machine's first
+// adapter) or the WARP type. The first listed level the adapter reaches is taken;
+// DXGI_ERROR_UNSUPPORTED when it reaches none or its driver refuses.
+HRESULT D3D11CreateDevice(IDXGIAdapter* adapter, D3D_DRIVER_TYPE driverType, HMODULE software, UINT flags,
+                          const D3D_FEATURE_LEVEL* featureLevels, UINT featureLevelCount, UINT sdkVersion,
+                          ID3D11Device** device, D3D_FEATURE_LEVEL* featureLevel, ID3D11DeviceContext** context);

@@ -1,0 +1,71 @@
+#pragma once
+
+// What the software device shows of itself: the immediate context's bindings and call counts,
+// the bytes and uploads of buffers, the elements of input layouts and the objects a device made.
+// The runtime's own view, as a graphics debugger would show it; null for objects of no
+// software device.
+
+#include "External/D3D11/D3D11.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+enum SoftwareShaderStage { kSoftwareVS = 0, kSoftwarePS, kSoftwareGS, kSoftwareHS, kSoftwareDS, kSoftwareCS, kSoftwareStageCount };
+
+struct SoftwareContextRecord
+{
+    std::map<std::string, int> calls;     // by method name ("VSSetConstantBuffers", "Map", ...)
+    ID3D11InputLayout* inputLayout = nullptr;
+    D3D11_PRIMITIVE_TOPOLOGY topology = D3D11_PRIMITIVE_TOPOLOGY_UNDEFINED;
+    ID3D11Buffer* vertexBuffers[D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT] = {};
+    UINT vertexStrides[D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT] = {};
+    UINT vertexOffsets[D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT] = {};
+    ID3D11DeviceChild* shaders[kSoftwareStageCount] = {};
+    ID3D11Buffer* constantBuffers[kSoftwareStageCount][D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT] = {};
+    ID3D11BlendState* blendState = nullptr;
+    float blendFactor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    UINT sampleMask = 0xFFFFFFFFu;
+    ID3D11DepthStencilState* depthStencilState = nullptr;
+    UINT stencilRef = 0;
+    ID3D11RasterizerState* rasterizerState = nullptr;
+    std::vector<D3D11_VIEWPORT> viewports;
+    std::vector<D3D11_RECT> scissorRects;
+
+    int CallCount(const char* name) const
+    {
+        const auto found = calls.find(name);
+        return found != calls.end() ? found->second : 0;
+    }
+};
+
+// Distinct objects a device has made in its life, by kind.
+struct SoftwareDeviceCounts
+{
+    int buffers = 0;
+    int blendStates = 0;
+    int depthStencilStates = 0;
+    int rasterizerStates = 0;
+    int inputLayouts = 0;
+    int shaders = 0;
+    int queries = 0;
+};
+
+struct SoftwareInputElement
+{
+    std::string semanticName;
+    UINT semanticIndex;
+    DXGI_FORMAT format;
+    UINT inputSlot;
+    UINT offset;
+};
+
+const SoftwareContextRecord* GetSoftwareContextRecord(ID3D11DeviceContext* context);
+const SoftwareDeviceCounts* GetSoftwareDeviceCounts(ID3D11Device* device);
+// A buffer's bytes and how often a map of it was closed (an upload).
+const std::vector<uint8_t>* GetSoftwareBufferBytes(ID3D11Buffer* buffer);
+int GetSoftwareBufferUploadCount(ID3D11Buffer* buffer);
+const std::vector<SoftwareInputElement>* GetSoftwareInputLayoutElements(ID3D11InputLayout* layout);
+// The debug name set through the private data (WKPDID_D3DDebugObjectName), "" without one.
+std::string GetSoftwareDebugName(ID3D11DeviceChild* object);

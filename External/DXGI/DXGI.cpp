@@ -1,0 +1,229 @@
+#include "External/DXGI/DXGI.h"
+
+#include "External/DXGI/PrivateData.h"
+#include "External/DXGI/SoftwareMachine.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+const IID IID_IDXGIObject = {0xAEC22FB8, 0x76F3, 0x4639, {0x9B, 0xE0, 0x28, 0xEB, 0x43, 0xA6, 0x7A, 0x2E}};
+const IID IID_IDXGIOutput = {0xAE02EEDB, 0xC735, 0x4690, {0x8D, 0x52, 0x5A, 0x8D, 0xC2, 0x02, 0x13, 0xAA}};
+const IID IID_IDXGIAdapter = {0x2411E7E1, 0x12AC, 0x4CCF, {0xBD, 0x14, 0x97, 0x98, 0xE8, 0x53, 0x4D, 0xC0}};
+const IID IID_IDXGIFactory = {0x7B7166EC, 0x21C7, 0x44AE, {0xB2, 0x1A, 0xC9, 0xAE, 0x32, 0x1A, 0xE3, 0x69}};
+const IID IID_IDXGIFactory1 = {0x770AAE78, 0xF26F, 0x4DBA, {0xA8, 0x29, 0x25, 0x3C, 0x83, 0xD1, 0xB3, 0x87}};
+const IID IID_IDXGIFactory2 = {0x50C83A1C, 0xE072, 0x4C48, {0x87, 0xB0, 0x36, 0x30, 0xFA, 0x36, 0xA6, 0xD0}};
+const IID IID_IDXGIDevice = {0x54EC77FA, 0x1377, 0x44E6, {0x8C, 0x32, 0x88, 0xFD, 0x5F, 0x44, 0xC8, 0x4C}};
+
+namespace
+{
+template <class T> HRESULT Hand(T* object, void** out)
+{
+    object->AddRef();
+    *out = object;
+    return S_OK;
+}
+
+class SoftwareFactory final : public IDXGIFactory2
+{
+public:
+    explicit SoftwareFactory(const SoftwareGraphicsMachine& machine)
+        : m_Adapters(machine.adapters), m_Stereo(machine.windowedStereo), m_HasFactory2(machine.hasFactory2) {}
+
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        if (object == nullptr)
+            return E_POINTER;
+        *object = nullptr;
+        if (IsEqualGUID(iid, IID_IUnknown) || IsEqualGUID(iid, IID_IDXGIObject) || IsEqualGUID(iid, IID_IDXGIFactory) ||
+            IsEqualGUID(iid, IID_IDXGIFactory1) || (m_HasFactory2 && IsEqualGUID(iid, IID_IDXGIFactory2)))
+            return Hand(this, object);
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return m_Refs.Increment(); }
+    ULONG Release() override
+    {
+        const ULONG count = m_Refs.Decrement();
+        if (count == 0)
+            delete this;
+        return count;
+    }
+    HRESULT SetPrivateData(REFGUID tag, UINT size, const void* data) override { return m_Data.Set(tag, size, data); }
+    HRESULT GetPrivateData(REFGUID tag, UINT* size, void* data) override { return m_Data.Get(tag, size, data); }
+    HRESULT GetParent(REFIID, void** parent) override
+    {
+        if (parent != nullptr)
+            *parent = nullptr;
+        return E_NOINTERFACE;
+    }
+    HRESULT EnumAdapters(UINT index, IDXGIAdapter** adapter) override;
+    BOOL IsWindowedStereoEnabled() override { return m_Stereo ? TRUE : FALSE; }
+
+private:
+    ~SoftwareFactory() = default;
+
+    RuntimeRefCount m_Refs;
+    PrivateDataStore m_Data;
+    std::vector<SoftwareAdapterProfile> m_Adapters;
+    bool m_Stereo;
+    bool m_HasFactory2;
+};
+
+class SoftwareOutput final : public IDXGIOutput
+{
+public:
+    SoftwareOutput(IDXGIAdapter* adapter, int index) : m_Adapter(adapter), m_Index(index) { m_Adapter->AddRef(); }
+
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        if (object == nullptr)
+            return E_POINTER;
+        *object = nullptr;
+        if (IsEqualGUID(iid, IID_IUnknown) || IsEqualGUID(iid, IID_IDXGIObject) || IsEqualGUID(iid, IID_IDXGIOutput))
+            return Hand(this, object);
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return m_Refs.Increment(); }
+    ULONG Release() override
+    {
+        const ULONG count = m_Refs.Decrement();
+        if (count == 0)
+            delete this;
+        return count;
+    }
+    HRESULT SetPrivateData(REFGUID tag, UINT size, const void* data) override { return m_Data.Set(tag, size, data); }
+    HRESULT GetPrivateData(REFGUID tag, UINT* size, void* data) override { return m_Data.Get(tag, size, data); }
+    HRESULT GetParent(REFIID iid, void** parent) override { return m_Adapter->QueryInterface(iid, parent); }
+    HRESULT GetDesc(DXGI_OUTPUT_DESC* desc) override
+    {
+        if (desc == nullptr)
+            return E_INVALIDARG;
+        std::memset(desc, 0, sizeof(*desc));
+        char name[32];
+        std::snprintf(name, sizeof(name), "\\\\.\\DISPLAY%d", m_Index + 1);
+        for (int i = 0; name[i] != '\0'; ++i)
+            desc->DeviceName[i] = static_cast<WCHAR>(name[i]);
+        desc->DesktopCoordinates = {static_cast<LONG>(m_Index * 1920), 0, static_cast<LONG>((m_Index + 1) * 1920), 1080};
+        desc->AttachedToDesktop = TRUE;
+        return S_OK;
+    }
+
+private:
+    ~SoftwareOutput() { m_Adapter->Release(); }
+
+    RuntimeRefCount m_Refs;
+    PrivateDataStore m_Data;
+    IDXGIAdapter* m_Adapter;
+    int m_Index;
+};
+
+class SoftwareAdapter final : public IDXGIAdapter
+{
+public:
+    SoftwareAdapter(const SoftwareAdapterProfile& profile, IDXGIFactory* factory) : m_Profile(profile), m_Factory(factory)
+    {
+        m_Factory->AddRef();
+    }
+
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        if (object == nullptr)
+            return E_POINTER;
+        *object = nullptr;
+        if (IsEqualGUID(iid, IID_IUnknown) || IsEqualGUID(iid, IID_IDXGIObject) || IsEqualGUID(iid, IID_IDXGIAdapter))
+            return Hand(this, object);
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return m_Refs.Increment(); }
+    ULONG Release() override
+    {
+        const ULONG count = m_Refs.Decrement();
+        if (count == 0)
+            delete this;
+        return count;
+    }
+    HRESULT SetPrivateData(REFGUID tag, UINT size, const void* data) override { return m_Data.Set(tag, size, data); }
+    HRESULT GetPrivateData(REFGUID tag, UINT* size, void* data) override { return m_Data.Get(tag, size, data); }
+    HRESULT GetParent(REFIID iid, void** parent) override { return m_Factory->QueryInterface(iid, parent); }
+    HRESULT EnumOutputs(UINT index, IDXGIOutput** output) override
+    {
+        if (output == nullptr)
+            return E_INVALIDARG;
+        *output = nullptr;
+        if (index >= static_cast<UINT>(std::max(m_Profile.outputCount, 0)))
+            return DXGI_ERROR_NOT_FOUND;
+        *output = new SoftwareOutput(this, static_cast<int>(index));
+        return S_OK;
+    }
+    HRESULT GetDesc(DXGI_ADAPTER_DESC* desc) override
+    {
+        if (desc == nullptr)
+            return E_INVALIDARG;
+        std::memset(desc, 0, sizeof(*desc));
+        const size_t length = std::min<size_t>(m_Profile.description.size(), 127);
+        std::copy(m_Profile.description.begin(), m_Profile.description.begin() + static_cast<std::ptrdiff_t>(length), desc->Description);
+        desc->VendorId = m_Profile.vendorId;
+        desc->DeviceId = m_Profile.deviceId;
+        desc->DedicatedVideoMemory = m_Profile.dedicatedVideoMemory;
+        desc->DedicatedSystemMemory = m_Profile.dedicatedSystemMemory;
+        desc->SharedSystemMemory = m_Profile.sharedSystemMemory;
+        desc->AdapterLuid = m_Profile.luid;
+        return S_OK;
+    }
+    const SoftwareAdapterProfile& GetProfile() const { return m_Profile; }
+
+private:
+    ~SoftwareAdapter() { m_Factory->Release(); }
+
+    RuntimeRefCount m_Refs;
+    PrivateDataStore m_Data;
+    SoftwareAdapterProfile m_Profile;
+    IDXGIFactory* m_Factory;
+};
+
+HRESULT SoftwareFactory::EnumAdapters(UINT index, IDXGIAdapter** adapter)
+{
+    if (adapter == nullptr)
+        return E_INVALIDARG;
+    *adapter = nullptr;
+    if (index >= m_Adapters.size())
+        return DXGI_ERROR_NOT_FOUND;
+    *adapter = new SoftwareAdapter(m_Adapters[index], this);
+    return S_OK;
+}
+
+HRESULT CreateFactory(REFIID iid, void** factory)
+{
+    if (factory == nullptr)
+        return E_POINTER;
+    *factory = nullptr;
+    SoftwareFactory* made = new SoftwareFactory(GetSoftwareGraphicsMachine());
+    const HRESULT result = made->QueryInterface(iid, factory);
+    made->Release();
+    return result;
+}
+}
+
+HRESULT CreateDXGIFactory(REFIID iid, void** factory)
+{
+    return CreateFactory(iid, factory);
+}
+
+HRESULT CreateDXGIFactory1(REFIID iid, void** factory)
+{
+    return CreateFactory(iid, factory);
+}
+
+const SoftwareAdapterProfile* GetSoftwareAdapterProfile(IDXGIAdapter* adapter)
+{
+    const SoftwareAdapter* software = dynamic_cast<const SoftwareAdapter*>(adapter);
+    return software != nullptr ? &software->GetProfile() : nullptr;
+}
+
+IDXGIAdapter* CreateSoftwareAdapter(const SoftwareAdapterProfile& profile)
+{
+    SoftwareFactory* factory = new SoftwareFactory(GetSoftwareGraphicsMachine());
+    IDXGIAdapter* adapter = new SoftwareAdapter(profile, factory);
+    factory->Release();
+    return adapter;
+}
