@@ -42,6 +42,7 @@
 #include "Runtime/Camera/Settings/QualitySettings.h"
 #include "Runtime/EventQueue/EventQueue.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/d3d11/CreateD3D11GfxDevice.h"
 #include "Runtime/GfxDevice/opengl/DisplayWindowsGL.h"
 #include "Runtime/GfxDevice/opengl/DriverShaderCache.h"
 #include "Runtime/GfxDevice/opengl/GLGfxDevice.h"
@@ -420,6 +421,7 @@ bool ParsePlayerCommandLine()
     ParseGfxDeviceCommandLine();
     SetUnifiedGLGfxDeviceCreator(CreateGfxDeviceGLES);
     SetLegacyGLGfxDeviceCreator(CreateGLGfxDevice);
+    SetD3D11GfxDeviceCreator(CreateD3D11GfxDeviceImpl);
     SetGLDisplayWindowOperations(&GetSecondaryDisplayOperations());
     SetTextureDecompressorGL(DecompressForGL);
     SetImageViewAccessGLES(ViewImageForGL);

@@ -1,7 +1,7 @@
 #pragma once
 
-// The Direct3D back ends' creation functions. This player has no Direct3D: each answers none, so
-// device selection moves on.
+// The Direct3D back ends' creation functions; null moves device selection on. Direct3D 11 is made
+// by the maker the player installs (SetD3D11GfxDeviceCreator); Direct3D 9 and 12 answer none.
 
 class GfxDevice;
 

@@ -15,6 +15,7 @@
 #include "Runtime/Utilities/CommandLine.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 const char* const kGfxDeviceInitializeFailedMessage =
     "Failed to initialize Direct3D.\r\nMake sure you have at least DirectX 9.0c installed, have drivers for your\r\n"
@@ -27,6 +28,8 @@ int gGLContextLevel = 0;
 int gGfxThreadingRequest = kGfxThreadingRequestAuto;
 ClientGfxDeviceMaker gClientGfxDeviceMaker = nullptr;
 bool gForceReferenceRasterizer = false;
+int gAdapterIndex = 0;
+int gOutputIndex = 0;
 
 const int kDefaultGLContextLevel = 13;
 
@@ -112,6 +115,18 @@ void ParseGfxDeviceCommandLine()
             ApplySwitch(entry);
     }
     gForceReferenceRasterizer = HasARGV("force-d3d9-ref");
+    gAdapterIndex = std::atoi(GetFirstValueForARGV("gpu").c_str());
+    gOutputIndex = std::atoi(GetFirstValueForARGV("adapter").c_str());
+}
+
+int GetGfxAdapterIndex()
+{
+    return gAdapterIndex;
+}
+
+int GetGfxOutputIndex()
+{
+    return gOutputIndex;
 }
 
 void ForceGfxDeviceRenderer(int renderer)

@@ -43,6 +43,10 @@ int  GetForcedGfxRenderer();            // -1 when none is forced
 int  GetGfxContextLevel();              // 0: none chosen (level 13)
 int  GetGfxThreadingRequest();          // GfxThreadingRequest
 bool IsReferenceRasterizerForced();     // "-force-d3d9-ref"
+// The decimal numbers after "-gpu" (the adapter of Direct3D 11 and 12) and "-adapter" (the output;
+// for Direct3D 9 the adapter); 0 when absent.
+int  GetGfxAdapterIndex();
+int  GetGfxOutputIndex();
 
 // The creation flags of a threading request: request 1 threaded, request 2 nothing, request 0
 // direct (and threaded on a multi-core machine), request 3 threaded on a multi-core machine;
@@ -73,6 +77,10 @@ void SetUnifiedGLGfxDeviceCreator(UnifiedGLGfxDeviceCreator creator);
 // The maker of the legacy desktop OpenGL device (kind 0), which sits above this area.
 typedef GfxDevice* (*LegacyGLGfxDeviceCreator)();
 void SetLegacyGLGfxDeviceCreator(LegacyGLGfxDeviceCreator creator);
+// The maker of the Direct3D 11 device (kind 2), installed by the player like the GL ones; without
+// one that kind cannot be made.
+typedef GfxDevice* (*D3D11GfxDeviceCreator)();
+void SetD3D11GfxDeviceCreator(D3D11GfxDeviceCreator creator);
 
 // The antialiasing sample count a back buffer may use within the graphics memory budget: 0 for
 // none, and 0 without multisampling or while a headset renders the eye buffers itself. The budget

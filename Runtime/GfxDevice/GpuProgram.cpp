@@ -36,6 +36,8 @@ GpuProgramDeviceTraits GetGpuProgramDeviceTraits(const GfxDevice& device)
     GpuProgramDeviceTraits traits;
     traits.renderer = device.GetRenderer();
     traits.contextLevel = device.GetContextLevel();
+    if (traits.renderer == kGfxRendererD3D11)
+        traits.featureLevel = GetGraphicsCaps().d3d11FeatureLevelIndex;
     if (IsGpuProgramGLFamily(traits.renderer))
     {
         const GraphicsCaps& caps = GetGraphicsCaps();

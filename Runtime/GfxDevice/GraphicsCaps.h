@@ -86,6 +86,22 @@ struct GraphicsCaps
     int      glesLevel = 0;                  // 1 ES 2.0, 2 ES 3.0, 3 ES 3.1, 4 ES 3.1 with the extension pack
     uint16_t d3d9VertexShaderVersion = 0;    // major in the high byte, minor in the low byte
     uint16_t d3d9PixelShaderVersion = 0;
+    // Direct3D 11.
+    int      d3d11FeatureLevelIndex = 0;     // 0 for 9.1 (and unknown levels), 1 9.2, 2 9.3, 3 10.0, 4 10.1, 5 11.0
+    int      maxVSyncInterval = 0;           // the largest present interval
+    bool     hasHalfVertexFormat = false;    // 16-bit float vertex channels
+    bool     hasSignedByteVertexFormat = false;
+    bool     hasRenderTo3DTexture = false;
+    bool     hasPartialClear = false;        // clears can cover part of the bound targets
+    bool     presentUsesBlitCopy = false;    // presenting blits through the built-in blit pass
+    bool     hasStereo = false;              // windowed stereo output
+    bool     hasMipMaps3D = true;            // volume textures may carry mip maps
+    bool     hasMipMapsCube = true;          // cube textures may carry mip maps
+    bool     stripsLevel9PartialPrecision = false;  // level-9 programs lose their partial-precision modifiers (a driver fault)
+    // Sample counts a render target may use, bit (1 << count) per count 2, 4 and 8: of each
+    // render-texture format in its linear and its sRGB form, and of no, 16-bit and 24-bit depth.
+    uint32_t renderTextureSampleCounts[2][kRenderTextureFormatCount] = {};
+    uint32_t depthSampleCounts[3] = {};
     // Derived once the device has filled the record (ComputeRenderLoopSupport).
     bool     prePassLoopSupported = false;   // the deferred lighting loop can run
     bool     deferredLoopSupported = false;  // the deferred shading loop can run

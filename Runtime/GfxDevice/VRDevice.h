@@ -27,6 +27,9 @@ public:
     virtual bool ReadsTimerQueriesWithoutWaiting() { return false; }
     // It renders the eye buffers itself: the back buffer then gets no antialiasing.
     virtual bool RendersEyeBuffers() { return false; }
+    // The graphics adapter the headset is attached to, by its locally unique identifier; false
+    // when it names none (the device is then made on the adapter the player chose).
+    virtual bool GetAdapterLUID(uint32_t& /*lowPart*/, int32_t& /*highPart*/) { return false; }
     // What the headset supplies to a game camera drawing in stereo for it; a camera keeps its own
     // values for what it does not supply.
     virtual bool SuppliesFieldOfView() { return false; }

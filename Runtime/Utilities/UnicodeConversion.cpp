@@ -62,3 +62,48 @@ bool ConvertUTF8toUTF16(const char* utf8, size_t byteCount, char16_t* output, si
     outCount = written;
     return true;
 }
+
+std::string ConvertUTF16toUTF8(const char16_t* utf16, size_t unitCount, size_t maxBytes)
+{
+    std::string out;
+    for (size_t i = 0; i < unitCount; ++i)
+    {
+        uint32_t codePoint = utf16[i];
+        if (codePoint >= 0xD800 && codePoint <= 0xDBFF && i + 1 < unitCount && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF)
+            codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (utf16[++i] - 0xDC00u);
+        else if (codePoint >= 0xD800 && codePoint <= 0xDFFF)
+            codePoint = 0xFFFD;
+        char bytes[4];
+        size_t count;
+        if (codePoint < 0x80)
+        {
+            bytes[0] = static_cast<char>(codePoint);
+            count = 1;
+        }
+        else if (codePoint < 0x800)
+        {
+            bytes[0] = static_cast<char>(0xC0 | (codePoint >> 6));
+            bytes[1] = static_cast<char>(0x80 | (codePoint & 0x3F));
+            count = 2;
+        }
+        else if (codePoint < 0x10000)
+        {
+            bytes[0] = static_cast<char>(0xE0 | (codePoint >> 12));
+            bytes[1] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+            bytes[2] = static_cast<char>(0x80 | (codePoint & 0x3F));
+            count = 3;
+        }
+        else
+        {
+            bytes[0] = static_cast<char>(0xF0 | (codePoint >> 18));
+            bytes[1] = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+            bytes[2] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+            bytes[3] = static_cast<char>(0x80 | (codePoint & 0x3F));
+            count = 4;
+        }
+        if (out.size() + count > maxBytes)
+            break;
+        out.append(bytes, count);
+    }
+    return out;
+}

@@ -56,3 +56,13 @@ TEST(ConvertUTF8toUTF16, MalformedTextGivesZeroUnits)
         EXPECT_TRUE(out.empty());
     }
 }
+
+TEST(ConvertUTF16toUTF8, EncodesSurrogatePairsAndStopsAtWholeCharacters)
+{
+    // "Aé€" and U+1F600 as a surrogate pair: 1 + 2 + 3 + 4 bytes.
+    const char16_t text[] = {u'A', 0x00E9, 0x20AC, 0xD83D, 0xDE00};
+    EXPECT_EQ(std::string("A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"), ConvertUTF16toUTF8(text, 5, 1024));
+    EXPECT_EQ(std::string("A\xC3\xA9"), ConvertUTF16toUTF8(text, 5, 5));
+    const char16_t lone[] = {0xDC00, u'x'};
+    EXPECT_EQ(std::string("\xEF\xBF\xBDx"), ConvertUTF16toUTF8(lone, 2, 1024));
+}

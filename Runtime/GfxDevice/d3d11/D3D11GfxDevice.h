@@ -1,0 +1,203 @@
+#pragma once
+
+// The Direct3D 11 graphics device. Render states become cached native state objects, applied to
+// the context lazily before each draw; shader constants live in the shared constant-buffer pool;
+// vertex layouts become cached input layouts. Everything runs on the one thread that owns the
+// native device.
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/d3d11/ConstantBuffersD3D11.h"
+#include "Runtime/GfxDevice/d3d11/VertexDeclarationD3D11.h"
+
+#include <cstring>
+#include <map>
+
+// Descriptions order as byte strings; they carry no padding.
+template <class T> struct D3D11BytesLess
+{
+    bool operator()(const T& a, const T& b) const { return std::memcmp(&a, &b, sizeof(T)) < 0; }
+};
+
+// What the Direct3D 11 device adds to the interface.
+class GfxDeviceD3D11Base : public GfxDevice
+{
+public:
+    // Binds the programs of stages 1 to 5 with their parameters and value buffers, in stage order.
+    virtual void SetShadersThreadable(GpuProgram* const programs[kShaderStageCount], const GpuProgramParameters* const params[kShaderStageCount],
+                                      const uint8_t* const paramsBuffers[kShaderStageCount]) = 0;
+    // Binds a compute buffer's shader-resource view to a stage's slot.
+    virtual void BindComputeBufferToStage(ShaderType stage, int slot, ComputeBufferID buffer) = 0;
+    void BeginProfileEvent(const char* name) override = 0;
+    void EndProfileEvent() override = 0;
+};
+
+struct D3D11DeviceBlendState : DeviceBlendState
+{
+    ID3D11BlendState* native;
+};
+
+class D3D11GfxDevice : public GfxDeviceD3D11Base
+{
+public:
+    D3D11GfxDevice();
+    ~D3D11GfxDevice() override;
+
+    void InvalidateState() override;
+    void Clear(uint32_t clearFlags, const float color[4], float depth, int stencil) override;
+    void SetInvertProjectionMatrix(bool invert) override;
+
+    const DeviceBlendState*   CreateBlendState(const GfxBlendState& state) override;
+    const DeviceDepthState*   CreateDepthState(const GfxDepthState& state) override;
+    const DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
+    const DeviceRasterState*  CreateRasterState(const GfxRasterState& state) override;
+    void SetBlendState(const DeviceBlendState* state) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
+    void SetSRGBWrite(bool enable) override { m_SRGBWrite = enable; }
+    bool GetSRGBWrite() const override { return m_SRGBWrite; }
+    void SetUserBackfaceMode(bool enable) override;        // the culling inversion
+    void SetForceCullMode(int mode) override;
+    void SetWireframe(bool wire) override;
+    bool GetWireframe() const override { return m_Wireframe; }
+    void SetGlobalDepthBias(float bias, float slopeBias) override;
+
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    const Matrix4x4f& GetWorldViewMatrix() const override;
+    const Matrix4x4f& GetWorldMatrix() const override { return m_World; }
+    const Matrix4x4f& GetViewMatrix() const override { return m_View; }
+    const Matrix4x4f& GetProjectionMatrix() const override { return m_Projection; }
+    const Matrix4x4f& GetDeviceProjectionMatrix() const override { return m_DeviceProjection; }
+    const Matrix4x4f& GetViewProjectionMatrix() const { return m_ViewProjection; }
+    void SetOddNegativeScale(bool oddNegativeScale) override;
+
+    // Rectangles arrive with the origin at the bottom left; on a back buffer they are turned over.
+    void    SetViewport(const RectInt& rect) override;
+    RectInt GetViewport() const override { return m_Viewport; }
+    void    SetScissorRect(const RectInt& rect) override;
+    void    DisableScissor() override;
+    bool    IsScissorEnabled() const override { return m_ScissorEnabled; }
+    RectInt GetScissorRect() const override { return m_Scissor; }
+    // Applies the pending raster and depth-stencil state and uploads the constants.
+    void    BeforeDrawCall() override;
+
+    void SetRenderTargets(const GfxRenderTargetSetup& setup) override;
+    void ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle) override {}
+    void DiscardContents(RenderSurfaceHandle&) override {}
+    RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
+    RenderSurfaceHandle GetActiveRenderDepthSurface() const override;
+    int  GetActiveRenderTargetCount() const override { return m_ActiveColorCount; }
+    int  RenderSurfaceStructMemorySize(bool) const override { return sizeof(RenderSurfaceBase); }
+    bool CreateColorRenderSurfacePlatform(RenderSurfaceBase*, int) override { return false; }
+    bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase*, DepthBufferFormat) override { return false; }
+    void DestroyRenderSurfacePlatform(RenderSurfaceBase*) override {}
+
+    void UploadTexture2D(TextureID, TextureDimension, const uint8_t*, int, int, int, int, int, uint32_t, int, int) override {}
+    void DeleteTexture(TextureID) override {}
+    bool IsThreaded() const override { return false; }
+
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
+    GpuProgram* CreateGpuProgram(int type, const uint8_t* code, size_t codeSize, CreateGpuProgramOutput& output) override;
+    void DestroyGpuProgram(GpuProgram* program) override;
+    bool IsShaderActive(int stage) const override;
+    void SetShaders(GpuProgram* const programs[kShaderStageCount], const GpuProgramParameters* const params[kShaderStageCount],
+                    const uint8_t* const paramsBuffers[kShaderStageCount]) override;
+    void SetShadersThreadable(GpuProgram* const programs[kShaderStageCount], const GpuProgramParameters* const params[kShaderStageCount],
+                              const uint8_t* const paramsBuffers[kShaderStageCount]) override;
+    void BindComputeBufferToStage(ShaderType, int, ComputeBufferID) override {}
+    void FindOrCreateConstantBuffer(int nameID, int size) { m_ConstantBuffers.FindOrCreateConstantBuffer(nameID, size); }
+
+    void BeginFrame() override { m_InsideFrame = true; }
+    void EndFrame() override { m_InsideFrame = false; }
+    void PresentFrame() override {}
+    bool IsValidState() override { return true; }
+    void FinishRendering() override;
+    int  GetActiveGPUCount() const override { return m_MultiGPUCount; }
+    int  GetActiveGPUIndex() const override { return m_CurrentGPUIndex; }
+
+    bool CaptureScreenshot(int, int, int, int, uint8_t*) override { return false; }
+    bool ReadbackImage(ImageReference&, int, int, int, int, int, int) override { return false; }
+
+    GfxTimerQuery* CreateTimerQuery() override { return nullptr; }
+    void DeleteTimerQuery(GfxTimerQuery*) override {}
+    void BeginTimerQueries() override {}
+    void EndTimerQueries() override {}
+    void BeginProfileEvent(const char* name) override;
+    void EndProfileEvent() override;
+    void* GetNativeGfxDevice() override;
+
+    ConstantBuffersD3D11& GetConstantBuffers() { return m_ConstantBuffers; }
+    VertexDeclarationCacheD3D11& GetVertexDeclarationCache() { return m_VertexDeclarations; }
+    // The input signature of the applied vertex program (the draw's input layout is made for it).
+    void SetCurrentInputSignature(const D3D11InputSignature* signature) { m_InputSignature = signature; }
+    const D3D11InputSignature* GetCurrentInputSignature() const { return m_InputSignature; }
+    // Native state objects made so far (they live until the device goes).
+    size_t GetRasterizerObjectCount() const { return m_RasterizerObjects.size(); }
+    size_t GetDepthStencilObjectCount() const { return m_DepthStencilObjects.size(); }
+
+    struct RasterKey
+    {
+        int     cullMode;
+        int     depthBias;
+        float   slopeBias;
+        uint8_t flip, invertProjection, wireframe, scissor;
+    };
+    struct DepthStencilKey
+    {
+        uint8_t depth[4];       // the depth state's two bytes, then two zeros
+        uint8_t stencil[12];    // the stencil state's eleven bytes, then a zero
+        uint8_t flip[4];        // the face flip, then three zeros
+    };
+
+private:
+    void ApplyRasterState();
+    void ApplyDepthStencilState();
+    void ApplySRGBWrite();
+    // The rectangle in the target's own convention (top-left origin on a back buffer).
+    RectInt FlipForTarget(const RectInt& rect) const;
+
+    Matrix4x4f m_World, m_View, m_Projection, m_DeviceProjection, m_ViewProjection;
+    mutable Matrix4x4f m_WorldView;
+    mutable uint32_t m_MatrixDirty;          // bit 0 world, 1 view, 2 projection
+
+    ConstantBuffersD3D11 m_ConstantBuffers;
+    VertexDeclarationCacheD3D11 m_VertexDeclarations;
+    const D3D11InputSignature* m_InputSignature;
+
+    std::map<GfxBlendState, D3D11DeviceBlendState, D3D11BytesLess<GfxBlendState>> m_BlendStates;
+    std::map<GfxDepthState, DeviceDepthState, D3D11BytesLess<GfxDepthState>> m_DepthStates;
+    std::map<GfxStencilState, DeviceStencilState, D3D11BytesLess<GfxStencilState>> m_StencilStates;
+    std::map<GfxRasterState, DeviceRasterState, D3D11BytesLess<GfxRasterState>> m_RasterStates;
+    std::map<RasterKey, ID3D11RasterizerState*, D3D11BytesLess<RasterKey>> m_RasterizerObjects;
+    std::map<DepthStencilKey, ID3D11DepthStencilState*, D3D11BytesLess<DepthStencilKey>> m_DepthStencilObjects;
+
+    GpuProgram* m_Programs[kShaderStageCount];
+    const GpuProgramParameters* m_Params[kShaderStageCount];
+    const uint8_t* m_ParamsBuffers[kShaderStageCount];
+    ID3D11DeviceChild* m_BoundShaders[kShaderStageCount];   // the native shaders last bound, per stage
+
+    const DeviceBlendState* m_CurrentBlend;
+    const DeviceRasterState* m_CurrentRaster;
+    const DeviceDepthState* m_CurrentDepth;
+    const DeviceStencilState* m_CurrentStencil;
+    ID3D11RasterizerState* m_AppliedRasterizer;
+    ID3D11DepthStencilState* m_AppliedDepthStencil;
+    int m_StencilRef;
+    int m_AppliedStencilRef;
+
+    bool m_OddNegativeScale;
+    bool m_Wireframe;
+    bool m_ScissorEnabled;
+    bool m_SRGBWrite;
+    bool m_AppliedSRGBWrite;
+    RectInt m_Viewport;
+    RectInt m_Scissor;
+
+    RenderSurfaceHandle m_ActiveColor[GfxRenderTargetSetup::kMaxColorTargets];
+    RenderSurfaceHandle m_ActiveDepth;
+    int m_ActiveColorCount;
+    int m_MultiGPUCount;
+    int m_CurrentGPUIndex;
+};
