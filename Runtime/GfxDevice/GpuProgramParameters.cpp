@@ -59,6 +59,12 @@ int GpuProgramParameters::AddConstantBuffer(const char* name, int size)
     return static_cast<int>(m_ConstantBuffers.size() - 1);
 }
 
+void GpuProgramParameters::SetConstantBufferBindIndex(int buffer, int bindIndex)
+{
+    if (buffer >= 0 && buffer < static_cast<int>(m_ConstantBuffers.size()))
+        m_ConstantBuffers[static_cast<size_t>(buffer)].m_BindIndex = bindIndex;
+}
+
 void GpuProgramParameters::AddVectorParam(int index, int type, int colCount, const char* name, int constantBuffer,
                                           std::set<int>* usedNames)
 {

@@ -74,6 +74,8 @@ public:
     void AddBufferParam(int index, const char* name, int arraySize, int extra, std::set<int>* usedNames);
     // Appends a constant buffer and returns its position.
     int  AddConstantBuffer(const char* name, int size);
+    // The slot the back end binds the buffer at position buffer to; nothing for a bad position.
+    void SetConstantBufferBindIndex(int buffer, int bindIndex);
 
     // Sorts every block by name id and rebuilds the name table; EnsureReady only when dirty.
     void MakeReady();

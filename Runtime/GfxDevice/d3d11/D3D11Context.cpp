@@ -254,10 +254,12 @@ bool InitializeD3D11()
 
 void ShutdownD3D11()
 {
-    if (gDevice == nullptr || gContext == nullptr || gFactory == nullptr)
-        return;
-    gContext->ClearState();
-    gContext->Flush();
+    // Whatever exists is released, also a device that never got a factory.
+    if (gContext != nullptr)
+    {
+        gContext->ClearState();
+        gContext->Flush();
+    }
     SafeRelease(gContext);
     SafeRelease(gContext2);
     SafeRelease(gDevice1);
