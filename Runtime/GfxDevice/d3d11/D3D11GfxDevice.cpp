@@ -11,9 +11,11 @@
 #include "Runtime/GfxDevice/d3d11/GpuProgramsD3D11.h"
 #include "Runtime/GfxDevice/d3d11/GraphicsCapsD3D11.h"
 #include "Runtime/Utilities/CommandLine.h"
+#include "Runtime/Utilities/UnicodeConversion.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -109,11 +111,12 @@ void D3D11GfxDevice::BeginProfileEvent(const char* name)
     D3DPerfBeginEventFunc begin = GetD3DPerfBeginEvent();
     if (begin == nullptr || name == nullptr)
         return;
+    // At most 100 characters; a name cut inside a character is passed empty.
     char16_t wide[101];
-    int length = 0;
-    for (; length < 100 && name[length] != '\0'; ++length)
-        wide[length] = static_cast<char16_t>(static_cast<unsigned char>(name[length]));
-    wide[length] = 0;
+    size_t count = 0;
+    if (!ConvertUTF8toUTF16(name, std::min<size_t>(std::strlen(name), 100), wide, count))
+        count = 0;
+    wide[count] = 0;
     begin(0, wide);
 }
 

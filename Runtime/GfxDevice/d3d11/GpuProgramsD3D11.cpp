@@ -58,8 +58,10 @@ int ExtractD3D11Bytecode(int programType, const uint8_t* data, size_t size, dyna
                           kLogModeError);
 
     out.clear();
-    const size_t header = size > 0 && data[0] != 0 ? 5 : 1;
-    if (data == nullptr || size < header)
+    if (data == nullptr || size == 0)
+        return level;
+    const size_t header = data[0] != 0 ? 5 : 1;
+    if (size < header)
         return level;
     out.assign(data + header, data + size);
     if (level < 4 && caps.stripsLevel9PartialPrecision)
