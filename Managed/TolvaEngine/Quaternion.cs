@@ -73,13 +73,72 @@ namespace TolvaEngine
             return cosine > 1f - kEpsilon ? 0f : (float)Math.Acos(cosine) * 2f * Mathf.Rad2Deg;
         }
 
-        // Turns from toward to by at most maxDegreesDelta; a negative delta turns away.
+        // Turns from toward to by exactly maxDegreesDelta about the shorter arc, and reaches to when
+        // it is nearer than that; a negative delta turns away, at most to the opposite rotation.
         public static Quaternion RotateTowards(Quaternion from, Quaternion to, float maxDegreesDelta)
         {
-            float angle = Angle(from, to);
-            if (angle == 0f)
+            double[] a = Unit(from), b = Unit(to);
+            double arc = Arc(a, b);
+            if (arc == 0.0)
                 return to;
-            return SlerpUnclamped(from, to, Math.Min(1f, maxDegreesDelta / angle));
+            double angle = arc * 2.0 * (180.0 / Math.PI);
+            double step = Math.Max(Math.Min(maxDegreesDelta, angle), angle - 180.0);
+            return SlerpArc(a, b, arc, step / angle);
+        }
+
+        // The spherical interpolation along the shorter arc at a constant rate for every t:
+        // below 0 and above 1 it turns on past from and to.
+        public static Quaternion SlerpUnclamped(Quaternion a, Quaternion b, float t)
+        {
+            double[] from = Unit(a), to = Unit(b);
+            return SlerpArc(from, to, Arc(from, to), t);
+        }
+
+        // The quaternion as four doubles of unit length; the identity for one shorter than Mathf.Epsilon.
+        static double[] Unit(Quaternion q)
+        {
+            double length = Math.Sqrt((double)q.x * q.x + (double)q.y * q.y + (double)q.z * q.z + (double)q.w * q.w);
+            if (length < Mathf.Epsilon)
+                return new double[] { 0.0, 0.0, 0.0, 1.0 };
+            return new double[] { q.x / length, q.y / length, q.z / length, q.w / length };
+        }
+
+        // Half the turn between two unit rotations, in radians (0 to pi / 2), with b moved onto a's
+        // side of the sphere: 2 atan(|a - b| / |a + b|) keeps its precision for small turns.
+        static double Arc(double[] a, double[] b)
+        {
+            double dot = a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3];
+            if (dot < 0.0)
+            {
+                for (int i = 0; i < 4; ++i)
+                    b[i] = -b[i];
+            }
+            double difference = 0.0, sum = 0.0;
+            for (int i = 0; i < 4; ++i)
+            {
+                difference += (a[i] - b[i]) * (a[i] - b[i]);
+                sum += (a[i] + b[i]) * (a[i] + b[i]);
+            }
+            return 2.0 * Math.Atan2(Math.Sqrt(difference), Math.Sqrt(sum));
+        }
+
+        static Quaternion SlerpArc(double[] a, double[] b, double arc, double t)
+        {
+            double wa, wb;
+            double sine = Math.Sin(arc);
+            if (sine < 1e-12)
+            {
+                wa = 1.0 - t;
+                wb = t;
+            }
+            else
+            {
+                wa = Math.Sin((1.0 - t) * arc) / sine;
+                wb = Math.Sin(t * arc) / sine;
+            }
+            double x = wa * a[0] + wb * b[0], y = wa * a[1] + wb * b[1], z = wa * a[2] + wb * b[2], w = wa * a[3] + wb * b[3];
+            double length = Math.Sqrt(x * x + y * y + z * z + w * w);
+            return new Quaternion((float)(x / length), (float)(y / length), (float)(z / length), (float)(w / length));
         }
 
         // Angle in degrees and the unit axis; the identity gives 0 and (1, 0, 0).
@@ -99,7 +158,6 @@ namespace TolvaEngine
         public static Quaternion LookRotation(Vector3 forward, Vector3 upwards) { Quaternion value; INTERNAL_CALL_LookRotation(ref forward, ref upwards, out value); return value; }
         public static Quaternion LookRotation(Vector3 forward) { return LookRotation(forward, Vector3.up); }
         public static Quaternion Slerp(Quaternion a, Quaternion b, float t) { Quaternion value; INTERNAL_CALL_Slerp(ref a, ref b, t, out value); return value; }
-        public static Quaternion SlerpUnclamped(Quaternion a, Quaternion b, float t) { Quaternion value; INTERNAL_CALL_SlerpUnclamped(ref a, ref b, t, out value); return value; }
         public static Quaternion Lerp(Quaternion a, Quaternion b, float t) { Quaternion value; INTERNAL_CALL_Lerp(ref a, ref b, t, out value); return value; }
         public static Quaternion LerpUnclamped(Quaternion a, Quaternion b, float t) { Quaternion value; INTERNAL_CALL_LerpUnclamped(ref a, ref b, t, out value); return value; }
         // The conjugate: the inverse of a unit quaternion.
@@ -148,7 +206,6 @@ namespace TolvaEngine
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_FromToRotation(ref Vector3 fromDirection, ref Vector3 toDirection, out Quaternion value);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_LookRotation(ref Vector3 forward, ref Vector3 upwards, out Quaternion value);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_Slerp(ref Quaternion a, ref Quaternion b, float t, out Quaternion value);
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_SlerpUnclamped(ref Quaternion a, ref Quaternion b, float t, out Quaternion value);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_Lerp(ref Quaternion a, ref Quaternion b, float t, out Quaternion value);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_LerpUnclamped(ref Quaternion a, ref Quaternion b, float t, out Quaternion value);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_Inverse(ref Quaternion rotation, out Quaternion value);

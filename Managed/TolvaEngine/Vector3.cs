@@ -169,11 +169,46 @@ namespace TolvaEngine
         public static Vector3 SlerpUnclamped(Vector3 a, Vector3 b, float t) { Vector3 value; INTERNAL_CALL_SlerpUnclamped(ref a, ref b, t, out value); return value; }
         public static void OrthoNormalize(ref Vector3 normal, ref Vector3 tangent) { INTERNAL_CALL_Internal_OrthoNormalize2(ref normal, ref tangent); }
         public static void OrthoNormalize(ref Vector3 normal, ref Vector3 tangent, ref Vector3 binormal) { INTERNAL_CALL_Internal_OrthoNormalize3(ref normal, ref tangent, ref binormal); }
+        // Turns current's direction toward target's by exactly maxRadiansDelta in the plane of the two
+        // (reaching target's direction when it is nearer; a negative delta turns away, at most to the
+        // opposite direction) and moves its length toward target's by at most maxMagnitudeDelta. A
+        // vector not longer than kEpsilon only moves toward the other by maxMagnitudeDelta.
         public static Vector3 RotateTowards(Vector3 current, Vector3 target, float maxRadiansDelta, float maxMagnitudeDelta)
         {
-            Vector3 value;
-            INTERNAL_CALL_RotateTowards(ref current, ref target, maxRadiansDelta, maxMagnitudeDelta, out value);
-            return value;
+            double currentLength = Math.Sqrt((double)current.x * current.x + (double)current.y * current.y + (double)current.z * current.z);
+            double targetLength = Math.Sqrt((double)target.x * target.x + (double)target.y * target.y + (double)target.z * target.z);
+            if (currentLength <= kEpsilon || targetLength <= kEpsilon)
+                return MoveTowards(current, target, maxMagnitudeDelta);
+            double[] from = { current.x / currentLength, current.y / currentLength, current.z / currentLength };
+            double[] to = { target.x / targetLength, target.y / targetLength, target.z / targetLength };
+            double difference = 0.0, sum = 0.0;
+            for (int i = 0; i < 3; ++i)
+            {
+                difference += (from[i] - to[i]) * (from[i] - to[i]);
+                sum += (from[i] + to[i]) * (from[i] + to[i]);
+            }
+            double angle = 2.0 * Math.Atan2(Math.Sqrt(difference), Math.Sqrt(sum));
+            double step = Math.Max(Math.Min(maxRadiansDelta, angle), angle - Math.PI);
+            double sine = Math.Sin(angle);
+            double[] toward = to;
+            if (sine < 1e-9)
+            {
+                // Opposite or equal directions span no plane: the turn is about a perpendicular axis.
+                double[] axis = Math.Abs(from[2]) > 0.7071067811865476 ? new double[] { 0.0, -from[2], from[1] } : new double[] { -from[1], from[0], 0.0 };
+                double axisLength = Math.Sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+                toward = new double[] { (axis[1] * from[2] - axis[2] * from[1]) / axisLength, (axis[2] * from[0] - axis[0] * from[2]) / axisLength,
+                                        (axis[0] * from[1] - axis[1] * from[0]) / axisLength };
+                double dot = from[0] * to[0] + from[1] * to[1] + from[2] * to[2];
+                angle = Math.PI / 2.0;
+                sine = 1.0;
+                if (dot > 0.0 && step > 0.0)
+                    step = 0.0;
+            }
+            double wa = Math.Sin(angle - step) / sine, wb = Math.Sin(step) / sine;
+            double lengthDelta = targetLength - currentLength;
+            double length = lengthDelta > 0.0 ? currentLength + Math.Min(lengthDelta, maxMagnitudeDelta) : currentLength - Math.Min(-lengthDelta, maxMagnitudeDelta);
+            return new Vector3((float)((wa * from[0] + wb * toward[0]) * length), (float)((wa * from[1] + wb * toward[1]) * length),
+                               (float)((wa * from[2] + wb * toward[2]) * length));
         }
 
         public static Vector3 operator +(Vector3 a, Vector3 b) { return new Vector3(a.x + b.x, a.y + b.y, a.z + b.z); }
@@ -202,6 +237,5 @@ namespace TolvaEngine
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_SlerpUnclamped(ref Vector3 a, ref Vector3 b, float t, out Vector3 value);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_Internal_OrthoNormalize2(ref Vector3 a, ref Vector3 b);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_Internal_OrthoNormalize3(ref Vector3 a, ref Vector3 b, ref Vector3 c);
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_RotateTowards(ref Vector3 current, ref Vector3 target, float maxRadiansDelta, float maxMagnitudeDelta, out Vector3 value);
     }
 }

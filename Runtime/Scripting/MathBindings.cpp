@@ -1,20 +1,15 @@
 // The internal calls that run the math of the managed value types natively (Vector3,
-// Quaternion, Matrix4x4, Bounds, Mathf) and the curve calls of AnimationCurve. None checks the
-// thread: they are pure functions of their arguments (the curve calls touch only the caller's
-// curve). Value types arrive by address and results leave through a trailing out address.
+// Quaternion, Matrix4x4, Bounds, Mathf). None checks the thread: they are pure functions of their
+// arguments. Value types arrive by address and results leave through a trailing out address.
 
-#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/Intersection.h"
-#include "Runtime/Math/AnimationCurve.h"
-#include "Runtime/Math/CurveUtility.h"
 #include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Math/MathBindings.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/PerlinNoise.h"
 #include "Runtime/Math/VectorRotation.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
-#include "Runtime/Scripting/ScriptingNativeRecord.h"
 
 #include <algorithm>
 #include <cmath>
@@ -296,46 +291,6 @@ float Mathf_HalfToFloat(uint16_t half)
     return value;
 }
 
-// AnimationCurve: a native-record wrapper of a float curve.
-
-AnimationCurveTpl<float>* CurveOf(ScriptingObjectPtr self)
-{
-    return static_cast<AnimationCurveTpl<float>*>(Scripting::GetNativeRecordOrRaise(self));
-}
-
-void AnimationCurve_Init(ScriptingObjectPtr self)
-{
-    Scripting::SetNativeRecordPointer(self, TOLVA_NEW(AnimationCurveTpl<float>, kMemScriptingNativeRuntime)());
-}
-
-// The pointer is cleared with the free, so that a second call frees nothing.
-void AnimationCurve_Cleanup(ScriptingObjectPtr self)
-{
-    auto* curve = static_cast<AnimationCurveTpl<float>*>(Scripting::GetNativeRecordPointer(self));
-    if (curve == nullptr)
-        return;
-    Scripting::SetNativeRecordPointer(self, nullptr);
-    TOLVA_DELETE(curve, kMemScriptingNativeRuntime);
-}
-
-float AnimationCurve_Evaluate(ScriptingObjectPtr self, float time)
-{
-    AnimationCurveTpl<float>* curve = CurveOf(self);
-    return curve != nullptr ? curve->Evaluate(time) : 0.0f;
-}
-
-int AnimationCurve_AddKey(ScriptingObjectPtr self, float time, float value)
-{
-    AnimationCurveTpl<float>* curve = CurveOf(self);
-    return curve != nullptr ? AddSmoothedKey(*curve, time, value) : -1;
-}
-
-int AnimationCurve_INTERNAL_CALL_AddKey_Internal(ScriptingObjectPtr self, const KeyframeTpl<float>* key)
-{
-    AnimationCurveTpl<float>* curve = CurveOf(self);
-    return curve != nullptr ? curve->AddKey(*key) : -1;
-}
-
 const char* const kMathNames[] = {
     "TolvaEngine.Vector3::INTERNAL_CALL_Slerp",
     "TolvaEngine.Vector3::INTERNAL_CALL_SlerpUnclamped",
@@ -374,11 +329,6 @@ const char* const kMathNames[] = {
     "TolvaEngine.Mathf::PerlinNoise",
     "TolvaEngine.Mathf::FloatToHalf",
     "TolvaEngine.Mathf::HalfToFloat",
-    "TolvaEngine.AnimationCurve::Init",
-    "TolvaEngine.AnimationCurve::Cleanup",
-    "TolvaEngine.AnimationCurve::Evaluate",
-    "TolvaEngine.AnimationCurve::AddKey",
-    "TolvaEngine.AnimationCurve::INTERNAL_CALL_AddKey_Internal",
     nullptr};
 const void* const kMathFunctions[] = {
     SCRIPTING_ICALL(Vector3_INTERNAL_CALL_Slerp),
@@ -418,11 +368,6 @@ const void* const kMathFunctions[] = {
     SCRIPTING_ICALL(Mathf_PerlinNoise),
     SCRIPTING_ICALL(Mathf_FloatToHalf),
     SCRIPTING_ICALL(Mathf_HalfToFloat),
-    SCRIPTING_ICALL(AnimationCurve_Init),
-    SCRIPTING_ICALL(AnimationCurve_Cleanup),
-    SCRIPTING_ICALL(AnimationCurve_Evaluate),
-    SCRIPTING_ICALL(AnimationCurve_AddKey),
-    SCRIPTING_ICALL(AnimationCurve_INTERNAL_CALL_AddKey_Internal),
 };
 SCRIPTING_BINDINGS_TABLE(kMathBindings, RegisterMathBindings, kMathNames, kMathFunctions);
 }
