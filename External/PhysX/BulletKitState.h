@@ -95,6 +95,7 @@ struct BulletBodyState
     float maxAngularVelocity = 7.0f;
     float maxDepenetrationVelocity = 1e32f;
     Vector3f angularAcceleration = Vector3f(0.0f, 0.0f, 0.0f);  // torque given as acceleration, for the next step
+    Vector3f stepStartVelocity = Vector3f(0.0f, 0.0f, 0.0f);    // the linear velocity as the last step began
 };
 
 struct BulletActor

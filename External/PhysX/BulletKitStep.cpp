@@ -128,6 +128,7 @@ void BulletPhysicsKit::State::BeforeStep()
             actor.body->setWorldTransform(BodyTransform(actor, actor.state->kinematicTarget));
             actor.state->hasKinematicTarget = false;
         }
+        actor.state->stepStartVelocity = FromBullet(actor.body->getLinearVelocity());
         Vector3f& acceleration = actor.state->angularAcceleration;
         if (acceleration != Vector3f(0.0f, 0.0f, 0.0f))
         {
@@ -196,6 +197,11 @@ KitContactPair LostContact(const BulletPairState& pair, uint32_t removed)
     report.flags = removed;
     report.pairFlags = pair.pairFlags;
     return report;
+}
+
+Vector3f StepStartVelocity(const BulletActor& actor)
+{
+    return actor.dynamic && actor.state != nullptr ? actor.state->stepStartVelocity : Vector3f(0.0f, 0.0f, 0.0f);
 }
 
 const BulletActor* ActorOfObject(const btCollisionObject* object)
@@ -304,6 +310,8 @@ void BulletPhysicsKit::State::CollectReports()
         report.actors[1] = HandleOf(*shape1->actor);
         report.events = event;
         report.pairFlags = pair.pairFlags;
+        report.stepStartVelocities[0] = StepStartVelocity(*shape0->actor);
+        report.stepStartVelocities[1] = StepStartVelocity(*shape1->actor);
         if ((pair.pairFlags & kKitPairNotifyContactPoints) != 0)
         {
             report.points = reinterpret_cast<const KitContactPoint*>(intptr_t(contactPoints.size()));

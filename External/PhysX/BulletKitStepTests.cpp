@@ -1,7 +1,10 @@
 #include "External/PhysX/BulletPhysicsKit.h"
 #include "External/PhysX/PhysicsKitSimulation.h"
 
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <vector>
 
@@ -273,4 +276,141 @@ TEST(BulletKitStep, RecreateSceneOnlyWhenEmpty)
     EXPECT_NEAR(-2.0f, scene.kit.GetGlobalPose(*dropped).p.y, 0.05f);
     EXPECT_TRUE(scene.recorder.contacts.empty());
 }
+}
+
+namespace
+{
+// The step (counted from 1) of the first touch found, contact or trigger, and the velocities the
+// contact's report carries.
+class FirstTouch : public KitSimulationEvents
+{
+public:
+    void OnContact(const KitContactPair* pairs, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            if (step == 0 && (pairs[i].events & kKitTouchFound) != 0)
+            {
+                step = steps;
+                velocities[0] = pairs[i].stepStartVelocities[0];
+                velocities[1] = pairs[i].stepStartVelocities[1];
+            }
+        }
+    }
+    void OnTrigger(const KitTriggerPair* pairs, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            if (step == 0 && pairs[i].status == kKitTouchFound)
+                step = steps;
+        }
+    }
+    int steps = 0;
+    int step = 0;
+    Vector3f velocities[2];
+};
+
+struct FallCase
+{
+    const char* name;
+    KitGeometry falling;
+    bool fallingTrigger;
+    float height;
+    KitGeometry fixed;
+    bool fixedTrigger;
+};
+
+// Bullet by itself, with the same shapes, mass, gravity and steps: the first step after which its
+// manifolds hold a point, and the body's velocity as that step began.
+int BareBulletFirstTouch(const FallCase& c, Vector3f& velocityBefore)
+{
+    auto shapeOf = [](const KitGeometry& g) -> std::unique_ptr<btCollisionShape> {
+        if (g.type == kKitGeometrySphere)
+            return std::unique_ptr<btCollisionShape>(new btSphereShape(g.radius));
+        return std::unique_ptr<btCollisionShape>(new btBoxShape(btVector3(g.halfExtents.x, g.halfExtents.y, g.halfExtents.z)));
+    };
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher(&configuration);
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &configuration);
+    world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
+    std::unique_ptr<btCollisionShape> fixedShape = shapeOf(c.fixed);
+    btCollisionObject fixed;
+    fixed.setCollisionShape(fixedShape.get());
+    if (c.fixedTrigger)
+        fixed.setCollisionFlags(fixed.getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    world.addCollisionObject(&fixed);
+    std::unique_ptr<btCollisionShape> fallingShape = shapeOf(c.falling);
+    btVector3 inertia;
+    fallingShape->calculateLocalInertia(1.0f, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, fallingShape.get(), inertia);
+    info.m_startWorldTransform.setOrigin(btVector3(0.0f, c.height, 0.0f));
+    btRigidBody body(info);
+    if (c.fallingTrigger)
+        body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    world.addRigidBody(&body);
+    for (int step = 1; step <= 200; ++step)
+    {
+        const btVector3 before = body.getLinearVelocity();
+        world.stepSimulation(0.02f, 0, 0.02f);
+        for (int i = 0; i < dispatcher.getNumManifolds(); ++i)
+        {
+            if (dispatcher.getManifoldByIndexInternal(i)->getNumContacts() > 0)
+            {
+                velocityBefore = Vector3f(before.x(), before.y(), before.z());
+                world.removeRigidBody(&body);
+                world.removeCollisionObject(&fixed);
+                return step;
+            }
+        }
+    }
+    world.removeRigidBody(&body);
+    world.removeCollisionObject(&fixed);
+    return 0;
+}
+}
+
+// The kit reports a pair in the step in which Bullet by itself first holds a point for it, and a
+// new contact carries the velocities the step began with: the falling body's before the solver
+// stopped it, zero for the static one.
+TEST(BulletKitStep, FirstTouchComesInBulletsOwnStepWithTheVelocitiesItBeganWith)
+{
+    const FallCase cases[] = {
+        {"box onto a floor", KitGeometry::Box(Vector3f(0.5f, 0.5f, 0.5f)), false, 3.5f, KitGeometry::Box(Vector3f(5, 0.5f, 5)), false},
+        {"ball into a static trigger", KitGeometry::Sphere(0.25f), false, 20.0f, KitGeometry::Box(Vector3f(1, 0.1f, 1)), true},
+        {"trigger ball onto a box", KitGeometry::Sphere(0.25f), true, 20.0f, KitGeometry::Box(Vector3f(1, 0.1f, 1)), false},
+    };
+    for (const FallCase& c : cases)
+    {
+        Vector3f bareVelocity;
+        const int bareStep = BareBulletFirstTouch(c, bareVelocity);
+        ASSERT_GT(bareStep, 0) << c.name;
+
+        BulletPhysicsKit kit;
+        ReportingFilter filter;
+        FirstTouch touch;
+        kit.SetFilter(*kit.GetScene(), &filter);
+        kit.SetSimulationEvents(*kit.GetScene(), &touch);
+        kit.SetGravity(*kit.GetScene(), Vector3f(0.0f, -9.81f, 0.0f));
+        KitActor* fixed = kit.CreateStaticActor(StepAt(0, 0, 0));
+        kit.CreateShape(*fixed, c.fixed, *kit.GetDefaultMaterial(), c.fixedTrigger ? uint32_t(kKitShapeTrigger) : uint32_t(kKitShapeSimulation));
+        kit.AddActor(*kit.GetScene(), *fixed);
+        KitActor* falling = kit.CreateDynamicActor(StepAt(0, c.height, 0));
+        kit.CreateShape(*falling, c.falling, *kit.GetDefaultMaterial(), c.fallingTrigger ? uint32_t(kKitShapeTrigger) : uint32_t(kKitShapeSimulation));
+        kit.SetMassAndUpdateInertia(*falling, 1.0f);
+        kit.AddActor(*kit.GetScene(), *falling);
+        for (touch.steps = 1; touch.steps <= bareStep + 2 && touch.step == 0; ++touch.steps)
+        {
+            kit.Simulate(*kit.GetScene(), 0.02f, nullptr);
+            ASSERT_TRUE(kit.FetchResults(*kit.GetScene()));
+        }
+        EXPECT_EQ(bareStep, touch.step) << c.name;
+        if (!c.fixedTrigger && !c.fallingTrigger)
+        {
+            EXPECT_NEAR(bareVelocity.y, touch.velocities[0].y, 1e-4f) << c.name;
+            EXPECT_NEAR(-9.81f * 0.02f * float(bareStep - 1), touch.velocities[0].y, 1e-3f) << c.name;
+            EXPECT_EQ(Vector3f(0.0f, 0.0f, 0.0f), touch.velocities[1]) << c.name;
+        }
+    }
 }

@@ -82,6 +82,9 @@ struct KitContactPair
     uint32_t  pairFlags = 0;            // what the filter asked for
     const KitContactPoint* points = nullptr;
     int       pointCount = 0;
+    // Each actor's linear velocity as the step that reports the pair began (zero for a static
+    // actor): what the two bodies met with, before the solver parted them.
+    Vector3f  stepStartVelocities[2] = {Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f)};
 };
 
 struct KitTriggerPair

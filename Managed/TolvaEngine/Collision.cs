@@ -28,14 +28,15 @@ namespace TolvaEngine
         internal Collider m_Collider;
         internal ContactPoint[] m_Contacts;
 
-        // The other side's velocity relative to this one.
+        // The velocity of the two bodies relative to each other, the same for both sides of the
+        // contact; a new contact tells the velocity they met with, before they were parted.
         public Vector3 relativeVelocity { get { return m_RelativeVelocity; } }
         public Rigidbody rigidbody { get { return m_Rigidbody; } }
         public Collider collider { get { return m_Collider; } }
         public Transform transform { get { return m_Rigidbody != null ? m_Rigidbody.transform : (m_Collider != null ? m_Collider.transform : null); } }
         public GameObject gameObject { get { return m_Rigidbody != null ? m_Rigidbody.gameObject : (m_Collider != null ? m_Collider.gameObject : null); } }
         public ContactPoint[] contacts { get { return m_Contacts; } }
-        // The total impulse of the contact's points (zero unless impulses were asked for).
+        // The total impulse the other side took at the contact's points (zero unless impulses were asked for).
         public Vector3 impulse { get { return m_Impulse; } }
     }
 }

@@ -31,7 +31,7 @@ struct ContactRecord
     Rigidbody* bodies[2] = {nullptr, nullptr};
     Collider*  colliders[2] = {nullptr, nullptr};
     Vector3f   totalImpulse = Vector3f(0.0f, 0.0f, 0.0f);
-    Vector3f   relativeVelocity = Vector3f(0.0f, 0.0f, 0.0f);  // body A's velocity minus body B's
+    Vector3f   relativeVelocity = Vector3f(0.0f, 0.0f, 0.0f);  // body A's velocity minus body B's (for a new touch, as its step began)
     std::vector<ContactPoint> points;
 };
 

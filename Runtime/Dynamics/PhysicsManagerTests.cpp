@@ -137,6 +137,36 @@ TEST_F(PhysicsManagerTest, FilterDecidesPairsAndTheirFlags)
     }
 }
 
+// A new touch tells the velocities the step began with (what the bodies met with); a staying
+// touch tells the bodies' velocities after the step.
+TEST_F(PhysicsManagerTest, NewTouchesTellTheVelocitiesTheirStepBeganWith)
+{
+    Tolva::GameObject& ball = NewGameObject("Ball");
+    Rigidbody& body = Add<Rigidbody>(ball);
+    BoxCollider& ballBox = Add<BoxCollider>(ball);
+    Tolva::GameObject& floor = NewGameObject("Floor");
+    BoxCollider& floorBox = Add<BoxCollider>(floor);
+    ASSERT_NE(nullptr, body.GetActor());
+    m_Kit->SetLinearVelocity(*body.GetActor(), Vector3f(0, 0.25f, 0), false);
+    KitContactPair found;
+    found.shapes[0] = ballBox.GetShape();
+    found.shapes[1] = floorBox.GetShape();
+    found.actors[0] = m_Kit->GetShapeActor(*found.shapes[0]);
+    found.actors[1] = m_Kit->GetShapeActor(*found.shapes[1]);
+    found.events = kKitTouchFound;
+    found.pairFlags = 0x21C;
+    found.stepStartVelocities[0] = Vector3f(1, -7, 0);
+    KitContactPair stays = found;
+    stays.events = kKitTouchPersists;
+    const KitContactPair pairs[] = {found, stays};
+    PhysicsManager& manager = GetPhysicsManager();
+    manager.OnContact(pairs, 2);
+    ASSERT_EQ(2u, manager.GetContactRecords().size());
+    EXPECT_EQ(Vector3f(1, -7, 0), manager.GetContactRecords()[0].relativeVelocity);
+    EXPECT_EQ(Vector3f(0, 0.25f, 0), manager.GetContactRecords()[1].relativeVelocity);
+    manager.FixedUpdate();
+}
+
 // A reported pair of 20 points keeps 16; impulses count only when the pair carries them (0x20);
 // a pair whose shape was removed is dropped.
 TEST_F(PhysicsManagerTest, ContactReportsKeepSixteenPointsAndDropRemovedShapes)

@@ -92,6 +92,12 @@ void PhysicsManager::OnContact(const KitContactPair* pairs, int count)
             if ((pair.pairFlags & 0x20u) != 0)
                 record.totalImpulse += pair.points[p].impulse;
         }
+        // A new touch tells the velocity the bodies met with; a staying or lost one tells today's.
+        if ((pair.events & kKitTouchFound) != 0)
+        {
+            record.relativeVelocity = pair.stepStartVelocities[0] - pair.stepStartVelocities[1];
+            continue;
+        }
         const Vector3f velocity0 = pair.actors[0] != nullptr && kit.IsDynamic(*pair.actors[0]) ? kit.GetLinearVelocity(*pair.actors[0]) : Vector3f(0, 0, 0);
         const Vector3f velocity1 = pair.actors[1] != nullptr && kit.IsDynamic(*pair.actors[1]) ? kit.GetLinearVelocity(*pair.actors[1]) : Vector3f(0, 0, 0);
         record.relativeVelocity = velocity0 - velocity1;

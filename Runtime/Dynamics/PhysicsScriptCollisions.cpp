@@ -62,9 +62,10 @@ ScriptingObjectPtr BuildScriptCollision(const ContactRecord& record)
         return nullptr;
     const int other = record.flipped ? 0 : 1;
     ScriptingObjectPtr collision = scripting_object_new(classes.collision);
-    const Vector3f velocity = record.flipped ? record.relativeVelocity : -record.relativeVelocity;
-    SetValueField(collision, "m_Impulse", record.totalImpulse);
-    SetValueField(collision, "m_RelativeVelocity", velocity);
+    // Both sides are told the same relative velocity, and the impulse the other side took.
+    const Vector3f impulse = record.flipped ? record.totalImpulse : -record.totalImpulse;
+    SetValueField(collision, "m_Impulse", impulse);
+    SetValueField(collision, "m_RelativeVelocity", record.relativeVelocity);
     Scripting::SetScriptingReferenceField(collision, "m_Rigidbody", Scripting::ScriptingWrapperFor(record.bodies[other]));
     Scripting::SetScriptingReferenceField(collision, "m_Collider", Scripting::ScriptingWrapperFor(record.colliders[other]));
     ScriptingArrayPtr contacts = scripting_array_new(classes.contactPoint, sizeof(ManagedContactPoint), record.points.size());
