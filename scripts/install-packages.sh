@@ -22,6 +22,8 @@ packages=(
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev libbox2d-dev libssl-dev
   libcurl4-openssl-dev libwebsockets-dev libtheora-dev libogg-dev libvorbis-dev libstb-dev
   rapidjson-dev libglew-dev liblz4-dev lzma-dev uuid-dev libunwind-dev
+  # the glTF reader of the data builder, and the JSON library its header includes
+  libtinygltf-dev nlohmann-json3-dev
   # platform layers: windows and input, physics, transport, decoder, audio, GL
   libsdl2-dev libbullet-dev libenet-dev libcapstone-dev libmpg123-dev libopenmpt-dev
   # the MP3 encoder the audio kit's tests make their MPEG fixtures with

@@ -4,6 +4,7 @@
 #include "Runtime/Animation/Controllers/AnimatorController.h"
 #include "Runtime/Animation/Avatars/Avatar.h"
 #include "Runtime/Graphics/Images/Image.h"
+#include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Graphics/Images/ImageDecoder.h"
 #include "Runtime/Audio/MovieTexture.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
@@ -15,6 +16,7 @@
 #include "Tools/PlayerDataFolder/Builder/ComputeShaderSource.h"
 #include "Tools/PlayerDataFolder/Builder/ControllerDescription.h"
 #include "Tools/PlayerDataFolder/Builder/GameFolder.h"
+#include "Tools/PlayerDataFolder/Builder/GltfMeshes.h"
 #include "Tools/PlayerDataFolder/Builder/MixerDescription.h"
 #include "Tools/PlayerDataFolder/Builder/NavMeshDataDescription.h"
 #include "Tools/PlayerDataFolder/Builder/ProceduralMaterialDescription.h"
@@ -40,7 +42,7 @@ const char* const kReferenceForm = "an asset is referred to as {\"asset\": \"<pa
 const char* const kResourcesFolder = "Resources/";
 
 enum AssetKind { kNotAnAsset, kPNGAsset, kJPEGAsset, kShaderAsset, kTextAsset, kSettingsAsset, kComputeAsset, kVariantsAsset, kProceduralAsset, kPhysicMaterialAsset, kAudioAsset, kMovieAsset, kNavMeshAsset,
-                 kClipAsset, kControllerAsset, kOverrideControllerAsset, kMixerAsset, kAvatarAsset };
+                 kClipAsset, kControllerAsset, kOverrideControllerAsset, kMixerAsset, kAvatarAsset, kGltfAsset, kGltfBufferAsset };
 
 std::string LowerCase(std::string text)
 {
@@ -77,6 +79,10 @@ AssetKind KindOf(const std::string& path)
         return kMixerAsset;
     if (extension == ".avatar")
         return kAvatarAsset;
+    if (extension == ".gltf" || extension == ".glb")
+        return kGltfAsset;
+    if (extension == ".bin")
+        return kGltfBufferAsset;
     for (const char* text : {".txt", ".bytes", ".xml", ".csv", ".yaml", ".html", ".htm"})
     {
         if (extension == text)
@@ -109,6 +115,7 @@ const char* ClassOf(AssetKind kind)
         case kOverrideControllerAsset: return "AnimatorOverrideController";
         case kMixerAsset:  return "AudioMixer";
         case kAvatarAsset: return "Avatar";
+        case kGltfAsset:   return "Mesh";
         default:           return "Texture2D";
     }
 }
@@ -408,12 +415,22 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
             }
             continue;
         }
+        if (kind == kGltfBufferAsset)
+        {
+            const std::string text = fs::path(path).replace_extension(".gltf").generic_string();
+            if (!std::binary_search(game.assets.begin(), game.assets.end(), text))
+            {
+                error = path + ": a buffer beside no glTF file of its name (\"<name>.bin\" beside \"<name>.gltf\")";
+                return false;
+            }
+            continue;
+        }
         if (kind == kNotAnAsset)
         {
             error = path + ": files of this kind are not supported (PNG and JPEG images, WAV, Ogg Vorbis, MP3 and tracker sounds, "
                            "Ogg Theora movies, their .json settings, .shader and .compute sources, .shadervariants lists, .procedural materials, "
                            ".physicmaterial materials, .navmesh navigation data, .anim clips, .controller and .overridecontroller "
-                           "animator controllers, .avatar avatars, .mixer audio mixers, text and bytes files)";
+                           "animator controllers, .avatar avatars, .mixer audio mixers, .gltf and .glb meshes with their .bin buffers, text and bytes files)";
             return false;
         }
         const std::string resourcePath = ResourcePathOf(name);
@@ -421,6 +438,14 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
             resources = &objects.AddFile(kResourcesFileName, "", false);
         BuiltFile& into = resourcePath.empty() ? file : *resources;
         int64_t& identifier = resourcePath.empty() ? next : nextResource;
+        if (kind == kGltfAsset)
+        {
+            if (!resourcePath.empty())
+                m_Resources.push_back(Resource{resourcePath, into.name, identifier});
+            if (!AddGltfMeshes(game, path, name, objects, into, identifier, error))
+                return false;
+            continue;
+        }
         JSONValue fields = NameFields(path);
         if (kind == kShaderAsset && !ShaderFields(game, path, fields, error))
             return false;
@@ -523,8 +548,59 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
     return true;
 }
 
+bool GameAssets::AddGltfMeshes(const GameFolder& game, const std::string& path, const std::string& name, SceneObjects& objects, BuiltFile& into,
+                               int64_t& identifier, std::string& error)
+{
+    std::string bytes;
+    if (!ReadBytes(fs::path(game.root) / path, bytes))
+    {
+        error = path + ": cannot be read";
+        return false;
+    }
+    std::vector<GltfMesh> meshes;
+    const std::string folder = (fs::path(game.root) / path).parent_path().string();
+    if (!ReadGltfMeshes(path, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), folder, meshes, error))
+        return false;
+    for (size_t m = 0; m < meshes.size(); ++m)
+    {
+        JSONValue fields = Value(JSONValue::kObject);
+        fields.members.emplace_back("m_Name", Text(meshes[m].name));
+        BuiltObject* built = objects.AddObject(into, "Mesh", identifier, std::move(fields), nullptr, 0, error);
+        if (built == nullptr || !StoreGltfMesh(path, meshes[m], static_cast<Mesh&>(*built->object), error))
+            return false;
+        const Placed place{into.name, identifier};
+        if (m == 0)
+            m_Places[name] = place;
+        m_Places[name + "#" + std::to_string(m)] = place;
+        m_Places.emplace(name + "#" + meshes[m].name, place);
+        ++identifier;
+    }
+    return true;
+}
+
 bool GameAssets::ResolveReferences(JSONValue& value, const DescriptionFile& source, std::string& error) const
 {
+    // A glTF file's mesh by its index or its name: {"asset": "<path>", "mesh": 0}.
+    if (value.kind == JSONValue::kObject && value.members.size() == 2 && value.members[0].first == "asset" && value.members[1].first == "mesh" &&
+        value.members[0].second.kind == JSONValue::kString)
+    {
+        const JSONValue& mesh = value.members[1].second;
+        const bool index = mesh.kind == JSONValue::kNumber && mesh.isInteger && mesh.integer >= 0;
+        if (!index && mesh.kind != JSONValue::kString)
+        {
+            error = ErrorAt(source, mesh.offset, "\"mesh\" is the index of a mesh of the glTF file or its name");
+            return false;
+        }
+        const std::string key = value.members[0].second.text + "#" + (index ? std::to_string(mesh.integer) : mesh.text);
+        if (m_Places.find(key) == m_Places.end())
+        {
+            error = ErrorAt(source, mesh.offset, "no mesh " + (index ? std::to_string(mesh.integer) : "\"" + mesh.text + "\"") + " in \"" +
+                                                     value.members[0].second.text + "\"");
+            return false;
+        }
+        value.members.pop_back();
+        value.members[0].second.text = key;
+    }
     if (value.kind == JSONValue::kObject && value.members.size() == 1 && value.members[0].first == "asset")
     {
         const JSONValue& path = value.members[0].second;

@@ -45,6 +45,10 @@
 //   *.mixer                an AudioMixer compiled from the description, its groups and snapshots
 //                          after it (MixerDescription.h); a group or snapshot is referred to as
 //                          {"asset": "<mixer path>#<name>"}
+//   *.gltf, *.glb          a Mesh of each mesh of the glTF 2.0 file (GltfMeshes.h), referred to as
+//                          {"asset": "<path>", "mesh": <index or name>} ({"asset": "<path>"} is
+//                          its first); a .gltf's buffers in data URIs or in files beside it, such
+//                          as "<name>.bin" beside "<name>.gltf"
 //   *.txt, *.bytes, *.xml, *.csv, *.yaml, *.html, *.htm
 //                          a TextAsset of the file's bytes
 // Assets in a folder named "Resources" (at any depth) go into the resources file instead, which
@@ -101,6 +105,11 @@ private:
         std::string fileName;
         int64_t     localIdentifier;
     };
+    // Each mesh of the glTF file at path (name: its path under Assets/) as a Mesh object of into,
+    // placed by name (its first mesh), by "<name>#<index>" and by "<name>#<mesh name>".
+    bool AddGltfMeshes(const GameFolder& game, const std::string& path, const std::string& name, SceneObjects& objects, BuiltFile& into,
+                       int64_t& identifier, std::string& error);
+
     std::string m_FileName;
     std::map<std::string, Placed> m_Places;         // path under Assets/ -> where it was made
     std::vector<Resource> m_Resources;
