@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the glTF test files: the ramp of the MeshFromGltf scenario as a .glb, and the seeds of
+"""Writes the glTF test files: the ramp and the skinned triangle of the MeshFromGltf scenario, and the seeds of
 the glTF reader's fuzz target (the same ramp as a .gltf with its buffer in a data URI, a skinned
 triangle with a morph target, and files broken in the ways the reader refuses).
 
@@ -106,6 +106,8 @@ def main():
     seeds = {"ramp.glb": glb(document, blob), "ramp.gltf": embedded(document, blob)}
     flag, flagBlob = skinned()
     seeds["flag.gltf"] = embedded(flag, flagBlob)
+    with open(os.path.join(SCENARIO, "Flag.gltf"), "wb") as out:
+        out.write(seeds["flag.gltf"])
     past = json.loads(json.dumps(document))
     past["accessors"][0]["count"] = 4000
     seeds["accessor-past-buffer.gltf"] = embedded(past, blob)

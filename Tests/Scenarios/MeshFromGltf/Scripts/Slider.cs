@@ -7,6 +7,7 @@ using TolvaEngine;
 public class Slider : MonoBehaviour
 {
     public Mesh marker;
+    public Mesh flag;
     float m_StartHeight;
     bool m_Measured;
 
@@ -23,6 +24,13 @@ public class Slider : MonoBehaviour
         Debug.Log("First vertex " + V(ramp.vertices[0]) + " normal " + V(ramp.normals[0]) + " uv " + ramp.uv[0].ToString("F2") +
                   ", first triangle " + ramp.triangles[0] + " " + ramp.triangles[1] + " " + ramp.triangles[2]);
         Debug.Log("Mesh " + marker.name + ": " + marker.vertexCount + " vertices");
+        BoneWeight second = flag.boneWeights[1];
+        Vector3[] lift = new Vector3[flag.vertexCount];
+        flag.GetBlendShapeFrameVertices(0, 0, lift, null, null);
+        Debug.Log("Mesh " + flag.name + ": " + flag.bindposes.Length + " bind poses, the second at x " + F(flag.bindposes[1].m03) +
+                  "; vertex 1 weighs " + F(second.weight0) + " on bone " + second.boneIndex0 + " and " + F(second.weight1) + " on bone " +
+                  second.boneIndex1 + "; blend shape " + flag.GetBlendShapeName(0) + " of weight " + F(flag.GetBlendShapeFrameWeight(0, 0)) +
+                  " lifts vertex 2 by " + V(lift[2]));
     }
 
     void FixedUpdate()
