@@ -92,6 +92,30 @@ std::string FirstLine(std::string text)
     return text.empty() ? std::string("not a glTF 2.0 file") : text;
 }
 
+// Where the elements of an accessor lie in its view's buffer: the first one and the stride, every
+// element inside the view and the view inside the buffer; null when any is not.
+const unsigned char* ElementsInBuffer(const tinygltf::Model& model, const tinygltf::Accessor& accessor, size_t elementSize, size_t& stride)
+{
+    if (accessor.bufferView < 0 || size_t(accessor.bufferView) >= model.bufferViews.size())
+        return nullptr;
+    const tinygltf::BufferView& view = model.bufferViews[size_t(accessor.bufferView)];
+    if (view.buffer < 0 || size_t(view.buffer) >= model.buffers.size())
+        return nullptr;
+    const std::vector<unsigned char>& buffer = model.buffers[size_t(view.buffer)].data;
+    stride = view.byteStride != 0 ? view.byteStride : elementSize;
+    if (view.byteOffset > buffer.size() || view.byteLength > buffer.size() - view.byteOffset || stride < elementSize)
+        return nullptr;
+    if (accessor.count > 0)
+    {
+        if (accessor.byteOffset > view.byteLength || elementSize > view.byteLength - accessor.byteOffset)
+            return nullptr;
+        const size_t room = view.byteLength - accessor.byteOffset - elementSize;
+        if (accessor.count - 1 > room / stride)
+            return nullptr;
+    }
+    return buffer.data() + view.byteOffset + accessor.byteOffset;
+}
+
 // One accessor read as floats, components per element; integer components are normalised when the
 // accessor says so, else taken as they are.
 class AccessorReader
@@ -114,20 +138,11 @@ public:
         const int componentSize = tinygltf::GetComponentSizeInBytes(uint32_t(accessor.componentType));
         if (components <= 0 || componentSize <= 0)
             return Fail(std::string(what) + " has an unknown component type");
-        if (accessor.bufferView < 0 || size_t(accessor.bufferView) >= m_Model.bufferViews.size())
-            return Fail(std::string(what) + " lies in no buffer view");
-        const tinygltf::BufferView& view = m_Model.bufferViews[size_t(accessor.bufferView)];
-        if (view.buffer < 0 || size_t(view.buffer) >= m_Model.buffers.size())
-            return Fail(std::string(what) + " lies in no buffer");
-        const std::vector<unsigned char>& buffer = m_Model.buffers[size_t(view.buffer)].data;
-        const size_t elementSize = size_t(components) * size_t(componentSize);
-        const size_t stride = view.byteStride != 0 ? view.byteStride : elementSize;
-        count = accessor.count;
-        const size_t span = count == 0 ? 0 : accessor.byteOffset + stride * (count - 1) + elementSize;
-        if (view.byteOffset > buffer.size() || view.byteLength > buffer.size() - view.byteOffset || span > view.byteLength ||
-            stride < elementSize)
+        size_t stride = 0;
+        const unsigned char* first = ElementsInBuffer(m_Model, accessor, size_t(components) * size_t(componentSize), stride);
+        if (first == nullptr)
             return Fail(std::string(what) + " reaches past the end of its buffer");
-        const unsigned char* first = buffer.data() + view.byteOffset + accessor.byteOffset;
+        count = accessor.count;
         values.resize(count * size_t(components));
         for (size_t e = 0; e < count; ++e)
         {
@@ -173,25 +188,21 @@ bool ReadIndices(const tinygltf::Model& model, int index, std::vector<uint32_t>&
     const tinygltf::Accessor& accessor = model.accessors[size_t(index)];
     if (accessor.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT)
     {
-        if (accessor.type != TINYGLTF_TYPE_SCALAR || accessor.sparse.isSparse || accessor.count > kMaxElements || accessor.bufferView < 0 ||
-            size_t(accessor.bufferView) >= model.bufferViews.size())
+        if (accessor.type != TINYGLTF_TYPE_SCALAR || accessor.sparse.isSparse || accessor.count > kMaxElements)
         {
             error = "a primitive's indices are not a plain accessor of scalars";
             return false;
         }
-        const tinygltf::BufferView& view = model.bufferViews[size_t(accessor.bufferView)];
-        const std::vector<unsigned char>* buffer = view.buffer >= 0 && size_t(view.buffer) < model.buffers.size() ? &model.buffers[size_t(view.buffer)].data : nullptr;
-        const size_t stride = view.byteStride != 0 ? view.byteStride : 4;
-        const size_t span = accessor.count == 0 ? 0 : accessor.byteOffset + stride * (accessor.count - 1) + 4;
-        if (buffer == nullptr || view.byteOffset > buffer->size() || view.byteLength > buffer->size() - view.byteOffset || span > view.byteLength ||
-            stride < 4)
+        size_t stride = 0;
+        const unsigned char* first = ElementsInBuffer(model, accessor, 4, stride);
+        if (first == nullptr)
         {
             error = "a primitive's indices reach past the end of their buffer";
             return false;
         }
         indices.resize(accessor.count);
         for (size_t i = 0; i < accessor.count; ++i)
-            std::memcpy(&indices[i], buffer->data() + view.byteOffset + accessor.byteOffset + i * stride, 4);
+            std::memcpy(&indices[i], first + i * stride, 4);
         return true;
     }
     if (accessor.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE && accessor.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT)
@@ -238,6 +249,22 @@ bool ReadVectors(const AccessorReader& reader, int index, const char* what, int 
             into[c] = values[i * N + size_t(c)];
     }
     return true;
+}
+
+// COLOR_0 of four components, or of three with alpha 1.
+bool ReadColors(const tinygltf::Model& model, const AccessorReader& reader, int index, size_t vertices, std::vector<ColorRGBAf>& colors, std::string& error)
+{
+    if (index >= 0 && size_t(index) < model.accessors.size() && model.accessors[size_t(index)].type == TINYGLTF_TYPE_VEC3)
+    {
+        std::vector<Vector3f> rgb;
+        if (!ReadVectors<Vector3f, 3>(reader, index, "COLOR_0", TINYGLTF_TYPE_VEC3, vertices, rgb, error))
+            return false;
+        colors.resize(rgb.size());
+        for (size_t i = 0; i < rgb.size(); ++i)
+            colors[i] = ColorRGBAf(rgb[i].x, rgb[i].y, rgb[i].z, 1.0f);
+        return true;
+    }
+    return ReadVectors<ColorRGBAf, 4>(reader, index, "COLOR_0", TINYGLTF_TYPE_VEC4, vertices, colors, error);
 }
 
 Vector3f Mirrored(const Vector3f& v)
@@ -406,7 +433,7 @@ bool ReadMesh(const tinygltf::Model& model, int meshIndex, GltfMesh& mesh, std::
         mesh.positions[v] = Vector3f(-values[v * 3], values[v * 3 + 1], values[v * 3 + 2]);
     const bool read = ReadVectors<Vector3f, 3>(reader, AttributeOf(first, "NORMAL"), "NORMAL", TINYGLTF_TYPE_VEC3, vertices, mesh.normals, error) &&
                       ReadVectors<Vector4f, 4>(reader, AttributeOf(first, "TANGENT"), "TANGENT", TINYGLTF_TYPE_VEC4, vertices, mesh.tangents, error) &&
-                      ReadVectors<ColorRGBAf, 4>(reader, AttributeOf(first, "COLOR_0"), "COLOR_0", TINYGLTF_TYPE_VEC4, vertices, mesh.colors, error);
+                      ReadColors(model, reader, AttributeOf(first, "COLOR_0"), vertices, mesh.colors, error);
     if (!read)
     {
         error = named + error;
