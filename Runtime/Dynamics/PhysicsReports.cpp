@@ -92,7 +92,7 @@ void PhysicsManager::OnContact(const KitContactPair* pairs, int count)
             if ((pair.pairFlags & 0x20u) != 0)
                 record.totalImpulse += pair.points[p].impulse;
         }
-        // A new touch tells the velocity the bodies met with; a staying or lost one tells today's.
+        // A new touch tells the velocity the bodies met with; a staying or lost one, theirs after the step.
         if ((pair.events & kKitTouchFound) != 0)
         {
             record.relativeVelocity = pair.stepStartVelocities[0] - pair.stepStartVelocities[1];
