@@ -24,6 +24,8 @@ packages=(
   rapidjson-dev libglew-dev liblz4-dev lzma-dev uuid-dev libunwind-dev
   # the glTF reader of the data builder, and the JSON library its header includes
   libtinygltf-dev nlohmann-json3-dev
+  # the list of the system's font files, and the fonts the text tests and the built-in font use
+  libfontconfig-dev fonts-dejavu-core fonts-liberation2
   # platform layers: windows and input, physics, transport, decoder, audio, GL
   libsdl2-dev libbullet-dev libenet-dev libcapstone-dev libmpg123-dev libopenmpt-dev
   # the MP3 encoder the audio kit's tests make their MPEG fixtures with
