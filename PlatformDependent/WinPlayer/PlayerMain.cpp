@@ -12,6 +12,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Terrain/TerrainManager.h"
+#include "Runtime/TextRendering/TextRenderingModule.h"
 #include "Runtime/TerrainPhysics/TerrainModule.h"
 #include "PlatformDependent/Win/Displays.h"
 #include "PlatformDependent/Win/GLContextWin.h"
@@ -495,6 +496,7 @@ int PlayerWinMain(int argc, const char* const* argv, int showCommand)
         ModuleManager::Get().ProvideModule("Physics2D", RegisterModule_Physics2D);
         ModuleManager::Get().ProvideModule("Terrain", RegisterModule_Terrain);
         ModuleManager::Get().ProvideModule("TerrainPhysics", RegisterModule_TerrainPhysics);
+        ModuleManager::Get().ProvideModule("TextRendering", RegisterModule_TextRendering);
     }
     if (!PlayerInitEngineNoGraphics(dataFolder, dataFolder))
         FailStartup("Failed to initialize player");
