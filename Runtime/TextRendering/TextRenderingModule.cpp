@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ModuleManager.h"
 #include "Runtime/TextRendering/Font.h"
+#include "Runtime/TextRendering/FontBindings.h"
 
 namespace
 {
@@ -15,4 +16,5 @@ extern "C" void RegisterModule_TextRendering()
 {
     ModuleManager& modules = ModuleManager::Get();
     modules.AddRegisterClassesCallback(&RegisterTextRenderingClasses);
+    modules.AddRegisterICallsCallback(&RegisterFontBindings);
 }

@@ -15,7 +15,7 @@
 //                     environment variable TOLVA_SCENARIO_NATIVE_PLUGINS names) is put into the
 //                     data folder's "Plugins" folder once built
 //   environment <NAME> <value>  the player runs with the variable set ("{work}" in the value is
-//                     the work folder); without a SDL_AUDIODRIVER of its own it runs with SDL's
+//                     the work folder, "{scenario}" the scenario folder); without a SDL_AUDIODRIVER of its own it runs with SDL's
 //                     "dummy" audio driver, never a sound card
 //   game folder <folder>  the game folder to build, relative to the scenario folder (the scenario
 //                     folder itself when not given)
@@ -542,6 +542,8 @@ int main(int argc, char** argv)
         std::string value = variable.second;
         for (size_t at; (at = value.find("{work}")) != std::string::npos;)
             value.replace(at, 6, work);
+        for (size_t at; (at = value.find("{scenario}")) != std::string::npos;)
+            value.replace(at, 10, scenario);
         setenv(variable.first.c_str(), value.c_str(), 1);
     }
     const std::string logPath = work + "/output_log.txt";

@@ -1,11 +1,15 @@
 #include "Tools/PlayerDataFolder/Builder/DefaultResources.h"
 
+#include "Tools/PlayerDataFolder/Builder/FontAssets.h"
 #include "Tools/PlayerDataFolder/Builder/PrimitiveMeshes.h"
 #include "Tools/PlayerDataFolder/Builder/SceneObjects.h"
 #include "Tools/PlayerDataFolder/Builder/SplashTextures.h"
 #include "Tools/PlayerDataFolder/Builder/SpotCookie.h"
 
 #include "Runtime/Graphics/Meshes/Mesh.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/TextRendering/Font.h"
 
 #include <filesystem>
 #include <fstream>
@@ -15,7 +19,7 @@ namespace GameBuilder
 {
 namespace fs = std::filesystem;
 
-const BuiltinShaderSource kBuiltinShaderSources[23] = {
+const BuiltinShaderSource kBuiltinShaderSources[24] = {
     {"Internal-ErrorShader.shader", "Hidden/Internal-ErrorShader", 17},
     {"Internal-BlitCopy.shader", "Hidden/Internal-BlitCopy", 66},
     {"Internal-Clear.shader", "Hidden/Internal-Clear", 68},
@@ -39,6 +43,7 @@ const BuiltinShaderSource kBuiltinShaderSources[23] = {
     {"Internal-PrePassCollectShadows.shader", "Hidden/Internal-PrePassCollectShadows", 64},
     {"Camera-DepthNormalTexture.shader", "Hidden/Camera-DepthNormalTexture", 62},
     {"PerformanceTools/FrameDebuggerRenderTargetDisplay.shader", "Hidden/FrameDebuggerRenderTargetDisplay", 10755},
+    {"Font.shader", "GUI/Text Shader", kFontShaderIdentifier},
 };
 
 const BuiltinMaterialSource kBuiltinMaterialSources[2] = {
@@ -61,6 +66,49 @@ bool AddMaterials(SceneObjects& objects, BuiltFile& file, std::string& error)
         if (objects.AddObject(file, "Material", source.localIdentifier, std::move(fields), nullptr, 0, error) == nullptr)
             return false;
     }
+    return true;
+}
+
+// "Arial.ttf": the font (named "Arial", which scripts and fonts without a face of their own fall
+// back to), its texture and its material, at the identifiers of the resource table.
+bool AddBuiltinFont(SceneObjects& objects, BuiltFile& file, std::string& error)
+{
+    const long long kMaterialIdentifier = 10100, kFontIdentifier = 10102, kTextureIdentifier = 10103;
+    std::ifstream input(kBuiltinFontFile, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << input.rdbuf();
+    if (!input)
+    {
+        error = std::string(kBuiltinFontFile) + ": cannot be read (the package fonts-dejavu-core holds it)";
+        return false;
+    }
+    JSONValue materialFields;
+    materialFields.kind = JSONValue::kObject;
+    materialFields.members.emplace_back("m_Name", Text("Font Material"));
+    materialFields.members.emplace_back("m_Shader", LocalReference(kFontShaderIdentifier));
+    BuiltObject* material = objects.AddObject(file, "Material", kMaterialIdentifier, std::move(materialFields), nullptr, 0, error);
+    if (material == nullptr)
+        return false;
+    Object* materialObject = material->object;
+    JSONValue fontFields;
+    fontFields.kind = JSONValue::kObject;
+    fontFields.members.emplace_back("m_Name", Text("Arial"));
+    BuiltObject* font = objects.AddObject(file, "Font", kFontIdentifier, std::move(fontFields), nullptr, 0, error);
+    if (font == nullptr)
+        return false;
+    Object* fontObject = font->object;
+    JSONValue textureFields;
+    textureFields.kind = JSONValue::kObject;
+    textureFields.members.emplace_back("m_Name", Text("Font Texture"));
+    BuiltObject* texture = objects.AddObject(file, "Texture2D", kTextureIdentifier, std::move(textureFields), nullptr, 0, error);
+    if (texture == nullptr)
+        return false;
+    Texture2D& fontTexture = static_cast<Texture2D&>(*texture->object);
+    Font& builtin = static_cast<Font&>(*fontObject);
+    if (!MakeFontAsset(kBuiltinFontFile, bytes.str(), "Arial", builtin, fontTexture, error))
+        return false;
+    builtin.SetMaterial(static_cast<Tolva::Material*>(materialObject));
+    static_cast<Tolva::Material&>(*materialObject).SetTexture("_MainTex", PPtr<Object>(&fontTexture));
     return true;
 }
 
@@ -107,7 +155,7 @@ bool WriteDefaultResources(const std::string& shaderFolder, const std::string& d
         if (objects.AddObject(file, "Shader", source.localIdentifier, std::move(fields), nullptr, 0, error) == nullptr)
             return false;
     }
-    if (!AddMaterials(objects, file, error) || !AddPrimitiveMeshes(objects, file, error) || !AddSplashTextures(objects, file, error) ||
+    if (!AddMaterials(objects, file, error) || !AddBuiltinFont(objects, file, error) || !AddPrimitiveMeshes(objects, file, error) || !AddSplashTextures(objects, file, error) ||
         !AddSpotCookie(objects, file, error))
         return false;
     std::vector<SerializedFileWriter::File> files;

@@ -5,7 +5,8 @@
 // The player's built-in resources file, "Resources/tolva default resources" of a data folder: the
 // built-in shaders, each the text of its source file in shaderFolder, stored as a shader asset at
 // the local identifier the player's built-in resource table gives its name, the built-in materials
-// over them, and the primitive meshes (PrimitiveMeshes.h) at theirs.
+// over them, the built-in font with its texture and material, and the primitive meshes
+// (PrimitiveMeshes.h) at theirs.
 namespace GameBuilder
 {
 struct BuiltinShaderSource
@@ -25,8 +26,15 @@ struct BuiltinMaterialSource
 // How the other files of a data folder refer to the file.
 const char* const kBuiltinResourcesReference = "library/tolva default resources";
 
+// The built-in text shader ("Font.shader"), which font materials draw with.
+const long long kFontShaderIdentifier = 10101;
+
+// The built-in font "Arial.ttf": a dynamic font of this system font file, with its texture and
+// its material over the text shader.
+const char* const kBuiltinFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
 // The built-in shaders the builder writes.
-extern const BuiltinShaderSource kBuiltinShaderSources[23];
+extern const BuiltinShaderSource kBuiltinShaderSources[24];
 
 // The built-in materials the builder writes.
 extern const BuiltinMaterialSource kBuiltinMaterialSources[2];

@@ -75,6 +75,7 @@ const Expected kExpected[] = {
     {"Internal-PrePassCollectShadows.shader", "Hidden/Internal-PrePassCollectShadows", 1, 3, 2},
     {"Camera-DepthNormalTexture.shader", "Hidden/Camera-DepthNormalTexture", 1, 3},
     {"PerformanceTools/FrameDebuggerRenderTargetDisplay.shader", "Hidden/FrameDebuggerRenderTargetDisplay", 1, 3},
+    {"Font.shader", "GUI/Text Shader", 1},
 };
 
 // Every built-in shader's programs: one per pass and GL platform.
@@ -165,8 +166,9 @@ TEST_F(BuiltinShaderTest, TheBuilderStoresTheShadersAtTheirBuiltinIdentifiers)
     ASSERT_EQ(SerializedFile::kOpened,
               file->OpenForReading((DataFolder() + "/Resources/tolva default resources").c_str(), 4096, 0, 0, -1));
     const size_t count = sizeof(kExpected) / sizeof(kExpected[0]);
-    EXPECT_EQ(count + 2u + 9u + 2u + 1u, file->GetObjects().size())
-        << "the shaders, the sprite and frame-debugger materials, the primitive meshes with the light volumes, the splash images and the spot cookie";
+    EXPECT_EQ(count + 2u + 3u + 9u + 2u + 1u, file->GetObjects().size())
+        << "the shaders, the sprite and frame-debugger materials, the built-in font with its texture and material, the primitive meshes "
+           "with the light volumes, the splash images and the spot cookie";
     for (size_t i = 0; i < count; i++)
     {
         const BuiltinShaderSource& source = kBuiltinShaderSources[i];

@@ -8,13 +8,17 @@
 #include "Runtime/Graphics/Images/ImageDecoder.h"
 #include "Runtime/Audio/MovieTexture.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderParser/ParsedShader.h"
 #include "Runtime/Shaders/ShaderParser/ShaderParseEntry.h"
+#include "Runtime/TextRendering/Font.h"
 #include "Tools/PlayerDataFolder/Builder/AudioAssets.h"
 #include "Tools/PlayerDataFolder/Builder/AvatarDescription.h"
 #include "Tools/PlayerDataFolder/Builder/ComputeShaderSource.h"
 #include "Tools/PlayerDataFolder/Builder/ControllerDescription.h"
+#include "Tools/PlayerDataFolder/Builder/DefaultResources.h"
+#include "Tools/PlayerDataFolder/Builder/FontAssets.h"
 #include "Tools/PlayerDataFolder/Builder/GameFolder.h"
 #include "Tools/PlayerDataFolder/Builder/GltfMeshes.h"
 #include "Tools/PlayerDataFolder/Builder/MixerDescription.h"
@@ -42,7 +46,7 @@ const char* const kReferenceForm = "an asset is referred to as {\"asset\": \"<pa
 const char* const kResourcesFolder = "Resources/";
 
 enum AssetKind { kNotAnAsset, kPNGAsset, kJPEGAsset, kShaderAsset, kTextAsset, kSettingsAsset, kComputeAsset, kVariantsAsset, kProceduralAsset, kPhysicMaterialAsset, kAudioAsset, kMovieAsset, kNavMeshAsset,
-                 kClipAsset, kControllerAsset, kOverrideControllerAsset, kMixerAsset, kAvatarAsset, kGltfAsset, kGltfBufferAsset };
+                 kClipAsset, kControllerAsset, kOverrideControllerAsset, kMixerAsset, kAvatarAsset, kGltfAsset, kGltfBufferAsset, kFontAsset };
 
 std::string LowerCase(std::string text)
 {
@@ -90,6 +94,8 @@ AssetKind KindOf(const std::string& path)
     }
     if (extension == ".json")
         return kSettingsAsset;
+    if (IsFontFile(path))
+        return kFontAsset;
     if (AudioAssets::IsAudioFile(path))
         return kAudioAsset;
     if (AudioAssets::IsMovieFile(path))
@@ -115,6 +121,7 @@ const char* ClassOf(AssetKind kind)
         case kOverrideControllerAsset: return "AnimatorOverrideController";
         case kMixerAsset:  return "AudioMixer";
         case kAvatarAsset: return "Avatar";
+        case kFontAsset:   return "Font";
         case kGltfAsset:   return "Mesh";
         default:           return "Texture2D";
     }
@@ -384,6 +391,26 @@ bool TextAssetFields(const GameFolder& game, const std::string& path, JSONValue&
     fields.members.emplace_back("m_Script", Text(bytes));
     return true;
 }
+
+// A font's texture and material, right after it: the material draws with the built-in text
+// shader over the texture.
+bool AddFontParts(SceneObjects& objects, BuiltFile& into, int64_t identifier, const std::string& path, const std::string& bytes, Font& font,
+                  std::string& error)
+{
+    BuiltObject* texture = objects.AddObject(into, "Texture2D", identifier + 1, NameFields("Font Texture"), nullptr, 0, error);
+    if (texture == nullptr)
+        return false;
+    Texture2D& fontTexture = static_cast<Texture2D&>(*texture->object);
+    JSONValue fields = NameFields("Font Material");
+    JSONValue shader = LocalReference(kFontShaderIdentifier);
+    shader.members.insert(shader.members.begin(), {"file", Text(kBuiltinResourcesReference)});
+    fields.members.emplace_back("m_Shader", shader);
+    BuiltObject* material = objects.AddObject(into, "Material", identifier + 2, std::move(fields), nullptr, 0, error);
+    if (material == nullptr)
+        return false;
+    static_cast<Tolva::Material&>(*material->object).SetTexture("_MainTex", PPtr<Object>(&fontTexture));
+    return MakeFontAsset(path, bytes, nullptr, font, fontTexture, error);
+}
 }
 
 const char* const GameAssets::kResourcesFileName = "resources.assets";
@@ -428,7 +455,7 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
         if (kind == kNotAnAsset)
         {
             error = path + ": files of this kind are not supported (PNG and JPEG images, WAV, Ogg Vorbis, MP3 and tracker sounds, "
-                           "Ogg Theora movies, their .json settings, .shader and .compute sources, .shadervariants lists, .procedural materials, "
+                           "Ogg Theora movies, their .json settings, .ttf, .otf and .ttc fonts, .shader and .compute sources, .shadervariants lists, .procedural materials, "
                            ".physicmaterial materials, .navmesh navigation data, .anim clips, .controller and .overridecontroller "
                            "animator controllers, .avatar avatars, .mixer audio mixers, .gltf and .glb meshes with their .bin buffers, text and bytes files)";
             return false;
@@ -491,6 +518,16 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
             for (size_t i = 0; i <= outputs.size(); ++i)
                 m_Referring.push_back(Referring{&into, identifier + int64_t(i)});
         }
+        std::string fontBytes;
+        if (kind == kFontAsset)
+        {
+            if (!ReadBytes(fs::path(game.root) / path, fontBytes))
+            {
+                error = path + ": cannot be read";
+                return false;
+            }
+            fields.members.emplace_back("m_DefaultMaterial", LocalReference(identifier + 2));
+        }
         if (kind == kMixerAsset)
         {
             m_Descriptions.emplace_back(new DescriptionFile());
@@ -503,6 +540,14 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
         BuiltObject* built = objects.AddObject(into, ClassOf(kind), identifier, std::move(fields), description, 0, error);
         if (built == nullptr)
             return false;
+        if (kind == kFontAsset)
+        {
+            Font& font = static_cast<Font&>(*built->object);
+            // the parts' objects move the font's entry: it is not used below
+            built = nullptr;
+            if (!AddFontParts(objects, into, identifier, path, fontBytes, font, error))
+                return false;
+        }
         for (size_t i = 0; i < outputs.size(); ++i)
         {
             if (objects.AddObject(into, "ProceduralTexture", identifier + 1 + int64_t(i), std::move(outputs[i]), description, 0, error) == nullptr)
@@ -534,7 +579,7 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
         m_Places[name] = Placed{into.name, identifier};
         if (!resourcePath.empty())
             m_Resources.push_back(Resource{resourcePath, into.name, identifier});
-        identifier += 1 + int64_t(outputs.size()) + int64_t(mixerParts.size());
+        identifier += 1 + int64_t(outputs.size()) + int64_t(mixerParts.size()) + (kind == kFontAsset ? 2 : 0);
     }
     // Assets that refer to others do so once every asset has its place.
     for (const Referring& referring : m_Referring)

@@ -49,6 +49,9 @@
 //                          {"asset": "<path>", "mesh": <index or name>} ({"asset": "<path>"} is
 //                          its first); a .gltf's buffers in data URIs or in files beside it, such
 //                          as "<name>.bin" beside "<name>.gltf"
+//   *.ttf, *.otf, *.ttc    a dynamic Font embedding the file (its family searched first, size 16),
+//                          its "Font Texture" and its "Font Material" (the built-in text shader),
+//                          right after it in the file
 //   *.txt, *.bytes, *.xml, *.csv, *.yaml, *.html, *.htm
 //                          a TextAsset of the file's bytes
 // Assets in a folder named "Resources" (at any depth) go into the resources file instead, which

@@ -19,6 +19,7 @@
 #include "Runtime/Mono/Serialization/ScriptObjectJSON.h"
 #include "Runtime/Preload/ResourceManager.h"
 #include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/TextRendering/TextRenderingModule.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Tools/MonoDataFolder/MonoDataFolder.h"
@@ -594,6 +595,7 @@ void InitializeBuilderEngine()
         ModuleManager::Get().ProvideModule("Audio", RegisterModule_Audio);
         ModuleManager::Get().ProvideModule("ParticleSystem", RegisterModule_ParticleSystem);
         ModuleManager::Get().ProvideModule("Physics2D", RegisterModule_Physics2D);
+        ModuleManager::Get().ProvideModule("TextRendering", RegisterModule_TextRendering);
     }
     RegisterBuiltinClasses();
     Object::InitializeAllClasses();

@@ -22,8 +22,8 @@ bool CheckKeys(const DescriptionFile& file, const JSONValue& object, const std::
     return true;
 }
 
-// Appends the regular files that entries lists (of the extension, when one is given), relative to
-// root; a file the file system cannot describe is passed over, and the listing ends where it
+// Appends the regular files that entries lists (of the extension, when one is given, links to
+// files included), relative to root; a file the file system cannot describe is passed over, and the listing ends where it
 // cannot go on.
 template<class Iterator>
 void AddFilesListed(Iterator entries, const fs::path& root, const std::string& extension, std::vector<std::string>& files)
@@ -36,8 +36,9 @@ void AddFilesListed(Iterator entries, const fs::path& root, const std::string& e
         const fs::directory_entry& entry = *entries;
         if (!entry.is_regular_file(code) || (!extension.empty() && entry.path().extension() != extension))
             continue;
-        const fs::path relative = fs::relative(entry.path(), root, code);
-        if (!code)
+        // Lexically: a file that links to one elsewhere keeps its own place in the game folder.
+        const fs::path relative = entry.path().lexically_relative(root);
+        if (!relative.empty())
             files.push_back(relative.generic_string());
     }
 }
