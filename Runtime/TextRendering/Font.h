@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/TextRendering/CharacterInfo.h"
+#include "Runtime/TextRendering/FontPackIndex.h"
 #include "Runtime/TextRendering/TextFormatChange.h"
 #include "Runtime/Utilities/TolvaString.h"
 
@@ -37,11 +38,6 @@ struct FontPackPositionLess
         const int sumA = a.x + a.y, sumB = b.x + b.y;
         return sumA != sumB ? sumA < sumB : a.x < b.x;
     }
-};
-
-struct FontPackRect
-{
-    int x, y, width, height;
 };
 
 class Font : public NamedObject
@@ -194,6 +190,7 @@ private:
     std::vector<TolvaStr> m_FontNames;
     std::vector<PPtr<Font>> m_FallbackFonts;
     std::vector<FontPackRect> m_PackedRects;
+    mutable FontPackIndex m_PackIndex;          // where m_PackedRects lie, for IsRectFree
     PackCandidates  m_Candidates;
     PackCandidates::iterator m_NextCandidate;
     unsigned        m_TextureWidth;

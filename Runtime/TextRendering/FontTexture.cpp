@@ -54,10 +54,7 @@ bool Font::IsRectFree(int x, int y, int width, int height) const
 {
     if (x < 0 || y < 0 || (long long)x + width > (long long)m_BlockSize || (long long)y + height > (long long)m_BlockSize)
         return false;
-    for (const FontPackRect& packed : m_PackedRects)
-        if (x < packed.x + packed.width && y < packed.y + packed.height && packed.x < x + width && packed.y < y + height)
-            return false;
-    return true;
+    return !m_PackIndex.Overlaps(x, y, width, height, m_PackedRects, m_BlockSize);
 }
 
 void Font::GrowTexture(int largestSize)

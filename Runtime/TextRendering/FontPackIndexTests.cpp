@@ -1,0 +1,46 @@
+#include "Runtime/TextRendering/FontPackIndex.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace
+{
+bool OverlapsAny(int x, int y, int width, int height, const std::vector<FontPackRect>& rects)
+{
+    for (const FontPackRect& r : rects)
+        if (x < r.x + r.width && y < r.y + r.height && r.x < x + width && r.y < y + height)
+            return true;
+    return false;
+}
+}
+
+TEST(FontPackIndexTest, AnswersAsTestingEveryRectangle)
+{
+    std::mt19937 random(182);
+    for (unsigned blockSize : {1u, 7u, 64u, 128u, 1000u})
+    {
+        FontPackIndex index;
+        std::vector<FontPackRect> rects;
+        const int side = int(blockSize);
+        for (int added = 0; added < 60; ++added)
+        {
+            // zero-sized rectangles too: they overlap across an edge only
+            rects.push_back({int(random() % unsigned(side)), int(random() % unsigned(side)), int(random() % 20), int(random() % 20)});
+            for (int probe = 0; probe < 40; ++probe)
+            {
+                const int x = int(random() % unsigned(side + 4)), y = int(random() % unsigned(side + 4));
+                const int width = int(random() % 24), height = int(random() % 24);
+                ASSERT_EQ(OverlapsAny(x, y, width, height, rects), index.Overlaps(x, y, width, height, rects, blockSize))
+                    << blockSize << ": " << x << "," << y << " " << width << "x" << height;
+            }
+        }
+        // an emptied list and a new block size start the index again
+        rects.clear();
+        EXPECT_FALSE(index.Overlaps(0, 0, 5, 5, rects, blockSize));
+        rects.push_back({2, 2, 3, 3});
+        EXPECT_TRUE(index.Overlaps(0, 0, 3, 3, rects, blockSize * 2));
+        EXPECT_FALSE(index.Overlaps(5, 5, 3, 3, rects, blockSize * 2));
+    }
+}
