@@ -1,5 +1,7 @@
 #include "Runtime/TextRendering/Font.h"
 
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/TextRendering/TestFixtures/FontTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +81,39 @@ std::vector<uint8_t> TexelsOfGlyph(Font& font, const TexelKeepingDevice::Image& 
         }
     return texels;
 }
+
+double gFakeNow = 0.0;
+double FakeNow() { return gFakeNow; }
+void FakeSleep(double) {}
+const TimeSource kFakeTime = {FakeNow, FakeSleep};
+
+// The time manager of the context, whose frames the test steps.
+class FrameClock
+{
+public:
+    FrameClock()
+    {
+        TimeManager::SetTimeSource(&kFakeTime);
+        m_Manager = static_cast<TimeManager*>(Object::Produce(TimeManager::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+        m_Manager->Reset();
+        SetManagerPtrInContext(ManagerContext::kTimeManager, m_Manager);
+    }
+    ~FrameClock()
+    {
+        SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
+        DestroySingleObject(m_Manager);
+        TimeManager::SetTimeSource(nullptr);
+    }
+    void NextFrame()
+    {
+        gFakeNow += 0.02;
+        m_Manager->Update();
+    }
+    int Frame() const { return m_Manager->GetFrameCount(); }
+
+private:
+    TimeManager* m_Manager;
+};
 
 class FontTextureTest : public FontTest
 {
@@ -250,6 +285,56 @@ TEST_F(FontTextureTest, FullTextureGrowsOneSideAndKeepsTheText)
     for (char16_t c : text)
         EXPECT_TRUE(font->HasCharacterInTexture(c, 0, 0)) << char(c);
     EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(FontTextureTest, FullTextureKeepsItsSizeWhenFewGlyphsAreInUse)
+{
+    FrameClock clock;
+    FontPtr font = MakeFont("DejaVuSans.ttf", 64);
+    std::u16string earlier, later;
+    for (char16_t c = 'A'; c <= 'Z'; ++c)
+        earlier += c;
+    for (char16_t c = 'a'; c <= 'z'; ++c)
+        later += c;
+    ASSERT_TRUE(font->CacheFontForText(earlier.c_str(), int(earlier.size()), 0, 1.0f, 0, TextFormatChanges()));
+    const size_t stored = font->GetCharacterInfos().size();
+    clock.NextFrame();
+    clock.NextFrame();
+    // only the new text is in use now: fewer than 0.8 of the glyphs, so the texture starts again at its size
+    ASSERT_TRUE(font->CacheFontForText(later.c_str(), 8, 0, 1.0f, 0, TextFormatChanges()));
+    ASSERT_TRUE(font->CacheFontForText(later.c_str(), int(later.size()), 0, 1.0f, 0, TextFormatChanges()));
+    EXPECT_EQ(256u, font->GetTextureWidth());
+    EXPECT_EQ(256u, font->GetTextureHeight());
+    EXPECT_LT(font->GetCharacterInfos().size(), stored + later.size());
+    for (char16_t c : later)
+        EXPECT_TRUE(font->HasCharacterInTexture(c, 0, 0)) << char(c);
+}
+
+TEST_F(FontTextureTest, GlyphsKeptOverAResetAreRenderedForTheirOwnCharacters)
+{
+    FrameClock clock;
+    FontPtr font = MakeFont("DejaVuSans.ttf", 64);
+    font->SetAsciiStartOffset(32);
+    clock.NextFrame();
+    // "W" is used in this frame; the texture fills and starts again while it is kept
+    ASSERT_TRUE(font->CacheFontForText(u"W", 1, 0, 1.0f, 0, TextFormatChanges()));
+    Rectf before, uv;
+    bool flipped = false;
+    font->GetCharacterRenderInfo('W', 0, 0, before, uv, flipped);
+    std::u16string text;
+    for (char16_t c = 33; c < 127; ++c)
+        if (c != 'W')
+            text += c;
+    ASSERT_TRUE(font->CacheFontForText(text.c_str(), int(text.size()), 0, 1.0f, 0, TextFormatChanges()));
+    // re-rendered after the text: the texture was reset
+    ASSERT_EQ(uint32_t('W' - 32), font->GetCharacterInfos().back().index);
+    ASSERT_TRUE(font->HasCharacterInTexture('W', 0, 0));
+    Rectf after;
+    font->GetCharacterRenderInfo('W', 0, 0, after, uv, flipped);
+    EXPECT_EQ(before, after);
+    // the kept record is 'W' minus the offset, not the glyph of the character 32 below it
+    const BareGlyph bare = RenderBare(SystemFontPath("DejaVuSans.ttf"), 'W', 64, FT_LOAD_NO_HINTING, false);
+    EXPECT_FLOAT_EQ(float(bare.width), after.width);
 }
 
 TEST_F(FontTextureTest, TextureBeyondTheDeviceLimitFailsWithOneMessage)
