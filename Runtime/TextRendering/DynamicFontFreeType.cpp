@@ -46,6 +46,9 @@ bool RemoveFirst(TolvaStr& name, const char* word)
 
 FaceCache::~FaceCache()
 {
+    // A library that is gone has closed its faces itself.
+    if (gLibrary == nullptr)
+        return;
     for (const auto& entry : m_Faces)
         if (entry.second != nullptr)
             FT_Done_Face(entry.second);

@@ -34,7 +34,8 @@ struct FontRef
 };
 
 // The faces one font has opened, by family and style; an entry may hold a null face (an open
-// that failed), which then stays null. The destructor closes every face.
+// that failed), which then stays null. The destructor closes every face (unless the library has
+// already stopped, which closed them).
 class FaceCache
 {
 public:

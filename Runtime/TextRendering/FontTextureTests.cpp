@@ -386,3 +386,15 @@ TEST_F(FontTextureTest, BitmapFontAndFontWithoutTextureAnswerAtOnce)
     EXPECT_FALSE(font->CacheFontForText(u"A", 1, 0, 1.0f, 0, TextFormatChanges()));
     EXPECT_TRUE(Errors().empty());
 }
+
+TEST_F(FontTextureTest, FontOutlivingTheLibraryLeavesItsFacesToIt)
+{
+    FontPtr font = MakeFont("DejaVuSans.ttf", 16);
+    ASSERT_TRUE(font->CacheFontForText(u"A", 1, 0, 1.0f, 0, TextFormatChanges()));
+    Font::CleanupClass();
+    font.reset();
+    Font::InitializeClass();
+    FontPtr again = MakeFont("DejaVuSans.ttf", 16);
+    EXPECT_TRUE(again->CacheFontForText(u"A", 1, 0, 1.0f, 0, TextFormatChanges()));
+    EXPECT_TRUE(again->HasCharacterInTexture('A', 0, 0));
+}

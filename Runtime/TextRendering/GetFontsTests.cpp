@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
@@ -57,30 +55,23 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-// A folder of test fonts under new names.
-std::string MakeFontFolder(const char* name, const std::vector<std::pair<std::string, std::string>>& copies)
-{
-    const std::string folder = std::string("/tmp/") + name + "-" + std::to_string(getpid());
-    mkdir(folder.c_str(), 0700);
-    for (const auto& copy : copies)
-        WriteFile(folder + "/" + copy.first, ReadWholeFile(SystemFontPath(copy.second.c_str())));
-    return folder;
-}
-
 class GetFontsTest : public FontTest
 {
 protected:
-    void TearDown() override
+    // A folder of test fonts under new names.
+    std::string MakeFontFolder(const std::vector<std::pair<std::string, std::string>>& copies)
     {
-        UseFontList({});
-        FontTest::TearDown();
+        const std::string folder = MakeFolder();
+        for (const auto& copy : copies)
+            WriteFile(folder + "/" + copy.first, ReadWholeFile(SystemFontPath(copy.second.c_str())));
+        return folder;
     }
 };
 }
 
 TEST_F(GetFontsTest, ExtensionsAreComparedLoweredOnTheLastComponent)
 {
-    const std::string folder = MakeFontFolder("tolva-font-names", {{"X.TTF", "DejaVuSans.ttf"},
+    const std::string folder = MakeFontFolder({{"X.TTF", "DejaVuSans.ttf"},
                                                                    {"x.ttf.bak", "LiberationSerif-Regular.ttf"},
                                                                    {"y.Otf", "LiberationSans-Regular.ttf"}});
     UseFontList({folder});
@@ -101,7 +92,7 @@ TEST_F(GetFontsTest, ExtensionsAreComparedLoweredOnTheLastComponent)
 
 TEST_F(GetFontsTest, CollectionContributesOneEntryPerFace)
 {
-    const std::string folder = MakeFontFolder("tolva-font-collection", {});
+    const std::string folder = MakeFontFolder({});
     WriteFile(folder + "/three.ttc", MakeCollection({ReadWholeFile(SystemFontPath("DejaVuSans.ttf")),
                                                      ReadWholeFile(SystemFontPath("LiberationSerif-Bold.ttf")),
                                                      ReadWholeFile(SystemFontPath("LiberationSans-BoldItalic.ttf"))}));
@@ -127,7 +118,7 @@ TEST_F(GetFontsTest, CollectionContributesOneEntryPerFace)
 TEST_F(GetFontsTest, OnlyTheCanonicalStyleNameDisplacesAnEarlierFile)
 {
     // "a.ttf" sorts first; the later file's face replaces it only under the canonical name
-    const std::string folder = MakeFontFolder("tolva-font-styles", {{"a.ttf", "DejaVuSans-Bold.ttf"}, {"b.ttf", "DejaVuSans-Bold.ttf"}});
+    const std::string folder = MakeFontFolder({{"a.ttf", "DejaVuSans-Bold.ttf"}, {"b.ttf", "DejaVuSans-Bold.ttf"}});
     UseFontList({folder});
     TolvaStr path;
     int face = 0;
@@ -147,7 +138,7 @@ TEST_F(GetFontsTest, OnlyTheCanonicalStyleNameDisplacesAnEarlierFile)
 
 TEST_F(GetFontsTest, DynamicFontFindsAnInstalledFaceByFamilyAndStyleSuffix)
 {
-    const std::string folder = MakeFontFolder("tolva-font-installed", {{"serif-bi.ttf", "LiberationSerif-BoldItalic.ttf"}});
+    const std::string folder = MakeFontFolder({{"serif-bi.ttf", "LiberationSerif-BoldItalic.ttf"}});
     UseFontList({folder});
     FaceCache cache;
     EXPECT_NE(nullptr, cache.FindFaceForCharacter({"Liberation Serif Bold Italic"}, {}, 0, 'A'));

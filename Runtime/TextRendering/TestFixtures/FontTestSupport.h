@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -121,27 +122,6 @@ inline std::vector<uint8_t> ReadWholeFile(const std::string& path)
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>());
 }
 
-// Points the system's font list at a configuration of these folders only (its cache in a
-// temporary folder) and forgets the installed fonts found before.
-inline void UseFontList(const std::vector<std::string>& folders)
-{
-    static const std::string root = [] {
-        char pattern[] = "/tmp/tolva-fonts-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        return std::string(made != nullptr ? made : "/tmp");
-    }();
-    const std::string config = root + "/fonts.conf";
-    std::ofstream out(config);
-    out << "<?xml version=\"1.0\"?>\n<fontconfig>\n";
-    for (const std::string& folder : folders)
-        out << "  <dir>" << folder << "</dir>\n";
-    out << "  <cachedir>" << root << "/cache</cachedir>\n</fontconfig>\n";
-    out.close();
-    setenv("FONTCONFIG_FILE", config.c_str(), 1);
-    CleanupOSFontLookup();
-    InitializeOSFontLookup();
-}
-
 // A test that captures the log and restores the capabilities record.
 class FontTest : public LogCapture
 {
@@ -166,5 +146,40 @@ protected:
         return count;
     }
 
+    void TearDown() override
+    {
+        std::error_code code;
+        for (const std::string& folder : m_Folders)
+            std::filesystem::remove_all(folder, code);
+        LogCapture::TearDown();
+    }
+
+    // A new temporary folder, removed when the test ends.
+    std::string MakeFolder()
+    {
+        char pattern[] = "/tmp/tolva-fonts-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        m_Folders.push_back(made != nullptr ? made : "");
+        return m_Folders.back();
+    }
+
+    // Points the system's font list at a configuration of these folders only (its cache beside
+    // it) and forgets the installed fonts found before.
+    void UseFontList(const std::vector<std::string>& folders)
+    {
+        const std::string root = MakeFolder();
+        const std::string config = root + "/fonts.conf";
+        std::ofstream out(config);
+        out << "<?xml version=\"1.0\"?>\n<fontconfig>\n";
+        for (const std::string& folder : folders)
+            out << "  <dir>" << folder << "</dir>\n";
+        out << "  <cachedir>" << root << "/cache</cachedir>\n</fontconfig>\n";
+        out.close();
+        setenv("FONTCONFIG_FILE", config.c_str(), 1);
+        CleanupOSFontLookup();
+        InitializeOSFontLookup();
+    }
+
     GraphicsCapsRestorer restorer;
+    std::vector<std::string> m_Folders;
 };
