@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Math/FiniteValues.h"
 #include "Runtime/Physics2D/Joint2DValues.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
@@ -58,6 +59,8 @@ void AnchoredJoint2D::CheckConsistency()
 
 void AnchoredJoint2D::SetAnchor(const Vector2f& anchor)
 {
+    if (!AcceptFiniteValue(anchor, "AnchoredJoint2D.anchor", GetInstanceID()))
+        return;
     m_Anchor = anchor;
     if (m_Joint != nullptr)
         RecreateJoint(false);
@@ -65,6 +68,8 @@ void AnchoredJoint2D::SetAnchor(const Vector2f& anchor)
 
 void AnchoredJoint2D::SetConnectedAnchor(const Vector2f& anchor)
 {
+    if (!AcceptFiniteValue(anchor, "AnchoredJoint2D.connectedAnchor", GetInstanceID()))
+        return;
     m_ConnectedAnchor = anchor;
     if (m_Joint != nullptr)
         RecreateJoint(false);

@@ -3,6 +3,8 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/FiniteValues.h"
 #include "Runtime/Physics2D/Joint2DValues.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
@@ -49,6 +51,12 @@ void ConstantForce2D::FixedUpdate()
     Rigidbody2D* body = static_cast<Rigidbody2D*>(GetGameObject().QueryComponentExactTypeImplementation(Rigidbody2D::GetClassIDStatic()));
     if (body == nullptr)
         return;
+    // A script may have set a non-finite value (kept as set); the body never takes it.
+    if (!IsFiniteValue(m_Force) || !IsFiniteValue(m_RelativeForce) || !IsFiniteValue(m_Torque))
+    {
+        LogStringOnce("ConstantForce2D holds a NaN or infinite force or torque; it is not applied.", kLogModeWarning, GetInstanceID());
+        return;
+    }
     body->AddForce(m_Force, Rigidbody2D::kForce);
     body->AddRelativeForce(m_RelativeForce, Rigidbody2D::kForce);
     body->AddTorque(m_Torque * kDegreesToRadians2D, Rigidbody2D::kForce);

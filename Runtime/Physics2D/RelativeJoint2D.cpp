@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/Math/FiniteValues.h"
 #include "Runtime/Physics2D/Joint2DValues.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
@@ -91,6 +92,8 @@ float RelativeJoint2D::GetAngularOffset() const
 
 void RelativeJoint2D::SetLinearOffset(const Vector2f& offset)
 {
+    if (!AcceptFiniteValue(offset, "RelativeJoint2D.linearOffset", GetInstanceID()))
+        return;
     m_LinearOffset = offset;
     if (m_Joint != nullptr)
         static_cast<b2MotorJoint*>(m_Joint)->SetLinearOffset(b2Vec2(offset.x, offset.y));
@@ -98,6 +101,8 @@ void RelativeJoint2D::SetLinearOffset(const Vector2f& offset)
 
 void RelativeJoint2D::SetAngularOffset(float degrees)
 {
+    if (!AcceptFiniteValue(degrees, "RelativeJoint2D.angularOffset", GetInstanceID()))
+        return;
     m_AngularOffset = degrees;
     if (m_Joint != nullptr)
         static_cast<b2MotorJoint*>(m_Joint)->SetAngularOffset(degrees * kDegreesToRadians2D);

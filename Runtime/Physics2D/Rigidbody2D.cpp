@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/FiniteValues.h"
 #include "Runtime/Physics2D/Box2DAdapter.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
@@ -449,7 +450,7 @@ Vector2f Rigidbody2D::GetCenterOfMass() const
 
 void Rigidbody2D::SetCenterOfMass(const Vector2f& center)
 {
-    if (m_Body == nullptr)
+    if (m_Body == nullptr || !AcceptFiniteValue(center, "Rigidbody2D.centerOfMass", GetInstanceID()))
         return;
     m_CenterOfMass = center;
     m_CustomCenterOfMass = true;
@@ -515,6 +516,8 @@ void Rigidbody2D::WakeUp()
 
 void Rigidbody2D::AddForce(const Vector2f& force, int mode)
 {
+    if (!AcceptFiniteValue(force, "Rigidbody2D.AddForce", GetInstanceID()))
+        return;
     if (m_Body == nullptr || m_Body->GetType() != b2_dynamicBody)
         return;
     if (mode == kForce)
@@ -525,12 +528,14 @@ void Rigidbody2D::AddForce(const Vector2f& force, int mode)
 
 void Rigidbody2D::AddRelativeForce(const Vector2f& force, int mode)
 {
-    if (m_Body != nullptr)
+    if (m_Body != nullptr && AcceptFiniteValue(force, "Rigidbody2D.AddRelativeForce", GetInstanceID()))
         AddForce(ToVector(m_Body->GetWorldVector(ToB2(force))), mode);
 }
 
 void Rigidbody2D::AddForceAtPosition(const Vector2f& force, const Vector2f& position, int mode)
 {
+    if (!AcceptFiniteValues(force, position, "Rigidbody2D.AddForceAtPosition", GetInstanceID()))
+        return;
     if (m_Body == nullptr || m_Body->GetType() != b2_dynamicBody)
         return;
     if (mode == kForce)
@@ -541,6 +546,8 @@ void Rigidbody2D::AddForceAtPosition(const Vector2f& force, const Vector2f& posi
 
 void Rigidbody2D::AddTorque(float torque, int mode)
 {
+    if (!AcceptFiniteValue(torque, "Rigidbody2D.AddTorque", GetInstanceID()))
+        return;
     if (m_Body == nullptr || m_Body->GetType() != b2_dynamicBody)
         return;
     if (mode == kForce)

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Math/FiniteValues.h"
 #include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
@@ -66,7 +67,7 @@ Vector2f Rigidbody2D::GetPosition() const
 
 void Rigidbody2D::SetPosition(const Vector2f& position)
 {
-    if (m_Body == nullptr)
+    if (m_Body == nullptr || !AcceptFiniteValue(position, "Rigidbody2D.position", GetInstanceID()))
         return;
     m_Body->SetTransform(b2Vec2(ClampCoordinate(position.x), ClampCoordinate(position.y)), m_Body->GetAngle());
     WakeUp();
@@ -85,7 +86,7 @@ float Rigidbody2D::GetRotation() const
 
 void Rigidbody2D::SetRotation(float degrees)
 {
-    if (m_Body == nullptr)
+    if (m_Body == nullptr || !AcceptFiniteValue(degrees, "Rigidbody2D.rotation", GetInstanceID()))
         return;
     m_Body->SetTransform(m_Body->GetPosition(), ClampCoordinate(degrees) * kDegreesToRadians);
     WakeUp();
@@ -104,7 +105,7 @@ Vector2f Rigidbody2D::GetVelocity() const
 
 void Rigidbody2D::SetVelocity(const Vector2f& velocity)
 {
-    if (m_Body == nullptr)
+    if (m_Body == nullptr || !AcceptFiniteValue(velocity, "Rigidbody2D.velocity", GetInstanceID()))
         return;
     if (m_Movement.positionMovePending)
     {
@@ -127,7 +128,7 @@ float Rigidbody2D::GetAngularVelocity() const
 
 void Rigidbody2D::SetAngularVelocity(float degreesPerSecond)
 {
-    if (m_Body == nullptr)
+    if (m_Body == nullptr || !AcceptFiniteValue(degreesPerSecond, "Rigidbody2D.angularVelocity", GetInstanceID()))
         return;
     const float radians = degreesPerSecond * kDegreesToRadians;
     if (m_Movement.rotationMovePending)
@@ -144,13 +145,13 @@ void Rigidbody2D::SetAngularVelocity(float degreesPerSecond)
 
 void Rigidbody2D::MovePosition(const Vector2f& target)
 {
-    if (m_Body != nullptr)
+    if (m_Body != nullptr && AcceptFiniteValue(target, "Rigidbody2D.MovePosition", GetInstanceID()))
         BeginMovePosition(target);
 }
 
 void Rigidbody2D::MoveRotation(float degrees)
 {
-    if (m_Body != nullptr)
+    if (m_Body != nullptr && AcceptFiniteValue(degrees, "Rigidbody2D.MoveRotation", GetInstanceID()))
         BeginMoveRotation(degrees * kDegreesToRadians);
 }
 

@@ -198,7 +198,8 @@ TEST_F(Rigidbody2DMovementTest, KinematicChildFollowsItsWrittenParent)
 TEST_F(Rigidbody2DMovementTest, NonFinitePoseIsResetToTheOrigin)
 {
     Rigidbody2D& body = NewBody("Lost", Vector3f(2.0f, 2.0f, 0.0f));
-    body.SetVelocity(Vector2f(NAN, 0.0f));
+    // The body's setters refuse such a value, so it goes to the Box2D body itself.
+    body.GetBody()->SetLinearVelocity(b2Vec2(NAN, 0.0f));
     Step(1);
     EXPECT_EQ(Vector2f(0.0f, 0.0f), body.GetPosition());
     EXPECT_EQ(Vector2f(0.0f, 0.0f), body.GetVelocity());

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Math/FiniteValues.h"
 #include "Runtime/Physics2D/Box2DJoints.h"
 #include "Runtime/Physics2D/Joint2DValues.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
@@ -61,6 +62,8 @@ void TargetJoint2D::CheckConsistency()
 
 void TargetJoint2D::SetAnchor(const Vector2f& anchor)
 {
+    if (!AcceptFiniteValue(anchor, "TargetJoint2D.anchor", GetInstanceID()))
+        return;
     m_Anchor = anchor;
     if (m_Joint != nullptr)
         RecreateJoint(false);
@@ -68,6 +71,8 @@ void TargetJoint2D::SetAnchor(const Vector2f& anchor)
 
 void TargetJoint2D::SetTarget(const Vector2f& target)
 {
+    if (!AcceptFiniteValue(target, "TargetJoint2D.target", GetInstanceID()))
+        return;
     m_Target = target;
     if (m_Joint != nullptr)
         static_cast<b2MouseJoint*>(m_Joint)->SetTarget(b2Vec2(target.x, target.y));
