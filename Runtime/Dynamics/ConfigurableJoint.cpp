@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Math/FiniteValues.h"
 #include "Runtime/Math/VectorRotation.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
@@ -326,6 +327,8 @@ void ConfigurableJoint::SetTargetAngularVelocity(const Vector3f& velocity)
 
 void ConfigurableJoint::SetSecondaryAxis(const Vector3f& axis)
 {
+    if (!AcceptFiniteValue(axis, "ConfigurableJoint.secondaryAxis", GetInstanceID()))
+        return;
     m_SecondaryAxis = axis;
     SetupAxes(kSetupRotations);
 }

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/FiniteValues.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
 namespace
@@ -55,6 +56,12 @@ void ConstantForce::FixedUpdate()
     if (body == nullptr)
     {
         ErrorStringObject("ConstantForce requires a Rigidbody component, but non is present.", GetInstanceID());
+        return;
+    }
+    // A script may have stored a non-finite vector; the body never takes it.
+    if (!IsFiniteValue(m_Force) || !IsFiniteValue(m_RelativeForce) || !IsFiniteValue(m_Torque) || !IsFiniteValue(m_RelativeTorque))
+    {
+        LogStringOnce("ConstantForce holds a NaN or infinite force or torque; it is not applied.", kLogModeWarning, GetInstanceID());
         return;
     }
     body->AddForce(m_Force, kContinuousForce);

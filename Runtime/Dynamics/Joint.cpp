@@ -10,6 +10,7 @@
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/FiniteValues.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/VectorRotation.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
@@ -276,18 +277,24 @@ void Joint::ComputeFrames(int options)
 
 void Joint::SetAxis(const Vector3f& axis)
 {
+    if (!AcceptFiniteValue(axis, "Joint.axis", GetInstanceID()))
+        return;
     m_Axis = axis;
     SetupAxes(kSetupRotations);
 }
 
 void Joint::SetAnchor(const Vector3f& anchor)
 {
+    if (!AcceptFiniteValue(anchor, "Joint.anchor", GetInstanceID()))
+        return;
     m_Anchor = anchor;
     SetupAxes(kSetupPositions);
 }
 
 void Joint::SetConnectedAnchor(const Vector3f& anchor)
 {
+    if (!AcceptFiniteValue(anchor, "Joint.connectedAnchor", GetInstanceID()))
+        return;
     m_ConnectedAnchor = anchor;
     SetupAxes(kSetupPositions);
 }

@@ -14,6 +14,7 @@
 #include "Runtime/Dynamics/WheelCollider.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/FiniteValues.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <cmath>
@@ -599,6 +600,8 @@ void Rigidbody::SetMass(float mass)
 
 void Rigidbody::SetDrag(float drag)
 {
+    if (!AcceptFiniteValue(drag, "Rigidbody.drag", GetInstanceID()))
+        return;
     m_Drag = drag;
     if (m_Actor != nullptr)
         GetDynamicsSDK().SetLinearDamping(*m_Actor, drag);
@@ -606,6 +609,8 @@ void Rigidbody::SetDrag(float drag)
 
 void Rigidbody::SetAngularDrag(float drag)
 {
+    if (!AcceptFiniteValue(drag, "Rigidbody.angularDrag", GetInstanceID()))
+        return;
     m_AngularDrag = drag;
     if (m_Actor != nullptr)
         GetDynamicsSDK().SetAngularDamping(*m_Actor, drag);
@@ -696,7 +701,7 @@ Vector3f Rigidbody::GetCenterOfMass() const
 
 void Rigidbody::SetCenterOfMass(const Vector3f& centre)
 {
-    if (m_Actor == nullptr)
+    if (m_Actor == nullptr || !AcceptFiniteValue(centre, "Rigidbody.centerOfMass", GetInstanceID()))
         return;
     PhysicsKit& kit = GetDynamicsSDK();
     KitPose frame = kit.GetCMassLocalPose(*m_Actor);
@@ -719,7 +724,7 @@ void Rigidbody::SetInertiaTensor(const Vector3f& tensor)
         ErrorStringObject("Inertia tensor must be larger then zero in all coordinates.", GetInstanceID());
         return;
     }
-    if (m_Actor != nullptr)
+    if (m_Actor != nullptr && AcceptFiniteValue(tensor, "Rigidbody.inertiaTensor", GetInstanceID()))
         GetDynamicsSDK().SetMassSpaceInertiaTensor(*m_Actor, tensor);
 }
 
@@ -730,7 +735,7 @@ Vector3f Rigidbody::GetVelocity() const
 
 void Rigidbody::SetVelocity(const Vector3f& velocity)
 {
-    if (m_Actor != nullptr)
+    if (m_Actor != nullptr && AcceptFiniteValue(velocity, "Rigidbody.velocity", GetInstanceID()))
         GetDynamicsSDK().SetLinearVelocity(*m_Actor, ZeroAxes(velocity, m_Constraints, kFreezePositionX), true);
 }
 
@@ -741,7 +746,7 @@ Vector3f Rigidbody::GetAngularVelocity() const
 
 void Rigidbody::SetAngularVelocity(const Vector3f& velocity)
 {
-    if (m_Actor != nullptr)
+    if (m_Actor != nullptr && AcceptFiniteValue(velocity, "Rigidbody.angularVelocity", GetInstanceID()))
         GetDynamicsSDK().SetAngularVelocity(*m_Actor, ZeroAxes(velocity, m_Constraints, kFreezeRotationX), true);
 }
 
@@ -786,7 +791,7 @@ float Rigidbody::GetMaxAngularVelocity() const
 
 void Rigidbody::SetMaxAngularVelocity(float speed)
 {
-    if (m_Actor != nullptr)
+    if (m_Actor != nullptr && AcceptFiniteValue(speed, "Rigidbody.maxAngularVelocity", GetInstanceID()))
         GetDynamicsSDK().SetMaxAngularVelocity(*m_Actor, speed);
 }
 
@@ -797,7 +802,7 @@ float Rigidbody::GetMaxDepenetrationVelocity() const
 
 void Rigidbody::SetMaxDepenetrationVelocity(float speed)
 {
-    if (m_Actor != nullptr)
+    if (m_Actor != nullptr && AcceptFiniteValue(speed, "Rigidbody.maxDepenetrationVelocity", GetInstanceID()))
         GetDynamicsSDK().SetMaxDepenetrationVelocity(*m_Actor, speed);
 }
 
@@ -819,7 +824,7 @@ float Rigidbody::GetSleepThreshold() const
 
 void Rigidbody::SetSleepThreshold(float threshold)
 {
-    if (m_Actor != nullptr)
+    if (m_Actor != nullptr && AcceptFiniteValue(threshold, "Rigidbody.sleepThreshold", GetInstanceID()))
         GetDynamicsSDK().SetSleepThreshold(*m_Actor, threshold);
 }
 

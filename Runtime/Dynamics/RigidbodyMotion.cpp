@@ -10,6 +10,7 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/FiniteValues.h"
 #include "Runtime/Profiler/Profiler.h"
 
 #include <cmath>
@@ -80,7 +81,7 @@ bool Rigidbody::TakesForces() const
 
 void Rigidbody::AddForce(const Vector3f& force, int mode)
 {
-    if (!TakesForces() || IsZero(force))
+    if (!AcceptFiniteValue(force, "Rigidbody.AddForce", GetInstanceID()) || !TakesForces() || IsZero(force))
         return;
     Vector3f scaled = force;
     const KitForceMode kitMode = ScaledByMass(mode, scaled, m_Mass);
@@ -89,7 +90,7 @@ void Rigidbody::AddForce(const Vector3f& force, int mode)
 
 void Rigidbody::AddForceAtPosition(const Vector3f& force, const Vector3f& position, int mode)
 {
-    if (!TakesForces() || IsZero(force))
+    if (!AcceptFiniteValues(force, position, "Rigidbody.AddForceAtPosition", GetInstanceID()) || !TakesForces() || IsZero(force))
         return;
     Vector3f scaled = force;
     const KitForceMode kitMode = ScaledByMass(mode, scaled, m_Mass);
@@ -100,7 +101,7 @@ void Rigidbody::AddForceAtPosition(const Vector3f& force, const Vector3f& positi
 
 void Rigidbody::AddRelativeForce(const Vector3f& force, int mode)
 {
-    if (!TakesForces() || IsZero(force))
+    if (!AcceptFiniteValue(force, "Rigidbody.AddRelativeForce", GetInstanceID()) || !TakesForces() || IsZero(force))
         return;
     Vector3f scaled = force;
     const KitForceMode kitMode = ScaledByMass(mode, scaled, m_Mass);
@@ -111,14 +112,14 @@ void Rigidbody::AddRelativeForce(const Vector3f& force, int mode)
 
 void Rigidbody::AddTorque(const Vector3f& torque, int mode)
 {
-    if (!TakesForces() || IsZero(torque))
+    if (!AcceptFiniteValue(torque, "Rigidbody.AddTorque", GetInstanceID()) || !TakesForces() || IsZero(torque))
         return;
     GetDynamicsSDK().AddTorque(*m_Actor, torque, KitModeOf(mode), true);
 }
 
 void Rigidbody::AddRelativeTorque(const Vector3f& torque, int mode)
 {
-    if (!TakesForces() || IsZero(torque))
+    if (!AcceptFiniteValue(torque, "Rigidbody.AddRelativeTorque", GetInstanceID()) || !TakesForces() || IsZero(torque))
         return;
     PhysicsKit& kit = GetDynamicsSDK();
     kit.AddTorque(*m_Actor, RotateVectorByQuat(kit.GetGlobalPose(*m_Actor).q, torque), KitModeOf(mode), true);
@@ -169,6 +170,11 @@ void Rigidbody::AddExplosionForce(float force, const Vector3f& position, float r
 {
     if (m_Actor == nullptr || !m_ActorInScene)
         return;
+    if (!IsFiniteValue(force) || !IsFiniteValue(position) || !IsFiniteValue(radius) || !IsFiniteValue(upwardsModifier))
+    {
+        WarnNonFiniteValue("Rigidbody.AddExplosionForce", GetInstanceID());
+        return;
+    }
     const Vector3f lifted = position - Vector3f(0.0f, upwardsModifier, 0.0f);
     float squaredDistance = 0.0f;
     Vector3f closest = ClosestPointOnBounds(position, &squaredDistance);
@@ -280,7 +286,8 @@ bool Rigidbody::CheckUnitRotation(const Quaternionf& rotation) const
 
 void Rigidbody::SetPosition(const Vector3f& position)
 {
-    Teleport(&position, nullptr);
+    if (AcceptFiniteValue(position, "Rigidbody.position", GetInstanceID()))
+        Teleport(&position, nullptr);
 }
 
 void Rigidbody::SetRotation(const Quaternionf& rotation)
@@ -291,7 +298,8 @@ void Rigidbody::SetRotation(const Quaternionf& rotation)
 
 void Rigidbody::MovePosition(const Vector3f& position)
 {
-    MoveTo(&position, nullptr);
+    if (AcceptFiniteValue(position, "Rigidbody.MovePosition", GetInstanceID()))
+        MoveTo(&position, nullptr);
 }
 
 void Rigidbody::MoveRotation(const Quaternionf& rotation)
@@ -308,7 +316,7 @@ void Rigidbody::Sleep()
 
 void Rigidbody::SetDensity(float density)
 {
-    if (m_Actor != nullptr)
+    if (m_Actor != nullptr && AcceptFiniteValue(density, "Rigidbody.SetDensity", GetInstanceID()))
         GetDynamicsSDK().UpdateMassAndInertia(*m_Actor, density);
 }
 
