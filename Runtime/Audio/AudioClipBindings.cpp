@@ -50,7 +50,7 @@ uint8_t AudioClip_GetData(ScriptingObjectPtr self, ScriptingArrayPtr data, int o
     const size_t length = scripting_array_length_safe(data);
     if (length == 0 || offsetSamples < 0)
         return 0;
-    return clip->GetData(static_cast<float*>(scripting_array_element_ptr(data, 0, sizeof(float))), unsigned(length / size_t(channels)),
+    return clip->GetData(static_cast<float*>(scripting_array_element_ptr(data, 0, sizeof(float))), length, unsigned(length / size_t(channels)),
                          unsigned(offsetSamples)) ? 1 : 0;
 }
 
@@ -68,7 +68,7 @@ uint8_t AudioClip_SetData(ScriptingObjectPtr self, ScriptingArrayPtr data, int o
     const size_t length = scripting_array_length_safe(data);
     if (length == 0)
         Scripting::RaiseArgumentException("AudioClip.SetData failed; invalid data");
-    return clip->SetData(static_cast<const float*>(scripting_array_element_ptr(data, 0, sizeof(float))), unsigned(length / size_t(channels)),
+    return clip->SetData(static_cast<const float*>(scripting_array_element_ptr(data, 0, sizeof(float))), length, unsigned(length / size_t(channels)),
                          unsigned(offsetSamples)) ? 1 : 0;
 }
 

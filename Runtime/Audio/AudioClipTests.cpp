@@ -198,14 +198,43 @@ TEST_F(AudioClipTest, WavClipDecompressedOnLoadReadsTheSourceSamples)
     EXPECT_EQ(2, clip->GetChannelCount());
     EXPECT_EQ(22050, clip->GetFrequency());
     std::vector<float> read(samples.size());
-    ASSERT_TRUE(clip->GetData(read.data(), 300, 0));
+    ASSERT_TRUE(clip->GetData(read.data(), read.size(), 300, 0));
     for (size_t i = 0; i < samples.size(); ++i)
         ASSERT_EQ(float(samples[i]) / 32768.0f, read[i]) << i;
     // From a frame offset.
     std::vector<float> tail(20);
-    ASSERT_TRUE(clip->GetData(tail.data(), 10, 290));
+    ASSERT_TRUE(clip->GetData(tail.data(), tail.size(), 10, 290));
     EXPECT_EQ(float(samples[580]) / 32768.0f, tail[0]);
     EXPECT_TRUE(clip->GetSound()->GetFMODSound() != nullptr);
+}
+
+// A clip stored as mono over a stereo sound: a script's array sized by the stored count holds
+// half the frames it asks for, and the copies stay within it both ways.
+TEST_F(AudioClipTest, CopiesStayWithinTheArrayWhenTheStoredChannelCountIsBelowTheSounds)
+{
+    std::vector<int16_t> samples;
+    for (int i = 0; i < 2 * 300; ++i)
+        samples.push_back(int16_t(i * 50));
+    AudioClip* clip = MakeClip(WriteResource("mono-stored", EncodePCM16Wav(samples, 2, 22050)), kDecompressOnLoad, 1, 22050, 300.0f / 22050, false, 0);
+    clip->AwakeFromLoad(kDefaultAwakeFromLoad);
+    ASSERT_TRUE(clip->IsReadyToPlay());
+    const float kUntouched = 7.0f;
+    std::vector<float> read(16, kUntouched);
+    ASSERT_TRUE(clip->GetData(read.data(), 8, 8, 10));
+    for (size_t i = 0; i < 8; ++i)
+        EXPECT_EQ(float(samples[20 + i]) / 32768.0f, read[i]) << i;
+    for (size_t i = 8; i < read.size(); ++i)
+        EXPECT_EQ(kUntouched, read[i]) << "written past the array at " << i;
+
+    std::vector<float> written(16, 0.25f);
+    written[8] = 0.75f;
+    ASSERT_TRUE(clip->SetData(written.data(), 8, 8, 0));
+    std::vector<float> back(24, kUntouched);
+    ASSERT_TRUE(clip->GetData(back.data(), back.size(), 12, 0));
+    for (size_t i = 0; i < 8; ++i)
+        EXPECT_EQ(0.25f, back[i]) << i;
+    for (size_t i = 8; i < back.size(); ++i)
+        EXPECT_EQ(float(samples[i]) / 32768.0f, back[i]) << "read past the array into frame " << i / 2;
 }
 
 TEST_F(AudioClipTest, OggClipReadsWhatLibvorbisfileDecodes)
@@ -217,7 +246,7 @@ TEST_F(AudioClipTest, OggClipReadsWhatLibvorbisfileDecodes)
     clip->AwakeFromLoad(kDefaultAwakeFromLoad);
     ASSERT_EQ(SoundHandleShared::kLoaded, clip->GetLoadState());
     std::vector<float> read(expected.size());
-    ASSERT_TRUE(clip->GetData(read.data(), unsigned(expected.size() / 2), 0));
+    ASSERT_TRUE(clip->GetData(read.data(), read.size(), unsigned(expected.size() / 2), 0));
     EXPECT_EQ(expected, read);
 }
 
@@ -231,7 +260,7 @@ TEST_F(AudioClipTest, EveryLoadTypeOpensAndOnlyADecompressedClipHandsOutSamples)
         clip->AwakeFromLoad(kDefaultAwakeFromLoad);
         EXPECT_TRUE(clip->IsReadyToPlay()) << loadType;
         std::vector<float> read(100);
-        EXPECT_EQ(loadType == kDecompressOnLoad, clip->GetData(read.data(), 100, 0)) << loadType;
+        EXPECT_EQ(loadType == kDecompressOnLoad, clip->GetData(read.data(), read.size(), 100, 0)) << loadType;
         EXPECT_TRUE(clip->CreateChannel(true, 0, 0).IsValid()) << loadType;
     }
 }
@@ -268,7 +297,7 @@ TEST_F(AudioClipTest, ClipsWhoseDataChangedAreTrackedAndSettleWhenPlayEnds)
     AudioClip* set = MakeClip(WriteResource("set", wav), kDecompressOnLoad, 1, 8000, 400.0f / 8000, false, 0);
     set->AwakeFromLoad(kDefaultAwakeFromLoad);
     const float loud[4] = {0.5f, 0.5f, 0.5f, 0.5f};
-    ASSERT_TRUE(set->SetData(loud, 4, 0));
+    ASSERT_TRUE(set->SetData(loud, 4, 4, 0));
     EXPECT_TRUE(set->GetModifiedClipNode().IsInList());
     ASSERT_TRUE(onDemand->LoadAudioData());
     sounds.OnExitPlayMode();
@@ -290,7 +319,7 @@ TEST_F(AudioClipTest, ClipsOpenTheirSoundsAgainWhenTheKitRestarts)
     m_Manager->ReloadFMODSounds();
     ASSERT_TRUE(fromFile->IsReadyToPlay());
     std::vector<float> read(200);
-    ASSERT_TRUE(fromFile->GetData(read.data(), 200, 0));
+    ASSERT_TRUE(fromFile->GetData(read.data(), read.size(), 200, 0));
     EXPECT_EQ(std::vector<float>(200, 0.25f), read);
     EXPECT_TRUE(made->GetSound().IsValid());
     EXPECT_EQ(100u, made->GetSampleCount());
@@ -335,7 +364,7 @@ TEST_F(AudioClipTest, DownloadedClipPlaysOnceCompleteAndRefusesWhatCannotStream)
     EXPECT_EQ(11025, clip->GetFrequency());
     EXPECT_EQ(300u, clip->GetSampleCount());
     std::vector<float> read(300);
-    ASSERT_TRUE(clip->GetData(read.data(), 300, 0));
+    ASSERT_TRUE(clip->GetData(read.data(), read.size(), 300, 0));
     EXPECT_EQ(float(samples[299]) / 32768.0f, read[299]);
 
     AudioClip* tracker = MakeClip(StreamedResource(), 0, 0, 0, 0, false, 0);
@@ -378,7 +407,7 @@ TEST_F(AudioClipTest, TruncatedResourceFailsCleanly)
     clip->AwakeFromLoad(kDefaultAwakeFromLoad);
     EXPECT_FALSE(clip->IsReadyToPlay());
     std::vector<float> read(10);
-    EXPECT_FALSE(clip->GetData(read.data(), 10, 0));
+    EXPECT_FALSE(clip->GetData(read.data(), read.size(), 10, 0));
 }
 
 TEST_F(AudioClipTest, ClipThatIsNotPreloadedOpensOnLoadAudioDataAndUnloads)

@@ -205,16 +205,30 @@ SoundHandleShared::LoadState SampleClip::GetLoadState() const
     return m_Sound.GetLoadState();
 }
 
-bool SampleClip::GetData(float* data, unsigned int frames, unsigned int offset) const
+namespace
 {
-    SoundHandleAPI* sound = m_Sound.operator->();
-    return sound != nullptr && sound->GetData(data, frames, offset);
+// The frames a buffer of that many floats holds in the sound's channel count; a stored channel
+// count below the sound's would otherwise let the copy run past the buffer.
+unsigned int FramesWithin(const SoundHandleAPI& sound, size_t capacity, unsigned int frames)
+{
+    const int channels = sound.GetNumChannels();
+    if (channels < 1)
+        return 0;
+    const size_t held = capacity / size_t(channels);
+    return held < frames ? unsigned(held) : frames;
+}
 }
 
-bool SampleClip::SetData(const float* data, unsigned int frames, unsigned int offset)
+bool SampleClip::GetData(float* data, size_t capacity, unsigned int frames, unsigned int offset) const
 {
     SoundHandleAPI* sound = m_Sound.operator->();
-    if (sound == nullptr || !sound->SetData(data, frames, offset))
+    return sound != nullptr && sound->GetData(data, FramesWithin(*sound, capacity, frames), offset);
+}
+
+bool SampleClip::SetData(const float* data, size_t capacity, unsigned int frames, unsigned int offset)
+{
+    SoundHandleAPI* sound = m_Sound.operator->();
+    if (sound == nullptr || !sound->SetData(data, FramesWithin(*sound, capacity, frames), offset))
         return false;
     if (SoundManager* sounds = GetSoundManager())
         sounds->RegisterModifiedClip(*this);

@@ -43,10 +43,11 @@ class SampleClip : public NamedObject
     void         ReloadFromDisk();
     void         MainThreadCleanup() override;      // leaves the modified clips
     virtual SoundHandleShared::LoadState GetLoadState() const;
-    // Float samples out of / into the loaded sound, count frames from a frame offset. A clip
-    // whose data was set joins the sound manager's modified clips.
-    bool GetData(float* data, unsigned int frames, unsigned int offset) const;
-    bool SetData(const float* data, unsigned int frames, unsigned int offset);
+    // Float samples out of / into the loaded sound, count frames from a frame offset, never more
+    // than the caller's capacity (floats) holds in the sound's own channel count. A clip whose
+    // data was set joins the sound manager's modified clips.
+    bool GetData(float* data, size_t capacity, unsigned int frames, unsigned int offset) const;
+    bool SetData(const float* data, size_t capacity, unsigned int frames, unsigned int offset);
     // A voice of the sound; with a non-zero start it starts on that DSP clock.
     SoundChannel CreateChannel(bool paused, uint32_t startLow, uint32_t startHigh);
     void ReleaseSound()                     { m_Sound.Release(); }
