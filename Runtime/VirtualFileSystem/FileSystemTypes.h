@@ -35,6 +35,7 @@ enum FileOpenBehavior
 {
     kNormalBehavior = 0,
     kLockBehavior = 1,        // the open a Lock makes
+    kGIReadBehavior = 3,      // the open the GI data readers make
 };
 
 // Where a Seek counts from; any value other than 2 and 3 counts as the beginning.

@@ -17,8 +17,6 @@
 namespace
 {
 const char kArchivePrefix[] = "archive:/";
-// The open behaviour GI files are read with.
-const FileOpenBehavior kGIFileBehavior = FileOpenBehavior(3);
 
 TolvaStr ItemPath(const TolvaStr& dataFolder, const TolvaStr& relativePath)
 {
@@ -81,13 +79,13 @@ const char* GetGIPlatformName(int32_t platform)
 bool OpenHashFile(FileAccessor& accessor, const TolvaStr& dataFolder, const TolvaStr& relativePath, bool silent)
 {
     FileSystemEntry entry(ItemPath(dataFolder, relativePath));
-    if (accessor.Open(entry, kReadPermission, kGIFileBehavior))
+    if (accessor.Open(entry, kReadPermission, kGIReadBehavior))
         return true;
     if (std::strncmp(dataFolder.c_str(), kArchivePrefix, sizeof(kArchivePrefix) - 1) == 0)
     {
         const TolvaStr lightmaps = AppendPathComponent(DeleteLastPathNameComponent(DeleteLastPathNameComponent(dataFolder)), "Lightmaps");
         entry.Set(ItemPath(lightmaps, relativePath));
-        if (accessor.Open(entry, kReadPermission, kGIFileBehavior))
+        if (accessor.Open(entry, kReadPermission, kGIReadBehavior))
             return true;
     }
     if (!silent)
