@@ -101,6 +101,7 @@ struct ParticleRuntimeState
     bool  needsRestartSetup = true;     // the next update re-reads the emitter and the start delay
     bool  culled = false;               // invisible: no particles and no update until seen again
     bool  scalingModeChanged = false;   // a read changed the scaling mode: a scale change is owed
+    bool  stepsDropped = false;         // an update had more time than its steps may take: logged at its end
     double cullTime = 0.0;
     int32_t loopCount = 0;
     float time = 0.0f;                  // within the current cycle

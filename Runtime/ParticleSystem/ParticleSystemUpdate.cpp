@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Settings/QualitySettings.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/JobQueue.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/ParticleSystem/Modules/InitialModule.h"
 #include "Runtime/ParticleSystem/ParticleCollisionMessages.h"
@@ -14,6 +15,7 @@
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +28,9 @@ const float kDefaultFixedStep = 0.02f;      // the time manager's default, witho
 const size_t kMaxSortedJobs = 64;
 const uint32_t kMaxReservedParticles = 50000;
 const size_t kModuleBlock = 1024;
+// One update simulates at most this many steps (a long catch-up takes some 7000); the time left
+// after them is dropped, as is time a step can no longer take from in single precision.
+const int kMaxStepsPerUpdate = 10000;
 
 ParticleUpdateManager* gManager = nullptr;
 
@@ -250,6 +255,7 @@ void UpdateStep(ParticleSystem& system, float h, bool procedural)
         state.delayRemaining = std::max(state.delayRemaining, 0.0f);
     }
     float step = h;
+    int steps = 0;
     while (state.accumulatedTime >= step)
     {
         if (state.accumulatedTime > 1000.0f)
@@ -258,6 +264,12 @@ void UpdateStep(ParticleSystem& system, float h, bool procedural)
             step = std::min(settings.lengthInSec, 1.0f);
         else
             step = h;
+        if (++steps > kMaxStepsPerUpdate || state.accumulatedTime - step == state.accumulatedTime)
+        {
+            state.accumulatedTime = 0.0f;
+            state.stepsDropped = true;
+            break;
+        }
         const float t0 = state.time;
         AdvanceTime(settings, state, step);
         const float t1 = state.time;
@@ -555,6 +567,13 @@ void EndUpdate(ParticleSystem& system)
         system.GetState().scalingModeChanged = false;
         if (Transform* transform = system.GetGameObject().QueryComponent<Transform>())
             transform->SendTransformChanged(kScaleChanged);
+    }
+    if (system.GetState().stepsDropped)
+    {
+        system.GetState().stepsDropped = false;
+        LogStringOnce(Format("Particle system %s runs faster than it can be simulated; the time an update cannot take in %d steps is dropped.",
+                             system.GetName(), kMaxStepsPerUpdate),
+                      kLogModeWarning, system.GetInstanceID());
     }
 }
 
