@@ -89,7 +89,7 @@ void FreeNavMesh(NavMesh* navMesh)
 }
 
 NavMesh::NavMesh()
-    : m_Lookup(nullptr), m_NextFreeTile(-1), m_TileCapacity(0), m_Tiles(nullptr), m_TileCount(0),
+    : m_Lookup(nullptr), m_NextFreeTile(-1), m_TileCapacity(0), m_Tiles(nullptr), m_TileCount(0), m_PolyCount(0),
       m_NextFreeLink(kNavMeshNullLink), m_LinkCapacity(0), m_Links(nullptr), m_NextFreeOffMesh(-1), m_OffMeshCapacity(0),
       m_OffMesh(nullptr), m_FirstOffMeshInUse(-1), m_Revision(1), m_MinX(INT_MAX), m_MinY(INT_MAX),
       m_MaxX(INT_MIN), m_MaxY(INT_MIN), m_Params()
@@ -286,6 +286,7 @@ NavMeshStatus NavMesh::AddTile(unsigned char* data, int dataSize, uint32_t flags
     if (result != nullptr)
         *result = base;
     ++m_TileCount;
+    m_PolyCount += header->polyCount;
     m_MinX = std::min(m_MinX, header->tileX);
     m_MinY = std::min(m_MinY, header->tileY);
     m_MaxX = std::max(m_MaxX, header->tileX);
@@ -394,6 +395,7 @@ NavMeshStatus NavMesh::RemoveTile(NavMeshTileRef ref, unsigned char** data, int*
             UnlinkTileFrom(m_Tiles[around[i] - m_Tiles], uint32_t(slot));
     }
 
+    m_PolyCount -= tile->header->polyCount;
     const NavMeshAllocator& allocator = GetNavMeshAllocator();
     if ((tile->flags & kTileFreeData) != 0)
     {

@@ -116,6 +116,7 @@ public:
     NavMeshPolyRef     GetPolyRefBase(const NavMeshTile* tile) const;   // the tile's reference; polygon i is base | i
     const NavMeshTile* GetTile(int index) const { return &m_Tiles[index]; }     // unchecked
     int                GetTileCount() const { return m_TileCount; }
+    int                GetPolyCount() const { return m_PolyCount; }                // of every tile in the store
 
     bool IsValidPolyRef(NavMeshPolyRef ref) const;
     NavMeshStatus GetTileAndPolyByRef(NavMeshPolyRef ref, const NavMeshTile** tile, const NavMeshPoly** poly) const;
@@ -178,6 +179,7 @@ private:
     int32_t  m_TileCapacity;
     NavMeshTile* m_Tiles;
     int      m_TileCount;
+    int      m_PolyCount;
     uint32_t m_NextFreeLink;
     uint32_t m_LinkCapacity;
     NavMeshLink* m_Links;

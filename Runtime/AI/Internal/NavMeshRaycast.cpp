@@ -47,8 +47,12 @@ NavMeshStatus NavMeshQuery::Raycast(NavMeshPolyRef startRef, const Vector3f& sta
     NavMeshPolyRef current = startRef, last = 0, next = 0;
     float reached = 0.0f, costSum = 0.0f;
     int count = 0;
-    for (;;)
+    // A segment crosses a convex polygon once: a walk longer than the store's polygons is going
+    // round the links of a damaged tile.
+    for (int visited = 0;; ++visited)
     {
+        if (visited > m_NavMesh->GetPolyCount())
+            return kNavMeshFailure | kNavMeshInvalidParam;
         Vector3f verts[kNavMeshVertsPerPoly];
         const int vertCount = m_NavMesh->GetPolyGeometry(current, verts, nullptr, 0);
         if (vertCount == 0)

@@ -50,8 +50,17 @@ NavMeshStatus NavMeshQuery::FindStraightPath(const Vector3f& startPos, const Vec
         int leftIndex = 0, rightIndex = 0;
         NavMeshPolyRef leftRef = path[0], rightRef = path[0];
         bool leftOffMesh = false, rightOffMesh = false;
+        // Each corner restarts the walk at its portal; on a sound corridor the apex moves on with
+        // each, and portals of a damaged tile that keep it in place would never end the walk.
+        const long long maxSteps = (long long)pathSize * (pathSize + maxStraightPath + 2);
+        long long steps = 0;
         for (int i = 0; i < pathSize; ++i)
         {
+            if (++steps > maxSteps)
+            {
+                *straightPathCount = out.count;
+                return kNavMeshFailure | kNavMeshInvalidParam;
+            }
             Vector3f left, right;
             bool offMesh = false;
             float t = 0.0f;

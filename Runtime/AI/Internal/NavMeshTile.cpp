@@ -26,6 +26,32 @@ bool IsAligned(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 3) == 0
 
 NavMeshStatus Invalid() { return kNavMeshFailure | kNavMeshInvalidParam; }
 
+// An inner link names another polygon, which links back: a polygon linked to itself, or one way
+// only, would send the walks over the links round in circles.
+bool LinksBack(const NavMeshPoly* polys, int from, int edge)
+{
+    const int to = polys[from].neis[edge] - 1;
+    if (to == from)
+        return false;
+    const NavMeshPoly& other = polys[to];
+    for (int k = 0; k < other.vertCount; ++k)
+        if (other.neis[k] == from + 1)
+            return true;
+    return false;
+}
+
+NavMeshStatus ValidateInnerLinks(const NavMeshTileHeader& header, const NavMeshPoly* polys)
+{
+    for (int i = 0; i < header.polyCount; ++i)
+        for (int j = 0; j < polys[i].vertCount; ++j)
+        {
+            const uint16_t nei = polys[i].neis[j];
+            if (nei != 0 && (nei & kNavMeshExternalLink) == 0 && !LinksBack(polys, i, j))
+                return Invalid();
+        }
+    return kNavMeshSuccess;
+}
+
 NavMeshStatus ValidatePolys(const NavMeshTileHeader& header, const NavMeshPoly* polys)
 {
     for (int i = 0; i < header.polyCount; ++i)
@@ -122,6 +148,8 @@ NavMeshStatus ValidateNavMeshTile(const void* data, size_t size)
     const NavMeshBVNode* nodes = reinterpret_cast<const NavMeshBVNode*>(p);
 
     NavMeshStatus status = ValidatePolys(header, polys);
+    if (!NavMeshStatusFailed(status))
+        status = ValidateInnerLinks(header, polys);
     if (!NavMeshStatusFailed(status))
         status = ValidateDetail(header, polys, meshes, tris);
     if (!NavMeshStatusFailed(status))

@@ -67,7 +67,8 @@ bool CalcNavMeshTileSize(const NavMeshTileHeader& header, uint64_t* size);
 
 // Checks a native-order block whole before anything uses it as arrays: size and alignment, magic
 // and version, counts, and every index the queries later follow (polygon vertices and neighbours,
-// areas, detail ranges and triangle indices, tree leaves and skips). kNavMeshSuccess, or
+// areas, detail ranges and triangle indices, tree leaves and skips; an inner link's polygon must link
+// back, and no polygon to itself). kNavMeshSuccess, or
 // kNavMeshFailure with kNavMeshWrongMagic, kNavMeshWrongVersion or kNavMeshInvalidParam.
 NavMeshStatus ValidateNavMeshTile(const void* data, size_t size);
 

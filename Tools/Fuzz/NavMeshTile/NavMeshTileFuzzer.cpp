@@ -1,8 +1,10 @@
 // Fuzz target of tile blocks: the bytes, copied to aligned memory, go through both byte-order
-// swaps and into a tile store, which then answers a box query, snaps an off-mesh connection onto
-// what it accepted and removes the tiles again.
+// swaps and into a tile store, which then answers a box query, walks rays and a path with its
+// straight path across what it accepted, snaps an off-mesh connection onto it and removes the
+// tiles again.
 
 #include "Runtime/AI/Internal/NavMesh.h"
+#include "Runtime/AI/Internal/NavMeshQuery.h"
 
 #include <cstring>
 #include <vector>
@@ -18,6 +20,42 @@ struct CountingCollector : NavMeshPolyCollector
     }
     int total = 0;
 };
+
+// A ray from the first polygon's first vertex to the far corner of the tile's box, and the path
+// with its corners from the first polygon to the last.
+void WalkAcross(const NavMesh& mesh, NavMeshTileRef ref)
+{
+    NavMeshQuery query;
+    if (NavMeshStatusFailed(query.Init(&mesh, 64)))
+        return;
+    const NavMeshTileHeader* header = mesh.GetTileByRef(ref)->header;
+    if (header->polyCount < 1)
+        return;
+    const NavMeshQueryFilter filter;
+    const NavMeshPolyRef first = ref | NavMeshPolyRef(0), last = ref | NavMeshPolyRef(header->polyCount - 1);
+    Vector3f verts[kNavMeshVertsPerPoly];
+    if (mesh.GetPolyGeometry(first, verts, nullptr, 0) == 0)
+        return;
+    const Vector3f start = verts[0];
+    const Vector3f end(header->bmax[0], header->bmax[1], header->bmax[2]);
+    NavMeshRaycastHit hit;
+    NavMeshPolyRef visited[32];
+    int visitedCount = 0;
+    query.Raycast(first, start, end, &filter, &hit, visited, &visitedCount, 32);
+    if (NavMeshStatusFailed(query.InitSlicedFindPath(first, last, start, end, &filter)))
+        return;
+    int done = 0;
+    query.UpdateSlicedFindPath(1000, &done);
+    NavMeshPolyRef path[64];
+    int pathCount = 0;
+    if (NavMeshStatusFailed(query.FinalizeSlicedFindPath(&pathCount)) || NavMeshStatusFailed(query.GetPath(path, &pathCount, 64)))
+        return;
+    Vector3f corners[16];
+    uint8_t flags[16];
+    NavMeshPolyRef refs[16];
+    int cornerCount = 0;
+    query.FindStraightPath(start, end, path, pathCount, corners, flags, refs, &cornerCount, 16);
+}
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -57,6 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         connection.end = Vector3f(header->bmax[0], header->bmax[1], header->bmax[2]);
         connection.direction = 1;
         mesh.AddOffMeshConnection(connection);
+        WalkAcross(mesh, ref);
     }
     // The tiles go again with connection ends on them; the second block may have linked to the first.
     for (NavMeshTileRef ref : added)

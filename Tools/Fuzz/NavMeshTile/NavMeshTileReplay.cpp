@@ -1,7 +1,7 @@
 // Without libFuzzer: replays the seeds (baked tiles in both byte orders, with and without trees,
 // their truncations and single-field corruptions of every header word and of bytes through the
-// arrays) or every file of a corpus folder through the tile fuzz target, or (--write-corpus)
-// writes the seeds as a starting corpus.
+// arrays, inner links turned to their own polygon or another) or every file of a corpus folder
+// through the tile fuzz target, or (--write-corpus) writes the seeds as a starting corpus.
 
 #include "Tools/Fuzz/FuzzReplay.h"
 #include "Tools/NavMeshBake/NavMeshBake.h"
@@ -45,6 +45,28 @@ std::vector<std::vector<uint8_t>> Seeds()
             seeds.push_back(seed);
         }
     }
+    // In the native-order tile without a tree, each inner link turned to its own polygon and to
+    // the next one: the walks over such links would never end.
+    const std::vector<uint8_t>& native = bases[0];
+    int32_t polyCount = 0, vertCount = 0;
+    std::memcpy(&polyCount, native.data() + 20, 4);
+    std::memcpy(&vertCount, native.data() + 24, 4);
+    const size_t polys = 72 + size_t(vertCount) * 12;
+    for (int i = 0; i < polyCount; ++i)
+        for (int j = 0; j < 6; ++j)
+        {
+            const size_t at = polys + size_t(i) * 32 + 12 + size_t(j) * 2;
+            uint16_t nei = 0;
+            std::memcpy(&nei, native.data() + at, 2);
+            if (nei == 0 || (nei & 0x8000) != 0)
+                continue;
+            for (uint16_t other : {uint16_t(i + 1), uint16_t((i + 1) % polyCount + 1)})
+            {
+                std::vector<uint8_t> seed = native;
+                std::memcpy(seed.data() + at, &other, 2);
+                seeds.push_back(seed);
+            }
+        }
     return seeds;
 }
 }
