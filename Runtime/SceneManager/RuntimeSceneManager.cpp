@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/GameObjectsWithoutTransform.h"
 #include "Runtime/BaseClasses/GarbageCollectorState.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/BaseClasses/PreloadData.h"
@@ -360,6 +361,7 @@ void RuntimeSceneManager::IntegrateScene(TolvaScene& scene, AwakeFromLoadQueue& 
     if (mode != kLoadAdditive)
         EmptyWorldForSingleLoad();
     queue.RegisterInstanceIDs();
+    RemoveGameObjectsWithoutTransform(queue);
     scene.SetupLevelManagers(queue);
     if (mode != kLoadAdditive)
         scene.InstallLevelManagers();

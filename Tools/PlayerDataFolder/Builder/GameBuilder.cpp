@@ -189,7 +189,7 @@ public:
             if (m_Objects.AddObject(shared, "PreloadData", 1, Fields(), nullptr, 0, error) == nullptr)
                 return false;
         }
-        if (!m_Objects.Build(files, error) || !BakeSceneGIData(m_Game, folder, error))
+        if (!m_Objects.Build(files, error) || !RefuseGameObjectsWithoutTransform(error) || !BakeSceneGIData(m_Game, folder, error))
             return false;
         TextureStreamData streamData;
         if (!streamData.Move(m_Game.game, m_Objects.Files(), files, error))
@@ -538,7 +538,11 @@ private:
                 return false;
             AddSceneDefaults(className->text, fields);
             if (className->text == "GameObject")
+            {
                 NameComponentClasses(classIDs, fields);
+                if (!ListsTransform(fields))
+                    m_WithoutTransform.emplace_back(index, description.offset);
+            }
             int64_t scriptIdentifier = 0;
             if (script != nullptr)
             {
@@ -571,9 +575,20 @@ private:
         return true;
     }
 
+    // The first scene game object without a Transform, once every object's own fields are checked.
+    bool RefuseGameObjectsWithoutTransform(std::string& error) const
+    {
+        if (m_WithoutTransform.empty())
+            return true;
+        const auto& first = m_WithoutTransform.front();
+        error = ErrorAt(m_Game.scenes[first.first], first.second, "a game object lists a Transform (or a RectTransform) among its \"m_Component\"");
+        return false;
+    }
+
     static std::string SharedAssetsName(size_t scene) { return "sharedassets" + std::to_string(scene) + ".assets"; }
 
     const GameFolder& m_Game;
+    std::vector<std::pair<size_t, size_t>> m_WithoutTransform;   // scene index and offset of each such game object
     const BuildSources& m_Sources;
     std::vector<ScriptClass> m_ScriptClasses;   // in the game assembly's order
     size_t m_ManagersFile = 0;                  // the index of "globalgamemanagers" among the files

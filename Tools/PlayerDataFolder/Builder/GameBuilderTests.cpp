@@ -36,6 +36,10 @@ const char* const kMisspelledField =
 const ErrorCase kSceneErrorCases[] = {
     {"MisspelledField", kMisspelledField, "Scenes/Main.json:12:7: class Transform has no field \"m_LocalPositon\""},
     {"UnknownClass", "{\"objects\": [\n  {\"class\": \"Transfrom\", \"id\": 1}]}", "Scenes/Main.json:2:3: unknown class \"Transfrom\""},
+    {"GameObjectWithoutTransform",
+     "{\"objects\": [{\"class\": \"GameObject\", \"id\": 1, \"m_Component\": [{\"second\": {\"fileID\": 2}}]},\n"
+     " {\"class\": \"Rigidbody\", \"id\": 2, \"m_GameObject\": {\"fileID\": 1}}]}",
+     "Scenes/Main.json:1:14: a game object lists a Transform (or a RectTransform) among its \"m_Component\""},
     {"AbstractClass", "{\"objects\": [{\"class\": \"NamedObject\", \"id\": 1}]}",
      "Scenes/Main.json:1:14: class NamedObject is abstract: no object of it can be made"},
     {"NestedField", "{\"objects\": [{\"class\": \"Transform\", \"id\": 1, \"m_LocalScale\": {\"x\": 1, \"w\": 2}}]}",
@@ -195,7 +199,8 @@ TEST_F(GameFolderTest, AFolderThatIsNotADataFolderIsNeverReplaced)
 TEST_F(GameFolderTest, ASuccessfulBuildReplacesTheDataFolderWhole)
 {
     WriteGameFile("game.json", "{\"scenes\": [\"Main\", \"Second\"]}");
-    WriteGameFile("Scenes/Main.json", "{\"objects\": [{\"class\": \"GameObject\", \"id\": 1, \"m_Name\": \"Only\"}]}");
+    WriteGameFile("Scenes/Main.json", "{\"objects\": [{\"class\": \"GameObject\", \"id\": 1, \"m_Name\": \"Only\", \"m_Component\": [{\"second\": {\"fileID\": 2}}]},\n"
+                                      " {\"class\": \"Transform\", \"id\": 2, \"m_GameObject\": {\"fileID\": 1}}]}");
     WriteGameFile("Scenes/Second.json", "{\"objects\": []}");
     ASSERT_TRUE(PlaceOldDataFolder());
     const BuildResult result = RunBuilder();
@@ -213,7 +218,8 @@ TEST_F(GameFolderTest, AScriptLibraryIsCompiledIntoTheGamesAssembly)
     WriteGameFile("game.json", "{\"scenes\": [\"Main\"], \"scriptLibraries\": [\"../Common\"]}");
     WriteGameFile("../Common/Shared.cs", "namespace Kit { public class Shared : TolvaEngine.MonoBehaviour {} }");
     WriteGameFile("Scripts/Own.cs", "public class Own : Kit.Shared {}");
-    WriteGameFile("Scenes/Main.json", "{\"objects\": [{\"class\": \"GameObject\", \"id\": 1, \"m_Component\": [{\"second\": {\"fileID\": 2}}]},\n"
+    WriteGameFile("Scenes/Main.json", "{\"objects\": [{\"class\": \"GameObject\", \"id\": 1, \"m_Component\": [{\"second\": {\"fileID\": 3}}, {\"second\": {\"fileID\": 2}}]},\n"
+                                      " {\"class\": \"Transform\", \"id\": 3, \"m_GameObject\": {\"fileID\": 1}},\n"
                                       " {\"class\": \"MonoBehaviour\", \"id\": 2, \"script\": \"Kit.Shared\", \"m_GameObject\": {\"fileID\": 1}}]}");
     const BuildResult result = RunBuilder();
     ASSERT_EQ(0, result.exitCode) << result.output;

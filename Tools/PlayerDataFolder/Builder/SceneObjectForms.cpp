@@ -2,6 +2,8 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 
+#include <cstdint>
+
 namespace GameBuilder
 {
 JSONValue DescribedFields(const JSONValue& description, std::initializer_list<const char*> ownKeys)
@@ -61,5 +63,21 @@ void NameComponentClasses(const std::unordered_map<int64_t, int>& classIDs, JSON
                 entry.members.insert(entry.members.begin(), std::make_pair(std::string("first"), Integer(found->second)));
         }
     }
+}
+
+bool ListsTransform(const JSONValue& fields)
+{
+    const int transform = Object::StringToClassID("Transform");
+    const JSONValue* components = fields.Find("m_Component");
+    if (components == nullptr || components->kind != JSONValue::kArray)
+        return false;
+    for (const JSONValue& entry : components->elements)
+    {
+        const JSONValue* classID = entry.kind == JSONValue::kObject ? entry.Find("first") : nullptr;
+        if (classID != nullptr && classID->isInteger && classID->integer >= 0 && classID->integer <= INT32_MAX &&
+            Object::IsDerivedFromClassID(int(classID->integer), transform))
+            return true;
+    }
+    return false;
 }
 }

@@ -22,4 +22,7 @@ std::unordered_map<int64_t, int> ClassIDsByID(const JSONValue& objects);
 // A game object's component entry may leave out "first", the component's class ID: it is taken
 // from the class of the object its "second" refers to.
 void NameComponentClasses(const std::unordered_map<int64_t, int>& classIDs, JSONValue& fields);
+// Whether a game object's component entries (their classes named) list a Transform or a
+// RectTransform: every component of a scene object reads its game object's transform.
+bool ListsTransform(const JSONValue& fields);
 }

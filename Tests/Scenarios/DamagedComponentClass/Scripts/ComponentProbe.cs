@@ -1,14 +1,12 @@
 using TolvaEngine;
 
-// Reports what the game object whose stored component list was damaged holds once loaded.
+// Reports what is left of the game object whose stored component list was damaged once loaded.
 public class ComponentProbe : MonoBehaviour
 {
     void Start()
     {
-        Object[] renderers = FindObjectsOfType(typeof(MeshRenderer));
-        GameObject crate = ((MeshRenderer)renderers[0]).gameObject;
-        Debug.Log(crate.name + ": " + crate.GetComponents<Component>().Length + " components, mesh filter "
-                  + (crate.GetComponent<MeshFilter>() != null) + ", transform " + (crate.GetComponent<Transform>() != null));
+        Debug.Log("Crate found " + (GameObject.Find("Crate") != null) + ", mesh renderers " + FindObjectsOfType(typeof(MeshRenderer)).Length
+                  + ", mesh filters " + FindObjectsOfType(typeof(MeshFilter)).Length);
         Application.Quit();
     }
 }
