@@ -4,6 +4,7 @@
 #include "External/FMOD/WavFile.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <vector>
@@ -30,7 +31,9 @@ public:
 };
 
 // The capture output: every mixed frame into a 32-bit float WAVE file, whose header is written
-// again with the final length when the output closes.
+// again with the final length when the output closes. Every write is checked: the first that
+// fails (a full disk, a file size limit) ends the capture, the file is cut back to the whole
+// frames it holds and its header says so at close.
 class WavWriterOutput : public AudioOutput
 {
 public:
@@ -44,45 +47,68 @@ public:
         m_File = std::fopen(path, "wb");
         if (m_File == nullptr)
             return FMOD_ERR_OUTPUT_INIT;
+        // Unbuffered: a write that fails fails at once, not at a later flush.
+        std::setvbuf(m_File, nullptr, _IONBF, 0);
         m_Channels = channels;
         m_SampleRate = sampleRate;
         m_Frames = 0;
-        WriteHeader();
+        m_Stopped = false;
+        // Not even the header fits: the file is left empty, holding nothing that could be taken for sound.
+        if (!WriteHeader())
+        {
+            CutTo(0);
+            std::fclose(m_File);
+            m_File = nullptr;
+            return FMOD_ERR_OUTPUT_INIT;
+        }
+        m_HeaderBytes = uint64_t(std::ftell(m_File));
         return FMOD_OK;
     }
     void Close() override
     {
         if (m_File == nullptr)
             return;
+        // A failed write may have left part of a frame: the file ends after the last whole one
+        // (where it cannot be cut, the header still counts only the whole frames).
+        if (m_Stopped)
+            CutTo(m_HeaderBytes + m_Frames * uint64_t(m_Channels) * 4);
         std::fseek(m_File, 0, SEEK_SET);
         WriteHeader();
         std::fclose(m_File);
         m_File = nullptr;
     }
     bool MixesOnUpdate() const override { return true; }
-    void Write(const float* frames, unsigned int count) override
+    FMOD_RESULT Write(const float* frames, unsigned int count) override
     {
-        if (m_File == nullptr || frames == nullptr)
-            return;
+        if (m_File == nullptr || frames == nullptr || m_Stopped)
+            return FMOD_OK;
         // The file's header holds 32-bit lengths: a capture stops short of 4 GB.
         const uint64_t frameBytes = uint64_t(m_Channels) * 4;
         if ((m_Frames + count) * frameBytes > 0xFFFFFF00ull)
-            return;
-        std::fwrite(frames, frameBytes, count, m_File);
-        m_Frames += count;
+            return FMOD_OK;
+        const size_t bytes = size_t(frameBytes * count);
+        const size_t written = std::fwrite(frames, 1, bytes, m_File);
+        m_Frames += written / frameBytes;
+        if (written == bytes)
+            return FMOD_OK;
+        m_Stopped = true;
+        return FMOD_ERR_OUTPUT_WRITE;
     }
 
 private:
-    void WriteHeader()
+    bool WriteHeader()
     {
         std::vector<uint8_t> header;
         AppendFloatWavHeader(header, m_Channels, m_SampleRate, uint32_t(m_Frames));
-        std::fwrite(header.data(), 1, header.size(), m_File);
+        return std::fwrite(header.data(), 1, header.size(), m_File) == header.size();
     }
+    bool CutTo(uint64_t length) { return ftruncate(fileno(m_File), off_t(length)) == 0; }
     std::FILE* m_File = nullptr;
     int m_Channels = 2;
     int m_SampleRate = 48000;
     uint64_t m_Frames = 0;
+    uint64_t m_HeaderBytes = 0;
+    bool m_Stopped = false;
 };
 
 // SDL's playback device; its audio thread is the mixer thread.

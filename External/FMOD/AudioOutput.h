@@ -20,7 +20,9 @@ public:
     virtual FMOD_RESULT Open(System& system, int sampleRate, int channels, unsigned int blockFrames, void* extra) = 0;
     virtual void Close() = 0;
     virtual bool MixesOnUpdate() const = 0;                         // System::update mixes by the output clock
-    virtual void Write(const float* /*frames*/, unsigned int /*count*/) {}
+    // The frames System::update mixed; FMOD_ERR_OUTPUT_WRITE once, when an output that keeps them
+    // could not, and FMOD_OK after (it keeps no more).
+    virtual FMOD_RESULT Write(const float* /*frames*/, unsigned int /*count*/) { return FMOD_OK; }
 };
 
 std::unique_ptr<AudioOutput> MakeOutput(FMOD_OUTPUTTYPE type);

@@ -21,6 +21,7 @@ const char* FMOD_ErrorString(FMOD_RESULT result)
         case FMOD_ERR_NEEDS3D: return "Tried to call a command on a 2d sound when the command was meant for 3d sound.";
         case FMOD_ERR_NOTREADY: return "Operation could not be performed because specified sound/DSP connection is not ready.";
         case FMOD_ERR_OUTPUT_CREATEBUFFER: return "Error creating hardware sound buffer.";
+        case FMOD_ERR_OUTPUT_WRITE: return "The capture output could not write its file (the disk may be full); the capture stops with the frames written.";
         case FMOD_ERR_OUTPUT_INIT: return "Soundcard does not support the minimum features needed for this soundsystem (16bit stereo output).";
         case FMOD_ERR_OUTPUT_NODRIVERS: return "The output device has no drivers installed.  If pre-init, FMOD_OUTPUT_NOSOUND is selected as the output mode.  If post-init, the function just fails.";
         case FMOD_ERR_RECORD: return "An error occured trying to initialize the recording device.";

@@ -675,6 +675,8 @@ FMOD_RESULT System::update()
             channel->Update3D();
         UpdateReverb();
     }
+    // A capture that could not write its file says so once, when it stops.
+    FMOD_RESULT written = FMOD_OK;
     if (m_Output->MixesOnUpdate())
     {
         double (*clock)(void*) = m_Clock != nullptr ? m_Clock : &MonotonicSeconds;
@@ -694,11 +696,13 @@ FMOD_RESULT System::update()
         for (uint64_t done = 0; done < owed; done += m_BufferLength)
         {
             mixFrames(m_Scratch.data(), m_BufferLength);
-            m_Output->Write(m_Scratch.data(), m_BufferLength);
+            const FMOD_RESULT result = m_Output->Write(m_Scratch.data(), m_BufferLength);
+            if (written == FMOD_OK)
+                written = result;
         }
     }
     ReportEndedVoices();
-    return FMOD_OK;
+    return written;
 }
 
 FMOD_RESULT System::mixFrames(float* out, unsigned int frames)

@@ -27,6 +27,7 @@ enum FMOD_RESULT
     FMOD_ERR_NEEDS3D = 47,
     FMOD_ERR_NOTREADY = 54,             // streaming or loading not far enough yet: try again later
     FMOD_ERR_OUTPUT_CREATEBUFFER = 57,
+    FMOD_ERR_OUTPUT_WRITE = 58,         // the capture output could not write its file: it captures no more
     FMOD_ERR_OUTPUT_INIT = 59,          // the output refused the minimum format
     FMOD_ERR_OUTPUT_NODRIVERS = 60,
     FMOD_ERR_RECORD = 63,               // the recording device could not be opened

@@ -8,6 +8,11 @@
 //   patch <file> <hex> <hex>  the one place of the data folder's file that holds the first bytes
 //                     (in hexadecimal) gets the second, as many, once built (a damaged file)
 //   interrupt after <seconds>  the time limit of this scenario, for a game that does not quit
+//   file size limit <bytes>  no file the player writes grows beyond this size (a full disk): its
+//                     writes past it fail, without the signal that would end it
+//   wave file <file> <bytes>  once the player has quit, the file it wrote (relative to the work
+//                     folder) is that long and is a WAVE file whose RIFF and data chunk lengths
+//                     say so, its data a whole number of frames
 //   arguments <a> <b> ...  further command-line arguments of the player, after its own
 //   with graphics     the player runs without "-batchmode": the game is drawn by SDL's offscreen
 //                     video driver and not shown
@@ -46,6 +51,7 @@
 
 #include <algorithm>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -88,6 +94,7 @@ struct Expectations
     std::vector<std::pair<std::string, long>> truncations;   // data file, its new size
     std::vector<std::vector<std::string>> patches;            // data file, bytes found, bytes written
     unsigned timeLimit = 0;                                   // 0: the runner's own
+    unsigned long long fileSizeLimit = 0;                     // 0: none
     bool withGraphics = false;                                // no "-batchmode"
     std::vector<ExpectedLine> lines;
     std::vector<ExpectedLine> absentLines;
@@ -98,6 +105,7 @@ struct Expectations
     std::vector<std::pair<std::string, std::string>> environment;   // variables of the player
     std::vector<std::pair<std::string, std::string>> images;  // golden image, file written
     std::vector<ExpectedPixel> pixels;
+    std::vector<std::pair<std::string, unsigned long long>> waveFiles;   // file written, its length
 };
 
 std::string BytesOfHex(const std::string& hex)
@@ -216,6 +224,8 @@ bool ReadExpectations(const std::string& path, Expectations& expected)
         }
         else if (line.rfind("interrupt after ", 0) == 0)
             expected.timeLimit = unsigned(std::atoi(line.c_str() + 16));
+        else if (line.rfind("file size limit ", 0) == 0)
+            expected.fileSizeLimit = std::strtoull(line.c_str() + 16, nullptr, 10);
         else if (line.rfind("environment ", 0) == 0)
         {
             std::istringstream words(line.substr(12));
@@ -241,6 +251,18 @@ bool ReadExpectations(const std::string& path, Expectations& expected)
                 return false;
             }
             expected.images.emplace_back(line.substr(13, split - 13), line.substr(split + 1));
+        }
+        else if (line.rfind("wave file ", 0) == 0)
+        {
+            std::istringstream words(line.substr(10));
+            std::string file;
+            unsigned long long length = 0;
+            if (!(words >> file >> length))
+            {
+                std::cerr << path << ":" << i + 1 << ": wave file <file written> <its length in bytes>\n";
+                return false;
+            }
+            expected.waveFiles.emplace_back(file, length);
         }
         else if (ParsePixel(line, int(i) + 1, pixel))
             expected.pixels.push_back(pixel);
@@ -271,8 +293,10 @@ double MonotonicSeconds()
 
 // Runs the command with its output and errors into outputPath; its exit code, 128 + the signal
 // that ended it, or -1 when it could not start. With a limit (seconds) the command is interrupted
-// after it, and killed ten seconds later; preload becomes its LD_PRELOAD when not empty.
-int Run(const std::vector<std::string>& command, const std::string& outputPath, unsigned limit = 0, const char* preload = nullptr)
+// after it, and killed ten seconds later; preload becomes its LD_PRELOAD when not empty. A file
+// size limit (bytes, 0 for none) holds for every file it writes, and a write past it fails.
+int Run(const std::vector<std::string>& command, const std::string& outputPath, unsigned limit = 0, const char* preload = nullptr,
+        unsigned long long fileSizeLimit = 0)
 {
     std::vector<char*> argv;
     std::vector<std::string> arguments = command;
@@ -291,6 +315,12 @@ int Run(const std::vector<std::string>& command, const std::string& outputPath, 
         }
         if (preload != nullptr && preload[0] != '\0')
             setenv("LD_PRELOAD", preload, 1);
+        if (fileSizeLimit != 0)
+        {
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit size = {rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
+            setrlimit(RLIMIT_FSIZE, &size);
+        }
         execvp(argv[0], argv.data());
         _exit(127);
     }
@@ -465,6 +495,45 @@ bool MatchPixels(const Expectations& expected, const std::string& scenarioExpect
     return true;
 }
 
+uint32_t WordAt(const std::string& bytes, size_t at)
+{
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | uint8_t(bytes[at + size_t(i)]);
+    return value;
+}
+
+// The WAVE files the player wrote: their length, and headers that say it (a 44-byte header: "RIFF",
+// the length after it, "WAVE", the format chunk, "data" and the data's length).
+bool MatchWaveFiles(const Expectations& expected, const std::string& work)
+{
+    for (const auto& wave : expected.waveFiles)
+    {
+        const std::string path = work + "/" + wave.first;
+        std::ifstream file(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (bytes.size() != wave.second)
+        {
+            std::cerr << path << " is " << bytes.size() << " bytes long, not " << wave.second << "\n";
+            return false;
+        }
+        if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0 || bytes.compare(36, 4, "data") != 0)
+        {
+            std::cerr << path << " has no 44-byte WAVE header\n";
+            return false;
+        }
+        const uint32_t riff = WordAt(bytes, 4), data = WordAt(bytes, 40);
+        const uint32_t frameBytes = uint32_t(uint8_t(bytes[32])) | (uint32_t(uint8_t(bytes[33])) << 8);
+        if (riff != bytes.size() - 8 || data != bytes.size() - 44 || frameBytes == 0 || data % frameBytes != 0)
+        {
+            std::cerr << path << ": its header says " << riff << " bytes after the RIFF tag and " << data << " bytes of data in frames of "
+                      << frameBytes << ", its length " << bytes.size() << "\n";
+            return false;
+        }
+    }
+    return true;
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 6)
@@ -557,7 +626,7 @@ int main(int argc, char** argv)
     command.insert(command.end(), expected.playerArguments.begin(), expected.playerArguments.end());
     const unsigned playerLimit = expected.timeLimit != 0 ? expected.timeLimit : unsigned(std::atoi(limit.c_str()));
     const double started = MonotonicSeconds();
-    const int exitCode = Run(command, work + "/player.txt", playerLimit, std::getenv("TOLVA_SCENARIO_PLAYER_PRELOAD"));
+    const int exitCode = Run(command, work + "/player.txt", playerLimit, std::getenv("TOLVA_SCENARIO_PLAYER_PRELOAD"), expected.fileSizeLimit);
     const double playerSeconds = MonotonicSeconds() - started;
     const std::vector<std::string> log = ReadLines(logPath);
     const std::vector<std::string> playerOutput = ReadLines(work + "/player.txt");
@@ -571,7 +640,7 @@ int main(int argc, char** argv)
         PrintAround(log, log.size() > 15 ? log.size() - 15 : 0, "the end of the player's log");
     }
     if (matches && exitCode == expected.exitCode && MatchImages(expected, scenario, work) &&
-        MatchPixels(expected, scenario + "/expected.txt", work))
+        MatchPixels(expected, scenario + "/expected.txt", work) && MatchWaveFiles(expected, work))
         return 0;
     // What the player printed itself ends with what ended it: a sanitizer's report, a signal's.
     std::cerr << "the player ran " << std::fixed << std::setprecision(1) << playerSeconds << " of its " << playerLimit
