@@ -12,7 +12,9 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstring>
+#include <deque>
 #include <set>
+#include <string>
 #include <tuple>
 
 namespace
@@ -20,8 +22,21 @@ namespace
     std::atomic<int> gStackTraceLogType{StackTraceLogType_ScriptOnly};
     std::atomic<LogPreprocessHook> gPreprocessHook{nullptr};
 
-    // 1 while this thread is inside WriteLogMessage: what the sink logs itself is dropped.
+    // 1 while this thread is inside WriteLogMessage: what it logs meanwhile (a callback's or a
+    // printer's own message) waits in the thread's queue and is written once the message is.
     thread_local bool gInsideWriteLogMessage = false;
+
+    struct PendingMessage
+    {
+        std::string message, callbackStacktrace, fileStacktrace, file;
+        bool hasFileStacktrace;
+        int errorNum, line, mode;
+    };
+    // At most this many wait behind one message; a sink that logs for every message it writes
+    // would otherwise never end. The rest are counted and the count is written.
+    const size_t kMaxPendingMessages = 32;
+    thread_local std::deque<PendingMessage> gPendingMessages;
+    thread_local size_t gDroppedMessages = 0;
 
     // Messages LogStringOnce has logged, ordered by instance ID, mode, then text.
     struct OnceSet
@@ -125,18 +140,12 @@ void DebugStringToFile(const char* message, int errorNum, const char* file, int 
                     instanceID, identifier, callback);
 }
 
-void WriteLogMessage(const char* message, const char* callbackStacktrace, const char* fileStacktrace, int errorNum,
-                     const char* file, int line, int mode, int /*instanceID*/, int /*identifier*/,
-                     CppLogEntryCallback /*callback*/)
+namespace
+{
+void WriteOneMessage(const char* message, const char* callbackStacktrace, const char* fileStacktrace, int errorNum, const char* file,
+                     int line, int mode)
 {
     LogType logType = LogTypeFromMode(mode);
-    if (gInsideWriteLogMessage)
-        return;
-    if (file == nullptr)
-        file = "";
-    gInsideWriteLogMessage = true;
-    RecursionGuard guard;
-
     const TolvaStr messageText = message;
     const TolvaStr callbackStack = callbackStacktrace;
     GlobalCallbacks::Get().logMessage.Invoke(messageText, callbackStack, logType, Thread::CurrentThreadIsMainThread());
@@ -171,6 +180,47 @@ void WriteLogMessage(const char* message, const char* callbackStacktrace, const 
     {
         WriteConsoleLine(consoleType, "%s\n", message);
     }
+}
+}
+
+void WriteLogMessage(const char* message, const char* callbackStacktrace, const char* fileStacktrace, int errorNum,
+                     const char* file, int line, int mode, int /*instanceID*/, int /*identifier*/,
+                     CppLogEntryCallback /*callback*/)
+{
+    if (file == nullptr)
+        file = "";
+    if (gInsideWriteLogMessage)
+    {
+        if (gPendingMessages.size() < kMaxPendingMessages)
+            gPendingMessages.push_back({message, callbackStacktrace != nullptr ? callbackStacktrace : "",
+                                        fileStacktrace != nullptr ? fileStacktrace : "", file, fileStacktrace != nullptr, errorNum, line,
+                                        mode});
+        else
+            ++gDroppedMessages;
+        return;
+    }
+    gInsideWriteLogMessage = true;
+    RecursionGuard guard;
+    WriteOneMessage(message, callbackStacktrace, fileStacktrace, errorNum, file, line, mode);
+    // What was logged meanwhile follows, in order; what that logs joins the queue, within its bound.
+    size_t written = 0;
+    while (!gPendingMessages.empty() && written < kMaxPendingMessages)
+    {
+        const PendingMessage next = std::move(gPendingMessages.front());
+        gPendingMessages.pop_front();
+        ++written;
+        WriteOneMessage(next.message.c_str(), next.callbackStacktrace.c_str(), next.hasFileStacktrace ? next.fileStacktrace.c_str() : nullptr,
+                        next.errorNum, next.file.c_str(), next.line, next.mode);
+    }
+    gDroppedMessages += gPendingMessages.size();
+    gPendingMessages.clear();
+    if (gDroppedMessages != 0)
+    {
+        const std::string note = std::to_string(gDroppedMessages) + " log messages made while messages were written were dropped.";
+        gDroppedMessages = 0;
+        WriteOneMessage(note.c_str(), "", nullptr, 0, "", 0, kLogModeWarning);
+    }
+    gPendingMessages.clear();   // what writing the count logged
 }
 
 void LogStringOnce(const TolvaStr& message, int mode, int instanceID)

@@ -22,7 +22,16 @@ namespace
     void LogsFromInside(const TolvaStr& message, const TolvaStr&, LogType, bool)
     {
         if (message == "outer")
+        {
             ErrorString("inner");
+            WarningString("second inner");
+        }
+    }
+
+    // Logs again for every message it is told of, as a sink that reports its own failures would.
+    void LogsForEveryMessage(const TolvaStr&, const TolvaStr&, LogType, bool)
+    {
+        WarningString("again");
     }
 }
 
@@ -128,18 +137,40 @@ TEST_F(LogSinkTest, FullAddsTheNativeStackForCallbacksAndFile)
     EXPECT_NE(TolvaStr::npos, s_Console[0].text.find(s_Callbacks[0].stacktrace));
 }
 
-TEST_F(LogSinkTest, MessageLoggedFromACallbackIsDroppedAndTheOuterCompletes)
+TEST_F(LogSinkTest, MessagesLoggedFromACallbackFollowTheOuterInOrder)
 {
     GlobalCallbacks::Get().logMessage.Register(LogsFromInside);
     ErrorString("outer");
     GlobalCallbacks::Get().logMessage.Unregister(LogsFromInside);
-    ASSERT_EQ(1u, s_Callbacks.size());
+    ASSERT_EQ(3u, s_Callbacks.size());
     EXPECT_EQ("outer", s_Callbacks[0].message);
-    ASSERT_EQ(1u, s_Console.size());
+    EXPECT_EQ("inner", s_Callbacks[1].message);
+    EXPECT_EQ(LogType_Error, s_Callbacks[1].type);
+    EXPECT_EQ("second inner", s_Callbacks[2].message);
+    EXPECT_EQ(LogType_Warning, s_Callbacks[2].type);
+    ASSERT_EQ(3u, s_Console.size());
     EXPECT_EQ(0u, s_Console[0].text.find("outer"));
+    EXPECT_EQ(0u, s_Console[1].text.find("inner"));
+    EXPECT_EQ(0u, s_Console[2].text.find("second inner"));
 
     ErrorString("after");
-    EXPECT_EQ(2u, s_Console.size()) << "the recursion flag is cleared after each message";
+    EXPECT_EQ(4u, s_Console.size()) << "the recursion flag is cleared after each message";
+}
+
+// A callback that logs for every message: 32 of its messages follow, then the count of the rest.
+TEST_F(LogSinkTest, MessagesLoggedWhileWritingAreBoundedAndTheRestCounted)
+{
+    GlobalCallbacks::Get().logMessage.Register(LogsForEveryMessage);
+    LogString("first");
+    GlobalCallbacks::Get().logMessage.Unregister(LogsForEveryMessage);
+    ASSERT_EQ(34u, s_Console.size());
+    EXPECT_EQ(0u, s_Console[0].text.find("first"));
+    for (size_t i = 1; i <= 32; ++i)
+        EXPECT_EQ(0u, s_Console[i].text.find("again")) << i;
+    EXPECT_EQ(0u, s_Console[33].text.find("1 log messages made while messages were written were dropped.")) << s_Console[33].text;
+
+    LogString("later");
+    EXPECT_EQ(35u, s_Console.size()) << "nothing is left queued";
 }
 
 TEST_F(LogSinkTest, CallbacksLearnWhetherTheMessageCameFromTheMainThread)

@@ -433,6 +433,8 @@ void ApplicationLogCallback(const TolvaStr& message, const TolvaStr& stack, LogT
     invocation.arguments.AddString(stack);
     invocation.arguments.AddEnum(type);
     invocation.arguments.AddBoolean(mainThread);
+    // Logged here it would be written after the message it was told of, and could tell of itself.
+    invocation.logExceptions = false;
     ScriptingExceptionPtr exception = nullptr;
     invocation.Invoke(&exception);
 }

@@ -43,6 +43,7 @@ struct GeneralConnection::Connection
     std::mutex              sendLock;       // one whole message at a time on the stream
     ThreadedSocketStream    stream;
     std::atomic<bool>       identified{false};
+    bool                    sendFailed = false;   // a send failed and was reported: nothing more is sent (under sendLock)
     const uint64_t          connectedTicks = GetHighResolutionTicks();
     // The header of the message being received (main thread only).
     bool                    headerValid = false;
@@ -273,6 +274,9 @@ std::vector<GeneralConnection::ConnectionPtr> GeneralConnection::Targets(uint32_
 void GeneralConnection::SendOn(Connection& connection, const uint8_t* header, const void* data, size_t size, uint32_t messageID)
 {
     std::lock_guard<std::mutex> lock(connection.sendLock);
+    // Its failure was said once; the poll removes the peer.
+    if (connection.sendFailed)
+        return;
     ThreadedSocketStream& stream = connection.stream;
     if (messageID == kProfileDataMessage && !stream.CanSendNonBlocking(size + kMessageHeaderSize))
     {
@@ -283,11 +287,13 @@ void GeneralConnection::SendOn(Connection& connection, const uint8_t* header, co
     if (!stream.SendAll(header, kMessageHeaderSize, kSendWaitMilliseconds))
     {
         stream.Shutdown();
+        connection.sendFailed = true;
         WarningString("Sending message header failed");
     }
     else if (size > 0 && !stream.SendAll(data, size, kSendWaitMilliseconds))
     {
         stream.Shutdown();
+        connection.sendFailed = true;
         WarningString("Sending message data failed");
     }
 }

@@ -16,6 +16,8 @@
 //   -editor-mode debugger the editor as above, whose configuration allows script debugging: once
 //                         connected it finds the script debugger's port in the player's log,
 //                         checks it against the announced GUID and shakes hands with the debugger
+//   -editor-mode stall    the editor as above, which, once connected, reads nothing more until the
+//                         player has quit
 //   -editor-mode connect  the configuration names this editor's address: it listens on the
 //                         editor port of connect mode (127.0.0.1:54999) and takes the player
 //                         that connects to it
@@ -481,8 +483,18 @@ int main(int argc, char** argv)
                     debugger = ShakeHandsWithDebugger(DebuggerPortFromLog(log), announcement, records);
                 // The game runs until the editor is done with it.
                 WriteFile(data + "/EditorDone", "done");
-                RecordMessages(handle, records);
-                records.push_back("disconnected");
+                if (mode == "stall")
+                {
+                    // Waits for the player's end without reaping it: its exit code is read below.
+                    for (siginfo_t ended = {}; waitid(P_PID, id_t(gPlayer), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == 0;)
+                        poll(nullptr, 0, 50);
+                    records.push_back("stalled until the player quit");
+                }
+                else
+                {
+                    RecordMessages(handle, records);
+                    records.push_back("disconnected");
+                }
                 close(handle);
             }
         }
