@@ -22,7 +22,8 @@ const uint64_t kSecond = 1000000000ull;
 const uint64_t kStartupWaitNanoseconds = 5 * kSecond;
 const uint64_t kAnnounceIntervalNanoseconds = kSecond;
 const uint64_t kWaitingAnnounceIntervalNanoseconds = 10000000ull;
-// Peers at once, identified or not; more connections are closed at once.
+// Peers at once, identified or not. A connection beyond them takes the place of the peer that has
+// waited longest without identifying itself; with every peer identified it is closed at once.
 const int kMaxPeers = 16;
 
 std::atomic<uint32_t> gPeerCounter{0};
@@ -182,13 +183,14 @@ void EditorConnection::ListenStep()
     {
         char peer[INET_ADDRSTRLEN] = {};
         const TSocketHandle handle = m_ListenSocket.Accept(peer, sizeof(peer));
-        if (handle != kInvalidSocket && GetPeerCount() >= kMaxPeers)
-        {
-            if (!m_PeerLimitReported)
-                WarningString(Format("PlayerConnection: %d peers are connected; further connections are closed", kMaxPeers).c_str());
-            m_PeerLimitReported = true;
+        const bool full = handle != kInvalidSocket && GetPeerCount() >= kMaxPeers;
+        if (full && !m_PeerLimitReported)
+            WarningString(Format("PlayerConnection: %d peers are connected; a further connection takes the place of the one that has "
+                                 "waited longest without identifying itself, or is closed",
+                                 kMaxPeers).c_str());
+        m_PeerLimitReported = m_PeerLimitReported || full;
+        if (full && !DisconnectOldestUnidentified())
             Socket::Close(handle);
-        }
         else if (handle != kInvalidSocket)
         {
             printf_console("PlayerConnection accepted from [%s] handle:0x%x\n", peer, unsigned(handle));

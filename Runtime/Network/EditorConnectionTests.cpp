@@ -161,6 +161,29 @@ TEST_F(EditorConnectionTest, ManyConnectionsAndHostileBytesLeaveThePlayerServing
     ASSERT_TRUE(PollUntil([&] { return connection.IsConnected(); }, [&] { connection.Poll(); }));
 }
 
+// Sixteen connections that never identify themselves take every peer slot: the editor that comes
+// next takes the place of the one that waited longest, which is closed, and is served.
+TEST_F(EditorConnectionTest, SilentConnectionsMakeRoomForTheEditor)
+{
+    PlayerConnectionConfig config;
+    config.editorId = 42;
+    EditorConnection connection(m_Engine, config, 0, "127.0.0.1");
+    std::vector<std::unique_ptr<TestEditorClient>> silent;
+    for (int i = 0; i < 16; ++i)
+    {
+        silent.emplace_back(new TestEditorClient);
+        ASSERT_TRUE(silent.back()->Connect(connection.GetListenPort()));
+        ASSERT_TRUE(PollUntil([&] { return connection.GetPeerCount() == i + 1; }, [&] { connection.Poll(); })) << i;
+    }
+    TestEditorClient editor;
+    ASSERT_TRUE(editor.Connect(connection.GetListenPort()));
+    ASSERT_TRUE(editor.Identify(42));
+    ASSERT_TRUE(PollUntil([&] { return connection.IsConnected(); }, [&] { connection.Poll(); }));
+    EXPECT_EQ(16, connection.GetPeerCount());
+    EXPECT_TRUE(silent.front()->WaitForClose()) << "the connection that waited longest made room";
+    EXPECT_EQ(1u, ConsoleLinesContaining("PlayerConnection: 16 peers are connected; a further connection takes the place of the one"));
+}
+
 TEST_F(EditorConnectionTest, ConnectModeReachesTheEditorOnItsPort)
 {
     ServerSocket editorListener;

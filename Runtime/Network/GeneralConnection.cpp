@@ -93,6 +93,28 @@ void GeneralConnection::Disconnect(uint32_t id)
         m_Engine.RemovePeer(id);
 }
 
+bool GeneralConnection::DisconnectOldestUnidentified()
+{
+    uint32_t oldest = 0;
+    uint64_t oldestTicks = 0;
+    bool found = false;
+    {
+        std::lock_guard<std::mutex> lock(m_ConnectionsMutex);
+        for (const auto& entry : m_Connections)
+        {
+            if (entry.second->identified || (found && entry.second->connectedTicks >= oldestTicks))
+                continue;
+            oldest = entry.first;
+            oldestTicks = entry.second->connectedTicks;
+            found = true;
+        }
+    }
+    if (!found)
+        return false;
+    Disconnect(oldest);
+    return true;
+}
+
 void GeneralConnection::DisconnectAll()
 {
     std::vector<uint32_t> ids;

@@ -42,6 +42,9 @@ public:
     // Takes a connected TCP socket as peer id (an existing peer of that id is dropped first).
     void        RegisterConnection(uint32_t id, TSocketHandle handle);
     void        Disconnect(uint32_t id);
+    // Drops the peer that has waited longest without identifying itself; false when every peer
+    // has identified itself.
+    bool        DisconnectOldestUnidentified();
     void        DisconnectAll();
     bool        IsConnected() const;                    // at least one identified peer
     int         GetPeerCount() const;                   // every registered peer, identified or not

@@ -16,6 +16,8 @@
 //   -editor-mode debugger the editor as above, whose configuration allows script debugging: once
 //                         connected it finds the script debugger's port in the player's log,
 //                         checks it against the announced GUID and shakes hands with the debugger
+//   -editor-mode crowded  the editor as above, which first makes 16 connections that never
+//                         identify themselves and keeps them open while the player runs
 //   -editor-mode stall    the editor as above, which, once connected, reads nothing more until the
 //                         player has quit
 //   -editor-mode connect  the configuration names this editor's address: it listens on the
@@ -43,6 +45,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -471,6 +474,11 @@ int main(int argc, char** argv)
         else
         {
             const uint16_t port = uint16_t(listenPort);
+            std::vector<int> silent;
+            for (int i = 0; mode == "crowded" && i < 16; ++i)
+                silent.push_back(ConnectTo(port));
+            if (mode == "crowded")
+                records.push_back(std::to_string(std::count(silent.begin(), silent.end(), -1)) + " of 16 silent connections failed");
             const int handle = ConnectTo(port);
             if (handle < 0)
                 records.push_back("cannot connect");
@@ -497,6 +505,9 @@ int main(int argc, char** argv)
                 }
                 close(handle);
             }
+            for (int other : silent)
+                if (other >= 0)
+                    close(other);
         }
     }
     int status = 0;
