@@ -8,6 +8,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/StringFormat.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -303,6 +304,18 @@ void GeneralConnection::SendOn(Connection& connection, const uint8_t* header, co
     if (messageID == kProfileDataMessage && !stream.CanSendNonBlocking(size + kMessageHeaderSize))
     {
         WarningString("Skipping profile frame. Reciever can not keep up with the amount of data sent");
+        return;
+    }
+    // A peer whose queue cannot take the message now (the whole queue for one larger than it) does
+    // not drain it: it is dropped instead of holding up the sender, which is the main thread for
+    // a log line.
+    if (!stream.CanSendNonBlocking(std::min<size_t>(size + kMessageHeaderSize, kMaxMessagePayload)))
+    {
+        stream.Shutdown();
+        connection.sendFailed = true;
+        WarningString(Format("Player connection: a peer does not take its data: its send queue of %u bytes has no room for a message; "
+                             "disconnecting it",
+                             kMaxMessagePayload).c_str());
         return;
     }
     // A message cut in two would break the framing for good: a stalled peer is dropped instead.

@@ -18,8 +18,8 @@
 //                         checks it against the announced GUID and shakes hands with the debugger
 //   -editor-mode crowded  the editor as above, which first makes 16 connections that never
 //                         identify themselves and keeps them open while the player runs
-//   -editor-mode stall    the editor as above, which, once connected, reads nothing more until the
-//                         player has quit
+//   -editor-mode stall    the editor as above with two more connections that identify themselves:
+//                         once connected, none reads anything more until the player has quit
 //   -editor-mode connect  the configuration names this editor's address: it listens on the
 //                         editor port of connect mode (127.0.0.1:54999) and takes the player
 //                         that connects to it
@@ -489,6 +489,13 @@ int main(int argc, char** argv)
                     Hostile(port, editorId, records);
                 if (mode == "debugger")
                     debugger = ShakeHandsWithDebugger(DebuggerPortFromLog(log), announcement, records);
+                std::vector<int> stalled;
+                for (int i = 0; mode == "stall" && i < 2; ++i)
+                {
+                    stalled.push_back(ConnectTo(port));
+                    if (stalled.back() >= 0)
+                        SendMessage(stalled.back(), 1, &editorId, 4);
+                }
                 // The game runs until the editor is done with it.
                 WriteFile(data + "/EditorDone", "done");
                 if (mode == "stall")
@@ -497,6 +504,9 @@ int main(int argc, char** argv)
                     for (siginfo_t ended = {}; waitid(P_PID, id_t(gPlayer), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == 0;)
                         poll(nullptr, 0, 50);
                     records.push_back("stalled until the player quit");
+                    for (int other : stalled)
+                        if (other >= 0)
+                            close(other);
                 }
                 else
                 {

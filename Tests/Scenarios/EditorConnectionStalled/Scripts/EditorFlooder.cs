@@ -2,7 +2,8 @@ using System.IO;
 using TolvaEngine;
 
 // Says hello in its first frame; once the editor wrote "EditorDone" into the data folder it logs
-// twenty lines of 512 KiB each (more than the editor's queue and the socket hold), says so and quits.
+// twenty lines of 512 KiB each (more than an editor's queue and its socket hold), says whether
+// that took less than 5 seconds of real time, and quits.
 public class EditorFlooder : MonoBehaviour
 {
     bool done;
@@ -18,9 +19,10 @@ public class EditorFlooder : MonoBehaviour
             return;
         done = true;
         string line = new string('x', 512 * 1024);
+        float start = Time.realtimeSinceStartup;
         for (int i = 0; i < 20; ++i)
             Debug.Log(line);
-        Debug.Log("Flood logged");
+        Debug.Log("Flood logged within 5 seconds " + (Time.realtimeSinceStartup - start < 5));
         Application.Quit();
     }
 }
