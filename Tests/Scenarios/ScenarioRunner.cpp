@@ -44,8 +44,8 @@
 // After the time limit the player gets the interrupt a terminal's Ctrl+C sends, and a kill ten
 // seconds later. The environment variable TOLVA_SCENARIO_PLAYER_PRELOAD, when set, becomes the
 // player's LD_PRELOAD (and only the player's). The player keeps its preferences in the work
-// folder's "preferences" folder (XDG_CONFIG_HOME) and its user data in "userdata"
-// (XDG_DATA_HOME), both emptied before it runs.
+// folder's "preferences" folder (XDG_CONFIG_HOME), its user data in "userdata" (XDG_DATA_HOME)
+// and its caches in "cache" (XDG_CACHE_HOME), all emptied before it runs.
 
 #include "Runtime/GfxDevice/opengl/TestFixtures/GoldenCompare.h"
 
@@ -594,17 +594,29 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    // The game's preferences and user data (the download cache) start empty, in the work folder,
-    // and stay apart from every other run.
+    // The game's preferences, user data (the download cache) and caches (the program binaries)
+    // start empty, in the work folder, and stay apart from every other run; the GL driver keeps
+    // its own shader cache where it was, shared by every run.
     const std::string preferences = work + "/preferences";
     const std::string userData = work + "/userdata";
-    if (Run({"rm", "-rf", preferences, userData}, "/dev/null") != 0)
+    const std::string caches = work + "/cache";
+    if (Run({"rm", "-rf", preferences, userData, caches}, "/dev/null") != 0)
     {
-        std::cerr << preferences << ", " << userData << ": cannot be emptied\n";
+        std::cerr << preferences << ", " << userData << ", " << caches << ": cannot be emptied\n";
         return 1;
+    }
+    if (std::getenv("MESA_SHADER_CACHE_DIR") == nullptr)
+    {
+        const char* userCache = std::getenv("XDG_CACHE_HOME");
+        const char* home = std::getenv("HOME");
+        if (userCache != nullptr && userCache[0] == '/')
+            setenv("MESA_SHADER_CACHE_DIR", userCache, 1);
+        else if (home != nullptr && home[0] == '/')
+            setenv("MESA_SHADER_CACHE_DIR", (std::string(home) + "/.cache").c_str(), 1);
     }
     setenv("XDG_CONFIG_HOME", preferences.c_str(), 1);
     setenv("XDG_DATA_HOME", userData.c_str(), 1);
+    setenv("XDG_CACHE_HOME", caches.c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     for (const auto& variable : expected.environment)
     {
