@@ -131,6 +131,7 @@ function(tolva_add_area name)
     target_link_libraries(${test_target} PRIVATE ${target} ${AREA_TEST_LIBS} GTest::gmock GTest::gtest_main)
     tolva_use_test_headers(${test_target})
     tolva_add_unit_tests(${test_target} LABEL ${name})
+    set_property(GLOBAL APPEND PROPERTY TOLVA_AREA_TESTS "${folder}\t${name}\t${test_target}")
   endif()
 endfunction()
 
@@ -156,6 +157,12 @@ function(tolva_add_areas)
       add_subdirectory("${folder}")
     endif()
   endforeach()
+
+  # The build folder's list of the areas with tests, a line "<folder> <label> <test target>" each
+  # (tab-separated): scripts/run-tsan-tests.sh picks the threaded areas' tests from it by folder.
+  get_property(area_tests GLOBAL PROPERTY TOLVA_AREA_TESTS)
+  list(JOIN area_tests "\n" area_tests)
+  file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/TolvaAreaTests.tsv" CONTENT "${area_tests}\n" @ONLY)
 endfunction()
 
 # tolva_link_areas_whole(<target>...) links every area library made so far into each target whole:

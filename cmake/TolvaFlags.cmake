@@ -12,6 +12,13 @@ add_compile_options("-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=")
 
 add_compile_definitions(TOLVA_ENGINE_VERSION="${TOLVA_ENGINE_VERSION}")
 
+# The many test programs link with mold when it is installed (scripts/install-packages.sh): a
+# sanitized test program links in a quarter of the default linker's time.
+find_program(TOLVA_MOLD mold)
+if(TOLVA_MOLD)
+  add_link_options(-fuse-ld=mold)
+endif()
+
 if(TOLVA_SANITIZE AND TOLVA_TSAN)
   message(FATAL_ERROR "TOLVA_SANITIZE and TOLVA_TSAN cannot be combined")
 endif()

@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # build tools
   cmake ninja-build ccache g++ pkg-config bison
+  # the linker of the many test programs (cmake/TolvaFlags.cmake)
+  mold
   # test and benchmark frameworks
   libgtest-dev libgmock-dev libbenchmark-dev
   # the allocators, scheduler and DXT codec the benchmarks compare against
