@@ -2,6 +2,7 @@
 
 #include "Runtime/Graphics/TestFixtures/TextureTestSupport.h"
 #include "Runtime/Serialize/TestFixtures/StreamedTransferHelpers.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 #include <gtest/gtest.h>
@@ -265,7 +266,8 @@ TEST_F(SparseTextureTest, LoadsItsDescriptionWithoutMakingTheDeviceTexture)
     // It writes the same bytes back.
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.end()),
               [&] {
-                  const dynamic_array<uint8_t> written = WriteStreamed<0>(*texture);
+                  dynamic_array<uint8_t> written;
+                  WriteObjectToBytes(*texture, written, kNoTransferInstructionFlags);
                   return std::vector<uint8_t>(written.begin(), written.end());
               }());
 }
