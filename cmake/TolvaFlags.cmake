@@ -33,7 +33,10 @@ if(TOLVA_SANITIZE)
 endif()
 
 if(TOLVA_TSAN)
-  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  # ThreadSanitizer does not model a fence on its own, and GCC says so at every one (-Wtsan). The
+  # fences order memory on the machine all the same; the sanitizer checks the atomic operations
+  # beside them.
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -Wno-tsan)
   add_link_options(-fsanitize=thread)
 endif()
 

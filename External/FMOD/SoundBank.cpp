@@ -60,7 +60,7 @@ std::vector<uint8_t> MakeSoundBank(const std::vector<std::vector<uint8_t>>& soun
         if (sound.empty() || offset > 0xFFFFFFFFull)
             return bank;
     }
-    bank.insert(bank.end(), kMagic, kMagic + sizeof(kMagic));
+    bank.assign(kMagic, kMagic + sizeof(kMagic));
     AppendWord(bank, kSoundBankVersion);
     AppendWord(bank, uint32_t(sounds.size()));
     offset = kHeaderBytes + sounds.size() * kEntryBytes;

@@ -69,7 +69,7 @@ void EnumerateDisplays()
         DisplayInfo& display = gDisplays.displays[gDisplays.count];
         display.displayIndex = display.outputIndex = gDisplays.count;
         display.first = gDisplays.count == 0;
-        std::strncpy(display.deviceName, device.DeviceName, sizeof(display.deviceName) - 1);
+        std::memcpy(display.deviceName, device.DeviceName, strnlen(device.DeviceName, sizeof(display.deviceName) - 1));
         ++gDisplays.count;
     }
     EnumDisplayMonitors(nullptr, nullptr, &MatchMonitor, 0);

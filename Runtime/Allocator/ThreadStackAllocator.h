@@ -60,7 +60,7 @@ public:
     // The block part of TryDeallocate: false when the pointer is not a live entry of the block.
     bool FreeInBlock(void* pointer)
     {
-        if (m_Top == nullptr || (pointer != m_Top && !InBlock(pointer)))
+        if (pointer == nullptr || m_Top == nullptr || (pointer != m_Top && !InBlock(pointer)))
             return false;
         RegisterDeallocationData(GetEntrySize(pointer), kBookkeepingPerEntry);
         EntryWord(pointer) |= 1;

@@ -67,6 +67,7 @@ protected:
     {
         const std::string path = name + "-" + std::to_string(getpid()) + ".resource";
         std::vector<uint8_t> bytes(16, 0xAB);
+        bytes.reserve(bytes.size() + sound.size());
         bytes.insert(bytes.end(), sound.begin(), sound.end());
         std::FILE* file = std::fopen(path.c_str(), "wb");
         std::fwrite(bytes.data(), 1, bytes.size(), file);

@@ -189,7 +189,7 @@ FMOD_RESULT ReadAdapter(FMOD_DSP_STATE* dspState, float* in, float* out, unsigne
 void CopyText(char* to, size_t size, const char* from)
 {
     std::memset(to, 0, size);
-    std::strncpy(to, from, size - 1);
+    std::memcpy(to, from, strnlen(from, size - 1));
 }
 }
 

@@ -4,12 +4,16 @@
 
 #include "External/PhysX/PhysicsKitCooking.h"
 #include "Runtime/Dynamics/CookingMemoryStream.h"
+#include "Runtime/BaseClasses/ModuleManager.h"
 #include "Runtime/Dynamics/ExtractDataFromMesh.h"
+#include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Dynamics/TestFixtures/ColliderTestFixture.h"
+#include "Runtime/Misc/ModuleInterfaces.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -61,7 +65,36 @@ protected:
                        {0, 1, 2, 3, 4, 5}, kPrimitiveTriangles);
     }
     std::string LastCall() const { return m_Kit->Calls().empty() ? std::string() : m_Kit->Calls().back(); }
+    // 0 when the module's interface, published by its set-up, cooks the square into one kit mesh
+    // of its four welded points and two triangles and releases it again; else the failing step.
+    int CookThroughTheModuleInterface()
+    {
+        RegisterModule_Physics();
+        ModuleManager::Get().InvokeSetup();
+        IPhysics* physics = GetIPhysics();
+        if (physics == nullptr)
+            return 1;
+        void* cooked = physics->CreateCollisionMesh(Square(), false, Matrix4x4f::identity, 0);
+        if (cooked == nullptr)
+            return 2;
+        const RecordingPhysicsKit::Mesh& record = RecordingPhysicsKit::Of(*static_cast<KitMesh*>(cooked));
+        if (record.convex || record.pointCount != 4 || record.triangleCount != 2 || m_Kit->LiveMeshCount() != 1)
+            return 3;
+        physics->ReleaseTriangleMesh(cooked);
+        if (m_Kit->LiveMeshCount() != 0)
+            return 4;
+        ModuleManager::Get().InvokeCleanupAllModules();
+        return GetIPhysics() == nullptr ? 0 : 5;
+    }
 };
+
+// Other modules cook through the physics interface; its cooking is the module's own. The case
+// runs in a process of its own, as the module's set-up and clean-up are process-wide.
+TEST_F(MeshCookingTest, TheModuleInterfaceCooksAMesh)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(CookThroughTheModuleInterface()), ::testing::ExitedWithCode(0), "");
+}
 
 // Equal positions are welded; the triangles index the welded ones; the remap names each vertex's.
 TEST_F(MeshCookingTest, ExtractionWeldsPositions)

@@ -84,7 +84,7 @@ public:
 
     void* CreateCollisionMesh(Mesh& mesh, bool convex, const Matrix4x4f& transform, int transformFlags) override
     {
-        return CreateCollisionMesh(mesh, convex, transform, transformFlags);
+        return ::CreateCollisionMesh(mesh, convex, transform, transformFlags);
     }
 
     bool BakeCollisionMeshData(Mesh& mesh, bool convex, int target, dynamic_array<uint8_t>& bytes) override

@@ -556,7 +556,7 @@ int PhysicsQueries::BatchIntersect(const BatchedRaycast* rays, size_t rayCount, 
     const Vector3f extent = (batch.m_Max - batch.m_Min) * 0.5f + grow;
     CandidateFilter collecting(layerMask, triggerInteraction, maxCandidates);
     KitHitBuffer nothing(nullptr, 0);
-    const uint32_t flags = kKitQueryStatic | (includeDynamic ? kKitQueryDynamic : 0u) | kKitQueryPreFilter;
+    const uint32_t flags = kKitQueryStatic | (includeDynamic ? uint32_t(kKitQueryDynamic) : 0u) | kKitQueryPreFilter;
     kit.SceneOverlap(GetDynamicsScene(), KitGeometry::Box(extent), PoseAt(centre), nothing, kNoFilterData, flags, &collecting);
 
     // The height fields always stay: they take the last counted places, first one last; never

@@ -83,7 +83,9 @@ TEST_F(RendererAnimationBindingTest, PropertyPathsNameAFloatOrOneComponentOfACol
         GenericBinding generic;
         ASSERT_EQ(c.generated, properties.GenerateBinding(c.path, c.pptr, generic)) << c.path;
         if (c.generated)
+        {
             EXPECT_EQ(c.attribute, generic.attribute) << c.path;
+        }
     }
 
     MeshRenderer& renderer = NewRenderer();

@@ -202,7 +202,9 @@ TEST(NetworkUtility, ResolveAddressTable)
         const int length = ResolveAddress(c.host, 4242, reinterpret_cast<sockaddr*>(&address), sizeof(address), c.family);
         EXPECT_EQ(c.length, length);
         if (c.printed != nullptr)
+        {
             EXPECT_EQ(TolvaStr(c.printed), AddressToString(reinterpret_cast<sockaddr*>(&address), unsigned(length)));
+        }
     }
     sockaddr_in small;
     EXPECT_EQ(-1, ResolveAddress("::1", 1, reinterpret_cast<sockaddr*>(&small), sizeof(small), AF_INET6));
@@ -346,6 +348,8 @@ TEST(NetworkUtility, BroadcastAddressesAreThoseOfTheBroadcastInterfacesOnceEachI
     EXPECT_EQ(std::vector<uint32_t>(expected.begin(), expected.end()), std::vector<uint32_t>(addresses, addresses + count));
     EXPECT_EQ(0, GetBroadcastAddresses(addresses, 0));
     if (count > 1)
+    {
         EXPECT_EQ(1, GetBroadcastAddresses(addresses, 1));
+    }
 }
 }

@@ -406,7 +406,7 @@ AABB Collider2D::GetBounds() const
     const Vector3f position = GetGameObject().QueryComponent<Transform>()->GetPosition();
     if (m_Shapes.empty())
         return AABB(position, Vector3f(0.0f, 0.0f, 0.0f));
-    b2AABB bounds;
+    b2AABB bounds = {b2Vec2_zero, b2Vec2_zero};
     bool first = true;
     for (const b2Fixture* fixture : m_Shapes)
     {

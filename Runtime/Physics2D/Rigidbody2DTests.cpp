@@ -124,7 +124,9 @@ TEST_F(Rigidbody2DTest, MassRuleFollowsTheColliders)
         EXPECT_NEAR(c.mass, body.GetBody()->GetMass(), 1e-4f) << c.name;
         EXPECT_NEAR(c.inertia, body.GetInertia(), 1e-4f) << c.name;
         if (c.autoMass)
+        {
             EXPECT_NEAR(c.mass, body.GetMass(), 1e-4f) << c.name << ": the stored mass follows";
+        }
     }
 }
 

@@ -48,6 +48,7 @@
 // and its caches in "cache" (XDG_CACHE_HOME), all emptied before it runs.
 
 #include "Runtime/GfxDevice/opengl/TestFixtures/GoldenCompare.h"
+#include "Tests/Scenarios/Common/Regex.h"
 
 #include <algorithm>
 #include <signal.h>
@@ -64,7 +65,6 @@
 #include <iomanip>
 #include <iostream>
 #include <iterator>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>

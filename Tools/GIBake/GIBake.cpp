@@ -229,7 +229,7 @@ std::vector<uint8_t> EmptyBlocks(const std::vector<uint8_t>& object, Enlighten::
 
 bool ApplyDamage(std::vector<uint8_t>& bytes, const std::string& kind, const std::string& how, std::string& error)
 {
-    Enlighten::ObjectKind objectKind;
+    Enlighten::ObjectKind objectKind = Enlighten::kObjectKindCount; // read only for a kit kind
     const bool kit = KitKind(kind, objectKind);
     if (how == "truncated")
         bytes.resize(bytes.size() / 2);

@@ -67,7 +67,7 @@ std::string ReadText(const std::string& path)
 // that object.
 TEST(OcclusionBake, TheScenariosHoldWhatTheirDescriptionsBakeTo)
 {
-    for (const std::string folder : {std::string(TOLVA_SCENARIOS "/OcclusionRooms"), std::string(TOLVA_SCENARIOS "/OcclusionLights"),
+    for (const std::string& folder : {std::string(TOLVA_SCENARIOS "/OcclusionRooms"), std::string(TOLVA_SCENARIOS "/OcclusionLights"),
                                      std::string(TOLVA_SCENARIOS "/OcclusionPortalScript")})
     {
         std::string out, error;

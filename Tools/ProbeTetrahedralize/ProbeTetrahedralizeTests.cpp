@@ -81,7 +81,9 @@ TEST(ProbeTetrahedralize, NeighboursMeetFaceToFaceBothWays)
             // The shared face: every corner but corner k is one of the neighbour's.
             for (int i = 0; i < 4; ++i)
                 if (i != k)
+                {
                     EXPECT_NE(other.indices.end(), std::find(other.indices.begin(), other.indices.end(), grid.cells[c].indices[size_t(i)]));
+                }
         }
     EXPECT_EQ(6 * 4 * 2, outside) << "the box's six sides, each four squares of two triangles";
 }
@@ -119,7 +121,7 @@ std::string ReadText(const std::string& path)
 // Each probe scenario's scene carries the tool's output for its description.
 TEST(ProbeTetrahedralize, TheScenariosHoldWhatTheirDescriptionsMake)
 {
-    for (const std::string folder : {std::string(TOLVA_SCENARIOS "/LightProbeSphereMoving")})
+    for (const std::string& folder : {std::string(TOLVA_SCENARIOS "/LightProbeSphereMoving")})
     {
         std::string out, error;
         ASSERT_TRUE(ProbeTetrahedralize::Tetrahedralize(ReadText(folder + "/ProbeGrid.json"), out, error)) << folder << ": " << error;

@@ -16,6 +16,7 @@ const std::u16string kPath = u"\\\\?\\hid#vid_1234&pid_0010#pad";
 std::vector<uint8_t> Collection(uint8_t page, uint8_t usage, std::vector<uint8_t> items)
 {
     std::vector<uint8_t> bytes = { 0x05, page, 0x09, usage, 0xA1, 0x01 };
+    bytes.reserve(bytes.size() + items.size() + 1);
     bytes.insert(bytes.end(), items.begin(), items.end());
     bytes.push_back(0xC0);
     return bytes;

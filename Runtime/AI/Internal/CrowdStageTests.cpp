@@ -122,7 +122,9 @@ TEST_F(CrowdStageTest, AvoidanceWeightsFollowPriorities)
         const Vector3f va = Avoid(a);
         EXPECT_EQ(c.aSwerves, Swerves(va)) << c.name << ": " << va.x << ", " << va.z;
         if (!c.aSwerves)
+        {
             EXPECT_EQ(Vector3f(2, 0, 0), va) << c.name;
+        }
         if (c.priorityA == c.priorityB)
         {
             const Vector3f vb = agents[size_t(b)].newVelocity;
@@ -187,7 +189,9 @@ TEST_F(CrowdStageTest, ObstaclesAreAvoidedAtTheAgentsHeight)
         const Vector3f got = Avoid(a);
         EXPECT_EQ(c.swerves, Swerves(got)) << c.name << ": " << got.x << ", " << got.z;
         if (!c.swerves)
+        {
             EXPECT_EQ(Vector3f(2, 0, 0), got) << c.name;
+        }
     }
 }
 

@@ -405,7 +405,7 @@ NavMeshStatus NavMeshQuery::GetPath(NavMeshPolyRef* path, int* pathCount, int ma
     if (NavMeshStatusFailed(m_Query.status) || maxPath < 1)
     {
         m_Query = SlicedState();
-        return kNavMeshFailure | (maxPath < 1 ? kNavMeshInvalidParam : 0);
+        return kNavMeshFailure | (maxPath < 1 ? NavMeshStatus(kNavMeshInvalidParam) : 0u);
     }
     NavMeshStatus details = m_Query.status & 0x00FFFFFFu;
     int count = 0;

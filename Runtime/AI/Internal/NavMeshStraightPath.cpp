@@ -30,7 +30,7 @@ struct StraightPathWriter
             refs[count - 1] = ref;
     }
     bool Full() const { return count >= capacity; }
-    NavMeshStatus Done(NavMeshStatus status) const { return status | (Full() ? kNavMeshBufferTooSmall : 0); }
+    NavMeshStatus Done(NavMeshStatus status) const { return status | (Full() ? NavMeshStatus(kNavMeshBufferTooSmall) : 0u); }
 };
 }
 

@@ -133,7 +133,7 @@ void AnimationClip_SetEventsInternal(ScriptingObjectPtr self, ScriptingArrayPtr 
         ScriptingObjectPtr event = Scripting::GetScriptingArrayElement(managed, i);
         if (event == nullptr)
         {
-            Scripting::RaiseNullException("");
+            Scripting::RaiseNullExceptionObject(event);
             return;
         }
         events.push_back(AnimationEventFromManaged(event));
@@ -146,7 +146,7 @@ void AnimationClip_AddEventInternal(ScriptingObjectPtr self, ScriptingObjectPtr 
     SELF_BINDING(AnimationClip, clip, "AddEventInternal");
     if (event == nullptr)
     {
-        Scripting::RaiseNullException("");
+        Scripting::RaiseNullExceptionObject(event);
         return;
     }
     clip->AddEvent(AnimationEventFromManaged(event));

@@ -317,7 +317,9 @@ TEST_F(AnimationClipTest, OlderStoredClipsAreConvertedAsTheyLoad)
         EXPECT_EQ(c.firstAttribute, clip.GetFloatCurves()[0].attribute);
         ASSERT_EQ(c.rotations, clip.GetRotationCurves().size());
         if (c.rotations != 0)
+        {
             EXPECT_EQ(c.rotationKeys, clip.GetRotationCurves()[0].curve.GetKeyCount());
+        }
     }
 }
 
@@ -421,9 +423,13 @@ TEST_F(AnimationClipTest, ChangesOfContentTellTheClipModifiedCallback)
         c.edit(clip);
         EXPECT_EQ(c.calls, gModifiedCalls);
         if (c.calls != 0)
+        {
             EXPECT_EQ(&clip, gModifiedClip);
+        }
         if (c.rangeKept)
+        {
             EXPECT_EQ(before, clip.GetRange());
+        }
     }
     // A clip that is cleaned up tells the callback with no clip.
     AnimationClip& clip = MakeClip();

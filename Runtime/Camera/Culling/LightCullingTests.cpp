@@ -390,7 +390,9 @@ TEST_F(LightRecordsInTheView, LocalRecordsTellThePlanesTheyCrossAndWhetherTheirS
         EXPECT_EQ(row.onScreen, record->onScreen) << row.what;
         EXPECT_FALSE(record->offScreen) << row.what << ": culled in view";
         if (!row.onScreen)
+        {
             EXPECT_EQ(Rectf(0, 0, 0, 0), record->screenRect) << row.what;
+        }
         light.SetActuallyLightmapped(false);
         GetLightManager().RemoveLight(light);
     }

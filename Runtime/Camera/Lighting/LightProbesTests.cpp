@@ -236,7 +236,9 @@ TEST_F(LightProbesTest, TheWalkFindsInnerAndOuterCellsFromAnyHint)
         EXPECT_EQ(c.steps, steps) << c.what;
         ExpectWeights(c.weights, weights, c.what);
         if (c.expectedIndex == 1)
+        {
             EXPECT_NEAR(2.0f / 3.0f, t, 1e-6f) << c.what;
+        }
 
         int hint = c.hint;
         SphericalHarmonicsL2 result;
@@ -368,7 +370,9 @@ TEST_F(LightProbesTest, TheCubicRootSolvesItsPolynomial)
         const double residual = double(t) * t * t + double(c.a) * t * t + double(c.b) * t + c.c;
         EXPECT_NEAR(0.0, residual, 1e-4) << c.a << " " << c.b << " " << c.c << ": " << t;
         if (!std::isnan(c.root))
+        {
             EXPECT_NEAR(c.root, t, 1e-5f);
+        }
     }
 }
 

@@ -138,7 +138,8 @@ Tolva::Material* GetDeferredBuiltinMaterial(int builtinShaderType, int minimumPa
 RenderTexture* CreateDeferredDepthCopy(RenderLoop& loop, DepthBufferFormat depthFormat)
 {
     GfxDevice& device = GetGfxDevice();
-    switch (device.GetRenderer())
+    // By kind number: kind 14 has no enumerator.
+    switch (int(device.GetRenderer()))
     {
         case kGfxRendererOpenGL: case kGfxRendererD3D11: case kGfxRendererOpenGLES3x: case 14: case kGfxRendererOpenGLCore:
         case kGfxRendererD3D12:

@@ -782,7 +782,7 @@ RenderTexture* RenderShadowmap(ShadowMapJobHeader& header, const ShaderPassConte
         return nullptr;
     RenderTexture* texture = GetRenderBufferManager().GetTempBuffer(header.width, header.height, kDepthFormat24,
                                                                     RenderTextureFormat(header.format),
-                                                                    header.cube ? RenderBufferManager::kRBCubemap : 0u,
+                                                                    header.cube ? uint32_t(RenderBufferManager::kRBCubemap) : 0u,
                                                                     RenderBufferManager::kRWLinear, 1);
     if (texture == nullptr)
         return nullptr;

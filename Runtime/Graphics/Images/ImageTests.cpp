@@ -365,7 +365,9 @@ TEST(ImageBlocksTests, PaddingCopiesTheBlocksOfEveryBlockFormatWithinItsData)
             const uint8_t* got = padded.data() + row * paddedAcross * bytes;
             const size_t copied = row < down ? across * bytes : 0;
             if (copied > 0)
+            {
                 EXPECT_EQ(0, std::memcmp(source.data() + row * across * bytes, got, copied)) << "format " << c.format << " row " << row;
+            }
             EXPECT_EQ(std::vector<uint8_t>(paddedAcross * bytes - copied, 0), std::vector<uint8_t>(got + copied, got + paddedAcross * bytes))
                 << "format " << c.format << " row " << row;
         }

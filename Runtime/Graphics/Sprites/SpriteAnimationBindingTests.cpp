@@ -140,7 +140,9 @@ TEST_F(SpriteAnimationBindingTest, AReferenceCurveOnTheSpriteSwapsSpritesTexture
     }
     EXPECT_EQ(0.0f, binding->GetFloatValue(BoundCurve{&renderer, 0}));
     uint32_t attribute = 7;
-    EXPECT_EQ(Sprite::GetClassIDStatic(), binding->BindValue(renderer, GenericBinding{0, true}, attribute));
+    GenericBinding spriteCurve;
+    spriteCurve.isPPtrCurve = true;
+    EXPECT_EQ(Sprite::GetClassIDStatic(), binding->BindValue(renderer, spriteCurve, attribute));
     EXPECT_EQ(7u, attribute) << "the bound attribute is left alone";
     EXPECT_TRUE(binding->SerializedPropertyPathToCurveAttribute(renderer, "m_Sprite").empty());
 }

@@ -9,6 +9,7 @@
 // player's exit code is the editor's.
 
 #include "Runtime/Network/TestFixtures/TestEditorClient.h"
+#include "Tests/Scenarios/Common/Regex.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -22,7 +23,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 

@@ -31,6 +31,8 @@
 //   -editor-mode malformed  the configuration is neither form; the editor tells the game it is done
 //                         at once and does not connect
 
+#include "Tests/Scenarios/Common/Regex.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -49,7 +51,6 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 

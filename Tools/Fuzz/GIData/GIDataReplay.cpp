@@ -40,6 +40,7 @@ std::vector<std::vector<uint8_t>> Seeds()
     for (const auto& file : files)
     {
         std::vector<uint8_t> input(1, uint8_t(KindIndex(file.first)));
+        input.reserve(1 + file.second.size());
         input.insert(input.end(), file.second.begin(), file.second.end());
         seeds.push_back(input);
         for (size_t cut = 1; cut < input.size(); cut += 3)

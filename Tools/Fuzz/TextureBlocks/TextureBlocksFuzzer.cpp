@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool ready = (InitializeMemory(), ExecuteInitializations(), true);
     if (!ready || size < kHeaderSize || size > kMaxInputSize)
         return 0;
-    const TextureFormat format = TextureFormat(IsValidTextureFormat(data[0]) ? data[0] : kTexFormatNone);
+    const TextureFormat format = IsValidTextureFormat(data[0]) ? TextureFormat(data[0]) : kTexFormatNone;
     const int width = data[1] | data[2] << 8, height = data[3] | data[4] << 8, mipCount = data[5];
     if (format == kTexFormatNone || width < 1 || height < 1 || width > kMaxSide || height > kMaxSide)
         return 0;

@@ -18,6 +18,7 @@ std::vector<uint8_t> Input(int format, int width, int height, int mipCount, cons
 {
     std::vector<uint8_t> input = {uint8_t(format), uint8_t(width), uint8_t(width >> 8), uint8_t(height), uint8_t(height >> 8),
                                   uint8_t(mipCount)};
+    input.reserve(input.size() + body.size());
     input.insert(input.end(), body.begin(), body.end());
     return input;
 }

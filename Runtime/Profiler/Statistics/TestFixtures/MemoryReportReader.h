@@ -77,7 +77,7 @@ inline bool ReadU32(ByteCursor& in, uint32_t& value)
 
 inline bool ExpectU32(ByteCursor& in, uint32_t wanted)
 {
-    uint32_t value;
+    uint32_t value = 0;
     return ReadU32(in, value) && value == wanted;
 }
 
