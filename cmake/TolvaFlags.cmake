@@ -33,9 +33,11 @@ if(TOLVA_SANITIZE)
 endif()
 
 if(TOLVA_TSAN)
-  # ThreadSanitizer does not model a fence on its own, and GCC says so at every one (-Wtsan). The
-  # fences order memory on the machine all the same; the sanitizer checks the atomic operations
-  # beside them.
+  # -Wtsan does not point at a fault: it says that ThreadSanitizer cannot model a stand-alone fence,
+  # at every fence of the foundation's headers (AtomicOps.h, AsymmetricFence.h) and the few engine
+  # files that order memory with one. The fences are right on the machine and are what the player
+  # runs; turning them into read-modify-writes for the sanitizer's sake would change the release
+  # code it is meant to check. The atomic operations beside each fence stay checked.
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -Wno-tsan)
   add_link_options(-fsanitize=thread)
 endif()
