@@ -147,16 +147,19 @@ float CalculateTargetFrameRate(int scriptRate, int vSyncCount, int refreshRate)
     return target;
 }
 
-bool PlayerPacesFrames(int vSyncCount, int swapWait, bool headsetPaces)
+bool PlayerPacesFrames(int vSyncCount, int swapWait, bool headsetPaces, bool presents)
 {
     // The window's swaps wait for the vertical blanks themselves only when its context took the
     // vSync count and shows on a display (never under SDL's offscreen driver); otherwise the
-    // player paces to the same rate itself.
+    // player paces to the same rate itself. A player that presents nothing (batch mode's null
+    // device) has no blank to wait for: a vSync count does not slow it down.
+    if (vSyncCount > 0 && !presents)
+        return false;
     const bool swapsPace = vSyncCount > 0 && swapWait == vSyncCount;
     return !headsetPaces && !swapsPace;
 }
 
-void WaitForTargetFrameRate()
+void WaitForTargetFrameRate(bool batchMode)
 {
     const QualitySettings* quality = GetQualitySettingsPtr();
     const int vSyncCount = quality != nullptr ? quality->GetCurrent().vSyncCount : 0;
@@ -167,7 +170,7 @@ void WaitForTargetFrameRate()
     if (time == nullptr)
         return;
     IVRDevice* headset = GetIVRDevice();
-    if (PlayerPacesFrames(vSyncCount, GetMainGLContextSwapWait(), headset != nullptr && headset->PacesFrames()))
+    if (PlayerPacesFrames(vSyncCount, GetMainGLContextSwapWait(), headset != nullptr && headset->PacesFrames(), !batchMode))
     {
         ProfilerAutoSample sample(&gWaitForTargetFPSMarker);
         time->Sync(target);
@@ -286,7 +289,7 @@ void PlayerLoop(bool batchMode, bool render, PlayerLoopExtraHook* extraHook)
     const PlayerLookCallbacks& hooks = gPlayerLoopCallbacks;
 
     if (IsFrameReleasedByCluster())
-        WaitForTargetFrameRate();
+        WaitForTargetFrameRate(batchMode);
     Call(hooks.ClusterInputUpdate);
     Call(hooks.ClusterRendererSync);
 

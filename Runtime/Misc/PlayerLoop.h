@@ -84,9 +84,10 @@ void SetCursorInsideWindowTracker(CursorInsideWindowTracker tracker);
 float CalculateTargetFrameRate(int scriptRate, int vSyncCount, int refreshRate);
 // Whether the player waits for the target rate itself: not when a headset paces the frames, nor
 // when the window's swaps already wait the vSync count's vertical blanks (swapWait, the blanks a
-// present waits; 0 when the driver ignores the interval or shows on no display).
-bool PlayerPacesFrames(int vSyncCount, int swapWait, bool headsetPaces);
-void WaitForTargetFrameRate();
+// present waits; 0 when the driver ignores the interval or shows on no display), nor, with a
+// vSync count, when nothing is presented (batch mode).
+bool PlayerPacesFrames(int vSyncCount, int swapWait, bool headsetPaces, bool presents);
+void WaitForTargetFrameRate(bool batchMode);
 // Application.targetFrameRate; -1 (the start) and values of 0 or less pace at 1000.
 int  GetTargetFrameRate();
 void SetTargetFrameRate(int rate);

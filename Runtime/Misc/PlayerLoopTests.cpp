@@ -360,17 +360,21 @@ TEST(PlayerFramePacing, TheVSyncCountPacesToTheRefreshRateOverItsCount)
 
 TEST(PlayerLoopPacing, ThePlayerWaitsItselfUnlessTheSwapsOrAHeadsetPaceTheFrames)
 {
-    struct Case { int vSyncCount, swapWait; bool headset, paces; };
+    struct Case { int vSyncCount, swapWait; bool headset, presents, paces; };
     const Case cases[] = {
-        {0, 0, false, true},        // no vSync: the player keeps the target rate
-        {1, 1, false, false},       // the swaps wait every blank
-        {2, 2, false, false},
-        {1, 0, false, true},        // the driver ignored the interval (or shows on no display)
-        {2, 1, false, true},        // the swaps wait fewer blanks than asked
-        {0, 1, false, true},        // a context made with vSync before the count went to 0
-        {1, 1, true, false},
-        {0, 0, true, false},        // the headset times the frames
+        {0, 0, false, true, true},      // no vSync: the player keeps the target rate
+        {1, 1, false, true, false},     // the swaps wait every blank
+        {2, 2, false, true, false},
+        {1, 0, false, true, true},      // the driver ignored the interval (or shows on no display)
+        {2, 1, false, true, true},      // the swaps wait fewer blanks than asked
+        {0, 1, false, true, true},      // a context made with vSync before the count went to 0
+        {1, 1, true, true, false},
+        {0, 0, true, true, false},      // the headset times the frames
+        {1, 0, false, false, false},    // batch mode presents nothing: no blank to wait for
+        {2, 0, false, false, false},
+        {0, 0, false, false, true},     // ... but a script's target rate still holds
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.paces, PlayerPacesFrames(c.vSyncCount, c.swapWait, c.headset)) << c.vSyncCount << " " << c.swapWait << " " << c.headset;
+        EXPECT_EQ(c.paces, PlayerPacesFrames(c.vSyncCount, c.swapWait, c.headset, c.presents))
+            << c.vSyncCount << " " << c.swapWait << " " << c.headset << " " << c.presents;
 }

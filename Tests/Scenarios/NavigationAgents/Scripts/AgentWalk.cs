@@ -85,6 +85,9 @@ public class AgentWalk : MonoBehaviour
 
     IEnumerator Start()
     {
+        // The walks below count frames: each advances the clock by 1/60 s, however fast batch
+        // mode runs them.
+        Time.captureFramerate = 60;
         NavMeshAgent agent = GetComponent<NavMeshAgent>();
         GameObject stray = GameObject.Find("Stray");
         NavMeshAgent strayAgent = stray.GetComponent<NavMeshAgent>();

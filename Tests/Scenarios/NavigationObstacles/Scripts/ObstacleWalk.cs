@@ -100,6 +100,9 @@ public class ObstacleWalk : MonoBehaviour
 
     IEnumerator Start()
     {
+        // The walks below count frames: each advances the clock by 1/60 s, however fast batch
+        // mode runs them.
+        Time.captureFramerate = 60;
         NavMeshAgent agent = GetComponent<NavMeshAgent>();
         GameObject box = GameObject.Find("Box");
         NavMeshObstacle obstacle = box.GetComponent<NavMeshObstacle>();
