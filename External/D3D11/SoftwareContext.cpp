@@ -16,11 +16,7 @@ public:
         *object = nullptr;
         if (IsEqualGUID(iid, IID_IUnknown) || IsEqualGUID(iid, IID_ID3D11DeviceChild) || IsEqualGUID(iid, IID_ID3D11DeviceContext) ||
             IsEqualGUID(iid, IID_ID3D11DeviceContext1) || IsEqualGUID(iid, IID_ID3D11DeviceContext2))
-        {
-            AddRef();
-            *object = static_cast<ID3D11DeviceContext2*>(this);
-            return S_OK;
-        }
+            return HandOutReference(static_cast<ID3D11DeviceContext2*>(this), object);
         return E_NOINTERFACE;
     }
     ULONG AddRef() override { return m_Device->AddRef(); }

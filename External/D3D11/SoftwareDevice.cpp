@@ -16,13 +16,6 @@ const IID IID_ID3D11DeviceChild = {0x1841E5C8, 0x16B0, 0x489B, {0xBC, 0xC8, 0x44
 
 namespace
 {
-template <class T> HRESULT Hand(T* object, void** out)
-{
-    object->AddRef();
-    *out = object;
-    return S_OK;
-}
-
 template <class Interface, class T> HRESULT Share(T* object, Interface** out)
 {
     object->AddRef();
@@ -208,9 +201,9 @@ HRESULT SoftwareDevice::QueryInterface(REFIID iid, void** object)
     *object = nullptr;
     if (IsEqualGUID(iid, IID_IUnknown) || IsEqualGUID(iid, IID_ID3D11Device) || IsEqualGUID(iid, IID_ID3D11Device1) ||
         IsEqualGUID(iid, IID_ID3D11Device2))
-        return Hand(static_cast<ID3D11Device2*>(this), object);
+        return HandOutReference(static_cast<ID3D11Device2*>(this), object);
     if (IsEqualGUID(iid, IID_IDXGIDevice) || IsEqualGUID(iid, IID_IDXGIObject))
-        return Hand(static_cast<IDXGIDevice*>(this), object);
+        return HandOutReference(static_cast<IDXGIDevice*>(this), object);
     return E_NOINTERFACE;
 }
 

@@ -3,7 +3,7 @@
 // The classes behind the software runtime's interfaces, shared by the device and its context.
 
 #include "External/D3D11/SoftwareDeviceRecord.h"
-#include "External/DXGI/PrivateData.h"
+#include "External/DXGI/RuntimeObject.h"
 #include "External/DXGI/SoftwareMachine.h"
 
 #include <vector>
@@ -11,45 +11,16 @@
 class SoftwareDevice;
 
 // The common part of every object a device makes: counted, named, and holding its device.
-template <class Interface> class SoftwareChild : public Interface
+template <class Interface> class SoftwareChild : public RuntimeObject<Interface, IID_ID3D11DeviceChild>
 {
 public:
     explicit SoftwareChild(SoftwareDevice* device);
-
-    HRESULT QueryInterface(REFIID iid, void** object) override
-    {
-        if (object == nullptr)
-            return E_POINTER;
-        *object = nullptr;
-        if (IsEqualGUID(iid, IID_IUnknown) || IsEqualGUID(iid, IID_ID3D11DeviceChild))
-        {
-            this->AddRef();
-            *object = static_cast<Interface*>(this);
-            return S_OK;
-        }
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return m_Refs.Increment(); }
-    ULONG Release() override
-    {
-        const ULONG count = m_Refs.Decrement();
-        if (count == 0)
-            delete this;
-        return count;
-    }
     void GetDevice(ID3D11Device** device) override;
-    HRESULT GetPrivateData(REFGUID tag, UINT* size, void* data) override { return m_Data.Get(tag, size, data); }
-    HRESULT SetPrivateData(REFGUID tag, UINT size, const void* data) override { return m_Data.Set(tag, size, data); }
-    const PrivateDataStore& GetData() const { return m_Data; }
 
 protected:
-    virtual ~SoftwareChild();
+    ~SoftwareChild() override;
 
     SoftwareDevice* m_Device;
-
-private:
-    RuntimeRefCount m_Refs;
-    PrivateDataStore m_Data;
 };
 
 class SoftwareBuffer final : public SoftwareChild<ID3D11Buffer>

@@ -1,6 +1,6 @@
 #include "External/DXGI/DXGI.h"
 
-#include "External/DXGI/PrivateData.h"
+#include "External/DXGI/RuntimeObject.h"
 #include "External/DXGI/SoftwareMachine.h"
 
 #include <algorithm>
@@ -17,39 +17,12 @@ const IID IID_IDXGIDevice = {0x54EC77FA, 0x1377, 0x44E6, {0x8C, 0x32, 0x88, 0xFD
 
 namespace
 {
-template <class T> HRESULT Hand(T* object, void** out)
-{
-    object->AddRef();
-    *out = object;
-    return S_OK;
-}
-
-class SoftwareFactory final : public IDXGIFactory2
+class SoftwareFactory final : public RuntimeObject<IDXGIFactory2, IID_IDXGIObject, IID_IDXGIFactory, IID_IDXGIFactory1>
 {
 public:
     explicit SoftwareFactory(const SoftwareGraphicsMachine& machine)
         : m_Adapters(machine.adapters), m_Stereo(machine.windowedStereo), m_HasFactory2(machine.hasFactory2) {}
 
-    HRESULT QueryInterface(REFIID iid, void** object) override
-    {
-        if (object == nullptr)
-            return E_POINTER;
-        *object = nullptr;
-        if (IsEqualGUID(iid, IID_IUnknown) || IsEqualGUID(iid, IID_IDXGIObject) || IsEqualGUID(iid, IID_IDXGIFactory) ||
-            IsEqualGUID(iid, IID_IDXGIFactory1) || (m_HasFactory2 && IsEqualGUID(iid, IID_IDXGIFactory2)))
-            return Hand(this, object);
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return m_Refs.Increment(); }
-    ULONG Release() override
-    {
-        const ULONG count = m_Refs.Decrement();
-        if (count == 0)
-            delete this;
-        return count;
-    }
-    HRESULT SetPrivateData(REFGUID tag, UINT size, const void* data) override { return m_Data.Set(tag, size, data); }
-    HRESULT GetPrivateData(REFGUID tag, UINT* size, void* data) override { return m_Data.Get(tag, size, data); }
     HRESULT GetParent(REFIID, void** parent) override
     {
         if (parent != nullptr)
@@ -60,39 +33,22 @@ public:
     BOOL IsWindowedStereoEnabled() override { return m_Stereo ? TRUE : FALSE; }
 
 private:
-    ~SoftwareFactory() = default;
+    // The newer factory interface only where the machine has it.
+    bool Answers(REFIID iid) const override
+    {
+        return RuntimeObject::Answers(iid) || (m_HasFactory2 && IsEqualGUID(iid, IID_IDXGIFactory2));
+    }
 
-    RuntimeRefCount m_Refs;
-    PrivateDataStore m_Data;
     std::vector<SoftwareAdapterProfile> m_Adapters;
     bool m_Stereo;
     bool m_HasFactory2;
 };
 
-class SoftwareOutput final : public IDXGIOutput
+class SoftwareOutput final : public RuntimeObject<IDXGIOutput, IID_IDXGIObject, IID_IDXGIOutput>
 {
 public:
     SoftwareOutput(IDXGIAdapter* adapter, int index) : m_Adapter(adapter), m_Index(index) { m_Adapter->AddRef(); }
 
-    HRESULT QueryInterface(REFIID iid, void** object) override
-    {
-        if (object == nullptr)
-            return E_POINTER;
-        *object = nullptr;
-        if (IsEqualGUID(iid, IID_IUnknown) || IsEqualGUID(iid, IID_IDXGIObject) || IsEqualGUID(iid, IID_IDXGIOutput))
-            return Hand(this, object);
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return m_Refs.Increment(); }
-    ULONG Release() override
-    {
-        const ULONG count = m_Refs.Decrement();
-        if (count == 0)
-            delete this;
-        return count;
-    }
-    HRESULT SetPrivateData(REFGUID tag, UINT size, const void* data) override { return m_Data.Set(tag, size, data); }
-    HRESULT GetPrivateData(REFGUID tag, UINT* size, void* data) override { return m_Data.Get(tag, size, data); }
     HRESULT GetParent(REFIID iid, void** parent) override { return m_Adapter->QueryInterface(iid, parent); }
     HRESULT GetDesc(DXGI_OUTPUT_DESC* desc) override
     {
@@ -109,15 +65,13 @@ public:
     }
 
 private:
-    ~SoftwareOutput() { m_Adapter->Release(); }
+    ~SoftwareOutput() override { m_Adapter->Release(); }
 
-    RuntimeRefCount m_Refs;
-    PrivateDataStore m_Data;
     IDXGIAdapter* m_Adapter;
     int m_Index;
 };
 
-class SoftwareAdapter final : public IDXGIAdapter
+class SoftwareAdapter final : public RuntimeObject<IDXGIAdapter, IID_IDXGIObject, IID_IDXGIAdapter>
 {
 public:
     SoftwareAdapter(const SoftwareAdapterProfile& profile, IDXGIFactory* factory) : m_Profile(profile), m_Factory(factory)
@@ -125,25 +79,6 @@ public:
         m_Factory->AddRef();
     }
 
-    HRESULT QueryInterface(REFIID iid, void** object) override
-    {
-        if (object == nullptr)
-            return E_POINTER;
-        *object = nullptr;
-        if (IsEqualGUID(iid, IID_IUnknown) || IsEqualGUID(iid, IID_IDXGIObject) || IsEqualGUID(iid, IID_IDXGIAdapter))
-            return Hand(this, object);
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return m_Refs.Increment(); }
-    ULONG Release() override
-    {
-        const ULONG count = m_Refs.Decrement();
-        if (count == 0)
-            delete this;
-        return count;
-    }
-    HRESULT SetPrivateData(REFGUID tag, UINT size, const void* data) override { return m_Data.Set(tag, size, data); }
-    HRESULT GetPrivateData(REFGUID tag, UINT* size, void* data) override { return m_Data.Get(tag, size, data); }
     HRESULT GetParent(REFIID iid, void** parent) override { return m_Factory->QueryInterface(iid, parent); }
     HRESULT EnumOutputs(UINT index, IDXGIOutput** output) override
     {
@@ -173,10 +108,8 @@ public:
     const SoftwareAdapterProfile& GetProfile() const { return m_Profile; }
 
 private:
-    ~SoftwareAdapter() { m_Factory->Release(); }
+    ~SoftwareAdapter() override { m_Factory->Release(); }
 
-    RuntimeRefCount m_Refs;
-    PrivateDataStore m_Data;
     SoftwareAdapterProfile m_Profile;
     IDXGIFactory* m_Factory;
 };
