@@ -279,6 +279,133 @@ enum D3D11_FORMAT_SUPPORT : int
     D3D11_FORMAT_SUPPORT_DEPTH_STENCIL = 0x10000, D3D11_FORMAT_SUPPORT_MULTISAMPLE_RENDERTARGET = 0x200000,
 };
 
+
+enum D3D11_RESOURCE_DIMENSION : int
+{
+    D3D11_RESOURCE_DIMENSION_UNKNOWN = 0, D3D11_RESOURCE_DIMENSION_BUFFER = 1, D3D11_RESOURCE_DIMENSION_TEXTURE1D = 2,
+    D3D11_RESOURCE_DIMENSION_TEXTURE2D = 3, D3D11_RESOURCE_DIMENSION_TEXTURE3D = 4,
+};
+enum D3D11_RESOURCE_MISC_FLAG : int
+{
+    D3D11_RESOURCE_MISC_GENERATE_MIPS = 0x1, D3D11_RESOURCE_MISC_TEXTURECUBE = 0x4, D3D11_RESOURCE_MISC_GDI_COMPATIBLE = 0x200,
+    D3D11_RESOURCE_MISC_TILED = 0x40000,
+};
+enum D3D11_CLEAR_FLAG : int { D3D11_CLEAR_DEPTH = 0x1, D3D11_CLEAR_STENCIL = 0x2 };
+
+struct DXGI_SAMPLE_DESC
+{
+    UINT Count;
+    UINT Quality;
+};
+
+struct D3D11_TEXTURE2D_DESC
+{
+    UINT Width;
+    UINT Height;
+    UINT MipLevels;          // 0: the full chain
+    UINT ArraySize;
+    DXGI_FORMAT Format;
+    DXGI_SAMPLE_DESC SampleDesc;
+    D3D11_USAGE Usage;
+    UINT BindFlags;
+    UINT CPUAccessFlags;
+    UINT MiscFlags;
+};
+
+struct D3D11_TEXTURE3D_DESC
+{
+    UINT Width;
+    UINT Height;
+    UINT Depth;
+    UINT MipLevels;
+    DXGI_FORMAT Format;
+    D3D11_USAGE Usage;
+    UINT BindFlags;
+    UINT CPUAccessFlags;
+    UINT MiscFlags;
+};
+
+// A region of a subresource, right, bottom and back exclusive.
+struct D3D11_BOX
+{
+    UINT left;
+    UINT top;
+    UINT front;
+    UINT right;
+    UINT bottom;
+    UINT back;
+};
+
+enum D3D11_SRV_DIMENSION : int
+{
+    D3D11_SRV_DIMENSION_UNKNOWN = 0, D3D11_SRV_DIMENSION_BUFFER = 1, D3D11_SRV_DIMENSION_TEXTURE2D = 4,
+    D3D11_SRV_DIMENSION_TEXTURE2DARRAY = 5, D3D11_SRV_DIMENSION_TEXTURE2DMS = 6, D3D11_SRV_DIMENSION_TEXTURE2DMSARRAY = 7,
+    D3D11_SRV_DIMENSION_TEXTURE3D = 8, D3D11_SRV_DIMENSION_TEXTURECUBE = 9,
+};
+enum D3D11_RTV_DIMENSION : int
+{
+    D3D11_RTV_DIMENSION_UNKNOWN = 0, D3D11_RTV_DIMENSION_TEXTURE2D = 4, D3D11_RTV_DIMENSION_TEXTURE2DARRAY = 5,
+    D3D11_RTV_DIMENSION_TEXTURE2DMS = 6, D3D11_RTV_DIMENSION_TEXTURE2DMSARRAY = 7, D3D11_RTV_DIMENSION_TEXTURE3D = 8,
+};
+enum D3D11_DSV_DIMENSION : int
+{
+    D3D11_DSV_DIMENSION_UNKNOWN = 0, D3D11_DSV_DIMENSION_TEXTURE2D = 3, D3D11_DSV_DIMENSION_TEXTURE2DARRAY = 4,
+    D3D11_DSV_DIMENSION_TEXTURE2DMS = 5,
+};
+
+// The subresources a view covers, by dimension: mip levels (first and count, -1 for the rest)
+// and array slices (first and count; for 3D targets the depth slices).
+struct D3D11_SHADER_RESOURCE_VIEW_DESC
+{
+    DXGI_FORMAT Format;
+    D3D11_SRV_DIMENSION ViewDimension;
+    UINT MostDetailedMip;
+    UINT MipLevels;
+    UINT FirstArraySlice;
+    UINT ArraySize;
+};
+struct D3D11_RENDER_TARGET_VIEW_DESC
+{
+    DXGI_FORMAT Format;
+    D3D11_RTV_DIMENSION ViewDimension;
+    UINT MipSlice;
+    UINT FirstArraySlice;
+    UINT ArraySize;
+};
+struct D3D11_DEPTH_STENCIL_VIEW_DESC
+{
+    DXGI_FORMAT Format;
+    D3D11_DSV_DIMENSION ViewDimension;
+    UINT Flags;
+    UINT MipSlice;
+    UINT FirstArraySlice;
+    UINT ArraySize;
+};
+
+enum D3D11_FILTER : int
+{
+    D3D11_FILTER_MIN_MAG_MIP_POINT = 0, D3D11_FILTER_MIN_MAG_LINEAR_MIP_POINT = 0x14, D3D11_FILTER_MIN_MAG_MIP_LINEAR = 0x15,
+    D3D11_FILTER_ANISOTROPIC = 0x55, D3D11_FILTER_COMPARISON_MIN_MAG_MIP_POINT = 0x80,
+    D3D11_FILTER_COMPARISON_MIN_MAG_LINEAR_MIP_POINT = 0x94,
+};
+enum D3D11_TEXTURE_ADDRESS_MODE : int
+{
+    D3D11_TEXTURE_ADDRESS_WRAP = 1, D3D11_TEXTURE_ADDRESS_MIRROR = 2, D3D11_TEXTURE_ADDRESS_CLAMP = 3, D3D11_TEXTURE_ADDRESS_BORDER = 4,
+};
+struct D3D11_SAMPLER_DESC
+{
+    D3D11_FILTER Filter;
+    D3D11_TEXTURE_ADDRESS_MODE AddressU;
+    D3D11_TEXTURE_ADDRESS_MODE AddressV;
+    D3D11_TEXTURE_ADDRESS_MODE AddressW;
+    float MipLODBias;
+    UINT MaxAnisotropy;
+    D3D11_COMPARISON_FUNC ComparisonFunc;
+    float BorderColor[4];
+    float MinLOD;
+    float MaxLOD;
+};
+
 class ID3D11Device;
 class ID3D11ClassLinkage;
 class ID3D11ClassInstance;
@@ -293,7 +420,63 @@ protected:
     ~ID3D11DeviceChild() = default;
 };
 
-class ID3D11Resource : public ID3D11DeviceChild { protected: ~ID3D11Resource() = default; };
+class ID3D11Resource : public ID3D11DeviceChild
+{
+public:
+    virtual void GetType(D3D11_RESOURCE_DIMENSION* dimension) = 0;
+protected:
+    ~ID3D11Resource() = default;
+};
+class ID3D11Texture2D : public ID3D11Resource
+{
+public:
+    virtual void GetDesc(D3D11_TEXTURE2D_DESC* desc) = 0;
+protected:
+    ~ID3D11Texture2D() = default;
+};
+class ID3D11Texture3D : public ID3D11Resource
+{
+public:
+    virtual void GetDesc(D3D11_TEXTURE3D_DESC* desc) = 0;
+protected:
+    ~ID3D11Texture3D() = default;
+};
+class ID3D11View : public ID3D11DeviceChild
+{
+public:
+    // The viewed resource, as one more reference.
+    virtual void GetResource(ID3D11Resource** resource) = 0;
+protected:
+    ~ID3D11View() = default;
+};
+class ID3D11ShaderResourceView : public ID3D11View
+{
+public:
+    virtual void GetDesc(D3D11_SHADER_RESOURCE_VIEW_DESC* desc) = 0;
+protected:
+    ~ID3D11ShaderResourceView() = default;
+};
+class ID3D11RenderTargetView : public ID3D11View
+{
+public:
+    virtual void GetDesc(D3D11_RENDER_TARGET_VIEW_DESC* desc) = 0;
+protected:
+    ~ID3D11RenderTargetView() = default;
+};
+class ID3D11DepthStencilView : public ID3D11View
+{
+public:
+    virtual void GetDesc(D3D11_DEPTH_STENCIL_VIEW_DESC* desc) = 0;
+protected:
+    ~ID3D11DepthStencilView() = default;
+};
+class ID3D11SamplerState : public ID3D11DeviceChild
+{
+public:
+    virtual void GetDesc(D3D11_SAMPLER_DESC* desc) = 0;
+protected:
+    ~ID3D11SamplerState() = default;
+};
 class ID3D11Buffer : public ID3D11Resource
 {
 public:
@@ -368,6 +551,37 @@ public:
     virtual void RSSetState(ID3D11RasterizerState* state) = 0;
     virtual void RSSetViewports(UINT count, const D3D11_VIEWPORT* viewports) = 0;
     virtual void RSSetScissorRects(UINT count, const D3D11_RECT* rects) = 0;
+    virtual void IASetIndexBuffer(ID3D11Buffer* buffer, DXGI_FORMAT format, UINT offset) = 0;
+    virtual void Draw(UINT vertexCount, UINT startVertex) = 0;
+    virtual void DrawIndexed(UINT indexCount, UINT startIndex, int baseVertex) = 0;
+    virtual void DrawInstanced(UINT vertexCount, UINT instanceCount, UINT startVertex, UINT startInstance) = 0;
+    virtual void VSSetShaderResources(UINT startSlot, UINT count, ID3D11ShaderResourceView* const* views) = 0;
+    virtual void PSSetShaderResources(UINT startSlot, UINT count, ID3D11ShaderResourceView* const* views) = 0;
+    virtual void GSSetShaderResources(UINT startSlot, UINT count, ID3D11ShaderResourceView* const* views) = 0;
+    virtual void HSSetShaderResources(UINT startSlot, UINT count, ID3D11ShaderResourceView* const* views) = 0;
+    virtual void DSSetShaderResources(UINT startSlot, UINT count, ID3D11ShaderResourceView* const* views) = 0;
+    virtual void VSSetSamplers(UINT startSlot, UINT count, ID3D11SamplerState* const* samplers) = 0;
+    virtual void PSSetSamplers(UINT startSlot, UINT count, ID3D11SamplerState* const* samplers) = 0;
+    virtual void GSSetSamplers(UINT startSlot, UINT count, ID3D11SamplerState* const* samplers) = 0;
+    virtual void HSSetSamplers(UINT startSlot, UINT count, ID3D11SamplerState* const* samplers) = 0;
+    virtual void DSSetSamplers(UINT startSlot, UINT count, ID3D11SamplerState* const* samplers) = 0;
+    virtual void OMSetRenderTargets(UINT count, ID3D11RenderTargetView* const* views, ID3D11DepthStencilView* depth) = 0;
+    // Fills the view's subresources with the colour in the view's format.
+    virtual void ClearRenderTargetView(ID3D11RenderTargetView* view, const float color[4]) = 0;
+    virtual void ClearDepthStencilView(ID3D11DepthStencilView* view, UINT flags, float depth, uint8_t stencil) = 0;
+    // Both resources of one kind, size, level count, sample count and format family.
+    virtual void CopyResource(ID3D11Resource* destination, ID3D11Resource* source) = 0;
+    // box null: the whole source subresource. A region outside either subresource, or formats of
+    // different families or sample counts, copies nothing.
+    virtual void CopySubresourceRegion(ID3D11Resource* destination, UINT destinationSubresource, UINT x, UINT y, UINT z,
+                                       ID3D11Resource* source, UINT sourceSubresource, const D3D11_BOX* box) = 0;
+    virtual void UpdateSubresource(ID3D11Resource* destination, UINT subresource, const D3D11_BOX* box, const void* data,
+                                   UINT rowPitch, UINT depthPitch) = 0;
+    // Averages the samples of a multisampled subresource into a single-sampled one of the size.
+    virtual void ResolveSubresource(ID3D11Resource* destination, UINT destinationSubresource, ID3D11Resource* source,
+                                    UINT sourceSubresource, DXGI_FORMAT format) = 0;
+    // Fills the view's lower levels from its most detailed one, each a 2 x 2 box filter of the one above.
+    virtual void GenerateMips(ID3D11ShaderResourceView* view) = 0;
     // E_INVALIDARG for a map type the resource's usage and CPU access forbid.
     virtual HRESULT Map(ID3D11Resource* resource, UINT subresource, D3D11_MAP type, UINT flags, D3D11_MAPPED_SUBRESOURCE* mapped) = 0;
     virtual void Unmap(ID3D11Resource* resource, UINT subresource) = 0;
@@ -383,6 +597,20 @@ class ID3D11Device : public IUnknown
 {
 public:
     virtual HRESULT CreateBuffer(const D3D11_BUFFER_DESC* desc, const D3D11_SUBRESOURCE_DATA* initialData, ID3D11Buffer** buffer) = 0;
+    // Textures hold their bytes in memory, every subresource tightly packed (block formats by
+    // rows of 4 x 4 blocks); initialData gives one entry per subresource.
+    virtual HRESULT CreateTexture2D(const D3D11_TEXTURE2D_DESC* desc, const D3D11_SUBRESOURCE_DATA* initialData, ID3D11Texture2D** texture) = 0;
+    virtual HRESULT CreateTexture3D(const D3D11_TEXTURE3D_DESC* desc, const D3D11_SUBRESOURCE_DATA* initialData, ID3D11Texture3D** texture) = 0;
+    // desc null: the whole resource in its own format. A view format must be the resource's, or
+    // of its family when the resource is TYPELESS; the resource must have the view's bind flag.
+    virtual HRESULT CreateShaderResourceView(ID3D11Resource* resource, const D3D11_SHADER_RESOURCE_VIEW_DESC* desc,
+                                             ID3D11ShaderResourceView** view) = 0;
+    virtual HRESULT CreateRenderTargetView(ID3D11Resource* resource, const D3D11_RENDER_TARGET_VIEW_DESC* desc,
+                                           ID3D11RenderTargetView** view) = 0;
+    virtual HRESULT CreateDepthStencilView(ID3D11Resource* resource, const D3D11_DEPTH_STENCIL_VIEW_DESC* desc,
+                                           ID3D11DepthStencilView** view) = 0;
+    // Equal descriptions give the same object, as another reference.
+    virtual HRESULT CreateSamplerState(const D3D11_SAMPLER_DESC* desc, ID3D11SamplerState** state) = 0;
     // Checks the elements against the input signature of the bytecode ("ISGN" or "ISG1").
     virtual HRESULT CreateInputLayout(const D3D11_INPUT_ELEMENT_DESC* elements, UINT count, const void* bytecode, size_t length,
                                       ID3D11InputLayout** layout) = 0;

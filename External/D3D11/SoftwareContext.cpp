@@ -1,4 +1,4 @@
-#include "External/D3D11/SoftwareObjects.h"
+#include "External/D3D11/SoftwareCopies.h"
 
 #include <algorithm>
 
@@ -92,11 +92,99 @@ public:
         const UINT kept = std::min(count, D3D11_VIEWPORT_AND_SCISSORRECT_OBJECT_COUNT_PER_PIPELINE);
         m_Record.scissorRects.assign(rects, rects + (rects != nullptr ? kept : 0));
     }
+    void IASetIndexBuffer(ID3D11Buffer* buffer, DXGI_FORMAT format, UINT offset) override
+    {
+        Count("IASetIndexBuffer");
+        if (buffer != nullptr && format != DXGI_FORMAT_R16_UINT && format != DXGI_FORMAT_R32_UINT)
+        {
+            Refuse();
+            return;
+        }
+        m_Record.indexBuffer = buffer;
+        m_Record.indexFormat = format;
+        m_Record.indexOffset = offset;
+    }
+    void Draw(UINT vertexCount, UINT startVertex) override { Record("Draw", vertexCount, startVertex, 0, 1); }
+    void DrawIndexed(UINT indexCount, UINT startIndex, int baseVertex) override
+    {
+        Record("DrawIndexed", indexCount, startIndex, baseVertex, 1);
+    }
+    void DrawInstanced(UINT vertexCount, UINT instanceCount, UINT startVertex, UINT) override
+    {
+        Record("DrawInstanced", vertexCount, startVertex, 0, instanceCount);
+    }
+    void VSSetShaderResources(UINT start, UINT count, ID3D11ShaderResourceView* const* views) override { SetViews("VSSetShaderResources", kSoftwareVS, start, count, views); }
+    void PSSetShaderResources(UINT start, UINT count, ID3D11ShaderResourceView* const* views) override { SetViews("PSSetShaderResources", kSoftwarePS, start, count, views); }
+    void GSSetShaderResources(UINT start, UINT count, ID3D11ShaderResourceView* const* views) override { SetViews("GSSetShaderResources", kSoftwareGS, start, count, views); }
+    void HSSetShaderResources(UINT start, UINT count, ID3D11ShaderResourceView* const* views) override { SetViews("HSSetShaderResources", kSoftwareHS, start, count, views); }
+    void DSSetShaderResources(UINT start, UINT count, ID3D11ShaderResourceView* const* views) override { SetViews("DSSetShaderResources", kSoftwareDS, start, count, views); }
+    void VSSetSamplers(UINT start, UINT count, ID3D11SamplerState* const* samplers) override { SetSamplers("VSSetSamplers", kSoftwareVS, start, count, samplers); }
+    void PSSetSamplers(UINT start, UINT count, ID3D11SamplerState* const* samplers) override { SetSamplers("PSSetSamplers", kSoftwarePS, start, count, samplers); }
+    void GSSetSamplers(UINT start, UINT count, ID3D11SamplerState* const* samplers) override { SetSamplers("GSSetSamplers", kSoftwareGS, start, count, samplers); }
+    void HSSetSamplers(UINT start, UINT count, ID3D11SamplerState* const* samplers) override { SetSamplers("HSSetSamplers", kSoftwareHS, start, count, samplers); }
+    void DSSetSamplers(UINT start, UINT count, ID3D11SamplerState* const* samplers) override { SetSamplers("DSSetSamplers", kSoftwareDS, start, count, samplers); }
+    void OMSetRenderTargets(UINT count, ID3D11RenderTargetView* const* views, ID3D11DepthStencilView* depth) override
+    {
+        Count("OMSetRenderTargets");
+        if (count > static_cast<UINT>(kSoftwareRenderTargetSlots) || (count > 0 && views == nullptr))
+        {
+            Refuse();
+            return;
+        }
+        for (int i = 0; i < kSoftwareRenderTargetSlots; ++i)
+            m_Record.renderTargets[i] = static_cast<UINT>(i) < count ? views[i] : nullptr;
+        m_Record.depthStencil = depth;
+    }
+    void ClearRenderTargetView(ID3D11RenderTargetView* view, const float color[4]) override
+    {
+        Count("ClearRenderTargetView");
+        Check(ClearSoftwareRenderTarget(view, color));
+    }
+    void ClearDepthStencilView(ID3D11DepthStencilView* view, UINT flags, float depth, uint8_t stencil) override
+    {
+        Count("ClearDepthStencilView");
+        Check(ClearSoftwareDepthStencil(view, flags, depth, stencil));
+    }
+    void CopyResource(ID3D11Resource* destination, ID3D11Resource* source) override
+    {
+        Count("CopyResource");
+        Check(CopySoftwareResource(destination, source));
+    }
+    void CopySubresourceRegion(ID3D11Resource* destination, UINT destinationSubresource, UINT x, UINT y, UINT z, ID3D11Resource* source,
+                               UINT sourceSubresource, const D3D11_BOX* box) override
+    {
+        Count("CopySubresourceRegion");
+        Check(CopySoftwareRegion(destination, destinationSubresource, x, y, z, source, sourceSubresource, box));
+    }
+    void UpdateSubresource(ID3D11Resource* destination, UINT subresource, const D3D11_BOX* box, const void* data, UINT rowPitch,
+                           UINT depthPitch) override
+    {
+        Count("UpdateSubresource");
+        Check(UpdateSoftwareSubresource(destination, subresource, box, data, rowPitch, depthPitch));
+    }
+    void ResolveSubresource(ID3D11Resource* destination, UINT destinationSubresource, ID3D11Resource* source, UINT sourceSubresource,
+                            DXGI_FORMAT format) override
+    {
+        Count("ResolveSubresource");
+        Check(ResolveSoftwareSubresource(destination, destinationSubresource, source, sourceSubresource, format));
+    }
+    void GenerateMips(ID3D11ShaderResourceView* view) override
+    {
+        Count("GenerateMips");
+        Check(GenerateSoftwareMips(view));
+    }
     HRESULT Map(ID3D11Resource* resource, UINT subresource, D3D11_MAP type, UINT, D3D11_MAPPED_SUBRESOURCE* mapped) override
     {
         Count("Map");
         if (mapped != nullptr)
             *mapped = {nullptr, 0, 0};
+        if (SoftwareTexels* texels = GetSoftwareTexels(resource))
+        {
+            if (mapped != nullptr && MapSoftwareTexture(*texels, subresource, type, *mapped))
+                return S_OK;
+            Refuse();
+            return E_INVALIDARG;
+        }
         SoftwareBuffer* buffer = dynamic_cast<SoftwareBuffer*>(resource);
         if (buffer == nullptr || subresource != 0 || mapped == nullptr || buffer->m_Mapped)
             return E_INVALIDARG;
@@ -117,9 +205,14 @@ public:
         mapped->DepthPitch = desc.ByteWidth;
         return S_OK;
     }
-    void Unmap(ID3D11Resource* resource, UINT) override
+    void Unmap(ID3D11Resource* resource, UINT subresource) override
     {
         Count("Unmap");
+        if (SoftwareTexels* texels = GetSoftwareTexels(resource))
+        {
+            Check(UnmapSoftwareTexture(*texels, subresource));
+            return;
+        }
         SoftwareBuffer* buffer = dynamic_cast<SoftwareBuffer*>(resource);
         if (buffer == nullptr || !buffer->m_Mapped)
             return;
@@ -131,6 +224,8 @@ public:
         Count("ClearState");
         SoftwareContextRecord cleared;
         cleared.calls = m_Record.calls;
+        cleared.draws = m_Record.draws;
+        cleared.refusedCalls = m_Record.refusedCalls;
         m_Record = cleared;
     }
     void Flush() override { Count("Flush"); }
@@ -149,6 +244,21 @@ public:
             for (ID3D11Buffer*& buffer : r.constantBuffers[stage])
                 buffer = buffer == child ? nullptr : buffer;
         }
+        if (r.indexBuffer == child)
+            r.indexBuffer = nullptr;
+        for (int stage = 0; stage < kSoftwareStageCount; ++stage)
+        {
+            for (ID3D11ShaderResourceView*& view : r.shaderResources[stage])
+                view = view == child ? nullptr : view;
+            for (ID3D11SamplerState*& sampler : r.samplers[stage])
+                sampler = sampler == child ? nullptr : sampler;
+        }
+        for (ID3D11RenderTargetView*& view : r.renderTargets)
+            view = view == child ? nullptr : view;
+        if (r.depthStencil == child)
+            r.depthStencil = nullptr;
+        for (SoftwareDraw& draw : r.draws)
+            draw.indexBuffer = draw.indexBuffer == child ? nullptr : draw.indexBuffer;
         if (r.blendState == child)
             r.blendState = nullptr;
         if (r.depthStencilState == child)
@@ -160,6 +270,30 @@ public:
 
 private:
     void Count(const char* name) { ++m_Record.calls[name]; }
+    void Refuse() { ++m_Record.refusedCalls; }
+    void Check(bool accepted)
+    {
+        if (!accepted)
+            Refuse();
+    }
+    void Record(const char* name, UINT count, UINT start, int baseVertex, UINT instances)
+    {
+        Count(name);
+        m_Record.draws.push_back({name, count, start, baseVertex, instances, m_Record.topology,
+                                  std::string(name) == "DrawIndexed" ? m_Record.indexBuffer : nullptr});
+    }
+    void SetViews(const char* name, int stage, UINT start, UINT count, ID3D11ShaderResourceView* const* views)
+    {
+        Count(name);
+        for (UINT i = 0; i < count && start + i < static_cast<UINT>(kSoftwareResourceSlots); ++i)
+            m_Record.shaderResources[stage][start + i] = views != nullptr ? views[i] : nullptr;
+    }
+    void SetSamplers(const char* name, int stage, UINT start, UINT count, ID3D11SamplerState* const* samplers)
+    {
+        Count(name);
+        for (UINT i = 0; i < count && start + i < static_cast<UINT>(kSoftwareSamplerSlots); ++i)
+            m_Record.samplers[stage][start + i] = samplers != nullptr ? samplers[i] : nullptr;
+    }
     void SetShader(const char* name, int stage, ID3D11DeviceChild* shader)
     {
         Count(name);

@@ -1,6 +1,7 @@
 #include "External/D3D11/SoftwareObjects.h"
 
 #include "External/D3D11/BytecodeReader.h"
+#include "External/D3D11/SoftwareFormats.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,13 +17,6 @@ const IID IID_ID3D11DeviceChild = {0x1841E5C8, 0x16B0, 0x489B, {0xBC, 0xC8, 0x44
 
 namespace
 {
-template <class Interface, class T> HRESULT Share(T* object, Interface** out)
-{
-    object->AddRef();
-    *out = object;
-    return S_OK;
-}
-
 template <class Interface, class Desc> class SoftwareState final : public SoftwareChild<Interface>
 {
 public:
@@ -417,7 +411,7 @@ HRESULT SoftwareDevice::CreateBlendState1(const D3D11_BLEND_DESC1* desc, ID3D11B
     {
         SoftwareBlendState* blend = dynamic_cast<SoftwareBlendState*>(existing);
         if (blend != nullptr && SameDesc(blend->m_Desc, *desc))
-            return Share(blend, state);
+            return ShareReference(blend, state);
     }
     SoftwareBlendState* made = new SoftwareBlendState(this, *desc);
     m_StateObjects.push_back(made);
@@ -439,7 +433,7 @@ HRESULT SoftwareDevice::CreateDepthStencilState(const D3D11_DEPTH_STENCIL_DESC* 
     {
         SoftwareDepthStencilState* depth = dynamic_cast<SoftwareDepthStencilState*>(existing);
         if (depth != nullptr && SameDesc(depth->m_Desc, *desc))
-            return Share(depth, state);
+            return ShareReference(depth, state);
     }
     SoftwareDepthStencilState* made = new SoftwareDepthStencilState(this, *desc);
     m_StateObjects.push_back(made);
@@ -460,7 +454,7 @@ HRESULT SoftwareDevice::CreateRasterizerState(const D3D11_RASTERIZER_DESC* desc,
     {
         SoftwareRasterizerState* raster = dynamic_cast<SoftwareRasterizerState*>(existing);
         if (raster != nullptr && SameDesc(raster->m_Desc, *desc))
-            return Share(raster, state);
+            return ShareReference(raster, state);
     }
     SoftwareRasterizerState* made = new SoftwareRasterizerState(this, *desc);
     m_StateObjects.push_back(made);
@@ -510,7 +504,7 @@ HRESULT SoftwareDevice::CheckMultisampleQualityLevels(DXGI_FORMAT format, UINT s
     *qualityLevels = 0;
     if (sampleCount == 1)
         *qualityLevels = 1;
-    else if (IsRenderable(format) && (sampleCount == 2 || sampleCount == 4 || (sampleCount == 8 && m_Level >= D3D_FEATURE_LEVEL_10_1)))
+    else if ((IsRenderable(format) || IsSoftwareTypelessFormat(format)) && (sampleCount == 2 || sampleCount == 4 || (sampleCount == 8 && m_Level >= D3D_FEATURE_LEVEL_10_1)))
         *qualityLevels = 1;
     return S_OK;
 }

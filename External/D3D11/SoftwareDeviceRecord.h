@@ -14,6 +14,22 @@
 
 enum SoftwareShaderStage { kSoftwareVS = 0, kSoftwarePS, kSoftwareGS, kSoftwareHS, kSoftwareDS, kSoftwareCS, kSoftwareStageCount };
 
+const int kSoftwareResourceSlots = 128;
+const int kSoftwareSamplerSlots = 16;
+const int kSoftwareRenderTargetSlots = 8;
+
+// One draw as the context received it.
+struct SoftwareDraw
+{
+    std::string call;                   // "Draw", "DrawIndexed", "DrawInstanced"
+    UINT count;                         // vertices or indices
+    UINT start;                         // first vertex or index
+    int  baseVertex;
+    UINT instances;
+    D3D11_PRIMITIVE_TOPOLOGY topology;
+    ID3D11Buffer* indexBuffer;
+};
+
 struct SoftwareContextRecord
 {
     std::map<std::string, int> calls;     // by method name ("VSSetConstantBuffers", "Map", ...)
@@ -32,6 +48,15 @@ struct SoftwareContextRecord
     ID3D11RasterizerState* rasterizerState = nullptr;
     std::vector<D3D11_VIEWPORT> viewports;
     std::vector<D3D11_RECT> scissorRects;
+    ID3D11Buffer* indexBuffer = nullptr;
+    DXGI_FORMAT indexFormat = DXGI_FORMAT_UNKNOWN;
+    UINT indexOffset = 0;
+    ID3D11ShaderResourceView* shaderResources[kSoftwareStageCount][kSoftwareResourceSlots] = {};
+    ID3D11SamplerState* samplers[kSoftwareStageCount][kSoftwareSamplerSlots] = {};
+    ID3D11RenderTargetView* renderTargets[kSoftwareRenderTargetSlots] = {};
+    ID3D11DepthStencilView* depthStencil = nullptr;
+    std::vector<SoftwareDraw> draws;
+    int refusedCalls = 0;               // calls the runtime refused (what its debug layer reports)
 
     int CallCount(const char* name) const
     {
@@ -50,6 +75,9 @@ struct SoftwareDeviceCounts
     int inputLayouts = 0;
     int shaders = 0;
     int queries = 0;
+    int textures = 0;
+    int views = 0;
+    int samplerStates = 0;
 };
 
 struct SoftwareInputElement
@@ -66,6 +94,9 @@ const SoftwareDeviceCounts* GetSoftwareDeviceCounts(ID3D11Device* device);
 // A buffer's bytes and how often a map of it was closed (an upload).
 const std::vector<uint8_t>* GetSoftwareBufferBytes(ID3D11Buffer* buffer);
 int GetSoftwareBufferUploadCount(ID3D11Buffer* buffer);
+// A texture subresource's bytes (tightly packed rows); null for an index past the last one or a
+// resource of no software device.
+const std::vector<uint8_t>* GetSoftwareTextureBytes(ID3D11Resource* texture, UINT subresource);
 const std::vector<SoftwareInputElement>* GetSoftwareInputLayoutElements(ID3D11InputLayout* layout);
 // The debug name set through the private data (WKPDID_D3DDebugObjectName), "" without one.
 std::string GetSoftwareDebugName(ID3D11DeviceChild* object);

@@ -6,6 +6,7 @@
 #include "External/DXGI/RuntimeObject.h"
 #include "External/DXGI/SoftwareMachine.h"
 
+#include <algorithm>
 #include <vector>
 
 class SoftwareDevice;
@@ -28,12 +29,91 @@ class SoftwareBuffer final : public SoftwareChild<ID3D11Buffer>
 public:
     SoftwareBuffer(SoftwareDevice* device, const D3D11_BUFFER_DESC& desc, const void* initialData);
     void GetDesc(D3D11_BUFFER_DESC* desc) override { *desc = m_Desc; }
+    void GetType(D3D11_RESOURCE_DIMENSION* dimension) override { *dimension = D3D11_RESOURCE_DIMENSION_BUFFER; }
 
     D3D11_BUFFER_DESC m_Desc;
     std::vector<uint8_t> m_Bytes;
     bool m_Mapped = false;
     int m_Uploads = 0;
 };
+
+// The texels of a texture, every subresource (mip level + array slice x level count) tightly
+// packed; a multisampled texel holds its samples one after another.
+struct SoftwareTexels
+{
+    D3D11_RESOURCE_DIMENSION dimension = D3D11_RESOURCE_DIMENSION_TEXTURE2D;
+    UINT width = 0, height = 0, depth = 1, mips = 1, slices = 1, samples = 1;
+    DXGI_FORMAT format = DXGI_FORMAT_UNKNOWN;
+    D3D11_USAGE usage = D3D11_USAGE_DEFAULT;
+    UINT bind = 0, cpuAccess = 0, misc = 0;
+    std::vector<std::vector<uint8_t>> subresources;
+    std::vector<bool> mapped;
+
+    UINT Count() const { return mips * slices; }
+    UINT LevelWidth(UINT mip) const { return std::max(width >> mip, 1u); }
+    UINT LevelHeight(UINT mip) const { return std::max(height >> mip, 1u); }
+    UINT LevelDepth(UINT mip) const { return std::max(depth >> mip, 1u); }
+    UINT RowPitch(UINT mip) const;       // bytes of a row of texels (of blocks), samples included
+    UINT RowCount(UINT mip) const;       // rows of texels (of blocks)
+};
+
+class SoftwareTexture2D final : public SoftwareChild<ID3D11Texture2D>
+{
+public:
+    SoftwareTexture2D(SoftwareDevice* device, const D3D11_TEXTURE2D_DESC& desc, const SoftwareTexels& texels)
+        : SoftwareChild<ID3D11Texture2D>(device), m_Desc(desc), m_Texels(texels) {}
+    void GetDesc(D3D11_TEXTURE2D_DESC* desc) override { *desc = m_Desc; }
+    void GetType(D3D11_RESOURCE_DIMENSION* dimension) override { *dimension = D3D11_RESOURCE_DIMENSION_TEXTURE2D; }
+
+    D3D11_TEXTURE2D_DESC m_Desc;
+    SoftwareTexels m_Texels;
+};
+
+class SoftwareTexture3D final : public SoftwareChild<ID3D11Texture3D>
+{
+public:
+    SoftwareTexture3D(SoftwareDevice* device, const D3D11_TEXTURE3D_DESC& desc, const SoftwareTexels& texels)
+        : SoftwareChild<ID3D11Texture3D>(device), m_Desc(desc), m_Texels(texels) {}
+    void GetDesc(D3D11_TEXTURE3D_DESC* desc) override { *desc = m_Desc; }
+    void GetType(D3D11_RESOURCE_DIMENSION* dimension) override { *dimension = D3D11_RESOURCE_DIMENSION_TEXTURE3D; }
+
+    D3D11_TEXTURE3D_DESC m_Desc;
+    SoftwareTexels m_Texels;
+};
+
+// The texels behind a resource of this runtime; null for buffers and anything else.
+SoftwareTexels* GetSoftwareTexels(ID3D11Resource* resource);
+
+// A view holds a reference on its resource for its whole life. firstMip and mipCount, firstSlice
+// and sliceCount are the subresources it covers (for 3D resources the slices are depth slices).
+template <class Interface, class Desc> class SoftwareView final : public SoftwareChild<Interface>
+{
+public:
+    SoftwareView(SoftwareDevice* device, ID3D11Resource* resource, const Desc& desc, UINT firstMip, UINT mipCount, UINT firstSlice,
+                 UINT sliceCount)
+        : SoftwareChild<Interface>(device), m_Resource(resource), m_Desc(desc), m_FirstMip(firstMip), m_MipCount(mipCount),
+          m_FirstSlice(firstSlice), m_SliceCount(sliceCount)
+    {
+        m_Resource->AddRef();
+    }
+    void GetResource(ID3D11Resource** resource) override
+    {
+        m_Resource->AddRef();
+        *resource = m_Resource;
+    }
+    void GetDesc(Desc* desc) override { *desc = m_Desc; }
+
+    ID3D11Resource* m_Resource;
+    Desc m_Desc;
+    UINT m_FirstMip, m_MipCount, m_FirstSlice, m_SliceCount;
+
+private:
+    ~SoftwareView() override { m_Resource->Release(); }
+};
+
+typedef SoftwareView<ID3D11ShaderResourceView, D3D11_SHADER_RESOURCE_VIEW_DESC> SoftwareShaderResourceView;
+typedef SoftwareView<ID3D11RenderTargetView, D3D11_RENDER_TARGET_VIEW_DESC> SoftwareRenderTargetView;
+typedef SoftwareView<ID3D11DepthStencilView, D3D11_DEPTH_STENCIL_VIEW_DESC> SoftwareDepthStencilView;
 
 class SoftwareInputLayout final : public SoftwareChild<ID3D11InputLayout>
 {
@@ -55,6 +135,13 @@ public:
     ULONG Release() override;
 
     HRESULT CreateBuffer(const D3D11_BUFFER_DESC* desc, const D3D11_SUBRESOURCE_DATA* initialData, ID3D11Buffer** buffer) override;
+    HRESULT CreateTexture2D(const D3D11_TEXTURE2D_DESC* desc, const D3D11_SUBRESOURCE_DATA* initialData, ID3D11Texture2D** texture) override;
+    HRESULT CreateTexture3D(const D3D11_TEXTURE3D_DESC* desc, const D3D11_SUBRESOURCE_DATA* initialData, ID3D11Texture3D** texture) override;
+    HRESULT CreateShaderResourceView(ID3D11Resource* resource, const D3D11_SHADER_RESOURCE_VIEW_DESC* desc,
+                                     ID3D11ShaderResourceView** view) override;
+    HRESULT CreateRenderTargetView(ID3D11Resource* resource, const D3D11_RENDER_TARGET_VIEW_DESC* desc, ID3D11RenderTargetView** view) override;
+    HRESULT CreateDepthStencilView(ID3D11Resource* resource, const D3D11_DEPTH_STENCIL_VIEW_DESC* desc, ID3D11DepthStencilView** view) override;
+    HRESULT CreateSamplerState(const D3D11_SAMPLER_DESC* desc, ID3D11SamplerState** state) override;
     HRESULT CreateInputLayout(const D3D11_INPUT_ELEMENT_DESC* elements, UINT count, const void* bytecode, size_t length,
                               ID3D11InputLayout** layout) override;
     HRESULT CreateVertexShader(const void* bytecode, size_t length, ID3D11ClassLinkage*, ID3D11VertexShader** shader) override;
@@ -87,6 +174,9 @@ public:
 private:
     ~SoftwareDevice();
     template <class Shader> HRESULT CreateShader(int programType, const void* bytecode, size_t length, Shader** shader);
+    // The texels of a new texture, checked against the level's limits; false for a description
+    // the runtime refuses.
+    bool MakeTexels(SoftwareTexels& texels, const D3D11_SUBRESOURCE_DATA* initialData) const;
 
     RuntimeRefCount m_Refs;
     PrivateDataStore m_Data;

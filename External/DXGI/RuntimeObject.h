@@ -14,6 +14,14 @@ template <class T> HRESULT HandOutReference(T* object, void** out)
     return S_OK;
 }
 
+// The same through a typed pointer, for objects shared between equal descriptions.
+template <class Interface, class T> HRESULT ShareReference(T* object, Interface** out)
+{
+    object->AddRef();
+    *out = object;
+    return S_OK;
+}
+
 // Interface is the object's primary interface (its GetPrivateData and SetPrivateData included);
 // kAnswered are the identifiers besides IID_IUnknown that name it.
 template <class Interface, const IID&... kAnswered> class RuntimeObject : public Interface
