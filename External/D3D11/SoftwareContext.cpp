@@ -181,7 +181,10 @@ public:
         if (SoftwareTexels* texels = GetSoftwareTexels(resource))
         {
             if (mapped != nullptr && MapSoftwareTexture(*texels, subresource, type, *mapped))
+            {
+                m_Record.lastMapType = type;
                 return S_OK;
+            }
             Refuse();
             return E_INVALIDARG;
         }
@@ -200,6 +203,7 @@ public:
         if (!allowed)
             return E_INVALIDARG;
         buffer->m_Mapped = true;
+        m_Record.lastMapType = type;
         mapped->pData = buffer->m_Bytes.data();
         mapped->RowPitch = desc.ByteWidth;
         mapped->DepthPitch = desc.ByteWidth;

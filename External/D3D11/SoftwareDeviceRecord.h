@@ -56,6 +56,7 @@ struct SoftwareContextRecord
     ID3D11RenderTargetView* renderTargets[kSoftwareRenderTargetSlots] = {};
     ID3D11DepthStencilView* depthStencil = nullptr;
     std::vector<SoftwareDraw> draws;
+    D3D11_MAP lastMapType = D3D11_MAP_READ;     // of the last map the runtime granted
     int refusedCalls = 0;               // calls the runtime refused (what its debug layer reports)
 
     int CallCount(const char* name) const

@@ -80,8 +80,23 @@ public:
     void    DisableScissor() override;
     bool    IsScissorEnabled() const override { return m_ScissorEnabled; }
     RectInt GetScissorRect() const override { return m_Scissor; }
-    // Applies the pending raster and depth-stencil state and uploads the constants.
+    // Applies the pending raster and depth-stencil state, binds the programs, writes the built-in
+    // matrices the bound programs read and uploads the constants.
     void    BeforeDrawCall() override;
+
+    IndexBuffer*  CreateIndexBuffer() override;
+    VertexBuffer* CreateVertexBuffer() override;
+    void  UpdateBuffer(GfxBuffer* buffer, GfxBufferMode mode, int usage, int size, const void* data, uint32_t flags) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
+    void  EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
+    void  DeleteBuffer(GfxBuffer* buffer) override;
+    void  SetBufferName(GfxBuffer* buffer, const char* name) override;
+    // Ranges draw indexed (16-bit indices; the first index is a byte offset) or not; a range
+    // whose primitive has no topology while tessellating is skipped.
+    void  DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
+                      int rangeCount, VertexDeclaration* declaration, const ChannelAssigns& channels) override;
+    void  DrawNullGeometry(GfxPrimitiveType type, int vertexCount, int instanceCount) override;
+    DynamicVBO* CreateDynamicVBO() override;
 
     void SetRenderTargets(const GfxRenderTargetSetup& setup) override;
     void ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle) override {}
@@ -152,6 +167,7 @@ public:
     };
 
 private:
+    void ApplyBuiltinMatrices();
     void ApplyRasterState();
     void ApplyDepthStencilState();
     void ApplySRGBWrite();

@@ -434,6 +434,7 @@ void D3D11GfxDevice::BeforeDrawCall()
             m_BoundShaders[stage] = shader;
         }
     }
+    ApplyBuiltinMatrices();
     m_ConstantBuffers.CommitConstantBuffers();
 }
 
