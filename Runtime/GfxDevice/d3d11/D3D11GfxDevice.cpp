@@ -86,6 +86,7 @@ D3D11GfxDevice::~D3D11GfxDevice()
     for (auto& entry : m_DepthStencilObjects)
         SafeRelease(entry.second);
     ReleaseSharedResources();
+    m_Textures.ClearResources();
     ResetInputAssemblerCache();
     m_VertexDeclarations.Clear();
     m_ConstantBuffers.DestroyAllConstantBuffers();

@@ -7,6 +7,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/d3d11/ConstantBuffersD3D11.h"
+#include "Runtime/GfxDevice/d3d11/TexturesD3D11.h"
 #include "Runtime/GfxDevice/d3d11/VertexDeclarationD3D11.h"
 
 #include <cstring>
@@ -29,6 +30,14 @@ public:
     virtual void BindComputeBufferToStage(ShaderType stage, int slot, ComputeBufferID buffer) = 0;
     void BeginProfileEvent(const char* name) override = 0;
     void EndProfileEvent() override = 0;
+};
+
+// One texture a program binds: its view slot, its sampler slot (negative: none) and the texture.
+struct D3D11TextureBinding
+{
+    int32_t textureSlot;
+    int32_t samplerSlot;
+    TextureID texture;
 };
 
 struct D3D11DeviceBlendState : DeviceBlendState
@@ -109,8 +118,25 @@ public:
     bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase*, DepthBufferFormat) override { return false; }
     void DestroyRenderSurfacePlatform(RenderSurfaceBase*) override {}
 
-    void UploadTexture2D(TextureID, TextureDimension, const uint8_t*, int, int, int, int, int, uint32_t, int, int) override {}
-    void DeleteTexture(TextureID) override {}
+    // Every upload but the partial one first takes the texture off every stage.
+    void UploadTexture2D(TextureID textureID, TextureDimension dim, const uint8_t* data, int dataSize, int width, int height,
+                         int textureFormat, int mipCount, uint32_t uploadFlags, int skipMipLevels, int colorSpace) override;
+    void UploadTextureCube(TextureID textureID, const uint8_t* data, int dataSize, int faceDataSize, int size, int textureFormat,
+                           int mipCount, uint32_t uploadFlags, int colorSpace) override;
+    void UploadTexture3D(TextureID textureID, const uint8_t* data, int dataSize, int width, int height, int depth, int textureFormat,
+                         int mipCount, uint32_t uploadFlags) override;
+    void UploadTextureSubData2D(TextureID textureID, const uint8_t* data, int dataSize, int mipLevel, int x, int y, int width, int height,
+                                int textureFormat, int colorSpace) override;
+    void SetTextureParams(TextureID textureID, TextureDimension dim, int filter, int wrap, int anisoLevel, float mipBias, bool hasMipMap,
+                          int colorSpace, int shadowSamplingMode) override;
+    void SetTextureName(TextureID textureID, const char* name) override;
+    void DeleteTexture(TextureID textureID) override;
+    intptr_t GetNativeTexturePointer(TextureID textureID) override;
+    // Binds the textures of a stage, skipping those already bound where asked.
+    void SetTextures(ShaderType stage, int count, const D3D11TextureBinding* bindings);
+    // Takes the texture off every slot of the graphics stages.
+    void UnbindTextureEverywhere(TextureID texture);
+    TexturesD3D11& GetTextures() { return m_Textures; }
     bool IsThreaded() const override { return false; }
 
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
@@ -168,6 +194,7 @@ public:
 
 private:
     void ApplyBuiltinMatrices();
+    void ForgetBoundTextures();
     void ApplyRasterState();
     void ApplyDepthStencilState();
     void ApplySRGBWrite();
@@ -179,6 +206,10 @@ private:
     mutable uint32_t m_MatrixDirty;          // bit 0 world, 1 view, 2 projection
 
     ConstantBuffersD3D11 m_ConstantBuffers;
+    TexturesD3D11 m_Textures;
+    // The texture last bound at each view slot and each sampler slot of a stage; -1 none.
+    TextureID m_BoundTextures[kShaderStageCount][TexturesD3D11::kSamplerSlots];
+    TextureID m_BoundSamplerTextures[kShaderStageCount][TexturesD3D11::kSamplerSlots];
     VertexDeclarationCacheD3D11 m_VertexDeclarations;
     const D3D11InputSignature* m_InputSignature;
 

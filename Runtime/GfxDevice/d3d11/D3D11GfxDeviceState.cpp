@@ -53,6 +53,8 @@ void D3D11GfxDevice::InvalidateState()
         m_BoundShaders[stage] = nullptr;
     }
     m_ConstantBuffers.ResetBoundCache();
+    m_Textures.InvalidateState();
+    ForgetBoundTextures();
     if (ID3D11DeviceContext* context = GetD3D11Context())
     {
         context->VSSetShader(nullptr, nullptr, 0);

@@ -166,10 +166,24 @@ void D3D11GpuProgram::ApplyGpuProgram(const GpuProgramParameters& params, const 
     }
     if (at == nullptr)
         return;
-    // Texture bindings (texture slot, sampler slot, texture) and the compute buffers (parameter,
-    // buffer) up to -1: the texture manager takes them once textures exist on this device.
+    // Texture bindings (texture slot, sampler slot, texture), then the compute buffers
+    // (parameter, buffer) up to -1.
     const int32_t textures = ReadStreamInt(at);
-    at += 12 * static_cast<size_t>(textures > 0 ? textures : 0);
+    if (textures > 0)
+    {
+        D3D11TextureBinding bindings[TexturesD3D11::kSamplerSlots];
+        int count = 0;
+        for (int32_t i = 0; i < textures; ++i)
+        {
+            D3D11TextureBinding binding;
+            binding.textureSlot = ReadStreamInt(at);
+            binding.samplerSlot = ReadStreamInt(at);
+            binding.texture = ReadStreamInt(at);
+            if (count < TexturesD3D11::kSamplerSlots)
+                bindings[count++] = binding;
+        }
+        m_Device.SetTextures(m_Stage, count, bindings);
+    }
     const std::vector<GpuProgramParameters::BufferParameter>& buffers = params.GetBufferParams();
     for (int32_t parameter = ReadStreamInt(at); parameter != -1; parameter = ReadStreamInt(at))
     {
