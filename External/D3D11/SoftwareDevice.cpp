@@ -504,7 +504,7 @@ HRESULT SoftwareDevice::CheckMultisampleQualityLevels(DXGI_FORMAT format, UINT s
     *qualityLevels = 0;
     if (sampleCount == 1)
         *qualityLevels = 1;
-    else if ((IsRenderable(format) || IsSoftwareTypelessFormat(format)) && (sampleCount == 2 || sampleCount == 4 || (sampleCount == 8 && m_Level >= D3D_FEATURE_LEVEL_10_1)))
+    else if ((IsRenderable(format) || IsSoftwareTypelessFormat(format)) && sampleCount <= m_Adapter.maxSampleCount && (sampleCount == 2 || sampleCount == 4 || (sampleCount == 8 && m_Level >= D3D_FEATURE_LEVEL_10_1)))
         *qualityLevels = 1;
     return S_OK;
 }

@@ -26,6 +26,7 @@ struct SoftwareAdapterProfile
     bool   deviceCreationFails = false;   // the driver refuses every device
     bool   outputMergerLogicOp = true;    // logic operations in blending
     int    tiledResourcesTier = 0;
+    UINT   maxSampleCount = 8;            // the most samples a render target may have (8 from 10.1)
 };
 
 struct SoftwareGraphicsMachine

@@ -54,6 +54,15 @@ const DXGI_FORMAT kRenderTextureViewFormats[22][2] = {
     {DXGI_FORMAT_UNKNOWN, DXGI_FORMAT_UNKNOWN},
 };
 
+const DXGI_FORMAT kRenderResourceFormats[22] = {
+    DXGI_FORMAT_R8G8B8A8_TYPELESS, DXGI_FORMAT_R24G8_TYPELESS, DXGI_FORMAT_R16G16B16A16_TYPELESS, DXGI_FORMAT_R16_TYPELESS,
+    DXGI_FORMAT_UNKNOWN, DXGI_FORMAT_UNKNOWN, DXGI_FORMAT_UNKNOWN, DXGI_FORMAT_UNKNOWN, DXGI_FORMAT_R10G10B10A2_TYPELESS,
+    DXGI_FORMAT_UNKNOWN, DXGI_FORMAT_R16G16B16A16_TYPELESS, DXGI_FORMAT_R32G32B32A32_TYPELESS, DXGI_FORMAT_R32G32_TYPELESS,
+    DXGI_FORMAT_R16G16_TYPELESS, DXGI_FORMAT_R32_TYPELESS, DXGI_FORMAT_R16_TYPELESS, DXGI_FORMAT_R8_TYPELESS,
+    DXGI_FORMAT_R32G32B32A32_TYPELESS, DXGI_FORMAT_R32G32_TYPELESS, DXGI_FORMAT_R32_TYPELESS, DXGI_FORMAT_B8G8R8A8_TYPELESS,
+    DXGI_FORMAT_UNKNOWN,
+};
+
 // Bits per pixel of formats 0 to 99, in format order.
 const unsigned char kBitsPerPixel[100] = {
     0,   128, 128, 128, 128, 96, 96, 96, 96, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 64,  // 0-19
@@ -83,6 +92,13 @@ DXGI_FORMAT GetD3D11RenderTextureViewFormat(int renderTextureFormat, bool sRGB)
     if (renderTextureFormat < 0 || renderTextureFormat >= 22)
         return DXGI_FORMAT_UNKNOWN;
     return kRenderTextureViewFormats[renderTextureFormat][sRGB ? 1 : 0];
+}
+
+DXGI_FORMAT GetD3D11RenderResourceFormat(int renderTextureFormat)
+{
+    if (renderTextureFormat < 0 || renderTextureFormat >= 22)
+        return DXGI_FORMAT_UNKNOWN;
+    return kRenderResourceFormats[renderTextureFormat];
 }
 
 int GetDXGIFormatBitsPerPixel(DXGI_FORMAT format)

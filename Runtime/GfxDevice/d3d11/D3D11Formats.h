@@ -16,5 +16,8 @@ D3D11UploadFormat GetUploadFormat(int textureFormat, int featureLevelIndex);
 // The view format of a render-texture format (0 to 21), linear or sRGB; DXGI_FORMAT_UNKNOWN
 // where the format has none.
 DXGI_FORMAT GetD3D11RenderTextureViewFormat(int renderTextureFormat, bool sRGB);
+// The format a render texture of the format (0 to 21) is made in from 10.0 on (TYPELESS where the
+// format has views of two forms); DXGI_FORMAT_UNKNOWN where the format has none.
+DXGI_FORMAT GetD3D11RenderResourceFormat(int renderTextureFormat);
 // The standard bits per pixel of a format: 0 for unknown and for formats after 99.
 int GetDXGIFormatBitsPerPixel(DXGI_FORMAT format);

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/d3d11/D3D11Utils.h"
 #include "Runtime/GfxDevice/d3d11/GpuProgramsD3D11.h"
 #include "Runtime/GfxDevice/d3d11/GraphicsCapsD3D11.h"
+#include "Runtime/GfxDevice/d3d11/RenderSurfaceD3D11.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/UnicodeConversion.h"
 
@@ -20,9 +21,9 @@
 namespace
 {
 // The back buffer until the swap chain sizes it.
-RenderSurfaceBase MakeBackBufferSurface(bool color)
+RenderSurfaceD3D11 MakeBackBufferSurface(bool color)
 {
-    RenderSurfaceBase surface = {};
+    RenderSurfaceD3D11 surface = {};
     surface.samples = 1;
     surface.depth = 1;
     surface.dim = kTexDim2D;
@@ -55,6 +56,13 @@ D3D11GfxDevice::D3D11GfxDevice()
     , m_Viewport(0, 0, 0, 0)
     , m_Scissor(0, 0, 0, 0)
     , m_ActiveColorCount(1)
+    , m_ActiveMip(0)
+    , m_ActiveFace(-1)
+    , m_ActiveSRGBWrite(false)
+    , m_BoundViews{}
+    , m_BoundDepthView(nullptr)
+    , m_ResolveTextures{}
+    , m_ResolveUseCounter(0)
     , m_MultiGPUCount(1)
     , m_CurrentGPUIndex(0)
 {
@@ -68,8 +76,8 @@ D3D11GfxDevice::D3D11GfxDevice()
     if (HasARGV("force-multigpu"))
         m_MultiGPUCount = std::min(std::max(std::atoi(GetFirstValueForARGV("force-multigpu").c_str()), 1), 4);
 
-    RenderSurfaceBase color = MakeBackBufferSurface(true);
-    RenderSurfaceBase depth = MakeBackBufferSurface(false);
+    RenderSurfaceD3D11 color = MakeBackBufferSurface(true);
+    RenderSurfaceD3D11 depth = MakeBackBufferSurface(false);
     m_BackBufferColor = AllocRenderSurface(true);
     m_BackBufferDepth = AllocRenderSurface(false);
     SetBackBufferColorDepthSurface(&color, &depth);
@@ -86,6 +94,7 @@ D3D11GfxDevice::~D3D11GfxDevice()
     for (auto& entry : m_DepthStencilObjects)
         SafeRelease(entry.second);
     ReleaseSharedResources();
+    ReleaseResolveTextures();
     m_Textures.ClearResources();
     ResetInputAssemblerCache();
     m_VertexDeclarations.Clear();

@@ -108,15 +108,27 @@ public:
     DynamicVBO* CreateDynamicVBO() override;
 
     void SetRenderTargets(const GfxRenderTargetSetup& setup) override;
-    void ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle) override {}
+    // Copies between single-sampled surfaces, averages the samples of a multisampled source;
+    // surfaces of other kinds, dimensions, formats or sizes are logged and left alone.
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth) override;
+    // The rectangle (origin at the bottom left) must lie inside the active target; a copy needs
+    // the same bits per pixel in both surfaces.
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height) override;
     void DiscardContents(RenderSurfaceHandle&) override {}
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
     RenderSurfaceHandle GetActiveRenderDepthSurface() const override;
     int  GetActiveRenderTargetCount() const override { return m_ActiveColorCount; }
-    int  RenderSurfaceStructMemorySize(bool) const override { return sizeof(RenderSurfaceBase); }
-    bool CreateColorRenderSurfacePlatform(RenderSurfaceBase*, int) override { return false; }
-    bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase*, DepthBufferFormat) override { return false; }
-    void DestroyRenderSurfacePlatform(RenderSurfaceBase*) override {}
+    int  RenderSurfaceStructMemorySize(bool colorSurface) const override;
+    // Takes the descriptions (size, samples, format flags) of the records; the native objects of
+    // the screen stay those of the swap chain.
+    void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
+    // False when render textures or the format are unsupported, or the native objects fail.
+    bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int renderTextureFormat) override;
+    // Format 0 (and a cube map below 10.0) makes nothing and succeeds.
+    bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, DepthBufferFormat depthFormat) override;
+    // An active surface is first replaced by the back buffer, with an error.
+    void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
 
     // Every upload but the partial one first takes the texture off every stage.
     void UploadTexture2D(TextureID textureID, TextureDimension dim, const uint8_t* data, int dataSize, int width, int height,
@@ -158,8 +170,22 @@ public:
     int  GetActiveGPUCount() const override { return m_MultiGPUCount; }
     int  GetActiveGPUIndex() const override { return m_CurrentGPUIndex; }
 
-    bool CaptureScreenshot(int, int, int, int, uint8_t*) override { return false; }
-    bool ReadbackImage(ImageReference&, int, int, int, int, int, int) override { return false; }
+    // Both read the active colour target; a rectangle outside it is logged and reads nothing.
+    bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
+    bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY) override;
+
+    struct ResolveTexture
+    {
+        int width, height, format;
+        bool sRGB;
+        ID3D11Texture2D* texture;
+        ID3D11ShaderResourceView* srv;
+        uint32_t lastUse;
+    };
+    enum { kResolveTextureCount = 8 };
+    // A single-sampled texture of the size and render-texture format for resolving into: a cached
+    // one, else one made in place of the least recently used; null when it cannot be made.
+    ResolveTexture* GetResolveTexture(int width, int height, int format, bool sRGB);
 
     GfxTimerQuery* CreateTimerQuery() override { return nullptr; }
     void DeleteTimerQuery(GfxTimerQuery*) override {}
@@ -193,6 +219,13 @@ public:
     };
 
 private:
+    // The texture behind the bound colour target 0 (resolved when multisampled) and its size; null
+    // when none is bound or it cannot be resolved.
+    ID3D11Texture2D* GetReadableTarget(D3D11_TEXTURE2D_DESC& desc, bool sRGBRead);
+    void ReleaseResolveTextures();
+    // Binds the surfaces' views (the linear or sRGB form by the sRGB-write setting) at the mip
+    // level and cube face; false when nothing changed and force is off.
+    bool BindRenderTargets(int count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth, int mip, int face, bool force);
     void ApplyBuiltinMatrices();
     void ForgetBoundTextures();
     void ApplyRasterState();
@@ -245,6 +278,13 @@ private:
     RenderSurfaceHandle m_ActiveColor[GfxRenderTargetSetup::kMaxColorTargets];
     RenderSurfaceHandle m_ActiveDepth;
     int m_ActiveColorCount;
+    int m_ActiveMip;
+    int m_ActiveFace;
+    bool m_ActiveSRGBWrite;
+    ID3D11RenderTargetView* m_BoundViews[GfxRenderTargetSetup::kMaxColorTargets];
+    ID3D11DepthStencilView* m_BoundDepthView;
+    ResolveTexture m_ResolveTextures[kResolveTextureCount];
+    uint32_t m_ResolveUseCounter;
     int m_MultiGPUCount;
     int m_CurrentGPUIndex;
 };

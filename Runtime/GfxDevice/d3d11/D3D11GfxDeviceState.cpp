@@ -65,13 +65,6 @@ void D3D11GfxDevice::InvalidateState()
     }
 }
 
-void D3D11GfxDevice::Clear(uint32_t, const float[4], float, int)
-{
-    // The colour and depth views the flags name come with the render surfaces; until the device
-    // has any, only the pending sRGB change is applied.
-    ApplySRGBWrite();
-}
-
 void D3D11GfxDevice::SetInvertProjectionMatrix(bool invert)
 {
     if (invert == m_InvertProjectionMatrix)
@@ -440,23 +433,3 @@ void D3D11GfxDevice::BeforeDrawCall()
     m_ConstantBuffers.CommitConstantBuffers();
 }
 
-void D3D11GfxDevice::SetRenderTargets(const GfxRenderTargetSetup& setup)
-{
-    ApplySRGBWrite();
-    m_ActiveColorCount = std::min(std::max(setup.colorCount, 0), static_cast<int>(GfxRenderTargetSetup::kMaxColorTargets));
-    for (int i = 0; i < GfxRenderTargetSetup::kMaxColorTargets; ++i)
-        m_ActiveColor[i] = i < m_ActiveColorCount ? setup.color[i] : RenderSurfaceHandle();
-    m_ActiveDepth = setup.depth;
-}
-
-RenderSurfaceHandle D3D11GfxDevice::GetActiveRenderColorSurface(int index) const
-{
-    if (index < 0 || index >= GfxRenderTargetSetup::kMaxColorTargets)
-        return RenderSurfaceHandle();
-    return m_ActiveColor[index].IsValid() || index != 0 ? m_ActiveColor[index] : RenderSurfaceHandle(m_BackBufferColor);
-}
-
-RenderSurfaceHandle D3D11GfxDevice::GetActiveRenderDepthSurface() const
-{
-    return m_ActiveDepth.IsValid() ? m_ActiveDepth : RenderSurfaceHandle(m_BackBufferDepth);
-}
