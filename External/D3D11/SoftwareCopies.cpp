@@ -19,7 +19,7 @@ struct ByteRegion
 // level or cuts a block other than at the level's edge.
 bool ToByteRegion(const SoftwareTexels& texels, UINT mip, const D3D11_BOX* box, ByteRegion& region)
 {
-    SoftwareFormatLayout layout;
+    SoftwareFormatLayout layout = {1, 1};
     GetSoftwareFormatLayout(texels.format, layout);
     const UINT width = texels.LevelWidth(mip), height = texels.LevelHeight(mip), depth = texels.LevelDepth(mip);
     const D3D11_BOX whole = {0, 0, 0, width, height, depth};
@@ -155,6 +155,14 @@ bool CopySoftwareRegion(ID3D11Resource* destination, UINT destinationSubresource
     ByteRegion write;
     if (!ToByteRegion(*to, destinationMip, &target, write) || write.rows != read.rows || write.bytes != read.bytes)
         return false;
+    const UINT pitch = from->RowPitch(sourceMip);
+    if (read.firstByte == 0 && write.firstByte == 0 && read.bytes == pitch && to->RowPitch(destinationMip) == pitch && read.depth == 1)
+    {
+        // Whole rows of one pitch: one block.
+        std::memmove(RowAt(*to, destinationSubresource, write.front, write.firstRow), RowAt(*from, sourceSubresource, read.front, read.firstRow),
+                     static_cast<size_t>(pitch) * read.rows);
+        return true;
+    }
     for (UINT slice = 0; slice < read.depth; ++slice)
     {
         for (UINT row = 0; row < read.rows; ++row)
@@ -198,7 +206,7 @@ bool ResolveSoftwareSubresource(ID3D11Resource* destination, UINT destinationSub
     const UINT destinationMip = destinationSubresource % to->mips;
     if (to->LevelWidth(destinationMip) != from->width || to->LevelHeight(destinationMip) != from->height)
         return false;
-    SoftwareFormatLayout layout;
+    SoftwareFormatLayout layout = {1, 1};
     GetSoftwareFormatLayout(format, layout);
     float probe[4];
     uint8_t zero[16] = {};
@@ -232,7 +240,7 @@ bool GenerateSoftwareMips(ID3D11ShaderResourceView* view)
         texels->dimension != D3D11_RESOURCE_DIMENSION_TEXTURE2D)
         return false;
     const DXGI_FORMAT format = software->m_Desc.Format;
-    SoftwareFormatLayout layout;
+    SoftwareFormatLayout layout = {1, 1};
     GetSoftwareFormatLayout(format, layout);
     float probe[4];
     uint8_t zero[16] = {};
@@ -285,7 +293,7 @@ bool ClearSoftwareRenderTarget(ID3D11RenderTargetView* view, const float color[4
     uint8_t texel[16];
     if (software == nullptr || texels == nullptr || color == nullptr || !EncodeSoftwareTexel(software->m_Desc.Format, color, texel))
         return false;
-    SoftwareFormatLayout layout;
+    SoftwareFormatLayout layout = {1, 1};
     GetSoftwareFormatLayout(software->m_Desc.Format, layout);
     FillView(*texels, *software, texel, layout.blockBytes);
     return true;

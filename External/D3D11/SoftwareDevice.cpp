@@ -55,6 +55,14 @@ public:
 typedef SoftwareState<ID3D11RasterizerState, D3D11_RASTERIZER_DESC> SoftwareRasterizerState;
 typedef SoftwareState<ID3D11DepthStencilState, D3D11_DEPTH_STENCIL_DESC> SoftwareDepthStencilState;
 typedef SoftwareState<ID3D11Query, D3D11_QUERY_DESC> SoftwareQuery;
+typedef SoftwareState<ID3D11SamplerState, D3D11_SAMPLER_DESC> SoftwareSamplerState;
+
+bool SameDesc(const D3D11_SAMPLER_DESC& a, const D3D11_SAMPLER_DESC& b)
+{
+    return a.Filter == b.Filter && a.AddressU == b.AddressU && a.AddressV == b.AddressV && a.AddressW == b.AddressW &&
+           a.MipLODBias == b.MipLODBias && a.MaxAnisotropy == b.MaxAnisotropy && a.ComparisonFunc == b.ComparisonFunc &&
+           std::memcmp(a.BorderColor, b.BorderColor, sizeof(a.BorderColor)) == 0 && a.MinLOD == b.MinLOD && a.MaxLOD == b.MaxLOD;
+}
 
 // Descriptions compare field by field: the padding of the caller's records is not part of them.
 bool SameTarget(const D3D11_RENDER_TARGET_BLEND_DESC1& a, const D3D11_RENDER_TARGET_BLEND_DESC1& b)
@@ -407,17 +415,7 @@ HRESULT SoftwareDevice::CreateBlendState1(const D3D11_BLEND_DESC1* desc, ID3D11B
     }
     if (state == nullptr)
         return S_FALSE;
-    for (ID3D11DeviceChild* existing : m_StateObjects)
-    {
-        SoftwareBlendState* blend = dynamic_cast<SoftwareBlendState*>(existing);
-        if (blend != nullptr && SameDesc(blend->m_Desc, *desc))
-            return ShareReference(blend, state);
-    }
-    SoftwareBlendState* made = new SoftwareBlendState(this, *desc);
-    m_StateObjects.push_back(made);
-    ++m_Counts.blendStates;
-    *state = made;
-    return S_OK;
+    return ShareOrMake<SoftwareBlendState>(*desc, state, m_Counts.blendStates);
 }
 
 HRESULT SoftwareDevice::CreateDepthStencilState(const D3D11_DEPTH_STENCIL_DESC* desc, ID3D11DepthStencilState** state)
@@ -429,17 +427,7 @@ HRESULT SoftwareDevice::CreateDepthStencilState(const D3D11_DEPTH_STENCIL_DESC* 
         return E_INVALIDARG;
     if (state == nullptr)
         return S_FALSE;
-    for (ID3D11DeviceChild* existing : m_StateObjects)
-    {
-        SoftwareDepthStencilState* depth = dynamic_cast<SoftwareDepthStencilState*>(existing);
-        if (depth != nullptr && SameDesc(depth->m_Desc, *desc))
-            return ShareReference(depth, state);
-    }
-    SoftwareDepthStencilState* made = new SoftwareDepthStencilState(this, *desc);
-    m_StateObjects.push_back(made);
-    ++m_Counts.depthStencilStates;
-    *state = made;
-    return S_OK;
+    return ShareOrMake<SoftwareDepthStencilState>(*desc, state, m_Counts.depthStencilStates);
 }
 
 HRESULT SoftwareDevice::CreateRasterizerState(const D3D11_RASTERIZER_DESC* desc, ID3D11RasterizerState** state)
@@ -450,17 +438,37 @@ HRESULT SoftwareDevice::CreateRasterizerState(const D3D11_RASTERIZER_DESC* desc,
         return E_INVALIDARG;
     if (state == nullptr)
         return S_FALSE;
+    return ShareOrMake<SoftwareRasterizerState>(*desc, state, m_Counts.rasterizerStates);
+}
+
+template <class Object, class Interface, class Desc> HRESULT SoftwareDevice::ShareOrMake(const Desc& desc, Interface** state, int& made)
+{
     for (ID3D11DeviceChild* existing : m_StateObjects)
     {
-        SoftwareRasterizerState* raster = dynamic_cast<SoftwareRasterizerState*>(existing);
-        if (raster != nullptr && SameDesc(raster->m_Desc, *desc))
-            return ShareReference(raster, state);
+        Object* object = dynamic_cast<Object*>(existing);
+        if (object != nullptr && SameDesc(object->m_Desc, desc))
+            return ShareReference(object, state);
     }
-    SoftwareRasterizerState* made = new SoftwareRasterizerState(this, *desc);
-    m_StateObjects.push_back(made);
-    ++m_Counts.rasterizerStates;
-    *state = made;
+    Object* object = new Object(this, desc);
+    m_StateObjects.push_back(object);
+    ++made;
+    *state = object;
     return S_OK;
+}
+
+HRESULT SoftwareDevice::CreateSamplerState(const D3D11_SAMPLER_DESC* desc, ID3D11SamplerState** state)
+{
+    if (state != nullptr)
+        *state = nullptr;
+    const bool addressesValid = desc != nullptr && InRange(desc->AddressU, D3D11_TEXTURE_ADDRESS_WRAP, D3D11_TEXTURE_ADDRESS_BORDER) &&
+                                InRange(desc->AddressV, D3D11_TEXTURE_ADDRESS_WRAP, D3D11_TEXTURE_ADDRESS_BORDER) &&
+                                InRange(desc->AddressW, D3D11_TEXTURE_ADDRESS_WRAP, D3D11_TEXTURE_ADDRESS_BORDER);
+    const bool comparison = desc != nullptr && (desc->Filter & 0x80) != 0;
+    if (!addressesValid || desc->MaxAnisotropy > 16 || (comparison && !InRange(desc->ComparisonFunc, 1, 8)))
+        return E_INVALIDARG;
+    if (state == nullptr)
+        return S_FALSE;
+    return ShareOrMake<SoftwareSamplerState>(*desc, state, m_Counts.samplerStates);
 }
 
 HRESULT SoftwareDevice::CreateQuery(const D3D11_QUERY_DESC* desc, ID3D11Query** query)

@@ -204,7 +204,7 @@ bool IsSoftwareDepthFormat(DXGI_FORMAT format)
 
 uint32_t GetSoftwareRowBytes(DXGI_FORMAT format, uint32_t width)
 {
-    SoftwareFormatLayout layout;
+    SoftwareFormatLayout layout = {1, 1};
     if (!GetSoftwareFormatLayout(format, layout))
         return 0;
     return (width + layout.blockSide - 1) / layout.blockSide * layout.blockBytes;
@@ -212,7 +212,7 @@ uint32_t GetSoftwareRowBytes(DXGI_FORMAT format, uint32_t width)
 
 uint32_t GetSoftwareRowCount(DXGI_FORMAT format, uint32_t height)
 {
-    SoftwareFormatLayout layout;
+    SoftwareFormatLayout layout = {1, 1};
     if (!GetSoftwareFormatLayout(format, layout))
         return 0;
     return (height + layout.blockSide - 1) / layout.blockSide;

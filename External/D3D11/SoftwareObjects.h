@@ -177,6 +177,8 @@ private:
     // The texels of a new texture, checked against the level's limits; false for a description
     // the runtime refuses.
     bool MakeTexels(SoftwareTexels& texels, const D3D11_SUBRESOURCE_DATA* initialData) const;
+    // The state object of an equal description as another reference, else a new one (counted).
+    template <class Object, class Interface, class Desc> HRESULT ShareOrMake(const Desc& desc, Interface** state, int& made);
 
     RuntimeRefCount m_Refs;
     PrivateDataStore m_Data;

@@ -40,6 +40,16 @@ bool ResolveViewFormat(const SoftwareTexels& texels, DXGI_FORMAT requested, DXGI
     return format == texels.format;
 }
 
+// The texels a view of the binding is made on (the view pointer cleared first); null when the
+// resource is no texture of this runtime or lacks the binding.
+template <class View> SoftwareTexels* ViewedTexels(ID3D11Resource* resource, UINT bind, View** view)
+{
+    if (view != nullptr)
+        *view = nullptr;
+    SoftwareTexels* texels = GetSoftwareTexels(resource);
+    return texels != nullptr && (texels->bind & bind) != 0 ? texels : nullptr;
+}
+
 // Mips first .. first + count (count -1: the rest) inside the texture; count becomes the number.
 bool ResolveRange(UINT available, UINT first, UINT& count)
 {
@@ -212,10 +222,8 @@ HRESULT SoftwareDevice::CreateTexture3D(const D3D11_TEXTURE3D_DESC* desc, const 
 HRESULT SoftwareDevice::CreateShaderResourceView(ID3D11Resource* resource, const D3D11_SHADER_RESOURCE_VIEW_DESC* desc,
                                                  ID3D11ShaderResourceView** view)
 {
-    if (view != nullptr)
-        *view = nullptr;
-    SoftwareTexels* texels = GetSoftwareTexels(resource);
-    if (texels == nullptr || (texels->bind & D3D11_BIND_SHADER_RESOURCE) == 0)
+    SoftwareTexels* texels = ViewedTexels(resource, D3D11_BIND_SHADER_RESOURCE, view);
+    if (texels == nullptr)
         return E_INVALIDARG;
     D3D11_SHADER_RESOURCE_VIEW_DESC made = {};
     if (desc != nullptr)
@@ -276,10 +284,8 @@ HRESULT SoftwareDevice::CreateShaderResourceView(ID3D11Resource* resource, const
 HRESULT SoftwareDevice::CreateRenderTargetView(ID3D11Resource* resource, const D3D11_RENDER_TARGET_VIEW_DESC* desc,
                                                ID3D11RenderTargetView** view)
 {
-    if (view != nullptr)
-        *view = nullptr;
-    SoftwareTexels* texels = GetSoftwareTexels(resource);
-    if (texels == nullptr || (texels->bind & D3D11_BIND_RENDER_TARGET) == 0)
+    SoftwareTexels* texels = ViewedTexels(resource, D3D11_BIND_RENDER_TARGET, view);
+    if (texels == nullptr)
         return E_INVALIDARG;
     D3D11_RENDER_TARGET_VIEW_DESC made = {};
     if (desc != nullptr)
@@ -329,10 +335,8 @@ HRESULT SoftwareDevice::CreateRenderTargetView(ID3D11Resource* resource, const D
 HRESULT SoftwareDevice::CreateDepthStencilView(ID3D11Resource* resource, const D3D11_DEPTH_STENCIL_VIEW_DESC* desc,
                                                ID3D11DepthStencilView** view)
 {
-    if (view != nullptr)
-        *view = nullptr;
-    SoftwareTexels* texels = GetSoftwareTexels(resource);
-    if (texels == nullptr || (texels->bind & D3D11_BIND_DEPTH_STENCIL) == 0 || texels->dimension != D3D11_RESOURCE_DIMENSION_TEXTURE2D)
+    SoftwareTexels* texels = ViewedTexels(resource, D3D11_BIND_DEPTH_STENCIL, view);
+    if (texels == nullptr || texels->dimension != D3D11_RESOURCE_DIMENSION_TEXTURE2D)
         return E_INVALIDARG;
     D3D11_DEPTH_STENCIL_VIEW_DESC made = {};
     if (desc != nullptr)
@@ -360,50 +364,6 @@ HRESULT SoftwareDevice::CreateDepthStencilView(ID3D11Resource* resource, const D
         return S_FALSE;
     *view = new SoftwareDepthStencilView(this, resource, made, mip, 1, firstSlice, slices);
     ++m_Counts.views;
-    return S_OK;
-}
-
-namespace
-{
-class SoftwareSamplerState final : public SoftwareChild<ID3D11SamplerState>
-{
-public:
-    SoftwareSamplerState(SoftwareDevice* device, const D3D11_SAMPLER_DESC& desc) : SoftwareChild<ID3D11SamplerState>(device), m_Desc(desc) {}
-    void GetDesc(D3D11_SAMPLER_DESC* desc) override { *desc = m_Desc; }
-    D3D11_SAMPLER_DESC m_Desc;
-};
-
-bool SameDesc(const D3D11_SAMPLER_DESC& a, const D3D11_SAMPLER_DESC& b)
-{
-    return a.Filter == b.Filter && a.AddressU == b.AddressU && a.AddressV == b.AddressV && a.AddressW == b.AddressW &&
-           a.MipLODBias == b.MipLODBias && a.MaxAnisotropy == b.MaxAnisotropy && a.ComparisonFunc == b.ComparisonFunc &&
-           std::memcmp(a.BorderColor, b.BorderColor, sizeof(a.BorderColor)) == 0 && a.MinLOD == b.MinLOD && a.MaxLOD == b.MaxLOD;
-}
-}
-
-HRESULT SoftwareDevice::CreateSamplerState(const D3D11_SAMPLER_DESC* desc, ID3D11SamplerState** state)
-{
-    if (state != nullptr)
-        *state = nullptr;
-    const bool addressesValid = desc != nullptr && desc->AddressU >= D3D11_TEXTURE_ADDRESS_WRAP && desc->AddressU <= D3D11_TEXTURE_ADDRESS_BORDER &&
-                                desc->AddressV >= D3D11_TEXTURE_ADDRESS_WRAP && desc->AddressV <= D3D11_TEXTURE_ADDRESS_BORDER &&
-                                desc->AddressW >= D3D11_TEXTURE_ADDRESS_WRAP && desc->AddressW <= D3D11_TEXTURE_ADDRESS_BORDER;
-    const bool comparison = desc != nullptr && (desc->Filter & 0x80) != 0;
-    if (!addressesValid || desc->MaxAnisotropy > 16 ||
-        (comparison && (desc->ComparisonFunc < D3D11_COMPARISON_NEVER || desc->ComparisonFunc > D3D11_COMPARISON_ALWAYS)))
-        return E_INVALIDARG;
-    if (state == nullptr)
-        return S_FALSE;
-    for (ID3D11DeviceChild* existing : m_StateObjects)
-    {
-        SoftwareSamplerState* sampler = dynamic_cast<SoftwareSamplerState*>(existing);
-        if (sampler != nullptr && SameDesc(sampler->m_Desc, *desc))
-            return ShareReference(sampler, state);
-    }
-    SoftwareSamplerState* made = new SoftwareSamplerState(this, *desc);
-    m_StateObjects.push_back(made);
-    ++m_Counts.samplerStates;
-    *state = made;
     return S_OK;
 }
 

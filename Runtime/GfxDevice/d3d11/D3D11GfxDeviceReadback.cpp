@@ -56,6 +56,22 @@ ID3D11Texture2D* CopyToStaging(ID3D11Texture2D* source, UINT subresource, int le
     return staging;
 }
 
+// Maps the staging copy for reading, hands each row (the target's top row first) to writeRow,
+// then releases the copy; false when it cannot be mapped.
+template <class WriteRow> bool ReadStagingRows(ID3D11Texture2D* staging, int height, WriteRow writeRow)
+{
+    D3D11_MAPPED_SUBRESOURCE mapped = {};
+    const bool read = SUCCEEDED(GetD3D11Context()->Map(staging, 0, D3D11_MAP_READ, 0, &mapped));
+    if (read)
+    {
+        for (int row = 0; row < height; ++row)
+            writeRow(row, static_cast<const uint8_t*>(mapped.pData) + static_cast<size_t>(row) * mapped.RowPitch);
+        GetD3D11Context()->Unmap(staging, 0);
+    }
+    staging->Release();
+    return read;
+}
+
 float HalfAt(const uint8_t* bytes, int index)
 {
     uint16_t half;
@@ -256,28 +272,18 @@ bool D3D11GfxDevice::CaptureScreenshot(int left, int bottom, int width, int heig
     ID3D11Texture2D* staging = CopyToStaging(source, 0, left, targetHeight - bottom - height, width, height, format, "CaptureScreenshot");
     if (staging == nullptr)
         return false;
-    D3D11_MAPPED_SUBRESOURCE mapped = {};
-    const bool read = SUCCEEDED(GetD3D11Context()->Map(staging, 0, D3D11_MAP_READ, 0, &mapped));
-    if (read)
-    {
-        // The target's top row is the last of the bottom-up destination.
-        for (int row = 0; row < height; ++row)
+    // The target's top row is the last of the bottom-up destination.
+    const bool bgra = format == DXGI_FORMAT_B8G8R8A8_UNORM;
+    return ReadStagingRows(staging, height, [&](int row, const uint8_t* in) {
+        uint8_t* out = rgba32 + static_cast<size_t>(height - 1 - row) * width * 4;
+        for (int x = 0; x < width; ++x)
         {
-            const uint8_t* in = static_cast<const uint8_t*>(mapped.pData) + static_cast<size_t>(row) * mapped.RowPitch;
-            uint8_t* out = rgba32 + static_cast<size_t>(height - 1 - row) * width * 4;
-            for (int x = 0; x < width; ++x)
-            {
-                const bool bgra = format == DXGI_FORMAT_B8G8R8A8_UNORM;
-                out[4 * x + 0] = in[4 * x + (bgra ? 2 : 0)];
-                out[4 * x + 1] = in[4 * x + 1];
-                out[4 * x + 2] = in[4 * x + (bgra ? 0 : 2)];
-                out[4 * x + 3] = in[4 * x + 3];
-            }
+            out[4 * x + 0] = in[4 * x + (bgra ? 2 : 0)];
+            out[4 * x + 1] = in[4 * x + 1];
+            out[4 * x + 2] = in[4 * x + (bgra ? 0 : 2)];
+            out[4 * x + 3] = in[4 * x + 3];
         }
-        GetD3D11Context()->Unmap(staging, 0);
-    }
-    staging->Release();
-    return read;
+    });
 }
 
 bool D3D11GfxDevice::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY)
@@ -319,20 +325,10 @@ bool D3D11GfxDevice::ReadbackImage(ImageReference& image, int left, int bottom, 
     ID3D11Texture2D* staging = CopyToStaging(source, face * desc.MipLevels, left, targetHeight - bottom - height, width, height, format, "Readback");
     if (staging == nullptr)
         return false;
-    D3D11_MAPPED_SUBRESOURCE mapped = {};
-    const bool read = SUCCEEDED(GetD3D11Context()->Map(staging, 0, D3D11_MAP_READ, 0, &mapped));
-    if (read)
-    {
-        for (int row = 0; row < height; ++row)
-        {
-            const uint8_t* in = static_cast<const uint8_t*>(mapped.pData) + static_cast<size_t>(row) * mapped.RowPitch;
-            uint8_t* out = view.data + static_cast<size_t>(destY + height - 1 - row) * view.rowBytes + static_cast<size_t>(destX) * bytesPerPixel;
-            ConvertReadRow(in, format, out, view.format, width);
-        }
-        GetD3D11Context()->Unmap(staging, 0);
-    }
-    staging->Release();
-    return read;
+    return ReadStagingRows(staging, height, [&](int row, const uint8_t* in) {
+        uint8_t* out = view.data + static_cast<size_t>(destY + height - 1 - row) * view.rowBytes + static_cast<size_t>(destX) * bytesPerPixel;
+        ConvertReadRow(in, format, out, view.format, width);
+    });
 }
 
 void D3D11GfxDevice::GrabIntoRenderTexture(RenderSurfaceHandle colorHandle, RenderSurfaceHandle, int x, int y, int width, int height)

@@ -1,5 +1,4 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/d3d11/RenderSurfaceD3D11.h"
 #include "Runtime/GfxDevice/d3d11/TestFixtures/D3D11DeviceTest.h"
 #include "Runtime/GfxDevice/opengl/ReadbackGLES.h"
@@ -24,9 +23,6 @@ protected:
     void SetUp() override
     {
         D3D11DeviceTest::SetUp();
-        m_OwnsMap = TextureIdMap::GetBucketCount() == 0;
-        if (m_OwnsMap)
-            TextureIdMap::Initialize();
         m_SavedAccess = GetImageViewAccessGLES();
         SetImageViewAccessGLES(ViewOfTestImage);
     }
@@ -39,8 +35,6 @@ protected:
         }
         DestroyDevice();
         SetImageViewAccessGLES(m_SavedAccess);
-        if (m_OwnsMap)
-            TextureIdMap::Uninitialize();
         D3D11DeviceTest::TearDown();
     }
     RenderSurfaceD3D11* Target(TextureID id, int width, int height, int format = 0, int samples = 1, uint32_t flags = 0)
@@ -60,7 +54,6 @@ protected:
         GetD3D11Context()->UpdateSubresource(surface->texture, 0, nullptr, texels.data(), static_cast<UINT>(surface->width) * 4, 0);
     }
     std::vector<RenderSurfaceHandle> m_Surfaces;
-    bool m_OwnsMap = false;
     ImageViewAccessGLES m_SavedAccess = nullptr;
 };
 

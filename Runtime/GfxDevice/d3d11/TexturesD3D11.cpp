@@ -373,11 +373,15 @@ bool TexturesD3D11::UploadLevel(D3D11Texture& texture, UINT subresource, const u
     {
         const int destinationFormat = dxgiFormat == DXGI_FORMAT_R8G8B8A8_UNORM ? 4 : dxgiFormat == DXGI_FORMAT_B8G8R8A8_UNORM ? 14 : format;
         const int destinationBytes = GetTextureImageSizeGLES(destinationFormat, width, 1);
-        std::vector<uint8_t> converted(static_cast<size_t>(destinationBytes) * height);
-        filled = destinationFormat == format ? (std::memcpy(converted.data(), data, converted.size()), true)
-                                             : ConvertTexels(format, data, destinationFormat, converted.data(), width, height);
-        if (filled)
-            CopyRows(converted.data(), destinationBytes, target, static_cast<int>(mapped.RowPitch), height);
+        if (destinationFormat == format)
+            CopyRows(data, destinationBytes, target, static_cast<int>(mapped.RowPitch), height);
+        else
+        {
+            std::vector<uint8_t> converted(static_cast<size_t>(destinationBytes) * height);
+            filled = ConvertTexels(format, data, destinationFormat, converted.data(), width, height);
+            if (filled)
+                CopyRows(converted.data(), destinationBytes, target, static_cast<int>(mapped.RowPitch), height);
+        }
     }
     Unmap(staging, level);
     if (!filled)

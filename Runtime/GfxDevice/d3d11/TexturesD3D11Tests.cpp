@@ -1,6 +1,5 @@
 #include "Runtime/Allocator/ExternalAllocations.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/d3d11/D3D11Formats.h"
 #include "Runtime/GfxDevice/d3d11/TestFixtures/D3D11DeviceTest.h"
 
@@ -16,17 +15,12 @@ protected:
     void SetUp() override
     {
         D3D11DeviceTest::SetUp();
-        m_OwnsMap = TextureIdMap::GetBucketCount() == 0;
-        if (m_OwnsMap)
-            TextureIdMap::Initialize();
         m_External = GetExternalAllocationTotal();
     }
     void TearDown() override
     {
         DestroyDevice();
         EXPECT_EQ(m_External, GetExternalAllocationTotal()) << "texture memory stays reported";
-        if (m_OwnsMap)
-            TextureIdMap::Uninitialize();
         D3D11DeviceTest::TearDown();
     }
     ID3D11Texture2D* Native(TextureID id)
@@ -42,7 +36,6 @@ protected:
     }
     const std::vector<uint8_t>& Texels(TextureID id, UINT subresource = 0) { return *GetSoftwareTextureBytes(Native(id), subresource); }
 
-    bool m_OwnsMap = false;
     size_t m_External = 0;
 };
 

@@ -1,12 +1,14 @@
 #pragma once
 
 // A fixture that makes the Direct3D 11 device on a chosen machine profile of the software runtime
-// with chosen switches, and checks that every runtime object is released at its end.
+// with chosen switches (with the texture-identifier map the device layer makes), and checks that
+// every runtime object is released at its end.
 
 #include "External/D3D11/SoftwareDeviceRecord.h"
 #include "External/DXGI/SoftwareMachine.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/d3d11/CreateD3D11GfxDevice.h"
 #include "Runtime/GfxDevice/d3d11/D3D11Context.h"
 #include "Runtime/GfxDevice/d3d11/D3D11GfxDevice.h"
@@ -23,6 +25,9 @@ protected:
     void SetUp() override
     {
         LogCapture::SetUp();
+        m_OwnsTextureMap = TextureIdMap::GetBucketCount() == 0;
+        if (m_OwnsTextureMap)
+            TextureIdMap::Initialize();
         m_Live = GetLiveGraphicsRuntimeObjectCount();
         UseMachine("default");
         UseArguments({});
@@ -31,6 +36,8 @@ protected:
     {
         DestroyDevice();
         EXPECT_EQ(m_Live, GetLiveGraphicsRuntimeObjectCount()) << "runtime objects outlive the device";
+        if (m_OwnsTextureMap)
+            TextureIdMap::Uninitialize();
         UseArguments({});
         LogCapture::TearDown();
     }
@@ -70,4 +77,5 @@ protected:
 
     D3D11GfxDevice* m_Device = nullptr;
     long m_Live = 0;
+    bool m_OwnsTextureMap = false;
 };
