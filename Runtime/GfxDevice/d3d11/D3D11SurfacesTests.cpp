@@ -222,3 +222,68 @@ TEST_F(D3D11SurfacesTest, AutomaticMipsAreMadeWhenTheTargetIsLeft)
     EXPECT_EQ(binds, Record().CallCount("OMSetRenderTargets"));
 }
 }
+
+namespace
+{
+TEST_F(D3D11SurfacesTest, ResolvesCopySingleSampledSurfacesAndAverageMultisampledOnes)
+{
+    ASSERT_NE(nullptr, MakeDevice());
+    RenderSurfaceD3D11* single = Target(1, 2, 2);
+    RenderSurfaceD3D11* copy = Target(2, 2, 2);
+    Fill(single, std::vector<uint8_t>(16, 9));
+    m_Device->ResolveColorSurface(RenderSurfaceHandle(single), RenderSurfaceHandle(copy));
+    EXPECT_EQ(1, Record().CallCount("CopyResource"));
+    EXPECT_EQ(std::vector<uint8_t>(16, 9), *GetSoftwareTextureBytes(copy->texture, 0));
+
+    // Cleared through its four samples, resolved into a destination with automatic mips.
+    RenderSurfaceD3D11* multisampled = Target(3, 2, 2, 0, 4);
+    RenderSurfaceD3D11* mipped = Target(4, 2, 2, 0, 1, kSurfaceD3D11Mipmaps | kSurfaceD3D11AutoMipmaps);
+    Bind(multisampled);
+    const float color[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    m_Device->Clear(kGfxClearColor, color, 1.0f, 0);
+    m_Device->ResolveColorSurface(RenderSurfaceHandle(multisampled), RenderSurfaceHandle(mipped));
+    EXPECT_EQ(1, Record().CallCount("ResolveSubresource"));
+    EXPECT_EQ(1, Record().CallCount("GenerateMips"));
+    EXPECT_EQ(std::vector<uint8_t>({0, 0, 255, 255}), *GetSoftwareTextureBytes(mipped->texture, 1));
+
+    // Another size is refused with a warning.
+    RenderSurfaceD3D11* larger = Target(5, 4, 4);
+    m_Device->ResolveColorSurface(RenderSurfaceHandle(single), RenderSurfaceHandle(larger));
+    ASSERT_FALSE(s_Callbacks.empty());
+    EXPECT_EQ("RenderTexture: Resolving surfaces of different sizes.", std::string(s_Callbacks.back().message.c_str()));
+    EXPECT_EQ(1, Record().CallCount("CopyResource"));
+}
+
+TEST_F(D3D11SurfacesTest, TheBoundTargetIsNotSampledAndDestroyingItSwitchesToTheScreen)
+{
+    ASSERT_NE(nullptr, MakeDevice());
+    RenderSurfaceD3D11* target = Target(7, 2, 2);
+    Bind(target);
+    EXPECT_FALSE(m_Device->GetTextures().SetTexture(kShaderFragment, 0, 0, 7));
+    EXPECT_EQ(nullptr, Record().shaderResources[kSoftwarePS][0]);
+
+    m_Device->DestroyRenderSurface(m_Surfaces.back());
+    ASSERT_EQ(1u, Errors().size());
+    EXPECT_EQ("RenderTexture warning: Destroying active render texture. Switching to main context.", Errors()[0]);
+    EXPECT_EQ(m_Device->GetBackBufferColorSurface().object, m_Device->GetActiveRenderColorSurface(0).object);
+    EXPECT_EQ(nullptr, m_Device->GetTextures().GetTexture(7));
+}
+
+TEST_F(D3D11SurfacesTest, DepthSurfacesBelowTenAreNotSampled)
+{
+    UseArguments({"-force-feature-level-9-3"});
+    ASSERT_NE(nullptr, MakeDevice());
+    m_Surfaces.push_back(m_Device->CreateRenderDepthSurface(8, 4, 4, 1, kTexDim2D, kDepthFormat24, 0));
+    RenderSurfaceD3D11* depth = static_cast<RenderSurfaceD3D11*>(m_Surfaces.back().object);
+    ASSERT_NE(nullptr, depth->texture);
+    D3D11_TEXTURE2D_DESC desc;
+    static_cast<ID3D11Texture2D*>(depth->texture)->GetDesc(&desc);
+    EXPECT_EQ(DXGI_FORMAT_D24_UNORM_S8_UINT, desc.Format);
+    EXPECT_EQ(nullptr, depth->srv);
+    ASSERT_NE(nullptr, m_Device->GetTextures().GetTexture(8));
+    EXPECT_EQ(nullptr, m_Device->GetTextures().GetTexture(8)->srv);
+    // A cube depth surface is not made at all there.
+    m_Surfaces.push_back(m_Device->CreateRenderDepthSurface(9, 4, 4, 1, kTexDimCube, kDepthFormat24, 0));
+    EXPECT_EQ(nullptr, static_cast<RenderSurfaceD3D11*>(m_Surfaces.back().object)->texture);
+}
+}
