@@ -74,6 +74,8 @@ set(TOLVA_AREA_ORDER
   Runtime/ParticlesLegacy
   Runtime/Network
   Runtime/Misc
+  # The canvas user interface: canvases, their renderers and groups, batching and geometry jobs.
+  Runtime/UI
   # The text module: fonts over FreeType and the system's font list.
   Runtime/TextRendering
   # The animation module: the Animator and what it plays, above the player's module interfaces.
