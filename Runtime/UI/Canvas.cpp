@@ -624,6 +624,15 @@ int Canvas::PlaceInFrontOfCamera()
 
 void Canvas::MainThreadCleanup()
 {
+    // Deleted without leaving its place first (no deactivation): no list keeps a pointer to it.
+    if (CanvasManager* manager = GetCanvasManagerPtr())
+        manager->RemoveCanvas(this);
+    if (m_ParentCanvas != nullptr)
+        RemoveFromNestedList(*m_ParentCanvas);
+    for (Canvas* nested : m_NestedCanvases)
+        nested->m_ParentCanvas = nullptr;
+    m_NestedCanvases.clear();
+    m_ParentCanvas = nullptr;
     m_CanvasData.ClearInstructions();
     m_BatchData.Clear();
     Super::MainThreadCleanup();

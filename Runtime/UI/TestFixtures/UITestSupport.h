@@ -54,7 +54,10 @@ protected:
     void TearDown() override
     {
         for (auto at = m_GameObjects.rbegin(); at != m_GameObjects.rend(); ++at)
-            DestroyObjectByInstanceID(*at);
+        {
+            if (Object* gameObject = Object::IDToPointer(*at))
+                DestroyObjectHighLevel(gameObject, true);
+        }
         m_GameObjects.clear();
         for (Tolva::Material* material : m_Materials)
             DestroySingleObject(material);
