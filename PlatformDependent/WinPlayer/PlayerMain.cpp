@@ -13,6 +13,7 @@
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/TextRendering/TextRenderingModule.h"
+#include "Runtime/UI/UIModule.h"
 #include "Runtime/TerrainPhysics/TerrainModule.h"
 #include "PlatformDependent/Win/Displays.h"
 #include "PlatformDependent/Win/GLContextWin.h"
@@ -497,6 +498,7 @@ int PlayerWinMain(int argc, const char* const* argv, int showCommand)
         ModuleManager::Get().ProvideModule("Terrain", RegisterModule_Terrain);
         ModuleManager::Get().ProvideModule("TerrainPhysics", RegisterModule_TerrainPhysics);
         ModuleManager::Get().ProvideModule("TextRendering", RegisterModule_TextRendering);
+        ModuleManager::Get().ProvideModule("UI", RegisterModule_UI);
     }
     if (!PlayerInitEngineNoGraphics(dataFolder, dataFolder))
         FailStartup("Failed to initialize player");

@@ -20,6 +20,7 @@
 #include "Runtime/Preload/ResourceManager.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/TextRendering/TextRenderingModule.h"
+#include "Runtime/UI/UIModule.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Tools/MonoDataFolder/MonoDataFolder.h"
@@ -611,6 +612,7 @@ void InitializeBuilderEngine()
         ModuleManager::Get().ProvideModule("ParticleSystem", RegisterModule_ParticleSystem);
         ModuleManager::Get().ProvideModule("Physics2D", RegisterModule_Physics2D);
         ModuleManager::Get().ProvideModule("TextRendering", RegisterModule_TextRendering);
+        ModuleManager::Get().ProvideModule("UI", RegisterModule_UI);
     }
     RegisterBuiltinClasses();
     Object::InitializeAllClasses();
