@@ -12,6 +12,12 @@ public class CanvasHierarchyCheck : MonoBehaviour
         Transform world = GameObject.Find("World").transform;
         panel = GameObject.Find("Panel");
         Debug.Log("hierarchy " + transform.childCount + " " + transform.GetChild(0).childCount + " " + world.childCount);
+        Vector3[] corners = new Vector3[4];
+        RectTransform label = (RectTransform)GameObject.Find("Label").transform;
+        label.GetLocalCorners(corners);
+        Debug.Log("label local corners " + corners[0] + " " + corners[2]);
+        label.GetWorldCorners(corners);
+        Debug.Log("label world corners " + corners[0] + " " + corners[1] + " " + corners[2] + " " + corners[3]);
     }
 
     void Update()
