@@ -219,3 +219,41 @@ TEST_F(JobSetOverflowTest, AddingPastTheCapacityIsReportedAndStillRuns)
         asserts += line.text.find("JobSet is full") != std::string::npos;
     EXPECT_EQ(2, asserts);
 }
+
+namespace
+{
+// A job that waits, from inside itself, for a chain scheduled before it with no dependency
+// between them: it helps the chain along on whichever thread runs it.
+struct WaitingJob
+{
+    JobFence chain;
+    std::atomic<int>* runs;
+    int seenAfterWait;
+    static void Run(void* userData)
+    {
+        WaitingJob* job = static_cast<WaitingJob*>(userData);
+        JobFence chain = job->chain;
+        SyncJobFence(chain);
+        job->seenAfterWait = job->runs->load();
+    }
+};
+}
+
+// The chain's three jobs have all run when the waiting job looks, with no workers (the job runs
+// when its fence is synced, the chain inside that sync) and with workers (it may start first).
+TEST_P(JobSystemTest, AJobMayWaitForAnotherChainFromInsideItself)
+{
+    std::atomic<int> runs{0};
+    JobFence first = kNullJobGroupID, second = kNullJobGroupID, chain = kNullJobGroupID;
+    ScheduleJobWithFence(first, CountJob, &runs);
+    ScheduleJobWithFenceDepends(second, CountJob, &runs, first);
+    ScheduleJobWithFenceDepends(chain, CountJob, &runs, second);
+    WaitingJob waiting{chain, &runs, -1};
+    JobFence waiter = kNullJobGroupID;
+    ScheduleJobWithFence(waiter, WaitingJob::Run, &waiting, kJobNoDefaultDependency);
+    ClearJobFence(first);
+    ClearJobFence(second);
+    SyncJobFence(waiter);
+    EXPECT_EQ(3, waiting.seenAfterWait);
+    SyncJobFence(chain);
+}
