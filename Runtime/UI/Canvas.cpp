@@ -440,6 +440,8 @@ void Canvas::UpdateBatchOrder()
 {
     if ((m_CanvasData.dirtyFlag & kOrderDirty) == 0 || GetGameObjectPtr() == nullptr)
         return;
+    // the previous build's jobs read these instructions until its fence completes
+    m_BatchData.Sync();
     m_CanvasData.ClearInstructions();
     for (Canvas* nested : m_NestedCanvases)
         nested->m_InjectionIndex = -1;

@@ -119,6 +119,8 @@ void CanvasManager::SyncDirtyRenderers(Canvas* canvas)
     auto at = m_DirtyRenderers.find(canvas);
     if (at == m_DirtyRenderers.end())
         return;
+    // the syncs rewrite instructions that the canvas's previous jobs may still read
+    canvas->GetBatchData().Sync();
     std::set<CanvasRenderer*> renderers;
     renderers.swap(at->second);
     for (CanvasRenderer* renderer : renderers)
