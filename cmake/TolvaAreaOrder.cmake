@@ -73,6 +73,8 @@ set(TOLVA_AREA_ORDER
   Runtime/GI
   Runtime/ParticlesLegacy
   Runtime/Network
+  # The transport: connections, channels and reliability over UDP.
+  Runtime/Transport
   Runtime/Misc
   # The canvas user interface: canvases, their renderers and groups, batching and geometry jobs.
   Runtime/UI

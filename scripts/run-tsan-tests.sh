@@ -17,7 +17,7 @@ folders=(
   # plug-ins called from the render thread, the threaded device and its recording
   Runtime/Plugins Runtime/GfxDevice/threaded
   # sockets and the editor connection, download transfers, web requests, transport
-  Runtime/Network Runtime/WebRequest Runtime/Networking
+  Runtime/Network Runtime/WebRequest Runtime/Networking Runtime/Transport
   # the audio mixer thread and the audio kit's
   Runtime/Audio External/FMOD
   # physics on the job system, the physics kit's worker threads, 2D physics
