@@ -71,9 +71,12 @@ bool QNETNetworkSimulator::Delay(QNETSimulatedKind kind, ConnectionSimulatorConf
     packet->addressLength = addressLength > sizeof(packet->address) ? unsigned(sizeof(packet->address)) : addressLength;
     std::memcpy(&packet->address, address, packet->addressLength);
 
+    // The slot by release time, not by delay: the wheel may lag the clock by up to a tick, and
+    // a slot counted from it would let a later datagram overtake an earlier one.
     Wheel& wheel = m_Wheels[kind];
     const uint32_t count = uint32_t(wheel.slots.size());
-    uint32_t ticks = delay / m_MinTimeout;
+    const int32_t ahead = TimeDifference(now + delay, wheel.nextTick);
+    uint32_t ticks = ahead <= 0 ? 0 : (uint32_t(ahead) + m_MinTimeout - 1) / m_MinTimeout;
     if (ticks >= count)
         ticks = count - 1;
     wheel.slots[(wheel.current + ticks) % count].push_back(packet);
