@@ -53,7 +53,10 @@ struct SystemHeader
     uint16_t receiverConnectionId;
 };
 
-void WriteSystemHeader(uint8_t* out, const SystemHeader& header);
+// A channel's next fragmented-message id: 0 is never one.
+inline uint8_t NextFragmentedMessageId(uint8_t id) { return id == 255 ? 1 : uint8_t(id + 1); }
+
+void     WriteSystemHeader(uint8_t* out, const SystemHeader& header);
 SystemHeader ReadSystemHeader(const uint8_t* in);   // needs kSystemHeaderSize bytes
 
 struct PingBody

@@ -117,3 +117,13 @@ TEST_F(TransportPacketTest, DatagramSizesAreCheckedPerType)
     EXPECT_EQ(0, type);
 }
 } // namespace
+
+namespace
+{
+TEST_F(TransportPacketTest, FragmentedMessageIdsSkipZero)
+{
+    struct Case { uint8_t from, to; };
+    for (const Case& c : {Case{1, 2}, Case{254, 255}, Case{255, 1}, Case{0, 1}})
+        EXPECT_EQ(c.to, NextFragmentedMessageId(c.from)) << int(c.from);
+}
+} // namespace

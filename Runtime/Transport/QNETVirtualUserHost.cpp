@@ -5,6 +5,7 @@
 #include "Runtime/Network/DatagramSocket.h"
 #include "Runtime/Network/NetworkUtility.h"
 #include "Runtime/Transport/QNETHost.h"
+#include "Runtime/Transport/QNETPacket.h"
 #include "Runtime/Transport/QNETWire.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -382,8 +383,7 @@ bool QNETVirtualUserHost::QueueMessage(QNETConnection& connection, QNETChannel& 
             }
             buffers.push_back(buffer);
         }
-        if (++channel.sendFragmentId == 0)
-            channel.sendFragmentId = 1;
+        channel.sendFragmentId = NextFragmentedMessageId(channel.sendFragmentId);
         for (size_t i = 0; i < count; ++i)
         {
             const size_t offset = i * fragmentSize;
