@@ -82,6 +82,7 @@ private:
     AddResult AddMessage(QNETConnection& connection, QNETEvent& event, QNETTime now);
     void     CombineInto(QNETConnection& connection, QNETEvent& first, QNETChannel& channel);
     bool     EnsurePacket(QNETConnection& connection, const char* failure);
+    size_t   PacketRoom(const QNETConnection& connection) const;    // free bytes of the packet being built
     void     Flush(QNETConnection& connection, QNETTime now);
     void     ArmRetransmission(QNETConnection& connection, QNETInFlight& entry);
     bool     PopQueued(QNETConnection& connection, QNETEvent& event);

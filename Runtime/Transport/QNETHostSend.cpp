@@ -45,6 +45,12 @@ void QNETHost::Update(QNETTime now)
     }
 }
 
+size_t QNETHost::PacketRoom(const QNETConnection& connection) const
+{
+    const size_t limit = std::min<size_t>(connection.config->m_PacketSize, m_Owner.m_Buses.sentPackets.GetBufferSize());
+    return limit > connection.buildLength ? limit - connection.buildLength : 0;
+}
+
 bool QNETHost::PopQueued(QNETConnection& connection, QNETEvent& event)
 {
     if (connection.sendQueue.empty())
@@ -125,7 +131,7 @@ QNETHost::AddResult QNETHost::AddMessage(QNETConnection& connection, QNETEvent& 
     const uint16_t headerBytes = channel.row.headerSize;
     if (connection.limiter != nullptr && !connection.limiter->Grant(uint32_t(event.length) + headerBytes, now))
         return kWaitWindow;
-    const size_t room = std::min<size_t>(config.m_PacketSize, m_Owner.m_Buses.sentPackets.GetBufferSize()) - connection.buildLength;
+    const size_t room = PacketRoom(connection);
     const uint32_t window = config.GetReliableWindow();
     if ((flags & kQosReliable) && connection.inFlightCount >= window)
         return kWaitWindow;
@@ -182,8 +188,8 @@ void QNETHost::CombineInto(QNETConnection& connection, QNETEvent& first, QNETCha
         return;
     const size_t prefix = config.m_MaxCombinedReliableMessageSize < 256 ? 1 : 2;
     const size_t headerBytes = channel.row.headerSize;
-    const size_t room = std::min<size_t>({size_t(config.m_PacketSize), size_t(m_Owner.m_Buses.sentPackets.GetBufferSize()), kMessageLengthMask})
-                        - connection.buildLength;
+    // No more than a message's 15-bit length can say.
+    const size_t room = std::min<size_t>(PacketRoom(connection), kMessageLengthMask);
     const QNETEvent& next = connection.sendQueue.front();
     if (next.channelId != channel.id || next.buffer == nullptr
         || headerBytes + prefix + first.length + prefix + next.length > room)
@@ -266,7 +272,7 @@ void QNETHost::OnRetransmitDue(void* owner, QNETTime)
         m_Timer.AddRetransmission(entry.timer, config.m_MinUpdateTimeout);
         return;
     }
-    const size_t room = std::min<size_t>(config.m_PacketSize, m_Owner.m_Buses.sentPackets.GetBufferSize()) - connection.buildLength;
+    const size_t room = PacketRoom(connection);
     if (room < entry.length)
     {
         m_Timer.AddRetransmission(entry.timer, config.m_MinUpdateTimeout);

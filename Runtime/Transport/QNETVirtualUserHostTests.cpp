@@ -268,3 +268,36 @@ TEST_F(TransportSendTest, SimulatedDelayStillDeliversEveryReliableMessageInOrder
         EXPECT_EQ("n" + std::to_string(i), got[i]);
 }
 } // namespace
+
+namespace
+{
+TEST_F(TransportSendTest, LargePacketsCarryLongCombinedMessages)
+{
+    GlobalConfig global;
+    global.m_MaxPacketSize = 60000;
+    TransportWorld world(5, global);
+    ConnectionConfig config = ConfigWithChannels({kReliable});
+    config.m_PacketSize = 60000;
+    config.m_MaxCombinedReliableMessageCount = 590;
+    QNETVirtualUserHost& client = world.AddHost(HostTopology(config, 1));
+    QNETVirtualUserHost& server = world.AddHost(HostTopology(config, 1));
+    const uint16_t id = Connected(world, client, server);
+    const std::string message(100, 'm');
+    uint8_t error = kOk;
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_TRUE(client.Send(id, 0, message.data(), uint16_t(message.size()), error));
+    size_t received = 0;
+    for (int i = 0; i < 50; ++i)
+    {
+        world.Step();
+        for (const ReceivedEvent& e : DrainEvents(server))
+        {
+            EXPECT_EQ(kDataEvent, e.type);
+            EXPECT_EQ(message, e.data);
+            ++received;
+        }
+    }
+    EXPECT_EQ(1000u, received);
+    EXPECT_EQ(kConnectionConnected, client.GetConnection(id).state);
+}
+} // namespace
