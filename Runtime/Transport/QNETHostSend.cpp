@@ -129,14 +129,26 @@ QNETHost::AddResult QNETHost::AddMessage(QNETConnection& connection, QNETEvent& 
     }
     const uint8_t flags = channel.row.flags;
     const uint16_t headerBytes = channel.row.headerSize;
-    if (connection.limiter != nullptr && !connection.limiter->Grant(uint32_t(event.length) + headerBytes, now))
-        return kWaitWindow;
     const size_t room = PacketRoom(connection);
     const uint32_t window = config.GetReliableWindow();
     if ((flags & kQosReliable) && connection.inFlightCount >= window)
         return kWaitWindow;
     if (room < size_t(event.length) + headerBytes)
         return kWaitRoom;
+    // A reliable message keeps its bytes until acknowledged and a combined one is rebuilt in
+    // place: a buffer other connections share (a multicast) is copied first.
+    if ((flags & kQosReliable) && event.buffer->references > 1)
+    {
+        QNETPacketBuffer* own = m_Owner.m_Buses.sentMessages.Acquire();
+        if (own == nullptr)
+            return kWaitWindow;
+        std::memcpy(own->data, event.buffer->data, size_t(event.start) + event.length);
+        own->length = uint16_t(event.start + event.length);
+        event.buffer->Release();
+        event.buffer = own;
+    }
+    if (connection.limiter != nullptr && !connection.limiter->Grant(uint32_t(event.length) + headerBytes, now))
+        return kWaitWindow;
     if (channel.qos == kReliable && event.length <= config.m_MaxCombinedReliableMessageSize)
         CombineInto(connection, event, channel);
 

@@ -446,3 +446,183 @@ TEST_F(TransportWireTest, ConnectAttemptsRunOutWithError6)
     EXPECT_EQ(1u, ConsoleContaining("Log: cannot connect after 4 attempt address {127.0.0.1:"));
 }
 } // namespace
+
+namespace
+{
+TEST_F(TransportWireTest, PingsGiveRoundTripClockOffsetAndFlowControl)
+{
+    TransportWorld world;
+    ConnectionConfig config = ConfigWithChannels({kUnreliable});
+    QNETVirtualUserHost& host = world.AddHost(HostTopology(config, 2));
+    config.PrepareForHost();
+    RawPeer raw;
+    Handshake(world, host, raw, config.m_Checksum);
+    const QNETConnection& connection = host.GetConnection(m_HostId);
+    EXPECT_EQ(0.0, connection.smoothedRtt);
+
+    // The host's next ping carries its clock; answered 7 ms later (hold 3) and read 10 ms after
+    // that: a sample of (arrival - echo) - hold.
+    std::vector<Bytes> pings;
+    while (pings.empty())
+    {
+        world.Step();
+        for (const Bytes& d : raw.ReceiveAll())
+            if (d.size() == kPingSize && d[2] == kPingPacket)
+                pings.push_back(d);
+    }
+    const uint32_t hostClock = (uint32_t(pings[0][11]) << 24) | (pings[0][12] << 16) | (pings[0][13] << 8) | pings[0][14];
+    const QNETTime arrival = world.Now();
+    const uint32_t sample = arrival - hostClock - 3;
+    struct Answer { uint8_t overflow, loss; uint32_t interval; };
+    // Interval 10: over a threshold x1.125 (11), again (12, rounded from 12.375), then x0.875 down to the floor.
+    const Answer answers[] = {{0, 50, 11}, {6, 0, 12}, {0, 0, 11}, {0, 0, 10}, {0, 0, 10}};
+    uint16_t packetId = 101;
+    for (size_t i = 0; i < sizeof(answers) / sizeof(answers[0]); ++i)
+    {
+        Bytes ping = Ping(packetId++, 70000);
+        const uint32_t echo = i == 0 ? hostClock : 0;
+        ping[15] = uint8_t(echo >> 24); ping[16] = uint8_t(echo >> 16); ping[17] = uint8_t(echo >> 8); ping[18] = uint8_t(echo);
+        ping[22] = i == 0 ? 3 : 0;
+        ping[23] = answers[i].overflow;
+        ping[24] = answers[i].loss;
+        raw.SendTo(host.GetPort(), ping);
+        if (i == 0)
+        {
+            ASSERT_EQ(arrival, world.Now());
+        }
+        world.Step();
+        EXPECT_EQ(answers[i].interval, connection.sendInterval) << i;
+        if (i == 0)
+        {
+            EXPECT_DOUBLE_EQ(0.125 * sample, connection.smoothedRtt);
+            EXPECT_EQ(sample, connection.minimumRtt);
+            EXPECT_EQ(int64_t(arrival) - int64_t(sample / 2) - 70000, connection.clockOffset);
+        }
+    }
+    uint8_t error = kOk;
+    EXPECT_EQ(uint32_t(int64_t(arrival + 1000) - int64_t(69000) - connection.clockOffset),
+              host.GetRemoteDelayTime(m_HostId, 69000, arrival + 1000, error));
+}
+
+TEST_F(TransportWireTest, DisconnectionReasonsBecomeErrors)
+{
+    struct Case { uint8_t reason; uint8_t error; const char* console; };
+    const Case cases[] = {{0, kOk, nullptr}, {4, kNoResources, "Log: Connected peer has not got free resources"},
+                          {9, kVersionMismatch, "Log: Library version mismatch"}, {10, kChannelConfigMismatch, "Log: Channel configuration mismatch"},
+                          {77, kBadMessage, "Error: Hack attack in disconnect packet"}};
+    for (const Case& c : cases)
+    {
+        TransportWorld world;
+        ConnectionConfig config = ConfigWithChannels({kUnreliable});
+        QNETVirtualUserHost& host = world.AddHost(HostTopology(config, 2));
+        config.PrepareForHost();
+        RawPeer raw;
+        Handshake(world, host, raw, config.m_Checksum);
+        Bytes disconnect = {0, 0, 3, 0, 0};
+        Put16(disconnect, kRawSession);
+        Put16(disconnect, kRawId);
+        Put16(disconnect, m_HostId);
+        disconnect.insert(disconnect.end(), {0x01, 0x00, 0x01, 0x00, c.reason});
+        // A forged one (another session) changes nothing.
+        Bytes forged = disconnect;
+        forged[5] ^= 0x40;
+        raw.SendTo(host.GetPort(), forged);
+        world.Step();
+        EXPECT_TRUE(DrainEvents(host).empty());
+        raw.SendTo(host.GetPort(), disconnect);
+        world.Step();
+        const std::vector<ReceivedEvent> events = DrainEvents(host);
+        ASSERT_EQ(1u, events.size()) << int(c.reason);
+        EXPECT_EQ(kDisconnectEvent, events[0].type);
+        EXPECT_EQ(c.error, events[0].error) << int(c.reason);
+        if (c.console != nullptr)
+        {
+            EXPECT_EQ(1u, ConsoleContaining(c.console)) << int(c.reason);
+        }
+    }
+}
+
+TEST_F(TransportWireTest, AcceptedConnectionIsConnectedByAUserPacketToo)
+{
+    TransportWorld world;
+    ConnectionConfig config = ConfigWithChannels({kUnreliable});
+    QNETVirtualUserHost& host = world.AddHost(HostTopology(config, 2));
+    config.PrepareForHost();
+    RawPeer raw;
+    raw.SendTo(host.GetPort(), ConnectRequest(config.m_Checksum));
+    world.Step();
+    const Bytes challenge = raw.ReceiveAll().at(0);
+    raw.SendTo(host.GetPort(), ConnectRequest(config.m_Checksum, kLibraryVersion, Bytes(challenge.begin() + 11, challenge.end())));
+    world.Step();
+    const Bytes ping = raw.ReceiveAll().at(0);
+    m_HostId = Get16(ping, 7);
+    raw.SendTo(host.GetPort(), UserPacket(500, Message(0, "first")));
+    world.Step();
+    const std::vector<ReceivedEvent> events = DrainEvents(host);
+    ASSERT_EQ(2u, events.size());
+    EXPECT_EQ(kConnectEvent, events[0].type);
+    EXPECT_EQ(kDataEvent, events[1].type);
+    EXPECT_EQ("first", events[1].data);
+}
+
+TEST_F(TransportWireTest, OutOfOrderArrivalsAreRestored)
+{
+    TransportWorld world;
+    ConnectionConfig config = ConfigWithChannels({kReliableSequenced, kUnreliableFragmented, kUnreliableSequenced});
+    QNETVirtualUserHost& host = world.AddHost(HostTopology(config, 2));
+    config.PrepareForHost();
+    RawPeer raw;
+    Handshake(world, host, raw, config.m_Checksum);
+    auto reliableSequenced = [](uint16_t id, uint8_t sequence, const std::string& payload) {
+        Bytes out = {0};
+        Put16(out, uint32_t(payload.size() + 6));
+        Put16(out, id);
+        out.push_back(sequence);
+        out.insert(out.end(), payload.begin(), payload.end());
+        return out;
+    };
+    auto fragment = [](uint8_t id, uint8_t index, uint8_t count, const std::string& payload) {
+        Bytes out = {1};
+        Put16(out, uint32_t(payload.size() + 6));
+        out.insert(out.end(), {id, index, count});
+        out.insert(out.end(), payload.begin(), payload.end());
+        return out;
+    };
+    auto sequenced = [](uint8_t sequence, const std::string& payload) {
+        Bytes out = {2};
+        Put16(out, uint32_t(payload.size() + 4));
+        out.push_back(sequence);
+        out.insert(out.end(), payload.begin(), payload.end());
+        return out;
+    };
+    // Packets arrive in this order; what the host delivers after each.
+    struct Arrival { Bytes messages; std::vector<std::string> delivered; };
+    const Arrival arrivals[] = {
+        {reliableSequenced(1, 1, "r1"), {"r1"}},
+        {reliableSequenced(3, 3, "r3"), {}},
+        {reliableSequenced(2, 2, "r2"), {"r2", "r3"}},
+        {fragment(5, 1, 2, "-tail"), {}},
+        {fragment(5, 0, 2, "head"), {"head-tail"}},
+        {fragment(4, 0, 1, "stale"), {}},          // older than the last message: dropped
+        {fragment(100, 0, 1, "f100"), {"f100"}},
+        {fragment(200, 0, 1, "f200"), {"f200"}},
+        {fragment(0xFF, 0, 2, "half"), {}},            // never completed
+        {fragment(1, 0, 1, "wrapped"), {"wrapped"}},    // 255 then 1: newer, the half message dropped
+        {fragment(0xFF, 1, 2, "late"), {}},
+        {sequenced(5, "s5"), {"s5"}},
+        {sequenced(4, "s4"), {}},                  // older: dropped
+        {sequenced(200, "s200"), {}},              // 195 ahead reads as older
+        {sequenced(6, "s6"), {"s6"}},
+    };
+    uint16_t packetId = 101;
+    for (const Arrival& a : arrivals)
+    {
+        raw.SendTo(host.GetPort(), UserPacket(packetId++, a.messages, 1));
+        world.Step();
+        std::vector<std::string> got;
+        for (const ReceivedEvent& e : DrainEvents(host))
+            got.push_back(e.data);
+        EXPECT_EQ(a.delivered, got) << packetId - 1;
+    }
+}
+} // namespace

@@ -39,6 +39,8 @@ QNETVirtualUserHost::QNETVirtualUserHost(const HostTopology& topology, uint16_t 
     , m_ReceivedEvents(size_t(m_Topology.m_ReceivedPoolSize) + 2 * size_t(m_Totals.connectionSlots))
     , m_SentEventsInUse(0)
     , m_DeliveringOffset(0)
+    , m_MulticastChannel(0)
+    , m_MulticastOpen(false)
 {
     // A datagram or message of a connection must fit the buffers every bus lends.
     if (m_Totals.largestPacketSize > buses.received.GetBufferSize())
@@ -87,6 +89,8 @@ QNETVirtualUserHost::QNETVirtualUserHost(const HostTopology& topology, uint16_t 
 
 QNETVirtualUserHost::~QNETVirtualUserHost()
 {
+    for (QNETPacketBuffer* buffer : m_MulticastBuffers)
+        buffer->Release();
     if (m_Delivering)
         m_Delivering->ReleaseBuffer();
     m_ReceivedEvents.ReleaseAll();
@@ -317,6 +321,12 @@ bool QNETVirtualUserHost::Send(uint16_t connectionId, uint8_t channelId, const v
         return false;
     }
     QNETConnection& connection = *m_Connections[connectionId];
+    if (m_MulticastOpen)
+    {
+        ErrorString("Broadcast or group sending have not finished yet");
+        error = kWrongOperation;
+        return false;
+    }
     if (channelId >= connection.channels.size())
     {
         ErrorString(Format("Wrong channelId {%d} for connectionId {%d}", int(channelId), int(connectionId)).c_str());
@@ -335,16 +345,14 @@ bool QNETVirtualUserHost::Send(uint16_t connectionId, uint8_t channelId, const v
 bool QNETVirtualUserHost::QueueMessage(QNETConnection& connection, QNETChannel& channel, const uint8_t* data, uint16_t length, uint8_t& error)
 {
     const ConnectionConfig& config = *connection.config;
-    const long room = long(config.m_MaxSentMessageQueueSize) - long(connection.QueuedCount());
-    if (room <= 0)
+    const bool fragmented = (channel.row.flags & kQosFragmented) != 0;
+    if (connection.QueuedCount() >= config.m_MaxSentMessageQueueSize)
     {
         ErrorString("no free events for message");
         error = kNoResources;
         return false;
     }
-    const uint8_t header = channel.row.headerSize;
     const uint32_t maxWhole = config.m_PacketSize - kMinPacketSize;
-    const bool fragmented = (channel.row.flags & kQosFragmented) != 0;
     if (!fragmented && (length > maxWhole || length >= 32768))
     {
         ErrorString(Format("Channel {%d} for connection {%d} does not support fragmented messages; MTU: {%d}, message length: {%d}, max length {%d} ",
@@ -352,102 +360,221 @@ bool QNETVirtualUserHost::QueueMessage(QNETConnection& connection, QNETChannel& 
         error = kMessageTooLong;
         return false;
     }
-    const size_t sentPool = m_Topology.m_SentMessagePoolSize;
-    if (fragmented)
+    if (fragmented && !CheckRoom(connection, FragmentCount(config, length), error))
+        return false;
+    std::vector<QNETPacketBuffer*> buffers;
+    if (!FillBuffers(config, channel, data, length, buffers, kMessageTooLong, error))
+        return false;
+    const bool queued = QueueBuffers(connection, channel, buffers, error);
+    for (QNETPacketBuffer* buffer : buffers)
+        buffer->Release();
+    return queued;
+}
+
+size_t QNETVirtualUserHost::FragmentCount(const ConnectionConfig& config, uint16_t length)
+{
+    const uint32_t fragmentSize = config.m_FragmentSize == 0 ? 1 : config.m_FragmentSize;
+    return length == 0 ? 1 : (size_t(length) + fragmentSize - 1) / fragmentSize;
+}
+
+bool QNETVirtualUserHost::CheckRoom(const QNETConnection& connection, size_t fragments, uint8_t& error) const
+{
+    const long room = long(connection.config->m_MaxSentMessageQueueSize) - long(connection.QueuedCount());
+    if (room <= 0)
     {
-        const uint32_t fragmentSize = config.m_FragmentSize == 0 ? 1 : config.m_FragmentSize;
-        const size_t count = length == 0 ? 1 : (size_t(length) + fragmentSize - 1) / fragmentSize;
-        if (count > size_t(room) || count > kMaxFragments || m_SentEventsInUse + count > sentPool)
+        ErrorString("no free events for message");
+        error = kNoResources;
+        return false;
+    }
+    if (fragments > size_t(room) || fragments > kMaxFragments || m_SentEventsInUse + fragments > m_Topology.m_SentMessagePoolSize)
+    {
+        ErrorString("no free events for long message");
+        error = kNoResources;
+        return false;
+    }
+    return true;
+}
+
+bool QNETVirtualUserHost::FillBuffers(const ConnectionConfig& config, const QNETChannel& channel, const uint8_t* data, uint16_t length,
+                                      std::vector<QNETPacketBuffer*>& buffers, uint8_t fragmentFailure, uint8_t& error)
+{
+    const uint8_t header = channel.row.headerSize;
+    if ((channel.row.flags & kQosFragmented) == 0)
+    {
+        QNETPacketBuffer* buffer = m_Buses.sentMessages.Acquire();
+        if (buffer == nullptr)
         {
-            ErrorString("no free events for long message");
+            ErrorString(Format("No memory to allocate message with len {%d} ", int(length)).c_str());
             error = kNoResources;
             return false;
         }
-        if (fragmentSize + header > m_Buses.sentMessages.GetBufferSize() || fragmentSize + header + connection.headerSize + kRelayPrefixSize > config.m_PacketSize)
-        {
-            ErrorString("no free memory for long message");
-            error = kMessageTooLong;
-            return false;
-        }
-        std::vector<QNETPacketBuffer*> buffers;
-        for (size_t i = 0; i < count; ++i)
-        {
-            QNETPacketBuffer* buffer = m_Buses.sentMessages.Acquire();
-            if (buffer == nullptr)
-            {
-                for (QNETPacketBuffer* taken : buffers)
-                    taken->Release();
-                ErrorString("no free memory for long message");
-                error = kMessageTooLong;
-                return false;
-            }
-            buffers.push_back(buffer);
-        }
+        std::memcpy(buffer->data + header, data, length);
+        buffer->length = uint16_t(length + header);
+        buffers.push_back(buffer);
+        return true;
+    }
+    const uint32_t fragmentSize = config.m_FragmentSize == 0 ? 1 : config.m_FragmentSize;
+    const size_t count = FragmentCount(config, length);
+    // A fragment with its header and the packet's must fit one packet.
+    const bool fits = fragmentSize + header <= m_Buses.sentMessages.GetBufferSize()
+                      && fragmentSize + header + config.GetPacketHeaderSize() + kRelayPrefixSize <= config.m_PacketSize;
+    for (size_t i = 0; i < count && fits; ++i)
+    {
+        QNETPacketBuffer* buffer = m_Buses.sentMessages.Acquire();
+        if (buffer == nullptr)
+            break;
+        const size_t offset = i * fragmentSize;
+        const size_t bytes = std::min<size_t>(fragmentSize, length - offset);
+        std::memcpy(buffer->data + header, data + offset, bytes);
+        buffer->length = uint16_t(bytes + header);
+        buffers.push_back(buffer);
+    }
+    if (buffers.size() == count)
+        return true;
+    for (QNETPacketBuffer* taken : buffers)
+        taken->Release();
+    buffers.clear();
+    ErrorString("no free memory for long message");
+    error = fragmentFailure;
+    return false;
+}
+
+bool QNETVirtualUserHost::QueueBuffers(QNETConnection& connection, QNETChannel& channel, const std::vector<QNETPacketBuffer*>& buffers, uint8_t& error)
+{
+    const uint8_t header = channel.row.headerSize;
+    QNETEvent event;
+    event.start = header;
+    event.generation = m_Generation;
+    event.hostId = m_HostId;
+    event.connectionId = connection.id;
+    event.channelId = channel.id;
+    if (channel.row.flags & kQosFragmented)
+    {
         channel.sendFragmentId = NextFragmentedMessageId(channel.sendFragmentId);
-        for (size_t i = 0; i < count; ++i)
+        for (size_t i = 0; i < buffers.size(); ++i)
         {
-            const size_t offset = i * fragmentSize;
-            const size_t bytes = std::min<size_t>(fragmentSize, length - offset);
-            std::memcpy(buffers[i]->data + header, data + offset, bytes);
-            buffers[i]->length = uint16_t(bytes + header);
-            QNETEvent event;
             event.buffer = buffers[i];
-            event.start = header;
-            event.length = uint16_t(bytes);
-            event.generation = m_Generation;
+            event.buffer->AddReference();
+            event.length = uint16_t(buffers[i]->length - header);
             event.fragmentId = channel.sendFragmentId;
-            event.fragmentCount = uint8_t(count);
+            event.fragmentCount = uint8_t(buffers.size());
             event.fragmentIndex = uint8_t(i);
-            event.hostId = m_HostId;
-            event.connectionId = connection.id;
-            event.channelId = channel.id;
             connection.sendQueue.push_back(event);
             ++m_SentEventsInUse;
         }
         return true;
     }
-    QNETPacketBuffer* buffer = m_Buses.sentMessages.Acquire();
-    if (buffer == nullptr)
+    if (m_SentEventsInUse >= m_Topology.m_SentMessagePoolSize)
     {
-        ErrorString(Format("No memory to allocate message with len {%d} ", int(length)).c_str());
-        error = kNoResources;
-        return false;
-    }
-    if (m_SentEventsInUse >= sentPool)
-    {
-        buffer->Release();
         ErrorString(Format("No free outgoing events for connectionId {%d}, channelId {%d}", int(connection.id), int(channel.id)).c_str());
         error = kNoResources;
         return false;
     }
-    std::memcpy(buffer->data + header, data, length);
-    buffer->length = uint16_t(length + header);
-    QNETEvent event;
-    event.buffer = buffer;
-    event.start = header;
-    event.length = length;
-    event.generation = m_Generation;
-    event.hostId = m_HostId;
-    event.connectionId = connection.id;
-    event.channelId = channel.id;
+    event.buffer = buffers[0];
+    event.buffer->AddReference();
+    event.length = uint16_t(buffers[0]->length - header);
     if (channel.row.flags & kQosStateUpdate)
     {
-        const bool hadPending = channel.pendingSend.has_value();
-        if (hadPending)
-        {
+        const bool replaced = channel.pendingSend.has_value();
+        if (replaced)
             channel.pendingSend->ReleaseBuffer();
-            channel.pendingSend = event;
-            return true;
-        }
         channel.pendingSend = event;
-        QNETEvent placeholder = event;
-        placeholder.buffer = nullptr;
-        connection.sendQueue.push_back(placeholder);
-        ++m_SentEventsInUse;
-        return true;
+        if (replaced)
+            return true;
+        event.buffer = nullptr;     // the placeholder takes the pending message when it leaves
     }
     connection.sendQueue.push_back(event);
     ++m_SentEventsInUse;
+    return true;
+}
+
+bool QNETVirtualUserHost::StartSendMulticast(uint8_t channelId, const void* data, uint16_t length, uint8_t& error)
+{
+    error = kOk;
+    if (m_MulticastOpen)
+    {
+        ErrorString("Previous multicast sending has not finished yet");
+        error = kWrongOperation;
+        return false;
+    }
+    const ConnectionConfig& config = m_Topology.m_DefaultConfig;
+    if (channelId >= config.GetChannelCount())
+    {
+        ErrorString("Channel not exist");
+        error = kWrongChannel;
+        return false;
+    }
+    if (data == nullptr)
+    {
+        ErrorString("Data buffer is not initialized");
+        error = kWrongOperation;
+        return false;
+    }
+    // Every channel kind is held to what one packet carries: a fragmented one to the same bound
+    // as a whole message, so that no piece outgrows its buffer or a packet.
+    const uint32_t maxLength = std::min<uint32_t>(config.m_PacketSize - kMinPacketSize, 32767);
+    if (length > maxLength)
+    {
+        ErrorString(Format("Multicast message is too long, maximum message length should be less then {%d}", int(maxLength)).c_str());
+        error = kMessageTooLong;
+        return false;
+    }
+    const QNETChannel& channel = m_Connections[0]->channels[channelId];
+    if (!FillBuffers(config, channel, static_cast<const uint8_t*>(data), length, m_MulticastBuffers, kNoResources, error))
+        return false;
+    m_MulticastChannel = channelId;
+    m_MulticastOpen = true;
+    return true;
+}
+
+bool QNETVirtualUserHost::SendMulticast(uint16_t connectionId, uint8_t& error)
+{
+    error = kOk;
+    if (connectionId >= 1 && connectionId <= m_Topology.m_SpecialConfigs.size())
+    {
+        ErrorString("Only default connection can be used for multicast or broadcast sending");
+        error = kWrongConnection;
+        return false;
+    }
+    if (connectionId == 0 || connectionId >= m_Connections.size())
+    {
+        ErrorString("Connection Id is too large");
+        error = kWrongConnection;
+        return false;
+    }
+    if (!m_MulticastOpen)
+    {
+        ErrorString("No multicast/brodacst messages were initialized");
+        error = kWrongOperation;
+        return false;
+    }
+    QNETConnection& connection = *m_Connections[connectionId];
+    if (connection.state != kConnectionConnected)
+    {
+        ErrorString("Attempt to send to not connected connection");
+        error = kWrongConnection;
+        return false;
+    }
+    QNETChannel& channel = connection.channels[m_MulticastChannel];
+    const bool fragmented = (channel.row.flags & kQosFragmented) != 0;
+    if (!CheckRoom(connection, fragmented ? m_MulticastBuffers.size() : 1, error))
+        return false;
+    return QueueBuffers(connection, channel, m_MulticastBuffers, error);
+}
+
+bool QNETVirtualUserHost::FinishSendMulticast(uint8_t& error)
+{
+    error = kOk;
+    if (!m_MulticastOpen)
+    {
+        ErrorString("No Multicast operation was invoked");
+        error = kWrongOperation;
+        return false;
+    }
+    for (QNETPacketBuffer* buffer : m_MulticastBuffers)
+        buffer->Release();
+    m_MulticastBuffers.clear();
+    m_MulticastOpen = false;
     return true;
 }
 
@@ -490,6 +617,12 @@ void QNETVirtualUserHost::ReleaseChannels(QNETConnection& connection)
 QNETReceiveResult QNETVirtualUserHost::Receive(void* buffer, uint16_t bufferSize)
 {
     QNETReceiveResult result;
+    if (m_MulticastOpen)
+    {
+        ErrorString("Previous multicast sending has not finished yet");
+        result.error = kWrongOperation;
+        return result;
+    }
     if (m_CompletedFragments)
     {
         const auto [connectionId, channelId] = *m_CompletedFragments;
@@ -683,8 +816,8 @@ bool QNETVirtualUserHost::DeliverReassembled(uint16_t connectionId, uint8_t chan
         record.fragments[i].ReleaseBuffer();
         record.held[i] = false;
     }
+    // The id stays: a late fragment of this message or an older one is dropped.
     record.heldCount = 0;
-    record.currentId = 0;
     return true;
 }
 
@@ -739,36 +872,59 @@ NetworkEventType QNETVirtualUserHost::ReceiveRelayEvent()
 
 bool QNETVirtualUserHost::GetConnectionInfo(uint16_t connectionId, char* address, size_t addressSize, int& port, uint8_t& error) const
 {
-    error = kOk;
-    if (connectionId == 0 || connectionId >= m_Connections.size() || m_Connections[connectionId]->state != kConnectionConnected)
-    {
-        error = kWrongConnection;
+    const QNETConnection* connection = ConnectedOrError(connectionId, error);
+    if (connection == nullptr)
         return false;
-    }
-    const QNETConnection& connection = *m_Connections[connectionId];
-    AddressToHostAndPort(reinterpret_cast<const sockaddr*>(&connection.address), connection.addressLength, address,
+    AddressToHostAndPort(reinterpret_cast<const sockaddr*>(&connection->address), connection->addressLength, address,
                          std::min<size_t>(addressSize, 255), port);
     return true;
 }
 
-uint32_t QNETVirtualUserHost::GetCurrentRtt(uint16_t connectionId, uint8_t& error) const
+const QNETConnection* QNETVirtualUserHost::ConnectedOrError(uint16_t connectionId, uint8_t& error) const
 {
     error = kOk;
     if (connectionId == 0 || connectionId >= m_Connections.size() || m_Connections[connectionId]->state != kConnectionConnected)
     {
         error = kWrongConnection;
-        return 0;
+        return nullptr;
     }
-    return uint32_t(std::lround(m_Connections[connectionId]->smoothedRtt));
+    return m_Connections[connectionId].get();
+}
+
+uint32_t QNETVirtualUserHost::GetCurrentRtt(uint16_t connectionId, uint8_t& error) const
+{
+    const QNETConnection* connection = ConnectedOrError(connectionId, error);
+    return connection != nullptr ? uint32_t(std::lround(connection->smoothedRtt)) : 0;
 }
 
 uint32_t QNETVirtualUserHost::GetLostPackets(uint16_t connectionId, uint8_t& error) const
 {
-    error = kOk;
-    if (connectionId == 0 || connectionId >= m_Connections.size() || m_Connections[connectionId]->state != kConnectionConnected)
+    const QNETConnection* connection = ConnectedOrError(connectionId, error);
+    return connection != nullptr ? connection->totalLost : 0;
+}
+
+uint32_t QNETVirtualUserHost::GetPacketSentRate(uint16_t connectionId, uint8_t& error) const
+{
+    const QNETConnection* connection = ConnectedOrError(connectionId, error);
+    return connection != nullptr ? connection->lastSentRate * 1000 / std::max<uint32_t>(connection->config->m_PingTimeout, 1) : 0;
+}
+
+uint32_t QNETVirtualUserHost::GetPacketReceivedRate(uint16_t connectionId, uint8_t& error) const
+{
+    const QNETConnection* connection = ConnectedOrError(connectionId, error);
+    return connection != nullptr ? connection->lastReceivedRate * 1000 / std::max<uint32_t>(connection->config->m_PingTimeout, 1) : 0;
+}
+
+uint32_t QNETVirtualUserHost::GetRemoteDelayTime(uint16_t connectionId, QNETTime remoteTime, QNETTime now, uint8_t& error) const
+{
+    const QNETConnection* connection = ConnectedOrError(connectionId, error);
+    if (connection == nullptr)
+        return 0;
+    if (!connection->hasRttSample)
     {
-        error = kWrongConnection;
+        error = kWrongOperation;
         return 0;
     }
-    return m_Connections[connectionId]->totalLost;
+    const int64_t delay = int64_t(now) - int64_t(remoteTime) - connection->clockOffset;
+    return delay > 0 ? uint32_t(delay) : 0;
 }

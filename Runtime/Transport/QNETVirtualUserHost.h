@@ -78,6 +78,12 @@ public:
     bool     Disconnect(uint16_t connectionId, uint8_t& error);
     bool     Send(uint16_t connectionId, uint8_t channelId, const void* data, uint16_t length, uint8_t& error);
 
+    // One message to many connections: prepared once, queued to each default connection
+    // (sharing its buffers), released at the finish. Send and Receive refuse while one is open.
+    bool     StartSendMulticast(uint8_t channelId, const void* data, uint16_t length, uint8_t& error);
+    bool     SendMulticast(uint16_t connectionId, uint8_t& error);
+    bool     FinishSendMulticast(uint8_t& error);
+
     // The next event; data events copy their payload into the buffer (too small: error 7, the
     // needed size reported, the event kept).
     QNETReceiveResult Receive(void* buffer, uint16_t bufferSize);
@@ -92,6 +98,13 @@ public:
     bool     GetConnectionInfo(uint16_t connectionId, char* address, size_t addressSize, int& port, uint8_t& error) const;
     uint32_t GetCurrentRtt(uint16_t connectionId, uint8_t& error) const;
     uint32_t GetLostPackets(uint16_t connectionId, uint8_t& error) const;
+    // Packets sent or received between the last two pings this side sent, a second.
+    uint32_t GetPacketSentRate(uint16_t connectionId, uint8_t& error) const;
+    uint32_t GetPacketReceivedRate(uint16_t connectionId, uint8_t& error) const;
+    uint32_t GetRemotePacketReceivedRate(uint16_t connectionId, uint8_t& error) const  { return GetPacketSentRate(connectionId, error); }
+    // now - a peer's timestamp - the clock offset, 0 when not positive; error 8 before any
+    // round-trip sample.
+    uint32_t GetRemoteDelayTime(uint16_t connectionId, QNETTime remoteTime, QNETTime now, uint8_t& error) const;
 
     const QNETConnection& GetConnection(uint16_t id) const  { return *m_Connections[id]; }
     uint16_t GetHighestConnectionId() const                  { return uint16_t(m_Connections.size() - 1); }
@@ -100,10 +113,18 @@ public:
 private:
     friend class QNETHost;
 
+    const QNETConnection* ConnectedOrError(uint16_t connectionId, uint8_t& error) const;   // null: error 2
     uint16_t ClaimSlot(uint16_t specialId, uint8_t& error);
     void     FreeSlot(QNETConnection& connection);
     uint16_t ConnectResolved(const sockaddr* address, unsigned length, uint16_t specialId, uint8_t& error);
     bool     QueueMessage(QNETConnection& connection, QNETChannel& channel, const uint8_t* data, uint16_t length, uint8_t& error);
+    static size_t FragmentCount(const ConnectionConfig& config, uint16_t length);
+    bool     CheckRoom(const QNETConnection& connection, size_t fragments, uint8_t& error) const;
+    // The message in buffers behind the channel's header room: one, or one per fragment.
+    bool     FillBuffers(const ConnectionConfig& config, const QNETChannel& channel, const uint8_t* data, uint16_t length,
+                         std::vector<QNETPacketBuffer*>& buffers, uint8_t fragmentFailure, uint8_t& error);
+    // Queues events on the buffers (each takes a reference of its own).
+    bool     QueueBuffers(QNETConnection& connection, QNETChannel& channel, const std::vector<QNETPacketBuffer*>& buffers, uint8_t& error);
     bool     DeliverData(QNETEvent& event, void* buffer, uint16_t bufferSize, QNETReceiveResult& result);
     bool     DeliverFragment(QNETEvent& event, void* buffer, uint16_t bufferSize, QNETReceiveResult& result);
     bool     DeliverReassembled(uint16_t connectionId, uint8_t channelId, void* buffer, uint16_t bufferSize, QNETReceiveResult& result);
@@ -121,6 +142,9 @@ private:
     std::optional<QNETEvent> m_Delivering;   // a combined message part-delivered, or one refused for size
     uint16_t       m_DeliveringOffset;
     std::optional<std::pair<uint16_t, uint8_t>> m_CompletedFragments;   // a whole message refused for size
+    std::vector<QNETPacketBuffer*> m_MulticastBuffers;
+    uint8_t        m_MulticastChannel;
+    bool           m_MulticastOpen;
     QNETRelayRegistration m_Relay;
     std::unique_ptr<QNETHost> m_Host;
 };

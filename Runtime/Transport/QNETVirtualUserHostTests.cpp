@@ -301,3 +301,136 @@ TEST_F(TransportSendTest, LargePacketsCarryLongCombinedMessages)
     EXPECT_EQ(kConnectionConnected, client.GetConnection(id).state);
 }
 } // namespace
+
+namespace
+{
+class TransportMulticastTest : public TransportSendTest
+{
+protected:
+    TransportMulticastTest()
+    {
+        ConnectionConfig config = ConfigWithChannels({kReliable, kUnreliableFragmented, kStateUpdate});
+        HostTopology topology(config, 3);
+        ConnectionConfig special = ConfigWithChannels({kReliable, kUnreliableFragmented, kStateUpdate});
+        topology.AddSpecialConnectionConfig(special);
+        m_Server = &m_World.AddHost(topology);
+        for (int i = 0; i < 2; ++i)
+        {
+            QNETVirtualUserHost& client = m_World.AddHost(HostTopology(config, 1));
+            uint8_t error = kOk;
+            client.Connect("127.0.0.1", m_Server->GetPort(), 0, error);
+            m_Clients.push_back(&client);
+        }
+        for (int i = 0; i < 20; ++i)
+        {
+            m_World.Step();
+            for (QNETVirtualUserHost* client : m_Clients)
+                DrainEvents(*client);
+            for (const ReceivedEvent& e : DrainEvents(*m_Server))
+                if (e.type == kConnectEvent)
+                    m_ServerIds.push_back(e.connectionId);
+        }
+    }
+    std::vector<std::string> Payloads(QNETVirtualUserHost& host, int steps)
+    {
+        std::vector<std::string> payloads;
+        for (int i = 0; i < steps; ++i)
+        {
+            m_World.Step();
+            for (const ReceivedEvent& e : DrainEvents(host))
+                payloads.push_back(e.data);
+        }
+        return payloads;
+    }
+
+    TransportWorld m_World;
+    QNETVirtualUserHost* m_Server = nullptr;
+    std::vector<QNETVirtualUserHost*> m_Clients;
+    std::vector<uint16_t> m_ServerIds;
+};
+
+TEST_F(TransportMulticastTest, OneMessageReachesEveryConnection)
+{
+    ASSERT_EQ(2u, m_ServerIds.size());
+    const std::string big(1201, 'f');
+    struct Case { uint8_t channel; std::string payload; };
+    for (const Case& c : {Case{0, "to all"}, Case{1, big}, Case{2, "state"}})
+    {
+        uint8_t error = kOk;
+        ASSERT_TRUE(m_Server->StartSendMulticast(c.channel, c.payload.data(), uint16_t(c.payload.size()), error));
+        for (uint16_t id : m_ServerIds)
+            EXPECT_TRUE(m_Server->SendMulticast(id, error)) << int(error);
+        EXPECT_FALSE(m_Server->Send(m_ServerIds[0], 0, "x", 1, error));
+        EXPECT_EQ(kWrongOperation, error);
+        EXPECT_TRUE(m_Server->FinishSendMulticast(error));
+        for (QNETVirtualUserHost* client : m_Clients)
+            EXPECT_EQ(std::vector<std::string>({c.payload}), Payloads(*client, 5)) << int(c.channel);
+    }
+    EXPECT_EQ(0u, m_World.Buses().sentMessages.GetLentCount() - m_Server->GetConnection(m_ServerIds[0]).inFlightCount
+                      - m_Server->GetConnection(m_ServerIds[1]).inFlightCount);
+}
+
+TEST_F(TransportMulticastTest, RefusalsNameTheirReason)
+{
+    ASSERT_EQ(2u, m_ServerIds.size());
+    uint8_t error = kOk;
+    const std::string tooLong(1473, 'l');
+    struct Start { uint8_t channel; const void* data; uint16_t length; uint8_t error; const char* message; };
+    const Start starts[] = {
+        {3, "x", 1, kWrongChannel, "Channel not exist"},
+        {0, nullptr, 1, kWrongOperation, "Data buffer is not initialized"},
+        {0, tooLong.data(), 1473, kMessageTooLong, "Multicast message is too long, maximum message length should be less then {1472}"},
+        {1, tooLong.data(), 1473, kMessageTooLong, "Multicast message is too long, maximum message length should be less then {1472}"},
+    };
+    for (const Start& s : starts)
+    {
+        s_Callbacks.clear();
+        EXPECT_FALSE(m_Server->StartSendMulticast(s.channel, s.data, s.length, error));
+        EXPECT_EQ(s.error, error);
+        EXPECT_EQ(1u, ErrorsContaining(s.message)) << s.message;
+    }
+    EXPECT_FALSE(m_Server->SendMulticast(m_ServerIds[0], error));
+    EXPECT_EQ(kWrongOperation, error);
+    EXPECT_FALSE(m_Server->FinishSendMulticast(error));
+    EXPECT_EQ(kWrongOperation, error);
+    ASSERT_TRUE(m_Server->StartSendMulticast(0, "x", 1, error));
+    EXPECT_FALSE(m_Server->StartSendMulticast(0, "x", 1, error));
+    EXPECT_EQ(kWrongOperation, error);
+    struct Target { uint16_t id; const char* message; };
+    for (const Target& t : {Target{1, "Only default connection can be used for multicast or broadcast sending"}, Target{99, "Connection Id is too large"},
+                            Target{4, "Attempt to send to not connected connection"}})
+    {
+        s_Callbacks.clear();
+        EXPECT_FALSE(m_Server->SendMulticast(t.id, error)) << t.id;
+        EXPECT_EQ(kWrongConnection, error);
+        EXPECT_EQ(1u, ErrorsContaining(t.message)) << t.message;
+    }
+    char buffer[16];
+    EXPECT_EQ(kWrongOperation, m_Server->Receive(buffer, sizeof(buffer)).error);
+    EXPECT_TRUE(m_Server->FinishSendMulticast(error));
+}
+
+TEST_F(TransportSendTest, StatisticsOfAConnection)
+{
+    TransportWorld world;
+    ConnectionConfig config = ConfigWithChannels({kReliable});
+    QNETVirtualUserHost& client = world.AddHost(HostTopology(config, 1));
+    QNETVirtualUserHost& server = world.AddHost(HostTopology(config, 1));
+    uint8_t error = kOk;
+    EXPECT_EQ(0u, client.GetCurrentRtt(1, error));
+    EXPECT_EQ(kWrongConnection, error);
+    const uint16_t id = Connected(world, client, server);
+    EXPECT_EQ(0u, client.GetRemoteDelayTime(id, world.Now(), world.Now(), error));
+    world.Run(2000);
+    EXPECT_EQ(0u, client.GetLostPackets(id, error));
+    EXPECT_EQ(kOk, error);
+    // A peer timestamp from the future is no delay.
+    EXPECT_EQ(0u, client.GetRemoteDelayTime(id, world.Now() + 50, world.Now(), error));
+    EXPECT_EQ(kOk, error);
+    char address[64];
+    int port = 0;
+    EXPECT_TRUE(client.GetConnectionInfo(id, address, sizeof(address), port, error));
+    EXPECT_STREQ("127.0.0.1", address);
+    EXPECT_EQ(server.GetPort(), port);
+}
+} // namespace
