@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace
 {
 const uint64_t kNetwork = 0x0102030405060708ull;
@@ -147,5 +149,89 @@ TEST_F(TransportRelayTest, BandwidthLimiterBucketHoldsAtLeastOneSecond)
     EXPECT_FALSE(limiter.Grant(1001, 5000));    // never above the capacity
     limiter.Setup(0, 2.0f, 0);
     EXPECT_TRUE(limiter.Grant(60000, 0));
+}
+} // namespace
+
+namespace
+{
+// A relay of the test's own: answers path requests (node A = the asking side's node, B = the
+// target) and forwards prefixed datagrams to the host that registered the destination node.
+class ForwardingRelay
+{
+public:
+    void Map(uint16_t node, uint16_t port) { m_Ports[node] = port; }
+    void Serve(uint16_t askingNode)
+    {
+        for (const Bytes& d : m_Socket.ReceiveAll())
+        {
+            if (d.size() == kRelayRequestSize && d[0] == 0 && d[1] == 0 && d[2] == 5)
+            {
+                const uint16_t target = uint16_t((d[23] << 8) | d[24]);
+                const uint16_t connection = uint16_t((d[25] << 8) | d[26]);
+                m_Socket.SendTo(m_Ports[askingNode], RelayAnswer(0, connection, askingNode, target));
+            }
+            else if (d.size() > kRelayPrefixSize)
+            {
+                ++m_Forwarded;
+                const uint16_t destination = uint16_t((d[0] << 8) | d[1]);
+                m_Socket.SendTo(m_Ports[destination], Bytes(d.begin() + kRelayPrefixSize, d.end()));
+            }
+        }
+    }
+    uint16_t GetPort() const    { return m_Socket.GetPort(); }
+    size_t   Forwarded() const  { return m_Forwarded; }
+
+private:
+    RawPeer m_Socket;
+    std::map<uint16_t, uint16_t> m_Ports;
+    size_t m_Forwarded = 0;
+};
+
+TEST_F(TransportRelayTest, TwoHostsExchangeMessagesThroughARelay)
+{
+    ForwardingRelay relay;
+    TransportWorld world;
+    ConnectionConfig config = ConfigWithChannels({kReliable, kUnreliable});
+    QNETVirtualUserHost& client = world.AddHost(HostTopology(config, 1));
+    QNETVirtualUserHost& server = world.AddHost(HostTopology(config, 1));
+    relay.Map(5, client.GetPort());
+    relay.Map(9, server.GetPort());
+    uint8_t error = kOk;
+    const uint16_t id = client.ConnectToNetworkPeer("127.0.0.1", relay.GetPort(), 0, 0, kNetwork, kSource, 9, 0, 1.0f, error);
+    ASSERT_NE(0, id);
+    uint16_t serverId = 0;
+    bool clientConnected = false;
+    for (int i = 0; i < 100 && !(clientConnected && serverId != 0); ++i)
+    {
+        world.Step();
+        relay.Serve(5);
+        for (const ReceivedEvent& e : DrainEvents(client))
+            clientConnected |= e.type == kConnectEvent;
+        for (const ReceivedEvent& e : DrainEvents(server))
+            if (e.type == kConnectEvent)
+                serverId = e.connectionId;
+    }
+    ASSERT_TRUE(clientConnected);
+    ASSERT_NE(0, serverId);
+    EXPECT_EQ(12, client.GetConnection(id).relayState);
+    EXPECT_EQ(12, server.GetConnection(serverId).relayState);
+    EXPECT_EQ(12 + 4, client.GetConnection(id).headerSize);    // the 32-bit ack header and the prefix
+    EXPECT_EQ(12 + 4, server.GetConnection(serverId).headerSize);
+
+    ASSERT_TRUE(client.Send(id, 0, "via relay", 9, error));
+    ASSERT_TRUE(server.Send(serverId, 1, "back", 4, error));
+    std::vector<std::string> atServer, atClient;
+    for (int i = 0; i < 10; ++i)
+    {
+        world.Step();
+        relay.Serve(5);
+        for (const ReceivedEvent& e : DrainEvents(server))
+            atServer.push_back(e.data);
+        for (const ReceivedEvent& e : DrainEvents(client))
+            atClient.push_back(e.data);
+    }
+    EXPECT_EQ(std::vector<std::string>({"via relay"}), atServer);
+    EXPECT_EQ(std::vector<std::string>({"back"}), atClient);
+    EXPECT_GT(relay.Forwarded(), 4u);
 }
 } // namespace
