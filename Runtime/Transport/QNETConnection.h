@@ -3,6 +3,7 @@
 // One connection slot of a host: the main thread's half (state, error, send queue) and the
 // reactor's half (handshake, windows, timers, statistics, relay data).
 
+#include "Runtime/Transport/QNETBandwidthLimiter.h"
 #include "Runtime/Transport/QNETConfig.h"
 #include "Runtime/Transport/QNETPacketBus.h"
 #include "Runtime/Transport/QNETTimer.h"
@@ -17,6 +18,9 @@
 #include <vector>
 
 struct QNETConnection;
+
+// The same family, host and port: a connection answers only its peer (or its relay).
+bool IsSameAddress(const sockaddr* from, unsigned fromLength, const sockaddr_storage& known, unsigned knownLength);
 
 // A reliable message sent and not yet acknowledged: its wire bytes stay in its buffer.
 struct QNETInFlight
@@ -56,18 +60,6 @@ struct QNETChannel
     bool     reorderStarted = false;
     uint8_t  readPosition = 0;
     std::unique_ptr<QNETReassembly> reassembly;    // fragmented channels, main thread
-};
-
-struct QNETBandwidthLimiter
-{
-    uint32_t bytesPerSecond = 0;
-    double   capacity = 0;
-    double   tokens = 0;
-    QNETTime lastRefill = 0;
-
-    void Setup(uint32_t rate, float bucketFactor, QNETTime now);
-    bool Grant(uint32_t bytes, QNETTime now);   // takes the bytes when they are there
-    void Charge(uint32_t bytes);                // takes them, not below 0
 };
 
 struct QNETConnection

@@ -8,12 +8,11 @@
 #include "Runtime/Network/NetworkUtility.h"
 #include "Runtime/Transport/QNETVirtualUserHost.h"
 #include "Runtime/Transport/QNETWire.h"
-#include "Runtime/Utilities/SpookyHash.h"
 
 #include <netinet/in.h>
 #include <sys/socket.h>
 
-#include <cmath>
+#include <algorithm>
 #include <cstring>
 
 QNETHost::QNETHost(QNETVirtualUserHost& owner, int socketHandle, int family, uint32_t simulatorMin, uint32_t simulatorMax, QNETTime now)

@@ -15,26 +15,6 @@
 
 namespace
 {
-// The same host and port: a connection answers only its peer (or its relay).
-bool SameAddress(const sockaddr* from, unsigned fromLength, const sockaddr_storage& known, unsigned knownLength)
-{
-    if (fromLength == 0 || knownLength == 0 || from->sa_family != known.ss_family)
-        return false;
-    if (from->sa_family == AF_INET)
-    {
-        const sockaddr_in& a = *reinterpret_cast<const sockaddr_in*>(from);
-        const sockaddr_in& b = reinterpret_cast<const sockaddr_in&>(known);
-        return a.sin_port == b.sin_port && a.sin_addr.s_addr == b.sin_addr.s_addr;
-    }
-    if (from->sa_family == AF_INET6)
-    {
-        const sockaddr_in6& a = *reinterpret_cast<const sockaddr_in6*>(from);
-        const sockaddr_in6& b = reinterpret_cast<const sockaddr_in6&>(known);
-        return a.sin6_port == b.sin6_port && std::memcmp(&a.sin6_addr, &b.sin6_addr, sizeof(a.sin6_addr)) == 0;
-    }
-    return false;
-}
-
 // 8-bit sequence numbers: newer when (new - last) mod 256 is 1 to 127.
 bool SequenceNewer(uint8_t incoming, uint8_t last)
 {
@@ -123,7 +103,7 @@ void QNETHost::HandleDatagram(QNETPacketBuffer* buffer, const sockaddr* from, un
         return;
     }
     QNETConnection& connection = *m_Owner.m_Connections[id];
-    if (!SameAddress(from, fromLength, connection.address, connection.addressLength))
+    if (!IsSameAddress(from, fromLength, connection.address, connection.addressLength))
     {
         printf_console("Warning: received user packet from a foreign address, connection {%d}\n", int(id));
         return;
@@ -176,7 +156,7 @@ void QNETHost::HandleSystem(QNETPacketBuffer* buffer, uint8_t type, const sockad
         printf_console("Warning: received system packet belongs to wrong session\n");
         return;
     }
-    if (!SameAddress(from, fromLength, connection.address, connection.addressLength))
+    if (!IsSameAddress(from, fromLength, connection.address, connection.addressLength))
     {
         printf_console("Warning: received system packet from a foreign address, connection {%d}\n", int(connection.id));
         return;
@@ -258,7 +238,7 @@ void QNETHost::HandleConnectRequest(Request& request, QNETTime now)
     {
         QNETConnection& known = *m_Owner.m_Connections[id];
         if (known.IsActive() && known.state != kConnectionConnecting && known.remoteId == header.senderConnectionId
-            && known.peerSession == header.sessionId && SameAddress(from, request.fromLength, known.address, known.addressLength))
+            && known.peerSession == header.sessionId && IsSameAddress(from, request.fromLength, known.address, known.addressLength))
         {
             SendPing(known, now);
             return;

@@ -108,3 +108,23 @@ TEST_F(TransportHostTest, TwoHostsConnectExchangeEveryKindAndDisconnect)
     EXPECT_EQ(kConnectionFree, client.GetConnection(clientId).state);
 }
 } // namespace
+
+namespace
+{
+TEST_F(TransportHostTest, ConnectorLearnsWhyItWasRefused)
+{
+    TransportWorld world;
+    QNETVirtualUserHost& client = world.AddHost(HostTopology(ConfigWithChannels({kReliable, kUnreliable}), 1));
+    QNETVirtualUserHost& server = world.AddHost(HostTopology(ConfigWithChannels({kReliable}), 1));
+    uint8_t error = kOk;
+    const uint16_t id = client.Connect("127.0.0.1", server.GetPort(), 0, error);
+    const std::vector<ReceivedEvent> events = Collect(world, client, 5);
+    ASSERT_EQ(1u, events.size());
+    EXPECT_EQ(kDisconnectEvent, events[0].type);
+    EXPECT_EQ(id, events[0].connectionId);
+    EXPECT_EQ(kChannelConfigMismatch, events[0].error);
+    EXPECT_EQ(1u, ConsoleLinesContaining("Log: Channel configuration mismatch"));
+    EXPECT_TRUE(DrainEvents(server).empty());
+    EXPECT_EQ(kConnectionFree, client.GetConnection(id).state);
+}
+} // namespace

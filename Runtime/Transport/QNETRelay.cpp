@@ -7,55 +7,6 @@
 #include "Runtime/Transport/QNETVirtualUserHost.h"
 #include "Runtime/Transport/QNETWire.h"
 
-#include <netinet/in.h>
-
-#include <algorithm>
-#include <cstring>
-
-namespace
-{
-bool FromAddress(const sockaddr* from, unsigned fromLength, const sockaddr_storage& known, unsigned knownLength)
-{
-    if (knownLength == 0 || fromLength != knownLength)
-        return false;
-    if (from->sa_family == AF_INET)
-    {
-        const sockaddr_in& a = *reinterpret_cast<const sockaddr_in*>(from);
-        const sockaddr_in& b = reinterpret_cast<const sockaddr_in&>(known);
-        return known.ss_family == AF_INET && a.sin_port == b.sin_port && a.sin_addr.s_addr == b.sin_addr.s_addr;
-    }
-    const sockaddr_in6& a = *reinterpret_cast<const sockaddr_in6*>(from);
-    const sockaddr_in6& b = reinterpret_cast<const sockaddr_in6&>(known);
-    return known.ss_family == AF_INET6 && a.sin6_port == b.sin6_port && std::memcmp(&a.sin6_addr, &b.sin6_addr, sizeof(a.sin6_addr)) == 0;
-}
-} // namespace
-
-void QNETBandwidthLimiter::Setup(uint32_t rate, float bucketFactor, QNETTime now)
-{
-    bytesPerSecond = rate;
-    capacity = double(rate) * std::max(double(bucketFactor), 1.0);
-    tokens = capacity;
-    lastRefill = now;
-}
-
-bool QNETBandwidthLimiter::Grant(uint32_t bytes, QNETTime now)
-{
-    if (capacity == 0)
-        return true;
-    const int32_t elapsed = TimeDifference(now, lastRefill);
-    if (elapsed > 0)
-        tokens = std::min(capacity, tokens + double(elapsed) * bytesPerSecond / 1000.0);
-    lastRefill = now;
-    if (tokens < bytes)
-        return false;
-    tokens -= bytes;
-    return true;
-}
-
-void QNETBandwidthLimiter::Charge(uint32_t bytes)
-{
-    tokens = std::max(0.0, tokens - bytes);
-}
 
 void QNETHost::UpdateRelay(QNETTime now)
 {
@@ -129,7 +80,7 @@ void QNETHost::HandleRelayAnswer(const uint8_t* data, const sockaddr* from, unsi
     if (connectionId == 0)
     {
         QNETRelayRegistration& relay = m_Owner.m_Relay;
-        if (relay.state != 4 || !FromAddress(from, fromLength, relay.address, relay.addressLength))
+        if (relay.state != 4 || !IsSameAddress(from, fromLength, relay.address, relay.addressLength))
             return;
         if (code != 0)
         {
@@ -154,7 +105,7 @@ void QNETHost::HandleRelayAnswer(const uint8_t* data, const sockaddr* from, unsi
         return;
     }
     QNETConnection& connection = *m_Owner.m_Connections[connectionId];
-    if (!connection.IsActive() || !FromAddress(from, fromLength, connection.address, connection.addressLength))
+    if (!connection.IsActive() || !IsSameAddress(from, fromLength, connection.address, connection.addressLength))
         return;
     if (code != 0)
     {
@@ -179,7 +130,7 @@ void QNETHost::HandleRelayAnswer(const uint8_t* data, const sockaddr* from, unsi
 void QNETHost::HandleRelayDrop(const uint8_t* data, const sockaddr* from, unsigned fromLength)
 {
     QNETRelayRegistration& relay = m_Owner.m_Relay;
-    if (!FromAddress(from, fromLength, relay.address, relay.addressLength))
+    if (!IsSameAddress(from, fromLength, relay.address, relay.addressLength))
         return;
     const uint64_t networkId = ReadLE64(data + 3);
     if (relay.state != 8 && relay.state != 12)
