@@ -9,7 +9,9 @@
 #include "Runtime/Utilities/SpookyHash.h"
 
 #include <netinet/in.h>
+#include <sys/socket.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -33,12 +35,17 @@ void QNETHost::Receive(uint32_t& budget, QNETTime now)
         QNETPacketBuffer* buffer = bus.Acquire();
         uint8_t* target = buffer != nullptr ? buffer->data : m_Spare.data();
         sockaddr_storage from{};
-        unsigned fromLength = sizeof(from);
-        const size_t received = m_Socket->RecvFrom(target, bus.GetBufferSize(), reinterpret_cast<sockaddr*>(&from), fromLength);
-        if (received == 0)
+        socklen_t fromLength = sizeof(from);
+        // An empty datagram is one too (it must not end the pass); MSG_TRUNC gives a longer
+        // one's whole length, so it is dropped instead of read cut.
+        const long received = long(::recvfrom(m_Socket->GetHandle(), target, bus.GetBufferSize(), MSG_TRUNC,
+                                              reinterpret_cast<sockaddr*>(&from), &fromLength));
+        if (received < 0)
         {
             if (buffer != nullptr)
                 buffer->Release();
+            if (errno == ECONNREFUSED || errno == EINTR)
+                continue;   // an earlier datagram's refusal, not this one's
             break;
         }
         --budget;
@@ -47,8 +54,14 @@ void QNETHost::Receive(uint32_t& budget, QNETTime now)
             printf_console("Error: insufficient buffers number for received messages\n");
             continue;
         }
+        if (size_t(received) > bus.GetBufferSize())
+        {
+            printf_console("Warning: received packet is larger than the receive buffer, dropped\n");
+            buffer->Release();
+            continue;
+        }
         buffer->length = uint16_t(received);
-        HandleDatagram(buffer, reinterpret_cast<sockaddr*>(&from), fromLength, now, false);
+        HandleDatagram(buffer, reinterpret_cast<sockaddr*>(&from), unsigned(fromLength), now, false);
         buffer->Release();
     }
     if (m_Simulator != nullptr)

@@ -626,3 +626,96 @@ TEST_F(TransportWireTest, OutOfOrderArrivalsAreRestored)
     }
 }
 } // namespace
+
+namespace
+{
+TEST_F(TransportWireTest, GarbageFromThePeerNeverBreaksTheHost)
+{
+    TransportWorld world;
+    ConnectionConfig config = ConfigWithChannels({kReliable, kUnreliableFragmented, kReliableSequenced, kStateUpdate, kUnreliable});
+    config.SetIsAcksLong(true);
+    QNETVirtualUserHost& host = world.AddHost(HostTopology(config, 2));
+    config.PrepareForHost();
+    RawPeer raw;
+    Handshake(world, host, raw, config.m_Checksum);
+    Rand rand(2024);
+    size_t closes = 0;
+    for (int i = 0; i < 3000; ++i)
+    {
+        Bytes datagram(rand.Get() % 90);
+        for (uint8_t& b : datagram)
+            b = uint8_t(rand.Get());
+        // Mostly well addressed, so the parsers past the header see the garbage.
+        if (datagram.size() >= 6 && rand.Get() % 4 != 0)
+        {
+            const bool system = rand.Get() % 3 == 0;
+            datagram[0] = system ? 0 : uint8_t(m_HostId >> 8);
+            datagram[1] = system ? 0 : uint8_t(m_HostId);
+            if (!system)
+            {
+                datagram[4] = uint8_t(kRawSession >> 8);
+                datagram[5] = uint8_t(kRawSession);
+            }
+            else if (datagram.size() > 2)
+                datagram[2] = uint8_t(rand.Get() % 10);
+        }
+        raw.SendTo(host.GetPort(), datagram);
+        if (i % 10 == 0)
+            world.Step();
+        for (const ReceivedEvent& e : DrainEvents(host))
+        {
+            if (e.type != kDisconnectEvent)
+                continue;
+            EXPECT_EQ(kBadMessage, e.error);
+            ++closes;
+            raw.ReceiveAll();
+            Handshake(world, host, raw, config.m_Checksum);
+        }
+    }
+    EXPECT_GT(closes, 0u);
+    // Still a working host: a clean message goes through.
+    world.Step();
+    for (const ReceivedEvent& e : DrainEvents(host))
+    {
+        if (e.type == kDisconnectEvent)
+        {
+            EXPECT_EQ(kBadMessage, e.error);
+        }
+    }
+    if (host.GetConnection(m_HostId).state != kConnectionConnected)
+        Handshake(world, host, raw, config.m_Checksum);
+    raw.SendTo(host.GetPort(), UserPacket(uint16_t(host.GetConnection(m_HostId).newestPacket + 1), Message(4, "clean"), 2));
+    world.Step();
+    std::vector<std::string> data;
+    for (const ReceivedEvent& e : DrainEvents(host))
+        if (e.type == kDataEvent)
+            data.push_back(e.data);
+    EXPECT_EQ(std::vector<std::string>({"clean"}), data);
+}
+} // namespace
+
+namespace
+{
+TEST_F(TransportWireTest, EmptyAndOversizedDatagramsDoNotStallTheReceivePass)
+{
+    GlobalConfig global;
+    global.m_MaxPacketSize = 1600;
+    TransportWorld world(9, global);
+    ConnectionConfig config = ConfigWithChannels({kUnreliable});
+    QNETVirtualUserHost& host = world.AddHost(HostTopology(config, 2));
+    config.PrepareForHost();
+    RawPeer raw;
+    Handshake(world, host, raw, config.m_Checksum);
+    s_Console.clear();
+    raw.SendTo(host.GetPort(), Bytes());
+    Bytes oversized = UserPacket(101, Message(0, std::string(1700, 'o')));
+    raw.SendTo(host.GetPort(), oversized);
+    raw.SendTo(host.GetPort(), UserPacket(102, Message(0, "after")));
+    world.Step();
+    const std::vector<ReceivedEvent> events = DrainEvents(host);
+    ASSERT_EQ(1u, events.size());
+    EXPECT_EQ("after", events[0].data);
+    EXPECT_EQ(1u, ConsoleContaining("Warning: Received packet has size less than Packet header"));
+    EXPECT_EQ(1u, ConsoleContaining("Warning: received packet is larger than the receive buffer, dropped"));
+}
+} // namespace
