@@ -719,3 +719,74 @@ TEST_F(TransportWireTest, EmptyAndOversizedDatagramsDoNotStallTheReceivePass)
     EXPECT_EQ(1u, ConsoleContaining("Warning: received packet is larger than the receive buffer, dropped"));
 }
 } // namespace
+
+namespace
+{
+TEST_F(TransportWireTest, RetransmissionTimeoutByChannelKind)
+{
+    // Send interval 10, AckDelay 33, no round trip yet: min(1200, 2 x 10 + 1.5 x 33) = 70 ms
+    // (rounded from 69.5); all-cost: AllCostTimeout, 20 ms. The wheel (tick 10) runs the entry
+    // once that much has passed since the send step, and the copy leaves with the next send step
+    // on the 10 ms grid: 80 and 30 ms after the first send.
+    struct Case { uint8_t qos; uint32_t after; };
+    for (const Case& c : {Case{kReliable, 80}, Case{kAllCostDelivery, 30}})
+    {
+        TransportWorld world;
+        ConnectionConfig config = ConfigWithChannels({c.qos});
+        QNETVirtualUserHost& host = world.AddHost(HostTopology(config, 2));
+        config.PrepareForHost();
+        RawPeer raw;
+        Handshake(world, host, raw, config.m_Checksum);
+        uint8_t error = kOk;
+        // Wait for a send step to pass, then send: the next one is 10 ms on.
+        const QNETTime firstStep = host.GetConnection(m_HostId).nextSendTime;
+        while (TimeDifference(firstStep, world.Now()) > 0)
+            world.Step(1);
+        ASSERT_TRUE(host.Send(m_HostId, 0, "rto", 3, error));
+        std::vector<QNETTime> seen;
+        for (int i = 0; i < 120; ++i)
+        {
+            const QNETTime now = world.Now();
+            world.Step(1);
+            for (const Bytes& p : UserPackets(raw.ReceiveAll()))
+                if (p.size() > 12)
+                    seen.push_back(now);
+        }
+        ASSERT_GE(seen.size(), 2u) << int(c.qos);
+        EXPECT_EQ(c.after, seen[1] - seen[0]) << int(c.qos);
+    }
+}
+} // namespace
+
+namespace
+{
+TEST_F(TransportWireTest, UserDisconnectSendsTheDisconnection)
+{
+    TransportWorld world;
+    ConnectionConfig config = ConfigWithChannels({kUnreliable});
+    QNETVirtualUserHost& host = world.AddHost(HostTopology(config, 2));
+    config.PrepareForHost();
+    RawPeer raw;
+    Handshake(world, host, raw, config.m_Checksum);
+    uint8_t error = kOk;
+    EXPECT_TRUE(host.Disconnect(m_HostId, error));
+    EXPECT_FALSE(host.Disconnect(m_HostId, error));
+    EXPECT_EQ(kWrongConnection, error);
+    world.Step();
+    std::vector<Bytes> got;
+    for (const Bytes& d : raw.ReceiveAll())
+        if (d.size() == kDisconnectSize)
+            got.push_back(d);
+    ASSERT_EQ(1u, got.size());
+    Bytes expected = {0, 0, 3, 0, 0};
+    Put16(expected, m_HostSession);
+    Put16(expected, m_HostId);
+    Put16(expected, kRawId);
+    expected.insert(expected.end(), {0x01, 0x00, 0x01, 0x00, 0x00});
+    EXPECT_EQ(expected, got[0]);
+    const std::vector<ReceivedEvent> events = DrainEvents(host);
+    ASSERT_EQ(1u, events.size());
+    EXPECT_EQ(kDisconnectEvent, events[0].type);
+    EXPECT_EQ(kOk, events[0].error);
+}
+} // namespace
