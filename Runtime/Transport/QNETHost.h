@@ -31,9 +31,7 @@ public:
 
     int      GetFamily() const              { return m_Family; }
     uint16_t GetPort() const;
-    bool     HasSimulator() const           { return m_Simulator != nullptr; }
     QNETNetworkSimulator* GetSimulator()    { return m_Simulator.get(); }
-    const QNETTimer& GetTimer() const       { return m_Timer; }
     uint32_t GetIncomingEventCount() const  { return m_IncomingEvents; }
 
     // Resets a record to a fresh connection of its slot (new session and counters).

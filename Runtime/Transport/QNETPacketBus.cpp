@@ -6,9 +6,8 @@ void QNETPacketBuffer::Release()
         bus->Return(this);
 }
 
-QNETPacketBus::QNETPacketBus(const char* name, uint16_t bufferSize, uint16_t capacity)
-    : m_Name(name)
-    , m_BufferSize(bufferSize)
+QNETPacketBus::QNETPacketBus(uint16_t bufferSize, uint16_t capacity)
+    : m_BufferSize(bufferSize)
     , m_Capacity(capacity)
     , m_Lent(0)
 {

@@ -25,7 +25,7 @@ struct QNETPacketBuffer
 class QNETPacketBus
 {
 public:
-    QNETPacketBus(const char* name, uint16_t bufferSize, uint16_t capacity);
+    QNETPacketBus(uint16_t bufferSize, uint16_t capacity);
     ~QNETPacketBus();
     QNETPacketBus(const QNETPacketBus&) = delete;
     QNETPacketBus& operator=(const QNETPacketBus&) = delete;
@@ -33,13 +33,11 @@ public:
     QNETPacketBuffer* Acquire();        // one reference, length 0; null when the bus is lent out
     uint16_t    GetBufferSize() const   { return m_BufferSize; }
     size_t      GetLentCount() const    { return m_Lent; }
-    const char* GetName() const         { return m_Name; }
 
 private:
     friend struct QNETPacketBuffer;
     void        Return(QNETPacketBuffer* buffer);
 
-    const char* m_Name;
     uint16_t    m_BufferSize;
     uint16_t    m_Capacity;
     size_t      m_Lent;
@@ -73,8 +71,6 @@ public:
     bool   Push(const QNETEvent& event);    // false when full
     bool   Pop(QNETEvent& event);           // false when empty
     size_t GetCount() const     { return m_Count; }
-    size_t GetCapacity() const  { return m_Ring.size(); }
-    bool   IsFull() const       { return m_Count == m_Ring.size(); }
     void   ReleaseAll();                    // drops every event, releasing its buffer
 
 private:

@@ -48,7 +48,6 @@ public:
     // each unlinked before its handler runs.
     void     Process(QNETTime now, QNETTimerHandler& handler);
 
-    uint32_t GetTick() const        { return m_Tick; }
     uint32_t GetSlotCount() const   { return uint32_t(m_Slots.size()); }
     // The slot index a node sits in, or -1 (for tests and diagnostics).
     int      FindSlot(const QNETTimerNode& node) const;

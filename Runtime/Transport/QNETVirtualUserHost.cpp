@@ -22,9 +22,9 @@ const size_t kMaxFragments = 128;
 } // namespace
 
 QNETBuses::QNETBuses(const GlobalConfig& config)
-    : received("ReceivedMessagesBus", config.m_MaxPacketSize, config.m_ReactorMaximumReceivedMessages)
-    , sentMessages("SentMessagesBus", config.m_MaxPacketSize, config.m_ReactorMaximumSentMessages)
-    , sentPackets("SentPacketBus", config.m_MaxPacketSize, config.m_ReactorMaximumSentMessages)
+    : received(config.m_MaxPacketSize, config.m_ReactorMaximumReceivedMessages)
+    , sentMessages(config.m_MaxPacketSize, config.m_ReactorMaximumSentMessages)
+    , sentPackets(config.m_MaxPacketSize, config.m_ReactorMaximumSentMessages)
 {
 }
 

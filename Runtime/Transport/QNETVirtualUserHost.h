@@ -108,7 +108,6 @@ public:
 
     const QNETConnection& GetConnection(uint16_t id) const  { return *m_Connections[id]; }
     uint16_t GetHighestConnectionId() const                  { return uint16_t(m_Connections.size() - 1); }
-    uint32_t GetGeneration() const                           { return m_Generation; }
 
 private:
     friend class QNETHost;
