@@ -790,3 +790,42 @@ TEST_F(TransportWireTest, UserDisconnectSendsTheDisconnection)
     EXPECT_EQ(kOk, events[0].error);
 }
 } // namespace
+
+namespace
+{
+TEST_F(TransportWireTest, ReassembledMessageLongerThanAMessageIsDroppedNotStuck)
+{
+    TransportWorld world;
+    ConnectionConfig config = ConfigWithChannels({kUnreliableFragmented});
+    QNETVirtualUserHost& host = world.AddHost(HostTopology(config, 2));
+    config.PrepareForHost();
+    RawPeer raw;
+    Handshake(world, host, raw, config.m_Checksum);
+    auto fragment = [](uint8_t id, uint8_t index, uint8_t count, size_t bytes) {
+        Bytes out = {0};
+        Put16(out, uint32_t(bytes + 6));
+        out.insert(out.end(), {id, index, count});
+        out.insert(out.end(), bytes, 'g');
+        return out;
+    };
+    // 110 fragments of 600 bytes: 66,000 bytes, two fragments a packet.
+    uint16_t packetId = 101;
+    for (uint8_t index = 0; index < 110; index += 2)
+    {
+        Bytes messages = fragment(7, index, 110, 600);
+        const Bytes second = fragment(7, uint8_t(index + 1), 110, 600);
+        messages.insert(messages.end(), second.begin(), second.end());
+        raw.SendTo(host.GetPort(), UserPacket(packetId++, messages));
+        world.Step();
+    }
+    EXPECT_TRUE(DrainEvents(host).empty());
+    EXPECT_EQ(1u, Errors().size());
+    EXPECT_NE(std::string::npos, Errors()[0].find("Fragmented message of {66000} bytes on connection"));
+    raw.SendTo(host.GetPort(), UserPacket(packetId++, fragment(8, 0, 1, 5)));
+    world.Step();
+    const std::vector<ReceivedEvent> events = DrainEvents(host);
+    ASSERT_EQ(1u, events.size());
+    EXPECT_EQ("ggggg", events[0].data);
+    EXPECT_EQ(kOk, events[0].error);
+}
+} // namespace

@@ -789,6 +789,22 @@ bool QNETVirtualUserHost::DeliverFragment(QNETEvent& event, void* buffer, uint16
     record.held[event.fragmentIndex] = true;
     if (++record.heldCount < record.count)
         return false;
+    size_t total = 0;
+    for (size_t i = 0; i < record.count; ++i)
+        total += record.fragments[i].length;
+    if (total > 0xFFFF)
+    {
+        // No receive buffer can take it: dropped, or it would block the channel for good.
+        ErrorString(Format("Fragmented message of {%d} bytes on connection {%d} is longer than a message can be; dropped",
+                           int(total), int(event.connectionId)).c_str());
+        for (size_t i = 0; i < record.count; ++i)
+        {
+            record.fragments[i].ReleaseBuffer();
+            record.held[i] = false;
+        }
+        record.heldCount = 0;
+        return false;
+    }
     return DeliverReassembled(event.connectionId, event.channelId, buffer, bufferSize, result);
 }
 
@@ -801,7 +817,7 @@ bool QNETVirtualUserHost::DeliverReassembled(uint16_t connectionId, uint8_t chan
     result.type = kDataEvent;
     result.connectionId = connectionId;
     result.channelId = channelId;
-    result.receivedSize = uint16_t(std::min<size_t>(total, 0xFFFF));
+    result.receivedSize = uint16_t(total);
     if (total > bufferSize)
     {
         result.error = kMessageTooLong;
