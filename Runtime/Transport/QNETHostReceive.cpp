@@ -177,9 +177,12 @@ void QNETHost::HandleSystem(QNETPacketBuffer* buffer, uint8_t type, const sockad
     request.connection = &connection;
     if (type == kConnectCookiePacket)
     {
-        if (connection.state == kConnectionConnecting && connection.cookie == 0)
+        // A new challenge (the first, or one after the acceptor's key period turned) is
+        // answered at once; a repeated one waits for the next attempt.
+        const uint32_t cookie = ReadBE32(data + kSystemHeaderSize);
+        if (connection.state == kConnectionConnecting && cookie != connection.cookie)
         {
-            connection.cookie = ReadBE32(data + kSystemHeaderSize);
+            connection.cookie = cookie;
             SendConnectRequest(connection, now);
         }
         return;

@@ -829,3 +829,42 @@ TEST_F(TransportWireTest, ReassembledMessageLongerThanAMessageIsDroppedNotStuck)
     EXPECT_EQ(kOk, events[0].error);
 }
 } // namespace
+
+namespace
+{
+TEST_F(TransportWireTest, ConnectorAnswersEachNewChallengeOnce)
+{
+    TransportWorld world;
+    ConnectionConfig config = ConfigWithChannels({kUnreliable});
+    QNETVirtualUserHost& host = world.AddHost(HostTopology(config, 1));
+    RawPeer acceptor;
+    uint8_t error = kOk;
+    const uint16_t id = host.Connect("127.0.0.1", acceptor.GetPort(), 0, error);
+    world.Step();
+    std::vector<Bytes> got = acceptor.ReceiveAll();
+    ASSERT_EQ(1u, got.size());
+    ASSERT_EQ(kConnectRequestSize, got[0].size());
+    auto challenge = [&](uint32_t cookie) {
+        Bytes out = {0, 0, 8, 0, 0, 0, 0, 0, 0};
+        Put16(out, id);
+        Put32(out, cookie);
+        return out;
+    };
+    // Each step: the challenge sent, then the size of what the connector sends back at once.
+    struct Step { uint32_t cookie; size_t answer; };
+    for (const Step& step : {Step{0x11111111, kConnectRequestSize + kCookieSize}, Step{0x11111111, 0}, Step{0x22222222, kConnectRequestSize + kCookieSize}})
+    {
+        acceptor.SendTo(host.GetPort(), challenge(step.cookie));
+        world.Step();
+        got = acceptor.ReceiveAll();
+        if (step.answer == 0)
+        {
+            EXPECT_TRUE(got.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, got.size());
+        ASSERT_EQ(step.answer, got[0].size());
+        EXPECT_EQ(step.cookie, (uint32_t(got[0][19]) << 24) | (got[0][20] << 16) | (got[0][21] << 8) | got[0][22]);
+    }
+}
+} // namespace
