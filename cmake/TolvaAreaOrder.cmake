@@ -76,6 +76,8 @@ set(TOLVA_AREA_ORDER
   # The transport: connections, channels and reliability over UDP.
   Runtime/Transport
   Runtime/Misc
+  # The web-request module: requests, their HTTP transport, upload and download handlers.
+  Runtime/WebRequest
   # The canvas user interface: canvases, their renderers and groups, batching and geometry jobs.
   Runtime/UI
   # The text module: fonts over FreeType and the system's font list.

@@ -14,6 +14,7 @@
 #include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/TextRendering/TextRenderingModule.h"
 #include "Runtime/UI/UIModule.h"
+#include "Runtime/WebRequest/WebRequestModule.h"
 #include "Runtime/TerrainPhysics/TerrainModule.h"
 #include "PlatformDependent/Win/Displays.h"
 #include "PlatformDependent/Win/GLContextWin.h"
@@ -499,6 +500,7 @@ int PlayerWinMain(int argc, const char* const* argv, int showCommand)
         ModuleManager::Get().ProvideModule("TerrainPhysics", RegisterModule_TerrainPhysics);
         ModuleManager::Get().ProvideModule("TextRendering", RegisterModule_TextRendering);
         ModuleManager::Get().ProvideModule("UI", RegisterModule_UI);
+        ModuleManager::Get().ProvideModule("TolvaWebRequest", RegisterModule_TolvaWebRequest);
     }
     if (!PlayerInitEngineNoGraphics(dataFolder, dataFolder))
         FailStartup("Failed to initialize player");

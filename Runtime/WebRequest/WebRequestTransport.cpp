@@ -1,0 +1,265 @@
+#include "Runtime/WebRequest/WebRequestTransport.h"
+
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/WebRequest/DownloadHandler.h"
+#include "Runtime/WebRequest/HeaderMap.h"
+#include "Runtime/WebRequest/UploadHandler.h"
+#include "Runtime/WebRequest/WebResponse.h"
+
+#include <curl/curl.h>
+
+#include <cstdlib>
+
+namespace
+{
+Mutex gCurlMutex;
+int   gCurlCount = 0;
+
+CURL* HandleOf(void* handle)
+{
+    return static_cast<CURL*>(handle);
+}
+
+// The certificates the server's is checked against: those OpenSSL's own variable names, else the
+// library's built-in store.
+void SetCertificateStore(CURL* curl)
+{
+    if (const char* file = std::getenv("SSL_CERT_FILE"))
+        curl_easy_setopt(curl, CURLOPT_CAINFO, file);
+}
+}
+
+bool AcquireCurl()
+{
+    Mutex::AutoLock lock(gCurlMutex);
+    if (gCurlCount == 0 && curl_global_init(CURL_GLOBAL_SSL) != CURLE_OK)
+    {
+        ErrorString("Unable to initialize curl");
+        return false;
+    }
+    ++gCurlCount;
+    return true;
+}
+
+void ReleaseCurl()
+{
+    Mutex::AutoLock lock(gCurlMutex);
+    if (gCurlCount == 0)
+        return;
+    if (--gCurlCount == 0)
+        curl_global_cleanup();
+}
+
+int GetCurlAcquisitionCount()
+{
+    Mutex::AutoLock lock(gCurlMutex);
+    return gCurlCount;
+}
+
+const char* GetWebRequestUserAgent()
+{
+    return "TolvaPlayer/" TOLVA_ENGINE_VERSION " (TolvaWebRequest/1.0, libcurl/7.38.0-DEV)";
+}
+
+WebRequestTransport::WebRequestTransport()
+{
+    if (AcquireCurl())
+        m_Handle = curl_easy_init();
+    else
+        m_Handle = nullptr;
+}
+
+WebRequestTransport::~WebRequestTransport()
+{
+    ResetHeaders();
+    if (m_Handle != nullptr)
+    {
+        curl_easy_cleanup(HandleOf(m_Handle));
+        ReleaseCurl();
+    }
+}
+
+void WebRequestTransport::ResetHeaders()
+{
+    curl_slist_free_all(m_HeaderList);
+    m_HeaderList = nullptr;
+}
+
+long WebRequestTransport::TimeoutSeconds(uint32_t milliseconds)
+{
+    if (milliseconds == 0)
+        return 0;
+    return milliseconds < 1000 ? 1 : long(milliseconds / 1000);
+}
+
+WebRequestError WebRequestTransport::MapResult(int curlResult)
+{
+    switch (curlResult)
+    {
+        case CURLE_OK: return kWebErrorOK;
+        case CURLE_UNSUPPORTED_PROTOCOL: return kWebErrorUnsupportedProtocol;
+        case CURLE_FAILED_INIT: return kWebErrorSDKError;
+        case CURLE_URL_MALFORMAT: return kWebErrorMalformattedUrl;
+        case CURLE_COULDNT_RESOLVE_PROXY: return kWebErrorCannotResolveProxy;
+        case CURLE_COULDNT_RESOLVE_HOST: return kWebErrorCannotResolveHost;
+        case CURLE_COULDNT_CONNECT: return kWebErrorCannotConnectToHost;
+        case CURLE_REMOTE_ACCESS_DENIED: return kWebErrorAccessDenied;
+        case CURLE_HTTP_RETURNED_ERROR: return kWebErrorGenericHTTPError;
+        case CURLE_WRITE_ERROR: return kWebErrorWriteError;
+        case CURLE_READ_ERROR: return kWebErrorReadError;
+        case CURLE_OUT_OF_MEMORY: return kWebErrorOutOfMemory;
+        case CURLE_OPERATION_TIMEDOUT: return kWebErrorTimeout;
+        case CURLE_HTTP_POST_ERROR: return kWebErrorHTTPPostError;
+        case CURLE_SSL_CONNECT_ERROR: return kWebErrorSSLCannotConnect;
+        case CURLE_ABORTED_BY_CALLBACK: return kWebErrorAborted;
+        case CURLE_TOO_MANY_REDIRECTS: return kWebErrorTooManyRedirects;
+        case CURLE_GOT_NOTHING: return kWebErrorReceivedNoData;
+        case CURLE_SSL_ENGINE_NOTFOUND:
+        case CURLE_SSL_ENGINE_SETFAILED:
+        case CURLE_USE_SSL_FAILED:
+        case CURLE_SSL_ENGINE_INITFAILED: return kWebErrorSSLNotSupported;
+        case CURLE_SEND_ERROR: return kWebErrorFailedToSendData;
+        case CURLE_RECV_ERROR: return kWebErrorFailedToReceiveData;
+        case CURLE_SSL_CERTPROBLEM: return kWebErrorSSLCertificateError;
+        case CURLE_SSL_CIPHER: return kWebErrorSSLCipherNotAvailable;
+        case CURLE_PEER_FAILED_VERIFICATION: return kWebErrorSSLCACertError;
+        case CURLE_BAD_CONTENT_ENCODING: return kWebErrorUnrecognizedContentEncoding;
+        case CURLE_LOGIN_DENIED: return kWebErrorLoginFailed;
+        case CURLE_SSL_SHUTDOWN_FAILED: return kWebErrorSSLShutdownFailed;
+        default: return kWebErrorUnknown;
+    }
+}
+
+long WebRequestTransport::GetResponseCode() const
+{
+    long code = 0;
+    if (m_Handle != nullptr)
+        curl_easy_getinfo(HandleOf(m_Handle), CURLINFO_RESPONSE_CODE, &code);
+    return code;
+}
+
+WebRequestError WebRequestTransport::Perform(const WebTransferOptions& options, const HeaderMap& headers, UploadHandler* upload,
+                                             DownloadHandler* download, WebResponse& response)
+{
+    if (m_Aborted.load())
+        return kWebErrorAborted;
+    if (m_Handle == nullptr)
+        return kWebErrorSDKError;
+    m_Upload = upload;
+    m_Download = download;
+    CURL* curl = HandleOf(m_Handle);
+    // Each hop starts from the defaults: an earlier hop's method and body do not carry over.
+    curl_easy_reset(curl);
+    curl_easy_setopt(curl, CURLOPT_URL, options.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnWrite);
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "identity");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, GetWebRequestUserAgent());
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
+    if (const long seconds = TimeoutSeconds(options.timeoutMilliseconds))
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT, seconds);
+    SetCertificateStore(curl);
+    ResetHeaders();
+
+    const curl_off_t bodySize = upload != nullptr ? curl_off_t(upload->GetBytesToSend()) : 0;
+    bool hasBody = false;
+    switch (options.method)
+    {
+        case kWebRequestGET:
+            curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+            break;
+        case kWebRequestPOST:
+            curl_easy_setopt(curl, CURLOPT_POST, 1L);
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, static_cast<const char*>(nullptr));
+            m_HeaderList = curl_slist_append(m_HeaderList, options.chunkedTransfer ? "Transfer-Encoding: chunked" : "Transfer-Encoding: identity");
+            if (upload != nullptr)
+            {
+                curl_easy_setopt(curl, CURLOPT_READFUNCTION, OnRead);
+                curl_easy_setopt(curl, CURLOPT_READDATA, this);
+            }
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, bodySize);
+            hasBody = bodySize > 0;
+            break;
+        case kWebRequestHEAD:
+            curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+            break;
+        case kWebRequestCustom:
+        case kWebRequestPUT:
+            if (options.method == kWebRequestCustom)
+            {
+                if (options.customMethod.empty())
+                    return kWebErrorInvalidMethod;
+                curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, options.customMethod.c_str());
+            }
+            curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+            curl_easy_setopt(curl, CURLOPT_READFUNCTION, OnRead);
+            curl_easy_setopt(curl, CURLOPT_READDATA, this);
+            curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, bodySize);
+            hasBody = bodySize > 0;
+            break;
+        default:
+            return kWebErrorInvalidMethod;
+    }
+    if (!options.useHttpContinue || !hasBody)
+        m_HeaderList = curl_slist_append(m_HeaderList, "Expect:");
+    for (const auto& header : headers)
+        m_HeaderList = curl_slist_append(m_HeaderList, (header.first + ": " + header.second).c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, m_HeaderList);
+    if (m_Aborted.load())
+        return kWebErrorAborted;
+
+    m_Response = &response;
+    const CURLcode result = curl_easy_perform(curl);
+    m_Response = nullptr;
+    return MapResult(result);
+}
+
+size_t WebRequestTransport::OnWrite(char* bytes, size_t size, size_t count, void* transport)
+{
+    WebRequestTransport& self = *static_cast<WebRequestTransport*>(transport);
+    if (self.m_Aborted.load())
+        return 0;
+    const size_t length = size * count;
+    // A redirect's body is not the content.
+    if (IsRedirectStatus(self.GetResponseCode()) || self.m_Download == nullptr)
+        return length;
+    return self.m_Download->ReceiveData(bytes, length);
+}
+
+size_t WebRequestTransport::OnRead(char* buffer, size_t size, size_t count, void* transport)
+{
+    WebRequestTransport& self = *static_cast<WebRequestTransport*>(transport);
+    if (self.m_Aborted.load() || self.m_Upload == nullptr)
+        return CURL_READFUNC_ABORT;
+    const long copied = self.m_Upload->Read(buffer, size, count);
+    return copied < 0 ? size_t(CURL_READFUNC_ABORT) : size_t(copied);
+}
+
+size_t WebRequestTransport::OnHeader(char* bytes, size_t size, size_t count, void* transport)
+{
+    WebRequestTransport& self = *static_cast<WebRequestTransport*>(transport);
+    const size_t length = size * count;
+    if (length == 0)
+        return 0;
+    if (self.m_Response != nullptr)
+        ParseHeaderLines(bytes, length, self.m_Response->headers);
+    return length;
+}
+
+int WebRequestTransport::OnProgress(void* transport, int64_t downTotal, int64_t, int64_t, int64_t)
+{
+    WebRequestTransport& self = *static_cast<WebRequestTransport*>(transport);
+    if (self.m_Aborted.load())
+        return 1;
+    if (self.m_Download != nullptr && downTotal > int64_t(self.m_Download->GetContentLength()) && downTotal <= int64_t(UINT32_MAX))
+        self.m_Download->OnContentLength(uint32_t(downTotal));
+    return 0;
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+// One HTTP transfer of a web request over the transfer library's easy interface: the request's
+// options on the handle, the body read from the upload handler, the answer's body written into
+// the download handler and its header lines into the response. Redirects are not followed here
+// (the request follows them, one transfer each); only http and https are spoken. Runs on the
+// worker that runs the request; Abort alone comes from the main thread.
+
+#include "Runtime/WebRequest/WebRequestError.h"
+#include "Runtime/Utilities/TolvaString.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+class DownloadHandler;
+class HeaderMap;
+class UploadHandler;
+struct WebResponse;
+
+enum WebRequestMethod
+{
+    kWebRequestGET = 0,
+    kWebRequestPOST = 1,
+    kWebRequestPUT = 2,
+    kWebRequestHEAD = 3,
+    kWebRequestCustom = 4,
+};
+
+struct WebTransferOptions
+{
+    TolvaStr         url;
+    uint32_t         timeoutMilliseconds = 0;       // 0: none
+    int              method = kWebRequestGET;
+    TolvaStr         customMethod;
+    bool             chunkedTransfer = true;
+    bool             useHttpContinue = true;
+};
+
+class WebRequestTransport
+{
+public:
+    WebRequestTransport();                          // takes a hold on the transfer library
+    ~WebRequestTransport();
+    WebRequestTransport(const WebRequestTransport&) = delete;
+    WebRequestTransport& operator=(const WebRequestTransport&) = delete;
+
+    void Abort()                                    { m_Aborted.store(true); }
+    WebRequestError IsAborted() const               { return m_Aborted.load() ? kWebErrorAborted : kWebErrorOK; }
+
+    // Blocks until the transfer has ended; the handlers may be null.
+    WebRequestError Perform(const WebTransferOptions& options, const HeaderMap& headers, UploadHandler* upload,
+                            DownloadHandler* download, WebResponse& response);
+    // The status code of the last transfer; 0 before any answer.
+    long GetResponseCode() const;
+
+    // The whole seconds the library is given for a time-out: none for 0, at least 1.
+    static long TimeoutSeconds(uint32_t milliseconds);
+    // The request's code for a result of the library.
+    static WebRequestError MapResult(int curlResult);
+
+private:
+    static size_t OnWrite(char* bytes, size_t size, size_t count, void* transport);
+    static size_t OnRead(char* buffer, size_t size, size_t count, void* transport);
+    static size_t OnHeader(char* bytes, size_t size, size_t count, void* transport);
+    static int    OnProgress(void* transport, int64_t downTotal, int64_t downNow, int64_t upTotal, int64_t upNow);
+    void ResetHeaders();
+
+    std::atomic<bool> m_Aborted{false};
+    void*             m_Handle = nullptr;           // the easy handle
+    struct curl_slist* m_HeaderList = nullptr;
+    WebResponse*      m_Response = nullptr;
+    UploadHandler*    m_Upload = nullptr;
+    DownloadHandler*  m_Download = nullptr;
+};
+
+// The transfer library's process-wide set-up, held by every transport and the manager: set up on
+// the first hold, released after the last. False (logged "Unable to initialize curl") when it
+// cannot be set up; the count is then unchanged.
+bool AcquireCurl();
+void ReleaseCurl();
+int  GetCurlAcquisitionCount();
+
+// The user agent of web requests.
+const char* GetWebRequestUserAgent();
