@@ -24,6 +24,8 @@ packages=(
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev libbox2d-dev libssl-dev
   libcurl4-openssl-dev libwebsockets-dev libtheora-dev libogg-dev libvorbis-dev libstb-dev
   rapidjson-dev libglew-dev liblz4-dev lzma-dev uuid-dev libunwind-dev
+  # the certificate maker of the HTTPS servers that web-request tests start
+  openssl
   # the glTF reader of the data builder, and the JSON library its header includes
   libtinygltf-dev nlohmann-json3-dev
   # the list of the system's font files, and the fonts the text tests and the built-in font use

@@ -392,8 +392,12 @@ WebRequestError TolvaWebRequest::FollowRedirect(const WebResponse& response, Web
         headers.Remove("Authorization");
         headers.Remove("Cookie");
     }
-    if (response.status == 303 && method != kWebRequestHEAD)
+    // See Other asks for the result with GET: no body, so no body's type either.
+    if (response.status == 303 && method != kWebRequestHEAD && method != kWebRequestGET)
+    {
         method = kWebRequestGET;
+        headers.Remove(kContentType);
+    }
     options.url = next;
     Mutex::AutoLock lock(m_Mutex);
     m_Url = next;

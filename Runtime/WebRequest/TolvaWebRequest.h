@@ -7,7 +7,7 @@
 // first reference, a running job and the asynchronous operation one each.
 //
 // Redirects go only to http and https URLs, a relative Location is resolved against the URL it
-// answered, a 303 is followed with GET, and a hop to another origin (scheme, host or port) no
+// answered, a 303 is followed with GET (without the body and its "Content-Type"), and a hop to another origin (scheme, host or port) no
 // longer carries the "Authorization" and "Cookie" headers.
 
 #include "Runtime/Preload/AsyncOperation.h"

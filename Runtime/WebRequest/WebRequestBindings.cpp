@@ -210,6 +210,8 @@ ScriptingStringPtr DownloadHandlerBuffer_InternalGetText(ScriptingObjectPtr self
     if (handler == nullptr)
         return nullptr;
     const std::vector<uint8_t> data = handler->CopyData();
+    if (data.empty())
+        return scripting_string_new("");
     return scripting_string_new(reinterpret_cast<const char*>(data.data()), unsigned(data.size()));
 }
 

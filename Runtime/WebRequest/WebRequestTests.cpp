@@ -360,6 +360,8 @@ TEST_F(WebRequest, ASeeOtherAfterAPostIsFollowedWithAGet)
     EXPECT_EQ("POST", seen[0].method);
     EXPECT_EQ("field=1", seen[0].body);
     EXPECT_EQ("GET", seen[1].method);
+    EXPECT_NE(nullptr, seen[0].Header("Content-Type"));
+    EXPECT_EQ(nullptr, seen[1].Header("Content-Type"));
 }
 
 TEST_F(WebRequest, CredentialsStayWithTheirOrigin)
