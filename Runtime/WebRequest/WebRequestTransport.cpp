@@ -150,7 +150,9 @@ WebRequestError WebRequestTransport::Perform(const WebTransferOptions& options, 
     m_Download = download;
     CURL* curl = HandleOf(m_Handle);
     // Each hop starts from the defaults: an earlier hop's method and body do not carry over.
-    curl_easy_reset(curl);
+    if (m_Performed)
+        curl_easy_reset(curl);
+    m_Performed = true;
     curl_easy_setopt(curl, CURLOPT_URL, options.url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);

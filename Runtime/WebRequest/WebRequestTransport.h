@@ -68,6 +68,7 @@ private:
 
     std::atomic<bool> m_Aborted{false};
     void*             m_Handle = nullptr;           // the easy handle
+    bool              m_Performed = false;          // the handle holds an earlier transfer's options
     struct curl_slist* m_HeaderList = nullptr;
     WebResponse*      m_Response = nullptr;
     UploadHandler*    m_Upload = nullptr;
