@@ -35,16 +35,21 @@ size_t Append(char* bytes, size_t size, size_t count, void* target)
     return size * count;
 }
 
+bool StartManager(benchmark::State& state)
+{
+    if (GetWebRequestManager().Initialize())
+        return true;
+    state.SkipWithError("the transfer library did not start");
+    return false;
+}
+
 void BM_TolvaWebRequest(benchmark::State& state)
 {
     LoopbackHttpServer server(&Body);
     const std::string url = server.Url("/body");
     WebRequestManager& manager = GetWebRequestManager();
-    if (!manager.Initialize())
-    {
-        state.SkipWithError("the transfer library did not start");
+    if (!StartManager(state))
         return;
-    }
     for (auto _ : state)
     {
         for (int i = 0; i < kRequests; ++i)
@@ -75,11 +80,8 @@ void BM_TolvaWebRequestAllAtOnce(benchmark::State& state)
     LoopbackHttpServer server(&Body);
     const std::string url = server.Url("/body");
     WebRequestManager& manager = GetWebRequestManager();
-    if (!manager.Initialize())
-    {
-        state.SkipWithError("the transfer library did not start");
+    if (!StartManager(state))
         return;
-    }
     std::vector<TolvaWebRequest*> requests(kRequests);
     std::vector<WebRequestAsyncOperation*> operations(kRequests);
     std::vector<DownloadHandlerBuffer*> handlers(kRequests);

@@ -4,35 +4,10 @@
 #include "Runtime/Graphics/Images/ImageConversion.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 
-DownloadHandler::~DownloadHandler()
-{
-    if (m_ScriptObject != 0)
-        scripting_gchandle_free(m_ScriptObject);
-}
-
 void DownloadHandler::Release()
 {
     if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
         TOLVA_DELETE(this, kMemWebRequest);
-}
-
-void DownloadHandler::BindScriptObject(ScriptingObjectPtr object)
-{
-    DownloadHandler::UnbindScriptObject();
-    if (object != nullptr)
-        m_ScriptObject = scripting_gchandle_weak_new(object);
-}
-
-void DownloadHandler::UnbindScriptObject()
-{
-    if (m_ScriptObject != 0)
-        scripting_gchandle_free(m_ScriptObject);
-    m_ScriptObject = 0;
-}
-
-ScriptingObjectPtr DownloadHandler::GetScriptObject() const
-{
-    return m_ScriptObject != 0 ? scripting_gchandle_get_target(m_ScriptObject) : nullptr;
 }
 
 size_t DownloadHandlerBuffer::ReceiveData(const void* bytes, size_t length)

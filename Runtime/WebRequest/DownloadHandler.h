@@ -4,8 +4,8 @@
 // the request feeds it (ReceiveData, OnContentLength, OnCompleteContent, Prepare, OnAbort, IsBusy);
 // scripts read it on the main thread, while the request runs and after.
 
-#include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Threads/Mutex.h"
+#include "Runtime/WebRequest/WeakScriptObject.h"
 #include "Runtime/WebRequest/WebRequestError.h"
 
 #include <atomic>
@@ -19,7 +19,7 @@ class DownloadHandler
 {
 public:
     DownloadHandler() = default;
-    virtual ~DownloadHandler();
+    virtual ~DownloadHandler() = default;
     DownloadHandler(const DownloadHandler&) = delete;
     DownloadHandler& operator=(const DownloadHandler&) = delete;
 
@@ -27,10 +27,9 @@ public:
     void Release();                                 // the last one deletes
 
     // The script object that stands for the handler (held weakly); null once it is gone.
-    virtual void BindScriptObject(ScriptingObjectPtr object);
-    virtual void UnbindScriptObject();
-    ScriptingObjectPtr GetScriptObject() const;
-    bool HasScriptObject() const                    { return m_ScriptObject != 0; }
+    virtual void BindScriptObject(ScriptingObjectPtr object)    { m_ScriptObject.Bind(object); }
+    virtual void UnbindScriptObject()                           { m_ScriptObject.Unbind(); }
+    ScriptingObjectPtr GetScriptObject() const                  { return m_ScriptObject.Get(); }
 
     bool     IsDone() const                         { return m_Done.load(std::memory_order_acquire); }
     uint32_t GetBytesReceived() const               { return m_BytesReceived.load(); }
@@ -53,9 +52,8 @@ protected:
     void AddBytesReceived(size_t length)            { m_BytesReceived.fetch_add(uint32_t(length)); }
     void SetDone()                                  { m_Done.store(true, std::memory_order_release); }
 
-    ScriptingGCHandle m_ScriptObject = 0;
-
 private:
+    WeakScriptObject      m_ScriptObject;
     std::atomic<bool>     m_Done{false};
     std::atomic<int>      m_RefCount{1};
     std::atomic<uint32_t> m_BytesReceived{0};

@@ -16,12 +16,8 @@
 class DownloadHandlerScript::ScriptReceiver : public DownloadHandlerScript::Receiver
 {
 public:
-    explicit ScriptReceiver(ScriptingObjectPtr object) : m_Object(scripting_gchandle_weak_new(object)) {}
-    ~ScriptReceiver() override
-    {
-        scripting_gchandle_free(m_Object);
-        SetBuffer(nullptr);
-    }
+    explicit ScriptReceiver(ScriptingObjectPtr object) { m_Object.Bind(object); }
+    ~ScriptReceiver() override { SetBuffer(nullptr); }
 
     void SetBuffer(ScriptingArrayPtr buffer)
     {
@@ -35,7 +31,7 @@ public:
 
     bool ReceiveContentLength(uint32_t length) override
     {
-        ScriptingObjectPtr object = scripting_gchandle_get_target(m_Object);
+        ScriptingObjectPtr object = m_Object.Get();
         if (object == nullptr)
             return false;
         ScriptingInvocation call(object, "ReceiveContentLength");
@@ -47,7 +43,7 @@ public:
 
     bool ReceiveData(const uint8_t* bytes, size_t length) override
     {
-        ScriptingObjectPtr object = scripting_gchandle_get_target(m_Object);
+        ScriptingObjectPtr object = m_Object.Get();
         if (object == nullptr)
             return false;
         ScriptingArrayPtr array = m_Buffer != 0 ? reinterpret_cast<ScriptingArrayPtr>(scripting_gchandle_get_target(m_Buffer))
@@ -64,7 +60,7 @@ public:
 
     bool CompleteContent() override
     {
-        ScriptingObjectPtr object = scripting_gchandle_get_target(m_Object);
+        ScriptingObjectPtr object = m_Object.Get();
         if (object == nullptr)
             return false;
         ScriptingInvocation call(object, "CompleteContent");
@@ -75,7 +71,7 @@ public:
 
     float GetProgress() override
     {
-        ScriptingObjectPtr object = scripting_gchandle_get_target(m_Object);
+        ScriptingObjectPtr object = m_Object.Get();
         if (object == nullptr)
             return 0.0f;
         ScriptingInvocation call(object, "GetProgress");
@@ -89,7 +85,7 @@ public:
     }
 
 private:
-    ScriptingGCHandle m_Object;
+    WeakScriptObject  m_Object;
     ScriptingGCHandle m_Buffer = 0;
     size_t            m_BufferLength = 0;
 };

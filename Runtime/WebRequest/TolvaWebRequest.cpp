@@ -20,6 +20,18 @@ void HoldScriptObject(ScriptingGCHandle& handle, ScriptingObjectPtr object)
     handle = object != nullptr ? scripting_gchandle_new(object) : 0;
 }
 
+// Holds the new handler (and its script object) in place of the old.
+template <typename Handler>
+void ReplaceHandler(Handler*& held, ScriptingGCHandle& heldObject, Handler* handler, ScriptingObjectPtr scriptObject)
+{
+    if (handler != nullptr)
+        handler->Retain();
+    if (held != nullptr)
+        held->Release();
+    held = handler;
+    HoldScriptObject(heldObject, handler != nullptr ? scriptObject : nullptr);
+}
+
 void RunRequestJob(void* request)
 {
     static_cast<TolvaWebRequest*>(request)->Run();
@@ -89,12 +101,8 @@ TolvaWebRequest::~TolvaWebRequest()
     GetWebRequestManager().UnregisterLiveRequest(this);
     if (m_Registered)
         ReleaseCurl();
-    if (m_Upload != nullptr)
-        m_Upload->Release();
-    if (m_Download != nullptr)
-        m_Download->Release();
-    HoldScriptObject(m_UploadObject, nullptr);
-    HoldScriptObject(m_DownloadObject, nullptr);
+    ReplaceHandler<UploadHandler>(m_Upload, m_UploadObject, nullptr, nullptr);
+    ReplaceHandler<DownloadHandler>(m_Download, m_DownloadObject, nullptr, nullptr);
 }
 
 void TolvaWebRequest::Release()
@@ -161,12 +169,7 @@ WebRequestError TolvaWebRequest::SetUploadHandler(UploadHandler* handler, Script
 {
     if (!IsModifiable())
         return kWebErrorCannotModifyRequest;
-    if (handler != nullptr)
-        handler->Retain();
-    if (m_Upload != nullptr)
-        m_Upload->Release();
-    m_Upload = handler;
-    HoldScriptObject(m_UploadObject, handler != nullptr ? scriptObject : nullptr);
+    ReplaceHandler(m_Upload, m_UploadObject, handler, scriptObject);
     return kWebErrorOK;
 }
 
@@ -174,12 +177,7 @@ WebRequestError TolvaWebRequest::SetDownloadHandler(DownloadHandler* handler, Sc
 {
     if (!IsModifiable())
         return kWebErrorCannotModifyRequest;
-    if (handler != nullptr)
-        handler->Retain();
-    if (m_Download != nullptr)
-        m_Download->Release();
-    m_Download = handler;
-    HoldScriptObject(m_DownloadObject, handler != nullptr ? scriptObject : nullptr);
+    ReplaceHandler(m_Download, m_DownloadObject, handler, scriptObject);
     return kWebErrorOK;
 }
 

@@ -4,34 +4,10 @@
 
 #include <cstring>
 
-UploadHandler::~UploadHandler()
-{
-    UnbindScriptObject();
-}
-
 void UploadHandler::Release()
 {
     if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
         TOLVA_DELETE(this, kMemWebRequest);
-}
-
-void UploadHandler::BindScriptObject(ScriptingObjectPtr object)
-{
-    UnbindScriptObject();
-    if (object != nullptr)
-        m_ScriptObject = scripting_gchandle_weak_new(object);
-}
-
-void UploadHandler::UnbindScriptObject()
-{
-    if (m_ScriptObject != 0)
-        scripting_gchandle_free(m_ScriptObject);
-    m_ScriptObject = 0;
-}
-
-ScriptingObjectPtr UploadHandler::GetScriptObject() const
-{
-    return m_ScriptObject != 0 ? scripting_gchandle_get_target(m_ScriptObject) : nullptr;
 }
 
 UploadHandlerRaw::UploadHandlerRaw(const void* data, uint32_t length)

@@ -3,8 +3,8 @@
 // Where a web request's body comes from. Reference counted (any thread); the worker that runs
 // the request reads it, scripts on the main thread set it up before the request is sent.
 
-#include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Utilities/TolvaString.h"
+#include "Runtime/WebRequest/WeakScriptObject.h"
 
 #include <atomic>
 #include <cstddef>
@@ -14,7 +14,7 @@ class UploadHandler
 {
 public:
     UploadHandler() = default;
-    virtual ~UploadHandler();
+    virtual ~UploadHandler() = default;
     UploadHandler(const UploadHandler&) = delete;
     UploadHandler& operator=(const UploadHandler&) = delete;
 
@@ -22,10 +22,9 @@ public:
     void Release();                                 // the last one deletes
 
     // The script object that stands for the handler (held weakly); null once it is gone.
-    void BindScriptObject(ScriptingObjectPtr object);
-    void UnbindScriptObject();
-    ScriptingObjectPtr GetScriptObject() const;
-    bool HasScriptObject() const                    { return m_ScriptObject != 0; }
+    void BindScriptObject(ScriptingObjectPtr object)    { m_ScriptObject.Bind(object); }
+    void UnbindScriptObject()                           { m_ScriptObject.Unbind(); }
+    ScriptingObjectPtr GetScriptObject() const          { return m_ScriptObject.Get(); }
 
     const TolvaStr& GetContentType() const          { return m_ContentType; }
     void SetContentType(const TolvaStr& type)       { m_ContentType = type; }
@@ -40,7 +39,7 @@ public:
 
 private:
     std::atomic<int>  m_RefCount{1};
-    ScriptingGCHandle m_ScriptObject = 0;
+    WeakScriptObject  m_ScriptObject;
     TolvaStr          m_ContentType;
 };
 

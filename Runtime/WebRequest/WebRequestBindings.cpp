@@ -74,6 +74,18 @@ ScriptingStringPtr OptionalString(bool present, const TolvaStr& text)
     return present ? scripting_string_new(text.c_str(), unsigned(text.size())) : nullptr;
 }
 
+// The script object of a request's handler: null without one, the exception when it was destroyed.
+template <typename Handler>
+ScriptingObjectPtr HandlerScriptObject(Handler* handler, const char* destroyed)
+{
+    if (handler == nullptr)
+        return nullptr;
+    ScriptingObjectPtr object = handler->GetScriptObject();
+    if (object == nullptr)
+        Scripting::RaiseNullException("%s", destroyed);
+    return object;
+}
+
 // Binding: the native object in the script object, which it stands for from now on.
 void BindDownloadHandler(ScriptingObjectPtr self, DownloadHandler* handler)
 {
@@ -109,14 +121,22 @@ void UploadHandler_InternalCreateRaw(ScriptingObjectPtr self, ScriptingArrayPtr 
     handler->BindScriptObject(self);
 }
 
-void UploadHandler_InternalDestroy(ScriptingObjectPtr self)
+// The script's handler stops standing for the script object before the script's reference goes,
+// so that a handler the manager still pumps always has that reference. Any thread.
+template <typename Handler>
+void DestroyHandler(ScriptingObjectPtr self)
 {
-    UploadHandler* handler = static_cast<UploadHandler*>(Scripting::GetNativeRecordPointer(self));
+    Handler* handler = static_cast<Handler*>(Scripting::GetNativeRecordPointer(self));
     if (handler == nullptr)
         return;
     Scripting::SetNativeRecordPointer(self, nullptr);
     handler->UnbindScriptObject();
     handler->Release();
+}
+
+void UploadHandler_InternalDestroy(ScriptingObjectPtr self)
+{
+    DestroyHandler<UploadHandler>(self);
 }
 
 ScriptingStringPtr UploadHandlerRaw_InternalGetContentType(ScriptingObjectPtr self)
@@ -169,16 +189,9 @@ void DownloadHandler_InternalCreateTexture(ScriptingObjectPtr self, ManagedBool 
     BindDownloadHandler(self, TOLVA_NEW(DownloadHandlerTexture, kMemWebRequest)(readable != 0));
 }
 
-// The script's handler stops before the script's reference goes, so that a handler the manager
-// still pumps always has that reference.
 void DownloadHandler_InternalDestroy(ScriptingObjectPtr self)
 {
-    DownloadHandler* handler = static_cast<DownloadHandler*>(Scripting::GetNativeRecordPointer(self));
-    if (handler == nullptr)
-        return;
-    Scripting::SetNativeRecordPointer(self, nullptr);
-    handler->UnbindScriptObject();
-    handler->Release();
+    DestroyHandler<DownloadHandler>(self);
 }
 
 ManagedBool DownloadHandler_get_isDone(ScriptingObjectPtr self)
@@ -193,14 +206,19 @@ DownloadHandlerBuffer* BufferOf(ScriptingObjectPtr self, const char* destroyed)
     return dynamic_cast<DownloadHandlerBuffer*>(NativeOf<DownloadHandler>(self, destroyed));
 }
 
-ScriptingArrayPtr DownloadHandlerBuffer_InternalGetData(ScriptingObjectPtr self)
+ScriptingArrayPtr BufferData(ScriptingObjectPtr self, const char* destroyed)
 {
     SCRIPTINGAPI_THREAD_CHECK("InternalGetData", nullptr);
-    DownloadHandlerBuffer* handler = BufferOf(self, kDownloadDestroyed);
+    DownloadHandlerBuffer* handler = BufferOf(self, destroyed);
     if (handler == nullptr)
         return nullptr;
     const std::vector<uint8_t> data = handler->CopyData();
     return NewByteArray(data.data(), data.size());
+}
+
+ScriptingArrayPtr DownloadHandlerBuffer_InternalGetData(ScriptingObjectPtr self)
+{
+    return BufferData(self, kDownloadDestroyed);
 }
 
 ScriptingStringPtr DownloadHandlerBuffer_InternalGetText(ScriptingObjectPtr self)
@@ -238,12 +256,7 @@ ScriptingObjectPtr DownloadHandlerTexture_InternalGetTexture(ScriptingObjectPtr 
 
 ScriptingArrayPtr DownloadHandlerTexture_InternalGetData(ScriptingObjectPtr self)
 {
-    SCRIPTINGAPI_THREAD_CHECK("InternalGetData", nullptr);
-    DownloadHandlerBuffer* handler = BufferOf(self, kTextureDestroyed);
-    if (handler == nullptr)
-        return nullptr;
-    const std::vector<uint8_t> data = handler->CopyData();
-    return NewByteArray(data.data(), data.size());
+    return BufferData(self, kTextureDestroyed);
 }
 
 // The request.
@@ -496,13 +509,7 @@ ScriptingObjectPtr TolvaWebRequest_get_uploadHandler(ScriptingObjectPtr self)
 {
     SCRIPTINGAPI_THREAD_CHECK("get_uploadHandler", nullptr);
     TolvaWebRequest* request = RequestOf(self);
-    UploadHandler* handler = request != nullptr ? request->GetUploadHandler() : nullptr;
-    if (handler == nullptr)
-        return nullptr;
-    ScriptingObjectPtr object = handler->GetScriptObject();
-    if (object == nullptr)
-        Scripting::RaiseNullException("%s", kUploadDestroyed);
-    return object;
+    return request != nullptr ? HandlerScriptObject(request->GetUploadHandler(), kUploadDestroyed) : nullptr;
 }
 
 void TolvaWebRequest_set_uploadHandler(ScriptingObjectPtr self, ScriptingObjectPtr handler)
@@ -516,13 +523,7 @@ ScriptingObjectPtr TolvaWebRequest_get_downloadHandler(ScriptingObjectPtr self)
 {
     SCRIPTINGAPI_THREAD_CHECK("get_downloadHandler", nullptr);
     TolvaWebRequest* request = RequestOf(self);
-    DownloadHandler* handler = request != nullptr ? request->GetDownloadHandler() : nullptr;
-    if (handler == nullptr)
-        return nullptr;
-    ScriptingObjectPtr object = handler->GetScriptObject();
-    if (object == nullptr)
-        Scripting::RaiseNullException("%s", kDownloadDestroyed);
-    return object;
+    return request != nullptr ? HandlerScriptObject(request->GetDownloadHandler(), kDownloadDestroyed) : nullptr;
 }
 
 void TolvaWebRequest_set_downloadHandler(ScriptingObjectPtr self, ScriptingObjectPtr handler)

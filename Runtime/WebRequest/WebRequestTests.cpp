@@ -22,6 +22,21 @@ HttpAnswer Hops(const HttpExchange& exchange)
     return left == 0 ? Text("arrived") : Redirect(302, "/hop/" + std::to_string(left - 1));
 }
 
+// Stands for a script that takes every piece, or refuses every one.
+class FixedReceiver : public DownloadHandlerScript::Receiver
+{
+public:
+    explicit FixedReceiver(bool takes) : m_Takes(takes) {}
+    size_t GetPieceLimit() const override { return 0; }
+    bool ReceiveContentLength(uint32_t) override { return true; }
+    bool ReceiveData(const uint8_t*, size_t) override { return m_Takes; }
+    bool CompleteContent() override { return true; }
+    float GetProgress() override { return 0.0f; }
+
+private:
+    bool m_Takes;
+};
+
 // A handler that has the content already: no transfer is made.
 class PreparedHandler : public DownloadHandlerBuffer
 {
@@ -464,17 +479,8 @@ TEST_F(WebRequest, AScriptHandlerThatRefusesEndsTheRequestWithAWriteError)
 {
     LoopbackHttpServer server([](const HttpExchange&) { return Text(std::string(200000, 'z')); });
     Request request = NewRequest(server.Url("/big"));
-    std::vector<std::string> calls;
-    struct Refusing : DownloadHandlerScript::Receiver
-    {
-        size_t GetPieceLimit() const override { return 0; }
-        bool ReceiveContentLength(uint32_t) override { return true; }
-        bool ReceiveData(const uint8_t*, size_t) override { return false; }
-        bool CompleteContent() override { return true; }
-        float GetProgress() override { return 0.0f; }
-    };
     Released<DownloadHandlerScript> handler(TOLVA_NEW(DownloadHandlerScript, kMemWebRequest)());
-    handler->SetReceiver(TOLVA_NEW(Refusing, kMemWebRequest)());
+    handler->SetReceiver(TOLVA_NEW(FixedReceiver, kMemWebRequest)(false));
     request->SetDownloadHandler(handler.get());
     GetWebRequestManager().AddScriptHandler(handler.get());
     Released<WebRequestAsyncOperation> operation(request->Begin());
@@ -497,16 +503,8 @@ TEST_F(WebRequest, CleanupEndsAJobThatWaitsForAScriptHandlerNobodyPumps)
     // pumps; shutting the module down must still end the job.
     LoopbackHttpServer server([](const HttpExchange&) { return Text(std::string(300000, 'q')); });
     Request request = NewRequest(server.Url("/big"));
-    struct Silent : DownloadHandlerScript::Receiver
-    {
-        size_t GetPieceLimit() const override { return 0; }
-        bool ReceiveContentLength(uint32_t) override { return true; }
-        bool ReceiveData(const uint8_t*, size_t) override { return true; }
-        bool CompleteContent() override { return true; }
-        float GetProgress() override { return 0.0f; }
-    };
     Released<DownloadHandlerScript> handler(TOLVA_NEW(DownloadHandlerScript, kMemWebRequest)());
-    handler->SetReceiver(TOLVA_NEW(Silent, kMemWebRequest)());
+    handler->SetReceiver(TOLVA_NEW(FixedReceiver, kMemWebRequest)(true));
     request->SetDownloadHandler(handler.get());
     Released<WebRequestAsyncOperation> operation(request->Begin());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
