@@ -402,12 +402,15 @@ TEST_F(WebRequest, AHandlerThatHasTheContentMakesNoTransfer)
 
 TEST_F(WebRequest, TransportFailuresMapToTheirCodes)
 {
-    // A port with nothing listening: the server's own port once it is gone.
-    int closedPort;
-    {
-        LoopbackHttpServer gone([](const HttpExchange&) { return Text(""); });
-        closedPort = gone.Port();
-    }
+    // A port held by a socket that does not listen: connections to it are refused.
+    const int holder = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(0, bind(holder, reinterpret_cast<sockaddr*>(&address), length));
+    ASSERT_EQ(0, getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length));
+    const int closedPort = ntohs(address.sin_port);
     struct Case
     {
         std::string url;
@@ -427,6 +430,7 @@ TEST_F(WebRequest, TransportFailuresMapToTheirCodes)
         EXPECT_EQ(c.expected, request->GetError()) << c.url;
         EXPECT_EQ("", TextOf(*body)) << c.url;
     }
+    close(holder);
 }
 
 TEST_F(WebRequest, TheTimeOutIsGivenInWholeSecondsOfAtLeastOne)
