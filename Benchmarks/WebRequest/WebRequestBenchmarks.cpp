@@ -1,9 +1,10 @@
 // 200 GETs of 64 KB from a server on the loopback interface (which answers one connection at a
 // time): through TolvaWebRequest (requests with buffer handlers, sent to the job queue's workers,
-// their answers taken with the per-frame step), one after another and all sent at once as a game
-// would, and through the transfer library's easy interface called bare, one after another on one
-// reused handle writing into a byte vector. The request's cost is the ratio of the rates; the
-// goal is at least 0.8.
+// their answers taken with the per-frame step), one after another (the main thread yielding
+// until each is done) and all sent at once as a game would (the main thread looking every 0.2 ms
+// rather than taking a core from the workers and the server), and through the transfer library's
+// easy interface called bare, one after another on one reused handle writing into a byte vector.
+// The request's cost is the ratio of the rates; the goal is at least 0.8.
 
 #include "Runtime/WebRequest/DownloadHandler.h"
 #include "Runtime/WebRequest/TestFixtures/LoopbackHttpServer.h"
@@ -13,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -98,7 +100,7 @@ void BM_TolvaWebRequestAllAtOnce(benchmark::State& state)
         for (int i = 0; i < kRequests; ++i)
         {
             while (!requests[i]->IsDone())
-                std::this_thread::yield();
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
             if (requests[i]->GetError() != kWebErrorOK || handlers[i]->GetDataSize() != kBodySize)
                 state.SkipWithError("a request failed");
         }
