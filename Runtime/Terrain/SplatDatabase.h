@@ -1,17 +1,22 @@
 #pragma once
 
-// The texture layers of a terrain data asset as they are stored: per layer its textures and
-// tiling, the alpha maps that weight the layers, and the sizes and colour space of the maps made
-// from them.
+// The texture layers of a terrain data asset: per layer its textures and tiling, the alphamap
+// textures that weight the layers (layer k in channel k % 4 of alphamap k / 4, channels r, g, b, a),
+// and the two maps made from them on the CPU: the base map (the blended colour of the whole terrain,
+// drawn at a distance) and the specular-metallic base map. The base map is made again when it is
+// marked dirty (the terrain manager asks each frame a terrain is drawn), when the resolutions or the
+// layers change and when the project's colour space changes. Main thread only.
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector4.h"
 
+#include <cstdint>
 #include <vector>
 
 class TerrainData;
 class Texture2D;
+struct ColorRGBAf;
 
 struct SplatPrototype
 {
@@ -39,7 +44,54 @@ struct SplatPrototype
 class SplatDatabase
 {
 public:
+    static constexpr int kMinResolution = 16, kMaxResolution = 2048;
+
     explicit SplatDatabase(TerrainData* owner) : m_Owner(owner) {}
+    ~SplatDatabase();
+    SplatDatabase(const SplatDatabase&) = delete;
+    SplatDatabase& operator=(const SplatDatabase&) = delete;
+
+    // After load: every alphamap the layers need exists, and the base maps are made.
+    void AwakeFromLoad();
+    // Destroys the two base maps.
+    void Cleanup();
+
+    int  GetLayerCount() const                              { return int(m_Splats.size()); }
+    // ceil(layers / 4).
+    int  GetExpectedAlphamapCount() const                   { return (GetLayerCount() + 3) / 4; }
+    int  GetAlphamapCount() const                           { return int(m_AlphaTextures.size()); }
+    // The alphamap of the slot, or null (also for a slot past the list).
+    Texture2D* GetAlphamapTexture(int index) const;
+    // Makes the alphamaps that are missing (null or unresolved slots, slots past a short list):
+    // the first all weight on layer 0, the others none.
+    void InitializeAlphamaps();
+    // Clamped to 16..2048; every alphamap is resized and refilled (painted weights are lost).
+    void SetAlphamapResolution(int resolution);
+    void SetBaseMapResolution(int resolution);
+    // Weights 0..1 of the block, laid out [row][column][layer]; false, logged and nothing done for
+    // a block outside the alphamaps or an output shorter than width × height × layers.
+    bool GetAlphamaps(int x, int y, int width, int height, float* out, size_t outCount) const;
+    bool SetAlphamaps(int x, int y, int width, int height, const float* weights, size_t count);
+    // The layers: alphamaps are added or destroyed to match, then the base map is made.
+    void SetSplatPrototypes(const std::vector<SplatPrototype>& prototypes);
+    const std::vector<SplatPrototype>& GetSplatPrototypes() const { return m_Splats; }
+
+    // The base map, made first when the colour space changed since; null before it exists.
+    Texture2D* GetBasemap();
+    Texture2D* GetSpecularMetallicBasemap() const;
+    bool IsBasemapDirty() const                             { return m_BasemapDirty; }
+    void SetBasemapDirty(bool dirty)                        { m_BasemapDirty = dirty; }
+    void RecalculateBasemapIfDirty();
+    // Whether the splat materials have "_Metallic0" / "_Smoothness0"; a change dirties the base map.
+    void SetUsesMetallic(bool uses);
+    void SetUsesSmoothness(bool uses);
+    // Makes both base maps (BasemapGeneration.cpp); false, logged, when they cannot be made.
+    bool GenerateBasemap();
+    // Every layer's texture and every alphamap resolve.
+    bool SplatTexturesAreReady() const;
+    // The weights as bytes [alphamap row][column][layer] (resolution² × layers), after checking
+    // the alphamaps against the resolution (which follows the first alphamap's width).
+    void GetAlphamapBytes(std::vector<uint8_t>& out);
 
     TerrainData* GetOwner() const                           { return m_Owner; }
     std::vector<SplatPrototype>& GetSplatPrototypes()       { return m_Splats; }
@@ -66,6 +118,9 @@ public:
     }
 
 private:
+    Texture2D* AllocateAlphamap(const ColorRGBAf& color);
+    int  GetOwnerID() const;                        // the context of every message
+
     TerrainData* m_Owner;
     std::vector<SplatPrototype> m_Splats;
     std::vector<PPtr<Texture2D>> m_AlphaTextures;
@@ -74,4 +129,7 @@ private:
     int  m_ColorSpace = -1;
     bool m_MaterialRequiresMetallic = true;
     bool m_MaterialRequiresSmoothness = true;
+    Texture2D* m_Basemap = nullptr;
+    Texture2D* m_SpecularMetallicBasemap = nullptr;
+    bool m_BasemapDirty = true;
 };

@@ -98,6 +98,7 @@ void TerrainData::MainThreadCleanup()
     }
     for (Tolva::GameObject* owner : colliders)
         SendTerrainChanged(*owner, kChangedDataDestroyed);
+    m_SplatDatabase.Cleanup();
     Super::MainThreadCleanup();
 }
 
@@ -112,6 +113,7 @@ void TerrainData::AwakeFromLoad(AwakeFromLoadMode mode)
     ProfilerAutoSample sample(&gAwakeFromLoadMarker, GetInstanceID());
     Super::AwakeFromLoad(mode);
     m_Heightmap.CheckConsistency();
+    m_SplatDatabase.AwakeFromLoad();
     NotifyUsers(kChangedRebuildAll);
     m_Heightmap.UpdatePhysics();
 }

@@ -1,17 +1,56 @@
 #include "Runtime/Terrain/TerrainManager.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ModuleManager.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Culling/CameraCulling.h"
+#include "Runtime/Camera/Culling/CullingTypes.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
+#include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainInterfaces.h"
+#include "Runtime/Terrain/TerrainRenderer.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <vector>
 
 namespace
 {
+constexpr uint16_t kFirstReservedIndex = 0xFFFE;
+
+const ProfilerInformation gFlushDirtyMarker("Terrain.FlushDirty", kProfilerRender);
+const ProfilerInformation gRenderStep1Marker("Terrain.Heightmap.RenderStep1", kProfilerRender);
+const ProfilerInformation gRenderStep2Marker("Terrain.Heightmap.RenderStep2", kProfilerRender);
+const ProfilerInformation gRenderStep3Marker("Terrain.Heightmap.RenderStep3", kProfilerRender);
+
+uint16_t Shifted(uint16_t index, int start, int offset)
+{
+    if (int(index) >= start && index < kFirstReservedIndex)
+        return uint16_t((int(index) + offset) & 0xFFFF);
+    return index;
+}
+
+uint16_t Offset(uint16_t index, int offset)
+{
+    return index < kFirstReservedIndex ? uint16_t((int(index) + offset) & 0xFFFF) : index;
+}
+
+bool DrawsHeightmap(const Terrain& terrain)
+{
+    return (terrain.m_EditorRenderFlags & Terrain::kRenderHeightmap) != 0 && terrain.m_DrawHeightmap;
+}
+
 class TerrainManager : public ITerrainManager
 {
 public:
+    TerrainManager() : m_Terrains(kMemTerrain) {}
+
     KitMesh* GetHeightmapHeightField(Heightmap& heightmap) override
     {
         return heightmap.GetPhysicsHeightField();
@@ -22,24 +61,262 @@ public:
         return heightmap.GetSize();
     }
 
-    Tolva::GameObject* CreateTerrainGameObject(TerrainData& data) override
+    bool SampleHeightAtPosition(Object* object, const Vector3f& terrainPosition, const Vector3f& worldPosition, float& height) const override
     {
-        Tolva::GameObject& gameObject = CreateGameObject("Terrain", "Transform", nullptr);
+        TerrainData* data = dynamic_cast<TerrainData*>(object);
+        if (data == nullptr)
+            return false;
+        const Heightmap& heightmap = data->GetHeightmap();
+        const Vector3f size = heightmap.GetSize();
+        const float u = (worldPosition.x - terrainPosition.x) * (1.0f / size.x);
+        if (!(u >= 0.0f && u <= 1.0f))
+            return false;
+        const float v = (worldPosition.z - terrainPosition.z) * (1.0f / size.z);
+        if (!(v >= 0.0f && v <= 1.0f))
+            return false;
+        height = heightmap.GetInterpolatedHeight(u, v) + terrainPosition.y;
+        return true;
+    }
+
+    void CullAllTerrains(Camera& camera, const CullingParameters& parameters) override
+    {
+        std::vector<Terrain*> culled;
+        culled.reserve(m_Terrains.size());
+        // Pass 1: every terrain the camera sees picks its patches.
+        dynamic_array<Terrain*> terrains(m_Terrains, kMemTempAlloc);
+        for (Terrain* terrain : terrains)
+        {
+            if ((parameters.cullingMask & terrain->GetGameObject().GetLayerMask()) == 0)
+                continue;
+            const Vector3f position = terrain->GetPosition();
+            if (!(position == terrain->GetCachedPosition()))
+            {
+                terrain->SetCachedPosition(position);
+                terrain->Flush();
+            }
+            terrain->GarbageCollectRenderers();
+            {
+                ProfilerAutoSample sample(&gFlushDirtyMarker);
+                terrain->FlushDirty();
+            }
+            Terrain::RendererSet* set = terrain->GetRenderer(camera, true);
+            if (set == nullptr)
+                continue;
+            culled.push_back(terrain);
+            terrain->GetTerrainData()->GetSplatDatabase().RecalculateBasemapIfDirty();
+            if (DrawsHeightmap(*terrain))
+            {
+                ProfilerAutoSample sample(&gRenderStep1Marker);
+                const float basemapDistance = terrain->m_EditorRenderFlags == Terrain::kRenderHeightmap ? FLT_MAX : terrain->m_SplatMapDistance;
+                set->terrain->RenderStep1(camera, terrain->m_HeightmapMaximumLOD, terrain->m_HeightmapPixelError, basemapDistance);
+            }
+        }
+        // Pass 2: the neighbours drawn for this camera join their borders.
+        for (Terrain* terrain : culled)
+        {
+            if (!DrawsHeightmap(*terrain))
+                continue;
+            TerrainRenderer* neighbours[4];
+            const int sides[4] = {Terrain::kLeft, Terrain::kTop, Terrain::kRight, Terrain::kBottom};
+            for (int i = 0; i < 4; ++i)
+                neighbours[i] = NeighbourRenderer(camera, terrain->GetNeighbor(sides[i]));
+            terrain->GetRenderer(camera, false)->terrain->SetNeighbors(neighbours[0], neighbours[1], neighbours[2], neighbours[3]);
+        }
+        // Pass 3: splits across borders.
+        for (Terrain* terrain : culled)
+        {
+            if (!DrawsHeightmap(*terrain))
+                continue;
+            ProfilerAutoSample sample(&gRenderStep2Marker);
+            terrain->GetRenderer(camera, false)->terrain->RenderStep2();
+        }
+        // Pass 4: the drawn patches are queued with the camera.
+        for (Terrain* terrain : culled)
+        {
+            Terrain::RendererSet* set = terrain->GetRenderer(camera, false);
+            if (set == nullptr || !DrawsHeightmap(*terrain))
+                continue;
+            ProfilerAutoSample sample(&gRenderStep3Marker);
+            PPtr<Tolva::Material> passes[SplatMaterials::kMaxPasses];
+            int passCount = 0;
+            PPtr<Tolva::Material> basemap;
+            if (const SplatMaterials* materials = terrain->GetSplatMaterials())
+            {
+                for (; passCount < SplatMaterials::kMaxPasses && materials->GetPassMaterial(passCount) != nullptr; ++passCount)
+                    passes[passCount] = materials->GetPassMaterial(passCount);
+                basemap = materials->GetBasemapMaterial();
+            }
+            Transform* anchor = terrain->m_ReflectionProbeUsage >= 1 ? terrain->GetGameObject().QueryComponent<Transform>() : nullptr;
+            set->terrain->RenderStep3(camera.GetIntermediateRenderers(), terrain->GetGameObject().GetLayer(), terrain->m_CastShadows,
+                                      terrain->m_ReflectionProbeUsage, anchor, passes, passCount, basemap);
+        }
+    }
+
+    void ResetLightmapsOfAllTerrains() override
+    {
+        dynamic_array<Object*> objects(kMemTempAlloc);
+        Object::FindObjectsOfType(Terrain::GetClassIDStatic(), objects);
+        for (Object* object : objects)
+        {
+            if (object->IsPersistent())
+                continue;
+            Terrain& terrain = static_cast<Terrain&>(*object);
+            terrain.SetLightmapIndices(0xFFFFFFFFu);
+            terrain.SetLightmapScaleOffset(Vector4f(1.0f, 1.0f, 0.0f, 0.0f), 0);
+            terrain.SetLightmapScaleOffset(Vector4f(1.0f, 1.0f, 0.0f, 0.0f), 1);
+        }
+    }
+
+    void AddTerrain(Terrain& terrain) override
+    {
+        if (std::find(m_Terrains.begin(), m_Terrains.end(), &terrain) == m_Terrains.end())
+            m_Terrains.push_back(&terrain);
+    }
+
+    void RemoveTerrain(Terrain& terrain) override
+    {
+        Terrain** at = std::find(m_Terrains.begin(), m_Terrains.end(), &terrain);
+        if (at != m_Terrains.end())
+            m_Terrains.erase(at);
+    }
+
+    Terrain* GetActiveTerrain() const override
+    {
+        return m_Terrains.empty() ? nullptr : m_Terrains[0];
+    }
+
+    const dynamic_array<Terrain*>& GetActiveTerrains() const override
+    {
+        return m_Terrains;
+    }
+
+    void ReleaseRendererBuffers() override
+    {
+        for (Terrain* terrain : m_Terrains)
+            for (size_t i = 0; i < terrain->GetRendererSetCount(); ++i)
+                terrain->GetRendererSet(i).terrain->ReleaseDeviceBuffers();
+    }
+
+    void RecreateRendererBuffers() override
+    {
+        // Released buffers are made again by the next draws.
+    }
+
+    Tolva::Material* GetBaseMapMaterial(const Terrain& terrain) const override
+    {
+        return terrain.GetBasemapMaterial();
+    }
+
+    Tintforge::FastPropertyName GetBaseMapTextureProperty() const override
+    {
+        return SplatMaterials::GetMainTexProperty();
+    }
+
+    AABB GetTerrainBounds(const Terrain& terrain) const override
+    {
+        return terrain.GetWorldBounds();
+    }
+
+    AABB GetTerrainBoundsForGI(const Terrain& terrain) const override
+    {
+        return terrain.GetWorldBounds();
+    }
+
+    Mesh* GetGIQuadMesh(Terrain& terrain) override
+    {
+        return terrain.GetQuadMesh();
+    }
+
+    void CollectTreeRenderers(Camera&, dynamic_array<SceneNode>&, dynamic_array<AABB>&) override
+    {
+        // Terrains draw no trees yet: no tree scene nodes to hand to culling.
+    }
+
+    void CollectTreeLODData(Camera&, void**, size_t) override
+    {
+        // Terrains draw no trees yet: no tree LOD records.
+    }
+
+    void ShiftLightmapIndices(int staticStart, int staticOffset, int realtimeStart, int realtimeOffset) override
+    {
+        for (Terrain* terrain : m_Terrains)
+        {
+            const uint32_t pair = terrain->GetLightmapIndices();
+            const uint16_t staticIndex = Shifted(uint16_t(pair & 0xFFFFu), staticStart, staticOffset);
+            const uint16_t realtimeIndex = Shifted(uint16_t(pair >> 16), realtimeStart, realtimeOffset);
+            terrain->SetLightmapIndices(uint32_t(staticIndex) | uint32_t(realtimeIndex) << 16);
+        }
+    }
+
+    void OffsetSceneLightmapIndices(const int32_t* records, size_t count, int staticOffset, int realtimeOffset) override
+    {
+        for (size_t i = 0; i < count; ++i)
+        {
+            Terrain* terrain = dynamic_cast<Terrain*>(Object::IDToPointer(records[3 * i + 1]));
+            if (terrain == nullptr)
+                continue;
+            const uint32_t pair = terrain->GetLightmapIndices();
+            terrain->SetLightmapIndices(uint32_t(Offset(uint16_t(pair & 0xFFFFu), staticOffset)) |
+                                        uint32_t(Offset(uint16_t(pair >> 16), realtimeOffset)) << 16);
+        }
+    }
+
+    Tolva::GameObject* CreateTerrainGameObject(TerrainData* data) override
+    {
+        Tolva::GameObject& gameObject = CreateGameObject("Terrain", "Transform", "Terrain", nullptr);
+        if (Terrain* terrain = gameObject.QueryComponent<Terrain>())
+            terrain->SetTerrainData(PPtr<TerrainData>(data));
         if (ITerrainPhysics* physics = GetITerrainPhysics())
-            physics->CreateTerrainCollider(gameObject, &data);
+            physics->CreateTerrainCollider(gameObject, data);
         return &gameObject;
     }
+
+    void ReattachTerrainDataUsers() override
+    {
+        dynamic_array<Terrain*> terrains(m_Terrains, kMemTempAlloc);
+        for (Terrain* terrain : terrains)
+        {
+            if (terrain->GetTerrainDataReference().IsNull())
+                continue;
+            TerrainData* data = terrain->GetTerrainData();
+            if (data == nullptr || data->HasUser(&terrain->GetGameObject()))
+                continue;
+            terrain->RemoveFromManager();
+            terrain->AddToManager();
+        }
+    }
+
+private:
+    // The neighbour's renderer of this camera when it draws its heightmap for it; else null.
+    static TerrainRenderer* NeighbourRenderer(Camera& camera, int neighbourID)
+    {
+        Terrain* neighbour = dynamic_cast<Terrain*>(static_cast<Object*>(PPtr<Object>(neighbourID)));
+        if (neighbour == nullptr || !neighbour->IsRegistered() || !DrawsHeightmap(*neighbour))
+            return nullptr;
+        Terrain::RendererSet* set = neighbour->GetRenderer(camera, false);
+        return set != nullptr ? set->terrain.get() : nullptr;
+    }
+
+    dynamic_array<Terrain*> m_Terrains;
 };
 
 TerrainManager* gManager = nullptr;
 
+void CullTerrainsBeforeScene(Camera& camera, const CullingParameters& parameters)
+{
+    if (ITerrainManager* manager = GetITerrainManager())
+        manager->CullAllTerrains(camera, parameters);
+}
+
 void SetupTerrain()
 {
     SetITerrainManager(&GetTerrainManager());
+    SetBeforeSceneCullHook(&CullTerrainsBeforeScene);
 }
 
 void CleanupTerrain()
 {
+    SetBeforeSceneCullHook(nullptr);
     if (gManager == nullptr)
         return;
     if (GetITerrainManager() == gManager)

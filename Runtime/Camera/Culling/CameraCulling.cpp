@@ -17,6 +17,7 @@
 namespace
 {
 const ProfilerInformation gCullingMarker("Culling", kProfilerRender);
+BeforeSceneCullHook gBeforeSceneCullHook = nullptr;
 
 Vector3f ViewDirection(const CameraCullingValues& camera)
 {
@@ -83,6 +84,11 @@ void CalculateCullingParameters(const CameraCullingValues& camera, CullingParame
     }
 }
 
+void SetBeforeSceneCullHook(BeforeSceneCullHook hook)
+{
+    gBeforeSceneCullHook = hook;
+}
+
 bool CullCamera(const CameraCullingValues& camera, uint32_t cullFlags, Camera* cameraObject, CullResults& results)
 {
     ProfilerAutoSample sample(&gCullingMarker);
@@ -98,6 +104,8 @@ bool CullCamera(const CameraCullingValues& camera, uint32_t cullFlags, Camera* c
     parameters.isForwardPath = camera.renderingPath == 1;
     parameters.renderPath = camera.renderingPath;
     SetupLightCullingView(camera, results.lightCullingView);
+    if (cameraObject != nullptr && gBeforeSceneCullHook != nullptr)
+        gBeforeSceneCullHook(*cameraObject, parameters);
 
     // The scripts of culling groups run before the renderers are brought up to date, so what they
     // change is culled this frame.

@@ -59,3 +59,9 @@ void CalculateCullingParameters(const CameraCullingValues& camera, CullingParame
 // culls only with kCullFlagForceEvenIfCameraIsNotActive; the results then stay invalid. Returns
 // whether it culled.
 bool CullCamera(const CameraCullingValues& camera, uint32_t cullFlags, Camera* cameraObject, CullResults& results);
+
+// Called by CullCamera for a camera object once its culling parameters are known and before the
+// one-frame renderers are gathered, so that what it queues with the camera is culled this frame
+// (the terrain module draws its terrains so). Null removes it.
+typedef void (*BeforeSceneCullHook)(Camera& camera, const CullingParameters& parameters);
+void SetBeforeSceneCullHook(BeforeSceneCullHook hook);

@@ -19,7 +19,7 @@ namespace GameBuilder
 {
 namespace fs = std::filesystem;
 
-const BuiltinShaderSource kBuiltinShaderSources[24] = {
+const BuiltinShaderSource kBuiltinShaderSources[29] = {
     {"Internal-ErrorShader.shader", "Hidden/Internal-ErrorShader", 17},
     {"Internal-BlitCopy.shader", "Hidden/Internal-BlitCopy", 66},
     {"Internal-Clear.shader", "Hidden/Internal-Clear", 68},
@@ -44,6 +44,11 @@ const BuiltinShaderSource kBuiltinShaderSources[24] = {
     {"Camera-DepthNormalTexture.shader", "Hidden/Camera-DepthNormalTexture", 62},
     {"PerformanceTools/FrameDebuggerRenderTargetDisplay.shader", "Hidden/FrameDebuggerRenderTargetDisplay", 10755},
     {"Font.shader", "GUI/Text Shader", kFontShaderIdentifier},
+    {"Normal-Diffuse.shader", "Diffuse", 10810},
+    {"TerrainSplatmap-Diffuse-FirstPass.shader", "Nature/Terrain/Diffuse", 10811},
+    {"TerrainSplatmap-Diffuse-AddPass.shader", "Hidden/TerrainEngine/Splatmap/Diffuse-AddPass", 10812},
+    {"TerrainSplatmap-Standard-FirstPass.shader", "Nature/Terrain/Standard", 10813},
+    {"TerrainSplatmap-Standard-AddPass.shader", "Hidden/TerrainEngine/Splatmap/Standard-AddPass", 10814},
 };
 
 const BuiltinMaterialSource kBuiltinMaterialSources[2] = {

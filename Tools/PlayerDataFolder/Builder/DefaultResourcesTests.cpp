@@ -76,6 +76,11 @@ const Expected kExpected[] = {
     {"Camera-DepthNormalTexture.shader", "Hidden/Camera-DepthNormalTexture", 1, 3},
     {"PerformanceTools/FrameDebuggerRenderTargetDisplay.shader", "Hidden/FrameDebuggerRenderTargetDisplay", 1, 3},
     {"Font.shader", "GUI/Text Shader", 1},
+    {"Normal-Diffuse.shader", "Diffuse", 1},
+    {"TerrainSplatmap-Diffuse-FirstPass.shader", "Nature/Terrain/Diffuse", 1},
+    {"TerrainSplatmap-Diffuse-AddPass.shader", "Hidden/TerrainEngine/Splatmap/Diffuse-AddPass", 1},
+    {"TerrainSplatmap-Standard-FirstPass.shader", "Nature/Terrain/Standard", 1},
+    {"TerrainSplatmap-Standard-AddPass.shader", "Hidden/TerrainEngine/Splatmap/Standard-AddPass", 1},
 };
 
 // Every built-in shader's programs: one per pass and GL platform.

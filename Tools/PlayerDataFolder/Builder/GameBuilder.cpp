@@ -19,6 +19,7 @@
 #include "Runtime/Mono/Serialization/ScriptObjectJSON.h"
 #include "Runtime/Preload/ResourceManager.h"
 #include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/TextRendering/TextRenderingModule.h"
 #include "Runtime/UI/UIModule.h"
 #include "Runtime/Threads/Thread.h"
@@ -611,6 +612,7 @@ void InitializeBuilderEngine()
         ModuleManager::Get().ProvideModule("Audio", RegisterModule_Audio);
         ModuleManager::Get().ProvideModule("ParticleSystem", RegisterModule_ParticleSystem);
         ModuleManager::Get().ProvideModule("Physics2D", RegisterModule_Physics2D);
+        ModuleManager::Get().ProvideModule("Terrain", RegisterModule_Terrain);
         ModuleManager::Get().ProvideModule("TextRendering", RegisterModule_TextRendering);
         ModuleManager::Get().ProvideModule("UI", RegisterModule_UI);
     }
