@@ -88,6 +88,8 @@ public:
 
     void SetLightmapIndex(LightmapType type, uint16_t index) { m_LightmapIndices.index[type] = index; }
     void SetLightmapST(LightmapType type, const Vector4f& st) { m_LightmapST[type] = st; }
+    uint16_t GetLightmapIndex(LightmapType type) const { return m_LightmapIndices.index[type]; }
+    const Vector4f& GetLightmapST(LightmapType type) const { return m_LightmapST[type]; }
 
     TerrainData* GetTerrainData() const             { return m_TerrainData; }
     const Vector3f& GetPosition() const             { return m_Position; }

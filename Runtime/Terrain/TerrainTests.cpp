@@ -1,0 +1,383 @@
+// The Terrain component and the terrain manager over real cameras, shaders and materials: the
+// defaults of a new terrain, renderer sets per camera (kept by the camera's instance ID, refused
+// to a camera that does not see the layer, dropped after more than 100 frames without use or at
+// the next flush after a wholesale change), lightmap indices and scale-offsets as the renderers
+// get them, the manager's list, height samples at the terrain's corners, the shift of lightmap
+// indices, the splat materials' passes and shaders, and a camera's cull queueing the patches.
+
+#include "Runtime/Terrain/Terrain.h"
+
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Camera/Culling/CullingTypes.h"
+#include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/Camera/TestFixtures/RenderLoopTestSupport.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/Misc/ModuleInterfaces.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Terrain/QuadTreeNodeRenderer.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainInterfaces.h"
+#include "Runtime/Terrain/TerrainManager.h"
+#include "Runtime/Terrain/TerrainRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+const char kFirstPassShader[] =
+    "Shader \"Nature/Terrain/Standard\" { Properties { _Control (\"c\", 2D) = \"red\" {} _Splat0 (\"s\", 2D) = \"white\" {}"
+    " _Metallic0 (\"m\", Float) = 0 _MainTex (\"t\", 2D) = \"white\" {} }"
+    " SubShader { Tags { \"Queue\" = \"Geometry-100\" } Pass { Tags { \"LightMode\" = \"ForwardBase\" } PROGRAMS } }"
+    " Dependency \"AddPassShader\" = \"Tests/AddPass\" }";
+const char kAddPassShader[] =
+    "Shader \"Tests/AddPass\" { Properties { _Control (\"c\", 2D) = \"red\" {} } SubShader { Tags { \"Queue\" = \"Geometry-99\" }"
+    " Pass { PROGRAMS } } }";
+const char kDiffuseShader[] = "Shader \"Diffuse\" { Properties { _MainTex (\"t\", 2D) = \"white\" {} } SubShader { Pass { PROGRAMS } } }";
+
+class TerrainTest : public RenderLoopTests::RenderLoopTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RenderLoopTest::SetUpTestSuite();
+        if (Object::ClassIDToRTTI(Terrain::GetClassIDStatic()) == nullptr)
+        {
+            TerrainData::RegisterClassA();
+            Terrain::RegisterClassA();
+            ScriptMapper::RegisterClassA();
+            if (Object::ClassIDToRTTI(::Texture2D::GetClassIDStatic()) == nullptr)
+                ::Texture2D::RegisterClassA();
+            Object::InitializeAllClasses();
+        }
+        Terrain::InitializeClass();
+        Tolva::GameObject::InitializeMessageHandlers();
+    }
+    void SetUp() override
+    {
+        RenderLoopTest::SetUp();
+        SetITerrainManager(&GetTerrainManager());
+        m_Mapper = RendererTests::ProduceObject<ScriptMapper>();
+        m_Mapper->Reset();
+        SetManagerPtrInContext(ManagerContext::kScriptMapper, m_Mapper);
+        m_Data = RendererTests::ProduceObject<TerrainData>();
+        m_Data->Reset();
+        m_Data->GetHeightmap().SetResolution(33);
+        m_Data->GetHeightmap().SetSize(Vector3f(32.0f, 10.0f, 32.0f));
+    }
+    void TearDown() override
+    {
+        for (int id : m_Terrains)
+            DestroyObjectHighLevel(Object::IDToPointer(id), true);
+        m_Terrains.clear();
+        DestroySingleObject(m_Data);
+        SetManagerPtrInContext(ManagerContext::kScriptMapper, nullptr);
+        DestroySingleObject(m_Mapper);
+        SetITerrainManager(nullptr);
+        RenderLoopTest::TearDown();
+    }
+    // The terrain shaders under their names, as the built-in resources give them.
+    void AddTerrainShaders()
+    {
+        for (const char* text : {kFirstPassShader, kAddPassShader, kDiffuseShader})
+            m_Mapper->AddShader(ShaderOf(text));
+    }
+    // An active game object with a transform and an enabled terrain over the data.
+    Terrain& NewTerrain(TerrainData* data, const Vector3f& position = Vector3f(0, 0, 0), int layer = 0)
+    {
+        Tolva::GameObject& gameObject = CreateGameObject("Terrain", "Transform", nullptr);
+        gameObject.SetLayer(layer);
+        gameObject.QueryComponent<Transform>()->SetPosition(position);
+        m_Terrains.push_back(gameObject.GetInstanceID());
+        TolvaStr error;
+        Terrain* terrain = static_cast<Terrain*>(AddComponent(gameObject, Terrain::GetClassIDStatic(), nullptr, &error));
+        EXPECT_NE(nullptr, terrain) << error.c_str();
+        terrain->SetTerrainData(PPtr<TerrainData>(data));
+        return *terrain;
+    }
+    void SetHeights(int sample)
+    {
+        const std::vector<float> heights(33 * 33, float(sample) / 32766.0f);
+        m_Data->GetHeightmap().SetHeights(0, 0, 33, 33, heights.data(), heights.size(), false);
+    }
+
+    ScriptMapper* m_Mapper = nullptr;
+    TerrainData* m_Data = nullptr;
+    std::vector<int> m_Terrains;
+};
+
+TEST_F(TerrainTest, ANewTerrainHasItsDefaults)
+{
+    Terrain& terrain = NewTerrain(nullptr);
+    const struct { const char* name; double got, expected; } values[] = {
+        {"pixel error", terrain.m_HeightmapPixelError, 5},
+        {"maximum LOD", double(terrain.m_HeightmapMaximumLOD), 0},
+        {"splat-map distance", terrain.m_SplatMapDistance, 1000},
+        {"tree distance", terrain.m_TreeDistance, 5000},
+        {"billboard distance", terrain.m_TreeBillboardDistance, 50},
+        {"cross-fade length", terrain.m_TreeCrossFadeLength, 5},
+        {"full-LOD count", double(terrain.m_TreeMaximumFullLODCount), 50},
+        {"detail distance", terrain.m_DetailObjectDistance, 80},
+        {"detail density", terrain.m_DetailObjectDensity, 1},
+        {"editor render flags", double(terrain.m_EditorRenderFlags), 7},
+        {"reflection-probe usage", double(terrain.m_ReflectionProbeUsage), 1},
+        {"material type", double(terrain.GetMaterialType()), 0},
+        {"lightmap indices", double(terrain.GetLightmapIndices()), double(0xFFFFFFFFu)},
+    };
+    for (const auto& value : values)
+        EXPECT_EQ(value.expected, value.got) << value.name;
+    EXPECT_TRUE(terrain.m_DrawHeightmap && terrain.m_DrawTreesAndFoliage && terrain.m_CastShadows);
+    for (int which = 0; which < 2; ++which)
+    {
+        const Vector4f& st = terrain.GetLightmapScaleOffset(which);
+        EXPECT_TRUE(st.x == 1 && st.y == 1 && st.z == 0 && st.w == 0) << which;
+    }
+}
+
+TEST_F(TerrainTest, EachCameraThatSeesTheLayerGetsItsOwnSet)
+{
+    Terrain& terrain = NewTerrain(m_Data, Vector3f(0, 0, 0), 3);
+    Camera& eye = world->MakeCamera();
+    Camera& other = world->MakeCamera();
+    Camera& blind = world->MakeCamera();
+    blind.SetCullingMask(~(1u << 3));
+
+    EXPECT_EQ(nullptr, terrain.GetRenderer(eye, false));
+    Terrain::RendererSet* first = terrain.GetRenderer(eye, true);
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(eye.GetInstanceID(), first->camera);
+    EXPECT_EQ(first, terrain.GetRenderer(eye, false));
+    ASSERT_NE(nullptr, terrain.GetRenderer(other, true));
+    EXPECT_EQ(nullptr, terrain.GetRenderer(blind, true));
+    EXPECT_EQ(2u, terrain.GetRendererSetCount());
+
+    // Without data there is nothing to draw: no set, and a flush drops the old ones.
+    terrain.SetTerrainData(PPtr<TerrainData>());
+    EXPECT_EQ(0u, terrain.GetRendererSetCount());
+    EXPECT_EQ(nullptr, terrain.GetRenderer(eye, true));
+}
+
+TEST_F(TerrainTest, ASetLivesAHundredFramesWithoutUse)
+{
+    Terrain& terrain = NewTerrain(m_Data);
+    Camera& eye = world->MakeCamera();
+    ASSERT_NE(nullptr, terrain.GetRenderer(eye, true));
+    const uint32_t used = terrain.GetRendererSet(0).lastUsed;
+    const struct { uint32_t now; size_t sets; } frames[] = {{used, 1}, {used + 50, 1}, {used + 100, 1}, {used + 101, 0}};
+    for (const auto& frame : frames)
+    {
+        terrain.GarbageCollectRenderers(frame.now);
+        EXPECT_EQ(frame.sets, terrain.GetRendererSetCount()) << frame.now - used;
+    }
+    // The frame count wraps: 0xFFFFFFF0 to 0x54 is 100 frames.
+    ASSERT_NE(nullptr, terrain.GetRenderer(eye, true));
+    const_cast<Terrain::RendererSet&>(terrain.GetRendererSet(0)).lastUsed = 0xFFFFFFF0u;
+    terrain.GarbageCollectRenderers(0x54u);
+    EXPECT_EQ(1u, terrain.GetRendererSetCount());
+    terrain.GarbageCollectRenderers(0x55u);
+    EXPECT_EQ(0u, terrain.GetRendererSetCount());
+}
+
+TEST_F(TerrainTest, ASetWhoseCameraIsGoneIsDropped)
+{
+    Terrain& terrain = NewTerrain(m_Data);
+    Camera& eye = world->MakeCamera();
+    ASSERT_NE(nullptr, terrain.GetRenderer(eye, true));
+    const_cast<Terrain::RendererSet&>(terrain.GetRendererSet(0)).camera = eye.GetInstanceID() + 1000000;
+    terrain.GarbageCollectRenderers(terrain.GetRendererSet(0).lastUsed);
+    EXPECT_EQ(0u, terrain.GetRendererSetCount());
+}
+
+TEST_F(TerrainTest, AWholesaleChangeWaitsForTheNextFlush)
+{
+    Terrain& terrain = NewTerrain(m_Data);
+    Camera& eye = world->MakeCamera();
+    ASSERT_NE(nullptr, terrain.GetRenderer(eye, true));
+    // The data says everything changed (as a script's prototype change does while a camera draws):
+    // the patches queued with the camera keep their renderer until the next flush.
+    m_Data->NotifyUsers(TerrainData::kChangedRebuildAll);
+    EXPECT_EQ(1u, terrain.GetRendererSetCount());
+    EXPECT_EQ(TerrainData::kChangedRebuildAll, terrain.GetPendingChangeFlags());
+    terrain.FlushDirty();
+    EXPECT_EQ(0u, terrain.GetRendererSetCount());
+    EXPECT_EQ(0, terrain.GetPendingChangeFlags());
+
+    // Heights changed: the set stays and its renderer takes the new heights.
+    TerrainRenderer& renderer = *terrain.GetRenderer(eye, true)->terrain;
+    SetHeights(2000);
+    EXPECT_EQ(TerrainData::kChangedHeights, terrain.GetPendingChangeFlags());
+    terrain.FlushDirty();
+    EXPECT_EQ(&renderer, terrain.GetRenderer(eye, false)->terrain.get());
+    EXPECT_EQ(0, terrain.GetPendingChangeFlags());
+}
+
+TEST_F(TerrainTest, LightmapIndicesOutOfRangeAreNone)
+{
+    Terrain& terrain = NewTerrain(m_Data);
+    Camera& eye = world->MakeCamera();
+    TerrainRenderer& renderer = *terrain.GetRenderer(eye, true)->terrain;
+    const struct { int value, which; uint32_t pair; bool message; } cases[] = {
+        {5, 0, 0xFFFF0005u, false}, {70000, 0, 0xFFFFFFFFu, true}, {7, 1, 0x0007FFFFu, false},
+        {-1, 1, 0xFFFFFFFFu, false}, {65535, 0, 0xFFFFFFFFu, false}, {-2, 0, 0xFFFFFFFFu, true}, {65534, 1, 0xFFFEFFFFu, false},
+    };
+    for (const auto& c : cases)
+    {
+        const size_t messages = ConsoleLinesContaining("Lightmap index must be less than 65535");
+        terrain.SetLightmapIndex(c.value, c.which);
+        EXPECT_EQ(c.pair, terrain.GetLightmapIndices()) << c.value;
+        EXPECT_EQ(messages + (c.message ? 1 : 0), ConsoleLinesContaining("Lightmap index must be less than 65535")) << c.value;
+        EXPECT_EQ(c.pair & 0xFFFFu, renderer.GetLightmapIndex(kStaticLightmap)) << c.value;
+        EXPECT_EQ(c.pair >> 16, renderer.GetLightmapIndex(kDynamicLightmap)) << c.value;
+    }
+}
+
+TEST_F(TerrainTest, TheRealtimeScaleOffsetGoesThroughTheDynamicUVST)
+{
+    Terrain& terrain = NewTerrain(m_Data);
+    Camera& eye = world->MakeCamera();
+    terrain.SetDynamicUVST(Vector4f(2.0f, 2.0f, 0.5f, 0.5f));
+    terrain.SetLightmapScaleOffset(Vector4f(0.5f, 0.25f, 0.1f, 0.2f), 1);
+    terrain.SetLightmapScaleOffset(Vector4f(3.0f, 4.0f, 5.0f, 6.0f), 0);
+    TerrainRenderer& renderer = *terrain.GetRenderer(eye, true)->terrain;
+    // (2 × 0.5, 2 × 0.25, 0.5 × 0.5 + 0.1, 0.5 × 0.25 + 0.2).
+    const Vector4f& realtime = renderer.GetLightmapST(kDynamicLightmap);
+    EXPECT_FLOAT_EQ(1.0f, realtime.x);
+    EXPECT_FLOAT_EQ(0.5f, realtime.y);
+    EXPECT_FLOAT_EQ(0.35f, realtime.z);
+    EXPECT_FLOAT_EQ(0.325f, realtime.w);
+    const Vector4f& baked = renderer.GetLightmapST(kStaticLightmap);
+    EXPECT_TRUE(baked.x == 3.0f && baked.y == 4.0f && baked.z == 5.0f && baked.w == 6.0f);
+}
+
+TEST_F(TerrainTest, TheManagerListsEnabledTerrainsInTheirOrder)
+{
+    ITerrainManager& manager = GetTerrainManager();
+    Terrain& first = NewTerrain(m_Data);
+    Terrain& second = NewTerrain(m_Data);
+    ASSERT_EQ(2u, manager.GetActiveTerrains().size());
+    EXPECT_EQ(&first, manager.GetActiveTerrain());
+    manager.AddTerrain(first);
+    EXPECT_EQ(2u, manager.GetActiveTerrains().size());
+
+    first.SetEnabled(false);
+    EXPECT_EQ(&second, manager.GetActiveTerrain());
+    EXPECT_FALSE(first.IsRegistered());
+    manager.RemoveTerrain(first);
+    EXPECT_EQ(1u, manager.GetActiveTerrains().size());
+    first.SetEnabled(true);
+    EXPECT_EQ(&second, manager.GetActiveTerrain());
+    EXPECT_EQ(&first, manager.GetActiveTerrains()[1]);
+    EXPECT_TRUE(m_Data->HasUser(&first.GetGameObject()));
+}
+
+TEST_F(TerrainTest, HeightsAreSampledUpToTheTerrainsEdges)
+{
+    // Sample 16383 of a full 10: 5.0002 high everywhere, the terrain standing 2 up at (10, 2, 20).
+    SetHeights(16383);
+    const float height = 16383.0f * 10.0f / 32766.0f;
+    const ITerrainManager& manager = GetTerrainManager();
+    const Vector3f at(10.0f, 2.0f, 20.0f);
+    const struct { float x, z; bool inside; } points[] = {
+        {10.0f, 20.0f, true}, {42.0f, 52.0f, true}, {26.0f, 36.0f, true}, {9.99f, 30.0f, false}, {20.0f, 52.01f, false}, {42.01f, 20.0f, false},
+    };
+    for (const auto& point : points)
+    {
+        float sampled = -100.0f;
+        EXPECT_EQ(point.inside, manager.SampleHeightAtPosition(m_Data, at, Vector3f(point.x, 100.0f, point.z), sampled)) << point.x;
+        EXPECT_FLOAT_EQ(point.inside ? height + 2.0f : -100.0f, sampled) << point.x << ", " << point.z;
+    }
+    float untouched = -100.0f;
+    EXPECT_FALSE(manager.SampleHeightAtPosition(nullptr, at, at, untouched));
+    EXPECT_FALSE(manager.SampleHeightAtPosition(m_Mapper, at, at, untouched));
+    EXPECT_EQ(-100.0f, untouched);
+
+    // The component's own sample leaves the terrain's height out; without data it is 0 and said.
+    Terrain& terrain = NewTerrain(m_Data, at);
+    EXPECT_FLOAT_EQ(height, terrain.SampleHeight(Vector3f(20.0f, 0.0f, 30.0f)));
+    terrain.SetTerrainData(PPtr<TerrainData>());
+    EXPECT_EQ(0.0f, terrain.SampleHeight(Vector3f(20.0f, 0.0f, 30.0f)));
+    EXPECT_EQ(1u, ConsoleLinesContaining("Terrain has no valid TerrainData!"));
+}
+
+TEST_F(TerrainTest, LightmapIndicesShiftFromTheirStart)
+{
+    ITerrainManager& manager = GetTerrainManager();
+    Terrain& terrain = NewTerrain(m_Data);
+    const struct { int before, after; } indices[] = {{0, 0}, {1, 1}, {2, 3}, {0xFFFE, 0xFFFE}, {0xFFFF, 0xFFFF}};
+    for (const auto& index : indices)
+    {
+        terrain.SetLightmapIndices(uint32_t(index.before) | 0x00050000u);
+        manager.ShiftLightmapIndices(2, 1, 0, 0);
+        EXPECT_EQ(uint32_t(index.after) | 0x00050000u, terrain.GetLightmapIndices()) << index.before;
+    }
+    // The realtime half moves by its own start and offset, modulo 65536.
+    terrain.SetLightmapIndices(0xFFFD0004u);
+    manager.ShiftLightmapIndices(10, 1, 0xFFFD, 3);
+    EXPECT_EQ(0x00000004u, terrain.GetLightmapIndices());
+}
+
+TEST_F(TerrainTest, EveryAlphamapIsAPassUpToEight)
+{
+    AddTerrainShaders();
+    Terrain& terrain = NewTerrain(m_Data);
+    const struct { int layers; size_t passes; } cases[] = {{3, 1}, {12, 3}, {5, 2}, {40, 8}, {0, 1}};
+    for (const auto& c : cases)
+    {
+        m_Data->GetSplatDatabase().SetSplatPrototypes(std::vector<SplatPrototype>(size_t(c.layers)));
+        terrain.FlushDirty();
+        std::vector<Tolva::Material*> passes;
+        terrain.GetSplatMaterials()->GetSplatMaterials(passes);
+        ASSERT_EQ(c.passes, passes.size()) << c.layers;
+        EXPECT_EQ("Nature/Terrain/Standard", std::string(passes[0]->GetShader()->GetDeclaredName().c_str()));
+        for (size_t i = 0; i < passes.size(); ++i)
+        {
+            // Pass i draws after pass i - 1, each with its own alphamap.
+            EXPECT_EQ((i == 0 ? 1900 : 1901) + int(i), passes[i]->GetActualRenderQueue()) << c.layers << " " << i;
+            if (i > 0)
+            {
+                EXPECT_EQ("Tests/AddPass", std::string(passes[i]->GetShader()->GetDeclaredName().c_str()));
+            }
+        }
+    }
+    ASSERT_NE(nullptr, terrain.GetBasemapMaterial());
+    EXPECT_EQ("Diffuse", std::string(terrain.GetBasemapMaterial()->GetShader()->GetDeclaredName().c_str()));
+    EXPECT_EQ(0u, ConsoleLinesContaining("Unable to find shaders used for the terrain engine"));
+}
+
+TEST_F(TerrainTest, MissingTerrainShadersFallBackToDiffuse)
+{
+    m_Mapper->AddShader(ShaderOf(kDiffuseShader));
+    Terrain& terrain = NewTerrain(m_Data);
+    EXPECT_EQ(1u, ConsoleLinesContaining("Unable to find shaders used for the terrain engine. Please include Nature/Terrain/Diffuse "
+                                         "shader in Graphics settings."));
+    ASSERT_NE(nullptr, terrain.GetSplatMaterials()->GetPassMaterial(0));
+    EXPECT_EQ("Diffuse", std::string(terrain.GetSplatMaterials()->GetPassMaterial(0)->GetShader()->GetDeclaredName().c_str()));
+}
+
+TEST_F(TerrainTest, ACameraCullQueuesTheTerrainsItSees)
+{
+    AddTerrainShaders();
+    m_Data->GetSplatDatabase().SetSplatPrototypes(std::vector<SplatPrototype>(6));
+    NewTerrain(m_Data, Vector3f(0, 0, 0), 0);
+    NewTerrain(m_Data, Vector3f(100, 0, 0), 4);
+    Camera& eye = world->MakeCamera(Vector3f(16, 20, -30));
+    CullingParameters parameters;
+    parameters.cullingMask = 1u << 0;
+    GetTerrainManager().CullAllTerrains(eye, parameters);
+    // The layer-0 terrain is one patch near the camera: once per pass material (two alphamaps).
+    IntermediateRenderers& queued = eye.GetIntermediateRenderers();
+    ASSERT_EQ(2u, queued.GetCount());
+    for (size_t i = 0; i < queued.GetCount(); ++i)
+        EXPECT_NE(nullptr, dynamic_cast<QuadTreeNodeRenderer*>(queued.GetRenderer(i)));
+    queued.ClearAll();
+
+    // Seeing both layers, the second terrain joins: 33 samples a side are one patch each.
+    parameters.cullingMask = (1u << 0) | (1u << 4);
+    GetTerrainManager().CullAllTerrains(eye, parameters);
+    EXPECT_EQ(4u, queued.GetCount());
+    queued.ClearAll();
+}
+}
