@@ -134,15 +134,24 @@ void SplatDatabase::SetBaseMapResolution(int resolution)
     GenerateBasemap();
 }
 
+bool SplatDatabase::IsBlockInside(int x, int y, int width, int height, size_t weightCount) const
+{
+    if (x >= 0 && y >= 0 && width >= 0 && height >= 0 && x <= m_AlphamapResolution - width && y <= m_AlphamapResolution - height &&
+        weightCount >= size_t(width) * size_t(height) * size_t(GetLayerCount()))
+        return true;
+    ErrorStringObject(Format("The alphamap block (%d, %d) of %d x %d lies outside the %d x %d alphamaps, or %zu weights do not cover "
+                             "its %d layers",
+                             x, y, width, height, m_AlphamapResolution, m_AlphamapResolution, weightCount, GetLayerCount())
+                          .c_str(),
+                      GetOwnerID());
+    return false;
+}
+
 bool SplatDatabase::GetAlphamaps(int x, int y, int width, int height, float* out, size_t outCount) const
 {
     const int layers = GetLayerCount();
-    if (x < 0 || y < 0 || width < 0 || height < 0 || x > m_AlphamapResolution - width || y > m_AlphamapResolution - height ||
-        outCount < size_t(width) * size_t(height) * size_t(layers))
-    {
-        ErrorStringObject("The alphamap block lies outside the alphamaps or does not fit the output", GetOwnerID());
+    if (!IsBlockInside(x, y, width, height, outCount))
         return false;
-    }
     std::vector<ColorRGBAf> block(size_t(width) * size_t(height));
     for (int t = 0; 4 * t < layers; ++t)
     {
@@ -161,12 +170,8 @@ bool SplatDatabase::GetAlphamaps(int x, int y, int width, int height, float* out
 bool SplatDatabase::SetAlphamaps(int x, int y, int width, int height, const float* weights, size_t count)
 {
     const int layers = GetLayerCount();
-    if (x < 0 || y < 0 || width < 0 || height < 0 || x > m_AlphamapResolution - width || y > m_AlphamapResolution - height ||
-        count < size_t(width) * size_t(height) * size_t(layers))
-    {
-        ErrorStringObject("The alphamap block lies outside the alphamaps or the weights do not fill it", GetOwnerID());
+    if (!IsBlockInside(x, y, width, height, count))
         return false;
-    }
     std::vector<ColorRGBAf> block(size_t(width) * size_t(height));
     for (int t = 0; 4 * t < layers; ++t)
     {
@@ -225,15 +230,13 @@ void SplatDatabase::RecalculateBasemapIfDirty()
 
 void SplatDatabase::SetUsesMetallic(bool uses)
 {
-    if (uses != m_MaterialRequiresMetallic)
-        m_BasemapDirty = true;
+    m_BasemapDirty = m_BasemapDirty || uses != m_MaterialRequiresMetallic;
     m_MaterialRequiresMetallic = uses;
 }
 
 void SplatDatabase::SetUsesSmoothness(bool uses)
 {
-    if (uses != m_MaterialRequiresSmoothness)
-        m_BasemapDirty = true;
+    m_BasemapDirty = m_BasemapDirty || uses != m_MaterialRequiresSmoothness;
     m_MaterialRequiresSmoothness = uses;
 }
 

@@ -120,6 +120,8 @@ public:
 private:
     Texture2D* AllocateAlphamap(const ColorRGBAf& color);
     int  GetOwnerID() const;                        // the context of every message
+    // Whether the block lies in the alphamaps and weightCount covers its layers; logged when not.
+    bool IsBlockInside(int x, int y, int width, int height, size_t weightCount) const;
 
     TerrainData* m_Owner;
     std::vector<SplatPrototype> m_Splats;

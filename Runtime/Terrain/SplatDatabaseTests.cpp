@@ -159,10 +159,10 @@ TEST_F(SplatDatabaseTest, ABlockOutsideTheAlphamapsIsRefused)
     };
     for (const auto& c : cases)
     {
-        const size_t errors = ConsoleLinesContaining("alphamap block");
+        const size_t errors = ConsoleLinesContaining("The alphamap block");
         EXPECT_FALSE(Splats().SetAlphamaps(c.x, c.y, c.width, c.height, weights.data(), c.count)) << c.x << " " << c.width;
         EXPECT_FALSE(Splats().GetAlphamaps(c.x, c.y, c.width, c.height, weights.data(), c.count)) << c.x << " " << c.width;
-        EXPECT_EQ(errors + 2, ConsoleLinesContaining("alphamap block"));
+        EXPECT_EQ(errors + 2, ConsoleLinesContaining("The alphamap block"));
     }
     // Nothing was written: all weight still on layer 0.
     EXPECT_EQ(ColorRGBA32(255, 0, 0, 0), Byte(Splats().GetAlphamapTexture(0)->GetPixel(0, 15, 0)));

@@ -44,7 +44,7 @@ int IDOf(const Object* object)
     return object != nullptr ? object->GetInstanceID() : 0;
 }
 
-// The template and names that a material type selects.
+// The template a material type hands to the splat materials: the custom one for type 3 only.
 PPtr<Tolva::Material> TemplateFor(int type, PPtr<Tolva::Material> materialTemplate)
 {
     return type == 3 ? materialTemplate : PPtr<Tolva::Material>();
@@ -132,8 +132,7 @@ void Terrain::AddToManager()
         manager->AddTerrain(*this);
     m_Registered = true;
     m_SplatMaterials.reset(new SplatMaterials(m_TerrainData, TemplateFor(m_MaterialType, m_MaterialTemplate),
-                                              SplatMaterials::GetShaderNames(m_MaterialType == 3 ? 1 : m_MaterialType), m_LegacySpecular,
-                                              m_LegacyShininess));
+                                              SplatMaterials::GetShaderNames(m_MaterialType), m_LegacySpecular, m_LegacyShininess));
     if (TerrainData* data = m_TerrainData)
         data->AddUser(&GetGameObject());
 }
@@ -173,9 +172,7 @@ void Terrain::SetMaterialTemplate(PPtr<Tolva::Material> materialTemplate)
     if (materialTemplate == m_MaterialTemplate)
         return;
     m_MaterialTemplate = materialTemplate;
-    if (m_SplatMaterials != nullptr)
-        m_SplatMaterials->SetMaterialTemplate(TemplateFor(m_MaterialType, m_MaterialTemplate),
-                                              SplatMaterials::GetShaderNames(m_MaterialType == 3 ? 1 : m_MaterialType));
+    ApplyMaterialChoice();
 }
 
 void Terrain::SetMaterialType(int type)
@@ -183,9 +180,13 @@ void Terrain::SetMaterialType(int type)
     if (type == m_MaterialType)
         return;
     m_MaterialType = type;
+    ApplyMaterialChoice();
+}
+
+void Terrain::ApplyMaterialChoice()
+{
     if (m_SplatMaterials != nullptr)
-        m_SplatMaterials->SetMaterialTemplate(TemplateFor(m_MaterialType, m_MaterialTemplate),
-                                              SplatMaterials::GetShaderNames(m_MaterialType == 3 ? 1 : m_MaterialType));
+        m_SplatMaterials->SetMaterialTemplate(TemplateFor(m_MaterialType, m_MaterialTemplate), SplatMaterials::GetShaderNames(m_MaterialType));
 }
 
 void Terrain::SetLegacySpecular(ColorRGBA32 color)

@@ -139,6 +139,8 @@ protected:
 private:
     static void OnTerrainChanged(void* receiver, int, MessageData& data);
     void  UpdateLightmapScaleOffset(int which);
+    // The splat materials take the template and shader names of the material type.
+    void  ApplyMaterialChoice();
     void  DestroyQuadMesh();
 
     bool  m_Registered = false;

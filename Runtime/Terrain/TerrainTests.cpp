@@ -381,3 +381,100 @@ TEST_F(TerrainTest, ACameraCullQueuesTheTerrainsItSees)
     queued.ClearAll();
 }
 }
+
+namespace
+{
+TEST_F(TerrainTest, TheMaterialTypeChoosesTheShaderNames)
+{
+    const struct { int type; const char* firstPass; const char* addPass; const char* baseMap; } cases[] = {
+        {0, "Nature/Terrain/Standard", "Hidden/TerrainEngine/Splatmap/Standard-AddPass", "Diffuse"},
+        {1, "Nature/Terrain/Diffuse", "Hidden/TerrainEngine/Splatmap/Diffuse-AddPass", "Diffuse"},
+        {2, "Nature/Terrain/Specular", "Hidden/TerrainEngine/Splatmap/Specular-AddPass", "Hidden/TerrainEngine/Splatmap/Specular-Base"},
+        {3, "Nature/Terrain/Diffuse", "Hidden/TerrainEngine/Splatmap/Diffuse-AddPass", "Diffuse"},
+        {7, "Nature/Terrain/Diffuse", "Hidden/TerrainEngine/Splatmap/Diffuse-AddPass", "Diffuse"},
+    };
+    for (const auto& c : cases)
+    {
+        const SplatMaterials::ShaderNames& names = SplatMaterials::GetShaderNames(c.type);
+        EXPECT_STREQ(c.firstPass, names.firstPass) << c.type;
+        EXPECT_STREQ(c.addPass, names.addPass) << c.type;
+        EXPECT_STREQ(c.baseMap, names.baseMap) << c.type;
+    }
+}
+
+TEST_F(TerrainTest, OnlyAnotherTerrainDataDropsTheSets)
+{
+    Terrain& terrain = NewTerrain(m_Data);
+    Camera& eye = world->MakeCamera();
+    ASSERT_NE(nullptr, terrain.GetRenderer(eye, true));
+    terrain.SetTerrainData(PPtr<TerrainData>(m_Data));
+    EXPECT_EQ(1u, terrain.GetRendererSetCount());
+
+    TerrainData* other = RendererTests::ProduceObject<TerrainData>();
+    other->Reset();
+    terrain.SetTerrainData(PPtr<TerrainData>(other));
+    EXPECT_EQ(0u, terrain.GetRendererSetCount());
+    EXPECT_TRUE(other->HasUser(&terrain.GetGameObject()));
+    EXPECT_FALSE(m_Data->HasUser(&terrain.GetGameObject()));
+    terrain.SetTerrainData(PPtr<TerrainData>(m_Data));
+    DestroySingleObject(other);
+}
+
+TEST_F(TerrainTest, MovingATerrainRemakesItsSetsAtTheNextCull)
+{
+    Terrain& terrain = NewTerrain(m_Data);
+    Camera& eye = world->MakeCamera(Vector3f(16, 20, -30));
+    CullingParameters parameters;
+    GetTerrainManager().CullAllTerrains(eye, parameters);
+    ASSERT_EQ(1u, terrain.GetRendererSetCount());
+    const TerrainRenderer* before = terrain.GetRendererSet(0).terrain.get();
+    EXPECT_EQ(Vector3f(0, 0, 0), before->GetPosition());
+    eye.GetIntermediateRenderers().ClearAll();
+
+    terrain.GetGameObject().QueryComponent<Transform>()->SetPosition(Vector3f(5, 1, 2));
+    GetTerrainManager().CullAllTerrains(eye, parameters);
+    ASSERT_EQ(1u, terrain.GetRendererSetCount());
+    EXPECT_EQ(Vector3f(5, 1, 2), terrain.GetRendererSet(0).terrain->GetPosition());
+    eye.GetIntermediateRenderers().ClearAll();
+
+    // The bounds follow the position and ignore the transform's rotation and scale.
+    terrain.GetGameObject().QueryComponent<Transform>()->SetLocalScale(Vector3f(3, 3, 3));
+    const AABB bounds = GetTerrainManager().GetTerrainBounds(terrain);
+    const AABB local = m_Data->GetHeightmap().GetBounds();
+    EXPECT_EQ(local.GetCenter() + Vector3f(5, 1, 2), bounds.GetCenter());
+    EXPECT_EQ(local.GetExtent(), bounds.GetExtent());
+}
+
+TEST_F(TerrainTest, ResetKeepsTheDataAndRemakesTheQuadMesh)
+{
+    Terrain& terrain = NewTerrain(m_Data);
+    Mesh* quad = terrain.GetQuadMesh();
+    ASSERT_NE(nullptr, quad);
+    EXPECT_EQ(quad, terrain.GetQuadMesh());
+    const int quadID = quad->GetInstanceID();
+    terrain.m_HeightmapPixelError = 20.0f;
+    terrain.Reset();
+    EXPECT_EQ(m_Data, terrain.GetTerrainData());
+    EXPECT_EQ(5.0f, terrain.m_HeightmapPixelError);
+    EXPECT_EQ(nullptr, Object::IDToPointer(quadID));
+    EXPECT_NE(nullptr, terrain.GetQuadMesh());
+}
+
+TEST_F(TerrainTest, ATerrainGameObjectComesWithItsTerrain)
+{
+    Tolva::GameObject* made = GetTerrainManager().CreateTerrainGameObject(m_Data);
+    ASSERT_NE(nullptr, made);
+    m_Terrains.push_back(made->GetInstanceID());
+    EXPECT_STREQ("Terrain", made->GetName());
+    Terrain* terrain = made->QueryComponent<Terrain>();
+    ASSERT_NE(nullptr, terrain);
+    EXPECT_EQ(m_Data, terrain->GetTerrainData());
+    EXPECT_TRUE(terrain->IsRegistered());
+
+    Tolva::GameObject* empty = GetTerrainManager().CreateTerrainGameObject(nullptr);
+    ASSERT_NE(nullptr, empty);
+    m_Terrains.push_back(empty->GetInstanceID());
+    ASSERT_NE(nullptr, empty->QueryComponent<Terrain>());
+    EXPECT_EQ(nullptr, empty->QueryComponent<Terrain>()->GetTerrainData());
+}
+}
