@@ -30,7 +30,10 @@ namespace
 {
 const char kFirstPassShader[] =
     "Shader \"Nature/Terrain/Standard\" { Properties { _Control (\"c\", 2D) = \"red\" {} _Splat0 (\"s\", 2D) = \"white\" {}"
-    " _Metallic0 (\"m\", Float) = 0 _MainTex (\"t\", 2D) = \"white\" {} }"
+    " _Splat1 (\"s\", 2D) = \"white\" {} _Normal0 (\"n\", 2D) = \"bump\" {} _Normal1 (\"n\", 2D) = \"bump\" {}"
+    " _Metallic0 (\"m\", Float) = 0 _Metallic1 (\"m\", Float) = 0 _Smoothness0 (\"g\", Float) = 0 _Smoothness1 (\"g\", Float) = 0"
+    " _Specular1 (\"p\", Color) = (1, 1, 1, 1) _SpecColor (\"c\", Color) = (1, 1, 1, 1) _Shininess (\"h\", Float) = 0.5"
+    " _MainTex (\"t\", 2D) = \"white\" {} }"
     " SubShader { Tags { \"Queue\" = \"Geometry-100\" } Pass { Tags { \"LightMode\" = \"ForwardBase\" } PROGRAMS } }"
     " Dependency \"AddPassShader\" = \"Tests/AddPass\" }";
 const char kAddPassShader[] =
@@ -476,5 +479,64 @@ TEST_F(TerrainTest, ATerrainGameObjectComesWithItsTerrain)
     m_Terrains.push_back(empty->GetInstanceID());
     ASSERT_NE(nullptr, empty->QueryComponent<Terrain>());
     EXPECT_EQ(nullptr, empty->QueryComponent<Terrain>()->GetTerrainData());
+}
+}
+
+namespace
+{
+TEST_F(TerrainTest, PassMaterialsTakeTheirLayers)
+{
+    AddTerrainShaders();
+    ::Texture2D* opaque = RendererTests::ProduceObject<::Texture2D>();
+    opaque->Reset();
+    ASSERT_TRUE(opaque->InitTexture(4, 4, kTexFormatRGB24, 0, 1, -1, 0));
+    ::Texture2D* withAlpha = RendererTests::ProduceObject<::Texture2D>();
+    withAlpha->Reset();
+    ASSERT_TRUE(withAlpha->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, -1, 0));
+    std::vector<SplatPrototype> layers(2);
+    layers[0].texture = PPtr<::Texture2D>(opaque);
+    layers[0].normalMap = PPtr<::Texture2D>(withAlpha);
+    layers[0].tileSize = Vector2f(8.0f, 4.0f);
+    layers[0].tileOffset = Vector2f(2.0f, 1.0f);
+    layers[0].specularMetallic = Vector4f(0.1f, 0.2f, 0.3f, 0.75f);
+    layers[0].smoothness = 0.25f;
+    layers[1].texture = PPtr<::Texture2D>(withAlpha);
+    layers[1].specularMetallic = Vector4f(0.5f, 0.6f, 0.7f, 0.0f);
+    layers[1].smoothness = 0.25f;
+    m_Data->GetSplatDatabase().SetSplatPrototypes(layers);
+    Terrain& terrain = NewTerrain(m_Data);
+    terrain.SetLegacySpecular(ColorRGBA32(51, 102, 153, 255));
+    terrain.SetLegacyShininess(0.5f);
+    Tolva::Material& pass = *terrain.GetSplatMaterials()->GetPassMaterial(0);
+
+    using Tintforge::FastPropertyName;
+    EXPECT_EQ(m_Data->GetSplatDatabase().GetAlphamapTexture(0), pass.GetTexture(FastPropertyName("_Control")));
+    EXPECT_EQ(opaque, pass.GetTexture(FastPropertyName("_Splat0")));
+    // The 32 × 32 terrain holds 32 / 8 by 32 / 4 tiles, shifted by 2 / 32 and 1 / 32 of it in tiles.
+    const Vector4f st = pass.GetTextureScaleAndOffset(FastPropertyName("_Splat0"));
+    EXPECT_FLOAT_EQ(4.0f, st.x);
+    EXPECT_FLOAT_EQ(8.0f, st.y);
+    EXPECT_FLOAT_EQ(2.0f / 32.0f * 4.0f, st.z);
+    EXPECT_FLOAT_EQ(1.0f / 32.0f * 8.0f, st.w);
+    EXPECT_FLOAT_EQ(0.75f, pass.GetFloat(FastPropertyName("_Metallic0")));
+    EXPECT_FLOAT_EQ(0.0f, pass.GetFloat(FastPropertyName("_Metallic1")));
+    const ColorRGBAf specular = pass.GetColor(FastPropertyName("_Specular1"));
+    EXPECT_TRUE(specular.r == 0.5f && specular.g == 0.6f && specular.b == 0.7f && specular.a == 0.0f);
+    // An opaque layer texture keeps its smoothness; one with alpha carries smoothness 1 in it.
+    EXPECT_FLOAT_EQ(0.25f, pass.GetFloat(FastPropertyName("_Smoothness0")));
+    EXPECT_FLOAT_EQ(1.0f, pass.GetFloat(FastPropertyName("_Smoothness1")));
+    EXPECT_TRUE(pass.IsKeywordEnabled("_TERRAIN_NORMAL_MAP"));
+    const ColorRGBAf legacy = pass.GetColor(FastPropertyName("_SpecColor"));
+    EXPECT_FLOAT_EQ(0.2f, legacy.r);
+    EXPECT_FLOAT_EQ(0.6f, legacy.b);
+    EXPECT_FLOAT_EQ(0.5f, pass.GetFloat(FastPropertyName("_Shininess")));
+
+    // Without normal maps the keyword goes off again at the next update.
+    layers[0].normalMap = PPtr<::Texture2D>();
+    m_Data->GetSplatDatabase().SetSplatPrototypes(layers);
+    terrain.FlushDirty();
+    EXPECT_FALSE(terrain.GetSplatMaterials()->GetPassMaterial(0)->IsKeywordEnabled("_TERRAIN_NORMAL_MAP"));
+    DestroySingleObject(opaque);
+    DestroySingleObject(withAlpha);
 }
 }
