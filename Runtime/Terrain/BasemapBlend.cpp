@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace
 {
@@ -18,10 +20,6 @@ uint32_t FloatChannel(float sum)
     return value >= 255.0f ? 255u : uint32_t(value);
 }
 
-uint32_t PackedWord(const ColorRGBA32& color)
-{
-    return uint32_t(color.r) | uint32_t(color.g) << 8 | uint32_t(color.b) << 16 | uint32_t(color.a) << 24;
-}
 }
 
 BasemapLayerSampler MakeBasemapLayerSampler(const ColorRGBA32* pixels, int mipWidth, int mipHeight, float tilesX, float tilesZ,
@@ -39,13 +37,73 @@ BasemapLayerSampler MakeBasemapLayerSampler(const ColorRGBA32* pixels, int mipWi
     return sampler;
 }
 
+namespace
+{
+// One row of byte-mode pixels, a layer at a time: two channels per multiply, each summed in its
+// own 16-bit lane of evenSums (r, b) and oddSums (g, a). The weights of a texel are stride bytes
+// apart; the first layerCount layers are blended.
+void BlendRowBytes(ColorRGBA32* row, int resolution, const uint8_t* weights, size_t weightRow, uint32_t alphaStep,
+                   const BasemapLayerSampler* layers, int stride, int layerCount, uint32_t* evenSums, uint32_t* oddSums,
+                   const uint32_t* rowOffset)
+{
+    std::fill(evenSums, evenSums + resolution, 0u);
+    std::fill(oddSums, oddSums + resolution, 0u);
+    for (int k = 0; k < layerCount; ++k)
+    {
+        const BasemapLayerSampler& layer = layers[k];
+        const ColorRGBA32* pixels = layer.pixels + rowOffset[k];
+        const uint8_t* weight = weights + weightRow * size_t(stride) + size_t(k);
+        const uint32_t step = layer.stepX, mask = layer.maskX;
+        uint32_t x = (step / 2u + layer.startX) & mask;
+        for (int column = 0; column < resolution; ++column)
+        {
+            uint32_t texel;
+            std::memcpy(&texel, &pixels[x >> 16], sizeof(texel));
+            const uint32_t w = weight[size_t((uint32_t(column) * alphaStep) >> 16) * size_t(stride)];
+            evenSums[column] += ((texel & kEvenChannels) * w >> 8) & kEvenChannels;
+            oddSums[column] += (((texel >> 8) & kEvenChannels) * w >> 8) & kEvenChannels;
+            x = (x + step) & mask;
+        }
+    }
+    for (int column = 0; column < resolution; ++column)
+    {
+        const uint32_t even = evenSums[column], odd = oddSums[column];
+        row[column] = ColorRGBA32(uint8_t(Saturate(even & 0xFFFFu)), uint8_t(Saturate(odd & 0xFFFFu)), uint8_t(Saturate(even >> 16)),
+                                  uint8_t(Saturate(odd >> 16)));
+    }
+}
+
+// One row of linear-mode pixels: the root of the weighted squares.
+void BlendRowLinear(ColorRGBA32* row, int resolution, const float* weights, size_t weightRow, uint32_t alphaStep,
+                    const BasemapLayerSampler* layers, int stride, int layerCount, uint32_t* currentX, const uint32_t* rowOffset)
+{
+    for (int x = 0; x < resolution; ++x)
+    {
+        const float* weight = weights + (weightRow + ((uint32_t(x) * alphaStep) >> 16)) * size_t(stride);
+        float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
+        for (int k = 0; k < layerCount; ++k)
+        {
+            const ColorRGBAf& texel = layers[k].linearPixels[(currentX[k] >> 16) + rowOffset[k]];
+            r += weight[k] * texel.r * texel.r;
+            g += weight[k] * texel.g * texel.g;
+            b += weight[k] * texel.b * texel.b;
+            a += weight[k] * texel.a * texel.a;
+            currentX[k] = (currentX[k] + layers[k].stepX) & layers[k].maskX;
+        }
+        row[x] = ColorRGBA32(uint8_t(FloatChannel(r)), uint8_t(FloatChannel(g)), uint8_t(FloatChannel(b)), uint8_t(FloatChannel(a)));
+    }
+}
+}
+
 void BlendBasemap(ColorRGBA32* out, int resolution, const uint8_t* weights, const float* linearWeights, int alphaResolution,
                   BasemapLayerSampler* layers, int layerCount)
 {
     const uint32_t alphaStep = uint32_t((int64_t(alphaResolution) * 65536) / resolution);
+    // The weights hold layerCount bytes a texel; more than 64 layers (16 passes) are not blended.
+    const int count = std::min(layerCount, 64);
     uint32_t currentX[64];
     uint32_t rowOffset[64];
-    const int count = std::min(layerCount, 64);
+    std::vector<uint32_t> sums(linearWeights == nullptr ? 2 * size_t(resolution) : 0);
     for (int y = 0; y < resolution; ++y)
     {
         for (int k = 0; k < count; ++k)
@@ -55,40 +113,11 @@ void BlendBasemap(ColorRGBA32* out, int resolution, const uint8_t* weights, cons
         }
         const size_t weightRow = size_t((uint32_t(y) * alphaStep) >> 16) * size_t(alphaResolution);
         ColorRGBA32* row = out + size_t(y) * size_t(resolution);
-        for (int x = 0; x < resolution; ++x)
-        {
-            const size_t weightAt = (weightRow + ((uint32_t(x) * alphaStep) >> 16)) * size_t(layerCount);
-            if (linearWeights == nullptr)
-            {
-                // Two channels per multiply, each summed in its own 16-bit lane.
-                uint32_t evenSum = 0, oddSum = 0;
-                for (int k = 0; k < count; ++k)
-                {
-                    const uint32_t texel = PackedWord(layers[k].pixels[(currentX[k] >> 16) + rowOffset[k]]);
-                    const uint32_t weight = weights[weightAt + size_t(k)];
-                    evenSum += ((texel & kEvenChannels) * weight >> 8) & kEvenChannels;
-                    oddSum += (((texel >> 8) & kEvenChannels) * weight >> 8) & kEvenChannels;
-                    currentX[k] = (currentX[k] + layers[k].stepX) & layers[k].maskX;
-                }
-                row[x] = ColorRGBA32(uint8_t(Saturate(evenSum & 0xFFFFu)), uint8_t(Saturate(oddSum & 0xFFFFu)),
-                                     uint8_t(Saturate(evenSum >> 16)), uint8_t(Saturate(oddSum >> 16)));
-            }
-            else
-            {
-                float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
-                for (int k = 0; k < count; ++k)
-                {
-                    const ColorRGBAf& texel = layers[k].linearPixels[(currentX[k] >> 16) + rowOffset[k]];
-                    const float weight = linearWeights[weightAt + size_t(k)];
-                    r += weight * texel.r * texel.r;
-                    g += weight * texel.g * texel.g;
-                    b += weight * texel.b * texel.b;
-                    a += weight * texel.a * texel.a;
-                    currentX[k] = (currentX[k] + layers[k].stepX) & layers[k].maskX;
-                }
-                row[x] = ColorRGBA32(uint8_t(FloatChannel(r)), uint8_t(FloatChannel(g)), uint8_t(FloatChannel(b)), uint8_t(FloatChannel(a)));
-            }
-        }
+        if (linearWeights == nullptr)
+            BlendRowBytes(row, resolution, weights, weightRow, alphaStep, layers, layerCount, count, sums.data(), sums.data() + resolution,
+                          rowOffset);
+        else
+            BlendRowLinear(row, resolution, linearWeights, weightRow, alphaStep, layers, layerCount, count, currentX, rowOffset);
         for (int k = 0; k < count; ++k)
             layers[k].currentZ = (layers[k].currentZ + layers[k].stepZ) & layers[k].maskZ;
     }
