@@ -7,7 +7,7 @@ namespace TolvaEngine
     public enum WindZoneMode { Directional = 0, Spherical = 1 }
 
     // Wind for trees and grass: its shape, its reach and its strengths. Values are taken as given.
-    public sealed class WindZone : Component
+    public sealed class WindZone : Behaviour
     {
         public extern WindZoneMode mode { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         // The reach of spherical wind.

@@ -1,33 +1,49 @@
 #include "Runtime/Misc/WindManager.h"
 
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/WindZone.h"
+#include "Runtime/Utilities/RuntimeStatic.h"
 
-WindManager::WindManager() : m_Zones(kMemDefault)
+namespace
 {
+RuntimeStatic<WindManager> gWindManager(kMemDefault, "Managers", "WindManager");
 }
 
 void WindManager::Add(WindZone& zone)
 {
-    if (zone.GetWindManagerIndex() >= 0)
-        return;
-    zone.SetWindManagerIndex(int(m_Zones.size()));
-    m_Zones.push_back(&zone);
+    ListNode<WindZone>& node = zone.GetWindManagerNode();
+    node.RemoveFromList();
+    m_Zones.push_back(node);
 }
 
 void WindManager::Remove(WindZone& zone)
 {
-    const int index = zone.GetWindManagerIndex();
-    if (index < 0)
-        return;
-    WindZone* last = m_Zones.back();
-    m_Zones[size_t(index)] = last;
-    last->SetWindManagerIndex(index);
-    m_Zones.pop_back();
-    zone.SetWindManagerIndex(-1);
+    zone.GetWindManagerNode().RemoveFromList();
+}
+
+Vector4f WindManager::ComputeWindForce(const AABB& box, float time) const
+{
+    Vector4f sum(0, 0, 0, 0);
+    for (const ListNode<WindZone>& node : m_Zones)
+    {
+        sum = sum + node.GetData()->ComputeWindForce(box, time);
+    }
+    return sum;
+}
+
+Vector4f WindManager::ComputeWindForce(const AABB& box) const
+{
+    const TimeManager* time = GetTimeManager();
+    return ComputeWindForce(box, time != nullptr ? float(time->GetTimeSinceLevelLoad()) : 0.0f);
 }
 
 WindManager& GetWindManager()
 {
-    static WindManager manager;
-    return manager;
+    return *gWindManager;
+}
+
+WindManager* GetWindManagerPtr()
+{
+    return gWindManager.Get();
 }

@@ -1,27 +1,39 @@
 #pragma once
 
-// The process-wide list of active wind zones: a zone is listed while its game object is active
-// in the hierarchy. Main thread only; readers on other threads work on copies taken there.
+// The process-wide ring of wind zones: every zone enabled on an active game object, in the order
+// they joined. It exists from the start-up registry's first pass (order 0, before the SpeedTree
+// wind manager) to its cleanup. Main thread only; readers on other threads work on copies taken
+// there.
 
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Containers/ListNode.h"
+#include "Runtime/Math/Vector4.h"
 
 #include <cstddef>
 
+class AABB;
 class WindZone;
 
 class WindManager
 {
 public:
-    WindManager();
+    typedef List<ListNode<WindZone>> ZoneRing;
 
-    void Add(WindZone& zone);           // nothing when listed
-    void Remove(WindZone& zone);        // the last entry moves into its slot; nothing when not listed
+    void  Add(WindZone& zone);                  // appended at the end; moved there when linked
+    void  Remove(WindZone& zone);               // unlinked; nothing when not linked
 
-    size_t GetActiveWindZoneCount() const           { return m_Zones.size(); }
-    WindZone& GetActiveWindZone(size_t index) const { return *m_Zones[index]; }
+    const ZoneRing& GetZones() const            { return m_Zones; }
+    size_t GetActiveWindZoneCount() const       { return m_Zones.size(); }
+
+    // The sum of every zone's force on the box, in ring order, at time t (seconds).
+    Vector4f ComputeWindForce(const AABB& box, float time) const;
+    // The same at the time since level load (zero without a time manager).
+    Vector4f ComputeWindForce(const AABB& box) const;
 
 private:
-    dynamic_array<WindZone*> m_Zones;
+    ZoneRing m_Zones;
 };
 
+// The ring; it must exist (between start-up and shutdown).
 WindManager& GetWindManager();
+// The ring, or null before start-up and after shutdown.
+WindManager* GetWindManagerPtr();

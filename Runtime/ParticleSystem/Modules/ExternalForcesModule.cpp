@@ -9,16 +9,9 @@
 #include "Runtime/ParticleSystem/ParticleSystemSettings.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace
 {
-float PulsingStrength(const WindZone& zone, float time)
-{
-    const float e = zone.GetWindPulseFrequency() * time * 3.1415927f;
-    return zone.GetWindMain() * (1.0f + zone.GetWindPulseMagnitude() * 0.333f * (std::cos(e) + std::cos(0.375f * e) + std::cos(0.05f * e)));
-}
-
 void PullTowards(ParticleArrays& particles, size_t from, size_t to, const Vector3f& centre, float radius, float strengthDt)
 {
     for (size_t i = from; i < to; ++i)
@@ -35,13 +28,17 @@ void PullTowards(ParticleArrays& particles, size_t from, size_t to, const Vector
 
 void ExternalForcesModule::PrepareWindZones(ParticleRuntimeState& state, float timeSinceLevelLoad)
 {
-    const WindManager& manager = GetWindManager();
-    const size_t count = manager.GetActiveWindZoneCount();
-    state.windZones.resize_uninitialized(count);
-    size_t used = 0;
-    for (size_t i = 0; i < count; ++i)
+    const WindManager* manager = GetWindManagerPtr();
+    if (manager == nullptr)
     {
-        const WindZone& zone = manager.GetActiveWindZone(i);
+        state.windZones.resize_uninitialized(0);
+        return;
+    }
+    state.windZones.resize_uninitialized(manager->GetActiveWindZoneCount());
+    size_t used = 0;
+    for (const ListNode<WindZone>& node : manager->GetZones())
+    {
+        const WindZone& zone = *node.GetData();
         const Transform* transform = zone.GetGameObjectPtr() != nullptr ? zone.GetGameObject().QueryComponentTransform() : nullptr;
         if (transform == nullptr)
             continue;
@@ -50,7 +47,7 @@ void ExternalForcesModule::PrepareWindZones(ParticleRuntimeState& state, float t
         snapshot.direction = transform->GetLocalToWorldMatrix().GetAxisZ();
         snapshot.mode = zone.GetMode();
         snapshot.radius = zone.GetRadius();
-        snapshot.strength = PulsingStrength(zone, timeSinceLevelLoad);
+        snapshot.strength = zone.ComputePulsingStrength(timeSinceLevelLoad);
     }
     state.windZones.resize_uninitialized(used);
 }
