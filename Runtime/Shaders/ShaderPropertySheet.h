@@ -148,6 +148,9 @@ public:
     int         GetOffset(int index) const          { return m_Offsets[index]; }
     uint8_t     GetFlags(int index) const           { return m_Flags[index]; }
     const uint8_t* GetValueData() const             { return m_Values.data(); }
+    // The value bytes to write in place (a sheet over recorded bytes becomes its own copy first);
+    // the caller refreshes the hash.
+    uint8_t*    GetWritableValueData()              { OwnArrays(); return m_Values.data(); }
     uint32_t    GetValueSize() const                { return static_cast<uint32_t>(m_Values.size()); }
 
     // Hashes names, offsets, flags and values (MurmurHash2A, seed 0x9747B28C); 0 when empty.

@@ -379,6 +379,11 @@ void LODGroup::SetLODGroupIndex(int index)
         WriteRendererEntry(cached, false);
 }
 
+Renderer* LODGroup::GetCachedRenderer(int index) const
+{
+    return ResolveClaimedRenderer(m_CachedRenderers[size_t(index)].instanceID);
+}
+
 LODGroup* LODGroup::GetClaimingGroup(const Renderer& renderer)
 {
     std::unordered_map<int, LODGroup*>::const_iterator claim = Claims().find(renderer.GetInstanceID());

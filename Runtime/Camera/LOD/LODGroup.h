@@ -77,6 +77,8 @@ class LODGroup : public Tolva::Component
     // the record index and the bits of the levels that list the renderer
     void  GetRendererLODInfo(const Renderer& renderer, int& groupIndex, uint32_t& mask) const;
     int   GetCachedRendererCount() const        { return static_cast<int>(m_CachedRenderers.size()); }
+    // the claimed renderer at index, in claiming order; null when it is gone
+    Renderer* GetCachedRenderer(int index) const;
     // the record moved: stores the index and writes it into the claimed renderers' entries
     void  SetLODGroupIndex(int index);
 

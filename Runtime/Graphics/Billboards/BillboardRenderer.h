@@ -22,6 +22,9 @@ class BillboardRenderer : public Renderer
     float GetScaleX() const                             { return m_ScaleX; }
     float GetScaleY() const                             { return m_ScaleY; }
     float GetAngle() const                              { return m_Angle; }   // radians in [0, 2π)
+    // the fourth value drawn with the billboard (a tree's wind clock)
+    float GetExtra() const                              { return m_Extra; }
+    void  SetExtra(float value)                         { m_Extra = value; }
 
     // one billboard at the origin of the world matrix the loop set; nothing without an asset
     void Render(int subsetIndex, const ChannelAssigns& channels) override;

@@ -23,7 +23,10 @@ class MeshRenderer : public Renderer
     // a mesh with its IDs, holding a MeshRenderingData record that draws it and is released by
     // the queue's cleanup.
     uint32_t AddAsRenderNode(RenderNodeQueue& queue, int listIndex, int listItemIndex, int overrideTag) override;
-    bool AllowsBatching() const override                { return true; }
+    bool AllowsBatching() const override                { return !m_TreeWind; }
+    // Set while a tree's wind values sit in its property block: such a renderer is not batched.
+    bool GetTreeWind() const                            { return m_TreeWind; }
+    void SetTreeWind(bool treeWind)                     { m_TreeWind = treeWind; }
     Mesh* GetBatchMesh() const override                 { return m_CachedMesh; }
     Mesh* GetBatchAdditionalStreams() const override    { return GetAdditionalVertexStreams(); }
     // the cached mesh's instance ID when statically batched, else 0
@@ -70,4 +73,5 @@ private:
     Mesh* m_CachedMesh;
     PPtr<Mesh> m_Mesh;
     PPtr<Mesh> m_AdditionalVertexStreams;
+    bool m_TreeWind = false;
 };
