@@ -39,7 +39,7 @@ const char* const kOptions[SpeedTreeWind::kOptionCount] = {
 namespace
 {
 // The sample of the curve at strength s, between its two nearest samples.
-float SampleCurve(const SpeedTreeWindCurve& curve, float s)
+inline float SampleCurve(const SpeedTreeWindCurve& curve, float s)
 {
     const float f = s * 9.0f;
     int i = static_cast<int>(f);
@@ -60,7 +60,7 @@ float SampleCurve(const SpeedTreeWindCurve& curve, float s)
     return curve[j] * frac + curve[i] * (1.0f - frac);
 }
 
-float Smoothstep(float x)
+inline float Smoothstep(float x)
 {
     return (3.0f - 2.0f * x) * x * x;
 }
@@ -73,7 +73,7 @@ float TransitionFraction(double t, double start, double end, float whenEqual)
     return static_cast<float>(std::clamp((t - start) / (end - start), 0.0, 1.0));
 }
 
-Vector3f NormalizeOrZero(const Vector3f& v)
+inline Vector3f NormalizeOrZero(const Vector3f& v)
 {
     const float length = Magnitude(v);
     return length > 0.0f ? v / length : Vector3f::zero;

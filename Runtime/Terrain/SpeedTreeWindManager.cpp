@@ -316,7 +316,6 @@ void FillWindPropertySheet(ShaderPropertySheet& sheet, bool billboard, const Spe
         if (manager != nullptr && sheet.GetHash() == manager->GetZeroHash(billboard))
             return;
         std::fill(SheetFloats(sheet), SheetFloats(sheet) + expected, 0.0f);
-        sheet.ComputeHash();
         return;
     }
     float* values = SheetFloats(sheet);
@@ -334,7 +333,6 @@ void FillWindPropertySheet(ShaderPropertySheet& sheet, bool billboard, const Spe
         for (int k = 0; k < SpeedTreeWind::kClockCount; ++k)
             values[kClockSlots[k]] = instance.clocks[k];
     }
-    sheet.ComputeHash();
 }
 
 void CopyBillboardWindProperties(ShaderPropertySheet& billboard, const ShaderPropertySheet& full)

@@ -103,7 +103,8 @@ enum { kWindSheetFullFloats = 61, kWindSheetBillboardFloats = 13 };
 // Empties the sheet (keeping its storage) and adds the layout's properties, all zero.
 void SetupWindPropertySheet(ShaderPropertySheet& sheet, bool billboard);
 // Writes the wind's values with the renderer's clocks; without wind zeroes the values unless
-// the sheet already holds the zero hash. Refreshes the hash.
+// the sheet already holds the zero hash. A sheet of another layout is laid out first. The
+// sheet's hash follows the values written (a sheet hashes what it owns when asked).
 void FillWindPropertySheet(ShaderPropertySheet& sheet, bool billboard, const SpeedTreeWind* wind, const SpeedTreeWindInstance& instance);
 // Lays out the billboard sheet and copies the full sheet's values it shows into it, with no
 // global clock; the caller refreshes the hash.
