@@ -49,4 +49,18 @@ TEST(PerlinNoise, CoordinatesBeyondAnIntAndNotNumbersStayDefined)
     EXPECT_EQ(0.0f, PerlinNoise2D(std::numeric_limits<float>::quiet_NaN(), 0.5f));
     EXPECT_EQ(0.0f, PerlinNoise2D(0.5f, std::numeric_limits<float>::infinity()));
 }
+
+TEST(PerlinNoise, LatticePointsMirrorsAndTheWrapHoldEverywhere)
+{
+    for (int x = -300; x <= 300; x += 37)
+        for (int y = -5; y <= 260; y += 53)
+            EXPECT_EQ(0.0f, PerlinNoise2D(float(x), float(y))) << x << ", " << y;
+    for (float y : {0.0f, 0.3f, 1.7f, 99.25f, 255.9f})
+    {
+        const float value = PerlinNoise2D(0.5f, y);
+        EXPECT_EQ(NoiseBits(value), NoiseBits(PerlinNoise2D(256.5f, y))) << y;
+        EXPECT_EQ(NoiseBits(value), NoiseBits(PerlinNoise2D(-0.5f, y))) << y;
+        EXPECT_EQ(NoiseBits(value), NoiseBits(PerlinNoise2D(0.5f, -y))) << y;
+    }
+}
 }

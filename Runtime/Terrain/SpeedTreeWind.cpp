@@ -73,6 +73,22 @@ float TransitionFraction(double t, double start, double end, float whenEqual)
     return static_cast<float>(std::clamp((t - start) / (end - start), 0.0, 1.0));
 }
 
+// A leaf group's ripple, tumble and twitch vectors (twelve entries, three not written) from its
+// three clocks; the twitch is sharper the slower its clock, and absent without one.
+inline void WriteLeafGroup(float* at, const SWindGroup& group, const float* clocks, float twitchSpeed, float s)
+{
+    at[0] = clocks[0];
+    at[1] = SampleCurve(group.rippleDistance, s);
+    at[2] = group.leewardScalar;
+    at[4] = clocks[1];
+    at[5] = SampleCurve(group.tumbleFlip, s);
+    at[6] = SampleCurve(group.tumbleTwist, s);
+    at[7] = SampleCurve(group.tumbleDirectionAdherence, s);
+    at[8] = SampleCurve(group.twitchThrow, s);
+    at[9] = twitchSpeed < FLT_EPSILON ? 0.0f : (1.0f / twitchSpeed) * group.twitchSharpness * 10.0f;
+    at[10] = clocks[2];
+}
+
 inline Vector3f NormalizeOrZero(const Vector3f& v)
 {
     const float length = Magnitude(v);
@@ -189,8 +205,6 @@ void SpeedTreeWind::WriteTable(float s, const Vector3f& direction)
     const SParams& p = m_Params;
     const SBranchWindLevel& level1 = p.branchLevel[0];
     const SBranchWindLevel& level2 = p.branchLevel[1];
-    const SWindGroup& group1 = p.leafGroup[0];
-    const SWindGroup& group2 = p.leafGroup[1];
     float* table = m_ShaderTable;
     const float* time = m_OscillationTimes;
 
@@ -241,34 +255,9 @@ void SpeedTreeWind::WriteTable(float s, const Vector3f& direction)
     table[28] = level1.turbulence;
     table[29] = level2.turbulence;
 
-    table[32] = time[3];
-    table[33] = SampleCurve(group1.rippleDistance, s);
-    table[34] = group1.leewardScalar;
-
-    table[36] = time[4];
-    table[37] = SampleCurve(group1.tumbleFlip, s);
-    table[38] = SampleCurve(group1.tumbleTwist, s);
-    table[39] = SampleCurve(group1.tumbleDirectionAdherence, s);
-
-    // The twitch is sharper the slower its clock; no clock, no twitch.
-    const float twitch1 = SampleCurve(p.oscillation[5], s);
-    const float twitch2 = SampleCurve(p.oscillation[8], s);
-    table[40] = SampleCurve(group1.twitchThrow, s);
-    table[41] = twitch1 < FLT_EPSILON ? 0.0f : (1.0f / twitch1) * group1.twitchSharpness * 10.0f;
-    table[42] = time[5];
-
-    table[44] = time[6];
-    table[45] = SampleCurve(group2.rippleDistance, s);
-    table[46] = group2.leewardScalar;
-
-    table[48] = time[7];
-    table[49] = SampleCurve(group2.tumbleFlip, s);
-    table[50] = SampleCurve(group2.tumbleTwist, s);
-    table[51] = SampleCurve(group2.tumbleDirectionAdherence, s);
-
-    table[52] = SampleCurve(group2.twitchThrow, s);
-    table[53] = twitch2 < FLT_EPSILON ? 0.0f : (1.0f / twitch2) * group2.twitchSharpness * 10.0f;
-    table[54] = time[8];
+    // Leaf group g's twelve entries start at 32 + 12g; its clocks are 3 + 3g to 5 + 3g.
+    for (int g = 0; g < 2; ++g)
+        WriteLeafGroup(table + 32 + 12 * g, p.leafGroup[g], time + 3 + 3 * g, SampleCurve(p.oscillation[5 + 3 * g], s), s);
 
     table[56] = time[9];
     table[57] = SampleCurve(p.frondRippleDistance, s);
