@@ -4,6 +4,7 @@
 
 #include "Runtime/Terrain/Tree.h"
 
+#include "Runtime/Camera/LOD/LODGroup.h"
 #include "Runtime/Graphics/Meshes/MeshRenderer.h"
 #include "Runtime/Graphics/SharedPropertySheet.h"
 #include "Runtime/Misc/TestFixtures/WindZoneWorld.h"
@@ -12,6 +13,9 @@
 #include "Runtime/Terrain/SpeedTreeWindAsset.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
 
 namespace
 {
@@ -26,8 +30,10 @@ protected:
             DestroySingleObject(object);
     }
 
-    // A tree with a mesh renderer (no mesh: its box is its position) of one material.
-    Tree& MakeTree(const Vector3f& position, const Quaternionf& rotation, float windQuality, bool withAsset)
+    // A tree with a mesh renderer (no mesh: its box is its position) of one material; with an
+    // asset, a new one unless it is given.
+    Tree& MakeTree(const Vector3f& position, const Quaternionf& rotation, float windQuality, bool withAsset,
+                   SpeedTreeWindAsset* shared = nullptr)
     {
         Transform& transform = m_World.MakeTransform(position, rotation);
         Tolva::GameObject& go = transform.GetGameObject();
@@ -42,9 +48,13 @@ protected:
         Tolva::GameObject::AddComponentInternal(go, *tree);
         if (withAsset)
         {
-            SpeedTreeWindAsset* asset = WindZoneWorld::Produce<SpeedTreeWindAsset>();
-            m_Assets.insert(m_Assets.begin(), asset);
-            asset->AwakeFromLoad(kDefaultAwakeFromLoad);
+            SpeedTreeWindAsset* asset = shared;
+            if (asset == nullptr)
+            {
+                asset = WindZoneWorld::Produce<SpeedTreeWindAsset>();
+                m_Assets.insert(m_Assets.begin(), asset);
+                asset->AwakeFromLoad(kDefaultAwakeFromLoad);
+            }
             tree->SetSpeedTreeWindAsset(PPtr<SpeedTreeWindAsset>(asset->GetInstanceID()));
         }
         return *tree;
@@ -147,5 +157,41 @@ TEST_F(TreeTest, DestroyingTheTreeClearsItsRenderersWind)
     tree.WillDestroyComponent();
     EXPECT_EQ(nullptr, renderer.GetCustomProperties());
     EXPECT_FALSE(renderer.GetTreeWind());
+}
+
+TEST_F(TreeTest, TheRenderersOfALODGroupShareTheFirstMeshRenderersWind)
+{
+    m_World.MakeZone(WindZone::kDirectional);
+    Tree& near = MakeTree(Vector3f(0, 0, 0), Quaternionf::identity(), 3.0f, true);
+    SpeedTreeWindAsset* asset = near.GetSpeedTreeWindAsset();
+    Tree& far = MakeTree(Vector3f(0, 0, 0), Quaternionf::identity(), 3.0f, true, asset);
+    Transform& root = m_World.MakeTransform();
+    LODGroup* group = WindZoneWorld::Produce<LODGroup>();
+    Tolva::GameObject::AddComponentInternal(root.GetGameObject(), *group);
+    std::vector<LOD> lods(2);
+    lods[0].screenRelativeHeight = 0.5f;
+    lods[0].renderers.push_back(LODRenderer{PPtr<Renderer>(&RendererOf(near))});
+    lods[1].screenRelativeHeight = 0.1f;
+    lods[1].renderers.push_back(LODRenderer{PPtr<Renderer>(&RendererOf(far))});
+    group->SetLODs(lods);
+    group->AwakeFromLoad(kDefaultAwakeFromLoad);
+    ASSERT_EQ(group, LODGroup::GetClaimingGroup(RendererOf(far)));
+
+    // The far level is drawn first: the near tree owns the wind and computes it, the far one copies it.
+    far.OnWillRenderObject();
+    EXPECT_EQ(0.0f, near.GetLastWindUpdateTime());
+    EXPECT_EQ(-1.0f, far.GetLastWindUpdateTime());
+    ASSERT_NE(nullptr, RendererOf(near).GetCustomProperties());
+    ASSERT_NE(nullptr, RendererOf(far).GetCustomProperties());
+    const ShaderPropertySheet& owned = RendererOf(near).GetCustomProperties()->GetSheet();
+    const ShaderPropertySheet& copied = RendererOf(far).GetCustomProperties()->GetSheet();
+    ASSERT_EQ(owned.GetValueSize(), copied.GetValueSize());
+    EXPECT_EQ(0, std::memcmp(owned.GetValueData(), copied.GetValueData(), owned.GetValueSize()));
+    EXPECT_TRUE(RendererOf(far).GetTreeWind());
+    // The near level at the same time reuses what was computed.
+    const SpeedTreeWindInstance before = near.GetWindInstance();
+    near.OnWillRenderObject();
+    EXPECT_EQ(before.lastUpdateTime, near.GetWindInstance().lastUpdateTime);
+    group->Deactivate(Tolva::kWillDestroyGameObjectDeactivate);
 }
 }
