@@ -43,7 +43,7 @@ struct PlayerLookCallbacks
     Hook DirectorStage6;                    // 29 after skinning, rendering with a valid device
     Hook DirectorPrepareFrame;              // 30 before the fixed loop
     Hook DirectorPrepareFixedStep;          // 31 at the start of each fixed step
-    Hook WindUpdate;                        // 32 before the scripts' Update
+    Hook WindUpdate;                        // 32 before the scripts' Update; the tree wind manager sets it at start-up and never clears it
     Hook EnlightenUpdate;                   // 33 after the dirty renderers
     Hook CloudServicesUpdate;               // 34 early in the frame
     Hook DUrivivUpdate;                     // 35 early in the frame
