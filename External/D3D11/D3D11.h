@@ -7,6 +7,7 @@
 
 #include "External/DXGI/DXGI.h"
 #include "External/DXGI/DXGIFormat.h"
+#include "External/DXGI/DXGISwapChain.h"
 
 #include <cstdint>
 
@@ -237,6 +238,7 @@ enum D3D11_PRIMITIVE_TOPOLOGY : int
 };
 
 enum D3D11_QUERY : int { D3D11_QUERY_EVENT = 0, D3D11_QUERY_OCCLUSION = 1, D3D11_QUERY_TIMESTAMP = 2, D3D11_QUERY_TIMESTAMP_DISJOINT = 3 };
+const UINT D3D11_ASYNC_GETDATA_DONOTFLUSH = 1;
 struct D3D11_QUERY_DESC
 {
     D3D11_QUERY Query;
@@ -291,12 +293,6 @@ enum D3D11_RESOURCE_MISC_FLAG : int
     D3D11_RESOURCE_MISC_TILED = 0x40000,
 };
 enum D3D11_CLEAR_FLAG : int { D3D11_CLEAR_DEPTH = 0x1, D3D11_CLEAR_STENCIL = 0x2 };
-
-struct DXGI_SAMPLE_DESC
-{
-    UINT Count;
-    UINT Quality;
-};
 
 struct D3D11_TEXTURE2D_DESC
 {
@@ -587,6 +583,12 @@ public:
     virtual void Unmap(ID3D11Resource* resource, UINT subresource) = 0;
     virtual void ClearState() = 0;
     virtual void Flush() = 0;
+    // Queries: End marks the point an event query waits for; GetData answers S_FALSE while the
+    // query is not ready (without D3D11_ASYNC_GETDATA_DONOTFLUSH each call flushes first) and
+    // DXGI_ERROR_INVALID_CALL for a query never ended. An event query writes a BOOL.
+    virtual void Begin(ID3D11Asynchronous* query) = 0;
+    virtual void End(ID3D11Asynchronous* query) = 0;
+    virtual HRESULT GetData(ID3D11Asynchronous* query, void* data, UINT size, UINT flags) = 0;
 protected:
     ~ID3D11DeviceContext() = default;
 };
@@ -652,6 +654,7 @@ extern const IID IID_ID3D11DeviceContext;
 extern const IID IID_ID3D11DeviceContext1;
 extern const IID IID_ID3D11DeviceContext2;
 extern const IID IID_ID3D11DeviceChild;
+extern const IID IID_ID3D11Texture2D;
 
 typedef HRESULT (*PFN_D3D11_CREATE_DEVICE)(IDXGIAdapter* adapter, D3D_DRIVER_TYPE driverType, HMODULE software, UINT flags,
                                            const D3D_FEATURE_LEVEL* featureLevels, UINT featureLevelCount, UINT sdkVersion,

@@ -233,6 +233,48 @@ public:
         m_Record = cleared;
     }
     void Flush() override { Count("Flush"); }
+    void Begin(ID3D11Asynchronous* query) override
+    {
+        Count("Begin");
+        if (dynamic_cast<SoftwareQuery*>(query) == nullptr)
+            ++m_Record.refusedCalls;
+    }
+    void End(ID3D11Asynchronous* query) override
+    {
+        Count("End");
+        SoftwareQuery* software = dynamic_cast<SoftwareQuery*>(query);
+        if (software == nullptr)
+        {
+            ++m_Record.refusedCalls;
+            return;
+        }
+        software->m_Ended = true;
+        software->m_PollsLeft = m_Device->GetQueryPollsUntilReady();
+    }
+    HRESULT GetData(ID3D11Asynchronous* query, void* data, UINT size, UINT flags) override
+    {
+        Count("GetData");
+        SoftwareQuery* software = dynamic_cast<SoftwareQuery*>(query);
+        if (software == nullptr || !software->m_Ended)
+        {
+            ++m_Record.refusedCalls;
+            return DXGI_ERROR_INVALID_CALL;
+        }
+        if ((flags & D3D11_ASYNC_GETDATA_DONOTFLUSH) == 0)
+            Flush();
+        if (software->m_PollsLeft > 0)
+        {
+            --software->m_PollsLeft;
+            return S_FALSE;
+        }
+        if (data != nullptr && software->m_Desc.Query == D3D11_QUERY_EVENT)
+        {
+            if (size < sizeof(BOOL))
+                return E_INVALIDARG;
+            *static_cast<BOOL*>(data) = TRUE;
+        }
+        return S_OK;
+    }
 
     void Forget(const void* child)
     {

@@ -13,6 +13,7 @@ const IID IID_ID3D11Device2 = {0x9D06DFFA, 0xD1E5, 0x4D07, {0x83, 0xA8, 0x1B, 0x
 const IID IID_ID3D11DeviceContext = {0xC0BFA96C, 0xE089, 0x44FB, {0x8E, 0xAF, 0x26, 0xF8, 0x79, 0x61, 0x90, 0xDA}};
 const IID IID_ID3D11DeviceContext1 = {0xBB2C6FAA, 0xB5FB, 0x4082, {0x8E, 0x6B, 0x38, 0x8B, 0x8C, 0xFA, 0x90, 0xE1}};
 const IID IID_ID3D11DeviceContext2 = {0x420D5B32, 0xB90C, 0x4DA4, {0xBE, 0xF0, 0x35, 0x9F, 0x6A, 0x24, 0xA8, 0x3A}};
+const IID IID_ID3D11Texture2D = {0x6F15AAF2, 0xD208, 0x4E89, {0x9A, 0xB4, 0x48, 0x95, 0x35, 0xD3, 0x4F, 0x9C}};
 const IID IID_ID3D11DeviceChild = {0x1841E5C8, 0x16B0, 0x489B, {0xBC, 0xC8, 0x44, 0xCF, 0xB0, 0xD5, 0xDE, 0xAE}};
 
 namespace
@@ -54,7 +55,6 @@ public:
 
 typedef SoftwareState<ID3D11RasterizerState, D3D11_RASTERIZER_DESC> SoftwareRasterizerState;
 typedef SoftwareState<ID3D11DepthStencilState, D3D11_DEPTH_STENCIL_DESC> SoftwareDepthStencilState;
-typedef SoftwareState<ID3D11Query, D3D11_QUERY_DESC> SoftwareQuery;
 typedef SoftwareState<ID3D11SamplerState, D3D11_SAMPLER_DESC> SoftwareSamplerState;
 
 bool SameDesc(const D3D11_SAMPLER_DESC& a, const D3D11_SAMPLER_DESC& b)
@@ -206,7 +206,52 @@ HRESULT SoftwareDevice::QueryInterface(REFIID iid, void** object)
         return HandOutReference(static_cast<ID3D11Device2*>(this), object);
     if (IsEqualGUID(iid, IID_IDXGIDevice) || IsEqualGUID(iid, IID_IDXGIObject))
         return HandOutReference(static_cast<IDXGIDevice*>(this), object);
+    if (IsEqualGUID(iid, IID_ISoftwareSwapChainBuffers))
+        return HandOutReference(static_cast<ISoftwareSwapChainBuffers*>(this), object);
     return E_NOINTERFACE;
+}
+
+HRESULT SoftwareDevice::CreateSwapChainBuffer(UINT width, UINT height, DXGI_FORMAT format, UINT samples, UINT slices, IUnknown** buffer)
+{
+    if (buffer == nullptr)
+        return E_POINTER;
+    *buffer = nullptr;
+    const D3D11_TEXTURE2D_DESC desc = {width, height, 1, slices, format, {samples, 0}, D3D11_USAGE_DEFAULT,
+                                       D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE, 0, 0};
+    ID3D11Texture2D* texture = nullptr;
+    const HRESULT result = CreateTexture2D(&desc, nullptr, &texture);
+    if (FAILED(result))
+        return result;
+    *buffer = texture;
+    return S_OK;
+}
+
+HRESULT SoftwareDevice::ReadSwapChainBuffer(IUnknown* buffer, UINT slice, std::vector<uint8_t>& rgba)
+{
+    SoftwareTexture2D* texture = dynamic_cast<SoftwareTexture2D*>(buffer);
+    if (texture == nullptr || texture->GetOwner() != this)
+        return E_INVALIDARG;
+    const SoftwareTexels& texels = texture->m_Texels;
+    const DXGI_FORMAT format = texels.format;
+    const bool bgra = format == DXGI_FORMAT_B8G8R8A8_UNORM || format == DXGI_FORMAT_B8G8R8A8_UNORM_SRGB;
+    if (slice >= texels.slices || (!bgra && format != DXGI_FORMAT_R8G8B8A8_UNORM && format != DXGI_FORMAT_R8G8B8A8_UNORM_SRGB))
+        return E_INVALIDARG;
+    const std::vector<uint8_t>& bytes = texels.subresources[slice * texels.mips];
+    const size_t pixels = size_t(texels.width) * texels.height;
+    const UINT samples = texels.samples;
+    rgba.assign(pixels * 4, 0);
+    for (size_t pixel = 0; pixel < pixels; ++pixel)
+    {
+        for (int channel = 0; channel < 4; ++channel)
+        {
+            const int from = bgra && channel != 3 ? 2 - channel : channel;
+            UINT sum = 0;
+            for (UINT sample = 0; sample < samples; ++sample)
+                sum += bytes[(pixel * samples + sample) * 4 + size_t(from)];
+            rgba[pixel * 4 + size_t(channel)] = static_cast<uint8_t>((sum + samples / 2) / samples);
+        }
+    }
+    return S_OK;
 }
 
 ULONG SoftwareDevice::Release()
@@ -601,6 +646,12 @@ const SoftwareDeviceCounts* GetSoftwareDeviceCounts(ID3D11Device* device)
 {
     SoftwareDevice* software = dynamic_cast<SoftwareDevice*>(device);
     return software != nullptr ? &software->GetCounts() : nullptr;
+}
+
+void SetSoftwareQueryPollsUntilReady(ID3D11Device* device, int polls)
+{
+    if (SoftwareDevice* software = dynamic_cast<SoftwareDevice*>(device))
+        software->SetQueryPollsUntilReady(polls);
 }
 
 const std::vector<uint8_t>* GetSoftwareBufferBytes(ID3D11Buffer* buffer)

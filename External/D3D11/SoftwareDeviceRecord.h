@@ -99,5 +99,8 @@ int GetSoftwareBufferUploadCount(ID3D11Buffer* buffer);
 // resource of no software device.
 const std::vector<uint8_t>* GetSoftwareTextureBytes(ID3D11Resource* texture, UINT subresource);
 const std::vector<SoftwareInputElement>* GetSoftwareInputLayoutElements(ID3D11InputLayout* layout);
+// How many GetData polls an ended query of the device answers "not ready" (0: ready at once),
+// as a slow GPU would.
+void SetSoftwareQueryPollsUntilReady(ID3D11Device* device, int polls);
 // The debug name set through the private data (WKPDID_D3DDebugObjectName), "" without one.
 std::string GetSoftwareDebugName(ID3D11DeviceChild* object);

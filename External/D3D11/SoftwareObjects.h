@@ -3,6 +3,7 @@
 // The classes behind the software runtime's interfaces, shared by the device and its context.
 
 #include "External/D3D11/SoftwareDeviceRecord.h"
+#include "External/DXGI/DXGISwapChain.h"
 #include "External/DXGI/RuntimeObject.h"
 #include "External/DXGI/SoftwareMachine.h"
 
@@ -66,7 +67,12 @@ public:
     void GetType(D3D11_RESOURCE_DIMENSION* dimension) override { *dimension = D3D11_RESOURCE_DIMENSION_TEXTURE2D; }
 
     D3D11_TEXTURE2D_DESC m_Desc;
+    SoftwareDevice* GetOwner() const { return m_Device; }
     SoftwareTexels m_Texels;
+
+private:
+    // A swap chain hands its buffers out as 2D textures.
+    bool Answers(REFIID iid) const override { return SoftwareChild<ID3D11Texture2D>::Answers(iid) || IsEqualGUID(iid, IID_ID3D11Texture2D); }
 };
 
 class SoftwareTexture3D final : public SoftwareChild<ID3D11Texture3D>
@@ -125,7 +131,7 @@ public:
 
 class SoftwareImmediateContext;
 
-class SoftwareDevice final : public ID3D11Device2, public IDXGIDevice
+class SoftwareDevice final : public ID3D11Device2, public IDXGIDevice, public ISoftwareSwapChainBuffers
 {
 public:
     SoftwareDevice(const SoftwareAdapterProfile& adapter, D3D_FEATURE_LEVEL level, UINT flags);
@@ -167,6 +173,12 @@ public:
     HRESULT GetParent(REFIID iid, void** parent) override;
     HRESULT GetAdapter(IDXGIAdapter** adapter) override;
 
+    HRESULT CreateSwapChainBuffer(UINT width, UINT height, DXGI_FORMAT format, UINT samples, UINT slices, IUnknown** buffer) override;
+    HRESULT ReadSwapChainBuffer(IUnknown* buffer, UINT slice, std::vector<uint8_t>& rgba) override;
+    // GetData polls an ended query answers "not ready" before it is ready.
+    void SetQueryPollsUntilReady(int polls) { m_QueryPolls = std::max(polls, 0); }
+    int GetQueryPollsUntilReady() const { return m_QueryPolls; }
+
     // A child of this device goes away: the context forgets it and the state caches drop it.
     void ForgetChild(const void* child);
     SoftwareDeviceCounts& GetCounts() { return m_Counts; }
@@ -188,6 +200,19 @@ private:
     SoftwareImmediateContext* m_Context;
     std::vector<ID3D11DeviceChild*> m_StateObjects;   // the distinct state objects alive, for sharing
     SoftwareDeviceCounts m_Counts;
+    int m_QueryPolls = 0;
+};
+
+// A query: ended, it becomes ready after the device's number of polls.
+class SoftwareQuery final : public SoftwareChild<ID3D11Query>
+{
+public:
+    SoftwareQuery(SoftwareDevice* device, const D3D11_QUERY_DESC& desc) : SoftwareChild<ID3D11Query>(device), m_Desc(desc) {}
+    void GetDesc(D3D11_QUERY_DESC* desc) override { *desc = m_Desc; }
+
+    D3D11_QUERY_DESC m_Desc;
+    bool m_Ended = false;
+    int m_PollsLeft = 0;
 };
 
 SoftwareImmediateContext* CreateSoftwareImmediateContext(SoftwareDevice* device);

@@ -1,5 +1,6 @@
 #include "External/DXGI/DXGI.h"
 
+#include "External/DXGI/DXGISwapChain.h"
 #include "External/DXGI/RuntimeObject.h"
 #include "External/DXGI/SoftwareMachine.h"
 
@@ -31,6 +32,12 @@ public:
     }
     HRESULT EnumAdapters(UINT index, IDXGIAdapter** adapter) override;
     BOOL IsWindowedStereoEnabled() override { return m_Stereo ? TRUE : FALSE; }
+    HRESULT CreateSwapChain(IUnknown* device, DXGI_SWAP_CHAIN_DESC* desc, IDXGISwapChain** swapChain) override;
+    HRESULT CreateSwapChainForHwnd(IUnknown* device, HWND window, const DXGI_SWAP_CHAIN_DESC1* desc,
+                                   const DXGI_SWAP_CHAIN_FULLSCREEN_DESC* fullscreen, IDXGIOutput* restrictToOutput,
+                                   IDXGISwapChain1** swapChain) override;
+    // The window keys the runtime would watch are never watched here: only the flags are checked.
+    HRESULT MakeWindowAssociation(HWND, UINT flags) override { return (flags & ~7u) == 0 ? S_OK : DXGI_ERROR_INVALID_CALL; }
 
 private:
     // The newer factory interface only where the machine has it.
@@ -123,6 +130,34 @@ HRESULT SoftwareFactory::EnumAdapters(UINT index, IDXGIAdapter** adapter)
         return DXGI_ERROR_NOT_FOUND;
     *adapter = new SoftwareAdapter(m_Adapters[index], this);
     return S_OK;
+}
+
+HRESULT SoftwareFactory::CreateSwapChain(IUnknown* device, DXGI_SWAP_CHAIN_DESC* desc, IDXGISwapChain** swapChain)
+{
+    if (swapChain == nullptr)
+        return E_POINTER;
+    *swapChain = nullptr;
+    if (desc == nullptr)
+        return DXGI_ERROR_INVALID_CALL;
+    const DXGI_SWAP_CHAIN_DESC1 desc1 = {desc->BufferDesc.Width, desc->BufferDesc.Height, desc->BufferDesc.Format, FALSE, desc->SampleDesc,
+                                         desc->BufferUsage, desc->BufferCount, desc->SwapEffect, desc->Flags};
+    IDXGISwapChain1* made = nullptr;
+    const HRESULT result = CreateSoftwareSwapChain(this, device, desc1, desc->OutputWindow, desc->Windowed, desc->BufferDesc.RefreshRate, &made);
+    *swapChain = made;
+    return result;
+}
+
+HRESULT SoftwareFactory::CreateSwapChainForHwnd(IUnknown* device, HWND window, const DXGI_SWAP_CHAIN_DESC1* desc,
+                                                const DXGI_SWAP_CHAIN_FULLSCREEN_DESC* fullscreen, IDXGIOutput* restrictToOutput,
+                                                IDXGISwapChain1** swapChain)
+{
+    if (swapChain == nullptr)
+        return E_POINTER;
+    *swapChain = nullptr;
+    if (desc == nullptr || restrictToOutput != nullptr)
+        return DXGI_ERROR_INVALID_CALL;
+    const DXGI_RATIONAL refresh = fullscreen != nullptr ? fullscreen->RefreshRate : DXGI_RATIONAL{0, 0};
+    return CreateSoftwareSwapChain(this, device, *desc, window, fullscreen != nullptr ? fullscreen->Windowed : TRUE, refresh, swapChain);
 }
 
 HRESULT CreateFactory(REFIID iid, void** factory)

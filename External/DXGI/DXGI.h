@@ -1,11 +1,17 @@
 #pragma once
 
 // The graphics infrastructure of the software runtime: factories, the adapters of the simulated
-// machine (SoftwareMachine.h) and their outputs. Swap chains join with presentation.
+// machine (SoftwareMachine.h) and their outputs. Swap chains are in DXGISwapChain.h.
 
 #include "External/DXGI/ComBase.h"
 
 #include <cstddef>
+
+struct DXGI_SWAP_CHAIN_DESC;
+struct DXGI_SWAP_CHAIN_DESC1;
+struct DXGI_SWAP_CHAIN_FULLSCREEN_DESC;
+class IDXGISwapChain;
+class IDXGISwapChain1;
 
 struct DXGI_ADAPTER_DESC
 {
@@ -61,6 +67,10 @@ class IDXGIFactory : public IDXGIObject
 public:
     // DXGI_ERROR_NOT_FOUND past the last adapter.
     virtual HRESULT EnumAdapters(UINT index, IDXGIAdapter** adapter) = 0;
+    // A swap chain for the device's window (DXGISwapChain.h); DXGI_ERROR_INVALID_CALL for a
+    // description the runtime refuses.
+    virtual HRESULT CreateSwapChain(IUnknown* device, DXGI_SWAP_CHAIN_DESC* desc, IDXGISwapChain** swapChain) = 0;
+    virtual HRESULT MakeWindowAssociation(HWND window, UINT flags) = 0;
 protected:
     ~IDXGIFactory() = default;
 };
@@ -75,6 +85,10 @@ class IDXGIFactory2 : public IDXGIFactory1
 {
 public:
     virtual BOOL IsWindowedStereoEnabled() = 0;
+    // Stereo only where windowed stereo is enabled; output restriction is not supported (null).
+    virtual HRESULT CreateSwapChainForHwnd(IUnknown* device, HWND window, const DXGI_SWAP_CHAIN_DESC1* desc,
+                                           const DXGI_SWAP_CHAIN_FULLSCREEN_DESC* fullscreen, IDXGIOutput* restrictToOutput,
+                                           IDXGISwapChain1** swapChain) = 0;
 protected:
     ~IDXGIFactory2() = default;
 };
