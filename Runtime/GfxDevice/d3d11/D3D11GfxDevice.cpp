@@ -87,6 +87,7 @@ D3D11GfxDevice::D3D11GfxDevice()
 D3D11GfxDevice::~D3D11GfxDevice()
 {
     SendPluginDeviceEvent(kGfxRendererD3D11, kTolvaGfxDeviceEventShutdown);
+    ReleaseSwapChainObjects();
     for (auto& entry : m_BlendStates)
         SafeRelease(entry.second.native);
     for (auto& entry : m_RasterizerObjects)

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/d3d11/VertexDeclarationD3D11.h"
 
 #include <cstring>
+#include <deque>
 #include <map>
 
 // Descriptions order as byte strings; they carry no padding.
@@ -164,7 +165,9 @@ public:
 
     void BeginFrame() override { m_InsideFrame = true; }
     void EndFrame() override { m_InsideFrame = false; }
-    void PresentFrame() override {}
+    // Presents the swap chain's buffer, then holds the CPU back while more frames than the
+    // maximum of buffered frames are in flight (-1: no limit); the current GPU index advances.
+    void PresentFrame() override;
     bool IsValidState() override { return true; }
     void FinishRendering() override;
     int  GetActiveGPUCount() const override { return m_MultiGPUCount; }
@@ -195,6 +198,13 @@ public:
     void EndProfileEvent() override;
     void* GetNativeGfxDevice() override;
 
+    // The swap chain's side (D3D11SwapChain.h): the back-buffer surfaces take the swap chain's
+    // buffer as their colour and a depth surface of its size.
+    bool SetVideoMode(HWND window, int windowWidth, int windowHeight, int refreshRate, bool fullscreen, int syncInterval, int& antiAliasing);
+    void ResizeSwapChain(int width, int height);
+    // Releases the back-buffer surfaces' textures and views and unbinds every render target.
+    void ReleaseBackBuffers();
+
     ConstantBuffersD3D11& GetConstantBuffers() { return m_ConstantBuffers; }
     VertexDeclarationCacheD3D11& GetVertexDeclarationCache() { return m_VertexDeclarations; }
     // The input signature of the applied vertex program (the draw's input layout is made for it).
@@ -219,6 +229,15 @@ public:
     };
 
 private:
+    // Takes the swap chain's buffer 0 into the back-buffer colour surface with its two
+    // render-target views (and a shader-resource view from 10.0), makes the depth surface and binds
+    // both; false (logged) when one cannot be made.
+    bool CreateBackBufferViews();
+    // Ends an event query for the frame and waits for the oldest while too many are in flight.
+    void LimitFrameLatency();
+    // The latency queries, the back buffers' objects and the swap chain, as the device goes.
+    void ReleaseSwapChainObjects();
+
     // The texture behind the bound colour target 0 (resolved when multisampled) and its size; null
     // when none is bound or it cannot be resolved.
     ID3D11Texture2D* GetReadableTarget(D3D11_TEXTURE2D_DESC& desc, bool sRGBRead);
@@ -287,4 +306,5 @@ private:
     uint32_t m_ResolveUseCounter;
     int m_MultiGPUCount;
     int m_CurrentGPUIndex;
+    std::deque<ID3D11Query*> m_PresentQueries;      // oldest first
 };

@@ -1,0 +1,327 @@
+#include "Runtime/GfxDevice/d3d11/D3D11SwapChain.h"
+
+#include "External/DXGI/DXGISwapChain.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/VRDevice.h"
+#include "Runtime/GfxDevice/d3d11/D3D11Context.h"
+#include "Runtime/GfxDevice/d3d11/D3D11GfxDevice.h"
+#include "Runtime/GfxDevice/d3d11/RenderSurfaceD3D11.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/StringFormat.h"
+
+#include <algorithm>
+
+namespace
+{
+IDXGISwapChain* gSwapChain = nullptr;
+int gSyncInterval = 0;
+int gSwapChainSamples = 1;
+DXGI_FORMAT gBackBufferFormat = DXGI_FORMAT_R8G8B8A8_UNORM;
+D3D11PresentSleepFunc gPresentSleep = nullptr;
+
+const int kMaxLatencyPolls = 1000;
+
+bool LinearColorSpace()
+{
+    return GetActiveColorSpace() == 1;
+}
+
+DXGI_FORMAT BackBufferFormat()
+{
+    return LinearColorSpace() ? DXGI_FORMAT_R8G8B8A8_UNORM_SRGB : DXGI_FORMAT_R8G8B8A8_UNORM;
+}
+
+void SleepMilliseconds(int milliseconds)
+{
+    if (gPresentSleep != nullptr)
+        gPresentSleep(milliseconds);
+    else
+        Thread::Sleep(milliseconds / 1000.0);
+}
+
+D3D11GfxDevice* AsD3D11(GfxDevice& device)
+{
+    D3D11GfxDevice* d3d11 = device.GetRenderer() == kGfxRendererD3D11 ? static_cast<D3D11GfxDevice*>(&device) : nullptr;
+    if (d3d11 == nullptr)
+        ErrorString("d3d11: the swap chain needs the Direct3D 11 device");
+    return d3d11;
+}
+
+HRESULT CreateWindowSwapChain(HWND window, int width, int height, int refreshRate, UINT usage)
+{
+    const DXGI_RATIONAL refresh = {static_cast<UINT>(std::max(refreshRate, 0)), 1};
+    if (IDXGIFactory2* factory2 = GetDXGIFactory2())
+    {
+        const DXGI_SWAP_CHAIN_DESC1 desc = {static_cast<UINT>(width), static_cast<UINT>(height), gBackBufferFormat, FALSE,
+                                            {static_cast<UINT>(gSwapChainSamples), 0}, usage, 1, DXGI_SWAP_EFFECT_DISCARD,
+                                            DXGI_SWAP_CHAIN_FLAG_ALLOW_MODE_SWITCH};
+        const DXGI_SWAP_CHAIN_FULLSCREEN_DESC fullscreen = {refresh, TRUE};
+        IDXGISwapChain1* chain1 = nullptr;
+        if (SUCCEEDED(factory2->CreateSwapChainForHwnd(GetD3D11Device(), window, &desc, &fullscreen, nullptr, &chain1)))
+        {
+            const HRESULT result = chain1->QueryInterface(IID_IDXGISwapChain, reinterpret_cast<void**>(&gSwapChain));
+            chain1->Release();
+            if (SUCCEEDED(result))
+                return result;
+        }
+    }
+    DXGI_SWAP_CHAIN_DESC desc = {{static_cast<UINT>(width), static_cast<UINT>(height), refresh, gBackBufferFormat},
+                                 {static_cast<UINT>(gSwapChainSamples), 0}, usage, 1, window, TRUE, DXGI_SWAP_EFFECT_DISCARD,
+                                 DXGI_SWAP_CHAIN_FLAG_ALLOW_MODE_SWITCH};
+    return GetDXGIFactory()->CreateSwapChain(GetD3D11Device(), &desc, &gSwapChain);
+}
+
+void ReleaseSwapChain()
+{
+    if (gSwapChain != nullptr)
+        gSwapChain->SetFullscreenState(FALSE, nullptr);
+    SafeRelease(gSwapChain);
+}
+}
+
+bool SetD3D11VideoMode(GfxDevice& device, HWND window, int windowWidth, int windowHeight, int renderWidth, int renderHeight, int refreshRate,
+                       bool fullscreen, bool stereo, int syncInterval, int& antiAliasing)
+{
+    D3D11GfxDevice* d3d11 = AsD3D11(device);
+    if (d3d11 == nullptr)
+        return false;
+    if (window == nullptr || windowWidth <= 0 || windowHeight <= 0)
+    {
+        ErrorString(Format("d3d11: no swap chain for a window of %dx%d", windowWidth, windowHeight).c_str());
+        return false;
+    }
+    // Rendering at another size than the window's (or in stereo) needs intermediate surfaces and
+    // a scaling blit, which this device does not draw.
+    if (renderWidth != windowWidth || renderHeight != windowHeight || stereo)
+    {
+        ErrorString(Format("d3d11: rendering %dx%d into a window of %dx%d%s is not supported", renderWidth, renderHeight, windowWidth,
+                           windowHeight, stereo ? " in stereo" : "").c_str());
+        return false;
+    }
+    return d3d11->SetVideoMode(window, windowWidth, windowHeight, refreshRate, fullscreen, syncInterval, antiAliasing);
+}
+
+void ResizeD3D11SwapChain(GfxDevice& device, int width, int height)
+{
+    if (D3D11GfxDevice* d3d11 = AsD3D11(device))
+        d3d11->ResizeSwapChain(width, height);
+}
+
+IDXGISwapChain* GetD3D11SwapChain()
+{
+    return gSwapChain;
+}
+
+int GetD3D11SyncInterval()
+{
+    return gSyncInterval;
+}
+
+void SetD3D11PresentSleep(D3D11PresentSleepFunc sleep)
+{
+    gPresentSleep = sleep;
+}
+
+bool D3D11GfxDevice::SetVideoMode(HWND window, int width, int height, int refreshRate, bool fullscreen, int syncInterval, int& antiAliasing)
+{
+    ReleaseBackBuffers();
+    m_BackBufferColor->width = m_BackBufferDepth->width = width;
+    m_BackBufferColor->height = m_BackBufferDepth->height = height;
+
+    // 4 bytes per colour and per depth sample; then the most the 8-bit format renders with.
+    const int wanted = std::max(antiAliasing, 1);
+    const int budget = std::max(ReduceSampleCountToFitBudget(width, height, 4, 0, 4, wanted), 1);
+    const int samples = GetSupportedD3D11SampleCount(budget, BackBufferFormat());
+    antiAliasing = samples;
+
+    if (gSwapChain != nullptr && samples != gSwapChainSamples)
+        ReleaseSwapChain();
+    gSwapChainSamples = samples;
+    gBackBufferFormat = BackBufferFormat();
+    gSyncInterval = std::min(std::max(syncInterval, 0), 4);
+    m_BackBufferColor->samples = m_BackBufferDepth->samples = samples;
+    m_BackBufferColor->flags = LinearColorSpace() ? (m_BackBufferColor->flags | kSurfaceD3D11SRGB) : (m_BackBufferColor->flags & ~kSurfaceD3D11SRGB);
+
+    IDXGIOutput* output = fullscreen ? GetD3D11ChosenOutput() : nullptr;
+    const DXGI_RATIONAL refresh = {static_cast<UINT>(std::max(refreshRate, 0)), 1};
+    if (gSwapChain != nullptr)
+    {
+        DXGI_MODE_DESC mode = {static_cast<UINT>(width), static_cast<UINT>(height), refresh, gBackBufferFormat};
+        gSwapChain->ResizeTarget(&mode);
+        gSwapChain->SetFullscreenState(fullscreen ? TRUE : FALSE, output);
+        if (fullscreen)
+        {
+            mode.RefreshRate = {0, 0};
+            gSwapChain->ResizeTarget(&mode);
+        }
+        if (FAILED(gSwapChain->ResizeBuffers(1, static_cast<UINT>(width), static_cast<UINT>(height), gBackBufferFormat,
+                                             DXGI_SWAP_CHAIN_FLAG_ALLOW_MODE_SWITCH)))
+        {
+            ErrorString(Format("d3d11: swap chain could not be resized to %dx%d", width, height).c_str());
+            return false;
+        }
+    }
+    else
+    {
+        const UINT usage = DXGI_USAGE_RENDER_TARGET_OUTPUT | (GetGraphicsCaps().d3d11FeatureLevelIndex >= 3 ? DXGI_USAGE_SHADER_INPUT : 0u);
+        const HRESULT result = CreateWindowSwapChain(window, width, height, refreshRate, usage);
+        if (FAILED(result))
+        {
+            ErrorString(Format("d3d11: swap chain creation failed for %dx%d with %d samples, error 0x%x", width, height, samples,
+                               static_cast<unsigned>(result)).c_str());
+            return false;
+        }
+        GetDXGIFactory()->MakeWindowAssociation(window, DXGI_MWA_NO_WINDOW_CHANGES | DXGI_MWA_NO_ALT_ENTER);
+        if (fullscreen)
+            gSwapChain->SetFullscreenState(TRUE, output);
+    }
+    return CreateBackBufferViews();
+}
+
+void D3D11GfxDevice::ResizeSwapChain(int width, int height)
+{
+    if (gSwapChain == nullptr)
+        return;
+    if (width <= 0 || height <= 0)
+    {
+        ErrorString(Format("d3d11: swap chain cannot take a size of %dx%d", width, height).c_str());
+        return;
+    }
+    ReleaseBackBuffers();
+    gBackBufferFormat = BackBufferFormat();
+    if (FAILED(gSwapChain->ResizeBuffers(1, static_cast<UINT>(width), static_cast<UINT>(height), gBackBufferFormat,
+                                         DXGI_SWAP_CHAIN_FLAG_ALLOW_MODE_SWITCH)))
+    {
+        ErrorString(Format("d3d11: swap chain could not be resized to %dx%d", width, height).c_str());
+        return;
+    }
+    m_BackBufferColor->width = m_BackBufferDepth->width = width;
+    m_BackBufferColor->height = m_BackBufferDepth->height = height;
+    m_BackBufferColor->samples = m_BackBufferDepth->samples = gSwapChainSamples;
+    CreateBackBufferViews();
+}
+
+void D3D11GfxDevice::ReleaseBackBuffers()
+{
+    if (ID3D11DeviceContext* context = GetD3D11Context())
+        context->OMSetRenderTargets(0, nullptr, nullptr);
+    for (ID3D11RenderTargetView*& view : m_BoundViews)
+        view = nullptr;
+    m_BoundDepthView = nullptr;
+    for (RenderSurfaceBase* base : {m_BackBufferColor, m_BackBufferDepth})
+    {
+        RenderSurfaceD3D11& surface = *static_cast<RenderSurfaceD3D11*>(base);
+        const int width = surface.width, height = surface.height, samples = surface.samples;
+        const bool color = surface.colorSurface;
+        ReleaseSurfaceObjects(surface);
+        surface.width = width;
+        surface.height = height;
+        surface.samples = samples;
+        surface.colorSurface = color;
+        surface.backBuffer = true;
+    }
+}
+
+bool D3D11GfxDevice::CreateBackBufferViews()
+{
+    RenderSurfaceD3D11& color = *static_cast<RenderSurfaceD3D11*>(m_BackBufferColor);
+    ID3D11Texture2D* buffer = nullptr;
+    if (FAILED(gSwapChain->GetBuffer(0, IID_ID3D11Texture2D, reinterpret_cast<void**>(&buffer))))
+    {
+        ErrorString("d3d11: the swap chain gave no back buffer");
+        return false;
+    }
+    color.texture = buffer;
+    SetD3D11DebugName(buffer, Format("SwapChain-BackBuffer-Texture-%dx%d", color.width, color.height).c_str());
+
+    ID3D11Device* device = GetD3D11Device();
+    const D3D11_RTV_DIMENSION dimension = color.samples > 1 ? D3D11_RTV_DIMENSION_TEXTURE2DMS : D3D11_RTV_DIMENSION_TEXTURE2D;
+    const bool sRGB = (color.flags & kSurfaceD3D11SRGB) != 0;
+    struct ViewForm { int key; DXGI_FORMAT format; const char* name; };
+    const ViewForm forms[2] = {{0, sRGB ? DXGI_FORMAT_R8G8B8A8_UNORM_SRGB : DXGI_FORMAT_R8G8B8A8_UNORM, "SwapChain-BackBuffer-RTV-%dx%d"},
+                               {8, DXGI_FORMAT_R8G8B8A8_UNORM, "SwapChain-BackBuffer-RTVSec-%dx%d"}};
+    bool made = true;
+    for (const ViewForm& form : forms)
+    {
+        const D3D11_RENDER_TARGET_VIEW_DESC desc = {form.format, dimension, 0, 0, 1};
+        ID3D11RenderTargetView* view = nullptr;
+        made = made && SUCCEEDED(device->CreateRenderTargetView(buffer, &desc, &view));
+        if (view == nullptr)
+            continue;
+        SetD3D11DebugName(view, Format(form.name, color.width, color.height).c_str());
+        color.views[color.viewCount++] = {form.key, view};
+    }
+    if (made && GetGraphicsCaps().d3d11FeatureLevelIndex >= 3)
+    {
+        const D3D11_SHADER_RESOURCE_VIEW_DESC desc = {gBackBufferFormat,
+                                                      color.samples > 1 ? D3D11_SRV_DIMENSION_TEXTURE2DMS : D3D11_SRV_DIMENSION_TEXTURE2D, 0, 1, 0, 0};
+        made = SUCCEEDED(device->CreateShaderResourceView(buffer, &desc, &color.srv));
+        SetD3D11DebugName(color.srv, Format("SwapChain-BackBuffer-SRV-%dx%d", color.width, color.height).c_str());
+    }
+    RenderSurfaceD3D11& depth = *static_cast<RenderSurfaceD3D11*>(m_BackBufferDepth);
+    depth.width = color.width;
+    depth.height = color.height;
+    depth.samples = color.samples;
+    depth.dim = kTexDim2D;
+    made = made && CreateDepthRenderSurfacePlatform(&depth, kDepthFormat24);
+    depth.backBuffer = true;
+    if (!made)
+    {
+        ErrorString(Format("d3d11: the back buffer's views of %dx%d could not be made", color.width, color.height).c_str());
+        ReleaseBackBuffers();
+        return false;
+    }
+    RenderSurfaceBase* target = m_BackBufferColor;
+    BindRenderTargets(1, &target, m_BackBufferDepth, 0, -1, true);
+    return true;
+}
+
+void D3D11GfxDevice::PresentFrame()
+{
+    if (gSwapChain == nullptr)
+        return;
+    // A headset that paces the frames presents them itself: the window does not wait for the display.
+    const bool headsetPaces = IsVRDeviceActive() && GetIVRDevice()->PacesFrames();
+    gSwapChain->Present(headsetPaces ? 0u : static_cast<UINT>(gSyncInterval), 0);
+    m_CurrentGPUIndex = (m_CurrentGPUIndex + 1) % std::max(m_MultiGPUCount, 1);
+    if (!headsetPaces)
+        LimitFrameLatency();
+    RenderSurfaceBase* target = m_BackBufferColor;
+    BindRenderTargets(1, &target, m_BackBufferDepth, 0, -1, true);
+}
+
+void D3D11GfxDevice::LimitFrameLatency()
+{
+    const int maximum = GetMaxBufferedFrames();
+    ID3D11DeviceContext* context = GetD3D11Context();
+    if (maximum < 0 || context == nullptr)
+        return;
+    const D3D11_QUERY_DESC desc = {D3D11_QUERY_EVENT, 0};
+    ID3D11Query* query = nullptr;
+    if (SUCCEEDED(GetD3D11Device()->CreateQuery(&desc, &query)))
+    {
+        context->End(query);
+        m_PresentQueries.push_back(query);
+    }
+    while (static_cast<int>(m_PresentQueries.size()) > maximum)
+    {
+        ID3D11Query* oldest = m_PresentQueries.front();
+        // Each poll flushes the context; a failed poll gives up on the query.
+        for (int poll = 0; poll < kMaxLatencyPolls && context->GetData(oldest, nullptr, 0, 0) == S_FALSE; ++poll)
+            SleepMilliseconds(1);
+        oldest->Release();
+        m_PresentQueries.pop_front();
+    }
+}
+
+void D3D11GfxDevice::ReleaseSwapChainObjects()
+{
+    for (ID3D11Query* query : m_PresentQueries)
+        query->Release();
+    m_PresentQueries.clear();
+    ReleaseBackBuffers();
+    ReleaseSwapChain();
+}
