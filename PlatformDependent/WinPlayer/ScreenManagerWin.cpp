@@ -11,6 +11,7 @@
 #include "Runtime/Camera/Settings/QualitySettings.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/d3d11/D3D11SwapChain.h"
 #include "Runtime/GfxDevice/opengl/GfxThreadOwnershipScope.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -30,6 +31,26 @@ bool IsOpenGLKind(GfxDeviceRenderer kind)
         || kind == kGfxRendererOpenGLCore;
 }
 
+// A recording device keeps its own description of the back buffer: it takes the size and samples
+// the swap chain gave the real one, so that whole-screen clears are seen as such.
+void CopyBackBufferDescriptionToRecorder()
+{
+    GfxDevice& recorder = GetGfxDevice();
+    GfxDevice& real = GetRealGfxDevice();
+    if (&recorder == &real)
+        return;
+    const RenderSurfaceHandle pairs[2][2] = {{recorder.GetBackBufferColorSurface(), real.GetBackBufferColorSurface()},
+                                             {recorder.GetBackBufferDepthSurface(), real.GetBackBufferDepthSurface()}};
+    for (const auto& pair : pairs)
+    {
+        if (!pair[0].IsValid() || !pair[1].IsValid())
+            continue;
+        pair[0].object->width = pair[1].object->width;
+        pair[0].object->height = pair[1].object->height;
+        pair[0].object->samples = pair[1].object->samples;
+    }
+}
+
 // Adds 0.5 and truncates; values below zero first subtract 0.99999994.
 int RoundToInt(float value)
 {
@@ -43,6 +64,17 @@ bool ScreenModeBackend::TryMode(GfxDeviceRenderer kind, const DisplayModeList& m
 {
     if (kind == kGfxRendererNull)
         return true;        // the window only: no display mode or context to test
+    if (kind == kGfxRendererD3D11)
+    {
+        const QualitySettings* quality = GetQualitySettingsPtr();
+        int antiAliasing = quality != nullptr ? quality->GetCurrent().antiAliasing : 0;
+        const int syncInterval = quality != nullptr ? quality->GetCurrent().vSyncCount : 0;
+        if (!SetD3D11VideoMode(GetRealGfxDevice(), attempt.window, attempt.windowWidth, attempt.windowHeight, attempt.width,
+                               attempt.height, attempt.refreshRate, attempt.fullscreen, attempt.stereo, syncInterval, antiAliasing))
+            return false;
+        CopyBackBufferDescriptionToRecorder();
+        return true;
+    }
     if (!IsOpenGLKind(kind))
         return false;       // no Direct3D back end on this machine
     if (attempt.modeIndex < 0 || attempt.modeIndex >= static_cast<int>(modes.GetModes().size()))
@@ -215,6 +247,8 @@ bool ScreenManagerWin::SwitchResolution(int width, int height, bool fullscreen, 
         const char* message = kind == kGfxRendererD3D11 ? "Screen: DX11 could not switch resolution (%ix%i fs=%i hz=%i)"
             : kind == kGfxRendererD3D12 ? "Screen: DX12 could not switch resolution (%ix%i fs=%i hz=%i)"
             : "Screen: could not switch resolution (%ix%i fs=%i hz=%i)";
+        // The swap chain changes on this thread: a render thread gives the device up meanwhile.
+        GfxThreadOwnershipScope ownership;
         if (!SetMode(kind, width, height, fullscreen, fullscreen, stereo, preferredRefreshRate))
             failed = FailSwitch(message, width, height, fullscreen, preferredRefreshRate, true, oldWidth, oldHeight, wasFullscreen);
     }
@@ -310,6 +344,7 @@ bool ScreenManagerWin::SetMode(GfxDeviceRenderer kind, int width, int height, bo
         attempt.fullscreen = fullscreen;
         attempt.exclusive = exclusive;
         attempt.stereo = stereo;
+        attempt.window = m_Window;
         if (m_Backend->TryMode(kind, m_Modes, attempt))
         {
             // A full-screen window larger than the rendering size draws through the down-scaling
@@ -489,6 +524,12 @@ bool ScreenManagerWin::ResizeWindowed(int width, int height)
 {
     if (m_Switching || m_Fullscreen)
         return false;
+    if (CurrentRenderer() == kGfxRendererD3D11 && (width != m_Width || height != m_Height))
+    {
+        GfxThreadOwnershipScope ownership;
+        ResizeD3D11SwapChain(GetRealGfxDevice(), width, height);
+        CopyBackBufferDescriptionToRecorder();
+    }
     if (CurrentRenderer() == kGfxRendererD3D9)
     {
         SwitchResolution(width, height, false, GetCurrentResolution().refreshRate);

@@ -19,10 +19,12 @@ struct ScreenModeAttempt
     int     windowWidth, windowHeight;
     int     refreshRate;
     bool    fullscreen, exclusive, stereo;
+    HWND    window;                     // the player window the mode is for
 };
 
 // What a renderer does with a mode: the OpenGL kinds test the display mode (it is never
-// changed) and make the window's context; this machine has no Direct3D back end.
+// changed) and make the window's context; Direct3D 11 makes or resizes the window's swap chain;
+// this machine has no other Direct3D back end.
 class ScreenModeBackend
 {
 public:
