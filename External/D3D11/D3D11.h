@@ -239,6 +239,12 @@ enum D3D11_PRIMITIVE_TOPOLOGY : int
 
 enum D3D11_QUERY : int { D3D11_QUERY_EVENT = 0, D3D11_QUERY_OCCLUSION = 1, D3D11_QUERY_TIMESTAMP = 2, D3D11_QUERY_TIMESTAMP_DISJOINT = 3 };
 const UINT D3D11_ASYNC_GETDATA_DONOTFLUSH = 1;
+// What a disjoint query answers: the timestamps' ticks per second, and whether they are unreliable.
+struct D3D11_QUERY_DATA_TIMESTAMP_DISJOINT
+{
+    uint64_t Frequency;
+    BOOL     Disjoint;
+};
 struct D3D11_QUERY_DESC
 {
     D3D11_QUERY Query;
@@ -585,7 +591,8 @@ public:
     virtual void Flush() = 0;
     // Queries: End marks the point an event query waits for; GetData answers S_FALSE while the
     // query is not ready (without D3D11_ASYNC_GETDATA_DONOTFLUSH each call flushes first) and
-    // DXGI_ERROR_INVALID_CALL for a query never ended. An event query writes a BOOL.
+    // DXGI_ERROR_INVALID_CALL for a query never ended. An event query writes a BOOL, a timestamp
+    // query the 64-bit GPU tick at its End, a disjoint query D3D11_QUERY_DATA_TIMESTAMP_DISJOINT.
     virtual void Begin(ID3D11Asynchronous* query) = 0;
     virtual void End(ID3D11Asynchronous* query) = 0;
     virtual HRESULT GetData(ID3D11Asynchronous* query, void* data, UINT size, UINT flags) = 0;

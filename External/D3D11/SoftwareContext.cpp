@@ -1,6 +1,7 @@
 #include "External/D3D11/SoftwareCopies.h"
 
 #include <algorithm>
+#include <cstring>
 
 class SoftwareImmediateContext final : public ID3D11DeviceContext2
 {
@@ -250,6 +251,8 @@ public:
         }
         software->m_Ended = true;
         software->m_PollsLeft = m_Device->GetQueryPollsUntilReady();
+        if (software->m_Desc.Query == D3D11_QUERY_TIMESTAMP)
+            software->m_Timestamp = m_Device->AdvanceClock();
     }
     HRESULT GetData(ID3D11Asynchronous* query, void* data, UINT size, UINT flags) override
     {
@@ -267,12 +270,28 @@ public:
             --software->m_PollsLeft;
             return S_FALSE;
         }
-        if (data != nullptr && software->m_Desc.Query == D3D11_QUERY_EVENT)
+        if (m_Device->QueryResultsFail())
+            return DXGI_ERROR_DEVICE_REMOVED;
+        if (data == nullptr)
+            return S_OK;
+        switch (software->m_Desc.Query)
         {
-            if (size < sizeof(BOOL))
-                return E_INVALIDARG;
-            *static_cast<BOOL*>(data) = TRUE;
+            case D3D11_QUERY_EVENT:
+                return WriteResult(BOOL(TRUE), data, size);
+            case D3D11_QUERY_TIMESTAMP:
+                return WriteResult(software->m_Timestamp, data, size);
+            case D3D11_QUERY_TIMESTAMP_DISJOINT:
+                return WriteResult(D3D11_QUERY_DATA_TIMESTAMP_DISJOINT{m_Device->GetClockFrequency(), FALSE}, data, size);
+            default:
+                return WriteResult(uint64_t(0), data, size);
         }
+    }
+
+    template <class T> static HRESULT WriteResult(const T& value, void* data, UINT size)
+    {
+        if (size < sizeof(T))
+            return E_INVALIDARG;
+        std::memcpy(data, &value, sizeof(T));
         return S_OK;
     }
 

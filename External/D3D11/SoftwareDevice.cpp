@@ -239,7 +239,12 @@ HRESULT SoftwareDevice::ReadSwapChainBuffer(IUnknown* buffer, UINT slice, std::v
     const std::vector<uint8_t>& bytes = texels.subresources[slice * texels.mips];
     const size_t pixels = size_t(texels.width) * texels.height;
     const UINT samples = texels.samples;
-    rgba.assign(pixels * 4, 0);
+    if (samples == 1 && !bgra)
+    {
+        rgba.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(pixels * 4));
+        return S_OK;
+    }
+    rgba.resize(pixels * 4);
     for (size_t pixel = 0; pixel < pixels; ++pixel)
     {
         for (int channel = 0; channel < 4; ++channel)
@@ -652,6 +657,18 @@ void SetSoftwareQueryPollsUntilReady(ID3D11Device* device, int polls)
 {
     if (SoftwareDevice* software = dynamic_cast<SoftwareDevice*>(device))
         software->SetQueryPollsUntilReady(polls);
+}
+
+void SetSoftwareGpuClock(ID3D11Device* device, uint64_t frequency, uint64_t ticksPerTimestamp)
+{
+    if (SoftwareDevice* software = dynamic_cast<SoftwareDevice*>(device))
+        software->SetGpuClock(frequency, ticksPerTimestamp);
+}
+
+void SetSoftwareQueryResultsFail(ID3D11Device* device, bool fail)
+{
+    if (SoftwareDevice* software = dynamic_cast<SoftwareDevice*>(device))
+        software->SetQueryResultsFail(fail);
 }
 
 const std::vector<uint8_t>* GetSoftwareBufferBytes(ID3D11Buffer* buffer)

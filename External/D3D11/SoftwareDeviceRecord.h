@@ -102,5 +102,10 @@ const std::vector<SoftwareInputElement>* GetSoftwareInputLayoutElements(ID3D11In
 // How many GetData polls an ended query of the device answers "not ready" (0: ready at once),
 // as a slow GPU would.
 void SetSoftwareQueryPollsUntilReady(ID3D11Device* device, int polls);
+// The device's GPU clock: ticks per second (what disjoint queries answer), and the ticks it
+// advances at each timestamp query's End (it starts at one step). Defaults: 1 GHz, 1000 ticks.
+void SetSoftwareGpuClock(ID3D11Device* device, uint64_t frequency, uint64_t ticksPerTimestamp);
+// While set, GetData of every query fails with DXGI_ERROR_DEVICE_REMOVED, as after a lost device.
+void SetSoftwareQueryResultsFail(ID3D11Device* device, bool fail);
 // The debug name set through the private data (WKPDID_D3DDebugObjectName), "" without one.
 std::string GetSoftwareDebugName(ID3D11DeviceChild* object);

@@ -178,6 +178,12 @@ public:
     // GetData polls an ended query answers "not ready" before it is ready.
     void SetQueryPollsUntilReady(int polls) { m_QueryPolls = std::max(polls, 0); }
     int GetQueryPollsUntilReady() const { return m_QueryPolls; }
+    void SetGpuClock(uint64_t frequency, uint64_t step) { m_ClockFrequency = frequency; m_ClockStep = step; }
+    uint64_t GetClockFrequency() const { return m_ClockFrequency; }
+    // The clock's value for a timestamp ended now.
+    uint64_t AdvanceClock() { return m_Clock += m_ClockStep; }
+    void SetQueryResultsFail(bool fail) { m_QueryResultsFail = fail; }
+    bool QueryResultsFail() const { return m_QueryResultsFail; }
 
     // A child of this device goes away: the context forgets it and the state caches drop it.
     void ForgetChild(const void* child);
@@ -201,6 +207,10 @@ private:
     std::vector<ID3D11DeviceChild*> m_StateObjects;   // the distinct state objects alive, for sharing
     SoftwareDeviceCounts m_Counts;
     int m_QueryPolls = 0;
+    uint64_t m_ClockFrequency = 1000000000u;
+    uint64_t m_ClockStep = 1000u;
+    uint64_t m_Clock = 0;
+    bool m_QueryResultsFail = false;
 };
 
 // A query: ended, it becomes ready after the device's number of polls.
@@ -213,6 +223,7 @@ public:
     D3D11_QUERY_DESC m_Desc;
     bool m_Ended = false;
     int m_PollsLeft = 0;
+    uint64_t m_Timestamp = 0;
 };
 
 SoftwareImmediateContext* CreateSoftwareImmediateContext(SoftwareDevice* device);

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/d3d11/ConstantBuffersD3D11.h"
 #include "Runtime/GfxDevice/d3d11/TexturesD3D11.h"
+#include "Runtime/GfxDevice/d3d11/TimerQueriesD3D11.h"
 #include "Runtime/GfxDevice/d3d11/VertexDeclarationD3D11.h"
 
 #include <cstring>
@@ -190,10 +191,11 @@ public:
     // one, else one made in place of the least recently used; null when it cannot be made.
     ResolveTexture* GetResolveTexture(int width, int height, int format, bool sRGB);
 
-    GfxTimerQuery* CreateTimerQuery() override { return nullptr; }
-    void DeleteTimerQuery(GfxTimerQuery*) override {}
-    void BeginTimerQueries() override {}
-    void EndTimerQueries() override {}
+    // Null, and the frame bracket does nothing, without timestamp queries.
+    GfxTimerQuery* CreateTimerQuery() override;
+    void DeleteTimerQuery(GfxTimerQuery* query) override;
+    void BeginTimerQueries() override;
+    void EndTimerQueries() override;
     void BeginProfileEvent(const char* name) override;
     void EndProfileEvent() override;
     void* GetNativeGfxDevice() override;
@@ -307,4 +309,5 @@ private:
     int m_MultiGPUCount;
     int m_CurrentGPUIndex;
     std::deque<ID3D11Query*> m_PresentQueries;      // oldest first
+    D3D11TimerQueryState m_TimerQueries;
 };

@@ -206,6 +206,7 @@ void D3D11GfxDevice::ResizeSwapChain(int width, int height)
 
 void D3D11GfxDevice::ReleaseBackBuffers()
 {
+    m_TimerQueries.ReleaseQueries();
     if (ID3D11DeviceContext* context = GetD3D11Context())
         context->OMSetRenderTargets(0, nullptr, nullptr);
     for (ID3D11RenderTargetView*& view : m_BoundViews)
@@ -276,6 +277,8 @@ bool D3D11GfxDevice::CreateBackBufferViews()
     }
     RenderSurfaceBase* target = m_BackBufferColor;
     BindRenderTargets(1, &target, m_BackBufferDepth, 0, -1, true);
+    if (GetGraphicsCaps().hasTimerQuery)
+        m_TimerQueries.RecreateQueries();
     return true;
 }
 
