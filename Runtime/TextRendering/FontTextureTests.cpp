@@ -126,20 +126,7 @@ protected:
     }
 
     // A dynamic font over the embedded file, awake with an empty texture.
-    FontPtr MakeFont(const std::string& file, int size, int mode = 0)
-    {
-        FontPtr font = NewFont("dynamic");
-        font->SetConvertCase(Font::kDynamicFont);
-        const std::vector<uint8_t> data = ReadWholeFile(SystemFontPath(file.c_str()));
-        EXPECT_FALSE(data.empty()) << file;
-        font->SetFontData(data.data(), data.size());
-        font->SetFontNames({"Embedded"});
-        font->SetFontSize(size);
-        font->SetFontRenderingMode(mode);
-        font->SetTexture(texture.get());
-        font->AwakeFromLoad(kDefaultAwakeFromLoad);
-        return font;
-    }
+    FontPtr MakeFont(const std::string& file, int size, int mode = 0) { return NewEmbeddedDynamicFont(file, size, *texture, mode); }
     const TexelKeepingDevice::Image& Image() { return device.images[texture->GetTextureID()]; }
 
     TexelKeepingDevice device;

@@ -122,6 +122,22 @@ inline std::vector<uint8_t> ReadWholeFile(const std::string& path)
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>());
 }
 
+// A dynamic font over the embedded system font file, awake with the texture.
+inline FontPtr NewEmbeddedDynamicFont(const std::string& file, int size, Texture2D& texture, int mode = 0)
+{
+    FontPtr font = NewFont("dynamic");
+    font->SetConvertCase(Font::kDynamicFont);
+    const std::vector<uint8_t> data = ReadWholeFile(SystemFontPath(file.c_str()));
+    EXPECT_FALSE(data.empty()) << file;
+    font->SetFontData(data.data(), data.size());
+    font->SetFontNames({"Embedded"});
+    font->SetFontSize(size);
+    font->SetFontRenderingMode(mode);
+    font->SetTexture(&texture);
+    font->AwakeFromLoad(kDefaultAwakeFromLoad);
+    return font;
+}
+
 // A test that captures the log and restores the capabilities record.
 class FontTest : public LogCapture
 {

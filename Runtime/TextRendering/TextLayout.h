@@ -1,0 +1,129 @@
+#pragma once
+
+// The text layout engine: one UTF-16 string, a font and its settings become glyph quads (four
+// vertices for every character, visible or not, so character k owns vertices 4k to 4k + 3), up to
+// eight per-material lists of 16-bit indices, a cursor position and advance per character and a
+// record per line. It applies markup, kerning, tab stops, wrapping at a width limit, a height
+// limit, line spacing, alignment and pixel snapping.
+//
+// Layout space: x to the right, y down from the top of the first line. Left-aligned lines start at
+// x = 0, centred ones are centred on it and right-aligned ones end at it.
+//
+// A context lives for one pass on the caller's stack: construct, Prepare, Generate when Prepare
+// succeeded, read the results. Main thread only.
+
+#include "Runtime/Math/Rect.h"
+#include "Runtime/TextRendering/TextFormatChange.h"
+#include "Runtime/TextRendering/TextLayoutRecords.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Font;
+
+struct TextLayoutSettings
+{
+    ColorRGBA32 color = ColorRGBA32(255, 255, 255, 255);   // of unformatted text
+    int   fontSize = 0;                 // 0 for the font's own size
+    float sizeTagScale = 1.0f;          // multiplies sizes given by markup
+    float widthLimit = 0.0f;            // lines wrap only when it is above 0
+    float heightLimit = 0.0f;
+    bool  richText = true;
+    int   fontStyle = 0;                // 1 bold, 2 italic
+    float lineSpacing = 1.0f;           // 1 is the font's own spacing
+    int   alignment = 0;                // 0 left, 1 centre, 2 right; others leave lines unshifted
+    int   tabSize = 4;                  // tab stops apart, in space widths
+    bool  pixelSnap = false;
+    float pixelScale = 1.0f;            // pixels per unit of the snapping grid
+    float sizeRatio = 1.0f;             // best fit's ratio on the font size and markup sizes
+    bool  deviceColors = false;         // glyph colours in the device's byte order
+    bool  keepOverflowingText = false;  // lay out lines past the height limit too
+    bool  alignByGlyphEdges = false;    // align by the glyphs' edges, not by cursor positions
+};
+
+class TextLayoutContext
+{
+public:
+    enum { kMaxMaterials = 8, kMaxCharacters = 16382 };
+    typedef std::vector<uint16_t> IndexList;
+
+    // vertices must hold 4 × (text length + 1) entries before Prepare; fewer lay out fewer characters.
+    TextLayoutContext(const char16_t* text, int length, Font& font, const TextLayoutSettings& settings,
+                      std::vector<UIVertex>& vertices);
+
+    // False when not even one line fits below the height limit; then Generate is not called.
+    bool Prepare();
+    // The fit result: false when a word had to be broken or a line was cut at the height limit.
+    bool Generate();
+
+    Rectf GetTextRect() const;
+    int   GetGeneratedVertexCount() const                   { return m_VertexCount; }
+    int   GetCharacterCount() const                         { return m_CharacterCount; }
+    int   GetMaterialCount() const                          { return m_MaterialCount; }
+    const IndexList& GetIndices(int material) const         { return m_Indices[material]; }
+    const std::vector<Vector2f>& GetCursorPositions() const { return m_CursorPositions; }
+    const std::vector<float>& GetAdvances() const           { return m_Advances; }
+    const std::vector<UILineInfo>& GetLines() const         { return m_Lines; }
+    float GetLineMaxHeight() const                          { return m_LineMaxHeight; }
+    bool  Fits() const                                      { return m_Fits; }
+    const TextFormatChanges& GetFormatChanges() const       { return m_FormatChanges; }
+
+private:
+    float Snap(float value) const;
+    float LineHeightFor(int size) const;
+    float BaselineOffset(float lineHeight) const;
+    const TextFormat& Top() const                           { return m_FormatStack.back(); }
+    UIVertex& Vertex(int character, int corner)             { return m_Vertices[size_t(character) * 4 + size_t(corner)]; }
+    void  SetQuad(int character, float left, float top, float right, float bottom, ColorRGBA32 color);
+    void  SetDegenerate(int character, float width);
+    void  AddTriangles(int character, int material);
+    void  MoveCharacters(int first, int end, float dx, float dy);
+    void  MoveVerticesDown(int first, int end, float dy);
+    void  CutCharacters(int first);
+
+    bool  ApplyFormatChanges();
+    bool  PlaceQuad(const TextFormatChange& change);
+    bool  EmitGlyph(char16_t c);
+    void  EmitSpace();
+    bool  EmitTab();
+    bool  BreakLine();
+    bool  WrapLine();
+    void  AlignLine(int first, int last, int end);
+
+    std::u16string      m_Text;
+    Font&               m_Font;
+    TextLayoutSettings  m_Settings;
+    std::vector<UIVertex>& m_Vertices;
+    bool                m_SwizzleColors;
+
+    TextFormatChanges   m_FormatChanges;
+    std::vector<TextFormat> m_FormatStack;
+    size_t  m_NextFormatChange = 0;
+    int     m_Index = 0;
+    int     m_PreviousCharacter = -1;
+    int     m_WordStart = 0;
+    int     m_LineStart = 0;
+    int     m_LastWordEnd = 0;
+    int     m_CharacterCount = 0;
+    int     m_MaterialCount = 1;
+    int     m_BaseSize = 0;
+    int     m_VertexCount = 0;
+    float   m_TabSize = 0.0f;
+    float   m_BaseLineHeight = 0.0f;
+    float   m_ExtraLineSpacing = 0.0f;
+    float   m_LineMaxHeight = 0.0f;
+    float   m_LineWidth = 0.0f;
+    float   m_WordWidth = 0.0f;
+    float   m_WordStartX = 0.0f;
+    int     m_SpaceRun = 0;
+    float   m_MaxLineWidth = 0.0f;
+    Vector3f m_Pen = Vector3f(0, 0, 0);
+    bool    m_Fits = false;
+
+    std::vector<Vector2f>   m_CursorPositions;
+    std::vector<float>      m_Advances;
+    std::vector<float>      m_LineHeights;
+    std::vector<UILineInfo> m_Lines;
+    IndexList               m_Indices[kMaxMaterials];
+};
