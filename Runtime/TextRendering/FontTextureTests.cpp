@@ -1,8 +1,7 @@
 #include "Runtime/TextRendering/Font.h"
 
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Input/TimeManager.h"
 #include "Runtime/TextRendering/TestFixtures/FontTestSupport.h"
+#include "Runtime/TextRendering/TestFixtures/FrameClock.h"
 
 #include <gtest/gtest.h>
 
@@ -81,39 +80,6 @@ std::vector<uint8_t> TexelsOfGlyph(Font& font, const TexelKeepingDevice::Image& 
         }
     return texels;
 }
-
-double gFakeNow = 0.0;
-double FakeNow() { return gFakeNow; }
-void FakeSleep(double) {}
-const TimeSource kFakeTime = {FakeNow, FakeSleep};
-
-// The time manager of the context, whose frames the test steps.
-class FrameClock
-{
-public:
-    FrameClock()
-    {
-        TimeManager::SetTimeSource(&kFakeTime);
-        m_Manager = static_cast<TimeManager*>(Object::Produce(TimeManager::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
-        m_Manager->Reset();
-        SetManagerPtrInContext(ManagerContext::kTimeManager, m_Manager);
-    }
-    ~FrameClock()
-    {
-        SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
-        DestroySingleObject(m_Manager);
-        TimeManager::SetTimeSource(nullptr);
-    }
-    void NextFrame()
-    {
-        gFakeNow += 0.02;
-        m_Manager->Update();
-    }
-    int Frame() const { return m_Manager->GetFrameCount(); }
-
-private:
-    TimeManager* m_Manager;
-};
 
 class FontTextureTest : public FontTest
 {

@@ -12,11 +12,6 @@
 
 namespace
 {
-float RoundHalfUp(float value)
-{
-    return std::floor(value + 0.5f);
-}
-
 int ScaledSize(float size, float scale)
 {
     return std::min(int(std::floor(size * scale)), int(Font::kMaxFontSize));

@@ -16,11 +16,18 @@
 #include "Runtime/TextRendering/TextFormatChange.h"
 #include "Runtime/TextRendering/TextLayoutRecords.h"
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class Font;
+
+// Placements round halves up: floor(value + 0.5).
+inline float RoundHalfUp(float value)
+{
+    return std::floor(value + 0.5f);
+}
 
 struct TextLayoutSettings
 {
