@@ -8,7 +8,10 @@
 #include "Runtime/GfxDevice/VRDevice.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Math/Vector2.h"
 #include "Runtime/Misc/PlayerPause.h"
+#include "Runtime/Misc/TextMeshSettings.h"
 #include "Runtime/Mono/ScriptModuleInterfaces.h"
 #include "Runtime/Profiler/ProfilerStatistics.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -19,8 +22,11 @@
 
 typedef struct _MonoClass MonoClass;
 
+class Font;
 class Matrix4x4f;
 class Mesh;
+class TextMeshGenerator;
+class UTF16String;
 struct BatchedRaycast;
 struct BatchedRaycastResult;
 struct Ray;
@@ -176,11 +182,23 @@ public:
     virtual void SyncJobs() = 0;
 };
 
+// The text module: cached text meshes for the immediate-mode GUI (a null font is the built-in
+// "Arial.ttf"), the cursor queries over them, and how much of a text fits a width.
 class ITextRendering
 {
 public:
     virtual ~ITextRendering() {}
-    virtual void Cleanup() = 0;                     // frees the fonts' caches at shutdown
+    // The cached layout of the text, made now when none matches; null only without any font.
+    virtual TextMeshGenerator* GetTextMeshGenerator(const UTF16String& text, Font* font, const TextMeshSettings& settings) = 0;
+    // The cursor before character index (clamped) placed in the rectangle.
+    virtual Vector2f GetCursorPosition(TextMeshGenerator& generator, const Rectf& rect, int index) = 0;
+    // The character index nearest to the position in the rectangle.
+    virtual int      GetCursorIndex(TextMeshGenerator& generator, const Rectf& rect, const Vector2f& position) = 0;
+    // Destroys every cached text mesh.
+    virtual void     ClearTextMeshGeneratorCache() = 0;
+    // The leading characters of the text whose advances fit in width; -1 when one has none.
+    virtual int      GetNumCharactersThatFit(Font& font, const UTF16String& text, float width, int size, int style) = 0;
+    virtual void     Cleanup() = 0;                 // drops the cached text meshes at shutdown
 };
 
 // One ray of a batch: its index, start and end point and the radius a 2D batch sweeps along it.

@@ -9,6 +9,7 @@
 // A generator's mesh is hidden and not saved; it must not be kept beyond the frame that asked for it.
 
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Misc/TextMeshSettings.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/TextRendering/TextLayoutRecords.h"
 #include "Runtime/Utilities/UTF16String.h"
@@ -19,22 +20,7 @@ class Font;
 class Mesh;
 class TextLayoutContext;
 
-// The settings a cached layout is found by, besides its text and font.
-struct TextMeshSettings
-{
-    int         anchor = 0;             // 0-8; 9 matches any anchor and alignment, and builds with anchor 0
-    int         alignment = 0;          // 0 left, 1 centre, 2 right; 3 the anchor's column
-    float       wrapWidth = 0.0f;       // 0 for none
-    float       tabSize = 4.0f;
-    float       lineSpacing = 1.0f;
-    bool        richText = true;
-    bool        pixelCorrect = false;
-    ColorRGBA32 color = ColorRGBA32(255, 255, 255, 255);
-    float       pixelScale = 1.0f;
-    int         fontSize = 0;
-    int         fontStyle = 0;
-};
-
+// Equal lengths and equal units; a second text of the same length without a buffer counts as equal.
 bool TextsEqual(const UTF16String& a, const UTF16String& b);
 
 class TextMeshGenerator

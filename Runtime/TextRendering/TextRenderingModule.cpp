@@ -1,15 +1,73 @@
 #include "Runtime/TextRendering/TextRenderingModule.h"
 
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/ModuleManager.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/GfxDevice/GfxDeviceCallbacks.h"
+#include "Runtime/Misc/ModuleInterfaces.h"
+#include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/FontBindings.h"
+#include "Runtime/TextRendering/TextMeshGenerator.h"
 
 namespace
 {
+class TextRenderingModuleInterface : public ITextRendering
+{
+public:
+    TextMeshGenerator* GetTextMeshGenerator(const UTF16String& text, Font* font, const TextMeshSettings& settings) override
+    {
+        return TextMeshGenerator::FindOrCreate(text, font, settings);
+    }
+    Vector2f GetCursorPosition(TextMeshGenerator& generator, const Rectf& rect, int index) override
+    {
+        return generator.GetCursorPosition(rect, index);
+    }
+    int GetCursorIndex(TextMeshGenerator& generator, const Rectf& rect, const Vector2f& position) override
+    {
+        return generator.GetCursorIndexAt(rect, position);
+    }
+    void ClearTextMeshGeneratorCache() override     { ::ClearTextMeshGeneratorCache(); }
+    int GetNumCharactersThatFit(Font& font, const UTF16String& text, float width, int size, int style) override
+    {
+        return font.GetNumCharactersThatFit(text.GetText(), text.GetLength(), width, size, unsigned(style));
+    }
+    void Cleanup() override                         { ::ClearTextMeshGeneratorCache(); }
+};
+
+TextRenderingModuleInterface* gInterface = nullptr;
+
 void RegisterTextRenderingClasses(ClassRegistrationContext&)
 {
     Font::RegisterClassCallbacks();
 }
+
+void SetupTextRendering()
+{
+    gInterface = TOLVA_NEW_AS_ROOT(TextRenderingModuleInterface, kMemFont, "TextRenderingModuleInterface", "TextRenderingModuleInterface");
+    SetITextRendering(gInterface);
+    gPlayerLoopCallbacks.TextRenderingCleanup = &TextRenderingCleanupHook;
+    GlobalCallbacks::Get().allScenesUnloaded.Register(&ClearTextMeshGeneratorCache);
+    GetReleaseDynamicResourcesCallbacks().Register(&ClearTextMeshGeneratorCache);
+}
+
+void CleanupTextRendering()
+{
+    TOLVA_DELETE(gInterface, kMemFont);
+    gInterface = nullptr;
+    SetITextRendering(nullptr);
+    ClearTextMeshGeneratorCache();
+}
+}
+
+void TextRenderingCleanupHook()
+{
+    TextMeshGenerator::CollectUnusedGenerators();
+}
+
+void ClearTextMeshGeneratorCache()
+{
+    TextMeshGenerator::DestroyAllGenerators();
 }
 
 extern "C" void RegisterModule_TextRendering()
@@ -17,4 +75,6 @@ extern "C" void RegisterModule_TextRendering()
     ModuleManager& modules = ModuleManager::Get();
     modules.AddRegisterClassesCallback(&RegisterTextRenderingClasses);
     modules.AddRegisterICallsCallback(&RegisterFontBindings);
+    modules.AddSetupCallback(&SetupTextRendering);
+    modules.AddCleanupAllModulesCallback(&CleanupTextRendering);
 }
