@@ -203,5 +203,5 @@ private:
     FaceCache*      m_FaceCache;
 };
 
-// Resets the texture of every loaded font, then regenerates the text meshes.
+// Resets the texture of every loaded font, then regenerates the text meshes (RegenerateTextMeshes).
 void ResetAllDynamicFontTextures();

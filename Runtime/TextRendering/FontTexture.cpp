@@ -11,6 +11,7 @@
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/FontNotifications.h"
+#include "Runtime/TextRendering/TextMesh.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 #include <algorithm>
@@ -352,4 +353,5 @@ void ResetAllDynamicFontTextures()
     Object::FindObjectsOfType(Font::GetClassIDStatic(), fonts);
     for (Object* object : fonts)
         static_cast<Font*>(object)->ResetCachedTexture();
+    RegenerateTextMeshes();
 }

@@ -21,7 +21,8 @@ namespace
 const ProfilerInformation gTextCleanupMarker("TextRendering.Cleanup", kProfilerRender);
 const int kMaxUnusedFrames = 5;
 const int kTextMeshHideFlags = 61;
-const uint32_t kTextMeshChannels = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
+static_assert(kTextMeshChannelMask == ((1 << kShaderChannelVertex) | (1 << kShaderChannelColor) | (1 << kShaderChannelTexCoord0)),
+              "position, colour and uv0");
 
 std::vector<TextMeshGenerator*>* gGenerators = nullptr;
 
@@ -52,18 +53,18 @@ int RenderedFrame()
     return time != nullptr ? time->GetRenderFrameCount() : 0;
 }
 
-Font* DefaultFont()
+bool SameColor(ColorRGBA32 a, ColorRGBA32 b)
+{
+    return a.GetPacked() == b.GetPacked();
+}
+}
+
+Font* GetDefaultTextFont()
 {
     static PPtr<Font> font;
     if (static_cast<Font*>(font) == nullptr)
         font = dynamic_cast<Font*>(GetBuiltinResources().GetResource(Font::GetClassIDStatic(), "Arial.ttf"));
     return font;
-}
-
-bool SameColor(ColorRGBA32 a, ColorRGBA32 b)
-{
-    return a.GetPacked() == b.GetPacked();
-}
 }
 
 bool TextsEqual(const UTF16String& a, const UTF16String& b)
@@ -88,7 +89,7 @@ TextMeshGenerator::~TextMeshGenerator()
 TextMeshGenerator* TextMeshGenerator::FindOrCreate(const UTF16String& text, Font* font, const TextMeshSettings& requested)
 {
     if (font == nullptr)
-        font = DefaultFont();
+        font = GetDefaultTextFont();
     if (font == nullptr)
     {
         ErrorString("No font to lay text out with: the built-in font \"Arial.ttf\" is missing.");
@@ -178,7 +179,7 @@ void TextMeshGenerator::FillMesh(const TextLayoutContext& context, const std::ve
         m_Mesh->Clear(true);
 
     const size_t count = std::min(size_t(context.GetGeneratedVertexCount()), size_t(0xFFFC));
-    m_Mesh->ResizeVertices(uint32_t(count), kTextMeshChannels);
+    m_Mesh->ResizeVertices(uint32_t(count), kTextMeshChannelMask);
     m_Mesh->SetVertexColorsSwizzled(GetGraphicsCaps().needsToSwizzleVertexColors);
     std::vector<Vector3f> positions(count);
     std::vector<ColorRGBA32> colors(count);
@@ -201,7 +202,7 @@ void TextMeshGenerator::FillMesh(const TextLayoutContext& context, const std::ve
     }
     m_Mesh->SetBounds(AABB(Vector3f(m_Rect.x + m_Rect.width * 0.5f, m_Rect.y + m_Rect.height * 0.5f, 0.0f),
                            Vector3f(m_Rect.width * 0.5f, m_Rect.height * 0.5f, 0.0f)));
-    m_Mesh->SetChannelsDirty(kTextMeshChannels, true);
+    m_Mesh->SetChannelsDirty(kTextMeshChannelMask, true);
     m_CursorPositions = context.GetCursorPositions();
 }
 

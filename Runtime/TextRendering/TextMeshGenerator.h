@@ -20,6 +20,12 @@ class Font;
 class Mesh;
 class TextLayoutContext;
 
+// The channels of a text mesh: position, colour, first texture coordinates.
+enum { kTextMeshChannelMask = (1 << 0) | (1 << 2) | (1 << 3) };
+
+// The built-in font "Arial.ttf", looked up once; null while the built-in resources lack it.
+Font* GetDefaultTextFont();
+
 // Equal lengths and equal units; a second text of the same length without a buffer counts as equal.
 bool TextsEqual(const UTF16String& a, const UTF16String& b);
 

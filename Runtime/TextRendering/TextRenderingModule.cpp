@@ -8,6 +8,8 @@
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/FontBindings.h"
+#include "Runtime/TextRendering/GUIText.h"
+#include "Runtime/TextRendering/TextMesh.h"
 #include "Runtime/TextRendering/TextMeshGenerator.h"
 
 namespace
@@ -40,6 +42,8 @@ TextRenderingModuleInterface* gInterface = nullptr;
 void RegisterTextRenderingClasses(ClassRegistrationContext&)
 {
     Font::RegisterClassCallbacks();
+    GUIText::RegisterClassCallbacks();
+    TextMesh::RegisterClassCallbacks();
 }
 
 void SetupTextRendering()

@@ -1,6 +1,6 @@
 #pragma once
 
-// The font tests' world: memory, the engine's classes with Font registered (so FreeType starts
+// The font tests' world: memory, the engine's classes with Font, GUIText and TextMesh registered (so FreeType starts
 // with the class initialisation), fonts made through the class registry, a device that keeps
 // every texture's texels as sub-uploads write them, and the system fonts the tests read.
 // Tests only.
@@ -13,7 +13,9 @@
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/TextRendering/Font.h"
+#include "Runtime/TextRendering/GUIText.h"
 #include "Runtime/TextRendering/GetFonts.h"
+#include "Runtime/TextRendering/TextMesh.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +38,8 @@ public:
         InitializeMemory();
         ExecuteInitializations();
         AddCoreClassRegistration(&Font::RegisterClassCallbacks);
+        AddCoreClassRegistration(&GUIText::RegisterClassCallbacks);
+        AddCoreClassRegistration(&TextMesh::RegisterClassCallbacks);
         RegisterBuiltinClasses();
         Object::InitializeAllClasses();
         Object::CallInitializeClass();
