@@ -89,9 +89,9 @@ void TextGenerator::Populate(const char* text, const TextGenerationSettings& set
         row = 0;
     const Rectf rect = context->GetTextRect();
     m_Extents = box;
-    if (settings.generateOutOfBounds && overflowX)
+    if (settings.fitBoxToText && overflowX)
         m_Extents.x = rect.width;
-    if (settings.generateOutOfBounds && overflowY)
+    if (settings.fitBoxToText && overflowY)
         m_Extents.y = rect.height;
 
     const float columnX[3] = {0.0f, RoundHalfUp(m_Extents.x * 0.5f), RoundHalfUp(m_Extents.x)};

@@ -26,7 +26,7 @@ struct TextGenerationSettings
     int         resizeTextMaxSize = 40;
     int         verticalOverflow = 0;           // 0 truncate, 1 overflow
     int         horizontalOverflow = 0;         // 0 wrap, 1 overflow
-    bool        generateOutOfBounds = false;    // fit the box to the text where it overflows
+    bool        fitBoxToText = false;           // the box takes the text's size where it overflows
     int         textAnchor = 0;                 // 0-8, rows upper, middle, lower; columns left, centre, right
     Vector2f    generationExtents = Vector2f(0, 0);
     Vector2f    pivot = Vector2f(0, 0);

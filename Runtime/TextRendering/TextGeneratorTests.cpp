@@ -107,7 +107,7 @@ TEST_F(TextGeneratorTest, AnchorAndPivotPlaceTheText)
 TEST_F(TextGeneratorTest, FitBoxToTextReportsTheTextsOwnSizeWhereItOverflows)
 {
     TextGenerationSettings settings = Settings(m_Bitmap.get());
-    settings.generateOutOfBounds = true;
+    settings.fitBoxToText = true;
     settings.horizontalOverflow = kTextHorizontalOverflow;
     m_Generator.Populate("ab", settings);
     EXPECT_FLOAT_EQ(m_Generator.GetExtents().x, 13.0f);

@@ -9,6 +9,7 @@
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/FontBindings.h"
 #include "Runtime/TextRendering/GUIText.h"
+#include "Runtime/TextRendering/TextBindings.h"
 #include "Runtime/TextRendering/TextMesh.h"
 #include "Runtime/TextRendering/TextMeshGenerator.h"
 
@@ -46,6 +47,12 @@ void RegisterTextRenderingClasses(ClassRegistrationContext&)
     TextMesh::RegisterClassCallbacks();
 }
 
+void RegisterTextRenderingBindings()
+{
+    RegisterFontBindings();
+    RegisterTextBindings();
+}
+
 void SetupTextRendering()
 {
     gInterface = TOLVA_NEW_AS_ROOT(TextRenderingModuleInterface, kMemFont, "TextRenderingModuleInterface", "TextRenderingModuleInterface");
@@ -78,7 +85,7 @@ extern "C" void RegisterModule_TextRendering()
 {
     ModuleManager& modules = ModuleManager::Get();
     modules.AddRegisterClassesCallback(&RegisterTextRenderingClasses);
-    modules.AddRegisterICallsCallback(&RegisterFontBindings);
+    modules.AddRegisterICallsCallback(&RegisterTextRenderingBindings);
     modules.AddSetupCallback(&SetupTextRendering);
     modules.AddCleanupAllModulesCallback(&CleanupTextRendering);
 }
