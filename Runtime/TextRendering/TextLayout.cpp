@@ -123,7 +123,14 @@ bool TextLayoutContext::Prepare()
     }
     m_CursorPositions.assign(size_t(m_CharacterCount) + 1, Vector2f(0, 0));
     m_Advances.assign(size_t(m_CharacterCount) + 1, 0.0f);
+    m_LineHeights.reserve(size_t(m_CharacterCount) + 1);
+    m_Indices[0].reserve(size_t(m_CharacterCount) * 6);
     m_VertexCount = 0;
+
+    // Most characters begin no kerning pair: only those that do are looked up.
+    m_KernedFirsts.assign(m_Font.GetKerningValues().empty() ? 0 : 0x10000, false);
+    for (const Font::KerningValues::value_type& pair : m_Font.GetKerningValues())
+        m_KernedFirsts[pair.first.first] = true;
 
     m_Fits = m_Settings.heightLimit >= Snap(m_BaseLineHeight);
     return m_Fits;
@@ -315,7 +322,7 @@ bool TextLayoutContext::EmitGlyph(char16_t c)
     const float right = Snap(vert.x + vert.width);
 
     const Font::KerningValues& kerning = m_Font.GetKerningValues();
-    if (!kerning.empty() && m_PreviousCharacter != -1)
+    if (!kerning.empty() && m_PreviousCharacter != -1 && m_KernedFirsts[size_t(uint16_t(m_PreviousCharacter))])
     {
         const Font::KerningValues::const_iterator pair = kerning.find(Font::KerningPair(uint16_t(m_PreviousCharacter), uint16_t(c)));
         if (pair != kerning.end())
@@ -469,7 +476,9 @@ void TextLayoutContext::AlignLine(int first, int last, int end)
     case 2: shift = right; break;
     default: return;
     }
-    MoveCharacters(first, end, -Snap(shift), 0.0f);
+    const float dx = -Snap(shift);
+    if (dx != 0.0f)
+        MoveCharacters(first, end, dx, 0.0f);
 }
 
 Rectf TextLayoutContext::GetTextRect() const

@@ -133,4 +133,5 @@ private:
     std::vector<float>      m_LineHeights;
     std::vector<UILineInfo> m_Lines;
     IndexList               m_Indices[kMaxMaterials];
+    std::vector<bool>       m_KernedFirsts;     // by character: it begins a kerning pair
 };
