@@ -175,18 +175,7 @@ bool Font::CacheFontForText(const char16_t* text, int length, int size, float sc
                         formats.pop_back();
                     continue;
                 }
-                TextFormat format = formats.back();
-                if ((change.flags & TextFormatChange::kBold) != 0)
-                    format.style |= kStyleBold;
-                if ((change.flags & TextFormatChange::kItalic) != 0)
-                    format.style |= kStyleItalic;
-                if ((change.flags & TextFormatChange::kColor) != 0)
-                    format.color = change.color;
-                if ((change.flags & TextFormatChange::kSize) != 0)
-                    format.size = change.size;
-                if ((change.flags & TextFormatChange::kMaterial) != 0)
-                    format.material = change.material;
-                formats.push_back(format);
+                formats.push_back(FormatAfterChange(formats.back(), change));
             }
             if (i >= count)
                 break;

@@ -41,17 +41,32 @@ ColorRGBA32 ColorToBytes(const ColorRGBAf& color)
 
 // --- GUIText ---
 
-ScriptingStringPtr GUIText_get_text(ScriptingObjectPtr self)
-{
-    SELF_BINDING(GUIText, text, "get_text", nullptr);
-    return scripting_string_new(text->GetText().c_str());
-}
+// The text and the colour (four floats) of a GUIText or a TextMesh.
+#define TEXT_AND_COLOR_BINDINGS(Class)                                          \
+    ScriptingStringPtr Class##_get_text(ScriptingObjectPtr self)                \
+    {                                                                           \
+        SELF_BINDING(Class, text, "get_text", nullptr);                         \
+        return scripting_string_new(text->GetText().c_str());                   \
+    }                                                                           \
+    void Class##_set_text(ScriptingObjectPtr self, ICallString value)           \
+    {                                                                           \
+        SELF_BINDING(Class, text, "set_text");                                  \
+        text->SetText(value.IsNull() ? TolvaStr() : value.AsUTF8());            \
+    }                                                                           \
+    void Class##_INTERNAL_get_color(ScriptingObjectPtr self, ColorRGBAf* value) \
+    {                                                                           \
+        SELF_BINDING(Class, text, "INTERNAL_get_color");                        \
+        *value = ColorToFloats(text->GetColor());                               \
+    }                                                                           \
+    void Class##_INTERNAL_set_color(ScriptingObjectPtr self, const ColorRGBAf* value) \
+    {                                                                           \
+        SELF_BINDING(Class, text, "INTERNAL_set_color");                        \
+        text->SetColor(ColorToBytes(*value));                                   \
+    }
 
-void GUIText_set_text(ScriptingObjectPtr self, ICallString value)
-{
-    SELF_BINDING(GUIText, text, "set_text");
-    text->SetText(value.IsNull() ? TolvaStr() : value.AsUTF8());
-}
+TEXT_AND_COLOR_BINDINGS(GUIText)
+TEXT_AND_COLOR_BINDINGS(TextMesh)
+#undef TEXT_AND_COLOR_BINDINGS
 
 // The label's material, made its own instance on first read so that a script's changes stay with it.
 ScriptingObjectPtr GUIText_get_material(ScriptingObjectPtr self)
@@ -99,31 +114,11 @@ SELF_SETTER(GUIText, set_fontStyle, SetFontStyle)
 SELF_GETTER(GUIText, get_richText, GetRichText)
 SELF_SETTER(GUIText, set_richText, SetRichText)
 
-void GUIText_INTERNAL_get_color(ScriptingObjectPtr self, ColorRGBAf* value)
-{
-    SELF_BINDING(GUIText, text, "INTERNAL_get_color");
-    *value = ColorToFloats(text->GetColor());
-}
 
-void GUIText_INTERNAL_set_color(ScriptingObjectPtr self, const ColorRGBAf* value)
-{
-    SELF_BINDING(GUIText, text, "INTERNAL_set_color");
-    text->SetColor(ColorToBytes(*value));
-}
 
 // --- TextMesh ---
 
-ScriptingStringPtr TextMesh_get_text(ScriptingObjectPtr self)
-{
-    SELF_BINDING(TextMesh, text, "get_text", nullptr);
-    return scripting_string_new(text->GetText().c_str());
-}
 
-void TextMesh_set_text(ScriptingObjectPtr self, ICallString value)
-{
-    SELF_BINDING(TextMesh, text, "set_text");
-    text->SetText(value.IsNull() ? TolvaStr() : value.AsUTF8());
-}
 
 SELF_GETTER(TextMesh, get_font, GetFont)
 SELF_SETTER(TextMesh, set_font, SetFont)
@@ -146,17 +141,7 @@ SELF_SETTER(TextMesh, set_tabSize, SetTabSize)
 SELF_GETTER(TextMesh, get_richText, GetRichText)
 SELF_SETTER(TextMesh, set_richText, SetRichText)
 
-void TextMesh_INTERNAL_get_color(ScriptingObjectPtr self, ColorRGBAf* value)
-{
-    SELF_BINDING(TextMesh, text, "INTERNAL_get_color");
-    *value = ColorToFloats(text->GetColor());
-}
 
-void TextMesh_INTERNAL_set_color(ScriptingObjectPtr self, const ColorRGBAf* value)
-{
-    SELF_BINDING(TextMesh, text, "INTERNAL_set_color");
-    text->SetColor(ColorToBytes(*value));
-}
 
 // --- TextGenerator ---
 

@@ -41,3 +41,21 @@ struct TextFormat
     int         material = 0;
     float       x = 0.0f, y = 0.0f, width = 1.0f, height = 1.0f;
 };
+
+// The format an opening record makes of the one in force: bold and italic add their style bits;
+// colour, size and material are replaced when the record carries them.
+inline TextFormat FormatAfterChange(const TextFormat& current, const TextFormatChange& change)
+{
+    TextFormat format = current;
+    if ((change.flags & TextFormatChange::kBold) != 0)
+        format.style |= 1;
+    if ((change.flags & TextFormatChange::kItalic) != 0)
+        format.style |= 2;
+    if ((change.flags & TextFormatChange::kColor) != 0)
+        format.color = change.color;
+    if ((change.flags & TextFormatChange::kSize) != 0)
+        format.size = change.size;
+    if ((change.flags & TextFormatChange::kMaterial) != 0)
+        format.material = change.material;
+    return format;
+}

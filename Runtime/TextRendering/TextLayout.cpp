@@ -235,18 +235,7 @@ bool TextLayoutContext::ApplyFormatChanges()
         }
         else
         {
-            TextFormat format = Top();
-            if ((change.flags & TextFormatChange::kBold) != 0)
-                format.style |= Font::kStyleBold;
-            if ((change.flags & TextFormatChange::kItalic) != 0)
-                format.style |= Font::kStyleItalic;
-            if ((change.flags & TextFormatChange::kColor) != 0)
-                format.color = change.color;
-            if ((change.flags & TextFormatChange::kSize) != 0)
-                format.size = change.size;
-            if ((change.flags & TextFormatChange::kMaterial) != 0)
-                format.material = change.material;
-            m_FormatStack.push_back(format);
+            m_FormatStack.push_back(FormatAfterChange(Top(), change));
             if ((change.flags & TextFormatChange::kQuad) != 0 && !PlaceQuad(change))
                 return false;
         }
