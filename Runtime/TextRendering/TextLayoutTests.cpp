@@ -271,3 +271,22 @@ TEST_F(TextLayoutTest, TooSmallVertexArrayFailsCleanly)
     EXPECT_EQ(cut.GetGeneratedVertexCount(), 8);
 }
 }
+
+namespace
+{
+TEST_F(TextLayoutTest, QuadsFollowTheDevicesColourOrderAndGlyphsOnlyWhenAsked)
+{
+    GetGraphicsCaps().needsToSwizzleVertexColors = true;        // the fixture restores the record
+    const std::u16string text = u"<color=#102030>a<quad></color>";
+    const ColorRGBA32 asWritten(0x10, 0x20, 0x30, 255), swapped(0x30, 0x20, 0x10, 255);
+    const int quad = 16;
+    for (bool deviceColors : {false, true})
+    {
+        TextLayoutSettings settings = Settings();
+        settings.deviceColors = deviceColors;
+        Layout(text, settings);
+        EXPECT_EQ(m_Vertices[4 * 15].color.GetPacked(), (deviceColors ? swapped : asWritten).GetPacked()) << deviceColors;
+        EXPECT_EQ(m_Vertices[4 * quad].color.GetPacked(), swapped.GetPacked()) << deviceColors;
+    }
+}
+}
