@@ -41,6 +41,8 @@ set(TOLVA_AREA_ORDER
   # device.
   External/DXGI
   External/D3D11
+  # The real Direct3D 12 runtime over the software Vulkan device: the one seam over its headers.
+  External/D3D12
   External/VideoInput
   PlatformDependent/Win
   # Object model, persistence, asset bundles.
@@ -64,6 +66,7 @@ set(TOLVA_AREA_ORDER
   Runtime/GfxDevice
   Runtime/GfxDevice/opengl
   Runtime/GfxDevice/d3d11
+  Runtime/GfxDevice/d3d12
   Runtime/GfxDevice/threaded
   Runtime/Shaders
   Runtime/Plugins

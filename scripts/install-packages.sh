@@ -39,6 +39,8 @@ packages=(
   glslang-tools
   # scripting runtime and the managed compiler
   mono-runtime mono-mcs libmonoboehm-2.0-1 libmonoboehm-2.0-dev libmono-2.0-dev
+  # the real Direct3D 12 runtime over the software Vulkan device
+  libvkd3d-dev vkd3d-compiler libvulkan-dev mesa-vulkan-drivers
   # display-less test runs
   xvfb xauth
 )
