@@ -1,0 +1,149 @@
+#include "Runtime/GfxDevice/d3d12/D3D12CommandContext.h"
+
+#include "Runtime/GfxDevice/d3d12/D3D12Utils.h"
+#include "Runtime/Logging/LogAssert.h"
+
+namespace
+{
+template<class T>
+void ReleaseAndClear(T*& object)
+{
+    if (object != nullptr)
+        object->Release();
+    object = nullptr;
+}
+
+ID3D12GraphicsCommandList* CreateList(ID3D12Device* device, ID3D12CommandAllocator* allocator)
+{
+    ID3D12GraphicsCommandList* list = nullptr;
+    const HRESULT result = device->CreateCommandList(0, D3D12_COMMAND_LIST_TYPE_DIRECT, allocator, nullptr, IID_ID3D12GraphicsCommandList,
+                                                     reinterpret_cast<void**>(&list));
+    if (FAILED(result))
+    {
+        printf_console("d3d12: failed to create a command list [0x%X]\n", static_cast<unsigned>(result));
+        return nullptr;
+    }
+    return list;
+}
+
+// Records on the context's list.
+class ListSink : public D3D12BarrierSink
+{
+public:
+    explicit ListSink(ID3D12GraphicsCommandList* list) : m_List(list) {}
+    void Transition(ID3D12Resource* resource, uint16_t before, uint16_t after) override
+    {
+        TransitionBarrier(m_List, resource, static_cast<D3D12_RESOURCE_STATES>(before), static_cast<D3D12_RESOURCE_STATES>(after),
+                          D3D12_RESOURCE_BARRIER_ALL_SUBRESOURCES);
+    }
+private:
+    ID3D12GraphicsCommandList* m_List;
+};
+
+// Records on the fix-up list, opening it at the first fix-up.
+class FixupSink : public D3D12BarrierSink
+{
+public:
+    FixupSink(ID3D12GraphicsCommandList* list, ID3D12CommandAllocator* allocator) : m_List(list), m_Allocator(allocator), m_Open(false) {}
+    void Transition(ID3D12Resource* resource, uint16_t before, uint16_t after) override
+    {
+        if (!m_Open)
+        {
+            m_List->Reset(m_Allocator, nullptr);
+            m_Open = true;
+        }
+        TransitionBarrier(m_List, resource, static_cast<D3D12_RESOURCE_STATES>(before), static_cast<D3D12_RESOURCE_STATES>(after),
+                          D3D12_RESOURCE_BARRIER_ALL_SUBRESOURCES);
+    }
+    bool IsOpen() const { return m_Open; }
+private:
+    ID3D12GraphicsCommandList* m_List;
+    ID3D12CommandAllocator*    m_Allocator;
+    bool                       m_Open;
+};
+}
+
+D3D12CommandContext::D3D12CommandContext(ID3D12Device* device)
+    : m_Allocator(nullptr)
+    , m_CommandList(nullptr)
+    , m_FixupList(nullptr)
+    , m_State(kIdle)
+{
+    const HRESULT result = device != nullptr
+        ? device->CreateCommandAllocator(D3D12_COMMAND_LIST_TYPE_DIRECT, IID_ID3D12CommandAllocator, reinterpret_cast<void**>(&m_Allocator))
+        : E_INVALIDARG;
+    if (FAILED(result))
+    {
+        printf_console("d3d12: failed to create a command allocator [0x%X]\n", static_cast<unsigned>(result));
+        m_Allocator = nullptr;
+        return;
+    }
+    m_FixupList = CreateList(device, m_Allocator);
+    if (m_FixupList == nullptr)
+        return;
+    m_FixupList->Close();
+    m_CommandList = CreateList(device, m_Allocator);
+}
+
+D3D12CommandContext::~D3D12CommandContext()
+{
+    ReleaseAndClear(m_FixupList);
+    ReleaseAndClear(m_CommandList);
+    ReleaseAndClear(m_Allocator);
+}
+
+ID3D12GraphicsCommandList* D3D12CommandContext::GetCommandList()
+{
+    if (m_State == kIdle)
+        m_State = kRecording;
+    return m_CommandList;
+}
+
+void D3D12CommandContext::TransitionResource(ID3D12Resource* resource, D3D12_RESOURCE_STATES state)
+{
+    if (m_CommandList == nullptr)
+        return;
+    ListSink sink(m_CommandList);
+    if (m_Tracker.Transition(resource, static_cast<uint16_t>(state), sink) && m_State == kIdle)
+        m_State = kRecording;
+}
+
+bool D3D12CommandContext::Barrier(ID3D12Resource* resource, D3D12_RESOURCE_STATES before, D3D12_RESOURCE_STATES after, UINT subresource)
+{
+    if (before == after || m_CommandList == nullptr)
+        return false;
+    TransitionBarrier(GetCommandList(), resource, before, after, subresource);
+    return true;
+}
+
+bool D3D12CommandContext::Execute(ID3D12CommandQueue* queue, D3D12ResourceStates& states)
+{
+    if (m_State == kClosed || m_CommandList == nullptr || queue == nullptr)
+        return false;
+    m_CommandList->Close();
+    FixupSink fixups(m_FixupList, m_Allocator);
+    states.WithLock([&](D3D12ResourceStates::Map& map) { m_Tracker.ApplyTo(map, fixups); });
+    if (fixups.IsOpen())
+    {
+        m_FixupList->Close();
+        ID3D12CommandList* lists[2] = { m_FixupList, m_CommandList };
+        queue->ExecuteCommandLists(2, lists);
+    }
+    else
+    {
+        ID3D12CommandList* lists[1] = { m_CommandList };
+        queue->ExecuteCommandLists(1, lists);
+    }
+    m_State = kClosed;
+    return true;
+}
+
+void D3D12CommandContext::Reset()
+{
+    if (m_State != kClosed)
+        return;
+    m_Allocator->Reset();
+    m_CommandList->Reset(m_Allocator, nullptr);
+    m_Tracker.Clear();
+    m_State = kIdle;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+// A command context: one command allocator with the list every command is recorded into and a
+// fix-up list, and what the context knows of the states of the resources it used (see
+// D3D12ResourceStateTracker.h). Recorded on the device thread, executed once, reset for reuse
+// after the GPU has passed the fence value it was executed with.
+
+#include "Runtime/GfxDevice/d3d12/D3D12ResourceStateTracker.h"
+
+class D3D12CommandContext
+{
+public:
+    enum State
+    {
+        kIdle = 0,        // nothing recorded since the reset
+        kRecording = 1,   // the list was taken for recording
+        kClosed = 2,      // executed, waiting for reuse
+    };
+
+    explicit D3D12CommandContext(ID3D12Device* device);
+    virtual ~D3D12CommandContext();
+    D3D12CommandContext(const D3D12CommandContext&) = delete;
+    D3D12CommandContext& operator=(const D3D12CommandContext&) = delete;
+
+    // False when the runtime could not make the allocator or a list (logged).
+    bool  IsValid() const                   { return m_CommandList != nullptr; }
+    State GetState() const                  { return m_State; }
+    // The list to record into; the context then counts as having work.
+    ID3D12GraphicsCommandList* GetCommandList();
+
+    // Moves the whole resource into the state (see D3D12ResourceStateTracker::Transition).
+    void  TransitionResource(ID3D12Resource* resource, D3D12_RESOURCE_STATES state);
+    // One transition of a subresource that the tracking does not follow; false when before is
+    // after (nothing recorded).
+    bool  Barrier(ID3D12Resource* resource, D3D12_RESOURCE_STATES before, D3D12_RESOURCE_STATES after, UINT subresource);
+
+    // Closes the list and executes it on the queue, after the fix-ups from the device-wide states
+    // when there are any, and updates those states. False when already executed.
+    bool  Execute(ID3D12CommandQueue* queue, D3D12ResourceStates& states);
+    // Only after Execute: makes the context ready to record again. Otherwise does nothing.
+    void  Reset();
+
+    const D3D12ResourceStateTracker& GetTracker() const { return m_Tracker; }
+
+private:
+    ID3D12CommandAllocator*    m_Allocator;
+    ID3D12GraphicsCommandList* m_CommandList;
+    ID3D12GraphicsCommandList* m_FixupList;
+    State                      m_State;
+    D3D12ResourceStateTracker  m_Tracker;
+};

@@ -1,0 +1,180 @@
+#include "Runtime/GfxDevice/d3d12/D3D12Library.h"
+
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/CommandLine.h"
+
+#include <cstring>
+
+namespace
+{
+const unsigned kHardwareFenceWaitMs = 3000;
+const unsigned kSoftwareFenceWaitMs = 60000;
+
+struct D3D12Module
+{
+    bool                loaded = false;
+    ID3D12Device*       device = nullptr;
+    ID3D12CommandQueue* queue = nullptr;
+    D3D12SerializeRootSignatureFunction serializer = nullptr;
+    bool                debugLayer = false;
+    bool                warp = false;
+    UINT                increments[4] = {};
+    D3D_FEATURE_LEVEL   featureLevel = D3D_FEATURE_LEVEL_11_0;
+    int                 bindingTier = 1;
+};
+
+D3D12Module gD3D12;
+
+template<class T>
+void ReleaseAndClear(T*& object)
+{
+    if (object != nullptr)
+        object->Release();
+    object = nullptr;
+}
+
+bool Fail(const char* message)
+{
+    printf_console("%s", message);
+    CleanupD3D12();
+    return false;
+}
+
+bool FailWithCode(const char* format, HRESULT result)
+{
+    printf_console(format, static_cast<unsigned>(result));
+    CleanupD3D12();
+    return false;
+}
+
+// The highest of the levels the device names, or 11.0 when it cannot say.
+void QueryFeatureLevel(ID3D12Device* device)
+{
+    static const D3D_FEATURE_LEVEL kRequested[] = {
+        D3D_FEATURE_LEVEL_9_3, D3D_FEATURE_LEVEL_10_0, D3D_FEATURE_LEVEL_10_1, D3D_FEATURE_LEVEL_11_0,
+        D3D_FEATURE_LEVEL_11_1, D3D_FEATURE_LEVEL_12_0, D3D_FEATURE_LEVEL_12_1 };
+    D3D12_FEATURE_DATA_FEATURE_LEVELS levels = {};
+    levels.NumFeatureLevels = sizeof(kRequested) / sizeof(kRequested[0]);
+    levels.pFeatureLevelsRequested = kRequested;
+    const HRESULT result = device->CheckFeatureSupport(D3D12_FEATURE_FEATURE_LEVELS, &levels, sizeof(levels));
+    if (FAILED(result))
+    {
+        printf_console("d3d12: failed to get the feature level (0x%08x). Defaulting to 11.0.\n", static_cast<unsigned>(result));
+        gD3D12.featureLevel = D3D_FEATURE_LEVEL_11_0;
+        return;
+    }
+    gD3D12.featureLevel = levels.MaxSupportedFeatureLevel;
+}
+}
+
+bool InitializeD3D12()
+{
+    return InitializeD3D12(GetSystemD3D12Library());
+}
+
+bool InitializeD3D12(const D3D12Library& library)
+{
+    CleanupD3D12();
+    if (!library.present)
+        return Fail("d3d12: no D3D12 installed.\n");
+    printf_console("d3d12: loaded!\n");
+    gD3D12.loaded = true;
+
+    if (HasARGV("force-d3d12-debug") && !EnableD3D12DebugLayer(library))
+    {
+        CleanupD3D12();
+        return false;
+    }
+
+    // The runtime runs on the machine's Vulkan device; it has no adapter list of its own to
+    // choose from, so the device is made for the default adapter.
+    if (library.createDevice == nullptr)
+        return Fail("d3d12: D3D12CreateDevice not found.\n");
+    HRESULT result = library.createDevice(nullptr, D3D_FEATURE_LEVEL_11_0, IID_ID3D12Device, reinterpret_cast<void**>(&gD3D12.device));
+    if (FAILED(result) || gD3D12.device == nullptr)
+    {
+        gD3D12.device = nullptr;
+        return FailWithCode("d3d12: failed to create D3D12 device (0x%08x).\n", FAILED(result) ? result : E_FAIL);
+    }
+    gD3D12.warp = IsD3D12SoftwareDevice(gD3D12.device);
+
+    if (library.serializeRootSignature == nullptr)
+        return Fail("d3d12: D3D12SerializeRootSignature not found.\n");
+    gD3D12.serializer = library.serializeRootSignature;
+
+    D3D12_COMMAND_QUEUE_DESC queueDesc = {};
+    queueDesc.Type = D3D12_COMMAND_LIST_TYPE_DIRECT;
+    queueDesc.Priority = D3D12_COMMAND_QUEUE_PRIORITY_NORMAL;
+    queueDesc.Flags = D3D12_COMMAND_QUEUE_FLAG_DISABLE_GPU_TIMEOUT;
+    queueDesc.NodeMask = 0;
+    result = gD3D12.device->CreateCommandQueue(&queueDesc, IID_ID3D12CommandQueue, reinterpret_cast<void**>(&gD3D12.queue));
+    if (FAILED(result) || gD3D12.queue == nullptr)
+    {
+        gD3D12.queue = nullptr;
+        return FailWithCode("d3d12: failed to create the command queue (0x%08x).\n", FAILED(result) ? result : E_FAIL);
+    }
+
+    for (int type = 0; type < 4; ++type)
+        gD3D12.increments[type] = gD3D12.device->GetDescriptorHandleIncrementSize(static_cast<D3D12_DESCRIPTOR_HEAP_TYPE>(type));
+
+    D3D12_FEATURE_DATA_D3D12_OPTIONS options;
+    std::memset(&options, 0, sizeof(options));
+    result = gD3D12.device->CheckFeatureSupport(D3D12_FEATURE_D3D12_OPTIONS, &options, sizeof(options));
+    if (FAILED(result))
+        return FailWithCode("d3d12: failed to check D3D12 feature support (0x%08x).\n", result);
+    gD3D12.bindingTier = options.ResourceBindingTier;
+
+    // The runtime has no message queue of a debug layer, so there are no messages to filter.
+    QueryFeatureLevel(gD3D12.device);
+    return true;
+}
+
+void CleanupD3D12()
+{
+    ReleaseAndClear(gD3D12.queue);
+    ReleaseAndClear(gD3D12.device);
+    gD3D12.serializer = nullptr;
+    gD3D12.loaded = false;
+    gD3D12.debugLayer = false;
+    gD3D12.warp = false;
+    std::memset(gD3D12.increments, 0, sizeof(gD3D12.increments));
+}
+
+bool EnableD3D12DebugLayer(const D3D12Library& library)
+{
+    if (library.getDebugInterface == nullptr)
+    {
+        printf_console("d3d12: D3D12GetDebugInterface not found.\n");
+        return false;
+    }
+    ID3D12Debug* debug = nullptr;
+    const HRESULT result = library.getDebugInterface(IID_ID3D12Debug, reinterpret_cast<void**>(&debug));
+    if (FAILED(result) || debug == nullptr)
+    {
+        printf_console("d3d12: could not get the debug interface (0x%08x).\n", static_cast<unsigned>(FAILED(result) ? result : E_FAIL));
+        return false;
+    }
+    debug->EnableDebugLayer();
+    debug->Release();
+    gD3D12.debugLayer = true;
+    return true;
+}
+
+ID3D12Device*       GetD3D12Device()                { return gD3D12.device; }
+ID3D12CommandQueue* GetD3D12CommandQueue()          { return gD3D12.queue; }
+D3D_FEATURE_LEVEL   GetD3D12FeatureLevel()          { return gD3D12.featureLevel; }
+int                 GetD3D12ResourceBindingTier()   { return gD3D12.bindingTier; }
+bool                IsD3D12DebugLayerEnabled()      { return gD3D12.debugLayer; }
+bool                IsD3D12WarpAdapter()            { return gD3D12.warp; }
+D3D12SerializeRootSignatureFunction GetD3D12RootSignatureSerializer() { return gD3D12.serializer; }
+
+UINT GetD3D12DescriptorIncrement(D3D12_DESCRIPTOR_HEAP_TYPE type)
+{
+    const int index = static_cast<int>(type);
+    return index >= 0 && index < 4 ? gD3D12.increments[index] : 0;
+}
+
+unsigned GetD3D12FenceWaitBudgetMs()
+{
+    return gD3D12.warp ? kSoftwareFenceWaitMs : kHardwareFenceWaitMs;
+}

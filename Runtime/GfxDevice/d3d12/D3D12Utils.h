@@ -1,0 +1,13 @@
+#pragma once
+
+// Small helpers of the Direct3D 12 files: object names, transition barriers, buffer descriptions.
+
+#include "External/D3D12/D3D12.h"
+
+// Names the object (the text widened character by character); a null object does nothing.
+void SetD3D12DebugName(ID3D12Object* object, const char* name);
+// Records one transition of the subresource (D3D12_RESOURCE_BARRIER_ALL_SUBRESOURCES for all).
+void TransitionBarrier(ID3D12GraphicsCommandList* list, ID3D12Resource* resource, D3D12_RESOURCE_STATES before,
+                       D3D12_RESOURCE_STATES after, UINT subresource);
+D3D12_RESOURCE_BARRIER MakeTransitionBarrier(ID3D12Resource* resource, D3D12_RESOURCE_STATES before, D3D12_RESOURCE_STATES after, UINT subresource);
+D3D12_RESOURCE_DESC BufferResourceDesc(UINT64 width, D3D12_RESOURCE_FLAGS flags, UINT64 alignment);
