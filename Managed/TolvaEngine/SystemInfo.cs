@@ -10,6 +10,29 @@ namespace TolvaEngine
         Desktop = 3
     }
 
+    // The graphics device the game runs on, one name for each of the engine's renderer kinds. This
+    // player makes the OpenGL, Direct3D and null devices; the other kinds are other platforms'.
+    public enum GraphicsDeviceType
+    {
+        OpenGL2 = 0,
+        Direct3D9 = 1,
+        Direct3D11 = 2,
+        PlayStation3 = 3,
+        Null = 4,
+        Xbox360 = 6,
+        OpenGLES2 = 8,
+        OpenGLES3 = 11,
+        PlayStationVita = 12,
+        PlayStation4 = 13,
+        XboxOne = 14,
+        PlayStationMobile = 15,
+        Metal = 16,
+        OpenGLCore = 17,
+        Direct3D12 = 18,
+        N3DS = 19,
+        WiiU = 20
+    }
+
     public enum NPOTSupport
     {
         None = 0,
@@ -30,7 +53,7 @@ namespace TolvaEngine
         public static extern string graphicsDeviceVendor { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public static extern int graphicsDeviceID { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public static extern int graphicsDeviceVendorID { [MethodImpl(MethodImplOptions.InternalCall)] get; }
-        public static extern int graphicsDeviceType { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public static extern GraphicsDeviceType graphicsDeviceType { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public static extern string graphicsDeviceVersion { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public static extern int graphicsShaderLevel { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public static extern bool graphicsMultiThreaded { [MethodImpl(MethodImplOptions.InternalCall)] get; }

@@ -7,7 +7,6 @@ using TolvaEngine;
 public class SampleScreenshot : MonoBehaviour
 {
     const string kFileName = "first-frame.png";
-    const int kNullDevice = 4;
     int frame;
     string path;
 
@@ -16,7 +15,7 @@ public class SampleScreenshot : MonoBehaviour
         ++frame;
         if (frame == 1)
         {
-            if (SystemInfo.graphicsDeviceType == kNullDevice)
+            if (SystemInfo.graphicsDeviceType == GraphicsDeviceType.Null)
             {
                 Debug.Log("SampleScreenshot: the null graphics device draws nothing, so no frame is captured");
                 enabled = false;
