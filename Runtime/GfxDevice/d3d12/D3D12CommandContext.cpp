@@ -5,14 +5,6 @@
 
 namespace
 {
-template<class T>
-void ReleaseAndClear(T*& object)
-{
-    if (object != nullptr)
-        object->Release();
-    object = nullptr;
-}
-
 ID3D12GraphicsCommandList* CreateList(ID3D12Device* device, ID3D12CommandAllocator* allocator)
 {
     ID3D12GraphicsCommandList* list = nullptr;

@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/d3d12/D3D12Library.h"
 
+#include "Runtime/GfxDevice/d3d12/D3D12Utils.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/CommandLine.h"
 
@@ -24,14 +25,6 @@ struct D3D12Module
 };
 
 D3D12Module gD3D12;
-
-template<class T>
-void ReleaseAndClear(T*& object)
-{
-    if (object != nullptr)
-        object->Release();
-    object = nullptr;
-}
 
 bool Fail(const char* message)
 {

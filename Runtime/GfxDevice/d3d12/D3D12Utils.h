@@ -1,8 +1,18 @@
 #pragma once
 
-// Small helpers of the Direct3D 12 files: object names, transition barriers, buffer descriptions.
+// Small helpers of the Direct3D 12 files: references, object names, transition barriers, buffer
+// descriptions.
 
 #include "External/D3D12/D3D12.h"
+
+// Releases the reference, if any, and clears it.
+template<class T>
+void ReleaseAndClear(T*& object)
+{
+    if (object != nullptr)
+        object->Release();
+    object = nullptr;
+}
 
 // Names the object (the text widened character by character); a null object does nothing.
 void SetD3D12DebugName(ID3D12Object* object, const char* name);
