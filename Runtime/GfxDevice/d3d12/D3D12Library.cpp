@@ -13,7 +13,6 @@ const unsigned kSoftwareFenceWaitMs = 60000;
 
 struct D3D12Module
 {
-    bool                loaded = false;
     ID3D12Device*       device = nullptr;
     ID3D12CommandQueue* queue = nullptr;
     D3D12SerializeRootSignatureFunction serializer = nullptr;
@@ -71,7 +70,6 @@ bool InitializeD3D12(const D3D12Library& library)
     if (!library.present)
         return Fail("d3d12: no D3D12 installed.\n");
     printf_console("d3d12: loaded!\n");
-    gD3D12.loaded = true;
 
     if (HasARGV("force-d3d12-debug") && !EnableD3D12DebugLayer(library))
     {
@@ -127,7 +125,6 @@ void CleanupD3D12()
     ReleaseAndClear(gD3D12.queue);
     ReleaseAndClear(gD3D12.device);
     gD3D12.serializer = nullptr;
-    gD3D12.loaded = false;
     gD3D12.debugLayer = false;
     gD3D12.warp = false;
     std::memset(gD3D12.increments, 0, sizeof(gD3D12.increments));
