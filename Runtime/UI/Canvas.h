@@ -91,6 +91,7 @@ class Canvas : public Tolva::Behaviour
     void  UpdateCanvasRectTransform(bool force);
     // The transform change bits of placing a camera root in front of its camera.
     int   PlaceInFrontOfCamera();
+    Camera* GetRootCamera() const;              // a loaded camera of a camera-mode root, or null
     bool  IsRectTransformDirty() const          { return m_RectTransformDirty; }
     void  SetRectTransformDirty(bool dirty)     { m_RectTransformDirty = dirty; }
 
@@ -118,7 +119,6 @@ protected:
     ~Canvas() override {}
 
 private:
-    Camera* GetRootCamera() const;              // a loaded camera of a camera-mode root, or null
     void  LeavePlace();                         // out of the manager or the parent's nested list
     void  EnterPlace(Canvas* parent);
     void  RemoveFromNestedList(Canvas& parent);

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasRenderer.h"
+#include "Runtime/UI/CanvasHooks.h"
 
 #include <algorithm>
 
@@ -16,11 +17,6 @@ void MarkOrderDirtyRecursively(Canvas& canvas)
     for (Canvas* nested : canvas.GetNestedCanvases())
         MarkOrderDirtyRecursively(*nested);
 }
-
-int ModeRank(const Canvas* canvas)
-{
-    return canvas->GetRenderMode();
-}
 }
 
 CanvasManager* GetCanvasManagerPtr()
@@ -30,12 +26,16 @@ CanvasManager* GetCanvasManagerPtr()
 
 void CreateCanvasManager()
 {
-    if (gCanvasManager == nullptr)
-        gCanvasManager = TOLVA_NEW(CanvasManager, kMemRenderer)();
+    if (gCanvasManager != nullptr)
+        return;
+    gCanvasManager = TOLVA_NEW(CanvasManager, kMemRenderer)();
+    InstallCanvasHooks();
 }
 
 void DestroyCanvasManager()
 {
+    if (gCanvasManager != nullptr)
+        RemoveCanvasHooks();
     TOLVA_DELETE(gCanvasManager, kMemRenderer);
     gCanvasManager = nullptr;
 }
@@ -67,7 +67,7 @@ bool CanvasManager::CompareSortingCanvases(const Canvas* a, const Canvas* b)
 {
     const int mode = a->GetRenderMode();
     if (mode != b->GetRenderMode())
-        return false;
+        return mode < b->GetRenderMode();
     if (mode == kRenderModeOverlay)
         return int16_t(a->GetSortingOrder()) < int16_t(b->GetSortingOrder());
     if (mode == kRenderModeCamera)
@@ -77,12 +77,7 @@ bool CanvasManager::CompareSortingCanvases(const Canvas* a, const Canvas* b)
 
 void CanvasManager::SortCanvases()
 {
-    // Grouped by mode first, so that the comparison, which ties canvases of different modes,
-    // orders each mode's canvases; the list is read one mode at a time.
-    std::stable_sort(m_Canvases.begin(), m_Canvases.end(), [](const Canvas* a, const Canvas* b) {
-        const int ra = ModeRank(a), rb = ModeRank(b);
-        return ra != rb ? ra < rb : CompareSortingCanvases(a, b);
-    });
+    std::stable_sort(m_Canvases.begin(), m_Canvases.end(), &CompareSortingCanvases);
 }
 
 int CanvasManager::GetRenderOrder(const Canvas* canvas) const

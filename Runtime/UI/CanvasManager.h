@@ -8,8 +8,11 @@
 #include <set>
 #include <vector>
 
+class Camera;
 class Canvas;
 class CanvasRenderer;
+struct Batch;
+namespace Tolva { class Material; }
 
 class CanvasManager
 {
@@ -34,8 +37,28 @@ public:
     void SyncDirtyRenderers(Canvas* canvas);
     size_t GetDirtyRendererCount(Canvas* canvas) const;
 
-    // True when a goes before b; false for canvases of different render modes.
+    // True when a goes before b: by effective render mode first, then overlays by sorting order
+    // and camera canvases farther first; world canvases tie. A strict weak ordering over any
+    // mix of canvases.
     static bool CompareSortingCanvases(const Canvas* a, const Canvas* b);
+
+    // --- the frame (the player-loop hooks and the camera callback) ---
+    // Lets scripts react (Canvas.willRenderCanvases), then rebuilds every listed canvas that is
+    // dirty. Nothing without the scripting runtime.
+    void BuildBatches();
+    // The order, the renderers' syncs and, when dirty, the job chain of the canvas; then its
+    // nested canvases. Waits for the canvas's previous jobs before touching its instructions.
+    static void BuildBatch(Canvas& canvas, bool force);
+    // The overlay canvases whose root targets the display, in list order, over the whole screen.
+    void RenderOverlaysForDisplay(int display);
+    // World canvases to every camera, camera canvases to their cameras, as intermediate renderers.
+    void SubmitWorldSpaceCanvases();
+    void SubmitCameraSpaceCanvases();
+    // A camera rendered on its own: the world canvases and its camera canvases.
+    void SubmitForCamera(Camera& camera);
+    // Drives every listed canvas's rect transform / places camera canvases before their cameras.
+    void UpdateCanvasRectTransforms();
+    void PlaceCameraCanvases();
 
 private:
     std::vector<Canvas*> m_Canvases;
@@ -43,5 +66,10 @@ private:
 };
 
 CanvasManager* GetCanvasManagerPtr();   // null outside the Canvas class's lifetime
+// The manager and its player-loop hooks and camera callback; destroying removes them.
 void CreateCanvasManager();
 void DestroyCanvasManager();
+
+// "Default UI Material" over the shader "UI/Default", made on first request and kept for the run;
+// null (logged once) when the shader is not there.
+Tolva::Material* GetDefaultCanvasMaterial();

@@ -4,9 +4,11 @@
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasRenderer.h"
+#include "Runtime/UI/UIBindings.h"
 
 namespace
 {
+
 void RegisterUIClasses(ClassRegistrationContext&)
 {
     CanvasRenderer::RegisterClassCallbacks();
@@ -17,5 +19,8 @@ void RegisterUIClasses(ClassRegistrationContext&)
 
 extern "C" void RegisterModule_UI()
 {
-    ModuleManager::Get().AddRegisterClassesCallback(&RegisterUIClasses);
+    ModuleManager& modules = ModuleManager::Get();
+    modules.AddRegisterClassesCallback(&RegisterUIClasses);
+    modules.AddRegisterICallsCallback(&RegisterUIInternalCalls);
+
 }

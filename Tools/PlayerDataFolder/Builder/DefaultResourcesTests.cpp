@@ -81,6 +81,7 @@ const Expected kExpected[] = {
     {"TerrainSplatmap-Diffuse-AddPass.shader", "Hidden/TerrainEngine/Splatmap/Diffuse-AddPass", 1},
     {"TerrainSplatmap-Standard-FirstPass.shader", "Nature/Terrain/Standard", 1},
     {"TerrainSplatmap-Standard-AddPass.shader", "Hidden/TerrainEngine/Splatmap/Standard-AddPass", 1},
+    {"UI-Default.shader", "UI/Default", 1},
 };
 
 // Every built-in shader's programs: one per pass and GL platform.
