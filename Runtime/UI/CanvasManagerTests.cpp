@@ -1,0 +1,168 @@
+#include "Runtime/UI/CanvasManager.h"
+
+#include "Runtime/Camera/TestFixtures/CameraTestSupport.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/UI/TestFixtures/UITestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+class CanvasManagerTest : public UITest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        UITest::SetUpTestSuite();
+        static bool camerasRegistered = false;
+        if (camerasRegistered)
+            return;
+        camerasRegistered = true;
+        // The message table is made anew from the handlers registered since the last one: the
+        // UI classes register theirs again beside the camera's.
+        Camera::RegisterClassA();
+        PlayerSettings::RegisterClassA();
+        Object::InitializeAllClasses();
+        Camera::InitializeClass();
+        RectTransform::InitializeClass();
+        CanvasRenderer::InitializeClass();
+        CanvasGroup::InitializeClass();
+        Canvas::InitializeClass();
+        Tolva::GameObject::InitializeMessageHandlers();
+    }
+    void SetUp() override
+    {
+        UITest::SetUp();
+        CreateJobQueue("Tolva Job System", "Worker Thread", 2);
+    }
+    void TearDown() override
+    {
+        DestroyJobSystem();
+        UITest::TearDown();
+        m_World.reset();
+    }
+
+    // A root canvas of the mode; camera canvases get their own camera and the plane distance.
+    Canvas& NewCanvas(const char* name, int mode, int order, float distance = 100)
+    {
+        Canvas& canvas = Add<Canvas>(NewUIObject(name));
+        if (mode == kRenderModeCamera)
+        {
+            canvas.SetCamera(m_World->MakeCamera().GetInstanceID());
+            canvas.SetPlaneDistance(distance);
+        }
+        canvas.SetRenderMode(mode);
+        canvas.SetSortingOrder(order);
+        return canvas;
+    }
+    std::vector<std::string> ListedNames() const
+    {
+        std::vector<std::string> names;
+        for (const Canvas* canvas : GetCanvasManagerPtr()->GetCanvases())
+            names.push_back(canvas->GetGameObject().GetName());
+        return names;
+    }
+
+    std::unique_ptr<CameraWorld> m_World = std::make_unique<CameraWorld>();
+};
+
+// Twenty canvases of every effective mode (overlays with repeated orders, world canvases,
+// camera canvases with repeated distances, and a camera-mode canvas without a camera, which is
+// an overlay): over every triple the comparison is irreflexive, asymmetric, transitive, and
+// leaves equivalence transitive. A comparison that ties canvases of different modes breaks the
+// last: overlay -3 ~ world ~ overlay 5, yet -3 goes before 5.
+TEST_F(CanvasManagerTest, TheComparisonIsAStrictWeakOrderOverMixedCanvases)
+{
+    std::vector<Canvas*> canvases;
+    const int orders[] = {5, -3, 0, 5, -3, 12, -30};
+    for (int i = 0; i < 7; ++i)
+        canvases.push_back(&NewCanvas("overlay", kRenderModeOverlay, orders[i]));
+    for (int i = 0; i < 5; ++i)
+        canvases.push_back(&NewCanvas("world", kRenderModeWorld, i));
+    const float distances[] = {10, 100, 10, 50, 100, 0.5f, 1000};
+    for (float distance : distances)
+        canvases.push_back(&NewCanvas("camera", kRenderModeCamera, 0, distance));
+    Canvas& orphan = NewCanvas("cameraless", kRenderModeWorld, 0);
+    orphan.SetRenderMode(kRenderModeCamera);
+    canvases.push_back(&orphan);
+    ASSERT_EQ(20u, canvases.size());
+    ASSERT_EQ(kRenderModeOverlay, orphan.GetRenderMode());
+
+    auto less = &CanvasManager::CompareSortingCanvases;
+    auto equivalent = [less](const Canvas* a, const Canvas* b) { return !less(a, b) && !less(b, a); };
+    int failures = 0;
+    for (const Canvas* a : canvases)
+    {
+        failures += less(a, a) ? 1 : 0;
+        for (const Canvas* b : canvases)
+        {
+            failures += less(a, b) && less(b, a) ? 1 : 0;
+            for (const Canvas* c : canvases)
+            {
+                failures += less(a, b) && less(b, c) && !less(a, c) ? 1 : 0;
+                failures += equivalent(a, b) && equivalent(b, c) && !equivalent(a, c) ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_EQ(0, failures);
+}
+
+// After a sort, overlays go by sorting order (-3 before 5) and camera canvases farther first (100
+// before 10); world canvases keep their order.
+TEST_F(CanvasManagerTest, SortingPutsLowerOverlayOrdersAndFartherCameraCanvasesFirst)
+{
+    NewCanvas("near", kRenderModeCamera, 0, 10);
+    NewCanvas("front", kRenderModeOverlay, 5);
+    NewCanvas("worldA", kRenderModeWorld, 0);
+    NewCanvas("far", kRenderModeCamera, 0, 100);
+    NewCanvas("back", kRenderModeOverlay, -3);
+    NewCanvas("worldB", kRenderModeWorld, 0);
+    GetCanvasManagerPtr()->SortCanvases();
+    EXPECT_EQ((std::vector<std::string>{"back", "front", "far", "near", "worldA", "worldB"}), ListedNames());
+}
+
+// A canvas's inherited alpha gates its batch build: above 0 its one element makes one batch, at 0
+// (a canvas group above the canvas) it has none.
+TEST_F(CanvasManagerTest, ACanvasOfAlphaZeroBuildsNoBatches)
+{
+    struct Case
+    {
+        float groupAlpha;
+        size_t batches;
+    };
+    const Case cases[] = {{1, 1}, {0.5f, 1}, {0, 0}};
+    for (const Case& c : cases)
+    {
+        Tolva::GameObject& holder = NewUIObject("holder");
+        Add<CanvasGroup>(holder).SetAlpha(c.groupAlpha);
+        Tolva::GameObject& root = NewUIObject("root", &holder);
+        Canvas& canvas = Add<Canvas>(root);
+        canvas.SetRenderMode(kRenderModeOverlay);
+        NewElement("quad", root, &NewRectMesh(0, 0, 10, 10), &NewMaterial());
+        CanvasManager::BuildBatch(canvas, false);
+        canvas.GetBatchData().Sync();
+        EXPECT_EQ(c.batches, canvas.GetBatchData().batches.size()) << "group alpha " << c.groupAlpha;
+        EXPECT_EQ(0, canvas.GetCanvasData().dirtyFlag & kBatchDirty);
+    }
+}
+
+// A rebuild while the previous chain of the canvas may still run: the second build changes the
+// element (a new mesh) and waits for the first chain before it syncs it into the instruction.
+TEST_F(CanvasManagerTest, ARebuildRightAfterABuildSeesTheNewGeometry)
+{
+    Tolva::GameObject& root = NewUIObject("root");
+    Canvas& canvas = Add<Canvas>(root);
+    canvas.SetRenderMode(kRenderModeOverlay);
+    CanvasRenderer& element = NewElement("quad", root, &NewRectMesh(0, 0, 10, 10), &NewMaterial());
+    CanvasManager::BuildBatch(canvas, false);
+    element.SetMesh(&NewRectMesh(0, 0, 30, 20));
+    CanvasManager::BuildBatch(canvas, false);
+    canvas.GetBatchData().Sync();
+    const MinMaxAABB bounds = canvas.GetBatchData().bounds;
+    EXPECT_EQ(Vector3f(30, 20, 0), bounds.m_Max);
+}
+}
