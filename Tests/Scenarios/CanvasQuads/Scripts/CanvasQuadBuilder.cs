@@ -71,7 +71,43 @@ public class CanvasQuadBuilder : MonoBehaviour
         front.sortingOrder = 5;
         back.sortingOrder = -3;
         panel.alpha = 0.5f;
+        CheckStreams();
+        red.isMask = true;
+        Debug.Log("is mask after setting it " + red.isMask);
         Debug.Log("sorting orders " + front.sortingOrder + " " + back.sortingOrder + " render order " + back.renderOrder + " " + front.renderOrder);
+    }
+
+    // Six vertices split into channel lists and made again from the indices 0..5 are the same six;
+    // an index past the lists is refused.
+    static void CheckStreams()
+    {
+        var verts = new List<UIVertex>();
+        verts.AddRange(Quad(0, 0, 1, 1));
+        verts.AddRange(Quad(2, 2, 3, 4).GetRange(0, 2));
+        var positions = new List<Vector3>();
+        var colors = new List<Color32>();
+        var uv0 = new List<Vector2>();
+        var uv1 = new List<Vector2>();
+        var normals = new List<Vector3>();
+        var tangents = new List<Vector4>();
+        var indices = new List<int>();
+        CanvasRenderer.SplitUIVertexStreams(verts, positions, colors, uv0, uv1, normals, tangents, indices);
+        var made = new List<UIVertex>();
+        CanvasRenderer.CreateUIVertexStream(made, positions, colors, uv0, uv1, normals, tangents, indices);
+        bool same = made.Count == 6;
+        for (int i = 0; same && i < 6; i++)
+            same = made[i].position == verts[i].position && made[i].normal == verts[i].normal && made[i].tangent == verts[i].tangent;
+        Debug.Log("streams round trip " + same + " indices " + string.Join(",", indices.ConvertAll(i => i.ToString()).ToArray()));
+        indices[2] = 6;
+        try
+        {
+            CanvasRenderer.CreateUIVertexStream(made, positions, colors, uv0, uv1, normals, tangents, indices);
+            Debug.Log("an index past the streams was taken");
+        }
+        catch (System.ArgumentException e)
+        {
+            Debug.Log("an index past the streams is refused: " + e.Message);
+        }
     }
 
     void Update()
