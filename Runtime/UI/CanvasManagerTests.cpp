@@ -1,5 +1,7 @@
 #include "Runtime/UI/CanvasManager.h"
 
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/TestFixtures/CameraTestSupport.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/UI/TestFixtures/UITestSupport.h"
@@ -164,5 +166,73 @@ TEST_F(CanvasManagerTest, ARebuildRightAfterABuildSeesTheNewGeometry)
     canvas.GetBatchData().Sync();
     const MinMaxAABB bounds = canvas.GetBatchData().bounds;
     EXPECT_EQ(Vector3f(30, 20, 0), bounds.m_Max);
+}
+}
+
+namespace
+{
+// Two camera canvases of one camera, at plane distances 10 and 100 in front of it (the camera at
+// the origin looking along +z): a stand-alone render of the camera gets one renderer per batch,
+// the farther canvas first (priority 1, its box at z = 100), the nearer one next (priority 2).
+TEST_F(CanvasManagerTest, CameraCanvasesAreSubmittedFartherFirst)
+{
+    Camera& camera = m_World->MakeCamera();
+    for (float distance : {10.0f, 100.0f})
+    {
+        Tolva::GameObject& root = NewUIObject(distance < 50 ? "near" : "far");
+        Canvas& canvas = Add<Canvas>(root);
+        canvas.SetCamera(camera.GetInstanceID());
+        canvas.SetPlaneDistance(distance);
+        canvas.SetRenderMode(kRenderModeCamera);
+        // the canvas is in front of the camera already: the element goes to its origin
+        CanvasRenderer& element = NewElement("quad", root, &NewRectMesh(0, 0, 10, 10), &NewMaterial());
+        element.GetGameObject().QueryComponentTransform()->SetLocalPosition(Vector3f(0, 0, 0));
+    }
+    CanvasManager& manager = *GetCanvasManagerPtr();
+    manager.SortCanvases();
+    manager.PlaceCameraCanvases();
+    for (Canvas* canvas : manager.GetCanvases())
+        CanvasManager::BuildBatch(*canvas, false);
+    manager.SubmitForCamera(camera);
+
+    IntermediateRenderers& submitted = camera.GetIntermediateRenderers();
+    ASSERT_EQ(2u, submitted.GetCount());
+    const float expectedDepth[2] = {100, 10};
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(i + 1, submitted.GetRenderer(i)->GetDistanceSortPriority());
+        EXPECT_NEAR(expectedDepth[i], submitted.GetRenderer(i)->GetTransformInfo().worldAABB.GetCenter().z, 1e-3f);
+    }
+    submitted.ClearAll();
+}
+
+// World canvases go to every camera (the scene's list), one renderer per batch; a world canvas
+// of alpha 0 submits nothing, and a canvas without elements neither.
+TEST_F(CanvasManagerTest, WorldCanvasesGoToTheScenesListWhenTheyHaveSomethingToDraw)
+{
+    struct Case
+    {
+        float alpha;
+        bool element;
+        size_t renderers;
+    };
+    const Case cases[] = {{1, true, 1}, {0, true, 0}, {1, false, 0}};
+    for (const Case& c : cases)
+    {
+        Tolva::GameObject& holder = NewUIObject("holder");
+        Add<CanvasGroup>(holder).SetAlpha(c.alpha);
+        Tolva::GameObject& root = NewUIObject("world", &holder);
+        Canvas& canvas = Add<Canvas>(root);
+        canvas.SetRenderMode(kRenderModeWorld);
+        if (c.element)
+            NewElement("quad", root, &NewRectMesh(0, 0, 10, 10), &NewMaterial());
+        CanvasManager::BuildBatch(canvas, false);
+        IntermediateRenderers& scene = GetSceneIntermediateRenderers();
+        scene.ClearAll();
+        GetCanvasManagerPtr()->SubmitWorldSpaceCanvases();
+        EXPECT_EQ(c.renderers, scene.GetCount()) << "alpha " << c.alpha << (c.element ? " with" : " without") << " an element";
+        scene.ClearAll();
+        DestroyObjectHighLevel(&root, true);
+    }
 }
 }
