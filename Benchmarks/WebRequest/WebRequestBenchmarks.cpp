@@ -7,7 +7,7 @@
 // The request's cost is the ratio of the rates; the goal is at least 0.8.
 
 #include "Runtime/WebRequest/DownloadHandler.h"
-#include "Runtime/WebRequest/TestFixtures/LoopbackHttpServer.h"
+#include "Runtime/Network/TestFixtures/LoopbackHttpServer.h"
 #include "Runtime/WebRequest/TolvaWebRequest.h"
 #include "Runtime/WebRequest/WebRequestManager.h"
 

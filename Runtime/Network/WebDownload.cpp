@@ -7,7 +7,9 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstring>
+#include <strings.h>
 #include <mutex>
 
 namespace
@@ -39,6 +41,30 @@ TolvaStr SchemeOf(const TolvaStr& url)
 bool HasLineBreak(const TolvaStr& text)
 {
     return text.find_first_of("\r\n") != TolvaStr::npos;
+}
+
+// "Content-Length: <digits>" in any letter case; false for other lines and for a number of more
+// than 64 bits.
+bool ParseContentLength(const TolvaStr& line, uint64_t& length)
+{
+    const char kName[] = "content-length:";
+    if (line.size() < sizeof(kName) - 1 || strncasecmp(line.c_str(), kName, sizeof(kName) - 1) != 0)
+        return false;
+    size_t at = sizeof(kName) - 1;
+    while (at < line.size() && (line[at] == ' ' || line[at] == '\t'))
+        ++at;
+    if (at >= line.size() || line[at] < '0' || line[at] > '9')
+        return false;
+    uint64_t value = 0;
+    for (; at < line.size() && line[at] >= '0' && line[at] <= '9'; ++at)
+    {
+        const unsigned digit = unsigned(line[at] - '0');
+        if (value > (UINT64_MAX - digit) / 10)
+            return false;
+        value = value * 10 + digit;
+    }
+    length = value;
+    return true;
 }
 
 void InitializeTransferLibrary()
@@ -176,11 +202,14 @@ void WebDownload::Transfer()
 
     if (m_Cancelled.load())
         SetError(kCancelledError);
+    else if (m_BufferFailed)
+        ;
     else if (result != CURLE_OK)
         SetError(errorText[0] != '\0' ? TolvaStr(errorText) : TolvaStr(curl_easy_strerror(result)));
     else if (status >= 400)
     {
-        // The status line's code and reason: "404 Not Found".
+        // The last response's status line after its version: "404 Not Found\r", the reason
+        // with the carriage return that ended it.
         Mutex::AutoLock lock(m_Mutex);
         const size_t code = m_StatusLine.find(' ');
         m_Error = code != TolvaStr::npos ? m_StatusLine.substr(code + 1) : Format("%ld", status);
@@ -196,8 +225,23 @@ size_t WebDownload::OnBytes(char* bytes, size_t size, size_t count, void* downlo
     if (self.m_Cancelled.load())
         return 0;
     Mutex::AutoLock lock(self.m_Mutex);
-    self.m_Data.insert(self.m_Data.end(), bytes, bytes + size * count);
-    return size * count;
+    if (self.m_Data.Append(bytes, size * count, self.m_ContentLength))
+        return size * count;
+    self.FailBuffer(size * count);
+    return 0;
+}
+
+// Under m_Mutex.
+void WebDownload::FailBuffer(uint64_t bytes)
+{
+    if (m_BufferFailed)
+        return;
+    m_BufferFailed = true;
+    if (bytes > DownloadBuffer::kDefaultLimit - std::min<uint64_t>(m_Data.GetSize(), DownloadBuffer::kDefaultLimit))
+        m_Error = Format("WWW: the download is larger than the %zu bytes a download may hold", size_t(DownloadBuffer::kDefaultLimit));
+    else
+        m_Error = "WWW: out of memory";
+    ErrorString(m_Error.c_str());
 }
 
 size_t WebDownload::OnHeader(char* bytes, size_t size, size_t count, void* download)
@@ -209,7 +253,18 @@ size_t WebDownload::OnHeader(char* bytes, size_t size, size_t count, void* downl
     if (BeginsWith(line, "HTTP/"))
     {
         self.m_ResponseHeaders.clear();
-        self.m_StatusLine = line.substr(0, line.find_first_of("\r\n"));
+        self.m_StatusLine = line.substr(0, line.find('\n'));
+    }
+    else
+    {
+        uint64_t length = 0;
+        if (ParseContentLength(line, length))
+        {
+            // Without the room now, the block grows as the bytes come; a length past the limit
+            // fails the download when they pass it.
+            self.m_ContentLength = length;
+            self.m_Data.Reserve(length);
+        }
     }
     self.m_ResponseHeaders += line;
     return size * count;
@@ -240,13 +295,13 @@ void WebDownload::BlockUntilDone()
 const uint8_t* WebDownload::GetData()
 {
     BlockUntilDone();
-    return m_Data.data();
+    return m_Data.GetData();
 }
 
 size_t WebDownload::GetSize()
 {
     BlockUntilDone();
-    return m_Data.size();
+    return m_Data.GetSize();
 }
 
 float WebDownload::GetProgress() const
@@ -308,7 +363,7 @@ AssetBundleLoadFromAsyncOperation* WebDownload::GetAssetBundleCreateRequest()
     {
         BlockUntilDone();
         m_BundleRequest = TOLVA_NEW(AssetBundleLoadFromStreamAsyncOperation, kMemDefault)(m_URL, true);
-        if (m_BundleRequest->Feed(m_Data.data(), uint32_t(m_Data.size())))
+        if (m_BundleRequest->Feed(m_Data.GetData(), uint32_t(m_Data.GetSize())))
             m_BundleRequest->Finish();
         m_BundleRequest->QueueForIntegration();
     }

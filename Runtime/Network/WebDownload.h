@@ -17,6 +17,7 @@
 //
 // Reference counted from any thread; the creator holds the first reference.
 
+#include "Runtime/Network/DownloadBuffer.h"
 #include "Runtime/Preload/AssetBundleFromDownload.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Thread.h"
@@ -86,6 +87,7 @@ private:
     static void* TransferThread(void* download);
     void     Transfer();
     void     SetError(const TolvaStr& error);
+    void     FailBuffer(uint64_t bytes);
     static size_t OnBytes(char* bytes, size_t size, size_t count, void* download);
     static size_t OnHeader(char* bytes, size_t size, size_t count, void* download);
     static int    OnProgress(void* download, int64_t downTotal, int64_t downNow, int64_t upTotal, int64_t upNow);
@@ -104,7 +106,9 @@ private:
 
     // Written by the transfer thread, read by any; the data only once done.
     mutable Mutex       m_Mutex;
-    std::vector<uint8_t> m_Data;
+    DownloadBuffer      m_Data;
+    uint64_t            m_ContentLength = 0;            // announced by the server; 0 until then
+    bool                m_BufferFailed = false;         // the error says why the bytes stopped
     TolvaStr            m_ResponseHeaders;
     TolvaStr            m_StatusLine;
     TolvaStr            m_Error;

@@ -1,5 +1,6 @@
 #include "Runtime/Network/WebDownload.h"
 
+#include "Runtime/Network/TestFixtures/LoopbackHttpServer.h"
 #include "Runtime/VirtualFileSystem/TestFixtures/TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -113,4 +114,66 @@ TEST(WebDownload, CancellingStopsAWaitingTransfer)
     EXPECT_EQ("WWW request was cancelled", download->GetError());
 
     WebDownload::Create(server.Url(), nullptr, -1, WebRequestHeaders())->Release();
+}
+
+// The version header depends on the URL's first letters as written: "HTTP" in capitals is
+// downloaded like "http" but carries no engine version.
+TEST(WebDownload, OnlyALowerCaseHttpUrlCarriesTheEngineVersion)
+{
+    SilentServer server;
+    const TolvaStr tail = server.Url().substr(4);
+    struct Case { TolvaStr url; bool versioned; };
+    const Case cases[] = {{"http" + tail, true}, {"HTTP" + tail, false}, {"Http" + tail, false}};
+    for (const Case& c : cases)
+    {
+        Download download(WebDownload::Create(c.url, nullptr, -1, WebRequestHeaders()));
+        EXPECT_EQ("", download->GetError()) << c.url.c_str();
+        EXPECT_EQ(c.versioned ? 1u : 0u, download->GetRequestHeaders().count("X-Tolva-Version")) << c.url.c_str();
+        download->Cancel();
+    }
+}
+
+// Answers that a loopback server gives: the body whole whatever its announced length, and the
+// last response's status after the version as the error of a failed one.
+TEST(WebDownload, TheBodyArrivesWholeAndAFailedStatusIsTheError)
+{
+    std::string body(1000, 0);
+    for (size_t i = 0; i < body.size(); ++i)
+        body[i] = char(i * 7);
+    LoopbackHttpServer server([&body](const HttpExchange& exchange) {
+        HttpAnswer answer;
+        if (exchange.path == "/thousand")
+            answer.body = body;
+        else if (exchange.path == "/moved")
+        {
+            answer.status = 302;
+            answer.headers = {{"Location", "/absent"}};
+        }
+        else if (exchange.path == "/to-ok")
+        {
+            answer.status = 301;
+            answer.headers = {{"Location", "/thousand"}};
+        }
+        else
+        {
+            answer.status = 404;
+            answer.body = "nothing here";
+        }
+        return answer;
+    });
+    struct Case { const char* path; const char* error; std::string body; };
+    const Case cases[] = {
+        {"/thousand", "", body},
+        {"/absent", "404 Status\r", "nothing here"},
+        {"/moved", "404 Status\r", "nothing here"},     // the redirect's own status does not count
+        {"/to-ok", "", body},
+    };
+    for (const Case& c : cases)
+    {
+        Download download(WebDownload::Create(server.Url(c.path).c_str(), nullptr, -1, WebRequestHeaders()));
+        ASSERT_EQ(c.body.size(), download->GetSize()) << c.path;
+        EXPECT_EQ(c.body, std::string(reinterpret_cast<const char*>(download->GetData()), download->GetSize())) << c.path;
+        EXPECT_EQ(c.error, download->GetError()) << c.path;
+        EXPECT_EQ(c.error[0] == '\0', download->HasDownloadedOrMayBlock()) << c.path;
+    }
 }

@@ -6,7 +6,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/WebRequest/DownloadHandler.h"
-#include "Runtime/WebRequest/TestFixtures/LoopbackHttpServer.h"
+#include "Runtime/Network/TestFixtures/LoopbackHttpServer.h"
 #include "Runtime/WebRequest/TestFixtures/Released.h"
 #include "Runtime/WebRequest/TolvaWebRequest.h"
 #include "Runtime/WebRequest/UploadHandler.h"

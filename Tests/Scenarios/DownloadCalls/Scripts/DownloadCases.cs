@@ -84,7 +84,7 @@ public class DownloadCases : MonoBehaviour
 
         WWW notFound = new WWW(server.Url + "/nothing");
         while (!notFound.isDone) yield return null;
-        Debug.Log("not found error " + notFound.error + " body [" + notFound.text + "]");
+        Debug.Log("not found error " + notFound.error.Replace("\r", "\\r") + " body [" + notFound.text + "]");
 
         Debug.Log("read at once over the network [" + WWW.GetURL(server.Url + "/slow") + "]");
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// A small HTTP/1.1 server on 127.0.0.1 (a port the system picks) for the web-request tests: one
+// A small HTTP/1.1 server on 127.0.0.1 (a port the system picks) for the download and web-request tests: one
 // request a connection, answered by the test's function, every request recorded as it came
 // (bodies sent in chunks are joined). With a certificate and key it speaks HTTPS. It answers
 // "100 Continue" to a request that expects it. Tests only.
