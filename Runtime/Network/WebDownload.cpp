@@ -2,6 +2,8 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Network/DownloadProxy.h"
+#include "Runtime/Network/HttpHeaderText.h"
 #include "Runtime/Preload/AssetBundleLoadFromStreamAsyncOperation.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -82,6 +84,12 @@ WebDownload* WebDownload::Create(const TolvaStr& url, const void* postData, int 
         if (HasLineBreak(header.first) || HasLineBreak(header.second))
         {
             download->Refuse(Format("The request header '%s' is refused: header names and values may not hold a line break.",
+                                    header.first.c_str()));
+            return download;
+        }
+        if (!IsHeaderToken(header.first) || header.first.empty() || !IsValidHeaderValue(header.second, true))
+        {
+            download->Refuse(Format("The request header '%s' is refused: a name is a token and a value printable ASCII text.",
                                     header.first.c_str()));
             return download;
         }
@@ -187,6 +195,10 @@ void WebDownload::Transfer()
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
+    const TolvaStr proxy = GetDownloadProxy();
+    if (!proxy.empty())
+        curl_easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());
     if (m_Post)
     {
         curl_easy_setopt(curl, CURLOPT_POST, 1L);

@@ -6,8 +6,13 @@
 // thread reads progress, the error and the response headers while they come, and the data once
 // the transfer has ended (reading the data waits for that).
 //
+// Transfers go through the proxy that TOLVA_PROXYSERVER names (DownloadProxy.h), give up when
+// no connection is made within 30 seconds, and follow redirects to http and https only.
+//
 // A request is refused before anything is sent when a header name or value holds a carriage
-// return or a line feed (a header cannot smuggle a second one into the request), when the URL's
+// return or a line feed (a header cannot smuggle a second one into the request), when a name is
+// no token or a value holds what web requests refuse too (control characters, NUL, bytes past
+// ASCII, unbalanced quotes or parentheses), when the URL's
 // scheme is none of http, https and file, or when post data are empty; the download is then done
 // at once with the reason as its error.
 //

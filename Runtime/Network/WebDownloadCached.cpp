@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Network/DownloadProxy.h"
 #include "Runtime/Preload/AssetBundleLoadFromStreamAsyncOperation.h"
 #include "Runtime/Preload/CachingManager.h"
 #include "Runtime/Preload/PreloadManager.h"
@@ -18,9 +19,13 @@ WebDownloadCached* WebDownloadCached::Create(const TolvaStr& url, const Hash128&
         download->m_Load = load;
         download->m_FromCache = true;
         download->Refuse(TolvaStr());
+        printf_console("loading from cache: %s\n", RedactURLForLog(url).c_str());
     }
     else
+    {
+        printf_console("starting www download: %s\n", RedactURLForLog(url).c_str());
         download->Start(nullptr, -1);
+    }
     return download;
 }
 

@@ -77,6 +77,14 @@ TEST(WebDownload, RefusedRequestsEndAtOnceWithTheirReason)
          "The request header 'X-A' is refused: header names and values may not hold a line break."},
         {"http://127.0.0.1/", {{"X-\rA", "1"}}, nullptr, -1,
          "The request header 'X-\rA' is refused: header names and values may not hold a line break."},
+        {"http://127.0.0.1/", {{"X-A", TolvaStr("a\0b", 3)}}, nullptr, -1,
+         "The request header 'X-A' is refused: a name is a token and a value printable ASCII text."},
+        {"http://127.0.0.1/", {{"X-A", "\"open"}}, nullptr, -1,
+         "The request header 'X-A' is refused: a name is a token and a value printable ASCII text."},
+        {"http://127.0.0.1/", {{"X A", "1"}}, nullptr, -1,
+         "The request header 'X A' is refused: a name is a token and a value printable ASCII text."},
+        {"http://127.0.0.1/", {{"", "1"}}, nullptr, -1,
+         "The request header '' is refused: a name is a token and a value printable ASCII text."},
         {"ftp://127.0.0.1/x", {}, nullptr, -1, "The URL 'ftp://127.0.0.1/x' is refused: only http, https and file URLs are downloaded."},
         {"127.0.0.1/x", {}, nullptr, -1, "The URL '127.0.0.1/x' is refused: only http, https and file URLs are downloaded."},
         {"http://127.0.0.1/", {}, &zero, 0, "Error when creating request. POST request with a zero-sized post buffer is not supported."},
@@ -176,4 +184,23 @@ TEST(WebDownload, TheBodyArrivesWholeAndAFailedStatusIsTheError)
         EXPECT_EQ(c.error, download->GetError()) << c.path;
         EXPECT_EQ(c.error[0] == '\0', download->HasDownloadedOrMayBlock()) << c.path;
     }
+}
+
+// With TOLVA_PROXYSERVER set, the request goes to the proxy, which is asked for the whole URL.
+TEST(WebDownload, TheEnvironmentsProxyCarriesTheRequest)
+{
+    LoopbackHttpServer proxy([](const HttpExchange&) {
+        HttpAnswer answer;
+        answer.body = "through the proxy";
+        return answer;
+    });
+    setenv("TOLVA_PROXYSERVER", ("http=127.0.0.1:" + std::to_string(proxy.Port()) + ";https=127.0.0.1:1").c_str(), 1);
+    Download download(WebDownload::Create("http://downloads.invalid/asked?x=1", nullptr, -1, WebRequestHeaders()));
+    download->BlockUntilDone();
+    unsetenv("TOLVA_PROXYSERVER");
+    EXPECT_EQ("", download->GetError());
+    EXPECT_EQ("through the proxy", std::string(reinterpret_cast<const char*>(download->GetData()), download->GetSize()));
+    const std::vector<HttpExchange> requests = proxy.Requests();
+    ASSERT_EQ(1u, requests.size());
+    EXPECT_EQ("http://downloads.invalid/asked?x=1", requests[0].path);
 }

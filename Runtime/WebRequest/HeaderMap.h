@@ -5,6 +5,7 @@
 // with. The request's headers that scripts set go through SetValidated; a response's are parsed
 // from the header lines the server sent.
 
+#include "Runtime/Network/HttpHeaderText.h"
 #include "Runtime/Utilities/TolvaString.h"
 #include "Runtime/WebRequest/WebRequestError.h"
 
@@ -41,12 +42,6 @@ private:
     Map m_Headers;
 };
 
-// Whether every character of the name is 0x21 to 0x7E and none of the separators ()<>@,;:\"/[]?={}.
-bool IsHeaderToken(const TolvaStr& name);
-// Whether a header value is acceptable: printable ASCII and spaces; quoted strings (a backslash
-// escapes the next character inside them); parentheses only as balanced comments when allowed;
-// a carriage return only as the start of a folded line (CR LF then a space or a tab).
-bool IsValidHeaderValue(const TolvaStr& value, bool allowComments);
 // Whether only the engine sets this header (compared without regard to letter case).
 bool IsSystemHeaderName(const TolvaStr& name);
 
