@@ -97,26 +97,26 @@ bool CachingManager::ReadInfoFile(const TolvaStr& folder, int64_t* timeStamp, st
     TolvaStr contents;
     if (!ReadFileToString(contents, AppendPathComponent(folder, kInfoFileName)))
         return false;
-    std::istringstream lines(std::string(contents.c_str(), contents.size()));
-    std::string line;
+    // Lines end at "\n"; empty ones do not count.
+    std::vector<std::string> lines;
+    std::istringstream text(std::string(contents.c_str(), contents.size()));
+    for (std::string line; std::getline(text, line);)
+        if (!line.empty())
+            lines.push_back(line);
     int64_t marker = 0, stamp = 0, count = 0;
-    if (!std::getline(lines, line) || !ParseInteger(line, marker) || marker >= 0)
+    if (lines.size() < 3 || !ParseInteger(lines[0], marker) || marker >= 0 || !ParseInteger(lines[1], stamp))
         return false;
-    if (!std::getline(lines, line) || !ParseInteger(line, stamp))
-        return false;
-    if (!std::getline(lines, line) || !ParseInteger(line, count) || count < 0)
-        return false;
-    std::vector<TolvaStr> names;
-    for (int64_t i = 0; i < count; ++i)
+    if (fileNames != nullptr)
     {
-        if (!std::getline(lines, line) || line.empty())
+        // The names follow the count; an item that lists none is no bundle.
+        if (!ParseInteger(lines[2], count) || count < 0 || lines.size() == 3 || uint64_t(count) > lines.size() - 3)
             return false;
-        names.push_back(line.c_str());
+        fileNames->clear();
+        for (int64_t i = 0; i < count; ++i)
+            fileNames->push_back(lines[size_t(3 + i)].c_str());
     }
     if (timeStamp != nullptr)
         *timeStamp = stamp;
-    if (fileNames != nullptr)
-        fileNames->swap(names);
     return true;
 }
 

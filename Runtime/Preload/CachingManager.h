@@ -53,8 +53,11 @@ public:
     // nothing, when the item is not cached, and false when its "__info" file cannot be rewritten.
     bool   MarkAsUsed(const TolvaStr& url, const Hash128& version);
 
-    // "__info" of a folder: "-1", the time stamp, the file count and the file names, one a line.
-    // Reading fills what is asked for; false when the file is missing or malformed.
+    // "__info" of a folder: "-1", the time stamp (64-bit), the file count and the file names, one
+    // a line. Reading skips empty lines and fills what is asked for; false when the file is
+    // missing, has fewer than three lines, or does not start with a negative number and a
+    // stamp; when the names are asked for, also when the count is no number or more names are
+    // counted than follow, or when no line follows the count (names beyond the count are left).
     static bool   ReadInfoFile(const TolvaStr& folder, int64_t* timeStamp, std::vector<TolvaStr>* fileNames);
     // Writes a temporary file and renames it over "__info", so an interrupted write leaves the
     // old file; the bytes written, 0 on failure.

@@ -1,7 +1,9 @@
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Preload/CachingManager.h"
 #include "Runtime/Preload/TestFixtures/TemporaryDataHome.h"
+#include "Runtime/VirtualFileSystem/FileSystemEntry.h"
 #include "Runtime/VirtualFileSystem/FileUtilities.h"
+#include "Runtime/VirtualFileSystem/TestFixtures/TempDirectory.h"
 
 #include <memory>
 
@@ -139,4 +141,28 @@ TEST_F(CachingStorageTest, ANamedCacheWithAnItemInUseIsNotDeleted)
     cache.ReleaseFolderInUse(inUse);
     EXPECT_TRUE(cache.CleanNamedCache(name));
     EXPECT_FALSE(DirectoryExists(inUse));
+}
+
+// Another player's hold on an item (its "__lock" locked on disk) keeps the item, even when that
+// leaves the room asked for short.
+TEST_F(CachingStorageTest, AnItemLockedOnDiskIsNeverFreed)
+{
+    CachingManager& cache = GetCachingManager();
+    const uint64_t base = cache.GetUsedSize();
+    cache.SetMaximumSize(base + 4 * kGiB);
+    const TolvaStr held = Item("held-elsewhere", 2 * kGiB, 10);
+    const TolvaStr free = Item("free", kGiB, 20);
+    TempDirectory::WriteFile(held + "/__lock", "");
+    FileSystemEntry otherPlayer(held + "/__lock");
+    ASSERT_TRUE(otherPlayer.Lock(kFileLockExclusive));
+    EXPECT_FALSE(cache.IsFolderInUse(held)) << "not this player's hold";
+
+    EXPECT_FALSE(cache.FreeSpace(3 * kGiB));
+    EXPECT_TRUE(DirectoryExists(held));
+    EXPECT_FALSE(DirectoryExists(free)) << "the unlocked item went, though it is newer";
+    EXPECT_TRUE(cache.FreeSpace(2 * kGiB));
+
+    otherPlayer.Lock(kFileLockNone);
+    EXPECT_TRUE(cache.FreeSpace(4 * kGiB));
+    EXPECT_FALSE(DirectoryExists(held));
 }

@@ -106,3 +106,60 @@ TEST_F(CachingManagerTest, AFailedRewriteIsReportedAndLeavesTheOldFile)
     EXPECT_EQ(42, stamp);
 }
 }
+
+// Info files as the cache reads them back, with the stamp alone and with the file names.
+TEST_F(CachingManagerTest, InfoFilesReadBackByTheirLines)
+{
+    struct Case
+    {
+        const char* contents;
+        bool stampOnly;                 // read without the names
+        bool withNames;                 // read with them
+        int64_t stamp;
+        std::vector<TolvaStr> names;
+    };
+    const Case cases[] = {
+        {"-1\n1700000000\n2\na.bundle\n__data\n", true, true, 1700000000, {"a.bundle", "__data"}},
+        {"-1\n1700000000\n2\nonly-one\n", true, false, 1700000000, {}},
+        {"-1\n5\n0\n", true, false, 5, {}},
+        {"-1\n5\n0\nleft over\n", true, true, 5, {}},
+        {"-1\n\n5\n\n1\n\n__data\n\n", true, true, 5, {"__data"}},
+        {"-1\n5\n2\na\nb\nc\n", true, true, 5, {"a", "b"}},
+        {"-1\n4102444800\n1\n__data\n", true, true, 4102444800LL, {"__data"}},     // 2100: past 32 bits
+        {"-1\n-7\n1\n__data\n", true, true, -7, {"__data"}},
+        {"1\n5\n0\nx\n", false, false, 0, {}},
+        {"-1\n5\n", false, false, 0, {}},
+        {"-1\nfive\n1\nx\n", false, false, 0, {}},
+        {"-1\n5\nmany\nx\n", true, false, 5, {}},
+        {"-1\n5\n99999999999\nx\n", true, false, 5, {}},
+        {"", false, false, 0, {}},
+    };
+    TempDirectory folder;
+    for (const Case& c : cases)
+    {
+        TempDirectory::WriteFile(folder.Path("__info"), c.contents);
+        int64_t stamp = -1;
+        EXPECT_EQ(c.stampOnly, CachingManager::ReadInfoFile(folder.Path(""), &stamp, nullptr)) << c.contents;
+        if (c.stampOnly)
+        {
+            EXPECT_EQ(c.stamp, stamp) << c.contents;
+        }
+        std::vector<TolvaStr> names = {"stale"};
+        EXPECT_EQ(c.withNames, CachingManager::ReadInfoFile(folder.Path(""), nullptr, &names)) << c.contents;
+        if (c.withNames)
+        {
+            EXPECT_EQ(c.names, names) << c.contents;
+        }
+    }
+}
+
+// A stamp written past 2038 reads back whole.
+TEST_F(CachingManagerTest, StampsPastThirtyTwoBitsSurviveAWrite)
+{
+    TempDirectory folder;
+    const int64_t stamp = int64_t(1) << 33;
+    ASSERT_NE(0u, CachingManager::WriteInfoFile(folder.Path(""), {"__data"}, stamp));
+    int64_t read = 0;
+    ASSERT_TRUE(CachingManager::ReadInfoFile(folder.Path(""), &read, nullptr));
+    EXPECT_EQ(stamp, read);
+}
