@@ -7,13 +7,16 @@ using System.Text;
 namespace TolvaEngine
 {
     // A download of a URL: http and https, and local files through "file://" URLs. The transfer
-    // runs on its own thread; read isDone (or yield the download) before the data. Header names
-    // and values may not hold line breaks: such a request is refused and its error says why.
+    // runs on its own thread; read isDone (or yield the download: the coroutine goes on once it
+    // is done) before the data. Header names are tokens and values printable ASCII text without
+    // line breaks: another request is refused and its error says why.
     // Dispose it when done; the finaliser lets it go otherwise.
     [StructLayout(LayoutKind.Sequential)]
-    public sealed class WWW : IDisposable
+    public sealed class WWW : CustomYieldInstruction, IDisposable
     {
         internal IntPtr m_Ptr;
+
+        public override bool keepWaiting { get { return !isDone; } }
 
         public WWW(string url) { InitWWW(url, null, null); }
         public WWW(string url, byte[] postData) { InitWWW(url, postData, null); }

@@ -36,6 +36,9 @@
 //   re:<pattern>      a line matching the regular expression (ECMAScript, searched in the line)
 //   absent:<text>     no line of the log, nor of what the player printed itself, holds the text
 //   once:<text>       exactly one line of the log holds the text
+//   second run        the lines after it (log lines, re:, absent:, once:, exit) are what a second run
+//                     of the player must log, with the preferences, user data and caches of the first
+//                     kept; it runs once the first has passed
 //   # ...             a comment; blank lines are skipped
 //   anything else     a log line exactly so
 // The lines must appear in the given order; other lines may come between. On failure the first
@@ -51,6 +54,7 @@
 #include "Tests/Scenarios/Common/Regex.h"
 
 #include <algorithm>
+#include <memory>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -106,6 +110,7 @@ struct Expectations
     std::vector<std::pair<std::string, std::string>> images;  // golden image, file written
     std::vector<ExpectedPixel> pixels;
     std::vector<std::pair<std::string, unsigned long long>> waveFiles;   // file written, its length
+    std::shared_ptr<Expectations> secondRun;                  // null: the player runs once
 };
 
 std::string BytesOfHex(const std::string& hex)
@@ -170,8 +175,9 @@ bool ParsePixel(const std::string& line, int lineNumber, ExpectedPixel& pixel)
     return !pixel.file.empty();
 }
 
-bool ReadExpectations(const std::string& path, Expectations& expected)
+bool ReadExpectations(const std::string& path, Expectations& first)
 {
+    Expectations* current = &first;
     bool found = false;
     const std::vector<std::string> lines = ReadLines(path, &found);
     if (!found)
@@ -182,10 +188,16 @@ bool ReadExpectations(const std::string& path, Expectations& expected)
     for (size_t i = 0; i < lines.size(); ++i)
     {
         const std::string& line = lines[i];
+        Expectations& expected = *current;
         ExpectedPixel pixel;
         if (line.empty() || line[0] == '#')
             continue;
-        if (line.rfind("build exit ", 0) == 0)
+        if (line == "second run" && current == &first)
+        {
+            first.secondRun = std::make_shared<Expectations>();
+            current = first.secondRun.get();
+        }
+        else if (line.rfind("build exit ", 0) == 0)
         {
             expected.buildFails = true;
             expected.buildExitCode = std::atoi(line.c_str() + 11);
@@ -653,7 +665,30 @@ int main(int argc, char** argv)
     }
     if (matches && exitCode == expected.exitCode && MatchImages(expected, scenario, work) &&
         MatchPixels(expected, scenario + "/expected.txt", work) && MatchWaveFiles(expected, work))
-        return 0;
+    {
+        if (expected.secondRun == nullptr)
+            return 0;
+        // The same player again, over what the first run left in its folders.
+        const Expectations& second = *expected.secondRun;
+        const std::string secondLogPath = work + "/output_log_second.txt";
+        std::remove(secondLogPath.c_str());
+        std::vector<std::string> secondCommand = command;
+        std::replace(secondCommand.begin(), secondCommand.end(), logPath, secondLogPath);
+        const int secondExit = Run(secondCommand, work + "/player_second.txt", playerLimit, std::getenv("TOLVA_SCENARIO_PLAYER_PRELOAD"),
+                                   expected.fileSizeLimit);
+        const std::vector<std::string> secondLog = ReadLines(secondLogPath);
+        const std::vector<std::string> secondOutput = ReadLines(work + "/player_second.txt");
+        const char* what = "the second run's log";
+        const bool secondMatches = MatchLines(second, secondLog, scenario + "/expected.txt", what) &&
+                                   MatchAbsentLines(second, secondLog, scenario + "/expected.txt", what) &&
+                                   MatchOnceLines(second, secondLog, scenario + "/expected.txt", what) &&
+                                   MatchAbsentLines(second, secondOutput, scenario + "/expected.txt", "the second run's own output");
+        if (secondMatches && secondExit == second.exitCode)
+            return 0;
+        std::cerr << "the second run exited with " << secondExit << (secondMatches ? ", not " + std::to_string(second.exitCode) : "") << "\n";
+        PrintEnd(secondOutput, 150, "the second run's own output");
+        return 1;
+    }
     // What the player printed itself ends with what ended it: a sanitizer's report, a signal's.
     std::cerr << "the player ran " << std::fixed << std::setprecision(1) << playerSeconds << " of its " << playerLimit
               << " seconds and exited with " << exitCode << "\n";
