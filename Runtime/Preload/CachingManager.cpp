@@ -37,6 +37,9 @@ bool ParseInteger(const std::string& line, int64_t& value)
 CachingManager::CachingManager() : m_CurrentCache(kSharedCacheName), m_MaximumSize(kDefaultMaximumCacheSize)
 {
     SetCachedDataFolderRelease(ReleaseCachedAssetBundleFile);
+    m_IndexThread.SetName("ReadCacheIndex");
+    if (!m_IndexThread.Run(ReadIndexThread, this))
+        m_IndexRead.store(true, std::memory_order_release);
 }
 
 TolvaStr CachingManager::Cache::GetCacheFolderName(const TolvaStr& url, const Hash128& version) const
@@ -167,10 +170,22 @@ bool CachingManager::MarkAsUsed(const TolvaStr& url, const Hash128& version)
     return true;
 }
 
+namespace
+{
+std::atomic<CachingManager*> gProcessCachingManager{nullptr};
+}
+
 CachingManager& GetCachingManager()
 {
     static CachingManager s_Manager;
+    gProcessCachingManager.store(&s_Manager, std::memory_order_release);
     return s_Manager;
+}
+
+void WaitForCachingManagerIndex()
+{
+    if (CachingManager* manager = gProcessCachingManager.load(std::memory_order_acquire))
+        manager->WaitForIndex();
 }
 
 TolvaStr GetCacheRootFolder()

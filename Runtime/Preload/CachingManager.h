@@ -7,9 +7,11 @@
 // space, and the folders of loaded bundles held in use. An item is one URL at one version.
 
 #include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/Hash128.h"
 #include "Runtime/Utilities/TolvaString.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -93,6 +95,16 @@ public:
     // Counts a completed item's bytes as used and enters it into the index as used now.
     void     AddCompletedEntry(const TolvaStr& folder, uint64_t size);
 
+    // What earlier runs left (CachingManagerIndex.cpp): the "ReadCacheIndex" thread, started with
+    // the manager, enters every item folder of the current cache with its size and the last-use
+    // stamp of its "__info" (0, the first to go for room, when unreadable), and deletes items left
+    // unused for longer than the expiration delay unless they are locked on disk. Making room
+    // and cleaning wait for it.
+    bool     IsIndexRead() const                        { return m_IndexRead.load(std::memory_order_acquire); }
+    void     WaitForIndex();
+    // The runtime's shutdown: asks the thread to stop early and waits for it.
+    void     StopReadingIndex();
+
     // Maintenance (CachingManagerMaintenance.cpp).
     // One cache folder as scripts list it.
     struct CacheIndex
@@ -102,7 +114,7 @@ public:
         int32_t  expires;               // seconds since 1970 when its newest item expires; 0 when empty
     };
     enum { kMaximumExpirationDelay = 12960000 };    // 150 days
-    int      GetExpirationDelay() const                 { return m_ExpirationDelay; }
+    int      GetExpirationDelay() const                 { return m_ExpirationDelay.load(); }
     // Stores the delay; above the maximum logs the error and stores the maximum.
     void     SetExpirationDelay(int seconds);
     bool     IsReady()                                  { return !GetCacheRootFolder().empty(); }
@@ -117,6 +129,10 @@ public:
 
 private:
     struct StoredEntry;
+    static void* ReadIndexThread(void* manager);
+    void     ReadIndex();
+    // Enters an item folder that an earlier run left, unless it was entered already.
+    void     AddFoundEntry(const TolvaStr& folder, uint64_t size, int64_t timeStamp);
     TolvaStr ItemFolder(const TolvaStr& url, const Hash128& version);   // "" without a cache root
     // Drops the item from the index and its bytes from the used space; under m_SpaceLock.
     void     ForgetEntry(const TolvaStr& folder);
@@ -129,9 +145,14 @@ private:
     uint64_t m_UsedSize = 0;
     std::map<TolvaStr, uint64_t> m_EntrySizes;          // item folder → bytes counted as used
     std::map<TolvaStr, StoredEntry*> m_FoldersInUse;    // item folder → its held "__lock"
-    int   m_ExpirationDelay = kMaximumExpirationDelay;
+    std::atomic<int> m_ExpirationDelay{kMaximumExpirationDelay};
+    Thread   m_IndexThread;
+    std::atomic<bool> m_IndexRead{false};
 };
 
 CachingManager& GetCachingManager();        // made on first use
+// Waits until the process's manager has read its index, when it has been made: what replaces the
+// file system under it (a test's own user data folder) does so first.
+void     WaitForCachingManagerIndex();
 // Releases a cache folder that a loaded bundle used (its in-use mark and "__lock" file).
 void     ReleaseCachedAssetBundleFile(const char* folder);

@@ -49,6 +49,7 @@ void CachingManager::SetExpirationDelay(int seconds)
 
 bool CachingManager::CleanCache()
 {
+    WaitForIndex();
     Mutex::AutoLock lock(m_SpaceLock);
     std::vector<TolvaStr> folders;
     m_CurrentCache.ListEntriesOldestFirst(folders);

@@ -33,6 +33,7 @@ namespace
 // static objects go: bundles still loaded at quit give their folders back during the cleanups.
 void ReleaseFoldersInUseAtShutdown(void*)
 {
+    GetCachingManager().StopReadingIndex();
     GetCachingManager().ReleaseAllFoldersInUse();
 }
 
@@ -41,6 +42,7 @@ InitCleanupRegistration gCachingManagerRegistration(nullptr, ReleaseFoldersInUse
 
 CachingManager::~CachingManager()
 {
+    StopReadingIndex();
     ReleaseAllFoldersInUse();
 }
 
@@ -93,6 +95,7 @@ TolvaStr CachingManager::GetCachePath(const TolvaStr& folderName, bool create)
 
 bool CachingManager::FreeSpace(uint64_t bytes)
 {
+    WaitForIndex();
     Mutex::AutoLock lock(m_SpaceLock);
     auto fits = [&] { return m_UsedSize <= m_MaximumSize && bytes <= m_MaximumSize - m_UsedSize; };
     if (fits())

@@ -20,6 +20,8 @@ protected:
         LogCapture::SetUp();
         m_DataHome.reset(new TemporaryDataHome());
         m_SavedMaximum = GetCachingManager().GetMaximumSize();
+        // Items of 1970 made below would be expired ones to an index still being read.
+        GetCachingManager().WaitForIndex();
     }
     void TearDown() override
     {

@@ -26,6 +26,8 @@ protected:
     {
         LogCapture::SetUp();
         m_DataHome.reset(new TemporaryDataHome());
+        // Items of 1970 made below would be expired ones to an index still being read.
+        GetCachingManager().WaitForIndex();
     }
     void TearDown() override
     {

@@ -4,6 +4,7 @@
 // the life of the object, with a virtual file system made afresh so the folder is read again;
 // the previous setting and a fresh file system come back after. Tests only.
 
+#include "Runtime/Preload/CachingManager.h"
 #include "Runtime/VirtualFileSystem/TestFixtures/TempDirectory.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 
@@ -17,12 +18,14 @@ public:
     {
         if (const char* saved = std::getenv("XDG_DATA_HOME"))
             m_Saved = saved, m_HadSaved = true;
+        WaitForCachingManagerIndex();
         setenv("XDG_DATA_HOME", m_Folder.Root().c_str(), 1);
         DestroyVirtualFileSystem();
         CreateVirtualFileSystem();
     }
     ~TemporaryDataHome()
     {
+        WaitForCachingManagerIndex();
         if (m_HadSaved)
             setenv("XDG_DATA_HOME", m_Saved.c_str(), 1);
         else
