@@ -79,14 +79,15 @@ TEST_F(BlendShapeBindingTest, AttributesBindByTheHashOfTheChannelName)
         bool pptr;
         bool generated;
         int bound;          // the channel, or -1
+        uint32_t crc;       // python3: zlib.crc32 of the name after the prefix
     } cases[] = {
-        {"blendShape.Smile", false, true, 1},
-        {"blendShape.Frown", false, true, 2},
-        {"blendShape.Laugh", false, true, -1},  // a channel the mesh lacks stays unbound
-        {"blendShape.", false, true, -1},
-        {"BlendShape.Smile", false, false, -1}, // the prefix is case-sensitive
-        {"blendShape.Smile", true, false, -1},  // no object-reference curves
-        {"material._Color", false, false, -1},
+        {"blendShape.Smile", false, true, 1, 3276483595u},
+        {"blendShape.Frown", false, true, 2, 1498946960u},
+        {"blendShape.Laugh", false, true, -1, 3813960834u},  // a channel the mesh lacks stays unbound
+        {"blendShape.", false, true, -1, 0u},
+        {"BlendShape.Smile", false, false, -1, 0u}, // the prefix is case-sensitive
+        {"blendShape.Smile", true, false, -1, 0u},  // no object-reference curves
+        {"material._Color", false, false, -1, 0u},
     };
     for (const auto& c : cases)
     {
@@ -94,6 +95,7 @@ TEST_F(BlendShapeBindingTest, AttributesBindByTheHashOfTheChannelName)
         ASSERT_EQ(c.generated, binding.GenerateBinding(c.attribute, c.pptr, generic)) << c.attribute;
         if (!c.generated)
             continue;
+        EXPECT_EQ(c.crc, generic.attribute) << c.attribute;
         EXPECT_EQ(ComputeStringCRC32(c.attribute + 11), generic.attribute) << c.attribute;
         uint32_t attribute = 99;
         const int type = binding.BindValue(*renderer, generic, attribute);
