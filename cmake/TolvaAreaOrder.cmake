@@ -44,6 +44,8 @@ set(TOLVA_AREA_ORDER
   # The real Direct3D 12 runtime over the software Vulkan device: the one seam over its headers.
   External/D3D12
   External/VideoInput
+  # The legacy network transport kit.
+  External/RakNet
   PlatformDependent/Win
   # Object model, persistence, asset bundles.
   Runtime/BaseClasses
@@ -81,6 +83,8 @@ set(TOLVA_AREA_ORDER
   Runtime/Misc
   # The web-request module: requests, their HTTP transport, upload and download handlers.
   Runtime/WebRequest
+  # The legacy high-level networking: the network manager, its remote procedure calls and state packing.
+  Runtime/NetworkLegacy
   # The canvas user interface: canvases, their renderers and groups, batching and geometry jobs.
   Runtime/UI
   # The text module: fonts over FreeType and the system's font list.
