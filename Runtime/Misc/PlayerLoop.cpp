@@ -6,6 +6,7 @@
 #include "Runtime/AssetBundles/BackgroundJobQueue.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Culling/RendererScene.h"
 #include "Runtime/Camera/Settings/QualitySettings.h"
@@ -84,6 +85,14 @@ inline void Call(PlayerLookCallbacks::DisplayHook hook, int displayIndex)
 }
 
 // One pass of the delayed calls of the modes in the mask; nothing before the manager is loaded.
+// The legacy network manager and the master server take their frame's packets.
+void UpdateLegacyNetworkManagers()
+{
+    for (const int slot : {int(ManagerContext::kNetworkManager), int(ManagerContext::kMasterServerInterface)})
+        if (GameManager* manager = static_cast<GameManager*>(GetManagerFromContext(slot)))
+            manager->NetworkUpdate();
+}
+
 void RunDelayedCalls(int modeMask)
 {
     if (DelayedCallManager* delayedCalls = GetDelayedCallManager())
@@ -405,6 +414,7 @@ void PlayerLoop(bool batchMode, bool render, PlayerLoopExtraHook* extraHook)
         Call(hooks.DirectorStage3);
         Call(hooks.AnimationUpdate);
         Call(hooks.DirectorStage4);
+        UpdateLegacyNetworkManagers();
         Call(hooks.QnetUpdate);
     }
     Call(hooks.ParticleSystemUpdate);

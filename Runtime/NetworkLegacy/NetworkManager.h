@@ -1,0 +1,207 @@
+#pragma once
+
+// The legacy high-level networking's global manager (manager-context slot 13): one peer of the
+// network kit that makes this game a server accepting players or a client of one server. It runs
+// the handshake that gives each player its index, keeps the table of connected players, takes
+// every arrived packet once a frame, routes and buffers remote procedure calls, hands out view
+// IDs in batches and tells scripts about connections through engine messages. Main thread only.
+
+#include "External/RakNet/BitStream.h"
+#include "External/RakNet/RakNetTypes.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/NetworkLegacy/NetworkViewID.h"
+#include "Runtime/NetworkLegacy/ViewIDAllocator.h"
+#include "Runtime/Serialize/TransferMetaFlags.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace RakNet { class RakPeerInterface; struct Packet; struct RPCParameters; }
+
+// One connected player; on a client the table holds the server's record only.
+struct NetworkPlayerRecord
+{
+    int playerIndex = -1;
+    int scopeSlot = 0;                      // the player's slot in every view's scope bits
+    RakNet::SystemAddress address;
+    uint32_t receivingGroups = 0xFFFFFFFFu; // bit g: the player's group g reaches this peer
+    uint32_t sendingGroups = 0xFFFFFFFFu;   // bit g: this peer's group g reaches the player
+    bool disconnecting = false;
+    bool proxied = false;
+    std::string guid;
+};
+
+// A call a server keeps for the players that join later.
+struct BufferedRPC
+{
+    std::string name;
+    NetworkViewID viewID;
+    int playerIndex = -1;                   // who made the call
+    int group = 0;
+    RakNet::BitStream stream;               // a copy of the call's bits
+};
+
+class NetworkManager : public GlobalGameManager
+{
+    TOLVA_DECLARE_OBJECT_CLASS(NetworkManager, GlobalGameManager, 149, kObjectClassNoFlags)
+    TOLVA_DECLARE_GAME_MANAGER_BRANCH()
+
+public:
+    enum PeerType { kDisconnected = 0, kServer = 1, kClient = 2 };
+    enum Result { kNoError = 0, kStartupFailed = -2, kConnectRefused = -3, kEmptyConnectTarget = -4, kPingTimeout = -5 };
+    enum RPCMode { kRPCServer = 0, kRPCOthers = 1, kRPCAll = 2, kRPCSpecific = 3, kRPCModeMask = 3, kRPCBuffered = 4 };
+    // The engine's own messages after the kit's identifiers.
+    enum Message : uint8_t
+    {
+        kStateUpdate = 127,
+        kStateInitial = 128,
+        kServerInitMessage = 129,
+        kRemoveRPCs = 130,
+        kClientInitMessage = 131,
+    };
+    static const int kProtocolValue = 1;
+
+    NetworkManager(MemLabelId label, ObjectCreationMode mode);
+
+    void MainThreadCleanup() override;      // the peer destroyed, the players and calls gone
+    void Reset() override;                  // debug level 0, send rate 15
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+    // Sessions. Results are Result values.
+    int  InitializeServer(int connections, int listenPort, bool useNat);
+    int  Connect(const std::string& ip, int remotePort, int listenPort, const std::string& password);
+    // Several addresses: each is pinged and the first to answer is connected to.
+    int  ConnectToIPs(const std::vector<std::string>& ips, int remotePort, int listenPort, const std::string& password);
+    void Disconnect(int timeoutMs, bool resetParams);
+    void CloseConnection(int playerIndex, bool sendNotification);
+    void NetworkUpdate() override;          // the frame's packets
+    void NetworkOnApplicationQuit() override;
+
+    PeerType GetPeerType() const                    { return m_PeerType; }
+    bool IsServer() const                           { return m_PeerType == kServer; }
+    bool IsClient() const                           { return m_PeerType == kClient; }
+    int  GetPlayerID() const                        { return m_PlayerID; }
+    void InitializeSecurity();
+    void SetIncomingPassword(const std::string& password);
+    std::string GetIncomingPassword() const;
+    void SetMaxConnections(int connections);        // -1: the players connected now
+    int  GetMaxConnections() const                  { return m_MaxConnections; }
+    int  GetConnectionCount() const                 { return int(m_Players.size()); }
+    int  GetConnectedPlayers(std::vector<int>& indices) const;
+    int  GetDebugLevel() const                      { return m_DebugLevel; }
+    void SetDebugLevel(int level)                   { m_DebugLevel = level; }
+    bool GetUseNat() const                          { return m_UseNat; }
+    void SetUseNat(bool useNat)                     { m_UseNat = useNat; }
+    float GetSendRate() const                       { return m_Sendrate; }
+    void SetSendRate(float rate)                    { m_Sendrate = rate; }
+    bool GetMessageQueueRunning() const             { return m_MessageQueueRunning; }
+    void SetMessageQueueRunning(bool running)       { m_MessageQueueRunning = running; }
+    int  GetMinimumAllocatableViewIDs() const       { return m_MinimumAllocatableViewIDs; }
+    void SetMinimumAllocatableViewIDs(int count)    { m_MinimumAllocatableViewIDs = count; }
+
+    // Groups 0 to 31; others are refused with an error.
+    void SetSendingGlobal(int group, bool enabled);
+    bool IsSendingGroupEnabled(int group) const;
+    void SetSendingEnabled(int playerIndex, int group, bool enabled);
+    void SetReceivingEnabled(int playerIndex, int group, bool enabled);
+    bool MayReceiveFrom(const RakNet::SystemAddress& address, int group) const;
+    bool MaySendTo(const RakNet::SystemAddress& address, int group) const;
+
+    // Players.
+    RakNet::SystemAddress GetPlayerAddress(int playerIndex) const;      // unassigned when unknown
+    int  GetPlayerIndexFromAddress(const RakNet::SystemAddress& address) const;   // -1 when unknown
+    NetworkPlayerRecord* FindPlayer(int playerIndex);
+    std::string GetIPAddress(int playerIndex) const;
+    int  GetPort(int playerIndex) const;
+    std::string GetGUID(int playerIndex) const;
+    std::string GetExternalIP() const;
+    int  GetExternalPort() const;
+    int  GetLocalPort() const;
+    std::string GetLocalGUID() const;
+    int  GetLastPing(int playerIndex) const;
+    RakNet::SystemAddress GetOwnInternalAddress() const;
+    uint64_t GetTimestamp() const;                  // the kit's milliseconds
+    double GetTime() const                          { return TimestampToSeconds(GetTimestamp()); }
+    static double TimestampToSeconds(uint64_t ms)   { return double(int64_t(ms)) / 1000.0; }
+
+    // Remote procedure calls (the bits are the caller's: view ID, mode and arguments).
+    void RegisterRPC(const char* name, RakNet::RPCHandler handler);
+    void SendRPC(const char* name, int modeFlags, RakNet::BitStream& stream, const NetworkViewID& viewID, int group);
+    void BroadcastRPC(const char* name, const RakNet::BitStream& stream, RakNet::PacketPriority priority,
+                      const RakNet::SystemAddress& except, uint64_t timestamp, int group);
+    void SendRPCToPlayer(const char* name, const NetworkPlayerRecord& player, const RakNet::BitStream& stream, int group);
+    void PerformRPCRelay(const char* name, int modeFlags, const NetworkViewID& viewID, int group,
+                         const RakNet::SystemAddress& sender, uint64_t timestamp, const RakNet::BitStream& stream);
+    void AddRPC(const char* name, int playerIndex, const NetworkViewID& viewID, int group, const RakNet::BitStream& stream);
+    void SendBufferedRPCs(const NetworkPlayerRecord& player);
+    // On a client a request to the server; on a server the matching buffered calls go.
+    void RemoveRPCs(int playerIndex, const NetworkViewID& viewID, uint32_t groupMask);
+    const std::vector<BufferedRPC>& GetBufferedRPCs() const { return m_RPCBuffer; }
+
+    // View IDs.
+    NetworkViewID AllocateViewID();
+    bool WasViewIdAllocatedByMe(const NetworkViewID& id) const      { return GetViewIDOwner(id) == m_PlayerID; }
+    int  GetViewIDOwner(const NetworkViewID& id) const              { return m_Allocator.FindOwner(id); }
+
+    RakNet::RakPeerInterface* GetPeer()             { return m_Peer; }
+
+protected:
+    ~NetworkManager() override;
+
+private:
+    void ProcessPacket(uint8_t identifier);
+    int  StartPeer(unsigned connections, int listenPort);
+    int  ClientConnect(const char* ip, int port, const std::string& password);
+    void OnConnectionAccepted();
+    void OnClientInit();
+    void OnServerInit();
+    void OnRemoveRPCsRequest();
+    void OnDisconnection(uint8_t identifier);
+    void OnStateMessage();
+    void ConnectionFailed(int error);
+    int  AllocateScopeSlot();
+    bool SendToServer(const RakNet::BitStream& stream);
+    void RegisterBatchRPCs();
+    void ReceiveViewIDBatch(RakNet::RPCParameters& call);
+    void RequestViewIDBatch(RakNet::RPCParameters& call);
+    const char* PacketSender(char* buffer) const;
+    bool ValidGroup(int group, const char* operation) const;
+
+    float m_Sendrate = 15.0f;
+    double m_LastSendTime = -1.0;
+    PeerType m_PeerType = kDisconnected;
+    int m_PlayerID = -1;
+    int m_HighestPlayerID = 0;
+    int m_MinimumAllocatableViewIDs = 100;
+    bool m_MessageQueueRunning = true;
+    RakNet::RakPeerInterface* m_Peer = nullptr;
+    RakNet::Packet* m_Packet = nullptr;
+    RakNet::BitStream m_BitStream;
+    RakNet::SystemAddress m_ServerAddress;
+    std::string m_ConnectPassword;
+    std::vector<BufferedRPC> m_RPCBuffer;
+    std::vector<NetworkPlayerRecord> m_Players;
+    ViewIDAllocator m_Allocator;
+    uint32_t m_SendingGroups = 0;
+    bool m_UseNat = false;
+    bool m_PingConnectPending = false;
+    uint64_t m_PingConnectStartMs = 0;
+    int m_MaxConnections = 0;
+    int m_DebugLevel = 0;
+    std::vector<bool> m_ScopeSlots;
+};
+
+NetworkManager* GetNetworkManagerPtr();     // slot 13 of the manager context; null when absent
+NetworkManager& GetNetworkManager();
+
+template<class TransferFunction>
+void NetworkManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_DebugLevel, "m_DebugLevel");
+    transfer.Transfer(m_Sendrate, "m_Sendrate");
+}

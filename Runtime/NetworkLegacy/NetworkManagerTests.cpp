@@ -1,0 +1,417 @@
+// The network manager over an in-memory peer: the handshake on both sides, player indices, view-ID
+// batches, packet dispatch, buffered calls and the remove-RPCs request, from crafted packets and
+// checked against the bytes the manager sends.
+
+#include "Runtime/NetworkLegacy/NetworkManager.h"
+
+#include "External/RakNet/MemoryPeer.h"
+#include "External/RakNet/MessageIdentifiers.h"
+#include "External/RakNet/RakPeerInterface.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using RakNet::MemoryPeer;
+using RakNet::SystemAddress;
+typedef std::vector<uint8_t> Bytes;
+
+RakNet::RakPeerInterface* MakeMemoryPeer()
+{
+    return new MemoryPeer;
+}
+
+// Big-endian 32-bit words after a first byte, as the handshake messages are written.
+Bytes Message(uint8_t identifier, const std::vector<int32_t>& words)
+{
+    Bytes bytes{identifier};
+    for (const int32_t word : words)
+    {
+        const uint32_t value = uint32_t(word);
+        bytes.insert(bytes.end(), {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)});
+    }
+    return bytes;
+}
+
+class NetworkManagerTest : public ObjectTests::ObjectTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (Object::ClassIDToRTTI(NetworkManager::GetClassIDStatic()) == nullptr)
+        {
+            NetworkManager::RegisterClassA();
+            Object::InitializeAllClasses();
+        }
+    }
+    void SetUp() override
+    {
+        ObjectTest::SetUp();
+        RakNet::SetRakPeerMaker(MakeMemoryPeer);
+        manager = Produce<NetworkManager>();
+        manager->Reset();
+        manager->SetDebugLevel(1);
+        SetManagerPtrInContext(ManagerContext::kNetworkManager, manager);
+        peer = static_cast<MemoryPeer*>(manager->GetPeer());
+    }
+    void TearDown() override
+    {
+        SetManagerPtrInContext(ManagerContext::kNetworkManager, nullptr);
+        DestroySingleObject(manager);
+        RakNet::SetRakPeerMaker(nullptr);
+        ObjectTest::TearDown();
+    }
+
+    // A client at 127.0.0.1:port connects and introduces itself.
+    void Join(uint16_t port)
+    {
+        const SystemAddress client("127.0.0.1", port);
+        peer->Arrive(client, {RakNet::ID_NEW_INCOMING_CONNECTION});
+        peer->Arrive(client, Message(NetworkManager::kClientInitMessage, {1}), 1000 + port);
+        manager->NetworkUpdate();
+    }
+    static bool Logged(const std::string& text)
+    {
+        for (const Callback& callback : s_Callbacks)
+            if (std::string(callback.message.c_str()).find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+    // The server's buffered-call stream of a script RPC: what its view would have written.
+    static RakNet::BitStream CallBits(int32_t value)
+    {
+        RakNet::BitStream stream;
+        stream.Write(value);
+        return stream;
+    }
+
+    NetworkManager* manager = nullptr;
+    MemoryPeer* peer = nullptr;
+};
+
+TEST_F(NetworkManagerTest, AServerStartsItsPeerWithRoomForTwoMore)
+{
+    EXPECT_EQ(manager->InitializeServer(8, 25001, false), NetworkManager::kNoError);
+    EXPECT_TRUE(peer->IsActive());
+    EXPECT_EQ(peer->m_StartedConnections, 10u);
+    EXPECT_EQ(peer->m_StartedPort, 25001);
+    EXPECT_EQ(peer->GetMaximumIncomingConnections(), 8u);
+    EXPECT_TRUE(manager->IsServer());
+    EXPECT_EQ(manager->GetPlayerID(), 0);
+    EXPECT_EQ(manager->GetMaxConnections(), 8);
+    EXPECT_TRUE(Logged("Running as server. Player ID is 0."));
+}
+
+TEST_F(NetworkManagerTest, AServerThatCannotStartStaysDisconnected)
+{
+    peer->m_FailStartup = true;
+    EXPECT_EQ(manager->InitializeServer(8, 25001, false), NetworkManager::kStartupFailed);
+    EXPECT_EQ(manager->GetPeerType(), NetworkManager::kDisconnected);
+    EXPECT_EQ(manager->GetPlayerID(), -1);
+    EXPECT_EQ(Errors(), std::vector<std::string>{"Failed to initialize network interface. Is the listen port already in use?"});
+}
+
+TEST_F(NetworkManagerTest, PlayersGetIndicesInOrderAndTheirBatches)
+{
+    ASSERT_EQ(manager->InitializeServer(8, 25001, false), 0);
+    // Batch 0 is the server's; each client takes the next two (100 IDs of batch size 50).
+    Join(5001);
+    Join(5002);
+    ASSERT_EQ(peer->m_Sent.size(), 2u);
+    EXPECT_EQ(peer->m_Sent[0].bytes, Message(129, {1, 0, 1, 50, 2, 1, 2}));
+    EXPECT_EQ(peer->m_Sent[0].address, SystemAddress("127.0.0.1", 5001));
+    EXPECT_EQ(peer->m_Sent[0].priority, RakNet::HIGH_PRIORITY);
+    EXPECT_EQ(peer->m_Sent[0].reliability, RakNet::RELIABLE_ORDERED);
+    EXPECT_EQ(peer->m_Sent[0].orderingChannel, 0);
+    EXPECT_EQ(peer->m_Sent[1].bytes, Message(129, {1, 0, 2, 50, 2, 3, 4}));
+    EXPECT_EQ(manager->GetGUID(1), "6001");
+    EXPECT_EQ(manager->GetViewIDOwner(NetworkViewID::Allocated(149)), 1);
+    EXPECT_EQ(manager->GetViewIDOwner(NetworkViewID::Allocated(150)), 2);
+    EXPECT_EQ(manager->GetViewIDOwner(NetworkViewID::Allocated(49)), 0);
+
+    // The first player leaves; the next is player 3, not 1 again.
+    peer->Arrive(SystemAddress("127.0.0.1", 5001), {RakNet::ID_DISCONNECTION_NOTIFICATION});
+    manager->NetworkUpdate();
+    EXPECT_TRUE(Logged("A client has disconnected from this server. Player ID 1, IP 127.0.0.1:5001"));
+    Join(5003);
+    ASSERT_EQ(peer->m_Sent.size(), 3u);
+    EXPECT_EQ(peer->m_Sent[2].bytes, Message(129, {1, 0, 3, 50, 2, 5, 6}));
+    std::vector<int> players;
+    EXPECT_EQ(manager->GetConnectedPlayers(players), 2);
+    EXPECT_EQ(players, (std::vector<int>{2, 3}));
+}
+
+TEST_F(NetworkManagerTest, ThePlayersBatchCountCoversTheMinimum)
+{
+    struct Case
+    {
+        int minimum;
+        int batches;
+    };
+    const Case cases[] = {{100, 2}, {101, 3}, {50, 1}, {51, 2}, {1, 1}};
+    for (const Case& test : cases)
+    {
+        manager->SetMinimumAllocatableViewIDs(test.minimum);
+        ASSERT_EQ(manager->InitializeServer(8, 25001, false), 0);
+        peer->m_Sent.clear();
+        Join(5001);
+        ASSERT_EQ(peer->m_Sent.size(), 1u) << test.minimum;
+        std::vector<int32_t> words{1, 0, 1, 50, test.batches};
+        for (int b = 1; b <= test.batches; ++b)
+            words.push_back(b);
+        EXPECT_EQ(peer->m_Sent[0].bytes, Message(129, words)) << test.minimum;
+    }
+}
+
+TEST_F(NetworkManagerTest, TimeStampedPacketsAreDispatchedByTheirInnerIdentifier)
+{
+    ASSERT_EQ(manager->InitializeServer(8, 25001, false), 0);
+    const SystemAddress sender("127.0.0.1", 5001);
+    // Nine bytes: the time stamp alone, no identifier after it.
+    peer->Arrive(sender, {RakNet::ID_TIMESTAMP, 0, 0, 0, 0, 0, 0, 1, 0});
+    manager->NetworkUpdate();
+    EXPECT_EQ(Errors(), std::vector<std::string>{"Unhandled message 27 from 127.0.0.1:5001"});
+    // Ten bytes: the identifier after it counts (1 is ignored silently; 200 is unknown).
+    peer->Arrive(sender, {RakNet::ID_TIMESTAMP, 0, 0, 0, 0, 0, 0, 1, 0, 1});
+    peer->Arrive(sender, {RakNet::ID_TIMESTAMP, 0, 0, 0, 0, 0, 0, 1, 0, 200});
+    manager->NetworkUpdate();
+    EXPECT_EQ(Errors(), (std::vector<std::string>{"Unhandled message 27 from 127.0.0.1:5001",
+                                                  "Unhandled message 200 from 127.0.0.1:5001"}));
+}
+
+TEST_F(NetworkManagerTest, AClientCompletesTheHandshakeWithTheServersIndices)
+{
+    ASSERT_EQ(manager->Connect("127.0.0.1", 25001, 0, "secret"), 0);
+    ASSERT_EQ(peer->m_Connections.size(), 1u);
+    EXPECT_EQ(peer->m_Connections[0].address, SystemAddress("127.0.0.1", 25001));
+    EXPECT_EQ(peer->m_Connections[0].password, "secret");
+    EXPECT_EQ(peer->m_Connections[0].attempts, 12u);
+    EXPECT_EQ(peer->m_Connections[0].intervalMs, 500u);
+    EXPECT_EQ(manager->GetPeerType(), NetworkManager::kDisconnected);
+
+    const SystemAddress server("127.0.0.1", 25001);
+    peer->Arrive(server, {RakNet::ID_CONNECTION_REQUEST_ACCEPTED});
+    manager->NetworkUpdate();
+    ASSERT_EQ(peer->m_Sent.size(), 1u);
+    EXPECT_EQ(peer->m_Sent[0].bytes, Message(131, {1}));
+    EXPECT_EQ(peer->m_Sent[0].address, server);
+
+    peer->Arrive(server, Message(129, {1, 0, 7, 50, 2, 9, 12}));
+    manager->NetworkUpdate();
+    EXPECT_TRUE(manager->IsClient());
+    EXPECT_EQ(manager->GetPlayerID(), 7);
+    EXPECT_EQ(manager->GetPlayerAddress(0), server);
+    EXPECT_EQ(manager->GetViewIDOwner(NetworkViewID::Allocated(12 * 50 + 3)), 7);
+    EXPECT_EQ(manager->GetViewIDOwner(NetworkViewID::Allocated(10 * 50)), 0);
+    EXPECT_EQ(manager->AllocateViewID(), NetworkViewID::Allocated(450));
+    EXPECT_TRUE(Logged("Set player ID to 7"));
+}
+
+TEST_F(NetworkManagerTest, AServerInitWithMoreBatchesThanItHoldsIsRefused)
+{
+    ASSERT_EQ(manager->Connect("127.0.0.1", 25001, 0, ""), 0);
+    const SystemAddress server("127.0.0.1", 25001);
+    peer->Arrive(server, {RakNet::ID_CONNECTION_REQUEST_ACCEPTED});
+    peer->Arrive(server, Message(129, {1, 0, 7, 50, 0x7FFFFFFF, 9}));
+    peer->Arrive(server, Message(129, {1, 0, 7, 50, -1}));
+    manager->NetworkUpdate();
+    EXPECT_EQ(manager->GetPeerType(), NetworkManager::kDisconnected);
+    EXPECT_EQ(Errors(), (std::vector<std::string>{"Received a malformed server initialization message from 127.0.0.1:25001",
+                                                  "Received a malformed server initialization message from 127.0.0.1:25001"}));
+}
+
+TEST_F(NetworkManagerTest, ConnectionFailuresAreReportedByTheirText)
+{
+    struct Case
+    {
+        uint8_t identifier;
+        const char* text;
+    };
+    const Case cases[] = {
+        {RakNet::ID_CONNECTION_ATTEMPT_FAILED, "The connection request to 127.0.0.1:25001 failed. Are you sure the server can be connected to?"},
+        {RakNet::ID_NO_FREE_INCOMING_CONNECTIONS, "The system we attempted to connect to is not accepting new connections."},
+        {RakNet::ID_INVALID_PASSWORD, "The remote system is using a password and has refused our connection because we did not set the correct password."},
+        {RakNet::ID_RSA_PUBLIC_KEY_MISMATCH, "We preset an RSA public key which does not match what the system we connected to is using."},
+        {RakNet::ID_CONNECTION_BANNED, "We are banned from the system we attempted to connect to."},
+    };
+    for (const Case& test : cases)
+    {
+        s_Callbacks.clear();
+        peer->Arrive(SystemAddress("127.0.0.1", 25001), {test.identifier});
+        manager->NetworkUpdate();
+        EXPECT_EQ(Errors(), std::vector<std::string>{test.text}) << int(test.identifier);
+    }
+}
+
+TEST_F(NetworkManagerTest, ALatePlayerReceivesTheBufferedCallsAfterItsInitialization)
+{
+    ASSERT_EQ(manager->InitializeServer(8, 25001, false), 0);
+    Join(5001);
+    RakNet::BitStream bits = CallBits(42);
+    manager->SendRPC("Hello", NetworkManager::kRPCAll | NetworkManager::kRPCBuffered, bits, NetworkViewID::Scene(1), 0);
+    ASSERT_EQ(manager->GetBufferedRPCs().size(), 1u);
+    EXPECT_EQ(manager->GetBufferedRPCs()[0].playerIndex, 0);
+    ASSERT_EQ(peer->m_Sent.size(), 2u);         // the init and the call to player 1
+
+    peer->m_Sent.clear();
+    Join(5002);
+    ASSERT_EQ(peer->m_Sent.size(), 2u);
+    EXPECT_EQ(peer->m_Sent[0].bytes[0], NetworkManager::kServerInitMessage);
+    EXPECT_EQ(peer->m_Sent[1].bytes[0], RakNet::ID_RPC);
+    EXPECT_EQ(peer->m_Sent[1].address, SystemAddress("127.0.0.1", 5002));
+
+    // The call arrives whole at a peer that knows the name.
+    MemoryPeer receiver;
+    int32_t argument = 0;
+    receiver.RegisterAsRemoteProcedureCall("Hello", [&](RakNet::RPCParameters& call) {
+        RakNet::BitStream input(call.input, (call.numberOfBitsOfData + 7) / 8);
+        input.Read(argument);
+    });
+    EXPECT_EQ(receiver.HandleRPCPacket(peer->m_Sent[1].bytes.data(), peer->m_Sent[1].bytes.size(), SystemAddress()), nullptr);
+    EXPECT_EQ(argument, 42);
+
+    manager->RemoveRPCs(-1, NetworkViewID(), 0xFFFFFFFFu);
+    EXPECT_TRUE(manager->GetBufferedRPCs().empty());
+    EXPECT_TRUE(Logged("1 RPC function were removed with RemoveRPC"));
+}
+
+TEST_F(NetworkManagerTest, ARelayedCallSkipsItsSenderAndKeepsItsTimestamp)
+{
+    ASSERT_EQ(manager->InitializeServer(8, 25001, false), 0);
+    Join(5001);
+    Join(5002);
+    Join(5003);
+    manager->SetSendingEnabled(3, 4, false);
+    peer->m_Sent.clear();
+    const RakNet::BitStream bits = CallBits(7);
+    manager->PerformRPCRelay("Moved", NetworkManager::kRPCOthers | NetworkManager::kRPCBuffered, NetworkViewID::Allocated(60),
+                             4, SystemAddress("127.0.0.1", 5001), 123456, bits);
+    // Player 2 only: player 1 sent it, player 3 does not take group 4.
+    ASSERT_EQ(peer->m_Sent.size(), 1u);
+    EXPECT_EQ(peer->m_Sent[0].address, SystemAddress("127.0.0.1", 5002));
+    uint64_t stamp = 0;
+    RakNet::BitStream sent(peer->m_Sent[0].bytes.data(), peer->m_Sent[0].bytes.size());
+    bool hasStamp = false;
+    sent.IgnoreBytes(1);
+    ASSERT_TRUE(sent.Read(hasStamp) && hasStamp && sent.Read(stamp));
+    EXPECT_EQ(stamp, 123456u);
+    ASSERT_EQ(manager->GetBufferedRPCs().size(), 1u);
+    EXPECT_EQ(manager->GetBufferedRPCs()[0].playerIndex, 1);
+    EXPECT_EQ(manager->GetBufferedRPCs()[0].group, 4);
+}
+
+TEST_F(NetworkManagerTest, AClientMayRemoveOnlyItsOwnBufferedCalls)
+{
+    ASSERT_EQ(manager->InitializeServer(8, 25001, false), 0);
+    Join(5001);
+    Join(5002);
+    const RakNet::BitStream bits = CallBits(1);
+    manager->AddRPC("A", 1, NetworkViewID::Allocated(60), 0, bits);
+    manager->AddRPC("B", 2, NetworkViewID::Allocated(160), 0, bits);
+    manager->AddRPC("C", 0, NetworkViewID::Allocated(5), 0, bits);
+
+    // Remove-RPCs from player 1: -1 for everybody, 2 for another player, then its own.
+    const auto request = [](int32_t player) {
+        RakNet::BitStream stream;
+        stream.Write(uint8_t(NetworkManager::kRemoveRPCs));
+        stream.Write(player);
+        NetworkViewID().Pack(stream);
+        stream.Write(uint32_t(0xFFFFFFFFu));
+        return Bytes(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
+    };
+    peer->Arrive(SystemAddress("127.0.0.1", 5001), request(-1));
+    peer->Arrive(SystemAddress("127.0.0.1", 5001), request(2));
+    manager->NetworkUpdate();
+    EXPECT_EQ(manager->GetBufferedRPCs().size(), 3u);
+    EXPECT_EQ(Errors().size(), 2u);
+    peer->Arrive(SystemAddress("127.0.0.1", 5001), request(1));
+    manager->NetworkUpdate();
+    ASSERT_EQ(manager->GetBufferedRPCs().size(), 2u);
+    EXPECT_EQ(manager->GetBufferedRPCs()[0].name, "B");
+    EXPECT_EQ(manager->GetBufferedRPCs()[1].name, "C");
+}
+
+TEST_F(NetworkManagerTest, RemovalMatchesGroupViewAndPlayer)
+{
+    struct Case
+    {
+        const char* name;
+        int player;
+        NetworkViewID view;
+        uint32_t groups;
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {
+        {"everything", -1, NetworkViewID(), 0xFFFFFFFFu, {}},
+        {"group 1 only", -1, NetworkViewID(), 1u << 1, {"A", "C"}},
+        {"player 2", 2, NetworkViewID(), 0xFFFFFFFFu, {"A"}},
+        {"one view", -1, NetworkViewID::Allocated(70), 0xFFFFFFFFu, {"A", "C"}},
+        {"no group", -1, NetworkViewID(), 0, {"A", "B", "C"}},
+    };
+    for (const Case& test : cases)
+    {
+        ASSERT_EQ(manager->InitializeServer(8, 25001, false), 0);
+        const RakNet::BitStream bits = CallBits(1);
+        manager->AddRPC("A", 1, NetworkViewID::Allocated(60), 0, bits);
+        manager->AddRPC("B", 2, NetworkViewID::Allocated(70), 1, bits);
+        manager->AddRPC("C", 2, NetworkViewID::Allocated(80), 2, bits);
+        manager->RemoveRPCs(test.player, test.view, test.groups);
+        std::vector<std::string> left;
+        for (const BufferedRPC& entry : manager->GetBufferedRPCs())
+            left.push_back(entry.name);
+        EXPECT_EQ(left, test.left) << test.name;
+    }
+}
+
+TEST_F(NetworkManagerTest, AClientsRemoveRequestGoesToTheServer)
+{
+    ASSERT_EQ(manager->Connect("127.0.0.1", 25001, 0, ""), 0);
+    const SystemAddress server("127.0.0.1", 25001);
+    peer->Arrive(server, {RakNet::ID_CONNECTION_REQUEST_ACCEPTED});
+    peer->Arrive(server, Message(129, {1, 0, 4, 50, 2, 1, 2}));
+    manager->NetworkUpdate();
+    peer->m_Sent.clear();
+    manager->RemoveRPCs(4, NetworkViewID::Allocated(0x1234), 0x5);
+    ASSERT_EQ(peer->m_Sent.size(), 1u);
+    // 130, player 4, the view ID's 16 bits (0x4D 0x12), the mask.
+    EXPECT_EQ(peer->m_Sent[0].bytes, (Bytes{130, 0, 0, 0, 4, 0x4D, 0x12, 0, 0, 0, 5}));
+    EXPECT_EQ(peer->m_Sent[0].address, server);
+}
+
+TEST_F(NetworkManagerTest, DisconnectionsOfUnknownClientsAndTheServer)
+{
+    ASSERT_EQ(manager->InitializeServer(8, 25001, false), 0);
+    peer->Arrive(SystemAddress("127.0.0.1", 9999), {RakNet::ID_CONNECTION_LOST});
+    manager->NetworkUpdate();
+    EXPECT_EQ(Errors(), std::vector<std::string>{"A client which was not in the connected player list disconnected. ???"});
+
+    manager->Disconnect(0, true);
+    ASSERT_EQ(manager->Connect("127.0.0.1", 25001, 0, ""), 0);
+    const SystemAddress server("127.0.0.1", 25001);
+    peer->Arrive(server, {RakNet::ID_CONNECTION_REQUEST_ACCEPTED});
+    peer->Arrive(server, Message(129, {1, 0, 4, 50, 2, 1, 2}));
+    peer->Arrive(server, {RakNet::ID_DISCONNECTION_NOTIFICATION});
+    manager->NetworkUpdate();
+    EXPECT_EQ(manager->GetPeerType(), NetworkManager::kDisconnected);
+    EXPECT_EQ(manager->GetConnectionCount(), 0);
+    EXPECT_TRUE(Logged("The server has disconnected from the client. Most likely the server has shut down."));
+}
+
+TEST_F(NetworkManagerTest, AClientInitOnANonServerOrTwiceIsIgnored)
+{
+    peer->Arrive(SystemAddress("127.0.0.1", 5001), Message(131, {1}));
+    manager->NetworkUpdate();
+    EXPECT_TRUE(peer->m_Sent.empty());
+    ASSERT_EQ(manager->InitializeServer(8, 25001, false), 0);
+    Join(5001);
+    peer->Arrive(SystemAddress("127.0.0.1", 5001), Message(131, {1}));
+    manager->NetworkUpdate();
+    EXPECT_EQ(peer->m_Sent.size(), 1u);
+    EXPECT_EQ(manager->GetConnectionCount(), 1);
+}
+}
