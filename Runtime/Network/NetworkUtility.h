@@ -32,3 +32,35 @@ int ResolveAddress(const char* host, uint16_t port, sockaddr* address, size_t ad
 // port, written to the output; its length, or -1 (with a console line) when it does not resolve or
 // the output is too small.
 int ResolveHostIPv4(const char* host, uint16_t port, sockaddr* address, size_t addressSize);
+
+// The legacy networking's address helpers.
+namespace RakNet { struct SystemAddress; }
+
+// Answers a DNS query of the name for the record type into the buffer: the answer's length, or a
+// negative status. The system's resolver by default; tests give crafted answers.
+typedef int (*DNSQueryFunction)(const char* name, int type, unsigned char* answer, int answerSize);
+void SetDNSQueryFunction(DNSQueryFunction query);   // null: the system's resolver again
+const int kMaxDNSAliasDepth = 8;                    // aliases followed before a lookup gives up
+// The name's IPv4 address (A record) as dotted text, following aliases (CNAME) up to
+// kMaxDNSAliasDepth deep; null (with a console line) when it cannot. The text lives in a buffer
+// of the calling thread that the next lookup overwrites.
+const char* DNSLookup(const char* host);
+// Fills the address's IPv4 part from the host name when it is still 0 (DNS first, then the
+// kit's resolver); otherwise, or when neither resolves (then the message is logged as an
+// error), the address is left alone. The port is never touched.
+void ResolveAddress(RakNet::SystemAddress& address, const char* host, const char* errorMessage);
+
+const int kIPSlotCount = 10;
+const int kIPSlotSize = 16;
+// The interface addresses in order into the slots (zeroed first), "127.0.0.1" skipped, at most
+// kIPSlotCount of them; the count filled.
+int GetIPs(char slots[kIPSlotCount][kIPSlotSize]);
+int FillIPSlots(const std::vector<TolvaStr>& addresses, char slots[kIPSlotCount][kIPSlotSize]);
+// Whether the last address of the list is public: not strictly inside 10/8, 169.254/16,
+// 172.16/12 or 192.168/16 and not 127.0.0.1. False for an empty list.
+bool IsLastAddressPublic(const char slots[][kIPSlotSize], int count);
+bool CheckForPublicAddress();                   // of this machine's addresses (GetIPs)
+// The local IPv4 address a UDP socket takes towards the probe address (no packet is sent);
+// "0.0.0.0" (with a console line) when it cannot be had.
+TolvaStr GetLocalIP();
+void SetLocalIPProbeAddress(const char* dotted); // the fixed public address GetLocalIP aims at
