@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Network/Ping.h"
 #include "Runtime/NetworkLegacy/NetworkLogging.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
@@ -65,12 +66,19 @@ NetworkManager::NetworkManager(MemLabelId label, ObjectCreationMode mode) : Glob
 
 NetworkManager::~NetworkManager()
 {
+    WaitForPingThread();
+    for (Ping* ping : m_PingQueue)
+        ping->Release();
     if (m_Peer != nullptr)
         RakNet::DestroyRakPeerInterface(m_Peer);
 }
 
 void NetworkManager::MainThreadCleanup()
 {
+    WaitForPingThread();
+    for (Ping* ping : m_PingQueue)
+        ping->Release();
+    m_PingQueue.clear();
     if (m_Peer != nullptr)
     {
         m_Peer->Shutdown(0, 0, RakNet::LOW_PRIORITY);
@@ -215,6 +223,19 @@ void NetworkManager::NetworkOnApplicationQuit()
     m_MinimumAllocatableViewIDs = 100;
     m_UseNat = false;
     m_MaxConnections = 0;
+    WaitForPingThread();
+}
+
+void NetworkManager::QueuePing(Ping& ping)
+{
+    ping.Retain();
+    m_PingQueue.push_back(&ping);
+}
+
+void NetworkManager::WaitForPingThread()
+{
+    if (m_PingThread.joinable())
+        m_PingThread.join();
 }
 
 void NetworkManager::NetworkUpdate()
@@ -226,6 +247,17 @@ void NetworkManager::NetworkUpdate()
         m_PingConnectPending = false;
         NetErrorLog(this, "Unable to connect internally to NAT target(s), no response.");
         Broadcast(kConnectionAttemptFailed, kPingTimeout);
+    }
+    if (!m_PingQueue.empty() && !m_PingThreadBusy.load())
+    {
+        WaitForPingThread();
+        Ping* ping = m_PingQueue.front();
+        m_PingQueue.pop_front();
+        m_PingThreadBusy.store(true);
+        m_PingThread = std::thread([this, ping] {
+            RunPing(*ping);
+            m_PingThreadBusy.store(false);
+        });
     }
     while (packet != nullptr)
     {

@@ -13,12 +13,16 @@
 #include "Runtime/NetworkLegacy/ViewIDAllocator.h"
 #include "Runtime/Serialize/TransferMetaFlags.h"
 
+#include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
 namespace RakNet { class RakPeerInterface; struct Packet; struct RPCParameters; }
+class Ping;
 
 // One connected player; on a client the table holds the server's record only.
 struct NetworkPlayerRecord
@@ -147,6 +151,10 @@ public:
     bool WasViewIdAllocatedByMe(const NetworkViewID& id) const      { return GetViewIDOwner(id) == m_PlayerID; }
     int  GetViewIDOwner(const NetworkViewID& id) const              { return m_Allocator.FindOwner(id); }
 
+    // A script's ping waits here (the manager holds a reference) until the ping thread is free.
+    void QueuePing(Ping& ping);
+    void WaitForPingThread();
+
     RakNet::RakPeerInterface* GetPeer()             { return m_Peer; }
 
 protected:
@@ -193,6 +201,9 @@ private:
     int m_MaxConnections = 0;
     int m_DebugLevel = 0;
     std::vector<bool> m_ScopeSlots;
+    std::deque<Ping*> m_PingQueue;
+    std::thread m_PingThread;
+    std::atomic<bool> m_PingThreadBusy{false};
 };
 
 NetworkManager* GetNetworkManagerPtr();     // slot 13 of the manager context; null when absent

@@ -9,10 +9,13 @@
 #include "External/RakNet/RakPeerInterface.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
+#include "Runtime/Network/Ping.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -413,5 +416,36 @@ TEST_F(NetworkManagerTest, AClientInitOnANonServerOrTwiceIsIgnored)
     manager->NetworkUpdate();
     EXPECT_EQ(peer->m_Sent.size(), 1u);
     EXPECT_EQ(manager->GetConnectionCount(), 1);
+}
+}
+
+namespace
+{
+class AnsweringEcho : public IcmpEcho
+{
+public:
+    int Echo(uint32_t, const uint8_t*, size_t, int) override { return 3; }
+};
+
+TEST_F(NetworkManagerTest, QueuedPingsRunOnThePingThreadOneAtATime)
+{
+    AnsweringEcho echo;
+    SetIcmpEcho(&echo);
+    Ping* first = new Ping("192.0.2.1");
+    Ping* second = new Ping("192.0.2.2");
+    manager->QueuePing(*first);
+    manager->QueuePing(*second);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!(first->GetIsDone() && second->GetIsDone()) && std::chrono::steady_clock::now() < end)
+    {
+        manager->NetworkUpdate();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    manager->WaitForPingThread();
+    EXPECT_TRUE(first->GetIsDone());
+    EXPECT_EQ(second->GetTime(), 3);
+    first->Release();
+    second->Release();
+    SetIcmpEcho(nullptr);
 }
 }
