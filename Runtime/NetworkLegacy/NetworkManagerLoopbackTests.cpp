@@ -1,0 +1,133 @@
+// Network managers in one process over the UDP peer on 127.0.0.1: a server and clients that go
+// through the whole handshake, a buffered call replayed to a late client, and a departure.
+
+#include "Runtime/NetworkLegacy/NetworkManager.h"
+
+#include "External/RakNet/RakPeerInterface.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace
+{
+class NetworkManagerLoopback : public ObjectTests::ObjectTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (Object::ClassIDToRTTI(NetworkManager::GetClassIDStatic()) == nullptr)
+        {
+            NetworkManager::RegisterClassA();
+            Object::InitializeAllClasses();
+        }
+    }
+    void SetUp() override
+    {
+        ObjectTest::SetUp();
+        RakNet::SetRakPeerMaker(nullptr);
+        server = Make();
+        SetManagerPtrInContext(ManagerContext::kNetworkManager, server);
+    }
+    void TearDown() override
+    {
+        SetManagerPtrInContext(ManagerContext::kNetworkManager, nullptr);
+        for (NetworkManager* manager : managers)
+            DestroySingleObject(manager);
+        ObjectTest::TearDown();
+    }
+    NetworkManager* Make()
+    {
+        NetworkManager* manager = Produce<NetworkManager>();
+        manager->Reset();
+        managers.push_back(manager);
+        return manager;
+    }
+    // Runs every manager's frame until the condition holds (a bounded wait).
+    bool RunUntil(const std::function<bool()>& condition)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!condition())
+        {
+            if (std::chrono::steady_clock::now() >= end)
+                return false;
+            for (NetworkManager* manager : managers)
+                manager->NetworkUpdate();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    NetworkManager* Join()
+    {
+        NetworkManager* client = Make();
+        EXPECT_EQ(client->Connect("127.0.0.1", server->GetLocalPort(), 0, ""), NetworkManager::kNoError);
+        EXPECT_TRUE(RunUntil([client] { return client->IsClient(); }));
+        return client;
+    }
+
+    NetworkManager* server = nullptr;
+    std::vector<NetworkManager*> managers;
+};
+
+TEST_F(NetworkManagerLoopback, ClientsAreNumberedAndALeaverIsNotRenumbered)
+{
+    ASSERT_EQ(server->InitializeServer(8, 0, false), NetworkManager::kNoError);
+    ASSERT_NE(server->GetLocalPort(), 0);
+    NetworkManager* first = Join();
+    NetworkManager* second = Join();
+    EXPECT_EQ(first->GetPlayerID(), 1);
+    EXPECT_EQ(second->GetPlayerID(), 2);
+    EXPECT_EQ(server->GetConnectionCount(), 2);
+    EXPECT_EQ(server->GetGUID(1), first->GetLocalGUID());
+    EXPECT_EQ(first->GetGUID(0), server->GetLocalGUID());
+    EXPECT_EQ(server->GetIPAddress(2), "127.0.0.1");
+    EXPECT_EQ(server->GetPort(2), second->GetLocalPort());
+
+    first->Disconnect(200, true);
+    ASSERT_TRUE(RunUntil([this] { return server->GetConnectionCount() == 1; }));
+    NetworkManager* third = Join();
+    EXPECT_EQ(third->GetPlayerID(), 3);
+}
+
+TEST_F(NetworkManagerLoopback, ALateClientReceivesTheBufferedCall)
+{
+    ASSERT_EQ(server->InitializeServer(8, 0, false), NetworkManager::kNoError);
+    NetworkManager* late = Make();
+    int32_t argument = 0;
+    uint64_t stamp = 0;
+    late->RegisterRPC("Greet", [&](RakNet::RPCParameters& call) {
+        RakNet::BitStream input(call.input, (call.numberOfBitsOfData + 7) / 8);
+        input.Read(argument);
+        stamp = call.remoteTimestamp;
+    });
+    RakNet::BitStream bits;
+    bits.Write(int32_t(77));
+    const uint64_t before = server->GetTimestamp();
+    server->SendRPC("Greet", NetworkManager::kRPCOthers | NetworkManager::kRPCBuffered, bits, NetworkViewID::Scene(3), 0);
+    ASSERT_EQ(server->GetBufferedRPCs().size(), 1u);
+
+    ASSERT_EQ(late->Connect("127.0.0.1", server->GetLocalPort(), 0, ""), NetworkManager::kNoError);
+    ASSERT_TRUE(RunUntil([&] { return argument != 0; }));
+    EXPECT_EQ(argument, 77);
+    EXPECT_GE(stamp, before);
+    EXPECT_EQ(late->GetPlayerID(), 1);
+}
+
+TEST_F(NetworkManagerLoopback, AWrongPasswordFailsTheConnection)
+{
+    server->SetIncomingPassword("door");
+    ASSERT_EQ(server->InitializeServer(8, 0, false), NetworkManager::kNoError);
+    EXPECT_EQ(server->GetIncomingPassword(), "door");
+    NetworkManager* client = Make();
+    ASSERT_EQ(client->Connect("127.0.0.1", server->GetLocalPort(), 0, "window"), NetworkManager::kNoError);
+    ASSERT_TRUE(RunUntil([this] { return !Errors().empty(); }));
+    EXPECT_EQ(Errors()[0], "The remote system is using a password and has refused our connection because we did not set the correct password.");
+    EXPECT_FALSE(client->IsClient());
+    EXPECT_EQ(server->GetConnectionCount(), 0);
+}
+}
