@@ -1,0 +1,51 @@
+#include "Runtime/NetworkLegacy/StatePacking.h"
+
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Misc/ModuleInterfaces.h"
+#include "Runtime/NetworkLegacy/BitstreamPacker.h"
+
+namespace
+{
+const float kPositionTolerance = 0.00001f;
+const float kRotationTolerance = 0.0001f;
+const float kScaleTolerance = 0.00001f;
+const float kVelocityTolerance = 0.00001f;
+}
+
+bool PackTransformState(Transform& transform, BitstreamPacker& packer)
+{
+    Vector3f position = transform.GetLocalPosition();
+    Quaternionf rotation = transform.GetLocalRotation();
+    Vector3f scale = transform.GetLocalScale();
+    packer.Serialize(position, kPositionTolerance);
+    packer.Serialize(rotation, kRotationTolerance);
+    packer.Serialize(scale, kScaleTolerance);
+    return packer.HasChanged();
+}
+
+bool UnpackTransformState(Transform& transform, BitstreamPacker& packer)
+{
+    Vector3f position = transform.GetLocalPosition();
+    Quaternionf rotation = transform.GetLocalRotation();
+    Vector3f scale = transform.GetLocalScale();
+    packer.Serialize(position, kPositionTolerance);
+    packer.Serialize(rotation, kRotationTolerance);
+    packer.Serialize(scale, kScaleTolerance);
+    transform.SetLocalTRS(position, rotation, scale);
+    return packer.HasChanged();
+}
+
+bool SerializeRigidbodyState(Tolva::Component& body, BitstreamPacker& packer)
+{
+    IPhysics* physics = GetIPhysics();
+    RigidbodyState state = {Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1), Vector3f(0, 0, 0), Vector3f(0, 0, 0)};
+    if (packer.IsWriting() && physics != nullptr)
+        physics->GetRigidbodyState(body, state);
+    packer.Serialize(state.position, kPositionTolerance);
+    packer.Serialize(state.rotation, kRotationTolerance);
+    packer.Serialize(state.velocity, kVelocityTolerance);
+    packer.Serialize(state.angularVelocity, kVelocityTolerance);
+    if (packer.IsReading() && packer.IsOk() && physics != nullptr)
+        physics->SetRigidbodyState(body, state);
+    return packer.HasChanged();
+}
