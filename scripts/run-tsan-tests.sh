@@ -16,8 +16,9 @@ folders=(
   Runtime/Serialize/Persistence Runtime/SceneManager Runtime/AssetBundles Runtime/Preload
   # plug-ins called from the render thread, the threaded device and its recording
   Runtime/Plugins Runtime/GfxDevice/threaded
-  # sockets and the editor connection, download transfers, web requests, transport
-  Runtime/Network Runtime/WebRequest Runtime/Networking Runtime/Transport
+  # sockets and the editor connection, download transfers, web requests, transport, the legacy
+  # network manager's ping thread
+  Runtime/Network Runtime/WebRequest Runtime/Networking Runtime/Transport Runtime/NetworkLegacy
   # the audio mixer thread and the audio kit's
   Runtime/Audio External/FMOD
   # physics on the job system, the physics kit's worker threads, 2D physics
