@@ -184,6 +184,8 @@ int NetworkManager::ConnectToIPs(const std::vector<std::string>& ips, int remote
 
 void NetworkManager::Disconnect(int timeoutMs, bool resetParams)
 {
+    if (m_Peer == nullptr)
+        return;
     m_Peer->Shutdown(unsigned(std::max(timeoutMs, 0)), 0, RakNet::LOW_PRIORITY);
     if (m_PeerType == kServer || m_PeerType == kClient)
         Broadcast(kDisconnectedFromServer, RakNet::ID_DISCONNECTION_NOTIFICATION);
@@ -241,6 +243,8 @@ void NetworkManager::WaitForPingThread()
 void NetworkManager::NetworkUpdate()
 {
     ProfilerAutoSample sample(&gNetworkUpdateMarker);
+    if (m_Peer == nullptr)
+        return;
     RakNet::Packet* packet = m_MessageQueueRunning ? m_Peer->Receive() : nullptr;
     if (m_PingConnectPending && RakNet::GetTime() - m_PingConnectStartMs > kPingConnectTimeoutMs)
     {
@@ -271,7 +275,7 @@ void NetworkManager::NetworkUpdate()
         }
         m_Packet = nullptr;
         m_Peer->DeallocatePacket(packet);
-        packet = m_MessageQueueRunning && m_Peer != nullptr ? m_Peer->Receive() : nullptr;
+        packet = m_MessageQueueRunning ? m_Peer->Receive() : nullptr;
     }
 }
 
@@ -780,11 +784,6 @@ uint64_t NetworkManager::GetTimestamp() const
 NetworkManager* GetNetworkManagerPtr()
 {
     return static_cast<NetworkManager*>(GetManagerFromContext(ManagerContext::kNetworkManager));
-}
-
-NetworkManager& GetNetworkManager()
-{
-    return *GetNetworkManagerPtr();
 }
 
 TOLVA_IMPLEMENT_MANAGER_READ_SERIALIZE(NetworkManager)

@@ -207,7 +207,6 @@ private:
 };
 
 NetworkManager* GetNetworkManagerPtr();     // slot 13 of the manager context; null when absent
-NetworkManager& GetNetworkManager();
 
 template<class TransferFunction>
 void NetworkManager::Transfer(TransferFunction& transfer)

@@ -4,6 +4,7 @@
 
 #include "Runtime/NetworkLegacy/NetworkManager.h"
 
+#include "External/RakNet/GetTime.h"
 #include "External/RakNet/MemoryPeer.h"
 #include "External/RakNet/MessageIdentifiers.h"
 #include "External/RakNet/RakPeerInterface.h"
@@ -447,5 +448,44 @@ TEST_F(NetworkManagerTest, QueuedPingsRunOnThePingThreadOneAtATime)
     first->Release();
     second->Release();
     SetIcmpEcho(nullptr);
+}
+}
+
+namespace
+{
+RakNet::Time gFakeNow = 0;
+RakNet::Time FakeNow()
+{
+    return gFakeNow;
+}
+
+TEST_F(NetworkManagerTest, SeveralAddressesArePingedAndTheFirstToAnswerIsConnectedTo)
+{
+    ASSERT_EQ(manager->ConnectToIPs({"127.0.0.1", "", "127.0.0.3"}, 25001, 0, "pw"), NetworkManager::kNoError);
+    ASSERT_EQ(peer->m_Pings.size(), 2u);
+    EXPECT_EQ(peer->m_Pings[1], SystemAddress("127.0.0.3", 25001));
+    EXPECT_TRUE(peer->m_Connections.empty());
+    peer->Arrive(SystemAddress("127.0.0.3", 25001), {RakNet::ID_PONG, 0, 0, 0, 0, 0, 0, 0, 1});
+    peer->Arrive(SystemAddress("127.0.0.1", 25001), {RakNet::ID_PONG, 0, 0, 0, 0, 0, 0, 0, 1});
+    manager->NetworkUpdate();
+    ASSERT_EQ(peer->m_Connections.size(), 1u);
+    EXPECT_EQ(peer->m_Connections[0].address, SystemAddress("127.0.0.3", 25001));
+    EXPECT_EQ(peer->m_Connections[0].password, "pw");
+}
+
+TEST_F(NetworkManagerTest, PingsWithoutAnswerGiveUpAfterFiveSeconds)
+{
+    gFakeNow = 100000;
+    RakNet::SetTimeSource(FakeNow);
+    ASSERT_EQ(manager->ConnectToIPs({"127.0.0.1", "127.0.0.2"}, 25001, 0, ""), NetworkManager::kNoError);
+    gFakeNow += 5000;
+    manager->NetworkUpdate();
+    EXPECT_TRUE(Errors().empty());
+    gFakeNow += 1;
+    manager->NetworkUpdate();
+    manager->NetworkUpdate();
+    RakNet::SetTimeSource(nullptr);
+    EXPECT_EQ(Errors(), std::vector<std::string>{"Unable to connect internally to NAT target(s), no response."});
+    EXPECT_EQ(manager->ConnectToIPs({}, 25001, 0, ""), NetworkManager::kEmptyConnectTarget);
 }
 }
