@@ -48,7 +48,6 @@ void MemoryPeer::Shutdown(unsigned /*blockMs*/, uint8_t /*orderingChannel*/, Pac
     if (!m_Active)
         return;
     m_Active = false;
-    ++m_ShutdownCount;
 }
 
 Packet* MemoryPeer::Receive()

@@ -64,7 +64,6 @@ public:
     std::vector<Connection> m_Connections;
     std::vector<SystemAddress> m_Pings;
     std::vector<SystemAddress> m_Closed;
-    unsigned m_ShutdownCount = 0;
 
 private:
     SystemAddress m_InternalAddress;

@@ -53,12 +53,6 @@ void RakPeerInterface::RegisterAsRemoteProcedureCall(const char* name, RPCHandle
         m_RPCs[name] = std::move(handler);
 }
 
-void RakPeerInterface::UnregisterAsRemoteProcedureCall(const char* name)
-{
-    if (name != nullptr)
-        m_RPCs.erase(name);
-}
-
 void WriteRPCEnvelope(BitStream& output, const char* name, const BitStream* parameters, const Time* timestamp)
 {
     output.Write(uint8_t(ID_RPC));

@@ -39,7 +39,8 @@ public:
                       uint8_t orderingChannel, const SystemAddress& address, bool broadcast) = 0;
     // An unconnected ping; the answer arrives as ID_PONG from that address.
     virtual bool Ping(const char* host, uint16_t port, bool onlyReplyOnAcceptingConnections) = 0;
-    virtual void SetOccasionalPing(bool doPing)                 { m_OccasionalPing = doPing; }
+    // ENet measures every connection's round trip itself, so the last ping is always current.
+    void SetOccasionalPing(bool /*doPing*/)                     {}
     virtual int GetLastPing(const SystemAddress& address) const = 0;   // ms; -1 when not connected
     virtual void CloseConnection(const SystemAddress& address, bool sendNotification, uint8_t orderingChannel = 0,
                                  PacketPriority priority = LOW_PRIORITY) = 0;
@@ -60,12 +61,10 @@ public:
     void InitializeSecurity()                                   { m_Secure = true; }
     void DisableSecurity()                                      { m_Secure = false; }
     bool IsSecure() const                                       { return m_Secure; }
-    bool GetOccasionalPing() const                              { return m_OccasionalPing; }
 
     // Remote procedure calls by name: the envelope carries the name, the caller's bits with
     // their exact count and an optional time stamp.
     void RegisterAsRemoteProcedureCall(const char* name, RPCHandler handler);
-    void UnregisterAsRemoteProcedureCall(const char* name);
     bool RPC(const char* name, const BitStream* parameters, PacketPriority priority, PacketReliability reliability,
              uint8_t orderingChannel, const SystemAddress& address, bool broadcast, const Time* timestamp);
     // Runs the handler of an arrived ID_RPC packet; null, or the text of what was wrong.
@@ -83,7 +82,6 @@ private:
     std::string m_RPCError;
     unsigned m_MaxIncomingConnections = 0;
     bool m_Secure = false;
-    bool m_OccasionalPing = false;
 };
 
 // Writes an RPC envelope (ID_RPC first) to the stream.

@@ -206,3 +206,27 @@ TEST(BitstreamPacker, PlainModeWritesBigEndianValuesAndReadsThemBack)
     EXPECT_FALSE(reader.IsOk());
 }
 }
+
+namespace
+{
+TEST(BitstreamPacker, AByteBlockGoesOutUnalignedAsItIs)
+{
+    RakNet::BitStream stream;
+    BitstreamPacker writer(stream, false);
+    bool first = true;
+    char block[3] = {char(0xFF), 0x00, 0x0F};
+    writer.Serialize(first);
+    writer.Serialize(block, sizeof(block));
+    // 1 11111111 00000000 00001111
+    EXPECT_EQ(BytesOf(stream), (Bytes{0xFF, 0x80, 0x07, 0x80}));
+    RakNet::BitStream incoming(stream.GetData(), stream.GetNumberOfBytesUsed());
+    incoming.IgnoreBits(1);
+    BitstreamPacker reader(incoming, true);
+    char back[3] = {};
+    reader.Serialize(back, sizeof(back));
+    EXPECT_TRUE(reader.IsOk());
+    EXPECT_EQ(std::string(back, 3), std::string(block, 3));
+    reader.Serialize(back, 1);
+    EXPECT_FALSE(reader.IsOk());
+}
+}

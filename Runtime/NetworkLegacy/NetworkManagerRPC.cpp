@@ -82,7 +82,7 @@ void NetworkManager::AddRPC(const char* name, int playerIndex, const NetworkView
     entry.viewID = viewID;
     entry.playerIndex = playerIndex;
     entry.group = group;
-    entry.stream.WriteBits(stream.GetData(), stream.GetNumberOfBitsUsed(), false);
+    entry.stream.Write(stream);
     m_RPCBuffer.push_back(std::move(entry));
     NetLog(this, "Added RPC '%s' to buffer.", name);
 }

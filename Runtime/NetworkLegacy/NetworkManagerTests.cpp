@@ -408,9 +408,12 @@ TEST_F(NetworkManagerTest, DisconnectionsOfUnknownClientsAndTheServer)
 
 TEST_F(NetworkManagerTest, AClientInitOnANonServerOrTwiceIsIgnored)
 {
+    peer->Arrive(SystemAddress("127.0.0.1", 5001), {RakNet::ID_NEW_INCOMING_CONNECTION});
     peer->Arrive(SystemAddress("127.0.0.1", 5001), Message(131, {1}));
     manager->NetworkUpdate();
     EXPECT_TRUE(peer->m_Sent.empty());
+    EXPECT_EQ(peer->m_Closed, std::vector<SystemAddress>{SystemAddress("127.0.0.1", 5001)});
+    EXPECT_EQ(Errors().front(), "New incoming connection but not a server.");
     ASSERT_EQ(manager->InitializeServer(8, 25001, false), 0);
     Join(5001);
     peer->Arrive(SystemAddress("127.0.0.1", 5001), Message(131, {1}));
