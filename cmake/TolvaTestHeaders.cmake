@@ -7,10 +7,6 @@
 # the preprocessor's marker for the header's place (-fpch-preprocess).
 
 option(TOLVA_TEST_PCH "Precompile the headers every test reads" ON)
-# The tests' own sources compile with -Og in the sanitized flavours (build type Check): the
-# sanitizers instrument them as fully as at -O1, their code generation costs a fifth less, and
-# the engine's sources keep the flavour's -O1.
-set(TOLVA_TEST_CHECK_OPTIMIZATION -Og CACHE STRING "Optimization of the test sources in the Check build type")
 # The tests' own sources leave out the undefined-behaviour checks (a third of their compile time)
 # and keep the address checks; the engine's sources under test keep both.
 set(TOLVA_TEST_PCH_HEADERS <gtest/gtest.h> <algorithm> <atomic> <cstring> <functional> <memory> <string> <thread> <vector>)
@@ -28,14 +24,13 @@ function(tolva_add_test_headers)
 endfunction()
 
 function(_tolva_test_optimization target)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:Check>:${TOLVA_TEST_CHECK_OPTIMIZATION}>)
   if(TOLVA_SANITIZE)
     target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
   endif()
 endfunction()
 
 # tolva_use_test_headers(<target>) makes the target's translation units start with the
-# precompiled test headers, at the tests' optimization.
+# precompiled test headers, with the tests' sanitizer checks.
 function(tolva_use_test_headers target)
   _tolva_test_optimization(${target})
   if(TARGET TolvaTestHeaders)
