@@ -110,7 +110,7 @@ public:
         transfer.Transfer(m_WavingGrassStrength, "m_WavingGrassStrength");
         transfer.Transfer(m_WavingGrassAmount, "m_WavingGrassAmount");
         transfer.Transfer(m_WavingGrassSpeed, "m_WavingGrassSpeed");
-        transfer.Transfer(m_TreeDatabase->GetInstances(), "m_TreeInstances");
+        transfer.Transfer(m_TreeDatabase->GetTreeInstances(), "m_TreeInstances");
         transfer.Transfer(m_TreeDatabase->GetTreePrototypes(), "m_TreePrototypes");
         if (transfer.IsReading() && transfer.IsVersionSmallerOrEqual(1))
             m_TreeDatabase->SetNeedsScaledPrototypeUpgrade(true);

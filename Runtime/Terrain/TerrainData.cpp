@@ -84,6 +84,11 @@ void TerrainData::NotifyUsers(int flags)
             SendTerrainChanged(*user, flags);
 }
 
+void TerrainData::NotifyTreeInstanceChanged(int)
+{
+    NotifyUsers(kChangedTrees);
+}
+
 void TerrainData::MainThreadCleanup()
 {
     NotifyUsers(kChangedDataDestroyed);
@@ -99,6 +104,7 @@ void TerrainData::MainThreadCleanup()
     for (Tolva::GameObject* owner : colliders)
         SendTerrainChanged(*owner, kChangedDataDestroyed);
     m_SplatDatabase.Cleanup();
+    m_TreeDatabase.Cleanup();
     Super::MainThreadCleanup();
 }
 
@@ -106,6 +112,7 @@ void TerrainData::CheckConsistency()
 {
     Super::CheckConsistency();
     m_Heightmap.CheckConsistency();
+    m_TreeDatabase.ValidateTrees();
 }
 
 void TerrainData::AwakeFromLoad(AwakeFromLoadMode mode)
@@ -114,6 +121,7 @@ void TerrainData::AwakeFromLoad(AwakeFromLoadMode mode)
     Super::AwakeFromLoad(mode);
     m_Heightmap.CheckConsistency();
     m_SplatDatabase.AwakeFromLoad();
+    m_TreeDatabase.RefreshPrototypes();
     NotifyUsers(kChangedRebuildAll);
     m_Heightmap.UpdatePhysics();
 }

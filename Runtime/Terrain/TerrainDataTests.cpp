@@ -174,7 +174,7 @@ protected:
         instance.position = Vector3f(0.25f, 0.5f, 0.75f);
         instance.color = ColorRGBA32(1, 2, 3, 4);
         instance.index = 0;
-        into.GetTreeDatabase().GetInstances().push_back(instance);
+        into.GetTreeDatabase().GetTreeInstances().push_back(instance);
         into.GetHeightmap().SetResolution(33);
         into.GetHeightmap().SetSize(Vector3f(64.0f, 20.0f, 32.0f));
         const float values[2] = {0.5f, 0.25f};
@@ -217,7 +217,7 @@ TEST_F(TerrainDataTest, TreesAndDetailsAreStoredInsideTheDetailRecord)
     instance.color = ColorRGBA32(1, 2, 3, 4);
     instance.lightmapColor = ColorRGBA32(5, 6, 7, 8);
     instance.index = 9;
-    data->GetTreeDatabase().GetInstances().push_back(instance);
+    data->GetTreeDatabase().GetTreeInstances().push_back(instance);
     TreePrototype tree;
     tree.prefab.SetInstanceID(0);
     tree.bendFactor = 0.75f;
@@ -261,13 +261,13 @@ TEST_F(TerrainDataTest, EveryFieldRoundTripsThroughTheStreamedForms)
     EXPECT_EQ(8192, other->GetHeightmap().GetSample(3, 5));
     EXPECT_FLOAT_EQ(20.0f * 16383.0f / 32766.0f, other->GetHeightmap().GetHeight(3, 4)) << "the height factor follows the scale";
     EXPECT_EQ(46, other->GetTreeDatabase().GetTreePrototypes()[0].prefab.GetInstanceID());
-    EXPECT_EQ(ColorRGBA32(1, 2, 3, 4), other->GetTreeDatabase().GetInstances()[0].color);
+    EXPECT_EQ(ColorRGBA32(1, 2, 3, 4), other->GetTreeDatabase().GetTreeInstances()[0].color);
     EXPECT_TRUE(other->GetHeightmap().CheckConsistency());
 
     // The other byte order: every value wider than a byte swapped. (A colour's bytes keep their
     // order in files of either byte order, which a swapping writer does not make; the colour here
     // reads the same either way.)
-    data->GetTreeDatabase().GetInstances()[0].color = ColorRGBA32(9, 8, 8, 9);
+    data->GetTreeDatabase().GetTreeInstances()[0].color = ColorRGBA32(9, 8, 8, 9);
     const std::vector<uint8_t> native = Written(*data);
     TerrainData* swapped = Produce<TerrainData>();
     made.push_back(swapped);

@@ -247,7 +247,7 @@ void TerrainCollider::CreateTreeColliders()
     }
     if (!any)
         return;
-    const std::vector<TreeInstance>& trees = data.GetTreeDatabase().GetInstances();
+    const std::vector<TreeInstance>& trees = data.GetTreeDatabase().GetTreeInstances();
     const float root = std::sqrt(float(trees.size()) * 0.015625f);
     const int side = int(std::trunc(double(root) + 0.9999999403953552));
     const int cells = side * side;

@@ -98,7 +98,7 @@ protected:
         TreePrototype prototype;
         prototype.prefab = PPtr<Tolva::GameObject>(&prefab);
         data.GetTreeDatabase().GetTreePrototypes() = {prototype};
-        data.GetTreeDatabase().GetInstances() = trees;
+        data.GetTreeDatabase().GetTreeInstances() = trees;
     }
     // count trees spread over the terrain, 8 to a row.
     static std::vector<TreeInstance> Trees(int count, int index = 0)

@@ -1,0 +1,406 @@
+// The tree database over real prefabs, shaders and materials: validation of the planted trees
+// (clamped positions, trees of dropped prototypes removed and reported once per index), adding
+// trees on the ground, removing them in a circle, the records built from mesh and LOD-group
+// prefabs with their measurements, material copies and warnings, rebuilding without leaking the
+// old copies, the prefab-scale upgrade question and the tree matrix.
+
+#include "Runtime/Terrain/TreeDatabase.h"
+
+#include "Runtime/BaseClasses/ObjectLifetime.h"
+#include "Runtime/Camera/LOD/LODGroup.h"
+#include "Runtime/Camera/TestFixtures/RenderLoopTestSupport.h"
+#include "Runtime/Graphics/Billboards/BillboardAsset.h"
+#include "Runtime/Graphics/Billboards/BillboardRenderer.h"
+#include "Runtime/Graphics/Meshes/Mesh.h"
+#include "Runtime/Graphics/Meshes/MeshFilter.h"
+#include "Runtime/Graphics/Meshes/MeshRenderer.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainHideFlags.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Tolva::Material;
+
+const char kBillboardShader[] = "Shader \"Tests/TreeBillboard\" { Properties { _Color (\"c\", Color) = (1, 1, 1, 1)"
+                                " _HalfOverCutoff (\"h\", Float) = 1 } SubShader { Pass { PROGRAMS } } }";
+const char kTreeShader[] = "Shader \"Tests/TreeLeaves\" { Properties { _Color (\"c\", Color) = (1, 1, 1, 1)"
+                           " _Cutoff (\"a\", Float) = 0.5 } SubShader { Pass { PROGRAMS } }"
+                           " Dependency \"BillboardShader\" = \"Tests/TreeBillboard\" }";
+const char kPlainShader[] = "Shader \"Tests/Plain\" { Properties { _MainTex (\"t\", 2D) = \"white\" {} } SubShader { Pass { PROGRAMS } } }";
+
+class TreeDatabaseTest : public RenderLoopTests::RenderLoopTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RenderLoopTest::SetUpTestSuite();
+        if (Object::ClassIDToRTTI(TerrainData::GetClassIDStatic()) == nullptr)
+        {
+            TerrainData::RegisterClassA();
+            Object::InitializeAllClasses();
+        }
+    }
+    void SetUp() override
+    {
+        RenderLoopTest::SetUp();
+        m_Mapper = RendererTests::ProduceObject<ScriptMapper>();
+        m_Mapper->Reset();
+        SetManagerPtrInContext(ManagerContext::kScriptMapper, m_Mapper);
+        m_Mapper->AddShader(ShaderOf(kBillboardShader));
+        m_Data = RendererTests::ProduceObject<TerrainData>();
+        m_Data->Reset();
+        m_Data->GetHeightmap().SetResolution(33);
+        m_Data->GetHeightmap().SetSize(Vector3f(32.0f, 10.0f, 32.0f));
+    }
+    void TearDown() override
+    {
+        m_Data->MainThreadCleanup();
+        DestroySingleObject(m_Data);
+        SetManagerPtrInContext(ManagerContext::kScriptMapper, nullptr);
+        DestroySingleObject(m_Mapper);
+        RenderLoopTest::TearDown();
+    }
+
+    TreeDatabase& Trees() { return m_Data->GetTreeDatabase(); }
+
+    template<class T>
+    T& Add(Tolva::GameObject& go)
+    {
+        T* component = RendererTests::ProduceObject<T>();
+        component->Reset();
+        Tolva::GameObject::AddComponentInternal(go, *component);
+        return *component;
+    }
+    Tolva::GameObject& Prefab(const char* name, const Vector3f& scale = Vector3f(1, 1, 1))
+    {
+        Tolva::GameObject* go = RendererTests::ProduceObject<Tolva::GameObject>();
+        go->Reset();
+        go->SetName(name);
+        objects.push_back(go);
+        Add<Transform>(*go).SetLocalTRS(Vector3f(0, 0, 0), Quaternionf::identity(), scale);
+        return *go;
+    }
+    Mesh& MeshWithBounds(const AABB& bounds)
+    {
+        Mesh* mesh = RendererTests::ProduceObject<Mesh>();
+        mesh->Reset();
+        mesh->SetLocalAABB(bounds);
+        m_Assets.push_back(mesh);
+        return *mesh;
+    }
+    Material& LeafMaterial(float cutoff, const ColorRGBAf& color)
+    {
+        Material& material = MaterialOf(ShaderOf(kTreeShader));
+        material.SetFloat(Tintforge::FastPropertyName("_Cutoff"), cutoff);
+        material.SetColor(Tintforge::FastPropertyName("_Color"), color);
+        return material;
+    }
+    // A prefab of one mesh renderer with the materials.
+    Tolva::GameObject& MeshTree(const char* name, const AABB& bounds, std::vector<Material*> materials,
+                                const Vector3f& scale = Vector3f(1, 1, 1))
+    {
+        Tolva::GameObject& go = Prefab(name, scale);
+        Add<MeshFilter>(go).SetSharedMesh(PPtr<Mesh>(&MeshWithBounds(bounds)));
+        MeshRenderer& renderer = Add<MeshRenderer>(go);
+        renderer.SetMaterialCount(int(materials.size()));
+        for (size_t i = 0; i < materials.size(); ++i)
+            renderer.SetMaterial(PPtr<Material>(materials[i]), int(i));
+        return go;
+    }
+    void UsePrototypes(std::initializer_list<Tolva::GameObject*> prefabs)
+    {
+        std::vector<TreePrototype> prototypes;
+        for (Tolva::GameObject* prefab : prefabs)
+        {
+            TreePrototype prototype;
+            prototype.prefab = PPtr<Tolva::GameObject>(prefab);
+            prototype.bendFactor = 0.75f;
+            prototypes.push_back(prototype);
+        }
+        Trees().SetTreePrototypes(prototypes);
+    }
+    static TreeInstance Tree(float x, float y, float z, int index)
+    {
+        TreeInstance tree;
+        tree.position = Vector3f(x, y, z);
+        tree.index = index;
+        return tree;
+    }
+    static std::vector<std::string> Messages(LogType type)
+    {
+        std::vector<std::string> messages;
+        for (const Callback& callback : s_Callbacks)
+            if (callback.type == type)
+                messages.push_back(callback.message.c_str());
+        return messages;
+    }
+
+    ScriptMapper* m_Mapper = nullptr;
+    TerrainData* m_Data = nullptr;
+};
+
+TEST_F(TreeDatabaseTest, ValidationClampsPositionsAndReportsEachDroppedPrototypeOnceInOrder)
+{
+    Tolva::GameObject& oak = MeshTree("Oak", AABB(Vector3f(0, 1, 0), Vector3f(1, 1, 1)), {&LeafMaterial(0.5f, ColorRGBAf(1, 1, 1, 1))});
+    UsePrototypes({&oak, &oak, &oak});
+    Trees().GetTreeInstances() = {Tree(1.5f, -0.2f, 0.5f, 0), Tree(0.1f, 0.1f, 0.1f, 2), Tree(0.2f, 0.2f, 0.2f, 1),
+                                  Tree(0.3f, 0.3f, 0.3f, 2), Tree(0.4f, 0.4f, 0.4f, -1), Tree(0.6f, 0.6f, 0.6f, 0)};
+    s_Callbacks.clear();
+    UsePrototypes({&oak});
+
+    const std::vector<TreeInstance>& trees = Trees().GetTreeInstances();
+    ASSERT_EQ(2u, trees.size());
+    EXPECT_EQ(Vector3f(1.0f, 0.0f, 0.5f), trees[0].position);
+    EXPECT_EQ(Vector3f(0.6f, 0.6f, 0.6f), trees[1].position);
+    EXPECT_EQ((std::vector<std::string>{"Tree removed: invalid prototype -1", "Tree removed: invalid prototype 1",
+                                        "Tree removed: invalid prototype 2"}),
+              Errors());
+}
+
+TEST_F(TreeDatabaseTest, AddTreeStandsOnTheGroundAndRefusesTheIndexPastTheLastPrototype)
+{
+    // Half-height ground everywhere: a sample of 16383 of 32766.
+    const std::vector<float> heights(33 * 33, 16383.0f / 32766.0f);
+    m_Data->GetHeightmap().SetHeights(0, 0, 33, 33, heights.data(), heights.size(), false);
+    Tolva::GameObject& oak = MeshTree("Oak", AABB(Vector3f(0, 1, 0), Vector3f(1, 1, 1)), {&LeafMaterial(0.5f, ColorRGBAf(1, 1, 1, 1))});
+    UsePrototypes({&oak, &oak});
+    s_Callbacks.clear();
+
+    EXPECT_FALSE(Trees().AddTree(Tree(0.5f, 0.0f, 0.5f, 2)));
+    EXPECT_EQ((std::vector<std::string>{"Cannot add tree instance: invalid prototype index 2"}), Errors());
+    EXPECT_TRUE(Trees().GetTreeInstances().empty());
+
+    EXPECT_TRUE(Trees().AddTree(Tree(0.25f, 0.9f, 1.25f, 1)));
+    ASSERT_EQ(1u, Trees().GetTreeInstances().size());
+    const TreeInstance& planted = Trees().GetTreeInstances()[0];
+    EXPECT_NEAR(0.5f, planted.position.y, 1e-4f);
+    EXPECT_EQ(0.25f, planted.position.x);
+    EXPECT_EQ(1.0f, planted.position.z);
+}
+
+TEST_F(TreeDatabaseTest, RemoveTreesTakesTheCircleInclusiveAndOnlyTheNamedPrototype)
+{
+    Tolva::GameObject& oak = MeshTree("Oak", AABB(Vector3f(0, 1, 0), Vector3f(1, 1, 1)), {&LeafMaterial(0.5f, ColorRGBAf(1, 1, 1, 1))});
+    UsePrototypes({&oak, &oak});
+    struct Case
+    {
+        float radius;
+        int prototype;
+        int removed;
+        std::vector<float> keptX;
+    };
+    // Trees at x 0.5 (prototype 0), 0.75 (exactly 0.25 away, prototype 1), 0.875 (prototype 0).
+    const Case cases[] = {
+        {0.1f, -1, 1, {0.75f, 0.875f}},
+        {0.25f, -1, 2, {0.875f}},
+        {0.25f, 1, 1, {0.5f, 0.875f}},
+        {0.5f, 0, 2, {0.75f}},
+        {0.24f, 1, 0, {0.5f, 0.75f, 0.875f}},
+    };
+    for (const Case& c : cases)
+    {
+        Trees().GetTreeInstances() = {Tree(0.5f, 0, 0.5f, 0), Tree(0.75f, 0, 0.5f, 1), Tree(0.875f, 0, 0.5f, 0)};
+        EXPECT_EQ(c.removed, Trees().RemoveTrees(Vector2f(0.5f, 0.5f), c.radius, c.prototype)) << c.radius << " " << c.prototype;
+        std::vector<float> kept;
+        for (const TreeInstance& tree : Trees().GetTreeInstances())
+            kept.push_back(tree.position.x);
+        EXPECT_EQ(c.keptX, kept) << c.radius << " " << c.prototype;
+    }
+}
+
+TEST_F(TreeDatabaseTest, AMeshTreeMeasuresItsUnscaledBoundsAndScalesItsBox)
+{
+    Material& leaves = LeafMaterial(0.25f, ColorRGBAf(0.5f, 0.25f, 1, 1));
+    Tolva::GameObject& oak = MeshTree("Oak", AABB(Vector3f(0, 5, 0), Vector3f(2, 5, 1)), {&leaves}, Vector3f(2, 2, 2));
+    UsePrototypes({&oak});
+
+    ASSERT_EQ(1u, Trees().GetPrototypes().size());
+    const TreeDatabase::Prototype& record = Trees().GetPrototypes()[0];
+    EXPECT_EQ(TreeDatabase::Prototype::kMeshTree, record.type);
+    EXPECT_FLOAT_EQ(10.0f, record.treeHeight);
+    EXPECT_FLOAT_EQ(10.0f, record.treeVisibleHeight);
+    EXPECT_FLOAT_EQ(3.8f, record.treeWidth);
+    EXPECT_FLOAT_EQ(0.38f, record.treeAspectRatio);
+    EXPECT_FLOAT_EQ(0.75f, record.bendFactor);
+    EXPECT_EQ(Vector3f(0, 10, 0), record.bounds.GetCenter());
+    EXPECT_EQ(Vector3f(4, 10, 2), record.bounds.GetExtent());
+
+    ASSERT_EQ(1u, record.imposterMaterials.size());
+    EXPECT_FLOAT_EQ(2.0f, record.halfOverCutoff[0]);
+    EXPECT_EQ(ColorRGBAf(0.5f, 0.25f, 1, 1), record.originalMaterialColors[0]);
+    Material* copy = record.materials[0];
+    Material* imposter = record.imposterMaterials[0];
+    ASSERT_NE(nullptr, copy);
+    ASSERT_NE(nullptr, imposter);
+    EXPECT_NE(&leaves, copy);
+    EXPECT_EQ(kTerrainHideFlags, copy->GetHideFlags());
+    EXPECT_EQ(kTerrainHideFlags, imposter->GetHideFlags());
+    EXPECT_EQ("Tests/TreeLeaves", std::string(copy->GetShader()->GetDeclaredName().c_str()));
+    EXPECT_EQ("Tests/TreeBillboard", std::string(imposter->GetShader()->GetDeclaredName().c_str()));
+    EXPECT_FLOAT_EQ(2.0f, imposter->GetFloat(Tintforge::FastPropertyName("_HalfOverCutoff")));
+    EXPECT_TRUE(Messages(LogType_Warning).empty());
+}
+
+TEST_F(TreeDatabaseTest, PrefabsThatCannotBeTreesLeaveTheirRecordUnset)
+{
+    Material& plain = MaterialOf(ShaderOf(kPlainShader));
+    Tolva::GameObject& noBillboard = MeshTree("Bush", AABB(Vector3f(0, 1, 0), Vector3f(1, 1, 1)), {&plain});
+    Tolva::GameObject& noMaterial = MeshTree("Bare", AABB(Vector3f(0, 1, 0), Vector3f(1, 1, 1)), {});
+    Tolva::GameObject& missing = MeshTree("Gap", AABB(Vector3f(0, 1, 0), Vector3f(1, 1, 1)), {nullptr});
+    Tolva::GameObject& empty = Prefab("Empty");
+    s_Callbacks.clear();
+    Trees().GetTreePrototypes() = {TreePrototype{PPtr<Tolva::GameObject>(&noBillboard), 1}, TreePrototype{PPtr<Tolva::GameObject>(&noMaterial), 1},
+                                   TreePrototype{PPtr<Tolva::GameObject>(&missing), 1}, TreePrototype{PPtr<Tolva::GameObject>(&empty), 1},
+                                   TreePrototype{PPtr<Tolva::GameObject>(), 1}};
+    Trees().RefreshPrototypes();
+
+    const std::vector<TreeDatabase::Prototype>& records = Trees().GetPrototypes();
+    ASSERT_EQ(5u, records.size());
+    EXPECT_EQ((std::vector<int>{1, 0, 0, 0, 0}),
+              (std::vector<int>{records[0].type, records[1].type, records[2].type, records[3].type, records[4].type}));
+    EXPECT_EQ((std::vector<std::string>{
+                  "The tree Bush must use the Nature/Soft Occlusion shader. Otherwise billboarding/lighting will not work correctly.",
+                  "The tree Bare couldn't be instanced because it has no material.",
+                  "The tree Gap couldn't be instanced because one of the materials is missing.",
+                  "The tree Empty couldn't be instanced because the prefab contains no valid mesh renderer."}),
+              Messages(LogType_Warning));
+    EXPECT_EQ((std::vector<std::string>{"A tree couldn't be loaded because the prefab is missing."}), Errors());
+}
+
+TEST_F(TreeDatabaseTest, ABillboardOnlyEndsALODGroup)
+{
+    Material& leaves = LeafMaterial(0.5f, ColorRGBAf(1, 1, 1, 1));
+    BillboardAsset* asset = RendererTests::ProduceObject<BillboardAsset>();
+    asset->Reset();
+    asset->SetWidth(6.0f);
+    asset->SetHeight(12.0f);
+    asset->SetBottom(-1.0f);
+    m_Assets.push_back(asset);
+    struct Case
+    {
+        int billboardLevel;
+        int type;
+        size_t warnings;
+    };
+    for (const Case c : {Case{1, 0, 1}, Case{2, 2, 0}})
+    {
+        Tolva::GameObject& pine = Prefab("Pine");
+        std::vector<LOD> lods(3);
+        for (int level = 0; level < 3; ++level)
+        {
+            Tolva::GameObject& part = Prefab("Part");
+            Renderer* renderer = nullptr;
+            if (level == c.billboardLevel)
+            {
+                BillboardRenderer& billboard = Add<BillboardRenderer>(part);
+                billboard.SetBillboard(PPtr<BillboardAsset>(asset));
+                renderer = &billboard;
+            }
+            else
+            {
+                Add<MeshFilter>(part).SetSharedMesh(PPtr<Mesh>(&MeshWithBounds(AABB(Vector3f(0, 4, 0), Vector3f(1, 4, 1)))));
+                MeshRenderer& mesh = Add<MeshRenderer>(part);
+                mesh.SetMaterialCount(1);
+                mesh.SetMaterial(PPtr<Material>(&leaves), 0);
+                renderer = &mesh;
+            }
+            lods[size_t(level)].renderers.push_back(LODRenderer{PPtr<Renderer>(renderer)});
+        }
+        Add<LODGroup>(pine).SetLODs(lods);
+        s_Callbacks.clear();
+        UsePrototypes({&pine});
+
+        const TreeDatabase::Prototype& record = Trees().GetPrototypes()[0];
+        EXPECT_EQ(c.type, record.type) << c.billboardLevel;
+        const std::vector<std::string> warnings = Messages(LogType_Warning);
+        ASSERT_EQ(c.warnings, warnings.size()) << c.billboardLevel;
+        if (c.warnings != 0)
+        {
+            EXPECT_EQ("The tree Pine couldn't be instanced because billboard can only appear as the last LOD.", warnings[0]);
+        }
+        if (c.type == 2)
+        {
+            EXPECT_NE(0, record.billboardRenderer.GetInstanceID());
+            EXPECT_EQ(0.0f, record.bendFactor);
+            // The meshes reach 0..8 and 1 across; the billboard -1..11 and 3 across.
+            EXPECT_EQ(Vector3f(0, 5, 0), record.bounds.GetCenter());
+            EXPECT_EQ(Vector3f(3, 6, 3), record.bounds.GetExtent());
+        }
+    }
+}
+
+TEST_F(TreeDatabaseTest, RebuildingDestroysTheOldRecordsMaterialCopies)
+{
+    Tolva::GameObject& oak = MeshTree("Oak", AABB(Vector3f(0, 1, 0), Vector3f(1, 1, 1)), {&LeafMaterial(0.5f, ColorRGBAf(1, 1, 1, 1))});
+    UsePrototypes({&oak});
+    const int copy = Trees().GetPrototypes()[0].materials[0].GetInstanceID();
+    const int imposter = Trees().GetPrototypes()[0].imposterMaterials[0].GetInstanceID();
+    ASSERT_NE(nullptr, Object::IDToPointer(copy));
+    ASSERT_NE(nullptr, Object::IDToPointer(imposter));
+
+    Trees().RefreshPrototypes();
+
+    EXPECT_EQ(nullptr, Object::IDToPointer(copy));
+    EXPECT_EQ(nullptr, Object::IDToPointer(imposter));
+    EXPECT_NE(nullptr, static_cast<Material*>(Trees().GetPrototypes()[0].materials[0]));
+}
+
+TEST_F(TreeDatabaseTest, OnlyAPrefabScaleAwayFromOneAsksForTheUpgrade)
+{
+    struct Case
+    {
+        bool flag;
+        Vector3f scale;
+        bool expected;
+    };
+    const Case cases[] = {
+        {true, Vector3f(1, 1, 1.000001f), false},
+        {true, Vector3f(1, 1, 1.1f), true},
+        {false, Vector3f(1, 1, 1.1f), false},
+    };
+    for (const Case& c : cases)
+    {
+        Tolva::GameObject& oak = MeshTree("Oak", AABB(Vector3f(0, 1, 0), Vector3f(1, 1, 1)), {&LeafMaterial(0.5f, ColorRGBAf(1, 1, 1, 1))}, c.scale);
+        Trees().SetNeedsScaledPrototypeUpgrade(c.flag);
+        UsePrototypes({&oak});
+        EXPECT_EQ(c.expected, Trees().NeedUpgradeScaledPrototypes()) << c.scale.z << " " << c.flag;
+        // While the flag is set the prefab's scale is ignored.
+        EXPECT_EQ(c.flag ? Vector3f(1, 1, 1) : c.scale, Trees().GetPrototypes()[0].scale);
+    }
+}
+
+TEST_F(TreeDatabaseTest, OnlyLODGroupTreesTurnAndWidthScalesXAndZ)
+{
+    TreeDatabase::Prototype record;
+    record.scale = Vector3f(2, 3, 4);
+    TreeInstance tree;
+    tree.widthScale = 0.5f;
+    tree.heightScale = 2.0f;
+    tree.rotation = 3.14159265f;
+    const Vector3f at(10, 20, 30);
+    struct Case
+    {
+        int type;
+        float turn;     // +1 unturned, -1 half a turn about y
+    };
+    for (const Case c : {Case{TreeDatabase::Prototype::kMeshTree, 1.0f}, Case{TreeDatabase::Prototype::kLODGroupTree, -1.0f}})
+    {
+        record.type = c.type;
+        const Matrix4x4f m = record.GetTreeMatrix(at, tree);
+        // (1, 1, 1) scaled to (1, 6, 2), turned, then moved.
+        const Vector3f p = m.MultiplyPoint3(Vector3f(1, 1, 1));
+        EXPECT_NEAR(10 + c.turn * 1.0f, p.x, 1e-5f) << c.type;
+        EXPECT_NEAR(26.0f, p.y, 1e-5f) << c.type;
+        EXPECT_NEAR(30 + c.turn * 2.0f, p.z, 1e-5f) << c.type;
+    }
+}
+}
