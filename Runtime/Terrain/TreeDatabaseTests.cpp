@@ -351,7 +351,26 @@ TEST_F(TreeDatabaseTest, RebuildingDestroysTheOldRecordsMaterialCopies)
 
     EXPECT_EQ(nullptr, Object::IDToPointer(copy));
     EXPECT_EQ(nullptr, Object::IDToPointer(imposter));
-    EXPECT_NE(nullptr, static_cast<Material*>(Trees().GetPrototypes()[0].materials[0]));
+    const int rebuilt = Trees().GetPrototypes()[0].materials[0].GetInstanceID();
+    EXPECT_NE(nullptr, Object::IDToPointer(rebuilt));
+
+    // The asset's clean-up takes the current copies with it.
+    m_Data->MainThreadCleanup();
+    EXPECT_EQ(nullptr, Object::IDToPointer(rebuilt));
+}
+
+TEST_F(TreeDatabaseTest, TheAssetsConsistencyCheckDropsTreesOfUnknownPrototypes)
+{
+    Tolva::GameObject& oak = MeshTree("Oak", AABB(Vector3f(0, 1, 0), Vector3f(1, 1, 1)), {&LeafMaterial(0.5f, ColorRGBAf(1, 1, 1, 1))});
+    UsePrototypes({&oak});
+    Trees().GetTreeInstances() = {Tree(0.5f, 2.0f, 0.5f, 0), Tree(0.5f, 0.5f, 0.5f, 1)};
+    s_Callbacks.clear();
+
+    m_Data->CheckConsistency();
+
+    ASSERT_EQ(1u, Trees().GetTreeInstances().size());
+    EXPECT_EQ(Vector3f(0.5f, 1.0f, 0.5f), Trees().GetTreeInstances()[0].position);
+    EXPECT_EQ((std::vector<std::string>{"Tree removed: invalid prototype 1"}), Errors());
 }
 
 TEST_F(TreeDatabaseTest, OnlyAPrefabScaleAwayFromOneAsksForTheUpgrade)
