@@ -321,6 +321,7 @@ void Terrain::ApplyDelayedHeightmapModification()
     data->GetHeightmap().ApplyDelayedLODRecompute(patches);
     if (patches.empty())
         return;
+    data->GetTreeDatabase().RecalculateTreePositions();
     for (RendererSet& set : m_RendererSets)
     {
         set.terrain->ReloadPrecomputedError();

@@ -3,7 +3,8 @@
 // to a camera that does not see the layer, dropped after more than 100 frames without use or at
 // the next flush after a wholesale change), lightmap indices and scale-offsets as the renderers
 // get them, the manager's list, height samples at the terrain's corners, the shift of lightmap
-// indices, the splat materials' passes and shaders, and a camera's cull queueing the patches.
+// indices, the splat materials' passes and shaders, a camera's cull queueing the patches, and
+// delayed heights putting the trees back on the ground.
 
 #include "Runtime/Terrain/Terrain.h"
 
@@ -215,6 +216,24 @@ TEST_F(TerrainTest, AWholesaleChangeWaitsForTheNextFlush)
     terrain.FlushDirty();
     EXPECT_EQ(&renderer, terrain.GetRenderer(eye, false)->terrain.get());
     EXPECT_EQ(0, terrain.GetPendingChangeFlags());
+}
+
+TEST_F(TerrainTest, DelayedHeightsPutTheTreesBackOnTheGroundWhenTheyApply)
+{
+    Terrain& terrain = NewTerrain(m_Data);
+    TreeDatabase& trees = m_Data->GetTreeDatabase();
+    trees.GetTreePrototypes().resize(1);
+    TreeInstance tree;
+    tree.position = Vector3f(0.5f, 0.0f, 0.5f);
+    trees.GetTreeInstances() = {tree};
+    // Half the terrain's height everywhere, its level of detail left for later.
+    const std::vector<float> heights(33 * 33, 16383.0f / 32766.0f);
+    m_Data->GetHeightmap().SetHeights(0, 0, 33, 33, heights.data(), heights.size(), true);
+    EXPECT_EQ(0.0f, trees.GetTreeInstances()[0].position.y);
+
+    terrain.ApplyDelayedHeightmapModification();
+
+    EXPECT_NEAR(0.5f, trees.GetTreeInstances()[0].position.y, 1e-4f);
 }
 
 TEST_F(TerrainTest, LightmapIndicesOutOfRangeAreNone)
