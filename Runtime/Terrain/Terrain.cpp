@@ -355,6 +355,7 @@ Terrain::RendererSet* Terrain::GetRenderer(Camera& camera, bool create)
     RendererSet set;
     set.camera = cameraID;
     set.terrain.reset(new TerrainRenderer(data, GetPosition()));
+    set.trees.reset(new TreeRenderer(data->GetTreeDatabase(), GetPosition()));
     set.terrain->SetLightmapIndex(kStaticLightmap, m_LightmapIndex);
     set.terrain->SetLightmapIndex(kDynamicLightmap, m_LightmapIndexDynamic);
     set.terrain->SetLightmapST(kStaticLightmap, m_LightmapTilingOffset);

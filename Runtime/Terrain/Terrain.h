@@ -15,6 +15,7 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Terrain/SplatMaterials.h"
+#include "Runtime/Terrain/TreeRenderer.h"
 
 #include <cstdint>
 #include <memory>
@@ -41,6 +42,7 @@ public:
     {
         int camera = 0;
         std::unique_ptr<TerrainRenderer> terrain;
+        std::unique_ptr<TreeRenderer> trees;
         uint32_t lastUsed = 0;
     };
 

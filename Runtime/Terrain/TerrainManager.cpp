@@ -28,6 +28,7 @@ const ProfilerInformation gFlushDirtyMarker("Terrain.FlushDirty", kProfilerRende
 const ProfilerInformation gRenderStep1Marker("Terrain.Heightmap.RenderStep1", kProfilerRender);
 const ProfilerInformation gRenderStep2Marker("Terrain.Heightmap.RenderStep2", kProfilerRender);
 const ProfilerInformation gRenderStep3Marker("Terrain.Heightmap.RenderStep3", kProfilerRender);
+const ProfilerInformation gTreesRenderMarker("Terrain.Trees.Render", kProfilerRender);
 
 uint16_t Shifted(uint16_t index, int start, int offset)
 {
@@ -44,6 +45,11 @@ uint16_t Offset(uint16_t index, int offset)
 bool DrawsHeightmap(const Terrain& terrain)
 {
     return (terrain.m_EditorRenderFlags & Terrain::kRenderHeightmap) != 0 && terrain.m_DrawHeightmap;
+}
+
+bool DrawsTrees(const Terrain& terrain)
+{
+    return (terrain.m_EditorRenderFlags & Terrain::kRenderTrees) != 0 && terrain.m_DrawTreesAndFoliage && terrain.m_TreeDistance > 0.001f;
 }
 
 class TerrainManager : public ITerrainManager
@@ -134,7 +140,14 @@ public:
         for (Terrain* terrain : culled)
         {
             Terrain::RendererSet* set = terrain->GetRenderer(camera, false);
-            if (set == nullptr || !DrawsHeightmap(*terrain))
+            if (set == nullptr)
+                continue;
+            if (DrawsTrees(*terrain))
+            {
+                ProfilerAutoSample sample(&gTreesRenderMarker);
+                set->trees->Render(camera, terrain->m_TreeBillboardDistance, terrain->GetGameObject().GetLayer());
+            }
+            if (!DrawsHeightmap(*terrain))
                 continue;
             ProfilerAutoSample sample(&gRenderStep3Marker);
             PPtr<Tolva::Material> passes[SplatMaterials::kMaxPasses];

@@ -3,8 +3,8 @@
 // to a camera that does not see the layer, dropped after more than 100 frames without use or at
 // the next flush after a wholesale change), lightmap indices and scale-offsets as the renderers
 // get them, the manager's list, height samples at the terrain's corners, the shift of lightmap
-// indices, the splat materials' passes and shaders, a camera's cull queueing the patches, and
-// delayed heights putting the trees back on the ground.
+// indices, the splat materials' passes and shaders, a camera's cull queueing the patches and the
+// mesh trees, and delayed heights putting the trees back on the ground.
 
 #include "Runtime/Terrain/Terrain.h"
 
@@ -12,8 +12,13 @@
 #include "Runtime/Camera/Culling/CullingTypes.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/TestFixtures/RenderLoopTestSupport.h"
+#include "Runtime/Graphics/Meshes/Mesh.h"
+#include "Runtime/Graphics/Meshes/MeshFilter.h"
+#include "Runtime/Graphics/Meshes/MeshRenderer.h"
+#include "Runtime/Graphics/SharedPropertySheet.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Terrain/QuadTreeNodeRenderer.h"
@@ -406,6 +411,78 @@ TEST_F(TerrainTest, ACameraCullQueuesTheTerrainsItSees)
 
 namespace
 {
+TEST_F(TerrainTest, ACameraCullQueuesTheMeshTreesNearerThanTheBillboardDistance)
+{
+    // A prefab of one mesh renderer with two materials: a tree is two one-frame renderers.
+    Tolva::GameObject& oak = CreateGameObject("Oak", "Transform", nullptr);
+    m_Terrains.push_back(oak.GetInstanceID());
+    Mesh* mesh = RendererTests::ProduceObject<Mesh>();
+    mesh->Reset();
+    mesh->SetLocalAABB(AABB(Vector3f(0, 1, 0), Vector3f(0.5f, 1, 0.5f)));
+    TolvaStr error;
+    static_cast<MeshFilter*>(AddComponent(oak, MeshFilter::GetClassIDStatic(), nullptr, &error))->SetSharedMesh(PPtr<Mesh>(mesh));
+    MeshRenderer& renderer = *static_cast<MeshRenderer*>(AddComponent(oak, MeshRenderer::GetClassIDStatic(), nullptr, &error));
+    Tolva::Material& bark = MaterialOf(ShaderOf(kDiffuseShader));
+    renderer.SetMaterialCount(2);
+    renderer.SetMaterial(PPtr<Tolva::Material>(&bark), 0);
+    renderer.SetMaterial(PPtr<Tolva::Material>(&bark), 1);
+    TreePrototype prototype;
+    prototype.prefab = PPtr<Tolva::GameObject>(&oak);
+    m_Data->GetTreeDatabase().SetTreePrototypes({prototype});
+    // Over the 32 x 32 terrain, horizontally from the camera at (16, 5, -10): 26, 40 and 42 away,
+    // and 26 away twice as wide.
+    const Vector3f positions[] = {Vector3f(0.5f, 0, 0.5f), Vector3f(0.5f, 0, 0.9375f), Vector3f(0.5f, 0, 1), Vector3f(0.25f, 0, 0.5f)};
+    std::vector<TreeInstance> trees;
+    for (const Vector3f& position : positions)
+    {
+        TreeInstance tree;
+        tree.position = position;
+        trees.push_back(tree);
+    }
+    trees.back().widthScale = 2.0f;
+    trees.back().position.x = 0.5f - 10.0f / 32.0f;
+    m_Data->GetTreeDatabase().GetTreeInstances() = trees;
+
+    Terrain& terrain = NewTerrain(m_Data, Vector3f(0, 0, 0), 3);
+    terrain.m_TreeBillboardDistance = 40.0f;
+    Camera& eye = world->MakeCamera(Vector3f(16, 5, -10));
+    CullingParameters parameters;
+    parameters.cullingMask = 1u << 3;
+    GetTerrainManager().CullAllTerrains(eye, parameters);
+
+    // The tree at exactly the billboard distance and the one beyond are not drawn.
+    IntermediateRenderers& queued = eye.GetIntermediateRenderers();
+    std::vector<MeshIntermediateRenderer*> drawn;
+    for (size_t i = 0; i < queued.GetCount(); ++i)
+        if (MeshIntermediateRenderer* tree = dynamic_cast<MeshIntermediateRenderer*>(queued.GetRenderer(i)))
+            drawn.push_back(tree);
+    ASSERT_EQ(4u, drawn.size());
+    const Vector3f expected[] = {Vector3f(16, 0, 16), Vector3f(16, 0, 16), Vector3f(6, 0, 16), Vector3f(6, 0, 16)};
+    for (size_t i = 0; i < drawn.size(); ++i)
+    {
+        const TransformInfo& info = drawn[i]->GetTransformInfoDoNotUpdate();
+        EXPECT_EQ(expected[i], info.worldMatrix.GetPosition()) << i;
+        EXPECT_EQ(3, drawn[i]->GetLayer());
+        // Each draws one of the prototype's material copies, in slot order.
+        EXPECT_EQ(m_Data->GetTreeDatabase().GetPrototypes()[0].materials[i % 2], drawn[i]->GetMaterial(0)) << i;
+        // The box is the mesh's, twice as wide for the wide tree.
+        EXPECT_EQ(i < 2 ? Vector3f(0.5f, 1, 0.5f) : Vector3f(1, 1, 1), info.localAABB.GetExtent()) << i;
+        ASSERT_NE(nullptr, drawn[i]->GetCustomProperties());
+        Vector4f scale;
+        ASSERT_TRUE(drawn[i]->GetCustomProperties()->GetSheet().GetVector(GetFastPropertyNameID("_TreeInstanceScale"), scale));
+        EXPECT_EQ(i < 2 ? Vector4f(1, 1, 1, 1) : Vector4f(2, 1, 2, 1), scale) << i;
+    }
+    queued.ClearAll();
+
+    // Trees switched off draw nothing.
+    terrain.m_DrawTreesAndFoliage = false;
+    GetTerrainManager().CullAllTerrains(eye, parameters);
+    for (size_t i = 0; i < queued.GetCount(); ++i)
+        EXPECT_EQ(nullptr, dynamic_cast<MeshIntermediateRenderer*>(queued.GetRenderer(i)));
+    queued.ClearAll();
+    DestroySingleObject(mesh);
+}
+
 TEST_F(TerrainTest, TheMaterialTypeChoosesTheShaderNames)
 {
     const struct { int type; const char* firstPass; const char* addPass; const char* baseMap; } cases[] = {

@@ -1,0 +1,148 @@
+#include "Runtime/Terrain/TreeRenderer.h"
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/Graphics/Meshes/Mesh.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Math/PerlinNoise.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Misc/WindManager.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TreeDatabase.h"
+
+#include <cmath>
+
+namespace
+{
+using Tintforge::FastPropertyName;
+
+constexpr float kDegreesToRadians = 0.01745329238474369f;
+
+struct TreeProperties
+{
+    FastPropertyName bendTree{"_TerrainEngineBendTree"};
+    FastPropertyName instanceColor{"_TreeInstanceColor"};
+    FastPropertyName instanceScale{"_TreeInstanceScale"};
+    FastPropertyName squashPlaneNormal{"_SquashPlaneNormal"};
+    FastPropertyName squashAmount{"_SquashAmount"};
+    FastPropertyName wind{"_Wind"};
+};
+
+bool HasMeshTrees(const TreeDatabase& trees)
+{
+    for (const TreeDatabase::Prototype& prototype : trees.GetPrototypes())
+        if (prototype.type == TreeDatabase::Prototype::kMeshTree)
+            return true;
+    return false;
+}
+}
+
+TreeRenderer::TreeRenderer(TreeDatabase& trees, const Vector3f& terrainPosition)
+    : m_Trees(nullptr)
+    , m_TerrainSize(0.0f, 0.0f, 0.0f)
+    , m_TerrainPosition(terrainPosition)
+{
+    if (!HasMeshTrees(trees) || trees.GetOwner() == nullptr)
+        return;
+    m_Trees = &trees;
+    m_TerrainSize = trees.GetOwner()->GetHeightmap().GetSize();
+}
+
+Vector4f TreeRenderer::TreeColor(const TreeInstance& tree)
+{
+    const uint8_t color[4] = {tree.color.r, tree.color.g, tree.color.b, tree.color.a};
+    const uint8_t light[4] = {tree.lightmapColor.r, tree.lightmapColor.g, tree.lightmapColor.b, tree.lightmapColor.a};
+    float lit[4];
+    for (int i = 0; i < 4; ++i)
+        lit[i] = float(((int(light[i]) + 1) * int(color[i])) / 256) / 255.0f;
+    return Vector4f(lit[0], lit[1], lit[2], lit[3]);
+}
+
+Matrix4x4f TreeRenderer::ComputeTreeBend(const AABB& box, float bendFactor, float time, Vector4f& wind)
+{
+    const WindManager* winds = GetWindManagerPtr();
+    wind = winds != nullptr ? winds->ComputeWindForce(box) : Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
+    Vector3f axis(wind.z, 0.0f, -wind.x);
+    float strength = Magnitude(axis);
+    if (strength > 1e-5f)
+        axis /= strength;
+    else
+    {
+        strength = 0.0f;
+        axis = Vector3f(wind.z, 0.0f, 1.0f);
+    }
+    const Vector3f& c = box.GetCenter();
+    const float nz = (PerlinNoise2D(c.z * 0.22f - time * 4.3f, c.z * 9.005f) + 0.69f) / 1.483f;
+    const float nx = (PerlinNoise2D(c.x * 0.22f - time * 4.7f, c.x * 9.005f) + 0.69f) / 1.483f;
+    const float k = bendFactor * kDegreesToRadians * wind.w;
+    const Quaternionf flutter = EulerToQuaternion(Vector3f(k * nx * 0.7f, 0.0f, k * nz * 0.5f), math::kDefaultRotationOrder);
+    const float half = 0.5f * bendFactor * 7.0f * kDegreesToRadians * strength;
+    const float s = std::sin(half);
+    const Quaternionf bend(axis.x * s, axis.y * s, axis.z * s, std::cos(half));
+    Matrix4x4f matrix;
+    QuaternionToMatrix(bend * flutter, matrix);
+    return matrix;
+}
+
+void TreeRenderer::Render(Camera& camera, float billboardDistance, int layer)
+{
+    if (m_Trees == nullptr)
+        return;
+    static const TreeProperties kProperties;
+    const float meshEndSq = billboardDistance * billboardDistance;
+    const Vector3f eye = camera.GetPosition();
+    const Transform* view = camera.GetGameObject().QueryComponentTransform();
+    const Vector3f forward = view != nullptr ? view->TransformDirection(Vector3f(0.0f, 0.0f, 1.0f)) : Vector3f(0.0f, 0.0f, 1.0f);
+    const TimeManager* time = GetTimeManager();
+    const float now = time != nullptr ? float(time->GetTimeSinceLevelLoad()) : 0.0f;
+    const std::vector<TreeDatabase::Prototype>& prototypes = m_Trees->GetPrototypes();
+    ShaderPropertySheet sheet(kMemTerrain);
+    for (TreeInstance& tree : m_Trees->GetTreeInstances())
+    {
+        if (tree.index < 0 || size_t(tree.index) >= prototypes.size())
+            continue;
+        const TreeDatabase::Prototype& prototype = prototypes[size_t(tree.index)];
+        Mesh* mesh = prototype.mesh;
+        if (prototype.type != TreeDatabase::Prototype::kMeshTree || mesh == nullptr)
+            continue;
+        const Vector3f at = m_TerrainPosition + Scale(tree.position, m_TerrainSize);
+        const float dx = at.x - eye.x, dz = at.z - eye.z;
+        tree.temporaryDistance = dx * dx + dz * dz;
+        if (tree.temporaryDistance >= meshEndSq || tree.widthScale == 0.0f || tree.heightScale == 0.0f)
+            continue;
+        // The tree shaders scale the mesh by "_TreeInstanceScale"; the box is the scaled one.
+        const Vector3f treeScale(tree.widthScale, tree.heightScale, tree.widthScale);
+        const AABB local(Scale(prototype.bounds.GetCenter(), treeScale), Scale(prototype.bounds.GetExtent(), treeScale));
+        Vector4f wind;
+        const Matrix4x4f bend = ComputeTreeBend(AABB(at, local.GetExtent()), prototype.bendFactor, now, wind);
+
+        sheet.Clear(true);
+        sheet.Reserve(6);
+        sheet.SetMatrix(kProperties.bendTree.index, bend);
+        sheet.SetVector(kProperties.instanceColor.index, TreeColor(tree), true);
+        sheet.SetVector(kProperties.instanceScale.index,
+                        Vector4f(prototype.scale.x * tree.widthScale, prototype.scale.y * tree.heightScale, prototype.scale.z * tree.widthScale, 1.0f),
+                        false);
+        sheet.SetVector(kProperties.squashPlaneNormal.index,
+                        Vector4f(forward.x, forward.y, forward.z, prototype.treeWidth * tree.widthScale * 0.5f), false);
+        sheet.SetFloat(kProperties.squashAmount.index, 1.0f);
+        sheet.SetVector(kProperties.wind.index, wind, false);
+
+        Matrix4x4f matrix;
+        matrix.SetTranslate(at);
+        for (size_t i = 0; i < prototype.materials.size(); ++i)
+        {
+            MeshIntermediateRenderer* renderer = TOLVA_NEW(MeshIntermediateRenderer, kMemRenderer)();
+            renderer->Initialize(matrix, mesh, local, prototype.materials[i], layer, kShadowCastingOn, true, int(i));
+            renderer->CopyCustomPropertiesFrom(sheet);
+            camera.GetIntermediateRenderers().Add(renderer);
+        }
+    }
+}
