@@ -136,32 +136,19 @@ public:
             ProfilerAutoSample sample(&gRenderStep2Marker);
             terrain->GetRenderer(camera, false)->terrain->RenderStep2();
         }
-        // Pass 4: the drawn patches are queued with the camera.
+        // Pass 4: the drawn patches, then the trees, are queued with the camera.
         for (Terrain* terrain : culled)
         {
             Terrain::RendererSet* set = terrain->GetRenderer(camera, false);
             if (set == nullptr)
                 continue;
+            if (DrawsHeightmap(*terrain))
+                QueuePatches(camera, *terrain, *set);
             if (DrawsTrees(*terrain))
             {
                 ProfilerAutoSample sample(&gTreesRenderMarker);
                 set->trees->Render(camera, terrain->m_TreeBillboardDistance, terrain->GetGameObject().GetLayer());
             }
-            if (!DrawsHeightmap(*terrain))
-                continue;
-            ProfilerAutoSample sample(&gRenderStep3Marker);
-            PPtr<Tolva::Material> passes[SplatMaterials::kMaxPasses];
-            int passCount = 0;
-            PPtr<Tolva::Material> basemap;
-            if (const SplatMaterials* materials = terrain->GetSplatMaterials())
-            {
-                for (; passCount < SplatMaterials::kMaxPasses && materials->GetPassMaterial(passCount) != nullptr; ++passCount)
-                    passes[passCount] = materials->GetPassMaterial(passCount);
-                basemap = materials->GetBasemapMaterial();
-            }
-            Transform* anchor = terrain->m_ReflectionProbeUsage >= 1 ? terrain->GetGameObject().QueryComponent<Transform>() : nullptr;
-            set->terrain->RenderStep3(camera.GetIntermediateRenderers(), terrain->GetGameObject().GetLayer(), terrain->m_CastShadows,
-                                      terrain->m_ReflectionProbeUsage, anchor, passes, passCount, basemap);
         }
     }
 
@@ -300,6 +287,23 @@ public:
     }
 
 private:
+    static void QueuePatches(Camera& camera, Terrain& terrain, Terrain::RendererSet& set)
+    {
+        ProfilerAutoSample sample(&gRenderStep3Marker);
+        PPtr<Tolva::Material> passes[SplatMaterials::kMaxPasses];
+        int passCount = 0;
+        PPtr<Tolva::Material> basemap;
+        if (const SplatMaterials* materials = terrain.GetSplatMaterials())
+        {
+            for (; passCount < SplatMaterials::kMaxPasses && materials->GetPassMaterial(passCount) != nullptr; ++passCount)
+                passes[passCount] = materials->GetPassMaterial(passCount);
+            basemap = materials->GetBasemapMaterial();
+        }
+        Transform* anchor = terrain.m_ReflectionProbeUsage >= 1 ? terrain.GetGameObject().QueryComponent<Transform>() : nullptr;
+        set.terrain->RenderStep3(camera.GetIntermediateRenderers(), terrain.GetGameObject().GetLayer(), terrain.m_CastShadows,
+                                 terrain.m_ReflectionProbeUsage, anchor, passes, passCount, basemap);
+    }
+
     // The neighbour's renderer of this camera when it draws its heightmap for it; else null.
     static TerrainRenderer* NeighbourRenderer(Camera& camera, int neighbourID)
     {
