@@ -12,7 +12,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstring>
 #include <vector>
 
 namespace
@@ -48,13 +47,9 @@ public:
             return -2;
         const uint16_t identifier = uint16_t(::getpid());
         const uint16_t sequence = uint16_t(m_Sequence.fetch_add(1));
-        std::vector<uint8_t> request(8 + size);
-        request[0] = ICMP_ECHO;
-        request[4] = uint8_t(identifier >> 8);
-        request[5] = uint8_t(identifier);
-        request[6] = uint8_t(sequence >> 8);
-        request[7] = uint8_t(sequence);
-        std::memcpy(request.data() + 8, payload, size);
+        std::vector<uint8_t> request = {ICMP_ECHO, 0, 0, 0, uint8_t(identifier >> 8), uint8_t(identifier),
+                                        uint8_t(sequence >> 8), uint8_t(sequence)};
+        request.insert(request.end(), payload, payload + size);
         const uint16_t sum = Checksum(request.data(), request.size());
         request[2] = uint8_t(sum >> 8);
         request[3] = uint8_t(sum);
