@@ -26,6 +26,8 @@ set(TOLVA_AREA_ORDER
   Runtime/Math
   Runtime/Geometry
   Runtime/Jobs
+  # The procedural-texture kit.
+  External/Substance
   # The audio kit.
   External/FMOD
   # The physics kit.

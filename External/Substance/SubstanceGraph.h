@@ -1,0 +1,66 @@
+#pragma once
+
+// A linked procedural graph: its inputs and outputs by UID, and the generator that computes an
+// output's pixels from the input values. The linked bytes are little-endian:
+//   "TSBL", u32 version 1, u32 input count, per input {u32 uid, u32 type},
+//   u32 output count, per output {u32 uid, u16 width, u16 height, u8 mipmaps (0 or 1)}.
+// Sizes are 1 to 4096 and at most 64 inputs and 64 outputs are allowed.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+enum SubstanceGraphInputType
+{
+    kSubstanceGraphFloat1 = 0,
+    kSubstanceGraphFloat2 = 1,
+    kSubstanceGraphFloat3 = 2,
+    kSubstanceGraphFloat4 = 3,
+    kSubstanceGraphInteger1 = 4,
+    kSubstanceGraphImage = 5
+};
+
+struct SubstanceGraphInput
+{
+    uint32_t uid = 0;
+    uint32_t type = kSubstanceGraphFloat1;
+};
+
+struct SubstanceGraphOutput
+{
+    uint32_t uid = 0;
+    uint16_t width = 1;
+    uint16_t height = 1;
+    bool mipmaps = false;
+};
+
+struct SubstanceGraph
+{
+    std::vector<SubstanceGraphInput> inputs;
+    std::vector<SubstanceGraphOutput> outputs;
+};
+
+const int kSubstanceGraphMaxSide = 4096;
+const size_t kSubstanceGraphMaxEntries = 64;
+
+std::vector<uint8_t> WriteSubstanceGraph(const SubstanceGraph& graph);
+// False for bytes that are short, long, of another version or out of the ranges above.
+bool ReadSubstanceGraph(const uint8_t* bytes, size_t size, SubstanceGraph& graph);
+
+// Levels of a chain from width x height down to 1 x 1 (1 without mipmaps).
+int SubstanceMipCount(int width, int height, bool mipmaps);
+// Bytes of all levels of an RGBA output.
+size_t SubstanceOutputByteCount(int width, int height, int mipCount);
+
+// The generator's seed: the sum of every numeric component of the inputs (the components its
+// type has) plus, for image inputs, the red byte of the first texel divided by 255, times 256,
+// rounded half up.
+int32_t SubstanceGeneratorSeed(double componentSum);
+// Fills one level of an output: for texel (x, y) of a w x h level,
+//   r = (256 * x / w + seed) mod 256, g = (256 * y / h + uid) mod 256,
+//   b = seed mod 256 on the 8 x 8 checker squares where (x / 8 + y / 8) is even, else 255 - that,
+//   a = 255
+// (divisions truncate; mod gives 0 to 255).
+void GenerateSubstanceLevel(int32_t seed, uint32_t uid, int width, int height, uint8_t* rgba);
+// Every level of an output into rgba (SubstanceOutputByteCount bytes).
+void GenerateSubstanceOutput(int32_t seed, uint32_t uid, int width, int height, int mipCount, uint8_t* rgba);
