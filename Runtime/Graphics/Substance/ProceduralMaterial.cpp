@@ -5,15 +5,18 @@
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Graphics/Substance/ProceduralTexture.h"
 #include "Runtime/Graphics/Substance/ProceduralVisibleIfEvaluator.h"
-#include "Runtime/Graphics/Substance/RecordingSubstanceSystem.h"
+#include "Runtime/Graphics/Substance/ThreadedSubstanceSystem.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Preload/ResourceLoadWait.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
 {
+const int kMaxGeneratedSizeLog2 = 12;
+
 void AddProceduralMaterialRegistration(void*)
 {
     AddCoreClassRegistration(&ProceduralMaterial::RegisterClassCallbacks);
@@ -64,7 +67,7 @@ ProceduralMaterial::~ProceduralMaterial() = default;
 
 void ProceduralMaterial::PostInitializeClass()
 {
-    SetSubstanceSystem(TOLVA_NEW(RecordingSubstanceSystem, kMemSubstance)());
+    SetSubstanceSystem(TOLVA_NEW(ThreadedSubstanceSystem, kMemSubstance)());
     SetResourceLoadWait(WaitForQueuedGenerations);
 }
 
@@ -334,6 +337,16 @@ void ProceduralMaterial::SetCacheSize(int value)
 bool ProceduralMaterial::IsLoadTimeGenerated() const
 {
     return HasFlag(kFlagAnimated) || (m_LoadingBehavior != kLoadingManual && m_LoadingBehavior != kLoadingManualCached);
+}
+
+int ProceduralMaterial::GetGeneratedWidth() const
+{
+    return 1 << std::min(std::max(m_Width, 0), kMaxGeneratedSizeLog2);
+}
+
+int ProceduralMaterial::GetGeneratedHeight() const
+{
+    return 1 << std::min(std::max(m_Height, 0), kMaxGeneratedSizeLog2);
 }
 
 ProceduralTexture* ProceduralMaterial::GetGeneratedTexture(const TolvaStr& name) const

@@ -94,6 +94,7 @@ class ProceduralMaterial : public Tolva::Material
     // Stores the value as idle level and 1, 2, 3, 3 for 0 to 3 (else 0) as active level; only when linked.
     void SetCacheSize(int value);
     int  GetIdleBudgetLevel() const                         { return m_IdleBudgetLevel; }
+    int  GetActiveBudgetLevel() const                       { return m_ActiveBudgetLevel; }
 
     // --- Settings ---
     int  GetLoadingBehavior() const                         { return m_LoadingBehavior; }
@@ -110,6 +111,12 @@ class ProceduralMaterial : public Tolva::Material
     const Hash128& GetHash() const                          { return m_Hash; }
 
     // --- Outputs ---
+    // The generated size: the stored powers of two, each kept to 1 to 4096 pixels.
+    int  GetGeneratedWidth() const;
+    int  GetGeneratedHeight() const;
+    bool GeneratesMipmaps() const                           { return m_GenerateMipmaps; }
+    // The instance ID of each image input's texture in input order, 0 for none.
+    const std::vector<int>& GetTextureInputIDs() const      { return m_TextureInputs; }
     const std::vector<PPtr<ProceduralTexture>>& GetTextureReferences() const { return m_Textures; }
     ProceduralTexture* GetGeneratedTexture(const TolvaStr& name) const;  // first output of that name
 

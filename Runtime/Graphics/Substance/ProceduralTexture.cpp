@@ -188,6 +188,31 @@ void ProceduralTexture::UploadBakedData()
         std::vector<uint8_t>().swap(m_BakedData);
 }
 
+bool ProceduralTexture::UploadSubstanceTexture(const uint8_t* rgba, size_t size, int width, int height, int mipCount)
+{
+    ProceduralTextureParameters shape;
+    shape.width = width;
+    shape.height = height;
+    shape.mipLevels = mipCount;
+    shape.textureFormat = kTexFormatRGBA32;
+    uint64_t needed = 0;
+    if (BakedDataFits(shape, size))
+        for (int level = 0, w = width, h = height; level < mipCount; ++level)
+            needed += GetMipLevelSizeAndAdvance(shape.textureFormat, w, h);
+    if (rgba == nullptr || needed == 0 || needed != size)
+    {
+        ErrorStringObject(Format("ProceduralTexture %s: generated pixels of %zu bytes do not fit %dx%d with %d levels", GetName(), size,
+                                 width, height, mipCount).c_str(),
+                          GetInstanceID());
+        return false;
+    }
+    m_BakedData.assign(rgba, rgba + size);
+    m_BakedParameters = shape;
+    UploadBakedData();
+    m_State = kProceduralTextureGenerated;
+    return true;
+}
+
 bool ProceduralTexture::GetPixels32(ColorRGBA32* colors, int width, int height) const
 {
     const ProceduralMaterial* material = GetSubstanceMaterial();

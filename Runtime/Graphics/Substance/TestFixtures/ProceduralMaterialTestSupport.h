@@ -5,7 +5,7 @@
 
 #include "Runtime/Graphics/Substance/ProceduralMaterial.h"
 #include "Runtime/Graphics/Substance/ProceduralTexture.h"
-#include "Runtime/Graphics/Substance/RecordingSubstanceSystem.h"
+#include "Runtime/Graphics/Substance/TestFixtures/RecordingSubstanceSystem.h"
 #include "Runtime/Graphics/TestFixtures/TextureTestSupport.h"
 #include "Runtime/Serialize/ProxyTransfer.h"
 #include "Runtime/Serialize/SafeBinaryRead.h"

@@ -1,8 +1,7 @@
-#include "Runtime/Graphics/Substance/RecordingSubstanceSystem.h"
+#include "Runtime/Graphics/Substance/TestFixtures/RecordingSubstanceSystem.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Graphics/Substance/ProceduralMaterial.h"
-#include "Runtime/Graphics/Substance/ProceduralTexture.h"
 
 #include <algorithm>
 
@@ -61,23 +60,13 @@ void RecordingSubstanceSystem::RunJob(const Job& job)
     ProceduralMaterial* material = MaterialOf(job.material);
     if (material == nullptr)
         return;
-    const Hash128 hash = material->GetHash();
     if (job.clearCache)
     {
-        m_Cache.erase(std::remove_if(m_Cache.begin(), m_Cache.end(), [&hash](const CachedOutput& entry) { return entry.first == hash; }),
-                      m_Cache.end());
+        m_Cache.Drop(material->GetHash());
         return;
     }
     material->IntegrateGeneration();
-    if (!material->UsesOutputCache() || material->HasFlag(kFlagModifiedSinceLoad))
-        return;
-    for (const PPtr<ProceduralTexture>& reference : material->GetTextureReferences())
-        if (ProceduralTexture* texture = reference)
-        {
-            const CachedOutput entry(hash, texture->GetAuthoredUID());
-            if (std::find(m_Cache.begin(), m_Cache.end(), entry) == m_Cache.end())
-                m_Cache.push_back(entry);
-        }
+    m_Cache.Store(*material);
 }
 
 void RecordingSubstanceSystem::ClearQueue()
@@ -99,19 +88,7 @@ void RecordingSubstanceSystem::SetProcessorUsage(int usage)
 
 bool RecordingSubstanceSystem::IsCachedDataAvailable(const ProceduralMaterial& material) const
 {
-    const std::vector<PPtr<ProceduralTexture>>& textures = material.GetTextureReferences();
-    if (textures.empty())
-        return false;
-    for (const PPtr<ProceduralTexture>& reference : textures)
-    {
-        const ProceduralTexture* texture = reference;
-        if (texture == nullptr)
-            return false;
-        const CachedOutput entry(material.GetHash(), texture->GetAuthoredUID());
-        if (std::find(m_Cache.begin(), m_Cache.end(), entry) == m_Cache.end())
-            return false;
-    }
-    return true;
+    return m_Cache.HoldsAll(material);
 }
 
 void RecordingSubstanceSystem::ForgetMaterial(int instanceID)

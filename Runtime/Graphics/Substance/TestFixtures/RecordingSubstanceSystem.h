@@ -1,15 +1,14 @@
 #pragma once
 
-// The player's procedural-texture system: it records every request it is given, in order, and
-// runs queued work on the main thread at its step. A link is made at a material's first
+// A procedural-texture system for the material's own tests: it records every request it is
+// given, in order, and runs queued work on the main thread at its step. A link is made at a material's first
 // request; a generation marks every output of the material generated and, for materials that
 // use the output cache, stores the outputs there; a cache-clearing job drops them again.
 
 #include "Runtime/Graphics/Substance/SubstanceSystem.h"
-#include "Runtime/Utilities/Hash128.h"
+#include "Runtime/Graphics/Substance/SubstanceOutputRecord.h"
 
 #include <deque>
-#include <utility>
 #include <vector>
 
 class RecordingSubstanceSystem : public SubstanceSystem
@@ -49,14 +48,12 @@ private:
         bool clearCache;
         int material;
     };
-    typedef std::pair<Hash128, uint32_t> CachedOutput;  // the material's hash and an output's authored UID
-
     bool IsGenerationQueued(int material) const;
     void RunJob(const Job& job);
 
     std::vector<Request> m_Requests;
     std::deque<Job> m_Queue;
-    std::vector<CachedOutput> m_Cache;
+    SubstanceOutputRecord m_Cache;
     int m_ProcessorUsage = 0;
     int m_WorkerPriority = 0;
 };

@@ -1,0 +1,65 @@
+#include "Runtime/Graphics/Substance/ProceduralMaterialData.h"
+
+#include "External/Substance/SubstanceGraph.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Graphics/Substance/ProceduralMaterial.h"
+#include "Runtime/Graphics/Substance/ProceduralTexture.h"
+
+namespace
+{
+uint32_t GraphInputType(int internalType)
+{
+    switch (internalType)
+    {
+        case kSubstanceInputFloat: return kSubstanceGraphFloat1;
+        case kSubstanceInputFloat2: case kSubstanceInputInteger2: return kSubstanceGraphFloat2;
+        case kSubstanceInputFloat3: case kSubstanceInputInteger3: return kSubstanceGraphFloat3;
+        case kSubstanceInputFloat4: case kSubstanceInputInteger4: return kSubstanceGraphFloat4;
+        case kSubstanceInputInteger: return kSubstanceGraphInteger1;
+        default: return kSubstanceGraphImage;
+    }
+}
+}
+
+ProceduralMaterialData* CreateProceduralMaterialData(const ProceduralMaterial& material)
+{
+    ProceduralMaterialData* job = TOLVA_NEW(ProceduralMaterialData, kMemSubstance)();
+    job->owner = material.GetInstanceID();
+    job->hash = material.GetHash();
+    job->activeBudgetLevel = material.GetActiveBudgetLevel();
+    job->idleBudgetLevel = material.GetIdleBudgetLevel();
+
+    SubstanceGraph graph;
+    const std::vector<int>& textureInputs = material.GetTextureInputIDs();
+    size_t imageRank = 0;
+    for (const SubstanceInput& input : material.GetInputs())
+    {
+        const uint32_t type = GraphInputType(input.internalType);
+        graph.inputs.push_back(SubstanceGraphInput{input.internalIdentifier, type});
+        for (int component = 0; component < 4; ++component)
+            job->values.push_back(type == kSubstanceGraphImage ? 0.0f : input.value.scalar[component]);
+        int texture = 0;
+        if (type == kSubstanceGraphImage)
+        {
+            if (imageRank < textureInputs.size())
+                texture = textureInputs[imageRank];
+            ++imageRank;
+        }
+        job->textureInputs.push_back(texture);
+    }
+    const uint16_t width = uint16_t(material.GetGeneratedWidth());
+    const uint16_t height = uint16_t(material.GetGeneratedHeight());
+    for (const PPtr<ProceduralTexture>& reference : material.GetTextureReferences())
+        if (const ProceduralTexture* texture = reference)
+        {
+            graph.outputs.push_back(SubstanceGraphOutput{texture->GetAuthoredUID(), width, height, material.GeneratesMipmaps()});
+            job->outputs.push_back(ProceduralMaterialData::Output{texture->GetAuthoredUID(), texture->GetInstanceID()});
+        }
+    job->graph = WriteSubstanceGraph(graph);
+    return job;
+}
+
+void DestroyProceduralMaterialData(ProceduralMaterialData* job)
+{
+    TOLVA_DELETE(job, kMemSubstance);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+// What one job of the procedural-texture system needs of its material, copied on the main thread
+// when the job is queued so that the worker never touches the material: the linked graph, the
+// input values in graph order, the outputs and their textures, the image inputs' textures and the
+// memory budget levels.
+
+#include "Runtime/Utilities/Hash128.h"
+
+#include <cstdint>
+#include <vector>
+
+class ProceduralMaterial;
+
+struct ProceduralMaterialData
+{
+    struct Output
+    {
+        uint32_t uid;               // the output's UID in the graph
+        int texture;                // instance ID of the ProceduralTexture that receives it
+    };
+
+    int owner = 0;                  // the material's instance ID
+    Hash128 hash;
+    std::vector<uint8_t> graph;     // linked graph bytes
+    std::vector<float> values;      // four per graph input
+    std::vector<Output> outputs;
+    std::vector<int> textureInputs; // per graph input: the texture's instance ID, 0 for none
+    int activeBudgetLevel = 0;
+    int idleBudgetLevel = 0;
+    bool producedOutputs = false;   // set by the worker once outputs are handed over
+    bool linkFailed = false;        // set by the worker when the graph could not be linked
+};
+
+// The job of a material: its outputs, inputs and shape as they are now. Outputs whose texture is
+// gone are left out.
+ProceduralMaterialData* CreateProceduralMaterialData(const ProceduralMaterial& material);
+void DestroyProceduralMaterialData(ProceduralMaterialData* job);

@@ -1,0 +1,578 @@
+#include "Runtime/Graphics/Substance/ThreadedSubstanceSystem.h"
+
+#include "External/Substance/SubstanceGraph.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Graphics/Substance/ProceduralMaterial.h"
+#include "Runtime/Graphics/Substance/ProceduralMaterialData.h"
+#include "Runtime/Graphics/Substance/ProceduralTexture.h"
+#include "Runtime/Graphics/Substance/SubstanceBudget.h"
+#include "Runtime/Graphics/Images/Image.h"
+#include "Runtime/Graphics/Textures/Texture.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/StringFormat.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unistd.h>
+
+namespace
+{
+const size_t kReusedBatchCapacity = 42;
+const unsigned kOutputFlags = 2;
+const uint8_t kMissingTexel[4] = {255, 0, 0, 255};
+
+template<class T>
+T* Resolve(int instanceID)
+{
+    Object* object = Object::IDToPointer(instanceID);
+    return object != nullptr && object->IsDerivedFrom(T::GetClassIDStatic()) ? static_cast<T*>(object) : nullptr;
+}
+
+int ProcessorCount()
+{
+    const long count = sysconf(_SC_NPROCESSORS_ONLN);
+    return count > 0 ? int(count) : 1;
+}
+}
+
+ThreadedSubstanceSystem::ThreadedSubstanceSystem()
+{
+    if (SubstanceContextInit(&m_Context, this, kSubstanceKitVersion, 0) != kSubstanceKitOK)
+    {
+        ErrorString("Failed to create the procedural-texture kit's context");
+        m_Context = nullptr;
+    }
+    else
+    {
+        SubstanceContextSetCallback(m_Context, kSubstanceCallbackMalloc, reinterpret_cast<void*>(&OnMalloc));
+        SubstanceContextSetCallback(m_Context, kSubstanceCallbackFree, reinterpret_cast<void*>(&OnFree));
+        SubstanceContextSetCallback(m_Context, kSubstanceCallbackTextureInput, reinterpret_cast<void*>(&OnTextureInput));
+        SubstanceContextSetCallback(m_Context, kSubstanceCallbackNothing, nullptr);
+        SubstanceContextSetCallback(m_Context, kSubstanceCallbackRaiseBudget, reinterpret_cast<void*>(&OnRaiseBudget));
+        SubstanceContextSetCallback(m_Context, kSubstanceCallbackOutputCompleted, reinterpret_cast<void*>(&OnOutputCompleted));
+    }
+    m_Thread.SetName("TolvaSubstanceThread");
+    m_Thread.Run(&ThreadedSubstanceSystem::ThreadMain, this);
+    m_Thread.SetPriority(kLowPriority);
+}
+
+// The worker may be blocked on the wake semaphore (a results lock or a texture input that only
+// the main thread's step releases): the stopping flag makes every such wait give up, and what
+// is still queued is freed here once the worker has ended.
+ThreadedSubstanceSystem::~ThreadedSubstanceSystem()
+{
+    m_Stopping.store(1);
+    m_Thread.SignalQuit();
+    m_WakeSemaphore.Signal();
+    m_WorkSemaphore.Signal();
+    m_Thread.WaitForExit(false);
+    for (Commands* queue : {&m_Commands, &m_Batch, &m_Results})
+    {
+        for (Command& command : *queue)
+            DiscardCommand(command);
+        queue->clear();
+    }
+    for (auto& entry : m_PendingOutputs)
+        for (PendingOutput& record : entry.second.records)
+            ReleasePixels(record.image);
+    m_PendingOutputs.clear();
+    for (auto& entry : m_Linked)
+        SubstanceHandleRelease(entry.second.handle);
+    m_Linked.clear();
+    if (m_Context != nullptr)
+        SubstanceContextRelease(m_Context);
+}
+
+bool ThreadedSubstanceSystem::IsBusy() const
+{
+    return m_PendingCommands.load() > 0 || m_OutstandingOutputs.load() > 0;
+}
+
+void* ThreadedSubstanceSystem::ThreadMain(void* user)
+{
+    ThreadedSubstanceSystem& system = *static_cast<ThreadedSubstanceSystem*>(user);
+    while (!system.m_Thread.IsQuitSignaled())
+    {
+        if (!system.m_WorkSemaphore.WaitForSignal() || system.m_Stopping.load() != 0)
+            break;
+        system.ProcessCommands(system.m_Batch, true);
+        system.m_WorkerBusy.store(0);
+    }
+    return nullptr;
+}
+
+// --- Commands ---
+
+void ThreadedSubstanceSystem::Queue(Commands& queue, Command command)
+{
+    m_PendingCommands.fetch_add(1);
+    queue.push_back(std::move(command));
+}
+
+void ThreadedSubstanceSystem::ProcessCommands(Commands& commands, bool onWorker)
+{
+    for (Command& command : commands)
+    {
+        if (onWorker && m_Stopping.load() != 0)
+            DiscardCommand(command);
+        else
+            Execute(command);
+        m_PendingCommands.fetch_sub(1);
+    }
+    if (commands.size() <= kReusedBatchCapacity)
+        commands.clear();
+    else
+        Commands().swap(commands);
+}
+
+void ThreadedSubstanceSystem::DiscardCommand(Command& command)
+{
+    if (command.job != nullptr)
+        DestroyProceduralMaterialData(command.job);
+    command.job = nullptr;
+    ReleasePixels(command.image);
+}
+
+void ThreadedSubstanceSystem::Execute(Command& command)
+{
+    switch (command.kind)
+    {
+        case kCommandClearCache:
+        {
+            auto found = m_Linked.find(command.material);
+            if (found != m_Linked.end())
+                ApplyMemoryBudget(found->second, false, false);
+            DiscardCommand(command);
+            break;
+        }
+        case kCommandReportError:
+        {
+            const ProceduralMaterial* material = Resolve<ProceduralMaterial>(command.material);
+            ErrorStringObject(Format("%s Material(%s) Error Code (%u)", command.text.c_str(), material != nullptr ? material->GetName() : "INVALID",
+                                     command.code).c_str(),
+                              material != nullptr ? command.material : 0);
+            break;
+        }
+        case kCommandAcceptJobs:
+            m_AcceptingJobs.store(1);
+            break;
+        case kCommandGenerate:
+            GenerateJob(command.job);
+            command.job = nullptr;
+            break;
+        case kCommandReleaseKitHandle:
+        {
+            auto found = m_Linked.find(command.material);
+            if (found != m_Linked.end())
+            {
+                if (m_BudgetHolder == &found->second)
+                    m_BudgetHolder = nullptr;
+                SubstanceHandleRelease(found->second.handle);
+                m_Linked.erase(found);
+            }
+            break;
+        }
+        case kCommandApplyJob:
+            ApplyJob(command.job);
+            command.job = nullptr;
+            break;
+        case kCommandOutputReady:
+            m_PendingOutputs[command.material].records.push_back(PendingOutput{command.texture, command.image});
+            command.image = SubstanceOutputImage();
+            m_OutstandingOutputs.fetch_add(1);
+            break;
+        case kCommandNoOutput:
+            if (ProceduralMaterial* material = Resolve<ProceduralMaterial>(command.material))
+                material->DropPendingGeneration();
+            break;
+    }
+}
+
+// --- Worker side ---
+
+bool ThreadedSubstanceSystem::LockResults()
+{
+    int expected = 0;
+    while (!m_ResultsLock.compare_exchange_strong(expected, 1))
+    {
+        if (m_Stopping.load() != 0)
+            return false;
+        m_LockWaiter.store(1);
+        m_WakeSemaphore.WaitForSignal();
+        expected = 0;
+    }
+    return true;
+}
+
+void ThreadedSubstanceSystem::UnlockResults()
+{
+    m_ResultsLock.store(0);
+}
+
+void ThreadedSubstanceSystem::QueueResult(Command command)
+{
+    Queue(m_Results, std::move(command));
+}
+
+void ThreadedSubstanceSystem::ReportError(int material, const char* text, unsigned code)
+{
+    if (!LockResults())
+        return;
+    Command command{kCommandReportError, material, nullptr, 0, SubstanceOutputImage(), code, text};
+    QueueResult(std::move(command));
+    UnlockResults();
+}
+
+ThreadedSubstanceSystem::Linked* ThreadedSubstanceSystem::LinkJob(ProceduralMaterialData& job)
+{
+    auto found = m_Linked.find(job.owner);
+    if (found != m_Linked.end())
+    {
+        found->second.activeLevel = job.activeBudgetLevel;
+        found->second.idleLevel = job.idleBudgetLevel;
+        return &found->second;
+    }
+    SubstanceHandle* handle = nullptr;
+    const int result = m_Context != nullptr ? SubstanceHandleInit(&handle, m_Context, job.graph.data(), job.graph.size()) : kSubstanceKitInvalidArgument;
+    if (result != kSubstanceKitOK)
+    {
+        ReportError(job.owner, "Failed to link substance graph", unsigned(result));
+        return nullptr;
+    }
+    Linked& linked = m_Linked[job.owner];
+    linked.handle = handle;
+    linked.activeLevel = job.activeBudgetLevel;
+    linked.idleLevel = job.idleBudgetLevel;
+    return &linked;
+}
+
+void ThreadedSubstanceSystem::GenerateJob(ProceduralMaterialData* job)
+{
+    const int owner = job->owner;
+    bool produced = false;
+    if (m_AcceptingJobs.load() != 0)
+    {
+        Linked* linked = LinkJob(*job);
+        job->linkFailed = linked == nullptr;
+        if (linked != nullptr)
+        {
+            ActivateLinked(*linked);
+            for (unsigned index = 0; index < SubstanceHandleGetInputCount(linked->handle); ++index)
+                if (job->textureInputs[index] == 0)
+                    SubstanceHandlePushInputValue(linked->handle, index, &job->values[size_t(index) * 4]);
+            m_CurrentJob = job;
+            m_CurrentLinked = linked;
+            m_CurrentOutputs.clear();
+            const int started = SubstanceHandleStart(linked->handle, 0);
+            if (started != kSubstanceKitOK)
+                ReportError(owner, "Failed to start substance computation", unsigned(started));
+            produced = started == kSubstanceKitOK && !m_CurrentOutputs.empty();
+            if (!produced)
+                for (auto& entry : m_CurrentOutputs)
+                    ReleasePixels(entry.second);
+        }
+    }
+    else
+    {
+        DestroyProceduralMaterialData(job);
+        job = nullptr;
+    }
+    if (job != nullptr)
+        job->producedOutputs = produced;
+    if (LockResults())
+    {
+        if (job != nullptr)
+            QueueResult(Command{kCommandApplyJob, owner, job, 0, SubstanceOutputImage(), 0, std::string()});
+        if (produced)
+            for (auto& entry : m_CurrentOutputs)
+                QueueResult(Command{kCommandOutputReady, owner, nullptr, entry.first, entry.second, 0, std::string()});
+        else
+            QueueResult(Command{kCommandNoOutput, owner, nullptr, 0, SubstanceOutputImage(), 0, std::string()});
+        UnlockResults();
+    }
+    else
+    {
+        if (job != nullptr)
+            DestroyProceduralMaterialData(job);
+        if (produced)
+            for (auto& entry : m_CurrentOutputs)
+                ReleasePixels(entry.second);
+    }
+    m_CurrentOutputs.clear();
+    m_CurrentJob = nullptr;
+    m_CurrentLinked = nullptr;
+}
+
+void ThreadedSubstanceSystem::ApplyMemoryBudget(Linked& linked, bool active, bool fromKit)
+{
+    uint8_t record[kSubstanceHardwareRecordSize];
+    if (fromKit)
+        linked.activeLevel = std::min(linked.activeLevel + 1, kSubstanceBudgetNoLimitLevel);
+    const uint32_t budget = active ? SubstanceActiveBudgetBytes(linked.activeLevel) : SubstanceBudgetBytes(linked.idleLevel);
+    BuildSubstanceHardwareRecord(m_ProcessorUsage.load(), ProcessorCount(), budget, record);
+    if (SubstanceHandleSetHardwareResources(linked.handle, 0, record, sizeof(record)) != kSubstanceKitOK)
+        ErrorString("Failed to set substance memory budget");
+}
+
+void ThreadedSubstanceSystem::ActivateLinked(Linked& linked)
+{
+    Linked* previous = m_BudgetHolder;
+    m_BudgetHolder = nullptr;
+    if (previous != nullptr && previous != &linked)
+        ApplyMemoryBudget(*previous, false, false);
+    ApplyMemoryBudget(linked, true, false);
+    m_BudgetHolder = &linked;
+}
+
+bool ThreadedSubstanceSystem::RequestTextureInput(int material, int texture, std::vector<uint8_t>& pixels, int& width, int& height)
+{
+    m_RequestMaterial = material;
+    m_RequestTexture = texture;
+    m_RequestPixels = &pixels;
+    m_TextureRequest.store(1);
+    m_WakeSemaphore.WaitForSignal();
+    if (m_Stopping.load() != 0)
+        return false;
+    width = m_RequestWidth;
+    height = m_RequestHeight;
+    return true;
+}
+
+void ThreadedSubstanceSystem::OnOutputCompleted(SubstanceHandle* handle, unsigned outputIndex, void* user)
+{
+    ThreadedSubstanceSystem& system = *static_cast<ThreadedSubstanceSystem*>(user);
+    SubstanceOutputDescription description;
+    if (system.m_CurrentJob == nullptr || SubstanceHandleGetOutputDescription(handle, outputIndex, &description) != kSubstanceKitOK)
+        return;
+    const std::vector<ProceduralMaterialData::Output>& outputs = system.m_CurrentJob->outputs;
+    auto output = std::find_if(outputs.begin(), outputs.end(),
+                               [&description](const ProceduralMaterialData::Output& o) { return o.uid == description.outputId; });
+    if (output == outputs.end())
+        return;
+    SubstanceOutputImage& slot = system.m_CurrentOutputs[output->texture];
+    system.ReleasePixels(slot);
+    if (SubstanceHandleGetOutputs(handle, kOutputFlags, description.outputId, 1, &slot) != kSubstanceKitOK)
+    {
+        system.m_CurrentOutputs.erase(output->texture);
+        system.ReportError(system.m_CurrentJob->owner, "Failed to retrieve substance texture data", 0);
+    }
+}
+
+void ThreadedSubstanceSystem::OnRaiseBudget(SubstanceHandle*, void* user)
+{
+    ThreadedSubstanceSystem& system = *static_cast<ThreadedSubstanceSystem*>(user);
+    if (system.m_CurrentLinked != nullptr && system.m_CurrentLinked->activeLevel != kSubstanceBudgetNoLimitLevel)
+        system.ApplyMemoryBudget(*system.m_CurrentLinked, true, true);
+}
+
+void* ThreadedSubstanceSystem::OnMalloc(size_t size, size_t alignment)
+{
+    void* memory = malloc_internal(size, std::max<size_t>(alignment, 16), kMemSubstance, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
+    if (memory == nullptr)
+        ErrorString(Format("Could not allocate %d bytes in OnMalloc (SubstanceSystem)", int(size)).c_str());
+    return memory;
+}
+
+void ThreadedSubstanceSystem::OnFree(void* memory)
+{
+    TOLVA_FREE(kMemSubstance, memory);
+}
+
+// Image inputs are asked of the main thread, which owns the textures; one that cannot be read
+// counts as opaque red.
+void ThreadedSubstanceSystem::OnTextureInput(SubstanceHandle*, void* user, unsigned inputIndex, SubstanceTextureInputImage* image)
+{
+    ThreadedSubstanceSystem& system = *static_cast<ThreadedSubstanceSystem*>(user);
+    ProceduralMaterialData* job = system.m_CurrentJob;
+    if (job == nullptr || inputIndex >= job->textureInputs.size() || job->textureInputs[inputIndex] == 0)
+        return;
+    std::vector<uint8_t>& pixels = system.m_TextureInputPixels;
+    int width = 0, height = 0;
+    if (!system.RequestTextureInput(job->owner, job->textureInputs[inputIndex], pixels, width, height))
+        return;
+    image->pixels = pixels.data();
+    image->width = width;
+    image->height = height;
+}
+
+// --- Main side ---
+
+void ThreadedSubstanceSystem::ReleasePixels(SubstanceOutputImage& image)
+{
+    if (image.pixels != nullptr)
+        OnFree(image.pixels);
+    image.pixels = nullptr;
+}
+
+bool ThreadedSubstanceSystem::HasQueued(CommandKind kind, int material) const
+{
+    return std::any_of(m_Commands.begin(), m_Commands.end(),
+                       [kind, material](const Command& command) { return command.kind == kind && command.material == material; });
+}
+
+void ThreadedSubstanceSystem::QueueGeneration(ProceduralMaterial& material, bool clearCache, const SubstanceOutputSet&)
+{
+    if (material.HasFlag(kFlagBroken))
+        return;
+    const int id = material.GetInstanceID();
+    if (clearCache)
+    {
+        m_CachedOutputs.Drop(material.GetHash());
+        if (!HasQueued(kCommandClearCache, id))
+            Queue(m_Commands, Command{kCommandClearCache, id, nullptr, 0, SubstanceOutputImage(), 0, std::string()});
+        return;
+    }
+    material.SetLinked();
+    if (HasQueued(kCommandGenerate, id))
+    {
+        material.DropPendingGeneration();
+        return;
+    }
+    Queue(m_Commands, Command{kCommandGenerate, id, CreateProceduralMaterialData(material), 0, SubstanceOutputImage(), 0, std::string()});
+}
+
+void ThreadedSubstanceSystem::ClearQueue()
+{
+    m_AcceptingJobs.store(0);
+    Queue(m_Commands, Command{kCommandAcceptJobs, 0, nullptr, 0, SubstanceOutputImage(), 0, std::string()});
+}
+
+void ThreadedSubstanceSystem::ForgetMaterial(int instanceID)
+{
+    Queue(m_Commands, Command{kCommandReleaseKitHandle, instanceID, nullptr, 0, SubstanceOutputImage(), 0, std::string()});
+}
+
+void ThreadedSubstanceSystem::SetProcessorUsage(int usage)
+{
+    m_ProcessorUsage.store(usage);
+    m_Thread.SetPriority(usage == 2 || usage == 3 ? kNormalPriority : kLowPriority);
+}
+
+bool ThreadedSubstanceSystem::IsCachedDataAvailable(const ProceduralMaterial& material) const
+{
+    return m_CachedOutputs.HoldsAll(material);
+}
+
+void ThreadedSubstanceSystem::ApplyJob(ProceduralMaterialData* job)
+{
+    if (ProceduralMaterial* material = Resolve<ProceduralMaterial>(job->owner))
+    {
+        if (job->linkFailed)
+            material->SetFlag(kFlagBroken, true);
+        if (job->producedOutputs)
+            ++m_PendingOutputs[job->owner].finishedJobs;
+    }
+    DestroyProceduralMaterialData(job);
+}
+
+void ThreadedSubstanceSystem::Update(bool)
+{
+    int expected = 0;
+    if (m_ResultsLock.compare_exchange_strong(expected, 1))
+    {
+        ProcessCommands(m_Results, false);
+        UnlockResults();
+        int waiting = 1;
+        if (m_LockWaiter.compare_exchange_strong(waiting, 0))
+            m_WakeSemaphore.Signal();
+    }
+    int idle = 0;
+    if (!m_Commands.empty() && m_WorkerBusy.compare_exchange_strong(idle, 1))
+    {
+        m_Commands.swap(m_Batch);
+        m_WorkSemaphore.Signal();
+    }
+    ServeTextureInput();
+    IntegrateOutputs();
+}
+
+void ThreadedSubstanceSystem::ServeTextureInput()
+{
+    int requested = 1;
+    if (!m_TextureRequest.compare_exchange_strong(requested, 0))
+        return;
+    std::vector<uint8_t>& pixels = *m_RequestPixels;
+    const Texture* texture = Resolve<Texture>(m_RequestTexture);
+    bool filled = false;
+    if (texture != nullptr)
+    {
+        const int width = std::max(texture->GetDataWidth(), 1);
+        const int height = std::max(texture->GetDataHeight(), 1);
+        pixels.assign(size_t(width) * size_t(height) * 4u, 0);
+        ImageReference image(width, height, width * 4, kTexFormatRGBA32, pixels.data());
+        filled = texture->ExtractImageImpl(&image, ImageReference::kBlitBilinear, true, 0);
+        if (filled)
+        {
+            std::vector<uint8_t> row(size_t(width) * 4u);
+            for (int y = 0; y < height / 2; ++y)
+            {
+                uint8_t* top = pixels.data() + size_t(y) * row.size();
+                uint8_t* bottom = pixels.data() + size_t(height - 1 - y) * row.size();
+                std::memcpy(row.data(), top, row.size());
+                std::memcpy(top, bottom, row.size());
+                std::memcpy(bottom, row.data(), row.size());
+            }
+            m_RequestWidth = width;
+            m_RequestHeight = height;
+        }
+        else
+        {
+            const ProceduralMaterial* material = Resolve<ProceduralMaterial>(m_RequestMaterial);
+            ErrorStringObject(Format("ProceduralMaterial(%s): Unexpected error (Texture input is not in RAM), try a reimport",
+                                     material != nullptr ? material->GetName() : "").c_str(),
+                              m_RequestTexture);
+        }
+    }
+    if (!filled)
+    {
+        pixels.assign(kMissingTexel, kMissingTexel + 4);
+        m_RequestWidth = 1;
+        m_RequestHeight = 1;
+    }
+    m_WakeSemaphore.Signal();
+}
+
+void ThreadedSubstanceSystem::IntegrateOutputs()
+{
+    int integrated = 0;
+    while (!m_PendingOutputs.empty() && integrated < kMaxMaterialsIntegratedPerUpdate)
+    {
+        auto entry = m_PendingOutputs.begin();
+        MaterialOutputs& outputs = entry->second;
+        ProceduralMaterial* material = Resolve<ProceduralMaterial>(entry->first);
+        for (PendingOutput& record : outputs.records)
+        {
+            if (material != nullptr)
+                if (ProceduralTexture* texture = Resolve<ProceduralTexture>(record.texture))
+                    texture->UploadSubstanceTexture(record.image.pixels,
+                                                    SubstanceOutputByteCount(record.image.width, record.image.height, record.image.mipCount),
+                                                    record.image.width, record.image.height, record.image.mipCount);
+            ReleasePixels(record.image);
+            m_OutstandingOutputs.fetch_sub(1);
+        }
+        if (material != nullptr)
+        {
+            for (int job = 0; job < outputs.finishedJobs; ++job)
+                material->IntegrateGeneration();
+            m_CachedOutputs.Store(*material);
+        }
+        m_PendingOutputs.erase(entry);
+        ++integrated;
+    }
+}
+
+bool ThreadedSubstanceSystem::GetHardwareRecord(int material, uint8_t record[kSubstanceHardwareRecordSize]) const
+{
+    auto found = m_Linked.find(material);
+    if (found == m_Linked.end())
+        return false;
+    std::memcpy(record, SubstanceHandleGetHardwareResources(found->second.handle), kSubstanceHardwareRecordSize);
+    return true;
+}
+
+int ThreadedSubstanceSystem::GetActiveBudgetLevel(int material) const
+{
+    auto found = m_Linked.find(material);
+    return found != m_Linked.end() ? found->second.activeLevel : -1;
+}

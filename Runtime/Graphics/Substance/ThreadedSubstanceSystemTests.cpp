@@ -1,0 +1,320 @@
+#include "Runtime/Graphics/Substance/ThreadedSubstanceSystem.h"
+
+#include "External/Substance/SubstanceKit.h"
+#include "Runtime/Graphics/Substance/SubstanceBudget.h"
+#include "Runtime/Graphics/Substance/TestFixtures/ProceduralMaterialTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <thread>
+
+namespace
+{
+// A material as the data builder stores one with its outputs.
+struct StoredGeneratedMaterial
+{
+    TolvaStr name = "Rock";
+    uint32_t flags = kFlagReadable;
+    int loadingBehavior = kLoadingManual;
+    int width = 3;                  // 8 pixels
+    int height = 2;                 // 4 pixels
+    bool mipmaps = false;
+    std::vector<PPtr<ProceduralTexture>> textures;
+    std::vector<SubstanceInput> inputs;
+
+    static const char* GetTypeString()      { return "ProceduralMaterial"; }
+    static bool MightContainPPtr()          { return true; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(name, "m_Name");
+        transfer.Align();
+        transfer.Transfer(width, "m_Width");
+        transfer.Transfer(height, "m_Height");
+        transfer.Transfer(mipmaps, "m_GenerateMipmaps");
+        transfer.Align();
+        transfer.Transfer(textures, "m_Textures");
+        transfer.Transfer(flags, "m_Flags");
+        transfer.Transfer(loadingBehavior, "m_LoadingBehavior");
+        transfer.Transfer(inputs, "m_Inputs");
+    }
+};
+
+struct StoredOutput
+{
+    TolvaStr name = "Rock_Diffuse";
+    PPtr<ProceduralMaterial> material;
+    uint64_t uid = 0;
+    int format = 1;                 // raw
+
+    static const char* GetTypeString()      { return "ProceduralTexture"; }
+    static bool MightContainPPtr()          { return true; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(name, "m_Name");
+        transfer.Align();
+        transfer.Transfer(material, "m_SubstanceMaterial");
+        transfer.Transfer(uid, "m_SubstanceTextureUID");
+        transfer.Transfer(format, "Format");
+    }
+};
+
+// Reads the stored form into an object made beforehand, so that outputs can name it first.
+template<class Stored>
+void ReadInto(Object& object, Stored& stored)
+{
+    TypeTree tree;
+    ProxyTransfer proxy(tree, kNoTransferInstructionFlags, nullptr, 0);
+    proxy.Transfer(stored, "Base");
+    const dynamic_array<uint8_t> bytes = WriteStreamed<0>(stored);
+    ByteArrayCacheReader source(bytes);
+    SafeBinaryRead reader;
+    reader.Init(tree.Root(), 0, bytes.size(), kNoTransferInstructionFlags, kMemDefault).InitRead(source, 0, bytes.size());
+    object.VirtualRedirectTransfer(reader);
+}
+
+// One material with its outputs, awake.
+struct GeneratedMaterial
+{
+    ProceduralMaterialPtr material;
+    std::vector<ProceduralTexturePtr> outputs;
+
+    ProceduralTexture& Output(size_t index) const { return *outputs[index]; }
+};
+
+// Pixels the generator's formula gives, worked here from the formula itself: seed and UID bytes
+// added to the position's share of 256, the 8 x 8 checker in blue.
+std::vector<uint8_t> Expected(int seed, uint32_t uid, int width, int height)
+{
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const int s = ((seed % 256) + 256) % 256;
+            pixels.push_back(uint8_t((x * 256 / width + s) % 256));
+            pixels.push_back(uint8_t((y * 256 / height + int(uid % 256)) % 256));
+            pixels.push_back(uint8_t(((x / 8 + y / 8) % 2 == 0) ? s : 255 - s));
+            pixels.push_back(255);
+        }
+    return pixels;
+}
+
+class ThreadedSubstanceSystemTest : public TextureLogTest
+{
+protected:
+    ThreadedSubstanceSystemTest() : system(new ThreadedSubstanceSystem) { SetSubstanceSystem(system.get()); }
+    ~ThreadedSubstanceSystemTest() override
+    {
+        SubstanceKitSetRefusedCalls(0);
+        materials.clear();
+        system.reset();
+        SetSubstanceSystem(nullptr);
+    }
+
+    GeneratedMaterial& Make(StoredGeneratedMaterial stored, std::vector<uint32_t> uids = {33})
+    {
+        GeneratedMaterial made;
+        Object* material = Object::Produce(ProceduralMaterial::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault);
+        made.material.reset(static_cast<ProceduralMaterial*>(material));
+        for (uint32_t uid : uids)
+        {
+            StoredOutput output;
+            output.name = stored.name + "_" + std::to_string(uid).c_str();
+            output.material = made.material.get();
+            output.uid = uint64_t(uid) << 32;
+            ProceduralTexturePtr texture(ReadStored<ProceduralTexture>(output));
+            texture->AwakeFromLoad(kDefaultAwakeFromLoad);
+            stored.textures.push_back(texture.get());
+            made.outputs.push_back(std::move(texture));
+        }
+        ReadInto(*material, stored);
+        material->AwakeFromLoad(kDefaultAwakeFromLoad);
+        materials.push_back(std::move(made));
+        return materials.back();
+    }
+
+    static StoredGeneratedMaterial Rock(float size = 0.75f)
+    {
+        StoredGeneratedMaterial stored;
+        SubstanceInput input = MakeInput("Size", kSubstanceInputFloat, size);
+        input.internalIdentifier = 11;
+        stored.inputs.push_back(input);
+        return stored;
+    }
+
+    static std::vector<uint8_t> PixelsOf(const ProceduralTexture& texture)
+    {
+        std::vector<ColorRGBA32> colors(size_t(texture.GetDataWidth()) * size_t(texture.GetDataHeight()));
+        std::vector<uint8_t> bytes;
+        if (!texture.GetPixels32(colors.data(), texture.GetDataWidth(), texture.GetDataHeight()))
+            return bytes;
+        for (const ColorRGBA32& c : colors)
+            bytes.insert(bytes.end(), {c.r, c.g, c.b, c.a});
+        return bytes;
+    }
+
+    std::unique_ptr<ThreadedSubstanceSystem> system;
+    std::deque<GeneratedMaterial> materials;     // references stay valid as it grows
+};
+}
+
+TEST_F(ThreadedSubstanceSystemTest, ARebuildUploadsTheGeneratorsPixelsIntoEachOutput)
+{
+    UploadKeepingDevice device;
+    GeneratedMaterial& rock = Make(Rock(), {33, 0x1C2});
+    rock.material->RebuildTexturesImmediately();
+    EXPECT_FALSE(rock.material->IsProcessing());
+    EXPECT_FALSE(system->IsBusy());
+    // Size 0.75: seed 192.
+    for (size_t index = 0; index < 2; ++index)
+    {
+        const ProceduralTexture& output = rock.Output(index);
+        EXPECT_TRUE(output.HasBeenGenerated());
+        EXPECT_EQ(8, output.GetDataWidth());
+        EXPECT_EQ(4, output.GetDataHeight());
+        const uint32_t uid = index == 0 ? 33 : 0x1C2;
+        EXPECT_EQ(Expected(192, uid, 8, 4), PixelsOf(output)) << uid;
+        EXPECT_EQ(Expected(192, uid, 8, 4), device.uploaded[output.GetTextureID()]) << uid;
+    }
+    rock.material->SetFloat("Size", 0.25f);
+    rock.material->RebuildTexturesImmediately();
+    EXPECT_EQ(Expected(64, 33, 8, 4), PixelsOf(rock.Output(0)));
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(ThreadedSubstanceSystemTest, TwoRebuildsInOneFrameRunOneJobAndEndWithNothingPending)
+{
+    GeneratedMaterial& rock = Make(Rock());
+    const unsigned started = SubstanceKitGetStartCount();
+    rock.material->RebuildTextures();
+    rock.material->RebuildTextures();
+    EXPECT_EQ(1, rock.material->GetPendingGenerations());
+    system->WaitForPendingWork();
+    EXPECT_EQ(0, rock.material->GetPendingGenerations());
+    EXPECT_EQ(started + 1, SubstanceKitGetStartCount());
+}
+
+TEST_F(ThreadedSubstanceSystemTest, StoppingRebuildsDropsQueuedJobsAndLaterRebuildsStillFinish)
+{
+    GeneratedMaterial& first = Make(Rock());
+    GeneratedMaterial& second = Make(Rock(0.5f));
+    const unsigned started = SubstanceKitGetStartCount();
+    first.material->RebuildTextures();
+    second.material->RebuildTextures();
+    system->ClearQueue();
+    system->WaitForPendingWork();
+    EXPECT_EQ(0, first.material->GetPendingGenerations());
+    EXPECT_EQ(0, second.material->GetPendingGenerations());
+    EXPECT_EQ(started, SubstanceKitGetStartCount());
+    EXPECT_FALSE(first.Output(0).HasBeenGenerated());
+
+    first.material->RebuildTexturesImmediately();
+    EXPECT_EQ(started + 1, SubstanceKitGetStartCount());
+    EXPECT_TRUE(first.Output(0).HasBeenGenerated());
+}
+
+// A job that ends without outputs still lowers its material's count, so waiting for the
+// material ends; a graph the kit cannot link also marks the material broken.
+TEST_F(ThreadedSubstanceSystemTest, AJobEndingWithoutOutputsLowersTheCountAndReportsTheKitsError)
+{
+    struct Case
+    {
+        unsigned refused;
+        const char* message;
+        bool broken;
+    };
+    const Case cases[] = {
+        {kSubstanceKitCallHandleInit, "Failed to link substance graph Material(Rock) Error Code (6)", true},
+        {kSubstanceKitCallStart, "Failed to start substance computation Material(Rock) Error Code (6)", false},
+        {kSubstanceKitCallGetOutputs, "Failed to retrieve substance texture data Material(Rock) Error Code (0)", false},
+    };
+    for (const Case& c : cases)
+    {
+        const size_t errors = Errors().size();
+        GeneratedMaterial& rock = Make(Rock());
+        SubstanceKitSetRefusedCalls(c.refused);
+        rock.material->RebuildTexturesImmediately();
+        SubstanceKitSetRefusedCalls(0);
+        EXPECT_EQ(0, rock.material->GetPendingGenerations()) << c.message;
+        EXPECT_EQ(c.broken, rock.material->HasFlag(kFlagBroken)) << c.message;
+        EXPECT_FALSE(rock.Output(0).HasBeenGenerated()) << c.message;
+        ASSERT_EQ(errors + 1, Errors().size()) << c.message;
+        EXPECT_EQ(c.message, Errors().back());
+    }
+}
+
+TEST_F(ThreadedSubstanceSystemTest, MoreThanFortyMaterialsFinishingTogetherTakeTwoSteps)
+{
+    for (int index = 0; index < 41; ++index)
+        Make(Rock());
+    for (GeneratedMaterial& made : materials)
+        made.material->RebuildTextures();
+    system->Update(false);                                  // the batch goes to the worker
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!system->IsWorkerIdle() && std::chrono::steady_clock::now() < end)
+        std::this_thread::yield();
+    ASSERT_TRUE(system->IsWorkerIdle());
+    auto finished = [this] {
+        size_t done = 0;
+        for (const GeneratedMaterial& made : materials)
+            done += made.material->IsProcessing() ? 0 : 1;
+        return done;
+    };
+    EXPECT_EQ(0u, finished());
+    system->Update(false);
+    EXPECT_EQ(40u, finished());
+    EXPECT_EQ(1u, system->GetPendingOutputMaterialCount());
+    system->Update(false);
+    EXPECT_EQ(41u, finished());
+    system->WaitForPendingWork();
+    for (const GeneratedMaterial& made : materials)
+        EXPECT_TRUE(made.Output(0).HasBeenGenerated());
+}
+
+TEST_F(ThreadedSubstanceSystemTest, TheKitComputesUnderTheMaterialsActiveBudgetAndTheCoreUsage)
+{
+    GeneratedMaterial& rock = Make(Rock());
+    system->SetProcessorUsage(1);
+    rock.material->RebuildTexturesImmediately();
+    system->WaitForPendingWork();
+    uint8_t record[kSubstanceHardwareRecordSize];
+    ASSERT_TRUE(system->GetHardwareRecord(rock.material->GetInstanceID(), record));
+    EXPECT_EQ(9, record[4]);
+    for (int core = 1; core < 32; ++core)
+        EXPECT_EQ(1, record[4 + core]) << core;
+    uint32_t budget = 0;
+    std::memcpy(&budget, record + 68, 4);
+    EXPECT_EQ(134217728u, budget);                          // active level 0
+    EXPECT_EQ(0, system->GetWorkerPriority());
+}
+
+TEST(SubstanceBudget, CoreUsageBytesAndBudgetLevels)
+{
+    struct Case
+    {
+        int usage, processors;
+        int allowedCores;                   // the first n cores get 9, the others 1
+    };
+    const Case cases[] = {{1, 8, 1}, {2, 8, 4}, {2, 1, 1}, {2, 7, 3}, {0, 8, 32}, {3, 8, 32}};
+    for (const Case& c : cases)
+    {
+        uint8_t record[kSubstanceHardwareRecordSize];
+        BuildSubstanceHardwareRecord(c.usage, c.processors, 0x01020304u, record);
+        for (int core = 0; core < 32; ++core)
+            EXPECT_EQ(core < c.allowedCores ? 9 : 1, record[4 + core]) << c.usage << " on " << c.processors << " core " << core;
+        EXPECT_EQ(0, record[0]);
+        EXPECT_EQ(0, record[36]);
+        EXPECT_EQ(4, record[68]);
+        EXPECT_EQ(1, record[71]);
+    }
+    const uint32_t levels[] = {134217728u, 268435456u, 536870912u, 0u, 1u};
+    for (int level = 0; level < 5; ++level)
+        EXPECT_EQ(levels[level], SubstanceBudgetBytes(level)) << level;
+    EXPECT_EQ(134217728u, SubstanceActiveBudgetBytes(4));
+    EXPECT_EQ(0u, SubstanceActiveBudgetBytes(3));
+}
