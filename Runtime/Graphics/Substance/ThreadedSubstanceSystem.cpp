@@ -432,8 +432,24 @@ void ThreadedSubstanceSystem::QueueGeneration(ProceduralMaterial& material, bool
     Queue(m_Commands, Command{kCommandGenerate, id, CreateProceduralMaterialData(material), 0, SubstanceOutputImage(), 0, std::string()});
 }
 
+// Generations still in the main thread's queue are dropped here at once; those already handed to
+// the worker are dropped there, before it meets the command that accepts jobs again.
 void ThreadedSubstanceSystem::ClearQueue()
 {
+    Commands kept;
+    for (Command& command : m_Commands)
+    {
+        if (command.kind != kCommandGenerate)
+        {
+            kept.push_back(std::move(command));
+            continue;
+        }
+        if (ProceduralMaterial* material = Resolve<ProceduralMaterial>(command.material))
+            material->DropPendingGeneration();
+        DiscardCommand(command);
+        m_PendingCommands.fetch_sub(1);
+    }
+    m_Commands.swap(kept);
     m_AcceptingJobs.store(0);
     Queue(m_Commands, Command{kCommandAcceptJobs, 0, nullptr, 0, SubstanceOutputImage(), 0, std::string()});
 }

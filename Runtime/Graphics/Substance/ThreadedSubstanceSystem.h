@@ -42,6 +42,7 @@ public:
     void ForgetMaterial(int instanceID) override;
 
     bool IsWorkerIdle() const                           { return m_WorkerBusy.load() == 0; }
+    bool IsWorkerWaitingForTextureInput() const         { return m_TextureRequest.load() != 0; }
     // Materials whose outputs wait to be uploaded.
     size_t GetPendingOutputMaterialCount() const        { return m_PendingOutputs.size(); }
     // The resource record last given to the kit for the material's handle; false when it has

@@ -293,6 +293,56 @@ TEST_F(ThreadedSubstanceSystemTest, TheKitComputesUnderTheMaterialsActiveBudgetA
     EXPECT_EQ(0, system->GetWorkerPriority());
 }
 
+namespace
+{
+// A 1 x 2 texture whose rows have the red bytes 51 and 102, as the image input "Grain".
+SubstanceInput GrainOf(Texture2D& texture)
+{
+    const ColorRGBA32 rows[2] = {ColorRGBA32(51, 0, 0, 255), ColorRGBA32(102, 0, 0, 255)};
+    texture.InitTexture(1, 2, kTexFormatRGBA32, 0);
+    texture.SetPixels32(0, rows, 2);
+    SubstanceInput grain = MakeInput("Grain", kSubstanceInputImage);
+    grain.type = kSubstancePropertyTexture;
+    grain.internalIdentifier = 15;
+    grain.value.texture = &texture;
+    return grain;
+}
+}
+
+// The worker asks the main thread for the pixels of an image input; they come flipped top to
+// bottom, so the generator's first texel is the top row's (red 102: 0.4, seed 102).
+TEST_F(ThreadedSubstanceSystemTest, ImageInputsAreReadOnTheMainThreadFlippedTopToBottom)
+{
+    Texture2DPtr texture = NewTexture2D("grain");
+    StoredGeneratedMaterial stored = Rock(0.0f);
+    stored.inputs.push_back(GrainOf(*texture));
+    GeneratedMaterial& rock = Make(stored);
+    rock.material->RebuildTexturesImmediately();
+    EXPECT_EQ(Expected(102, 33, 8, 4), PixelsOf(rock.Output(0)));
+    EXPECT_TRUE(Errors().empty());
+}
+
+// A worker blocked on a texture input that no main-thread step will serve does not hold up the
+// system's destruction, and what it still held is freed (the leak checker sees the rest).
+TEST_F(ThreadedSubstanceSystemTest, DestructionEndsAWorkerWaitingForTheMainThread)
+{
+    Texture2DPtr texture = NewTexture2D("grain");
+    StoredGeneratedMaterial stored = Rock(0.0f);
+    stored.inputs.push_back(GrainOf(*texture));
+    GeneratedMaterial& rock = Make(stored);
+    Make(Rock());
+    rock.material->RebuildTextures();
+    materials.back().material->RebuildTextures();
+    system->Update(false);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!system->IsWorkerWaitingForTextureInput() && std::chrono::steady_clock::now() < end)
+        std::this_thread::yield();
+    ASSERT_TRUE(system->IsWorkerWaitingForTextureInput());
+    SetSubstanceSystem(nullptr);
+    system.reset();
+    EXPECT_FALSE(rock.Output(0).HasBeenGenerated());
+}
+
 TEST(SubstanceBudget, CoreUsageBytesAndBudgetLevels)
 {
     struct Case

@@ -157,8 +157,13 @@ public class MaterialTuner : MonoBehaviour
         Debug.Log("rebuilding " + rock.isProcessing);
         ProceduralMaterial.StopRebuilds();
         Debug.Log("after stopping rebuilds " + rock.isProcessing);
+        rock.SetProceduralFloat("Size", 0.75f);
         rock.RebuildTexturesImmediately();
         Debug.Log("rebuilt immediately " + rock.isProcessing);
+        Color tint = rock.GetProceduralColor("Tint");
+        Debug.Log("generated from size " + F(rock.GetProceduralFloat("Size")) + " bricks " + F(rock.GetProceduralFloat("Bricks"))
+                  + " tint " + C(tint) + " pattern value " + rock.GetProceduralEnum("Pattern") + " wet " + rock.GetProceduralBoolean("Wet")
+                  + " gloss " + F(rock.GetProceduralFloat("Gloss")) + " grain " + (rock.GetProceduralTexture("Grain") == grain));
 
         Texture[] outputs = rock.GetGeneratedTextures();
         Debug.Log("outputs " + outputs.Length + " " + outputs[0].name + " " + outputs[1].name);
