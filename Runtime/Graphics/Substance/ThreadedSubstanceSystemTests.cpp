@@ -329,10 +329,12 @@ TEST_F(ThreadedSubstanceSystemTest, DestructionEndsAWorkerWaitingForTheMainThrea
     Texture2DPtr texture = NewTexture2D("grain");
     StoredGeneratedMaterial stored = Rock(0.0f);
     stored.inputs.push_back(GrainOf(*texture));
+    // Two such materials: the step that hands the batch over may serve the first request, never
+    // the second.
     GeneratedMaterial& rock = Make(stored);
-    Make(Rock());
+    GeneratedMaterial& moss = Make(stored);
     rock.material->RebuildTextures();
-    materials.back().material->RebuildTextures();
+    moss.material->RebuildTextures();
     system->Update(false);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!system->IsWorkerWaitingForTextureInput() && std::chrono::steady_clock::now() < end)
@@ -340,7 +342,7 @@ TEST_F(ThreadedSubstanceSystemTest, DestructionEndsAWorkerWaitingForTheMainThrea
     ASSERT_TRUE(system->IsWorkerWaitingForTextureInput());
     SetSubstanceSystem(nullptr);
     system.reset();
-    EXPECT_FALSE(rock.Output(0).HasBeenGenerated());
+    EXPECT_FALSE(moss.Output(0).HasBeenGenerated());
 }
 
 TEST(SubstanceBudget, CoreUsageBytesAndBudgetLevels)
