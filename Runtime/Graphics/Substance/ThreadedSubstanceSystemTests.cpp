@@ -2,6 +2,7 @@
 
 #include "External/Substance/SubstanceKit.h"
 #include "Runtime/Graphics/Substance/SubstanceBudget.h"
+#include "Runtime/Graphics/Substance/TestFixtures/GeneratedMaterialForms.h"
 #include "Runtime/Graphics/Substance/TestFixtures/ProceduralMaterialTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,70 +15,6 @@
 
 namespace
 {
-// A material as the data builder stores one with its outputs.
-struct StoredGeneratedMaterial
-{
-    TolvaStr name = "Rock";
-    uint32_t flags = kFlagReadable;
-    int loadingBehavior = kLoadingManual;
-    int width = 3;                  // 8 pixels
-    int height = 2;                 // 4 pixels
-    bool mipmaps = false;
-    std::vector<PPtr<ProceduralTexture>> textures;
-    std::vector<SubstanceInput> inputs;
-
-    static const char* GetTypeString()      { return "ProceduralMaterial"; }
-    static bool MightContainPPtr()          { return true; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(name, "m_Name");
-        transfer.Align();
-        transfer.Transfer(width, "m_Width");
-        transfer.Transfer(height, "m_Height");
-        transfer.Transfer(mipmaps, "m_GenerateMipmaps");
-        transfer.Align();
-        transfer.Transfer(textures, "m_Textures");
-        transfer.Transfer(flags, "m_Flags");
-        transfer.Transfer(loadingBehavior, "m_LoadingBehavior");
-        transfer.Transfer(inputs, "m_Inputs");
-    }
-};
-
-struct StoredOutput
-{
-    TolvaStr name = "Rock_Diffuse";
-    PPtr<ProceduralMaterial> material;
-    uint64_t uid = 0;
-    int format = 1;                 // raw
-
-    static const char* GetTypeString()      { return "ProceduralTexture"; }
-    static bool MightContainPPtr()          { return true; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(name, "m_Name");
-        transfer.Align();
-        transfer.Transfer(material, "m_SubstanceMaterial");
-        transfer.Transfer(uid, "m_SubstanceTextureUID");
-        transfer.Transfer(format, "Format");
-    }
-};
-
-// Reads the stored form into an object made beforehand, so that outputs can name it first.
-template<class Stored>
-void ReadInto(Object& object, Stored& stored)
-{
-    TypeTree tree;
-    ProxyTransfer proxy(tree, kNoTransferInstructionFlags, nullptr, 0);
-    proxy.Transfer(stored, "Base");
-    const dynamic_array<uint8_t> bytes = WriteStreamed<0>(stored);
-    ByteArrayCacheReader source(bytes);
-    SafeBinaryRead reader;
-    reader.Init(tree.Root(), 0, bytes.size(), kNoTransferInstructionFlags, kMemDefault).InitRead(source, 0, bytes.size());
-    object.VirtualRedirectTransfer(reader);
-}
-
 // One material with its outputs, awake.
 struct GeneratedMaterial
 {
@@ -132,7 +69,7 @@ protected:
             stored.textures.push_back(texture.get());
             made.outputs.push_back(std::move(texture));
         }
-        ReadInto(*material, stored);
+        ReadThroughStoredTypeTree(stored, *made.material);
         material->AwakeFromLoad(kDefaultAwakeFromLoad);
         materials.push_back(std::move(made));
         return materials.back();
