@@ -296,7 +296,8 @@ enum D3D11_RESOURCE_DIMENSION : int
 enum D3D11_RESOURCE_MISC_FLAG : int
 {
     D3D11_RESOURCE_MISC_GENERATE_MIPS = 0x1, D3D11_RESOURCE_MISC_TEXTURECUBE = 0x4, D3D11_RESOURCE_MISC_GDI_COMPATIBLE = 0x200,
-    D3D11_RESOURCE_MISC_TILED = 0x40000,
+    D3D11_RESOURCE_MISC_TILED = 0x40000, D3D11_RESOURCE_MISC_DRAWINDIRECT_ARGS = 0x10,
+    D3D11_RESOURCE_MISC_BUFFER_ALLOW_RAW_VIEWS = 0x20, D3D11_RESOURCE_MISC_BUFFER_STRUCTURED = 0x40,
 };
 enum D3D11_CLEAR_FLAG : int { D3D11_CLEAR_DEPTH = 0x1, D3D11_CLEAR_STENCIL = 0x2 };
 
@@ -342,8 +343,9 @@ enum D3D11_SRV_DIMENSION : int
 {
     D3D11_SRV_DIMENSION_UNKNOWN = 0, D3D11_SRV_DIMENSION_BUFFER = 1, D3D11_SRV_DIMENSION_TEXTURE2D = 4,
     D3D11_SRV_DIMENSION_TEXTURE2DARRAY = 5, D3D11_SRV_DIMENSION_TEXTURE2DMS = 6, D3D11_SRV_DIMENSION_TEXTURE2DMSARRAY = 7,
-    D3D11_SRV_DIMENSION_TEXTURE3D = 8, D3D11_SRV_DIMENSION_TEXTURECUBE = 9,
+    D3D11_SRV_DIMENSION_TEXTURE3D = 8, D3D11_SRV_DIMENSION_TEXTURECUBE = 9, D3D11_SRV_DIMENSION_BUFFEREX = 11,
 };
+enum D3D11_BUFFEREX_SRV_FLAG : int { D3D11_BUFFEREX_SRV_FLAG_RAW = 1 };
 enum D3D11_RTV_DIMENSION : int
 {
     D3D11_RTV_DIMENSION_UNKNOWN = 0, D3D11_RTV_DIMENSION_TEXTURE2D = 4, D3D11_RTV_DIMENSION_TEXTURE2DARRAY = 5,
@@ -365,6 +367,26 @@ struct D3D11_SHADER_RESOURCE_VIEW_DESC
     UINT MipLevels;
     UINT FirstArraySlice;
     UINT ArraySize;
+    // Buffer views: the elements covered, and the BUFFEREX flags.
+    UINT FirstElement = 0;
+    UINT NumElements = 0;
+    UINT BufferFlags = 0;
+};
+// Random-write views cover elements of a buffer: structured (format UNKNOWN, elements of the
+// structure stride), raw (R32_TYPELESS with the raw flag, 4-byte elements) or typed. Append and
+// counter views of structured buffers carry a hidden 32-bit counter.
+enum D3D11_UAV_DIMENSION : int { D3D11_UAV_DIMENSION_UNKNOWN = 0, D3D11_UAV_DIMENSION_BUFFER = 1 };
+enum D3D11_BUFFER_UAV_FLAG : int { D3D11_BUFFER_UAV_FLAG_RAW = 1, D3D11_BUFFER_UAV_FLAG_APPEND = 2, D3D11_BUFFER_UAV_FLAG_COUNTER = 4 };
+const UINT D3D11_PS_CS_UAV_REGISTER_COUNT = 8;
+const UINT D3D11_COMMONSHADER_INPUT_RESOURCE_SLOT_COUNT = 128;
+const UINT D3D11_COMMONSHADER_SAMPLER_SLOT_COUNT = 16;
+struct D3D11_UNORDERED_ACCESS_VIEW_DESC
+{
+    DXGI_FORMAT Format;
+    D3D11_UAV_DIMENSION ViewDimension;
+    UINT FirstElement;
+    UINT NumElements;
+    UINT Flags;
 };
 struct D3D11_RENDER_TARGET_VIEW_DESC
 {
@@ -464,6 +486,13 @@ public:
     virtual void GetDesc(D3D11_RENDER_TARGET_VIEW_DESC* desc) = 0;
 protected:
     ~ID3D11RenderTargetView() = default;
+};
+class ID3D11UnorderedAccessView : public ID3D11View
+{
+public:
+    virtual void GetDesc(D3D11_UNORDERED_ACCESS_VIEW_DESC* desc) = 0;
+protected:
+    ~ID3D11UnorderedAccessView() = default;
 };
 class ID3D11DepthStencilView : public ID3D11View
 {
@@ -567,6 +596,15 @@ public:
     virtual void GSSetSamplers(UINT startSlot, UINT count, ID3D11SamplerState* const* samplers) = 0;
     virtual void HSSetSamplers(UINT startSlot, UINT count, ID3D11SamplerState* const* samplers) = 0;
     virtual void DSSetSamplers(UINT startSlot, UINT count, ID3D11SamplerState* const* samplers) = 0;
+    virtual void CSSetShaderResources(UINT startSlot, UINT count, ID3D11ShaderResourceView* const* views) = 0;
+    virtual void CSSetSamplers(UINT startSlot, UINT count, ID3D11SamplerState* const* samplers) = 0;
+    // initialCounts null, or per view the counter an append or counter view starts from (-1:
+    // keep it).
+    virtual void CSSetUnorderedAccessViews(UINT startSlot, UINT count, ID3D11UnorderedAccessView* const* views,
+                                           const UINT* initialCounts) = 0;
+    virtual void Dispatch(UINT x, UINT y, UINT z) = 0;
+    // Writes the view's hidden counter, 4 bytes, into the buffer at the offset (a multiple of 4).
+    virtual void CopyStructureCount(ID3D11Buffer* destination, UINT offset, ID3D11UnorderedAccessView* source) = 0;
     virtual void OMSetRenderTargets(UINT count, ID3D11RenderTargetView* const* views, ID3D11DepthStencilView* depth) = 0;
     // Fills the view's subresources with the colour in the view's format.
     virtual void ClearRenderTargetView(ID3D11RenderTargetView* view, const float color[4]) = 0;
@@ -618,6 +656,10 @@ public:
                                            ID3D11RenderTargetView** view) = 0;
     virtual HRESULT CreateDepthStencilView(ID3D11Resource* resource, const D3D11_DEPTH_STENCIL_VIEW_DESC* desc,
                                            ID3D11DepthStencilView** view) = 0;
+    // Buffers only, with the unordered-access bind flag (feature level 11.0); the elements must
+    // lie inside the buffer and the format and flags suit its kind.
+    virtual HRESULT CreateUnorderedAccessView(ID3D11Resource* resource, const D3D11_UNORDERED_ACCESS_VIEW_DESC* desc,
+                                              ID3D11UnorderedAccessView** view) = 0;
     // Equal descriptions give the same object, as another reference.
     virtual HRESULT CreateSamplerState(const D3D11_SAMPLER_DESC* desc, ID3D11SamplerState** state) = 0;
     // Checks the elements against the input signature of the bytecode ("ISGN" or "ISG1").

@@ -124,6 +124,43 @@ public:
     void GSSetSamplers(UINT start, UINT count, ID3D11SamplerState* const* samplers) override { SetSamplers("GSSetSamplers", kSoftwareGS, start, count, samplers); }
     void HSSetSamplers(UINT start, UINT count, ID3D11SamplerState* const* samplers) override { SetSamplers("HSSetSamplers", kSoftwareHS, start, count, samplers); }
     void DSSetSamplers(UINT start, UINT count, ID3D11SamplerState* const* samplers) override { SetSamplers("DSSetSamplers", kSoftwareDS, start, count, samplers); }
+    void CSSetShaderResources(UINT start, UINT count, ID3D11ShaderResourceView* const* views) override { SetViews("CSSetShaderResources", kSoftwareCS, start, count, views); }
+    void CSSetSamplers(UINT start, UINT count, ID3D11SamplerState* const* samplers) override { SetSamplers("CSSetSamplers", kSoftwareCS, start, count, samplers); }
+    void CSSetUnorderedAccessViews(UINT start, UINT count, ID3D11UnorderedAccessView* const* views, const UINT* initialCounts) override
+    {
+        Count("CSSetUnorderedAccessViews");
+        if (start > D3D11_PS_CS_UAV_REGISTER_COUNT || count > D3D11_PS_CS_UAV_REGISTER_COUNT - start)
+        {
+            Refuse();
+            return;
+        }
+        for (UINT i = 0; i < count; ++i)
+        {
+            ID3D11UnorderedAccessView* view = views != nullptr ? views[i] : nullptr;
+            m_Record.computeUnorderedAccess[start + i] = view;
+            SoftwareUnorderedAccessView* software = dynamic_cast<SoftwareUnorderedAccessView*>(view);
+            if (software != nullptr && software->HasCounter() && initialCounts != nullptr && initialCounts[i] != static_cast<UINT>(-1))
+                software->m_Counter = initialCounts[i];
+        }
+    }
+    void Dispatch(UINT x, UINT y, UINT z) override
+    {
+        Count("Dispatch");
+        m_Record.dispatches.push_back({x, y, z, m_Record.shaders[kSoftwareCS]});
+    }
+    void CopyStructureCount(ID3D11Buffer* destination, UINT offset, ID3D11UnorderedAccessView* source) override
+    {
+        Count("CopyStructureCount");
+        SoftwareBuffer* buffer = dynamic_cast<SoftwareBuffer*>(destination);
+        const SoftwareUnorderedAccessView* view = dynamic_cast<const SoftwareUnorderedAccessView*>(source);
+        if (buffer == nullptr || view == nullptr || offset % 4 != 0 || static_cast<uint64_t>(offset) + 4 > buffer->m_Bytes.size())
+        {
+            Refuse();
+            return;
+        }
+        const UINT counter = view->HasCounter() ? view->m_Counter : 0;
+        std::memcpy(buffer->m_Bytes.data() + offset, &counter, 4);
+    }
     void OMSetRenderTargets(UINT count, ID3D11RenderTargetView* const* views, ID3D11DepthStencilView* depth) override
     {
         Count("OMSetRenderTargets");
@@ -230,6 +267,7 @@ public:
         SoftwareContextRecord cleared;
         cleared.calls = m_Record.calls;
         cleared.draws = m_Record.draws;
+        cleared.dispatches = m_Record.dispatches;
         cleared.refusedCalls = m_Record.refusedCalls;
         m_Record = cleared;
     }
@@ -311,6 +349,8 @@ public:
         }
         if (r.indexBuffer == child)
             r.indexBuffer = nullptr;
+        for (ID3D11UnorderedAccessView*& view : r.computeUnorderedAccess)
+            view = view == child ? nullptr : view;
         for (int stage = 0; stage < kSoftwareStageCount; ++stage)
         {
             for (ID3D11ShaderResourceView*& view : r.shaderResources[stage])
@@ -401,4 +441,10 @@ const SoftwareContextRecord* GetSoftwareContextRecord(ID3D11DeviceContext* conte
 {
     const SoftwareImmediateContext* software = dynamic_cast<const SoftwareImmediateContext*>(context);
     return software != nullptr ? &software->GetRecord() : nullptr;
+}
+
+UINT GetSoftwareUnorderedAccessCounter(ID3D11UnorderedAccessView* view)
+{
+    const SoftwareUnorderedAccessView* software = dynamic_cast<const SoftwareUnorderedAccessView*>(view);
+    return software != nullptr && software->HasCounter() ? software->m_Counter : 0;
 }

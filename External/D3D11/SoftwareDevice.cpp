@@ -311,6 +311,8 @@ HRESULT SoftwareDevice::CreateBuffer(const D3D11_BUFFER_DESC* desc, const D3D11_
         return E_INVALIDARG;
     if (desc->Usage == D3D11_USAGE_IMMUTABLE && (initialData == nullptr || initialData->pSysMem == nullptr))
         return E_INVALIDARG;
+    if (!IsSoftwareBufferKindValid(*desc, m_Level))
+        return E_INVALIDARG;
     if (buffer == nullptr)
         return S_FALSE;
     *buffer = new SoftwareBuffer(this, *desc, initialData != nullptr ? initialData->pSysMem : nullptr);

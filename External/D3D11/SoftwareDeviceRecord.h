@@ -30,6 +30,13 @@ struct SoftwareDraw
     ID3D11Buffer* indexBuffer;
 };
 
+// One dispatch: its thread-group counts and the compute shader bound.
+struct SoftwareDispatch
+{
+    UINT x, y, z;
+    ID3D11DeviceChild* shader;
+};
+
 struct SoftwareContextRecord
 {
     std::map<std::string, int> calls;     // by method name ("VSSetConstantBuffers", "Map", ...)
@@ -56,6 +63,8 @@ struct SoftwareContextRecord
     ID3D11RenderTargetView* renderTargets[kSoftwareRenderTargetSlots] = {};
     ID3D11DepthStencilView* depthStencil = nullptr;
     std::vector<SoftwareDraw> draws;
+    ID3D11UnorderedAccessView* computeUnorderedAccess[D3D11_PS_CS_UAV_REGISTER_COUNT] = {};
+    std::vector<SoftwareDispatch> dispatches;
     D3D11_MAP lastMapType = D3D11_MAP_READ;     // of the last map the runtime granted
     int refusedCalls = 0;               // calls the runtime refused (what its debug layer reports)
 
@@ -107,5 +116,7 @@ void SetSoftwareQueryPollsUntilReady(ID3D11Device* device, int polls);
 void SetSoftwareGpuClock(ID3D11Device* device, uint64_t frequency, uint64_t ticksPerTimestamp);
 // While set, GetData of every query fails with DXGI_ERROR_DEVICE_REMOVED, as after a lost device.
 void SetSoftwareQueryResultsFail(ID3D11Device* device, bool fail);
+// The hidden counter of an append or counter view; 0 for any other view.
+UINT GetSoftwareUnorderedAccessCounter(ID3D11UnorderedAccessView* view);
 // The debug name set through the private data (WKPDID_D3DDebugObjectName), "" without one.
 std::string GetSoftwareDebugName(ID3D11DeviceChild* object);

@@ -121,6 +121,31 @@ typedef SoftwareView<ID3D11ShaderResourceView, D3D11_SHADER_RESOURCE_VIEW_DESC> 
 typedef SoftwareView<ID3D11RenderTargetView, D3D11_RENDER_TARGET_VIEW_DESC> SoftwareRenderTargetView;
 typedef SoftwareView<ID3D11DepthStencilView, D3D11_DEPTH_STENCIL_VIEW_DESC> SoftwareDepthStencilView;
 
+// A random-write view of a buffer; append and counter views keep their hidden counter here.
+class SoftwareUnorderedAccessView final : public SoftwareChild<ID3D11UnorderedAccessView>
+{
+public:
+    SoftwareUnorderedAccessView(SoftwareDevice* device, ID3D11Resource* resource, const D3D11_UNORDERED_ACCESS_VIEW_DESC& desc)
+        : SoftwareChild<ID3D11UnorderedAccessView>(device), m_Resource(resource), m_Desc(desc)
+    {
+        m_Resource->AddRef();
+    }
+    void GetResource(ID3D11Resource** resource) override
+    {
+        m_Resource->AddRef();
+        *resource = m_Resource;
+    }
+    void GetDesc(D3D11_UNORDERED_ACCESS_VIEW_DESC* desc) override { *desc = m_Desc; }
+    bool HasCounter() const { return (m_Desc.Flags & (D3D11_BUFFER_UAV_FLAG_APPEND | D3D11_BUFFER_UAV_FLAG_COUNTER)) != 0; }
+
+    ID3D11Resource* m_Resource;
+    D3D11_UNORDERED_ACCESS_VIEW_DESC m_Desc;
+    UINT m_Counter = 0;
+
+private:
+    ~SoftwareUnorderedAccessView() override { m_Resource->Release(); }
+};
+
 class SoftwareInputLayout final : public SoftwareChild<ID3D11InputLayout>
 {
 public:
@@ -147,6 +172,8 @@ public:
                                      ID3D11ShaderResourceView** view) override;
     HRESULT CreateRenderTargetView(ID3D11Resource* resource, const D3D11_RENDER_TARGET_VIEW_DESC* desc, ID3D11RenderTargetView** view) override;
     HRESULT CreateDepthStencilView(ID3D11Resource* resource, const D3D11_DEPTH_STENCIL_VIEW_DESC* desc, ID3D11DepthStencilView** view) override;
+    HRESULT CreateUnorderedAccessView(ID3D11Resource* resource, const D3D11_UNORDERED_ACCESS_VIEW_DESC* desc,
+                                      ID3D11UnorderedAccessView** view) override;
     HRESULT CreateSamplerState(const D3D11_SAMPLER_DESC* desc, ID3D11SamplerState** state) override;
     HRESULT CreateInputLayout(const D3D11_INPUT_ELEMENT_DESC* elements, UINT count, const void* bytecode, size_t length,
                               ID3D11InputLayout** layout) override;
@@ -191,6 +218,9 @@ public:
 
 private:
     ~SoftwareDevice();
+    // A shader-resource view of a buffer: BUFFER (typed or structured) or raw BUFFEREX elements.
+    HRESULT CreateBufferShaderResourceView(SoftwareBuffer* buffer, const D3D11_SHADER_RESOURCE_VIEW_DESC* desc,
+                                           ID3D11ShaderResourceView** view);
     template <class Shader> HRESULT CreateShader(int programType, const void* bytecode, size_t length, Shader** shader);
     // The texels of a new texture, checked against the level's limits; false for a description
     // the runtime refuses.
@@ -225,6 +255,10 @@ public:
     int m_PollsLeft = 0;
     uint64_t m_Timestamp = 0;
 };
+
+// A buffer description's compute kind (structured, raw, indirect arguments, random-write
+// binding) is one the feature level allows.
+bool IsSoftwareBufferKindValid(const D3D11_BUFFER_DESC& desc, D3D_FEATURE_LEVEL level);
 
 SoftwareImmediateContext* CreateSoftwareImmediateContext(SoftwareDevice* device);
 void ReleaseSoftwareImmediateContext(SoftwareImmediateContext* context);

@@ -222,6 +222,8 @@ HRESULT SoftwareDevice::CreateTexture3D(const D3D11_TEXTURE3D_DESC* desc, const 
 HRESULT SoftwareDevice::CreateShaderResourceView(ID3D11Resource* resource, const D3D11_SHADER_RESOURCE_VIEW_DESC* desc,
                                                  ID3D11ShaderResourceView** view)
 {
+    if (SoftwareBuffer* buffer = dynamic_cast<SoftwareBuffer*>(resource))
+        return CreateBufferShaderResourceView(buffer, desc, view);
     SoftwareTexels* texels = ViewedTexels(resource, D3D11_BIND_SHADER_RESOURCE, view);
     if (texels == nullptr)
         return E_INVALIDARG;
