@@ -1,8 +1,11 @@
-// Buffers as compute sees them: the rules of structured, raw and indirect-argument buffers, and
-// the shader-resource and random-write views over their elements.
+// Buffers as compute sees them: the rules of structured, raw and indirect-argument buffers, the
+// shader-resource and random-write views over their elements, and copies and updates of bytes.
 
+#include "External/D3D11/SoftwareCopies.h"
 #include "External/D3D11/SoftwareFormats.h"
 #include "External/D3D11/SoftwareObjects.h"
+
+#include <cstring>
 
 namespace
 {
@@ -83,4 +86,28 @@ HRESULT SoftwareDevice::CreateUnorderedAccessView(ID3D11Resource* resource, cons
     *view = new SoftwareUnorderedAccessView(this, buffer, *desc);
     ++m_Counts.views;
     return S_OK;
+}
+
+bool CopySoftwareBuffer(ID3D11Buffer* destination, ID3D11Buffer* source)
+{
+    SoftwareBuffer* to = dynamic_cast<SoftwareBuffer*>(destination);
+    const SoftwareBuffer* from = dynamic_cast<const SoftwareBuffer*>(source);
+    if (to == nullptr || from == nullptr || to == from || to->m_Desc.Usage == D3D11_USAGE_IMMUTABLE || to->m_Mapped || from->m_Mapped ||
+        to->m_Bytes.size() != from->m_Bytes.size())
+        return false;
+    to->m_Bytes = from->m_Bytes;
+    return true;
+}
+
+bool UpdateSoftwareBuffer(ID3D11Buffer* destination, UINT subresource, const D3D11_BOX* box, const void* data)
+{
+    SoftwareBuffer* to = dynamic_cast<SoftwareBuffer*>(destination);
+    if (to == nullptr || data == nullptr || subresource != 0 || to->m_Desc.Usage != D3D11_USAGE_DEFAULT || to->m_Mapped)
+        return false;
+    const size_t left = box != nullptr ? box->left : 0;
+    const size_t right = box != nullptr ? box->right : to->m_Bytes.size();
+    if (left >= right || right > to->m_Bytes.size())
+        return false;
+    std::memcpy(to->m_Bytes.data() + left, data, right - left);
+    return true;
 }

@@ -146,6 +146,29 @@ TEST_F(SoftwareComputeTest, HiddenCountersStartWhereBoundAndCopyIntoBuffers)
     EXPECT_EQ(nullptr, GetSoftwareContextRecord(m_Context)->computeUnorderedAccess[7]);
 }
 
+TEST_F(SoftwareComputeTest, BuffersUpdateByteRangesAndCopyWhole)
+{
+    Start(D3D_FEATURE_LEVEL_11_0);
+    ID3D11Buffer* buffer = Buffer(8, D3D11_BIND_SHADER_RESOURCE, 0, 0);
+    ID3D11Buffer* other = Buffer(8, D3D11_BIND_SHADER_RESOURCE, 0, 0);
+    ID3D11Buffer* shorter = Buffer(4, D3D11_BIND_SHADER_RESOURCE, 0, 0);
+    ASSERT_TRUE(buffer && other && shorter);
+    const uint8_t bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    const D3D11_BOX middle = {2, 0, 0, 5, 1, 1};
+    m_Context->UpdateSubresource(buffer, 0, &middle, bytes, 0, 0);
+    const std::vector<uint8_t> updated = {0, 0, 1, 2, 3, 0, 0, 0};
+    EXPECT_EQ(updated, *GetSoftwareBufferBytes(buffer));
+    m_Context->CopyResource(other, buffer);
+    EXPECT_EQ(updated, *GetSoftwareBufferBytes(other));
+
+    const int refused = Refused();
+    const D3D11_BOX past = {6, 0, 0, 9, 1, 1};
+    m_Context->UpdateSubresource(buffer, 0, &past, bytes, 0, 0);
+    m_Context->CopyResource(shorter, buffer);
+    EXPECT_EQ(refused + 2, Refused());
+    EXPECT_EQ(updated, *GetSoftwareBufferBytes(buffer));
+}
+
 TEST_F(SoftwareComputeTest, DispatchesRecordTheirGroupsAndShader)
 {
     Start(D3D_FEATURE_LEVEL_11_0);

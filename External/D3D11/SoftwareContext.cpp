@@ -186,7 +186,8 @@ public:
     void CopyResource(ID3D11Resource* destination, ID3D11Resource* source) override
     {
         Count("CopyResource");
-        Check(CopySoftwareResource(destination, source));
+        ID3D11Buffer* buffer = dynamic_cast<ID3D11Buffer*>(destination);
+        Check(buffer != nullptr ? CopySoftwareBuffer(buffer, dynamic_cast<ID3D11Buffer*>(source)) : CopySoftwareResource(destination, source));
     }
     void CopySubresourceRegion(ID3D11Resource* destination, UINT destinationSubresource, UINT x, UINT y, UINT z, ID3D11Resource* source,
                                UINT sourceSubresource, const D3D11_BOX* box) override
@@ -198,7 +199,9 @@ public:
                            UINT depthPitch) override
     {
         Count("UpdateSubresource");
-        Check(UpdateSoftwareSubresource(destination, subresource, box, data, rowPitch, depthPitch));
+        ID3D11Buffer* buffer = dynamic_cast<ID3D11Buffer*>(destination);
+        Check(buffer != nullptr ? UpdateSoftwareBuffer(buffer, subresource, box, data)
+                                : UpdateSoftwareSubresource(destination, subresource, box, data, rowPitch, depthPitch));
     }
     void ResolveSubresource(ID3D11Resource* destination, UINT destinationSubresource, ID3D11Resource* source, UINT sourceSubresource,
                             DXGI_FORMAT format) override

@@ -17,3 +17,8 @@ bool ResolveSoftwareSubresource(ID3D11Resource* destination, UINT destinationSub
 bool GenerateSoftwareMips(ID3D11ShaderResourceView* view);
 bool ClearSoftwareRenderTarget(ID3D11RenderTargetView* view, const float color[4]);
 bool ClearSoftwareDepthStencil(ID3D11DepthStencilView* view, UINT flags, float depth, uint8_t stencil);
+
+// The buffer forms: a whole copy between buffers of one size, and an update of bytes box->left
+// to box->right (null: the whole buffer) of a default-usage buffer.
+bool CopySoftwareBuffer(ID3D11Buffer* destination, ID3D11Buffer* source);
+bool UpdateSoftwareBuffer(ID3D11Buffer* destination, UINT subresource, const D3D11_BOX* box, const void* data);

@@ -35,6 +35,7 @@ RenderSurfaceD3D11 MakeBackBufferSurface(bool color)
 
 D3D11GfxDevice::D3D11GfxDevice()
     : m_MatrixDirty(7)
+    , m_Compute(m_Textures)
     , m_InputSignature(nullptr)
     , m_Programs{}
     , m_Params{}
@@ -96,6 +97,7 @@ D3D11GfxDevice::~D3D11GfxDevice()
         SafeRelease(entry.second);
     ReleaseSharedResources();
     ReleaseResolveTextures();
+    m_Compute.ReleaseAll();
     m_Textures.ClearResources();
     ResetInputAssemblerCache();
     m_VertexDeclarations.Clear();

@@ -6,6 +6,7 @@
 // native device.
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/d3d11/ComputeD3D11.h"
 #include "Runtime/GfxDevice/d3d11/ConstantBuffersD3D11.h"
 #include "Runtime/GfxDevice/d3d11/TexturesD3D11.h"
 #include "Runtime/GfxDevice/d3d11/TimerQueriesD3D11.h"
@@ -161,7 +162,30 @@ public:
                     const uint8_t* const paramsBuffers[kShaderStageCount]) override;
     void SetShadersThreadable(GpuProgram* const programs[kShaderStageCount], const GpuProgramParameters* const params[kShaderStageCount],
                               const uint8_t* const paramsBuffers[kShaderStageCount]) override;
-    void BindComputeBufferToStage(ShaderType, int, ComputeBufferID) override {}
+    void BindComputeBufferToStage(ShaderType stage, int slot, ComputeBufferID buffer) override;
+
+    // Compute (ComputeD3D11.h). A texture's bind point holds its view slot in the low 16 bits and
+    // its sampler slot in the high 16 (0xFFFF: none); a texture that is a bound render target
+    // first gives way to the back buffer.
+    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, size_t codeSize) override { return m_Compute.CreateProgram(code, codeSize); }
+    void DestroyComputeProgram(ComputeProgramHandle& handle) override { m_Compute.DestroyProgram(handle); }
+    void CreateComputeConstantBuffers(int count, const int* sizes, ConstantBufferHandle* handles) override
+    {
+        m_Compute.CreateConstantBuffers(count, sizes, handles);
+    }
+    void DestroyComputeConstantBuffers(int count, ConstantBufferHandle* handles) override { m_Compute.DestroyConstantBuffers(count, handles); }
+    void UpdateComputeConstantBuffers(const ComputeConstantBufferUpdate& update) override { m_Compute.UpdateConstantBuffers(update); }
+    void UpdateComputeResources(const ComputeDispatchResources& resources) override;
+    void DispatchComputeProgram(ComputeProgramHandle handle, int x, int y, int z) override { m_Compute.Dispatch(handle, x, y, z); }
+    void CreateComputeBuffer(ComputeBufferID id, int count, int stride, uint32_t flags) override { m_Compute.CreateBuffer(id, count, stride, flags); }
+    void DestroyComputeBuffer(ComputeBufferID id) override { m_Compute.DestroyBuffer(id); }
+    void SetComputeBufferData(ComputeBufferID id, const void* data, int size) override { m_Compute.SetBufferData(id, data, size); }
+    void GetComputeBufferData(ComputeBufferID id, void* destination, int size) override { m_Compute.GetBufferData(id, destination, size); }
+    void CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, int offset) override
+    {
+        m_Compute.CopyBufferCount(source, destination, offset);
+    }
+    const D3D11ComputeBuffer* FindComputeBuffer(ComputeBufferID id) const { return m_Compute.FindBuffer(id); }
     void FindOrCreateConstantBuffer(int nameID, int size) { m_ConstantBuffers.FindOrCreateConstantBuffer(nameID, size); }
 
     void BeginFrame() override { m_InsideFrame = true; }
@@ -261,6 +285,7 @@ private:
 
     ConstantBuffersD3D11 m_ConstantBuffers;
     TexturesD3D11 m_Textures;
+    ComputeD3D11 m_Compute;
     // The texture last bound at each view slot and each sampler slot of a stage; -1 none.
     TextureID m_BoundTextures[kShaderStageCount][TexturesD3D11::kSamplerSlots];
     TextureID m_BoundSamplerTextures[kShaderStageCount][TexturesD3D11::kSamplerSlots];
