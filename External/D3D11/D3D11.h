@@ -605,7 +605,13 @@ public:
     virtual void Dispatch(UINT x, UINT y, UINT z) = 0;
     // Writes the view's hidden counter, 4 bytes, into the buffer at the offset (a multiple of 4).
     virtual void CopyStructureCount(ID3D11Buffer* destination, UINT offset, ID3D11UnorderedAccessView* source) = 0;
+    // Also takes every random-write view off the pixel stage.
     virtual void OMSetRenderTargets(UINT count, ID3D11RenderTargetView* const* views, ID3D11DepthStencilView* depth) = 0;
+    // The targets as OMSetRenderTargets, and the pixel stage's random-write views: every slot
+    // cleared, then uavCount views from uavStart (not below count, at most slot 7).
+    virtual void OMSetRenderTargetsAndUnorderedAccessViews(UINT count, ID3D11RenderTargetView* const* views, ID3D11DepthStencilView* depth,
+                                                           UINT uavStart, UINT uavCount, ID3D11UnorderedAccessView* const* uavs,
+                                                           const UINT* initialCounts) = 0;
     // Fills the view's subresources with the colour in the view's format.
     virtual void ClearRenderTargetView(ID3D11RenderTargetView* view, const float color[4]) = 0;
     virtual void ClearDepthStencilView(ID3D11DepthStencilView* view, UINT flags, float depth, uint8_t stencil) = 0;

@@ -169,6 +169,31 @@ TEST_F(SoftwareComputeTest, BuffersUpdateByteRangesAndCopyWhole)
     EXPECT_EQ(updated, *GetSoftwareBufferBytes(buffer));
 }
 
+TEST_F(SoftwareComputeTest, PixelRandomWritesFollowTheTargetsAndLeaveWithThePlainBinding)
+{
+    Start(D3D_FEATURE_LEVEL_11_0);
+    ID3D11Buffer* buffer = Buffer(64, kCompute, D3D11_RESOURCE_MISC_BUFFER_STRUCTURED, 16);
+    ASSERT_NE(nullptr, buffer);
+    ID3D11UnorderedAccessView* view = View(buffer, DXGI_FORMAT_UNKNOWN, 0, 4, D3D11_BUFFER_UAV_FLAG_COUNTER);
+    ASSERT_NE(nullptr, view);
+    ID3D11RenderTargetView* none = nullptr;
+    const UINT two = 2;
+    m_Context->OMSetRenderTargetsAndUnorderedAccessViews(1, &none, nullptr, 1, 1, &view, &two);
+    EXPECT_EQ(view, GetSoftwareContextRecord(m_Context)->pixelUnorderedAccess[1]);
+    EXPECT_EQ(2u, GetSoftwareUnorderedAccessCounter(view));
+
+    const int refused = Refused();
+    m_Context->OMSetRenderTargetsAndUnorderedAccessViews(2, nullptr, nullptr, 2, 1, &view, nullptr);   // targets without views
+    ID3D11RenderTargetView* targets[2] = {};
+    m_Context->OMSetRenderTargetsAndUnorderedAccessViews(2, targets, nullptr, 1, 1, &view, nullptr);   // below the targets
+    m_Context->OMSetRenderTargetsAndUnorderedAccessViews(0, nullptr, nullptr, 7, 2, &view, nullptr);   // past slot 7
+    EXPECT_EQ(refused + 3, Refused());
+    EXPECT_EQ(view, GetSoftwareContextRecord(m_Context)->pixelUnorderedAccess[1]);
+
+    m_Context->OMSetRenderTargets(1, &none, nullptr);
+    EXPECT_EQ(nullptr, GetSoftwareContextRecord(m_Context)->pixelUnorderedAccess[1]);
+}
+
 TEST_F(SoftwareComputeTest, DispatchesRecordTheirGroupsAndShader)
 {
     Start(D3D_FEATURE_LEVEL_11_0);

@@ -138,9 +138,7 @@ public:
         {
             ID3D11UnorderedAccessView* view = views != nullptr ? views[i] : nullptr;
             m_Record.computeUnorderedAccess[start + i] = view;
-            SoftwareUnorderedAccessView* software = dynamic_cast<SoftwareUnorderedAccessView*>(view);
-            if (software != nullptr && software->HasCounter() && initialCounts != nullptr && initialCounts[i] != static_cast<UINT>(-1))
-                software->m_Counter = initialCounts[i];
+            StartCounter(view, initialCounts, i);
         }
     }
     void Dispatch(UINT x, UINT y, UINT z) override
@@ -172,6 +170,31 @@ public:
         for (int i = 0; i < kSoftwareRenderTargetSlots; ++i)
             m_Record.renderTargets[i] = static_cast<UINT>(i) < count ? views[i] : nullptr;
         m_Record.depthStencil = depth;
+        for (ID3D11UnorderedAccessView*& slot : m_Record.pixelUnorderedAccess)
+            slot = nullptr;
+    }
+    void OMSetRenderTargetsAndUnorderedAccessViews(UINT count, ID3D11RenderTargetView* const* views, ID3D11DepthStencilView* depth,
+                                                   UINT uavStart, UINT uavCount, ID3D11UnorderedAccessView* const* uavs,
+                                                   const UINT* initialCounts) override
+    {
+        Count("OMSetRenderTargetsAndUnorderedAccessViews");
+        if (count > static_cast<UINT>(kSoftwareRenderTargetSlots) || (count > 0 && views == nullptr) || uavStart < count ||
+            uavStart > D3D11_PS_CS_UAV_REGISTER_COUNT || uavCount > D3D11_PS_CS_UAV_REGISTER_COUNT - uavStart ||
+            (uavCount > 0 && uavs == nullptr))
+        {
+            Refuse();
+            return;
+        }
+        for (int i = 0; i < kSoftwareRenderTargetSlots; ++i)
+            m_Record.renderTargets[i] = static_cast<UINT>(i) < count ? views[i] : nullptr;
+        m_Record.depthStencil = depth;
+        for (ID3D11UnorderedAccessView*& slot : m_Record.pixelUnorderedAccess)
+            slot = nullptr;
+        for (UINT i = 0; i < uavCount; ++i)
+        {
+            m_Record.pixelUnorderedAccess[uavStart + i] = uavs[i];
+            StartCounter(uavs[i], initialCounts, i);
+        }
     }
     void ClearRenderTargetView(ID3D11RenderTargetView* view, const float color[4]) override
     {
@@ -354,6 +377,8 @@ public:
             r.indexBuffer = nullptr;
         for (ID3D11UnorderedAccessView*& view : r.computeUnorderedAccess)
             view = view == child ? nullptr : view;
+        for (ID3D11UnorderedAccessView*& view : r.pixelUnorderedAccess)
+            view = view == child ? nullptr : view;
         for (int stage = 0; stage < kSoftwareStageCount; ++stage)
         {
             for (ID3D11ShaderResourceView*& view : r.shaderResources[stage])
@@ -378,6 +403,13 @@ public:
 
 private:
     void Count(const char* name) { ++m_Record.calls[name]; }
+    // An append or counter view's counter from entry i of the counts, unless -1 (keep it).
+    static void StartCounter(ID3D11UnorderedAccessView* view, const UINT* initialCounts, UINT i)
+    {
+        SoftwareUnorderedAccessView* software = dynamic_cast<SoftwareUnorderedAccessView*>(view);
+        if (software != nullptr && software->HasCounter() && initialCounts != nullptr && initialCounts[i] != static_cast<UINT>(-1))
+            software->m_Counter = initialCounts[i];
+    }
     void Refuse() { ++m_Record.refusedCalls; }
     void Check(bool accepted)
     {

@@ -64,6 +64,7 @@ struct SoftwareContextRecord
     ID3D11DepthStencilView* depthStencil = nullptr;
     std::vector<SoftwareDraw> draws;
     ID3D11UnorderedAccessView* computeUnorderedAccess[D3D11_PS_CS_UAV_REGISTER_COUNT] = {};
+    ID3D11UnorderedAccessView* pixelUnorderedAccess[D3D11_PS_CS_UAV_REGISTER_COUNT] = {};
     std::vector<SoftwareDispatch> dispatches;
     D3D11_MAP lastMapType = D3D11_MAP_READ;     // of the last map the runtime granted
     int refusedCalls = 0;               // calls the runtime refused (what its debug layer reports)

@@ -289,3 +289,38 @@ void ComputeD3D11::ReleaseAll()
     while (!m_Buffers.empty())
         DestroyBuffer(m_Buffers.begin()->first);
 }
+
+void ComputeD3D11::SetRandomWriteBuffer(int index, ComputeBufferID id)
+{
+    if (!InTable(index, D3D11_PS_CS_UAV_REGISTER_COUNT, "random-write target"))
+        return;
+    m_RandomWrites[index] = id;
+    m_HighestRandomWrite = -1;
+    for (int i = 0; i < static_cast<int>(D3D11_PS_CS_UAV_REGISTER_COUNT); ++i)
+        m_HighestRandomWrite = m_RandomWrites[i] != 0 ? i : m_HighestRandomWrite;
+}
+
+void ComputeD3D11::SetRandomWriteTexture(int index, TextureID id)
+{
+    if (id != 0)
+        ErrorString(Format("d3d11: texture %d cannot be a random-write target, only compute buffers can", static_cast<int>(id)).c_str());
+    SetRandomWriteBuffer(index, 0);
+}
+
+void ComputeD3D11::ClearRandomWriteTargets()
+{
+    for (ComputeBufferID& slot : m_RandomWrites)
+        slot = 0;
+    m_HighestRandomWrite = -1;
+}
+
+int ComputeD3D11::GetRandomWriteViews(int first, ID3D11UnorderedAccessView* views[D3D11_PS_CS_UAV_REGISTER_COUNT]) const
+{
+    int count = 0;
+    for (int slot = std::max(first, 0); slot <= m_HighestRandomWrite; ++slot)
+    {
+        const D3D11ComputeBuffer* buffer = FindBuffer(m_RandomWrites[slot]);
+        views[count++] = buffer != nullptr ? buffer->uav : nullptr;
+    }
+    return count;
+}

@@ -53,7 +53,20 @@ public:
     const D3D11ComputeBuffer* FindBuffer(ComputeBufferID id) const;
     void ReleaseAll();
 
+    // The pixel stage's random-write slots 0 to 7, bound with the next render targets. Slots hold
+    // compute buffers; textures have no random-write views on this device (logged), nor has an
+    // index outside the slots (logged, nothing changes).
+    void SetRandomWriteBuffer(int index, ComputeBufferID id);
+    void SetRandomWriteTexture(int index, TextureID id);
+    void ClearRandomWriteTargets();
+    bool HasRandomWriteTargets() const { return m_HighestRandomWrite >= 0; }
+    // The views of slots first to the highest in use (null for empty slots or unknown buffers);
+    // their number, 0 when no slot from first on is in use.
+    int GetRandomWriteViews(int first, ID3D11UnorderedAccessView* views[D3D11_PS_CS_UAV_REGISTER_COUNT]) const;
+
 private:
     TexturesD3D11& m_Textures;
     std::map<ComputeBufferID, D3D11ComputeBuffer> m_Buffers;
+    ComputeBufferID m_RandomWrites[D3D11_PS_CS_UAV_REGISTER_COUNT] = {};
+    int m_HighestRandomWrite = -1;
 };

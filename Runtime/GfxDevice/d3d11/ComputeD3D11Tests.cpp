@@ -1,3 +1,4 @@
+#include "Runtime/GfxDevice/d3d11/RenderSurfaceD3D11.h"
 #include "Runtime/GfxDevice/d3d11/TestFixtures/D3D11DeviceTest.h"
 #include "Tools/DXBCWriter/DXBCWriter.h"
 
@@ -19,6 +20,21 @@ protected:
             count += error.find(text) != std::string::npos ? 1 : 0;
         return count;
     }
+    RenderSurfaceD3D11* BoundTarget(TextureID id)
+    {
+        m_Surface = m_Device->CreateRenderColorSurface(id, 4, 4, 1, 1, kTexDim2D, 0, 0);
+        GfxRenderTargetSetup setup;
+        setup.color[0] = m_Surface;
+        m_Device->SetRenderTargets(setup);
+        return static_cast<RenderSurfaceD3D11*>(m_Surface.object);
+    }
+    void TearDown() override
+    {
+        if (m_Device != nullptr && m_Surface.IsValid())
+            m_Device->DestroyRenderSurface(m_Surface);
+        D3D11DeviceTest::TearDown();
+    }
+    RenderSurfaceHandle m_Surface;
 };
 
 std::vector<uint8_t> ComputeCode()
@@ -185,5 +201,64 @@ TEST_F(D3D11ComputeTest, ConstantBuffersUploadWhenDirtyAndBindWhereTheKernelSays
     EXPECT_EQ(1u, ErrorsContaining("d3d11: compute constant buffer bind point 14 is outside the 14 slots, skipped"));
     m_Device->DestroyComputeConstantBuffers(2, handles);
     EXPECT_FALSE(handles[0].IsValid());
+}
+
+TEST_F(D3D11ComputeTest, RandomWriteTargetsBindWithTheNextTargetsAndLeaveWhenCleared)
+{
+    ASSERT_NE(nullptr, MakeDevice());
+    const ComputeBufferID plain = m_Device->CreateComputeBufferID();
+    const ComputeBufferID counted = m_Device->CreateComputeBufferID();
+    m_Device->CreateComputeBuffer(plain, 4, 16, 0);
+    m_Device->CreateComputeBuffer(counted, 4, 16, kComputeBufferCounter);
+    ID3D11UnorderedAccessView* countedView = m_Device->FindComputeBuffer(counted)->uav;
+    const UINT five = 5;
+    GetD3D11Context()->CSSetUnorderedAccessViews(0, 1, &countedView, &five);
+
+    m_Device->SetRandomWriteTargetBuffer(1, plain);
+    m_Device->SetRandomWriteTargetBuffer(3, counted);
+    m_Device->SetRandomWriteTargetBuffer(8, plain);       // no such slot
+    m_Device->SetRandomWriteTargetTexture(2, 77);         // textures have no random-write views
+    EXPECT_TRUE(m_Device->HasActiveRandomWriteTarget());
+    EXPECT_EQ(1u, ErrorsContaining("d3d11: compute random-write target bind point 8 is outside the 8 slots, skipped"));
+    EXPECT_EQ(1u, ErrorsContaining("d3d11: texture 77 cannot be a random-write target"));
+    EXPECT_EQ(0, Record().CallCount("OMSetRenderTargetsAndUnorderedAccessViews"));   // not before the next binding
+
+    RenderSurfaceD3D11* target = BoundTarget(1);
+    ASSERT_NE(nullptr, target);
+    EXPECT_EQ(1, Record().CallCount("OMSetRenderTargetsAndUnorderedAccessViews"));
+    EXPECT_EQ(nullptr, Record().pixelUnorderedAccess[0]);    // slot 0 is the colour target's
+    EXPECT_EQ(m_Device->FindComputeBuffer(plain)->uav, Record().pixelUnorderedAccess[1]);
+    EXPECT_EQ(nullptr, Record().pixelUnorderedAccess[2]);
+    EXPECT_EQ(countedView, Record().pixelUnorderedAccess[3]);
+    EXPECT_EQ(0u, GetSoftwareUnorderedAccessCounter(countedView));
+    ID3D11RenderTargetView* colorView = Record().renderTargets[0];
+    EXPECT_NE(nullptr, colorView);
+
+    m_Device->ClearRandomWriteTargets();
+    EXPECT_FALSE(m_Device->HasActiveRandomWriteTarget());
+    for (ID3D11UnorderedAccessView* view : Record().pixelUnorderedAccess)
+        EXPECT_EQ(nullptr, view);
+    EXPECT_EQ(colorView, Record().renderTargets[0]);
+    EXPECT_EQ(0, Record().refusedCalls);
+}
+
+TEST_F(D3D11ComputeTest, ATextureADispatchReadsStopsBeingTheRenderTarget)
+{
+    ASSERT_NE(nullptr, MakeDevice());
+    RenderSurfaceD3D11* target = BoundTarget(5);
+    ASSERT_NE(nullptr, target);
+    ID3D11RenderTargetView* colorView = Record().renderTargets[0];
+    ASSERT_NE(nullptr, colorView);
+    const int ids[1] = {5};
+    const int points[1] = {static_cast<int>(0xFFFF0002u)};     // view slot 2, no sampler
+    ComputeDispatchResources resources;
+    resources.textureCount = 1;
+    resources.textureIDs = ids;
+    resources.textureBindPoints = points;
+    m_Device->UpdateComputeResources(resources);
+    EXPECT_NE(colorView, Record().renderTargets[0]);
+    EXPECT_EQ(target->srv, Record().shaderResources[kSoftwareCS][2]);
+    for (ID3D11SamplerState* sampler : Record().samplers[kSoftwareCS])
+        EXPECT_EQ(nullptr, sampler);
 }
 }

@@ -186,6 +186,12 @@ public:
         m_Compute.CopyBufferCount(source, destination, offset);
     }
     const D3D11ComputeBuffer* FindComputeBuffer(ComputeBufferID id) const { return m_Compute.FindBuffer(id); }
+    // The slots take effect with the next render-target binding; clearing set slots rebinds the
+    // current targets without them.
+    void SetRandomWriteTargetTexture(int index, TextureID textureID) override;
+    void SetRandomWriteTargetBuffer(int index, ComputeBufferID bufferID) override;
+    void ClearRandomWriteTargets() override;
+    bool HasActiveRandomWriteTarget() const override { return m_Compute.HasRandomWriteTargets(); }
     void FindOrCreateConstantBuffer(int nameID, int size) { m_ConstantBuffers.FindOrCreateConstantBuffer(nameID, size); }
 
     void BeginFrame() override { m_InsideFrame = true; }
@@ -324,6 +330,7 @@ private:
     RenderSurfaceHandle m_ActiveColor[GfxRenderTargetSetup::kMaxColorTargets];
     RenderSurfaceHandle m_ActiveDepth;
     int m_ActiveColorCount;
+    bool m_RandomWritesChanged = false;     // the next binding sets the targets even when they are the same
     int m_ActiveMip;
     int m_ActiveFace;
     bool m_ActiveSRGBWrite;

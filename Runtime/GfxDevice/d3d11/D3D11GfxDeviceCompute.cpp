@@ -1,5 +1,5 @@
-// The device's side of compute: render targets give way to textures a dispatch reads, and
-// compute buffers bound to the graphics stages.
+// The device's side of compute: render targets give way to textures a dispatch reads, compute
+// buffers bound to the graphics stages, and the pixel stage's random-write targets.
 
 #include "Runtime/GfxDevice/d3d11/D3D11Context.h"
 #include "Runtime/GfxDevice/d3d11/D3D11GfxDevice.h"
@@ -39,4 +39,27 @@ void D3D11GfxDevice::BindComputeBufferToStage(ShaderType stage, int slot, Comput
         case kShaderDomain: context->DSSetShaderResources(static_cast<UINT>(slot), 1, &view); break;
         default: break;
     }
+}
+
+void D3D11GfxDevice::SetRandomWriteTargetTexture(int index, TextureID textureID)
+{
+    m_Compute.SetRandomWriteTexture(index, textureID);
+    m_RandomWritesChanged = true;
+}
+
+void D3D11GfxDevice::SetRandomWriteTargetBuffer(int index, ComputeBufferID bufferID)
+{
+    m_Compute.SetRandomWriteBuffer(index, bufferID);
+    m_RandomWritesChanged = true;
+}
+
+void D3D11GfxDevice::ClearRandomWriteTargets()
+{
+    if (!m_Compute.HasRandomWriteTargets())
+        return;
+    m_Compute.ClearRandomWriteTargets();
+    RenderSurfaceBase* colors[GfxRenderTargetSetup::kMaxColorTargets] = {};
+    for (int i = 0; i < m_ActiveColorCount; ++i)
+        colors[i] = m_ActiveColor[i].object;
+    BindRenderTargets(m_ActiveColorCount, colors, m_ActiveDepth.object, m_ActiveMip, m_ActiveFace, true);
 }

@@ -333,7 +333,7 @@ void D3D11GfxDevice::SetRenderTargets(const GfxRenderTargetSetup& setup)
 
 bool D3D11GfxDevice::BindRenderTargets(int count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth, int mip, int face, bool force)
 {
-    if (!force && count == m_ActiveColorCount && depth == m_ActiveDepth.object && mip == m_ActiveMip && face == m_ActiveFace &&
+    if (!force && !m_RandomWritesChanged && count == m_ActiveColorCount && depth == m_ActiveDepth.object && mip == m_ActiveMip && face == m_ActiveFace &&
         m_SRGBWrite == m_ActiveSRGBWrite)
     {
         bool same = true;
@@ -366,7 +366,16 @@ bool D3D11GfxDevice::BindRenderTargets(int count, RenderSurfaceBase* const* colo
                 UnbindTextureEverywhere(surface->textureID);
             views[i] = FindSurfaceView(*surface, mip << 4 | clampedFace | (m_SRGBWrite ? 0 : 8));
         }
-        context->OMSetRenderTargets(static_cast<UINT>(count), views, depthView);
+        ID3D11UnorderedAccessView* randomWrites[D3D11_PS_CS_UAV_REGISTER_COUNT];
+        const int randomWriteCount = m_Compute.GetRandomWriteViews(count, randomWrites);
+        // Random-write buffers start with their counters at zero.
+        const UINT zeroCounts[D3D11_PS_CS_UAV_REGISTER_COUNT] = {};
+        if (randomWriteCount > 0)
+            context->OMSetRenderTargetsAndUnorderedAccessViews(static_cast<UINT>(count), views, depthView, static_cast<UINT>(count),
+                                                               static_cast<UINT>(randomWriteCount), randomWrites, zeroCounts);
+        else
+            context->OMSetRenderTargets(static_cast<UINT>(count), views, depthView);
+        m_RandomWritesChanged = false;
     }
     // A surface with automatic mip maps that stops being a target gets its mips now.
     for (int i = 0; i < m_ActiveColorCount; ++i)
