@@ -430,6 +430,19 @@ struct D3D11_SAMPLER_DESC
     float MaxLOD;
 };
 
+// One output of stream output: components StartComponent .. + ComponentCount of the program's
+// output (SemanticName, SemanticIndex) written to OutputSlot.
+struct D3D11_SO_DECLARATION_ENTRY
+{
+    UINT Stream;
+    const char* SemanticName;
+    UINT SemanticIndex;
+    uint8_t StartComponent;
+    uint8_t ComponentCount;
+    uint8_t OutputSlot;
+};
+const UINT D3D11_SO_NO_RASTERIZED_STREAM = 0xFFFFFFFFu;
+const UINT D3D11_SO_BUFFER_SLOT_COUNT = 4;
 class ID3D11Device;
 class ID3D11ClassLinkage;
 class ID3D11ClassInstance;
@@ -603,6 +616,8 @@ public:
     virtual void CSSetUnorderedAccessViews(UINT startSlot, UINT count, ID3D11UnorderedAccessView* const* views,
                                            const UINT* initialCounts) = 0;
     virtual void Dispatch(UINT x, UINT y, UINT z) = 0;
+    // Up to four buffers with the stream-output binding, each written from its offset; null unbinds.
+    virtual void SOSetTargets(UINT count, ID3D11Buffer* const* buffers, const UINT* offsets) = 0;
     // Writes the view's hidden counter, 4 bytes, into the buffer at the offset (a multiple of 4).
     virtual void CopyStructureCount(ID3D11Buffer* destination, UINT offset, ID3D11UnorderedAccessView* source) = 0;
     // Also takes every random-write view off the pixel stage.
@@ -673,6 +688,12 @@ public:
                                       ID3D11InputLayout** layout) = 0;
     virtual HRESULT CreateVertexShader(const void* bytecode, size_t length, ID3D11ClassLinkage* linkage, ID3D11VertexShader** shader) = 0;
     virtual HRESULT CreateGeometryShader(const void* bytecode, size_t length, ID3D11ClassLinkage* linkage, ID3D11GeometryShader** shader) = 0;
+    // From vertex or geometry bytecode (level 10.0): every entry must name an output of the
+    // program's "OSGN" signature whose mask holds the components, in stream 0, slots 0 to 3; a
+    // slot's stride holds its entries. The rasterised stream is 0, or none from level 11.0.
+    virtual HRESULT CreateGeometryShaderWithStreamOutput(const void* bytecode, size_t length, const D3D11_SO_DECLARATION_ENTRY* entries,
+                                                         UINT entryCount, const UINT* strides, UINT strideCount, UINT rasterizedStream,
+                                                         ID3D11ClassLinkage* linkage, ID3D11GeometryShader** shader) = 0;
     virtual HRESULT CreatePixelShader(const void* bytecode, size_t length, ID3D11ClassLinkage* linkage, ID3D11PixelShader** shader) = 0;
     virtual HRESULT CreateHullShader(const void* bytecode, size_t length, ID3D11ClassLinkage* linkage, ID3D11HullShader** shader) = 0;
     virtual HRESULT CreateDomainShader(const void* bytecode, size_t length, ID3D11ClassLinkage* linkage, ID3D11DomainShader** shader) = 0;

@@ -141,6 +141,29 @@ public:
             StartCounter(view, initialCounts, i);
         }
     }
+    void SOSetTargets(UINT count, ID3D11Buffer* const* buffers, const UINT* offsets) override
+    {
+        Count("SOSetTargets");
+        if (count > D3D11_SO_BUFFER_SLOT_COUNT)
+        {
+            Refuse();
+            return;
+        }
+        for (UINT i = 0; i < count; ++i)
+        {
+            const SoftwareBuffer* buffer = dynamic_cast<const SoftwareBuffer*>(buffers != nullptr ? buffers[i] : nullptr);
+            if (buffer != nullptr && (buffer->m_Desc.BindFlags & D3D11_BIND_STREAM_OUTPUT) == 0)
+            {
+                Refuse();
+                return;
+            }
+        }
+        for (UINT i = 0; i < D3D11_SO_BUFFER_SLOT_COUNT; ++i)
+        {
+            m_Record.streamOutTargets[i] = i < count && buffers != nullptr ? buffers[i] : nullptr;
+            m_Record.streamOutOffsets[i] = i < count && offsets != nullptr ? offsets[i] : 0;
+        }
+    }
     void Dispatch(UINT x, UINT y, UINT z) override
     {
         Count("Dispatch");
@@ -294,6 +317,7 @@ public:
         cleared.calls = m_Record.calls;
         cleared.draws = m_Record.draws;
         cleared.dispatches = m_Record.dispatches;
+        cleared.drawStreamOutTargets = m_Record.drawStreamOutTargets;
         cleared.refusedCalls = m_Record.refusedCalls;
         m_Record = cleared;
     }
@@ -379,6 +403,8 @@ public:
             view = view == child ? nullptr : view;
         for (ID3D11UnorderedAccessView*& view : r.pixelUnorderedAccess)
             view = view == child ? nullptr : view;
+        for (ID3D11Buffer*& buffer : r.streamOutTargets)
+            buffer = buffer == child ? nullptr : buffer;
         for (int stage = 0; stage < kSoftwareStageCount; ++stage)
         {
             for (ID3D11ShaderResourceView*& view : r.shaderResources[stage])
@@ -421,6 +447,7 @@ private:
         Count(name);
         m_Record.draws.push_back({name, count, start, baseVertex, instances, m_Record.topology,
                                   std::string(name) == "DrawIndexed" ? m_Record.indexBuffer : nullptr});
+        m_Record.drawStreamOutTargets.push_back(m_Record.streamOutTargets[0]);
     }
     void SetViews(const char* name, int stage, UINT start, UINT count, ID3D11ShaderResourceView* const* views)
     {

@@ -413,6 +413,25 @@ HRESULT SoftwareDevice::CreateGeometryShader(const void* bytecode, size_t length
     return CreateShader(2, bytecode, length, shader);
 }
 
+HRESULT SoftwareDevice::CreateGeometryShaderWithStreamOutput(const void* bytecode, size_t length, const D3D11_SO_DECLARATION_ENTRY* entries,
+                                                             UINT entryCount, const UINT* strides, UINT strideCount, UINT rasterizedStream,
+                                                             ID3D11ClassLinkage*, ID3D11GeometryShader** shader)
+{
+    if (shader != nullptr)
+        *shader = nullptr;
+    const bool program = CreateShader<ID3D11VertexShader>(1, bytecode, length, nullptr) == S_FALSE ||
+                         CreateShader<ID3D11GeometryShader>(2, bytecode, length, nullptr) == S_FALSE;
+    const bool rasterized = rasterizedStream == 0 || (rasterizedStream == D3D11_SO_NO_RASTERIZED_STREAM && m_Level >= D3D_FEATURE_LEVEL_11_0);
+    if (!program || !rasterized || m_Level < D3D_FEATURE_LEVEL_10_0 ||
+        !IsSoftwareStreamOutputValid(bytecode, length, entries, entryCount, strides, strideCount))
+        return E_INVALIDARG;
+    if (shader == nullptr)
+        return S_FALSE;
+    *shader = new SoftwareStreamOutShader(this, strides[0]);
+    ++m_Counts.shaders;
+    return S_OK;
+}
+
 HRESULT SoftwareDevice::CreatePixelShader(const void* bytecode, size_t length, ID3D11ClassLinkage*, ID3D11PixelShader** shader)
 {
     return CreateShader(0, bytecode, length, shader);

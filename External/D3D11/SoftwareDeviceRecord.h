@@ -65,6 +65,10 @@ struct SoftwareContextRecord
     std::vector<SoftwareDraw> draws;
     ID3D11UnorderedAccessView* computeUnorderedAccess[D3D11_PS_CS_UAV_REGISTER_COUNT] = {};
     ID3D11UnorderedAccessView* pixelUnorderedAccess[D3D11_PS_CS_UAV_REGISTER_COUNT] = {};
+    ID3D11Buffer* streamOutTargets[D3D11_SO_BUFFER_SLOT_COUNT] = {};
+    UINT streamOutOffsets[D3D11_SO_BUFFER_SLOT_COUNT] = {};
+    // Per draw, the stream-output target 0 bound while it ran (null: none).
+    std::vector<ID3D11Buffer*> drawStreamOutTargets;
     std::vector<SoftwareDispatch> dispatches;
     D3D11_MAP lastMapType = D3D11_MAP_READ;     // of the last map the runtime granted
     int refusedCalls = 0;               // calls the runtime refused (what its debug layer reports)
@@ -117,6 +121,8 @@ void SetSoftwareQueryPollsUntilReady(ID3D11Device* device, int polls);
 void SetSoftwareGpuClock(ID3D11Device* device, uint64_t frequency, uint64_t ticksPerTimestamp);
 // While set, GetData of every query fails with DXGI_ERROR_DEVICE_REMOVED, as after a lost device.
 void SetSoftwareQueryResultsFail(ID3D11Device* device, bool fail);
+// The bytes a stream-output shader writes per vertex to slot 0; 0 for other shaders.
+UINT GetSoftwareStreamOutputStride(ID3D11GeometryShader* shader);
 // The hidden counter of an append or counter view; 0 for any other view.
 UINT GetSoftwareUnorderedAccessCounter(ID3D11UnorderedAccessView* view);
 // The debug name set through the private data (WKPDID_D3DDebugObjectName), "" without one.

@@ -179,6 +179,9 @@ public:
                               ID3D11InputLayout** layout) override;
     HRESULT CreateVertexShader(const void* bytecode, size_t length, ID3D11ClassLinkage*, ID3D11VertexShader** shader) override;
     HRESULT CreateGeometryShader(const void* bytecode, size_t length, ID3D11ClassLinkage*, ID3D11GeometryShader** shader) override;
+    HRESULT CreateGeometryShaderWithStreamOutput(const void* bytecode, size_t length, const D3D11_SO_DECLARATION_ENTRY* entries,
+                                                 UINT entryCount, const UINT* strides, UINT strideCount, UINT rasterizedStream,
+                                                 ID3D11ClassLinkage*, ID3D11GeometryShader** shader) override;
     HRESULT CreatePixelShader(const void* bytecode, size_t length, ID3D11ClassLinkage*, ID3D11PixelShader** shader) override;
     HRESULT CreateHullShader(const void* bytecode, size_t length, ID3D11ClassLinkage*, ID3D11HullShader** shader) override;
     HRESULT CreateDomainShader(const void* bytecode, size_t length, ID3D11ClassLinkage*, ID3D11DomainShader** shader) override;
@@ -255,6 +258,19 @@ public:
     int m_PollsLeft = 0;
     uint64_t m_Timestamp = 0;
 };
+
+// A geometry shader made with stream output: the bytes of a vertex in slot 0.
+class SoftwareStreamOutShader final : public SoftwareChild<ID3D11GeometryShader>
+{
+public:
+    SoftwareStreamOutShader(SoftwareDevice* device, UINT stride) : SoftwareChild<ID3D11GeometryShader>(device), m_Stride(stride) {}
+    UINT m_Stride;
+};
+
+// The declaration fits the program's output signature ("OSGN") and the strides (see
+// ID3D11Device::CreateGeometryShaderWithStreamOutput).
+bool IsSoftwareStreamOutputValid(const void* bytecode, size_t length, const D3D11_SO_DECLARATION_ENTRY* entries, UINT entryCount,
+                                 const UINT* strides, UINT strideCount);
 
 // A buffer description's compute kind (structured, raw, indirect arguments, random-write
 // binding) is one the feature level allows.
