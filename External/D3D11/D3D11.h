@@ -616,6 +616,13 @@ public:
     virtual void CSSetUnorderedAccessViews(UINT startSlot, UINT count, ID3D11UnorderedAccessView* const* views,
                                            const UINT* initialCounts) = 0;
     virtual void Dispatch(UINT x, UINT y, UINT z) = 0;
+    // What is bound, each object as one more reference (null for none).
+    virtual void VSGetShader(ID3D11VertexShader** shader, ID3D11ClassInstance** instances, UINT* instanceCount) = 0;
+    virtual void GSGetShader(ID3D11GeometryShader** shader, ID3D11ClassInstance** instances, UINT* instanceCount) = 0;
+    virtual void PSGetShader(ID3D11PixelShader** shader, ID3D11ClassInstance** instances, UINT* instanceCount) = 0;
+    virtual void IAGetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY* topology) = 0;
+    virtual void VSGetShaderResources(UINT startSlot, UINT count, ID3D11ShaderResourceView** views) = 0;
+    virtual void OMGetDepthStencilState(ID3D11DepthStencilState** state, UINT* stencilRef) = 0;
     // Up to four buffers with the stream-output binding, each written from its offset; null unbinds.
     virtual void SOSetTargets(UINT count, ID3D11Buffer* const* buffers, const UINT* offsets) = 0;
     // Writes the view's hidden counter, 4 bytes, into the buffer at the offset (a multiple of 4).

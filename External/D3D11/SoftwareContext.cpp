@@ -141,6 +141,34 @@ public:
             StartCounter(view, initialCounts, i);
         }
     }
+    void VSGetShader(ID3D11VertexShader** shader, ID3D11ClassInstance**, UINT* instanceCount) override
+    {
+        Get(dynamic_cast<ID3D11VertexShader*>(m_Record.shaders[kSoftwareVS]), shader, instanceCount);
+    }
+    void GSGetShader(ID3D11GeometryShader** shader, ID3D11ClassInstance**, UINT* instanceCount) override
+    {
+        Get(dynamic_cast<ID3D11GeometryShader*>(m_Record.shaders[kSoftwareGS]), shader, instanceCount);
+    }
+    void PSGetShader(ID3D11PixelShader** shader, ID3D11ClassInstance**, UINT* instanceCount) override
+    {
+        Get(dynamic_cast<ID3D11PixelShader*>(m_Record.shaders[kSoftwarePS]), shader, instanceCount);
+    }
+    void IAGetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY* topology) override
+    {
+        if (topology != nullptr)
+            *topology = m_Record.topology;
+    }
+    void VSGetShaderResources(UINT start, UINT count, ID3D11ShaderResourceView** views) override
+    {
+        for (UINT i = 0; views != nullptr && i < count; ++i)
+            Get(start + i < static_cast<UINT>(kSoftwareResourceSlots) ? m_Record.shaderResources[kSoftwareVS][start + i] : nullptr, &views[i], nullptr);
+    }
+    void OMGetDepthStencilState(ID3D11DepthStencilState** state, UINT* stencilRef) override
+    {
+        Get(m_Record.depthStencilState, state, nullptr);
+        if (stencilRef != nullptr)
+            *stencilRef = m_Record.stencilRef;
+    }
     void SOSetTargets(UINT count, ID3D11Buffer* const* buffers, const UINT* offsets) override
     {
         Count("SOSetTargets");
@@ -429,6 +457,16 @@ public:
 
 private:
     void Count(const char* name) { ++m_Record.calls[name]; }
+    template <class T> static void Get(T* bound, T** out, UINT* instanceCount)
+    {
+        if (instanceCount != nullptr)
+            *instanceCount = 0;
+        if (out == nullptr)
+            return;
+        if (bound != nullptr)
+            bound->AddRef();
+        *out = bound;
+    }
     // An append or counter view's counter from entry i of the counts, unless -1 (keep it).
     static void StartCounter(ID3D11UnorderedAccessView* view, const UINT* initialCounts, UINT i)
     {

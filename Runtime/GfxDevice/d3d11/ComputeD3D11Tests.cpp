@@ -13,13 +13,6 @@ using namespace dxbcwriter;
 class D3D11ComputeTest : public D3D11DeviceTest
 {
 protected:
-    static size_t ErrorsContaining(const char* text)
-    {
-        size_t count = 0;
-        for (const std::string& error : Errors())
-            count += error.find(text) != std::string::npos ? 1 : 0;
-        return count;
-    }
     RenderSurfaceD3D11* BoundTarget(TextureID id)
     {
         m_Surface = m_Device->CreateRenderColorSurface(id, 4, 4, 1, 1, kTexDim2D, 0, 0);

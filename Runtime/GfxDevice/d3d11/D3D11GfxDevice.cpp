@@ -98,6 +98,7 @@ D3D11GfxDevice::~D3D11GfxDevice()
     ReleaseSharedResources();
     ReleaseResolveTextures();
     m_Compute.ReleaseAll();
+    m_Skinning.Shutdown();
     m_Textures.ClearResources();
     ResetInputAssemblerCache();
     m_VertexDeclarations.Clear();

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/d3d11/ComputeD3D11.h"
 #include "Runtime/GfxDevice/d3d11/ConstantBuffersD3D11.h"
+#include "Runtime/GfxDevice/d3d11/StreamOutSkinningD3D11.h"
 #include "Runtime/GfxDevice/d3d11/TexturesD3D11.h"
 #include "Runtime/GfxDevice/d3d11/TimerQueriesD3D11.h"
 #include "Runtime/GfxDevice/d3d11/VertexDeclarationD3D11.h"
@@ -186,6 +187,17 @@ public:
         m_Compute.CopyBufferCount(source, destination, offset);
     }
     const D3D11ComputeBuffer* FindComputeBuffer(ComputeBufferID id) const { return m_Compute.FindBuffer(id); }
+
+    // GPU skinning through stream output (StreamOutSkinningD3D11.h): no instance below 10.0, so
+    // renderers skin on the CPU. The source holds position, then the normal and the tangent the
+    // channels name, packed; the destination is a stream-output vertex buffer (mode 3). runNow
+    // ends the batch.
+    GPUSkinningInstance* CreateGPUSkinningInstance() override;
+    void DeleteGPUSkinningInstance(GPUSkinningInstance* instance) override;
+    void UpdateSkinSourceData(GPUSkinningInstance* instance, const Matrix4x4f* bones, int boneCount) override;
+    void SkinOnGPU(GfxBuffer* source, int sourceOffset, GfxBuffer* skin, GPUSkinningInstance* instance, int vertexCount,
+                   GfxBuffer* destination, int bonesPerVertex, uint32_t channels, bool runNow) override;
+    size_t GetSkinningEntryCount() const { return m_Skinning.GetEntryCount(); }
     // The slots take effect with the next render-target binding; clearing set slots rebinds the
     // current targets without them.
     void SetRandomWriteTargetTexture(int index, TextureID textureID) override;
@@ -296,6 +308,7 @@ private:
     TextureID m_BoundTextures[kShaderStageCount][TexturesD3D11::kSamplerSlots];
     TextureID m_BoundSamplerTextures[kShaderStageCount][TexturesD3D11::kSamplerSlots];
     VertexDeclarationCacheD3D11 m_VertexDeclarations;
+    StreamOutSkinningD3D11 m_Skinning{m_VertexDeclarations};
     const D3D11InputSignature* m_InputSignature;
 
     std::map<GfxBlendState, D3D11DeviceBlendState, D3D11BytesLess<GfxBlendState>> m_BlendStates;

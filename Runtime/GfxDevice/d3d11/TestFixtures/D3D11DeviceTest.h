@@ -74,6 +74,14 @@ protected:
         m_Device = nullptr;
     }
     static const SoftwareContextRecord& Record() { return *GetSoftwareContextRecord(GetD3D11Context()); }
+    // Logged errors holding the text.
+    static size_t ErrorsContaining(const char* text)
+    {
+        size_t count = 0;
+        for (const std::string& error : Errors())
+            count += error.find(text) != std::string::npos ? 1 : 0;
+        return count;
+    }
 
     D3D11GfxDevice* m_Device = nullptr;
     long m_Live = 0;
