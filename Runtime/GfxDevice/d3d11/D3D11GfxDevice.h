@@ -188,8 +188,8 @@ public:
     }
     const D3D11ComputeBuffer* FindComputeBuffer(ComputeBufferID id) const { return m_Compute.FindBuffer(id); }
 
-    // GPU skinning through stream output (StreamOutSkinningD3D11.h): no instance below 10.0, so
-    // renderers skin on the CPU. The source holds position, then the normal and the tangent the
+    // GPU skinning through stream output (StreamOutSkinningD3D11.h): no instance below 10.0 or
+    // when a built-in skinning program cannot be made, so renderers skin on the CPU. The source holds position, then the normal and the tangent the
     // channels name, packed; the destination is a stream-output vertex buffer (mode 3). runNow
     // ends the batch.
     GPUSkinningInstance* CreateGPUSkinningInstance() override;

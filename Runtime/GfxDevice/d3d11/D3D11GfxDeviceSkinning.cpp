@@ -9,7 +9,7 @@
 GPUSkinningInstance* D3D11GfxDevice::CreateGPUSkinningInstance()
 {
     ID3D11Device* device = GetD3D11Device();
-    if (device == nullptr || device->GetFeatureLevel() < D3D_FEATURE_LEVEL_10_0)
+    if (device == nullptr || device->GetFeatureLevel() < D3D_FEATURE_LEVEL_10_0 || !m_Skinning.Prepare())
         return nullptr;
     return TOLVA_NEW(GPUSkinningInfoD3D11, kMemGfxDevice)();
 }

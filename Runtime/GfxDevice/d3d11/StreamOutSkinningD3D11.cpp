@@ -296,6 +296,19 @@ void StreamOutSkinningD3D11::Skin(ID3D11Buffer* source, UINT sourceStride, ID3D1
     context->SOSetTargets(1, &none, &zero);
 }
 
+bool StreamOutSkinningD3D11::Prepare()
+{
+    const uint32_t masks[4] = {1, 3, 129, 131};
+    const int bones[3] = {1, 2, 4};
+    bool all = true;
+    for (uint32_t mask : masks)
+    {
+        for (int bone : bones)
+            all = GetEntry(mask, bone) != nullptr && all;
+    }
+    return all;
+}
+
 void StreamOutSkinningD3D11::EndBatch()
 {
     ID3D11DeviceContext* context = GetD3D11Context();

@@ -52,6 +52,9 @@ public:
     // last ends the batch. Without a bone buffer or a program for (mask, bones) nothing is drawn.
     void Skin(ID3D11Buffer* source, UINT sourceStride, ID3D11Buffer* skin, const GPUSkinningInfoD3D11& info, ID3D11Buffer* destination,
               int vertexCount, int bonesPerVertex, uint32_t mask, bool last);
+    // Makes the entries of every built-in program; false when the runtime refuses one, and the
+    // device then skins nothing on the GPU (renderers skin on the CPU).
+    bool Prepare();
     // Ends a batch without a skin (restores the saved state when one is open).
     void EndBatch();
     void Shutdown();
