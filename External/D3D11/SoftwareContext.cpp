@@ -213,39 +213,14 @@ public:
     void OMSetRenderTargets(UINT count, ID3D11RenderTargetView* const* views, ID3D11DepthStencilView* depth) override
     {
         Count("OMSetRenderTargets");
-        if (count > static_cast<UINT>(kSoftwareRenderTargetSlots) || (count > 0 && views == nullptr))
-        {
-            Refuse();
-            return;
-        }
-        for (int i = 0; i < kSoftwareRenderTargetSlots; ++i)
-            m_Record.renderTargets[i] = static_cast<UINT>(i) < count ? views[i] : nullptr;
-        m_Record.depthStencil = depth;
-        for (ID3D11UnorderedAccessView*& slot : m_Record.pixelUnorderedAccess)
-            slot = nullptr;
+        SetTargets(count, views, depth, 0, 0, nullptr, nullptr);
     }
     void OMSetRenderTargetsAndUnorderedAccessViews(UINT count, ID3D11RenderTargetView* const* views, ID3D11DepthStencilView* depth,
                                                    UINT uavStart, UINT uavCount, ID3D11UnorderedAccessView* const* uavs,
                                                    const UINT* initialCounts) override
     {
         Count("OMSetRenderTargetsAndUnorderedAccessViews");
-        if (count > static_cast<UINT>(kSoftwareRenderTargetSlots) || (count > 0 && views == nullptr) || uavStart < count ||
-            uavStart > D3D11_PS_CS_UAV_REGISTER_COUNT || uavCount > D3D11_PS_CS_UAV_REGISTER_COUNT - uavStart ||
-            (uavCount > 0 && uavs == nullptr))
-        {
-            Refuse();
-            return;
-        }
-        for (int i = 0; i < kSoftwareRenderTargetSlots; ++i)
-            m_Record.renderTargets[i] = static_cast<UINT>(i) < count ? views[i] : nullptr;
-        m_Record.depthStencil = depth;
-        for (ID3D11UnorderedAccessView*& slot : m_Record.pixelUnorderedAccess)
-            slot = nullptr;
-        for (UINT i = 0; i < uavCount; ++i)
-        {
-            m_Record.pixelUnorderedAccess[uavStart + i] = uavs[i];
-            StartCounter(uavs[i], initialCounts, i);
-        }
+        SetTargets(count, views, depth, uavStart, uavCount, uavs, initialCounts);
     }
     void ClearRenderTargetView(ID3D11RenderTargetView* view, const float color[4]) override
     {
@@ -457,6 +432,28 @@ public:
 
 private:
     void Count(const char* name) { ++m_Record.calls[name]; }
+    // Both target bindings: the random-write slots are cleared, then uavCount set from uavStart.
+    void SetTargets(UINT count, ID3D11RenderTargetView* const* views, ID3D11DepthStencilView* depth, UINT uavStart, UINT uavCount,
+                    ID3D11UnorderedAccessView* const* uavs, const UINT* initialCounts)
+    {
+        if (count > static_cast<UINT>(kSoftwareRenderTargetSlots) || (count > 0 && views == nullptr) || (uavCount > 0 && uavStart < count) ||
+            uavStart > D3D11_PS_CS_UAV_REGISTER_COUNT || uavCount > D3D11_PS_CS_UAV_REGISTER_COUNT - uavStart ||
+            (uavCount > 0 && uavs == nullptr))
+        {
+            Refuse();
+            return;
+        }
+        for (int i = 0; i < kSoftwareRenderTargetSlots; ++i)
+            m_Record.renderTargets[i] = static_cast<UINT>(i) < count ? views[i] : nullptr;
+        m_Record.depthStencil = depth;
+        for (ID3D11UnorderedAccessView*& slot : m_Record.pixelUnorderedAccess)
+            slot = nullptr;
+        for (UINT i = 0; i < uavCount; ++i)
+        {
+            m_Record.pixelUnorderedAccess[uavStart + i] = uavs[i];
+            StartCounter(uavs[i], initialCounts, i);
+        }
+    }
     template <class T> static void Get(T* bound, T** out, UINT* instanceCount)
     {
         if (instanceCount != nullptr)
