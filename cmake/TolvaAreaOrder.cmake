@@ -75,6 +75,8 @@ set(TOLVA_AREA_ORDER
   Runtime/Shaders
   Runtime/Plugins
   Runtime/Graphics
+  # Procedural materials and textures, generated on their own worker thread.
+  Runtime/Graphics/Substance
   Runtime/Camera
   # Real-time GI data, output textures and input helpers.
   Runtime/GI

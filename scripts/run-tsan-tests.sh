@@ -31,8 +31,6 @@ folders=(
   # the canvas's batching jobs, procedural materials generated on their own thread, VR's frame
   # pacing with the render thread
   Runtime/UI Runtime/Graphics/Substance Runtime/VR
-  # the graphics area, whose tests hold the procedural-texture system's worker
-  Runtime/Graphics
   # the Direct3D back ends and their devices, used from the render thread
   Runtime/GfxDevice/d3d Runtime/GfxDevice/d3d11 Runtime/GfxDevice/d3d12
   External/D3D9 External/D3D11 External/D3D12 External/DXGI
