@@ -110,6 +110,8 @@ set(TOLVA_AREA_ORDER
   Runtime/Audio
   Runtime/Profiler/Statistics
   PlatformDependent/Win/Input
+  # The immediate-mode GUI: clip stack, per-display state and control IDs, styles, over the input events.
+  Runtime/IMGUI
   PlatformDependent/Win/DUriviv
   PlatformDependent/WinPlayer)
 

@@ -1,6 +1,5 @@
 #include "Runtime/TextRendering/TextRenderingModule.h"
 
-#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/ModuleManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceCallbacks.h"
@@ -38,8 +37,6 @@ public:
     void Cleanup() override                         { ::ClearTextMeshGeneratorCache(); }
 };
 
-TextRenderingModuleInterface* gInterface = nullptr;
-
 void RegisterTextRenderingClasses(ClassRegistrationContext&)
 {
     Font::RegisterClassCallbacks();
@@ -55,8 +52,7 @@ void RegisterTextRenderingBindings()
 
 void SetupTextRendering()
 {
-    gInterface = TOLVA_NEW_AS_ROOT(TextRenderingModuleInterface, kMemFont, "TextRenderingModuleInterface", "TextRenderingModuleInterface");
-    SetITextRendering(gInterface);
+    SetITextRendering(&GetTextRenderingInterface());
     gPlayerLoopCallbacks.TextRenderingCleanup = &TextRenderingCleanupHook;
     GlobalCallbacks::Get().allScenesUnloaded.Register(&ClearTextMeshGeneratorCache);
     GetReleaseDynamicResourcesCallbacks().Register(&ClearTextMeshGeneratorCache);
@@ -64,11 +60,15 @@ void SetupTextRendering()
 
 void CleanupTextRendering()
 {
-    TOLVA_DELETE(gInterface, kMemFont);
-    gInterface = nullptr;
     SetITextRendering(nullptr);
     ClearTextMeshGeneratorCache();
 }
+}
+
+ITextRendering& GetTextRenderingInterface()
+{
+    static TextRenderingModuleInterface textRendering;
+    return textRendering;
 }
 
 void TextRenderingCleanupHook()

@@ -7,6 +7,10 @@
 
 extern "C" void RegisterModule_TextRendering();
 
+class ITextRendering;
+// The interface the set-up publishes; it keeps no state of its own.
+ITextRendering& GetTextRenderingInterface();
+
 // The player loop's per-frame hook: destroys text meshes unused for more than five rendered frames.
 void TextRenderingCleanupHook();
 // Destroys every cached text mesh.

@@ -18,6 +18,8 @@ public:
         kKeyDown = 4,
         kKeyUp = 5,
         kScrollWheel = 6,
+        kRepaint = 7,
+        kLayout = 8,            // made by the GUI dispatcher, never queued
         kIgnore = 11,
         kUsed = 12,
         kDragExited = 16,       // like kIgnore, never queued

@@ -73,7 +73,7 @@ public:
     FontReference m_Font;
     int32_t       m_Alignment = 0;
     bool          m_WordWrap = false;
-    bool          m_RichText = false;
+    bool          m_RichText = true;
     int32_t       m_TextClipping = 0;
     int32_t       m_ImagePosition = 0;
     Vector2f      m_ContentOffset = Vector2f(0, 0);
@@ -82,7 +82,7 @@ public:
     float         m_FixedHeight = 0;
     int32_t       m_FontSize = 0;
     int32_t       m_FontStyle = 0;
-    bool          m_StretchWidth = false;
+    bool          m_StretchWidth = true;
     bool          m_StretchHeight = false;
 };
 
