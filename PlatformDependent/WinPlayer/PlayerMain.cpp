@@ -14,6 +14,7 @@
 #include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/TextRendering/TextRenderingModule.h"
 #include "Runtime/UI/UIModule.h"
+#include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/WebRequest/WebRequestModule.h"
 #include "Runtime/TerrainPhysics/TerrainModule.h"
 #include "PlatformDependent/Win/Displays.h"
@@ -500,6 +501,7 @@ int PlayerWinMain(int argc, const char* const* argv, int showCommand)
         ModuleManager::Get().ProvideModule("TerrainPhysics", RegisterModule_TerrainPhysics);
         ModuleManager::Get().ProvideModule("TextRendering", RegisterModule_TextRendering);
         ModuleManager::Get().ProvideModule("UI", RegisterModule_UI);
+        ModuleManager::Get().ProvideModule("IMGUI", RegisterModule_IMGUI);
         ModuleManager::Get().ProvideModule("TolvaWebRequest", RegisterModule_TolvaWebRequest);
     }
     if (!PlayerInitEngineNoGraphics(dataFolder, dataFolder))
