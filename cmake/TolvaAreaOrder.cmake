@@ -43,6 +43,8 @@ set(TOLVA_AREA_ORDER
   # device.
   External/DXGI
   External/D3D11
+  # The software Direct3D 9 runtime: adapter profiles, byte surfaces and scripted device loss.
+  External/D3D9
   # The real Direct3D 12 runtime over the software Vulkan device: the one seam over its headers.
   External/D3D12
   External/VideoInput

@@ -1,0 +1,74 @@
+#pragma once
+
+// The software Direct3D 9 device: one implicit swap chain whose back buffer and automatic
+// depth-stencil surface are byte surfaces, the bound targets, the render states, and a loss
+// script from the machine.
+
+#include "External/D3D9/SoftwareD3D9Machine.h"
+#include "External/D3D9/SoftwareD3D9Objects.h"
+#include "External/D3D9/SoftwareD3D9Record.h"
+
+class SoftwareD3D9Device final : public SoftwareD3D9Object<IDirect3DDevice9>
+{
+public:
+    // params must already be validated by the factory (CreateSwapChainSurfaces succeeds).
+    SoftwareD3D9Device(const SoftwareD3D9Machine& machine, const D3DDISPLAYMODE& desktop, UINT adapter,
+                       D3DDEVTYPE type, DWORD behaviorFlags);
+    // Makes the back buffer and the automatic depth surface of the parameters; false when they
+    // are not valid (nothing changes then).
+    bool CreateSwapChainSurfaces(D3DPRESENT_PARAMETERS& params);
+
+    HRESULT TestCooperativeLevel() override;
+    HRESULT Reset(D3DPRESENT_PARAMETERS* params) override;
+    HRESULT Present(const RECT* source, const RECT* dest, HWND destWindowOverride, const void* dirtyRegion) override;
+    HRESULT GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface) override;
+    HRESULT BeginScene() override;
+    HRESULT EndScene() override;
+    HRESULT CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE samples, DWORD quality,
+                               BOOL lockable, IDirect3DSurface9** surface, HANDLE* shared) override;
+    HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE samples,
+                                      DWORD quality, BOOL discard, IDirect3DSurface9** surface, HANDLE* shared) override;
+    HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                                        IDirect3DSurface9** surface, HANDLE* shared) override;
+    HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface) override;
+    HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** surface) override;
+    HRESULT SetDepthStencilSurface(IDirect3DSurface9* surface) override;
+    HRESULT GetDepthStencilSurface(IDirect3DSurface9** surface) override;
+    HRESULT StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* dest,
+                        const RECT* destRect, D3DTEXTUREFILTERTYPE filter) override;
+    HRESULT GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* dest) override;
+    HRESULT Clear(DWORD rectCount, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override;
+    HRESULT SetViewport(const D3DVIEWPORT9* viewport) override;
+    HRESULT GetViewport(D3DVIEWPORT9* viewport) override;
+    HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
+    HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override;
+    HRESULT SetVertexShaderConstantF(UINT first, const float* values, UINT count) override;
+    HRESULT SetPixelShaderConstantF(UINT first, const float* values, UINT count) override;
+
+    const SoftwareD3D9DeviceRecord& Record() const { return m_Record; }
+    int DefaultPoolSurfaceCount() const { return m_Shared->defaultPoolSurfaces; }
+
+private:
+    ~SoftwareD3D9Device() override;
+    void ReleaseBindings();
+    void BindTarget0(SoftwareD3D9Surface* surface);
+
+    enum { kMaxTargets = 4, kConstantRegisters = 256 };
+
+    SoftwareD3D9Machine m_Machine;
+    D3DDISPLAYMODE m_Desktop;
+    std::shared_ptr<SoftwareD3D9DeviceShared> m_Shared;
+    SoftwareD3D9Surface* m_BackBuffer = nullptr;
+    SoftwareD3D9Surface* m_AutoDepth = nullptr;
+    SoftwareD3D9Surface* m_Targets[kMaxTargets] = {};
+    SoftwareD3D9Surface* m_Depth = nullptr;
+    D3DVIEWPORT9 m_Viewport = {};
+    DWORD m_RenderStates[kD3DRenderStateCount] = {};
+    float m_VertexConstants[kConstantRegisters * 4] = {};
+    float m_PixelConstants[kConstantRegisters * 4] = {};
+    bool m_InScene = false;
+    bool m_Lost = false;
+    size_t m_CooperativePolls = 0;
+    int  m_ResetsFailed = 0;
+    SoftwareD3D9DeviceRecord m_Record;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+// What a software Direct3D 9 device saw: its creation arguments, counts of its state calls and
+// frames, and the shader-constant ranges uploaded, so tests can check what the back end sent.
+
+#include "External/D3D9/D3D9.h"
+
+#include <vector>
+
+struct SoftwareD3D9ConstantUpload
+{
+    UINT first;
+    UINT count;
+};
+
+struct SoftwareD3D9DeviceRecord
+{
+    UINT       adapter = 0;
+    D3DDEVTYPE deviceType = D3DDEVTYPE_HAL;
+    DWORD      behaviorFlags = 0;
+    int  setRenderStateCalls = 0;
+    int  presents = 0;       // Present calls, lost ones included
+    int  resets = 0;         // Reset calls, failed ones included
+    int  clears = 0;
+    int  stretches = 0;
+    std::vector<SoftwareD3D9ConstantUpload> vertexConstants;
+    std::vector<SoftwareD3D9ConstantUpload> pixelConstants;
+};
+
+// The record of a device of this runtime; null for anything else.
+const SoftwareD3D9DeviceRecord* GetSoftwareD3D9DeviceRecord(IDirect3DDevice9* device);
+// Live surfaces in the default pool made by the application (not the swap chain's): a Reset
+// refuses while any exists.
+int GetSoftwareD3D9DefaultPoolSurfaceCount(IDirect3DDevice9* device);

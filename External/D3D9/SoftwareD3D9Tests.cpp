@@ -1,0 +1,253 @@
+#include "External/D3D9/D3D9.h"
+#include "External/D3D9/SoftwareD3D9Machine.h"
+#include "External/D3D9/SoftwareD3D9Record.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+class SoftwareD3D9Test : public ::testing::Test
+{
+protected:
+    void SetUp() override { m_Live = GetLiveGraphicsRuntimeObjectCount(); }
+    void TearDown() override
+    {
+        SafeRelease(m_Device);
+        SafeRelease(m_D3D);
+        EXPECT_EQ(m_Live, GetLiveGraphicsRuntimeObjectCount());
+    }
+    void Create(const char* profile, UINT width, UINT height, bool depth = true, D3DFORMAT depthFormat = D3DFMT_D24S8)
+    {
+        SoftwareD3D9Machine machine;
+        ASSERT_TRUE(GetSoftwareD3D9MachineProfile(profile, machine));
+        SetSoftwareD3D9Machine(machine);
+        m_D3D = Direct3DCreate9(D3D_SDK_VERSION);
+        ASSERT_NE(nullptr, m_D3D);
+        m_Params = Windowed(width, height, depth, depthFormat);
+        ASSERT_EQ(D3D_OK, m_D3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &m_Params,
+                                              &m_Device));
+    }
+    static D3DPRESENT_PARAMETERS Windowed(UINT width, UINT height, bool depth, D3DFORMAT depthFormat)
+    {
+        D3DPRESENT_PARAMETERS params = {};
+        params.BackBufferWidth = width;
+        params.BackBufferHeight = height;
+        params.BackBufferCount = 1;
+        params.SwapEffect = D3DSWAPEFFECT_DISCARD;
+        params.Windowed = 1;
+        params.EnableAutoDepthStencil = depth ? 1 : 0;
+        params.AutoDepthStencilFormat = depthFormat;
+        return params;
+    }
+    // The 32-bit pixels of a render target, read back through a system-memory copy.
+    std::vector<uint32_t> ReadBack(IDirect3DSurface9* target)
+    {
+        D3DSURFACE_DESC desc;
+        EXPECT_EQ(D3D_OK, target->GetDesc(&desc));
+        IDirect3DSurface9* copy = nullptr;
+        EXPECT_EQ(D3D_OK, m_Device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format,
+                                                                D3DPOOL_SYSTEMMEM, &copy, nullptr));
+        EXPECT_EQ(D3D_OK, m_Device->GetRenderTargetData(target, copy));
+        D3DLOCKED_RECT locked;
+        EXPECT_EQ(D3D_OK, copy->LockRect(&locked, nullptr, D3DLOCK_READONLY));
+        std::vector<uint32_t> pixels(desc.Width * desc.Height);
+        for (UINT y = 0; y < desc.Height; ++y)
+            std::memcpy(&pixels[y * desc.Width], static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, desc.Width * 4);
+        EXPECT_EQ(D3D_OK, copy->UnlockRect());
+        copy->Release();
+        return pixels;
+    }
+
+    long m_Live = 0;
+    IDirect3D9* m_D3D = nullptr;
+    IDirect3DDevice9* m_Device = nullptr;
+    D3DPRESENT_PARAMETERS m_Params = {};
+};
+
+TEST_F(SoftwareD3D9Test, WindowedDeviceTakesTheDesktopFormatAndClearsInsideTheViewport)
+{
+    Create("default", 5, 3);
+    EXPECT_EQ(D3DFMT_X8R8G8B8, m_Params.BackBufferFormat);
+    D3DVIEWPORT9 viewport = {1, 1, 3, 2, 0.0f, 1.0f};
+    ASSERT_EQ(D3D_OK, m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030u, 1.0f, 0));
+    ASSERT_EQ(D3D_OK, m_Device->SetViewport(&viewport));
+    ASSERT_EQ(D3D_OK, m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x80A0B0C0u, 1.0f, 0));
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(D3D_OK, m_Device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back));
+    const std::vector<uint32_t> pixels = ReadBack(back);
+    back->Release();
+    for (UINT y = 0; y < 3; ++y)
+        for (UINT x = 0; x < 5; ++x)
+            EXPECT_EQ((x >= 1 && x < 4 && y >= 1) ? 0x80A0B0C0u : 0xFF102030u, pixels[y * 5 + x]) << x << "," << y;
+}
+
+TEST_F(SoftwareD3D9Test, ClearPacksColourDepthAndStencilIntoTheFormatsBytes)
+{
+    struct Case
+    {
+        D3DFORMAT color;
+        D3DCOLOR value;
+        uint32_t expected;   // worked by hand from the channel layouts
+        int bytes;
+    };
+    const Case cases[] = {
+        {D3DFMT_R5G6B5, 0xFFFF8040u, (0x1Fu << 11) | (0x20u << 5) | 0x08u, 2},
+        {D3DFMT_A1R5G5B5, 0x80FF8040u, 0x8000u | (0x1Fu << 10) | (0x10u << 5) | 0x08u, 2},
+        {D3DFMT_A1R5G5B5, 0x7F000000u, 0x0000u, 2},
+        {D3DFMT_A8R8G8B8, 0x11223344u, 0x11223344u, 4},
+    };
+    Create("default", 2, 2, true, D3DFMT_D24S8);
+    for (const Case& c : cases)
+    {
+        IDirect3DSurface9* target = nullptr;
+        ASSERT_EQ(D3D_OK, m_Device->CreateRenderTarget(2, 2, c.color, D3DMULTISAMPLE_NONE, 0, 1, &target, nullptr));
+        ASSERT_EQ(D3D_OK, m_Device->SetRenderTarget(0, target));
+        ASSERT_EQ(D3D_OK, m_Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, c.value,
+                                          0.5f, 0x1AB));
+        D3DLOCKED_RECT locked;
+        ASSERT_EQ(D3D_OK, target->LockRect(&locked, nullptr, D3DLOCK_READONLY));
+        uint32_t pixel = 0;
+        std::memcpy(&pixel, static_cast<uint8_t*>(locked.pBits) + locked.Pitch + c.bytes, c.bytes);
+        EXPECT_EQ(c.expected, pixel) << c.color;
+        target->UnlockRect();
+        target->Release();
+    }
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(D3D_OK, m_Device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back));
+    ASSERT_EQ(D3D_OK, m_Device->SetRenderTarget(0, back));
+    back->Release();
+}
+
+TEST_F(SoftwareD3D9Test, StencilClearNeedsADepthFormatWithStencil)
+{
+    Create("default", 2, 2, true, D3DFMT_D16);
+    EXPECT_EQ(D3DERR_INVALIDCALL, m_Device->Clear(0, nullptr, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0));
+    EXPECT_EQ(D3D_OK, m_Device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0));
+    EXPECT_EQ(1, GetSoftwareD3D9DeviceRecord(m_Device)->clears);
+}
+
+TEST_F(SoftwareD3D9Test, StretchRectScalesWithPointAndLinearFilters)
+{
+    Create("default", 4, 1, false);
+    IDirect3DSurface9* source = nullptr;
+    IDirect3DSurface9* dest = nullptr;
+    ASSERT_EQ(D3D_OK, m_Device->CreateRenderTarget(2, 1, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, 1, &source, nullptr));
+    ASSERT_EQ(D3D_OK, m_Device->CreateRenderTarget(4, 1, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, 0, &dest, nullptr));
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(D3D_OK, source->LockRect(&locked, nullptr, 0));
+    const uint32_t texels[2] = {0x00000000u, 0x80808080u};
+    std::memcpy(locked.pBits, texels, sizeof(texels));
+    source->UnlockRect();
+
+    ASSERT_EQ(D3D_OK, m_Device->StretchRect(source, nullptr, dest, nullptr, D3DTEXF_POINT));
+    EXPECT_EQ((std::vector<uint32_t>{0u, 0u, 0x80808080u, 0x80808080u}), ReadBack(dest));
+    // Destination centres 0.5..3.5 map to source positions -0.25, 0.25, 0.75, 1.25 (clamped):
+    // weights 0, 0.25, 0.75, 1 of the second texel; 128 * 0.25 = 32, 128 * 0.75 = 96.
+    ASSERT_EQ(D3D_OK, m_Device->StretchRect(source, nullptr, dest, nullptr, D3DTEXF_LINEAR));
+    EXPECT_EQ((std::vector<uint32_t>{0u, 0x20202020u, 0x60606060u, 0x80808080u}), ReadBack(dest));
+
+    const RECT outside = {0, 0, 3, 1};
+    EXPECT_EQ(D3DERR_INVALIDCALL, m_Device->StretchRect(source, &outside, dest, nullptr, D3DTEXF_POINT));
+    IDirect3DSurface9* other = nullptr;
+    ASSERT_EQ(D3D_OK, m_Device->CreateRenderTarget(4, 1, D3DFMT_R5G6B5, D3DMULTISAMPLE_NONE, 0, 0, &other, nullptr));
+    EXPECT_EQ(D3DERR_INVALIDCALL, m_Device->StretchRect(source, nullptr, other, nullptr, D3DTEXF_POINT));
+    other->Release();
+    source->Release();
+    dest->Release();
+}
+
+TEST_F(SoftwareD3D9Test, LocksRefuseBadRectanglesAndSecondLocks)
+{
+    Create("default", 4, 4, false);
+    IDirect3DSurface9* surface = nullptr;
+    ASSERT_EQ(D3D_OK, m_Device->CreateOffscreenPlainSurface(3, 2, D3DFMT_R5G6B5, D3DPOOL_SYSTEMMEM, &surface, nullptr));
+    D3DLOCKED_RECT locked;
+    const RECT beyond = {1, 0, 4, 2};
+    const RECT empty = {1, 1, 1, 2};
+    EXPECT_EQ(D3DERR_INVALIDCALL, surface->LockRect(&locked, &beyond, 0));
+    EXPECT_EQ(D3DERR_INVALIDCALL, surface->LockRect(&locked, &empty, 0));
+    const RECT inside = {1, 1, 3, 2};
+    ASSERT_EQ(D3D_OK, surface->LockRect(&locked, &inside, 0));
+    EXPECT_EQ(8, locked.Pitch);   // 3 pixels of 2 bytes, rows on four-byte boundaries
+    EXPECT_EQ(D3DERR_INVALIDCALL, surface->LockRect(&locked, nullptr, 0));
+    EXPECT_EQ(D3D_OK, surface->UnlockRect());
+    EXPECT_EQ(D3DERR_INVALIDCALL, surface->UnlockRect());
+    surface->Release();
+}
+
+TEST_F(SoftwareD3D9Test, ScriptedLossNeedsAResetWithDefaultPoolSurfacesReleased)
+{
+    Create("lose-at-frame-3", 4, 4);
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_EQ(D3D_OK, m_Device->Present(nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(D3D_OK, m_Device->TestCooperativeLevel());
+    EXPECT_EQ(D3DERR_DEVICELOST, m_Device->Present(nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(D3DERR_DEVICELOST, m_Device->Present(nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(D3DERR_DEVICENOTRESET, m_Device->TestCooperativeLevel());
+
+    IDirect3DSurface9* target = nullptr;
+    ASSERT_EQ(D3D_OK, m_Device->CreateRenderTarget(2, 2, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, 0, &target, nullptr));
+    D3DPRESENT_PARAMETERS params = m_Params;
+    EXPECT_EQ(D3DERR_INVALIDCALL, m_Device->Reset(&params));
+    target->Release();
+    ASSERT_EQ(D3D_OK, m_Device->BeginScene());
+    EXPECT_EQ(D3DERR_INVALIDCALL, m_Device->Reset(&params));
+    ASSERT_EQ(D3D_OK, m_Device->EndScene());
+    params.BackBufferWidth = 6;
+    ASSERT_EQ(D3D_OK, m_Device->Reset(&params));
+    EXPECT_EQ(D3D_OK, m_Device->TestCooperativeLevel());
+    EXPECT_EQ(D3D_OK, m_Device->Present(nullptr, nullptr, nullptr, nullptr));
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(D3D_OK, m_Device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back));
+    D3DSURFACE_DESC desc;
+    back->GetDesc(&desc);
+    EXPECT_EQ(6u, desc.Width);
+    back->Release();
+}
+
+TEST_F(SoftwareD3D9Test, CreationRefusesBadArguments)
+{
+    SetSoftwareD3D9Machine([] {
+        SoftwareD3D9Machine machine;
+        GetSoftwareD3D9MachineProfile("default", machine);
+        machine.referenceRasterizer = false;
+        return machine;
+    }());
+    EXPECT_EQ(nullptr, Direct3DCreate9(31));
+    m_D3D = Direct3DCreate9(D3D_SDK_VERSION);
+    ASSERT_NE(nullptr, m_D3D);
+    struct Case
+    {
+        const char* name;
+        UINT adapter;
+        D3DDEVTYPE type;
+        DWORD flags;
+        UINT width;
+        HRESULT expected;
+    };
+    const Case cases[] = {
+        {"adapter past the count", 1, D3DDEVTYPE_HAL, D3DCREATE_HARDWARE_VERTEXPROCESSING, 4, D3DERR_INVALIDCALL},
+        {"no reference rasterizer", 0, D3DDEVTYPE_REF, D3DCREATE_HARDWARE_VERTEXPROCESSING, 4, D3DERR_NOTAVAILABLE},
+        {"both vertex processings", 0, D3DDEVTYPE_HAL,
+         D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_SOFTWARE_VERTEXPROCESSING, 4, D3DERR_INVALIDCALL},
+        {"no vertex processing", 0, D3DDEVTYPE_HAL, D3DCREATE_FPU_PRESERVE, 4, D3DERR_INVALIDCALL},
+        {"zero width", 0, D3DDEVTYPE_HAL, D3DCREATE_SOFTWARE_VERTEXPROCESSING, 0, D3DERR_INVALIDCALL},
+    };
+    for (const Case& c : cases)
+    {
+        D3DPRESENT_PARAMETERS params = Windowed(c.width, 4, true, D3DFMT_D24S8);
+        IDirect3DDevice9* device = reinterpret_cast<IDirect3DDevice9*>(&params);
+        EXPECT_EQ(c.expected, m_D3D->CreateDevice(c.adapter, c.type, nullptr, c.flags, &params, &device)) << c.name;
+        EXPECT_EQ(nullptr, device) << c.name;
+    }
+    D3DCAPS9 caps;
+    EXPECT_EQ(D3DERR_INVALIDCALL, m_D3D->GetDeviceCaps(3, D3DDEVTYPE_HAL, &caps));
+    EXPECT_EQ(D3DERR_NOTAVAILABLE, m_D3D->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_RENDERTARGET,
+                                                             D3DRTYPE_SURFACE, kD3DFormatRESZ));
+    EXPECT_EQ(D3D_OK, m_D3D->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_DEPTHSTENCIL,
+                                               D3DRTYPE_TEXTURE, kD3DFormatINTZ));
+}
+}
