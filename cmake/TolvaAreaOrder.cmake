@@ -72,6 +72,7 @@ set(TOLVA_AREA_ORDER
   Runtime/GfxDevice
   Runtime/GfxDevice/opengl
   Runtime/GfxDevice/d3d11
+  Runtime/GfxDevice/d3d
   Runtime/GfxDevice/d3d12
   Runtime/GfxDevice/threaded
   Runtime/Shaders

@@ -105,12 +105,6 @@ bool GetSoftwareD3D9MachineProfile(const std::string& name, SoftwareD3D9Machine&
         profile.description = "NVIDIA PerfHUD";
         machine.adapters.push_back(profile);
     }
-    else if (name == "low-vram")
-    {
-        SoftwareD3D9AdapterProfile profile = MakeDefaultD3D9AdapterProfile();
-        profile.videoMemoryMB = 16;
-        machine.adapters.push_back(profile);
-    }
     else if (name == "lose-at-frame-3")
     {
         machine.adapters.push_back(MakeDefaultD3D9AdapterProfile());

@@ -25,7 +25,6 @@ struct SoftwareD3D9AdapterProfile
     DWORD deviceId = 0x0001;
     DWORD driverVersionHigh = 0x0006000E;   // 6.14
     DWORD driverVersionLow = 0x000A23BC;    // 10.9148
-    int   videoMemoryMB = 256;
     D3DCAPS9 caps = {};
     std::vector<SoftwareD3D9FormatSupport> formats;
     std::vector<D3DDISPLAYMODE> modes;      // the display modes, the current (desktop) one first
@@ -53,6 +52,6 @@ const SoftwareD3D9Machine& GetSoftwareD3D9Machine();
 void SetSoftwareD3D9Machine(const SoftwareD3D9Machine& machine);
 // The machine a profile name gives: "default", "pre-geforce6-9147" and "pre-geforce6-9148" (a
 // shader model 2.0 NVIDIA part at those driver builds), "ati-resz", "perfhud" (a second adapter
-// described as "NVIDIA PerfHUD"), "low-vram" (16 MB), "lose-at-frame-3" (Present 3 loses the
+// described as "NVIDIA PerfHUD"), "lose-at-frame-3" (Present 3 loses the
 // device, the next poll reports it ready for reset); false for an unknown name.
 bool GetSoftwareD3D9MachineProfile(const std::string& name, SoftwareD3D9Machine& machine);
