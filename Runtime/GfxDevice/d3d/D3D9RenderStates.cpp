@@ -10,6 +10,13 @@ const DWORD kBlendFactors[11] = {
     D3DBLEND_INVDESTALPHA, D3DBLEND_SRCALPHASAT, D3DBLEND_INVSRCALPHA,
 };
 
+bool SameBlend(const GfxBlendState& a, const GfxBlendState& b)
+{
+    return a.renderTargetWriteMask == b.renderTargetWriteMask && a.srcBlend == b.srcBlend && a.dstBlend == b.dstBlend &&
+           a.srcBlendAlpha == b.srcBlendAlpha && a.dstBlendAlpha == b.dstBlendAlpha && a.blendOp == b.blendOp &&
+           a.blendOpAlpha == b.blendOpAlpha;
+}
+
 DWORD FloatBits(float value)
 {
     DWORD bits;
@@ -58,6 +65,7 @@ void D3D9RenderStateShadow::Invalidate()
     std::memset(m_Values, 0, sizeof(m_Values));
     std::memset(m_Known, 0, sizeof(m_Known));
     m_DepthBias = m_SlopeBias = -1000.0f;
+    m_BlendKnown = m_DepthKnown = false;
 }
 
 void D3D9RenderStateShadow::Set(D3DRENDERSTATETYPE state, DWORD value)
@@ -80,6 +88,11 @@ bool D3D9RenderStateShadow::BlendOpAllowed(DWORD op) const
 
 void D3D9RenderStateShadow::SetBlendState(const GfxBlendState& state, bool takesColor)
 {
+    if (m_BlendKnown && takesColor == m_BlendTakesColor && SameBlend(state, m_Blend))
+        return;
+    m_BlendKnown = true;
+    m_Blend = state;
+    m_BlendTakesColor = takesColor;
     const DWORD mask = takesColor ? state.renderTargetWriteMask : 0u;
     if (!Known(D3DRS_COLORWRITEENABLE) || m_Values[D3DRS_COLORWRITEENABLE] != mask)
     {
@@ -122,6 +135,10 @@ void D3D9RenderStateShadow::SetBlendState(const GfxBlendState& state, bool takes
 
 void D3D9RenderStateShadow::SetDepthState(const GfxDepthState& state)
 {
+    if (m_DepthKnown && state.depthFunc == m_Depth.depthFunc && state.depthWrite == m_Depth.depthWrite)
+        return;
+    m_DepthKnown = true;
+    m_Depth = state;
     Set(D3DRS_ZFUNC, GetD3D9CompareFunction(state.depthFunc));
     Set(D3DRS_ZWRITEENABLE, state.depthWrite ? 1u : 0u);
 }

@@ -44,6 +44,11 @@ private:
     bool  m_Known[kD3DRenderStateCount];
     float m_DepthBias = -1000.0f;
     float m_SlopeBias = -1000.0f;
+    // The descriptions last applied: setting an equal one again is a compare.
+    bool m_BlendKnown = false, m_DepthKnown = false;
+    GfxBlendState m_Blend;
+    bool m_BlendTakesColor = true;
+    GfxDepthState m_Depth;
 };
 
 // Engine values as Direct3D 9 values.
