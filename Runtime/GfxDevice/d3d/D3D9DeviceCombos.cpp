@@ -93,15 +93,8 @@ bool EnumerateD3D9DeviceCombos(IDirect3D9* d3d, UINT adapter, D3DDEVTYPE type, D
     return !list.combos.empty();
 }
 
-int D3D9SamplesWithinBudget(int width, int height, D3DFORMAT backBuffer, D3DFORMAT desktop, D3DFORMAT depth,
-                            int antiAliasing)
-{
-    return ReduceSampleCountToFitBudget(width, height, GetD3DFormatBits(backBuffer) / 8, GetD3DFormatBits(desktop) / 8,
-                                        GetD3DFormatBits(depth) / 8, antiAliasing);
-}
-
-void ChooseD3DPresentParams(const D3D9DeviceComboList& list, D3DFORMAT desktopFormat, bool windowed, int vsyncCount,
-                            int samplesWithinBudget, D3DPRESENT_PARAMETERS& params)
+void ChooseD3DPresentParams(const D3D9DeviceComboList& list, int width, int height, D3DFORMAT desktopFormat,
+                            bool windowed, int vsyncCount, int antiAliasing, D3DPRESENT_PARAMETERS& params)
 {
     const D3D9DeviceCombo* best = nullptr;
     int bestScore = -1;
@@ -140,6 +133,10 @@ void ChooseD3DPresentParams(const D3D9DeviceComboList& list, D3DFORMAT desktopFo
     else
         params.PresentationInterval = D3DPRESENT_INTERVAL_DEFAULT;
 
+    const int samplesWithinBudget =
+        ReduceSampleCountToFitBudget(width, height, GetD3DFormatBits(params.BackBufferFormat) / 8,
+                                     GetD3DFormatBits(desktopFormat) / 8,
+                                     GetD3DFormatBits(params.AutoDepthStencilFormat) / 8, antiAliasing);
     int samples = best->sampleCounts.front();
     if (samplesWithinBudget >= 2)
     {

@@ -28,10 +28,7 @@ struct D3D9DeviceComboList
 bool EnumerateD3D9DeviceCombos(IDirect3D9* d3d, UINT adapter, D3DDEVTYPE type, D3D9DeviceComboList& list);
 
 // Sets BackBufferFormat, AutoDepthStencilFormat, PresentationInterval, MultiSampleType and
-// MultiSampleQuality of params from the best combination for the request. samplesWithinBudget
-// is the anti-aliasing after the memory budget has reduced it.
-void ChooseD3DPresentParams(const D3D9DeviceComboList& list, D3DFORMAT desktopFormat, bool windowed, int vsyncCount,
-                            int samplesWithinBudget, D3DPRESENT_PARAMETERS& params);
-// The budget step of the choice: the anti-aliasing that fits (ReduceSampleCountToFitBudget).
-int D3D9SamplesWithinBudget(int width, int height, D3DFORMAT backBuffer, D3DFORMAT desktop, D3DFORMAT depth,
-                            int antiAliasing);
+// MultiSampleQuality of params from the best combination for the request; the anti-aliasing is
+// first reduced to what fits the graphics memory budget at the render size.
+void ChooseD3DPresentParams(const D3D9DeviceComboList& list, int width, int height, D3DFORMAT desktopFormat,
+                            bool windowed, int vsyncCount, int antiAliasing, D3DPRESENT_PARAMETERS& params);

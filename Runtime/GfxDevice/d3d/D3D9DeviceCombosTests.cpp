@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/d3d/D3D9DeviceCombos.h"
 
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/d3d/TestFixtures/D3D9RuntimeTest.h"
 
 namespace
@@ -12,8 +13,17 @@ protected:
         D3D9RuntimeTest::SetUp();
         UseMachine("default");
         ASSERT_TRUE(EnumerateD3D9DeviceCombos(m_D3D, 0, D3DDEVTYPE_HAL, m_List));
+        m_SavedCaps = GetGraphicsCaps();
+        GetGraphicsCaps().hasMultiSample = true;
+        GetGraphicsCaps().videoMemoryMB = 1024.0f;   // a budget of 256 MB
+    }
+    void TearDown() override
+    {
+        GetGraphicsCaps() = m_SavedCaps;
+        D3D9RuntimeTest::TearDown();
     }
     D3D9DeviceComboList m_List;
+    GraphicsCaps m_SavedCaps;
 };
 
 TEST_F(D3D9DeviceCombosTest, EnumerationFindsTheDisplayFormatsAndTheirDepthFormats)
@@ -33,12 +43,12 @@ TEST_F(D3D9DeviceCombosTest, EnumerationFindsTheDisplayFormatsAndTheirDepthForma
 TEST_F(D3D9DeviceCombosTest, ChoicePrefersTheDesktopFormatWithAlpha)
 {
     D3DPRESENT_PARAMETERS params = {};
-    ChooseD3DPresentParams(m_List, D3DFMT_X8R8G8B8, true, 0, 0, params);
+    ChooseD3DPresentParams(m_List, 8, 8, D3DFMT_X8R8G8B8, true, 0, 0, params);
     EXPECT_EQ(D3DFMT_A8R8G8B8, params.BackBufferFormat);
     EXPECT_EQ(D3DFMT_D24S8, params.AutoDepthStencilFormat);
     EXPECT_EQ(D3DMULTISAMPLE_NONE, params.MultiSampleType);
     // No windowed combination on a 16-bit desktop: the fallback.
-    ChooseD3DPresentParams(m_List, D3DFMT_R5G6B5, true, 1, 4, params);
+    ChooseD3DPresentParams(m_List, 8, 8, D3DFMT_R5G6B5, true, 1, 4, params);
     EXPECT_EQ(D3DFMT_R5G6B5, params.BackBufferFormat);
     EXPECT_EQ(D3DFMT_D16, params.AutoDepthStencilFormat);
     EXPECT_EQ(D3DPRESENT_INTERVAL_DEFAULT, params.PresentationInterval);
@@ -49,6 +59,7 @@ TEST_F(D3D9DeviceCombosTest, IntervalsAndSampleCountsComeFromTheCombination)
 {
     struct Case
     {
+        int size;
         bool windowed;
         int vsync;
         DWORD intervals;
@@ -58,14 +69,17 @@ TEST_F(D3D9DeviceCombosTest, IntervalsAndSampleCountsComeFromTheCombination)
     };
     const DWORD all = D3DPRESENT_INTERVAL_IMMEDIATE | D3DPRESENT_INTERVAL_ONE | D3DPRESENT_INTERVAL_TWO;
     const Case cases[] = {
-        {true, 2, all, 0, D3DPRESENT_INTERVAL_ONE, 0},                         // a window caps vsync at 1
-        {false, 2, all, 0, D3DPRESENT_INTERVAL_TWO, 0},
-        {false, 2, D3DPRESENT_INTERVAL_ONE, 0, D3DPRESENT_INTERVAL_ONE, 0},
-        {true, 0, D3DPRESENT_INTERVAL_ONE, 0, D3DPRESENT_INTERVAL_DEFAULT, 0}, // no immediate interval
-        {true, 0, all, 1, D3DPRESENT_INTERVAL_IMMEDIATE, 0},                   // 1 sample: none
-        {true, 0, all, 8, D3DPRESENT_INTERVAL_IMMEDIATE, 8},
-        {true, 0, all, 7, D3DPRESENT_INTERVAL_IMMEDIATE, 6},                   // largest listed not above
-        {true, 0, all, 16, D3DPRESENT_INTERVAL_IMMEDIATE, 8},
+        {8, true, 2, all, 0, D3DPRESENT_INTERVAL_ONE, 0},                         // a window caps vsync at 1
+        {8, false, 2, all, 0, D3DPRESENT_INTERVAL_TWO, 0},
+        {8, false, 2, D3DPRESENT_INTERVAL_ONE, 0, D3DPRESENT_INTERVAL_ONE, 0},
+        {8, true, 0, D3DPRESENT_INTERVAL_ONE, 0, D3DPRESENT_INTERVAL_DEFAULT, 0}, // no immediate interval
+        {8, true, 0, all, 1, D3DPRESENT_INTERVAL_IMMEDIATE, 0},                   // 1 sample: none
+        {8, true, 0, all, 8, D3DPRESENT_INTERVAL_IMMEDIATE, 8},
+        {8, true, 0, all, 7, D3DPRESENT_INTERVAL_IMMEDIATE, 6},                   // largest listed not above
+        {8, true, 0, all, 16, D3DPRESENT_INTERVAL_IMMEDIATE, 8},
+        // 2048x2048 with 4-byte colour, desktop and depth: 8 samples need 8 * 8 + 4 bytes a
+        // pixel, 272 MB, over the 256 MB budget; 4 samples need 144 MB.
+        {2048, true, 0, all, 8, D3DPRESENT_INTERVAL_IMMEDIATE, 4},
     };
     for (const Case& c : cases)
     {
@@ -79,7 +93,7 @@ TEST_F(D3D9DeviceCombosTest, IntervalsAndSampleCountsComeFromTheCombination)
         combo.sampleCounts = {0, 2, 4, 6, 8};
         list.combos = {combo};
         D3DPRESENT_PARAMETERS params = {};
-        ChooseD3DPresentParams(list, D3DFMT_X8R8G8B8, c.windowed, c.vsync, c.samples, params);
+        ChooseD3DPresentParams(list, c.size, c.size, D3DFMT_X8R8G8B8, c.windowed, c.vsync, c.samples, params);
         EXPECT_EQ(c.expectedInterval, params.PresentationInterval) << c.vsync << " " << c.samples;
         EXPECT_EQ(c.expectedSamples, static_cast<int>(params.MultiSampleType)) << c.vsync << " " << c.samples;
         EXPECT_EQ(D3DFMT_D24X8, params.AutoDepthStencilFormat);
