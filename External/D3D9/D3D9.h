@@ -299,6 +299,25 @@ struct D3DVIEWPORT9
     float MinZ, MaxZ;
 };
 
+struct D3DVERTEXBUFFER_DESC
+{
+    D3DFORMAT       Format;
+    D3DRESOURCETYPE Type;
+    DWORD           Usage;
+    D3DPOOL         Pool;
+    UINT            Size;
+    DWORD           FVF;
+};
+
+struct D3DINDEXBUFFER_DESC
+{
+    D3DFORMAT       Format;
+    D3DRESOURCETYPE Type;
+    DWORD           Usage;
+    D3DPOOL         Pool;
+    UINT            Size;
+};
+
 typedef void* HMONITOR;
 
 class IDirect3DDevice9;
@@ -314,6 +333,28 @@ public:
     virtual HRESULT UnlockRect() = 0;
 protected:
     ~IDirect3DSurface9() = default;
+};
+
+// A vertex or index buffer. Lock with offset and size 0 maps the whole buffer; DISCARD and
+// NOOVERWRITE are for dynamic buffers only.
+class IDirect3DVertexBuffer9 : public IUnknown
+{
+public:
+    virtual HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) = 0;
+    virtual HRESULT Unlock() = 0;
+    virtual HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) = 0;
+protected:
+    ~IDirect3DVertexBuffer9() = default;
+};
+
+class IDirect3DIndexBuffer9 : public IUnknown
+{
+public:
+    virtual HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) = 0;
+    virtual HRESULT Unlock() = 0;
+    virtual HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) = 0;
+protected:
+    ~IDirect3DIndexBuffer9() = default;
 };
 
 class IDirect3D9 : public IUnknown
@@ -376,6 +417,11 @@ public:
     virtual HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) = 0;
     virtual HRESULT SetVertexShaderConstantF(UINT first, const float* values, UINT count) = 0;
     virtual HRESULT SetPixelShaderConstantF(UINT first, const float* values, UINT count) = 0;
+
+    virtual HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                                       IDirect3DVertexBuffer9** buffer, HANDLE* shared) = 0;
+    virtual HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                      IDirect3DIndexBuffer9** buffer, HANDLE* shared) = 0;
 protected:
     ~IDirect3DDevice9() = default;
 };

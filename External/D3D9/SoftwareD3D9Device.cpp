@@ -207,7 +207,7 @@ HRESULT SoftwareD3D9Device::Reset(D3DPRESENT_PARAMETERS* params)
     if (m_Targets[0] != m_BackBuffer)
         SafeRelease(m_Targets[0]);
     // The application must have let go of every default-pool surface first.
-    if (m_Shared->defaultPoolSurfaces > 0)
+    if (m_Shared->defaultPoolResources > 0)
         return D3DERR_INVALIDCALL;
     if (m_ResetsFailed < m_Machine.resetsFailing)
     {
@@ -499,14 +499,59 @@ HRESULT SoftwareD3D9Device::SetPixelShaderConstantF(UINT first, const float* val
     return D3D_OK;
 }
 
+namespace
+{
+// Buffers up to 256 MB; usages a buffer may carry; dynamic buffers live in the default pool.
+bool ValidBuffer(UINT length, DWORD usage, D3DPOOL pool)
+{
+    const bool dynamic = (usage & D3DUSAGE_DYNAMIC) != 0;
+    return length > 0 && length <= (256u << 20) && (usage & ~(D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY)) == 0 &&
+           (pool == D3DPOOL_DEFAULT || pool == D3DPOOL_MANAGED || pool == D3DPOOL_SYSTEMMEM) &&
+           !(dynamic && pool == D3DPOOL_MANAGED);
+}
+}
+
+HRESULT SoftwareD3D9Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                                               IDirect3DVertexBuffer9** buffer, HANDLE*)
+{
+    if (buffer == nullptr)
+        return D3DERR_INVALIDCALL;
+    *buffer = nullptr;
+    if (!ValidBuffer(length, usage, pool))
+        return D3DERR_INVALIDCALL;
+    const D3DVERTEXBUFFER_DESC desc = {static_cast<D3DFORMAT>(0), D3DRTYPE_VERTEXBUFFER, usage, pool, length, fvf};
+    *buffer = new SoftwareD3D9Buffer<IDirect3DVertexBuffer9, D3DVERTEXBUFFER_DESC>(desc, m_Shared);
+    return D3D_OK;
+}
+
+HRESULT SoftwareD3D9Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                              IDirect3DIndexBuffer9** buffer, HANDLE*)
+{
+    if (buffer == nullptr)
+        return D3DERR_INVALIDCALL;
+    *buffer = nullptr;
+    if (!ValidBuffer(length, usage, pool) || format != D3DFMT_INDEX16)
+        return D3DERR_INVALIDCALL;
+    const D3DINDEXBUFFER_DESC desc = {format, D3DRTYPE_INDEXBUFFER, usage, pool, length};
+    *buffer = new SoftwareD3D9Buffer<IDirect3DIndexBuffer9, D3DINDEXBUFFER_DESC>(desc, m_Shared);
+    return D3D_OK;
+}
+
+const SoftwareD3D9DeviceRecord& SoftwareD3D9Device::Record()
+{
+    m_Record.bufferLocks = m_Shared->bufferLocks;
+    m_Record.lastLockFlags = m_Shared->lastLockFlags;
+    return m_Record;
+}
+
 const SoftwareD3D9DeviceRecord* GetSoftwareD3D9DeviceRecord(IDirect3DDevice9* device)
 {
-    const SoftwareD3D9Device* software = dynamic_cast<SoftwareD3D9Device*>(device);
+    SoftwareD3D9Device* software = dynamic_cast<SoftwareD3D9Device*>(device);
     return software != nullptr ? &software->Record() : nullptr;
 }
 
-int GetSoftwareD3D9DefaultPoolSurfaceCount(IDirect3DDevice9* device)
+int GetSoftwareD3D9DefaultPoolResourceCount(IDirect3DDevice9* device)
 {
     const SoftwareD3D9Device* software = dynamic_cast<SoftwareD3D9Device*>(device);
-    return software != nullptr ? software->DefaultPoolSurfaceCount() : 0;
+    return software != nullptr ? software->DefaultPoolResourceCount() : 0;
 }

@@ -44,9 +44,13 @@ public:
     HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override;
     HRESULT SetVertexShaderConstantF(UINT first, const float* values, UINT count) override;
     HRESULT SetPixelShaderConstantF(UINT first, const float* values, UINT count) override;
+    HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** buffer,
+                               HANDLE* shared) override;
+    HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DIndexBuffer9** buffer,
+                              HANDLE* shared) override;
 
-    const SoftwareD3D9DeviceRecord& Record() const { return m_Record; }
-    int DefaultPoolSurfaceCount() const { return m_Shared->defaultPoolSurfaces; }
+    const SoftwareD3D9DeviceRecord& Record();
+    int DefaultPoolResourceCount() const { return m_Shared->defaultPoolResources; }
 
 private:
     ~SoftwareD3D9Device() override;

@@ -46,10 +46,13 @@ private:
     RuntimeRefCount m_Refs;
 };
 
-// Shared by a device and its surfaces: surfaces of the default pool count themselves here.
+// Shared by a device and its resources: resources of the default pool count themselves here, and
+// buffer locks are recorded.
 struct SoftwareD3D9DeviceShared
 {
-    int defaultPoolSurfaces = 0;
+    int defaultPoolResources = 0;
+    int bufferLocks = 0;
+    DWORD lastLockFlags = 0;
 };
 
 class SoftwareD3D9Surface final : public SoftwareD3D9Object<IDirect3DSurface9>
@@ -81,6 +84,60 @@ private:
     std::vector<uint8_t> m_Bytes;
     std::shared_ptr<SoftwareD3D9DeviceShared> m_Shared;
     bool m_CountsForReset;
+};
+
+// The bytes of a vertex or index buffer.
+template <class Interface, class Desc> class SoftwareD3D9Buffer final : public SoftwareD3D9Object<Interface>
+{
+public:
+    SoftwareD3D9Buffer(const Desc& desc, std::shared_ptr<SoftwareD3D9DeviceShared> shared)
+        : m_Desc(desc), m_Bytes(desc.Size, 0), m_Shared(std::move(shared))
+    {
+        if (m_Desc.Pool == D3DPOOL_DEFAULT)
+            ++m_Shared->defaultPoolResources;
+    }
+    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override
+    {
+        if (data == nullptr)
+            return D3DERR_INVALIDCALL;
+        *data = nullptr;
+        const bool dynamic = (m_Desc.Usage & D3DUSAGE_DYNAMIC) != 0;
+        if (m_Locked || offset > m_Desc.Size || size > m_Desc.Size - offset ||
+            ((flags & (D3DLOCK_DISCARD | D3DLOCK_NOOVERWRITE)) != 0 && !dynamic))
+            return D3DERR_INVALIDCALL;
+        m_Locked = true;
+        ++m_Shared->bufferLocks;
+        m_Shared->lastLockFlags = flags;
+        *data = m_Bytes.data() + offset;
+        return D3D_OK;
+    }
+    HRESULT Unlock() override
+    {
+        if (!m_Locked)
+            return D3DERR_INVALIDCALL;
+        m_Locked = false;
+        return D3D_OK;
+    }
+    HRESULT GetDesc(Desc* desc) override
+    {
+        if (desc == nullptr)
+            return D3DERR_INVALIDCALL;
+        *desc = m_Desc;
+        return D3D_OK;
+    }
+    const std::vector<uint8_t>& Bytes() const { return m_Bytes; }
+
+private:
+    ~SoftwareD3D9Buffer() override
+    {
+        if (m_Desc.Pool == D3DPOOL_DEFAULT)
+            --m_Shared->defaultPoolResources;
+    }
+
+    Desc m_Desc;
+    std::vector<uint8_t> m_Bytes;
+    std::shared_ptr<SoftwareD3D9DeviceShared> m_Shared;
+    bool m_Locked = false;
 };
 
 // Whether a rectangle (null: the whole surface) lies inside a width x height surface and is not

@@ -23,12 +23,14 @@ struct SoftwareD3D9DeviceRecord
     int  resets = 0;         // Reset calls, failed ones included
     int  clears = 0;
     int  stretches = 0;
+    int  bufferLocks = 0;
+    DWORD lastLockFlags = 0;  // of the last buffer lock
     std::vector<SoftwareD3D9ConstantUpload> vertexConstants;
     std::vector<SoftwareD3D9ConstantUpload> pixelConstants;
 };
 
 // The record of a device of this runtime; null for anything else.
 const SoftwareD3D9DeviceRecord* GetSoftwareD3D9DeviceRecord(IDirect3DDevice9* device);
-// Live surfaces in the default pool made by the application (not the swap chain's): a Reset
-// refuses while any exists.
-int GetSoftwareD3D9DefaultPoolSurfaceCount(IDirect3DDevice9* device);
+// Live surfaces and buffers in the default pool made by the application (not the swap chain's):
+// a Reset refuses while any exists.
+int GetSoftwareD3D9DefaultPoolResourceCount(IDirect3DDevice9* device);

@@ -23,13 +23,13 @@ SoftwareD3D9Surface::SoftwareD3D9Surface(const D3DSURFACE_DESC& desc, bool locka
     m_Pitch = static_cast<int>((desc.Width * static_cast<UINT>(m_PixelBytes) + 3u) & ~3u);
     m_Bytes.assign(static_cast<size_t>(m_Pitch) * desc.Height, 0);
     if (m_CountsForReset && m_Shared)
-        ++m_Shared->defaultPoolSurfaces;
+        ++m_Shared->defaultPoolResources;
 }
 
 SoftwareD3D9Surface::~SoftwareD3D9Surface()
 {
     if (m_CountsForReset && m_Shared)
-        --m_Shared->defaultPoolSurfaces;
+        --m_Shared->defaultPoolResources;
 }
 
 HRESULT SoftwareD3D9Surface::GetDesc(D3DSURFACE_DESC* desc)
