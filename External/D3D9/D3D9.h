@@ -140,6 +140,7 @@ const DWORD D3DPBLENDCAPS_SRCCOLOR = 0x00000004;
 const DWORD D3DPBLENDCAPS_DESTCOLOR = 0x00000040;
 const DWORD D3DPTEXTURECAPS_POW2 = 0x00000002;
 const DWORD D3DPTEXTURECAPS_NONPOW2CONDITIONAL = 0x00000100;
+const DWORD D3DPTEXTURECAPS_MIPMAP = 0x00004000;
 const DWORD D3DPTEXTURECAPS_VOLUMEMAP = 0x00002000;
 const DWORD D3DCAPS2_CANAUTOGENMIPMAP = 0x40000000;
 const DWORD D3DSTENCILCAPS_TWOSIDED = 0x00000100;
@@ -335,6 +336,19 @@ protected:
     ~IDirect3DSurface9() = default;
 };
 
+// A 2D texture: a chain of levels, each a surface of half the size before (at least 1).
+class IDirect3DTexture9 : public IUnknown
+{
+public:
+    virtual DWORD   GetLevelCount() = 0;
+    virtual HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) = 0;
+    virtual HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) = 0;
+    virtual HRESULT UnlockRect(UINT level) = 0;
+    virtual HRESULT GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) = 0;
+protected:
+    ~IDirect3DTexture9() = default;
+};
+
 // A vertex or index buffer. Lock with offset and size 0 maps the whole buffer; DISCARD and
 // NOOVERWRITE are for dynamic buffers only.
 class IDirect3DVertexBuffer9 : public IUnknown
@@ -418,6 +432,9 @@ public:
     virtual HRESULT SetVertexShaderConstantF(UINT first, const float* values, UINT count) = 0;
     virtual HRESULT SetPixelShaderConstantF(UINT first, const float* values, UINT count) = 0;
 
+    // levels 0: the full chain down to 1x1. Formats the runtime keeps no bytes for are refused.
+    virtual HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                  IDirect3DTexture9** texture, HANDLE* shared) = 0;
     virtual HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
                                        IDirect3DVertexBuffer9** buffer, HANDLE* shared) = 0;
     virtual HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,

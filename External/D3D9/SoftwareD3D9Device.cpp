@@ -511,6 +511,74 @@ bool ValidBuffer(UINT length, DWORD usage, D3DPOOL pool)
 }
 }
 
+namespace
+{
+class SoftwareD3D9Texture final : public SoftwareD3D9Object<IDirect3DTexture9>
+{
+public:
+    explicit SoftwareD3D9Texture(std::vector<SoftwareD3D9Surface*> levels) : m_Levels(std::move(levels)) {}
+    DWORD GetLevelCount() override { return static_cast<DWORD>(m_Levels.size()); }
+    HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override
+    {
+        return level < m_Levels.size() ? m_Levels[level]->GetDesc(desc) : D3DERR_INVALIDCALL;
+    }
+    HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override
+    {
+        return level < m_Levels.size() ? m_Levels[level]->LockRect(locked, rect, flags) : D3DERR_INVALIDCALL;
+    }
+    HRESULT UnlockRect(UINT level) override
+    {
+        return level < m_Levels.size() ? m_Levels[level]->UnlockRect() : D3DERR_INVALIDCALL;
+    }
+    HRESULT GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) override
+    {
+        if (surface == nullptr)
+            return D3DERR_INVALIDCALL;
+        *surface = nullptr;
+        if (level >= m_Levels.size())
+            return D3DERR_INVALIDCALL;
+        m_Levels[level]->AddRef();
+        *surface = m_Levels[level];
+        return D3D_OK;
+    }
+
+private:
+    ~SoftwareD3D9Texture() override
+    {
+        for (SoftwareD3D9Surface* level : m_Levels)
+            level->Release();
+    }
+    std::vector<SoftwareD3D9Surface*> m_Levels;
+};
+}
+
+HRESULT SoftwareD3D9Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                                          D3DPOOL pool, IDirect3DTexture9** texture, HANDLE*)
+{
+    if (texture == nullptr)
+        return D3DERR_INVALIDCALL;
+    *texture = nullptr;
+    UINT fullChain = 1;
+    for (UINT size = std::max(width, height); size > 1; size /= 2)
+        ++fullChain;
+    const bool renderTarget = (usage & D3DUSAGE_RENDERTARGET) != 0;
+    if (width == 0 || height == 0 || width > 16384 || height > 16384 || levels > fullChain ||
+        SoftwareD3D9BytesPerPixel(format) == 0 || SoftwareD3D9IsDepthFormat(format) ||
+        (usage & ~(D3DUSAGE_RENDERTARGET | D3DUSAGE_AUTOGENMIPMAP | D3DUSAGE_DYNAMIC)) != 0 ||
+        (renderTarget && pool != D3DPOOL_DEFAULT) || pool > D3DPOOL_SCRATCH)
+        return D3DERR_INVALIDCALL;
+    const UINT count = levels == 0 ? fullChain : levels;
+    std::vector<SoftwareD3D9Surface*> surfaces;
+    for (UINT level = 0; level < count; ++level)
+    {
+        const UINT w = std::max(width >> level, 1u), h = std::max(height >> level, 1u);
+        surfaces.push_back(new SoftwareD3D9Surface(MakeDesc(w, h, format, usage, pool, D3DMULTISAMPLE_NONE, 0),
+                                                   !renderTarget, m_Shared, pool == D3DPOOL_DEFAULT && level == 0));
+    }
+    *texture = new SoftwareD3D9Texture(std::move(surfaces));
+    return D3D_OK;
+}
+
 HRESULT SoftwareD3D9Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
                                                IDirect3DVertexBuffer9** buffer, HANDLE*)
 {

@@ -1,0 +1,171 @@
+#include "Runtime/GfxDevice/d3d/TexturesD3D9.h"
+
+#include "Runtime/Allocator/ExternalAllocations.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/d3d/D3D9Utils.h"
+#include "Runtime/GfxDevice/d3d/D3D9TextureFormats.h"
+#include "Runtime/GfxDevice/d3d/GraphicsCapsD3D9.h"
+#include "Runtime/GfxDevice/opengl/TexturesGLES.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/StringFormat.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+D3D9TextureRecord* Lookup(TextureID id)
+{
+    return reinterpret_cast<D3D9TextureRecord*>(TextureIdMap::QueryNativeTexture(id));
+}
+
+void ReleaseTexture(D3D9TextureRecord& record)
+{
+    if (record.texture == nullptr)
+        return;
+    unregister_external_allocation(record.texture);
+    SafeRelease(record.texture);
+}
+
+// Bytes of the mip chain a width x height texture of the format has in levels levels.
+long long ChainBytes(int format, int width, int height, int levels)
+{
+    long long bytes = 0;
+    for (int level = 0; level < levels; ++level)
+    {
+        bytes += GetTextureImageSizeGLES(format, width, height);
+        width = std::max(width / 2, 1);
+        height = std::max(height / 2, 1);
+    }
+    return bytes;
+}
+
+// One level into the locked memory: as it is when the upload layout is the format itself (or 0),
+// else converted into the layout.
+bool WriteLevel(int format, int layout, const uint8_t* source, int width, int height, const D3DLOCKED_RECT& locked)
+{
+    const uint8_t* rows = source;
+    std::vector<uint8_t> converted;
+    int rowBytes = GetTextureImageSizeGLES(format, width, 1);
+    if (layout != 0 && layout != format)
+    {
+        converted.resize(static_cast<size_t>(GetTextureImageSizeGLES(layout, width, height)));
+        if (!ConvertTextureImageGLES(format, source, layout, converted.data(), width, height))
+            return false;
+        rows = converted.data();
+        rowBytes = GetTextureImageSizeGLES(layout, width, 1);
+    }
+    for (int y = 0; y < height; ++y)
+        std::memcpy(static_cast<uint8_t*>(locked.pBits) + static_cast<size_t>(y) * locked.Pitch,
+                    rows + static_cast<size_t>(y) * rowBytes, static_cast<size_t>(rowBytes));
+    return true;
+}
+}
+
+TexturesD3D9::~TexturesD3D9()
+{
+    const std::set<TextureID> ids = m_Ids;
+    for (TextureID id : ids)
+        DeleteTexture(id);
+}
+
+const D3D9TextureRecord* TexturesD3D9::GetRecord(TextureID id) const
+{
+    return m_Ids.count(id) != 0 ? Lookup(id) : nullptr;
+}
+
+void TexturesD3D9::DeleteTexture(TextureID id)
+{
+    if (m_Ids.erase(id) == 0)
+        return;
+    D3D9TextureRecord* record = Lookup(id);
+    TextureIdMap::RemoveTexture(id);
+    if (record == nullptr)
+        return;
+    ReleaseTexture(*record);
+    delete record;
+}
+
+void TexturesD3D9::UploadTexture2D(IDirect3DDevice9* device, const D3D9Caps& caps, TextureID id,
+                                   TextureDimension dimension, const uint8_t* data, int dataSize, int width, int height,
+                                   int format, int mipCount, bool sRGB)
+{
+    if (dimension != kTexDim2D)
+    {
+        ErrorString("Incorrect texture dimension!");
+        return;
+    }
+    if (device == nullptr || width <= 0 || height <= 0 || mipCount <= 0 || data == nullptr ||
+        GetTextureImageSizeGLES(format, width, height) <= 0 || ChainBytes(format, width, height, mipCount) > dataSize)
+    {
+        ErrorString(Format("d3d: texture %i upload of %ix%i format %i with %i levels has %i bytes, too few or invalid",
+                           id, width, height, format, mipCount, dataSize)
+                        .c_str());
+        return;
+    }
+    if ((caps.caps.TextureCaps & D3DPTEXTURECAPS_MIPMAP) == 0)
+        mipCount = 1;
+    D3D9TextureFormatRow row = GetD3DTextureFormatInfo(format, sRGB, caps);
+    if (format == 9)   // 16-bit luminance: as it is, else through the 8-bit form or colour
+        row.format = caps.hasTextureFormatL16 ? D3DFMT_L16 : (caps.hasTextureFormatL8 ? D3DFMT_L8 : D3DFMT_A8R8G8B8);
+
+    D3D9TextureRecord* record = m_Ids.count(id) != 0 ? Lookup(id) : nullptr;
+    // A record of another shape would be written past its levels: make the texture anew.
+    if (record != nullptr && (record->texture == nullptr || record->width != width || record->height != height ||
+                              record->levels != mipCount || record->format != row.format))
+        ReleaseTexture(*record);
+    if (record == nullptr)
+    {
+        record = new D3D9TextureRecord();
+        m_Ids.insert(id);
+        TextureIdMap::UpdateTexture(id, reinterpret_cast<intptr_t>(record));
+    }
+    record->sRGB = sRGB;
+    if (record->texture == nullptr)
+    {
+        record->width = width;
+        record->height = height;
+        record->levels = mipCount;
+        record->format = row.format;
+        const HRESULT result = device->CreateTexture(static_cast<UINT>(width), static_cast<UINT>(height),
+                                                     static_cast<UINT>(mipCount), 0, row.format, D3DPOOL_MANAGED,
+                                                     &record->texture, nullptr);
+        if (result < 0 || record->texture == nullptr)
+        {
+            record->texture = nullptr;
+            printf_console("d3d: failed to create 2D texture id=%i w=%i h=%i mips=%i d3dfmt=%i [%s]\n", id, width,
+                           height, mipCount, static_cast<int>(row.format), D3DHRESULTToString(result));
+            return;
+        }
+        const double scale = mipCount >= 2 ? 1.33 : 1.0;
+        register_external_allocation(record->texture,
+                                     static_cast<size_t>(GetTextureImageSizeGLES(format, width, height) * scale),
+                                     TextureMemoryOwner(id), __FILE__, __LINE__);
+    }
+
+    const uint8_t* source = data;
+    int levelWidth = width, levelHeight = height;
+    for (int level = 0; level < mipCount; ++level)
+    {
+        D3DLOCKED_RECT locked;
+        const HRESULT result = record->texture->LockRect(static_cast<UINT>(level), &locked, nullptr, 0);
+        if (result < 0)
+        {
+            printf_console("d3d: failed to lock level %i of texture %i [%s]\n", level, id, D3DHRESULTToString(result));
+            return;
+        }
+        const bool written = WriteLevel(format, row.uploadLayout, source, levelWidth, levelHeight, locked);
+        record->texture->UnlockRect(static_cast<UINT>(level));
+        if (!written)
+        {
+            ErrorString(Format("d3d: texture %i of format %i has no upload into layout %i", id, format,
+                               row.uploadLayout)
+                            .c_str());
+            return;
+        }
+        source += GetTextureImageSizeGLES(format, levelWidth, levelHeight);
+        levelWidth = std::max(levelWidth / 2, 1);
+        levelHeight = std::max(levelHeight / 2, 1);
+    }
+}

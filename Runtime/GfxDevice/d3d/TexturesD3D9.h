@@ -1,0 +1,47 @@
+#pragma once
+
+// The Direct3D 9 device's 2D textures: one record per texture identifier (in the process-wide
+// texture-identifier map) with the Direct3D texture and its sampler settings, and the uploads
+// that fill its levels in the managed pool. A texture uploaded again with another size, format
+// or level count is made anew; the same shape is filled in place.
+
+#include "External/D3D9/D3D9.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
+#include <set>
+
+struct D3D9Caps;
+
+struct D3D9TextureRecord
+{
+    IDirect3DTexture9* texture = nullptr;   // null after a failed creation
+    DWORD addressMode = 3;                  // clamp, for U, V and W
+    DWORD minFilter = 1, magFilter = 1, mipFilter = 0;
+    int   maxAnisotropy = 1;
+    float mipBias = 0.0f;
+    bool  sRGB = false;
+    // What the texture was made as.
+    int width = 0, height = 0, levels = 0;
+    D3DFORMAT format = D3DFMT_UNKNOWN;
+};
+
+class TexturesD3D9
+{
+public:
+    TexturesD3D9() = default;
+    ~TexturesD3D9();
+    TexturesD3D9(const TexturesD3D9&) = delete;
+    TexturesD3D9& operator=(const TexturesD3D9&) = delete;
+
+    // data holds mipCount levels, largest first; a buffer shorter than they need is logged and
+    // nothing is uploaded.
+    void UploadTexture2D(IDirect3DDevice9* device, const D3D9Caps& caps, TextureID id, TextureDimension dimension,
+                         const uint8_t* data, int dataSize, int width, int height, int format, int mipCount,
+                         bool sRGB);
+    void DeleteTexture(TextureID id);
+    // The record of the identifier; null when it has none.
+    const D3D9TextureRecord* GetRecord(TextureID id) const;
+
+private:
+    std::set<TextureID> m_Ids;
+};

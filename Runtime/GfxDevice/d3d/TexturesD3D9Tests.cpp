@@ -1,0 +1,103 @@
+#include "Runtime/GfxDevice/d3d/TexturesD3D9.h"
+
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/d3d/GraphicsCapsD3D9.h"
+#include "Runtime/GfxDevice/d3d/TestFixtures/D3D9RuntimeTest.h"
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+class TexturesD3D9Test : public D3D9RuntimeTest
+{
+protected:
+    void SetUp() override
+    {
+        D3D9RuntimeTest::SetUp();
+        UseMachine("default");
+        CreateDevice();
+        TextureIdMap::Initialize();
+        D3D9AdapterChoice adapter;
+        adapter.d3d = m_D3D;
+        GraphicsCaps caps;
+        FillD3D9GraphicsCaps(adapter, caps, m_Caps);
+    }
+    void TearDown() override
+    {
+        m_Textures.reset();
+        TextureIdMap::Uninitialize();
+        D3D9RuntimeTest::TearDown();
+    }
+    // Level 0 of the texture, pixel by pixel as 32-bit words.
+    std::vector<uint32_t> Level0(TextureID id)
+    {
+        const D3D9TextureRecord* record = m_Textures->GetRecord(id);
+        D3DSURFACE_DESC desc;
+        record->texture->GetLevelDesc(0, &desc);
+        D3DLOCKED_RECT locked;
+        EXPECT_EQ(D3D_OK, record->texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY));
+        std::vector<uint32_t> pixels(desc.Width * desc.Height);
+        for (UINT y = 0; y < desc.Height; ++y)
+            std::memcpy(&pixels[y * desc.Width], static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, desc.Width * 4);
+        record->texture->UnlockRect(0);
+        return pixels;
+    }
+    D3D9Caps m_Caps;
+    std::unique_ptr<TexturesD3D9> m_Textures = std::make_unique<TexturesD3D9>();
+};
+
+TEST_F(TexturesD3D9Test, RGBA32IsUploadedAsBGRABytesWithItsMipLevels)
+{
+    // 2x2 RGBA32 (engine format 4) then its 1x1 level.
+    const uint8_t data[20] = {0x10, 0x20, 0x30, 0x40, 0x11, 0x21, 0x31, 0x41, 0x12, 0x22, 0x32, 0x42,
+                              0x13, 0x23, 0x33, 0x43, 0xA0, 0xB0, 0xC0, 0xD0};
+    m_Textures->UploadTexture2D(m_Device, m_Caps, 7, kTexDim2D, data, sizeof(data), 2, 2, 4, 2, false);
+    const D3D9TextureRecord* record = m_Textures->GetRecord(7);
+    ASSERT_NE(nullptr, record);
+    ASSERT_NE(nullptr, record->texture);
+    EXPECT_EQ(2u, record->texture->GetLevelCount());
+    EXPECT_EQ(D3DFMT_A8R8G8B8, record->format);
+    // A8R8G8B8 as a little-endian word: alpha high, then red, green, blue.
+    EXPECT_EQ((std::vector<uint32_t>{0x40102030u, 0x41112131u, 0x42122232u, 0x43132333u}), Level0(7));
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(D3D_OK, record->texture->LockRect(1, &locked, nullptr, D3DLOCK_READONLY));
+    uint32_t pixel;
+    std::memcpy(&pixel, locked.pBits, 4);
+    record->texture->UnlockRect(1);
+    EXPECT_EQ(0xD0A0B0C0u, pixel);
+    EXPECT_EQ(reinterpret_cast<intptr_t>(record), TextureIdMap::QueryNativeTexture(7));
+}
+
+TEST_F(TexturesD3D9Test, AnUploadOfAnotherShapeMakesTheTextureAnew)
+{
+    std::vector<uint8_t> small(2 * 2 * 4, 0x11), large(8 * 8 * 4, 0x22);
+    m_Textures->UploadTexture2D(m_Device, m_Caps, 3, kTexDim2D, small.data(), static_cast<int>(small.size()), 2, 2, 4, 1,
+                                false);
+    IDirect3DTexture9* first = m_Textures->GetRecord(3)->texture;
+    m_Textures->UploadTexture2D(m_Device, m_Caps, 3, kTexDim2D, small.data(), static_cast<int>(small.size()), 2, 2, 4, 1,
+                                false);
+    EXPECT_EQ(first, m_Textures->GetRecord(3)->texture);   // the same shape fills in place
+    m_Textures->UploadTexture2D(m_Device, m_Caps, 3, kTexDim2D, large.data(), static_cast<int>(large.size()), 8, 8, 4, 1,
+                                false);
+    const D3D9TextureRecord* record = m_Textures->GetRecord(3);
+    D3DSURFACE_DESC desc;
+    record->texture->GetLevelDesc(0, &desc);
+    EXPECT_EQ(8u, desc.Width);
+    EXPECT_EQ(std::vector<uint32_t>(64, 0x22222222u), Level0(3));
+}
+
+TEST_F(TexturesD3D9Test, ShortDataAndOtherDimensionsUploadNothing)
+{
+    std::vector<uint8_t> data(4 * 4 * 4 + 2 * 2 * 4 - 1, 0);
+    m_Textures->UploadTexture2D(m_Device, m_Caps, 5, kTexDim2D, data.data(), static_cast<int>(data.size()), 4, 4, 4, 2,
+                                false);
+    EXPECT_EQ(nullptr, m_Textures->GetRecord(5));
+    m_Textures->UploadTexture2D(m_Device, m_Caps, 5, static_cast<TextureDimension>(3), data.data(),
+                                static_cast<int>(data.size()), 2, 2, 4, 1, false);
+    EXPECT_EQ(nullptr, m_Textures->GetRecord(5));
+    ASSERT_EQ(2u, Errors().size());
+    EXPECT_EQ("Incorrect texture dimension!", Errors()[1]);
+    m_Textures->DeleteTexture(5);
+}
+}
