@@ -319,6 +319,30 @@ struct D3DINDEXBUFFER_DESC
     UINT            Size;
 };
 
+enum D3DDECLTYPE : BYTE
+{
+    D3DDECLTYPE_FLOAT1 = 0, D3DDECLTYPE_FLOAT2 = 1, D3DDECLTYPE_FLOAT3 = 2, D3DDECLTYPE_FLOAT4 = 3,
+    D3DDECLTYPE_D3DCOLOR = 4, D3DDECLTYPE_FLOAT16_2 = 15, D3DDECLTYPE_FLOAT16_4 = 16, D3DDECLTYPE_UNUSED = 17
+};
+enum D3DDECLUSAGE : BYTE
+{
+    D3DDECLUSAGE_POSITION = 0, D3DDECLUSAGE_NORMAL = 3, D3DDECLUSAGE_TEXCOORD = 5, D3DDECLUSAGE_TANGENT = 6,
+    D3DDECLUSAGE_COLOR = 10
+};
+const BYTE D3DDECLMETHOD_DEFAULT = 0;
+
+struct D3DVERTEXELEMENT9
+{
+    WORD Stream;     // 0xFF ends the list
+    WORD Offset;
+    BYTE Type;
+    BYTE Method;
+    BYTE Usage;
+    BYTE UsageIndex;
+};
+const D3DVERTEXELEMENT9 D3DDECL_END = {0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0};
+const UINT kD3D9MaxVertexElements = 64;   // besides the end marker
+
 typedef void* HMONITOR;
 
 class IDirect3DDevice9;
@@ -347,6 +371,15 @@ public:
     virtual HRESULT GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) = 0;
 protected:
     ~IDirect3DTexture9() = default;
+};
+
+class IDirect3DVertexDeclaration9 : public IUnknown
+{
+public:
+    // count in: room in elements (null: ask); out: the elements with the end marker.
+    virtual HRESULT GetDeclaration(D3DVERTEXELEMENT9* elements, UINT* count) = 0;
+protected:
+    ~IDirect3DVertexDeclaration9() = default;
 };
 
 // A vertex or index buffer. Lock with offset and size 0 maps the whole buffer; DISCARD and
@@ -435,6 +468,8 @@ public:
     // levels 0: the full chain down to 1x1. Formats the runtime keeps no bytes for are refused.
     virtual HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                   IDirect3DTexture9** texture, HANDLE* shared) = 0;
+    // elements end with D3DDECL_END within kD3D9MaxVertexElements + 1 entries.
+    virtual HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements, IDirect3DVertexDeclaration9** out) = 0;
     virtual HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
                                        IDirect3DVertexBuffer9** buffer, HANDLE* shared) = 0;
     virtual HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,

@@ -552,6 +552,56 @@ private:
 };
 }
 
+namespace
+{
+class SoftwareD3D9VertexDeclaration final : public SoftwareD3D9Object<IDirect3DVertexDeclaration9>
+{
+public:
+    explicit SoftwareD3D9VertexDeclaration(std::vector<D3DVERTEXELEMENT9> elements) : m_Elements(std::move(elements)) {}
+    HRESULT GetDeclaration(D3DVERTEXELEMENT9* elements, UINT* count) override
+    {
+        if (count == nullptr)
+            return D3DERR_INVALIDCALL;
+        const UINT needed = static_cast<UINT>(m_Elements.size());
+        if (elements != nullptr)
+        {
+            if (*count < needed)
+                return D3DERR_INVALIDCALL;
+            std::copy(m_Elements.begin(), m_Elements.end(), elements);
+        }
+        *count = needed;
+        return D3D_OK;
+    }
+
+private:
+    ~SoftwareD3D9VertexDeclaration() override = default;
+    std::vector<D3DVERTEXELEMENT9> m_Elements;
+};
+}
+
+HRESULT SoftwareD3D9Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
+                                                    IDirect3DVertexDeclaration9** out)
+{
+    if (out == nullptr)
+        return D3DERR_INVALIDCALL;
+    *out = nullptr;
+    if (elements == nullptr)
+        return D3DERR_INVALIDCALL;
+    std::vector<D3DVERTEXELEMENT9> list;
+    for (UINT i = 0; i <= kD3D9MaxVertexElements; ++i)
+    {
+        list.push_back(elements[i]);
+        if (elements[i].Stream == 0xFF)
+        {
+            *out = new SoftwareD3D9VertexDeclaration(std::move(list));
+            return D3D_OK;
+        }
+        if (elements[i].Stream >= 16 || elements[i].Type > D3DDECLTYPE_UNUSED)
+            return D3DERR_INVALIDCALL;
+    }
+    return D3DERR_INVALIDCALL;
+}
+
 HRESULT SoftwareD3D9Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
                                           D3DPOOL pool, IDirect3DTexture9** texture, HANDLE*)
 {

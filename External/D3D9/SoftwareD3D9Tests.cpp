@@ -250,4 +250,27 @@ TEST_F(SoftwareD3D9Test, CreationRefusesBadArguments)
     EXPECT_EQ(D3D_OK, m_D3D->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_DEPTHSTENCIL,
                                                D3DRTYPE_TEXTURE, kD3DFormatINTZ));
 }
+
+TEST_F(SoftwareD3D9Test, DeclarationsAndBuffersRefuseBadDescriptions)
+{
+    Create("default", 4, 4, false);
+    std::vector<D3DVERTEXELEMENT9> endless(kD3D9MaxVertexElements + 1, D3DVERTEXELEMENT9{0, 0, D3DDECLTYPE_FLOAT3, 0, 0, 0});
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    EXPECT_EQ(D3DERR_INVALIDCALL, m_Device->CreateVertexDeclaration(endless.data(), &declaration));
+    const D3DVERTEXELEMENT9 badStream[2] = {{16, 0, D3DDECLTYPE_FLOAT3, 0, 0, 0}, D3DDECL_END};
+    EXPECT_EQ(D3DERR_INVALIDCALL, m_Device->CreateVertexDeclaration(badStream, &declaration));
+    EXPECT_EQ(nullptr, declaration);
+
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    EXPECT_EQ(D3DERR_INVALIDCALL, m_Device->CreateVertexBuffer(64, D3DUSAGE_DYNAMIC, 0, D3DPOOL_MANAGED, &buffer, nullptr));
+    ASSERT_EQ(D3D_OK, m_Device->CreateVertexBuffer(64, 0, 0, D3DPOOL_MANAGED, &buffer, nullptr));
+    void* data = nullptr;
+    EXPECT_EQ(D3DERR_INVALIDCALL, buffer->Lock(0, 16, &data, D3DLOCK_DISCARD));   // only dynamic buffers discard
+    EXPECT_EQ(D3DERR_INVALIDCALL, buffer->Lock(60, 8, &data, 0));
+    ASSERT_EQ(D3D_OK, buffer->Lock(60, 4, &data, 0));
+    EXPECT_EQ(D3D_OK, buffer->Unlock());
+    buffer->Release();
+    IDirect3DIndexBuffer9* indices = nullptr;
+    EXPECT_EQ(D3DERR_INVALIDCALL, m_Device->CreateIndexBuffer(64, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &indices, nullptr));
+}
 }
