@@ -187,12 +187,17 @@ bool DownloadHandlerScript::DeliverMessage(const std::vector<uint8_t>& message)
     return true;
 }
 
+bool DownloadHandlerScript::DeliverPendingContentLength()
+{
+    const uint32_t length = m_PendingContentLength.exchange(0);
+    return length == 0 || m_Receiver->ReceiveContentLength(length);
+}
+
 bool DownloadHandlerScript::Pump()
 {
     if (m_Stopped.load() || m_Receiver == nullptr)
         return true;
-    const uint32_t length = m_PendingContentLength.exchange(0);
-    if (length != 0 && !m_Receiver->ReceiveContentLength(length))
+    if (!DeliverPendingContentLength())
     {
         Stop();
         return true;
@@ -205,6 +210,13 @@ bool DownloadHandlerScript::Pump()
             if (m_Queue.empty())
                 break;
             message.swap(m_Queue.front());
+        }
+        // The worker announces the length before it queues the body: a length that arrived
+        // while this pump ran goes to the script before the bytes that came after it.
+        if (!DeliverPendingContentLength())
+        {
+            Stop();
+            return true;
         }
         const bool delivered = DeliverMessage(message);
         {

@@ -61,6 +61,8 @@ private:
     void Stop();
     // Hands one queued message over in pieces; false when the receiver stopped it.
     bool DeliverMessage(const std::vector<uint8_t>& message);
+    // Hands an announced content length over; false when the receiver stopped it.
+    bool DeliverPendingContentLength();
 
     mutable std::mutex               m_QueueMutex;
     std::condition_variable          m_QueueSpace;
