@@ -88,6 +88,8 @@ set(TOLVA_AREA_ORDER
   # The transport: connections, channels and reliability over UDP.
   Runtime/Transport
   Runtime/Misc
+  # Head-mounted displays: choosing, creating and driving the VR device.
+  Runtime/VR
   # The web-request module: requests, their HTTP transport, upload and download handlers.
   Runtime/WebRequest
   # The legacy high-level networking: the network manager, its remote procedure calls and state packing.

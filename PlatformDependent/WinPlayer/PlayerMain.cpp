@@ -15,6 +15,7 @@
 #include "Runtime/TextRendering/TextRenderingModule.h"
 #include "Runtime/UI/UIModule.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/VR/VRModule.h"
 #include "Runtime/WebRequest/WebRequestModule.h"
 #include "Runtime/TerrainPhysics/TerrainModule.h"
 #include "PlatformDependent/Win/Displays.h"
@@ -503,6 +504,7 @@ int PlayerWinMain(int argc, const char* const* argv, int showCommand)
         ModuleManager::Get().ProvideModule("UI", RegisterModule_UI);
         ModuleManager::Get().ProvideModule("IMGUI", RegisterModule_IMGUI);
         ModuleManager::Get().ProvideModule("TolvaWebRequest", RegisterModule_TolvaWebRequest);
+        ModuleManager::Get().ProvideModule("VR", RegisterModule_VR);
     }
     if (!PlayerInitEngineNoGraphics(dataFolder, dataFolder))
         FailStartup("Failed to initialize player");

@@ -1,0 +1,120 @@
+#include "Runtime/VR/VRDevice.h"
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Settings/PlayerSettings.h"
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace
+{
+const float kRenderScaleTolerance = 0.000001f;
+}
+
+bool IsVirtualRealitySupported()
+{
+    const PlayerSettings* settings = GetPlayerSettings();
+    return settings != nullptr && settings->virtualRealitySupported;
+}
+
+void WarnVirtualRealityNotSupported()
+{
+    WarningString("Virtual Reality is not supported in this project. Enable Virtual Reality Supported in Player Settings.");
+}
+
+VRDevice::VRDevice()
+    : m_Camera(nullptr), m_Enabled(true), m_PausedByDevice(false), m_ShowDeviceView(true), m_ClearRequested(false),
+      m_Started(false), m_RenderScale(1.0f)
+{
+}
+
+void VRDevice::BeginStereoRendering(int cameraInstanceID)
+{
+    BeginCamera(dynamic_cast<Camera*>(Object::IDToPointer(cameraInstanceID)));
+}
+
+void VRDevice::EndStereoRendering(int)
+{
+    EndCamera();
+}
+
+void VRDevice::BeginCamera(Camera* camera)
+{
+    m_Camera = camera;
+    OnBeginCamera();
+}
+
+void VRDevice::BeginFrame()
+{
+    if (!m_ClearRequested)
+        return;
+    m_ClearRequested = false;
+    if (!IsGfxDevice())
+        return;
+    const float black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    GetGfxDevice().Clear(kGfxClearAll, black, 1.0f, 0);
+}
+
+void VRDevice::WaitWhileUnfocused()
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+void VRDevice::SetEnabled(bool enabled)
+{
+    if (enabled && !IsVirtualRealitySupported())
+    {
+        WarnVirtualRealityNotSupported();
+        return;
+    }
+    if (enabled == m_Enabled)
+        return;
+    m_Enabled = enabled;
+    OnEnabledChanged();
+}
+
+void VRDevice::SetShowDeviceView(bool show)
+{
+    if (show == m_ShowDeviceView)
+        return;
+    m_ShowDeviceView = show;
+    OnShowDeviceViewChanged();
+}
+
+void VRDevice::SetRenderScale(float scale)
+{
+    if (!(std::fabs(scale - m_RenderScale) > kRenderScaleTolerance))
+        return;
+    m_RenderScale = scale;
+    OnRenderScaleChanged();
+}
+
+void VRDevice::OnEnabledChanged()
+{
+    if (!m_Enabled)
+        OnResetTracking();
+}
+
+void VRDevice::OnShowDeviceViewChanged()
+{
+    if (!m_ShowDeviceView)
+        m_ClearRequested = true;
+}
+
+void VRDevice::OnStart()
+{
+    m_ShowDeviceView = true;
+    m_RenderScale = 1.0f;
+    OnResetTracking();
+    m_Started = true;
+}
+
+void VRDevice::OnStop()
+{
+    OnResetTracking();
+    m_Started = false;
+}
