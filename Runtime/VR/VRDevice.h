@@ -44,6 +44,10 @@ public:
     void EndStereoRendering(int cameraInstanceID) override;
 
     virtual VRDeviceType GetDeviceType() const = 0;
+    // The headset's model name; "" when it has none.
+    virtual const char* GetModel() const { return ""; }
+    // The headset runtime's own session, for native plug-ins; null when there is none.
+    virtual void* GetNativePointer() { return nullptr; }
     // The family name of the device's type.
     virtual const char* GetDeviceName() const { return GetVRDeviceFamilyName(GetDeviceType()); }
     // False when the device cannot run (the module then falls back to no device).

@@ -11,6 +11,7 @@
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/StringFormat.h"
+#include "Runtime/VR/VRBindings.h"
 #include "Runtime/VR/VRDeviceNull.h"
 #include "Runtime/VR/VRDeviceSplit.h"
 #include "Runtime/VR/VRDeviceStereo.h"
@@ -223,6 +224,7 @@ void VRFrameStart()
 extern "C" void RegisterModule_VR()
 {
     ModuleManager& modules = ModuleManager::Get();
+    modules.AddRegisterICallsCallback(&RegisterVRBindings);
     modules.AddSetupCallback(&VRModuleSetup);
     modules.AddCleanupAllModulesCallback(&VRModuleCleanup);
 }
