@@ -80,8 +80,6 @@ public:
     virtual void WaitWhileUnfocused();        // sleeps a tenth of a second
     bool IsPausedByDevice() const { return m_PausedByDevice; }
     virtual void SetPausedByDevice(bool paused) { m_PausedByDevice = paused; }
-    // Makes the eye textures again; false while that cannot be done yet.
-    virtual bool RefreshEyeTextures() { return true; }
 
     // The pose of a tracked point, relative to the tracking origin: zero and identity for a
     // device that tracks nothing and for a node out of range.

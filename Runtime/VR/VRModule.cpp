@@ -23,7 +23,6 @@ namespace
 VRDevice* gDevice = nullptr;
 int gRequestedType = kVRDeviceNone;
 bool gSwitchRequested = false;
-bool gTextureRefreshRequested = false;
 
 void ForwardFixedUpdate() { gDevice->OnFixedUpdate(); }
 void ForwardBeginFrame() { gDevice->BeginFrame(); }
@@ -67,7 +66,6 @@ void SwitchDevice(VRDeviceType type)
     gDevice->OnGfxDeviceInitialized();
     gDevice->Start();
     gSwitchRequested = false;
-    gTextureRefreshRequested = false;
 }
 
 void UpdateFocusPause()
@@ -199,11 +197,6 @@ void RequestVRDevice(int type, bool force)
     gSwitchRequested = true;
 }
 
-void RequestVREyeTextureRefresh()
-{
-    gTextureRefreshRequested = true;
-}
-
 VRDevice* GetVRDevice()
 {
     return gDevice;
@@ -214,11 +207,8 @@ void VRFrameStart()
     if (gDevice == nullptr)
         return;
     UpdateFocusPause();
-    const bool paused = gPlayerPause == kPlayerPaused;
-    if (gSwitchRequested && !paused && GraphicsCanSwitch())
+    if (gSwitchRequested && gPlayerPause != kPlayerPaused && GraphicsCanSwitch())
         SwitchDevice(VRDeviceType(gRequestedType));
-    if (gTextureRefreshRequested && !paused && gDevice->RefreshEyeTextures())
-        gTextureRefreshRequested = false;
 }
 
 extern "C" void RegisterModule_VR()

@@ -22,11 +22,9 @@ void DestroyVRDevice();
 // Asks for a device of the type at the next frame's start: a type already running only with
 // force, a type out of range never; only a project that supports VR may ask.
 void RequestVRDevice(int type, bool force);
-// Asks the device to make its eye textures again at the next frame's start.
-void RequestVREyeTextureRefresh();
 // The current device; null before graphics start and after cleanup.
 VRDevice* GetVRDevice();
 
-// The module's work at the start of each frame: the pause while the headset has no focus, a
-// requested device switch, a requested eye-texture refresh.
+// The module's work at the start of each frame: the pause while the headset has no focus and a
+// requested device switch.
 void VRFrameStart();
