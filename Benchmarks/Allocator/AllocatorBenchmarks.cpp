@@ -4,6 +4,7 @@
 // allocator's largest size), the thread's temporary stack on scratch allocations, and the bucket
 // allocator on small blocks from one and from 8 threads.
 
+#include "Benchmarks/Common/Against.h"
 #include "AlternativeAllocators.h"
 
 #include "Runtime/Allocator/BucketAllocator.h"
@@ -111,7 +112,11 @@ void RunAlternative(benchmark::State& state, const MixedWorkload& workload, cons
     RunMixed(state, workload, allocator->allocate, allocator->release);
 }
 
-void BM_LabelledMixed(benchmark::State& state) { RunLabelled(state, Mixed()); }
+void BM_LabelledMixed(benchmark::State& state)
+{
+    TolvaBench::MeasureAgainst(state, "BM_MimallocMixed");
+    RunLabelled(state, Mixed());
+}
 void BM_HeapMixed(benchmark::State& state) { RunHeap(state, Mixed()); }
 void BM_MallocMixed(benchmark::State& state) { RunMalloc(state, Mixed()); }
 void BM_MimallocMixed(benchmark::State& state) { RunAlternative(state, Mixed(), GetMimalloc()); }
@@ -136,7 +141,11 @@ const MixedWorkload& SmallHeapSizes()
     return workload;
 }
 
-void BM_LabelledSmall(benchmark::State& state) { RunLabelled(state, Small()); }
+void BM_LabelledSmall(benchmark::State& state)
+{
+    TolvaBench::MeasureAgainst(state, "BM_MimallocSmall");
+    RunLabelled(state, Small());
+}
 void BM_HeapSmall(benchmark::State& state) { RunHeap(state, Small()); }
 void BM_MallocSmall(benchmark::State& state) { RunMalloc(state, Small()); }
 void BM_MimallocSmall(benchmark::State& state) { RunAlternative(state, Small(), GetMimalloc()); }
@@ -147,9 +156,17 @@ BENCHMARK(BM_MallocSmall);
 BENCHMARK(BM_MimallocSmall);
 BENCHMARK(BM_JemallocSmall);
 
-void BM_LabelledSmallBucketSizes(benchmark::State& state) { RunLabelled(state, SmallBucketSizes()); }
+void BM_LabelledSmallBucketSizes(benchmark::State& state)
+{
+    TolvaBench::MeasureAgainst(state, "BM_MimallocSmallBucketSizes");
+    RunLabelled(state, SmallBucketSizes());
+}
 void BM_MimallocSmallBucketSizes(benchmark::State& state) { RunAlternative(state, SmallBucketSizes(), GetMimalloc()); }
-void BM_LabelledSmallHeapSizes(benchmark::State& state) { RunLabelled(state, SmallHeapSizes()); }
+void BM_LabelledSmallHeapSizes(benchmark::State& state)
+{
+    TolvaBench::MeasureAgainst(state, "BM_MimallocSmallHeapSizes");
+    RunLabelled(state, SmallHeapSizes());
+}
 void BM_MimallocSmallHeapSizes(benchmark::State& state) { RunAlternative(state, SmallHeapSizes(), GetMimalloc()); }
 BENCHMARK(BM_LabelledSmallBucketSizes);
 BENCHMARK(BM_MimallocSmallBucketSizes);

@@ -2,6 +2,7 @@
 // CRC-32 of the same names in UTF-8, the plain library call a user would make instead. Compare the
 // items-per-second figures (the name hash should keep at least 90 %).
 
+#include "Benchmarks/Common/Against.h"
 #include "Runtime/Animation/Animator/Animator.h"
 
 #include <benchmark/benchmark.h>
@@ -31,6 +32,7 @@ std::vector<Text> MakeNames()
 
 void NameHash(benchmark::State& state)
 {
+    TolvaBench::MeasureAgainst(state, "ZlibCRC32");
     const std::vector<std::u16string> names = MakeNames<std::u16string>();
     for (auto _ : state)
     {

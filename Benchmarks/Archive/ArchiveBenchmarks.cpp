@@ -10,6 +10,7 @@
 // virtual file system and its handler chain. The counter decodes_per_pass shows each block
 // decoded once. Files and archive live in a temporary folder.
 
+#include "Benchmarks/Common/Against.h"
 #include "Runtime/Utilities/Compression/TestFixtures/CompressionTestData.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveFileSystem.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageCreator.h"
@@ -158,6 +159,7 @@ void ReadAllThroughArchive(benchmark::State& state, bool keepOneOpen)
 
 void BM_ArchiveFileSystemReadAll(benchmark::State& state)
 {
+    TolvaBench::MeasureAgainst(state, "BM_RawLz4DecodeAll");
     ReadAllThroughArchive(state, false);
 }
 BENCHMARK(BM_ArchiveFileSystemReadAll)->Apply(AddFileSizes);
@@ -173,6 +175,7 @@ BENCHMARK(BM_ArchiveFileSystemReadAllWithOneFileHeldOpen)->Apply(AddFileSizes);
 // the file in front of the loose file of the same name.
 void BM_PlayerDataArchiveReadAll(benchmark::State& state)
 {
+    TolvaBench::MeasureAgainst(state, "BM_RawLz4ReadAndDecodeAll");
     DataSet& data = GetDataSet(state);
     if (!MountPlayerDataArchive(data.folder.c_str(), data.archive.c_str()))
     {

@@ -2,6 +2,7 @@
 // system updated by its own update (gravity, ageing, integration), and what a user would write
 // instead: one plain structure-of-arrays loop doing the same sums.
 
+#include "Benchmarks/Common/Against.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/ParticleSystem/TestFixtures/FakePhysics.h"
 #include "Runtime/ParticleSystem/TestFixtures/ParticleTestSupport.h"
@@ -18,6 +19,7 @@ const Vector3f kGravity(0.0f, -9.81f, 0.0f);
 
 void BM_ParticleSystemUnderGravity(benchmark::State& state)
 {
+    TolvaBench::MeasureAgainst(state, "BM_PlainStructureOfArrays");
     CreateJobQueue("Tolva Job System", "Worker Thread", 0);
     {
         GravityOnlyPhysics physics(kGravity);

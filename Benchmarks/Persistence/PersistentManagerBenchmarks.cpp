@@ -1,3 +1,4 @@
+#include "Benchmarks/Common/Against.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
@@ -135,6 +136,7 @@ void DestroyAssets()
 
 void BM_PersistentManagerLoadFileCompletely(benchmark::State& state)
 {
+    TolvaBench::MeasureAgainst(state, "BM_CerealIntoNewObjectsWithIdMap");
     const int objectCount = int(state.range(0));
     const std::string& folder = DataFolder(objectCount);
     PathNamePersistentManager* manager = new PathNamePersistentManager(folder.c_str());
@@ -189,6 +191,7 @@ void MeasureStraightThrough(benchmark::State& state, Open open)
 
 void BM_SerializedFileReaderStraightThrough(benchmark::State& state)
 {
+    TolvaBench::MeasureAgainst(state, "BM_CerealIntoNewObjectsWithIdMap");
     const TolvaStr path = (DataFolder(int(state.range(0))) + "/level0").c_str();
     MeasureStraightThrough(state, [&path](SerializedFile& file) {
         return file.OpenForReading(path, FileCacherRead::kSerializedFileBlockSize, 0, 0, -1);

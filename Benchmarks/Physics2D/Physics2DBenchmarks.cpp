@@ -9,6 +9,7 @@
 // per-frame update, against a plain loop that blends the same two poses of each body and writes
 // them into the transforms of game objects without rigid bodies.
 
+#include "Benchmarks/Common/Against.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -117,6 +118,7 @@ struct Box2DWorld
 
 void FixedUpdateOfTheModule(benchmark::State& state)
 {
+    TolvaBench::MeasureAgainst(state, "StepOfBox2D");
     ModuleWorld module;
     for (auto _ : state)
         module.manager->FixedUpdate(kStep);
@@ -196,6 +198,7 @@ struct InterpolatedBodies
 
 void InterpolationOfTheModule(benchmark::State& state)
 {
+    TolvaBench::MeasureAgainst(state, "InterpolationByHand");
     InterpolatedBodies world;
     float t = 0.0f;
     for (auto _ : state)

@@ -3,6 +3,7 @@
 // of the engine's kind, a report receiver and a dispatcher that runs the step's task at once) and
 // in a btDiscreteDynamicsWorld of btBoxShape bodies stepped directly with stepSimulation(dt, 0).
 
+#include "Benchmarks/Common/Against.h"
 #include "External/PhysX/BulletPhysicsKit.h"
 #include "External/PhysX/PhysicsKitSimulation.h"
 
@@ -149,6 +150,7 @@ struct RawScene
 
 void BM_StepBodies_Kit(benchmark::State& state)
 {
+    TolvaBench::MeasureAgainst(state, "BM_StepBodies_Bullet");
     KitWorld scene;
     for (int i = 0; i < kSettleSteps; ++i)
         scene.Step();

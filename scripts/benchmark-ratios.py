@@ -1,0 +1,86 @@
+#!/usr/bin/env python3
+"""Prints the table scripts/run-benchmarks.sh ends with, from the programs' JSON results.
+
+Usage: benchmark-ratios.py RESULTS_FOLDER PROGRAM...
+RESULTS_FOLDER holds <PROGRAM>.json (Google Benchmark's JSON output, with aggregates) and
+<PROGRAM>.load (the load average when the program started). A benchmark whose label reads
+"against <name>" is paired with the benchmark <name>: its run of the same arguments when there is
+one, else its only run. The ratio is the benchmark's median wall time over the alternative's; an
+alternative appears only beside the benchmarks measured against it.
+"""
+import json
+import os
+import sys
+
+NANOSECONDS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+AGAINST = "against "
+
+
+def median_runs(path):
+    """Maps each benchmark's run name to (nanoseconds, label), from its median aggregate."""
+    with open(path) as file:
+        document = json.load(file)
+    runs = {}
+    for run in document.get("benchmarks", []):
+        if run.get("run_type") == "aggregate" and run.get("aggregate_name") != "median":
+            continue
+        name = run.get("run_name", run["name"])
+        runs[name] = (run["real_time"] * NANOSECONDS[run.get("time_unit", "ns")], run.get("label", ""))
+    return runs
+
+
+def base_and_arguments(name):
+    cut = name.find("/")
+    return (name, "") if cut < 0 else (name[:cut], name[cut:])
+
+
+def alternative_of(name, label, runs):
+    if not label.startswith(AGAINST):
+        return None
+    alternative = label[len(AGAINST):].strip()
+    _, arguments = base_and_arguments(name)
+    for candidate in (alternative + arguments, alternative):
+        if candidate in runs:
+            return candidate
+    matches = [run for run in runs if base_and_arguments(run)[0] == alternative]
+    return matches[0] if len(matches) == 1 else None
+
+
+def format_time(nanoseconds):
+    for unit, scale in (("s", 1e9), ("ms", 1e6), ("us", 1e3)):
+        if nanoseconds >= scale:
+            return "%.3g %s" % (nanoseconds / scale, unit)
+    return "%.3g ns" % nanoseconds
+
+
+def main(folder, programs):
+    rows = []
+    for program in programs:
+        path = os.path.join(folder, program + ".json")
+        if not os.path.exists(path):
+            print("benchmark-ratios: %s wrote no results" % program, file=sys.stderr)
+            continue
+        with open(os.path.join(folder, program + ".load")) as file:
+            load = file.read().strip()
+        runs = median_runs(path)
+        alternatives = {name: alternative_of(name, label, runs) for name, (time, label) in runs.items()}
+        for name, (time, label) in runs.items():
+            alternative = alternatives[name]
+            if label.startswith(AGAINST) and alternative is None:
+                print("benchmark-ratios: %s names %r, which did not run" % (name, label), file=sys.stderr)
+            if alternative is None and name in alternatives.values():
+                continue  # shown beside the benchmark measured against it
+            ratio = "%.2f" % (time / runs[alternative][0]) if alternative else ""
+            rows.append((program, name, format_time(time), alternative or "",
+                         format_time(runs[alternative][0]) if alternative else "", ratio, load))
+    header = ("program", "benchmark", "median", "against", "its median", "ratio", "load average")
+    widths = [max(len(row[column]) for row in rows + [header]) for column in range(len(header))]
+    for row in [header] + rows:
+        print("  ".join(cell.ljust(width) for cell, width in zip(row, widths)).rstrip())
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 3:
+        print("usage: benchmark-ratios.py RESULTS_FOLDER PROGRAM...", file=sys.stderr)
+        sys.exit(2)
+    main(sys.argv[1], sys.argv[2:])

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Builds the release flavour's benchmark programs and runs them: every folder below Benchmarks/
+# whose name matches FILTER (an extended regular expression, every folder when absent). Each
+# benchmark runs REPETITIONS times (5 unless TOLVA_BENCHMARK_REPETITIONS says otherwise); the
+# table gives its median wall time and, for a benchmark paired with the alternative it is measured
+# against (Benchmarks/Common/Against.h), the ratio of the two, with the load average the machine had
+# when the program started. TOLVA_BENCHMARK_CPUS, when set, pins the programs to those cores.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/phases.sh
+filter="${1:-.}"
+repetitions="${TOLVA_BENCHMARK_REPETITIONS:-5}"
+
+programs=()
+for list in Benchmarks/*/CMakeLists.txt; do
+  folder="$(basename "$(dirname "$list")")"
+  if [ "$folder" != "Common" ] && grep -Eq -- "$filter" <<<"$folder"; then
+    programs+=("$folder")
+  fi
+done
+if [ "${#programs[@]}" -eq 0 ]; then
+  echo "run-benchmarks: no benchmark program under Benchmarks/ matches '$filter'" >&2
+  exit 1
+fi
+
+targets=()
+for folder in "${programs[@]}"; do
+  targets+=("${folder}Benchmarks")
+done
+phase "release: configure" cmake --preset release >/dev/null
+phase "release: build benchmarks" cmake --build --preset release "${build_jobs[@]}" --target "${targets[@]}"
+
+pin=()
+if [ -n "${TOLVA_BENCHMARK_CPUS:-}" ]; then
+  pin=(taskset -c "$TOLVA_BENCHMARK_CPUS")
+fi
+results="$(mktemp -d)"
+trap 'rm -rf "$results"' EXIT
+failed=0
+for folder in "${programs[@]}"; do
+  load="$(cut -d' ' -f1-3 /proc/loadavg)"
+  echo "run-benchmarks: ${folder}Benchmarks (load average $load)" >&2
+  printf '%s\n' "$load" > "$results/$folder.load"
+  if ! phase "benchmarks: $folder" "${pin[@]}" "build/release/Benchmarks/$folder/${folder}Benchmarks" \
+      --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
+      --benchmark_out="$results/$folder.json" --benchmark_out_format=json >/dev/null 2>"$results/$folder.err"; then
+    echo "run-benchmarks: ${folder}Benchmarks failed:" >&2
+    tail -n 20 "$results/$folder.err" >&2
+    rm -f "$results/$folder.json"
+    failed=1
+  fi
+done
+python3 scripts/benchmark-ratios.py "$results" "${programs[@]}"
+exit "$failed"
