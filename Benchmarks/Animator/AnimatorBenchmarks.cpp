@@ -2,12 +2,11 @@
 // curves on its 20 child transforms, run by the director as in a game: the state machines stepped,
 // the clip evaluated and its values written back to the transforms (in job batches with workers),
 // each animator's notifications after its writes; with 0 and with 8 job workers. Against it, what
-// a game would write with the animation core and the transforms alone: each clip sampled at its
-// time, laid into a value array and each position set on its transform, then the notifications, in
-// a plain loop.
+// a game would write without the animation system: the same curves evaluated as cubic Hermite
+// segments in a plain loop and each position set on its transform, then the notifications.
 
+#include "Benchmarks/Common/Against.h"
 #include "Runtime/Animation/Animator/Animator.h"
-#include "Runtime/Animation/Bindings/AnimationSetBinding.h"
 #include "Runtime/Animation/Clips/AnimationClip.h"
 #include "Runtime/Animation/Controllers/AnimatorController.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -16,8 +15,6 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Jobs/JobSystem.h"
-#include "Runtime/Utilities/CRC32.h"
-#include "Runtime/kinetra/ClipSampling.h"
 #include "Tools/PlayerDataFolder/Builder/GameBuilder.h"
 
 #include "Benchmarks/Common/BoneRig.h"
@@ -94,6 +91,7 @@ Scene& GetScene()
 // animators' two passes in their phases.
 void BM_Animators(benchmark::State& state)
 {
+    TolvaBench::MeasureAgainst(state, "BM_PlainSampleAndWrite");
     Scene& scene = GetScene();
     CreateJobQueue("Tolva Job System", "Worker Thread", unsigned(state.range(0)));
     for (Character& character : scene.characters)
@@ -117,70 +115,70 @@ void BM_Animators(benchmark::State& state)
 }
 BENCHMARK(BM_Animators)->Arg(0)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same sampling and writes in a plain loop on one thread.
+// One key of a plain position curve.
+struct PlainKey
+{
+    float time;
+    Vector3f value;
+    Vector3f inSlope;
+    Vector3f outSlope;
+};
+
+// The cubic Hermite segment between two keys at time t, as a plain curve loop evaluates it.
+Vector3f EvaluateHermite(const PlainKey& left, const PlainKey& right, float t)
+{
+    const float span = right.time - left.time;
+    const float s = (t - left.time) / span;
+    const float s2 = s * s;
+    const float s3 = s2 * s;
+    const float h00 = 2.0f * s3 - 3.0f * s2 + 1.0f;
+    const float h10 = s3 - 2.0f * s2 + s;
+    const float h01 = -2.0f * s3 + 3.0f * s2;
+    const float h11 = s3 - s2;
+    return left.value * h00 + left.outSlope * (h10 * span) + right.value * h01 + right.inSlope * (h11 * span);
+}
+
+// What a game would write without the animation system: the clip's position curves copied into
+// plain key arrays, each animator keeping the segment it last used per curve, each frame every
+// curve evaluated as a Hermite segment at the looped time and set on its transform, then the
+// notifications, in a plain loop on one thread.
 void BM_PlainSampleAndWrite(benchmark::State& state)
 {
     Scene& scene = GetScene();
-    kinetra::HeapRuntimeAllocator allocator;
-    AnimationClip* clips[] = {scene.clip};
-    AnimationSetBindings* bindings = CreateAnimationSetBindingsForClips(clips, 1, allocator);
-    const AnimationSet& set = *bindings->m_AnimationSet;
-    const AnimationSetClip& entry = set.m_Clips[0];
-    const kinetra::ClipMuscleConstant& muscle = *entry.m_Muscle;
-    // Which value each bone's position is, by the set's order of transform bindings.
-    std::vector<int> valueOfBone(kCurves, -1);
-    for (uint32_t i = 0; i < bindings->m_TransformBindingCount; ++i)
-        for (int b = 0; b < kCurves; ++b)
-            if (bindings->m_TransformBindings[i].m_Path == ComputeStringCRC32(BoneName(b).c_str()))
-                valueOfBone[size_t(b)] = int(i);
-    struct Sampler
+    std::vector<std::vector<PlainKey>> curves;
+    for (const Vector3Curve& stored : scene.clip->GetPositionCurves())
     {
-        kinetra::ClipMemory* memory;
-        kinetra::ClipOutput* clip;
-        kinetra::ValueArray* values;
-        kinetra::ValueArrayMask* mask;
-    };
-    std::vector<Sampler> samplers(scene.characters.size());
-    kinetra::ValueArray* defaults = kinetra::CreateValueArray(*set.m_Values, allocator);
-    for (Sampler& s : samplers)
-    {
-        s.memory = kinetra::CreateClipMemory(*muscle.m_Clip, kinetra::GetClipCurveCount(*muscle.m_Clip), allocator);
-        s.clip = kinetra::CreateClipOutput(*muscle.m_Clip, allocator);
-        s.values = kinetra::CreateValueArray(*set.m_Values, allocator);
-        s.mask = kinetra::CreateValueArrayMask(*set.m_Values, allocator);
+        std::vector<PlainKey> keys;
+        for (const AnimationCurveVec3::Keyframe& key : stored.curve)
+            keys.push_back(PlainKey{key.time, key.value, key.inSlope, key.outSlope});
+        curves.push_back(keys);
     }
-    const kinetra::IntegerLookup none;
+    const float start = curves[0].front().time;
+    const float length = curves[0].back().time - start;
+    std::vector<int> segments(scene.characters.size() * curves.size(), 0);
     float time = 0.0f;
-    const float length = muscle.m_StopTime - muscle.m_StartTime;
     for (auto _ : state)
     {
         time += kFrameStep;
-        const float clipTime = muscle.m_StartTime + std::fmod(time, length);
-        for (size_t c = 0; c < samplers.size(); ++c)
+        const float clipTime = start + std::fmod(time, length);
+        for (size_t c = 0; c < scene.characters.size(); ++c)
         {
-            Sampler& s = samplers[c];
-            kinetra::EvaluateClip(*muscle.m_Clip, clipTime, *s.memory, *s.clip);
-            kinetra::ValueArrayMaskClear(*s.mask);
-            kinetra::ClipValuesToValueArray(s.clip->m_Values, *s.values, entry.GetBindings(), none, *defaults, *s.mask, false);
             Character& character = scene.characters[c];
-            for (int b = 0; b < kCurves; ++b)
+            int* segment = &segments[c * curves.size()];
+            for (size_t b = 0; b < curves.size(); ++b)
             {
-                const kinetra::float4& p = s.values->m_PositionValues[valueOfBone[size_t(b)]];
-                character.bones[size_t(b)]->SetLocalPositionWithoutNotification(Vector3f(p.x, p.y, p.z));
+                const std::vector<PlainKey>& keys = curves[b];
+                int& k = segment[b];
+                if (clipTime < keys[size_t(k)].time)
+                    k = 0;
+                while (k + 2 < int(keys.size()) && clipTime >= keys[size_t(k) + 1].time)
+                    ++k;
+                character.bones[b]->SetLocalPositionWithoutNotification(EvaluateHermite(keys[size_t(k)], keys[size_t(k) + 1], clipTime));
             }
             character.root->QueryComponentTransform()->SendTransformChangedToModifiedTransforms();
         }
     }
     benchmark::DoNotOptimize(scene.characters[0].bones[0]->GetLocalPosition());
-    for (Sampler& s : samplers)
-    {
-        kinetra::DestroyValueArrayMask(s.mask, allocator);
-        kinetra::DestroyValueArray(s.values, allocator);
-        kinetra::DestroyClipOutput(s.clip, allocator);
-        kinetra::DestroyClipMemory(s.memory, allocator);
-    }
-    kinetra::DestroyValueArray(defaults, allocator);
-    DestroyAnimationSetBindings(bindings, allocator);
     state.SetItemsProcessed(state.iterations() * kAnimators);
 }
 BENCHMARK(BM_PlainSampleAndWrite)->Unit(benchmark::kMillisecond)->UseRealTime();

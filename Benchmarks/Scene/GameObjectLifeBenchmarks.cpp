@@ -1,3 +1,4 @@
+#include "Benchmarks/Common/Against.h"
 #include "Benchmarks/Scene/SceneWorld.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -44,6 +45,7 @@ void DestroyAll(std::vector<Tolva::GameObject*>& made)
 
 void BM_CreateGameObjectWithTransform(benchmark::State& state)
 {
+    TolvaBench::MeasureAgainst(state, "BM_CreatePlainNodeWithIdMap");
     StartSceneWorld();
     const size_t count = size_t(state.range(0));
     std::vector<Tolva::GameObject*> made;
@@ -54,6 +56,7 @@ void BM_CreateGameObjectWithTransform(benchmark::State& state)
             made.push_back(&MakeGameObject());
         state.PauseTiming();
         DestroyAll(made);
+        WaitForBatchDeletes();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * int64_t(count));
@@ -85,6 +88,7 @@ BENCHMARK(BM_CreatePlainNodeWithIdMap)->Apply(AddSizes);
 
 void BM_DestroyGameObjectWithTransform(benchmark::State& state)
 {
+    TolvaBench::MeasureAgainst(state, "BM_DestroyPlainNodeWithIdMap");
     StartSceneWorld();
     const size_t count = size_t(state.range(0));
     std::vector<Tolva::GameObject*> made;
@@ -92,6 +96,7 @@ void BM_DestroyGameObjectWithTransform(benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
+        WaitForBatchDeletes();
         for (size_t i = 0; i < count; ++i)
             made.push_back(&MakeGameObject());
         state.ResumeTiming();
@@ -135,6 +140,7 @@ BENCHMARK(BM_DestroyPlainNodeWithIdMap)->Apply(AddSizes);
 // ever holds more than two children.
 void BM_ReparentGameObjectWithTransform(benchmark::State& state)
 {
+    TolvaBench::MeasureAgainst(state, "BM_ReparentPlainNodeInIndexArray");
     StartSceneWorld();
     const size_t count = size_t(state.range(0));
     std::vector<Tolva::GameObject*> made;

@@ -24,3 +24,12 @@ inline void StartSceneWorld()
     }();
     (void)started;
 }
+
+// Waits until the deletion thread has freed every object destroyed so far, by stopping it (which
+// drains its batches) and starting it again: a timed section after it does not share the machine
+// with frees of an earlier round.
+inline void WaitForBatchDeletes()
+{
+    CleanupBatchDelete();
+    InitializeBatchDelete();
+}
