@@ -4,7 +4,7 @@
 #include <utility>
 
 ParticleArrays::ParticleArrays()
-    : currentCollisionEvents(0), usesCollisionEvents(false), usesAxisOfRotation(false), usesAngularVelocity(false), uses3DRotation(false), usesInitialVelocity(false),
+    : currentCollisionEvents(0), usesCollisionEvents(false), usesAxisOfRotation(false), usesAngularVelocity(false), uses3DRotation(false), usesInitialVelocity(false), animatedVelocityZero(true),
       numEmitAccumulators(0), refCount(1)
 {
 }
@@ -117,6 +117,7 @@ void ParticleArrays::CopyFrom(const ParticleArrays& source, size_t at, bool with
     copy(position, source.position, zero);
     copy(velocity, source.velocity, zero);
     copy(animatedVelocity, source.animatedVelocity, zero);
+    animatedVelocityZero = false;
     copy(rotation, source.rotation, 0.0f);
     if (uses3DRotation)
     {

@@ -55,6 +55,9 @@ struct ParticleArrays
     bool usesAngularVelocity;
     bool uses3DRotation;
     bool usesInitialVelocity;
+    // Every animatedVelocity entry is zero: set false by whatever may write one (the velocity
+    // modules, a script's particles, a copy), true again once a step has cleared them.
+    bool animatedVelocityZero;
     int32_t numEmitAccumulators;
     std::atomic<int32_t> refCount;                 // the owner plus each reader of another thread
 

@@ -1,9 +1,11 @@
 // The per-step modules inside the frame update of a system: spin, the velocity limit, inherit
-// velocity at birth and the wind of a zone, as the player runs them.
+// velocity at birth, the wind of a zone and the animated velocity each step starts from, as the
+// player runs them.
 
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Misc/WindZone.h"
 #include "Runtime/ParticleSystem/Modules/InitialModule.h"
+#include "Runtime/ParticleSystem/ParticleScriptParticles.h"
 #include "Runtime/ParticleSystem/TestFixtures/ParticleTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +126,48 @@ TEST_P(ParticleModulesUpdateTest, TheLimitHoldsTheSpeedThatForcesBuildUp)
     system.Emit(1);
     ParticleWorld::Frame(0.5f);
     EXPECT_NEAR(system.GetParticles().velocity[0].y, 3.0f, 1e-4f);
+}
+
+TEST_P(ParticleModulesUpdateTest, AnimatedVelocityLastsOneStepWhateverWroteIt)
+{
+    // Velocity over lifetime of (1, 0, 0) moves the particles 0.1 in a frame of 0.1 s; with the
+    // module turned off the next frame moves them no further and leaves no animated velocity.
+    ParticleSystem& system = MakeQuietSystem();
+    VelocityModule& velocity = system.GetModules().velocity;
+    velocity.SetEnabled(true);
+    velocity.GetCurves().x.SetConstant(1.0f);
+    velocity.GetCurves().y.SetConstant(0.0f);
+    velocity.GetCurves().z.SetConstant(0.0f);
+    system.Emit(3);
+    ASSERT_EQ(system.GetParticleCount(), 3);
+    ParticleWorld::Frame(0.1f);
+    const ParticleArrays& particles = system.GetParticles();
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_NEAR(particles.position[i].x, 0.1f, 1e-5f);
+        EXPECT_NEAR(particles.animatedVelocity[i].x, 1.0f, 1e-6f);
+    }
+    velocity.SetEnabled(false);
+    ParticleWorld::Frame(0.1f);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_NEAR(system.GetParticles().position[i].x, 0.1f, 1e-5f);
+        EXPECT_EQ(system.GetParticles().animatedVelocity[i], Vector3f(0.0f, 0.0f, 0.0f));
+    }
+
+    // An animated velocity a script sets is the last step's: the next step starts from zero, so it
+    // moves nothing.
+    ScriptingParticle records[3];
+    ASSERT_EQ(CopyParticlesToScript(system, records, 3), 3u);
+    for (ScriptingParticle& record : records)
+        record.animatedVelocity = Vector3f(0.0f, 0.0f, 5.0f);
+    SetParticlesFromScript(system, records, 3);
+    ParticleWorld::Frame(0.1f);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_NEAR(system.GetParticles().position[i].z, 0.0f, 1e-6f);
+        EXPECT_EQ(system.GetParticles().animatedVelocity[i], Vector3f(0.0f, 0.0f, 0.0f));
+    }
 }
 }
 

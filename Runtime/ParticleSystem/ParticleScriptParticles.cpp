@@ -239,6 +239,7 @@ void SetParticlesFromScript(ParticleSystem& system, ScriptingParticle* records, 
     ParticleArrays& particles = system.GetParticles();
     const size_t previousCount = particles.GetParticleCount();
     particles.Resize(count);
+    particles.animatedVelocityZero = false;
     for (size_t i = 0; i < count; ++i)
     {
         const ScriptingParticle& record = records[i];

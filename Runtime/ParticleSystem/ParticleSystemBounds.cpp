@@ -86,12 +86,29 @@ void ProceduralBounds(ParticleSystem& system, MinMaxAABB& box)
     }
 }
 
+// The least and greatest of each axis over count points, kept as MinMaxAABB::Encapsulate keeps
+// them (a NaN coordinate leaves its axis as it was), in one loop the compiler can keep in registers.
+MinMaxAABB BoundsOfPoints(const Vector3f* points, size_t count)
+{
+    float lo0 = points[0].x, lo1 = points[0].y, lo2 = points[0].z;
+    float hi0 = lo0, hi1 = lo1, hi2 = lo2;
+    for (size_t i = 1; i < count; ++i)
+    {
+        const float x = points[i].x, y = points[i].y, z = points[i].z;
+        lo0 = x < lo0 ? x : lo0;
+        lo1 = y < lo1 ? y : lo1;
+        lo2 = z < lo2 ? z : lo2;
+        hi0 = hi0 < x ? x : hi0;
+        hi1 = hi1 < y ? y : hi1;
+        hi2 = hi2 < z ? z : hi2;
+    }
+    return MinMaxAABB(Vector3f(lo0, lo1, lo2), Vector3f(hi0, hi1, hi2));
+}
+
 void ParticleBoundsOf(const ParticleArrays& particles, const ParticleBoundsRendererFields& renderer, MinMaxAABB& box)
 {
     const size_t count = particles.GetParticleCount();
-    box = MinMaxAABB(particles.position[0], particles.position[0]);
-    for (size_t i = 1; i < count; ++i)
-        box.Encapsulate(particles.position[i]);
+    box = BoundsOfPoints(particles.position.data(), count);
     if (renderer.renderMode != kRenderModeStretched)
         return;
     for (size_t i = 0; i < count; ++i)

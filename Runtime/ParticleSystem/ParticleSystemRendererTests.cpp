@@ -2,6 +2,9 @@
 #include "Runtime/ParticleSystem/TestFixtures/ParticleDrawTestSupport.h"
 #include "Runtime/Serialize/TestFixtures/StreamedTransferHelpers.h"
 
+#include <limits>
+#include <vector>
+
 namespace
 {
 class ParticleRendererTest : public ParticleDrawTest
@@ -181,6 +184,34 @@ TEST_P(ParticleRendererTest, TheWorldBoundsHoldTheParticlesAndTheirQuads)
     ExpectNear(bounds.GetCenter(), Vector3f(2, 1, 5));
     // the positions' half extent (1, 1, 0) grown by the largest start size's margin, 2 x 0.71
     ExpectNear(bounds.GetExtent(), Vector3f(1, 1, 0) + Vector3f(1.42f, 1.42f, 1.42f), 1e-5f);
+}
+
+TEST_P(ParticleRendererTest, TheWorldBoundsTakeEachAxisFromWhicheverParticleReachesFurthest)
+{
+    // Boxes worked by hand from the positions, grown by the start size's margin of 2 x 0.71; a NaN
+    // coordinate leaves its axis to the other particles.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case { std::vector<Vector3f> positions; Vector3f min, max; };
+    const Case cases[] = {
+        {{Vector3f(-1, 4, 2), Vector3f(3, -2, 7), Vector3f(0.5f, 1, -6), Vector3f(2, 9, 0)}, Vector3f(-1, -2, -6), Vector3f(3, 9, 7)},
+        {{Vector3f(1, 1, 1), Vector3f(nan, 5, 1), Vector3f(3, -1, nan)}, Vector3f(1, -1, 1), Vector3f(3, 5, 1)},
+        {{Vector3f(-4, -4, -4)}, Vector3f(-4, -4, -4), Vector3f(-4, -4, -4)},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<HandParticle> hand;
+        for (const Vector3f& position : c.positions)
+            hand.push_back({position, 2.0f});
+        ParticleSystemRenderer& renderer = MakeRenderer(hand);
+        ParticleSystem& system = *renderer.GetParticleSystem();
+        system.SetStartSize(2.0f);
+        CaptureBoundsRendererFields(system);
+        UpdateBounds(system);
+        EndUpdate(system);
+        const AABB& bounds = renderer.GetWorldBounds();
+        ExpectNear(bounds.GetCenter(), (c.min + c.max) * 0.5f);
+        ExpectNear(bounds.GetExtent(), (c.max - c.min) * 0.5f + Vector3f(1.42f, 1.42f, 1.42f), 1e-5f);
+    }
 }
 
 TEST_P(ParticleRendererTest, TheWorldBoundsHoldQuadsTheSizeModulesGrow)

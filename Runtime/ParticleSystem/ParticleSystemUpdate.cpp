@@ -52,7 +52,8 @@ float SubStepOf(float scaledDt)
 
 // The per-step modules in their order: the initial module (always), rotation, velocity over
 // lifetime, inherit velocity, force, external forces, the velocity limit, rotation by speed.
-void UpdateModulesPerParticle(ParticleSystem& system, size_t from, size_t to, float dt)
+// The animated velocities are cleared first unless clearAnimatedVelocity says they are all zero.
+void UpdateModulesPerParticle(ParticleSystem& system, size_t from, size_t to, float dt, bool clearAnimatedVelocity)
 {
     const ParticleMainSettings& settings = system.GetSettings();
     const ParticleRuntimeState& state = system.GetState();
@@ -60,7 +61,7 @@ void UpdateModulesPerParticle(ParticleSystem& system, size_t from, size_t to, fl
     ParticleSystemModules& modules = system.GetModules();
     const InitialModule& initial = system.GetInitialModule();
     const float flip = initial.GetRandomizeRotationDirection();
-    initial.Update(state, particles, from, to, dt, modules.AnyRotationEnabled());
+    initial.Update(state, particles, from, to, dt, modules.AnyRotationEnabled(), clearAnimatedVelocity);
     if (modules.rotation.GetEnabled())
         modules.rotation.Update(particles, flip, from, to);
     if (modules.velocity.GetEnabled())
@@ -81,8 +82,11 @@ void UpdateModulesPerParticle(ParticleSystem& system, size_t from, size_t to, fl
 // from the first module to the last.
 void UpdateModulesInBlocks(ParticleSystem& system, size_t count, float dt)
 {
+    ParticleArrays& particles = system.GetParticles();
+    const bool clear = !particles.animatedVelocityZero;
+    particles.animatedVelocityZero = true;   // until a module below adds to them
     for (size_t from = 0; from < count; from += kModuleBlock)
-        UpdateModulesPerParticle(system, from, std::min(from + kModuleBlock, count), dt);
+        UpdateModulesPerParticle(system, from, std::min(from + kModuleBlock, count), dt, clear);
 }
 
 void AdvanceRotations(ParticleArrays& particles, size_t from, size_t to, float dt)
@@ -150,7 +154,7 @@ void InitializeNewParticles(ParticleSystem& system, size_t from, float t, float 
         const size_t k = j - from;
         const float f = k < continuousCount ? std::clamp((accumulator.carried + float(k)) * accumulator.spacing, 0.0f, 1.0f) : 0.0f;
         const float age = f * dt;
-        UpdateModulesPerParticle(system, j, j + 1, age);
+        UpdateModulesPerParticle(system, j, j + 1, age, !particles.animatedVelocityZero);
         particles.position[j] -= state.emitterVelocity * ((f + stepsAhead) * dt);
         particles.lifetimePercent[j] += particles.invStartLifetime[j] * age * 100.0f;
         if (particles.lifetimePercent[j] > 100.0f)
@@ -193,7 +197,7 @@ void AdvanceParticlesFrom(ParticleSystem& system, size_t first, float dt)
     ParticleArrays& particles = system.GetParticles();
     if (first >= particles.GetParticleCount())
         return;
-    UpdateModulesPerParticle(system, first, particles.GetParticleCount(), dt);
+    UpdateModulesPerParticle(system, first, particles.GetParticleCount(), dt, !particles.animatedVelocityZero);
     AgeAndIntegrate(settings, state, particles, first, dt);
     if (system.GetModules().sub.GetEnabled())
         SubModule::Update(settings, state, particles, first, particles.GetParticleCount(), dt);

@@ -45,6 +45,7 @@ void InheritVelocityModule::Update(const ParticleMainSettings& settings, const P
     if (m_Mode != kInheritVelocityInitial && m_Mode != kInheritVelocityCurrent)
         return;
     const bool current = m_Mode == kInheritVelocityCurrent;
+    particles.animatedVelocityZero = false;
     if (current && m_Curve.minMaxState == kCurveStateConstant)
     {
         const Vector3f inherited = state.emitterVelocity * m_Curve.scalar;

@@ -80,13 +80,14 @@ void InitialModule::Start(const ParticleMainSettings& settings, const ParticleRu
 }
 
 void InitialModule::Update(const ParticleRuntimeState& state, ParticleArrays& particles, size_t from, size_t to, float dt,
-                           bool rotationModuleEnabled) const
+                           bool rotationModuleEnabled, bool clearAnimatedVelocity) const
 {
     const Vector3f change = state.gravity * dt;
     if (SqrMagnitude(change) > 9.999999e-9f)
         for (size_t i = from; i < to; ++i)
             particles.velocity[i] += change;
-    std::fill(particles.animatedVelocity.begin() + from, particles.animatedVelocity.begin() + to, Vector3f(0.0f, 0.0f, 0.0f));
+    if (clearAnimatedVelocity)
+        std::fill(particles.animatedVelocity.begin() + from, particles.animatedVelocity.begin() + to, Vector3f(0.0f, 0.0f, 0.0f));
     if (particles.usesAngularVelocity && rotationModuleEnabled)
     {
         FillRange(particles.angularVelocity, from, to, 0.0f);

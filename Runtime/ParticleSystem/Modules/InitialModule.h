@@ -28,9 +28,11 @@ public:
     // and direction from the emission matrix (its translation and normalised z axis).
     void Start(const ParticleMainSettings& settings, const ParticleRuntimeState& state, ParticleArrays& particles,
                const Matrix4x4f& emissionMatrix, size_t from, float emissionTime);
-    // The state's gravity over dt, and the per-step accumulators cleared, for particles [from, to).
+    // The state's gravity over dt, and the per-step accumulators cleared, for particles [from, to);
+    // the animated velocities only with clearAnimatedVelocity (the caller knows them to be zero
+    // otherwise).
     void Update(const ParticleRuntimeState& state, ParticleArrays& particles, size_t from, size_t to, float dt,
-                bool rotationModuleEnabled) const;
+                bool rotationModuleEnabled, bool clearAnimatedVelocity) const;
     // The gravity times the modifier in simulation space (zero for modifier 0): the physics
     // module's, or without one the default with a warning once a process. Main thread: the update
     // jobs read the value the frame's preparation stored.

@@ -9,6 +9,7 @@ void VelocityModule::Update(const ParticleMainSettings& settings, const Particle
 {
     Matrix4x4f space;
     const bool turned = GetSpaceTransform(!settings.moveWithTransform, m_InWorldSpace, state.localToWorld, state.worldToLocal, space);
+    particles.animatedVelocityZero = false;
     m_Curves.ForEachValue(
         particles, from, to, turned ? &space : nullptr,
         [&](size_t i) { return GenerateRandom3(particles.randomSeed[i], kParticleRandomOffsetVelocity); },
@@ -22,6 +23,7 @@ void VelocityModule::UpdateProcedural(const ParticleMainSettings& settings, cons
     const bool turned = GetSpaceTransform(!settings.moveWithTransform, m_InWorldSpace, state.localToWorld, state.worldToLocal, space);
     ThreeAxisIntegrals integrals;
     integrals.Prepare(m_Curves.x, m_Curves.y, m_Curves.z, false);
+    particles.animatedVelocityZero = false;
     const size_t count = particles.GetParticleCount();
     for (size_t i = 0; i < count; ++i)
     {
