@@ -5,8 +5,9 @@ Usage: benchmark-ratios.py RESULTS_FOLDER PROGRAM...
 RESULTS_FOLDER holds <PROGRAM>.json (Google Benchmark's JSON output, with aggregates) and
 <PROGRAM>.load (the load average when the program started). A benchmark whose label reads
 "against <name>" is paired with the benchmark <name>: its run of the same arguments when there is
-one, else its only run. The ratio is the benchmark's median wall time over the alternative's; an
-alternative appears only beside the benchmarks measured against it.
+one, else its only run. The ratio is the benchmark's median time over the alternative's (wall time
+for a benchmark that asks for it, else its thread's time); an alternative appears only beside the
+benchmarks measured against it.
 """
 import json
 import os
@@ -25,7 +26,11 @@ def median_runs(path):
         if run.get("run_type") == "aggregate" and run.get("aggregate_name") != "median":
             continue
         name = run.get("run_name", run["name"])
-        runs[name] = (run["real_time"] * NANOSECONDS[run.get("time_unit", "ns")], run.get("label", ""))
+        # A benchmark that asks for wall time (its own threads, workers, files) is compared by it;
+        # the rest by the time their thread ran, which a loaded machine disturbs less.
+        wall = "/real_time" in name or "/manual_time" in name
+        time = run["real_time"] if wall else run["cpu_time"]
+        runs[name] = (time * NANOSECONDS[run.get("time_unit", "ns")], run.get("label", ""))
     return runs
 
 

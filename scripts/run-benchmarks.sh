@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the release flavour's benchmark programs and runs them: every folder below Benchmarks/
 # whose name matches FILTER (an extended regular expression, every folder when absent). Each
-# benchmark runs REPETITIONS times (5 unless TOLVA_BENCHMARK_REPETITIONS says otherwise); the
-# table gives its median wall time and, for a benchmark paired with the alternative it is measured
-# against (Benchmarks/Common/Against.h), the ratio of the two, with the load average the machine had
-# when the program started. TOLVA_BENCHMARK_CPUS, when set, pins the programs to those cores.
+# benchmark runs TOLVA_BENCHMARK_REPETITIONS times (5 when unset); the table gives its median time
+# (wall time where the benchmark asks for it, else its thread's) and, for a benchmark paired with
+# the alternative it is measured against (Benchmarks/Common/Against.h), the alternative's time and
+# the ratio of the two, with the load average the machine had when the program started.
+# TOLVA_BENCHMARK_CPUS, when set, pins the programs to those cores.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/phases.sh
