@@ -87,22 +87,48 @@ void ProceduralBounds(ParticleSystem& system, MinMaxAABB& box)
 }
 
 // The least and greatest of each axis over count points, kept as MinMaxAABB::Encapsulate keeps
-// them (a NaN coordinate leaves its axis as it was), in one loop the compiler can keep in registers.
+// them (a NaN coordinate leaves its axis as it was). Four points at a time are twelve floats,
+// three vectors whose lanes each hold one axis (x y z x | y z x y | z x y z); their lanes are
+// folded into the box at the end.
 MinMaxAABB BoundsOfPoints(const Vector3f* points, size_t count)
 {
-    float lo0 = points[0].x, lo1 = points[0].y, lo2 = points[0].z;
-    float hi0 = lo0, hi1 = lo1, hi2 = lo2;
-    for (size_t i = 1; i < count; ++i)
+    static_assert(sizeof(Vector3f) == 3 * sizeof(float), "points are packed floats");
+    const float* const floats = &points[0].x;
+    const Vector3f& p0 = points[0];
+    __m128 lo0 = _mm_setr_ps(p0.x, p0.y, p0.z, p0.x), lo1 = _mm_setr_ps(p0.y, p0.z, p0.x, p0.y), lo2 = _mm_setr_ps(p0.z, p0.x, p0.y, p0.z);
+    __m128 hi0 = lo0, hi1 = lo1, hi2 = lo2;
+    const size_t blocks = count / 4;
+    for (size_t b = 0; b < blocks; ++b)
     {
-        const float x = points[i].x, y = points[i].y, z = points[i].z;
-        lo0 = x < lo0 ? x : lo0;
-        lo1 = y < lo1 ? y : lo1;
-        lo2 = z < lo2 ? z : lo2;
-        hi0 = hi0 < x ? x : hi0;
-        hi1 = hi1 < y ? y : hi1;
-        hi2 = hi2 < z ? z : hi2;
+        const float* block = floats + 12 * b;
+        const __m128 a0 = _mm_loadu_ps(block), a1 = _mm_loadu_ps(block + 4), a2 = _mm_loadu_ps(block + 8);
+        // min(a, lo) is a < lo ? a : lo and max(a, hi) is a > hi ? a : hi, lo and hi kept for a NaN
+        lo0 = _mm_min_ps(a0, lo0);
+        lo1 = _mm_min_ps(a1, lo1);
+        lo2 = _mm_min_ps(a2, lo2);
+        hi0 = _mm_max_ps(a0, hi0);
+        hi1 = _mm_max_ps(a1, hi1);
+        hi2 = _mm_max_ps(a2, hi2);
     }
-    return MinMaxAABB(Vector3f(lo0, lo1, lo2), Vector3f(hi0, hi1, hi2));
+    float lanesLo[12], lanesHi[12];
+    _mm_storeu_ps(lanesLo, lo0);
+    _mm_storeu_ps(lanesLo + 4, lo1);
+    _mm_storeu_ps(lanesLo + 8, lo2);
+    _mm_storeu_ps(lanesHi, hi0);
+    _mm_storeu_ps(lanesHi + 4, hi1);
+    _mm_storeu_ps(lanesHi + 8, hi2);
+    float lo[3] = {lanesLo[0], lanesLo[1], lanesLo[2]};
+    float hi[3] = {lanesHi[0], lanesHi[1], lanesHi[2]};
+    const auto fold = [&lo, &hi](int axis, float l, float h) {
+        lo[axis] = l < lo[axis] ? l : lo[axis];
+        hi[axis] = hi[axis] < h ? h : hi[axis];
+    };
+    for (int lane = 3; lane < 12; ++lane)
+        fold(lane % 3, lanesLo[lane], lanesHi[lane]);
+    for (size_t i = 4 * blocks; i < count; ++i)
+        for (int axis = 0; axis < 3; ++axis)
+            fold(axis, points[i][axis], points[i][axis]);
+    return MinMaxAABB(Vector3f(lo[0], lo[1], lo[2]), Vector3f(hi[0], hi[1], hi[2]));
 }
 
 void ParticleBoundsOf(const ParticleArrays& particles, const ParticleBoundsRendererFields& renderer, MinMaxAABB& box)

@@ -21,6 +21,8 @@
 #include <cmath>
 #include <initializer_list>
 
+#include <xmmintrin.h>
+
 namespace
 {
 const float kMaxSubStep = 0.03f;
@@ -118,8 +120,23 @@ void AgeAndIntegrate(const ParticleMainSettings& settings, ParticleRuntimeState&
             ++i;
     }
     particles.Resize(count);
-    for (size_t i = first; i < count; ++i)
-        particles.position[i] += (particles.velocity[i] + particles.animatedVelocity[i]) * dt;
+    // Component by component, as one run of floats four at a time: the same sums as per vector.
+    static_assert(sizeof(Vector3f) == 3 * sizeof(float), "vectors are packed floats");
+    if (first < count)
+    {
+        float* const position = &particles.position[0].x;
+        const float* const velocity = &particles.velocity[0].x;
+        const float* const animated = &particles.animatedVelocity[0].x;
+        const __m128 step = _mm_set1_ps(dt);
+        size_t k = 3 * first;
+        for (; k + 4 <= 3 * count; k += 4)
+        {
+            const __m128 moved = _mm_mul_ps(_mm_add_ps(_mm_loadu_ps(velocity + k), _mm_loadu_ps(animated + k)), step);
+            _mm_storeu_ps(position + k, _mm_add_ps(_mm_loadu_ps(position + k), moved));
+        }
+        for (; k < 3 * count; ++k)
+            position[k] += (velocity[k] + animated[k]) * dt;
+    }
     AdvanceRotations(particles, first, count, dt);
 }
 
