@@ -7,7 +7,10 @@
 // is the actor's mass frame, so the body's transform is the actor's pose times the mass frame and
 // each child sits at the inverse mass frame times its shape's local pose. A trigger shape of a
 // dynamic actor leaves the compound for a ghost object of its own (a collision object without
-// contact response, user index kGhostObject, user pointer the shape) that follows the actor.
+// contact response, user index kGhostObject, user pointer the shape) that follows the actor. A
+// body whose compound holds one convex shape at the mass frame's origin collides through that
+// shape itself (the compound stays the record of its children): Bullet then takes the shape's own
+// collision path instead of the compound's.
 
 #include "External/PhysX/BulletKitCloth.h"
 #include "External/PhysX/BulletPhysicsKit.h"
@@ -279,6 +282,9 @@ struct BulletPhysicsKit::State
     void RemoveGhost(BulletShape& shape);
     // A static actor's shapes, from one collision shape, into a compound at their local poses.
     void MakeStaticCompound(BulletActor& actor);
+    // A dynamic actor's collision shape after its compound changed: its one child when that is a
+    // convex shape at the identity, else the compound.
+    void PickBodyShape(BulletActor& actor);
     // Reports every touching pair of the shape as lost with its removal flag.
     void ForgetPairsOf(const BulletShape& shape);
     // The filter's answer for two shapes; false when suppressed.

@@ -199,6 +199,35 @@ TEST(BulletKitStep, CompoundMassFrameSitsAtTheCentreOfItsShapes)
     EXPECT_NEAR(10.0f, kit.GetGlobalPose(*body).p.x, 1e-4f);
 }
 
+// A resting body's shapes changed in the scene rest it where its new shapes say: a box of half
+// height 1 on the floor's top (0.5) at 1.5; a second box 3 above the first keeps that; the
+// first taken away, the second comes down to rest with its centre at 1, the actor at 1 - 3 = -2.
+TEST(BulletKitStep, ABodyWhoseShapesChangeInTheSceneRestsOnItsNewShapes)
+{
+    Scene scene;
+    scene.Floor();
+    KitActor* box = scene.Box(1.0f);
+    scene.Step(50);
+    ASSERT_NEAR(1.0f, scene.kit.GetGlobalPose(*box).p.y, 0.01f);
+    KitShape* first = nullptr;
+    ASSERT_EQ(1, scene.kit.GetShapes(*box, &first, 1, 0));
+    scene.kit.SetGlobalPose(*box, StepAt(0, 2.0f, 0), true);
+    scene.kit.SetGeometry(*first, KitGeometry::Box(Vector3f(1.0f, 1.0f, 1.0f)));
+    scene.Step(100);
+    EXPECT_NEAR(1.5f, scene.kit.GetGlobalPose(*box).p.y, 0.01f);
+
+    KitShape* second = scene.kit.CreateShape(*box, KitGeometry::Box(Vector3f(0.5f, 0.5f, 0.5f)), *scene.kit.GetDefaultMaterial(),
+                                             kKitShapeSimulation | kKitShapeSceneQuery);
+    scene.kit.SetLocalPose(*second, StepAt(0, 3.0f, 0));
+    scene.Step(50);
+    EXPECT_NEAR(1.5f, scene.kit.GetGlobalPose(*box).p.y, 0.01f);
+
+    scene.kit.DetachShape(*box, *first, true);
+    scene.Step(150);
+    EXPECT_NEAR(-2.0f, scene.kit.GetGlobalPose(*box).p.y, 0.01f);
+    EXPECT_EQ(1, scene.kit.GetStatistics(*scene.kit.GetScene()).pairs);
+}
+
 // A kinematic body reaches its target in one step and moves with the velocity that took:
 // 1 m in 0.02 s is 50 m/s.
 TEST(BulletKitStep, KinematicBodyMovesToItsTarget)

@@ -472,6 +472,7 @@ void BulletPhysicsKit::DetachShape(KitActor& handle, KitShape& shapeHandle, bool
         actor.compound->removeChildShape(shape.shape.get());
     else
         actor.object->setCollisionShape(&m_State->empty);
+    m_State->PickBodyShape(actor);
     if (actor.inScene)
         m_State->world.updateSingleAabb(actor.object);
     if (wakeOnLostTouch && actor.dynamic && actor.inScene)
@@ -546,6 +547,7 @@ KitShape* BulletPhysicsKit::CreateShape(KitActor& handle, const KitGeometry& geo
     {
         shape->shape->setUserPointer(shape.get());
         actor.compound->addChildShape(ToBullet(ComposeKitPoses(InverseMassFrame(actor), shape->localPose)), shape->shape.get());
+        m_State->PickBodyShape(actor);
     }
     else if (actor.compound != nullptr)
     {
@@ -606,6 +608,7 @@ void BulletPhysicsKit::SetGeometry(KitShape& handle, const KitGeometry& geometry
         actor.compound->removeChildShape(shape.shape.get());
         const KitPose pose = actor.dynamic ? ComposeKitPoses(InverseMassFrame(actor), shape.localPose) : shape.localPose;
         actor.compound->addChildShape(ToBullet(pose), made.get());
+        m_State->PickBodyShape(actor);
     }
     else
     {
@@ -644,6 +647,7 @@ void BulletPhysicsKit::SetShapeFlags(KitShape& handle, uint32_t flags)
         m_State->RemoveGhost(shape);
         actor.compound->addChildShape(ToBullet(ComposeKitPoses(InverseMassFrame(actor), shape.localPose)), shape.shape.get());
     }
+    m_State->PickBodyShape(actor);
     if (actor.inScene)
         m_State->world.updateSingleAabb(actor.object);
 }
@@ -702,6 +706,7 @@ void BulletPhysicsKit::SetLocalPose(KitShape& handle, const KitPose& pose)
         return;
     }
     UpdateChildPose(*actor.compound, shape, ComposeKitPoses(InverseMassFrame(actor), pose));
+    m_State->PickBodyShape(actor);
 }
 
 void BulletPhysicsKit::State::MakeStaticCompound(BulletActor& actor)
@@ -724,6 +729,59 @@ void BulletPhysicsKit::State::MakeStaticCompound(BulletActor& actor)
     actor.object->setCollisionShape(actor.compound.get());
     if (actor.inScene)
         world.updateSingleAabb(actor.object);
+}
+
+namespace
+{
+bool IsIdentity(const btTransform& transform)
+{
+    const btMatrix3x3& basis = transform.getBasis();
+    for (int row = 0; row < 3; ++row)
+    {
+        for (int column = 0; column < 3; ++column)
+        {
+            if (basis[row][column] != (row == column ? 1.0f : 0.0f))
+                return false;
+        }
+    }
+    return transform.getOrigin() == btVector3(0.0f, 0.0f, 0.0f);
+}
+
+bool IsConvexPrimitive(const BulletShape& shape)
+{
+    switch (shape.geometry.type)
+    {
+    case kKitGeometrySphere:
+    case kKitGeometryCapsule:
+    case kKitGeometryBox:
+    case kKitGeometryConvexMesh:
+        return true;
+    default:
+        return false;
+    }
+}
+}
+
+void BulletPhysicsKit::State::PickBodyShape(BulletActor& actor)
+{
+    if (!actor.dynamic)
+        return;
+    btCompoundShape& compound = *actor.compound;
+    btCollisionShape* wanted = &compound;
+    if (compound.getNumChildShapes() == 1 && IsIdentity(compound.getChildTransform(0)))
+    {
+        btCollisionShape* child = compound.getChildShape(0);
+        if (IsConvexPrimitive(*static_cast<const BulletShape*>(child->getUserPointer())))
+            wanted = child;
+    }
+    if (actor.body->getCollisionShape() == wanted)
+        return;
+    // The body's pairs hold collision algorithms made for its former shape.
+    if (actor.inScene && actor.body->getBroadphaseHandle() != nullptr)
+        world.getPairCache()->cleanProxyFromPairs(actor.body->getBroadphaseHandle(), &dispatcher);
+    actor.body->setCollisionShape(wanted);
+    if (actor.inScene)
+        world.updateSingleAabb(actor.body.get());
 }
 
 KitMaterial* BulletPhysicsKit::CreateMaterial(float staticFriction, float dynamicFriction, float restitution)
@@ -899,6 +957,7 @@ void BulletPhysicsKit::SetCMassLocalPose(KitActor& handle, const KitPose& pose)
         compound.updateChildTransform(i, ToBullet(ComposeKitPoses(inverse, shape.localPose)), false);
     }
     compound.recalculateLocalAabb();
+    m_State->PickBodyShape(actor);
     const btVector3 linear = actor.body->getLinearVelocity();
     const btVector3 angular = actor.body->getAngularVelocity();
     actor.body->setCenterOfMassTransform(BodyTransform(actor, actorPose));
