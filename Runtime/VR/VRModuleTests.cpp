@@ -185,12 +185,16 @@ TEST_F(VRModuleTest, ASwitchHappensAtTheNextFrameStart)
     for (const SwitchCase& c : cases)
     {
         CreateVRDevice(kVRDeviceSplit);
-        const VRDevice* before = GetVRDevice();
         s_Console.clear();
+        // A new device has another type or says it was made: a freed device's memory may hold
+        // the next one, so the pointers tell nothing.
+        auto switched = [&] {
+            return GetVRDevice()->GetDeviceType() != kVRDeviceSplit || ConsoleLinesContaining("Successfully created") != 0;
+        };
         RequestVRDevice(c.requested, c.force);
-        EXPECT_EQ(before, GetVRDevice()) << "case " << (&c - cases) << ": switched before the frame";
+        EXPECT_FALSE(switched()) << "case " << (&c - cases) << ": switched before the frame";
         VRFrameStart();
-        EXPECT_EQ(c.switches, before != GetVRDevice()) << "case " << (&c - cases);
+        EXPECT_EQ(c.switches, switched()) << "case " << (&c - cases);
         if (c.switches)
         {
             const int made = c.requested == kVRDeviceMorpheus ? kVRDeviceNone : c.requested;
