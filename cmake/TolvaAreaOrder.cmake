@@ -83,13 +83,14 @@ set(TOLVA_AREA_ORDER
   Runtime/Camera
   # Real-time GI data, output textures and input helpers.
   Runtime/GI
-  Runtime/ParticlesLegacy
   Runtime/Network
   # The transport: connections, channels and reliability over UDP.
   Runtime/Transport
   Runtime/Misc
   # Head-mounted displays: choosing, creating and driving the VR device.
   Runtime/VR
+  # The legacy particles module: emitters and the animator, run by a player-loop hook.
+  Runtime/ParticlesLegacy
   # The web-request module: requests, their HTTP transport, upload and download handlers.
   Runtime/WebRequest
   # The legacy high-level networking: the network manager, its remote procedure calls and state packing.

@@ -10,6 +10,7 @@
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
+#include "Runtime/ParticlesLegacy/ParticlesLegacyModule.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/TextRendering/TextRenderingModule.h"
@@ -497,6 +498,7 @@ int PlayerWinMain(int argc, const char* const* argv, int showCommand)
         ModuleManager::Get().ProvideModule("Audio", RegisterModule_Audio);
         ModuleManager::Get().ProvideModule("Physics", RegisterModule_Physics);
         ModuleManager::Get().ProvideModule("ParticleSystem", RegisterModule_ParticleSystem);
+        ModuleManager::Get().ProvideModule("ParticlesLegacy", RegisterModule_ParticlesLegacy);
         ModuleManager::Get().ProvideModule("Physics2D", RegisterModule_Physics2D);
         ModuleManager::Get().ProvideModule("Terrain", RegisterModule_Terrain);
         ModuleManager::Get().ProvideModule("TerrainPhysics", RegisterModule_TerrainPhysics);

@@ -1,7 +1,8 @@
 #pragma once
 
-// The legacy emitter that starts its particles on the vertices or triangles of a mesh. A mesh
-// filter on the same game object keeps the emitter's mesh on its own.
+// The legacy emitter that starts its particles on the vertices or triangles of a mesh (its first
+// sub-mesh), optionally pushed along the surface normal. A mesh filter on the same game object
+// keeps the emitter's mesh on its own.
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
@@ -27,12 +28,21 @@ class MeshParticleEmitter : public ParticleEmitter
     void Reset() override;
     // Gives the mesh filter its way to the emitter's mesh.
     static void InitializeClass();
+    // The shape's generator goes back to its seed after every scene load.
+    static void PostInitializeClass();
+    static void CleanupClass();
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
 protected:
     ~MeshParticleEmitter() override {}
+
+    // Without a mesh (or one without a sub-mesh, indices or vertices) particles start at the
+    // emitter. A first sub-mesh with one or two indices, or with an index past the vertices, is
+    // broken: nothing is emitted from it, as from a mesh without vertices.
+    void InitNewParticles(ParticleArray& particles, const Vector3f& baseVelocity, const Matrix3x3f& emitRotation,
+                          int firstIndex, float deltaTime) override;
 
 private:
     bool  m_InterpolateTriangles;

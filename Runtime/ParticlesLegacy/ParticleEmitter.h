@@ -1,11 +1,18 @@
 #pragma once
 
-// The legacy particle emitter's settings: how many particles it emits a second and with what
-// size, lifetime and start velocity, whether it emits at all, once or continuously, and in which
-// space its particles live. The concrete emitters (the mesh emitter, ...) add where particles start.
+// The legacy particle emitter: how many particles it emits a second and with what size, lifetime
+// and start velocity, whether it emits at all, once or continuously, and in which space its
+// particles live. It owns the particles and, once a frame, emits, then lets the animator, the
+// collider and the renderer on its game object work on them. The concrete emitters (ellipsoid,
+// mesh) say where new particles start. Main thread only.
 
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/Containers/ListNode.h"
+#include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/ParticlesLegacy/LegacyParticle.h"
+
+class Rand;
 
 class ParticleEmitter : public Tolva::Component
 {
@@ -32,14 +39,106 @@ class ParticleEmitter : public Tolva::Component
     bool  GetEnabled() const                    { return m_Enabled; }
     bool  GetEmit() const                       { return m_Emit; }
     bool  GetOneShot() const                    { return m_OneShot; }
+    float GetEmissionRemainder() const          { return m_EmissionRemainder; }
+
+    void SetMinSize(float value)                { m_MinSize = value; }
+    void SetMaxSize(float value)                { m_MaxSize = value; }
+    void SetMinEnergy(float value)              { m_MinEnergy = value; }
+    void SetMaxEnergy(float value)              { m_MaxEnergy = value; }
+    void SetMinEmission(float value)            { m_MinEmission = value; }
+    void SetMaxEmission(float value)            { m_MaxEmission = value; }
+    void SetEmitterVelocityScale(float value)   { m_EmitterVelocityScale = value; }
+    void SetWorldVelocity(const Vector3f& v)    { m_WorldVelocity = v; }
+    void SetLocalVelocity(const Vector3f& v)    { m_LocalVelocity = v; }
+    void SetTangentVelocity(const Vector3f& v)  { m_TangentVelocity = v; }
+    void SetRndVelocity(const Vector3f& v)      { m_RndVelocity = v; }
+    void SetUseWorldSpace(bool value)           { m_UseWorldSpace = value; }
+    void SetRndRotation(bool value)             { m_RndRotation = value; }
+    void SetRndAngularVelocity(float value)     { m_RndAngularVelocity = value; }
+    void SetAngularVelocity(float value)        { m_AngularVelocity = value; }
+    void SetOneShot(bool value)                 { m_OneShot = value; }
+    // Switching emission on puts the emitter's path back at where it stands.
+    void SetEmit(bool emit);
+    // A disabled emitter stays listed; its frame returns at once.
+    void SetEnabled(bool enabled)               { m_Enabled = enabled; }
+
+    ParticleArray&          GetParticles()          { return m_Particles; }
+    const ParticleArray&    GetParticles() const    { return m_Particles; }
+    EmitterFrameInfo&       GetFrameInfo()          { return m_FrameInfo; }
+    const Vector3f& GetCurrentEmitterPosition() const  { return m_CurrentEmitterPosition; }
+    const Vector3f& GetPreviousEmitterPosition() const { return m_PreviousEmitterPosition; }
+
+    // The emitter generator goes back to its seed after every scene load.
+    static void PostInitializeClass();
+    static void CleanupClass();
+
+    // Every listed emitter's frame, with the time manager's delta time; nothing below 0.0001 s.
+    static void UpdateAllEmitters();
+    // Whether the emitter is among those UpdateAllEmitters walks.
+    bool IsListed() const                       { return m_ListNode.IsInList(); }
+
+    // One frame: emission, then the animator, the collider and the renderer beside the emitter.
+    void UpdateEmitterFrame(float deltaTime);
+    // This frame's share of the emission rate (or a one-shot burst into an empty buffer).
+    void EmitForFrame(float deltaTime);
+    // Appends count particles started by the shape, up to the particle limit; a count of 0 or
+    // less emits nothing. inverseDeltaTime scales the emitter's own motion into their velocity
+    // (0: none); deltaTime is the frame's, over which the particles are spread.
+    void EmitBatch(int count, float inverseDeltaTime, float deltaTime);
+    // A script's burst: the emitter's path reset, no velocity from its motion.
+    void EmitBurst(int count);
+    // One particle as given; rotations in degrees. Ignored at the particle limit.
+    void EmitSingle(const Vector3f& position, const Vector3f& velocity, float size, float energy,
+                    const ColorRGBA32& color, float rotationDegrees, float angularVelocityDegrees);
+    void ClearParticles();
+
+    // The script form of a particle (60 bytes): position, velocity, size, rotation and angular
+    // velocity in degrees, energy, start energy, colour as floats 0..1.
+    struct ScriptParticle
+    {
+        Vector3f   position;
+        Vector3f   velocity;
+        float      size;
+        float      rotation;
+        float      angularVelocity;
+        float      energy;
+        float      startEnergy;
+        ColorRGBAf color;
+    };
+    // count particles from first on; false (logged) when the range is outside the particles.
+    bool CopyParticlesOut(ScriptParticle* destination, int first, int count) const;
+    // The particles become those of source with energy above 0 (at most the particle limit,
+    // logged when more are given); every given position widens the bounds.
+    void ReplaceParticles(const ScriptParticle* source, int count);
+
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void Deactivate(Tolva::DeactivateOperation operation) override;
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
 protected:
-    ~ParticleEmitter() override {}
+    ~ParticleEmitter() override;
+
+    // Starts every particle from firstIndex to the end and widens the frame bounds around each.
+    virtual void InitNewParticles(ParticleArray& particles, const Vector3f& baseVelocity, const Matrix3x3f& emitRotation,
+                                  int firstIndex, float deltaTime) = 0;
+
+    // The steps every shape shares for one new particle, each drawing from the shape's generator
+    // in the order the shapes call them. Energy between the emitter's bounds, lasting this frame too:
+    void InitParticleEnergy(Rand& rand, Particle& particle, float deltaTime) const;
+    // the position at a random moment of the frame along the emitter's path:
+    void PlaceAlongPath(Rand& rand, Particle& particle, const Vector3f& baseVelocity, float deltaTime) const;
+    // the random velocity (rotated into the particle's space), rotation and spin:
+    void InitRandomMotion(Rand& rand, Particle& particle, const Matrix3x3f& emitRotation) const;
+    // opaque white and a size between the emitter's bounds:
+    void InitColorAndSize(Rand& rand, Particle& particle) const;
 
 private:
+    void ComputeBaseVelocity(Vector3f& velocity, Matrix3x3f& emitRotation, float inverseDeltaTime);
+    void ResetEmitterPositions();
+    void UpdateListMembership();
+
     float m_MinSize, m_MaxSize;
     float m_MinEnergy, m_MaxEnergy;
     float m_MinEmission, m_MaxEmission;
@@ -55,6 +154,14 @@ private:
     bool  m_Enabled;
     bool  m_Emit;
     bool  m_OneShot;
+
+    Vector3f m_CurrentEmitterPosition;
+    Vector3f m_PreviousEmitterPosition;
+    ParticleArray m_Particles;
+    EmitterFrameInfo m_FrameInfo;
+    float m_EmissionRemainder;
+    bool  m_ResetPositionsPending;
+    ListNode<ParticleEmitter> m_ListNode;
 };
 
 template<class TransferFunction>
