@@ -21,6 +21,10 @@ class MeshParticleEmitter : public ParticleEmitter
     bool GetSystematic() const                  { return m_Systematic; }
     float GetMinNormalVelocity() const          { return m_MinNormalVelocity; }
     float GetMaxNormalVelocity() const          { return m_MaxNormalVelocity; }
+    void SetInterpolateTriangles(bool value)    { m_InterpolateTriangles = value; }
+    void SetSystematic(bool value)              { m_Systematic = value; }
+    void SetMinNormalVelocity(float value)      { m_MinNormalVelocity = value; }
+    void SetMaxNormalVelocity(float value)      { m_MaxNormalVelocity = value; }
     // The next vertex of the in-order walk over the mesh.
     int GetNextVertex() const                   { return m_NextVertex; }
 
