@@ -12,6 +12,7 @@
 #include "Runtime/Math/Random/RandomGeometry.h"
 #include "Runtime/ParticlesLegacy/LegacyParticleRandom.h"
 #include "Runtime/ParticlesLegacy/ParticleAnimator.h"
+#include "Runtime/ParticlesLegacy/WorldParticleCollider.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 #include <algorithm>
@@ -116,9 +117,13 @@ void ParticleEmitter::UpdateEmitterFrame(float deltaTime)
         if (!burstWouldOutliveAutodestruct)
             EmitForFrame(deltaTime);
     }
-    // The animator may destroy the game object, and this emitter with it: nothing follows it.
     if (animator != nullptr)
+    {
+        // An animator that destroys the game object only schedules it: the rest of the frame runs.
         animator->AnimateParticles(m_Particles, m_FrameInfo, deltaTime);
+    }
+    if (WorldParticleCollider* collider = gameObject->QueryComponent<WorldParticleCollider>())
+        collider->CollideParticles(m_Particles, m_FrameInfo, deltaTime);
 }
 
 void ParticleEmitter::EmitForFrame(float deltaTime)

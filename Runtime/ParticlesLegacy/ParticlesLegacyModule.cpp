@@ -8,6 +8,7 @@
 #include "Runtime/ParticlesLegacy/MeshParticleEmitter.h"
 #include "Runtime/ParticlesLegacy/ParticleAnimator.h"
 #include "Runtime/ParticlesLegacy/ParticleEmitter.h"
+#include "Runtime/ParticlesLegacy/WorldParticleCollider.h"
 
 namespace
 {
@@ -16,6 +17,7 @@ void RegisterParticlesLegacyClasses(ClassRegistrationContext&)
 {
     ParticleAnimator::RegisterClassCallbacks();
     EllipsoidParticleEmitter::RegisterClassCallbacks();
+    WorldParticleCollider::RegisterClassCallbacks();
     MeshParticleEmitter::RegisterClassCallbacks();
     ParticleEmitter::RegisterClassCallbacks();
 }

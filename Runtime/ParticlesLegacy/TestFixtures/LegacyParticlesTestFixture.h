@@ -7,6 +7,7 @@
 #include "Runtime/ParticlesLegacy/EllipsoidParticleEmitter.h"
 #include "Runtime/ParticlesLegacy/MeshParticleEmitter.h"
 #include "Runtime/ParticlesLegacy/ParticleAnimator.h"
+#include "Runtime/ParticlesLegacy/WorldParticleCollider.h"
 
 #include <cstring>
 #include <vector>
@@ -20,6 +21,7 @@ protected:
         MeshParticleEmitter::RegisterClassA();
         EllipsoidParticleEmitter::RegisterClassA();
         ParticleAnimator::RegisterClassA();
+        WorldParticleCollider::RegisterClassA();
         RegisterFilterClasses();
     }
 
