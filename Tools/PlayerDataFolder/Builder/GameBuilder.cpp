@@ -6,6 +6,7 @@
 #include "Runtime/Animation/AnimationModuleRegistration.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
+#include "Runtime/ParticlesLegacy/ParticlesLegacyModule.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -611,6 +612,7 @@ void InitializeBuilderEngine()
         ModuleManager::Get().ProvideModule("JSONSerialize", RegisterModule_JSONSerialize);
         ModuleManager::Get().ProvideModule("Audio", RegisterModule_Audio);
         ModuleManager::Get().ProvideModule("ParticleSystem", RegisterModule_ParticleSystem);
+        ModuleManager::Get().ProvideModule("ParticlesLegacy", RegisterModule_ParticlesLegacy);
         ModuleManager::Get().ProvideModule("Physics2D", RegisterModule_Physics2D);
         ModuleManager::Get().ProvideModule("Terrain", RegisterModule_Terrain);
         ModuleManager::Get().ProvideModule("TextRendering", RegisterModule_TextRendering);
