@@ -22,9 +22,10 @@ MeshEmitterSurface::MeshEmitterSurface(const Mesh* mesh)
         return;
     const uint32_t vertexCount = mesh->GetVertexCount();
     mesh->GetIndices(m_Indices, 0);
-    m_Strip = mesh->GetSubMeshes()[0].topology == kPrimitiveTriangleStrip;
+    const int32_t topology = mesh->GetSubMeshes()[0].topology;
+    m_Strip = topology == kPrimitiveTriangleStrip;
     m_State = kBroken;
-    if (m_Indices.size() < 3 || (!m_Strip && mesh->GetSubMeshes()[0].topology != kPrimitiveTriangles))
+    if (m_Indices.size() < 3)
         return;
     for (uint32_t index : m_Indices)
         if (index >= vertexCount)
@@ -43,7 +44,8 @@ MeshEmitterSurface::MeshEmitterSurface(const Mesh* mesh)
     }
     else
     {
-        m_HasTriangles = true;
+        // Other topologies (quads, lines, points) lend their vertices only.
+        m_HasTriangles = topology == kPrimitiveTriangles;
     }
     m_State = kUsable;
 }

@@ -29,7 +29,8 @@ public:
     bool     HasNormals() const                 { return !m_Normals.empty(); }
     uint32_t GetVertexCount() const             { return uint32_t(m_Vertices.size()); }
     bool     IsStrip() const                    { return m_Strip; }
-    // A strip whose every triangle repeats an index has nowhere to start a particle.
+    // False for a strip whose every triangle repeats an index and for topologies other than
+    // triangle lists and strips: no random triangle points there.
     bool     HasTriangles() const               { return m_HasTriangles; }
 
     // The point and normal (zero without normals) at vertex i.

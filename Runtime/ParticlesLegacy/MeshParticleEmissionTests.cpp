@@ -128,6 +128,8 @@ TEST_F(MeshParticleEmissionTest, ABrokenFirstSubMeshEmitsNothingAndAMissingMeshE
         {{0, 1, 7}, kPrimitiveTriangles, true, 0},           // an index past the three vertices
         {{0, 1, 3}, kPrimitiveTriangles, false, 0},
         {{0, 1, 1, 2, 2}, kPrimitiveTriangleStrip, true, 0}, // every strip triangle degenerate
+        {{0, 1, 2, 0}, kPrimitiveQuads, true, 0},            // no triangles to pick points on
+        {{0, 1, 2, 0}, kPrimitiveQuads, false, 4},           // but vertices to start on
         {{0, 1, 2}, kPrimitiveTriangles, true, 4},
     };
     for (const auto& c : cases)
