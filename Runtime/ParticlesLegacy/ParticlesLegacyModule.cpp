@@ -5,6 +5,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/ParticlesLegacy/EllipsoidParticleEmitter.h"
+#include "Runtime/ParticlesLegacy/LegacyParticleBindings.h"
 #include "Runtime/ParticlesLegacy/MeshParticleEmitter.h"
 #include "Runtime/ParticlesLegacy/ParticleAnimator.h"
 #include "Runtime/ParticlesLegacy/ParticleEmitter.h"
@@ -41,6 +42,7 @@ extern "C" void RegisterModule_ParticlesLegacy()
 {
     ModuleManager& modules = ModuleManager::Get();
     modules.AddRegisterClassesCallback(&RegisterParticlesLegacyClasses);
+    modules.AddRegisterICallsCallback(&RegisterLegacyParticleBindings);
     modules.AddSetupCallback(&SetupParticlesLegacy);
     modules.AddCleanupAllModulesCallback(&CleanupParticlesLegacy);
 }

@@ -1,0 +1,6 @@
+#pragma once
+
+// The internal calls of the managed ParticleEmitter and ParticleAnimator.
+
+// Registers the calls (those registered already are left).
+void RegisterLegacyParticleBindings();
