@@ -122,6 +122,36 @@ TEST_F(ParticleEmitterTest, AnEllipsoidShellOfRangeOneKeepsEveryPointOnTheSurfac
     }
 }
 
+TEST_F(ParticleEmitterTest, TangentVelocityTurnsAroundAndPushesOutOfTheShell)
+{
+    // On the unit sphere's surface the offset is the particle's position; x pushes around the
+    // vertical axis, y around the forward axis, z straight out.
+    const struct
+    {
+        Vector3f tangent;
+        Vector3f (*expected)(const Vector3f& o);
+    } cases[] = {
+        {Vector3f(0, 0, 5), [](const Vector3f& o) { return o * 5.0f; }},
+        {Vector3f(2, 0, 0), [](const Vector3f& o) { return NormalizeSafe(Vector3f(o.z, 0, -o.x)) * 2.0f; }},
+        {Vector3f(0, 3, 0), [](const Vector3f& o) { return NormalizeSafe(Vector3f(o.x, 0, -o.y)) * 3.0f; }},
+    };
+    for (const auto& c : cases)
+    {
+        EllipsoidParticleEmitter& emitter = AddSteadyEmitter<EllipsoidParticleEmitter>(10.0f, 1.0f);
+        emitter.SetMinEmitterRange(1.0f);
+        emitter.SetTangentVelocity(c.tangent);
+        emitter.EmitBurst(20);
+        ASSERT_EQ(20u, emitter.GetParticles().size());
+        for (const Particle& p : emitter.GetParticles())
+        {
+            const Vector3f expected = c.expected(p.position);
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_NEAR(expected[axis], p.velocity[axis], 1e-4f) << c.tangent.x << c.tangent.y << c.tangent.z;
+        }
+        DestroyObjectHighLevel(&emitter, true);
+    }
+}
+
 TEST_F(ParticleEmitterTest, SingleParticlesStopAtTheLimitAndConvertDegrees)
 {
     EllipsoidParticleEmitter& emitter = Add<EllipsoidParticleEmitter>();
