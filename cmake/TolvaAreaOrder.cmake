@@ -89,7 +89,7 @@ set(TOLVA_AREA_ORDER
   Runtime/Misc
   # Head-mounted displays: choosing, creating and driving the VR device.
   Runtime/VR
-  # The legacy particles module: emitters and the animator, run by a player-loop hook.
+  # The legacy particles module: emitters, the animator and the world collider, run by a player-loop hook.
   Runtime/ParticlesLegacy
   # The web-request module: requests, their HTTP transport, upload and download handlers.
   Runtime/WebRequest
