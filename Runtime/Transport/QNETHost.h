@@ -31,6 +31,7 @@ public:
 
     int      GetFamily() const              { return m_Family; }
     uint16_t GetPort() const;
+    int      GetSocketHandle() const;       // for the reactor's wait on readable sockets
     QNETNetworkSimulator* GetSimulator()    { return m_Simulator.get(); }
     uint32_t GetIncomingEventCount() const  { return m_IncomingEvents; }
 

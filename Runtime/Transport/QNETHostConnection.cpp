@@ -35,6 +35,11 @@ QNETHost::QNETHost(QNETVirtualUserHost& owner, int socketHandle, int family, uin
 
 QNETHost::~QNETHost() = default;
 
+int QNETHost::GetSocketHandle() const
+{
+    return m_Socket->GetHandle();
+}
+
 uint16_t QNETHost::GetPort() const
 {
     sockaddr_storage local{};

@@ -1,0 +1,538 @@
+#include "Runtime/Transport/QNETManager.h"
+
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Transport/QNETHost.h"
+#include "Runtime/Utilities/StringFormat.h"
+#include "Runtime/VirtualFileSystem/RealtimeClock.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+
+namespace
+{
+const int      kWebSocketHostId = 65534;
+const int      kMaxMessageLength = 65527;
+const uint32_t kFirstSelectWait = 10000;
+
+QNETTime RealtimeMilliseconds()
+{
+    return QNETTime(uint64_t(ElapsedRealtimeSeconds() * 1000.0));
+}
+} // namespace
+
+QNETManager::QNETManager(const GlobalConfig& config, Clock clock)
+    : m_Config(config), m_Clock(clock != nullptr ? clock : &RealtimeMilliseconds), m_Started(true), m_Buses(config),
+      m_Rand(uint32_t(std::time(nullptr))), m_ReceiveCursor(0), m_LastUpdate(0), m_UpdatedOnce(false),
+      m_SelectWait(kFirstSelectWait), m_IncomingStats(), m_OutgoingStats(), m_OutgoingMessages(0), m_AverageCycleMs(0.0),
+      m_Quit(false)
+{
+    if (m_Config.m_ReactorModel != 2)
+    {
+        m_Thread.SetName("QNET");
+        if (!m_Thread.Run(&QNETManager::ReactorMain, this))
+            m_Started = false;
+    }
+}
+
+QNETManager::~QNETManager()
+{
+    if (m_Thread.IsRunning())
+    {
+        m_Quit.store(true);
+        m_Wake.Signal();
+        m_Thread.WaitForExit();
+    }
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_Hosts.clear();
+}
+
+// Hosts.
+
+int QNETManager::AddHost(const HostTopology* topology, int port, const char* ip, uint32_t simulatorMin, uint32_t simulatorMax)
+{
+    if (topology == nullptr)
+    {
+        ErrorString("topology is not defined");
+        return -1;
+    }
+    if (port < 0 || port > 65535)
+    {
+        ErrorString(Format("Wrong port {%d}; it should be between 0 and 65535", port).c_str());
+        return -1;
+    }
+    const bool noSimulator = simulatorMin == 0 && simulatorMax == 0;
+    if (!noSimulator && (simulatorMin == 0 || simulatorMax < simulatorMin))
+    {
+        ErrorString("network simulation timeout parameters are wrong; it should be: 0 < minTimeout < maxTimeout ");
+        return -1;
+    }
+    std::lock_guard<std::mutex> lock(m_Lock);
+    ApplyNotification();
+    // Only live hosts count: an entry emptied by RemoveHost is taken again.
+    size_t live = 0;
+    for (const auto& entry : m_Hosts)
+        live += entry != nullptr;
+    if (live >= kMaxQNETHosts)
+    {
+        ErrorString(Format("maximum hosts cannot exceed {%d}", int(kMaxQNETHosts)).c_str());
+        return -1;
+    }
+    size_t id = 0;
+    while (id < m_Hosts.size() && m_Hosts[id] != nullptr)
+        ++id;
+    auto entry = std::make_unique<HostEntry>();
+    entry->host = std::make_unique<QNETVirtualUserHost>(*topology, uint16_t(id), ip, uint16_t(port), simulatorMin, simulatorMax,
+                                                        m_Buses, m_Rand, m_Clock());
+    if (!entry->host->IsValid())
+        return -1;
+    entry->state = kHostBeingAdded;
+    if (id == m_Hosts.size())
+        m_Hosts.push_back(std::move(entry));
+    else
+        m_Hosts[id] = std::move(entry);
+    QueueRequest(uint16_t(id));
+    return int(id);
+}
+
+bool QNETManager::RemoveHost(int hostId)
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    ApplyNotification();
+    if (m_Hosts.empty())
+    {
+        ErrorString(Format("host id out of bound id {%d} no host exists", hostId).c_str());
+        return false;
+    }
+    if (hostId < 0 || size_t(hostId) >= m_Hosts.size())
+    {
+        ErrorString(Format("host id out of bound id {%d} max id {%d}", hostId, int(m_Hosts.size()) - 1).c_str());
+        return false;
+    }
+    HostEntry* entry = m_Hosts[hostId].get();
+    if (entry == nullptr)
+    {
+        ErrorString(Format("host id {%d} has been already deleted", hostId).c_str());
+        return false;
+    }
+    switch (entry->state)
+    {
+    case kHostNew:
+        m_Hosts[hostId].reset();
+        return true;
+    case kHostBeingAdded:
+        if (entry->removed)
+            break;
+        entry->removed = true;
+        return true;
+    case kHostBeingRemoved:
+        break;
+    case kHostActive:
+        entry->state = kHostBeingRemoved;
+        entry->removed = true;
+        m_ActiveHosts.erase(std::remove(m_ActiveHosts.begin(), m_ActiveHosts.end(), uint16_t(hostId)), m_ActiveHosts.end());
+        m_ReceiveCursor = 0;
+        QueueRequest(uint16_t(hostId));
+        return true;
+    }
+    WarningString(Format("host id {%d} has been already in removed queue, wait for notification please", hostId).c_str());
+    return false;
+}
+
+size_t QNETManager::GetLiveHostCount() const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return size_t(std::count_if(m_Hosts.begin(), m_Hosts.end(), [](const auto& entry) { return entry != nullptr; }));
+}
+
+uint16_t QNETManager::GetHostPort(int hostId) const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    if (hostId < 0 || size_t(hostId) >= m_Hosts.size() || m_Hosts[hostId] == nullptr)
+        return 0;
+    return m_Hosts[hostId]->host->GetPort();
+}
+
+QNETManager::HostEntry* QNETManager::CheckHost(int hostId, uint8_t& error)
+{
+    error = kWrongHost;
+    if (hostId == kWebSocketHostId)
+    {
+        ErrorString("web socket host doesn't exist");
+        return nullptr;
+    }
+    if (hostId < 0 || size_t(hostId) >= m_Hosts.size())
+    {
+        ErrorString(Format("host id out of bound id {%d} max id should be greater 0 and less than {%d}", hostId, int(m_Hosts.size())).c_str());
+        return nullptr;
+    }
+    HostEntry* entry = m_Hosts[hostId].get();
+    if (entry == nullptr || entry->removed)
+    {
+        ErrorString(Format("host id {%d} has been already deleted", hostId).c_str());
+        return nullptr;
+    }
+    error = kOk;
+    return entry;
+}
+
+// Connections and messages.
+
+uint16_t QNETManager::Connect(int hostId, const char* address, int port, int specialConnectionId, uint8_t& error)
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    HostEntry* entry = CheckHost(hostId, error);
+    if (entry == nullptr)
+        return 0;
+    if (address == nullptr || port < 0 || port > 65535 || specialConnectionId < 0 || specialConnectionId > 65535)
+    {
+        ErrorString(Format("Wrong ip address {%s} or port {%d}", address != nullptr ? address : "", port).c_str());
+        error = kBadMessage;
+        return 0;
+    }
+    return entry->host->Connect(address, uint16_t(port), uint16_t(specialConnectionId), error);
+}
+
+bool QNETManager::Disconnect(int hostId, int connectionId, uint8_t& error)
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    HostEntry* entry = CheckHost(hostId, error);
+    if (entry == nullptr)
+        return false;
+    if (connectionId < 0 || connectionId > 65535)
+    {
+        error = kWrongConnection;
+        return false;
+    }
+    return entry->host->Disconnect(uint16_t(connectionId), error);
+}
+
+bool QNETManager::Send(int hostId, int connectionId, int channelId, const void* data, int length, uint8_t& error)
+{
+    if (length > kMaxMessageLength)
+    {
+        ErrorString(Format("Max message size cannot be greater than %d", kMaxMessageLength).c_str());
+        error = kMessageTooLong;
+        return false;
+    }
+    if (length <= 0 || data == nullptr)
+    {
+        ErrorString("Cannot send message of 0 bytes length");
+        error = kBadMessage;
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(m_Lock);
+    HostEntry* entry = CheckHost(hostId, error);
+    if (entry == nullptr)
+        return false;
+    if (connectionId < 0 || connectionId > 65535 || channelId < 0 || channelId > 255)
+    {
+        ErrorString(Format("Wrong channelId {%d} for connectionId {%d}", channelId, connectionId).c_str());
+        error = connectionId < 0 || connectionId > 65535 ? kWrongConnection : kWrongChannel;
+        return false;
+    }
+    if (!entry->host->Send(uint16_t(connectionId), uint8_t(channelId), data, uint16_t(length), error))
+        return false;
+    m_OutgoingMessages.fetch_add(1);
+    return true;
+}
+
+// Events.
+
+QNETManagerEvent QNETManager::ReceiveFrom(uint16_t hostId, void* buffer, int bufferSize)
+{
+    QNETManagerEvent event;
+    const QNETReceiveResult result = m_Hosts[hostId]->host->Receive(buffer, uint16_t(std::min(bufferSize, 65535)));
+    event.type = result.type;
+    event.hostId = hostId;
+    event.connectionId = result.connectionId;
+    event.channelId = result.channelId;
+    event.receivedSize = result.receivedSize;
+    event.error = result.error;
+    return event;
+}
+
+QNETManagerEvent QNETManager::Receive(void* buffer, int bufferSize)
+{
+    QNETManagerEvent event;
+    if (bufferSize < 0 || (buffer == nullptr && bufferSize > 0))
+    {
+        ErrorString(Format("Receive buffer of {%d} bytes is not valid", bufferSize).c_str());
+        event.error = kMessageTooLong;
+        return event;
+    }
+    std::lock_guard<std::mutex> lock(m_Lock);
+    ApplyNotification();
+    const size_t count = m_ActiveHosts.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        const size_t at = (m_ReceiveCursor + i) % count;
+        QNETManagerEvent answer = ReceiveFrom(m_ActiveHosts[at], buffer, bufferSize);
+        if (answer.type != kNothing || answer.error != kOk)
+        {
+            m_ReceiveCursor = (at + 1) % count;
+            return answer;
+        }
+    }
+    return event;
+}
+
+QNETManagerEvent QNETManager::ReceiveFromHost(int hostId, void* buffer, int bufferSize)
+{
+    QNETManagerEvent event;
+    if (bufferSize < 0 || (buffer == nullptr && bufferSize > 0))
+    {
+        ErrorString(Format("Receive buffer of {%d} bytes is not valid", bufferSize).c_str());
+        event.error = kMessageTooLong;
+        return event;
+    }
+    std::lock_guard<std::mutex> lock(m_Lock);
+    ApplyNotification();
+    if (CheckHost(hostId, event.error) == nullptr)
+        return event;
+    if (m_Hosts[hostId]->state != kHostActive)
+    {
+        event.hostId = hostId;
+        return event;
+    }
+    return ReceiveFrom(uint16_t(hostId), buffer, bufferSize);
+}
+
+// Statistics.
+
+void QNETManager::SetPacketStat(int direction, int id, int value)
+{
+    if (id < 0 || id >= 255 || (direction != 0 && direction != 1))
+        return;
+    std::lock_guard<std::mutex> lock(m_Lock);
+    (direction == 0 ? m_IncomingStats : m_OutgoingStats)[id] = value;
+}
+
+int QNETManager::GetPacketStat(int direction, int id) const
+{
+    if (id < 0 || id >= 255 || (direction != 0 && direction != 1))
+        return 0;
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return (direction == 0 ? m_IncomingStats : m_OutgoingStats)[id];
+}
+
+uint32_t QNETManager::GetCurrentIncomingMessageAmount() const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    uint32_t total = 0;
+    for (const auto& entry : m_Hosts)
+    {
+        if (entry != nullptr)
+            total += entry->host->GetHost().GetIncomingEventCount();
+    }
+    return total;
+}
+
+uint32_t QNETManager::GetNetIOTimeuS() const
+{
+    return uint32_t(m_AverageCycleMs.load() * 1000.0);
+}
+
+// The hand-over between the main thread and the reactor (both under m_Lock).
+
+void QNETManager::QueueRequest(uint16_t hostId)
+{
+    m_Requests.push_back(hostId);
+    m_Wake.Signal();
+}
+
+void QNETManager::ApplyNotification()
+{
+    if (m_Notifications.empty())
+        return;
+    const uint16_t hostId = m_Notifications.front();
+    m_Notifications.pop_front();
+    HostEntry* entry = m_Hosts[hostId].get();
+    if (entry->state == kHostBeingAdded)
+    {
+        if (entry->removed)
+        {
+            // Removed while the reactor took it in: it goes straight back out.
+            entry->state = kHostBeingRemoved;
+            QueueRequest(hostId);
+            return;
+        }
+        entry->state = kHostActive;
+        m_ActiveHosts.push_back(hostId);
+    }
+    else if (entry->state == kHostBeingRemoved)
+        DeleteHost(hostId);
+}
+
+void QNETManager::DeleteHost(uint16_t hostId)
+{
+    m_Hosts[hostId].reset();
+    m_ActiveHosts.erase(std::remove(m_ActiveHosts.begin(), m_ActiveHosts.end(), hostId), m_ActiveHosts.end());
+    m_ReceiveCursor = 0;
+}
+
+void QNETManager::ServeRequests()
+{
+    while (!m_Requests.empty())
+    {
+        const uint16_t hostId = m_Requests.front();
+        m_Requests.pop_front();
+        const HostEntry* entry = m_Hosts[hostId].get();
+        if (entry->state == kHostBeingAdded)
+            m_ReactorHosts.push_back(hostId);
+        else if (entry->state == kHostBeingRemoved)
+            m_ReactorHosts.erase(std::remove(m_ReactorHosts.begin(), m_ReactorHosts.end(), hostId), m_ReactorHosts.end());
+        else
+        {
+            ErrorString(Format("Host is in the wrong state %d", int(entry->state)).c_str());
+            continue;
+        }
+        m_Notifications.push_back(hostId);
+    }
+}
+
+void QNETManager::ReceiveAll(QNETTime now, const std::vector<uint16_t>& hosts)
+{
+    uint32_t budget = m_Config.m_ReactorMaximumReceivedMessages;
+    for (uint16_t hostId : hosts)
+        m_Hosts[hostId]->host->GetHost().Receive(budget, now);
+}
+
+void QNETManager::UpdateAll(QNETTime now)
+{
+    for (uint16_t hostId : m_ReactorHosts)
+        m_Hosts[hostId]->host->GetHost().Update(now);
+    m_LastUpdate = now;
+    m_UpdatedOnce = true;
+}
+
+bool QNETManager::RunReactorCycle(QNETTime now)
+{
+    if (m_Thread.IsRunning())
+    {
+        ErrorString("The transport's reactor runs on its own thread; it cannot be driven by hand");
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(m_Lock);
+    ServeRequests();
+    ReceiveAll(now, m_ReactorHosts);
+    if (!m_UpdatedOnce || TimeDifference(now, m_LastUpdate) >= int32_t(m_Config.m_ThreadAwakeTimeout))
+        UpdateAll(now);
+    return true;
+}
+
+// The reactor thread.
+
+void* QNETManager::ReactorMain(void* manager)
+{
+    static_cast<QNETManager*>(manager)->ReactorLoop();
+    return nullptr;
+}
+
+void QNETManager::ReactorLoop()
+{
+    while (!m_Quit.load())
+    {
+        bool serve;
+        {
+            std::lock_guard<std::mutex> lock(m_Lock);
+            serve = !m_ReactorHosts.empty() || !m_Requests.empty();
+        }
+        if (!serve)
+        {
+            // Every queued host and the destructor signal.
+            m_Wake.WaitForSignal();
+            continue;
+        }
+        const QNETTime start = m_Clock();
+        if (m_Config.m_ReactorModel == 1)
+            FixedRateCycle();
+        else
+            SelectCycle();
+        RecordCycleTime(start, m_Clock());
+    }
+}
+
+void QNETManager::SelectCycle()
+{
+    std::vector<pollfd> sockets;
+    std::vector<uint16_t> owners;
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        ServeRequests();
+        for (uint16_t hostId : m_ReactorHosts)
+        {
+            if (sockets.size() == 64)
+                break;
+            sockets.push_back({m_Hosts[hostId]->host->GetHost().GetSocketHandle(), POLLIN, 0});
+            owners.push_back(hostId);
+        }
+    }
+    const uint32_t wait = std::min(m_SelectWait, m_Config.m_ThreadAwakeTimeout);
+    const int ready = ::poll(sockets.data(), sockets.size(), int(wait));
+    std::lock_guard<std::mutex> lock(m_Lock);
+    const QNETTime now = m_Clock();
+    std::vector<uint16_t> readable;
+    for (size_t i = 0; ready > 0 && i < sockets.size(); ++i)
+    {
+        // A host removed while the thread waited is no longer the reactor's.
+        if ((sockets[i].revents & POLLIN) != 0 && std::find(m_ReactorHosts.begin(), m_ReactorHosts.end(), owners[i]) != m_ReactorHosts.end())
+            readable.push_back(owners[i]);
+    }
+    ReceiveAll(now, readable);
+    const int32_t since = TimeDifference(now, m_LastUpdate);
+    if (readable.empty() || !m_UpdatedOnce || since >= int32_t(m_Config.m_ThreadAwakeTimeout))
+    {
+        UpdateAll(now);
+        m_SelectWait = m_Config.m_ThreadAwakeTimeout;
+    }
+    else
+        m_SelectWait = uint32_t(int32_t(m_Config.m_ThreadAwakeTimeout) - std::max(since, 0));
+}
+
+void QNETManager::FixedRateCycle()
+{
+    const QNETTime start = m_Clock();
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        ServeRequests();
+        ReceiveAll(start, m_ReactorHosts);
+        UpdateAll(start);
+    }
+    const int32_t left = int32_t(m_Config.m_ThreadAwakeTimeout) - TimeDifference(m_Clock(), start);
+    if (left > 0)
+        Thread::Sleep(left / 1000.0);
+}
+
+void QNETManager::RecordCycleTime(QNETTime start, QNETTime end)
+{
+    const double cycle = double(std::max(TimeDifference(end, start), 0));
+    m_AverageCycleMs.store(0.05 * cycle + 0.95 * m_AverageCycleMs.load());
+}
+
+// The process-wide instance.
+
+namespace
+{
+std::unique_ptr<QNETManager> gTransportManager;
+}
+
+bool InitTransport(const GlobalConfig* config)
+{
+    if (gTransportManager != nullptr)
+        return false;
+    gTransportManager = std::make_unique<QNETManager>(config != nullptr ? *config : GlobalConfig());
+    return true;
+}
+
+void ShutdownTransport()
+{
+    gTransportManager.reset();
+}
+
+QNETManager* GetTransportManager()
+{
+    return gTransportManager.get();
+}
