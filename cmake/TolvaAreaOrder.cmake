@@ -91,6 +91,8 @@ set(TOLVA_AREA_ORDER
   Runtime/VR
   # The legacy particles module: emitters, the animator and the world collider, run by a player-loop hook.
   Runtime/ParticlesLegacy
+  # The transport module: the transport's script bindings and the scripts' transport manager.
+  Runtime/Networking
   # The web-request module: requests, their HTTP transport, upload and download handlers.
   Runtime/WebRequest
   # The legacy high-level networking: the network manager, its remote procedure calls and state packing.

@@ -9,6 +9,7 @@
 #include "Runtime/Animation/AnimationModuleRegistration.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
+#include "Runtime/Networking/QNETModule.h"
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
 #include "Runtime/ParticlesLegacy/ParticlesLegacyModule.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
@@ -507,6 +508,7 @@ int PlayerWinMain(int argc, const char* const* argv, int showCommand)
         ModuleManager::Get().ProvideModule("IMGUI", RegisterModule_IMGUI);
         ModuleManager::Get().ProvideModule("TolvaWebRequest", RegisterModule_TolvaWebRequest);
         ModuleManager::Get().ProvideModule("VR", RegisterModule_VR);
+        ModuleManager::Get().ProvideModule("QNET", RegisterModule_QNET);
     }
     if (!PlayerInitEngineNoGraphics(dataFolder, dataFolder))
         FailStartup("Failed to initialize player");
