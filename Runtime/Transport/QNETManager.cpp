@@ -2,6 +2,7 @@
 
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Transport/QNETHost.h"
+#include "Runtime/Transport/QNETWsHost.h"
 #include "Runtime/Utilities/StringFormat.h"
 #include "Runtime/VirtualFileSystem/RealtimeClock.h"
 
@@ -13,7 +14,6 @@
 
 namespace
 {
-const int      kWebSocketHostId = 65534;
 const int      kMaxMessageLength = 65527;
 const uint32_t kFirstSelectWait = 10000;
 
@@ -47,6 +47,7 @@ QNETManager::~QNETManager()
     }
     std::lock_guard<std::mutex> lock(m_Lock);
     m_Hosts.clear();
+    m_WsHost.reset();
 }
 
 // Hosts.
@@ -97,10 +98,49 @@ int QNETManager::AddHost(const HostTopology* topology, int port, const char* ip,
     return int(id);
 }
 
+int QNETManager::AddWsHost(const HostTopology* topology, const char* ip, int port)
+{
+    if (topology == nullptr)
+    {
+        ErrorString("topology is not defined");
+        return -1;
+    }
+    if (port < 0 || port > 65535)
+    {
+        ErrorString(Format("Wrong port {%d}; it should be between 0 and 65535", port).c_str());
+        return -1;
+    }
+    std::lock_guard<std::mutex> lock(m_Lock);
+    if (m_WsHost != nullptr)
+    {
+        ErrorString("web socket server has been already existed");
+        return -1;
+    }
+    auto host = std::make_unique<QNETWsHost>(*topology, ip, uint16_t(port), m_Config.m_MaxPacketSize, m_Clock());
+    if (!host->IsValid())
+    {
+        ErrorString("Cannot initialize web socket server");
+        return -1;
+    }
+    m_WsHost = std::move(host);
+    m_Wake.Signal();
+    return kWebSocketHostId;
+}
+
 bool QNETManager::RemoveHost(int hostId)
 {
     std::lock_guard<std::mutex> lock(m_Lock);
     ApplyNotification();
+    if (hostId == kWebSocketHostId)
+    {
+        if (m_WsHost == nullptr)
+        {
+            ErrorString("web socket host doesn't exist");
+            return false;
+        }
+        m_WsHost.reset();
+        return true;
+    }
     if (m_Hosts.empty())
     {
         ErrorString(Format("host id out of bound id {%d} no host exists", hostId).c_str());
@@ -150,6 +190,8 @@ size_t QNETManager::GetLiveHostCount() const
 uint16_t QNETManager::GetHostPort(int hostId) const
 {
     std::lock_guard<std::mutex> lock(m_Lock);
+    if (hostId == kWebSocketHostId)
+        return m_WsHost != nullptr ? m_WsHost->GetPort() : 0;
     if (hostId < 0 || size_t(hostId) >= m_Hosts.size() || m_Hosts[hostId] == nullptr)
         return 0;
     return m_Hosts[hostId]->host->GetPort();
@@ -198,14 +240,16 @@ uint16_t QNETManager::Connect(int hostId, const char* address, int port, int spe
 bool QNETManager::Disconnect(int hostId, int connectionId, uint8_t& error)
 {
     std::lock_guard<std::mutex> lock(m_Lock);
-    HostEntry* entry = CheckHost(hostId, error);
-    if (entry == nullptr)
-        return false;
     if (connectionId < 0 || connectionId > 65535)
     {
         error = kWrongConnection;
         return false;
     }
+    if (hostId == kWebSocketHostId && m_WsHost != nullptr)
+        return m_WsHost->Disconnect(uint16_t(connectionId), error);
+    HostEntry* entry = CheckHost(hostId, error);
+    if (entry == nullptr)
+        return false;
     return entry->host->Disconnect(uint16_t(connectionId), error);
 }
 
@@ -224,17 +268,23 @@ bool QNETManager::Send(int hostId, int connectionId, int channelId, const void* 
         return false;
     }
     std::lock_guard<std::mutex> lock(m_Lock);
-    HostEntry* entry = CheckHost(hostId, error);
-    if (entry == nullptr)
-        return false;
     if (connectionId < 0 || connectionId > 65535 || channelId < 0 || channelId > 255)
     {
         ErrorString(Format("Wrong channelId {%d} for connectionId {%d}", channelId, connectionId).c_str());
         error = connectionId < 0 || connectionId > 65535 ? kWrongConnection : kWrongChannel;
         return false;
     }
-    if (!entry->host->Send(uint16_t(connectionId), uint8_t(channelId), data, uint16_t(length), error))
-        return false;
+    if (hostId == kWebSocketHostId && m_WsHost != nullptr)
+    {
+        if (!m_WsHost->Send(uint16_t(connectionId), uint8_t(channelId), data, uint16_t(length), error))
+            return false;
+    }
+    else
+    {
+        HostEntry* entry = CheckHost(hostId, error);
+        if (entry == nullptr || !entry->host->Send(uint16_t(connectionId), uint8_t(channelId), data, uint16_t(length), error))
+            return false;
+    }
     m_OutgoingMessages.fetch_add(1);
     return true;
 }
@@ -265,6 +315,13 @@ QNETManagerEvent QNETManager::Receive(void* buffer, int bufferSize)
     }
     std::lock_guard<std::mutex> lock(m_Lock);
     ApplyNotification();
+    if (m_WsHost != nullptr)
+    {
+        m_WsHost->Receive(buffer, uint16_t(std::min(bufferSize, 65535)), event);
+        if (event.type != kNothing)
+            return event;
+        event = QNETManagerEvent();
+    }
     const size_t count = m_ActiveHosts.size();
     for (size_t i = 0; i < count; ++i)
     {
@@ -290,6 +347,11 @@ QNETManagerEvent QNETManager::ReceiveFromHost(int hostId, void* buffer, int buff
     }
     std::lock_guard<std::mutex> lock(m_Lock);
     ApplyNotification();
+    if (hostId == kWebSocketHostId && m_WsHost != nullptr)
+    {
+        m_WsHost->Receive(buffer, uint16_t(std::min(bufferSize, 65535)), event);
+        return event;
+    }
     if (CheckHost(hostId, event.error) == nullptr)
         return event;
     if (m_Hosts[hostId]->state != kHostActive)
@@ -408,6 +470,12 @@ void QNETManager::UpdateAll(QNETTime now)
     m_UpdatedOnce = true;
 }
 
+void QNETManager::ServiceWsHost(QNETTime now)
+{
+    if (m_WsHost != nullptr)
+        m_WsHost->Service(now);
+}
+
 bool QNETManager::RunReactorCycle(QNETTime now)
 {
     if (m_Thread.IsRunning())
@@ -417,6 +485,7 @@ bool QNETManager::RunReactorCycle(QNETTime now)
     }
     std::lock_guard<std::mutex> lock(m_Lock);
     ServeRequests();
+    ServiceWsHost(now);
     ReceiveAll(now, m_ReactorHosts);
     if (!m_UpdatedOnce || TimeDifference(now, m_LastUpdate) >= int32_t(m_Config.m_ThreadAwakeTimeout))
         UpdateAll(now);
@@ -438,7 +507,7 @@ void QNETManager::ReactorLoop()
         bool serve;
         {
             std::lock_guard<std::mutex> lock(m_Lock);
-            serve = !m_ReactorHosts.empty() || !m_Requests.empty();
+            serve = !m_ReactorHosts.empty() || !m_Requests.empty() || m_WsHost != nullptr;
         }
         if (!serve)
         {
@@ -474,6 +543,7 @@ void QNETManager::SelectCycle()
     const int ready = ::poll(sockets.data(), sockets.size(), int(wait));
     std::lock_guard<std::mutex> lock(m_Lock);
     const QNETTime now = m_Clock();
+    ServiceWsHost(now);
     std::vector<uint16_t> readable;
     for (size_t i = 0; ready > 0 && i < sockets.size(); ++i)
     {
@@ -498,6 +568,7 @@ void QNETManager::FixedRateCycle()
     {
         std::lock_guard<std::mutex> lock(m_Lock);
         ServeRequests();
+        ServiceWsHost(start);
         ReceiveAll(start, m_ReactorHosts);
         UpdateAll(start);
     }

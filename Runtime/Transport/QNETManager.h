@@ -35,6 +35,10 @@ struct QNETManagerEvent
     uint8_t  error = kOk;
 };
 
+class QNETWsHost;
+
+const int kWebSocketHostId = 65534;
+
 class QNETManager
 {
 public:
@@ -53,9 +57,11 @@ public:
     // A host id, or -1 with an error logged. topology null is refused. At most 16 live hosts;
     // an entry emptied by RemoveHost is reused.
     int      AddHost(const HostTopology* topology, int port, const char* ip, uint32_t simulatorMin, uint32_t simulatorMax);
+    // The web-socket host (its id 65534), or -1 with an error logged.
+    int      AddWsHost(const HostTopology* topology, const char* ip, int port);
     bool     RemoveHost(int hostId);
     size_t   GetLiveHostCount() const;
-    // The host's local port, 0 when the host does not exist.
+    // The host's local port (65534: the web-socket host's), 0 when the host does not exist.
     uint16_t GetHostPort(int hostId) const;
 
     uint16_t Connect(int hostId, const char* address, int port, int specialConnectionId, uint8_t& error);
@@ -99,6 +105,7 @@ private:
     void       ServeRequests();
     void       ReceiveAll(QNETTime now, const std::vector<uint16_t>& hosts);
     void       UpdateAll(QNETTime now);
+    void       ServiceWsHost(QNETTime now);
     QNETManagerEvent ReceiveFrom(uint16_t hostId, void* buffer, int bufferSize);
 
     static void* ReactorMain(void* manager);
@@ -119,6 +126,7 @@ private:
     std::deque<uint16_t> m_Notifications;   // reactor to main thread: requests served
     std::vector<uint16_t> m_ReactorHosts;   // the reactor's active hosts
     std::vector<uint16_t> m_ActiveHosts;    // the main thread's active hosts, in receive order
+    std::unique_ptr<QNETWsHost> m_WsHost;
     size_t       m_ReceiveCursor;
     QNETTime     m_LastUpdate;
     bool         m_UpdatedOnce;
