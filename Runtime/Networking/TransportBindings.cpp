@@ -245,6 +245,26 @@ int NetworkTransport_AddHostWrapperWithoutIp(ScriptingObjectPtr topology, int po
     return AddHost(topology, nullptr, port, minTimeout, maxTimeout);
 }
 
+int AddWsHost(ScriptingObjectPtr topology, const char* ip, int port)
+{
+    QNETManager* manager = ManagerOrRaise();
+    const HostTopology* native = manager != nullptr ? RecordOf<HostTopology>(topology) : nullptr;
+    return native == nullptr ? -1 : manager->AddWsHost(native, ip, port);
+}
+
+int NetworkTransport_AddWsHostWrapper(ScriptingObjectPtr topology, ICallString ip, int port)
+{
+    SCRIPTINGAPI_THREAD_CHECK("AddWsHostWrapper", -1);
+    const TolvaStr address = ip.AsUTF8();
+    return AddWsHost(topology, address.c_str(), port);
+}
+
+int NetworkTransport_AddWsHostWrapperWithoutIp(ScriptingObjectPtr topology, int port)
+{
+    SCRIPTINGAPI_THREAD_CHECK("AddWsHostWrapperWithoutIp", -1);
+    return AddWsHost(topology, nullptr, port);
+}
+
 ManagedBool NetworkTransport_RemoveHost(int hostId)
 {
     SCRIPTINGAPI_THREAD_CHECK("RemoveHost", 0);
@@ -387,6 +407,8 @@ const char* const kTransportNames[] = {
     QNET_CALL(NetworkTransport, GetNextSceneId),
     QNET_CALL(NetworkTransport, AddHostWrapper),
     QNET_CALL(NetworkTransport, AddHostWrapperWithoutIp),
+    QNET_CALL(NetworkTransport, AddWsHostWrapper),
+    QNET_CALL(NetworkTransport, AddWsHostWrapperWithoutIp),
     QNET_CALL(NetworkTransport, RemoveHost),
     QNET_CALL(NetworkTransport, Connect),
     QNET_CALL(NetworkTransport, Disconnect),
@@ -425,6 +447,8 @@ const void* const kTransportFunctions[] = {
     SCRIPTING_ICALL(NetworkTransport_GetNextSceneId),
     SCRIPTING_ICALL(NetworkTransport_AddHostWrapper),
     SCRIPTING_ICALL(NetworkTransport_AddHostWrapperWithoutIp),
+    SCRIPTING_ICALL(NetworkTransport_AddWsHostWrapper),
+    SCRIPTING_ICALL(NetworkTransport_AddWsHostWrapperWithoutIp),
     SCRIPTING_ICALL(NetworkTransport_RemoveHost),
     SCRIPTING_ICALL(NetworkTransport_Connect),
     SCRIPTING_ICALL(NetworkTransport_Disconnect),

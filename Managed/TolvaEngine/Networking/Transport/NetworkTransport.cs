@@ -41,6 +41,20 @@ namespace TolvaEngine.Networking
             }
         }
 
+        // The web-socket host for browser clients (its id 65534; one a game), or -1. Every message
+        // is one binary frame: the channel id, then the payload.
+        public static int AddWebSocketHost(HostTopology topology, int port, string ip = null)
+        {
+            if (topology == null)
+                throw new NullReferenceException("topology is not defined");
+            using (HostTopologyInternal native = new HostTopologyInternal(topology))
+            {
+                if (ip == null)
+                    return AddWsHostWrapperWithoutIp(native, port);
+                return AddWsHostWrapper(native, ip, port);
+            }
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool RemoveHost(int hostId);
 
         // The new connection's id; the connect event arrives once the peer answered.
@@ -75,6 +89,8 @@ namespace TolvaEngine.Networking
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void InitWithParameters(GlobalConfigInternal config);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern int AddHostWrapper(HostTopologyInternal topology, string ip, int port, int minTimeout, int maxTimeout);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern int AddHostWrapperWithoutIp(HostTopologyInternal topology, int port, int minTimeout, int maxTimeout);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern int AddWsHostWrapper(HostTopologyInternal topology, string ip, int port);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern int AddWsHostWrapperWithoutIp(HostTopologyInternal topology, int port);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool SendWrapper(int hostId, int connectionId, int channelId, byte[] buffer, int size, out byte error);
     }
 }
