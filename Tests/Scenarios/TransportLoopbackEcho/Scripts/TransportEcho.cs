@@ -33,6 +33,24 @@ public class TransportEcho : MonoBehaviour
         Refusal("before init", () => NetworkTransport.GetMaxPacketSize());
         NetworkTransport.Init();
         Debug.Log("started " + NetworkTransport.IsStarted + " max packet " + NetworkTransport.GetMaxPacketSize());
+        string fromWorker = null;
+        System.Threading.Thread worker = new System.Threading.Thread(() =>
+        {
+            try
+            {
+                int h, c, ch, s;
+                byte e;
+                NetworkTransport.Receive(out h, out c, out ch, new byte[16], 16, out s, out e);
+                fromWorker = "accepted";
+            }
+            catch (Exception ex)
+            {
+                fromWorker = ex.GetType().Name;
+            }
+        });
+        worker.Start();
+        worker.Join();
+        Debug.Log("receive on a worker: " + fromWorker);
         Debug.Log("scene ids " + NetworkTransport.GetNextSceneId() + " " + NetworkTransport.GetNextSceneId());
         NetworkTransport.AddSceneId(10);
         Debug.Log("after scene id 10: " + NetworkTransport.GetNextSceneId());
