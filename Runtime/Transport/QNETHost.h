@@ -60,6 +60,7 @@ private:
     void     HandleConnectRequest(Request& request, QNETTime now);
     void     HandlePing(Request& request, QNETTime now);
     void     HandleDisconnect(Request& request, QNETTime now);
+    void     HandleBroadcast(QNETPacketBuffer* buffer, const sockaddr* from, unsigned fromLength);
     void     HandleRelayAnswer(const uint8_t* data, const sockaddr* from, unsigned fromLength, QNETTime now);
     void     HandleRelayDrop(const uint8_t* data, const sockaddr* from, unsigned fromLength);
     uint32_t ComputeCookie(const sockaddr* from, unsigned fromLength, uint16_t session, uint16_t connectionId, uint32_t epoch) const;

@@ -127,11 +127,46 @@ void QNETHost::HandleDatagram(QNETPacketBuffer* buffer, const sockaddr* from, un
     HandleUserPacket(connection, buffer, now);
 }
 
+void QNETHost::HandleBroadcast(QNETPacketBuffer* buffer, const sockaddr* from, unsigned fromLength)
+{
+    const uint8_t* data = buffer->data;
+    if (buffer->length <= kBroadcastHeaderSize || fromLength > sizeof(sockaddr_storage))
+        return;
+    if (std::memcmp(data + 5, m_Owner.m_BroadcastCredentials, kBroadcastCredentialsSize) != 0)
+    {
+        printf_console("incoming broadcast packet has wrong credentials\n");
+        return;
+    }
+    QNETEvent event;
+    event.buffer = buffer;
+    event.start = uint16_t(kBroadcastHeaderSize);
+    event.length = uint16_t(buffer->length - kBroadcastHeaderSize);
+    event.generation = m_Owner.m_Generation;
+    event.hostId = m_Owner.m_HostId;
+    event.connectionId = 0;
+    if (!m_Owner.m_ReceivedEvents.Push(event))
+        return;
+    buffer->AddReference();
+    // The sender answers on the port it announced, not the one the datagram came from.
+    QNETVirtualUserHost::BroadcastSender sender{};
+    std::memcpy(&sender.address, from, fromLength);
+    sender.length = fromLength;
+    const uint16_t port = htons(ReadBE16(data + 3));
+    if (from->sa_family == AF_INET)
+        reinterpret_cast<sockaddr_in*>(&sender.address)->sin_port = port;
+    else if (from->sa_family == AF_INET6)
+        reinterpret_cast<sockaddr_in6*>(&sender.address)->sin6_port = port;
+    m_Owner.m_BroadcastSenders.push_back(sender);
+}
+
 void QNETHost::HandleSystem(QNETPacketBuffer* buffer, uint8_t type, const sockaddr* from, unsigned fromLength, QNETTime now, bool delayed)
 {
     const uint8_t* data = buffer->data;
     if (type == kBroadcastPacket)
+    {
+        HandleBroadcast(buffer, from, fromLength);
         return;
+    }
     if (type == kRelayConnectPacket)
     {
         HandleRelayAnswer(data, from, fromLength, now);

@@ -1,12 +1,17 @@
 #include "Runtime/Transport/QNETManager.h"
 
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Network/DatagramSocket.h"
+#include "Runtime/Network/NetworkUtility.h"
+#include "Runtime/Transport/QNETPacket.h"
 #include "Runtime/Transport/QNETHost.h"
 #include "Runtime/Transport/QNETWsHost.h"
 #include "Runtime/Utilities/StringFormat.h"
 #include "Runtime/VirtualFileSystem/RealtimeClock.h"
 
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cstring>
@@ -27,8 +32,11 @@ QNETManager::QNETManager(const GlobalConfig& config, Clock clock)
     : m_Config(config), m_Clock(clock != nullptr ? clock : &RealtimeMilliseconds), m_Started(true), m_Buses(config),
       m_Rand(uint32_t(std::time(nullptr))), m_ReceiveCursor(0), m_LastUpdate(0), m_UpdatedOnce(false),
       m_SelectWait(kFirstSelectWait), m_IncomingStats(), m_OutgoingStats(), m_OutgoingMessages(0), m_AverageCycleMs(0.0),
-      m_Quit(false)
+      m_BroadcastPort(0), m_BroadcastInterval(0), m_BroadcastLastSend(0), m_BroadcastState(kBroadcastStopped), m_Quit(false)
 {
+    uint32_t addresses[16];
+    const int count = GetBroadcastAddresses(addresses, 16);
+    m_BroadcastAddresses.assign(addresses, addresses + std::max(count, 0));
     if (m_Config.m_ReactorModel != 2)
     {
         m_Thread.SetName("QNET");
@@ -48,6 +56,7 @@ QNETManager::~QNETManager()
     std::lock_guard<std::mutex> lock(m_Lock);
     m_Hosts.clear();
     m_WsHost.reset();
+    m_BroadcastSocket.reset();
 }
 
 // Hosts.
@@ -397,6 +406,145 @@ uint32_t QNETManager::GetNetIOTimeuS() const
     return uint32_t(m_AverageCycleMs.load() * 1000.0);
 }
 
+// Broadcast discovery.
+
+bool QNETManager::StartBroadcastDiscovery(int hostId, int port, int key, int version, int subversion, const void* message,
+                                          int size, int interval, uint8_t& error)
+{
+    if (port <= 0 || port >= 0xFFFF || key < 0 || version < 0 || subversion < 0 || interval < 0)
+    {
+        ErrorString("check parameters, all parameters should be > 0 and broadcastPort < 0xFFFF, key, version, subversion < 0xFFFFFFFF");
+        error = kWrongOperation;
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(m_Lock);
+    HostEntry* entry = CheckHost(hostId, error);
+    if (entry == nullptr)
+        return false;
+    if (m_BroadcastAddresses.empty())
+    {
+        ErrorString("By some reason host doesn't have broadcast addreses");
+        error = kWrongOperation;
+        return false;
+    }
+    if (size < 0 || size > int(m_Config.m_MaxPacketSize) - int(kBroadcastHeaderSize) || (size > 0 && message == nullptr))
+    {
+        ErrorString("Broadcast message is too long to be sent");
+        error = kMessageTooLong;
+        return false;
+    }
+    if (m_BroadcastState == kBroadcastRunning)
+    {
+        ErrorString("Broadcast discovery has been already running. Stop discovery first before repeat this call");
+        error = kWrongOperation;
+        return false;
+    }
+    if (m_BroadcastSocket == nullptr)
+    {
+        auto socket = std::make_unique<DatagramSocket>();
+        if (socket->GetHandle() == kInvalidSocket)
+        {
+            ErrorString("Cannot open broadcasting socket");
+            error = kNoResources;
+            return false;
+        }
+        const int on = 1;
+        if (::setsockopt(socket->GetHandle(), SOL_SOCKET, SO_BROADCAST, &on, sizeof(on)) != 0)
+        {
+            ErrorString("Cannot set broadcast option for socket");
+            error = kNoResources;
+            return false;
+        }
+        m_BroadcastSocket = std::move(socket);
+    }
+    uint8_t credentials[kBroadcastCredentialsSize];
+    WriteBroadcastCredentials(credentials, uint32_t(key), uint32_t(version), uint32_t(subversion));
+    m_BroadcastPacket.assign(kBroadcastHeaderSize + size_t(size), 0);
+    WriteBroadcastHeader(m_BroadcastPacket.data(), entry->host->GetPort(), credentials);
+    if (size > 0)
+        std::memcpy(m_BroadcastPacket.data() + kBroadcastHeaderSize, message, size_t(size));
+    m_BroadcastPort = uint16_t(port);
+    m_BroadcastInterval = uint32_t(interval);
+    // The first announcement leaves at the next reactor cycle.
+    m_BroadcastLastSend = m_Clock() - m_BroadcastInterval;
+    m_BroadcastState = kBroadcastRunning;
+    m_Wake.Signal();
+    error = kOk;
+    return true;
+}
+
+void QNETManager::StopBroadcastDiscovery()
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    if (m_BroadcastSocket == nullptr)
+    {
+        ErrorString("Broadcasting socket doesn't exist");
+        return;
+    }
+    if (m_BroadcastState == kBroadcastRunning)
+        m_BroadcastState = kBroadcastStopping;
+}
+
+bool QNETManager::IsBroadcastDiscoveryRunning() const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return m_BroadcastSocket != nullptr && m_BroadcastState != kBroadcastStopped;
+}
+
+bool QNETManager::SetBroadcastCredentials(int hostId, int key, int version, int subversion, uint8_t& error)
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    HostEntry* entry = CheckHost(hostId, error);
+    if (entry == nullptr)
+        return false;
+    entry->host->SetBroadcastCredentials(uint32_t(key), uint32_t(version), uint32_t(subversion));
+    return true;
+}
+
+bool QNETManager::GetBroadcastConnectionInfo(int hostId, char* address, size_t addressSize, int& port, uint8_t& error)
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    HostEntry* entry = CheckHost(hostId, error);
+    return entry != nullptr && entry->host->GetBroadcastConnectionInfo(address, addressSize, port, error);
+}
+
+int QNETManager::GetBroadcastConnectionMessage(int hostId, void* buffer, int bufferSize, uint8_t& error)
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    HostEntry* entry = CheckHost(hostId, error);
+    if (entry == nullptr)
+        return 0;
+    if (bufferSize < 0 || (buffer == nullptr && bufferSize > 0))
+    {
+        error = kMessageTooLong;
+        return 0;
+    }
+    return entry->host->GetBroadcastConnectionMessage(buffer, uint16_t(std::min(bufferSize, 65535)), error);
+}
+
+void QNETManager::SetBroadcastAddresses(const std::vector<uint32_t>& addresses)
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_BroadcastAddresses.assign(addresses.begin(), addresses.begin() + std::min<size_t>(addresses.size(), 16));
+}
+
+void QNETManager::SendBroadcast(QNETTime now)
+{
+    if (m_BroadcastState == kBroadcastStopping)
+        m_BroadcastState = kBroadcastStopped;
+    if (m_BroadcastState != kBroadcastRunning || TimeDifference(now, m_BroadcastLastSend) < int32_t(m_BroadcastInterval))
+        return;
+    m_BroadcastLastSend = now;
+    for (uint32_t address : m_BroadcastAddresses)
+    {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(m_BroadcastPort);
+        to.sin_addr.s_addr = address;
+        m_BroadcastSocket->SendTo(m_BroadcastPacket.data(), m_BroadcastPacket.size(), reinterpret_cast<const sockaddr*>(&to), sizeof(to));
+    }
+}
+
 // The hand-over between the main thread and the reactor (both under m_Lock).
 
 void QNETManager::QueueRequest(uint16_t hostId)
@@ -489,6 +637,7 @@ bool QNETManager::RunReactorCycle(QNETTime now)
     ReceiveAll(now, m_ReactorHosts);
     if (!m_UpdatedOnce || TimeDifference(now, m_LastUpdate) >= int32_t(m_Config.m_ThreadAwakeTimeout))
         UpdateAll(now);
+    SendBroadcast(now);
     return true;
 }
 
@@ -560,6 +709,7 @@ void QNETManager::SelectCycle()
     }
     else
         m_SelectWait = uint32_t(int32_t(m_Config.m_ThreadAwakeTimeout) - std::max(since, 0));
+    SendBroadcast(now);
 }
 
 void QNETManager::FixedRateCycle()
@@ -571,6 +721,7 @@ void QNETManager::FixedRateCycle()
         ServiceWsHost(start);
         ReceiveAll(start, m_ReactorHosts);
         UpdateAll(start);
+        SendBroadcast(start);
     }
     const int32_t left = int32_t(m_Config.m_ThreadAwakeTimeout) - TimeDifference(m_Clock(), start);
     if (left > 0)

@@ -35,6 +35,7 @@ struct QNETManagerEvent
     uint8_t  error = kOk;
 };
 
+class DatagramSocket;
 class QNETWsHost;
 
 const int kWebSocketHostId = 65534;
@@ -74,6 +75,19 @@ public:
     QNETManagerEvent Receive(void* buffer, int bufferSize);
     QNETManagerEvent ReceiveFromHost(int hostId, void* buffer, int bufferSize);
 
+    // Broadcast discovery: one announcement a manager, sent by the reactor every interval (ms)
+    // to each broadcast address of the machine at the port; its packet names the host's port.
+    bool     StartBroadcastDiscovery(int hostId, int port, int key, int version, int subversion, const void* message,
+                                     int size, int interval, uint8_t& error);
+    void     StopBroadcastDiscovery();
+    bool     IsBroadcastDiscoveryRunning() const;
+    bool     SetBroadcastCredentials(int hostId, int key, int version, int subversion, uint8_t& error);
+    bool     GetBroadcastConnectionInfo(int hostId, char* address, size_t addressSize, int& port, uint8_t& error);
+    int      GetBroadcastConnectionMessage(int hostId, void* buffer, int bufferSize, uint8_t& error);
+    // The broadcast addresses (network byte order) are read from the interfaces at construction;
+    // these replace them (at most 16).
+    void     SetBroadcastAddresses(const std::vector<uint32_t>& addresses);
+
     // Statistics that scripts set (direction 0 incoming, 1 outgoing; ids below 255) and read.
     void     SetPacketStat(int direction, int id, int value);
     int      GetPacketStat(int direction, int id) const;
@@ -106,6 +120,7 @@ private:
     void       ReceiveAll(QNETTime now, const std::vector<uint16_t>& hosts);
     void       UpdateAll(QNETTime now);
     void       ServiceWsHost(QNETTime now);
+    void       SendBroadcast(QNETTime now);
     QNETManagerEvent ReceiveFrom(uint16_t hostId, void* buffer, int bufferSize);
 
     static void* ReactorMain(void* manager);
@@ -127,6 +142,7 @@ private:
     std::vector<uint16_t> m_ReactorHosts;   // the reactor's active hosts
     std::vector<uint16_t> m_ActiveHosts;    // the main thread's active hosts, in receive order
     std::unique_ptr<QNETWsHost> m_WsHost;
+
     size_t       m_ReceiveCursor;
     QNETTime     m_LastUpdate;
     bool         m_UpdatedOnce;
@@ -136,6 +152,15 @@ private:
     int          m_OutgoingStats[255];
     std::atomic<uint32_t> m_OutgoingMessages;
     std::atomic<double>   m_AverageCycleMs;
+
+    enum BroadcastState : uint8_t { kBroadcastStopped = 0, kBroadcastRunning = 1, kBroadcastStopping = 2 };
+    std::vector<uint32_t> m_BroadcastAddresses;
+    std::unique_ptr<DatagramSocket> m_BroadcastSocket;      // made by the first start
+    std::vector<uint8_t> m_BroadcastPacket;
+    uint16_t     m_BroadcastPort;
+    uint32_t     m_BroadcastInterval;
+    QNETTime     m_BroadcastLastSend;
+    BroadcastState m_BroadcastState;
 
     Thread       m_Thread;
     Semaphore    m_Wake;

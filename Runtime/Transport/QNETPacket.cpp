@@ -1,5 +1,7 @@
 #include "Runtime/Transport/QNETPacket.h"
 
+#include <cstring>
+
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Transport/QNETConfig.h"
 #include "Runtime/Transport/QNETWire.h"
@@ -115,6 +117,22 @@ void WriteRelayShort(uint8_t* out, uint8_t type, uint16_t nodeId)
     WriteBE16(out, 0);
     out[2] = type;
     WriteBE16(out + 3, nodeId);
+}
+
+void WriteBroadcastCredentials(uint8_t* out, uint32_t key, uint32_t version, uint32_t subversion)
+{
+    std::memset(out, 0, kBroadcastCredentialsSize);
+    WriteBE32(out, key);
+    WriteBE32(out + 36, version);
+    WriteBE32(out + 40, subversion);
+}
+
+void WriteBroadcastHeader(uint8_t* out, uint16_t port, const uint8_t* credentials)
+{
+    WriteBE16(out, 0);
+    out[2] = kBroadcastPacket;
+    WriteBE16(out + 3, port);
+    std::memcpy(out + 5, credentials, kBroadcastCredentialsSize);
 }
 
 bool ClassifyDatagram(const uint8_t* data, size_t length, uint8_t& systemType)

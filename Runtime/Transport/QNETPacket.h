@@ -97,3 +97,10 @@ void     WriteRelayShort(uint8_t* out, uint8_t type, uint16_t nodeId);   // leav
 // Checks a datagram's size against its family and type; false, with the warning, when it must
 // be dropped. A system packet's type is written out (0 for a user packet).
 bool     ClassifyDatagram(const uint8_t* data, size_t length, uint8_t& systemType);
+
+// Broadcast announcements: the system prefix, type 9, the announcing host's port, then the
+// credentials (key, 32 zero bytes, version, subversion, all big-endian), then the message.
+const size_t kBroadcastCredentialsSize = 44;
+const size_t kBroadcastHeaderSize = 5 + kBroadcastCredentialsSize;
+void WriteBroadcastCredentials(uint8_t* out, uint32_t key, uint32_t version, uint32_t subversion);
+void WriteBroadcastHeader(uint8_t* out, uint16_t port, const uint8_t* credentials);

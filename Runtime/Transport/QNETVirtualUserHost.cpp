@@ -94,6 +94,8 @@ QNETVirtualUserHost::~QNETVirtualUserHost()
     if (m_Delivering)
         m_Delivering->ReleaseBuffer();
     m_ReceivedEvents.ReleaseAll();
+    if (m_LastBroadcast)
+        m_LastBroadcast->ReleaseBuffer();
     for (auto& connection : m_Connections)
     {
         for (QNETEvent& event : connection->sendQueue)
@@ -617,6 +619,11 @@ void QNETVirtualUserHost::ReleaseChannels(QNETConnection& connection)
 QNETReceiveResult QNETVirtualUserHost::Receive(void* buffer, uint16_t bufferSize)
 {
     QNETReceiveResult result;
+    if (m_LastBroadcast)
+    {
+        m_LastBroadcast->ReleaseBuffer();
+        m_LastBroadcast.reset();
+    }
     if (m_MulticastOpen)
     {
         ErrorString("Previous multicast sending has not finished yet");
@@ -640,6 +647,13 @@ QNETReceiveResult QNETVirtualUserHost::Receive(void* buffer, uint16_t bufferSize
     QNETEvent event;
     while (m_ReceivedEvents.Pop(event))
     {
+        if (event.connectionId == 0 && event.buffer != nullptr && event.channelId == 0 && !m_BroadcastSenders.empty())
+        {
+            TakeBroadcast(event);
+            result.type = kBroadcastEvent;
+            result.receivedSize = event.length;
+            return result;
+        }
         if (event.generation != m_Generation || event.connectionId >= m_Connections.size())
         {
             event.ReleaseBuffer();

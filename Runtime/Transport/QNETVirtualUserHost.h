@@ -10,6 +10,7 @@
 
 #include <sys/socket.h>
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -106,11 +107,27 @@ public:
     // round-trip sample.
     uint32_t GetRemoteDelayTime(uint16_t connectionId, QNETTime remoteTime, QNETTime now, uint8_t& error) const;
 
+    // Broadcast discovery: the credentials an announcement must carry to be heard (all zero
+    // until set), and the last announcement heard, kept until the next Receive (none: error 8).
+    void     SetBroadcastCredentials(uint32_t key, uint32_t version, uint32_t subversion);
+    const uint8_t* GetBroadcastCredentials() const  { return m_BroadcastCredentials; }
+    bool     GetBroadcastConnectionInfo(char* address, size_t addressSize, int& port, uint8_t& error) const;
+    // The message's size; a smaller buffer gets error 7 and nothing copied.
+    uint16_t GetBroadcastConnectionMessage(void* buffer, uint16_t bufferSize, uint8_t& error) const;
+
     const QNETConnection& GetConnection(uint16_t id) const  { return *m_Connections[id]; }
     uint16_t GetHighestConnectionId() const                  { return uint16_t(m_Connections.size() - 1); }
 
 private:
     friend class QNETHost;
+
+    struct BroadcastSender
+    {
+        sockaddr_storage address;
+        unsigned         length;
+    };
+    // The broadcast event popped by Receive becomes the last broadcast.
+    void     TakeBroadcast(QNETEvent& event);
 
     const QNETConnection* ConnectedOrError(uint16_t connectionId, uint8_t& error) const;   // null: error 2
     uint16_t ClaimSlot(uint16_t specialId, uint8_t& error);
@@ -145,5 +162,9 @@ private:
     uint8_t        m_MulticastChannel;
     bool           m_MulticastOpen;
     QNETRelayRegistration m_Relay;
+    uint8_t        m_BroadcastCredentials[44] = {};
+    std::deque<BroadcastSender> m_BroadcastSenders;     // of the queued broadcast events, in order
+    std::optional<QNETEvent> m_LastBroadcast;
+    BroadcastSender m_LastBroadcastSender{};
     std::unique_ptr<QNETHost> m_Host;
 };
