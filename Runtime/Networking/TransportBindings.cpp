@@ -383,6 +383,64 @@ void NetworkTransport_SetPacketStat(int direction, int id, int value, int)
         manager->SetPacketStat(direction, id, value);
 }
 
+ManagedBool NetworkTransport_StartBroadcastDiscovery(int hostId, int port, int key, int version, int subversion, ScriptingArrayPtr buffer,
+                                                     int size, int interval, uint8_t* error)
+{
+    SCRIPTINGAPI_THREAD_CHECK("StartBroadcastDiscovery", 0);
+    QNETManager* manager = ManagerOrRaise();
+    if (manager == nullptr)
+        return 0;
+    const uint8_t* bytes = ArrayBytes(buffer, size, "StartBroadcastDiscovery", error);
+    if (bytes == nullptr && size != 0)
+        return 0;
+    return manager->StartBroadcastDiscovery(hostId, port, key, version, subversion, bytes, size, interval, *error);
+}
+
+void NetworkTransport_StopBroadcastDiscovery()
+{
+    SCRIPTINGAPI_THREAD_CHECK("StopBroadcastDiscovery");
+    if (QNETManager* manager = ManagerOrRaise())
+        manager->StopBroadcastDiscovery();
+}
+
+ManagedBool NetworkTransport_IsBroadcastDiscoveryRunning()
+{
+    SCRIPTINGAPI_THREAD_CHECK("IsBroadcastDiscoveryRunning", 0);
+    QNETManager* manager = ManagerOrRaise();
+    return manager != nullptr && manager->IsBroadcastDiscoveryRunning();
+}
+
+void NetworkTransport_SetBroadcastCredentials(int hostId, int key, int version, int subversion, uint8_t* error)
+{
+    SCRIPTINGAPI_THREAD_CHECK("SetBroadcastCredentials");
+    if (QNETManager* manager = ManagerOrRaise())
+        manager->SetBroadcastCredentials(hostId, key, version, subversion, *error);
+}
+
+ScriptingStringPtr NetworkTransport_GetBroadcastConnectionInfo(int hostId, int* port, uint8_t* error)
+{
+    SCRIPTINGAPI_THREAD_CHECK("GetBroadcastConnectionInfo", nullptr);
+    *port = 0;
+    QNETManager* manager = ManagerOrRaise();
+    char address[256] = {};
+    if (manager == nullptr || !manager->GetBroadcastConnectionInfo(hostId, address, sizeof(address), *port, *error))
+        return scripting_string_new("");
+    return scripting_string_new(address);
+}
+
+void NetworkTransport_GetBroadcastConnectionMessage(int hostId, ScriptingArrayPtr buffer, int bufferSize, int* receivedSize, uint8_t* error)
+{
+    SCRIPTINGAPI_THREAD_CHECK("GetBroadcastConnectionMessage");
+    *receivedSize = 0;
+    QNETManager* manager = ManagerOrRaise();
+    if (manager == nullptr)
+        return;
+    uint8_t* bytes = ArrayBytes(buffer, bufferSize, "GetBroadcastConnectionMessage", error);
+    if (bytes == nullptr && bufferSize != 0)
+        return;
+    *receivedSize = manager->GetBroadcastConnectionMessage(hostId, bytes, bufferSize, *error);
+}
+
 #define QNET_CALL(className, method) "TolvaEngine.Networking." #className "::" #method
 const char* const kTransportNames[] = {
     QNET_CALL(ConnectionConfigInternal, InitWrapper),
@@ -421,6 +479,12 @@ const char* const kTransportNames[] = {
     QNET_CALL(NetworkTransport, GetNetIOTimeuS),
     QNET_CALL(NetworkTransport, GetNetworkTimestamp),
     QNET_CALL(NetworkTransport, SetPacketStat),
+    QNET_CALL(NetworkTransport, StartBroadcastDiscovery),
+    QNET_CALL(NetworkTransport, StopBroadcastDiscovery),
+    QNET_CALL(NetworkTransport, IsBroadcastDiscoveryRunning),
+    QNET_CALL(NetworkTransport, SetBroadcastCredentials),
+    QNET_CALL(NetworkTransport, GetBroadcastConnectionInfo),
+    QNET_CALL(NetworkTransport, GetBroadcastConnectionMessage),
     nullptr};
 #undef QNET_CALL
 
@@ -461,6 +525,12 @@ const void* const kTransportFunctions[] = {
     SCRIPTING_ICALL(NetworkTransport_GetNetIOTimeuS),
     SCRIPTING_ICALL(NetworkTransport_GetNetworkTimestamp),
     SCRIPTING_ICALL(NetworkTransport_SetPacketStat),
+    SCRIPTING_ICALL(NetworkTransport_StartBroadcastDiscovery),
+    SCRIPTING_ICALL(NetworkTransport_StopBroadcastDiscovery),
+    SCRIPTING_ICALL(NetworkTransport_IsBroadcastDiscoveryRunning),
+    SCRIPTING_ICALL(NetworkTransport_SetBroadcastCredentials),
+    SCRIPTING_ICALL(NetworkTransport_GetBroadcastConnectionInfo),
+    SCRIPTING_ICALL(NetworkTransport_GetBroadcastConnectionMessage),
 };
 static_assert(std::size(kTransportNames) == std::size(kTransportFunctions) + 1, "one function for each name");
 } // namespace

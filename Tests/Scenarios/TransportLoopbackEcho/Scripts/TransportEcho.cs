@@ -78,6 +78,12 @@ public class TransportEcho : MonoBehaviour
         bool sent = NetworkTransport.Send(m_Client, m_ToServer, m_Reliable, four, 5, out error);
         Debug.Log("size beyond the array: sent " + sent + " error " + (NetworkError)error);
 
+        bool started = NetworkTransport.StartBroadcastDiscovery(m_Server, 65535, 1, 1, 1, four, 4, 1000, out error);
+        Debug.Log("broadcast port 65535: " + started + " error " + (NetworkError)error);
+        int received;
+        NetworkTransport.GetBroadcastConnectionMessage(m_Server, four, 4, out received, out error);
+        Debug.Log("broadcast message before any: " + received + " error " + (NetworkError)error);
+
         StringBuilder text = new StringBuilder();
         for (int i = 0; i < 1200; ++i)
             text.Append((char)('a' + i % 26));
