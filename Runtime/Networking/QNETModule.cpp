@@ -2,15 +2,24 @@
 
 #include "Runtime/BaseClasses/ModuleManager.h"
 #include "Runtime/Networking/TransportBindings.h"
+#include "Runtime/Networking/TransportStatistics.h"
 #include "Runtime/Transport/QNETManager.h"
+
+namespace
+{
+TransportStatistics gTransportStatistics;
+}
 
 void StartScriptTransport(const GlobalConfig* config)
 {
-    InitTransport(config);
+    if (InitTransport(config))
+        SetINetwork(&gTransportStatistics);
 }
 
 void StopScriptTransport()
 {
+    if (GetINetwork() == &gTransportStatistics)
+        SetINetwork(nullptr);
     ShutdownTransport();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // The transport module: its script bindings, and the process-wide transport that scripts start
-// and stop (the module's cleanup stops it too, so its reactor thread ends with the player).
+// and stop (the module's cleanup stops it too, so its reactor thread ends with the player); while
+// it runs it is the profiler's network statistics.
 
 struct GlobalConfig;
 

@@ -389,6 +389,44 @@ int QNETManager::GetPacketStat(int direction, int id) const
     return (direction == 0 ? m_IncomingStats : m_OutgoingStats)[id];
 }
 
+void QNETManager::FillConnectionStatistics(uint32_t* words, size_t count) const
+{
+    std::fill(words, words + count, 0u);
+    std::lock_guard<std::mutex> lock(m_Lock);
+    uint32_t values[9] = {};
+    bool found = false;
+    for (size_t hostId = 0; hostId < m_Hosts.size() && !found; ++hostId)
+    {
+        if (m_Hosts[hostId] == nullptr)
+            continue;
+        const QNETVirtualUserHost& host = *m_Hosts[hostId]->host;
+        for (uint16_t id = 0; id <= std::min<uint16_t>(9, host.GetHighestConnectionId()) && !found; ++id)
+        {
+            uint8_t error = kOk;
+            const uint32_t rtt = host.GetCurrentRtt(id, error);
+            if (error != kOk)
+                continue;
+            found = true;
+            values[0] = host.GetPacketReceivedRate(id, error);
+            values[1] = host.GetPacketSentRate(id, error);
+            values[2] = rtt;
+        }
+    }
+    for (int i = 0; i < 4; ++i)
+        values[3 + i] = uint32_t(m_OutgoingStats[28 + i]);
+    values[7] = uint32_t(m_IncomingStats[28]);
+    values[8] = uint32_t(m_IncomingStats[29]);
+    std::copy(values, values + std::min<size_t>(count, 9), words);
+}
+
+void QNETManager::FillOperationStatistics(uint32_t* words, size_t count) const
+{
+    std::fill(words, words + count, 0u);
+    std::lock_guard<std::mutex> lock(m_Lock);
+    for (size_t i = 0; i < 11 && i < count; ++i)
+        words[i] = uint32_t(m_IncomingStats[1 + i]) + uint32_t(m_OutgoingStats[1 + i]);
+}
+
 uint32_t QNETManager::GetCurrentIncomingMessageAmount() const
 {
     std::lock_guard<std::mutex> lock(m_Lock);

@@ -91,6 +91,12 @@ public:
     // Statistics that scripts set (direction 0 incoming, 1 outgoing; ids below 255) and read.
     void     SetPacketStat(int direction, int id, int value);
     int      GetPacketStat(int direction, int id) const;
+    // The profiler's per-frame words: the received rate, sent rate and round-trip time of the
+    // first connected connection (hosts in id order, connection ids up to 9), then the outgoing
+    // statistics 28 to 31 and the incoming 28 and 29; the rest 0.
+    void     FillConnectionStatistics(uint32_t* words, size_t count) const;
+    // The sums of the incoming and outgoing statistics 1 to 11; the rest 0.
+    void     FillOperationStatistics(uint32_t* words, size_t count) const;
     uint32_t GetCurrentIncomingMessageAmount() const;
     uint32_t GetCurrentOutgoingMessageAmount() const { return m_OutgoingMessages.load(); }
     uint32_t GetNetIOTimeuS() const;

@@ -176,6 +176,39 @@ TEST_F(TransportManagerTest, PacketStatsKeepOnlyValidSlots)
     EXPECT_EQ(0, manager.GetPacketStat(0, 3));
 }
 
+TEST_F(TransportManagerTest, ProfilerWordsComeFromTheFirstConnectionAndTheScriptsStatistics)
+{
+    QNETManager manager(HandDriven(), &TestClock);
+    for (int id = 0; id < 32; ++id)
+    {
+        manager.SetPacketStat(0, id, 100 + id);
+        manager.SetPacketStat(1, id, 1000 + id);
+    }
+    uint32_t connection[19], operations[20];
+    manager.FillConnectionStatistics(connection, 19);
+    manager.FillOperationStatistics(operations, 20);
+    // No connection: the three connection words are 0.
+    const uint32_t expectedConnection[19] = {0, 0, 0, 1028, 1029, 1030, 1031, 128, 129};
+    for (int i = 0; i < 19; ++i)
+        EXPECT_EQ(expectedConnection[i], connection[i]) << i;
+    // Statistic n contributes 100 + n and 1000 + n.
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(i < 11 ? uint32_t(1100 + 2 * (i + 1)) : 0u, operations[i]) << i;
+
+    // Once a connection is up, its round trip fills the third word.
+    const HostTopology topology = OneChannelTopology();
+    const int server = manager.AddHost(&topology, 0, "127.0.0.1", 0, 0);
+    const int client = manager.AddHost(&topology, 0, "127.0.0.1", 0, 0);
+    Cycle(manager, 2);
+    uint8_t error = kOk;
+    manager.Connect(client, "127.0.0.1", manager.GetHostPort(server), 0, error);
+    // Each cycle moves the clock 10 ms, so the pings measure a round trip above 0.
+    Cycle(manager, 200);
+    manager.FillConnectionStatistics(connection, 19);
+    EXPECT_GT(connection[2], 0u);
+    EXPECT_EQ(1028u, connection[3]);
+}
+
 TEST_F(TransportManagerTest, HandDrivenModelHasNoThreadAndTheOthersRefuseHandCycles)
 {
     QNETManager handDriven(HandDriven(), &TestClock);
