@@ -533,6 +533,8 @@ const void* const kTransportFunctions[] = {
     SCRIPTING_ICALL(NetworkTransport_GetBroadcastConnectionMessage),
 };
 static_assert(std::size(kTransportNames) == std::size(kTransportFunctions) + 1, "one function for each name");
+
+const ScriptingInternalCallSetRegistrar gTransportInternalCallSet(&RegisterTransportBindings);
 } // namespace
 
 void RegisterTransportBindings()
