@@ -2,9 +2,7 @@
 // CalcSize (font resolution, padding, the text module's cached generator), and what a user would
 // write instead: asking the text module for the cached generator of the same text and settings
 // and reading its size.
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/ObjectLifetime.h"
+#include "Benchmarks/Common/BitmapFont.h"
 #include "Runtime/IMGUI/GUIContent.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyleMeasures.h"
@@ -14,7 +12,6 @@
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/TextMeshGenerator.h"
 #include "Runtime/TextRendering/TextRenderingModule.h"
-#include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,28 +27,7 @@ struct Field
 {
     Field() : state(0, shared)
     {
-        InitializeMemory();
-        ExecuteInitializations();
-        AddCoreClassRegistration(&Font::RegisterClassCallbacks);
-        RegisterBuiltinClasses();
-        Object::InitializeAllClasses();
-        Object::CallInitializeClass();
-        font = static_cast<Font*>(Object::Produce(Font::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
-        font->Reset();
-        font->SetFontSize(16);
-        font->SetLineSpacing(19.0f);
-        font->SetAscent(15.0f);
-        Font::CharacterInfos glyphs;
-        for (unsigned code = 32; code < 127; ++code)
-        {
-            CharacterInfo info;
-            info.index = code;
-            info.advance = float(6 + code % 5);
-            info.vert = Rectf(0.0f, 12.0f, info.advance - 1.0f, -12.0f);
-            info.uv = Rectf(float(code % 16) / 16.0f, float(code / 16) / 8.0f, 1.0f / 16.0f, 1.0f / 8.0f);
-            glyphs.push_back(info);
-        }
-        font->SetCharacterInfos(glyphs);
+        font = TolvaBench::MakeBitmapFont();
         SetITextRendering(&GetTextRenderingInterface());
 
         style.m_Font.instanceID = font->GetInstanceID();

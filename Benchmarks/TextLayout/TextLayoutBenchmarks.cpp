@@ -2,12 +2,9 @@
 // glyphs with kerning pairs: the layout engine (quads, indices, cursors, lines, kerning and
 // alignment), and what a user would write instead to find the lines: a plain loop over the
 // font's advances that breaks before the word crossing the width.
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/ObjectLifetime.h"
+#include "Benchmarks/Common/BitmapFont.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/TextLayout.h"
-#include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,28 +20,7 @@ struct Field
 {
     Field()
     {
-        InitializeMemory();
-        ExecuteInitializations();
-        AddCoreClassRegistration(&Font::RegisterClassCallbacks);
-        RegisterBuiltinClasses();
-        Object::InitializeAllClasses();
-        Object::CallInitializeClass();
-        font = static_cast<Font*>(Object::Produce(Font::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
-        font->Reset();
-        font->SetFontSize(16);
-        font->SetLineSpacing(19.0f);
-        font->SetAscent(15.0f);
-        Font::CharacterInfos glyphs;
-        for (unsigned code = 32; code < 127; ++code)
-        {
-            CharacterInfo info;
-            info.index = code;
-            info.advance = float(6 + code % 5);
-            info.vert = Rectf(0.0f, 12.0f, info.advance - 1.0f, -12.0f);
-            info.uv = Rectf(float(code % 16) / 16.0f, float(code / 16) / 8.0f, 1.0f / 16.0f, 1.0f / 8.0f);
-            glyphs.push_back(info);
-        }
-        font->SetCharacterInfos(glyphs);
+        font = TolvaBench::MakeBitmapFont();
         Font::KerningValues kerning;
         for (char16_t first : u"AVTWYLPF")
             for (char16_t second : u"aeouAVy.,")
