@@ -19,6 +19,14 @@ if(TOLVA_MOLD)
   add_link_options(-fuse-ld=mold)
 endif()
 
+# The sanitized flavours link their programs at a fixed address. A position-independent program
+# has every pointer in its data relocated when it starts: under the sanitizers that is some three
+# million relocations in the player, with the pages of their metadata written before main, in every
+# test process. The release player stays position-independent; shared libraries are unaffected.
+if(TOLVA_SANITIZE OR TOLVA_TSAN)
+  add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>")
+endif()
+
 if(TOLVA_SANITIZE AND TOLVA_TSAN)
   message(FATAL_ERROR "TOLVA_SANITIZE and TOLVA_TSAN cannot be combined")
 endif()
