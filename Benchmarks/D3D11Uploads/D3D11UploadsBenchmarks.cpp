@@ -1,6 +1,6 @@
 // 256 uploads of 256 x 256 RGBA pixels (256 KiB each) into one texture of the software Direct3D 11
-// runtime: through the device's texture upload (mapped staging texture, then a copy into the
-// texture), against copying the pixels straight into the runtime's texture memory with memcpy,
+// runtime: through the device's texture upload (pixels already in the texture's layout go into its
+// level with UpdateSubresource), against copying them straight into the runtime's texture memory with memcpy,
 // the least any upload must do. Compare the bytes per second of the two rows; the device's goal
 // is at least half of memcpy's.
 

@@ -183,6 +183,13 @@ bool UpdateSoftwareSubresource(ID3D11Resource* destination, UINT subresource, co
     if (!ToByteRegion(*to, subresource % to->mips, box, write) || rowPitch < write.bytes || (write.depth > 1 && depthPitch < rowPitch * write.rows))
         return false;
     const uint8_t* from = static_cast<const uint8_t*>(data);
+    const UINT pitch = to->RowPitch(subresource % to->mips);
+    if (write.firstByte == 0 && write.bytes == pitch && rowPitch == pitch && write.depth == 1)
+    {
+        // Whole rows of one pitch: one block.
+        std::memcpy(RowAt(*to, subresource, write.front, write.firstRow), from, static_cast<size_t>(pitch) * write.rows);
+        return true;
+    }
     for (UINT slice = 0; slice < write.depth; ++slice)
     {
         for (UINT row = 0; row < write.rows; ++row)

@@ -192,6 +192,34 @@ TEST_F(SoftwareResourcesTest, ResolveAveragesTheSamples)
     EXPECT_EQ(1, Refused());
 }
 
+// A 4 x 3 texture of one byte a texel (R8), starting all zero; the source rows hold 10 + row * 10
+// + column, with the source pitch of each case.
+TEST_F(SoftwareResourcesTest, UpdatesWriteTheirBoxAtTheSourcePitch)
+{
+    struct Case { bool whole; D3D11_BOX box; UINT pitch; std::vector<uint8_t> expected; bool refused; };
+    const Case cases[] = {
+        {true, {}, 4, {10, 11, 12, 13, 20, 21, 22, 23, 30, 31, 32, 33}, false},
+        {true, {}, 6, {10, 11, 12, 13, 20, 21, 22, 23, 30, 31, 32, 33}, false},
+        {false, {0, 1, 0, 4, 3, 1}, 4, {0, 0, 0, 0, 10, 11, 12, 13, 20, 21, 22, 23}, false},
+        {false, {1, 0, 0, 3, 2, 1}, 6, {0, 10, 11, 0, 0, 20, 21, 0, 0, 0, 0, 0}, false},
+        {false, {0, 0, 0, 4, 4, 1}, 4, std::vector<uint8_t>(12, 0), true},      // below the level
+        {true, {}, 3, std::vector<uint8_t>(12, 0), true},                       // pitch under a row
+    };
+    for (const Case& c : cases)
+    {
+        ID3D11Texture2D* texture = Texture(4, 3, DXGI_FORMAT_R8_UNORM, D3D11_BIND_SHADER_RESOURCE);
+        ASSERT_NE(nullptr, texture);
+        std::vector<uint8_t> source(static_cast<size_t>(c.pitch) * 4, 0xEE);
+        for (UINT row = 0; row < 4; ++row)
+            for (UINT column = 0; column < 4 && column < c.pitch; ++column)
+                source[row * c.pitch + column] = static_cast<uint8_t>(10 + row * 10 + column);
+        const int refusedBefore = Refused();
+        m_Context->UpdateSubresource(texture, 0, c.whole ? nullptr : &c.box, source.data(), c.pitch, 0);
+        EXPECT_EQ(c.expected, Bytes(texture)) << c.box.left << "," << c.box.top << " pitch " << c.pitch;
+        EXPECT_EQ(c.refused ? 1 : 0, Refused() - refusedBefore);
+    }
+}
+
 TEST_F(SoftwareResourcesTest, GeneratedMipsAreTwoByTwoMeans)
 {
     const uint8_t top[2 * 2 * 4] = {0, 10, 0, 255, 100, 20, 0, 255, 200, 30, 0, 255, 255, 40, 0, 255};

@@ -323,6 +323,18 @@ ID3D11Texture2D* TexturesD3D11::GetStagingTexture(int width, int height, DXGI_FO
 bool TexturesD3D11::UploadLevel(D3D11Texture& texture, UINT subresource, const uint8_t* data, int width, int height, int format,
                                 DXGI_FORMAT dxgiFormat, bool decompress, bool keptCompressed)
 {
+    const int destinationFormat = dxgiFormat == DXGI_FORMAT_R8G8B8A8_UNORM ? 4 : dxgiFormat == DXGI_FORMAT_B8G8R8A8_UNORM ? 14 : format;
+    const bool asStored = !decompress && (CopiesRaw(format, keptCompressed) || destinationFormat == format);
+    if (asStored && (!keptCompressed || (width >= 4 && height >= 4)))
+    {
+        // The bytes are already the texture's own: they go straight into its level, one copy
+        // where staging would make two.
+        const int rowBytes = GetTextureImageSizeGLES(format, width, keptCompressed ? 4 : 1);
+        const int rows = keptCompressed ? (height + 3) / 4 : height;
+        GetD3D11Context()->UpdateSubresource(texture.resource, subresource, nullptr, data, static_cast<UINT>(rowBytes),
+                                             static_cast<UINT>(rowBytes * rows));
+        return true;
+    }
     // The staging copy: at least 4 x 4 for decoded data; a DXT level under 4 x 4 goes into the
     // last level of a larger texture, whose top level holds whole blocks.
     int stagingWidth = width, stagingHeight = height, stagingLevels = 1;
@@ -353,35 +365,34 @@ bool TexturesD3D11::UploadLevel(D3D11Texture& texture, UINT subresource, const u
         return false;
     }
     uint8_t* target = static_cast<uint8_t*>(mapped.pData);
+    const int targetPitch = static_cast<int>(mapped.RowPitch);
     bool filled = true;
     if (decompress)
     {
+        // Decoded straight into the mapped level when it is laid out as the decoder writes.
         const SoftwareTextureDecompression* decoder = GetSoftwareTextureDecompression();
         const int decodedWidth = (stagingWidth + 3) & ~3, decodedHeight = (stagingHeight + 3) & ~3;
-        std::vector<uint8_t> decoded(static_cast<size_t>(decodedWidth) * decodedHeight * 4);
-        filled = decoder != nullptr && decoder->decompress(format, width, height, data, decodedWidth, decodedHeight, decoded.data());
-        if (filled)
-            CopyRows(decoded.data(), decodedWidth * 4, target, static_cast<int>(mapped.RowPitch), stagingHeight);
+        const bool inPlace = decodedWidth == stagingWidth && decodedHeight == stagingHeight && targetPitch == decodedWidth * 4;
+        std::vector<uint8_t> decoded(inPlace ? 0 : static_cast<size_t>(decodedWidth) * decodedHeight * 4);
+        uint8_t* into = inPlace ? target : decoded.data();
+        filled = decoder != nullptr && decoder->decompress(format, width, height, data, decodedWidth, decodedHeight, into);
+        if (filled && !inPlace)
+            CopyRows(decoded.data(), decodedWidth * 4, target, targetPitch, stagingHeight);
     }
-    else if (CopiesRaw(format, keptCompressed))
+    else if (asStored)
     {
         const int rowBytes = GetTextureImageSizeGLES(format, width, keptCompressed ? 4 : 1);
-        const int rows = keptCompressed ? (height + 3) / 4 : height;
-        CopyRows(data, rowBytes, target, static_cast<int>(mapped.RowPitch), rows);
+        CopyRows(data, rowBytes, target, targetPitch, keptCompressed ? (height + 3) / 4 : height);
     }
     else
     {
-        const int destinationFormat = dxgiFormat == DXGI_FORMAT_R8G8B8A8_UNORM ? 4 : dxgiFormat == DXGI_FORMAT_B8G8R8A8_UNORM ? 14 : format;
+        // Converted straight into the mapped level when its rows are packed as the converter writes.
         const int destinationBytes = GetTextureImageSizeGLES(destinationFormat, width, 1);
-        if (destinationFormat == format)
-            CopyRows(data, destinationBytes, target, static_cast<int>(mapped.RowPitch), height);
-        else
-        {
-            std::vector<uint8_t> converted(static_cast<size_t>(destinationBytes) * height);
-            filled = ConvertTexels(format, data, destinationFormat, converted.data(), width, height);
-            if (filled)
-                CopyRows(converted.data(), destinationBytes, target, static_cast<int>(mapped.RowPitch), height);
-        }
+        const bool inPlace = targetPitch == destinationBytes;
+        std::vector<uint8_t> converted(inPlace ? 0 : static_cast<size_t>(destinationBytes) * height);
+        filled = ConvertTexels(format, data, destinationFormat, inPlace ? target : converted.data(), width, height);
+        if (filled && !inPlace)
+            CopyRows(converted.data(), destinationBytes, target, targetPitch, height);
     }
     Unmap(staging, level);
     if (!filled)

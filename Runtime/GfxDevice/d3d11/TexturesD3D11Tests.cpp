@@ -111,6 +111,47 @@ TEST_F(TexturesD3D11Test, SmallDXTLevelsGoThroughTheLastLevelOfALargerStagingTex
     EXPECT_EQ(D3D11_MAP_WRITE, Record().lastMapType);
 }
 
+// Levels whose bytes are already the texture's (8-bit RGBA, half floats, DXT blocks of whole
+// 4 x 4 levels) are written into the texture as they are; the rest are converted in staging.
+TEST_F(TexturesD3D11Test, LevelsInTheTexturesOwnLayoutSkipStaging)
+{
+    ASSERT_NE(nullptr, MakeDevice());
+    struct Case { int format; int width, height, mips; std::vector<int> levelBytes; size_t staging; };
+    const Case cases[] = {
+        {4, 4, 4, 2, {4 * 4 * 4, 2 * 2 * 4}, 0},
+        {4, 3, 5, 1, {3 * 5 * 4}, 0},
+        {17, 2, 2, 1, {2 * 2 * 8}, 0},
+        {10, 8, 8, 1, {4 * 8}, 0},          // four DXT1 blocks
+        {10, 6, 6, 1, {4 * 8}, 0},          // edge blocks cut by the level
+        {3, 2, 2, 1, {2 * 2 * 3}, 1},       // RGB24 gains its alpha in staging
+    };
+    TextureID id = 1;
+    for (const Case& c : cases)
+    {
+        const size_t stagingBefore = m_Device->GetTextures().GetStagingTextureCount();
+        std::vector<uint8_t> data;
+        for (int bytes : c.levelBytes)
+            for (int i = 0; i < bytes; ++i)
+                data.push_back(static_cast<uint8_t>(data.size() * 13 + 5));
+        m_Device->UploadTexture2D(id, kTexDim2D, data.data(), static_cast<int>(data.size()), c.width, c.height, c.format, c.mips, 0, 0, 0);
+        ASSERT_NE(nullptr, Native(id)) << c.format;
+        EXPECT_EQ(c.staging, m_Device->GetTextures().GetStagingTextureCount() - stagingBefore) << c.format;
+        if (c.staging == 0)
+        {
+            size_t at = 0;
+            for (size_t level = 0; level < c.levelBytes.size(); ++level)
+            {
+                const std::vector<uint8_t> expected(data.begin() + static_cast<long>(at), data.begin() + static_cast<long>(at + c.levelBytes[level]));
+                EXPECT_EQ(expected, Texels(id, static_cast<UINT>(level))) << c.format << " level " << level;
+                at += static_cast<size_t>(c.levelBytes[level]);
+            }
+        }
+        ++id;
+    }
+    EXPECT_EQ(0, Record().refusedCalls);
+    EXPECT_EQ(1, Record().CallCount("CopySubresourceRegion")) << "only the converted level was copied from staging";
+}
+
 TEST_F(TexturesD3D11Test, CubeMapsAboveTheLimitDropTheirTopLevelsOrFail)
 {
     ASSERT_NE(nullptr, MakeDevice());
