@@ -296,7 +296,7 @@ enum D3D11_RESOURCE_DIMENSION : int
 enum D3D11_RESOURCE_MISC_FLAG : int
 {
     D3D11_RESOURCE_MISC_GENERATE_MIPS = 0x1, D3D11_RESOURCE_MISC_TEXTURECUBE = 0x4, D3D11_RESOURCE_MISC_GDI_COMPATIBLE = 0x200,
-    D3D11_RESOURCE_MISC_TILED = 0x40000, D3D11_RESOURCE_MISC_DRAWINDIRECT_ARGS = 0x10,
+    D3D11_RESOURCE_MISC_TILED = 0x40000, D3D11_RESOURCE_MISC_TILE_POOL = 0x20000, D3D11_RESOURCE_MISC_DRAWINDIRECT_ARGS = 0x10,
     D3D11_RESOURCE_MISC_BUFFER_ALLOW_RAW_VIEWS = 0x20, D3D11_RESOURCE_MISC_BUFFER_STRUCTURED = 0x40,
 };
 enum D3D11_CLEAR_FLAG : int { D3D11_CLEAR_DEPTH = 0x1, D3D11_CLEAR_STENCIL = 0x2 };
@@ -666,7 +666,68 @@ protected:
     ~ID3D11DeviceContext() = default;
 };
 class ID3D11DeviceContext1 : public ID3D11DeviceContext { protected: ~ID3D11DeviceContext1() = default; };
-class ID3D11DeviceContext2 : public ID3D11DeviceContext1 { protected: ~ID3D11DeviceContext2() = default; };
+// Tiled resources: a tiled texture's tiles (64 KiB each) map into the tiles of one tile-pool
+// buffer (D3D11_RESOURCE_MISC_TILE_POOL, a multiple of 64 KiB) at a time.
+const UINT D3D11_TILE_BYTES = 0x10000;
+struct D3D11_TILED_RESOURCE_COORDINATE
+{
+    UINT X, Y, Z;       // in tiles
+    UINT Subresource;
+};
+struct D3D11_TILE_REGION_SIZE
+{
+    UINT NumTiles;
+    BOOL bUseBox;       // TRUE: the Width x Height x Depth tiles of the coordinate's subresource; else NumTiles in resource order
+    UINT Width;
+    uint16_t Height;
+    uint16_t Depth;
+};
+struct D3D11_TILE_SHAPE
+{
+    UINT WidthInTexels, HeightInTexels, DepthInTexels;
+};
+// The levels smaller than a tile in either direction share the last tiles of the resource.
+struct D3D11_PACKED_MIP_DESC
+{
+    uint8_t NumStandardMips;
+    uint8_t NumPackedMips;
+    UINT NumTilesForPackedMips;
+    UINT StartTileIndexInOverallResource;
+};
+struct D3D11_SUBRESOURCE_TILING
+{
+    UINT WidthInTiles;
+    uint16_t HeightInTiles;
+    uint16_t DepthInTiles;
+    UINT StartTileIndexInOverallResource;
+};
+enum D3D11_TILE_RANGE_FLAG : int
+{
+    D3D11_TILE_RANGE_NULL = 0x1, D3D11_TILE_RANGE_SKIP = 0x2, D3D11_TILE_RANGE_REUSE_SINGLE_TILE = 0x4,
+};
+enum D3D11_TILE_MAPPING_FLAG : int { D3D11_TILE_MAPPING_NO_OVERWRITE = 0x1 };
+
+class ID3D11DeviceContext2 : public ID3D11DeviceContext1
+{
+public:
+    // Maps the tiles of the regions, in order, to the ranges of the pool, in order: a range maps
+    // its count of tiles to consecutive pool tiles from its offset, or (REUSE_SINGLE_TILE) all to
+    // the one at its offset, or (NULL) unmaps them, or (SKIP) leaves them. rangeTileCounts null:
+    // one range for all the tiles. The pool may be null only when no range maps a tile; a
+    // resource maps into one pool at a time. E_INVALIDARG (and nothing changed) for tiles or pool
+    // tiles out of range, or counts that do not add up.
+    virtual HRESULT UpdateTileMappings(ID3D11Resource* tiledResource, UINT regionCount, const D3D11_TILED_RESOURCE_COORDINATE* coordinates,
+                                       const D3D11_TILE_REGION_SIZE* sizes, ID3D11Buffer* tilePool, UINT rangeCount, const UINT* rangeFlags,
+                                       const UINT* tilePoolStartOffsets, const UINT* rangeTileCounts, UINT flags) = 0;
+    // Writes 64 KiB of data for each tile of the region (of the standard levels) into the pool
+    // tile it maps to; writes to unmapped tiles are dropped.
+    virtual void UpdateTiles(ID3D11Resource* tiledResource, const D3D11_TILED_RESOURCE_COORDINATE* coordinate, const D3D11_TILE_REGION_SIZE* size,
+                             const void* data, UINT flags) = 0;
+    // Grows a tile pool to the size (a multiple of 64 KiB), keeping its tiles.
+    virtual HRESULT ResizeTilePool(ID3D11Buffer* tilePool, uint64_t size) = 0;
+protected:
+    ~ID3D11DeviceContext2() = default;
+};
 
 class ID3D11Device : public IUnknown
 {
@@ -728,7 +789,15 @@ public:
 protected:
     ~ID3D11Device1() = default;
 };
-class ID3D11Device2 : public ID3D11Device1 { protected: ~ID3D11Device2() = default; };
+class ID3D11Device2 : public ID3D11Device1
+{
+public:
+    // How a tiled 2D texture is cut into tiles: all zero for any other resource. Each output may be null.
+    virtual void GetResourceTiling(ID3D11Resource* tiledResource, UINT* tileCount, D3D11_PACKED_MIP_DESC* packedMips, D3D11_TILE_SHAPE* standardShape,
+                                   UINT* subresourceTilingCount, UINT firstSubresourceTiling, D3D11_SUBRESOURCE_TILING* subresourceTilings) = 0;
+protected:
+    ~ID3D11Device2() = default;
+};
 
 extern const IID IID_ID3D11Device;
 extern const IID IID_ID3D11Device1;

@@ -1,4 +1,5 @@
 #include "External/D3D11/SoftwareCopies.h"
+#include "External/D3D11/SoftwareTiles.h"
 
 #include <algorithm>
 #include <cstring>
@@ -262,6 +263,29 @@ public:
     {
         Count("GenerateMips");
         Check(GenerateSoftwareMips(view));
+    }
+    HRESULT UpdateTileMappings(ID3D11Resource* resource, UINT regionCount, const D3D11_TILED_RESOURCE_COORDINATE* coordinates,
+                               const D3D11_TILE_REGION_SIZE* sizes, ID3D11Buffer* pool, UINT rangeCount, const UINT* rangeFlags,
+                               const UINT* startOffsets, const UINT* rangeTileCounts, UINT) override
+    {
+        Count("UpdateTileMappings");
+        const HRESULT result =
+            UpdateSoftwareTileMappings(resource, regionCount, coordinates, sizes, pool, rangeCount, rangeFlags, startOffsets, rangeTileCounts);
+        Check(SUCCEEDED(result));
+        return result;
+    }
+    void UpdateTiles(ID3D11Resource* resource, const D3D11_TILED_RESOURCE_COORDINATE* coordinate, const D3D11_TILE_REGION_SIZE* size,
+                     const void* data, UINT) override
+    {
+        Count("UpdateTiles");
+        Check(UpdateSoftwareTiles(resource, coordinate, size, data));
+    }
+    HRESULT ResizeTilePool(ID3D11Buffer* pool, uint64_t size) override
+    {
+        Count("ResizeTilePool");
+        const HRESULT result = ResizeSoftwareTilePool(pool, size);
+        Check(SUCCEEDED(result));
+        return result;
     }
     HRESULT Map(ID3D11Resource* resource, UINT subresource, D3D11_MAP type, UINT, D3D11_MAPPED_SUBRESOURCE* mapped) override
     {

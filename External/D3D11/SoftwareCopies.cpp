@@ -123,7 +123,8 @@ bool CopySoftwareResource(ID3D11Resource* destination, ID3D11Resource* source)
 {
     SoftwareTexels* to = GetSoftwareTexels(destination);
     SoftwareTexels* from = GetSoftwareTexels(source);
-    if (to == nullptr || from == nullptr || to == from || !Writable(*to) || !CopyCompatible(*to, *from) || to->dimension != from->dimension ||
+    if (to == nullptr || from == nullptr || to == from || to->tiled || from->tiled || !Writable(*to) || !CopyCompatible(*to, *from) ||
+        to->dimension != from->dimension ||
         to->width != from->width || to->height != from->height || to->depth != from->depth || to->mips != from->mips ||
         to->slices != from->slices || AnyMapped(*to) || AnyMapped(*from))
         return false;
@@ -137,7 +138,8 @@ bool CopySoftwareRegion(ID3D11Resource* destination, UINT destinationSubresource
     SoftwareTexels* to = GetSoftwareTexels(destination);
     SoftwareTexels* from = GetSoftwareTexels(source);
     if (to == nullptr || from == nullptr || !Writable(*to) || !CopyCompatible(*to, *from) || destinationSubresource >= to->Count() ||
-        sourceSubresource >= from->Count() || to->mapped[destinationSubresource] || from->mapped[sourceSubresource])
+        sourceSubresource >= from->Count() || to->mapped[destinationSubresource] || from->mapped[sourceSubresource] ||
+        to->TileBacked(destinationSubresource) || from->TileBacked(sourceSubresource))
         return false;
     if (to == from && destinationSubresource == sourceSubresource)
         return false;
@@ -177,7 +179,7 @@ bool UpdateSoftwareSubresource(ID3D11Resource* destination, UINT subresource, co
 {
     SoftwareTexels* to = GetSoftwareTexels(destination);
     if (to == nullptr || data == nullptr || to->usage != D3D11_USAGE_DEFAULT || to->samples > 1 ||
-        (to->bind & D3D11_BIND_DEPTH_STENCIL) != 0 || subresource >= to->Count() || to->mapped[subresource])
+        (to->bind & D3D11_BIND_DEPTH_STENCIL) != 0 || subresource >= to->Count() || to->mapped[subresource] || to->TileBacked(subresource))
         return false;
     ByteRegion write;
     if (!ToByteRegion(*to, subresource % to->mips, box, write) || rowPitch < write.bytes || (write.depth > 1 && depthPitch < rowPitch * write.rows))
@@ -205,7 +207,7 @@ bool ResolveSoftwareSubresource(ID3D11Resource* destination, UINT destinationSub
     SoftwareTexels* to = GetSoftwareTexels(destination);
     SoftwareTexels* from = GetSoftwareTexels(source);
     if (to == nullptr || from == nullptr || from->samples < 2 || to->samples != 1 || !Writable(*to) ||
-        destinationSubresource >= to->Count() || sourceSubresource >= from->Count() ||
+        destinationSubresource >= to->Count() || sourceSubresource >= from->Count() || to->TileBacked(destinationSubresource) ||
         GetSoftwareFormatFamily(format) != GetSoftwareFormatFamily(to->format) ||
         GetSoftwareFormatFamily(format) != GetSoftwareFormatFamily(from->format) ||
         (!IsSoftwareTypelessFormat(to->format) && to->format != format) || (!IsSoftwareTypelessFormat(from->format) && from->format != format))

@@ -2,6 +2,7 @@
 
 #include "External/D3D11/BytecodeReader.h"
 #include "External/D3D11/SoftwareFormats.h"
+#include "External/D3D11/SoftwareTiles.h"
 
 #include <algorithm>
 #include <cctype>
@@ -312,6 +313,11 @@ HRESULT SoftwareDevice::CreateBuffer(const D3D11_BUFFER_DESC* desc, const D3D11_
     if (desc->Usage == D3D11_USAGE_IMMUTABLE && (initialData == nullptr || initialData->pSysMem == nullptr))
         return E_INVALIDARG;
     if (!IsSoftwareBufferKindValid(*desc, m_Level))
+        return E_INVALIDARG;
+    // A tile pool holds whole tiles and nothing else, on an adapter with tiled resources.
+    if ((desc->MiscFlags & D3D11_RESOURCE_MISC_TILE_POOL) != 0 &&
+        (m_Adapter.tiledResourcesTier == 0 || desc->ByteWidth % D3D11_TILE_BYTES != 0 || desc->BindFlags != 0 ||
+         desc->Usage != D3D11_USAGE_DEFAULT || desc->MiscFlags != D3D11_RESOURCE_MISC_TILE_POOL || initialData != nullptr))
         return E_INVALIDARG;
     if (buffer == nullptr)
         return S_FALSE;
@@ -690,6 +696,24 @@ void SetSoftwareQueryResultsFail(ID3D11Device* device, bool fail)
 {
     if (SoftwareDevice* software = dynamic_cast<SoftwareDevice*>(device))
         software->SetQueryResultsFail(fail);
+}
+
+void SoftwareDevice::GetResourceTiling(ID3D11Resource* resource, UINT* tileCount, D3D11_PACKED_MIP_DESC* packedMips, D3D11_TILE_SHAPE* standardShape,
+                                       UINT* subresourceTilingCount, UINT firstSubresourceTiling, D3D11_SUBRESOURCE_TILING* subresourceTilings)
+{
+    GetSoftwareResourceTiling(resource, tileCount, packedMips, standardShape, subresourceTilingCount, firstSubresourceTiling, subresourceTilings);
+}
+
+int64_t GetSoftwareTileMapping(ID3D11Resource* texture, UINT tile)
+{
+    const SoftwareTexels* texels = GetSoftwareTexels(texture);
+    return texels != nullptr && tile < texels->tileMap.size() ? texels->tileMap[tile] : -1;
+}
+
+ID3D11Buffer* GetSoftwareTilePool(ID3D11Resource* texture)
+{
+    const SoftwareTexels* texels = GetSoftwareTexels(texture);
+    return texels != nullptr ? texels->tilePool : nullptr;
 }
 
 const std::vector<uint8_t>* GetSoftwareBufferBytes(ID3D11Buffer* buffer)

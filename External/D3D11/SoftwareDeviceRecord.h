@@ -112,6 +112,10 @@ int GetSoftwareBufferUploadCount(ID3D11Buffer* buffer);
 // A texture subresource's bytes (tightly packed rows); null for an index past the last one or a
 // resource of no software device.
 const std::vector<uint8_t>* GetSoftwareTextureBytes(ID3D11Resource* texture, UINT subresource);
+// The pool tile a tile of a tiled texture (counted in resource order) maps to; -1 when unmapped
+// or out of range. The pool its tiles map into, null while none does.
+int64_t GetSoftwareTileMapping(ID3D11Resource* texture, UINT tile);
+ID3D11Buffer* GetSoftwareTilePool(ID3D11Resource* texture);
 const std::vector<SoftwareInputElement>* GetSoftwareInputLayoutElements(ID3D11InputLayout* layout);
 // How many GetData polls an ended query of the device answers "not ready" (0: ready at once),
 // as a slow GPU would.

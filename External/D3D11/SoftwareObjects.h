@@ -49,6 +49,16 @@ struct SoftwareTexels
     UINT bind = 0, cpuAccess = 0, misc = 0;
     std::vector<std::vector<uint8_t>> subresources;
     std::vector<bool> mapped;
+    // A tiled texture: its standard levels (the first standardMips) keep no bytes of their own;
+    // each of their tiles, in resource order, maps to a tile of the pool (-1: none). The packed
+    // levels after them keep their bytes as any texture does.
+    bool tiled = false;
+    UINT standardMips = 0;
+    std::vector<int64_t> tileMap;
+    ID3D11Buffer* tilePool = nullptr;   // a reference while any tile maps into it
+
+    // Whether the subresource's bytes lie in a tile pool rather than here.
+    bool TileBacked(UINT subresource) const { return tiled && subresource % mips < standardMips; }
 
     UINT Count() const { return mips * slices; }
     UINT LevelWidth(UINT mip) const { return std::max(width >> mip, 1u); }
@@ -69,6 +79,13 @@ public:
     D3D11_TEXTURE2D_DESC m_Desc;
     SoftwareDevice* GetOwner() const { return m_Device; }
     SoftwareTexels m_Texels;
+
+protected:
+    ~SoftwareTexture2D() override
+    {
+        if (m_Texels.tilePool != nullptr)
+            m_Texels.tilePool->Release();
+    }
 
 private:
     // A swap chain hands its buffers out as 2D textures.
@@ -196,6 +213,8 @@ public:
     HRESULT CheckFeatureSupport(D3D11_FEATURE feature, void* data, UINT size) override;
     HRESULT GetPrivateData(REFGUID tag, UINT* size, void* data) override { return m_Data.Get(tag, size, data); }
     HRESULT SetPrivateData(REFGUID tag, UINT size, const void* data) override { return m_Data.Set(tag, size, data); }
+    void GetResourceTiling(ID3D11Resource* resource, UINT* tileCount, D3D11_PACKED_MIP_DESC* packedMips, D3D11_TILE_SHAPE* standardShape,
+                           UINT* subresourceTilingCount, UINT firstSubresourceTiling, D3D11_SUBRESOURCE_TILING* subresourceTilings) override;
     D3D_FEATURE_LEVEL GetFeatureLevel() override { return m_Level; }
     UINT GetCreationFlags() override { return m_Flags; }
     void GetImmediateContext(ID3D11DeviceContext** context) override;

@@ -1,6 +1,7 @@
 #include "External/D3D11/SoftwareObjects.h"
 
 #include "External/D3D11/SoftwareFormats.h"
+#include "External/D3D11/SoftwareTiles.h"
 
 #include <cstring>
 
@@ -125,6 +126,10 @@ bool SoftwareDevice::MakeTexels(SoftwareTexels& texels, const D3D11_SUBRESOURCE_
         texels.format != DXGI_FORMAT_R32_TYPELESS)
         return false;
 
+    // A tiled texture starts with every tile unmapped, so it cannot start from data.
+    if ((texels.misc & D3D11_RESOURCE_MISC_TILED) != 0 && (initialData != nullptr || !MakeSoftwareTiles(texels)))
+        return false;
+
     texels.subresources.resize(texels.Count());
     texels.mapped.assign(texels.Count(), false);
     for (UINT slice = 0; slice < texels.slices; ++slice)
@@ -132,6 +137,8 @@ bool SoftwareDevice::MakeTexels(SoftwareTexels& texels, const D3D11_SUBRESOURCE_
         for (UINT mip = 0; mip < texels.mips; ++mip)
         {
             const UINT index = mip + slice * texels.mips;
+            if (texels.TileBacked(index))
+                continue;
             const UINT rowPitch = texels.RowPitch(mip);
             const UINT rows = texels.RowCount(mip);
             const UINT levelDepth = texels.LevelDepth(mip);

@@ -74,6 +74,11 @@ bool GetSoftwareGraphicsMachineProfile(const std::string& name, SoftwareGraphics
     }
     else if (name == "small-memory")
         result.adapters.push_back(MakeAdapter(u"Tolva Shared-Memory GPU", 0x8086, 0x0166, 0, 96, 0x1300, 0xB000));
+    else if (name == "tiled-resources")
+    {
+        result.adapters.push_back(MakeAdapter(u"Tolva Software GPU", 0x10DE, 0x1C82, 512, 2048, 0x1000, 0xB000));
+        result.adapters.back().tiledResourcesTier = 2;
+    }
     else if (name != "no-hardware")
         return false;
     machine = result;
