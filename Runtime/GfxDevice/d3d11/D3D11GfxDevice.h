@@ -146,6 +146,10 @@ public:
     void SetTextureParams(TextureID textureID, TextureDimension dim, int filter, int wrap, int anisoLevel, float mipBias, bool hasMipMap,
                           int colorSpace, int shadowSamplingMode) override;
     void SetTextureName(TextureID textureID, const char* name) override;
+    void CreateSparseTexture(TextureID textureID, int width, int height, int textureFormat, int mipCount, int colorSpace, int& tileWidth,
+                             int& tileHeight) override;
+    void UploadSparseTextureTile(TextureID textureID, int tileX, int tileY, int mipLevel, const uint8_t* data, int dataSize,
+                                 int rowPitch) override;
     void DeleteTexture(TextureID textureID) override;
     intptr_t GetNativeTexturePointer(TextureID textureID) override;
     // Binds the textures of a stage, skipping those already bound where asked.

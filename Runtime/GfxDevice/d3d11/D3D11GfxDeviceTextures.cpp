@@ -54,6 +54,19 @@ void D3D11GfxDevice::SetTextureName(TextureID textureID, const char* name)
         SetD3D11DebugName(texture->resource, name);
 }
 
+void D3D11GfxDevice::CreateSparseTexture(TextureID textureID, int width, int height, int textureFormat, int mipCount, int colorSpace,
+                                         int& tileWidth, int& tileHeight)
+{
+    UnbindTextureEverywhere(textureID);
+    m_Textures.CreateSparseTexture(textureID, width, height, textureFormat, mipCount, colorSpace, tileWidth, tileHeight);
+}
+
+void D3D11GfxDevice::UploadSparseTextureTile(TextureID textureID, int tileX, int tileY, int mipLevel, const uint8_t* data, int dataSize,
+                                             int rowPitch)
+{
+    m_Textures.UploadSparseTextureTile(textureID, tileX, tileY, mipLevel, data, dataSize, rowPitch);
+}
+
 void D3D11GfxDevice::DeleteTexture(TextureID textureID)
 {
     UnbindTextureEverywhere(textureID);

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/d3d11/D3D11Context.h"
 #include "Runtime/GfxDevice/d3d11/D3D11Formats.h"
+#include "Runtime/GfxDevice/d3d11/TexelConversionD3D11.h"
 #include "Runtime/GfxDevice/opengl/TexturesGLES.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -76,54 +77,6 @@ size_t ReportedBytes(int format, int width, int height, int layers, int levels)
     const int texelFormat = format == 3 || format == 8 ? 4 : format;
     const double bytes = static_cast<double>(GetTextureImageSizeGLES(texelFormat, width, height)) * layers * (levels > 1 ? 1.33 : 1.0);
     return static_cast<size_t>(bytes);
-}
-
-// 16-bit ARGB4444 and RGB565 into RGBA32; the layouts the shared converter leaves out.
-bool ConvertPackedToRGBA32(int format, const uint8_t* source, uint8_t* destination, int texels)
-{
-    for (int i = 0; i < texels; ++i)
-    {
-        const uint16_t value = static_cast<uint16_t>(source[2 * i] | (source[2 * i + 1] << 8));
-        uint8_t* out = destination + 4 * i;
-        if (format == 2)
-        {
-            out[0] = static_cast<uint8_t>(((value >> 8) & 0xF) * 17);
-            out[1] = static_cast<uint8_t>(((value >> 4) & 0xF) * 17);
-            out[2] = static_cast<uint8_t>((value & 0xF) * 17);
-            out[3] = static_cast<uint8_t>((value >> 12) * 17);
-        }
-        else if (format == 7)
-        {
-            out[0] = static_cast<uint8_t>(((value >> 11) & 0x1F) * 255 / 31);
-            out[1] = static_cast<uint8_t>(((value >> 5) & 0x3F) * 255 / 63);
-            out[2] = static_cast<uint8_t>((value & 0x1F) * 255 / 31);
-            out[3] = 255;
-        }
-        else
-            return false;
-    }
-    return true;
-}
-
-// width x height texels of the engine format as destinationFormat (4 RGBA32 or 14 BGRA32); the
-// high byte of a 16-bit single channel becomes grey.
-bool ConvertTexels(int format, const uint8_t* source, int destinationFormat, uint8_t* destination, int width, int height)
-{
-    const int texels = width * height;
-    if (format == 9)
-    {
-        for (int i = 0; i < texels; ++i)
-        {
-            const uint8_t high = source[2 * i + 1];
-            uint8_t* out = destination + 4 * i;
-            out[0] = out[1] = out[2] = high;
-            out[3] = 255;
-        }
-        return true;
-    }
-    if (destinationFormat == 4 && (format == 2 || format == 7))
-        return ConvertPackedToRGBA32(format, source, destination, texels);
-    return ConvertTextureImageGLES(format, source, destinationFormat, destination, width, height);
 }
 
 // Whether a level of the format goes to its staging copy as it is.
@@ -199,7 +152,7 @@ D3D11Texture* TexturesD3D11::PrepareTexture(TextureID id, TextureDimension dimen
                                              DXGI_FORMAT format, bool drawable, size_t reportedBytes)
 {
     D3D11Texture* existing = GetTexture(id);
-    if (existing != nullptr && existing->ownsObjects && existing->dimension == dimension && existing->width == width &&
+    if (existing != nullptr && existing->ownsObjects && !existing->sparse && existing->dimension == dimension && existing->width == width &&
         existing->height == height && existing->depth == depth && existing->levels == levels && existing->format == format)
         return existing;
     // Another size, format or level count: the old texture cannot hold the new levels.
@@ -390,7 +343,7 @@ bool TexturesD3D11::UploadLevel(D3D11Texture& texture, UINT subresource, const u
         const int destinationBytes = GetTextureImageSizeGLES(destinationFormat, width, 1);
         const bool inPlace = targetPitch == destinationBytes;
         std::vector<uint8_t> converted(inPlace ? 0 : static_cast<size_t>(destinationBytes) * height);
-        filled = ConvertTexels(format, data, destinationFormat, inPlace ? target : converted.data(), width, height);
+        filled = ConvertD3D11Texels(format, data, destinationFormat, inPlace ? target : converted.data(), width, height);
         if (filled && !inPlace)
             CopyRows(converted.data(), destinationBytes, target, targetPitch, height);
     }
@@ -529,7 +482,7 @@ void TexturesD3D11::UploadTexture3D(TextureID id, const uint8_t* data, int dataS
         if (convert)
         {
             for (int slice = 0; slice < depth; ++slice)
-                ConvertTexels(format, data + static_cast<size_t>(slice) * sliceBytes, 4, converted.data() + static_cast<size_t>(slice) * width * height * 4,
+                ConvertD3D11Texels(format, data + static_cast<size_t>(slice) * sliceBytes, 4, converted.data() + static_cast<size_t>(slice) * width * height * 4,
                               width, height);
             source = converted.data();
             rowPitch = static_cast<UINT>(width) * 4;
@@ -562,7 +515,7 @@ void TexturesD3D11::UploadTextureSubData2D(TextureID id, const uint8_t* data, in
     if (linear == DXGI_FORMAT_R8G8B8A8_UNORM && format != 4)
     {
         converted.resize(static_cast<size_t>(width) * height * 4);
-        if (!ConvertTexels(format, data, 4, converted.data(), width, height))
+        if (!ConvertD3D11Texels(format, data, 4, converted.data(), width, height))
             return;
         source = converted.data();
         rowPitch = static_cast<UINT>(width) * 4;
@@ -571,11 +524,73 @@ void TexturesD3D11::UploadTextureSubData2D(TextureID id, const uint8_t* data, in
     GetD3D11Context()->UpdateSubresource(texture->resource, static_cast<UINT>(mipLevel), &box, source, rowPitch, 0);
 }
 
+void TexturesD3D11::CreateSparseTexture(TextureID id, int width, int height, int format, int mipCount, int colorSpace, int& tileWidth,
+                                        int& tileHeight)
+{
+    tileWidth = tileHeight = 1;
+    if (GetTexture(id) != nullptr)
+        DeleteTexture(id);
+    const D3D11UploadFormat row = GetUploadFormat(format, GetGraphicsCaps().d3d11FeatureLevelIndex);
+    const DXGI_FORMAT dxgiFormat = colorSpace == 1 || colorSpace == 2 ? row.sRGB : row.linear;
+    const D3D11_TEXTURE2D_DESC desc = {static_cast<UINT>(width), static_cast<UINT>(height), static_cast<UINT>(std::max(mipCount, 1)), 1, dxgiFormat,
+                                       {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE, 0, D3D11_RESOURCE_MISC_TILED};
+    ID3D11Device* device = GetD3D11Device();
+    ID3D11Texture2D* texture = nullptr;
+    const HRESULT result = device != nullptr ? device->CreateTexture2D(&desc, nullptr, &texture) : E_FAIL;
+    if (FAILED(result))
+        printf_console("d3d11: failed to create sparse texture id=%i w=%i h=%i mips=%i d3dfmt=%i [%x]\n", id, width, height, desc.MipLevels,
+                       dxgiFormat, static_cast<unsigned>(result));
+    SetD3D11DebugName(texture, Format("SparseTexture-%d-%dx%d", id, width, height).c_str());
+    ID3D11ShaderResourceView* srv = nullptr;
+    if (texture != nullptr)
+    {
+        const D3D11_SHADER_RESOURCE_VIEW_DESC view = {dxgiFormat, D3D11_SRV_DIMENSION_TEXTURE2D, 0, static_cast<UINT>(-1), 0, 0};
+        const HRESULT viewResult = device->CreateShaderResourceView(texture, &view, &srv);
+        if (FAILED(viewResult))
+            printf_console("d3d11: failed to create sparse texture view id=%i [%x]\n", id, static_cast<unsigned>(viewResult));
+        SetD3D11DebugName(srv, Format("SparseTexture-SRV-%d-%dx%d", id, width, height).c_str());
+    }
+    // Sparse textures hold no memory of their own until tiles arrive: nothing is reported.
+    D3D11Texture* record = NewRecord();
+    if (record == nullptr)
+    {
+        SafeRelease(srv);
+        SafeRelease(texture);
+        TextureIdMap::UpdateTexture(id, 0);
+        return;
+    }
+    record->resource = texture;
+    record->srv = srv;
+    record->width = width;
+    record->height = height;
+    record->depth = 1;
+    record->levels = static_cast<int>(desc.MipLevels);
+    record->format = dxgiFormat;
+    record->dimension = kTexDim2D;
+    record->sparse = true;
+    m_Textures[id] = record;
+    TextureIdMap::UpdateTexture(id, reinterpret_cast<intptr_t>(record));
+    m_TilePools.CreateTilePool(id, texture, format, row.linear, tileWidth, tileHeight);
+}
+
+void TexturesD3D11::UploadSparseTextureTile(TextureID id, int tileX, int tileY, int mipLevel, const uint8_t* data, int dataSize, int rowPitch)
+{
+    const D3D11Texture* record = GetTexture(id);
+    if (record == nullptr || record->resource == nullptr || !record->sparse)
+    {
+        DebugStringToFile("Could not find texture for D3D11 sparse texture upload", 0, kSourcePath, __LINE__, kLogModeError, id);
+        return;
+    }
+    m_TilePools.UploadTile(id, static_cast<ID3D11Texture2D*>(record->resource), tileX, tileY, mipLevel, data, dataSize, rowPitch);
+}
+
 void TexturesD3D11::DeleteTexture(TextureID id)
 {
     const auto found = m_Textures.find(id);
     if (found == m_Textures.end())
         return;
+    if (found->second->sparse)
+        m_TilePools.DestroyTilePool(id, static_cast<ID3D11Texture2D*>(found->second->resource));
     if (found->second->resource == m_ActiveColorResource)
         m_ActiveColorResource = nullptr;
     FreeRecord(found->second);
@@ -704,6 +719,7 @@ void TexturesD3D11::ClearResources()
     for (auto& entry : m_Staging)
         SafeRelease(entry.second);
     m_Staging.clear();
+    m_TilePools.DestroyAllTilePools();
     while (!m_Textures.empty())
         DeleteTexture(m_Textures.begin()->first);
     InvalidateState();

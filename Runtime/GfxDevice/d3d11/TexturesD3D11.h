@@ -3,11 +3,12 @@
 // The Direct3D 11 device's textures: one record per texture identifier (in the process-wide
 // texture-identifier map) with the native texture, its sampling view and its sampler key; 2D,
 // cube and volume uploads (2D and cube levels through a cache of staging textures, volumes and
-// rectangles through UpdateSubresource); sampler states cached by key; and binding to the shader
-// stages. Driver memory is reported per texture. Only the thread that owns the device calls in.
+// rectangles through UpdateSubresource); sparse textures and their tile pools; sampler states
+// cached by key; and binding to the shader stages. Driver memory is reported per texture. Only the thread that owns the device calls in.
 
 #include "External/D3D11/D3D11.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/d3d11/SparseTexturesD3D11.h"
 #include "Runtime/Utilities/MemoryPool.h"
 
 #include <cstdint>
@@ -34,6 +35,7 @@ struct D3D11Texture
     DXGI_FORMAT format;
     TextureDimension dimension;
     bool ownsObjects;       // false for views a render surface or a plug-in owns
+    bool sparse;            // tiled, with a tile pool
 };
 
 class TexturesD3D11
@@ -56,6 +58,10 @@ public:
     void UploadTexture3D(TextureID id, const uint8_t* data, int dataSize, int width, int height, int depth, int format, int mipCount);
     void UploadTextureSubData2D(TextureID id, const uint8_t* data, int dataSize, int mipLevel, int x, int y, int width, int height,
                                 int format);
+    // A tiled 2D texture whose tiles come and go one by one, with its tile pool; the tile size
+    // in texels comes back, (1, 1) when no texture was made.
+    void CreateSparseTexture(TextureID id, int width, int height, int format, int mipCount, int colorSpace, int& tileWidth, int& tileHeight);
+    void UploadSparseTextureTile(TextureID id, int tileX, int tileY, int mipLevel, const uint8_t* data, int dataSize, int rowPitch);
     void DeleteTexture(TextureID id);
 
     // Binds the texture's view (and its sampler, when samplerUnit is not negative) at unit of the
@@ -81,6 +87,7 @@ public:
     // The cached staging texture of the shape, or null.
     ID3D11Texture2D* FindStagingTexture(int width, int height, DXGI_FORMAT format, int levels) const;
     size_t GetSamplerStateCount() const { return m_Samplers.size(); }
+    const TilePoolsD3D11& GetTilePools() const { return m_TilePools; }
 
 private:
     struct KeyLess
@@ -104,5 +111,6 @@ private:
     std::map<uint64_t, ID3D11Texture2D*> m_Staging;
     ID3D11SamplerState* m_StageSamplers[kStageCount][kSamplerSlots];
     std::map<TextureID, D3D11Texture*> m_Textures;
+    TilePoolsD3D11 m_TilePools;
     ID3D11Resource* m_ActiveColorResource;
 };
