@@ -504,8 +504,10 @@ private:
     void Record(const char* name, UINT count, UINT start, int baseVertex, UINT instances)
     {
         Count(name);
+        const D3D11_VIEWPORT viewport = m_Record.viewports.empty() ? D3D11_VIEWPORT{} : m_Record.viewports[0];
         m_Record.draws.push_back({name, count, start, baseVertex, instances, m_Record.topology,
-                                  std::string(name) == "DrawIndexed" ? m_Record.indexBuffer : nullptr});
+                                  std::string(name) == "DrawIndexed" ? m_Record.indexBuffer : nullptr, m_Record.renderTargets[0], viewport,
+                                  m_Record.shaderResources[kSoftwarePS][0]});
         m_Record.drawStreamOutTargets.push_back(m_Record.streamOutTargets[0]);
     }
     void SetViews(const char* name, int stage, UINT start, UINT count, ID3D11ShaderResourceView* const* views)

@@ -28,6 +28,11 @@ struct SoftwareDraw
     UINT instances;
     D3D11_PRIMITIVE_TOPOLOGY topology;
     ID3D11Buffer* indexBuffer;
+    // What it drew into and with: render target 0, viewport 0 (all zero without one) and the
+    // pixel stage's view 0.
+    ID3D11RenderTargetView* renderTarget;
+    D3D11_VIEWPORT viewport;
+    ID3D11ShaderResourceView* pixelResource;
 };
 
 // One dispatch: its thread-group counts and the compute shader bound.

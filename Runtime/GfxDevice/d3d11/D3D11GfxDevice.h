@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/d3d11/ComputeD3D11.h"
 #include "Runtime/GfxDevice/d3d11/ConstantBuffersD3D11.h"
+#include "Runtime/GfxDevice/d3d11/PresentBlitD3D11.h"
 #include "Runtime/GfxDevice/d3d11/StreamOutSkinningD3D11.h"
 #include "Runtime/GfxDevice/d3d11/TexturesD3D11.h"
 #include "Runtime/GfxDevice/d3d11/TimerQueriesD3D11.h"
@@ -248,10 +249,19 @@ public:
 
     // The swap chain's side (D3D11SwapChain.h): the back-buffer surfaces take the swap chain's
     // buffer as their colour and a depth surface of its size.
-    bool SetVideoMode(HWND window, int windowWidth, int windowHeight, int refreshRate, bool fullscreen, int syncInterval, int& antiAliasing);
+    // A rendering size other than the window's renders into a texture of that size (and samples),
+    // scaled into the single-sampled swap chain with its shape kept at each present.
+    bool SetVideoMode(HWND window, int windowWidth, int windowHeight, int renderWidth, int renderHeight, int refreshRate, bool fullscreen,
+                      int syncInterval, int& antiAliasing);
     void ResizeSwapChain(int width, int height);
     // Releases the back-buffer surfaces' textures and views and unbinds every render target.
     void ReleaseBackBuffers();
+    // The surface holding the swap chain's buffer while the frame renders at another size (else
+    // null), and the single-sampled copy a multisampled frame is resolved into before scaling.
+    RenderSurfaceHandle GetPresentColorSurface() const { return RenderSurfaceHandle(m_PresentColor); }
+    RenderSurfaceHandle GetResolveColorSurface() const { return RenderSurfaceHandle(m_ResolveColor); }
+    // Where in the window the frame is scaled to (top-left origin).
+    RectInt GetPresentRect() const;
 
     ConstantBuffersD3D11& GetConstantBuffers() { return m_ConstantBuffers; }
     VertexDeclarationCacheD3D11& GetVertexDeclarationCache() { return m_VertexDeclarations; }
@@ -281,6 +291,9 @@ private:
     // render-target views (and a shader-resource view from 10.0), makes the depth surface and binds
     // both; false (logged) when one cannot be made.
     bool CreateBackBufferViews();
+    // A colour surface of the back buffer's own, sampled bilinearly when scaled into the window.
+    bool MakeIntermediateSurface(RenderSurfaceBase& surface);
+    void ScaleFrameIntoWindow();
     // Ends an event query for the frame and waits for the oldest while too many are in flight.
     void LimitFrameLatency();
     // The latency queries, the back buffers' objects and the swap chain, as the device goes.
@@ -359,4 +372,7 @@ private:
     int m_CurrentGPUIndex;
     std::deque<ID3D11Query*> m_PresentQueries;      // oldest first
     D3D11TimerQueryState m_TimerQueries;
+    RenderSurfaceBase* m_PresentColor = nullptr;
+    RenderSurfaceBase* m_ResolveColor = nullptr;
+    PresentBlitD3D11 m_PresentBlit;
 };

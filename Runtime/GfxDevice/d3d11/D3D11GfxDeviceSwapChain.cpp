@@ -5,7 +5,9 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/VRDevice.h"
 #include "Runtime/GfxDevice/d3d11/D3D11Context.h"
+#include "Runtime/GfxDevice/d3d11/D3D11Formats.h"
 #include "Runtime/GfxDevice/d3d11/D3D11GfxDevice.h"
+#include "Runtime/GfxDevice/d3d11/D3D11Utils.h"
 #include "Runtime/GfxDevice/d3d11/RenderSurfaceD3D11.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -93,15 +95,19 @@ bool SetD3D11VideoMode(GfxDevice& device, HWND window, int windowWidth, int wind
         ErrorString(Format("d3d11: no swap chain for a window of %dx%d", windowWidth, windowHeight).c_str());
         return false;
     }
-    // Rendering at another size than the window's (or in stereo) needs intermediate surfaces and
-    // a scaling blit, which this device does not draw.
-    if (renderWidth != windowWidth || renderHeight != windowHeight || stereo)
+    if (renderWidth <= 0 || renderHeight <= 0)
     {
-        ErrorString(Format("d3d11: rendering %dx%d into a window of %dx%d%s is not supported", renderWidth, renderHeight, windowWidth,
-                           windowHeight, stereo ? " in stereo" : "").c_str());
+        ErrorString(Format("d3d11: nothing to render at %dx%d", renderWidth, renderHeight).c_str());
         return false;
     }
-    return d3d11->SetVideoMode(window, windowWidth, windowHeight, refreshRate, fullscreen, syncInterval, antiAliasing);
+    // Stereo needs a swap chain of two eyes, which this device does not make.
+    if (stereo)
+    {
+        ErrorString(Format("d3d11: rendering %dx%d into a window of %dx%d in stereo is not supported", renderWidth, renderHeight, windowWidth,
+                           windowHeight).c_str());
+        return false;
+    }
+    return d3d11->SetVideoMode(window, windowWidth, windowHeight, renderWidth, renderHeight, refreshRate, fullscreen, syncInterval, antiAliasing);
 }
 
 void ResizeD3D11SwapChain(GfxDevice& device, int width, int height)
@@ -125,31 +131,51 @@ void SetD3D11PresentSleep(D3D11PresentSleepFunc sleep)
     gPresentSleep = sleep;
 }
 
-bool D3D11GfxDevice::SetVideoMode(HWND window, int width, int height, int refreshRate, bool fullscreen, int syncInterval, int& antiAliasing)
+bool D3D11GfxDevice::SetVideoMode(HWND window, int windowWidth, int windowHeight, int renderWidth, int renderHeight, int refreshRate,
+                                  bool fullscreen, int syncInterval, int& antiAliasing)
 {
     ReleaseBackBuffers();
-    m_BackBufferColor->width = m_BackBufferDepth->width = width;
-    m_BackBufferColor->height = m_BackBufferDepth->height = height;
+    m_BackBufferColor->width = m_BackBufferDepth->width = renderWidth;
+    m_BackBufferColor->height = m_BackBufferDepth->height = renderHeight;
 
     // 4 bytes per colour and per depth sample; then the most the 8-bit format renders with.
     const int wanted = std::max(antiAliasing, 1);
-    const int budget = std::max(ReduceSampleCountToFitBudget(width, height, 4, 0, 4, wanted), 1);
+    const int budget = std::max(ReduceSampleCountToFitBudget(renderWidth, renderHeight, 4, 0, 4, wanted), 1);
     const int samples = GetSupportedD3D11SampleCount(budget, BackBufferFormat());
     antiAliasing = samples;
 
-    if (gSwapChain != nullptr && samples != gSwapChainSamples)
+    // Rendering at another size than the window's goes through surfaces of its own, scaled into
+    // the single-sampled swap chain at present.
+    const bool sizeDiffers = renderWidth != windowWidth || renderHeight != windowHeight;
+    const int chainSamples = sizeDiffers ? 1 : samples;
+    if (gSwapChain != nullptr && chainSamples != gSwapChainSamples)
         ReleaseSwapChain();
-    gSwapChainSamples = samples;
+    gSwapChainSamples = chainSamples;
     gBackBufferFormat = BackBufferFormat();
     gSyncInterval = std::min(std::max(syncInterval, 0), 4);
     m_BackBufferColor->samples = m_BackBufferDepth->samples = samples;
     m_BackBufferColor->flags = LinearColorSpace() ? (m_BackBufferColor->flags | kSurfaceD3D11SRGB) : (m_BackBufferColor->flags & ~kSurfaceD3D11SRGB);
+    if (sizeDiffers && m_PresentColor == nullptr)
+        m_PresentColor = AllocRenderSurface(true);
+    else if (!sizeDiffers && m_PresentColor != nullptr)
+    {
+        DeallocRenderSurface(m_PresentColor);
+        m_PresentColor = nullptr;
+    }
+    if (m_PresentColor != nullptr)
+    {
+        m_PresentColor->width = windowWidth;
+        m_PresentColor->height = windowHeight;
+        m_PresentColor->samples = 1;
+        m_PresentColor->flags = m_BackBufferColor->flags;
+        m_PresentColor->backBuffer = true;
+    }
 
     IDXGIOutput* output = fullscreen ? GetD3D11ChosenOutput() : nullptr;
     const DXGI_RATIONAL refresh = {static_cast<UINT>(std::max(refreshRate, 0)), 1};
     if (gSwapChain != nullptr)
     {
-        DXGI_MODE_DESC mode = {static_cast<UINT>(width), static_cast<UINT>(height), refresh, gBackBufferFormat};
+        DXGI_MODE_DESC mode = {static_cast<UINT>(windowWidth), static_cast<UINT>(windowHeight), refresh, gBackBufferFormat};
         gSwapChain->ResizeTarget(&mode);
         gSwapChain->SetFullscreenState(fullscreen ? TRUE : FALSE, output);
         if (fullscreen)
@@ -157,20 +183,20 @@ bool D3D11GfxDevice::SetVideoMode(HWND window, int width, int height, int refres
             mode.RefreshRate = {0, 0};
             gSwapChain->ResizeTarget(&mode);
         }
-        if (FAILED(gSwapChain->ResizeBuffers(1, static_cast<UINT>(width), static_cast<UINT>(height), gBackBufferFormat,
+        if (FAILED(gSwapChain->ResizeBuffers(1, static_cast<UINT>(windowWidth), static_cast<UINT>(windowHeight), gBackBufferFormat,
                                              DXGI_SWAP_CHAIN_FLAG_ALLOW_MODE_SWITCH)))
         {
-            ErrorString(Format("d3d11: swap chain could not be resized to %dx%d", width, height).c_str());
+            ErrorString(Format("d3d11: swap chain could not be resized to %dx%d", windowWidth, windowHeight).c_str());
             return false;
         }
     }
     else
     {
         const UINT usage = DXGI_USAGE_RENDER_TARGET_OUTPUT | (GetGraphicsCaps().d3d11FeatureLevelIndex >= 3 ? DXGI_USAGE_SHADER_INPUT : 0u);
-        const HRESULT result = CreateWindowSwapChain(window, width, height, refreshRate, usage);
+        const HRESULT result = CreateWindowSwapChain(window, windowWidth, windowHeight, refreshRate, usage);
         if (FAILED(result))
         {
-            ErrorString(Format("d3d11: swap chain creation failed for %dx%d with %d samples, error 0x%x", width, height, samples,
+            ErrorString(Format("d3d11: swap chain creation failed for %dx%d with %d samples, error 0x%x", windowWidth, windowHeight, chainSamples,
                                static_cast<unsigned>(result)).c_str());
             return false;
         }
@@ -178,7 +204,17 @@ bool D3D11GfxDevice::SetVideoMode(HWND window, int width, int height, int refres
         if (fullscreen)
             gSwapChain->SetFullscreenState(TRUE, output);
     }
-    return CreateBackBufferViews();
+    if (!CreateBackBufferViews())
+        return false;
+    if (m_PresentColor != nullptr)
+    {
+        // The window's border around a frame of another shape starts black.
+        const float black[4] = {0, 0, 0, 0};
+        const RenderSurfaceD3D11& present = *static_cast<RenderSurfaceD3D11*>(m_PresentColor);
+        for (int i = 0; i < present.viewCount; ++i)
+            GetD3D11Context()->ClearRenderTargetView(present.views[i].view, black);
+    }
+    return true;
 }
 
 void D3D11GfxDevice::ResizeSwapChain(int width, int height)
@@ -198,9 +234,18 @@ void D3D11GfxDevice::ResizeSwapChain(int width, int height)
         ErrorString(Format("d3d11: swap chain could not be resized to %dx%d", width, height).c_str());
         return;
     }
-    m_BackBufferColor->width = m_BackBufferDepth->width = width;
-    m_BackBufferColor->height = m_BackBufferDepth->height = height;
-    m_BackBufferColor->samples = m_BackBufferDepth->samples = gSwapChainSamples;
+    // The surface holding the swap chain's buffer takes the size; a frame rendered at its own
+    // size keeps it and is scaled into the new one.
+    RenderSurfaceBase* chain = m_PresentColor != nullptr ? m_PresentColor : m_BackBufferColor;
+    chain->width = width;
+    chain->height = height;
+    chain->samples = gSwapChainSamples;
+    if (m_PresentColor == nullptr)
+    {
+        m_BackBufferDepth->width = width;
+        m_BackBufferDepth->height = height;
+        m_BackBufferDepth->samples = gSwapChainSamples;
+    }
     CreateBackBufferViews();
 }
 
@@ -212,9 +257,17 @@ void D3D11GfxDevice::ReleaseBackBuffers()
     for (ID3D11RenderTargetView*& view : m_BoundViews)
         view = nullptr;
     m_BoundDepthView = nullptr;
-    for (RenderSurfaceBase* base : {m_BackBufferColor, m_BackBufferDepth})
+    for (RenderSurfaceBase* base : {m_BackBufferColor, m_BackBufferDepth, m_PresentColor, m_ResolveColor})
     {
+        if (base == nullptr)
+            continue;
         RenderSurfaceD3D11& surface = *static_cast<RenderSurfaceD3D11*>(base);
+        if (surface.textureID != 0)
+        {
+            UnbindTextureEverywhere(surface.textureID);
+            m_Textures.ReleaseTextureRecord(surface.textureID);
+            surface.textureID = 0;
+        }
         const int width = surface.width, height = surface.height, samples = surface.samples;
         const bool color = surface.colorSurface;
         ReleaseSurfaceObjects(surface);
@@ -224,11 +277,30 @@ void D3D11GfxDevice::ReleaseBackBuffers()
         surface.colorSurface = color;
         surface.backBuffer = true;
     }
+    if (m_ResolveColor != nullptr)
+    {
+        DeallocRenderSurface(m_ResolveColor);
+        m_ResolveColor = nullptr;
+    }
+}
+
+bool D3D11GfxDevice::MakeIntermediateSurface(RenderSurfaceBase& surface)
+{
+    surface.textureID = CreateTextureID();
+    surface.dim = kTexDim2D;
+    surface.depth = 1;
+    if (!CreateColorRenderSurfacePlatform(&surface, 0))
+        return false;
+    m_Textures.SetTextureParams(surface.textureID, 1, 1, 0, 0.0f, false, 0);
+    surface.backBuffer = true;
+    return true;
 }
 
 bool D3D11GfxDevice::CreateBackBufferViews()
 {
-    RenderSurfaceD3D11& color = *static_cast<RenderSurfaceD3D11*>(m_BackBufferColor);
+    // The swap chain's buffer: the back buffer itself, or the surface a frame of another size is
+    // scaled into.
+    RenderSurfaceD3D11& color = *static_cast<RenderSurfaceD3D11*>(m_PresentColor != nullptr ? m_PresentColor : m_BackBufferColor);
     ID3D11Texture2D* buffer = nullptr;
     if (FAILED(gSwapChain->GetBuffer(0, IID_ID3D11Texture2D, reinterpret_cast<void**>(&buffer))))
     {
@@ -255,23 +327,37 @@ bool D3D11GfxDevice::CreateBackBufferViews()
         SetD3D11DebugName(view, Format(form.name, color.width, color.height).c_str());
         color.views[color.viewCount++] = {form.key, view};
     }
-    if (made && GetGraphicsCaps().d3d11FeatureLevelIndex >= 3)
+    if (made && m_PresentColor == nullptr && GetGraphicsCaps().d3d11FeatureLevelIndex >= 3)
     {
         const D3D11_SHADER_RESOURCE_VIEW_DESC desc = {gBackBufferFormat,
                                                       color.samples > 1 ? D3D11_SRV_DIMENSION_TEXTURE2DMS : D3D11_SRV_DIMENSION_TEXTURE2D, 0, 1, 0, 0};
         made = SUCCEEDED(device->CreateShaderResourceView(buffer, &desc, &color.srv));
         SetD3D11DebugName(color.srv, Format("SwapChain-BackBuffer-SRV-%dx%d", color.width, color.height).c_str());
     }
+    // A frame of another size renders into a texture of its own (resolved first when multisampled).
+    if (made && m_PresentColor != nullptr)
+    {
+        made = MakeIntermediateSurface(*m_BackBufferColor);
+        if (made && m_BackBufferColor->samples > 1)
+        {
+            m_ResolveColor = AllocRenderSurface(true);
+            m_ResolveColor->width = m_BackBufferColor->width;
+            m_ResolveColor->height = m_BackBufferColor->height;
+            m_ResolveColor->samples = 1;
+            m_ResolveColor->flags = m_BackBufferColor->flags;
+            made = MakeIntermediateSurface(*m_ResolveColor);
+        }
+    }
     RenderSurfaceD3D11& depth = *static_cast<RenderSurfaceD3D11*>(m_BackBufferDepth);
-    depth.width = color.width;
-    depth.height = color.height;
-    depth.samples = color.samples;
+    depth.width = m_BackBufferColor->width;
+    depth.height = m_BackBufferColor->height;
+    depth.samples = m_BackBufferColor->samples;
     depth.dim = kTexDim2D;
     made = made && CreateDepthRenderSurfacePlatform(&depth, kDepthFormat24);
     depth.backBuffer = true;
     if (!made)
     {
-        ErrorString(Format("d3d11: the back buffer's views of %dx%d could not be made", color.width, color.height).c_str());
+        ErrorString(Format("d3d11: the back buffer's views of %dx%d could not be made", m_BackBufferColor->width, m_BackBufferColor->height).c_str());
         ReleaseBackBuffers();
         return false;
     }
@@ -282,10 +368,69 @@ bool D3D11GfxDevice::CreateBackBufferViews()
     return true;
 }
 
+RectInt D3D11GfxDevice::GetPresentRect() const
+{
+    // The frame keeps its shape: centred, touching two opposite sides of the window.
+    const RenderSurfaceBase& frame = *m_BackBufferColor;
+    const RenderSurfaceBase& window = *m_PresentColor;
+    RectInt rect = {0, 0, window.width, window.height};
+    const int64_t across = static_cast<int64_t>(window.width) * frame.height, down = static_cast<int64_t>(window.height) * frame.width;
+    if (across > down)
+    {
+        rect.width = static_cast<int>((static_cast<int64_t>(window.height) * frame.width + frame.height / 2) / frame.height);
+        rect.x = (window.width - rect.width) / 2;
+        rect.width = window.width - 2 * rect.x;
+    }
+    else if (across < down)
+    {
+        rect.height = static_cast<int>((static_cast<int64_t>(window.width) * frame.height + frame.width / 2) / frame.width);
+        rect.y = (window.height - rect.height) / 2;
+        rect.height = window.height - 2 * rect.y;
+    }
+    return rect;
+}
+
+void D3D11GfxDevice::ScaleFrameIntoWindow()
+{
+    RenderSurfaceD3D11& frame = *static_cast<RenderSurfaceD3D11*>(m_BackBufferColor);
+    const RenderSurfaceD3D11& window = *static_cast<RenderSurfaceD3D11*>(m_PresentColor);
+    ID3D11DeviceContext* context = GetD3D11Context();
+    if (context == nullptr || frame.texture == nullptr || window.viewCount == 0)
+        return;
+    const RenderSurfaceD3D11* source = &frame;
+    if (frame.samples > 1 && m_ResolveColor != nullptr)
+    {
+        const RenderSurfaceD3D11& resolve = *static_cast<RenderSurfaceD3D11*>(m_ResolveColor);
+        const bool sRGB = (frame.flags & kSurfaceD3D11SRGB) != 0 && GetGraphicsCaps().d3d11FeatureLevelIndex >= 3;
+        context->ResolveSubresource(resolve.texture, 0, frame.texture, 0, GetD3D11RenderTextureViewFormat(frame.format, sRGB));
+        source = &resolve;
+    }
+    const RectInt rect = GetPresentRect();
+    const D3D11_VIEWPORT viewport = {static_cast<float>(rect.x), static_cast<float>(rect.y), static_cast<float>(rect.width),
+                                     static_cast<float>(rect.height), 0.0f, 1.0f};
+    m_PresentBlit.Draw(FindSurfaceView(window, 0), source->srv, m_Textures.GetBuiltinSamplerState(1), viewport);
+    // The copy bound states, programs, geometry and a texture of its own: every cache forgets them.
+    ResetInputAssemblerCache();
+    m_InputSignature = nullptr;
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        m_Programs[stage] = nullptr;
+        m_BoundShaders[stage] = nullptr;
+    }
+    m_CurrentBlend = nullptr;
+    m_AppliedRasterizer = nullptr;
+    m_AppliedDepthStencil = nullptr;
+    m_AppliedStencilRef = -1;
+    m_Textures.InvalidateState();
+    ForgetBoundTextures();
+}
+
 void D3D11GfxDevice::PresentFrame()
 {
     if (gSwapChain == nullptr)
         return;
+    if (m_PresentColor != nullptr)
+        ScaleFrameIntoWindow();
     // A headset that paces the frames presents them itself: the window does not wait for the display.
     const bool headsetPaces = IsVRDeviceActive() && GetIVRDevice()->PacesFrames();
     gSwapChain->Present(headsetPaces ? 0u : static_cast<UINT>(gSyncInterval), 0);
@@ -294,6 +439,8 @@ void D3D11GfxDevice::PresentFrame()
         LimitFrameLatency();
     RenderSurfaceBase* target = m_BackBufferColor;
     BindRenderTargets(1, &target, m_BackBufferDepth, 0, -1, true);
+    if (m_PresentColor != nullptr)
+        SetViewport(m_Viewport);
 }
 
 void D3D11GfxDevice::LimitFrameLatency()
@@ -326,5 +473,11 @@ void D3D11GfxDevice::ReleaseSwapChainObjects()
         query->Release();
     m_PresentQueries.clear();
     ReleaseBackBuffers();
+    if (m_PresentColor != nullptr)
+    {
+        DeallocRenderSurface(m_PresentColor);
+        m_PresentColor = nullptr;
+    }
+    m_PresentBlit.Release();
     ReleaseSwapChain();
 }

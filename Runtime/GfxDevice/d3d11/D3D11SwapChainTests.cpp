@@ -145,12 +145,128 @@ TEST_F(D3D11SwapChainTest, RefusedModesFailWithAnError)
 {
     ASSERT_NE(nullptr, MakeDevice());
     int antiAliasing = 1;
-    EXPECT_FALSE(SetD3D11VideoMode(*m_Device, TestWindow(), 1920, 1080, 1280, 720, 60, true, false, 1, antiAliasing));
+    EXPECT_FALSE(SetD3D11VideoMode(*m_Device, TestWindow(), 1280, 720, 1280, 720, 60, true, true, 1, antiAliasing));
     EXPECT_FALSE(SetD3D11VideoMode(*m_Device, nullptr, 320, 240, 320, 240, 60, false, false, 1, antiAliasing));
     EXPECT_FALSE(SetD3D11VideoMode(*m_Device, TestWindow(), 0, 240, 0, 240, 60, false, false, 1, antiAliasing));
     EXPECT_EQ(nullptr, GetD3D11SwapChain());
     EXPECT_EQ(3u, Errors().size());
     m_Device->PresentFrame();   // no swap chain: nothing to show
+}
+
+struct ScaledCase
+{
+    int windowWidth, windowHeight, renderWidth, renderHeight, wanted;
+    int samples;                        // of the frame; the swap chain has one
+    int x, y, width, height;            // where the frame lands in the window
+};
+
+class D3D11ScaledPresentTest : public D3D11SwapChainTest, public ::testing::WithParamInterface<ScaledCase>
+{
+};
+
+// A frame rendered at another size than the window's: its own texture (multisampled as asked),
+// resolved when multisampled, then drawn as a quad over the part of the window that keeps its
+// shape: 640 x 480 in 1920 x 1080 is 1080 x 4 / 3 = 1440 wide at x = 240; 800 x 400 in 1024 x
+// 1024 is 512 high at y = 256.
+TEST_P(D3D11ScaledPresentTest, FramesOfAnotherSizeAreResolvedAndScaledIntoTheWindow)
+{
+    ASSERT_NE(nullptr, MakeDevice());
+    const ScaledCase& c = GetParam();
+    int antiAliasing = c.wanted;
+    ASSERT_TRUE(SetD3D11VideoMode(*m_Device, TestWindow(), c.windowWidth, c.windowHeight, c.renderWidth, c.renderHeight, 60, true, false, 1,
+                                  antiAliasing));
+    EXPECT_EQ(c.samples, antiAliasing);
+    const DXGI_SWAP_CHAIN_DESC desc = ChainDesc();
+    EXPECT_EQ(1u, desc.SampleDesc.Count);
+    EXPECT_EQ(static_cast<UINT>(c.windowWidth), desc.BufferDesc.Width);
+    EXPECT_EQ(static_cast<UINT>(c.windowHeight), desc.BufferDesc.Height);
+
+    const RenderSurfaceD3D11& frame = static_cast<const RenderSurfaceD3D11&>(*m_Device->GetBackBufferColorSurface().object);
+    const RenderSurfaceD3D11& window = static_cast<const RenderSurfaceD3D11&>(*m_Device->GetPresentColorSurface().object);
+    EXPECT_EQ(c.renderWidth, frame.width);
+    EXPECT_EQ(c.renderHeight, frame.height);
+    EXPECT_EQ(c.samples, frame.samples);
+    EXPECT_EQ(c.samples, m_Device->GetBackBufferDepthSurface().object->samples);
+    EXPECT_EQ(c.windowWidth, window.width);
+    ID3D11Texture2D* buffer = nullptr;
+    ASSERT_EQ(S_OK, GetD3D11SwapChain()->GetBuffer(0, IID_ID3D11Texture2D, reinterpret_cast<void**>(&buffer)));
+    EXPECT_EQ(buffer, window.texture);
+    EXPECT_NE(buffer, frame.texture);
+    buffer->Release();
+
+    const float color[4] = {0.2f, 0.4f, 0.6f, 1.0f};
+    m_Device->Clear(kGfxClearColor, color, 1.0f, 0);
+    const size_t drawsBefore = Record().draws.size();
+    m_Device->PresentFrame();
+    ASSERT_EQ(drawsBefore + 1, Record().draws.size());
+    const SoftwareDraw& quad = Record().draws.back();
+    EXPECT_EQ(4u, quad.count);
+    EXPECT_EQ(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP, quad.topology);
+    EXPECT_EQ(FindSurfaceView(window, 0), quad.renderTarget);
+    EXPECT_FLOAT_EQ(static_cast<float>(c.x), quad.viewport.TopLeftX);
+    EXPECT_FLOAT_EQ(static_cast<float>(c.y), quad.viewport.TopLeftY);
+    EXPECT_FLOAT_EQ(static_cast<float>(c.width), quad.viewport.Width);
+    EXPECT_FLOAT_EQ(static_cast<float>(c.height), quad.viewport.Height);
+    if (c.samples > 1)
+    {
+        // The samples' mean: round(x * 255) of the clear, 51, 102, 153, 255.
+        EXPECT_EQ(1, Record().CallCount("ResolveSubresource"));
+        const RenderSurfaceD3D11& resolved = static_cast<const RenderSurfaceD3D11&>(*m_Device->GetResolveColorSurface().object);
+        EXPECT_EQ(resolved.srv, quad.pixelResource);
+        const std::vector<uint8_t>& texels = *GetSoftwareTextureBytes(resolved.texture, 0);
+        ASSERT_EQ(static_cast<size_t>(c.renderWidth) * c.renderHeight * 4, texels.size());
+        EXPECT_EQ(std::vector<uint8_t>({51, 102, 153, 255}), std::vector<uint8_t>(texels.end() - 4, texels.end()));
+    }
+    else
+    {
+        EXPECT_EQ(nullptr, m_Device->GetResolveColorSurface().object);
+        EXPECT_EQ(frame.srv, quad.pixelResource);
+    }
+    EXPECT_EQ(0, Record().refusedCalls);
+    // The window shows the swap chain's buffer at its own size; the frame is bound again, so a
+    // screenshot reads the frame at the rendering size.
+    EXPECT_EQ(static_cast<UINT>(c.windowWidth), Presented().width);
+    EXPECT_EQ(nullptr, Record().shaderResources[kSoftwarePS][0]);
+    uint8_t shot[4];
+    ASSERT_TRUE(m_Device->CaptureScreenshot(c.renderWidth - 1, c.renderHeight - 1, 1, 1, shot));
+    EXPECT_EQ(std::vector<uint8_t>({51, 102, 153, 255}), std::vector<uint8_t>(shot, shot + 4));
+    EXPECT_FALSE(m_Device->CaptureScreenshot(c.renderWidth, 0, 1, 1, shot)) << "the frame's own bounds";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, D3D11ScaledPresentTest,
+                         ::testing::Values(ScaledCase{1920, 1080, 1280, 720, 4, 4, 0, 0, 1920, 1080},
+                                           ScaledCase{1024, 768, 640, 480, 1, 1, 0, 0, 1024, 768},
+                                           ScaledCase{1920, 1080, 640, 480, 2, 2, 240, 0, 1440, 1080},
+                                           ScaledCase{1024, 1024, 800, 400, 0, 1, 0, 256, 1024, 512}));
+
+// Equal sizes draw straight into the swap chain's buffer, with its samples; sizes that differ
+// again and a resized window keep the frame's size.
+TEST_F(D3D11SwapChainTest, TheWindowsOwnSizeNeedsNoIntermediateSurface)
+{
+    ASSERT_NE(nullptr, MakeDevice());
+    int antiAliasing = 4;
+    ASSERT_TRUE(SetD3D11VideoMode(*m_Device, TestWindow(), 1280, 720, 1280, 720, 60, false, false, 1, antiAliasing));
+    EXPECT_EQ(4u, ChainDesc().SampleDesc.Count);
+    EXPECT_EQ(nullptr, m_Device->GetPresentColorSurface().object);
+    ID3D11Texture2D* buffer = nullptr;
+    ASSERT_EQ(S_OK, GetD3D11SwapChain()->GetBuffer(0, IID_ID3D11Texture2D, reinterpret_cast<void**>(&buffer)));
+    EXPECT_EQ(buffer, static_cast<const RenderSurfaceD3D11&>(*m_Device->GetBackBufferColorSurface().object).texture);
+    buffer->Release();
+    const size_t drawsBefore = Record().draws.size();
+    m_Device->PresentFrame();
+    EXPECT_EQ(drawsBefore, Record().draws.size());
+
+    antiAliasing = 1;
+    ASSERT_TRUE(SetD3D11VideoMode(*m_Device, TestWindow(), 1280, 720, 640, 360, 60, true, false, 1, antiAliasing));
+    ResizeD3D11SwapChain(*m_Device, 1600, 900);
+    EXPECT_EQ(1600u, ChainDesc().BufferDesc.Width);
+    EXPECT_EQ(1600, m_Device->GetPresentColorSurface().object->width);
+    EXPECT_EQ(640, m_Device->GetBackBufferColorSurface().object->width);
+    EXPECT_EQ(360, m_Device->GetBackBufferDepthSurface().object->height);
+    EXPECT_EQ(1600, m_Device->GetPresentRect().width);
+    ASSERT_TRUE(Mode(800, 600, antiAliasing));
+    EXPECT_EQ(nullptr, m_Device->GetPresentColorSurface().object);
+    EXPECT_EQ(800, m_Device->GetBackBufferColorSurface().object->width);
 }
 
 struct LatencyCase

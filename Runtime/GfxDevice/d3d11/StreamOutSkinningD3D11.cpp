@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/d3d11/StreamOutSkinningD3D11.h"
 
+#include "Runtime/GfxDevice/d3d11/BuiltinProgramsD3D11.h"
 #include "Runtime/GfxDevice/d3d11/D3D11Context.h"
 #include "Runtime/GfxDevice/d3d11/D3D11Utils.h"
 #include "Runtime/GfxDevice/d3d11/DXBCContainer.h"
@@ -14,49 +15,6 @@
 namespace
 {
 const uint32_t kNormalBit = 2, kTangentBit = 128;
-const uint32_t kFloat = 3, kSint = 2;
-
-struct SignatureElementSpec
-{
-    const char* name;
-    uint32_t index, type, reg;
-    uint8_t mask;
-};
-
-void AppendWord(std::vector<uint8_t>& bytes, uint32_t word)
-{
-    const uint8_t* data = reinterpret_cast<const uint8_t*>(&word);
-    bytes.insert(bytes.end(), data, data + 4);
-}
-
-// A signature chunk (header included): count, 8, 24-byte elements, then the names.
-std::vector<uint8_t> SignatureChunk(uint32_t fourCC, const std::vector<SignatureElementSpec>& elements)
-{
-    std::vector<uint8_t> data;
-    AppendWord(data, static_cast<uint32_t>(elements.size()));
-    AppendWord(data, 8);
-    std::string names;
-    const uint32_t namesStart = 8 + 24 * static_cast<uint32_t>(elements.size());
-    for (const SignatureElementSpec& element : elements)
-    {
-        AppendWord(data, namesStart + static_cast<uint32_t>(names.size()));
-        AppendWord(data, element.index);
-        AppendWord(data, 0);
-        AppendWord(data, element.type);
-        AppendWord(data, element.reg);
-        AppendWord(data, static_cast<uint32_t>(element.mask) | (static_cast<uint32_t>(element.mask) << 8));
-        names += element.name;
-        names += '\0';
-    }
-    data.insert(data.end(), names.begin(), names.end());
-    while (data.size() % 4 != 0)
-        data.push_back(0);
-    std::vector<uint8_t> chunk;
-    AppendWord(chunk, fourCC);
-    AppendWord(chunk, static_cast<uint32_t>(data.size()));
-    chunk.insert(chunk.end(), data.begin(), data.end());
-    return chunk;
-}
 
 int BonesColumn(int bonesPerVertex)
 {
@@ -83,28 +41,20 @@ int MaskRow(uint32_t mask)
 
 dynamic_array<uint8_t> BuildProgram(int column)
 {
-    std::vector<SignatureElementSpec> inputs = {
-        {"POSITION", 0, kFloat, 0, 0x7}, {"NORMAL", 0, kFloat, 1, 0x7}, {"TANGENT", 0, kFloat, 2, 0xF}};
+    std::vector<BuiltinSignatureElement> inputs = {
+        {"POSITION", 0, kBuiltinFloat, 0, 0x7}, {"NORMAL", 0, kBuiltinFloat, 1, 0x7}, {"TANGENT", 0, kBuiltinFloat, 2, 0xF}};
     if (column == 0)
-        inputs.push_back({"BONEINDEX", 0, kSint, 3, 0x1});
+        inputs.push_back({"BONEINDEX", 0, kBuiltinSint, 3, 0x1});
     else
     {
         const uint8_t mask = column == 1 ? 0x3 : 0xF;
-        inputs.push_back({"BLENDWEIGHT", 0, kFloat, 3, mask});
-        inputs.push_back({"BLENDINDICES", 0, kSint, 4, mask});
+        inputs.push_back({"BLENDWEIGHT", 0, kBuiltinFloat, 3, mask});
+        inputs.push_back({"BLENDINDICES", 0, kBuiltinSint, 4, mask});
     }
-    const std::vector<uint8_t> input = SignatureChunk(MakeDXBCFourCC('I', 'S', 'G', 'N'), inputs);
-    const std::vector<uint8_t> output = SignatureChunk(MakeDXBCFourCC('O', 'S', 'G', 'N'),
-                                                       {{"POSITION", 0, kFloat, 0, 0x7}, {"TEXCOORD", 0, kFloat, 1, 0x7}, {"TEXCOORD", 1, kFloat, 2, 0xF}});
-    // A vertex program of model 4.0: its version and length tokens.
-    std::vector<uint8_t> program;
-    AppendWord(program, MakeDXBCFourCC('S', 'H', 'D', 'R'));
-    AppendWord(program, 8);
-    AppendWord(program, (1u << 16) | 0x40u);
-    AppendWord(program, 2);
-    const uint8_t* chunks[3] = {input.data(), output.data(), program.data()};
+    const std::vector<BuiltinSignatureElement> outputs = {
+        {"POSITION", 0, kBuiltinFloat, 0, 0x7}, {"TEXCOORD", 0, kBuiltinFloat, 1, 0x7}, {"TEXCOORD", 1, kBuiltinFloat, 2, 0xF}};
     dynamic_array<uint8_t> container;
-    BuildDXBCContainer(chunks, 3, container);
+    BuildBuiltinProgram(1, inputs, outputs, false, container);
     return container;
 }
 }
