@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/d3d11/CreateD3D11GfxDevice.h"
 
+#include "PlatformDependent/Win/Displays.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
@@ -83,6 +84,7 @@ D3D11GfxDevice::D3D11GfxDevice()
     m_BackBufferDepth = AllocRenderSurface(false);
     SetBackBufferColorDepthSurface(&color, &depth);
     SendPluginDeviceEvent(kGfxRendererD3D11, kTolvaGfxDeviceEventInitialize);
+    m_Displays.resize(static_cast<size_t>(std::max(GetDisplayCount(), 0)), DisplayEntry());
 }
 
 D3D11GfxDevice::~D3D11GfxDevice()

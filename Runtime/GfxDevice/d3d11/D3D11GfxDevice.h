@@ -17,6 +17,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <vector>
 
 // Descriptions order as byte strings; they carry no padding.
 template <class T> struct D3D11BytesLess
@@ -263,6 +264,26 @@ public:
     // Where in the window the frame is scaled to (top-left origin).
     RectInt GetPresentRect() const;
 
+    // Further displays (screen-manager display index, 1 and up): each opens a popup window of
+    // the display's size at its place with a swap chain of its own, presented with the player
+    // window. False when the display is unknown, not attached, already open, beyond the outputs
+    // of the machine's adapters, or a window or swap chain cannot be made.
+    bool ActivateDisplay(int index) override;
+    bool ActivateDisplayOutput(int outputIndex) override { return ActivateDisplay(outputIndex); }
+    // Binds the display's surfaces with a viewport of its size; 0 is the player window's back
+    // buffer. False for a display that is not open.
+    bool SetDisplayTarget(int index) override;
+    struct DisplayEntry
+    {
+        int index;
+        int width, height;
+        HWND window;
+        IDXGISwapChain* swapChain;
+        RenderSurfaceBase* color;
+        RenderSurfaceBase* depth;
+    };
+    const DisplayEntry* GetDisplay(int index) const;
+
     ConstantBuffersD3D11& GetConstantBuffers() { return m_ConstantBuffers; }
     VertexDeclarationCacheD3D11& GetVertexDeclarationCache() { return m_VertexDeclarations; }
     // The input signature of the applied vertex program (the draw's input layout is made for it).
@@ -294,6 +315,9 @@ private:
     // A colour surface of the back buffer's own, sampled bilinearly when scaled into the window.
     bool MakeIntermediateSurface(RenderSurfaceBase& surface);
     void ScaleFrameIntoWindow();
+    void PresentDisplays();
+    void CloseDisplay(DisplayEntry& entry);
+    void CloseDisplays();
     // Ends an event query for the frame and waits for the oldest while too many are in flight.
     void LimitFrameLatency();
     // The latency queries, the back buffers' objects and the swap chain, as the device goes.
@@ -375,4 +399,5 @@ private:
     RenderSurfaceBase* m_PresentColor = nullptr;
     RenderSurfaceBase* m_ResolveColor = nullptr;
     PresentBlitD3D11 m_PresentBlit;
+    std::vector<DisplayEntry> m_Displays;       // by display index, all zero while closed
 };

@@ -296,6 +296,29 @@ bool D3D11GfxDevice::MakeIntermediateSurface(RenderSurfaceBase& surface)
     return true;
 }
 
+bool MakeSwapChainColorViews(RenderSurfaceD3D11& color, ID3D11Texture2D* buffer)
+{
+    color.texture = buffer;
+    SetD3D11DebugName(buffer, Format("SwapChain-BackBuffer-Texture-%dx%d", color.width, color.height).c_str());
+    const D3D11_RTV_DIMENSION dimension = color.samples > 1 ? D3D11_RTV_DIMENSION_TEXTURE2DMS : D3D11_RTV_DIMENSION_TEXTURE2D;
+    const bool sRGB = (color.flags & kSurfaceD3D11SRGB) != 0;
+    struct ViewForm { int key; DXGI_FORMAT format; const char* name; };
+    const ViewForm forms[2] = {{0, sRGB ? DXGI_FORMAT_R8G8B8A8_UNORM_SRGB : DXGI_FORMAT_R8G8B8A8_UNORM, "SwapChain-BackBuffer-RTV-%dx%d"},
+                               {8, DXGI_FORMAT_R8G8B8A8_UNORM, "SwapChain-BackBuffer-RTVSec-%dx%d"}};
+    bool made = true;
+    for (const ViewForm& form : forms)
+    {
+        const D3D11_RENDER_TARGET_VIEW_DESC desc = {form.format, dimension, 0, 0, 1};
+        ID3D11RenderTargetView* view = nullptr;
+        made = made && SUCCEEDED(GetD3D11Device()->CreateRenderTargetView(buffer, &desc, &view));
+        if (view == nullptr)
+            continue;
+        SetD3D11DebugName(view, Format(form.name, color.width, color.height).c_str());
+        color.views[color.viewCount++] = {form.key, view};
+    }
+    return made;
+}
+
 bool D3D11GfxDevice::CreateBackBufferViews()
 {
     // The swap chain's buffer: the back buffer itself, or the surface a frame of another size is
@@ -307,26 +330,8 @@ bool D3D11GfxDevice::CreateBackBufferViews()
         ErrorString("d3d11: the swap chain gave no back buffer");
         return false;
     }
-    color.texture = buffer;
-    SetD3D11DebugName(buffer, Format("SwapChain-BackBuffer-Texture-%dx%d", color.width, color.height).c_str());
-
+    bool made = MakeSwapChainColorViews(color, buffer);
     ID3D11Device* device = GetD3D11Device();
-    const D3D11_RTV_DIMENSION dimension = color.samples > 1 ? D3D11_RTV_DIMENSION_TEXTURE2DMS : D3D11_RTV_DIMENSION_TEXTURE2D;
-    const bool sRGB = (color.flags & kSurfaceD3D11SRGB) != 0;
-    struct ViewForm { int key; DXGI_FORMAT format; const char* name; };
-    const ViewForm forms[2] = {{0, sRGB ? DXGI_FORMAT_R8G8B8A8_UNORM_SRGB : DXGI_FORMAT_R8G8B8A8_UNORM, "SwapChain-BackBuffer-RTV-%dx%d"},
-                               {8, DXGI_FORMAT_R8G8B8A8_UNORM, "SwapChain-BackBuffer-RTVSec-%dx%d"}};
-    bool made = true;
-    for (const ViewForm& form : forms)
-    {
-        const D3D11_RENDER_TARGET_VIEW_DESC desc = {form.format, dimension, 0, 0, 1};
-        ID3D11RenderTargetView* view = nullptr;
-        made = made && SUCCEEDED(device->CreateRenderTargetView(buffer, &desc, &view));
-        if (view == nullptr)
-            continue;
-        SetD3D11DebugName(view, Format(form.name, color.width, color.height).c_str());
-        color.views[color.viewCount++] = {form.key, view};
-    }
     if (made && m_PresentColor == nullptr && GetGraphicsCaps().d3d11FeatureLevelIndex >= 3)
     {
         const D3D11_SHADER_RESOURCE_VIEW_DESC desc = {gBackBufferFormat,
@@ -432,6 +437,7 @@ void D3D11GfxDevice::PresentFrame()
     if (m_PresentColor != nullptr)
         ScaleFrameIntoWindow();
     // A headset that paces the frames presents them itself: the window does not wait for the display.
+    PresentDisplays();
     const bool headsetPaces = IsVRDeviceActive() && GetIVRDevice()->PacesFrames();
     gSwapChain->Present(headsetPaces ? 0u : static_cast<UINT>(gSyncInterval), 0);
     m_CurrentGPUIndex = (m_CurrentGPUIndex + 1) % std::max(m_MultiGPUCount, 1);
@@ -472,6 +478,7 @@ void D3D11GfxDevice::ReleaseSwapChainObjects()
     for (ID3D11Query* query : m_PresentQueries)
         query->Release();
     m_PresentQueries.clear();
+    CloseDisplays();
     ReleaseBackBuffers();
     if (m_PresentColor != nullptr)
     {

@@ -44,3 +44,6 @@ ID3D11RenderTargetView* FindSurfaceView(const RenderSurfaceD3D11& surface, int k
 // Releases the texture and views and resets the record to an empty 2D surface of one sample,
 // keeping its kind.
 void ReleaseSurfaceObjects(RenderSurfaceD3D11& surface);
+// Takes a swap chain's buffer as the surface's texture with its two render-target views, the
+// primary one sRGB when the surface is; false when a view cannot be made.
+bool MakeSwapChainColorViews(RenderSurfaceD3D11& color, ID3D11Texture2D* buffer);
