@@ -89,9 +89,20 @@ TEST_F(D3D11DisplaysTest, AnActivatedDisplayGetsAPopupWindowAndASwapChainOfItsSi
     EXPECT_EQ(FindSurfaceView(*static_cast<const RenderSurfaceD3D11*>(display->color), 8), Record().renderTargets[0]);
     ASSERT_FALSE(Record().viewports.empty());
     EXPECT_FLOAT_EQ(1280.0f, Record().viewports[0].Width);
+    // A camera binding "the back buffer" meanwhile binds the display's.
+    GfxRenderTargetSetup setup = {};
+    setup.colorCount = 1;
+    setup.color[0] = m_Device->GetBackBufferColorSurface();
+    setup.depth = m_Device->GetBackBufferDepthSurface();
+    setup.flags = 4;
+    m_Device->SetRenderTargets(setup);
+    EXPECT_EQ(display->color, m_Device->GetActiveRenderColorSurface(0).object);
+    EXPECT_EQ(display->depth, m_Device->GetActiveRenderDepthSurface().object);
     const float color[4] = {0.2f, 0.4f, 0.6f, 1.0f};
     m_Device->Clear(kGfxClearColor, color, 1.0f, 0);
     ASSERT_TRUE(m_Device->SetDisplayTarget(0));
+    m_Device->SetRenderTargets(setup);
+    EXPECT_EQ(m_Device->GetBackBufferColorSurface().object, m_Device->GetActiveRenderColorSurface(0).object);
     EXPECT_FLOAT_EQ(1024.0f, Record().viewports[0].Width);
     const float black[4] = {0, 0, 0, 1};
     m_Device->Clear(kGfxClearColor, black, 1.0f, 0);

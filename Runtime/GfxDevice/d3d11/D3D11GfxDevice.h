@@ -271,7 +271,8 @@ public:
     bool ActivateDisplay(int index) override;
     bool ActivateDisplayOutput(int outputIndex) override { return ActivateDisplay(outputIndex); }
     // Binds the display's surfaces with a viewport of its size; 0 is the player window's back
-    // buffer. False for a display that is not open.
+    // buffer. Until the next call, render-target setups naming the back buffer bind the
+    // display's. False for a display that is not open.
     bool SetDisplayTarget(int index) override;
     struct DisplayEntry
     {
@@ -400,4 +401,5 @@ private:
     RenderSurfaceBase* m_ResolveColor = nullptr;
     PresentBlitD3D11 m_PresentBlit;
     std::vector<DisplayEntry> m_Displays;       // by display index, all zero while closed
+    int m_DisplayTarget = 0;
 };

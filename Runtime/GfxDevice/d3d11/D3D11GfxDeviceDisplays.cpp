@@ -136,6 +136,7 @@ bool D3D11GfxDevice::SetDisplayTarget(int index)
         depth = entry->depth;
         viewport = RectInt(0, 0, entry->width, entry->height);
     }
+    m_DisplayTarget = index;
     BindRenderTargets(1, &color, depth, 0, -1, true);
     SetViewport(viewport);
     SetInvertProjectionMatrix(false);
@@ -161,6 +162,8 @@ void D3D11GfxDevice::PresentDisplays()
 
 void D3D11GfxDevice::CloseDisplay(DisplayEntry& entry)
 {
+    if (entry.window != nullptr && m_DisplayTarget == entry.index)
+        m_DisplayTarget = 0;
     for (RenderSurfaceBase* surface : {entry.color, entry.depth})
     {
         if (surface == nullptr)

@@ -324,10 +324,13 @@ void D3D11GfxDevice::SetRenderTargets(const GfxRenderTargetSetup& setup)
 {
     ApplySRGBWrite();
     const int count = std::min(std::max(setup.colorCount, 0), static_cast<int>(GfxRenderTargetSetup::kMaxColorTargets));
+    // While a further display is the target, the back buffer is that display's.
+    const DisplayEntry* display = GetDisplay(m_DisplayTarget);
     RenderSurfaceBase* colors[GfxRenderTargetSetup::kMaxColorTargets] = {};
     for (int i = 0; i < count; ++i)
-        colors[i] = setup.color[i].object;
-    if (BindRenderTargets(count, colors, setup.depth.object, setup.mipLevel, setup.cubemapFace, (setup.flags & 4) != 0))
+        colors[i] = display != nullptr && setup.color[i].object == m_BackBufferColor ? display->color : setup.color[i].object;
+    RenderSurfaceBase* depth = display != nullptr && setup.depth.object == m_BackBufferDepth ? display->depth : setup.depth.object;
+    if (BindRenderTargets(count, colors, depth, setup.mipLevel, setup.cubemapFace, (setup.flags & 4) != 0))
         m_CurrentBlend = nullptr;
 }
 
