@@ -169,8 +169,13 @@ void TilePoolsD3D11::UploadTile(TextureID id, ID3D11Texture2D* texture, int tile
     // 8-bit RGBA textures hold the other 8-bit layouts converted.
     std::vector<uint8_t> converted;
     const int texelBytes = IsBlockFormat(pool.format) ? 0 : GetTextureImageSizeGLES(pool.format, 1, 1);
-    if (pool.dxgiFormat == DXGI_FORMAT_R8G8B8A8_UNORM && pool.format != 4 && texelBytes > 0 && rowPitch > 0 && rowPitch % texelBytes == 0)
+    if (pool.dxgiFormat == DXGI_FORMAT_R8G8B8A8_UNORM && pool.format != 4 && texelBytes > 0)
     {
+        if (rowPitch <= 0 || rowPitch % texelBytes != 0)
+        {
+            ErrorString(Format("d3d11: sparse texture %d rows %d bytes apart do not hold whole texels of %d bytes", id, rowPitch, texelBytes).c_str());
+            return;
+        }
         const int pixels = rowPitch / texelBytes, rows = dataSize / rowPitch;
         converted.resize(static_cast<size_t>(pixels) * 4 * rows);
         if (!ConvertD3D11Texels(pool.format, data, 4, converted.data(), pixels, rows))

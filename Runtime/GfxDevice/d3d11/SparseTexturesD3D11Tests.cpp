@@ -164,6 +164,7 @@ TEST_F(SparseTexturesD3D11Test, BadUploadsAreLoggedAndChangeNothing)
 {
     int tileWidth, tileHeight;
     m_Device->CreateSparseTexture(1, 512, 512, 4, 10, 0, tileWidth, tileHeight);
+    m_Device->CreateSparseTexture(2, 256, 256, 3, 1, 0, tileWidth, tileHeight);     // RGB24, held as RGBA
     const std::vector<uint8_t> tile(kTileBytes, 1), shortTile(kTileBytes - 4, 1), shortLevel(64 * 64 * 4 - 1, 1);
     struct Case { TextureID id; int x, y, mip; const std::vector<uint8_t>* data; int rowPitch; const char* error; };
     const Case cases[] = {
@@ -173,6 +174,7 @@ TEST_F(SparseTexturesD3D11Test, BadUploadsAreLoggedAndChangeNothing)
         {1, 0, 0, 3, &shortLevel, 256, "level 3 needs 64 rows of 256 bytes"},
         {1, 0, 0, 10, &tile, 512, "has no tile (0, 0) of level 10"},
         {1, 4, 0, 0, &tile, 512, "tile (4, 0) of level 0 could not be mapped"},
+        {2, 0, 0, 0, &tile, 385, "rows 385 bytes apart do not hold whole texels of 3 bytes"},
     };
     for (const Case& c : cases)
     {
