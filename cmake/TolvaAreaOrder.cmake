@@ -48,6 +48,8 @@ set(TOLVA_AREA_ORDER
   # The real Direct3D 12 runtime over the software Vulkan device: the one seam over its headers.
   External/D3D12
   External/VideoInput
+  # The head-mounted display's runtime library, loaded at run time.
+  External/OVRPlugin
   # The legacy network transport kit.
   External/RakNet
   PlatformDependent/Win
