@@ -500,9 +500,12 @@ void GfxDevice::InsertCustomMarkerCallback(void (*callback)(int), int eventID)
     AfterPluginRender();
 }
 
+// The begin-frame command's negative values start and stop the headset's runtime, so they reach
+// a headset that is not in use yet.
 intptr_t GfxDevice::VRDeviceRenderEventA(int value)
 {
-    return IsVRDeviceActive() ? GetIVRDevice()->RenderEventA(value) : 0;
+    IVRDevice* headset = GetIVRDevice();
+    return headset != nullptr && (value < 0 || headset->IsActive()) ? headset->RenderEventA(value) : 0;
 }
 
 intptr_t GfxDevice::VRDeviceRenderEventB(int value)

@@ -36,6 +36,9 @@ public:
     virtual bool SuppliesAspect() { return false; }
     virtual float GetEyeFieldOfView() { return 60.0f; }
     virtual float GetEyeAspect() { return 1.0f; }
+    // The skybox is drawn with the eye's projection; false: as a cube around the camera, inside
+    // its far plane, which a display that shifts its eyes' projections needs.
+    virtual bool UsesEyeProjectionForSkybox() { return true; }
 
     // The three operations the graphics device runs in render order (VRDeviceRenderEventA .. C).
     virtual intptr_t RenderEventA(int) { return 0; }

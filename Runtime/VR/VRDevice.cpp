@@ -1,10 +1,15 @@
 #include "Runtime/VR/VRDevice.h"
 
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/VR/VRModule.h"
 
 #include <chrono>
 #include <cmath>
@@ -27,9 +32,14 @@ void WarnVirtualRealityNotSupported()
 }
 
 VRDevice::VRDevice()
-    : m_Camera(nullptr), m_Enabled(true), m_PausedByDevice(false), m_ShowDeviceView(true), m_ClearRequested(false),
+    : m_Input(nullptr), m_Camera(nullptr), m_Enabled(true), m_PausedByDevice(false), m_ShowDeviceView(true), m_ClearRequested(false),
       m_Started(false), m_RenderScale(1.0f)
 {
+}
+
+VRDevice::~VRDevice()
+{
+    TOLVA_DELETE(m_Input, kMemVR);
 }
 
 void VRDevice::BeginStereoRendering(int cameraInstanceID)
@@ -57,6 +67,11 @@ void VRDevice::BeginFrame()
         return;
     const float black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     GetGfxDevice().Clear(kGfxClearAll, black, 1.0f, 0);
+}
+
+void VRDevice::RequestRecreate()
+{
+    RequestVRDevice(GetDeviceType(), true);
 }
 
 void VRDevice::WaitWhileUnfocused()
@@ -117,4 +132,30 @@ void VRDevice::OnStop()
 {
     OnResetTracking();
     m_Started = false;
+}
+
+void VRDevice::OnResetTracking()
+{
+    if (m_Input != nullptr)
+        m_Input->Reset();
+}
+
+void VRDevice::UpdateCameraTransforms(int frameIndex)
+{
+    if (!IsReady() || m_Input == nullptr)
+        return;
+    m_Input->UpdatePoses(frameIndex);
+    for (int instanceID : GetRenderManager().GetOnscreenCameras())
+    {
+        Camera* camera = dynamic_cast<Camera*>(Object::IDToPointer(instanceID));
+        if (camera == nullptr || !camera->GetEnabled() || !camera->GetStereoEnabled())
+            continue;
+        const Tolva::GameObject* gameObject = camera->GetGameObjectPtr();
+        Transform* transform = gameObject != nullptr ? gameObject->QueryComponentTransform() : nullptr;
+        if (transform == nullptr)
+            continue;
+        m_Input->RegisterOrigin(transform);
+        transform->SetLocalPositionAndRotation(m_Input->GetLocalPosition(kVRNodeHead, transform),
+                                               m_Input->GetLocalRotation(kVRNodeHead, transform));
+    }
 }

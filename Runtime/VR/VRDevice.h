@@ -9,27 +9,22 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/VR/VRDeviceType.h"
+#include "Runtime/VR/VRInput.h"
+
+#include <atomic>
 
 class Camera;
-
-// The tracked points of a headset.
-enum VRNode
-{
-    kVRNodeLeftEye = 0,
-    kVRNodeRightEye = 1,
-    kVRNodeCenterEye = 2,
-    kVRNodeHead = 3,
-    kVRNodeCount = 4
-};
 
 class VRDevice : public IVRDevice
 {
 public:
     VRDevice();
+    ~VRDevice() override;
 
     // The player's view of the device.
     bool IsActive() override { return IsReady(); }
-    bool TakesPartInPausing() override { return false; }  // the module's frame start handles focus
+    // Once the headset has paused the player for its lost focus, its focus decides the pause.
+    bool TakesPartInPausing() override { return IsPausedByDevice(); }
     bool HasFocus() override { return HasInputFocus(); }
     void WaitForFocus() override { WaitWhileUnfocused(); }
     bool ShouldQuit() override { return false; }
@@ -52,6 +47,10 @@ public:
     virtual const char* GetDeviceName() const { return GetVRDeviceFamilyName(GetDeviceType()); }
     // False when the device cannot run (the module then falls back to no device).
     virtual bool Initialize() { return true; }
+    // Asks the module for a new device of this type at the next frame's start.
+    void RequestRecreate();
+    // Makes the eye textures again (after the anti-aliasing changed); false to be asked again.
+    virtual bool RefreshEyeTextures() { return true; }
 
     // The fixed points of the player loop.
     virtual void OnFixedUpdate() {}
@@ -104,10 +103,16 @@ protected:
     virtual void OnStart();
     virtual void OnStop();
     virtual void OnSetPaused(bool /*paused*/) {}
-    virtual void OnResetTracking() {}
+    virtual void OnResetTracking();
 
+    // A tracking device: reads the head's pose for the frame and moves every enabled camera
+    // that renders for the headset there, from the camera's tracking origin.
+    void UpdateCameraTransforms(int frameIndex);
+
+    VRInput* m_Input;       // owned; null for a device that tracks nothing
     Camera* m_Camera;
-    bool m_Enabled;
+    // The render thread reads it too, when the graphics device asks whether the headset is in use.
+    std::atomic<bool> m_Enabled;
     bool m_PausedByDevice;
     bool m_ShowDeviceView;
     bool m_ClearRequested;

@@ -12,6 +12,7 @@
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/StringFormat.h"
 #include "Runtime/VR/VRBindings.h"
+#include "Runtime/VR/Oculus/VRDeviceOculus.h"
 #include "Runtime/VR/VRDeviceNull.h"
 #include "Runtime/VR/VRDeviceSplit.h"
 #include "Runtime/VR/VRDeviceStereo.h"
@@ -43,6 +44,7 @@ VRDevice* MakeDevice(VRDeviceType type)
     {
         case kVRDeviceStereo: return TOLVA_NEW(VRDeviceStereo, kMemVR)();
         case kVRDeviceSplit: return TOLVA_NEW(VRDeviceSplit, kMemVR)();
+        case kVRDeviceOculus: return TOLVA_NEW(VRDeviceOculus, kMemVR)();
         default: return nullptr;
     }
 }
