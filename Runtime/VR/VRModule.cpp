@@ -24,6 +24,7 @@ namespace
 VRDevice* gDevice = nullptr;
 int gRequestedType = kVRDeviceNone;
 bool gSwitchRequested = false;
+VRDeviceType gCreatedForType = kVRDeviceNone;     // what the current device was made for
 
 void ForwardFixedUpdate() { gDevice->OnFixedUpdate(); }
 void ForwardBeginFrame() { gDevice->BeginFrame(); }
@@ -106,11 +107,23 @@ void OnVRGfxDeviceShutdown()
         gDevice->OnGfxDeviceShutdown();
 }
 
-// A single scene loaded by a script starts the head's tracking afresh.
+// The first scene starts the device, made again first when the settings now ask for another;
+// a later scene starts the head's tracking afresh.
 void OnVRSceneLoaded()
 {
-    if (gDevice != nullptr)
+    if (gDevice == nullptr)
+        return;
+    if (gDevice->IsStarted())
+    {
         gDevice->ResetTracking();
+        return;
+    }
+    gSwitchRequested = false;
+    const VRDeviceType requested = GetRequestedVRDeviceType();
+    if (requested != gCreatedForType)
+        SwitchDevice(requested);
+    else
+        gDevice->Start();
 }
 
 void VRModuleSetup()
@@ -150,6 +163,7 @@ VRDeviceType GetRequestedVRDeviceType()
 void CreateVRDevice(VRDeviceType type)
 {
     DestroyVRDevice();
+    gCreatedForType = type;
     VRDevice* device = MakeDevice(type);
     if (device != nullptr && !device->Initialize())
     {
