@@ -10,6 +10,8 @@ class VRDeviceStereo : public VRDevice
 public:
     VRDeviceType GetDeviceType() const override { return kVRDeviceStereo; }
     bool GetEnabled() override;
+    // Its eyes' projections are the camera's own, so the skybox is drawn around the camera.
+    bool UsesEyeProjectionForSkybox() override { return false; }
     void SetupEye(int eye) override;
     void GetCullingMatrices(const Matrix4x4f& cameraWorldToCamera, const Matrix4x4f& cameraProjection, Matrix4x4f& view,
                             Matrix4x4f& projection) override;

@@ -6,7 +6,6 @@
 #include "Runtime/Misc/TestFixtures/LoadedManager.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/VR/VRDeviceNull.h"
-#include "Runtime/VR/VRDeviceSplit.h"
 #include "Runtime/VR/VRDeviceStereo.h"
 
 #include <gtest/gtest.h>
@@ -16,10 +15,14 @@
 
 namespace
 {
-// A split device that counts the setting changes it is told about.
-class CountingDevice : public VRDeviceSplit
+// A device with the shared defaults (named split, enabled from the start) that counts the
+// setting changes it is told about.
+class CountingDevice : public VRDevice
 {
 public:
+    VRDeviceType GetDeviceType() const override { return kVRDeviceSplit; }
+    void SetupEye(int) override {}
+
     int renderScaleChanges = 0;
     int trackingResets = 0;
 
