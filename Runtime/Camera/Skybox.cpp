@@ -11,6 +11,7 @@
 #include "Runtime/Camera/Settings/RenderSettings.h"
 #include "Runtime/Camera/SkyboxGeometry.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/VRDevice.h"
 #include "Runtime/Math/SHShaderVectors.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/Material.h"
@@ -18,6 +19,8 @@
 #include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
 #include "Runtime/Shaders/SharedPassContext.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
+
+#include <cmath>
 
 namespace
 {
@@ -191,12 +194,17 @@ void RenderSkybox(Tolva::Material* material, const Camera& camera)
     device.BeginProfileEvent("Camera.RenderSkybox");
     const DeviceMatricesState savedMatrices(device);
 
-    const float scale = camera.GetFar() * 10.0f;
+    // A headset whose eyes' projections are not the sky's own gets a sky inside the far plane,
+    // drawn with the eye's projection; otherwise the sky is far out, at infinity.
+    IVRDevice* headset = GetIVRDevice();
+    const bool insideFarPlane = camera.GetStereoEnabled() && headset != nullptr && headset->IsActive() &&
+                                !headset->UsesEyeProjectionForSkybox();
+    const float scale = insideFarPlane ? camera.GetFar() * 0.99f / std::sqrt(3.0f) : camera.GetFar() * 10.0f;
     Matrix4x4f world;
     world.SetScale(Vector3f(scale, scale, scale));
     world.SetPosition(camera.GetPosition());
     device.SetWorldMatrix(world);
-    device.SetProjectionMatrix(SkyboxProjection(camera));
+    device.SetProjectionMatrix(insideFarPlane ? camera.GetProjectionMatrix() : SkyboxProjection(camera));
     SetupSkyboxLighting(device);
     RenderSkyboxAllPasses(*material);
 

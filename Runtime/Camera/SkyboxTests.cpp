@@ -6,6 +6,8 @@
 #include "Runtime/Camera/SkyboxGeometry.h"
 #include "Runtime/Camera/TestFixtures/CameraTestSupport.h"
 #include "Runtime/GfxDevice/GfxDeviceCallbacks.h"
+#include "Runtime/GfxDevice/TestFixtures/IdleVRDevice.h"
+#include "Runtime/GfxDevice/VRDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Material.h"
@@ -373,5 +375,60 @@ TEST_F(SkyboxTest, BuffersTheDeviceReleasesAreMadeAgain)
     EXPECT_EQ(1u, device.CallsNamed("DeleteBuffer").size());
     EXPECT_EQ(2u, device.CallsNamed("UpdateBuffer").size());
     EXPECT_EQ(18u, device.CallsNamed("DrawBuffers").size());
+}
+}
+
+namespace
+{
+// A headset in use whose eyes' projections are (or are not) the ones the sky is drawn with.
+class SkyProjectionHeadset : public IdleVRDevice
+{
+public:
+    explicit SkyProjectionHeadset(bool usesEyeProjection) : m_UsesEyeProjection(usesEyeProjection) {}
+    bool UsesEyeProjectionForSkybox() override { return m_UsesEyeProjection; }
+
+private:
+    bool m_UsesEyeProjection;
+};
+
+// Keeps every world and projection matrix it is given.
+class MatrixKeepingDevice : public RecordingGfxDevice
+{
+public:
+    void SetWorldMatrix(const Matrix4x4f& m) override { worlds.push_back(m); RecordingGfxDevice::SetWorldMatrix(m); }
+    void SetProjectionMatrix(const Matrix4x4f& m) override { projections.push_back(m); RecordingGfxDevice::SetProjectionMatrix(m); }
+    std::vector<Matrix4x4f> worlds, projections;
+};
+
+TEST_F(SkyboxTest, AHeadsetWithoutTheSkysProjectionGetsASkyInsideTheFarPlane)
+{
+    Camera& camera = world->MakeCamera(Vector3f(1, 2, 3));
+    camera.SetFar(1000.0f);
+    camera.SetNear(0.5f);
+    Material& material = SkyMaterial(1);
+    // Worked by hand: the box's corners (±1, ±1, ±1) scaled by 990 / sqrt(3) = 571.577 lie 990
+    // from the camera, inside its far plane; the projection is the camera's own (far 1000, near
+    // 0.5: entry (2, 3) is 2 · 1000 · 0.5 / (0.5 - 1000) = -1.0005). Without a headset, or with
+    // one that uses the eye's projection, the sky is ten far planes out at infinity.
+    struct Case { bool headset; bool usesEyeProjection; float scale; float projection23; };
+    const Case cases[] = {{true, false, 571.5768f, -1.0005003f}, {true, true, 10000.0f, -0.01f}, {false, false, 10000.0f, -0.01f}};
+    for (const Case& c : cases)
+    {
+        MatrixKeepingDevice keeping;
+        SetGfxDevice(&keeping);
+        SkyProjectionHeadset headset(c.usesEyeProjection);
+        SetIVRDevice(c.headset ? &headset : nullptr);
+        RenderSkybox(&material, camera);
+        SetIVRDevice(nullptr);
+        // The sky's buffers were made on this device and go with it.
+        ReleaseSkyboxGeometry();
+        SetGfxDevice(&device);
+        ASSERT_FALSE(keeping.worlds.empty());
+        ASSERT_FALSE(keeping.projections.empty());
+        EXPECT_NEAR(c.scale, keeping.worlds[0].Get(0, 0), 1e-2f) << c.headset << c.usesEyeProjection;
+        EXPECT_NEAR(c.scale, keeping.worlds[0].Get(2, 2), 1e-2f);
+        EXPECT_FLOAT_EQ(3.0f, keeping.worlds[0].Get(2, 3));
+        EXPECT_NEAR(c.projection23, keeping.projections[0].Get(2, 3), 1e-5f) << c.headset << c.usesEyeProjection;
+    }
 }
 }
