@@ -23,6 +23,8 @@ public:
     void DrawFrame();
     // The back buffer, RGBA rows from the bottom.
     std::vector<uint8_t> ReadFrame();
+    // The scene's camera.
+    Camera& GetCamera() const { return *m_Camera; }
     // The built-in primitive mesh the object i of the layout draws.
     const Mesh& MeshOf(int object) const { return *m_Meshes[size_t(object)]; }
 
