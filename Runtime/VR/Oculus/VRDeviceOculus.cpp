@@ -80,7 +80,7 @@ void WarnCapsRefused()
 
 VRDeviceOculus::VRDeviceOculus()
     : m_Functions(), m_FunctionsLoaded(false), m_Tracking(TOLVA_NEW(VRInputOculus, kMemVR)()), m_FieldOfView(60.0f),
-      m_Aspect(16.0f / 9.0f), m_FrameIndex(-1), m_BufferCount(1), m_SingleTexture(false), m_FrameBegun(false),
+      m_Aspect(16.0f / 9.0f), m_FrameIndex(-1), m_BufferCount(1), m_FrameBegun(false),
       m_EndFrameFencePending(false), m_RecreatePending(false), m_SavedRunInBackground(false), m_RenderThreadFrameBegun(false),
       m_DistortionWindowSetUp(false), m_HasEyeSurfaces(false)
 {
@@ -119,7 +119,7 @@ bool VRDeviceOculus::IsInitialized() const
     return m_FunctionsLoaded && ReadOVRStatus(m_Functions, kOVRStatusInitialized);
 }
 
-bool VRDeviceOculus::IsPresent()
+bool VRDeviceOculus::HasDisplay() const
 {
     return IsInitialized() && ReadOVRStatus(m_Functions, kOVRStatusHMDPresent);
 }
@@ -143,7 +143,7 @@ bool VRDeviceOculus::HasInputFocus()
 
 const char* VRDeviceOculus::GetModel() const
 {
-    if (!m_FunctionsLoaded || !const_cast<VRDeviceOculus*>(this)->IsPresent())
+    if (!HasDisplay())
         return "";
     const char* model = m_Functions.GetString(kOVRStringModel);
     return model != nullptr ? model : "";
@@ -419,7 +419,7 @@ void VRDeviceOculus::OnRenderScaleChanged()
 
 RenderTexture* VRDeviceOculus::GetEyeTexture(int eye, int buffer) const
 {
-    const size_t index = size_t(buffer + (m_SingleTexture ? 0 : eye) * m_BufferCount);
+    const size_t index = size_t(buffer + eye * m_BufferCount);
     if (buffer < 0 || eye < 0 || index >= m_EyeTextures.size())
         return nullptr;
     return dynamic_cast<RenderTexture*>(Object::IDToPointer(m_EyeTextures[index]));
@@ -432,11 +432,12 @@ void VRDeviceOculus::CreateEyeTextures()
         return;
     RenderTexture* previous = RenderTexture::GetActive();
     m_BufferCount = std::max(1, m_Functions.GetBufferCount());
-    const int count = m_SingleTexture ? m_BufferCount : m_BufferCount * 2;
+    const int count = m_BufferCount * 2;
     const bool linear = IsLinear();
     int caps = m_Functions.GetCaps();
     caps = linear ? caps | kOVRCapsLinearColorSpace : caps & ~kOVRCapsLinearColorSpace;
-    caps = m_SingleTexture ? caps | kOVRCapsSingleTexture : caps & ~kOVRCapsSingleTexture;
+    // Each eye has textures of its own.
+    caps &= ~kOVRCapsSingleTexture;
     if (m_Functions.SetCaps(caps) == 0)
     {
         WarnCapsRefused();
@@ -449,7 +450,7 @@ void VRDeviceOculus::CreateEyeTextures()
     DestroyEyeTextures();
     for (int index = 0; index < count; ++index)
     {
-        const int eye = m_SingleTexture ? -1 : index / m_BufferCount;
+        const int eye = index / m_BufferCount;
         OVRSize size = {0, 0};
         m_Functions.GetEyeTextureSize(eye, &size);
         RenderTexture* texture =
@@ -489,7 +490,7 @@ void VRDeviceOculus::DestroyEyeTextures()
         if (texture == nullptr)
             continue;
         if (m_FunctionsLoaded)
-            m_Functions.ReleaseEyeTexture(m_SingleTexture ? -1 : int(index) / m_BufferCount, int(index) % m_BufferCount);
+            m_Functions.ReleaseEyeTexture(int(index) / m_BufferCount, int(index) % m_BufferCount);
         DestroySingleObject(texture);
     }
     m_EyeTextures.clear();
@@ -562,19 +563,16 @@ void VRDeviceOculus::OnBeginCamera()
     UpdateTracking();
 }
 
+int VRDeviceOculus::GetCurrentBuffer() const
+{
+    return std::max(0, m_FrameIndex) % std::max(1, m_BufferCount);
+}
+
 void VRDeviceOculus::SetupEye(int eye)
 {
     if (m_Camera == nullptr)
         return;
-    const int buffer = std::max(0, m_FrameIndex) % std::max(1, m_BufferCount);
-    if (m_SingleTexture)
-    {
-        Rectf viewport = m_Camera->GetNormalizedViewportRect();
-        viewport.x = float(eye) * 0.5f + viewport.x * 0.5f;
-        viewport.width *= 0.5f;
-        m_Camera->SetNormalizedViewportRect(viewport);
-    }
-    if (RenderTexture* texture = GetEyeTexture(m_SingleTexture ? 0 : eye, buffer))
+    if (RenderTexture* texture = GetEyeTexture(eye, GetCurrentBuffer()))
         m_Camera->SetTargetTexture(texture);
 }
 
@@ -590,10 +588,9 @@ void VRDeviceOculus::OnEndCamera()
 {
     if (m_Camera == nullptr)
         return;
-    const int buffer = std::max(0, m_FrameIndex) % std::max(1, m_BufferCount);
-    RenderTexture* left = GetEyeTexture(0, buffer);
-    if (m_Camera->GetStereoMirrorMode() && !m_SingleTexture)
-        ImageFiltersBlit::CopyToTarget(left, GetEyeTexture(1, buffer));
+    RenderTexture* left = GetEyeTexture(0, GetCurrentBuffer());
+    if (m_Camera->GetStereoMirrorMode())
+        ImageFiltersBlit::CopyToTarget(left, GetEyeTexture(1, GetCurrentBuffer()));
     if (m_ShowDeviceView && left != nullptr)
         DrawEyeToWindow(left);
 }

@@ -59,7 +59,7 @@ public:
     void SetupEye(int eye) override;
     void EndEye(int eye) override;
 
-    bool IsPresent() override;
+    bool IsPresent() override { return HasDisplay(); }
     bool HasInputFocus() override;
     void* GetNativePointer() override;
     Vector3f GetLocalPosition(int node) override;
@@ -82,6 +82,8 @@ protected:
 
 private:
     bool IsInitialized() const;
+    bool HasDisplay() const;            // initialised, with a display connected
+    int GetCurrentBuffer() const;       // of the eye textures, for this frame
     bool IsRunningFrames();              // ready, the world playing and the player not paused
     void SendAndWait(int first, int second);
     void CreateEyeTextures();
@@ -99,7 +101,6 @@ private:
     float m_Aspect;
     int m_FrameIndex;
     int m_BufferCount;
-    bool m_SingleTexture;
     bool m_FrameBegun;
     bool m_EndFrameFencePending;
     bool m_RecreatePending;
