@@ -34,6 +34,8 @@ const int kEventDestroyWindow = -4;
 const int kHiddenAndNotSaved = 61;
 const float kMinRenderScale = 0.01f;
 const float kMaxRenderScale = 4.0f;
+// More eye textures than any swap chain keeps in flight: a larger count is the library's fault.
+const int kMaxEyeBuffers = 8;
 
 void LogFromLibrary(int level, const char* text)
 {
@@ -431,7 +433,10 @@ void VRDeviceOculus::CreateEyeTextures()
     if ((first != nullptr && first->IsCreated()) || !m_FunctionsLoaded || !IsGfxDevice() || !GetEnabled())
         return;
     RenderTexture* previous = RenderTexture::GetActive();
-    m_BufferCount = std::max(1, m_Functions.GetBufferCount());
+    const int buffers = m_Functions.GetBufferCount();
+    if (buffers < 1 || buffers > kMaxEyeBuffers)
+        ErrorString(Format("VR: Oculus asks for %d eye textures per eye; 1 to %d are made.", buffers, kMaxEyeBuffers).c_str());
+    m_BufferCount = std::clamp(buffers, 1, kMaxEyeBuffers);
     const int count = m_BufferCount * 2;
     const bool linear = IsLinear();
     int caps = m_Functions.GetCaps();

@@ -248,3 +248,20 @@ TEST_F(OculusDeviceTest, TheOlderStatusQueryNeverAsksToQuit)
     EXPECT_FALSE(oculus->ShouldQuit());
 }
 }
+
+namespace
+{
+TEST_F(OculusDeviceTest, AnEyeTextureCountOutOfRangeIsRefusedWithAnError)
+{
+    // Two eyes of 1 to 8 textures each.
+    struct Case { const char* buffers; int textures; size_t errors; };
+    const Case cases[] = {{"buffers 0\n", 2, 1}, {"buffers -3\n", 2, 1}, {"buffers 100000\n", 16, 1}, {"buffers 8\n", 16, 0}};
+    for (const Case& c : cases)
+    {
+        s_Callbacks.clear();
+        VRDeviceOculus& oculus = StartOculus(std::string(kHeadset) + c.buffers);
+        EXPECT_EQ(c.textures, oculus.GetEyeTextureCount()) << c.buffers;
+        EXPECT_EQ(c.errors, ErrorsContaining("eye textures per eye")) << c.buffers;
+    }
+}
+}
