@@ -122,4 +122,34 @@ namespace TolvaEngine
         [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_force(out Vector3 value);
         [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_set_force(ref Vector3 value);
     }
+
+    // How a legacy particle renderer builds its quads.
+    public enum ParticleRenderMode
+    {
+        Billboard = 0,              // facing the camera
+        Stretch = 3,                // trailing back along the velocity
+        SortedBillboard = 2,        // facing the camera, drawn farthest first
+        HorizontalBillboard = 4,    // flat in the emitter's x-z plane
+        VerticalBillboard = 5,      // upright, turned toward the camera
+    }
+
+    // Draws the particles of the emitter beside it as one batch of quads.
+    public sealed class ParticleRenderer : Renderer
+    {
+        // Any value; those outside ParticleRenderMode draw nothing.
+        public extern ParticleRenderMode particleRenderMode { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        // Stretch length per unit of size and per unit of speed.
+        public extern float lengthScale { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern float velocityScale { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        // Share of the camera's own velocity taken off the stretch.
+        public extern float cameraVelocityScale { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        // The largest particle as a share of the view's width.
+        public extern float maxParticleSize { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        // The texture sheet's columns and rows (at least 1) and its passes over a particle's life (at least 0).
+        public extern int uvAnimationXTile { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern int uvAnimationYTile { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern float uvAnimationCycles { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        // The sheet's frames, one rectangle each; set ones last until the tiles change.
+        public extern Rect[] uvTiles { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+    }
 }

@@ -159,6 +159,8 @@ public:
         hits = GetPhysicsManager().GetQueries().RaycastAll(ray, distance, layerMask, triggerInteraction);
     }
 
+    Tolva::Component* GetHitCollider(const RaycastHit& hit) override { return hit.collider; }
+
     int BatchIntersect(const dynamic_array<BatchedRaycast>& rays, dynamic_array<BatchedRaycastResult>& results, uint32_t layerMask,
                        bool includeDynamic, int maxCandidates, int triggerInteraction, bool acceptAnyDistance) override
     {

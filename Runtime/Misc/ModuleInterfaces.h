@@ -240,6 +240,9 @@ public:
         return false;
     }
     virtual void RaycastAll(const Ray& ray, float distance, uint32_t layerMask, int triggerInteraction, std::vector<RaycastHit>& hits);
+    // The collider a hit met, as the component whose game object hears of the hit; null for no
+    // collider, and from a module that casts no rays.
+    virtual Tolva::Component* GetHitCollider(const RaycastHit& /*hit*/) { return nullptr; }
     // Appends the nearest hit of each ray of the batch that meets a static collider (or a dynamic
     // one with includeDynamic) among at most maxCandidates in the batch's box; the count appended.
     virtual int BatchIntersect(const dynamic_array<BatchedRaycast>& /*rays*/, dynamic_array<BatchedRaycastResult>& /*results*/,

@@ -1,5 +1,6 @@
 // The internal calls of the managed ParticleEmitter (its settings, bursts, single particles and
-// the particles as an array) and ParticleAnimator (its settings and colour keys). Main thread only.
+// the particles as an array), ParticleAnimator (its settings and colour keys) and ParticleRenderer
+// (its settings and texture-sheet frames). Main thread only.
 
 #include "Runtime/ParticlesLegacy/LegacyParticleBindings.h"
 
@@ -8,6 +9,7 @@
 #include "Runtime/Math/FloatConversion.h"
 #include "Runtime/ParticlesLegacy/ParticleAnimator.h"
 #include "Runtime/ParticlesLegacy/ParticleEmitter.h"
+#include "Runtime/ParticlesLegacy/ParticleRenderer.h"
 #include "Runtime/Scripting/ScriptingBindingForwards.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
@@ -195,6 +197,46 @@ void ParticleAnimator_set_colorAnimation(ScriptingObjectPtr self, ScriptingArray
     animator->SetColorAnimation(static_cast<const ColorRGBAf*>(scripting_array_element_ptr(array, 0, sizeof(ColorRGBAf))));
 }
 
+SELF_GETTER(ParticleRenderer, get_particleRenderMode, GetRenderMode)
+SELF_SETTER(ParticleRenderer, set_particleRenderMode, SetRenderMode)
+SELF_GETTER(ParticleRenderer, get_lengthScale, GetLengthScale)
+SELF_SETTER(ParticleRenderer, set_lengthScale, SetLengthScale)
+SELF_GETTER(ParticleRenderer, get_velocityScale, GetVelocityScale)
+SELF_SETTER(ParticleRenderer, set_velocityScale, SetVelocityScale)
+SELF_GETTER(ParticleRenderer, get_cameraVelocityScale, GetCameraVelocityScale)
+SELF_SETTER(ParticleRenderer, set_cameraVelocityScale, SetCameraVelocityScale)
+SELF_GETTER(ParticleRenderer, get_maxParticleSize, GetMaxParticleSize)
+SELF_SETTER(ParticleRenderer, set_maxParticleSize, SetMaxParticleSize)
+SELF_GETTER(ParticleRenderer, get_uvAnimationXTile, GetUVAnimationXTile)
+SELF_SETTER(ParticleRenderer, set_uvAnimationXTile, SetUVAnimationXTile)
+SELF_GETTER(ParticleRenderer, get_uvAnimationYTile, GetUVAnimationYTile)
+SELF_SETTER(ParticleRenderer, set_uvAnimationYTile, SetUVAnimationYTile)
+SELF_GETTER(ParticleRenderer, get_uvAnimationCycles, GetUVAnimationCycles)
+SELF_SETTER(ParticleRenderer, set_uvAnimationCycles, SetUVAnimationCycles)
+
+ScriptingArrayPtr ParticleRenderer_get_uvTiles(ScriptingObjectPtr self)
+{
+    SELF_BINDING(ParticleRenderer, renderer, "get_uvTiles", nullptr);
+    ScriptingClassPtr klass = RecordClass("Rect", sizeof(Rectf));
+    if (klass == nullptr)
+        return nullptr;
+    const dynamic_array<Rectf>& frames = renderer->GetUVFrames();
+    ScriptingArrayPtr array = scripting_array_new(klass, sizeof(Rectf), frames.size());
+    if (!frames.empty())
+        std::memcpy(scripting_array_element_ptr(array, 0, sizeof(Rectf)), frames.data(), frames.size() * sizeof(Rectf));
+    return array;
+}
+
+void ParticleRenderer_set_uvTiles(ScriptingObjectPtr self, ScriptingArrayPtr array)
+{
+    SELF_BINDING(ParticleRenderer, renderer, "set_uvTiles");
+    if (Scripting::RaiseIfNull(array))
+        return;
+    const size_t count = std::min<size_t>(scripting_array_length_safe(array), size_t(INT32_MAX));
+    const Rectf* rects = count != 0 ? static_cast<const Rectf*>(scripting_array_element_ptr(array, 0, sizeof(Rectf))) : nullptr;
+    renderer->SetUVFrames(rects, int(count));
+}
+
 const char* const kLegacyParticleNames[] = {
     "TolvaEngine.ParticleEmitter::get_emit",
     "TolvaEngine.ParticleEmitter::set_emit",
@@ -253,6 +295,24 @@ const char* const kLegacyParticleNames[] = {
     "TolvaEngine.ParticleAnimator::set_autodestruct",
     "TolvaEngine.ParticleAnimator::get_colorAnimation",
     "TolvaEngine.ParticleAnimator::set_colorAnimation",
+    "TolvaEngine.ParticleRenderer::get_particleRenderMode",
+    "TolvaEngine.ParticleRenderer::set_particleRenderMode",
+    "TolvaEngine.ParticleRenderer::get_lengthScale",
+    "TolvaEngine.ParticleRenderer::set_lengthScale",
+    "TolvaEngine.ParticleRenderer::get_velocityScale",
+    "TolvaEngine.ParticleRenderer::set_velocityScale",
+    "TolvaEngine.ParticleRenderer::get_cameraVelocityScale",
+    "TolvaEngine.ParticleRenderer::set_cameraVelocityScale",
+    "TolvaEngine.ParticleRenderer::get_maxParticleSize",
+    "TolvaEngine.ParticleRenderer::set_maxParticleSize",
+    "TolvaEngine.ParticleRenderer::get_uvAnimationXTile",
+    "TolvaEngine.ParticleRenderer::set_uvAnimationXTile",
+    "TolvaEngine.ParticleRenderer::get_uvAnimationYTile",
+    "TolvaEngine.ParticleRenderer::set_uvAnimationYTile",
+    "TolvaEngine.ParticleRenderer::get_uvAnimationCycles",
+    "TolvaEngine.ParticleRenderer::set_uvAnimationCycles",
+    "TolvaEngine.ParticleRenderer::get_uvTiles",
+    "TolvaEngine.ParticleRenderer::set_uvTiles",
     nullptr,
 };
 
@@ -314,6 +374,24 @@ const void* const kLegacyParticleFunctions[] = {
     SCRIPTING_ICALL(ParticleAnimator_set_autodestruct),
     SCRIPTING_ICALL(ParticleAnimator_get_colorAnimation),
     SCRIPTING_ICALL(ParticleAnimator_set_colorAnimation),
+    SCRIPTING_ICALL(ParticleRenderer_get_particleRenderMode),
+    SCRIPTING_ICALL(ParticleRenderer_set_particleRenderMode),
+    SCRIPTING_ICALL(ParticleRenderer_get_lengthScale),
+    SCRIPTING_ICALL(ParticleRenderer_set_lengthScale),
+    SCRIPTING_ICALL(ParticleRenderer_get_velocityScale),
+    SCRIPTING_ICALL(ParticleRenderer_set_velocityScale),
+    SCRIPTING_ICALL(ParticleRenderer_get_cameraVelocityScale),
+    SCRIPTING_ICALL(ParticleRenderer_set_cameraVelocityScale),
+    SCRIPTING_ICALL(ParticleRenderer_get_maxParticleSize),
+    SCRIPTING_ICALL(ParticleRenderer_set_maxParticleSize),
+    SCRIPTING_ICALL(ParticleRenderer_get_uvAnimationXTile),
+    SCRIPTING_ICALL(ParticleRenderer_set_uvAnimationXTile),
+    SCRIPTING_ICALL(ParticleRenderer_get_uvAnimationYTile),
+    SCRIPTING_ICALL(ParticleRenderer_set_uvAnimationYTile),
+    SCRIPTING_ICALL(ParticleRenderer_get_uvAnimationCycles),
+    SCRIPTING_ICALL(ParticleRenderer_set_uvAnimationCycles),
+    SCRIPTING_ICALL(ParticleRenderer_get_uvTiles),
+    SCRIPTING_ICALL(ParticleRenderer_set_uvTiles),
 };
 static_assert(std::size(kLegacyParticleNames) == std::size(kLegacyParticleFunctions) + 1, "one function for each name");
 

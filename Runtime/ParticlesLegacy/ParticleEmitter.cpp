@@ -12,6 +12,7 @@
 #include "Runtime/Math/Random/RandomGeometry.h"
 #include "Runtime/ParticlesLegacy/LegacyParticleRandom.h"
 #include "Runtime/ParticlesLegacy/ParticleAnimator.h"
+#include "Runtime/ParticlesLegacy/ParticleRenderer.h"
 #include "Runtime/ParticlesLegacy/WorldParticleCollider.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -124,6 +125,9 @@ void ParticleEmitter::UpdateEmitterFrame(float deltaTime)
     }
     if (WorldParticleCollider* collider = gameObject->QueryComponent<WorldParticleCollider>())
         collider->CollideParticles(m_Particles, m_FrameInfo, deltaTime);
+    // The renderer takes its visibility and bounds from this frame's particles later in the frame.
+    if (ParticleRenderer* renderer = gameObject->QueryComponent<ParticleRenderer>())
+        renderer->UpdateManagerState(true);
 }
 
 void ParticleEmitter::EmitForFrame(float deltaTime)

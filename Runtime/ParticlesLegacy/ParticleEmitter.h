@@ -65,6 +65,7 @@ class ParticleEmitter : public Tolva::Component
     ParticleArray&          GetParticles()          { return m_Particles; }
     const ParticleArray&    GetParticles() const    { return m_Particles; }
     EmitterFrameInfo&       GetFrameInfo()          { return m_FrameInfo; }
+    const EmitterFrameInfo& GetFrameInfo() const    { return m_FrameInfo; }
     const Vector3f& GetCurrentEmitterPosition() const  { return m_CurrentEmitterPosition; }
     const Vector3f& GetPreviousEmitterPosition() const { return m_PreviousEmitterPosition; }
 

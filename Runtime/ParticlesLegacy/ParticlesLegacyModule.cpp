@@ -9,6 +9,7 @@
 #include "Runtime/ParticlesLegacy/MeshParticleEmitter.h"
 #include "Runtime/ParticlesLegacy/ParticleAnimator.h"
 #include "Runtime/ParticlesLegacy/ParticleEmitter.h"
+#include "Runtime/ParticlesLegacy/ParticleRenderer.h"
 #include "Runtime/ParticlesLegacy/WorldParticleCollider.h"
 
 namespace
@@ -18,6 +19,7 @@ void RegisterParticlesLegacyClasses(ClassRegistrationContext&)
 {
     ParticleAnimator::RegisterClassCallbacks();
     EllipsoidParticleEmitter::RegisterClassCallbacks();
+    ParticleRenderer::RegisterClassCallbacks();
     WorldParticleCollider::RegisterClassCallbacks();
     MeshParticleEmitter::RegisterClassCallbacks();
     ParticleEmitter::RegisterClassCallbacks();

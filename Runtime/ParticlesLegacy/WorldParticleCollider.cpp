@@ -1,6 +1,9 @@
 #include "Runtime/ParticlesLegacy/WorldParticleCollider.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Geometry/Ray.h"
@@ -30,6 +33,49 @@ void WorldParticleCollider::Reset()
     m_SendCollisionMessage = false;
 }
 
+namespace
+{
+void SendCollision(Tolva::GameObject& receiver, Tolva::GameObject& other)
+{
+    MessageData data;
+    data.SetPointer(&other, Tolva::GameObject::GetClassIDStatic());
+    receiver.SendMessageAny(kParticleCollisionEvent, data);
+}
+
+// Handlers may destroy either game object; the destruction waits until the frame's particles are done.
+class DeferredDestructionScope
+{
+public:
+    explicit DeferredDestructionScope(bool active) : m_Active(active), m_Previous(GetDisableImmediateDestruction())
+    {
+        if (m_Active)
+            SetDisableImmediateDestruction(true);
+    }
+    ~DeferredDestructionScope()
+    {
+        if (m_Active)
+            SetDisableImmediateDestruction(m_Previous);
+    }
+    DeferredDestructionScope(const DeferredDestructionScope&) = delete;
+    DeferredDestructionScope& operator=(const DeferredDestructionScope&) = delete;
+
+private:
+    bool m_Active;
+    bool m_Previous;
+};
+}
+
+void WorldParticleCollider::SendCollisionMessages(IRaycast& raycast, const RaycastHit& hit)
+{
+    Tolva::GameObject* own = GetGameObjectPtr();
+    Tolva::Component* hitCollider = raycast.GetHitCollider(hit);
+    Tolva::GameObject* other = hitCollider != nullptr ? hitCollider->GetGameObjectPtr() : nullptr;
+    if (own == nullptr || other == nullptr)
+        return;
+    SendCollision(*own, *other);
+    SendCollision(*other, *own);
+}
+
 void WorldParticleCollider::CollideParticles(ParticleArray& particles, EmitterFrameInfo& frameInfo, float deltaTime)
 {
     IRaycast* raycast = GetRaycastInterface();
@@ -44,6 +90,7 @@ void WorldParticleCollider::CollideParticles(ParticleArray& particles, EmitterFr
         toWorld = transform->GetLocalToWorldMatrixNoScale();
     const Vector3f translation = toWorld.GetPosition();
     const Matrix3x3f rotation(toWorld);
+    DeferredDestructionScope deferDestruction(m_SendCollisionMessage);
 
     size_t i = 0;
     while (i < particles.size())
@@ -66,13 +113,21 @@ void WorldParticleCollider::CollideParticles(ParticleArray& particles, EmitterFr
         p.velocity = local ? rotation.MultiplyVector3Transpose(bounced) : bounced;
         p.position = local ? rotation.MultiplyVector3Transpose(placed - translation) : placed;
 
-        p.energy -= m_CollisionEnergyLoss;
-        if (!(p.energy > 0.0f) || SqrMagnitude(p.velocity) < m_MinKillVelocity * m_MinKillVelocity)
+        if (m_SendCollisionMessage)
+        {
+            SendCollisionMessages(*raycast, hit);
+            // A handler may have rewritten or cleared the particles.
+            if (i >= particles.size())
+                break;
+        }
+        Particle& bouncedParticle = particles[i];
+        bouncedParticle.energy -= m_CollisionEnergyLoss;
+        if (!(bouncedParticle.energy > 0.0f) || SqrMagnitude(bouncedParticle.velocity) < m_MinKillVelocity * m_MinKillVelocity)
         {
             ParticleAnimator::RemoveParticleAt(particles, i);
             continue;
         }
-        frameInfo.bounds.Encapsulate(p.position);
+        frameInfo.bounds.Encapsulate(bouncedParticle.position);
         ++i;
     }
 }

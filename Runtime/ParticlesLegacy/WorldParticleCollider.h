@@ -3,11 +3,16 @@
 // Bounces the particles of the emitter on the same game object off the 3D physics scene: one ray
 // a particle along the path it moved this frame; a hit reflects and damps its velocity, sets it
 // just off the surface and takes energy off it, removing it once spent or too slow. Without a
-// physics module particles pass through everything. Called by the emitter's frame only.
+// physics module particles pass through everything. With collision messages on, each bounce tells
+// the emitter's game object, then the one hit, of the other ("OnParticleCollision"). Called by the
+// emitter's frame only.
 
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Math/BitField.h"
 #include "Runtime/ParticlesLegacy/LegacyParticle.h"
+
+class IRaycast;
+struct RaycastHit;
 
 class WorldParticleCollider : public Tolva::Component
 {
@@ -39,6 +44,8 @@ protected:
     ~WorldParticleCollider() override {}
 
 private:
+    void SendCollisionMessages(IRaycast& raycast, const RaycastHit& hit);
+
     float    m_MinKillVelocity;
     float    m_BounceFactor;
     float    m_CollisionEnergyLoss;

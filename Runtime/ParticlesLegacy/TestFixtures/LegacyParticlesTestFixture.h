@@ -1,12 +1,13 @@
 #pragma once
 
 // A game object with a transform for each test, to which a test adds legacy emitters and the
-// animator, with meshes made from given vertices and raw first sub-mesh indices.
+// animator, collider and renderer, with meshes made from given vertices and raw first sub-mesh indices.
 
 #include "Runtime/Graphics/TestFixtures/MeshFilterTestFixture.h"
 #include "Runtime/ParticlesLegacy/EllipsoidParticleEmitter.h"
 #include "Runtime/ParticlesLegacy/MeshParticleEmitter.h"
 #include "Runtime/ParticlesLegacy/ParticleAnimator.h"
+#include "Runtime/ParticlesLegacy/ParticleRenderer.h"
 #include "Runtime/ParticlesLegacy/WorldParticleCollider.h"
 
 #include <cstring>
@@ -23,6 +24,7 @@ protected:
         ParticleAnimator::RegisterClassA();
         WorldParticleCollider::RegisterClassA();
         RegisterFilterClasses();
+        ParticleRenderer::RegisterClassA();
     }
 
     // An emitter whose settings leave nothing to chance: fixed size, lifetime and rate.
