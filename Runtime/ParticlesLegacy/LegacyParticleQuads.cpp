@@ -1,6 +1,8 @@
 #include "Runtime/ParticlesLegacy/LegacyParticleQuads.h"
 
 #include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,8 +30,9 @@ UVRange FrameOf(const Particle& particle, const LegacyQuadSettings& settings, do
         return range;
     float t = particle.energy / particle.startEnergy;
     t = t >= 0.0f ? std::min(t, 1.0f) : 0.0f;      // NaN (no start energy) counts as spent
-    const double played = std::min(double(1.0f - t) * totalFrames, double(UINT32_MAX));
-    const uint32_t frame = uint32_t(played) % uint32_t(settings.uvFrameCount);
+    // Negative cycles play the sheet backwards from its end: the frame wraps as an unsigned count.
+    const double played = std::max(std::min(double(1.0f - t) * totalFrames, double(INT32_MAX)), double(INT32_MIN));
+    const uint32_t frame = uint32_t(int64_t(played)) % uint32_t(settings.uvFrameCount);
     const Rectf& rect = settings.uvFrames[frame];
     range.uMin = rect.x;
     range.uMax = rect.x + rect.width;
@@ -146,6 +149,14 @@ void BuildLegacyUVFrames(int columns, int rows, dynamic_array<Rectf>& frames)
     frames.clear();
     if (count == 1)
         return;
+    if (count > kMaxLegacyUVFrames)
+    {
+        ErrorString(Format("A texture sheet of %d x %d tiles has more frames than the %d a particle renderer plays; the particles "
+                           "are drawn without one.",
+                           columns, rows, kMaxLegacyUVFrames)
+                        .c_str());
+        return;
+    }
     frames.resize_uninitialized(size_t(count));
     const float width = 1.0f / float(columns), height = 1.0f / float(rows);
     for (int64_t i = 0; i < count; ++i)

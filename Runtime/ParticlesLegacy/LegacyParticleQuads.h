@@ -51,8 +51,11 @@ struct LegacyQuadSettings
     bool        swapRedBlue = false;                // the device takes colours as b, g, r, a
 };
 
+// The most frames a texture sheet has: 1024 x 1024 tiles.
+const int kMaxLegacyUVFrames = 1 << 20;
+
 // The frame rectangles of a sheet of columns by rows (each at least 1), row 0 at the top of the
-// texture; none for a single frame.
+// texture; none for a single frame, and none (logged) for more than kMaxLegacyUVFrames.
 void BuildLegacyUVFrames(int columns, int rows, dynamic_array<Rectf>& frames);
 
 // The particle space's horizontal quad axes of the flat modes: x and z for the horizontal one; for

@@ -3,9 +3,13 @@
 
 #include "Runtime/ParticlesLegacy/LegacyParticleQuads.h"
 
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Logging/LogAssert.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace
@@ -67,6 +71,28 @@ TEST(LegacyParticleQuads, SheetFramesRunLeftToRightFromTheTopRow)
     EXPECT_TRUE(frames.empty());
 }
 
+std::vector<std::string> gErrors;
+
+void RecordError(const TolvaStr& message, const TolvaStr&, LogType type, bool)
+{
+    if (type == LogType_Error)
+        gErrors.push_back(message.c_str());
+}
+
+TEST(LegacyParticleQuads, ASheetTooLargeToHoldIsRefused)
+{
+    dynamic_array<Rectf> frames;
+    BuildLegacyUVFrames(1024, 1024, frames);
+    EXPECT_EQ(size_t(1) << 20, frames.size());
+    gErrors.clear();
+    GlobalCallbacks::Get().logMessage.Register(RecordError);
+    BuildLegacyUVFrames(100000, 100000, frames);
+    GlobalCallbacks::Get().logMessage.Unregister(RecordError);
+    EXPECT_TRUE(frames.empty());
+    ASSERT_EQ(1u, gErrors.size());
+    EXPECT_NE(std::string::npos, gErrors[0].find("100000 x 100000 tiles has more frames than the 1048576")) << gErrors[0];
+}
+
 TEST(LegacyParticleQuads, TheFrameFollowsThePartOfTheLifeSpent)
 {
     dynamic_array<Rectf> frames;
@@ -82,6 +108,7 @@ TEST(LegacyParticleQuads, TheFrameFollowsThePartOfTheLifeSpent)
         {0.5f, 2.0f, 0.0f, 0.5f},       // twice over the sheet: 8 wraps to frame 0
         {0.0f, 1.0f, 0.0f, 0.5f},       // spent: 8 wraps to frame 0
         {2.0f, 1.0f, 0.0f, 0.5f},       // more energy than at birth counts as newborn
+        {0.7f, -1.0f, 0.5f, 0.0f},      // backwards: -2.4 is frame 2^32 - 2, that is 6 of 8
     };
     for (const auto& c : cases)
     {
