@@ -46,16 +46,11 @@ float ClampedSize(float size, float depth, const LegacyQuadSettings& settings)
     return std::min(size, depth * settings.sizeSlope + settings.sizeOffset);
 }
 
-void Billboard(const Vector3f& p, float h, bool rotated, float rotation, QuadCorners& c)
+// The corner offsets (dx, dy) of a camera-facing quad turned clockwise by the rotation.
+void TurnedBillboard(const Vector3f& p, float h, float rotation, QuadCorners& c)
 {
     const float dx[4] = {-h, h, h, -h};
     const float dy[4] = {h, h, -h, -h};
-    if (!rotated)
-    {
-        for (int i = 0; i < 4; ++i)
-            c.q[i] = Vector3f(p.x + dx[i], p.y + dy[i], p.z);
-        return;
-    }
     const float sn = std::sin(rotation), cs = std::cos(rotation);
     for (int i = 0; i < 4; ++i)
         c.q[i] = Vector3f(p.x + dx[i] * cs + dy[i] * sn, p.y - dx[i] * sn + dy[i] * cs, p.z);
@@ -139,6 +134,80 @@ ColorRGBA32 DeviceColor(ColorRGBA32 color, bool swapRedBlue)
         std::swap(color.r, color.b);
     return color;
 }
+
+void WriteAttributes(LegacyParticleVertex* v, ColorRGBA32 color, const UVRange& uv)
+{
+    v[0].uv = Vector2f(uv.uMin, uv.vMax);
+    v[1].uv = Vector2f(uv.uMax, uv.vMax);
+    v[2].uv = Vector2f(uv.uMax, uv.vMin);
+    v[3].uv = Vector2f(uv.uMin, uv.vMin);
+    for (int k = 0; k < 4; ++k)
+    {
+        v[k].normal = kQuadNormal;
+        v[k].color = color;
+    }
+}
+
+// The model-view's rows kept in registers: the billboards' per-particle transform.
+struct AffineRows
+{
+    explicit AffineRows(const Matrix4x4f& m)
+        : m00(m[0]), m01(m[4]), m02(m[8]), m03(m[12]), m10(m[1]), m11(m[5]), m12(m[9]), m13(m[13]), m20(m[2]), m21(m[6]),
+          m22(m[10]), m23(m[14])
+    {
+    }
+    Vector3f Apply(const Vector3f& p) const
+    {
+        return Vector3f(m00 * p.x + m01 * p.y + m02 * p.z + m03, m10 * p.x + m11 * p.y + m12 * p.z + m13,
+                        m20 * p.x + m21 * p.y + m22 * p.z + m23);
+    }
+    float m00, m01, m02, m03, m10, m11, m12, m13, m20, m21, m22, m23;
+};
+
+// Camera-facing quads of the particles from begin to end, unturned or turned; the most common
+// draw, so it runs without the other modes' dispatch.
+template<bool kSheet, bool kTurned>
+void WriteBillboards(const Particle* particles, size_t begin, size_t end, const LegacyQuadSettings& settings, double totalFrames,
+                     LegacyParticleVertex* out)
+{
+    const AffineRows m(settings.modelView);
+    const float slope = settings.sizeSlope, offset = settings.sizeOffset;
+    const bool swap = settings.swapRedBlue;
+    for (size_t i = begin; i < end; ++i)
+    {
+        const Particle& particle = particles[i];
+        const Vector3f p = m.Apply(particle.position);
+        const float h = std::min(particle.size, p.z * slope + offset) * 0.5f;
+        LegacyParticleVertex* v = out + i * 4;
+        if (kTurned)
+        {
+            QuadCorners corners;
+            TurnedBillboard(p, h, particle.rotation, corners);
+            for (int k = 0; k < 4; ++k)
+                v[k].position = corners.q[k];
+        }
+        else
+        {
+            v[0].position = Vector3f(p.x - h, p.y + h, p.z);
+            v[1].position = Vector3f(p.x + h, p.y + h, p.z);
+            v[2].position = Vector3f(p.x + h, p.y - h, p.z);
+            v[3].position = Vector3f(p.x - h, p.y - h, p.z);
+        }
+        WriteAttributes(v, DeviceColor(particle.color, swap), kSheet ? FrameOf(particle, settings, totalFrames) : UVRange());
+    }
+}
+
+template<bool kSheet>
+void WriteAllBillboards(const Particle* particles, size_t count, const LegacyQuadSettings& settings, double totalFrames,
+                        LegacyParticleVertex* out)
+{
+    // Once one particle turns, the rest of the draw takes the turning corners too.
+    size_t firstTurned = 0;
+    while (firstTurned < count && particles[firstTurned].rotation == 0.0f)
+        ++firstTurned;
+    WriteBillboards<kSheet, false>(particles, 0, firstTurned, settings, totalFrames, out);
+    WriteBillboards<kSheet, true>(particles, firstTurned, count, settings, totalFrames, out);
+}
 }
 
 void BuildLegacyUVFrames(int columns, int rows, dynamic_array<Rectf>& frames)
@@ -190,6 +259,14 @@ size_t WriteLegacyParticleQuads(const Particle* particles, size_t count, const L
     if (mode < kLegacyBillboard || mode > kLegacyHorizontal)
         return 0;
     const double totalFrames = std::trunc(double(settings.uvCycles) * double(settings.uvFrameCount));
+    if (mode == kLegacyBillboard)
+    {
+        if (settings.uvFrames != nullptr && settings.uvFrameCount > 0)
+            WriteAllBillboards<true>(particles, count, settings, totalFrames, out);
+        else
+            WriteAllBillboards<false>(particles, count, settings, totalFrames, out);
+        return count;
+    }
     // Once one particle turns, the rest of the draw takes the turning corners too.
     bool rotated = false;
     for (size_t i = 0; i < count; ++i)
@@ -199,12 +276,6 @@ size_t WriteLegacyParticleQuads(const Particle* particles, size_t count, const L
         QuadCorners corners;
         switch (mode)
         {
-            case kLegacyBillboard:
-            {
-                const Vector3f p = settings.modelView.MultiplyPoint3(particle.position);
-                Billboard(p, ClampedSize(particle.size, p.z, settings) * 0.5f, rotated, particle.rotation, corners);
-                break;
-            }
             case kLegacyStretched:
                 Stretched(particle, settings, false, corners);
                 break;
@@ -215,18 +286,10 @@ size_t WriteLegacyParticleQuads(const Particle* particles, size_t count, const L
                 Flat(particle, settings, rotated, corners);
                 break;
         }
-        const UVRange uv = FrameOf(particle, settings, totalFrames);
-        const Vector2f uvs[4] = {Vector2f(uv.uMin, uv.vMax), Vector2f(uv.uMax, uv.vMax), Vector2f(uv.uMax, uv.vMin),
-                                 Vector2f(uv.uMin, uv.vMin)};
-        const ColorRGBA32 color = DeviceColor(particle.color, settings.swapRedBlue);
         LegacyParticleVertex* v = out + i * 4;
         for (int k = 0; k < 4; ++k)
-        {
             v[k].position = corners.q[k];
-            v[k].normal = kQuadNormal;
-            v[k].color = color;
-            v[k].uv = uvs[k];
-        }
+        WriteAttributes(v, DeviceColor(particle.color, settings.swapRedBlue), FrameOf(particle, settings, totalFrames));
     }
     return count;
 }
