@@ -91,7 +91,7 @@ set(TOLVA_AREA_ORDER
   Runtime/Misc
   # Head-mounted displays: choosing, creating and driving the VR device.
   Runtime/VR
-  # The legacy particles module: emitters, the animator and the world collider, run by a player-loop hook.
+  # The legacy particles module: emitters, the animator, the world collider and the renderer, run by a player-loop hook.
   Runtime/ParticlesLegacy
   # The transport module: the transport's script bindings and the scripts' transport manager.
   Runtime/Networking
