@@ -1,8 +1,12 @@
 // The legacy particle renderer's settings, sheet frames, visibility and bounds beside an emitter.
 
 #include "Runtime/ParticlesLegacy/TestFixtures/LegacyParticlesTestFixture.h"
+#include "Runtime/Serialize/TestFixtures/TypeTreeReadHelpers.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -140,5 +144,93 @@ TEST_F(ParticleRendererTest, WithoutParticlesTheBoxIsEmptyAtTheOrigin)
     renderer->GetWorldAABB(world);
     EXPECT_EQ(Vector3f(0, 0, 0), world.GetCenter());
     EXPECT_EQ(Vector3f(0, 0, 0), world.GetExtent());
+}
+
+TEST_F(ParticleRendererTest, SavesTheRendererKeysThenItsOwn)
+{
+    TypeTree tree;
+    ProxyTransfer proxy(tree, kNoTransferInstructionFlags, nullptr, 0);
+    renderer->VirtualRedirectTransfer(proxy);
+    std::vector<std::string> names;
+    std::vector<uint32_t> flags;
+    for (size_t i = 0; i < tree.NodeCount(); ++i)
+        if (tree.GetNode(i).m_Level == 1 || (tree.GetNode(i).m_Level == 2 && names.size() > 0 && names.back() == "UV Animation"))
+        {
+            names.push_back(tree.GetString(tree.GetNode(i).m_Name));
+            flags.push_back(tree.GetNode(i).m_MetaFlag);
+        }
+    const std::vector<std::string> tail = {"m_CameraVelocityScale", "m_StretchParticles", "m_LengthScale", "m_VelocityScale",
+                                           "m_MaxParticleSize", "UV Animation", "x Tile"};
+    ASSERT_GE(names.size(), tail.size());
+    const size_t first = names.size() - tail.size();
+    EXPECT_EQ(tail, std::vector<std::string>(names.begin() + long(first), names.end()));
+    const uint32_t expectedFlags[] = {0, 0x800, 0x800, 0, 0, 0, 0x800};
+    for (size_t i = 0; i < tail.size(); ++i)
+        EXPECT_EQ(expectedFlags[i], flags[first + i]) << tail[i];
+    EXPECT_EQ(2, tree.GetNode(0).m_Version);
+    EXPECT_EQ(std::string("ParticleRenderer"), tree.GetString(tree.GetNode(0).m_Type));
+}
+
+// A renderer's sheet as the first version stored it (columns only) and as the second does.
+struct StoredSheet
+{
+    int xTile = 3, yTile = 2;
+    float cycles = 4.0f;
+    static const char* GetTypeString() { return "UVAnimation"; }
+    static bool MightContainPPtr() { return false; }
+    static bool AllowTransferOptimization() { return false; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(xTile, "x Tile");
+        transfer.Transfer(yTile, "y Tile");
+        transfer.Transfer(cycles, "cycles");
+    }
+};
+
+struct StoredRenderer
+{
+    int version = 1;
+    int renderMode = 4;
+    StoredSheet sheet;
+    static const char* GetTypeString() { return "ParticleRenderer"; }
+    static bool MightContainPPtr() { return false; }
+    static bool AllowTransferOptimization() { return false; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(version);
+        transfer.Transfer(renderMode, "m_StretchParticles");
+        if (version == 1)
+            transfer.Transfer(sheet.xTile, "m_AnimatedTextureCount");
+        else
+            transfer.Transfer(sheet, "UV Animation");
+    }
+};
+
+TEST_F(ParticleRendererTest, VersionOneStoredOnlyTheColumnCount)
+{
+    const struct
+    {
+        int version;
+        int xTile, yTile;
+        float cycles;
+        size_t frames;
+    } cases[] = {{1, 3, 1, 1.0f, 3}, {2, 3, 2, 4.0f, 6}};
+    for (const auto& c : cases)
+    {
+        StoredRenderer stored;
+        stored.version = c.version;
+        ParticleRenderer& loaded =
+            *static_cast<ParticleRenderer*>(Object::Produce(ParticleRenderer::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+        ReadThroughStoredTypeTree(stored, loaded);
+        loaded.AwakeFromLoad(kDefaultAwakeFromLoad);
+        EXPECT_EQ(4, loaded.GetRenderMode()) << c.version;
+        EXPECT_EQ(c.xTile, loaded.GetUVAnimationXTile()) << c.version;
+        EXPECT_EQ(c.yTile, loaded.GetUVAnimationYTile()) << c.version;
+        EXPECT_EQ(c.cycles, loaded.GetUVAnimationCycles()) << c.version;
+        EXPECT_EQ(c.frames, loaded.GetUVFrames().size()) << c.version;
+        DestroySingleObject(&loaded);
+    }
 }
 }

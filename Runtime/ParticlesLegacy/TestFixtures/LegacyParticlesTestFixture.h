@@ -23,8 +23,8 @@ protected:
         EllipsoidParticleEmitter::RegisterClassA();
         ParticleAnimator::RegisterClassA();
         WorldParticleCollider::RegisterClassA();
-        RegisterFilterClasses();
         ParticleRenderer::RegisterClassA();
+        RegisterFilterClasses();
     }
 
     // An emitter whose settings leave nothing to chance: fixed size, lifetime and rate.
