@@ -31,7 +31,8 @@ UVRange FrameOf(const Particle& particle, const LegacyQuadSettings& settings, do
     float t = particle.energy / particle.startEnergy;
     t = t >= 0.0f ? std::min(t, 1.0f) : 0.0f;      // NaN (no start energy) counts as spent
     // Negative cycles play the sheet backwards from its end: the frame wraps as an unsigned count.
-    const double played = std::max(std::min(double(1.0f - t) * totalFrames, double(INT32_MAX)), double(INT32_MIN));
+    double played = double(1.0f - t) * totalFrames;
+    played = std::isnan(played) ? 0.0 : std::max(std::min(played, double(INT32_MAX)), double(INT32_MIN));
     const uint32_t frame = uint32_t(int64_t(played)) % uint32_t(settings.uvFrameCount);
     const Rectf& rect = settings.uvFrames[frame];
     range.uMin = rect.x;
@@ -46,7 +47,7 @@ float ClampedSize(float size, float depth, const LegacyQuadSettings& settings)
     return std::min(size, depth * settings.sizeSlope + settings.sizeOffset);
 }
 
-// The corner offsets (dx, dy) of a camera-facing quad turned clockwise by the rotation.
+// A camera-facing quad whose corner offsets (dx, dy) are turned clockwise by the rotation.
 void TurnedBillboard(const Vector3f& p, float h, float rotation, QuadCorners& c)
 {
     const float dx[4] = {-h, h, h, -h};

@@ -109,6 +109,7 @@ TEST(LegacyParticleQuads, TheFrameFollowsThePartOfTheLifeSpent)
         {0.0f, 1.0f, 0.0f, 0.5f},       // spent: 8 wraps to frame 0
         {2.0f, 1.0f, 0.0f, 0.5f},       // more energy than at birth counts as newborn
         {0.7f, -1.0f, 0.5f, 0.0f},      // backwards: -2.4 is frame 2^32 - 2, that is 6 of 8
+        {0.5f, NAN, 0.0f, 0.5f},        // a sheet played no number of times stays on frame 0
     };
     for (const auto& c : cases)
     {
