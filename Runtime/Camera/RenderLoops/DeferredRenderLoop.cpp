@@ -11,6 +11,7 @@
 #include "Runtime/Camera/RenderLoops/DeferredUtilities.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Camera/RenderLoops/ParallelSort.h"
+#include "Runtime/Camera/Shadows/ShadowShaderSetup.h"
 #include "Runtime/Camera/Settings/RenderSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -66,8 +67,6 @@ struct DeferredPropertyNames
 {
     int gbuffer[kGBufferCount] = {PropertyID("_CameraGBufferTexture0"), PropertyID("_CameraGBufferTexture1"),
                                   PropertyID("_CameraGBufferTexture2"), PropertyID("_CameraGBufferTexture3")};
-    int depth = PropertyID("_CameraDepthTexture");
-    int lastDepth = PropertyID("_LastCameraDepthTexture");
     int normals = PropertyID("_CameraNormalsTexture");
     int lastNormals = PropertyID("_LastCameraNormalsTexture");
     int lightBuffer = PropertyID("_LightBuffer");
@@ -116,10 +115,6 @@ struct DeferredTargets
             textures[i] = gbuffer[i];
         }
         RenderTexture::SetActive(kGBufferCount, colors, Depth(), textures);
-    }
-    void SetDepthTexture(ShaderPassContext& context, int name) const
-    {
-        SetDeferredGlobalTexture(context, name, *gbuffer[0], gbuffer[0]->GetSecondaryTextureID());
     }
 };
 
@@ -236,8 +231,9 @@ DeferredResult Render(RenderLoop& loop, RenderObjectList& opaque, RenderObjectLi
     context.m_ApplyPassStencil = false;
     RenderDeferredGBuffer(loop, opaque, forward, targets, layers, reflections != nullptr);
     CreateDeferredDepthCopy(loop, DepthBufferFormat(kDepthFormat24Stencil));
-    targets.SetDepthTexture(context, names.depth);
-    targets.SetDepthTexture(context, names.lastDepth);
+    // G-buffer 0's depth is the camera's depth texture from here: the lights read it, and the
+    // sun's shadows are collected on the screen from it.
+    SetDeferredCameraDepthTexture(loop, *targets.gbuffer[0]);
     for (int i = 0; i < kGBufferCount; ++i)
         SetGlobalTexture(context, names.gbuffer[i], *targets.gbuffer[i]);
     if (reflections != nullptr)
@@ -250,7 +246,9 @@ DeferredResult Render(RenderLoop& loop, RenderObjectList& opaque, RenderObjectLi
     if ((camera.GetDepthTextureMode() & Camera::kDepthTextureDepthNormals) != 0 &&
         CombineDepthNormals(loop, gCombineDepthNormalsMarker) != nullptr)
         camera.SetupRender(Camera::kRenderFlagSetTarget);
-    AddForwardObjectsToDeferredDepth(loop, forward, *targets.gbuffer[0], gForwardDepthMarker);
+    // The forward objects that receive the sun's shadows read them from the depth too.
+    const bool sunCollected = UseScreenSpaceShadows() && lights.hasDirectionalShadows;
+    AddForwardObjectsToDeferredDepth(loop, forward, *targets.gbuffer[0], sunCollected, gForwardDepthMarker);
     device.SetViewMatrix(loop.worldToCamera);
     device.SetUserBackfaceMode(false);
     return kDeferredDrawn;

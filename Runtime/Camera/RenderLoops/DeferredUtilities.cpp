@@ -234,12 +234,13 @@ void SetDeferredCameraDepthTexture(RenderLoop& loop, RenderTexture& depthHolder)
 }
 
 void AddForwardObjectsToDeferredDepth(RenderLoop& loop, const RenderObjectList& forward, RenderTexture& depthHolder,
-                                      const ProfilerInformation& marker)
+                                      bool sunCollected, const ProfilerInformation& marker)
 {
     Camera& camera = *loop.camera;
-    if ((camera.GetDepthTextureMode() & Camera::kDepthTextureDepth) == 0)
+    const bool depthRequested = (camera.GetDepthTextureMode() & Camera::kDepthTextureDepth) != 0;
+    if (!depthRequested && !sunCollected)
         return;
-    if (RenderForwardObjectsToDepth(loop, forward, depthHolder, depthHolder, true, marker))
+    if (RenderForwardObjectsToDepth(loop, forward, depthHolder, depthHolder, depthRequested, marker))
         camera.SetupRender(Camera::kRenderFlagSetTarget);
     SetDeferredCameraDepthTexture(loop, depthHolder);
 }

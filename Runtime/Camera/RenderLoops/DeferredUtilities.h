@@ -100,11 +100,12 @@ int GetDeferredDepthTextureID(const RenderTexture& texture);
 // The loop's buffer becomes the camera's depth texture for the rest of its render: the two depth
 // globals and the loop's depth slot. The buffer must be in one of the loop's slots already.
 void SetDeferredCameraDepthTexture(RenderLoop& loop, RenderTexture& depthHolder);
-// When the camera asks for a depth texture: the forward list's objects drawn into the loop's
-// buffer holding the depth (its colour bound with it), which then becomes the camera's depth
-// texture; the camera target is bound again.
+// When the camera asks for a depth texture, or the sun's shadows are collected on the screen
+// from it (sunCollected; then only the objects that receive shadows): the forward list's objects
+// drawn into the loop's buffer holding the depth (its colour bound with it), which then becomes
+// the camera's depth texture; the camera target is bound again.
 void AddForwardObjectsToDeferredDepth(RenderLoop& loop, const RenderObjectList& forward, RenderTexture& depthHolder,
-                                      const ProfilerInformation& marker);
+                                      bool sunCollected, const ProfilerInformation& marker);
 
 // When the camera asks for depth-normals and the loop made the texture (slot 4): the objects of the
 // list drawn into it by "Hidden/Camera-DepthNormalTexture" (tag "RenderType"), depth-tested against

@@ -43,8 +43,6 @@ enum
 
 struct PrePassNames
 {
-    int depth = Tintforge::FastPropertyName("_CameraDepthTexture").index;
-    int lastDepth = Tintforge::FastPropertyName("_LastCameraDepthTexture").index;
     int normals = Tintforge::FastPropertyName("_CameraNormalsTexture").index;
     int lastNormals = Tintforge::FastPropertyName("_LastCameraNormalsTexture").index;
     int lightBuffer = Tintforge::FastPropertyName("_LightBuffer").index;
@@ -137,7 +135,7 @@ RenderTexture* MakeLightBuffer(int width, int height, const char* name)
 
 // The light buffer: the lights accumulated at the camera's size, or a small one of no light. The
 // camera's lighting events run whenever there is a lighting material.
-RenderTexture* RenderLighting(RenderLoop& loop, const ActiveLights& lights, RenderTexture& normals, const RenderTexture& lightsDepth,
+RenderTexture* RenderLighting(RenderLoop& loop, const ActiveLights& lights, RenderTexture& normals,
                               const StencilLayerTable& layers, const MinMaxAABB& receivers)
 {
     DeferredSection section(gLightingMarker, "RenderPrePass.Lighting");
@@ -149,8 +147,6 @@ RenderTexture* RenderLighting(RenderLoop& loop, const ActiveLights& lights, Rend
     RenderTexture* buffer = lights.lights.empty()
                                 ? MakeLightBuffer(kFallbackLightBufferSize, kFallbackLightBufferSize, "Fake Light Buffer")
                                 : MakeLightBuffer(normals.GetWidth(), normals.GetHeight(), "Light Buffer");
-    SetDeferredGlobalTexture(context, names.depth, lightsDepth, GetDeferredDepthTextureID(lightsDepth));
-    SetDeferredGlobalTexture(context, names.lastDepth, lightsDepth, GetDeferredDepthTextureID(lightsDepth));
     SetDeferredGlobalTexture(context, names.normals, normals, normals.GetTextureID());
     SetDeferredGlobalTexture(context, names.lastNormals, normals, normals.GetTextureID());
     // Without a light the small buffer stays bound for the events and nothing is drawn into it.
@@ -206,12 +202,13 @@ bool Render(RenderLoop& loop, RenderObjectList& opaque, RenderObjectList& forwar
     MinMaxAABB receivers;
     RenderGeometry(loop, opaque, forward, *normals, layers, receivers);
     RenderTexture& lightsDepth = RenderDepthForLights(loop, opaque, forward, lights, *normals);
-    RenderTexture* lightBuffer = RenderLighting(loop, lights, *normals, lightsDepth, layers, receivers);
+    // The depth the lights read is the camera's depth texture from here: the main light's shadows
+    // are collected on the screen from it.
+    SetDeferredCameraDepthTexture(loop, lightsDepth);
+    RenderTexture* lightBuffer = RenderLighting(loop, lights, *normals, layers, receivers);
     loop.SetTemporaryTexture(kBuiltinPrePassLightBuffer, lightBuffer);
     context.m_ApplyPassStencil = true;
     RenderFinal(loop, opaque, lightBuffer, layers);
-    if ((camera.GetDepthTextureMode() & Camera::kDepthTextureDepth) != 0)
-        SetDeferredCameraDepthTexture(loop, lightsDepth);
     // From the depth the lights read and the base passes' normals.
     if ((camera.GetDepthTextureMode() & Camera::kDepthTextureDepthNormals) != 0 &&
         CombineDepthNormals(loop, gCombineDepthNormalsMarker) != nullptr)

@@ -175,7 +175,7 @@ void SetupShadowMapParameters(ShadowMapJobHeader& header, const ActiveLight& lig
     const bool cascaded = light.type == kLightDirectional && !camera.GetOrthographic();
     const QualitySetting* quality = GetShadowQuality();
     int count = 1;
-    if (cascaded && data.collectsOnScreen && quality != nullptr)
+    if (cascaded && UseScreenSpaceShadows() && quality != nullptr)
         count = quality->shadowCascades == 2 || quality->shadowCascades == 4 ? quality->shadowCascades : 1;
     header.shading.cascadeCount = count;
     CalculateCascadeSplits(header.splitFractions, count, camera.GetNear(), data.shadowDistance, header.shading.splitDistances);

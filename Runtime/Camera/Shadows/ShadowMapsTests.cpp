@@ -270,20 +270,34 @@ TEST_F(ShadowMapsTest, TwoCascadesShareAHalfHeightAtlasSideBySide)
     ReleaseMap(header);
 }
 
-TEST_F(ShadowMapsTest, WithoutCollectionOnScreenTheSunDrawsOneCascade)
+// The quality level's cascades whenever the graphics settings collect shadows on the screen,
+// whether this camera's render collects them or not; one cascade without the setting.
+TEST_F(ShadowMapsTest, TheSunsCascadeCountFollowsTheSettingAlone)
 {
-    graphics->SetUseScreenSpaceShadows(true);
-    quality->SetShadowCascades(4);
-    Camera& camera = MakeCamera();
-    Light& sun = Sun();
-    Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kCaster))});
-    CullResults results;
-    ActiveLight light;
-    ShadowMapJobHeader* header = DrawMap(camera, sun, results, light, false);
-    ASSERT_NE(nullptr, header);
-    EXPECT_EQ(1, header->shading.cascadeCount) << "receivers then read the map itself, through one matrix";
-    EXPECT_EQ(header->width, header->height);
-    ReleaseMap(header);
+    struct Case
+    {
+        bool screenSpace;
+        int setting;
+        bool collectedByThisCamera;
+        int cascades, heightDivisor;
+    };
+    const Case cases[] = {{true, 4, false, 4, 1}, {true, 2, false, 2, 2}, {true, 4, true, 4, 1}, {false, 4, false, 1, 1}, {false, 2, true, 1, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "screen space " << c.screenSpace << ", setting " << c.setting << ", collected " << c.collectedByThisCamera);
+        graphics->SetUseScreenSpaceShadows(c.screenSpace);
+        quality->SetShadowCascades(c.setting);
+        Camera& camera = MakeCamera();
+        Light& sun = Sun();
+        Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kCaster))});
+        CullResults results;
+        ActiveLight light;
+        ShadowMapJobHeader* header = DrawMap(camera, sun, results, light, c.collectedByThisCamera);
+        ASSERT_NE(nullptr, header);
+        EXPECT_EQ(c.cascades, header->shading.cascadeCount);
+        EXPECT_EQ(header->width / c.heightDivisor, header->height);
+        ReleaseMap(header);
+    }
 }
 
 TEST_F(ShadowMapsTest, APointLightsCubeTakesColourAndTwiceTheBiasOnDevicesThatAskForThem)
