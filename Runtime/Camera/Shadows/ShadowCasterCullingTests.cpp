@@ -54,7 +54,7 @@ protected:
         std::set<const BaseRenderer*> kept;
         for (int a = 0; a < kRendererArrayCount; ++a)
             for (int i = 0; i < culling.lists[a].size; ++i)
-                kept.insert(culling.nodes[a][culling.lists[a].indices[i]].renderer);
+                kept.insert(culling.renderers[a].nodes[culling.lists[a].indices[i]].renderer);
         return kept;
     }
     std::set<const BaseRenderer*> CullFor(Camera& camera, Light& sun, bool throughOcclusion)

@@ -171,8 +171,8 @@ void CullCasterRange(void* userData, unsigned index)
     IndexList slice;
     slice.indices = out.lists[array].indices + range.startIndex;
     slice.reservedSize = int32_t(range.rangeSize);
-    const SceneNode* nodes = out.nodes[array];
-    const AABB* bounds = out.bounds[array];
+    const SceneNode* nodes = out.renderers[array].nodes;
+    const AABB* bounds = out.renderers[array].bounds;
     const int first = int(range.startIndex), end = int(range.startIndex + range.rangeSize);
     if (jobs.culler != nullptr)
     {
@@ -418,8 +418,7 @@ ShadowCasterCulling* StartShadowCasterCulling(const ActiveLight& active, const S
     for (int a = 0; a < kRendererArrayCount; ++a)
     {
         const RendererCullData& array = arrays[a];
-        output->nodes[a] = array.nodes;
-        output->bounds[a] = array.bounds;
+        output->renderers[a] = array;
         AllocateIndexList(output->lists[a], array.rendererCount);
         if (array.rendererCount == 0)
             continue;

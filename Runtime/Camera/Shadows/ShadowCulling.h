@@ -71,8 +71,7 @@ int CalculateShadowCullingPlanes(bool orthographic, const Plane frustum[6], cons
 struct ShadowCasterCulling
 {
     IndexList lists[kRendererArrayCount];
-    const SceneNode* nodes[kRendererArrayCount] = {};
-    const AABB* bounds[kRendererArrayCount] = {};
+    RendererCullData renderers[kRendererArrayCount];     // the arrays the lists index
     JobFence fence = kNullJobGroupID;
     std::atomic<int> references{1};
     bool preventsSceneChanges = false;

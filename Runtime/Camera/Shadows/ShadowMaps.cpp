@@ -209,7 +209,7 @@ bool GenerateRenderNodeQueue(ShadowMapJobHeader& header)
         const IndexList& list = culling.lists[a];
         for (int i = 0; i < list.size; ++i)
         {
-            const SceneNode& node = culling.nodes[a][list.indices[i]];
+            const SceneNode& node = culling.renderers[a].nodes[list.indices[i]];
             if (node.renderer == nullptr)
                 continue;
             node.renderer->AddAsRenderNode(header.nodes, a, list.indices[i], header.cullData.replacementTag);
@@ -237,7 +237,7 @@ void InvokeShadowCasterCallbacks(const ShadowCasterCulling& culling, Camera& cam
         const IndexList& list = culling.lists[a];
         for (int i = 0; i < list.size; ++i)
         {
-            BaseRenderer* renderer = culling.nodes[a][list.indices[i]].renderer;
+            BaseRenderer* renderer = culling.renderers[a].nodes[list.indices[i]].renderer;
             if (renderer == nullptr)
                 continue;
             const int type = renderer->GetRendererType();
@@ -736,6 +736,9 @@ ShadowMapJobHeader* PrepareShadowmap(const ActiveLight& light, ShadowCasterCulli
     header->lightType = light.type;
     SetupShadowMapParameters(*header, light, data);
     SyncShadowCasterCulling(*culling);
+    // Those told after a culling pass learn the light's casters as they learn what the camera
+    // sees: the renderer scene counts a renderer whose shadow falls in view as visible.
+    GlobalCallbacks::Get().cullingFinished.Invoke(culling->lists[0], culling->renderers);
     const bool haveCasters = GenerateRenderNodeQueue(*header);
     if (haveCasters)
         InvokeShadowCasterCallbacks(*culling, const_cast<Camera&>(*data.camera));   // read, not changed
