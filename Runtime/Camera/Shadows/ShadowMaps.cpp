@@ -145,14 +145,15 @@ bool ChooseFormat(ShadowMapJobHeader& header, int size)
     return false;
 }
 
-// Halves the map while it would take 30% or more of the video memory the render textures leave;
-// false when a side falls too small.
+// Halves the map while it would take 30% or more of the video memory the textures and render
+// textures leave; false when a side falls too small.
 bool FitMemoryBudget(ShadowMapJobHeader& header)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
     if (caps.videoMemoryMB <= 0.0f)
         return true;
-    const float freeKB = caps.videoMemoryMB * 1024.0f - float(GetCreatedRenderTextureBytes()) / 1024.0f;
+    const float heldKB = float(GetUploadedTextureBytes() + GetCreatedRenderTextureBytes()) / 1024.0f;
+    const float freeKB = caps.videoMemoryMB * 1024.0f - heldKB;
     while (MapMemoryKB(header.width, header.height, header.format, header.cube) >= 0.3f * freeKB)
     {
         const int width = header.width / 2, height = header.height / 2;

@@ -102,11 +102,12 @@ protected:
     {
         return MakeLight(kLightDirectional, ColorRGBAf(1, 1, 1, 1), 1.0f, Vector3f::zero, Quaternionf(0.70710678f, 0.0f, 0.0f, 0.70710678f));
     }
-    // Video memory of which mb are left beside the render textures the process already holds
-    // outside the temporary pool (which SetUp empties): pools of earlier tests keep some.
+    // Video memory of which mb are left beside the textures and the render textures the process
+    // already holds outside the temporary pool (which SetUp empties): earlier tests keep some.
     static void SetVideoMemoryLeft(float mb)
     {
-        GetGraphicsCaps().videoMemoryMB = mb + float(GetCreatedRenderTextureBytes()) / (1024.0f * 1024.0f);
+        const float held = float(GetUploadedTextureBytes() + GetCreatedRenderTextureBytes());
+        GetGraphicsCaps().videoMemoryMB = mb + held / (1024.0f * 1024.0f);
     }
     void ReleaseMap(ShadowMapJobHeader* header)
     {
@@ -484,6 +485,34 @@ TEST_F(ShadowMapsTest, TheRenderTexturesAlreadyHeldShrinkTheMemoryLeftForTheMap)
     EXPECT_EQ(256, header->height);
     ReleaseMap(header);
     GetRenderBufferManager().ReleaseTempBuffer(held);
+}
+
+TEST_F(ShadowMapsTest, TheTexturesAlreadyUploadedShrinkTheMemoryLeftForTheMap)
+{
+    Camera& camera = MakeCamera();
+    Light& sun = Sun();
+    Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kCaster))});
+    // 8 MB leave a map of 512 (1024 KB, below 0.3 x 8192 KB); a 1536 x 1024 RGBA32 texture
+    // without mipmaps gives the device 6144 KB, and 0.3 x (8192 - 6144) KB = 614.4 KB takes a map
+    // of 256 (256 KB). Once the texture leaves the device the map is 512 again.
+    SetVideoMemoryLeft(8.0f);
+    const int64_t uploadedBefore = GetUploadedTextureBytes();
+    Texture2D& texture = MakeTexture(1536, 1024);
+    ASSERT_EQ(uploadedBefore + 1536 * 1024 * 4, GetUploadedTextureBytes());
+    const int sides[] = {256, 512};
+    for (int side : sides)
+    {
+        CullResults results;
+        ActiveLight light;
+        ShadowMapJobHeader* header = DrawMap(camera, sun, results, light);
+        ASSERT_NE(nullptr, header);
+        EXPECT_EQ(side, header->width);
+        EXPECT_EQ(side, header->height);
+        ReleaseMap(header);
+        GetRenderBufferManager().Cleanup();
+        texture.UnloadFromGfxDevice(true);
+        EXPECT_EQ(uploadedBefore, GetUploadedTextureBytes());
+    }
 }
 
 // The device's call count when the caster was drawn.

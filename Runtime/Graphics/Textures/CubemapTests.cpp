@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Textures/Cubemap.h"
 
+#include "Runtime/Graphics/RenderingStatistics.h"
 #include "Runtime/Graphics/TestFixtures/TextureTestSupport.h"
 #include "Runtime/Serialize/ProxyTransfer.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -98,6 +99,21 @@ INSTANTIATE_TEST_SUITE_P(Sizes, CubemapInitTest,
                          testing::Values(InitCase{ 64, 32, "Cubemap faces must be square" },
                                          InitCase{ 48, 48, "Texture has non-power of two size" },
                                          InitCase{ 16, 16, nullptr }));
+
+// A cube counts the bytes of its six faces on the device once however often it uploads, and
+// they go when it leaves the device: 6 x 4 bytes x (16 + 4 + 1) texels of a mipmapped 4 x 4 cube.
+TEST_F(CubemapTest, CountsTheBytesItGivesTheDeviceUntilItLeavesIt)
+{
+    UploadKeepingDevice device;
+    CubemapPtr cube = FilledCube(4, true);
+    const int64_t before = GetUploadedTextureBytes();
+    cube->Apply(false, false);
+    EXPECT_EQ(before + 6 * 4 * (16 + 4 + 1), GetUploadedTextureBytes());
+    cube->Apply(false, false);
+    EXPECT_EQ(before + 6 * 4 * (16 + 4 + 1), GetUploadedTextureBytes());
+    cube->UnloadFromGfxDevice(true);
+    EXPECT_EQ(before, GetUploadedTextureBytes());
+}
 
 TEST_F(CubemapTest, SmoothEdgesBlendsEveryLevelUpToHalfItsSize)
 {

@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Compression/TextureDecompression.h"
 #include "Runtime/Graphics/Images/ImageBlocks.h"
 #include "Runtime/Graphics/Images/PixelAccess.h"
+#include "Runtime/Graphics/RenderingStatistics.h"
 #include "Runtime/Graphics/Textures/TexturePixelSet.h"
 #include "Runtime/Graphics/Textures/TextureUpload.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -645,6 +646,8 @@ void Texture2D::DeleteGfxTexture()
         if (m_UnscaledTextureUploaded)
             GetGfxDevice().DeleteTexture(m_UnscaledTexID);
     }
+    SetUploadedTextureBytes(m_TexID, 0);
+    SetUploadedTextureBytes(m_UnscaledTexID, 0);
     m_TextureUploaded = false;
     m_UnscaledTextureUploaded = false;
 }

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Images/PixelAccess.h"
+#include "Runtime/Graphics/RenderingStatistics.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -99,6 +100,7 @@ void Texture3D::DeleteGfxTexture()
 {
     if (m_Uploaded && IsGfxDevice())
         GetGfxDevice().DeleteTexture(m_TexID);
+    SetUploadedTextureBytes(m_TexID, 0);
     m_Uploaded = false;
 }
 
@@ -247,6 +249,7 @@ void Texture3D::UploadTexture(bool forced)
     GfxDevice& device = GetGfxDevice();
     device.UploadTexture3D(m_TexID, m_Data, int(m_DataSize), m_Width, m_Height, m_Depth, m_Format, m_MipCount,
                            (forced || !m_Uploaded) ? 2u : 0u);
+    SetUploadedTextureBytes(m_TexID, int64_t(m_DataSize));
     TextureIDMapInsert(m_TexID, this);
     ApplySettings();
     device.SetTextureName(m_TexID, GetName());

@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Textures/Texture3D.h"
 
+#include "Runtime/Graphics/RenderingStatistics.h"
 #include "Runtime/Graphics/TestFixtures/TextureTestSupport.h"
 #include "Runtime/Serialize/TestFixtures/StreamedTransferHelpers.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -125,6 +126,23 @@ TEST_F(Texture3DTest, UploadsWholeWhenTheDeviceTakesVolumes)
     texture->UnloadFromGfxDevice(false);
     EXPECT_FALSE(texture->GetIsUploaded());
     EXPECT_EQ(1u, device.CallsFor("DeleteTexture", id).size());
+}
+
+// The bytes a volume gives the device count once however often it uploads, and go when it
+// leaves the device: 4 bytes x (64 + 8 + 1) texels of a 4 x 4 x 4 chain.
+TEST_F(Texture3DTest, CountsTheBytesItGivesTheDeviceUntilItLeavesIt)
+{
+    UploadKeepingDevice device;
+    GetGraphicsCaps().has3DTexture = true;
+    Texture3DPtr texture = NewTexture3D();
+    ASSERT_TRUE(texture->InitTexture(4, 4, 4, kTexFormatARGB32, true));
+    const int64_t before = GetUploadedTextureBytes();
+    texture->Apply(false);
+    EXPECT_EQ(before + 4 * (64 + 8 + 1), GetUploadedTextureBytes());
+    texture->Apply(true);
+    EXPECT_EQ(before + 4 * (64 + 8 + 1), GetUploadedTextureBytes());
+    texture->UnloadFromGfxDevice(false);
+    EXPECT_EQ(before, GetUploadedTextureBytes());
 }
 
 // The saved layout of a volume as another writer stores it.

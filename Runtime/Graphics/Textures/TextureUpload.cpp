@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Compression/CrunchDecompression.h"
 #include "Runtime/Graphics/RenderTextures/RenderTexture.h"
+#include "Runtime/Graphics/RenderingStatistics.h"
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -81,9 +82,13 @@ bool UploadTexture2DData(GfxDevice& device, TextureID textureID, const uint8_t* 
         static const uint8_t kSingleTexel[4] = { 255, 128, 128, 255 };
         device.UploadTexture2D(textureID, kTexDim2D, kSingleTexel, sizeof(kSingleTexel), 1, 1, kTexFormatARGB32, 1, uploadFlags, 0,
                                colorSpace);
+        SetUploadedTextureBytes(textureID, int64_t(sizeof(kSingleTexel)));
     }
     else
+    {
         device.UploadTexture2D(textureID, kTexDim2D, data, int(dataSize), width, height, format, mipCount - skip, uploadFlags, 0, colorSpace);
+        SetUploadedTextureBytes(textureID, int64_t(dataSize));
+    }
     TOLVA_FREE(kMemTempAlloc, unpacked);
     return true;
 }
@@ -102,6 +107,7 @@ bool UploadTextureCubeData(GfxDevice& device, TextureID textureID, const uint8_t
         faceSize = dataSize / 6;
     }
     device.UploadTextureCube(textureID, data, int(dataSize), int(faceSize), size, format, mipCount, uploadFlags, colorSpace);
+    SetUploadedTextureBytes(textureID, int64_t(dataSize));
     TOLVA_FREE(kMemTempAlloc, unpacked);
     return true;
 }
