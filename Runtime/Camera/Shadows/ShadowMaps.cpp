@@ -371,7 +371,11 @@ void PrepareJob(void* userData)
     PrepareLightViews(header);
 }
 
-// Everything the device's drawing job owns: its sorted draws over the header's nodes.
+// The most views a map is drawn from: a point light's six cube faces.
+const int kMaxShadowViews = 6;
+
+// Everything the device's drawing job owns: for each view of the map (a cube face, a cascade,
+// the spot's one view) its draws over the header's nodes, sorted, one range of draws per view.
 struct ShadowRenderJobData
 {
     struct Draw
@@ -385,11 +389,12 @@ struct ShadowRenderJobData
     const RenderingEvents* events;
     int lightInstanceID;
     dynamic_array<Draw> draws{kMemTempAlloc};
+    size_t viewStart[kMaxShadowViews + 1] = {};      // view v draws draws[viewStart[v] .. viewStart[v + 1])
     bool doubledBias = false;
     float normalBiasFactor = 1.0f;
 };
 
-void DrawCasters(ShadowRenderJobData& data, uint32_t cascadeBit, const bool* visible)
+void DrawCasters(ShadowRenderJobData& data, int view, const bool* visible)
 {
     ShadowMapJobHeader& header = *data.header;
     BatchRenderer batch(header.nodes);
@@ -397,10 +402,11 @@ void DrawCasters(ShadowRenderJobData& data, uint32_t cascadeBit, const bool* vis
     float previousFade = 0.0f;
     const ChannelAssigns* channels = nullptr;
     ApplyLODFade(0.0f, data.context);
-    for (const ShadowRenderJobData::Draw& draw : data.draws)
+    for (size_t d = data.viewStart[view]; d < data.viewStart[view + 1]; ++d)
     {
+        const ShadowRenderJobData::Draw& draw = data.draws[d];
         const ShadowCasterRecord& caster = header.casters[draw.caster];
-        if ((caster.cascadeMask & cascadeBit) == 0 || (visible != nullptr && !visible[draw.caster]))
+        if (visible != nullptr && !visible[draw.caster])
             continue;
         const ShadowCasterPass& pass = header.passes[draw.pass];
         const bool reuse = previous != nullptr && previous->material == pass.material && previous->shader == pass.shader &&
@@ -469,7 +475,7 @@ void ShadowRenderJob(void* userData)
             ExtractCullingPlanes(clip, planes);
             for (size_t i = 0; i < header.casters.size(); ++i)
                 visible[i] = IntersectAABBPlaneBounds(header.casters[i].bounds, planes, 4);
-            DrawCasters(*data, 1u, visible.data());
+            DrawCasters(*data, f, visible.data());
         }
     }
     else if (header.lightType == kLightDirectional)
@@ -493,7 +499,7 @@ void ShadowRenderJob(void* userData)
             if (header.shading.cascadeCount == 1)
                 tile = RectInt(tile.x + 1, tile.y + 1, tile.width - 2, tile.height - 2);
             device.SetViewport(tile);
-            DrawCasters(*data, 1u << c, nullptr);
+            DrawCasters(*data, c, nullptr);
         }
     }
     else
@@ -507,7 +513,7 @@ void ShadowRenderJob(void* userData)
         device.SetViewMatrix(header.spotView);
         device.SetProjectionMatrix(header.spotProjection);
         values.SetVectorParam(p.shadowBias, Vector4f(header.bias * biasScale, 0.0f, 0.0f, 0.0f));
-        DrawCasters(*data, 1u, nullptr);
+        DrawCasters(*data, 0, nullptr);
     }
     if (data->events != nullptr)
         data->events->ExecuteCommandBuffers(kAfterShadowMap, data->context, kLightEventMarkers, data->lightInstanceID);
@@ -817,24 +823,42 @@ RenderTexture* RenderShadowmap(ShadowMapJobHeader& header, const ShaderPassConte
                             SoftShadowsEnabled();
     data->normalBiasFactor = header.normalBias * (softScreen ? 2.5f : 1.0f);
     data->doubledBias = GetGraphicsCaps().doublesShadowBias;
-    // sort keys on this thread: (two-sided << 31 | material state) high, (node value << 16 | depth) low
-    for (size_t c = 0; c < header.casters.size(); ++c)
+    // Each view's sort keys on this thread, the depth through the view's own matrix:
+    // (two-sided << 31 | material state) high, (node value << 16 | depth) low.
+    const int views = header.lightType == kLightPoint ? 6 : header.lightType == kLightDirectional ? header.shading.cascadeCount : 1;
+    for (int view = 0; view < views; ++view)
     {
-        const ShadowCasterRecord& caster = header.casters[c];
-        const RenderNode& node = header.nodes.GetNode(caster.nodeIndex);
-        const uint32_t depth = QuantisedDepth(header.shading.worldToShadow[0], caster.bounds.GetCenter());
-        const bool twoSided = node.renderer != nullptr && node.renderer->GetShadowCastingMode() == kShadowCastingTwoSided;
-        for (int p = 0; p < caster.passCount; ++p)
+        data->viewStart[view] = data->draws.size();
+        const bool cascade = header.lightType == kLightDirectional;
+        if (cascade && !header.cascades[view].valid)
+            continue;
+        const Matrix4x4f worldToView = header.lightType == kLightPoint ? WorldToShadow(header.faceProjection[view], header.faceView[view])
+                                       : cascade                       ? header.cascades[view].worldToShadow
+                                                                       : header.shading.worldToShadow[0];
+        for (size_t c = 0; c < header.casters.size(); ++c)
         {
-            const ShadowCasterPass& pass = header.passes[size_t(caster.firstPass + p)];
-            const uint32_t high = (twoSided ? 0x80000000u : 0u) | (pass.material->GetShadowCasterHash() & 0x7fffffffu);
-            data->draws.push_back(ShadowRenderJobData::Draw{(uint64_t(high) << 32) | depth, uint32_t(caster.firstPass + p), uint32_t(c)});
+            const ShadowCasterRecord& caster = header.casters[c];
+            if (cascade && (caster.cascadeMask & (1u << view)) == 0)
+                continue;
+            const RenderNode& node = header.nodes.GetNode(caster.nodeIndex);
+            const uint32_t depth = QuantisedDepth(worldToView, caster.bounds.GetCenter());
+            const bool twoSided = node.renderer != nullptr && node.renderer->GetShadowCastingMode() == kShadowCastingTwoSided;
+            for (int p = 0; p < caster.passCount; ++p)
+            {
+                const ShadowCasterPass& pass = header.passes[size_t(caster.firstPass + p)];
+                const uint32_t high = (twoSided ? 0x80000000u : 0u) | (pass.material->GetShadowCasterHash() & 0x7fffffffu);
+                data->draws.push_back(ShadowRenderJobData::Draw{(uint64_t(high) << 32) | depth, uint32_t(caster.firstPass + p), uint32_t(c)});
+            }
         }
     }
-    // sorted on the workers; the device's job waits for the sort
+    for (int view = views; view <= kMaxShadowViews; ++view)
+        data->viewStart[view] = data->draws.size();
+    // Sorted on the workers, view by view (each sort waits for the one before); the device's job
+    // waits for the last.
     JobFence sorted = kNullJobGroupID;
-    ParallelSort::Start(sorted, data->draws.begin(), data->draws.end(),
-                        [](const ShadowRenderJobData::Draw& a, const ShadowRenderJobData::Draw& b) { return a.key < b.key; });
+    for (int view = 0; view < views; ++view)
+        ParallelSort::Start(sorted, data->draws.begin() + data->viewStart[view], data->draws.begin() + data->viewStart[view + 1],
+                            [](const ShadowRenderJobData::Draw& a, const ShadowRenderJobData::Draw& b) { return a.key < b.key; });
     GetGfxDevice().ExecuteAsync(ShadowRenderJob, data, sorted);
     return texture;
 }

@@ -301,6 +301,39 @@ TEST_F(ShadowMapsTest, TheSunsCascadeCountFollowsTheSettingAlone)
     }
 }
 
+// Casters are drawn front to back as each view sees them: from a point light at z 3 the face
+// looking along -z meets the caster at z 0.9 (2.1 away) before the one at z 0.2 (2.8 away),
+// though their world depths run the other way.
+TEST_F(ShadowMapsTest, APointLightsFaceDrawsItsCastersNearestFirst)
+{
+    Camera& camera = MakeCamera();
+    Light& lamp = MakeLight(kLightPoint, ColorRGBAf(1, 1, 1, 1), 1.0f, Vector3f(0, 0, 3));
+    lamp.SetRange(10.0f);
+    lamp.SetShadows(kShadowsHard);
+    Tolva::Material& material = MaterialOf(ShaderOf(kCaster));
+    RendererTests::BoxRenderer& farther = Drawn(Vector3f(0, 0, 0.2f), {&material});
+    RendererTests::BoxRenderer& nearer = Drawn(Vector3f(0, 0, 0.9f), {&material});
+    CullResults results;
+    camera.CustomCull(0, results);
+    ActiveLight light;
+    light.sharedData = &lamp.GetSharedLightData();
+    light.type = kLightPoint;
+    light.shadowType = kShadowsHard;
+    light.position = Vector3f(0, 0, 3);
+    light.range = 10.0f;
+    light.boundingSphere = Sphere(Vector3f(0, 0, 3), 10.0f);
+    ShadowCameraCullData data;
+    SetupShadowCullData(camera, camera.GetPosition(), results, data);
+    ShadowCasterCulling* culling = StartShadowCasterCulling(light, data);
+    ShadowMapJobHeader* header = PrepareShadowmap(light, culling, data, MinMaxAABB(Vector3f(-5, -1, -1), Vector3f(5, 1, 5)));
+    ReleaseShadowCasterCulling(culling);
+    ASSERT_NE(nullptr, header);
+    Draws().clear();
+    ASSERT_NE(nullptr, RenderShadowmap(*header, GetDefaultPassContext()));
+    ReleaseMap(header);
+    EXPECT_EQ((std::vector<RendererTests::BoxRenderer*>{&nearer, &farther}), DrawOrder());
+}
+
 TEST_F(ShadowMapsTest, APointLightsCubeTakesColourAndTwiceTheBiasOnDevicesThatAskForThem)
 {
     // A point light at z 10 with range 10 over a caster at z 12: its cube is a float format and its
