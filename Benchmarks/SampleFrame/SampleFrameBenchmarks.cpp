@@ -26,15 +26,6 @@ using namespace samplescene;
 using plaingl::PlainDrawing;
 using plaingl::ReportLoad;
 
-// Pixels of the scene's solid objects rather than the sky: red above blue, or green well above it.
-size_t ObjectPixels(const std::vector<uint8_t>& frame)
-{
-    size_t count = 0;
-    for (size_t i = 0; i + 3 < frame.size(); i += 4)
-        count += frame[i] > frame[i + 2] || frame[i + 1] > frame[i + 2] + 10 ? 1 : 0;
-    return count;
-}
-
 struct Frames
 {
     EngineScene engine;

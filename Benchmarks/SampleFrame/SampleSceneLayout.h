@@ -55,4 +55,8 @@ const SceneImage kSkyFaceImages[6] = {kSkySideImage, kSkySideImage, kSkySideImag
 // RGBA bytes, kTextureSize squared: a checkered ground, a framed crate, a veined marble, a sky
 // growing paler towards the horizon, a blue zenith and a grey nadir.
 std::vector<uint8_t> MakeImage(SceneImage image);
+
+// How many pixels of an RGBA frame of the scene show its solid objects rather than the sky: red
+// above blue, or green well above it.
+size_t ObjectPixels(const std::vector<uint8_t>& frame);
 }
