@@ -52,7 +52,22 @@ namespace TolvaEngine
             InitCopy(other);
         }
 
+        // A view of a display's own event, which the GUI dispatches; it owns nothing.
+        Event(IntPtr nativeEvent) { m_Ptr = nativeEvent; }
+
         ~Event() { Cleanup(); }
+
+        static readonly Event[] s_MasterEvents = new Event[8];
+
+        // Called by the engine before it dispatches an event of the display.
+        static void Internal_MakeMasterEventCurrent(int displayIndex)
+        {
+            if (displayIndex < 0 || displayIndex >= s_MasterEvents.Length)
+                return;
+            if (s_MasterEvents[displayIndex] == null)
+                s_MasterEvents[displayIndex] = new Event(Internal_GetMasterEvent(displayIndex));
+            s_Current = s_MasterEvents[displayIndex];
+        }
 
         // The event the GUI is handling; null outside event handling.
         public static Event current
@@ -161,5 +176,8 @@ namespace TolvaEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void Internal_SetNativeEvent(IntPtr pointer);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern IntPtr Internal_GetMasterEvent(int displayIndex);
     }
 }

@@ -4,17 +4,53 @@ using System.Runtime.InteropServices;
 
 namespace TolvaEngine
 {
+    public enum ImagePosition { ImageLeft = 0, ImageAbove = 1, ImageOnly = 2, TextOnly = 3 }
+
+    public enum TextClipping { Overflow = 0, Clip = 1 }
+
     // A GUI style: the first field points at the native style, created by the constructor and freed
-    // by the finalizer. Script fields of this class are stored as the native style.
+    // by the finalizer. Script fields of this class are stored as the native style. Its states and
+    // rectangle offsets are views into the style itself: changing one changes the style.
     [StructLayout(LayoutKind.Sequential)]
     public sealed class GUIStyle
     {
         internal IntPtr m_Ptr;
         // The native style's name, fetched once and dropped whenever the native style is replaced.
         string m_CachedName;
+        readonly GUIStyleState[] m_States = new GUIStyleState[8];
+        readonly RectOffset[] m_Offsets = new RectOffset[4];
 
         public GUIStyle() { m_Ptr = Init(); }
+
+        public GUIStyle(GUIStyle other) : this()
+        {
+            if (other == null)
+                throw new ArgumentNullException("other");
+            name = other.name;
+            for (int i = 0; i < m_States.Length; ++i)
+                AssignStyleState(i, other.GetState(i));
+            for (int i = 0; i < m_Offsets.Length; ++i)
+                CopyOffset(other.GetOffset(i), GetOffset(i));
+            font = other.font;
+            imagePosition = other.imagePosition;
+            alignment = other.alignment;
+            wordWrap = other.wordWrap;
+            richText = other.richText;
+            clipping = other.clipping;
+            contentOffset = other.contentOffset;
+            fixedWidth = other.fixedWidth;
+            fixedHeight = other.fixedHeight;
+            fontSize = other.fontSize;
+            fontStyle = other.fontStyle;
+            stretchWidth = other.stretchWidth;
+            stretchHeight = other.stretchHeight;
+        }
+
         ~GUIStyle() { Cleanup(m_Ptr); }
+
+        // A style that draws nothing and measures nothing but its content.
+        public static GUIStyle none { get { return s_None ?? (s_None = new GUIStyle()); } }
+        static GUIStyle s_None;
 
         public string name
         {
@@ -24,13 +60,168 @@ namespace TolvaEngine
                     m_CachedName = GetName(m_Ptr);
                 return m_CachedName;
             }
+            set
+            {
+                SetName(value ?? string.Empty);
+                m_CachedName = value ?? string.Empty;
+            }
         }
+
+        public GUIStyleState normal { get { return GetState(0); } set { AssignStyleState(0, value); } }
+        public GUIStyleState hover { get { return GetState(1); } set { AssignStyleState(1, value); } }
+        public GUIStyleState active { get { return GetState(2); } set { AssignStyleState(2, value); } }
+        public GUIStyleState focused { get { return GetState(3); } set { AssignStyleState(3, value); } }
+        public GUIStyleState onNormal { get { return GetState(4); } set { AssignStyleState(4, value); } }
+        public GUIStyleState onHover { get { return GetState(5); } set { AssignStyleState(5, value); } }
+        public GUIStyleState onActive { get { return GetState(6); } set { AssignStyleState(6, value); } }
+        public GUIStyleState onFocused { get { return GetState(7); } set { AssignStyleState(7, value); } }
+
+        // Nine-slice borders of the backgrounds, space outside, space inside, and how far the
+        // background reaches beyond the control.
+        public RectOffset border { get { return GetOffset(0); } set { CopyOffset(value, GetOffset(0)); } }
+        public RectOffset margin { get { return GetOffset(1); } set { CopyOffset(value, GetOffset(1)); } }
+        public RectOffset padding { get { return GetOffset(2); } set { CopyOffset(value, GetOffset(2)); } }
+        public RectOffset overflow { get { return GetOffset(3); } set { CopyOffset(value, GetOffset(3)); } }
+
+        public Font font { get { return GetFontInternal(); } set { SetFontInternal(value); } }
+        public extern ImagePosition imagePosition { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern TextAnchor alignment { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern TextClipping clipping { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern FontStyle fontStyle { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern int fontSize { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern bool wordWrap { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern bool richText { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern float fixedWidth { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern float fixedHeight { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern bool stretchWidth { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern bool stretchHeight { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+
+        public Vector2 contentOffset
+        {
+            get { Vector2 value; INTERNAL_get_contentOffset(out value); return value; }
+            set { INTERNAL_set_contentOffset(ref value); }
+        }
+
+        // The height of one line of the style's font at its size.
+        public float lineHeight { get { return Internal_GetLineHeight(m_Ptr); } }
+
+        // Draws the style for the current event's repaint; nothing on other events.
+        public void Draw(Rect position, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
+        {
+            Draw(position, GUIContent.none, isHover, isActive, on, hasKeyboardFocus);
+        }
+
+        public void Draw(Rect position, string text, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
+        {
+            Draw(position, GUIContent.Temp(text), isHover, isActive, on, hasKeyboardFocus);
+        }
+
+        public void Draw(Rect position, GUIContent content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
+        {
+            if (Event.current != null && Event.current.type == EventType.Repaint)
+                INTERNAL_CALL_Internal_Draw(m_Ptr, ref position, content, isHover, isActive, on, hasKeyboardFocus);
+        }
+
+        // Draws the style as the control of an ID draws: hovered, active and focused from the
+        // GUI's own state.
+        public void Draw(Rect position, GUIContent content, int controlID) { Draw(position, content, controlID, false); }
+
+        public void Draw(Rect position, GUIContent content, int controlID, bool on)
+        {
+            if (Event.current != null && Event.current.type == EventType.Repaint)
+                INTERNAL_CALL_Internal_Draw2(m_Ptr, ref position, content, controlID, on);
+        }
+
+        public Vector2 CalcSize(GUIContent content) { Vector2 size; Internal_CalcSize(m_Ptr, content, out size); return size; }
+        public float CalcHeight(GUIContent content, float width) { return Internal_CalcHeight(m_Ptr, content, width); }
+        public void CalcMinMaxWidth(GUIContent content, out float minWidth, out float maxWidth)
+        {
+            Internal_CalcMinMaxWidth(m_Ptr, content, out minWidth, out maxWidth);
+        }
+
+        public override string ToString() { return string.Format("GUIStyle '{0}'", name); }
 
         // Called by the serializer after it replaced the native style.
         internal void InternalOnAfterDeserialize() { m_CachedName = null; }
 
+        GUIStyleState GetState(int index)
+        {
+            return m_States[index] ?? (m_States[index] = new GUIStyleState(this, GetStyleStatePtr(index)));
+        }
+
+        RectOffset GetOffset(int index)
+        {
+            return m_Offsets[index] ?? (m_Offsets[index] = new RectOffset(this, GetRectOffsetPtr(index)));
+        }
+
+        static void CopyOffset(RectOffset from, RectOffset to)
+        {
+            if (from == null)
+                throw new ArgumentNullException("value");
+            to.left = from.left;
+            to.right = from.right;
+            to.top = from.top;
+            to.bottom = from.bottom;
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)] static extern IntPtr Init();
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void Cleanup(IntPtr value);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern string GetName(IntPtr value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void SetName(string value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern IntPtr GetStyleStatePtr(int index);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern IntPtr GetRectOffsetPtr(int index);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void AssignStyleState(int index, GUIStyleState state);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_contentOffset(out Vector2 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_set_contentOffset(ref Vector2 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void SetFontInternal(Font value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern Font GetFontInternal();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetDefaultFont(Font font);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern float Internal_GetLineHeight(IntPtr target);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_Internal_Draw(IntPtr target, ref Rect position, GUIContent content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_Internal_Draw2(IntPtr target, ref Rect position, GUIContent content, int controlID, bool on);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void Internal_CalcSize(IntPtr target, GUIContent content, out Vector2 size);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern float Internal_CalcHeight(IntPtr target, GUIContent content, float width);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_CalcMinMaxWidth(IntPtr target, GUIContent content, out float minWidth, out float maxWidth);
+    }
+
+    // How a style looks in one state: its background and its text colour. A state made with new
+    // owns its values; one read from a style is a view into that style.
+    [StructLayout(LayoutKind.Sequential)]
+    public sealed class GUIStyleState
+    {
+        internal IntPtr m_Ptr;
+        readonly GUIStyle m_SourceStyle;
+
+        public GUIStyleState() { m_Ptr = Init(); }
+
+        internal GUIStyleState(GUIStyle sourceStyle, IntPtr pointer)
+        {
+            m_SourceStyle = sourceStyle;
+            m_Ptr = pointer;
+        }
+
+        ~GUIStyleState()
+        {
+            if (m_SourceStyle == null)
+                Cleanup(m_Ptr);
+        }
+
+        public Texture2D background { get { return GetBackgroundInternal(); } set { SetBackgroundInternal(value); } }
+
+        public Color textColor
+        {
+            get { Color value; INTERNAL_get_textColor(out value); return value; }
+            set { INTERNAL_set_textColor(ref value); }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern IntPtr Init();
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void Cleanup(IntPtr value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void SetBackgroundInternal(Texture2D value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern Texture2D GetBackgroundInternal();
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_textColor(out Color value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_set_textColor(ref Color value);
     }
 }

@@ -64,8 +64,15 @@ namespace TolvaEngine
     public sealed partial class RectOffset
     {
         internal IntPtr m_Ptr;
+        // The style whose offset this is a view into; null for an offset of its own.
+        readonly GUIStyle m_SourceStyle;
         public RectOffset() { m_Ptr = Init(); }
-        ~RectOffset() { Cleanup(m_Ptr); }
+        internal RectOffset(GUIStyle sourceStyle, IntPtr pointer) { m_SourceStyle = sourceStyle; m_Ptr = pointer; }
+        ~RectOffset()
+        {
+            if (m_SourceStyle == null)
+                Cleanup(m_Ptr);
+        }
         [MethodImpl(MethodImplOptions.InternalCall)] static extern IntPtr Init();
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void Cleanup(IntPtr value);
     }

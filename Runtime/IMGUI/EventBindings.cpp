@@ -69,14 +69,36 @@ void Event_Init(ScriptingObjectPtr self, int displayIndex)
     Scripting::SetNativeRecordPointer(self, NewScriptEvent(InputEvent(displayIndex)));
 }
 
-// From the finalizer as well: the pointer is cleared with the event.
+// From the finalizer as well: the pointer is cleared with the event. A display's own event, which
+// the master event views, is the GUI state's and stays.
 void Event_Cleanup(ScriptingObjectPtr self)
 {
     InputEvent* event = static_cast<InputEvent*>(Scripting::GetNativeRecordPointer(self));
     if (event == nullptr)
         return;
     Scripting::SetNativeRecordPointer(self, nullptr);
-    FreeScriptEvent(event);
+    if (IsLiveScriptEvent(event))
+        FreeScriptEvent(event);
+}
+
+// The display's own current event, for the scripts' master event of that display.
+void* Event_Internal_GetMasterEvent(int displayIndex)
+{
+    SCRIPTINGAPI_THREAD_CHECK("Internal_GetMasterEvent", nullptr);
+    GUIState* state = GetGUIState(displayIndex);
+    return state != nullptr ? &state->GetCurrentEvent() : nullptr;
+}
+
+// Whether the pointer is a display's own current event.
+bool IsGUIStateEvent(const void* pointer)
+{
+    for (int display = 0; display < kGUIDisplayCount; ++display)
+    {
+        const GUIState* state = GetGUIState(display);
+        if (state != nullptr && &state->GetCurrentEvent() == pointer)
+            return true;
+    }
+    return false;
 }
 
 void Event_InitCopy(ScriptingObjectPtr self, ScriptingObjectPtr other)
@@ -192,6 +214,8 @@ void Event_Internal_SetNativeEvent(void* pointer)
 {
     SCRIPTINGAPI_THREAD_CHECK("Internal_SetNativeEvent");
     const InputEvent* event = static_cast<const InputEvent*>(pointer);
+    if (IsGUIStateEvent(pointer))
+        return;
     if (!IsLiveScriptEvent(event))
     {
         ErrorString("Event.Internal_SetNativeEvent was given a pointer that is not a live event.");
@@ -233,6 +257,7 @@ const char* const kEventNames[] = {
     "TolvaEngine.Event::PopEvent",
     "TolvaEngine.Event::GetEventCount",
     "TolvaEngine.Event::Internal_SetNativeEvent",
+    "TolvaEngine.Event::Internal_GetMasterEvent",
     nullptr,
 };
 
@@ -260,6 +285,7 @@ const void* const kEventFunctions[] = {
     SCRIPTING_ICALL(Event_PopEvent),
     SCRIPTING_ICALL(Event_GetEventCount),
     SCRIPTING_ICALL(Event_Internal_SetNativeEvent),
+    SCRIPTING_ICALL(Event_Internal_GetMasterEvent),
 };
 static_assert(std::size(kEventNames) == std::size(kEventFunctions) + 1, "one function for each name");
 

@@ -1,6 +1,12 @@
 #include "Runtime/IMGUI/GUIClip.h"
 
 #include "PlatformDependent/Win/Input/InputEvent.h"
+#include "Runtime/Camera/CameraUtility.h"
+#include "Runtime/Camera/DeviceMatrices.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/RenderTextures/RenderTexture.h"
+#include "Runtime/Graphics/Screen/ScreenManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Vector4.h"
 
@@ -157,6 +163,36 @@ Vector2f GUIClip::InverseTransform(const Vector2f& point) const
     return TransformPoint(m_InverseMatrix, point);
 }
 
+// The size of what the device draws into: the active render texture, else the screen.
+static Vector2f GUITargetSize()
+{
+    if (const RenderTexture* target = RenderTexture::GetActive())
+        return Vector2f(float(target->GetWidth()), float(target->GetHeight()));
+    const ScreenManager* screen = GetScreenManagerPtr();
+    return screen != nullptr ? Vector2f(float(screen->GetWidth()), float(screen->GetHeight())) : Vector2f(0.0f, 0.0f);
+}
+
+void GUIClip::LoadProjection(const GUIClipEntry& entry) const
+{
+    GfxDevice* device = GetGfxDevicePointer();
+    if (device == nullptr)
+        return;
+    const Vector2f size = GUITargetSize();
+    const float width = std::max(size.x, 0.0f), height = std::max(size.y, 0.0f);
+    SetViewportFromRect(*device, Rectf(0.0f, 0.0f, width, height));
+    device->SetViewMatrix(Matrix4x4f::identity);
+    // Target pixels with y downward, then the GUI matrix, then the clip's place on the target.
+    Matrix4x4f projection;
+    projection.SetOrtho(0.0f, width, height, 0.0f, -1.0f, 100.0f);
+    ApplyHalfPixelOffset(*device, true, projection, IsActiveTargetBackBuffer(*device));
+    projection *= m_Matrix;
+    Matrix4x4f placement;
+    placement.SetTranslate(Vector3f(entry.scrollOffset.x + entry.screenRect.x - entry.renderOffset.x,
+                                    entry.scrollOffset.y + entry.screenRect.y - entry.renderOffset.y, 0.0f));
+    projection *= placement;
+    device->SetProjectionMatrix(projection);
+}
+
 void GUIClip::Apply(InputEvent& event, const GUIClipEntry& entry)
 {
     const Vector2f mouse = InverseTransform(m_AbsoluteMousePosition);
@@ -169,7 +205,10 @@ void GUIClip::Apply(InputEvent& event, const GUIClipEntry& entry)
     }
     m_VisibleRect = Rectf(-entry.scrollOffset.x, -entry.scrollOffset.y, entry.screenRect.width, entry.screenRect.height);
     if (event.type == InputEvent::kRepaint)
+    {
+        LoadProjection(entry);
         SetGUIClipRect(m_VisibleRect);
+    }
 }
 
 void GUIClip::SetGUIClipRect(const Rectf& rect)
@@ -184,6 +223,11 @@ void GUIClip::SetGUIClipRect(const Rectf& rect)
     m.Get(0, 3) = 0.0625f - rect.x * sx;
     m.Get(1, 1) = sy;
     m.Get(1, 3) = 0.0625f - rect.y * sy;
+    static int clipMatrixIndex = -1;
+    if (clipMatrixIndex < 0)
+        IsBuiltinMatrixParam("_GUIClipTextureMatrix", &clipMatrixIndex);
+    if (GfxDevice* device = GetGfxDevicePointer(); device != nullptr && clipMatrixIndex >= 0)
+        device->GetBuiltinParamValues().SetMatrixParam(clipMatrixIndex, m);
 }
 
 Vector2f GUIClip::Unclip(const Vector2f& point) const

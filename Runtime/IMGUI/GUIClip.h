@@ -59,6 +59,9 @@ public:
 
 private:
     void Apply(InputEvent& event, const GUIClipEntry& entry);
+    // The full-target viewport, the identity view and the projection that puts the entry's local
+    // coordinates where the GUI matrix and the entry's place on the target say.
+    void LoadProjection(const GUIClipEntry& entry) const;
     Vector2f InverseTransform(const Vector2f& point) const;
 
     std::vector<GUIClipEntry> m_Entries;

@@ -30,11 +30,6 @@ bool HasBackground(const GUIStyleState& state)
     return state.background.instanceID != 0 && dynamic_cast<Texture*>(Object::IDToPointer(state.background.instanceID)) != nullptr;
 }
 
-ColorRGBAf Multiply(const ColorRGBAf& a, const ColorRGBAf& b)
-{
-    return ColorRGBAf(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a);
-}
-
 Vector2f GeneratedSize(const TextMeshGenerator* generator)
 {
     return generator != nullptr ? Vector2f(generator->GetRect().width, generator->GetRect().height) : Vector2f(0.0f, 0.0f);
@@ -50,6 +45,11 @@ Vector2f ImageSize(const GUIStyle& style, const GUIContent& content, bool& resol
     return size;
 }
 } // namespace
+
+ColorRGBAf MultiplyGUIColors(const ColorRGBAf& a, const ColorRGBAf& b)
+{
+    return ColorRGBAf(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a);
+}
 
 Font* GetGUIBuiltinFont()
 {
@@ -128,12 +128,17 @@ Rectf GetContentRect(const GUIStyle& style, const Rectf& rect)
 TextMeshGenerator* GetGeneratedTextForMeasuring(const GUIStyle& style, const GUIState& state, const Rectf& rect, const GUIContent& content)
 {
     const GUIOnGUIState& onGUI = state.GetOnGUIState();
-    ColorRGBAf color = Multiply(Multiply(style.GetState(0).textColor, onGUI.color), onGUI.contentColor);
+    ColorRGBAf color = MultiplyGUIColors(MultiplyGUIColors(style.GetState(0).textColor, onGUI.color), onGUI.contentColor);
     if (onGUI.enabled == 0)
         color.a *= 0.5f;
-    return GetGUITextGenerator(GetContentRect(style, rect), content, GetResolvedFont(style), style.m_Alignment, style.m_WordWrap,
-                               style.m_RichText, GUIColorToBytes(color), state.pixelsPerPoint, style.m_FontSize, style.m_FontStyle,
-                               style.m_ImagePosition);
+    return GetGeneratedText(style, state, GetContentRect(style, rect), content, GUIColorToBytes(color));
+}
+
+TextMeshGenerator* GetGeneratedText(const GUIStyle& style, const GUIState& state, const Rectf& contentRect, const GUIContent& content,
+                                    const ColorRGBA32& color)
+{
+    return GetGUITextGenerator(contentRect, content, GetResolvedFont(style), style.m_Alignment, style.m_WordWrap, style.m_RichText, color,
+                               state.pixelsPerPoint, style.m_FontSize, style.m_FontStyle, style.m_ImagePosition);
 }
 
 Vector2f CalcSizeWithConstraints(const GUIStyle& style, const GUIState& state, const GUIContent& content, const Vector2f& maxSize)

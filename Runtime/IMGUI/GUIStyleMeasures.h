@@ -4,6 +4,7 @@
 // height for a width, minimum and maximum widths, cursor positions and how much text fits.
 // Measures use the colours, enabled flag and pixels-per-point value of the display's GUI state.
 
+#include "Runtime/Math/Color.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 
@@ -14,6 +15,9 @@ class TextMeshGenerator;
 class UTF16String;
 struct GUIContent;
 struct GUIStyleState;
+
+// a x b, channel by channel.
+ColorRGBAf MultiplyGUIColors(const ColorRGBAf& a, const ColorRGBAf& b);
 
 // The built-in "Arial.ttf"; null, with "Couldn't load default font or font material!" logged, when
 // the built-in resources lack it.
@@ -32,6 +36,9 @@ const GUIStyleState& GetGUIStyleState(const GUIStyle& style, const GUIState& sta
 // The rectangle less the style's padding.
 Rectf GetContentRect(const GUIStyle& style, const Rectf& rect);
 
+// The laid-out text of the content in the content rectangle, in the colour given.
+TextMeshGenerator* GetGeneratedText(const GUIStyle& style, const GUIState& state, const Rectf& contentRect, const GUIContent& content,
+                                    const ColorRGBA32& color);
 // The laid-out text of the content in the rectangle less padding, in the normal state's colour.
 TextMeshGenerator* GetGeneratedTextForMeasuring(const GUIStyle& style, const GUIState& state, const Rectf& rect, const GUIContent& content);
 

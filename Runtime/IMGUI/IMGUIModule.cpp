@@ -1,13 +1,103 @@
 #include "Runtime/IMGUI/IMGUIModule.h"
 
+#include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ModuleManager.h"
 #include "Runtime/IMGUI/EventBindings.h"
+#include "Runtime/IMGUI/GUIBindings.h"
+#include "Runtime/IMGUI/GUIManagedCalls.h"
+#include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/Misc/ModuleInterfaces.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+
+#include <memory>
 
 namespace
 {
+void RepaintDisplay(int displayIndex)
+{
+    if (GUIManager* manager = GetGUIManager())
+        manager->RepaintDisplay(displayIndex);
+}
+
+void ProcessQueuedEvents()
+{
+    if (GUIManager* manager = GetGUIManager())
+        manager->ProcessQueuedEvents();
+}
+
+class IMGUIInterface : public IIMGUI
+{
+public:
+    bool DoBehaviourGUI(int displayIndex, ControlIDList& idList, int layoutMode, int skinMode, ScriptingMethodMono method,
+                        bool isInstanceMethod, int instanceID) override;
+    void RegisterGUIBehaviour(MonoBehaviourListNode& node) override
+    {
+        if (GUIManager* manager = GetGUIManager())
+            manager->AddBehaviour(node);
+    }
+    int  GetGUITargetDisplayMask(ScriptingClassPtr klass) override  { return InvokeGetGUITargetDisplayMask(klass); }
+    ControlIDList* CreateControlIDList() override                   { return new ControlIDList(); }
+    void DestroyControlIDList(ControlIDList* idList) override        { delete idList; }
+    void Repaint(int displayIndex) override                         { RepaintDisplay(displayIndex); }
+    MonoClass* GetGUIStyleClass() override                           { return GetManagedGUIStyleClass(); }
+};
+
+// Runs OnGUI between the clip stack's begin and end, with the managed skin and layout set-up
+// around it; an exception the managed side does not take care of is logged with the behaviour.
+bool IMGUIInterface::DoBehaviourGUI(int displayIndex, ControlIDList& idList, int layoutMode, int skinMode, ScriptingMethodMono method,
+                                    bool isInstanceMethod, int instanceID)
+{
+    GUIState* state = GetGUIState(displayIndex);
+    if (state == nullptr)
+        return false;
+    state->GetClip().Begin(state->GetCurrentEvent());
+    state->BeginOnGUI(idList);
+    InvokeBeginGUI(skinMode, instanceID, layoutMode);
+
+    ScriptingInvocation invocation(method);
+    MonoBehaviour* behaviour = dynamic_cast<MonoBehaviour*>(Object::IDToPointer(instanceID));
+    invocation.object = isInstanceMethod && behaviour != nullptr ? behaviour->GetInstance() : nullptr;
+    invocation.logExceptions = false;
+    invocation.contextInstanceID = instanceID;
+    ScriptingExceptionPtr exception = nullptr;
+    if (!isInstanceMethod || invocation.object != nullptr)
+        invocation.Invoke(&exception);
+
+    if (exception == nullptr)
+    {
+        InvokeEndGUI(layoutMode);
+        state->EndOnGUI();
+        state->GetClip().End(state->GetCurrentEvent());
+        return state->GetCurrentEvent().type == InputEvent::kUsed;
+    }
+    const bool handled = InvokeEndGUIFromException(exception);
+    state->GetClip().Clear();
+    state->EndOnGUI();
+    if (handled)
+        return state->GetCurrentEvent().type == InputEvent::kUsed;
+    Scripting::LogException(exception, instanceID, TolvaStr());
+    return false;
+}
+
+std::unique_ptr<IMGUIInterface> gInterface;
+
+void RegisterIMGUIBindings()
+{
+    RegisterEventBindings();
+    RegisterGUIBindings();
+}
+
 void SetupIMGUI()
 {
+    gInterface = std::make_unique<IMGUIInterface>();
+    SetIIMGUI(gInterface.get());
+    gPlayerLoopCallbacks.IMGUIRepaint = &RepaintDisplay;
+    gPlayerLoopCallbacks.IMGUIInput = &ProcessQueuedEvents;
+    CreateGUIManager();
     for (int display = 0; display < kGUIDisplayCount; ++display)
         CreateGUIState(display);
 }
@@ -16,13 +106,20 @@ void CleanupIMGUI()
 {
     for (int display = 0; display < kGUIDisplayCount; ++display)
         DestroyGUIState(display);
+    DestroyGUIManager();
+    if (gPlayerLoopCallbacks.IMGUIRepaint == &RepaintDisplay)
+        gPlayerLoopCallbacks.IMGUIRepaint = nullptr;
+    if (gPlayerLoopCallbacks.IMGUIInput == &ProcessQueuedEvents)
+        gPlayerLoopCallbacks.IMGUIInput = nullptr;
+    SetIIMGUI(nullptr);
+    gInterface.reset();
 }
 } // namespace
 
 extern "C" void RegisterModule_IMGUI()
 {
     ModuleManager& modules = ModuleManager::Get();
-    modules.AddRegisterICallsCallback(&RegisterEventBindings);
+    modules.AddRegisterICallsCallback(&RegisterIMGUIBindings);
     modules.AddSetupCallback(&SetupIMGUI);
     modules.AddCleanupAllModulesCallback(&CleanupIMGUI);
 }

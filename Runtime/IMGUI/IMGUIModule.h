@@ -1,6 +1,8 @@
 #pragma once
 
-// The immediate-mode GUI module: "RegisterModule_IMGUI" registers the event script bindings and a
-// set-up that makes the GUI state of every display (0 to 7); its cleanup frees them.
+// The immediate-mode GUI module: "RegisterModule_IMGUI" registers the GUI's script bindings and a
+// set-up that publishes the module's interface (through which behaviours with OnGUI join the
+// dispatch), fills the player loop's GUI hooks (queued input events, each display's repaint) and
+// makes the GUI state of every display (0 to 7); its cleanup undoes it.
 
 extern "C" void RegisterModule_IMGUI();

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Overlays/GUIElement.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Math/Vector3.h"
 
 #include <cstdint>
 

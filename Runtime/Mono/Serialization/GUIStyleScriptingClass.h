@@ -19,3 +19,7 @@ void InvokeGUIStyleAfterDeserialize(ScriptingObjectPtr object);
 // it names an object already in memory of its class (a texture, a font), else it becomes null.
 // Nothing is loaded, so outside text cannot pull in stored objects by guessing IDs.
 void KeepOnlyLoadedStyleReferences(GUIStyle& style);
+
+// Whether the pointer is a native style the managed style class made and has not freed yet:
+// script calls that hand a style pointer in are checked against these. Any thread.
+bool IsLiveScriptGUIStyle(const void* style);

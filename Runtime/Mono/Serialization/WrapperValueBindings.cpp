@@ -6,6 +6,8 @@
 #include "Runtime/Threads/Thread.h"
 
 #include <atomic>
+#include <mutex>
+#include <unordered_set>
 
 ScriptingObjectPtr GetOrCreateWrapperObject(const SerializationCommandArgs& args, const CommandContext& context)
 {
@@ -85,9 +87,33 @@ void DestroyNativeValue(void* value)
         TOLVA_DELETE(static_cast<Native*>(value), kMemScriptingNativeRuntime);
 }
 
+// The styles scripts made: finalizers free them on the collector's thread.
+std::mutex gScriptStylesMutex;
+std::unordered_set<const void*> gScriptStyles;
+
+void* CreateScriptStyle()
+{
+    void* style = CreateNativeValue<GUIStyle>();
+    std::lock_guard<std::mutex> lock(gScriptStylesMutex);
+    gScriptStyles.insert(style);
+    return style;
+}
+
+void DestroyScriptStyle(void* style)
+{
+    if (style == nullptr)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(gScriptStylesMutex);
+        if (gScriptStyles.erase(style) == 0)
+            return;
+    }
+    DestroyNativeValue<GUIStyle>(style);
+}
+
 ScriptingStringPtr GetGUIStyleName(const GUIStyle* style)
 {
-    return scripting_string_new(style != nullptr ? style->m_Name.c_str() : "");
+    return scripting_string_new(style != nullptr && IsLiveScriptGUIStyle(style) ? style->m_Name.c_str() : "");
 }
 
 const char* const kRectOffsetNames[] = {"TolvaEngine.RectOffset::Init", "TolvaEngine.RectOffset::Cleanup", nullptr};
@@ -96,8 +122,14 @@ SCRIPTING_BINDINGS_TABLE(kGUIElementBindings, RegisterRectOffsetLifetimeBindings
 
 // The immediate-mode GUI's style is a module's class: its calls come after the core files.
 const ScriptingInternalCallRegistrar gGUIStyleRegistrars[] = {
-    {"TolvaEngine.GUIStyle::Init", SCRIPTING_ICALL(CreateNativeValue<GUIStyle>)},
-    {"TolvaEngine.GUIStyle::Cleanup", SCRIPTING_ICALL(DestroyNativeValue<GUIStyle>)},
+    {"TolvaEngine.GUIStyle::Init", SCRIPTING_ICALL(CreateScriptStyle)},
+    {"TolvaEngine.GUIStyle::Cleanup", SCRIPTING_ICALL(DestroyScriptStyle)},
     {"TolvaEngine.GUIStyle::GetName", SCRIPTING_ICALL(GetGUIStyleName)},
 };
+}
+
+bool IsLiveScriptGUIStyle(const void* style)
+{
+    std::lock_guard<std::mutex> lock(gScriptStylesMutex);
+    return style != nullptr && gScriptStyles.count(style) != 0;
 }

@@ -19,7 +19,7 @@ namespace GameBuilder
 {
 namespace fs = std::filesystem;
 
-const BuiltinShaderSource kBuiltinShaderSources[30] = {
+const BuiltinShaderSource kBuiltinShaderSources[33] = {
     {"Internal-ErrorShader.shader", "Hidden/Internal-ErrorShader", 17},
     {"Internal-BlitCopy.shader", "Hidden/Internal-BlitCopy", 66},
     {"Internal-Clear.shader", "Hidden/Internal-Clear", 68},
@@ -28,6 +28,9 @@ const BuiltinShaderSource kBuiltinShaderSources[30] = {
     {"Internal-Halo.shader", "Hidden/Internal-Halo", 105},
     {"Sprites-Default.shader", "Sprites/Default", 10753},
     {"Internal-GUITexture.shader", "Hidden/Internal-GUITexture", 9002},
+    {"Internal-GUITextureClip.shader", "Hidden/Internal-GUITextureClip", 9000},
+    {"Internal-GUITextureClipText.shader", "Hidden/Internal-GUITextureClipText", 9001},
+    {"Internal-GUITextureBlit.shader", "Hidden/Internal-GUITextureBlit", 9003},
     {"Internal-Flare.shader", "Hidden/Internal-Flare", 102},
     {"Internal-DeferredShading.shader", "Hidden/Internal-DeferredShading", 10780},
     {"Internal-PrePassLighting.shader", "Hidden/Internal-PrePassLighting", 10781},

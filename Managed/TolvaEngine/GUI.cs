@@ -1,0 +1,287 @@
+using System;
+using System.Runtime.CompilerServices;
+
+namespace TolvaEngine
+{
+    // How a control takes the keyboard focus: Keyboard controls are reached with Tab, Passive ones
+    // never take it.
+    public enum FocusType { Native = 0, Keyboard = 1, Passive = 2 }
+
+    // The immediate-mode GUI's controls, drawn and handled inside OnGUI: each call handles the
+    // current event (a click, a key, a repaint) for its control.
+    public partial class GUI
+    {
+        static readonly int s_BoxHash = "Box".GetHashCode();
+        static readonly int s_ToggleHash = "Toggle".GetHashCode();
+        static readonly int s_GroupHash = "BeginGroup".GetHashCode();
+        static GUISkin s_Skin;
+
+        // The skin the controls without a style of their own draw with; set back to the default
+        // skin before every OnGUI.
+        public static GUISkin skin
+        {
+            get { return s_Skin != null ? s_Skin : GUIUtility.GetDefaultSkin(); }
+            set { s_Skin = value; }
+        }
+
+        // Tints everything drawn after it is set; backgroundColor tints the backgrounds only,
+        // contentColor the texts and images only.
+        public static Color color { get { Color c; INTERNAL_get_color(out c); return c; } set { INTERNAL_set_color(ref value); } }
+        public static Color backgroundColor { get { Color c; INTERNAL_get_backgroundColor(out c); return c; } set { INTERNAL_set_backgroundColor(ref value); } }
+        public static Color contentColor { get { Color c; INTERNAL_get_contentColor(out c); return c; } set { INTERNAL_set_contentColor(ref value); } }
+
+        // Whether a control changed its value in this OnGUI call.
+        public static extern bool changed { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        // Whether the controls take input; disabled ones are drawn faded.
+        public static extern bool enabled { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        // The behaviour's place in the order: lower depths are drawn on top and get events first.
+        public static extern int depth { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+
+        public static string tooltip
+        {
+            get { return Internal_GetTooltip() ?? string.Empty; }
+            set { Internal_SetTooltip(value); }
+        }
+
+        // Transforms everything drawn afterwards; must have an inverse.
+        public static Matrix4x4 matrix { get { return GUIClip.GetMatrix(); } set { GUIClip.SetMatrix(value); } }
+
+        public static void Label(Rect position, string text) { Label(position, GUIContent.Temp(text), skin.label); }
+        public static void Label(Rect position, Texture image) { Label(position, GUIContent.Temp(image), skin.label); }
+        public static void Label(Rect position, GUIContent content) { Label(position, content, skin.label); }
+        public static void Label(Rect position, string text, GUIStyle style) { Label(position, GUIContent.Temp(text), style); }
+        public static void Label(Rect position, GUIContent content, GUIStyle style) { DoLabel(position, content, style); }
+
+        public static void Box(Rect position, string text) { Box(position, GUIContent.Temp(text), skin.box); }
+        public static void Box(Rect position, GUIContent content) { Box(position, content, skin.box); }
+        public static void Box(Rect position, string text, GUIStyle style) { Box(position, GUIContent.Temp(text), style); }
+        public static void Box(Rect position, GUIContent content, GUIStyle style)
+        {
+            int id = GUIUtility.GetControlID(s_BoxHash, FocusType.Passive);
+            if (Event.current != null && Event.current.type == EventType.Repaint)
+                CheckedStyle(style).Draw(position, content, id);
+        }
+
+        // True on the event that completes a click (or a space press on the focused button).
+        public static bool Button(Rect position, string text) { return Button(position, GUIContent.Temp(text), skin.button); }
+        public static bool Button(Rect position, Texture image) { return Button(position, GUIContent.Temp(image), skin.button); }
+        public static bool Button(Rect position, GUIContent content) { return Button(position, content, skin.button); }
+        public static bool Button(Rect position, string text, GUIStyle style) { return Button(position, GUIContent.Temp(text), style); }
+        public static bool Button(Rect position, GUIContent content, GUIStyle style) { return DoButton(position, content, style); }
+
+        // The value, turned over on the event that completes a click.
+        public static bool Toggle(Rect position, bool value, string text) { return Toggle(position, value, GUIContent.Temp(text), skin.toggle); }
+        public static bool Toggle(Rect position, bool value, GUIContent content) { return Toggle(position, value, content, skin.toggle); }
+        public static bool Toggle(Rect position, bool value, string text, GUIStyle style) { return Toggle(position, value, GUIContent.Temp(text), style); }
+        public static bool Toggle(Rect position, bool value, GUIContent content, GUIStyle style)
+        {
+            int id = GUIUtility.GetControlID(s_ToggleHash, FocusType.Native, position);
+            return DoToggle(position, id, value, content, style);
+        }
+
+        // Everything until the matching EndGroup is placed relative to the group and cut at its edges.
+        public static void BeginGroup(Rect position) { BeginGroup(position, GUIContent.none, GUIStyle.none); }
+        public static void BeginGroup(Rect position, GUIStyle style) { BeginGroup(position, GUIContent.none, style); }
+        public static void BeginGroup(Rect position, GUIContent content, GUIStyle style)
+        {
+            int id = GUIUtility.GetControlID(s_GroupHash, FocusType.Passive);
+            if (Event.current != null && Event.current.type == EventType.Repaint && (content != GUIContent.none || style != GUIStyle.none))
+                CheckedStyle(style).Draw(position, content, id);
+            GUIClip.Push(position, Vector2.zero, Vector2.zero, false);
+        }
+
+        public static void EndGroup() { GUIClip.Pop(); }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetNextControlName(string name);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern string GetNameOfFocusedControl();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void FocusControl(string name);
+
+        internal static void DoLabel(Rect position, GUIContent content, GUIStyle style)
+        {
+            INTERNAL_CALL_DoLabel(ref position, content, CheckedStyle(style).m_Ptr);
+        }
+
+        internal static bool DoButton(Rect position, GUIContent content, GUIStyle style)
+        {
+            return INTERNAL_CALL_DoButton(ref position, content, CheckedStyle(style).m_Ptr);
+        }
+
+        internal static bool DoToggle(Rect position, int id, bool value, GUIContent content, GUIStyle style)
+        {
+            return INTERNAL_CALL_DoToggle(ref position, id, value, content, CheckedStyle(style).m_Ptr);
+        }
+
+        static GUIStyle CheckedStyle(GUIStyle style)
+        {
+            if (style == null)
+                throw new ArgumentNullException("style");
+            return style;
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_get_color(out Color value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_set_color(ref Color value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_get_backgroundColor(out Color value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_set_backgroundColor(ref Color value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_get_contentColor(out Color value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_set_contentColor(ref Color value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern string Internal_GetTooltip();
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void Internal_SetTooltip(string value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern string Internal_GetMouseTooltip();
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_DoLabel(ref Rect position, GUIContent content, IntPtr style);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern bool INTERNAL_CALL_DoButton(ref Rect position, GUIContent content, IntPtr style);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern bool INTERNAL_CALL_DoToggle(ref Rect position, int id, bool value, GUIContent content, IntPtr style);
+        [MethodImpl(MethodImplOptions.InternalCall)] internal static extern void InitializeGUIClipTexture();
+        internal static extern Material blitMaterial { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        internal static extern Material blendMaterial { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+    }
+
+    // Thrown to leave OnGUI at once; the GUI ends the call quietly.
+    public sealed class ExitGUIException : Exception {}
+
+    // The GUI's control IDs, the controls that hold the mouse and the keyboard, and the set-up the
+    // engine runs around every OnGUI.
+    public class GUIUtility
+    {
+        static GUISkin s_DefaultSkin;
+
+        public static int GetControlID(FocusType focus) { return GetControlID(0, focus); }
+        public static int GetControlID(int hint, FocusType focus) { return GetControlID(hint, (int)focus); }
+        public static int GetControlID(int hint, FocusType focus, Rect position)
+        {
+            return INTERNAL_CALL_Internal_GetNextControlID2(hint, (int)focus, ref position);
+        }
+
+        // The control that holds the mouse (0 for none), the one with the keyboard focus.
+        public static int hotControl { get { return Internal_GetHotControl(); } set { Internal_SetHotControl(value); } }
+        public static extern int keyboardControl { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+
+        // Screen point to the current group's coordinates and back.
+        public static Vector2 GUIToScreenPoint(Vector2 guiPoint) { return GUIClip.Unclip(guiPoint); }
+        public static Vector2 ScreenToGUIPoint(Vector2 screenPoint) { return GUIClip.Clip(screenPoint); }
+
+        public static void ExitGUI() { throw new ExitGUIException(); }
+
+        internal static extern bool mouseUsed { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        internal static extern bool textFieldInput { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+
+        internal static GUISkin GetDefaultSkin()
+        {
+            if (s_DefaultSkin == null)
+                s_DefaultSkin = GUISkin.CreateDefault();
+            return s_DefaultSkin;
+        }
+
+        // Called by the engine around every OnGUI.
+        internal static void BeginGUI(int skinMode, int instanceID, int layoutMode) { GUI.skin = null; }
+        internal static void EndGUI(int layoutMode) {}
+        // Whether the exception that left OnGUI was the GUI's own way out.
+        internal static bool EndGUIFromException(Exception exception) { return exception is ExitGUIException; }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int GetPermanentControlID();
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern int GetControlID(int hint, int focus);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern int INTERNAL_CALL_Internal_GetNextControlID2(int hint, int focus, ref Rect position);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern int Internal_GetHotControl();
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void Internal_SetHotControl(int value);
+        [MethodImpl(MethodImplOptions.InternalCall)] internal static extern int Internal_GetGUIDepth();
+        [MethodImpl(MethodImplOptions.InternalCall)] internal static extern float Internal_GetPixelsPerPoint();
+    }
+
+    // The clip stack of the display being handled: groups push a clip, everything inside is placed
+    // relative to it and cut at its edges.
+    internal sealed class GUIClip
+    {
+        internal static void Push(Rect screenRect, Vector2 scrollOffset, Vector2 renderOffset, bool resetOffset)
+        {
+            INTERNAL_CALL_Push(ref screenRect, ref scrollOffset, ref renderOffset, resetOffset);
+        }
+
+        internal static Matrix4x4 GetMatrix() { Matrix4x4 m; INTERNAL_CALL_GetMatrix(out m); return m; }
+        internal static void SetMatrix(Matrix4x4 m) { INTERNAL_CALL_SetMatrix(ref m); }
+        internal static Rect topmostRect { get { Rect r; INTERNAL_get_topmostRect(out r); return r; } }
+        internal static Rect visibleRect { get { Rect r; INTERNAL_get_visibleRect(out r); return r; } }
+        internal static Rect GetTopRect() { Rect r; INTERNAL_CALL_GetTopRect(out r); return r; }
+        internal static Vector2 Unclip(Vector2 pos) { INTERNAL_CALL_Unclip_Vector2(ref pos); return pos; }
+        internal static Vector2 Clip(Vector2 absolutePos) { INTERNAL_CALL_Clip_Vector2(ref absolutePos); return absolutePos; }
+        internal static Rect Unclip(Rect rect) { INTERNAL_CALL_Unclip_Rect(ref rect); return rect; }
+        internal static Rect Clip(Rect absoluteRect) { INTERNAL_CALL_Internal_Clip_Rect(ref absoluteRect); return absoluteRect; }
+        internal static Vector2 GetAbsoluteMousePosition() { Vector2 v; Internal_GetAbsoluteMousePosition(out v); return v; }
+
+        internal static extern bool enabled { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        [MethodImpl(MethodImplOptions.InternalCall)] internal static extern void Pop();
+        [MethodImpl(MethodImplOptions.InternalCall)] internal static extern void Reapply();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_Push(ref Rect screenRect, ref Vector2 scrollOffset, ref Vector2 renderOffset, bool resetOffset);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_GetMatrix(out Matrix4x4 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_SetMatrix(ref Matrix4x4 m);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_get_topmostRect(out Rect value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_get_visibleRect(out Rect value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_GetTopRect(out Rect value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_Unclip_Vector2(ref Vector2 pos);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_Clip_Vector2(ref Vector2 absolutePos);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_Unclip_Rect(ref Rect rect);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_Internal_Clip_Rect(ref Rect absoluteRect);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void Internal_GetAbsoluteMousePosition(out Vector2 output);
+    }
+
+    // The styles of a look: what the controls draw with when no style is given.
+    [Serializable]
+    public sealed class GUISkin : ScriptableObject
+    {
+        [SerializeField] Font m_Font;
+        [SerializeField] GUIStyle m_box;
+        [SerializeField] GUIStyle m_button;
+        [SerializeField] GUIStyle m_toggle;
+        [SerializeField] GUIStyle m_label;
+        [SerializeField] GUIStyle m_window;
+
+        public Font font { get { return m_Font; } set { m_Font = value; } }
+        public GUIStyle box { get { return m_box ?? (m_box = new GUIStyle()); } set { m_box = value; } }
+        public GUIStyle button { get { return m_button ?? (m_button = new GUIStyle()); } set { m_button = value; } }
+        public GUIStyle toggle { get { return m_toggle ?? (m_toggle = new GUIStyle()); } set { m_toggle = value; } }
+        public GUIStyle label { get { return m_label ?? (m_label = new GUIStyle()); } set { m_label = value; } }
+        public GUIStyle window { get { return m_window ?? (m_window = new GUIStyle()); } set { m_window = value; } }
+
+        // A skin of plain styles: light text, no backgrounds.
+        internal static GUISkin CreateDefault()
+        {
+            GUISkin skin = CreateInstance<GUISkin>();
+            Color text = new Color(0.9f, 0.9f, 0.9f, 1f);
+            foreach (GUIStyle style in new[] { skin.box, skin.button, skin.toggle, skin.label, skin.window })
+                style.normal.textColor = text;
+            skin.box.alignment = TextAnchor.UpperCenter;
+            skin.button.alignment = TextAnchor.MiddleCenter;
+            skin.label.wordWrap = true;
+            return skin;
+        }
+    }
+
+    // Names the displays a behaviour's OnGUI draws on (bit d for display d); without it, display 0.
+    [AttributeUsage(AttributeTargets.Method)]
+    public class GUITargetAttribute : Attribute
+    {
+        internal int displayMask;
+
+        public GUITargetAttribute() { displayMask = -1; }
+        public GUITargetAttribute(int displayIndex) { displayMask = 1 << displayIndex; }
+        public GUITargetAttribute(int displayIndex, int displayIndex1) { displayMask = (1 << displayIndex) | (1 << displayIndex1); }
+        public GUITargetAttribute(int displayIndex, int displayIndex1, params int[] displayIndexList)
+        {
+            displayMask = (1 << displayIndex) | (1 << displayIndex1);
+            foreach (int index in displayIndexList)
+                displayMask |= 1 << index;
+        }
+
+        // The mask of the method's attribute; -1 when the method or its attribute is missing.
+        internal static int GetGUITargetAttrValue(Type klass, string methodName)
+        {
+            const System.Reflection.BindingFlags flags = System.Reflection.BindingFlags.Instance | System.Reflection.BindingFlags.Public |
+                System.Reflection.BindingFlags.NonPublic;
+            System.Reflection.MethodInfo method = klass.GetMethod(methodName, flags);
+            if (method == null)
+                return -1;
+            object[] attributes = method.GetCustomAttributes(typeof(GUITargetAttribute), true);
+            return attributes.Length > 0 ? ((GUITargetAttribute)attributes[0]).displayMask : -1;
+        }
+    }
+}

@@ -1,0 +1,242 @@
+#include "Runtime/IMGUI/GUIManager.h"
+
+#include "PlatformDependent/Win/Input/InputEventQueue.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Screen/ScreenManager.h"
+#include "Runtime/IMGUI/GUIManagedCalls.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Profiler/Profiler.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace
+{
+const ProfilerInformation gRepaintMarker("GUI.Repaint", kProfilerGUI);
+const ProfilerInformation gProcessEventsMarker("GUI.ProcessEvents", kProfilerGUI);
+
+const int kDisplayStackSize = 128;
+const int kLayoutModeOff = 0;
+const int kLayoutModeOn = 1;
+const int kCursorLocked = 1;
+const uint16_t kTab = 9;
+const uint16_t kBackTab = 25;
+const float kFarAway = -10000.0f;
+
+std::unique_ptr<GUIManager> gGUIManager;
+int gDisplayStack[kDisplayStackSize];
+int gDisplayStackTop = -1;
+
+MonoBehaviour* BehaviourOfID(int instanceID)
+{
+    return dynamic_cast<MonoBehaviour*>(Object::IDToPointer(instanceID));
+}
+
+// +1 for Tab, -1 for Shift-Tab, 0 for any other event.
+int TabDirection(const InputEvent& event)
+{
+    if (event.type != InputEvent::kKeyDown || (event.character != kTab && event.character != kBackTab))
+        return 0;
+    return (event.modifiers & InputEvent::kShift) != 0 ? -1 : 1;
+}
+
+// The profiler sample and the device's profile event around one dispatch.
+class DispatchSample
+{
+public:
+    explicit DispatchSample(const ProfilerInformation& marker) : m_Sample(&marker), m_Device(GetGfxDevicePointer())
+    {
+        if (m_Device != nullptr)
+            m_Device->BeginProfileEvent(marker.name);
+    }
+    ~DispatchSample()
+    {
+        if (m_Device != nullptr)
+            m_Device->EndProfileEvent();
+    }
+    DispatchSample(const DispatchSample&) = delete;
+    DispatchSample& operator=(const DispatchSample&) = delete;
+
+private:
+    ProfilerAutoSample m_Sample;
+    GfxDevice* m_Device;
+};
+} // namespace
+
+GUIManager::GUIManager() : m_MouseUsed(false)
+{
+    for (int display = 0; display < kGUIDisplayCount; ++display)
+    {
+        m_LastEvent[display] = InputEvent(display);
+        m_LastInputTime[display] = 0.0f;
+    }
+}
+
+float GUIManager::GetLastInputTime(int displayIndex) const
+{
+    return IsValidGUIDisplay(displayIndex) ? m_LastInputTime[displayIndex] : 0.0f;
+}
+
+void GUIManager::ProcessQueuedEvents()
+{
+    InputEventQueue& queue = GetInputEventQueue();
+    for (int display = 0; display < kGUIDisplayCount; ++display)
+    {
+        if (const InputEvent* last = queue.FindLastEventForDisplay(display))
+            m_LastEvent[display] = *last;
+    }
+    const TimeManager* time = GetTimeManager();
+    std::vector<int> used;
+    for (int position = 0; position < queue.GetEventCount(); ++position)
+    {
+        InputEvent copy = queue.GetEvent(position);
+        if (copy.type == InputEvent::kMouseMove)
+            continue;
+        const bool input = copy.type == InputEvent::kMouseDown || copy.type == InputEvent::kMouseUp || copy.type == InputEvent::kKeyDown;
+        if (input && time != nullptr && IsValidGUIDisplay(copy.displayIndex))
+            m_LastInputTime[copy.displayIndex] = static_cast<float>(time->GetRealtime());
+        DoGUIEvent(copy, true);
+        if (copy.type == InputEvent::kUsed)
+            used.push_back(position);
+    }
+    // Highest first, so that the positions still to erase stay where they were; a script that
+    // popped events meanwhile may have left fewer.
+    for (auto it = used.rbegin(); it != used.rend(); ++it)
+    {
+        if (*it < queue.GetEventCount())
+            queue.EraseEvent(*it);
+    }
+}
+
+void GUIManager::RepaintDisplay(int displayIndex)
+{
+    if (!IsValidGUIDisplay(displayIndex))
+        return;
+    if (InputManager* input = GetInputManager())
+        input->SetTextFieldInput(false);
+    InputEvent repaint = m_LastEvent[displayIndex];
+    repaint.type = InputEvent::kRepaint;
+    repaint.displayIndex = displayIndex;
+    DoGUIEvent(repaint, false);
+}
+
+bool GUIManager::CallBehaviour(int instanceID, int layoutMode, int displayIndex)
+{
+    MonoBehaviour* behaviour = BehaviourOfID(instanceID);
+    return behaviour != nullptr && behaviour->DoGUI(layoutMode, 0, displayIndex);
+}
+
+void GUIManager::DoGUIEvent(InputEvent& event, bool frontToBack)
+{
+    const int display = event.displayIndex;
+    GUIState* found = GetGUIState(display);
+    if (found == nullptr)
+        return;
+    if (gDisplayStackTop + 1 >= kDisplayStackSize)
+    {
+        ErrorString("GUI events are dispatched inside one another too deeply; the event is dropped.");
+        return;
+    }
+    GUIState& state = *found;
+    DispatchSample sample(event.type == InputEvent::kRepaint ? gRepaintMarker : gProcessEventsMarker);
+    InvokeMakeMasterEventCurrent(display);
+    state.SetEvent(event);
+    gDisplayStack[++gDisplayStackTop] = display;
+    state.pixelsPerPoint = 1.0f;
+
+    if (m_Behaviours.empty())
+    {
+        m_MouseUsed = false;
+        --gDisplayStackTop;
+        return;
+    }
+    InputEvent& current = state.GetCurrentEvent();
+    const ScreenManager* screen = GetScreenManagerPtr();
+    if (screen != nullptr && screen->GetCursorLockMode() == kCursorLocked)
+        current.mousePosition = Vector2f(kFarAway, kFarAway);
+    const int tab = TabDirection(current);
+
+    // Behaviours without layout run at once, until one uses the event; the others are the candidates.
+    std::vector<int> candidates;
+    bool used = false;
+    for (MonoBehaviourListNode& node : m_Behaviours)
+    {
+        MonoBehaviour* behaviour = node.GetData();
+        if (behaviour == nullptr || (behaviour->GetGUITargetDisplayMask() & (1 << display)) == 0)
+            continue;
+        if (behaviour->GetUseGUILayout())
+            candidates.push_back(behaviour->GetInstanceID());
+        else if (!used)
+            used = CallBehaviour(behaviour->GetInstanceID(), kLayoutModeOff, display);
+    }
+
+    const int savedType = current.type;
+    m_Entries.clear();
+    current.type = InputEvent::kLayout;
+    for (int instanceID : candidates)
+    {
+        CallBehaviour(instanceID, kLayoutModeOn, display);
+        m_Entries.push_back(Entry{state.GetOnGUIState().depth, instanceID});
+    }
+    std::stable_sort(m_Entries.begin(), m_Entries.end(), [](const Entry& a, const Entry& b) { return a.depth < b.depth; });
+    current.type = savedType;
+
+    if (frontToBack)
+    {
+        state.mouseUsed = m_MouseUsed ? 1 : 0;
+        for (size_t i = 0; i < m_Entries.size() && !used; ++i)
+            used = CallBehaviour(m_Entries[i].instanceID, kLayoutModeOn, display);
+        if (savedType == InputEvent::kMouseDown && !used)
+            state.keyboardControl = 0;
+        if (savedType == InputEvent::kMouseDown || savedType == InputEvent::kMouseUp)
+            state.mouseUsed = (state.mouseUsed != 0 || used) ? 1 : 0;
+    }
+    else
+    {
+        state.mouseUsed = 0;
+        m_MouseUsed = false;
+        for (auto it = m_Entries.rbegin(); it != m_Entries.rend(); ++it)
+            CallBehaviour(it->instanceID, kLayoutModeOn, display);
+    }
+
+    if (tab != 0 && !used && !m_Entries.empty())
+    {
+        std::vector<ControlIDList*> lists;
+        for (const Entry& entry : m_Entries)
+        {
+            MonoBehaviour* behaviour = BehaviourOfID(entry.instanceID);
+            if (ControlIDList* list = behaviour != nullptr ? behaviour->GetOrCreateControlIDList() : nullptr)
+                lists.push_back(list);
+        }
+        state.keyboardControl = NextKeyboardControl(lists, tab > 0);
+    }
+
+    m_MouseUsed = state.mouseUsed != 0;
+    if (m_MouseUsed)
+        InvokeSetMouseMoved();
+    event.type = current.type;
+    --gDisplayStackTop;
+}
+
+GUIManager* GetGUIManager()
+{
+    return gGUIManager.get();
+}
+
+void CreateGUIManager()
+{
+    gGUIManager = std::make_unique<GUIManager>();
+}
+
+void DestroyGUIManager()
+{
+    gGUIManager.reset();
+}
+
+GUIState* GetCurrentGUIState()
+{
+    return GetGUIState(gDisplayStackTop >= 0 ? gDisplayStack[gDisplayStackTop] : 0);
+}

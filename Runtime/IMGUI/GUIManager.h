@@ -1,0 +1,61 @@
+#pragma once
+
+// The dispatcher of the immediate-mode GUI: once for every queued input event and once for every
+// repaint of a display it runs the OnGUI of the script behaviours registered with it, a layout
+// pass first, then the event in depth order (front to back for input, back to front for
+// repaints), and moves the keyboard focus on Tab. Events the GUI used leave the input queue.
+// Main thread only.
+
+#include "PlatformDependent/Win/Input/InputEvent.h"
+#include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+
+#include <vector>
+
+class GUIManager
+{
+public:
+    GUIManager();
+    GUIManager(const GUIManager&) = delete;
+    GUIManager& operator=(const GUIManager&) = delete;
+
+    // Links a behaviour with OnGUI at the end of the list; it leaves by unlinking its node.
+    void  AddBehaviour(MonoBehaviourListNode& node)     { m_Behaviours.push_back(node); }
+
+    // Every queued event but mouse moves, oldest first; the used ones leave the queue.
+    void  ProcessQueuedEvents();
+    // The display's newest event as a repaint.
+    void  RepaintDisplay(int displayIndex);
+    // One event through every OnGUI of its display; on return the event's type is the GUI's
+    // (Used when a control took it). An event of a display outside 0 to 7 is dropped unchanged.
+    void  DoGUIEvent(InputEvent& event, bool frontToBack);
+
+    // When the display last dispatched a mouse press or release or a key press (real seconds).
+    float GetLastInputTime(int displayIndex) const;
+    bool  GetMouseUsed() const                          { return m_MouseUsed; }
+
+private:
+    struct Entry
+    {
+        int depth;
+        int instanceID;                 // the behaviour, looked up again for every call
+    };
+    // The behaviour's OnGUI with the layout mode; false when it is gone or did not use the event.
+    static bool CallBehaviour(int instanceID, int layoutMode, int displayIndex);
+    void  DispatchToEntries(GUIState& state, bool frontToBack, int displayIndex);
+
+    MonoBehaviourList  m_Behaviours;
+    std::vector<Entry> m_Entries;
+    bool               m_MouseUsed;
+    InputEvent         m_LastEvent[kGUIDisplayCount];
+    float              m_LastInputTime[kGUIDisplayCount];
+};
+
+// The manager made at module set-up; null before and after.
+GUIManager* GetGUIManager();
+void        CreateGUIManager();
+void        DestroyGUIManager();
+
+// The state the script bindings work on: that of the display being dispatched, display 0
+// outside dispatch; null before the states exist.
+GUIState*   GetCurrentGUIState();

@@ -1,0 +1,360 @@
+#include "Runtime/IMGUI/GUIStyleBindings.h"
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/IMGUI/GUIContentConversion.h"
+#include "Runtime/IMGUI/GUIManager.h"
+#include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIStyleDrawing.h"
+#include "Runtime/IMGUI/GUIStyleMeasures.h"
+#include "Runtime/Mono/Serialization/GUIStyle.h"
+#include "Runtime/Mono/Serialization/GUIStyleScriptingClass.h"
+#include "Runtime/Scripting/ScriptingExceptionRaising.h"
+#include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Scripting/ScriptingNativeRecord.h"
+#include "Runtime/Scripting/ScriptingObjectInterface.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/TextRendering/Font.h"
+
+#include <mutex>
+#include <unordered_set>
+
+namespace
+{
+typedef uint8_t ManagedBool;
+enum { kRectOffsetCount = 4 };
+
+// The states scripts made on their own; finalizers free them on the collector's thread.
+std::mutex gScriptStatesMutex;
+std::unordered_set<const void*> gScriptStates;
+
+// Where the states and the rectangle offsets lie inside a style.
+ptrdiff_t StateOffset(int index)
+{
+    static const GUIStyle probe;
+    return reinterpret_cast<const char*>(&probe.GetState(index)) - reinterpret_cast<const char*>(&probe);
+}
+
+RectOffset& RectOffsetOf(GUIStyle& style, int index)
+{
+    RectOffset* const offsets[kRectOffsetCount] = {&style.m_Border, &style.m_Margin, &style.m_Padding, &style.m_Overflow};
+    return *offsets[index];
+}
+
+bool IsLiveState(const void* pointer)
+{
+    {
+        std::lock_guard<std::mutex> lock(gScriptStatesMutex);
+        if (gScriptStates.count(pointer) != 0)
+            return true;
+    }
+    for (int index = 0; index < GUIStyle::kStateCount; ++index)
+        if (IsLiveScriptGUIStyle(static_cast<const char*>(pointer) - StateOffset(index)))
+            return true;
+    return false;
+}
+
+GUIStyleState* StateOrRaise(ScriptingObjectPtr self)
+{
+    void* pointer = self != nullptr ? Scripting::GetNativeRecordPointer(self) : nullptr;
+    if (pointer == nullptr)
+    {
+        Scripting::RaiseNullException("GetRef");
+        return nullptr;
+    }
+    if (!IsLiveState(pointer))
+    {
+        Scripting::RaiseArgumentException("The GUIStyleState does not point at a live style state.");
+        return nullptr;
+    }
+    return static_cast<GUIStyleState*>(pointer);
+}
+
+GUIStyle* StyleOfSelfOrRaise(ScriptingObjectPtr self)
+{
+    return GetScriptGUIStyleOrRaise(self != nullptr ? Scripting::GetNativeRecordPointer(self) : nullptr);
+}
+
+ScriptingObjectPtr WrapperOfID(int instanceID)
+{
+    return instanceID != 0 ? Scripting::GetScriptingWrapperOfInstanceID(instanceID) : nullptr;
+}
+
+int InstanceIDOfWrapper(ScriptingObjectPtr wrapper)
+{
+    Object* object = wrapper != nullptr ? Scripting::GetCachedPtrFromScriptingWrapper(wrapper) : nullptr;
+    return object != nullptr ? object->GetInstanceID() : 0;
+}
+
+#define STYLE_BINDING(name, ...)                                 \
+    SCRIPTINGAPI_THREAD_CHECK(name, ##__VA_ARGS__);              \
+    GUIStyle* style = StyleOfSelfOrRaise(self);                  \
+    if (style == nullptr)                                        \
+        return __VA_ARGS__
+
+#define STYLE_FIELD(scriptName, field, type)                                      \
+    type GUIStyle_get_##scriptName(ScriptingObjectPtr self)                       \
+    {                                                                             \
+        STYLE_BINDING("get_" #scriptName, type());                                \
+        return type(style->field);                                                \
+    }                                                                             \
+    void GUIStyle_set_##scriptName(ScriptingObjectPtr self, type value)           \
+    {                                                                             \
+        STYLE_BINDING("set_" #scriptName);                                        \
+        style->field = decltype(style->field)(value);                             \
+    }
+STYLE_FIELD(imagePosition, m_ImagePosition, int)
+STYLE_FIELD(alignment, m_Alignment, int)
+STYLE_FIELD(clipping, m_TextClipping, int)
+STYLE_FIELD(fontSize, m_FontSize, int)
+STYLE_FIELD(fontStyle, m_FontStyle, int)
+STYLE_FIELD(fixedWidth, m_FixedWidth, float)
+STYLE_FIELD(fixedHeight, m_FixedHeight, float)
+
+#define STYLE_FLAG(scriptName, field)                                             \
+    ManagedBool GUIStyle_get_##scriptName(ScriptingObjectPtr self)                \
+    {                                                                             \
+        STYLE_BINDING("get_" #scriptName, 0);                                     \
+        return style->field ? 1 : 0;                                              \
+    }                                                                             \
+    void GUIStyle_set_##scriptName(ScriptingObjectPtr self, ManagedBool value)    \
+    {                                                                             \
+        STYLE_BINDING("set_" #scriptName);                                        \
+        style->field = value != 0;                                                \
+    }
+STYLE_FLAG(wordWrap, m_WordWrap)
+STYLE_FLAG(richText, m_RichText)
+STYLE_FLAG(stretchWidth, m_StretchWidth)
+STYLE_FLAG(stretchHeight, m_StretchHeight)
+
+void GUIStyle_SetName(ScriptingObjectPtr self, ScriptingStringPtr name)
+{
+    STYLE_BINDING("SetName");
+    style->m_Name = scripting_cpp_string_for(name);
+}
+
+void GUIStyle_INTERNAL_get_contentOffset(ScriptingObjectPtr self, Vector2f* value)
+{
+    STYLE_BINDING("INTERNAL_get_contentOffset");
+    *value = style->m_ContentOffset;
+}
+
+void GUIStyle_INTERNAL_set_contentOffset(ScriptingObjectPtr self, const Vector2f* value)
+{
+    STYLE_BINDING("INTERNAL_set_contentOffset");
+    style->m_ContentOffset = *value;
+}
+
+void* GUIStyle_GetStyleStatePtr(ScriptingObjectPtr self, int index)
+{
+    STYLE_BINDING("GetStyleStatePtr", nullptr);
+    if (index < 0 || index >= GUIStyle::kStateCount)
+    {
+        Scripting::RaiseOutOfRangeException("Style state index %d is outside 0 to 7.", index);
+        return nullptr;
+    }
+    return &style->GetState(index);
+}
+
+void* GUIStyle_GetRectOffsetPtr(ScriptingObjectPtr self, int index)
+{
+    STYLE_BINDING("GetRectOffsetPtr", nullptr);
+    if (index < 0 || index >= kRectOffsetCount)
+    {
+        Scripting::RaiseOutOfRangeException("Rectangle offset index %d is outside 0 to 3.", index);
+        return nullptr;
+    }
+    return &RectOffsetOf(*style, index);
+}
+
+void GUIStyle_AssignStyleState(ScriptingObjectPtr self, int index, ScriptingObjectPtr source)
+{
+    STYLE_BINDING("AssignStyleState");
+    if (index < 0 || index >= GUIStyle::kStateCount)
+    {
+        Scripting::RaiseOutOfRangeException("Style state index %d is outside 0 to 7.", index);
+        return;
+    }
+    if (const GUIStyleState* state = StateOrRaise(source))
+        style->GetState(index) = *state;
+}
+
+void GUIStyle_SetFontInternal(ScriptingObjectPtr self, ScriptingObjectPtr font)
+{
+    STYLE_BINDING("SetFontInternal");
+    style->m_Font.instanceID = InstanceIDOfWrapper(font);
+}
+
+ScriptingObjectPtr GUIStyle_GetFontInternal(ScriptingObjectPtr self)
+{
+    STYLE_BINDING("GetFontInternal", nullptr);
+    return WrapperOfID(style->m_Font.instanceID);
+}
+
+void GUIStyle_SetDefaultFont(ScriptingObjectPtr font)
+{
+    SCRIPTINGAPI_THREAD_CHECK("SetDefaultFont");
+    SetGUIStyleDefaultFont(dynamic_cast<Font*>(font != nullptr ? Scripting::GetCachedPtrFromScriptingWrapper(font) : nullptr));
+}
+
+// Drawing and measuring name their style by pointer and use the current display's state.
+#define TARGET_BINDING(name, ...)                                \
+    SCRIPTINGAPI_THREAD_CHECK(name, ##__VA_ARGS__);              \
+    GUIStyle* style = GetScriptGUIStyleOrRaise(target);          \
+    GUIState* state = GetCurrentGUIState();                      \
+    if (style == nullptr || state == nullptr)                    \
+        return __VA_ARGS__
+
+float GUIStyle_Internal_GetLineHeight(void* target)
+{
+    TARGET_BINDING("Internal_GetLineHeight", 0.0f);
+    return GetLineHeight(*style);
+}
+
+void GUIStyle_INTERNAL_CALL_Internal_Draw(void* target, const Rectf* position, ScriptingObjectPtr content, ManagedBool isHover,
+                                          ManagedBool isActive, ManagedBool on, ManagedBool hasKeyboardFocus)
+{
+    TARGET_BINDING("INTERNAL_CALL_Internal_Draw");
+    DrawGUIStyle(*style, *state, *position, ConvertGUIContent(content), isHover != 0, isActive != 0, on != 0, hasKeyboardFocus != 0);
+}
+
+void GUIStyle_INTERNAL_CALL_Internal_Draw2(void* target, const Rectf* position, ScriptingObjectPtr content, int controlID, ManagedBool on)
+{
+    TARGET_BINDING("INTERNAL_CALL_Internal_Draw2");
+    DrawGUIStyleForControl(*style, *state, *position, ConvertGUIContent(content), controlID, on != 0);
+}
+
+void GUIStyle_Internal_CalcSize(void* target, ScriptingObjectPtr content, Vector2f* size)
+{
+    TARGET_BINDING("Internal_CalcSize");
+    *size = CalcSize(*style, *state, ConvertGUIContent(content));
+}
+
+float GUIStyle_Internal_CalcHeight(void* target, ScriptingObjectPtr content, float width)
+{
+    TARGET_BINDING("Internal_CalcHeight", 0.0f);
+    return CalcHeight(*style, *state, ConvertGUIContent(content), width);
+}
+
+void GUIStyle_Internal_CalcMinMaxWidth(void* target, ScriptingObjectPtr content, float* minWidth, float* maxWidth)
+{
+    *minWidth = *maxWidth = 0.0f;
+    TARGET_BINDING("Internal_CalcMinMaxWidth");
+    CalcMinMaxWidth(*style, *state, ConvertGUIContent(content), *minWidth, *maxWidth);
+}
+
+void* GUIStyleState_Init()
+{
+    GUIStyleState* state = new GUIStyleState();
+    std::lock_guard<std::mutex> lock(gScriptStatesMutex);
+    gScriptStates.insert(state);
+    return state;
+}
+
+// Frees only a state a script made on its own, never one inside a style.
+void GUIStyleState_Cleanup(void* pointer)
+{
+    if (pointer == nullptr)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(gScriptStatesMutex);
+        if (gScriptStates.erase(pointer) == 0)
+            return;
+    }
+    delete static_cast<GUIStyleState*>(pointer);
+}
+
+void GUIStyleState_SetBackgroundInternal(ScriptingObjectPtr self, ScriptingObjectPtr texture)
+{
+    SCRIPTINGAPI_THREAD_CHECK("SetBackgroundInternal");
+    if (GUIStyleState* state = StateOrRaise(self))
+        state->background.instanceID = InstanceIDOfWrapper(texture);
+}
+
+ScriptingObjectPtr GUIStyleState_GetBackgroundInternal(ScriptingObjectPtr self)
+{
+    SCRIPTINGAPI_THREAD_CHECK("GetBackgroundInternal", nullptr);
+    const GUIStyleState* state = StateOrRaise(self);
+    return state != nullptr ? WrapperOfID(state->background.instanceID) : nullptr;
+}
+
+void GUIStyleState_INTERNAL_get_textColor(ScriptingObjectPtr self, ColorRGBAf* color)
+{
+    SCRIPTINGAPI_THREAD_CHECK("INTERNAL_get_textColor");
+    if (const GUIStyleState* state = StateOrRaise(self))
+        *color = state->textColor;
+}
+
+void GUIStyleState_INTERNAL_set_textColor(ScriptingObjectPtr self, const ColorRGBAf* color)
+{
+    SCRIPTINGAPI_THREAD_CHECK("INTERNAL_set_textColor");
+    if (GUIStyleState* state = StateOrRaise(self))
+        state->textColor = *color;
+}
+
+#define STYLE_CALL(klass, name) {"TolvaEngine." #klass "::" #name, SCRIPTING_ICALL(klass##_##name)}
+#define STYLE_FIELD_CALLS(name) STYLE_CALL(GUIStyle, get_##name), STYLE_CALL(GUIStyle, set_##name)
+
+struct NamedCall
+{
+    const char* name;
+    const void* function;
+};
+
+const NamedCall kStyleCalls[] = {
+    STYLE_FIELD_CALLS(imagePosition),
+    STYLE_FIELD_CALLS(alignment),
+    STYLE_FIELD_CALLS(clipping),
+    STYLE_FIELD_CALLS(fontSize),
+    STYLE_FIELD_CALLS(fontStyle),
+    STYLE_FIELD_CALLS(fixedWidth),
+    STYLE_FIELD_CALLS(fixedHeight),
+    STYLE_FIELD_CALLS(wordWrap),
+    STYLE_FIELD_CALLS(richText),
+    STYLE_FIELD_CALLS(stretchWidth),
+    STYLE_FIELD_CALLS(stretchHeight),
+    STYLE_CALL(GUIStyle, SetName),
+    STYLE_CALL(GUIStyle, INTERNAL_get_contentOffset),
+    STYLE_CALL(GUIStyle, INTERNAL_set_contentOffset),
+    STYLE_CALL(GUIStyle, GetStyleStatePtr),
+    STYLE_CALL(GUIStyle, GetRectOffsetPtr),
+    STYLE_CALL(GUIStyle, AssignStyleState),
+    STYLE_CALL(GUIStyle, SetFontInternal),
+    STYLE_CALL(GUIStyle, GetFontInternal),
+    STYLE_CALL(GUIStyle, SetDefaultFont),
+    STYLE_CALL(GUIStyle, Internal_GetLineHeight),
+    STYLE_CALL(GUIStyle, INTERNAL_CALL_Internal_Draw),
+    STYLE_CALL(GUIStyle, INTERNAL_CALL_Internal_Draw2),
+    STYLE_CALL(GUIStyle, Internal_CalcSize),
+    STYLE_CALL(GUIStyle, Internal_CalcHeight),
+    STYLE_CALL(GUIStyle, Internal_CalcMinMaxWidth),
+    STYLE_CALL(GUIStyleState, Init),
+    STYLE_CALL(GUIStyleState, Cleanup),
+    STYLE_CALL(GUIStyleState, SetBackgroundInternal),
+    STYLE_CALL(GUIStyleState, GetBackgroundInternal),
+    STYLE_CALL(GUIStyleState, INTERNAL_get_textColor),
+    STYLE_CALL(GUIStyleState, INTERNAL_set_textColor),
+};
+} // namespace
+
+GUIStyle* GetScriptGUIStyleOrRaise(void* style)
+{
+    if (style == nullptr)
+    {
+        Scripting::RaiseNullException("GetRef");
+        return nullptr;
+    }
+    if (!IsLiveScriptGUIStyle(style))
+    {
+        Scripting::RaiseArgumentException("The GUIStyle does not point at a live style.");
+        return nullptr;
+    }
+    return static_cast<GUIStyle*>(style);
+}
+
+void RegisterGUIStyleBindings()
+{
+    for (const NamedCall& call : kStyleCalls)
+        if (!IsInternalCallRegistered(call.name))
+            scripting_add_internal_call(call.name, call.function);
+}
