@@ -1,0 +1,67 @@
+using System.IO;
+using System.Runtime.InteropServices;
+using TolvaEngine;
+
+// A panel of a button and a toggle inside a group, drawn by OnGUI. The game clicks the button,
+// then the toggle, through its native plug-in, which posts the mouse events to the window; OnGUI
+// logs what each control answered and where the mouse was in the group. Update logs what of the
+// clicks the GUI left in the input queue. The second frame is captured before any click, the
+// ninth after both.
+public class ClickPanel : MonoBehaviour
+{
+    [DllImport("GUIClicks")] static extern int GUIClicksClickAt(int x, int y);
+
+    GUIStyle m_Style;
+    bool m_On;
+    int m_Frames;
+
+    static Texture2D Solid(Color color)
+    {
+        Texture2D texture = new Texture2D(2, 2, 4, false);
+        texture.SetPixels(new[] { color, color, color, color });
+        texture.Apply();
+        return texture;
+    }
+
+    void Start()
+    {
+        m_Style = new GUIStyle();
+        m_Style.normal.background = Solid(new Color(0f, 0f, 1f, 1f));
+        m_Style.onNormal.background = Solid(new Color(0f, 1f, 0f, 1f));
+    }
+
+    void OnGUI()
+    {
+        GUI.BeginGroup(new Rect(100, 60, 200, 120));
+        if (GUI.Button(new Rect(0, 20, 120, 40), "", m_Style))
+            Debug.Log("button clicked at " + Event.current.mousePosition.x + " " + Event.current.mousePosition.y + " in the group");
+        bool on = GUI.Toggle(new Rect(0, 70, 120, 40), m_On, "", m_Style);
+        if (on != m_On)
+            Debug.Log("toggle turned " + (on ? "on" : "off"));
+        m_On = on;
+        GUI.EndGroup();
+    }
+
+    void Update()
+    {
+        ++m_Frames;
+        if (Event.GetEventCount() > 0)
+        {
+            string left = "";
+            Event e = new Event();
+            while (Event.PopEvent(e))
+                left += " " + e.rawType;
+            Debug.Log("left in the queue:" + left);
+        }
+        if (m_Frames == 2)
+            Application.CaptureScreenshot(Path.Combine(Application.persistentDataPath, "panel.png"));
+        else if (m_Frames == 4)
+            Debug.Log("click posted " + GUIClicksClickAt(160, 100));
+        else if (m_Frames == 7)
+            Debug.Log("click posted " + GUIClicksClickAt(150, 150));
+        else if (m_Frames == 9)
+            Application.CaptureScreenshot(Path.Combine(Application.persistentDataPath, "toggled.png"));
+        else if (m_Frames == 11)
+            Application.Quit();
+    }
+}
