@@ -2,7 +2,7 @@ using System.IO;
 using System.Runtime.InteropServices;
 using TolvaEngine;
 
-// A panel of a button and a toggle inside a group, drawn by OnGUI. The game clicks the button,
+// A panel of a button, a toggle and a label of full blocks inside a group, drawn by OnGUI. The game clicks the button,
 // then the toggle, through its native plug-in, which posts the mouse events to the window; OnGUI
 // logs what each control answered and where the mouse was in the group. Update logs what of the
 // clicks the GUI left in the input queue. The second frame is captured before any click, the
@@ -12,6 +12,7 @@ public class ClickPanel : MonoBehaviour
     [DllImport("GUIClicks")] static extern int GUIClicksClickAt(int x, int y);
 
     GUIStyle m_Style;
+    GUIStyle m_Text;
     bool m_On;
     int m_Frames;
 
@@ -28,6 +29,11 @@ public class ClickPanel : MonoBehaviour
         m_Style = new GUIStyle();
         m_Style.normal.background = Solid(new Color(0f, 0f, 1f, 1f));
         m_Style.onNormal.background = Solid(new Color(0f, 1f, 0f, 1f));
+        m_Text = new GUIStyle();
+        m_Text.normal.textColor = new Color(1f, 0f, 0f, 1f);
+        m_Text.fontSize = 32;
+        m_Text.alignment = TextAnchor.MiddleCenter;
+        m_Text.clipping = TextClipping.Clip;
     }
 
     void OnGUI()
@@ -39,6 +45,9 @@ public class ClickPanel : MonoBehaviour
         if (on != m_On)
             Debug.Log("toggle turned " + (on ? "on" : "off"));
         m_On = on;
+        // Five full blocks in red, some 96 pixels wide, centred on (260, 100): the style cuts them at
+        // the label's edges (x 230 and 290).
+        GUI.Label(new Rect(130, 20, 60, 40), "\u2588\u2588\u2588\u2588\u2588", m_Text);
         GUI.EndGroup();
     }
 
