@@ -285,3 +285,16 @@ namespace TolvaEngine
         }
     }
 }
+
+namespace TolvaEngine
+{
+    // The GUI's behaviour settings of a skin.
+    [Serializable]
+    public sealed class GUISettings
+    {
+        // How many times a second a text field's cursor blinks, from the system's blink time.
+        public float cursorFlashSpeed { get { return Internal_GetCursorFlashSpeed(); } }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern float Internal_GetCursorFlashSpeed();
+    }
+}

@@ -1,6 +1,7 @@
 #include "Runtime/IMGUI/GUIBindings.h"
 
 #include "Runtime/IMGUI/GUIContentConversion.h"
+#include "Runtime/IMGUI/GUICursorBlink.h"
 #include "Runtime/IMGUI/GUIControls.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUIRenderResources.h"
@@ -135,6 +136,15 @@ ScriptingObjectPtr GUI_get_blendMaterial()
 {
     SCRIPTINGAPI_THREAD_CHECK("get_blendMaterial", nullptr);
     return Scripting::ScriptingWrapperFor(GetGUIClipMaterial());
+}
+
+// Characters the cursor blinks through a second: the system's blink time is the usual 530
+// milliseconds here; a time of 0 reads as that default and no time as no blinking, never a
+// division by 0.
+float GUISettings_Internal_GetCursorFlashSpeed()
+{
+    SCRIPTINGAPI_THREAD_CHECK("Internal_GetCursorFlashSpeed", 0.0f);
+    return CursorFlashSpeed(GetCaretBlinkTimeMilliseconds());
 }
 
 float GUIUtility_Internal_GetPixelsPerPoint()
@@ -335,6 +345,7 @@ const NamedCall kGUICalls[] = {
     GUI_CALL(GUI, InitializeGUIClipTexture),
     GUI_CALL(GUI, get_blitMaterial),
     GUI_CALL(GUI, get_blendMaterial),
+    GUI_CALL(GUISettings, Internal_GetCursorFlashSpeed),
     GUI_CALL(GUIUtility, Internal_GetPixelsPerPoint),
     GUI_CALL(GUIUtility, GetControlID),
     GUI_CALL(GUIUtility, INTERNAL_CALL_Internal_GetNextControlID2),
