@@ -92,6 +92,75 @@ namespace TolvaEngine
 
         public static void EndGroup() { GUIClip.Pop(); }
 
+        // What a window draws inside itself, in the window's coordinates.
+        public delegate void WindowFunction(int id);
+
+        // A floating window of the display: kept between frames while OnGUI asks for it, brought to
+        // the front by a click. Returns where the window is now (dragging may have moved it).
+        public static Rect Window(int id, Rect clientRect, WindowFunction func, string text)
+        {
+            return Window(id, clientRect, func, GUIContent.Temp(text), skin.window);
+        }
+
+        public static Rect Window(int id, Rect clientRect, WindowFunction func, GUIContent content) { return Window(id, clientRect, func, content, skin.window); }
+        public static Rect Window(int id, Rect clientRect, WindowFunction func, string text, GUIStyle style)
+        {
+            return Window(id, clientRect, func, GUIContent.Temp(text), style);
+        }
+
+        public static Rect Window(int id, Rect clientRect, WindowFunction func, GUIContent title, GUIStyle style)
+        {
+            if (func == null)
+                throw new ArgumentNullException("func");
+            Rect rect;
+            INTERNAL_CALL_DoWindow(id, ref clientRect, func, title, CheckedStyle(style), skin, true, out rect);
+            return rect;
+        }
+
+        // A window that takes every event until it closes; only one at a time.
+        public static Rect ModalWindow(int id, Rect clientRect, WindowFunction func, string text)
+        {
+            return ModalWindow(id, clientRect, func, GUIContent.Temp(text), skin.window);
+        }
+
+        public static Rect ModalWindow(int id, Rect clientRect, WindowFunction func, GUIContent content, GUIStyle style)
+        {
+            if (func == null)
+                throw new ArgumentNullException("func");
+            Rect rect;
+            INTERNAL_CALL_DoModalWindow(id, ref clientRect, func, content, CheckedStyle(style), skin, out rect);
+            return rect;
+        }
+
+        // From a window function: dragging inside the region moves the window; without one, the
+        // whole window drags.
+        public static void DragWindow(Rect position) { INTERNAL_CALL_DragWindow(ref position); }
+        public static void DragWindow() { DragWindow(new Rect(0, 0, 10000, 10000)); }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void BringWindowToFront(int windowID);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void BringWindowToBack(int windowID);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void FocusWindow(int windowID);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void UnfocusWindow();
+
+        // Windows drawn between these two calls are placed in the behaviour's own order.
+        public static void BeginWindows() { Internal_BeginWindows(); }
+        public static void EndWindows() { Internal_EndWindows(); }
+
+        // Called by the engine to run a window's function with the skin it was opened with.
+        static void CallWindowDelegate(WindowFunction func, int id, GUISkin windowSkin, int forceRect, float width, float height, GUIStyle style)
+        {
+            GUISkin saved = s_Skin;
+            s_Skin = windowSkin;
+            try
+            {
+                func(id);
+            }
+            finally
+            {
+                s_Skin = saved;
+            }
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetNextControlName(string name);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern string GetNameOfFocusedControl();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void FocusControl(string name);
@@ -131,6 +200,15 @@ namespace TolvaEngine
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool INTERNAL_CALL_DoButton(ref Rect position, GUIContent content, IntPtr style);
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern bool INTERNAL_CALL_DoToggle(ref Rect position, int id, bool value, GUIContent content, IntPtr style);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_DoWindow(int id, ref Rect clientRect, WindowFunction func, GUIContent title, GUIStyle style, GUISkin skin,
+                                                  bool forceRectOnLayout, out Rect rect);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_DoModalWindow(int id, ref Rect clientRect, WindowFunction func, GUIContent content, GUIStyle style,
+                                                       GUISkin skin, out Rect rect);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_DragWindow(ref Rect position);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void Internal_BeginWindows();
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void Internal_EndWindows();
         [MethodImpl(MethodImplOptions.InternalCall)] internal static extern void InitializeGUIClipTexture();
         internal static extern Material blitMaterial { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         internal static extern Material blendMaterial { [MethodImpl(MethodImplOptions.InternalCall)] get; }
@@ -162,6 +240,8 @@ namespace TolvaEngine
 
         public static void ExitGUI() { throw new ExitGUIException(); }
 
+        // Whether a modal window is open on the display.
+        public static extern bool hasModalWindow { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         internal static extern bool mouseUsed { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         internal static extern bool textFieldInput { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
 
@@ -185,6 +265,21 @@ namespace TolvaEngine
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void Internal_SetHotControl(int value);
         [MethodImpl(MethodImplOptions.InternalCall)] internal static extern int Internal_GetGUIDepth();
         [MethodImpl(MethodImplOptions.InternalCall)] internal static extern float Internal_GetPixelsPerPoint();
+    }
+
+    // Where the display's windows are.
+    public class GUILayoutUtility
+    {
+        // The window's rectangle; zeros for no such window.
+        public static Rect GetWindowRect(int windowID) { Rect r; INTERNAL_CALL_Internal_GetWindowRect(windowID, out r); return r; }
+        // Moves the window; the next window call returns the new rectangle.
+        public static void MoveWindow(int windowID, Rect r) { INTERNAL_CALL_Internal_MoveWindow(windowID, ref r); }
+        // The rectangle around every window of the display.
+        public static Rect windowsBounds { get { Rect r; INTERNAL_CALL_GetWindowsBounds(out r); return r; } }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_Internal_GetWindowRect(int windowID, out Rect r);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_Internal_MoveWindow(int windowID, ref Rect r);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_GetWindowsBounds(out Rect r);
     }
 
     // The clip stack of the display being handled: groups push a clip, everything inside is placed

@@ -7,6 +7,7 @@
 #include "Runtime/IMGUI/GUIRenderResources.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyleBindings.h"
+#include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
@@ -117,7 +118,91 @@ ScriptingStringPtr GUI_GetNameOfFocusedControl()
 void GUI_FocusControl(ScriptingStringPtr name)
 {
     GUI_STATE_BINDING("FocusControl");
-    state->FocusControl(scripting_cpp_string_for(name).c_str());
+    FocusGUIWindow(*state, state->FocusControl(scripting_cpp_string_for(name).c_str()));
+}
+
+void GUI_INTERNAL_CALL_DoWindow(int id, const Rectf* clientRect, ScriptingObjectPtr function, ScriptingObjectPtr title,
+                                ScriptingObjectPtr style, ScriptingObjectPtr skin, ManagedBool forceRect, Rectf* rect)
+{
+    *rect = *clientRect;
+    GUI_STATE_BINDING("INTERNAL_CALL_DoWindow");
+    *rect = DoGUIWindow(*state, id, *clientRect, function, ConvertGUIContent(title), style, skin, forceRect != 0, false);
+}
+
+void GUI_INTERNAL_CALL_DoModalWindow(int id, const Rectf* clientRect, ScriptingObjectPtr function, ScriptingObjectPtr content,
+                                     ScriptingObjectPtr style, ScriptingObjectPtr skin, Rectf* rect)
+{
+    *rect = *clientRect;
+    GUI_STATE_BINDING("INTERNAL_CALL_DoModalWindow");
+    *rect = DoGUIWindow(*state, id, *clientRect, function, ConvertGUIContent(content), style, skin, true, true);
+}
+
+void GUI_INTERNAL_CALL_DragWindow(const Rectf* rect)
+{
+    GUI_STATE_BINDING("INTERNAL_CALL_DragWindow");
+    DragGUIWindow(*state, *rect);
+}
+
+void GUI_BringWindowToFront(int id)
+{
+    GUI_STATE_BINDING("BringWindowToFront");
+    BringGUIWindowToFront(*state, id);
+}
+
+void GUI_BringWindowToBack(int id)
+{
+    GUI_STATE_BINDING("BringWindowToBack");
+    BringGUIWindowToBack(*state, id);
+}
+
+void GUI_FocusWindow(int id)
+{
+    GUI_STATE_BINDING("FocusWindow");
+    FocusGUIWindow(*state, id);
+}
+
+void GUI_UnfocusWindow()
+{
+    GUI_STATE_BINDING("UnfocusWindow");
+    FocusGUIWindow(*state, -1);
+}
+
+void GUI_Internal_BeginWindows()
+{
+    GUI_STATE_BINDING("Internal_BeginWindows");
+    BeginGUIWindows(*state, false, true);
+}
+
+void GUI_Internal_EndWindows()
+{
+    GUI_STATE_BINDING("Internal_EndWindows");
+    EndGUIWindows(*state, true);
+}
+
+void GUILayoutUtility_INTERNAL_CALL_Internal_GetWindowRect(int id, Rectf* rect)
+{
+    *rect = Rectf(0.0f, 0.0f, 0.0f, 0.0f);
+    GUI_STATE_BINDING("INTERNAL_CALL_Internal_GetWindowRect");
+    *rect = GetGUIWindowRect(*state, id);
+}
+
+void GUILayoutUtility_INTERNAL_CALL_Internal_MoveWindow(int id, const Rectf* rect)
+{
+    GUI_STATE_BINDING("INTERNAL_CALL_Internal_MoveWindow");
+    MoveGUIWindow(*state, id, *rect);
+}
+
+void GUILayoutUtility_INTERNAL_CALL_GetWindowsBounds(Rectf* rect)
+{
+    *rect = Rectf(0.0f, 0.0f, 0.0f, 0.0f);
+    GUI_STATE_BINDING("INTERNAL_CALL_GetWindowsBounds");
+    *rect = GetGUIWindowsBounds(*state);
+}
+
+ManagedBool GUIUtility_get_hasModalWindow()
+{
+    GUI_STATE_BINDING("get_hasModalWindow", 0);
+    return HasGUIModalWindow(*state);
 }
 
 void GUI_InitializeGUIClipTexture()
@@ -342,6 +427,19 @@ const NamedCall kGUICalls[] = {
     GUI_CALL(GUI, SetNextControlName),
     GUI_CALL(GUI, GetNameOfFocusedControl),
     GUI_CALL(GUI, FocusControl),
+    GUI_CALL(GUI, INTERNAL_CALL_DoWindow),
+    GUI_CALL(GUI, INTERNAL_CALL_DoModalWindow),
+    GUI_CALL(GUI, INTERNAL_CALL_DragWindow),
+    GUI_CALL(GUI, BringWindowToFront),
+    GUI_CALL(GUI, BringWindowToBack),
+    GUI_CALL(GUI, FocusWindow),
+    GUI_CALL(GUI, UnfocusWindow),
+    GUI_CALL(GUI, Internal_BeginWindows),
+    GUI_CALL(GUI, Internal_EndWindows),
+    GUI_CALL(GUILayoutUtility, INTERNAL_CALL_Internal_GetWindowRect),
+    GUI_CALL(GUILayoutUtility, INTERNAL_CALL_Internal_MoveWindow),
+    GUI_CALL(GUILayoutUtility, INTERNAL_CALL_GetWindowsBounds),
+    GUI_CALL(GUIUtility, get_hasModalWindow),
     GUI_CALL(GUI, InitializeGUIClipTexture),
     GUI_CALL(GUI, get_blitMaterial),
     GUI_CALL(GUI, get_blendMaterial),

@@ -18,15 +18,6 @@ namespace
 {
 const Matrix4x4f& kIdentityMatrix = Matrix4x4f::identity;
 
-// The point (z 0) through the matrix and divided by w; zeros when w is about 0.
-Vector2f TransformPoint(const Matrix4x4f& matrix, const Vector2f& point)
-{
-    const Vector4f p = matrix.MultiplyVector4(Vector4f(point.x, point.y, 0.0f, 1.0f));
-    if (std::fabs(p.w) <= 0.0000001f)
-        return Vector2f(0.0f, 0.0f);
-    return Vector2f(p.x / p.w, p.y / p.w);
-}
-
 Vector2f Origin(const Rectf& rect) { return Vector2f(rect.x, rect.y); }
 
 // The whole-screen clip at the bottom of every stack: a child pushed at (x, y) lands at (x, y).
@@ -41,6 +32,14 @@ GUIClipEntry TopmostEntry()
     return entry;
 }
 } // namespace
+
+Vector2f GUITransformPoint(const Matrix4x4f& matrix, const Vector2f& point)
+{
+    const Vector4f p = matrix.MultiplyVector4(Vector4f(point.x, point.y, 0.0f, 1.0f));
+    if (std::fabs(p.w) <= 0.0000001f)
+        return Vector2f(0.0f, 0.0f);
+    return Vector2f(p.x / p.w, p.y / p.w);
+}
 
 GUIClip::GUIClip()
     : m_Matrix(kIdentityMatrix), m_InverseMatrix(kIdentityMatrix), m_AbsoluteMousePosition(0.0f, 0.0f),
@@ -160,7 +159,7 @@ void GUIClip::SetMatrix(InputEvent& event, const Matrix4x4f& matrix)
 
 Vector2f GUIClip::InverseTransform(const Vector2f& point) const
 {
-    return TransformPoint(m_InverseMatrix, point);
+    return GUITransformPoint(m_InverseMatrix, point);
 }
 
 // The size of what the device draws into: the active render texture, else the screen.
@@ -235,7 +234,7 @@ Vector2f GUIClip::Unclip(const Vector2f& point) const
     if (m_Entries.empty())
         return Vector2f(0.0f, 0.0f);
     const GUIClipEntry& entry = m_Entries.back();
-    return TransformPoint(m_Matrix, point) + entry.scrollOffset + Origin(entry.screenRect);
+    return GUITransformPoint(m_Matrix, point) + entry.scrollOffset + Origin(entry.screenRect);
 }
 
 Vector2f GUIClip::Clip(const Vector2f& point) const

@@ -8,6 +8,9 @@
 
 class InputEvent;
 
+// The point (z 0) through the matrix and divided by w; zeros when w is about 0.
+Vector2f GUITransformPoint(const Matrix4x4f& matrix, const Vector2f& point);
+
 // One clip of the stack, in absolute GUI coordinates (y downward).
 struct GUIClipEntry
 {

@@ -21,6 +21,7 @@ struct GUIScriptingClasses
     ScriptingMethodMono endGUIFromException = {nullptr};
     ScriptingMethodMono getGUITargetAttrValue = {nullptr};
     ScriptingMethodMono setMouseMoved = {nullptr};
+    ScriptingMethodMono callWindowDelegate = {nullptr};
 };
 GUIScriptingClasses gClasses;
 
@@ -58,6 +59,7 @@ const GUIScriptingClasses& Classes()
     gClasses.endGUI = RequireMethod(image, "GUIUtility", "EndGUI", 1);
     gClasses.endGUIFromException = RequireMethod(image, "GUIUtility", "EndGUIFromException", 1);
     gClasses.getGUITargetAttrValue = RequireMethod(image, "GUITargetAttribute", "GetGUITargetAttrValue", 2);
+    gClasses.callWindowDelegate = RequireMethod(image, "GUI", "CallWindowDelegate", 7);
     ScriptingClassPtr sendMouseEvents = scripting_class_from_name(image, kNamespace, "SendMouseEvents");
     if (sendMouseEvents != nullptr)
         gClasses.setMouseMoved = scripting_class_get_method_from_name(sendMouseEvents, "SetMouseMoved", 0);
@@ -136,6 +138,22 @@ void InvokeSetMouseMoved()
     ScriptingInvocation invocation;
     ScriptingExceptionPtr exception;
     InvokeStatic(Classes().setMouseMoved, invocation, &exception);
+}
+
+ScriptingExceptionPtr InvokeCallWindowDelegate(ScriptingObjectPtr function, int id, ScriptingObjectPtr skin, bool forceRect, float width,
+                                               float height, ScriptingObjectPtr style)
+{
+    ScriptingInvocation invocation;
+    invocation.arguments.AddObject(function);
+    invocation.arguments.AddInt(id);
+    invocation.arguments.AddObject(skin);
+    invocation.arguments.AddInt(forceRect ? 1 : 0);
+    invocation.arguments.AddFloat(width);
+    invocation.arguments.AddFloat(height);
+    invocation.arguments.AddObject(style);
+    ScriptingExceptionPtr exception;
+    InvokeStatic(Classes().callWindowDelegate, invocation, &exception);
+    return exception;
 }
 
 ScriptingClassPtr GetManagedGUIStyleClass()

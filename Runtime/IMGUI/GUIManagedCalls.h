@@ -16,4 +16,7 @@ bool InvokeEndGUIFromException(ScriptingExceptionPtr exception);
 // Bit d: the class's OnGUI runs on display d; 1 (display 0) when the query is missing or fails.
 int  InvokeGetGUITargetDisplayMask(ScriptingClassPtr klass);
 void InvokeSetMouseMoved();
+// Runs a window's function through the managed side; the exception it threw, null for none.
+ScriptingExceptionPtr InvokeCallWindowDelegate(ScriptingObjectPtr function, int id, ScriptingObjectPtr skin, bool forceRect, float width,
+                                               float height, ScriptingObjectPtr style);
 ScriptingClassPtr GetManagedGUIStyleClass();

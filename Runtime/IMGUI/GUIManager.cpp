@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Screen/ScreenManager.h"
 #include "Runtime/IMGUI/GUIManagedCalls.h"
+#include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -173,22 +174,40 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool frontToBack)
             used = CallBehaviour(behaviour->GetInstanceID(), kLayoutModeOff, display);
     }
 
+    const bool hasModal = HasGUIModalWindow(state);
     const int savedType = current.type;
     m_Entries.clear();
     current.type = InputEvent::kLayout;
+    BeginGUIWindows(state, true, !hasModal);
     for (int instanceID : candidates)
     {
         CallBehaviour(instanceID, kLayoutModeOn, display);
         m_Entries.push_back(Entry{state.GetOnGUIState().depth, instanceID});
     }
+    state.GetClip().Begin(current);
+    EndGUIWindows(state, !hasModal);
+    state.GetClip().End(current);
     std::stable_sort(m_Entries.begin(), m_Entries.end(), [](const Entry& a, const Entry& b) { return a.depth < b.depth; });
     current.type = savedType;
 
     if (frontToBack)
     {
+        // The windows take the event before the first entry in front of them (depth above 0, or the
+        // last) and every entry once a modal window is up.
         state.mouseUsed = m_MouseUsed ? 1 : 0;
+        bool windowsDone = false;
         for (size_t i = 0; i < m_Entries.size() && !used; ++i)
+        {
+            const bool windowsHere = !windowsDone && (hasModal || i + 1 == m_Entries.size() || m_Entries[i].depth > 0);
+            if (windowsHere)
+                BeginGUIWindows(state, true, !hasModal);
             used = CallBehaviour(m_Entries[i].instanceID, kLayoutModeOn, display);
+            if (windowsHere)
+            {
+                EndGUIWindows(state, !hasModal);
+                windowsDone = true;
+            }
+        }
         if (savedType == InputEvent::kMouseDown && !used)
             state.keyboardControl = 0;
         if (savedType == InputEvent::kMouseDown || savedType == InputEvent::kMouseUp)
@@ -196,24 +215,47 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool frontToBack)
     }
     else
     {
+        // The windows are painted over the entries of depth 1 and more, under the others.
         state.mouseUsed = 0;
         m_MouseUsed = false;
-        for (auto it = m_Entries.rbegin(); it != m_Entries.rend(); ++it)
-            CallBehaviour(it->instanceID, kLayoutModeOn, display);
+        BeginGUIWindows(state, true, !hasModal);
+        bool windowsDrawn = false;
+        for (size_t i = m_Entries.size(); i-- > 0;)
+        {
+            CallBehaviour(m_Entries[i].instanceID, kLayoutModeOn, display);
+            if (!windowsDrawn && (i == 0 || m_Entries[i - 1].depth < 1))
+            {
+                state.GetClip().Begin(current);
+                EndGUIWindows(state, !hasModal);
+                state.GetClip().End(current);
+                windowsDrawn = true;
+            }
+        }
+        if (hasModal)
+        {
+            state.GetClip().Begin(current);
+            RepaintGUIModalWindow(state);
+            state.GetClip().End(current);
+        }
     }
 
     if (tab != 0 && !used && !m_Entries.empty())
     {
         std::vector<ControlIDList*> lists;
-        for (const Entry& entry : m_Entries)
+        ControlIDList* focusedWindow = GetFocusedGUIWindowIDList(state);
+        if (focusedWindow != nullptr)
+            lists.push_back(focusedWindow);
+        for (size_t i = 0; focusedWindow == nullptr && i < m_Entries.size(); ++i)
         {
-            MonoBehaviour* behaviour = BehaviourOfID(entry.instanceID);
+            MonoBehaviour* behaviour = BehaviourOfID(m_Entries[i].instanceID);
             if (ControlIDList* list = behaviour != nullptr ? behaviour->GetOrCreateControlIDList() : nullptr)
                 lists.push_back(list);
         }
         state.keyboardControl = NextKeyboardControl(lists, tab > 0);
     }
 
+    if (GUIWindowState* windows = state.GetWindowState())
+        windows->ReleaseWindowHandles();
     m_MouseUsed = state.mouseUsed != 0;
     if (m_MouseUsed)
         InvokeSetMouseMoved();

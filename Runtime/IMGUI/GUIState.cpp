@@ -1,5 +1,6 @@
 #include "Runtime/IMGUI/GUIState.h"
 
+#include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <memory>
@@ -24,6 +25,15 @@ GUIState::GUIState(int displayIndex, SharedControlState& sharedControls)
     : keyboardControl(0), mouseUsed(0), onGUIDepth(0), pixelsPerPoint(1.0f), displayIndex(displayIndex), m_IDList(nullptr),
       m_SharedControls(&sharedControls), m_CurrentEvent(displayIndex), m_CurrentWindowID(-1)
 {
+}
+
+GUIState::~GUIState() = default;
+
+GUIWindowState& GUIState::GetOrCreateWindowState()
+{
+    if (!m_Windows)
+        m_Windows = std::make_unique<GUIWindowState>();
+    return *m_Windows;
 }
 
 void GUIState::SetEvent(const InputEvent& event)

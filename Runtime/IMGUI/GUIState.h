@@ -6,6 +6,7 @@
 #include "Runtime/Math/Rect.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@
 // and tooltips. Main thread only.
 
 enum { kGUIDisplayCount = 8 };
+
+class GUIWindowState;
 
 // Focus types of GetControlID: keyboard-focusable controls are reached by Tab.
 enum GUIFocusType
@@ -83,6 +86,7 @@ class GUIState
 {
 public:
     GUIState(int displayIndex, SharedControlState& sharedControls);
+    ~GUIState();
     GUIState(const GUIState&) = delete;
     GUIState& operator=(const GUIState&) = delete;
 
@@ -96,6 +100,8 @@ public:
 
     void BeginOnGUI(ControlIDList& idList);
     void EndOnGUI();
+    // Puts back the list of an OnGUI call that a window function interrupted.
+    void RestoreIDList(ControlIDList* idList)          { m_IDList = idList; }
 
     int  GetControlID(int hint, int focusType);
     int  GetControlID(int hint, int focusType, const Rectf& rect);
@@ -112,6 +118,9 @@ public:
 
     // The window being drawn, recorded with each named control; -1 outside windows.
     void SetCurrentWindowID(int windowID)               { m_CurrentWindowID = windowID; }
+    // The display's windows: null before the first window call.
+    GUIWindowState* GetWindowState()                    { return m_Windows.get(); }
+    GUIWindowState& GetOrCreateWindowState();
 
     GUIOnGUIState&       GetOnGUIState()                { return m_OnGUIState; }
     const GUIOnGUIState& GetOnGUIState() const          { return m_OnGUIState; }
@@ -143,6 +152,7 @@ private:
     SharedControlState* m_SharedControls;
     InputEvent          m_CurrentEvent;
     int                 m_CurrentWindowID;
+    std::unique_ptr<GUIWindowState> m_Windows;
 };
 
 // The next keyboard control for Tab (forward) or Shift-Tab, over the lists in dispatch order; 0

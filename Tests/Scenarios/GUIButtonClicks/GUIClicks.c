@@ -1,5 +1,5 @@
-/* A game's native plug-in that clicks the left mouse button at a point of the player's window:
-   it posts the pointer's move and the button's press and release to the window's event queue,
+/* A game's native plug-in that clicks or drags with the left mouse button in the player's window:
+   it posts the pointer's moves and the button's press and release to the window's event queue,
    as the window system would. */
 #include <SDL.h>
 
@@ -28,6 +28,20 @@ static void PostButton(Uint32 window, Uint32 type, int x, int y)
     SDL_PushEvent(&event);
 }
 
+static void PostMove(Uint32 window, Uint32 buttons, int x, int y)
+{
+    SDL_Event move;
+    SDL_zero(move);
+    move.type = SDL_MOUSEMOTION;
+    move.motion.windowID = window;
+    move.motion.state = buttons;
+    move.motion.x = x;
+    move.motion.y = y;
+    move.motion.xrel = 1;
+    move.motion.yrel = 1;
+    SDL_PushEvent(&move);
+}
+
 /* 1 when the click was posted, 0 without a window. */
 int GUIClicksClickAt(int x, int y)
 {
@@ -35,16 +49,23 @@ int GUIClicksClickAt(int x, int y)
     if (window == NULL)
         return 0;
     const Uint32 id = SDL_GetWindowID(window);
-    SDL_Event move;
-    SDL_zero(move);
-    move.type = SDL_MOUSEMOTION;
-    move.motion.windowID = id;
-    move.motion.x = x;
-    move.motion.y = y;
-    move.motion.xrel = 1;
-    move.motion.yrel = 1;
-    SDL_PushEvent(&move);
+    PostMove(id, 0, x, y);
     PostButton(id, SDL_MOUSEBUTTONDOWN, x, y);
     PostButton(id, SDL_MOUSEBUTTONUP, x, y);
+    return 1;
+}
+
+/* Presses at the first point, moves with the button held to the second and releases there; 1 when
+   posted, 0 without a window. */
+int GUIClicksDrag(int fromX, int fromY, int toX, int toY)
+{
+    SDL_Window* window = PlayerWindow();
+    if (window == NULL)
+        return 0;
+    const Uint32 id = SDL_GetWindowID(window);
+    PostMove(id, 0, fromX, fromY);
+    PostButton(id, SDL_MOUSEBUTTONDOWN, fromX, fromY);
+    PostMove(id, SDL_BUTTON_LMASK, toX, toY);
+    PostButton(id, SDL_MOUSEBUTTONUP, toX, toY);
     return 1;
 }
