@@ -225,6 +225,7 @@ namespace TolvaEngine
 
         public static int GetControlID(FocusType focus) { return GetControlID(0, focus); }
         public static int GetControlID(int hint, FocusType focus) { return GetControlID(hint, (int)focus); }
+        public static int GetControlID(FocusType focus, Rect position) { return GetControlID(0, focus, position); }
         public static int GetControlID(int hint, FocusType focus, Rect position)
         {
             return INTERNAL_CALL_Internal_GetNextControlID2(hint, (int)focus, ref position);

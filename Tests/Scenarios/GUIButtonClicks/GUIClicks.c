@@ -1,6 +1,6 @@
-/* A game's native plug-in that clicks or drags with the left mouse button in the player's window:
-   it posts the pointer's moves and the button's press and release to the window's event queue,
-   as the window system would. */
+/* A game's native plug-in that clicks or drags with the left mouse button in the player's window,
+   or types there: it posts the pointer's moves, the button's press and release, the keys and the
+   typed text to the window's event queue, as the window system would. */
 #include <SDL.h>
 
 static SDL_Window* PlayerWindow(void)
@@ -67,5 +67,43 @@ int GUIClicksDrag(int fromX, int fromY, int toX, int toY)
     PostButton(id, SDL_MOUSEBUTTONDOWN, fromX, fromY);
     PostMove(id, SDL_BUTTON_LMASK, toX, toY);
     PostButton(id, SDL_MOUSEBUTTONUP, toX, toY);
+    return 1;
+}
+
+static void PostKey(Uint32 window, Uint32 type, SDL_Scancode scancode)
+{
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = type;
+    event.key.windowID = window;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+    event.key.keysym.mod = type == SDL_KEYDOWN && scancode == SDL_SCANCODE_LSHIFT ? KMOD_LSHIFT : KMOD_NONE;
+    SDL_PushEvent(&event);
+}
+
+/* Types the text (UTF-8, at most 31 bytes); 1 when posted, 0 without a window. */
+int GUIClicksType(const char* text)
+{
+    SDL_Window* window = PlayerWindow();
+    if (window == NULL || text == NULL || SDL_strlen(text) >= SDL_TEXTINPUTEVENT_TEXT_SIZE)
+        return 0;
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = SDL_TEXTINPUT;
+    event.text.windowID = SDL_GetWindowID(window);
+    SDL_strlcpy(event.text.text, text, sizeof(event.text.text));
+    SDL_PushEvent(&event);
+    return 1;
+}
+
+/* Presses (down not 0) or releases the left shift key; 1 when posted, 0 without a window. */
+int GUIClicksShift(int down)
+{
+    SDL_Window* window = PlayerWindow();
+    if (window == NULL)
+        return 0;
+    PostKey(SDL_GetWindowID(window), down ? SDL_KEYDOWN : SDL_KEYUP, SDL_SCANCODE_LSHIFT);
     return 1;
 }
