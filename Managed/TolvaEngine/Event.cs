@@ -69,7 +69,8 @@ namespace TolvaEngine
             s_Current = s_MasterEvents[displayIndex];
         }
 
-        // The event the GUI is handling; null outside event handling.
+        // The event the GUI is handling: inside OnGUI the display's event being dispatched; a script may
+        // set its own. Null until the first dispatch or assignment.
         public static Event current
         {
             get { return s_Current; }
