@@ -32,6 +32,8 @@ typedef HRESULT (WINAPI* D3D12CreateDeviceFunction)(IUnknown* adapter, D3D_FEATU
 typedef HRESULT (WINAPI* D3D12GetDebugInterfaceFunction)(REFIID iid, void** debug);
 typedef HRESULT (WINAPI* D3D12SerializeRootSignatureFunction)(const D3D12_ROOT_SIGNATURE_DESC* desc, D3D_ROOT_SIGNATURE_VERSION version,
                                                               ID3DBlob** blob, ID3DBlob** errorBlob);
+// The infrastructure's factory entry point (D3D12DXGI.h).
+typedef HRESULT (*CreateDXGIFactory2Function)(UINT flags, REFIID iid, void** factory);
 
 struct D3D12Library
 {
@@ -39,9 +41,13 @@ struct D3D12Library
     D3D12CreateDeviceFunction           createDevice;
     D3D12GetDebugInterfaceFunction      getDebugInterface;
     D3D12SerializeRootSignatureFunction serializeRootSignature;
+    bool                                infrastructurePresent;   // false: the system has no graphics infrastructure
+    CreateDXGIFactory2Function          createFactory2;
 };
 
-// The system's library, linked from the system's library folders (never a file beside the data).
+// The system's libraries, linked from the system's library folders (never a file beside the
+// data). Its device creation makes the device on the Vulkan device of an adapter of the
+// infrastructure (D3D12DXGI.h), and on the runtime's own choice for no adapter.
 const D3D12Library& GetSystemD3D12Library();
 
 // Whether the device runs on a software rasteriser (the Vulkan device's type is CPU): such a
