@@ -47,8 +47,12 @@ struct D3D12Library
 
 // The system's libraries, linked from the system's library folders (never a file beside the
 // data). Its device creation makes the device on the Vulkan device of an adapter of the
-// infrastructure (D3D12DXGI.h), and on the runtime's own choice for no adapter.
+// infrastructure (D3D12DXGI.h), and on the runtime's own choice for no adapter or another one.
 const D3D12Library& GetSystemD3D12Library();
+
+// A new instance of the runtime (one reference), its names 16-bit as WCHAR is here: every device
+// and adapter of the engine comes from one of these.
+HRESULT CreateD3D12Instance(vkd3d_instance** instance);
 
 // Whether the device runs on a software rasteriser (the Vulkan device's type is CPU): such a
 // device gets the long waits of the software adapter.

@@ -257,17 +257,8 @@ HRESULT CreateDXGIFactory2(UINT flags, REFIID iid, void** factory)
     if (factory == nullptr || (flags & ~DXGI_CREATE_FACTORY_DEBUG) != 0)
         return DXGI_ERROR_INVALID_CALL;
     *factory = nullptr;
-    vkd3d_application_info application = {};
-    application.type = VKD3D_STRUCTURE_TYPE_APPLICATION_INFO;
-    application.application_name = "TolvaPlayer";
-    application.api_version = VKD3D_API_VERSION_1_2;
-    vkd3d_instance_create_info info = {};
-    info.type = VKD3D_STRUCTURE_TYPE_INSTANCE_CREATE_INFO;
-    info.next = &application;
-    info.pfn_signal_event = vkd3d_signal_event;
-    info.wchar_size = sizeof(WCHAR);
     vkd3d_instance* instance = nullptr;
-    const HRESULT result = vkd3d_create_instance(&info, &instance);
+    const HRESULT result = CreateD3D12Instance(&instance);
     if (FAILED(result))
         return result;
     VulkanFactory* made = new VulkanFactory(instance);

@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/d3d12/D3D12CommandContext.h"
 
+#include "Runtime/GfxDevice/d3d12/D3D12UploadChunks.h"
 #include "Runtime/GfxDevice/d3d12/D3D12Utils.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -55,11 +56,12 @@ private:
 };
 }
 
-D3D12CommandContext::D3D12CommandContext(ID3D12Device* device)
+D3D12CommandContext::D3D12CommandContext(ID3D12Device* device, D3D12UploadChunks* uploads)
     : m_Allocator(nullptr)
     , m_CommandList(nullptr)
     , m_FixupList(nullptr)
     , m_State(kIdle)
+    , m_Uploads(uploads)
 {
     const HRESULT result = device != nullptr
         ? device->CreateCommandAllocator(D3D12_COMMAND_LIST_TYPE_DIRECT, IID_ID3D12CommandAllocator, reinterpret_cast<void**>(&m_Allocator))
@@ -79,6 +81,9 @@ D3D12CommandContext::D3D12CommandContext(ID3D12Device* device)
 
 D3D12CommandContext::~D3D12CommandContext()
 {
+    // Chunks the context still holds may be on the GPU: they are never handed out again and go
+    // with the uploads.
+    RetireResources(UINT64_MAX);
     ReleaseAndClear(m_FixupList);
     ReleaseAndClear(m_CommandList);
     ReleaseAndClear(m_Allocator);
@@ -106,6 +111,28 @@ bool D3D12CommandContext::Barrier(ID3D12Resource* resource, D3D12_RESOURCE_STATE
         return false;
     TransitionBarrier(GetCommandList(), resource, before, after, subresource);
     return true;
+}
+
+D3D12UploadChunk* D3D12CommandContext::AllocateUpload(size_t size, size_t alignment, bool ignoreBudget)
+{
+    for (D3D12UploadChunk* chunk : m_UploadChunks)
+    {
+        if (chunk->HasRoom(size, alignment))
+            return chunk;
+    }
+    D3D12UploadChunk* chunk = m_Uploads != nullptr ? m_Uploads->Get(size, ignoreBudget) : nullptr;
+    if (chunk != nullptr)
+        m_UploadChunks.push_back(chunk);
+    return chunk;
+}
+
+void D3D12CommandContext::RetireResources(uint64_t fenceValue)
+{
+    if (m_Uploads == nullptr)
+        return;
+    for (D3D12UploadChunk* chunk : m_UploadChunks)
+        m_Uploads->Retire(chunk, fenceValue);
+    m_UploadChunks.clear();
 }
 
 bool D3D12CommandContext::Execute(ID3D12CommandQueue* queue, D3D12ResourceStates& states)

@@ -7,6 +7,12 @@
 
 #include "Runtime/GfxDevice/d3d12/D3D12ResourceStateTracker.h"
 
+#include <cstddef>
+#include <vector>
+
+struct D3D12UploadChunk;
+class D3D12UploadChunks;
+
 class D3D12CommandContext
 {
 public:
@@ -17,7 +23,8 @@ public:
         kClosed = 2,      // executed, waiting for reuse
     };
 
-    explicit D3D12CommandContext(ID3D12Device* device);
+    // uploads: where the context takes its upload memory (null: it has none).
+    explicit D3D12CommandContext(ID3D12Device* device, D3D12UploadChunks* uploads = nullptr);
     virtual ~D3D12CommandContext();
     D3D12CommandContext(const D3D12CommandContext&) = delete;
     D3D12CommandContext& operator=(const D3D12CommandContext&) = delete;
@@ -34,6 +41,19 @@ public:
     // after (nothing recorded).
     bool  Barrier(ID3D12Resource* resource, D3D12_RESOURCE_STATES before, D3D12_RESOURCE_STATES after, UINT subresource);
 
+    // Whether the context recorded commands or used a resource since its reset.
+    bool  HasWork() const                   { return m_State == kRecording || m_Tracker.GetResourceCount() != 0; }
+
+    // A chunk of the context's with room for size bytes at the alignment (0: none), else a new
+    // one from the uploads, else null: the uploads' budget is spent (unless ignoreBudget) and the
+    // caller should submit, wait for the GPU and ask again ignoring it. The caller takes its
+    // bytes with D3D12UploadChunk::Take.
+    D3D12UploadChunk* AllocateUpload(size_t size, size_t alignment, bool ignoreBudget);
+    // Hands the context's upload chunks back to the uploads with the fence value of the work
+    // that used them.
+    void  RetireResources(uint64_t fenceValue);
+    size_t GetUploadChunkCount() const      { return m_UploadChunks.size(); }
+
     // Closes the list and executes it on the queue, after the fix-ups from the device-wide states
     // when there are any, and updates those states. False when already executed.
     bool  Execute(ID3D12CommandQueue* queue, D3D12ResourceStates& states);
@@ -48,4 +68,6 @@ private:
     ID3D12GraphicsCommandList* m_FixupList;
     State                      m_State;
     D3D12ResourceStateTracker  m_Tracker;
+    D3D12UploadChunks*              m_Uploads;
+    std::vector<D3D12UploadChunk*>  m_UploadChunks;
 };
