@@ -33,45 +33,19 @@ protected:
         context.GetCommandList()->ClearRenderTargetView(rtv, colour, 0, nullptr);
     }
 
-    // Copies the target (which the context must have put in the copy-source state) into a
-    // read-back buffer; its rows are kRowPitch apart.
-    ID3D12Resource* CopyToReadback(D3D12CommandContext& context, ID3D12Resource* target)
-    {
-        ID3D12Resource* readback = CreateResource(D3D12_HEAP_TYPE_READBACK, BufferResourceDesc(kRowPitch * kSize, D3D12_RESOURCE_FLAG_NONE, 0),
-                                                  D3D12_RESOURCE_STATE_COPY_DEST);
-        D3D12_TEXTURE_COPY_LOCATION destination = {};
-        destination.pResource = readback;
-        destination.Type = D3D12_TEXTURE_COPY_TYPE_PLACED_FOOTPRINT;
-        destination.PlacedFootprint.Footprint.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
-        destination.PlacedFootprint.Footprint.Width = kSize;
-        destination.PlacedFootprint.Footprint.Height = kSize;
-        destination.PlacedFootprint.Footprint.Depth = 1;
-        destination.PlacedFootprint.Footprint.RowPitch = kRowPitch;
-        D3D12_TEXTURE_COPY_LOCATION source = {};
-        source.pResource = target;
-        source.Type = D3D12_TEXTURE_COPY_TYPE_SUBRESOURCE_INDEX;
-        context.GetCommandList()->CopyTextureRegion(&destination, 0, 0, 0, &source, nullptr);
-        return readback;
-    }
-
     // The number of pixels of the read-back buffer that differ from the bytes.
     int CountPixelsOtherThan(ID3D12Resource* readback, const uint8_t expected[4])
     {
-        void* data = nullptr;
-        D3D12_RANGE range = { 0, kRowPitch * kSize };
-        if (FAILED(readback->Map(0, &range, &data)))
+        const std::vector<uint8_t> pixels = ReadPixels(readback, kSize, kSize);
+        if (pixels.empty())
             return -1;
         int wrong = 0;
-        for (UINT y = 0; y < kSize; ++y)
-            for (UINT x = 0; x < kSize; ++x)
-                wrong += std::memcmp(static_cast<const uint8_t*>(data) + y * kRowPitch + x * 4, expected, 4) != 0;
-        D3D12_RANGE written = { 0, 0 };
-        readback->Unmap(0, &written);
+        for (size_t at = 0; at < pixels.size(); at += 4)
+            wrong += std::memcmp(&pixels[at], expected, 4) != 0;
         return wrong;
     }
 
     static const UINT kSize = 64;
-    static const UINT kRowPitch = 256;   // 64 pixels of 4 bytes, already the copy's 256-byte row alignment
 
     ID3D12DescriptorHeap* m_RtvHeap = nullptr;
     D3D12ResourceStates   m_States;
@@ -95,7 +69,7 @@ TEST_F(D3D12CommandContextTest, AClearOfATargetIsReadBackAsTheUnormBytesOfTheCol
     context.TransitionResource(target, D3D12_RESOURCE_STATE_RENDER_TARGET);
     Clear(context, target, colour);
     context.TransitionResource(target, D3D12_RESOURCE_STATE_COPY_SOURCE);
-    ID3D12Resource* readback = CopyToReadback(context, target);
+    ID3D12Resource* readback = CopyToReadback(context.GetCommandList(), target, kSize, kSize);
     ASSERT_TRUE(context.Execute(m_Queue, m_States));
     Finish();
 
@@ -123,7 +97,7 @@ TEST_F(D3D12CommandContextTest, ASecondContextStartsFromTheStateTheFirstLeft)
     second.TransitionResource(target, D3D12_RESOURCE_STATE_RENDER_TARGET);
     Clear(second, target, blue);
     second.TransitionResource(target, D3D12_RESOURCE_STATE_COPY_SOURCE);
-    ID3D12Resource* readback = CopyToReadback(second, target);
+    ID3D12Resource* readback = CopyToReadback(second.GetCommandList(), target, kSize, kSize);
     ASSERT_TRUE(second.Execute(m_Queue, m_States));
     Finish();
     const uint8_t expected[4] = { 0, 0, 255, 255 };

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/d3d12/D3D12DeferredRelease.h"
+#include "Runtime/GfxDevice/d3d12/D3D12Quad.h"
 #include "Runtime/Profiler/Profiler.h"
 
 #include <algorithm>
@@ -39,6 +40,7 @@ D3D12Submission::D3D12Submission(ID3D12Device* device, ID3D12CommandQueue* queue
 
 D3D12Submission::~D3D12Submission()
 {
+    ReleaseQuadBuffers();
     if (m_Current != nullptr)
         m_Current->RetireResources(GetNextFenceValue());
     const uint64_t last = m_FrameFence.Increment();

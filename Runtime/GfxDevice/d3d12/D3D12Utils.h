@@ -21,3 +21,5 @@ void TransitionBarrier(ID3D12GraphicsCommandList* list, ID3D12Resource* resource
                        D3D12_RESOURCE_STATES after, UINT subresource);
 D3D12_RESOURCE_BARRIER MakeTransitionBarrier(ID3D12Resource* resource, D3D12_RESOURCE_STATES before, D3D12_RESOURCE_STATES after, UINT subresource);
 D3D12_RESOURCE_DESC BufferResourceDesc(UINT64 width, D3D12_RESOURCE_FLAGS flags, UINT64 alignment);
+// A 2D texture of one level and one sample, laid out as the runtime likes.
+D3D12_RESOURCE_DESC Texture2DResourceDesc(UINT64 width, UINT height, DXGI_FORMAT format, D3D12_RESOURCE_FLAGS flags);

@@ -4,9 +4,11 @@
 
 #include "External/D3D12/TestFixtures/D3D12TestDevice.h"
 #include "Runtime/GfxDevice/d3d12/D3D12Fence.h"
+#include "Runtime/GfxDevice/d3d12/D3D12Utils.h"
 #include "Runtime/Logging/LogCapture.h"
 
 #include <cstring>
+#include <vector>
 
 class D3D12DeviceTest : public LogCapture
 {
@@ -14,7 +16,7 @@ protected:
     void SetUp() override
     {
         LogCapture::SetUp();
-        m_Device = CreateD3D12TestDevice();
+        m_Device = MakeDevice();
         ASSERT_NE(nullptr, m_Device);
         D3D12_COMMAND_QUEUE_DESC desc = {};
         desc.Type = D3D12_COMMAND_LIST_TYPE_DIRECT;
@@ -22,6 +24,8 @@ protected:
     }
     void TearDown() override
     {
+        for (ID3D12PipelineState* pipeline : m_Pipelines)
+            pipeline->Release();
         for (ID3D12Resource* resource : m_Resources)
             resource->Release();
         if (m_Queue != nullptr)
@@ -30,6 +34,9 @@ protected:
             m_Device->Release();
         LogCapture::TearDown();
     }
+
+    // The device of each test: a new one unless a test that draws keeps one for the process.
+    virtual ID3D12Device* MakeDevice() { return CreateD3D12TestDevice(); }
 
     // A resource on a heap of the type, released by the fixture.
     ID3D12Resource* CreateResource(D3D12_HEAP_TYPE heapType, const D3D12_RESOURCE_DESC& desc, D3D12_RESOURCE_STATES state)
@@ -48,18 +55,71 @@ protected:
 
     ID3D12Resource* CreateRenderTarget(UINT width, UINT height, D3D12_RESOURCE_STATES state)
     {
-        D3D12_RESOURCE_DESC desc = {};
-        desc.Dimension = D3D12_RESOURCE_DIMENSION_TEXTURE2D;
-        desc.Width = width;
-        desc.Height = height;
-        desc.DepthOrArraySize = 1;
-        desc.MipLevels = 1;
-        desc.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
-        desc.SampleDesc.Count = 1;
-        desc.Layout = D3D12_TEXTURE_LAYOUT_UNKNOWN;
-        desc.Flags = D3D12_RESOURCE_FLAG_ALLOW_RENDER_TARGET;
-        return CreateResource(D3D12_HEAP_TYPE_DEFAULT, desc, state);
+        return CreateResource(D3D12_HEAP_TYPE_DEFAULT,
+                              Texture2DResourceDesc(width, height, DXGI_FORMAT_R8G8B8A8_UNORM, D3D12_RESOURCE_FLAG_ALLOW_RENDER_TARGET), state);
     }
+
+    // A pipeline state, released by the fixture; null when the runtime refuses the description.
+    // The software Vulkan driver keeps a block of each program it compiles; the leak checker does
+    // not look at it.
+    ID3D12PipelineState* CreateGraphicsPipeline(const D3D12_GRAPHICS_PIPELINE_STATE_DESC& desc)
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_disable();
+#endif
+        ID3D12PipelineState* pipeline = nullptr;
+        const HRESULT result = m_Device->CreateGraphicsPipelineState(&desc, IID_ID3D12PipelineState, reinterpret_cast<void**>(&pipeline));
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_enable();
+#endif
+        if (FAILED(result))
+            return nullptr;
+        m_Pipelines.push_back(pipeline);
+        return pipeline;
+    }
+
+    // Records a copy of the RGBA8 target (in the copy-source state) into a new read-back buffer,
+    // its rows kReadbackRowPitch apart (targets up to 64 pixels wide).
+    ID3D12Resource* CopyToReadback(ID3D12GraphicsCommandList* list, ID3D12Resource* target, UINT width, UINT height)
+    {
+        ID3D12Resource* readback = CreateResource(D3D12_HEAP_TYPE_READBACK, BufferResourceDesc(kReadbackRowPitch * height, D3D12_RESOURCE_FLAG_NONE, 0), D3D12_RESOURCE_STATE_COPY_DEST);
+        if (readback == nullptr)
+            return nullptr;
+        D3D12_TEXTURE_COPY_LOCATION destination = {};
+        destination.pResource = readback;
+        destination.Type = D3D12_TEXTURE_COPY_TYPE_PLACED_FOOTPRINT;
+        destination.PlacedFootprint.Footprint.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
+        destination.PlacedFootprint.Footprint.Width = width;
+        destination.PlacedFootprint.Footprint.Height = height;
+        destination.PlacedFootprint.Footprint.Depth = 1;
+        destination.PlacedFootprint.Footprint.RowPitch = kReadbackRowPitch;
+        D3D12_TEXTURE_COPY_LOCATION source = {};
+        source.pResource = target;
+        source.Type = D3D12_TEXTURE_COPY_TYPE_SUBRESOURCE_INDEX;
+        list->CopyTextureRegion(&destination, 0, 0, 0, &source, nullptr);
+        return readback;
+    }
+
+    // The pixels of a read-back buffer CopyToReadback filled, rows packed; empty when it cannot
+    // be read.
+    static std::vector<uint8_t> ReadPixels(ID3D12Resource* readback, UINT width, UINT height)
+    {
+        std::vector<uint8_t> pixels;
+        void* data = nullptr;
+        const D3D12_RANGE range = { 0, static_cast<SIZE_T>(kReadbackRowPitch) * height };
+        if (readback == nullptr || FAILED(readback->Map(0, &range, &data)))
+            return pixels;
+        for (UINT y = 0; y < height; ++y)
+        {
+            const uint8_t* row = static_cast<const uint8_t*>(data) + y * kReadbackRowPitch;
+            pixels.insert(pixels.end(), row, row + 4 * width);
+        }
+        const D3D12_RANGE written = { 0, 0 };
+        readback->Unmap(0, &written);
+        return pixels;
+    }
+
+    static const UINT kReadbackRowPitch = 256;   // the copy's row alignment: 64 pixels of 4 bytes
 
     // Executes nothing more: waits until the queue has done all it was given.
     void Finish()
@@ -72,4 +132,5 @@ protected:
     ID3D12Device*                m_Device = nullptr;
     ID3D12CommandQueue*          m_Queue = nullptr;
     std::vector<ID3D12Resource*> m_Resources;
+    std::vector<ID3D12PipelineState*> m_Pipelines;
 };
