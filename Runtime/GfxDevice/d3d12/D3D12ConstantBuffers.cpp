@@ -13,7 +13,7 @@ const size_t kUploadAlignment = 256;
 
 bool Read(const uint8_t*& at, const uint8_t* end, void* out, size_t bytes)
 {
-    if (static_cast<size_t>(end - at) < bytes)
+    if (end != nullptr && static_cast<size_t>(end - at) < bytes)
         return false;
     std::memcpy(out, at, bytes);
     at += bytes;
@@ -69,7 +69,7 @@ void D3D12ConstantBufferManager::Clear()
     m_Buffers.clear();
 }
 
-const uint8_t* WriteD3D12ConstantBufferValues(const uint8_t* stream, const uint8_t* streamEnd, D3D12ConstantBuffer& buffer,
+const uint8_t* WriteD3D12ConstantBufferValues(const uint8_t* stream, const uint8_t* streamEnd, D3D12ConstantBuffer* buffer,
                                               const std::vector<GpuProgramParameters::ValueParameter>& params)
 {
     for (;;)
@@ -89,6 +89,8 @@ const uint8_t* WriteD3D12ConstantBufferValues(const uint8_t* stream, const uint8
         const size_t read = param.m_IsMatrix ? 64 : 16;
         if (!Read(stream, streamEnd, values, read))
             break;
+        if (buffer == nullptr)
+            continue;
         size_t bytes = 64;
         if (!param.m_IsMatrix)
         {
@@ -104,17 +106,17 @@ const uint8_t* WriteD3D12ConstantBufferValues(const uint8_t* stream, const uint8
                 }
             }
         }
-        if (param.m_Index < 0 || static_cast<size_t>(param.m_Index) > static_cast<size_t>(buffer.size) ||
-            bytes > static_cast<size_t>(buffer.size) - static_cast<size_t>(param.m_Index))
+        if (param.m_Index < 0 || static_cast<size_t>(param.m_Index) > static_cast<size_t>(buffer->size) ||
+            bytes > static_cast<size_t>(buffer->size) - static_cast<size_t>(param.m_Index))
         {
             ErrorString(Format("d3d12: %d bytes at offset %d pass the end of a constant buffer of %d bytes", static_cast<int>(bytes),
-                               param.m_Index, buffer.size).c_str());
+                               param.m_Index, buffer->size).c_str());
             return nullptr;
         }
-        if (std::memcmp(buffer.data + param.m_Index, values, bytes) != 0)
+        if (std::memcmp(buffer->data + param.m_Index, values, bytes) != 0)
         {
-            std::memcpy(buffer.data + param.m_Index, values, bytes);
-            buffer.changed = true;
+            std::memcpy(buffer->data + param.m_Index, values, bytes);
+            buffer->changed = true;
         }
     }
     ErrorString("d3d12: program values end before their terminator");

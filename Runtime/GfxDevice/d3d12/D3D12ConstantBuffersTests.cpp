@@ -100,7 +100,7 @@ TEST_F(D3D12ConstantBuffersTest, ValuesLandAtTheirOffsetsInTheirWidth)
     stream.Entry(0, { 1.9f, -1.9f, 5.0f, 6.0f }).Entry(1, { 1.0f, 2.0f, 3.0f, 4.0f }).Entry(2, { 9.0f, 8.0f, 7.0f, 6.0f })
           .Entry(3, matrix).End();
     buffer.changed = false;
-    EXPECT_EQ(stream.Finish(), WriteD3D12ConstantBufferValues(stream.Begin(), stream.Finish(), buffer, params));
+    EXPECT_EQ(stream.Finish(), WriteD3D12ConstantBufferValues(stream.Begin(), stream.Finish(), &buffer, params));
     EXPECT_TRUE(buffer.changed);
     // Integers truncate: 1.9 and -1.9 are 1 and -1; two columns leave the rest as it was.
     EXPECT_EQ(1, At<int32_t>(buffer, 0));
@@ -115,7 +115,7 @@ TEST_F(D3D12ConstantBuffersTest, ValuesLandAtTheirOffsetsInTheirWidth)
 
     // The same values again change nothing.
     buffer.changed = false;
-    WriteD3D12ConstantBufferValues(stream.Begin(), stream.Finish(), buffer, params);
+    WriteD3D12ConstantBufferValues(stream.Begin(), stream.Finish(), &buffer, params);
     EXPECT_FALSE(buffer.changed);
 }
 
@@ -139,7 +139,7 @@ TEST_P(D3D12ConstantBufferBadValues, AreRefusedWithoutWritingPastTheBuffer)
     stream.Entry(c.position, { 1, 2, 3, 4 });
     if (c.terminated)
         stream.End();
-    EXPECT_EQ(nullptr, WriteD3D12ConstantBufferValues(stream.Begin(), stream.Finish(), buffer, { Vector(c.offset, 4, 0) }));
+    EXPECT_EQ(nullptr, WriteD3D12ConstantBufferValues(stream.Begin(), stream.Finish(), &buffer, { Vector(c.offset, 4, 0) }));
     const std::vector<std::string> errors = Errors();
     ASSERT_EQ(1u, errors.size());
     EXPECT_NE(std::string::npos, errors[0].find(c.error)) << errors[0];
