@@ -14,8 +14,14 @@ namespace
 std::vector<uint8_t> ProgramData(uint8_t flag, uint8_t resourceViews, uint8_t constantBuffers, uint8_t samplers, uint8_t unordered,
                                  const std::vector<uint8_t>& bytecode)
 {
-    std::vector<uint8_t> data = { flag, resourceViews, constantBuffers, samplers, unordered };
-    data.insert(data.end(), bytecode.begin(), bytecode.end());
+    std::vector<uint8_t> data(5 + bytecode.size());
+    data[0] = flag;
+    data[1] = resourceViews;
+    data[2] = constantBuffers;
+    data[3] = samplers;
+    data[4] = unordered;
+    for (size_t i = 0; i < bytecode.size(); ++i)
+        data[5 + i] = bytecode[i];
     return data;
 }
 
