@@ -151,6 +151,16 @@ TEST_F(SoftwareSwapChainTest, StereoFlipChainHasTwoBuffersOfTwoSlices)
     }
     void* none = nullptr;
     EXPECT_EQ(DXGI_ERROR_INVALID_CALL, chain->GetBuffer(2, IID_ID3D11Texture2D, &none));
+    // Resized, it keeps its eyes.
+    ASSERT_EQ(S_OK, chain->ResizeBuffers(2, 128, 64, DXGI_FORMAT_UNKNOWN, 0));
+    EXPECT_TRUE(chain->IsStereo());
+    ID3D11Texture2D* resized = nullptr;
+    ASSERT_EQ(S_OK, chain->GetBuffer(1, IID_ID3D11Texture2D, reinterpret_cast<void**>(&resized)));
+    D3D11_TEXTURE2D_DESC resizedDesc = {};
+    resized->GetDesc(&resizedDesc);
+    EXPECT_EQ(2u, resizedDesc.ArraySize);
+    EXPECT_EQ(128u, resizedDesc.Width);
+    resized->Release();
     chain->Release();
 
     // A discarding chain shows only its back buffer.

@@ -120,13 +120,15 @@ protected:
 extern const IID IID_ISoftwareSwapChainBuffers;
 
 // What the window shows of a swap chain of this runtime: its presents so far, the sync interval
-// of the last one and the image it presented (eye 0); false for anything else.
+// of the last one and the image it presented (eye 0, and the right eye's of a stereo chain);
+// false for anything else.
 struct SoftwarePresentedFrame
 {
     int presentCount = 0;
     UINT lastSyncInterval = 0;
     UINT width = 0, height = 0;
     std::vector<uint8_t> rgba;
+    std::vector<uint8_t> rightRgba;     // empty without a right eye
 };
 bool GetSoftwarePresentedFrame(IDXGISwapChain* swapChain, SoftwarePresentedFrame& frame);
 // Made by the factories (null device, window or description: DXGI_ERROR_INVALID_CALL).

@@ -79,6 +79,11 @@ bool GetSoftwareGraphicsMachineProfile(const std::string& name, SoftwareGraphics
         result.adapters.push_back(MakeAdapter(u"Tolva Software GPU", 0x10DE, 0x1C82, 512, 2048, 0x1000, 0xB000));
         result.adapters.back().tiledResourcesTier = 2;
     }
+    else if (name == "stereo")
+    {
+        result.adapters.push_back(MakeAdapter(u"Tolva Software GPU", 0x10DE, 0x1C82, 512, 2048, 0x1000, 0xB000));
+        result.windowedStereo = true;
+    }
     else if (name != "no-hardware")
         return false;
     machine = result;

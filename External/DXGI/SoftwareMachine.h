@@ -45,8 +45,8 @@ const SoftwareGraphicsMachine& GetSoftwareGraphicsMachine();
 void SetSoftwareGraphicsMachine(const SoftwareGraphicsMachine& machine);
 // A named profile: "default" (one 11.0 adapter with 512 MB), "level-9-3" (an "Adreno 320"
 // reaching 9.3), "level-10-1", "two-adapters", "small-memory" (no dedicated memory),
-// "tiled-resources" (the default adapter with tiled resources, tier 2), "no-hardware" (no
-// adapter at all); false for an unknown name.
+// "tiled-resources" (the default adapter with tiled resources, tier 2), "stereo" (the default
+// adapter, windowed stereo enabled), "no-hardware" (no adapter at all); false for an unknown name.
 bool GetSoftwareGraphicsMachineProfile(const std::string& name, SoftwareGraphicsMachine& machine);
 
 // Whether the machine has the system library and, in it, the entry point.

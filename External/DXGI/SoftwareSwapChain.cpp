@@ -81,7 +81,8 @@ public:
         if (format != DXGI_FORMAT_UNKNOWN)
             desc.Format = format;
         desc.Flags = flags;
-        if (!IsValid(desc, false))
+        // A stereo chain was made where windowed stereo is enabled, and keeps its eyes.
+        if (!IsValid(desc, m_Desc.Stereo != FALSE))
             return DXGI_ERROR_INVALID_CALL;
         const DXGI_SWAP_CHAIN_DESC1 previous = m_Desc;
         ReleaseBuffers();
@@ -160,6 +161,9 @@ public:
         m_Frame.height = m_Desc.Height;
         if (FAILED(m_Device->ReadSwapChainBuffer(m_Buffers[0], 0, m_Frame.rgba)))
             m_Frame.rgba.clear();
+        m_Frame.rightRgba.clear();
+        if (m_Desc.Stereo && FAILED(m_Device->ReadSwapChainBuffer(m_Buffers[0], 1, m_Frame.rightRgba)))
+            m_Frame.rightRgba.clear();
         return S_OK;
     }
 

@@ -19,6 +19,8 @@
 #include <map>
 #include <vector>
 
+struct RenderSurfaceD3D11;
+
 // Descriptions order as byte strings; they carry no padding.
 template <class T> struct D3D11BytesLess
 {
@@ -252,8 +254,10 @@ public:
     // buffer as their colour and a depth surface of its size.
     // A rendering size other than the window's renders into a texture of that size (and samples),
     // scaled into the single-sampled swap chain with its shape kept at each present.
+    // A stereo mode has two eyes, each with its own surfaces (eye 0 is the back buffer), over the
+    // two slices of a flip-sequential swap chain of two buffers.
     bool SetVideoMode(HWND window, int windowWidth, int windowHeight, int renderWidth, int renderHeight, int refreshRate, bool fullscreen,
-                      int syncInterval, int& antiAliasing);
+                      bool stereo, int syncInterval, int& antiAliasing);
     void ResizeSwapChain(int width, int height);
     // Releases the back-buffer surfaces' textures and views and unbinds every render target.
     void ReleaseBackBuffers();
@@ -261,6 +265,16 @@ public:
     // null), and the single-sampled copy a multisampled frame is resolved into before scaling.
     RenderSurfaceHandle GetPresentColorSurface() const { return RenderSurfaceHandle(m_PresentColor); }
     RenderSurfaceHandle GetResolveColorSurface() const { return RenderSurfaceHandle(m_ResolveColor); }
+    // 2 in a stereo mode, else 1; an eye's colour and depth surfaces, and the surface holding its
+    // slice of the swap chain's buffer while the eye renders into a texture of its own (else
+    // null). Null for an eye the mode does not have.
+    int GetBackBufferEyeCount() const { return m_EyeCount; }
+    RenderSurfaceHandle GetEyeColorSurface(int eye) const { return RenderSurfaceHandle(EyeColor(eye)); }
+    RenderSurfaceHandle GetEyeDepthSurface(int eye) const { return RenderSurfaceHandle(EyeDepth(eye)); }
+    RenderSurfaceHandle GetEyePresentSurface(int eye) const { return RenderSurfaceHandle(EyePresent(eye)); }
+    // Binds the eye's colour and depth surfaces; until the next eye, render-target setups naming
+    // the back buffer bind the eye's. An eye the mode does not have is refused with an error.
+    void SetStereoTarget(int eye) override;
     // Where in the window the frame is scaled to (top-left origin).
     RectInt GetPresentRect() const;
 
@@ -315,7 +329,16 @@ private:
     bool CreateBackBufferViews();
     // A colour surface of the back buffer's own, sampled bilinearly when scaled into the window.
     bool MakeIntermediateSurface(RenderSurfaceBase& surface);
-    void ScaleFrameIntoWindow();
+    // Each eye rendered into a texture of its own goes into its slice of the swap chain's buffer:
+    // resolved straight into it, or (resolved first when multisampled) drawn as a quad.
+    void PresentEye(int eye);
+    void ScaleIntoWindow(const RenderSurfaceD3D11& source, const RenderSurfaceD3D11& window);
+    void BindEyeZero();
+    // Allocates the surface record when wanted and there is none, frees it when not wanted.
+    void SetEyeSurface(RenderSurfaceBase*& surface, bool wanted, bool color);
+    RenderSurfaceBase* EyeColor(int eye) const { return eye == 0 ? m_BackBufferColor : eye == 1 && m_EyeCount == 2 ? m_RightColor : nullptr; }
+    RenderSurfaceBase* EyeDepth(int eye) const { return eye == 0 ? m_BackBufferDepth : eye == 1 && m_EyeCount == 2 ? m_RightDepth : nullptr; }
+    RenderSurfaceBase* EyePresent(int eye) const { return eye == 0 ? m_PresentColor : eye == 1 && m_EyeCount == 2 ? m_RightPresent : nullptr; }
     void PresentDisplays();
     void CloseDisplay(DisplayEntry& entry);
     void CloseDisplays();
@@ -327,6 +350,8 @@ private:
     // The texture behind the bound colour target 0 (resolved when multisampled) and its size; null
     // when none is bound or it cannot be resolved.
     ID3D11Texture2D* GetReadableTarget(D3D11_TEXTURE2D_DESC& desc, bool sRGBRead);
+    // The array slice of that texture the bound target is: a stereo eye's in the swap chain's buffer.
+    UINT GetBoundEyeSlice() const;
     void ReleaseResolveTextures();
     // Binds the surfaces' views (the linear or sRGB form by the sRGB-write setting) at the mip
     // level and cube face; false when nothing changed and force is off.
@@ -399,6 +424,12 @@ private:
     D3D11TimerQueryState m_TimerQueries;
     RenderSurfaceBase* m_PresentColor = nullptr;
     RenderSurfaceBase* m_ResolveColor = nullptr;
+    // The right eye's surfaces of a stereo mode (the left eye's are the back buffer's).
+    int m_EyeCount = 1;
+    int m_ActiveEye = 0;
+    RenderSurfaceBase* m_RightColor = nullptr;
+    RenderSurfaceBase* m_RightDepth = nullptr;
+    RenderSurfaceBase* m_RightPresent = nullptr;
     PresentBlitD3D11 m_PresentBlit;
     std::vector<DisplayEntry> m_Displays;       // by display index, all zero while closed
     int m_DisplayTarget = 0;

@@ -258,6 +258,13 @@ ID3D11Texture2D* D3D11GfxDevice::GetReadableTarget(D3D11_TEXTURE2D_DESC& desc, b
     return resolved->texture;
 }
 
+UINT D3D11GfxDevice::GetBoundEyeSlice() const
+{
+    // A stereo eye drawn straight into the swap chain is a slice of its buffer.
+    return m_EyeCount == 2 && EyePresent(m_ActiveEye) == nullptr && m_ActiveColor[0].object == EyeColor(m_ActiveEye)
+        ? static_cast<UINT>(m_ActiveEye) : 0u;
+}
+
 bool D3D11GfxDevice::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
 {
     ApplySRGBWrite();
@@ -269,7 +276,8 @@ bool D3D11GfxDevice::CaptureScreenshot(int left, int bottom, int width, int heig
     if (!CheckReadRectangle(left, bottom, width, height, static_cast<int>(desc.Width), targetHeight))
         return false;
     const DXGI_FORMAT format = IsRGBA8(desc.Format) ? DXGI_FORMAT_R8G8B8A8_UNORM : DXGI_FORMAT_B8G8R8A8_UNORM;
-    ID3D11Texture2D* staging = CopyToStaging(source, 0, left, targetHeight - bottom - height, width, height, format, "CaptureScreenshot");
+    ID3D11Texture2D* staging = CopyToStaging(source, GetBoundEyeSlice(), left, targetHeight - bottom - height, width, height, format,
+                                             "CaptureScreenshot");
     if (staging == nullptr)
         return false;
     // The target's top row is the last of the bottom-up destination.
@@ -322,7 +330,7 @@ bool D3D11GfxDevice::ReadbackImage(ImageReference& image, int left, int bottom, 
         return bytesPerPixel == 0;
     }
     const UINT face = static_cast<UINT>(std::min(std::max(m_ActiveFace, 0), 5));
-    ID3D11Texture2D* staging = CopyToStaging(source, face * desc.MipLevels, left, targetHeight - bottom - height, width, height, format, "Readback");
+    ID3D11Texture2D* staging = CopyToStaging(source, face * desc.MipLevels + GetBoundEyeSlice(), left, targetHeight - bottom - height, width, height, format, "Readback");
     if (staging == nullptr)
         return false;
     return ReadStagingRows(staging, height, [&](int row, const uint8_t* in) {
@@ -356,5 +364,5 @@ void D3D11GfxDevice::GrabIntoRenderTexture(RenderSurfaceHandle colorHandle, Rend
     }
     const D3D11_BOX box = {static_cast<UINT>(x), static_cast<UINT>(targetHeight - y - height), 0, static_cast<UINT>(x + width),
                            static_cast<UINT>(targetHeight - y), 1};
-    GetD3D11Context()->CopySubresourceRegion(destination->texture, 0, 0, 0, 0, source, 0, &box);
+    GetD3D11Context()->CopySubresourceRegion(destination->texture, 0, 0, 0, 0, source, GetBoundEyeSlice(), &box);
 }

@@ -324,12 +324,15 @@ void D3D11GfxDevice::SetRenderTargets(const GfxRenderTargetSetup& setup)
 {
     ApplySRGBWrite();
     const int count = std::min(std::max(setup.colorCount, 0), static_cast<int>(GfxRenderTargetSetup::kMaxColorTargets));
-    // While a further display is the target, the back buffer is that display's.
+    // While a further display is the target, the back buffer is that display's; while the right
+    // eye renders, it is that eye's.
     const DisplayEntry* display = GetDisplay(m_DisplayTarget);
+    RenderSurfaceBase* backColor = display != nullptr ? display->color : EyeColor(m_ActiveEye);
+    RenderSurfaceBase* backDepth = display != nullptr ? display->depth : EyeDepth(m_ActiveEye);
     RenderSurfaceBase* colors[GfxRenderTargetSetup::kMaxColorTargets] = {};
     for (int i = 0; i < count; ++i)
-        colors[i] = display != nullptr && setup.color[i].object == m_BackBufferColor ? display->color : setup.color[i].object;
-    RenderSurfaceBase* depth = display != nullptr && setup.depth.object == m_BackBufferDepth ? display->depth : setup.depth.object;
+        colors[i] = setup.color[i].object == m_BackBufferColor ? backColor : setup.color[i].object;
+    RenderSurfaceBase* depth = setup.depth.object == m_BackBufferDepth ? backDepth : setup.depth.object;
     if (BindRenderTargets(count, colors, depth, setup.mipLevel, setup.cubemapFace, (setup.flags & 4) != 0))
         m_CurrentBlend = nullptr;
 }

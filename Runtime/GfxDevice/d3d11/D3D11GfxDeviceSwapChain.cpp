@@ -52,13 +52,16 @@ D3D11GfxDevice* AsD3D11(GfxDevice& device)
     return d3d11;
 }
 
-HRESULT CreateWindowSwapChain(HWND window, int width, int height, int refreshRate, UINT usage)
+// Stereo takes a flip-sequential chain of two buffers, each a slice per eye; only factory 2
+// makes one.
+HRESULT CreateWindowSwapChain(HWND window, int width, int height, int refreshRate, UINT usage, bool stereo)
 {
     const DXGI_RATIONAL refresh = {static_cast<UINT>(std::max(refreshRate, 0)), 1};
     if (IDXGIFactory2* factory2 = GetDXGIFactory2())
     {
-        const DXGI_SWAP_CHAIN_DESC1 desc = {static_cast<UINT>(width), static_cast<UINT>(height), gBackBufferFormat, FALSE,
-                                            {static_cast<UINT>(gSwapChainSamples), 0}, usage, 1, DXGI_SWAP_EFFECT_DISCARD,
+        const DXGI_SWAP_CHAIN_DESC1 desc = {static_cast<UINT>(width), static_cast<UINT>(height), gBackBufferFormat, stereo ? TRUE : FALSE,
+                                            {static_cast<UINT>(gSwapChainSamples), 0}, usage, stereo ? 2u : 1u,
+                                            stereo ? DXGI_SWAP_EFFECT_FLIP_SEQUENTIAL : DXGI_SWAP_EFFECT_DISCARD,
                                             DXGI_SWAP_CHAIN_FLAG_ALLOW_MODE_SWITCH};
         const DXGI_SWAP_CHAIN_FULLSCREEN_DESC fullscreen = {refresh, TRUE};
         IDXGISwapChain1* chain1 = nullptr;
@@ -70,6 +73,8 @@ HRESULT CreateWindowSwapChain(HWND window, int width, int height, int refreshRat
                 return result;
         }
     }
+    if (stereo)
+        return DXGI_ERROR_UNSUPPORTED;
     DXGI_SWAP_CHAIN_DESC desc = {{static_cast<UINT>(width), static_cast<UINT>(height), refresh, gBackBufferFormat},
                                  {static_cast<UINT>(gSwapChainSamples), 0}, usage, 1, window, TRUE, DXGI_SWAP_EFFECT_DISCARD,
                                  DXGI_SWAP_CHAIN_FLAG_ALLOW_MODE_SWITCH};
@@ -100,14 +105,8 @@ bool SetD3D11VideoMode(GfxDevice& device, HWND window, int windowWidth, int wind
         ErrorString(Format("d3d11: nothing to render at %dx%d", renderWidth, renderHeight).c_str());
         return false;
     }
-    // Stereo needs a swap chain of two eyes, which this device does not make.
-    if (stereo)
-    {
-        ErrorString(Format("d3d11: rendering %dx%d into a window of %dx%d in stereo is not supported", renderWidth, renderHeight, windowWidth,
-                           windowHeight).c_str());
-        return false;
-    }
-    return d3d11->SetVideoMode(window, windowWidth, windowHeight, renderWidth, renderHeight, refreshRate, fullscreen, syncInterval, antiAliasing);
+    return d3d11->SetVideoMode(window, windowWidth, windowHeight, renderWidth, renderHeight, refreshRate, fullscreen, stereo, syncInterval,
+                               antiAliasing);
 }
 
 void ResizeD3D11SwapChain(GfxDevice& device, int width, int height)
@@ -131,12 +130,21 @@ void SetD3D11PresentSleep(D3D11PresentSleepFunc sleep)
     gPresentSleep = sleep;
 }
 
+void D3D11GfxDevice::SetEyeSurface(RenderSurfaceBase*& surface, bool wanted, bool color)
+{
+    if (wanted && surface == nullptr)
+        surface = AllocRenderSurface(color);
+    else if (!wanted && surface != nullptr)
+    {
+        DeallocRenderSurface(surface);
+        surface = nullptr;
+    }
+}
+
 bool D3D11GfxDevice::SetVideoMode(HWND window, int windowWidth, int windowHeight, int renderWidth, int renderHeight, int refreshRate,
-                                  bool fullscreen, int syncInterval, int& antiAliasing)
+                                  bool fullscreen, bool stereo, int syncInterval, int& antiAliasing)
 {
     ReleaseBackBuffers();
-    m_BackBufferColor->width = m_BackBufferDepth->width = renderWidth;
-    m_BackBufferColor->height = m_BackBufferDepth->height = renderHeight;
 
     // 4 bytes per colour and per depth sample; then the most the 8-bit format renders with.
     const int wanted = std::max(antiAliasing, 1);
@@ -145,30 +153,50 @@ bool D3D11GfxDevice::SetVideoMode(HWND window, int windowWidth, int windowHeight
     antiAliasing = samples;
 
     // Rendering at another size than the window's goes through surfaces of its own, scaled into
-    // the single-sampled swap chain at present.
+    // the single-sampled swap chain at present; so does a multisampled stereo frame, as the
+    // flip chain of the eyes has one sample.
     const bool sizeDiffers = renderWidth != windowWidth || renderHeight != windowHeight;
-    const int chainSamples = sizeDiffers ? 1 : samples;
-    if (gSwapChain != nullptr && chainSamples != gSwapChainSamples)
+    const bool intermediate = sizeDiffers || (stereo && samples > 1);
+    const int chainSamples = intermediate ? 1 : samples;
+    const int eyes = stereo ? 2 : 1;
+    BOOL chainStereo = FALSE;
+    IDXGISwapChain1* chain1 = nullptr;
+    if (gSwapChain != nullptr && SUCCEEDED(gSwapChain->QueryInterface(IID_IDXGISwapChain1, reinterpret_cast<void**>(&chain1))))
+    {
+        chainStereo = chain1->IsStereo();
+        chain1->Release();
+    }
+    // A chain keeps its samples and its eyes: another count of either makes a new one.
+    if (gSwapChain != nullptr && (chainSamples != gSwapChainSamples || (chainStereo != FALSE) != stereo))
         ReleaseSwapChain();
     gSwapChainSamples = chainSamples;
     gBackBufferFormat = BackBufferFormat();
     gSyncInterval = std::min(std::max(syncInterval, 0), 4);
-    m_BackBufferColor->samples = m_BackBufferDepth->samples = samples;
-    m_BackBufferColor->flags = LinearColorSpace() ? (m_BackBufferColor->flags | kSurfaceD3D11SRGB) : (m_BackBufferColor->flags & ~kSurfaceD3D11SRGB);
-    if (sizeDiffers && m_PresentColor == nullptr)
-        m_PresentColor = AllocRenderSurface(true);
-    else if (!sizeDiffers && m_PresentColor != nullptr)
+    m_EyeCount = eyes;
+    m_ActiveEye = 0;
+    SetEyeSurface(m_RightColor, stereo, true);
+    SetEyeSurface(m_RightDepth, stereo, false);
+    SetEyeSurface(m_PresentColor, intermediate, true);
+    SetEyeSurface(m_RightPresent, intermediate && stereo, true);
+    const uint32_t sRGBFlag = LinearColorSpace() ? kSurfaceD3D11SRGB : 0u;
+    for (int eye = 0; eye < eyes; ++eye)
     {
-        DeallocRenderSurface(m_PresentColor);
-        m_PresentColor = nullptr;
-    }
-    if (m_PresentColor != nullptr)
-    {
-        m_PresentColor->width = windowWidth;
-        m_PresentColor->height = windowHeight;
-        m_PresentColor->samples = 1;
-        m_PresentColor->flags = m_BackBufferColor->flags;
-        m_PresentColor->backBuffer = true;
+        RenderSurfaceBase& color = *EyeColor(eye);
+        RenderSurfaceBase& depth = *EyeDepth(eye);
+        color.width = depth.width = renderWidth;
+        color.height = depth.height = renderHeight;
+        color.samples = depth.samples = samples;
+        color.colorSurface = true;
+        color.flags = (color.flags & ~kSurfaceD3D11SRGB) | sRGBFlag;
+        color.backBuffer = depth.backBuffer = true;
+        if (RenderSurfaceBase* present = EyePresent(eye))
+        {
+            present->width = windowWidth;
+            present->height = windowHeight;
+            present->samples = 1;
+            present->flags = color.flags;
+            present->backBuffer = true;
+        }
     }
 
     IDXGIOutput* output = fullscreen ? GetD3D11ChosenOutput() : nullptr;
@@ -183,8 +211,8 @@ bool D3D11GfxDevice::SetVideoMode(HWND window, int windowWidth, int windowHeight
             mode.RefreshRate = {0, 0};
             gSwapChain->ResizeTarget(&mode);
         }
-        if (FAILED(gSwapChain->ResizeBuffers(1, static_cast<UINT>(windowWidth), static_cast<UINT>(windowHeight), gBackBufferFormat,
-                                             DXGI_SWAP_CHAIN_FLAG_ALLOW_MODE_SWITCH)))
+        if (FAILED(gSwapChain->ResizeBuffers(static_cast<UINT>(eyes), static_cast<UINT>(windowWidth), static_cast<UINT>(windowHeight),
+                                             gBackBufferFormat, DXGI_SWAP_CHAIN_FLAG_ALLOW_MODE_SWITCH)))
         {
             ErrorString(Format("d3d11: swap chain could not be resized to %dx%d", windowWidth, windowHeight).c_str());
             return false;
@@ -193,11 +221,11 @@ bool D3D11GfxDevice::SetVideoMode(HWND window, int windowWidth, int windowHeight
     else
     {
         const UINT usage = DXGI_USAGE_RENDER_TARGET_OUTPUT | (GetGraphicsCaps().d3d11FeatureLevelIndex >= 3 ? DXGI_USAGE_SHADER_INPUT : 0u);
-        const HRESULT result = CreateWindowSwapChain(window, windowWidth, windowHeight, refreshRate, usage);
+        const HRESULT result = CreateWindowSwapChain(window, windowWidth, windowHeight, refreshRate, usage, stereo);
         if (FAILED(result))
         {
-            ErrorString(Format("d3d11: swap chain creation failed for %dx%d with %d samples, error 0x%x", windowWidth, windowHeight, chainSamples,
-                               static_cast<unsigned>(result)).c_str());
+            ErrorString(Format("d3d11: %sswap chain creation failed for %dx%d with %d samples, error 0x%x", stereo ? "stereo " : "", windowWidth,
+                               windowHeight, chainSamples, static_cast<unsigned>(result)).c_str());
             return false;
         }
         GetDXGIFactory()->MakeWindowAssociation(window, DXGI_MWA_NO_WINDOW_CHANGES | DXGI_MWA_NO_ALT_ENTER);
@@ -206,13 +234,15 @@ bool D3D11GfxDevice::SetVideoMode(HWND window, int windowWidth, int windowHeight
     }
     if (!CreateBackBufferViews())
         return false;
-    if (m_PresentColor != nullptr)
+    // The window's border around a frame of another shape starts black.
+    const float black[4] = {0, 0, 0, 0};
+    for (int eye = 0; eye < eyes; ++eye)
     {
-        // The window's border around a frame of another shape starts black.
-        const float black[4] = {0, 0, 0, 0};
-        const RenderSurfaceD3D11& present = *static_cast<RenderSurfaceD3D11*>(m_PresentColor);
-        for (int i = 0; i < present.viewCount; ++i)
-            GetD3D11Context()->ClearRenderTargetView(present.views[i].view, black);
+        if (const RenderSurfaceD3D11* present = static_cast<RenderSurfaceD3D11*>(EyePresent(eye)))
+        {
+            for (int i = 0; i < present->viewCount; ++i)
+                GetD3D11Context()->ClearRenderTargetView(present->views[i].view, black);
+        }
     }
     return true;
 }
@@ -228,23 +258,25 @@ void D3D11GfxDevice::ResizeSwapChain(int width, int height)
     }
     ReleaseBackBuffers();
     gBackBufferFormat = BackBufferFormat();
-    if (FAILED(gSwapChain->ResizeBuffers(1, static_cast<UINT>(width), static_cast<UINT>(height), gBackBufferFormat,
+    if (FAILED(gSwapChain->ResizeBuffers(static_cast<UINT>(m_EyeCount), static_cast<UINT>(width), static_cast<UINT>(height), gBackBufferFormat,
                                          DXGI_SWAP_CHAIN_FLAG_ALLOW_MODE_SWITCH)))
     {
         ErrorString(Format("d3d11: swap chain could not be resized to %dx%d", width, height).c_str());
         return;
     }
-    // The surface holding the swap chain's buffer takes the size; a frame rendered at its own
+    // The surfaces holding the swap chain's buffer take the size; a frame rendered at its own
     // size keeps it and is scaled into the new one.
-    RenderSurfaceBase* chain = m_PresentColor != nullptr ? m_PresentColor : m_BackBufferColor;
-    chain->width = width;
-    chain->height = height;
-    chain->samples = gSwapChainSamples;
-    if (m_PresentColor == nullptr)
+    for (int eye = 0; eye < m_EyeCount; ++eye)
     {
-        m_BackBufferDepth->width = width;
-        m_BackBufferDepth->height = height;
-        m_BackBufferDepth->samples = gSwapChainSamples;
+        RenderSurfaceBase* present = EyePresent(eye);
+        for (RenderSurfaceBase* surface : {present != nullptr ? present : EyeColor(eye), present != nullptr ? nullptr : EyeDepth(eye)})
+        {
+            if (surface == nullptr)
+                continue;
+            surface->width = width;
+            surface->height = height;
+            surface->samples = gSwapChainSamples;
+        }
     }
     CreateBackBufferViews();
 }
@@ -257,7 +289,7 @@ void D3D11GfxDevice::ReleaseBackBuffers()
     for (ID3D11RenderTargetView*& view : m_BoundViews)
         view = nullptr;
     m_BoundDepthView = nullptr;
-    for (RenderSurfaceBase* base : {m_BackBufferColor, m_BackBufferDepth, m_PresentColor, m_ResolveColor})
+    for (RenderSurfaceBase* base : {m_BackBufferColor, m_BackBufferDepth, m_PresentColor, m_ResolveColor, m_RightColor, m_RightDepth, m_RightPresent})
     {
         if (base == nullptr)
             continue;
@@ -296,11 +328,12 @@ bool D3D11GfxDevice::MakeIntermediateSurface(RenderSurfaceBase& surface)
     return true;
 }
 
-bool MakeSwapChainColorViews(RenderSurfaceD3D11& color, ID3D11Texture2D* buffer)
+bool MakeSwapChainColorViews(RenderSurfaceD3D11& color, ID3D11Texture2D* buffer, int slice)
 {
     color.texture = buffer;
     SetD3D11DebugName(buffer, Format("SwapChain-BackBuffer-Texture-%dx%d", color.width, color.height).c_str());
-    const D3D11_RTV_DIMENSION dimension = color.samples > 1 ? D3D11_RTV_DIMENSION_TEXTURE2DMS : D3D11_RTV_DIMENSION_TEXTURE2D;
+    const D3D11_RTV_DIMENSION dimension = slice >= 0 ? D3D11_RTV_DIMENSION_TEXTURE2DARRAY
+        : color.samples > 1 ? D3D11_RTV_DIMENSION_TEXTURE2DMS : D3D11_RTV_DIMENSION_TEXTURE2D;
     const bool sRGB = (color.flags & kSurfaceD3D11SRGB) != 0;
     struct ViewForm { int key; DXGI_FORMAT format; const char* name; };
     const ViewForm forms[2] = {{0, sRGB ? DXGI_FORMAT_R8G8B8A8_UNORM_SRGB : DXGI_FORMAT_R8G8B8A8_UNORM, "SwapChain-BackBuffer-RTV-%dx%d"},
@@ -308,7 +341,7 @@ bool MakeSwapChainColorViews(RenderSurfaceD3D11& color, ID3D11Texture2D* buffer)
     bool made = true;
     for (const ViewForm& form : forms)
     {
-        const D3D11_RENDER_TARGET_VIEW_DESC desc = {form.format, dimension, 0, 0, 1};
+        const D3D11_RENDER_TARGET_VIEW_DESC desc = {form.format, dimension, 0, static_cast<UINT>(std::max(slice, 0)), 1};
         ID3D11RenderTargetView* view = nullptr;
         made = made && SUCCEEDED(GetD3D11Device()->CreateRenderTargetView(buffer, &desc, &view));
         if (view == nullptr)
@@ -321,56 +354,87 @@ bool MakeSwapChainColorViews(RenderSurfaceD3D11& color, ID3D11Texture2D* buffer)
 
 bool D3D11GfxDevice::CreateBackBufferViews()
 {
-    // The swap chain's buffer: the back buffer itself, or the surface a frame of another size is
-    // scaled into.
-    RenderSurfaceD3D11& color = *static_cast<RenderSurfaceD3D11*>(m_PresentColor != nullptr ? m_PresentColor : m_BackBufferColor);
     ID3D11Texture2D* buffer = nullptr;
     if (FAILED(gSwapChain->GetBuffer(0, IID_ID3D11Texture2D, reinterpret_cast<void**>(&buffer))))
     {
         ErrorString("d3d11: the swap chain gave no back buffer");
         return false;
     }
-    bool made = MakeSwapChainColorViews(color, buffer);
     ID3D11Device* device = GetD3D11Device();
-    if (made && m_PresentColor == nullptr && GetGraphicsCaps().d3d11FeatureLevelIndex >= 3)
+    const bool stereo = m_EyeCount == 2;
+    bool made = true;
+    for (int eye = 0; eye < m_EyeCount && made; ++eye)
     {
-        const D3D11_SHADER_RESOURCE_VIEW_DESC desc = {gBackBufferFormat,
-                                                      color.samples > 1 ? D3D11_SRV_DIMENSION_TEXTURE2DMS : D3D11_SRV_DIMENSION_TEXTURE2D, 0, 1, 0, 0};
-        made = SUCCEEDED(device->CreateShaderResourceView(buffer, &desc, &color.srv));
-        SetD3D11DebugName(color.srv, Format("SwapChain-BackBuffer-SRV-%dx%d", color.width, color.height).c_str());
-    }
-    // A frame of another size renders into a texture of its own (resolved first when multisampled).
-    if (made && m_PresentColor != nullptr)
-    {
-        made = MakeIntermediateSurface(*m_BackBufferColor);
-        if (made && m_BackBufferColor->samples > 1)
+        // The swap chain's buffer (the eye's slice of it): the eye's colour itself, or the surface
+        // a frame rendered on its own is brought into. Each eye holds a reference of its own.
+        RenderSurfaceBase* present = EyePresent(eye);
+        RenderSurfaceD3D11& holder = *static_cast<RenderSurfaceD3D11*>(present != nullptr ? present : EyeColor(eye));
+        if (eye > 0)
+            buffer->AddRef();
+        made = MakeSwapChainColorViews(holder, buffer, stereo ? eye : -1);
+        if (made && present == nullptr && GetGraphicsCaps().d3d11FeatureLevelIndex >= 3)
         {
-            m_ResolveColor = AllocRenderSurface(true);
-            m_ResolveColor->width = m_BackBufferColor->width;
-            m_ResolveColor->height = m_BackBufferColor->height;
-            m_ResolveColor->samples = 1;
-            m_ResolveColor->flags = m_BackBufferColor->flags;
-            made = MakeIntermediateSurface(*m_ResolveColor);
+            const D3D11_SRV_DIMENSION dimension = stereo ? D3D11_SRV_DIMENSION_TEXTURE2DARRAY
+                : holder.samples > 1 ? D3D11_SRV_DIMENSION_TEXTURE2DMS : D3D11_SRV_DIMENSION_TEXTURE2D;
+            const D3D11_SHADER_RESOURCE_VIEW_DESC desc = {gBackBufferFormat, dimension, 0, 1, static_cast<UINT>(stereo ? eye : 0), 1};
+            made = SUCCEEDED(device->CreateShaderResourceView(buffer, &desc, &holder.srv));
+            SetD3D11DebugName(holder.srv, Format("SwapChain-BackBuffer-SRV-%dx%d", holder.width, holder.height).c_str());
         }
+        // An eye of its own renders into a texture of its own.
+        if (made && present != nullptr)
+            made = MakeIntermediateSurface(*EyeColor(eye));
     }
-    RenderSurfaceD3D11& depth = *static_cast<RenderSurfaceD3D11*>(m_BackBufferDepth);
-    depth.width = m_BackBufferColor->width;
-    depth.height = m_BackBufferColor->height;
-    depth.samples = m_BackBufferColor->samples;
-    depth.dim = kTexDim2D;
-    made = made && CreateDepthRenderSurfacePlatform(&depth, kDepthFormat24);
-    depth.backBuffer = true;
+    // A frame of another size that is multisampled is resolved first, one eye after the other.
+    const bool sizeDiffers = m_PresentColor != nullptr &&
+                             (m_PresentColor->width != m_BackBufferColor->width || m_PresentColor->height != m_BackBufferColor->height);
+    if (made && sizeDiffers && m_BackBufferColor->samples > 1)
+    {
+        m_ResolveColor = AllocRenderSurface(true);
+        m_ResolveColor->width = m_BackBufferColor->width;
+        m_ResolveColor->height = m_BackBufferColor->height;
+        m_ResolveColor->samples = 1;
+        m_ResolveColor->flags = m_BackBufferColor->flags;
+        made = MakeIntermediateSurface(*m_ResolveColor);
+    }
+    for (int eye = 0; eye < m_EyeCount && made; ++eye)
+    {
+        RenderSurfaceD3D11& depth = *static_cast<RenderSurfaceD3D11*>(EyeDepth(eye));
+        depth.width = EyeColor(eye)->width;
+        depth.height = EyeColor(eye)->height;
+        depth.samples = EyeColor(eye)->samples;
+        depth.dim = kTexDim2D;
+        made = CreateDepthRenderSurfacePlatform(&depth, kDepthFormat24);
+        depth.backBuffer = true;
+    }
     if (!made)
     {
         ErrorString(Format("d3d11: the back buffer's views of %dx%d could not be made", m_BackBufferColor->width, m_BackBufferColor->height).c_str());
         ReleaseBackBuffers();
         return false;
     }
-    RenderSurfaceBase* target = m_BackBufferColor;
-    BindRenderTargets(1, &target, m_BackBufferDepth, 0, -1, true);
+    BindEyeZero();
     if (GetGraphicsCaps().hasTimerQuery)
         m_TimerQueries.RecreateQueries();
     return true;
+}
+
+void D3D11GfxDevice::BindEyeZero()
+{
+    m_ActiveEye = 0;
+    RenderSurfaceBase* target = m_BackBufferColor;
+    BindRenderTargets(1, &target, m_BackBufferDepth, 0, -1, true);
+}
+
+void D3D11GfxDevice::SetStereoTarget(int eye)
+{
+    RenderSurfaceBase* color = EyeColor(eye);
+    if (color == nullptr)
+    {
+        ErrorString(Format("d3d11: no eye %d to render into; the back buffer has %d", eye, m_EyeCount).c_str());
+        return;
+    }
+    m_ActiveEye = eye;
+    BindRenderTargets(1, &color, EyeDepth(eye), 0, -1, true);
 }
 
 RectInt D3D11GfxDevice::GetPresentRect() const
@@ -395,25 +459,37 @@ RectInt D3D11GfxDevice::GetPresentRect() const
     return rect;
 }
 
-void D3D11GfxDevice::ScaleFrameIntoWindow()
+void D3D11GfxDevice::PresentEye(int eye)
 {
-    RenderSurfaceD3D11& frame = *static_cast<RenderSurfaceD3D11*>(m_BackBufferColor);
-    const RenderSurfaceD3D11& window = *static_cast<RenderSurfaceD3D11*>(m_PresentColor);
+    const RenderSurfaceD3D11& frame = *static_cast<RenderSurfaceD3D11*>(EyeColor(eye));
+    const RenderSurfaceD3D11& window = *static_cast<RenderSurfaceD3D11*>(EyePresent(eye));
     ID3D11DeviceContext* context = GetD3D11Context();
-    if (context == nullptr || frame.texture == nullptr || window.viewCount == 0)
+    if (context == nullptr || frame.texture == nullptr || window.texture == nullptr || window.viewCount == 0)
         return;
-    const RenderSurfaceD3D11* source = &frame;
-    if (frame.samples > 1 && m_ResolveColor != nullptr)
+    if (frame.samples <= 1)
     {
-        const RenderSurfaceD3D11& resolve = *static_cast<RenderSurfaceD3D11*>(m_ResolveColor);
-        const bool sRGB = (frame.flags & kSurfaceD3D11SRGB) != 0 && GetGraphicsCaps().d3d11FeatureLevelIndex >= 3;
-        context->ResolveSubresource(resolve.texture, 0, frame.texture, 0, GetD3D11RenderTextureViewFormat(frame.format, sRGB));
-        source = &resolve;
+        ScaleIntoWindow(frame, window);
+        return;
     }
+    // The samples' mean: into the frame-sized copy to be scaled, or straight into the eye's slice.
+    const bool sRGB = (frame.flags & kSurfaceD3D11SRGB) != 0 && GetGraphicsCaps().d3d11FeatureLevelIndex >= 3;
+    const DXGI_FORMAT format = GetD3D11RenderTextureViewFormat(frame.format, sRGB);
+    if (m_ResolveColor == nullptr)
+    {
+        context->ResolveSubresource(window.texture, static_cast<UINT>(m_EyeCount == 2 ? eye : 0), frame.texture, 0, format);
+        return;
+    }
+    const RenderSurfaceD3D11& resolve = *static_cast<RenderSurfaceD3D11*>(m_ResolveColor);
+    context->ResolveSubresource(resolve.texture, 0, frame.texture, 0, format);
+    ScaleIntoWindow(resolve, window);
+}
+
+void D3D11GfxDevice::ScaleIntoWindow(const RenderSurfaceD3D11& source, const RenderSurfaceD3D11& window)
+{
     const RectInt rect = GetPresentRect();
     const D3D11_VIEWPORT viewport = {static_cast<float>(rect.x), static_cast<float>(rect.y), static_cast<float>(rect.width),
                                      static_cast<float>(rect.height), 0.0f, 1.0f};
-    m_PresentBlit.Draw(FindSurfaceView(window, 0), source->srv, m_Textures.GetBuiltinSamplerState(1), viewport);
+    m_PresentBlit.Draw(FindSurfaceView(window, 0), source.srv, m_Textures.GetBuiltinSamplerState(1), viewport);
     // The copy bound states, programs, geometry and a texture of its own: every cache forgets them.
     ResetInputAssemblerCache();
     m_InputSignature = nullptr;
@@ -434,8 +510,11 @@ void D3D11GfxDevice::PresentFrame()
 {
     if (gSwapChain == nullptr)
         return;
-    if (m_PresentColor != nullptr)
-        ScaleFrameIntoWindow();
+    for (int eye = 0; eye < m_EyeCount; ++eye)
+    {
+        if (EyePresent(eye) != nullptr)
+            PresentEye(eye);
+    }
     // A headset that paces the frames presents them itself: the window does not wait for the display.
     PresentDisplays();
     const bool headsetPaces = IsVRDeviceActive() && GetIVRDevice()->PacesFrames();
@@ -443,8 +522,7 @@ void D3D11GfxDevice::PresentFrame()
     m_CurrentGPUIndex = (m_CurrentGPUIndex + 1) % std::max(m_MultiGPUCount, 1);
     if (!headsetPaces)
         LimitFrameLatency();
-    RenderSurfaceBase* target = m_BackBufferColor;
-    BindRenderTargets(1, &target, m_BackBufferDepth, 0, -1, true);
+    BindEyeZero();
     if (m_PresentColor != nullptr)
         SetViewport(m_Viewport);
 }
@@ -480,11 +558,9 @@ void D3D11GfxDevice::ReleaseSwapChainObjects()
     m_PresentQueries.clear();
     CloseDisplays();
     ReleaseBackBuffers();
-    if (m_PresentColor != nullptr)
-    {
-        DeallocRenderSurface(m_PresentColor);
-        m_PresentColor = nullptr;
-    }
+    for (RenderSurfaceBase** surface : {&m_PresentColor, &m_RightColor, &m_RightDepth, &m_RightPresent})
+        SetEyeSurface(*surface, false, true);
+    m_EyeCount = 1;
     m_PresentBlit.Release();
     ReleaseSwapChain();
 }

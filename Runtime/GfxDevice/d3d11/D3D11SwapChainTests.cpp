@@ -145,11 +145,13 @@ TEST_F(D3D11SwapChainTest, RefusedModesFailWithAnError)
 {
     ASSERT_NE(nullptr, MakeDevice());
     int antiAliasing = 1;
+    // Stereo where the factory has windowed stereo off (the default machine).
     EXPECT_FALSE(SetD3D11VideoMode(*m_Device, TestWindow(), 1280, 720, 1280, 720, 60, true, true, 1, antiAliasing));
+    EXPECT_EQ(1u, ErrorsContaining("d3d11: stereo swap chain creation failed"));
     EXPECT_FALSE(SetD3D11VideoMode(*m_Device, nullptr, 320, 240, 320, 240, 60, false, false, 1, antiAliasing));
     EXPECT_FALSE(SetD3D11VideoMode(*m_Device, TestWindow(), 0, 240, 0, 240, 60, false, false, 1, antiAliasing));
     EXPECT_EQ(nullptr, GetD3D11SwapChain());
-    EXPECT_EQ(3u, Errors().size());
+    EXPECT_EQ(3u, ErrorsContaining("d3d11:"));
     m_Device->PresentFrame();   // no swap chain: nothing to show
 }
 

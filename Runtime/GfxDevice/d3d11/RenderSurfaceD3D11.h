@@ -45,5 +45,6 @@ ID3D11RenderTargetView* FindSurfaceView(const RenderSurfaceD3D11& surface, int k
 // keeping its kind.
 void ReleaseSurfaceObjects(RenderSurfaceD3D11& surface);
 // Takes a swap chain's buffer as the surface's texture with its two render-target views, the
-// primary one sRGB when the surface is; false when a view cannot be made.
-bool MakeSwapChainColorViews(RenderSurfaceD3D11& color, ID3D11Texture2D* buffer);
+// primary one sRGB when the surface is; views of one array slice when slice is not negative (an
+// eye of a stereo chain). False when a view cannot be made.
+bool MakeSwapChainColorViews(RenderSurfaceD3D11& color, ID3D11Texture2D* buffer, int slice = -1);
