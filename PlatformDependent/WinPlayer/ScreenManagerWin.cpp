@@ -11,6 +11,7 @@
 #include "Runtime/Camera/Settings/QualitySettings.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/d3d11/D3D11SwapChain.h"
 #include "Runtime/GfxDevice/opengl/GfxThreadOwnershipScope.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -211,8 +212,10 @@ int ScreenManagerWin::MonitorPreference() const
 
 bool ScreenManagerWin::SwitchResolution(int width, int height, bool fullscreen, int preferredRefreshRate)
 {
-    // Quad-buffer stereo needs a capability no renderer here reports.
-    const bool stereo = false;
+    // Stereo where the renderer can present it, the game asks for it and the player did not turn it off.
+    const PlayerSettings* settings = GetPlayerSettings();
+    const bool stereo = GetGraphicsCaps().hasStereo && settings != nullptr && settings->m_Stereoscopic3D &&
+                        m_Preferences.GetInt(kPrefStereo, 1) != 0;
     m_Switching = true;
     const bool wasFullscreen = IsFullscreen();
     const int oldWidth = m_Width, oldHeight = m_Height;

@@ -11,8 +11,11 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxNullDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Misc/PlayerState.h"
+#include "Runtime/Misc/TestFixtures/LoadedManager.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Utilities/CommandLine.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +204,39 @@ TEST_F(ScreenManagerWinTest, TheFallbackLoopGoesLowerThenWindowedThenGivesUp)
     EXPECT_NE(text.find("Switching to resolution 1280x720 failed, trying lower one"), TolvaStr::npos);
     EXPECT_NE(text.find("All resolution switches have failed"), TolvaStr::npos);
     EXPECT_NE(text.find("Screen: could not switch resolution (1280x720 fs=1 hz=0)"), TolvaStr::npos);
+}
+
+// Stereo is asked for only when the renderer presents it, the game wants it and the preference
+// (on unless stored as 0) agrees; a refused stereo mode is tried again without.
+TEST_F(ScreenManagerWinTest, StereoIsAskedForWhenRendererGameAndPreferenceAgree)
+{
+    LoadedManager<PlayerSettings> settings{ManagerContext::kPlayerSettings};
+    const bool hadStereo = GetGraphicsCaps().hasStereo;
+    struct Case { bool caps, game; int preference; bool stereo; };
+    const Case cases[] = { { true, true, -1, true }, { true, true, 1, true }, { true, true, 0, false }, { false, true, 1, false },
+                           { true, false, 1, false } };
+    for (const Case& c : cases)
+    {
+        GetGraphicsCaps().hasStereo = c.caps;
+        settings->m_Stereoscopic3D = c.game;
+        if (c.preference >= 0)
+            m_Preferences.SetInt(kPrefStereo, c.preference);
+        m_Backend.m_Attempts.clear();
+        EXPECT_TRUE(m_Manager->SwitchResolution(800, 600, false, 0));
+        ASSERT_FALSE(m_Backend.m_Attempts.empty());
+        EXPECT_EQ(c.stereo, m_Backend.m_Attempts[0].stereo) << c.caps << c.game << c.preference;
+        EXPECT_EQ(c.stereo, m_Manager->IsStereoscopic()) << c.caps << c.game << c.preference;
+    }
+    GetGraphicsCaps().hasStereo = true;
+    settings->m_Stereoscopic3D = true;
+    m_Backend.m_Attempts.clear();
+    m_Backend.m_Failures = 1;
+    EXPECT_TRUE(m_Manager->SwitchResolution(800, 600, false, 0));
+    ASSERT_EQ(2u, m_Backend.m_Attempts.size());
+    EXPECT_TRUE(m_Backend.m_Attempts[0].stereo);
+    EXPECT_FALSE(m_Backend.m_Attempts[1].stereo);
+    EXPECT_FALSE(m_Manager->IsStereoscopic());
+    GetGraphicsCaps().hasStereo = hadStereo;
 }
 
 TEST_F(ScreenManagerWinTest, AFailureAtStartUpIsFatal)
