@@ -334,6 +334,9 @@ private:
     void PresentEye(int eye);
     void ScaleIntoWindow(const RenderSurfaceD3D11& source, const RenderSurfaceD3D11& window);
     void BindEyeZero();
+    // After the device's own copy drew: the caches of states, programs, geometry and textures
+    // forget what they applied.
+    void ForgetCopyStates();
     // Allocates the surface record when wanted and there is none, frees it when not wanted.
     void SetEyeSurface(RenderSurfaceBase*& surface, bool wanted, bool color);
     RenderSurfaceBase* EyeColor(int eye) const { return eye == 0 ? m_BackBufferColor : eye == 1 && m_EyeCount == 2 ? m_RightColor : nullptr; }

@@ -356,13 +356,42 @@ void D3D11GfxDevice::GrabIntoRenderTexture(RenderSurfaceHandle colorHandle, Rend
         return;
     D3D11_TEXTURE2D_DESC destinationDesc;
     static_cast<ID3D11Texture2D*>(destination->texture)->GetDesc(&destinationDesc);
-    if (GetDXGIFormatBitsPerPixel(desc.Format) != GetDXGIFormatBitsPerPixel(destinationDesc.Format))
+    // A copy takes the texels as they are: the same bits per texel, into a texture that holds the
+    // region. Anything else is drawn, converted and scaled to the whole texture.
+    if (GetDXGIFormatBitsPerPixel(desc.Format) == GetDXGIFormatBitsPerPixel(destinationDesc.Format) &&
+        static_cast<UINT>(width) <= destinationDesc.Width && static_cast<UINT>(height) <= destinationDesc.Height)
     {
-        ErrorString(Format("d3d11: cannot grab a target of format %d into a render texture of format %d", desc.Format,
-                           destinationDesc.Format).c_str());
+        const D3D11_BOX box = {static_cast<UINT>(x), static_cast<UINT>(targetHeight - y - height), 0, static_cast<UINT>(x + width),
+                               static_cast<UINT>(targetHeight - y), 1};
+        GetD3D11Context()->CopySubresourceRegion(destination->texture, 0, 0, 0, 0, source, source == active->texture ? GetBoundEyeSlice() : 0,
+                                                 &box);
         return;
     }
-    const D3D11_BOX box = {static_cast<UINT>(x), static_cast<UINT>(targetHeight - y - height), 0, static_cast<UINT>(x + width),
-                           static_cast<UINT>(targetHeight - y), 1};
-    GetD3D11Context()->CopySubresourceRegion(destination->texture, 0, 0, 0, 0, source, GetBoundEyeSlice(), &box);
+    ID3D11ShaderResourceView* view = source == active->texture ? active->srv : nullptr;
+    for (const ResolveTexture& resolved : m_ResolveTextures)
+        view = resolved.texture == source ? resolved.srv : view;
+    ID3D11RenderTargetView* target = FindSurfaceView(*destination, m_SRGBWrite ? 0 : 8);
+    if (target == nullptr)
+        target = FindSurfaceView(*destination, 0);
+    if (view == nullptr || target == nullptr)
+    {
+        ErrorString(Format("d3d11: cannot draw a grab of a target of format %d into a render texture of format %d: %s", desc.Format,
+                           destinationDesc.Format, view == nullptr ? "the target cannot be sampled" : "the texture cannot be drawn into").c_str());
+        return;
+    }
+    // The region in the source's texture coordinates (top-left origin), the grab's top at the top.
+    const float sourceWidth = static_cast<float>(desc.Width), sourceHeight = static_cast<float>(targetHeight);
+    const D3D11_VIEWPORT viewport = {0.0f, 0.0f, static_cast<float>(destinationDesc.Width), static_cast<float>(destinationDesc.Height), 0.0f, 1.0f};
+    RenderSurfaceBase* colors[GfxRenderTargetSetup::kMaxColorTargets] = {};
+    for (int i = 0; i < m_ActiveColorCount; ++i)
+        colors[i] = m_ActiveColor[i].object;
+    RenderSurfaceBase* depth = m_ActiveDepth.object;
+    const int count = m_ActiveColorCount, mip = m_ActiveMip, face = m_ActiveFace;
+    m_PresentBlit.DrawRegion(target, view, m_Textures.GetBuiltinSamplerState(0), viewport, x / sourceWidth,
+                             (sourceHeight - y - height) / sourceHeight, (x + width) / sourceWidth, (sourceHeight - y) / sourceHeight);
+    ForgetCopyStates();
+    BindRenderTargets(count, colors, depth, mip, face, true);
+    SetViewport(m_Viewport);
+    if (m_ScissorEnabled)
+        SetScissorRect(m_Scissor);
 }

@@ -490,6 +490,11 @@ void D3D11GfxDevice::ScaleIntoWindow(const RenderSurfaceD3D11& source, const Ren
     const D3D11_VIEWPORT viewport = {static_cast<float>(rect.x), static_cast<float>(rect.y), static_cast<float>(rect.width),
                                      static_cast<float>(rect.height), 0.0f, 1.0f};
     m_PresentBlit.Draw(FindSurfaceView(window, 0), source.srv, m_Textures.GetBuiltinSamplerState(1), viewport);
+    ForgetCopyStates();
+}
+
+void D3D11GfxDevice::ForgetCopyStates()
+{
     // The copy bound states, programs, geometry and a texture of its own: every cache forgets them.
     ResetInputAssemblerCache();
     m_InputSignature = nullptr;

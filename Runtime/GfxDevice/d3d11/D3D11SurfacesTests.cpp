@@ -157,6 +157,72 @@ TEST_F(D3D11SurfacesTest, AGrabCopiesTheTargetsPixelsIntoARenderTexture)
     EXPECT_EQ(destination->srv, m_Device->GetTextures().GetTexture(2)->srv);
 }
 
+struct DrawnGrabCase
+{
+    int sourceSize, destinationSize, destinationFormat;
+    int x, y, width, height;
+    float u0, v0, u1, v1;       // the region's corners: top left, bottom right (top-left origin)
+};
+
+class D3D11DrawnGrabTest : public D3D11SurfacesTest, public ::testing::WithParamInterface<DrawnGrabCase>
+{
+};
+
+// A grab a copy cannot make (another size of texel, or a region the texture cannot hold) is drawn:
+// one quad over the whole texture sampling the region, u from x / W to (x + width) / W and v from
+// (H - y - height) / H to (H - y) / H; the targets, viewport and scissor are back afterwards.
+TEST_P(D3D11DrawnGrabTest, AGrabACopyCannotMakeIsDrawn)
+{
+    ASSERT_NE(nullptr, MakeDevice());
+    const DrawnGrabCase& c = GetParam();
+    RenderSurfaceD3D11* source = Target(1, c.sourceSize, c.sourceSize);
+    RenderSurfaceD3D11* destination = Target(2, c.destinationSize, c.destinationSize, c.destinationFormat);
+    ASSERT_NE(nullptr, destination->texture);
+    Bind(source);
+    m_Device->SetViewport(RectInt(1, 1, 2, 2));
+    m_Device->SetScissorRect(RectInt(0, 0, 1, 1));
+    const std::vector<D3D11_RECT> scissor = Record().scissorRects;
+    const size_t drawsBefore = Record().draws.size();
+    m_Device->GrabIntoRenderTexture(RenderSurfaceHandle(destination), RenderSurfaceHandle(), c.x, c.y, c.width, c.height);
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_EQ(0, Record().CallCount("CopySubresourceRegion"));
+    ASSERT_EQ(drawsBefore + 1, Record().draws.size());
+    const SoftwareDraw& quad = Record().draws.back();
+    EXPECT_EQ(4u, quad.count);
+    EXPECT_EQ(FindSurfaceView(*destination, 8) != nullptr ? FindSurfaceView(*destination, 8) : FindSurfaceView(*destination, 0), quad.renderTarget);
+    EXPECT_EQ(source->srv, quad.pixelResource);
+    EXPECT_FLOAT_EQ(0.0f, quad.viewport.TopLeftX);
+    EXPECT_FLOAT_EQ(static_cast<float>(c.destinationSize), quad.viewport.Width);
+    EXPECT_FLOAT_EQ(static_cast<float>(c.destinationSize), quad.viewport.Height);
+    // The quad's strip: top left, top right, bottom left, bottom right, each x, y, z, u, v.
+    const std::vector<uint8_t>* bytes = GetSoftwareBufferBytes(Record().vertexBuffers[0]);
+    ASSERT_NE(nullptr, bytes);
+    ASSERT_EQ(4u * 5u * sizeof(float), bytes->size());
+    float vertices[4][5];
+    std::memcpy(vertices, bytes->data(), sizeof(vertices));
+    const float expected[4][5] = {{-1, 1, 0, c.u0, c.v0}, {1, 1, 0, c.u1, c.v0}, {-1, -1, 0, c.u0, c.v1}, {1, -1, 0, c.u1, c.v1}};
+    for (int v = 0; v < 4; ++v)
+    {
+        for (int i = 0; i < 5; ++i)
+            EXPECT_FLOAT_EQ(expected[v][i], vertices[v][i]) << v << " " << i;
+    }
+    // What was bound before is bound again.
+    EXPECT_EQ(source, m_Device->GetActiveRenderColorSurface(0).object);
+    EXPECT_EQ(FindSurfaceView(*source, 8), Record().renderTargets[0]);
+    ASSERT_EQ(1u, Record().viewports.size());
+    EXPECT_FLOAT_EQ(1.0f, Record().viewports[0].TopLeftX);
+    EXPECT_FLOAT_EQ(2.0f, Record().viewports[0].Width);
+    EXPECT_TRUE(m_Device->IsScissorEnabled());
+    ASSERT_EQ(scissor.size(), Record().scissorRects.size());
+    EXPECT_EQ(scissor[0].right, Record().scissorRects[0].right);
+    EXPECT_EQ(0, Record().refusedCalls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Grabs, D3D11DrawnGrabTest,
+                         ::testing::Values(DrawnGrabCase{4, 4, 2, 0, 0, 4, 4, 0.0f, 0.0f, 1.0f, 1.0f},
+                                           DrawnGrabCase{8, 4, 2, 2, 0, 4, 2, 0.25f, 0.75f, 0.75f, 1.0f},
+                                           DrawnGrabCase{8, 2, 0, 2, 2, 4, 4, 0.25f, 0.25f, 0.75f, 0.75f}));
+
 TEST_F(D3D11SurfacesTest, AntiAliasingFallsBackToWhatTheFormatSupports)
 {
     SoftwareGraphicsMachine machine;
