@@ -137,6 +137,7 @@ bool D3D11GfxDevice::SetDisplayTarget(int index)
         viewport = RectInt(0, 0, entry->width, entry->height);
     }
     m_DisplayTarget = index;
+    m_ActiveEye = 0;
     BindRenderTargets(1, &color, depth, 0, -1, true);
     SetViewport(viewport);
     SetInvertProjectionMatrix(false);
