@@ -19,24 +19,16 @@ namespace
 const char kInfoFileName[] = "__info";
 const char kSharedCacheName[] = "Shared";
 const uint64_t kDefaultMaximumCacheSize = uint64_t(4) << 30;
-
-// A line holding only an optional "-" and decimal digits.
-bool ParseInteger(const std::string& line, int64_t& value)
-{
-    if (line.empty())
-        return false;
-    char* end = nullptr;
-    const long long parsed = std::strtoll(line.c_str(), &end, 10);
-    if (end != line.c_str() + line.size())
-        return false;
-    value = parsed;
-    return true;
-}
 }
 
 CachingManager::CachingManager() : m_CurrentCache(kSharedCacheName), m_MaximumSize(kDefaultMaximumCacheSize)
 {
     SetCachedDataFolderRelease(ReleaseCachedAssetBundleFile);
+    // Before anything of this run is stored: what interrupted runs left half written, and the
+    // caches no run has used for the expiration delay. Running now renews this cache.
+    CleanTemporaryFolders();
+    CleanExpiredCaches();
+    m_Expires = uint64_t(std::time(nullptr)) + uint64_t(m_ExpirationDelay.load());
     m_IndexThread.SetName("ReadCacheIndex");
     if (!m_IndexThread.Run(ReadIndexThread, this))
         m_IndexRead.store(true, std::memory_order_release);
@@ -97,22 +89,16 @@ TolvaStr CachingManager::ItemFolder(const TolvaStr& url, const Hash128& version)
 
 bool CachingManager::ReadInfoFile(const TolvaStr& folder, int64_t* timeStamp, std::vector<TolvaStr>* fileNames)
 {
-    TolvaStr contents;
-    if (!ReadFileToString(contents, AppendPathComponent(folder, kInfoFileName)))
-        return false;
-    // Lines end at "\n"; empty ones do not count.
     std::vector<std::string> lines;
-    std::istringstream text(std::string(contents.c_str(), contents.size()));
-    for (std::string line; std::getline(text, line);)
-        if (!line.empty())
-            lines.push_back(line);
+    if (!ReadInfoLines(folder, lines))
+        return false;
     int64_t marker = 0, stamp = 0, count = 0;
-    if (lines.size() < 3 || !ParseInteger(lines[0], marker) || marker >= 0 || !ParseInteger(lines[1], stamp))
+    if (lines.size() < 3 || !ParseInfoNumber(lines[0], marker) || marker >= 0 || !ParseInfoNumber(lines[1], stamp))
         return false;
     if (fileNames != nullptr)
     {
         // The names follow the count; an item that lists none is no bundle.
-        if (!ParseInteger(lines[2], count) || count < 0 || lines.size() == 3 || uint64_t(count) > lines.size() - 3)
+        if (!ParseInfoNumber(lines[2], count) || count < 0 || lines.size() == 3 || uint64_t(count) > lines.size() - 3)
             return false;
         fileNames->clear();
         for (int64_t i = 0; i < count; ++i)
@@ -132,6 +118,38 @@ size_t CachingManager::WriteInfoFile(const TolvaStr& folder, const std::vector<T
             return 0;
         text += std::string(name.c_str(), name.size()) + "\n";
     }
+    return ReplaceInfoFile(folder, text);
+}
+
+bool CachingManager::ReadInfoLines(const TolvaStr& folder, std::vector<std::string>& lines)
+{
+    TolvaStr contents;
+    if (!ReadFileToString(contents, AppendPathComponent(folder, kInfoFileName)))
+        return false;
+    // Lines end at "\n"; empty ones do not count.
+    lines.clear();
+    std::istringstream text(std::string(contents.c_str(), contents.size()));
+    for (std::string line; std::getline(text, line);)
+        if (!line.empty())
+            lines.push_back(line);
+    return true;
+}
+
+// A line holding only an optional "-" and decimal digits.
+bool CachingManager::ParseInfoNumber(const std::string& line, int64_t& value)
+{
+    if (line.empty())
+        return false;
+    char* end = nullptr;
+    const long long parsed = std::strtoll(line.c_str(), &end, 10);
+    if (end != line.c_str() + line.size())
+        return false;
+    value = parsed;
+    return true;
+}
+
+size_t CachingManager::ReplaceInfoFile(const TolvaStr& folder, const std::string& text)
+{
     const TolvaStr target = MakeAbsolutePath(AppendPathComponent(folder, kInfoFileName));
     const TolvaStr temporary = target + ".tmp";
     std::FILE* file = std::fopen(temporary.c_str(), "wb");

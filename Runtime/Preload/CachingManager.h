@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 // The download cache's root: the user data folder's "Caches", created; "" when there is none.
@@ -125,10 +126,34 @@ public:
     // not "." or "..") whose folder resolves to a direct child of the cache root; a folder with
     // a locked or in-use item stays. True when it was deleted.
     bool     CleanNamedCache(const TolvaStr& name);
+    // The current cache first (its newest item's stamp plus the delay as its expiry), then every
+    // other cache folder under the root with its bytes and the expiry its "__info" gives (0
+    // without one), by name; a folder named "Temp" is no cache.
     void     GetCacheIndices(std::vector<CacheIndex>& indices);
+
+    // Whole caches (CachingManagerCaches.cpp). A cache folder's own "__info" holds three lines:
+    // the time the whole cache expires (seconds since 1970), 1, and its oldest item's stamp (0
+    // when empty). Reading fails without the file or a first line, when the expiry is no
+    // unsigned number, or when a second line is present that is not 1 or more or no third line
+    // follows it; the expiry is filled in before the later lines are looked at.
+    static bool   ReadCacheIndexFile(const TolvaStr& cacheFolder, uint64_t& expires, int64_t& oldest);
+    static size_t WriteCacheIndexFile(const TolvaStr& cacheFolder, uint64_t expires, int64_t oldest);
+    // Seconds since 1970 when the current cache expires unless a run uses it again: each start
+    // and each change of the delay renew it to now plus the delay.
+    uint64_t GetExpirationTime() const                  { return m_Expires.load(); }
 
 private:
     struct StoredEntry;
+    static bool     ReadInfoLines(const TolvaStr& folder, std::vector<std::string>& lines);
+    static bool     ParseInfoNumber(const std::string& line, int64_t& value);
+    static size_t   ReplaceInfoFile(const TolvaStr& folder, const std::string& text);
+    static uint64_t GetFolderSize(const TolvaStr& folder);      // every file below it
+    // Deletes what the current cache's "Temp" holds unless another player holds it on disk.
+    void     CleanTemporaryFolders();
+    // Deletes every other cache folder whose expiry has passed, unless an item in it is locked.
+    void     CleanExpiredCaches();
+    // The current cache's "__info" with its expiry and oldest stamp, when its folder exists.
+    void     WriteCurrentCacheIndex();
     static void* ReadIndexThread(void* manager);
     void     ReadIndex();
     // Enters an item folder that an earlier run left, unless it was entered already.
@@ -146,6 +171,7 @@ private:
     std::map<TolvaStr, uint64_t> m_EntrySizes;          // item folder → bytes counted as used
     std::map<TolvaStr, StoredEntry*> m_FoldersInUse;    // item folder → its held "__lock"
     std::atomic<int> m_ExpirationDelay{kMaximumExpirationDelay};
+    std::atomic<uint64_t> m_Expires{0};
     Thread   m_IndexThread;
     std::atomic<bool> m_IndexRead{false};
 };

@@ -14,9 +14,9 @@
 namespace
 {
 const char kTemporaryFolderName[] = "Temp";
+}
 
-// The bytes of every file below the folder.
-uint64_t DirectorySize(const TolvaStr& folder)
+uint64_t CachingManager::GetFolderSize(const TolvaStr& folder)
 {
     std::set<TolvaStr> entries;
     ListDirectory(folder, kEnumerateAll, entries);
@@ -24,10 +24,9 @@ uint64_t DirectorySize(const TolvaStr& folder)
     for (const TolvaStr& path : entries)
     {
         FileSystemEntry entry(path);
-        size += entry.IsDir() ? DirectorySize(path) : entry.Size();
+        size += entry.IsDir() ? GetFolderSize(path) : entry.Size();
     }
     return size;
-}
 }
 
 void* CachingManager::ReadIndexThread(void* manager)
@@ -61,8 +60,9 @@ void CachingManager::ReadIndex()
                 continue;
             }
         }
-        AddFoundEntry(folder, DirectorySize(folder), stamp);
+        AddFoundEntry(folder, GetFolderSize(folder), stamp);
     }
+    WriteCurrentCacheIndex();
     m_IndexRead.store(true, std::memory_order_release);
 }
 

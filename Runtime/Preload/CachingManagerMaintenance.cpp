@@ -11,7 +11,7 @@
 #include <limits.h>
 #include <stdlib.h>
 
-#include <algorithm>
+#include <ctime>
 #include <set>
 
 namespace
@@ -30,11 +30,6 @@ bool IsPlainCacheFolderName(const TolvaStr& name)
     return !name.empty() && name != "." && name != ".." && name.find('/') == TolvaStr::npos
         && name.find('\\') == TolvaStr::npos;
 }
-
-int32_t ClampCacheFigure(int64_t value)
-{
-    return static_cast<int32_t>(std::clamp<int64_t>(value, 0, INT32_MAX));
-}
 }
 
 void CachingManager::SetExpirationDelay(int seconds)
@@ -45,6 +40,8 @@ void CachingManager::SetExpirationDelay(int seconds)
         seconds = kMaximumExpirationDelay;
     }
     m_ExpirationDelay = seconds;
+    m_Expires = uint64_t(std::time(nullptr)) + uint64_t(seconds < 0 ? 0 : seconds);
+    WriteCurrentCacheIndex();
 }
 
 bool CachingManager::CleanCache()
@@ -105,17 +102,4 @@ bool CachingManager::CleanNamedCache(const TolvaStr& name)
     for (const TolvaStr& item : items)
         ForgetEntry(item);
     return true;
-}
-
-void CachingManager::GetCacheIndices(std::vector<CacheIndex>& indices)
-{
-    indices.clear();
-    std::vector<TolvaStr> folders;
-    m_CurrentCache.ListEntriesOldestFirst(folders);
-    int64_t newest = 0;
-    if (!folders.empty())
-        m_CurrentCache.GetEntryTimeStamp(folders.back(), newest);
-    const int64_t expires = folders.empty() ? 0 : newest + m_ExpirationDelay;
-    indices.push_back({ m_CurrentCache.GetName(), static_cast<int32_t>(std::min<uint64_t>(GetUsedSize(), INT32_MAX)),
-                        ClampCacheFigure(expires) });
 }
