@@ -27,6 +27,7 @@
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Misc/PlayerState.h"
 #include "Runtime/Misc/Screenshot.h"
+#include "Runtime/Network/WebStream.h"
 #include "Runtime/Preload/PreloadManager.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Profiler/ProfilerFrames.h"
@@ -357,6 +358,8 @@ void PlayerLoop(bool batchMode, bool render, PlayerLoopExtraHook* extraHook)
         ProfilerAutoSample sample(&gUpdatePreloadingMarker);
         GetPreloadManager().UpdatePreloading();
     }
+    // Bundles that finished streaming in from downloads count as done from here on.
+    UpdateWebStreams();
 
     {
         ProfilerAutoSample sample(&gCleanupCachedDataMarker);

@@ -4,6 +4,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Network/DownloadProxy.h"
 #include "Runtime/Network/HttpHeaderText.h"
+#include "Runtime/Network/WebStream.h"
 #include "Runtime/Preload/AssetBundleLoadFromStreamAsyncOperation.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -123,6 +124,8 @@ WebDownload::~WebDownload()
         m_Thread.WaitForExit(true);
     if (m_BundleRequest != nullptr)
         m_BundleRequest->Release();
+    if (WebStream* stream = GetWebStream())
+        stream->Release();
 }
 
 void WebDownload::Retain()
@@ -158,6 +161,13 @@ void WebDownload::Start(const void* postData, int postLength)
     m_ThreadStarted = m_Thread.Run(TransferThread, this);
     if (!m_ThreadStarted)
         Refuse("The download's transfer thread could not be started.");
+}
+
+void WebDownload::StreamBundle(const Hash128& version, uint32_t crc)
+{
+    m_StreamBundle = true;
+    m_StreamVersion = version;
+    m_StreamCRC = crc;
 }
 
 void* WebDownload::TransferThread(void* download)
@@ -226,6 +236,11 @@ void WebDownload::Transfer()
         const size_t code = m_StatusLine.find(' ');
         m_Error = code != TolvaStr::npos ? m_StatusLine.substr(code + 1) : Format("%ld", status);
     }
+    const TolvaStr error = GetError();
+    if (error.empty())
+        FeedWebStream(true);
+    else if (WebStream* stream = GetWebStream())
+        stream->Fail(error);
     m_Progress.store(1.0f);
     m_UploadProgress.store(1.0f);
     m_Done.store(true, std::memory_order_release);
@@ -236,11 +251,38 @@ size_t WebDownload::OnBytes(char* bytes, size_t size, size_t count, void* downlo
     WebDownload& self = *static_cast<WebDownload*>(download);
     if (self.m_Cancelled.load())
         return 0;
-    Mutex::AutoLock lock(self.m_Mutex);
-    if (self.m_Data.Append(bytes, size * count, self.m_ContentLength))
-        return size * count;
-    self.FailBuffer(size * count);
-    return 0;
+    {
+        Mutex::AutoLock lock(self.m_Mutex);
+        if (!self.m_Data.Append(bytes, size * count, self.m_ContentLength))
+        {
+            self.FailBuffer(size * count);
+            return 0;
+        }
+    }
+    self.FeedWebStream(false);
+    return size * count;
+}
+
+void WebDownload::FeedWebStream(bool last)
+{
+    if (!m_StreamBundle)
+        return;
+    if (!m_StreamTested)
+    {
+        // The first block decides, also when it is shorter than a signature.
+        m_StreamTested = true;
+        if (BeginsWithArchiveSignature(m_Data.GetData(), m_Data.GetSize()))
+        {
+            WebStream* stream = TOLVA_NEW(WebStream, kMemFile)(m_URL, m_StreamVersion, m_StreamCRC);
+            stream->SetPriority(m_ThreadPriority.load());
+            m_WebStream.store(stream, std::memory_order_release);
+        }
+    }
+    WebStream* stream = GetWebStream();
+    if (stream == nullptr)
+        return;
+    stream->Feed(m_Data.GetData() + m_StreamFed, m_Data.GetSize() - m_StreamFed, last);
+    m_StreamFed = m_Data.GetSize();
 }
 
 // Under m_Mutex.
@@ -302,6 +344,22 @@ void WebDownload::BlockUntilDone()
 {
     if (m_ThreadStarted)
         m_Thread.WaitForExit(false);
+    if (WebStream* stream = GetWebStream())
+        stream->WaitUntilFinished();
+}
+
+void WebDownload::SetThreadPriority(int priority)
+{
+    m_ThreadPriority.store(priority);
+    if (WebStream* stream = GetWebStream())
+        stream->SetPriority(priority);
+}
+
+bool WebDownload::IsDone() const
+{
+    if (WebStream* stream = GetWebStream())
+        return stream->HasFailed() || stream->IsReady();
+    return m_Done.load(std::memory_order_acquire);
 }
 
 const uint8_t* WebDownload::GetData()
@@ -328,8 +386,13 @@ float WebDownload::GetUploadProgress() const
 
 TolvaStr WebDownload::GetError() const
 {
-    Mutex::AutoLock lock(m_Mutex);
-    return m_Error;
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        if (!m_Error.empty())
+            return m_Error;
+    }
+    WebStream* stream = GetWebStream();
+    return stream != nullptr && stream->HasFailed() ? stream->GetError() + " URL: " + m_URL : TolvaStr();
 }
 
 TolvaStr WebDownload::GetResponseHeaders() const

@@ -18,7 +18,10 @@
 //
 // A bundle made from the bytes of a download (WWW.assetBundle) is loaded only for a local
 // "file://" URL: bytes that came over the network become a bundle only through a cached download
-// that names the bundle's hash (WebDownloadCached), which the bytes must match.
+// that names the bundle's hash (WebDownloadCached), which the bytes must match. A cached
+// download whose first block begins with an archive signature streams its bundle into the cache
+// while the bytes arrive (WebStream.h); it is done once the player loop has marked that stream
+// ready, or when the stream failed.
 //
 // Reference counted from any thread; the creator holds the first reference.
 
@@ -26,6 +29,7 @@
 #include "Runtime/Preload/AssetBundleFromDownload.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/Hash128.h"
 #include "Runtime/Utilities/TolvaString.h"
 
 #include <atomic>
@@ -34,6 +38,7 @@
 #include <vector>
 
 class AssetBundleLoadFromStreamAsyncOperation;
+class WebStream;
 
 // Header names to values, ordered byte-wise (names that differ in letter case are two headers).
 typedef std::map<TolvaStr, TolvaStr> WebRequestHeaders;
@@ -53,18 +58,23 @@ public:
     size_t   GetSize();
     void     BlockUntilDone();
 
-    // Whether the transfer has ended (for a download whose bundle comes from the cache, whether
-    // that load has).
-    virtual bool IsDone() const                         { return m_Done.load(std::memory_order_acquire); }
+    // Whether the transfer has ended; with a web stream, whether the stream failed or is ready
+    // (for a download whose bundle comes from the cache, whether that load has ended).
+    virtual bool IsDone() const;
     float    GetProgress() const;                       // 0 to 1; 1 once done
     float    GetUploadProgress() const;                 // 0 to 1; 1 once done
-    TolvaStr GetError() const;                          // empty while there is none
+    // Empty while there is none; a failed web stream's error followed by " URL: " and the URL
+    // when the transfer itself had none.
+    TolvaStr GetError() const;
+    // The stream of the bundle arriving, once the first block was recognised; else null.
+    WebStream* GetWebStream() const                     { return m_WebStream.load(std::memory_order_acquire); }
     const TolvaStr& GetURL() const                      { return m_URL; }
     TolvaStr GetResponseHeaders() const;                // the header lines as received, CR LF kept
     // The headers the request carries (the engine's own included); empty when it was refused.
     const WebRequestHeaders& GetRequestHeaders() const  { return m_Headers; }
     int      GetThreadPriority() const                  { return m_ThreadPriority.load(); }
-    void     SetThreadPriority(int priority)            { m_ThreadPriority.store(priority); }   // kept unchecked
+    // Kept unchecked; a bundle streaming in loads at it too.
+    void     SetThreadPriority(int priority);
     // Stops the transfer; the error becomes "WWW request was cancelled" unless it ended already.
     void     Cancel();
 
@@ -87,12 +97,17 @@ protected:
     // Ends the download at once with the error, nothing sent.
     void     Refuse(const TolvaStr& error);
     void     Start(const void* postData, int postLength);
+    // Before Start: a bundle arriving is streamed into the download cache as the version's.
+    void     StreamBundle(const Hash128& version, uint32_t crc);
 
 private:
     static void* TransferThread(void* download);
     void     Transfer();
     void     SetError(const TolvaStr& error);
     void     FailBuffer(uint64_t bytes);
+    // The transfer thread, which alone changes the bytes: tests the first block for an archive
+    // signature once, then feeds the stream what came since.
+    void     FeedWebStream(bool last);
     static size_t OnBytes(char* bytes, size_t size, size_t count, void* download);
     static size_t OnHeader(char* bytes, size_t size, size_t count, void* download);
     static int    OnProgress(void* download, int64_t downTotal, int64_t downNow, int64_t upTotal, int64_t upNow);
@@ -120,6 +135,13 @@ private:
 
     Thread              m_Thread;
     bool                m_ThreadStarted = false;
+    bool                m_StreamBundle = false;
+    Hash128             m_StreamVersion;
+    uint32_t            m_StreamCRC = 0;
+    bool                m_StreamTested = false;         // transfer thread only, as is the count fed
+    size_t              m_StreamFed = 0;
+    std::atomic<WebStream*> m_WebStream{nullptr};
+
     Mutex               m_BundleMutex;
     AssetBundleLoadFromStreamAsyncOperation* m_BundleRequest = nullptr;
 };

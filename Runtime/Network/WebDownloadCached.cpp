@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Network/DownloadProxy.h"
+#include "Runtime/Network/WebStream.h"
 #include "Runtime/Preload/AssetBundleLoadFromStreamAsyncOperation.h"
 #include "Runtime/Preload/CachingManager.h"
 #include "Runtime/Preload/PreloadManager.h"
@@ -24,6 +25,7 @@ WebDownloadCached* WebDownloadCached::Create(const TolvaStr& url, const Hash128&
     else
     {
         printf_console("starting www download: %s\n", RedactURLForLog(url).c_str());
+        download->StreamBundle(version, crc);
         download->Start(nullptr, -1);
     }
     return download;
@@ -70,6 +72,20 @@ bool WebDownloadCached::MatchesVersion()
 
 AssetBundle* WebDownloadCached::GetCachedAssetBundle()
 {
+    if (m_Load == nullptr && !m_Refused && GetWebStream() != nullptr)
+    {
+        // Streamed into the cache while it arrived: what is left is the load's integration.
+        BlockUntilDone();
+        AssetBundleLoadFromStreamAsyncOperation* load = GetWebStream()->TakeOperation();
+        if (load == nullptr)
+        {
+            ErrorString(GetWebStream()->GetError().c_str());
+            m_Refused = true;
+            return nullptr;
+        }
+        load->QueueForIntegration();
+        m_Load = load;
+    }
     if (m_Load == nullptr && !m_Refused)
     {
         BlockUntilDone();

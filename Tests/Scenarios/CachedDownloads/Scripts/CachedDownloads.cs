@@ -49,6 +49,26 @@ public class CachedDownloads : MonoBehaviour
                   " cached after " + Caching.IsVersionCached(bundleUrl, hash));
         notes.Unload(true);
         bundle.Dispose();
+
+        // Caches that other games left beside this one's, and what an interrupted store left in
+        // this cache's temporary folder: the next start deletes the expired cache and the
+        // leftover, and keeps the cache that has not expired.
+        string root = System.Environment.GetEnvironmentVariable("XDG_DATA_HOME") + "/Tolva/Caches";
+        if (!again)
+        {
+            Directory.CreateDirectory(root + "/OtherKiosk/item");
+            File.WriteAllText(root + "/OtherKiosk/__info", "1000\n1\n0\n");
+            File.WriteAllText(root + "/OtherKiosk/item/__data", "old bundle");
+            Directory.CreateDirectory(root + "/NewerKiosk");
+            File.WriteAllText(root + "/NewerKiosk/__info", "4102444800\n1\n0\n");
+            Directory.CreateDirectory(root + "/Shared/Temp/leftover");
+            File.WriteAllText(root + "/Shared/Temp/leftover/__data", "half a bundle");
+        }
+        StringBuilder caches = new StringBuilder("caches");
+        foreach (CacheIndex index in Caching.index)
+            caches.Append(" " + index.name + (index.name == "Shared" ? "" : " " + index.bytesUsed + " " + index.expires));
+        Debug.Log(caches.ToString());
+        Debug.Log("leftover " + Directory.Exists(root + "/Shared/Temp/leftover") + " expired cache " + Directory.Exists(root + "/OtherKiosk"));
         Application.Quit();
     }
 }
