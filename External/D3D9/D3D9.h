@@ -161,6 +161,7 @@ inline constexpr DWORD D3DVertexShaderVersion(int major, int minor)
 enum D3DRENDERSTATETYPE : DWORD
 {
     D3DRS_ZENABLE = 7,
+    D3DRS_FILLMODE = 8,
     D3DRS_ZWRITEENABLE = 14,
     D3DRS_SRCBLEND = 19,
     D3DRS_DESTBLEND = 20,
@@ -175,6 +176,7 @@ enum D3DRENDERSTATETYPE : DWORD
     D3DRS_STENCILREF = 57,
     D3DRS_STENCILMASK = 58,
     D3DRS_STENCILWRITEMASK = 59,
+    D3DRS_LOCALVIEWER = 142,
     D3DRS_COLORWRITEENABLE = 168,
     D3DRS_BLENDOP = 171,
     D3DRS_SCISSORTESTENABLE = 174,
@@ -195,6 +197,16 @@ enum D3DRENDERSTATETYPE : DWORD
     D3DRS_BLENDOPALPHA = 209,
 };
 const DWORD kD3DRenderStateCount = 210;
+const DWORD D3DFILL_WIREFRAME = 2;
+const DWORD D3DFILL_SOLID = 3;
+
+enum D3DPRIMITIVETYPE : DWORD
+{
+    D3DPT_POINTLIST = 1, D3DPT_LINELIST = 2, D3DPT_LINESTRIP = 3, D3DPT_TRIANGLELIST = 4, D3DPT_TRIANGLESTRIP = 5
+};
+enum D3DQUERYTYPE : DWORD { D3DQUERYTYPE_EVENT = 8, D3DQUERYTYPE_TIMESTAMP = 10, D3DQUERYTYPE_TIMESTAMPFREQ = 16 };
+const DWORD D3DISSUE_END = 1;
+const DWORD D3DGETDATA_FLUSH = 1;
 
 enum D3DBLEND : DWORD
 {
@@ -404,6 +416,18 @@ protected:
     ~IDirect3DIndexBuffer9() = default;
 };
 
+// A GPU query. An event query reads as done (GetData S_OK) once the commands before its end are;
+// until then GetData answers S_FALSE.
+class IDirect3DQuery9 : public IUnknown
+{
+public:
+    virtual D3DQUERYTYPE GetType() = 0;
+    virtual HRESULT Issue(DWORD flags) = 0;
+    virtual HRESULT GetData(void* data, DWORD size, DWORD flags) = 0;
+protected:
+    ~IDirect3DQuery9() = default;
+};
+
 class IDirect3D9 : public IUnknown
 {
 public:
@@ -474,6 +498,18 @@ public:
                                        IDirect3DVertexBuffer9** buffer, HANDLE* shared) = 0;
     virtual HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                       IDirect3DIndexBuffer9** buffer, HANDLE* shared) = 0;
+
+    virtual HRESULT SetScissorRect(const RECT* rect) = 0;
+    virtual HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) = 0;
+    virtual HRESULT SetIndices(IDirect3DIndexBuffer9* buffer) = 0;
+    virtual HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) = 0;
+    // Draws need a declaration and, for every stream it reads, a bound buffer holding the
+    // vertices drawn; indexed draws read 16-bit indices inside the bound index buffer.
+    virtual HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) = 0;
+    virtual HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int baseVertex, UINT minIndex, UINT vertexCount,
+                                         UINT startIndex, UINT primitiveCount) = 0;
+    // query null asks whether the type is supported; only event queries are.
+    virtual HRESULT CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** query) = 0;
 protected:
     ~IDirect3DDevice9() = default;
 };

@@ -125,6 +125,10 @@ SoftwareD3D9Device::~SoftwareD3D9Device()
 
 void SoftwareD3D9Device::ReleaseBindings()
 {
+    for (Stream& stream : m_Streams)
+        SafeRelease(stream.buffer);
+    SafeRelease(m_Indices);
+    SafeRelease(m_Declaration);
     for (SoftwareD3D9Surface*& target : m_Targets)
         SafeRelease(target);
     SafeRelease(m_Depth);
@@ -206,6 +210,10 @@ HRESULT SoftwareD3D9Device::Reset(D3DPRESENT_PARAMETERS* params)
         SafeRelease(m_Depth);
     if (m_Targets[0] != m_BackBuffer)
         SafeRelease(m_Targets[0]);
+    // Bindings let go of their buffers, so that released default-pool buffers are gone.
+    for (Stream& stream : m_Streams)
+        SafeRelease(stream.buffer);
+    SafeRelease(m_Indices);
     // The application must have let go of every default-pool surface first.
     if (m_Shared->defaultPoolResources > 0)
         return D3DERR_INVALIDCALL;
@@ -659,6 +667,7 @@ const SoftwareD3D9DeviceRecord& SoftwareD3D9Device::Record()
 {
     m_Record.bufferLocks = m_Shared->bufferLocks;
     m_Record.lastLockFlags = m_Shared->lastLockFlags;
+    m_Record.eventQueriesIssued = m_Shared->eventQueriesIssued;
     return m_Record;
 }
 

@@ -52,6 +52,15 @@ public:
     HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DIndexBuffer9** buffer,
                               HANDLE* shared) override;
 
+    HRESULT SetScissorRect(const RECT* rect) override;
+    HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) override;
+    HRESULT SetIndices(IDirect3DIndexBuffer9* buffer) override;
+    HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) override;
+    HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override;
+    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int baseVertex, UINT minIndex, UINT vertexCount,
+                                 UINT startIndex, UINT primitiveCount) override;
+    HRESULT CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** query) override;
+
     const SoftwareD3D9DeviceRecord& Record();
     int DefaultPoolResourceCount() const { return m_Shared->defaultPoolResources; }
 
@@ -59,8 +68,18 @@ private:
     ~SoftwareD3D9Device() override;
     void ReleaseBindings();
     void BindTarget0(SoftwareD3D9Surface* surface);
+    // Whether every stream the declaration reads holds vertices first .. first + count - 1.
+    bool StreamsHold(UINT first, UINT count) const;
+    HRESULT RecordDraw(bool valid, D3DPRIMITIVETYPE type, UINT primitiveCount);
 
-    enum { kMaxTargets = 4, kConstantRegisters = 256 };
+    enum { kMaxTargets = 4, kConstantRegisters = 256, kMaxStreams = 16 };
+
+    struct Stream
+    {
+        IDirect3DVertexBuffer9* buffer = nullptr;
+        UINT offset = 0;
+        UINT stride = 0;
+    };
 
     SoftwareD3D9Machine m_Machine;
     D3DDISPLAYMODE m_Desktop;
@@ -70,6 +89,9 @@ private:
     SoftwareD3D9Surface* m_Targets[kMaxTargets] = {};
     SoftwareD3D9Surface* m_Depth = nullptr;
     D3DVIEWPORT9 m_Viewport = {};
+    Stream m_Streams[kMaxStreams];
+    IDirect3DIndexBuffer9* m_Indices = nullptr;
+    IDirect3DVertexDeclaration9* m_Declaration = nullptr;
     DWORD m_RenderStates[kD3DRenderStateCount] = {};
     float m_VertexConstants[kConstantRegisters * 4] = {};
     float m_PixelConstants[kConstantRegisters * 4] = {};

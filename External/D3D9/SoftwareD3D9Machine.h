@@ -42,6 +42,8 @@ struct SoftwareD3D9Machine
     HRESULT lossResult = D3DERR_DEVICELOST;
     std::vector<HRESULT> cooperativeScript = {D3DERR_DEVICENOTRESET};
     int     resetsFailing = 0;
+    // Polls of an event query's data that answer S_FALSE before it reads as done.
+    int     eventQueryPendingPolls = 0;
 };
 
 // A capable adapter: shader model 3.0, every format of the back ends, modes from 640x480 to

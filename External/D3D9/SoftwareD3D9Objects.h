@@ -53,6 +53,7 @@ struct SoftwareD3D9DeviceShared
     int defaultPoolResources = 0;
     int bufferLocks = 0;
     DWORD lastLockFlags = 0;
+    int eventQueriesIssued = 0;
 };
 
 class SoftwareD3D9Surface final : public SoftwareD3D9Object<IDirect3DSurface9>

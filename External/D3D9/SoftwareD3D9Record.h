@@ -25,6 +25,12 @@ struct SoftwareD3D9DeviceRecord
     int  stretches = 0;
     int  bufferLocks = 0;
     DWORD lastLockFlags = 0;  // of the last buffer lock
+    int  draws = 0;          // accepted draw calls
+    int  primitives = 0;     // their primitives
+    D3DPRIMITIVETYPE lastPrimitiveType = D3DPT_TRIANGLELIST;
+    int  rejectedDraws = 0;  // draws refused for missing or too small bindings
+    int  eventQueriesIssued = 0;
+    RECT scissor = {0, 0, 0, 0};
     std::vector<SoftwareD3D9ConstantUpload> vertexConstants;
     std::vector<SoftwareD3D9ConstantUpload> pixelConstants;
 };

@@ -1,0 +1,170 @@
+#include "External/D3D9/D3D9.h"
+#include "External/D3D9/SoftwareD3D9Machine.h"
+#include "External/D3D9/SoftwareD3D9Record.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// A device on the default adapter with a position-only declaration (12 bytes, stream 0), a
+// vertex buffer of 6 vertices and an index buffer of 6 indices, inside a scene.
+class SoftwareD3D9DrawsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Live = GetLiveGraphicsRuntimeObjectCount();
+        SetSoftwareD3D9Machine(m_Machine);
+    }
+    void TearDown() override
+    {
+        SafeRelease(m_Declaration);
+        SafeRelease(m_Vertices);
+        SafeRelease(m_Indices);
+        SafeRelease(m_Device);
+        SafeRelease(m_D3D);
+        SoftwareD3D9Machine machine;
+        GetSoftwareD3D9MachineProfile("default", machine);
+        SetSoftwareD3D9Machine(machine);
+        EXPECT_EQ(m_Live, GetLiveGraphicsRuntimeObjectCount());
+    }
+    void Create()
+    {
+        SetSoftwareD3D9Machine(m_Machine);
+        m_D3D = Direct3DCreate9(D3D_SDK_VERSION);
+        ASSERT_NE(nullptr, m_D3D);
+        D3DPRESENT_PARAMETERS params = {};
+        params.BackBufferWidth = 4;
+        params.BackBufferHeight = 4;
+        params.BackBufferCount = 1;
+        params.SwapEffect = D3DSWAPEFFECT_DISCARD;
+        params.Windowed = 1;
+        ASSERT_EQ(D3D_OK, m_D3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params,
+                                              &m_Device));
+        const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0}, D3DDECL_END};
+        ASSERT_EQ(D3D_OK, m_Device->CreateVertexDeclaration(elements, &m_Declaration));
+        ASSERT_EQ(D3D_OK, m_Device->CreateVertexBuffer(6 * 12, 0, 0, D3DPOOL_MANAGED, &m_Vertices, nullptr));
+        ASSERT_EQ(D3D_OK, m_Device->CreateIndexBuffer(6 * 2, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &m_Indices, nullptr));
+        ASSERT_EQ(D3D_OK, m_Device->BeginScene());
+    }
+    void Bind()
+    {
+        m_Device->SetVertexDeclaration(m_Declaration);
+        m_Device->SetStreamSource(0, m_Vertices, 0, 12);
+        m_Device->SetIndices(m_Indices);
+    }
+    const SoftwareD3D9DeviceRecord& Record() const { return *GetSoftwareD3D9DeviceRecord(m_Device); }
+
+    long m_Live = 0;
+    SoftwareD3D9Machine m_Machine = [] {
+        SoftwareD3D9Machine machine;
+        GetSoftwareD3D9MachineProfile("default", machine);
+        return machine;
+    }();
+    IDirect3D9* m_D3D = nullptr;
+    IDirect3DDevice9* m_Device = nullptr;
+    IDirect3DVertexDeclaration9* m_Declaration = nullptr;
+    IDirect3DVertexBuffer9* m_Vertices = nullptr;
+    IDirect3DIndexBuffer9* m_Indices = nullptr;
+};
+
+TEST_F(SoftwareD3D9DrawsTest, DrawsAreRecordedOnlyWhenTheBoundBuffersHoldWhatTheyRead)
+{
+    Create();
+    Bind();
+    // 6 vertices of 12 bytes and 6 indices: two triangles fit, a third reads past both.
+    const struct
+    {
+        bool indexed;
+        D3DPRIMITIVETYPE type;
+        UINT start;
+        UINT count;
+        bool accepted;
+    } cases[] = {
+        {false, D3DPT_TRIANGLELIST, 0, 2, true},    // vertices 0-5
+        {false, D3DPT_TRIANGLELIST, 1, 2, false},   // vertex 6 is past the buffer
+        {false, D3DPT_TRIANGLESTRIP, 2, 2, true},   // vertices 2-5
+        {false, D3DPT_LINESTRIP, 0, 6, false},      // 7 vertices
+        {false, D3DPT_POINTLIST, 0, 0, false},      // nothing to draw
+        {true, D3DPT_TRIANGLELIST, 0, 2, true},     // indices 0-5
+        {true, D3DPT_TRIANGLELIST, 3, 1, true},     // indices 3-5
+        {true, D3DPT_TRIANGLELIST, 4, 1, false},    // index 6 is past the buffer
+        {true, D3DPT_LINELIST, 0, 4, false},        // 8 indices
+    };
+    int accepted = 0, primitives = 0, rejected = 0;
+    for (const auto& c : cases)
+    {
+        const HRESULT result = c.indexed ? m_Device->DrawIndexedPrimitive(c.type, 0, 0, 6, c.start, c.count)
+                                         : m_Device->DrawPrimitive(c.type, c.start, c.count);
+        EXPECT_EQ(c.accepted ? D3D_OK : D3DERR_INVALIDCALL, result) << c.indexed << " " << c.type << " " << c.start;
+        if (c.accepted)
+        {
+            ++accepted;
+            primitives += static_cast<int>(c.count);
+        }
+        else
+            ++rejected;
+    }
+    EXPECT_EQ(accepted, Record().draws);
+    EXPECT_EQ(primitives, Record().primitives);
+    EXPECT_EQ(rejected, Record().rejectedDraws);
+}
+
+TEST_F(SoftwareD3D9DrawsTest, DrawsNeedADeclarationBoundBuffersAndAScene)
+{
+    Create();
+    EXPECT_EQ(D3DERR_INVALIDCALL, m_Device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1));   // no declaration
+    m_Device->SetVertexDeclaration(m_Declaration);
+    EXPECT_EQ(D3DERR_INVALIDCALL, m_Device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1));   // no stream
+    m_Device->SetStreamSource(0, m_Vertices, 0, 12);
+    EXPECT_EQ(D3DERR_INVALIDCALL, m_Device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 3, 0, 1));   // no indices
+    // A vertex range past the buffer, through the base vertex.
+    m_Device->SetIndices(m_Indices);
+    EXPECT_EQ(D3DERR_INVALIDCALL, m_Device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 4, 0, 3, 0, 1));
+    EXPECT_EQ(D3D_OK, m_Device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 3, 0, 3, 0, 1));
+    ASSERT_EQ(D3D_OK, m_Device->EndScene());
+    EXPECT_EQ(D3DERR_INVALIDCALL, m_Device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1));   // outside the scene
+    EXPECT_EQ(1, Record().draws);
+    EXPECT_EQ(D3DPT_TRIANGLELIST, Record().lastPrimitiveType);
+}
+
+TEST_F(SoftwareD3D9DrawsTest, EventQueriesReadAsDoneAfterThePendingPolls)
+{
+    m_Machine.eventQueryPendingPolls = 2;
+    Create();
+    EXPECT_EQ(D3D_OK, m_Device->CreateQuery(D3DQUERYTYPE_EVENT, nullptr));
+    EXPECT_EQ(D3DERR_NOTAVAILABLE, m_Device->CreateQuery(D3DQUERYTYPE_TIMESTAMP, nullptr));
+    IDirect3DQuery9* query = nullptr;
+    ASSERT_EQ(D3D_OK, m_Device->CreateQuery(D3DQUERYTYPE_EVENT, &query));
+    EXPECT_EQ(D3DERR_INVALIDCALL, query->GetData(nullptr, 0, D3DGETDATA_FLUSH));   // not issued
+    ASSERT_EQ(D3D_OK, query->Issue(D3DISSUE_END));
+    BOOL done = FALSE;
+    EXPECT_EQ(S_FALSE, query->GetData(&done, sizeof(done), D3DGETDATA_FLUSH));
+    EXPECT_EQ(S_FALSE, query->GetData(&done, sizeof(done), D3DGETDATA_FLUSH));
+    EXPECT_EQ(D3D_OK, query->GetData(&done, sizeof(done), D3DGETDATA_FLUSH));
+    EXPECT_EQ(TRUE, done);
+    EXPECT_EQ(1, Record().eventQueriesIssued);
+    // The query outlives its device safely.
+    SafeRelease(m_Device);
+    EXPECT_EQ(D3D_OK, query->GetData(nullptr, 0, D3DGETDATA_FLUSH));
+    query->Release();
+}
+
+TEST_F(SoftwareD3D9DrawsTest, ResetLetsGoOfTheBoundDefaultPoolBuffers)
+{
+    Create();
+    IDirect3DVertexBuffer9* dynamic = nullptr;
+    ASSERT_EQ(D3D_OK, m_Device->CreateVertexBuffer(64, D3DUSAGE_DYNAMIC, 0, D3DPOOL_DEFAULT, &dynamic, nullptr));
+    m_Device->SetStreamSource(0, dynamic, 0, 12);
+    ASSERT_EQ(D3D_OK, m_Device->EndScene());
+    dynamic->Release();
+    D3DPRESENT_PARAMETERS params = {};
+    params.BackBufferWidth = 8;
+    params.BackBufferHeight = 8;
+    params.BackBufferCount = 1;
+    params.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    params.Windowed = 1;
+    EXPECT_EQ(D3D_OK, m_Device->Reset(&params));
+    EXPECT_EQ(0, GetSoftwareD3D9DefaultPoolResourceCount(m_Device));
+}
+}
