@@ -49,6 +49,7 @@
 #include "Runtime/Camera/Settings/QualitySettings.h"
 #include "Runtime/EventQueue/EventQueue.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/d3d/CreateD3D9GfxDevice.h"
 #include "Runtime/GfxDevice/d3d11/CreateD3D11GfxDevice.h"
 #include "Runtime/GfxDevice/opengl/DisplayWindowsGL.h"
 #include "Runtime/GfxDevice/opengl/DriverShaderCache.h"
@@ -420,6 +421,16 @@ void PlayerCleanupRuntime()
     CleanupMemory();
 }
 
+// The Direct3D 9 device is made on the player window, at its client size.
+GfxDevice* CreateD3D9GfxDeviceOnPlayerWindow(bool forceReferenceRasterizer)
+{
+    HWND window = GetScreenManagerWinPtr()->GetWindow();
+    RECT client = {};
+    if (window != nullptr)
+        GetClientRect(window, &client);
+    return CreateD3D9GfxDeviceImpl(forceReferenceRasterizer, window, client.right - client.left, client.bottom - client.top);
+}
+
 bool ParsePlayerCommandLine()
 {
     if (HasARGV("dbgbreak"))
@@ -428,6 +439,7 @@ bool ParsePlayerCommandLine()
     ParseGfxDeviceCommandLine();
     SetUnifiedGLGfxDeviceCreator(CreateGfxDeviceGLES);
     SetLegacyGLGfxDeviceCreator(CreateGLGfxDevice);
+    SetD3D9GfxDeviceCreator(CreateD3D9GfxDeviceOnPlayerWindow);
     SetD3D11GfxDeviceCreator(CreateD3D11GfxDeviceImpl);
     SetGLDisplayWindowOperations(&GetSecondaryDisplayOperations());
     SetTextureDecompressorGL(DecompressForGL);

@@ -11,6 +11,7 @@
 #include "Runtime/Camera/Settings/QualitySettings.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/d3d/CreateD3D9GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/d3d11/D3D11SwapChain.h"
 #include "Runtime/GfxDevice/opengl/GfxThreadOwnershipScope.h"
@@ -76,8 +77,19 @@ bool ScreenModeBackend::TryMode(GfxDeviceRenderer kind, const DisplayModeList& m
         CopyBackBufferDescriptionToRecorder();
         return true;
     }
+    if (kind == kGfxRendererD3D9)
+    {
+        const QualitySettings* quality = GetQualitySettingsPtr();
+        const int antiAliasing = quality != nullptr ? quality->GetCurrent().antiAliasing : 0;
+        const int vsyncCount = quality != nullptr ? quality->GetCurrent().vSyncCount : 0;
+        if (!SetD3D9VideoMode(GetRealGfxDevice(), attempt.window, attempt.windowWidth, attempt.windowHeight, attempt.width,
+                              attempt.height, attempt.refreshRate, attempt.fullscreen, vsyncCount, antiAliasing))
+            return false;
+        CopyBackBufferDescriptionToRecorder();
+        return true;
+    }
     if (!IsOpenGLKind(kind))
-        return false;       // no Direct3D back end on this machine
+        return false;       // no Direct3D 12 back end on this machine
     if (attempt.modeIndex < 0 || attempt.modeIndex >= static_cast<int>(modes.GetModes().size()))
         return false;
     // The display mode is only tested, at the depth the monitor offers it: the desktop's own

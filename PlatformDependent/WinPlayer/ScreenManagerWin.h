@@ -24,7 +24,7 @@ struct ScreenModeAttempt
 
 // What a renderer does with a mode: the OpenGL kinds test the display mode (it is never
 // changed) and make the window's context; Direct3D 11 makes or resizes the window's swap chain;
-// this machine has no other Direct3D back end.
+// Direct3D 9 creates or resets its device; this machine has no Direct3D 12 back end.
 class ScreenModeBackend
 {
 public:

@@ -2,14 +2,20 @@
 
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 
-GfxDevice* CreateD3D9GfxDevice(bool)
-{
-    return nullptr;
-}
-
 namespace
 {
+D3D9GfxDeviceCreator gD3D9Creator = nullptr;
 D3D11GfxDeviceCreator gD3D11Creator = nullptr;
+}
+
+void SetD3D9GfxDeviceCreator(D3D9GfxDeviceCreator creator)
+{
+    gD3D9Creator = creator;
+}
+
+GfxDevice* CreateD3D9GfxDevice(bool forceReferenceRasterizer)
+{
+    return gD3D9Creator != nullptr ? gD3D9Creator(forceReferenceRasterizer) : nullptr;
 }
 
 void SetD3D11GfxDeviceCreator(D3D11GfxDeviceCreator creator)

@@ -81,6 +81,10 @@ void SetLegacyGLGfxDeviceCreator(LegacyGLGfxDeviceCreator creator);
 // one that kind cannot be made.
 typedef GfxDevice* (*D3D11GfxDeviceCreator)();
 void SetD3D11GfxDeviceCreator(D3D11GfxDeviceCreator creator);
+// The maker of the Direct3D 9 device (kind 1), installed by the player: it needs the player's
+// window. Without one that kind cannot be made.
+typedef GfxDevice* (*D3D9GfxDeviceCreator)(bool forceReferenceRasterizer);
+void SetD3D9GfxDeviceCreator(D3D9GfxDeviceCreator creator);
 
 // The antialiasing sample count a back buffer may use within the graphics memory budget: 0 for
 // none, and 0 without multisampling or while a headset renders the eye buffers itself. The budget

@@ -17,7 +17,7 @@ bool SameBlend(const GfxBlendState& a, const GfxBlendState& b)
            a.blendOpAlpha == b.blendOpAlpha;
 }
 
-DWORD FloatBits(float value)
+DWORD StateValueOfFloat(float value)
 {
     DWORD bits;
     std::memcpy(&bits, &value, sizeof(bits));
@@ -154,9 +154,9 @@ void D3D9RenderStateShadow::SetRasterState(const GfxRasterState& state, int forc
     m_DepthBias = bias;
     m_SlopeBias = slope;
     if (m_Caps.depthBias)
-        Set(D3DRS_DEPTHBIAS, FloatBits(static_cast<float>(static_cast<double>(bias) * 1.4400000054592965e-6)));
+        Set(D3DRS_DEPTHBIAS, StateValueOfFloat(static_cast<float>(static_cast<double>(bias) * 1.4400000054592965e-6)));
     if (m_Caps.slopeScaledDepthBias)
-        Set(D3DRS_SLOPESCALEDEPTHBIAS, FloatBits(slope));
+        Set(D3DRS_SLOPESCALEDEPTHBIAS, StateValueOfFloat(slope));
 }
 
 void D3D9RenderStateShadow::SetStencilState(const GfxStencilState& state, int reference, bool flip)

@@ -1,0 +1,205 @@
+#pragma once
+
+// The Direct3D 9 graphics device. Every render state goes through the shadow of the values last
+// set, state objects are made once per description, and the frame runs inside the context's
+// scene. The native device belongs to the process-wide context (D3D9Context.h): the device is
+// made first and attached once the context created the native device. Everything runs on the
+// one thread that owns the native device.
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/d3d/D3D9RenderStates.h"
+#include "Runtime/GfxDevice/d3d/TexturesD3D9.h"
+#include "Runtime/GfxDevice/d3d/VertexDeclarationD3D9.h"
+
+#include <cstring>
+#include <deque>
+#include <map>
+#include <memory>
+
+// The Direct3D 9 render surface record: the engine's head, then the texture (render textures)
+// and the surface rendering targets. A back-buffer record has neither: it stands for the
+// context's main surfaces.
+struct RenderSurfaceD3D9 : RenderSurfaceBase
+{
+    IDirect3DTexture9* m_Texture;
+    IDirect3DSurface9* m_Surface;
+};
+
+// Descriptions order as byte strings; they carry no padding.
+template <class T> struct D3D9BytesLess
+{
+    bool operator()(const T& a, const T& b) const { return std::memcmp(&a, &b, sizeof(T)) < 0; }
+};
+
+class D3D9GfxDevice : public GfxDevice
+{
+public:
+    D3D9GfxDevice();
+    ~D3D9GfxDevice() override;
+
+    // Makes the native device on the first call, else resets it (the engine's default-pool
+    // objects are let go first); the back-buffer records take the render size and the present
+    // copies into the window's rectangle (top-left origin) when it differs from the back buffer's.
+    // false (logged) when the context refuses the mode.
+    bool ChangeVideoMode(HWND window, int backBufferWidth, int backBufferHeight, int renderWidth, int renderHeight, int refreshRate,
+                         bool fullscreen, int vsyncCount, int antiAliasing, const RectInt& windowRect);
+
+    void InvalidateState() override;
+    void Clear(uint32_t clearFlags, const float color[4], float depth, int stencil) override;
+    void SetInvertProjectionMatrix(bool invert) override;
+
+    const DeviceBlendState*   CreateBlendState(const GfxBlendState& state) override;
+    const DeviceDepthState*   CreateDepthState(const GfxDepthState& state) override;
+    const DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
+    const DeviceRasterState*  CreateRasterState(const GfxRasterState& state) override;
+    void SetBlendState(const DeviceBlendState* state) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
+    // The request is kept; the state follows it unless the bound target refuses sRGB writes.
+    void SetSRGBWrite(bool enable) override;
+    bool GetSRGBWrite() const override { return m_SRGBWriteRequested; }
+    void SetUserBackfaceMode(bool enable) override;     // the culling inversion
+    void SetForceCullMode(int mode) override;
+    void SetWireframe(bool wire) override;
+    bool GetWireframe() const override { return m_Wireframe; }
+    void SetOddNegativeScale(bool oddNegativeScale) override;
+
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    const Matrix4x4f& GetWorldViewMatrix() const override;
+    const Matrix4x4f& GetWorldMatrix() const override { return m_World; }
+    const Matrix4x4f& GetViewMatrix() const override { return m_View; }
+    const Matrix4x4f& GetProjectionMatrix() const override { return m_Projection; }
+    const Matrix4x4f& GetDeviceProjectionMatrix() const override { return m_DeviceProjection; }
+
+    // Rectangles arrive with the origin at the bottom left; on a back buffer they are turned over
+    // and clamped to its top.
+    void    SetViewport(const RectInt& rect) override;
+    RectInt GetViewport() const override { return m_Viewport; }
+    void    SetScissorRect(const RectInt& rect) override;
+    void    DisableScissor() override;
+    bool    IsScissorEnabled() const override { return m_ScissorEnabled; }
+    RectInt GetScissorRect() const override { return m_Scissor; }
+    void    BeforeDrawCall() override {}
+
+    IndexBuffer*  CreateIndexBuffer() override;
+    VertexBuffer* CreateVertexBuffer() override;
+    void  UpdateBuffer(GfxBuffer* buffer, GfxBufferMode mode, int usage, int size, const void* data, uint32_t flags) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
+    void  EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
+    void  DeleteBuffer(GfxBuffer* buffer) override;
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
+    // Ranges draw indexed (16-bit indices; the first index is a byte offset) or not; a stream or
+    // index buffer without its Direct3D buffer skips the whole call.
+    void  DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
+                      int rangeCount, VertexDeclaration* declaration, const ChannelAssigns& channels) override;
+    DynamicVBO* CreateDynamicVBO() override;
+
+    // The back buffer only: a render-texture surface is refused (logged) when made.
+    void SetRenderTargets(const GfxRenderTargetSetup& setup) override;
+    void ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle) override {}
+    void DiscardContents(RenderSurfaceHandle&) override {}
+    RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
+    RenderSurfaceHandle GetActiveRenderDepthSurface() const override;
+    int  GetActiveRenderTargetCount() const override { return m_ActiveColorCount; }
+    int  RenderSurfaceStructMemorySize(bool colorSurface) const override;
+    bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int renderTextureFormat) override;
+    bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, DepthBufferFormat depthFormat) override;
+    void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
+
+    void UploadTexture2D(TextureID textureID, TextureDimension dim, const uint8_t* data, int dataSize, int width, int height,
+                         int textureFormat, int mipCount, uint32_t uploadFlags, int skipMipLevels, int colorSpace) override;
+    void DeleteTexture(TextureID textureID) override;
+    intptr_t GetNativeTexturePointer(TextureID textureID) override;
+    bool IsThreaded() const override { return false; }
+
+    // Open the scene unless the device is lost / close it.
+    void BeginFrame() override;
+    void EndFrame() override;
+    // Copies an offscreen colour surface into the window, presents, then holds the CPU back while
+    // more frames than the maximum of buffered frames are in flight (-1: no limit). A lost or
+    // crashed driver marks the device lost; nothing is presented while it is.
+    void PresentFrame() override;
+    bool IsValidState() override;
+    // Lets go of what a reset needs released, tries to bring the device back and starts its
+    // state over; true once it draws again.
+    bool HandleInvalidState() override;
+    void FinishRendering() override {}
+
+    // Both read colour target 0; a rectangle outside it is logged and reads nothing.
+    bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
+    bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY) override;
+
+    GfxTimerQuery* CreateTimerQuery() override { return nullptr; }
+    void DeleteTimerQuery(GfxTimerQuery*) override {}
+    void BeginTimerQueries() override {}
+    void EndTimerQueries() override {}
+    void* GetNativeGfxDevice() override;
+
+    // The event queries of the frames in flight, oldest first.
+    size_t GetFramesInFlight() const { return m_FrameEventQueries.size(); }
+
+    // The milliseconds' wait between two polls of the frame-latency limit (the thread's sleep
+    // unless replaced; null restores it).
+    typedef void (*SleepFunc)(int milliseconds);
+    static void SetPresentSleep(SleepFunc sleep);
+
+private:
+    // Takes the context's native device (after its creation or a reset): the shadows and caches
+    // start over on it.
+    void AttachD3DDevice();
+    void SetBackBufferSize(int width, int height, int samples, const RectInt& windowRect);
+    // Forgets every render state of the device: what it holds is unknown now.
+    void ForgetDeviceState();
+    bool FaceFlip() const { return m_InvertProjectionMatrix != (m_OddNegativeScale != m_UserBackfaceMode); }
+    void ApplyCullAndStencilFaces();
+    void ApplySRGBWrite();
+    // The rectangle in the target's convention: top-left origin on a back buffer.
+    RectInt FlipForTarget(const RectInt& rect) const;
+    IDirect3DSurface9* ColorTargetSurface(const RenderSurfaceBase* surface) const;
+    void LimitFrameLatency();
+    void ReleaseFrameQueries();
+    // Releases every default-pool object a reset needs gone.
+    void ResetDynamicResources();
+    // The surface colour target 0 reads from, single-sampled, with its description; null when
+    // there is none. The caller releases it.
+    IDirect3DSurface9* GetReadableTarget(D3DSURFACE_DESC& desc);
+    // Copies the rectangle of target 0 into a system-memory surface and walks its rows top-down
+    // (row 0 is the rectangle's top); false (logged) when out of bounds or unreadable.
+    template <class RowFunc> bool ReadTargetRows(int left, int bottom, int width, int height, D3DFORMAT& format, RowFunc row);
+
+    Matrix4x4f m_World, m_View, m_Projection, m_DeviceProjection;
+    mutable Matrix4x4f m_WorldView;
+    mutable uint32_t m_TransformDirty;      // bit 0 world, bit 1 view, bit 2 projection
+
+    std::unique_ptr<D3D9RenderStateShadow> m_States;
+    std::unique_ptr<D3D9VertexDeclarationCache> m_VertexDeclarations;
+    TexturesD3D9 m_Textures;
+
+    std::map<GfxBlendState, DeviceBlendState, D3D9BytesLess<GfxBlendState>> m_BlendStates;
+    std::map<GfxDepthState, DeviceDepthState, D3D9BytesLess<GfxDepthState>> m_DepthStates;
+    std::map<GfxStencilState, DeviceStencilState, D3D9BytesLess<GfxStencilState>> m_StencilStates;
+    std::map<GfxRasterState, DeviceRasterState, D3D9BytesLess<GfxRasterState>> m_RasterStates;
+    const DeviceBlendState* m_CurrentBlend;
+    const DeviceRasterState* m_CurrentRaster;
+    const DeviceDepthState* m_CurrentDepth;
+    const DeviceStencilState* m_CurrentStencil;
+    int m_StencilRef;
+
+    bool m_OddNegativeScale;
+    bool m_Wireframe;
+    bool m_ScissorEnabled;
+    bool m_SRGBWriteRequested;
+    int  m_SRGBWriteApplied;                // -1 unknown
+    bool m_SRGBWriteBlocked;
+    RectInt m_Viewport;
+    RectInt m_Scissor;
+    RectInt m_WindowRect;
+
+    RenderSurfaceHandle m_ActiveColor[GfxRenderTargetSetup::kMaxColorTargets];
+    RenderSurfaceHandle m_ActiveDepth;
+    int m_ActiveColorCount;
+    std::deque<IDirect3DQuery9*> m_FrameEventQueries;
+};

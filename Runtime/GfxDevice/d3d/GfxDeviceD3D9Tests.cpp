@@ -1,0 +1,410 @@
+#include "Runtime/GfxDevice/d3d/GfxDeviceD3D9.h"
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/d3d/BuffersD3D9.h"
+#include "Runtime/GfxDevice/d3d/CreateD3D9GfxDevice.h"
+#include "Runtime/GfxDevice/d3d/D3D9Context.h"
+#include "Runtime/GfxDevice/d3d/TestFixtures/D3D9RuntimeTest.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+int gSleeps = 0;
+void CountSleep(int)
+{
+    ++gSleeps;
+}
+
+// A Direct3D 9 device made by the player's maker on a machine of the runtime, windowed at 8 x 8
+// unless the test asks for another size.
+class D3D9GfxDeviceTest : public D3D9RuntimeTest
+{
+protected:
+    void TearDown() override
+    {
+        if (m_Gfx != nullptr)
+            TOLVA_DELETE(m_Gfx, kMemGfxDevice);
+        D3D9GfxDevice::SetPresentSleep(nullptr);
+        SoftwareD3D9Machine machine;
+        GetSoftwareD3D9MachineProfile("default", machine);
+        SetSoftwareD3D9Machine(machine);
+        D3D9RuntimeTest::TearDown();
+    }
+    void Make(const char* profile = "default", int width = 8, int height = 8)
+    {
+        SoftwareD3D9Machine machine;
+        ASSERT_TRUE(GetSoftwareD3D9MachineProfile(profile, machine));
+        Make(machine, width, height);
+    }
+    void Make(const SoftwareD3D9Machine& machine, int width = 8, int height = 8)
+    {
+        SetSoftwareD3D9Machine(machine);
+        m_Gfx = static_cast<D3D9GfxDevice*>(CreateD3D9GfxDeviceImpl(false, nullptr, width, height));
+        ASSERT_NE(nullptr, m_Gfx);
+    }
+    static DWORD State(D3DRENDERSTATETYPE state)
+    {
+        DWORD value = 0;
+        GetD3DDevice()->GetRenderState(state, &value);
+        return value;
+    }
+    static const SoftwareD3D9DeviceRecord& Rec() { return *GetSoftwareD3D9DeviceRecord(GetD3DDevice()); }
+    // The whole back buffer as R, G, B, A rows, bottom row first.
+    std::vector<uint8_t> Screenshot(int width, int height)
+    {
+        std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4, 0);
+        EXPECT_TRUE(m_Gfx->CaptureScreenshot(0, 0, width, height, pixels.data()));
+        return pixels;
+    }
+    // A position-only vertex buffer of count vertices through the device.
+    VertexBuffer* MakeVertices(int count, GfxBufferMode mode = kGfxBufferModeImmutable)
+    {
+        VertexBuffer* buffer = m_Gfx->CreateVertexBuffer();
+        const std::vector<float> data(static_cast<size_t>(count) * 3, 0.5f);
+        m_Gfx->UpdateBuffer(buffer, mode, 0, count * 12, data.data(), 0);
+        return buffer;
+    }
+    VertexDeclaration* PositionDeclaration()
+    {
+        VertexChannelsLayout layout = {};
+        layout.channels[0] = {0, 0, 0, 3};
+        return m_Gfx->GetVertexDeclaration(layout);
+    }
+
+    D3D9GfxDevice* m_Gfx = nullptr;
+};
+
+TEST_F(D3D9GfxDeviceTest, EqualDescriptionsShareOneObjectAndRepeatedSetsReachNoRenderState)
+{
+    Make();
+    GfxBlendState alpha;
+    alpha.srcBlend = alpha.srcBlendAlpha = 5;       // source alpha
+    alpha.dstBlend = alpha.dstBlendAlpha = 10;      // one minus source alpha
+    const DeviceBlendState* first = m_Gfx->CreateBlendState(alpha);
+    EXPECT_EQ(first, m_Gfx->CreateBlendState(alpha));
+    GfxRasterState raster;
+    const DeviceRasterState* cull = m_Gfx->CreateRasterState(raster);
+    const DeviceDepthState* depth = m_Gfx->CreateDepthState(GfxDepthState());
+    m_Gfx->SetBlendState(first);
+    m_Gfx->SetRasterState(cull);
+    m_Gfx->SetDepthState(depth);
+    const int calls = Rec().setRenderStateCalls;
+    EXPECT_GT(calls, 0);
+    for (int repeat = 0; repeat < 3; ++repeat)
+    {
+        m_Gfx->SetBlendState(first);
+        m_Gfx->SetRasterState(cull);
+        m_Gfx->SetDepthState(depth);
+    }
+    EXPECT_EQ(calls, Rec().setRenderStateCalls);
+    EXPECT_EQ(1u, State(D3DRS_ALPHABLENDENABLE));
+    EXPECT_EQ(static_cast<DWORD>(D3DBLEND_SRCALPHA), State(D3DRS_SRCBLEND));
+    EXPECT_EQ(static_cast<DWORD>(D3DBLEND_INVSRCALPHA), State(D3DRS_DESTBLEND));
+    EXPECT_EQ(4u, State(D3DRS_ZFUNC));     // less or equal
+}
+
+TEST_F(D3D9GfxDeviceTest, OneZeroBlendingTurnsBlendingOffAndLeavesTheFactors)
+{
+    Make();
+    GfxBlendState additive;
+    additive.srcBlend = additive.srcBlendAlpha = 1;
+    additive.dstBlend = additive.dstBlendAlpha = 1;
+    m_Gfx->SetBlendState(m_Gfx->CreateBlendState(additive));
+    ASSERT_EQ(1u, State(D3DRS_ALPHABLENDENABLE));
+    m_Gfx->SetBlendState(m_Gfx->CreateBlendState(GfxBlendState()));   // one, zero
+    EXPECT_EQ(0u, State(D3DRS_ALPHABLENDENABLE));
+    EXPECT_EQ(static_cast<DWORD>(D3DBLEND_ONE), State(D3DRS_SRCBLEND));
+    EXPECT_EQ(static_cast<DWORD>(D3DBLEND_ONE), State(D3DRS_DESTBLEND));
+}
+
+TEST_F(D3D9GfxDeviceTest, MirroringFlagsCancelInPairsForCulling)
+{
+    Make();
+    // Back faces (cull mode 2) are the counter-clockwise ones unless an odd number of the three
+    // mirroring flags is set.
+    const struct
+    {
+        bool invertProjection, oddNegativeScale, userBackface;
+        DWORD cull;
+    } cases[] = {
+        {false, false, false, D3DCULL_CCW}, {true, false, false, D3DCULL_CW}, {false, true, false, D3DCULL_CW},
+        {false, false, true, D3DCULL_CW},   {true, true, false, D3DCULL_CCW}, {true, false, true, D3DCULL_CCW},
+        {true, true, true, D3DCULL_CW},
+    };
+    const DeviceRasterState* back = m_Gfx->CreateRasterState(GfxRasterState());
+    for (const auto& c : cases)
+    {
+        m_Gfx->SetInvertProjectionMatrix(c.invertProjection);
+        m_Gfx->SetOddNegativeScale(c.oddNegativeScale);
+        m_Gfx->SetUserBackfaceMode(c.userBackface);
+        m_Gfx->SetRasterState(back);
+        EXPECT_EQ(c.cull, State(D3DRS_CULLMODE)) << c.invertProjection << c.oddNegativeScale << c.userBackface;
+    }
+    m_Gfx->SetForceCullMode(0);
+    EXPECT_EQ(static_cast<DWORD>(D3DCULL_NONE), State(D3DRS_CULLMODE));
+}
+
+TEST_F(D3D9GfxDeviceTest, ViewportAndScissorTurnOverOnTheBackBufferAndClampAtItsTop)
+{
+    Make("default", 16, 8);
+    // Engine rectangles have their origin at the bottom left of the 16 x 8 back buffer.
+    const struct
+    {
+        RectInt rect;
+        DWORD x, y, width, height;
+    } cases[] = {
+        {RectInt(0, 0, 16, 8), 0, 0, 16, 8},
+        {RectInt(1, 2, 3, 4), 1, 2, 3, 4},      // top = 8 - 2 - 4
+        {RectInt(2, 6, 4, 4), 2, 0, 4, 2},      // half above the top: clamped to the rows inside
+        {RectInt(0, 0, 5, 1), 0, 7, 5, 1},
+    };
+    for (const auto& c : cases)
+    {
+        m_Gfx->SetViewport(c.rect);
+        D3DVIEWPORT9 viewport = {};
+        GetD3DDevice()->GetViewport(&viewport);
+        EXPECT_EQ(c.x, viewport.X);
+        EXPECT_EQ(c.y, viewport.Y);
+        EXPECT_EQ(c.width, viewport.Width);
+        EXPECT_EQ(c.height, viewport.Height);
+        EXPECT_EQ(c.rect.height, m_Gfx->GetViewport().height);
+        m_Gfx->SetScissorRect(c.rect);
+        EXPECT_EQ(static_cast<LONG>(c.y), Rec().scissor.top);
+        EXPECT_EQ(static_cast<LONG>(c.y + c.height), Rec().scissor.bottom);
+    }
+    EXPECT_EQ(1u, State(D3DRS_SCISSORTESTENABLE));
+    m_Gfx->DisableScissor();
+    EXPECT_FALSE(m_Gfx->IsScissorEnabled());
+    EXPECT_EQ(0u, State(D3DRS_SCISSORTESTENABLE));
+}
+
+TEST_F(D3D9GfxDeviceTest, ClearsPackTheColourAndClearStencilOnlyWhereTheDepthFormatHasIt)
+{
+    SoftwareD3D9Machine d16;
+    ASSERT_TRUE(GetSoftwareD3D9MachineProfile("default", d16));
+    SoftwareD3D9AdapterProfile& adapter = d16.adapters[0];
+    adapter.formats.erase(std::remove_if(adapter.formats.begin(), adapter.formats.end(),
+                                         [](const SoftwareD3D9FormatSupport& f) {
+                                             return f.usage == D3DUSAGE_DEPTHSTENCIL && f.format != D3DFMT_D16;
+                                         }),
+                          adapter.formats.end());
+    const struct
+    {
+        bool d16;
+        D3DFORMAT depth;
+    } cases[] = {{false, D3DFMT_D24S8}, {true, D3DFMT_D16}};
+    for (const auto& c : cases)
+    {
+        if (c.d16)
+            Make(d16);
+        else
+            Make();
+        ASSERT_EQ(c.depth, GetD3DPresentParams().AutoDepthStencilFormat);
+        const int clears = Rec().clears;
+        const float color[4] = {0.2f, 0.4f, 0.6f, 1.0f};
+        // The runtime refuses a stencil clear on a format without stencil, so a clear counted is
+        // one the device sent right.
+        m_Gfx->Clear(kGfxClearColor | kGfxClearDepth | kGfxClearStencil, color, 1.0f, 0);
+        EXPECT_EQ(clears + 1, Rec().clears);
+        const std::vector<uint8_t> pixels = Screenshot(8, 8);
+        EXPECT_EQ((std::vector<uint8_t>{51, 102, 153, 255}), std::vector<uint8_t>(pixels.begin(), pixels.begin() + 4));
+        EXPECT_TRUE(Errors().empty());
+        TOLVA_DELETE(m_Gfx, kMemGfxDevice);
+        m_Gfx = nullptr;
+    }
+}
+
+TEST_F(D3D9GfxDeviceTest, ScreenshotsReadBottomUpAndRefuseRectanglesOutsideTheTarget)
+{
+    Make("default", 4, 2);
+    const float grey[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    m_Gfx->SetViewport(RectInt(0, 0, 4, 2));
+    m_Gfx->Clear(kGfxClearColor, grey, 1.0f, 0);
+    m_Gfx->SetViewport(RectInt(0, 0, 1, 1));   // the bottom-left pixel
+    m_Gfx->Clear(kGfxClearColor, red, 1.0f, 0);
+    const std::vector<uint8_t> pixels = Screenshot(4, 2);
+    EXPECT_EQ((std::vector<uint8_t>{255, 0, 0, 255, 0, 0, 0, 255}), std::vector<uint8_t>(pixels.begin(), pixels.begin() + 8));
+    EXPECT_EQ((std::vector<uint8_t>{0, 0, 0, 255}), std::vector<uint8_t>(pixels.begin() + 16, pixels.begin() + 20));
+
+    const struct
+    {
+        int left, bottom, width, height;
+    } outside[] = {{0, 0, 5, 2}, {-1, 0, 2, 2}, {0, 1, 4, 2}, {0, 0, 0, 1}};
+    for (const auto& r : outside)
+    {
+        std::vector<uint8_t> untouched(64, 7);
+        EXPECT_FALSE(m_Gfx->CaptureScreenshot(r.left, r.bottom, r.width, r.height, untouched.data()));
+        EXPECT_EQ(std::vector<uint8_t>(64, 7), untouched);
+    }
+    EXPECT_EQ(4u, Errors().size());
+    EXPECT_NE(std::string::npos, Errors()[0].find("Trying to read pixel out of bounds, reading (0, 0, 5, 2) from (4, 2)"));
+}
+
+TEST_F(D3D9GfxDeviceTest, RangesDrawAsTheirPrimitivesAndBuffersWithoutStorageSkipTheCall)
+{
+    Make();
+    VertexBuffer* vertices = MakeVertices(8);
+    VertexDeclaration* declaration = PositionDeclaration();
+    ASSERT_NE(nullptr, declaration);
+    const VertexStreamSource stream = {vertices, 12};
+    const struct
+    {
+        int topology;
+        uint32_t vertexCount;
+        int primitives;
+        D3DPRIMITIVETYPE type;
+    } cases[] = {
+        {kPrimitiveTriangles, 6, 2, D3DPT_TRIANGLELIST}, {kPrimitiveTriangleStrip, 5, 3, D3DPT_TRIANGLESTRIP},
+        {kPrimitiveLines, 8, 4, D3DPT_LINELIST},
+        {kPrimitiveLineStrip, 4, 3, D3DPT_LINESTRIP},     {kPrimitivePoints, 7, 7, D3DPT_POINTLIST},
+    };
+    m_Gfx->BeginFrame();
+    ChannelAssigns channels;
+    for (const auto& c : cases)
+    {
+        DrawBuffersRange range;
+        range.topology = c.topology;
+        range.vertexCount = c.vertexCount;
+        const int draws = Rec().draws, primitives = Rec().primitives;
+        m_Gfx->DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, channels);
+        EXPECT_EQ(draws + 1, Rec().draws) << c.topology;
+        EXPECT_EQ(primitives + c.primitives, Rec().primitives) << c.topology;
+        EXPECT_EQ(c.type, Rec().lastPrimitiveType) << c.topology;
+    }
+    EXPECT_EQ(0, Rec().rejectedDraws);
+    EXPECT_TRUE(Errors().empty());
+
+    // Quads would read half as many vertices again as the range has: they are refused.
+    DrawBuffersRange quads;
+    quads.topology = kPrimitiveQuads;
+    quads.vertexCount = 8;
+    const int drawsBeforeQuads = Rec().draws;
+    m_Gfx->DrawBuffers(nullptr, &stream, 1, &quads, 1, declaration, channels);
+    EXPECT_EQ(drawsBeforeQuads, Rec().draws);
+    EXPECT_EQ(1u, Errors().size());
+
+    VertexBuffer* empty = m_Gfx->CreateVertexBuffer();
+    const VertexStreamSource noStorage = {empty, 12};
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    const int draws = Rec().draws;
+    m_Gfx->DrawBuffers(nullptr, &noStorage, 1, &range, 1, declaration, channels);
+    EXPECT_EQ(draws, Rec().draws);
+    m_Gfx->EndFrame();
+    m_Gfx->DeleteBuffer(empty);
+    m_Gfx->DeleteBuffer(vertices);
+}
+
+TEST_F(D3D9GfxDeviceTest, PresentHoldsBackWhileMoreFramesThanTheLimitAreInFlight)
+{
+    // Each frame's event query reads as done on its third poll.
+    const struct
+    {
+        int maxFrames;
+        int sleepsAfterThreePresents;
+        size_t inFlight;
+    } cases[] = {{-1, 0, 0}, {0, 6, 0}, {1, 4, 1}, {2, 2, 2}};
+    D3D9GfxDevice::SetPresentSleep(CountSleep);
+    for (const auto& c : cases)
+    {
+        SoftwareD3D9Machine machine;
+        ASSERT_TRUE(GetSoftwareD3D9MachineProfile("default", machine));
+        machine.eventQueryPendingPolls = 2;
+        Make(machine);
+        m_Gfx->SetMaxBufferedFrames(c.maxFrames);
+        gSleeps = 0;
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            m_Gfx->BeginFrame();
+            m_Gfx->EndFrame();
+            m_Gfx->PresentFrame();
+        }
+        EXPECT_EQ(c.sleepsAfterThreePresents, gSleeps) << c.maxFrames;
+        EXPECT_EQ(c.inFlight, m_Gfx->GetFramesInFlight()) << c.maxFrames;
+        EXPECT_EQ(3, Rec().presents);
+        TOLVA_DELETE(m_Gfx, kMemGfxDevice);
+        m_Gfx = nullptr;
+    }
+}
+
+TEST_F(D3D9GfxDeviceTest, ALostDeviceIsRecoveredWithItsDynamicBuffersReleased)
+{
+    Make("lose-at-frame-3");
+    VertexBuffer* dynamic = MakeVertices(4, kGfxBufferModeDynamic);
+    VertexBuffer* immutable = MakeVertices(4);
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        EXPECT_TRUE(m_Gfx->IsValidState()) << frame;
+        m_Gfx->BeginFrame();
+        m_Gfx->EndFrame();
+        m_Gfx->PresentFrame();
+    }
+    EXPECT_FALSE(m_Gfx->IsValidState());
+    m_Gfx->BeginFrame();        // nothing is drawn or presented while lost
+    EXPECT_FALSE(IsD3DInsideScene());
+    m_Gfx->PresentFrame();
+    EXPECT_EQ(4, Rec().presents);
+
+    ASSERT_TRUE(m_Gfx->HandleInvalidState());
+    EXPECT_TRUE(m_Gfx->IsValidState());
+    EXPECT_EQ(1u, ConsoleLinesContaining("HandleD3DDeviceLost\n"));
+    EXPECT_TRUE(static_cast<D3D9VertexBuffer*>(dynamic)->NeedsRefill());
+    EXPECT_FALSE(static_cast<D3D9VertexBuffer*>(immutable)->NeedsRefill());
+    EXPECT_TRUE(Errors().empty());
+
+    // Frames go on, and the immutable buffer still draws.
+    m_Gfx->BeginFrame();
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    const VertexStreamSource stream = {immutable, 12};
+    m_Gfx->DrawBuffers(nullptr, &stream, 1, &range, 1, PositionDeclaration(), ChannelAssigns());
+    m_Gfx->EndFrame();
+    m_Gfx->PresentFrame();
+    EXPECT_EQ(1, Rec().draws);
+    EXPECT_EQ(5, Rec().presents);
+    m_Gfx->DeleteBuffer(dynamic);
+    m_Gfx->DeleteBuffer(immutable);
+}
+
+TEST_F(D3D9GfxDeviceTest, AVideoModeChangeResetsTheDeviceDespiteLiveDynamicBuffers)
+{
+    Make("default", 8, 8);
+    VertexBuffer* dynamic = MakeVertices(4, kGfxBufferModeStreaming);
+    ASSERT_FALSE(static_cast<D3D9VertexBuffer*>(dynamic)->NeedsRefill());
+    ASSERT_TRUE(SetD3D9VideoMode(*m_Gfx, nullptr, 12, 6, 12, 6, 0, false, 0, 0));
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_EQ(12, m_Gfx->GetBackBufferColorSurface().object->width);
+    EXPECT_EQ(6, m_Gfx->GetBackBufferColorSurface().object->height);
+    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    m_Gfx->SetViewport(RectInt(0, 0, 12, 6));
+    m_Gfx->Clear(kGfxClearColor, white, 1.0f, 0);
+    const std::vector<uint8_t> pixels = Screenshot(12, 6);
+    EXPECT_EQ(std::vector<uint8_t>(pixels.size(), 255), pixels);
+    m_Gfx->DeleteBuffer(dynamic);
+}
+
+TEST_F(D3D9GfxDeviceTest, RenderTexturesAreRefusedWithAnError)
+{
+    Make();
+    RenderSurfaceHandle surface = m_Gfx->CreateRenderColorSurface(1, 16, 16, 1, 1, kTexDim2D, 0, 0);
+    EXPECT_FALSE(surface.IsValid() && (surface.object->flags & RenderSurfaceBase::kFlagCreationFailed) == 0);
+    ASSERT_FALSE(Errors().empty());
+    EXPECT_NE(std::string::npos, Errors()[0].find("cannot make a 16x16 render texture"));
+    m_Gfx->DestroyRenderSurface(surface);
+}
+
+TEST_F(D3D9GfxDeviceTest, TheMakerFailsCleanlyWithoutABackBuffer)
+{
+    SoftwareD3D9Machine machine;
+    ASSERT_TRUE(GetSoftwareD3D9MachineProfile("default", machine));
+    SetSoftwareD3D9Machine(machine);
+    EXPECT_EQ(nullptr, CreateD3D9GfxDeviceImpl(false, nullptr, 0, 0));
+    EXPECT_EQ(nullptr, GetD3DDevice());
+    EXPECT_EQ(nullptr, GetD3DObject());
+    ASSERT_FALSE(Errors().empty());
+}
+}
