@@ -489,7 +489,8 @@ public:
     virtual HRESULT SetVertexShaderConstantF(UINT first, const float* values, UINT count) = 0;
     virtual HRESULT SetPixelShaderConstantF(UINT first, const float* values, UINT count) = 0;
 
-    // levels 0: the full chain down to 1x1. Formats the runtime keeps no bytes for are refused.
+    // levels 0: the full chain down to 1x1. Formats the runtime keeps no bytes for are refused;
+    // depth formats only as one-level depth-stencil textures the adapter takes, in the default pool.
     virtual HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                   IDirect3DTexture9** texture, HANDLE* shared) = 0;
     // elements end with D3DDECL_END within kD3D9MaxVertexElements + 1 entries.

@@ -610,6 +610,14 @@ HRESULT SoftwareD3D9Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* ele
     return D3DERR_INVALIDCALL;
 }
 
+bool SoftwareD3D9Device::AdapterTakesDepthTexture(D3DFORMAT format) const
+{
+    const std::vector<SoftwareD3D9FormatSupport>& formats = m_Machine.adapters[m_Record.adapter].formats;
+    return std::any_of(formats.begin(), formats.end(), [format](const SoftwareD3D9FormatSupport& f) {
+        return f.format == format && f.resourceType == D3DRTYPE_TEXTURE && (f.usage & D3DUSAGE_DEPTHSTENCIL) != 0;
+    });
+}
+
 HRESULT SoftwareD3D9Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
                                           D3DPOOL pool, IDirect3DTexture9** texture, HANDLE*)
 {
@@ -620,18 +628,23 @@ HRESULT SoftwareD3D9Device::CreateTexture(UINT width, UINT height, UINT levels, 
     for (UINT size = std::max(width, height); size > 1; size /= 2)
         ++fullChain;
     const bool renderTarget = (usage & D3DUSAGE_RENDERTARGET) != 0;
+    // Depth textures: one level of a depth format the adapter takes as a texture, in the default pool.
+    const bool depthStencil = (usage & D3DUSAGE_DEPTHSTENCIL) != 0;
+    const bool depthTextureOk = !depthStencil ||
+        (SoftwareD3D9IsDepthFormat(format) && !renderTarget && levels <= 1 && pool == D3DPOOL_DEFAULT &&
+         AdapterTakesDepthTexture(format));
     if (width == 0 || height == 0 || width > 16384 || height > 16384 || levels > fullChain ||
-        SoftwareD3D9BytesPerPixel(format) == 0 || SoftwareD3D9IsDepthFormat(format) ||
-        (usage & ~(D3DUSAGE_RENDERTARGET | D3DUSAGE_AUTOGENMIPMAP | D3DUSAGE_DYNAMIC)) != 0 ||
+        SoftwareD3D9BytesPerPixel(format) == 0 || (SoftwareD3D9IsDepthFormat(format) && !depthStencil) || !depthTextureOk ||
+        (usage & ~(D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL | D3DUSAGE_AUTOGENMIPMAP | D3DUSAGE_DYNAMIC)) != 0 ||
         (renderTarget && pool != D3DPOOL_DEFAULT) || pool > D3DPOOL_SCRATCH)
         return D3DERR_INVALIDCALL;
-    const UINT count = levels == 0 ? fullChain : levels;
+    const UINT count = levels == 0 ? (depthStencil ? 1 : fullChain) : levels;
     std::vector<SoftwareD3D9Surface*> surfaces;
     for (UINT level = 0; level < count; ++level)
     {
         const UINT w = std::max(width >> level, 1u), h = std::max(height >> level, 1u);
         surfaces.push_back(new SoftwareD3D9Surface(MakeDesc(w, h, format, usage, pool, D3DMULTISAMPLE_NONE, 0),
-                                                   !renderTarget, m_Shared, pool == D3DPOOL_DEFAULT && level == 0));
+                                                   !renderTarget && !depthStencil, m_Shared, pool == D3DPOOL_DEFAULT && level == 0));
     }
     *texture = new SoftwareD3D9Texture(std::move(surfaces));
     return D3D_OK;

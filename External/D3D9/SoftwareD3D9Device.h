@@ -68,6 +68,7 @@ private:
     ~SoftwareD3D9Device() override;
     void ReleaseBindings();
     void BindTarget0(SoftwareD3D9Surface* surface);
+    bool AdapterTakesDepthTexture(D3DFORMAT format) const;
     // Whether every stream the declaration reads holds vertices first .. first + count - 1.
     bool StreamsHold(UINT first, UINT count) const;
     HRESULT RecordDraw(bool valid, D3DPRIMITIVETYPE type, UINT primitiveCount);

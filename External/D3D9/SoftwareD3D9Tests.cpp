@@ -273,4 +273,43 @@ TEST_F(SoftwareD3D9Test, DeclarationsAndBuffersRefuseBadDescriptions)
     IDirect3DIndexBuffer9* indices = nullptr;
     EXPECT_EQ(D3DERR_INVALIDCALL, m_Device->CreateIndexBuffer(64, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &indices, nullptr));
 }
+TEST_F(SoftwareD3D9Test, DepthTexturesAreOneLevelOfADepthFormatTheAdapterSamples)
+{
+    Create("default", 4, 4);
+    // The default adapter samples D16 and INTZ depth textures, not D24S8.
+    const struct
+    {
+        D3DFORMAT format;
+        UINT levels;
+        DWORD usage;
+        D3DPOOL pool;
+        bool made;
+    } cases[] = {
+        {kD3DFormatINTZ, 1, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, true},
+        {D3DFMT_D16, 0, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, true},
+        {D3DFMT_D24S8, 1, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, false},
+        {kD3DFormatINTZ, 2, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, false},
+        {kD3DFormatINTZ, 1, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_MANAGED, false},
+        {kD3DFormatINTZ, 1, 0, D3DPOOL_DEFAULT, false},
+        {D3DFMT_A8R8G8B8, 1, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, false},
+    };
+    for (const auto& c : cases)
+    {
+        IDirect3DTexture9* texture = nullptr;
+        const HRESULT result = m_Device->CreateTexture(4, 4, c.levels, c.usage, c.format, c.pool, &texture, nullptr);
+        EXPECT_EQ(c.made ? D3D_OK : D3DERR_INVALIDCALL, result) << c.format << " " << c.levels;
+        if (texture == nullptr)
+            continue;
+        EXPECT_EQ(1u, texture->GetLevelCount());
+        IDirect3DSurface9* level = nullptr;
+        ASSERT_EQ(D3D_OK, texture->GetSurfaceLevel(0, &level));
+        D3DLOCKED_RECT locked;
+        EXPECT_EQ(D3DERR_INVALIDCALL, level->LockRect(&locked, nullptr, 0));
+        EXPECT_EQ(D3D_OK, m_Device->SetDepthStencilSurface(level));
+        EXPECT_EQ(D3D_OK, m_Device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0));
+        EXPECT_EQ(D3D_OK, m_Device->SetDepthStencilSurface(nullptr));
+        level->Release();
+        texture->Release();
+    }
+}
 }

@@ -54,6 +54,8 @@ D3D9GfxDevice::D3D9GfxDevice()
     , m_Scissor(0, 0, 0, 0)
     , m_WindowRect(0, 0, 0, 0)
     , m_ActiveColorCount(1)
+    , m_DepthBound(true)
+    , m_DepthBoundFormat(D3DFMT_D16)
 {
     m_IsThreadable = true;
     m_UserBackfaceMode = false;
@@ -140,18 +142,16 @@ void D3D9GfxDevice::Clear(uint32_t clearFlags, const float color[4], float depth
     IDirect3DDevice9* device = GetD3DDevice();
     if (device == nullptr || color == nullptr)
         return;
-    const RenderSurfaceBase* target = m_ActiveColor[0].object;
-    const RenderSurfaceBase* depthSurface = m_ActiveDepth.object;
-    const bool depthBound = depthSurface != nullptr && (depthSurface->backBuffer ? GetD3DMainDepthSurface() != nullptr
-                                                                                 : static_cast<const RenderSurfaceD3D9*>(depthSurface)->m_Surface != nullptr);
-    const bool takesColor = target != nullptr && ColorTargetSurface(target) != nullptr;
+    const bool takesColor = ColorTargetSurface(m_ActiveColor[0].object) != nullptr &&
+                            (m_ActiveColor[0].object->flags & kSurfaceD3D9NoColor) == 0;
+    const bool depthBound = m_DepthBound;
     DWORD flags = 0;
     if ((clearFlags & kGfxClearColor) != 0 && takesColor)
         flags |= D3DCLEAR_TARGET;
     if (depthBound && (clearFlags & kGfxClearDepth) != 0)
         flags |= D3DCLEAR_ZBUFFER;
     if (depthBound && (clearFlags & kGfxClearStencil) != 0 &&
-        GetStencilBitsFromD3DFormat(GetD3DPresentParams().AutoDepthStencilFormat) > 0)
+        GetStencilBitsFromD3DFormat(m_DepthBoundFormat) > 0)
         flags |= D3DCLEAR_STENCIL;
     if (flags == 0)
         return;
@@ -206,7 +206,8 @@ void D3D9GfxDevice::SetBlendState(const DeviceBlendState* state)
     if (state == nullptr || state == m_CurrentBlend || m_States == nullptr)
         return;
     m_CurrentBlend = state;
-    m_States->SetBlendState(state->sourceState, ColorTargetSurface(m_ActiveColor[0].object) != nullptr);
+    const RenderSurfaceBase* target = m_ActiveColor[0].object;
+    m_States->SetBlendState(state->sourceState, target != nullptr && (target->flags & kSurfaceD3D9NoColor) == 0);
 }
 
 void D3D9GfxDevice::SetRasterState(const DeviceRasterState* state)

@@ -23,6 +23,15 @@ struct RenderSurfaceD3D9 : RenderSurfaceBase
 {
     IDirect3DTexture9* m_Texture;
     IDirect3DSurface9* m_Surface;
+    D3DFORMAT m_Format;
+};
+
+// Bits of RenderSurfaceBase::flags the Direct3D 9 device reads.
+enum RenderSurfaceFlagsD3D9 : uint32_t
+{
+    kSurfaceD3D9SRGB = 0x04,
+    kSurfaceD3D9ShadowMap = 0x08,
+    kSurfaceD3D9NoColor = 0x40,
 };
 
 // Descriptions order as byte strings; they carry no padding.
@@ -97,16 +106,21 @@ public:
                       int rangeCount, VertexDeclaration* declaration, const ChannelAssigns& channels) override;
     DynamicVBO* CreateDynamicVBO() override;
 
-    // The back buffer only: a render-texture surface is refused (logged) when made.
+    // Up to four colour targets and a depth surface; the back-buffer records stand for the
+    // context's main surfaces. Rebinding the same targets without the force bit sends nothing.
     void SetRenderTargets(const GfxRenderTargetSetup& setup) override;
-    void ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle) override {}
+    // Copies between colour surfaces of one kind, format and size; others are logged and left.
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     void DiscardContents(RenderSurfaceHandle&) override {}
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
     RenderSurfaceHandle GetActiveRenderDepthSurface() const override;
     int  GetActiveRenderTargetCount() const override { return m_ActiveColorCount; }
     int  RenderSurfaceStructMemorySize(bool colorSurface) const override;
+    // 2D render textures, depth textures and plain surfaces in the default pool (a reset needs
+    // them released first); cube and volume render textures are refused with an error.
     bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int renderTextureFormat) override;
     bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, DepthBufferFormat depthFormat) override;
+    // An active surface is first replaced by the back buffer, with a warning.
     void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
 
     void UploadTexture2D(TextureID textureID, TextureDimension dim, const uint8_t* data, int dataSize, int width, int height,
@@ -159,6 +173,10 @@ private:
     // The rectangle in the target's convention: top-left origin on a back buffer.
     RectInt FlipForTarget(const RectInt& rect) const;
     IDirect3DSurface9* ColorTargetSurface(const RenderSurfaceBase* surface) const;
+    IDirect3DSurface9* DepthTargetSurface(const RenderSurfaceBase* surface) const;
+    // Binds the surfaces (null entries unbind); false when nothing changed and force is off.
+    bool BindRenderTargets(int count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth, bool force);
+    void BindBackBuffer();
     void LimitFrameLatency();
     void ReleaseFrameQueries();
     // Releases every default-pool object a reset needs gone.
@@ -201,5 +219,7 @@ private:
     RenderSurfaceHandle m_ActiveColor[GfxRenderTargetSetup::kMaxColorTargets];
     RenderSurfaceHandle m_ActiveDepth;
     int m_ActiveColorCount;
+    bool m_DepthBound;
+    D3DFORMAT m_DepthBoundFormat;
     std::deque<IDirect3DQuery9*> m_FrameEventQueries;
 };

@@ -98,6 +98,8 @@ bool D3D9GfxDevice::HandleInvalidState()
     ResetDynamicResources();
     const bool restored = HandleD3DDeviceLost();
     InvalidateState();
+    if (restored)
+        BindBackBuffer();
     return restored;
 }
 
@@ -222,18 +224,18 @@ bool D3D9GfxDevice::ChangeVideoMode(HWND window, int backBufferWidth, int backBu
 {
     // A reset needs every default-pool object of the engine gone; they come back on their next use.
     if (GetD3DDevice() != nullptr)
+    {
+        if (Thread::CurrentThreadIsMainThread())
+            ReloadGfxResources(1);
         ResetDynamicResources();
+    }
     D3D9BackBufferInfo info;
     if (!InitializeOrResetD3DDevice(window, backBufferWidth, backBufferHeight, renderWidth, renderHeight, refreshRate, fullscreen,
                                     vsyncCount, antiAliasing, info))
         return false;
     SetBackBufferSize(std::max(renderWidth, 1), std::max(renderHeight, 1), info.samples, windowRect);
-    for (RenderSurfaceHandle& active : m_ActiveColor)
-        active = RenderSurfaceHandle();
-    m_ActiveColor[0] = RenderSurfaceHandle(m_BackBufferColor);
-    m_ActiveDepth = RenderSurfaceHandle(m_BackBufferDepth);
-    m_ActiveColorCount = 1;
     AttachD3DDevice();
+    BindBackBuffer();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/d3d/BuffersD3D9.h"
 #include "Runtime/GfxDevice/d3d/CreateD3D9GfxDevice.h"
 #include "Runtime/GfxDevice/d3d/D3D9Context.h"
@@ -23,10 +24,16 @@ void CountSleep(int)
 class D3D9GfxDeviceTest : public D3D9RuntimeTest
 {
 protected:
+    void SetUp() override
+    {
+        D3D9RuntimeTest::SetUp();
+        TextureIdMap::Initialize();
+    }
     void TearDown() override
     {
         if (m_Gfx != nullptr)
             TOLVA_DELETE(m_Gfx, kMemGfxDevice);
+        TextureIdMap::Uninitialize();
         D3D9GfxDevice::SetPresentSleep(nullptr);
         SoftwareD3D9Machine machine;
         GetSoftwareD3D9MachineProfile("default", machine);
@@ -387,14 +394,118 @@ TEST_F(D3D9GfxDeviceTest, AVideoModeChangeResetsTheDeviceDespiteLiveDynamicBuffe
     m_Gfx->DeleteBuffer(dynamic);
 }
 
-TEST_F(D3D9GfxDeviceTest, RenderTexturesAreRefusedWithAnError)
+TEST_F(D3D9GfxDeviceTest, RenderTexturesTakeClearsAndReadBacksWhileTheBackBufferKeepsItsPixels)
+{
+    Make("default", 8, 8);
+    const float blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    m_Gfx->Clear(kGfxClearColor, blue, 1.0f, 0);
+    const TextureID id = m_Gfx->CreateTextureID();
+    RenderSurfaceHandle color = m_Gfx->CreateRenderColorSurface(id, 4, 2, 1, 1, kTexDim2D, 0, 0);
+    // The depth is a texture too (INTZ on this adapter), which clears like a depth surface.
+    const TextureID depthID = m_Gfx->CreateTextureID();
+    RenderSurfaceHandle depth = m_Gfx->CreateRenderDepthSurface(depthID, 4, 2, 1, kTexDim2D, kDepthFormat24, 0);
+    ASSERT_TRUE(color.IsValid() && depth.IsValid());
+    ASSERT_EQ(0u, color.object->flags & RenderSurfaceBase::kFlagCreationFailed);
+    ASSERT_EQ(0u, depth.object->flags & RenderSurfaceBase::kFlagCreationFailed);
+    EXPECT_NE(0, m_Gfx->GetNativeTexturePointer(id));
+    EXPECT_NE(0, m_Gfx->GetNativeTexturePointer(depthID));
+
+    GfxRenderTargetSetup setup;
+    setup.color[0] = color;
+    setup.depth = depth;
+    m_Gfx->SetRenderTargets(setup);
+    EXPECT_EQ(color.object, m_Gfx->GetActiveRenderColorSurface(0).object);
+    const int clears = Rec().clears;
+    m_Gfx->SetViewport(RectInt(0, 0, 4, 2));
+    m_Gfx->Clear(kGfxClearColor | kGfxClearDepth | kGfxClearStencil, red, 1.0f, 0);
+    EXPECT_EQ(clears + 1, Rec().clears);
+    std::vector<uint8_t> target(4 * 2 * 4, 0);
+    ASSERT_TRUE(m_Gfx->CaptureScreenshot(0, 0, 4, 2, target.data()));
+    for (size_t pixel = 0; pixel < 8; ++pixel)
+        EXPECT_EQ((std::vector<uint8_t>{255, 0, 0, 255}), std::vector<uint8_t>(target.begin() + pixel * 4, target.begin() + pixel * 4 + 4));
+
+    GfxRenderTargetSetup back;
+    back.color[0] = m_Gfx->GetBackBufferColorSurface();
+    back.depth = m_Gfx->GetBackBufferDepthSurface();
+    m_Gfx->SetRenderTargets(back);
+    const std::vector<uint8_t> screen = Screenshot(8, 8);
+    EXPECT_EQ(std::vector<uint8_t>({0, 0, 255, 255}), std::vector<uint8_t>(screen.begin(), screen.begin() + 4));
+    EXPECT_TRUE(Errors().empty());
+
+    m_Gfx->DestroyRenderSurface(color);
+    m_Gfx->DestroyRenderSurface(depth);
+    EXPECT_EQ(0, m_Gfx->GetNativeTexturePointer(id));
+    EXPECT_EQ(0, m_Gfx->GetNativeTexturePointer(depthID));
+    EXPECT_EQ(0u, ConsoleLinesContaining("Destroying active render texture"));
+}
+
+TEST_F(D3D9GfxDeviceTest, DestroyingTheActiveRenderTextureSwitchesToTheBackBuffer)
 {
     Make();
-    RenderSurfaceHandle surface = m_Gfx->CreateRenderColorSurface(1, 16, 16, 1, 1, kTexDim2D, 0, 0);
-    EXPECT_FALSE(surface.IsValid() && (surface.object->flags & RenderSurfaceBase::kFlagCreationFailed) == 0);
-    ASSERT_FALSE(Errors().empty());
-    EXPECT_NE(std::string::npos, Errors()[0].find("cannot make a 16x16 render texture"));
-    m_Gfx->DestroyRenderSurface(surface);
+    RenderSurfaceHandle color = m_Gfx->CreateRenderColorSurface(m_Gfx->CreateTextureID(), 4, 4, 1, 1, kTexDim2D, 0, 0);
+    GfxRenderTargetSetup setup;
+    setup.color[0] = color;
+    m_Gfx->SetRenderTargets(setup);
+    ASSERT_FALSE(m_Gfx->GetActiveRenderColorSurface(0).object->backBuffer);
+    m_Gfx->DestroyRenderSurface(color);
+    EXPECT_EQ(1u, ConsoleLinesContaining("RenderTexture warning: Destroying active render texture. Switching to main context."));
+    EXPECT_EQ(m_Gfx->GetBackBufferColorSurface().object, m_Gfx->GetActiveRenderColorSurface(0).object);
+    EXPECT_EQ(m_Gfx->GetBackBufferDepthSurface().object, m_Gfx->GetActiveRenderDepthSurface().object);
+    IDirect3DSurface9* bound = nullptr;
+    ASSERT_EQ(D3D_OK, GetD3DDevice()->GetRenderTarget(0, &bound));
+    EXPECT_EQ(GetD3DMainColorSurface(), bound);
+    bound->Release();
+}
+
+TEST_F(D3D9GfxDeviceTest, RenderSurfacesThisDeviceCannotMakeAreRefusedWithAnError)
+{
+    Make();
+    const struct
+    {
+        bool color;
+        TextureDimension dim;
+        int format;
+        bool withTexture;
+    } cases[] = {
+        {true, kTexDimCube, 0, true},     // cube faces
+        {true, kTexDim2D, 1, true},       // depth render texture format
+        {true, kTexDim2D, -1, true},      // no such format
+        {true, kTexDim2D, 22, true},
+        {false, kTexDimCube, kDepthFormat24, false},    // cube depth
+    };
+    for (const auto& c : cases)
+    {
+        const TextureID id = c.withTexture ? m_Gfx->CreateTextureID() : 0;
+        RenderSurfaceHandle surface = c.color ? m_Gfx->CreateRenderColorSurface(id, 4, 4, 1, 1, c.dim, c.format, 0)
+                                              : m_Gfx->CreateRenderDepthSurface(id, 4, 4, 1, c.dim, static_cast<DepthBufferFormat>(c.format), 0);
+        ASSERT_TRUE(surface.IsValid());
+        EXPECT_NE(0u, surface.object->flags & RenderSurfaceBase::kFlagCreationFailed) << c.format;
+        EXPECT_EQ(0, m_Gfx->GetNativeTexturePointer(id));
+        m_Gfx->DestroyRenderSurface(surface);
+    }
+    EXPECT_EQ(5u, Errors().size());
+}
+
+TEST_F(D3D9GfxDeviceTest, ResolvesCopyOnlyBetweenColourSurfacesOfOneFormatAndSize)
+{
+    Make();
+    RenderSurfaceHandle a = m_Gfx->CreateRenderColorSurface(m_Gfx->CreateTextureID(), 4, 4, 1, 1, kTexDim2D, 0, 0);
+    RenderSurfaceHandle b = m_Gfx->CreateRenderColorSurface(m_Gfx->CreateTextureID(), 4, 4, 1, 1, kTexDim2D, 0, 0);
+    RenderSurfaceHandle small = m_Gfx->CreateRenderColorSurface(m_Gfx->CreateTextureID(), 2, 2, 1, 1, kTexDim2D, 0, 0);
+    RenderSurfaceHandle depth = m_Gfx->CreateRenderDepthSurface(0, 4, 4, 1, kTexDim2D, kDepthFormat24, 0);
+    const int stretches = Rec().stretches;
+    m_Gfx->ResolveColorSurface(a, b);
+    EXPECT_EQ(stretches + 1, Rec().stretches);
+    EXPECT_TRUE(Errors().empty());
+    m_Gfx->ResolveColorSurface(a, small);
+    m_Gfx->ResolveColorSurface(a, depth);
+    EXPECT_EQ(stretches + 1, Rec().stretches);
+    ASSERT_EQ(2u, Errors().size());
+    EXPECT_NE(std::string::npos, Errors()[0].find("Resolving surfaces of different sizes."));
+    EXPECT_NE(std::string::npos, Errors()[1].find("Resolving non-color surfaces."));
+    for (RenderSurfaceHandle* surface : {&a, &b, &small, &depth})
+        m_Gfx->DestroyRenderSurface(*surface);
 }
 
 TEST_F(D3D9GfxDeviceTest, TheMakerFailsCleanlyWithoutABackBuffer)

@@ -75,6 +75,24 @@ const D3D9TextureRecord* TexturesD3D9::GetRecord(TextureID id) const
     return m_Ids.count(id) != 0 ? Lookup(id) : nullptr;
 }
 
+void TexturesD3D9::AddRenderTexture(TextureID id, IDirect3DTexture9* texture)
+{
+    DeleteTexture(id);
+    if (texture == nullptr)
+        return;
+    D3D9TextureRecord* record = new D3D9TextureRecord();
+    texture->AddRef();
+    record->texture = texture;
+    D3DSURFACE_DESC desc = {};
+    texture->GetLevelDesc(0, &desc);
+    record->width = static_cast<int>(desc.Width);
+    record->height = static_cast<int>(desc.Height);
+    record->levels = static_cast<int>(texture->GetLevelCount());
+    record->format = desc.Format;
+    m_Ids.insert(id);
+    TextureIdMap::UpdateTexture(id, reinterpret_cast<intptr_t>(record));
+}
+
 void TexturesD3D9::DeleteTexture(TextureID id)
 {
     if (m_Ids.erase(id) == 0)

@@ -38,6 +38,9 @@ public:
     void UploadTexture2D(IDirect3DDevice9* device, const D3D9Caps& caps, TextureID id, TextureDimension dimension,
                          const uint8_t* data, int dataSize, int width, int height, int format, int mipCount,
                          bool sRGB);
+    // Enters a render texture's Direct3D texture under the identifier (the record keeps a
+    // reference of its own); an older record of the identifier is deleted first.
+    void AddRenderTexture(TextureID id, IDirect3DTexture9* texture);
     void DeleteTexture(TextureID id);
     // The record of the identifier; null when it has none.
     const D3D9TextureRecord* GetRecord(TextureID id) const;

@@ -4,7 +4,8 @@ using TolvaEngine;
 
 // Reports the Direct3D 9 device as a script sees it, asks for another resolution and, once the
 // window has it, reads the presented frame back twice: through a texture's ReadPixels at the end
-// of a frame and through a screenshot file decoded into a texture.
+// of a frame and through a screenshot file decoded into a texture; then has the camera draw into a
+// render texture and reads that back.
 public class D3D9Watcher : MonoBehaviour
 {
     static string Bytes(Color32 c)
@@ -38,6 +39,22 @@ public class D3D9Watcher : MonoBehaviour
         bool loaded = shot.LoadImage(File.ReadAllBytes(path));
         Color32[] shotPixels = shot.GetPixels32();
         Debug.Log("screenshot " + loaded + " " + shot.width + "x" + shot.height + " corner " + Bytes(shotPixels[0]));
+
+        // The camera draws into a render texture, which is read back as the active one.
+        Camera eye = GetComponent<Camera>();
+        eye.backgroundColor = new Color(0.8f, 0.6f, 0.4f, 1.0f);
+        RenderTexture target = new RenderTexture(32, 16, 24);
+        eye.targetTexture = target;
+        yield return null;
+        yield return new WaitForEndOfFrame();
+        RenderTexture.active = target;
+        Texture2D fromTarget = new Texture2D(32, 16, 5, false);
+        fromTarget.ReadPixels(new Rect(0, 0, 32, 16), 0, 0);
+        RenderTexture.active = null;
+        Color32[] targetPixels = fromTarget.GetPixels32();
+        Debug.Log("render texture " + target.IsCreated() + " first " + Bytes(targetPixels[0]) + " last " + Bytes(targetPixels[targetPixels.Length - 1]));
+        eye.targetTexture = null;
+        target.Release();
         Application.Quit();
     }
 }
