@@ -125,6 +125,14 @@ public:
 
     void UploadTexture2D(TextureID textureID, TextureDimension dim, const uint8_t* data, int dataSize, int width, int height,
                          int textureFormat, int mipCount, uint32_t uploadFlags, int skipMipLevels, int colorSpace) override;
+    void UploadTextureSubData2D(TextureID textureID, const uint8_t* data, int dataSize, int mipLevel, int x, int y, int width, int height,
+                                int textureFormat, int colorSpace) override;
+    void SetTextureParams(TextureID textureID, TextureDimension dim, int filter, int wrap, int anisoLevel, float mipBias, bool hasMipMap,
+                          int colorSpace, int shadowSamplingMode) override;
+    // The native pointer is an IDirect3DTexture9 the caller keeps; the device holds a reference
+    // while it is registered.
+    void RegisterNativeTexture(TextureID textureID, intptr_t nativeTexture, TextureDimension dim) override;
+    void UnregisterNativeTexture(TextureID textureID) override;
     void DeleteTexture(TextureID textureID) override;
     intptr_t GetNativeTexturePointer(TextureID textureID) override;
     bool IsThreaded() const override { return false; }

@@ -180,6 +180,34 @@ void D3D9GfxDevice::UploadTexture2D(TextureID textureID, TextureDimension dim, c
                                mipCount, colorSpace == 1);
 }
 
+void D3D9GfxDevice::UploadTextureSubData2D(TextureID textureID, const uint8_t* data, int dataSize, int mipLevel, int x, int y, int width,
+                                           int height, int textureFormat, int)
+{
+    m_Textures.UploadTextureSubData2D(GetD3DDevice(), GetD3D9Caps(), textureID, data, dataSize, mipLevel, x, y, width, height,
+                                      textureFormat);
+}
+
+void D3D9GfxDevice::SetTextureParams(TextureID textureID, TextureDimension dim, int filter, int wrap, int anisoLevel, float mipBias,
+                                     bool hasMipMap, int colorSpace, int)
+{
+    m_Textures.SetTextureParams(GetD3D9Caps(), textureID, dim, filter, wrap, anisoLevel, mipBias, hasMipMap, colorSpace);
+}
+
+void D3D9GfxDevice::RegisterNativeTexture(TextureID textureID, intptr_t nativeTexture, TextureDimension dim)
+{
+    if (dim != kTexDim2D)
+    {
+        ErrorString("d3d: only 2D native textures can be registered");
+        return;
+    }
+    m_Textures.RegisterNativeTexture(textureID, reinterpret_cast<IDirect3DTexture9*>(nativeTexture));
+}
+
+void D3D9GfxDevice::UnregisterNativeTexture(TextureID textureID)
+{
+    m_Textures.UnregisterNativeTexture(textureID);
+}
+
 void D3D9GfxDevice::DeleteTexture(TextureID textureID)
 {
     m_Textures.DeleteTexture(textureID);

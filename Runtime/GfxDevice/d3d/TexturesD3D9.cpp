@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/d3d/TexturesD3D9.h"
 
 #include "Runtime/Allocator/ExternalAllocations.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/d3d/D3D9Utils.h"
 #include "Runtime/GfxDevice/d3d/D3D9TextureFormats.h"
@@ -73,6 +74,81 @@ TexturesD3D9::~TexturesD3D9()
 const D3D9TextureRecord* TexturesD3D9::GetRecord(TextureID id) const
 {
     return m_Ids.count(id) != 0 ? Lookup(id) : nullptr;
+}
+
+void TexturesD3D9::UploadTextureSubData2D(IDirect3DDevice9* device, const D3D9Caps& caps, TextureID id, const uint8_t* data,
+                                          int dataSize, int mipLevel, int x, int y, int width, int height, int format)
+{
+    D3D9TextureRecord* record = m_Ids.count(id) != 0 ? Lookup(id) : nullptr;
+    if (device == nullptr || record == nullptr || record->texture == nullptr ||
+        (mipLevel > 0 && (caps.caps.TextureCaps & D3DPTEXTURECAPS_MIPMAP) == 0))
+        return;
+    const D3D9TextureFormatRow& row = GetD3DTextureFormatInfo(format, record->sRGB, caps);
+    const int levelWidth = std::max(record->width >> std::max(mipLevel, 0), 1);
+    const int levelHeight = std::max(record->height >> std::max(mipLevel, 0), 1);
+    const int bytes = width > 0 && height > 0 ? GetTextureImageSizeGLES(format, width, height) : 0;
+    if (data == nullptr || mipLevel < 0 || mipLevel >= record->levels || x < 0 || y < 0 || width <= 0 || height <= 0 ||
+        x > levelWidth - width || y > levelHeight - height || bytes <= 0 || bytes > dataSize || row.format != record->format)
+    {
+        ErrorString(Format("d3d: sub-image %ix%i at (%i, %i) of format %i with %i bytes does not fit level %i of texture %i", width,
+                           height, x, y, format, dataSize, mipLevel, id)
+                        .c_str());
+        return;
+    }
+    const RECT rect = {x, y, x + width, y + height};
+    D3DLOCKED_RECT locked;
+    const HRESULT result = record->texture->LockRect(static_cast<UINT>(mipLevel), &locked, &rect, 0);
+    if (result < 0)
+    {
+        printf_console("d3d: failed to lock sub level %i of texture %i [%s]\n", mipLevel, id, D3DHRESULTToString(result));
+        return;
+    }
+    const bool written = WriteLevel(format, row.uploadLayout, data, width, height, locked);
+    record->texture->UnlockRect(static_cast<UINT>(mipLevel));
+    if (!written)
+        ErrorString(Format("d3d: texture %i of format %i has no upload into layout %i", id, format, row.uploadLayout).c_str());
+}
+
+void TexturesD3D9::SetTextureParams(const D3D9Caps& caps, TextureID id, TextureDimension dimension, int filter, int wrap,
+                                    int anisoLevel, float mipBias, bool hasMipMap, int colorSpace)
+{
+    D3D9TextureRecord* record = m_Ids.count(id) != 0 ? Lookup(id) : nullptr;
+    if (record == nullptr)
+        return;
+    if (filter == 2 && !hasMipMap)
+        filter = 1;
+    record->addressMode = wrap == 0 ? kD3DAddressWrap : kD3DAddressClamp;
+    record->minFilter = record->magFilter = filter == 0 ? D3DTEXF_POINT : D3DTEXF_LINEAR;
+    record->mipFilter = filter == 2 ? D3DTEXF_LINEAR : D3DTEXF_POINT;
+    const GraphicsCaps& engine = GetGraphicsCaps();
+    record->maxAnisotropy = engine.hasAnisoFilter && dimension != kTexDim3D ? std::max(std::min(engine.maxAnisoLevel, anisoLevel), 1) : 1;
+    if (record->maxAnisotropy > 1)
+    {
+        record->minFilter = D3DTEXF_ANISOTROPIC;
+        if ((caps.caps.TextureFilterCaps & D3DPTFILTERCAPS_MAGFANISOTROPIC) != 0)
+            record->magFilter = D3DTEXF_ANISOTROPIC;
+    }
+    record->mipBias = mipBias;
+    record->sRGB = colorSpace == 1 || colorSpace == 2;
+}
+
+void TexturesD3D9::RegisterNativeTexture(TextureID id, IDirect3DTexture9* texture)
+{
+    D3D9TextureRecord* record = m_Ids.count(id) != 0 ? Lookup(id) : nullptr;
+    if (record == nullptr)
+    {
+        AddRenderTexture(id, texture);
+        return;
+    }
+    if (texture != nullptr)
+        texture->AddRef();
+    ReleaseTexture(*record);
+    record->texture = texture;
+}
+
+void TexturesD3D9::UnregisterNativeTexture(TextureID id)
+{
+    DeleteTexture(id);
 }
 
 void TexturesD3D9::AddRenderTexture(TextureID id, IDirect3DTexture9* texture)

@@ -12,11 +12,14 @@
 
 struct D3D9Caps;
 
+const DWORD kD3DAddressWrap = 1;
+const DWORD kD3DAddressClamp = 3;
+
 struct D3D9TextureRecord
 {
     IDirect3DTexture9* texture = nullptr;   // null after a failed creation
-    DWORD addressMode = 3;                  // clamp, for U, V and W
-    DWORD minFilter = 1, magFilter = 1, mipFilter = 0;
+    DWORD addressMode = kD3DAddressClamp;   // for U, V and W
+    DWORD minFilter = D3DTEXF_POINT, magFilter = D3DTEXF_POINT, mipFilter = D3DTEXF_NONE;
     int   maxAnisotropy = 1;
     float mipBias = 0.0f;
     bool  sRGB = false;
@@ -38,6 +41,20 @@ public:
     void UploadTexture2D(IDirect3DDevice9* device, const D3D9Caps& caps, TextureID id, TextureDimension dimension,
                          const uint8_t* data, int dataSize, int width, int height, int format, int mipCount,
                          bool sRGB);
+    // Writes a width x height rectangle of the format into a level of a texture made before; a
+    // rectangle outside the level, short data or another format than the texture's is logged and
+    // writes nothing.
+    void UploadTextureSubData2D(IDirect3DDevice9* device, const D3D9Caps& caps, TextureID id, const uint8_t* data, int dataSize,
+                                int mipLevel, int x, int y, int width, int height, int format);
+    // The sampler settings the texture is bound with: wrap mode 0 repeats, 1 clamps; filter 0
+    // point, 1 bilinear, 2 trilinear (bilinear without mips); anisotropy up to the adapter's
+    // maximum, never on volumes.
+    void SetTextureParams(const D3D9Caps& caps, TextureID id, TextureDimension dimension, int filter, int wrap, int anisoLevel,
+                          float mipBias, bool hasMipMap, int colorSpace);
+    // A texture made elsewhere under the identifier (the record keeps a reference of its own);
+    // unregistering drops the record and that reference only.
+    void RegisterNativeTexture(TextureID id, IDirect3DTexture9* texture);
+    void UnregisterNativeTexture(TextureID id);
     // Enters a render texture's Direct3D texture under the identifier (the record keeps a
     // reference of its own); an older record of the identifier is deleted first.
     void AddRenderTexture(TextureID id, IDirect3DTexture9* texture);

@@ -100,4 +100,87 @@ TEST_F(TexturesD3D9Test, ShortDataAndOtherDimensionsUploadNothing)
     EXPECT_EQ("Incorrect texture dimension!", Errors()[1]);
     m_Textures->DeleteTexture(5);
 }
+TEST_F(TexturesD3D9Test, SubImagesLandInTheirRectangleAndBadRectanglesWriteNothing)
+{
+    const std::vector<uint8_t> zeros(4 * 4 * 4, 0);
+    m_Textures->UploadTexture2D(m_Device, m_Caps, 3, kTexDim2D, zeros.data(), static_cast<int>(zeros.size()), 4, 4, 4, 1, false);
+    // A 2x1 RGBA32 rectangle at (1, 2): its pixels become B, G, R, A words at row 2, columns 1 and 2.
+    const uint8_t patch[8] = {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80};
+    m_Textures->UploadTextureSubData2D(m_Device, m_Caps, 3, patch, sizeof(patch), 0, 1, 2, 2, 1, 4);
+    std::vector<uint32_t> expected(16, 0);
+    expected[2 * 4 + 1] = 0x40102030u;
+    expected[2 * 4 + 2] = 0x80506070u;
+    EXPECT_EQ(expected, Level0(3));
+    EXPECT_TRUE(Errors().empty());
+
+    const struct
+    {
+        int level, x, y, width, height, format, bytes;
+    } bad[] = {
+        {0, 3, 0, 2, 1, 4, 8},      // past the right edge
+        {0, 0, -1, 1, 1, 4, 4},     // above the top
+        {1, 0, 0, 1, 1, 4, 4},      // no such level
+        {0, 0, 0, 2, 1, 4, 7},      // short data
+        {0, 0, 0, 2, 1, 1, 2},      // another format (Alpha8) than the texture's
+    };
+    for (const auto& b : bad)
+        m_Textures->UploadTextureSubData2D(m_Device, m_Caps, 3, patch, b.bytes, b.level, b.x, b.y, b.width, b.height, b.format);
+    EXPECT_EQ(expected, Level0(3));
+    EXPECT_EQ(5u, Errors().size());
+    // An unknown identifier is ignored.
+    m_Textures->UploadTextureSubData2D(m_Device, m_Caps, 99, patch, sizeof(patch), 0, 0, 0, 2, 1, 4);
+    EXPECT_EQ(5u, Errors().size());
+}
+
+TEST_F(TexturesD3D9Test, SamplerSettingsFollowTheTexturesFilterWrapAndMips)
+{
+    const std::vector<uint8_t> pixels(16, 0);
+    m_Textures->UploadTexture2D(m_Device, m_Caps, 5, kTexDim2D, pixels.data(), 16, 2, 2, 4, 1, false);
+    GraphicsCaps saved = GetGraphicsCaps();
+    GetGraphicsCaps().hasAnisoFilter = true;
+    GetGraphicsCaps().maxAnisoLevel = 8;
+    const struct
+    {
+        int filter, wrap, aniso;
+        bool mips;
+        TextureDimension dim;
+        DWORD address, minFilter, mipFilter;
+        int anisotropy;
+    } cases[] = {
+        {0, 0, 1, true, kTexDim2D, kD3DAddressWrap, D3DTEXF_POINT, D3DTEXF_POINT, 1},
+        {1, 1, 1, true, kTexDim2D, kD3DAddressClamp, D3DTEXF_LINEAR, D3DTEXF_POINT, 1},
+        {2, 1, 1, true, kTexDim2D, kD3DAddressClamp, D3DTEXF_LINEAR, D3DTEXF_LINEAR, 1},
+        {2, 1, 1, false, kTexDim2D, kD3DAddressClamp, D3DTEXF_LINEAR, D3DTEXF_POINT, 1},   // trilinear without mips
+        {1, 0, 16, true, kTexDim2D, kD3DAddressWrap, D3DTEXF_ANISOTROPIC, D3DTEXF_POINT, 8},
+        {1, 0, 16, true, kTexDim3D, kD3DAddressWrap, D3DTEXF_LINEAR, D3DTEXF_POINT, 1},     // never on volumes
+    };
+    for (const auto& c : cases)
+    {
+        m_Textures->SetTextureParams(m_Caps, 5, c.dim, c.filter, c.wrap, c.aniso, 0.5f, c.mips, 1);
+        const D3D9TextureRecord* record = m_Textures->GetRecord(5);
+        EXPECT_EQ(c.address, record->addressMode) << c.filter << c.wrap << c.aniso;
+        EXPECT_EQ(c.minFilter, record->minFilter) << c.filter << c.wrap << c.aniso;
+        EXPECT_EQ(c.mipFilter, record->mipFilter) << c.filter << c.wrap << c.aniso;
+        EXPECT_EQ(c.anisotropy, record->maxAnisotropy) << c.filter << c.wrap << c.aniso;
+        EXPECT_TRUE(record->sRGB);
+        EXPECT_EQ(0.5f, record->mipBias);
+    }
+    GetGraphicsCaps() = saved;
+}
+
+TEST_F(TexturesD3D9Test, ARegisteredNativeTextureIsReferencedWhileRegistered)
+{
+    IDirect3DTexture9* native = nullptr;
+    ASSERT_EQ(D3D_OK, m_Device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &native, nullptr));
+    m_Textures->RegisterNativeTexture(11, native);
+    ASSERT_NE(nullptr, m_Textures->GetRecord(11));
+    EXPECT_EQ(native, m_Textures->GetRecord(11)->texture);
+    EXPECT_EQ(3u, native->AddRef());    // ours, the record's and this one
+    native->Release();
+    m_Textures->UnregisterNativeTexture(11);
+    EXPECT_EQ(nullptr, m_Textures->GetRecord(11));
+    EXPECT_EQ(2u, native->AddRef());
+    native->Release();
+    native->Release();
+}
 }
