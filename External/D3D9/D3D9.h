@@ -492,6 +492,8 @@ public:
 
     // levels 0: the full chain down to 1x1. Formats the runtime keeps no bytes for are refused;
     // depth formats only as one-level depth-stencil textures the adapter takes, in the default pool.
+    // DXT1, DXT3 and DXT5 keep their 4x4 blocks: a lock covers whole blocks and its pitch is the
+    // bytes of a row of blocks.
     virtual HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                   IDirect3DTexture9** texture, HANDLE* shared) = 0;
     // elements end with D3DDECL_END within kD3D9MaxVertexElements + 1 entries.

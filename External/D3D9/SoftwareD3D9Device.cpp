@@ -634,7 +634,9 @@ HRESULT SoftwareD3D9Device::CreateTexture(UINT width, UINT height, UINT levels, 
         (SoftwareD3D9IsDepthFormat(format) && !renderTarget && levels <= 1 && pool == D3DPOOL_DEFAULT &&
          AdapterTakesDepthTexture(format));
     if (width == 0 || height == 0 || width > 16384 || height > 16384 || levels > fullChain ||
-        SoftwareD3D9BytesPerPixel(format) == 0 || (SoftwareD3D9IsDepthFormat(format) && !depthStencil) || !depthTextureOk ||
+        (SoftwareD3D9BytesPerPixel(format) == 0 && SoftwareD3D9BlockBytes(format) == 0) ||
+        (SoftwareD3D9BlockBytes(format) > 0 && (renderTarget || depthStencil)) ||
+        (SoftwareD3D9IsDepthFormat(format) && !depthStencil) || !depthTextureOk ||
         (usage & ~(D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL | D3DUSAGE_AUTOGENMIPMAP | D3DUSAGE_DYNAMIC)) != 0 ||
         (renderTarget && pool != D3DPOOL_DEFAULT) || pool > D3DPOOL_SCRATCH)
         return D3DERR_INVALIDCALL;

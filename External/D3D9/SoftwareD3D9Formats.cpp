@@ -36,6 +36,13 @@ int SoftwareD3D9BytesPerPixel(D3DFORMAT format)
     return 0;
 }
 
+int SoftwareD3D9BlockBytes(D3DFORMAT format)
+{
+    if (format == D3DFMT_DXT1)
+        return 8;
+    return format == D3DFMT_DXT3 || format == D3DFMT_DXT5 ? 16 : 0;
+}
+
 bool SoftwareD3D9IsDepthFormat(D3DFORMAT format)
 {
     switch (format)

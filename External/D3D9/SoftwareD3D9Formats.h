@@ -10,6 +10,8 @@
 
 // Bytes per pixel; 0 for formats the runtime keeps no bytes for (block-compressed, unknown).
 int SoftwareD3D9BytesPerPixel(D3DFORMAT format);
+// Bytes of one 4x4 block of a block-compressed format (DXT1 8, DXT3 and DXT5 16); 0 for others.
+int SoftwareD3D9BlockBytes(D3DFORMAT format);
 bool SoftwareD3D9IsDepthFormat(D3DFORMAT format);
 bool SoftwareD3D9HasStencil(D3DFORMAT format);
 // Whether Clear can write a colour into the format.

@@ -1,7 +1,8 @@
 #pragma once
 
 // The objects of the Direct3D 9 software runtime behind its interfaces: the counted base and the
-// surface, whose pixels are a byte array of height rows of pitch bytes.
+// surface, whose pixels are a byte array of height rows of pitch bytes (of block rows for the
+// block-compressed formats).
 
 #include "External/D3D9/D3D9.h"
 
@@ -80,7 +81,8 @@ private:
     D3DSURFACE_DESC m_Desc;
     bool m_Lockable;
     bool m_Locked = false;
-    int  m_PixelBytes;
+    int  m_PixelBytes;          // 0 for a block format
+    bool m_BlockRows = false;   // rows of 4x4 blocks
     int  m_Pitch;
     std::vector<uint8_t> m_Bytes;
     std::shared_ptr<SoftwareD3D9DeviceShared> m_Shared;

@@ -312,4 +312,43 @@ TEST_F(SoftwareD3D9Test, DepthTexturesAreOneLevelOfADepthFormatTheAdapterSamples
         texture->Release();
     }
 }
+TEST_F(SoftwareD3D9Test, BlockFormatsKeepTheirBlocksAndLockWholeBlocksOnly)
+{
+    Create("default", 4, 4);
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(D3D_OK, m_Device->CreateTexture(8, 6, 0, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &texture, nullptr));
+    EXPECT_EQ(4u, texture->GetLevelCount());    // 8x6, 4x3, 2x1, 1x1
+    // Level 0 is two blocks wide (16 bytes a block row) and two block rows high.
+    const struct
+    {
+        RECT rect;
+        HRESULT result;
+        size_t offset;
+    } cases[] = {
+        {{0, 0, 8, 6}, D3D_OK, 0},
+        {{4, 0, 8, 4}, D3D_OK, 8},
+        {{4, 4, 8, 6}, D3D_OK, 16 + 8},     // ends at the bottom edge
+        {{1, 0, 4, 4}, D3DERR_INVALIDCALL, 0},
+        {{0, 0, 4, 3}, D3DERR_INVALIDCALL, 0},
+        {{0, 0, 8, 7}, D3DERR_INVALIDCALL, 0},
+    };
+    D3DLOCKED_RECT whole;
+    ASSERT_EQ(D3D_OK, texture->LockRect(0, &whole, nullptr, 0));
+    EXPECT_EQ(16, whole.Pitch);
+    uint8_t* base = static_cast<uint8_t*>(whole.pBits);
+    ASSERT_EQ(D3D_OK, texture->UnlockRect(0));
+    for (const auto& c : cases)
+    {
+        D3DLOCKED_RECT locked = {};
+        EXPECT_EQ(c.result, texture->LockRect(0, &locked, &c.rect, 0)) << c.rect.left << " " << c.rect.top;
+        if (c.result != D3D_OK)
+            continue;
+        EXPECT_EQ(base + c.offset, locked.pBits);
+        texture->UnlockRect(0);
+    }
+    // Block formats are not render targets.
+    IDirect3DTexture9* target = nullptr;
+    EXPECT_EQ(D3DERR_INVALIDCALL, m_Device->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_DXT5, D3DPOOL_DEFAULT, &target, nullptr));
+    texture->Release();
+}
 }

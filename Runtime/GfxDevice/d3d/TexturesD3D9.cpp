@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/ExternalAllocations.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/SoftwareTextureDecompression.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/d3d/D3D9Utils.h"
 #include "Runtime/GfxDevice/d3d/D3D9TextureFormats.h"
@@ -42,10 +43,51 @@ long long ChainBytes(int format, int width, int height, int levels)
     return bytes;
 }
 
-// One level into the locked memory: as it is when the upload layout is the format itself (or 0),
-// else converted into the layout.
-bool WriteLevel(int format, int layout, const uint8_t* source, int width, int height, const D3DLOCKED_RECT& locked)
+// Bytes of a row of 4x4 blocks of a block-compressed engine format kept compressed; 0 for others.
+int BlockRowBytes(int format, int width)
 {
+    if (format < 10 || format > 12)
+        return 0;
+    return std::max((width + 3) / 4, 1) * (format == 10 ? 8 : 16);
+}
+
+bool IsCompressedFormat(int format)
+{
+    return (format >= 10 && format <= 12) || (format >= 28 && format <= 36) || (format >= 41 && format <= 59);
+}
+
+void CopyRows(const uint8_t* rows, int rowBytes, int count, const D3DLOCKED_RECT& locked)
+{
+    for (int y = 0; y < count; ++y)
+        std::memcpy(static_cast<uint8_t*>(locked.pBits) + static_cast<size_t>(y) * locked.Pitch,
+                    rows + static_cast<size_t>(y) * rowBytes, static_cast<size_t>(rowBytes));
+}
+
+// One level into the locked memory: compressed data the texture keeps compressed block row by
+// block row; other compressed data decoded to RGBA32 first; then as it is when the upload layout
+// is the format itself (or 0), else converted into the layout.
+bool WriteLevel(int format, int layout, bool keptCompressed, const uint8_t* source, int width, int height, const D3DLOCKED_RECT& locked)
+{
+    if (keptCompressed)
+    {
+        CopyRows(source, BlockRowBytes(format, width), std::max((height + 3) / 4, 1), locked);
+        return true;
+    }
+    std::vector<uint8_t> decoded;
+    if (IsCompressedFormat(format))
+    {
+        const SoftwareTextureDecompression* decoder = GetSoftwareTextureDecompression();
+        const int decodedWidth = (width + 3) & ~3, decodedHeight = (height + 3) & ~3;
+        decoded.resize(static_cast<size_t>(decodedWidth) * decodedHeight * 4);
+        if (decoder == nullptr || !decoder->decompress(format, width, height, source, decodedWidth, decodedHeight, decoded.data()))
+            return false;
+        // Keep the rows of the level's own width.
+        for (int y = 0; y < height; ++y)
+            std::memmove(decoded.data() + static_cast<size_t>(y) * width * 4, decoded.data() + static_cast<size_t>(y) * decodedWidth * 4,
+                         static_cast<size_t>(width) * 4);
+        source = decoded.data();
+        format = 4;
+    }
     const uint8_t* rows = source;
     std::vector<uint8_t> converted;
     int rowBytes = GetTextureImageSizeGLES(format, width, 1);
@@ -57,9 +99,7 @@ bool WriteLevel(int format, int layout, const uint8_t* source, int width, int he
         rows = converted.data();
         rowBytes = GetTextureImageSizeGLES(layout, width, 1);
     }
-    for (int y = 0; y < height; ++y)
-        std::memcpy(static_cast<uint8_t*>(locked.pBits) + static_cast<size_t>(y) * locked.Pitch,
-                    rows + static_cast<size_t>(y) * rowBytes, static_cast<size_t>(rowBytes));
+    CopyRows(rows, rowBytes, height, locked);
     return true;
 }
 }
@@ -88,7 +128,8 @@ void TexturesD3D9::UploadTextureSubData2D(IDirect3DDevice9* device, const D3D9Ca
     const int levelHeight = std::max(record->height >> std::max(mipLevel, 0), 1);
     const int bytes = width > 0 && height > 0 ? GetTextureImageSizeGLES(format, width, height) : 0;
     if (data == nullptr || mipLevel < 0 || mipLevel >= record->levels || x < 0 || y < 0 || width <= 0 || height <= 0 ||
-        x > levelWidth - width || y > levelHeight - height || bytes <= 0 || bytes > dataSize || row.format != record->format)
+        x > levelWidth - width || y > levelHeight - height || bytes <= 0 || bytes > dataSize || row.format != record->format ||
+        IsCompressedFormat(format))
     {
         ErrorString(Format("d3d: sub-image %ix%i at (%i, %i) of format %i with %i bytes does not fit level %i of texture %i", width,
                            height, x, y, format, dataSize, mipLevel, id)
@@ -103,7 +144,7 @@ void TexturesD3D9::UploadTextureSubData2D(IDirect3DDevice9* device, const D3D9Ca
         printf_console("d3d: failed to lock sub level %i of texture %i [%s]\n", mipLevel, id, D3DHRESULTToString(result));
         return;
     }
-    const bool written = WriteLevel(format, row.uploadLayout, data, width, height, locked);
+    const bool written = WriteLevel(format, row.uploadLayout, false, data, width, height, locked);
     record->texture->UnlockRect(static_cast<UINT>(mipLevel));
     if (!written)
         ErrorString(Format("d3d: texture %i of format %i has no upload into layout %i", id, format, row.uploadLayout).c_str());
@@ -201,6 +242,7 @@ void TexturesD3D9::UploadTexture2D(IDirect3DDevice9* device, const D3D9Caps& cap
     if ((caps.caps.TextureCaps & D3DPTEXTURECAPS_MIPMAP) == 0)
         mipCount = 1;
     D3D9TextureFormatRow row = GetD3DTextureFormatInfo(format, sRGB, caps);
+    const bool keptCompressed = row.format == D3DFMT_DXT1 || row.format == D3DFMT_DXT3 || row.format == D3DFMT_DXT5;
     if (format == 9)   // 16-bit luminance: as it is, else through the 8-bit form or colour
         row.format = caps.hasTextureFormatL16 ? D3DFMT_L16 : (caps.hasTextureFormatL8 ? D3DFMT_L8 : D3DFMT_A8R8G8B8);
 
@@ -249,7 +291,7 @@ void TexturesD3D9::UploadTexture2D(IDirect3DDevice9* device, const D3D9Caps& cap
             printf_console("d3d: failed to lock level %i of texture %i [%s]\n", level, id, D3DHRESULTToString(result));
             return;
         }
-        const bool written = WriteLevel(format, row.uploadLayout, source, levelWidth, levelHeight, locked);
+        const bool written = WriteLevel(format, row.uploadLayout, keptCompressed, source, levelWidth, levelHeight, locked);
         record->texture->UnlockRect(static_cast<UINT>(level));
         if (!written)
         {

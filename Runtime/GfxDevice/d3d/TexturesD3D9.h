@@ -2,8 +2,9 @@
 
 // The Direct3D 9 device's 2D textures: one record per texture identifier (in the process-wide
 // texture-identifier map) with the Direct3D texture and its sampler settings, and the uploads
-// that fill its levels in the managed pool. A texture uploaded again with another size, format
-// or level count is made anew; the same shape is filled in place.
+// that fill its levels in the managed pool. DXT1, DXT3 and DXT5 stay compressed where the adapter
+// samples them; other compressed data is decoded to colour. A texture uploaded again with another
+// size, format or level count is made anew; the same shape is filled in place.
 
 #include "External/D3D9/D3D9.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -41,9 +42,9 @@ public:
     void UploadTexture2D(IDirect3DDevice9* device, const D3D9Caps& caps, TextureID id, TextureDimension dimension,
                          const uint8_t* data, int dataSize, int width, int height, int format, int mipCount,
                          bool sRGB);
-    // Writes a width x height rectangle of the format into a level of a texture made before; a
-    // rectangle outside the level, short data or another format than the texture's is logged and
-    // writes nothing.
+    // Writes a width x height rectangle of an uncompressed format into a level of a texture made
+    // before; a rectangle outside the level, short data, a compressed format or another format
+    // than the texture's is logged and writes nothing.
     void UploadTextureSubData2D(IDirect3DDevice9* device, const D3D9Caps& caps, TextureID id, const uint8_t* data, int dataSize,
                                 int mipLevel, int x, int y, int width, int height, int format);
     // The sampler settings the texture is bound with: wrap mode 0 repeats, 1 clamps; filter 0

@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/d3d/TexturesD3D9.h"
 
+#include "Runtime/GfxDevice/SoftwareTextureDecompression.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/d3d/GraphicsCapsD3D9.h"
 #include "Runtime/GfxDevice/d3d/TestFixtures/D3D9RuntimeTest.h"
@@ -182,5 +183,50 @@ TEST_F(TexturesD3D9Test, ARegisteredNativeTextureIsReferencedWhileRegistered)
     EXPECT_EQ(2u, native->AddRef());
     native->Release();
     native->Release();
+}
+// Decodes every texel of a DXT5 level as (10, 20, 30, 200), whatever the blocks hold; other
+// formats are refused.
+bool DecodeAsOneColour(int format, int, int, const void*, int destinationWidth, int destinationHeight, void* destination)
+{
+    if (format != 12)
+        return false;
+    uint8_t* out = static_cast<uint8_t*>(destination);
+    for (int texel = 0; texel < destinationWidth * destinationHeight; ++texel)
+    {
+        const uint8_t rgba[4] = {10, 20, 30, 200};
+        std::memcpy(out + texel * 4, rgba, 4);
+    }
+    return true;
+}
+void IgnoreWarning(int) {}
+
+TEST_F(TexturesD3D9Test, DXTDataStaysCompressedWhereTheAdapterSamplesItAndIsDecodedElsewhere)
+{
+    // One DXT5 block for a 4x4 level, then one each for the 2x2 and 1x1 levels.
+    std::vector<uint8_t> blocks(48);
+    for (size_t i = 0; i < blocks.size(); ++i)
+        blocks[i] = static_cast<uint8_t>(i * 7 + 1);
+    ASSERT_TRUE(m_Caps.hasS3TCCompression);
+    m_Textures->UploadTexture2D(m_Device, m_Caps, 21, kTexDim2D, blocks.data(), 48, 4, 4, 12, 3, false);
+    const D3D9TextureRecord* record = m_Textures->GetRecord(21);
+    ASSERT_NE(nullptr, record->texture);
+    EXPECT_EQ(D3DFMT_DXT5, record->format);
+    for (UINT level = 0; level < 3; ++level)
+    {
+        D3DLOCKED_RECT locked;
+        ASSERT_EQ(D3D_OK, record->texture->LockRect(level, &locked, nullptr, D3DLOCK_READONLY));
+        EXPECT_EQ(0, std::memcmp(locked.pBits, blocks.data() + level * 16, 16)) << level;
+        record->texture->UnlockRect(level);
+    }
+
+    const SoftwareTextureDecompression decoder = {DecodeAsOneColour, IgnoreWarning};
+    SetSoftwareTextureDecompression(&decoder);
+    D3D9Caps withoutS3TC = m_Caps;
+    withoutS3TC.hasS3TCCompression = false;
+    m_Textures->UploadTexture2D(m_Device, withoutS3TC, 22, kTexDim2D, blocks.data(), 16, 4, 4, 12, 1, false);
+    SetSoftwareTextureDecompression(nullptr);
+    EXPECT_EQ(D3DFMT_A8R8G8B8, m_Textures->GetRecord(22)->format);
+    EXPECT_EQ(std::vector<uint32_t>(16, 0xC80A141Eu), Level0(22));    // A 200, R 10, G 20, B 30
+    EXPECT_TRUE(Errors().empty());
 }
 }
