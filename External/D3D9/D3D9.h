@@ -143,6 +143,7 @@ const DWORD D3DPTEXTURECAPS_POW2 = 0x00000002;
 const DWORD D3DPTEXTURECAPS_NONPOW2CONDITIONAL = 0x00000100;
 const DWORD D3DPTEXTURECAPS_MIPMAP = 0x00004000;
 const DWORD D3DPTEXTURECAPS_VOLUMEMAP = 0x00002000;
+const DWORD D3DPTEXTURECAPS_MIPCUBEMAP = 0x00010000;
 const DWORD D3DCAPS2_CANAUTOGENMIPMAP = 0x40000000;
 const DWORD D3DSTENCILCAPS_TWOSIDED = 0x00000100;
 const DWORD D3DDTCAPS_FLOAT16_2 = 0x00000100;
@@ -386,6 +387,25 @@ protected:
     ~IDirect3DTexture9() = default;
 };
 
+enum D3DCUBEMAP_FACES : DWORD
+{
+    D3DCUBEMAP_FACE_POSITIVE_X = 0, D3DCUBEMAP_FACE_NEGATIVE_X = 1, D3DCUBEMAP_FACE_POSITIVE_Y = 2,
+    D3DCUBEMAP_FACE_NEGATIVE_Y = 3, D3DCUBEMAP_FACE_POSITIVE_Z = 4, D3DCUBEMAP_FACE_NEGATIVE_Z = 5
+};
+
+// A cube texture: six faces, each a chain of square levels like a 2D texture's.
+class IDirect3DCubeTexture9 : public IUnknown
+{
+public:
+    virtual DWORD   GetLevelCount() = 0;
+    virtual HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) = 0;
+    virtual HRESULT LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) = 0;
+    virtual HRESULT UnlockRect(D3DCUBEMAP_FACES face, UINT level) = 0;
+    virtual HRESULT GetCubeMapSurface(D3DCUBEMAP_FACES face, UINT level, IDirect3DSurface9** surface) = 0;
+protected:
+    ~IDirect3DCubeTexture9() = default;
+};
+
 class IDirect3DVertexDeclaration9 : public IUnknown
 {
 public:
@@ -496,6 +516,9 @@ public:
     // bytes of a row of blocks.
     virtual HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                   IDirect3DTexture9** texture, HANDLE* shared) = 0;
+    // The faces' levels as CreateTexture makes a square texture's; not a render or depth target.
+    virtual HRESULT CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                      IDirect3DCubeTexture9** texture, HANDLE* shared) = 0;
     // elements end with D3DDECL_END within kD3D9MaxVertexElements + 1 entries.
     virtual HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements, IDirect3DVertexDeclaration9** out) = 0;
     virtual HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,

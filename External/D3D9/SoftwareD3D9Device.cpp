@@ -558,6 +558,54 @@ private:
     }
     std::vector<SoftwareD3D9Surface*> m_Levels;
 };
+
+class SoftwareD3D9CubeTexture final : public SoftwareD3D9Object<IDirect3DCubeTexture9>
+{
+public:
+    explicit SoftwareD3D9CubeTexture(std::vector<SoftwareD3D9Surface*> (&faces)[6])
+    {
+        for (int face = 0; face < 6; ++face)
+            m_Faces[face] = std::move(faces[face]);
+    }
+    DWORD GetLevelCount() override { return static_cast<DWORD>(m_Faces[0].size()); }
+    HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override
+    {
+        return level < m_Faces[0].size() ? m_Faces[0][level]->GetDesc(desc) : D3DERR_INVALIDCALL;
+    }
+    HRESULT LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override
+    {
+        SoftwareD3D9Surface* surface = Level(face, level);
+        return surface != nullptr ? surface->LockRect(locked, rect, flags) : D3DERR_INVALIDCALL;
+    }
+    HRESULT UnlockRect(D3DCUBEMAP_FACES face, UINT level) override
+    {
+        SoftwareD3D9Surface* surface = Level(face, level);
+        return surface != nullptr ? surface->UnlockRect() : D3DERR_INVALIDCALL;
+    }
+    HRESULT GetCubeMapSurface(D3DCUBEMAP_FACES face, UINT level, IDirect3DSurface9** out) override
+    {
+        if (out == nullptr)
+            return D3DERR_INVALIDCALL;
+        *out = Level(face, level);
+        if (*out == nullptr)
+            return D3DERR_INVALIDCALL;
+        (*out)->AddRef();
+        return D3D_OK;
+    }
+
+private:
+    ~SoftwareD3D9CubeTexture() override
+    {
+        for (std::vector<SoftwareD3D9Surface*>& face : m_Faces)
+            for (SoftwareD3D9Surface* level : face)
+                level->Release();
+    }
+    SoftwareD3D9Surface* Level(D3DCUBEMAP_FACES face, UINT level) const
+    {
+        return face < 6 && level < m_Faces[face].size() ? m_Faces[face][level] : nullptr;
+    }
+    std::vector<SoftwareD3D9Surface*> m_Faces[6];
+};
 }
 
 namespace
@@ -618,12 +666,9 @@ bool SoftwareD3D9Device::AdapterTakesDepthTexture(D3DFORMAT format) const
     });
 }
 
-HRESULT SoftwareD3D9Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
-                                          D3DPOOL pool, IDirect3DTexture9** texture, HANDLE*)
+HRESULT SoftwareD3D9Device::MakeLevels(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                       std::vector<SoftwareD3D9Surface*>& surfaces)
 {
-    if (texture == nullptr)
-        return D3DERR_INVALIDCALL;
-    *texture = nullptr;
     UINT fullChain = 1;
     for (UINT size = std::max(width, height); size > 1; size /= 2)
         ++fullChain;
@@ -641,14 +686,49 @@ HRESULT SoftwareD3D9Device::CreateTexture(UINT width, UINT height, UINT levels, 
         (renderTarget && pool != D3DPOOL_DEFAULT) || pool > D3DPOOL_SCRATCH)
         return D3DERR_INVALIDCALL;
     const UINT count = levels == 0 ? (depthStencil ? 1 : fullChain) : levels;
-    std::vector<SoftwareD3D9Surface*> surfaces;
     for (UINT level = 0; level < count; ++level)
     {
         const UINT w = std::max(width >> level, 1u), h = std::max(height >> level, 1u);
         surfaces.push_back(new SoftwareD3D9Surface(MakeDesc(w, h, format, usage, pool, D3DMULTISAMPLE_NONE, 0),
                                                    !renderTarget && !depthStencil, m_Shared, pool == D3DPOOL_DEFAULT && level == 0));
     }
+    return D3D_OK;
+}
+
+HRESULT SoftwareD3D9Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                                          D3DPOOL pool, IDirect3DTexture9** texture, HANDLE*)
+{
+    if (texture == nullptr)
+        return D3DERR_INVALIDCALL;
+    *texture = nullptr;
+    std::vector<SoftwareD3D9Surface*> surfaces;
+    const HRESULT result = MakeLevels(width, height, levels, usage, format, pool, surfaces);
+    if (result < 0)
+        return result;
     *texture = new SoftwareD3D9Texture(std::move(surfaces));
+    return D3D_OK;
+}
+
+HRESULT SoftwareD3D9Device::CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                              IDirect3DCubeTexture9** texture, HANDLE*)
+{
+    if (texture == nullptr)
+        return D3DERR_INVALIDCALL;
+    *texture = nullptr;
+    if ((usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) != 0)
+        return D3DERR_INVALIDCALL;
+    std::vector<SoftwareD3D9Surface*> faces[6];
+    for (std::vector<SoftwareD3D9Surface*>& face : faces)
+    {
+        if (MakeLevels(edge, edge, levels, usage, format, pool, face) < 0)
+        {
+            for (std::vector<SoftwareD3D9Surface*>& made : faces)
+                for (SoftwareD3D9Surface* level : made)
+                    level->Release();
+            return D3DERR_INVALIDCALL;
+        }
+    }
+    *texture = new SoftwareD3D9CubeTexture(faces);
     return D3D_OK;
 }
 

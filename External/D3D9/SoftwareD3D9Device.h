@@ -46,6 +46,8 @@ public:
     HRESULT SetPixelShaderConstantF(UINT first, const float* values, UINT count) override;
     HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                           IDirect3DTexture9** texture, HANDLE* shared) override;
+    HRESULT CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                              IDirect3DCubeTexture9** texture, HANDLE* shared) override;
     HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements, IDirect3DVertexDeclaration9** out) override;
     HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** buffer,
                                HANDLE* shared) override;
@@ -69,6 +71,10 @@ private:
     void ReleaseBindings();
     void BindTarget0(SoftwareD3D9Surface* surface);
     bool AdapterTakesDepthTexture(D3DFORMAT format) const;
+    // The checked level chain of a texture (count 0: the full chain); INVALIDCALL when the
+    // arguments do not make one.
+    HRESULT MakeLevels(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                       std::vector<SoftwareD3D9Surface*>& surfaces);
     // Whether every stream the declaration reads holds vertices first .. first + count - 1.
     bool StreamsHold(UINT first, UINT count) const;
     HRESULT RecordDraw(bool valid, D3DPRIMITIVETYPE type, UINT primitiveCount);

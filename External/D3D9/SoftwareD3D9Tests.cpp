@@ -351,4 +351,39 @@ TEST_F(SoftwareD3D9Test, BlockFormatsKeepTheirBlocksAndLockWholeBlocksOnly)
     EXPECT_EQ(D3DERR_INVALIDCALL, m_Device->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_DXT5, D3DPOOL_DEFAULT, &target, nullptr));
     texture->Release();
 }
+TEST_F(SoftwareD3D9Test, CubeTexturesHoldSixIndependentFaces)
+{
+    Create("default", 4, 4);
+    IDirect3DCubeTexture9* cube = nullptr;
+    ASSERT_EQ(D3D_OK, m_Device->CreateCubeTexture(4, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &cube, nullptr));
+    EXPECT_EQ(3u, cube->GetLevelCount());
+    for (DWORD face = 0; face < 6; ++face)
+    {
+        D3DLOCKED_RECT locked;
+        ASSERT_EQ(D3D_OK, cube->LockRect(static_cast<D3DCUBEMAP_FACES>(face), 1, &locked, nullptr, 0));
+        std::memset(locked.pBits, static_cast<int>(face + 1), 4);
+        ASSERT_EQ(D3D_OK, cube->UnlockRect(static_cast<D3DCUBEMAP_FACES>(face), 1));
+    }
+    for (DWORD face = 0; face < 6; ++face)
+    {
+        IDirect3DSurface9* level = nullptr;
+        ASSERT_EQ(D3D_OK, cube->GetCubeMapSurface(static_cast<D3DCUBEMAP_FACES>(face), 1, &level));
+        D3DSURFACE_DESC desc;
+        level->GetDesc(&desc);
+        EXPECT_EQ(2u, desc.Width);
+        D3DLOCKED_RECT locked;
+        ASSERT_EQ(D3D_OK, level->LockRect(&locked, nullptr, D3DLOCK_READONLY));
+        EXPECT_EQ(face + 1, static_cast<const uint8_t*>(locked.pBits)[0]);
+        level->UnlockRect();
+        level->Release();
+    }
+    IDirect3DSurface9* none = nullptr;
+    EXPECT_EQ(D3DERR_INVALIDCALL, cube->GetCubeMapSurface(static_cast<D3DCUBEMAP_FACES>(6), 0, &none));
+    EXPECT_EQ(D3DERR_INVALIDCALL, cube->LockRect(D3DCUBEMAP_FACE_POSITIVE_X, 3, nullptr, nullptr, 0));
+    cube->Release();
+    IDirect3DCubeTexture9* target = nullptr;
+    EXPECT_EQ(D3DERR_INVALIDCALL, m_Device->CreateCubeTexture(4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target, nullptr));
+    EXPECT_EQ(D3DERR_INVALIDCALL, m_Device->CreateCubeTexture(0, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &target, nullptr));
+    EXPECT_EQ(nullptr, target);
+}
 }

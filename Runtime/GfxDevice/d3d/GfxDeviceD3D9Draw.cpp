@@ -180,6 +180,13 @@ void D3D9GfxDevice::UploadTexture2D(TextureID textureID, TextureDimension dim, c
                                mipCount, colorSpace == 1);
 }
 
+void D3D9GfxDevice::UploadTextureCube(TextureID textureID, const uint8_t* data, int dataSize, int faceDataSize, int size,
+                                      int textureFormat, int mipCount, uint32_t, int colorSpace)
+{
+    m_Textures.UploadTextureCube(GetD3DDevice(), GetD3D9Caps(), textureID, data, dataSize, faceDataSize, size, textureFormat, mipCount,
+                                 colorSpace == 1);
+}
+
 void D3D9GfxDevice::UploadTextureSubData2D(TextureID textureID, const uint8_t* data, int dataSize, int mipLevel, int x, int y, int width,
                                            int height, int textureFormat, int)
 {
@@ -216,5 +223,7 @@ void D3D9GfxDevice::DeleteTexture(TextureID textureID)
 intptr_t D3D9GfxDevice::GetNativeTexturePointer(TextureID textureID)
 {
     const D3D9TextureRecord* record = m_Textures.GetRecord(textureID);
-    return record != nullptr ? reinterpret_cast<intptr_t>(record->texture) : 0;
+    if (record == nullptr)
+        return 0;
+    return record->cube != nullptr ? reinterpret_cast<intptr_t>(record->cube) : reinterpret_cast<intptr_t>(record->texture);
 }

@@ -24,10 +24,10 @@ D3D9TextureRecord* Lookup(TextureID id)
 
 void ReleaseTexture(D3D9TextureRecord& record)
 {
-    if (record.texture == nullptr)
-        return;
     unregister_external_allocation(record.texture);
     SafeRelease(record.texture);
+    unregister_external_allocation(record.cube);
+    SafeRelease(record.cube);
 }
 
 // Bytes of the mip chain a width x height texture of the format has in levels levels.
@@ -208,6 +208,80 @@ void TexturesD3D9::AddRenderTexture(TextureID id, IDirect3DTexture9* texture)
     record->format = desc.Format;
     m_Ids.insert(id);
     TextureIdMap::UpdateTexture(id, reinterpret_cast<intptr_t>(record));
+}
+
+void TexturesD3D9::UploadTextureCube(IDirect3DDevice9* device, const D3D9Caps& caps, TextureID id, const uint8_t* data,
+                                     int dataSize, int faceDataSize, int size, int format, int mipCount, bool sRGB)
+{
+    if (device == nullptr || size <= 0 || mipCount <= 0 || data == nullptr || faceDataSize <= 0 ||
+        GetTextureImageSizeGLES(format, size, size) <= 0 || ChainBytes(format, size, size, mipCount) > faceDataSize ||
+        6LL * faceDataSize > dataSize)
+    {
+        ErrorString(Format("d3d: cubemap %i upload of size %i format %i with %i levels has %i bytes (%i a face), too few or invalid",
+                           id, size, format, mipCount, dataSize, faceDataSize)
+                        .c_str());
+        return;
+    }
+    if ((caps.caps.TextureCaps & D3DPTEXTURECAPS_MIPCUBEMAP) == 0)
+        mipCount = 1;
+    const D3D9TextureFormatRow& row = GetD3DTextureFormatInfo(format, sRGB, caps);
+    const bool keptCompressed = row.format == D3DFMT_DXT1 || row.format == D3DFMT_DXT3 || row.format == D3DFMT_DXT5;
+    D3D9TextureRecord* record = m_Ids.count(id) != 0 ? Lookup(id) : nullptr;
+    // A record of another shape would be written past its levels: make the texture anew.
+    if (record != nullptr && (record->cube == nullptr || record->width != size || record->levels != mipCount ||
+                              record->format != row.format))
+        ReleaseTexture(*record);
+    if (record == nullptr)
+    {
+        record = new D3D9TextureRecord();
+        m_Ids.insert(id);
+        TextureIdMap::UpdateTexture(id, reinterpret_cast<intptr_t>(record));
+    }
+    record->sRGB = sRGB;
+    if (record->cube == nullptr)
+    {
+        record->width = record->height = size;
+        record->levels = mipCount;
+        record->format = row.format;
+        const HRESULT result = device->CreateCubeTexture(static_cast<UINT>(size), static_cast<UINT>(mipCount), 0, row.format,
+                                                         D3DPOOL_MANAGED, &record->cube, nullptr);
+        if (result < 0 || record->cube == nullptr)
+        {
+            record->cube = nullptr;
+            printf_console("d3d: failed to create cubemap id=%i size=%i mips=%i d3dfmt=%i [%s]\n", id, size, mipCount,
+                           static_cast<int>(row.format), D3DHRESULTToString(result));
+            return;
+        }
+        const double scale = mipCount >= 2 ? 1.33 : 1.0;
+        register_external_allocation(record->cube, static_cast<size_t>(GetTextureImageSizeGLES(format, size, size) * 6 * scale),
+                                     TextureMemoryOwner(id), __FILE__, __LINE__);
+    }
+    for (int face = 0; face < 6; ++face)
+    {
+        const uint8_t* source = data + static_cast<size_t>(face) * faceDataSize;
+        int levelSize = size;
+        for (int level = 0; level < mipCount; ++level)
+        {
+            const D3DCUBEMAP_FACES d3dFace = static_cast<D3DCUBEMAP_FACES>(face);
+            D3DLOCKED_RECT locked;
+            const HRESULT result = record->cube->LockRect(d3dFace, static_cast<UINT>(level), &locked, nullptr, 0);
+            if (result < 0)
+            {
+                printf_console("d3d: failed to lock level %i of face %i of cubemap %i [%s]\n", level, face, id,
+                               D3DHRESULTToString(result));
+                return;
+            }
+            const bool written = WriteLevel(format, row.uploadLayout, keptCompressed, source, levelSize, levelSize, locked);
+            record->cube->UnlockRect(d3dFace, static_cast<UINT>(level));
+            if (!written)
+            {
+                ErrorString(Format("d3d: cubemap %i of format %i has no upload into layout %i", id, format, row.uploadLayout).c_str());
+                return;
+            }
+            source += GetTextureImageSizeGLES(format, levelSize, levelSize);
+            levelSize = std::max(levelSize / 2, 1);
+        }
+    }
 }
 
 void TexturesD3D9::DeleteTexture(TextureID id)

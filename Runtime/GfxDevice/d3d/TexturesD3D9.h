@@ -1,6 +1,6 @@
 #pragma once
 
-// The Direct3D 9 device's 2D textures: one record per texture identifier (in the process-wide
+// The Direct3D 9 device's 2D and cube textures: one record per texture identifier (in the process-wide
 // texture-identifier map) with the Direct3D texture and its sampler settings, and the uploads
 // that fill its levels in the managed pool. DXT1, DXT3 and DXT5 stay compressed where the adapter
 // samples them; other compressed data is decoded to colour. A texture uploaded again with another
@@ -18,7 +18,8 @@ const DWORD kD3DAddressClamp = 3;
 
 struct D3D9TextureRecord
 {
-    IDirect3DTexture9* texture = nullptr;   // null after a failed creation
+    IDirect3DTexture9* texture = nullptr;   // a 2D texture; null after a failed creation
+    IDirect3DCubeTexture9* cube = nullptr;  // or a cube texture
     DWORD addressMode = kD3DAddressClamp;   // for U, V and W
     DWORD minFilter = D3DTEXF_POINT, magFilter = D3DTEXF_POINT, mipFilter = D3DTEXF_NONE;
     int   maxAnisotropy = 1;
@@ -59,6 +60,10 @@ public:
     // Enters a render texture's Direct3D texture under the identifier (the record keeps a
     // reference of its own); an older record of the identifier is deleted first.
     void AddRenderTexture(TextureID id, IDirect3DTexture9* texture);
+    // data holds the six faces in Direct3D face order, faceDataSize bytes apart, each with its
+    // mipCount levels; a buffer shorter than they need is logged and nothing is uploaded.
+    void UploadTextureCube(IDirect3DDevice9* device, const D3D9Caps& caps, TextureID id, const uint8_t* data, int dataSize,
+                           int faceDataSize, int size, int format, int mipCount, bool sRGB);
     void DeleteTexture(TextureID id);
     // The record of the identifier; null when it has none.
     const D3D9TextureRecord* GetRecord(TextureID id) const;

@@ -229,4 +229,50 @@ TEST_F(TexturesD3D9Test, DXTDataStaysCompressedWhereTheAdapterSamplesItAndIsDeco
     EXPECT_EQ(std::vector<uint32_t>(16, 0xC80A141Eu), Level0(22));    // A 200, R 10, G 20, B 30
     EXPECT_TRUE(Errors().empty());
 }
+TEST_F(TexturesD3D9Test, CubeFacesTakeTheirOwnLevelsAndAnotherSizeMakesTheCubeAnew)
+{
+    // Six RGBA32 faces of 2x2 with their 1x1 level: 20 bytes a face, face f filled with f + 1 and
+    // its small level with 0x80 + f.
+    const int faceBytes = 20;
+    std::vector<uint8_t> data(6 * faceBytes);
+    for (int face = 0; face < 6; ++face)
+    {
+        std::fill(data.begin() + face * faceBytes, data.begin() + face * faceBytes + 16, static_cast<uint8_t>(face + 1));
+        std::fill(data.begin() + face * faceBytes + 16, data.begin() + (face + 1) * faceBytes, static_cast<uint8_t>(0x80 + face));
+    }
+    m_Textures->UploadTextureCube(m_Device, m_Caps, 31, data.data(), static_cast<int>(data.size()), faceBytes, 2, 4, 2, false);
+    const D3D9TextureRecord* record = m_Textures->GetRecord(31);
+    ASSERT_NE(nullptr, record);
+    ASSERT_NE(nullptr, record->cube);
+    EXPECT_EQ(nullptr, record->texture);
+    EXPECT_EQ(2u, record->cube->GetLevelCount());
+    for (int face = 0; face < 6; ++face)
+    {
+        for (UINT level = 0; level < 2; ++level)
+        {
+            D3DLOCKED_RECT locked;
+            ASSERT_EQ(D3D_OK, record->cube->LockRect(static_cast<D3DCUBEMAP_FACES>(face), level, &locked, nullptr, D3DLOCK_READONLY));
+            uint32_t pixel;
+            std::memcpy(&pixel, locked.pBits, 4);
+            const uint32_t byte = level == 0 ? face + 1u : 0x80u + face;
+            EXPECT_EQ(byte * 0x01010101u, pixel) << face << " " << level;   // equal channels read alike in either order
+            record->cube->UnlockRect(static_cast<D3DCUBEMAP_FACES>(face), level);
+        }
+    }
+    EXPECT_TRUE(Errors().empty());
+
+    // A bigger cube under the same identifier: the faces are made anew at 4x4, one level.
+    const std::vector<uint8_t> bigger(6 * 64, 0x55);
+    m_Textures->UploadTextureCube(m_Device, m_Caps, 31, bigger.data(), static_cast<int>(bigger.size()), 64, 4, 4, 1, false);
+    record = m_Textures->GetRecord(31);
+    D3DSURFACE_DESC desc;
+    ASSERT_EQ(D3D_OK, record->cube->GetLevelDesc(0, &desc));
+    EXPECT_EQ(4u, desc.Width);
+    EXPECT_EQ(1u, record->cube->GetLevelCount());
+
+    // Too little data for six faces uploads nothing.
+    m_Textures->UploadTextureCube(m_Device, m_Caps, 32, bigger.data(), 5 * 64, 64, 4, 4, 1, false);
+    EXPECT_EQ(nullptr, m_Textures->GetRecord(32));
+    EXPECT_EQ(1u, Errors().size());
+}
 }
