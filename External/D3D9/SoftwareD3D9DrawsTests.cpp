@@ -1,46 +1,22 @@
-#include "External/D3D9/D3D9.h"
-#include "External/D3D9/SoftwareD3D9Machine.h"
-#include "External/D3D9/SoftwareD3D9Record.h"
-
-#include <gtest/gtest.h>
+#include "External/D3D9/TestFixtures/SoftwareD3D9Test.h"
 
 namespace
 {
 // A device on the default adapter with a position-only declaration (12 bytes, stream 0), a
 // vertex buffer of 6 vertices and an index buffer of 6 indices, inside a scene.
-class SoftwareD3D9DrawsTest : public ::testing::Test
+class SoftwareD3D9DrawsTest : public SoftwareD3D9Test
 {
 protected:
-    void SetUp() override
-    {
-        m_Live = GetLiveGraphicsRuntimeObjectCount();
-        SetSoftwareD3D9Machine(m_Machine);
-    }
     void TearDown() override
     {
         SafeRelease(m_Declaration);
         SafeRelease(m_Vertices);
         SafeRelease(m_Indices);
-        SafeRelease(m_Device);
-        SafeRelease(m_D3D);
-        SoftwareD3D9Machine machine;
-        GetSoftwareD3D9MachineProfile("default", machine);
-        SetSoftwareD3D9Machine(machine);
-        EXPECT_EQ(m_Live, GetLiveGraphicsRuntimeObjectCount());
+        SoftwareD3D9Test::TearDown();
     }
     void Create()
     {
-        SetSoftwareD3D9Machine(m_Machine);
-        m_D3D = Direct3DCreate9(D3D_SDK_VERSION);
-        ASSERT_NE(nullptr, m_D3D);
-        D3DPRESENT_PARAMETERS params = {};
-        params.BackBufferWidth = 4;
-        params.BackBufferHeight = 4;
-        params.BackBufferCount = 1;
-        params.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        params.Windowed = 1;
-        ASSERT_EQ(D3D_OK, m_D3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params,
-                                              &m_Device));
+        SoftwareD3D9Test::Create(m_Machine, 4, 4, false);
         const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0}, D3DDECL_END};
         ASSERT_EQ(D3D_OK, m_Device->CreateVertexDeclaration(elements, &m_Declaration));
         ASSERT_EQ(D3D_OK, m_Device->CreateVertexBuffer(6 * 12, 0, 0, D3DPOOL_MANAGED, &m_Vertices, nullptr));
@@ -55,14 +31,11 @@ protected:
     }
     const SoftwareD3D9DeviceRecord& Record() const { return *GetSoftwareD3D9DeviceRecord(m_Device); }
 
-    long m_Live = 0;
     SoftwareD3D9Machine m_Machine = [] {
         SoftwareD3D9Machine machine;
         GetSoftwareD3D9MachineProfile("default", machine);
         return machine;
     }();
-    IDirect3D9* m_D3D = nullptr;
-    IDirect3DDevice9* m_Device = nullptr;
     IDirect3DVertexDeclaration9* m_Declaration = nullptr;
     IDirect3DVertexBuffer9* m_Vertices = nullptr;
     IDirect3DIndexBuffer9* m_Indices = nullptr;
@@ -158,12 +131,7 @@ TEST_F(SoftwareD3D9DrawsTest, ResetLetsGoOfTheBoundDefaultPoolBuffers)
     m_Device->SetStreamSource(0, dynamic, 0, 12);
     ASSERT_EQ(D3D_OK, m_Device->EndScene());
     dynamic->Release();
-    D3DPRESENT_PARAMETERS params = {};
-    params.BackBufferWidth = 8;
-    params.BackBufferHeight = 8;
-    params.BackBufferCount = 1;
-    params.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    params.Windowed = 1;
+    D3DPRESENT_PARAMETERS params = Windowed(8, 8, false, D3DFMT_D24S8);
     EXPECT_EQ(D3D_OK, m_Device->Reset(&params));
     EXPECT_EQ(0, GetSoftwareD3D9DefaultPoolResourceCount(m_Device));
 }

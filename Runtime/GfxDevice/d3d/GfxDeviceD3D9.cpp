@@ -173,32 +173,35 @@ void D3D9GfxDevice::SetInvertProjectionMatrix(bool invert)
     ApplyCullAndStencilFaces();
 }
 
+namespace
+{
+// The stored object of the description, made on its first request.
+template <class Map, class Description> const typename Map::mapped_type* FindOrAddState(Map& states, const Description& description)
+{
+    typename Map::mapped_type& stored = states[description];
+    stored.sourceState = description;
+    return &stored;
+}
+}
+
 const DeviceBlendState* D3D9GfxDevice::CreateBlendState(const GfxBlendState& state)
 {
-    DeviceBlendState& stored = m_BlendStates[state];
-    stored.sourceState = state;
-    return &stored;
+    return FindOrAddState(m_BlendStates, state);
 }
 
 const DeviceDepthState* D3D9GfxDevice::CreateDepthState(const GfxDepthState& state)
 {
-    DeviceDepthState& stored = m_DepthStates[state];
-    stored.sourceState = state;
-    return &stored;
+    return FindOrAddState(m_DepthStates, state);
 }
 
 const DeviceStencilState* D3D9GfxDevice::CreateStencilState(const GfxStencilState& state)
 {
-    DeviceStencilState& stored = m_StencilStates[state];
-    stored.sourceState = state;
-    return &stored;
+    return FindOrAddState(m_StencilStates, state);
 }
 
 const DeviceRasterState* D3D9GfxDevice::CreateRasterState(const GfxRasterState& state)
 {
-    DeviceRasterState& stored = m_RasterStates[state];
-    stored.sourceState = state;
-    return &stored;
+    return FindOrAddState(m_RasterStates, state);
 }
 
 void D3D9GfxDevice::SetBlendState(const DeviceBlendState* state)

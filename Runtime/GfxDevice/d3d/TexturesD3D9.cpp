@@ -210,6 +210,32 @@ void TexturesD3D9::AddRenderTexture(TextureID id, IDirect3DTexture9* texture)
     TextureIdMap::UpdateTexture(id, reinterpret_cast<intptr_t>(record));
 }
 
+D3D9TextureRecord* TexturesD3D9::RecordOfShape(TextureID id, bool cube, int width, int height, int levels, D3DFORMAT format,
+                                               bool sRGB)
+{
+    D3D9TextureRecord* record = m_Ids.count(id) != 0 ? Lookup(id) : nullptr;
+    // A texture of another shape would be written past its levels: it is made anew.
+    const bool madeAs = record != nullptr && (cube ? record->cube != nullptr : record->texture != nullptr);
+    if (record != nullptr && (!madeAs || record->width != width || record->height != height || record->levels != levels ||
+                              record->format != format))
+        ReleaseTexture(*record);
+    if (record == nullptr)
+    {
+        record = new D3D9TextureRecord();
+        m_Ids.insert(id);
+        TextureIdMap::UpdateTexture(id, reinterpret_cast<intptr_t>(record));
+    }
+    record->sRGB = sRGB;
+    if (record->texture == nullptr && record->cube == nullptr)
+    {
+        record->width = width;
+        record->height = height;
+        record->levels = levels;
+        record->format = format;
+    }
+    return record;
+}
+
 void TexturesD3D9::UploadTextureCube(IDirect3DDevice9* device, const D3D9Caps& caps, TextureID id, const uint8_t* data,
                                      int dataSize, int faceDataSize, int size, int format, int mipCount, bool sRGB)
 {
@@ -226,23 +252,9 @@ void TexturesD3D9::UploadTextureCube(IDirect3DDevice9* device, const D3D9Caps& c
         mipCount = 1;
     const D3D9TextureFormatRow& row = GetD3DTextureFormatInfo(format, sRGB, caps);
     const bool keptCompressed = row.format == D3DFMT_DXT1 || row.format == D3DFMT_DXT3 || row.format == D3DFMT_DXT5;
-    D3D9TextureRecord* record = m_Ids.count(id) != 0 ? Lookup(id) : nullptr;
-    // A record of another shape would be written past its levels: make the texture anew.
-    if (record != nullptr && (record->cube == nullptr || record->width != size || record->levels != mipCount ||
-                              record->format != row.format))
-        ReleaseTexture(*record);
-    if (record == nullptr)
-    {
-        record = new D3D9TextureRecord();
-        m_Ids.insert(id);
-        TextureIdMap::UpdateTexture(id, reinterpret_cast<intptr_t>(record));
-    }
-    record->sRGB = sRGB;
+    D3D9TextureRecord* record = RecordOfShape(id, true, size, size, mipCount, row.format, sRGB);
     if (record->cube == nullptr)
     {
-        record->width = record->height = size;
-        record->levels = mipCount;
-        record->format = row.format;
         const HRESULT result = device->CreateCubeTexture(static_cast<UINT>(size), static_cast<UINT>(mipCount), 0, row.format,
                                                          D3DPOOL_MANAGED, &record->cube, nullptr);
         if (result < 0 || record->cube == nullptr)
@@ -320,24 +332,9 @@ void TexturesD3D9::UploadTexture2D(IDirect3DDevice9* device, const D3D9Caps& cap
     if (format == 9)   // 16-bit luminance: as it is, else through the 8-bit form or colour
         row.format = caps.hasTextureFormatL16 ? D3DFMT_L16 : (caps.hasTextureFormatL8 ? D3DFMT_L8 : D3DFMT_A8R8G8B8);
 
-    D3D9TextureRecord* record = m_Ids.count(id) != 0 ? Lookup(id) : nullptr;
-    // A record of another shape would be written past its levels: make the texture anew.
-    if (record != nullptr && (record->texture == nullptr || record->width != width || record->height != height ||
-                              record->levels != mipCount || record->format != row.format))
-        ReleaseTexture(*record);
-    if (record == nullptr)
-    {
-        record = new D3D9TextureRecord();
-        m_Ids.insert(id);
-        TextureIdMap::UpdateTexture(id, reinterpret_cast<intptr_t>(record));
-    }
-    record->sRGB = sRGB;
+    D3D9TextureRecord* record = RecordOfShape(id, false, width, height, mipCount, row.format, sRGB);
     if (record->texture == nullptr)
     {
-        record->width = width;
-        record->height = height;
-        record->levels = mipCount;
-        record->format = row.format;
         const HRESULT result = device->CreateTexture(static_cast<UINT>(width), static_cast<UINT>(height),
                                                      static_cast<UINT>(mipCount), 0, row.format, D3DPOOL_MANAGED,
                                                      &record->texture, nullptr);

@@ -69,5 +69,8 @@ public:
     const D3D9TextureRecord* GetRecord(TextureID id) const;
 
 private:
+    // The identifier's record, its texture released when it was made as another kind or shape.
+    D3D9TextureRecord* RecordOfShape(TextureID id, bool cube, int width, int height, int levels, D3DFORMAT format, bool sRGB);
+
     std::set<TextureID> m_Ids;
 };
