@@ -143,6 +143,7 @@ const DWORD D3DPTEXTURECAPS_POW2 = 0x00000002;
 const DWORD D3DPTEXTURECAPS_NONPOW2CONDITIONAL = 0x00000100;
 const DWORD D3DPTEXTURECAPS_MIPMAP = 0x00004000;
 const DWORD D3DPTEXTURECAPS_VOLUMEMAP = 0x00002000;
+const DWORD D3DPTEXTURECAPS_MIPVOLUMEMAP = 0x00008000;
 const DWORD D3DPTEXTURECAPS_MIPCUBEMAP = 0x00010000;
 const DWORD D3DCAPS2_CANAUTOGENMIPMAP = 0x40000000;
 const DWORD D3DSTENCILCAPS_TWOSIDED = 0x00000100;
@@ -387,6 +388,42 @@ protected:
     ~IDirect3DTexture9() = default;
 };
 
+struct D3DBOX
+{
+    UINT Left, Top, Right, Bottom, Front, Back;
+};
+
+struct D3DLOCKED_BOX
+{
+    INT_PTR RowPitch;
+    INT_PTR SlicePitch;
+    void*   pBits;
+};
+
+struct D3DVOLUME_DESC
+{
+    D3DFORMAT       Format;
+    D3DRESOURCETYPE Type;
+    DWORD           Usage;
+    D3DPOOL         Pool;
+    UINT            Width;
+    UINT            Height;
+    UINT            Depth;
+};
+
+// A volume texture: a chain of levels, each half the width, height and depth before (at least 1).
+class IDirect3DVolumeTexture9 : public IUnknown
+{
+public:
+    virtual DWORD   GetLevelCount() = 0;
+    virtual HRESULT GetLevelDesc(UINT level, D3DVOLUME_DESC* desc) = 0;
+    // box null: the whole level.
+    virtual HRESULT LockBox(UINT level, D3DLOCKED_BOX* locked, const D3DBOX* box, DWORD flags) = 0;
+    virtual HRESULT UnlockBox(UINT level) = 0;
+protected:
+    ~IDirect3DVolumeTexture9() = default;
+};
+
 enum D3DCUBEMAP_FACES : DWORD
 {
     D3DCUBEMAP_FACE_POSITIVE_X = 0, D3DCUBEMAP_FACE_NEGATIVE_X = 1, D3DCUBEMAP_FACE_POSITIVE_Y = 2,
@@ -519,6 +556,9 @@ public:
     // The faces' levels as CreateTexture makes a square texture's; not a render or depth target.
     virtual HRESULT CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                       IDirect3DCubeTexture9** texture, HANDLE* shared) = 0;
+    // Formats of whole pixels only (no blocks, no depth), never a target; levels 0: the full chain.
+    virtual HRESULT CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage, D3DFORMAT format,
+                                        D3DPOOL pool, IDirect3DVolumeTexture9** texture, HANDLE* shared) = 0;
     // elements end with D3DDECL_END within kD3D9MaxVertexElements + 1 entries.
     virtual HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements, IDirect3DVertexDeclaration9** out) = 0;
     virtual HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,

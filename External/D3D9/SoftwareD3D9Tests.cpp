@@ -324,4 +324,36 @@ TEST_F(SoftwareD3D9Test, CubeTexturesHoldSixIndependentFaces)
     EXPECT_EQ(D3DERR_INVALIDCALL, m_Device->CreateCubeTexture(0, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &target, nullptr));
     EXPECT_EQ(nullptr, target);
 }
+TEST_F(SoftwareD3D9Test, VolumeLevelsHaveRowAndSlicePitchesAndLockBoxesInside)
+{
+    Create("default", 4, 4);
+    IDirect3DVolumeTexture9* volume = nullptr;
+    ASSERT_EQ(D3D_OK, m_Device->CreateVolumeTexture(3, 2, 4, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &volume, nullptr));
+    EXPECT_EQ(3u, volume->GetLevelCount());     // 3x2x4, 1x1x2, 1x1x1
+    D3DVOLUME_DESC desc;
+    ASSERT_EQ(D3D_OK, volume->GetLevelDesc(1, &desc));
+    EXPECT_EQ(1u, desc.Width);
+    EXPECT_EQ(2u, desc.Depth);
+    D3DLOCKED_BOX whole;
+    ASSERT_EQ(D3D_OK, volume->LockBox(0, &whole, nullptr, 0));
+    EXPECT_EQ(12, whole.RowPitch);
+    EXPECT_EQ(24, whole.SlicePitch);
+    uint8_t* base = static_cast<uint8_t*>(whole.pBits);
+    EXPECT_EQ(D3DERR_INVALIDCALL, volume->LockBox(0, &whole, nullptr, 0));   // locked already
+    ASSERT_EQ(D3D_OK, volume->UnlockBox(0));
+    const D3DBOX inside = {1, 1, 3, 2, 2, 4};
+    D3DLOCKED_BOX part;
+    ASSERT_EQ(D3D_OK, volume->LockBox(0, &part, &inside, 0));
+    EXPECT_EQ(base + 2 * 24 + 12 + 4, part.pBits);
+    volume->UnlockBox(0);
+    const D3DBOX outside = {0, 0, 3, 2, 0, 5};
+    EXPECT_EQ(D3DERR_INVALIDCALL, volume->LockBox(0, &part, &outside, 0));
+    volume->Release();
+    for (D3DFORMAT format : {D3DFMT_DXT1, D3DFMT_D24S8})
+    {
+        IDirect3DVolumeTexture9* refused = nullptr;
+        EXPECT_EQ(D3DERR_INVALIDCALL, m_Device->CreateVolumeTexture(4, 4, 4, 1, 0, format, D3DPOOL_MANAGED, &refused, nullptr));
+        EXPECT_EQ(nullptr, refused);
+    }
+}
 }

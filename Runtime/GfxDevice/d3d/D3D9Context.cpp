@@ -11,6 +11,7 @@
 #include "Runtime/Utilities/StringFormat.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -29,7 +30,8 @@ struct D3D9ContextState
     bool offscreen = false;
     bool depthBound = true;
     D3DFORMAT depthBoundFormat = D3DFMT_D16;
-    bool lost = false;
+    // Read by the main thread's validity check while the device's thread presents.
+    std::atomic<bool> lost{false};
     bool insideScene = false;
     int renderWidth = 0, renderHeight = 0;
     int samples = 0;

@@ -3,7 +3,8 @@
 // The process-wide Direct3D 9 context: the runtime object, the one device, its present
 // parameters and the back-buffer surfaces. It creates the device, rebuilds it when the window,
 // resolution, vertical sync or anti-aliasing change, and carries it through loss and reset. All
-// of it runs on the thread that owns the device.
+// of it runs on the thread that owns the device; only whether the device is lost may be asked
+// from any thread.
 
 #include "External/D3D9/D3D9.h"
 #include "Runtime/GfxDevice/d3d/D3D9DeviceCombos.h"

@@ -127,6 +127,8 @@ public:
                          int textureFormat, int mipCount, uint32_t uploadFlags, int skipMipLevels, int colorSpace) override;
     void UploadTextureCube(TextureID textureID, const uint8_t* data, int dataSize, int faceDataSize, int size, int textureFormat,
                            int mipCount, uint32_t uploadFlags, int colorSpace) override;
+    void UploadTexture3D(TextureID textureID, const uint8_t* data, int dataSize, int width, int height, int depth, int textureFormat,
+                         int mipCount, uint32_t uploadFlags) override;
     void UploadTextureSubData2D(TextureID textureID, const uint8_t* data, int dataSize, int mipLevel, int x, int y, int width, int height,
                                 int textureFormat, int colorSpace) override;
     void SetTextureParams(TextureID textureID, TextureDimension dim, int filter, int wrap, int anisoLevel, float mipBias, bool hasMipMap,

@@ -187,6 +187,12 @@ void D3D9GfxDevice::UploadTextureCube(TextureID textureID, const uint8_t* data, 
                                  colorSpace == 1);
 }
 
+void D3D9GfxDevice::UploadTexture3D(TextureID textureID, const uint8_t* data, int dataSize, int width, int height, int depth,
+                                    int textureFormat, int mipCount, uint32_t)
+{
+    m_Textures.UploadTexture3D(GetD3DDevice(), GetD3D9Caps(), textureID, data, dataSize, width, height, depth, textureFormat, mipCount);
+}
+
 void D3D9GfxDevice::UploadTextureSubData2D(TextureID textureID, const uint8_t* data, int dataSize, int mipLevel, int x, int y, int width,
                                            int height, int textureFormat, int)
 {
@@ -225,5 +231,9 @@ intptr_t D3D9GfxDevice::GetNativeTexturePointer(TextureID textureID)
     const D3D9TextureRecord* record = m_Textures.GetRecord(textureID);
     if (record == nullptr)
         return 0;
-    return record->cube != nullptr ? reinterpret_cast<intptr_t>(record->cube) : reinterpret_cast<intptr_t>(record->texture);
+    if (record->cube != nullptr)
+        return reinterpret_cast<intptr_t>(record->cube);
+    if (record->volume != nullptr)
+        return reinterpret_cast<intptr_t>(record->volume);
+    return reinterpret_cast<intptr_t>(record->texture);
 }

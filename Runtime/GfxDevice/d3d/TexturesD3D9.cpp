@@ -28,6 +28,13 @@ void ReleaseTexture(D3D9TextureRecord& record)
     SafeRelease(record.texture);
     unregister_external_allocation(record.cube);
     SafeRelease(record.cube);
+    unregister_external_allocation(record.volume);
+    SafeRelease(record.volume);
+}
+
+bool HasTexture(const D3D9TextureRecord& record)
+{
+    return record.texture != nullptr || record.cube != nullptr || record.volume != nullptr;
 }
 
 // Bytes of the mip chain a width x height texture of the format has in levels levels.
@@ -63,12 +70,50 @@ void CopyRows(const uint8_t* rows, int rowBytes, int count, const D3DLOCKED_RECT
                     rows + static_cast<size_t>(y) * rowBytes, static_cast<size_t>(rowBytes));
 }
 
-// One level into the locked memory: compressed data the texture keeps compressed block row by
-// block row; other compressed data decoded to RGBA32 first; then as it is when the upload layout
-// is the format itself (or 0), else converted into the layout.
-bool WriteLevel(int format, int layout, bool keptCompressed, const uint8_t* source, int width, int height, const D3DLOCKED_RECT& locked)
+bool IsBlockFormat(D3DFORMAT format)
 {
-    if (keptCompressed)
+    return format == D3DFMT_DXT1 || format == D3DFMT_DXT3 || format == D3DFMT_DXT5;
+}
+
+// 16-bit luminance into the texture's form: rows as they are, the high byte, or the high byte as
+// opaque grey.
+void WriteLuminance16(const uint8_t* source, int width, int height, D3DFORMAT target, const D3DLOCKED_RECT& locked)
+{
+    for (int y = 0; y < height; ++y)
+    {
+        const uint8_t* in = source + static_cast<size_t>(y) * width * 2;
+        uint8_t* out = static_cast<uint8_t*>(locked.pBits) + static_cast<size_t>(y) * locked.Pitch;
+        for (int x = 0; x < width; ++x)
+        {
+            const uint8_t high = in[x * 2 + 1];
+            if (target == D3DFMT_L16)
+            {
+                out[x * 2] = in[x * 2];
+                out[x * 2 + 1] = high;
+            }
+            else if (target == D3DFMT_L8)
+                out[x] = high;
+            else
+            {
+                out[x * 4] = out[x * 4 + 1] = out[x * 4 + 2] = high;
+                out[x * 4 + 3] = 255;
+            }
+        }
+    }
+}
+
+// One level (or slice) into the locked memory of a texture of the target format: compressed data
+// the texture keeps compressed block row by block row; 16-bit luminance through its own path;
+// other compressed data decoded to RGBA32 first; then as it is when the upload layout is the
+// format itself (or 0), else converted into the layout.
+bool WriteLevel(int format, int layout, D3DFORMAT target, const uint8_t* source, int width, int height, const D3DLOCKED_RECT& locked)
+{
+    if (format == 9)
+    {
+        WriteLuminance16(source, width, height, target, locked);
+        return true;
+    }
+    if (IsBlockFormat(target))
     {
         CopyRows(source, BlockRowBytes(format, width), std::max((height + 3) / 4, 1), locked);
         return true;
@@ -144,7 +189,7 @@ void TexturesD3D9::UploadTextureSubData2D(IDirect3DDevice9* device, const D3D9Ca
         printf_console("d3d: failed to lock sub level %i of texture %i [%s]\n", mipLevel, id, D3DHRESULTToString(result));
         return;
     }
-    const bool written = WriteLevel(format, row.uploadLayout, false, data, width, height, locked);
+    const bool written = WriteLevel(format, row.uploadLayout, row.format, data, width, height, locked);
     record->texture->UnlockRect(static_cast<UINT>(mipLevel));
     if (!written)
         ErrorString(Format("d3d: texture %i of format %i has no upload into layout %i", id, format, row.uploadLayout).c_str());
@@ -210,14 +255,16 @@ void TexturesD3D9::AddRenderTexture(TextureID id, IDirect3DTexture9* texture)
     TextureIdMap::UpdateTexture(id, reinterpret_cast<intptr_t>(record));
 }
 
-D3D9TextureRecord* TexturesD3D9::RecordOfShape(TextureID id, bool cube, int width, int height, int levels, D3DFORMAT format,
-                                               bool sRGB)
+D3D9TextureRecord* TexturesD3D9::RecordOfShape(TextureID id, Kind kind, int width, int height, int depth, int levels,
+                                               D3DFORMAT format, bool sRGB)
 {
     D3D9TextureRecord* record = m_Ids.count(id) != 0 ? Lookup(id) : nullptr;
     // A texture of another shape would be written past its levels: it is made anew.
-    const bool madeAs = record != nullptr && (cube ? record->cube != nullptr : record->texture != nullptr);
-    if (record != nullptr && (!madeAs || record->width != width || record->height != height || record->levels != levels ||
-                              record->format != format))
+    const bool madeAs = record != nullptr && (kind == kKindCube ? record->cube != nullptr
+                                              : kind == kKindVolume ? record->volume != nullptr
+                                              : record->texture != nullptr);
+    if (record != nullptr && (!madeAs || record->width != width || record->height != height || record->depth != depth ||
+                              record->levels != levels || record->format != format))
         ReleaseTexture(*record);
     if (record == nullptr)
     {
@@ -226,14 +273,89 @@ D3D9TextureRecord* TexturesD3D9::RecordOfShape(TextureID id, bool cube, int widt
         TextureIdMap::UpdateTexture(id, reinterpret_cast<intptr_t>(record));
     }
     record->sRGB = sRGB;
-    if (record->texture == nullptr && record->cube == nullptr)
+    if (!HasTexture(*record))
     {
         record->width = width;
         record->height = height;
+        record->depth = depth;
         record->levels = levels;
         record->format = format;
     }
     return record;
+}
+
+void TexturesD3D9::UploadTexture3D(IDirect3DDevice9* device, const D3D9Caps& caps, TextureID id, const uint8_t* data, int dataSize,
+                                   int width, int height, int depth, int format, int mipCount)
+{
+    if (!GetGraphicsCaps().has3DTexture)
+        return;
+    long long bytes = 0;
+    for (int level = 0, w = width, h = height, d = depth; level < mipCount; ++level)
+    {
+        bytes += static_cast<long long>(GetTextureImageSizeGLES(format, std::max(w, 1), std::max(h, 1))) * std::max(d, 1);
+        w /= 2;
+        h /= 2;
+        d /= 2;
+    }
+    if (device == nullptr || width <= 0 || height <= 0 || depth <= 0 || mipCount <= 0 || data == nullptr || IsCompressedFormat(format) ||
+        GetTextureImageSizeGLES(format, width, height) <= 0 || bytes > dataSize)
+    {
+        ErrorString(Format("d3d: 3D texture %i upload of %ix%ix%i format %i with %i levels has %i bytes, too few or invalid", id, width,
+                           height, depth, format, mipCount, dataSize)
+                        .c_str());
+        return;
+    }
+    if ((caps.caps.TextureCaps & D3DPTEXTURECAPS_MIPVOLUMEMAP) == 0)
+        mipCount = 1;
+    D3D9TextureFormatRow row = GetD3DTextureFormatInfo(format, false, caps);
+    if (format == 9)   // 16-bit luminance: colour where the adapter has 16-bit luminance, else 8-bit luminance
+        row.format = caps.hasTextureFormatL16 ? D3DFMT_A8R8G8B8 : (caps.hasTextureFormatL8 ? D3DFMT_L8 : D3DFMT_A8R8G8B8);
+    D3D9TextureRecord* record = RecordOfShape(id, kKindVolume, width, height, depth, mipCount, row.format, false);
+    if (record->volume == nullptr)
+    {
+        const HRESULT result = device->CreateVolumeTexture(static_cast<UINT>(width), static_cast<UINT>(height), static_cast<UINT>(depth),
+                                                           static_cast<UINT>(mipCount), 0, row.format, D3DPOOL_MANAGED, &record->volume,
+                                                           nullptr);
+        if (result < 0 || record->volume == nullptr)
+        {
+            record->volume = nullptr;
+            printf_console("d3d: failed to create 3D texture id=%i w=%i h=%i d=%i mips=%i d3dfmt=%i [%s]\n", id, width, height, depth,
+                           mipCount, static_cast<int>(row.format), D3DHRESULTToString(result));
+            return;
+        }
+        const double scale = mipCount >= 2 ? 1.33 : 1.0;
+        register_external_allocation(record->volume,
+                                     static_cast<size_t>(static_cast<double>(GetTextureImageSizeGLES(format, width, height)) * depth * scale),
+                                     TextureMemoryOwner(id), __FILE__, __LINE__);
+    }
+    const uint8_t* source = data;
+    for (int level = 0; level < mipCount; ++level)
+    {
+        D3DLOCKED_BOX locked;
+        const HRESULT result = record->volume->LockBox(static_cast<UINT>(level), &locked, nullptr, 0);
+        if (result < 0)
+        {
+            printf_console("d3d: failed to lock level %i of 3D texture %i [%s]\n", level, id, D3DHRESULTToString(result));
+            return;
+        }
+        const int sliceBytes = GetTextureImageSizeGLES(format, width, height);
+        bool written = true;
+        for (int slice = 0; slice < depth && written; ++slice)
+        {
+            const D3DLOCKED_RECT rows = {locked.RowPitch, static_cast<uint8_t*>(locked.pBits) + static_cast<size_t>(slice) * locked.SlicePitch};
+            written = WriteLevel(format, row.uploadLayout, row.format, source, width, height, rows);
+            source += sliceBytes;
+        }
+        record->volume->UnlockBox(static_cast<UINT>(level));
+        if (!written)
+        {
+            ErrorString(Format("d3d: 3D texture %i of format %i has no upload into layout %i", id, format, row.uploadLayout).c_str());
+            return;
+        }
+        width = std::max(width / 2, 1);
+        height = std::max(height / 2, 1);
+        depth = std::max(depth / 2, 1);
+    }
 }
 
 void TexturesD3D9::UploadTextureCube(IDirect3DDevice9* device, const D3D9Caps& caps, TextureID id, const uint8_t* data,
@@ -251,8 +373,7 @@ void TexturesD3D9::UploadTextureCube(IDirect3DDevice9* device, const D3D9Caps& c
     if ((caps.caps.TextureCaps & D3DPTEXTURECAPS_MIPCUBEMAP) == 0)
         mipCount = 1;
     const D3D9TextureFormatRow& row = GetD3DTextureFormatInfo(format, sRGB, caps);
-    const bool keptCompressed = row.format == D3DFMT_DXT1 || row.format == D3DFMT_DXT3 || row.format == D3DFMT_DXT5;
-    D3D9TextureRecord* record = RecordOfShape(id, true, size, size, mipCount, row.format, sRGB);
+    D3D9TextureRecord* record = RecordOfShape(id, kKindCube, size, size, 1, mipCount, row.format, sRGB);
     if (record->cube == nullptr)
     {
         const HRESULT result = device->CreateCubeTexture(static_cast<UINT>(size), static_cast<UINT>(mipCount), 0, row.format,
@@ -283,7 +404,7 @@ void TexturesD3D9::UploadTextureCube(IDirect3DDevice9* device, const D3D9Caps& c
                                D3DHRESULTToString(result));
                 return;
             }
-            const bool written = WriteLevel(format, row.uploadLayout, keptCompressed, source, levelSize, levelSize, locked);
+            const bool written = WriteLevel(format, row.uploadLayout, row.format, source, levelSize, levelSize, locked);
             record->cube->UnlockRect(d3dFace, static_cast<UINT>(level));
             if (!written)
             {
@@ -328,11 +449,10 @@ void TexturesD3D9::UploadTexture2D(IDirect3DDevice9* device, const D3D9Caps& cap
     if ((caps.caps.TextureCaps & D3DPTEXTURECAPS_MIPMAP) == 0)
         mipCount = 1;
     D3D9TextureFormatRow row = GetD3DTextureFormatInfo(format, sRGB, caps);
-    const bool keptCompressed = row.format == D3DFMT_DXT1 || row.format == D3DFMT_DXT3 || row.format == D3DFMT_DXT5;
     if (format == 9)   // 16-bit luminance: as it is, else through the 8-bit form or colour
         row.format = caps.hasTextureFormatL16 ? D3DFMT_L16 : (caps.hasTextureFormatL8 ? D3DFMT_L8 : D3DFMT_A8R8G8B8);
 
-    D3D9TextureRecord* record = RecordOfShape(id, false, width, height, mipCount, row.format, sRGB);
+    D3D9TextureRecord* record = RecordOfShape(id, kKind2D, width, height, 1, mipCount, row.format, sRGB);
     if (record->texture == nullptr)
     {
         const HRESULT result = device->CreateTexture(static_cast<UINT>(width), static_cast<UINT>(height),
@@ -362,7 +482,7 @@ void TexturesD3D9::UploadTexture2D(IDirect3DDevice9* device, const D3D9Caps& cap
             printf_console("d3d: failed to lock level %i of texture %i [%s]\n", level, id, D3DHRESULTToString(result));
             return;
         }
-        const bool written = WriteLevel(format, row.uploadLayout, keptCompressed, source, levelWidth, levelHeight, locked);
+        const bool written = WriteLevel(format, row.uploadLayout, row.format, source, levelWidth, levelHeight, locked);
         record->texture->UnlockRect(static_cast<UINT>(level));
         if (!written)
         {

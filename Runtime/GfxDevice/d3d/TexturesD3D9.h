@@ -1,6 +1,6 @@
 #pragma once
 
-// The Direct3D 9 device's 2D and cube textures: one record per texture identifier (in the process-wide
+// The Direct3D 9 device's 2D, cube and volume textures: one record per texture identifier (in the process-wide
 // texture-identifier map) with the Direct3D texture and its sampler settings, and the uploads
 // that fill its levels in the managed pool. DXT1, DXT3 and DXT5 stay compressed where the adapter
 // samples them; other compressed data is decoded to colour. A texture uploaded again with another
@@ -20,13 +20,14 @@ struct D3D9TextureRecord
 {
     IDirect3DTexture9* texture = nullptr;   // a 2D texture; null after a failed creation
     IDirect3DCubeTexture9* cube = nullptr;  // or a cube texture
+    IDirect3DVolumeTexture9* volume = nullptr;  // or a volume texture
     DWORD addressMode = kD3DAddressClamp;   // for U, V and W
     DWORD minFilter = D3DTEXF_POINT, magFilter = D3DTEXF_POINT, mipFilter = D3DTEXF_NONE;
     int   maxAnisotropy = 1;
     float mipBias = 0.0f;
     bool  sRGB = false;
     // What the texture was made as.
-    int width = 0, height = 0, levels = 0;
+    int width = 0, height = 0, depth = 1, levels = 0;
     D3DFORMAT format = D3DFMT_UNKNOWN;
 };
 
@@ -64,13 +65,18 @@ public:
     // mipCount levels; a buffer shorter than they need is logged and nothing is uploaded.
     void UploadTextureCube(IDirect3DDevice9* device, const D3D9Caps& caps, TextureID id, const uint8_t* data, int dataSize,
                            int faceDataSize, int size, int format, int mipCount, bool sRGB);
+    // data holds mipCount levels of depth slices, largest first; nothing without volume textures.
+    // Volumes are never compressed; 16-bit luminance becomes colour or 8-bit luminance.
+    void UploadTexture3D(IDirect3DDevice9* device, const D3D9Caps& caps, TextureID id, const uint8_t* data, int dataSize, int width,
+                         int height, int depth, int format, int mipCount);
     void DeleteTexture(TextureID id);
     // The record of the identifier; null when it has none.
     const D3D9TextureRecord* GetRecord(TextureID id) const;
 
 private:
     // The identifier's record, its texture released when it was made as another kind or shape.
-    D3D9TextureRecord* RecordOfShape(TextureID id, bool cube, int width, int height, int levels, D3DFORMAT format, bool sRGB);
+    enum Kind { kKind2D, kKindCube, kKindVolume };
+    D3D9TextureRecord* RecordOfShape(TextureID id, Kind kind, int width, int height, int depth, int levels, D3DFORMAT format, bool sRGB);
 
     std::set<TextureID> m_Ids;
 };

@@ -275,4 +275,62 @@ TEST_F(TexturesD3D9Test, CubeFacesTakeTheirOwnLevelsAndAnotherSizeMakesTheCubeAn
     EXPECT_EQ(nullptr, m_Textures->GetRecord(32));
     EXPECT_EQ(1u, Errors().size());
 }
+TEST_F(TexturesD3D9Test, VolumeSlicesLandAtTheirSlicePitch)
+{
+    GraphicsCaps saved = GetGraphicsCaps();
+    GetGraphicsCaps().has3DTexture = true;
+    // RGBA32 2x1x2 and its 1x1x1 level: each texel a different word.
+    const uint8_t data[20] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+    m_Textures->UploadTexture3D(m_Device, m_Caps, 41, data, sizeof(data), 2, 1, 2, 4, 2);
+    const D3D9TextureRecord* record = m_Textures->GetRecord(41);
+    ASSERT_NE(nullptr, record);
+    ASSERT_NE(nullptr, record->volume);
+    EXPECT_EQ(2u, record->volume->GetLevelCount());
+    D3DLOCKED_BOX locked;
+    ASSERT_EQ(D3D_OK, record->volume->LockBox(0, &locked, nullptr, D3DLOCK_READONLY));
+    // Texel (x, slice) of RGBA bytes r g b a is the word a r g b in BGRA memory order.
+    const uint8_t* bytes = static_cast<const uint8_t*>(locked.pBits);
+    const uint8_t slice1Texel1[4] = {15, 14, 13, 16};
+    EXPECT_EQ(0, std::memcmp(bytes + locked.SlicePitch + 4, slice1Texel1, 4));
+    record->volume->UnlockBox(0);
+    ASSERT_EQ(D3D_OK, record->volume->LockBox(1, &locked, nullptr, D3DLOCK_READONLY));
+    const uint8_t small[4] = {19, 18, 17, 20};
+    EXPECT_EQ(0, std::memcmp(locked.pBits, small, 4));
+    record->volume->UnlockBox(1);
+
+    // Without volume textures nothing is made.
+    GetGraphicsCaps().has3DTexture = false;
+    m_Textures->UploadTexture3D(m_Device, m_Caps, 42, data, sizeof(data), 2, 1, 2, 4, 1);
+    EXPECT_EQ(nullptr, m_Textures->GetRecord(42));
+    GetGraphicsCaps() = saved;
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(TexturesD3D9Test, SixteenBitLuminanceKeepsItsHighByteWhereTheAdapterHasNoL16)
+{
+    // 3x2 values 0x1234, 0x5678, ... : the 8-bit form keeps 0x12, 0x56, ...; the texture's rows are
+    // narrower than the data's, so each row must be written on its own.
+    const uint16_t values[6] = {0x1234, 0x5678, 0x9ABC, 0xDEF0, 0x0FED, 0xCBA9};
+    D3D9Caps noL16 = m_Caps;
+    noL16.hasTextureFormatL16 = false;
+    noL16.hasTextureFormatL8 = true;
+    m_Textures->UploadTexture2D(m_Device, noL16, 51, kTexDim2D, reinterpret_cast<const uint8_t*>(values), 12, 3, 2, 9, 1, false);
+    const D3D9TextureRecord* record = m_Textures->GetRecord(51);
+    ASSERT_NE(nullptr, record->texture);
+    EXPECT_EQ(D3DFMT_L8, record->format);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(D3D_OK, record->texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY));
+    const uint8_t* rows = static_cast<const uint8_t*>(locked.pBits);
+    EXPECT_EQ((std::vector<uint8_t>{0x12, 0x56, 0x9A}), std::vector<uint8_t>(rows, rows + 3));
+    EXPECT_EQ((std::vector<uint8_t>{0xDE, 0x0F, 0xCB}), std::vector<uint8_t>(rows + locked.Pitch, rows + locked.Pitch + 3));
+    record->texture->UnlockRect(0);
+
+    // Without either luminance form the high byte becomes opaque grey.
+    D3D9Caps noLuminance = noL16;
+    noLuminance.hasTextureFormatL8 = false;
+    m_Textures->UploadTexture2D(m_Device, noLuminance, 52, kTexDim2D, reinterpret_cast<const uint8_t*>(values), 12, 3, 2, 9, 1, false);
+    EXPECT_EQ(D3DFMT_A8R8G8B8, m_Textures->GetRecord(52)->format);
+    EXPECT_EQ(0xFF121212u, Level0(52)[0]);
+    EXPECT_EQ(0xFFCBCBCBu, Level0(52)[5]);
+}
 }
