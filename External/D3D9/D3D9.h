@@ -553,7 +553,8 @@ public:
     // bytes of a row of blocks.
     virtual HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                   IDirect3DTexture9** texture, HANDLE* shared) = 0;
-    // The faces' levels as CreateTexture makes a square texture's; not a render or depth target.
+    // The faces' levels as CreateTexture makes a square texture's (render targets too); never a
+    // depth target.
     virtual HRESULT CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                       IDirect3DCubeTexture9** texture, HANDLE* shared) = 0;
     // Formats of whole pixels only (no blocks, no depth), never a target; levels 0: the full chain.

@@ -715,7 +715,7 @@ HRESULT SoftwareD3D9Device::CreateCubeTexture(UINT edge, UINT levels, DWORD usag
     if (texture == nullptr)
         return D3DERR_INVALIDCALL;
     *texture = nullptr;
-    if ((usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) != 0)
+    if ((usage & D3DUSAGE_DEPTHSTENCIL) != 0)
         return D3DERR_INVALIDCALL;
     std::vector<SoftwareD3D9Surface*> faces[6];
     for (std::vector<SoftwareD3D9Surface*>& face : faces)

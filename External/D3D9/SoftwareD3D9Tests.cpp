@@ -320,9 +320,23 @@ TEST_F(SoftwareD3D9Test, CubeTexturesHoldSixIndependentFaces)
     EXPECT_EQ(D3DERR_INVALIDCALL, cube->LockRect(D3DCUBEMAP_FACE_POSITIVE_X, 3, nullptr, nullptr, 0));
     cube->Release();
     IDirect3DCubeTexture9* target = nullptr;
-    EXPECT_EQ(D3DERR_INVALIDCALL, m_Device->CreateCubeTexture(4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target, nullptr));
+    EXPECT_EQ(D3DERR_INVALIDCALL, m_Device->CreateCubeTexture(4, 1, D3DUSAGE_DEPTHSTENCIL, kD3DFormatINTZ, D3DPOOL_DEFAULT, &target, nullptr));
+    EXPECT_EQ(D3DERR_INVALIDCALL, m_Device->CreateCubeTexture(4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &target, nullptr));
     EXPECT_EQ(D3DERR_INVALIDCALL, m_Device->CreateCubeTexture(0, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &target, nullptr));
     EXPECT_EQ(nullptr, target);
+    // A face of a render-target cube is a render target.
+    ASSERT_EQ(D3D_OK, m_Device->CreateCubeTexture(4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target, nullptr));
+    IDirect3DSurface9* face = nullptr;
+    ASSERT_EQ(D3D_OK, target->GetCubeMapSurface(D3DCUBEMAP_FACE_NEGATIVE_Y, 0, &face));
+    EXPECT_EQ(D3D_OK, m_Device->SetRenderTarget(0, face));
+    EXPECT_EQ(D3D_OK, m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030u, 1.0f, 0));
+    EXPECT_EQ(0xFF102030u, ReadBack(face)[15]);
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(D3D_OK, m_Device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back));
+    m_Device->SetRenderTarget(0, back);
+    back->Release();
+    face->Release();
+    target->Release();
 }
 TEST_F(SoftwareD3D9Test, VolumeLevelsHaveRowAndSlicePitchesAndLockBoxesInside)
 {

@@ -54,6 +54,8 @@ D3D9GfxDevice::D3D9GfxDevice()
     , m_Scissor(0, 0, 0, 0)
     , m_WindowRect(0, 0, 0, 0)
     , m_ActiveColorCount(1)
+    , m_ActiveMip(0)
+    , m_ActiveFace(-1)
     , m_DepthBound(true)
     , m_DepthBoundFormat(D3DFMT_D16)
 {
@@ -142,7 +144,7 @@ void D3D9GfxDevice::Clear(uint32_t clearFlags, const float color[4], float depth
     IDirect3DDevice9* device = GetD3DDevice();
     if (device == nullptr || color == nullptr)
         return;
-    const bool takesColor = ColorTargetSurface(m_ActiveColor[0].object) != nullptr &&
+    const bool takesColor = HasColorTarget(m_ActiveColor[0].object) &&
                             (m_ActiveColor[0].object->flags & kSurfaceD3D9NoColor) == 0;
     const bool depthBound = m_DepthBound;
     DWORD flags = 0;

@@ -22,16 +22,19 @@
 struct RenderSurfaceD3D9 : RenderSurfaceBase
 {
     IDirect3DTexture9* m_Texture;
-    IDirect3DSurface9* m_Surface;
+    IDirect3DCubeTexture9* m_Cube;      // a cube render texture's, which has no one surface
+    IDirect3DSurface9* m_Surface;       // level 0 of a 2D texture, or the plain surface
     D3DFORMAT m_Format;
 };
 
 // Bits of RenderSurfaceBase::flags the Direct3D 9 device reads.
 enum RenderSurfaceFlagsD3D9 : uint32_t
 {
+    kSurfaceD3D9Mipmaps = 0x02,
     kSurfaceD3D9SRGB = 0x04,
     kSurfaceD3D9ShadowMap = 0x08,
     kSurfaceD3D9NoColor = 0x40,
+    kSurfaceD3D9AutoMipmaps = 0x80,
 };
 
 // Descriptions order as byte strings; they carry no padding.
@@ -106,8 +109,9 @@ public:
                       int rangeCount, VertexDeclaration* declaration, const ChannelAssigns& channels) override;
     DynamicVBO* CreateDynamicVBO() override;
 
-    // Up to four colour targets and a depth surface; the back-buffer records stand for the
-    // context's main surfaces. Rebinding the same targets without the force bit sends nothing.
+    // Up to four colour targets and a depth surface at a mip level (and cube face); the
+    // back-buffer records stand for the context's main surfaces. Rebinding the same targets
+    // without the force bit sends nothing.
     void SetRenderTargets(const GfxRenderTargetSetup& setup) override;
     // Copies between colour surfaces of one kind, format and size; others are logged and left.
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
@@ -116,8 +120,9 @@ public:
     RenderSurfaceHandle GetActiveRenderDepthSurface() const override;
     int  GetActiveRenderTargetCount() const override { return m_ActiveColorCount; }
     int  RenderSurfaceStructMemorySize(bool colorSurface) const override;
-    // 2D render textures, depth textures and plain surfaces in the default pool (a reset needs
-    // them released first); cube and volume render textures are refused with an error.
+    // 2D and cube render textures (with their mip levels), depth textures and plain surfaces in
+    // the default pool (a reset needs them released first); volume render textures and cube
+    // depth surfaces are refused with an error.
     bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int renderTextureFormat) override;
     bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, DepthBufferFormat depthFormat) override;
     // An active surface is first replaced by the back buffer, with a warning.
@@ -184,10 +189,14 @@ private:
     void ApplySRGBWrite();
     // The rectangle in the target's convention: top-left origin on a back buffer.
     RectInt FlipForTarget(const RectInt& rect) const;
-    IDirect3DSurface9* ColorTargetSurface(const RenderSurfaceBase* surface) const;
+    // Whether the colour record has something to render into.
+    bool HasColorTarget(const RenderSurfaceBase* surface) const;
+    // The surface a colour record renders into at the level and face, with a reference the
+    // caller releases; null when it has none.
+    IDirect3DSurface9* AcquireColorSurface(const RenderSurfaceBase* surface, int mip, int face) const;
     IDirect3DSurface9* DepthTargetSurface(const RenderSurfaceBase* surface) const;
     // Binds the surfaces (null entries unbind); false when nothing changed and force is off.
-    bool BindRenderTargets(int count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth, bool force);
+    bool BindRenderTargets(int count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth, int mip, int face, bool force);
     void BindBackBuffer();
     void LimitFrameLatency();
     void ReleaseFrameQueries();
@@ -231,6 +240,8 @@ private:
     RenderSurfaceHandle m_ActiveColor[GfxRenderTargetSetup::kMaxColorTargets];
     RenderSurfaceHandle m_ActiveDepth;
     int m_ActiveColorCount;
+    int m_ActiveMip;
+    int m_ActiveFace;
     bool m_DepthBound;
     D3DFORMAT m_DepthBoundFormat;
     std::deque<IDirect3DQuery9*> m_FrameEventQueries;

@@ -26,13 +26,40 @@ RenderSurfaceD3D9* AsD3D9Surface(RenderSurfaceBase* surface)
 }
 }
 
-IDirect3DSurface9* D3D9GfxDevice::ColorTargetSurface(const RenderSurfaceBase* surface) const
+bool D3D9GfxDevice::HasColorTarget(const RenderSurfaceBase* base) const
 {
-    if (surface == nullptr)
+    if (base == nullptr)
+        return false;
+    if (base->backBuffer)
+        return GetD3DMainColorSurface() != nullptr;
+    const RenderSurfaceD3D9* surface = static_cast<const RenderSurfaceD3D9*>(base);
+    return surface->m_Surface != nullptr || surface->m_Cube != nullptr;
+}
+
+IDirect3DSurface9* D3D9GfxDevice::AcquireColorSurface(const RenderSurfaceBase* base, int mip, int face) const
+{
+    IDirect3DSurface9* result = nullptr;
+    const RenderSurfaceD3D9* surface = static_cast<const RenderSurfaceD3D9*>(base);
+    if (base == nullptr)
         return nullptr;
-    if (surface->backBuffer)
-        return GetD3DMainColorSurface();
-    return static_cast<const RenderSurfaceD3D9*>(surface)->m_Surface;
+    if (base->backBuffer)
+        result = GetD3DMainColorSurface();
+    else if (surface->m_Cube != nullptr)
+    {
+        const D3DCUBEMAP_FACES d3dFace = static_cast<D3DCUBEMAP_FACES>(std::min(std::max(face, 0), 5));
+        surface->m_Cube->GetCubeMapSurface(d3dFace, static_cast<UINT>(std::max(mip, 0)), &result);
+        return result;
+    }
+    else if (surface->m_Texture != nullptr && mip > 0)
+    {
+        surface->m_Texture->GetSurfaceLevel(static_cast<UINT>(mip), &result);
+        return result;
+    }
+    else
+        result = surface->m_Surface;
+    if (result != nullptr)
+        result->AddRef();
+    return result;
 }
 
 IDirect3DSurface9* D3D9GfxDevice::DepthTargetSurface(const RenderSurfaceBase* surface) const
@@ -44,12 +71,12 @@ IDirect3DSurface9* D3D9GfxDevice::DepthTargetSurface(const RenderSurfaceBase* su
     return static_cast<const RenderSurfaceD3D9*>(surface)->m_Surface;
 }
 
-bool D3D9GfxDevice::BindRenderTargets(int count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth, bool force)
+bool D3D9GfxDevice::BindRenderTargets(int count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth, int mip, int face, bool force)
 {
     // A lost device has no main surfaces: the state is kept and bound once it is back.
     IDirect3DDevice9* device = IsD3DDeviceLost() ? nullptr : GetD3DDevice();
     count = std::min(std::max(count, 1), kMaxD3D9ColorTargets);
-    bool same = count == m_ActiveColorCount && depth == m_ActiveDepth.object;
+    bool same = count == m_ActiveColorCount && depth == m_ActiveDepth.object && mip == m_ActiveMip && face == m_ActiveFace;
     for (int index = 0; same && index < count; ++index)
         same = colors[index] == m_ActiveColor[index].object;
     if (same && !force)
@@ -64,13 +91,14 @@ bool D3D9GfxDevice::BindRenderTargets(int count, RenderSurfaceBase* const* color
                 device->SetRenderTarget(static_cast<DWORD>(index), nullptr);
             continue;
         }
-        IDirect3DSurface9* surface = ColorTargetSurface(colors[index]);
+        IDirect3DSurface9* surface = AcquireColorSurface(colors[index], mip, face);
         if (surface == nullptr)
         {
-            ErrorString("RenderTexture error: failed to retrieve color surface [no surface]");
+            ErrorString(Format("RenderTexture error: failed to retrieve color surface [no level %d, face %d]", mip, face).c_str());
             continue;
         }
         const HRESULT result = device->SetRenderTarget(static_cast<DWORD>(index), surface);
+        surface->Release();
         if (result < 0)
             ErrorString(Format("RenderTexture error: failed to set render target [%s]", D3DHRESULTToString(result)).c_str());
     }
@@ -92,13 +120,15 @@ bool D3D9GfxDevice::BindRenderTargets(int count, RenderSurfaceBase* const* color
         m_ActiveColor[index] = RenderSurfaceHandle(index < count ? colors[index] : nullptr);
     m_ActiveDepth = RenderSurfaceHandle(depth);
     m_ActiveColorCount = count;
+    m_ActiveMip = mip;
+    m_ActiveFace = face;
     return true;
 }
 
 void D3D9GfxDevice::BindBackBuffer()
 {
     RenderSurfaceBase* color = m_BackBufferColor;
-    BindRenderTargets(1, &color, m_BackBufferDepth, true);
+    BindRenderTargets(1, &color, m_BackBufferDepth, 0, -1, true);
 }
 
 void D3D9GfxDevice::SetRenderTargets(const GfxRenderTargetSetup& setup)
@@ -114,9 +144,7 @@ void D3D9GfxDevice::SetRenderTargets(const GfxRenderTargetSetup& setup)
         colors[0] = m_BackBufferColor;
     if (depth == nullptr && colors[0]->backBuffer)
         depth = m_BackBufferDepth;
-    if (setup.mipLevel != 0 || setup.cubemapFace > 0)
-        ErrorString("d3d: render targets bind mip level 0 of 2D surfaces only");
-    if (!BindRenderTargets(count, colors, depth, (setup.flags & 0x10) != 0))
+    if (!BindRenderTargets(count, colors, depth, std::max(setup.mipLevel, 0), setup.cubemapFace, (setup.flags & 0x10) != 0))
         return;
     // The colour-write mask depends on the target.
     m_CurrentBlend = nullptr;
@@ -155,7 +183,8 @@ bool D3D9GfxDevice::CreateColorRenderSurfacePlatform(RenderSurfaceBase* base, in
         ErrorString(Format("RenderTexture creation error: format %d is not supported", renderTextureFormat).c_str());
         return false;
     }
-    if (surface->dim != kTexDim2D || IsDepthRenderTextureFormat(renderTextureFormat))
+    const bool cube = surface->dim == kTexDimCube;
+    if ((surface->dim != kTexDim2D && !cube) || IsDepthRenderTextureFormat(renderTextureFormat) || (cube && surface->textureID == 0))
     {
         ErrorString(Format("RenderTexture creation error: a %dx%d render texture of dimension %d and format %d cannot be made here",
                            surface->width, surface->height, static_cast<int>(surface->dim), renderTextureFormat).c_str());
@@ -177,7 +206,27 @@ bool D3D9GfxDevice::CreateColorRenderSurfacePlatform(RenderSurfaceBase* base, in
         }
         return true;
     }
-    const HRESULT result = device->CreateTexture(width, height, 1, D3DUSAGE_RENDERTARGET, format, D3DPOOL_DEFAULT, &surface->m_Texture, nullptr);
+    // Automatic mip generation makes one level the driver fills; mip-mapped targets get the chain.
+    DWORD usage = D3DUSAGE_RENDERTARGET;
+    UINT levels = (surface->flags & kSurfaceD3D9Mipmaps) != 0 ? 0 : 1;
+    if ((surface->flags & kSurfaceD3D9AutoMipmaps) != 0)
+    {
+        usage |= D3DUSAGE_AUTOGENMIPMAP;
+        levels = 1;
+    }
+    if (cube)
+    {
+        const HRESULT result = device->CreateCubeTexture(width, levels, usage, format, D3DPOOL_DEFAULT, &surface->m_Cube, nullptr);
+        if (result < 0)
+        {
+            surface->m_Cube = nullptr;
+            ErrorString(Format("RenderTexture creation error: CreateCubeTexture failed [%s]", D3DHRESULTToString(result)).c_str());
+            return false;
+        }
+        m_Textures.AddRenderTexture(surface->textureID, nullptr, surface->m_Cube);
+        return true;
+    }
+    const HRESULT result = device->CreateTexture(width, height, levels, usage, format, D3DPOOL_DEFAULT, &surface->m_Texture, nullptr);
     if (result < 0 || surface->m_Texture->GetSurfaceLevel(0, &surface->m_Surface) < 0)
     {
         SafeRelease(surface->m_Texture);
@@ -251,10 +300,11 @@ void D3D9GfxDevice::DestroyRenderSurfacePlatform(RenderSurfaceBase* base)
         WarningString("RenderTexture warning: Destroying active render texture. Switching to main context.");
         BindBackBuffer();
     }
-    if (surface->m_Texture != nullptr)
+    if (surface->m_Texture != nullptr || surface->m_Cube != nullptr)
         m_Textures.DeleteTexture(surface->textureID);
     SafeRelease(surface->m_Surface);
     SafeRelease(surface->m_Texture);
+    SafeRelease(surface->m_Cube);
 }
 
 void D3D9GfxDevice::ResolveColorSurface(RenderSurfaceHandle sourceHandle, RenderSurfaceHandle destinationHandle)
@@ -267,8 +317,11 @@ void D3D9GfxDevice::ResolveColorSurface(RenderSurfaceHandle sourceHandle, Render
         ErrorString("RenderTexture: Resolving non-color surfaces.");
         return;
     }
-    IDirect3DSurface9* from = ColorTargetSurface(source);
-    IDirect3DSurface9* to = ColorTargetSurface(destination);
+    const auto surfaceOf = [](const RenderSurfaceBase* surface) {
+        return surface->backBuffer ? GetD3DMainColorSurface() : static_cast<const RenderSurfaceD3D9*>(surface)->m_Surface;
+    };
+    IDirect3DSurface9* from = surfaceOf(source);
+    IDirect3DSurface9* to = surfaceOf(destination);
     if (from == nullptr || to == nullptr || device == nullptr)
     {
         ErrorString("RenderTexture: Resolving NULL surfaces.");

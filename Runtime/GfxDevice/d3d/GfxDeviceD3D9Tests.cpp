@@ -468,7 +468,8 @@ TEST_F(D3D9GfxDeviceTest, RenderSurfacesThisDeviceCannotMakeAreRefusedWithAnErro
         int format;
         bool withTexture;
     } cases[] = {
-        {true, kTexDimCube, 0, true},     // cube faces
+        {true, kTexDim3D, 0, true},       // volumes
+        {true, kTexDimCube, 0, false},    // a cube without its texture
         {true, kTexDim2D, 1, true},       // depth render texture format
         {true, kTexDim2D, -1, true},      // no such format
         {true, kTexDim2D, 22, true},
@@ -484,7 +485,55 @@ TEST_F(D3D9GfxDeviceTest, RenderSurfacesThisDeviceCannotMakeAreRefusedWithAnErro
         EXPECT_EQ(0, m_Gfx->GetNativeTexturePointer(id));
         m_Gfx->DestroyRenderSurface(surface);
     }
-    EXPECT_EQ(5u, Errors().size());
+    EXPECT_EQ(6u, Errors().size());
+}
+
+TEST_F(D3D9GfxDeviceTest, CubeFacesAndMipLevelsAreBoundOneAtATime)
+{
+    Make();
+    const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    const TextureID id = m_Gfx->CreateTextureID();
+    RenderSurfaceHandle cube = m_Gfx->CreateRenderColorSurface(id, 4, 4, 1, 1, kTexDimCube, 0, 0);
+    ASSERT_EQ(0u, cube.object->flags & RenderSurfaceBase::kFlagCreationFailed);
+    EXPECT_NE(0, m_Gfx->GetNativeTexturePointer(id));
+    // Each face clears alone: face 3 red, face 0 black.
+    for (int face : {3, 0})
+    {
+        GfxRenderTargetSetup setup;
+        setup.color[0] = cube;
+        setup.cubemapFace = face;
+        m_Gfx->SetRenderTargets(setup);
+        m_Gfx->SetViewport(RectInt(0, 0, 4, 4));
+        m_Gfx->Clear(kGfxClearColor, face == 3 ? red : black, 1.0f, 0);
+    }
+    for (int face : {3, 0})
+    {
+        GfxRenderTargetSetup setup;
+        setup.color[0] = cube;
+        setup.cubemapFace = face;
+        m_Gfx->SetRenderTargets(setup);
+        std::vector<uint8_t> pixels(4 * 4 * 4, 0);
+        ASSERT_TRUE(m_Gfx->CaptureScreenshot(0, 0, 4, 4, pixels.data()));
+        EXPECT_EQ(face == 3 ? 255 : 0, pixels[0]) << face;
+    }
+
+    // A mip-mapped 2D target binds the level asked for.
+    RenderSurfaceHandle mipped = m_Gfx->CreateRenderColorSurface(m_Gfx->CreateTextureID(), 8, 8, 1, 1, kTexDim2D, 0, 0x02);
+    ASSERT_EQ(0u, mipped.object->flags & RenderSurfaceBase::kFlagCreationFailed);
+    GfxRenderTargetSetup level;
+    level.color[0] = mipped;
+    level.mipLevel = 2;
+    m_Gfx->SetRenderTargets(level);
+    IDirect3DSurface9* bound = nullptr;
+    ASSERT_EQ(D3D_OK, GetD3DDevice()->GetRenderTarget(0, &bound));
+    D3DSURFACE_DESC desc;
+    bound->GetDesc(&desc);
+    bound->Release();
+    EXPECT_EQ(2u, desc.Width);
+    EXPECT_TRUE(Errors().empty());
+    m_Gfx->DestroyRenderSurface(cube);
+    m_Gfx->DestroyRenderSurface(mipped);
 }
 
 TEST_F(D3D9GfxDeviceTest, ResolvesCopyOnlyBetweenColourSurfacesOfOneFormatAndSize)

@@ -237,19 +237,29 @@ void TexturesD3D9::UnregisterNativeTexture(TextureID id)
     DeleteTexture(id);
 }
 
-void TexturesD3D9::AddRenderTexture(TextureID id, IDirect3DTexture9* texture)
+void TexturesD3D9::AddRenderTexture(TextureID id, IDirect3DTexture9* texture, IDirect3DCubeTexture9* cube)
 {
     DeleteTexture(id);
-    if (texture == nullptr)
+    if (texture == nullptr && cube == nullptr)
         return;
     D3D9TextureRecord* record = new D3D9TextureRecord();
-    texture->AddRef();
-    record->texture = texture;
     D3DSURFACE_DESC desc = {};
-    texture->GetLevelDesc(0, &desc);
+    if (texture != nullptr)
+    {
+        texture->AddRef();
+        texture->GetLevelDesc(0, &desc);
+        record->levels = static_cast<int>(texture->GetLevelCount());
+    }
+    else
+    {
+        cube->AddRef();
+        cube->GetLevelDesc(0, &desc);
+        record->levels = static_cast<int>(cube->GetLevelCount());
+    }
+    record->texture = texture;
+    record->cube = cube;
     record->width = static_cast<int>(desc.Width);
     record->height = static_cast<int>(desc.Height);
-    record->levels = static_cast<int>(texture->GetLevelCount());
     record->format = desc.Format;
     m_Ids.insert(id);
     TextureIdMap::UpdateTexture(id, reinterpret_cast<intptr_t>(record));

@@ -58,9 +58,9 @@ public:
     // unregistering drops the record and that reference only.
     void RegisterNativeTexture(TextureID id, IDirect3DTexture9* texture);
     void UnregisterNativeTexture(TextureID id);
-    // Enters a render texture's Direct3D texture under the identifier (the record keeps a
-    // reference of its own); an older record of the identifier is deleted first.
-    void AddRenderTexture(TextureID id, IDirect3DTexture9* texture);
+    // Enters a render texture's Direct3D texture (2D or cube) under the identifier (the record
+    // keeps a reference of its own); an older record of the identifier is deleted first.
+    void AddRenderTexture(TextureID id, IDirect3DTexture9* texture, IDirect3DCubeTexture9* cube = nullptr);
     // data holds the six faces in Direct3D face order, faceDataSize bytes apart, each with its
     // mipCount levels; a buffer shorter than they need is logged and nothing is uploaded.
     void UploadTextureCube(IDirect3DDevice9* device, const D3D9Caps& caps, TextureID id, const uint8_t* data, int dataSize,
