@@ -17,8 +17,15 @@ public class LossWatcher : MonoBehaviour
         before.SetPixels32(new Color32[] { new Color32(10, 20, 30, 255), new Color32(40, 50, 60, 255),
                                            new Color32(70, 80, 90, 255), new Color32(100, 110, 120, 255) });
         before.Apply();
+        // A render texture the camera draws into is alive when the device is lost: the device lets
+        // it go before the reset, which then succeeds.
+        Camera eye = GetComponent<Camera>();
+        RenderTexture target = new RenderTexture(16, 16, 24);
+        eye.targetTexture = target;
         for (int frame = 0; frame < 8; ++frame)
             yield return null;
+        eye.targetTexture = null;
+        target.Release();
         Debug.Log("frames went on: " + Time.frameCount + " texture " + (before.GetNativeTexturePtr() != System.IntPtr.Zero));
         yield return new WaitForEndOfFrame();
         Texture2D read = new Texture2D(Screen.width, Screen.height, 5, false);
