@@ -5,7 +5,7 @@ using TolvaEngine;
 // Reports the Direct3D 9 device as a script sees it, asks for another resolution and, once the
 // window has it, reads the presented frame back twice: through a texture's ReadPixels at the end
 // of a frame and through a screenshot file decoded into a texture; then has the camera draw into a
-// render texture and reads that back.
+// render texture and reads that back, and last goes full screen.
 public class D3D9Watcher : MonoBehaviour
 {
     static string Bytes(Color32 c)
@@ -55,6 +55,14 @@ public class D3D9Watcher : MonoBehaviour
         Debug.Log("render texture " + target.IsCreated() + " first " + Bytes(targetPixels[0]) + " last " + Bytes(targetPixels[targetPixels.Length - 1]));
         eye.targetTexture = null;
         target.Release();
+
+        Screen.SetResolution(800, 600, true);
+        yield return null;
+        yield return null;
+        yield return new WaitForEndOfFrame();
+        Texture2D full = new Texture2D(Screen.width, Screen.height, 5, false);
+        full.ReadPixels(new Rect(0, 0, Screen.width, Screen.height), 0, 0);
+        Debug.Log("full screen " + Screen.width + "x" + Screen.height + " " + Screen.fullScreen + " " + Bytes(full.GetPixels32()[0]));
         Application.Quit();
     }
 }
