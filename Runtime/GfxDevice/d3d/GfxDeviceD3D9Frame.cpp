@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/d3d/CreateD3D9GfxDevice.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/GfxDeviceCallbacks.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/PluginDeviceEvents.h"
 #include "Runtime/GfxDevice/d3d/D3D9Context.h"
@@ -86,6 +87,8 @@ void D3D9GfxDevice::ReleaseFrameQueries()
 
 void D3D9GfxDevice::ResetDynamicResources()
 {
+    // Whoever keeps dynamic geometry of its own lets go of it first.
+    GetReleaseDynamicResourcesCallbacks().Invoke();
     DeleteDynamicVBO();
     ReleaseFrameQueries();
     ReleaseDynamicBuffers();

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GfxDeviceCallbacks.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/d3d/BuffersD3D9.h"
 #include "Runtime/GfxDevice/d3d/CreateD3D9GfxDevice.h"
@@ -17,6 +18,12 @@ int gSleeps = 0;
 void CountSleep(int)
 {
     ++gSleeps;
+}
+
+int gDynamicReleases = 0;
+void CountDynamicRelease()
+{
+    ++gDynamicReleases;
 }
 
 // A Direct3D 9 device made by the player's maker on a machine of the runtime, windowed at 8 x 8
@@ -356,7 +363,12 @@ TEST_F(D3D9GfxDeviceTest, ALostDeviceIsRecoveredWithItsDynamicBuffersReleased)
     m_Gfx->PresentFrame();
     EXPECT_EQ(4, Rec().presents);
 
-    ASSERT_TRUE(m_Gfx->HandleInvalidState());
+    gDynamicReleases = 0;
+    GetReleaseDynamicResourcesCallbacks().Register(CountDynamicRelease);
+    const bool restored = m_Gfx->HandleInvalidState();
+    GetReleaseDynamicResourcesCallbacks().Unregister(CountDynamicRelease);
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(1, gDynamicReleases);
     EXPECT_TRUE(m_Gfx->IsValidState());
     EXPECT_EQ(1u, ConsoleLinesContaining("HandleD3DDeviceLost\n"));
     EXPECT_TRUE(static_cast<D3D9VertexBuffer*>(dynamic)->NeedsRefill());
@@ -382,7 +394,12 @@ TEST_F(D3D9GfxDeviceTest, AVideoModeChangeResetsTheDeviceDespiteLiveDynamicBuffe
     Make("default", 8, 8);
     VertexBuffer* dynamic = MakeVertices(4, kGfxBufferModeStreaming);
     ASSERT_FALSE(static_cast<D3D9VertexBuffer*>(dynamic)->NeedsRefill());
-    ASSERT_TRUE(SetD3D9VideoMode(*m_Gfx, nullptr, 12, 6, 12, 6, 0, false, 0, 0));
+    gDynamicReleases = 0;
+    GetReleaseDynamicResourcesCallbacks().Register(CountDynamicRelease);
+    const bool changed = SetD3D9VideoMode(*m_Gfx, nullptr, 12, 6, 12, 6, 0, false, 0, 0);
+    GetReleaseDynamicResourcesCallbacks().Unregister(CountDynamicRelease);
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(1, gDynamicReleases);
     EXPECT_TRUE(Errors().empty());
     EXPECT_EQ(12, m_Gfx->GetBackBufferColorSurface().object->width);
     EXPECT_EQ(6, m_Gfx->GetBackBufferColorSurface().object->height);
