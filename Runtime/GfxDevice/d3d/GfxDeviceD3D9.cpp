@@ -134,7 +134,6 @@ void D3D9GfxDevice::InvalidateState()
     m_CurrentRaster = nullptr;
     m_CurrentDepth = nullptr;
     m_CurrentStencil = nullptr;
-    m_ScissorEnabled = false;
     if (m_States != nullptr && !IsD3DDeviceLost())
         m_States->Set(D3DRS_LOCALVIEWER, 1);
 }
