@@ -115,6 +115,9 @@ public:
     void SetRenderTargets(const GfxRenderTargetSetup& setup) override;
     // Copies between colour surfaces of one kind, format and size; others are logged and left.
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    // Copies the rectangle (origin at the bottom left) of colour target 0 into level 0 of the
+    // render texture; a rectangle outside the target is logged, a missing texture ends it.
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height) override;
     void DiscardContents(RenderSurfaceHandle&) override {}
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
     RenderSurfaceHandle GetActiveRenderDepthSurface() const override;

@@ -222,6 +222,28 @@ bool D3D9GfxDevice::ReadbackImage(ImageReference& image, int left, int bottom, i
     });
 }
 
+void D3D9GfxDevice::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle, int x, int y, int width, int height)
+{
+    IDirect3DDevice9* device = GetD3DDevice();
+    const RenderSurfaceD3D9* destination = static_cast<const RenderSurfaceD3D9*>(color.object);
+    if (device == nullptr || destination == nullptr || destination->m_Surface == nullptr)
+        return;
+    IDirect3DSurface9* target = nullptr;
+    if (device->GetRenderTarget(0, &target) < 0 || target == nullptr)
+        return;
+    D3DSURFACE_DESC desc;
+    target->GetDesc(&desc);
+    const int targetWidth = static_cast<int>(desc.Width), targetHeight = static_cast<int>(desc.Height);
+    if (width <= 0 || height <= 0 || x < 0 || y < 0 || x > targetWidth - width || y > targetHeight - height)
+        ErrorString(Format("d3d: cannot grab (%d, %d, %d, %d) from a target of %dx%d", x, y, width, height, targetWidth, targetHeight).c_str());
+    else
+    {
+        const RECT source = {x, targetHeight - y - height, x + width, targetHeight - y};
+        device->StretchRect(target, &source, destination->m_Surface, nullptr, D3DTEXF_NONE);
+    }
+    target->Release();
+}
+
 bool D3D9GfxDevice::ChangeVideoMode(HWND window, int backBufferWidth, int backBufferHeight, int renderWidth, int renderHeight,
                                     int refreshRate, bool fullscreen, int vsyncCount, int antiAliasing, const RectInt& windowRect)
 {

@@ -553,6 +553,29 @@ TEST_F(D3D9GfxDeviceTest, CubeFacesAndMipLevelsAreBoundOneAtATime)
     m_Gfx->DestroyRenderSurface(mipped);
 }
 
+TEST_F(D3D9GfxDeviceTest, AGrabCopiesTheTargetsRectangleIntoTheRenderTexture)
+{
+    Make("default", 4, 4);
+    const float grey[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    m_Gfx->Clear(kGfxClearColor, grey, 1.0f, 0);
+    m_Gfx->SetViewport(RectInt(2, 0, 2, 2));    // the bottom-right quarter turns green
+    m_Gfx->Clear(kGfxClearColor, green, 1.0f, 0);
+    RenderSurfaceHandle grab = m_Gfx->CreateRenderColorSurface(m_Gfx->CreateTextureID(), 2, 2, 1, 1, kTexDim2D, 0, 0);
+    m_Gfx->GrabIntoRenderTexture(grab, RenderSurfaceHandle(), 2, 0, 2, 2);
+    m_Gfx->GrabIntoRenderTexture(grab, RenderSurfaceHandle(), 3, 0, 2, 2);     // past the right edge
+    ASSERT_EQ(1u, Errors().size());
+    EXPECT_NE(std::string::npos, Errors()[0].find("cannot grab (3, 0, 2, 2) from a target of 4x4"));
+    GfxRenderTargetSetup setup;
+    setup.color[0] = grab;
+    m_Gfx->SetRenderTargets(setup);
+    std::vector<uint8_t> pixels(2 * 2 * 4, 0);
+    ASSERT_TRUE(m_Gfx->CaptureScreenshot(0, 0, 2, 2, pixels.data()));
+    for (size_t pixel = 0; pixel < 4; ++pixel)
+        EXPECT_EQ((std::vector<uint8_t>{0, 255, 0, 255}), std::vector<uint8_t>(pixels.begin() + pixel * 4, pixels.begin() + pixel * 4 + 4));
+    m_Gfx->DestroyRenderSurface(grab);
+}
+
 TEST_F(D3D9GfxDeviceTest, ResolvesCopyOnlyBetweenColourSurfacesOfOneFormatAndSize)
 {
     Make();
