@@ -475,7 +475,8 @@ protected:
 };
 
 // A GPU query. An event query reads as done (GetData S_OK) once the commands before its end are;
-// until then GetData answers S_FALSE.
+// until then GetData answers S_FALSE. A timestamp query reads the 64-bit GPU clock at its end, a
+// frequency query the clock's ticks a second.
 class IDirect3DQuery9 : public IUnknown
 {
 public:
@@ -576,7 +577,8 @@ public:
     virtual HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) = 0;
     virtual HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int baseVertex, UINT minIndex, UINT vertexCount,
                                          UINT startIndex, UINT primitiveCount) = 0;
-    // query null asks whether the type is supported; only event queries are.
+    // query null asks whether the type is supported: event queries always, timestamp and
+    // timestamp-frequency queries where the machine has them.
     virtual HRESULT CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** query) = 0;
 protected:
     ~IDirect3DDevice9() = default;

@@ -417,6 +417,7 @@ HRESULT SoftwareD3D9Device::Clear(DWORD rectCount, const D3DRECT* rects, DWORD f
     if (target && !SoftwareD3D9CanClearColor(m_Targets[0]->Desc().Format))
         return D3DERR_INVALIDCALL;
     ++m_Record.clears;
+    m_Shared->gpuTicks += kClearTicks;
 
     const D3DRECT whole = {static_cast<LONG>(m_Viewport.X), static_cast<LONG>(m_Viewport.Y),
                            static_cast<LONG>(m_Viewport.X + m_Viewport.Width),

@@ -1,45 +1,61 @@
 #include "External/D3D9/SoftwareD3D9Device.h"
 
+#include <cstring>
 #include <vector>
 
 namespace
 {
-class SoftwareD3D9EventQuery final : public SoftwareD3D9Object<IDirect3DQuery9>
+// An event, timestamp or timestamp-frequency query. A timestamp is the GPU clock when its end is
+// issued; the clock advances with the draws and clears the device accepts.
+class SoftwareD3D9Query final : public SoftwareD3D9Object<IDirect3DQuery9>
 {
 public:
-    SoftwareD3D9EventQuery(int pendingPolls, std::shared_ptr<SoftwareD3D9DeviceShared> shared)
-        : m_PendingPolls(pendingPolls), m_Shared(std::move(shared))
+    SoftwareD3D9Query(D3DQUERYTYPE type, const SoftwareD3D9Machine& machine, std::shared_ptr<SoftwareD3D9DeviceShared> shared)
+        : m_Type(type), m_PendingPolls(machine.queryPendingPolls), m_Frequency(machine.timestampFrequency), m_Shared(std::move(shared))
     {
     }
-    D3DQUERYTYPE GetType() override { return D3DQUERYTYPE_EVENT; }
+    D3DQUERYTYPE GetType() override { return m_Type; }
     HRESULT Issue(DWORD flags) override
     {
         if (flags != D3DISSUE_END)
             return D3DERR_INVALIDCALL;
         m_Issued = true;
         m_PollsLeft = m_PendingPolls;
-        ++m_Shared->eventQueriesIssued;
+        m_Timestamp = m_Shared->gpuTicks;
+        if (m_Type == D3DQUERYTYPE_EVENT)
+            ++m_Shared->eventQueriesIssued;
         return D3D_OK;
     }
     HRESULT GetData(void* data, DWORD size, DWORD) override
     {
-        if (!m_Issued || (data != nullptr && size < sizeof(BOOL)))
+        const DWORD needed = m_Type == D3DQUERYTYPE_EVENT ? sizeof(BOOL) : sizeof(uint64_t);
+        if (!m_Issued || (data != nullptr && size < needed))
             return D3DERR_INVALIDCALL;
         if (m_PollsLeft > 0)
         {
             --m_PollsLeft;
             return S_FALSE;
         }
-        if (data != nullptr)
+        if (data == nullptr)
+            return D3D_OK;
+        if (m_Type == D3DQUERYTYPE_EVENT)
             *static_cast<BOOL*>(data) = TRUE;
+        else
+        {
+            const uint64_t value = m_Type == D3DQUERYTYPE_TIMESTAMP ? m_Timestamp : m_Frequency;
+            std::memcpy(data, &value, sizeof(value));
+        }
         return D3D_OK;
     }
 
 private:
-    ~SoftwareD3D9EventQuery() override = default;
+    ~SoftwareD3D9Query() override = default;
+    D3DQUERYTYPE m_Type;
     int m_PendingPolls;
+    uint64_t m_Frequency;
     int m_PollsLeft = 0;
     bool m_Issued = false;
+    uint64_t m_Timestamp = 0;
     std::shared_ptr<SoftwareD3D9DeviceShared> m_Shared;
 };
 
@@ -155,6 +171,7 @@ HRESULT SoftwareD3D9Device::RecordDraw(bool valid, D3DPRIMITIVETYPE type, UINT p
     }
     ++m_Record.draws;
     m_Record.primitives += static_cast<int>(primitiveCount);
+    m_Shared->gpuTicks += kDrawTicks;
     m_Record.lastPrimitiveType = type;
     return D3D_OK;
 }
@@ -183,10 +200,11 @@ HRESULT SoftwareD3D9Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int base
 
 HRESULT SoftwareD3D9Device::CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** query)
 {
-    if (type != D3DQUERYTYPE_EVENT)
+    const bool timestamps = type == D3DQUERYTYPE_TIMESTAMP || type == D3DQUERYTYPE_TIMESTAMPFREQ;
+    if (type != D3DQUERYTYPE_EVENT && !(timestamps && m_Machine.timestampQueries))
         return D3DERR_NOTAVAILABLE;
     if (query == nullptr)
         return D3D_OK;
-    *query = new SoftwareD3D9EventQuery(m_Machine.eventQueryPendingPolls, m_Shared);
+    *query = new SoftwareD3D9Query(type, m_Machine, m_Shared);
     return D3D_OK;
 }

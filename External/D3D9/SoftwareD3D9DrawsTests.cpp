@@ -103,10 +103,9 @@ TEST_F(SoftwareD3D9DrawsTest, DrawsNeedADeclarationBoundBuffersAndAScene)
 
 TEST_F(SoftwareD3D9DrawsTest, EventQueriesReadAsDoneAfterThePendingPolls)
 {
-    m_Machine.eventQueryPendingPolls = 2;
+    m_Machine.queryPendingPolls = 2;
     Create();
     EXPECT_EQ(D3D_OK, m_Device->CreateQuery(D3DQUERYTYPE_EVENT, nullptr));
-    EXPECT_EQ(D3DERR_NOTAVAILABLE, m_Device->CreateQuery(D3DQUERYTYPE_TIMESTAMP, nullptr));
     IDirect3DQuery9* query = nullptr;
     ASSERT_EQ(D3D_OK, m_Device->CreateQuery(D3DQUERYTYPE_EVENT, &query));
     EXPECT_EQ(D3DERR_INVALIDCALL, query->GetData(nullptr, 0, D3DGETDATA_FLUSH));   // not issued
@@ -134,5 +133,42 @@ TEST_F(SoftwareD3D9DrawsTest, ResetLetsGoOfTheBoundDefaultPoolBuffers)
     D3DPRESENT_PARAMETERS params = Windowed(8, 8, false, D3DFMT_D24S8);
     EXPECT_EQ(D3D_OK, m_Device->Reset(&params));
     EXPECT_EQ(0, GetSoftwareD3D9DefaultPoolResourceCount(m_Device));
+}
+TEST_F(SoftwareD3D9DrawsTest, TimestampsReadTheGPUClockThatDrawsAndClearsAdvance)
+{
+    Create();
+    Bind();
+    IDirect3DQuery9* frequency = nullptr;
+    IDirect3DQuery9* before = nullptr;
+    IDirect3DQuery9* after = nullptr;
+    ASSERT_EQ(D3D_OK, m_Device->CreateQuery(D3DQUERYTYPE_TIMESTAMPFREQ, &frequency));
+    ASSERT_EQ(D3D_OK, m_Device->CreateQuery(D3DQUERYTYPE_TIMESTAMP, &before));
+    ASSERT_EQ(D3D_OK, m_Device->CreateQuery(D3DQUERYTYPE_TIMESTAMP, &after));
+    frequency->Issue(D3DISSUE_END);
+    before->Issue(D3DISSUE_END);
+    // Two accepted draws, one refused, one clear: 2 x 1000 + 300 ticks.
+    m_Device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1);
+    m_Device->DrawPrimitive(D3DPT_TRIANGLELIST, 3, 1);
+    m_Device->DrawPrimitive(D3DPT_TRIANGLELIST, 6, 1);
+    m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    after->Issue(D3DISSUE_END);
+    uint64_t ticksPerSecond = 0, start = 0, end = 0;
+    EXPECT_EQ(D3DERR_INVALIDCALL, before->GetData(&start, 4, 0));   // too small for the clock
+    ASSERT_EQ(D3D_OK, frequency->GetData(&ticksPerSecond, sizeof(ticksPerSecond), D3DGETDATA_FLUSH));
+    ASSERT_EQ(D3D_OK, before->GetData(&start, sizeof(start), D3DGETDATA_FLUSH));
+    ASSERT_EQ(D3D_OK, after->GetData(&end, sizeof(end), D3DGETDATA_FLUSH));
+    EXPECT_EQ(100000000u, ticksPerSecond);
+    EXPECT_EQ(2300u, end - start);
+    for (IDirect3DQuery9* query : {frequency, before, after})
+        query->Release();
+}
+
+TEST_F(SoftwareD3D9DrawsTest, AMachineWithoutTimestampsRefusesTheirQueries)
+{
+    m_Machine.timestampQueries = false;
+    Create();
+    EXPECT_EQ(D3DERR_NOTAVAILABLE, m_Device->CreateQuery(D3DQUERYTYPE_TIMESTAMP, nullptr));
+    EXPECT_EQ(D3DERR_NOTAVAILABLE, m_Device->CreateQuery(D3DQUERYTYPE_TIMESTAMPFREQ, nullptr));
+    EXPECT_EQ(D3D_OK, m_Device->CreateQuery(D3DQUERYTYPE_EVENT, nullptr));
 }
 }

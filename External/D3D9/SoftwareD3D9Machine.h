@@ -7,6 +7,7 @@
 
 #include "External/D3D9/D3D9.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ struct SoftwareD3D9AdapterProfile
     UINT  maxSamples = 8;                   // multisample types 2..maxSamples pass the check
 };
 
+const uint64_t kDrawTicks = 1000;
+const uint64_t kClearTicks = 300;
+
 struct SoftwareD3D9Machine
 {
     std::vector<SoftwareD3D9AdapterProfile> adapters;
@@ -42,8 +46,11 @@ struct SoftwareD3D9Machine
     HRESULT lossResult = D3DERR_DEVICELOST;
     std::vector<HRESULT> cooperativeScript = {D3DERR_DEVICENOTRESET};
     int     resetsFailing = 0;
-    // Polls of an event query's data that answer S_FALSE before it reads as done.
-    int     eventQueryPendingPolls = 0;
+    // Polls of a query's data that answer S_FALSE before it reads as done.
+    int     queryPendingPolls = 0;
+    // Timestamp queries: the GPU clock's rate; it advances kDrawTicks a draw and kClearTicks a clear.
+    bool    timestampQueries = true;
+    uint64_t timestampFrequency = 100000000;
 };
 
 // A capable adapter: shader model 3.0, every format of the back ends, modes from 640x480 to

@@ -55,6 +55,7 @@ struct SoftwareD3D9DeviceShared
     int bufferLocks = 0;
     DWORD lastLockFlags = 0;
     int eventQueriesIssued = 0;
+    uint64_t gpuTicks = 0;      // the GPU clock timestamps read
 };
 
 class SoftwareD3D9Surface final : public SoftwareD3D9Object<IDirect3DSurface9>

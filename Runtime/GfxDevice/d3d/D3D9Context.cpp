@@ -132,7 +132,9 @@ bool CreateDevice()
     }
     g.presentParams = params;
     g.windowed = params.Windowed != 0;
-    GetGraphicsCaps().hasTimerQuery = false;   // the runtime has no timestamp queries
+    // GPU timing needs both the tick rate and the timestamps.
+    const bool frequency = g.device->CreateQuery(D3DQUERYTYPE_TIMESTAMPFREQ, nullptr) != D3DERR_NOTAVAILABLE;
+    GetGraphicsCaps().hasTimerQuery = frequency && g.device->CreateQuery(D3DQUERYTYPE_TIMESTAMP, nullptr) != D3DERR_NOTAVAILABLE;
     return true;
 }
 

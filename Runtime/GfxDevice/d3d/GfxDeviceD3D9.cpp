@@ -80,6 +80,7 @@ D3D9GfxDevice::~D3D9GfxDevice()
     SendPluginDeviceEvent(kGfxRendererD3D9, kTolvaGfxDeviceEventShutdown);
     ReleaseSharedResources();
     ReleaseFrameQueries();
+    m_TimerQueries.ReleaseQueries();
     DeleteDynamicVBO();
     m_VertexDeclarations.reset();
     m_States.reset();

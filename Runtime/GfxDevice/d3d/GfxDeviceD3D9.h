@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/d3d/D3D9RenderStates.h"
 #include "Runtime/GfxDevice/d3d/TexturesD3D9.h"
+#include "Runtime/GfxDevice/d3d/TimerQueriesD3D9.h"
 #include "Runtime/GfxDevice/d3d/VertexDeclarationD3D9.h"
 
 #include <cstring>
@@ -166,10 +167,11 @@ public:
     bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
     bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY) override;
 
-    GfxTimerQuery* CreateTimerQuery() override { return nullptr; }
-    void DeleteTimerQuery(GfxTimerQuery*) override {}
-    void BeginTimerQueries() override {}
-    void EndTimerQueries() override {}
+    // Timer queries (TimerQueriesD3D9.h) where the device has timestamps; null otherwise.
+    GfxTimerQuery* CreateTimerQuery() override;
+    void DeleteTimerQuery(GfxTimerQuery* query) override { delete query; }
+    void BeginTimerQueries() override;
+    void EndTimerQueries() override;
     void* GetNativeGfxDevice() override;
 
     // The event queries of the frames in flight, oldest first.
@@ -248,4 +250,5 @@ private:
     bool m_DepthBound;
     D3DFORMAT m_DepthBoundFormat;
     std::deque<IDirect3DQuery9*> m_FrameEventQueries;
+    D3D9TimerQueryState m_TimerQueries;
 };

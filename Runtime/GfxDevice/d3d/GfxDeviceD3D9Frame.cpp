@@ -92,6 +92,24 @@ void D3D9GfxDevice::ResetDynamicResources()
     DeleteDynamicVBO();
     ReleaseFrameQueries();
     ReleaseDynamicBuffers();
+    m_TimerQueries.ReleaseQueries();
+}
+
+GfxTimerQuery* D3D9GfxDevice::CreateTimerQuery()
+{
+    return GetGraphicsCaps().hasTimerQuery ? new D3D9TimerQuery(&m_TimerQueries) : nullptr;
+}
+
+void D3D9GfxDevice::BeginTimerQueries()
+{
+    if (GetGraphicsCaps().hasTimerQuery)
+        m_TimerQueries.BeginFrame();
+}
+
+void D3D9GfxDevice::EndTimerQueries()
+{
+    if (GetGraphicsCaps().hasTimerQuery)
+        m_TimerQueries.EndFrame();
 }
 
 bool D3D9GfxDevice::HandleInvalidState()
@@ -102,7 +120,10 @@ bool D3D9GfxDevice::HandleInvalidState()
     const bool restored = HandleD3DDeviceLost();
     InvalidateState();
     if (restored)
+    {
+        m_TimerQueries.RecreateQueries();
         BindBackBuffer();
+    }
     return restored;
 }
 
@@ -261,6 +282,7 @@ bool D3D9GfxDevice::ChangeVideoMode(HWND window, int backBufferWidth, int backBu
     SetBackBufferSize(std::max(renderWidth, 1), std::max(renderHeight, 1), info.samples, windowRect);
     AttachD3DDevice();
     BindBackBuffer();
+    m_TimerQueries.RecreateQueries();
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDeviceCallbacks.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/d3d/BuffersD3D9.h"
 #include "Runtime/GfxDevice/d3d/CreateD3D9GfxDevice.h"
@@ -327,7 +328,7 @@ TEST_F(D3D9GfxDeviceTest, PresentHoldsBackWhileMoreFramesThanTheLimitAreInFlight
     {
         SoftwareD3D9Machine machine;
         ASSERT_TRUE(GetSoftwareD3D9MachineProfile("default", machine));
-        machine.eventQueryPendingPolls = 2;
+        machine.queryPendingPolls = 2;
         Make(machine);
         m_Gfx->SetMaxBufferedFrames(c.maxFrames);
         gSleeps = 0;
@@ -574,6 +575,60 @@ TEST_F(D3D9GfxDeviceTest, AGrabCopiesTheTargetsRectangleIntoTheRenderTexture)
     for (size_t pixel = 0; pixel < 4; ++pixel)
         EXPECT_EQ((std::vector<uint8_t>{0, 255, 0, 255}), std::vector<uint8_t>(pixels.begin() + pixel * 4, pixels.begin() + pixel * 4 + 4));
     m_Gfx->DestroyRenderSurface(grab);
+}
+
+TEST_F(D3D9GfxDeviceTest, TimerQueriesMeasureTheGPUClockBetweenTimestamps)
+{
+    Make();
+    ASSERT_TRUE(GetGraphicsCaps().hasTimerQuery);
+    VertexBuffer* vertices = MakeVertices(3);
+    const VertexStreamSource stream = {vertices, 12};
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    // The runtime's clock runs at 100 MHz (10 ns a tick) and advances 1000 ticks a draw and 300 a
+    // clear: a draw and a clear after the frame's start measure 13,000 ns, two draws 20,000 ns.
+    GfxTimerQuery* first = m_Gfx->CreateTimerQuery();
+    GfxTimerQuery* second = m_Gfx->CreateTimerQuery();
+    ASSERT_NE(nullptr, first);
+    m_Gfx->BeginFrame();
+    m_Gfx->BeginTimerQueries();
+    m_Gfx->DrawBuffers(nullptr, &stream, 1, &range, 1, PositionDeclaration(), ChannelAssigns());
+    m_Gfx->Clear(kGfxClearColor, black, 1.0f, 0);
+    first->Issue();
+    m_Gfx->DrawBuffers(nullptr, &stream, 1, &range, 1, PositionDeclaration(), ChannelAssigns());
+    m_Gfx->DrawBuffers(nullptr, &stream, 1, &range, 1, PositionDeclaration(), ChannelAssigns());
+    second->Issue();
+    EXPECT_EQ(kTimerQueryNotReady, first->GetElapsed(false));    // its frame has not ended
+    m_Gfx->EndTimerQueries();
+    m_Gfx->EndFrame();
+    EXPECT_EQ(13000, first->GetElapsed(true));
+    EXPECT_EQ(20000, second->GetElapsed(true));
+
+    // A reset restarts the chain: the first timestamp after it measures nothing.
+    ASSERT_TRUE(SetD3D9VideoMode(*m_Gfx, nullptr, 8, 8, 8, 8, 0, false, 0, 0));
+    m_Gfx->BeginFrame();
+    m_Gfx->BeginTimerQueries();
+    m_Gfx->DrawBuffers(nullptr, &stream, 1, &range, 1, PositionDeclaration(), ChannelAssigns());
+    first->Issue();
+    m_Gfx->EndTimerQueries();
+    m_Gfx->EndFrame();
+    EXPECT_EQ(10000, first->GetElapsed(true));
+    m_Gfx->DeleteTimerQuery(first);
+    m_Gfx->DeleteTimerQuery(second);
+    m_Gfx->DeleteBuffer(vertices);
+}
+
+TEST_F(D3D9GfxDeviceTest, WithoutTimestampsThereAreNoTimerQueries)
+{
+    SoftwareD3D9Machine machine;
+    ASSERT_TRUE(GetSoftwareD3D9MachineProfile("default", machine));
+    machine.timestampQueries = false;
+    Make(machine);
+    EXPECT_FALSE(GetGraphicsCaps().hasTimerQuery);
+    EXPECT_EQ(nullptr, m_Gfx->CreateTimerQuery());
+    m_Gfx->BeginTimerQueries();
+    m_Gfx->EndTimerQueries();
 }
 
 TEST_F(D3D9GfxDeviceTest, ResolvesCopyOnlyBetweenColourSurfacesOfOneFormatAndSize)
