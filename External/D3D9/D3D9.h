@@ -487,6 +487,19 @@ protected:
     ~IDirect3DQuery9() = default;
 };
 
+// A swap chain beside the device's own, for another window; its back buffer is a render target
+// of the default pool, so a reset needs it released first.
+class IDirect3DSwapChain9 : public IUnknown
+{
+public:
+    virtual HRESULT Present(const RECT* source, const RECT* dest, HWND destWindowOverride, const void* dirtyRegion,
+                            DWORD flags) = 0;
+    virtual HRESULT GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface) = 0;
+    virtual HRESULT GetPresentParameters(D3DPRESENT_PARAMETERS* params) = 0;
+protected:
+    ~IDirect3DSwapChain9() = default;
+};
+
 class IDirect3D9 : public IUnknown
 {
 public:
@@ -577,6 +590,8 @@ public:
     virtual HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) = 0;
     virtual HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int baseVertex, UINT minIndex, UINT vertexCount,
                                          UINT startIndex, UINT primitiveCount) = 0;
+    // Windowed swap chains only, with no automatic depth surface.
+    virtual HRESULT CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* params, IDirect3DSwapChain9** swapChain) = 0;
     // query null asks whether the type is supported: event queries always, timestamp and
     // timestamp-frequency queries where the machine has them.
     virtual HRESULT CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** query) = 0;

@@ -189,7 +189,7 @@ bool SoftwareD3D9Device::CreateSwapChainSurfaces(D3DPRESENT_PARAMETERS& params)
 
 HRESULT SoftwareD3D9Device::TestCooperativeLevel()
 {
-    if (!m_Lost)
+    if (!m_Shared->lost)
         return D3D_OK;
     const std::vector<HRESULT>& script = m_Machine.cooperativeScript;
     if (script.empty())
@@ -220,14 +220,14 @@ HRESULT SoftwareD3D9Device::Reset(D3DPRESENT_PARAMETERS* params)
     if (m_ResetsFailed < m_Machine.resetsFailing)
     {
         ++m_ResetsFailed;
-        m_Lost = true;
+        m_Shared->lost = true;
         return D3DERR_DEVICELOST;
     }
     D3DPRESENT_PARAMETERS chosen = *params;
     if (!CreateSwapChainSurfaces(chosen))
         return D3DERR_INVALIDCALL;
     *params = chosen;
-    m_Lost = false;
+    m_Shared->lost = false;
     m_CooperativePolls = 0;
     return D3D_OK;
 }
@@ -235,11 +235,11 @@ HRESULT SoftwareD3D9Device::Reset(D3DPRESENT_PARAMETERS* params)
 HRESULT SoftwareD3D9Device::Present(const RECT*, const RECT*, HWND, const void*)
 {
     const int index = m_Record.presents++;
-    if (m_Lost)
+    if (m_Shared->lost)
         return D3DERR_DEVICELOST;
     if (index == m_Machine.lossAtPresent)
     {
-        m_Lost = true;
+        m_Shared->lost = true;
         return m_Machine.lossResult;
     }
     return D3D_OK;
@@ -764,6 +764,7 @@ const SoftwareD3D9DeviceRecord& SoftwareD3D9Device::Record()
     m_Record.bufferLocks = m_Shared->bufferLocks;
     m_Record.lastLockFlags = m_Shared->lastLockFlags;
     m_Record.eventQueriesIssued = m_Shared->eventQueriesIssued;
+    m_Record.additionalPresents = m_Shared->additionalPresents;
     return m_Record;
 }
 

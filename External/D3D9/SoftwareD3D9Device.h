@@ -64,6 +64,7 @@ public:
     HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int baseVertex, UINT minIndex, UINT vertexCount,
                                  UINT startIndex, UINT primitiveCount) override;
     HRESULT CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** query) override;
+    HRESULT CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* params, IDirect3DSwapChain9** swapChain) override;
 
     const SoftwareD3D9DeviceRecord& Record();
     int DefaultPoolResourceCount() const { return m_Shared->defaultPoolResources; }
@@ -105,7 +106,6 @@ private:
     float m_VertexConstants[kConstantRegisters * 4] = {};
     float m_PixelConstants[kConstantRegisters * 4] = {};
     bool m_InScene = false;
-    bool m_Lost = false;
     size_t m_CooperativePolls = 0;
     int  m_ResetsFailed = 0;
     SoftwareD3D9DeviceRecord m_Record;

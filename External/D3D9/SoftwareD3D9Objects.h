@@ -56,6 +56,8 @@ struct SoftwareD3D9DeviceShared
     DWORD lastLockFlags = 0;
     int eventQueriesIssued = 0;
     uint64_t gpuTicks = 0;      // the GPU clock timestamps read
+    bool lost = false;          // the device is lost: its swap chains present nothing
+    int additionalPresents = 0;
 };
 
 class SoftwareD3D9Surface final : public SoftwareD3D9Object<IDirect3DSurface9>

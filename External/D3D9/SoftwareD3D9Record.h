@@ -20,6 +20,7 @@ struct SoftwareD3D9DeviceRecord
     DWORD      behaviorFlags = 0;
     int  setRenderStateCalls = 0;
     int  presents = 0;       // Present calls, lost ones included
+    int  additionalPresents = 0;    // of the additional swap chains
     int  resets = 0;         // Reset calls, failed ones included
     int  clears = 0;
     int  stretches = 0;

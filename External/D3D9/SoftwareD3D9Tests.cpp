@@ -370,4 +370,40 @@ TEST_F(SoftwareD3D9Test, VolumeLevelsHaveRowAndSlicePitchesAndLockBoxesInside)
         EXPECT_EQ(nullptr, refused);
     }
 }
+TEST_F(SoftwareD3D9Test, AdditionalSwapChainsPresentUntilTheDeviceIsLostAndBlockAReset)
+{
+    SoftwareD3D9Machine machine;
+    ASSERT_TRUE(GetSoftwareD3D9MachineProfile("lose-at-frame-3", machine));
+    Create(machine, 4, 4);
+    D3DPRESENT_PARAMETERS params = Windowed(6, 2, false, D3DFMT_D24S8);
+    params.BackBufferFormat = D3DFMT_A8R8G8B8;
+    IDirect3DSwapChain9* chain = nullptr;
+    ASSERT_EQ(D3D_OK, m_Device->CreateAdditionalSwapChain(&params, &chain));
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(D3D_OK, chain->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back));
+    D3DSURFACE_DESC desc;
+    back->GetDesc(&desc);
+    EXPECT_EQ(6u, desc.Width);
+    EXPECT_EQ(D3D_OK, m_Device->SetRenderTarget(0, back));     // cameras can draw into it
+    back->Release();
+    IDirect3DSurface9* own = nullptr;
+    m_Device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &own);
+    m_Device->SetRenderTarget(0, own);
+    own->Release();
+    EXPECT_EQ(D3D_OK, chain->Present(nullptr, nullptr, nullptr, nullptr, 0));
+    for (int frame = 0; frame < 4; ++frame)
+        m_Device->Present(nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(D3DERR_DEVICELOST, chain->Present(nullptr, nullptr, nullptr, nullptr, 0));
+    EXPECT_EQ(2, GetSoftwareD3D9DeviceRecord(m_Device)->additionalPresents);
+    // The reset waits for the swap chain to go.
+    EXPECT_EQ(D3DERR_DEVICENOTRESET, m_Device->TestCooperativeLevel());
+    EXPECT_EQ(D3DERR_INVALIDCALL, m_Device->Reset(&m_Params));
+    chain->Release();
+    EXPECT_EQ(D3D_OK, m_Device->Reset(&m_Params));
+
+    D3DPRESENT_PARAMETERS fullscreen = params;
+    fullscreen.Windowed = 0;
+    EXPECT_EQ(D3DERR_INVALIDCALL, m_Device->CreateAdditionalSwapChain(&fullscreen, &chain));
+    EXPECT_EQ(nullptr, chain);
+}
 }
