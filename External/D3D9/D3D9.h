@@ -358,7 +358,8 @@ struct D3DVERTEXELEMENT9
 const D3DVERTEXELEMENT9 D3DDECL_END = {0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0};
 const UINT kD3D9MaxVertexElements = 64;   // besides the end marker
 
-typedef void* HMONITOR;
+struct Win32Monitor;
+typedef Win32Monitor* HMONITOR;     // the window layer's monitor handle
 
 class IDirect3DDevice9;
 

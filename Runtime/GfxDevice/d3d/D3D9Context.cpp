@@ -409,6 +409,7 @@ void EndD3DScene()
 
 bool IsD3DInsideScene() { return g.insideScene; }
 bool IsD3DDeviceLost() { return g.lost; }
+void MarkD3DDeviceLost() { g.lost = true; }
 IDirect3DDevice9* GetD3DDevice() { return g.device; }
 IDirect3D9* GetD3DObject() { return g.d3d; }
 const D3D9DeviceComboList& GetD3DDeviceCombos() { return g.combos; }

@@ -48,6 +48,8 @@ bool BeginD3DScene();
 void EndD3DScene();
 bool IsD3DInsideScene();
 bool IsD3DDeviceLost();
+// A present elsewhere (a secondary display's swap chain) found the device lost.
+void MarkD3DDeviceLost();
 IDirect3DDevice9* GetD3DDevice();
 IDirect3D9* GetD3DObject();
 const D3D9DeviceComboList& GetD3DDeviceCombos();

@@ -77,6 +77,7 @@ D3D9GfxDevice::D3D9GfxDevice()
 
 D3D9GfxDevice::~D3D9GfxDevice()
 {
+    DestroyDisplays();
     SendPluginDeviceEvent(kGfxRendererD3D9, kTolvaGfxDeviceEventShutdown);
     ReleaseSharedResources();
     ReleaseFrameQueries();

@@ -16,6 +16,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <vector>
 
 // The Direct3D 9 render surface record: the engine's head, then the texture (render textures)
 // and the surface rendering targets. A back-buffer record has neither: it stands for the
@@ -36,6 +37,17 @@ enum RenderSurfaceFlagsD3D9 : uint32_t
     kSurfaceD3D9ShadowMap = 0x08,
     kSurfaceD3D9NoColor = 0x40,
     kSurfaceD3D9AutoMipmaps = 0x80,
+};
+
+// A secondary display the device renders to: a borderless window over its monitor with a swap
+// chain of its own, whose back buffer and a depth surface cameras can target.
+struct D3D9DisplayEntry
+{
+    int width = 0, height = 0;
+    HWND window = nullptr;                  // null until activated
+    IDirect3DSwapChain9* swapChain = nullptr;
+    RenderSurfaceBase* color = nullptr;     // the swap chain's back buffer (the chain keeps it)
+    RenderSurfaceHandle depth;
 };
 
 // Descriptions order as byte strings; they carry no padding.
@@ -174,6 +186,12 @@ public:
     void EndTimerQueries() override;
     void* GetNativeGfxDevice() override;
 
+    // Opens a window and a swap chain on a display the screen manager found attached (not the
+    // main one); false when there is none, it is active already or nothing could be made.
+    bool ActivateDisplay(int index) override;
+    // Renders into an active display's surfaces, the viewport all of it.
+    bool SetDisplayTarget(int index) override;
+
     // The event queries of the frames in flight, oldest first.
     size_t GetFramesInFlight() const { return m_FrameEventQueries.size(); }
 
@@ -204,6 +222,14 @@ private:
     bool BindRenderTargets(int count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth, int mip, int face, bool force);
     void BindBackBuffer();
     void LimitFrameLatency();
+    bool CreateDisplaySwapChain(int index, D3D9DisplayEntry& entry);
+    // Presents every active display; a lost device marks the context lost.
+    void PresentDisplays();
+    // The swap chains (default-pool objects) go before a reset and come back after it; the
+    // windows stay until the device goes.
+    void ReleaseDisplaySwapChains();
+    void RecreateDisplaySwapChains();
+    void DestroyDisplays();
     void ReleaseFrameQueries();
     // Releases every default-pool object a reset needs gone.
     void ResetDynamicResources();
@@ -251,4 +277,5 @@ private:
     D3DFORMAT m_DepthBoundFormat;
     std::deque<IDirect3DQuery9*> m_FrameEventQueries;
     D3D9TimerQueryState m_TimerQueries;
+    std::vector<D3D9DisplayEntry> m_Displays;
 };

@@ -49,7 +49,8 @@ void D3D9GfxDevice::PresentFrame()
     if (IsD3DDeviceLost() || GetD3DDevice() == nullptr)
         return;
     EndD3DScene();
-    if (!PresentD3DFrame(m_WindowRect.x, m_WindowRect.y, m_WindowRect.width, m_WindowRect.height))
+    PresentDisplays();
+    if (IsD3DDeviceLost() || !PresentD3DFrame(m_WindowRect.x, m_WindowRect.y, m_WindowRect.width, m_WindowRect.height))
         return;
     LimitFrameLatency();
 }
@@ -93,6 +94,7 @@ void D3D9GfxDevice::ResetDynamicResources()
     ReleaseFrameQueries();
     ReleaseDynamicBuffers();
     m_TimerQueries.ReleaseQueries();
+    ReleaseDisplaySwapChains();
 }
 
 GfxTimerQuery* D3D9GfxDevice::CreateTimerQuery()
@@ -122,6 +124,7 @@ bool D3D9GfxDevice::HandleInvalidState()
     if (restored)
     {
         m_TimerQueries.RecreateQueries();
+        RecreateDisplaySwapChains();
         BindBackBuffer();
     }
     return restored;
@@ -283,6 +286,7 @@ bool D3D9GfxDevice::ChangeVideoMode(HWND window, int backBufferWidth, int backBu
     AttachD3DDevice();
     BindBackBuffer();
     m_TimerQueries.RecreateQueries();
+    RecreateDisplaySwapChains();
     return true;
 }
 

@@ -30,7 +30,7 @@ bool D3D9GfxDevice::HasColorTarget(const RenderSurfaceBase* base) const
 {
     if (base == nullptr)
         return false;
-    if (base->backBuffer)
+    if (base == m_BackBufferColor)
         return GetD3DMainColorSurface() != nullptr;
     const RenderSurfaceD3D9* surface = static_cast<const RenderSurfaceD3D9*>(base);
     return surface->m_Surface != nullptr || surface->m_Cube != nullptr;
@@ -42,7 +42,7 @@ IDirect3DSurface9* D3D9GfxDevice::AcquireColorSurface(const RenderSurfaceBase* b
     const RenderSurfaceD3D9* surface = static_cast<const RenderSurfaceD3D9*>(base);
     if (base == nullptr)
         return nullptr;
-    if (base->backBuffer)
+    if (base == m_BackBufferColor)
         result = GetD3DMainColorSurface();
     else if (surface->m_Cube != nullptr)
     {
@@ -66,7 +66,7 @@ IDirect3DSurface9* D3D9GfxDevice::DepthTargetSurface(const RenderSurfaceBase* su
 {
     if (surface == nullptr)
         return nullptr;
-    if (surface->backBuffer)
+    if (surface == m_BackBufferDepth)
         return GetD3DMainDepthSurface();
     return static_cast<const RenderSurfaceD3D9*>(surface)->m_Surface;
 }
@@ -142,7 +142,7 @@ void D3D9GfxDevice::SetRenderTargets(const GfxRenderTargetSetup& setup)
     RenderSurfaceBase* depth = setup.depth.object;
     if (colors[0] == nullptr)
         colors[0] = m_BackBufferColor;
-    if (depth == nullptr && colors[0]->backBuffer)
+    if (depth == nullptr && colors[0] == m_BackBufferColor)
         depth = m_BackBufferDepth;
     if (!BindRenderTargets(count, colors, depth, std::max(setup.mipLevel, 0), setup.cubemapFace, (setup.flags & 0x10) != 0))
         return;
@@ -317,8 +317,8 @@ void D3D9GfxDevice::ResolveColorSurface(RenderSurfaceHandle sourceHandle, Render
         ErrorString("RenderTexture: Resolving non-color surfaces.");
         return;
     }
-    const auto surfaceOf = [](const RenderSurfaceBase* surface) {
-        return surface->backBuffer ? GetD3DMainColorSurface() : static_cast<const RenderSurfaceD3D9*>(surface)->m_Surface;
+    const auto surfaceOf = [this](const RenderSurfaceBase* surface) {
+        return surface == m_BackBufferColor ? GetD3DMainColorSurface() : static_cast<const RenderSurfaceD3D9*>(surface)->m_Surface;
     };
     IDirect3DSurface9* from = surfaceOf(source);
     IDirect3DSurface9* to = surfaceOf(destination);
