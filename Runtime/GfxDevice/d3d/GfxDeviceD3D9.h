@@ -189,7 +189,9 @@ public:
     // Opens a window and a swap chain on a display the screen manager found attached (not the
     // main one); false when there is none, it is active already or nothing could be made.
     bool ActivateDisplay(int index) override;
-    // Renders into an active display's surfaces, the viewport all of it.
+    bool ActivateDisplayOutput(int outputIndex) override { return ActivateDisplay(outputIndex); }
+    // Renders into an active display's surfaces (display 0: the main back buffer), the viewport
+    // all of it.
     bool SetDisplayTarget(int index) override;
 
     // The event queries of the frames in flight, oldest first.

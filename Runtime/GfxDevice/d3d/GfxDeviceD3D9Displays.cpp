@@ -29,8 +29,8 @@ bool D3D9GfxDevice::ActivateDisplay(int index)
     D3D9DisplayEntry& entry = m_Displays[static_cast<size_t>(index)];
     if (entry.window != nullptr)
         return false;
-    entry.width = info->nativeWidth;
-    entry.height = info->nativeHeight;
+    entry.width = info->renderingWidth > 0 ? info->renderingWidth : info->nativeWidth;
+    entry.height = info->renderingHeight > 0 ? info->renderingHeight : info->nativeHeight;
     entry.window = CreateWindowExW(0, kDisplayWindowClass, kDisplayWindowTitle, WS_POPUP | WS_VISIBLE, info->left, info->top,
                                    entry.width, entry.height, nullptr, nullptr, winutils::GetInstanceHandle(), nullptr);
     if (entry.window == nullptr)
@@ -107,6 +107,13 @@ bool D3D9GfxDevice::CreateDisplaySwapChain(int index, D3D9DisplayEntry& entry)
 
 bool D3D9GfxDevice::SetDisplayTarget(int index)
 {
+    // Display 0 is the main window's back buffer.
+    if (index == 0)
+    {
+        BindBackBuffer();
+        SetViewport(RectInt(0, 0, m_BackBufferColor->width, m_BackBufferColor->height));
+        return true;
+    }
     if (index < 0 || static_cast<size_t>(index) >= m_Displays.size() || m_Displays[static_cast<size_t>(index)].swapChain == nullptr)
         return false;
     const D3D9DisplayEntry& entry = m_Displays[static_cast<size_t>(index)];

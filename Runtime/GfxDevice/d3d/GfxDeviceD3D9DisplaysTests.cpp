@@ -66,7 +66,7 @@ TEST_F(D3D9DisplaysTest, ASecondDisplayGetsAWindowOverItsMonitorOnce)
     EXPECT_FALSE(m_Gfx->ActivateDisplay(0));    // the main window's
     EXPECT_FALSE(m_Gfx->ActivateDisplay(2));
     EXPECT_FALSE(m_Gfx->SetDisplayTarget(1));   // not active yet
-    ASSERT_TRUE(m_Gfx->ActivateDisplay(1));
+    ASSERT_TRUE(m_Gfx->ActivateDisplayOutput(GetDisplayInfo(1)->outputIndex));
     HWND window = GetDisplayInfo(1)->window;
     ASSERT_TRUE(IsWindow(window));
     EXPECT_TRUE(IsWindowVisible(window));
@@ -103,6 +103,10 @@ TEST_F(D3D9DisplaysTest, CamerasDrawIntoTheDisplayWhichPresentsWithTheFrame)
     std::vector<uint8_t> pixels(640 * 480 * 4, 0);
     ASSERT_TRUE(m_Gfx->CaptureScreenshot(0, 0, 640, 480, pixels.data()));
     EXPECT_EQ((std::vector<uint8_t>{0, 255, 0, 255}), std::vector<uint8_t>(pixels.end() - 4, pixels.end()));
+    ASSERT_TRUE(m_Gfx->SetDisplayTarget(0));
+    EXPECT_EQ(m_Gfx->GetBackBufferColorSurface().object, m_Gfx->GetActiveRenderColorSurface(0).object);
+    EXPECT_EQ(8, m_Gfx->GetViewport().width);
+    ASSERT_TRUE(m_Gfx->SetDisplayTarget(1));
     m_Gfx->PresentFrame();
     EXPECT_EQ(1, Rec().additionalPresents);
     EXPECT_EQ(1, Rec().presents);
