@@ -141,6 +141,8 @@ void Font::Transfer(TransferFunction& transfer)
     }
     transfer.Transfer(m_Texture, "m_Texture", kHidden);
     transfer.Transfer(m_KerningValues, "m_KerningValues", kHidden);
+    if (transfer.IsReading())
+        RebuildKerningLookup();
     transfer.Transfer(m_PixelScale, "m_PixelScale", kHidden);
     transfer.Align();
     if (transfer.IsVersionSmallerOrEqual(3))
@@ -157,6 +159,27 @@ void Font::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_FallbackFonts, "m_FallbackFonts", kHidden);
     transfer.Align();
     transfer.Transfer(m_FontRenderingMode, "m_FontRenderingMode");
+}
+
+void Font::SetKerningValues(const KerningValues& values)
+{
+    m_KerningValues = values;
+    RebuildKerningLookup();
+}
+
+void Font::RebuildKerningLookup()
+{
+    m_KerningList.clear();
+    m_KerningFirsts.clear();
+    if (m_KerningValues.empty())
+        return;
+    m_KerningList.reserve(m_KerningValues.size());
+    m_KerningFirsts.assign(0x10000 / 64, 0);
+    for (const KerningValues::value_type& pair : m_KerningValues)
+    {
+        m_KerningList.push_back(KerningEntry{(uint32_t(pair.first.first) << 16) | pair.first.second, pair.second});
+        m_KerningFirsts[pair.first.first >> 6] |= uint64_t(1) << (pair.first.first & 63);
+    }
 }
 
 void Font::ConvertGridFont()

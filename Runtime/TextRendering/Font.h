@@ -108,7 +108,11 @@ public:
     const dynamic_array<char>& GetFontData() const  { return m_FontData; }
     void  SetFontData(const uint8_t* data, size_t size);
     const KerningValues& GetKerningValues() const   { return m_KerningValues; }
-    void  SetKerningValues(const KerningValues& values) { m_KerningValues = values; }
+    void  SetKerningValues(const KerningValues& values);
+    bool  HasKerning() const                        { return !m_KerningList.empty(); }
+    // The adjustment of the pair, found by a binary search of the pairs sorted by first, then
+    // second character; false when the font does not kern it.
+    bool  FindKerningPair(unsigned first, unsigned second, float& value) const;
     FaceCache& GetFaceCache()                       { return *m_FaceCache; }
 
     // --- character queries (FontCharacters.cpp) ---
@@ -123,6 +127,9 @@ public:
     // Dynamic fonts: every code of 32 or more; others: the glyph is present.
     bool  HasCharacter(unsigned code, int size, unsigned style);
     float GetCharacterAdvance(unsigned code, int size, unsigned style) const;   // times tracking; 0 when absent
+    // The record both queries above read (after the normalisation of code, size and style), or
+    // null when the glyph is absent. Its advance is not yet multiplied by the tracking.
+    const CharacterInfo* FindGlyph(unsigned code, int size, unsigned style) const;
     // Leading characters whose advances fit in width; -1 when one of them has no advance.
     int   GetNumCharactersThatFit(const char16_t* text, int count, float width, int size, unsigned style);
 
@@ -171,12 +178,22 @@ private:
     template<class TransferFunction>
     void  TransferGridFont(TransferFunction& transfer);
     void  ConvertGridFont();                        // the negative pixel scale of a converted grid font
+    void  RebuildKerningLookup();                   // m_KerningList and m_KerningFirsts from m_KerningValues
+
+    // A kerning pair in the flat list: first character in the high half of the key.
+    struct KerningEntry
+    {
+        uint32_t pair;
+        float    value;
+    };
 
     float           m_LineSpacing;
     int             m_FontSize;
     PPtr<Tolva::Material> m_DefaultMaterial;
     PPtr<Texture>   m_Texture;
     KerningValues   m_KerningValues;
+    std::vector<KerningEntry> m_KerningList;    // m_KerningValues in key order
+    std::vector<uint64_t> m_KerningFirsts;      // a bit for each character that begins a pair
     float           m_Tracking;
     int             m_CharacterSpacing;
     int             m_CharacterPadding;
@@ -202,6 +219,26 @@ private:
     int             m_FontRenderingMode;
     FaceCache*      m_FaceCache;
 };
+
+inline bool Font::FindKerningPair(unsigned first, unsigned second, float& value) const
+{
+    if (first > 0xFFFF || second > 0xFFFF || m_KerningList.empty() || (m_KerningFirsts[first >> 6] & (uint64_t(1) << (first & 63))) == 0)
+        return false;
+    const uint32_t key = (uint32_t(first) << 16) | uint32_t(second);
+    size_t low = 0, high = m_KerningList.size();
+    while (low < high)
+    {
+        const size_t middle = (low + high) / 2;
+        if (m_KerningList[middle].pair < key)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (low == m_KerningList.size() || m_KerningList[low].pair != key)
+        return false;
+    value = m_KerningList[low].value;
+    return true;
+}
 
 // Resets the texture of every loaded font, then regenerates the text meshes (RegenerateTextMeshes).
 void ResetAllDynamicFontTextures();

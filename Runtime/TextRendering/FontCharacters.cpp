@@ -93,10 +93,15 @@ CharacterInfo* Font::FindCharacter(unsigned index, int size, unsigned style)
     return const_cast<CharacterInfo*>(static_cast<const Font*>(this)->FindCharacter(index, size, style));
 }
 
-void Font::GetCharacterRenderInfo(unsigned code, int size, unsigned style, Rectf& vert, Rectf& uv, bool& flipped) const
+const CharacterInfo* Font::FindGlyph(unsigned code, int size, unsigned style) const
 {
     NormalizeQuery(code, size, style);
-    const CharacterInfo* info = IsTableEntry(code, size, style) ? &m_AsciiTable[code] : FindCharacter(code, size, style);
+    return IsTableEntry(code, size, style) ? &m_AsciiTable[code] : FindCharacter(code, size, style);
+}
+
+void Font::GetCharacterRenderInfo(unsigned code, int size, unsigned style, Rectf& vert, Rectf& uv, bool& flipped) const
+{
+    const CharacterInfo* info = FindGlyph(code, size, style);
     if (info == nullptr)
     {
         vert = Rectf(0, 0, 0, 0);
@@ -132,8 +137,7 @@ bool Font::HasCharacter(unsigned code, int size, unsigned style)
 
 float Font::GetCharacterAdvance(unsigned code, int size, unsigned style) const
 {
-    NormalizeQuery(code, size, style);
-    const CharacterInfo* info = IsTableEntry(code, size, style) ? &m_AsciiTable[code] : FindCharacter(code, size, style);
+    const CharacterInfo* info = FindGlyph(code, size, style);
     return info != nullptr ? info->advance * m_Tracking : 0.0f;
 }
 

@@ -154,6 +154,11 @@ void ParseRichTextTags(const char16_t* text, int length, TextFormatChanges& chan
         return;
     for (int c = 0; c < length;)
     {
+        if (text[c] != u'<')
+        {
+            ++c;
+            continue;
+        }
         int position = c;
         bool closing = false;
         const int tag = MatchTagName(text, length, position, closing);

@@ -46,13 +46,21 @@ TextLayoutContext::TextLayoutContext(const char16_t* text, int length, Font& fon
     base.size = m_BaseSize;
     base.material = 0;
     m_FormatStack.push_back(base);
+    // Snapping divides by the pixel scale; a power of two divides exactly by multiplying with its inverse.
+    int exponent = 0;
+    if (m_Settings.pixelScale != 0.0f && std::fabs(std::frexp(m_Settings.pixelScale, &exponent)) == 0.5f && exponent > -100 && exponent < 100)
+    {
+        m_SnapByInverse = true;
+        m_SnapInverse = 1.0f / m_Settings.pixelScale;
+    }
 }
 
 float TextLayoutContext::Snap(float value) const
 {
     if (!m_Settings.pixelSnap || m_Settings.pixelScale == 0.0f)
         return value;
-    return std::floor(value * m_Settings.pixelScale + 0.5f) / m_Settings.pixelScale;
+    const float steps = std::floor(value * m_Settings.pixelScale + 0.5f);
+    return m_SnapByInverse ? steps * m_SnapInverse : steps / m_Settings.pixelScale;
 }
 
 float TextLayoutContext::LineHeightFor(int size) const
@@ -106,7 +114,6 @@ bool TextLayoutContext::Prepare()
     m_BaseLineHeight = LineHeightFor(m_BaseSize);
     m_LineMaxHeight = m_BaseLineHeight;
     m_ExtraLineSpacing = (m_Settings.lineSpacing - 1.0f) * m_BaseLineHeight;
-    m_LineHeights.clear();
     m_Pen = Vector3f(0, 0, 0);
 
     if (m_Vertices.size() < 4)
@@ -123,14 +130,15 @@ bool TextLayoutContext::Prepare()
     }
     m_CursorPositions.assign(size_t(m_CharacterCount) + 1, Vector2f(0, 0));
     m_Advances.assign(size_t(m_CharacterCount) + 1, 0.0f);
-    m_LineHeights.reserve(size_t(m_CharacterCount) + 1);
-    m_Indices[0].reserve(size_t(m_CharacterCount) * 6);
+    m_LineHeights.assign(size_t(m_CharacterCount) + 1, 0.0f);
     m_VertexCount = 0;
-
-    // Most characters begin no kerning pair: only those that do are looked up.
-    m_KernedFirsts.assign(m_Font.GetKerningValues().empty() ? 0 : 0x10000, false);
-    for (const Font::KerningValues::value_type& pair : m_Font.GetKerningValues())
-        m_KernedFirsts[pair.first.first] = true;
+    m_VertexData = m_Vertices.data();
+    m_TopLineHeight = LineHeightFor(Top().size);
+    m_GlyphTable.assign(256, PlacedGlyph());
+    for (PlacedGlyph& glyph : m_GlyphTable)
+        glyph.generation = 0;
+    m_GlyphSize = Top().size;
+    m_GlyphStyle = Top().style;
 
     m_Fits = m_Settings.heightLimit >= Snap(m_BaseLineHeight);
     return m_Fits;
@@ -138,10 +146,25 @@ bool TextLayoutContext::Prepare()
 
 bool TextLayoutContext::Generate()
 {
+    const bool fits = LayOutCharacters();
+    for (int material = 0; material < kMaxMaterials; ++material)
+        m_Indices[material].resize(m_IndexCounts[material]);
+    return fits;
+}
+
+bool TextLayoutContext::LayOutCharacters()
+{
     for (m_Index = 0; m_Index <= m_CharacterCount; ++m_Index)
     {
-        if (!ApplyFormatChanges())
-            return false;
+        if (m_NextFormatChange < m_FormatChanges.size() && m_FormatChanges[m_NextFormatChange].position <= m_Index)
+        {
+            if (!ApplyFormatChanges())
+                return false;
+        }
+        else
+        {
+            m_LineHeights[size_t(m_Index)] = m_TopLineHeight;
+        }
         const char16_t c = m_Index < m_CharacterCount ? m_Text[size_t(m_Index)] : u'\n';
         m_CursorPositions[size_t(m_Index)] = Vector2f(m_Pen.x, m_Pen.y);
         bool done = true;
@@ -163,6 +186,7 @@ bool TextLayoutContext::Generate()
         if (!done)
             return false;
         m_VertexCount = (m_Index + 1) * 4;
+        LayOutPlainRun();
     }
     return m_Fits;
 }
@@ -170,12 +194,12 @@ bool TextLayoutContext::Generate()
 void TextLayoutContext::SetQuad(int character, float left, float top, float right, float bottom, ColorRGBA32 color)
 {
     const float z = m_Pen.z;
-    Vertex(character, 0).position = Vector3f(left, top, z);
-    Vertex(character, 1).position = Vector3f(right, top, z);
-    Vertex(character, 2).position = Vector3f(right, bottom, z);
-    Vertex(character, 3).position = Vector3f(left, bottom, z);
-    for (int corner = 0; corner < 4; ++corner)
-        Vertex(character, corner).color = color;
+    UIVertex* quad = m_VertexData + size_t(character) * 4;
+    quad[0].position = Vector3f(left, top, z);
+    quad[1].position = Vector3f(right, top, z);
+    quad[2].position = Vector3f(right, bottom, z);
+    quad[3].position = Vector3f(left, bottom, z);
+    quad[0].color = quad[1].color = quad[2].color = quad[3].color = color;
 }
 
 void TextLayoutContext::SetDegenerate(int character, float width)
@@ -185,31 +209,44 @@ void TextLayoutContext::SetDegenerate(int character, float width)
 
 void TextLayoutContext::AddTriangles(int character, int material)
 {
+    const int m = std::max(0, std::min(material, int(kMaxMaterials) - 1));
+    IndexList& list = m_Indices[m];
+    const size_t count = m_IndexCounts[m];
+    if (list.size() < count + 6)
+        list.resize(std::max(count + 6, (size_t(m_CharacterCount) + 1) * 6));
     const uint16_t b = uint16_t(character * 4);
-    const uint16_t indices[6] = {uint16_t(b + 1), uint16_t(b + 2), b, uint16_t(b + 2), uint16_t(b + 3), b};
-    IndexList& list = m_Indices[std::max(0, std::min(material, int(kMaxMaterials) - 1))];
-    list.insert(list.end(), indices, indices + 6);
+    uint16_t* out = list.data() + count;
+    out[0] = uint16_t(b + 1);
+    out[1] = uint16_t(b + 2);
+    out[2] = b;
+    out[3] = uint16_t(b + 2);
+    out[4] = uint16_t(b + 3);
+    out[5] = b;
+    m_IndexCounts[m] = count + 6;
 }
 
 void TextLayoutContext::MoveCharacters(int first, int end, float dx, float dy)
 {
-    for (int k = first; k <= end; ++k)
+    UIVertex* vertex = m_VertexData + size_t(first) * 4;
+    Vector2f* cursor = m_CursorPositions.data();
+    for (int k = first; k <= end; ++k, vertex += 4)
     {
         for (int corner = 0; corner < 4; ++corner)
         {
-            Vertex(k, corner).position.x += dx;
-            Vertex(k, corner).position.y += dy;
+            vertex[corner].position.x += dx;
+            vertex[corner].position.y += dy;
         }
-        m_CursorPositions[size_t(k)].x += dx;
-        m_CursorPositions[size_t(k)].y += dy;
+        cursor[k].x += dx;
+        cursor[k].y += dy;
     }
 }
 
 void TextLayoutContext::MoveVerticesDown(int first, int end, float dy)
 {
-    for (int k = first; k <= end; ++k)
+    UIVertex* vertex = m_VertexData + size_t(first) * 4;
+    for (int k = first; k <= end; ++k, vertex += 4)
         for (int corner = 0; corner < 4; ++corner)
-            Vertex(k, corner).position.y += dy;
+            vertex[corner].position.y += dy;
 }
 
 void TextLayoutContext::CutCharacters(int first)
@@ -217,7 +254,6 @@ void TextLayoutContext::CutCharacters(int first)
     m_VertexCount = first * 4;
     m_CursorPositions.resize(size_t(first));
     m_Advances.resize(size_t(first));
-    m_LineHeights.resize(size_t(first), 0.0f);
 }
 
 bool TextLayoutContext::ApplyFormatChanges()
@@ -242,14 +278,15 @@ bool TextLayoutContext::ApplyFormatChanges()
         for (; m_Index < end && m_Index < m_CharacterCount; ++m_Index)
         {
             SetDegenerate(m_Index, 0.0f);
-            m_LineHeights.push_back(0.0f);
+            m_LineHeights[size_t(m_Index)] = 0.0f;
             m_CursorPositions[size_t(m_Index)] = Vector2f(m_Pen.x, m_Pen.y);
             m_Advances[size_t(m_Index)] = 0.0f;
             m_VertexCount = (m_Index + 1) * 4;
         }
         ++m_NextFormatChange;
     }
-    m_LineHeights.push_back(LineHeightFor(Top().size));
+    m_TopLineHeight = LineHeightFor(Top().size);
+    m_LineHeights[size_t(m_Index)] = m_TopLineHeight;
     return true;
 }
 
@@ -265,14 +302,15 @@ bool TextLayoutContext::PlaceQuad(const TextFormatChange& change)
     const int i = m_Index;
     m_CursorPositions[size_t(i)] = Vector2f(m_Pen.x, m_Pen.y);
     SetQuad(i, m_Pen.x, m_Pen.y + d - s, m_Pen.x + w, m_Pen.y + d, m_SwizzleColors ? SwapRedBlue(format.color) : format.color);
-    Vertex(i, 0).uv0 = Vector2f(change.x, change.y + change.height);
-    Vertex(i, 1).uv0 = Vector2f(change.x + change.width, change.y + change.height);
-    Vertex(i, 2).uv0 = Vector2f(change.x + change.width, change.y);
-    Vertex(i, 3).uv0 = Vector2f(change.x, change.y);
+    UIVertex* quad = m_VertexData + size_t(i) * 4;
+    quad[0].uv0 = Vector2f(change.x, change.y + change.height);
+    quad[1].uv0 = Vector2f(change.x + change.width, change.y + change.height);
+    quad[2].uv0 = Vector2f(change.x + change.width, change.y);
+    quad[3].uv0 = Vector2f(change.x, change.y);
     AddTriangles(i, format.material);
     const float lineHeight = LineHeightFor(int(s));
     m_LineMaxHeight = std::max(m_LineMaxHeight, lineHeight);
-    m_LineHeights.push_back(lineHeight);
+    m_LineHeights[size_t(i)] = lineHeight;
     m_Advances[size_t(i)] = w;
     if (m_SpaceRun != 0)
     {
@@ -291,57 +329,104 @@ bool TextLayoutContext::PlaceQuad(const TextFormatChange& change)
     return true;
 }
 
+void TextLayoutContext::PlaceGlyph(char16_t c, PlacedGlyph& glyph) const
+{
+    const TextFormat& format = Top();
+    Rectf vert(0, 0, 0, 0), uv(0, 0, 0, 0);
+    bool flipped = false;
+    float advance = 0.0f;
+    if (const CharacterInfo* info = m_Font.FindGlyph(c, format.size, unsigned(format.style)))
+    {
+        vert = info->vert;
+        uv = info->uv;
+        flipped = info->flipped;
+        advance = info->advance * m_Font.GetTracking();
+    }
+    glyph.advance = Snap(advance);
+    if (vert.width == 0.0f)
+    {
+        vert.height = 0.0f;
+        vert.width = glyph.advance;
+    }
+    glyph.top = Snap(-vert.y);
+    glyph.bottom = Snap(-(vert.y + vert.height));
+    glyph.left = Snap(vert.x);
+    glyph.right = Snap(vert.x + vert.width);
+    glyph.uv[1] = Vector2f(uv.x + uv.width, uv.y + uv.height);
+    glyph.uv[3] = Vector2f(uv.x, uv.y);
+    glyph.uv[0] = flipped ? Vector2f(uv.x + uv.width, uv.y) : Vector2f(uv.x, uv.y + uv.height);
+    glyph.uv[2] = flipped ? Vector2f(uv.x, uv.y + uv.height) : Vector2f(uv.x + uv.width, uv.y);
+}
+
+void TextLayoutContext::MatchGlyphTableToFormat()
+{
+    const TextFormat& format = Top();
+    if (format.size != m_GlyphSize || format.style != m_GlyphStyle)
+    {
+        m_GlyphSize = format.size;
+        m_GlyphStyle = format.style;
+        ++m_GlyphGeneration;
+    }
+}
+
+const TextLayoutContext::PlacedGlyph& TextLayoutContext::Glyph(char16_t c)
+{
+    if (c >= m_GlyphTable.size())
+    {
+        PlaceGlyph(c, m_OtherGlyph);
+        return m_OtherGlyph;
+    }
+    MatchGlyphTableToFormat();
+    PlacedGlyph& glyph = m_GlyphTable[c];
+    if (glyph.generation != m_GlyphGeneration)
+    {
+        PlaceGlyph(c, glyph);
+        glyph.generation = m_GlyphGeneration;
+    }
+    return glyph;
+}
+
 bool TextLayoutContext::EmitGlyph(char16_t c)
 {
     const TextFormat& format = Top();
     const int i = m_Index;
-    Rectf vert, uv;
-    bool flipped = false;
-    m_Font.GetCharacterRenderInfo(c, format.size, unsigned(format.style), vert, uv, flipped);
-    const float advance = Snap(m_Font.GetCharacterAdvance(c, format.size, unsigned(format.style)));
+    const PlacedGlyph& glyph = Glyph(c);
+    const float advance = glyph.advance;
     m_Advances[size_t(i)] = advance;
-    if (vert.width == 0.0f)
-    {
-        vert.height = 0.0f;
-        vert.width = advance;
-    }
-    const float top = Snap(-vert.y);
-    const float bottom = Snap(-(vert.y + vert.height));
-    const float left = Snap(vert.x);
-    const float right = Snap(vert.x + vert.width);
 
-    const Font::KerningValues& kerning = m_Font.GetKerningValues();
-    if (!kerning.empty() && m_PreviousCharacter != -1 && m_KernedFirsts[size_t(uint16_t(m_PreviousCharacter))])
+    float kerning = 0.0f;
+    if (m_PreviousCharacter != -1 && m_Font.FindKerningPair(uint16_t(m_PreviousCharacter), c, kerning))
     {
-        const Font::KerningValues::const_iterator pair = kerning.find(Font::KerningPair(uint16_t(m_PreviousCharacter), uint16_t(c)));
-        if (pair != kerning.end())
-        {
-            float k = pair->second;
-            if (m_BaseSize != 0 && m_Font.GetFontSize() != 0)
-                k *= float(format.size) / float(m_Font.GetFontSize());
-            k = Snap(k);
-            m_Pen.x += k;
-            m_LineWidth += k;
-            m_WordWidth += k;
-        }
+        if (m_BaseSize != 0 && m_Font.GetFontSize() != 0)
+            kerning *= float(format.size) / float(m_Font.GetFontSize());
+        kerning = Snap(kerning);
+        m_Pen.x += kerning;
+        m_LineWidth += kerning;
+        m_WordWidth += kerning;
     }
 
-    const bool swap = m_Settings.deviceColors && m_SwizzleColors;
-    SetQuad(i, m_Pen.x + left, m_Pen.y + top, m_Pen.x + right, m_Pen.y + bottom, swap ? SwapRedBlue(format.color) : format.color);
-    Vertex(i, 1).uv0 = Vector2f(uv.x + uv.width, uv.y + uv.height);
-    Vertex(i, 3).uv0 = Vector2f(uv.x, uv.y);
-    Vertex(i, 0).uv0 = flipped ? Vector2f(uv.x + uv.width, uv.y) : Vector2f(uv.x, uv.y + uv.height);
-    Vertex(i, 2).uv0 = flipped ? Vector2f(uv.x, uv.y + uv.height) : Vector2f(uv.x + uv.width, uv.y);
+    const float x = m_Pen.x, y = m_Pen.y, z = m_Pen.z;
+    const ColorRGBA32 color = m_Settings.deviceColors && m_SwizzleColors ? SwapRedBlue(format.color) : format.color;
+    UIVertex* quad = m_VertexData + size_t(i) * 4;
+    quad[0].position = Vector3f(x + glyph.left, y + glyph.top, z);
+    quad[1].position = Vector3f(x + glyph.right, y + glyph.top, z);
+    quad[2].position = Vector3f(x + glyph.right, y + glyph.bottom, z);
+    quad[3].position = Vector3f(x + glyph.left, y + glyph.bottom, z);
+    for (int corner = 0; corner < 4; ++corner)
+    {
+        quad[corner].color = color;
+        quad[corner].uv0 = glyph.uv[corner];
+    }
     AddTriangles(i, format.material);
 
     m_LineMaxHeight = std::max(m_LineMaxHeight, m_LineHeights[size_t(i)]);
     if (m_SpaceRun != 0)
     {
         m_SpaceRun = 0;
-        m_WordStartX = m_Pen.x;
+        m_WordStartX = x;
         m_WordStart = i;
     }
-    if (m_Settings.widthLimit > 0.0f && m_Pen.x + advance > m_Settings.widthLimit && !WrapLine())
+    if (m_Settings.widthLimit > 0.0f && x + advance > m_Settings.widthLimit && !WrapLine())
         return false;
     m_WordWidth += advance;
     m_Pen.x += advance;
@@ -350,10 +435,146 @@ bool TextLayoutContext::EmitGlyph(char16_t c)
     return true;
 }
 
+void TextLayoutContext::LayOutPlainRun()
+{
+    // Glyphs and spaces that need no markup, tab, line break or wrap, laid out in one loop with
+    // the layout state held in locals; each character gets exactly what EmitGlyph and EmitSpace
+    // would give it. The run ends before the first character that needs more, which the caller
+    // then lays out.
+    int end = m_CharacterCount;
+    if (m_NextFormatChange < m_FormatChanges.size())
+        end = std::min(end, m_FormatChanges[m_NextFormatChange].position);
+    int i = m_Index + 1;
+    if (i >= end || m_GlyphTable.empty())
+        return;
+
+    MatchGlyphTableToFormat();
+    const TextFormat& format = Top();
+    const int material = std::max(0, std::min(format.material, int(kMaxMaterials) - 1));
+    IndexList& indexList = m_Indices[material];
+    const size_t indexCapacity = (size_t(m_CharacterCount) + 1) * 6;
+    if (indexList.size() < indexCapacity)
+        indexList.resize(indexCapacity);
+    uint16_t* indices = indexList.data() + m_IndexCounts[material];
+    const ColorRGBA32 glyphColor = m_Settings.deviceColors && m_SwizzleColors ? SwapRedBlue(format.color) : format.color;
+    const ColorRGBA32 spaceColor = format.color;
+    const float fontSize = float(m_Font.GetFontSize());
+    const float kerningScale = m_BaseSize != 0 && m_Font.GetFontSize() != 0 ? float(format.size) / fontSize : 1.0f;
+    const bool scaleKerning = m_BaseSize != 0 && m_Font.GetFontSize() != 0;
+    const bool kerns = m_Font.HasKerning();
+    const float widthLimit = m_Settings.widthLimit;
+    const float lineHeight = m_TopLineHeight;
+    const float y = m_Pen.y, z = m_Pen.z;
+    const char16_t* text = m_Text.data();
+    Vector2f* cursors = m_CursorPositions.data();
+    float* advances = m_Advances.data();
+    float* lineHeights = m_LineHeights.data();
+    const PlacedGlyph space = Glyph(u' ');
+    // Colours are stored bytes, which may alias any member: what the loop reads is held in locals.
+    PlacedGlyph* const glyphs = m_GlyphTable.data();
+    const size_t glyphCount = m_GlyphTable.size();
+    const uint32_t generation = m_GlyphGeneration;
+    UIVertex* const vertices = m_VertexData;
+
+    float penX = m_Pen.x, lineWidth = m_LineWidth, wordWidth = m_WordWidth, wordStartX = m_WordStartX;
+    float lineMaxHeight = m_LineMaxHeight;
+    int wordStart = m_WordStart, spaceRun = m_SpaceRun, lastWordEnd = m_LastWordEnd, previous = m_PreviousCharacter;
+    for (; i < end; ++i)
+    {
+        const char16_t c = text[i];
+        if (c == u'\t' || c == u'\n' || c >= glyphCount)
+            break;
+        UIVertex* quad = vertices + size_t(i) * 4;
+        if (c == u' ')
+        {
+            const float advance = space.advance;
+            lineHeights[i] = lineHeight;
+            cursors[i] = Vector2f(penX, y);
+            quad[0].position = Vector3f(penX, y, z);
+            quad[1].position = Vector3f(penX + advance, y, z);
+            quad[2].position = Vector3f(penX + advance, y, z);
+            quad[3].position = Vector3f(penX, y, z);
+            quad[0].color = quad[1].color = quad[2].color = quad[3].color = spaceColor;
+            advances[i] = advance;
+            if (spaceRun++ == 0)
+                lastWordEnd = i - 1;
+            lineWidth += advance;
+            wordWidth = 0.0f;
+            penX += advance;
+            continue;
+        }
+        PlacedGlyph& glyph = glyphs[c];
+        if (glyph.generation != generation)
+        {
+            PlaceGlyph(c, glyph);
+            glyph.generation = generation;
+        }
+        float kerning = 0.0f;
+        const bool kerned = kerns && previous != -1 && m_Font.FindKerningPair(uint16_t(previous), c, kerning);
+        if (kerned)
+        {
+            if (scaleKerning)
+                kerning *= kerningScale;
+            kerning = Snap(kerning);
+        }
+        const float x = kerned ? penX + kerning : penX;
+        if (widthLimit > 0.0f && x + glyph.advance > widthLimit)
+            break;
+        lineHeights[i] = lineHeight;
+        cursors[i] = Vector2f(penX, y);
+        advances[i] = glyph.advance;
+        if (kerned)
+        {
+            penX = x;
+            lineWidth += kerning;
+            wordWidth += kerning;
+        }
+        quad[0].position = Vector3f(x + glyph.left, y + glyph.top, z);
+        quad[1].position = Vector3f(x + glyph.right, y + glyph.top, z);
+        quad[2].position = Vector3f(x + glyph.right, y + glyph.bottom, z);
+        quad[3].position = Vector3f(x + glyph.left, y + glyph.bottom, z);
+        quad[0].uv0 = glyph.uv[0];
+        quad[1].uv0 = glyph.uv[1];
+        quad[2].uv0 = glyph.uv[2];
+        quad[3].uv0 = glyph.uv[3];
+        quad[0].color = quad[1].color = quad[2].color = quad[3].color = glyphColor;
+        const uint16_t b = uint16_t(i * 4);
+        indices[0] = uint16_t(b + 1);
+        indices[1] = uint16_t(b + 2);
+        indices[2] = b;
+        indices[3] = uint16_t(b + 2);
+        indices[4] = uint16_t(b + 3);
+        indices[5] = b;
+        indices += 6;
+        lineMaxHeight = std::max(lineMaxHeight, lineHeight);
+        if (spaceRun != 0)
+        {
+            spaceRun = 0;
+            wordStartX = x;
+            wordStart = i;
+        }
+        wordWidth += glyph.advance;
+        penX += glyph.advance;
+        lineWidth += glyph.advance;
+        previous = c;
+    }
+    m_Index = i - 1;
+    m_VertexCount = i * 4;
+    m_IndexCounts[material] = size_t(indices - indexList.data());
+    m_Pen.x = penX;
+    m_LineWidth = lineWidth;
+    m_WordWidth = wordWidth;
+    m_WordStartX = wordStartX;
+    m_LineMaxHeight = lineMaxHeight;
+    m_WordStart = wordStart;
+    m_SpaceRun = spaceRun;
+    m_LastWordEnd = lastWordEnd;
+    m_PreviousCharacter = previous;
+}
+
 void TextLayoutContext::EmitSpace()
 {
-    const TextFormat& format = Top();
-    const float advance = Snap(m_Font.GetCharacterAdvance(u' ', format.size, unsigned(format.style)));
+    const float advance = Glyph(u' ').advance;
     SetDegenerate(m_Index, advance);
     m_Advances[size_t(m_Index)] = advance;
     if (m_SpaceRun++ == 0)
@@ -416,12 +637,16 @@ bool TextLayoutContext::WrapLine()
         m_LastWordEnd = i - 1;
         m_Fits = false;
     }
+    // Without markup every character has the base line height.
     float height = m_LineHeights[size_t(m_LineStart)];
-    for (int k = m_LineStart; k < m_WordStart; ++k)
-        height = std::max(height, m_LineHeights[size_t(k)]);
     m_LineMaxHeight = m_BaseLineHeight;
-    for (int k = m_WordStart; k <= i; ++k)
-        m_LineMaxHeight = std::max(m_LineMaxHeight, m_LineHeights[size_t(k)]);
+    if (!m_FormatChanges.empty())
+    {
+        for (int k = m_LineStart; k < m_WordStart; ++k)
+            height = std::max(height, m_LineHeights[size_t(k)]);
+        for (int k = m_WordStart; k <= i; ++k)
+            m_LineMaxHeight = std::max(m_LineMaxHeight, m_LineHeights[size_t(k)]);
+    }
 
     MoveVerticesDown(m_LineStart, m_WordStart - 1, BaselineOffset(height));
     m_Lines.push_back(UILineInfo{m_LineStart, int(height), m_Pen.y});
@@ -454,8 +679,8 @@ void TextLayoutContext::AlignLine(int first, int last, int end)
     float right = m_CursorPositions[size_t(last)].x + m_Advances[size_t(last)];
     if (m_Settings.alignByGlyphEdges)
     {
-        left = Vertex(first, 0).position.x;
-        right = Vertex(last, 1).position.x;
+        left = m_VertexData[size_t(first) * 4].position.x;
+        right = m_VertexData[size_t(last) * 4 + 1].position.x;
     }
     float shift;
     switch (m_Settings.alignment)

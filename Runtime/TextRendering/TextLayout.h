@@ -77,18 +77,33 @@ public:
     const TextFormatChanges& GetFormatChanges() const       { return m_FormatChanges; }
 
 private:
+    // A glyph as the layout places it at one size and style: its snapped quad edges from the pen,
+    // its snapped advance and the texture coordinates of its four corners.
+    struct PlacedGlyph
+    {
+        float    left, top, right, bottom, advance;
+        Vector2f uv[4];
+        uint32_t generation;                    // the cache is valid for the glyph while it is current
+    };
+
     float Snap(float value) const;
     float LineHeightFor(int size) const;
     float BaselineOffset(float lineHeight) const;
     const TextFormat& Top() const                           { return m_FormatStack.back(); }
-    UIVertex& Vertex(int character, int corner)             { return m_Vertices[size_t(character) * 4 + size_t(corner)]; }
     void  SetQuad(int character, float left, float top, float right, float bottom, ColorRGBA32 color);
     void  SetDegenerate(int character, float width);
     void  AddTriangles(int character, int material);
     void  MoveCharacters(int first, int end, float dx, float dy);
     void  MoveVerticesDown(int first, int end, float dy);
     void  CutCharacters(int first);
+    // The glyph of c at the top format's size and style: from the per-pass table for codes below
+    // 256, worked out again for the others.
+    const PlacedGlyph& Glyph(char16_t c);
+    void  MatchGlyphTableToFormat();
+    void  PlaceGlyph(char16_t c, PlacedGlyph& glyph) const;
 
+    bool  LayOutCharacters();
+    void  LayOutPlainRun();
     bool  ApplyFormatChanges();
     bool  PlaceQuad(const TextFormatChange& change);
     bool  EmitGlyph(char16_t c);
@@ -103,6 +118,9 @@ private:
     TextLayoutSettings  m_Settings;
     std::vector<UIVertex>& m_Vertices;
     bool                m_SwizzleColors;
+    bool                m_SnapByInverse = false;    // the pixel scale is a power of two: its inverse is exact
+    float               m_SnapInverse = 1.0f;
+    UIVertex*           m_VertexData = nullptr;
 
     TextFormatChanges   m_FormatChanges;
     std::vector<TextFormat> m_FormatStack;
@@ -132,6 +150,12 @@ private:
     std::vector<float>      m_Advances;
     std::vector<float>      m_LineHeights;
     std::vector<UILineInfo> m_Lines;
-    IndexList               m_Indices[kMaxMaterials];
-    std::vector<bool>       m_KernedFirsts;     // by character: it begins a kerning pair
+    IndexList               m_Indices[kMaxMaterials];      // sized ahead while laying out, trimmed after
+    size_t                  m_IndexCounts[kMaxMaterials] = {};
+    float                   m_TopLineHeight = 0.0f;     // of the top format's size
+    std::vector<PlacedGlyph> m_GlyphTable;      // codes below 256 at the size and style below
+    PlacedGlyph             m_OtherGlyph;
+    uint32_t                m_GlyphGeneration = 1;
+    int                     m_GlyphSize = 0;
+    int                     m_GlyphStyle = 0;
 };
