@@ -109,10 +109,24 @@ public:
     void  SetFontData(const uint8_t* data, size_t size);
     const KerningValues& GetKerningValues() const   { return m_KerningValues; }
     void  SetKerningValues(const KerningValues& values);
+    // The kerning pairs as a flat list sorted by first, then second character, with a bit for each
+    // character that begins a pair; valid until the font's kerning values change.
+    struct KerningEntry
+    {
+        uint32_t pair;                              // first character in the high half
+        float    value;
+    };
+    struct KerningTable
+    {
+        const uint64_t*     firsts = nullptr;
+        const KerningEntry* pairs = nullptr;
+        size_t              count = 0;
+        // The adjustment of the pair by binary search; false when the font does not kern it.
+        bool Find(unsigned first, unsigned second, float& value) const;
+    };
+    KerningTable GetKerningTable() const;
     bool  HasKerning() const                        { return !m_KerningList.empty(); }
-    // The adjustment of the pair, found by a binary search of the pairs sorted by first, then
-    // second character; false when the font does not kern it.
-    bool  FindKerningPair(unsigned first, unsigned second, float& value) const;
+    bool  FindKerningPair(unsigned first, unsigned second, float& value) const { return GetKerningTable().Find(first, second, value); }
     FaceCache& GetFaceCache()                       { return *m_FaceCache; }
 
     // --- character queries (FontCharacters.cpp) ---
@@ -180,13 +194,6 @@ private:
     void  ConvertGridFont();                        // the negative pixel scale of a converted grid font
     void  RebuildKerningLookup();                   // m_KerningList and m_KerningFirsts from m_KerningValues
 
-    // A kerning pair in the flat list: first character in the high half of the key.
-    struct KerningEntry
-    {
-        uint32_t pair;
-        float    value;
-    };
-
     float           m_LineSpacing;
     int             m_FontSize;
     PPtr<Tolva::Material> m_DefaultMaterial;
@@ -220,23 +227,35 @@ private:
     FaceCache*      m_FaceCache;
 };
 
-inline bool Font::FindKerningPair(unsigned first, unsigned second, float& value) const
+inline Font::KerningTable Font::GetKerningTable() const
 {
-    if (first > 0xFFFF || second > 0xFFFF || m_KerningList.empty() || (m_KerningFirsts[first >> 6] & (uint64_t(1) << (first & 63))) == 0)
+    KerningTable table;
+    if (!m_KerningList.empty())
+    {
+        table.firsts = m_KerningFirsts.data();
+        table.pairs = m_KerningList.data();
+        table.count = m_KerningList.size();
+    }
+    return table;
+}
+
+inline bool Font::KerningTable::Find(unsigned first, unsigned second, float& value) const
+{
+    if (count == 0 || first > 0xFFFF || second > 0xFFFF || (firsts[first >> 6] & (uint64_t(1) << (first & 63))) == 0)
         return false;
     const uint32_t key = (uint32_t(first) << 16) | uint32_t(second);
-    size_t low = 0, high = m_KerningList.size();
+    size_t low = 0, high = count;
     while (low < high)
     {
         const size_t middle = (low + high) / 2;
-        if (m_KerningList[middle].pair < key)
+        if (pairs[middle].pair < key)
             low = middle + 1;
         else
             high = middle;
     }
-    if (low == m_KerningList.size() || m_KerningList[low].pair != key)
+    if (low == count || pairs[low].pair != key)
         return false;
-    value = m_KerningList[low].value;
+    value = pairs[low].value;
     return true;
 }
 

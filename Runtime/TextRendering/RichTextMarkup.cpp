@@ -4,6 +4,7 @@
 #include "Runtime/Utilities/StringConversion.h"
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace
@@ -156,8 +157,10 @@ void ParseRichTextTags(const char16_t* text, int length, TextFormatChanges& chan
     {
         if (text[c] != u'<')
         {
-            ++c;
-            continue;
+            const char16_t* tag = std::char_traits<char16_t>::find(text + c, size_t(length - c), u'<');
+            if (tag == nullptr)
+                break;
+            c = int(tag - text);
         }
         int position = c;
         bool closing = false;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -186,7 +187,8 @@ bool TextLayoutContext::LayOutCharacters()
         if (!done)
             return false;
         m_VertexCount = (m_Index + 1) * 4;
-        LayOutPlainRun();
+        if (!LayOutPlainRun())
+            return false;
     }
     return m_Fits;
 }
@@ -435,18 +437,18 @@ bool TextLayoutContext::EmitGlyph(char16_t c)
     return true;
 }
 
-void TextLayoutContext::LayOutPlainRun()
+bool TextLayoutContext::LayOutPlainRun()
 {
-    // Glyphs and spaces that need no markup, tab, line break or wrap, laid out in one loop with
-    // the layout state held in locals; each character gets exactly what EmitGlyph and EmitSpace
-    // would give it. The run ends before the first character that needs more, which the caller
-    // then lays out.
+    // Glyphs and spaces that need no markup, tab or line break, laid out in one loop with the
+    // layout state held in locals; each character gets exactly what EmitGlyph and EmitSpace would
+    // give it. The run ends before the first character that needs more, which the caller then
+    // lays out; false when a wrap found no room below.
     int end = m_CharacterCount;
     if (m_NextFormatChange < m_FormatChanges.size())
         end = std::min(end, m_FormatChanges[m_NextFormatChange].position);
     int i = m_Index + 1;
     if (i >= end || m_GlyphTable.empty())
-        return;
+        return true;
 
     MatchGlyphTableToFormat();
     const TextFormat& format = Top();
@@ -455,20 +457,22 @@ void TextLayoutContext::LayOutPlainRun()
     const size_t indexCapacity = (size_t(m_CharacterCount) + 1) * 6;
     if (indexList.size() < indexCapacity)
         indexList.resize(indexCapacity);
-    uint16_t* indices = indexList.data() + m_IndexCounts[material];
+    uint16_t* const indexStart = indexList.data();
+    uint16_t* indices = indexStart + m_IndexCounts[material];
     const ColorRGBA32 glyphColor = m_Settings.deviceColors && m_SwizzleColors ? SwapRedBlue(format.color) : format.color;
     const ColorRGBA32 spaceColor = format.color;
-    const float fontSize = float(m_Font.GetFontSize());
-    const float kerningScale = m_BaseSize != 0 && m_Font.GetFontSize() != 0 ? float(format.size) / fontSize : 1.0f;
     const bool scaleKerning = m_BaseSize != 0 && m_Font.GetFontSize() != 0;
-    const bool kerns = m_Font.HasKerning();
+    const float kerningScale = scaleKerning ? float(format.size) / float(m_Font.GetFontSize()) : 1.0f;
+    const Font::KerningTable kerningTable = m_Font.GetKerningTable();
     const float widthLimit = m_Settings.widthLimit;
     const float lineHeight = m_TopLineHeight;
-    const float y = m_Pen.y, z = m_Pen.z;
-    const char16_t* text = m_Text.data();
-    Vector2f* cursors = m_CursorPositions.data();
-    float* advances = m_Advances.data();
-    float* lineHeights = m_LineHeights.data();
+    // Without markup no character's line height is ever read: they all have the base one.
+    const bool keepLineHeights = !m_FormatChanges.empty();
+    const float z = m_Pen.z;
+    const char16_t* const text = m_Text.data();
+    Vector2f* const cursors = m_CursorPositions.data();
+    float* const advances = m_Advances.data();
+    float* const lineHeights = m_LineHeights.data();
     const PlacedGlyph space = Glyph(u' ');
     // Colours are stored bytes, which may alias any member: what the loop reads is held in locals.
     PlacedGlyph* const glyphs = m_GlyphTable.data();
@@ -476,20 +480,22 @@ void TextLayoutContext::LayOutPlainRun()
     const uint32_t generation = m_GlyphGeneration;
     UIVertex* const vertices = m_VertexData;
 
-    float penX = m_Pen.x, lineWidth = m_LineWidth, wordWidth = m_WordWidth, wordStartX = m_WordStartX;
+    float penX = m_Pen.x, y = m_Pen.y, lineWidth = m_LineWidth, wordWidth = m_WordWidth, wordStartX = m_WordStartX;
     float lineMaxHeight = m_LineMaxHeight;
     int wordStart = m_WordStart, spaceRun = m_SpaceRun, lastWordEnd = m_LastWordEnd, previous = m_PreviousCharacter;
+    bool wrapped = true;
     for (; i < end; ++i)
     {
         const char16_t c = text[i];
         if (c == u'\t' || c == u'\n' || c >= glyphCount)
             break;
-        UIVertex* quad = vertices + size_t(i) * 4;
+        UIVertex* const quad = vertices + size_t(i) * 4;
+        if (keepLineHeights)
+            lineHeights[i] = lineHeight;
+        cursors[i] = Vector2f(penX, y);
         if (c == u' ')
         {
             const float advance = space.advance;
-            lineHeights[i] = lineHeight;
-            cursors[i] = Vector2f(penX, y);
             quad[0].position = Vector3f(penX, y, z);
             quad[1].position = Vector3f(penX + advance, y, z);
             quad[2].position = Vector3f(penX + advance, y, z);
@@ -503,32 +509,29 @@ void TextLayoutContext::LayOutPlainRun()
             penX += advance;
             continue;
         }
+
         PlacedGlyph& glyph = glyphs[c];
         if (glyph.generation != generation)
         {
             PlaceGlyph(c, glyph);
             glyph.generation = generation;
         }
+        const float advance = glyph.advance;
+        advances[i] = advance;
+        // Most characters begin no pair: their bit is tested before any search.
+        const unsigned first = unsigned(previous);
         float kerning = 0.0f;
-        const bool kerned = kerns && previous != -1 && m_Font.FindKerningPair(uint16_t(previous), c, kerning);
-        if (kerned)
+        if (kerningTable.count != 0 && first <= 0xFFFF && ((kerningTable.firsts[first >> 6] >> (first & 63)) & 1) != 0 &&
+            kerningTable.Find(first, c, kerning))
         {
             if (scaleKerning)
                 kerning *= kerningScale;
             kerning = Snap(kerning);
-        }
-        const float x = kerned ? penX + kerning : penX;
-        if (widthLimit > 0.0f && x + glyph.advance > widthLimit)
-            break;
-        lineHeights[i] = lineHeight;
-        cursors[i] = Vector2f(penX, y);
-        advances[i] = glyph.advance;
-        if (kerned)
-        {
-            penX = x;
+            penX += kerning;
             lineWidth += kerning;
             wordWidth += kerning;
         }
+        const float x = penX;
         quad[0].position = Vector3f(x + glyph.left, y + glyph.top, z);
         quad[1].position = Vector3f(x + glyph.right, y + glyph.top, z);
         quad[2].position = Vector3f(x + glyph.right, y + glyph.bottom, z);
@@ -538,13 +541,12 @@ void TextLayoutContext::LayOutPlainRun()
         quad[2].uv0 = glyph.uv[2];
         quad[3].uv0 = glyph.uv[3];
         quad[0].color = quad[1].color = quad[2].color = quad[3].color = glyphColor;
-        const uint16_t b = uint16_t(i * 4);
-        indices[0] = uint16_t(b + 1);
-        indices[1] = uint16_t(b + 2);
-        indices[2] = b;
-        indices[3] = uint16_t(b + 2);
-        indices[4] = uint16_t(b + 3);
-        indices[5] = b;
+        // b+1, b+2, b, b+2, b+3, b with b = 4i, as four units and two.
+        const uint64_t b = uint64_t(i) * 4;
+        const uint64_t firstFour = 0x0002000000020001ull + b * 0x0001000100010001ull;
+        const uint32_t lastTwo = 0x00000003u + uint32_t(b) * 0x00010001u;
+        std::memcpy(indices, &firstFour, sizeof(firstFour));
+        std::memcpy(indices + 4, &lastTwo, sizeof(lastTwo));
         indices += 6;
         lineMaxHeight = std::max(lineMaxHeight, lineHeight);
         if (spaceRun != 0)
@@ -553,14 +555,43 @@ void TextLayoutContext::LayOutPlainRun()
             wordStartX = x;
             wordStart = i;
         }
-        wordWidth += glyph.advance;
-        penX += glyph.advance;
-        lineWidth += glyph.advance;
+        if (widthLimit > 0.0f && x + advance > widthLimit)
+        {
+            m_Index = i;
+            m_VertexCount = i * 4;
+            m_IndexCounts[material] = size_t(indices - indexStart);
+            m_Pen.x = penX;
+            m_LineWidth = lineWidth;
+            m_WordWidth = wordWidth;
+            m_WordStartX = wordStartX;
+            m_LineMaxHeight = lineMaxHeight;
+            m_WordStart = wordStart;
+            m_SpaceRun = spaceRun;
+            m_LastWordEnd = lastWordEnd;
+            if (!WrapLine())
+            {
+                wrapped = false;
+                break;
+            }
+            penX = m_Pen.x;
+            y = m_Pen.y;
+            lineWidth = m_LineWidth;
+            wordWidth = m_WordWidth;
+            wordStartX = m_WordStartX;
+            lineMaxHeight = m_LineMaxHeight;
+            wordStart = m_WordStart;
+            lastWordEnd = m_LastWordEnd;
+        }
+        wordWidth += advance;
+        penX += advance;
+        lineWidth += advance;
         previous = c;
     }
+    if (!wrapped)
+        return false;
     m_Index = i - 1;
     m_VertexCount = i * 4;
-    m_IndexCounts[material] = size_t(indices - indexList.data());
+    m_IndexCounts[material] = size_t(indices - indexStart);
     m_Pen.x = penX;
     m_LineWidth = lineWidth;
     m_WordWidth = wordWidth;
@@ -570,6 +601,7 @@ void TextLayoutContext::LayOutPlainRun()
     m_SpaceRun = spaceRun;
     m_LastWordEnd = lastWordEnd;
     m_PreviousCharacter = previous;
+    return true;
 }
 
 void TextLayoutContext::EmitSpace()
@@ -637,11 +669,12 @@ bool TextLayoutContext::WrapLine()
         m_LastWordEnd = i - 1;
         m_Fits = false;
     }
-    // Without markup every character has the base line height.
-    float height = m_LineHeights[size_t(m_LineStart)];
+    // Without markup every character has the base line height (and plain runs do not store it).
+    float height = m_BaseLineHeight;
     m_LineMaxHeight = m_BaseLineHeight;
     if (!m_FormatChanges.empty())
     {
+        height = m_LineHeights[size_t(m_LineStart)];
         for (int k = m_LineStart; k < m_WordStart; ++k)
             height = std::max(height, m_LineHeights[size_t(k)]);
         for (int k = m_WordStart; k <= i; ++k)

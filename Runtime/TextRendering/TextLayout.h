@@ -103,7 +103,7 @@ private:
     void  PlaceGlyph(char16_t c, PlacedGlyph& glyph) const;
 
     bool  LayOutCharacters();
-    void  LayOutPlainRun();
+    bool  LayOutPlainRun();
     bool  ApplyFormatChanges();
     bool  PlaceQuad(const TextFormatChange& change);
     bool  EmitGlyph(char16_t c);
