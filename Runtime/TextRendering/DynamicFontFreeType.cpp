@@ -28,9 +28,49 @@ int EngineStyleOfFace(FT_Face face)
     return ((face->style_flags & FT_STYLE_FLAG_BOLD) != 0 ? 1 : 0) | ((face->style_flags & FT_STYLE_FLAG_ITALIC) != 0 ? 2 : 0);
 }
 
-bool FaceHasCharacter(FT_Face face, unsigned code)
+// The character's glyph index in the face, 0 when it has none.
+unsigned GlyphOf(FT_Face face, unsigned code)
 {
-    return face != nullptr && FT_Get_Char_Index(face, FT_ULong(code)) != 0;
+    return face != nullptr ? unsigned(FT_Get_Char_Index(face, FT_ULong(code))) : 0u;
+}
+
+// The size and transform last set on a face for rendering, so that glyph after glyph of one
+// size does not set them again. Forgotten whenever a face's size is set otherwise or faces close.
+struct RenderSetting
+{
+    FT_Face     face = nullptr;
+    FT_F26Dot6  height = 0;
+    FT_Matrix   matrix = {0, 0, 0, 0};
+};
+RenderSetting gRenderSetting;
+
+void ForgetRenderSetting()
+{
+    gRenderSetting = RenderSetting();
+}
+
+bool SetRenderSize(FT_Face face, FT_F26Dot6 height, const FT_Matrix& matrix)
+{
+    RenderSetting& last = gRenderSetting;
+    if (last.face == face && last.height == height)
+    {
+        if (last.matrix.xx != matrix.xx || last.matrix.xy != matrix.xy || last.matrix.yx != matrix.yx || last.matrix.yy != matrix.yy)
+        {
+            FT_Matrix transform = matrix;
+            FT_Set_Transform(face, &transform, nullptr);
+            last.matrix = matrix;
+        }
+        return true;
+    }
+    FT_Matrix transform = matrix;
+    FT_Set_Transform(face, &transform, nullptr);
+    ForgetRenderSetting();
+    if (FT_Set_Char_Size(face, 0, height, 72, 72) != 0)
+        return false;
+    last.face = face;
+    last.height = height;
+    last.matrix = matrix;
+    return true;
 }
 
 // Removes the first occurrence of word; true when there was one.
@@ -46,6 +86,7 @@ bool RemoveFirst(TolvaStr& name, const char* word)
 
 FaceCache::~FaceCache()
 {
+    ForgetRenderSetting();
     // A library that is gone has closed its faces itself.
     if (gLibrary == nullptr)
         return;
@@ -93,26 +134,28 @@ FT_Face FaceCache::GetFace(const FontRef& key, const std::vector<PPtr<Font>>& fa
     return LoadOSFace(key);
 }
 
-FT_Face FaceCache::GetFaceForCharacter(const FontRef& key, const std::vector<PPtr<Font>>& fallbacks, unsigned code)
+FT_Face FaceCache::GetFaceForCharacter(const FontRef& key, const std::vector<PPtr<Font>>& fallbacks, unsigned code, unsigned* glyph)
 {
     FT_Face face = GetFace(key, fallbacks);
-    if (FaceHasCharacter(face, code))
-        return face;
-    if (key.style != 0)
+    unsigned index = GlyphOf(face, code);
+    if (index == 0 && key.style != 0)
     {
         face = GetFace(FontRef(key.family, 0), fallbacks);
-        if (FaceHasCharacter(face, code))
-            return face;
+        index = GlyphOf(face, code);
     }
-    return nullptr;
+    if (index == 0)
+        return nullptr;
+    if (glyph != nullptr)
+        *glyph = index;
+    return face;
 }
 
 FT_Face FaceCache::FindFaceForCharacter(const std::vector<TolvaStr>& names, const std::vector<PPtr<Font>>& fallbacks, int style,
-                                        unsigned code)
+                                        unsigned code, unsigned* glyph)
 {
     for (const TolvaStr& name : names)
     {
-        if (FT_Face face = GetFaceForCharacter(FontRef(name, style), fallbacks, code))
+        if (FT_Face face = GetFaceForCharacter(FontRef(name, style), fallbacks, code, glyph))
             return face;
         TolvaStr family = name;
         int familyStyle = style;
@@ -120,11 +163,11 @@ FT_Face FaceCache::FindFaceForCharacter(const std::vector<TolvaStr>& names, cons
             familyStyle |= Font::kStyleBold;
         if (RemoveFirst(family, " Italic"))
             familyStyle |= Font::kStyleItalic;
-        if (FT_Face face = GetFaceForCharacter(FontRef(family, familyStyle), fallbacks, code))
+        if (FT_Face face = GetFaceForCharacter(FontRef(family, familyStyle), fallbacks, code, glyph))
             return face;
     }
     for (const TolvaStr& family : GetOSFallbacks())
-        if (FT_Face face = GetFaceForCharacter(FontRef(family, style), fallbacks, code))
+        if (FT_Face face = GetFaceForCharacter(FontRef(family, style), fallbacks, code, glyph))
             return face;
     return nullptr;
 }
@@ -148,6 +191,7 @@ void CleanupDynamicFonts()
     if (gConversionBitmapCreated)
         FT_Bitmap_Done(gLibrary, &gConversionBitmap);
     gConversionBitmapCreated = false;
+    ForgetRenderSetting();
     if (gLibraryStarted)
         DoneFreeTypeOverEngineMemory(gLibrary);
     gLibrary = nullptr;
@@ -189,7 +233,10 @@ bool GetFontMetrics(FaceCache& cache, const std::vector<TolvaStr>& names, int pi
         if (face == nullptr)
             continue;
         if (pixelSize > 0)
+        {
+            ForgetRenderSetting();
             FT_Set_Pixel_Sizes(face, FT_UInt(pixelSize), 0);
+        }
         const float ppem = face->size != nullptr ? float(face->size->metrics.y_ppem) : 0.0f;
         // A face without outlines has no design units; its metrics are then its pixel size.
         const float unitsPerEM = face->units_per_EM != 0 ? float(face->units_per_EM) : 0.0f;
@@ -242,12 +289,13 @@ const uint8_t* Font::GetCharacterBitmap(unsigned& width, unsigned& height, int& 
     advance = 0.0f;
     if (size == 0)
         size = m_FontSize;
-    FT_Face face = m_FaceCache->FindFaceForCharacter(m_FontNames, m_FallbackFonts, int(style), code);
+    unsigned glyph = 0;
+    FT_Face face = m_FaceCache->FindFaceForCharacter(m_FontNames, m_FallbackFonts, int(style), code, &glyph);
     if (face == nullptr)
     {
         Font* builtin = dynamic_cast<Font*>(GetBuiltinResources().GetResource(Font::GetClassIDStatic(), "Arial.ttf"));
         if (builtin != nullptr && builtin != this)
-            face = builtin->GetFaceCache().FindFaceForCharacter(builtin->m_FontNames, builtin->m_FallbackFonts, int(style), code);
+            face = builtin->GetFaceCache().FindFaceForCharacter(builtin->m_FontNames, builtin->m_FallbackFonts, int(style), code, &glyph);
     }
     if (face == nullptr)
         return nullptr;
@@ -257,16 +305,16 @@ const uint8_t* Font::GetCharacterBitmap(unsigned& width, unsigned& height, int& 
     matrix.xy = (face->style_flags & FT_STYLE_FLAG_ITALIC) == 0 && (style & kStyleItalic) != 0 ? 0x4000 : 0;
     matrix.yx = 0;
     matrix.yy = 0x10000;
-    FT_Set_Transform(face, &matrix, nullptr);
 
     // Sizes FreeType cannot take (none, negative or beyond its 26.6 range) render nothing.
     const double height64 = double(float(size) * scale) * 64.0;
     if (!(height64 >= 64.0 && height64 < double(1 << 30)) || !(scale > 0.0f))
+    {
+        FT_Set_Transform(face, &matrix, nullptr);
+        ForgetRenderSetting();
         return nullptr;
-    if (FT_Set_Char_Size(face, 0, FT_F26Dot6(height64), 72, 72) != 0)
-        return nullptr;
-    const FT_UInt glyph = FT_Get_Char_Index(face, FT_ULong(code));
-    if (glyph == 0)
+    }
+    if (!SetRenderSize(face, FT_F26Dot6(height64), matrix))
         return nullptr;
     const int flags = GetLoadFlags(size, m_FontRenderingMode);
     if (FT_Load_Glyph(face, glyph, flags) != 0)

@@ -50,12 +50,14 @@ public:
     FT_Face Find(const FontRef& key, bool& found) const;
     // This cache's entry, else a fallback font's existing entry, else the system's face.
     FT_Face GetFace(const FontRef& key, const std::vector<PPtr<Font>>& fallbacks);
-    // The face of the key that has the character, else the same family's regular face.
-    FT_Face GetFaceForCharacter(const FontRef& key, const std::vector<PPtr<Font>>& fallbacks, unsigned code);
+    // The face of the key that has the character, else the same family's regular face; glyph,
+    // when given, receives the character's glyph index in the face found.
+    FT_Face GetFaceForCharacter(const FontRef& key, const std::vector<PPtr<Font>>& fallbacks, unsigned code,
+                                unsigned* glyph = nullptr);
     // The first face with the character among the names (each also without " Bold" and
     // " Italic", their styles added), then the fixed fallback families; null when none.
     FT_Face FindFaceForCharacter(const std::vector<TolvaStr>& names, const std::vector<PPtr<Font>>& fallbacks, int style,
-                                 unsigned code);
+                                 unsigned code, unsigned* glyph = nullptr);
     // Opens the system's face of the key into a new entry; null without an entry when the
     // system has none.
     FT_Face LoadOSFace(const FontRef& key);

@@ -16,7 +16,6 @@
 #include "Runtime/Utilities/TolvaString.h"
 
 #include <map>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -53,7 +52,7 @@ public:
     typedef std::pair<uint16_t, uint16_t>          KerningPair;
     typedef std::map<KerningPair, float>           KerningValues;     // adjustment by (first, second)
     typedef std::vector<CharacterInfo>             CharacterInfos;
-    typedef std::set<FontPackPosition, FontPackPositionLess> PackCandidates;
+    typedef std::vector<FontPackPosition>          PackCandidates;    // kept in FontPackPositionLess order, no repeats
 
     Font(MemLabelId label, ObjectCreationMode mode);
 
@@ -185,6 +184,9 @@ private:
     const CharacterInfo* FindCharacter(unsigned index, int size, unsigned style) const;
     CharacterInfo* FindCharacter(unsigned index, int size, unsigned style);
     void  InsertCharacterIntoLookup(const CharacterInfo& info);
+    void  InsertCandidate(const FontPackPosition& position);   // in order, unless it is there
+    // AddCharacterToTexture with the font texture resolved by the caller.
+    bool  AddCharacterToTexture(unsigned code, int size, float scale, unsigned style, Texture2D* texture);
     // The text followed by the glyphs used in the current frame, with their sizes and styles
     // (-1 for the text's own characters).
     std::vector<char16_t> CollectCharactersToKeep(const char16_t* text, int length, std::vector<int>& sizes,
@@ -215,8 +217,9 @@ private:
     std::vector<PPtr<Font>> m_FallbackFonts;
     std::vector<FontPackRect> m_PackedRects;
     mutable FontPackIndex m_PackIndex;          // where m_PackedRects lie, for IsRectFree
+    std::vector<uint8_t> m_GlyphScratch;        // a glyph's texels turned or tightened for upload
     PackCandidates  m_Candidates;
-    PackCandidates::iterator m_NextCandidate;
+    size_t          m_NextCandidate;            // where the next search starts; the size when past the last
     unsigned        m_TextureWidth;
     unsigned        m_TextureHeight;
     unsigned        m_BlockSize;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -42,5 +43,38 @@ TEST(FontPackIndexTest, AnswersAsTestingEveryRectangle)
         rects.push_back({2, 2, 3, 3});
         EXPECT_TRUE(index.Overlaps(0, 0, 3, 3, rects, blockSize * 2));
         EXPECT_FALSE(index.Overlaps(5, 5, 3, 3, rects, blockSize * 2));
+    }
+}
+
+// What the packer gives it: rectangles of some extent inside the block, then (past half-way) one
+// of no width, after which it must still answer the same.
+TEST(FontPackIndexTest, PackedRectanglesInsideTheBlockAnswerAsTestingEveryRectangle)
+{
+    std::mt19937 random(194);
+    for (unsigned blockSize : {64u, 100u, 128u, 1024u, 2048u})
+    {
+        FontPackIndex index;
+        std::vector<FontPackRect> rects;
+        const int side = int(blockSize);
+        for (int added = 0; added < 120; ++added)
+        {
+            FontPackRect rect;
+            rect.width = 1 + int(random() % 70);
+            rect.height = 1 + int(random() % 70);
+            rect.x = int(random() % unsigned(std::max(side - rect.width, 1)));
+            rect.y = int(random() % unsigned(std::max(side - rect.height, 1)));
+            rect.width = std::min(rect.width, side - rect.x);
+            rect.height = std::min(rect.height, side - rect.y);
+            if (added == 90)
+                rect.width = 0;
+            rects.push_back(rect);
+            for (int probe = 0; probe < 40; ++probe)
+            {
+                const int x = int(random() % unsigned(side + 8)) - 4, y = int(random() % unsigned(side + 8)) - 4;
+                const int width = int(random() % 80), height = int(random() % 80);
+                ASSERT_EQ(OverlapsAny(x, y, width, height, rects), index.Overlaps(x, y, width, height, rects, blockSize))
+                    << blockSize << ": " << x << "," << y << " " << width << "x" << height << " after " << added;
+            }
+        }
     }
 }

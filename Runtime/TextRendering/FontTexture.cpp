@@ -47,8 +47,20 @@ GfxDevice* CurrentDevice()
 void Font::ResetPacking()
 {
     m_PackedRects.clear();
-    m_Candidates.clear();
-    m_NextCandidate = m_Candidates.insert(FontPackPosition{0, 0}).first;
+    m_Candidates.assign(1, FontPackPosition{0, 0});
+    m_NextCandidate = 0;
+}
+
+void Font::InsertCandidate(const FontPackPosition& position)
+{
+    const FontPackPositionLess less;
+    const PackCandidates::iterator at = std::lower_bound(m_Candidates.begin(), m_Candidates.end(), position, less);
+    if (at != m_Candidates.end() && !less(position, *at))
+        return;
+    // A position before the next one to try moves that one along.
+    if (size_t(at - m_Candidates.begin()) <= m_NextCandidate)
+        ++m_NextCandidate;
+    m_Candidates.insert(at, position);
 }
 
 bool Font::IsRectFree(int x, int y, int width, int height) const
@@ -195,7 +207,7 @@ bool Font::CacheFontForText(const char16_t* text, int length, int size, float sc
             const unsigned code = codes[i];
             if (code < 32 || HasCharacterInTexture(code, characterSize, characterStyle))
                 continue;
-            if (AddCharacterToTexture(code, characterSize, scale, characterStyle))
+            if (AddCharacterToTexture(code, characterSize, scale, characterStyle, texture))
                 continue;
 
             if (!failedBefore)
@@ -213,6 +225,7 @@ bool Font::CacheFontForText(const char16_t* text, int length, int size, float sc
             failedBefore = true;
             if (!ResetCachedTexture())
                 return false;
+            texture = dynamic_cast<Texture2D*>(static_cast<Texture*>(m_Texture));
             again = true;
             break;
         }
@@ -224,6 +237,11 @@ bool Font::CacheFontForText(const char16_t* text, int length, int size, float sc
 }
 
 bool Font::AddCharacterToTexture(unsigned code, int size, float scale, unsigned style)
+{
+    return AddCharacterToTexture(code, size, scale, style, dynamic_cast<Texture2D*>(static_cast<Texture*>(m_Texture)));
+}
+
+bool Font::AddCharacterToTexture(unsigned code, int size, float scale, unsigned style, Texture2D* texture)
 {
     unsigned width = 0, height = 0;
     int pitch = 0;
@@ -238,7 +256,7 @@ bool Font::AddCharacterToTexture(unsigned code, int size, float scale, unsigned 
 
     // Wide glyphs are stored a quarter turn rotated, so that the blocks fill in columns; others
     // are copied only when their rows are not tight.
-    std::vector<uint8_t> copy;
+    std::vector<uint8_t>& copy = m_GlyphScratch;
     bool flipped = false;
     if (bitmap != nullptr && width > height)
     {
@@ -273,17 +291,18 @@ bool Font::AddCharacterToTexture(unsigned code, int size, float scale, unsigned 
     // The first free candidate from where the last search stopped, wrapping round once; then the
     // next block.
     const unsigned blocks = m_BlockSize != 0 ? (m_TextureHeight / m_BlockSize) * (m_TextureWidth / m_BlockSize) : 0;
-    PackCandidates::iterator found = m_Candidates.end();
+    size_t found = 0;
     for (;;)
     {
-        const bool fromFirst = m_NextCandidate == m_Candidates.begin();
-        for (PackCandidates::iterator it = m_NextCandidate; it != m_Candidates.end(); ++it)
-            if (IsRectFree(it->x, it->y, rectWidth, rectHeight))
+        found = m_Candidates.size();
+        const bool fromFirst = m_NextCandidate == 0 && !m_Candidates.empty();
+        for (size_t k = m_NextCandidate; k < m_Candidates.size(); ++k)
+            if (IsRectFree(m_Candidates[k].x, m_Candidates[k].y, rectWidth, rectHeight))
             {
-                found = it;
+                found = k;
                 break;
             }
-        if (found != m_Candidates.end())
+        if (found != m_Candidates.size())
             break;
         if (fromFirst)
         {
@@ -294,11 +313,11 @@ bool Font::AddCharacterToTexture(unsigned code, int size, float scale, unsigned 
         }
         else
         {
-            m_NextCandidate = m_Candidates.begin();
+            m_NextCandidate = 0;
         }
     }
 
-    int x = found->x, y = found->y;
+    int x = m_Candidates[found].x, y = m_Candidates[found].y;
     while (x - 1 >= 1 && IsRectFree(x - 1, y, rectWidth, rectHeight))
         --x;
     while (y - 1 >= 1 && IsRectFree(x, y - 1, rectWidth, rectHeight))
@@ -306,15 +325,15 @@ bool Font::AddCharacterToTexture(unsigned code, int size, float scale, unsigned 
     m_PackedRects.push_back(FontPackRect{x, y, rectWidth, rectHeight});
     // The next search resumes at the candidate that followed the one used; the two new
     // positions are found when it wraps round.
-    m_NextCandidate = m_Candidates.erase(found);
-    m_Candidates.insert(FontPackPosition{x + rectWidth, y});
-    m_Candidates.insert(FontPackPosition{x, y + rectHeight});
+    m_Candidates.erase(m_Candidates.begin() + std::ptrdiff_t(found));
+    m_NextCandidate = found;
+    InsertCandidate(FontPackPosition{x + rectWidth, y});
+    InsertCandidate(FontPackPosition{x, y + rectHeight});
 
     const unsigned blockStart = m_BlockIndex * m_BlockSize;
     const int textureX = x + int(blockStart % m_TextureWidth);
     const int textureY = y + int(m_BlockSize * (blockStart / m_TextureWidth));
 
-    Texture2D* texture = dynamic_cast<Texture2D*>(static_cast<Texture*>(m_Texture));
     GfxDevice* device = CurrentDevice();
     if (bitmap != nullptr && texture != nullptr && device != nullptr)
         device->UploadTextureSubData2D(texture->GetTextureID(), bitmap, int(width * height), 0, textureX + padding, textureY + padding,

@@ -146,6 +146,54 @@ TEST_F(FontTextureTest, BoldStretchesOnlyFacesThatAreNotBold)
     }
 }
 
+// Enough glyphs to fill several blocks, in turns of regular, bold and a second size: each lands
+// inside the texture apart from every other, and holds what FreeType renders for it.
+TEST_F(FontTextureTest, GlyphsFillBlockAfterBlockApartAndIntact)
+{
+    FontPtr font = MakeFont("DejaVuSans.ttf", 16);
+    struct Wanted
+    {
+        char16_t code;
+        int size;
+        unsigned style;
+    };
+    std::vector<Wanted> wanted;
+    for (char16_t code = 33; code < 127; ++code)
+        wanted.push_back({code, code % 3 == 2 ? 20 : 0, code % 3 == 1 ? unsigned(Font::kStyleBold) : 0u});
+    for (const Wanted& glyph : wanted)
+        ASSERT_TRUE(font->CacheFontForText(&glyph.code, 1, glyph.size, 1.0f, glyph.style, TextFormatChanges()));
+    EXPECT_GT(font->GetBlockIndex(), 0u);
+    EXPECT_TRUE(Errors().empty());
+
+    const int textureWidth = Image().width, textureHeight = Image().height;
+    std::vector<FontPackRect> placed;
+    for (const Wanted& glyph : wanted)
+    {
+        const std::string what = std::string(1, char(glyph.code)) + " size " + std::to_string(glyph.size);
+        Rectf vert, uv;
+        bool flipped = false;
+        font->GetCharacterRenderInfo(glyph.code, glyph.size, glyph.style, vert, uv, flipped);
+        const FontPackRect rect = {int(uv.x * float(textureWidth) + 0.5f), int((uv.y + uv.height) * float(textureHeight) + 0.5f),
+                                   int(uv.width * float(textureWidth) + 0.5f), int(-uv.height * float(textureHeight) + 0.5f)};
+        ASSERT_GE(rect.x, 0) << what;
+        ASSERT_GE(rect.y, 0) << what;
+        ASSERT_LE(rect.x + rect.width, textureWidth) << what;
+        ASSERT_LE(rect.y + rect.height, textureHeight) << what;
+        for (const FontPackRect& other : placed)
+            ASSERT_FALSE(rect.x < other.x + other.width && other.x < rect.x + rect.width && rect.y < other.y + other.height &&
+                         other.y < rect.y + rect.height)
+                << what << " overlaps the glyph at " << other.x << "," << other.y;
+        placed.push_back(rect);
+
+        const BareGlyph bare =
+            RenderBare(SystemFontPath("DejaVuSans.ttf"), glyph.code, glyph.size != 0 ? glyph.size : 16, FT_LOAD_NO_HINTING, glyph.style != 0);
+        int width = 0, height = 0;
+        EXPECT_EQ(bare.texels, TexelsOfGlyph(*font, Image(), glyph.code, glyph.size, glyph.style, width, height)) << what;
+        EXPECT_EQ(bare.width, width) << what;
+        EXPECT_EQ(bare.height, height) << what;
+    }
+}
+
 TEST_F(FontTextureTest, ScaleTwoRendersAtTwiceTheSizeMeasuredInLayoutPixels)
 {
     FontPtr font = MakeFont("DejaVuSans.ttf", 16);
