@@ -171,14 +171,23 @@ void Font::RebuildKerningLookup()
 {
     m_KerningList.clear();
     m_KerningFirsts.clear();
+    m_KerningRanges.clear();
     if (m_KerningValues.empty())
         return;
     m_KerningList.reserve(m_KerningValues.size());
     m_KerningFirsts.assign(0x10000 / 64, 0);
+    m_KerningRanges.assign(256, KerningRange{0, 0});
     for (const KerningValues::value_type& pair : m_KerningValues)
     {
-        m_KerningList.push_back(KerningEntry{(uint32_t(pair.first.first) << 16) | pair.first.second, pair.second});
-        m_KerningFirsts[pair.first.first >> 6] |= uint64_t(1) << (pair.first.first & 63);
+        const uint16_t first = pair.first.first;
+        if (first < 256)
+        {
+            if (m_KerningRanges[first].count == 0)
+                m_KerningRanges[first].start = uint32_t(m_KerningList.size());
+            ++m_KerningRanges[first].count;
+        }
+        m_KerningList.push_back(KerningEntry{(uint32_t(first) << 16) | pair.first.second, pair.second});
+        m_KerningFirsts[first >> 6] |= uint64_t(1) << (first & 63);
     }
 }
 

@@ -115,9 +115,14 @@ public:
         uint32_t pair;                              // first character in the high half
         float    value;
     };
+    struct KerningRange
+    {
+        uint32_t start, count;                      // the pairs of one first character
+    };
     struct KerningTable
     {
         const uint64_t*     firsts = nullptr;
+        const KerningRange* ranges = nullptr;       // by first character below 256
         const KerningEntry* pairs = nullptr;
         size_t              count = 0;
         // The adjustment of the pair by binary search; false when the font does not kern it.
@@ -203,6 +208,7 @@ private:
     KerningValues   m_KerningValues;
     std::vector<KerningEntry> m_KerningList;    // m_KerningValues in key order
     std::vector<uint64_t> m_KerningFirsts;      // a bit for each character that begins a pair
+    std::vector<KerningRange> m_KerningRanges;  // where the pairs of each first character below 256 are
     float           m_Tracking;
     int             m_CharacterSpacing;
     int             m_CharacterPadding;
@@ -236,6 +242,7 @@ inline Font::KerningTable Font::GetKerningTable() const
     if (!m_KerningList.empty())
     {
         table.firsts = m_KerningFirsts.data();
+        table.ranges = m_KerningRanges.data();
         table.pairs = m_KerningList.data();
         table.count = m_KerningList.size();
     }
@@ -248,6 +255,11 @@ inline bool Font::KerningTable::Find(unsigned first, unsigned second, float& val
         return false;
     const uint32_t key = (uint32_t(first) << 16) | uint32_t(second);
     size_t low = 0, high = count;
+    if (first < 256)
+    {
+        low = ranges[first].start;
+        high = low + ranges[first].count;
+    }
     while (low < high)
     {
         const size_t middle = (low + high) / 2;

@@ -137,7 +137,9 @@ bool Font::HasCharacter(unsigned code, int size, unsigned style)
 
 float Font::GetCharacterAdvance(unsigned code, int size, unsigned style) const
 {
-    const CharacterInfo* info = FindGlyph(code, size, style);
+    // The lookup of FindGlyph written out: this query runs once a character in most text loops.
+    NormalizeQuery(code, size, style);
+    const CharacterInfo* info = IsTableEntry(code, size, style) ? &m_AsciiTable[code] : FindCharacter(code, size, style);
     return info != nullptr ? info->advance * m_Tracking : 0.0f;
 }
 

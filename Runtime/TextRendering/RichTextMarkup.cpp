@@ -3,8 +3,9 @@
 #include "Runtime/Math/ColorUtility.h"
 #include "Runtime/Utilities/StringConversion.h"
 
+#include <cstdint>
 #include <cstdio>
-#include <string>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -39,6 +40,24 @@ int MatchName(const char16_t* text, int length, int position, const char* name)
 bool IsAt(const char16_t* text, int length, int position, char16_t c)
 {
     return position >= 0 && position < length && text[position] == c;
+}
+
+// The first '<' at or after start, else length. Four units are tested at a time: one that is '<'
+// is zero after the exclusive or, and a word with a zero unit keeps a high bit below.
+int NextTagStart(const char16_t* text, int start, int length)
+{
+    int c = start;
+    for (; c + 4 <= length; c += 4)
+    {
+        uint64_t units = 0;
+        std::memcpy(&units, text + c, sizeof(units));
+        const uint64_t x = units ^ 0x003C003C003C003Cull;
+        if (((x - 0x0001000100010001ull) & ~x & 0x8000800080008000ull) != 0)
+            break;
+    }
+    while (c < length && text[c] != u'<')
+        ++c;
+    return c;
 }
 
 int MatchAttributeName(const char16_t* text, int length, int& position)
@@ -155,13 +174,9 @@ void ParseRichTextTags(const char16_t* text, int length, TextFormatChanges& chan
         return;
     for (int c = 0; c < length;)
     {
-        if (text[c] != u'<')
-        {
-            const char16_t* tag = std::char_traits<char16_t>::find(text + c, size_t(length - c), u'<');
-            if (tag == nullptr)
-                break;
-            c = int(tag - text);
-        }
+        c = NextTagStart(text, c, length);
+        if (c >= length)
+            break;
         int position = c;
         bool closing = false;
         const int tag = MatchTagName(text, length, position, closing);

@@ -112,8 +112,8 @@ void TextGenerator::Populate(const char* text, const TextGenerationSettings& set
     m_Lines.clear();
     if (prepared)
     {
-        const std::vector<Vector2f>& cursors = context->GetCursorPositions();
-        const std::vector<float>& advances = context->GetAdvances();
+        const TextLayoutContext::CursorList& cursors = context->GetCursorPositions();
+        const TextLayoutContext::AdvanceList& advances = context->GetAdvances();
         for (size_t k = 0; k < cursors.size(); ++k)
             m_Characters.push_back(UICharInfo{Vector2f(cursors[k].x + offsetX, -(cursors[k].y + offsetY)), advances[k]});
         for (const UILineInfo& line : context->GetLines())

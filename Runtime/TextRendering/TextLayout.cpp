@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <xmmintrin.h>
 
 namespace
 {
@@ -129,19 +130,27 @@ bool TextLayoutContext::Prepare()
         ErrorString("String too long for TextMeshGenerator. Cutting off characters.");
         m_CharacterCount = kMaxCharacters;
     }
-    m_CursorPositions.assign(size_t(m_CharacterCount) + 1, Vector2f(0, 0));
-    m_Advances.assign(size_t(m_CharacterCount) + 1, 0.0f);
-    m_LineHeights.assign(size_t(m_CharacterCount) + 1, 0.0f);
+    // Every entry is written as its character is laid out, or cut off.
+    m_CursorPositions.resize(size_t(m_CharacterCount) + 1);
+    m_Advances.resize(size_t(m_CharacterCount) + 1);
+    // Each entry is written by the character's own step before anything reads it.
+    m_LineHeights.resize_uninitialized(size_t(m_CharacterCount) + 1);
     m_VertexCount = 0;
     m_VertexData = m_Vertices.data();
     m_TopLineHeight = LineHeightFor(Top().size);
-    m_GlyphTable.assign(256, PlacedGlyph());
+    m_GlyphTable.resize(256);
     for (PlacedGlyph& glyph : m_GlyphTable)
         glyph.generation = 0;
     m_GlyphSize = Top().size;
     m_GlyphStyle = Top().style;
 
     m_Fits = m_Settings.heightLimit >= Snap(m_BaseLineHeight);
+    if (!m_Fits)
+    {
+        // Nothing is laid out: the characters sit at the origin with no advance.
+        std::fill(m_CursorPositions.begin(), m_CursorPositions.end(), Vector2f(0, 0));
+        std::fill(m_Advances.begin(), m_Advances.end(), 0.0f);
+    }
     return m_Fits;
 }
 
@@ -201,7 +210,10 @@ void TextLayoutContext::SetQuad(int character, float left, float top, float righ
     quad[1].position = Vector3f(right, top, z);
     quad[2].position = Vector3f(right, bottom, z);
     quad[3].position = Vector3f(left, bottom, z);
-    quad[0].color = quad[1].color = quad[2].color = quad[3].color = color;
+    quad[0].color = color;
+    quad[1].color = color;
+    quad[2].color = color;
+    quad[3].color = color;
 }
 
 void TextLayoutContext::SetDegenerate(int character, float width)
@@ -229,15 +241,17 @@ void TextLayoutContext::AddTriangles(int character, int material)
 
 void TextLayoutContext::MoveCharacters(int first, int end, float dx, float dy)
 {
+    // Every quad is upright: corners 0 and 3 share their x, 1 and 2 theirs; 0 and 1 their y, 2 and 3 theirs.
     UIVertex* vertex = m_VertexData + size_t(first) * 4;
     Vector2f* cursor = m_CursorPositions.data();
     for (int k = first; k <= end; ++k, vertex += 4)
     {
-        for (int corner = 0; corner < 4; ++corner)
-        {
-            vertex[corner].position.x += dx;
-            vertex[corner].position.y += dy;
-        }
+        const float left = vertex[0].position.x + dx, right = vertex[1].position.x + dx;
+        const float top = vertex[0].position.y + dy, bottom = vertex[2].position.y + dy;
+        vertex[0].position.x = vertex[3].position.x = left;
+        vertex[1].position.x = vertex[2].position.x = right;
+        vertex[0].position.y = vertex[1].position.y = top;
+        vertex[2].position.y = vertex[3].position.y = bottom;
         cursor[k].x += dx;
         cursor[k].y += dy;
     }
@@ -247,8 +261,11 @@ void TextLayoutContext::MoveVerticesDown(int first, int end, float dy)
 {
     UIVertex* vertex = m_VertexData + size_t(first) * 4;
     for (int k = first; k <= end; ++k, vertex += 4)
-        for (int corner = 0; corner < 4; ++corner)
-            vertex[corner].position.y += dy;
+    {
+        const float top = vertex[0].position.y + dy, bottom = vertex[2].position.y + dy;
+        vertex[0].position.y = vertex[1].position.y = top;
+        vertex[2].position.y = vertex[3].position.y = bottom;
+    }
 }
 
 void TextLayoutContext::CutCharacters(int first)
@@ -350,10 +367,10 @@ void TextLayoutContext::PlaceGlyph(char16_t c, PlacedGlyph& glyph) const
         vert.height = 0.0f;
         vert.width = glyph.advance;
     }
-    glyph.top = Snap(-vert.y);
-    glyph.bottom = Snap(-(vert.y + vert.height));
-    glyph.left = Snap(vert.x);
-    glyph.right = Snap(vert.x + vert.width);
+    const float top = Snap(-vert.y), bottom = Snap(-(vert.y + vert.height));
+    const float left = Snap(vert.x), right = Snap(vert.x + vert.width);
+    const float corners[8] = {left, top, right, top, right, bottom, left, bottom};
+    std::memcpy(glyph.corners, corners, sizeof(corners));
     glyph.uv[1] = Vector2f(uv.x + uv.width, uv.y + uv.height);
     glyph.uv[3] = Vector2f(uv.x, uv.y);
     glyph.uv[0] = flipped ? Vector2f(uv.x + uv.width, uv.y) : Vector2f(uv.x, uv.y + uv.height);
@@ -369,6 +386,32 @@ void TextLayoutContext::MatchGlyphTableToFormat()
         m_GlyphStyle = format.style;
         ++m_GlyphGeneration;
     }
+}
+
+inline void TextLayoutContext::WriteGlyphQuad(UIVertex* quad, const PlacedGlyph& glyph, float x, float y, float z, ColorRGBA32 color)
+{
+    // Two corners at a time: the pen added to each corner's offset, then the halves stored.
+    const __m128 pen = _mm_setr_ps(x, y, x, y);
+    const __m128 upper = _mm_add_ps(_mm_loadu_ps(glyph.corners), pen);
+    const __m128 lower = _mm_add_ps(_mm_loadu_ps(glyph.corners + 4), pen);
+    _mm_storel_pi(reinterpret_cast<__m64*>(&quad[0].position.x), upper);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(&quad[1].position.x), upper);
+    _mm_storel_pi(reinterpret_cast<__m64*>(&quad[2].position.x), lower);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(&quad[3].position.x), lower);
+    const __m128 uvUpper = _mm_loadu_ps(&glyph.uv[0].x);
+    const __m128 uvLower = _mm_loadu_ps(&glyph.uv[2].x);
+    _mm_storel_pi(reinterpret_cast<__m64*>(&quad[0].uv0.x), uvUpper);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(&quad[1].uv0.x), uvUpper);
+    _mm_storel_pi(reinterpret_cast<__m64*>(&quad[2].uv0.x), uvLower);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(&quad[3].uv0.x), uvLower);
+    quad[0].position.z = z;
+    quad[1].position.z = z;
+    quad[2].position.z = z;
+    quad[3].position.z = z;
+    quad[0].color = color;
+    quad[1].color = color;
+    quad[2].color = color;
+    quad[3].color = color;
 }
 
 const TextLayoutContext::PlacedGlyph& TextLayoutContext::Glyph(char16_t c)
@@ -409,16 +452,7 @@ bool TextLayoutContext::EmitGlyph(char16_t c)
 
     const float x = m_Pen.x, y = m_Pen.y, z = m_Pen.z;
     const ColorRGBA32 color = m_Settings.deviceColors && m_SwizzleColors ? SwapRedBlue(format.color) : format.color;
-    UIVertex* quad = m_VertexData + size_t(i) * 4;
-    quad[0].position = Vector3f(x + glyph.left, y + glyph.top, z);
-    quad[1].position = Vector3f(x + glyph.right, y + glyph.top, z);
-    quad[2].position = Vector3f(x + glyph.right, y + glyph.bottom, z);
-    quad[3].position = Vector3f(x + glyph.left, y + glyph.bottom, z);
-    for (int corner = 0; corner < 4; ++corner)
-    {
-        quad[corner].color = color;
-        quad[corner].uv0 = glyph.uv[corner];
-    }
+    WriteGlyphQuad(m_VertexData + size_t(i) * 4, glyph, x, y, z, color);
     AddTriangles(i, format.material);
 
     m_LineMaxHeight = std::max(m_LineMaxHeight, m_LineHeights[size_t(i)]);
@@ -487,20 +521,23 @@ bool TextLayoutContext::LayOutPlainRun()
     for (; i < end; ++i)
     {
         const char16_t c = text[i];
-        if (c == u'\t' || c == u'\n' || c >= glyphCount)
+        if (c >= glyphCount)
             break;
         UIVertex* const quad = vertices + size_t(i) * 4;
-        if (keepLineHeights)
-            lineHeights[i] = lineHeight;
-        cursors[i] = Vector2f(penX, y);
         if (c == u' ')
         {
+            if (keepLineHeights)
+                lineHeights[i] = lineHeight;
+            cursors[i] = Vector2f(penX, y);
             const float advance = space.advance;
             quad[0].position = Vector3f(penX, y, z);
             quad[1].position = Vector3f(penX + advance, y, z);
             quad[2].position = Vector3f(penX + advance, y, z);
             quad[3].position = Vector3f(penX, y, z);
-            quad[0].color = quad[1].color = quad[2].color = quad[3].color = spaceColor;
+            quad[0].color = spaceColor;
+            quad[1].color = spaceColor;
+            quad[2].color = spaceColor;
+            quad[3].color = spaceColor;
             advances[i] = advance;
             if (spaceRun++ == 0)
                 lastWordEnd = i - 1;
@@ -510,12 +547,18 @@ bool TextLayoutContext::LayOutPlainRun()
             continue;
         }
 
+        // Tabs and line breaks are never placed in the table: they end the run.
         PlacedGlyph& glyph = glyphs[c];
         if (glyph.generation != generation)
         {
+            if (c == u'\t' || c == u'\n')
+                break;
             PlaceGlyph(c, glyph);
             glyph.generation = generation;
         }
+        if (keepLineHeights)
+            lineHeights[i] = lineHeight;
+        cursors[i] = Vector2f(penX, y);
         const float advance = glyph.advance;
         advances[i] = advance;
         // Most characters begin no pair: their bit is tested before any search.
@@ -532,15 +575,7 @@ bool TextLayoutContext::LayOutPlainRun()
             wordWidth += kerning;
         }
         const float x = penX;
-        quad[0].position = Vector3f(x + glyph.left, y + glyph.top, z);
-        quad[1].position = Vector3f(x + glyph.right, y + glyph.top, z);
-        quad[2].position = Vector3f(x + glyph.right, y + glyph.bottom, z);
-        quad[3].position = Vector3f(x + glyph.left, y + glyph.bottom, z);
-        quad[0].uv0 = glyph.uv[0];
-        quad[1].uv0 = glyph.uv[1];
-        quad[2].uv0 = glyph.uv[2];
-        quad[3].uv0 = glyph.uv[3];
-        quad[0].color = quad[1].color = quad[2].color = quad[3].color = glyphColor;
+        WriteGlyphQuad(quad, glyph, x, y, z, glyphColor);
         // b+1, b+2, b, b+2, b+3, b with b = 4i, as four units and two.
         const uint64_t b = uint64_t(i) * 4;
         const uint64_t firstFour = 0x0002000000020001ull + b * 0x0001000100010001ull;

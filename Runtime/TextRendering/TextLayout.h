@@ -15,10 +15,13 @@
 #include "Runtime/Math/Rect.h"
 #include "Runtime/TextRendering/TextFormatChange.h"
 #include "Runtime/TextRendering/TextLayoutRecords.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Font;
@@ -53,7 +56,26 @@ class TextLayoutContext
 {
 public:
     enum { kMaxMaterials = 8, kMaxCharacters = 16382 };
-    typedef std::vector<uint16_t> IndexList;
+    // Grows without zeroing what the layout then writes.
+    template<class T>
+    struct UninitializedAllocator : std::allocator<T>
+    {
+        template<class U>
+        struct rebind
+        {
+            typedef UninitializedAllocator<U> other;
+        };
+        UninitializedAllocator() = default;
+        template<class U>
+        UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+        template<class U>
+        void construct(U* at) noexcept { ::new (static_cast<void*>(at)) U; }
+        template<class U, class... Arguments>
+        void construct(U* at, Arguments&&... arguments) { ::new (static_cast<void*>(at)) U(std::forward<Arguments>(arguments)...); }
+    };
+    typedef std::vector<uint16_t, UninitializedAllocator<uint16_t>> IndexList;
+    typedef std::vector<Vector2f, UninitializedAllocator<Vector2f>> CursorList;
+    typedef std::vector<float, UninitializedAllocator<float>>       AdvanceList;
 
     // vertices must hold 4 × (text length + 1) entries before Prepare; fewer lay out fewer characters.
     TextLayoutContext(const char16_t* text, int length, Font& font, const TextLayoutSettings& settings,
@@ -69,8 +91,8 @@ public:
     int   GetCharacterCount() const                         { return m_CharacterCount; }
     int   GetMaterialCount() const                          { return m_MaterialCount; }
     const IndexList& GetIndices(int material) const         { return m_Indices[material]; }
-    const std::vector<Vector2f>& GetCursorPositions() const { return m_CursorPositions; }
-    const std::vector<float>& GetAdvances() const           { return m_Advances; }
+    const CursorList& GetCursorPositions() const            { return m_CursorPositions; }
+    const AdvanceList& GetAdvances() const                  { return m_Advances; }
     const std::vector<UILineInfo>& GetLines() const         { return m_Lines; }
     float GetLineMaxHeight() const                          { return m_LineMaxHeight; }
     bool  Fits() const                                      { return m_Fits; }
@@ -81,10 +103,13 @@ private:
     // its snapped advance and the texture coordinates of its four corners.
     struct PlacedGlyph
     {
-        float    left, top, right, bottom, advance;
+        float    corners[8];                    // x, y of corners 0 to 3 from the pen: left top, right top, right bottom, left bottom
         Vector2f uv[4];
+        float    advance;
         uint32_t generation;                    // the cache is valid for the glyph while it is current
     };
+    // The glyph's quad with the pen at (x, y, z): positions, texture coordinates and colour.
+    static void WriteGlyphQuad(UIVertex* quad, const PlacedGlyph& glyph, float x, float y, float z, ColorRGBA32 color);
 
     float Snap(float value) const;
     float LineHeightFor(int size) const;
@@ -146,14 +171,14 @@ private:
     Vector3f m_Pen = Vector3f(0, 0, 0);
     bool    m_Fits = false;
 
-    std::vector<Vector2f>   m_CursorPositions;
-    std::vector<float>      m_Advances;
-    std::vector<float>      m_LineHeights;
+    CursorList              m_CursorPositions;
+    AdvanceList             m_Advances;
+    dynamic_array<float>    m_LineHeights = dynamic_array<float>(kMemFont);
     std::vector<UILineInfo> m_Lines;
     IndexList               m_Indices[kMaxMaterials];      // sized ahead while laying out, trimmed after
     size_t                  m_IndexCounts[kMaxMaterials] = {};
     float                   m_TopLineHeight = 0.0f;     // of the top format's size
-    std::vector<PlacedGlyph> m_GlyphTable;      // codes below 256 at the size and style below
+    std::vector<PlacedGlyph, UninitializedAllocator<PlacedGlyph>> m_GlyphTable;      // codes below 256 at the size and style below
     PlacedGlyph             m_OtherGlyph;
     uint32_t                m_GlyphGeneration = 1;
     int                     m_GlyphSize = 0;

@@ -203,7 +203,7 @@ void TextMeshGenerator::FillMesh(const TextLayoutContext& context, const std::ve
     m_Mesh->SetBounds(AABB(Vector3f(m_Rect.x + m_Rect.width * 0.5f, m_Rect.y + m_Rect.height * 0.5f, 0.0f),
                            Vector3f(m_Rect.width * 0.5f, m_Rect.height * 0.5f, 0.0f)));
     m_Mesh->SetChannelsDirty(kTextMeshChannelMask, true);
-    m_CursorPositions = context.GetCursorPositions();
+    m_CursorPositions.assign(context.GetCursorPositions().begin(), context.GetCursorPositions().end());
 }
 
 Vector2f TextMeshGenerator::GetTextOffset(const Rectf& rect) const
