@@ -114,6 +114,8 @@ bool TextLayoutContext::Prepare()
     m_TabSize = float(int(float(m_Settings.tabSize) * spaceWidth));
 
     m_BaseLineHeight = LineHeightFor(m_BaseSize);
+    m_BaselineAhead = m_FormatChanges.empty();
+    m_Baseline = m_BaselineAhead ? BaselineOffset(m_BaseLineHeight) : 0.0f;
     m_LineMaxHeight = m_BaseLineHeight;
     m_ExtraLineSpacing = (m_Settings.lineSpacing - 1.0f) * m_BaseLineHeight;
     m_Pen = Vector3f(0, 0, 0);
@@ -218,7 +220,8 @@ void TextLayoutContext::SetQuad(int character, float left, float top, float righ
 
 void TextLayoutContext::SetDegenerate(int character, float width)
 {
-    SetQuad(character, m_Pen.x, m_Pen.y, m_Pen.x + width, m_Pen.y, Top().color);
+    const float y = m_BaselineAhead ? m_Pen.y + m_Baseline : m_Pen.y;
+    SetQuad(character, m_Pen.x, y, m_Pen.x + width, y, Top().color);
 }
 
 void TextLayoutContext::AddTriangles(int character, int material)
@@ -266,6 +269,13 @@ void TextLayoutContext::MoveVerticesDown(int first, int end, float dy)
         vertex[0].position.y = vertex[1].position.y = top;
         vertex[2].position.y = vertex[3].position.y = bottom;
     }
+}
+
+void TextLayoutContext::SetCornerHeights(int character, float top, float bottom)
+{
+    UIVertex* quad = m_VertexData + size_t(character) * 4;
+    quad[0].position.y = quad[1].position.y = top;
+    quad[2].position.y = quad[3].position.y = bottom;
 }
 
 void TextLayoutContext::CutCharacters(int first)
@@ -388,12 +398,19 @@ void TextLayoutContext::MatchGlyphTableToFormat()
     }
 }
 
-inline void TextLayoutContext::WriteGlyphQuad(UIVertex* quad, const PlacedGlyph& glyph, float x, float y, float z, ColorRGBA32 color)
+inline void TextLayoutContext::WriteGlyphQuad(UIVertex* quad, const PlacedGlyph& glyph, float x, float y, float z, ColorRGBA32 color,
+                                              bool baselineAhead, float baseline)
 {
     // Two corners at a time: the pen added to each corner's offset, then the halves stored.
     const __m128 pen = _mm_setr_ps(x, y, x, y);
-    const __m128 upper = _mm_add_ps(_mm_loadu_ps(glyph.corners), pen);
-    const __m128 lower = _mm_add_ps(_mm_loadu_ps(glyph.corners + 4), pen);
+    __m128 upper = _mm_add_ps(_mm_loadu_ps(glyph.corners), pen);
+    __m128 lower = _mm_add_ps(_mm_loadu_ps(glyph.corners + 4), pen);
+    if (baselineAhead)
+    {
+        const __m128 down = _mm_setr_ps(0.0f, baseline, 0.0f, baseline);
+        upper = _mm_add_ps(upper, down);
+        lower = _mm_add_ps(lower, down);
+    }
     _mm_storel_pi(reinterpret_cast<__m64*>(&quad[0].position.x), upper);
     _mm_storeh_pi(reinterpret_cast<__m64*>(&quad[1].position.x), upper);
     _mm_storel_pi(reinterpret_cast<__m64*>(&quad[2].position.x), lower);
@@ -412,6 +429,24 @@ inline void TextLayoutContext::WriteGlyphQuad(UIVertex* quad, const PlacedGlyph&
     quad[1].color = color;
     quad[2].color = color;
     quad[3].color = color;
+}
+
+void TextLayoutContext::CornerHeights(int k, float y, float& top, float& bottom) const
+{
+    const char16_t c = m_Text[size_t(k)];
+    if (c == u' ' || c == u'\t')
+    {
+        top = bottom = y;
+        return;
+    }
+    PlacedGlyph other;
+    const PlacedGlyph* glyph = &other;
+    if (c < m_GlyphTable.size() && m_GlyphTable[c].generation == m_GlyphGeneration)
+        glyph = &m_GlyphTable[c];
+    else
+        PlaceGlyph(c, other);
+    top = y + glyph->corners[1];
+    bottom = y + glyph->corners[5];
 }
 
 const TextLayoutContext::PlacedGlyph& TextLayoutContext::Glyph(char16_t c)
@@ -452,7 +487,7 @@ bool TextLayoutContext::EmitGlyph(char16_t c)
 
     const float x = m_Pen.x, y = m_Pen.y, z = m_Pen.z;
     const ColorRGBA32 color = m_Settings.deviceColors && m_SwizzleColors ? SwapRedBlue(format.color) : format.color;
-    WriteGlyphQuad(m_VertexData + size_t(i) * 4, glyph, x, y, z, color);
+    WriteGlyphQuad(m_VertexData + size_t(i) * 4, glyph, x, y, z, color, m_BaselineAhead, m_Baseline);
     AddTriangles(i, format.material);
 
     m_LineMaxHeight = std::max(m_LineMaxHeight, m_LineHeights[size_t(i)]);
@@ -502,6 +537,8 @@ bool TextLayoutContext::LayOutPlainRun()
     const float lineHeight = m_TopLineHeight;
     // Without markup no character's line height is ever read: they all have the base one.
     const bool keepLineHeights = !m_FormatChanges.empty();
+    const bool baselineAhead = m_BaselineAhead;
+    const float baseline = m_Baseline;
     const float z = m_Pen.z;
     const char16_t* const text = m_Text.data();
     Vector2f* const cursors = m_CursorPositions.data();
@@ -530,10 +567,11 @@ bool TextLayoutContext::LayOutPlainRun()
                 lineHeights[i] = lineHeight;
             cursors[i] = Vector2f(penX, y);
             const float advance = space.advance;
-            quad[0].position = Vector3f(penX, y, z);
-            quad[1].position = Vector3f(penX + advance, y, z);
-            quad[2].position = Vector3f(penX + advance, y, z);
-            quad[3].position = Vector3f(penX, y, z);
+            const float spaceY = baselineAhead ? y + baseline : y;
+            quad[0].position = Vector3f(penX, spaceY, z);
+            quad[1].position = Vector3f(penX + advance, spaceY, z);
+            quad[2].position = Vector3f(penX + advance, spaceY, z);
+            quad[3].position = Vector3f(penX, spaceY, z);
             quad[0].color = spaceColor;
             quad[1].color = spaceColor;
             quad[2].color = spaceColor;
@@ -575,7 +613,7 @@ bool TextLayoutContext::LayOutPlainRun()
             wordWidth += kerning;
         }
         const float x = penX;
-        WriteGlyphQuad(quad, glyph, x, y, z, glyphColor);
+        WriteGlyphQuad(quad, glyph, x, y, z, glyphColor, baselineAhead, baseline);
         // b+1, b+2, b, b+2, b+3, b with b = 4i, as four units and two.
         const uint64_t b = uint64_t(i) * 4;
         const uint64_t firstFour = 0x0002000000020001ull + b * 0x0001000100010001ull;
@@ -675,7 +713,8 @@ bool TextLayoutContext::BreakLine()
     SetDegenerate(i, 0.0f);
     m_Advances[size_t(i)] = 0.0f;
     AlignLine(m_LineStart, i - 1, i);
-    MoveVerticesDown(m_LineStart, i, BaselineOffset(m_LineMaxHeight));
+    if (!m_BaselineAhead)
+        MoveVerticesDown(m_LineStart, i, BaselineOffset(m_LineMaxHeight));
     m_Lines.push_back(UILineInfo{m_LineStart, int(m_LineMaxHeight), m_Pen.y});
     m_MaxLineWidth = std::max(m_MaxLineWidth, m_LineWidth);
     if (m_Settings.heightLimit < m_Pen.y + Snap(m_LineMaxHeight) && !m_Settings.keepOverflowingText)
@@ -716,22 +755,42 @@ bool TextLayoutContext::WrapLine()
             m_LineMaxHeight = std::max(m_LineMaxHeight, m_LineHeights[size_t(k)]);
     }
 
-    MoveVerticesDown(m_LineStart, m_WordStart - 1, BaselineOffset(height));
+    if (!m_BaselineAhead)
+        MoveVerticesDown(m_LineStart, m_WordStart - 1, BaselineOffset(height));
     m_Lines.push_back(UILineInfo{m_LineStart, int(height), m_Pen.y});
     AlignLine(m_LineStart, m_LastWordEnd, m_WordStart - 1);
     m_MaxLineWidth = std::max(m_MaxLineWidth, m_WordStartX);
     const float lineAdvance = Snap(m_ExtraLineSpacing) + Snap(height);
+    const float wordY = m_Pen.y;
     m_Pen.y += lineAdvance;
     if (m_Settings.heightLimit < Snap(m_LineMaxHeight) + m_Pen.y)
     {
         m_Fits = false;
         if (!m_Settings.keepOverflowingText)
         {
+            // The cut word is left as it was laid out, without the baseline it never reached.
+            if (m_BaselineAhead)
+                for (int k = m_WordStart; k <= i; ++k)
+                {
+                    float top = 0.0f, bottom = 0.0f;
+                    CornerHeights(k, wordY, top, bottom);
+                    SetCornerHeights(k, top, bottom);
+                }
             CutCharacters(m_WordStart);
             return false;
         }
     }
     MoveCharacters(m_WordStart, i, -m_WordStartX, lineAdvance);
+    if (m_BaselineAhead)
+    {
+        // The word's corners as laid out, moved down a line, then given the new line's baseline.
+        for (int k = m_WordStart; k <= i; ++k)
+        {
+            float top = 0.0f, bottom = 0.0f;
+            CornerHeights(k, wordY, top, bottom);
+            SetCornerHeights(k, top + lineAdvance + m_Baseline, bottom + lineAdvance + m_Baseline);
+        }
+    }
     m_LineWidth = m_WordWidth;
     m_Pen.x -= m_WordStartX;
     m_LineStart = m_LastWordEnd = m_WordStart;

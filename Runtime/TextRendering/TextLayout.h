@@ -108,8 +108,13 @@ private:
         float    advance;
         uint32_t generation;                    // the cache is valid for the glyph while it is current
     };
-    // The glyph's quad with the pen at (x, y, z): positions, texture coordinates and colour.
-    static void WriteGlyphQuad(UIVertex* quad, const PlacedGlyph& glyph, float x, float y, float z, ColorRGBA32 color);
+    // The glyph's quad with the pen at (x, y, z): positions, texture coordinates and colour; the
+    // line's baseline offset is added to the y of each corner when it is known ahead.
+    static void WriteGlyphQuad(UIVertex* quad, const PlacedGlyph& glyph, float x, float y, float z, ColorRGBA32 color,
+                               bool baselineAhead, float baseline);
+    // Corner y of the character k laid out at pen y, before any move: a glyph's top and bottom, or
+    // y for a space or tab.
+    void  CornerHeights(int k, float y, float& top, float& bottom) const;
 
     float Snap(float value) const;
     float LineHeightFor(int size) const;
@@ -121,6 +126,7 @@ private:
     void  MoveCharacters(int first, int end, float dx, float dy);
     void  MoveVerticesDown(int first, int end, float dy);
     void  CutCharacters(int first);
+    void  SetCornerHeights(int character, float top, float bottom);
     // The glyph of c at the top format's size and style: from the per-pass table for codes below
     // 256, worked out again for the others.
     const PlacedGlyph& Glyph(char16_t c);
@@ -178,6 +184,10 @@ private:
     IndexList               m_Indices[kMaxMaterials];      // sized ahead while laying out, trimmed after
     size_t                  m_IndexCounts[kMaxMaterials] = {};
     float                   m_TopLineHeight = 0.0f;     // of the top format's size
+    // Without markup every line has the base height, so its baseline offset is known before the
+    // line ends and is written with the quads instead of moving them afterwards.
+    bool                    m_BaselineAhead = false;
+    float                   m_Baseline = 0.0f;
     std::vector<PlacedGlyph, UninitializedAllocator<PlacedGlyph>> m_GlyphTable;      // codes below 256 at the size and style below
     PlacedGlyph             m_OtherGlyph;
     uint32_t                m_GlyphGeneration = 1;
