@@ -15,6 +15,21 @@ bool OverlapsAny(int x, int y, int width, int height, const std::vector<FontPack
             return true;
     return false;
 }
+
+// Forty probes from shift texels before the block to extra - shift past it, up to maxSize - 1 a
+// side, each answered as testing every rectangle would.
+void ExpectAnswersOfEveryRectangle(FontPackIndex& index, const std::vector<FontPackRect>& rects, unsigned blockSize, std::mt19937& random,
+                                   int shift, int extra, int maxSize)
+{
+    const int side = int(blockSize);
+    for (int probe = 0; probe < 40; ++probe)
+    {
+        const int x = int(random() % unsigned(side + extra)) - shift, y = int(random() % unsigned(side + extra)) - shift;
+        const int width = int(random() % unsigned(maxSize)), height = int(random() % unsigned(maxSize));
+        ASSERT_EQ(OverlapsAny(x, y, width, height, rects), index.Overlaps(x, y, width, height, rects, blockSize))
+            << blockSize << ": " << x << "," << y << " " << width << "x" << height << " after " << rects.size() << " rectangles";
+    }
+}
 }
 
 TEST(FontPackIndexTest, AnswersAsTestingEveryRectangle)
@@ -29,13 +44,9 @@ TEST(FontPackIndexTest, AnswersAsTestingEveryRectangle)
         {
             // zero-sized rectangles too: they overlap across an edge only
             rects.push_back({int(random() % unsigned(side)), int(random() % unsigned(side)), int(random() % 20), int(random() % 20)});
-            for (int probe = 0; probe < 40; ++probe)
-            {
-                const int x = int(random() % unsigned(side + 4)), y = int(random() % unsigned(side + 4));
-                const int width = int(random() % 24), height = int(random() % 24);
-                ASSERT_EQ(OverlapsAny(x, y, width, height, rects), index.Overlaps(x, y, width, height, rects, blockSize))
-                    << blockSize << ": " << x << "," << y << " " << width << "x" << height;
-            }
+            ExpectAnswersOfEveryRectangle(index, rects, blockSize, random, 0, 4, 24);
+            if (HasFatalFailure())
+                return;
         }
         // an emptied list and a new block size start the index again
         rects.clear();
@@ -68,13 +79,9 @@ TEST(FontPackIndexTest, PackedRectanglesInsideTheBlockAnswerAsTestingEveryRectan
             if (added == 90)
                 rect.width = 0;
             rects.push_back(rect);
-            for (int probe = 0; probe < 40; ++probe)
-            {
-                const int x = int(random() % unsigned(side + 8)) - 4, y = int(random() % unsigned(side + 8)) - 4;
-                const int width = int(random() % 80), height = int(random() % 80);
-                ASSERT_EQ(OverlapsAny(x, y, width, height, rects), index.Overlaps(x, y, width, height, rects, blockSize))
-                    << blockSize << ": " << x << "," << y << " " << width << "x" << height << " after " << added;
-            }
+            ExpectAnswersOfEveryRectangle(index, rects, blockSize, random, 4, 8, 80);
+            if (HasFatalFailure())
+                return;
         }
     }
 }

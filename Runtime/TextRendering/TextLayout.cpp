@@ -554,127 +554,123 @@ bool TextLayoutContext::LayOutPlainRun()
     float penX = m_Pen.x, y = m_Pen.y, lineWidth = m_LineWidth, wordWidth = m_WordWidth, wordStartX = m_WordStartX;
     float lineMaxHeight = m_LineMaxHeight;
     int wordStart = m_WordStart, spaceRun = m_SpaceRun, lastWordEnd = m_LastWordEnd, previous = m_PreviousCharacter;
-    bool wrapped = true;
-    for (; i < end; ++i)
+    for (;;)
     {
-        const char16_t c = text[i];
-        if (c >= glyphCount)
-            break;
-        UIVertex* const quad = vertices + size_t(i) * 4;
-        if (c == u' ')
+        // The glyph that crossed the width limit stops the loop with its quad written; the line is
+        // wrapped with the state stored, and the loop goes on from it.
+        bool wrap = false;
+        float wrapAdvance = 0.0f;
+        for (; i < end; ++i)
         {
+            const char16_t c = text[i];
+            if (c >= glyphCount)
+                break;
+            UIVertex* const quad = vertices + size_t(i) * 4;
+            if (c == u' ')
+            {
+                if (keepLineHeights)
+                    lineHeights[i] = lineHeight;
+                cursors[i] = Vector2f(penX, y);
+                const float advance = space.advance;
+                const float spaceY = baselineAhead ? y + baseline : y;
+                quad[0].position = Vector3f(penX, spaceY, z);
+                quad[1].position = Vector3f(penX + advance, spaceY, z);
+                quad[2].position = Vector3f(penX + advance, spaceY, z);
+                quad[3].position = Vector3f(penX, spaceY, z);
+                quad[0].color = spaceColor;
+                quad[1].color = spaceColor;
+                quad[2].color = spaceColor;
+                quad[3].color = spaceColor;
+                advances[i] = advance;
+                if (spaceRun++ == 0)
+                    lastWordEnd = i - 1;
+                lineWidth += advance;
+                wordWidth = 0.0f;
+                penX += advance;
+                continue;
+            }
+
+            // Tabs and line breaks are never placed in the table: they end the run.
+            PlacedGlyph& glyph = glyphs[c];
+            if (glyph.generation != generation)
+            {
+                if (c == u'\t' || c == u'\n')
+                    break;
+                PlaceGlyph(c, glyph);
+                glyph.generation = generation;
+            }
             if (keepLineHeights)
                 lineHeights[i] = lineHeight;
             cursors[i] = Vector2f(penX, y);
-            const float advance = space.advance;
-            const float spaceY = baselineAhead ? y + baseline : y;
-            quad[0].position = Vector3f(penX, spaceY, z);
-            quad[1].position = Vector3f(penX + advance, spaceY, z);
-            quad[2].position = Vector3f(penX + advance, spaceY, z);
-            quad[3].position = Vector3f(penX, spaceY, z);
-            quad[0].color = spaceColor;
-            quad[1].color = spaceColor;
-            quad[2].color = spaceColor;
-            quad[3].color = spaceColor;
+            const float advance = glyph.advance;
             advances[i] = advance;
-            if (spaceRun++ == 0)
-                lastWordEnd = i - 1;
-            lineWidth += advance;
-            wordWidth = 0.0f;
-            penX += advance;
-            continue;
-        }
-
-        // Tabs and line breaks are never placed in the table: they end the run.
-        PlacedGlyph& glyph = glyphs[c];
-        if (glyph.generation != generation)
-        {
-            if (c == u'\t' || c == u'\n')
-                break;
-            PlaceGlyph(c, glyph);
-            glyph.generation = generation;
-        }
-        if (keepLineHeights)
-            lineHeights[i] = lineHeight;
-        cursors[i] = Vector2f(penX, y);
-        const float advance = glyph.advance;
-        advances[i] = advance;
-        // Most characters begin no pair: their bit is tested before any search.
-        const unsigned first = unsigned(previous);
-        float kerning = 0.0f;
-        if (kerningTable.count != 0 && first <= 0xFFFF && ((kerningTable.firsts[first >> 6] >> (first & 63)) & 1) != 0 &&
-            kerningTable.Find(first, c, kerning))
-        {
-            if (scaleKerning)
-                kerning *= kerningScale;
-            kerning = Snap(kerning);
-            penX += kerning;
-            lineWidth += kerning;
-            wordWidth += kerning;
-        }
-        const float x = penX;
-        WriteGlyphQuad(quad, glyph, x, y, z, glyphColor, baselineAhead, baseline);
-        // b+1, b+2, b, b+2, b+3, b with b = 4i, as four units and two.
-        const uint64_t b = uint64_t(i) * 4;
-        const uint64_t firstFour = 0x0002000000020001ull + b * 0x0001000100010001ull;
-        const uint32_t lastTwo = 0x00000003u + uint32_t(b) * 0x00010001u;
-        std::memcpy(indices, &firstFour, sizeof(firstFour));
-        std::memcpy(indices + 4, &lastTwo, sizeof(lastTwo));
-        indices += 6;
-        lineMaxHeight = std::max(lineMaxHeight, lineHeight);
-        if (spaceRun != 0)
-        {
-            spaceRun = 0;
-            wordStartX = x;
-            wordStart = i;
-        }
-        if (widthLimit > 0.0f && x + advance > widthLimit)
-        {
-            m_Index = i;
-            m_VertexCount = i * 4;
-            m_IndexCounts[material] = size_t(indices - indexStart);
-            m_Pen.x = penX;
-            m_LineWidth = lineWidth;
-            m_WordWidth = wordWidth;
-            m_WordStartX = wordStartX;
-            m_LineMaxHeight = lineMaxHeight;
-            m_WordStart = wordStart;
-            m_SpaceRun = spaceRun;
-            m_LastWordEnd = lastWordEnd;
-            if (!WrapLine())
+            // Most characters begin no pair: their bit is tested before any search.
+            const unsigned first = unsigned(previous);
+            float kerning = 0.0f;
+            if (kerningTable.count != 0 && first <= 0xFFFF && ((kerningTable.firsts[first >> 6] >> (first & 63)) & 1) != 0 &&
+                kerningTable.Find(first, c, kerning))
             {
-                wrapped = false;
+                if (scaleKerning)
+                    kerning *= kerningScale;
+                kerning = Snap(kerning);
+                penX += kerning;
+                lineWidth += kerning;
+                wordWidth += kerning;
+            }
+            const float x = penX;
+            WriteGlyphQuad(quad, glyph, x, y, z, glyphColor, baselineAhead, baseline);
+            // b+1, b+2, b, b+2, b+3, b with b = 4i, as four units and two.
+            const uint64_t b = uint64_t(i) * 4;
+            const uint64_t firstFour = 0x0002000000020001ull + b * 0x0001000100010001ull;
+            const uint32_t lastTwo = 0x00000003u + uint32_t(b) * 0x00010001u;
+            std::memcpy(indices, &firstFour, sizeof(firstFour));
+            std::memcpy(indices + 4, &lastTwo, sizeof(lastTwo));
+            indices += 6;
+            lineMaxHeight = std::max(lineMaxHeight, lineHeight);
+            if (spaceRun != 0)
+            {
+                spaceRun = 0;
+                wordStartX = x;
+                wordStart = i;
+            }
+            if (widthLimit > 0.0f && x + advance > widthLimit)
+            {
+                wrap = true;
+                wrapAdvance = advance;
                 break;
             }
-            penX = m_Pen.x;
-            y = m_Pen.y;
-            lineWidth = m_LineWidth;
-            wordWidth = m_WordWidth;
-            wordStartX = m_WordStartX;
-            lineMaxHeight = m_LineMaxHeight;
-            wordStart = m_WordStart;
-            lastWordEnd = m_LastWordEnd;
+            wordWidth += advance;
+            penX += advance;
+            lineWidth += advance;
+            previous = c;
         }
-        wordWidth += advance;
-        penX += advance;
-        lineWidth += advance;
-        previous = c;
+        m_Index = wrap ? i : i - 1;
+        m_VertexCount = i * 4;
+        m_IndexCounts[material] = size_t(indices - indexStart);
+        m_Pen.x = penX;
+        m_LineWidth = lineWidth;
+        m_WordWidth = wordWidth;
+        m_WordStartX = wordStartX;
+        m_LineMaxHeight = lineMaxHeight;
+        m_WordStart = wordStart;
+        m_SpaceRun = spaceRun;
+        m_LastWordEnd = lastWordEnd;
+        m_PreviousCharacter = previous;
+        if (!wrap)
+            return true;
+        if (!WrapLine())
+            return false;
+        penX = m_Pen.x + wrapAdvance;
+        y = m_Pen.y;
+        lineWidth = m_LineWidth + wrapAdvance;
+        wordWidth = m_WordWidth + wrapAdvance;
+        wordStartX = m_WordStartX;
+        lineMaxHeight = m_LineMaxHeight;
+        wordStart = m_WordStart;
+        lastWordEnd = m_LastWordEnd;
+        previous = text[i];
+        ++i;
     }
-    if (!wrapped)
-        return false;
-    m_Index = i - 1;
-    m_VertexCount = i * 4;
-    m_IndexCounts[material] = size_t(indices - indexStart);
-    m_Pen.x = penX;
-    m_LineWidth = lineWidth;
-    m_WordWidth = wordWidth;
-    m_WordStartX = wordStartX;
-    m_LineMaxHeight = lineMaxHeight;
-    m_WordStart = wordStart;
-    m_SpaceRun = spaceRun;
-    m_LastWordEnd = lastWordEnd;
-    m_PreviousCharacter = previous;
-    return true;
 }
 
 void TextLayoutContext::EmitSpace()
