@@ -280,6 +280,14 @@ void TextLayoutContext::SetCornerHeights(int character, float top, float bottom)
 
 void TextLayoutContext::CutCharacters(int first)
 {
+    // What is cut is not drawn either: the triangles of its characters leave the lists (each
+    // quad's six indices end with its first vertex, and quads are listed in character order).
+    for (int material = 0; material < kMaxMaterials; ++material)
+    {
+        size_t& count = m_IndexCounts[material];
+        while (count >= 6 && int(m_Indices[material][count - 1]) >= first * 4)
+            count -= 6;
+    }
     m_VertexCount = first * 4;
     m_CursorPositions.resize(size_t(first));
     m_Advances.resize(size_t(first));

@@ -185,6 +185,15 @@ TEST_F(TextLayoutTest, HeightLimitCutsLinesAndReportsIt)
     EXPECT_FALSE(m_Fits);               // the last line was cut: the text does not fit
     EXPECT_EQ(context->GetGeneratedVertexCount(), 8);
     EXPECT_EQ(context->GetCursorPositions().size(), 2u);
+    EXPECT_EQ(context->GetIndices(0), (TextLayoutContext::IndexList{1, 2, 0, 2, 3, 0}));   // the cut "a" is not drawn
+
+    // a word wrapped below the limit is cut too: only "ab" is left to draw
+    TextLayoutSettings narrow = settings;
+    narrow.widthLimit = 15.0f;
+    context = Layout(u"ab ab", narrow);
+    EXPECT_FALSE(m_Fits);
+    EXPECT_EQ(context->GetGeneratedVertexCount(), 12);
+    EXPECT_EQ(context->GetIndices(0), (TextLayoutContext::IndexList{1, 2, 0, 2, 3, 0, 5, 6, 4, 6, 7, 4}));
 
     settings.keepOverflowingText = true;
     context = Layout(u"a\na", settings);
