@@ -400,6 +400,9 @@ void Terrain::FlushDirty()
     if ((pending & TerrainData::kChangedHeights) != 0)
         for (RendererSet& set : m_RendererSets)
             set.terrain->ReloadAll();
+    if ((pending & TerrainData::kChangedTrees) != 0)
+        for (RendererSet& set : m_RendererSets)
+            set.trees->RebuildBillboardTree();
     if (m_SplatMaterials != nullptr)
         m_SplatMaterials->UpdateMaterials();
 }

@@ -147,7 +147,8 @@ public:
             if (DrawsTrees(*terrain))
             {
                 ProfilerAutoSample sample(&gTreesRenderMarker);
-                set->trees->Render(camera, terrain->m_TreeBillboardDistance, terrain->GetGameObject().GetLayer());
+                set->trees->Render(camera, terrain->m_TreeDistance, terrain->m_TreeBillboardDistance, terrain->m_TreeCrossFadeLength,
+                                   terrain->GetGameObject().GetLayer());
             }
         }
     }

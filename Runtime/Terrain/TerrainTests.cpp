@@ -474,6 +474,24 @@ TEST_F(TerrainTest, ACameraCullQueuesTheMeshTreesNearerThanTheBillboardDistance)
     }
     queued.ClearAll();
 
+    // A new list of trees is culled from the next frame on: four trees 42 away and, fifth, one 18
+    // away, after a dropped prototype index the database removes.
+    TreeInstance near;
+    near.position = Vector3f(0.5f, 0, 0.25f);
+    TreeInstance far;
+    far.position = Vector3f(0.5f, 0, 1);
+    TreeInstance dropped = near;
+    dropped.index = 3;
+    m_Data->GetTreeDatabase().GetTreeInstances() = {dropped, far, far, far, far, near};
+    m_Data->GetTreeDatabase().UpdateTreeInstances();
+    GetTerrainManager().CullAllTerrains(eye, parameters);
+    std::vector<Vector3f> replaced;
+    for (size_t i = 0; i < queued.GetCount(); ++i)
+        if (MeshIntermediateRenderer* tree = dynamic_cast<MeshIntermediateRenderer*>(queued.GetRenderer(i)))
+            replaced.push_back(tree->GetTransformInfoDoNotUpdate().worldMatrix.GetPosition());
+    EXPECT_EQ((std::vector<Vector3f>{Vector3f(16, 0, 8), Vector3f(16, 0, 8)}), replaced);
+    queued.ClearAll();
+
     // Trees switched off draw nothing.
     terrain.m_DrawTreesAndFoliage = false;
     GetTerrainManager().CullAllTerrains(eye, parameters);

@@ -2,9 +2,13 @@
 // (clamped positions, trees of dropped prototypes removed and reported once per index), adding
 // trees on the ground, removing them in a circle, the records built from mesh and LOD-group
 // prefabs with their measurements, material copies and warnings, rebuilding without leaking the
-// old copies, the prefab-scale upgrade question and the tree matrix.
+// old copies, the prefab-scale upgrade question and the tree matrix; the billboard tree built and
+// culled over the database's trees.
 
 #include "Runtime/Terrain/TreeDatabase.h"
+
+#include "Runtime/Geometry/Plane.h"
+#include "Runtime/Terrain/BillboardTree.h"
 
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/Camera/LOD/LODGroup.h"
@@ -22,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -421,5 +426,133 @@ TEST_F(TreeDatabaseTest, OnlyLODGroupTreesTurnAndWidthScalesXAndZ)
         EXPECT_NEAR(26.0f, p.y, 1e-5f) << c.type;
         EXPECT_NEAR(30 + c.turn * 2.0f, p.z, 1e-5f) << c.type;
     }
+}
+
+using BillboardTreeTest = TreeDatabaseTest;
+
+// The leaves under a node, left before right.
+void CollectLeaves(const BillboardTreeNode& node, std::vector<const BillboardTreeNode*>& leaves)
+{
+    if (node.IsLeaf())
+    {
+        leaves.push_back(&node);
+        return;
+    }
+    CollectLeaves(*node.left, leaves);
+    CollectLeaves(*node.right, leaves);
+}
+
+TEST_F(BillboardTreeTest, SpreadTreesSplitOnTheWiderAxisThroughTheCentreIntoLeavesOfAtMostTheCapacity)
+{
+    Tolva::GameObject& oak = MeshTree("Oak", AABB(Vector3f(0, 1, 0), Vector3f(1, 1, 1)), {&LeafMaterial(0.5f, ColorRGBAf(1, 1, 1, 1))});
+    UsePrototypes({&oak});
+    // 1,200 trees on a 40 x 30 grid over x 0..1 and z 0..0.5 of the 32 x 32 terrain at (100, 0, 200):
+    // positions span 32 along x and 16 along z, so the root splits on x at 100 + 16.
+    std::vector<TreeInstance> trees;
+    for (int i = 0; i < 1200; ++i)
+        trees.push_back(Tree(float(i % 40) / 39.0f, 0.0f, float(i / 40) / 29.0f * 0.5f, 0));
+    Trees().GetTreeInstances() = trees;
+    const TreeSpace space{Vector3f(100, 0, 200), Vector3f(32, 10, 32)};
+    const std::unique_ptr<BillboardTreeNode> root = BuildBillboardTree(Trees(), space, kTreeLeafCapacity);
+    ASSERT_NE(nullptr, root);
+    ASSERT_FALSE(root->IsLeaf());
+    EXPECT_EQ(Vector3f(1, 0, 0), root->normal);
+    EXPECT_FLOAT_EQ(-116.0f, root->distance);
+    // The root bounds every tree's box: positions grown by the unit box one up.
+    EXPECT_EQ(Vector3f(99, 0, 199), root->bounds.GetMin());
+    EXPECT_EQ(Vector3f(133, 2, 217), root->bounds.GetMax());
+    for (int index : root->left->instances)
+        EXPECT_GT(100.0f + trees[size_t(index)].position.x * 32.0f, 116.0f);
+
+    std::vector<const BillboardTreeNode*> leaves;
+    CollectLeaves(*root, leaves);
+    std::vector<int> seen(trees.size(), 0);
+    for (const BillboardTreeNode* leaf : leaves)
+    {
+        EXPECT_LE(leaf->instances.size(), size_t(kTreeLeafCapacity));
+        EXPECT_FALSE(leaf->instances.empty());
+        for (int index : leaf->instances)
+            ++seen[size_t(index)];
+    }
+    EXPECT_EQ(std::vector<int>(trees.size(), 1), seen);
+}
+
+TEST_F(BillboardTreeTest, TreesOnOneVerticalLineStayOneLeafAndOnlyMeshPrototypesJoin)
+{
+    Tolva::GameObject& oak = MeshTree("Oak", AABB(Vector3f(0, 1, 0), Vector3f(1, 1, 1)), {&LeafMaterial(0.5f, ColorRGBAf(1, 1, 1, 1))});
+    Tolva::GameObject& empty = Prefab("Empty");
+    UsePrototypes({&oak, &empty});
+    std::vector<TreeInstance> trees;
+    for (int i = 0; i < 600; ++i)
+        trees.push_back(Tree(0.25f, float(i) / 600.0f, 0.75f, 0));
+    trees.push_back(Tree(0.5f, 0.0f, 0.5f, 1));
+    Trees().GetTreeInstances() = trees;
+    const TreeSpace space{Vector3f(0, 0, 0), Vector3f(32, 10, 32)};
+    const std::unique_ptr<BillboardTreeNode> root = BuildBillboardTree(Trees(), space, kTreeLeafCapacity);
+    ASSERT_NE(nullptr, root);
+    EXPECT_TRUE(root->IsLeaf());
+    ASSERT_EQ(600u, root->instances.size());
+    EXPECT_EQ(0, root->instances.front());
+    EXPECT_EQ(599, root->instances.back());
+
+    Trees().GetTreeInstances() = {Tree(0.5f, 0.0f, 0.5f, 1)};
+    EXPECT_EQ(nullptr, BuildBillboardTree(Trees(), space, kTreeLeafCapacity));
+}
+
+TEST_F(BillboardTreeTest, CullingSortsTreesIntoMeshesLooseBillboardsAndFarLeafBatches)
+{
+    Tolva::GameObject& oak = MeshTree("Oak", AABB(Vector3f(0, 1, 0), Vector3f(1, 1, 1)), {&LeafMaterial(0.5f, ColorRGBAf(1, 1, 1, 1))});
+    UsePrototypes({&oak});
+    // A 100 x 100 terrain at the origin with the eye at (0, 5, 0), leaf capacity 4: the leaves are
+    // the trees at x = 10, 25, 35 (box from 9 away), the one at 45 (box from 44 away) and the far
+    // group of four (box corner nearest the eye at (59, 29), about 66 away).
+    std::vector<TreeInstance> trees = {Tree(0.10f, 0, 0.00f, 0), Tree(0.25f, 0, 0.00f, 0), Tree(0.35f, 0, 0.00f, 0),
+                                       Tree(0.45f, 0, 0.00f, 0), Tree(0.60f, 0, 0.30f, 0), Tree(0.60f, 0, 0.32f, 0),
+                                       Tree(0.62f, 0, 0.30f, 0), Tree(0.62f, 0, 0.32f, 0)};
+    Trees().GetTreeInstances() = trees;
+    const TreeSpace space{Vector3f(0, 0, 0), Vector3f(100, 10, 100)};
+    const std::unique_ptr<BillboardTreeNode> root = BuildBillboardTree(Trees(), space, 4);
+    ASSERT_NE(nullptr, root);
+    ASSERT_FALSE(root->IsLeaf());
+    const Vector3f eye(0, 5, 0);
+    // Everything in front of z = -0.5 is in view but the tree at x = 35 (clipped by x < 30 or x > 40).
+    const Plane all[6] = {Plane(Vector3f(0, 0, 1), 0.5f), Plane(Vector3f(0, 0, 1), 0.5f), Plane(Vector3f(0, 0, 1), 0.5f),
+                          Plane(Vector3f(0, 0, 1), 0.5f), Plane(Vector3f(0, 0, 1), 0.5f), Plane(Vector3f(0, 0, 1), 0.5f)};
+    const Plane notAt35[6] = {Plane(Vector3f(0, 0, 1), 0.5f), Plane(Vector3f(0, 0, 1), 0.5f), Plane(Vector3f(0, 0, 1), 0.5f),
+                              Plane(Vector3f(0, 0, 1), 0.5f), Plane(Vector3f(0, 0, 1), 0.5f), Plane(Vector3f(-1, 0, 0), 30.0f)};
+    struct Case
+    {
+        const char* name;
+        const Plane* planes;
+        float meshEnd, treeDistance;
+        std::vector<int> meshes, loose;
+        size_t batches;
+    };
+    const Case cases[] = {
+        {"band", all, 20, 40, {0}, {1, 2}, 0},
+        {"band, one out of view", notAt35, 20, 40, {0, 2}, {1}, 0},
+        {"far leaves batched", all, 30, 100, {0, 1}, {2}, 2},
+        {"meshes to the end", all, 100, 100, {0, 1, 2, 3, 4, 5, 6, 7}, {}, 0},
+        {"tree distance before every leaf", all, 5, 5, {}, {}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        BillboardTreeCulling out;
+        CullBillboardTree(*root, c.planes, eye, c.meshEnd * c.meshEnd, c.treeDistance * c.treeDistance, Trees(), space, out);
+        std::vector<int> meshes = out.meshTrees, loose = out.looseBillboards;
+        std::sort(meshes.begin(), meshes.end());
+        std::sort(loose.begin(), loose.end());
+        EXPECT_EQ(c.meshes, meshes) << c.name;
+        EXPECT_EQ(c.loose, loose) << c.name;
+        EXPECT_EQ(c.batches, out.leafBatches.size()) << c.name;
+    }
+    EXPECT_FLOAT_EQ(25.0f * 25.0f, Trees().GetTreeInstances()[1].temporaryDistance);
+
+    // Trees dropped after the build are passed over.
+    Trees().GetTreeInstances().resize(2);
+    BillboardTreeCulling out;
+    CullBillboardTree(*root, all, eye, 100 * 100, 100 * 100, Trees(), space, out);
+    std::sort(out.meshTrees.begin(), out.meshTrees.end());
+    EXPECT_EQ((std::vector<int>{0, 1}), out.meshTrees);
 }
 }

@@ -3,9 +3,11 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/Geometry/Plane.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/PerlinNoise.h"
@@ -17,6 +19,7 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TreeDatabase.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -46,13 +49,34 @@ bool HasMeshTrees(const TreeDatabase& trees)
 
 TreeRenderer::TreeRenderer(TreeDatabase& trees, const Vector3f& terrainPosition)
     : m_Trees(nullptr)
-    , m_TerrainSize(0.0f, 0.0f, 0.0f)
-    , m_TerrainPosition(terrainPosition)
+    , m_Space{terrainPosition, Vector3f(0.0f, 0.0f, 0.0f)}
+    , m_NeedsRebuild(false)
 {
     if (!HasMeshTrees(trees) || trees.GetOwner() == nullptr)
         return;
     m_Trees = &trees;
-    m_TerrainSize = trees.GetOwner()->GetHeightmap().GetSize();
+    m_Space.size = trees.GetOwner()->GetHeightmap().GetSize();
+    m_BillboardTree = BuildBillboardTree(trees, m_Space, kTreeLeafCapacity);
+}
+
+TreeRenderer::Distances TreeRenderer::ComputeDistances(float treeDistance, float billboardDistance, float crossFadeLength, bool billboards)
+{
+    if (!billboards)
+    {
+        treeDistance = billboardDistance;
+        crossFadeLength = 0.0f;
+    }
+    const float meshes = std::min(billboardDistance, treeDistance);
+    const float band = std::min(std::max(crossFadeLength, 0.0f), std::max(treeDistance - meshes, 0.0f));
+    return Distances{treeDistance, meshes + band, band};
+}
+
+float TreeRenderer::CrossFade(const Distances& distances, float squaredDistance)
+{
+    if (std::fabs(distances.fadeLength) <= 1e-6f)
+        return 1.0f;
+    const float t = std::min(std::max((distances.meshEnd - std::sqrt(squaredDistance)) / distances.fadeLength, 0.0f), 1.0f);
+    return t * t * (3.0f - 2.0f * t);
 }
 
 Vector4f TreeRenderer::TreeColor(const TreeInstance& tree)
@@ -91,37 +115,51 @@ Matrix4x4f TreeRenderer::ComputeTreeBend(const AABB& box, float bendFactor, floa
     return matrix;
 }
 
-void TreeRenderer::Render(Camera& camera, float billboardDistance, int layer)
+void TreeRenderer::Render(Camera& camera, float treeDistance, float billboardDistance, float crossFadeLength, int layer)
 {
     if (m_Trees == nullptr)
         return;
-    static const TreeProperties kProperties;
-    const float meshEndSq = billboardDistance * billboardDistance;
+    if (m_NeedsRebuild)
+    {
+        m_BillboardTree = BuildBillboardTree(*m_Trees, m_Space, kTreeLeafCapacity);
+        m_NeedsRebuild = false;
+    }
+    m_Culling.meshTrees.clear();
+    m_Culling.looseBillboards.clear();
+    m_Culling.leafBatches.clear();
+    if (m_BillboardTree == nullptr)
+        return;
+    Plane planes[kPlaneCount];
+    ExtractProjectionPlanes(camera.GetWorldToClipMatrix(), planes);
+    // Billboards need the imposter texture's pictures, which this renderer does not make yet.
+    const Distances distances = ComputeDistances(treeDistance, billboardDistance, crossFadeLength, false);
+    const float meshEndSq = distances.meshEnd * distances.meshEnd;
     const Vector3f eye = camera.GetPosition();
+    CullBillboardTree(*m_BillboardTree, planes, eye, meshEndSq, distances.tree * distances.tree, *m_Trees, m_Space, m_Culling);
+
+    static const TreeProperties kProperties;
     const Transform* view = camera.GetGameObject().QueryComponentTransform();
     const Vector3f forward = view != nullptr ? view->TransformDirection(Vector3f(0.0f, 0.0f, 1.0f)) : Vector3f(0.0f, 0.0f, 1.0f);
     const TimeManager* time = GetTimeManager();
     const float now = time != nullptr ? float(time->GetTimeSinceLevelLoad()) : 0.0f;
     const std::vector<TreeDatabase::Prototype>& prototypes = m_Trees->GetPrototypes();
+    const std::vector<TreeInstance>& instances = m_Trees->GetTreeInstances();
     ShaderPropertySheet sheet(kMemTerrain);
-    for (TreeInstance& tree : m_Trees->GetTreeInstances())
+    for (int index : m_Culling.meshTrees)
     {
-        if (tree.index < 0 || size_t(tree.index) >= prototypes.size())
-            continue;
+        const TreeInstance& tree = instances[size_t(index)];
         const TreeDatabase::Prototype& prototype = prototypes[size_t(tree.index)];
         Mesh* mesh = prototype.mesh;
-        if (prototype.type != TreeDatabase::Prototype::kMeshTree || mesh == nullptr)
+        if (mesh == nullptr || tree.temporaryDistance >= meshEndSq || tree.widthScale == 0.0f || tree.heightScale == 0.0f)
             continue;
-        const Vector3f at = m_TerrainPosition + Scale(tree.position, m_TerrainSize);
-        const float dx = at.x - eye.x, dz = at.z - eye.z;
-        tree.temporaryDistance = dx * dx + dz * dz;
-        if (tree.temporaryDistance >= meshEndSq || tree.widthScale == 0.0f || tree.heightScale == 0.0f)
-            continue;
+        const float fade = CrossFade(distances, tree.temporaryDistance);
+        const bool opaque = fade >= 1.0f;
+        const Vector3f at = m_Space.position + Scale(tree.position, m_Space.size);
         // The tree shaders scale the mesh by "_TreeInstanceScale"; the box is the scaled one.
         const Vector3f treeScale(tree.widthScale, tree.heightScale, tree.widthScale);
         const AABB local(Scale(prototype.bounds.GetCenter(), treeScale), Scale(prototype.bounds.GetExtent(), treeScale));
         Vector4f wind;
-        const Matrix4x4f bend = ComputeTreeBend(AABB(at, local.GetExtent()), prototype.bendFactor, now, wind);
+        const Matrix4x4f bend = ComputeTreeBend(AABB(at, local.GetExtent()), prototype.bendFactor * fade, now, wind);
 
         sheet.Clear(true);
         sheet.Reserve(6);
@@ -132,7 +170,7 @@ void TreeRenderer::Render(Camera& camera, float billboardDistance, int layer)
                         false);
         sheet.SetVector(kProperties.squashPlaneNormal.index,
                         Vector4f(forward.x, forward.y, forward.z, prototype.treeWidth * tree.widthScale * 0.5f), false);
-        sheet.SetFloat(kProperties.squashAmount.index, 1.0f);
+        sheet.SetFloat(kProperties.squashAmount.index, (1.0f - fade) * 0.04f + fade);
         sheet.SetVector(kProperties.wind.index, wind, false);
 
         Matrix4x4f matrix;
@@ -140,7 +178,7 @@ void TreeRenderer::Render(Camera& camera, float billboardDistance, int layer)
         for (size_t i = 0; i < prototype.materials.size(); ++i)
         {
             MeshIntermediateRenderer* renderer = TOLVA_NEW(MeshIntermediateRenderer, kMemRenderer)();
-            renderer->Initialize(matrix, mesh, local, prototype.materials[i], layer, kShadowCastingOn, true, int(i));
+            renderer->Initialize(matrix, mesh, local, prototype.materials[i], layer, opaque ? kShadowCastingOn : kShadowCastingOff, opaque, int(i));
             renderer->CopyCustomPropertiesFrom(sheet);
             camera.GetIntermediateRenderers().Add(renderer);
         }

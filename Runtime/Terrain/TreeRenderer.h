@@ -1,14 +1,18 @@
 #pragma once
 
 // The trees of one terrain for one camera, kept in the terrain's renderer set next to its heightmap
-// renderer. Each frame the trees of mesh prototypes within the mesh range are queued as one-frame
-// renderers of the camera, one per material of their prototype, with their per-tree shader values
-// (bending in the wind, colour, scale, squash plane). Billboards are not drawn yet: the trees end
-// at the billboard distance, as on a device without render textures. Main thread only.
+// renderer. Each frame the billboard tree over the trees of mesh prototypes is culled for the
+// camera and the trees within the mesh range are queued as one-frame renderers of the camera, one
+// per material of their prototype, with their per-tree shader values (bending in the wind, colour,
+// scale, squash plane). Billboards are not drawn yet: the trees end at the billboard distance, as
+// on a device without render textures. Main thread only.
 
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/Terrain/BillboardTree.h"
+
+#include <memory>
 
 class AABB;
 class Camera;
@@ -23,10 +27,25 @@ public:
     // False when no prototype could be set up: the renderer then never draws.
     bool IsActive() const                   { return m_Trees != nullptr; }
 
-    // Queues the camera's mesh trees nearer than the billboard distance (horizontally), on the
-    // terrain's layer, casting and receiving shadows; without billboards there is no cross-fade
-    // band and no tree beyond it.
-    void Render(Camera& camera, float billboardDistance, int layer);
+    // Queues the camera's mesh trees within the mesh range (horizontally) on the terrain's layer;
+    // those inside the cross-fade band are squashed towards the camera and cast and receive no
+    // shadows. Without billboards the trees end at the billboard distance, unfaded.
+    void Render(Camera& camera, float treeDistance, float billboardDistance, float crossFadeLength, int layer);
+
+    // The instances changed: the billboard tree is built anew before the next frame is culled.
+    void RebuildBillboardTree()             { m_NeedsRebuild = true; }
+
+    // Where the mesh trees end and how they fade, from the terrain's distances.
+    struct Distances
+    {
+        float tree;         // T: nothing beyond
+        float meshEnd;      // E: meshes up to here
+        float fadeLength;   // G: the band before E in which meshes fade out
+    };
+    // With billboards: E = min(B, T) + F clamped to [0, T - min(B, T)]; without: T = E = B, no band.
+    static Distances ComputeDistances(float treeDistance, float billboardDistance, float crossFadeLength, bool billboards);
+    // 1 up to E - G, 0 at E, smooth between; 1 without a band.
+    static float CrossFade(const Distances& distances, float squaredDistance);
 
     // A tree's tint: the instance colour lit by its lightmap colour, per channel in 0..1.
     static Vector4f TreeColor(const TreeInstance& tree);
@@ -35,6 +54,8 @@ public:
 
 private:
     TreeDatabase* m_Trees;
-    Vector3f m_TerrainSize;
-    Vector3f m_TerrainPosition;
+    TreeSpace m_Space;
+    std::unique_ptr<BillboardTreeNode> m_BillboardTree;
+    BillboardTreeCulling m_Culling;
+    bool m_NeedsRebuild;
 };

@@ -1,5 +1,6 @@
-// The per-tree values of mesh trees: the tint of colour and lightmap colour, and the bending in the
-// wind worked out from the wind zones' force as the wind manager gives it.
+// The per-tree values of mesh trees: the tint of colour and lightmap colour, the bending in the
+// wind worked out from the wind zones' force as the wind manager gives it, and where the meshes end
+// and fade.
 
 #include "Runtime/Terrain/TreeRenderer.h"
 
@@ -74,5 +75,44 @@ TEST_F(TreeBendTest, WithoutWindTreesStandUpright)
     EXPECT_EQ(Vector4f(0, 0, 0, 0), wind);
     for (int i = 0; i < 16; ++i)
         EXPECT_NEAR(Matrix4x4f::identity.m_Data[i], bend.m_Data[i], 1e-6f) << i;
+}
+
+TEST(TreeRendererTest, TheMeshRangeIsTheBillboardDistanceAndTheBandClampedToTheTreeDistance)
+{
+    struct Case
+    {
+        float tree, billboard, fade;
+        bool billboards;
+        TreeRenderer::Distances expected;
+    };
+    const Case cases[] = {
+        {100, 50, 5, true, {100, 55, 5}},
+        {100, 90, 20, true, {100, 100, 10}},   // the band is cut to T - B
+        {40, 50, 5, true, {40, 40, 0}},        // B beyond T acts as B = T
+        {100, 50, -3, true, {100, 50, 0}},
+        {100, 50, 5, false, {50, 50, 0}},      // without billboards trees end at B, unfaded
+        {30, 50, 5, false, {50, 50, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        const TreeRenderer::Distances got = TreeRenderer::ComputeDistances(c.tree, c.billboard, c.fade, c.billboards);
+        EXPECT_EQ(c.expected.tree, got.tree) << c.tree << " " << c.billboard << " " << c.fade;
+        EXPECT_EQ(c.expected.meshEnd, got.meshEnd) << c.tree << " " << c.billboard << " " << c.fade;
+        EXPECT_EQ(c.expected.fadeLength, got.fadeLength) << c.tree << " " << c.billboard << " " << c.fade;
+    }
+}
+
+TEST(TreeRendererTest, MeshesFadeSmoothlyFromOneAtTheBillboardDistanceToZeroAtTheMeshEnd)
+{
+    const TreeRenderer::Distances band{100, 55, 5};
+    // t = (55 - d) / 5 clamped, fade = 3t^2 - 2t^3.
+    const struct
+    {
+        float distance, fade;
+    } cases[] = {{10, 1}, {50, 1}, {52.5f, 0.5f}, {53.75f, 0.15625f}, {51.25f, 0.84375f}, {55, 0}, {60, 0}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(c.fade, TreeRenderer::CrossFade(band, c.distance * c.distance), 1e-5f) << c.distance;
+    const TreeRenderer::Distances noBand{50, 50, 0};
+    EXPECT_EQ(1.0f, TreeRenderer::CrossFade(noBand, 49.0f * 49.0f));
 }
 }
