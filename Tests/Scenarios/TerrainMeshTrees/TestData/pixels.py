@@ -24,6 +24,8 @@ TREES = [
     ("inside the edge", (12.5, 32.0), (0, 0, 255), (255, 255, 255)),
     ("at the billboard distance", (32.0, 12.0), (255, 255, 255), (255, 255, 255)),
     ("beyond", (57.0, 42.0), (255, 255, 0), (255, 255, 255)),
+    # planted by the script in the frame that is captured
+    ("planted", (24.0, 24.0), (0, 255, 0), (255, 255, 255)),
 ]
 
 
