@@ -21,6 +21,7 @@ protected:
 };
 
 // The one view and projection that cull both eyes of a camera whose eyes sit separation apart:
-// the view moves back until the frustum of the field of view (degrees) holds both eyes'.
+// the view moves back until the frustum of the field of view (degrees) holds both eyes'
+// frusta, whatever the separation.
 void GetStereoCullingMatrices(const Matrix4x4f& cameraWorldToCamera, float separation, float fovDegrees, float aspect,
                               float zNear, float zFar, Matrix4x4f& view, Matrix4x4f& projection);

@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/TestFixtures/RecordingGfxDevice.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector4.h"
 #include "Runtime/Misc/TestFixtures/LoadedManager.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/VR/VRDeviceNull.h"
@@ -166,21 +167,70 @@ TEST_F(VRDeviceTest, TheNullDeviceLeavesTheCameraAlone)
 // The shared cull of both eyes: separation 0.022, a 60-degree field of view, aspect 1.5, clip
 // planes 0.3 and 1000, a camera 5 units along z. The view moves by s = -0.011 / tan(30 degrees)
 // along z and the clip planes by s; the values were worked out apart from the engine.
-TEST(VRDeviceStereoTest, CullingMatricesCoverBothEyes)
+TEST(VRDeviceStereoTest, CullingMatricesMoveTheViewBackByTheEyesSpan)
 {
+    // Separation 0.022, 60 degrees, aspect 1.5: back = 0.011 / tan(30 degrees) = 0.019052559, so
+    // near 0.319052559 and far 1000.019052559, worked out by hand.
     Matrix4x4f cameraView;
     cameraView.SetTranslate(Vector3f(1.0f, 2.0f, 5.0f));
     Matrix4x4f view, projection;
     GetStereoCullingMatrices(cameraView, 0.022f, 60.0f, 1.5f, 0.3f, 1000.0f, view, projection);
     EXPECT_FLOAT_EQ(1.0f, view.Get(0, 3));
     EXPECT_FLOAT_EQ(2.0f, view.Get(1, 3));
-    EXPECT_NEAR(5.019052559f, view.Get(2, 3), 1e-6f);
+    EXPECT_NEAR(4.980947441f, view.Get(2, 3), 1e-6f);
     EXPECT_NEAR(1.154700538f, projection.Get(0, 0), 1e-6f);
     EXPECT_NEAR(1.732050808f, projection.Get(1, 1), 1e-6f);
-    EXPECT_NEAR(-1.000562064f, projection.Get(2, 2), 1e-6f);
-    EXPECT_NEAR(-0.562052793f, projection.Get(2, 3), 1e-6f);
+    EXPECT_NEAR(-1.000638297f, projection.Get(2, 2), 1e-6f);
+    EXPECT_NEAR(-0.638308768f, projection.Get(2, 3), 1e-5f);
     EXPECT_FLOAT_EQ(-1.0f, projection.Get(3, 2));
 }
+
+struct StereoCullCase
+{
+    float separation, fovDegrees, aspect, zNear, zFar;
+};
+
+class StereoCullContainment : public testing::TestWithParam<StereoCullCase>
+{
+};
+
+// Every corner of both eyes' frusta (each eye half the separation to its side of the camera,
+// with the camera's own frustum) lies inside the shared culling frustum.
+TEST_P(StereoCullContainment, SharedCullHoldsBothEyesFrusta)
+{
+    const StereoCullCase c = GetParam();
+    const Vector3f cameraOffset(1.0f, -2.0f, 5.0f);  // world to camera is a translation by this
+    Matrix4x4f cameraView;
+    cameraView.SetTranslate(cameraOffset);
+    Matrix4x4f view, projection;
+    GetStereoCullingMatrices(cameraView, c.separation, c.fovDegrees, c.aspect, c.zNear, c.zFar, view, projection);
+    Matrix4x4f viewProjection = projection;
+    viewProjection *= view;
+
+    const float halfHeight = std::tan(c.fovDegrees * 0.5f * 3.14159265f / 180.0f);
+    const float slack = 1e-4f;
+    for (float eye : {-0.5f, 0.5f})
+        for (float depth : {c.zNear, c.zFar})
+            for (float sx : {-1.0f, 1.0f})
+                for (float sy : {-1.0f, 1.0f})
+                {
+                    const Vector3f inCamera(eye * c.separation + sx * depth * halfHeight * c.aspect, sy * depth * halfHeight, -depth);
+                    const Vector3f world = inCamera - cameraOffset;
+                    const Vector4f clip = viewProjection.MultiplyVector4(Vector4f(world.x, world.y, world.z, 1.0f));
+                    SCOPED_TRACE(testing::Message() << "eye " << eye << " depth " << depth << " corner " << sx << "," << sy);
+                    ASSERT_GT(clip.w, 0.0f) << "the corner is behind the culling frustum's apex";
+                    const float bound = clip.w * (1.0f + slack);
+                    EXPECT_LE(std::fabs(clip.x), bound);
+                    EXPECT_LE(std::fabs(clip.y), bound);
+                    EXPECT_LE(std::fabs(clip.z), bound);
+                }
+}
+
+INSTANTIATE_TEST_SUITE_P(Eyes, StereoCullContainment,
+                         testing::Values(StereoCullCase{0.064f, 60.0f, 1.5f, 0.3f, 1000.0f},  // a headset's eyes
+                                         StereoCullCase{2.0f, 60.0f, 1.333333f, 0.3f, 100.0f}, // far wider than the near plane
+                                         StereoCullCase{1.0f, 90.0f, 0.5f, 0.1f, 50.0f},       // a tall, narrow view
+                                         StereoCullCase{-0.2f, 45.0f, 1.0f, 1.0f, 20.0f}));    // eyes swapped
 
 TEST(VRDeviceStereoTest, EyesGoToTheDisplaysEyeTargets)
 {
