@@ -28,9 +28,10 @@ void StartFirstScene()
     if (headset != nullptr && headset->ShowsOwnStartupScene())
     {
         headset->ShowStartupScene();
-        return;
+        if (headset->IsShowingStartupScene())
+            return;
     }
-    if (LoadFirstScene())
+    else if (LoadFirstScene())
         return;
     // A game without its first scene has nothing to run: the player closes in order and ends
     // with a failure.
@@ -57,6 +58,10 @@ void NotifyPlayerStarted()
 
 void StartSplashOrFirstScene(bool showSplash)
 {
+    // A headset that shows its own splash shows it in place of this one.
+    IVRDevice* headset = GetIVRDevice();
+    if (headset != nullptr && headset->ReplacesStartupSplash())
+        showSplash = false;
     gSplashShowing = showSplash;
     if (showSplash)
     {

@@ -223,14 +223,18 @@ void FrameThatQuits()
 void CountRepaint(int) { ++gRepaints; }
 
 // A headset, not in use, that shows a start-up scene of its own: it stands in for the first
-// scene's file, which these tests do not have.
+// scene's file, which these tests do not have. It shows it after the player's splash unless a
+// test makes it replace that.
 class StartupSceneHeadset : public IdleVRDevice
 {
 public:
     bool IsActive() override { return false; }
     bool ShowsOwnStartupScene() override { return true; }
     void ShowStartupScene() override { ++shown; }
+    bool IsShowingStartupScene() override { return shown > 0; }
+    bool ReplacesStartupSplash() override { return replacesSplash; }
     int shown = 0;
+    bool replacesSplash = false;
 };
 
 class PlayerSplashTest : public PlayerWindowTest
@@ -289,6 +293,19 @@ TEST_F(PlayerSplashTest, WithoutTheSplashTheFirstSceneStartsAtOnce)
     connection.AddPeer(1, true);
     StartSplashOrFirstScene(false);
     EXPECT_TRUE(GetRunInBackground()) << "a connected editor keeps the game running in the background";
+}
+
+TEST_F(PlayerSplashTest, AHeadsetWithItsOwnSplashShowsItInsteadOfThisOne)
+{
+    m_Headset.replacesSplash = true;
+    TolvaScene* before = GetRuntimeSceneManager().GetActiveScene();
+    StartSplashOrFirstScene(true);
+    EXPECT_FALSE(gSplashShowing);
+    EXPECT_EQ(1, m_Headset.shown) << "the headset's splash starts at once";
+    EXPECT_NE(before, GetRuntimeSceneManager().GetActiveScene()) << "its objects go to a new bootstrap scene";
+    EXPECT_FALSE(UpdateSplashScreenPass());
+    EXPECT_EQ(0, m_Device.presents) << "nothing of this splash is drawn";
+    EXPECT_FALSE(DidFirstSceneFail());
 }
 
 TEST_F(PlayerSplashTest, APaintWhilePausedDrawsTheSplashWhileItShows)

@@ -19,7 +19,13 @@ public:
     virtual bool PacesFrames() = 0;                 // the headset times the frames itself
     virtual bool KeepsRunningInBackground() = 0;    // run-in-background is always on
     virtual bool ShowsOwnStartupScene() = 0;        // shows a start-up scene of its own
-    virtual void ShowStartupScene() = 0;
+    virtual void ShowStartupScene() = 0;            // with the first scene loading behind it
+    // It shows now; false once it is over, and when the first scene could not start loading.
+    virtual bool IsShowingStartupScene() { return false; }
+    // Its start-up scene takes the place of the player's start-up splash screen.
+    virtual bool ReplacesStartupSplash() { return false; }
+    // The anti-aliasing of the quality level changed: eye textures made with it are made again.
+    virtual void RequestEyeTextureRefresh() {}
     virtual void SetPaused(bool paused) = 0;        // the player paused or resumed
 
     // The GPU timer results are read without waiting for them: the headset's frame timing must

@@ -30,9 +30,10 @@ TolvaStr FirstSceneFileProblem()
     persistent->Unlock();
     return problem;
 }
-}
 
-bool LoadFirstScene()
+// Ready for the first scene: the kept objects forgotten and the clocks restarted; false, with
+// the error, when "level0" cannot be read. The scene's path under the build settings.
+bool PrepareFirstScene(TolvaStr& path)
 {
     GetRuntimeSceneManager().ClearDontDestroyOnLoadScene();
     if (TimeManager* time = GetTimeManager())
@@ -44,8 +45,28 @@ bool LoadFirstScene()
         return false;
     }
     const BuildSettings* build = GetBuildSettings();
-    const TolvaStr path = build != nullptr ? build->GetScenePathAtIndex(0) : TolvaStr();
+    path = build != nullptr ? build->GetScenePathAtIndex(0) : TolvaStr();
+    return true;
+}
+}
+
+bool LoadFirstScene()
+{
+    TolvaStr path;
+    if (!PrepareFirstScene(path))
+        return false;
     return LoadSceneThroughPreloadThread(path, kFirstSceneFile, kFirstSharedAssetsFile, TolvaGUID(), 0,
                                          RuntimeSceneManager::kLoadFirstScene)
         != nullptr;
+}
+
+LoadSceneOperation* LoadFirstSceneAsync()
+{
+    TolvaStr path;
+    if (!PrepareFirstScene(path))
+        return nullptr;
+    LoadSceneOperation* operation = LoadSceneAsync(path, kFirstSceneFile, kFirstSharedAssetsFile, TolvaGUID(), 0,
+                                                   RuntimeSceneManager::kLoadFirstScene, false);
+    operation->SetAllowSceneActivation(false);
+    return operation;
 }

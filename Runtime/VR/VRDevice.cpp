@@ -8,8 +8,10 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/PlayerState.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/VR/VRModule.h"
+#include "Runtime/VR/VRSplashScreen.h"
 
 #include <chrono>
 #include <cmath>
@@ -32,14 +34,44 @@ void WarnVirtualRealityNotSupported()
 }
 
 VRDevice::VRDevice()
-    : m_Input(nullptr), m_Camera(nullptr), m_Enabled(true), m_PausedByDevice(false), m_ShowDeviceView(true), m_ClearRequested(false),
+    : m_Input(nullptr), m_Splash(nullptr), m_Camera(nullptr), m_Enabled(true), m_PausedByDevice(false), m_ShowDeviceView(true), m_ClearRequested(false),
       m_Started(false), m_RenderScale(1.0f)
 {
 }
 
 VRDevice::~VRDevice()
 {
+    TOLVA_DELETE(m_Splash, kMemVR);
     TOLVA_DELETE(m_Input, kMemVR);
+}
+
+bool VRDevice::ShouldShowSplash()
+{
+    // A player in batch mode draws nothing: it loads its first scene at once.
+    const PlayerSettings* settings = GetPlayerSettings();
+    return !gBatchMode && settings != nullptr
+        && (settings->m_ShowTolvaSplashScreen || settings->m_VirtualRealitySplashScreen.instanceID != 0);
+}
+
+bool VRDevice::StartSplash()
+{
+    if (m_Splash != nullptr)
+        return true;
+    m_Splash = TOLVA_NEW(VRSplashScreen, kMemVR)(*this, VRSplashScreen::kDuration, VRSplashScreen::kBackground, Vector3f(0.0f, 0.0f, 0.0f),
+                                                 1.0f, GetPlayerSplashSources());
+    if (m_Splash->StartLoading())
+        return true;
+    TOLVA_DELETE(m_Splash, kMemVR);
+    m_Splash = nullptr;
+    return false;
+}
+
+void VRDevice::UpdateSplash()
+{
+    if (m_Splash == nullptr || !m_Splash->Update())
+        return;
+    TOLVA_DELETE(m_Splash, kMemVR);
+    m_Splash = nullptr;
 }
 
 void VRDevice::BeginStereoRendering(int cameraInstanceID)
@@ -72,6 +104,11 @@ void VRDevice::BeginFrame()
 void VRDevice::RequestRecreate()
 {
     RequestVRDevice(GetDeviceType(), true);
+}
+
+void VRDevice::RequestEyeTextureRefresh()
+{
+    RequestVREyeTextureRefresh();
 }
 
 void VRDevice::WaitWhileUnfocused()

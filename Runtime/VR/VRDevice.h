@@ -14,6 +14,7 @@
 #include <atomic>
 
 class Camera;
+class VRSplashScreen;
 
 class VRDevice : public IVRDevice
 {
@@ -30,8 +31,12 @@ public:
     bool ShouldQuit() override { return false; }
     bool PacesFrames() override { return false; }
     bool KeepsRunningInBackground() override { return ForcesRunInBackground(); }
-    bool ShowsOwnStartupScene() override { return false; }
-    void ShowStartupScene() override {}
+    bool ShowsOwnStartupScene() override { return ShouldShowSplash(); }
+    void ShowStartupScene() override { StartSplash(); }
+    bool IsShowingStartupScene() override { return IsShowingSplash(); }
+    bool ReplacesStartupSplash() override { return ShouldShowSplash(); }
+    // Asks the module to make the eye textures again at the next frame's start.
+    void RequestEyeTextureRefresh() override;
     void SetPaused(bool paused) override { OnSetPaused(paused); }
     void BeginStereoRendering(int cameraInstanceID) override;
     void SetActiveEye(int eye) override { SetupEye(eye); }
@@ -86,6 +91,16 @@ public:
     virtual Quaternionf GetLocalRotation(int /*node*/) { return Quaternionf(0.0f, 0.0f, 0.0f, 1.0f); }
     virtual void Recenter() {}
 
+    // The splash the headset shows instead of the first scene's direct load, when the project
+    // shows a splash ("m_ShowTolvaSplashScreen") or has a VR splash image; never in batch mode.
+    virtual bool ShouldShowSplash();
+    // Starts the splash (none when one shows already) with the first scene loading behind it;
+    // false when that load cannot start.
+    bool StartSplash();
+    // A frame of the splash, from the module's frame start; the splash goes once it is over.
+    void UpdateSplash();
+    bool IsShowingSplash() const { return m_Splash != nullptr; }
+
     // The script settings. Enabling needs a project that supports VR; a render scale within a
     // millionth of the current one changes nothing.
     void SetEnabled(bool enabled);
@@ -110,6 +125,7 @@ protected:
     void UpdateCameraTransforms(int frameIndex);
 
     VRInput* m_Input;       // owned; null for a device that tracks nothing
+    VRSplashScreen* m_Splash;   // owned; null when none shows
     Camera* m_Camera;
     // The render thread reads it too, when the graphics device asks whether the headset is in use.
     std::atomic<bool> m_Enabled;

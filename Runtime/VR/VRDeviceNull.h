@@ -1,7 +1,7 @@
 #pragma once
 
-// The device of a player without VR: never enabled, present or forcing the background setting;
-// it leaves every camera matrix as the camera has it.
+// The device of a player without VR: never enabled, present, showing a splash or forcing the
+// background setting; it leaves every camera matrix as the camera has it.
 
 #include "Runtime/VR/VRDevice.h"
 
@@ -13,4 +13,5 @@ public:
     bool GetEnabled() override { return false; }
     bool IsPresent() override { return false; }
     bool ForcesRunInBackground() override { return false; }
+    bool ShouldShowSplash() override { return false; }
 };

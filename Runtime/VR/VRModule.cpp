@@ -24,6 +24,7 @@ namespace
 VRDevice* gDevice = nullptr;
 int gRequestedType = kVRDeviceNone;
 bool gSwitchRequested = false;
+bool gEyeTextureRefreshRequested = false;
 VRDeviceType gCreatedForType = kVRDeviceNone;     // what the current device was made for
 
 void ForwardFixedUpdate() { gDevice->OnFixedUpdate(); }
@@ -69,6 +70,7 @@ void SwitchDevice(VRDeviceType type)
     gDevice->OnGfxDeviceInitialized();
     gDevice->Start();
     gSwitchRequested = false;
+    gEyeTextureRefreshRequested = false;    // the new device made its own
 }
 
 void UpdateFocusPause()
@@ -119,6 +121,7 @@ void OnVRSceneLoaded()
         return;
     }
     gSwitchRequested = false;
+    gEyeTextureRefreshRequested = false;
     const VRDeviceType requested = GetRequestedVRDeviceType();
     if (requested != gCreatedForType)
         SwitchDevice(requested);
@@ -213,6 +216,11 @@ void RequestVRDevice(int type, bool force)
     gSwitchRequested = true;
 }
 
+void RequestVREyeTextureRefresh()
+{
+    gEyeTextureRefreshRequested = true;
+}
+
 VRDevice* GetVRDevice()
 {
     return gDevice;
@@ -225,6 +233,9 @@ void VRFrameStart()
     UpdateFocusPause();
     if (gSwitchRequested && gPlayerPause != kPlayerPaused && GraphicsCanSwitch())
         SwitchDevice(VRDeviceType(gRequestedType));
+    if (gEyeTextureRefreshRequested && gPlayerPause != kPlayerPaused && gDevice->RefreshEyeTextures())
+        gEyeTextureRefreshRequested = false;
+    gDevice->UpdateSplash();
 }
 
 extern "C" void RegisterModule_VR()

@@ -22,9 +22,12 @@ void DestroyVRDevice();
 // Asks for a device of the type at the next frame's start: a type already running only with
 // force, a type out of range never; only a project that supports VR may ask.
 void RequestVRDevice(int type, bool force);
+// Asks for the device's eye textures to be made again at the next frame's start (not while the
+// player is paused); asked again until the device has made them.
+void RequestVREyeTextureRefresh();
 // The current device; null before graphics start and after cleanup.
 VRDevice* GetVRDevice();
 
-// The module's work at the start of each frame: the pause while the headset has no focus and a
-// requested device switch.
+// The module's work at the start of each frame: the pause while the headset has no focus, a
+// requested device switch, a requested remake of the eye textures and the device's splash.
 void VRFrameStart();

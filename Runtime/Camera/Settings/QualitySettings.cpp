@@ -4,9 +4,11 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Camera/LOD/LODGroupManager.h"
+#include "Runtime/GfxDevice/VRDevice.h"
 #include "Runtime/Graphics/Screen/ScreenManager.h"
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Settings/PlayerPrefs.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <algorithm>
@@ -150,6 +152,18 @@ void QualitySettings::SetCurrentIndex(int index, bool applyExpensiveChanges)
     ApplySettings(previous, applyExpensiveChanges);
 }
 
+namespace
+{
+// A headset's eye textures are made with the level's anti-aliasing: they are made again.
+void RequestVREyeTextureRefresh()
+{
+    const PlayerSettings* settings = GetPlayerSettings();
+    IVRDevice* headset = GetIVRDevice();
+    if (settings != nullptr && settings->virtualRealitySupported && headset != nullptr)
+        headset->RequestEyeTextureRefresh();
+}
+}
+
 void QualitySettings::ApplySettings(int previousIndex, bool applyExpensiveChanges)
 {
     const QualitySetting& level = GetCurrent();
@@ -161,6 +175,8 @@ void QualitySettings::ApplySettings(int previousIndex, bool applyExpensiveChange
     if (!applyExpensiveChanges || previousIndex < 0 || previousIndex >= int(m_Levels.size()))
         return;
     const QualitySetting& previous = m_Levels[size_t(previousIndex)];
+    if (previous.antiAliasing != level.antiAliasing)
+        RequestVREyeTextureRefresh();
     if (previous.antiAliasing != level.antiAliasing || previous.vSyncCount != level.vSyncCount)
         ApplyExpensiveChanges();
 }
@@ -226,7 +242,14 @@ void QualitySettings::SetApplied(T QualitySetting::*field, T value, bool expensi
         ApplySettings(-1, false);
 }
 
-void QualitySettings::SetAntiAliasing(int samples)      { SetApplied(&QualitySetting::antiAliasing, int32_t(samples), true); }
+void QualitySettings::SetAntiAliasing(int samples)
+{
+    const int32_t before = Current().antiAliasing;
+    SetApplied(&QualitySetting::antiAliasing, int32_t(samples), true);
+    if (Current().antiAliasing != before)
+        RequestVREyeTextureRefresh();
+}
+
 void QualitySettings::SetVSyncCount(int count)          { SetApplied(&QualitySetting::vSyncCount, int32_t(count), true); }
 void QualitySettings::SetMasterTextureLimit(int limit)  { SetApplied(&QualitySetting::textureQuality, int32_t(limit), false); }
 void QualitySettings::SetAnisotropicTextures(int mode)  { SetApplied(&QualitySetting::anisotropicTextures, int32_t(mode), false); }

@@ -198,8 +198,9 @@ TEST_F(BuiltinShaderTest, TheBuilderStoresTheShadersAtTheirBuiltinIdentifiers)
         EXPECT_EQ(expected->passes, shader->GetShaderImpl()->GetSubShader(0).GetPassCount()) << source.resourceName;
         DestroySingleObject(shader);
     }
-    // the splash images: the word in white on transparent, and the splash's background colour
+    // the splash images: the cube, the word in white on transparent, and the splash's background colour
     struct { int64_t identifier; const char* name; int width, height; } const images[] = {
+        {10403, "TolvaSplash-cube.png", 128, 128},
         {10404, "TolvaSplash-text.png", 256, 64},
         {10406, "TolvaSplashBack.png", 16, 16},
         {10001, "Soft.psd", 64, 64},
@@ -224,6 +225,22 @@ TEST_F(BuiltinShaderTest, TheBuilderStoresTheShadersAtTheirBuiltinIdentifiers)
                 for (int channel = 0; channel < 4; ++channel)
                     EXPECT_EQ(texel.value, pixels[(texel.y * 64 + texel.x) * 4 + channel]) << texel.x << "," << texel.y << " channel " << channel;
             EXPECT_EQ(1, texture->GetSettings().m_WrapMode) << "clamped, so a lookup outside the cone reads the black border";
+        }
+        if (image.identifier == 10403)
+        {
+            // The cube's front corner at (64, 64), edges of 56 texels: the top face is the rhombus
+            // above the corner (up to y 120), the left and right faces hang below it, down to 8.
+            struct { int x, y, grey, alpha; } const texels[] = {
+                {64, 90, 255, 255}, {40, 50, 190, 255}, {90, 50, 125, 255}, {5, 5, 255, 0}, {64, 122, 255, 0}, {120, 64, 255, 0}};
+            const uint8_t* pixels = texture->GetImageData();
+            ASSERT_NE(nullptr, pixels);
+            for (const auto& texel : texels)
+            {
+                const uint8_t* rgba = pixels + (texel.y * 128 + texel.x) * 4;
+                EXPECT_EQ(texel.grey, rgba[0]) << texel.x << "," << texel.y;
+                EXPECT_EQ(texel.grey, rgba[2]) << texel.x << "," << texel.y;
+                EXPECT_EQ(texel.alpha, rgba[3]) << texel.x << "," << texel.y;
+            }
         }
         DestroySingleObject(texture);
     }
