@@ -175,9 +175,9 @@ TEST_F(BuiltinShaderTest, TheBuilderStoresTheShadersAtTheirBuiltinIdentifiers)
     ASSERT_EQ(SerializedFile::kOpened,
               file->OpenForReading((DataFolder() + "/Resources/tolva default resources").c_str(), 4096, 0, 0, -1));
     const size_t count = sizeof(kExpected) / sizeof(kExpected[0]);
-    EXPECT_EQ(count + 2u + 3u + 9u + 2u + 1u, file->GetObjects().size())
+    EXPECT_EQ(count + 2u + 3u + 9u + 3u + 1u, file->GetObjects().size())
         << "the shaders, the sprite and frame-debugger materials, the built-in font with its texture and material, the primitive meshes "
-           "with the light volumes, the splash images and the spot cookie";
+           "with the light volumes, the three splash images and the spot cookie";
     for (size_t i = 0; i < count; i++)
     {
         const BuiltinShaderSource& source = kBuiltinShaderSources[i];
