@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/d3d12/D3D12CommandContext.h"
 
+#include "Runtime/GfxDevice/d3d12/D3D12DescriptorHeapPool.h"
 #include "Runtime/GfxDevice/d3d12/D3D12UploadChunks.h"
 #include "Runtime/GfxDevice/d3d12/D3D12Utils.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -62,7 +63,9 @@ D3D12CommandContext::D3D12CommandContext(ID3D12Device* device, D3D12UploadChunks
     , m_FixupList(nullptr)
     , m_State(kIdle)
     , m_Uploads(uploads)
+    , m_Resources(nullptr)
 {
+    ResetCachedState();
     const HRESULT result = device != nullptr
         ? device->CreateCommandAllocator(D3D12_COMMAND_LIST_TYPE_DIRECT, IID_ID3D12CommandAllocator, reinterpret_cast<void**>(&m_Allocator))
         : E_INVALIDARG;
@@ -81,8 +84,8 @@ D3D12CommandContext::D3D12CommandContext(ID3D12Device* device, D3D12UploadChunks
 
 D3D12CommandContext::~D3D12CommandContext()
 {
-    // Chunks the context still holds may be on the GPU: they are never handed out again and go
-    // with the uploads.
+    // Chunks and heaps the context still holds may be on the GPU: they are never handed out
+    // again and go with their pools.
     RetireResources(UINT64_MAX);
     ReleaseAndClear(m_FixupList);
     ReleaseAndClear(m_CommandList);
@@ -128,11 +131,41 @@ D3D12UploadChunk* D3D12CommandContext::AllocateUpload(size_t size, size_t alignm
 
 void D3D12CommandContext::RetireResources(uint64_t fenceValue)
 {
-    if (m_Uploads == nullptr)
-        return;
-    for (D3D12UploadChunk* chunk : m_UploadChunks)
-        m_Uploads->Retire(chunk, fenceValue);
-    m_UploadChunks.clear();
+    if (m_Uploads != nullptr)
+    {
+        for (D3D12UploadChunk* chunk : m_UploadChunks)
+            m_Uploads->Retire(chunk, fenceValue);
+        m_UploadChunks.clear();
+    }
+    if (m_Resources != nullptr)
+    {
+        for (D3D12DescriptorHeap* heap : m_ViewHeaps)
+            m_Resources->viewHeaps->Retire(heap, fenceValue);
+        for (D3D12DescriptorHeap* heap : m_SamplerHeaps)
+            m_Resources->samplerHeaps->Retire(heap, fenceValue);
+        m_ViewHeaps.clear();
+        m_SamplerHeaps.clear();
+    }
+}
+
+D3D12DescriptorHeap* D3D12CommandContext::GetHeap(std::vector<D3D12DescriptorHeap*>& heaps, D3D12DescriptorHeapPool* pool, UINT count)
+{
+    if (!heaps.empty() && heaps.back()->GetFree() >= count)
+        return heaps.back();
+    D3D12DescriptorHeap* heap = pool != nullptr ? pool->Get(count) : nullptr;
+    if (heap != nullptr)
+        heaps.push_back(heap);
+    return heap;
+}
+
+D3D12DescriptorHeap* D3D12CommandContext::GetViewHeap(UINT count)
+{
+    return GetHeap(m_ViewHeaps, m_Resources != nullptr ? m_Resources->viewHeaps : nullptr, count);
+}
+
+D3D12DescriptorHeap* D3D12CommandContext::GetSamplerHeap(UINT count)
+{
+    return GetHeap(m_SamplerHeaps, m_Resources != nullptr ? m_Resources->samplerHeaps : nullptr, count);
 }
 
 bool D3D12CommandContext::Execute(ID3D12CommandQueue* queue, D3D12ResourceStates& states)
@@ -164,5 +197,6 @@ void D3D12CommandContext::Reset()
     m_Allocator->Reset();
     m_CommandList->Reset(m_Allocator, nullptr);
     m_Tracker.Clear();
+    ResetCachedState();
     m_State = kIdle;
 }

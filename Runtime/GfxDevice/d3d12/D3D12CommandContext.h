@@ -5,6 +5,7 @@
 // D3D12ResourceStateTracker.h). Recorded on the device thread, executed once, reset for reuse
 // after the GPU has passed the fence value it was executed with.
 
+#include "Runtime/GfxDevice/d3d12/D3D12DrawState.h"
 #include "Runtime/GfxDevice/d3d12/D3D12ResourceStateTracker.h"
 
 #include <cstddef>
@@ -49,10 +50,30 @@ public:
     // caller should submit, wait for the GPU and ask again ignoring it. The caller takes its
     // bytes with D3D12UploadChunk::Take.
     D3D12UploadChunk* AllocateUpload(size_t size, size_t alignment, bool ignoreBudget);
-    // Hands the context's upload chunks back to the uploads with the fence value of the work
-    // that used them.
+    // Hands the context's upload chunks and shader-visible heaps back to their pools with the
+    // fence value of the work that used them.
     void  RetireResources(uint64_t fenceValue);
     size_t GetUploadChunkCount() const      { return m_UploadChunks.size(); }
+
+    // What the device lends for applying state (null: the context only records what it is told).
+    void  SetResources(const D3D12ContextResources* resources) { m_Resources = resources; }
+    // The current shader-visible heap of its kind when it has count free descriptors, else a
+    // fresh one from the device's pool, made current; null (logged) when none can be had.
+    D3D12DescriptorHeap* GetViewHeap(UINT count);
+    D3D12DescriptorHeap* GetSamplerHeap(UINT count);
+
+    // Records what differs from the state applied last: targets, scissor, viewport, stencil
+    // reference and, for a draw (with bindings), the root signature, the pipeline and fresh
+    // descriptor tables. False when the draw must be skipped: the pipeline state could not be
+    // made (reported once per key), or descriptors could not be had (logged).
+    bool  ApplyDrawState(const D3D12DrawState& wanted, const D3D12ResourceBindings* bindings);
+    // Applies the targets, then clears them within the viewport: flags bit 0 colour, bit 1
+    // depth, bit 2 stencil. True when anything was cleared.
+    bool  Clear(const D3D12DrawState& wanted, uint32_t flags, const float color[4], float depth, uint8_t stencil);
+    bool  ApplyDispatchState(const D3D12DispatchState& wanted, const D3D12ResourceBindings& bindings);
+    // Forgets what was applied: the next draw sets everything again.
+    void  ResetCachedState();
+    const D3D12DrawState& GetAppliedDrawState() const { return m_DrawState; }
 
     // Closes the list and executes it on the queue, after the fix-ups from the device-wide states
     // when there are any, and updates those states. False when already executed.
@@ -63,6 +84,19 @@ public:
     const D3D12ResourceStateTracker& GetTracker() const { return m_Tracker; }
 
 private:
+    enum RootKind { kGraphicsRoot = 0, kComputeRoot = 1 };
+
+    void  BindRenderTargets(const D3D12DrawState& wanted);
+    void  BindRenderTargetViews(const D3D12DrawState& wanted);
+    bool  SetDescriptorHeapsForLayout(const D3D12RootSignatureKey& key, D3D12DescriptorHeap*& viewHeap, D3D12DescriptorHeap*& samplerHeap);
+    bool  BindViewTables(D3D12DescriptorHeap& heap, RootKind kind, const D3D12RootSignature& signature, const D3D12ResourceBindings& bindings);
+    void  BindSamplerTables(D3D12DescriptorHeap& heap, RootKind kind, const D3D12RootSignature& signature, const D3D12ResourceBindings& bindings);
+    void  BindUnorderedAccessTable(D3D12DescriptorHeap& heap, RootKind kind, const D3D12RootSignature& signature, const D3D12ResourceBindings& bindings);
+    void  CopyViews(D3D12DescriptorHeap& heap, int count, const D3D12_CPU_DESCRIPTOR_HANDLE* views, ID3D12Resource* const* resources,
+                    D3D12_RESOURCE_STATES state);
+    void  SetRootTable(RootKind kind, UINT parameter, D3D12_GPU_DESCRIPTOR_HANDLE table);
+    D3D12DescriptorHeap* GetHeap(std::vector<D3D12DescriptorHeap*>& heaps, D3D12DescriptorHeapPool* pool, UINT count);
+
     ID3D12CommandAllocator*    m_Allocator;
     ID3D12GraphicsCommandList* m_CommandList;
     ID3D12GraphicsCommandList* m_FixupList;
@@ -70,4 +104,9 @@ private:
     D3D12ResourceStateTracker  m_Tracker;
     D3D12UploadChunks*              m_Uploads;
     std::vector<D3D12UploadChunk*>  m_UploadChunks;
+    const D3D12ContextResources*    m_Resources;
+    D3D12DrawState                  m_DrawState;
+    D3D12DispatchState              m_DispatchState;
+    std::vector<D3D12DescriptorHeap*> m_ViewHeaps;      // the last one current
+    std::vector<D3D12DescriptorHeap*> m_SamplerHeaps;
 };

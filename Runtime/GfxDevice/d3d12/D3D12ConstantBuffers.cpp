@@ -128,7 +128,7 @@ uint64_t UploadD3D12ConstantBuffer(D3D12ConstantBuffer& buffer, D3D12CommandCont
     if (!buffer.changed && buffer.gpuAddress != 0)
         return buffer.gpuAddress;
     const size_t size = (static_cast<size_t>(buffer.size) + kUploadAlignment - 1) / kUploadAlignment * kUploadAlignment;
-    D3D12UploadChunk* chunk = context.AllocateUpload(size, kUploadAlignment, false);
+    D3D12UploadChunk* chunk = context.AllocateUpload(size, kUploadAlignment, submission == nullptr);
     if (chunk == nullptr && submission != nullptr)
     {
         submission->SubmitContextAndWait(context);

@@ -60,7 +60,8 @@ const uint8_t* WriteD3D12ConstantBufferValues(const uint8_t* stream, const uint8
                                               const std::vector<GpuProgramParameters::ValueParameter>& params);
 
 // Copies a changed buffer into the context's upload memory at a 256-byte boundary (its size
-// rounded up to 256 bytes; past the upload budget after the submission waited for the GPU) and
+// rounded up to 256 bytes; past the upload budget after the submission waited for the GPU, or at
+// once without a submission, for a context that cannot be submitted yet) and
 // keeps the copy's GPU address; an unchanged buffer keeps the copy it has. Returns the address,
 // 0 when no upload memory could be had (logged).
 uint64_t UploadD3D12ConstantBuffer(D3D12ConstantBuffer& buffer, D3D12CommandContext& context, D3D12Submission* submission);

@@ -24,6 +24,8 @@ public:
     UINT  GetUsed() const                   { return m_Used; }
     UINT  GetCapacity() const               { return m_Capacity; }
     UINT  GetFree() const                   { return m_Capacity - m_Used; }
+    UINT  GetIncrement() const              { return m_Increment; }
+    D3D12_CPU_DESCRIPTOR_HANDLE GetCpuHandle(UINT index) const { return { m_CpuStart.ptr + static_cast<SIZE_T>(index) * m_Increment }; }
     // Takes count descriptors at the used index; false (nothing taken) when fewer are free.
     bool  Take(UINT count, D3D12_CPU_DESCRIPTOR_HANDLE* cpu, D3D12_GPU_DESCRIPTOR_HANDLE* gpu);
 

@@ -1,42 +1,20 @@
 #include "Runtime/GfxDevice/d3d12/D3D12BuiltinShaders.h"
-#include "Runtime/GfxDevice/d3d12/D3D12DeferredRelease.h"
 #include "Runtime/GfxDevice/d3d12/D3D12Quad.h"
 #include "Runtime/GfxDevice/d3d12/D3D12RootSignature.h"
-#include "Runtime/GfxDevice/d3d12/D3D12Submission.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/GfxDevice/d3d11/DXBCContainer.h"
-#include "Runtime/GfxDevice/d3d12/TestFixtures/D3D12DeviceTest.h"
-
-#include <memory>
+#include "Runtime/GfxDevice/d3d12/TestFixtures/D3D12DrawingTest.h"
 
 namespace
 {
-class D3D12QuadTest : public D3D12DeviceTest
+class D3D12QuadTest : public D3D12DrawingTest
 {
 protected:
-    // The software Vulkan driver's draw thread keeps two blocks of each device that draws and
-    // loses them when the device goes: the tests that draw share one device for the process.
-    ID3D12Device* MakeDevice() override
-    {
-        static ID3D12Device* const shared = CreateD3D12TestDevice();
-        if (shared != nullptr)
-            shared->AddRef();
-        return shared;
-    }
-
-    void SetUp() override
-    {
-        D3D12DeviceTest::SetUp();
-        m_Submission.reset(new D3D12Submission(m_Device, m_Queue, GetD3D12ResourceStates(), 10000));
-        ASSERT_TRUE(m_Submission->IsValid());
-    }
     void TearDown() override
     {
         for (IUnknown* object : m_Objects)
             object->Release();
-        m_Submission.reset();
-        D3D12DeferredRelease::ReleaseAll();
-        D3D12DeviceTest::TearDown();
+        D3D12DrawingTest::TearDown();
     }
 
     template<class T>
@@ -47,8 +25,7 @@ protected:
         return object;
     }
 
-    std::unique_ptr<D3D12Submission> m_Submission;
-    std::vector<IUnknown*>           m_Objects;
+    std::vector<IUnknown*> m_Objects;
 };
 
 TEST(D3D12BuiltinShaders, AreSignedContainersOfAVertexAndAPixelProgram)

@@ -27,6 +27,9 @@ D3D12Submission::D3D12Submission(ID3D12Device* device, ID3D12CommandQueue* queue
     , m_States(states)
     , m_FrameFence(device, kFirstFenceValue, waitBudgetMs)
     , m_Uploads(device)
+    , m_ViewHeaps(device, D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV, D3D12DescriptorHeapPool::kViewHeapSize)
+    , m_SamplerHeaps(device, D3D12_DESCRIPTOR_HEAP_TYPE_SAMPLER, D3D12DescriptorHeapPool::kSamplerHeapSize)
+    , m_ContextResources(nullptr)
     , m_Current(nullptr)
     , m_Ring{kFirstFenceValue, kFirstFenceValue, kFirstFenceValue}
     , m_LastRecycled(0)
@@ -56,8 +59,10 @@ D3D12CommandContext* D3D12Submission::TakeCommandContext()
 {
     D3D12CommandContext* context = m_Contexts.Pop();
     if (context == nullptr)
-        return TOLVA_NEW(D3D12CommandContext, kMemGfxDevice)(m_Device, &m_Uploads);
-    context->Reset();
+        context = TOLVA_NEW(D3D12CommandContext, kMemGfxDevice)(m_Device, &m_Uploads);
+    else
+        context->Reset();
+    context->SetResources(m_ContextResources);
     return context;
 }
 
@@ -100,10 +105,19 @@ bool D3D12Submission::SubmitContextAndWait(D3D12CommandContext& context)
     return true;
 }
 
+void D3D12Submission::SetContextResources(const D3D12ContextResources* resources)
+{
+    m_ContextResources = resources;
+    if (m_Current != nullptr)
+        m_Current->SetResources(resources);
+}
+
 void D3D12Submission::Recycle(uint64_t completed)
 {
     m_Contexts.Recycle(completed);
     m_Uploads.Recycle(completed);
+    m_ViewHeaps.Recycle(completed);
+    m_SamplerHeaps.Recycle(completed);
     D3D12DeferredRelease::ReleaseUpTo(completed);
     m_LastRecycled = completed;
 }

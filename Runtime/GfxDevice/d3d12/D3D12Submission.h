@@ -11,6 +11,7 @@
 // One per device, on the device thread; the device reaches it through GetCurrentD3D12Submission.
 
 #include "Runtime/GfxDevice/d3d12/D3D12CommandContext.h"
+#include "Runtime/GfxDevice/d3d12/D3D12DescriptorHeapPool.h"
 #include "Runtime/GfxDevice/d3d12/D3D12FencedPool.h"
 #include "Runtime/GfxDevice/d3d12/D3D12Fence.h"
 #include "Runtime/GfxDevice/d3d12/D3D12UploadChunks.h"
@@ -35,6 +36,12 @@ public:
     // The value the next signal will carry, which the work recorded now is known by.
     uint64_t             GetNextFenceValue() const { return m_FrameFence.GetValue() + 1; }
     D3D12UploadChunks&   GetUploads()          { return m_Uploads; }
+    // The shader-visible heaps the contexts take for their descriptor tables.
+    D3D12DescriptorHeapPool& GetViewHeaps()    { return m_ViewHeaps; }
+    D3D12DescriptorHeapPool& GetSamplerHeaps() { return m_SamplerHeaps; }
+    // What every context is lent for applying state, from now on (null: nothing); its heap
+    // pools are to be this submission's.
+    void SetContextResources(const D3D12ContextResources* resources);
     // Null only inside the present, between the last submission of a frame and its end.
     D3D12CommandContext* GetCurrentContext()   { return m_Current; }
 
@@ -69,6 +76,9 @@ private:
     D3D12ResourceStates&                 m_States;
     D3D12Fence                           m_FrameFence;
     D3D12UploadChunks                    m_Uploads;
+    D3D12DescriptorHeapPool              m_ViewHeaps;
+    D3D12DescriptorHeapPool              m_SamplerHeaps;
+    const D3D12ContextResources*         m_ContextResources;
     D3D12FencedPool<D3D12CommandContext> m_Contexts;
     D3D12CommandContext*                 m_Current;
     uint64_t                             m_Ring[3];

@@ -38,6 +38,16 @@ protected:
     // The device of each test: a new one unless a test that draws keeps one for the process.
     virtual ID3D12Device* MakeDevice() { return CreateD3D12TestDevice(); }
 
+    // The software Vulkan driver's draw thread keeps two blocks of each device that draws and
+    // loses them when the device goes: the tests that draw share one device for the process.
+    static ID3D12Device* GetDrawingDevice()
+    {
+        static ID3D12Device* const shared = CreateD3D12TestDevice();
+        if (shared != nullptr)
+            shared->AddRef();
+        return shared;
+    }
+
     // A resource on a heap of the type, released by the fixture.
     ID3D12Resource* CreateResource(D3D12_HEAP_TYPE heapType, const D3D12_RESOURCE_DESC& desc, D3D12_RESOURCE_STATES state)
     {

@@ -1,0 +1,301 @@
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/GfxDevice/d3d12/D3D12BuiltinShaders.h"
+#include "Runtime/GfxDevice/d3d12/D3D12ConstantBuffers.h"
+#include "Runtime/GfxDevice/d3d12/D3D12ResourceStates.h"
+#include "Runtime/GfxDevice/d3d12/GpuProgramsD3D12.h"
+#include "Runtime/GfxDevice/d3d12/TestFixtures/D3D12DrawingTest.h"
+
+#include <memory>
+
+namespace
+{
+const int kSize = 64;
+
+class D3D12StateApplicationTest : public D3D12DrawingTest
+{
+protected:
+    void SetUp() override
+    {
+        D3D12DrawingTest::SetUp();
+        m_Caches.reset(new D3D12DeviceObjectCaches(m_Device, GetSystemD3D12Library().serializeRootSignature));
+        m_TargetViews.reset(new D3D12DescriptorHeap(m_Device, 8, D3D12_DESCRIPTOR_HEAP_TYPE_RTV, false));
+        m_DepthViews.reset(new D3D12DescriptorHeap(m_Device, 1, D3D12_DESCRIPTOR_HEAP_TYPE_DSV, false));
+        m_Views.reset(new D3D12DescriptorHeap(m_Device, 4, D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV, false));
+        m_Samplers.reset(new D3D12DescriptorHeap(m_Device, 1, D3D12_DESCRIPTOR_HEAP_TYPE_SAMPLER, false));
+
+        // A 256-byte buffer of zeroes stands for the device's null constant-buffer view.
+        ID3D12Resource* zeroes = CreateResource(D3D12_HEAP_TYPE_DEFAULT, BufferResourceDesc(256, D3D12_RESOURCE_FLAG_NONE, 0), D3D12_RESOURCE_STATE_COMMON);
+        ASSERT_NE(nullptr, zeroes);
+        const D3D12_CONSTANT_BUFFER_VIEW_DESC nullView = { zeroes->GetGPUVirtualAddress(), 256 };
+        m_Device->CreateConstantBufferView(&nullView, m_Views->GetCpuHandle(3));
+
+        D3D12_SAMPLER_DESC point = {};
+        point.Filter = D3D12_FILTER_MIN_MAG_MIP_POINT;
+        point.AddressU = point.AddressV = point.AddressW = D3D12_TEXTURE_ADDRESS_MODE_CLAMP;
+        point.MaxLOD = 1000.0f;
+        m_Device->CreateSampler(&point, m_Samplers->GetCpuHandle(0));
+
+        m_Resources.device = m_Device;
+        m_Resources.caches = m_Caches.get();
+        m_Resources.viewHeaps = &m_Submission->GetViewHeaps();
+        m_Resources.samplerHeaps = &m_Submission->GetSamplerHeaps();
+        m_Resources.renderTargetViews = m_TargetViews.get();
+        m_Resources.depthStencilViews = m_DepthViews.get();
+        m_Resources.nullConstantBufferView = m_Views->GetCpuHandle(3);
+        m_Resources.stats = &m_Stats;
+        m_Stats.recording = true;
+        m_Submission->SetContextResources(&m_Resources);
+
+        m_Vertex = Builtin(kD3D12BuiltinBlitVertex);
+        m_Pixel = Builtin(kD3D12BuiltinBlitPixel);
+        std::memset(&m_Bindings, 0, sizeof(m_Bindings));
+    }
+    void TearDown() override
+    {
+        m_Submission.reset();
+        m_Caches.reset();
+        for (ID3D12Resource* resource : m_Surfaces)
+            RemoveGlobalResourceState(resource);
+        D3D12DrawingTest::TearDown();
+    }
+
+    static D3D12BytecodeRecord Builtin(int index)
+    {
+        const D3D12ShaderBytecode code = GetBuiltinShaderBytecode(index);
+        return D3D12BytecodeRecord{ code.data, code.size };
+    }
+
+    // An RGBA8 surface of the size that can be drawn into and sampled.
+    D3D12RenderSurface MakeSurface(UINT width, UINT height)
+    {
+        D3D12RenderSurface surface;
+        surface.resource = CreateRenderTarget(width, height, D3D12_RESOURCE_STATE_COMMON);
+        surface.linearFormat = DXGI_FORMAT_R8G8B8A8_UNORM;
+        surface.viewFormat = DXGI_FORMAT_R8G8B8A8_UNORM_SRGB;
+        m_Surfaces.push_back(surface.resource);
+        return surface;
+    }
+
+    // Everything drawn into the one target, through the blit programs over POSITION and
+    // TEXCOORD0 with the layout of the given counts in the pixel stage.
+    D3D12DrawState DrawInto(const D3D12RenderSurface* target, int width, int height, int views = 1, int buffers = 0)
+    {
+        D3D12DrawState state;
+        std::memset(&state, 0, sizeof(state));
+        state.layoutKey.resourceViews[kD3D12StagePixel] = static_cast<uint8_t>(views);
+        state.layoutKey.constantBuffers[kD3D12StagePixel] = static_cast<uint8_t>(buffers);
+        state.layoutKey.samplers[kD3D12StagePixel] = 1;
+        state.pipelineKey = MakeD3D12GraphicsPipelineKey();
+        state.pipelineKey.programs[kD3D12StageVertex] = &m_Vertex;
+        state.pipelineKey.programs[kD3D12StagePixel] = &m_Pixel;
+        state.pipelineKey.vertexDeclaration = reinterpret_cast<const VertexDeclaration*>(&m_Elements);
+        state.inputLayout = { m_Elements, 2 };
+        state.targets.color[0] = target;
+        state.targets.count = 1;
+        state.viewport = state.scissor = D3D12Rect{ 0, 0, width, height };
+        return state;
+    }
+
+    // The pipeline is built at the first use of its key, and the driver's own pipeline at the
+    // first draw: the driver keeps a block of each, which the leak checker does not look at.
+    bool Apply(D3D12CommandContext& context, const D3D12DrawState& state)
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_disable();
+#endif
+        const bool applied = context.ApplyDrawState(state, &m_Bindings);
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_enable();
+#endif
+        return applied;
+    }
+    static void Draw(ID3D12GraphicsCommandList* list, UINT vertices)
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_disable();
+#endif
+        list->DrawInstanced(vertices, 1, 0, 0);
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_enable();
+#endif
+    }
+
+    std::unique_ptr<D3D12DeviceObjectCaches> m_Caches;
+    std::unique_ptr<D3D12DescriptorHeap>     m_TargetViews, m_DepthViews, m_Views, m_Samplers;
+    std::vector<ID3D12Resource*>             m_Surfaces;
+    D3D12ContextResources                    m_Resources;
+    GfxDeviceStats                           m_Stats;
+    D3D12BytecodeRecord                      m_Vertex, m_Pixel;
+    D3D12ResourceBindings                    m_Bindings;
+    const D3D12_INPUT_ELEMENT_DESC m_Elements[2] = {
+        { "POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D12_INPUT_CLASSIFICATION_PER_VERTEX_DATA, 0 },
+        { "TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 12, D3D12_INPUT_CLASSIFICATION_PER_VERTEX_DATA, 0 },
+    };
+};
+
+TEST_F(D3D12StateApplicationTest, ATriangleDrawnThroughTheAppliedStateCoversThePixelsOfTheTopLeftRule)
+{
+    // A 1x1 texture cleared to (1, 0.2, 0, 1) through the state application, then a triangle
+    // sampling it over a 64x64 target cleared to blue. The triangle's corners are the pixel
+    // corners (0, 0), (64, 0) and (0, 64): a pixel centre (x + 0.5, y + 0.5) is inside when
+    // x + y + 1 < 64, and a centre on the long edge (x + y = 63) lies on a bottom-right edge,
+    // which the top-left rule leaves out. Counted by hand: 1 + 2 + ... + 63 = 2,016 pixels.
+    const D3D12RenderSurface texture = MakeSurface(1, 1);
+    const D3D12RenderSurface target = MakeSurface(kSize, kSize);
+    ASSERT_NE(nullptr, texture.resource);
+    ASSERT_NE(nullptr, target.resource);
+    m_Device->CreateShaderResourceView(texture.resource, nullptr, m_Views->GetCpuHandle(0));
+    m_Bindings.stages[kD3D12StagePixel].views[0] = m_Views->GetCpuHandle(0);
+    m_Bindings.stages[kD3D12StagePixel].viewResources[0] = texture.resource;
+    m_Bindings.stages[kD3D12StagePixel].samplers[0] = m_Samplers->GetCpuHandle(0);
+
+    const float kTexel[4] = { 1.0f, 0.2f, 0.0f, 1.0f };
+    const float kBlue[4] = { 0.0f, 0.0f, 1.0f, 1.0f };
+    D3D12CommandContext& context = *m_Submission->GetCurrentContext();
+    EXPECT_TRUE(context.Clear(DrawInto(&texture, 1, 1), 1, kTexel, 1.0f, 0));
+    const D3D12DrawState state = DrawInto(&target, kSize, kSize);
+    EXPECT_TRUE(context.Clear(state, 1, kBlue, 1.0f, 0));
+
+    const float kVertices[3][5] = { { -1, 1, 0, 0, 0 }, { 1, 1, 0, 0, 0 }, { -1, -1, 0, 0, 0 } };
+    ID3D12Resource* buffer = CreateResource(D3D12_HEAP_TYPE_UPLOAD, BufferResourceDesc(sizeof(kVertices), D3D12_RESOURCE_FLAG_NONE, 0),
+                                            D3D12_RESOURCE_STATE_GENERIC_READ);
+    ASSERT_NE(nullptr, buffer);
+    void* mapped = nullptr;
+    ASSERT_EQ(S_OK, buffer->Map(0, nullptr, &mapped));
+    std::memcpy(mapped, kVertices, sizeof(kVertices));
+    buffer->Unmap(0, nullptr);
+    const D3D12_VERTEX_BUFFER_VIEW vertices = { buffer->GetGPUVirtualAddress(), sizeof(kVertices), 20 };
+
+    ASSERT_TRUE(Apply(context, state));
+    ID3D12GraphicsCommandList* list = context.GetCommandList();
+    list->IASetPrimitiveTopology(D3D_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    list->IASetVertexBuffers(0, 1, &vertices);
+    Draw(list, 3);
+    context.TransitionResource(target.resource, D3D12_RESOURCE_STATE_COPY_SOURCE);
+    ID3D12Resource* readback = CopyToReadback(list, target.resource, kSize, kSize);
+    ASSERT_TRUE(m_Submission->SubmitContextAndWait(context));
+
+    const std::vector<uint8_t> pixels = ReadPixels(readback, kSize, kSize);
+    ASSERT_EQ(static_cast<size_t>(kSize * kSize * 4), pixels.size());
+    const uint8_t kInside[4] = { 255, 51, 0, 255 };
+    const uint8_t kOutside[4] = { 0, 0, 255, 255 };
+    int covered = 0, wrong = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+        {
+            const uint8_t* pixel = &pixels[(y * kSize + x) * 4];
+            covered += std::memcmp(pixel, kInside, 4) == 0;
+            wrong += std::memcmp(pixel, x + y < 63 ? kInside : kOutside, 4) != 0;
+        }
+    EXPECT_EQ(2016, covered);
+    EXPECT_EQ(0, wrong);
+}
+
+TEST_F(D3D12StateApplicationTest, TheSameTargetsTwiceAreBoundOnceAndSRGBWritesBindThemAgain)
+{
+    const D3D12RenderSurface target = MakeSurface(kSize, kSize);
+    ASSERT_NE(nullptr, target.resource);
+    D3D12CommandContext& context = *m_Submission->GetCurrentContext();
+    D3D12DrawState state = DrawInto(&target, kSize, kSize, 0);
+    EXPECT_TRUE(context.ApplyDrawState(state, nullptr));
+    EXPECT_TRUE(context.ApplyDrawState(state, nullptr));
+    EXPECT_EQ(1, m_Stats.renderTargetChanges);
+    state.flags |= D3D12DrawState::kSRGBWrite;
+    EXPECT_TRUE(context.ApplyDrawState(state, nullptr));
+    EXPECT_EQ(2, m_Stats.renderTargetChanges);
+    const D3D12RenderSurface other = MakeSurface(kSize, kSize);
+    state.targets.color[0] = &other;
+    EXPECT_TRUE(context.ApplyDrawState(state, nullptr));
+    EXPECT_EQ(3, m_Stats.renderTargetChanges);
+
+    // A clear of an empty viewport records nothing.
+    const float kColor[4] = { 1, 1, 1, 1 };
+    state.viewport = D3D12Rect{ 0, 0, 0, 0 };
+    EXPECT_FALSE(context.Clear(state, 1, kColor, 1.0f, 0));
+    EXPECT_EQ(3, m_Stats.renderTargetChanges);
+    ASSERT_TRUE(m_Submission->SubmitContextAndWait(context));
+}
+
+TEST_F(D3D12StateApplicationTest, ThreeTexturesAndTwoConstantBuffersTakeFiveConsecutiveViewDescriptors)
+{
+    const D3D12RenderSurface target = MakeSurface(kSize, kSize);
+    const D3D12RenderSurface texture = MakeSurface(1, 1);
+    ASSERT_NE(nullptr, texture.resource);
+    m_Device->CreateShaderResourceView(texture.resource, nullptr, m_Views->GetCpuHandle(0));
+    D3D12ResourceBindings::Stage& pixel = m_Bindings.stages[kD3D12StagePixel];
+    for (int slot = 0; slot < 3; ++slot)
+    {
+        pixel.views[slot] = m_Views->GetCpuHandle(0);
+        pixel.viewResources[slot] = texture.resource;
+    }
+    pixel.samplers[0] = m_Samplers->GetCpuHandle(0);
+    D3D12ConstantBufferManager buffers;
+    pixel.constantBuffers[0] = buffers.GetConstantBuffer(1, 64);
+    pixel.constantBuffers[1] = buffers.GetConstantBuffer(2, 300);
+    ASSERT_NE(nullptr, pixel.constantBuffers[1]);
+
+    D3D12CommandContext& context = *m_Submission->GetCurrentContext();
+    const D3D12DrawState state = DrawInto(&target, kSize, kSize, 3, 2);
+    ASSERT_TRUE(Apply(context, state));
+    D3D12DescriptorHeap* views = context.GetAppliedDrawState().viewHeap;
+    D3D12DescriptorHeap* samplers = context.GetAppliedDrawState().samplerHeap;
+    ASSERT_NE(nullptr, views);
+    ASSERT_NE(nullptr, samplers);
+    EXPECT_EQ(5u, views->GetUsed());
+    EXPECT_EQ(1u, samplers->GetUsed());
+    const uint64_t first = pixel.constantBuffers[0]->gpuAddress;
+    const uint64_t second = pixel.constantBuffers[1]->gpuAddress;
+    EXPECT_NE(0u, first);
+    EXPECT_EQ(0u, first % 256);
+    EXPECT_GE(second, first + 256);
+    EXPECT_FALSE(pixel.constantBuffers[0]->changed);
+
+    // The next draw takes the five after them; buffers that did not change keep their copies,
+    // a changed one is uploaded again.
+    pixel.constantBuffers[1]->changed = true;
+    ASSERT_TRUE(Apply(context, state));
+    EXPECT_EQ(views, context.GetAppliedDrawState().viewHeap);
+    EXPECT_EQ(10u, views->GetUsed());
+    EXPECT_EQ(2u, samplers->GetUsed());
+    EXPECT_EQ(first, pixel.constantBuffers[0]->gpuAddress);
+    EXPECT_NE(second, pixel.constantBuffers[1]->gpuAddress);
+    ASSERT_TRUE(m_Submission->SubmitContextAndWait(context));
+    // The textures the tables name were made readable.
+    EXPECT_EQ(D3D12_RESOURCE_STATE_GENERIC_READ, GetGlobalResourceState(texture.resource));
+}
+
+TEST_F(D3D12StateApplicationTest, ADrawWithoutAPipelineStateIsSkippedAndReportedOnce)
+{
+    const D3D12RenderSurface target = MakeSurface(kSize, kSize);
+    const uint8_t garbage[64] = {};
+    m_Pixel = D3D12BytecodeRecord{ garbage, sizeof(garbage) };
+    m_Bindings.stages[kD3D12StagePixel].samplers[0] = m_Samplers->GetCpuHandle(0);
+    D3D12CommandContext& context = *m_Submission->GetCurrentContext();
+    const D3D12DrawState state = DrawInto(&target, kSize, kSize);
+    EXPECT_FALSE(Apply(context, state));
+    EXPECT_FALSE(Apply(context, state));
+    EXPECT_EQ(1u, ConsoleLinesContaining("d3d12: could not create a pipeline state object ["));
+    ASSERT_TRUE(m_Submission->SubmitContextAndWait(context));
+}
+
+TEST_F(D3D12DeviceTest, AShaderVisibleHeapComesBackEmptyOnceTheGPUHasPassedItsValue)
+{
+    D3D12DescriptorHeapPool pool(m_Device, D3D12_DESCRIPTOR_HEAP_TYPE_SAMPLER, 16);
+    D3D12DescriptorHeap* heap = pool.Get(16);
+    ASSERT_NE(nullptr, heap);
+    EXPECT_TRUE(heap->Take(10, nullptr, nullptr));
+    pool.Retire(heap, 5);
+    pool.Recycle(4);
+    D3D12DescriptorHeap* other = pool.Get(1);
+    EXPECT_NE(heap, other);
+    pool.Retire(other, 6);
+    pool.Recycle(5);
+    EXPECT_EQ(heap, pool.Get(1));
+    EXPECT_EQ(0u, heap->GetUsed());
+    EXPECT_EQ(2u, pool.GetCreatedCount());
+    pool.Retire(heap, 7);
+
+    EXPECT_EQ(nullptr, pool.Get(17));
+    EXPECT_EQ(1u, ConsoleLinesContaining("d3d12: a draw needs 17 descriptors of type 1, more than a heap holds (16)"));
+}
+}
