@@ -51,6 +51,7 @@ public:
     void EraseComputePipelinesOf(const void* bytecode);
 
     size_t GetGraphicsPipelineCount() const     { return m_GraphicsPipelines.GetMainCount() + m_GraphicsPipelines.GetAddedCount(); }
+    size_t GetComputePipelineCount() const      { return m_ComputePipelines.GetMainCount() + m_ComputePipelines.GetAddedCount(); }
     const DeviceObjectCache<D3D12GraphicsPipelineKey, ID3D12PipelineState*>& GetGraphicsPipelines() const { return m_GraphicsPipelines; }
 
 private:

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/d3d12/D3D12BuiltinShaders.h"
 #include "Runtime/GfxDevice/d3d12/D3D12ConstantBuffers.h"
+#include "Runtime/GfxDevice/d3d12/D3D12DeferredRelease.h"
 #include "Runtime/GfxDevice/d3d12/D3D12ResourceStates.h"
 #include "Runtime/GfxDevice/d3d12/GpuProgramsD3D12.h"
 #include "Runtime/GfxDevice/d3d12/TestFixtures/D3D12DrawingTest.h"
@@ -276,6 +277,66 @@ TEST_F(D3D12StateApplicationTest, ADrawWithoutAPipelineStateIsSkippedAndReported
     EXPECT_FALSE(Apply(context, state));
     EXPECT_EQ(1u, ConsoleLinesContaining("d3d12: could not create a pipeline state object ["));
     ASSERT_TRUE(m_Submission->SubmitContextAndWait(context));
+}
+
+TEST_F(D3D12StateApplicationTest, TheFramesEndKeepsPipelinesInTheMainMapAndTakesThemAwayWithTheirPrograms)
+{
+    D3D12ConstantBufferManager buffers;
+    m_Submission->SetFrameObjects(m_Caches.get(), &buffers);
+    const D3D12RenderSurface target = MakeSurface(kSize, kSize);
+    const D3D12RenderSurface texture = MakeSurface(1, 1);
+    m_Device->CreateShaderResourceView(texture.resource, nullptr, m_Views->GetCpuHandle(0));
+    D3D12ResourceBindings::Stage& pixel = m_Bindings.stages[kD3D12StagePixel];
+    pixel.views[0] = m_Views->GetCpuHandle(0);
+    pixel.samplers[0] = m_Samplers->GetCpuHandle(0);
+    pixel.constantBuffers[0] = buffers.GetConstantBuffer(1, 16);
+
+    // The pixel program as the engine makes it: counts, then the code.
+    const D3D12ShaderBytecode code = GetBuiltinShaderBytecode(kD3D12BuiltinBlitPixel);
+    std::vector<uint8_t> data = { 1, 1, 1, 1, 0 };
+    data.insert(data.end(), code.data, code.data + code.size);
+    D3D12GpuProgram* program = CreateD3D12GpuProgram(18, data.data(), data.size(), 3, &buffers, nullptr);
+    ASSERT_NE(nullptr, program);
+    D3D12DrawState state = DrawInto(&target, kSize, kSize, 1, 1);
+    state.pipelineKey.programs[kD3D12StagePixel] = &program->GetBytecode();
+
+    D3D12CommandContext& context = *m_Submission->GetCurrentContext();
+    ASSERT_TRUE(Apply(context, state));
+    ASSERT_TRUE(Apply(context, state));
+    const ID3D12PipelineState* pipeline = context.GetAppliedDrawState().pipelineState;
+    EXPECT_EQ(0u, m_Caches->GetGraphicsPipelines().GetMainCount());
+    EXPECT_EQ(1u, m_Caches->GetGraphicsPipelines().GetAddedCount());
+    EXPECT_FALSE(pixel.constantBuffers[0]->changed);
+
+    // A compute pipeline refused for its code, cached as refused until the code goes.
+    D3D12ComputeBytecode* compute = new D3D12ComputeBytecode{ std::vector<uint8_t>(16, 0) };
+    D3D12ComputePipelineKey computeKey = {};
+    computeKey.rootSignature = m_Caches->GetRootSignature(D3D12RootSignatureKey{})->signature;
+    computeKey.bytecode = compute->code.data();
+    computeKey.bytecodeLength = compute->code.size();
+    EXPECT_EQ(nullptr, m_Caches->GetComputePipelineState(computeKey));
+    EXPECT_EQ(1u, m_Caches->GetComputePipelineCount());
+
+    m_Submission->SubmitCurrentContext();
+    m_Submission->FinishFrame();
+    EXPECT_EQ(1u, m_Caches->GetGraphicsPipelines().GetMainCount());
+    EXPECT_EQ(0u, m_Caches->GetGraphicsPipelines().GetAddedCount());
+    EXPECT_TRUE(pixel.constantBuffers[0]->changed);   // uploaded anew in the next frame
+    D3D12CommandContext& next = *m_Submission->GetCurrentContext();
+    ASSERT_TRUE(Apply(next, state));
+    EXPECT_EQ(pipeline, next.GetAppliedDrawState().pipelineState);
+
+    // Destroyed with the next value: the GPU passes it two frames' ends later.
+    D3D12DeferredRelease::AddGraphicsProgram(program, m_Submission->GetNextFenceValue());
+    D3D12DeferredRelease::AddComputeBytecode(compute, m_Submission->GetNextFenceValue());
+    m_Submission->SubmitCurrentContext();
+    m_Submission->FinishFrame();
+    m_Submission->FinishFrame();
+    EXPECT_EQ(1u, m_Caches->GetGraphicsPipelineCount());
+    m_Submission->FinishFrame();
+    EXPECT_EQ(0u, m_Caches->GetGraphicsPipelineCount());
+    EXPECT_EQ(0u, m_Caches->GetComputePipelineCount());
+    EXPECT_EQ(0u, D3D12DeferredRelease::GetPendingCount());
 }
 
 TEST_F(D3D12DeviceTest, AShaderVisibleHeapComesBackEmptyOnceTheGPUHasPassedItsValue)

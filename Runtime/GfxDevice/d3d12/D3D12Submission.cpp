@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/d3d12/D3D12Submission.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/d3d12/D3D12ConstantBuffers.h"
 #include "Runtime/GfxDevice/d3d12/D3D12DeferredRelease.h"
 #include "Runtime/GfxDevice/d3d12/D3D12Quad.h"
 #include "Runtime/Profiler/Profiler.h"
@@ -30,6 +31,8 @@ D3D12Submission::D3D12Submission(ID3D12Device* device, ID3D12CommandQueue* queue
     , m_ViewHeaps(device, D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV, D3D12DescriptorHeapPool::kViewHeapSize)
     , m_SamplerHeaps(device, D3D12_DESCRIPTOR_HEAP_TYPE_SAMPLER, D3D12DescriptorHeapPool::kSamplerHeapSize)
     , m_ContextResources(nullptr)
+    , m_Caches(nullptr)
+    , m_ConstantBuffers(nullptr)
     , m_Current(nullptr)
     , m_Ring{kFirstFenceValue, kFirstFenceValue, kFirstFenceValue}
     , m_LastRecycled(0)
@@ -51,6 +54,8 @@ D3D12Submission::~D3D12Submission()
     m_FrameFence.Wait(last);
     TOLVA_DELETE(m_Current, kMemGfxDevice);
     m_Contexts.Drain([](D3D12CommandContext* context) { TOLVA_DELETE(context, kMemGfxDevice); });
+    if (m_Caches != nullptr)
+        D3D12DeferredRelease::SetPipelineCaches(nullptr);
     if (gCurrentSubmission == this)
         gCurrentSubmission = nullptr;
 }
@@ -112,6 +117,13 @@ void D3D12Submission::SetContextResources(const D3D12ContextResources* resources
         m_Current->SetResources(resources);
 }
 
+void D3D12Submission::SetFrameObjects(D3D12DeviceObjectCaches* caches, D3D12ConstantBufferManager* constantBuffers)
+{
+    m_Caches = caches;
+    m_ConstantBuffers = constantBuffers;
+    D3D12DeferredRelease::SetPipelineCaches(caches);
+}
+
 void D3D12Submission::Recycle(uint64_t completed)
 {
     m_Contexts.Recycle(completed);
@@ -126,11 +138,16 @@ void D3D12Submission::FinishFrame()
 {
     const uint64_t value = m_FrameFence.Increment();
     m_FrameFence.Signal(m_Queue, value);
+    if (m_Caches != nullptr)
+        m_Caches->MergeAddedEntries();
     const uint64_t waitFor = m_Ring[1];
     m_Ring[0] = m_Ring[1];
     m_Ring[1] = m_Ring[2];
     m_Ring[2] = value;
 
+    // The frame's upload memory is used again: every constant buffer is uploaded anew.
+    if (m_ConstantBuffers != nullptr)
+        m_ConstantBuffers->EndFrame();
     uint64_t completed = m_FrameFence.GetCompletedValue();
     if (completed < waitFor)
     {

@@ -18,6 +18,8 @@
 
 #include <cstdint>
 
+class D3D12ConstantBufferManager;
+
 class D3D12Submission
 {
 public:
@@ -42,6 +44,10 @@ public:
     // What every context is lent for applying state, from now on (null: nothing); its heap
     // pools are to be this submission's.
     void SetContextResources(const D3D12ContextResources* resources);
+    // The device's caches, whose new entries join their main maps at the end of each frame and
+    // whose pipelines go with the programs released, and its constant buffers, which all count
+    // as changed after each frame (null: none).
+    void SetFrameObjects(D3D12DeviceObjectCaches* caches, D3D12ConstantBufferManager* constantBuffers);
     // Null only inside the present, between the last submission of a frame and its end.
     D3D12CommandContext* GetCurrentContext()   { return m_Current; }
 
@@ -79,6 +85,8 @@ private:
     D3D12DescriptorHeapPool              m_ViewHeaps;
     D3D12DescriptorHeapPool              m_SamplerHeaps;
     const D3D12ContextResources*         m_ContextResources;
+    D3D12DeviceObjectCaches*             m_Caches;
+    D3D12ConstantBufferManager*          m_ConstantBuffers;
     D3D12FencedPool<D3D12CommandContext> m_Contexts;
     D3D12CommandContext*                 m_Current;
     uint64_t                             m_Ring[3];
