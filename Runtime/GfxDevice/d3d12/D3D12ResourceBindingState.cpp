@@ -101,6 +101,8 @@ void D3D12ResourceBindingState::EmptySamplerSlot(int stage, int slot)
 
 void D3D12ResourceBindingState::SetTextures(int stage, int count, const D3D12TextureBinding* bindings, GfxDeviceStats* stats)
 {
+    if (bindings == nullptr)
+        count = 0;
     for (int i = 0; i < count; ++i)
     {
         if (stats != nullptr)
