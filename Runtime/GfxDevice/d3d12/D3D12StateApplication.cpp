@@ -73,6 +73,7 @@ void D3D12CommandContext::BindRenderTargets(const D3D12DrawState& wanted)
     }
     BindRenderTargetViews(wanted);
     m_DrawState.targets = wanted.targets;
+    m_DrawState.flags = (m_DrawState.flags & ~D3D12DrawState::kSRGBWrite) | (wanted.flags & D3D12DrawState::kSRGBWrite);
 }
 
 void D3D12CommandContext::BindRenderTargetViews(const D3D12DrawState& wanted)
@@ -156,7 +157,6 @@ bool D3D12CommandContext::ApplyDrawState(const D3D12DrawState& wanted, const D3D
         GetCommandList()->OMSetStencilRef(wanted.stencilRef);
         m_DrawState.stencilRef = wanted.stencilRef;
     }
-    m_DrawState.flags = (m_DrawState.flags & ~D3D12DrawState::kSRGBWrite) | (wanted.flags & D3D12DrawState::kSRGBWrite);
     if (bindings == nullptr)
         return true;
     if (m_Resources == nullptr || m_Resources->caches == nullptr)

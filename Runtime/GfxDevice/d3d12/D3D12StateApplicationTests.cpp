@@ -204,16 +204,25 @@ TEST_F(D3D12StateApplicationTest, TheSameTargetsTwiceAreBoundOnceAndSRGBWritesBi
     state.flags |= D3D12DrawState::kSRGBWrite;
     EXPECT_TRUE(context.ApplyDrawState(state, nullptr));
     EXPECT_EQ(2, m_Stats.renderTargetChanges);
+
+    // A clear binds the targets as a draw does: the draw after it binds nothing.
+    const float kBlack[4] = { 0, 0, 0, 1 };
+    state.flags &= ~D3D12DrawState::kSRGBWrite;
+    EXPECT_TRUE(context.Clear(state, 1, kBlack, 1.0f, 0));
+    EXPECT_TRUE(context.ApplyDrawState(state, nullptr));
+    EXPECT_EQ(3, m_Stats.renderTargetChanges);
+    state.flags |= D3D12DrawState::kSRGBWrite;
+    EXPECT_TRUE(context.ApplyDrawState(state, nullptr));
     const D3D12RenderSurface other = MakeSurface(kSize, kSize);
     state.targets.color[0] = &other;
     EXPECT_TRUE(context.ApplyDrawState(state, nullptr));
-    EXPECT_EQ(3, m_Stats.renderTargetChanges);
+    EXPECT_EQ(5, m_Stats.renderTargetChanges);
 
     // A clear of an empty viewport records nothing.
     const float kColor[4] = { 1, 1, 1, 1 };
     state.viewport = D3D12Rect{ 0, 0, 0, 0 };
     EXPECT_FALSE(context.Clear(state, 1, kColor, 1.0f, 0));
-    EXPECT_EQ(3, m_Stats.renderTargetChanges);
+    EXPECT_EQ(5, m_Stats.renderTargetChanges);
     ASSERT_TRUE(m_Submission->SubmitContextAndWait(context));
 }
 
