@@ -258,9 +258,4 @@ namespace TolvaEngine
     public sealed class RPC : Attribute {}
 
     public sealed class BitStream {}
-
-    public struct NetworkMessageInfo
-    {
-        internal double m_TimeStamp;
-    }
 }

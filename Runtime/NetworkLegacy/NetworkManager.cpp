@@ -60,6 +60,7 @@ NetworkManager::NetworkManager(MemLabelId label, ObjectCreationMode mode) : Glob
 {
     m_Peer = RakNet::GetRakPeerInterface();
     RegisterBatchRPCs();
+    RegisterScriptRPCs();
     m_Peer->SetOccasionalPing(true);
     Disconnect(0, true);
 }
@@ -87,6 +88,9 @@ void NetworkManager::MainThreadCleanup()
     }
     m_Players.clear();
     m_RPCBuffer.clear();
+    m_AllViews.clear();
+    m_SyncedViews.clear();
+    m_NonSyncedViews.clear();
     Super::MainThreadCleanup();
 }
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 namespace RakNet { class RakPeerInterface; struct Packet; struct RPCParameters; }
+class NetworkView;
 class Ping;
 
 // One connected player; on a client the table holds the server's record only.
@@ -146,6 +147,20 @@ public:
     void RemoveRPCs(int playerIndex, const NetworkViewID& viewID, uint32_t groupMask);
     const std::vector<BufferedRPC>& GetBufferedRPCs() const { return m_RPCBuffer; }
 
+    // Script calls: every name reaches its handler; names given before the manager exists are
+    // registered with its peer when it is made.
+    static void RegisterScriptRPC(const char* name, void (*handler)(RakNet::RPCParameters&));
+
+    // Network views: all of them (by view ID), and the enabled ones that keep state in step or only
+    // send and receive calls.
+    void AddToAllViews(NetworkView& view);
+    void AddEnabledView(NetworkView& view, bool synchronized);
+    void RemoveEnabledView(NetworkView& view);
+    void RemoveView(NetworkView& view);             // from every list
+    NetworkView* ViewIDToNetworkView(const NetworkViewID& id) const;
+    uint32_t GetLevelPrefix() const                 { return m_LevelPrefix; }
+    void SetLevelPrefix(uint32_t prefix)            { m_LevelPrefix = prefix; }
+
     // View IDs.
     NetworkViewID AllocateViewID();
     bool WasViewIdAllocatedByMe(const NetworkViewID& id) const      { return GetViewIDOwner(id) == m_PlayerID; }
@@ -174,6 +189,7 @@ private:
     int  AllocateScopeSlot();
     bool SendToServer(const RakNet::BitStream& stream);
     void RegisterBatchRPCs();
+    void RegisterScriptRPCs();
     void ReceiveViewIDBatch(RakNet::RPCParameters& call);
     void RequestViewIDBatch(RakNet::RPCParameters& call);
     const char* PacketSender(char* buffer) const;
@@ -201,6 +217,10 @@ private:
     int m_MaxConnections = 0;
     int m_DebugLevel = 0;
     std::vector<bool> m_ScopeSlots;
+    std::vector<NetworkView*> m_AllViews;
+    std::vector<NetworkView*> m_SyncedViews;
+    std::vector<NetworkView*> m_NonSyncedViews;
+    uint32_t m_LevelPrefix = 0;
     std::deque<Ping*> m_PingQueue;
     std::thread m_PingThread;
     std::atomic<bool> m_PingThreadBusy{false};

@@ -1,0 +1,77 @@
+using System.Runtime.CompilerServices;
+
+namespace TolvaEngine
+{
+    // The game's session: a server that players connect to, or a client of one. Connections,
+    // disconnections and failures arrive as the messages OnServerInitialized, OnPlayerConnected,
+    // OnConnectedToServer, OnPlayerDisconnected, OnDisconnectedFromServer and OnFailedToConnect.
+    public sealed class Network
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern NetworkConnectionError InitializeServer(int connections, int listenPort, bool useNat);
+        public static NetworkConnectionError InitializeServer(int connections, int listenPort)
+        {
+            return (NetworkConnectionError)Internal_InitializeServerDeprecated(connections, listenPort);
+        }
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void InitializeSecurity();
+
+        public static NetworkConnectionError Connect(string IP, int remotePort) { return Connect(IP, remotePort, ""); }
+        public static NetworkConnectionError Connect(string IP, int remotePort, string password)
+        {
+            return (NetworkConnectionError)Internal_ConnectToSingleIP(IP, remotePort, 0, password);
+        }
+        // The addresses are pinged; the first to answer is connected to.
+        public static NetworkConnectionError Connect(string[] IPs, int remotePort) { return Connect(IPs, remotePort, ""); }
+        public static NetworkConnectionError Connect(string[] IPs, int remotePort, string password)
+        {
+            return (NetworkConnectionError)Internal_ConnectToIPs(IPs, remotePort, 0, password);
+        }
+
+        public static void Disconnect() { Disconnect(200); }
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Disconnect(int timeout);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void CloseConnection(NetworkPlayer target, bool sendDisconnectionNotification);
+
+        public static extern NetworkPlayer[] connections { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public static NetworkPlayer player { get { return new NetworkPlayer(Internal_GetPlayer()); } }
+        public static extern bool isClient { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public static extern bool isServer { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public static extern NetworkPeerType peerType { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        public static NetworkViewID AllocateViewID() { NetworkViewID id; Internal_AllocateViewID(out id); return id; }
+
+        // Buffered calls of the player, of a view, or of the groups (bit mask) are dropped.
+        public static void RemoveRPCs(NetworkPlayer playerToRemove) { Internal_RemoveRPCs(playerToRemove, NetworkViewID.unassigned, 0xFFFFFFFF); }
+        public static void RemoveRPCs(NetworkPlayer playerToRemove, int group) { Internal_RemoveRPCs(playerToRemove, NetworkViewID.unassigned, 1u << group); }
+        public static void RemoveRPCs(NetworkViewID viewID) { Internal_RemoveRPCs(NetworkPlayer.unassigned, viewID, 0xFFFFFFFF); }
+        public static void RemoveRPCsInGroup(int group) { Internal_RemoveRPCs(NetworkPlayer.unassigned, NetworkViewID.unassigned, 1u << group); }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetLevelPrefix(int prefix);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int GetLastPing(NetworkPlayer player);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int GetAveragePing(NetworkPlayer player);
+        public static extern float sendRate { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public static extern bool isMessageQueueRunning { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetReceivingEnabled(NetworkPlayer player, int group, bool enabled);
+        public static void SetSendingEnabled(int group, bool enabled) { Internal_SetSendingGlobal(group, enabled); }
+        public static void SetSendingEnabled(NetworkPlayer player, int group, bool enabled) { Internal_SetSendingSpecific(player, group, enabled); }
+        // Seconds of the network's clock.
+        public static double time { get { double now; Internal_GetTime(out now); return now; } }
+        public static extern int minimumAllocatableViewIDs { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public static extern bool useNat { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public static extern int maxConnections { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public static extern string incomingPassword { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public static extern NetworkLogLevel logLevel { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern int Internal_InitializeServerDeprecated(int connections, int listenPort);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern int Internal_ConnectToSingleIP(string IP, int remotePort, int localPort, string password);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern int Internal_ConnectToIPs(string[] IPs, int remotePort, int localPort, string password);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern int Internal_GetPlayer();
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void Internal_AllocateViewID(out NetworkViewID viewID);
+        static void Internal_RemoveRPCs(NetworkPlayer playerToRemove, NetworkViewID viewID, uint channelMask)
+        {
+            INTERNAL_CALL_Internal_RemoveRPCs(playerToRemove, ref viewID, channelMask);
+        }
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_Internal_RemoveRPCs(NetworkPlayer playerToRemove, ref NetworkViewID viewID, uint channelMask);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void Internal_SetSendingGlobal(int group, bool enabled);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void Internal_SetSendingSpecific(NetworkPlayer player, int group, bool enabled);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void Internal_GetTime(out double t);
+    }
+}

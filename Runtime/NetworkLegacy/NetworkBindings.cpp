@@ -1,0 +1,540 @@
+// The internal calls of the managed Network, NetworkView, NetworkViewID, NetworkPlayer and
+// NetworkMessageInfo over the network manager and the views. View IDs cross by address as their
+// three fields, players as their index. Calls needing the manager do nothing (and answer the
+// disconnected values) when the game has none.
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/NetworkLegacy/NetworkManager.h"
+#include "Runtime/NetworkLegacy/NetworkView.h"
+#include "Runtime/Scripting/ScriptingBindingSelf.h"
+#include "Runtime/Scripting/ScriptingClassLookup.h"
+#include "Runtime/Scripting/ScriptingExceptionRaising.h"
+#include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+typedef uint8_t ManagedBool;
+
+std::string Utf8(ScriptingStringPtr text)
+{
+    return text != nullptr ? std::string(scripting_cpp_string_for(text).c_str()) : std::string();
+}
+
+ScriptingStringPtr Managed(const std::string& text)
+{
+    return scripting_string_new(text.c_str(), unsigned(text.size()));
+}
+
+#define MANAGER_OR(name, ...)                                   \
+    SCRIPTINGAPI_THREAD_CHECK(name, ##__VA_ARGS__);             \
+    NetworkManager* manager = GetNetworkManagerPtr();           \
+    if (manager == nullptr)                                     \
+        return __VA_ARGS__
+
+// Network.
+
+int Network_InitializeServer(int connections, int listenPort, ManagedBool useNat)
+{
+    MANAGER_OR("InitializeServer", NetworkManager::kStartupFailed);
+    return manager->InitializeServer(connections, listenPort, useNat != 0);
+}
+
+int Network_Internal_InitializeServerDeprecated(int connections, int listenPort)
+{
+    MANAGER_OR("Internal_InitializeServerDeprecated", NetworkManager::kStartupFailed);
+    return manager->InitializeServer(connections, listenPort, false);
+}
+
+void Network_InitializeSecurity()
+{
+    MANAGER_OR("InitializeSecurity");
+    manager->InitializeSecurity();
+}
+
+int Network_Internal_ConnectToSingleIP(ScriptingStringPtr ip, int remotePort, int localPort, ScriptingStringPtr password)
+{
+    MANAGER_OR("Internal_ConnectToSingleIP", NetworkManager::kStartupFailed);
+    return manager->Connect(Utf8(ip), remotePort, localPort, Utf8(password));
+}
+
+int Network_Internal_ConnectToIPs(ScriptingArrayPtr ips, int remotePort, int localPort, ScriptingStringPtr password)
+{
+    MANAGER_OR("Internal_ConnectToIPs", NetworkManager::kStartupFailed);
+    std::vector<std::string> addresses;
+    for (size_t i = 0; i < scripting_array_length_safe(ips); ++i)
+        addresses.push_back(Utf8(*static_cast<ScriptingStringPtr*>(scripting_array_element_ptr(ips, i, sizeof(void*)))));
+    return manager->ConnectToIPs(addresses, remotePort, localPort, Utf8(password));
+}
+
+void Network_Disconnect(int timeoutMs)
+{
+    MANAGER_OR("Disconnect");
+    manager->Disconnect(timeoutMs, true);
+}
+
+void Network_CloseConnection(int player, ManagedBool sendNotification)
+{
+    MANAGER_OR("CloseConnection");
+    manager->CloseConnection(player, sendNotification != 0);
+}
+
+ScriptingArrayPtr Network_get_connections()
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_connections", nullptr);
+    ScriptingClassPtr playerClass = GetOptionalScriptingClass("TolvaEngine.dll", "TolvaEngine", "NetworkPlayer");
+    if (playerClass == nullptr)
+        return nullptr;
+    std::vector<int> players;
+    if (NetworkManager* manager = GetNetworkManagerPtr())
+        manager->GetConnectedPlayers(players);
+    ScriptingArrayPtr array = scripting_array_new(playerClass, sizeof(int), players.size());
+    for (size_t i = 0; i < players.size(); ++i)
+        *static_cast<int*>(scripting_array_element_ptr(array, i, sizeof(int))) = players[i];
+    return array;
+}
+
+int Network_Internal_GetPlayer()
+{
+    MANAGER_OR("Internal_GetPlayer", -1);
+    return manager->GetPlayerID();
+}
+
+void Network_Internal_AllocateViewID(NetworkViewID* id)
+{
+    *id = NetworkViewID();
+    MANAGER_OR("Internal_AllocateViewID");
+    *id = manager->AllocateViewID();
+}
+
+void Network_INTERNAL_CALL_Internal_RemoveRPCs(int player, const NetworkViewID* id, uint32_t groupMask)
+{
+    MANAGER_OR("Internal_RemoveRPCs");
+    manager->RemoveRPCs(player, *id, groupMask);
+}
+
+ManagedBool Network_get_isClient()
+{
+    MANAGER_OR("get_isClient", 0);
+    return manager->IsClient() ? 1 : 0;
+}
+
+ManagedBool Network_get_isServer()
+{
+    MANAGER_OR("get_isServer", 0);
+    return manager->IsServer() ? 1 : 0;
+}
+
+int Network_get_peerType()
+{
+    MANAGER_OR("get_peerType", 0);
+    return manager->GetPeerType();
+}
+
+void Network_SetLevelPrefix(int prefix)
+{
+    MANAGER_OR("SetLevelPrefix");
+    manager->SetLevelPrefix(uint32_t(prefix));
+}
+
+int Network_GetLastPing(int player)
+{
+    MANAGER_OR("GetLastPing", -1);
+    return manager->GetLastPing(player);
+}
+
+float Network_get_sendRate()
+{
+    MANAGER_OR("get_sendRate", 0.0f);
+    return manager->GetSendRate();
+}
+
+void Network_set_sendRate(float rate)
+{
+    MANAGER_OR("set_sendRate");
+    manager->SetSendRate(rate);
+}
+
+ManagedBool Network_get_isMessageQueueRunning()
+{
+    MANAGER_OR("get_isMessageQueueRunning", 0);
+    return manager->GetMessageQueueRunning() ? 1 : 0;
+}
+
+void Network_set_isMessageQueueRunning(ManagedBool running)
+{
+    MANAGER_OR("set_isMessageQueueRunning");
+    manager->SetMessageQueueRunning(running != 0);
+}
+
+void Network_SetReceivingEnabled(int player, int group, ManagedBool enabled)
+{
+    MANAGER_OR("SetReceivingEnabled");
+    manager->SetReceivingEnabled(player, group, enabled != 0);
+}
+
+void Network_Internal_SetSendingGlobal(int group, ManagedBool enabled)
+{
+    MANAGER_OR("Internal_SetSendingGlobal");
+    manager->SetSendingGlobal(group, enabled != 0);
+}
+
+void Network_Internal_SetSendingSpecific(int player, int group, ManagedBool enabled)
+{
+    MANAGER_OR("Internal_SetSendingSpecific");
+    manager->SetSendingEnabled(player, group, enabled != 0);
+}
+
+void Network_Internal_GetTime(double* time)
+{
+    *time = 0.0;
+    MANAGER_OR("Internal_GetTime");
+    *time = manager->GetTime();
+}
+
+int Network_get_minimumAllocatableViewIDs()
+{
+    MANAGER_OR("get_minimumAllocatableViewIDs", 0);
+    return manager->GetMinimumAllocatableViewIDs();
+}
+
+void Network_set_minimumAllocatableViewIDs(int count)
+{
+    MANAGER_OR("set_minimumAllocatableViewIDs");
+    manager->SetMinimumAllocatableViewIDs(count);
+}
+
+ManagedBool Network_get_useNat()
+{
+    MANAGER_OR("get_useNat", 0);
+    return manager->GetUseNat() ? 1 : 0;
+}
+
+void Network_set_useNat(ManagedBool useNat)
+{
+    MANAGER_OR("set_useNat");
+    manager->SetUseNat(useNat != 0);
+}
+
+int Network_get_maxConnections()
+{
+    MANAGER_OR("get_maxConnections", 0);
+    return manager->GetMaxConnections();
+}
+
+void Network_set_maxConnections(int connections)
+{
+    MANAGER_OR("set_maxConnections");
+    manager->SetMaxConnections(connections);
+}
+
+ScriptingStringPtr Network_get_incomingPassword()
+{
+    MANAGER_OR("get_incomingPassword", nullptr);
+    return Managed(manager->GetIncomingPassword());
+}
+
+void Network_set_incomingPassword(ScriptingStringPtr password)
+{
+    MANAGER_OR("set_incomingPassword");
+    manager->SetIncomingPassword(Utf8(password));
+}
+
+int Network_get_logLevel()
+{
+    MANAGER_OR("get_logLevel", 0);
+    return manager->GetDebugLevel();
+}
+
+void Network_set_logLevel(int level)
+{
+    MANAGER_OR("set_logLevel");
+    manager->SetDebugLevel(level);
+}
+
+// NetworkView.
+
+void NetworkView_Internal_RPC(ScriptingObjectPtr self, ScriptingStringPtr name, int mode, ScriptingArrayPtr arguments)
+{
+    SELF_BINDING(NetworkView, view, "Internal_RPC");
+    view->RPCCall(Utf8(name).c_str(), mode, arguments);
+}
+
+ScriptingObjectPtr NetworkView_get_observed(ScriptingObjectPtr self)
+{
+    SELF_BINDING(NetworkView, view, "get_observed", nullptr);
+    return Scripting::ScriptingWrapperFor(view->GetObserved());
+}
+
+void NetworkView_set_observed(ScriptingObjectPtr self, ScriptingObjectPtr component)
+{
+    SELF_BINDING(NetworkView, view, "set_observed");
+    view->SetObserved(Scripting::NativeOf<Tolva::Component>(component));
+}
+
+int NetworkView_get_stateSynchronization(ScriptingObjectPtr self)
+{
+    SELF_BINDING(NetworkView, view, "get_stateSynchronization", 0);
+    return view->GetStateSynchronization();
+}
+
+void NetworkView_set_stateSynchronization(ScriptingObjectPtr self, int mode)
+{
+    SELF_BINDING(NetworkView, view, "set_stateSynchronization");
+    view->SetStateSynchronization(mode);
+}
+
+void NetworkView_Internal_GetViewID(ScriptingObjectPtr self, NetworkViewID* id)
+{
+    *id = NetworkViewID();
+    SELF_BINDING(NetworkView, view, "Internal_GetViewID");
+    *id = view->GetViewID();
+}
+
+void NetworkView_INTERNAL_CALL_Internal_SetViewID(ScriptingObjectPtr self, const NetworkViewID* id)
+{
+    SELF_BINDING(NetworkView, view, "Internal_SetViewID");
+    view->SetViewID(*id);
+}
+
+int NetworkView_get_group(ScriptingObjectPtr self)
+{
+    SELF_BINDING(NetworkView, view, "get_group", 0);
+    return int(view->GetGroup());
+}
+
+void NetworkView_set_group(ScriptingObjectPtr self, int group)
+{
+    SELF_BINDING(NetworkView, view, "set_group");
+    view->SetGroup(unsigned(group));
+}
+
+ScriptingObjectPtr NetworkView_INTERNAL_CALL_Find(const NetworkViewID* id)
+{
+    MANAGER_OR("Find", nullptr);
+    return Scripting::ScriptingWrapperFor(manager->ViewIDToNetworkView(*id));
+}
+
+// NetworkViewID.
+
+void NetworkViewID_INTERNAL_get_unassigned(NetworkViewID* id)
+{
+    SCRIPTINGAPI_THREAD_CHECK("INTERNAL_get_unassigned");
+    *id = NetworkViewID::GetUnassigned();
+}
+
+ManagedBool NetworkViewID_INTERNAL_CALL_Internal_IsMine(const NetworkViewID* id)
+{
+    MANAGER_OR("Internal_IsMine", 0);
+    return manager->WasViewIdAllocatedByMe(*id) ? 1 : 0;
+}
+
+void NetworkViewID_INTERNAL_CALL_Internal_GetOwner(const NetworkViewID* id, int* player)
+{
+    *player = -1;
+    MANAGER_OR("Internal_GetOwner");
+    *player = manager->GetViewIDOwner(*id);
+}
+
+ManagedBool NetworkViewID_INTERNAL_CALL_Internal_Compare(const NetworkViewID* a, const NetworkViewID* b)
+{
+    SCRIPTINGAPI_THREAD_CHECK("Internal_Compare", 0);
+    return *a == *b ? 1 : 0;
+}
+
+ScriptingStringPtr NetworkViewID_INTERNAL_CALL_Internal_GetString(const NetworkViewID* id)
+{
+    SCRIPTINGAPI_THREAD_CHECK("Internal_GetString", nullptr);
+    char text[128];
+    return scripting_string_new(id->ToString(text));
+}
+
+// NetworkPlayer.
+
+ScriptingStringPtr NetworkPlayer_Internal_GetIPAddress(int player)
+{
+    MANAGER_OR("Internal_GetIPAddress", Managed(""));
+    return Managed(manager->GetIPAddress(player));
+}
+
+int NetworkPlayer_Internal_GetPort(int player)
+{
+    MANAGER_OR("Internal_GetPort", 0);
+    return manager->GetPort(player);
+}
+
+ScriptingStringPtr NetworkPlayer_Internal_GetExternalIP()
+{
+    MANAGER_OR("Internal_GetExternalIP", Managed(""));
+    return Managed(manager->GetExternalIP());
+}
+
+int NetworkPlayer_Internal_GetExternalPort()
+{
+    MANAGER_OR("Internal_GetExternalPort", 0);
+    return manager->GetExternalPort();
+}
+
+int NetworkPlayer_Internal_GetLocalPort()
+{
+    MANAGER_OR("Internal_GetLocalPort", 0);
+    return manager->GetLocalPort();
+}
+
+int NetworkPlayer_Internal_GetPlayerIndex()
+{
+    MANAGER_OR("Internal_GetPlayerIndex", -1);
+    return manager->GetPlayerID();
+}
+
+ScriptingStringPtr NetworkPlayer_Internal_GetGUID(int player)
+{
+    MANAGER_OR("Internal_GetGUID", Managed(""));
+    return Managed(manager->GetGUID(player));
+}
+
+ScriptingStringPtr NetworkPlayer_Internal_GetLocalGUID()
+{
+    MANAGER_OR("Internal_GetLocalGUID", Managed(""));
+    return Managed(manager->GetLocalGUID());
+}
+
+// NetworkMessageInfo.
+
+ScriptingObjectPtr NetworkMessageInfo_NullNetworkView()
+{
+    SCRIPTINGAPI_THREAD_CHECK("NullNetworkView", nullptr);
+    return nullptr;
+}
+
+const char* const kNetworkingNames[] = {
+    "TolvaEngine.NetworkPlayer::Internal_GetIPAddress",
+    "TolvaEngine.NetworkPlayer::Internal_GetPort",
+    "TolvaEngine.NetworkPlayer::Internal_GetExternalIP",
+    "TolvaEngine.NetworkPlayer::Internal_GetExternalPort",
+    "TolvaEngine.NetworkPlayer::Internal_GetLocalPort",
+    "TolvaEngine.NetworkPlayer::Internal_GetPlayerIndex",
+    "TolvaEngine.NetworkPlayer::Internal_GetGUID",
+    "TolvaEngine.NetworkPlayer::Internal_GetLocalGUID",
+    "TolvaEngine.NetworkViewID::INTERNAL_get_unassigned",
+    "TolvaEngine.NetworkViewID::INTERNAL_CALL_Internal_IsMine",
+    "TolvaEngine.NetworkViewID::INTERNAL_CALL_Internal_GetOwner",
+    "TolvaEngine.NetworkViewID::INTERNAL_CALL_Internal_Compare",
+    "TolvaEngine.NetworkViewID::INTERNAL_CALL_Internal_GetString",
+    "TolvaEngine.NetworkView::Internal_RPC",
+    "TolvaEngine.NetworkView::get_observed",
+    "TolvaEngine.NetworkView::set_observed",
+    "TolvaEngine.NetworkView::get_stateSynchronization",
+    "TolvaEngine.NetworkView::set_stateSynchronization",
+    "TolvaEngine.NetworkView::Internal_GetViewID",
+    "TolvaEngine.NetworkView::INTERNAL_CALL_Internal_SetViewID",
+    "TolvaEngine.NetworkView::get_group",
+    "TolvaEngine.NetworkView::set_group",
+    "TolvaEngine.NetworkView::INTERNAL_CALL_Find",
+    "TolvaEngine.Network::InitializeServer",
+    "TolvaEngine.Network::Internal_InitializeServerDeprecated",
+    "TolvaEngine.Network::InitializeSecurity",
+    "TolvaEngine.Network::Internal_ConnectToSingleIP",
+    "TolvaEngine.Network::Internal_ConnectToIPs",
+    "TolvaEngine.Network::Disconnect",
+    "TolvaEngine.Network::CloseConnection",
+    "TolvaEngine.Network::get_connections",
+    "TolvaEngine.Network::Internal_GetPlayer",
+    "TolvaEngine.Network::Internal_AllocateViewID",
+    "TolvaEngine.Network::INTERNAL_CALL_Internal_RemoveRPCs",
+    "TolvaEngine.Network::get_isClient",
+    "TolvaEngine.Network::get_isServer",
+    "TolvaEngine.Network::get_peerType",
+    "TolvaEngine.Network::SetLevelPrefix",
+    "TolvaEngine.Network::GetLastPing",
+    "TolvaEngine.Network::GetAveragePing",
+    "TolvaEngine.Network::get_sendRate",
+    "TolvaEngine.Network::set_sendRate",
+    "TolvaEngine.Network::get_isMessageQueueRunning",
+    "TolvaEngine.Network::set_isMessageQueueRunning",
+    "TolvaEngine.Network::SetReceivingEnabled",
+    "TolvaEngine.Network::Internal_SetSendingGlobal",
+    "TolvaEngine.Network::Internal_SetSendingSpecific",
+    "TolvaEngine.Network::Internal_GetTime",
+    "TolvaEngine.Network::get_minimumAllocatableViewIDs",
+    "TolvaEngine.Network::set_minimumAllocatableViewIDs",
+    "TolvaEngine.Network::get_useNat",
+    "TolvaEngine.Network::set_useNat",
+    "TolvaEngine.Network::get_maxConnections",
+    "TolvaEngine.Network::set_maxConnections",
+    "TolvaEngine.Network::get_incomingPassword",
+    "TolvaEngine.Network::set_incomingPassword",
+    "TolvaEngine.Network::get_logLevel",
+    "TolvaEngine.Network::set_logLevel",
+    "TolvaEngine.NetworkMessageInfo::NullNetworkView",
+    nullptr,
+};
+
+const void* const kNetworkingFunctions[] = {
+    SCRIPTING_ICALL(NetworkPlayer_Internal_GetIPAddress),
+    SCRIPTING_ICALL(NetworkPlayer_Internal_GetPort),
+    SCRIPTING_ICALL(NetworkPlayer_Internal_GetExternalIP),
+    SCRIPTING_ICALL(NetworkPlayer_Internal_GetExternalPort),
+    SCRIPTING_ICALL(NetworkPlayer_Internal_GetLocalPort),
+    SCRIPTING_ICALL(NetworkPlayer_Internal_GetPlayerIndex),
+    SCRIPTING_ICALL(NetworkPlayer_Internal_GetGUID),
+    SCRIPTING_ICALL(NetworkPlayer_Internal_GetLocalGUID),
+    SCRIPTING_ICALL(NetworkViewID_INTERNAL_get_unassigned),
+    SCRIPTING_ICALL(NetworkViewID_INTERNAL_CALL_Internal_IsMine),
+    SCRIPTING_ICALL(NetworkViewID_INTERNAL_CALL_Internal_GetOwner),
+    SCRIPTING_ICALL(NetworkViewID_INTERNAL_CALL_Internal_Compare),
+    SCRIPTING_ICALL(NetworkViewID_INTERNAL_CALL_Internal_GetString),
+    SCRIPTING_ICALL(NetworkView_Internal_RPC),
+    SCRIPTING_ICALL(NetworkView_get_observed),
+    SCRIPTING_ICALL(NetworkView_set_observed),
+    SCRIPTING_ICALL(NetworkView_get_stateSynchronization),
+    SCRIPTING_ICALL(NetworkView_set_stateSynchronization),
+    SCRIPTING_ICALL(NetworkView_Internal_GetViewID),
+    SCRIPTING_ICALL(NetworkView_INTERNAL_CALL_Internal_SetViewID),
+    SCRIPTING_ICALL(NetworkView_get_group),
+    SCRIPTING_ICALL(NetworkView_set_group),
+    SCRIPTING_ICALL(NetworkView_INTERNAL_CALL_Find),
+    SCRIPTING_ICALL(Network_InitializeServer),
+    SCRIPTING_ICALL(Network_Internal_InitializeServerDeprecated),
+    SCRIPTING_ICALL(Network_InitializeSecurity),
+    SCRIPTING_ICALL(Network_Internal_ConnectToSingleIP),
+    SCRIPTING_ICALL(Network_Internal_ConnectToIPs),
+    SCRIPTING_ICALL(Network_Disconnect),
+    SCRIPTING_ICALL(Network_CloseConnection),
+    SCRIPTING_ICALL(Network_get_connections),
+    SCRIPTING_ICALL(Network_Internal_GetPlayer),
+    SCRIPTING_ICALL(Network_Internal_AllocateViewID),
+    SCRIPTING_ICALL(Network_INTERNAL_CALL_Internal_RemoveRPCs),
+    SCRIPTING_ICALL(Network_get_isClient),
+    SCRIPTING_ICALL(Network_get_isServer),
+    SCRIPTING_ICALL(Network_get_peerType),
+    SCRIPTING_ICALL(Network_SetLevelPrefix),
+    SCRIPTING_ICALL(Network_GetLastPing),
+    SCRIPTING_ICALL(Network_GetLastPing),
+    SCRIPTING_ICALL(Network_get_sendRate),
+    SCRIPTING_ICALL(Network_set_sendRate),
+    SCRIPTING_ICALL(Network_get_isMessageQueueRunning),
+    SCRIPTING_ICALL(Network_set_isMessageQueueRunning),
+    SCRIPTING_ICALL(Network_SetReceivingEnabled),
+    SCRIPTING_ICALL(Network_Internal_SetSendingGlobal),
+    SCRIPTING_ICALL(Network_Internal_SetSendingSpecific),
+    SCRIPTING_ICALL(Network_Internal_GetTime),
+    SCRIPTING_ICALL(Network_get_minimumAllocatableViewIDs),
+    SCRIPTING_ICALL(Network_set_minimumAllocatableViewIDs),
+    SCRIPTING_ICALL(Network_get_useNat),
+    SCRIPTING_ICALL(Network_set_useNat),
+    SCRIPTING_ICALL(Network_get_maxConnections),
+    SCRIPTING_ICALL(Network_set_maxConnections),
+    SCRIPTING_ICALL(Network_get_incomingPassword),
+    SCRIPTING_ICALL(Network_set_incomingPassword),
+    SCRIPTING_ICALL(Network_get_logLevel),
+    SCRIPTING_ICALL(Network_set_logLevel),
+    SCRIPTING_ICALL(NetworkMessageInfo_NullNetworkView),
+};
+
+SCRIPTING_BINDINGS_TABLE(kNetworkingBindings, RegisterNetworkingBindings, kNetworkingNames, kNetworkingFunctions);
+}

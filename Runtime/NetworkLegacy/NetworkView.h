@@ -1,0 +1,74 @@
+#pragma once
+
+// The component that puts its game object on the legacy network: the object's view ID, the peer
+// owning it, its group and how its observed component's state is kept in step. Scripts send
+// remote procedure calls from it; every arriving script call is dispatched through it into the
+// scripts of the view's game object. Main thread only.
+
+#include "External/RakNet/RakNetTypes.h"
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/NetworkLegacy/NetworkViewID.h"
+#include "Runtime/NetworkLegacy/NetworkViewIDTransfer.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+
+class NetworkView : public Tolva::Behaviour
+{
+    TOLVA_DECLARE_OBJECT_CLASS(NetworkView, Tolva::Behaviour, 148, kObjectClassNoFlags)
+    TOLVA_DECLARE_OBJECT_SERIALIZE()
+
+public:
+    enum StateSynchronization { kNoStateSynch = 0, kReliableDeltaCompressed = 1, kUnreliable = 2 };
+
+    NetworkView(MemLabelId label, ObjectCreationMode mode);
+
+    // Marks the class deprecated and has every RPC method of a loaded script class reach ReceiveRPC.
+    static void InitializeClass();
+    static void CleanupClass();
+    static void RegisterRPCName(const char* name);
+
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void MainThreadCleanup() override;
+    void Reset() override;                  // observes the game object's Transform
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    const NetworkViewID& GetViewID() const              { return m_ViewID; }
+    void SetViewID(const NetworkViewID& id);            // the owner follows the ID
+    Tolva::Component* GetObserved() const;
+    void SetObserved(Tolva::Component* component);
+    int  GetStateSynchronization() const                { return m_StateSynchronization; }
+    void SetStateSynchronization(int mode)              { m_StateSynchronization = mode; }
+    unsigned GetGroup() const                           { return m_Group; }
+    void SetGroup(unsigned group);                      // 0-31; others refused with an error
+    const RakNet::SystemAddress& GetOwnerAddress() const { return m_Owner; }
+
+    // A script's call: to the server (0), the others (1) or all (2), bit 4 buffering it; all runs
+    // it here first. The arguments are checked against every declaring script; nothing goes on
+    // failure.
+    void RPCCall(const char* name, int mode, ScriptingArrayPtr arguments);
+    // The one handler of every arriving script call.
+    static void ReceiveRPC(RakNet::RPCParameters& call);
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+protected:
+    ~NetworkView() override {}
+
+private:
+    NetworkViewID m_ViewID;
+    PPtr<Tolva::Component> m_Observed;
+    RakNet::SystemAddress m_Owner;
+    unsigned m_Group = 0;
+    int m_StateSynchronization = kReliableDeltaCompressed;
+};
+
+template<class TransferFunction>
+void NetworkView::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_StateSynchronization, "m_StateSynchronization");
+    transfer.Transfer(m_Observed, "m_Observed");
+    transfer.Transfer(m_ViewID, "m_ViewID");
+}

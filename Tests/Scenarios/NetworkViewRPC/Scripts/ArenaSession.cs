@@ -1,0 +1,124 @@
+using System;
+using TolvaEngine;
+
+// One game, two roles: the server (the default) waits for a player and calls "Hit" on it through
+// the arena's network view; the client (NETWORK_SCENARIO_ROLE=client) connects, logs what arrives
+// and answers. Both meet on 127.0.0.1 at the port NETWORK_SCENARIO_PORT names.
+public class ArenaSession : MonoBehaviour
+{
+    bool isServerRole;
+    int port;
+    int attempts;
+    float retryAt = -1.0f;
+    NetworkView view;
+
+    void Start()
+    {
+        isServerRole = Environment.GetEnvironmentVariable("NETWORK_SCENARIO_ROLE") != "client";
+        port = int.Parse(Environment.GetEnvironmentVariable("NETWORK_SCENARIO_PORT") ?? "25001");
+        view = GetComponent<NetworkView>();
+        Debug.Log("view " + view.viewID + " group " + view.group + " synchronization " + view.stateSynchronization);
+        view.group = 32;
+        Debug.Log("group after 32: " + view.group);
+        view.RPC("Hit", RPCMode.Others, 3, "ouch", 2.5f, new Vector3(1, 2, 3));
+        if (isServerRole)
+        {
+            NetworkConnectionError started = Network.InitializeServer(8, port, false);
+            Debug.Log("server start " + started + ", peer " + Network.peerType + ", server " + Network.isServer);
+            // Kept by the server for every player who joins later.
+            view.RPC("Welcome", RPCMode.AllBuffered, "hello");
+        }
+        else
+        {
+            TryConnect();
+        }
+    }
+
+    void TryConnect()
+    {
+        ++attempts;
+        NetworkConnectionError connecting = Network.Connect("127.0.0.1", port);
+        if (attempts == 1)
+            Debug.Log("connecting " + connecting);
+    }
+
+    void Update()
+    {
+        if (retryAt >= 0.0f && Time.realtimeSinceStartup >= retryAt)
+        {
+            retryAt = -1.0f;
+            TryConnect();
+        }
+    }
+
+    // The server may start after the client's first attempts.
+    void OnFailedToConnect(NetworkConnectionError error)
+    {
+        if (attempts < 20)
+            retryAt = Time.realtimeSinceStartup + 0.5f;
+        else
+            Debug.Log("gave up connecting: " + error);
+    }
+
+    void OnServerInitialized(NetworkPlayer player)
+    {
+        Debug.Log("server initialized as player " + player);
+    }
+
+    void OnConnectedToServer()
+    {
+        Debug.Log("connected as player " + Network.player + ", client " + Network.isClient);
+    }
+
+    void OnPlayerConnected(NetworkPlayer player)
+    {
+        Debug.Log("player " + player + " connected from " + player.ipAddress);
+        view.RPC("Hit", RPCMode.Others, 3.0f, "ouch", 2.5f, new Vector3(1, 2, 3));
+        view.RPC("Hit", RPCMode.Others, 3);
+        view.RPC("Hit", RPCMode.Others, 3, null, 2.5f, new Vector3(1, 2, 3));
+        view.RPC("Hit", RPCMode.Others, 3, "ouch", 2.5f, new Vector3(1, 2, 3));
+        view.RPC("Scores", RPCMode.All, new int[] { 10, 20, 30 });
+        view.RPC("Names", RPCMode.Others, (object)new string[] { "a", "b" });
+        view.RPC("Missing", RPCMode.Others);
+    }
+
+    [RPC]
+    void Hit(int damage, string cry, float force, Vector3 where, NetworkMessageInfo info)
+    {
+        Debug.Log("Hit " + damage + " " + cry + " " + force + " " + where + " from player " + info.sender + " on view " + info.networkView.viewID);
+        view.RPC("Ack", RPCMode.Server, "got it", new Quaternion(0, 0, 0, 1), true);
+    }
+
+    [RPC]
+    void Welcome(string text, NetworkMessageInfo info)
+    {
+        Debug.Log("welcome " + text + " from player " + info.sender);
+    }
+
+    [RPC]
+    void Scores(int[] points, NetworkMessageInfo info)
+    {
+        Debug.Log("scores " + string.Join(",", Array.ConvertAll(points, p => p.ToString())) + " from player " + info.sender);
+    }
+
+    [RPC]
+    void Names(string[] names)
+    {
+        Debug.Log("names arrived");
+    }
+
+    [RPC]
+    void Ack(string text, Quaternion turn, bool flag, NetworkMessageInfo info)
+    {
+        Debug.Log("Ack " + text + " " + turn + " " + flag + " from player " + info.sender);
+        Network.Disconnect();
+        Application.Quit();
+    }
+
+    void OnDisconnectedFromServer(NetworkDisconnection reason)
+    {
+        Debug.Log("disconnected: " + reason);
+        if (!isServerRole)
+            Application.Quit();
+    }
+}
