@@ -2,6 +2,7 @@
 
 #include "External/RakNet/GetTime.h"
 #include "External/RakNet/MessageIdentifiers.h"
+#include "Runtime/NetworkLegacy/NetworkView.h"
 #include "External/RakNet/RakPeerInterface.h"
 #include "Runtime/BaseClasses/AllGameObjectsMessage.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -210,6 +211,8 @@ void NetworkManager::Disconnect(int timeoutMs, bool resetParams)
     m_LastSendTime = -1.0;
     m_PingConnectPending = false;
     m_ScopeSlots.clear();
+    for (NetworkView* view : m_AllViews)
+        view->ClearInitStateAndOwner();
 }
 
 void NetworkManager::CloseConnection(int playerIndex, bool sendNotification)
@@ -281,6 +284,7 @@ void NetworkManager::NetworkUpdate()
         m_Peer->DeallocatePacket(packet);
         packet = m_MessageQueueRunning ? m_Peer->Receive() : nullptr;
     }
+    SendViewStates();
 }
 
 const char* NetworkManager::PacketSender(char* buffer) const
@@ -428,6 +432,7 @@ void NetworkManager::OnClientInit()
     NetworkPlayerRecord player;
     player.playerIndex = ++m_HighestPlayerID;
     player.scopeSlot = AllocateScopeSlot();
+    OpenScopeSlot(player.scopeSlot);
     player.address = m_Packet->systemAddress;
     char guid[21];
     player.guid = m_Packet->guid.ToString(guid);
@@ -561,10 +566,10 @@ void NetworkManager::OnStateMessage()
     m_BitStream.Reset();
     m_BitStream.Write(m_Packet->data, m_Packet->length);
     uint8_t identifier = 0;
+    uint64_t timestamp = 0;
     m_BitStream.Read(identifier);
     if (identifier == RakNet::ID_TIMESTAMP)
     {
-        uint64_t timestamp = 0;
         m_BitStream.Read(timestamp);
         m_BitStream.Read(identifier);
     }
@@ -575,8 +580,40 @@ void NetworkManager::OnStateMessage()
         NetErrorLog(this, "Received a malformed state update from %s", PacketSender(sender));
         return;
     }
-    // No view of this peer carries that ID.
-    NetErrorLogDetail(this, "Received state update for view id' %s' but the NetworkView doesn't exist", viewID.ToString(text));
+    NetworkView* view = ViewIDToNetworkView(viewID);
+    if (view == nullptr)
+    {
+        NetErrorLogDetail(this, "Received state update for view id' %s' but the NetworkView doesn't exist", viewID.ToString(text));
+        return;
+    }
+    const RakNet::SystemAddress& from = m_Packet->systemAddress;
+    if (!MayReceiveFrom(from, int(view->GetGroup())))
+    {
+        NetLog(this, "Received state update for view '%s' and ignored it because the channel %d is disabled.\n", viewID.ToString(text),
+               int(view->GetGroup()));
+        return;
+    }
+    if (IsClient())
+    {
+        if (WasViewIdAllocatedByMe(viewID))
+        {
+            NetErrorLog(this, "State update for an object this players owns has been received. Packet was ignored.");
+            return;
+        }
+        if (from != m_ServerAddress)
+        {
+            NetErrorLog(this, "State update was received from someone else than the server. Packet was ignored. Sender was %s", PacketSender(sender));
+            return;
+        }
+    }
+    // A server takes a view's state only from the player owning the view.
+    else if (from != view->GetOwnerAddress())
+    {
+        NetErrorLog(this, "State update for view '%s' was received from %s, which does not own it. Packet was ignored.", viewID.ToString(text),
+                    PacketSender(sender));
+        return;
+    }
+    view->Unpack(m_BitStream, timestamp, from, identifier);
 }
 
 void NetworkManager::InitializeSecurity()

@@ -120,6 +120,7 @@ public:
     RakNet::SystemAddress GetPlayerAddress(int playerIndex) const;      // unassigned when unknown
     int  GetPlayerIndexFromAddress(const RakNet::SystemAddress& address) const;   // -1 when unknown
     NetworkPlayerRecord* FindPlayer(int playerIndex);
+    const std::vector<NetworkPlayerRecord>& GetPlayers() const { return m_Players; }
     std::string GetIPAddress(int playerIndex) const;
     int  GetPort(int playerIndex) const;
     std::string GetGUID(int playerIndex) const;
@@ -190,6 +191,8 @@ private:
     bool SendToServer(const RakNet::BitStream& stream);
     void RegisterBatchRPCs();
     void RegisterScriptRPCs();
+    void OpenScopeSlot(int slot);           // every view: no initial state yet, in scope
+    void SendViewStates();
     void ReceiveViewIDBatch(RakNet::RPCParameters& call);
     void RequestViewIDBatch(RakNet::RPCParameters& call);
     const char* PacketSender(char* buffer) const;

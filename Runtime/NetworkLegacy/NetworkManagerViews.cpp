@@ -1,6 +1,7 @@
 #include "Runtime/NetworkLegacy/NetworkManager.h"
 
 #include "External/RakNet/RakPeerInterface.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/NetworkLegacy/NetworkView.h"
 
 #include <algorithm>
@@ -69,4 +70,36 @@ NetworkView* NetworkManager::ViewIDToNetworkView(const NetworkViewID& id) const
 {
     const auto found = std::find_if(m_AllViews.begin(), m_AllViews.end(), [&id](const NetworkView* view) { return view->GetViewID() == id; });
     return found != m_AllViews.end() ? *found : nullptr;
+}
+
+void NetworkManager::OpenScopeSlot(int slot)
+{
+    for (NetworkView* view : m_AllViews)
+    {
+        view->SetInitState(slot, false);
+        view->SetScope(slot, true);
+    }
+}
+
+void NetworkManager::SendViewStates()
+{
+    const TimeManager* time = GetTimeManager();
+    if (!m_Peer->IsActive() || m_Players.empty() || time == nullptr || m_Sendrate <= 0.0f)
+        return;
+    const double now = time->GetRealtime();
+    if (now <= m_LastSendTime + 1.0 / double(m_Sendrate))
+        return;
+    const RakNet::SystemAddress own = GetOwnInternalAddress();
+    // A view's send may destroy views through its scripts: the list is copied first.
+    const std::vector<NetworkView*> views = m_SyncedViews;
+    for (NetworkView* view : views)
+    {
+        if (!IsSendingGroupEnabled(int(view->GetGroup())))
+            continue;
+        if (IsServer())
+            view->SendState();
+        else if (IsClient() && view->GetOwnerAddress() == own)
+            view->SendState(m_ServerAddress, false);
+    }
+    m_LastSendTime = now;
 }

@@ -12,6 +12,11 @@
 #include "Runtime/NetworkLegacy/NetworkViewIDTransfer.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 
+#include <cstdint>
+#include <vector>
+
+struct NetworkPlayerRecord;
+
 class NetworkView : public Tolva::Behaviour
 {
     TOLVA_DECLARE_OBJECT_CLASS(NetworkView, Tolva::Behaviour, 148, kObjectClassNoFlags)
@@ -50,6 +55,18 @@ public:
     // The one handler of every arriving script call.
     static void ReceiveRPC(RakNet::RPCParameters& call);
 
+    // Per player, by scope slot: whether its initial state went out and whether it is in scope.
+    void SetInitState(int slot, bool sent);
+    void SetScope(int slot, bool inScope);
+    void ClearInitStateAndOwner();
+    // The observed component's state once per send period: an initial state (128, reliable) to
+    // the players in scope that have none yet, an update (127) to the others. Everybody but the
+    // owner, or only the target without broadcast.
+    void SendState();
+    void SendState(const RakNet::SystemAddress& target, bool broadcast);
+    // One state message after the view ID: applied to the observed component.
+    void Unpack(RakNet::BitStream& stream, uint64_t timestamp, const RakNet::SystemAddress& sender, uint8_t messageType);
+
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
@@ -57,11 +74,22 @@ protected:
     ~NetworkView() override {}
 
 private:
+    // Writes one state message; false when nothing changed since the base or the observed
+    // component cannot be sent.
+    bool Pack(RakNet::BitStream& stream, std::vector<uint8_t>* sink, const std::vector<uint8_t>* previous, uint8_t messageType);
+    bool SendStateTo(RakNet::BitStream& stream, const std::vector<const NetworkPlayerRecord*>& players, bool reliable,
+                     const char* failure);
+
     NetworkViewID m_ViewID;
     PPtr<Tolva::Component> m_Observed;
     RakNet::SystemAddress m_Owner;
     unsigned m_Group = 0;
     int m_StateSynchronization = kReliableDeltaCompressed;
+    std::vector<uint8_t> m_LastPackState;
+    std::vector<uint8_t> m_LastUnpackState;
+    std::vector<bool> m_InitState;
+    std::vector<bool> m_Scope;
+    bool m_HasReceivedInitialState = false;
 };
 
 template<class TransferFunction>

@@ -11,12 +11,17 @@ public class ArenaSession : MonoBehaviour
     int attempts;
     float retryAt = -1.0f;
     NetworkView view;
+    Transform ball;
+    bool gotHit;
+    bool sawBall;
+    bool acked;
 
     void Start()
     {
         isServerRole = Environment.GetEnvironmentVariable("NETWORK_SCENARIO_ROLE") != "client";
         port = int.Parse(Environment.GetEnvironmentVariable("NETWORK_SCENARIO_PORT") ?? "25001");
         view = GetComponent<NetworkView>();
+        ball = GameObject.Find("Ball").transform;
         Debug.Log("view " + view.viewID + " group " + view.group + " synchronization " + view.stateSynchronization);
         view.group = 32;
         Debug.Log("group after 32: " + view.group);
@@ -44,6 +49,18 @@ public class ArenaSession : MonoBehaviour
 
     void Update()
     {
+        if (!isServerRole && !sawBall && ball.position == new Vector3(4, 5, 6))
+        {
+            sawBall = true;
+            Debug.Log("ball arrived at " + ball.position);
+            view.RPC("BallSeen", RPCMode.Server, ball.position);
+        }
+        if (!isServerRole && gotHit && !acked && ball.position == new Vector3(7, 8, 9))
+        {
+            acked = true;
+            Debug.Log("ball moved to " + ball.position);
+            view.RPC("Ack", RPCMode.Server, "got it", new Quaternion(0, 0, 0, 1), true);
+        }
         if (retryAt >= 0.0f && Time.realtimeSinceStartup >= retryAt)
         {
             retryAt = -1.0f;
@@ -80,13 +97,23 @@ public class ArenaSession : MonoBehaviour
         view.RPC("Scores", RPCMode.All, new int[] { 10, 20, 30 });
         view.RPC("Names", RPCMode.Others, (object)new string[] { "a", "b" });
         view.RPC("Missing", RPCMode.Others);
+        // The ball's view keeps its transform in step on the client: first its initial state,
+        // then what changed once the client has seen it.
+        ball.position = new Vector3(4, 5, 6);
+    }
+
+    [RPC]
+    void BallSeen(Vector3 at, NetworkMessageInfo info)
+    {
+        Debug.Log("player " + info.sender + " saw the ball at " + at);
+        ball.position = new Vector3(7, 8, 9);
     }
 
     [RPC]
     void Hit(int damage, string cry, float force, Vector3 where, NetworkMessageInfo info)
     {
         Debug.Log("Hit " + damage + " " + cry + " " + force + " " + where + " from player " + info.sender + " on view " + info.networkView.viewID);
-        view.RPC("Ack", RPCMode.Server, "got it", new Quaternion(0, 0, 0, 1), true);
+        gotHit = true;
     }
 
     [RPC]
