@@ -257,5 +257,4 @@ namespace TolvaEngine
     [AttributeUsage(AttributeTargets.Method, AllowMultiple = true)]
     public sealed class RPC : Attribute {}
 
-    public sealed class BitStream {}
 }

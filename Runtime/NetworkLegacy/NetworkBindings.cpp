@@ -1,16 +1,21 @@
-// The internal calls of the managed Network, NetworkView, NetworkViewID, NetworkPlayer and
-// NetworkMessageInfo over the network manager and the views. View IDs cross by address as their
+// The internal calls of the managed Network, NetworkView, NetworkViewID, NetworkPlayer,
+// NetworkMessageInfo and BitStream over the network manager, the views and the state packer. View IDs cross by address as their
 // three fields, players as their index. Calls needing the manager do nothing (and answer the
 // disconnected values) when the game has none.
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/NetworkLegacy/BitstreamPacker.h"
 #include "Runtime/NetworkLegacy/NetworkManager.h"
 #include "Runtime/NetworkLegacy/NetworkView.h"
+#include "Runtime/Scripting/Backend/Mono/MonoFunctions.h"
 #include "Runtime/Scripting/ScriptingBindingSelf.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Scripting/ScriptingNativeRecord.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 
 #include <string>
@@ -403,6 +408,91 @@ ScriptingStringPtr NetworkPlayer_Internal_GetLocalGUID()
     return Managed(manager->GetLocalGUID());
 }
 
+// BitStream: the packer of the OnSerializeNetworkView call running now.
+
+#define PACKER_OR(name, ...)                                                                        \
+    SCRIPTINGAPI_THREAD_CHECK(name, ##__VA_ARGS__);                                                 \
+    BitstreamPacker* packer = static_cast<BitstreamPacker*>(Scripting::GetNativeRecordPointer(self)); \
+    if (packer == nullptr)                                                                          \
+    {                                                                                               \
+        Scripting::RaiseNullException("CHECK_PTR");                                                 \
+        return __VA_ARGS__;                                                                         \
+    }
+
+void BitStream_Serializeb(ScriptingObjectPtr self, int32_t* value)
+{
+    PACKER_OR("Serializeb");
+    bool flag = *value != 0;
+    packer->Serialize(flag);
+    *value = flag ? 1 : 0;
+}
+
+void BitStream_Serializec(ScriptingObjectPtr self, uint16_t* value)
+{
+    PACKER_OR("Serializec");
+    char byte = char(*value & 0xFF);
+    packer->Serialize(byte);
+    *value = uint8_t(byte);
+}
+
+void BitStream_Serializes(ScriptingObjectPtr self, int16_t* value)
+{
+    PACKER_OR("Serializes");
+    packer->Serialize(*value);
+}
+
+void BitStream_Serializei(ScriptingObjectPtr self, int32_t* value)
+{
+    PACKER_OR("Serializei");
+    packer->Serialize(*value);
+}
+
+void BitStream_Serializef(ScriptingObjectPtr self, float* value, float maxDelta)
+{
+    PACKER_OR("Serializef");
+    packer->Serialize(*value, maxDelta);
+}
+
+void BitStream_INTERNAL_CALL_Serializeq(ScriptingObjectPtr self, Quaternionf* value, float maxDelta)
+{
+    PACKER_OR("Serializeq");
+    packer->Serialize(*value, maxDelta);
+}
+
+void BitStream_INTERNAL_CALL_Serializev(ScriptingObjectPtr self, Vector3f* value, float maxDelta)
+{
+    PACKER_OR("Serializev");
+    packer->Serialize(*value, maxDelta);
+}
+
+void BitStream_INTERNAL_CALL_Serializen(ScriptingObjectPtr self, NetworkViewID* value)
+{
+    PACKER_OR("Serializen");
+    packer->Serialize(*value);
+}
+
+// The slot may be a field of a managed object: the collector is told of the new string.
+void BitStream_Serialize(ScriptingObjectPtr self, ScriptingStringPtr* value)
+{
+    PACKER_OR("Serialize");
+    std::string text = packer->IsWriting() ? Utf8(*value) : std::string();
+    packer->Serialize(text);
+    if (packer->IsReading())
+        mono_gc_wbarrier_generic_store(value, reinterpret_cast<MonoObject*>(Managed(text)));
+}
+
+ManagedBool BitStream_get_isReading(ScriptingObjectPtr self)
+{
+    PACKER_OR("get_isReading", 0);
+    return packer->IsReading() ? 1 : 0;
+}
+
+ManagedBool BitStream_get_isWriting(ScriptingObjectPtr self)
+{
+    PACKER_OR("get_isWriting", 0);
+    return packer->IsWriting() ? 1 : 0;
+}
+
 // NetworkMessageInfo.
 
 ScriptingObjectPtr NetworkMessageInfo_NullNetworkView()
@@ -425,6 +515,17 @@ const char* const kNetworkingNames[] = {
     "TolvaEngine.NetworkViewID::INTERNAL_CALL_Internal_GetOwner",
     "TolvaEngine.NetworkViewID::INTERNAL_CALL_Internal_Compare",
     "TolvaEngine.NetworkViewID::INTERNAL_CALL_Internal_GetString",
+    "TolvaEngine.BitStream::Serializeb",
+    "TolvaEngine.BitStream::Serializec",
+    "TolvaEngine.BitStream::Serializes",
+    "TolvaEngine.BitStream::Serializei",
+    "TolvaEngine.BitStream::Serializef",
+    "TolvaEngine.BitStream::INTERNAL_CALL_Serializeq",
+    "TolvaEngine.BitStream::INTERNAL_CALL_Serializev",
+    "TolvaEngine.BitStream::INTERNAL_CALL_Serializen",
+    "TolvaEngine.BitStream::Serialize",
+    "TolvaEngine.BitStream::get_isReading",
+    "TolvaEngine.BitStream::get_isWriting",
     "TolvaEngine.NetworkView::Internal_RPC",
     "TolvaEngine.NetworkView::get_observed",
     "TolvaEngine.NetworkView::set_observed",
@@ -488,6 +589,17 @@ const void* const kNetworkingFunctions[] = {
     SCRIPTING_ICALL(NetworkViewID_INTERNAL_CALL_Internal_GetOwner),
     SCRIPTING_ICALL(NetworkViewID_INTERNAL_CALL_Internal_Compare),
     SCRIPTING_ICALL(NetworkViewID_INTERNAL_CALL_Internal_GetString),
+    SCRIPTING_ICALL(BitStream_Serializeb),
+    SCRIPTING_ICALL(BitStream_Serializec),
+    SCRIPTING_ICALL(BitStream_Serializes),
+    SCRIPTING_ICALL(BitStream_Serializei),
+    SCRIPTING_ICALL(BitStream_Serializef),
+    SCRIPTING_ICALL(BitStream_INTERNAL_CALL_Serializeq),
+    SCRIPTING_ICALL(BitStream_INTERNAL_CALL_Serializev),
+    SCRIPTING_ICALL(BitStream_INTERNAL_CALL_Serializen),
+    SCRIPTING_ICALL(BitStream_Serialize),
+    SCRIPTING_ICALL(BitStream_get_isReading),
+    SCRIPTING_ICALL(BitStream_get_isWriting),
     SCRIPTING_ICALL(NetworkView_Internal_RPC),
     SCRIPTING_ICALL(NetworkView_get_observed),
     SCRIPTING_ICALL(NetworkView_set_observed),

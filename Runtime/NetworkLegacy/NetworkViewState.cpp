@@ -1,5 +1,6 @@
 // A network view's state: who has its initial state and who is in its scope, the messages that
-// carry its observed component's state to the players and their arrival.
+// carry its observed component's state (a transform's, a rigid body's or what a script writes in
+// OnSerializeNetworkView) to the players and their arrival.
 
 #include "Runtime/NetworkLegacy/NetworkView.h"
 
@@ -8,24 +9,65 @@
 #include "External/RakNet/RakPeerInterface.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/NetworkLegacy/BitstreamPacker.h"
 #include "Runtime/NetworkLegacy/NetworkLogging.h"
 #include "Runtime/NetworkLegacy/NetworkManager.h"
+#include "Runtime/NetworkLegacy/RPCPacking.h"
 #include "Runtime/NetworkLegacy/StatePacking.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingNativeRecord.h"
 
 namespace
 {
 const int kRigidbodyClassID = 54;
+const int kMonoBehaviourClassID = 114;
 
 const char* ViewText(const NetworkViewID& id, char* buffer)
 {
     return id.ToString(buffer);
 }
 
+ScriptNetworkMessageInfo MessageInfo(double timestamp, int sender, const NetworkViewID& id)
+{
+    ScriptNetworkMessageInfo info;
+    info.timestamp = timestamp;
+    info.sender = sender;
+    info.viewID[0] = id.m_LevelPrefix;
+    info.viewID[1] = id.m_ID;
+    info.viewID[2] = id.m_Type;
+    return info;
+}
+
+// The script's OnSerializeNetworkView with a stream over the packer, valid during the call only;
+// nothing runs for an inactive script or one without the method.
+void SerializeScriptState(MonoBehaviour& script, BitstreamPacker& packer, ScriptNetworkMessageInfo info)
+{
+    const ScriptingMethodMono method = script.GetMethod(kSerializeNetView);
+    ScriptingObjectPtr instance = script.GetInstance();
+    ScriptingClassPtr streamClass = GetCoreScriptingClasses().bitStream;
+    if (!script.IsActive() || instance == nullptr || scripting_method_is_empty(method) || streamClass == nullptr)
+        return;
+    ScriptingObjectPtr stream = scripting_object_new(streamClass);
+    Scripting::SetNativeRecordPointer(stream, &packer);
+    void* arguments[2] = {stream, &info};
+    ScriptingExceptionPtr exception = nullptr;
+    scripting_method_invoke(method, instance, arguments, &exception);
+    Scripting::SetNativeRecordPointer(stream, nullptr);
+    if (exception != nullptr)
+        Scripting::LogException(exception, script.GetInstanceID(), "");
+}
+
 // The observed component's state through the packer, whichever way it runs; false (with the
 // message) for a component no state of which is kept in step.
-bool SerializeObserved(Tolva::Component& observed, BitstreamPacker& packer, const Object* context)
+bool SerializeObserved(Tolva::Component& observed, BitstreamPacker& packer, const ScriptNetworkMessageInfo& info, const Object* context)
 {
+    if (observed.GetClassID() == kMonoBehaviourClassID)
+    {
+        SerializeScriptState(static_cast<MonoBehaviour&>(observed), packer, info);
+        return true;
+    }
     if (observed.GetClassID() == kRigidbodyClassID)
         return SerializeRigidbodyState(observed, packer);
     if (Transform* transform = dynamic_cast<Transform*>(&observed))
@@ -86,7 +128,7 @@ bool NetworkView::Pack(RakNet::BitStream& stream, std::vector<uint8_t>* sink, co
     BitstreamPacker packer = sink != nullptr ? BitstreamPacker(stream, sink, previous != nullptr ? previous->data() : nullptr,
                                                                previous != nullptr ? previous->size() : 0, false)
                                              : BitstreamPacker(stream, false);
-    if (!SerializeObserved(*observed, packer, this))
+    if (!SerializeObserved(*observed, packer, MessageInfo(-1.0, -1, m_ViewID), this))
         return false;
     return packer.HasChanged();
 }
@@ -165,7 +207,7 @@ void NetworkView::SendState(const RakNet::SystemAddress& target, bool broadcast)
     }
 }
 
-void NetworkView::Unpack(RakNet::BitStream& stream, uint64_t, const RakNet::SystemAddress&, uint8_t messageType)
+void NetworkView::Unpack(RakNet::BitStream& stream, uint64_t timestamp, const RakNet::SystemAddress& sender, uint8_t messageType)
 {
     char text[128];
     const bool delta = m_StateSynchronization == kReliableDeltaCompressed;
@@ -191,7 +233,9 @@ void NetworkView::Unpack(RakNet::BitStream& stream, uint64_t, const RakNet::Syst
     sink.reserve(m_LastUnpackState.size());
     BitstreamPacker packer = delta ? BitstreamPacker(stream, &sink, m_LastUnpackState.data(), m_LastUnpackState.size(), true)
                                    : BitstreamPacker(stream, true);
-    SerializeObserved(*observed, packer, this);
+    NetworkManager* manager = GetNetworkManagerPtr();
+    const int senderIndex = manager != nullptr ? manager->GetPlayerIndexFromAddress(sender) : -1;
+    SerializeObserved(*observed, packer, MessageInfo(NetworkManager::TimestampToSeconds(timestamp), senderIndex, m_ViewID), this);
     NetLogFull(this, "Received state update for view ID %s\n", ViewText(m_ViewID, text));
     m_LastUnpackState.swap(sink);
 }

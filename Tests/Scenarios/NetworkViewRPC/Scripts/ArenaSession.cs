@@ -12,6 +12,7 @@ public class ArenaSession : MonoBehaviour
     float retryAt = -1.0f;
     NetworkView view;
     Transform ball;
+    ScoreKeeper keeper;
     bool gotHit;
     bool sawBall;
     bool acked;
@@ -22,6 +23,7 @@ public class ArenaSession : MonoBehaviour
         port = int.Parse(Environment.GetEnvironmentVariable("NETWORK_SCENARIO_PORT") ?? "25001");
         view = GetComponent<NetworkView>();
         ball = GameObject.Find("Ball").transform;
+        keeper = GameObject.Find("Keeper").GetComponent<ScoreKeeper>();
         Debug.Log("view " + view.viewID + " group " + view.group + " synchronization " + view.stateSynchronization);
         view.group = 32;
         Debug.Log("group after 32: " + view.group);
@@ -55,10 +57,11 @@ public class ArenaSession : MonoBehaviour
             Debug.Log("ball arrived at " + ball.position);
             view.RPC("BallSeen", RPCMode.Server, ball.position);
         }
-        if (!isServerRole && gotHit && !acked && ball.position == new Vector3(7, 8, 9))
+        if (!isServerRole && gotHit && !acked && ball.position == new Vector3(7, 8, 9) && keeper.score == 5)
         {
             acked = true;
             Debug.Log("ball moved to " + ball.position);
+            Debug.Log("kept stream: " + keeper.UseKeptStream());
             view.RPC("Ack", RPCMode.Server, "got it", new Quaternion(0, 0, 0, 1), true);
         }
         if (retryAt >= 0.0f && Time.realtimeSinceStartup >= retryAt)
@@ -100,6 +103,7 @@ public class ArenaSession : MonoBehaviour
         // The ball's view keeps its transform in step on the client: first its initial state,
         // then what changed once the client has seen it.
         ball.position = new Vector3(4, 5, 6);
+        keeper.score = 5;
     }
 
     [RPC]
