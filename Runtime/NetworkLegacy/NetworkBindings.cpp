@@ -269,6 +269,12 @@ void NetworkView_Internal_RPC(ScriptingObjectPtr self, ScriptingStringPtr name, 
     view->RPCCall(Utf8(name).c_str(), mode, arguments);
 }
 
+void NetworkView_Internal_RPC_Target(ScriptingObjectPtr self, ScriptingStringPtr name, int target, ScriptingArrayPtr arguments)
+{
+    SELF_BINDING(NetworkView, view, "Internal_RPC_Target");
+    view->RPCCallSpecificTarget(Utf8(name).c_str(), target, arguments);
+}
+
 ScriptingObjectPtr NetworkView_get_observed(ScriptingObjectPtr self)
 {
     SELF_BINDING(NetworkView, view, "get_observed", nullptr);
@@ -527,6 +533,7 @@ const char* const kNetworkingNames[] = {
     "TolvaEngine.BitStream::get_isReading",
     "TolvaEngine.BitStream::get_isWriting",
     "TolvaEngine.NetworkView::Internal_RPC",
+    "TolvaEngine.NetworkView::Internal_RPC_Target",
     "TolvaEngine.NetworkView::get_observed",
     "TolvaEngine.NetworkView::set_observed",
     "TolvaEngine.NetworkView::get_stateSynchronization",
@@ -601,6 +608,7 @@ const void* const kNetworkingFunctions[] = {
     SCRIPTING_ICALL(BitStream_get_isReading),
     SCRIPTING_ICALL(BitStream_get_isWriting),
     SCRIPTING_ICALL(NetworkView_Internal_RPC),
+    SCRIPTING_ICALL(NetworkView_Internal_RPC_Target),
     SCRIPTING_ICALL(NetworkView_get_observed),
     SCRIPTING_ICALL(NetworkView_set_observed),
     SCRIPTING_ICALL(NetworkView_get_stateSynchronization),

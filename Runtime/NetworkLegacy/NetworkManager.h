@@ -140,6 +140,8 @@ public:
     void BroadcastRPC(const char* name, const RakNet::BitStream& stream, RakNet::PacketPriority priority,
                       const RakNet::SystemAddress& except, uint64_t timestamp, int group);
     void SendRPCToPlayer(const char* name, const NetworkPlayerRecord& player, const RakNet::BitStream& stream, int group);
+    // A server's forwarding of a client's call to one player.
+    void RelayRPCToPlayer(const char* name, const RakNet::BitStream& stream, int playerIndex);
     void PerformRPCRelay(const char* name, int modeFlags, const NetworkViewID& viewID, int group,
                          const RakNet::SystemAddress& sender, uint64_t timestamp, const RakNet::BitStream& stream);
     void AddRPC(const char* name, int playerIndex, const NetworkViewID& viewID, int group, const RakNet::BitStream& stream);

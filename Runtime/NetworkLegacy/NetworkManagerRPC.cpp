@@ -61,6 +61,19 @@ void NetworkManager::SendRPCToPlayer(const char* name, const NetworkPlayerRecord
         NetErrorLog(this, "Couldn't send RPC function '%s'\n", name);
 }
 
+void NetworkManager::RelayRPCToPlayer(const char* name, const RakNet::BitStream& stream, int playerIndex)
+{
+    const NetworkPlayerRecord* player = FindPlayer(playerIndex);
+    if (player == nullptr)
+    {
+        NetErrorLog(this, "Couldn't relay RPC call '%s' because the player %d is not connected", name, playerIndex);
+        return;
+    }
+    const uint64_t now = RakNet::GetTime();
+    if (!m_Peer->RPC(name, &stream, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, player->address, false, &now))
+        NetErrorLog(this, "Couldn't relay RPC call '%s'", name);
+}
+
 void NetworkManager::PerformRPCRelay(const char* name, int modeFlags, const NetworkViewID& viewID, int group,
                                      const RakNet::SystemAddress& sender, uint64_t timestamp, const RakNet::BitStream& stream)
 {

@@ -11,6 +11,8 @@
 #include "Runtime/Scripting/MonoScriptCache.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
+#include <vector>
+
 namespace
 {
 const uint32_t kGroupCount = 32;
@@ -117,22 +119,28 @@ void NetworkView::SetGroup(unsigned group)
     m_Group = group;
 }
 
-void NetworkView::RPCCall(const char* name, int mode, ScriptingArrayPtr arguments)
+bool NetworkView::MaySendRPC(const char* name) const
 {
     NetworkManager* manager = GetNetworkManagerPtr();
     if (manager == nullptr || manager->GetPeerType() == NetworkManager::kDisconnected)
     {
         NetErrorLog(this, "Can't send RPC function since no connection was started.");
-        return;
+        return false;
     }
     if (!manager->IsSendingGroupEnabled(int(m_Group)))
     {
         NetLog(this, "RPC %s is ignored since the group of its network view is disabled.", name);
-        return;
+        return false;
     }
-    Tolva::GameObject* gameObject = GetGameObjectPtr();
-    if (gameObject == nullptr)
+    return GetGameObjectPtr() != nullptr;
+}
+
+void NetworkView::RPCCall(const char* name, int mode, ScriptingArrayPtr arguments)
+{
+    if (!MaySendRPC(name))
         return;
+    NetworkManager* manager = GetNetworkManagerPtr();
+    Tolva::GameObject* gameObject = GetGameObjectPtr();
     RakNet::BitStream stream;
     if (!m_ViewID.Pack(stream))
         return;
@@ -150,6 +158,35 @@ void NetworkView::RPCCall(const char* name, int mode, ScriptingArrayPtr argument
         UnpackAndInvokeRPC(*gameObject, name, stream, manager->GetOwnInternalAddress(), manager->GetTimestamp(), viewID, this);
     }
     manager->SendRPC(name, mode, stream, viewID, group);
+}
+
+void NetworkView::RPCCallSpecificTarget(const char* name, int target, ScriptingArrayPtr arguments)
+{
+    if (!MaySendRPC(name))
+        return;
+    NetworkManager* manager = GetNetworkManagerPtr();
+    RakNet::BitStream stream;
+    if (!m_ViewID.Pack(stream))
+        return;
+    const uint8_t modeBits = NetworkManager::kRPCSpecific;
+    stream.WriteBits(&modeBits, kModeBits);
+    const NetworkPlayerRecord* destination = manager->FindPlayer(target);
+    if (destination != nullptr)
+        stream.Write(false);
+    else if (manager->IsClient() && (destination = manager->FindPlayer(0)) != nullptr)
+    {
+        stream.Write(true);
+        stream.Write(int32_t(target));
+    }
+    else
+    {
+        NetErrorLog(this, "Can't send RPC function because the target is not connected to the server.");
+        return;
+    }
+    const NetworkPlayerRecord player = *destination;
+    const int group = int(m_Group);
+    if (PackRPC(*GetGameObjectPtr(), name, stream, arguments, this))
+        manager->SendRPCToPlayer(name, player, stream, group);
 }
 
 void NetworkView::ReceiveRPC(RakNet::RPCParameters& call)
@@ -174,9 +211,29 @@ void NetworkView::ReceiveRPC(RakNet::RPCParameters& call)
     if ((mode & NetworkManager::kRPCModeMask) == NetworkManager::kRPCSpecific)
     {
         bool relayed = false;
-        if (!stream.Read(relayed) || relayed)
+        if (!stream.Read(relayed))
         {
-            NetErrorLog(nullptr, "RPC '%s' for another player is not relayed by this peer.", name);
+            NetErrorLog(nullptr, "Received RPC '%s' without its relay bit.", name);
+            return;
+        }
+        if (relayed)
+        {
+            int32_t target = -1;
+            if (!manager->IsServer() || !stream.Read(target))
+            {
+                NetErrorLog(nullptr, "Received RPC '%s' to relay, which only a server relays.", name);
+                return;
+            }
+            NetLogFull(nullptr, "Relaying RPC '%s' to player %d", name, int(target));
+            RakNet::BitStream forward;
+            viewID.Pack(forward);
+            forward.WriteBits(&mode, kModeBits);
+            forward.Write(false);
+            std::vector<uint8_t> rest((stream.GetNumberOfUnreadBits() + 7) / 8);
+            const size_t restBits = stream.GetNumberOfUnreadBits();
+            if (restBits > 0 && stream.ReadBits(rest.data(), restBits, false))
+                forward.WriteBits(rest.data(), restBits, false);
+            manager->RelayRPCToPlayer(name, forward, target);
             return;
         }
     }

@@ -52,6 +52,8 @@ public:
     // it here first. The arguments are checked against every declaring script; nothing goes on
     // failure.
     void RPCCall(const char* name, int mode, ScriptingArrayPtr arguments);
+    // A call to one player; a client's call to another client goes through the server.
+    void RPCCallSpecificTarget(const char* name, int target, ScriptingArrayPtr arguments);
     // The one handler of every arriving script call.
     static void ReceiveRPC(RakNet::RPCParameters& call);
 
@@ -74,6 +76,8 @@ protected:
     ~NetworkView() override {}
 
 private:
+    // The checks before any call: a started session and the view's group enabled.
+    bool MaySendRPC(const char* name) const;
     // Writes one state message; false when nothing changed since the base or the observed
     // component cannot be sent.
     bool Pack(RakNet::BitStream& stream, std::vector<uint8_t>* sink, const std::vector<uint8_t>* previous, uint8_t messageType);

@@ -1,5 +1,6 @@
 // A view's state messages on a server over the in-memory peer: the initial state to a new player,
-// then only what changed; states from players who do not own the view are not applied.
+// then only what changed; states from players who do not own the view are not applied. Calls a
+// client makes for another client are forwarded.
 
 #include "Runtime/NetworkLegacy/NetworkView.h"
 
@@ -160,6 +161,55 @@ TEST_F(NetworkViewStateTest, ADeltaViewIgnoresUpdatesBeforeItsInitialState)
     EXPECT_EQ(Vector3f(0, 0, 0), transform->GetLocalPosition());
     arrive(update);
     EXPECT_EQ(Vector3f(4, 5, 6), transform->GetLocalPosition());
+}
+
+// A client's call for another client: the server forwards the same view ID, mode and arguments
+// with the relay bit cleared and the target left out, to that player only.
+TEST_F(NetworkViewStateTest, AServerRelaysACallForOnePlayerWithoutItsTarget)
+{
+    Join(5001);
+    Join(5002);
+    const auto call = [](bool relayed, int32_t target) {
+        RakNet::BitStream bits;
+        NetworkViewID::Scene(2).Pack(bits);
+        const uint8_t mode = NetworkManager::kRPCSpecific;
+        bits.WriteBits(&mode, 3);
+        bits.Write(relayed);
+        if (relayed)
+            bits.Write(target);
+        bits.Write(int32_t(7));
+        return bits;
+    };
+    const RakNet::BitStream arriving = call(true, 2);
+    RakNet::RPCParameters parameters;
+    parameters.input = arriving.GetData();
+    parameters.numberOfBitsOfData = uint32_t(arriving.GetNumberOfBitsUsed());
+    parameters.sender = RakNet::SystemAddress("127.0.0.1", 5001);
+    parameters.functionName = "Whisper";
+    NetworkView::ReceiveRPC(parameters);
+    ASSERT_EQ(1u, peer->m_Sent.size());
+    EXPECT_EQ(RakNet::SystemAddress("127.0.0.1", 5002), peer->m_Sent[0].address);
+
+    RakNet::MemoryPeer receiver;
+    std::vector<uint8_t> received;
+    size_t receivedBits = 0;
+    receiver.RegisterAsRemoteProcedureCall("Whisper", [&](RakNet::RPCParameters& got) {
+        received.assign(got.input, got.input + (got.numberOfBitsOfData + 7) / 8);
+        receivedBits = got.numberOfBitsOfData;
+    });
+    const std::vector<uint8_t>& sent = peer->m_Sent[0].bytes;
+    receiver.HandleRPCPacket(sent.data(), sent.size(), RakNet::SystemAddress("127.0.0.1", 25000));
+    const RakNet::BitStream forwarded = call(false, 0);
+    EXPECT_EQ(forwarded.GetNumberOfBitsUsed(), receivedBits);
+    EXPECT_EQ(std::vector<uint8_t>(forwarded.GetData(), forwarded.GetData() + forwarded.GetNumberOfBytesUsed()), received);
+
+    peer->m_Sent.clear();
+    const RakNet::BitStream unknown = call(true, 9);
+    parameters.input = unknown.GetData();
+    parameters.numberOfBitsOfData = uint32_t(unknown.GetNumberOfBitsUsed());
+    NetworkView::ReceiveRPC(parameters);
+    EXPECT_TRUE(peer->m_Sent.empty());
+    EXPECT_TRUE(Logged("Couldn't relay RPC call 'Whisper' because the player 9 is not connected"));
 }
 
 TEST_F(NetworkViewStateTest, GroupsBeyond31AreRefused)

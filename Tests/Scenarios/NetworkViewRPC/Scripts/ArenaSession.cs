@@ -16,6 +16,7 @@ public class ArenaSession : MonoBehaviour
     bool gotHit;
     bool sawBall;
     bool acked;
+    string relayed;
 
     void Start()
     {
@@ -57,11 +58,12 @@ public class ArenaSession : MonoBehaviour
             Debug.Log("ball arrived at " + ball.position);
             view.RPC("BallSeen", RPCMode.Server, ball.position);
         }
-        if (!isServerRole && gotHit && !acked && ball.position == new Vector3(7, 8, 9) && keeper.score == 5)
+        if (!isServerRole && gotHit && relayed != null && !acked && ball.position == new Vector3(7, 8, 9) && keeper.score == 5)
         {
             acked = true;
             Debug.Log("ball moved to " + ball.position);
             Debug.Log("kept stream: " + keeper.UseKeptStream());
+            Debug.Log("relayed whisper: " + relayed);
             view.RPC("Ack", RPCMode.Server, "got it", new Quaternion(0, 0, 0, 1), true);
         }
         if (retryAt >= 0.0f && Time.realtimeSinceStartup >= retryAt)
@@ -98,6 +100,7 @@ public class ArenaSession : MonoBehaviour
         view.RPC("Hit", RPCMode.Others, 3, null, 2.5f, new Vector3(1, 2, 3));
         view.RPC("Hit", RPCMode.Others, 3, "ouch", 2.5f, new Vector3(1, 2, 3));
         view.RPC("Scores", RPCMode.All, new int[] { 10, 20, 30 });
+        view.RPC("Whisper", player, "just you");
         view.RPC("Names", RPCMode.Others, (object)new string[] { "a", "b" });
         view.RPC("Missing", RPCMode.Others);
         // The ball's view keeps its transform in step on the client: first its initial state,
@@ -118,12 +121,23 @@ public class ArenaSession : MonoBehaviour
     {
         Debug.Log("Hit " + damage + " " + cry + " " + force + " " + where + " from player " + info.sender + " on view " + info.networkView.viewID);
         gotHit = true;
+        // This client is no player of its own table: the server passes the call back to it.
+        view.RPC("Whisper", Network.player, "via the server");
     }
 
     [RPC]
     void Welcome(string text, NetworkMessageInfo info)
     {
         Debug.Log("welcome " + text + " from player " + info.sender);
+    }
+
+    [RPC]
+    void Whisper(string text, NetworkMessageInfo info)
+    {
+        if (text == "via the server")
+            relayed = text + " from player " + info.sender;
+        else
+            Debug.Log("whisper " + text + " from player " + info.sender);
     }
 
     [RPC]
