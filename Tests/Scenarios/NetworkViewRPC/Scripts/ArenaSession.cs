@@ -13,6 +13,7 @@ public class ArenaSession : MonoBehaviour
     NetworkView view;
     Transform ball;
     ScoreKeeper keeper;
+    Rigidbody crate;
     bool gotHit;
     bool sawBall;
     bool acked;
@@ -25,6 +26,7 @@ public class ArenaSession : MonoBehaviour
         view = GetComponent<NetworkView>();
         ball = GameObject.Find("Ball").transform;
         keeper = GameObject.Find("Keeper").GetComponent<ScoreKeeper>();
+        crate = GameObject.Find("Crate").GetComponent<Rigidbody>();
         Debug.Log("view " + view.viewID + " group " + view.group + " synchronization " + view.stateSynchronization);
         view.group = 32;
         Debug.Log("group after 32: " + view.group);
@@ -58,12 +60,13 @@ public class ArenaSession : MonoBehaviour
             Debug.Log("ball arrived at " + ball.position);
             view.RPC("BallSeen", RPCMode.Server, ball.position);
         }
-        if (!isServerRole && gotHit && relayed != null && !acked && ball.position == new Vector3(7, 8, 9) && keeper.score == 5)
+        if (!isServerRole && gotHit && relayed != null && !acked && ball.position == new Vector3(7, 8, 9) && keeper.score == 5 && crate.position == new Vector3(-1, 0.5f, 2))
         {
             acked = true;
             Debug.Log("ball moved to " + ball.position);
             Debug.Log("kept stream: " + keeper.UseKeptStream());
             Debug.Log("relayed whisper: " + relayed);
+            Debug.Log("crate at " + crate.position);
             view.RPC("Ack", RPCMode.Server, "got it", new Quaternion(0, 0, 0, 1), true);
         }
         if (retryAt >= 0.0f && Time.realtimeSinceStartup >= retryAt)
@@ -107,6 +110,8 @@ public class ArenaSession : MonoBehaviour
         // then what changed once the client has seen it.
         ball.position = new Vector3(4, 5, 6);
         keeper.score = 5;
+        // The crate's view keeps its rigid body in step, unreliably.
+        crate.position = new Vector3(-1, 0.5f, 2);
     }
 
     [RPC]
