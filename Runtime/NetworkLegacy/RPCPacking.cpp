@@ -36,6 +36,7 @@ enum TypeCode
 };
 
 const int kMonoBehaviourClassID = 114;
+const int kMaxRPCParameters = 64;
 
 void RPCError(const Object* context, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void RPCError(const Object* context, const char* format, ...)
@@ -261,8 +262,16 @@ bool UnpackAndInvokeRPCMethod(MonoBehaviour& script, ScriptingMethodMono method,
                               const Object* context)
 {
     const int declared = scripting_method_get_argument_count(method);
+    if (declared > kMaxRPCParameters)
+    {
+        RPCError(context, "Failed to invoke arriving RPC method because the parameters didn't match the function declaration. '%s' of '%s'.",
+                 scripting_method_get_name(method), script.GetScriptClassName().c_str());
+        return false;
+    }
+    // The managed strings and arrays made here are held from the stack only, where the collector
+    // finds (and keeps) them until the call has run.
+    void* pointers[kMaxRPCParameters] = {};
     std::vector<ArgumentSlot> slots(size_t(declared > 0 ? declared : 0));
-    std::vector<void*> pointers(slots.size(), nullptr);
     BitstreamPacker packer(stream, true);
     bool supported = true;
     for (int i = 0; i < declared && supported; ++i)
@@ -324,7 +333,7 @@ bool UnpackAndInvokeRPCMethod(MonoBehaviour& script, ScriptingMethodMono method,
     }
     ScriptingObjectPtr instance = script.GetInstance();
     ScriptingExceptionPtr exception = nullptr;
-    ScriptingObjectPtr result = scripting_method_invoke(method, instance, pointers.data(), &exception);
+    ScriptingObjectPtr result = scripting_method_invoke(method, instance, pointers, &exception);
     if (exception != nullptr)
     {
         Scripting::LogException(exception, script.GetInstanceID(), "");
