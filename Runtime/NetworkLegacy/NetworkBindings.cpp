@@ -324,6 +324,12 @@ void NetworkView_set_group(ScriptingObjectPtr self, int group)
     view->SetGroup(unsigned(group));
 }
 
+ManagedBool NetworkView_SetScope(ScriptingObjectPtr self, int player, ManagedBool inScope)
+{
+    SELF_BINDING(NetworkView, view, "SetScope", 0);
+    return view->SetPlayerScope(player, inScope != 0) ? 1 : 0;
+}
+
 ScriptingObjectPtr NetworkView_INTERNAL_CALL_Find(const NetworkViewID* id)
 {
     MANAGER_OR("Find", nullptr);
@@ -542,6 +548,7 @@ const char* const kNetworkingNames[] = {
     "TolvaEngine.NetworkView::INTERNAL_CALL_Internal_SetViewID",
     "TolvaEngine.NetworkView::get_group",
     "TolvaEngine.NetworkView::set_group",
+    "TolvaEngine.NetworkView::SetScope",
     "TolvaEngine.NetworkView::INTERNAL_CALL_Find",
     "TolvaEngine.Network::InitializeServer",
     "TolvaEngine.Network::Internal_InitializeServerDeprecated",
@@ -617,6 +624,7 @@ const void* const kNetworkingFunctions[] = {
     SCRIPTING_ICALL(NetworkView_INTERNAL_CALL_Internal_SetViewID),
     SCRIPTING_ICALL(NetworkView_get_group),
     SCRIPTING_ICALL(NetworkView_set_group),
+    SCRIPTING_ICALL(NetworkView_SetScope),
     SCRIPTING_ICALL(NetworkView_INTERNAL_CALL_Find),
     SCRIPTING_ICALL(Network_InitializeServer),
     SCRIPTING_ICALL(Network_Internal_InitializeServerDeprecated),

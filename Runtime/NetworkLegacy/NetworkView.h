@@ -60,6 +60,8 @@ public:
     // Per player, by scope slot: whether its initial state went out and whether it is in scope.
     void SetInitState(int slot, bool sent);
     void SetScope(int slot, bool inScope);
+    // The script's form, by player index: false (with an error) for a player not connected.
+    bool SetPlayerScope(int playerIndex, bool inScope);
     void ClearInitStateAndOwner();
     // The observed component's state once per send period: an initial state (128, reliable) to
     // the players in scope that have none yet, an update (127) to the others. Everybody but the

@@ -108,6 +108,20 @@ void NetworkView::SetScope(int slot, bool inScope)
            inScope ? "in" : "out of", ViewText(m_ViewID, text));
 }
 
+bool NetworkView::SetPlayerScope(int playerIndex, bool inScope)
+{
+    NetworkManager* manager = GetNetworkManagerPtr();
+    const NetworkPlayerRecord* player = manager != nullptr ? manager->FindPlayer(playerIndex) : nullptr;
+    if (player == nullptr || player->scopeSlot == -1)
+    {
+        char text[128];
+        NetErrorLog(this, "Player index %d not found when setting scope in network view %s", playerIndex, ViewText(m_ViewID, text));
+        return false;
+    }
+    SetScope(player->scopeSlot, inScope);
+    return true;
+}
+
 void NetworkView::ClearInitStateAndOwner()
 {
     std::vector<bool>().swap(m_InitState);

@@ -212,6 +212,27 @@ TEST_F(NetworkViewStateTest, AServerRelaysACallForOnePlayerWithoutItsTarget)
     EXPECT_TRUE(Logged("Couldn't relay RPC call 'Whisper' because the player 9 is not connected"));
 }
 
+TEST_F(NetworkViewStateTest, APlayerOutOfScopeGetsNoState)
+{
+    Join(5001);
+    Join(5002);
+    EXPECT_TRUE(view->SetPlayerScope(1, false));
+    view->SendState();
+    ASSERT_EQ(1u, peer->m_Sent.size());
+    EXPECT_EQ(RakNet::SystemAddress("127.0.0.1", 5002), peer->m_Sent[0].address);
+
+    // Back in scope it gets its initial state; the other player has nothing new.
+    peer->m_Sent.clear();
+    EXPECT_TRUE(view->SetPlayerScope(1, true));
+    view->SendState();
+    ASSERT_EQ(1u, peer->m_Sent.size());
+    EXPECT_EQ(RakNet::SystemAddress("127.0.0.1", 5001), peer->m_Sent[0].address);
+    EXPECT_EQ(NetworkManager::kStateInitial, peer->m_Sent[0].bytes[9]);
+
+    EXPECT_FALSE(view->SetPlayerScope(7, false));
+    EXPECT_TRUE(Logged("Player index 7 not found when setting scope in network view SceneID: 2 Level Prefix: 0"));
+}
+
 TEST_F(NetworkViewStateTest, GroupsBeyond31AreRefused)
 {
     view->SetGroup(31);

@@ -31,6 +31,9 @@ namespace TolvaEngine
             set { INTERNAL_CALL_Internal_SetViewID(this, ref value); }
         }
 
+        // Whether the player receives this view's state; false for a player not connected.
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern bool SetScope(NetworkPlayer player, bool relevancy);
+
         public bool isMine { get { return viewID.isMine; } }
         public NetworkPlayer owner { get { return viewID.owner; } }
 

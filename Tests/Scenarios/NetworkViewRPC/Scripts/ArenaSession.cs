@@ -104,6 +104,8 @@ public class ArenaSession : MonoBehaviour
         view.RPC("Hit", RPCMode.Others, 3, "ouch", 2.5f, new Vector3(1, 2, 3));
         view.RPC("Scores", RPCMode.All, new int[] { 10, 20, 30 });
         view.RPC("Whisper", player, "just you");
+        NetworkView ballView = ball.GetComponent<NetworkView>();
+        Debug.Log("ball in scope of player " + player + ": " + ballView.SetScope(player, true) + ", of nobody: " + ballView.SetScope(NetworkPlayer.unassigned, true));
         view.RPC("Names", RPCMode.Others, (object)new string[] { "a", "b" });
         view.RPC("Missing", RPCMode.Others);
         // The ball's view keeps its transform in step on the client: first its initial state,
