@@ -1,5 +1,6 @@
 // The internal calls of the managed Network, NetworkView, NetworkViewID, NetworkPlayer,
-// NetworkMessageInfo and BitStream over the network manager, the views and the state packer. View IDs cross by address as their
+// NetworkMessageInfo, BitStream and Ping over the network manager, the views, the state packer and
+// the pings. View IDs cross by address as their
 // three fields, players as their index. Calls needing the manager do nothing (and answer the
 // disconnected values) when the game has none.
 
@@ -7,6 +8,7 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Network/Ping.h"
 #include "Runtime/NetworkLegacy/BitstreamPacker.h"
 #include "Runtime/NetworkLegacy/NetworkManager.h"
 #include "Runtime/NetworkLegacy/NetworkView.h"
@@ -505,6 +507,48 @@ ManagedBool BitStream_get_isWriting(ScriptingObjectPtr self)
     return packer->IsWriting() ? 1 : 0;
 }
 
+// Ping: the managed object holds one reference of its native ping, the manager another while
+// the ping waits for or runs on its thread.
+
+void Ping_CUSTOM_Ping(ScriptingObjectPtr self, ScriptingStringPtr address)
+{
+    SCRIPTINGAPI_THREAD_CHECK(".ctor");
+    Ping* ping = new Ping(Utf8(address));
+    Scripting::SetNativeRecordPointer(self, ping);
+    if (NetworkManager* manager = GetNetworkManagerPtr())
+        manager->QueuePing(*ping);
+}
+
+// Also the finalizer's call, on the collector's thread: the reference count is thread-safe.
+void Ping_DestroyPing(ScriptingObjectPtr self)
+{
+    Ping* ping = static_cast<Ping*>(Scripting::GetNativeRecordPointer(self));
+    Scripting::SetNativeRecordPointer(self, nullptr);
+    if (ping != nullptr)
+        ping->Release();
+}
+
+ManagedBool Ping_get_isDone(ScriptingObjectPtr self)
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_isDone", 0);
+    const Ping* ping = static_cast<const Ping*>(Scripting::GetNativeRecordPointer(self));
+    return ping != nullptr && ping->GetIsDone() ? 1 : 0;
+}
+
+int Ping_get_time(ScriptingObjectPtr self)
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_time", -1);
+    const Ping* ping = static_cast<const Ping*>(Scripting::GetNativeRecordPointer(self));
+    return ping != nullptr ? ping->GetTime() : -1;
+}
+
+ScriptingStringPtr Ping_get_ip(ScriptingObjectPtr self)
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_ip", nullptr);
+    const Ping* ping = static_cast<const Ping*>(Scripting::GetNativeRecordPointer(self));
+    return Managed(ping != nullptr ? ping->GetIP() : std::string());
+}
+
 // NetworkMessageInfo.
 
 ScriptingObjectPtr NetworkMessageInfo_NullNetworkView()
@@ -586,6 +630,11 @@ const char* const kNetworkingNames[] = {
     "TolvaEngine.Network::get_logLevel",
     "TolvaEngine.Network::set_logLevel",
     "TolvaEngine.NetworkMessageInfo::NullNetworkView",
+    "TolvaEngine.Ping::.ctor",
+    "TolvaEngine.Ping::DestroyPing",
+    "TolvaEngine.Ping::get_isDone",
+    "TolvaEngine.Ping::get_time",
+    "TolvaEngine.Ping::get_ip",
     nullptr,
 };
 
@@ -662,6 +711,11 @@ const void* const kNetworkingFunctions[] = {
     SCRIPTING_ICALL(Network_get_logLevel),
     SCRIPTING_ICALL(Network_set_logLevel),
     SCRIPTING_ICALL(NetworkMessageInfo_NullNetworkView),
+    SCRIPTING_ICALL(Ping_CUSTOM_Ping),
+    SCRIPTING_ICALL(Ping_DestroyPing),
+    SCRIPTING_ICALL(Ping_get_isDone),
+    SCRIPTING_ICALL(Ping_get_time),
+    SCRIPTING_ICALL(Ping_get_ip),
 };
 
 SCRIPTING_BINDINGS_TABLE(kNetworkingBindings, RegisterNetworkingBindings, kNetworkingNames, kNetworkingFunctions);

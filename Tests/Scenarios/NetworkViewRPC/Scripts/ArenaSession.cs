@@ -18,6 +18,8 @@ public class ArenaSession : MonoBehaviour
     bool sawBall;
     bool acked;
     string relayed;
+    Ping ping;
+    bool quitting;
 
     void Start()
     {
@@ -35,6 +37,8 @@ public class ArenaSession : MonoBehaviour
         {
             NetworkConnectionError started = Network.InitializeServer(8, port, false);
             Debug.Log("server start " + started + ", peer " + Network.peerType + ", server " + Network.isServer);
+            ping = new Ping("127.0.0.1");
+            Debug.Log("pinging " + ping.ip + ", done " + ping.isDone + ", time " + ping.time);
             // Kept by the server for every player who joins later.
             view.RPC("Welcome", RPCMode.AllBuffered, "hello");
         }
@@ -54,6 +58,16 @@ public class ArenaSession : MonoBehaviour
 
     void Update()
     {
+        // The server quits once the client has answered and its ping has come back.
+        if (isServerRole && quitting && ping.isDone)
+        {
+            Debug.Log("ping of " + ping.ip + " answered, round trip not negative: " + (ping.time >= 0));
+            ping.DestroyPing();
+            Debug.Log("destroyed ping done " + ping.isDone + ", time " + ping.time);
+            quitting = false;
+            Network.Disconnect();
+            Application.Quit();
+        }
         if (!isServerRole && !sawBall && ball.position == new Vector3(4, 5, 6))
         {
             sawBall = true;
@@ -163,8 +177,7 @@ public class ArenaSession : MonoBehaviour
     void Ack(string text, Quaternion turn, bool flag, NetworkMessageInfo info)
     {
         Debug.Log("Ack " + text + " " + turn + " " + flag + " from player " + info.sender);
-        Network.Disconnect();
-        Application.Quit();
+        quitting = true;
     }
 
     void OnDisconnectedFromServer(NetworkDisconnection reason)
