@@ -197,7 +197,7 @@ bool PackRPCParameters(MonoBehaviour&, ScriptingMethodMono method, RakNet::BitSt
         ScriptingTypePtr argumentType = scripting_class_get_type(argumentClass);
         const int code = scripting_type_get_type(type);
         if (code != scripting_type_get_type(argumentType) ||
-            (code == kTypeValueType && scripting_class_from_type(type) != argumentClass))
+            ((code == kTypeValueType || code == kTypeArray) && scripting_class_from_type(type) != argumentClass))
         {
             RPCError(context, "Sending RPC failed because '%s' parameter %d didn't match the RPC declaration. Expected '%s' but got '%s'",
                      name, i, scripting_type_get_name(type).c_str(), scripting_type_get_name(argumentType).c_str());
@@ -212,7 +212,7 @@ bool PackRPCParameters(MonoBehaviour&, ScriptingMethodMono method, RakNet::BitSt
         if (code == kTypeArray)
         {
             ScriptingClassPtr element = mono_class_get_element_class(argumentClass);
-            if (!IsSupportedRPCArrayElement(element) || scripting_class_from_type(type) != argumentClass)
+            if (!IsSupportedRPCArrayElement(element))
             {
                 RPCError(context, "Sending RPC failed because '%s' parameter %d (%s) is not supported.", name, i,
                          scripting_type_get_name(argumentType).c_str());

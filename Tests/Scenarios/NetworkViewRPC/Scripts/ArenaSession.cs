@@ -116,6 +116,7 @@ public class ArenaSession : MonoBehaviour
         view.RPC("Hit", RPCMode.Others, 3);
         view.RPC("Hit", RPCMode.Others, 3, null, 2.5f, new Vector3(1, 2, 3));
         view.RPC("Hit", RPCMode.Others, 3, "ouch", 2.5f, new Vector3(1, 2, 3));
+        view.RPC("Scores", RPCMode.All, (object)new float[] { 10, 20, 30 });
         view.RPC("Scores", RPCMode.All, new int[] { 10, 20, 30 });
         view.RPC("Whisper", player, "just you");
         NetworkView ballView = ball.GetComponent<NetworkView>();
