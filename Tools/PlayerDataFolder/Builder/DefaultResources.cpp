@@ -19,7 +19,7 @@ namespace GameBuilder
 {
 namespace fs = std::filesystem;
 
-const BuiltinShaderSource kBuiltinShaderSources[33] = {
+const BuiltinShaderSource kBuiltinShaderSources[34] = {
     {"Internal-ErrorShader.shader", "Hidden/Internal-ErrorShader", 17},
     {"Internal-BlitCopy.shader", "Hidden/Internal-BlitCopy", 66},
     {"Internal-Clear.shader", "Hidden/Internal-Clear", 68},
@@ -52,6 +52,7 @@ const BuiltinShaderSource kBuiltinShaderSources[33] = {
     {"TerrainSplatmap-Diffuse-AddPass.shader", "Hidden/TerrainEngine/Splatmap/Diffuse-AddPass", 10812},
     {"TerrainSplatmap-Standard-FirstPass.shader", "Nature/Terrain/Standard", 10813},
     {"TerrainSplatmap-Standard-AddPass.shader", "Hidden/TerrainEngine/Splatmap/Standard-AddPass", 10814},
+    {"TerrainEngine-BillboardTree.shader", "Hidden/TerrainEngine/BillboardTree", 10815},
     {"UI-Default.shader", "UI/Default", 10760},
 };
 

@@ -84,6 +84,7 @@ const Expected kExpected[] = {
     {"TerrainSplatmap-Diffuse-AddPass.shader", "Hidden/TerrainEngine/Splatmap/Diffuse-AddPass", 1},
     {"TerrainSplatmap-Standard-FirstPass.shader", "Nature/Terrain/Standard", 1},
     {"TerrainSplatmap-Standard-AddPass.shader", "Hidden/TerrainEngine/Splatmap/Standard-AddPass", 1},
+    {"TerrainEngine-BillboardTree.shader", "Hidden/TerrainEngine/BillboardTree", 1},
     {"UI-Default.shader", "UI/Default", 1},
 };
 
