@@ -52,6 +52,8 @@ set(TOLVA_AREA_ORDER
   External/OVRPlugin
   # The legacy network transport kit.
   External/RakNet
+  # The tracking-device client kit: remote analog, button and tracker devices over UDP.
+  External/VRPN
   PlatformDependent/Win
   # Object model, persistence, asset bundles.
   Runtime/BaseClasses
