@@ -91,6 +91,8 @@ set(TOLVA_AREA_ORDER
   # The transport: connections, channels and reliability over UDP.
   Runtime/Transport
   Runtime/Misc
+  # Cluster input: named inputs read from tracking-device servers, a player-loop hook.
+  Runtime/ClusterInput
   # Head-mounted displays: choosing, creating and driving the VR device.
   Runtime/VR
   # The legacy particles module: emitters, the animator, the world collider and the renderer, run by a player-loop hook.

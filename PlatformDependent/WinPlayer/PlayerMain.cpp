@@ -8,6 +8,7 @@
 #include "Runtime/AI/AIModule.h"
 #include "Runtime/Animation/AnimationModuleRegistration.h"
 #include "Runtime/Audio/AudioModule.h"
+#include "Runtime/ClusterInput/ClusterInputModule.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Networking/QNETModule.h"
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
@@ -521,6 +522,7 @@ int PlayerWinMain(int argc, const char* const* argv, int showCommand)
         ModuleManager::Get().ProvideModule("TolvaWebRequest", RegisterModule_TolvaWebRequest);
         ModuleManager::Get().ProvideModule("VR", RegisterModule_VR);
         ModuleManager::Get().ProvideModule("QNET", RegisterModule_QNET);
+        ModuleManager::Get().ProvideModule("ClusterInput", RegisterModule_ClusterInput);
     }
     if (!PlayerInitEngineNoGraphics(dataFolder, dataFolder))
         FailStartup("Failed to initialize player");

@@ -5,6 +5,7 @@
 #include "Runtime/Animation/Controllers/AnimatorController.h"
 #include "Runtime/Animation/AnimationModuleRegistration.h"
 #include "Runtime/Audio/AudioModule.h"
+#include "Runtime/ClusterInput/ClusterInputModule.h"
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
 #include "Runtime/ParticlesLegacy/ParticlesLegacyModule.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
@@ -617,6 +618,7 @@ void InitializeBuilderEngine()
         ModuleManager::Get().ProvideModule("Terrain", RegisterModule_Terrain);
         ModuleManager::Get().ProvideModule("TextRendering", RegisterModule_TextRendering);
         ModuleManager::Get().ProvideModule("UI", RegisterModule_UI);
+        ModuleManager::Get().ProvideModule("ClusterInput", RegisterModule_ClusterInput);
     }
     RegisterBuiltinClasses();
     Object::InitializeAllClasses();
