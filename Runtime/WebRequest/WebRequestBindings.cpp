@@ -5,6 +5,7 @@
 
 #include "Runtime/WebRequest/WebRequestBindings.h"
 
+#include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ICallString.h"
@@ -17,6 +18,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/WebRequest/DownloadHandler.h"
+#include "Runtime/WebRequest/DownloadHandlerAssetBundle.h"
 #include "Runtime/WebRequest/DownloadHandlerScript.h"
 #include "Runtime/WebRequest/TolvaWebRequest.h"
 #include "Runtime/WebRequest/UploadHandler.h"
@@ -33,6 +35,7 @@ const char kUploadDestroyed[] = "UploadHandler has already been destroyed";
 const char kDownloadDestroyed[] = "DownloadHandler has already been destroyed";
 const char kScriptDestroyed[] = "DownloadHandlerScript has already been destroyed";
 const char kTextureDestroyed[] = "DownloadHandlerTexture has already been destroyed";
+const char kAssetBundleDestroyed[] = "DownloadHandlerAssetBundle has already been destroyed";
 const uint32_t kMaxRedirectLimit = 128;
 
 template <typename T>
@@ -189,6 +192,18 @@ void DownloadHandler_InternalCreateTexture(ScriptingObjectPtr self, ManagedBool 
     BindDownloadHandler(self, TOLVA_NEW(DownloadHandlerTexture, kMemWebRequest)(readable != 0));
 }
 
+void DownloadHandler_InternalCreateWebStream(ScriptingObjectPtr self, ICallString url, uint32_t crc)
+{
+    SCRIPTINGAPI_THREAD_CHECK("InternalCreateWebStream");
+    BindDownloadHandler(self, TOLVA_NEW(DownloadHandlerAssetBundle, kMemWebRequest)(url.AsUTF8(), crc));
+}
+
+void DownloadHandler_INTERNAL_CALL_InternalCreateWebStream(ScriptingObjectPtr self, ICallString url, const Hash128* version, uint32_t crc)
+{
+    SCRIPTINGAPI_THREAD_CHECK("INTERNAL_CALL_InternalCreateWebStream");
+    BindDownloadHandler(self, TOLVA_NEW(DownloadHandlerAssetBundle, kMemWebRequest)(url.AsUTF8(), *version, crc));
+}
+
 void DownloadHandler_InternalDestroy(ScriptingObjectPtr self)
 {
     DestroyHandler<DownloadHandler>(self);
@@ -257,6 +272,13 @@ ScriptingObjectPtr DownloadHandlerTexture_InternalGetTexture(ScriptingObjectPtr 
 ScriptingArrayPtr DownloadHandlerTexture_InternalGetData(ScriptingObjectPtr self)
 {
     return BufferData(self, kTextureDestroyed);
+}
+
+ScriptingObjectPtr DownloadHandlerAssetBundle_get_assetBundle(ScriptingObjectPtr self)
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_assetBundle", nullptr);
+    DownloadHandlerAssetBundle* handler = dynamic_cast<DownloadHandlerAssetBundle*>(NativeOf<DownloadHandler>(self, kAssetBundleDestroyed));
+    return handler != nullptr ? Scripting::ScriptingWrapperFor(static_cast<Object*>(handler->GetAssetBundle())) : nullptr;
 }
 
 // The request.
@@ -544,6 +566,8 @@ const char* const kWebRequestNames[] = {
     WEB_CALL(DownloadHandler, InternalCreateString),
     WEB_CALL(DownloadHandler, InternalCreateScript),
     WEB_CALL(DownloadHandler, InternalCreateTexture),
+    WEB_CALL(DownloadHandler, InternalCreateWebStream),
+    WEB_CALL(DownloadHandler, INTERNAL_CALL_InternalCreateWebStream),
     WEB_CALL(DownloadHandler, InternalDestroy),
     WEB_CALL(DownloadHandler, get_isDone),
     WEB_CALL(DownloadHandlerBuffer, InternalGetData),
@@ -551,6 +575,7 @@ const char* const kWebRequestNames[] = {
     WEB_CALL(DownloadHandlerScript, InternalSetPreallocatedBuffer),
     WEB_CALL(DownloadHandlerTexture, InternalGetTexture),
     WEB_CALL(DownloadHandlerTexture, InternalGetData),
+    WEB_CALL(DownloadHandlerAssetBundle, get_assetBundle),
     WEB_CALL(TolvaWebRequest, InternalCreate),
     WEB_CALL(TolvaWebRequest, InternalDestroy),
     WEB_CALL(TolvaWebRequest, InternalBegin),
@@ -598,6 +623,8 @@ const void* const kWebRequestFunctions[] = {
     SCRIPTING_ICALL(DownloadHandler_InternalCreateString),
     SCRIPTING_ICALL(DownloadHandler_InternalCreateScript),
     SCRIPTING_ICALL(DownloadHandler_InternalCreateTexture),
+    SCRIPTING_ICALL(DownloadHandler_InternalCreateWebStream),
+    SCRIPTING_ICALL(DownloadHandler_INTERNAL_CALL_InternalCreateWebStream),
     SCRIPTING_ICALL(DownloadHandler_InternalDestroy),
     SCRIPTING_ICALL(DownloadHandler_get_isDone),
     SCRIPTING_ICALL(DownloadHandlerBuffer_InternalGetData),
@@ -605,6 +632,7 @@ const void* const kWebRequestFunctions[] = {
     SCRIPTING_ICALL(DownloadHandlerScript_InternalSetPreallocatedBuffer),
     SCRIPTING_ICALL(DownloadHandlerTexture_InternalGetTexture),
     SCRIPTING_ICALL(DownloadHandlerTexture_InternalGetData),
+    SCRIPTING_ICALL(DownloadHandlerAssetBundle_get_assetBundle),
     SCRIPTING_ICALL(TolvaWebRequest_InternalCreate),
     SCRIPTING_ICALL(TolvaWebRequest_InternalDestroy),
     SCRIPTING_ICALL(TolvaWebRequest_InternalBegin),

@@ -3,6 +3,7 @@
 #include "Runtime/WebRequest/TestFixtures/Released.h"
 #include "Runtime/WebRequest/DownloadHandlerScript.h"
 #include "Runtime/WebRequest/UploadHandler.h"
+#include "Runtime/WebRequest/WebRequestManager.h"
 
 #include <gtest/gtest.h>
 
@@ -105,7 +106,19 @@ TEST(DownloadHandlerBuffer, ProgressIsAHalfWithoutALengthThenTheShareThatArrived
     EXPECT_EQ(std::vector<uint8_t>(25, 'x'), handler->CopyData());
 }
 
-TEST(DownloadHandlerScript, MessagesReachTheScriptInPiecesOfItsBufferAfterTheLength)
+namespace
+{
+// A script's handler streams while the module runs; once it is shut down a handler takes nothing
+// more, whichever test shut it down before.
+class ScriptDownload : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(GetWebRequestManager().Initialize()); }
+    void TearDown() override { GetWebRequestManager().Cleanup(); }
+};
+}
+
+TEST_F(ScriptDownload, MessagesReachTheScriptInPiecesOfItsBufferAfterTheLength)
 {
     struct Case
     {
@@ -135,7 +148,7 @@ TEST(DownloadHandlerScript, MessagesReachTheScriptInPiecesOfItsBufferAfterTheLen
     }
 }
 
-TEST(DownloadHandlerScript, AScriptThatRefusesHearsNothingMoreAndTheTransferStops)
+TEST_F(ScriptDownload, AScriptThatRefusesHearsNothingMoreAndTheTransferStops)
 {
     std::vector<std::string> calls;
     Released<DownloadHandlerScript> handler = ScriptHandler(calls, 4, 1);
@@ -149,7 +162,7 @@ TEST(DownloadHandlerScript, AScriptThatRefusesHearsNothingMoreAndTheTransferStop
     EXPECT_EQ((std::vector<std::string>{"data 0123", "refused"}), calls);
 }
 
-TEST(DownloadHandlerScript, AFailedRequestEndsTheHandlerWithoutCompleteContent)
+TEST_F(ScriptDownload, AFailedRequestEndsTheHandlerWithoutCompleteContent)
 {
     std::vector<std::string> calls;
     Released<DownloadHandlerScript> handler = ScriptHandler(calls, 0);

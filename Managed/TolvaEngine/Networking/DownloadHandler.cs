@@ -26,6 +26,8 @@ namespace TolvaEngine.Experimental.Networking
         [MethodImpl(MethodImplOptions.InternalCall)] internal extern void InternalCreateString();
         [MethodImpl(MethodImplOptions.InternalCall)] internal extern void InternalCreateScript();
         [MethodImpl(MethodImplOptions.InternalCall)] internal extern void InternalCreateTexture(bool readable);
+        [MethodImpl(MethodImplOptions.InternalCall)] internal extern void InternalCreateWebStream(string url, uint crc);
+        [MethodImpl(MethodImplOptions.InternalCall)] internal extern void INTERNAL_CALL_InternalCreateWebStream(string url, ref Hash128 hash, uint crc);
         [MethodImpl(MethodImplOptions.InternalCall)] internal extern void InternalDestroy();
 
         // Whether the whole body arrived (buffer and texture handlers; a script's handler hears
@@ -112,6 +114,29 @@ namespace TolvaEngine.Experimental.Networking
             if (handler == null)
                 throw new InvalidOperationException("The request has no DownloadHandlerTexture");
             return handler.texture;
+        }
+    }
+
+    // Streams an asset bundle into the download cache while it arrives, or takes it from the cache
+    // without a transfer when the cache holds its version. The bytes must be the bundle file that
+    // the hash names (the hash the bundles' manifest lists for it); a crc other than 0 is checked
+    // too. The bundle is made when the script first asks for it, once the request is done.
+    [StructLayout(LayoutKind.Sequential)]
+    public sealed class DownloadHandlerAssetBundle : DownloadHandler
+    {
+        // Without a version a bundle from the network is not loaded: the request fails.
+        public DownloadHandlerAssetBundle(string url, uint crc) { InternalCreateWebStream(url, crc); }
+        public DownloadHandlerAssetBundle(string url, Hash128 hash, uint crc) { INTERNAL_CALL_InternalCreateWebStream(url, ref hash, crc); }
+
+        // Null until the request is done, and when the download or the bundle failed (logged).
+        public extern AssetBundle assetBundle { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        public static AssetBundle GetContent(TolvaWebRequest www)
+        {
+            DownloadHandlerAssetBundle handler = www.downloadHandler as DownloadHandlerAssetBundle;
+            if (handler == null)
+                throw new InvalidOperationException("The request has no DownloadHandlerAssetBundle");
+            return handler.assetBundle;
         }
     }
 }

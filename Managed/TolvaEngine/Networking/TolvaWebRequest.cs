@@ -55,6 +55,12 @@ namespace TolvaEngine.Experimental.Networking
         {
             return new TolvaWebRequest(uri, kHttpVerbGET, new DownloadHandlerTexture(!nonReadable), null);
         }
+        // An asset bundle of the version the hash names, from the download cache or downloaded into it.
+        public static TolvaWebRequest GetAssetBundle(string uri, Hash128 hash, uint crc)
+        {
+            return new TolvaWebRequest(uri, kHttpVerbGET, new DownloadHandlerAssetBundle(uri, hash, crc), null);
+        }
+        public static TolvaWebRequest GetAssetBundle(string uri, Hash128 hash) { return GetAssetBundle(uri, hash, 0); }
         public static TolvaWebRequest Put(string uri, byte[] bodyData)
         {
             return new TolvaWebRequest(uri, kHttpVerbPUT, new DownloadHandlerBuffer(), new UploadHandlerRaw(bodyData));
