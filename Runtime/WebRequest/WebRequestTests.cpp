@@ -564,3 +564,57 @@ TEST_F(WebRequest, LetGoWhileRunningTheRequestEndsAndLeavesTheLiveList)
     }
     EXPECT_EQ(before, GetWebRequestManager().GetLiveRequestCount());
 }
+
+TEST_F(WebRequest, ARequestAfterAnotherCarriesNothingOfItsSettings)
+{
+    // Requests one after another share the transfer library's handles; each begins from the
+    // defaults whatever the one before it set.
+    LoopbackHttpServer server([](const HttpExchange& exchange) { return Text("answer to " + exchange.method); });
+    struct Case
+    {
+        int method;
+        const char* header;                     // set on the request, or null
+        const char* body;                       // uploaded, or null
+        const char* seenMethod;
+        const char* seenBody;
+        const char* text;                       // the body that came back
+    };
+    const Case cases[] = {
+        { kWebRequestPUT, "X-Secret", "the first body", "PUT", "the first body", "answer to PUT" },
+        { kWebRequestGET, nullptr, nullptr, "GET", "", "answer to GET" },
+        { kWebRequestHEAD, "X-Secret", nullptr, "HEAD", "", "" },
+        { kWebRequestGET, nullptr, nullptr, "GET", "", "answer to GET" },
+        { kWebRequestPOST, nullptr, "posted", "POST", "posted", "answer to POST" },
+        { kWebRequestGET, nullptr, nullptr, "GET", "", "answer to GET" },
+        { kWebRequestCustom, nullptr, "patched", "PATCH", "patched", "answer to PATCH" },
+        { kWebRequestGET, nullptr, nullptr, "GET", "", "answer to GET" },
+    };
+    for (const Case& c : cases)
+    {
+        const size_t before = server.Requests().size();
+        {
+            Request request = NewRequest(server.Url("/again"), c.method == kWebRequestCustom ? kWebRequestGET : c.method);
+            if (c.method == kWebRequestCustom)
+            {
+                ASSERT_EQ(kWebErrorOK, request->SetCustomMethod(c.seenMethod));
+            }
+            DownloadHandlerBuffer* body = Buffer(*request);
+            if (c.header != nullptr)
+            {
+                ASSERT_EQ(kWebErrorOK, request->SetRequestHeader(c.header, "kept to itself"));
+            }
+            if (c.body != nullptr)
+                Upload(*request, c.body, "text/plain");
+            Send(*request);
+            EXPECT_EQ(200, request->GetResponseCode());
+            EXPECT_EQ(c.text, TextOf(*body)) << c.seenMethod;
+        }
+        const std::vector<HttpExchange> seen = server.Requests();
+        ASSERT_EQ(before + 1, seen.size());
+        const HttpExchange& last = seen.back();
+        EXPECT_EQ(c.seenMethod, last.method);
+        EXPECT_EQ(c.seenBody, last.body) << c.seenMethod;
+        EXPECT_EQ(c.header != nullptr, last.Header("X-Secret") != nullptr) << c.seenMethod;
+        EXPECT_EQ(c.body != nullptr, last.Header("Content-Type") != nullptr) << c.seenMethod;
+    }
+}

@@ -1,5 +1,6 @@
 #include "Runtime/WebRequest/WebRequestTransport.h"
 
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/WebRequest/DownloadHandler.h"
@@ -10,11 +11,17 @@
 #include <curl/curl.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace
 {
 Mutex gCurlMutex;
 int   gCurlCount = 0;
+// Easy handles of finished transfers, reset, for the next transports (under gCurlMutex): a handle
+// keeps its connections and looked-up names, so the next request to the same server need not
+// connect again. Emptied when the library's last hold goes.
+const size_t kMaxIdleHandles = 16;
+std::vector<CURL*>* gIdleHandles = nullptr;
 
 CURL* HandleOf(void* handle)
 {
@@ -47,8 +54,16 @@ void ReleaseCurl()
     Mutex::AutoLock lock(gCurlMutex);
     if (gCurlCount == 0)
         return;
-    if (--gCurlCount == 0)
-        curl_global_cleanup();
+    if (--gCurlCount > 0)
+        return;
+    if (gIdleHandles != nullptr)
+    {
+        for (CURL* handle : *gIdleHandles)
+            curl_easy_cleanup(handle);
+        TOLVA_DELETE(gIdleHandles, kMemWebRequest);
+        gIdleHandles = nullptr;
+    }
+    curl_global_cleanup();
 }
 
 int GetCurlAcquisitionCount()
@@ -64,20 +79,44 @@ const char* GetWebRequestUserAgent()
 
 WebRequestTransport::WebRequestTransport()
 {
-    if (AcquireCurl())
-        m_Handle = curl_easy_init();
-    else
-        m_Handle = nullptr;
+    if (!AcquireCurl())
+        return;
+    {
+        Mutex::AutoLock lock(gCurlMutex);
+        if (gIdleHandles != nullptr && !gIdleHandles->empty())
+        {
+            m_Handle = gIdleHandles->back();
+            gIdleHandles->pop_back();
+            return;
+        }
+    }
+    m_Handle = curl_easy_init();
+    if (m_Handle == nullptr)
+        ReleaseCurl();
 }
 
 WebRequestTransport::~WebRequestTransport()
 {
+    if (m_Handle == nullptr)
+        return;
+    // Back to its defaults: nothing of this request (callbacks, headers, body) is left on it.
+    CURL* curl = HandleOf(m_Handle);
+    curl_easy_reset(curl);
     ResetHeaders();
-    if (m_Handle != nullptr)
+    bool kept = false;
     {
-        curl_easy_cleanup(HandleOf(m_Handle));
-        ReleaseCurl();
+        Mutex::AutoLock lock(gCurlMutex);
+        if (gIdleHandles == nullptr)
+            gIdleHandles = TOLVA_NEW(std::vector<CURL*>, kMemWebRequest)();
+        if (gIdleHandles->size() < kMaxIdleHandles)
+        {
+            gIdleHandles->push_back(curl);
+            kept = true;
+        }
     }
+    if (!kept)
+        curl_easy_cleanup(curl);
+    ReleaseCurl();
 }
 
 void WebRequestTransport::ResetHeaders()

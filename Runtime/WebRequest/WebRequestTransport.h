@@ -40,7 +40,10 @@ struct WebTransferOptions
 class WebRequestTransport
 {
 public:
-    WebRequestTransport();                          // takes a hold on the transfer library
+    // Takes a hold on the transfer library and an easy handle, one that an earlier transport left
+    // (with its open connections) when there is one; the destructor leaves the handle, reset, to
+    // the next transport.
+    WebRequestTransport();
     ~WebRequestTransport();
     WebRequestTransport(const WebRequestTransport&) = delete;
     WebRequestTransport& operator=(const WebRequestTransport&) = delete;
