@@ -151,12 +151,14 @@ namespace TolvaEngine
         {
             GUISkin saved = s_Skin;
             s_Skin = windowSkin;
+            object savedLayout = GUILayoutUtility.BeginWindow(id, style);
             try
             {
                 func(id);
             }
             finally
             {
+                GUILayoutUtility.EndWindow(savedLayout, width, height);
                 s_Skin = saved;
             }
         }
@@ -254,10 +256,23 @@ namespace TolvaEngine
         }
 
         // Called by the engine around every OnGUI.
-        internal static void BeginGUI(int skinMode, int instanceID, int layoutMode) { GUI.skin = null; }
-        internal static void EndGUI(int layoutMode) {}
+        internal static void BeginGUI(int skinMode, int instanceID, int layoutMode)
+        {
+            GUI.skin = null;
+            if (layoutMode != 0)
+                GUILayoutUtility.BeginBehaviour(instanceID);
+            else
+                GUILayoutUtility.Abandon();
+        }
+
+        internal static void EndGUI(int layoutMode) { GUILayoutUtility.EndBehaviour(); }
+
         // Whether the exception that left OnGUI was the GUI's own way out.
-        internal static bool EndGUIFromException(Exception exception) { return exception is ExitGUIException; }
+        internal static bool EndGUIFromException(Exception exception)
+        {
+            GUILayoutUtility.Abandon();
+            return exception is ExitGUIException;
+        }
 
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern int GetPermanentControlID();
         [MethodImpl(MethodImplOptions.InternalCall)] static extern int GetControlID(int hint, int focus);
@@ -269,7 +284,7 @@ namespace TolvaEngine
     }
 
     // Where the display's windows are.
-    public class GUILayoutUtility
+    public partial class GUILayoutUtility
     {
         // The window's rectangle; zeros for no such window.
         public static Rect GetWindowRect(int windowID) { Rect r; INTERNAL_CALL_Internal_GetWindowRect(windowID, out r); return r; }

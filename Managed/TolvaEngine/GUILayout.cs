@@ -1,0 +1,95 @@
+namespace TolvaEngine
+{
+    // The GUI's controls placed by the automatic layout: one after the other down the screen, or
+    // across inside BeginHorizontal, each as big as its content unless options say otherwise.
+    public class GUILayout
+    {
+        public static void Label(string text, params GUILayoutOption[] options) { Label(GUIContent.Temp(text), GUI.skin.label, options); }
+        public static void Label(Texture image, params GUILayoutOption[] options) { Label(GUIContent.Temp(image), GUI.skin.label, options); }
+        public static void Label(GUIContent content, params GUILayoutOption[] options) { Label(content, GUI.skin.label, options); }
+        public static void Label(string text, GUIStyle style, params GUILayoutOption[] options) { Label(GUIContent.Temp(text), style, options); }
+        public static void Label(GUIContent content, GUIStyle style, params GUILayoutOption[] options)
+        {
+            GUI.Label(GUILayoutUtility.GetRect(content, style, options), content, style);
+        }
+
+        public static void Box(string text, params GUILayoutOption[] options) { Box(GUIContent.Temp(text), GUI.skin.box, options); }
+        public static void Box(GUIContent content, params GUILayoutOption[] options) { Box(content, GUI.skin.box, options); }
+        public static void Box(string text, GUIStyle style, params GUILayoutOption[] options) { Box(GUIContent.Temp(text), style, options); }
+        public static void Box(GUIContent content, GUIStyle style, params GUILayoutOption[] options)
+        {
+            GUI.Box(GUILayoutUtility.GetRect(content, style, options), content, style);
+        }
+
+        public static bool Button(string text, params GUILayoutOption[] options) { return Button(GUIContent.Temp(text), GUI.skin.button, options); }
+        public static bool Button(Texture image, params GUILayoutOption[] options) { return Button(GUIContent.Temp(image), GUI.skin.button, options); }
+        public static bool Button(GUIContent content, params GUILayoutOption[] options) { return Button(content, GUI.skin.button, options); }
+        public static bool Button(string text, GUIStyle style, params GUILayoutOption[] options) { return Button(GUIContent.Temp(text), style, options); }
+        public static bool Button(GUIContent content, GUIStyle style, params GUILayoutOption[] options)
+        {
+            return GUI.Button(GUILayoutUtility.GetRect(content, style, options), content, style);
+        }
+
+        public static bool Toggle(bool value, string text, params GUILayoutOption[] options) { return Toggle(value, GUIContent.Temp(text), GUI.skin.toggle, options); }
+        public static bool Toggle(bool value, GUIContent content, params GUILayoutOption[] options) { return Toggle(value, content, GUI.skin.toggle, options); }
+        public static bool Toggle(bool value, string text, GUIStyle style, params GUILayoutOption[] options) { return Toggle(value, GUIContent.Temp(text), style, options); }
+        public static bool Toggle(bool value, GUIContent content, GUIStyle style, params GUILayoutOption[] options)
+        {
+            return GUI.Toggle(GUILayoutUtility.GetRect(content, style, options), value, content, style);
+        }
+
+        // A gap of the given pixels along the open group.
+        public static void Space(float pixels) { GUILayoutUtility.Space(pixels, false); }
+        // A gap that takes the room left over in the open group (shared with other stretching things).
+        public static void FlexibleSpace() { GUILayoutUtility.Space(0f, true); }
+
+        // Until EndHorizontal, the controls are placed across; with a style, its background is drawn behind them.
+        public static void BeginHorizontal(params GUILayoutOption[] options) { BeginGroup(false, GUIContent.none, GUIStyle.none, options); }
+        public static void BeginHorizontal(GUIStyle style, params GUILayoutOption[] options) { BeginGroup(false, GUIContent.none, style, options); }
+        public static void BeginHorizontal(string text, GUIStyle style, params GUILayoutOption[] options) { BeginGroup(false, GUIContent.Temp(text), style, options); }
+        public static void BeginHorizontal(GUIContent content, GUIStyle style, params GUILayoutOption[] options) { BeginGroup(false, content, style, options); }
+        public static void EndHorizontal() { GUILayoutUtility.EndGroup("EndHorizontal"); }
+
+        // Until EndVertical, the controls are placed down.
+        public static void BeginVertical(params GUILayoutOption[] options) { BeginGroup(true, GUIContent.none, GUIStyle.none, options); }
+        public static void BeginVertical(GUIStyle style, params GUILayoutOption[] options) { BeginGroup(true, GUIContent.none, style, options); }
+        public static void BeginVertical(string text, GUIStyle style, params GUILayoutOption[] options) { BeginGroup(true, GUIContent.Temp(text), style, options); }
+        public static void BeginVertical(GUIContent content, GUIStyle style, params GUILayoutOption[] options) { BeginGroup(true, content, style, options); }
+        public static void EndVertical() { GUILayoutUtility.EndGroup("EndVertical"); }
+
+        // Until EndArea, the controls are laid out inside the rectangle, in its coordinates.
+        public static void BeginArea(Rect screenRect) { BeginArea(screenRect, GUIContent.none, GUIStyle.none); }
+        public static void BeginArea(Rect screenRect, string text) { BeginArea(screenRect, GUIContent.Temp(text), GUIStyle.none); }
+        public static void BeginArea(Rect screenRect, GUIStyle style) { BeginArea(screenRect, GUIContent.none, style); }
+        public static void BeginArea(Rect screenRect, string text, GUIStyle style) { BeginArea(screenRect, GUIContent.Temp(text), style); }
+        public static void BeginArea(Rect screenRect, GUIContent content, GUIStyle style)
+        {
+            GUI.BeginGroup(screenRect, content, style);
+            GUILayoutUtility.BeginArea(screenRect, style);
+        }
+
+        public static void EndArea()
+        {
+            if (GUILayoutUtility.EndArea())
+                GUI.EndGroup();
+        }
+
+        // A fixed width or height: the control neither grows nor shrinks from it.
+        public static GUILayoutOption Width(float width) { return new GUILayoutOption(GUILayoutOption.Type.FixedWidth, width); }
+        public static GUILayoutOption Height(float height) { return new GUILayoutOption(GUILayoutOption.Type.FixedHeight, height); }
+        public static GUILayoutOption MinWidth(float minWidth) { return new GUILayoutOption(GUILayoutOption.Type.MinWidth, minWidth); }
+        public static GUILayoutOption MaxWidth(float maxWidth) { return new GUILayoutOption(GUILayoutOption.Type.MaxWidth, maxWidth); }
+        public static GUILayoutOption MinHeight(float minHeight) { return new GUILayoutOption(GUILayoutOption.Type.MinHeight, minHeight); }
+        public static GUILayoutOption MaxHeight(float maxHeight) { return new GUILayoutOption(GUILayoutOption.Type.MaxHeight, maxHeight); }
+        // Whether the control takes a share of the room left over.
+        public static GUILayoutOption ExpandWidth(bool expand) { return new GUILayoutOption(GUILayoutOption.Type.StretchWidth, expand ? 1f : 0f); }
+        public static GUILayoutOption ExpandHeight(bool expand) { return new GUILayoutOption(GUILayoutOption.Type.StretchHeight, expand ? 1f : 0f); }
+
+        static void BeginGroup(bool vertical, GUIContent content, GUIStyle style, GUILayoutOption[] options)
+        {
+            GUILayoutGroup group = GUILayoutUtility.BeginGroup(vertical, content, style, options);
+            if (group != null && style != null && style != GUIStyle.none)
+                GUI.Box(group.rect, content, style);
+        }
+    }
+}
