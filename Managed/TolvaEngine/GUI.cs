@@ -345,6 +345,9 @@ namespace TolvaEngine
         [SerializeField] GUIStyle m_toggle;
         [SerializeField] GUIStyle m_label;
         [SerializeField] GUIStyle m_window;
+        [SerializeField] GUIStyle m_textField;
+        [SerializeField] GUIStyle m_textArea;
+        [SerializeField] GUISettings m_Settings = new GUISettings();
 
         public Font font { get { return m_Font; } set { m_Font = value; } }
         public GUIStyle box { get { return m_box ?? (m_box = new GUIStyle()); } set { m_box = value; } }
@@ -352,14 +355,20 @@ namespace TolvaEngine
         public GUIStyle toggle { get { return m_toggle ?? (m_toggle = new GUIStyle()); } set { m_toggle = value; } }
         public GUIStyle label { get { return m_label ?? (m_label = new GUIStyle()); } set { m_label = value; } }
         public GUIStyle window { get { return m_window ?? (m_window = new GUIStyle()); } set { m_window = value; } }
+        public GUIStyle textField { get { return m_textField ?? (m_textField = new GUIStyle()); } set { m_textField = value; } }
+        public GUIStyle textArea { get { return m_textArea ?? (m_textArea = new GUIStyle()); } set { m_textArea = value; } }
+        public GUISettings settings { get { return m_Settings ?? (m_Settings = new GUISettings()); } }
 
         // A skin of plain styles: light text, no backgrounds.
         internal static GUISkin CreateDefault()
         {
             GUISkin skin = CreateInstance<GUISkin>();
             Color text = new Color(0.9f, 0.9f, 0.9f, 1f);
-            foreach (GUIStyle style in new[] { skin.box, skin.button, skin.toggle, skin.label, skin.window })
+            foreach (GUIStyle style in new[] { skin.box, skin.button, skin.toggle, skin.label, skin.window, skin.textField, skin.textArea })
                 style.normal.textColor = text;
+            skin.textField.clipping = TextClipping.Clip;
+            skin.textArea.clipping = TextClipping.Clip;
+            skin.textArea.wordWrap = true;
             skin.box.alignment = TextAnchor.UpperCenter;
             skin.button.alignment = TextAnchor.MiddleCenter;
             skin.label.wordWrap = true;
@@ -399,12 +408,33 @@ namespace TolvaEngine
 
 namespace TolvaEngine
 {
-    // The GUI's behaviour settings of a skin.
+    // The GUI's behaviour settings of a skin: how text fields draw their cursor and selection.
     [Serializable]
     public sealed class GUISettings
     {
-        // How many times a second a text field's cursor blinks, from the system's blink time.
-        public float cursorFlashSpeed { get { return Internal_GetCursorFlashSpeed(); } }
+        [SerializeField] Color m_CursorColor = Color.white;
+        [SerializeField] float m_CursorFlashSpeed = -1f;
+        [SerializeField] Color m_SelectionColor = new Color(0.5f, 0.5f, 1f, 1f);
+
+        public Color cursorColor { get { return m_CursorColor; } set { m_CursorColor = value; } }
+        public Color selectionColor { get { return m_SelectionColor; } set { m_SelectionColor = value; } }
+
+        // How many times a second a text field's cursor blinks: the system's blink rate until set;
+        // 0 keeps the cursor on.
+        public float cursorFlashSpeed
+        {
+            get { return m_CursorFlashSpeed >= 0f ? m_CursorFlashSpeed : Internal_GetCursorFlashSpeed(); }
+            set { m_CursorFlashSpeed = value; }
+        }
+
+        // Whether the blinking cursor shows now: the first half of every blink from the last input.
+        internal bool CursorVisible()
+        {
+            float speed = cursorFlashSpeed;
+            if (speed <= 0f)
+                return true;
+            return (Time.realtimeSinceStartup - GUIStyle.Internal_GetCursorFlashOffset()) * speed % 1f < 0.5f;
+        }
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern float Internal_GetCursorFlashSpeed();
     }

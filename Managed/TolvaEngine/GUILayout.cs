@@ -70,8 +70,48 @@ namespace TolvaEngine
 
         public static void EndArea()
         {
-            if (GUILayoutUtility.EndArea())
+            if (GUILayoutUtility.EndArea("EndArea"))
                 GUI.EndGroup();
+        }
+
+        // A text field as big as its text (see GUI.TextField).
+        public static string TextField(string text, params GUILayoutOption[] options) { return TextField(text, -1, GUI.skin.textField, options); }
+        public static string TextField(string text, int maxLength, params GUILayoutOption[] options) { return TextField(text, maxLength, GUI.skin.textField, options); }
+        public static string TextField(string text, GUIStyle style, params GUILayoutOption[] options) { return TextField(text, -1, style, options); }
+        public static string TextField(string text, int maxLength, GUIStyle style, params GUILayoutOption[] options)
+        {
+            return GUI.TextField(GUILayoutUtility.GetRect(GUIContent.Temp(text), style, options), text, maxLength, style);
+        }
+
+        // A multi-line text field (see GUI.TextArea).
+        public static string TextArea(string text, params GUILayoutOption[] options) { return TextArea(text, -1, GUI.skin.textArea, options); }
+        public static string TextArea(string text, int maxLength, GUIStyle style, params GUILayoutOption[] options)
+        {
+            return GUI.TextArea(GUILayoutUtility.GetRect(GUIContent.Temp(text), style, options), text, maxLength, style);
+        }
+
+        // Until EndScrollView, the controls are laid out inside a view that takes the room left
+        // over and shows them moved by the scroll position (see GUI.BeginScrollView).
+        public static Vector2 BeginScrollView(Vector2 scrollPosition, params GUILayoutOption[] options)
+        {
+            return BeginScrollView(scrollPosition, GUIStyle.none, options);
+        }
+
+        public static Vector2 BeginScrollView(Vector2 scrollPosition, GUIStyle style, params GUILayoutOption[] options)
+        {
+            Rect place;
+            Vector2 contentSize;
+            if (!GUILayoutUtility.BeginScrollView(style, options, out place, out contentSize))
+                return scrollPosition;
+            Vector2 held = GUI.BeginScrollView(place, scrollPosition, new Rect(0, 0, contentSize.x, contentSize.y));
+            // The Layout event does not know the sizes yet, so it keeps the position as asked.
+            return Event.current.type == EventType.Layout ? scrollPosition : held;
+        }
+
+        public static void EndScrollView()
+        {
+            if (GUILayoutUtility.EndArea("EndScrollView"))
+                GUI.EndScrollView();
         }
 
         // A fixed width or height: the control neither grows nor shrinks from it.

@@ -161,8 +161,11 @@ namespace TolvaEngine
         // The axis the entries follow each other along.
         internal readonly int stackAxis;
         internal readonly GUIContent content;
-        // Whether the group is an area of its own (BeginArea), closed only by EndArea.
+        // Whether the group is an area of its own (BeginArea or a scroll view's contents), closed
+        // only by EndArea or EndScrollView.
         internal bool isArea;
+        // For a scroll view's contents, the place in the parent it is seen through.
+        internal GUILayoutEntry viewport;
         readonly int[] m_PaddingStart = new int[2];
         readonly int[] m_PaddingEnd = new int[2];
         // The next entry handed out when the laid-out group is gone through again.
@@ -266,13 +269,13 @@ namespace TolvaEngine
         }
 
         // Lays the group out in the rectangle: across first, since wrapped texts need their width to
-        // know their height.
-        internal void LayOut(Rect area)
+        // know their height. With grow, the group takes more room where its contents need it.
+        internal void LayOut(Rect area, bool grow)
         {
             CalcSize(0);
-            SetPlace(0, area.x, area.width);
+            SetPlace(0, area.x, grow ? Math.Max(area.width, minSize[0]) : area.width);
             CalcSize(1);
-            SetPlace(1, area.y, area.height);
+            SetPlace(1, area.y, grow ? Math.Max(area.height, minSize[1]) : area.height);
         }
     }
 }

@@ -116,15 +116,42 @@ namespace TolvaEngine
         }
 
         // An area of its own at a fixed place: its contents are laid out inside it, apart from the rest.
-        internal static void BeginArea(Rect screenRect, GUIStyle style)
+        internal static void BeginArea(Rect screenRect, GUIStyle style) { BeginArea(screenRect, style, null); }
+
+        // A scroll view: a place in the open group that stretches both ways, and its contents, laid
+        // out apart at least as big as the place. Gives the place and the contents' size; false
+        // outside a layout.
+        internal static bool BeginScrollView(GUIStyle style, GUILayoutOption[] options, out Rect place, out Vector2 contentSize)
+        {
+            contentSize = Vector2.zero;
+            place = Rect.zero;
+            LayoutCache cache = Current();
+            if (cache == null)
+                return false;
+            GUILayoutEntry viewport = null;
+            place = s_LayoutRect;
+            if (IsLayoutEvent)
+            {
+                viewport = new GUILayoutEntry(0f, 0f, style, options);
+                viewport.stretch[0] = viewport.stretch[1] = true;
+                Add(cache, viewport);
+            }
+            else
+                place = Replay(cache);
+            contentSize = BeginArea(place, null, viewport).rect.size;
+            return true;
+        }
+
+        static GUILayoutGroup BeginArea(Rect screenRect, GUIStyle style, GUILayoutEntry viewport)
         {
             LayoutCache cache = Current();
             if (cache == null)
-                return;
+                return null;
             GUILayoutGroup area;
             if (IsLayoutEvent)
             {
                 area = new GUILayoutGroup(true, null, style, null);
+                area.viewport = viewport;
                 cache.areas.Add(area);
                 cache.areaRects.Add(screenRect);
             }
@@ -139,17 +166,18 @@ namespace TolvaEngine
             area.isArea = true;
             area.ResetCursor();
             cache.open.Push(area);
+            return area;
         }
 
-        // Whether the open group is an area, which EndArea then closes.
-        internal static bool EndArea()
+        // Whether the open group is an area, which EndArea (or EndScrollView) then closes.
+        internal static bool EndArea(string caller)
         {
             LayoutCache cache = Current();
             if (cache == null)
                 return false;
             if (cache.open.Count < 2 || !cache.open.Peek().isArea)
             {
-                Debug.LogError("GUILayout: EndArea without a BeginArea");
+                Debug.LogError("GUILayout: " + caller + " without its Begin");
                 return false;
             }
             cache.open.Pop();
@@ -210,9 +238,13 @@ namespace TolvaEngine
                 Debug.LogError("GUILayout: " + caller + " left " + (cache.open.Count - 1) + " layout group(s) open; end every BeginHorizontal, BeginVertical and BeginArea");
             if (!IsLayoutEvent)
                 return;
-            cache.topLevel.LayOut(place);
+            cache.topLevel.LayOut(place, false);
             for (int i = 0; i < cache.areas.Count; ++i)
-                cache.areas[i].LayOut(new Rect(0, 0, cache.areaRects[i].width, cache.areaRects[i].height));
+            {
+                GUILayoutGroup area = cache.areas[i];
+                Rect size = area.viewport != null ? area.viewport.rect : cache.areaRects[i];
+                area.LayOut(new Rect(0, 0, size.width, size.height), area.viewport != null);
+            }
         }
 
         static LayoutCache Current()

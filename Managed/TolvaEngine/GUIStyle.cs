@@ -132,6 +132,56 @@ namespace TolvaEngine
                 INTERNAL_CALL_Internal_Draw2(m_Ptr, ref position, content, controlID, on);
         }
 
+        // Draws a one-pixel text cursor before the character at the index (repaint only).
+        public void DrawCursor(Rect position, GUIContent content, int controlID, int character)
+        {
+            if (Event.current == null || Event.current.type != EventType.Repaint)
+                return;
+            Color cursorColor = GUI.skin.settings.cursorColor;
+            INTERNAL_CALL_Internal_DrawCursor(m_Ptr, ref position, content, character, ref cursorColor);
+        }
+
+        // Draws the style as a text field: with the keyboard focus, the cursor (first equal to
+        // last) or the selection between the two character indices goes under the text.
+        public void DrawWithTextSelection(Rect position, GUIContent content, int controlID, int firstSelectedCharacter, int lastSelectedCharacter)
+        {
+            DrawWithTextSelection(position, content, controlID, firstSelectedCharacter, lastSelectedCharacter, false);
+        }
+
+        internal void DrawWithTextSelection(Rect position, GUIContent content, int controlID, int firstSelectedCharacter, int lastSelectedCharacter,
+                                            bool drawSelectionAsComposition)
+        {
+            Event current = Event.current;
+            if (current == null || current.type != EventType.Repaint)
+                return;
+            GUISettings settings = GUI.skin.settings;
+            StyleDrawWithTextSelectionArguments arguments = new StyleDrawWithTextSelectionArguments();
+            arguments.target = m_Ptr;
+            arguments.position = position;
+            arguments.firstSelected = firstSelectedCharacter;
+            arguments.lastSelected = lastSelectedCharacter;
+            arguments.cursorColor = GUIUtility.keyboardControl == controlID && settings.CursorVisible() ? settings.cursorColor : Color.clear;
+            arguments.selectionColor = settings.selectionColor;
+            arguments.isHover = position.Contains(current.mousePosition) && (GUIUtility.hotControl == 0 || GUIUtility.hotControl == controlID) ? 1 : 0;
+            arguments.isActive = GUIUtility.hotControl == controlID ? 1 : 0;
+            arguments.hasKeyboardFocus = GUIUtility.keyboardControl == controlID ? 1 : 0;
+            arguments.compositionFlag = drawSelectionAsComposition ? 1 : 0;
+            Internal_DrawWithTextSelection(content, ref arguments);
+        }
+
+        // Where the cursor before the character at the index sits, and the index nearest a point.
+        public Vector2 GetCursorPixelPosition(Rect position, GUIContent content, int cursorStringIndex)
+        {
+            Vector2 place;
+            INTERNAL_CALL_Internal_GetCursorPixelPosition(m_Ptr, ref position, content, cursorStringIndex, out place);
+            return place;
+        }
+
+        public int GetCursorStringIndex(Rect position, GUIContent content, Vector2 cursorPixelPosition)
+        {
+            return INTERNAL_CALL_Internal_GetCursorStringIndex(m_Ptr, ref position, content, ref cursorPixelPosition);
+        }
+
         public Vector2 CalcSize(GUIContent content) { Vector2 size; Internal_CalcSize(m_Ptr, content, out size); return size; }
         public float CalcHeight(GUIContent content, float width) { return Internal_CalcHeight(m_Ptr, content, width); }
         public void CalcMinMaxWidth(GUIContent content, out float minWidth, out float maxWidth)
@@ -181,10 +231,36 @@ namespace TolvaEngine
         static extern void INTERNAL_CALL_Internal_Draw(IntPtr target, ref Rect position, GUIContent content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus);
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_Internal_Draw2(IntPtr target, ref Rect position, GUIContent content, int controlID, bool on);
+        [MethodImpl(MethodImplOptions.InternalCall)] internal static extern float Internal_GetCursorFlashOffset();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_Internal_DrawCursor(IntPtr target, ref Rect position, GUIContent content, int position2, ref Color cursorColor);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_DrawWithTextSelection(GUIContent content, ref StyleDrawWithTextSelectionArguments arguments);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_Internal_GetCursorPixelPosition(IntPtr target, ref Rect position, GUIContent content, int index, out Vector2 place);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern int INTERNAL_CALL_Internal_GetCursorStringIndex(IntPtr target, ref Rect position, GUIContent content, ref Vector2 point);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void Internal_CalcSize(IntPtr target, GUIContent content, out Vector2 size);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern float Internal_CalcHeight(IntPtr target, GUIContent content, float width);
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void Internal_CalcMinMaxWidth(IntPtr target, GUIContent content, out float minWidth, out float maxWidth);
+    }
+
+    // What a text field hands the engine to draw; the engine's record of the same name has this layout.
+    [StructLayout(LayoutKind.Sequential)]
+    internal struct StyleDrawWithTextSelectionArguments
+    {
+        public IntPtr target;
+        public Rect position;
+        public int firstSelected;
+        public int lastSelected;
+        public Color cursorColor;
+        public Color selectionColor;
+        public int isHover;
+        public int isActive;
+        public int on;
+        public int hasKeyboardFocus;
+        public int compositionFlag;
     }
 
     // How a style looks in one state: its background and its text colour. A state made with new

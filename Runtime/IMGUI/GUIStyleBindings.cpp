@@ -7,6 +7,7 @@
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyleDrawing.h"
 #include "Runtime/IMGUI/GUIStyleMeasures.h"
+#include "Runtime/IMGUI/GUITextSelectionDrawing.h"
 #include "Runtime/Mono/Serialization/GUIStyle.h"
 #include "Runtime/Mono/Serialization/GUIStyleScriptingClass.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/TextRendering/Font.h"
 
+#include <cstddef>
 #include <mutex>
 #include <unordered_set>
 
@@ -224,6 +226,74 @@ void GUIStyle_INTERNAL_CALL_Internal_Draw2(void* target, const Rectf* position, 
     DrawGUIStyleForControl(*style, *state, *position, ConvertGUIContent(content), controlID, on != 0);
 }
 
+// The real time of the current display's last mouse press or key press, from which a text field
+// counts its cursor's blink.
+float GUIStyle_Internal_GetCursorFlashOffset()
+{
+    SCRIPTINGAPI_THREAD_CHECK("Internal_GetCursorFlashOffset", 0.0f);
+    const GUIState* state = GetCurrentGUIState();
+    const GUIManager* manager = GetGUIManager();
+    return state != nullptr && manager != nullptr ? manager->GetLastInputTime(state->displayIndex) : 0.0f;
+}
+
+void GUIStyle_INTERNAL_CALL_Internal_DrawCursor(void* target, const Rectf* position, ScriptingObjectPtr content, int cursorIndex,
+                                                const ColorRGBAf* cursorColor)
+{
+    TARGET_BINDING("INTERNAL_CALL_Internal_DrawCursor");
+    DrawGUIStyleCursor(*style, *state, *position, ConvertGUIContent(content), cursorIndex, *cursorColor);
+}
+
+// What a text field hands in to be drawn, laid out as the managed record of the same name on
+// x86-64 (the style pointer takes 8 bytes, so everything after it moves by 4 against 32-bit).
+struct StyleDrawWithTextSelectionArguments
+{
+    void* target;
+    Rectf position;
+    int firstSelected;
+    int lastSelected;
+    ColorRGBAf cursorColor;
+    ColorRGBAf selectionColor;
+    int isHover;
+    int isActive;
+    int on;
+    int hasKeyboardFocus;
+    int compositionFlag;
+};
+static_assert(offsetof(StyleDrawWithTextSelectionArguments, position) == 8, "managed record layout");
+static_assert(offsetof(StyleDrawWithTextSelectionArguments, firstSelected) == 24, "managed record layout");
+static_assert(offsetof(StyleDrawWithTextSelectionArguments, cursorColor) == 32, "managed record layout");
+static_assert(offsetof(StyleDrawWithTextSelectionArguments, selectionColor) == 48, "managed record layout");
+static_assert(offsetof(StyleDrawWithTextSelectionArguments, isHover) == 64, "managed record layout");
+static_assert(offsetof(StyleDrawWithTextSelectionArguments, compositionFlag) == 80, "managed record layout");
+static_assert(sizeof(StyleDrawWithTextSelectionArguments) == 88, "managed record layout");
+
+void GUIStyle_Internal_DrawWithTextSelection(ScriptingObjectPtr content, const StyleDrawWithTextSelectionArguments* arguments)
+{
+    SCRIPTINGAPI_THREAD_CHECK("Internal_DrawWithTextSelection");
+    GUIStyle* style = GetScriptGUIStyleOrRaise(arguments->target);
+    GUIState* state = GetCurrentGUIState();
+    if (style == nullptr || state == nullptr)
+        return;
+    const GUITextSelection selection{arguments->firstSelected, arguments->lastSelected, arguments->cursorColor, arguments->selectionColor,
+                                     arguments->compositionFlag != 0};
+    DrawGUIStyleWithTextSelection(*style, *state, arguments->position, ConvertGUIContent(content), arguments->isHover != 0,
+                                  arguments->isActive != 0, arguments->on != 0, arguments->hasKeyboardFocus != 0, selection);
+}
+
+void GUIStyle_INTERNAL_CALL_Internal_GetCursorPixelPosition(void* target, const Rectf* position, ScriptingObjectPtr content, int index,
+                                                            Vector2f* place)
+{
+    *place = Vector2f(0.0f, 0.0f);
+    TARGET_BINDING("INTERNAL_CALL_Internal_GetCursorPixelPosition");
+    *place = GetCursorPixelPosition(*style, *state, *position, ConvertGUIContent(content), index);
+}
+
+int GUIStyle_INTERNAL_CALL_Internal_GetCursorStringIndex(void* target, const Rectf* position, ScriptingObjectPtr content, const Vector2f* point)
+{
+    TARGET_BINDING("INTERNAL_CALL_Internal_GetCursorStringIndex", 0);
+    return GetCursorStringIndex(*style, *state, *position, ConvertGUIContent(content), *point);
+}
+
 void GUIStyle_Internal_CalcSize(void* target, ScriptingObjectPtr content, Vector2f* size)
 {
     TARGET_BINDING("Internal_CalcSize");
@@ -325,6 +395,11 @@ const NamedCall kStyleCalls[] = {
     STYLE_CALL(GUIStyle, Internal_GetLineHeight),
     STYLE_CALL(GUIStyle, INTERNAL_CALL_Internal_Draw),
     STYLE_CALL(GUIStyle, INTERNAL_CALL_Internal_Draw2),
+    STYLE_CALL(GUIStyle, Internal_GetCursorFlashOffset),
+    STYLE_CALL(GUIStyle, INTERNAL_CALL_Internal_DrawCursor),
+    STYLE_CALL(GUIStyle, Internal_DrawWithTextSelection),
+    STYLE_CALL(GUIStyle, INTERNAL_CALL_Internal_GetCursorPixelPosition),
+    STYLE_CALL(GUIStyle, INTERNAL_CALL_Internal_GetCursorStringIndex),
     STYLE_CALL(GUIStyle, Internal_CalcSize),
     STYLE_CALL(GUIStyle, Internal_CalcHeight),
     STYLE_CALL(GUIStyle, Internal_CalcMinMaxWidth),

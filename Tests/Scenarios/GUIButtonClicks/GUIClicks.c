@@ -107,3 +107,16 @@ int GUIClicksShift(int down)
     PostKey(SDL_GetWindowID(window), down ? SDL_KEYDOWN : SDL_KEYUP, SDL_SCANCODE_LSHIFT);
     return 1;
 }
+
+/* Presses and releases the key of the name ("Backspace", "Home", ...); 1 when posted, 0 without a
+   window or for a name no key has. */
+int GUIClicksKey(const char* name)
+{
+    SDL_Window* window = PlayerWindow();
+    const SDL_Scancode scancode = name != NULL ? SDL_GetScancodeFromName(name) : SDL_SCANCODE_UNKNOWN;
+    if (window == NULL || scancode == SDL_SCANCODE_UNKNOWN)
+        return 0;
+    PostKey(SDL_GetWindowID(window), SDL_KEYDOWN, scancode);
+    PostKey(SDL_GetWindowID(window), SDL_KEYUP, scancode);
+    return 1;
+}

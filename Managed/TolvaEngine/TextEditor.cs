@@ -1,0 +1,177 @@
+using System;
+
+namespace TolvaEngine
+{
+    // The editing state of the text field that has the keyboard focus: its text, the cursor and the
+    // other end of the selection (character indices; equal when nothing is selected), and the keys
+    // that move and edit them.
+    public class TextEditor
+    {
+        string m_Text = string.Empty;
+        int m_CursorIndex;
+        int m_SelectIndex;
+
+        public int controlID;
+        public GUIStyle style = GUIStyle.none;
+        public Rect position;
+        public bool multiline;
+
+        public string text
+        {
+            get { return m_Text; }
+            set
+            {
+                m_Text = value ?? string.Empty;
+                m_CursorIndex = Math.Min(m_CursorIndex, m_Text.Length);
+                m_SelectIndex = Math.Min(m_SelectIndex, m_Text.Length);
+            }
+        }
+
+        public int cursorIndex { get { return m_CursorIndex; } set { m_CursorIndex = Clamped(value); } }
+        public int selectIndex { get { return m_SelectIndex; } set { m_SelectIndex = Clamped(value); } }
+        public bool hasSelection { get { return m_CursorIndex != m_SelectIndex; } }
+
+        public string SelectedText
+        {
+            get
+            {
+                int start = Math.Min(m_CursorIndex, m_SelectIndex);
+                return m_Text.Substring(start, Math.Abs(m_CursorIndex - m_SelectIndex));
+            }
+        }
+
+        int Clamped(int index) { return Math.Max(0, Math.Min(index, m_Text.Length)); }
+
+        // Taking the focus selects the whole text.
+        public void OnFocus() { SelectAll(); }
+
+        public void SelectAll()
+        {
+            m_SelectIndex = 0;
+            m_CursorIndex = m_Text.Length;
+        }
+
+        public void SelectNone() { m_SelectIndex = m_CursorIndex; }
+
+        // Removes the selection; false when there was none.
+        public bool DeleteSelection()
+        {
+            if (!hasSelection)
+                return false;
+            int start = Math.Min(m_CursorIndex, m_SelectIndex);
+            m_Text = m_Text.Remove(start, Math.Abs(m_CursorIndex - m_SelectIndex));
+            m_CursorIndex = m_SelectIndex = start;
+            return true;
+        }
+
+        // Puts the text in place of the selection, the cursor after it.
+        public void ReplaceSelection(string replacement)
+        {
+            DeleteSelection();
+            m_Text = m_Text.Insert(m_CursorIndex, replacement ?? string.Empty);
+            m_CursorIndex = m_SelectIndex = m_CursorIndex + (replacement ?? string.Empty).Length;
+        }
+
+        public void Insert(char c) { ReplaceSelection(c.ToString()); }
+
+        // The selection, or the character before the cursor; false when nothing was removed.
+        public bool Backspace()
+        {
+            if (DeleteSelection())
+                return true;
+            if (m_CursorIndex == 0)
+                return false;
+            m_Text = m_Text.Remove(--m_CursorIndex, 1);
+            m_SelectIndex = m_CursorIndex;
+            return true;
+        }
+
+        // The selection, or the character after the cursor.
+        public bool Delete()
+        {
+            if (DeleteSelection())
+                return true;
+            if (m_CursorIndex >= m_Text.Length)
+                return false;
+            m_Text = m_Text.Remove(m_CursorIndex, 1);
+            return true;
+        }
+
+        // Moves the cursor; with select the other end of the selection stays, without it the
+        // selection collapses to the cursor.
+        void MoveTo(int index, bool select)
+        {
+            m_CursorIndex = Clamped(index);
+            if (!select)
+                m_SelectIndex = m_CursorIndex;
+        }
+
+        public void MoveLeft() { MoveTo(hasSelection ? Math.Min(m_CursorIndex, m_SelectIndex) : m_CursorIndex - 1, false); }
+        public void MoveRight() { MoveTo(hasSelection ? Math.Max(m_CursorIndex, m_SelectIndex) : m_CursorIndex + 1, false); }
+        public void SelectLeft() { MoveTo(m_CursorIndex - 1, true); }
+        public void SelectRight() { MoveTo(m_CursorIndex + 1, true); }
+        public void MoveLineStart() { MoveTo(LineStart(m_CursorIndex), false); }
+        public void MoveLineEnd() { MoveTo(LineEnd(m_CursorIndex), false); }
+        public void SelectLineStart() { MoveTo(LineStart(m_CursorIndex), true); }
+        public void SelectLineEnd() { MoveTo(LineEnd(m_CursorIndex), true); }
+        public void MoveTextStart() { MoveTo(0, false); }
+        public void MoveTextEnd() { MoveTo(m_Text.Length, false); }
+
+        int LineStart(int index)
+        {
+            if (!multiline)
+                return 0;
+            int newline = index > 0 ? m_Text.LastIndexOf('\n', index - 1) : -1;
+            return newline + 1;
+        }
+
+        int LineEnd(int index)
+        {
+            if (!multiline)
+                return m_Text.Length;
+            int newline = m_Text.IndexOf('\n', index);
+            return newline < 0 ? m_Text.Length : newline;
+        }
+
+        // A line up or down in a multi-line field, at the same distance across as far as it goes.
+        void MoveVertically(int lines, bool select)
+        {
+            GUIContent content = new GUIContent(m_Text);
+            Vector2 at = style.GetCursorPixelPosition(position, content, m_CursorIndex);
+            at.y += lines * style.lineHeight + 1f;
+            MoveTo(style.GetCursorStringIndex(position, content, at), select);
+        }
+
+        // The cursor to the character nearest the point; with select it extends the selection.
+        public void MoveCursorToPosition(Vector2 point) { MoveTo(style.GetCursorStringIndex(position, new GUIContent(m_Text), point), false); }
+        public void SelectToPosition(Vector2 point) { MoveTo(style.GetCursorStringIndex(position, new GUIContent(m_Text), point), true); }
+
+        // Handles a key that moves or edits (not a typed character); true when it was one.
+        public bool HandleKeyEvent(Event e)
+        {
+            bool shift = e.shift;
+            switch (e.keyCode)
+            {
+                case KeyCode.LeftArrow: if (shift) SelectLeft(); else MoveLeft(); return true;
+                case KeyCode.RightArrow: if (shift) SelectRight(); else MoveRight(); return true;
+                case KeyCode.Home: if (shift) SelectLineStart(); else MoveLineStart(); return true;
+                case KeyCode.End: if (shift) SelectLineEnd(); else MoveLineEnd(); return true;
+                case KeyCode.UpArrow:
+                    if (multiline) MoveVertically(-1, shift); else if (shift) SelectLineStart(); else MoveTextStart();
+                    return true;
+                case KeyCode.DownArrow:
+                    if (multiline) MoveVertically(1, shift); else if (shift) SelectLineEnd(); else MoveTextEnd();
+                    return true;
+                case KeyCode.Backspace: Backspace(); return true;
+                case KeyCode.Delete: Delete(); return true;
+                case KeyCode.A:
+                    if (!e.control && !e.command)
+                        return false;
+                    SelectAll();
+                    return true;
+                default:
+                    return false;
+            }
+        }
+    }
+}
