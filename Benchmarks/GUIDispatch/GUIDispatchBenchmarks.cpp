@@ -8,6 +8,7 @@
 #include "Benchmarks/Common/ScriptWorld.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ModuleManager.h"
+#include "Runtime/Graphics/Screen/ScreenManager.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -20,6 +21,14 @@
 
 namespace
 {
+// A screen of the player's usual size, in place of the window the player would have.
+class BenchmarkScreen : public ScreenManager
+{
+public:
+    int GetWidth() const override { return 640; }
+    int GetHeight() const override { return 480; }
+};
+
 // The script world with the GUI module set up and one behaviour of the probe; once per program.
 MonoClass* StartWorld()
 {
@@ -28,6 +37,8 @@ MonoClass* StartWorld()
         ModuleManager::Get().ProvideModule("IMGUI", RegisterModule_IMGUI);
         MonoClass* klass = StartScriptWorld(TOLVA_BENCHMARK_DATA_FOLDER, "TolvaGUIBenchmarks.dll", "ButtonsProbe");
         ModuleManager::Get().InvokeSetup();
+        // The layout pass places the layout behaviours on the screen, as big as the screen manager says.
+        SetScreenManager(new BenchmarkScreen());
         CreateMonoScriptFromScriptingClass(klass);
         Tolva::GameObject& gameObject = CreateGameObject("Panel", "Transform", static_cast<const char*>(nullptr));
         TolvaStr error;

@@ -223,7 +223,11 @@ namespace TolvaEngine
             cache.reported = false;
             if (IsLayoutEvent)
             {
-                cache.topLevel = new GUILayoutGroup(true, null, style, null);
+                // The top group is kept from frame to frame (no garbage for every Layout event).
+                if (cache.topLevel.style == style)
+                    cache.topLevel.entries.Clear();
+                else
+                    cache.topLevel = new GUILayoutGroup(true, null, style, null);
                 cache.areas.Clear();
                 cache.areaRects.Clear();
             }

@@ -1,7 +1,9 @@
 #include "Runtime/IMGUI/GUIContentConversion.h"
 
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Scripting/Backend/Mono/MonoFunctions.h"
 #include "Runtime/Scripting/ScriptingObjectInterface.h"
 
 #include <cstring>
@@ -40,23 +42,41 @@ ScriptingObjectPtr FieldObject(ScriptingObjectPtr object, uint32_t offset)
     return value;
 }
 
-void AssignString(UTF16String& target, ScriptingObjectPtr string)
+// The managed string's UTF-16 units copied as they are. A control after control with the same
+// text (or none) finds it already there and copies nothing.
+void AssignString(UTF16String& target, ScriptingObjectPtr object)
 {
-    target.AssignUTF8(string != nullptr ? scripting_cpp_string_for(reinterpret_cast<ScriptingStringPtr>(string)).c_str() : "");
+    MonoString* string = reinterpret_cast<MonoString*>(object);
+    const int32_t length = string != nullptr ? mono_string_length(string) : 0;
+    const char16_t* units = length > 0 ? reinterpret_cast<const char16_t*>(mono_string_chars(string)) : nullptr;
+    if (length == target.GetLength() && (length == 0 || std::memcmp(units, target.GetText(), size_t(length) * sizeof(char16_t)) == 0))
+        return;
+    if (length == 0)
+    {
+        target.TakeOverPointer(nullptr, 0);
+        return;
+    }
+    char16_t* copy = static_cast<char16_t*>(malloc_internal(size_t(length) * sizeof(char16_t), 16, kMemUTF16String, 0, __FILE__, __LINE__));
+    std::memcpy(copy, units, size_t(length) * sizeof(char16_t));
+    target.TakeOverPointer(copy, length);
 }
 
 GUIContent& Convert(ScriptingObjectPtr scriptContent, GUIContent& content)
 {
-    content.m_Text.AssignUTF8("");
-    content.m_Tooltip.AssignUTF8("");
     content.m_Image = 0;
     if (scriptContent == nullptr)
     {
+        AssignString(content.m_Text, nullptr);
+        AssignString(content.m_Tooltip, nullptr);
         DebugStringToFile("GUIContent is null. Use GUIContent.none.", 0, "Runtime/IMGUI/GUIContent", 0, kLogModeWarning);
         return content;
     }
     if (!FindFields(scripting_object_get_class(scriptContent)))
+    {
+        AssignString(content.m_Text, nullptr);
+        AssignString(content.m_Tooltip, nullptr);
         return content;
+    }
     AssignString(content.m_Text, FieldObject(scriptContent, gFields.text));
     AssignString(content.m_Tooltip, FieldObject(scriptContent, gFields.tooltip));
     if (ScriptingObjectPtr image = FieldObject(scriptContent, gFields.image))

@@ -90,6 +90,8 @@ void DestroyNativeValue(void* value)
 // The styles scripts made: finalizers free them on the collector's thread.
 std::mutex gScriptStylesMutex;
 std::unordered_set<const void*> gScriptStyles;
+// How many styles have gone, so that a thread knows when the style it last found live may be gone.
+std::atomic<uint64_t> gScriptStyleRemovals{0};
 
 void* CreateScriptStyle()
 {
@@ -107,6 +109,7 @@ void DestroyScriptStyle(void* style)
         std::lock_guard<std::mutex> lock(gScriptStylesMutex);
         if (gScriptStyles.erase(style) == 0)
             return;
+        gScriptStyleRemovals.fetch_add(1, std::memory_order_release);
     }
     DestroyNativeValue<GUIStyle>(style);
 }
@@ -130,6 +133,21 @@ const ScriptingInternalCallRegistrar gGUIStyleRegistrars[] = {
 
 bool IsLiveScriptGUIStyle(const void* style)
 {
+    if (style == nullptr)
+        return false;
+    // A GUI draws control after control with one style: the last style this thread found live
+    // stays live until some style goes, and is answered without the lock.
+    thread_local const void* tLastLive = nullptr;
+    thread_local uint64_t tRemovalsSeen = 0;
+    const uint64_t removals = gScriptStyleRemovals.load(std::memory_order_acquire);
+    if (style == tLastLive && removals == tRemovalsSeen)
+        return true;
     std::lock_guard<std::mutex> lock(gScriptStylesMutex);
-    return style != nullptr && gScriptStyles.count(style) != 0;
+    const bool live = gScriptStyles.count(style) != 0;
+    if (live)
+    {
+        tLastLive = style;
+        tRemovalsSeen = removals;
+    }
+    return live;
 }

@@ -67,6 +67,16 @@ public class StyleCases : MonoBehaviour
         Debug.Log("drawing through it: " + Raised(() => broken.CalcSize(GUIContent.none)));
         SetPointer(broken, IntPtr.Zero);
         Debug.Log("no style: " + Raised(() => broken.wordWrap));
+
+        // A style just used, then freed as its finalizer would free it: the next call through its
+        // stale pointer is refused.
+        GUIStyle freed = new GUIStyle();
+        freed.fontSize = 3;
+        Debug.Log("a live style: " + Raised(() => freed.fontSize));
+        IntPtr pointer = (IntPtr)typeof(GUIStyle).GetField("m_Ptr", BindingFlags.Instance | BindingFlags.NonPublic).GetValue(freed);
+        typeof(GUIStyle).GetMethod("Cleanup", BindingFlags.Static | BindingFlags.NonPublic).Invoke(null, new object[] { pointer });
+        Debug.Log("the same style once freed: " + Raised(() => freed.fontSize));
+        SetPointer(freed, IntPtr.Zero);
         Application.Quit();
     }
 }
