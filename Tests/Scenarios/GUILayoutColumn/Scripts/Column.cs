@@ -20,11 +20,18 @@ public class Column : MonoBehaviour
     Vector2 m_AreaCorner;
     int m_Frames;
 
+    // The game's button style: 20 pixels high, margins of 4 across and 3 down.
+    public static GUIStyle ButtonStyle()
+    {
+        GUIStyle style = new GUIStyle();
+        style.margin = new RectOffset(4, 4, 3, 3);
+        style.fixedHeight = 20;
+        return style;
+    }
+
     void Awake()
     {
-        m_Style = new GUIStyle();
-        m_Style.margin = new RectOffset(4, 4, 3, 3);
-        m_Style.fixedHeight = 20;
+        m_Style = ButtonStyle();
         m_Window = new GUIStyle();
         m_Window.padding = new RectOffset(5, 5, 15, 5);
     }

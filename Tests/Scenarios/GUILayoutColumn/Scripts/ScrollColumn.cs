@@ -11,12 +11,7 @@ public class ScrollColumn : MonoBehaviour
     Vector2 m_ThirdOnScreen;
     int m_Frames;
 
-    void Awake()
-    {
-        m_Style = new GUIStyle();
-        m_Style.margin = new RectOffset(4, 4, 3, 3);
-        m_Style.fixedHeight = 20;
-    }
+    void Awake() { m_Style = Column.ButtonStyle(); }
 
     void OnGUI()
     {
