@@ -100,17 +100,29 @@ namespace TolvaEngine
         // Loads the downloaded image into an existing texture.
         [MethodImpl(MethodImplOptions.InternalCall)] public extern void LoadImageIntoTexture(Texture2D tex);
 
-        // A clip or movie made from the download by the audio module; null without one.
-        public Object GetAudioClip(bool threeD, bool stream, int audioType) { return GetAudioClipInternal(threeD, stream, audioType); }
+        // A new clip playing the downloaded sound, of the type the URL's extension names unless one
+        // is given; it plays once the download is complete. Null, with the reason logged, for a
+        // type that cannot be told or streamed, and without an audio module.
+        public AudioClip audioClip { get { return GetAudioClip(true); } }
+        public AudioClip GetAudioClip(bool threeD) { return GetAudioClip(threeD, false); }
+        public AudioClip GetAudioClip(bool threeD, bool stream) { return GetAudioClip(threeD, stream, AudioType.UNKNOWN); }
+        public AudioClip GetAudioClip(bool threeD, bool stream, AudioType audioType) { return GetAudioClip(threeD, stream, (int)audioType); }
+        public AudioClip GetAudioClip(bool threeD, bool stream, int audioType) { return GetAudioClipInternal(threeD, stream, audioType) as AudioClip; }
         [MethodImpl(MethodImplOptions.InternalCall)] extern Object GetAudioClipInternal(bool threeD, bool stream, int audioType);
-        public extern Object movie { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        // A movie texture playing the download, which plays only a movie; null without an audio module.
+        public MovieTexture movie { get { return GetMovieInternal() as MovieTexture; } }
+        [MethodImpl(MethodImplOptions.InternalCall)] extern Object GetMovieInternal();
 
         public extern bool isDone { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         // The text at a URL, read at once: a local file's; empty for a network URL.
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern string GetURL(string url);
         public extern float progress { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern float uploadProgress { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        // The bytes received so far, while they arrive.
         public extern int bytesDownloaded { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        // Estimated seconds until the download ends, at its average rate so far: 0 once done,
+        // positive infinity until the server has said how much comes and the first bytes are in.
+        public extern double eta { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern string url { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         // The bundle in the download: a local file's, or a cached download's.
         public extern AssetBundle assetBundle { [MethodImpl(MethodImplOptions.InternalCall)] get; }

@@ -111,10 +111,18 @@ void AudioClip::MainThreadCleanup()
     m_Sound.Release();
     if (m_Legacy != nullptr && m_Legacy->download != nullptr)
     {
-        m_Legacy->download->Release();
+        LetGoOfDownload();
         m_Legacy->download = nullptr;
     }
     Super::MainThreadCleanup();
+}
+
+void AudioClip::LetGoOfDownload()
+{
+    WebDownload& download = *m_Legacy->download;
+    if (download.GetAudioClip() == this)
+        download.SetAudioClip(nullptr);
+    download.Release();
 }
 
 void AudioClip::EnsureLegacyData()
@@ -270,11 +278,11 @@ bool AudioClip::InitStream(WebDownload* download, bool stream, bool compressed, 
     if (AudioDisabled() || download == nullptr)
         return false;
     EnsureLegacyData();
-    const int type = audioType != 0 ? audioType : DetectAudioTypeFromExtension(download->GetURL().c_str());
+    const int type = audioType != 0 ? audioType : DetectAudioTypeFromExtension(download->GetUrl().c_str());
     m_Legacy->audioType = type;
     if (type == 0)
     {
-        ErrorStringObject(Format("Unable to determine the audio type from the URL (%s) . Please specify the type.", download->GetURL().c_str()).c_str(),
+        ErrorStringObject(Format("Unable to determine the audio type from the URL (%s) . Please specify the type.", download->GetUrl().c_str()).c_str(),
                           GetInstanceID());
         return false;
     }
@@ -287,7 +295,7 @@ bool AudioClip::InitStream(WebDownload* download, bool stream, bool compressed, 
     }
     if (type == 13)
     {
-        const std::string url = download->GetURL().c_str();
+        const std::string url = download->GetUrl().c_str();
         const size_t dot = url.rfind('.');
         ErrorStringObject(Format("Streaming of '%s' on this platform is not supported", dot != std::string::npos ? url.substr(dot + 1).c_str() : "").c_str(),
                           GetInstanceID());
@@ -295,8 +303,9 @@ bool AudioClip::InitStream(WebDownload* download, bool stream, bool compressed, 
     }
     download->Retain();
     if (m_Legacy->download != nullptr)
-        m_Legacy->download->Release();
+        LetGoOfDownload();
     m_Legacy->download = download;
+    download->SetAudioClip(this);
     m_Legacy->downloadStream = stream;
     m_Legacy->downloadCompressed = compressed;
     m_BitsPerSample = 16;

@@ -95,6 +95,8 @@ private:
     };
 
     void EnsureLegacyData();
+    // Clears the download's registration of this clip and releases it.
+    void LetGoOfDownload();
     SoundHandle CreateDownloadSound(SoundManager& sounds);
     void InitScriptCallbacks();
     static AudioClip* ClipOfSound(FMOD::Sound* sound);

@@ -360,6 +360,7 @@ TEST_F(AudioClipTest, DownloadedClipPlaysOnceCompleteAndRefusesWhatCannotStream)
     download->BlockUntilDone();
     AudioClip* clip = MakeClip(StreamedResource(), 0, 0, 0, 0, false, 0);
     ASSERT_TRUE(clip->InitStream(download, false, false, 0));
+    EXPECT_EQ(clip, download->GetAudioClip()) << "the clip streaming from the download registers with it";
     ASSERT_TRUE(clip->IsReadyToPlay());
     EXPECT_EQ(1, clip->GetChannelCount());
     EXPECT_EQ(11025, clip->GetFrequency());
@@ -373,6 +374,15 @@ TEST_F(AudioClipTest, DownloadedClipPlaysOnceCompleteAndRefusesWhatCannotStream)
     EXPECT_EQ(1u, MessagesContaining("Tracker files (XM/IT/MOD/S3M) cannot be streamed in realtime"));
     AudioClip* unknown = MakeClip(StreamedResource(), 0, 0, 0, 0, false, 0);
     EXPECT_TRUE(unknown->InitStream(download, false, false, 20)) << "a given type wins over the extension";
+    EXPECT_EQ(unknown, download->GetAudioClip()) << "the latest clip holds the registration";
+    WebDownload* again = WebDownload::Create(("file://" + path).c_str(), nullptr, -1, WebRequestHeaders());
+    again->BlockUntilDone();
+    ASSERT_TRUE(clip->InitStream(again, false, false, 0));
+    EXPECT_EQ(unknown, download->GetAudioClip()) << "a clip moving on leaves another's registration";
+    ASSERT_TRUE(unknown->InitStream(again, false, false, 0));
+    EXPECT_EQ(nullptr, download->GetAudioClip()) << "the registered clip clears it when it lets go";
+    EXPECT_EQ(unknown, again->GetAudioClip());
+    again->Release();
     download->Release();
 
     WebDownload* mp3 = WebDownload::Create("file:///nowhere/Song.mp3", nullptr, -1, WebRequestHeaders());

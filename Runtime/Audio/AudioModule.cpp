@@ -85,7 +85,7 @@ public:
 
     Object* GetAudioClipFromWWW(WWW& download, bool, bool stream, int audioType) override
     {
-        if (download.GetKind() != WWW::kWWWBuffered)
+        if (download.GetType() != WWW::kWWWBuffered)
             return nullptr;
         AudioClip* clip = static_cast<AudioClip*>(Object::Produce(AudioClip::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
         clip->Reset();
@@ -100,7 +100,7 @@ public:
 
     Object* GetMovieTextureFromWWW(WWW& download) override
     {
-        if (download.GetKind() != WWW::kWWWBuffered)
+        if (download.GetType() != WWW::kWWWBuffered)
             return nullptr;
         MovieTexture* texture = static_cast<MovieTexture*>(Object::Produce(MovieTexture::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
         texture->Reset();

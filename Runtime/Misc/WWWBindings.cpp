@@ -19,7 +19,9 @@
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Utilities/Hash128.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -38,7 +40,7 @@ WebDownload* DownloadOf(ScriptingObjectPtr self)
 // A cached download's data are reached only through its bundle: logs and answers true for one.
 bool RefuseCachedData(WebDownload& download)
 {
-    if (download.GetKind() != WWW::kWWWCached)
+    if (download.GetType() != WWW::kWWWCached)
         return false;
     ErrorString(kCachedDataError);
     return true;
@@ -158,17 +160,17 @@ ScriptingObjectPtr WWW_GetAudioClipInternal(ScriptingObjectPtr self, ManagedBool
     if (audio == nullptr)
         return nullptr;
     WebDownload* download = DownloadOf(self);
-    if (download == nullptr || download->GetKind() == WWW::kWWWCached)
+    if (download == nullptr || download->GetType() == WWW::kWWWCached)
         return nullptr;
     return Scripting::ScriptingWrapperFor(audio->GetAudioClipFromWWW(*download, threeD != 0, stream != 0, audioType));
 }
 
-ScriptingObjectPtr WWW_get_movie(ScriptingObjectPtr self)
+ScriptingObjectPtr WWW_GetMovieInternal(ScriptingObjectPtr self)
 {
-    SCRIPTINGAPI_THREAD_CHECK("get_movie", nullptr);
+    SCRIPTINGAPI_THREAD_CHECK("GetMovieInternal", nullptr);
     WebDownload* download = DownloadOf(self);
     IAudio* audio = GetIAudio();
-    if (download == nullptr || download->GetKind() == WWW::kWWWCached || audio == nullptr)
+    if (download == nullptr || download->GetType() == WWW::kWWWCached || audio == nullptr)
         return nullptr;
     return Scripting::ScriptingWrapperFor(audio->GetMovieTextureFromWWW(*download));
 }
@@ -232,14 +234,21 @@ int WWW_get_bytesDownloaded(ScriptingObjectPtr self)
 {
     SCRIPTINGAPI_THREAD_CHECK("get_bytesDownloaded", 0);
     WebDownload* download = DownloadOf(self);
-    return download != nullptr ? int(download->GetSize()) : 0;
+    return download != nullptr ? int(std::min<size_t>(download->GetPartialSize(), INT32_MAX)) : 0;
+}
+
+double WWW_get_eta(ScriptingObjectPtr self)
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_eta", 0.0);
+    WebDownload* download = DownloadOf(self);
+    return download != nullptr ? download->GetETA() : 0.0;
 }
 
 ScriptingStringPtr WWW_get_url(ScriptingObjectPtr self)
 {
     SCRIPTINGAPI_THREAD_CHECK("get_url", nullptr);
     WebDownload* download = DownloadOf(self);
-    return download != nullptr ? scripting_string_new(download->GetURL().c_str()) : nullptr;
+    return download != nullptr ? scripting_string_new(download->GetUrl().c_str()) : nullptr;
 }
 
 ScriptingObjectPtr WWW_get_assetBundle(ScriptingObjectPtr self)
@@ -253,7 +262,7 @@ int WWW_get_threadPriority(ScriptingObjectPtr self)
 {
     SCRIPTINGAPI_THREAD_CHECK("get_threadPriority", 0);
     WebDownload* download = DownloadOf(self);
-    return download != nullptr ? download->GetThreadPriority() : 0;
+    return download != nullptr ? download->GetPriority() : 0;
 }
 
 void WWW_set_threadPriority(ScriptingObjectPtr self, int priority)
@@ -261,7 +270,7 @@ void WWW_set_threadPriority(ScriptingObjectPtr self, int priority)
     SCRIPTINGAPI_THREAD_CHECK("set_threadPriority");
     WebDownload* download = DownloadOf(self);
     if (download != nullptr)
-        download->SetThreadPriority(priority);
+        download->SetPriority(priority);
 }
 
 #define WWW_CALL(name) "TolvaEngine.WWW::" #name
@@ -276,13 +285,14 @@ const char* const kWWWNames[] = {
     WWW_CALL(get_error),
     WWW_CALL(GetTexture),
     WWW_CALL(GetAudioClipInternal),
-    WWW_CALL(get_movie),
+    WWW_CALL(GetMovieInternal),
     WWW_CALL(LoadImageIntoTexture),
     WWW_CALL(get_isDone),
     WWW_CALL(GetURL),
     WWW_CALL(get_progress),
     WWW_CALL(get_uploadProgress),
     WWW_CALL(get_bytesDownloaded),
+    WWW_CALL(get_eta),
     WWW_CALL(get_url),
     WWW_CALL(get_assetBundle),
     WWW_CALL(get_threadPriority),
@@ -301,13 +311,14 @@ const void* const kWWWFunctions[] = {
     SCRIPTING_ICALL(WWW_get_error),
     SCRIPTING_ICALL(WWW_GetTexture),
     SCRIPTING_ICALL(WWW_GetAudioClipInternal),
-    SCRIPTING_ICALL(WWW_get_movie),
+    SCRIPTING_ICALL(WWW_GetMovieInternal),
     SCRIPTING_ICALL(WWW_LoadImageIntoTexture),
     SCRIPTING_ICALL(WWW_get_isDone),
     SCRIPTING_ICALL(WWW_GetURL),
     SCRIPTING_ICALL(WWW_get_progress),
     SCRIPTING_ICALL(WWW_get_uploadProgress),
     SCRIPTING_ICALL(WWW_get_bytesDownloaded),
+    SCRIPTING_ICALL(WWW_get_eta),
     SCRIPTING_ICALL(WWW_get_url),
     SCRIPTING_ICALL(WWW_get_assetBundle),
     SCRIPTING_ICALL(WWW_get_threadPriority),

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <strings.h>
 #include <mutex>
 
@@ -70,11 +71,30 @@ bool ParseContentLength(const TolvaStr& line, uint64_t& length)
     return true;
 }
 
+// A script's priority, which is kept as given, as one the thread can run at.
+ThreadPriority ThreadPriorityNearest(int priority)
+{
+    if (priority <= kLowPriority)
+        return kLowPriority;
+    if (priority >= kHighPriority)
+        return kHighPriority;
+    return priority == kBelowNormalPriority ? kBelowNormalPriority : kNormalPriority;
+}
+
 void InitializeTransferLibrary()
 {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
+}
+
+double EstimateSecondsLeft(int64_t downloaded, int64_t total, double elapsedSeconds)
+{
+    if (downloaded <= 0)
+        return std::numeric_limits<double>::infinity();
+    const double remaining = double(std::max<int64_t>(total - downloaded, 0));
+    const double rate = double(downloaded) / std::max(elapsedSeconds, 0.1);
+    return remaining / rate;
 }
 
 WebDownload* WebDownload::Create(const TolvaStr& url, const void* postData, int postLength, const WebRequestHeaders& headers)
@@ -145,6 +165,7 @@ void WebDownload::Refuse(const TolvaStr& error)
     SetError(error);
     m_Progress.store(1.0f);
     m_UploadProgress.store(1.0f);
+    m_ETA.store(0.0);
     m_Done.store(true, std::memory_order_release);
 }
 
@@ -157,7 +178,8 @@ void WebDownload::Start(const void* postData, int postLength)
         m_PostData.assign(static_cast<const uint8_t*>(postData), static_cast<const uint8_t*>(postData) + postLength);
     InitializeTransferLibrary();
     m_Thread.SetName("WWWCurl");
-    m_Thread.SetPriority(kBelowNormalPriority);
+    m_Thread.SetPriority(ThreadPriorityNearest(m_ThreadPriority.load()));
+    m_StartTime = std::chrono::steady_clock::now();
     m_ThreadStarted = m_Thread.Run(TransferThread, this);
     if (!m_ThreadStarted)
         Refuse("The download's transfer thread could not be started.");
@@ -243,6 +265,7 @@ void WebDownload::Transfer()
         stream->Fail(error);
     m_Progress.store(1.0f);
     m_UploadProgress.store(1.0f);
+    m_ETA.store(0.0);
     m_Done.store(true, std::memory_order_release);
 }
 
@@ -328,7 +351,11 @@ int WebDownload::OnProgress(void* download, int64_t downTotal, int64_t downNow, 
 {
     WebDownload& self = *static_cast<WebDownload*>(download);
     if (downTotal > 0)
+    {
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - self.m_StartTime;
+        self.m_ETA.store(EstimateSecondsLeft(downNow, downTotal, elapsed.count()));
         self.m_Progress.store(float(double(downNow) / double(downTotal)));
+    }
     if (upTotal > 0)
         self.m_UploadProgress.store(float(double(upNow) / double(upTotal)));
     return self.m_Cancelled.load() ? 1 : 0;
@@ -348,9 +375,11 @@ void WebDownload::BlockUntilDone()
         stream->WaitUntilFinished();
 }
 
-void WebDownload::SetThreadPriority(int priority)
+void WebDownload::SetPriority(int priority)
 {
     m_ThreadPriority.store(priority);
+    if (m_ThreadStarted)
+        m_Thread.SetPriority(ThreadPriorityNearest(priority));
     if (WebStream* stream = GetWebStream())
         stream->SetPriority(priority);
 }
@@ -372,6 +401,23 @@ size_t WebDownload::GetSize()
 {
     BlockUntilDone();
     return m_Data.GetSize();
+}
+
+size_t WebDownload::GetPartialSize() const
+{
+    Mutex::AutoLock lock(m_Mutex);
+    return m_Data.GetSize();
+}
+
+double WebDownload::GetETA() const
+{
+    return IsDownloadingDone() ? 0.0 : m_ETA.load();
+}
+
+bool WebDownload::IsCached() const
+{
+    const WebStream* stream = GetWebStream();
+    return stream != nullptr ? stream->IsCached() : m_StreamBundle;
 }
 
 float WebDownload::GetProgress() const

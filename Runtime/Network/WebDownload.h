@@ -33,12 +33,19 @@
 #include "Runtime/Utilities/TolvaString.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <vector>
 
 class AssetBundleLoadFromStreamAsyncOperation;
 class WebStream;
+
+// The seconds left of a transfer at its average rate so far: the bytes still to come over the
+// bytes per second (the elapsed time counted as at least a tenth of a second); positive infinity
+// while nothing has arrived.
+double EstimateSecondsLeft(int64_t downloaded, int64_t total, double elapsedSeconds);
 
 // Header names to values, ordered byte-wise (names that differ in letter case are two headers).
 typedef std::map<TolvaStr, TolvaStr> WebRequestHeaders;
@@ -53,38 +60,50 @@ public:
     void Retain();
     void Release();                                     // the last one waits for the transfer and deletes
 
-    // Both wait until the transfer has ended; what arrived, also after an error.
-    const uint8_t* GetData();
-    size_t   GetSize();
-    void     BlockUntilDone();
+    // The data wait until the transfer has ended; what arrived, also after an error.
+    const uint8_t* GetData() override;
+    size_t   GetSize() override;
+    const uint8_t* GetPartialData() const override      { return m_Data.GetData(); }
+    size_t   GetPartialSize() const override;
+    void     LockPartialData() override                 { m_Mutex.Lock(); }
+    void     UnlockPartialData() override               { m_Mutex.Unlock(); }
+    // From the bytes and the time since the start, as the transfer reports them.
+    double   GetETA() const override;
+    void     BlockUntilDone() override;
 
     // Whether the transfer has ended; with a web stream, whether the stream failed or is ready
     // (for a download whose bundle comes from the cache, whether that load has ended).
-    virtual bool IsDone() const;
-    float    GetProgress() const;                       // 0 to 1; 1 once done
-    float    GetUploadProgress() const;                 // 0 to 1; 1 once done
+    bool     IsDone() const override;
+    bool     IsDownloadingDone() const override         { return m_Done.load(std::memory_order_acquire); }
+    float    GetProgress() const override;              // 0 to 1; 1 once done
+    float    GetUploadProgress() const override;        // 0 to 1; 1 once done
     // Empty while there is none; a failed web stream's error followed by " URL: " and the URL
     // when the transfer itself had none.
-    TolvaStr GetError() const;
+    TolvaStr GetError() const override;
+    void     SetError(const TolvaStr& error) override;
     // The stream of the bundle arriving, once the first block was recognised; else null.
-    WebStream* GetWebStream() const                     { return m_WebStream.load(std::memory_order_acquire); }
-    const TolvaStr& GetURL() const                      { return m_URL; }
-    TolvaStr GetResponseHeaders() const;                // the header lines as received, CR LF kept
+    WebStream* GetWebStream() const override            { return m_WebStream.load(std::memory_order_acquire); }
+    // The web stream's own answer once there is one: whether its bundle went into the cache.
+    bool     IsCached() const override;
+    const TolvaStr& GetUrl() const override             { return m_URL; }
+    TolvaStr GetResponseHeaders() const override;       // the header lines as received, CR LF kept
     // The headers the request carries (the engine's own included); empty when it was refused.
     const WebRequestHeaders& GetRequestHeaders() const  { return m_Headers; }
-    int      GetThreadPriority() const                  { return m_ThreadPriority.load(); }
-    // Kept unchecked; a bundle streaming in loads at it too.
-    void     SetThreadPriority(int priority);
+    int      GetPriority() const override               { return m_ThreadPriority.load(); }
+    // Kept unchecked; the transfer thread runs at the nearest thread priority, and a bundle
+    // streaming in loads at it too.
+    void     SetPriority(int priority) override;
     // Stops the transfer; the error becomes "WWW request was cancelled" unless it ended already.
-    void     Cancel();
+    void     Cancel() override;
+    // Main thread, as the clip that registers.
+    Object*  GetAudioClip() const override              { return m_AudioClip; }
+    void     SetAudioClip(Object* clip) override        { m_AudioClip = clip; }
 
     // Whether the data may be read now: false with the reason logged as an error after a failed
     // download or before a network download has ended; a "file://" URL may block instead.
-    bool     HasDownloadedOrMayBlock();
+    bool     HasDownloadedOrMayBlock() override;
 
-    bool     IsReadyForAssetBundle() override           { return HasDownloadedOrMayBlock(); }
-    void     WaitUntilDone() override                   { BlockUntilDone(); }
-    int      GetKind() const override                   { return kWWWBuffered; }
+    int      GetType() const override                   { return kWWWBuffered; }
     // The load of a bundle from the data, made once; null, with the reason logged, for a URL that
     // is not local.
     AssetBundleLoadFromAsyncOperation* GetAssetBundleCreateRequest() override;
@@ -101,9 +120,10 @@ protected:
     void     StreamBundle(const Hash128& version, uint32_t crc);
 
 private:
+    static constexpr double kUnknownETA = std::numeric_limits<double>::infinity();
+
     static void* TransferThread(void* download);
     void     Transfer();
-    void     SetError(const TolvaStr& error);
     void     FailBuffer(uint64_t bytes);
     // The transfer thread, which alone changes the bytes: tests the first block for an archive
     // signature once, then feeds the stream what came since.
@@ -123,6 +143,9 @@ private:
     std::atomic<int>    m_ThreadPriority{kBelowNormalPriority};
     std::atomic<float>  m_Progress{0.0f};
     std::atomic<float>  m_UploadProgress{0.0f};
+    std::atomic<double> m_ETA{kUnknownETA};
+    std::chrono::steady_clock::time_point m_StartTime;  // set before the transfer thread starts
+    Object*             m_AudioClip = nullptr;
 
     // Written by the transfer thread, read by any; the data only once done.
     mutable Mutex       m_Mutex;

@@ -47,14 +47,14 @@ bool WebDownloadCached::IsDone() const
     return m_FromCache ? m_Load->IsDone() : WebDownload::IsDone();
 }
 
-bool WebDownloadCached::IsReadyForAssetBundle()
+bool WebDownloadCached::HasDownloadedOrMayBlock()
 {
-    return m_FromCache || WebDownload::IsReadyForAssetBundle();
+    return m_FromCache || WebDownload::HasDownloadedOrMayBlock();
 }
 
 bool WebDownloadCached::MatchesVersion()
 {
-    const bool local = GetURL().compare(0, 7, "file://") == 0;
+    const bool local = GetUrl().compare(0, 7, "file://") == 0;
     if (local && m_Version == Hash128())
         return true;
     MD5Context context;
@@ -66,7 +66,7 @@ bool WebDownloadCached::MatchesVersion()
     if (hash == m_Version)
         return true;
     ErrorString(Format("The AssetBundle downloaded from '%s' is not loaded: its hash %s is not the version hash %s.",
-                       GetURL().c_str(), Hash128ToString(hash).c_str(), Hash128ToString(m_Version).c_str()).c_str());
+                       GetUrl().c_str(), Hash128ToString(hash).c_str(), Hash128ToString(m_Version).c_str()).c_str());
     return false;
 }
 
@@ -94,9 +94,9 @@ AssetBundle* WebDownloadCached::GetCachedAssetBundle()
             m_Refused = true;
             return nullptr;
         }
-        AssetBundleLoadFromStreamAsyncOperation* load = TOLVA_NEW(AssetBundleLoadFromStreamAsyncOperation, kMemDefault)(GetURL(), true);
+        AssetBundleLoadFromStreamAsyncOperation* load = TOLVA_NEW(AssetBundleLoadFromStreamAsyncOperation, kMemDefault)(GetUrl(), true);
         load->SetExpectedCRC(m_CRC);
-        load->SetCacheFolderName(GetCachingManager().GetCurrentCache().GetCacheFolderName(GetURL(), m_Version));
+        load->SetCacheFolderName(GetCachingManager().GetCurrentCache().GetCacheFolderName(GetUrl(), m_Version));
         if (load->Feed(GetData(), uint32_t(GetSize())))
             load->Finish();
         load->QueueForIntegration();

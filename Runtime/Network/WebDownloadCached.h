@@ -17,11 +17,11 @@ class WebDownloadCached : public WebDownload
 public:
     static WebDownloadCached* Create(const TolvaStr& url, const Hash128& version, uint32_t crc);
 
-    int      GetKind() const override                   { return kWWWCached; }
+    int      GetType() const override                   { return kWWWCached; }
     bool     IsDone() const override;
     // The bundle, loaded on the first call (waiting for the download); null with the reason logged.
     AssetBundle* GetCachedAssetBundle() override;
-    bool     IsReadyForAssetBundle() override;
+    bool     HasDownloadedOrMayBlock() override;
 
     ~WebDownloadCached() override;                      // through Release only
 

@@ -5,6 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <limits>
+#include <mutex>
+#include <string>
+#include <thread>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -203,4 +210,123 @@ TEST(WebDownload, TheEnvironmentsProxyCarriesTheRequest)
     const std::vector<HttpExchange> requests = proxy.Requests();
     ASSERT_EQ(1u, requests.size());
     EXPECT_EQ("http://downloads.invalid/asked?x=1", requests[0].path);
+}
+
+TEST(WebDownload, TheEstimateIsTheBytesLeftAtTheAverageRate)
+{
+    const double kInfinity = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        int64_t downloaded, total;
+        double elapsed, seconds;
+    };
+    const Case cases[] = {
+        {50, 100, 5.0, 5.0},            // 10 bytes a second, 50 to come
+        {100, 100, 3.0, 0.0},
+        {120, 100, 1.0, 0.0},           // more than announced: nothing left, not less
+        {10, 100, 0.0, 0.9},            // the elapsed time counts as a tenth of a second at least
+        {25, 100, 0.05, 0.3},
+        {1000000, 21000000, 2.0, 40.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(c.seconds, EstimateSecondsLeft(c.downloaded, c.total, c.elapsed), 1e-9)
+            << c.downloaded << " of " << c.total << " in " << c.elapsed;
+    EXPECT_EQ(kInfinity, EstimateSecondsLeft(0, 100, 5.0)) << "no rate before the first bytes";
+}
+
+namespace
+{
+// Answers one request with a body of ten bytes, of which the first six come at once and the rest
+// once the test lets them go.
+class HeldAnswerServer
+{
+public:
+    HeldAnswerServer() : m_Socket(socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        bind(m_Socket, reinterpret_cast<sockaddr*>(&address), length);
+        listen(m_Socket, 4);
+        getsockname(m_Socket, reinterpret_cast<sockaddr*>(&address), &length);
+        m_Port = ntohs(address.sin_port);
+        m_Thread = std::thread([this] { Serve(); });
+    }
+    ~HeldAnswerServer()
+    {
+        LetTheRestGo();
+        m_Thread.join();
+        close(m_Socket);
+    }
+    TolvaStr Url() const { return "http://127.0.0.1:" + TolvaStr(std::to_string(m_Port).c_str()) + "/held"; }
+    void LetTheRestGo()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Go = true;
+        m_Wake.notify_all();
+    }
+
+private:
+    void Serve()
+    {
+        const int client = accept(m_Socket, nullptr, nullptr);
+        if (client < 0)
+            return;
+        std::string request;
+        char block[512];
+        while (request.find("\r\n\r\n") == std::string::npos)
+        {
+            const ssize_t got = recv(client, block, sizeof(block), 0);
+            if (got <= 0)
+                break;
+            request.append(block, size_t(got));
+        }
+        const std::string first = "HTTP/1.1 200 OK\r\nContent-Length: 10\r\nConnection: close\r\n\r\nfirst.";
+        send(client, first.data(), first.size(), MSG_NOSIGNAL);
+        {
+            std::unique_lock<std::mutex> lock(m_Mutex);
+            m_Wake.wait(lock, [this] { return m_Go; });
+        }
+        send(client, "rest", 4, MSG_NOSIGNAL);
+        close(client);
+    }
+
+    int m_Socket;
+    int m_Port = 0;
+    std::mutex m_Mutex;
+    std::condition_variable m_Wake;
+    bool m_Go = false;
+    std::thread m_Thread;
+};
+}
+
+// The bytes that came so far are there while the rest is awaited, with the progress and an
+// estimate; the whole once the transfer ends.
+TEST(WebDownload, TheBytesSoFarAreReadWhileTheRestIsAwaited)
+{
+    HeldAnswerServer server;
+    Download download(WebDownload::Create(server.Url(), nullptr, -1, WebRequestHeaders()));
+    EXPECT_EQ(std::numeric_limits<double>::infinity(), download->GetETA()) << "nothing known at the start";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((download->GetPartialSize() < 6 || download->GetProgress() < 0.6f) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(6u, download->GetPartialSize());
+    EXPECT_EQ(0.6f, download->GetProgress());
+    EXPECT_FALSE(download->IsDownloadingDone());
+    EXPECT_FALSE(download->IsDone());
+    download->LockPartialData();
+    EXPECT_EQ("first.", std::string(reinterpret_cast<const char*>(download->GetPartialData()), 6));
+    download->UnlockPartialData();
+    const double eta = download->GetETA();
+    EXPECT_GT(eta, 0.0);
+    EXPECT_LT(eta, std::numeric_limits<double>::infinity());
+
+    server.LetTheRestGo();
+    ASSERT_EQ(10u, download->GetSize());
+    EXPECT_EQ("first.rest", std::string(reinterpret_cast<const char*>(download->GetData()), 10));
+    EXPECT_TRUE(download->IsDownloadingDone());
+    EXPECT_EQ(0.0, download->GetETA());
+    EXPECT_EQ(10u, download->GetPartialSize());
+    EXPECT_FALSE(download->IsCached()) << "a plain download keeps nothing in the cache";
 }

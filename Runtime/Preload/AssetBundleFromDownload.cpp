@@ -4,10 +4,10 @@
 
 AssetBundle* GetAssetBundleFromDownload(WWW& download)
 {
-    if (!download.IsReadyForAssetBundle())
+    if (!download.HasDownloadedOrMayBlock())
         return nullptr;
-    download.WaitUntilDone();
-    if (download.GetKind() == WWW::kWWWCached)
+    download.BlockUntilDone();
+    if (download.GetType() == WWW::kWWWCached)
         return download.GetCachedAssetBundle();
     AssetBundleLoadFromAsyncOperation* request = download.GetAssetBundleCreateRequest();
     return request != nullptr ? request->CompleteAndGetAssetBundle() : nullptr;

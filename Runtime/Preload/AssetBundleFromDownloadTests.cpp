@@ -10,15 +10,40 @@ using namespace BundleLoadTests;
 class FakeDownload : public WWW
 {
 public:
-    bool IsReadyForAssetBundle() override                   { return m_Ready; }
-    void WaitUntilDone() override                           { ++m_Waits; }
-    int  GetKind() const override                           { return m_Kind; }
+    bool HasDownloadedOrMayBlock() override                 { return m_Ready; }
+    void BlockUntilDone() override                          { ++m_Waits; }
+    int  GetType() const override                           { return m_Kind; }
     AssetBundle* GetCachedAssetBundle() override            { return m_Cached; }
     AssetBundleLoadFromAsyncOperation* GetAssetBundleCreateRequest() override { return m_Request; }
+
+    // What bundle loading does not ask.
+    const uint8_t* GetData() override                       { return nullptr; }
+    const uint8_t* GetPartialData() const override          { return nullptr; }
+    size_t GetSize() override                               { return 0; }
+    size_t GetPartialSize() const override                  { return 0; }
+    double GetETA() const override                          { return 0.0; }
+    void   LockPartialData() override                       {}
+    void   UnlockPartialData() override                     {}
+    void   Cancel() override                                {}
+    bool   IsDone() const override                          { return true; }
+    float  GetProgress() const override                     { return 1.0f; }
+    float  GetUploadProgress() const override               { return 1.0f; }
+    TolvaStr GetError() const override                      { return TolvaStr(); }
+    void   SetError(const TolvaStr&) override               {}
+    const TolvaStr& GetUrl() const override                 { return m_Url; }
+    TolvaStr GetResponseHeaders() const override            { return TolvaStr(); }
+    WebStream* GetWebStream() const override                { return nullptr; }
+    bool   IsCached() const override                        { return false; }
+    int    GetPriority() const override                     { return 0; }
+    void   SetPriority(int) override                        {}
+    Object* GetAudioClip() const override                   { return nullptr; }
+    void   SetAudioClip(Object*) override                   {}
+    bool   IsDownloadingDone() const override               { return true; }
 
     bool m_Ready = true;
     int m_Kind = kWWWBuffered;
     int m_Waits = 0;
+    TolvaStr m_Url;
     AssetBundle* m_Cached = nullptr;
     AssetBundleLoadFromAsyncOperation* m_Request = nullptr;
 };
