@@ -4,7 +4,8 @@
 // "<file>:<line>:<column>: <what is wrong>" and the exit code is 1; the data folder is then left
 // as it was, as it is when anything else stops the build (a message and exit code 1 too). The
 // bundles game.json names (Builder/BundleBuilder.h) are built first, into a folder beside the
-// data folder, and moved into its "StreamingAssets" once the game is built.
+// data folder, with a copy of the game folder's own "StreamingAssets", and moved into the data
+// folder's "StreamingAssets" once the game is built.
 
 #include "Tools/PlayerDataFolder/Builder/BundleBuilder.h"
 #include "Tools/PlayerDataFolder/Builder/DefaultResources.h"
@@ -26,29 +27,53 @@ bool BuildGame(const std::string& gameFolder, const std::string& dataFolder, con
            GameBuilder::WriteDefaultResources(TOLVA_BUILTIN_SHADERS_FOLDER, dataFolder, error);
 }
 
-bool BuildWithBundles(const std::string& gameFolder, const std::string& dataFolder, const GameBuilder::BuildSources& sources,
-                      std::string& error)
+// The game's own "StreamingAssets" folder, copied beside the bundles; a file of the same name as
+// a bundle stops the build.
+bool CopyOwnStreamingAssets(const fs::path& own, const fs::path& staging, std::string& error)
+{
+    std::error_code code;
+    fs::create_directories(staging, code);
+    for (const fs::directory_entry& entry : fs::directory_iterator(own, code))
+        if (std::error_code taken; fs::exists(staging / entry.path().filename(), taken))
+        {
+            error = entry.path().string() + ": a bundle of game.json has the same name";
+            return false;
+        }
+    if (!code)
+        fs::copy(own, staging, fs::copy_options::recursive, code);
+    if (code)
+        error = own.string() + ": cannot be copied into the data folder (" + code.message() + ")";
+    return !code;
+}
+
+// The bundles game.json names and the game's own "StreamingAssets" are made in a folder beside
+// the data folder and replace its "StreamingAssets" once the game is built.
+bool BuildWithStreamingAssets(const std::string& gameFolder, const std::string& dataFolder, const GameBuilder::BuildSources& sources,
+                              std::string& error)
 {
     bool hasBundles = false;
     if (!GameBuilder::GameHasBundles(gameFolder, hasBundles, error))
         return false;
-    if (!hasBundles)
+    std::error_code code;
+    const fs::path own = fs::path(gameFolder) / "StreamingAssets";
+    const bool hasOwn = fs::is_directory(own, code);
+    if (!hasBundles && !hasOwn)
         return BuildGame(gameFolder, dataFolder, sources, error);
     const fs::path target = fs::absolute(dataFolder).lexically_normal();
-    const fs::path bundles = target.parent_path() / ("." + target.filename().string() + ".bundles-" + std::to_string(getpid()));
-    bool built = GameBuilder::BuildBundles(gameFolder, bundles.string(), error) && BuildGame(gameFolder, dataFolder, sources, error);
-    std::error_code code;
+    const fs::path staging = target.parent_path() / ("." + target.filename().string() + ".bundles-" + std::to_string(getpid()));
+    bool built = (!hasBundles || GameBuilder::BuildBundles(gameFolder, staging.string(), error)) &&
+                 (!hasOwn || CopyOwnStreamingAssets(own, staging, error)) && BuildGame(gameFolder, dataFolder, sources, error);
     if (built)
     {
         fs::remove_all(target / "StreamingAssets", code);
-        fs::rename(bundles, target / "StreamingAssets", code);
+        fs::rename(staging, target / "StreamingAssets", code);
         if (code)
         {
-            error = dataFolder + ": its bundles cannot be moved in (" + code.message() + ")";
+            error = dataFolder + ": its streaming assets cannot be moved in (" + code.message() + ")";
             built = false;
         }
     }
-    fs::remove_all(bundles, code);
+    fs::remove_all(staging, code);
     return built;
 }
 }
@@ -74,7 +99,7 @@ int main(int argc, char** argv)
     {
         GameBuilder::InitializeBuilderEngine();
         std::string error;
-        const bool built = BuildWithBundles(argv[1], argv[2], sources, error);
+        const bool built = BuildWithStreamingAssets(argv[1], argv[2], sources, error);
         if (!built)
             std::fprintf(stderr, "%s\n", error.c_str());
         return built ? 0 : 1;

@@ -1,8 +1,8 @@
 using TolvaEngine;
 
-// The sample game's script: it counts its runs in the player's preferences, logs from Update for
-// a few frames, then quits the player; it logs the scene's and the quit's callbacks as it gets
-// them.
+// The sample game's script: it counts its runs in the player's preferences, reads its banner text
+// from the game's streaming assets, logs from Update for a few frames, then quits the player; it
+// logs the scene's and the quit's callbacks as it gets them.
 public class SampleBehaviour : MonoBehaviour
 {
     const int kFramesBeforeQuit = 5;
@@ -24,6 +24,12 @@ public class SampleBehaviour : MonoBehaviour
     void Start()
     {
         Debug.Log("SampleBehaviour started");
+        // A local file's text is there at once: reading it waits for the download to end.
+        using (WWW banner = new WWW("file://" + Application.streamingAssetsPath + "/Banner.txt"))
+        {
+            string text = banner.text;
+            Debug.Log("SampleBehaviour banner: " + (banner.error ?? text.Trim()));
+        }
     }
 
     void Update()

@@ -99,6 +99,41 @@ TEST_F(GameFolderTest, BundlesAndTheirManifestReplaceTheOldStreamingAssetsBeside
     EXPECT_TRUE(NothingElseBesideTheDataFolder());
 }
 
+// A game's own StreamingAssets folder lands beside its bundles, sub-folders and all, and without
+// bundles too; a file named like a bundle stops the build.
+TEST_F(GameFolderTest, TheGamesOwnStreamingAssetsAreCopiedBesideTheBundles)
+{
+    WriteGameFile("game.json", "{\"scenes\": [\"Main\"], \"bundles\": {\"list\": [{\"name\": \"notes\", \"objects\": []}]}}");
+    WriteGameFile("Scenes/Main.json", "{\"objects\": []}");
+    WriteGameFile("StreamingAssets/Banner.txt", "Welcome");
+    WriteGameFile("StreamingAssets/Levels/One.txt", "first level");
+    WriteOutputFile("globalgamemanagers", "old");
+    WriteOutputFile("StreamingAssets/stale", "from an earlier build");
+
+    BuildResult result = RunBuilder();
+    ASSERT_EQ(0, result.exitCode) << result.output << result.errors;
+    EXPECT_TRUE(IsArchive(ReadOutputFile("StreamingAssets/notes")));
+    EXPECT_EQ("Welcome", ReadOutputFile("StreamingAssets/Banner.txt"));
+    EXPECT_EQ("first level", ReadOutputFile("StreamingAssets/Levels/One.txt"));
+    EXPECT_FALSE(OutputFileExists("StreamingAssets/stale"));
+    EXPECT_TRUE(NothingElseBesideTheDataFolder());
+
+    WriteGameFile("game.json", "{\"scenes\": [\"Main\"]}");
+    result = RunBuilder();
+    ASSERT_EQ(0, result.exitCode) << result.output << result.errors;
+    EXPECT_EQ("Welcome", ReadOutputFile("StreamingAssets/Banner.txt")) << "a game without bundles";
+    EXPECT_FALSE(OutputFileExists("StreamingAssets/notes"));
+
+    WriteGameFile("game.json", "{\"scenes\": [\"Main\"], \"bundles\": {\"list\": [{\"name\": \"banner.txt\", \"objects\": []}]}}");
+    WriteGameFile("StreamingAssets/banner.txt", "clash");
+    result = RunBuilder();
+    EXPECT_EQ(1, result.exitCode);
+    EXPECT_NE(std::string::npos, result.errors.find("StreamingAssets/banner.txt: a bundle of game.json has the same name")) << result.errors;
+    EXPECT_EQ("Welcome", ReadOutputFile("StreamingAssets/Banner.txt")) << "the data folder is left as it was";
+    EXPECT_FALSE(OutputFileExists("StreamingAssets/banner.txt"));
+    EXPECT_TRUE(NothingElseBesideTheDataFolder());
+}
+
 TEST_F(GameFolderTest, WithoutManifestOnlyTheNamedBundlesAreMade)
 {
     WriteGameFile("game.json", "{\"scenes\": [\"Main\"], \"bundles\": {\"list\": [{\"name\": \"empty\", \"objects\": []},\n"
