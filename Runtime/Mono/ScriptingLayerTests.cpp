@@ -4,6 +4,7 @@
 
 #include "Runtime/Mono/TestFixtures/MonoTestRuntime.h"
 #include "Runtime/Scripting/Backend/Mono/MonoFunctions.h"
+#include "Runtime/Utilities/UTF16String.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,21 @@ TEST_F(ScriptingLayer, StringsConvertToUTF8ByCopyOrThroughTheRuntime)
     EXPECT_EQ("abc", scripting_cpp_string_for(scripting_string_new("abcdef", 3)));
     EXPECT_EQ(u"caf\u00e9", scripting_cpp_wstring_for(scripting_string_new_utf16(u"caf\u00e9")));
     EXPECT_EQ(u"", scripting_cpp_wstring_for(nullptr));
+}
+
+TEST_F(ScriptingLayer, TheRunningRuntimeMakesAndLendsTheEnginesUTF16Strings)
+{
+    // "café €" and a character outside the basic plane, as UTF-8 bytes and as UTF-16 units.
+    const UTF16String text("caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x99\x82");
+    const std::u16string units = u"caf\u00e9 \u20ac \U0001F642";
+    MonoString* managed = text.ToScriptingString();
+    ASSERT_NE(nullptr, managed);
+    EXPECT_EQ(units, scripting_cpp_wstring_for(managed));
+
+    UTF16String borrowed;
+    borrowed.BorrowScriptingString(scripting_string_new("plain text"));
+    EXPECT_EQ(std::u16string(u"plain text"), std::u16string(borrowed.GetText(), size_t(borrowed.GetLength())));
+    EXPECT_EQ(nullptr, UTF16String().ToScriptingString());
 }
 
 TEST_F(ScriptingLayer, InvalidUTF8GivesTheEmptyStringNotNull)

@@ -19,6 +19,7 @@
 #include "Runtime/VirtualFileSystem/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/StringFormat.h"
+#include "Runtime/Utilities/UTF16String.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -35,6 +36,19 @@ const char kEmbeddingHostName[] = "Tolva";
 const char kSearchPathSeparator = ':';
 const char kSuspendModeVariable[] = "MONO_THREADS_SUSPEND";
 const char kPreemptiveSuspendMode[] = "preemptive";
+
+// What the engine's UTF-16 strings ask of the runtime: making, measuring and viewing managed strings.
+int32_t ManagedStringLength(ScriptingStringPtr string)
+{
+    return mono_string_length(string);
+}
+
+const char16_t* ManagedStringCharacters(ScriptingStringPtr string)
+{
+    return reinterpret_cast<const char16_t*>(mono_string_chars(string));
+}
+
+const ScriptingStringServices kManagedStringServices = {scripting_string_new_utf16, ManagedStringLength, ManagedStringCharacters};
 
 // The text as valid UTF-8: every byte that begins no well-formed sequence becomes U+FFFD.
 TolvaStr MakeValidUTF8(const char* text)
@@ -221,6 +235,7 @@ bool InitializeScriptingRuntime(const std::vector<TolvaStr>& searchFolders, cons
     mono_tolva_set_embeddinghostname(kEmbeddingHostName);
     mono_runtime_unhandled_exception_policy_set(0);
     InstallObjectScriptingInterface();
+    SetScriptingStringServices(&kManagedStringServices);
     InstallComponentScriptingInterface();
     InstallPlayableScripting();
     AwakeFromLoadQueue::SetScriptExecutionOrderFunction(ScriptExecutionOrderOf);
@@ -237,6 +252,7 @@ void CleanupScriptingRuntime()
     AwakeFromLoadQueue::SetScriptExecutionOrderFunction(nullptr);
     RemovePlayableScripting();
     RemoveComponentScriptingInterface();
+    SetScriptingStringServices(nullptr);
     RemoveObjectScriptingInterface();
     mono_threads_set_shutting_down();
     mono_runtime_set_shutting_down();
