@@ -101,9 +101,15 @@ void QNETHost::SendStep(QNETConnection& connection, QNETTime now)
         }
         if (result == kWaitRoom)
         {
+            // A full packet leaves and the step goes on in a fresh one: a step drains the queue
+            // into as many packets as the reliable window and the limiter let through. A message
+            // that does not fit even an empty packet (the room shrank under it) waits.
             connection.pendingMessage = event;
+            const bool emptyPacket = connection.buildLength <= connection.headerSize;
             Flush(connection, now);
-            return;
+            if (emptyPacket || !EnsurePacket(connection, "Error: Cannot allocate new packet for sending\n"))
+                return;
+            continue;
         }
         if (connection.state != kConnectionConnected)
             return;

@@ -317,6 +317,60 @@ TEST_F(TransportWireTest, SmallReliableMessagesLeaveCombined)
     }
 }
 
+// 1000-byte messages: one fills a 1500-byte packet (12 + 5 + 1000 bytes), two do not fit. One send
+// step drains the queue into one packet per message, as far as the reliable window (32 messages
+// with the short mask) lets it; the peer's acknowledgement opens the window for the rest.
+TEST_F(TransportWireTest, SendStepFillsAPacketPerMessageUpToTheWindow)
+{
+    struct Case { uint8_t qos; size_t firstStep; };
+    for (const Case& c : {Case{kReliable, 32}, Case{kUnreliable, 40}})
+    {
+        TransportWorld world;
+        ConnectionConfig config = ConfigWithChannels({c.qos});
+        QNETVirtualUserHost& host = world.AddHost(HostTopology(config, 2));
+        config.PrepareForHost();
+        RawPeer raw;
+        Handshake(world, host, raw, config.m_Checksum);
+        const size_t messageHeader = c.qos == kReliable ? 5 : 3;
+        uint8_t error = kOk;
+        for (int i = 0; i < 40; ++i)
+        {
+            const std::string payload(1000, char('A' + i % 26));
+            ASSERT_TRUE(host.Send(m_HostId, 0, payload.data(), uint16_t(payload.size()), error)) << i;
+        }
+        world.Step();
+        std::vector<Bytes> packets = UserPackets(raw.ReceiveAll());
+        ASSERT_EQ(c.firstStep, packets.size()) << int(c.qos);
+        if (c.qos == kReliable)
+        {
+            Bytes ack;
+            Put16(ack, m_HostId);
+            Put16(ack, 101);
+            Put16(ack, kRawSession);
+            Put16(ack, 32);
+            Put32(ack, 0xFFFFFFFF);
+            raw.SendTo(host.GetPort(), ack);
+            world.Step();
+            const std::vector<Bytes> rest = UserPackets(raw.ReceiveAll());
+            packets.insert(packets.end(), rest.begin(), rest.end());
+        }
+        ASSERT_EQ(40u, packets.size()) << int(c.qos);
+        for (size_t i = 0; i < packets.size(); ++i)
+        {
+            const Bytes& p = packets[i];
+            const size_t at = config.GetPacketHeaderSize();
+            ASSERT_EQ(at + messageHeader + 1000, p.size()) << i;
+            EXPECT_EQ(uint16_t(Get16(packets[0], 2) + i), Get16(p, 2)) << i;    // packet ids in order
+            EXPECT_EQ(messageHeader + 1000, Get16(p, at + 1)) << i;
+            if (c.qos == kReliable)
+            {
+                EXPECT_EQ(i + 1, Get16(p, at + 3)) << i;
+            }
+            EXPECT_EQ(uint8_t('A' + i % 26), p[at + messageHeader]) << i;
+        }
+    }
+}
+
 TEST_F(TransportWireTest, LongMessageLeavesInFragmentsOfFragmentSize)
 {
     TransportWorld world;
