@@ -32,12 +32,14 @@ public:
         , m_Rand(11)
         , m_Start(GetHighResolutionTicks())
     {
-        // What a user tunes for throughput: a send step every millisecond, the long
-        // acknowledgement mask (a 64-message window) and as many combined messages as a packet holds.
+        // What a user tunes for throughput: a send step every millisecond, acknowledgements at the
+        // next step, the long acknowledgement mask (a 64-message window) and as many combined
+        // messages as a packet holds.
         ConnectionConfig config;
         config.AddChannel(kReliable);
         config.SetIsAcksLong(true);
         config.m_MinUpdateTimeout = 1;
+        config.m_AckDelay = 0;
         config.m_PacketSize = packetSize;
         config.m_MaxCombinedReliableMessageCount = uint16_t((packetSize - 16 - 5) / (kMessageSize + 1) - 1);
         config.m_MaxSentMessageQueueSize = 2048;
@@ -61,7 +63,8 @@ public:
         while (m_Received < kMessages)
         {
             uint8_t error = kOk;
-            while (sent < kMessages && m_Client->GetConnection(m_Id).QueuedCount() < 700)
+            // Kept within the connection's queue (2048).
+            while (sent < kMessages && m_Client->GetConnection(m_Id).QueuedCount() < 2000)
             {
                 if (!m_Client->Send(m_Id, 0, message.data(), uint16_t(message.size()), error))
                     return false;
@@ -88,9 +91,11 @@ private:
     {
         const QNETTime now = Now();
         uint32_t budget = m_Global.m_ReactorMaximumReceivedMessages;
+        // Each host reads, then updates, as its own reactor does: what one sends is read and
+        // answered by the other in the same cycle.
         m_Client->GetHost().Receive(budget, now);
-        m_Server->GetHost().Receive(budget, now);
         m_Client->GetHost().Update(now);
+        m_Server->GetHost().Receive(budget, now);
         m_Server->GetHost().Update(now);
         for (;;)
         {
@@ -116,8 +121,8 @@ private:
     uint8_t      m_Buffer[2048];
 };
 
-// The argument is the connection's packet size: 1500 (the default, one packet a send step), or
-// 60000 (loopback takes datagrams that large).
+// The argument is the connection's packet size: 1500 (the default; a send step fills as many
+// packets as the reliable window takes), or 60000 (loopback takes datagrams that large).
 void BM_TransportReliable(benchmark::State& state)
 {
     TransportPair pair(uint16_t(state.range(0)));

@@ -3,7 +3,6 @@
 // and receives, once with the same hosts pumped by hand on the caller's thread (the hand-driven
 // reactor, cycled in the send loop). The reactor thread's worth is the ratio of the two rates.
 
-#include "Runtime/Network/NetworkTime.h"
 #include "Runtime/Transport/QNETManager.h"
 
 #include <benchmark/benchmark.h>
@@ -21,7 +20,6 @@ class ManagerPair
 {
 public:
     explicit ManagerPair(uint8_t reactorModel)
-        : m_Start(GetHighResolutionTicks())
     {
         GlobalConfig global;
         global.m_ReactorModel = reactorModel;
@@ -80,11 +78,12 @@ public:
     }
 
 private:
-    // One hand-driven cycle (nothing with the reactor thread).
+    // One hand-driven cycle (nothing with the reactor thread), on the manager's own clock: the
+    // hosts took their creation time from it.
     void Cycle()
     {
         if (!m_Manager->HasReactorThread())
-            m_Manager->RunReactorCycle(QNETTime(1000 + MillisecondsSince(m_Start)));
+            m_Manager->RunReactorCycle(m_Manager->GetNetworkTimestamp());
     }
     // Takes every waiting event (each receive call also applies a reactor notification, so the
     // hosts become active on the way), counting data events as received; answers the count of the kind.
@@ -101,7 +100,6 @@ private:
         }
     }
 
-    uint64_t m_Start;
     std::unique_ptr<QNETManager> m_Manager;
     int      m_Server = -1, m_Client = -1;
     uint16_t m_Id = 0;
