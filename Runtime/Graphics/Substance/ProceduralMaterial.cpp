@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Graphics/Substance/ProceduralTexture.h"
 #include "Runtime/Graphics/Substance/ProceduralVisibleIfEvaluator.h"
+#include "Runtime/Graphics/Substance/SubstanceArchive.h"
 #include "Runtime/Graphics/Substance/ThreadedSubstanceSystem.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Preload/ResourceLoadWait.h"
@@ -51,6 +52,7 @@ bool RebuildIgnored(int behavior)
 ProceduralMaterial::ProceduralMaterial(MemLabelId label, ObjectCreationMode mode)
     : Tolva::Material(label, mode)
     , m_PendingGenerations(0)
+    , m_PackageData(nullptr)
     , m_Width(9)
     , m_Height(9)
     , m_GenerateMipmaps(true)
@@ -63,7 +65,10 @@ ProceduralMaterial::ProceduralMaterial(MemLabelId label, ObjectCreationMode mode
 {
 }
 
-ProceduralMaterial::~ProceduralMaterial() = default;
+ProceduralMaterial::~ProceduralMaterial()
+{
+    ReleasePackage();
+}
 
 void ProceduralMaterial::PostInitializeClass()
 {
@@ -97,6 +102,31 @@ void ProceduralMaterial::MainThreadCleanup()
     Super::MainThreadCleanup();
     if (SubstanceSystem* system = GetSubstanceSystem())
         system->ForgetMaterial(GetInstanceID());
+    ReleasePackage();
+}
+
+// The graphs are linked from the material's own inputs and outputs, so a material without its
+// archive still generates; it only has no package bytes to share.
+void ProceduralMaterial::BindPackage()
+{
+    SubstanceArchive* archive = dynamic_cast<SubstanceArchive*>(static_cast<Object*>(m_SubstancePackage));
+    if (archive == nullptr)
+    {
+        m_SubstancePackage = PPtr<Object>();
+        ReleasePackage();
+        return;
+    }
+    SubstancePackageData& package = archive->GetPackageData();
+    package.Retain();
+    ReleasePackage();
+    m_PackageData = &package;
+}
+
+void ProceduralMaterial::ReleasePackage()
+{
+    if (m_PackageData != nullptr)
+        m_PackageData->Release();
+    m_PackageData = nullptr;
 }
 
 void ProceduralMaterial::Setup()
@@ -106,6 +136,7 @@ void ProceduralMaterial::Setup()
         SetFlag(kFlagBroken, true);
         return;
     }
+    BindPackage();
     size_t rank = 0;
     for (SubstanceInput& input : m_Inputs)
     {

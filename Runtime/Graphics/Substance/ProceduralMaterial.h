@@ -12,6 +12,7 @@
 #include <vector>
 
 class ProceduralTexture;
+struct SubstancePackageData;
 class Texture2D;
 
 // Loading behaviours: whether and how the textures are generated at load.
@@ -118,6 +119,8 @@ class ProceduralMaterial : public Tolva::Material
     // The instance ID of each image input's texture in input order, 0 for none.
     const std::vector<int>& GetTextureInputIDs() const      { return m_TextureInputs; }
     const std::vector<PPtr<ProceduralTexture>>& GetTextureReferences() const { return m_Textures; }
+    // The package bytes of the bound archive, shared with it; none without an archive.
+    SubstancePackageData* GetPackageData() const            { return m_PackageData; }
     ProceduralTexture* GetGeneratedTexture(const TolvaStr& name) const;  // first output of that name
 
     // --- Presets ---
@@ -135,12 +138,16 @@ protected:
     ~ProceduralMaterial() override;
 
 private:
-    // Binds the texture inputs and the outputs; broken without outputs or with a missing one.
+    // Binds the package, the texture inputs and the outputs; broken without outputs or with a
+    // missing one.
     void Setup();
+    void BindPackage();
+    void ReleasePackage();
     void SetValue(const TolvaStr& name, const SubstanceValue& value);
 
     int m_PendingGenerations;
     PPtr<Object> m_SubstancePackage;
+    SubstancePackageData* m_PackageData;
     int m_Width;
     int m_Height;
     bool m_GenerateMipmaps;

@@ -4,6 +4,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Graphics/Substance/ProceduralMaterial.h"
 #include "Runtime/Graphics/Substance/ProceduralTexture.h"
+#include "Runtime/Graphics/Substance/SubstancePackageData.h"
 
 namespace
 {
@@ -26,6 +27,9 @@ ProceduralMaterialData* CreateProceduralMaterialData(const ProceduralMaterial& m
     ProceduralMaterialData* job = TOLVA_NEW(ProceduralMaterialData, kMemSubstance)();
     job->owner = material.GetInstanceID();
     job->hash = material.GetHash();
+    job->package = material.GetPackageData();
+    if (job->package != nullptr)
+        job->package->Retain();
     job->activeBudgetLevel = material.GetActiveBudgetLevel();
     job->idleBudgetLevel = material.GetIdleBudgetLevel();
 
@@ -61,5 +65,7 @@ ProceduralMaterialData* CreateProceduralMaterialData(const ProceduralMaterial& m
 
 void DestroyProceduralMaterialData(ProceduralMaterialData* job)
 {
+    if (job != nullptr && job->package != nullptr)
+        job->package->Release();
     TOLVA_DELETE(job, kMemSubstance);
 }

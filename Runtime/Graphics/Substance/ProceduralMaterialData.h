@@ -11,6 +11,7 @@
 #include <vector>
 
 class ProceduralMaterial;
+struct SubstancePackageData;
 
 struct ProceduralMaterialData
 {
@@ -22,6 +23,7 @@ struct ProceduralMaterialData
 
     int owner = 0;                  // the material's instance ID
     Hash128 hash;
+    SubstancePackageData* package = nullptr;    // the material's package, one reference held; none without one
     std::vector<uint8_t> graph;     // linked graph bytes
     std::vector<float> values;      // four per graph input
     std::vector<Output> outputs;

@@ -1,9 +1,12 @@
 #include "Runtime/Graphics/Substance/ThreadedSubstanceSystem.h"
 
 #include "External/Substance/SubstanceKit.h"
+#include "Runtime/Graphics/Substance/ProceduralMaterialData.h"
+#include "Runtime/Graphics/Substance/SubstanceArchive.h"
 #include "Runtime/Graphics/Substance/SubstanceBudget.h"
 #include "Runtime/Graphics/Substance/TestFixtures/GeneratedMaterialForms.h"
 #include "Runtime/Graphics/Substance/TestFixtures/ProceduralMaterialTestSupport.h"
+#include "Runtime/BaseClasses/ObjectLifetime.h"
 
 #include <gtest/gtest.h>
 
@@ -306,4 +309,37 @@ TEST(SubstanceBudget, CoreUsageBytesAndBudgetLevels)
         EXPECT_EQ(levels[level], SubstanceBudgetBytes(level)) << level;
     EXPECT_EQ(134217728u, SubstanceActiveBudgetBytes(4));
     EXPECT_EQ(0u, SubstanceActiveBudgetBytes(3));
+}
+
+// A material bound to its archive shares the package bytes, and so does each job queued for it:
+// the bytes stay while any of them holds them, after the archive is destroyed (the leak checker
+// catches a reference nobody gives back).
+TEST_F(ThreadedSubstanceSystemTest, AMaterialAndItsJobKeepThePackageOfADestroyedArchive)
+{
+    SubstanceArchive* archive = static_cast<SubstanceArchive*>(
+        Object::Produce(SubstanceArchive::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    SubstancePackageData& package = archive->GetPackageData();
+    package.m_PackageData = {1, 2, 3, 4, 5};
+    StoredGeneratedMaterial stored = Rock();
+    stored.package = archive;
+    GeneratedMaterial& rock = Make(stored);
+    ASSERT_EQ(&package, rock.material->GetPackageData());
+    EXPECT_EQ(2, package.GetReferenceCount());
+
+    ProceduralMaterialData* job = CreateProceduralMaterialData(*rock.material);
+    EXPECT_EQ(&package, job->package);
+    EXPECT_EQ(3, package.GetReferenceCount());
+    DestroySingleObject(archive);
+    EXPECT_EQ(2, package.GetReferenceCount());
+    EXPECT_EQ(std::vector<uint8_t>({1, 2, 3, 4, 5}), job->package->m_PackageData);
+    DestroyProceduralMaterialData(job);
+    EXPECT_EQ(1, package.GetReferenceCount());
+    EXPECT_EQ(std::vector<uint8_t>({1, 2, 3, 4, 5}), rock.material->GetPackageData()->m_PackageData);
+
+    // Without its archive the material generates from its own inputs and outputs all the same.
+    StoredGeneratedMaterial unbound = Rock();
+    GeneratedMaterial& loose = Make(unbound);
+    EXPECT_EQ(nullptr, loose.material->GetPackageData());
+    loose.material->RebuildTexturesImmediately();
+    EXPECT_EQ(Expected(192, 33, 8, 4), PixelsOf(loose.Output(0)));
 }

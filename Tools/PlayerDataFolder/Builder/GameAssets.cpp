@@ -5,6 +5,7 @@
 #include "Runtime/Animation/Avatars/Avatar.h"
 #include "Runtime/Graphics/Images/Image.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
+#include "Runtime/Graphics/Substance/SubstanceArchive.h"
 #include "Runtime/Graphics/Images/ImageDecoder.h"
 #include "Runtime/Audio/MovieTexture.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
@@ -45,7 +46,7 @@ const char* const kReferenceForm = "an asset is referred to as {\"asset\": \"<pa
 
 const char* const kResourcesFolder = "Resources/";
 
-enum AssetKind { kNotAnAsset, kPNGAsset, kJPEGAsset, kShaderAsset, kTextAsset, kSettingsAsset, kComputeAsset, kVariantsAsset, kProceduralAsset, kPhysicMaterialAsset, kAudioAsset, kMovieAsset, kNavMeshAsset,
+enum AssetKind { kNotAnAsset, kPNGAsset, kJPEGAsset, kShaderAsset, kTextAsset, kSettingsAsset, kComputeAsset, kVariantsAsset, kProceduralAsset, kPackageAsset, kPhysicMaterialAsset, kAudioAsset, kMovieAsset, kNavMeshAsset,
                  kClipAsset, kControllerAsset, kOverrideControllerAsset, kMixerAsset, kAvatarAsset, kGltfAsset, kGltfBufferAsset, kFontAsset };
 
 std::string LowerCase(std::string text)
@@ -69,6 +70,8 @@ AssetKind KindOf(const std::string& path)
         return kVariantsAsset;
     if (extension == ".procedural")
         return kProceduralAsset;
+    if (extension == ".package")
+        return kPackageAsset;
     if (extension == ".physicmaterial")
         return kPhysicMaterialAsset;
     if (extension == ".navmesh")
@@ -112,6 +115,7 @@ const char* ClassOf(AssetKind kind)
         case kComputeAsset: return "ComputeShader";
         case kVariantsAsset: return "ShaderVariantCollection";
         case kProceduralAsset: return "ProceduralMaterial";
+        case kPackageAsset: return "SubstanceArchive";
         case kPhysicMaterialAsset: return "PhysicMaterial";
         case kAudioAsset:  return "AudioClip";
         case kMovieAsset:  return "MovieTexture";
@@ -455,7 +459,7 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
         if (kind == kNotAnAsset)
         {
             error = path + ": files of this kind are not supported (PNG and JPEG images, WAV, Ogg Vorbis, MP3 and tracker sounds, "
-                           "Ogg Theora movies, their .json settings, .ttf, .otf and .ttc fonts, .shader and .compute sources, .shadervariants lists, .procedural materials, "
+                           "Ogg Theora movies, their .json settings, .ttf, .otf and .ttc fonts, .shader and .compute sources, .shadervariants lists, .procedural materials and their .package graphs, "
                            ".physicmaterial materials, .navmesh navigation data, .anim clips, .controller and .overridecontroller "
                            "animator controllers, .avatar avatars, .mixer audio mixers, .gltf and .glb meshes with their .bin buffers, text and bytes files)";
             return false;
@@ -518,15 +522,16 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
             for (size_t i = 0; i <= outputs.size(); ++i)
                 m_Referring.push_back(Referring{&into, identifier + int64_t(i)});
         }
-        std::string fontBytes;
-        if (kind == kFontAsset)
+        std::string fileBytes;
+        if (kind == kFontAsset || kind == kPackageAsset)
         {
-            if (!ReadBytes(fs::path(game.root) / path, fontBytes))
+            if (!ReadBytes(fs::path(game.root) / path, fileBytes))
             {
                 error = path + ": cannot be read";
                 return false;
             }
-            fields.members.emplace_back("m_DefaultMaterial", LocalReference(identifier + 2));
+            if (kind == kFontAsset)
+                fields.members.emplace_back("m_DefaultMaterial", LocalReference(identifier + 2));
         }
         if (kind == kMixerAsset)
         {
@@ -540,12 +545,15 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
         BuiltObject* built = objects.AddObject(into, ClassOf(kind), identifier, std::move(fields), description, 0, error);
         if (built == nullptr)
             return false;
+        // A package's bytes go in as they are, whatever their length.
+        if (kind == kPackageAsset)
+            static_cast<SubstanceArchive&>(*built->object).GetPackageData().m_PackageData.assign(fileBytes.begin(), fileBytes.end());
         if (kind == kFontAsset)
         {
             Font& font = static_cast<Font&>(*built->object);
             // the parts' objects move the font's entry: it is not used below
             built = nullptr;
-            if (!AddFontParts(objects, into, identifier, path, fontBytes, font, error))
+            if (!AddFontParts(objects, into, identifier, path, fileBytes, font, error))
                 return false;
         }
         for (size_t i = 0; i < outputs.size(); ++i)

@@ -125,7 +125,7 @@ const GameErrorCase kGameErrorCases[] = {
      "Assets/Sounds/Step.ogg: not a readable sound of its kind (its data ends early, is damaged or is of a form the player does not read)"},
     {"UnreadableFont", "{\"scenes\": [\"Main\"]}", "Assets/Fonts/Title.TTF", "Assets/Fonts/Title.TTF: not a font file FreeType can read"},
     {"UnknownAssetKind", "{\"scenes\": [\"Main\"]}", "Assets/Hero.psd",
-     "Assets/Hero.psd: files of this kind are not supported (PNG and JPEG images, WAV, Ogg Vorbis, MP3 and tracker sounds, Ogg Theora movies, their .json settings, .ttf, .otf and .ttc fonts, .shader and .compute sources, .shadervariants lists, .procedural materials, .physicmaterial materials, .navmesh navigation data, .anim clips, .controller and .overridecontroller animator controllers, .avatar avatars, .mixer audio mixers, .gltf and .glb meshes with their .bin buffers, text and bytes files)"},
+     "Assets/Hero.psd: files of this kind are not supported (PNG and JPEG images, WAV, Ogg Vorbis, MP3 and tracker sounds, Ogg Theora movies, their .json settings, .ttf, .otf and .ttc fonts, .shader and .compute sources, .shadervariants lists, .procedural materials and their .package graphs, .physicmaterial materials, .navmesh navigation data, .anim clips, .controller and .overridecontroller animator controllers, .avatar avatars, .mixer audio mixers, .gltf and .glb meshes with their .bin buffers, text and bytes files)"},
     {"ShaderThatDoesNotParse", "{\"scenes\": [\"Main\"]}", "Assets/Broken.shader", "Assets/Broken.shader:1:1: Parse error: syntax error"},
     {"SettingsBesideNoImage", "{\"scenes\": [\"Main\"]}", "Assets/Hero.json",
      "Assets/Hero.json: settings beside no image, sound or movie (their settings are \"<asset file>.json\")"},

@@ -23,6 +23,7 @@ struct StoredGeneratedMaterial
     bool mipmaps = false;
     std::vector<PPtr<ProceduralTexture>> textures;
     std::vector<SubstanceInput> inputs;
+    PPtr<Object> package;           // the archive
 
     static const char* GetTypeString()      { return "ProceduralMaterial"; }
     static bool MightContainPPtr()          { return true; }
@@ -39,6 +40,7 @@ struct StoredGeneratedMaterial
         transfer.Transfer(flags, "m_Flags");
         transfer.Transfer(loadingBehavior, "m_LoadingBehavior");
         transfer.Transfer(inputs, "m_Inputs");
+        transfer.TransferWithTypeString(package, "m_SubstancePackage", "PPtr<SubstanceArchive>");
     }
 };
 
