@@ -59,6 +59,7 @@ ProceduralMaterial::ProceduralMaterial(MemLabelId label, ObjectCreationMode mode
     , m_Flags(0)
     , m_LoadingBehavior(kLoadingAtLoad)
     , m_AnimationUpdateRate(42)
+    , m_LastAnimationTime(0)
     , m_Linked(false)
     , m_ActiveBudgetLevel(0)
     , m_IdleBudgetLevel(4)
@@ -88,20 +89,44 @@ void ProceduralMaterial::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
     Setup();
-    if (m_LoadingBehavior == kLoadingManual || m_LoadingBehavior == kLoadingManualCached || HasFlag(kFlagBroken))
+    SubstanceSystem* system = GetSubstanceSystem();
+    const bool generates = m_LoadingBehavior != kLoadingManual && m_LoadingBehavior != kLoadingManualCached && !HasFlag(kFlagBroken);
+    if (generates && !RebuildIgnored(m_LoadingBehavior))
+    {
+        m_PendingGenerations = 1;
+        if (system != nullptr)
+            system->QueueGeneration(*this, false, GetEmptySubstanceOutputs());
+    }
+    if (system != nullptr)
+        system->AddAnimatedMaterial(*this);
+}
+
+void ProceduralMaterial::UpdateAnimation(float time)
+{
+    if (m_AnimationUpdateRate <= 0)
         return;
-    if (RebuildIgnored(m_LoadingBehavior))
+    if (time >= m_LastAnimationTime && time <= m_LastAnimationTime + float(m_AnimationUpdateRate) / 1000.0f)
         return;
-    m_PendingGenerations = 1;
-    if (SubstanceSystem* system = GetSubstanceSystem())
-        system->QueueGeneration(*this, false, GetEmptySubstanceOutputs());
+    m_LastAnimationTime = time;
+    if (SubstanceInput* input = FindInput("$time"))
+    {
+        SubstanceValue value = input->value;
+        value.scalar[0] = time;
+        value.scalar[1] = value.scalar[2] = value.scalar[3] = 0;
+        SetInputValue(*input, value);
+    }
+    RebuildTextures();
 }
 
 void ProceduralMaterial::MainThreadCleanup()
 {
     Super::MainThreadCleanup();
     if (SubstanceSystem* system = GetSubstanceSystem())
+    {
         system->ForgetMaterial(GetInstanceID());
+        if (HasFlag(kFlagAnimated))
+            system->RemoveAnimatedMaterial(GetInstanceID());
+    }
     ReleasePackage();
 }
 

@@ -109,6 +109,10 @@ class ProceduralMaterial : public Tolva::Material
     void SetReadable(bool value)                            { SetFlag(kFlagReadable, value); }
     int  GetAnimationUpdateRate() const                     { return m_AnimationUpdateRate; }
     void SetAnimationUpdateRate(int rate)                   { m_AnimationUpdateRate = rate; }
+    // Once a frame while the world plays, for an animated material: at most once every
+    // m_AnimationUpdateRate milliseconds of game time (at once when the time went back) the
+    // "$time" input takes the time and the textures are rebuilt.
+    void UpdateAnimation(float time);
     const Hash128& GetHash() const                          { return m_Hash; }
 
     // --- Outputs ---
@@ -159,6 +163,7 @@ private:
     Hash128 m_Hash;
     int m_LoadingBehavior;
     int m_AnimationUpdateRate;
+    float m_LastAnimationTime;
     bool m_Linked;
     int m_ActiveBudgetLevel;
     int m_IdleBudgetLevel;

@@ -225,3 +225,17 @@ TEST_F(ProceduralMaterialTest, ACacheUsingMaterialWithoutOutputsHasNoCachedData)
     EXPECT_FALSE(material->IsCachedDataAvailable());
 }
 }
+
+TEST_F(ProceduralMaterialTest, OnlyAnimatedMaterialsAreListedOnceEachAndADestroyedOneLeavesTheList)
+{
+    StoredProceduralMaterial animated;
+    animated.flags = kFlagAnimated;
+    ProceduralMaterialPtr first = Read(animated);
+    ProceduralMaterialPtr still = Read(StoredProceduralMaterial());
+    ProceduralMaterialPtr second = Read(animated);
+    for (ProceduralMaterial* material : {first.get(), still.get(), second.get(), first.get()})
+        system.AddAnimatedMaterial(*material);
+    EXPECT_EQ(std::vector<int>({first->GetInstanceID(), second->GetInstanceID()}), system.GetAnimatedMaterials());
+    second.reset();
+    EXPECT_EQ(std::vector<int>({first->GetInstanceID()}), system.GetAnimatedMaterials());
+}

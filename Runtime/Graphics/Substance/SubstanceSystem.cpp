@@ -1,7 +1,10 @@
 #include "Runtime/Graphics/Substance/SubstanceSystem.h"
 
 #include "Runtime/Graphics/Substance/ProceduralMaterial.h"
+#include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Threads/Thread.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -28,6 +31,8 @@ void SetSubstanceSystem(SubstanceSystem* system)
 
 void SubstanceSystem::WaitForMaterial(const ProceduralMaterial& material)
 {
+    const bool wasWaiting = m_Waiting;
+    m_Waiting = true;
     while (material.IsProcessing())
     {
         if (Thread::CurrentThreadIsMainThread())
@@ -35,15 +40,50 @@ void SubstanceSystem::WaitForMaterial(const ProceduralMaterial& material)
         if (material.IsProcessing())
             Thread::Sleep(kWaitStepSeconds);
     }
+    m_Waiting = wasWaiting;
 }
 
 void SubstanceSystem::WaitForPendingWork()
 {
+    const bool wasWaiting = m_Waiting;
+    m_Waiting = true;
     while (IsBusy())
     {
         if (Thread::CurrentThreadIsMainThread())
             Update(false);
         if (IsBusy())
             Thread::Sleep(kWaitStepSeconds);
+    }
+    m_Waiting = wasWaiting;
+}
+
+void SubstanceSystem::AddAnimatedMaterial(const ProceduralMaterial& material)
+{
+    if (!material.HasFlag(kFlagAnimated))
+        return;
+    const int id = material.GetInstanceID();
+    if (std::find(m_AnimatedMaterials.begin(), m_AnimatedMaterials.end(), id) == m_AnimatedMaterials.end())
+        m_AnimatedMaterials.push_back(id);
+}
+
+void SubstanceSystem::RemoveAnimatedMaterial(int instanceID)
+{
+    const auto found = std::find(m_AnimatedMaterials.begin(), m_AnimatedMaterials.end(), instanceID);
+    if (found != m_AnimatedMaterials.end())
+        m_AnimatedMaterials.erase(found);
+}
+
+void SubstanceSystem::UpdateAnimatedMaterials(float time)
+{
+    for (size_t i = 0; i < m_AnimatedMaterials.size();)
+    {
+        ProceduralMaterial* material = dynamic_cast<ProceduralMaterial*>(Object::IDToPointer(m_AnimatedMaterials[i]));
+        if (material == nullptr)
+        {
+            m_AnimatedMaterials.erase(m_AnimatedMaterials.begin() + ptrdiff_t(i));
+            continue;
+        }
+        material->UpdateAnimation(time);
+        ++i;
     }
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <set>
+#include <vector>
 
 class ProceduralMaterial;
 
@@ -43,6 +44,20 @@ public:
     void WaitForMaterial(const ProceduralMaterial& material);
     // The same until nothing is waiting or running.
     void WaitForPendingWork();
+
+    // Animated materials (flag kFlagAnimated), each listed once in the order they were added;
+    // while the world plays the main-thread step gives each the game time.
+    void AddAnimatedMaterial(const ProceduralMaterial& material);
+    void RemoveAnimatedMaterial(int instanceID);
+    const std::vector<int>& GetAnimatedMaterials() const    { return m_AnimatedMaterials; }
+    // Each listed material's animation step at that time; a material gone leaves the list.
+    void UpdateAnimatedMaterials(float time);
+    // While a wait for results steps the system, animation stays where it is.
+    bool IsWaiting() const                                  { return m_Waiting; }
+
+private:
+    std::vector<int> m_AnimatedMaterials;
+    bool m_Waiting = false;
 };
 
 SubstanceSystem* GetSubstanceSystem();                              // null outside the class's life

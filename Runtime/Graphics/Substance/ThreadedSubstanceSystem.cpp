@@ -3,12 +3,14 @@
 #include "External/Substance/SubstanceGraph.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Graphics/Substance/ProceduralMaterial.h"
 #include "Runtime/Graphics/Substance/ProceduralMaterialData.h"
 #include "Runtime/Graphics/Substance/ProceduralTexture.h"
 #include "Runtime/Graphics/Substance/SubstanceBudget.h"
 #include "Runtime/Graphics/Images/Image.h"
 #include "Runtime/Graphics/Textures/Texture.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -482,7 +484,7 @@ void ThreadedSubstanceSystem::ApplyJob(ProceduralMaterialData* job)
     DestroyProceduralMaterialData(job);
 }
 
-void ThreadedSubstanceSystem::Update(bool)
+void ThreadedSubstanceSystem::Update(bool stopping)
 {
     int expected = 0;
     if (m_ResultsLock.compare_exchange_strong(expected, 1))
@@ -500,6 +502,11 @@ void ThreadedSubstanceSystem::Update(bool)
         m_WorkSemaphore.Signal();
     }
     ServeTextureInput();
+    if (!stopping && !IsWaiting() && IsWorldPlaying())
+    {
+        if (const TimeManager* time = GetTimeManager())
+            UpdateAnimatedMaterials(float(time->GetCurTime()));
+    }
     IntegrateOutputs();
 }
 

@@ -343,3 +343,42 @@ TEST_F(ThreadedSubstanceSystemTest, AMaterialAndItsJobKeepThePackageOfADestroyed
     loose.material->RebuildTexturesImmediately();
     EXPECT_EQ(Expected(192, 33, 8, 4), PixelsOf(loose.Output(0)));
 }
+
+// With rate 42 ms: a step more than 42 ms after the last update gives "$time" the time and
+// generates again, one within 42 ms does nothing, and a time that went back generates at once.
+TEST_F(ThreadedSubstanceSystemTest, AnAnimatedMaterialGeneratesAtMostOnceInItsUpdateRateAndAtOnceWhenTimeGoesBack)
+{
+    StoredGeneratedMaterial stored = Rock();
+    stored.flags |= kFlagAnimated;
+    SubstanceInput time = MakeInput("$time", kSubstanceInputFloat);
+    time.internalIdentifier = 12;
+    stored.inputs.push_back(time);
+    GeneratedMaterial& rock = Make(stored);
+    ASSERT_EQ(std::vector<int>({rock.material->GetInstanceID()}), system->GetAnimatedMaterials());
+    const unsigned started = SubstanceKitGetStartCount();
+    struct Step
+    {
+        float time;
+        unsigned generations;   // run so far
+        float input;            // "$time" after the step
+    };
+    const Step steps[] = {{0.01f, 0, 0}, {0.042f, 0, 0}, {0.05f, 1, 0.05f}, {0.09f, 1, 0.05f},
+                          {0.093f, 2, 0.093f}, {0.02f, 3, 0.02f}, {0.06f, 3, 0.02f}, {0.07f, 4, 0.07f}};
+    for (const Step& step : steps)
+    {
+        system->UpdateAnimatedMaterials(step.time);
+        system->WaitForPendingWork();
+        EXPECT_EQ(step.generations, SubstanceKitGetStartCount() - started) << step.time;
+        EXPECT_FLOAT_EQ(step.input, rock.material->FindInput("$time")->value.scalar[0]) << step.time;
+    }
+    EXPECT_TRUE(rock.Output(0).HasBeenGenerated());
+
+    rock.material->SetAnimationUpdateRate(0);
+    system->UpdateAnimatedMaterials(5.0f);
+    system->WaitForPendingWork();
+    EXPECT_EQ(4u, SubstanceKitGetStartCount() - started);
+
+    rock.material->MainThreadCleanup();
+    EXPECT_TRUE(system->GetAnimatedMaterials().empty());
+    EXPECT_TRUE(Errors().empty());
+}
