@@ -359,13 +359,28 @@ namespace TolvaEngine
         public GUIStyle textArea { get { return m_textArea ?? (m_textArea = new GUIStyle()); } set { m_textArea = value; } }
         public GUISettings settings { get { return m_Settings ?? (m_Settings = new GUISettings()); } }
 
-        // A skin of plain styles: light text, no backgrounds.
+        // The nine-slice borders of the built-in skin's images: a 2-pixel frame and 2 pixels of fill
+        // in each corner part.
+        const int kGameSkinBorder = 4;
+
+        // The built-in game skin: light text, and the controls' backgrounds from the built-in
+        // "GameSkin" images (the label draws none).
         internal static GUISkin CreateDefault()
         {
             GUISkin skin = CreateInstance<GUISkin>();
             Color text = new Color(0.9f, 0.9f, 0.9f, 1f);
             foreach (GUIStyle style in new[] { skin.box, skin.button, skin.toggle, skin.label, skin.window, skin.textField, skin.textArea })
                 style.normal.textColor = text;
+            SetBackgrounds(skin.box, "box", null, null, null);
+            SetBackgrounds(skin.button, "button", "button hover", "button active", null);
+            SetBackgrounds(skin.button, null, "button on hover", null, "button on");
+            SetBackgrounds(skin.toggle, "toggle", "toggle hover", "toggle active", null);
+            SetBackgrounds(skin.toggle, null, "toggle on hover", "toggle on active", "toggle on");
+            SetBackgrounds(skin.window, "window", null, null, "window on");
+            SetBackgrounds(skin.textField, "textfield", "textfield hover", null, null);
+            skin.textField.focused.background = GameSkinImage("textfield on");
+            SetBackgrounds(skin.textArea, "textfield", "textfield hover", null, null);
+            skin.textArea.focused.background = GameSkinImage("textfield on");
             skin.textField.clipping = TextClipping.Clip;
             skin.textArea.clipping = TextClipping.Clip;
             skin.textArea.wordWrap = true;
@@ -373,6 +388,27 @@ namespace TolvaEngine
             skin.button.alignment = TextAnchor.MiddleCenter;
             skin.label.wordWrap = true;
             return skin;
+        }
+
+        // Sets the style's normal, hover and active backgrounds (or, with on given, the "on"
+        // states': onNormal from on, onHover and onActive from hover and active) where named.
+        static void SetBackgrounds(GUIStyle style, string normal, string hover, string active, string on)
+        {
+            style.border = new RectOffset(kGameSkinBorder, kGameSkinBorder, kGameSkinBorder, kGameSkinBorder);
+            bool onStates = on != null;
+            if (normal != null)
+                style.normal.background = GameSkinImage(normal);
+            if (onStates)
+                style.onNormal.background = GameSkinImage(on);
+            if (hover != null)
+                (onStates ? style.onHover : style.hover).background = GameSkinImage(hover);
+            if (active != null)
+                (onStates ? style.onActive : style.active).background = GameSkinImage(active);
+        }
+
+        static Texture2D GameSkinImage(string name)
+        {
+            return Resources.GetBuiltinResource<Texture2D>("GameSkin/" + name + ".png");
         }
     }
 

@@ -1,6 +1,7 @@
 #include "Tools/PlayerDataFolder/Builder/DefaultResources.h"
 
 #include "Tools/PlayerDataFolder/Builder/FontAssets.h"
+#include "Tools/PlayerDataFolder/Builder/GameSkinTextures.h"
 #include "Tools/PlayerDataFolder/Builder/PrimitiveMeshes.h"
 #include "Tools/PlayerDataFolder/Builder/SceneObjects.h"
 #include "Tools/PlayerDataFolder/Builder/SplashTextures.h"
@@ -166,7 +167,7 @@ bool WriteDefaultResources(const std::string& shaderFolder, const std::string& d
             return false;
     }
     if (!AddMaterials(objects, file, error) || !AddBuiltinFont(objects, file, error) || !AddPrimitiveMeshes(objects, file, error) || !AddSplashTextures(objects, file, error) ||
-        !AddSpotCookie(objects, file, error))
+        !AddSpotCookie(objects, file, error) || !AddGameSkinTextures(shaderFolder, objects, file, error))
         return false;
     std::vector<SerializedFileWriter::File> files;
     if (!objects.Build(files, error))

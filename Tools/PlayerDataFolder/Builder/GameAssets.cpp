@@ -6,7 +6,6 @@
 #include "Runtime/Graphics/Images/Image.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Graphics/Substance/SubstanceArchive.h"
-#include "Runtime/Graphics/Images/ImageDecoder.h"
 #include "Runtime/Audio/MovieTexture.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Shaders/Material.h"
@@ -18,6 +17,7 @@
 #include "Tools/PlayerDataFolder/Builder/AvatarDescription.h"
 #include "Tools/PlayerDataFolder/Builder/ComputeShaderSource.h"
 #include "Tools/PlayerDataFolder/Builder/ControllerDescription.h"
+#include "Tools/PlayerDataFolder/Builder/DecodedTextures.h"
 #include "Tools/PlayerDataFolder/Builder/DefaultResources.h"
 #include "Tools/PlayerDataFolder/Builder/FontAssets.h"
 #include "Tools/PlayerDataFolder/Builder/GameFolder.h"
@@ -266,39 +266,8 @@ bool MakeTexture(const GameFolder& game, const std::string& path, AssetKind kind
         error = path + ": cannot be read";
         return false;
     }
-    std::unique_ptr<ImageDecoder> decoder;
-    if (kind == kPNGAsset)
-        decoder.reset(new PngImageDecoder());
-    else
-        decoder.reset(new JpegImageDecoder());
-    const TextureFormat format = kind == kPNGAsset ? kTexFormatRGBA32 : kTexFormatRGB24;
-    const char* kindName = kind == kPNGAsset ? "PNG" : "JPEG";
-    decoder->SetSource(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    if (decoder->HasError() || decoder->GetWidth() <= 0 || decoder->GetHeight() <= 0)
-    {
-        error = path + ": not a readable " + kindName + " image";
+    if (!DecodeImageTexture(path, bytes, kind == kPNGAsset, settings.mipMaps, texture, error))
         return false;
-    }
-    if (decoder->GetWidth() > Texture2D::kMaxTextureSide || decoder->GetHeight() > Texture2D::kMaxTextureSide)
-    {
-        error = path + ": the image is larger than " + std::to_string(int(Texture2D::kMaxTextureSide)) + " pixels on a side";
-        return false;
-    }
-    const int flags = Texture2D::kNoInitializeFlag | (settings.mipMaps ? Texture2D::kMipmapFlag : 0);
-    ImageReference level0;
-    if (!texture.InitTexture(decoder->GetWidth(), decoder->GetHeight(), format, flags) || !texture.GetWriteImageReference(&level0, 0, 0))
-    {
-        error = path + ": no texture of its size can be made";
-        return false;
-    }
-    decoder->Decode(level0.GetImageData(), level0.GetRowBytes(), true, format);
-    if (decoder->HasError())
-    {
-        error = path + ": not a readable " + kindName + " image (its data ends early or is damaged)";
-        return false;
-    }
-    if (settings.mipMaps)
-        texture.RebuildMipMap();
     texture.GetSettings().m_WrapMode = settings.wrapMode;
     texture.GetSettings().m_FilterMode = settings.filterMode;
     texture.GetSettings().m_Aniso = settings.anisoLevel;

@@ -2,8 +2,11 @@
 # nine parts one colour of its own, so that where a part lands in the frame shows the slicing.
 # Writes Assets/Frame.png of the scenario (rows from the top). golden.py reads it back.
 import os
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "Tools", "GameSkinImages"))
+
+from gui_images import write_png   # noqa: E402
 
 SIZE, BORDER = 12, 3
 # Rows top, middle, bottom; columns left, middle, right.
@@ -16,18 +19,6 @@ PARTS = [
 
 def part(index):
     return 0 if index < BORDER else 2 if index >= SIZE - BORDER else 1
-
-
-def chunk(kind, data):
-    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-
-def write_png(path, width, height, pixel):
-    rows = b"".join(b"\x00" + b"".join(bytes(pixel(x, y)) for x in range(width)) for y in range(height))
-    png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
-           chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
-    with open(path, "wb") as out:
-        out.write(png)
 
 
 if __name__ == "__main__":
