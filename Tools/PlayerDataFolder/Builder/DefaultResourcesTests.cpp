@@ -176,9 +176,9 @@ TEST_F(BuiltinShaderTest, TheBuilderStoresTheShadersAtTheirBuiltinIdentifiers)
     ASSERT_EQ(SerializedFile::kOpened,
               file->OpenForReading((DataFolder() + "/Resources/tolva default resources").c_str(), 4096, 0, 0, -1));
     const size_t count = sizeof(kExpected) / sizeof(kExpected[0]);
-    EXPECT_EQ(count + 2u + 3u + 9u + 3u + 1u, file->GetObjects().size())
+    EXPECT_EQ(count + 2u + 3u + 9u + 3u + 1u + 26u, file->GetObjects().size())
         << "the shaders, the sprite and frame-debugger materials, the built-in font with its texture and material, the primitive meshes "
-           "with the light volumes, the three splash images and the spot cookie";
+           "with the light volumes, the three splash images, the spot cookie and the game skin's 26 images";
     for (size_t i = 0; i < count; i++)
     {
         const BuiltinShaderSource& source = kBuiltinShaderSources[i];
@@ -205,6 +205,8 @@ TEST_F(BuiltinShaderTest, TheBuilderStoresTheShadersAtTheirBuiltinIdentifiers)
         {10404, "TolvaSplash-text.png", 256, 64},
         {10406, "TolvaSplashBack.png", 16, 16},
         {10001, "Soft.psd", 64, 64},
+        {11001, "box", 12, 12},
+        {11016, "toggle on", 12, 12},
     };
     for (const auto& image : images)
     {
@@ -226,6 +228,25 @@ TEST_F(BuiltinShaderTest, TheBuilderStoresTheShadersAtTheirBuiltinIdentifiers)
                 for (int channel = 0; channel < 4; ++channel)
                     EXPECT_EQ(texel.value, pixels[(texel.y * 64 + texel.x) * 4 + channel]) << texel.x << "," << texel.y << " channel " << channel;
             EXPECT_EQ(1, texture->GetSettings().m_WrapMode) << "clamped, so a lookup outside the cone reads the black border";
+        }
+        if (image.identifier >= 11001)
+        {
+            // Tools/GameSkinImages/make_skin.py: a 2-texel frame around the fill, both opaque.
+            const bool box = image.identifier == 11001;
+            const uint8_t frame[3] = {uint8_t(box ? 20 : 24), uint8_t(box ? 20 : 24), uint8_t(box ? 24 : 28)};
+            const uint8_t fill[3] = {uint8_t(box ? 64 : 60), uint8_t(box ? 64 : 160), uint8_t(box ? 72 : 90)};
+            struct { int x, y; bool inFrame; } const texels[] = {{0, 0, true}, {1, 6, true}, {6, 10, true}, {2, 2, false}, {9, 5, false}, {5, 9, false}};
+            const uint8_t* pixels = texture->GetImageData();
+            ASSERT_NE(nullptr, pixels);
+            for (const auto& texel : texels)
+            {
+                const uint8_t* rgba = pixels + (texel.y * 12 + texel.x) * 4;
+                for (int channel = 0; channel < 3; ++channel)
+                    EXPECT_EQ((texel.inFrame ? frame : fill)[channel], rgba[channel]) << image.name << " " << texel.x << "," << texel.y;
+                EXPECT_EQ(255, rgba[3]) << image.name << " " << texel.x << "," << texel.y;
+            }
+            EXPECT_EQ(kTexFilterNearest, texture->GetSettings().m_FilterMode) << "the nine-slices keep their frames sharp";
+            EXPECT_EQ(1, texture->GetSettings().m_WrapMode);
         }
         if (image.identifier == 10403)
         {
