@@ -1,6 +1,8 @@
 #include "Runtime/Networking/QNETModule.h"
 
 #include "Runtime/BaseClasses/ModuleManager.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Networking/NetworkIdentityUpdate.h"
 #include "Runtime/Networking/TransportBindings.h"
 #include "Runtime/Networking/TransportStatistics.h"
 #include "Runtime/Transport/QNETManager.h"
@@ -8,6 +10,18 @@
 namespace
 {
 TransportStatistics gTransportStatistics;
+
+void SetupTransportModule()
+{
+    gPlayerLoopCallbacks.QnetUpdate = &NetworkIdentityFrameUpdate;
+}
+
+void CleanupTransportModule()
+{
+    if (gPlayerLoopCallbacks.QnetUpdate == &NetworkIdentityFrameUpdate)
+        gPlayerLoopCallbacks.QnetUpdate = nullptr;
+    StopScriptTransport();
+}
 }
 
 void StartScriptTransport(const GlobalConfig* config)
@@ -27,5 +41,7 @@ extern "C" void RegisterModule_QNET()
 {
     ModuleManager& modules = ModuleManager::Get();
     modules.AddRegisterICallsCallback(&RegisterTransportBindings);
-    modules.AddCleanupAllModulesCallback(&StopScriptTransport);
+    modules.AddSetupCallback(&SetupTransportModule);
+    modules.AddCleanupAllModulesCallback(&CleanupTransportModule);
+    RegisterNetworkIdentityUpdateLookup();
 }

@@ -83,14 +83,19 @@ JSONValue Reference(int64_t localIdentifier, const std::string& file = std::stri
     return value;
 }
 
-// Compiles the game's scripts into the data folder's "Managed" against the engine's assembly;
-// the compiler's own messages name the files relative to the game folder.
-bool CompileScripts(const GameFolder& game, const std::string& managed, const BuildSources& sources, std::string& error)
+// Compiles scripts (relative to the game folder) into the data folder's "Managed" as the assembly
+// fileName, against the engine's assembly and the game's assemblies in references; the
+// compiler's own messages name the files relative to the game folder.
+bool CompileAssembly(const GameFolder& game, const std::vector<std::string>& scripts, const std::string& fileName,
+                     const std::vector<std::string>& references, const std::string& managed, const BuildSources& sources,
+                     std::string& error)
 {
     std::vector<std::string> arguments = {sources.compiler, "-nologo", "-target:library", "-debug",
                                           "-r:" + fs::absolute(sources.engineAssembly).string(),
-                                          "-out:" + fs::absolute(fs::path(managed) / kGameAssembly).string()};
-    arguments.insert(arguments.end(), game.scripts.begin(), game.scripts.end());
+                                          "-out:" + fs::absolute(fs::path(managed) / fileName).string()};
+    for (const std::string& reference : references)
+        arguments.push_back("-r:" + fs::absolute(fs::path(managed) / reference).string());
+    arguments.insert(arguments.end(), scripts.begin(), scripts.end());
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
@@ -148,7 +153,7 @@ public:
         mono.assemblies = {m_Sources.engineAssembly};
         if (!MakeMonoDataFolder(folder.string(), mono, error))
             return false;
-        if (!m_Game.scripts.empty() && !CompileScripts(m_Game, (folder / "Managed").string(), m_Sources, error))
+        if (!CompileScripts((folder / "Managed").string(), error))
             return false;
         // The scripting manager and the script components are made over the running runtime.
         if (!IsMonoLibraryLoaded() && !LoadMonoLibraryFromDataFolder(folder.string().c_str(), nullptr))
@@ -207,6 +212,19 @@ public:
     }
 
 private:
+    // The game's own assemblies, then the game's scripts against them.
+    bool CompileScripts(const std::string& managed, std::string& error) const
+    {
+        std::vector<std::string> plugins;
+        for (const GameFolder::PluginAssembly& plugin : m_Game.plugins)
+        {
+            if (!CompileAssembly(m_Game, plugin.scripts, plugin.fileName, plugins, managed, m_Sources, error))
+                return false;
+            plugins.push_back(plugin.fileName);
+        }
+        return m_Game.scripts.empty() || CompileAssembly(m_Game, m_Game.scripts, kGameAssembly, plugins, managed, m_Sources, error);
+    }
+
     // The player's built-in resources, for the managers and scenes to refer to: its shaders and
     // meshes stand in for those the data folder's own copy of the file holds.
     bool AddBuiltinResources(std::string& error)
@@ -504,8 +522,12 @@ private:
         else if (className == "MonoManager")
         {
             std::vector<JSONValue> names = {Text(kEngineAssembly)};
+            if (!m_Game.scripts.empty() || !m_Game.plugins.empty())
+                names.push_back(Text(""));
+            for (const GameFolder::PluginAssembly& plugin : m_Game.plugins)
+                names.push_back(Text(plugin.fileName));
             if (!m_Game.scripts.empty())
-                names.insert(names.end(), {Text(""), Text(kGameAssembly)});
+                names.push_back(Text(kGameAssembly));
             fields.members.emplace_back("m_AssemblyNames", Array(names));
         }
         return fields;

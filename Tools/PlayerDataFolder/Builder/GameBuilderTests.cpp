@@ -175,15 +175,22 @@ TEST_F(GameFolderTest, AShaderErrorNamesTheLineAndColumnOfTheRefusedToken)
     EXPECT_TRUE(OldDataFolderIsUntouched());
 }
 
-TEST_F(GameFolderTest, TheCompilerNamesTheScriptAndItsLine)
+// The game's scripts and a plugin assembly's: the compiler's error names the script and its line.
+class CompilerErrorTest : public GameFolderTest, public testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(CompilerErrorTest, TheCompilerNamesTheScriptAndItsLine)
 {
     WriteGameFile("game.json", "{\"scenes\": [\"Main\"]}");
     WriteGameFile("Scenes/Main.json", "{\"objects\": []}");
-    WriteGameFile("Scripts/Broken.cs", "public class Broken\n{\n    int x = ;\n}\n");
+    WriteGameFile(GetParam(), "public class Broken\n{\n    int x = ;\n}\n");
     const BuildResult result = RunBuilder();
     EXPECT_EQ(1, result.exitCode);
-    EXPECT_NE(std::string::npos, result.output.find("Scripts/Broken.cs(3,12): error")) << result.output;
+    EXPECT_NE(std::string::npos, result.output.find(std::string(GetParam()) + "(3,12): error")) << result.output;
 }
+
+INSTANTIATE_TEST_SUITE_P(Scripts, CompilerErrorTest, testing::Values("Scripts/Broken.cs", "Plugins/Kit/Broken.cs"));
 
 TEST_F(GameFolderTest, AFolderThatIsNotADataFolderIsNeverReplaced)
 {
@@ -223,6 +230,18 @@ TEST_F(GameFolderTest, AScriptLibraryIsCompiledIntoTheGamesAssembly)
                                       " {\"class\": \"MonoBehaviour\", \"id\": 2, \"script\": \"Kit.Shared\", \"m_GameObject\": {\"fileID\": 1}}]}");
     const BuildResult result = RunBuilder();
     ASSERT_EQ(0, result.exitCode) << result.output;
+    EXPECT_TRUE(OutputFileExists("Managed/Assembly-CSharp.dll"));
+}
+
+TEST_F(GameFolderTest, APluginFolderBecomesItsOwnAssemblyThatTheGamesScriptsUse)
+{
+    WriteGameFile("game.json", "{\"scenes\": [\"Main\"]}");
+    WriteGameFile("Scenes/Main.json", "{\"objects\": []}");
+    WriteGameFile("Plugins/Kit.Tools/Counter.cs", "namespace Kit { public static class Counter { public static int Next() { return 1; } } }");
+    WriteGameFile("Scripts/Own.cs", "public class Own : TolvaEngine.MonoBehaviour { void Start() { Kit.Counter.Next(); } }");
+    const BuildResult result = RunBuilder();
+    ASSERT_EQ(0, result.exitCode) << result.output;
+    EXPECT_TRUE(OutputFileExists("Managed/Kit.Tools.dll"));
     EXPECT_TRUE(OutputFileExists("Managed/Assembly-CSharp.dll"));
 }
 }

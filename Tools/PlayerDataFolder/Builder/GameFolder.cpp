@@ -98,6 +98,31 @@ bool ReadScriptLibraries(GameFolder& folder, std::string& error)
     return true;
 }
 
+// Plugins/<name>/: the scripts of the game's assembly "<name>.dll"; a folder without scripts
+// makes none.
+void ReadPluginAssemblies(GameFolder& folder)
+{
+    std::error_code code;
+    const fs::path plugins = fs::path(folder.root) / "Plugins";
+    if (!fs::is_directory(plugins, code))
+        return;
+    std::vector<std::string> names;
+    for (fs::directory_iterator entries(plugins, code); !code && entries != fs::directory_iterator(); entries.increment(code))
+    {
+        if (entries->is_directory(code))
+            names.push_back(entries->path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names)
+    {
+        GameFolder::PluginAssembly plugin;
+        plugin.fileName = name + ".dll";
+        plugin.scripts = FilesUnder(folder.root, "Plugins/" + name, false, ".cs");
+        if (!plugin.scripts.empty())
+            folder.plugins.push_back(std::move(plugin));
+    }
+}
+
 }
 
 std::string FileSystemRefusal(const std::error_code& code)
@@ -182,6 +207,7 @@ bool ReadGameFolder(const std::string& root, GameFolder& folder, std::string& er
     if (!ReadScriptLibraries(folder, error))
         return false;
     folder.assets = FilesUnder(root, "Assets", true, "");
+    ReadPluginAssemblies(folder);
     return true;
 }
 }

@@ -15,6 +15,9 @@
 //                    game.json's "scriptLibraries": ["<folder>", ...] names folders of shared
 //                    scripts, relative to the game folder and inside its parent, whose *.cs
 //                    files are compiled into the game's assembly with its own
+//   Plugins/<name>/*.cs  the scripts of the game's own assembly "<name>.dll" (say, one a
+//                    package of the engine's assemblies looks for by name), which the game's
+//                    scripts can use; its classes are not listed as script classes
 //   Assets/          images (*.png, *.jpg, *.jpeg, each with optional settings "<image>.json")
 //                    shader and compute-shader sources (*.shader, *.compute), variant lists
 //                    (*.shadervariants), made into objects (GameAssets.h)
@@ -34,6 +37,13 @@ struct GameFolder
     std::vector<std::string> scripts;           // Scripts/*.cs, then each script library's *.cs,
                                                 // relative to root, sorted by folder
     std::vector<std::string> assets;            // every file under Assets/, relative to root, sorted
+
+    struct PluginAssembly
+    {
+        std::string fileName;                   // "<name>.dll"
+        std::vector<std::string> scripts;       // Plugins/<name>/*.cs, relative to root, sorted
+    };
+    std::vector<PluginAssembly> plugins;        // by folder name
 };
 
 // Reads every description file and lists the scripts and assets; false with the error line.
