@@ -1,6 +1,8 @@
 #include "Runtime/Terrain/TreeRenderer.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraUtility.h"
@@ -8,15 +10,22 @@
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/Plane.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
+#include "Runtime/Graphics/RenderTextures/RenderTexture.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/PerlinNoise.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/WindManager.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Terrain/BillboardBatch.h"
+#include "Runtime/Terrain/ImposterRenderTexture.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainHideFlags.h"
 #include "Runtime/Terrain/TreeDatabase.h"
 
 #include <algorithm>
@@ -36,7 +45,43 @@ struct TreeProperties
     FastPropertyName squashPlaneNormal{"_SquashPlaneNormal"};
     FastPropertyName squashAmount{"_SquashAmount"};
     FastPropertyName wind{"_Wind"};
+    FastPropertyName mainTex{"_MainTex"};
+    FastPropertyName cameraRight{"_TreeBillboardCameraRight"};
+    FastPropertyName cameraUp{"_TreeBillboardCameraUp"};
+    FastPropertyName cameraFront{"_TreeBillboardCameraFront"};
+    FastPropertyName cameraPos{"_TreeBillboardCameraPos"};
+    FastPropertyName distances{"_TreeBillboardDistances"};
 };
+
+const TreeProperties& GetTreeProperties()
+{
+    static const TreeProperties kProperties;
+    return kProperties;
+}
+
+Mesh* CreateBillboardMesh()
+{
+    Mesh* mesh = static_cast<Mesh*>(Object::Produce(Mesh::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    if (mesh == nullptr)
+        return nullptr;
+    mesh->Reset();
+    mesh->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    mesh->SetHideFlags(kTerrainHideFlags);
+    mesh->SetName("tree billboard");
+    return mesh;
+}
+
+Tolva::Material* CreateBillboardMaterial()
+{
+    ScriptMapper* mapper = GetScriptMapper();
+    Shader* shader = mapper != nullptr ? mapper->FindShader(TolvaStr("Hidden/TerrainEngine/BillboardTree")) : nullptr;
+    if (shader == nullptr)
+    {
+        ErrorString("The tree billboard shader \"Hidden/TerrainEngine/BillboardTree\" is missing: far trees are not drawn");
+        return nullptr;
+    }
+    return Tolva::Material::CreateMaterial(*shader, kTerrainHideFlags);
+}
 
 bool HasMeshTrees(const TreeDatabase& trees)
 {
@@ -51,12 +96,126 @@ TreeRenderer::TreeRenderer(TreeDatabase& trees, const Vector3f& terrainPosition)
     : m_Trees(nullptr)
     , m_Space{terrainPosition, Vector3f(0.0f, 0.0f, 0.0f)}
     , m_NeedsRebuild(false)
+    , m_BillboardMaterial(nullptr)
+    , m_LooseBillboards(nullptr)
+    , m_BillboardProperties(kMemTerrain)
 {
     if (!HasMeshTrees(trees) || trees.GetOwner() == nullptr)
         return;
     m_Trees = &trees;
     m_Space.size = trees.GetOwner()->GetHeightmap().GetSize();
     m_BillboardTree = BuildBillboardTree(trees, m_Space, kTreeLeafCapacity);
+}
+
+TreeRenderer::~TreeRenderer()
+{
+    DestroyLeafBatches();
+    if (m_LooseBillboards != nullptr)
+        DestroySingleObject(m_LooseBillboards);
+    if (m_BillboardMaterial != nullptr)
+        DestroySingleObject(m_BillboardMaterial);
+}
+
+void TreeRenderer::DestroyLeafBatches()
+{
+    for (auto& batch : m_LeafBatches)
+        if (batch.second.mesh != nullptr)
+            DestroySingleObject(batch.second.mesh);
+    m_LeafBatches.clear();
+}
+
+bool TreeRenderer::HasBillboards() const
+{
+    return m_Imposter != nullptr && m_Imposter->IsSupported() && m_BillboardMaterial != nullptr;
+}
+
+void TreeRenderer::SetBillboardCameraProperties(const Camera& camera, float treeDistanceSq)
+{
+    if (m_Imposter == nullptr || !m_Imposter->IsSupported())
+        return;
+    const TreeProperties& names = GetTreeProperties();
+    const Matrix4x4f& axes = m_Imposter->GetCameraToWorldMatrix();
+    float pitchOffset = 0.0f, squashScale = 0.0f;
+    m_Imposter->GetBillboardParams(pitchOffset, squashScale);
+    const Vector3f right = axes.GetAxisX(), up = axes.GetAxisY(), front = axes.GetAxisZ();
+    const Vector3f eye = camera.GetPosition();
+    m_BillboardProperties.Clear(true);
+    m_BillboardProperties.Reserve(5);
+    m_BillboardProperties.SetVector(names.cameraRight.index, Vector4f(right.x, right.y, right.z, 0.0f), false);
+    m_BillboardProperties.SetVector(names.cameraUp.index, Vector4f(up.x, up.y, up.z, squashScale), false);
+    m_BillboardProperties.SetVector(names.cameraFront.index, Vector4f(front.x, front.y, front.z, 0.0f), false);
+    m_BillboardProperties.SetVector(names.cameraPos.index, Vector4f(eye.x, eye.y, eye.z, pitchOffset), false);
+    m_BillboardProperties.SetVector(names.distances.index, Vector4f(treeDistanceSq, 0.0f, 0.0f, 0.0f), false);
+    m_BillboardProperties.ComputeHash();
+}
+
+void TreeRenderer::QueueBillboardMesh(Camera& camera, Mesh& mesh, int layer)
+{
+    MeshIntermediateRenderer* renderer = TOLVA_NEW(MeshIntermediateRenderer, kMemRenderer)();
+    renderer->Initialize(Matrix4x4f::identity, &mesh, mesh.GetLocalAABB(), PPtr<Tolva::Material>(m_BillboardMaterial->GetInstanceID()),
+                         layer, kShadowCastingOff, false, 0);
+    renderer->CopyCustomPropertiesFrom(m_BillboardProperties);
+    camera.GetIntermediateRenderers().Add(renderer);
+}
+
+void TreeRenderer::QueueBillboards(Camera& camera, int layer)
+{
+    const std::vector<TreeDatabase::Prototype>& prototypes = m_Trees->GetPrototypes();
+    std::vector<TreeInstance>& instances = m_Trees->GetTreeInstances();
+    const std::vector<Rectf>& pictures = m_Imposter->GetAreas();
+    const Vector3f eye = camera.GetPosition();
+
+    // Last frame's batches that are out of view now lose their mesh; the others keep it, and
+    // their order of quads while the camera stays on the same side of them.
+    for (auto& batch : m_LeafBatches)
+        batch.second.drawn = false;
+    for (const BillboardTreeNode* leaf : m_Culling.leafBatches)
+    {
+        LeafBatch& batch = m_LeafBatches.emplace(leaf, LeafBatch{nullptr, -1, false}).first->second;
+        if (batch.mesh == nullptr)
+        {
+            batch.mesh = CreateBillboardMesh();
+            if (batch.mesh == nullptr)
+                continue;
+            BuildBillboardMesh(*batch.mesh, leaf->instances, instances, prototypes, pictures, m_Space, false);
+            batch.region = -1;
+        }
+        batch.drawn = true;
+        const int region = GetRegionIndex3x3(leaf->bounds, eye);
+        if (region != batch.region)
+        {
+            batch.region = region;
+            SortBillboardMesh(*batch.mesh, leaf->instances, instances, region);
+        }
+        QueueBillboardMesh(camera, *batch.mesh, layer);
+    }
+    for (auto it = m_LeafBatches.begin(); it != m_LeafBatches.end();)
+    {
+        if (it->second.drawn)
+        {
+            ++it;
+            continue;
+        }
+        if (it->second.mesh != nullptr)
+            DestroySingleObject(it->second.mesh);
+        it = m_LeafBatches.erase(it);
+    }
+
+    if (m_Culling.looseBillboards.empty())
+        return;
+    std::vector<int>& loose = m_Culling.looseBillboards;
+    std::stable_sort(loose.begin(), loose.end(), [&instances](int a, int b) {
+        return instances[size_t(a)].temporaryDistance > instances[size_t(b)].temporaryDistance;
+    });
+    if (m_LooseBillboards == nullptr)
+    {
+        m_LooseBillboards = CreateBillboardMesh();
+        if (m_LooseBillboards == nullptr)
+            return;
+        m_LooseBillboards->MarkDynamic();
+    }
+    BuildBillboardMesh(*m_LooseBillboards, loose, instances, prototypes, pictures, m_Space, true);
+    QueueBillboardMesh(camera, *m_LooseBillboards, layer);
 }
 
 TreeRenderer::Distances TreeRenderer::ComputeDistances(float treeDistance, float billboardDistance, float crossFadeLength, bool billboards)
@@ -121,8 +280,16 @@ void TreeRenderer::Render(Camera& camera, float treeDistance, float billboardDis
         return;
     if (m_NeedsRebuild)
     {
+        DestroyLeafBatches();
         m_BillboardTree = BuildBillboardTree(*m_Trees, m_Space, kTreeLeafCapacity);
         m_NeedsRebuild = false;
+    }
+    // A device that gained or lost render textures gets a new imposter texture.
+    if (m_Imposter == nullptr || m_Imposter->IsSupported() != GetGraphicsCaps().hasRenderToTexture)
+    {
+        m_Imposter.reset(new ImposterRenderTexture(*m_Trees));
+        if (m_Imposter->IsSupported() && m_BillboardMaterial == nullptr)
+            m_BillboardMaterial = CreateBillboardMaterial();
     }
     m_Culling.meshTrees.clear();
     m_Culling.looseBillboards.clear();
@@ -131,13 +298,23 @@ void TreeRenderer::Render(Camera& camera, float treeDistance, float billboardDis
         return;
     Plane planes[kPlaneCount];
     ExtractProjectionPlanes(camera.GetWorldToClipMatrix(), planes);
-    // Billboards need the imposter texture's pictures, which this renderer does not make yet.
-    const Distances distances = ComputeDistances(treeDistance, billboardDistance, crossFadeLength, false);
+    const bool billboards = HasBillboards();
+    const Distances distances = ComputeDistances(treeDistance, billboardDistance, crossFadeLength, billboards);
     const float meshEndSq = distances.meshEnd * distances.meshEnd;
     const Vector3f eye = camera.GetPosition();
-    CullBillboardTree(*m_BillboardTree, planes, eye, meshEndSq, distances.tree * distances.tree, *m_Trees, m_Space, m_Culling);
+    const float treeDistanceSq = distances.tree * distances.tree;
+    CullBillboardTree(*m_BillboardTree, planes, eye, meshEndSq, treeDistanceSq, *m_Trees, m_Space, m_Culling);
+    if (billboards)
+    {
+        m_Imposter->UpdateImposters(camera);
+        m_BillboardMaterial->SetTexture(GetTreeProperties().mainTex, m_Imposter->GetTexture());
+        SetBillboardCameraProperties(camera, treeDistanceSq);
+        QueueBillboards(camera, layer);
+    }
+    else
+        DestroyLeafBatches();
 
-    static const TreeProperties kProperties;
+    const TreeProperties& kProperties = GetTreeProperties();
     const Transform* view = camera.GetGameObject().QueryComponentTransform();
     const Vector3f forward = view != nullptr ? view->TransformDirection(Vector3f(0.0f, 0.0f, 1.0f)) : Vector3f(0.0f, 0.0f, 1.0f);
     const TimeManager* time = GetTimeManager();

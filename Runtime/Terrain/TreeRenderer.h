@@ -4,18 +4,26 @@
 // renderer. Each frame the billboard tree over the trees of mesh prototypes is culled for the
 // camera and the trees within the mesh range are queued as one-frame renderers of the camera, one
 // per material of their prototype, with their per-tree shader values (bending in the wind, colour,
-// scale, squash plane). Billboards are not drawn yet: the trees end at the billboard distance, as
-// on a device without render textures. Main thread only.
+// scale, squash plane). Beyond the mesh range the trees are camera-facing billboards showing their
+// prototype's picture in the imposter texture: a far leaf of the billboard tree is one batch mesh,
+// kept while the leaf stays in view, and the loose billboards of the frame share one dynamic mesh.
+// On a device without render textures there are no billboards and the trees end at the billboard
+// distance. Main thread only.
 
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Terrain/BillboardTree.h"
 
 #include <memory>
+#include <unordered_map>
 
 class AABB;
 class Camera;
+class ImposterRenderTexture;
+class Mesh;
+namespace Tolva { class Material; }
 class TreeDatabase;
 struct TreeInstance;
 
@@ -23,17 +31,29 @@ class TreeRenderer
 {
 public:
     TreeRenderer(TreeDatabase& trees, const Vector3f& terrainPosition);
+    ~TreeRenderer();
+    TreeRenderer(const TreeRenderer&) = delete;
+    TreeRenderer& operator=(const TreeRenderer&) = delete;
 
     // False when no prototype could be set up: the renderer then never draws.
     bool IsActive() const                   { return m_Trees != nullptr; }
 
     // Queues the camera's mesh trees within the mesh range (horizontally) on the terrain's layer;
     // those inside the cross-fade band are squashed towards the camera and cast and receive no
-    // shadows. Without billboards the trees end at the billboard distance, unfaded.
+    // shadows. Beyond them the billboards are queued, farthest first. Without billboards the trees
+    // end at the billboard distance, unfaded.
     void Render(Camera& camera, float treeDistance, float billboardDistance, float crossFadeLength, int layer);
 
     // The instances changed: the billboard tree is built anew before the next frame is culled.
     void RebuildBillboardTree()             { m_NeedsRebuild = true; }
+
+    // Whether this frame's trees beyond the mesh range are drawn as billboards.
+    bool HasBillboards() const;
+    const ImposterRenderTexture* GetImposter() const { return m_Imposter.get(); }
+    // The billboard shader's camera values for the frame: the imposter camera's axes, the squash
+    // scale and pitch offset, the viewing camera's position and the squared tree distance.
+    void SetBillboardCameraProperties(const Camera& camera, float treeDistanceSq);
+    const ShaderPropertySheet& GetBillboardProperties() const { return m_BillboardProperties; }
 
     // Where the mesh trees end and how they fade, from the terrain's distances.
     struct Distances
@@ -53,9 +73,25 @@ public:
     static Matrix4x4f ComputeTreeBend(const AABB& box, float bendFactor, float time, Vector4f& wind);
 
 private:
+    // A far leaf's batch: its quads, sorted for the side it was last seen from.
+    struct LeafBatch
+    {
+        Mesh* mesh;
+        int region;
+        bool drawn;
+    };
+    void DestroyLeafBatches();
+    void QueueBillboards(Camera& camera, int layer);
+    void QueueBillboardMesh(Camera& camera, Mesh& mesh, int layer);
+
     TreeDatabase* m_Trees;
     TreeSpace m_Space;
     std::unique_ptr<BillboardTreeNode> m_BillboardTree;
     BillboardTreeCulling m_Culling;
     bool m_NeedsRebuild;
+    std::unique_ptr<ImposterRenderTexture> m_Imposter;
+    Tolva::Material* m_BillboardMaterial;
+    Mesh* m_LooseBillboards;
+    ShaderPropertySheet m_BillboardProperties;
+    std::unordered_map<const BillboardTreeNode*, LeafBatch> m_LeafBatches;
 };
