@@ -15,6 +15,8 @@
 #include "Runtime/Camera/TestFixtures/RenderLoopTestSupport.h"
 #include "Runtime/Graphics/Billboards/BillboardAsset.h"
 #include "Runtime/Graphics/Billboards/BillboardRenderer.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/RenderTextures/RenderTexture.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Graphics/Meshes/MeshFilter.h"
 #include "Runtime/Graphics/Meshes/MeshRenderer.h"
@@ -22,6 +24,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/ImposterRenderTexture.h"
 #include "Runtime/Terrain/TerrainHideFlags.h"
 
 #include <gtest/gtest.h>
@@ -554,5 +557,46 @@ TEST_F(BillboardTreeTest, CullingSortsTreesIntoMeshesLooseBillboardsAndFarLeafBa
     CullBillboardTree(*root, all, eye, 100 * 100, 100 * 100, Trees(), space, out);
     std::sort(out.meshTrees.begin(), out.meshTrees.end());
     EXPECT_EQ((std::vector<int>{0, 1}), out.meshTrees);
+}
+
+// The imposter texture pictures the prototypes side by side at their aspect ratios (a wide one and
+// one below 0.3: a total of 256 a + 1 texels each, below 336 and so nearer 256 than 512); it is the object's own and goes with it. On a
+// device without render textures there is neither texture nor layout.
+TEST_F(TreeDatabaseTest, TheImposterTextureHoldsOneStripPerPrototypeUnlessTheDeviceCannotRenderToTextures)
+{
+    Tolva::GameObject& oak = MeshTree("Oak", AABB(Vector3f(0, 1, 0), Vector3f(1, 1, 1)), {&LeafMaterial(0.5f, ColorRGBAf(1, 1, 1, 1))});
+    Tolva::GameObject& fir = MeshTree("Fir", AABB(Vector3f(0, 2, 0), Vector3f(0.5f, 2, 0.5f)), {&LeafMaterial(0.5f, ColorRGBAf(1, 1, 1, 1))});
+    UsePrototypes({&oak, &fir});
+    const double wide = std::min(Trees().GetPrototypes()[0].treeAspectRatio, 1.0f);
+    const double a = Trees().GetPrototypes()[1].treeAspectRatio;
+    ASSERT_LT(a, 0.3);
+    const double total = 256.0 * wide + 1.0 + 256.0 * a + 1.0;
+
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool saved = caps.hasRenderToTexture;
+    caps.hasRenderToTexture = true;
+    int textureID = 0;
+    {
+        ImposterRenderTexture imposter(Trees());
+        ASSERT_TRUE(imposter.IsSupported());
+        ASSERT_NE(nullptr, imposter.GetTexture());
+        textureID = imposter.GetTexture()->GetInstanceID();
+        EXPECT_EQ(256, imposter.GetTexture()->GetWidth());
+        EXPECT_EQ(256, imposter.GetTexture()->GetHeight());
+        EXPECT_STREQ("Tree Imposter Texture", imposter.GetTexture()->GetName());
+        ASSERT_EQ(2u, imposter.GetAreas().size());
+        EXPECT_NEAR(1.0 / 256.0, imposter.GetAreas()[0].x, 1e-6);
+        EXPECT_NEAR(256.0 * wide / total - 2.0 / 256.0, imposter.GetAreas()[0].width, 1e-6);
+        EXPECT_NEAR(256.0 * wide / total + 1.0 / 256.0, imposter.GetAreas()[1].x, 1e-6);
+        EXPECT_NEAR(256.0 * a / total - 2.0 / 256.0, imposter.GetAreas()[1].width, 1e-6);
+    }
+    EXPECT_EQ(nullptr, Object::IDToPointer(textureID));
+
+    caps.hasRenderToTexture = false;
+    ImposterRenderTexture without(Trees());
+    EXPECT_FALSE(without.IsSupported());
+    EXPECT_EQ(nullptr, without.GetTexture());
+    EXPECT_TRUE(without.GetAreas().empty());
+    caps.hasRenderToTexture = saved;
 }
 }
