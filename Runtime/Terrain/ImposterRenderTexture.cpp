@@ -111,8 +111,6 @@ void ImposterRenderTexture::ComputeBillboardParams(float pitch, float& pitchOffs
 ImposterRenderTexture::ImposterRenderTexture(TreeDatabase& trees)
     : m_Trees(trees)
     , m_CameraObject(0)
-    , m_Camera(nullptr)
-    , m_Texture(nullptr)
     , m_Supported(false)
     , m_LastPitch(kNeverRendered)
     , m_LastYaw(kNeverRendered)
@@ -126,26 +124,35 @@ ImposterRenderTexture::ImposterRenderTexture(TreeDatabase& trees)
     for (const TreeDatabase::Prototype& prototype : trees.GetPrototypes())
         aspects.push_back(prototype.treeAspectRatio);
     const int width = ComputeLayout(aspects, m_Areas);
-    m_Texture = CreateImposterTexture(width, kTextureHeight, true);
+    RenderTexture* texture = CreateImposterTexture(width, kTextureHeight, true);
+    m_Texture = texture;
 
     Tolva::GameObject& cameraObject = CreateGameObject("Imposter Camera", "Transform", "Camera", nullptr);
     cameraObject.SetHideFlags(kTerrainHideFlags);
     m_CameraObject = cameraObject.GetInstanceID();
-    m_Camera = cameraObject.QueryComponent<Camera>();
-    m_Camera->SetTargetTexture(m_Texture);
-    m_Camera->SetClearFlags(Camera::kSolidColor);
-    m_Camera->SetBackgroundColor(ColorRGBAf(0.2f, 0.2f, 0.2f, 0.0f));
-    m_Camera->SetOrthographic(true);
-    m_Camera->SetCullingMask(0);
-    m_Camera->SetEnabled(false);
+    Camera* camera = cameraObject.QueryComponent<Camera>();
+    m_Camera = camera;
+    if (camera == nullptr)
+        return;
+    camera->SetTargetTexture(texture);
+    camera->SetClearFlags(Camera::kSolidColor);
+    camera->SetBackgroundColor(ColorRGBAf(0.2f, 0.2f, 0.2f, 0.0f));
+    camera->SetOrthographic(true);
+    camera->SetCullingMask(0);
+    camera->SetEnabled(false);
+}
+
+RenderTexture* ImposterRenderTexture::GetTexture() const
+{
+    return m_Texture;
 }
 
 ImposterRenderTexture::~ImposterRenderTexture()
 {
     if (Object* cameraObject = Object::IDToPointer(m_CameraObject))
         DestroyObjectHighLevel(cameraObject);
-    if (m_Texture != nullptr)
-        DestroySingleObject(m_Texture);
+    if (RenderTexture* texture = m_Texture)
+        DestroySingleObject(texture);
 }
 
 void ImposterRenderTexture::GetBillboardParams(float& pitchOffset, float& squashScale) const
@@ -155,14 +162,16 @@ void ImposterRenderTexture::GetBillboardParams(float& pitchOffset, float& squash
 
 void ImposterRenderTexture::UpdateImposters(const Camera& viewer)
 {
-    if (!m_Supported || m_Camera == nullptr || m_Texture == nullptr)
+    Camera* camera = m_Camera;
+    RenderTexture* texture = m_Texture;
+    if (!m_Supported || camera == nullptr || texture == nullptr)
         return;
     const Transform* view = viewer.GetGameObject().QueryComponentTransform();
-    Transform* own = m_Camera->GetGameObject().QueryComponentTransform();
+    Transform* own = camera->GetGameObject().QueryComponentTransform();
     if (view == nullptr || own == nullptr)
         return;
     const Vector3f angles = QuaternionToEuler(view->GetRotation(), math::kDefaultRotationOrder);
-    if (m_Texture->IsCreated() && !NeedsRender(m_LastPitch, m_LastYaw, angles.x, angles.y))
+    if (texture->IsCreated() && !NeedsRender(m_LastPitch, m_LastYaw, angles.x, angles.y))
         return;
 
     GfxDevice& device = GetGfxDevice();
@@ -171,19 +180,19 @@ void ImposterRenderTexture::UpdateImposters(const Camera& viewer)
     m_LastPitch = angles.x;
     m_LastYaw = angles.y;
     own->SetLocalEulerAngles(Vector3f(angles.x * kImposterRadiansToDegrees, angles.y * kImposterRadiansToDegrees, 0.0f), math::kDefaultRotationOrder);
-    m_CameraToWorld = m_Camera->GetCameraToWorldMatrix();
+    m_CameraToWorld = camera->GetCameraToWorldMatrix();
 
     RenderManager& renders = GetRenderManager();
     Camera* current = renders.GetCurrentCamera();
-    m_Camera->SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 1.0f, 1.0f));
-    m_Camera->SetClearFlags(Camera::kSolidColor);
-    renders.SetCurrentCamera(m_Camera);
-    m_Camera->SetupRender(Camera::kRenderFlagSetTarget);
-    m_Camera->ClearNoSkybox(false);
+    camera->SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 1.0f, 1.0f));
+    camera->SetClearFlags(Camera::kSolidColor);
+    renders.SetCurrentCamera(camera);
+    camera->SetupRender(Camera::kRenderFlagSetTarget);
+    camera->ClearNoSkybox(false);
     if (const RenderSettings* settings = GetRenderSettingsPtr())
         settings->SetupAmbient();
     for (size_t i = 0; i < m_Areas.size(); ++i)
-        RenderPrototype(m_Areas[i], int(i));
+        RenderPrototype(*camera, m_Areas[i], int(i));
     ++m_RenderCount;
 
     renders.SetCurrentCamera(current);
@@ -191,7 +200,7 @@ void ImposterRenderTexture::UpdateImposters(const Camera& viewer)
         current->SetupRender(Camera::kRenderFlagSetTarget);
 }
 
-void ImposterRenderTexture::RenderPrototype(const Rectf& area, int index)
+void ImposterRenderTexture::RenderPrototype(Camera& camera, const Rectf& area, int index)
 {
     const std::vector<TreeDatabase::Prototype>& prototypes = m_Trees.GetPrototypes();
     if (size_t(index) >= prototypes.size())
@@ -200,16 +209,16 @@ void ImposterRenderTexture::RenderPrototype(const Rectf& area, int index)
     Mesh* mesh = prototype.mesh;
     if (prototype.imposterMaterials.empty() || mesh == nullptr)
         return;
-    Transform* own = m_Camera->GetGameObject().QueryComponentTransform();
+    Transform* own = camera.GetGameObject().QueryComponentTransform();
     const Vector3f forward = own->TransformDirection(Vector3f(0.0f, 0.0f, 1.0f));
     const Vector3f centre(0.0f, prototype.treeVisibleHeight - prototype.treeHeight * 0.5f, 0.0f);
     own->SetPosition(centre - forward * (2.0f * (prototype.treeWidth + prototype.treeHeight)));
 
-    m_Camera->SetClearFlags(Camera::kDontClear);
-    m_Camera->SetNormalizedViewportRect(area);
-    m_Camera->SetAspect(std::min(prototype.treeAspectRatio, 1.0f));
-    m_Camera->SetOrthographicSize(std::max(prototype.treeHeight, prototype.treeWidth) * 0.5f);
-    m_Camera->SetupRender(Camera::kRenderFlagSetTarget);
+    camera.SetClearFlags(Camera::kDontClear);
+    camera.SetNormalizedViewportRect(area);
+    camera.SetAspect(std::min(prototype.treeAspectRatio, 1.0f));
+    camera.SetOrthographicSize(std::max(prototype.treeHeight, prototype.treeWidth) * 0.5f);
+    camera.SetupRender(Camera::kRenderFlagSetTarget);
 
     const int subMeshes = int(mesh->GetSubMeshCount());
     for (size_t i = 0; i < prototype.imposterMaterials.size() && int(i) < subMeshes; ++i)

@@ -6,6 +6,7 @@
 // On a device without render textures the object has neither texture nor camera and the tree
 // renderer draws no billboards. Main thread only.
 
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"
 
@@ -34,7 +35,7 @@ public:
     void GetBillboardParams(float& pitchOffset, float& squashScale) const;
 
     bool IsSupported() const                        { return m_Supported; }
-    RenderTexture* GetTexture() const               { return m_Texture; }
+    RenderTexture* GetTexture() const;              // null when unsupported or destroyed
     const std::vector<Rectf>& GetAreas() const      { return m_Areas; }
     const Matrix4x4f& GetCameraToWorldMatrix() const { return m_CameraToWorld; }
     int GetRenderCount() const                      { return m_RenderCount; }
@@ -48,13 +49,14 @@ public:
     static void ComputeBillboardParams(float pitch, float& pitchOffset, float& squashScale);
 
 private:
-    void RenderPrototype(const Rectf& area, int prototype);
+    void RenderPrototype(Camera& camera, const Rectf& area, int prototype);
 
     TreeDatabase& m_Trees;
     std::vector<Rectf> m_Areas;
+    // Held by instance ID: either may have been destroyed with every other object at shutdown.
     int m_CameraObject;
-    Camera* m_Camera;
-    RenderTexture* m_Texture;
+    PPtr<Camera> m_Camera;
+    PPtr<RenderTexture> m_Texture;
     bool m_Supported;
     float m_LastPitch;
     float m_LastYaw;

@@ -96,8 +96,6 @@ TreeRenderer::TreeRenderer(TreeDatabase& trees, const Vector3f& terrainPosition)
     : m_Trees(nullptr)
     , m_Space{terrainPosition, Vector3f(0.0f, 0.0f, 0.0f)}
     , m_NeedsRebuild(false)
-    , m_BillboardMaterial(nullptr)
-    , m_LooseBillboards(nullptr)
     , m_BillboardProperties(kMemTerrain)
 {
     if (!HasMeshTrees(trees) || trees.GetOwner() == nullptr)
@@ -110,23 +108,24 @@ TreeRenderer::TreeRenderer(TreeDatabase& trees, const Vector3f& terrainPosition)
 TreeRenderer::~TreeRenderer()
 {
     DestroyLeafBatches();
-    if (m_LooseBillboards != nullptr)
-        DestroySingleObject(m_LooseBillboards);
-    if (m_BillboardMaterial != nullptr)
-        DestroySingleObject(m_BillboardMaterial);
+    if (Mesh* loose = m_LooseBillboards)
+        DestroySingleObject(loose);
+    if (Tolva::Material* material = m_BillboardMaterial)
+        DestroySingleObject(material);
 }
 
 void TreeRenderer::DestroyLeafBatches()
 {
     for (auto& batch : m_LeafBatches)
-        if (batch.second.mesh != nullptr)
-            DestroySingleObject(batch.second.mesh);
+        if (Mesh* mesh = batch.second.mesh)
+            DestroySingleObject(mesh);
     m_LeafBatches.clear();
 }
 
 bool TreeRenderer::HasBillboards() const
 {
-    return m_Imposter != nullptr && m_Imposter->IsSupported() && m_BillboardMaterial != nullptr;
+    return m_Imposter != nullptr && m_Imposter->IsSupported() && m_Imposter->GetTexture() != nullptr &&
+           static_cast<Tolva::Material*>(m_BillboardMaterial) != nullptr;
 }
 
 void TreeRenderer::SetBillboardCameraProperties(const Camera& camera, float treeDistanceSq)
@@ -152,8 +151,7 @@ void TreeRenderer::SetBillboardCameraProperties(const Camera& camera, float tree
 void TreeRenderer::QueueBillboardMesh(Camera& camera, Mesh& mesh, int layer)
 {
     MeshIntermediateRenderer* renderer = TOLVA_NEW(MeshIntermediateRenderer, kMemRenderer)();
-    renderer->Initialize(Matrix4x4f::identity, &mesh, mesh.GetLocalAABB(), PPtr<Tolva::Material>(m_BillboardMaterial->GetInstanceID()),
-                         layer, kShadowCastingOff, false, 0);
+    renderer->Initialize(Matrix4x4f::identity, &mesh, mesh.GetLocalAABB(), m_BillboardMaterial, layer, kShadowCastingOff, false, 0);
     renderer->CopyCustomPropertiesFrom(m_BillboardProperties);
     camera.GetIntermediateRenderers().Add(renderer);
 }
@@ -171,13 +169,15 @@ void TreeRenderer::QueueBillboards(Camera& camera, int layer)
         batch.second.drawn = false;
     for (const BillboardTreeNode* leaf : m_Culling.leafBatches)
     {
-        LeafBatch& batch = m_LeafBatches.emplace(leaf, LeafBatch{nullptr, -1, false}).first->second;
-        if (batch.mesh == nullptr)
+        LeafBatch& batch = m_LeafBatches.emplace(leaf, LeafBatch{PPtr<Mesh>(), -1, false}).first->second;
+        Mesh* mesh = batch.mesh;
+        if (mesh == nullptr)
         {
-            batch.mesh = CreateBillboardMesh();
-            if (batch.mesh == nullptr)
+            mesh = CreateBillboardMesh();
+            if (mesh == nullptr)
                 continue;
-            BuildBillboardMesh(*batch.mesh, leaf->instances, instances, prototypes, pictures, m_Space, false);
+            batch.mesh = mesh;
+            BuildBillboardMesh(*mesh, leaf->instances, instances, prototypes, pictures, m_Space, false);
             batch.region = -1;
         }
         batch.drawn = true;
@@ -185,9 +185,9 @@ void TreeRenderer::QueueBillboards(Camera& camera, int layer)
         if (region != batch.region)
         {
             batch.region = region;
-            SortBillboardMesh(*batch.mesh, leaf->instances, instances, region);
+            SortBillboardMesh(*mesh, leaf->instances, instances, region);
         }
-        QueueBillboardMesh(camera, *batch.mesh, layer);
+        QueueBillboardMesh(camera, *mesh, layer);
     }
     for (auto it = m_LeafBatches.begin(); it != m_LeafBatches.end();)
     {
@@ -196,8 +196,8 @@ void TreeRenderer::QueueBillboards(Camera& camera, int layer)
             ++it;
             continue;
         }
-        if (it->second.mesh != nullptr)
-            DestroySingleObject(it->second.mesh);
+        if (Mesh* mesh = it->second.mesh)
+            DestroySingleObject(mesh);
         it = m_LeafBatches.erase(it);
     }
 
@@ -207,15 +207,17 @@ void TreeRenderer::QueueBillboards(Camera& camera, int layer)
     std::stable_sort(loose.begin(), loose.end(), [&instances](int a, int b) {
         return instances[size_t(a)].temporaryDistance > instances[size_t(b)].temporaryDistance;
     });
-    if (m_LooseBillboards == nullptr)
+    Mesh* mesh = m_LooseBillboards;
+    if (mesh == nullptr)
     {
-        m_LooseBillboards = CreateBillboardMesh();
-        if (m_LooseBillboards == nullptr)
+        mesh = CreateBillboardMesh();
+        if (mesh == nullptr)
             return;
-        m_LooseBillboards->MarkDynamic();
+        mesh->MarkDynamic();
+        m_LooseBillboards = mesh;
     }
-    BuildBillboardMesh(*m_LooseBillboards, loose, instances, prototypes, pictures, m_Space, true);
-    QueueBillboardMesh(camera, *m_LooseBillboards, layer);
+    BuildBillboardMesh(*mesh, loose, instances, prototypes, pictures, m_Space, true);
+    QueueBillboardMesh(camera, *mesh, layer);
 }
 
 TreeRenderer::Distances TreeRenderer::ComputeDistances(float treeDistance, float billboardDistance, float crossFadeLength, bool billboards)
@@ -288,7 +290,7 @@ void TreeRenderer::Render(Camera& camera, float treeDistance, float billboardDis
     if (m_Imposter == nullptr || m_Imposter->IsSupported() != GetGraphicsCaps().hasRenderToTexture)
     {
         m_Imposter.reset(new ImposterRenderTexture(*m_Trees));
-        if (m_Imposter->IsSupported() && m_BillboardMaterial == nullptr)
+        if (m_Imposter->IsSupported() && static_cast<Tolva::Material*>(m_BillboardMaterial) == nullptr)
             m_BillboardMaterial = CreateBillboardMaterial();
     }
     m_Culling.meshTrees.clear();
@@ -307,7 +309,7 @@ void TreeRenderer::Render(Camera& camera, float treeDistance, float billboardDis
     if (billboards)
     {
         m_Imposter->UpdateImposters(camera);
-        m_BillboardMaterial->SetTexture(GetTreeProperties().mainTex, m_Imposter->GetTexture());
+        static_cast<Tolva::Material*>(m_BillboardMaterial)->SetTexture(GetTreeProperties().mainTex, m_Imposter->GetTexture());
         SetBillboardCameraProperties(camera, treeDistanceSq);
         QueueBillboards(camera, layer);
     }

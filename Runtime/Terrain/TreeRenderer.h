@@ -10,6 +10,7 @@
 // On a device without render textures there are no billboards and the trees end at the billboard
 // distance. Main thread only.
 
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
@@ -76,7 +77,7 @@ private:
     // A far leaf's batch: its quads, sorted for the side it was last seen from.
     struct LeafBatch
     {
-        Mesh* mesh;
+        PPtr<Mesh> mesh;
         int region;
         bool drawn;
     };
@@ -90,8 +91,9 @@ private:
     BillboardTreeCulling m_Culling;
     bool m_NeedsRebuild;
     std::unique_ptr<ImposterRenderTexture> m_Imposter;
-    Tolva::Material* m_BillboardMaterial;
-    Mesh* m_LooseBillboards;
+    // The renderer's own objects, held by instance ID: at shutdown they may go before it does.
+    PPtr<Tolva::Material> m_BillboardMaterial;
+    PPtr<Mesh> m_LooseBillboards;
     ShaderPropertySheet m_BillboardProperties;
     std::unordered_map<const BillboardTreeNode*, LeafBatch> m_LeafBatches;
 };
