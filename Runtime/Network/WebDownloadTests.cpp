@@ -28,27 +28,32 @@ struct Download
     WebDownload* get;
 };
 
+// A TCP socket listening on a free loopback port, whose number goes into port.
+int ListenOnLoopback(int& port)
+{
+    const int listening = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    bind(listening, reinterpret_cast<sockaddr*>(&address), length);
+    listen(listening, 4);
+    getsockname(listening, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+    return listening;
+}
+
 // A loopback port that takes connections and never answers.
 class SilentServer
 {
 public:
-    SilentServer() : m_Socket(socket(AF_INET, SOCK_STREAM, 0))
-    {
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        bind(m_Socket, reinterpret_cast<sockaddr*>(&address), length);
-        listen(m_Socket, 4);
-        getsockname(m_Socket, reinterpret_cast<sockaddr*>(&address), &length);
-        m_Port = ntohs(address.sin_port);
-    }
+    SilentServer() : m_Socket(ListenOnLoopback(m_Port)) {}
     ~SilentServer() { close(m_Socket); }
     TolvaStr Url() const { return "http://127.0.0.1:" + TolvaStr(std::to_string(m_Port).c_str()) + "/"; }
 
 private:
+    int m_Port;
     int m_Socket;
-    int m_Port = 0;
 };
 }
 
@@ -241,16 +246,8 @@ namespace
 class HeldAnswerServer
 {
 public:
-    HeldAnswerServer() : m_Socket(socket(AF_INET, SOCK_STREAM, 0))
+    HeldAnswerServer() : m_Socket(ListenOnLoopback(m_Port))
     {
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        bind(m_Socket, reinterpret_cast<sockaddr*>(&address), length);
-        listen(m_Socket, 4);
-        getsockname(m_Socket, reinterpret_cast<sockaddr*>(&address), &length);
-        m_Port = ntohs(address.sin_port);
         m_Thread = std::thread([this] { Serve(); });
     }
     ~HeldAnswerServer()
@@ -292,8 +289,8 @@ private:
         close(client);
     }
 
+    int m_Port;
     int m_Socket;
-    int m_Port = 0;
     std::mutex m_Mutex;
     std::condition_variable m_Wake;
     bool m_Go = false;
