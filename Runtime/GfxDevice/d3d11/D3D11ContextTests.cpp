@@ -142,6 +142,7 @@ TEST_F(D3D11ContextTest, AdapterComesFromTheHeadsetThenTheGpuOption)
     HeadsetOnSecondAdapter headset;
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
         UseArguments(c.switches);
         SetIVRDevice(c.headset ? &headset : nullptr);
         ASSERT_TRUE(InitializeD3D11());
