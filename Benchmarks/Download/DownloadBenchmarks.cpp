@@ -4,6 +4,7 @@
 // main thread, writing into a byte vector. The download's cost is the ratio of the rates; the
 // goal is at least 0.8.
 
+#include "Benchmarks/Common/CurlIntoVector.h"
 #include "Runtime/Network/TestFixtures/LoopbackHttpServer.h"
 #include "Runtime/Network/WebDownload.h"
 
@@ -21,13 +22,6 @@ HttpAnswer Body(const HttpExchange&)
     HttpAnswer answer;
     answer.body.assign(kBodySize, 'd');
     return answer;
-}
-
-size_t Append(char* bytes, size_t size, size_t count, void* target)
-{
-    std::vector<char>& data = *static_cast<std::vector<char>*>(target);
-    data.insert(data.end(), bytes, bytes + size * count);
-    return size * count;
 }
 
 void BM_WWWDownload(benchmark::State& state)
@@ -56,7 +50,7 @@ void BM_CurlToMemory(benchmark::State& state)
         CURL* curl = curl_easy_init();
         curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Append);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendToVector);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &data);
         if (curl_easy_perform(curl) != CURLE_OK || data.size() != kBodySize)
             state.SkipWithError("the transfer failed");

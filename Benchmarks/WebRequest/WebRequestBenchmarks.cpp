@@ -6,6 +6,7 @@
 // easy interface called bare, one after another on one reused handle writing into a byte vector.
 // The request's cost is the ratio of the rates; the goal is at least 0.8.
 
+#include "Benchmarks/Common/CurlIntoVector.h"
 #include "Runtime/WebRequest/DownloadHandler.h"
 #include "Runtime/Network/TestFixtures/LoopbackHttpServer.h"
 #include "Runtime/WebRequest/TolvaWebRequest.h"
@@ -28,13 +29,6 @@ HttpAnswer Body(const HttpExchange&)
     HttpAnswer answer;
     answer.body.assign(kBodySize, 'w');
     return answer;
-}
-
-size_t Append(char* bytes, size_t size, size_t count, void* target)
-{
-    std::vector<char>& data = *static_cast<std::vector<char>*>(target);
-    data.insert(data.end(), bytes, bytes + size * count);
-    return size * count;
 }
 
 bool StartManager(benchmark::State& state)
@@ -127,7 +121,7 @@ void BM_CurlEasyBare(benchmark::State& state)
     std::vector<char> data;
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Append);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendToVector);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &data);
     for (auto _ : state)
     {

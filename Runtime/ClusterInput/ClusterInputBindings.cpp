@@ -137,7 +137,5 @@ const ScriptingInternalCallSetRegistrar gClusterInputInternalCallSet(&RegisterCl
 
 void RegisterClusterInputBindings()
 {
-    for (size_t i = 0; kClusterInputNames[i] != nullptr; ++i)
-        if (!IsInternalCallRegistered(kClusterInputNames[i]))
-            scripting_add_internal_call(kClusterInputNames[i], kClusterInputFunctions[i]);
+    RegisterNewInternalCalls(kClusterInputNames, kClusterInputFunctions);
 }

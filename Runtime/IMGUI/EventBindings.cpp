@@ -302,7 +302,5 @@ bool IsLiveScriptEvent(const InputEvent* event)
 
 void RegisterEventBindings()
 {
-    for (size_t i = 0; kEventNames[i] != nullptr; ++i)
-        if (!IsInternalCallRegistered(kEventNames[i]))
-            scripting_add_internal_call(kEventNames[i], kEventFunctions[i]);
+    RegisterNewInternalCalls(kEventNames, kEventFunctions);
 }

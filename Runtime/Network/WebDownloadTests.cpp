@@ -28,26 +28,11 @@ struct Download
     WebDownload* get;
 };
 
-// A TCP socket listening on a free loopback port, whose number goes into port.
-int ListenOnLoopback(int& port)
-{
-    const int listening = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    bind(listening, reinterpret_cast<sockaddr*>(&address), length);
-    listen(listening, 4);
-    getsockname(listening, reinterpret_cast<sockaddr*>(&address), &length);
-    port = ntohs(address.sin_port);
-    return listening;
-}
-
 // A loopback port that takes connections and never answers.
 class SilentServer
 {
 public:
-    SilentServer() : m_Socket(ListenOnLoopback(m_Port)) {}
+    SilentServer() : m_Socket(ListenOnLoopback(m_Port, 4)) {}
     ~SilentServer() { close(m_Socket); }
     TolvaStr Url() const { return "http://127.0.0.1:" + TolvaStr(std::to_string(m_Port).c_str()) + "/"; }
 
@@ -246,7 +231,7 @@ namespace
 class HeldAnswerServer
 {
 public:
-    HeldAnswerServer() : m_Socket(ListenOnLoopback(m_Port))
+    HeldAnswerServer() : m_Socket(ListenOnLoopback(m_Port, 4))
     {
         m_Thread = std::thread([this] { Serve(); });
     }

@@ -539,7 +539,5 @@ const ScriptingInternalCallSetRegistrar gTransportInternalCallSet(&RegisterTrans
 
 void RegisterTransportBindings()
 {
-    for (size_t i = 0; kTransportNames[i] != nullptr; ++i)
-        if (!IsInternalCallRegistered(kTransportNames[i]))
-            scripting_add_internal_call(kTransportNames[i], kTransportFunctions[i]);
+    RegisterNewInternalCalls(kTransportNames, kTransportFunctions);
 }

@@ -402,7 +402,5 @@ const ScriptingInternalCallSetRegistrar gLegacyParticleInternalCallSet(&Register
 
 void RegisterLegacyParticleBindings()
 {
-    for (size_t i = 0; kLegacyParticleNames[i] != nullptr; ++i)
-        if (!IsInternalCallRegistered(kLegacyParticleNames[i]))
-            scripting_add_internal_call(kLegacyParticleNames[i], kLegacyParticleFunctions[i]);
+    RegisterNewInternalCalls(kLegacyParticleNames, kLegacyParticleFunctions);
 }

@@ -159,6 +159,13 @@ void RegisterInternalCallTable(const char* const* names, const void* const* func
         scripting_add_internal_call(names[i], functions[i]);
 }
 
+void RegisterNewInternalCalls(const char* const* names, const void* const* functions)
+{
+    for (size_t i = 0; names[i] != nullptr; ++i)
+        if (!IsInternalCallRegistered(names[i]))
+            scripting_add_internal_call(names[i], functions[i]);
+}
+
 void RegisterAllInternalCalls()
 {
     for (const CoreBindingsFilePart& part : OrderedCoreBindingsFileParts())

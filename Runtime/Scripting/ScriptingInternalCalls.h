@@ -88,6 +88,8 @@ std::vector<std::string> GetRegisteredInternalCallNames();
 
 // Registers names[i] with functions[i] for every i before the null name.
 void RegisterInternalCallTable(const char* const* names, const void* const* functions);
+// The same for the names not registered yet: a name registered before keeps its function.
+void RegisterNewInternalCalls(const char* const* names, const void* const* functions);
 
 // Registers every core bindings file in order, then the declared single calls, then the declared
 // call sets of the modules (each in its own order), then the calls of the loaded modules; called

@@ -254,7 +254,5 @@ const ScriptingInternalCallSetRegistrar gFontInternalCallSet(&RegisterFontBindin
 
 void RegisterFontBindings()
 {
-    for (size_t i = 0; kFontNames[i] != nullptr; ++i)
-        if (!IsInternalCallRegistered(kFontNames[i]))
-            scripting_add_internal_call(kFontNames[i], kFontFunctions[i]);
+    RegisterNewInternalCalls(kFontNames, kFontFunctions);
 }

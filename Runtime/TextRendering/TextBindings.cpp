@@ -456,7 +456,5 @@ const ScriptingInternalCallSetRegistrar gTextInternalCallSet(&RegisterTextBindin
 
 void RegisterTextBindings()
 {
-    for (size_t i = 0; kTextNames[i] != nullptr; ++i)
-        if (!IsInternalCallRegistered(kTextNames[i]))
-            scripting_add_internal_call(kTextNames[i], kTextFunctions[i]);
+    RegisterNewInternalCalls(kTextNames, kTextFunctions);
 }

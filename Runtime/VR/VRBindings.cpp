@@ -156,7 +156,5 @@ const ScriptingInternalCallSetRegistrar gVRInternalCallSet(&RegisterVRBindings);
 
 void RegisterVRBindings()
 {
-    for (size_t i = 0; kVRNames[i] != nullptr; ++i)
-        if (!IsInternalCallRegistered(kVRNames[i]))
-            scripting_add_internal_call(kVRNames[i], kVRFunctions[i]);
+    RegisterNewInternalCalls(kVRNames, kVRFunctions);
 }

@@ -675,7 +675,5 @@ const ScriptingInternalCallSetRegistrar gWebRequestInternalCallSet(&RegisterWebR
 
 void RegisterWebRequestBindings()
 {
-    for (size_t i = 0; kWebRequestNames[i] != nullptr; ++i)
-        if (!IsInternalCallRegistered(kWebRequestNames[i]))
-            scripting_add_internal_call(kWebRequestNames[i], kWebRequestFunctions[i]);
+    RegisterNewInternalCalls(kWebRequestNames, kWebRequestFunctions);
 }

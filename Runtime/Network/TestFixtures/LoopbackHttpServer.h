@@ -25,6 +25,21 @@
 #include <utility>
 #include <vector>
 
+// A TCP socket listening on a free loopback port, whose number goes into port.
+inline int ListenOnLoopback(int& port, int backlog)
+{
+    const int listening = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    bind(listening, reinterpret_cast<sockaddr*>(&address), length);
+    listen(listening, backlog);
+    getsockname(listening, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+    return listening;
+}
+
 struct HttpExchange
 {
     std::string method;
@@ -68,15 +83,7 @@ public:
                 m_Tls = nullptr;
             }
         }
-        m_Socket = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        bind(m_Socket, reinterpret_cast<sockaddr*>(&address), length);
-        listen(m_Socket, 64);
-        getsockname(m_Socket, reinterpret_cast<sockaddr*>(&address), &length);
-        m_Port = ntohs(address.sin_port);
+        m_Socket = ListenOnLoopback(m_Port, 64);
         m_Thread = std::thread([this] { Serve(); });
     }
 
