@@ -383,6 +383,7 @@ JobQueue::JobQueue(unsigned workerCount, int firstProcessor, int flags, const ch
     , m_SpinningCount(0)
     , m_WakePending(0)
     , m_WakeRequest(0)
+    , m_WakeNextOnTake(1)
     , m_ShutdownMode(kShutdownNone)
     , m_ProfilerRecords(nullptr)
     , m_NextProfilerRecord(-1)
@@ -509,6 +510,11 @@ void JobQueue::SetThreadPriority(ThreadPriority priority)
 {
     for (unsigned j = 0; j < m_ThreadCount; ++j)
         m_Threads[j].SetPriority(priority);
+}
+
+void JobQueue::SetJobsMostlyWait(bool mostlyWait)
+{
+    AtomicStoreRelease(&m_WakeNextOnTake, mostlyWait ? 0 : 1);
 }
 
 void JobQueue::EndProfilerFrame(int frameIndex)
@@ -1201,7 +1207,7 @@ bool JobQueue::SpinForWork(WorkerProfilerInfo* record, bool& frameOpen)
             // The last worker looking draws in the next before it takes a job, so that the job
             // does not wait in its hands while the system wakes another.
             SendRequestedWakes();
-            if (AtomicLoadAcquire(&m_SpinningCount) == 1)
+            if (AtomicLoadAcquire(&m_SpinningCount) == 1 && AtomicLoadAcquire(&m_WakeNextOnTake) != 0)
                 WakeOneWorker();
             ExecuteJobFromHighPriorityStack() || ExecuteJobFromQueue();
             if (tSpinningIn != this)

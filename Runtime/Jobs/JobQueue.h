@@ -151,6 +151,11 @@ public:
     void Shutdown(ShutdownMode mode);
     // Sets the priority of every worker.
     void SetThreadPriority(ThreadPriority priority);
+    // For a queue whose jobs spend their time waiting (transfers, file reads): a looking worker
+    // that takes a job does not first wake another to look for the next one. Such a job lasts
+    // far longer than a wake-up, so the wake-up would only cost each job a call into the system
+    // and keep a processor busy looking; a job scheduled while nobody looks still wakes a worker.
+    void SetJobsMostlyWait(bool mostlyWait);
     // Tells every worker to close its profiler frame with that index and open a new one.
     void EndProfilerFrame(int frameIndex);
 
@@ -241,6 +246,7 @@ private:
     alignas(64) int32_t m_SpinningCount; // workers looking for work
     int32_t m_WakePending;               // 1 from a wake-up until the woken worker looks
     int32_t m_WakeRequest;               // workers the latest schedules want awake; sent by the next looker
+    int32_t m_WakeNextOnTake;            // 1: the last looker wakes another before it runs a job
     alignas(64) int32_t m_ShutdownMode;
     WorkerProfilerInfo* m_ProfilerRecords;
     int32_t m_NextProfilerRecord;

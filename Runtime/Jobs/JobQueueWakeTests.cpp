@@ -2,8 +2,10 @@
 #include "Runtime/Threads/Thread.h"
 
 #include <chrono>
+#include <memory>
 #include <sched.h>
 #include <thread>
+#include <tuple>
 
 // Workers must start scheduled work on their own: the test thread never helps, so a wake-up that
 // is lost, or one that too few workers get, leaves jobs unrun and the bounded waits fail.
@@ -50,11 +52,24 @@ enum class Burst
 };
 }
 
-class JobQueueWakeTest : public JobQueueTest
+// Worker counts, and whether the queue is told its jobs mostly wait (then the last looking worker
+// leaves waking the next to the schedules).
+class JobQueueWakeTest : public ::testing::TestWithParam<std::tuple<unsigned, bool>>
 {
+protected:
+    void SetUp() override
+    {
+        m_Queue.reset(new JobQueue(Workers(), -1, JobQueue::kJobQueueStoredFlag, "Test Jobs", "Worker Thread"));
+        m_Queue->SetJobsMostlyWait(std::get<1>(GetParam()));
+    }
+    void TearDown() override { m_Queue.reset(); }
+    JobQueue& Queue() { return *m_Queue; }
+    unsigned Workers() const { return std::get<0>(GetParam()); }
+
+    std::unique_ptr<JobQueue> m_Queue;
 };
 
-INSTANTIATE_TEST_SUITE_P(Workers, JobQueueWakeTest, ::testing::Values(1u, 2u, 7u));
+INSTANTIATE_TEST_SUITE_P(Workers, JobQueueWakeTest, ::testing::Combine(::testing::Values(1u, 2u, 7u), ::testing::Bool()));
 
 TEST_P(JobQueueWakeTest, JobsStartWithoutAWaiterAfterIdleGaps)
 {
@@ -72,7 +87,7 @@ TEST_P(JobQueueWakeTest, JobsStartWithoutAWaiterAfterIdleGaps)
 
 TEST_P(JobQueueWakeTest, BurstsDrawInEveryWorker)
 {
-    const int workers = static_cast<int>(GetParam());
+    const int workers = static_cast<int>(Workers());
     for (Burst burst : {Burst::kOneByOne, Burst::kOneForEach, Burst::kAfterADependency})
     {
         SCOPED_TRACE(static_cast<int>(burst));

@@ -77,6 +77,7 @@ bool WebRequestManager::ScheduleJob(JobFunc function, void* data)
     {
         m_Queue = TOLVA_NEW(JobQueue, kMemWebRequest)(kWorkerCount, -1, JobQueue::kJobQueueStoredFlag, "TolvaWebRequestJobs", "Worker Thread");
         m_Queue->SetThreadPriority(kNormalPriority);
+        m_Queue->SetJobsMostlyWait(true);
     }
     m_Queue->ScheduleJob(function, data, m_Queue->GetAnyJobGroupID(), JobQueue::kNormalJobPriority);
     return true;
