@@ -2,6 +2,7 @@
 
 #include "External/Substance/SubstanceGraph.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <map>
@@ -24,12 +25,14 @@ struct SubstanceHandle
     std::vector<float> values;                      // four per input
     uint8_t hardware[kSubstanceHardwareRecordSize] = {};
     std::map<uint32_t, SubstanceOutputImage> computed;
+    std::vector<uint32_t> selected;                 // UIDs for the next start; empty: all
 };
 
 namespace
 {
 std::atomic<unsigned> gRefusedCalls(0);
 std::atomic<unsigned> gStartCount(0);
+std::atomic<unsigned> gComputedOutputCount(0);
 
 bool Refused(SubstanceKitCall call)
 {
@@ -221,9 +224,15 @@ int SubstanceHandleStart(SubstanceHandle* handle, unsigned flags)
     ++gStartCount;
     FreeComputed(*handle);
     SubstanceContext& context = *handle->context;
+    std::vector<uint32_t> selected;
+    selected.swap(handle->selected);
+    auto wanted = [&selected](const SubstanceGraphOutput& output) {
+        return selected.empty() || std::find(selected.begin(), selected.end(), output.uid) != selected.end();
+    };
     size_t needed = 0;
     for (const SubstanceGraphOutput& output : handle->graph.outputs)
-        needed += SubstanceOutputByteCount(output.width, output.height, SubstanceMipCount(output.width, output.height, output.mipmaps));
+        if (wanted(output))
+            needed += SubstanceOutputByteCount(output.width, output.height, SubstanceMipCount(output.width, output.height, output.mipmaps));
     const uint32_t budget = Budget(*handle);
     if (budget != 0 && needed > budget && context.raiseBudget != nullptr)
         context.raiseBudget(handle, context.userData);
@@ -231,6 +240,9 @@ int SubstanceHandleStart(SubstanceHandle* handle, unsigned flags)
     for (size_t index = 0; index < handle->graph.outputs.size(); ++index)
     {
         const SubstanceGraphOutput& output = handle->graph.outputs[index];
+        if (!wanted(output))
+            continue;
+        ++gComputedOutputCount;
         SubstanceOutputImage image;
         image.width = output.width;
         image.height = output.height;
@@ -249,6 +261,20 @@ int SubstanceHandleStart(SubstanceHandle* handle, unsigned flags)
         if (context.outputCompleted != nullptr)
             context.outputCompleted(handle, unsigned(index), context.userData);
     }
+    return kSubstanceKitOK;
+}
+
+int SubstanceHandleSelectOutputs(SubstanceHandle* handle, unsigned flags, const uint32_t* outputIds, unsigned count)
+{
+    if (handle == nullptr || flags != 2 || (outputIds == nullptr && count != 0))
+        return kSubstanceKitInvalidArgument;
+    if (Refused(kSubstanceKitCallSelectOutputs))
+        return kSubstanceKitRefused;
+    for (unsigned index = 0; index < count; ++index)
+        if (std::none_of(handle->graph.outputs.begin(), handle->graph.outputs.end(),
+                         [id = outputIds[index]](const SubstanceGraphOutput& output) { return output.uid == id; }))
+            return kSubstanceKitOutOfRange;
+    handle->selected.assign(outputIds, outputIds + count);
     return kSubstanceKitOK;
 }
 
@@ -274,4 +300,9 @@ void SubstanceKitSetRefusedCalls(unsigned calls)
 unsigned SubstanceKitGetStartCount()
 {
     return gStartCount.load();
+}
+
+unsigned SubstanceKitGetComputedOutputCount()
+{
+    return gComputedOutputCount.load();
 }

@@ -94,8 +94,12 @@ int SubstanceHandleGetInputDescription(const SubstanceHandle* handle, unsigned i
 int SubstanceHandleGetOutputDescription(const SubstanceHandle* handle, unsigned outputIndex, SubstanceOutputDescription* description);
 unsigned SubstanceHandleGetInputCount(const SubstanceHandle* handle);
 unsigned SubstanceHandleGetOutputCount(const SubstanceHandle* handle);
-// Computes every output, asking texture inputs through callback 9 first; with a budget below the
-// bytes of the outputs it calls callback 3 once before computing.
+// Outputs of these UIDs (flags 2) are the ones the next start computes; a UID the graph lacks is
+// refused and leaves the selection as it was.
+int SubstanceHandleSelectOutputs(SubstanceHandle* handle, unsigned flags, const uint32_t* outputIds, unsigned count);
+// Computes the selected outputs, or every output when none were selected since the last start,
+// asking texture inputs through callback 9 first; with a budget below the bytes of those outputs
+// it calls callback 3 once before computing.
 int SubstanceHandleStart(SubstanceHandle* handle, unsigned flags);
 // Moves the computed output of that UID into the image (count must be 1); the image then owns it.
 int SubstanceHandleGetOutputs(SubstanceHandle* handle, unsigned flags, uint32_t outputId, unsigned count, SubstanceOutputImage* image);
@@ -106,7 +110,9 @@ enum SubstanceKitCall
     kSubstanceKitCallHandleInit = 1 << 0,
     kSubstanceKitCallStart = 1 << 1,
     kSubstanceKitCallGetOutputs = 1 << 2,
-    kSubstanceKitCallHardwareResources = 1 << 3
+    kSubstanceKitCallHardwareResources = 1 << 3,
+    kSubstanceKitCallSelectOutputs = 1 << 4
 };
 void SubstanceKitSetRefusedCalls(unsigned calls);   // a mask of SubstanceKitCall; 0 refuses nothing
 unsigned SubstanceKitGetStartCount();               // computations started since the process began
+unsigned SubstanceKitGetComputedOutputCount();      // outputs computed since the process began

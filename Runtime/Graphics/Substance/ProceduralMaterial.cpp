@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/Substance/ProceduralTexture.h"
 #include "Runtime/Graphics/Substance/ProceduralVisibleIfEvaluator.h"
 #include "Runtime/Graphics/Substance/SubstanceArchive.h"
+#include "Runtime/Graphics/Substance/SubstanceOutputCache.h"
 #include "Runtime/Graphics/Substance/ThreadedSubstanceSystem.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Preload/ResourceLoadWait.h"
@@ -356,8 +357,15 @@ void ProceduralMaterial::RebuildTexturesImmediately()
 
 bool ProceduralMaterial::IsCachedDataAvailable() const
 {
-    SubstanceSystem* system = GetSubstanceSystem();
-    return system != nullptr && system->IsCachedDataAvailable(*this);
+    std::vector<uint32_t> outputs;
+    for (const PPtr<ProceduralTexture>& reference : m_Textures)
+    {
+        const ProceduralTexture* texture = reference;
+        if (texture == nullptr)
+            return false;
+        outputs.push_back(texture->GetAuthoredUID());
+    }
+    return !outputs.empty() && IsSubstanceCacheComplete(m_Hash, outputs);
 }
 
 void ProceduralMaterial::IntegrateGeneration()

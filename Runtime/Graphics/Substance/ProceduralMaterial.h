@@ -34,6 +34,7 @@ enum ProceduralMaterialFlags
     kFlagCloneTextures        = 0x8,
     kFlagBroken               = 0x800,
     kFlagReadable             = 0x1000,
+    kFlagCacheWritten         = 0x10000,    // the output cache was written since load
     kFlagModifiedSinceLoad    = 0x20000
 };
 
@@ -80,6 +81,7 @@ class ProceduralMaterial : public Tolva::Material
     void RebuildTexturesImmediately();
     bool IsProcessing() const                               { return m_PendingGenerations != 0; }
     int  GetPendingGenerations() const                      { return m_PendingGenerations; }
+    // Whether the output cache holds a valid file for every output, whatever the behaviour.
     bool IsCachedDataAvailable() const;
     // Called by the system when a generation of the material finished: one pending generation
     // fewer, every existing output marked generated.
@@ -179,7 +181,7 @@ void ProceduralMaterial::Transfer(TransferFunction& transfer)
     transfer.Align();
     transfer.Transfer(m_Textures, "m_Textures");
     transfer.Transfer(m_Flags, "m_Flags");
-    m_Flags &= ~kFlagModifiedSinceLoad;
+    m_Flags &= ~(kFlagModifiedSinceLoad | kFlagCacheWritten);
     transfer.Transfer(m_LoadingBehavior, "m_LoadingBehavior");
     transfer.TransferWithTypeString(m_SubstancePackage, "m_SubstancePackage", "PPtr<SubstanceArchive>");
     transfer.Transfer(m_Inputs, "m_Inputs");

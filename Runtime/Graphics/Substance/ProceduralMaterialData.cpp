@@ -32,6 +32,8 @@ ProceduralMaterialData* CreateProceduralMaterialData(const ProceduralMaterial& m
         job->package->Retain();
     job->activeBudgetLevel = material.GetActiveBudgetLevel();
     job->idleBudgetLevel = material.GetIdleBudgetLevel();
+    job->usesCache = material.UsesOutputCache() && !material.HasFlag(kFlagModifiedSinceLoad);
+    job->cacheWritten = material.HasFlag(kFlagCacheWritten);
 
     SubstanceGraph graph;
     const std::vector<int>& textureInputs = material.GetTextureInputIDs();

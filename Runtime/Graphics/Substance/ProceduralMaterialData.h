@@ -30,6 +30,8 @@ struct ProceduralMaterialData
     std::vector<int> textureInputs; // per graph input: the texture's instance ID, 0 for none
     int activeBudgetLevel = 0;
     int idleBudgetLevel = 0;
+    bool usesCache = false;         // behaviour 4 or 5 and no input changed since load
+    bool cacheWritten = false;      // the output cache was written since load
     bool producedOutputs = false;   // set by the worker once outputs are handed over
     bool linkFailed = false;        // set by the worker when the graph could not be linked
 };

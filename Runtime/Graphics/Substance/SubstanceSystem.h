@@ -35,8 +35,6 @@ public:
     virtual void SetProcessorUsage(int usage) = 0;
     virtual int  GetProcessorUsage() const = 0;
     virtual int  GetWorkerPriority() const = 0;
-    // Whether the output cache holds the output of every generated texture of the material.
-    virtual bool IsCachedDataAvailable(const ProceduralMaterial& material) const = 0;
     virtual void ForgetMaterial(int instanceID) = 0;                // its waiting jobs dropped
 
     // Until the material has no pending generation: the main-thread step on the main thread,

@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/Substance/ProceduralMaterialData.h"
 #include "Runtime/Graphics/Substance/ProceduralTexture.h"
 #include "Runtime/Graphics/Substance/SubstanceBudget.h"
+#include "Runtime/Graphics/Substance/SubstanceOutputCache.h"
 #include "Runtime/Graphics/Images/Image.h"
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Input/TimeManager.h"
@@ -249,31 +250,20 @@ ThreadedSubstanceSystem::Linked* ThreadedSubstanceSystem::LinkJob(ProceduralMate
     return &linked;
 }
 
+// The pass reads what the output cache holds first and computes only the outputs it lacks, then
+// writes those back.
 void ThreadedSubstanceSystem::GenerateJob(ProceduralMaterialData* job)
 {
     const int owner = job->owner;
     bool produced = false;
     if (m_AcceptingJobs.load() != 0)
     {
-        Linked* linked = LinkJob(*job);
-        job->linkFailed = linked == nullptr;
-        if (linked != nullptr)
-        {
-            ActivateLinked(*linked);
-            for (unsigned index = 0; index < SubstanceHandleGetInputCount(linked->handle); ++index)
-                if (job->textureInputs[index] == 0)
-                    SubstanceHandlePushInputValue(linked->handle, index, &job->values[size_t(index) * 4]);
-            m_CurrentJob = job;
-            m_CurrentLinked = linked;
-            m_CurrentOutputs.clear();
-            const int started = SubstanceHandleStart(linked->handle, 0);
-            if (started != kSubstanceKitOK)
-                ReportError(owner, "Failed to start substance computation", unsigned(started));
-            produced = started == kSubstanceKitOK && !m_CurrentOutputs.empty();
-            if (!produced)
-                for (auto& entry : m_CurrentOutputs)
-                    ReleasePixels(entry.second);
-        }
+        m_CurrentOutputs.clear();
+        SubstanceOutputSet cached;
+        produced = ReadSubstanceCache(*job, m_CurrentOutputs, cached, &OnMalloc, &OnFree) || ComputeJob(*job, cached);
+        if (!produced)
+            for (auto& entry : m_CurrentOutputs)
+                ReleasePixels(entry.second);
     }
     else
     {
@@ -304,6 +294,32 @@ void ThreadedSubstanceSystem::GenerateJob(ProceduralMaterialData* job)
     m_CurrentOutputs.clear();
     m_CurrentJob = nullptr;
     m_CurrentLinked = nullptr;
+}
+
+bool ThreadedSubstanceSystem::ComputeJob(ProceduralMaterialData& job, const SubstanceOutputSet& cached)
+{
+    Linked* linked = LinkJob(job);
+    job.linkFailed = linked == nullptr;
+    if (linked == nullptr)
+        return false;
+    ActivateLinked(*linked);
+    for (unsigned index = 0; index < SubstanceHandleGetInputCount(linked->handle); ++index)
+        if (job.textureInputs[index] == 0)
+            SubstanceHandlePushInputValue(linked->handle, index, &job.values[size_t(index) * 4]);
+    std::vector<uint32_t> wanted;
+    for (const ProceduralMaterialData::Output& output : job.outputs)
+        if (cached.count(output.uid) == 0)
+            wanted.push_back(output.uid);
+    const int selected = SubstanceHandleSelectOutputs(linked->handle, kOutputFlags, wanted.data(), unsigned(wanted.size()));
+    if (selected != kSubstanceKitOK)
+        ReportError(job.owner, "Failed to apply substance texture outputs", unsigned(selected));
+    m_CurrentJob = &job;
+    m_CurrentLinked = linked;
+    const int started = SubstanceHandleStart(linked->handle, 0);
+    if (started != kSubstanceKitOK)
+        ReportError(job.owner, "Failed to start substance computation", unsigned(started));
+    WriteSubstanceCache(job, m_CurrentOutputs, cached);
+    return !m_CurrentOutputs.empty();
 }
 
 void ThreadedSubstanceSystem::ApplyMemoryBudget(Linked& linked, bool active, bool fromKit)
@@ -420,7 +436,6 @@ void ThreadedSubstanceSystem::QueueGeneration(ProceduralMaterial& material, bool
     const int id = material.GetInstanceID();
     if (clearCache)
     {
-        m_CachedOutputs.Drop(material.GetHash());
         if (!HasQueued(kCommandClearCache, id))
             Queue(m_Commands, Command{kCommandClearCache, id, nullptr, 0, SubstanceOutputImage(), 0, std::string()});
         return;
@@ -467,17 +482,14 @@ void ThreadedSubstanceSystem::SetProcessorUsage(int usage)
     m_Thread.SetPriority(usage == 2 || usage == 3 ? kNormalPriority : kLowPriority);
 }
 
-bool ThreadedSubstanceSystem::IsCachedDataAvailable(const ProceduralMaterial& material) const
-{
-    return m_CachedOutputs.HoldsAll(material);
-}
-
 void ThreadedSubstanceSystem::ApplyJob(ProceduralMaterialData* job)
 {
     if (ProceduralMaterial* material = Resolve<ProceduralMaterial>(job->owner))
     {
         if (job->linkFailed)
             material->SetFlag(kFlagBroken, true);
+        if (job->cacheWritten)
+            material->SetFlag(kFlagCacheWritten, true);
         if (job->producedOutputs)
             ++m_PendingOutputs[job->owner].finishedJobs;
     }
@@ -578,7 +590,6 @@ void ThreadedSubstanceSystem::IntegrateOutputs()
         {
             for (int job = 0; job < outputs.finishedJobs; ++job)
                 material->IntegrateGeneration();
-            m_CachedOutputs.Store(*material);
         }
         m_PendingOutputs.erase(entry);
         ++integrated;

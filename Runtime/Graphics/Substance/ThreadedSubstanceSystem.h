@@ -11,7 +11,6 @@
 // a graph that cannot be linked), or at once when the request merges into one already queued.
 
 #include "External/Substance/SubstanceKit.h"
-#include "Runtime/Graphics/Substance/SubstanceOutputRecord.h"
 #include "Runtime/Graphics/Substance/SubstanceSystem.h"
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/Thread.h"
@@ -38,7 +37,6 @@ public:
     void SetProcessorUsage(int usage) override;
     int  GetProcessorUsage() const override             { return m_ProcessorUsage.load(); }
     int  GetWorkerPriority() const override             { return m_Thread.GetPriority(); }
-    bool IsCachedDataAvailable(const ProceduralMaterial& material) const override;
     void ForgetMaterial(int instanceID) override;
 
     bool IsWorkerIdle() const                           { return m_WorkerBusy.load() == 0; }
@@ -105,6 +103,9 @@ private:
     // Worker side.
     void GenerateJob(ProceduralMaterialData* job);
     Linked* LinkJob(ProceduralMaterialData& job);
+    // Links the job when needed, pushes its values and computes the outputs not in cached into
+    // m_CurrentOutputs, writing them to the output cache; whether the table holds any output.
+    bool ComputeJob(ProceduralMaterialData& job, const SubstanceOutputSet& cached);
     void ApplyMemoryBudget(Linked& linked, bool active, bool fromKit);
     void ActivateLinked(Linked& linked);
     bool LockResults();
@@ -154,7 +155,6 @@ private:
 
     // Main only.
     std::map<int, MaterialOutputs> m_PendingOutputs;       // by material instance ID
-    SubstanceOutputRecord m_CachedOutputs;
 
     Thread m_Thread;
 };

@@ -7,9 +7,12 @@
 #include "Runtime/Graphics/Substance/TestFixtures/GeneratedMaterialForms.h"
 #include "Runtime/Graphics/Substance/TestFixtures/ProceduralMaterialTestSupport.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
+#include "Runtime/Graphics/Substance/SubstanceOutputCache.h"
+#include "Runtime/Preload/TestFixtures/TemporaryDataHome.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <deque>
@@ -84,6 +87,16 @@ protected:
         SubstanceInput input = MakeInput("Size", kSubstanceInputFloat, size);
         input.internalIdentifier = 11;
         stored.inputs.push_back(input);
+        return stored;
+    }
+
+    // Rock loading with behaviour 4 (generated at load, the output cache read and written).
+    static StoredGeneratedMaterial CachedRock()
+    {
+        StoredGeneratedMaterial stored = Rock();
+        stored.loadingBehavior = kLoadingAtLoadCached;
+        const uint8_t hash[16] = {7, 1, 2};
+        stored.hash = Hash128FromBytes(hash, 16);
         return stored;
     }
 
@@ -381,4 +394,86 @@ TEST_F(ThreadedSubstanceSystemTest, AnAnimatedMaterialGeneratesAtMostOnceInItsUp
     rock.material->MainThreadCleanup();
     EXPECT_TRUE(system->GetAnimatedMaterials().empty());
     EXPECT_TRUE(Errors().empty());
+}
+
+// A material of behaviour 4 writes its outputs at its first load; a later run (a new system and
+// a new material of the same hash) reads every output and computes nothing; with one file gone
+// the next load computes that output alone and writes it back.
+TEST_F(ThreadedSubstanceSystemTest, TheOutputCacheServesLaterLoadsAndOnlyAMissingOutputIsComputed)
+{
+    TemporaryDataHome home;
+    UploadKeepingDevice device;
+    const std::vector<uint32_t> uids = {33, 0x1C2};
+    const unsigned computed = SubstanceKitGetComputedOutputCount();
+    GeneratedMaterial& first = Make(CachedRock(), uids);
+    EXPECT_FALSE(first.material->IsCachedDataAvailable());
+    first.material->RebuildTexturesImmediately();
+    EXPECT_EQ(computed + 2, SubstanceKitGetComputedOutputCount());
+    EXPECT_TRUE(first.material->HasFlag(kFlagCacheWritten));
+    EXPECT_TRUE(first.material->IsCachedDataAvailable());
+    const TolvaStr folder = GetSubstanceCacheFolder(CachedRock().hash);
+    std::vector<TolvaStr> listed;
+    ASSERT_TRUE(CachingManager::ReadInfoFile(folder, nullptr, &listed));
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(std::vector<TolvaStr>({folder + "/33.cache", folder + "/450.cache"}), listed);
+
+    struct Load
+    {
+        bool removeOne;
+        unsigned computedOutputs;
+    };
+    for (const Load& load : {Load{false, 0}, Load{true, 1}, Load{false, 0}})
+    {
+        materials.clear();
+        SetSubstanceSystem(nullptr);
+        system.reset(new ThreadedSubstanceSystem);
+        SetSubstanceSystem(system.get());
+        if (load.removeOne)
+        {
+            ASSERT_EQ(0, std::remove((folder + "/450.cache").c_str()));
+        }
+        const unsigned before = SubstanceKitGetComputedOutputCount();
+        GeneratedMaterial& later = Make(CachedRock(), uids);
+        EXPECT_EQ(!load.removeOne, later.material->IsCachedDataAvailable());
+        later.material->RebuildTexturesImmediately();
+        EXPECT_EQ(before + load.computedOutputs, SubstanceKitGetComputedOutputCount()) << load.removeOne;
+        for (size_t index = 0; index < uids.size(); ++index)
+        {
+            EXPECT_TRUE(later.Output(index).HasBeenGenerated());
+            EXPECT_EQ(Expected(192, uids[index], 8, 4), PixelsOf(later.Output(index))) << uids[index] << " " << load.removeOne;
+        }
+        EXPECT_TRUE(later.material->IsCachedDataAvailable());
+    }
+    EXPECT_TRUE(Errors().empty());
+}
+
+// Once an input changed since load the cache is neither read nor written: the changed value is
+// computed, and the files keep what the load wrote.
+TEST_F(ThreadedSubstanceSystemTest, AMaterialChangedSinceLoadNeitherReadsNorWritesTheCache)
+{
+    TemporaryDataHome home;
+    GeneratedMaterial& rock = Make(CachedRock());
+    rock.material->RebuildTexturesImmediately();
+    const TolvaStr file = GetSubstanceCacheFolder(CachedRock().hash) + "/33.cache";
+    SubstanceOutputImage stored;
+    auto readStored = [&] {
+        if (stored.pixels != nullptr)
+            std::free(stored.pixels);
+        stored = SubstanceOutputImage();
+        return ReadSubstanceCacheFile(file, &stored, [](size_t size, size_t) { return std::malloc(size); }, &std::free);
+    };
+    ASSERT_TRUE(readStored());
+    const std::vector<uint8_t> written(stored.pixels, stored.pixels + 8 * 4 * 4);
+    EXPECT_EQ(Expected(192, 33, 8, 4), written);
+
+    rock.material->SetFlag(kFlagCacheWritten, false);
+    rock.material->SetFloat("Size", 0.25f);
+    EXPECT_TRUE(rock.material->HasFlag(kFlagModifiedSinceLoad));
+    const unsigned before = SubstanceKitGetComputedOutputCount();
+    rock.material->RebuildTexturesImmediately();
+    EXPECT_EQ(before + 1, SubstanceKitGetComputedOutputCount());
+    EXPECT_EQ(Expected(64, 33, 8, 4), PixelsOf(rock.Output(0)));
+    ASSERT_TRUE(readStored());
+    EXPECT_EQ(written, std::vector<uint8_t>(stored.pixels, stored.pixels + 8 * 4 * 4));
+    std::free(stored.pixels);
 }

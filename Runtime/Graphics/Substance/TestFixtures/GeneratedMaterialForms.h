@@ -24,6 +24,7 @@ struct StoredGeneratedMaterial
     std::vector<PPtr<ProceduralTexture>> textures;
     std::vector<SubstanceInput> inputs;
     PPtr<Object> package;           // the archive
+    Hash128 hash;
 
     static const char* GetTypeString()      { return "ProceduralMaterial"; }
     static bool MightContainPPtr()          { return true; }
@@ -41,6 +42,7 @@ struct StoredGeneratedMaterial
         transfer.Transfer(loadingBehavior, "m_LoadingBehavior");
         transfer.Transfer(inputs, "m_Inputs");
         transfer.TransferWithTypeString(package, "m_SubstancePackage", "PPtr<SubstanceArchive>");
+        transfer.Transfer(hash, "m_Hash");
     }
 };
 

@@ -60,13 +60,8 @@ void RecordingSubstanceSystem::RunJob(const Job& job)
     ProceduralMaterial* material = MaterialOf(job.material);
     if (material == nullptr)
         return;
-    if (job.clearCache)
-    {
-        m_Cache.Drop(material->GetHash());
-        return;
-    }
-    material->IntegrateGeneration();
-    m_Cache.Store(*material);
+    if (!job.clearCache)
+        material->IntegrateGeneration();
 }
 
 void RecordingSubstanceSystem::ClearQueue()
@@ -84,11 +79,6 @@ void RecordingSubstanceSystem::SetProcessorUsage(int usage)
     m_Requests.push_back({kRequestProcessorUsage, usage});
     m_ProcessorUsage = usage;
     m_WorkerPriority = usage == 2 || usage == 3 ? 2 : 0;
-}
-
-bool RecordingSubstanceSystem::IsCachedDataAvailable(const ProceduralMaterial& material) const
-{
-    return m_Cache.HoldsAll(material);
 }
 
 void RecordingSubstanceSystem::ForgetMaterial(int instanceID)

@@ -2,11 +2,10 @@
 
 // A procedural-texture system for the material's own tests: it records every request it is
 // given, in order, and runs queued work on the main thread at its step. A link is made at a material's first
-// request; a generation marks every output of the material generated and, for materials that
-// use the output cache, stores the outputs there; a cache-clearing job drops them again.
+// request; a generation marks every output of the material generated; a cache-clearing job does
+// nothing more.
 
 #include "Runtime/Graphics/Substance/SubstanceSystem.h"
-#include "Runtime/Graphics/Substance/SubstanceOutputRecord.h"
 
 #include <deque>
 #include <vector>
@@ -36,7 +35,6 @@ public:
     void SetProcessorUsage(int usage) override;
     int  GetProcessorUsage() const override             { return m_ProcessorUsage; }
     int  GetWorkerPriority() const override             { return m_WorkerPriority; }
-    bool IsCachedDataAvailable(const ProceduralMaterial& material) const override;
     void ForgetMaterial(int instanceID) override;
 
     const std::vector<Request>& GetRequests() const     { return m_Requests; }
@@ -53,7 +51,6 @@ private:
 
     std::vector<Request> m_Requests;
     std::deque<Job> m_Queue;
-    SubstanceOutputRecord m_Cache;
     int m_ProcessorUsage = 0;
     int m_WorkerPriority = 0;
 };
