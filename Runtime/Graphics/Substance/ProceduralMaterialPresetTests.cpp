@@ -81,6 +81,33 @@ TEST_F(ProceduralMaterialTest, PresetLinesThatDoNotFitAreSkippedAndTheTexturesRe
     EXPECT_EQ(1, material->GetPendingGenerations());
 }
 
+// A line counts only with exactly as many values as its input's kind has components.
+TEST_F(ProceduralMaterialTest, APresetValueListMustHoldTheKindsComponentCount)
+{
+    struct Case
+    {
+        const char* values;
+        Vector4f offset;
+    };
+    const Case cases[] = {
+        {"0.25", Vector4f(1, 1, 0, 0)},
+        {"0.25,0.5", Vector4f(0.25f, 0.5f, 0, 0)},
+        {"0.25,0.5,0.75", Vector4f(1, 1, 0, 0)},
+        {"", Vector4f(1, 1, 0, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        StoredProceduralMaterial stored;
+        stored.inputs = {MakeInput("offset", kSubstanceInputFloat2, 1, 1)};
+        ProceduralMaterialPtr material = Read(stored);
+        const std::string text = std::string("<sbspresets formatversion=\"1.0\" count=\"1\">\n <presetinput identifier=\"offset\" uid=\"1\" type=\"1\" value=\"") +
+                                 c.values + "\"/>\n";
+        EXPECT_TRUE(material->ApplyPreset(text.c_str())) << c.values;
+        EXPECT_EQ(c.offset, material->GetVector("offset")) << c.values;
+        EXPECT_EQ(1, material->GetPendingGenerations()) << c.values;
+    }
+}
+
 TEST_F(ProceduralMaterialTest, APresetWithoutTheVersionMarkIsRefusedAndChangesNothing)
 {
     StoredProceduralMaterial stored;
