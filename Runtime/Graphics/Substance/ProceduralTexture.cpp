@@ -190,6 +190,8 @@ void ProceduralTexture::UploadBakedData()
 
 bool ProceduralTexture::UploadSubstanceTexture(const uint8_t* rgba, size_t size, int width, int height, int mipCount)
 {
+    if (mipCount == 0 && width > 0 && height > 0)
+        mipCount = CalculateMipMapCount3D(width, height, 1);
     ProceduralTextureParameters shape;
     shape.width = width;
     shape.height = height;

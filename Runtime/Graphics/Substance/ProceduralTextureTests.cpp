@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 TEST_F(ProceduralMaterialTest, AFormatCodeOutsideItsRangeReadsAsCompressed)
@@ -122,5 +124,29 @@ TEST_F(ProceduralMaterialTest, TheEmptyOutputSetIsEmptyAndChargedToTheProcedural
     EXPECT_TRUE(empty.empty());
     EXPECT_EQ(76, int(empty.get_allocator().GetLabel().identifier));
     EXPECT_EQ(&empty, &GetEmptySubstanceOutputs());
+}
+
+// Mip count 0 stands for the full chain: 256 x 128 has 9 levels (256 x 128 down to 1 x 1), so
+// the upload takes every byte of them; one byte fewer is refused.
+TEST_F(ProceduralMaterialTest, AGeneratedImageWithMipCountZeroUploadsTheFullChain)
+{
+    UploadKeepingDevice device;
+    StoredProceduralTexture stored;
+    ProceduralTexturePtr texture = Read(stored);
+    size_t bytes = 0;
+    int levels = 0;
+    for (int w = 256, h = 128; ; w = std::max(w / 2, 1), h = std::max(h / 2, 1))
+    {
+        bytes += size_t(w) * size_t(h) * 4;
+        ++levels;
+        if (w == 1 && h == 1)
+            break;
+    }
+    ASSERT_EQ(9, levels);
+    std::vector<uint8_t> pixels(bytes, 7);
+    EXPECT_FALSE(texture->UploadSubstanceTexture(pixels.data(), bytes - 1, 256, 128, 0));
+    ASSERT_TRUE(texture->UploadSubstanceTexture(pixels.data(), bytes, 256, 128, 0));
+    EXPECT_EQ(9, texture->CountMipmaps());
+    EXPECT_EQ(pixels, device.uploaded[texture->GetTextureID()]);
 }
 }
