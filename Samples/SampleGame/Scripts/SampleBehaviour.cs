@@ -1,12 +1,14 @@
 using TolvaEngine;
 
-// The sample game's script: it counts its runs in the player's preferences, reads its banner text
+// The sample game's script: it counts its runs in the player's preferences, has the crate's
+// procedural texture generated before the first frame, reads its banner text
 // from the game's streaming assets, logs from Update for a few frames, then quits the player; it
 // logs the scene's and the quit's callbacks as it gets them.
 public class SampleBehaviour : MonoBehaviour
 {
     const int kFramesBeforeQuit = 5;
     const string kRunsKey = "SampleBehaviour runs";
+    public ProceduralMaterial crate;
     int frame;
 
     void Awake()
@@ -24,6 +26,10 @@ public class SampleBehaviour : MonoBehaviour
     void Start()
     {
         Debug.Log("SampleBehaviour started");
+        // The crate's texture is generated from its material's inputs; the first frame waits for
+        // the generation its load queued.
+        crate.RebuildTexturesImmediately();
+        Debug.Log("SampleBehaviour crate " + crate.name + " generated " + crate.GetGeneratedTexture("Crate_Diffuse").HasBeenGenerated());
         // A local file's text is there at once: reading it waits for the download to end.
         using (WWW banner = new WWW("file://" + Application.streamingAssetsPath + "/Banner.txt"))
         {
