@@ -33,6 +33,8 @@ namespace
 std::atomic<unsigned> gRefusedCalls(0);
 std::atomic<unsigned> gStartCount(0);
 std::atomic<unsigned> gComputedOutputCount(0);
+std::atomic<unsigned> gValuePushCount(0);
+std::atomic<unsigned> gHintPushCount(0);
 
 bool Refused(SubstanceKitCall call)
 {
@@ -170,12 +172,20 @@ const uint8_t* SubstanceHandleGetHardwareResources(const SubstanceHandle* handle
     return handle != nullptr ? handle->hardware : nullptr;
 }
 
-int SubstanceHandlePushInputValue(SubstanceHandle* handle, unsigned inputIndex, const float value[4])
+int SubstanceHandlePushInputValue(SubstanceHandle* handle, unsigned inputIndex, const float value[4], unsigned flags)
 {
-    if (handle == nullptr || value == nullptr)
+    if (handle == nullptr || (flags != 0 && flags != kSubstanceInputHint) || (flags == 0 && value == nullptr))
         return kSubstanceKitInvalidArgument;
-    if (inputIndex >= handle->graph.inputs.size() || handle->graph.inputs[inputIndex].type == kSubstanceGraphImage)
+    if (inputIndex >= handle->graph.inputs.size() || (flags == 0 && handle->graph.inputs[inputIndex].type == kSubstanceGraphImage))
         return kSubstanceKitOutOfRange;
+    if (Refused(kSubstanceKitCallPushInput))
+        return kSubstanceKitRefused;
+    if (flags == kSubstanceInputHint)
+    {
+        ++gHintPushCount;
+        return kSubstanceKitOK;
+    }
+    ++gValuePushCount;
     std::memcpy(&handle->values[size_t(inputIndex) * 4], value, 4 * sizeof(float));
     return kSubstanceKitOK;
 }
@@ -305,4 +315,14 @@ unsigned SubstanceKitGetStartCount()
 unsigned SubstanceKitGetComputedOutputCount()
 {
     return gComputedOutputCount.load();
+}
+
+unsigned SubstanceKitGetValuePushCount()
+{
+    return gValuePushCount.load();
+}
+
+unsigned SubstanceKitGetHintPushCount()
+{
+    return gHintPushCount.load();
 }

@@ -89,7 +89,10 @@ int SubstanceHandleRelease(SubstanceHandle* handle);
 int SubstanceHandleSetHardwareResources(SubstanceHandle* handle, unsigned flags, const uint8_t* record, size_t recordSize);
 // The last record set (zeros before any); for the engine's own checks.
 const uint8_t* SubstanceHandleGetHardwareResources(const SubstanceHandle* handle);
-int SubstanceHandlePushInputValue(SubstanceHandle* handle, unsigned inputIndex, const float value[4]);
+const unsigned kSubstanceInputHint = 2048;
+// Flags 0: the value (four floats) for the input; kSubstanceInputHint: a hint that the input will
+// change (the value is not read and may be null).
+int SubstanceHandlePushInputValue(SubstanceHandle* handle, unsigned inputIndex, const float value[4], unsigned flags = 0);
 int SubstanceHandleGetInputDescription(const SubstanceHandle* handle, unsigned inputIndex, SubstanceInputDescription* description);
 int SubstanceHandleGetOutputDescription(const SubstanceHandle* handle, unsigned outputIndex, SubstanceOutputDescription* description);
 unsigned SubstanceHandleGetInputCount(const SubstanceHandle* handle);
@@ -111,8 +114,11 @@ enum SubstanceKitCall
     kSubstanceKitCallStart = 1 << 1,
     kSubstanceKitCallGetOutputs = 1 << 2,
     kSubstanceKitCallHardwareResources = 1 << 3,
-    kSubstanceKitCallSelectOutputs = 1 << 4
+    kSubstanceKitCallSelectOutputs = 1 << 4,
+    kSubstanceKitCallPushInput = 1 << 5
 };
 void SubstanceKitSetRefusedCalls(unsigned calls);   // a mask of SubstanceKitCall; 0 refuses nothing
 unsigned SubstanceKitGetStartCount();               // computations started since the process began
 unsigned SubstanceKitGetComputedOutputCount();      // outputs computed since the process began
+unsigned SubstanceKitGetValuePushCount();           // input values pushed since the process began
+unsigned SubstanceKitGetHintPushCount();            // input hints pushed since the process began

@@ -245,3 +245,31 @@ TEST_F(SubstanceKitTest, BadCallsAndRefusalsReportErrors)
     EXPECT_EQ(kSubstanceKitRefused, SubstanceHandleStart(handle, 0));
     EXPECT_TRUE(observer.completed.empty());
 }
+
+// A selection limits the next start to its outputs and is used up by it; a hint leaves the value
+// the handle holds as it was.
+TEST_F(SubstanceKitTest, ASelectionLimitsOneStartAndAHintChangesNoValue)
+{
+    SubstanceGraph graph = OneFloatOneOutput(2, 2);
+    graph.outputs.push_back(SubstanceGraphOutput{34, 2, 2, false});
+    Make(graph);
+    const float size[4] = {0.75f, 0.0f, 0.0f, 0.0f};
+    ASSERT_EQ(kSubstanceKitOK, SubstanceHandlePushInputValue(handle, 0, size));
+    EXPECT_EQ(kSubstanceKitOK, SubstanceHandlePushInputValue(handle, 0, nullptr, kSubstanceInputHint));
+    EXPECT_EQ(kSubstanceKitInvalidArgument, SubstanceHandlePushInputValue(handle, 0, size, 1));
+    const uint32_t unknown[2] = {34, 99};
+    EXPECT_EQ(kSubstanceKitOutOfRange, SubstanceHandleSelectOutputs(handle, 2, unknown, 2));
+    const uint32_t second = 34;
+    ASSERT_EQ(kSubstanceKitOK, SubstanceHandleSelectOutputs(handle, 2, &second, 1));
+    ASSERT_EQ(kSubstanceKitOK, SubstanceHandleStart(handle, 0));
+    EXPECT_EQ(std::vector<unsigned>{1}, observer.completed);
+    SubstanceOutputImage image;
+    ASSERT_EQ(kSubstanceKitOK, SubstanceHandleGetOutputs(handle, 2, 34, 1, &image));
+    EXPECT_EQ(192, image.pixels[0]);            // seed 192 from the pushed 0.75, not the hint
+    Release(image.pixels);
+    EXPECT_EQ(kSubstanceKitOutOfRange, SubstanceHandleGetOutputs(handle, 2, 33, 1, &image));
+
+    observer.completed.clear();
+    ASSERT_EQ(kSubstanceKitOK, SubstanceHandleStart(handle, 0));
+    EXPECT_EQ((std::vector<unsigned>{0, 1}), observer.completed);
+}

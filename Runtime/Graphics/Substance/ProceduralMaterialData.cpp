@@ -32,6 +32,7 @@ ProceduralMaterialData* CreateProceduralMaterialData(const ProceduralMaterial& m
         job->package->Retain();
     job->activeBudgetLevel = material.GetActiveBudgetLevel();
     job->idleBudgetLevel = material.GetIdleBudgetLevel();
+    job->readable = material.IsReadable();
     job->usesCache = material.UsesOutputCache() && !material.HasFlag(kFlagModifiedSinceLoad);
     job->cacheWritten = material.HasFlag(kFlagCacheWritten);
 
@@ -44,6 +45,7 @@ ProceduralMaterialData* CreateProceduralMaterialData(const ProceduralMaterial& m
         graph.inputs.push_back(SubstanceGraphInput{input.internalIdentifier, type});
         for (int component = 0; component < 4; ++component)
             job->values.push_back(type == kSubstanceGraphImage ? 0.0f : input.value.scalar[component]);
+        job->inputs.push_back(ProceduralMaterialData::Input{input.flags, type == kSubstanceGraphImage, std::vector<uint32_t>(input.alteredTexturesUID.begin(), input.alteredTexturesUID.end())});
         int texture = 0;
         if (type == kSubstanceGraphImage)
         {
@@ -59,7 +61,7 @@ ProceduralMaterialData* CreateProceduralMaterialData(const ProceduralMaterial& m
         if (const ProceduralTexture* texture = reference)
         {
             graph.outputs.push_back(SubstanceGraphOutput{texture->GetAuthoredUID(), width, height, material.GeneratesMipmaps()});
-            job->outputs.push_back(ProceduralMaterialData::Output{texture->GetAuthoredUID(), texture->GetInstanceID()});
+            job->outputs.push_back(ProceduralMaterialData::Output{texture->GetAuthoredUID(), texture->GetInstanceID(), texture->HasBeenGenerated()});
         }
     job->graph = WriteSubstanceGraph(graph);
     return job;

@@ -19,6 +19,13 @@ struct ProceduralMaterialData
     {
         uint32_t uid;               // the output's UID in the graph
         int texture;                // instance ID of the ProceduralTexture that receives it
+        bool generated;             // the texture holds generated pixels already
+    };
+    struct Input
+    {
+        uint32_t flags;             // SubstanceInputFlags
+        bool image;                 // an image input: its pixels are asked for at every computation
+        std::vector<uint32_t> alteredOutputs;   // authored UIDs of the outputs it changes
     };
 
     int owner = 0;                  // the material's instance ID
@@ -26,10 +33,12 @@ struct ProceduralMaterialData
     SubstancePackageData* package = nullptr;    // the material's package, one reference held; none without one
     std::vector<uint8_t> graph;     // linked graph bytes
     std::vector<float> values;      // four per graph input
+    std::vector<Input> inputs;      // per graph input
     std::vector<Output> outputs;
     std::vector<int> textureInputs; // per graph input: the texture's instance ID, 0 for none
     int activeBudgetLevel = 0;
     int idleBudgetLevel = 0;
+    bool readable = false;          // every output is computed at every pass
     bool usesCache = false;         // behaviour 4 or 5 and no input changed since load
     bool cacheWritten = false;      // the output cache was written since load
     bool producedOutputs = false;   // set by the worker once outputs are handed over

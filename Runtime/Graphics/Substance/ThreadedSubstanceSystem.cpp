@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <unistd.h>
 
 namespace
@@ -296,6 +297,12 @@ void ThreadedSubstanceSystem::GenerateJob(ProceduralMaterialData* job)
     m_CurrentLinked = nullptr;
 }
 
+// Values go to the kit only where they differ from what the handle holds (every value for a new
+// handle), image inputs at every pass; each marks the outputs it alters as wanted. Inputs that
+// scripts modified or marked as cached are then pushed as hints. A readable material, one without
+// inputs and textures without generated pixels want every (or that) output. Nothing is computed
+// when no value changed, no input is cached and no texture lacks pixels, unless the material is
+// readable or has no inputs.
 bool ThreadedSubstanceSystem::ComputeJob(ProceduralMaterialData& job, const SubstanceOutputSet& cached)
 {
     Linked* linked = LinkJob(job);
@@ -303,14 +310,62 @@ bool ThreadedSubstanceSystem::ComputeJob(ProceduralMaterialData& job, const Subs
     if (linked == nullptr)
         return false;
     ActivateLinked(*linked);
-    for (unsigned index = 0; index < SubstanceHandleGetInputCount(linked->handle); ++index)
-        if (job.textureInputs[index] == 0)
-            SubstanceHandlePushInputValue(linked->handle, index, &job.values[size_t(index) * 4]);
-    std::vector<uint32_t> wanted;
+    const unsigned inputCount = std::min<unsigned>(SubstanceHandleGetInputCount(linked->handle), unsigned(job.inputs.size()));
+    linked->pushed.resize(size_t(inputCount) * 4, 0.0f);
+    linked->pushedOnce.resize(inputCount, false);
+    std::set<uint32_t> wanted;
+    bool changed = false;
+    for (unsigned index = 0; index < inputCount; ++index)
+    {
+        const float* value = &job.values[size_t(index) * 4];
+        float* held = &linked->pushed[size_t(index) * 4];
+        const bool image = job.inputs[index].image;
+        if (!image && linked->pushedOnce[index] && std::memcmp(value, held, 4 * sizeof(float)) == 0)
+            continue;
+        if (!image)
+        {
+            const int pushed = SubstanceHandlePushInputValue(linked->handle, index, value, 0);
+            if (pushed != kSubstanceKitOK)
+            {
+                ReportError(job.owner, "Failed to apply substance input", 0);
+                continue;
+            }
+            std::memcpy(held, value, 4 * sizeof(float));
+            linked->pushedOnce[index] = true;
+            changed = true;
+        }
+        wanted.insert(job.inputs[index].alteredOutputs.begin(), job.inputs[index].alteredOutputs.end());
+    }
+    if (job.readable || inputCount == 0)
+        for (const ProceduralMaterialData::Output& output : job.outputs)
+            wanted.insert(output.uid);
     for (const ProceduralMaterialData::Output& output : job.outputs)
-        if (cached.count(output.uid) == 0)
-            wanted.push_back(output.uid);
-    const int selected = SubstanceHandleSelectOutputs(linked->handle, kOutputFlags, wanted.data(), unsigned(wanted.size()));
+        if (!output.generated)
+        {
+            wanted.insert(output.uid);
+            changed = true;
+        }
+    for (unsigned index = 0; index < inputCount; ++index)
+    {
+        const uint32_t flags = job.inputs[index].flags;
+        if ((flags & (kSubstanceInputModified | kSubstanceInputCached)) == 0)
+            continue;
+        changed = changed || (flags & kSubstanceInputCached) != 0;
+        if ((flags & kSubstanceInputNoHint) != 0)
+            continue;
+        const int hinted = SubstanceHandlePushInputValue(linked->handle, index, nullptr, kSubstanceInputHint);
+        if (hinted != kSubstanceKitOK)
+            ReportError(job.owner, "Failed to apply substance input as hint", unsigned(hinted));
+    }
+    std::vector<uint32_t> selection;
+    for (const ProceduralMaterialData::Output& output : job.outputs)
+        if (wanted.count(output.uid) != 0 && cached.count(output.uid) == 0)
+            selection.push_back(output.uid);
+    if (selection.empty())
+        changed = false;
+    if (!changed && !job.readable && inputCount != 0)
+        return false;
+    const int selected = SubstanceHandleSelectOutputs(linked->handle, kOutputFlags, selection.data(), unsigned(selection.size()));
     if (selected != kSubstanceKitOK)
         ReportError(job.owner, "Failed to apply substance texture outputs", unsigned(selected));
     m_CurrentJob = &job;
@@ -318,6 +373,10 @@ bool ThreadedSubstanceSystem::ComputeJob(ProceduralMaterialData& job, const Subs
     const int started = SubstanceHandleStart(linked->handle, 0);
     if (started != kSubstanceKitOK)
         ReportError(job.owner, "Failed to start substance computation", unsigned(started));
+    // Values of a pass that delivered nothing go to the kit again next time, so that its outputs
+    // are not left behind them.
+    if (m_CurrentOutputs.empty())
+        linked->pushedOnce.assign(linked->pushedOnce.size(), false);
     WriteSubstanceCache(job, m_CurrentOutputs, cached);
     return !m_CurrentOutputs.empty();
 }

@@ -84,6 +84,8 @@ private:
     struct Linked                       // worker only
     {
         SubstanceHandle* handle = nullptr;
+        std::vector<float> pushed;      // four per input: the values the handle holds
+        std::vector<bool> pushedOnce;   // per input: a value was pushed since the handle was made
         int activeLevel = 0;
         int idleLevel = 0;
     };
@@ -103,8 +105,9 @@ private:
     // Worker side.
     void GenerateJob(ProceduralMaterialData* job);
     Linked* LinkJob(ProceduralMaterialData& job);
-    // Links the job when needed, pushes its values and computes the outputs not in cached into
-    // m_CurrentOutputs, writing them to the output cache; whether the table holds any output.
+    // Links the job when needed, pushes its changed values and hints, and computes the outputs it
+    // wants that are not in cached into m_CurrentOutputs, writing them to the output cache;
+    // whether the table holds any output (false too when nothing had to be computed).
     bool ComputeJob(ProceduralMaterialData& job, const SubstanceOutputSet& cached);
     void ApplyMemoryBudget(Linked& linked, bool active, bool fromKit);
     void ActivateLinked(Linked& linked);

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -476,4 +477,69 @@ TEST_F(ThreadedSubstanceSystemTest, AMaterialChangedSinceLoadNeitherReadsNorWrit
     ASSERT_TRUE(readStored());
     EXPECT_EQ(written, std::vector<uint8_t>(stored.pixels, stored.pixels + 8 * 4 * 4));
     std::free(stored.pixels);
+}
+
+// An unreadable material computes at each pass only the outputs that the inputs whose values
+// changed alter, and those whose textures lack pixels; a pass where nothing changed computes
+// nothing and still ends the request. Modified and cached inputs are pushed as hints unless they
+// refuse hints.
+TEST_F(ThreadedSubstanceSystemTest, APassComputesOnlyWhatChangedInputsAlterOrTexturesLack)
+{
+    UploadKeepingDevice device;
+    StoredGeneratedMaterial stored;
+    stored.flags = 0;
+    SubstanceInput size = MakeInput("Size", kSubstanceInputFloat, 0.75f);
+    size.internalIdentifier = 11;
+    size.alteredTexturesUID = {33};
+    SubstanceInput gloss = MakeInput("Gloss", kSubstanceInputFloat, 0.25f);
+    gloss.internalIdentifier = 12;
+    gloss.alteredTexturesUID = {0x1C2};
+    SubstanceInput loose = MakeInput("Loose", kSubstanceInputFloat, 0.0f);
+    loose.internalIdentifier = 13;
+    loose.flags |= kSubstanceInputNoHint;
+    stored.inputs = {size, gloss, loose};
+    GeneratedMaterial& rock = Make(stored, {33, 0x1C2});
+    auto uploaded = [&](size_t output) { return device.uploaded[rock.Output(output).GetTextureID()]; };
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        unsigned computed, hints;
+        int seed33, seed450;                    // the seeds the uploaded pixels show afterwards
+    };
+    const Step steps[] = {
+        {"first pass: no texture has pixels", [] {}, 2, 0, 256, 256},
+        {"nothing changed", [] {}, 0, 0, 256, 256},
+        {"Size alters 33", [&] { rock.material->SetFloat("Size", 0.5f); }, 1, 1, 192, 256},
+        {"Loose alters nothing and refuses hints", [&] { rock.material->SetFloat("Loose", 0.25f); }, 0, 0, 192, 256},
+        {"a cached Gloss is hinted, its unchanged value alters nothing", [&] { rock.material->SetCached("Gloss", true); }, 0, 1, 192, 256},
+        {"Gloss alters 450", [&] { rock.material->SetFloat("Gloss", 0.5f); }, 1, 1, 192, 320},
+    };
+    for (const Step& step : steps)
+    {
+        step.change();
+        const unsigned computed = SubstanceKitGetComputedOutputCount();
+        const unsigned hints = SubstanceKitGetHintPushCount();
+        rock.material->RebuildTexturesImmediately();
+        EXPECT_EQ(0, rock.material->GetPendingGenerations()) << step.what;
+        EXPECT_EQ(step.computed, SubstanceKitGetComputedOutputCount() - computed) << step.what;
+        EXPECT_EQ(step.hints, SubstanceKitGetHintPushCount() - hints) << step.what;
+        EXPECT_EQ(Expected(step.seed33, 33, 8, 4), uploaded(0)) << step.what;
+        EXPECT_EQ(Expected(step.seed450, 0x1C2, 8, 4), uploaded(1)) << step.what;
+    }
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(ThreadedSubstanceSystemTest, AMaterialWithoutInputsComputesEveryOutputAtEveryPass)
+{
+    StoredGeneratedMaterial stored;
+    stored.flags = 0;
+    GeneratedMaterial& plain = Make(stored, {33, 0x1C2});
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        const unsigned computed = SubstanceKitGetComputedOutputCount();
+        plain.material->RebuildTexturesImmediately();
+        EXPECT_EQ(2u, SubstanceKitGetComputedOutputCount() - computed) << pass;
+    }
 }
