@@ -500,11 +500,16 @@ void ThreadedSubstanceSystem::QueueGeneration(ProceduralMaterial& material, bool
         return;
     }
     material.SetLinked();
-    if (HasQueued(kCommandGenerate, id))
-    {
-        material.DropPendingGeneration();
-        return;
-    }
+    // A request that merges into a generation still queued refreshes that job's copy, so the
+    // values set since it was queued are the ones generated.
+    for (Command& command : m_Commands)
+        if (command.kind == kCommandGenerate && command.material == id)
+        {
+            DestroyProceduralMaterialData(command.job);
+            command.job = CreateProceduralMaterialData(material);
+            material.DropPendingGeneration();
+            return;
+        }
     Queue(m_Commands, Command{kCommandGenerate, id, CreateProceduralMaterialData(material), 0, SubstanceOutputImage(), 0, std::string()});
 }
 

@@ -153,6 +153,20 @@ TEST_F(ThreadedSubstanceSystemTest, TwoRebuildsInOneFrameRunOneJobAndEndWithNoth
     EXPECT_EQ(started + 1, SubstanceKitGetStartCount());
 }
 
+// A value set after a generation was queued, then a rebuild that merges into it: the one job
+// generates the new value (Size 0.25: seed 64), not the one copied when it was queued.
+TEST_F(ThreadedSubstanceSystemTest, ARequestMergingIntoAQueuedJobGeneratesTheValuesSetSince)
+{
+    GeneratedMaterial& rock = Make(Rock());
+    const unsigned started = SubstanceKitGetStartCount();
+    rock.material->RebuildTextures();
+    rock.material->SetFloat("Size", 0.25f);
+    rock.material->RebuildTexturesImmediately();
+    EXPECT_EQ(started + 1, SubstanceKitGetStartCount());
+    EXPECT_EQ(0, rock.material->GetPendingGenerations());
+    EXPECT_EQ(Expected(64, 33, 8, 4), PixelsOf(rock.Output(0)));
+}
+
 TEST_F(ThreadedSubstanceSystemTest, StoppingRebuildsDropsQueuedJobsAndLaterRebuildsStillFinish)
 {
     GeneratedMaterial& first = Make(Rock());
