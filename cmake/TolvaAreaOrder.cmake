@@ -93,6 +93,8 @@ set(TOLVA_AREA_ORDER
   Runtime/Misc
   # Cluster input: named inputs read from tracking-device servers, a player-loop hook.
   Runtime/ClusterInput
+  # Cluster rendering: the nodes of a display cluster kept in lock step, a player-loop hook.
+  Runtime/ClusterRenderer
   # Head-mounted displays: choosing, creating and driving the VR device.
   Runtime/VR
   # The legacy particles module: emitters, the animator, the world collider and the renderer, run by a player-loop hook.

@@ -18,7 +18,7 @@ folders=(
   Runtime/Plugins Runtime/GfxDevice/threaded
   # sockets and the editor connection, download transfers, web requests, transport, the legacy
   # network manager's ping thread
-  Runtime/Network Runtime/WebRequest Runtime/Networking Runtime/Transport Runtime/NetworkLegacy
+  Runtime/Network Runtime/WebRequest Runtime/Networking Runtime/Transport Runtime/ClusterRenderer Runtime/NetworkLegacy
   # the audio mixer thread and the audio kit's
   Runtime/Audio External/FMOD
   # physics on the job system, the physics kit's worker threads, 2D physics

@@ -9,6 +9,7 @@
 #include "Runtime/Animation/AnimationModuleRegistration.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/ClusterInput/ClusterInputModule.h"
+#include "Runtime/ClusterRenderer/ClusterRendererModule.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Networking/QNETModule.h"
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
@@ -523,6 +524,7 @@ int PlayerWinMain(int argc, const char* const* argv, int showCommand)
         ModuleManager::Get().ProvideModule("VR", RegisterModule_VR);
         ModuleManager::Get().ProvideModule("QNET", RegisterModule_QNET);
         ModuleManager::Get().ProvideModule("ClusterInput", RegisterModule_ClusterInput);
+        ModuleManager::Get().ProvideModule("ClusterRenderer", RegisterModule_ClusterRenderer);
     }
     if (!PlayerInitEngineNoGraphics(dataFolder, dataFolder))
         FailStartup("Failed to initialize player");

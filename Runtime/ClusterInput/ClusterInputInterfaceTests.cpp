@@ -20,8 +20,13 @@ class FakeClusterRenderer : public IClusterRenderer
 {
 public:
     explicit FakeClusterRenderer(bool master) : m_Master(master) {}
+    void InitializeFromCommandLine() override {}
+    void Synchronize() override {}
     bool IsMasterOfCluster() override { return m_Master; }
-    bool IsFrameReleased() override { return true; }
+    bool IsDisconnected() override { return false; }
+    void DestroyNode() override {}
+    int  GetNodeIndex() override { return m_Master ? -1 : 1; }
+    void SetNodeIndex(int) override {}
 
 private:
     bool m_Master;

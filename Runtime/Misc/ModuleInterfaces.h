@@ -153,13 +153,18 @@ public:
     virtual bool IsAudioPaused() = 0;               // audio stays paused while the player runs
 };
 
-// The frame-hold queries of cluster rendering: true when the frame may go ahead.
+// Cluster rendering: this player's node of a display cluster, made from the command line.
 class IClusterRenderer
 {
 public:
     virtual ~IClusterRenderer() {}
-    virtual bool IsMasterOfCluster() = 0;
-    virtual bool IsFrameReleased() = 0;
+    virtual void InitializeFromCommandLine() = 0;   // "-server" or "-client" makes the node
+    virtual void Synchronize() = 0;                 // the frame's exchange; nothing without a node
+    virtual bool IsMasterOfCluster() = 0;           // true without a node
+    virtual bool IsDisconnected() = 0;              // true without a node; a slave that lost its master
+    virtual void DestroyNode() = 0;
+    virtual int  GetNodeIndex() = 0;                // -1 for the master and without a node
+    virtual void SetNodeIndex(int index) = 0;
 };
 
 // The immediate-mode GUI; its part for script components is that of IScriptGUI.

@@ -125,11 +125,12 @@ void RunFixedStep(bool firstStepOfFrame)
     RunDelayedCalls(kDelayedCallFixedStep);
 }
 
-// Whether cluster rendering lets this frame go ahead (always without a cluster).
+// Whether the frame keeps the target frame rate: a connected cluster slave runs as fast as the
+// master's frames arrive, and takes its time from them.
 bool IsFrameReleasedByCluster()
 {
     IClusterRenderer* cluster = GetIClusterRenderer();
-    return cluster == nullptr || cluster->IsMasterOfCluster() || cluster->IsFrameReleased();
+    return cluster == nullptr || cluster->IsMasterOfCluster() || cluster->IsDisconnected();
 }
 
 void RenderDisplayGUI(GfxDevice& device, int displayIndex)
