@@ -7,6 +7,7 @@
 
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Networking/QNETModule.h"
+#include "Runtime/Networking/TransportBindingSupport.h"
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
@@ -20,36 +21,7 @@
 
 namespace
 {
-typedef uint8_t ManagedBool;
-
-const char kNoManager[] = "Before using the library you should call Init() and do not forget to call Shutdown() afterwards";
-
-QNETManager* ManagerOrRaise()
-{
-    QNETManager* manager = GetTransportManager();
-    if (manager == nullptr)
-        Scripting::RaiseNullException("%s", kNoManager);
-    return manager;
-}
-
-template <typename T>
-T* RecordOf(ScriptingObjectPtr self)
-{
-    return static_cast<T*>(Scripting::GetNativeRecordOrRaise(self));
-}
-
-// The array's bytes when size fits it; null with an error (and error 7) when it does not.
-uint8_t* ArrayBytes(ScriptingArrayPtr array, int size, const char* binding, uint8_t* error)
-{
-    const size_t length = scripting_array_length_safe(array);
-    if (size < 0 || size_t(size) > length)
-    {
-        ErrorString(Format("%s: size {%d} does not fit the buffer of {%d} bytes", binding, size, int(length)).c_str());
-        *error = kMessageTooLong;
-        return nullptr;
-    }
-    return length == 0 ? nullptr : static_cast<uint8_t*>(scripting_array_element_ptr(array, 0, 1));
-}
+using namespace TransportBinding;
 
 // Configuration records.
 
@@ -540,4 +512,6 @@ const ScriptingInternalCallSetRegistrar gTransportInternalCallSet(&RegisterTrans
 void RegisterTransportBindings()
 {
     RegisterNewInternalCalls(kTransportNames, kTransportFunctions);
+    RegisterTransportConfigBindings();
+    RegisterTransportConnectionBindings();
 }

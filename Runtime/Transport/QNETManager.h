@@ -103,6 +103,20 @@ public:
     QNETTime GetNetworkTimestamp() const    { return m_Clock(); }
     uint16_t GetMaxPacketSize() const       { return m_Config.m_MaxPacketSize; }
 
+    // Runs operation(host) on the host under the manager's lock: the way to a host's own
+    // connection, relay, multicast and statistics calls. False, with the error set and logged,
+    // for a host that does not exist (the web-socket host has none of these calls).
+    template<class Operation>
+    bool     WithHost(int hostId, uint8_t& error, Operation&& operation)
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        HostEntry* entry = CheckHost(hostId, error);
+        if (entry == nullptr)
+            return false;
+        operation(*entry->host);
+        return true;
+    }
+
     // One reactor cycle at this time: host requests, then every host receives, then, once the
     // update period has passed, every host updates. For the hand-driven model only (false,
     // logged, while the reactor thread runs).

@@ -1,5 +1,7 @@
 using System;
+using System.Net;
 using System.Runtime.CompilerServices;
+using TolvaEngine.Networking.Types;
 
 namespace TolvaEngine.Networking
 {
@@ -61,6 +63,69 @@ namespace TolvaEngine.Networking
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern int Connect(int hostId, string address, int port, int exeptionConnectionId, out byte error);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool Disconnect(int hostId, int connectionId, out byte error);
 
+        // A connection to an IPv4 or IPv6 end point.
+        public static int ConnectEndPoint(int hostId, EndPoint endPoint, int exceptionConnectionId, out byte error)
+        {
+            if (endPoint == null)
+                throw new ArgumentNullException("endPoint");
+            SocketAddress address = endPoint.Serialize();
+            byte[] bytes = new byte[address.Size];
+            for (int i = 0; i < bytes.Length; ++i)
+                bytes[i] = address[i];
+            return Internal_ConnectEndPoint(hostId, bytes, bytes.Length, exceptionConnectionId, out error);
+        }
+
+        // A connection whose packets go through the simulator's delays and loss.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int ConnectWithSimulator(int hostId, string address, int port, int exeptionConnectionId, out byte error, ConnectionSimulatorConfig conf);
+
+        // A connection to another host of the network through the relay server at the address.
+        public static int ConnectToNetworkPeer(int hostId, string address, int port, int exceptionConnectionId, int relaySlotId, NetworkID netId, SourceID sourceId, NodeID nodeId, out byte error)
+        {
+            return ConnectToNetworkPeer(hostId, address, port, exceptionConnectionId, relaySlotId, netId, sourceId, nodeId, 0, 0, out error);
+        }
+        // The same, sending at most bytesPerSec with bursts of bucketSizeFactor times that.
+        public static int ConnectToNetworkPeer(int hostId, string address, int port, int exceptionConnectionId, int relaySlotId, NetworkID netId, SourceID sourceId, NodeID nodeId, int bytesPerSec, float bucketSizeFactor, out byte error)
+        {
+            return ConnectToNetworkPeer(hostId, address, port, exceptionConnectionId, relaySlotId, (ulong)netId, (ulong)sourceId, (ushort)nodeId, bytesPerSec, bucketSizeFactor, out error);
+        }
+
+        // Registers the host with the relay server as the network's host; its events come through
+        // ReceiveRelayEventFromHost.
+        public static void ConnectAsNetworkHost(int hostId, string address, int port, NetworkID network, SourceID source, NodeID node, out byte error)
+        {
+            ConnectAsNetworkHost(hostId, address, port, (ulong)network, (ulong)source, (ushort)node, out error);
+        }
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void DisconnectNetworkHost(int hostId, out byte error);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern NetworkEventType ReceiveRelayEventFromHost(int hostId, out byte error);
+
+        // One message to several connections of the host: start with the message, send it to each
+        // connection, then finish (Send and Receive on the host wait for the finish).
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool StartSendMulticast(int hostId, int channelId, byte[] buffer, int size, out byte error);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool SendMulticast(int hostId, int connectionId, out byte error);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool FinishSendMulticast(int hostId, out byte error);
+
+        // A connected connection's statistics: round trip (ms), packets lost, packets a second
+        // sent, received and received by the peer, and the age (ms) of a peer's timestamp.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int GetCurrentRtt(int hostId, int connectionId, out byte error);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int GetNetworkLostPacketNum(int hostId, int connectionId, out byte error);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int GetPacketSentRate(int hostId, int connectionId, out byte error);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int GetPacketReceivedRate(int hostId, int connectionId, out byte error);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int GetRemotePacketReceivedRate(int hostId, int connectionId, out byte error);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int GetRemoteDelayTimeMS(int hostId, int connectionId, int remoteTime, out byte error);
+
+        // The peer's address and port, and for a relayed connection its network and node.
+        public static void GetConnectionInfo(int hostId, int connectionId, out string address, out int port, out NetworkID network, out NodeID dstNode, out byte error)
+        {
+            ulong networkId;
+            ushort node;
+            address = GetConnectionInfo(hostId, connectionId, out port, out networkId, out node, out error);
+            network = (NetworkID)networkId;
+            dstNode = (NodeID)node;
+        }
+
+        // The game object's asset id as the high-level networking knows it; empty in a player.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern string GetAssetId(GameObject go);
+
         // Queues the first size bytes of the buffer on the channel.
         public static bool Send(int hostId, int connectionId, int channelId, byte[] buffer, int size, out byte error)
         {
@@ -101,6 +166,10 @@ namespace TolvaEngine.Networking
         [MethodImpl(MethodImplOptions.InternalCall)] static extern int AddHostWrapperWithoutIp(HostTopologyInternal topology, int port, int minTimeout, int maxTimeout);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern int AddWsHostWrapper(HostTopologyInternal topology, string ip, int port);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern int AddWsHostWrapperWithoutIp(HostTopologyInternal topology, int port);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern int Internal_ConnectEndPoint(int hostId, byte[] address, int size, int exceptionConnectionId, out byte error);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern int ConnectToNetworkPeer(int hostId, string address, int port, int exceptionConnectionId, int relaySlotId, ulong netId, ulong sourceId, ushort nodeId, int bytesPerSec, float bucketSizeFactor, out byte error);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void ConnectAsNetworkHost(int hostId, string address, int port, ulong network, ulong source, ushort node, out byte error);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern string GetConnectionInfo(int hostId, int connectionId, out int port, out ulong network, out ushort dstNode, out byte error);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool SendWrapper(int hostId, int connectionId, int channelId, byte[] buffer, int size, out byte error);
     }
 }
