@@ -19,7 +19,6 @@ public class TransportCallsGame : MonoBehaviour
     int m_ServerConnections;
     int[] m_Accepted = new int[2];
     int m_Multicasts;
-    int m_Frames;
     byte m_Channel;
     ConnectionSimulatorConfig m_Simulator;
     readonly byte[] m_Buffer = new byte[2048];
@@ -121,7 +120,8 @@ public class TransportCallsGame : MonoBehaviour
 
     void Update()
     {
-        if (++m_Frames > 3000)
+        // Frames in batch mode come as fast as the machine runs them: the limit is in seconds.
+        if (Time.realtimeSinceStartup > 60)
         {
             Debug.Log("gave up");
             Finish();
