@@ -98,3 +98,9 @@ bool PlayerClusterFrameState::Apply(const uint8_t* data, size_t size)
     GetScriptingRand().SetSeed(seed);
     return applied;
 }
+
+void PlayerClusterFrameState::RunAlone()
+{
+    if (TimeManager* time = GetTimeManager())
+        time->RebaseOnOwnClock();
+}

@@ -13,6 +13,7 @@ public:
     virtual ~ClusterFrameState() {}
     virtual void Write(std::vector<uint8_t>& state) = 0;        // the master's, appended
     virtual bool Apply(const uint8_t* data, size_t size) = 0;   // false, logged, for a state it cannot apply whole
+    virtual void RunAlone() = 0;                                // a slave that lost its master keeps its own time
 };
 
 // The player's frame state, native byte order: word x of the scripting random generator, then
@@ -24,4 +25,5 @@ class PlayerClusterFrameState : public ClusterFrameState
 public:
     void Write(std::vector<uint8_t>& state) override;
     bool Apply(const uint8_t* data, size_t size) override;
+    void RunAlone() override;                   // the time manager's clock rebased on this process's
 };

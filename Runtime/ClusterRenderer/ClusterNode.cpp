@@ -63,6 +63,7 @@ void ClusterSlaveNode::Step()
     {
         WarningString(Format("Cluster Renderer : no frame from the master within %d ms; this node runs on its own from now on.", m_TimeoutMs).c_str());
         m_Disconnected = true;
+        m_Frame.RunAlone();
         return;
     }
     m_Network.SendAcknowledgement();

@@ -25,8 +25,10 @@ public:
         m_Applied.emplace_back(data, data + size);
         return true;
     }
+    void RunAlone() override { ++m_RunAloneCalls; }
 
     std::vector<std::vector<uint8_t>> m_Applied;
+    int m_RunAloneCalls = 0;
 
 private:
     std::vector<size_t> m_Sizes;
@@ -83,6 +85,7 @@ TEST_F(ClusterNodeTest, TheSlaveAppliesEveryFrameTheMasterPublishesInOrder)
         EXPECT_EQ(received.m_Applied[frame], std::vector<uint8_t>(sizes[frame], uint8_t(frame + 1))) << "frame " << frame;
     EXPECT_FALSE(slave.IsDisconnected());
     EXPECT_FALSE(master.IsDisconnected());
+    EXPECT_EQ(received.m_RunAloneCalls, 0);
     EXPECT_EQ(master.GetNetwork().GetSubscriberCount(), 1u);
     EXPECT_TRUE(Errors().empty());
 }
@@ -101,11 +104,14 @@ TEST_F(ClusterNodeTest, ASlaveWithoutFramesPastItsTimeoutRunsOnItsOwnForGood)
 
     // The master runs no further frame: the slave gives up on the next one, and after that no
     // longer waits or applies anything.
+    EXPECT_EQ(received.m_RunAloneCalls, 0);
     slave.Step();
     EXPECT_TRUE(slave.IsDisconnected());
+    EXPECT_EQ(received.m_RunAloneCalls, 1);
     EXPECT_EQ(LoggedContaining(LogType_Warning, "no frame from the master within 100 ms"), 1u);
     slave.Step();
     EXPECT_EQ(received.m_Applied.size(), 1u);
+    EXPECT_EQ(received.m_RunAloneCalls, 1);
     EXPECT_EQ(LoggedContaining(LogType_Warning, "no frame from the master"), 1u);
 }
 

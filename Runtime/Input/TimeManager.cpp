@@ -432,6 +432,14 @@ bool TimeManager::ReadState(const uint8_t* data, size_t size)
     return true;
 }
 
+void TimeManager::RebaseOnOwnClock()
+{
+    const double now = Now();
+    m_ZeroTime = now - m_DynamicTime.m_CurFrameTime;
+    m_RealZeroTime = now - m_UnscaledTime;
+    m_SyncTime = now;
+}
+
 // Every kind visits the three settings except the byte-swapping writer and the remapper.
 TOLVA_IMPLEMENT_MANAGER_READ_SERIALIZE(TimeManager)
 void TimeManager::VirtualRedirectTransfer(StreamedBinaryWrite<1>&) {}

@@ -83,6 +83,10 @@ class TimeManager : public GlobalGameManager
     // or a maximum timestep below the fixed step.
     void WriteState(std::vector<uint8_t>& record) const;
     bool ReadState(const uint8_t* data, size_t size);
+    // After a peer's records, once this player keeps time itself again: the real-time anchors
+    // (the frame clock's zero, the last reset, the limiter's reference) move onto this
+    // process's clock, every time and count kept, so frames advance by this process's time.
+    void RebaseOnOwnClock();
 
     // The real-time source of every time manager; null restores the monotonic clock and sleep.
     static void SetTimeSource(const TimeSource* source);

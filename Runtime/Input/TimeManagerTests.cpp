@@ -262,6 +262,39 @@ TEST_F(TimeManagerTest, TheStateRecordIs173BytesAndRoundTrips)
     DestroySingleObject(peer);
 }
 
+TEST_F(TimeManagerTest, APeerRecordRebasedOnThisClockAdvancesByThisProcesssTime)
+{
+    // The master's clock reads 1000 s; the peer's process started later, its clock at 5 s.
+    FakeClock::now = 1000.0;
+    manager->ResetTime(true);
+    Frame(0.0);
+    Frame(0.1);
+    Frame(0.1);
+    std::vector<uint8_t> record;
+    manager->WriteState(record);
+    const double masterTime = manager->GetCurTime();
+    const double masterUnscaled = manager->GetUnscaledTime();
+
+    FakeClock::now = 5.0;
+    TimeManager* peer = Produce<TimeManager>();
+    ASSERT_TRUE(peer->ReadState(record.data(), record.size()));
+    TimeManager* unrebased = Produce<TimeManager>();
+    ASSERT_TRUE(unrebased->ReadState(record.data(), record.size()));
+    peer->RebaseOnOwnClock();
+    EXPECT_DOUBLE_EQ(peer->GetRealtime(), masterUnscaled);
+
+    FakeClock::now += 0.05;
+    peer->Update();
+    unrebased->Update();
+    EXPECT_NEAR(peer->GetDeltaTime(), 0.05, 1e-6);
+    EXPECT_NEAR(peer->GetCurTime(), masterTime + 0.05, 1e-9);
+    EXPECT_NEAR(peer->GetUnscaledDeltaTime(), 0.05, 1e-9);
+    // Left on the master's anchors the clock would crawl by the smallest advance.
+    EXPECT_LT(unrebased->GetDeltaTime(), 0.001f);
+    DestroySingleObject(peer);
+    DestroySingleObject(unrebased);
+}
+
 TEST_F(TimeManagerTest, APeerRecordThatWouldStallOrPoisonTimeIsRefused)
 {
     std::vector<uint8_t> record;
