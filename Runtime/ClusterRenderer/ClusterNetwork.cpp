@@ -22,6 +22,44 @@ GlobalConfig MakeClusterGlobalConfig()
     return config;
 }
 
+int OpenHost(QNETManager& manager, const ClusterAddress& address, int connections)
+{
+    const HostTopology topology = MakeClusterTopology(connections);
+    return manager.AddHost(&topology, address.port, address.ip == "*" ? nullptr : address.ip.c_str(), 0, 0);
+}
+
+void LogFailure(const char* what, uint8_t error)
+{
+    ErrorString(Format("%s QNET Error code: %d", what, int(error)).c_str());
+}
+
+// The host's next event, with its transport error logged under the text. A message longer than
+// the buffer grows it to 1.1 times the message and is read again: one the reader does not want
+// is then passed over instead of holding back every event behind it.
+QNETManagerEvent Poll(QNETManager& manager, int hostId, std::vector<uint8_t>& buffer, const char* failure)
+{
+    for (;;)
+    {
+        const QNETManagerEvent event = manager.ReceiveFromHost(hostId, buffer.data(), int(std::min<size_t>(buffer.size(), 65535)));
+        if (event.error == kMessageTooLong && event.receivedSize > buffer.size())
+        {
+            buffer.resize(std::max<size_t>(event.receivedSize, size_t(event.receivedSize * 1.1)));
+            continue;
+        }
+        if (event.error != kOk)
+            LogFailure(failure, event.error);
+        if (event.type == kNothing && event.error == kOk)
+            Thread::SleepPrecisely(kPollPause);
+        return event;
+    }
+}
+
+bool IsMessage(const QNETManagerEvent& event, const std::vector<uint8_t>& buffer, ClusterChannel channel, uint8_t value)
+{
+    return event.type == kDataEvent && event.channelId == channel && event.receivedSize == 1 && buffer[0] == value;
+}
+}
+
 HostTopology MakeClusterTopology(int connections)
 {
     ConnectionConfig config;
@@ -35,39 +73,12 @@ HostTopology MakeClusterTopology(int connections)
     return HostTopology(config, uint16_t(std::clamp(connections, 1, 65535)));
 }
 
-int OpenHost(QNETManager& manager, const ClusterAddress& address, int connections)
-{
-    const HostTopology topology = MakeClusterTopology(connections);
-    return manager.AddHost(&topology, address.port, address.ip == "*" ? nullptr : address.ip.c_str(), 0, 0);
-}
-
-void LogFailure(const char* what, uint8_t error)
-{
-    ErrorString(Format("%s QNET Error code: %d", what, int(error)).c_str());
-}
-
-// The event, with its transport error logged under the text.
-QNETManagerEvent Poll(QNETManager& manager, int hostId, void* buffer, int size, const char* failure)
-{
-    const QNETManagerEvent event = manager.ReceiveFromHost(hostId, buffer, size);
-    if (event.error != kOk && event.error != kMessageTooLong)
-        LogFailure(failure, event.error);
-    if (event.type == kNothing && event.error == kOk)
-        Thread::SleepPrecisely(kPollPause);
-    return event;
-}
-
-bool IsMessage(const QNETManagerEvent& event, const uint8_t* buffer, ClusterChannel channel, uint8_t value)
-{
-    return event.type == kDataEvent && event.channelId == channel && event.receivedSize == 1 && buffer[0] == value;
-}
-}
-
 // The master.
 
 ClusterNetworkMaster::ClusterNetworkMaster(const ClusterAddress& address, int slaveCount)
     : m_Manager(MakeClusterGlobalConfig())
     , m_HostId(OpenHost(m_Manager, address, slaveCount))
+    , m_Buffer(kInitialBufferSize)
 {
     if (m_HostId < 0)
         ErrorString("Master : Failed to open socket.");
@@ -75,10 +86,9 @@ ClusterNetworkMaster::ClusterNetworkMaster(const ClusterAddress& address, int sl
 
 void ClusterNetworkMaster::WaitForSubscribers(size_t count)
 {
-    uint8_t buffer[16];
     while (m_Subscribers.size() < count)
     {
-        const QNETManagerEvent event = Poll(m_Manager, m_HostId, buffer, sizeof(buffer), "Failed to wait for subscriber.");
+        const QNETManagerEvent event = Poll(m_Manager, m_HostId, m_Buffer, "Failed to wait for subscriber.");
         if (event.type == kConnectEvent)
             m_Subscribers.push_back(event.connectionId);
         else if (event.type == kDisconnectEvent)
@@ -113,17 +123,16 @@ void ClusterNetworkMaster::ReadAcknowledgements(int timeoutMs)
 {
     const QNETTime start = m_Manager.GetNetworkTimestamp();
     std::vector<uint16_t> acknowledged;
-    uint8_t buffer[16];
     while (acknowledged.size() < m_Subscribers.size())
     {
-        const QNETManagerEvent event = Poll(m_Manager, m_HostId, buffer, sizeof(buffer), "Failed to read ack.");
+        const QNETManagerEvent event = Poll(m_Manager, m_HostId, m_Buffer, "Failed to read ack.");
         const bool subscribed = std::find(m_Subscribers.begin(), m_Subscribers.end(), event.connectionId) != m_Subscribers.end();
         if (event.type == kDisconnectEvent)
         {
             m_Subscribers.erase(std::remove(m_Subscribers.begin(), m_Subscribers.end(), event.connectionId), m_Subscribers.end());
             acknowledged.erase(std::remove(acknowledged.begin(), acknowledged.end(), event.connectionId), acknowledged.end());
         }
-        else if (subscribed && IsMessage(event, buffer, kClusterAckChannel, kAcknowledgement) &&
+        else if (subscribed && IsMessage(event, m_Buffer, kClusterAckChannel, kAcknowledgement) &&
                  std::find(acknowledged.begin(), acknowledged.end(), event.connectionId) == acknowledged.end())
             acknowledged.push_back(event.connectionId);
         else if (TimeDifference(m_Manager.GetNetworkTimestamp(), start) > timeoutMs)
@@ -164,11 +173,10 @@ void ClusterNetworkSlave::Connect()
 void ClusterNetworkSlave::WaitForStart()
 {
     Connect();
-    uint8_t buffer[16];
     for (;;)
     {
-        const QNETManagerEvent event = Poll(m_Manager, m_HostId, buffer, sizeof(buffer), "Failed to listen to start.");
-        if (IsMessage(event, buffer, kClusterStartChannel, kStartMessage))
+        const QNETManagerEvent event = Poll(m_Manager, m_HostId, m_Buffer, "Failed to listen to start.");
+        if (IsMessage(event, m_Buffer, kClusterStartChannel, kStartMessage))
             return;
         // The master may not listen yet: its refusal, or the attempts running out, end the
         // connection, and the slave asks again.
@@ -182,11 +190,8 @@ bool ClusterNetworkSlave::ReceiveFrame(int timeoutMs)
     const QNETTime start = m_Manager.GetNetworkTimestamp();
     for (;;)
     {
-        const QNETManagerEvent event =
-            Poll(m_Manager, m_HostId, m_Buffer.data(), int(std::min<size_t>(m_Buffer.size(), 65535)), "Failed to get sync data.");
-        if (event.error == kMessageTooLong)
-            m_Buffer.resize(std::max(m_Buffer.size() + 1, size_t(event.receivedSize * 1.1)));
-        else if (event.type == kDataEvent && event.channelId == kClusterFrameChannel)
+        const QNETManagerEvent event = Poll(m_Manager, m_HostId, m_Buffer, "Failed to get sync data.");
+        if (event.type == kDataEvent && event.channelId == kClusterFrameChannel)
         {
             m_FrameSize = event.receivedSize;
             return true;

@@ -3,7 +3,8 @@
 // The two ends of a cluster's private transport: a transport manager of their own (reactor
 // awake every millisecond) with one host of three reliable channels. Channel 0 carries the
 // master's start message "S", channel 1 the slaves' acknowledgement (one byte, 1), channel 2 the
-// frame state. Every wait polls the host on the calling (main) thread; transport errors are
+// frame state. Every wait polls the host on the calling (main) thread; a message longer than
+// the end's buffer grows it, so none holds back the events behind it; transport errors are
 // logged as "<what failed> QNET Error code: <code>" and the wait goes on.
 
 #include "Runtime/ClusterRenderer/ClusterAddress.h"
@@ -18,6 +19,10 @@ enum ClusterChannel : uint8_t
     kClusterAckChannel = 1,
     kClusterFrameChannel = 2,
 };
+
+// The host configuration of both ends: the three channels, a 100-second disconnect time-out and
+// a 1-millisecond update, for that many connections.
+HostTopology MakeClusterTopology(int connections);
 
 class ClusterNetworkMaster
 {
@@ -43,6 +48,7 @@ private:
 
     QNETManager m_Manager;
     int         m_HostId;
+    std::vector<uint8_t> m_Buffer;          // grows to the longest message a slave sent
     std::vector<uint16_t> m_Subscribers;    // connection ids
 };
 

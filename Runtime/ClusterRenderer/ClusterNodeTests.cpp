@@ -2,6 +2,7 @@
 #include "Runtime/ClusterRenderer/ClusterNode.h"
 #include "Runtime/Logging/LogCapture.h"
 
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -133,6 +134,47 @@ TEST_F(ClusterNodeTest, TheMasterDropsASlaveThatStopsAcknowledging)
     EXPECT_EQ(master.GetNetwork().GetSubscriberCount(), 0u);
     master.Step();
     EXPECT_EQ(master.GetNetwork().GetSubscriberCount(), 0u);
+}
+
+TEST_F(ClusterNodeTest, ALongMessageFromASlaveDoesNotHoldBackItsAcknowledgement)
+{
+    NumberedFrames published;
+    ClusterMasterNode master(Loopback(), 1, 2000, published);
+    std::thread masterFrames([&] {
+        master.Step();
+        master.Step();
+    });
+
+    // A slave written against the transport alone: before acknowledging each frame it sends a
+    // message longer than anything the master expects.
+    GlobalConfig global;
+    global.m_ThreadAwakeTimeout = 1;
+    QNETManager peer(global);
+    const HostTopology topology = MakeClusterTopology(1);
+    const int host = peer.AddHost(&topology, 0, "127.0.0.1", 0, 0);
+    uint8_t error = kOk;
+    const uint16_t connection = peer.Connect(host, "127.0.0.1", master.GetNetwork().GetPort(), 0, error);
+    ASSERT_EQ(error, kOk);
+    const std::vector<uint8_t> junk(100, 7);
+    const uint8_t ack = 1;
+    std::vector<uint8_t> buffer(4096);
+    int frames = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (frames < 2 && std::chrono::steady_clock::now() < deadline)
+    {
+        const QNETManagerEvent event = peer.ReceiveFromHost(host, buffer.data(), int(buffer.size()));
+        if (event.type == kDataEvent && event.channelId == kClusterFrameChannel)
+        {
+            ++frames;
+            EXPECT_TRUE(peer.Send(host, connection, kClusterAckChannel, junk.data(), int(junk.size()), error));
+            EXPECT_TRUE(peer.Send(host, connection, kClusterAckChannel, &ack, 1, error));
+        }
+        else if (event.type == kNothing)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    masterFrames.join();
+    EXPECT_EQ(frames, 2);
+    EXPECT_EQ(master.GetNetwork().GetSubscriberCount(), 1u);
 }
 
 TEST_F(ClusterNodeTest, AMasterThatCannotListenNeverWaits)
