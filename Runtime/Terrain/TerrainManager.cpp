@@ -147,7 +147,7 @@ public:
             if (DrawsTrees(*terrain))
             {
                 ProfilerAutoSample sample(&gTreesRenderMarker);
-                set->trees->Render(camera, terrain->m_TreeDistance, terrain->m_TreeBillboardDistance, terrain->m_TreeCrossFadeLength,
+                set->trees->Render(camera, parameters, terrain->m_TreeDistance, terrain->m_TreeBillboardDistance, terrain->m_TreeCrossFadeLength,
                                    terrain->GetGameObject().GetLayer());
             }
         }

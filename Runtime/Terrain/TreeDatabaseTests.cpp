@@ -26,6 +26,11 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/ImposterRenderTexture.h"
 #include "Runtime/Terrain/TerrainHideFlags.h"
+#include "Runtime/Terrain/TreeBillboardNode.h"
+#include "Runtime/Terrain/TreeLODTrees.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Culling/CullingTypes.h"
+#include "Runtime/Camera/IntermediateRenderers.h"
 
 #include <gtest/gtest.h>
 
@@ -429,6 +434,182 @@ TEST_F(TreeDatabaseTest, OnlyLODGroupTreesTurnAndWidthScalesXAndZ)
         EXPECT_NEAR(26.0f, p.y, 1e-5f) << c.type;
         EXPECT_NEAR(30 + c.turn * 2.0f, p.z, 1e-5f) << c.type;
     }
+}
+
+
+class TreeLODTest : public TreeDatabaseTest
+{
+protected:
+    // A birch whose first two levels share a mesh renderer standing one unit along +x of the
+    // pivot, whose second level adds a trunk at the pivot and whose third is a billboard. The
+    // group's size is 1; the levels hold while the tree is taller than 0.5, 0.1 and 0.01 of the
+    // view.
+    Tolva::GameObject& Birch()
+    {
+        Material& leaves = MaterialOf(ShaderOf(kPlainShader));
+        m_Billboard = RendererTests::ProduceObject<BillboardAsset>();
+        m_Billboard->Reset();
+        m_Billboard->SetWidth(2.0f);
+        m_Billboard->SetHeight(2.0f);
+        m_Assets.push_back(m_Billboard);
+        Tolva::GameObject& birch = Prefab("Birch");
+        Tolva::GameObject& crown = Prefab("Crown");
+        crown.QueryComponent<Transform>()->SetLocalTRS(Vector3f(1, 0, 0), Quaternionf::identity(), Vector3f(1, 1, 1));
+        m_Crown = &MeshPart(crown, leaves);
+        Tolva::GameObject& trunk = Prefab("Trunk");
+        m_Trunk = &MeshPart(trunk, leaves);
+        Tolva::GameObject& far = Prefab("Far");
+        BillboardRenderer& billboard = Add<BillboardRenderer>(far);
+        billboard.SetBillboard(PPtr<BillboardAsset>(m_Billboard));
+        std::vector<LOD> lods(3);
+        lods[0].screenRelativeHeight = 0.5f;
+        lods[0].renderers = {LODRenderer{PPtr<Renderer>(m_Crown)}};
+        lods[1].screenRelativeHeight = 0.1f;
+        lods[1].renderers = {LODRenderer{PPtr<Renderer>(m_Crown)}, LODRenderer{PPtr<Renderer>(m_Trunk)}};
+        lods[2].screenRelativeHeight = 0.01f;
+        lods[2].renderers = {LODRenderer{PPtr<Renderer>(&billboard)}};
+        Add<LODGroup>(birch).SetLODs(lods);
+        return birch;
+    }
+    MeshRenderer& MeshPart(Tolva::GameObject& go, Material& material)
+    {
+        Add<MeshFilter>(go).SetSharedMesh(PPtr<Mesh>(&MeshWithBounds(AABB(Vector3f(0, 1, 0), Vector3f(0.5f, 1, 0.5f)))));
+        MeshRenderer& renderer = Add<MeshRenderer>(go);
+        renderer.SetMaterialCount(1);
+        renderer.SetMaterial(PPtr<Material>(&material), 0);
+        return renderer;
+    }
+    static TreeInstance Scaled(float x, float z, float scale, float rotation = 0.0f)
+    {
+        TreeInstance tree = Tree(x, 0, z, 0);
+        tree.widthScale = scale;
+        tree.heightScale = scale;
+        tree.rotation = rotation;
+        return tree;
+    }
+
+    BillboardAsset* m_Billboard = nullptr;
+    MeshRenderer* m_Crown = nullptr;
+    MeshRenderer* m_Trunk = nullptr;
+};
+
+TEST_F(TreeLODTest, EachMeshRendererOfTheGroupIsListedOnceWithTheLevelsThatHoldIt)
+{
+    Tolva::GameObject& birch = Birch();
+    const std::vector<TreeLODTrees::LODRendererEntry> entries = TreeLODTrees::CollectLODRenderers(*birch.QueryComponent<LODGroup>());
+    ASSERT_EQ(2u, entries.size());
+    EXPECT_EQ(m_Crown->GetInstanceID(), entries[0].renderer.GetInstanceID());
+    EXPECT_EQ(3u, entries[0].lodMask);
+    EXPECT_EQ(Vector3f(1, 0, 0), entries[0].local.GetPosition());
+    EXPECT_EQ(m_Trunk->GetInstanceID(), entries[1].renderer.GetInstanceID());
+    EXPECT_EQ(2u, entries[1].lodMask);
+    EXPECT_EQ(Vector3f(0, 0, 0), entries[1].local.GetPosition());
+}
+
+TEST_F(TreeLODTest, EveryTreeIsAGroupAtItsPositionSizedByItsLargerScale)
+{
+    UsePrototypes({&Birch()});
+    TreeInstance wide = Scaled(0.25f, 0.5f, 2.0f);
+    wide.heightScale = 1.5f;
+    Trees().GetTreeInstances() = {wide, Scaled(0.75f, 0.125f, 0.5f)};
+    TreeLODTrees trees(Trees(), TreeSpace{Vector3f(100, 0, 200), Vector3f(32, 10, 32)});
+    trees.Reload();
+    ASSERT_TRUE(trees.HasTrees());
+    const struct
+    {
+        Vector3f at;
+        float size;     // the group's 1 times the larger of width and height scale
+    } expected[] = {{Vector3f(108, 0, 216), 2.0f}, {Vector3f(124, 0, 204), 0.5f}};
+    for (int i = 0; i < 2; ++i)
+    {
+        const int group = trees.GetGroupIndex(i);
+        ASSERT_GT(group, 0) << i;
+        const LODSelectionData& record = trees.GetCollection().GetRecord(group);
+        EXPECT_EQ(expected[i].at, record.worldReferencePoint) << i;
+        EXPECT_FLOAT_EQ(expected[i].size, record.worldSize) << i;
+        EXPECT_EQ(3, record.lodCount) << i;
+    }
+    EXPECT_EQ(0, trees.GetGroupIndex(2));
+}
+
+TEST_F(TreeLODTest, TheCameraSeesTheLevelItsViewPicksPerTreeAtTheTreeMatrixTimesTheRenderersOwn)
+{
+    UsePrototypes({&Birch()});
+    // An orthographic view 10 units high: a tree of size s shows level 0 above 5, level 1 above 1,
+    // the billboard above 0.1 and nothing below.
+    struct Case
+    {
+        float scale, rotation;
+        size_t crowns, trunks, billboards;
+        Vector3f crownAt;   // the crown's pivot: the tree's position plus its turned, scaled (1, 0, 0)
+    };
+    const float pi = 3.14159265f;
+    const Case cases[] = {
+        {8.0f, 0.0f, 1, 0, 0, Vector3f(16 + 8, 0, 16)},
+        {3.0f, pi, 1, 1, 0, Vector3f(16 - 3, 0, 16)},
+        {3.0f, pi / 2, 1, 1, 0, Vector3f(16, 0, 16 - 3)},
+        {0.5f, 0.0f, 0, 0, 1, Vector3f()},
+        {0.05f, 0.0f, 0, 0, 0, Vector3f()},
+    };
+    for (const Case& c : cases)
+    {
+        Trees().GetTreeInstances() = {Scaled(0.5f, 0.5f, c.scale, c.rotation)};
+        TreeLODTrees trees(Trees(), TreeSpace{Vector3f(0, 0, 0), Vector3f(32, 10, 32)});
+        trees.Reload();
+        Camera& camera = MakeCamera();
+        CullingParameters parameters;
+        parameters.isOrthographic = true;
+        parameters.orthoSize = 5.0f;
+        parameters.lodPosition = Vector3f(16, 50, 16);
+        trees.Render(camera, parameters, 3);
+
+        const IntermediateRenderers& queued = camera.GetIntermediateRenderers();
+        size_t crowns = 0, trunks = 0, billboards = 0;
+        for (size_t i = 0; i < queued.GetCount(); ++i)
+        {
+            IntermediateRenderer& node = *queued.GetRenderer(i);
+            EXPECT_EQ(3, node.GetLayer());
+            const Vector3f at = node.GetTransformInfo().worldMatrix.GetPosition();
+            if (auto* billboard = dynamic_cast<TerrainTreeBillboardRenderer*>(&node))
+            {
+                ++billboards;
+                EXPECT_EQ(Vector3f(16, 0, 16), at);
+                EXPECT_FLOAT_EQ(c.scale, billboard->GetWidth());
+                EXPECT_FLOAT_EQ(c.scale, billboard->GetHeight());
+            }
+            else if (std::fabs(at.x - 16) + std::fabs(at.z - 16) < 1e-4f)
+                ++trunks;
+            else
+            {
+                ++crowns;
+                EXPECT_NEAR(c.crownAt.x, at.x, 1e-4f) << c.scale << " " << c.rotation;
+                EXPECT_NEAR(c.crownAt.z, at.z, 1e-4f) << c.scale << " " << c.rotation;
+                // The crown keeps its own offset after the tree is scaled: its unit box is s wide.
+                EXPECT_NEAR(c.scale, node.GetTransformInfo().worldAABB.GetExtent().y, 1e-4f);
+            }
+        }
+        EXPECT_EQ(c.crowns, crowns) << c.scale;
+        EXPECT_EQ(c.trunks, trunks) << c.scale;
+        EXPECT_EQ(c.billboards, billboards) << c.scale;
+        camera.GetIntermediateRenderers().Clear(0);
+    }
+}
+
+TEST_F(TreeLODTest, ATreeScaledToNothingKeepsItsGroupButShowsNothing)
+{
+    UsePrototypes({&Birch()});
+    TreeInstance flat = Scaled(0.5f, 0.5f, 8.0f);
+    flat.widthScale = 0.0f;
+    Trees().GetTreeInstances() = {flat};
+    TreeLODTrees trees(Trees(), TreeSpace{Vector3f(0, 0, 0), Vector3f(32, 10, 32)});
+    trees.Reload();
+    EXPECT_GT(trees.GetGroupIndex(0), 0);
+    Camera& camera = MakeCamera();
+    CullingParameters parameters;
+    parameters.isOrthographic = true;
+    parameters.orthoSize = 5.0f;
+    trees.Render(camera, parameters, 0);
+    EXPECT_EQ(0u, camera.GetIntermediateRenderers().GetCount());
 }
 
 using BillboardTreeTest = TreeDatabaseTest;

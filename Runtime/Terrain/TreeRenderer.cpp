@@ -27,6 +27,7 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainHideFlags.h"
 #include "Runtime/Terrain/TreeDatabase.h"
+#include "Runtime/Terrain/TreeLODTrees.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,10 +84,10 @@ Tolva::Material* CreateBillboardMaterial()
     return Tolva::Material::CreateMaterial(*shader, kTerrainHideFlags);
 }
 
-bool HasMeshTrees(const TreeDatabase& trees)
+bool HasUsablePrototype(const TreeDatabase& trees)
 {
     for (const TreeDatabase::Prototype& prototype : trees.GetPrototypes())
-        if (prototype.type == TreeDatabase::Prototype::kMeshTree)
+        if (prototype.type != TreeDatabase::Prototype::kNotSetUp)
             return true;
     return false;
 }
@@ -98,11 +99,13 @@ TreeRenderer::TreeRenderer(TreeDatabase& trees, const Vector3f& terrainPosition)
     , m_NeedsRebuild(false)
     , m_BillboardProperties(kMemTerrain)
 {
-    if (!HasMeshTrees(trees) || trees.GetOwner() == nullptr)
+    if (!HasUsablePrototype(trees) || trees.GetOwner() == nullptr)
         return;
     m_Trees = &trees;
     m_Space.size = trees.GetOwner()->GetHeightmap().GetSize();
     m_BillboardTree = BuildBillboardTree(trees, m_Space, kTreeLeafCapacity);
+    m_LODTrees.reset(new TreeLODTrees(trees, m_Space));
+    m_LODTrees->Reload();
 }
 
 TreeRenderer::~TreeRenderer()
@@ -276,7 +279,8 @@ Matrix4x4f TreeRenderer::ComputeTreeBend(const AABB& box, float bendFactor, floa
     return matrix;
 }
 
-void TreeRenderer::Render(Camera& camera, float treeDistance, float billboardDistance, float crossFadeLength, int layer)
+void TreeRenderer::Render(Camera& camera, const CullingParameters& parameters, float treeDistance, float billboardDistance,
+                          float crossFadeLength, int layer)
 {
     if (m_Trees == nullptr)
         return;
@@ -284,8 +288,10 @@ void TreeRenderer::Render(Camera& camera, float treeDistance, float billboardDis
     {
         DestroyLeafBatches();
         m_BillboardTree = BuildBillboardTree(*m_Trees, m_Space, kTreeLeafCapacity);
+        m_LODTrees->Reload();
         m_NeedsRebuild = false;
     }
+    m_LODTrees->Render(camera, parameters, layer);
     // A device that gained or lost render textures gets a new imposter texture.
     if (m_Imposter == nullptr || m_Imposter->IsSupported() != GetGraphicsCaps().hasRenderToTexture)
     {

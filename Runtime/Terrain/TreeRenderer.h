@@ -26,6 +26,8 @@ class ImposterRenderTexture;
 class Mesh;
 namespace Tolva { class Material; }
 class TreeDatabase;
+class TreeLODTrees;
+struct CullingParameters;
 struct TreeInstance;
 
 class TreeRenderer
@@ -42,8 +44,10 @@ public:
     // Queues the camera's mesh trees within the mesh range (horizontally) on the terrain's layer;
     // those inside the cross-fade band are squashed towards the camera and cast and receive no
     // shadows. Beyond them the billboards are queued, farthest first. Without billboards the trees
-    // end at the billboard distance, unfaded.
-    void Render(Camera& camera, float treeDistance, float billboardDistance, float crossFadeLength, int layer);
+    // end at the billboard distance, unfaded. Trees of LOD-group prototypes show the levels the
+    // camera's LOD selection (from its culling parameters) picks for them.
+    void Render(Camera& camera, const CullingParameters& parameters, float treeDistance, float billboardDistance, float crossFadeLength,
+                int layer);
 
     // The instances changed: the billboard tree is built anew before the next frame is culled.
     void RebuildBillboardTree()             { m_NeedsRebuild = true; }
@@ -51,6 +55,7 @@ public:
     // Whether this frame's trees beyond the mesh range are drawn as billboards.
     bool HasBillboards() const;
     const ImposterRenderTexture* GetImposter() const { return m_Imposter.get(); }
+    const TreeLODTrees* GetLODTrees() const { return m_LODTrees.get(); }
     // The billboard shader's camera values for the frame: the imposter camera's axes, the squash
     // scale and pitch offset, the viewing camera's position and the squared tree distance.
     void SetBillboardCameraProperties(const Camera& camera, float treeDistanceSq);
@@ -88,6 +93,7 @@ private:
     TreeDatabase* m_Trees;
     TreeSpace m_Space;
     std::unique_ptr<BillboardTreeNode> m_BillboardTree;
+    std::unique_ptr<TreeLODTrees> m_LODTrees;
     BillboardTreeCulling m_Culling;
     bool m_NeedsRebuild;
     std::unique_ptr<ImposterRenderTexture> m_Imposter;

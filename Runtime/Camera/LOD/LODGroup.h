@@ -79,6 +79,8 @@ class LODGroup : public Tolva::Component
     int   GetCachedRendererCount() const        { return static_cast<int>(m_CachedRenderers.size()); }
     // the claimed renderer at index, in claiming order; null when it is gone
     Renderer* GetCachedRenderer(int index) const;
+    // what the group's manager record is built from: its levels, fade settings and whether it ends in a billboard
+    LODGroupDescription Describe() const;
     // the record moved: stores the index and writes it into the claimed renderers' entries
     void  SetLODGroupIndex(int index);
 
@@ -115,7 +117,6 @@ private:
     void Unregister();
     void Reregister();
     void ClaimRenderers();
-    LODGroupDescription Describe() const;
     void WriteRendererEntry(const CachedRenderer& cached, bool release) const;
 
     Vector3f m_LocalReferencePoint;

@@ -328,7 +328,9 @@ LODDataArray LODGroupManager::PrepareLODDataForCamera(const CullingParameters& p
             data = candidate;
             break;
         }
-    if (data == nullptr)
+    // A camera's first request always selects, however early in the clock's life it comes.
+    const bool first = data == nullptr;
+    if (first)
     {
         data = new CameraLODData();
         data->camera = camera;
@@ -339,7 +341,7 @@ LODDataArray LODGroupManager::PrepareLODDataForCamera(const CullingParameters& p
         m_CameraLODData.push_back(data);
     }
     const double now = gClock();
-    if (now - data->lastUpdateTime > 0.001)
+    if (first || now - data->lastUpdateTime > 0.001)
     {
         data->lastUpdateTime = now;
         ComputeLOD(parameters, deltaTime, *data);

@@ -91,7 +91,8 @@ public:
     float GetCrossFadeAnimationDuration() const         { return m_CrossFadeAnimationDuration; }
 
     // The camera's masks and fades, recomputed when more than 1 ms of real time has passed since
-    // its last computation; deltaTime is the frame's scaled delta (animated fades).
+    // its last computation (always for a camera met the first time); deltaTime is the frame's
+    // scaled delta (animated fades).
     LODDataArray PrepareLODDataForCamera(const CullingParameters& parameters, const void* camera, float deltaTime);
     void PruneCameraLODData();                          // drops cameras idle longer than the fade duration
     void RemoveCamera(const void* camera);

@@ -293,6 +293,13 @@ TEST_F(LODGroupManagerTest, ACameraCulledTwiceWithinAMillisecondIsComputedOnce)
     EXPECT_EQ(2, manager->PrepareLODDataForCamera(Perspective(Vector3f(0, 0, 5)), &kCamera, 0.0f).masks[index]);
 }
 
+TEST_F(LODGroupManagerTest, ACameraMetInTheClocksFirstMillisecondIsComputedAtOnce)
+{
+    const int index = manager->AddLODGroup(nullptr, Levels({0.5f, 0.1f}), Vector3f::zero, 1.0f);
+    gNow = 0.0;
+    EXPECT_EQ(1, manager->PrepareLODDataForCamera(Perspective(Vector3f(0, 0, 1)), &kCamera, 0.0f).masks[index]);
+}
+
 TEST_F(LODGroupManagerTest, RemovingARecordMovesTheLastIntoItsPlaceInEveryCamera)
 {
     manager->AddLODGroup(nullptr, Levels({0.5f}), Vector3f(0, 0, 0), 1.0f);

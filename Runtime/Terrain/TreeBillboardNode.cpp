@@ -1,0 +1,20 @@
+#include "Runtime/Terrain/TreeBillboardNode.h"
+
+#include "Runtime/Graphics/Billboards/BillboardAsset.h"
+#include "Runtime/Graphics/Billboards/BillboardBatchManager.h"
+#include "Runtime/Graphics/SharedPropertySheet.h"
+
+TerrainTreeBillboardRenderer::TerrainTreeBillboardRenderer(PPtr<BillboardAsset> billboard, float width, float height, float rotation)
+    : m_Billboard(billboard), m_Width(width), m_Height(height), m_Rotation(rotation)
+{
+}
+
+void TerrainTreeBillboardRenderer::Render(int, const ChannelAssigns& channels)
+{
+    BillboardAsset* asset = m_Billboard;
+    if (asset == nullptr)
+        return;
+    const SharedPropertySheet* custom = GetCustomProperties();
+    GetBillboardBatchManager().DrawBillboard(channels, asset->GetData(), m_Width, m_Height, m_Rotation, 0.0f, asset->GetInstanceID(),
+                                             custom != nullptr ? &custom->GetSheet() : nullptr);
+}

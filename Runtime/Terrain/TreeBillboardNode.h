@@ -1,0 +1,30 @@
+#pragma once
+
+// One frame's billboard of a LOD-group tree whose group ends in a billboard renderer: the asset's
+// billboard at the origin of the node's matrix (the tree's position), scaled by the prototype's
+// and the tree's scales and turned by the tree's rotation, drawn through the billboard batch
+// manager.
+
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+
+class BillboardAsset;
+
+class TerrainTreeBillboardRenderer : public IntermediateRenderer
+{
+public:
+    TerrainTreeBillboardRenderer(PPtr<BillboardAsset> billboard, float width, float height, float rotation);
+
+    // nothing when the asset is gone
+    void Render(int subsetIndex, const ChannelAssigns& channels) override;
+
+    float GetWidth() const          { return m_Width; }
+    float GetHeight() const         { return m_Height; }
+    float GetRotation() const       { return m_Rotation; }
+
+private:
+    PPtr<BillboardAsset> m_Billboard;
+    float m_Width;                  // prototype scale x x tree width scale
+    float m_Height;                 // prototype scale y x tree height scale
+    float m_Rotation;               // radians about y
+};
