@@ -144,6 +144,32 @@ std::unique_ptr<BillboardTreeNode> BuildBillboardTree(const TreeDatabase& trees,
     return root;
 }
 
+BillboardTreeNode* InsertIntoBillboardTree(BillboardTreeNode& root, const TreeDatabase& trees, const TreeSpace& space, size_t capacity)
+{
+    const std::vector<TreeInstance>& instances = trees.GetTreeInstances();
+    if (instances.empty())
+        return nullptr;
+    const int index = int(instances.size()) - 1;
+    const TreeDatabase::Prototype* prototype = PrototypeOf(trees, index);
+    if (prototype == nullptr || prototype->type != TreeDatabase::Prototype::kMeshTree)
+        return nullptr;
+    const TreeInstance& tree = instances[size_t(index)];
+    const Vector3f at = WorldPosition(tree, space);
+    const AABB box = TreeWorldBounds(tree, *prototype, space);
+    BillboardTreeNode* node = &root;
+    for (;;)
+    {
+        node->bounds.Encapsulate(box);
+        if (node->IsLeaf())
+            break;
+        node = Dot(node->normal, at) + node->distance > 0.0f ? node->left.get() : node->right.get();
+    }
+    if (node->instances.size() >= 2 * capacity)
+        return nullptr;
+    node->instances.push_back(index);
+    return node;
+}
+
 void CullBillboardTree(const BillboardTreeNode& root, const Plane planes[6], const Vector3f& eye, float meshEndSq,
                        float treeDistanceSq, TreeDatabase& trees, const TreeSpace& space, BillboardTreeCulling& out)
 {

@@ -47,6 +47,12 @@ struct BillboardTreeCulling
 // Null when no tree uses a mesh prototype.
 std::unique_ptr<BillboardTreeNode> BuildBillboardTree(const TreeDatabase& trees, const TreeSpace& space, size_t capacity);
 
+// Files the database's newest tree (its last instance, of a mesh prototype) into the leaf its
+// position falls in, growing the bounds on the way down. Returns that leaf, whose batch must be
+// built anew, or null when the leaf already holds twice the capacity or more (the tree is then
+// to be built again) or the tree is not one of a mesh prototype.
+BillboardTreeNode* InsertIntoBillboardTree(BillboardTreeNode& root, const TreeDatabase& trees, const TreeSpace& space, size_t capacity);
+
 // Culls for a camera at eye with the squared end of the mesh range and the squared tree distance;
 // every visited tree's squared horizontal distance is written into its instance. Trees whose
 // index or prototype no longer exists are passed over.

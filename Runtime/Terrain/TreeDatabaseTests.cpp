@@ -28,6 +28,8 @@
 #include "Runtime/Terrain/TerrainHideFlags.h"
 #include "Runtime/Terrain/TreeBillboardNode.h"
 #include "Runtime/Terrain/TreeLODTrees.h"
+#include "Runtime/Terrain/TreeRenderer.h"
+#include "Runtime/Graphics/SharedPropertySheet.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culling/CullingTypes.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
@@ -595,6 +597,27 @@ TEST_F(TreeLODTest, TheCameraSeesTheLevelItsViewPicksPerTreeAtTheTreeMatrixTimes
     }
 }
 
+TEST_F(TreeLODTest, AnAppendedTreeGetsItsGroupAndOnlyTreesOfTheGroupsPrototypeDo)
+{
+    Tolva::GameObject& oak = MeshTree("Oak", AABB(Vector3f(0, 1, 0), Vector3f(1, 1, 1)), {&LeafMaterial(0.5f, ColorRGBAf(1, 1, 1, 1))});
+    UsePrototypes({&Birch(), &oak});
+    Trees().GetTreeInstances() = {Scaled(0.5f, 0.5f, 2.0f)};
+    TreeLODTrees trees(Trees(), TreeSpace{Vector3f(0, 0, 0), Vector3f(32, 10, 32)});
+    trees.Reload();
+    TreeInstance mesh = Scaled(0.25f, 0.25f, 1.0f);
+    mesh.index = 1;
+    Trees().GetTreeInstances().push_back(mesh);
+    trees.InjectTree();
+    Trees().GetTreeInstances().push_back(Scaled(0.75f, 0.25f, 3.0f));
+    trees.InjectTree();
+    EXPECT_EQ(1, trees.GetGroupIndex(0));
+    EXPECT_EQ(0, trees.GetGroupIndex(1));
+    ASSERT_EQ(2, trees.GetGroupIndex(2));
+    const LODSelectionData& record = trees.GetCollection().GetRecord(2);
+    EXPECT_EQ(Vector3f(24, 0, 8), record.worldReferencePoint);
+    EXPECT_FLOAT_EQ(3.0f, record.worldSize);
+}
+
 TEST_F(TreeLODTest, ATreeScaledToNothingKeepsItsGroupButShowsNothing)
 {
     UsePrototypes({&Birch()});
@@ -610,6 +633,56 @@ TEST_F(TreeLODTest, ATreeScaledToNothingKeepsItsGroupButShowsNothing)
     parameters.orthoSize = 5.0f;
     trees.Render(camera, parameters, 0);
     EXPECT_EQ(0u, camera.GetIntermediateRenderers().GetCount());
+}
+
+TEST_F(TreeDatabaseTest, AMeshTreesSquashPlaneNarrowsWithThePitchOfTheImposterPictures)
+{
+    m_Mapper->AddShader(ShaderOf("Shader \"Hidden/TerrainEngine/BillboardTree\" { Properties { _MainTex (\"t\", 2D) = \"white\" {} }"
+                                 " SubShader { Pass { PROGRAMS } } }"));
+    // The tree is 1.9 x 1 wide (its box reaches 1 from the pivot) and planted twice as wide: the
+    // plane lies half of 3.8 from the pivot, times the squash scale of the pictures' pitch
+    // d: 0.1 below 40 degrees, else s = (d - 40) / 50 smoothed to 3s^2 - 2s^3 (at least 0.1).
+    Tolva::GameObject& oak = MeshTree("Oak", AABB(Vector3f(0, 1, 0), Vector3f(1, 1, 1)), {&LeafMaterial(0.5f, ColorRGBAf(1, 1, 1, 1))});
+    UsePrototypes({&oak});
+    TreeInstance tree = Tree(0.5f, 0.0f, 0.75f, 0);
+    tree.widthScale = 2.0f;
+    Trees().GetTreeInstances() = {tree};
+    const struct
+    {
+        bool renderTextures;
+        float pitch;        // degrees, looking down
+        float planeDistance;
+    } cases[] = {{true, 65.0f, 1.9f * 0.5f}, {true, 30.0f, 1.9f * 0.1f}, {true, 90.0f, 1.9f}, {false, 65.0f, 1.9f}};
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool saved = caps.hasRenderToTexture;
+    const Tintforge::FastPropertyName plane("_SquashPlaneNormal");
+    for (const auto& c : cases)
+    {
+        caps.hasRenderToTexture = c.renderTextures;
+        Camera& camera = MakeCamera();
+        Transform& view = *camera.GetGameObject().QueryComponentTransform();
+        view.SetPosition(Vector3f(16, 20, 16));
+        view.SetRotation(EulerToQuaternion(Vector3f(c.pitch * 3.14159265f / 180.0f, 0, 0), math::kDefaultRotationOrder));
+        {
+            TreeRenderer renderer(Trees(), Vector3f(0, 0, 0));
+            CullingParameters parameters;
+            renderer.Render(camera, parameters, 100.0f, 50.0f, 5.0f, 0);
+            const IntermediateRenderers& queued = camera.GetIntermediateRenderers();
+            size_t meshes = 0;
+            for (size_t i = 0; i < queued.GetCount(); ++i)
+            {
+                const SharedPropertySheet* custom = queued.GetRenderer(i)->GetCustomProperties();
+                Vector4f value;
+                if (custom == nullptr || !custom->GetSheet().GetVector(plane.index, value))
+                    continue;
+                ++meshes;
+                EXPECT_NEAR(c.planeDistance, value.w, 1e-4f) << c.pitch << " " << c.renderTextures;
+            }
+            EXPECT_EQ(1u, meshes) << c.pitch << " " << c.renderTextures;
+            camera.GetIntermediateRenderers().Clear(0);
+        }
+    }
+    caps.hasRenderToTexture = saved;
 }
 
 using BillboardTreeTest = TreeDatabaseTest;
@@ -681,6 +754,53 @@ TEST_F(BillboardTreeTest, TreesOnOneVerticalLineStayOneLeafAndOnlyMeshPrototypes
 
     Trees().GetTreeInstances() = {Tree(0.5f, 0.0f, 0.5f, 1)};
     EXPECT_EQ(nullptr, BuildBillboardTree(Trees(), space, kTreeLeafCapacity));
+}
+
+TEST_F(BillboardTreeTest, ANewTreeJoinsTheLeafItFallsInUnlessThatLeafHoldsTwiceTheCapacity)
+{
+    Tolva::GameObject& oak = MeshTree("Oak", AABB(Vector3f(0, 1, 0), Vector3f(1, 1, 1)), {&LeafMaterial(0.5f, ColorRGBAf(1, 1, 1, 1))});
+    UsePrototypes({&oak});
+    const TreeSpace space{Vector3f(0, 0, 0), Vector3f(32, 10, 32)};
+    // Trees on one vertical line cannot be split: the root leaf holds them all.
+    for (const size_t held : {size_t(999), size_t(1000)})
+    {
+        std::vector<TreeInstance> trees;
+        for (size_t i = 0; i < held; ++i)
+            trees.push_back(Tree(0.25f, float(i) / 1000.0f, 0.75f, 0));
+        Trees().GetTreeInstances() = trees;
+        const std::unique_ptr<BillboardTreeNode> root = BuildBillboardTree(Trees(), space, kTreeLeafCapacity);
+        ASSERT_TRUE(root != nullptr && root->IsLeaf() && root->instances.size() == held);
+        Trees().GetTreeInstances().push_back(Tree(0.25f, 0.5f, 0.75f, 0));
+        BillboardTreeNode* leaf = InsertIntoBillboardTree(*root, Trees(), space, kTreeLeafCapacity);
+        if (held < 2 * kTreeLeafCapacity)
+        {
+            EXPECT_EQ(root.get(), leaf);
+            EXPECT_EQ(int(held), root->instances.back());
+        }
+        else
+        {
+            EXPECT_EQ(nullptr, leaf);
+            EXPECT_EQ(held, root->instances.size());
+        }
+    }
+
+    // Two leaves split along x at 16: a tree at x = 28 goes to the positive side and widens the
+    // boxes it passes, up to its own box (28 +- 1, 0..2, 8 +- 1).
+    std::vector<TreeInstance> spread;
+    for (int i = 0; i < 600; ++i)
+        spread.push_back(Tree(i < 300 ? 0.25f : 0.75f, 0.0f, 0.5f, 0));
+    Trees().GetTreeInstances() = spread;
+    const std::unique_ptr<BillboardTreeNode> root = BuildBillboardTree(Trees(), space, kTreeLeafCapacity);
+    ASSERT_FALSE(root->IsLeaf());
+    Trees().GetTreeInstances().push_back(Tree(0.875f, 0.0f, 0.25f, 0));
+    BillboardTreeNode* leaf = InsertIntoBillboardTree(*root, Trees(), space, kTreeLeafCapacity);
+    ASSERT_EQ(root->left.get(), leaf);
+    EXPECT_EQ(301u, leaf->instances.size());
+    EXPECT_EQ(600, leaf->instances.back());
+    EXPECT_EQ(Vector3f(29, 2, 17), leaf->bounds.GetMax());
+    EXPECT_EQ(Vector3f(23, 0, 7), leaf->bounds.GetMin());
+    EXPECT_EQ(Vector3f(7, 0, 7), root->bounds.GetMin());
+    EXPECT_EQ(300u, root->right->instances.size());
 }
 
 TEST_F(BillboardTreeTest, CullingSortsTreesIntoMeshesLooseBillboardsAndFarLeafBatches)

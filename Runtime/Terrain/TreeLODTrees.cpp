@@ -93,19 +93,32 @@ void TreeLODTrees::Reload()
         cache.usable = true;
     }
 
-    const std::vector<TreeInstance>& instances = m_Trees.GetTreeInstances();
-    m_GroupOfInstance.assign(instances.size(), 0);
-    m_Collection.Reserve(int(instances.size()) + 1);
-    for (size_t i = 0; i < instances.size(); ++i)
-    {
-        const TreeInstance& tree = instances[i];
-        if (tree.index < 0 || size_t(tree.index) >= m_Caches.size() || !m_Caches[size_t(tree.index)].usable)
-            continue;
-        const PrototypeCache& cache = m_Caches[size_t(tree.index)];
-        const float size = cache.groupSize * TreeSizeFactor(prototypes[size_t(tree.index)].scale, tree);
-        m_GroupOfInstance[i] = m_Collection.AddLODGroup(nullptr, cache.description, WorldPosition(tree), size);
-        ++m_TreeCount;
-    }
+    const size_t count = m_Trees.GetTreeInstances().size();
+    m_GroupOfInstance.reserve(count);
+    m_Collection.Reserve(int(count) + 1);
+    for (size_t i = 0; i < count; ++i)
+        AddGroup(i);
+}
+
+void TreeLODTrees::InjectTree()
+{
+    const size_t count = m_Trees.GetTreeInstances().size();
+    if (count == 0 || m_GroupOfInstance.size() >= count)
+        return;
+    m_GroupOfInstance.resize(count - 1, 0);
+    AddGroup(count - 1);
+}
+
+void TreeLODTrees::AddGroup(size_t instance)
+{
+    const TreeInstance& tree = m_Trees.GetTreeInstances()[instance];
+    m_GroupOfInstance.resize(instance + 1, 0);
+    if (tree.index < 0 || size_t(tree.index) >= m_Caches.size() || !m_Caches[size_t(tree.index)].usable)
+        return;
+    const PrototypeCache& cache = m_Caches[size_t(tree.index)];
+    const float size = cache.groupSize * TreeSizeFactor(m_Trees.GetPrototypes()[size_t(tree.index)].scale, tree);
+    m_GroupOfInstance[instance] = m_Collection.AddLODGroup(nullptr, cache.description, WorldPosition(tree), size);
+    ++m_TreeCount;
 }
 
 int TreeLODTrees::GetGroupIndex(int instance) const

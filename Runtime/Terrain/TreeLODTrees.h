@@ -51,6 +51,8 @@ public:
 
     // Caches the prototypes' LOD groups and registers one group per tree of a usable prototype.
     void Reload();
+    // The database's newest tree (its last instance) gets its group when its prototype is usable.
+    void InjectTree();
     // Whether any tree is drawn through a LOD group.
     bool HasTrees() const                               { return m_TreeCount != 0; }
 
@@ -72,6 +74,7 @@ public:
     static float TreeSizeFactor(const Vector3f& prototypeScale, const TreeInstance& tree);
 
 private:
+    void AddGroup(size_t instance);
     void QueueBillboard(Camera& camera, const PrototypeCache& cache, const TreeInstance& tree, const Vector3f& at, int layer) const;
     Vector3f WorldPosition(const TreeInstance& tree) const;
 

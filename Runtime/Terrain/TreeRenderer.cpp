@@ -125,6 +125,30 @@ void TreeRenderer::DestroyLeafBatches()
     m_LeafBatches.clear();
 }
 
+void TreeRenderer::InjectTree()
+{
+    if (m_Trees == nullptr || m_Trees->GetTreeInstances().empty())
+        return;
+    m_LODTrees->InjectTree();
+    const TreeInstance& tree = m_Trees->GetTreeInstances().back();
+    const std::vector<TreeDatabase::Prototype>& prototypes = m_Trees->GetPrototypes();
+    if (tree.index < 0 || size_t(tree.index) >= prototypes.size() || prototypes[size_t(tree.index)].type != TreeDatabase::Prototype::kMeshTree)
+        return;
+    BillboardTreeNode* leaf = m_BillboardTree != nullptr ? InsertIntoBillboardTree(*m_BillboardTree, *m_Trees, m_Space, kTreeLeafCapacity) : nullptr;
+    if (leaf == nullptr)
+    {
+        DestroyLeafBatches();
+        m_BillboardTree = BuildBillboardTree(*m_Trees, m_Space, kTreeLeafCapacity);
+        return;
+    }
+    auto batch = m_LeafBatches.find(leaf);
+    if (batch == m_LeafBatches.end())
+        return;
+    if (Mesh* mesh = batch->second.mesh)
+        DestroySingleObject(mesh);
+    m_LeafBatches.erase(batch);
+}
+
 bool TreeRenderer::HasBillboards() const
 {
     return m_Imposter != nullptr && m_Imposter->IsSupported() && m_Imposter->GetTexture() != nullptr &&
@@ -329,6 +353,13 @@ void TreeRenderer::Render(Camera& camera, const CullingParameters& parameters, f
     const float now = time != nullptr ? float(time->GetTimeSinceLevelLoad()) : 0.0f;
     const std::vector<TreeDatabase::Prototype>& prototypes = m_Trees->GetPrototypes();
     const std::vector<TreeInstance>& instances = m_Trees->GetTreeInstances();
+    // The squash plane narrows as the imposter pictures flatten under a steep view.
+    float squashScale = 1.0f;
+    if (m_Imposter->IsSupported())
+    {
+        float pitchOffset = 0.0f;
+        m_Imposter->GetBillboardParams(pitchOffset, squashScale);
+    }
     ShaderPropertySheet sheet(kMemTerrain);
     for (int index : m_Culling.meshTrees)
     {
@@ -354,7 +385,7 @@ void TreeRenderer::Render(Camera& camera, const CullingParameters& parameters, f
                         Vector4f(prototype.scale.x * tree.widthScale, prototype.scale.y * tree.heightScale, prototype.scale.z * tree.widthScale, 1.0f),
                         false);
         sheet.SetVector(kProperties.squashPlaneNormal.index,
-                        Vector4f(forward.x, forward.y, forward.z, prototype.treeWidth * tree.widthScale * 0.5f), false);
+                        Vector4f(forward.x, forward.y, forward.z, prototype.treeWidth * tree.widthScale * 0.5f * squashScale), false);
         sheet.SetFloat(kProperties.squashAmount.index, (1.0f - fade) * 0.04f + fade);
         sheet.SetVector(kProperties.wind.index, wind, false);
 

@@ -51,6 +51,10 @@ public:
 
     // The instances changed: the billboard tree is built anew before the next frame is culled.
     void RebuildBillboardTree()             { m_NeedsRebuild = true; }
+    // A tree was appended to the database: of a mesh prototype it joins the leaf of the billboard
+    // tree it falls in (whose batch is then built again; a full leaf has the whole tree built
+    // again), of a LOD-group prototype it gets its group.
+    void InjectTree();
 
     // Whether this frame's trees beyond the mesh range are drawn as billboards.
     bool HasBillboards() const;
