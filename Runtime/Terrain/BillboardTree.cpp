@@ -14,15 +14,14 @@ Vector3f WorldPosition(const TreeInstance& tree, const TreeSpace& space)
 }
 
 // Null for an instance that no longer exists or whose prototype is gone.
-const TreeDatabase::Prototype* PrototypeOf(const TreeDatabase& trees, int index)
+const TreeDatabase::Prototype* PrototypeOf(const std::vector<TreeInstance>& instances, const TreePrototypeRecords& prototypes, int index)
 {
-    const std::vector<TreeInstance>& instances = trees.GetTreeInstances();
     if (index < 0 || size_t(index) >= instances.size())
         return nullptr;
     const int prototype = instances[size_t(index)].index;
-    if (prototype < 0 || size_t(prototype) >= trees.GetPrototypes().size())
+    if (prototype < 0 || size_t(prototype) >= prototypes.size())
         return nullptr;
-    return &trees.GetPrototypes()[size_t(prototype)];
+    return &prototypes[size_t(prototype)];
 }
 
 AABB TreeWorldBounds(const TreeInstance& tree, const TreeDatabase::Prototype& prototype, const TreeSpace& space)
@@ -31,15 +30,15 @@ AABB TreeWorldBounds(const TreeInstance& tree, const TreeDatabase::Prototype& pr
     return AABB(WorldPosition(tree, space) + Scale(prototype.bounds.GetCenter(), scale), Scale(prototype.bounds.GetExtent(), scale));
 }
 
-void Split(BillboardTreeNode& node, const TreeDatabase& trees, const TreeSpace& space, size_t capacity)
+void Split(BillboardTreeNode& node, const std::vector<TreeInstance>& instances, const TreePrototypeRecords& prototypes, const TreeSpace& space,
+           size_t capacity)
 {
-    const std::vector<TreeInstance>& instances = trees.GetTreeInstances();
     node.bounds = MinMaxAABB();
     MinMaxAABB positions;
     for (int index : node.instances)
     {
         const TreeInstance& tree = instances[size_t(index)];
-        node.bounds.Encapsulate(TreeWorldBounds(tree, *PrototypeOf(trees, index), space));
+        node.bounds.Encapsulate(TreeWorldBounds(tree, *PrototypeOf(instances, prototypes, index), space));
         positions.Encapsulate(WorldPosition(tree, space));
     }
     if (node.instances.empty())
@@ -65,8 +64,8 @@ void Split(BillboardTreeNode& node, const TreeDatabase& trees, const TreeSpace& 
     node.left->instances = std::move(positive);
     node.right.reset(new BillboardTreeNode);
     node.right->instances = std::move(negative);
-    Split(*node.left, trees, space, capacity);
-    Split(*node.right, trees, space, capacity);
+    Split(*node.left, instances, prototypes, space, capacity);
+    Split(*node.right, instances, prototypes, space, capacity);
 }
 
 // Over x and z only: the part of the eye's offset from the box beyond its half size, squared.
@@ -85,7 +84,8 @@ struct CullWalk
     Vector3f eye;
     float meshEndSq;
     float treeDistanceSq;
-    TreeDatabase& trees;
+    std::vector<TreeInstance>& instances;
+    const TreePrototypeRecords& prototypes;
     const TreeSpace& space;
     BillboardTreeCulling& out;
 
@@ -107,10 +107,9 @@ struct CullWalk
                 out.leafBatches.push_back(&node);
             return;
         }
-        std::vector<TreeInstance>& instances = trees.GetTreeInstances();
         for (int index : node.instances)
         {
-            const TreeDatabase::Prototype* prototype = PrototypeOf(trees, index);
+            const TreeDatabase::Prototype* prototype = PrototypeOf(instances, prototypes, index);
             if (prototype == nullptr)
                 continue;
             TreeInstance& tree = instances[size_t(index)];
@@ -128,29 +127,29 @@ struct CullWalk
 };
 }
 
-std::unique_ptr<BillboardTreeNode> BuildBillboardTree(const TreeDatabase& trees, const TreeSpace& space, size_t capacity)
+std::unique_ptr<BillboardTreeNode> BuildBillboardTree(const std::vector<TreeInstance>& instances, const TreePrototypeRecords& prototypes,
+                                                      const TreeSpace& space, size_t capacity)
 {
     std::unique_ptr<BillboardTreeNode> root(new BillboardTreeNode);
-    const std::vector<TreeInstance>& instances = trees.GetTreeInstances();
     for (size_t i = 0; i < instances.size(); ++i)
     {
-        const TreeDatabase::Prototype* prototype = PrototypeOf(trees, int(i));
+        const TreeDatabase::Prototype* prototype = PrototypeOf(instances, prototypes, int(i));
         if (prototype != nullptr && prototype->type == TreeDatabase::Prototype::kMeshTree)
             root->instances.push_back(int(i));
     }
     if (root->instances.empty())
         return nullptr;
-    Split(*root, trees, space, capacity);
+    Split(*root, instances, prototypes, space, capacity);
     return root;
 }
 
-BillboardTreeNode* InsertIntoBillboardTree(BillboardTreeNode& root, const TreeDatabase& trees, const TreeSpace& space, size_t capacity)
+BillboardTreeNode* InsertIntoBillboardTree(BillboardTreeNode& root, const std::vector<TreeInstance>& instances,
+                                           const TreePrototypeRecords& prototypes, const TreeSpace& space, size_t capacity)
 {
-    const std::vector<TreeInstance>& instances = trees.GetTreeInstances();
     if (instances.empty())
         return nullptr;
     const int index = int(instances.size()) - 1;
-    const TreeDatabase::Prototype* prototype = PrototypeOf(trees, index);
+    const TreeDatabase::Prototype* prototype = PrototypeOf(instances, prototypes, index);
     if (prototype == nullptr || prototype->type != TreeDatabase::Prototype::kMeshTree)
         return nullptr;
     const TreeInstance& tree = instances[size_t(index)];
@@ -171,8 +170,9 @@ BillboardTreeNode* InsertIntoBillboardTree(BillboardTreeNode& root, const TreeDa
 }
 
 void CullBillboardTree(const BillboardTreeNode& root, const Plane planes[6], const Vector3f& eye, float meshEndSq,
-                       float treeDistanceSq, TreeDatabase& trees, const TreeSpace& space, BillboardTreeCulling& out)
+                       float treeDistanceSq, std::vector<TreeInstance>& instances, const TreePrototypeRecords& prototypes,
+                       const TreeSpace& space, BillboardTreeCulling& out)
 {
-    CullWalk walk{planes, eye, meshEndSq, treeDistanceSq, trees, space, out};
+    CullWalk walk{planes, eye, meshEndSq, treeDistanceSq, instances, prototypes, space, out};
     walk.Visit(root);
 }

@@ -7,12 +7,12 @@
 
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Terrain/TreeDatabase.h"
 
 #include <memory>
 #include <vector>
 
 class Plane;
-class TreeDatabase;
 
 enum { kTreeLeafCapacity = 500 };
 
@@ -44,17 +44,24 @@ struct BillboardTreeCulling
     std::vector<const BillboardTreeNode*> leafBatches;  // leaves wholly beyond the mesh range, in the frustum
 };
 
+// The trees and the prototype records of a tree database (TreeDatabase.h), which the partition
+// reads; culling writes each visited tree's squared distance into its instance.
+typedef std::vector<TreeDatabase::Prototype> TreePrototypeRecords;
+
 // Null when no tree uses a mesh prototype.
-std::unique_ptr<BillboardTreeNode> BuildBillboardTree(const TreeDatabase& trees, const TreeSpace& space, size_t capacity);
+std::unique_ptr<BillboardTreeNode> BuildBillboardTree(const std::vector<TreeInstance>& instances, const TreePrototypeRecords& prototypes,
+                                                      const TreeSpace& space, size_t capacity);
 
 // Files the database's newest tree (its last instance, of a mesh prototype) into the leaf its
 // position falls in, growing the bounds on the way down. Returns that leaf, whose batch must be
 // built anew, or null when the leaf already holds twice the capacity or more (the tree is then
 // to be built again) or the tree is not one of a mesh prototype.
-BillboardTreeNode* InsertIntoBillboardTree(BillboardTreeNode& root, const TreeDatabase& trees, const TreeSpace& space, size_t capacity);
+BillboardTreeNode* InsertIntoBillboardTree(BillboardTreeNode& root, const std::vector<TreeInstance>& instances,
+                                           const TreePrototypeRecords& prototypes, const TreeSpace& space, size_t capacity);
 
 // Culls for a camera at eye with the squared end of the mesh range and the squared tree distance;
 // every visited tree's squared horizontal distance is written into its instance. Trees whose
 // index or prototype no longer exists are passed over.
 void CullBillboardTree(const BillboardTreeNode& root, const Plane planes[6], const Vector3f& eye, float meshEndSq,
-                       float treeDistanceSq, TreeDatabase& trees, const TreeSpace& space, BillboardTreeCulling& out);
+                       float treeDistanceSq, std::vector<TreeInstance>& instances, const TreePrototypeRecords& prototypes,
+                       const TreeSpace& space, BillboardTreeCulling& out);

@@ -710,7 +710,7 @@ TEST_F(BillboardTreeTest, SpreadTreesSplitOnTheWiderAxisThroughTheCentreIntoLeav
         trees.push_back(Tree(float(i % 40) / 39.0f, 0.0f, float(i / 40) / 29.0f * 0.5f, 0));
     Trees().GetTreeInstances() = trees;
     const TreeSpace space{Vector3f(100, 0, 200), Vector3f(32, 10, 32)};
-    const std::unique_ptr<BillboardTreeNode> root = BuildBillboardTree(Trees(), space, kTreeLeafCapacity);
+    const std::unique_ptr<BillboardTreeNode> root = BuildBillboardTree(Trees().GetTreeInstances(), Trees().GetPrototypes(), space, kTreeLeafCapacity);
     ASSERT_NE(nullptr, root);
     ASSERT_FALSE(root->IsLeaf());
     EXPECT_EQ(Vector3f(1, 0, 0), root->normal);
@@ -745,7 +745,7 @@ TEST_F(BillboardTreeTest, TreesOnOneVerticalLineStayOneLeafAndOnlyMeshPrototypes
     trees.push_back(Tree(0.5f, 0.0f, 0.5f, 1));
     Trees().GetTreeInstances() = trees;
     const TreeSpace space{Vector3f(0, 0, 0), Vector3f(32, 10, 32)};
-    const std::unique_ptr<BillboardTreeNode> root = BuildBillboardTree(Trees(), space, kTreeLeafCapacity);
+    const std::unique_ptr<BillboardTreeNode> root = BuildBillboardTree(Trees().GetTreeInstances(), Trees().GetPrototypes(), space, kTreeLeafCapacity);
     ASSERT_NE(nullptr, root);
     EXPECT_TRUE(root->IsLeaf());
     ASSERT_EQ(600u, root->instances.size());
@@ -753,7 +753,7 @@ TEST_F(BillboardTreeTest, TreesOnOneVerticalLineStayOneLeafAndOnlyMeshPrototypes
     EXPECT_EQ(599, root->instances.back());
 
     Trees().GetTreeInstances() = {Tree(0.5f, 0.0f, 0.5f, 1)};
-    EXPECT_EQ(nullptr, BuildBillboardTree(Trees(), space, kTreeLeafCapacity));
+    EXPECT_EQ(nullptr, BuildBillboardTree(Trees().GetTreeInstances(), Trees().GetPrototypes(), space, kTreeLeafCapacity));
 }
 
 TEST_F(BillboardTreeTest, ANewTreeJoinsTheLeafItFallsInUnlessThatLeafHoldsTwiceTheCapacity)
@@ -768,10 +768,10 @@ TEST_F(BillboardTreeTest, ANewTreeJoinsTheLeafItFallsInUnlessThatLeafHoldsTwiceT
         for (size_t i = 0; i < held; ++i)
             trees.push_back(Tree(0.25f, float(i) / 1000.0f, 0.75f, 0));
         Trees().GetTreeInstances() = trees;
-        const std::unique_ptr<BillboardTreeNode> root = BuildBillboardTree(Trees(), space, kTreeLeafCapacity);
+        const std::unique_ptr<BillboardTreeNode> root = BuildBillboardTree(Trees().GetTreeInstances(), Trees().GetPrototypes(), space, kTreeLeafCapacity);
         ASSERT_TRUE(root != nullptr && root->IsLeaf() && root->instances.size() == held);
         Trees().GetTreeInstances().push_back(Tree(0.25f, 0.5f, 0.75f, 0));
-        BillboardTreeNode* leaf = InsertIntoBillboardTree(*root, Trees(), space, kTreeLeafCapacity);
+        BillboardTreeNode* leaf = InsertIntoBillboardTree(*root, Trees().GetTreeInstances(), Trees().GetPrototypes(), space, kTreeLeafCapacity);
         if (held < 2 * kTreeLeafCapacity)
         {
             EXPECT_EQ(root.get(), leaf);
@@ -790,10 +790,10 @@ TEST_F(BillboardTreeTest, ANewTreeJoinsTheLeafItFallsInUnlessThatLeafHoldsTwiceT
     for (int i = 0; i < 600; ++i)
         spread.push_back(Tree(i < 300 ? 0.25f : 0.75f, 0.0f, 0.5f, 0));
     Trees().GetTreeInstances() = spread;
-    const std::unique_ptr<BillboardTreeNode> root = BuildBillboardTree(Trees(), space, kTreeLeafCapacity);
+    const std::unique_ptr<BillboardTreeNode> root = BuildBillboardTree(Trees().GetTreeInstances(), Trees().GetPrototypes(), space, kTreeLeafCapacity);
     ASSERT_FALSE(root->IsLeaf());
     Trees().GetTreeInstances().push_back(Tree(0.875f, 0.0f, 0.25f, 0));
-    BillboardTreeNode* leaf = InsertIntoBillboardTree(*root, Trees(), space, kTreeLeafCapacity);
+    BillboardTreeNode* leaf = InsertIntoBillboardTree(*root, Trees().GetTreeInstances(), Trees().GetPrototypes(), space, kTreeLeafCapacity);
     ASSERT_EQ(root->left.get(), leaf);
     EXPECT_EQ(301u, leaf->instances.size());
     EXPECT_EQ(600, leaf->instances.back());
@@ -815,7 +815,7 @@ TEST_F(BillboardTreeTest, CullingSortsTreesIntoMeshesLooseBillboardsAndFarLeafBa
                                        Tree(0.62f, 0, 0.30f, 0), Tree(0.62f, 0, 0.32f, 0)};
     Trees().GetTreeInstances() = trees;
     const TreeSpace space{Vector3f(0, 0, 0), Vector3f(100, 10, 100)};
-    const std::unique_ptr<BillboardTreeNode> root = BuildBillboardTree(Trees(), space, 4);
+    const std::unique_ptr<BillboardTreeNode> root = BuildBillboardTree(Trees().GetTreeInstances(), Trees().GetPrototypes(), space, 4);
     ASSERT_NE(nullptr, root);
     ASSERT_FALSE(root->IsLeaf());
     const Vector3f eye(0, 5, 0);
@@ -842,7 +842,7 @@ TEST_F(BillboardTreeTest, CullingSortsTreesIntoMeshesLooseBillboardsAndFarLeafBa
     for (const Case& c : cases)
     {
         BillboardTreeCulling out;
-        CullBillboardTree(*root, c.planes, eye, c.meshEnd * c.meshEnd, c.treeDistance * c.treeDistance, Trees(), space, out);
+        CullBillboardTree(*root, c.planes, eye, c.meshEnd * c.meshEnd, c.treeDistance * c.treeDistance, Trees().GetTreeInstances(), Trees().GetPrototypes(), space, out);
         std::vector<int> meshes = out.meshTrees, loose = out.looseBillboards;
         std::sort(meshes.begin(), meshes.end());
         std::sort(loose.begin(), loose.end());
@@ -855,7 +855,7 @@ TEST_F(BillboardTreeTest, CullingSortsTreesIntoMeshesLooseBillboardsAndFarLeafBa
     // Trees dropped after the build are passed over.
     Trees().GetTreeInstances().resize(2);
     BillboardTreeCulling out;
-    CullBillboardTree(*root, all, eye, 100 * 100, 100 * 100, Trees(), space, out);
+    CullBillboardTree(*root, all, eye, 100 * 100, 100 * 100, Trees().GetTreeInstances(), Trees().GetPrototypes(), space, out);
     std::sort(out.meshTrees.begin(), out.meshTrees.end());
     EXPECT_EQ((std::vector<int>{0, 1}), out.meshTrees);
 }

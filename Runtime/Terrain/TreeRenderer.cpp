@@ -103,7 +103,7 @@ TreeRenderer::TreeRenderer(TreeDatabase& trees, const Vector3f& terrainPosition)
         return;
     m_Trees = &trees;
     m_Space.size = trees.GetOwner()->GetHeightmap().GetSize();
-    m_BillboardTree = BuildBillboardTree(trees, m_Space, kTreeLeafCapacity);
+    m_BillboardTree = BuildBillboardTree(trees.GetTreeInstances(), trees.GetPrototypes(), m_Space, kTreeLeafCapacity);
     m_LODTrees.reset(new TreeLODTrees(trees, m_Space));
     m_LODTrees->Reload();
 }
@@ -134,11 +134,11 @@ void TreeRenderer::InjectTree()
     const std::vector<TreeDatabase::Prototype>& prototypes = m_Trees->GetPrototypes();
     if (tree.index < 0 || size_t(tree.index) >= prototypes.size() || prototypes[size_t(tree.index)].type != TreeDatabase::Prototype::kMeshTree)
         return;
-    BillboardTreeNode* leaf = m_BillboardTree != nullptr ? InsertIntoBillboardTree(*m_BillboardTree, *m_Trees, m_Space, kTreeLeafCapacity) : nullptr;
+    BillboardTreeNode* leaf = m_BillboardTree != nullptr ? InsertIntoBillboardTree(*m_BillboardTree, m_Trees->GetTreeInstances(), m_Trees->GetPrototypes(), m_Space, kTreeLeafCapacity) : nullptr;
     if (leaf == nullptr)
     {
         DestroyLeafBatches();
-        m_BillboardTree = BuildBillboardTree(*m_Trees, m_Space, kTreeLeafCapacity);
+        m_BillboardTree = BuildBillboardTree(m_Trees->GetTreeInstances(), m_Trees->GetPrototypes(), m_Space, kTreeLeafCapacity);
         return;
     }
     auto batch = m_LeafBatches.find(leaf);
@@ -311,7 +311,7 @@ void TreeRenderer::Render(Camera& camera, const CullingParameters& parameters, f
     if (m_NeedsRebuild)
     {
         DestroyLeafBatches();
-        m_BillboardTree = BuildBillboardTree(*m_Trees, m_Space, kTreeLeafCapacity);
+        m_BillboardTree = BuildBillboardTree(m_Trees->GetTreeInstances(), m_Trees->GetPrototypes(), m_Space, kTreeLeafCapacity);
         m_LODTrees->Reload();
         m_NeedsRebuild = false;
     }
@@ -335,7 +335,8 @@ void TreeRenderer::Render(Camera& camera, const CullingParameters& parameters, f
     const float meshEndSq = distances.meshEnd * distances.meshEnd;
     const Vector3f eye = camera.GetPosition();
     const float treeDistanceSq = distances.tree * distances.tree;
-    CullBillboardTree(*m_BillboardTree, planes, eye, meshEndSq, treeDistanceSq, *m_Trees, m_Space, m_Culling);
+    CullBillboardTree(*m_BillboardTree, planes, eye, meshEndSq, treeDistanceSq, m_Trees->GetTreeInstances(), m_Trees->GetPrototypes(), m_Space,
+                      m_Culling);
     if (billboards)
     {
         m_Imposter->UpdateImposters(camera);
