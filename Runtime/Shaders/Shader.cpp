@@ -350,24 +350,24 @@ Shader* Shader::FindShaderForParsing(const TolvaStr& name, std::vector<PPtr<Shad
 {
     const TolvaStr outer = gCurrentShaderName;
     Shader* result = nullptr;
-    if (baked)
+    // A baked shader knows only its stored dependencies. Any other finds the shaders stored for it
+    // (a game's shader: the game's shaders it names) before those of the script mapper.
+    const char* current = GetCurrentBuiltinShaderName(name.c_str());
+    for (const PPtr<Shader>& dependency : dependencies)
     {
-        const char* current = GetCurrentBuiltinShaderName(name.c_str());
-        for (const PPtr<Shader>& dependency : dependencies)
+        Shader* candidate = dependency.IsNull() ? nullptr : static_cast<Shader*>(dependency);
+        if (candidate == nullptr)
+            continue;
+        ParseNested(*candidate);
+        if (candidate->GetDeclaredName() == name || (current != nullptr && candidate->GetDeclaredName() == current))
         {
-            Shader* candidate = dependency.IsNull() ? nullptr : static_cast<Shader*>(dependency);
-            if (candidate == nullptr)
-                continue;
-            ParseNested(*candidate);
-            if (candidate->GetDeclaredName() == name || (current != nullptr && candidate->GetDeclaredName() == current))
-            {
-                result = candidate;
-                break;
-            }
+            result = candidate;
+            break;
         }
     }
-    else if (ScriptMapper* mapper = GetScriptMapper())
-        result = mapper->FindShader(name);
+    if (result == nullptr && !baked)
+        if (ScriptMapper* mapper = GetScriptMapper())
+            result = mapper->FindShader(name);
     gCurrentShaderName = outer;
     if (result == nullptr)
         return nullptr;

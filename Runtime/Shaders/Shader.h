@@ -83,8 +83,8 @@ class Shader : public TextAsset
     static void QueueAfterVariantChoice(const Shader* shader, const Tintforge::Pass& pass, int choice);
     // Runs both queues and empties them; after every camera's render and once per frame.
     static void ProcessQueuedShaders();
-    // The shader a name met while parsing means: among dependencies when baked (the declared
-    // name, or the current name of a superseded built-in name), else through the script mapper,
+    // The shader a name met while parsing means: among dependencies (the declared name, or the
+    // current name of a superseded built-in name), then, unless baked, through the script mapper,
     // in which case it joins dependencies. Parsed when needed.
     static Shader* FindShaderForParsing(const TolvaStr& name, std::vector<PPtr<Shader>>& dependencies, bool baked);
 

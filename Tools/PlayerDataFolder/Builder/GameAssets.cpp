@@ -276,8 +276,10 @@ bool MakeTexture(const GameFolder& game, const std::string& path, AssetKind kind
     return true;
 }
 
-// The shader's text, refused when it does not parse.
-bool ShaderFields(const GameFolder& game, const std::string& path, JSONValue& fields, std::string& error)
+// The shader's text, refused when it does not parse; its declared name and the shader names its
+// Dependency entries give.
+bool ShaderFields(const GameFolder& game, const std::string& path, JSONValue& fields, std::string& declaredName,
+                  std::vector<std::string>& dependencyNames, std::string& error)
 {
     std::string text;
     if (!ReadBytes(fs::path(game.root) / path, text))
@@ -303,7 +305,28 @@ bool ShaderFields(const GameFolder& game, const std::string& path, JSONValue& fi
         return false;
     }
     fields.members.emplace_back("m_Script", Text(text));
+    declaredName = parsed->name;
+    dependencyNames.clear();
+    for (const std::pair<std::string, std::string>& dependency : parsed->dependencies)
+        dependencyNames.push_back(dependency.second);
     return true;
+}
+
+// A stored reference to the object made at the place.
+JSONValue PlacedReference(const std::string& fileName, int64_t localIdentifier, size_t offset)
+{
+    JSONValue value;
+    value.kind = JSONValue::kObject;
+    value.offset = offset;
+    value.members.emplace_back("file", Text(fileName));
+    JSONValue id;
+    id.kind = JSONValue::kNumber;
+    id.isInteger = true;
+    id.integer = localIdentifier;
+    id.number = double(localIdentifier);
+    id.offset = offset;
+    value.members.emplace_back("fileID", id);
+    return value;
 }
 
 bool ComputeAssetFields(const GameFolder& game, const std::string& path, JSONValue& fields, std::string& error)
@@ -395,6 +418,8 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
     m_Resources.clear();
     m_Descriptions.clear();
     m_Referring.clear();
+    m_ShaderAssets.clear();
+    m_NamingShaders.clear();
     m_Audio = AudioAssets();
     BuiltFile* resources = nullptr;
     int64_t next = firstIdentifier;
@@ -447,8 +472,16 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
             continue;
         }
         JSONValue fields = NameFields(path);
-        if (kind == kShaderAsset && !ShaderFields(game, path, fields, error))
-            return false;
+        if (kind == kShaderAsset)
+        {
+            std::string declared;
+            std::vector<std::string> named;
+            if (!ShaderFields(game, path, fields, declared, named, error))
+                return false;
+            m_ShaderAssets.emplace(declared, name);
+            if (!named.empty())
+                m_NamingShaders.push_back(NamingShader{&into, identifier, std::move(named)});
+        }
         if (kind == kTextAsset && !TextAssetFields(game, path, fields, error))
             return false;
         if (kind == kComputeAsset && !ComputeAssetFields(game, path, fields, error))
@@ -558,6 +591,25 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
             m_Resources.push_back(Resource{resourcePath, into.name, identifier});
         identifier += 1 + int64_t(outputs.size()) + int64_t(mixerParts.size()) + (kind == kFontAsset ? 2 : 0);
     }
+    // Shaders store the game's shaders their Dependency entries name; the built-in ones the
+    // engine finds by name.
+    for (const NamingShader& naming : m_NamingShaders)
+    {
+        JSONValue dependencies = Value(JSONValue::kArray);
+        for (const std::string& shaderName : naming.names)
+        {
+            const auto asset = m_ShaderAssets.find(shaderName);
+            if (asset == m_ShaderAssets.end())
+                continue;
+            const Placed& place = m_Places.at(asset->second);
+            dependencies.elements.push_back(PlacedReference(place.fileName, place.localIdentifier, 0));
+        }
+        if (dependencies.elements.empty())
+            continue;
+        for (BuiltObject& object : naming.file->objects)
+            if (object.localIdentifier == naming.localIdentifier)
+                object.fields.members.emplace_back("m_Dependencies", dependencies);
+    }
     // Assets that refer to others do so once every asset has its place.
     for (const Referring& referring : m_Referring)
     {
@@ -634,18 +686,7 @@ bool GameAssets::ResolveReferences(JSONValue& value, const DescriptionFile& sour
                                                      : std::string(kReferenceForm));
             return false;
         }
-        const size_t offset = value.offset;
-        value = JSONValue();
-        value.kind = JSONValue::kObject;
-        value.offset = offset;
-        value.members.emplace_back("file", Text(found->second.fileName));
-        JSONValue id;
-        id.kind = JSONValue::kNumber;
-        id.isInteger = true;
-        id.integer = found->second.localIdentifier;
-        id.number = double(found->second.localIdentifier);
-        id.offset = offset;
-        value.members.emplace_back("fileID", id);
+        value = PlacedReference(found->second.fileName, found->second.localIdentifier, value.offset);
         return true;
     }
     for (auto& member : value.members)

@@ -17,7 +17,9 @@
 //   <image>.json           the image's settings, all optional: {"wrapMode": "repeat" | "clamp",
 //                          "filterMode": "point" | "bilinear" | "trilinear", "anisoLevel": N,
 //                          "mipMaps": true, "readable": false}
-//   *.shader               a Shader of the text
+//   *.shader               a Shader of the text; the game's shaders its Dependency entries name
+//                          (a tree shader's "BillboardShader", for one) are stored as its
+//                          dependencies, where the engine finds them before the built-in ones
 //   *.compute              a ComputeShader of GLSL kernels (ComputeShaderSource.h has the form)
 //   *.shadervariants       a ShaderVariantCollection of the description, which refers to shaders
 //                          as a scene does (VariantCollectionDescription.h)
@@ -125,5 +127,14 @@ private:
     std::vector<Referring> m_Referring;             // assets whose fields refer to other assets
     std::vector<ControllerBehaviours> m_Behaviours;
     AudioAssets m_Audio;
+    // A shader and the shader names of its Dependency entries.
+    struct NamingShader
+    {
+        BuiltFile*               file;
+        int64_t                  localIdentifier;
+        std::vector<std::string> names;
+    };
+    std::map<std::string, std::string> m_ShaderAssets;  // declared shader name -> path under Assets/
+    std::vector<NamingShader> m_NamingShaders;
 };
 }

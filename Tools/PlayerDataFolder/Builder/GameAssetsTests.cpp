@@ -193,6 +193,42 @@ TEST_F(GameAssetsTest, ASceneMaterialReachesItsShaderAndTextureThroughThePersist
     DestroyAsyncReadManager();
 }
 
+TEST_F(GameAssetsTest, AShaderFindsTheGamesShadersItsDependencyEntriesName)
+{
+    WriteGameFile("game.json", R"({"scenes": ["Main"]})");
+    // Programs the device in use runs, so that neither falls back to the error shader.
+    const std::string programs = "Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } }";
+    WriteGameFile("Assets/Shaders/Leaves.shader", "Shader \"Custom/Leaves\" {\n"
+                                                  "    SubShader { Pass { " + programs + " } }\n"
+                                                  "    Dependency \"BillboardShader\" = \"Custom/LeavesBillboard\"\n"
+                                                  "    Dependency \"AddPassShader\" = \"Custom/Nowhere\"\n"
+                                                  "}\n");
+    WriteGameFile("Assets/Shaders/LeavesBillboard.shader", "Shader \"Custom/LeavesBillboard\" { SubShader { Pass { " + programs + " } } }\n");
+    WriteGameFile("Scenes/Main.json", R"({"objects": []})");
+    const BuildResult result = RunBuilder();
+    ASSERT_EQ(0, result.exitCode) << result.output;
+
+    CreateAsyncReadManager();
+    std::vector<int> loaded;
+    {
+        // The assets take identifiers from 2 in the order of their paths.
+        PathNamePersistentManager manager(DataFolder().c_str());
+        PPtr<Shader> reference;
+        reference.SetInstanceID(manager.GetInstanceIDFromPathAndFileID((DataFolder() + "/sharedassets0.assets").c_str(), 2));
+        Shader* leaves = reference;
+        Shader* billboard = leaves != nullptr ? leaves->GetDependency(TolvaStr("BillboardShader")) : nullptr;
+        EXPECT_TRUE(leaves != nullptr && leaves->GetDependencies().size() == 1u) << "only the game's shader that is named";
+        EXPECT_TRUE(billboard != nullptr && billboard->GetDeclaredName() == "Custom/LeavesBillboard");
+        EXPECT_TRUE(leaves != nullptr && leaves->GetDependency(TolvaStr("AddPassShader")) == nullptr);
+        for (Shader* shader : {leaves, billboard})
+            if (shader != nullptr)
+                loaded.push_back(shader->GetInstanceID());
+    }
+    for (int instanceID : loaded)
+        DestroySingleObject(Object::IDToPointer(instanceID));
+    DestroyAsyncReadManager();
+}
+
 TEST_F(GameAssetsTest, AssetsInResourcesFoldersAreInTheResourcesFileByTheirLowerCasePathBelowTheFolder)
 {
     WriteGameFile("game.json", R"({"scenes": ["Main"]})");
