@@ -453,6 +453,8 @@ protected:
         m_Billboard->Reset();
         m_Billboard->SetWidth(2.0f);
         m_Billboard->SetHeight(2.0f);
+        m_BillboardMaterial = &MaterialOf(ShaderOf(kPlainShader));
+        m_Billboard->SetMaterial(PPtr<Material>(m_BillboardMaterial));
         m_Assets.push_back(m_Billboard);
         Tolva::GameObject& birch = Prefab("Birch");
         Tolva::GameObject& crown = Prefab("Crown");
@@ -491,6 +493,7 @@ protected:
     }
 
     BillboardAsset* m_Billboard = nullptr;
+    Material* m_BillboardMaterial = nullptr;
     MeshRenderer* m_Crown = nullptr;
     MeshRenderer* m_Trunk = nullptr;
 };
@@ -616,6 +619,29 @@ TEST_F(TreeLODTest, AnAppendedTreeGetsItsGroupAndOnlyTreesOfTheGroupsPrototypeDo
     const LODSelectionData& record = trees.GetCollection().GetRecord(2);
     EXPECT_EQ(Vector3f(24, 0, 8), record.worldReferencePoint);
     EXPECT_FLOAT_EQ(3.0f, record.worldSize);
+}
+
+TEST_F(TreeLODTest, ABillboardWhoseMaterialIsGoneIsNotDrawn)
+{
+    UsePrototypes({&Birch()});
+    Trees().GetTreeInstances() = {Scaled(0.5f, 0.5f, 0.5f)};
+    TreeLODTrees trees(Trees(), TreeSpace{Vector3f(0, 0, 0), Vector3f(32, 10, 32)});
+    trees.Reload();
+    CullingParameters parameters;
+    parameters.isOrthographic = true;
+    parameters.orthoSize = 5.0f;
+    for (const bool materialKept : {true, false})
+    {
+        if (!materialKept)
+        {
+            m_Assets.erase(std::find(m_Assets.begin(), m_Assets.end(), m_BillboardMaterial));
+            DestroySingleObject(m_BillboardMaterial);
+        }
+        Camera& camera = MakeCamera();
+        trees.Render(camera, parameters, 0);
+        EXPECT_EQ(materialKept ? 1u : 0u, camera.GetIntermediateRenderers().GetCount()) << materialKept;
+        camera.GetIntermediateRenderers().Clear(0);
+    }
 }
 
 TEST_F(TreeLODTest, ATreeScaledToNothingKeepsItsGroupButShowsNothing)

@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/Meshes/MeshFilter.h"
 #include "Runtime/Graphics/Meshes/MeshRenderer.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Terrain/TreeBillboardNode.h"
 #include "Runtime/Terrain/TreeDatabase.h"
 
@@ -138,7 +139,8 @@ Matrix4x4f TreeLODTrees::GetRendererMatrix(int instance, const LODRendererEntry&
 void TreeLODTrees::QueueBillboard(Camera& camera, const PrototypeCache& cache, const TreeInstance& tree, const Vector3f& at, int layer) const
 {
     BillboardAsset* asset = cache.billboard;
-    if (asset == nullptr)
+    // A billboard whose asset or material is gone is not drawn.
+    if (asset == nullptr || static_cast<Tolva::Material*>(asset->GetMaterial()) == nullptr)
         return;
     const Vector3f& scale = m_Trees.GetPrototypes()[size_t(tree.index)].scale;
     const Vector3f treeScale(tree.widthScale, tree.heightScale, tree.widthScale);
@@ -200,6 +202,7 @@ void TreeLODTrees::Render(Camera& camera, const CullingParameters& parameters, i
                 MeshIntermediateRenderer* node = TOLVA_NEW(MeshIntermediateRenderer, kMemRenderer)();
                 node->Initialize(matrix, mesh, mesh->GetLocalAABB(), renderer->GetMaterial(m), layer, renderer->GetShadowCastingMode(),
                                  renderer->GetReceiveShadows(), m);
+                node->SetReflectionProbeUsage(renderer->GetReflectionProbeUsage());
                 camera.GetIntermediateRenderers().Add(node);
             }
         }

@@ -8,7 +8,8 @@
 // prototype's picture in the imposter texture: a far leaf of the billboard tree is one batch mesh,
 // kept while the leaf stays in view, and the loose billboards of the frame share one dynamic mesh.
 // On a device without render textures there are no billboards and the trees end at the billboard
-// distance. Main thread only.
+// distance. Trees of LOD-group prototypes show the levels the camera's LOD selection picks for
+// them (TreeLODTrees.h). Main thread only.
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Matrix4x4.h"

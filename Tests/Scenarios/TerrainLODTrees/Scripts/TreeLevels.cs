@@ -7,8 +7,8 @@ using TolvaEngine;
 public class TreeLevels : FrameReadBack
 {
     static readonly string[] k_Names = { "level 0 crown", "level 0 no trunk", "level 1 trunk", "level 1 no crown", "turned crown",
-                                         "turned not unturned", "too small", "background" };
-    static readonly int[] k_Pixels = { 107, 150, 96, 150, 190, 150, 199, 150, 160, 63, 171, 78, 227, 74, 54, 224 };
+                                         "turned not unturned", "too small", "billboard", "billboard edge", "background" };
+    static readonly int[] k_Pixels = { 107, 150, 96, 150, 190, 150, 199, 150, 160, 63, 171, 78, 227, 74, 220, 194, 225, 200, 54, 224 };
 
     public TerrainData grove;
 
