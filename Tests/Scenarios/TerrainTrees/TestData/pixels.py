@@ -47,19 +47,24 @@ def pixel_of(x, z):
     return round((x - EYE[0]) / SCALE + 160.0 - 0.5), round((z - EYE[1]) / SCALE + 120.0 - 0.5)
 
 
-def shown(distance, colour, light):
+def shown(distance, colour, light, picture=PICTURE):
     if distance < E:
         return tuple((l + 1) * c // 256 for c, l in zip(colour, light))
     if distance > T:
         return (0, 0, 0)
     tint = [int(c / 255.0 * l / 255.0 * 255.0 + 0.5) / 255.0 for c, l in zip(colour, light)]
-    return tuple(round(p * t * 255.0) for p, t in zip(PICTURE, tint))
+    return tuple(round(p * t * 255.0) for p, t in zip(picture, tint))
 
 
-for name, (x, z), colour, light in TREES:
-    px, py = pixel_of(x, z)
-    cx, cz = EYE[0] + (px + 0.5 - 160.0) * SCALE, EYE[1] + (py + 0.5 - 120.0) * SCALE
-    assert abs(cx - x) < 1.0 and abs(cz - z) < 1.0
-    d = math.hypot(x - EYE[0], z - EYE[1])
-    print(name, "at", (x, z), "distance %.1f" % d, "pixel", (px, py), shown(d, colour, light))
-print("background pixel", pixel_of(20.0, 230.0), (0, 0, 0))
+def print_pixels(trees, picture=PICTURE):
+    for name, (x, z), colour, light in trees:
+        px, py = pixel_of(x, z)
+        cx, cz = EYE[0] + (px + 0.5 - 160.0) * SCALE, EYE[1] + (py + 0.5 - 120.0) * SCALE
+        assert abs(cx - x) < 1.0 and abs(cz - z) < 1.0
+        d = math.hypot(x - EYE[0], z - EYE[1])
+        print(name, "at", (x, z), "distance %.1f" % d, "pixel", (px, py), shown(d, colour, light, picture))
+    print("background pixel", pixel_of(20.0, 230.0), (0, 0, 0))
+
+
+if __name__ == "__main__":
+    print_pixels(TREES)
