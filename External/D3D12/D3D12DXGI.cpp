@@ -1,5 +1,6 @@
 #include "External/D3D12/D3D12DXGI.h"
 
+#include "External/D3D12/D3D12Counted.h"
 #include "External/D3D12/D3D12Displays.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@ const IID IID_IDXGIOutput = {0xae02eedb, 0xc735, 0x4690, {0x8d, 0x52, 0x5a, 0x8d
 const IID IID_IDXGIAdapter = {0x2411e7e1, 0x12ac, 0x4ccf, {0xbd, 0x14, 0x97, 0x98, 0xe8, 0x53, 0x4d, 0xc0}};
 const IID IID_IDXGIAdapter3 = {0x645967a4, 0x1392, 0x4310, {0xa7, 0x98, 0x80, 0x53, 0xce, 0x3e, 0x93, 0xfd}};
 const IID IID_IDXGIFactory4 = {0x1bc6ea02, 0xef36, 0x464f, {0xbf, 0x0c, 0x21, 0xca, 0x39, 0xe5, 0x16, 0x8a}};
+const IID IID_IDXGISwapChain3 = {0x94d99bdb, 0xf1f8, 0x4ab0, {0xb2, 0x36, 0x7d, 0xa0, 0x17, 0x0e, 0xda, 0xb1}};
 }
 
 using namespace D3D12DXGI;
@@ -21,47 +23,6 @@ namespace
 {
 // The identifier under which an adapter of this file hands out itself (GetAdapterVulkanDevice).
 const IID kIID_VulkanAdapter = {0x6c1f4d2a, 0x93b7, 0x4e05, {0xa4, 0x1d, 0x7e, 0x52, 0x0b, 0xc9, 0x38, 0x61}};
-
-bool Is(REFIID iid, const IID& other)
-{
-    return IsEqualGUID(iid, other);
-}
-
-// The reference count of the infrastructure's objects; the last release deletes.
-template<class Interface>
-class Counted : public Interface
-{
-public:
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_References; }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const ULONG left = --m_References;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-
-protected:
-    virtual ~Counted() = default;
-
-    // This object as the interface asked when it is one of the two given, else E_NOINTERFACE.
-    HRESULT Answer(REFIID iid, void** object, const IID& first, const IID& second)
-    {
-        if (object == nullptr)
-            return E_POINTER;
-        if (Is(iid, IID_IUnknown) || Is(iid, first) || Is(iid, second))
-        {
-            AddRef();
-            *object = static_cast<Interface*>(this);
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-
-private:
-    std::atomic<ULONG> m_References{1};
-};
 
 void CopyText(const char* text, WCHAR* out, size_t capacity)
 {
@@ -240,6 +201,18 @@ public:
         const HRESULT result = made->QueryInterface(iid, adapter);
         made->Release();
         return result;
+    }
+
+    HRESULT CreateSwapChainForHwnd(IUnknown* queue, void* window, const DXGI_SWAP_CHAIN_DESC1* desc,
+                                   const DXGI_SWAP_CHAIN_FULLSCREEN_DESC* fullscreen, IDXGIOutput*, IDXGISwapChain3** swapChain) override
+    {
+        return CreateSwapChain(queue, window, desc, fullscreen, swapChain);
+    }
+
+    // The window is the engine's own, which changes it itself: the association asks nothing.
+    HRESULT MakeWindowAssociation(void* window, UINT flags) override
+    {
+        return window != nullptr && (flags & ~(DXGI_MWA_NO_WINDOW_CHANGES | DXGI_MWA_NO_ALT_ENTER)) == 0 ? S_OK : DXGI_ERROR_INVALID_CALL;
     }
 
 private:

@@ -12,6 +12,9 @@
 
 #include "External/D3D12/D3D12.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace D3D12DXGI
 {
 struct DXGI_ADAPTER_DESC
@@ -50,6 +53,71 @@ struct DXGI_QUERY_VIDEO_MEMORY_INFO
 
 enum : UINT { DXGI_CREATE_FACTORY_DEBUG = 0x1 };
 
+struct DXGI_RATIONAL
+{
+    UINT Numerator;
+    UINT Denominator;
+};
+
+struct DXGI_MODE_DESC
+{
+    UINT          Width;
+    UINT          Height;
+    DXGI_RATIONAL RefreshRate;
+    DXGI_FORMAT   Format;
+    UINT          ScanlineOrdering;
+    UINT          Scaling;
+};
+
+enum : UINT
+{
+    DXGI_USAGE_SHADER_INPUT = 0x10,
+    DXGI_USAGE_RENDER_TARGET_OUTPUT = 0x20,
+    DXGI_SWAP_EFFECT_FLIP_SEQUENTIAL = 3,   // the flip effects; the blit effects 0 and 1 are not offered
+    DXGI_SWAP_EFFECT_FLIP_DISCARD = 4,
+    DXGI_SWAP_CHAIN_FLAG_ALLOW_MODE_SWITCH = 2,
+    DXGI_PRESENT_RESTART = 0x4,
+    DXGI_MWA_NO_WINDOW_CHANGES = 0x1,
+    DXGI_MWA_NO_ALT_ENTER = 0x2,
+};
+
+struct DXGI_SWAP_CHAIN_DESC1
+{
+    UINT             Width;
+    UINT             Height;
+    DXGI_FORMAT      Format;
+    BOOL             Stereo;
+    DXGI_SAMPLE_DESC SampleDesc;
+    UINT             BufferUsage;
+    UINT             BufferCount;
+    UINT             Scaling;
+    UINT             SwapEffect;
+    UINT             AlphaMode;
+    UINT             Flags;
+};
+
+struct DXGI_SWAP_CHAIN_FULLSCREEN_DESC
+{
+    DXGI_RATIONAL RefreshRate;
+    UINT          ScanlineOrdering;
+    UINT          Scaling;
+    BOOL          Windowed;
+};
+
+struct DXGI_POINT
+{
+    LONG x;
+    LONG y;
+};
+
+struct DXGI_PRESENT_PARAMETERS
+{
+    UINT   DirtyRectsCount;
+    RECT*  pDirtyRects;
+    RECT*  pScrollRect;
+    DXGI_POINT* pScrollOffset;
+};
+
 class IDXGIOutput : public IUnknown
 {
 public:
@@ -78,9 +146,36 @@ protected:
     ~IDXGIAdapter3() = default;
 };
 
+// A flip-model chain of back buffers that are resources of the queue's device, made in the
+// common state, which is also the present state. The pixels of each present are read back and
+// kept (GetPresentedImage).
+class IDXGISwapChain3 : public IUnknown
+{
+public:
+    // The interval (0 to 4) waits for no display here; flags: 0 or DXGI_PRESENT_RESTART.
+    virtual HRESULT Present1(UINT syncInterval, UINT flags, const DXGI_PRESENT_PARAMETERS* parameters) = 0;
+    virtual HRESULT GetBuffer(UINT index, REFIID iid, void** buffer) = 0;
+    virtual UINT    GetCurrentBackBufferIndex() = 0;
+    virtual HRESULT GetDesc1(DXGI_SWAP_CHAIN_DESC1* desc) = 0;
+    virtual HRESULT GetFullscreenDesc(DXGI_SWAP_CHAIN_FULLSCREEN_DESC* desc) = 0;
+    virtual HRESULT SetFullscreenState(BOOL fullscreen, IDXGIOutput* output) = 0;
+    virtual HRESULT ResizeTarget(const DXGI_MODE_DESC* mode) = 0;
+    // New buffers of the size (0: the current one) and format (DXGI_FORMAT_UNKNOWN: the current
+    // one); DXGI_ERROR_INVALID_CALL while anyone else holds a buffer.
+    virtual HRESULT ResizeBuffers(UINT count, UINT width, UINT height, DXGI_FORMAT format, UINT flags) = 0;
+protected:
+    ~IDXGISwapChain3() = default;
+};
+
 class IDXGIFactory4 : public IUnknown
 {
 public:
+    // A chain for the window, presenting through the direct queue given as the device; flip
+    // effects of 2 to 16 single-sampled 8-bit RGBA or BGRA buffers only.
+    virtual HRESULT CreateSwapChainForHwnd(IUnknown* queue, void* window, const DXGI_SWAP_CHAIN_DESC1* desc,
+                                           const DXGI_SWAP_CHAIN_FULLSCREEN_DESC* fullscreen, IDXGIOutput* output,
+                                           IDXGISwapChain3** swapChain) = 0;
+    virtual HRESULT MakeWindowAssociation(void* window, UINT flags) = 0;
     // DXGI_ERROR_NOT_FOUND past the last adapter.
     virtual HRESULT EnumAdapters(UINT index, IDXGIAdapter** adapter) = 0;
     // The software rasteriser, as the interface asked; DXGI_ERROR_NOT_FOUND when the machine has
@@ -94,6 +189,7 @@ extern const IID IID_IDXGIOutput;
 extern const IID IID_IDXGIAdapter;
 extern const IID IID_IDXGIAdapter3;
 extern const IID IID_IDXGIFactory4;
+extern const IID IID_IDXGISwapChain3;
 
 // A factory (flags: DXGI_CREATE_FACTORY_DEBUG or 0) as the interface asked; E_NOINTERFACE for
 // an interface it does not have, the runtime's failure when it cannot reach Vulkan. A machine
@@ -102,5 +198,15 @@ HRESULT CreateDXGIFactory2(UINT flags, REFIID iid, void** factory);
 
 // The Vulkan device behind an adapter of this infrastructure and the runtime's instance it was
 // found in; false (and nothing written) for any other object.
+// A chain for the queue and window (CreateSwapChainForHwnd without a factory).
+HRESULT CreateSwapChain(IUnknown* queue, void* window, const DXGI_SWAP_CHAIN_DESC1* desc, const DXGI_SWAP_CHAIN_FULLSCREEN_DESC* fullscreen,
+                        IDXGISwapChain3** swapChain);
+
+// The image the chain presented last, rows top down in the buffers' format, 4 bytes a pixel;
+// false (nothing written) before the first present or for another object.
+bool GetPresentedImage(IUnknown* swapChain, std::vector<uint8_t>& pixels, UINT& width, UINT& height);
+// How many presents the chain made.
+UINT GetPresentCount(IUnknown* swapChain);
+
 bool GetAdapterVulkanDevice(IUnknown* adapter, vkd3d_instance** instance, VkPhysicalDevice* physicalDevice);
 }

@@ -134,6 +134,13 @@ public:
         made->Release();
         return result;
     }
+    // The real infrastructure's chain: the fake machine changes only what adapters there are.
+    HRESULT CreateSwapChainForHwnd(IUnknown* queue, void* window, const DXGI_SWAP_CHAIN_DESC1* desc,
+                                   const DXGI_SWAP_CHAIN_FULLSCREEN_DESC* fullscreen, IDXGIOutput*, IDXGISwapChain3** swapChain) override
+    {
+        return CreateSwapChain(queue, window, desc, fullscreen, swapChain);
+    }
+    HRESULT MakeWindowAssociation(void*, UINT) override { return S_OK; }
 };
 
 inline HRESULT CreateFakeFactory(UINT, REFIID iid, void** factory)
