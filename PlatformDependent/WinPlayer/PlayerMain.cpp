@@ -53,6 +53,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/d3d/CreateD3D9GfxDevice.h"
 #include "Runtime/GfxDevice/d3d11/CreateD3D11GfxDevice.h"
+#include "Runtime/GfxDevice/d3d12/CreateD3D12GfxDevice.h"
 #include "Runtime/GfxDevice/opengl/DisplayWindowsGL.h"
 #include "Runtime/GfxDevice/opengl/DriverShaderCache.h"
 #include "Runtime/GfxDevice/opengl/GLGfxDevice.h"
@@ -443,6 +444,7 @@ bool ParsePlayerCommandLine()
     SetLegacyGLGfxDeviceCreator(CreateGLGfxDevice);
     SetD3D9GfxDeviceCreator(CreateD3D9GfxDeviceOnPlayerWindow);
     SetD3D11GfxDeviceCreator(CreateD3D11GfxDeviceImpl);
+    SetD3D12GfxDeviceCreator(CreateD3D12GfxDeviceImpl);
     SetGLDisplayWindowOperations(&GetSecondaryDisplayOperations());
     SetTextureDecompressorGL(DecompressForGL);
     SetImageViewAccessGLES(ViewImageForGL);

@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/d3d/CreateD3D9GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/d3d11/D3D11SwapChain.h"
+#include "Runtime/GfxDevice/d3d12/D3D12VideoMode.h"
 #include "Runtime/GfxDevice/opengl/GfxThreadOwnershipScope.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -88,8 +89,20 @@ bool ScreenModeBackend::TryMode(GfxDeviceRenderer kind, const DisplayModeList& m
         CopyBackBufferDescriptionToRecorder();
         return true;
     }
+    if (kind == kGfxRendererD3D12)
+    {
+        // Unlike Direct3D 11's, the call does not hand back the sample count it chose.
+        const QualitySettings* quality = GetQualitySettingsPtr();
+        const int antiAliasing = quality != nullptr ? quality->GetCurrent().antiAliasing : 0;
+        const int syncInterval = quality != nullptr ? quality->GetCurrent().vSyncCount : 0;
+        if (!SetD3D12VideoMode(GetRealGfxDevice(), attempt.window, attempt.windowWidth, attempt.windowHeight, attempt.width,
+                               attempt.height, attempt.refreshRate, attempt.fullscreen, attempt.stereo, syncInterval, antiAliasing))
+            return false;
+        CopyBackBufferDescriptionToRecorder();
+        return true;
+    }
     if (!IsOpenGLKind(kind))
-        return false;       // no Direct3D 12 back end on this machine
+        return false;
     if (attempt.modeIndex < 0 || attempt.modeIndex >= static_cast<int>(modes.GetModes().size()))
         return false;
     // The display mode is only tested, at the depth the monitor offers it: the desktop's own
@@ -543,6 +556,12 @@ bool ScreenManagerWin::ResizeWindowed(int width, int height)
     {
         GfxThreadOwnershipScope ownership;
         ResizeD3D11SwapChain(GetRealGfxDevice(), width, height);
+        CopyBackBufferDescriptionToRecorder();
+    }
+    if (CurrentRenderer() == kGfxRendererD3D12 && (width != m_Width || height != m_Height))
+    {
+        GfxThreadOwnershipScope ownership;
+        ResizeD3D12SwapChain(GetRealGfxDevice(), width, height);
         CopyBackBufferDescriptionToRecorder();
     }
     if (CurrentRenderer() == kGfxRendererD3D9)

@@ -6,6 +6,7 @@ namespace
 {
 D3D9GfxDeviceCreator gD3D9Creator = nullptr;
 D3D11GfxDeviceCreator gD3D11Creator = nullptr;
+D3D12GfxDeviceCreator gD3D12Creator = nullptr;
 }
 
 void SetD3D9GfxDeviceCreator(D3D9GfxDeviceCreator creator)
@@ -28,7 +29,12 @@ GfxDevice* CreateD3D11GfxDevice()
     return gD3D11Creator != nullptr ? gD3D11Creator() : nullptr;
 }
 
+void SetD3D12GfxDeviceCreator(D3D12GfxDeviceCreator creator)
+{
+    gD3D12Creator = creator;
+}
+
 GfxDevice* CreateD3D12GfxDevice()
 {
-    return nullptr;
+    return gD3D12Creator != nullptr ? gD3D12Creator() : nullptr;
 }

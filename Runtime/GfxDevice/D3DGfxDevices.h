@@ -1,8 +1,8 @@
 #pragma once
 
-// The Direct3D back ends' creation functions; null moves device selection on. Direct3D 9 and 11
-// are made by the makers the player installs (SetD3D9GfxDeviceCreator, SetD3D11GfxDeviceCreator);
-// Direct3D 12 answers none.
+// The Direct3D back ends' creation functions; null moves device selection on. Each is made by the
+// maker the player installs (SetD3D9GfxDeviceCreator, SetD3D11GfxDeviceCreator,
+// SetD3D12GfxDeviceCreator), none without one.
 
 class GfxDevice;
 

@@ -85,6 +85,10 @@ void SetD3D11GfxDeviceCreator(D3D11GfxDeviceCreator creator);
 // window. Without one that kind cannot be made.
 typedef GfxDevice* (*D3D9GfxDeviceCreator)(bool forceReferenceRasterizer);
 void SetD3D9GfxDeviceCreator(D3D9GfxDeviceCreator creator);
+// The maker of the Direct3D 12 device (kind 18), installed by the player like the Direct3D 11
+// one; without one that kind cannot be made.
+typedef GfxDevice* (*D3D12GfxDeviceCreator)();
+void SetD3D12GfxDeviceCreator(D3D12GfxDeviceCreator creator);
 
 // The antialiasing sample count a back buffer may use within the graphics memory budget: 0 for
 // none, and 0 without multisampling or while a headset renders the eye buffers itself. The budget

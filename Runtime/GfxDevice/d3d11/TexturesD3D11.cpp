@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/d3d11/D3D11Context.h"
 #include "Runtime/GfxDevice/d3d11/D3D11Formats.h"
 #include "Runtime/GfxDevice/d3d11/TexelConversionD3D11.h"
+#include "Runtime/GfxDevice/d3d11/TextureUploadRules.h"
 #include "Runtime/GfxDevice/opengl/TexturesGLES.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -19,21 +20,6 @@
 namespace
 {
 const char* const kSourcePath = "Runtime/GfxDevice/d3d11/TexturesD3D11";
-
-bool IsDXTFormat(int format)
-{
-    return format >= 10 && format <= 12;
-}
-
-// Whether an upload of the format keeps its blocks, or is decoded to RGBA32 on the processor
-// first: DXT stays compressed where the device samples it and no decode is asked for; the other
-// block formats are always decoded.
-void DecideUploadConversion(int format, int colorSpace, bool& keptCompressed, bool& decompress)
-{
-    decompress = (format >= 30 && format <= 36) || (format >= 45 && format <= 59) ||
-                 (IsDXTFormat(format) && (!GetGraphicsCaps().hasS3TCCompression || colorSpace == 2));
-    keptCompressed = IsDXTFormat(format) && !decompress;
-}
 
 // The DXGI format a texture of the engine format is made in, and the one its staging copy uses.
 void ChooseFormats(int format, int colorSpace, bool decompress, DXGI_FORMAT& textureFormat, DXGI_FORMAT& stagingFormat)
@@ -51,51 +37,6 @@ DXGI_FORMAT DrawableFormat(DXGI_FORMAT format)
     if (format == DXGI_FORMAT_R8G8B8A8_UNORM_SRGB)
         return DXGI_FORMAT_B8G8R8A8_UNORM_SRGB;
     return format;
-}
-
-// Bytes of the levels, largest first; 0 for a format without a known size.
-int64_t LevelChainBytes(int format, int width, int height, int depth, int levels)
-{
-    int64_t total = 0;
-    for (int level = 0; level < levels; ++level)
-    {
-        const int size = GetTextureImageSizeGLES(format, width, height);
-        if (size <= 0)
-            return 0;
-        total += static_cast<int64_t>(size) * depth;
-        width = std::max(width >> 1, 1);
-        height = std::max(height >> 1, 1);
-        depth = std::max(depth >> 1, 1);
-    }
-    return total;
-}
-
-// The driver memory of a texture: the top level (24-bit texels as 32-bit) times its faces or
-// slices, times 1.33 with mip maps.
-size_t ReportedBytes(int format, int width, int height, int layers, int levels)
-{
-    const int texelFormat = format == 3 || format == 8 ? 4 : format;
-    const double bytes = static_cast<double>(GetTextureImageSizeGLES(texelFormat, width, height)) * layers * (levels > 1 ? 1.33 : 1.0);
-    return static_cast<size_t>(bytes);
-}
-
-// Whether a level of the format goes to its staging copy as it is.
-bool CopiesRaw(int format, bool keptCompressed)
-{
-    return keptCompressed || format == 21 || format == 6 || (format >= 15 && format <= 20) || format == 23 ||
-           (format == 9 && GetGraphicsCaps().d3d11FeatureLevelIndex != 0);
-}
-
-void CopyRows(const uint8_t* source, int sourcePitch, uint8_t* destination, int destinationPitch, int rows)
-{
-    if (sourcePitch == destinationPitch)
-    {
-        std::memcpy(destination, source, static_cast<size_t>(sourcePitch) * rows);
-        return;
-    }
-    for (int row = 0; row < rows; ++row)
-        std::memcpy(destination + static_cast<size_t>(row) * destinationPitch, source + static_cast<size_t>(row) * sourcePitch,
-                    static_cast<size_t>(std::min(sourcePitch, destinationPitch)));
 }
 
 void Unmap(ID3D11Resource* resource, UINT subresource)
@@ -277,7 +218,7 @@ bool TexturesD3D11::UploadLevel(D3D11Texture& texture, UINT subresource, const u
                                 DXGI_FORMAT dxgiFormat, bool decompress, bool keptCompressed)
 {
     const int destinationFormat = dxgiFormat == DXGI_FORMAT_R8G8B8A8_UNORM ? 4 : dxgiFormat == DXGI_FORMAT_B8G8R8A8_UNORM ? 14 : format;
-    const bool asStored = !decompress && (CopiesRaw(format, keptCompressed) || destinationFormat == format);
+    const bool asStored = !decompress && (TextureCopiesRaw(format, keptCompressed, GetGraphicsCaps().d3d11FeatureLevelIndex != 0) || destinationFormat == format);
     if (asStored && (!keptCompressed || (width >= 4 && height >= 4)))
     {
         // The bytes are already the texture's own: they go straight into its level, one copy
@@ -330,12 +271,12 @@ bool TexturesD3D11::UploadLevel(D3D11Texture& texture, UINT subresource, const u
         uint8_t* into = inPlace ? target : decoded.data();
         filled = decoder != nullptr && decoder->decompress(format, width, height, data, decodedWidth, decodedHeight, into);
         if (filled && !inPlace)
-            CopyRows(decoded.data(), decodedWidth * 4, target, targetPitch, stagingHeight);
+            CopyTextureRows(decoded.data(), decodedWidth * 4, target, targetPitch, stagingHeight);
     }
     else if (asStored)
     {
         const int rowBytes = GetTextureImageSizeGLES(format, width, keptCompressed ? 4 : 1);
-        CopyRows(data, rowBytes, target, targetPitch, keptCompressed ? (height + 3) / 4 : height);
+        CopyTextureRows(data, rowBytes, target, targetPitch, keptCompressed ? (height + 3) / 4 : height);
     }
     else
     {
@@ -345,7 +286,7 @@ bool TexturesD3D11::UploadLevel(D3D11Texture& texture, UINT subresource, const u
         std::vector<uint8_t> converted(inPlace ? 0 : static_cast<size_t>(destinationBytes) * height);
         filled = ConvertD3D11Texels(format, data, destinationFormat, inPlace ? target : converted.data(), width, height);
         if (filled && !inPlace)
-            CopyRows(converted.data(), destinationBytes, target, targetPitch, height);
+            CopyTextureRows(converted.data(), destinationBytes, target, targetPitch, height);
     }
     Unmap(staging, level);
     if (!filled)
@@ -369,7 +310,7 @@ void TexturesD3D11::UploadTexture2D(TextureID id, TextureDimension dimension, co
     if (width <= 0 || height <= 0)
         return;
     mipCount = std::max(mipCount, 1);
-    const int64_t needed = LevelChainBytes(format, width, height, 1, mipCount);
+    const int64_t needed = TextureLevelChainBytes(format, width, height, 1, mipCount);
     if (data != nullptr && needed > dataSize)
     {
         ErrorString(Format("d3d11: texture %d of %dx%d with %d levels needs %lld bytes, given %d", id, width, height, mipCount,
@@ -377,7 +318,7 @@ void TexturesD3D11::UploadTexture2D(TextureID id, TextureDimension dimension, co
         return;
     }
     bool keptCompressed, decompress;
-    DecideUploadConversion(format, colorSpace, keptCompressed, decompress);
+    DecideTextureUploadConversion(format, colorSpace, keptCompressed, decompress);
     DXGI_FORMAT textureFormat, stagingFormat;
     ChooseFormats(format, colorSpace, decompress, textureFormat, stagingFormat);
     const bool drawable = (uploadFlags & 4) != 0;
@@ -387,7 +328,7 @@ void TexturesD3D11::UploadTexture2D(TextureID id, TextureDimension dimension, co
         stagingFormat = DrawableFormat(stagingFormat);
     }
     D3D11Texture* texture = PrepareTexture(id, kTexDim2D, width, height, 1, mipCount, textureFormat, drawable,
-                                           ReportedBytes(format, width, height, 1, mipCount));
+                                           ReportedTextureBytes(format, width, height, 1, mipCount));
     if (texture == nullptr || texture->resource == nullptr || data == nullptr)
         return;
     for (int level = 0; level < mipCount; ++level)
@@ -405,7 +346,7 @@ void TexturesD3D11::UploadTextureCube(TextureID id, const uint8_t* data, int dat
     if (size <= 0)
         return;
     mipCount = std::max(mipCount, 1);
-    const int64_t needed = LevelChainBytes(format, size, size, 1, mipCount);
+    const int64_t needed = TextureLevelChainBytes(format, size, size, 1, mipCount);
     if (data != nullptr && (faceDataSize < needed || static_cast<int64_t>(faceDataSize) * 6 > dataSize))
     {
         ErrorString(Format("d3d11: cube texture %d of %d with %d levels needs six faces of %lld bytes, given %d of %d", id, size, mipCount,
@@ -413,7 +354,7 @@ void TexturesD3D11::UploadTextureCube(TextureID id, const uint8_t* data, int dat
         return;
     }
     bool keptCompressed, decompress;
-    DecideUploadConversion(format, colorSpace, keptCompressed, decompress);
+    DecideTextureUploadConversion(format, colorSpace, keptCompressed, decompress);
     DXGI_FORMAT textureFormat, stagingFormat;
     ChooseFormats(format, colorSpace, decompress, textureFormat, stagingFormat);
     const GraphicsCaps& caps = GetGraphicsCaps();
@@ -439,7 +380,7 @@ void TexturesD3D11::UploadTextureCube(TextureID id, const uint8_t* data, int dat
         return;
     }
     D3D11Texture* texture = PrepareTexture(id, kTexDimCube, size, size, 1, mipCount, textureFormat, false,
-                                           ReportedBytes(format, size, size, 6, mipCount));
+                                           ReportedTextureBytes(format, size, size, 6, mipCount));
     if (texture == nullptr || texture->resource == nullptr || data == nullptr)
         return;
     for (int face = 0; face < 6; ++face)
@@ -460,7 +401,7 @@ void TexturesD3D11::UploadTexture3D(TextureID id, const uint8_t* data, int dataS
     if (GetD3D11Device() == nullptr || width <= 0 || height <= 0 || depth <= 0)
         return;
     mipCount = GetGraphicsCaps().hasMipMaps3D ? std::max(mipCount, 1) : 1;
-    const int64_t needed = LevelChainBytes(format, width, height, depth, mipCount);
+    const int64_t needed = TextureLevelChainBytes(format, width, height, depth, mipCount);
     if (data != nullptr && needed > dataSize)
     {
         ErrorString(Format("d3d11: 3D texture %d of %dx%dx%d with %d levels needs %lld bytes, given %d", id, width, height, depth, mipCount,
@@ -469,7 +410,7 @@ void TexturesD3D11::UploadTexture3D(TextureID id, const uint8_t* data, int dataS
     }
     const DXGI_FORMAT dxgiFormat = GetUploadFormat(format, GetGraphicsCaps().d3d11FeatureLevelIndex).linear;
     D3D11Texture* texture = PrepareTexture(id, kTexDim3D, width, height, depth, mipCount, dxgiFormat, false,
-                                           ReportedBytes(format, width, height, depth, mipCount));
+                                           ReportedTextureBytes(format, width, height, depth, mipCount));
     if (texture == nullptr || texture->resource == nullptr || data == nullptr)
         return;
     const bool convert = dxgiFormat == DXGI_FORMAT_R8G8B8A8_UNORM && format != 4;
@@ -478,7 +419,7 @@ void TexturesD3D11::UploadTexture3D(TextureID id, const uint8_t* data, int dataS
     {
         const int sliceBytes = GetTextureImageSizeGLES(format, width, height);
         const uint8_t* source = data;
-        UINT rowPitch = static_cast<UINT>(GetTextureImageSizeGLES(format, width, IsDXTFormat(format) ? 4 : 1));
+        UINT rowPitch = static_cast<UINT>(GetTextureImageSizeGLES(format, width, IsDXTTextureFormat(format) ? 4 : 1));
         if (convert)
         {
             for (int slice = 0; slice < depth; ++slice)
@@ -487,7 +428,7 @@ void TexturesD3D11::UploadTexture3D(TextureID id, const uint8_t* data, int dataS
             source = converted.data();
             rowPitch = static_cast<UINT>(width) * 4;
         }
-        const UINT rows = IsDXTFormat(format) ? static_cast<UINT>((height + 3) / 4) : static_cast<UINT>(height);
+        const UINT rows = IsDXTTextureFormat(format) ? static_cast<UINT>((height + 3) / 4) : static_cast<UINT>(height);
         GetD3D11Context()->UpdateSubresource(texture->resource, static_cast<UINT>(level), nullptr, source, rowPitch, rowPitch * rows);
         data += static_cast<size_t>(sliceBytes) * depth;
         width = std::max(width >> 1, 1);
@@ -511,7 +452,7 @@ void TexturesD3D11::UploadTextureSubData2D(TextureID id, const uint8_t* data, in
     const DXGI_FORMAT linear = GetUploadFormat(format, GetGraphicsCaps().d3d11FeatureLevelIndex).linear;
     std::vector<uint8_t> converted;
     const uint8_t* source = data;
-    UINT rowPitch = static_cast<UINT>(GetTextureImageSizeGLES(format, width, IsDXTFormat(format) ? 4 : 1));
+    UINT rowPitch = static_cast<UINT>(GetTextureImageSizeGLES(format, width, IsDXTTextureFormat(format) ? 4 : 1));
     if (linear == DXGI_FORMAT_R8G8B8A8_UNORM && format != 4)
     {
         converted.resize(static_cast<size_t>(width) * height * 4);

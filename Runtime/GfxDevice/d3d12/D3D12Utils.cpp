@@ -66,3 +66,15 @@ D3D12_RESOURCE_DESC Texture2DResourceDesc(UINT64 width, UINT height, DXGI_FORMAT
     desc.Flags = flags;
     return desc;
 }
+
+HRESULT CreateDefaultHeapResource(ID3D12Device* device, const D3D12_RESOURCE_DESC& desc, const D3D12_CLEAR_VALUE* clear, ID3D12Resource** resource)
+{
+    *resource = nullptr;
+    if (device == nullptr)
+        return E_FAIL;
+    D3D12_HEAP_PROPERTIES heap = {};
+    heap.Type = D3D12_HEAP_TYPE_DEFAULT;
+    heap.CreationNodeMask = heap.VisibleNodeMask = 1;
+    return device->CreateCommittedResource(&heap, D3D12_HEAP_FLAG_NONE, &desc, D3D12_RESOURCE_STATE_COMMON, clear, IID_ID3D12Resource,
+                                           reinterpret_cast<void**>(resource));
+}

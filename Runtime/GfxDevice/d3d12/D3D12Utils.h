@@ -23,3 +23,6 @@ D3D12_RESOURCE_BARRIER MakeTransitionBarrier(ID3D12Resource* resource, D3D12_RES
 D3D12_RESOURCE_DESC BufferResourceDesc(UINT64 width, D3D12_RESOURCE_FLAGS flags, UINT64 alignment);
 // A 2D texture of one level and one sample, laid out as the runtime likes.
 D3D12_RESOURCE_DESC Texture2DResourceDesc(UINT64 width, UINT height, DXGI_FORMAT format, D3D12_RESOURCE_FLAGS flags);
+// A committed resource on the default heap (node masks 1), made in the common state; the
+// runtime's result.
+HRESULT CreateDefaultHeapResource(ID3D12Device* device, const D3D12_RESOURCE_DESC& desc, const D3D12_CLEAR_VALUE* clear, ID3D12Resource** resource);

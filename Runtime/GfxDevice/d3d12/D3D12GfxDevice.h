@@ -1,0 +1,166 @@
+#pragma once
+
+// The Direct3D 12 device (renderer kind 18). It records all GPU work into the submission's
+// current command context, hands it to the queue whenever earlier work must reach the GPU, and
+// ends each frame by presenting the swap chain and pacing the CPU against the frame fence
+// (D3D12Submission.h). Render states come from the object caches, what the engine sets between
+// draws lives in the resource-binding state, and the back-buffer surfaces are the swap chain's.
+// Every operation runs on the one thread that drives the device.
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/d3d12/D3D12ConstantBuffers.h"
+#include "Runtime/GfxDevice/d3d12/D3D12DescriptorHeap.h"
+#include "Runtime/GfxDevice/d3d12/D3D12DeviceObjectCaches.h"
+#include "Runtime/GfxDevice/d3d12/D3D12ResourceBindingState.h"
+#include "Runtime/GfxDevice/d3d12/D3D12Submission.h"
+#include "Runtime/GfxDevice/d3d12/D3D12SwapChain.h"
+#include "Runtime/GfxDevice/d3d12/TexturesD3D12.h"
+
+#include <functional>
+#include <memory>
+
+class D3D12GfxDevice : public GfxDevice, private D3D12BindableResources
+{
+public:
+    // On the device InitializeD3D12 made; IsValid tells whether its objects could be made.
+    D3D12GfxDevice();
+    ~D3D12GfxDevice() override;
+
+    bool IsValid() const;
+
+    void InvalidateState() override;
+    void Clear(uint32_t clearFlags, const float color[4], float depth, int stencil) override;
+    void SetInvertProjectionMatrix(bool invert) override;
+
+    const DeviceBlendState*   CreateBlendState(const GfxBlendState& state) override    { return m_Caches.CreateBlendState(state); }
+    const DeviceDepthState*   CreateDepthState(const GfxDepthState& state) override    { return m_Caches.CreateDepthState(state); }
+    const DeviceStencilState* CreateStencilState(const GfxStencilState& state) override { return m_Caches.CreateStencilState(state); }
+    const DeviceRasterState*  CreateRasterState(const GfxRasterState& state) override  { return m_Caches.CreateRasterState(state); }
+    void SetBlendState(const DeviceBlendState* state) override                          { m_Binding.SetBlendState(state); }
+    void SetRasterState(const DeviceRasterState* state) override                        { m_Binding.SetRasterState(state); }
+    void SetDepthState(const DeviceDepthState* state) override                          { m_Binding.SetDepthState(state); }
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override      { m_Binding.SetStencilState(state, stencilRef); }
+    void SetSRGBWrite(bool enable) override;
+    bool GetSRGBWrite() const override;
+    void SetUserBackfaceMode(bool enable) override;
+    void SetForceCullMode(int mode) override                                            { m_ForceCullMode = mode; }
+    void SetWireframe(bool wire) override;
+    bool GetWireframe() const override;
+    void SetGlobalDepthBias(float bias, float slopeBias) override;
+
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    const Matrix4x4f& GetWorldViewMatrix() const override;
+    const Matrix4x4f& GetWorldMatrix() const override                                   { return m_World; }
+    const Matrix4x4f& GetViewMatrix() const override                                    { return m_View; }
+    const Matrix4x4f& GetProjectionMatrix() const override                              { return m_Projection; }
+    const Matrix4x4f& GetDeviceProjectionMatrix() const override                        { return m_DeviceProjection; }
+    void SetOddNegativeScale(bool oddNegativeScale) override;
+
+    void    SetViewport(const RectInt& rect) override                                   { m_Binding.SetViewport(rect); }
+    RectInt GetViewport() const override                                                { return m_Binding.GetViewport(); }
+    void    SetScissorRect(const RectInt& rect) override;
+    void    DisableScissor() override;
+    bool    IsScissorEnabled() const override                                           { return m_ScissorEnabled; }
+    RectInt GetScissorRect() const override                                             { return m_Scissor; }
+    void    BeforeDrawCall() override {}
+
+    void SetRenderTargets(const GfxRenderTargetSetup& setup) override;
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void DiscardContents(RenderSurfaceHandle&) override {}
+    RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
+    RenderSurfaceHandle GetActiveRenderDepthSurface() const override;
+    int  GetActiveRenderTargetCount() const override                                    { return m_ActiveColorCount; }
+    int  RenderSurfaceStructMemorySize(bool) const override                             { return sizeof(RenderSurfaceD3D12); }
+    RenderSurfaceBase* AllocRenderSurface(bool colorSurface) override;
+    void DeallocRenderSurface(RenderSurfaceBase* surface) override;
+    bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int renderTextureFormat) override;
+    bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, DepthBufferFormat depthFormat) override;
+    void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
+    void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) const override;
+
+    void UploadTexture2D(TextureID textureID, TextureDimension dim, const uint8_t* data, int dataSize, int width, int height,
+                         int textureFormat, int mipCount, uint32_t uploadFlags, int skipMipLevels, int colorSpace) override;
+    void UploadTextureCube(TextureID textureID, const uint8_t* data, int dataSize, int faceDataSize, int size, int textureFormat,
+                           int mipCount, uint32_t uploadFlags, int colorSpace) override;
+    void UploadTexture3D(TextureID textureID, const uint8_t* data, int dataSize, int width, int height, int depth, int textureFormat,
+                         int mipCount, uint32_t uploadFlags) override;
+    void UploadTextureSubData2D(TextureID textureID, const uint8_t* data, int dataSize, int mipLevel, int x, int y, int width, int height,
+                                int textureFormat, int colorSpace) override;
+    void SetTextureParams(TextureID textureID, TextureDimension dim, int filter, int wrap, int anisoLevel, float mipBias, bool hasMipMap,
+                          int colorSpace, int shadowSamplingMode) override;
+    void DeleteTexture(TextureID textureID) override;
+    intptr_t GetNativeTexturePointer(TextureID textureID) override;
+    TexturesD3D12& GetTextures()                                                        { return m_Textures; }
+    bool IsThreaded() const override                                                    { return false; }
+
+    void BeginFrame() override                                                          { m_InsideFrame = true; }
+    void EndFrame() override                                                            { m_InsideFrame = false; }
+    void PresentFrame() override;
+    bool IsValidState() override                                                        { return true; }
+    void FinishRendering() override;
+
+    bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
+    bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY) override;
+
+    // No GPU timings are taken on this device: the profiler shows none.
+    GfxTimerQuery* CreateTimerQuery() override                                          { return nullptr; }
+    void DeleteTimerQuery(GfxTimerQuery*) override {}
+    void BeginTimerQueries() override {}
+    void EndTimerQueries() override {}
+
+    void* GetNativeGfxDevice() override;
+
+    // The screen code's entries for the main window (SetD3D12VideoMode, ResizeD3D12SwapChain).
+    bool SetVideoMode(void* window, int screenWidth, int screenHeight, int width, int height, int refreshRate, bool fullscreen, bool stereo,
+                      int syncInterval, int antiAliasing);
+    void ResizeSwapChain(int width, int height);
+
+    D3D12SwapChain&  GetSwapChain()                                                     { return *m_SwapChain; }
+    D3D12Submission& GetSubmission()                                                    { return *m_Submission; }
+
+private:
+    bool FindTexture(TextureID texture, D3D12BindableResource& found) override;
+    bool FindComputeBuffer(int buffer, D3D12BindableResource& found) override;
+
+    void UseBackBufferSurfaces();
+    void ReleaseSurfaceViews(RenderSurfaceD3D12& surface);
+    void RebindTargets();
+    // Copies the rectangle (bottom-up) of the active colour target into read-back memory and
+    // hands each of its rows, the bottom one first, to the function; false (logged) when the
+    // target cannot be read.
+    bool ReadActiveTarget(int left, int bottom, int width, int height, const std::function<void(int row, const uint8_t* rgba)>& row);
+
+    D3D12ResourceStates&                 m_States;
+    D3D12DeviceObjectCaches              m_Caches;
+    D3D12ConstantBufferManager           m_ConstantBuffers;
+    std::unique_ptr<D3D12Submission>     m_Submission;
+    D3D12DescriptorHeap                  m_RenderTargetViews;
+    D3D12DescriptorHeap                  m_DepthStencilViews;
+    D3D12CpuDescriptorAllocator          m_Views;
+    D3D12CpuDescriptorAllocator::Descriptor m_NullConstantBufferView;
+    D3D12CpuDescriptorAllocator::Descriptor m_NullTextureView;
+    D3D12CpuDescriptorAllocator::Descriptor m_NullBufferView;
+    D3D12CpuDescriptorAllocator::Descriptor m_NullUnorderedAccessView;
+    TexturesD3D12                        m_Textures;
+    bool                                 m_SamplersMade;
+    D3D12ContextResources                m_ContextResources;
+    D3D12ResourceBindingState            m_Binding;
+    std::unique_ptr<D3D12SwapChain>      m_SwapChain;
+
+    Matrix4x4f         m_World, m_View, m_Projection, m_DeviceProjection;
+    mutable Matrix4x4f m_WorldView;
+    mutable bool       m_WorldViewDirty;
+    RectInt            m_Scissor;
+    bool               m_ScissorEnabled;
+    bool               m_Wireframe;
+    RenderSurfaceHandle m_ActiveColor[GfxRenderTargetSetup::kMaxColorTargets];
+    RenderSurfaceHandle m_ActiveDepth;
+    int                m_ActiveColorCount;
+    int                m_ActiveMip;
+    int                m_ActiveFace;
+};
+
+// The device of the process; null before creation and after destruction.
+D3D12GfxDevice* GetCurrentD3D12Device();
