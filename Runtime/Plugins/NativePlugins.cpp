@@ -4,6 +4,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/EventQueue/EventQueue.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/d3d12/D3D12PluginInterface.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
@@ -94,25 +95,11 @@ void* NoDirect3DObject()
     return nullptr;
 }
 
-unsigned long long NoFrameFenceValue()
-{
-    return 0;
-}
-
-bool NoResourceState(void*, unsigned*)
-{
-    return false;
-}
-
-void IgnoreResourceState(void*, unsigned)
-{
-}
-
 TolvaGraphicsInterface gGraphicsInterface = { &GetDeviceRenderer, &RegisterDeviceEventCallback, &UnregisterDeviceEventCallback };
 TolvaD3D9Interface     gD3D9Interface = { &NoDirect3DObject, &NoDirect3DObject };
 TolvaD3D11Interface    gD3D11Interface = { &NoDirect3DObject };
-TolvaD3D12Interface    gD3D12Interface = { &NoDirect3DObject, &NoDirect3DObject, &NoDirect3DObject, &NoFrameFenceValue,
-                                           &NoResourceState, &IgnoreResourceState };
+TolvaD3D12Interface    gD3D12Interface = { &GetD3D12PluginDevice, &GetD3D12PluginCommandQueue, &GetD3D12PluginFrameFence,
+                                           &GetD3D12PluginNextFrameFenceValue, &GetD3D12PluginResourceState, &SetD3D12PluginResourceState };
 
 void RegisterBuiltinInterfaces(void*)
 {

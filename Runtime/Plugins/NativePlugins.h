@@ -34,8 +34,9 @@ struct TolvaGraphicsInterface
     void (*UnregisterDeviceEventCallback)(TolvaGfxDeviceEventCallback callback);
 };
 
-// The three Direct3D interfaces also register; this player has no Direct3D back end, so each
-// hands out null objects and tracks no resource states.
+// The three Direct3D interfaces also register. Direct3D 9 and 11 hand out null objects (their
+// devices are the software runtimes'); Direct3D 12 hands out the device's objects and resource
+// states while there is a Direct3D 12 device (D3D12PluginInterface.h), null ones otherwise.
 const unsigned long long kTolvaD3D9InterfaceHigh = 0xE90746A523D53C4CULL;
 const unsigned long long kTolvaD3D9InterfaceLow = 0xAC825B19B6F82AC3ULL;
 const unsigned long long kTolvaD3D11InterfaceHigh = 0xAAB37EF87A87D748ULL;

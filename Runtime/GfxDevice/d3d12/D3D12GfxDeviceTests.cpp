@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/d3d12/D3D12FormatCodes.h"
+#include "Runtime/GfxDevice/d3d12/D3D12PluginInterface.h"
 #include "Runtime/GfxDevice/d3d12/D3D12SwapChain.h"
 #include "Runtime/GfxDevice/d3d12/TestFixtures/D3D12GfxDeviceTest.h"
 
@@ -317,5 +318,36 @@ TEST_F(D3D12GfxDeviceTest, TexturesUploadInTheFormatsOfTheirRowsAndPackedFourTwo
     EXPECT_EQ(1u, ConsoleLinesContaining(Format("d3d12: failed to create 2D texture id=%d w=4 h=2 mips=1 d3dfmt=107", id).c_str()));
     EXPECT_EQ(nullptr, m_Device->GetTextures().GetTexture(id));
     EXPECT_EQ(0, TextureIdMap::QueryNativeTexture(id));
+}
+}
+
+namespace
+{
+TEST_F(D3D12GfxDeviceTest, PlugInsGetTheDevicesObjectsAndItsResourceStatesWhileItExists)
+{
+    ASSERT_TRUE(MakeSwapChain(16, 16));
+    EXPECT_EQ(static_cast<void*>(GetD3D12Device()), GetD3D12PluginDevice());
+    EXPECT_EQ(static_cast<void*>(GetD3D12CommandQueue()), GetD3D12PluginCommandQueue());
+    EXPECT_EQ(static_cast<void*>(m_Device->GetSubmission().GetFrameFence().GetNative()), GetD3D12PluginFrameFence());
+    EXPECT_EQ(m_Device->GetSubmission().GetFrameFence().GetValue() + 1, GetD3D12PluginNextFrameFenceValue());
+
+    // The back buffer is tracked in the common state; a plug-in that moved it reports the new one.
+    ID3D12Resource* backBuffer = m_Device->GetSwapChain().GetCurrentBackBuffer();
+    unsigned state = 99;
+    ASSERT_TRUE(GetD3D12PluginResourceState(backBuffer, &state));
+    EXPECT_EQ(0u, state);
+    SetD3D12PluginResourceState(backBuffer, D3D12_RESOURCE_STATE_RENDER_TARGET);
+    ASSERT_TRUE(GetD3D12PluginResourceState(backBuffer, &state));
+    EXPECT_EQ(unsigned(D3D12_RESOURCE_STATE_RENDER_TARGET), state);
+    SetD3D12PluginResourceState(backBuffer, D3D12_RESOURCE_STATE_COMMON);
+    int unknown = 0;
+    EXPECT_FALSE(GetD3D12PluginResourceState(&unknown, &state));
+
+    m_Device.reset();
+    EXPECT_EQ(nullptr, GetD3D12PluginDevice());
+    EXPECT_EQ(nullptr, GetD3D12PluginCommandQueue());
+    EXPECT_EQ(nullptr, GetD3D12PluginFrameFence());
+    EXPECT_EQ(0u, GetD3D12PluginNextFrameFenceValue());
+    EXPECT_FALSE(GetD3D12PluginResourceState(&unknown, &state));
 }
 }

@@ -30,6 +30,16 @@ uint16_t D3D12ResourceStates::Get(ID3D12Resource* resource) const
     return found == m_States.end() ? 0 : found->second;
 }
 
+bool D3D12ResourceStates::Find(ID3D12Resource* resource, uint16_t& state) const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    Map::iterator found = m_States.find(resource);
+    if (resource == nullptr || found == m_States.end())
+        return false;
+    state = found->second;
+    return true;
+}
+
 size_t D3D12ResourceStates::Size() const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);

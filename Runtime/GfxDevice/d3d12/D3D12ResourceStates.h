@@ -35,6 +35,8 @@ public:
     void     Remove(ID3D12Resource* resource);
     // Common (0) when the resource is not in the map.
     uint16_t Get(ID3D12Resource* resource) const;
+    // Whether the map knows the resource; its state then written.
+    bool     Find(ID3D12Resource* resource, uint16_t& state) const;
     size_t   Size() const;
 
     // Runs with the map locked, for the execution of a context that reads and writes many entries.
