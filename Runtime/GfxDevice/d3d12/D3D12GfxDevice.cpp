@@ -109,6 +109,7 @@ D3D12GfxDevice::D3D12GfxDevice()
     , m_Scissor(0, 0, 0, 0)
     , m_ScissorEnabled(false)
     , m_Wireframe(false)
+    , m_SRGBWrite(false)
     , m_ActiveColorCount(1)
     , m_ActiveMip(0)
     , m_ActiveFace(-1)
@@ -205,13 +206,9 @@ void D3D12GfxDevice::SetInvertProjectionMatrix(bool invert)
 
 void D3D12GfxDevice::SetSRGBWrite(bool enable)
 {
+    m_SRGBWrite = enable;
     D3D12DrawState& state = m_Binding.GetDrawState();
     state.flags = enable ? (state.flags | D3D12DrawState::kSRGBWrite) : (state.flags & ~uint32_t(D3D12DrawState::kSRGBWrite));
-}
-
-bool D3D12GfxDevice::GetSRGBWrite() const
-{
-    return (const_cast<D3D12ResourceBindingState&>(m_Binding).GetDrawState().flags & D3D12DrawState::kSRGBWrite) != 0;
 }
 
 void D3D12GfxDevice::SetUserBackfaceMode(bool enable)

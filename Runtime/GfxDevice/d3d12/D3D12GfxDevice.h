@@ -41,7 +41,7 @@ public:
     void SetDepthState(const DeviceDepthState* state) override                          { m_Binding.SetDepthState(state); }
     void SetStencilState(const DeviceStencilState* state, int stencilRef) override      { m_Binding.SetStencilState(state, stencilRef); }
     void SetSRGBWrite(bool enable) override;
-    bool GetSRGBWrite() const override;
+    bool GetSRGBWrite() const override                                                  { return m_SRGBWrite; }
     void SetUserBackfaceMode(bool enable) override;
     void SetForceCullMode(int mode) override                                            { m_ForceCullMode = mode; }
     void SetWireframe(bool wire) override;
@@ -155,6 +155,7 @@ private:
     RectInt            m_Scissor;
     bool               m_ScissorEnabled;
     bool               m_Wireframe;
+    bool               m_SRGBWrite;
     RenderSurfaceHandle m_ActiveColor[GfxRenderTargetSetup::kMaxColorTargets];
     RenderSurfaceHandle m_ActiveDepth;
     int                m_ActiveColorCount;

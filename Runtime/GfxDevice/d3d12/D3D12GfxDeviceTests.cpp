@@ -319,10 +319,7 @@ TEST_F(D3D12GfxDeviceTest, TexturesUploadInTheFormatsOfTheirRowsAndPackedFourTwo
     EXPECT_EQ(nullptr, m_Device->GetTextures().GetTexture(id));
     EXPECT_EQ(0, TextureIdMap::QueryNativeTexture(id));
 }
-}
 
-namespace
-{
 TEST_F(D3D12GfxDeviceTest, PlugInsGetTheDevicesObjectsAndItsResourceStatesWhileItExists)
 {
     ASSERT_TRUE(MakeSwapChain(16, 16));
@@ -349,5 +346,34 @@ TEST_F(D3D12GfxDeviceTest, PlugInsGetTheDevicesObjectsAndItsResourceStatesWhileI
     EXPECT_EQ(nullptr, GetD3D12PluginFrameFence());
     EXPECT_EQ(0u, GetD3D12PluginNextFrameFenceValue());
     EXPECT_FALSE(GetD3D12PluginResourceState(&unknown, &state));
+}
+
+TEST_F(D3D12GfxDeviceTest, AMultisampledFrameIsRenderedApartAndResolvedIntoTheBackBufferBeforeItsPresent)
+{
+    ASSERT_NE(0u, GetGraphicsCaps().renderTextureSampleCounts[0][0] & (1u << 4));
+    ASSERT_TRUE(m_Device->SetVideoMode(&m_Window, 24, 12, 24, 12, 60, false, false, 0, 4));
+    D3D12SwapChain& chain = m_Device->GetSwapChain();
+    EXPECT_EQ(4, chain.GetSamples());
+    const RenderSurfaceD3D12* render = chain.GetColorSurface(0);
+    ASSERT_NE(nullptr, render->native.resource);
+    EXPECT_NE(chain.GetCurrentBackBuffer(), render->native.resource);
+    EXPECT_EQ(D3D12_RTV_DIMENSION_TEXTURE2DMS, render->native.viewDimension);
+    D3D12_RESOURCE_DESC desc;
+    render->native.resource->GetDesc(&desc);
+    EXPECT_EQ(4u, desc.SampleDesc.Count);
+    EXPECT_EQ(D3D12_DSV_DIMENSION_TEXTURE2DMS, chain.GetDepthSurface(0)->native.depthView.ViewDimension);
+
+    ClearBackBuffer(*m_Device, 24, 12);
+    m_Device->PresentFrame();
+    std::vector<uint8_t> pixels;
+    UINT width = 0, height = 0;
+    ASSERT_TRUE(GetPresentedImage(chain.GetNative(), pixels, width, height));
+    EXPECT_TRUE(AllTexels(pixels, kClearBytes));
+
+    // Back to one sample: rendering goes straight into the back buffer again.
+    ASSERT_TRUE(m_Device->SetVideoMode(&m_Window, 24, 12, 24, 12, 60, false, false, 0, 0));
+    EXPECT_EQ(1, chain.GetSamples());
+    EXPECT_EQ(chain.GetCurrentBackBuffer(), chain.GetColorSurface(0)->native.resource);
+    EXPECT_EQ(D3D12_RTV_DIMENSION_TEXTURE2D, chain.GetColorSurface(0)->native.viewDimension);
 }
 }

@@ -115,8 +115,7 @@ D3D12SwapChain::~D3D12SwapChain()
     ReleaseBackBuffers();
     for (int set = 0; set < kMaxSurfaceSets; ++set)
     {
-        if (m_Samples > 1)
-            ReleaseSurfaceResource(m_RenderColor[set]);
+        ReleaseSurfaceResource(m_RenderColor[set]);
         ReleaseSurfaceResource(m_Depth[set]);
     }
     if (m_SwapChain != nullptr)
@@ -268,10 +267,12 @@ void D3D12SwapChain::ReleaseBackBuffers()
         buffer->Release();
         buffer = nullptr;
     }
+    // A single-sampled render record is the back buffer itself; a multisampled one keeps its
+    // target until the surfaces are made again.
     for (int set = 0; set < kMaxSurfaceSets; ++set)
     {
         m_BackBufferColor[set].native.resource = nullptr;
-        if (m_Samples <= 1 || m_RenderColor[set].native.sampleCount <= 1)
+        if (m_RenderColor[set].native.sampleCount <= 1)
             m_RenderColor[set].native.resource = nullptr;
     }
 }
