@@ -20,6 +20,7 @@ namespace Tolva { class GameObject; }
 struct DetailPatch
 {
     AABB bounds = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
+    bool dirty = false;                         // a count changed since the users were told
     std::vector<uint8_t> layerIndices;          // the detail prototypes with a layer in the patch
     std::vector<uint8_t> numberOfObjects;       // per layer, one count per cell
 
@@ -79,10 +80,47 @@ struct DetailPrototype
     }
 };
 
+// The grid: m_PatchCount² patches (patch (x, y) at x + y × m_PatchCount) of m_PatchSamples² cells
+// each; cell (cx, cy) lies along the terrain's x and z. The rectangle operations take buffers in
+// rows of totalWidth: cell (cx, cy) at (cx − xBase) + (cy − yBase) × totalWidth.
 class DetailDatabase
 {
 public:
     DetailDatabase(TerrainData* owner, TreeDatabase* trees) : m_Owner(owner), m_TreeDatabase(trees) {}
+
+    // Patch count r / p and p samples a patch (p kept to 8..1000, the count to 10000); every patch
+    // starts empty and nobody is told. False, logged and nothing changed, for p ≤ 0.
+    bool SetDetailResolution(int resolution, int resolutionPerPatch);
+    int  GetResolution() const                              { return m_PatchCount * m_PatchSamples; }
+
+    // The prototypes with a layer in a patch the rectangle touches, ascending, into out when given
+    // (room for every prototype); their number. 0, logged, without patches.
+    int  GetSupportedLayers(int xBase, int yBase, int totalWidth, int totalHeight, int* out) const;
+    // The rectangle's counts of one prototype into out (count entries); cells of patches without
+    // its layer are left as they were. False, logged, without patches or for a short buffer.
+    bool GetLayers(int xBase, int yBase, int totalWidth, int totalHeight, int detailIndex, int* out, size_t count) const;
+    // Writes the rectangle's counts of one prototype (kept to 0..255), drops layers left all zero,
+    // marks the changed patches, tells the users (kChangedDetailPatches) and clears the marks.
+    // False, logged and nothing changed, for a prototype index past the list or past 255, without
+    // patches, or for a short buffer.
+    bool SetLayers(int xBase, int yBase, int totalWidth, int totalHeight, int detailIndex, const int* values, size_t count);
+
+    void ResetDirtyDetails();
+    bool PatchIsEmpty(int x, int y) const                   { return m_Patches[size_t(x + y * m_PatchCount)].layerIndices.empty(); }
+    bool PatchIsDirty(int x, int y) const                   { return m_Patches[size_t(x + y * m_PatchCount)].dirty; }
+
+    // Replaces the prototypes, drops the layers of prototypes that no longer exist, marks the
+    // prototypes for rebuilding and tells the users (kChangedRebuildAll).
+    void SetDetailPrototypes(const std::vector<DetailPrototype>& prototypes);
+    void RemoveDetailPrototype(int index);
+    // Drops the layers naming prototypes past the list, logging each such index once.
+    void RemoveInvalidLayers();
+    bool ArePrototypesDirty() const                         { return m_PrototypesDirty; }
+
+    void SetWavingGrassTint(const ColorRGBAf& tint)         { m_WavingGrassTint = tint; }
+    void SetWavingGrassStrength(float strength)             { m_WavingGrassStrength = strength; }
+    void SetWavingGrassAmount(float amount)                 { m_WavingGrassAmount = amount; }
+    void SetWavingGrassSpeed(float speed)                   { m_WavingGrassSpeed = speed; }
 
     TerrainData* GetOwner() const                           { return m_Owner; }
     std::vector<DetailPatch>& GetPatches()                  { return m_Patches; }
@@ -130,4 +168,12 @@ private:
     float m_WavingGrassAmount = 0.5f;
     float m_WavingGrassSpeed = 0.5f;
     std::vector<PPtr<Texture2D>> m_PreloadTextureAtlasData;
+    bool m_PrototypesDirty = true;
+
+    // The first and last patch of a rectangle; false, logged, without patches.
+    struct PatchRange { int minX, minY, maxX, maxY; };
+    bool GetPatchRange(int xBase, int yBase, int totalWidth, int totalHeight, PatchRange& range) const;
+    template<class Visit>
+    void WalkRectangle(int xBase, int yBase, int totalWidth, int totalHeight, const PatchRange& range, Visit visit) const;
+    int  GetOwnerID() const;
 };

@@ -112,6 +112,7 @@ void TerrainData::CheckConsistency()
 {
     Super::CheckConsistency();
     m_Heightmap.CheckConsistency();
+    m_DetailDatabase.RemoveInvalidLayers();
     m_TreeDatabase.ValidateTrees();
 }
 
