@@ -11,11 +11,11 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Shader.h"
 
 #include <cstdint>
 #include <vector>
 
-class Shader;
 class TerrainData;
 namespace Tolva { class Material; }
 
