@@ -186,7 +186,7 @@ void DetailDatabase::SetDetailPrototypes(const std::vector<DetailPrototype>& pro
 {
     m_DetailPrototypes = prototypes;
     RemoveInvalidLayers();
-    m_PrototypesDirty = true;
+    RefreshPrototypes();
     if (m_Owner != nullptr)
         m_Owner->NotifyUsers(TerrainData::kChangedRebuildAll);
 }

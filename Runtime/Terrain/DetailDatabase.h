@@ -7,12 +7,15 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Math/Random/Rand.h"
+#include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Terrain/TreeDatabase.h"
 
 #include <cstdint>
 #include <vector>
 
+class Mesh;
 class TerrainData;
 class Texture2D;
 namespace Tolva { class GameObject; }
@@ -37,6 +40,10 @@ struct DetailPatch
     }
 };
 
+// How a detail prototype's instances are built: billboard quads that the shader turns towards the
+// camera, meshes lit with their own normals, or meshes lit with the terrain's normal.
+enum DetailRenderMode { kDetailModeBillboard = 0, kDetailModeLitMesh = 1, kDetailModeGrassMesh = 2, kDetailModeCount = 3 };
+
 struct DetailPrototype
 {
     PPtr<Tolva::GameObject> prototype;
@@ -52,6 +59,14 @@ struct DetailPrototype
     float lightmapFactor = 1.0f;
     int renderMode = 2;
     int usePrototypeMesh = 0;
+
+    // Run time, made by the prototype refresh: the mesh every instance copies (empty when the
+    // prototype could not be set up), its UVs inside the grass atlas.
+    std::vector<Vector3f> vertices;
+    std::vector<Vector3f> normals;
+    std::vector<Vector2f> uvs;
+    std::vector<ColorRGBA32> colors;
+    std::vector<uint16_t> triangles;
 
     // Data stored before "usePrototypeMesh": a mesh is used when the prototype reference resolves.
     void UpgradeFromVersion1();
@@ -87,6 +102,11 @@ class DetailDatabase
 {
 public:
     DetailDatabase(TerrainData* owner, TreeDatabase* trees) : m_Owner(owner), m_TreeDatabase(trees) {}
+    ~DetailDatabase();
+    DetailDatabase(const DetailDatabase&) = delete;
+    DetailDatabase& operator=(const DetailDatabase&) = delete;
+    // Destroys the grass atlas.
+    void Cleanup();
 
     // Patch count r / p and p samples a patch (p kept to 8..1000, the count to 10000); every patch
     // starts empty and nobody is told. False, logged and nothing changed, for p ≤ 0.
@@ -109,13 +129,28 @@ public:
     bool PatchIsEmpty(int x, int y) const                   { return m_Patches[size_t(x + y * m_PatchCount)].layerIndices.empty(); }
     bool PatchIsDirty(int x, int y) const                   { return m_Patches[size_t(x + y * m_PatchCount)].dirty; }
 
-    // Replaces the prototypes, drops the layers of prototypes that no longer exist, marks the
-    // prototypes for rebuilding and tells the users (kChangedRebuildAll).
+    // Replaces the prototypes, drops the layers of prototypes that no longer exist, sets the
+    // prototypes up again and tells the users (kChangedRebuildAll).
     void SetDetailPrototypes(const std::vector<DetailPrototype>& prototypes);
     void RemoveDetailPrototype(int index);
     // Drops the layers naming prototypes past the list, logging each such index once.
     void RemoveInvalidLayers();
     bool ArePrototypesDirty() const                         { return m_PrototypesDirty; }
+
+    // Gives every prototype its mesh (a prefab's mesh, or a unit quad for a texture), packs the
+    // prototypes' textures into the grass atlas and moves their UVs into it. A prototype that
+    // cannot be set up is left without geometry.
+    void RefreshPrototypes();
+    void RefreshPrototypesIfDirty()                         { if (m_PrototypesDirty) RefreshPrototypes(); }
+    Texture2D* GetAtlasTexture() const                      { return m_AtlasTexture; }
+
+    // The mesh of every instance of the render mode's prototypes in patch (x, y), in the
+    // terrain's space over a terrain of the size; a new mesh the caller owns, or null when the
+    // patch has none. At most 65000 vertices, warned about beyond.
+    Mesh* BuildPatchMesh(int x, int y, const Vector3f& terrainSize, int mode, float density);
+    void  CountPatchGeometry(const DetailPatch& patch, int mode, float density, int& vertexCount, int& indexCount) const;
+    // Instances of a cell of local (x, y) holding count, thinned to the density by ordered dither.
+    static int InstanceCount(int x, int y, int count, float density);
 
     void SetWavingGrassTint(const ColorRGBAf& tint)         { m_WavingGrassTint = tint; }
     void SetWavingGrassStrength(float strength)             { m_WavingGrassStrength = strength; }
@@ -169,6 +204,8 @@ private:
     float m_WavingGrassSpeed = 0.5f;
     std::vector<PPtr<Texture2D>> m_PreloadTextureAtlasData;
     bool m_PrototypesDirty = true;
+    Texture2D* m_AtlasTexture = nullptr;
+    Rand m_Random;
 
     // The first and last patch of a rectangle; false, logged, without patches.
     struct PatchRange { int minX, minY, maxX, maxY; };
@@ -176,4 +213,6 @@ private:
     template<class Visit>
     void WalkRectangle(int xBase, int yBase, int totalWidth, int totalHeight, const PatchRange& range, Visit visit) const;
     int  GetOwnerID() const;
+    void SetupPrototypeMeshes(std::vector<Texture2D*>& textures);
+    void FillPatchMesh(Mesh& mesh, int x, int y, const Vector3f& terrainSize, int mode, float density, int vertexCount, int indexCount);
 };

@@ -5,6 +5,8 @@
 #include "Runtime/Terrain/DetailDatabase.h"
 
 #include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
+#include "Runtime/GfxDevice/TestFixtures/RecordingGfxDevice.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Terrain/TerrainData.h"
 
 #include <gtest/gtest.h>
@@ -20,17 +22,21 @@ protected:
     {
         if (Object::ClassIDToRTTI(TerrainData::GetClassIDStatic()) == nullptr)
             TerrainData::RegisterClassA();
+        if (Object::ClassIDToRTTI(::Texture2D::GetClassIDStatic()) == nullptr)
+            ::Texture2D::RegisterClassA();
         Object::InitializeAllClasses();
     }
     void SetUp() override
     {
         ObjectTest::SetUp();
+        SetGfxDevice(&m_Device);
         m_Data = Produce<TerrainData>();
         m_Data->Reset();
     }
     void TearDown() override
     {
         DestroySingleObject(m_Data);
+        SetGfxDevice(nullptr);
         ObjectTest::TearDown();
     }
     DetailDatabase& Details() { return m_Data->GetDetailDatabase(); }
@@ -47,6 +53,7 @@ protected:
         return values;
     }
 
+    RecordingGfxDevice m_Device;
     TerrainData* m_Data = nullptr;
 };
 
@@ -183,7 +190,7 @@ TEST_F(DetailDatabaseTest, DroppedPrototypesTakeTheirLayers)
         EXPECT_EQ(64u, Details().GetPatches()[size_t(x)].numberOfObjects.size());
     }
     EXPECT_EQ(std::vector<int>(64, 1), Read(0, 0, 16, 4, 0));
-    EXPECT_TRUE(Details().ArePrototypesDirty());
+    EXPECT_FALSE(Details().ArePrototypesDirty());
 }
 
 // Patches read from a file that do not match their grid are cleared, so no later call reads past them.

@@ -122,6 +122,7 @@ void TerrainData::AwakeFromLoad(AwakeFromLoadMode mode)
     Super::AwakeFromLoad(mode);
     m_Heightmap.CheckConsistency();
     m_SplatDatabase.AwakeFromLoad();
+    m_DetailDatabase.RefreshPrototypes();
     m_TreeDatabase.RefreshPrototypes();
     NotifyUsers(kChangedRebuildAll);
     m_Heightmap.UpdatePhysics();

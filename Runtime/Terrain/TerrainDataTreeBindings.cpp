@@ -189,6 +189,7 @@ void TerrainData_set_treePrototypes(ScriptingObjectPtr self, ScriptingArrayPtr a
 void TerrainData_RefreshPrototypes(ScriptingObjectPtr self)
 {
     TERRAINDATA_BINDING("RefreshPrototypes");
+    data->GetDetailDatabase().RefreshPrototypes();
     data->GetTreeDatabase().RefreshPrototypes();
 }
 

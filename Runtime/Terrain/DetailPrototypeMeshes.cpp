@@ -1,0 +1,144 @@
+// The set-up of the detail prototypes: each one's mesh from its prefab's mesh, or a unit quad
+// for a texture, and the grass atlas that holds the textures of all of them, so that one material
+// per render mode draws every kind of detail object.
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectLifetime.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Meshes/Mesh.h"
+#include "Runtime/Graphics/Meshes/MeshFilter.h"
+#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/Graphics/Textures/TextureFormat.h"
+#include "Runtime/Graphics/Textures/TexturePacker.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Terrain/DetailDatabase.h"
+#include "Runtime/Terrain/TerrainHideFlags.h"
+
+namespace
+{
+const int kAtlasMaximumSize = 2048;
+const int kClampWrapMode = 1;
+
+// The unit quad of a textured prototype: bottom left, top left, top right, bottom right, the
+// bottom darker and transparent.
+const Vector3f kQuadVertices[4] = {Vector3f(-0.5f, 0.0f, 0.0f), Vector3f(-0.5f, 1.0f, 0.0f), Vector3f(0.5f, 1.0f, 0.0f), Vector3f(0.5f, 0.0f, 0.0f)};
+const Vector2f kQuadUVs[4] = {Vector2f(0.0f, 0.0f), Vector2f(0.0f, 1.0f), Vector2f(1.0f, 1.0f), Vector2f(1.0f, 0.0f)};
+const ColorRGBA32 kQuadColors[4] = {ColorRGBA32(160, 160, 160, 0), ColorRGBA32(255, 255, 255, 255), ColorRGBA32(255, 255, 255, 255),
+                                    ColorRGBA32(160, 160, 160, 0)};
+const uint16_t kQuadTriangles[6] = {0, 1, 2, 2, 3, 0};
+
+// A prototype that cannot be set up yields no geometry.
+void ClearGeometry(DetailPrototype& prototype)
+{
+    prototype.vertices.clear();
+    prototype.normals.clear();
+    prototype.uvs.clear();
+    prototype.colors.clear();
+    prototype.triangles.clear();
+}
+
+// The prefab's mesh into the prototype, and its material's texture; false when the prefab does
+// not hold one renderer with one material over a mesh of vertices, UVs and triangles.
+bool CopyPrefabMesh(Tolva::GameObject& prefab, DetailPrototype& prototype, Texture2D*& texture)
+{
+    Renderer* renderer = prefab.QueryComponent<Renderer>();
+    if (renderer == nullptr || renderer->GetMaterialCount() != 1)
+        return false;
+    Tolva::Material* material = renderer->GetMaterial(0);
+    MeshFilter* filter = prefab.QueryComponent<MeshFilter>();
+    Mesh* mesh = filter != nullptr ? static_cast<Mesh*>(filter->GetSharedMesh()) : nullptr;
+    if (material == nullptr || mesh == nullptr)
+        return false;
+    const size_t count = mesh->GetVertexCount();
+    std::vector<uint32_t> triangles;
+    mesh->GetTriangles(triangles);
+    // 16-bit indices name at most 65536 vertices.
+    if (count == 0 || count > 65536 || !mesh->HasChannel(kShaderChannelTexCoord0) || triangles.empty())
+        return false;
+    prototype.vertices.resize(count);
+    mesh->ExtractVertexArray(prototype.vertices.data());
+    prototype.colors.assign(count, ColorRGBA32(255, 255, 255, 255));
+    if (mesh->HasChannel(kShaderChannelColor))
+        mesh->ExtractColorArray(prototype.colors.data());
+    prototype.normals.assign(count, Vector3f(0.0f, 1.0f, 0.0f));
+    if (mesh->HasChannel(kShaderChannelNormal))
+        mesh->ExtractNormalArray(prototype.normals.data());
+    prototype.uvs.resize(count);
+    mesh->ExtractUvArray(0, reinterpret_cast<float*>(prototype.uvs.data()), 2);
+    prototype.triangles.assign(triangles.begin(), triangles.end());
+    texture = dynamic_cast<Texture2D*>(static_cast<Object*>(material->GetTexture("_MainTex")));
+    return true;
+}
+}
+
+DetailDatabase::~DetailDatabase()
+{
+    Cleanup();
+}
+
+void DetailDatabase::Cleanup()
+{
+    if (m_AtlasTexture != nullptr)
+        DestroySingleObject(m_AtlasTexture);
+    m_AtlasTexture = nullptr;
+}
+
+void DetailDatabase::SetupPrototypeMeshes(std::vector<Texture2D*>& textures)
+{
+    const bool swizzled = GetGraphicsCaps().needsToSwizzleVertexColors;
+    for (size_t i = 0; i < m_DetailPrototypes.size(); ++i)
+    {
+        DetailPrototype& prototype = m_DetailPrototypes[i];
+        ClearGeometry(prototype);
+        textures[i] = nullptr;
+        Tolva::GameObject* prefab = prototype.prototype;
+        if (prototype.usePrototypeMesh != 0 && prefab != nullptr)
+        {
+            if (!CopyPrefabMesh(*prefab, prototype, textures[i]))
+            {
+                ClearGeometry(prototype);
+                textures[i] = nullptr;
+            }
+            continue;
+        }
+        Texture2D* texture = prototype.prototypeTexture;
+        if (prototype.usePrototypeMesh != 0 || texture == nullptr)
+            continue;
+        prototype.vertices.assign(kQuadVertices, kQuadVertices + 4);
+        prototype.uvs.assign(kQuadUVs, kQuadUVs + 4);
+        prototype.colors.assign(kQuadColors, kQuadColors + 4);
+        if (swizzled)
+            for (ColorRGBA32& c : prototype.colors)
+                std::swap(c.r, c.b);
+        prototype.triangles.assign(kQuadTriangles, kQuadTriangles + 6);
+        textures[i] = texture;
+    }
+}
+
+void DetailDatabase::RefreshPrototypes()
+{
+    std::vector<Texture2D*> textures(m_DetailPrototypes.size(), nullptr);
+    SetupPrototypeMeshes(textures);
+    if (m_AtlasTexture == nullptr)
+    {
+        m_AtlasTexture = static_cast<Texture2D*>(Object::Produce(Texture2D::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+        m_AtlasTexture->Reset();
+        m_AtlasTexture->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        m_AtlasTexture->InitTexture(2, 2, kTexFormatARGB32, Texture2D::kMipmapFlag, 1);
+        m_AtlasTexture->SetHideFlags(kTerrainHideFlags);
+        m_AtlasTexture->SetWrapMode(kClampWrapMode);
+    }
+    bool gamma = false;
+    for (Texture2D* texture : textures)
+        gamma = gamma || (texture != nullptr && texture->GetStoredColorSpace() != kTexColorSpaceLinear);
+    m_AtlasTexture->SetStoredColorSpaceNoDirtyNoApply(gamma ? kTexColorSpaceSRGB : kTexColorSpaceLinear);
+    std::vector<Rectf> rectangles(textures.size());
+    if (!textures.empty())
+        PackTextureAtlasSimple(m_AtlasTexture, kAtlasMaximumSize, int(textures.size()), textures.data(), rectangles.data(), 0, true, false);
+    for (size_t i = 0; i < m_DetailPrototypes.size(); ++i)
+        for (Vector2f& uv : m_DetailPrototypes[i].uvs)
+            uv = Vector2f(uv.x * rectangles[i].width + rectangles[i].x, uv.y * rectangles[i].height + rectangles[i].y);
+    m_PrototypesDirty = false;
+}
