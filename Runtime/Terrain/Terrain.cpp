@@ -334,6 +334,20 @@ void Terrain::SetDirty(int flags)
     // A wholesale rebuild waits for the next FlushDirty as the other flags do: the renderers may
     // have patches queued with the camera that is drawing when the data changes.
     m_PendingChangeFlags |= flags & ~TerrainData::kChangedDetailPatches;
+    // The changed detail patches are marked only until the notification ends.
+    if ((flags & TerrainData::kChangedDetailPatches) != 0)
+        for (RendererSet& set : m_RendererSets)
+            set.details->RemoveDirtyPatches();
+}
+
+void Terrain::SetDetailObjectDensity(float density)
+{
+    density = std::clamp(density, 0.0f, 1.0f);
+    if (density == m_DetailObjectDensity)
+        return;
+    m_DetailObjectDensity = density;
+    for (RendererSet& set : m_RendererSets)
+        set.details->ReloadAllDetails();
 }
 
 Terrain::RendererSet* Terrain::GetRenderer(Camera& camera, bool create)
@@ -356,6 +370,7 @@ Terrain::RendererSet* Terrain::GetRenderer(Camera& camera, bool create)
     set.camera = cameraID;
     set.terrain.reset(new TerrainRenderer(data, GetPosition()));
     set.trees.reset(new TreeRenderer(data->GetTreeDatabase(), GetPosition()));
+    set.details.reset(new DetailRenderer(PPtr<TerrainData>(data), GetPosition()));
     set.terrain->SetLightmapIndex(kStaticLightmap, m_LightmapIndex);
     set.terrain->SetLightmapIndex(kDynamicLightmap, m_LightmapIndexDynamic);
     set.terrain->SetLightmapST(kStaticLightmap, m_LightmapTilingOffset);
@@ -399,7 +414,10 @@ void Terrain::FlushDirty()
             set.terrain->ReloadPrecomputedError();
     if ((pending & TerrainData::kChangedHeights) != 0)
         for (RendererSet& set : m_RendererSets)
+        {
             set.terrain->ReloadAll();
+            set.details->ReloadAllDetails();
+        }
     if ((pending & TerrainData::kChangedTrees) != 0)
         for (RendererSet& set : m_RendererSets)
             set.trees->RebuildBillboardTree();

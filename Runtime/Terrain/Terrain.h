@@ -14,6 +14,7 @@
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/Terrain/DetailRenderer.h"
 #include "Runtime/Terrain/SplatMaterials.h"
 #include "Runtime/Terrain/TreeRenderer.h"
 
@@ -43,6 +44,7 @@ public:
         int camera = 0;
         std::unique_ptr<TerrainRenderer> terrain;
         std::unique_ptr<TreeRenderer> trees;
+        std::unique_ptr<DetailRenderer> details;
         uint32_t lastUsed = 0;
     };
 
@@ -95,6 +97,9 @@ public:
     int   m_ReflectionProbeUsage;
     bool  m_BakeLightProbesForTrees;
     int   m_EditorRenderFlags;
+
+    // Kept to 0..1; a change drops every camera's detail meshes, made again at the new density.
+    void  SetDetailObjectDensity(float density);
 
     // Neighbours by instance ID (0 none), resolved by the manager each frame.
     void  SetNeighbors(Terrain* left, Terrain* top, Terrain* right, Terrain* bottom);

@@ -21,7 +21,6 @@
 #include "Runtime/Terrain/TerrainInterfaces.h"
 #include "Runtime/Terrain/Tree.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -89,7 +88,7 @@ float Terrain_get_detailObjectDensity(ScriptingObjectPtr self)
 void Terrain_set_detailObjectDensity(ScriptingObjectPtr self, float density)
 {
     TERRAIN_BINDING("set_detailObjectDensity");
-    terrain->m_DetailObjectDensity = std::clamp(density, 0.0f, 1.0f);
+    terrain->SetDetailObjectDensity(density);
 }
 
 // A stored 65535 means no lightmap.

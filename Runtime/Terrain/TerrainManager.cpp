@@ -29,6 +29,7 @@ const ProfilerInformation gRenderStep1Marker("Terrain.Heightmap.RenderStep1", kP
 const ProfilerInformation gRenderStep2Marker("Terrain.Heightmap.RenderStep2", kProfilerRender);
 const ProfilerInformation gRenderStep3Marker("Terrain.Heightmap.RenderStep3", kProfilerRender);
 const ProfilerInformation gTreesRenderMarker("Terrain.Trees.Render", kProfilerRender);
+const ProfilerInformation gDetailsRenderMarker("Terrain.Details.Render", kProfilerRender);
 
 uint16_t Shifted(uint16_t index, int start, int offset)
 {
@@ -149,6 +150,12 @@ public:
                 ProfilerAutoSample sample(&gTreesRenderMarker);
                 set->trees->Render(camera, parameters, terrain->m_TreeDistance, terrain->m_TreeBillboardDistance, terrain->m_TreeCrossFadeLength,
                                    terrain->GetGameObject().GetLayer());
+            }
+            if (terrain->m_DrawTreesAndFoliage && terrain->m_DetailObjectDistance > 0.001f)
+            {
+                ProfilerAutoSample sample(&gDetailsRenderMarker);
+                set->details->Render(camera, terrain->m_DetailObjectDistance, terrain->GetGameObject().GetLayer(), terrain->m_DetailObjectDensity,
+                                     terrain->m_CollectDetailPatches);
             }
         }
     }

@@ -20,7 +20,7 @@ namespace GameBuilder
 {
 namespace fs = std::filesystem;
 
-const BuiltinShaderSource kBuiltinShaderSources[34] = {
+const BuiltinShaderSource kBuiltinShaderSources[37] = {
     {"Internal-ErrorShader.shader", "Hidden/Internal-ErrorShader", 17},
     {"Internal-BlitCopy.shader", "Hidden/Internal-BlitCopy", 66},
     {"Internal-Clear.shader", "Hidden/Internal-Clear", 68},
@@ -54,6 +54,9 @@ const BuiltinShaderSource kBuiltinShaderSources[34] = {
     {"TerrainSplatmap-Standard-FirstPass.shader", "Nature/Terrain/Standard", 10813},
     {"TerrainSplatmap-Standard-AddPass.shader", "Hidden/TerrainEngine/Splatmap/Standard-AddPass", 10814},
     {"TerrainEngine-BillboardTree.shader", "Hidden/TerrainEngine/BillboardTree", 10815},
+    {"TerrainEngine-Details-BillboardWavingDoublePass.shader", "Hidden/TerrainEngine/Details/BillboardWavingDoublePass", 10816},
+    {"TerrainEngine-Details-Vertexlit.shader", "Hidden/TerrainEngine/Details/Vertexlit", 10817},
+    {"TerrainEngine-Details-WavingDoublePass.shader", "Hidden/TerrainEngine/Details/WavingDoublePass", 10818},
     {"UI-Default.shader", "UI/Default", 10760},
 };
 

@@ -34,7 +34,7 @@ const long long kFontShaderIdentifier = 10101;
 const char* const kBuiltinFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 // The built-in shaders the builder writes.
-extern const BuiltinShaderSource kBuiltinShaderSources[34];
+extern const BuiltinShaderSource kBuiltinShaderSources[37];
 
 // The built-in materials the builder writes.
 extern const BuiltinMaterialSource kBuiltinMaterialSources[2];

@@ -85,6 +85,9 @@ const Expected kExpected[] = {
     {"TerrainSplatmap-Standard-FirstPass.shader", "Nature/Terrain/Standard", 1},
     {"TerrainSplatmap-Standard-AddPass.shader", "Hidden/TerrainEngine/Splatmap/Standard-AddPass", 1},
     {"TerrainEngine-BillboardTree.shader", "Hidden/TerrainEngine/BillboardTree", 1},
+    {"TerrainEngine-Details-BillboardWavingDoublePass.shader", "Hidden/TerrainEngine/Details/BillboardWavingDoublePass", 1},
+    {"TerrainEngine-Details-Vertexlit.shader", "Hidden/TerrainEngine/Details/Vertexlit", 1},
+    {"TerrainEngine-Details-WavingDoublePass.shader", "Hidden/TerrainEngine/Details/WavingDoublePass", 1},
     {"UI-Default.shader", "UI/Default", 1},
 };
 
