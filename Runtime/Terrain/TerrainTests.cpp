@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -652,5 +653,116 @@ TEST_F(TerrainTest, PassMaterialsTakeTheirLayers)
     EXPECT_FALSE(terrain.GetSplatMaterials()->GetPassMaterial(0)->IsKeywordEnabled("_TERRAIN_NORMAL_MAP"));
     DestroySingleObject(opaque);
     DestroySingleObject(withAlpha);
+}
+}
+
+namespace
+{
+const char kDetailShaderFormat[] = "Shader \"%s\" { Properties { _MainTex (\"t\", 2D) = \"white\" {} } SubShader { Pass { PROGRAMS } } }";
+
+// A 128 × 128 terrain whose details are 16 × 16 patches of 8 one-metre cells: grass billboards in
+// patch (0, 0) and patch (15, 15). A camera at (4, 5, -2) looking along +z with a detail distance
+// of 10 has patches 0 to 4 across and 0 to 3 deep in its window: it meets patch (0, 0) only. One
+// at (124, 5, 118) has patches 12 to 15 both ways and meets patch (15, 15) only.
+class DetailRenderTest : public TerrainTest
+{
+protected:
+    void SetUp() override
+    {
+        TerrainTest::SetUp();
+        AddTerrainShaders();
+        for (const char* name : {"Hidden/TerrainEngine/Details/BillboardWavingDoublePass", "Hidden/TerrainEngine/Details/Vertexlit",
+                                 "Hidden/TerrainEngine/Details/WavingDoublePass"})
+        {
+            char text[512];
+            std::snprintf(text, sizeof(text), kDetailShaderFormat, name);
+            m_Mapper->AddShader(ShaderOf(text));
+        }
+        m_Data->GetHeightmap().SetSize(Vector3f(128.0f, 10.0f, 128.0f));
+        m_Texture = RendererTests::ProduceObject<::Texture2D>();
+        m_Texture->Reset();
+        m_Texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, -1, 0);
+        DetailPrototype grass;
+        grass.prototypeTexture = PPtr<::Texture2D>(m_Texture);
+        grass.renderMode = kDetailModeBillboard;
+        DetailDatabase& details = m_Data->GetDetailDatabase();
+        details.SetDetailPrototypes({grass});
+        ASSERT_TRUE(details.SetDetailResolution(128, 8));
+        const std::vector<int> ones(64, 1);
+        ASSERT_TRUE(details.SetLayers(0, 0, 8, 8, 0, ones.data(), ones.size()));
+        ASSERT_TRUE(details.SetLayers(120, 120, 8, 8, 0, ones.data(), ones.size()));
+    }
+    void TearDown() override
+    {
+        DestroySingleObject(m_Texture);
+        TerrainTest::TearDown();
+    }
+    Terrain& DetailTerrain()
+    {
+        Terrain& terrain = NewTerrain(m_Data);
+        terrain.m_DrawHeightmap = false;
+        terrain.m_DetailObjectDistance = 10.0f;
+        return terrain;
+    }
+    // The patches of the billboard cache of the camera's set.
+    static std::vector<uint32_t> CachedPatches(Terrain& terrain, Camera& camera)
+    {
+        std::vector<uint32_t> keys;
+        Terrain::RendererSet* set = terrain.GetRenderer(camera, false);
+        if (set != nullptr)
+            for (const auto& entry : set->details->GetCache(kDetailModeBillboard))
+                keys.push_back(entry.first);
+        return keys;
+    }
+    size_t CullAndCount(Camera& camera)
+    {
+        CullingParameters parameters;
+        parameters.cullingMask = 1u;
+        GetTerrainManager().CullAllTerrains(camera, parameters);
+        const size_t count = camera.GetIntermediateRenderers().GetCount();
+        camera.GetIntermediateRenderers().ClearAll();
+        return count;
+    }
+
+    ::Texture2D* m_Texture = nullptr;
+};
+
+TEST_F(DetailRenderTest, EachCameraKeepsThePatchesAroundIt)
+{
+    Terrain& terrain = DetailTerrain();
+    Camera& near = world->MakeCamera(Vector3f(4, 5, -2));
+    Camera& far = world->MakeCamera(Vector3f(124, 5, 118));
+    EXPECT_EQ(1u, CullAndCount(near));
+    EXPECT_EQ(1u, CullAndCount(far));
+    EXPECT_EQ((std::vector<uint32_t>{0}), CachedPatches(terrain, near));
+    EXPECT_EQ((std::vector<uint32_t>{255}), CachedPatches(terrain, far));
+    EXPECT_EQ(0u, ConsoleLinesContaining("Unable to find shaders used for the terrain engine"));
+    // Without collecting, every patch with details gets its mesh; only the near one is drawn.
+    terrain.m_CollectDetailPatches = false;
+    EXPECT_EQ(1u, CullAndCount(near));
+    EXPECT_EQ((std::vector<uint32_t>{0, 255}), CachedPatches(terrain, near));
+    // Collecting again, the far patch leaves the near camera's cache in the same frame.
+    terrain.m_CollectDetailPatches = true;
+    EXPECT_EQ(1u, CullAndCount(near));
+    EXPECT_EQ((std::vector<uint32_t>{0}), CachedPatches(terrain, near));
+}
+
+// Changed counts drop the patch's meshes from every camera at once; the next cull builds them again.
+TEST_F(DetailRenderTest, ChangedCountsDropThePatchMeshes)
+{
+    Terrain& terrain = DetailTerrain();
+    Camera& near = world->MakeCamera(Vector3f(4, 5, -2));
+    ASSERT_EQ(1u, CullAndCount(near));
+    const Mesh* before = terrain.GetRenderer(near, false)->details->GetCache(kDetailModeBillboard).at(0).mesh;
+    ASSERT_NE(nullptr, before);
+    EXPECT_EQ(64u * 4u, before->GetVertexCount());
+    const std::vector<int> twos(64, 2);
+    ASSERT_TRUE(m_Data->GetDetailDatabase().SetLayers(0, 0, 8, 8, 0, twos.data(), twos.size()));
+    EXPECT_TRUE(CachedPatches(terrain, near).empty());
+    ASSERT_EQ(1u, CullAndCount(near));
+    EXPECT_EQ(128u * 4u, terrain.GetRenderer(near, false)->details->GetCache(kDetailModeBillboard).at(0).mesh->GetVertexCount());
+    // Nothing is drawn without foliage, or beyond a detail distance of 0.001.
+    terrain.m_DetailObjectDistance = 0.001f;
+    EXPECT_EQ(0u, CullAndCount(near));
 }
 }
