@@ -81,7 +81,8 @@ namespace TolvaEngine
         // The detail prototypes with counts in a patch the rectangle touches, ascending.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern int[] GetSupportedLayers(int xBase, int yBase, int totalWidth, int totalHeight);
-        // The counts of one detail prototype as [y, x], 0 where it has none.
+        // The counts of one detail prototype as [y, x], 0 where it has none; an ArgumentException
+        // for a size beyond the detail resolution.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern int[,] GetDetailLayer(int xBase, int yBase, int width, int height, int layer);
         // Writes details[y, x] (kept to 0..255) as the counts at (xBase + x, yBase + y).

@@ -11,6 +11,9 @@
 namespace
 {
 const int kMaxPatchCount = 10000;
+// The patches a grid may hold (about 160 MB of them); a larger grid is refused rather than
+// allocated.
+const int64_t kMaxPatches = int64_t(1) << 21;
 const int kMinPatchSamples = 8, kMaxPatchSamples = 1000;
 // Layers name their prototype in one byte.
 const int kMaxLayerPrototype = 255;
@@ -38,7 +41,14 @@ bool DetailDatabase::SetDetailResolution(int resolution, int resolutionPerPatch)
         ErrorStringObject(Format("Detail resolution per patch must be positive, not %d", resolutionPerPatch).c_str(), GetOwnerID());
         return false;
     }
-    m_PatchCount = std::clamp(resolution / std::max(resolutionPerPatch, kMinPatchSamples), 0, kMaxPatchCount);
+    const int patchCount = std::clamp(resolution / std::max(resolutionPerPatch, kMinPatchSamples), 0, kMaxPatchCount);
+    if (int64_t(patchCount) * patchCount > kMaxPatches)
+    {
+        ErrorStringObject(Format("Detail resolution %d by %d needs %d x %d patches, more than the %lld a terrain keeps", resolution,
+                                 resolutionPerPatch, patchCount, patchCount, static_cast<long long>(kMaxPatches)).c_str(), GetOwnerID());
+        return false;
+    }
+    m_PatchCount = patchCount;
     m_PatchSamples = std::clamp(resolutionPerPatch, kMinPatchSamples, kMaxPatchSamples);
     m_Patches.assign(size_t(m_PatchCount) * size_t(m_PatchCount), DetailPatch());
     return true;

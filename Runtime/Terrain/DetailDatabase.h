@@ -109,7 +109,8 @@ public:
     void Cleanup();
 
     // Patch count r / p and p samples a patch (p kept to 8..1000, the count to 10000); every patch
-    // starts empty and nobody is told. False, logged and nothing changed, for p ≤ 0.
+    // starts empty and nobody is told. False, logged and nothing changed, for p ≤ 0 and for a grid
+    // of more than 2²¹ patches.
     bool SetDetailResolution(int resolution, int resolutionPerPatch);
     int  GetResolution() const                              { return m_PatchCount * m_PatchSamples; }
 

@@ -79,6 +79,10 @@ TEST_F(DetailDatabaseTest, ResolutionsGiveTheirPatches)
         EXPECT_EQ(16, Details().GetPatchSamples());
     }
     EXPECT_EQ(2u, ConsoleLinesContaining("Detail resolution per patch must be positive"));
+    // 12000 patches of 8 a side would be cut to 10000 a side, far more than a terrain keeps.
+    EXPECT_FALSE(Details().SetDetailResolution(96000, 8));
+    EXPECT_EQ(1u, ConsoleLinesContaining("Detail resolution 96000 by 8 needs 10000 x 10000 patches"));
+    EXPECT_EQ(4, Details().GetPatchCount());
 }
 
 TEST_F(DetailDatabaseTest, WithoutPatchesTheRectangleCallsReportZeroResolution)

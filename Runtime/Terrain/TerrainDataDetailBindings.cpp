@@ -123,16 +123,15 @@ ScriptingArrayPtr TerrainData_GetSupportedLayers(ScriptingObjectPtr self, int xB
 
 ScriptingArrayPtr TerrainData_GetDetailLayer(ScriptingObjectPtr self, int xBase, int yBase, int width, int height, int layer)
 {
-    SCRIPTINGAPI_THREAD_CHECK("GetDetailLayer", nullptr);
-    if (width < 0 || height < 0)
+    TERRAINDATA_BINDING("GetDetailLayer", nullptr);
+    // No larger than the grid, so that a script cannot ask for an array of any size.
+    const int resolution = data->GetDetailDatabase().GetResolution();
+    if (width < 0 || height < 0 || width > resolution || height > resolution)
     {
-        Scripting::RaiseArgumentException("Invalid argument for GetDetailLayer: a size of %d x %d", width, height);
+        Scripting::RaiseArgumentException("Invalid argument for GetDetailLayer: a size of %d x %d of a %d detail resolution", width, height, resolution);
         return nullptr;
     }
     ScriptingArrayPtr array = scripting_array_new_2d(mono_get_int32_class(), sizeof(int), size_t(height), size_t(width));
-    TerrainData* data = Scripting::SelfOf<TerrainData>(self);
-    if (data == nullptr)
-        return nullptr;
     const size_t count = size_t(width) * size_t(height);
     if (count != 0)
         data->GetDetailDatabase().GetLayers(xBase, yBase, width, height, layer, static_cast<int*>(scripting_array_element_ptr(array, 0, sizeof(int))), count);

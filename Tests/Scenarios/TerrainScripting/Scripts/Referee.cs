@@ -107,6 +107,7 @@ public class Referee : MonoBehaviour
         int[,] grown = data.GetDetailLayer(28, 28, 8, 8, 0);
         Debug.Log("Grass counts 300 and -5 are " + grown[2, 3] + " and " + grown[4, 1] + ", layers here " + data.GetSupportedLayers(28, 28, 8, 8).Length +
                   ", at the corner " + data.GetSupportedLayers(0, 0, 8, 8).Length);
+        Refused("A detail layer wider than the grid", () => data.GetDetailLayer(0, 0, 65, 1, 0));
         Refused("Detail prototypes with a gap", () => data.detailPrototypes = new DetailPrototype[] { grass, grass, null });
         DetailPrototype[] kept = data.detailPrototypes;
         Debug.Log("Detail prototypes " + kept.Length + ", billboard " + (kept[0].renderMode == DetailRenderMode.GrassBillboard) + ", from " +
