@@ -58,6 +58,10 @@ public class Referee : MonoBehaviour
         Refused("Heights from one past the edge", () => data.GetHeights(65, 0, 1, 1));
         Refused("Heights of a negative width", () => data.GetHeights(10, 0, -1, 1));
         Refused("Heights written past the edge", () => data.SetHeights(64, 0, new float[1, 2]));
+        TerrainData gone = new TerrainData();
+        TolvaEngine.Object.DestroyImmediate(gone);
+        Refused("Heights of a destroyed terrain data", () => gone.GetHeights(0, 0, 1, 1));
+        Refused("Heights from -1 of a destroyed terrain data", () => gone.GetHeights(-1, 0, 1, 1));
 
         Texture2D rock = new Texture2D(4, 4);
         Texture2D grassTexture = new Texture2D(4, 4);
@@ -118,6 +122,7 @@ public class Referee : MonoBehaviour
         data.treePrototypes = new TreePrototype[] { oak };
         data.treeInstances = new TreeInstance[] { Tree(0.5f, 0.5f) };
 
+        Debug.Log("Before any terrain: " + Terrain.activeTerrains.Length + " active, the active one null " + (Terrain.activeTerrain == null));
         GameObject made = Terrain.CreateTerrainGameObject(data);
         made.transform.position = new Vector3(10f, 0f, 20f);
         Terrain terrain = made.GetComponent<Terrain>();
