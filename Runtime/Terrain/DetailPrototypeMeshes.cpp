@@ -124,6 +124,12 @@ void DetailDatabase::RefreshPrototypes()
     if (m_AtlasTexture == nullptr)
     {
         m_AtlasTexture = static_cast<Texture2D*>(Object::Produce(Texture2D::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+        if (m_AtlasTexture == nullptr)
+        {
+            ErrorString("The grass atlas texture could not be made: the details are drawn untextured");
+            m_PrototypesDirty = false;
+            return;
+        }
         m_AtlasTexture->Reset();
         m_AtlasTexture->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
         m_AtlasTexture->InitTexture(2, 2, kTexFormatARGB32, Texture2D::kMipmapFlag, 1);
