@@ -403,6 +403,33 @@ void Terrain::Flush()
     m_RendererSets.shrink_to_fit();
 }
 
+void Terrain::AddTreeInstance(const TreeInstance& tree)
+{
+    TerrainData* data = GetTerrainData();
+    if (data == nullptr)
+        return;
+    TreeDatabase& trees = data->GetTreeDatabase();
+    const bool hadTrees = !trees.GetTreeInstances().empty();
+    if (!trees.AddTree(tree))
+        return;
+    for (RendererSet& set : m_RendererSets)
+    {
+        if (hadTrees)
+            set.trees->InjectTree();
+        else
+            set.trees.reset(new TreeRenderer(trees, GetPosition()));
+    }
+}
+
+void Terrain::RemoveTrees(const Vector2f& position, float radius, int prototypeIndex)
+{
+    TerrainData* data = GetTerrainData();
+    if (data == nullptr || data->GetTreeDatabase().RemoveTrees(position, radius, prototypeIndex) == 0)
+        return;
+    for (RendererSet& set : m_RendererSets)
+        set.trees->RebuildBillboardTree();
+}
+
 void Terrain::FlushDirty()
 {
     const int pending = m_PendingChangeFlags;

@@ -117,6 +117,13 @@ public:
     Tolva::Material* GetBasemapMaterial() const;
     SplatMaterials* GetSplatMaterials() const       { return m_SplatMaterials.get(); }
     void  ApplyDelayedHeightmapModification();
+    // Appends a tree to the terrain data's database; each camera's tree renderer takes it into its
+    // billboard tree, or is made anew when the database held no tree before. Nothing without data
+    // or when the database refuses the tree.
+    void  AddTreeInstance(const TreeInstance& tree);
+    // Removes the trees of the prototype (-1: any) within the radius of the xz position; the tree
+    // renderers rebuild their billboard trees when any went.
+    void  RemoveTrees(const Vector2f& position, float radius, int prototypeIndex);
 
     // Records the data's change flags; they take effect at the next FlushDirty. Detail patches
     // (16) are dropped at once.

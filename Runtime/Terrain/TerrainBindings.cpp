@@ -210,20 +210,13 @@ void Terrain_ApplyDelayedHeightmapModification(ScriptingObjectPtr self)
 void Terrain_INTERNAL_CALL_AddTreeInstance(ScriptingObjectPtr self, const TreeInstance* tree)
 {
     TERRAIN_BINDING("INTERNAL_CALL_AddTreeInstance");
-    TerrainData* data = terrain->GetTerrainData();
-    if (data == nullptr)
-    {
-        ErrorStringObject("Terrain has no valid TerrainData!", terrain->GetInstanceID());
-        return;
-    }
-    data->GetTreeDatabase().AddTree(*tree);
+    terrain->AddTreeInstance(*tree);
 }
 
 void Terrain_INTERNAL_CALL_RemoveTrees(ScriptingObjectPtr self, const Vector2f* position, float radius, int prototypeIndex)
 {
     TERRAIN_BINDING("INTERNAL_CALL_RemoveTrees");
-    if (TerrainData* data = terrain->GetTerrainData())
-        data->GetTreeDatabase().RemoveTrees(*position, radius, prototypeIndex);
+    terrain->RemoveTrees(*position, radius, prototypeIndex);
 }
 
 void Terrain_SetNeighbors(ScriptingObjectPtr self, ScriptingObjectPtr left, ScriptingObjectPtr top, ScriptingObjectPtr right, ScriptingObjectPtr bottom)
