@@ -91,6 +91,9 @@ set(TOLVA_AREA_ORDER
   # The transport: connections, channels and reliability over UDP.
   Runtime/Transport
   Runtime/Misc
+  # The online services: the cloud web services manager, its session upload, and the advertising,
+  # analytics and connect settings.
+  Runtime/CloudWebServices
   # Cluster input: named inputs read from tracking-device servers, a player-loop hook.
   Runtime/ClusterInput
   # Cluster rendering: the nodes of a display cluster kept in lock step, a player-loop hook.

@@ -17,8 +17,9 @@ folders=(
   # plug-ins called from the render thread, the threaded device and its recording
   Runtime/Plugins Runtime/GfxDevice/threaded
   # sockets and the editor connection, download transfers, web requests, transport, the legacy
-  # network manager's ping thread
+  # network manager's ping thread, the online services' scheduler thread
   Runtime/Network Runtime/WebRequest Runtime/Networking Runtime/Transport Runtime/ClusterRenderer Runtime/NetworkLegacy
+  Runtime/CloudWebServices
   # the audio mixer thread and the audio kit's
   Runtime/Audio External/FMOD
   # physics on the job system, the physics kit's worker threads, 2D physics

@@ -21,6 +21,7 @@
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/VR/VRModule.h"
 #include "Runtime/WebRequest/WebRequestModule.h"
+#include "Runtime/CloudWebServices/CloudWebServicesModule.h"
 #include "Runtime/TerrainPhysics/TerrainModule.h"
 #include "PlatformDependent/Win/Displays.h"
 #include "PlatformDependent/Win/GLContextWin.h"
@@ -523,6 +524,10 @@ int PlayerWinMain(int argc, const char* const* argv, int showCommand)
         ModuleManager::Get().ProvideModule("UI", RegisterModule_UI);
         ModuleManager::Get().ProvideModule("IMGUI", RegisterModule_IMGUI);
         ModuleManager::Get().ProvideModule("TolvaWebRequest", RegisterModule_TolvaWebRequest);
+        ModuleManager::Get().ProvideModule("CloudWebServices", RegisterModule_CloudWebServices);
+        ModuleManager::Get().ProvideModule("TolvaAds", RegisterModule_TolvaAds);
+        ModuleManager::Get().ProvideModule("TolvaAnalytics", RegisterModule_TolvaAnalytics);
+        ModuleManager::Get().ProvideModule("TolvaConnect", RegisterModule_TolvaConnect);
         ModuleManager::Get().ProvideModule("VR", RegisterModule_VR);
         ModuleManager::Get().ProvideModule("QNET", RegisterModule_QNET);
         ModuleManager::Get().ProvideModule("ClusterInput", RegisterModule_ClusterInput);

@@ -6,6 +6,7 @@
 #include "Runtime/Animation/AnimationModuleRegistration.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/ClusterInput/ClusterInputModule.h"
+#include "Runtime/CloudWebServices/CloudWebServicesModule.h"
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
 #include "Runtime/ParticlesLegacy/ParticlesLegacyModule.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
@@ -641,6 +642,10 @@ void InitializeBuilderEngine()
         ModuleManager::Get().ProvideModule("TextRendering", RegisterModule_TextRendering);
         ModuleManager::Get().ProvideModule("UI", RegisterModule_UI);
         ModuleManager::Get().ProvideModule("ClusterInput", RegisterModule_ClusterInput);
+        ModuleManager::Get().ProvideModule("CloudWebServices", RegisterModule_CloudWebServices);
+        ModuleManager::Get().ProvideModule("TolvaAds", RegisterModule_TolvaAds);
+        ModuleManager::Get().ProvideModule("TolvaAnalytics", RegisterModule_TolvaAnalytics);
+        ModuleManager::Get().ProvideModule("TolvaConnect", RegisterModule_TolvaConnect);
     }
     RegisterBuiltinClasses();
     Object::InitializeAllClasses();

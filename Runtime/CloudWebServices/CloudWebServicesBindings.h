@@ -1,0 +1,4 @@
+#pragma once
+
+// The internal calls of TolvaEngine.Cloud.Service.CloudService.
+void RegisterCloudWebServicesBindings();

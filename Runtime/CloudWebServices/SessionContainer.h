@@ -1,0 +1,123 @@
+#pragma once
+
+// One session of events: its header (the session information), an optional group and the queued
+// events, in memory and in its session folder under the archive folder. A session folder is
+// named "<session identifier>.<8 hex digits of the header's hash>" and holds the files
+//   "e"  the events in queue order, each "<bytes of data>:<flags>:<data>" and a line feed (the
+//        length keeps line feeds and any leading text of the data as they were);
+//   "s"  the header text; "g" the group, when there is one;
+//   "d"  empty: a folder that could not be deleted after upload, never uploaded again.
+// Used by one thread at a time (the handler's scheduler thread, or the main thread when that is
+// idle).
+
+#include "Runtime/Utilities/TolvaString.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class CloudEventInfo;
+class SessionEventManager;
+
+class SessionEventQueue
+{
+public:
+    ~SessionEventQueue()                            { Clear(); }
+    void Push(CloudEventInfo* event);               // takes a reference of its own
+    void PopFront(size_t count);                    // at most what is queued
+    void Clear();
+    size_t Size() const                             { return m_Events.size(); }
+    bool Empty() const                              { return m_Events.empty(); }
+    CloudEventInfo* operator[](size_t index) const  { return m_Events[index]; }
+    size_t GetHighPriorityCount() const             { return m_HighPriorityCount; }
+
+private:
+    std::vector<CloudEventInfo*> m_Events;
+    size_t m_HighPriorityCount = 0;
+};
+
+// The identifier of a session: time × 100000 + counter. Containers take the counter from one
+// process-wide count that starts at 0 and moves on (wrapping at 65536) with each identifier.
+uint64_t MakeSessionIdentifier(uint32_t sessionTime, uint16_t counter);
+// The folder name of a session: "%llu.%08x" of the identifier and the low 32 bits of the first
+// half of the header's 128-bit hash (seeds 0x12345678).
+TolvaStr MakeSessionFolderName(uint64_t identifier, const TolvaStr& header);
+
+class SessionContainer
+{
+public:
+    SessionContainer() = default;
+    SessionContainer(const SessionContainer&) = delete;
+    SessionContainer& operator=(const SessionContainer&) = delete;
+
+    void Setup(uint16_t index, SessionEventManager* owner, const TolvaStr& root);
+
+    // Everything but the root, index and owner back to empty.
+    void ResetDataContainer();
+    void AddEvent(CloudEventInfo* event);
+    void PurgeItems(size_t count);
+    // Writes the session folder (named first when it has no name yet); false when the folder
+    // cannot be made or neither "e" nor "s" was written.
+    bool ArchiveContainer();
+    // Reads the session folder of that name; true when its events or its header were read.
+    bool RestoreContainer(const TolvaStr& folderName, char* buffer, size_t size);
+    // Deletes the session folder of that name under the root, trying its files one by one when a
+    // first delete leaves it; true when it is gone.
+    bool DeleteContainer(const TolvaStr& folderName);
+    bool IsMarkedDeleted(const TolvaStr& folderName) const;
+    void MarkDeleted(const TolvaStr& folderName);
+
+    // The JSON block of the first maxEvents events (all for 0); the number of events it holds, and
+    // in highPriority those with the high-priority flag.
+    size_t BuildJsonDataBlock(size_t maxEvents, const TolvaStr& headerKey, const TolvaStr& eventsKey, TolvaStr& out,
+                              size_t& highPriority) const;
+    // The report of a folder that could not be deleted; always 1.
+    size_t BuildDeleteJsonDataBlock(const TolvaStr& headerKey, const TolvaStr& eventsKey, TolvaStr& out) const;
+
+    const TolvaStr& GetRoot() const                 { return m_Root; }
+    const TolvaStr& GetFolderName() const           { return m_FolderName; }
+    TolvaStr GetFolderPath(const TolvaStr& folderName) const;
+    const TolvaStr& GetHeader() const               { return m_Header; }
+    void SetHeader(const TolvaStr& header)          { m_Header = header; }
+    const TolvaStr& GetGroup() const                { return m_Group; }
+    void SetGroup(const TolvaStr& group)            { m_Group = group; }
+    SessionEventQueue& GetEvents()                  { return m_Events; }
+    const SessionEventQueue& GetEvents() const      { return m_Events; }
+    uint16_t GetIndex() const                       { return m_Index; }
+    uint64_t GetSessionIdentifier() const           { return m_SessionIdentifier; }
+    uint32_t GetSessionTime() const                 { return m_SessionTime; }
+
+    bool m_InUse = false;
+    bool m_Dirty = false;
+    bool m_Held = false;                            // by the dispatcher, until its last block is posted
+    bool m_TimerArmed = false;
+    bool m_TimerExpired = false;
+
+    // What the last DeleteContainer found: the folder locked, "e" gone, "e" locked, "s" gone, "s" locked.
+    bool m_FolderLocked = false;
+    bool m_EventsDeleted = false;
+    bool m_EventsLocked = false;
+    bool m_HeaderDeleted = false;
+    bool m_HeaderLocked = false;
+
+private:
+    void GenerateSessionIdentifier();
+    // 1 when the file is gone; else its locked state is kept and one more try made.
+    bool DeleteOneFile(const TolvaStr& path, bool& locked);
+
+    TolvaStr m_Root;
+    TolvaStr m_FolderName;
+    SessionEventManager* m_Owner = nullptr;
+    TolvaStr m_Group;
+    TolvaStr m_Header;
+    SessionEventQueue m_Events;
+    uint64_t m_SessionIdentifier = 0;
+    uint16_t m_Index = 0;
+    uint32_t m_SessionTime = 0;
+    uint16_t m_SessionCounter = 0;
+};
+
+// The text of the "e" file for the events, and back; a record cut short at the end of the text is
+// dropped, as is anything after a record that does not parse.
+TolvaStr EncodeSessionEvents(const SessionEventQueue& events);
+void DecodeSessionEvents(const TolvaStr& text, SessionEventQueue& events);

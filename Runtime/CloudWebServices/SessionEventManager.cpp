@@ -1,0 +1,224 @@
+#include "Runtime/CloudWebServices/SessionEventManager.h"
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/CloudWebServices/CloudClock.h"
+#include "Runtime/CloudWebServices/CloudEventInfo.h"
+#include "Runtime/CloudWebServices/CloudJobScheduler.h"
+
+#include <cmath>
+
+bool SessionEventManager::Initialize(const TolvaStr& archiveFolder, CloudJobScheduler* scheduler)
+{
+    if (GetState() != kNotReady)
+        return false;
+    for (int i = 0; i < kContainerCount; ++i)
+        m_Containers[i].Setup(uint16_t(i), this, archiveFolder);
+    m_Scheduler = scheduler;
+    m_CurrentIndex.store(kNoContainer);
+    m_State.store(kStopped);
+    return true;
+}
+
+bool SessionEventManager::Start(const TolvaStr& sessionInfo, uint32_t maxEventsPerContainer, int containerTimeoutSeconds)
+{
+    if (GetState() == kNotReady)
+        return false;
+    if (GetState() == kStarted)
+        return true;
+    m_SessionInfo = sessionInfo;
+    m_MaxEventsPerContainer = maxEventsPerContainer;
+    m_ContainerTimeoutSeconds = containerTimeoutSeconds;
+    m_TimerFlag.store(0);
+    {
+        Mutex::AutoLock lock(m_TimerMutex);
+        m_ArmedIndex = m_SeenIndex = kNoContainer;
+        m_ArmedTime = m_SeenTime = 0;
+    }
+    m_State.store(kStarted);
+    return true;
+}
+
+bool SessionEventManager::Pause(bool flush)
+{
+    if (GetState() != kStarted)
+        return false;
+    m_State.store(kPaused);
+    if (flush)
+        m_Scheduler->ScheduleJob(&PauseFlushJob, this);
+    return true;
+}
+
+bool SessionEventManager::Stop()
+{
+    if (!IsRunning())
+        return false;
+    m_State.store(kStopped);
+    m_TimerFlag.store(0);
+    if (m_PendingJobs.load() == 0)
+        if (SessionContainer* current = CurrentContainer())
+            Flush(*current);
+    return true;
+}
+
+bool SessionEventManager::Close()
+{
+    if (GetState() == kNotReady)
+        return false;
+    m_State.store(kNotReady);
+    return true;
+}
+
+bool SessionEventManager::QueueEvent(CloudEventInfo* event)
+{
+    if (!IsRunning() || event == nullptr)
+        return false;
+    m_PendingJobs.fetch_add(1);
+    event->SetOwner(this);
+    event->Retain();
+    if (!m_Scheduler->ScheduleJob(&AddEventJob, event))
+    {
+        m_PendingJobs.fetch_sub(1);
+        event->Release();
+        return false;
+    }
+    return true;
+}
+
+SessionContainer* SessionEventManager::CurrentContainer()
+{
+    const uint32_t index = m_CurrentIndex.load();
+    return index < uint32_t(kContainerCount) ? &m_Containers[index] : nullptr;
+}
+
+SessionContainer* SessionEventManager::TakeContainer()
+{
+    for (SessionContainer& container : m_Containers)
+    {
+        if (container.m_InUse)
+            continue;
+        container.m_InUse = true;
+        container.SetHeader(m_SessionInfo);
+        m_CurrentIndex.store(container.GetIndex());
+        return &container;
+    }
+    return nullptr;
+}
+
+void SessionEventManager::AddEventJob(void* data)
+{
+    CloudEventInfo* event = static_cast<CloudEventInfo*>(data);
+    SessionEventManager* manager = event->GetOwner();
+    manager->AddEvent(event);
+    event->Release();
+    manager->m_PendingJobs.fetch_sub(1);
+}
+
+void SessionEventManager::AddEvent(CloudEventInfo* event)
+{
+    SessionContainer* container = CurrentContainer();
+    if (container == nullptr && (container = TakeContainer()) == nullptr)
+        return;
+    if (!event->GetGroup().empty())
+    {
+        if (!container->GetGroup().empty() && container->GetGroup() != event->GetGroup())
+        {
+            m_TimerFlag.store(0);
+            Flush(*container);
+            if ((container = TakeContainer()) == nullptr)
+                return;
+        }
+        container->SetGroup(event->GetGroup());
+    }
+    container->AddEvent(event);
+
+    bool flushNow;
+    if (IsRunning())
+    {
+        flushNow = (event->GetFlags() & kEventFlagHighPriority) != 0;
+        if (!flushNow && (event->GetFlags() & kEventFlagCacheImmediately))
+        {
+            container->ArchiveContainer();
+            if (container->GetEvents().Size() == 1 && m_Listener != nullptr)
+                m_Listener->SetActiveFolder(*container);
+        }
+        if (!container->m_TimerArmed && !flushNow)
+        {
+            {
+                Mutex::AutoLock lock(m_TimerMutex);
+                m_ArmedIndex = container->GetIndex();
+                m_ArmedTime = container->GetSessionTime();
+            }
+            container->m_TimerArmed = true;
+            m_TimerFlag.store(1);
+        }
+    }
+    else
+        flushNow = m_PendingJobs.load() == 1;
+
+    if (container->GetEvents().Size() >= m_MaxEventsPerContainer || flushNow)
+    {
+        m_TimerFlag.store(0);
+        Flush(*container);
+    }
+}
+
+void SessionEventManager::Flush(SessionContainer& container)
+{
+    if (CurrentContainer() == &container)
+        m_CurrentIndex.store(kNoContainer);
+    container.m_TimerArmed = false;
+    container.m_TimerExpired = false;
+    if (container.m_Dirty)
+        container.ArchiveContainer();
+    if (m_Listener != nullptr && IsRunning())
+        m_Listener->OnContainerReady(container);
+    if (!container.m_Held)
+        container.ResetDataContainer();
+}
+
+void SessionEventManager::PauseFlushJob(void* data)
+{
+    SessionEventManager* manager = static_cast<SessionEventManager*>(data);
+    if (SessionContainer* current = manager->CurrentContainer())
+    {
+        manager->m_TimerFlag.store(0);
+        manager->Flush(*current);
+    }
+}
+
+void SessionEventManager::Update()
+{
+    if (GetState() != kStarted || m_TimerFlag.load() == 0)
+        return;
+    const double now = GetCloudClock().realtimeSeconds();
+    uint32_t armedIndex;
+    {
+        Mutex::AutoLock lock(m_TimerMutex);
+        if (m_ArmedIndex != m_SeenIndex || m_ArmedTime != m_SeenTime)
+        {
+            m_SeenIndex = m_ArmedIndex;
+            m_SeenTime = m_ArmedTime;
+            m_TimerStart = now;
+        }
+        if (std::floor(now - m_TimerStart) < double(m_ContainerTimeoutSeconds))
+            return;
+        armedIndex = m_ArmedIndex;
+    }
+    m_TimerFlag.store(0);
+    if (armedIndex >= uint32_t(kContainerCount))
+        return;
+    TimerFlush* flush = TOLVA_NEW(TimerFlush, kMemCloudService)(TimerFlush{this, armedIndex});
+    if (!m_Scheduler->ScheduleJob(&TimerFlushJob, flush))
+        TOLVA_DELETE(flush, kMemCloudService);
+}
+
+void SessionEventManager::TimerFlushJob(void* data)
+{
+    TimerFlush* flush = static_cast<TimerFlush*>(data);
+    SessionEventManager* manager = flush->manager;
+    SessionContainer& container = manager->m_Containers[flush->index];
+    TOLVA_DELETE(flush, kMemCloudService);
+    container.m_TimerExpired = true;
+    if (container.m_TimerArmed && container.m_TimerExpired && manager->IsRunning())
+        manager->Flush(container);
+}
