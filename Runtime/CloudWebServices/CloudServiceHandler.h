@@ -91,6 +91,7 @@ public:
     const TolvaStr& GetArchiveFolder() const            { return m_ArchiveFolder; }
     SessionEventManager& GetEventManager()              { return m_EventManager; }
     DataDispatcher& GetDispatcher()                     { return m_Dispatcher; }
+    CloudJobScheduler& GetScheduler()                   { return m_Scheduler; }
     size_t GetQueuedDownloadCount() const               { return m_Downloads.size(); }
 
 private:
