@@ -9,6 +9,8 @@ The command gets the collector's address in ANALYTICS_COLLECTOR_URL. The collect
                  continuous_request), a JSON body {"header": {...}, "events": [...]} holding
                  event_count events; 200 when all holds, else 400 with the reason
   GET /seen      one line per post so far, in order: "<path> <status> <what was found>"
+  GET /config    the configuration {"level":3} with the entity tag "v1"; 304 to a request whose
+                 If-None-Match names that tag
 """
 import http.server
 import json
@@ -78,6 +80,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.answer(status, found.encode("utf-8"))
 
     def do_GET(self):
+        if self.path == "/config":
+            tag = '"v1"'
+            status, body = (304, b"") if self.headers.get("If-None-Match") == tag else (200, b'{"level":3}')
+            self.send_response(status)
+            self.send_header("ETag", tag)
+            self.send_header("Content-Length", str(len(body)))
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.wfile.write(body)
+            self.close_connection = True
+            return
         if self.path != "/seen":
             self.answer(404, b"unknown path")
             return

@@ -12,6 +12,24 @@ using TolvaEngine.Experimental.Networking;
 public class AnalyticsGame : MonoBehaviour
 {
     CloudService service;
+    int configsSaved;
+
+    // The service's file fetched from the collector: its entity tag, whether it changed, the answer.
+    public void OnConfig(string fileName, string entityTag, bool changed, int responseCode)
+    {
+        Debug.Log("saved " + fileName + " tag " + entityTag + " changed " + changed + " code " + responseCode + " content " +
+                  service.RestoreFile(fileName));
+        ++configsSaved;
+    }
+
+    IEnumerator FetchConfig(string collector)
+    {
+        service.SaveFileFromServer("config", collector + "/config", null, this, "OnConfig");
+        var revalidation = new System.Collections.Generic.Dictionary<string, string> { { "If-None-Match", "\"v1\"" } };
+        service.SaveFileFromServer("config", collector + "/config", revalidation, this, "OnConfig");
+        while (configsSaved < 2)
+            yield return null;
+    }
 
     static void Attempt(string what, Func<object> action)
     {
@@ -77,7 +95,10 @@ public class AnalyticsGame : MonoBehaviour
         bool first = run == null;
         Debug.Log(first ? "first run" : "run after " + run);
         if (first)
+        {
             Debug.Log("saved run " + service.SaveFile("run", "1"));
+            yield return StartCoroutine(FetchConfig(collector));
+        }
 
         Debug.Log("event handler " + service.StartEventHandler("{\"sessionid\":7}", 10, 600));
         var config = new CloudServiceConfig
