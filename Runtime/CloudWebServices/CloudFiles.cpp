@@ -16,13 +16,18 @@ bool WriteCloudFile(const TolvaStr& path, const void* bytes, size_t size)
     if (!CreateFileIfMissing(path.c_str()))
         return false;
     SetFileAttributeFlags(path, kCloudFileFlags, kCloudFileFlags);
+    // Written over from the start and cut to its new length after: opening with truncation would
+    // make the file system flush each rewritten file when it is closed.
     FileAccessor file;
-    if (!file.Open(path.c_str(), kWritePermission))
+    if (!file.Open(path.c_str(), kReadWritePermission))
         return false;
     uint64_t written = 0;
-    const bool wrote = size == 0 || file.Write(size, bytes, &written);
+    bool wrote = size == 0 || file.Write(size, bytes, &written);
+    wrote = wrote && written == size;
+    if (wrote && file.Size() != size)
+        wrote = file.SetLength(size);
     file.Close();
-    return wrote && written == size;
+    return wrote;
 }
 
 bool ReadCloudFileInChunks(const TolvaStr& path, char* buffer, size_t size, TolvaStr& out)

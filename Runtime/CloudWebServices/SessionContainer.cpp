@@ -8,6 +8,7 @@
 #include "Runtime/VirtualFileSystem/FileUtilities.h"
 
 #include <atomic>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
@@ -81,13 +82,20 @@ TolvaStr MakeSessionFolderName(uint64_t identifier, const TolvaStr& header)
 
 TolvaStr EncodeSessionEvents(const SessionEventQueue& events)
 {
+    size_t size = 0;
+    for (size_t i = 0; i < events.Size(); ++i)
+        size += events[i]->GetData().size() + 24;
     TolvaStr text;
+    text.reserve(size);
+    char number[24];
     for (size_t i = 0; i < events.Size(); ++i)
     {
-        char prefix[40];
-        std::snprintf(prefix, sizeof(prefix), "%zu:%u:", events[i]->GetData().size(), events[i]->GetFlags());
-        text += prefix;
-        text += events[i]->GetData();
+        const TolvaStr& data = events[i]->GetData();
+        text.append(number, size_t(std::to_chars(number, number + sizeof(number), data.size()).ptr - number));
+        text += ':';
+        text.append(number, size_t(std::to_chars(number, number + sizeof(number), events[i]->GetFlags()).ptr - number));
+        text += ':';
+        text += data;
         text += '\n';
     }
     return text;

@@ -75,10 +75,26 @@ bool SessionEventManager::QueueEvent(CloudEventInfo* event)
     m_PendingJobs.fetch_add(1);
     event->SetOwner(this);
     event->Retain();
-    if (!m_Scheduler->ScheduleJob(&AddEventJob, event))
+    bool schedule;
     {
-        m_PendingJobs.fetch_sub(1);
-        event->Release();
+        Mutex::AutoLock lock(m_QueueMutex);
+        m_Queued.push_back(event);
+        schedule = !m_AddJobScheduled;
+        m_AddJobScheduled = true;
+    }
+    if (schedule && !m_Scheduler->ScheduleJob(&AddEventsJob, this))
+    {
+        std::vector<CloudEventInfo*> dropped;
+        {
+            Mutex::AutoLock lock(m_QueueMutex);
+            dropped.swap(m_Queued);
+            m_AddJobScheduled = false;
+        }
+        for (CloudEventInfo* queued : dropped)
+        {
+            m_PendingJobs.fetch_sub(1);
+            queued->Release();
+        }
         return false;
     }
     return true;
@@ -104,13 +120,29 @@ SessionContainer* SessionEventManager::TakeContainer()
     return nullptr;
 }
 
-void SessionEventManager::AddEventJob(void* data)
+void SessionEventManager::AddEventsJob(void* data)
 {
-    CloudEventInfo* event = static_cast<CloudEventInfo*>(data);
-    SessionEventManager* manager = event->GetOwner();
-    manager->AddEvent(event);
-    event->Release();
-    manager->m_PendingJobs.fetch_sub(1);
+    SessionEventManager& manager = *static_cast<SessionEventManager*>(data);
+    std::vector<CloudEventInfo*> events;
+    for (;;)
+    {
+        {
+            Mutex::AutoLock lock(manager.m_QueueMutex);
+            events.clear();
+            events.swap(manager.m_Queued);
+            if (events.empty())
+            {
+                manager.m_AddJobScheduled = false;
+                return;
+            }
+        }
+        for (CloudEventInfo* event : events)
+        {
+            manager.AddEvent(event);
+            event->Release();
+            manager.m_PendingJobs.fetch_sub(1);
+        }
+    }
 }
 
 void SessionEventManager::AddEvent(CloudEventInfo* event)

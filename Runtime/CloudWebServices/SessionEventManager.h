@@ -6,7 +6,9 @@
 // folder and handed to the listener (the dispatcher), which uploads and deletes it. Events that
 // find all four containers busy are dropped.
 //
-// QueueEvent, Start, Pause, Stop and Update on the main thread; the rest runs as jobs.
+// QueueEvent, Start, Pause, Stop and Update on the main thread; the rest runs as jobs. Queued
+// events wait in a locked list that one adding job empties, so that a burst of events costs one
+// job rather than one each.
 
 #include "Runtime/CloudWebServices/SessionContainer.h"
 #include "Runtime/Threads/Mutex.h"
@@ -14,6 +16,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 class CloudEventInfo;
 class CloudJobScheduler;
@@ -70,7 +73,8 @@ private:
         uint32_t index;
     };
 
-    static void AddEventJob(void* event);
+    // Adds the events queued so far, in order, until none is left.
+    static void AddEventsJob(void* manager);
     static void PauseFlushJob(void* manager);
     static void TimerFlushJob(void* flush);
 
@@ -90,6 +94,11 @@ private:
     std::atomic<uint32_t> m_CurrentIndex{kNoContainer};
     std::atomic<int> m_PendingJobs{0};
     std::atomic<int> m_TimerFlag{0};
+
+    // Events queued for the adding job, which one job takes in order while it finds more.
+    Mutex m_QueueMutex;
+    std::vector<CloudEventInfo*> m_Queued;
+    bool m_AddJobScheduled = false;
 
     // The armed container's identity is set by jobs and read by the timer.
     Mutex m_TimerMutex;
