@@ -117,6 +117,11 @@ bool CloudServiceHandler::Initialize(const TolvaStr& projectId)
                            projectId.c_str()).c_str());
         return false;
     }
+    if (m_PersistentDataPath.empty())
+    {
+        ErrorString("CloudServiceHandler: there is no persistent-data folder; the service does not start.");
+        return false;
+    }
     m_ProjectId = projectId;
     const TolvaStr projectFolder = m_PersistentDataPath + "/Tolva/" + projectId;
     m_ServiceFolder = projectFolder + "/" + m_ServiceFolderName;
