@@ -151,6 +151,9 @@ bool CloudServiceHandler::Close()
     m_Initialized = false;
     if (m_Manager != nullptr)
         m_Manager->RemoveFromUpdateList(this);
+    // Events of the container still filling are written to its session folder before the
+    // scheduler stops, so that a later run sends them.
+    m_EventManager.Stop();
     m_EventManager.Close();
     m_Dispatcher.Close();
     m_Scheduler.Shutdown();
@@ -172,14 +175,7 @@ bool CloudServiceHandler::StartEventHandler(const TolvaStr& sessionInfo, int max
 
 bool CloudServiceHandler::StartEventDispatcher(const CloudServiceConfig& config, const HeaderMap& headers)
 {
-    if (m_Dispatcher.GetState() == kNotReady)
-        return false;
-    if (m_Dispatcher.GetState() != kStarted)
-    {
-        m_Config = config;
-        m_Request.GetRequestHeaders() = headers;
-    }
-    return m_Dispatcher.Start(&m_Config);
+    return m_Dispatcher.Start(config, headers);
 }
 
 TolvaStr CloudServiceHandler::ServiceFilePath(const TolvaStr& fileName, const char* operation) const

@@ -52,12 +52,14 @@ public:
     // False when initialised already, or (logged) for a project identifier that is not one plain
     // folder name.
     virtual bool Initialize(const TolvaStr& projectId);
+    // Writes the events it holds to their session folders, stops the scheduler; false when not
+    // initialised.
     virtual bool Close();
 
     virtual bool StartEventHandler(const TolvaStr& sessionInfo, int maxEventsPerContainer, int containerTimeoutSeconds);
     virtual bool PauseEventHandler(bool flush)          { return m_EventManager.Pause(flush); }
     virtual bool StopEventHandler()                     { return m_EventManager.Stop(); }
-    // Copies the configuration and replaces the request's headers by these before starting.
+    // The dispatcher takes a copy of the configuration; the request's headers become these.
     virtual bool StartEventDispatcher(const CloudServiceConfig& config, const HeaderMap& headers);
     virtual bool PauseEventDispatcher()                 { return m_Dispatcher.Pause(); }
     virtual bool StopEventDispatcher()                  { return m_Dispatcher.Stop(); }
@@ -107,7 +109,6 @@ private:
     TolvaStr m_ServiceFolderName;
     TolvaStr m_ServiceFolder;
     TolvaStr m_ArchiveFolder;
-    CloudServiceConfig m_Config;
     CloudJobScheduler m_Scheduler;
     SessionEventManager m_EventManager;
     DataDispatcher m_Dispatcher;

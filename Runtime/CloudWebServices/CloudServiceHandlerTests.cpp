@@ -1,3 +1,4 @@
+#include "Runtime/CloudWebServices/CloudEventInfo.h"
 #include "Runtime/CloudWebServices/CloudServiceHandler.h"
 #include "Runtime/CloudWebServices/CloudServiceRequest.h"
 #include "Runtime/CloudWebServices/TestFixtures/CloudTestSupport.h"
@@ -205,4 +206,18 @@ TEST(CloudServiceRequest, AnswersAreParsedOnce)
         EXPECT_EQ(nullptr, request.GetResponseHeader("Missing"));
         EXPECT_EQ(test.status == 200 ? "payload" : "", listener.body);
     }
+}
+
+// A session still filling when the handler closes (the player quits) is on disk for the next run.
+TEST_F(HandlerTest, ClosingKeepsTheEventsOfTheSessionStillFilling)
+{
+    ASSERT_TRUE(m_Handler.Initialize("p"));
+    ASSERT_TRUE(m_Handler.StartEventHandler("{\"s\":1}", 10, 600));
+    CloudEventInfo* event = CloudEventInfo::Create("{\"kept\":1}", 0);
+    ASSERT_TRUE(m_Handler.QueueEvent(event));
+    event->Release();
+    ASSERT_TRUE(m_Handler.Close());
+    const std::vector<std::string> folders = ListSessionFolders(m_Handler.GetArchiveFolder().c_str());
+    ASSERT_EQ(1u, folders.size());
+    EXPECT_EQ("10:0:{\"kept\":1}\n", TempDirectory::ReadFile((m_Handler.GetArchiveFolder() + "/" + folders[0].c_str() + "/e")));
 }

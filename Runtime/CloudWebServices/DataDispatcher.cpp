@@ -47,7 +47,7 @@ bool DataDispatcher::Initialize(const TolvaStr& archiveFolder, char* buffer, siz
     return true;
 }
 
-bool DataDispatcher::Start(CloudServiceConfig* config)
+bool DataDispatcher::Start(const CloudServiceConfig& config, const CloudServiceRequest::HeaderMap& headers)
 {
     Mutex::AutoLock lock(m_Mutex);
     if (GetState() == kNotReady)
@@ -55,7 +55,8 @@ bool DataDispatcher::Start(CloudServiceConfig* config)
     if (GetState() == kStarted)
         return true;
     m_Config = config;
-    m_Request->SetUrl(config->eventsEndPoint);
+    m_Request->GetRequestHeaders() = headers;
+    m_Request->SetUrl(config.eventsEndPoint);
     m_Request->SetRequestHeader("Accept", "*/*");
     m_Request->SetRequestHeader("Content-Type", "application/json");
     m_State.store(kStarted);
@@ -106,7 +107,7 @@ void DataDispatcher::ResetNetworkRetryIndex()
     m_RetryIndex = 0;
     if (m_PendingDelay != 0)
     {
-        const std::vector<int>& delays = m_Config->networkFailureRetryTimeoutInSec;
+        const std::vector<int>& delays = m_Config.networkFailureRetryTimeoutInSec;
         m_PendingDelay = delays.empty() ? kDefaultRetryDelay : delays[0];
     }
 }
@@ -194,19 +195,19 @@ void DataDispatcher::PerformPost()
 size_t DataDispatcher::BuildAndSend(SessionContainer& container)
 {
     size_t count = container.GetEvents().Size();
-    if (m_Config->maxNumberOfEventInGroup > 0 && size_t(m_Config->maxNumberOfEventInGroup) < count)
-        count = size_t(m_Config->maxNumberOfEventInGroup);
+    if (m_Config.maxNumberOfEventInGroup > 0 && size_t(m_Config.maxNumberOfEventInGroup) < count)
+        count = size_t(m_Config.maxNumberOfEventInGroup);
     if (count == 0)
         return 0;
-    if (!m_Config->eventsHeaderName.empty())
+    if (!m_Config.eventsHeaderName.empty())
     {
         size_t highPriority = 0;
-        count = container.BuildJsonDataBlock(count, m_Config->sessionHeaderName, m_Config->eventsHeaderName, m_Block, highPriority);
+        count = container.BuildJsonDataBlock(count, m_Config.sessionHeaderName, m_Config.eventsHeaderName, m_Block, highPriority);
         m_HighPriorityInBlock = int(highPriority);
     }
     else
     {
-        TolvaStr url = m_Config->eventsEndPoint;
+        TolvaStr url = m_Config.eventsEndPoint;
         if (!container.GetGroup().empty())
             url += "/" + container.GetGroup();
         m_Request->SetUrl(url);
@@ -218,11 +219,11 @@ size_t DataDispatcher::BuildAndSend(SessionContainer& container)
     m_EventsInBlock = int(count);
     SetBlockHeaders();
     ++m_ContinuousRequests;
-    if (m_Config->maxContinuousRequest != 0 && m_Config->maxContinuousRequestTimeoutInSec != 0 &&
-        m_ContinuousRequests > m_Config->maxContinuousRequest)
+    if (m_Config.maxContinuousRequest != 0 && m_Config.maxContinuousRequestTimeoutInSec != 0 &&
+        m_ContinuousRequests > m_Config.maxContinuousRequest)
     {
         m_ContinuousRequests = 1;
-        m_PendingDelay = m_Config->maxContinuousRequestTimeoutInSec;
+        m_PendingDelay = m_Config.maxContinuousRequestTimeoutInSec;
         m_FailureTime = GetCloudClock().realtimeSeconds();
         return count;
     }
@@ -282,7 +283,7 @@ SessionContainer* DataDispatcher::FindNextArchivedSession()
             if (m_FailedDeletions.find(name) == m_FailedDeletions.end())
             {
                 const int64_t written = entry.modified.GetSeconds();
-                const int64_t maxAge = m_Config->archivedSessionExpiryTimeInSec;
+                const int64_t maxAge = m_Config.archivedSessionExpiryTimeInSec;
                 if (maxAge == 0 || written == 0 || written > now || now - written <= maxAge)
                 {
                     m_Own.ResetDataContainer();
@@ -310,7 +311,7 @@ void DataDispatcher::OnRequestFinished()
         m_Scheduler->ScheduleJob(&RequestCompletedJob, this);
         return;
     }
-    const std::vector<int>& delays = m_Config->networkFailureRetryTimeoutInSec;
+    const std::vector<int>& delays = m_Config.networkFailureRetryTimeoutInSec;
     if (size_t(m_RetryIndex) + 1 < delays.size())
         ++m_RetryIndex;
     m_FailureTime = GetCloudClock().realtimeSeconds();
@@ -360,7 +361,7 @@ void DataDispatcher::RequestCompleted()
 void DataDispatcher::HandleDeleteFailure(SessionContainer& container)
 {
     m_FailedDeletions[container.GetFolderName()] = 1;
-    container.BuildDeleteJsonDataBlock(m_Config->sessionHeaderName, m_Config->eventsHeaderName, m_Block);
+    container.BuildDeleteJsonDataBlock(m_Config.sessionHeaderName, m_Config.eventsHeaderName, m_Block);
     m_EventsInBlock = 1;
     ReleaseCurrentContainer();
     m_Idle = false;         // the report is in flight; the loop goes on once it is answered

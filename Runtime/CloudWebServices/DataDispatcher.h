@@ -29,7 +29,8 @@ public:
 
     bool Initialize(const TolvaStr& archiveFolder, char* buffer, size_t bufferSize, CloudJobScheduler* scheduler,
                     CloudServiceRequest* request);
-    bool Start(CloudServiceConfig* config);
+    // Takes a copy of the configuration; the request's headers become these and the upload's own.
+    bool Start(const CloudServiceConfig& config, const CloudServiceRequest::HeaderMap& headers);
     bool Pause();
     bool Stop();
     bool Close();
@@ -76,7 +77,7 @@ private:
 
     Mutex m_Mutex;
     std::atomic<int> m_State{kNotReady};
-    CloudServiceConfig* m_Config = nullptr;
+    CloudServiceConfig m_Config;
     TolvaStr m_ArchiveFolder;
     CloudJobScheduler* m_Scheduler = nullptr;
     TolvaStr m_ActiveFolderName;

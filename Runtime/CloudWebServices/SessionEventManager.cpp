@@ -54,9 +54,10 @@ bool SessionEventManager::Stop()
         return false;
     m_State.store(kStopped);
     m_TimerFlag.store(0);
+    // Containers are only ever touched by jobs: the flush of the current one waits its turn
+    // behind any pause flush or timer job already queued.
     if (m_PendingJobs.load() == 0)
-        if (SessionContainer* current = CurrentContainer())
-            Flush(*current);
+        m_Scheduler->ScheduleJob(&StopFlushJob, this);
     return true;
 }
 
@@ -208,6 +209,15 @@ void SessionEventManager::Flush(SessionContainer& container)
         container.ResetDataContainer();
 }
 
+void SessionEventManager::StopFlushJob(void* data)
+{
+    SessionEventManager* manager = static_cast<SessionEventManager*>(data);
+    if (manager->m_PendingJobs.load() != 0)
+        return;                     // the last of the events queued since flushes
+    if (SessionContainer* current = manager->CurrentContainer())
+        manager->Flush(*current);
+}
+
 void SessionEventManager::PauseFlushJob(void* data)
 {
     SessionEventManager* manager = static_cast<SessionEventManager*>(data);
@@ -250,7 +260,9 @@ void SessionEventManager::TimerFlushJob(void* data)
     SessionEventManager* manager = flush->manager;
     SessionContainer& container = manager->m_Containers[flush->index];
     TOLVA_DELETE(flush, kMemCloudService);
+    if (!manager->IsRunning())
+        return;
     container.m_TimerExpired = true;
-    if (container.m_TimerArmed && container.m_TimerExpired && manager->IsRunning())
+    if (container.m_TimerArmed)
         manager->Flush(container);
 }

@@ -76,6 +76,7 @@ private:
     // Adds the events queued so far, in order, until none is left.
     static void AddEventsJob(void* manager);
     static void PauseFlushJob(void* manager);
+    static void StopFlushJob(void* manager);
     static void TimerFlushJob(void* flush);
 
     void AddEvent(CloudEventInfo* event);

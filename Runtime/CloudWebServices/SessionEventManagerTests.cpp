@@ -219,3 +219,19 @@ TEST_F(SessionEventManagerTest, TheTimeOutCompletesAContainer)
     ASSERT_TRUE(DrainScheduler(m_Scheduler));
     EXPECT_EQ(std::vector<std::string>{"{\"a\":1}"}, listener.Ready());
 }
+
+TEST_F(SessionEventManagerTest, StoppingWritesTheContainerStillFilling)
+{
+    RecordingListener listener;
+    m_Manager.SetListener(&listener);
+    ASSERT_TRUE(m_Manager.Start("{}", 10, 600));
+    ASSERT_TRUE(Queue("{\"a\":1}", 0));
+    ASSERT_TRUE(DrainScheduler(m_Scheduler));
+    EXPECT_TRUE(Folders().empty());
+    ASSERT_TRUE(m_Manager.Stop());
+    ASSERT_TRUE(DrainScheduler(m_Scheduler));
+    const std::vector<std::string> folders = Folders();
+    ASSERT_EQ(1u, folders.size());
+    EXPECT_EQ("7:0:{\"a\":1}\n", EventsFile(folders[0]));
+    EXPECT_TRUE(listener.Ready().empty());
+}
