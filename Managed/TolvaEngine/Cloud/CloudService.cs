@@ -64,16 +64,7 @@ namespace TolvaEngine.Cloud.Service
         // Starts the dispatcher with the configuration; headers are added to every post.
         public bool StartEventDispatcher(CloudServiceConfig serviceConfig, Dictionary<string, string> headers)
         {
-            var pairs = new List<string>();
-            if (headers != null)
-            {
-                foreach (var header in headers)
-                {
-                    pairs.Add(header.Key);
-                    pairs.Add(header.Value);
-                }
-            }
-            return InternalStartEventDispatcher(serviceConfig, pairs.ToArray());
+            return InternalStartEventDispatcher(serviceConfig, HeaderPairs(headers));
         }
 
         public bool QueueEvent(string eventData, CloudEventFlags flags) { return QueueEvent(eventData, (int)flags); }
@@ -82,6 +73,12 @@ namespace TolvaEngine.Cloud.Service
         // methodName(string fileName, string entityTag, bool changed, int responseCode). Send the
         // stored tag as "If-None-Match" to learn whether the file changed.
         public bool SaveFileFromServer(string fileName, string url, Dictionary<string, string> headers, object target, string methodName)
+        {
+            return InternalSaveFileFromServer(fileName, url, HeaderPairs(headers), target, methodName);
+        }
+
+        // Names and values in turn, as the engine takes headers.
+        static string[] HeaderPairs(Dictionary<string, string> headers)
         {
             var pairs = new List<string>();
             if (headers != null)
@@ -92,7 +89,7 @@ namespace TolvaEngine.Cloud.Service
                     pairs.Add(header.Value);
                 }
             }
-            return InternalSaveFileFromServer(fileName, url, pairs.ToArray(), target, methodName);
+            return pairs.ToArray();
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)] extern void InternalCreate(int serviceType);

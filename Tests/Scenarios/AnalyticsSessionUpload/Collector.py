@@ -7,7 +7,8 @@ The command gets the collector's address in ANALYTICS_COLLECTOR_URL. The collect
                  Content-Type "application/json", event_count, data_block_id of 32 lower-case
                  hexadecimal digits, expired_session_dropped, data_retry_count,
                  continuous_request), a JSON body {"header": {...}, "events": [...]} holding
-                 event_count events; 200 when all holds, else 400 with the reason
+                 event_count events; 200 when all holds, else 400 with the reason; the game's own
+                 header X-Game is noted
   GET /seen      one line per post so far, in order: "<path> <status> <what was found>"
   GET /config    the configuration {"level":3} with the entity tag "v1"; 304 to a request whose
                  If-None-Match names that tag
@@ -45,9 +46,9 @@ def check_upload(headers, body):
     events = block["events"]
     if not isinstance(events, list) or len(events) != numbers["event_count"]:
         raise ValueError("%d events for event_count %d" % (len(events), numbers["event_count"]))
-    return "session %s events %s count %d retry %d continuous %d expired %d" % (
+    return "session %s events %s count %d retry %d continuous %d expired %d game %s" % (
         json.dumps(block["header"], sort_keys=True), json.dumps(events, sort_keys=True), numbers["event_count"],
-        numbers["data_retry_count"], numbers["continuous_request"], numbers["expired_session_dropped"])
+        numbers["data_retry_count"], numbers["continuous_request"], numbers["expired_session_dropped"], headers.get("X-Game"))
 
 
 class Handler(http.server.BaseHTTPRequestHandler):

@@ -107,7 +107,8 @@ public class AnalyticsGame : MonoBehaviour
             eventsEndPoint = collector + (first ? "/refuse" : TolvaAnalyticsSettings.testEventUrl),
             networkFailureRetryTimeoutInSec = new int[] { 600 },
         };
-        Debug.Log("dispatcher " + service.StartEventDispatcher(config, null));
+        var headers = new System.Collections.Generic.Dictionary<string, string> { { "X-Game", "analytics-scenario" } };
+        Debug.Log("dispatcher " + service.StartEventDispatcher(config, headers));
         if (first)
         {
             Debug.Log("queued " + service.QueueEvent("{\"name\":\"start\"}", CloudEventFlags.None) + " " +
