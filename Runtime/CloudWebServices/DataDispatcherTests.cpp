@@ -2,14 +2,18 @@
 #include "Runtime/CloudWebServices/CloudServiceHandler.h"
 #include "Runtime/CloudWebServices/TestFixtures/CloudTestSupport.h"
 #include "Runtime/Network/TestFixtures/LoopbackHttpServer.h"
+#include "Runtime/VirtualFileSystem/LocalFileFaults.h"
 #include "Runtime/VirtualFileSystem/TestFixtures/TempDirectory.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <sys/stat.h>
 #include <sys/time.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -284,4 +288,55 @@ TEST_F(DispatcherTest, TheFinalResponseOfARedirectDecides)
         EXPECT_EQ(test.retried ? 1u : 0u, ListSessionFolders(handler.GetArchiveFolder().c_str()).size()) << test.path;
         handler.Close();
     }
+}
+
+namespace
+{
+std::atomic<bool> gRefuseDeletes{false};
+
+int RefuseDeletesUnderArchives(LocalFileOperation operation, const char* path, void*)
+{
+    return operation == kLocalFileDelete && gRefuseDeletes.load() && std::strstr(path, "/ArchivedEvents/") != nullptr ? EACCES : 0;
+}
+}
+
+// A posted session whose folder cannot be deleted is marked "d", reported once with a
+// delete_failed block, never posted again, and deleted at a later scan once deleting works.
+TEST_F(DispatcherTest, AFolderThatCannotBeDeletedIsReportedOnceAndDeletedLater)
+{
+    CloudServiceConfig config;
+    config.maxNumberOfEventInGroup = 0;
+    Start(config);
+    gRefuseDeletes.store(true);
+    SetLocalFileFaultHook(&RefuseDeletesUnderArchives, nullptr);
+    Queue("{\"n\":1}", kEventFlagHighPriority);
+    const bool reported = PumpUntilIdle(2);
+    std::vector<std::string> folders = ArchivedFolders();
+    gRefuseDeletes.store(false);
+    ASSERT_TRUE(reported);
+    ASSERT_EQ(1u, folders.size());
+    EXPECT_TRUE(TempDirectory::Exists((m_Handler.GetArchiveFolder() + "/" + folders[0].c_str() + "/d")));
+
+    std::vector<HttpExchange> posts = m_Server.Requests();
+    ASSERT_EQ(2u, posts.size());
+    EXPECT_EQ("{\"header\":{\"session\":3},\"events\":[{\"n\":1}]}", posts[0].body);
+    rapidjson::Document report;
+    report.Parse(posts[1].body.c_str());
+    ASSERT_FALSE(report.HasParseError()) << posts[1].body;
+    EXPECT_STREQ("delete_failed", report["events"]["name"].GetString());
+    const rapidjson::Value& params = report["events"]["custom_params"];
+    EXPECT_EQ(std::string(m_Handler.GetArchiveFolder().c_str()), params["path"].GetString());
+    EXPECT_EQ(folders[0], params["folder"].GetString());
+    EXPECT_EQ(0, params["files"][0]["result"].GetInt());
+    EXPECT_EQ(0, params["files"][1]["result"].GetInt());
+    EXPECT_EQ("1", Header(posts[1], "event_count"));
+
+    // Deleting works again: the next scan (after the next session) deletes the marked folder unsent.
+    Queue("{\"n\":2}", kEventFlagHighPriority);
+    ASSERT_TRUE(PumpUntilIdle(3));
+    SetLocalFileFaultHook(nullptr, nullptr);
+    posts = m_Server.Requests();
+    ASSERT_EQ(3u, posts.size());
+    EXPECT_EQ("{\"header\":{\"session\":3},\"events\":[{\"n\":2}]}", posts[2].body);
+    EXPECT_TRUE(ArchivedFolders().empty());
 }
