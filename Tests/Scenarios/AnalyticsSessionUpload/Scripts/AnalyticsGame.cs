@@ -81,6 +81,11 @@ public class AnalyticsGame : MonoBehaviour
         Attempt("null event", () => service.QueueEvent(null, 0));
         Attempt("file outside the service folder", () => service.SaveFile("../outside", "x"));
         Attempt("second initialize", () => service.Initialize("another-project"));
+        CloudService other = new CloudService(CloudServiceType.Analytics);
+        Attempt("another object of the type shares the service", () => other.serviceFolderName == service.serviceFolderName);
+        other.Dispose();
+        Attempt("disposed object", () => other.SaveFile("name", "data"));
+        Attempt("the service lives on", () => service.SaveFile("probe", "still here") + " " + service.RestoreFile("probe"));
     }
 
     IEnumerator Start()
