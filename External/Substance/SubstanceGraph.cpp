@@ -1,5 +1,7 @@
 #include "External/Substance/SubstanceGraph.h"
 
+#include "External/Substance/SubstanceBytes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -7,79 +9,37 @@
 namespace
 {
 const uint8_t kMagic[4] = {'T', 'S', 'B', 'L'};
-const uint32_t kVersion = 1;
+const uint32_t kVersion = 2;
 
-void Put32(std::vector<uint8_t>& out, uint32_t value)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(uint8_t(value >> shift));
-}
-
-void Put16(std::vector<uint8_t>& out, uint16_t value)
-{
-    out.push_back(uint8_t(value));
-    out.push_back(uint8_t(value >> 8));
-}
-
-class Reader
-{
-public:
-    Reader(const uint8_t* bytes, size_t size) : m_Bytes(bytes), m_Size(size) {}
-    bool Read(void* out, size_t count)
-    {
-        if (m_Size - m_Offset < count)
-            return false;
-        std::memcpy(out, m_Bytes + m_Offset, count);
-        m_Offset += count;
-        return true;
-    }
-    bool Read32(uint32_t& value)
-    {
-        uint8_t b[4];
-        if (!Read(b, 4))
-            return false;
-        value = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-        return true;
-    }
-    bool Read16(uint16_t& value)
-    {
-        uint8_t b[2];
-        if (!Read(b, 2))
-            return false;
-        value = uint16_t(b[0] | b[1] << 8);
-        return true;
-    }
-    bool AtEnd() const { return m_Offset == m_Size; }
-
-private:
-    const uint8_t* m_Bytes;
-    size_t m_Size;
-    size_t m_Offset = 0;
-};
-
-bool SideFits(uint16_t side)
-{
-    return side >= 1 && side <= kSubstanceGraphMaxSide;
-}
 }
 
 std::vector<uint8_t> WriteSubstanceGraph(const SubstanceGraph& graph)
 {
     std::vector<uint8_t> out(kMagic, kMagic + 4);
-    Put32(out, kVersion);
-    Put32(out, uint32_t(graph.inputs.size()));
+    SubstancePut32(out, kVersion);
+    SubstancePut32(out, uint32_t(graph.inputs.size()));
     for (const SubstanceGraphInput& input : graph.inputs)
     {
-        Put32(out, input.uid);
-        Put32(out, input.type);
+        SubstancePut32(out, input.uid);
+        SubstancePut32(out, input.type);
+        SubstancePut32(out, input.group);
     }
-    Put32(out, uint32_t(graph.outputs.size()));
+    SubstancePut32(out, uint32_t(graph.outputs.size()));
     for (const SubstanceGraphOutput& output : graph.outputs)
     {
-        Put32(out, output.uid);
-        Put16(out, output.width);
-        Put16(out, output.height);
+        SubstancePut32(out, output.uid);
+        SubstancePut16(out, output.width);
+        SubstancePut16(out, output.height);
         out.push_back(output.mipmaps ? 1 : 0);
+        SubstancePut32(out, output.group);
+        for (const SubstanceGraphChannel& channel : output.channels)
+        {
+            SubstancePut32(out, channel.source);
+            out.push_back(channel.channel);
+            SubstancePutFloat(out, channel.levelLow);
+            SubstancePutFloat(out, channel.levelHigh);
+        }
+        out.push_back(output.levels ? 1 : 0);
     }
     return out;
 }
@@ -88,7 +48,7 @@ bool ReadSubstanceGraph(const uint8_t* bytes, size_t size, SubstanceGraph& graph
 {
     if (bytes == nullptr)
         return false;
-    Reader reader(bytes, size);
+    SubstanceByteReader reader(bytes, size);
     uint8_t magic[4];
     uint32_t version = 0;
     uint32_t count = 0;
@@ -99,7 +59,7 @@ bool ReadSubstanceGraph(const uint8_t* bytes, size_t size, SubstanceGraph& graph
         return false;
     read.inputs.resize(count);
     for (SubstanceGraphInput& input : read.inputs)
-        if (!reader.Read32(input.uid) || !reader.Read32(input.type) || input.type > kSubstanceGraphImage)
+        if (!reader.Read32(input.uid) || !reader.Read32(input.type) || !reader.Read32(input.group) || input.type > kSubstanceGraphImage)
             return false;
     if (!reader.Read32(count) || count > kSubstanceGraphMaxEntries)
         return false;
@@ -107,16 +67,28 @@ bool ReadSubstanceGraph(const uint8_t* bytes, size_t size, SubstanceGraph& graph
     for (SubstanceGraphOutput& output : read.outputs)
     {
         uint8_t mipmaps = 0;
-        if (!reader.Read32(output.uid) || !reader.Read16(output.width) || !reader.Read16(output.height) || !reader.Read(&mipmaps, 1))
+        uint8_t levels = 0;
+        if (!reader.Read32(output.uid) || !reader.Read16(output.width) || !reader.Read16(output.height) || !reader.Read8(mipmaps) ||
+            !reader.Read32(output.group))
             return false;
-        if (!SideFits(output.width) || !SideFits(output.height) || mipmaps > 1)
+        for (SubstanceGraphChannel& channel : output.channels)
+            if (!reader.Read32(channel.source) || !reader.Read8(channel.channel) || !reader.ReadFloat(channel.levelLow) ||
+                !reader.ReadFloat(channel.levelHigh) || channel.channel > 3 || !std::isfinite(channel.levelLow) || !std::isfinite(channel.levelHigh))
+                return false;
+        if (!reader.Read8(levels) || !SubstanceGraphSideFits(output.width) || !SubstanceGraphSideFits(output.height) || mipmaps > 1 || levels > 1)
             return false;
         output.mipmaps = mipmaps == 1;
+        output.levels = levels == 1;
     }
     if (!reader.AtEnd())
         return false;
     graph = read;
     return true;
+}
+
+bool SubstanceGraphSideFits(int side)
+{
+    return side >= 1 && side <= kSubstanceGraphMaxSide;
 }
 
 int SubstanceMipCount(int width, int height, bool mipmaps)
@@ -170,6 +142,54 @@ void GenerateSubstanceOutput(int32_t seed, uint32_t uid, int width, int height, 
     {
         GenerateSubstanceLevel(seed, uid, width, height, rgba);
         rgba += size_t(width) * size_t(height) * 4u;
+        width = std::max(width / 2, 1);
+        height = std::max(height / 2, 1);
+    }
+}
+
+namespace
+{
+uint8_t ApplyLevels(const SubstanceGraphChannel& channel, uint8_t value)
+{
+    const double mapped = (channel.levelLow + (double(channel.levelHigh) - channel.levelLow) * (value / 255.0)) * 255.0;
+    return uint8_t(std::floor(std::min(std::max(mapped, 0.0), 255.0) + 0.5));
+}
+
+
+bool IsPlainOutput(const SubstanceGraphOutput& output)
+{
+    for (int entry = 0; entry < 4; ++entry)
+        if ((output.channels[entry].source != 0 && output.channels[entry].source != output.uid) || output.channels[entry].channel != entry)
+            return false;
+    return !output.levels;
+}
+}
+
+void GenerateLinkedSubstanceOutput(int32_t seed, const SubstanceGraphOutput& output, int mipCount, uint8_t* rgba)
+{
+    if (IsPlainOutput(output))
+    {
+        GenerateSubstanceOutput(seed, output.uid, output.width, output.height, mipCount, rgba);
+        return;
+    }
+    int width = output.width;
+    int height = output.height;
+    std::vector<uint8_t> source;
+    for (int level = 0; level < mipCount; ++level)
+    {
+        const size_t texels = size_t(width) * size_t(height);
+        source.resize(texels * 4);
+        for (int entry = 0; entry < 4; ++entry)
+        {
+            const SubstanceGraphChannel& channel = output.channels[entry];
+            GenerateSubstanceLevel(seed, channel.source != 0 ? channel.source : output.uid, width, height, source.data());
+            for (size_t texel = 0; texel < texels; ++texel)
+            {
+                const uint8_t value = source[texel * 4 + channel.channel];
+                rgba[texel * 4 + size_t(entry)] = output.levels ? ApplyLevels(channel, value) : value;
+            }
+        }
+        rgba += texels * 4;
         width = std::max(width / 2, 1);
         height = std::max(height / 2, 1);
     }

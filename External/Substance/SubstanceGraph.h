@@ -1,10 +1,16 @@
 #pragma once
 
 // A linked procedural graph: its inputs and outputs by UID, and the generator that computes an
-// output's pixels from the input values. The linked bytes are little-endian:
-//   "TSBL", u32 version 1, u32 input count, per input {u32 uid, u32 type},
-//   u32 output count, per output {u32 uid, u16 width, u16 height, u8 mipmaps (0 or 1)}.
-// Sizes are 1 to 4096 and at most 64 inputs and 64 outputs are allowed.
+// output's pixels from the input values. Inputs and outputs belong to a group, one instance of a
+// prototype: an output's seed comes from the inputs of its own group only, so materials linked
+// together never mix their values. Each byte of an output's texels is one channel of a source
+// (the generator's UID of an output and its channel), optionally mapped through levels. The
+// linked bytes are little-endian:
+//   "TSBL", u32 version 2, u32 input count, per input {u32 uid, u32 type, u32 group},
+//   u32 output count, per output {u32 uid, u16 width, u16 height, u8 mipmaps (0 or 1), u32 group,
+//   4 x {u32 source UID (0: the output's own), u8 source channel 0 to 3, f32 level low, f32 level high},
+//   u8 levels used (0 or 1)}.
+// Sizes are 1 to 4096 and at most 256 inputs and 256 outputs are allowed.
 
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +30,15 @@ struct SubstanceGraphInput
 {
     uint32_t uid = 0;
     uint32_t type = kSubstanceGraphFloat1;
+    uint32_t group = 0;
+};
+
+struct SubstanceGraphChannel
+{
+    uint32_t source = 0;            // generator UID of the source output; 0: the output's own
+    uint8_t channel = 0;
+    float levelLow = 0.0f;
+    float levelHigh = 1.0f;
 };
 
 struct SubstanceGraphOutput
@@ -32,6 +47,10 @@ struct SubstanceGraphOutput
     uint16_t width = 1;
     uint16_t height = 1;
     bool mipmaps = false;
+    uint32_t group = 0;
+    // Byte i of each texel; by default channel i of the output itself.
+    SubstanceGraphChannel channels[4] = {{0, 0, 0.0f, 1.0f}, {0, 1, 0.0f, 1.0f}, {0, 2, 0.0f, 1.0f}, {0, 3, 0.0f, 1.0f}};
+    bool levels = false;            // channel values mapped from [0, 1] to [low, high]
 };
 
 struct SubstanceGraph
@@ -41,12 +60,13 @@ struct SubstanceGraph
 };
 
 const int kSubstanceGraphMaxSide = 4096;
-const size_t kSubstanceGraphMaxEntries = 64;
+const size_t kSubstanceGraphMaxEntries = 256;
 
 std::vector<uint8_t> WriteSubstanceGraph(const SubstanceGraph& graph);
 // False for bytes that are short, long, of another version or out of the ranges above.
 bool ReadSubstanceGraph(const uint8_t* bytes, size_t size, SubstanceGraph& graph);
 
+bool SubstanceGraphSideFits(int side);     // 1 to kSubstanceGraphMaxSide
 // Levels of a chain from width x height down to 1 x 1 (1 without mipmaps).
 int SubstanceMipCount(int width, int height, bool mipmaps);
 // Bytes of all levels of an RGBA output.
@@ -64,3 +84,7 @@ int32_t SubstanceGeneratorSeed(double componentSum);
 void GenerateSubstanceLevel(int32_t seed, uint32_t uid, int width, int height, uint8_t* rgba);
 // Every level of an output into rgba (SubstanceOutputByteCount bytes).
 void GenerateSubstanceOutput(int32_t seed, uint32_t uid, int width, int height, int mipCount, uint8_t* rgba);
+// Every level of a linked output: byte i of a texel is the source channel of channels[i] at that
+// texel, with levels low + (high - low) * value, the value and result in 0 to 255 rounded half up
+// and kept to that range.
+void GenerateLinkedSubstanceOutput(int32_t seed, const SubstanceGraphOutput& output, int mipCount, uint8_t* rgba);

@@ -68,9 +68,10 @@ uint32_t Budget(const SubstanceHandle& handle)
     return budget;
 }
 
-double ComponentSum(SubstanceHandle& handle)
+// The sum of each group's inputs, by group.
+std::map<uint32_t, double> ComponentSums(SubstanceHandle& handle)
 {
-    double sum = 0.0;
+    std::map<uint32_t, double> sums;
     for (size_t index = 0; index < handle.graph.inputs.size(); ++index)
     {
         const uint32_t type = handle.graph.inputs[index].type;
@@ -80,13 +81,14 @@ double ComponentSum(SubstanceHandle& handle)
             if (handle.context->textureInput != nullptr)
                 handle.context->textureInput(&handle, handle.context->userData, unsigned(index), &image);
             if (image.pixels != nullptr && image.width > 0 && image.height > 0)
-                sum += image.pixels[0] / 255.0;
+                sums[handle.graph.inputs[index].group] += image.pixels[0] / 255.0;
             continue;
         }
+        double& sum = sums[handle.graph.inputs[index].group];
         for (int component = 0; component < ComponentCount(type); ++component)
             sum += handle.values[index * 4 + size_t(component)];
     }
-    return sum;
+    return sums;
 }
 }
 
@@ -246,7 +248,7 @@ int SubstanceHandleStart(SubstanceHandle* handle, unsigned flags)
     const uint32_t budget = Budget(*handle);
     if (budget != 0 && needed > budget && context.raiseBudget != nullptr)
         context.raiseBudget(handle, context.userData);
-    const int32_t seed = SubstanceGeneratorSeed(ComponentSum(*handle));
+    const std::map<uint32_t, double> sums = ComponentSums(*handle);
     for (size_t index = 0; index < handle->graph.outputs.size(); ++index)
     {
         const SubstanceGraphOutput& output = handle->graph.outputs[index];
@@ -263,7 +265,8 @@ int SubstanceHandleStart(SubstanceHandle* handle, unsigned flags)
             FreeComputed(*handle);
             return kSubstanceKitOutOfMemory;
         }
-        GenerateSubstanceOutput(seed, output.uid, output.width, output.height, image.mipCount, image.pixels);
+        const auto sum = sums.find(output.group);
+        GenerateLinkedSubstanceOutput(SubstanceGeneratorSeed(sum != sums.end() ? sum->second : 0.0), output, image.mipCount, image.pixels);
         SubstanceOutputImage& slot = handle->computed[output.uid];
         if (slot.pixels != nullptr)
             context.release(slot.pixels);

@@ -2,8 +2,8 @@
 
 // The procedural-texture kit: a context carries the engine's callbacks; a handle is made from the
 // bytes of one linked graph (SubstanceGraph.h), takes input values by index and computes every
-// output of the graph when started, calling the context's output callback once per output before
-// the start returns. Each call returns 0 on success and a nonzero kit error otherwise.
+// output of the graph when started, each from the values of its own group's inputs, calling the
+// context's output callback once per output before the start returns. Each call returns 0 on success and a nonzero kit error otherwise.
 
 #include <cstddef>
 #include <cstdint>

@@ -97,20 +97,34 @@ TEST(SubstanceGraph, WrittenBytesReadBackAndDamagedBytesAreRefused)
     SubstanceGraph graph;
     graph.inputs = {SubstanceGraphInput{7, kSubstanceGraphFloat4}, SubstanceGraphInput{9, kSubstanceGraphImage}};
     graph.outputs = {SubstanceGraphOutput{0x1234, 256, 128, true}, SubstanceGraphOutput{5, 1, 4096, false}};
+    graph.inputs[1].group = 3;
+    graph.outputs[1].group = 3;
+    graph.outputs[1].channels[0] = SubstanceGraphChannel{0x1234, 3, 1.0f, 0.0f};
+    graph.outputs[1].levels = true;
     const std::vector<uint8_t> bytes = WriteSubstanceGraph(graph);
-    // 4 + 4 + 4 + 2 * 8 + 4 + 2 * 9 bytes.
-    ASSERT_EQ(50u, bytes.size());
+    // 4 + 4 + 4 + 2 * 12 + 4 + 2 * (4 + 2 + 2 + 1 + 4 + 4 * 13 + 1) bytes.
+    ASSERT_EQ(172u, bytes.size());
     SubstanceGraph read;
     ASSERT_TRUE(ReadSubstanceGraph(bytes.data(), bytes.size(), read));
     ASSERT_EQ(2u, read.inputs.size());
     EXPECT_EQ(9u, read.inputs[1].uid);
     EXPECT_EQ(uint32_t(kSubstanceGraphImage), read.inputs[1].type);
+    EXPECT_EQ(3u, read.inputs[1].group);
     ASSERT_EQ(2u, read.outputs.size());
     EXPECT_EQ(0x1234u, read.outputs[0].uid);
     EXPECT_EQ(128, read.outputs[0].height);
     EXPECT_TRUE(read.outputs[0].mipmaps);
+    EXPECT_FALSE(read.outputs[0].levels);
+    EXPECT_EQ(2, read.outputs[0].channels[2].channel);
     EXPECT_EQ(4096, read.outputs[1].height);
+    EXPECT_EQ(3u, read.outputs[1].group);
+    EXPECT_EQ(0x1234u, read.outputs[1].channels[0].source);
+    EXPECT_EQ(3, read.outputs[1].channels[0].channel);
+    EXPECT_EQ(1.0f, read.outputs[1].channels[0].levelLow);
+    EXPECT_TRUE(read.outputs[1].levels);
 
+    // Offsets: inputs at 12 and 24, outputs at 40 and 106 (uid, width +4, height +6, mipmaps +8,
+    // group +9, channels +13 of 13 bytes each, levels +65).
     struct Damage
     {
         const char* what;
@@ -121,11 +135,13 @@ TEST(SubstanceGraph, WrittenBytesReadBackAndDamagedBytesAreRefused)
         {"short", bytes.size() - 1, -1},
         {"trailing byte", bytes.size() + 1, -1},
         {"magic", 0, 'X'},
-        {"version", 4, 2},
+        {"version 1", 4, 1},
         {"input type past image", 16, 6},
-        {"width 0", 36, 0},
-        {"mipmaps flag 2", 40, 2},
-        {"height 4097", 47, 0x10},
+        {"width 0", 44, 0},
+        {"mipmaps flag 2", 48, 2},
+        {"source channel 4", 57, 4},
+        {"levels flag 2", 105, 2},
+        {"height 4097", 113, 0x10},
     };
     for (const Damage& damage : damages)
     {
@@ -135,15 +151,42 @@ TEST(SubstanceGraph, WrittenBytesReadBackAndDamagedBytesAreRefused)
         else
         {
             damaged[damage.offset] = uint8_t(damage.value);
-            if (damage.offset == 36)
-                damaged[37] = 0;
-            if (damage.offset == 47)
-                damaged[46] = 1;
+            if (damage.offset == 44)
+                damaged[45] = 0;
+            if (damage.offset == 113)
+                damaged[112] = 1;
         }
         SubstanceGraph untouched;
         EXPECT_FALSE(ReadSubstanceGraph(damaged.data(), damaged.size(), untouched)) << damage.what;
         EXPECT_TRUE(untouched.outputs.empty()) << damage.what;
     }
+}
+
+// Each byte of a linked output's texels is the source channel its entry names, through levels
+// when they are used; worked from the generator's formula.
+TEST(SubstanceGraph, LinkedOutputsTakeTheirChannelsFromTheirSources)
+{
+    SubstanceGraphOutput rotated;
+    rotated.uid = 40;
+    rotated.width = 16;
+    rotated.height = 16;
+    // Alpha first: entries 1, 2, 3 take red, green, blue of UID 7, entry 0 the alpha.
+    rotated.channels[0] = SubstanceGraphChannel{7, 3, 0.0f, 1.0f};
+    rotated.channels[1] = SubstanceGraphChannel{7, 0, 0.0f, 1.0f};
+    rotated.channels[2] = SubstanceGraphChannel{7, 1, 0.0f, 1.0f};
+    rotated.channels[3] = SubstanceGraphChannel{7, 2, 0.0f, 1.0f};
+    SubstanceGraphOutput inverted = rotated;
+    inverted.channels[0] = SubstanceGraphChannel{7, 0, 1.0f, 0.0f};     // 255 - red
+    inverted.channels[1] = SubstanceGraphChannel{0, 1, 0.0f, 0.5f};     // own green halved
+    inverted.levels = true;
+    std::vector<uint8_t> pixels(16 * 16 * 4);
+    // Texel (8, 0), seed 192: UID 7 gives r = 128 + 192 - 256 = 64, g = 7, b = 255 - 192 = 63, a = 255.
+    GenerateLinkedSubstanceOutput(192, rotated, 1, pixels.data());
+    const uint8_t* texel = &pixels[8 * 4];
+    EXPECT_EQ((std::vector<int>{255, 64, 7, 63}), (std::vector<int>{texel[0], texel[1], texel[2], texel[3]}));
+    // Own UID 40 gives green 40 at row 0: halved 20.
+    GenerateLinkedSubstanceOutput(192, inverted, 1, pixels.data());
+    EXPECT_EQ((std::vector<int>{191, 20, 7, 63}), (std::vector<int>{texel[0], texel[1], texel[2], texel[3]}));
 }
 
 TEST(SubstanceGraph, MipChainsAndByteCounts)
