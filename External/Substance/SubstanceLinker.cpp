@@ -22,7 +22,8 @@ struct SubstanceLinkerHandle
     {
         SubstanceGraphOutput graph;     // uid, size; channels[i].source the generator's UID
         uint32_t generatorUid = 0;      // the UID the package gave it
-        bool shuffled = false;
+        uint32_t shuffledFrom = 0;      // of a shuffled output: the output its red entry reads
+        std::vector<uint32_t> shuffles; // of an instance's output: those made from it
     };
 
     SubstanceLinkerContext* context = nullptr;
@@ -68,8 +69,8 @@ uint32_t TakeUid(SubstanceLinkerHandle& handle, uint32_t uid, unsigned kind)
 
 bool KnownFormat(unsigned format)
 {
-    return format == kSubstanceLinkerFormatRGBA8 || format == kSubstanceLinkerFormatRGB8 || format == kSubstanceLinkerFormatDXT1 ||
-           format == kSubstanceLinkerFormatDXT5 || format == kSubstanceLinkerFormatL8;
+    return format == kSubstanceLinkerFormatRaw || format == kSubstanceLinkerFormatBlocks8 || format == kSubstanceLinkerFormatPVRTC ||
+           format == kSubstanceLinkerFormatETC || format == kSubstanceLinkerFormatBlocks16;
 }
 }
 
@@ -176,7 +177,7 @@ int SubstanceLinkerHandleCreateOutputWithShuffling(SubstanceLinkerHandle* handle
     {
         const SubstanceLinkerChannel& channel = shuffle->channels[entry];
         auto source = handle->outputs.find(channel.output);
-        if (source == handle->outputs.end() || source->second.shuffled || channel.channel > 3)
+        if (source == handle->outputs.end() || source->second.shuffledFrom != 0 || channel.channel > 3)
             return kSubstanceKitOutOfRange;
         if (entry == 0)
             made.graph = source->second.graph;
@@ -184,8 +185,9 @@ int SubstanceLinkerHandleCreateOutputWithShuffling(SubstanceLinkerHandle* handle
     }
     made.graph.mipmaps = mipmaps == 1;
     made.graph.levels = shuffle->useLevels == 1;
-    made.shuffled = true;
+    made.shuffledFrom = shuffle->channels[0].output;
     made.graph.uid = FreeUid(*handle);
+    handle->outputs[made.shuffledFrom].shuffles.push_back(made.graph.uid);
     handle->used.insert(made.graph.uid);
     handle->outputs[made.graph.uid] = made;
     *outputUid = made.graph.uid;
@@ -230,17 +232,33 @@ int SubstanceLinkerHandleLink(SubstanceLinkerHandle* handle, const uint8_t** byt
 {
     if (handle == nullptr || bytes == nullptr || size == nullptr)
         return kSubstanceKitInvalidArgument;
-    if (handle->selected.empty() || handle->selected.size() > kSubstanceGraphMaxEntries)
-        return kSubstanceKitOutOfRange;
     if (LinkerRefused(kSubstanceLinkerCallLink))
         return kSubstanceKitRefused;
+    std::vector<uint32_t> selection = handle->selected;
+    if (selection.empty())
+        for (const auto& entry : handle->outputs)
+            if (entry.second.shuffledFrom == 0)
+                selection.push_back(entry.first);
+    if (selection.empty())
+        return kSubstanceKitOutOfRange;
     SubstanceGraph graph;
     for (const SubstanceGraphInput& input : handle->inputs)
         if (handle->constants.count(input.uid) == 0)
             graph.inputs.push_back(input);
     if (graph.inputs.size() > kSubstanceGraphMaxEntries)
         return kSubstanceKitOutOfRange;
-    for (uint32_t uid : handle->selected)
+    std::vector<uint32_t> linked;
+    for (uint32_t uid : selection)
+    {
+        const SubstanceLinkerHandle::Output& output = handle->outputs[uid];
+        const std::vector<uint32_t> made = output.shuffles.empty() ? std::vector<uint32_t>{uid} : output.shuffles;
+        for (uint32_t each : made)
+            if (std::find(linked.begin(), linked.end(), each) == linked.end())
+                linked.push_back(each);
+    }
+    if (linked.size() > kSubstanceGraphMaxEntries)
+        return kSubstanceKitOutOfRange;
+    for (uint32_t uid : linked)
         graph.outputs.push_back(handle->outputs[uid].graph);
     ++gLinkerLinkCount;
     handle->linked = WriteSubstanceGraph(graph);

@@ -23,17 +23,18 @@ enum SubstanceLinkerIdentifierKind
     kSubstanceLinkerInputIdentifier = 1
 };
 
-// Output formats of a shuffled output.
+// Output formats of a shuffled output; the kit's images are RGBA bytes whatever the format.
 enum SubstanceLinkerFormat
 {
-    kSubstanceLinkerFormatRGBA8 = 0,
-    kSubstanceLinkerFormatRGB8 = 1,
-    kSubstanceLinkerFormatDXT1 = 7,
-    kSubstanceLinkerFormatDXT5 = 11,
-    kSubstanceLinkerFormatL8 = 17
+    kSubstanceLinkerFormatRaw = 0,
+    kSubstanceLinkerFormatBlocks8 = 1,      // blocks of 8 bytes
+    kSubstanceLinkerFormatPVRTC = 7,
+    kSubstanceLinkerFormatETC = 11,
+    kSubstanceLinkerFormatBlocks16 = 17     // blocks of 16 bytes
 };
 
-// Selection modes.
+// Selection modes. Selecting an instance's output selects the shuffled outputs made from it (those
+// whose red entry reads it), or the output itself when none were made.
 const unsigned kSubstanceLinkerSelect = 1;          // adds the output of that UID
 const unsigned kSubstanceLinkerUnselectAll = 2;     // with UID 0
 
@@ -67,8 +68,8 @@ int SubstanceLinkerHandleCreateOutputWithShuffling(SubstanceLinkerHandle* handle
 // The input of that UID is fixed: it is left out of the linked graph.
 int SubstanceLinkerHandleSetConstantInput(SubstanceLinkerHandle* handle, uint32_t inputUid, const int32_t value[4]);
 int SubstanceLinkerHandleSelectOutputs(SubstanceLinkerHandle* handle, unsigned mode, uint32_t outputUid);
-// The linked bytes stay the handle's until the next link or its release; at least one output
-// must be selected.
+// The linked bytes stay the handle's until the next link or its release; with nothing selected
+// every instance's output is, as if selected.
 int SubstanceLinkerHandleLink(SubstanceLinkerHandle* handle, const uint8_t** bytes, size_t* size);
 
 // Refusals a caller can ask of the linker, to see how the engine copes with one that fails.

@@ -171,18 +171,16 @@ TEST_F(SubstanceLinkerTest, ShuffledOutputsConstantsAndSelectionsShapeTheLinkedG
     shuffle.channels[3] = SubstanceLinkerChannel{22, 3, 1.0f, 0.0f};
     shuffle.useLevels = 1;
     uint32_t shuffled = 0;
-    ASSERT_EQ(kSubstanceKitOK, SubstanceLinkerHandleCreateOutputWithShuffling(handle, &shuffled, kSubstanceLinkerFormatL8, 1, 2, &shuffle));
+    ASSERT_EQ(kSubstanceKitOK, SubstanceLinkerHandleCreateOutputWithShuffling(handle, &shuffled, kSubstanceLinkerFormatBlocks16, 1, 2, &shuffle));
     EXPECT_EQ(24u, shuffled);
     const int32_t size[4] = {8, 8, 0, 0};
     ASSERT_EQ(kSubstanceKitOK, SubstanceLinkerHandleSetConstantInput(handle, 11, size));
     EXPECT_EQ(kSubstanceKitOutOfRange, SubstanceLinkerHandleSetConstantInput(handle, 99, size));
 
-    const uint8_t* bytes = nullptr;
-    size_t length = 0;
-    EXPECT_EQ(kSubstanceKitOutOfRange, SubstanceLinkerHandleLink(handle, &bytes, &length));   // nothing selected
     ASSERT_EQ(kSubstanceKitOK, SubstanceLinkerHandleSelectOutputs(handle, kSubstanceLinkerSelect, 23));
     ASSERT_EQ(kSubstanceKitOK, SubstanceLinkerHandleSelectOutputs(handle, kSubstanceLinkerUnselectAll, 0));
-    ASSERT_EQ(kSubstanceKitOK, SubstanceLinkerHandleSelectOutputs(handle, kSubstanceLinkerSelect, shuffled));
+    // The output it was made from stands for the shuffled output.
+    ASSERT_EQ(kSubstanceKitOK, SubstanceLinkerHandleSelectOutputs(handle, kSubstanceLinkerSelect, 21));
     EXPECT_EQ(kSubstanceKitOutOfRange, SubstanceLinkerHandleSelectOutputs(handle, kSubstanceLinkerSelect, 99));
     const SubstanceGraph graph = Link();
     ASSERT_EQ(1u, graph.inputs.size());
@@ -196,6 +194,12 @@ TEST_F(SubstanceLinkerTest, ShuffledOutputsConstantsAndSelectionsShapeTheLinkedG
     EXPECT_EQ(22u, output.channels[3].source);
     EXPECT_EQ(3, output.channels[3].channel);
     EXPECT_EQ(1.0f, output.channels[3].levelLow);
+
+    // Nothing selected: every instance's output, 21 through the output made from it.
+    ASSERT_EQ(kSubstanceKitOK, SubstanceLinkerHandleSelectOutputs(handle, kSubstanceLinkerUnselectAll, 0));
+    const SubstanceGraph whole = Link();
+    ASSERT_EQ(3u, whole.outputs.size());
+    EXPECT_EQ((std::vector<uint32_t>{24, 22, 23}), (std::vector<uint32_t>{whole.outputs[0].uid, whole.outputs[1].uid, whole.outputs[2].uid}));
 }
 
 TEST_F(SubstanceLinkerTest, BadArgumentsAndRefusalsReportErrors)
