@@ -40,6 +40,7 @@ std::vector<uint8_t> WriteSubstanceGraph(const SubstanceGraph& graph)
             SubstancePutFloat(out, channel.levelHigh);
         }
         out.push_back(output.levels ? 1 : 0);
+        out.push_back(output.format);
     }
     return out;
 }
@@ -75,7 +76,7 @@ bool ReadSubstanceGraph(const uint8_t* bytes, size_t size, SubstanceGraph& graph
             if (!reader.Read32(channel.source) || !reader.Read8(channel.channel) || !reader.ReadFloat(channel.levelLow) ||
                 !reader.ReadFloat(channel.levelHigh) || channel.channel > 3 || !std::isfinite(channel.levelLow) || !std::isfinite(channel.levelHigh))
                 return false;
-        if (!reader.Read8(levels) || !SubstanceGraphSideFits(output.width) || !SubstanceGraphSideFits(output.height) || mipmaps > 1 || levels > 1)
+        if (!reader.Read8(levels) || !reader.Read8(output.format) || !SubstanceGraphSideFits(output.width) || !SubstanceGraphSideFits(output.height) || mipmaps > 1 || levels > 1)
             return false;
         output.mipmaps = mipmaps == 1;
         output.levels = levels == 1;

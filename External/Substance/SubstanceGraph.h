@@ -9,7 +9,7 @@
 //   "TSBL", u32 version 2, u32 input count, per input {u32 uid, u32 type, u32 group},
 //   u32 output count, per output {u32 uid, u16 width, u16 height, u8 mipmaps (0 or 1), u32 group,
 //   4 x {u32 source UID (0: the output's own), u8 source channel 0 to 3, f32 level low, f32 level high},
-//   u8 levels used (0 or 1)}.
+//   u8 levels used (0 or 1), u8 format (the linker's output format; the pixels are RGBA bytes whatever it is)}.
 // Sizes are 1 to 4096 and at most 256 inputs and 256 outputs are allowed.
 
 #include <cstddef>
@@ -51,6 +51,7 @@ struct SubstanceGraphOutput
     // Byte i of each texel; by default channel i of the output itself.
     SubstanceGraphChannel channels[4] = {{0, 0, 0.0f, 1.0f}, {0, 1, 0.0f, 1.0f}, {0, 2, 0.0f, 1.0f}, {0, 3, 0.0f, 1.0f}};
     bool levels = false;            // channel values mapped from [0, 1] to [low, high]
+    uint8_t format = 0;
 };
 
 struct SubstanceGraph

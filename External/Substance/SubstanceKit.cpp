@@ -214,6 +214,7 @@ int SubstanceHandleGetOutputDescription(const SubstanceHandle* handle, unsigned 
     description->width = output.width;
     description->height = output.height;
     description->mipCount = uint8_t(SubstanceMipCount(output.width, output.height, output.mipmaps));
+    description->format = output.format;
     return kSubstanceKitOK;
 }
 

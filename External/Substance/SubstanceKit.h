@@ -65,6 +65,7 @@ struct SubstanceOutputDescription
     uint16_t width = 0;
     uint16_t height = 0;
     uint8_t mipCount = 0;
+    uint8_t format = 0;             // the linker's output format
 };
 
 struct SubstanceInputDescription

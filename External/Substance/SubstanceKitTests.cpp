@@ -101,9 +101,10 @@ TEST(SubstanceGraph, WrittenBytesReadBackAndDamagedBytesAreRefused)
     graph.outputs[1].group = 3;
     graph.outputs[1].channels[0] = SubstanceGraphChannel{0x1234, 3, 1.0f, 0.0f};
     graph.outputs[1].levels = true;
+    graph.outputs[1].format = 17;
     const std::vector<uint8_t> bytes = WriteSubstanceGraph(graph);
-    // 4 + 4 + 4 + 2 * 12 + 4 + 2 * (4 + 2 + 2 + 1 + 4 + 4 * 13 + 1) bytes.
-    ASSERT_EQ(172u, bytes.size());
+    // 4 + 4 + 4 + 2 * 12 + 4 + 2 * (4 + 2 + 2 + 1 + 4 + 4 * 13 + 1 + 1) bytes.
+    ASSERT_EQ(174u, bytes.size());
     SubstanceGraph read;
     ASSERT_TRUE(ReadSubstanceGraph(bytes.data(), bytes.size(), read));
     ASSERT_EQ(2u, read.inputs.size());
@@ -122,8 +123,9 @@ TEST(SubstanceGraph, WrittenBytesReadBackAndDamagedBytesAreRefused)
     EXPECT_EQ(3, read.outputs[1].channels[0].channel);
     EXPECT_EQ(1.0f, read.outputs[1].channels[0].levelLow);
     EXPECT_TRUE(read.outputs[1].levels);
+    EXPECT_EQ(17, read.outputs[1].format);
 
-    // Offsets: inputs at 12 and 24, outputs at 40 and 106 (uid, width +4, height +6, mipmaps +8,
+    // Offsets: inputs at 12 and 24, outputs at 40 and 107 (uid, width +4, height +6, mipmaps +8,
     // group +9, channels +13 of 13 bytes each, levels +65).
     struct Damage
     {
@@ -141,7 +143,7 @@ TEST(SubstanceGraph, WrittenBytesReadBackAndDamagedBytesAreRefused)
         {"mipmaps flag 2", 48, 2},
         {"source channel 4", 57, 4},
         {"levels flag 2", 105, 2},
-        {"height 4097", 113, 0x10},
+        {"height 4097", 114, 0x10},
     };
     for (const Damage& damage : damages)
     {
@@ -153,8 +155,8 @@ TEST(SubstanceGraph, WrittenBytesReadBackAndDamagedBytesAreRefused)
             damaged[damage.offset] = uint8_t(damage.value);
             if (damage.offset == 44)
                 damaged[45] = 0;
-            if (damage.offset == 113)
-                damaged[112] = 1;
+            if (damage.offset == 114)
+                damaged[113] = 1;
         }
         SubstanceGraph untouched;
         EXPECT_FALSE(ReadSubstanceGraph(damaged.data(), damaged.size(), untouched)) << damage.what;

@@ -185,6 +185,7 @@ int SubstanceLinkerHandleCreateOutputWithShuffling(SubstanceLinkerHandle* handle
     }
     made.graph.mipmaps = mipmaps == 1;
     made.graph.levels = shuffle->useLevels == 1;
+    made.graph.format = uint8_t(format);
     made.shuffledFrom = shuffle->channels[0].output;
     made.graph.uid = FreeUid(*handle);
     handle->outputs[made.shuffledFrom].shuffles.push_back(made.graph.uid);

@@ -191,6 +191,7 @@ TEST_F(SubstanceLinkerTest, ShuffledOutputsConstantsAndSelectionsShapeTheLinkedG
     EXPECT_EQ(4, output.width);                             // the red source's size
     EXPECT_TRUE(output.mipmaps);
     EXPECT_TRUE(output.levels);
+    EXPECT_EQ(kSubstanceLinkerFormatBlocks16, output.format);
     EXPECT_EQ(22u, output.channels[3].source);
     EXPECT_EQ(3, output.channels[3].channel);
     EXPECT_EQ(1.0f, output.channels[3].levelLow);

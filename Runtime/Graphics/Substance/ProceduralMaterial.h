@@ -32,8 +32,11 @@ enum ProceduralMaterialFlags
     kFlagLegacyGenerateAtLoad = 0x1,
     kFlagAnimated             = 0x4,
     kFlagCloneTextures        = 0x8,
+    kFlagSpecialInputsBaked   = 0x20,       // "$outputsize" and "$randomseed" are constants of the linked graph
+    kFlagSharePackageLink     = 0x80,       // the prototype's linked graph is kept in, and taken from, the package
     kFlagBroken               = 0x800,
     kFlagReadable             = 0x1000,
+    kFlagLinkPending          = 0x8000,     // linked by the worker
     kFlagCacheWritten         = 0x10000,    // the output cache was written since load
     kFlagModifiedSinceLoad    = 0x20000
 };
@@ -116,6 +119,8 @@ class ProceduralMaterial : public Tolva::Material
     // "$time" input takes the time and the textures are rebuilt.
     void UpdateAnimation(float time);
     const Hash128& GetHash() const                          { return m_Hash; }
+    const TolvaStr& GetPrototypeName() const                { return m_PrototypeName; }
+    uint32_t GetFlags() const                               { return m_Flags; }
 
     // --- Outputs ---
     // The generated size: the stored powers of two, each kept to 1 to 4096 pixels.

@@ -4,6 +4,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Graphics/Substance/ProceduralMaterial.h"
 #include "Runtime/Graphics/Substance/ProceduralTexture.h"
+#include "Runtime/Graphics/Substance/SubstanceLinkedData.h"
 #include "Runtime/Graphics/Substance/SubstancePackageData.h"
 
 namespace
@@ -35,6 +36,9 @@ ProceduralMaterialData* CreateProceduralMaterialData(const ProceduralMaterial& m
     job->readable = material.IsReadable();
     job->usesCache = material.UsesOutputCache() && !material.HasFlag(kFlagModifiedSinceLoad);
     job->cacheWritten = material.HasFlag(kFlagCacheWritten);
+    job->prototypeName = material.GetPrototypeName();
+    job->flags = material.GetFlags();
+    job->loadingBehavior = material.GetLoadingBehavior();
 
     SubstanceGraph graph;
     const std::vector<int>& textureInputs = material.GetTextureInputIDs();
@@ -45,7 +49,10 @@ ProceduralMaterialData* CreateProceduralMaterialData(const ProceduralMaterial& m
         graph.inputs.push_back(SubstanceGraphInput{input.internalIdentifier, type});
         for (int component = 0; component < 4; ++component)
             job->values.push_back(type == kSubstanceGraphImage ? 0.0f : input.value.scalar[component]);
-        job->inputs.push_back(ProceduralMaterialData::Input{input.flags, type == kSubstanceGraphImage, std::vector<uint32_t>(input.alteredTexturesUID.begin(), input.alteredTexturesUID.end())});
+        job->inputs.push_back(ProceduralMaterialData::Input{input.flags, type == kSubstanceGraphImage,
+                                                            std::vector<uint32_t>(input.alteredTexturesUID.begin(), input.alteredTexturesUID.end()),
+                                                            input.name, input.internalIdentifier, input.internalIndex, input.internalIdentifier,
+                                                            int(job->inputs.size())});
         int texture = 0;
         if (type == kSubstanceGraphImage)
         {
@@ -61,7 +68,11 @@ ProceduralMaterialData* CreateProceduralMaterialData(const ProceduralMaterial& m
         if (const ProceduralTexture* texture = reference)
         {
             graph.outputs.push_back(SubstanceGraphOutput{texture->GetAuthoredUID(), width, height, material.GeneratesMipmaps()});
-            job->outputs.push_back(ProceduralMaterialData::Output{texture->GetAuthoredUID(), texture->GetInstanceID(), texture->HasBeenGenerated()});
+            job->outputs.push_back(ProceduralMaterialData::Output{
+                texture->GetAuthoredUID(), texture->GetInstanceID(), texture->HasBeenGenerated(), texture->GetAuthoredUID(), texture->GetAuthoredUID(),
+                int(texture->GetGeneratedTextureFormat()), int(texture->GetUsageMode()), texture->GeneratesMipmaps(), texture->GetAlphaSource(),
+                texture->GetAlphaSourceAuthoredUID(), texture->GetAlphaSourceAuthoredUID(), texture->IsAlphaSourceGrayscale(),
+                texture->IsAlphaSourceInverted()});
         }
     job->graph = WriteSubstanceGraph(graph);
     return job;
@@ -71,5 +82,7 @@ void DestroyProceduralMaterialData(ProceduralMaterialData* job)
 {
     if (job != nullptr && job->package != nullptr)
         job->package->Release();
+    if (job != nullptr && job->linked != nullptr)
+        job->linked->Release();
     TOLVA_DELETE(job, kMemSubstance);
 }

@@ -3,35 +3,56 @@
 // What one job of the procedural-texture system needs of its material, copied on the main thread
 // when the job is queued so that the worker never touches the material: the linked graph, the
 // input values in graph order, the outputs and their textures, the image inputs' textures and the
-// memory budget levels.
+// memory budget levels. The linker fills in the identifiers and indices the linked graph gives.
 
 #include "Runtime/Utilities/Hash128.h"
+#include "Runtime/Utilities/TolvaString.h"
 
 #include <cstdint>
 #include <vector>
 
 class ProceduralMaterial;
+struct SubstanceLinkedData;
 struct SubstancePackageData;
 
 struct ProceduralMaterialData
 {
     struct Output
     {
-        uint32_t uid;               // the output's UID in the graph
+        uint32_t uid;               // the output's authored UID
         int texture;                // instance ID of the ProceduralTexture that receives it
         bool generated;             // the texture holds generated pixels already
+        uint32_t linkedUid;         // its UID in the linked graph: the one computed
+        uint32_t selectionUid;      // the UID the linker selects it by
+        int textureFormat;          // TextureFormat of the generated texture
+        int usageMode;              // TextureUsageMode of the texture
+        bool mipmaps;
+        int alphaSource;            // 0: alpha from the output itself
+        uint32_t alphaSourceUid;    // authored UID of the alpha source
+        uint32_t alphaSourceLinkedUid;
+        bool alphaSourceIsGrayscale;
+        bool alphaSourceIsInverted;
     };
     struct Input
     {
         uint32_t flags;             // SubstanceInputFlags
         bool image;                 // an image input: its pixels are asked for at every computation
         std::vector<uint32_t> alteredOutputs;   // authored UIDs of the outputs it changes
+        TolvaStr name;
+        uint32_t internalIdentifier;    // the package's UID, 0 when stored without one
+        uint32_t storedIndex;           // the index it was stored with, in a link of the whole package
+        uint32_t linkedIdentifier;      // its UID in the linked graph
+        int index;                      // its index in the linked graph, -1 for none
     };
 
     int owner = 0;                  // the material's instance ID
     Hash128 hash;
     SubstancePackageData* package = nullptr;    // the material's package, one reference held; none without one
-    std::vector<uint8_t> graph;     // linked graph bytes
+    TolvaStr prototypeName;
+    uint32_t flags = 0;             // ProceduralMaterialFlags; the linker sets kFlagBroken or kFlagLinkPending
+    int loadingBehavior = 0;
+    SubstanceLinkedData* linked = nullptr;      // set by the linker, one reference held
+    std::vector<uint8_t> graph;     // graph bytes of a material whose package holds no prototypes
     std::vector<float> values;      // four per graph input
     std::vector<Input> inputs;      // per graph input
     std::vector<Output> outputs;

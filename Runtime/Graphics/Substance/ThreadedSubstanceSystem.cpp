@@ -4,10 +4,13 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Graphics/Substance/ProceduralLinker.h"
 #include "Runtime/Graphics/Substance/ProceduralMaterial.h"
 #include "Runtime/Graphics/Substance/ProceduralMaterialData.h"
 #include "Runtime/Graphics/Substance/ProceduralTexture.h"
 #include "Runtime/Graphics/Substance/SubstanceBudget.h"
+#include "Runtime/Graphics/Substance/SubstanceLinkedData.h"
+#include "Runtime/Graphics/Substance/SubstancePackageData.h"
 #include "Runtime/Graphics/Substance/SubstanceOutputCache.h"
 #include "Runtime/Graphics/Images/Image.h"
 #include "Runtime/Graphics/Textures/Texture.h"
@@ -82,7 +85,7 @@ ThreadedSubstanceSystem::~ThreadedSubstanceSystem()
             ReleasePixels(record.image);
     m_PendingOutputs.clear();
     for (auto& entry : m_Linked)
-        SubstanceHandleRelease(entry.second.handle);
+        ReleaseLinked(entry.second);
     m_Linked.clear();
     if (m_Context != nullptr)
         SubstanceContextRelease(m_Context);
@@ -116,6 +119,8 @@ void ThreadedSubstanceSystem::Queue(Commands& queue, Command command)
 
 void ThreadedSubstanceSystem::ProcessCommands(Commands& commands, bool onWorker)
 {
+    if (onWorker && m_Stopping.load() == 0 && m_AcceptingJobs.load() != 0)
+        LinkBatch(commands);
     for (Command& command : commands)
     {
         if (onWorker && m_Stopping.load() != 0)
@@ -158,6 +163,12 @@ void ThreadedSubstanceSystem::Execute(Command& command)
                               material != nullptr ? command.material : 0);
             break;
         }
+        case kCommandReportLink:
+        {
+            const int context = Resolve<ProceduralMaterial>(command.material) != nullptr ? command.material : 0;
+            DebugStringToFile(command.text.c_str(), 0, __FILE__, __LINE__, command.code == 1 ? kLogModeWarning : kLogModeError, context);
+            break;
+        }
         case kCommandAcceptJobs:
             m_AcceptingJobs.store(1);
             break;
@@ -172,7 +183,7 @@ void ThreadedSubstanceSystem::Execute(Command& command)
             {
                 if (m_BudgetHolder == &found->second)
                     m_BudgetHolder = nullptr;
-                SubstanceHandleRelease(found->second.handle);
+                ReleaseLinked(found->second);
                 m_Linked.erase(found);
             }
             break;
@@ -228,14 +239,69 @@ void ThreadedSubstanceSystem::ReportError(int material, const char* text, unsign
     UnlockResults();
 }
 
+void ThreadedSubstanceSystem::LinkBatch(Commands& commands)
+{
+    std::vector<ProceduralMaterialData*> batch;
+    std::set<int> owners;
+    for (Command& command : commands)
+        if (command.kind == kCommandGenerate && command.job != nullptr && command.job->package != nullptr && m_Linked.count(command.material) == 0 &&
+            owners.insert(command.material).second && IsLinkablePackage(command.job->package->m_PackageData))
+            batch.push_back(command.job);
+    if (batch.empty())
+        return;
+    ProceduralLinkMessages messages;
+    PackSubstances(batch, m_Context, messages);
+    if (messages.empty() || !LockResults())
+        return;
+    for (ProceduralLinkMessage& message : messages)
+        QueueResult(Command{kCommandReportLink, message.owner, nullptr, 0, SubstanceOutputImage(), message.warning ? 1u : 0u, std::string(message.text.c_str())});
+    UnlockResults();
+}
+
+void ThreadedSubstanceSystem::ReleaseLinked(Linked& linked)
+{
+    if (linked.record != nullptr)
+        linked.record->Release();
+    else if (linked.handle != nullptr)
+        SubstanceHandleRelease(linked.handle);
+    linked.record = nullptr;
+    linked.handle = nullptr;
+}
+
+// A material linked before keeps its handle, and its jobs take the indices and UIDs of its link.
 ThreadedSubstanceSystem::Linked* ThreadedSubstanceSystem::LinkJob(ProceduralMaterialData& job)
 {
     auto found = m_Linked.find(job.owner);
     if (found != m_Linked.end())
     {
-        found->second.activeLevel = job.activeBudgetLevel;
-        found->second.idleLevel = job.idleBudgetLevel;
-        return &found->second;
+        Linked& linked = found->second;
+        linked.activeLevel = job.activeBudgetLevel;
+        linked.idleLevel = job.idleBudgetLevel;
+        if (linked.record != nullptr)
+        {
+            for (size_t index = 0; index < job.inputs.size(); ++index)
+                job.inputs[index].index = index < linked.inputIndices.size() ? linked.inputIndices[index] : -1;
+            for (size_t index = 0; index < job.outputs.size(); ++index)
+                if (index < linked.outputUids.size())
+                    job.outputs[index].linkedUid = linked.outputUids[index];
+        }
+        return &linked;
+    }
+    if ((job.flags & kFlagBroken) != 0)
+        return nullptr;
+    if (job.linked != nullptr)
+    {
+        Linked& linked = m_Linked[job.owner];
+        linked.record = job.linked;
+        linked.record->Retain();
+        linked.handle = job.linked->m_Handle;
+        for (const ProceduralMaterialData::Input& input : job.inputs)
+            linked.inputIndices.push_back(input.index);
+        for (const ProceduralMaterialData::Output& output : job.outputs)
+            linked.outputUids.push_back(output.linkedUid);
+        linked.activeLevel = job.activeBudgetLevel;
+        linked.idleLevel = job.idleBudgetLevel;
+        return &linked;
     }
     SubstanceHandle* handle = nullptr;
     const int result = m_Context != nullptr ? SubstanceHandleInit(&handle, m_Context, job.graph.data(), job.graph.size()) : kSubstanceKitInvalidArgument;
@@ -310,31 +376,37 @@ bool ThreadedSubstanceSystem::ComputeJob(ProceduralMaterialData& job, const Subs
     if (linked == nullptr)
         return false;
     ActivateLinked(*linked);
-    const unsigned inputCount = std::min<unsigned>(SubstanceHandleGetInputCount(linked->handle), unsigned(job.inputs.size()));
-    linked->pushed.resize(size_t(inputCount) * 4, 0.0f);
-    linked->pushedOnce.resize(inputCount, false);
+    // Inputs by their index in the handle's graph; those without one take no part.
+    const unsigned graphInputs = SubstanceHandleGetInputCount(linked->handle);
+    std::vector<unsigned> indexed;
+    for (unsigned input = 0; input < job.inputs.size(); ++input)
+        if (job.inputs[input].index >= 0 && unsigned(job.inputs[input].index) < graphInputs)
+            indexed.push_back(input);
+    const size_t inputCount = indexed.size();
+    linked->pushed.resize(job.inputs.size() * 4, 0.0f);
+    linked->pushedOnce.resize(job.inputs.size(), false);
     std::set<uint32_t> wanted;
     bool changed = false;
-    for (unsigned index = 0; index < inputCount; ++index)
+    for (unsigned input : indexed)
     {
-        const float* value = &job.values[size_t(index) * 4];
-        float* held = &linked->pushed[size_t(index) * 4];
-        const bool image = job.inputs[index].image;
-        if (!image && linked->pushedOnce[index] && std::memcmp(value, held, 4 * sizeof(float)) == 0)
+        const float* value = &job.values[size_t(input) * 4];
+        float* held = &linked->pushed[size_t(input) * 4];
+        const bool image = job.inputs[input].image;
+        if (!image && linked->pushedOnce[input] && std::memcmp(value, held, 4 * sizeof(float)) == 0)
             continue;
         if (!image)
         {
-            const int pushed = SubstanceHandlePushInputValue(linked->handle, index, value, 0);
+            const int pushed = SubstanceHandlePushInputValue(linked->handle, unsigned(job.inputs[input].index), value, 0);
             if (pushed != kSubstanceKitOK)
             {
                 ReportError(job.owner, "Failed to apply substance input", 0);
                 continue;
             }
             std::memcpy(held, value, 4 * sizeof(float));
-            linked->pushedOnce[index] = true;
+            linked->pushedOnce[input] = true;
             changed = true;
         }
-        wanted.insert(job.inputs[index].alteredOutputs.begin(), job.inputs[index].alteredOutputs.end());
+        wanted.insert(job.inputs[input].alteredOutputs.begin(), job.inputs[input].alteredOutputs.end());
     }
     if (job.readable || inputCount == 0)
         for (const ProceduralMaterialData::Output& output : job.outputs)
@@ -345,22 +417,22 @@ bool ThreadedSubstanceSystem::ComputeJob(ProceduralMaterialData& job, const Subs
             wanted.insert(output.uid);
             changed = true;
         }
-    for (unsigned index = 0; index < inputCount; ++index)
+    for (unsigned input : indexed)
     {
-        const uint32_t flags = job.inputs[index].flags;
+        const uint32_t flags = job.inputs[input].flags;
         if ((flags & (kSubstanceInputModified | kSubstanceInputCached)) == 0)
             continue;
         changed = changed || (flags & kSubstanceInputCached) != 0;
         if ((flags & kSubstanceInputNoHint) != 0)
             continue;
-        const int hinted = SubstanceHandlePushInputValue(linked->handle, index, nullptr, kSubstanceInputHint);
+        const int hinted = SubstanceHandlePushInputValue(linked->handle, unsigned(job.inputs[input].index), nullptr, kSubstanceInputHint);
         if (hinted != kSubstanceKitOK)
             ReportError(job.owner, "Failed to apply substance input as hint", unsigned(hinted));
     }
     std::vector<uint32_t> selection;
     for (const ProceduralMaterialData::Output& output : job.outputs)
         if (wanted.count(output.uid) != 0 && cached.count(output.uid) == 0)
-            selection.push_back(output.uid);
+            selection.push_back(output.linkedUid);
     if (selection.empty())
         changed = false;
     if (!changed && !job.readable && inputCount != 0)
@@ -424,7 +496,7 @@ void ThreadedSubstanceSystem::OnOutputCompleted(SubstanceHandle* handle, unsigne
         return;
     const std::vector<ProceduralMaterialData::Output>& outputs = system.m_CurrentJob->outputs;
     auto output = std::find_if(outputs.begin(), outputs.end(),
-                               [&description](const ProceduralMaterialData::Output& o) { return o.uid == description.outputId; });
+                               [&description](const ProceduralMaterialData::Output& o) { return o.linkedUid == description.outputId; });
     if (output == outputs.end())
         return;
     SubstanceOutputImage& slot = system.m_CurrentOutputs[output->texture];
@@ -462,11 +534,17 @@ void ThreadedSubstanceSystem::OnTextureInput(SubstanceHandle*, void* user, unsig
 {
     ThreadedSubstanceSystem& system = *static_cast<ThreadedSubstanceSystem*>(user);
     ProceduralMaterialData* job = system.m_CurrentJob;
-    if (job == nullptr || inputIndex >= job->textureInputs.size() || job->textureInputs[inputIndex] == 0)
+    if (job == nullptr)
+        return;
+    // A shared graph asks for the image inputs of every material in it: only the job's own are served.
+    auto input = std::find_if(job->inputs.begin(), job->inputs.end(),
+                              [inputIndex](const ProceduralMaterialData::Input& each) { return each.index == int(inputIndex); });
+    const size_t rank = size_t(input - job->inputs.begin());
+    if (input == job->inputs.end() || rank >= job->textureInputs.size() || job->textureInputs[rank] == 0)
         return;
     std::vector<uint8_t>& pixels = system.m_TextureInputPixels;
     int width = 0, height = 0;
-    if (!system.RequestTextureInput(job->owner, job->textureInputs[inputIndex], pixels, width, height))
+    if (!system.RequestTextureInput(job->owner, job->textureInputs[rank], pixels, width, height))
         return;
     image->pixels = pixels.data();
     image->width = width;

@@ -21,6 +21,7 @@
 #include <vector>
 
 struct ProceduralMaterialData;
+struct SubstanceLinkedData;
 
 class ThreadedSubstanceSystem : public SubstanceSystem
 {
@@ -53,6 +54,7 @@ private:
     {
         kCommandClearCache = 1,         // main to worker: idle budget of the owner's handle
         kCommandReportError = 2,        // worker to main: logs the text for the material
+        kCommandReportLink = 3,         // worker to main: logs the linker's text for the material (code 1: a warning)
         kCommandAcceptJobs = 5,         // main to worker
         kCommandGenerate = 6,           // main to worker
         kCommandReleaseKitHandle = 10,  // main to worker: the material's handle
@@ -84,6 +86,9 @@ private:
     struct Linked                       // worker only
     {
         SubstanceHandle* handle = nullptr;
+        SubstanceLinkedData* record = nullptr;  // the shared link that owns the handle; none for a graph of its own
+        std::vector<int> inputIndices;          // per input of the material: its index in the handle's graph
+        std::vector<uint32_t> outputUids;       // per output of the material: its UID in the handle's graph
         std::vector<float> pushed;      // four per input: the values the handle holds
         std::vector<bool> pushedOnce;   // per input: a value was pushed since the handle was made
         int activeLevel = 0;
@@ -105,6 +110,9 @@ private:
     // Worker side.
     void GenerateJob(ProceduralMaterialData* job);
     Linked* LinkJob(ProceduralMaterialData& job);
+    // Links together the batch's materials that are not linked yet and whose packages hold prototypes.
+    void LinkBatch(Commands& commands);
+    void ReleaseLinked(Linked& linked);
     // Links the job when needed, pushes its changed values and hints, and computes the outputs it
     // wants that are not in cached into m_CurrentOutputs, writing them to the output cache;
     // whether the table holds any output (false too when nothing had to be computed).
