@@ -25,6 +25,7 @@
 #include "Tools/PlayerDataFolder/Builder/MixerDescription.h"
 #include "Tools/PlayerDataFolder/Builder/NavMeshDataDescription.h"
 #include "Tools/PlayerDataFolder/Builder/ProceduralMaterialDescription.h"
+#include "Tools/PlayerDataFolder/Builder/ProceduralPackageDescription.h"
 #include "Tools/PlayerDataFolder/Builder/SceneObjects.h"
 #include "Tools/PlayerDataFolder/Builder/VariantCollectionDescription.h"
 
@@ -46,7 +47,7 @@ const char* const kReferenceForm = "an asset is referred to as {\"asset\": \"<pa
 
 const char* const kResourcesFolder = "Resources/";
 
-enum AssetKind { kNotAnAsset, kPNGAsset, kJPEGAsset, kShaderAsset, kTextAsset, kSettingsAsset, kComputeAsset, kVariantsAsset, kProceduralAsset, kPackageAsset, kPhysicMaterialAsset, kAudioAsset, kMovieAsset, kNavMeshAsset,
+enum AssetKind { kNotAnAsset, kPNGAsset, kJPEGAsset, kShaderAsset, kTextAsset, kSettingsAsset, kComputeAsset, kVariantsAsset, kProceduralAsset, kPackageAsset, kPackageDescriptionAsset, kPhysicMaterialAsset, kAudioAsset, kMovieAsset, kNavMeshAsset,
                  kClipAsset, kControllerAsset, kOverrideControllerAsset, kMixerAsset, kAvatarAsset, kGltfAsset, kGltfBufferAsset, kFontAsset };
 
 std::string LowerCase(std::string text)
@@ -72,6 +73,8 @@ AssetKind KindOf(const std::string& path)
         return kProceduralAsset;
     if (extension == ".package")
         return kPackageAsset;
+    if (extension == ".proceduralpackage")
+        return kPackageDescriptionAsset;
     if (extension == ".physicmaterial")
         return kPhysicMaterialAsset;
     if (extension == ".navmesh")
@@ -115,7 +118,7 @@ const char* ClassOf(AssetKind kind)
         case kComputeAsset: return "ComputeShader";
         case kVariantsAsset: return "ShaderVariantCollection";
         case kProceduralAsset: return "ProceduralMaterial";
-        case kPackageAsset: return "SubstanceArchive";
+        case kPackageAsset: case kPackageDescriptionAsset: return "SubstanceArchive";
         case kPhysicMaterialAsset: return "PhysicMaterial";
         case kAudioAsset:  return "AudioClip";
         case kMovieAsset:  return "MovieTexture";
@@ -453,7 +456,7 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
         if (kind == kNotAnAsset)
         {
             error = path + ": files of this kind are not supported (PNG and JPEG images, WAV, Ogg Vorbis, MP3 and tracker sounds, "
-                           "Ogg Theora movies, their .json settings, .ttf, .otf and .ttc fonts, .shader and .compute sources, .shadervariants lists, .procedural materials and their .package graphs, "
+                           "Ogg Theora movies, their .json settings, .ttf, .otf and .ttc fonts, .shader and .compute sources, .shadervariants lists, .procedural materials and their .package graphs or .proceduralpackage descriptions, "
                            ".physicmaterial materials, .navmesh navigation data, .anim clips, .controller and .overridecontroller "
                            "animator controllers, .avatar avatars, .mixer audio mixers, .gltf and .glb meshes with their .bin buffers, text and bytes files)";
             return false;
@@ -511,6 +514,15 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
                 return false;
             m_Referring.push_back(Referring{&into, identifier});
         }
+        std::vector<uint8_t> packageBytes;
+        if (kind == kPackageDescriptionAsset)
+        {
+            m_Descriptions.emplace_back(new DescriptionFile());
+            description = m_Descriptions.back().get();
+            if (!ReadDescriptionFile((fs::path(game.root) / path).string(), path, *m_Descriptions.back(), error) ||
+                !ProceduralPackageBytes(*description, packageBytes, error))
+                return false;
+        }
         if (kind == kVariantsAsset || kind == kProceduralAsset)
         {
             m_Descriptions.emplace_back(new DescriptionFile());
@@ -550,6 +562,8 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
         // A package's bytes go in as they are, whatever their length.
         if (kind == kPackageAsset)
             static_cast<SubstanceArchive&>(*built->object).GetPackageData().m_PackageData.assign(fileBytes.begin(), fileBytes.end());
+        if (kind == kPackageDescriptionAsset)
+            static_cast<SubstanceArchive&>(*built->object).GetPackageData().m_PackageData = std::move(packageBytes);
         if (kind == kFontAsset)
         {
             Font& font = static_cast<Font&>(*built->object);

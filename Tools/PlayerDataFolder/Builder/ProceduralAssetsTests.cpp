@@ -5,6 +5,7 @@
 #include "Tools/PlayerDataFolder/Builder/GameBuilder.h"
 #include "Tools/PlayerDataFolder/Builder/TestFixtures/GameFolderFixture.h"
 
+#include "External/Substance/SubstancePackage.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/Graphics/Substance/ProceduralMaterial.h"
@@ -65,6 +66,45 @@ TEST_P(ProceduralAssetErrorTest, NamesTheFileAndTheFaultAndLeavesTheDataFolderAs
 INSTANTIATE_TEST_SUITE_P(ProceduralAssets, ProceduralAssetErrorTest, testing::ValuesIn(kProceduralErrorCases),
                          [](const testing::TestParamInfo<ProceduralErrorCase>& info) { return std::string(info.param.name); });
 
+const ProceduralErrorCase kPackageErrorCases[] = {
+    {"NotAnObject", R"([])", "Assets/Rock.proceduralpackage:1:1: a procedural package is {\"prototypes\": [{\"name\": \"...\", \"inputs\": "
+                             "[{\"uid\": 1, \"type\": \"float\"}, ...], \"outputs\": [{\"uid\": 2, \"width\": 4, \"height\": 4}, ...]}, ...]}"},
+    {"NoPrototypes", R"({"prototypes": []})", "Assets/Rock.proceduralpackage:1:16: a procedural package holds at least one prototype"},
+    {"UnnamedPrototype", R"({"prototypes": [{"name": "", "inputs": [], "outputs": []}]})",
+     "Assets/Rock.proceduralpackage:1:26: a prototype's \"name\" is a text of 1 to 255 bytes"},
+    {"UnknownInputType", R"({"prototypes": [{"name": "R", "inputs": [{"uid": 3, "type": "colour"}], "outputs": []}]})",
+     "Assets/Rock.proceduralpackage:1:61: an input's \"type\" is \"float\", \"float2\", \"float3\", \"float4\", \"integer\" or \"image\""},
+    {"UidZero", R"({"prototypes": [{"name": "R", "inputs": [{"uid": 0, "type": "float"}], "outputs": []}]})",
+     "Assets/Rock.proceduralpackage:1:50: \"uid\" is an integer from 1 to 4294967295"},
+    {"UidTwice", R"({"prototypes": [{"name": "R", "inputs": [{"uid": 3, "type": "float"}], "outputs": [{"uid": 3, "width": 4, "height": 4}]}]})",
+     "Assets/Rock.proceduralpackage:1:84: UID 3 is given twice in its prototype"},
+    {"WidthTooLarge", R"({"prototypes": [{"name": "R", "inputs": [], "outputs": [{"uid": 3, "width": 4097, "height": 4}]}]})",
+     "Assets/Rock.proceduralpackage:1:77: \"width\" is an integer from 1 to 4096"},
+    {"UnknownOutputKey", R"({"prototypes": [{"name": "R", "inputs": [], "outputs": [{"uid": 3, "width": 4, "height": 4, "mips": 1}]}]})",
+     "Assets/Rock.proceduralpackage:1:93: unknown key \"mips\" (an output: uid, width, height)"},
+};
+
+class ProceduralPackageErrorTest : public GameFolderTest, public testing::WithParamInterface<ProceduralErrorCase>
+{
+protected:
+    static void SetUpTestSuite() { InitializeBuilderEngine(); }
+};
+
+TEST_P(ProceduralPackageErrorTest, NamesTheFileAndTheFaultAndLeavesTheDataFolderAsItWas)
+{
+    WriteGameFile("game.json", R"({"scenes": ["Main"]})");
+    WriteGameFile("Scenes/Main.json", R"({"objects": []})");
+    WriteGameFile("Assets/Rock.proceduralpackage", GetParam().description);
+    ASSERT_TRUE(PlaceOldDataFolder());
+    const BuildResult result = RunBuilder();
+    EXPECT_EQ(1, result.exitCode);
+    EXPECT_EQ(GetParam().expectedError, result.LastLine()) << result.output;
+    EXPECT_TRUE(OldDataFolderIsUntouched());
+}
+
+INSTANTIATE_TEST_SUITE_P(ProceduralAssets, ProceduralPackageErrorTest, testing::ValuesIn(kPackageErrorCases),
+                         [](const testing::TestParamInfo<ProceduralErrorCase>& info) { return std::string(info.param.name); });
+
 class ProceduralPackageTest : public GameFolderTest
 {
 protected:
@@ -113,5 +153,50 @@ TEST_F(ProceduralPackageTest, APackageFileReachesThePlayerAsTheArchiveOfItsMater
         }
         DestroyAsyncReadManager();
     }
+}
+
+// A package description becomes the archive's package bytes, which the linker reads back as the
+// described prototypes.
+TEST_F(ProceduralPackageTest, APackageDescriptionBuildsIntoTheLinkersPackage)
+{
+    WriteGameFile("game.json", R"({"scenes": ["Main"]})");
+    WriteGameFile("Scenes/Main.json", R"({"objects": []})");
+    WriteGameFile("Assets/Rock.proceduralpackage", R"({"prototypes": [
+        {"name": "Rock", "inputs": [{"uid": 31, "type": "float"}, {"uid": 32, "type": "image"}], "outputs": [{"uid": 5, "width": 8, "height": 2}]},
+        {"name": "Moss", "inputs": [], "outputs": [{"uid": 4294967295, "width": 4096, "height": 1}]}]})");
+    WriteGameFile("Assets/Rock.procedural", R"({"material": {"m_SubstancePackage": {"asset": "Rock.proceduralpackage"}, "m_LoadingBehavior": 0},
+                                                "outputs": [{"m_Name": "Rock_Diffuse", "m_SubstanceTextureUID": 21474836480}]})");
+    const BuildResult result = RunBuilder();
+    ASSERT_EQ(0, result.exitCode) << result.output;
+
+    CreateAsyncReadManager();
+    {
+        // Identifiers from 2 in the order of the assets' paths: the material, then the package.
+        PathNamePersistentManager manager(DataFolder().c_str());
+        PPtr<ProceduralMaterial> reference;
+        reference.SetInstanceID(manager.GetInstanceIDFromPathAndFileID((DataFolder() + "/sharedassets0.assets").c_str(), 2));
+        ProceduralMaterial* material = reference;
+        ASSERT_NE(nullptr, material);
+        ASSERT_NE(nullptr, material->GetPackageData());
+        const std::vector<uint8_t>& bytes = material->GetPackageData()->m_PackageData;
+        SubstancePackage package;
+        ASSERT_TRUE(ReadSubstancePackage(bytes.data(), bytes.size(), package));
+        ASSERT_EQ(2u, package.prototypes.size());
+        EXPECT_EQ("Rock", package.prototypes[0].name);
+        ASSERT_EQ(2u, package.prototypes[0].inputs.size());
+        EXPECT_EQ(32u, package.prototypes[0].inputs[1].uid);
+        EXPECT_EQ(uint32_t(kSubstanceGraphImage), package.prototypes[0].inputs[1].type);
+        EXPECT_EQ(8, package.prototypes[0].outputs[0].width);
+        EXPECT_EQ(2, package.prototypes[0].outputs[0].height);
+        EXPECT_EQ(4294967295u, package.prototypes[1].outputs[0].uid);
+        EXPECT_EQ(4096, package.prototypes[1].outputs[0].width);
+        std::vector<int> loaded = {material->GetInstanceID(), material->GetPackageData()->m_Owner};
+        for (const PPtr<ProceduralTexture>& texture : material->GetTextureReferences())
+            loaded.push_back(texture.GetInstanceID());
+        for (int instanceID : loaded)
+            if (Object* object = Object::IDToPointer(instanceID))
+                DestroySingleObject(object);
+    }
+    DestroyAsyncReadManager();
 }
 }
