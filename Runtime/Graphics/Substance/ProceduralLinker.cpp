@@ -263,9 +263,11 @@ int ShuffleOutputs(SubstanceLinkerHandle* handle, ProceduralMaterialData& job)
         {
             for (int channel = 0; channel < 3; ++channel)
                 set(channel, self, uint32_t(channel), 0.0f, 1.0f);
-            const uint32_t alpha = output.alphaSource != 0 && output.alphaSourceLinkedUid != 0 ? output.alphaSourceLinkedUid : self;
+            // A grey alpha source gives its one channel; the output's own alpha is its fourth.
+            const bool fromSource = output.alphaSource != 0 && output.alphaSourceLinkedUid != 0;
             const bool inverted = output.alphaSourceIsInverted;
-            set(3, alpha, output.alphaSourceIsGrayscale ? 0 : 3, inverted ? 1.0f : 0.0f, inverted ? 0.0f : 1.0f);
+            set(3, fromSource ? output.alphaSourceLinkedUid : self, fromSource && output.alphaSourceIsGrayscale ? 0 : 3, inverted ? 1.0f : 0.0f,
+                inverted ? 0.0f : 1.0f);
             shuffle.useLevels = inverted ? 1 : 0;
         }
         uint32_t made = 0;

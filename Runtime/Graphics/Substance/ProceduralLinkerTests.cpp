@@ -33,7 +33,8 @@ std::vector<uint8_t> PackageBytes()
 
 ProceduralMaterialData::Output LinkOutput(uint32_t uid, int format = kTexFormatRGBA32)
 {
-    return ProceduralMaterialData::Output{uid, 0, false, uid, uid, format, kTexUsageNone, false, 0, 0, 0, false, false};
+    // Grey alpha sources, as a texture has by default: the output's own alpha stays its fourth channel.
+    return ProceduralMaterialData::Output{uid, 0, false, uid, uid, format, kTexUsageNone, false, 0, 0, 0, true, false};
 }
 
 ProceduralMaterialData::Input LinkInput(const char* name, uint32_t uid, uint32_t storedIndex = 0)
