@@ -23,6 +23,7 @@ std::vector<uint8_t> WriteSubstanceGraph(const SubstanceGraph& graph)
         SubstancePut32(out, input.uid);
         SubstancePut32(out, input.type);
         SubstancePut32(out, input.group);
+        out.push_back(input.format);
     }
     SubstancePut32(out, uint32_t(graph.outputs.size()));
     for (const SubstanceGraphOutput& output : graph.outputs)
@@ -60,7 +61,7 @@ bool ReadSubstanceGraph(const uint8_t* bytes, size_t size, SubstanceGraph& graph
         return false;
     read.inputs.resize(count);
     for (SubstanceGraphInput& input : read.inputs)
-        if (!reader.Read32(input.uid) || !reader.Read32(input.type) || !reader.Read32(input.group) || input.type > kSubstanceGraphImage)
+        if (!reader.Read32(input.uid) || !reader.Read32(input.type) || !reader.Read32(input.group) || !reader.Read8(input.format) || input.type > kSubstanceGraphImage)
             return false;
     if (!reader.Read32(count) || count > kSubstanceGraphMaxEntries)
         return false;

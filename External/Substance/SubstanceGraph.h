@@ -6,7 +6,7 @@
 // together never mix their values. Each byte of an output's texels is one channel of a source
 // (the generator's UID of an output and its channel), optionally mapped through levels. The
 // linked bytes are little-endian:
-//   "TSBL", u32 version 2, u32 input count, per input {u32 uid, u32 type, u32 group},
+//   "TSBL", u32 version 2, u32 input count, per input {u32 uid, u32 type, u32 group, u8 image format},
 //   u32 output count, per output {u32 uid, u16 width, u16 height, u8 mipmaps (0 or 1), u32 group,
 //   4 x {u32 source UID (0: the output's own), u8 source channel 0 to 3, f32 level low, f32 level high},
 //   u8 levels used (0 or 1), u8 format (the linker's output format; the pixels are RGBA bytes whatever it is)}.
@@ -31,6 +31,9 @@ struct SubstanceGraphInput
     uint32_t uid = 0;
     uint32_t type = kSubstanceGraphFloat1;
     uint32_t group = 0;
+    // Of an image input, the pixels the kit asks for: 0 RGBA, 8 RGB, 12 luminance, each at 8 bits a
+    // channel, and 16 more for 16 bits a channel. Other values are kept as given.
+    uint8_t format = 0;
 };
 
 struct SubstanceGraphChannel

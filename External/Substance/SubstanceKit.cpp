@@ -78,10 +78,13 @@ std::map<uint32_t, double> ComponentSums(SubstanceHandle& handle)
         if (type == kSubstanceGraphImage)
         {
             SubstanceTextureInputImage image;
+            image.format = handle.graph.inputs[index].format;
             if (handle.context->textureInput != nullptr)
                 handle.context->textureInput(&handle, handle.context->userData, unsigned(index), &image);
+            // The first channel of the first texel, at 8 or 16 bits.
             if (image.pixels != nullptr && image.width > 0 && image.height > 0)
-                sums[handle.graph.inputs[index].group] += image.pixels[0] / 255.0;
+                sums[handle.graph.inputs[index].group] += (image.format & 16) != 0 ? (image.pixels[0] | image.pixels[1] << 8) / 65535.0
+                                                                                  : image.pixels[0] / 255.0;
             continue;
         }
         double& sum = sums[handle.graph.inputs[index].group];

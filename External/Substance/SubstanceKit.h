@@ -51,12 +51,14 @@ struct SubstanceOutputImage
     uint8_t mipCount = 0;
 };
 
-// The image of a texture input as the engine fills it: RGBA bytes, width * 4 a row.
+// The image of a texture input as the engine fills it, tightly packed rows in the format the
+// kit asks for (the graph input's image format, SubstanceGraph.h); 16-bit channels little-endian.
 struct SubstanceTextureInputImage
 {
     uint8_t* pixels = nullptr;
     int width = 0;
     int height = 0;
+    uint8_t format = 0;
 };
 
 struct SubstanceOutputDescription

@@ -39,7 +39,8 @@ struct Observer
     std::vector<unsigned> completed;
     int raised = 0;
     std::vector<unsigned> textureInputs;
-    uint8_t texel[4] = {204, 0, 0, 255};
+    std::vector<int> formats;
+    uint8_t texel[8] = {204, 0, 0, 255, 0, 0, 0, 0};
 };
 
 void OnCompleted(SubstanceHandle*, unsigned index, void* user)
@@ -56,6 +57,7 @@ void OnTexture(SubstanceHandle*, void* user, unsigned index, SubstanceTextureInp
 {
     Observer* observer = static_cast<Observer*>(user);
     observer->textureInputs.push_back(index);
+    observer->formats.push_back(image->format);
     image->pixels = observer->texel;
     image->width = 1;
     image->height = 1;
@@ -98,19 +100,21 @@ TEST(SubstanceGraph, WrittenBytesReadBackAndDamagedBytesAreRefused)
     graph.inputs = {SubstanceGraphInput{7, kSubstanceGraphFloat4}, SubstanceGraphInput{9, kSubstanceGraphImage}};
     graph.outputs = {SubstanceGraphOutput{0x1234, 256, 128, true}, SubstanceGraphOutput{5, 1, 4096, false}};
     graph.inputs[1].group = 3;
+    graph.inputs[1].format = 28;
     graph.outputs[1].group = 3;
     graph.outputs[1].channels[0] = SubstanceGraphChannel{0x1234, 3, 1.0f, 0.0f};
     graph.outputs[1].levels = true;
     graph.outputs[1].format = 17;
     const std::vector<uint8_t> bytes = WriteSubstanceGraph(graph);
-    // 4 + 4 + 4 + 2 * 12 + 4 + 2 * (4 + 2 + 2 + 1 + 4 + 4 * 13 + 1 + 1) bytes.
-    ASSERT_EQ(174u, bytes.size());
+    // 4 + 4 + 4 + 2 * 13 + 4 + 2 * (4 + 2 + 2 + 1 + 4 + 4 * 13 + 1 + 1) bytes.
+    ASSERT_EQ(176u, bytes.size());
     SubstanceGraph read;
     ASSERT_TRUE(ReadSubstanceGraph(bytes.data(), bytes.size(), read));
     ASSERT_EQ(2u, read.inputs.size());
     EXPECT_EQ(9u, read.inputs[1].uid);
     EXPECT_EQ(uint32_t(kSubstanceGraphImage), read.inputs[1].type);
     EXPECT_EQ(3u, read.inputs[1].group);
+    EXPECT_EQ(28, read.inputs[1].format);
     ASSERT_EQ(2u, read.outputs.size());
     EXPECT_EQ(0x1234u, read.outputs[0].uid);
     EXPECT_EQ(128, read.outputs[0].height);
@@ -125,7 +129,7 @@ TEST(SubstanceGraph, WrittenBytesReadBackAndDamagedBytesAreRefused)
     EXPECT_TRUE(read.outputs[1].levels);
     EXPECT_EQ(17, read.outputs[1].format);
 
-    // Offsets: inputs at 12 and 24, outputs at 40 and 107 (uid, width +4, height +6, mipmaps +8,
+    // Offsets: inputs at 12 and 25, outputs at 42 and 109 (uid, width +4, height +6, mipmaps +8,
     // group +9, channels +13 of 13 bytes each, levels +65).
     struct Damage
     {
@@ -139,11 +143,11 @@ TEST(SubstanceGraph, WrittenBytesReadBackAndDamagedBytesAreRefused)
         {"magic", 0, 'X'},
         {"version 1", 4, 1},
         {"input type past image", 16, 6},
-        {"width 0", 44, 0},
-        {"mipmaps flag 2", 48, 2},
-        {"source channel 4", 57, 4},
-        {"levels flag 2", 105, 2},
-        {"height 4097", 114, 0x10},
+        {"width 0", 46, 0},
+        {"mipmaps flag 2", 50, 2},
+        {"source channel 4", 59, 4},
+        {"levels flag 2", 107, 2},
+        {"height 4097", 116, 0x10},
     };
     for (const Damage& damage : damages)
     {
@@ -153,10 +157,10 @@ TEST(SubstanceGraph, WrittenBytesReadBackAndDamagedBytesAreRefused)
         else
         {
             damaged[damage.offset] = uint8_t(damage.value);
-            if (damage.offset == 44)
-                damaged[45] = 0;
-            if (damage.offset == 114)
-                damaged[113] = 1;
+            if (damage.offset == 46)
+                damaged[47] = 0;
+            if (damage.offset == 116)
+                damaged[115] = 1;
         }
         SubstanceGraph untouched;
         EXPECT_FALSE(ReadSubstanceGraph(damaged.data(), damaged.size(), untouched)) << damage.what;
@@ -269,6 +273,23 @@ TEST_F(SubstanceKitTest, TextureInputsAreAskedAndABudgetBelowTheOutputsIsRaised)
     ASSERT_EQ(kSubstanceKitOK, SubstanceHandleGetOutputs(handle, 2, 33, 1, &image));
     // The image's red byte 204 counts 0.8: seed round(0.8 * 256) = 205.
     EXPECT_EQ(205, image.pixels[0]);
+    Release(image.pixels);
+}
+
+// The kit asks for an image in its input's format and reads 16-bit channels as such.
+TEST_F(SubstanceKitTest, TextureInputsAreAskedInTheirFormat)
+{
+    SubstanceGraph graph = OneFloatOneOutput(1, 1);
+    graph.inputs[0] = SubstanceGraphInput{12, kSubstanceGraphImage, 0, 28};
+    Make(graph);
+    observer.texel[0] = 0x00;
+    observer.texel[1] = 0xC0;       // 49152 of 65535
+    ASSERT_EQ(kSubstanceKitOK, SubstanceHandleStart(handle, 0));
+    EXPECT_EQ(std::vector<int>{28}, observer.formats);
+    SubstanceOutputImage image;
+    ASSERT_EQ(kSubstanceKitOK, SubstanceHandleGetOutputs(handle, 2, 33, 1, &image));
+    // Seed round(49152 / 65535 * 256) = round(192.003) = 192.
+    EXPECT_EQ(192, image.pixels[0]);
     Release(image.pixels);
 }
 

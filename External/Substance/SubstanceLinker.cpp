@@ -147,7 +147,7 @@ int SubstanceLinkerHandlePushAssemblyMemory(SubstanceLinkerHandle* handle, const
     {
         const uint32_t group = handle->instances++;
         for (const SubstanceGraphInput& input : prototype.inputs)
-            handle->inputs.push_back(SubstanceGraphInput{TakeUid(*handle, input.uid, kSubstanceLinkerInputIdentifier), input.type, group});
+            handle->inputs.push_back(SubstanceGraphInput{TakeUid(*handle, input.uid, kSubstanceLinkerInputIdentifier), input.type, group, input.format});
         for (const SubstanceGraphOutput& output : prototype.outputs)
         {
             SubstanceLinkerHandle::Output made;

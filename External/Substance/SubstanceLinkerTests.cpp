@@ -22,6 +22,7 @@ SubstancePackage TwoPrototypes()
     package.prototypes[0].outputs = {SubstanceGraphOutput{21, 4, 4}, SubstanceGraphOutput{22, 2, 2}};
     package.prototypes[1].name = "Moss";
     package.prototypes[1].inputs = {SubstanceGraphInput{12, kSubstanceGraphInteger1}};
+    package.prototypes[1].inputs[0].format = 12;
     package.prototypes[1].outputs = {SubstanceGraphOutput{23, 8, 8}};
     return package;
 }
@@ -73,14 +74,15 @@ protected:
 TEST(SubstancePackage, WrittenBytesReadBackAndDamagedBytesAreRefused)
 {
     const std::vector<uint8_t> bytes = WriteSubstancePackage(TwoPrototypes());
-    // 12 + (4 + 6 + 4 + 8 + 4 + 2 * 8) + (4 + 4 + 4 + 8 + 4 + 8) bytes.
-    ASSERT_EQ(86u, bytes.size());
+    // 12 + (4 + 6 + 4 + 9 + 4 + 2 * 8) + (4 + 4 + 4 + 9 + 4 + 8) bytes.
+    ASSERT_EQ(88u, bytes.size());
     SubstancePackage read;
     ASSERT_TRUE(ReadSubstancePackage(bytes.data(), bytes.size(), read));
     ASSERT_EQ(2u, read.prototypes.size());
     EXPECT_EQ("Moss", read.prototypes[1].name);
     EXPECT_EQ(12u, read.prototypes[1].inputs[0].uid);
     EXPECT_EQ(uint32_t(kSubstanceGraphInteger1), read.prototypes[1].inputs[0].type);
+    EXPECT_EQ(12, read.prototypes[1].inputs[0].format);
     EXPECT_EQ(2, read.prototypes[0].outputs[1].height);
 
     SubstancePackage duplicate = TwoPrototypes();
@@ -130,6 +132,7 @@ TEST_F(SubstanceLinkerTest, ASecondPushRenumbersItsIdentifiersAndLinksAsItsOwnGr
     const SubstanceGraph graph = Link();
     ASSERT_EQ(4u, graph.inputs.size());
     EXPECT_EQ((std::vector<uint32_t>{11, 12, 24, 27}), (std::vector<uint32_t>{graph.inputs[0].uid, graph.inputs[1].uid, graph.inputs[2].uid, graph.inputs[3].uid}));
+    EXPECT_EQ(12, graph.inputs[1].format);
     EXPECT_EQ((std::vector<uint32_t>{0, 1, 2, 3}), (std::vector<uint32_t>{graph.inputs[0].group, graph.inputs[1].group, graph.inputs[2].group, graph.inputs[3].group}));
     ASSERT_EQ(2u, graph.outputs.size());
     EXPECT_EQ(25u, graph.outputs[1].uid);

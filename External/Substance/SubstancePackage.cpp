@@ -23,7 +23,7 @@ bool ReadPrototype(SubstanceByteReader& reader, SubstancePackagePrototype& proto
         return false;
     prototype.inputs.resize(count);
     for (SubstanceGraphInput& input : prototype.inputs)
-        if (!reader.Read32(input.uid) || !reader.Read32(input.type) || input.type > kSubstanceGraphImage || input.uid == 0 ||
+        if (!reader.Read32(input.uid) || !reader.Read32(input.type) || !reader.Read8(input.format) || input.type > kSubstanceGraphImage || input.uid == 0 ||
             !uids.insert(input.uid).second)
             return false;
     if (!reader.Read32(count) || count > kSubstanceGraphMaxEntries)
@@ -51,6 +51,7 @@ std::vector<uint8_t> WriteSubstancePackage(const SubstancePackage& package)
         {
             SubstancePut32(out, input.uid);
             SubstancePut32(out, input.type);
+            out.push_back(input.format);
         }
         SubstancePut32(out, uint32_t(prototype.outputs.size()));
         for (const SubstanceGraphOutput& output : prototype.outputs)

@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Substance/SubstanceBudget.h"
 #include "Runtime/Graphics/Substance/SubstanceLinkedData.h"
 #include "Runtime/Graphics/Substance/SubstancePackageData.h"
+#include "Runtime/Graphics/Substance/SubstanceTextureInputFormat.h"
 #include "Runtime/Graphics/Substance/SubstanceOutputCache.h"
 #include "Runtime/Graphics/Images/Image.h"
 #include "Runtime/Graphics/Textures/Texture.h"
@@ -542,9 +543,15 @@ void ThreadedSubstanceSystem::OnTextureInput(SubstanceHandle*, void* user, unsig
     const size_t rank = size_t(input - job->inputs.begin());
     if (input == job->inputs.end() || rank >= job->textureInputs.size() || job->textureInputs[rank] == 0)
         return;
+    if (!IsSubstanceTextureInputFormat(image->format))
+    {
+        ErrorString(Format("Failed to push Substance texture input : unsupported format %d for input %s", int(image->format), input->name.c_str()).c_str());
+        return;
+    }
     std::vector<uint8_t>& pixels = system.m_TextureInputPixels;
     int width = 0, height = 0;
-    if (!system.RequestTextureInput(job->owner, job->textureInputs[rank], pixels, width, height))
+    if (!system.RequestTextureInput(job->owner, job->textureInputs[rank], pixels, width, height) ||
+        !ConvertSubstanceTextureInput(image->format, pixels, width, height, pixels))
         return;
     image->pixels = pixels.data();
     image->width = width;

@@ -74,6 +74,8 @@ const ProceduralErrorCase kPackageErrorCases[] = {
      "Assets/Rock.proceduralpackage:1:26: a prototype's \"name\" is a text of 1 to 255 bytes"},
     {"UnknownInputType", R"({"prototypes": [{"name": "R", "inputs": [{"uid": 3, "type": "colour"}], "outputs": []}]})",
      "Assets/Rock.proceduralpackage:1:61: an input's \"type\" is \"float\", \"float2\", \"float3\", \"float4\", \"integer\" or \"image\""},
+    {"FormatTooLarge", R"({"prototypes": [{"name": "R", "inputs": [{"uid": 3, "type": "image", "format": 256}], "outputs": []}]})",
+     "Assets/Rock.proceduralpackage:1:80: \"format\" is an integer from 0 to 255"},
     {"UidZero", R"({"prototypes": [{"name": "R", "inputs": [{"uid": 0, "type": "float"}], "outputs": []}]})",
      "Assets/Rock.proceduralpackage:1:50: \"uid\" is an integer from 1 to 4294967295"},
     {"UidTwice", R"({"prototypes": [{"name": "R", "inputs": [{"uid": 3, "type": "float"}], "outputs": [{"uid": 3, "width": 4, "height": 4}]}]})",
@@ -162,7 +164,7 @@ TEST_F(ProceduralPackageTest, APackageDescriptionBuildsIntoTheLinkersPackage)
     WriteGameFile("game.json", R"({"scenes": ["Main"]})");
     WriteGameFile("Scenes/Main.json", R"({"objects": []})");
     WriteGameFile("Assets/Rock.proceduralpackage", R"({"prototypes": [
-        {"name": "Rock", "inputs": [{"uid": 31, "type": "float"}, {"uid": 32, "type": "image"}], "outputs": [{"uid": 5, "width": 8, "height": 2}]},
+        {"name": "Rock", "inputs": [{"uid": 31, "type": "float"}, {"uid": 32, "type": "image", "format": 28}], "outputs": [{"uid": 5, "width": 8, "height": 2}]},
         {"name": "Moss", "inputs": [], "outputs": [{"uid": 4294967295, "width": 4096, "height": 1}]}]})");
     WriteGameFile("Assets/Rock.procedural", R"({"material": {"m_SubstancePackage": {"asset": "Rock.proceduralpackage"}, "m_LoadingBehavior": 0},
                                                 "outputs": [{"m_Name": "Rock_Diffuse", "m_SubstanceTextureUID": 21474836480}]})");
@@ -186,6 +188,8 @@ TEST_F(ProceduralPackageTest, APackageDescriptionBuildsIntoTheLinkersPackage)
         ASSERT_EQ(2u, package.prototypes[0].inputs.size());
         EXPECT_EQ(32u, package.prototypes[0].inputs[1].uid);
         EXPECT_EQ(uint32_t(kSubstanceGraphImage), package.prototypes[0].inputs[1].type);
+        EXPECT_EQ(0, package.prototypes[0].inputs[0].format);
+        EXPECT_EQ(28, package.prototypes[0].inputs[1].format);
         EXPECT_EQ(8, package.prototypes[0].outputs[0].width);
         EXPECT_EQ(2, package.prototypes[0].outputs[0].height);
         EXPECT_EQ(4294967295u, package.prototypes[1].outputs[0].uid);

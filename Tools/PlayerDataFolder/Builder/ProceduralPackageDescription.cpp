@@ -61,9 +61,13 @@ bool ReadInput(const DescriptionFile& file, const JSONValue& entry, SubstanceGra
     int64_t uid = 0;
     if (entry.kind != JSONValue::kObject)
         return Fail(file, entry.offset, std::string("an input is an object (") + kPackageForm + ")", error);
-    if (!KnownKeys(file, entry, {"uid", "type"}, "an input", error) || !IntegerMember(file, entry, "uid", 1, UINT32_MAX, uid, error) ||
+    if (!KnownKeys(file, entry, {"uid", "type", "format"}, "an input", error) || !IntegerMember(file, entry, "uid", 1, UINT32_MAX, uid, error) ||
         !UniqueUid(file, entry, uid, uids, error))
         return false;
+    int64_t format = 0;
+    if (entry.Find("format") != nullptr && !IntegerMember(file, entry, "format", 0, 255, format, error))
+        return false;
+    input.format = uint8_t(format);
     const JSONValue* type = entry.Find("type");
     input.uid = uint32_t(uid);
     for (uint32_t rank = 0; type != nullptr && type->kind == JSONValue::kString && rank < 6; ++rank)

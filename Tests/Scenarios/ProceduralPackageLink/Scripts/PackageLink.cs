@@ -3,12 +3,14 @@ using TolvaEngine;
 // Four procedural materials of one package load together: two of the prototype "Plank", one of
 // "Moss" and one whose output the package lacks. Once generated, each output shows the pixels of
 // its own material's values; a new value of one plank rebuilds it alone, the other keeps its own.
+// The moss's grain image goes to the generator as the luminance its package asks for.
 public class PackageLink : MonoBehaviour
 {
     public ProceduralMaterial plankA;
     public ProceduralMaterial plankB;
     public ProceduralMaterial moss;
     public ProceduralMaterial knot;
+    public Texture2D grain;
     int frame;
     bool rebuilt;
 
@@ -42,11 +44,14 @@ public class PackageLink : MonoBehaviour
             Debug.Log("knot generated " + knot.GetGeneratedTexture("Knot_Diffuse").HasBeenGenerated());
             plankB.SetProceduralFloat("Size", 0.125f);
             plankB.RebuildTexturesImmediately();
+            moss.SetProceduralTexture("Grain", grain);
+            moss.RebuildTexturesImmediately();
             rebuilt = true;
             return;
         }
         Show(plankB, "PlankB_Diffuse");
         Show(plankA, "PlankA_Diffuse");
+        Show(moss, "Moss_Diffuse");
         Application.Quit();
     }
 }
