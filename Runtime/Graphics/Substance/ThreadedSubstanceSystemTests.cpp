@@ -1,6 +1,8 @@
 #include "Runtime/Graphics/Substance/ThreadedSubstanceSystem.h"
 
 #include "External/Substance/SubstanceKit.h"
+#include "External/Substance/SubstanceLinker.h"
+#include "External/Substance/SubstancePackage.h"
 #include "Runtime/Graphics/Substance/ProceduralMaterialData.h"
 #include "Runtime/Graphics/Substance/SubstanceArchive.h"
 #include "Runtime/Graphics/Substance/SubstanceBudget.h"
@@ -370,6 +372,71 @@ TEST_F(ThreadedSubstanceSystemTest, AMaterialAndItsJobKeepThePackageOfADestroyed
     EXPECT_EQ(nullptr, loose.material->GetPackageData());
     loose.material->RebuildTexturesImmediately();
     EXPECT_EQ(Expected(192, 33, 8, 4), PixelsOf(loose.Output(0)));
+}
+
+// Two materials of one prototype queued in one frame are linked together by the worker: the
+// package goes to the linker twice, one link serves both, and each material's outputs follow its
+// own values (Size 0.75 and 0.25: seeds 192 and 64), also after one of them changes. The sizes are
+// the package's.
+TEST_F(ThreadedSubstanceSystemTest, MaterialsOfOnePackageQueuedTogetherShareOneLinkAndKeepTheirValues)
+{
+    SubstanceArchive* archive = static_cast<SubstanceArchive*>(
+        Object::Produce(SubstanceArchive::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    SubstancePackage package;
+    package.prototypes.resize(1);
+    package.prototypes[0].name = "Rock";
+    package.prototypes[0].inputs = {SubstanceGraphInput{11, kSubstanceGraphFloat1}};
+    package.prototypes[0].outputs = {SubstanceGraphOutput{33, 4, 2}};
+    archive->GetPackageData().m_PackageData = WriteSubstancePackage(package);
+    StoredGeneratedMaterial first = Rock();
+    first.package = archive;
+    StoredGeneratedMaterial second = Rock(0.25f);
+    second.package = archive;
+    GeneratedMaterial& one = Make(first);
+    GeneratedMaterial& other = Make(second);
+
+    const unsigned pushes = SubstanceLinkerGetPushCount();
+    const unsigned links = SubstanceLinkerGetLinkCount();
+    one.material->RebuildTextures();
+    other.material->RebuildTextures();
+    system->WaitForPendingWork();
+    EXPECT_EQ(pushes + 2, SubstanceLinkerGetPushCount());
+    EXPECT_EQ(links + 1, SubstanceLinkerGetLinkCount());
+    EXPECT_EQ(Expected(192, 33, 4, 2), PixelsOf(one.Output(0)));
+    EXPECT_EQ(Expected(64, 33, 4, 2), PixelsOf(other.Output(0)));
+
+    one.material->SetFloat("Size", 0.5f);
+    one.material->RebuildTexturesImmediately();
+    other.material->RebuildTexturesImmediately();
+    EXPECT_EQ(links + 1, SubstanceLinkerGetLinkCount());
+    EXPECT_EQ(Expected(128, 33, 4, 2), PixelsOf(one.Output(0)));
+    EXPECT_EQ(Expected(64, 33, 4, 2), PixelsOf(other.Output(0)));
+    EXPECT_TRUE(Errors().empty());
+    materials.clear();
+    DestroySingleObject(archive);
+}
+
+// A material whose link fails is broken and nothing stays pending for it.
+TEST_F(ThreadedSubstanceSystemTest, AFailedLinkBreaksTheMaterialAndLeavesNothingPending)
+{
+    SubstanceArchive* archive = static_cast<SubstanceArchive*>(
+        Object::Produce(SubstanceArchive::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    SubstancePackage package;
+    package.prototypes.resize(1);
+    package.prototypes[0].name = "Rock";
+    package.prototypes[0].outputs = {SubstanceGraphOutput{34, 4, 2}};    // not the material's 33
+    archive->GetPackageData().m_PackageData = WriteSubstancePackage(package);
+    StoredGeneratedMaterial stored = Rock();
+    stored.package = archive;
+    GeneratedMaterial& rock = Make(stored);
+    rock.material->RebuildTexturesImmediately();
+    EXPECT_EQ(0, rock.material->GetPendingGenerations());
+    EXPECT_TRUE(rock.material->HasFlag(kFlagBroken));
+    EXPECT_FALSE(rock.Output(0).HasBeenGenerated());
+    ASSERT_FALSE(Errors().empty());
+    EXPECT_NE(std::string::npos, Errors()[0].find("Failed to pack substance (ShuffleOutputs, 4)")) << Errors()[0];
+    materials.clear();
+    DestroySingleObject(archive);
 }
 
 // With rate 42 ms: a step more than 42 ms after the last update gives "$time" the time and
