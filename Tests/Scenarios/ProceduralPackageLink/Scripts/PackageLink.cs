@@ -11,7 +11,6 @@ public class PackageLink : MonoBehaviour
     public ProceduralMaterial moss;
     public ProceduralMaterial knot;
     public Texture2D grain;
-    int frame;
     bool rebuilt;
 
     static string P(Color32[] pixels)
@@ -30,9 +29,9 @@ public class PackageLink : MonoBehaviour
 
     void Update()
     {
-        ++frame;
+        // The scenario's time limit ends a wait that never would.
         bool processing = plankA.isProcessing || plankB.isProcessing || moss.isProcessing || knot.isProcessing;
-        if (processing && frame < 600)
+        if (processing)
             return;
         if (!rebuilt)
         {
