@@ -118,6 +118,30 @@ void Network_Internal_AllocateViewID(NetworkViewID* id)
     *id = manager->AllocateViewID();
 }
 
+ScriptingObjectPtr Network_INTERNAL_CALL_Instantiate(ScriptingObjectPtr prefab, const Vector3f* position, const Quaternionf* rotation, int group)
+{
+    MANAGER_OR("Instantiate", nullptr);
+    Object* source = Scripting::NativeOf<Object>(prefab);
+    if (source == nullptr)
+    {
+        Scripting::RaiseNullExceptionObject(prefab);
+        return nullptr;
+    }
+    return Scripting::ScriptingWrapperFor(manager->Instantiate(*source, *position, *rotation, group));
+}
+
+void Network_INTERNAL_CALL_Destroy(const NetworkViewID* id)
+{
+    MANAGER_OR("Destroy");
+    manager->Destroy(*id);
+}
+
+void Network_DestroyPlayerObjects(int player)
+{
+    MANAGER_OR("DestroyPlayerObjects");
+    manager->DestroyPlayerObjects(player);
+}
+
 void Network_INTERNAL_CALL_Internal_RemoveRPCs(int player, const NetworkViewID* id, uint32_t groupMask)
 {
     MANAGER_OR("Internal_RemoveRPCs");
@@ -604,6 +628,9 @@ const char* const kNetworkingNames[] = {
     "TolvaEngine.Network::get_connections",
     "TolvaEngine.Network::Internal_GetPlayer",
     "TolvaEngine.Network::Internal_AllocateViewID",
+    "TolvaEngine.Network::INTERNAL_CALL_Instantiate",
+    "TolvaEngine.Network::INTERNAL_CALL_Destroy",
+    "TolvaEngine.Network::DestroyPlayerObjects",
     "TolvaEngine.Network::INTERNAL_CALL_Internal_RemoveRPCs",
     "TolvaEngine.Network::get_isClient",
     "TolvaEngine.Network::get_isServer",
@@ -685,6 +712,9 @@ const void* const kNetworkingFunctions[] = {
     SCRIPTING_ICALL(Network_get_connections),
     SCRIPTING_ICALL(Network_Internal_GetPlayer),
     SCRIPTING_ICALL(Network_Internal_AllocateViewID),
+    SCRIPTING_ICALL(Network_INTERNAL_CALL_Instantiate),
+    SCRIPTING_ICALL(Network_INTERNAL_CALL_Destroy),
+    SCRIPTING_ICALL(Network_DestroyPlayerObjects),
     SCRIPTING_ICALL(Network_INTERNAL_CALL_Internal_RemoveRPCs),
     SCRIPTING_ICALL(Network_get_isClient),
     SCRIPTING_ICALL(Network_get_isServer),

@@ -61,6 +61,7 @@ NetworkManager::NetworkManager(MemLabelId label, ObjectCreationMode mode) : Glob
 {
     m_Peer = RakNet::GetRakPeerInterface();
     RegisterBatchRPCs();
+    RegisterInstantiateRPCs();
     RegisterScriptRPCs();
     m_Peer->SetOccasionalPing(true);
     Disconnect(0, true);
@@ -100,6 +101,8 @@ void NetworkManager::Reset()
     Super::Reset();
     m_DebugLevel = 0;
     m_Sendrate = 15.0f;
+    m_AssetToPrefab.clear();
+    m_PrefabToAsset.clear();
 }
 
 int NetworkManager::StartPeer(unsigned connections, int listenPort)
@@ -830,4 +833,4 @@ NetworkManager* GetNetworkManagerPtr()
 TOLVA_IMPLEMENT_MANAGER_READ_SERIALIZE(NetworkManager)
 void NetworkManager::VirtualRedirectTransfer(StreamedBinaryWrite<1>& transfer) { transfer.Transfer(*this, "Base"); }
 void NetworkManager::VirtualRedirectTransfer(StreamedBinaryWrite<0>& transfer) { transfer.Transfer(*this, "Base"); }
-void NetworkManager::VirtualRedirectTransfer(RemapPPtrTransfer&) {}
+void NetworkManager::VirtualRedirectTransfer(RemapPPtrTransfer& transfer) { transfer.Transfer(m_AssetToPrefab, "m_AssetToPrefab"); }

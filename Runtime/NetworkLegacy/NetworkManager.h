@@ -4,26 +4,47 @@
 // network kit that makes this game a server accepting players or a client of one server. It runs
 // the handshake that gives each player its index, keeps the table of connected players, takes
 // every arrived packet once a frame, routes and buffers remote procedure calls, hands out view
-// IDs in batches and tells scripts about connections through engine messages. Main thread only.
+// IDs in batches, makes prefabs on every peer (the prefabs by asset GUID are stored with it) and
+// tells scripts about connections through engine messages. Main thread only.
 
 #include "External/RakNet/BitStream.h"
 #include "External/RakNet/RakNetTypes.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/NetworkLegacy/NetworkViewID.h"
 #include "Runtime/NetworkLegacy/ViewIDAllocator.h"
+#include "Runtime/Serialize/TolvaGUIDTransfer.h"
 #include "Runtime/Serialize/TransferMetaFlags.h"
+#include "Runtime/Utilities/TolvaGUID.h"
 
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <thread>
 #include <string>
 #include <vector>
 
 namespace RakNet { class RakPeerInterface; struct Packet; struct RPCParameters; }
+namespace Tolva { class GameObject; }
 class NetworkView;
 class Ping;
+struct Quaternionf;
+struct Vector3f;
+
+struct GUIDLess
+{
+    bool operator()(const TolvaGUID& a, const TolvaGUID& b) const
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            if (a.data[i] != b.data[i])
+                return a.data[i] < b.data[i];
+        }
+        return false;
+    }
+};
 
 // One connected player; on a client the table holds the server's record only.
 struct NetworkPlayerRecord
@@ -71,7 +92,8 @@ public:
     NetworkManager(MemLabelId label, ObjectCreationMode mode);
 
     void MainThreadCleanup() override;      // the peer destroyed, the players and calls gone
-    void Reset() override;                  // debug level 0, send rate 15
+    void Reset() override;                  // debug level 0, send rate 15, no prefabs
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;    // the prefabs' GUIDs by instance ID
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
@@ -169,6 +191,20 @@ public:
     bool WasViewIdAllocatedByMe(const NetworkViewID& id) const      { return GetViewIDOwner(id) == m_PlayerID; }
     int  GetViewIDOwner(const NetworkViewID& id) const              { return m_Allocator.FindOwner(id); }
 
+    // The prefabs that peers instantiate by their asset's GUID.
+    typedef std::map<TolvaGUID, PPtr<Tolva::GameObject>, GUIDLess> AssetToPrefab;
+    const AssetToPrefab& GetAssetToPrefab() const   { return m_AssetToPrefab; }
+    void SetAssetToPrefab(const AssetToPrefab& prefabs);
+
+    // Network instantiation: a copy of the prefab (a game object or one of its components) on
+    // every peer, its network views under the same new view IDs everywhere; the local copy, or
+    // null (logged) when not connected or the object is no known prefab.
+    Object* Instantiate(Object& prefab, const Vector3f& position, const Quaternionf& rotation, int group);
+    // Destroys the view's game object here and on the other peers.
+    void Destroy(const NetworkViewID& viewID);
+    // Every view whose ID the player owns; a client names only itself.
+    void DestroyPlayerObjects(int playerIndex);
+
     // A script's ping waits here (the manager holds a reference) until the ping thread is free.
     void QueuePing(Ping& ping);
     void WaitForPingThread();
@@ -192,11 +228,17 @@ private:
     int  AllocateScopeSlot();
     bool SendToServer(const RakNet::BitStream& stream);
     void RegisterBatchRPCs();
+    void RegisterInstantiateRPCs();
     void RegisterScriptRPCs();
     void OpenScopeSlot(int slot);           // every view: no initial state yet, in scope
     void SendViewStates();
     void ReceiveViewIDBatch(RakNet::RPCParameters& call);
     void RequestViewIDBatch(RakNet::RPCParameters& call);
+    void ReceiveNetworkInstantiate(RakNet::RPCParameters& call);
+    void ReceiveNetworkDestroy(RakNet::RPCParameters& call);
+    // The copy an instantiate message describes, its scripts told through OnNetworkInstantiate.
+    Object* InstantiateFromMessage(RakNet::BitStream& stream, const RakNet::SystemAddress& sender, uint64_t timestamp);
+    void SendDestroy(const NetworkViewID& viewID, int group);
     const char* PacketSender(char* buffer) const;
     bool ValidGroup(int group, const char* operation) const;
 
@@ -226,6 +268,8 @@ private:
     std::vector<NetworkView*> m_SyncedViews;
     std::vector<NetworkView*> m_NonSyncedViews;
     uint32_t m_LevelPrefix = 0;
+    AssetToPrefab m_AssetToPrefab;
+    std::map<int, TolvaGUID> m_PrefabToAsset;   // by the prefab's instance ID
     std::deque<Ping*> m_PingQueue;
     std::thread m_PingThread;
     std::atomic<bool> m_PingThreadBusy{false};
@@ -239,4 +283,5 @@ void NetworkManager::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
     transfer.Transfer(m_DebugLevel, "m_DebugLevel");
     transfer.Transfer(m_Sendrate, "m_Sendrate");
+    transfer.Transfer(m_AssetToPrefab, "m_AssetToPrefab");
 }

@@ -10,6 +10,7 @@
 #include "External/RakNet/RakPeerInterface.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
+#include "Runtime/NetworkLegacy/InstantiateMessage.h"
 #include "Runtime/Network/Ping.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,35 @@ protected:
         RakNet::BitStream stream;
         stream.Write(value);
         return stream;
+    }
+
+    // An arriving call as a peer sends it, without a time stamp.
+    static Bytes CallPacket(const char* name, const RakNet::BitStream& bits)
+    {
+        RakNet::BitStream envelope;
+        RakNet::WriteRPCEnvelope(envelope, name, &bits, nullptr);
+        return Bytes(envelope.GetData(), envelope.GetData() + envelope.GetNumberOfBytesUsed());
+    }
+    static RakNet::BitStream ViewIDBits(const NetworkViewID& id)
+    {
+        RakNet::BitStream bits;
+        id.Pack(bits);
+        return bits;
+    }
+    // The RPC names of what the peer sent, with the address each went to.
+    std::vector<std::pair<std::string, SystemAddress>> SentCalls() const
+    {
+        std::vector<std::pair<std::string, SystemAddress>> calls;
+        for (const MemoryPeer::Sent& sent : peer->m_Sent)
+        {
+            MemoryPeer reader;
+            std::string name;
+            reader.RegisterAsRemoteProcedureCall("__RPCNetworkDestroy", [&](RakNet::RPCParameters&) { name = "__RPCNetworkDestroy"; });
+            reader.RegisterAsRemoteProcedureCall("__RPCNetworkInstantiate", [&](RakNet::RPCParameters&) { name = "__RPCNetworkInstantiate"; });
+            if (sent.bytes[0] == RakNet::ID_RPC && reader.HandleRPCPacket(sent.bytes.data(), sent.bytes.size(), SystemAddress()) == nullptr)
+                calls.emplace_back(name, sent.address);
+        }
+        return calls;
     }
 
     NetworkManager* manager = nullptr;
@@ -490,5 +520,109 @@ TEST_F(NetworkManagerTest, PingsWithoutAnswerGiveUpAfterFiveSeconds)
     RakNet::SetTimeSource(nullptr);
     EXPECT_EQ(Errors(), std::vector<std::string>{"Unable to connect internally to NAT target(s), no response."});
     EXPECT_EQ(manager->ConnectToIPs({}, 25001, 0, ""), NetworkManager::kEmptyConnectTarget);
+}
+}
+
+namespace
+{
+// Players 1 (port 5001, IDs 50 to 149) and 2 (5002, IDs 150 to 249) on a server owning IDs 1 to 49.
+TEST_F(NetworkManagerTest, AServerTakesADestructionOnlyFromTheViewsOwnerAndPassesItOn)
+{
+    struct Case
+    {
+        uint16_t fromPort;
+        uint32_t viewID;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {5001, 60, true},
+        {5002, 60, false},
+        {5001, 5, false},           // the server's
+        {5001, 160, false},
+        {5002, 160, true},
+    };
+    ASSERT_EQ(manager->InitializeServer(8, 25001, false), 0);
+    Join(5001);
+    Join(5002);
+    for (const Case& test : cases)
+    {
+        s_Callbacks.clear();
+        peer->m_Sent.clear();
+        const RakNet::BitStream bits = ViewIDBits(NetworkViewID::Allocated(test.viewID));
+        peer->Arrive(SystemAddress("127.0.0.1", test.fromPort), CallPacket("__RPCNetworkDestroy", bits));
+        manager->NetworkUpdate();
+        const std::string id = "AllocatedID: " + std::to_string(test.viewID);
+        if (test.accepted)
+        {
+            // No such view here; the other player is told all the same.
+            EXPECT_EQ(Errors(), std::vector<std::string>{"Couldn't perform remote Network.Destroy because the network view '" + id +
+                                                         "' could not be located."});
+            const uint16_t other = test.fromPort == 5001 ? 5002 : 5001;
+            EXPECT_EQ(SentCalls(), (std::vector<std::pair<std::string, SystemAddress>>{{"__RPCNetworkDestroy", SystemAddress("127.0.0.1", other)}}))
+                << test.fromPort << " " << test.viewID;
+        }
+        else
+        {
+            EXPECT_EQ(Errors(), std::vector<std::string>{"Network.Destroy of view ID '" + id + "' refused: player " +
+                                                         std::to_string(test.fromPort - 5000) + " does not own it."});
+            EXPECT_TRUE(peer->m_Sent.empty()) << test.fromPort << " " << test.viewID;
+        }
+    }
+}
+
+TEST_F(NetworkManagerTest, AClientsInstantiationIsCheckedBeforeItIsPassedOnAndKept)
+{
+    ASSERT_EQ(manager->InitializeServer(8, 25001, false), 0);
+    Join(5001);
+    Join(5002);
+    struct Case
+    {
+        std::vector<uint32_t> viewIDs;
+        int32_t claimedCount;       // -1: the true count
+        const char* error;
+        bool passedOn;
+    };
+    const Case cases[] = {
+        // A prefab this game does not have: refused here, still passed on and kept for later players.
+        {{50, 51}, -1, "Network.Instantiate on the receiving client failed because the asset couldn't be found in the project", true},
+        {{50, 1}, -1, "Network.Instantiate from player 1 refused: the view ID AllocatedID: 1 is not one of its own.", false},
+        {{150}, -1, "Network.Instantiate from player 1 refused: the view ID AllocatedID: 150 is not one of its own.", false},
+        {{50}, 40000, "Network.Instantiate received a message that is cut short or holds more view IDs than it has bits for.", false},
+    };
+    for (const Case& test : cases)
+    {
+        s_Callbacks.clear();
+        peer->m_Sent.clear();
+        manager->RemoveRPCs(-1, NetworkViewID(), 0xFFFFFFFFu);
+        InstantiateMessage message;
+        for (uint32_t id : test.viewIDs)
+            message.viewIDs.push_back(NetworkViewID::Allocated(id));
+        RakNet::BitStream bits;
+        ASSERT_TRUE(WriteInstantiateMessage(message, bits));
+        Bytes payload(bits.GetData(), bits.GetData() + bits.GetNumberOfBytesUsed());
+        if (test.claimedCount >= 0)
+        {
+            // The count sits after the group, the GUID, the component index and seven floats.
+            const size_t at = 4 + 16 + 1 + 28;
+            for (int b = 0; b < 4; ++b)
+                payload[at + size_t(b)] = uint8_t(uint32_t(test.claimedCount) >> (24 - 8 * b));
+        }
+        const RakNet::BitStream sent(payload.data(), payload.size());
+        peer->Arrive(SystemAddress("127.0.0.1", 5001), CallPacket("__RPCNetworkInstantiate", sent));
+        manager->NetworkUpdate();
+        EXPECT_EQ(Errors(), std::vector<std::string>{test.error});
+        if (test.passedOn)
+        {
+            EXPECT_EQ(SentCalls(), (std::vector<std::pair<std::string, SystemAddress>>{{"__RPCNetworkInstantiate", SystemAddress("127.0.0.1", 5002)}}));
+            ASSERT_EQ(manager->GetBufferedRPCs().size(), 1u);
+            EXPECT_EQ(manager->GetBufferedRPCs()[0].playerIndex, 1);
+            EXPECT_TRUE(manager->GetBufferedRPCs()[0].viewID.IsUnassigned());
+        }
+        else
+        {
+            EXPECT_TRUE(peer->m_Sent.empty()) << test.error;
+            EXPECT_TRUE(manager->GetBufferedRPCs().empty()) << test.error;
+        }
+    }
 }
 }

@@ -50,7 +50,8 @@ void NetworkView::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
     NetworkManager* manager = GetNetworkManagerPtr();
-    if (manager == nullptr)
+    // A prefab's view is on the network only in its copies.
+    if (manager == nullptr || IsPersistent())
         return;
     manager->AddToAllViews(*this);
     if ((mode & 1) != 0 && m_ViewID.m_Type == NetworkViewID::kSceneID)

@@ -22,7 +22,6 @@
 namespace
 {
 const int kRigidbodyClassID = 54;
-const int kMonoBehaviourClassID = 114;
 
 const char* ViewText(const NetworkViewID& id, char* buffer)
 {
@@ -63,7 +62,7 @@ void SerializeScriptState(MonoBehaviour& script, BitstreamPacker& packer, Script
 // message) for a component no state of which is kept in step.
 bool SerializeObserved(Tolva::Component& observed, BitstreamPacker& packer, const ScriptNetworkMessageInfo& info, const Object* context)
 {
-    if (observed.GetClassID() == kMonoBehaviourClassID)
+    if (observed.GetClassID() == MonoBehaviour::GetClassIDStatic())
     {
         SerializeScriptState(static_cast<MonoBehaviour&>(observed), packer, info);
         return true;

@@ -35,7 +35,6 @@ enum TypeCode
     kTypeArray = 29,
 };
 
-const int kMonoBehaviourClassID = 114;
 const int kMaxRPCParameters = 64;
 
 void RPCError(const Object* context, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -107,7 +106,7 @@ bool ForEachDeclaringScript(Tolva::GameObject& gameObject, const char* name, con
     bool declared = false;
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     {
-        if (gameObject.GetComponentClassIDAtIndex(i) != kMonoBehaviourClassID)
+        if (gameObject.GetComponentClassIDAtIndex(i) != MonoBehaviour::GetClassIDStatic())
             continue;
         ScriptingMethodMono method;
         const int found = FindRPCMethod(gameObject.GetComponentAtIndex(i), name, method);

@@ -38,6 +38,28 @@ namespace TolvaEngine
 
         public static NetworkViewID AllocateViewID() { NetworkViewID id; Internal_AllocateViewID(out id); return id; }
 
+        // A copy of the prefab (a game object or a component of one) on every peer, players who
+        // join later included; its network views take the same new view IDs everywhere and its
+        // scripts receive OnNetworkInstantiate. Null when not connected or not a prefab.
+        public static Object Instantiate(Object prefab, Vector3 position, Quaternion rotation, int group)
+        {
+            return INTERNAL_CALL_Instantiate(prefab, ref position, ref rotation, group);
+        }
+        // Destroys the view's game object here and on the other peers.
+        public static void Destroy(NetworkViewID viewID) { INTERNAL_CALL_Destroy(ref viewID); }
+        public static void Destroy(GameObject gameObject)
+        {
+            if (gameObject == null)
+                return;
+            NetworkView view = gameObject.GetComponent<NetworkView>();
+            if (view != null)
+                Destroy(view.viewID);
+            else
+                Debug.LogError("Couldn't destroy game object because no network view is attached to it.", gameObject);
+        }
+        // Every object whose view the player allocated; a client may name only itself.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void DestroyPlayerObjects(NetworkPlayer playerID);
+
         // Buffered calls of the player, of a view, or of the groups (bit mask) are dropped.
         public static void RemoveRPCs(NetworkPlayer playerToRemove) { Internal_RemoveRPCs(playerToRemove, NetworkViewID.unassigned, 0xFFFFFFFF); }
         public static void RemoveRPCs(NetworkPlayer playerToRemove, int group) { Internal_RemoveRPCs(playerToRemove, NetworkViewID.unassigned, 1u << group); }
@@ -65,6 +87,8 @@ namespace TolvaEngine
         [MethodImpl(MethodImplOptions.InternalCall)] static extern int Internal_ConnectToIPs(string[] IPs, int remotePort, int localPort, string password);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern int Internal_GetPlayer();
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void Internal_AllocateViewID(out NetworkViewID viewID);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern Object INTERNAL_CALL_Instantiate(Object prefab, ref Vector3 position, ref Quaternion rotation, int group);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_Destroy(ref NetworkViewID viewID);
         static void Internal_RemoveRPCs(NetworkPlayer playerToRemove, NetworkViewID viewID, uint channelMask)
         {
             INTERNAL_CALL_Internal_RemoveRPCs(playerToRemove, ref viewID, channelMask);

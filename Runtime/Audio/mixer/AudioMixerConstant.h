@@ -3,6 +3,7 @@
 #include "Runtime/Audio/mixer/AudioMixerAllocator.h"
 #include "Runtime/Serialize/OffsetPtr.h"
 #include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Serialize/TolvaGUIDTransfer.h"
 #include "Runtime/Utilities/TolvaGUID.h"
 #include "Runtime/kinetra/BlobTransfer.h"
 
@@ -114,23 +115,6 @@ struct AudioMixerConstant
 // their buffer, a name for every group, terminated name buffers, and side-chain buffers for at
 // most every effect. Logs the first breach (naming the mixer) and returns false.
 bool IsAudioMixerConstantValid(const AudioMixerConstant& constant, const char* mixerName);
-
-template<>
-struct SerializeTraits<TolvaGUID>
-{
-    static const char*  GetTypeString()             { return "GUID"; }
-    static bool         AllowTransferOptimization() { return true; }
-    static bool         MightContainPPtr()          { return false; }
-    static size_t       GetMinStoredSize()          { return 16; }
-    template<class TransferFunction>
-    static void Transfer(TolvaGUID& data, TransferFunction& transfer)
-    {
-        transfer.Transfer(data.data[0], "data[0]");
-        transfer.Transfer(data.data[1], "data[1]");
-        transfer.Transfer(data.data[2], "data[2]");
-        transfer.Transfer(data.data[3], "data[3]");
-    }
-};
 
 // One array of the description in its stored form, its elements read from the
 // AudioMixerAllocator that is the transfer's user data.

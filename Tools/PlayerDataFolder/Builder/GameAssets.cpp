@@ -48,7 +48,7 @@ const char* const kReferenceForm = "an asset is referred to as {\"asset\": \"<pa
 const char* const kResourcesFolder = "Resources/";
 
 enum AssetKind { kNotAnAsset, kPNGAsset, kJPEGAsset, kShaderAsset, kTextAsset, kSettingsAsset, kComputeAsset, kVariantsAsset, kProceduralAsset, kPackageAsset, kPackageDescriptionAsset, kPhysicMaterialAsset, kAudioAsset, kMovieAsset, kNavMeshAsset,
-                 kClipAsset, kControllerAsset, kOverrideControllerAsset, kMixerAsset, kAvatarAsset, kGltfAsset, kGltfBufferAsset, kFontAsset };
+                 kClipAsset, kControllerAsset, kOverrideControllerAsset, kMixerAsset, kAvatarAsset, kGltfAsset, kGltfBufferAsset, kFontAsset, kPrefabAsset };
 
 std::string LowerCase(std::string text)
 {
@@ -93,6 +93,8 @@ AssetKind KindOf(const std::string& path)
         return kGltfAsset;
     if (extension == ".bin")
         return kGltfBufferAsset;
+    if (extension == ".prefab")
+        return kPrefabAsset;
     for (const char* text : {".txt", ".bytes", ".xml", ".csv", ".yaml", ".html", ".htm"})
     {
         if (extension == text)
@@ -423,6 +425,7 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
     m_Referring.clear();
     m_ShaderAssets.clear();
     m_NamingShaders.clear();
+    m_Prefabs.clear();
     m_Audio = AudioAssets();
     BuiltFile* resources = nullptr;
     int64_t next = firstIdentifier;
@@ -458,10 +461,21 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
             error = path + ": files of this kind are not supported (PNG and JPEG images, WAV, Ogg Vorbis, MP3 and tracker sounds, "
                            "Ogg Theora movies, their .json settings, .ttf, .otf and .ttc fonts, .shader and .compute sources, .shadervariants lists, .procedural materials and their .package graphs or .proceduralpackage descriptions, "
                            ".physicmaterial materials, .navmesh navigation data, .anim clips, .controller and .overridecontroller "
-                           "animator controllers, .avatar avatars, .mixer audio mixers, .gltf and .glb meshes with their .bin buffers, text and bytes files)";
+                           "animator controllers, .avatar avatars, .mixer audio mixers, .gltf and .glb meshes with their .bin buffers, .prefab "
+                           "prefabs, text and bytes files)";
             return false;
         }
         const std::string resourcePath = ResourcePathOf(name);
+        if (kind == kPrefabAsset)
+        {
+            if (!resourcePath.empty())
+            {
+                error = path + ": prefabs are not loaded from resources folders";
+                return false;
+            }
+            m_Prefabs.push_back(path);
+            continue;
+        }
         if (!resourcePath.empty() && resources == nullptr)
             resources = &objects.AddFile(kResourcesFileName, "", false);
         BuiltFile& into = resourcePath.empty() ? file : *resources;

@@ -56,6 +56,9 @@
 //                          right after it in the file
 //   *.txt, *.bytes, *.xml, *.csv, *.yaml, *.html, *.htm
 //                          a TextAsset of the file's bytes
+//   *.prefab               a game object hierarchy in the scene form ({"objects": [...]}, its
+//                          first game object the root that {"asset": "<path>"} refers to), in a
+//                          file of its own (GameBuilder.cpp); not in resources folders
 // Assets in a folder named "Resources" (at any depth) go into the resources file instead, which
 // loads only when a script asks for one: their resource path is the rest of their path below the
 // innermost such folder, without the extension, lower-cased ("Assets/Resources/Notes/Intro.txt"
@@ -101,6 +104,10 @@ public:
         std::vector<ControllerBehaviour>    behaviours;     // by behaviour index
     };
     const std::vector<ControllerBehaviours>& Behaviours() const { return m_Behaviours; }
+    // The prefabs' paths under Assets/, in path order; the builder makes them once the scripts
+    // exist and places each root here for references to find.
+    const std::vector<std::string>& Prefabs() const { return m_Prefabs; }
+    void PlacePrefab(const std::string& name, const std::string& fileName, int64_t root) { m_Places[name] = Placed{fileName, root}; }
     // Writes the sound data of the clips into the data folder.
     bool WriteAudioData(const std::filesystem::path& folder, std::string& error) const { return m_Audio.Write(folder, error); }
 
@@ -126,6 +133,7 @@ private:
     std::vector<std::unique_ptr<DescriptionFile>> m_Descriptions;  // of the assets described in JSON, kept for errors
     std::vector<Referring> m_Referring;             // assets whose fields refer to other assets
     std::vector<ControllerBehaviours> m_Behaviours;
+    std::vector<std::string> m_Prefabs;
     AudioAssets m_Audio;
     // A shader and the shader names of its Dependency entries.
     struct NamingShader

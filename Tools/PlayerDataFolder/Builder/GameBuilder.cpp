@@ -19,6 +19,7 @@
 #include "Runtime/Mono/LoadMonoLibrary.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/NetworkLegacy/NetworkManager.h"
 #include "Runtime/Mono/Serialization/ScriptObjectJSON.h"
 #include "Runtime/Preload/ResourceManager.h"
 #include "Runtime/Scripting/MonoScript.h"
@@ -26,6 +27,7 @@
 #include "Runtime/TextRendering/TextRenderingModule.h"
 #include "Runtime/UI/UIModule.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/MD5.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Tools/MonoDataFolder/MonoDataFolder.h"
 #include "Tools/PlayerDataFolder/Builder/DefaultResources.h"
@@ -42,6 +44,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <unordered_map>
@@ -187,7 +190,7 @@ public:
         AddResourcesTable();
         if (!m_Objects.Build(files, error))
             return false;
-        if (!AddScripts(files, error) || !AddControllerBehaviours(files, error))
+        if (!AddScripts(files, error) || !AddControllerBehaviours(files, error) || !AddPrefabs(files, error))
             return false;
         for (size_t i = 0; i < m_Game.scenes.size(); ++i)
         {
@@ -536,8 +539,13 @@ private:
 
     bool AddScene(size_t index, std::string& error)
     {
-        const DescriptionFile& scene = m_Game.scenes[index];
         BuiltFile& file = m_Objects.AddFile("level" + std::to_string(index), m_Game.sceneNames[index], true);
+        return AddDescribedObjects(m_Game.scenes[index], file, error);
+    }
+
+    // The objects of a scene or prefab description ({"objects": [...]}) into the file.
+    bool AddDescribedObjects(const DescriptionFile& scene, BuiltFile& file, std::string& error)
+    {
         const JSONValue& objects = *scene.root.Find("objects");
         const std::unordered_map<int64_t, int> classIDs = ClassIDsByID(objects);
         for (const JSONValue& description : objects.elements)
@@ -568,7 +576,7 @@ private:
             {
                 NameComponentClasses(classIDs, fields);
                 if (!ListsTransform(fields))
-                    m_WithoutTransform.emplace_back(index, description.offset);
+                    m_WithoutTransform.emplace_back(&scene, description.offset);
             }
             int64_t scriptIdentifier = 0;
             if (script != nullptr)
@@ -602,20 +610,100 @@ private:
         return true;
     }
 
+    // Each prefab into a file of its own once the scripts of its script components exist. All
+    // are placed before any is made, so that prefabs refer to each other; the network manager
+    // lists them by their asset's GUID (the MD5 digest of the asset's path), by which peers name
+    // the prefab they instantiate.
+    bool AddPrefabs(std::vector<SerializedFileWriter::File>& files, std::string& error)
+    {
+        const std::vector<std::string>& paths = m_Assets.Prefabs();
+        if (paths.empty())
+            return true;
+        std::vector<int64_t> roots;
+        for (size_t i = 0; i < paths.size(); ++i)
+        {
+            m_Prefabs.emplace_back(new DescriptionFile());
+            DescriptionFile& prefab = *m_Prefabs.back();
+            if (!ReadDescriptionFile((fs::path(m_Game.root) / paths[i]).string(), paths[i], prefab, error))
+                return false;
+            const JSONValue* objects = prefab.root.kind == JSONValue::kObject ? prefab.root.Find("objects") : nullptr;
+            if (objects == nullptr || objects->kind != JSONValue::kArray)
+            {
+                error = ErrorAt(prefab, objects != nullptr ? objects->offset : prefab.root.offset,
+                                "a prefab holds an object with \"objects\": the objects of its hierarchy in the scene form");
+                return false;
+            }
+            int64_t root = 0;
+            for (const JSONValue& object : objects->elements)
+            {
+                const JSONValue* className = object.Find("class");
+                const JSONValue* id = object.Find("id");
+                if (root == 0 && className != nullptr && className->text == "GameObject" && id != nullptr && id->isInteger)
+                    root = id->integer;
+            }
+            if (root == 0)
+            {
+                error = ErrorAt(prefab, objects->offset, "a prefab's objects hold its game object (the first is its root)");
+                return false;
+            }
+            roots.push_back(root);
+            m_Assets.PlacePrefab(paths[i].substr(std::string("Assets/").size()), PrefabFileName(i), root);
+        }
+        for (size_t i = 0; i < paths.size(); ++i)
+        {
+            if (!AddDescribedObjects(*m_Prefabs[i], m_Objects.AddFile(PrefabFileName(i), "", false), error))
+                return false;
+        }
+        if (!m_Objects.Build(files, error))
+            return false;
+        NetworkManager::AssetToPrefab table;
+        for (size_t i = 0; i < paths.size(); ++i)
+        {
+            BuiltFile* file = nullptr;
+            for (const auto& candidate : m_Objects.Files())
+                file = candidate->name == PrefabFileName(i) ? candidate.get() : file;
+            const auto root = std::find_if(file->objects.begin(), file->objects.end(),
+                                           [&](const BuiltObject& object) { return object.localIdentifier == roots[i]; });
+            table[PrefabGUID(paths[i])] = PPtr<Tolva::GameObject>(static_cast<Tolva::GameObject*>(root->object));
+        }
+        BuiltFile& managers = *m_Objects.Files()[m_ManagersFile];
+        const auto manager = std::find_if(managers.objects.begin(), managers.objects.end(),
+                                          [](const BuiltObject& object) { return object.classID == NetworkManager::GetClassIDStatic(); });
+        if (manager == managers.objects.end())
+            return true;
+        static_cast<NetworkManager*>(manager->object)->SetAssetToPrefab(table);
+        return m_Objects.Rewrite(managers, *manager, files[m_ManagersFile], error);
+    }
+
+    static std::string PrefabFileName(size_t index) { return "prefab" + std::to_string(index) + ".assets"; }
+
+    static TolvaGUID PrefabGUID(const std::string& path)
+    {
+        MD5Context context;
+        MD5Init(&context);
+        MD5Update(&context, path.data(), int(path.size()));
+        uint8_t digest[16];
+        MD5Final(&context, digest);
+        TolvaGUID guid;
+        std::memcpy(guid.data, digest, sizeof(digest));
+        return guid;
+    }
+
     // The first scene game object without a Transform, once every object's own fields are checked.
     bool RefuseGameObjectsWithoutTransform(std::string& error) const
     {
         if (m_WithoutTransform.empty())
             return true;
         const auto& first = m_WithoutTransform.front();
-        error = ErrorAt(m_Game.scenes[first.first], first.second, "a game object lists a Transform (or a RectTransform) among its \"m_Component\"");
+        error = ErrorAt(*first.first, first.second, "a game object lists a Transform (or a RectTransform) among its \"m_Component\"");
         return false;
     }
 
     static std::string SharedAssetsName(size_t scene) { return "sharedassets" + std::to_string(scene) + ".assets"; }
 
     const GameFolder& m_Game;
-    std::vector<std::pair<size_t, size_t>> m_WithoutTransform;   // scene index and offset of each such game object
+    std::vector<std::pair<const DescriptionFile*, size_t>> m_WithoutTransform;   // where each such game object is described
+    std::vector<std::unique_ptr<DescriptionFile>> m_Prefabs;    // the prefabs' descriptions, by prefab
     const BuildSources& m_Sources;
     std::vector<ScriptClass> m_ScriptClasses;   // in the game assembly's order
     size_t m_ManagersFile = 0;                  // the index of "globalgamemanagers" among the files

@@ -125,11 +125,14 @@ const GameErrorCase kGameErrorCases[] = {
      "Assets/Sounds/Step.ogg: not a readable sound of its kind (its data ends early, is damaged or is of a form the player does not read)"},
     {"UnreadableFont", "{\"scenes\": [\"Main\"]}", "Assets/Fonts/Title.TTF", "Assets/Fonts/Title.TTF: not a font file FreeType can read"},
     {"UnknownAssetKind", "{\"scenes\": [\"Main\"]}", "Assets/Hero.psd",
-     "Assets/Hero.psd: files of this kind are not supported (PNG and JPEG images, WAV, Ogg Vorbis, MP3 and tracker sounds, Ogg Theora movies, their .json settings, .ttf, .otf and .ttc fonts, .shader and .compute sources, .shadervariants lists, .procedural materials and their .package graphs or .proceduralpackage descriptions, .physicmaterial materials, .navmesh navigation data, .anim clips, .controller and .overridecontroller animator controllers, .avatar avatars, .mixer audio mixers, .gltf and .glb meshes with their .bin buffers, text and bytes files)"},
+     "Assets/Hero.psd: files of this kind are not supported (PNG and JPEG images, WAV, Ogg Vorbis, MP3 and tracker sounds, Ogg Theora movies, their .json settings, .ttf, .otf and .ttc fonts, .shader and .compute sources, .shadervariants lists, .procedural materials and their .package graphs or .proceduralpackage descriptions, .physicmaterial materials, .navmesh navigation data, .anim clips, .controller and .overridecontroller animator controllers, .avatar avatars, .mixer audio mixers, .gltf and .glb meshes with their .bin buffers, .prefab prefabs, text and bytes files)"},
     {"ShaderThatDoesNotParse", "{\"scenes\": [\"Main\"]}", "Assets/Broken.shader", "Assets/Broken.shader:1:1: Parse error: syntax error"},
     {"SettingsBesideNoImage", "{\"scenes\": [\"Main\"]}", "Assets/Hero.json",
      "Assets/Hero.json: settings beside no image, sound or movie (their settings are \"<asset file>.json\")"},
     {"ScriptThatDoesNotCompile", "{\"scenes\": [\"Main\"]}", "Scripts/Broken.cs", "Scripts: the C# compiler reported errors (above)"},
+    {"PrefabThatIsNoJSON", "{\"scenes\": [\"Main\"]}", "Assets/Crate.prefab", "Assets/Crate.prefab:1:1: Invalid value."},
+    {"PrefabInAResourcesFolder", "{\"scenes\": [\"Main\"]}", "Assets/Resources/Crate.prefab",
+     "Assets/Resources/Crate.prefab: prefabs are not loaded from resources folders"},
     {"ScriptLibrariesNotAList", "{\"scenes\": [\"Main\"], \"scriptLibraries\": \"../Common\"}", nullptr,
      "game.json:1:41: \"scriptLibraries\" must list folders of scripts, relative to the game folder"},
     {"ScriptLibraryNotAString", "{\"scenes\": [\"Main\"], \"scriptLibraries\": [3]}", nullptr,
@@ -162,6 +165,32 @@ TEST_P(GameFileErrorTest, NamesThePlaceAndTheFaultAndLeavesTheDataFolderAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(Games, GameFileErrorTest, testing::ValuesIn(kGameErrorCases),
                          [](const testing::TestParamInfo<GameErrorCase>& info) { return std::string(info.param.name); });
+
+TEST_F(GameFolderTest, APrefabNeedsItsGameObject)
+{
+    struct Case
+    {
+        const char* prefab;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"{\"objects\": [{\"class\": \"Transform\", \"id\": 1}]}", "Assets/Crate.prefab:1:13: a prefab's objects hold its game object (the first is its root)"},
+        {"{\"things\": []}", "Assets/Crate.prefab:1:1: a prefab holds an object with \"objects\": the objects of its hierarchy in the scene form"},
+        {"{\"objects\": [{\"class\": \"GameObject\", \"id\": 1, \"m_Component\": []}]}",
+         "Assets/Crate.prefab:1:14: a game object lists a Transform (or a RectTransform) among its \"m_Component\""},
+    };
+    for (const Case& test : cases)
+    {
+        WriteGameFile("game.json", "{\"scenes\": [\"Main\"]}");
+        WriteGameFile("Scenes/Main.json", "{\"objects\": []}");
+        WriteGameFile("Assets/Crate.prefab", test.prefab);
+        ASSERT_TRUE(PlaceOldDataFolder());
+        const BuildResult result = RunBuilder();
+        EXPECT_EQ(1, result.exitCode);
+        EXPECT_EQ(test.error, result.LastLine()) << result.output;
+        EXPECT_TRUE(OldDataFolderIsUntouched());
+    }
+}
 
 TEST_F(GameFolderTest, AShaderErrorNamesTheLineAndColumnOfTheRefusedToken)
 {
