@@ -1,6 +1,6 @@
 // The internal calls of the managed Network, NetworkView, NetworkViewID, NetworkPlayer,
-// NetworkMessageInfo, BitStream and Ping over the network manager, the views, the state packer and
-// the pings. View IDs cross by address as their
+// NetworkMessageInfo, BitStream, Ping and MasterServer over the network manager, the views, the
+// state packer, the pings and the master-server interface. View IDs cross by address as their
 // three fields, players as their index. Calls needing the manager do nothing (and answer the
 // disconnected values) when the game has none.
 
@@ -10,6 +10,7 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Network/Ping.h"
 #include "Runtime/NetworkLegacy/BitstreamPacker.h"
+#include "Runtime/NetworkLegacy/MasterServerInterface.h"
 #include "Runtime/NetworkLegacy/NetworkManager.h"
 #include "Runtime/NetworkLegacy/NetworkView.h"
 #include "Runtime/Scripting/Backend/Mono/MonoFunctions.h"
@@ -18,8 +19,10 @@
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingNativeRecord.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -581,6 +584,137 @@ ScriptingObjectPtr NetworkMessageInfo_NullNetworkView()
     return nullptr;
 }
 
+// MasterServer.
+
+#define MASTER_SERVER_OR(name, ...)                                     \
+    SCRIPTINGAPI_THREAD_CHECK(name, ##__VA_ARGS__);                     \
+    MasterServerInterface* masterServer = GetMasterServerInterfacePtr(); \
+    if (masterServer == nullptr)                                        \
+        return __VA_ARGS__
+
+ScriptingStringPtr MasterServer_get_ipAddress()
+{
+    MASTER_SERVER_OR("get_ipAddress", Managed(""));
+    return Managed(masterServer->GetIPAddress());
+}
+
+void MasterServer_set_ipAddress(ScriptingStringPtr ip)
+{
+    MASTER_SERVER_OR("set_ipAddress");
+    masterServer->SetIPAddress(Utf8(ip));
+}
+
+int MasterServer_get_port()
+{
+    MASTER_SERVER_OR("get_port", 0);
+    return masterServer->GetPort();
+}
+
+void MasterServer_set_port(int port)
+{
+    MASTER_SERVER_OR("set_port");
+    masterServer->SetPort(port);
+}
+
+void MasterServer_RequestHostList(ScriptingStringPtr gameType)
+{
+    MASTER_SERVER_OR("RequestHostList");
+    masterServer->RequestHostList(Utf8(gameType));
+}
+
+// The address of a named field of a managed HostData; null when the class lacks it.
+void* HostField(ScriptingObjectPtr host, const char* name)
+{
+    ScriptingFieldPtr field = scripting_class_get_field_from_name(scripting_object_get_class(host), name);
+    return field != nullptr ? reinterpret_cast<char*>(host) + scripting_field_get_offset(field) : nullptr;
+}
+
+void SetHostInt(ScriptingObjectPtr host, const char* name, int value)
+{
+    if (void* address = HostField(host, name))
+        std::memcpy(address, &value, sizeof(value));
+}
+
+void SetHostReference(ScriptingObjectPtr host, const char* name, void* value)
+{
+    if (void* address = HostField(host, name))
+        mono_gc_wbarrier_generic_store(address, static_cast<ScriptingObjectPtr>(value));
+}
+
+ScriptingArrayPtr MasterServer_PollHostList()
+{
+    SCRIPTINGAPI_THREAD_CHECK("PollHostList", nullptr);
+    ScriptingClassPtr hostClass = GetOptionalScriptingClass("TolvaEngine.dll", "TolvaEngine", "HostData");
+    if (hostClass == nullptr)
+        return nullptr;
+    const MasterServerInterface* masterServer = GetMasterServerInterfacePtr();
+    const std::vector<HostData> empty;
+    const std::vector<HostData>& hosts = masterServer != nullptr ? masterServer->PollHostList() : empty;
+    ScriptingArrayPtr array = scripting_array_new(hostClass, sizeof(ScriptingObjectPtr), hosts.size());
+    for (size_t i = 0; i < hosts.size(); ++i)
+    {
+        const HostData& data = hosts[i];
+        ScriptingObjectPtr host = scripting_object_new(hostClass);
+        Scripting::SetScriptingArrayElement(array, i, host);
+        SetHostInt(host, "m_Nat", data.useNat);
+        SetHostReference(host, "m_GameType", Managed(data.gameType));
+        SetHostReference(host, "m_GameName", Managed(data.gameName));
+        SetHostInt(host, "m_ConnectedPlayers", data.connectedPlayers);
+        SetHostInt(host, "m_PlayerLimit", data.playerLimit);
+        std::vector<TolvaStr> addresses;
+        for (const std::string& address : data.IP)
+            addresses.push_back(TolvaStr(address.c_str()));
+        SetHostReference(host, "m_IP", Scripting::StringVectorToScriptingArray(addresses));
+        SetHostInt(host, "m_Port", data.port);
+        SetHostInt(host, "m_PasswordProtected", data.passwordProtected ? 1 : 0);
+        SetHostReference(host, "m_Comment", Managed(data.comment));
+        SetHostReference(host, "m_GUID", Managed(data.guid));
+    }
+    return array;
+}
+
+void MasterServer_RegisterHost(ScriptingStringPtr gameType, ScriptingStringPtr gameName, ScriptingStringPtr comment)
+{
+    MASTER_SERVER_OR("RegisterHost");
+    masterServer->RegisterHost(Utf8(gameType), Utf8(gameName), Utf8(comment));
+}
+
+void MasterServer_UnregisterHost()
+{
+    MASTER_SERVER_OR("UnregisterHost");
+    masterServer->UnregisterHost();
+}
+
+void MasterServer_ClearHostList()
+{
+    MASTER_SERVER_OR("ClearHostList");
+    masterServer->ClearHostList();
+}
+
+int MasterServer_get_updateRate()
+{
+    MASTER_SERVER_OR("get_updateRate", 0);
+    return masterServer->GetUpdateRate();
+}
+
+void MasterServer_set_updateRate(int seconds)
+{
+    MASTER_SERVER_OR("set_updateRate");
+    masterServer->SetUpdateRate(seconds);
+}
+
+ManagedBool MasterServer_get_dedicatedServer()
+{
+    MASTER_SERVER_OR("get_dedicatedServer", 0);
+    return masterServer->GetDedicatedServer() ? 1 : 0;
+}
+
+void MasterServer_set_dedicatedServer(ManagedBool dedicated)
+{
+    MASTER_SERVER_OR("set_dedicatedServer");
+    masterServer->SetDedicatedServer(dedicated != 0);
+}
+
 const char* const kNetworkingNames[] = {
     "TolvaEngine.NetworkPlayer::Internal_GetIPAddress",
     "TolvaEngine.NetworkPlayer::Internal_GetPort",
@@ -662,6 +796,19 @@ const char* const kNetworkingNames[] = {
     "TolvaEngine.Ping::get_isDone",
     "TolvaEngine.Ping::get_time",
     "TolvaEngine.Ping::get_ip",
+    "TolvaEngine.MasterServer::get_ipAddress",
+    "TolvaEngine.MasterServer::set_ipAddress",
+    "TolvaEngine.MasterServer::get_port",
+    "TolvaEngine.MasterServer::set_port",
+    "TolvaEngine.MasterServer::RequestHostList",
+    "TolvaEngine.MasterServer::PollHostList",
+    "TolvaEngine.MasterServer::RegisterHost",
+    "TolvaEngine.MasterServer::UnregisterHost",
+    "TolvaEngine.MasterServer::ClearHostList",
+    "TolvaEngine.MasterServer::get_updateRate",
+    "TolvaEngine.MasterServer::set_updateRate",
+    "TolvaEngine.MasterServer::get_dedicatedServer",
+    "TolvaEngine.MasterServer::set_dedicatedServer",
     nullptr,
 };
 
@@ -746,6 +893,19 @@ const void* const kNetworkingFunctions[] = {
     SCRIPTING_ICALL(Ping_get_isDone),
     SCRIPTING_ICALL(Ping_get_time),
     SCRIPTING_ICALL(Ping_get_ip),
+    SCRIPTING_ICALL(MasterServer_get_ipAddress),
+    SCRIPTING_ICALL(MasterServer_set_ipAddress),
+    SCRIPTING_ICALL(MasterServer_get_port),
+    SCRIPTING_ICALL(MasterServer_set_port),
+    SCRIPTING_ICALL(MasterServer_RequestHostList),
+    SCRIPTING_ICALL(MasterServer_PollHostList),
+    SCRIPTING_ICALL(MasterServer_RegisterHost),
+    SCRIPTING_ICALL(MasterServer_UnregisterHost),
+    SCRIPTING_ICALL(MasterServer_ClearHostList),
+    SCRIPTING_ICALL(MasterServer_get_updateRate),
+    SCRIPTING_ICALL(MasterServer_set_updateRate),
+    SCRIPTING_ICALL(MasterServer_get_dedicatedServer),
+    SCRIPTING_ICALL(MasterServer_set_dedicatedServer),
 };
 
 SCRIPTING_BINDINGS_TABLE(kNetworkingBindings, RegisterNetworkingBindings, kNetworkingNames, kNetworkingFunctions);

@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Network/Ping.h"
+#include "Runtime/NetworkLegacy/MasterServerInterface.h"
 #include "Runtime/NetworkLegacy/NetworkLogging.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
@@ -194,6 +195,8 @@ void NetworkManager::Disconnect(int timeoutMs, bool resetParams)
 {
     if (m_Peer == nullptr)
         return;
+    if (MasterServerInterface* masterServer = GetMasterServerInterfacePtr())
+        masterServer->UnregisterHost();
     m_Peer->Shutdown(unsigned(std::max(timeoutMs, 0)), 0, RakNet::LOW_PRIORITY);
     if (m_PeerType == kServer || m_PeerType == kClient)
         Broadcast(kDisconnectedFromServer, RakNet::ID_DISCONNECTION_NOTIFICATION);
@@ -281,7 +284,11 @@ void NetworkManager::NetworkUpdate()
             uint8_t identifier = packet->data[0];
             if (identifier == RakNet::ID_TIMESTAMP && packet->length > 9)
                 identifier = packet->data[9];
-            ProcessPacket(identifier);
+            MasterServerInterface* masterServer = GetMasterServerInterfacePtr();
+            if (masterServer != nullptr && packet->systemAddress == masterServer->GetAddress())
+                masterServer->ProcessPacket(*packet);
+            else
+                ProcessPacket(identifier);
         }
         m_Packet = nullptr;
         m_Peer->DeallocatePacket(packet);

@@ -1,9 +1,11 @@
 """Runs two scenario runners side by side: the server's (this folder) and the client's (Client).
 
 Usage: TwoPlayers.py <scenario runner> <data builder> <player> <scenario folder> <work folder> <time limit>
+                     [<master server>]
 
 Both players get a free UDP port of 127.0.0.1 in NETWORK_SCENARIO_PORT; each runner checks its
-own player's log against its folder's expected.txt. Fails when either fails.
+own player's log against its folder's expected.txt. Fails when either fails. With a master server
+program, it runs on another free port, NETWORK_SCENARIO_MASTER_PORT, while the players do.
 """
 import os
 import socket
@@ -11,21 +13,35 @@ import subprocess
 import sys
 
 
-def free_udp_port():
-    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
+def free_udp_ports(count):
+    """Distinct free ports: each probe holds its port until all are taken."""
+    probes = [socket.socket(socket.AF_INET, socket.SOCK_DGRAM) for _ in range(count)]
+    try:
+        for probe in probes:
+            probe.bind(("127.0.0.1", 0))
+        return [probe.getsockname()[1] for probe in probes]
+    finally:
+        for probe in probes:
+            probe.close()
 
 
 def main():
     runner, builder, player, folder, work, limit = sys.argv[1:7]
-    environment = dict(os.environ, NETWORK_SCENARIO_PORT=str(free_udp_port()))
+    ports = free_udp_ports(2)
+    environment = dict(os.environ, NETWORK_SCENARIO_PORT=str(ports[0]))
+    master = None
+    if len(sys.argv) > 7:
+        environment["NETWORK_SCENARIO_MASTER_PORT"] = str(ports[1])
+        master = subprocess.Popen([sys.argv[7], environment["NETWORK_SCENARIO_MASTER_PORT"]])
     runs = [
         subprocess.Popen([runner, builder, player, folder, os.path.join(work, "Server"), limit], env=environment),
         subprocess.Popen([runner, builder, player, os.path.join(folder, "Client"), os.path.join(work, "Client"), limit],
                          env=environment),
     ]
     codes = [run.wait() for run in runs]
+    if master is not None:
+        master.terminate()
+        master.wait()
     print("server run exit %d, client run exit %d" % tuple(codes))
     return 0 if codes == [0, 0] else 1
 
