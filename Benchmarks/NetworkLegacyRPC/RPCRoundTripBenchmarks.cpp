@@ -25,6 +25,7 @@ RakNet::BitStream Arguments()
     return parameters;
 }
 
+// A frame of the network manager: what arrived, then what its handlers sent goes out.
 void Pump(RakNet::RakPeer& peer)
 {
     while (RakNet::Packet* packet = peer.Receive())
@@ -33,6 +34,7 @@ void Pump(RakNet::RakPeer& peer)
             peer.HandleRPCPacket(packet->data, packet->length, packet->systemAddress);
         peer.DeallocatePacket(packet);
     }
+    peer.Flush();
 }
 
 void BM_KitRPCRoundTrips(benchmark::State& state)

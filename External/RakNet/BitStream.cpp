@@ -67,9 +67,20 @@ bool BitStream::ReadBit() const
 void BitStream::WriteBits(const uint8_t* input, size_t bitCount, bool rightAligned)
 {
     const size_t wholeBytes = bitCount / 8;
+    // Whole bytes a byte at a time: the high part completes the partly used last byte.
+    const size_t shift = m_BitsUsed % 8;
+    m_Data.reserve(m_Data.size() + wholeBytes + 1);
     for (size_t i = 0; i < wholeBytes; ++i)
-        for (int bit = 7; bit >= 0; --bit)
-            WriteBit((input[i] >> bit) & 1u);
+    {
+        if (shift == 0)
+            m_Data.push_back(input[i]);
+        else
+        {
+            m_Data.back() |= uint8_t(input[i] >> shift);
+            m_Data.push_back(uint8_t(input[i] << (8 - shift)));
+        }
+        m_BitsUsed += 8;
+    }
     const size_t rest = bitCount % 8;
     if (rest == 0)
         return;
@@ -86,12 +97,13 @@ bool BitStream::ReadBits(uint8_t* output, size_t bitCount, bool alignRight)
     if (bitCount > GetNumberOfUnreadBits())
         return false;
     const size_t wholeBytes = bitCount / 8;
-    for (size_t i = 0; i < wholeBytes; ++i)
+    // Whole bytes a byte at a time: the bits of a byte read across a byte boundary are all there,
+    // as the count was checked.
+    for (size_t i = 0; i < wholeBytes; ++i, m_ReadOffset += 8)
     {
-        uint8_t value = 0;
-        for (int bit = 7; bit >= 0; --bit, ++m_ReadOffset)
-            value |= uint8_t(ReadBit() ? 1u << bit : 0u);
-        output[i] = value;
+        const size_t at = m_ReadOffset / 8;
+        const size_t shift = m_ReadOffset % 8;
+        output[i] = shift == 0 ? m_Data[at] : uint8_t((m_Data[at] << shift) | (m_Data[at + 1] >> (8 - shift)));
     }
     const size_t rest = bitCount % 8;
     if (rest == 0)

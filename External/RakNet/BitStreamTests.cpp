@@ -149,3 +149,40 @@ TEST(StringCompressor, ACountBeyondTheStreamOrTheBufferFails)
     }
 }
 }
+
+namespace BitStreamByteTesting
+{
+// Whole bytes after a few single bits land across byte boundaries and read back the same.
+TEST(BitStreamBytes, BytesAfterLooseBitsStraddleTheBoundaries)
+{
+    RakNet::BitStream hand;
+    hand.Write(true);
+    hand.Write(false);
+    hand.Write(true);
+    const uint8_t bytes[2] = {0xA5, 0x3C};
+    hand.Write(bytes, sizeof(bytes));
+    // 101 10100101 00111100, high bits first.
+    EXPECT_EQ(std::vector<uint8_t>(hand.GetData(), hand.GetData() + hand.GetNumberOfBytesUsed()), (std::vector<uint8_t>{0xB4, 0xA7, 0x80}));
+    for (size_t offset = 0; offset < 8; ++offset)
+    {
+        RakNet::BitStream stream;
+        for (size_t i = 0; i < offset; ++i)
+            stream.Write(i % 2 == 0);
+        stream.Write(uint32_t(0xDEADBEEF));
+        stream.Write(true);
+        for (size_t i = 0; i < offset; ++i)
+        {
+            bool bit = false;
+            ASSERT_TRUE(stream.Read(bit));
+            EXPECT_EQ(bit, i % 2 == 0) << offset;
+        }
+        uint32_t word = 0;
+        bool last = false;
+        ASSERT_TRUE(stream.Read(word) && stream.Read(last)) << offset;
+        EXPECT_EQ(word, 0xDEADBEEFu) << offset;
+        EXPECT_TRUE(last) << offset;
+        EXPECT_EQ(stream.GetNumberOfUnreadBits(), 0u) << offset;
+        EXPECT_FALSE(stream.Read(last)) << offset;
+    }
+}
+}

@@ -59,6 +59,7 @@ void MasterServerService::Update()
         }
         m_Peer->DeallocatePacket(packet);
     }
+    m_Peer->Flush();
 }
 
 void MasterServerService::Answer(const BitStream& stream, const SystemAddress& to)

@@ -132,10 +132,18 @@ bool RakPeer::Connect(const char* host, uint16_t port, const char* password, int
     return true;
 }
 
+void RakPeer::Flush()
+{
+    if (m_Host != nullptr)
+        enet_host_flush(m_Host);
+}
+
 void RakPeer::Shutdown(unsigned blockMs, uint8_t /*orderingChannel*/, PacketPriority /*priority*/)
 {
     if (m_Host == nullptr)
         return;
+    // What was sent goes out before the disconnections.
+    enet_host_flush(m_Host);
     for (const std::unique_ptr<Remote>& remote : m_Remotes)
     {
         remote->reportDisconnect = false;
@@ -171,7 +179,9 @@ void RakPeer::Shutdown(unsigned blockMs, uint8_t /*orderingChannel*/, PacketPrio
 
 Packet* RakPeer::Receive()
 {
-    Service();
+    // The host is serviced once what arrived before has been taken.
+    if (m_Arrived.empty())
+        Service();
     if (m_Arrived.empty())
         return nullptr;
     Packet* packet = m_Arrived.front();
@@ -211,8 +221,7 @@ bool RakPeer::Send(const BitStream& stream, PacketPriority /*priority*/, PacketR
         }
         sent = true;
     }
-    if (sent)
-        enet_host_flush(m_Host);
+    // Sends leave together at the next Flush or Receive, in as few datagrams as they fit.
     return sent;
 }
 
@@ -242,6 +251,7 @@ void RakPeer::CloseConnection(const SystemAddress& address, bool sendNotificatio
     if (remote == nullptr)
         return;
     remote->reportDisconnect = false;
+    enet_host_flush(m_Host);
     if (sendNotification)
     {
         enet_peer_disconnect(remote->peer, kNotifiedDisconnect);

@@ -29,6 +29,7 @@ public:
     void Shutdown(unsigned blockMs, uint8_t orderingChannel, PacketPriority priority) override;
     bool IsActive() const override                              { return m_Host != nullptr; }
     Packet* Receive() override;
+    void Flush() override;
     void DeallocatePacket(Packet* packet) override;
     bool Send(const BitStream& stream, PacketPriority priority, PacketReliability reliability, uint8_t orderingChannel,
               const SystemAddress& address, bool broadcast) override;

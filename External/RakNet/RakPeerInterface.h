@@ -30,11 +30,12 @@ public:
     virtual void Shutdown(unsigned blockMs, uint8_t orderingChannel = 0, PacketPriority priority = LOW_PRIORITY) = 0;
     virtual bool IsActive() const = 0;
 
-    virtual Packet* Receive() = 0;                              // null when nothing arrived
+    virtual Packet* Receive() = 0;                              // null when nothing arrived; sends what waits
+    virtual void Flush() {}                                     // sends what waits now
     virtual void DeallocatePacket(Packet* packet) = 0;
 
-    // Sends the stream's bytes to one connected peer, or with broadcast to every one but the
-    // address; false when there is no such peer.
+    // Queues the stream's bytes for one connected peer, or with broadcast for every one but the
+    // address, to go at the next Flush or Receive; false when there is no such peer.
     virtual bool Send(const BitStream& stream, PacketPriority priority, PacketReliability reliability,
                       uint8_t orderingChannel, const SystemAddress& address, bool broadcast) = 0;
     // An unconnected ping; the answer arrives as ID_PONG from that address.

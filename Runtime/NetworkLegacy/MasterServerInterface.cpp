@@ -331,6 +331,7 @@ void MasterServerInterface::NetworkUpdate()
         m_FromOwnPeer = false;
         m_Peer->DeallocatePacket(packet);
     }
+    m_Peer->Flush();
 }
 
 void MasterServerInterface::ProcessPacket(const RakNet::Packet& packet)

@@ -8,9 +8,11 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Network/NetworkUtility.h"
 #include "Runtime/Network/Ping.h"
 #include "Runtime/NetworkLegacy/BitstreamPacker.h"
 #include "Runtime/NetworkLegacy/MasterServerInterface.h"
+#include "Runtime/NetworkLegacy/NetworkLogging.h"
 #include "Runtime/NetworkLegacy/NetworkManager.h"
 #include "Runtime/NetworkLegacy/NetworkView.h"
 #include "Runtime/Scripting/Backend/Mono/MonoFunctions.h"
@@ -119,6 +121,57 @@ void Network_Internal_AllocateViewID(NetworkViewID* id)
     *id = NetworkViewID();
     MANAGER_OR("Internal_AllocateViewID");
     *id = manager->AllocateViewID();
+}
+
+int Network_TestConnection(ManagedBool forceTest)
+{
+    MANAGER_OR("TestConnection", -2);
+    return manager->TestConnection(false, forceTest != 0);
+}
+
+int Network_TestConnectionNAT(ManagedBool forceTest)
+{
+    MANAGER_OR("TestConnectionNAT", -2);
+    return manager->TestConnection(true, forceTest != 0);
+}
+
+ScriptingStringPtr Network_get_connectionTesterIP()
+{
+    MANAGER_OR("get_connectionTesterIP", Managed(""));
+    char text[22];
+    return Managed(manager->GetConnTesterAddress().ToString(false, text));
+}
+
+void Network_set_connectionTesterIP(ScriptingStringPtr ip)
+{
+    MANAGER_OR("set_connectionTesterIP");
+    RakNet::SystemAddress address = manager->GetConnTesterAddress();
+    if (!address.SetBinaryAddress(Utf8(ip).c_str()))
+    {
+        NetErrorLog(manager, "The connection tester address '%s' is no IPv4 address.", Utf8(ip).c_str());
+        return;
+    }
+    manager->SetConnTesterAddress(address);
+}
+
+int Network_get_connectionTesterPort()
+{
+    MANAGER_OR("get_connectionTesterPort", 0);
+    return manager->GetConnTesterAddress().port;
+}
+
+void Network_set_connectionTesterPort(int port)
+{
+    MANAGER_OR("set_connectionTesterPort");
+    RakNet::SystemAddress address = manager->GetConnTesterAddress();
+    address.port = uint16_t(port);
+    manager->SetConnTesterAddress(address);
+}
+
+ManagedBool Network_HavePublicAddress()
+{
+    SCRIPTINGAPI_THREAD_CHECK("HavePublicAddress", 0);
+    return CheckForPublicAddress() ? 1 : 0;
 }
 
 ScriptingObjectPtr Network_INTERNAL_CALL_Instantiate(ScriptingObjectPtr prefab, const Vector3f* position, const Quaternionf* rotation, int group)
@@ -449,6 +502,12 @@ ScriptingStringPtr NetworkPlayer_Internal_GetLocalGUID()
     return Managed(manager->GetLocalGUID());
 }
 
+ScriptingStringPtr NetworkPlayer_Internal_GetLocalIP()
+{
+    SCRIPTINGAPI_THREAD_CHECK("Internal_GetLocalIP", nullptr);
+    return Managed(GetLocalIP().c_str());
+}
+
 // BitStream: the packer of the OnSerializeNetworkView call running now.
 
 #define PACKER_OR(name, ...)                                                                        \
@@ -724,6 +783,7 @@ const char* const kNetworkingNames[] = {
     "TolvaEngine.NetworkPlayer::Internal_GetPlayerIndex",
     "TolvaEngine.NetworkPlayer::Internal_GetGUID",
     "TolvaEngine.NetworkPlayer::Internal_GetLocalGUID",
+    "TolvaEngine.NetworkPlayer::Internal_GetLocalIP",
     "TolvaEngine.NetworkViewID::INTERNAL_get_unassigned",
     "TolvaEngine.NetworkViewID::INTERNAL_CALL_Internal_IsMine",
     "TolvaEngine.NetworkViewID::INTERNAL_CALL_Internal_GetOwner",
@@ -762,6 +822,13 @@ const char* const kNetworkingNames[] = {
     "TolvaEngine.Network::get_connections",
     "TolvaEngine.Network::Internal_GetPlayer",
     "TolvaEngine.Network::Internal_AllocateViewID",
+    "TolvaEngine.Network::TestConnection",
+    "TolvaEngine.Network::TestConnectionNAT",
+    "TolvaEngine.Network::get_connectionTesterIP",
+    "TolvaEngine.Network::set_connectionTesterIP",
+    "TolvaEngine.Network::get_connectionTesterPort",
+    "TolvaEngine.Network::set_connectionTesterPort",
+    "TolvaEngine.Network::HavePublicAddress",
     "TolvaEngine.Network::INTERNAL_CALL_Instantiate",
     "TolvaEngine.Network::INTERNAL_CALL_Destroy",
     "TolvaEngine.Network::DestroyPlayerObjects",
@@ -821,6 +888,7 @@ const void* const kNetworkingFunctions[] = {
     SCRIPTING_ICALL(NetworkPlayer_Internal_GetPlayerIndex),
     SCRIPTING_ICALL(NetworkPlayer_Internal_GetGUID),
     SCRIPTING_ICALL(NetworkPlayer_Internal_GetLocalGUID),
+    SCRIPTING_ICALL(NetworkPlayer_Internal_GetLocalIP),
     SCRIPTING_ICALL(NetworkViewID_INTERNAL_get_unassigned),
     SCRIPTING_ICALL(NetworkViewID_INTERNAL_CALL_Internal_IsMine),
     SCRIPTING_ICALL(NetworkViewID_INTERNAL_CALL_Internal_GetOwner),
@@ -859,6 +927,13 @@ const void* const kNetworkingFunctions[] = {
     SCRIPTING_ICALL(Network_get_connections),
     SCRIPTING_ICALL(Network_Internal_GetPlayer),
     SCRIPTING_ICALL(Network_Internal_AllocateViewID),
+    SCRIPTING_ICALL(Network_TestConnection),
+    SCRIPTING_ICALL(Network_TestConnectionNAT),
+    SCRIPTING_ICALL(Network_get_connectionTesterIP),
+    SCRIPTING_ICALL(Network_set_connectionTesterIP),
+    SCRIPTING_ICALL(Network_get_connectionTesterPort),
+    SCRIPTING_ICALL(Network_set_connectionTesterPort),
+    SCRIPTING_ICALL(Network_HavePublicAddress),
     SCRIPTING_ICALL(Network_INTERNAL_CALL_Instantiate),
     SCRIPTING_ICALL(Network_INTERNAL_CALL_Destroy),
     SCRIPTING_ICALL(Network_DestroyPlayerObjects),

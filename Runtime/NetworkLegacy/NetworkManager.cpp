@@ -11,7 +11,9 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Network/NetworkUtility.h"
 #include "Runtime/Network/Ping.h"
+#include "Runtime/NetworkLegacy/ConnectionTester.h"
 #include "Runtime/NetworkLegacy/MasterServerInterface.h"
 #include "Runtime/NetworkLegacy/NetworkLogging.h"
 #include "Runtime/Profiler/Profiler.h"
@@ -30,6 +32,8 @@ const unsigned kConnectionAttempts = 12;
 const unsigned kAttemptIntervalMs = 500;
 const uint64_t kPingConnectTimeoutMs = 5000;
 const uint32_t kAllGroups = 0xFFFFFFFFu;
+const uint16_t kConnectionTesterPort = 10737;
+const char* const kConnectionTesterHost = "connectiontester.tolva.invalid";
 
 void AddNetworkManagerRegistration(void*)
 {
@@ -60,6 +64,7 @@ std::string AddressText(const RakNet::SystemAddress& address)
 
 NetworkManager::NetworkManager(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode)
 {
+    m_TesterAddress.port = kConnectionTesterPort;
     m_Peer = RakNet::GetRakPeerInterface();
     RegisterBatchRPCs();
     RegisterInstantiateRPCs();
@@ -89,6 +94,7 @@ void NetworkManager::MainThreadCleanup()
         RakNet::DestroyRakPeerInterface(m_Peer);
         m_Peer = nullptr;
     }
+    m_Tester.reset();
     m_Players.clear();
     m_RPCBuffer.clear();
     m_AllViews.clear();
@@ -235,6 +241,8 @@ void NetworkManager::CloseConnection(int playerIndex, bool sendNotification)
 void NetworkManager::NetworkOnApplicationQuit()
 {
     Disconnect(100, true);
+    m_Tester.reset();
+    m_LastTesterStatus = -1;
     m_MinimumAllocatableViewIDs = 100;
     m_UseNat = false;
     m_MaxConnections = 0;
@@ -295,6 +303,33 @@ void NetworkManager::NetworkUpdate()
         packet = m_MessageQueueRunning ? m_Peer->Receive() : nullptr;
     }
     SendViewStates();
+    if (m_Tester != nullptr)
+        m_LastTesterStatus = m_Tester->Update();
+    m_Peer->Flush();
+}
+
+int NetworkManager::TestConnection(bool natTest, bool forceTest)
+{
+    if (m_LastTesterStatus != ConnectionTester::kUndetermined && !forceTest)
+        return m_LastTesterStatus;
+    if (m_Tester == nullptr)
+    {
+        ResolveAddress(m_TesterAddress, kConnectionTesterHost, "Cannot resolve connection tester address, you must be connected "
+                                                               "to the internet before using it or set the address to something "
+                                                               "accessible to you.");
+        m_Tester.reset(new ConnectionTester(m_TesterAddress));
+    }
+    m_LastTesterStatus = m_Tester->RunTest(natTest);
+    return m_LastTesterStatus;
+}
+
+void NetworkManager::SetConnTesterAddress(const RakNet::SystemAddress& address)
+{
+    m_TesterAddress = address;
+    if (m_Tester == nullptr)
+        m_Tester.reset(new ConnectionTester(address));
+    m_Tester->SetAddress(address);
+    m_LastTesterStatus = ConnectionTester::kUndetermined;
 }
 
 const char* NetworkManager::PacketSender(char* buffer) const
@@ -326,6 +361,13 @@ void NetworkManager::ProcessPacket(uint8_t identifier)
         ConnectionFailed(identifier);
         break;
     case RakNet::ID_NEW_INCOMING_CONNECTION:
+        if (m_Tester != nullptr && m_Tester->GetKind() == ConnectionTester::kPublicAddressTest &&
+            m_Packet->systemAddress.binaryAddress == m_TesterAddress.binaryAddress)
+        {
+            // The tester reached this server's port.
+            m_Tester->ReachedServer();
+            m_LastTesterStatus = m_Tester->GetStatus();
+        }
         if (m_PeerType == kServer)
             NetLog(this, "New connection established (%s)", sender);
         else

@@ -28,6 +28,7 @@
 
 namespace RakNet { class RakPeerInterface; struct Packet; struct RPCParameters; }
 namespace Tolva { class GameObject; }
+class ConnectionTester;
 class NetworkView;
 class Ping;
 struct Quaternionf;
@@ -205,6 +206,12 @@ public:
     // Every view whose ID the player owns; a client names only itself.
     void DestroyPlayerObjects(int playerIndex);
 
+    // The connection test: the last status while a test runs or once it ended (-1 before any);
+    // a new test only when forced or none ran yet.
+    int  TestConnection(bool natTest, bool forceTest);
+    void SetConnTesterAddress(const RakNet::SystemAddress& address);
+    const RakNet::SystemAddress& GetConnTesterAddress() const  { return m_TesterAddress; }
+
     // A script's ping waits here (the manager holds a reference) until the ping thread is free.
     void QueuePing(Ping& ping);
     void WaitForPingThread();
@@ -270,6 +277,9 @@ private:
     uint32_t m_LevelPrefix = 0;
     AssetToPrefab m_AssetToPrefab;
     std::map<int, TolvaGUID> m_PrefabToAsset;   // by the prefab's instance ID
+    std::unique_ptr<ConnectionTester> m_Tester;
+    RakNet::SystemAddress m_TesterAddress;
+    int m_LastTesterStatus = -1;
     std::deque<Ping*> m_PingQueue;
     std::thread m_PingThread;
     std::atomic<bool> m_PingThreadBusy{false};

@@ -11,7 +11,8 @@ namespace TolvaEngine
 
         internal NetworkPlayer(int playerIndex) { index = playerIndex; }
 
-        public string ipAddress { get { return Internal_GetIPAddress(index); } }
+        // This player's own: the machine's local address.
+        public string ipAddress { get { return index == Internal_GetPlayerIndex() ? Internal_GetLocalIP() : Internal_GetIPAddress(index); } }
         public int port { get { return Internal_GetPort(index); } }
         public string guid { get { return Internal_GetGUID(index); } }
         public string externalIP { get { return Internal_GetExternalIP(); } }
@@ -33,5 +34,6 @@ namespace TolvaEngine
         [MethodImpl(MethodImplOptions.InternalCall)] internal static extern int Internal_GetPlayerIndex();
         [MethodImpl(MethodImplOptions.InternalCall)] static extern string Internal_GetGUID(int index);
         [MethodImpl(MethodImplOptions.InternalCall)] internal static extern string Internal_GetLocalGUID();
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern string Internal_GetLocalIP();
     }
 }
