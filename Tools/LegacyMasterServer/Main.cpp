@@ -1,5 +1,7 @@
-// Runs the master server on 127.0.0.1 at the port given until SIGTERM or SIGINT.
+// Runs the master server on 127.0.0.1 at the port given, and a connection tester at the second
+// port when one is given, until SIGTERM or SIGINT.
 
+#include "External/RakNet/ConnectionTesterService.h"
 #include "External/RakNet/MasterServerService.h"
 
 #include <atomic>
@@ -17,15 +19,23 @@ void Stop(int)
 {
     gStop.store(true);
 }
+
+// The argument as a port; 0 when it is none.
+long PortOf(const char* text)
+{
+    char* end = nullptr;
+    const long port = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' && port > 0 && port <= 65535 ? port : 0;
+}
 }
 
 int main(int argc, char** argv)
 {
-    char* end = nullptr;
-    const long port = argc == 2 ? std::strtol(argv[1], &end, 10) : 0;
-    if (argc != 2 || end == argv[1] || *end != '\0' || port <= 0 || port > 65535)
+    const long port = argc >= 2 ? PortOf(argv[1]) : 0;
+    const long testerPort = argc == 3 ? PortOf(argv[2]) : -1;
+    if (argc < 2 || argc > 3 || port == 0 || testerPort == 0)
     {
-        std::fprintf(stderr, "usage: LegacyMasterServer <port from 1 to 65535>\n");
+        std::fprintf(stderr, "usage: LegacyMasterServer <master server port> [<connection tester port>], ports from 1 to 65535\n");
         return 2;
     }
     std::signal(SIGTERM, Stop);
@@ -36,11 +46,19 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "LegacyMasterServer: 127.0.0.1:%ld cannot be listened on\n", port);
         return 1;
     }
+    RakNet::ConnectionTesterService tester;
+    if (testerPort > 0 && !tester.Start(uint16_t(testerPort)))
+    {
+        std::fprintf(stderr, "LegacyMasterServer: 127.0.0.1:%ld cannot be listened on\n", testerPort);
+        return 1;
+    }
     std::printf("master server on 127.0.0.1:%ld\n", port);
     std::fflush(stdout);
     while (!gStop.load())
     {
         service.Update();
+        if (testerPort > 0)
+            tester.Update();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     service.Stop();

@@ -5,7 +5,8 @@ Usage: TwoPlayers.py <scenario runner> <data builder> <player> <scenario folder>
 
 Both players get a free UDP port of 127.0.0.1 in NETWORK_SCENARIO_PORT; each runner checks its
 own player's log against its folder's expected.txt. Fails when either fails. With a master server
-program, it runs on another free port, NETWORK_SCENARIO_MASTER_PORT, while the players do.
+program, it runs on another free port, NETWORK_SCENARIO_MASTER_PORT, while the players do, with its
+connection tester on a third, NETWORK_SCENARIO_TESTER_PORT.
 """
 import os
 import socket
@@ -27,12 +28,13 @@ def free_udp_ports(count):
 
 def main():
     runner, builder, player, folder, work, limit = sys.argv[1:7]
-    ports = free_udp_ports(2)
+    ports = free_udp_ports(3)
     environment = dict(os.environ, NETWORK_SCENARIO_PORT=str(ports[0]))
     master = None
     if len(sys.argv) > 7:
         environment["NETWORK_SCENARIO_MASTER_PORT"] = str(ports[1])
-        master = subprocess.Popen([sys.argv[7], environment["NETWORK_SCENARIO_MASTER_PORT"]])
+        environment["NETWORK_SCENARIO_TESTER_PORT"] = str(ports[2])
+        master = subprocess.Popen([sys.argv[7], str(ports[1]), str(ports[2])])
     runs = [
         subprocess.Popen([runner, builder, player, folder, os.path.join(work, "Server"), limit], env=environment),
         subprocess.Popen([runner, builder, player, os.path.join(folder, "Client"), os.path.join(work, "Client"), limit],

@@ -3,13 +3,18 @@ using TolvaEngine;
 
 // One game, two roles, a master server on 127.0.0.1 at NETWORK_SCENARIO_MASTER_PORT: the server
 // (the default) registers its game; the client (NETWORK_SCENARIO_ROLE=client) asks for the hosts
-// of the game type until the server is listed, then connects to the listed host.
+// of the game type until the server is listed, then connects to the listed host. The server also
+// tests its connectivity with the connection tester at NETWORK_SCENARIO_TESTER_PORT: a NAT test,
+// then a test of its address, once the player has joined; it quits once both have answered and
+// the player has left.
 public class Lobby : MonoBehaviour
 {
     const string kGameType = "TolvaTanks";
     bool isServerRole;
     float askAt = -1.0f;
     bool connecting;
+    int testPhase;
+    bool playerLeft;
 
     void Start()
     {
@@ -23,6 +28,10 @@ public class Lobby : MonoBehaviour
             Network.InitializeServer(4, int.Parse(Environment.GetEnvironmentVariable("NETWORK_SCENARIO_PORT") ?? "25001"), false);
             MasterServer.RegisterHost("", "Arena", "all welcome");
             MasterServer.RegisterHost(kGameType, "Arena", "all welcome");
+            int testerPort = int.Parse(Environment.GetEnvironmentVariable("NETWORK_SCENARIO_TESTER_PORT") ?? "10737");
+            Network.connectionTesterIP = "127.0.0.1";
+            Network.connectionTesterPort = testerPort;
+            Debug.Log("tester at " + Network.connectionTesterIP + ", port as set " + (Network.connectionTesterPort == testerPort));
         }
         else
         {
@@ -32,6 +41,24 @@ public class Lobby : MonoBehaviour
 
     void Update()
     {
+        if (testPhase == 1 && Network.TestConnectionNAT() != ConnectionTesterStatus.Undetermined)
+        {
+            Debug.Log("NAT test: " + Network.TestConnectionNAT());
+            Debug.Log("address test started: " + Network.TestConnection(true));
+            testPhase = 2;
+        }
+        else if (testPhase == 2 && Network.TestConnection() != ConnectionTesterStatus.Undetermined)
+        {
+            Debug.Log("address test: " + Network.TestConnection());
+            testPhase = 3;
+        }
+        if (testPhase == 3 && playerLeft)
+        {
+            testPhase = 4;
+            MasterServer.UnregisterHost();
+            Network.Disconnect();
+            Application.Quit();
+        }
         if (askAt >= 0.0f && Time.realtimeSinceStartup >= askAt)
         {
             askAt = Time.realtimeSinceStartup + 0.5f;
@@ -73,12 +100,12 @@ public class Lobby : MonoBehaviour
     void OnPlayerConnected(NetworkPlayer player)
     {
         Debug.Log("player " + player + " joined through the list");
+        Debug.Log("NAT test started: " + Network.TestConnectionNAT(true) + ", again " + Network.TestConnectionNAT());
+        testPhase = 1;
     }
 
     void OnPlayerDisconnected(NetworkPlayer player)
     {
-        MasterServer.UnregisterHost();
-        Network.Disconnect();
-        Application.Quit();
+        playerLeft = true;
     }
 }
