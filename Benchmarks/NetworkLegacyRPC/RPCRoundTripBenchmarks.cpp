@@ -2,12 +2,12 @@
 // a call back with the same bits), against 1,000 round trips of ENet reliable packets carrying
 // the same bytes as the kit's calls, which is what a game would write without the kit.
 
+#include "Benchmarks/Common/ENetLoopback.h"
 #include "External/RakNet/BitStream.h"
 #include "External/RakNet/MessageIdentifiers.h"
 #include "External/RakNet/RakPeer.h"
 
 #include <benchmark/benchmark.h>
-#include <enet/enet.h>
 
 #include <cstdlib>
 #include <vector>
@@ -91,37 +91,17 @@ size_t KitCallBytes()
     return envelope.GetNumberOfBytesUsed();
 }
 
-ENetEvent Service(ENetHost* host)
-{
-    ENetEvent event;
-    event.type = ENET_EVENT_TYPE_NONE;
-    if (enet_host_service(host, &event, 0) <= 0)
-        event.type = ENET_EVENT_TYPE_NONE;
-    return event;
-}
-
 void BM_ENetReliableRoundTrips(benchmark::State& state)
 {
-    enet_initialize();
-    ENetAddress any;
-    enet_address_set_host_ip(&any, "127.0.0.1");
-    any.port = 0;
-    ENetHost* server = enet_host_create(&any, 4, 2, 0, 0);
-    ENetHost* client = enet_host_create(&any, 2, 2, 0, 0);
-    if (server == nullptr || client == nullptr)
+    TolvaBench::ENetLoopback hosts;
+    if (!hosts.Connect())
     {
         state.SkipWithError("the hosts cannot start");
         return;
     }
-    ENetAddress serverAddress;
-    enet_socket_get_address(server->socket, &serverAddress);
-    ENetPeer* toServer = enet_host_connect(client, &serverAddress, 2, 0);
-    bool connected = false;
-    while (!connected)
-    {
-        Service(server);
-        connected = Service(client).type == ENET_EVENT_TYPE_CONNECT;
-    }
+    ENetHost* server = hosts.server;
+    ENetHost* client = hosts.client;
+    ENetPeer* toServer = hosts.toServer;
     const std::vector<uint8_t> bytes(KitCallBytes(), 0x5A);
     for (auto _ : state)
     {
@@ -132,7 +112,7 @@ void BM_ENetReliableRoundTrips(benchmark::State& state)
             bool answered = false;
             while (!answered)
             {
-                ENetEvent atServer = Service(server);
+                ENetEvent atServer = TolvaBench::ServiceENetOnce(server);
                 if (atServer.type == ENET_EVENT_TYPE_RECEIVE)
                 {
                     enet_peer_send(atServer.peer, 0, enet_packet_create(atServer.packet->data, atServer.packet->dataLength,
@@ -140,7 +120,7 @@ void BM_ENetReliableRoundTrips(benchmark::State& state)
                     enet_packet_destroy(atServer.packet);
                     enet_host_flush(server);
                 }
-                ENetEvent atClient = Service(client);
+                ENetEvent atClient = TolvaBench::ServiceENetOnce(client);
                 if (atClient.type == ENET_EVENT_TYPE_RECEIVE)
                 {
                     enet_packet_destroy(atClient.packet);
@@ -150,8 +130,6 @@ void BM_ENetReliableRoundTrips(benchmark::State& state)
         }
     }
     state.SetItemsProcessed(state.iterations() * kRoundTrips);
-    enet_host_destroy(client);
-    enet_host_destroy(server);
 }
 BENCHMARK(BM_ENetReliableRoundTrips)->Unit(benchmark::kMillisecond)->UseRealTime();
 }

@@ -6,6 +6,7 @@
 // and received without the packer: what a game would write without the kit.
 
 #include "Benchmarks/Common/Against.h"
+#include "Benchmarks/Common/ENetLoopback.h"
 #include "External/RakNet/BitStream.h"
 #include "External/RakNet/MessageIdentifiers.h"
 #include "External/RakNet/RakPeer.h"
@@ -15,7 +16,6 @@
 #include "Runtime/NetworkLegacy/NetworkManager.h"
 
 #include <benchmark/benchmark.h>
-#include <enet/enet.h>
 
 #include <vector>
 
@@ -141,41 +141,17 @@ void BM_KitViewStates(benchmark::State& state)
 }
 BENCHMARK(BM_KitViewStates)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-ENetEvent Service(ENetHost* host)
-{
-    ENetEvent event;
-    event.type = ENET_EVENT_TYPE_NONE;
-    if (enet_host_service(host, &event, 0) <= 0)
-        event.type = ENET_EVENT_TYPE_NONE;
-    return event;
-}
-
 void BM_ENetStateBytes(benchmark::State& state)
 {
-    enet_initialize();
-    ENetAddress any;
-    enet_address_set_host_ip(&any, "127.0.0.1");
-    any.port = 0;
-    ENetHost* server = enet_host_create(&any, 4, 2, 0, 0);
-    ENetHost* client = enet_host_create(&any, 2, 2, 0, 0);
-    if (server == nullptr || client == nullptr)
+    TolvaBench::ENetLoopback hosts;
+    if (!hosts.Connect())
     {
         state.SkipWithError("the hosts cannot start");
         return;
     }
-    ENetAddress serverAddress;
-    enet_socket_get_address(server->socket, &serverAddress);
-    enet_host_connect(client, &serverAddress, 2, 0);
-    ENetPeer* toClient = nullptr;
-    bool connected = false;
-    while (!connected || toClient == nullptr)
-    {
-        const ENetEvent atServer = Service(server);
-        if (atServer.type == ENET_EVENT_TYPE_CONNECT)
-            toClient = atServer.peer;
-        const ENetEvent atClient = Service(client);
-        connected = connected || atClient.type == ENET_EVENT_TYPE_CONNECT;
-    }
+    ENetHost* server = hosts.server;
+    ENetHost* client = hosts.client;
+    ENetPeer* toClient = hosts.toClient;
     // The bytes of the kit's messages of one period, made once.
     std::vector<ViewState> views = Views();
     std::vector<std::vector<uint8_t>> messages;
@@ -192,19 +168,17 @@ void BM_ENetStateBytes(benchmark::State& state)
         enet_host_flush(server);
         for (int received = 0; received < kViews;)
         {
-            const ENetEvent atClient = Service(client);
+            const ENetEvent atClient = TolvaBench::ServiceENetOnce(client);
             if (atClient.type == ENET_EVENT_TYPE_RECEIVE)
             {
                 benchmark::DoNotOptimize(atClient.packet->data[0]);
                 enet_packet_destroy(atClient.packet);
                 ++received;
             }
-            Service(server);
+            TolvaBench::ServiceENetOnce(server);
         }
     }
     state.SetItemsProcessed(state.iterations() * kViews);
-    enet_host_destroy(client);
-    enet_host_destroy(server);
 }
 BENCHMARK(BM_ENetStateBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 }

@@ -9,6 +9,7 @@
 #include "External/RakNet/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
+#include "Runtime/NetworkLegacy/TestFixtures/NetworkClasses.h"
 #include "Runtime/NetworkLegacy/NetworkManager.h"
 
 #include <gtest/gtest.h>
@@ -40,11 +41,7 @@ class ConnectionTesterTest : public ObjectTests::ObjectTest
 protected:
     static void SetUpTestSuite()
     {
-        if (Object::ClassIDToRTTI(NetworkManager::GetClassIDStatic()) == nullptr)
-        {
-            NetworkManager::RegisterClassA();
-            Object::InitializeAllClasses();
-        }
+        RegisterNetworkManagerClasses();
     }
     void SetUp() override
     {

@@ -9,6 +9,7 @@
 #include "External/RakNet/RakPeerInterface.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
+#include "Runtime/NetworkLegacy/TestFixtures/NetworkClasses.h"
 #include "Runtime/Network/NetworkUtility.h"
 #include "Runtime/NetworkLegacy/NetworkManager.h"
 
@@ -29,12 +30,7 @@ class MasterServerTest : public ObjectTests::ObjectTest
 protected:
     static void SetUpTestSuite()
     {
-        if (Object::ClassIDToRTTI(MasterServerInterface::GetClassIDStatic()) == nullptr)
-        {
-            NetworkManager::RegisterClassA();
-            MasterServerInterface::RegisterClassA();
-            Object::InitializeAllClasses();
-        }
+        RegisterNetworkManagerClasses();
     }
     void SetUp() override
     {

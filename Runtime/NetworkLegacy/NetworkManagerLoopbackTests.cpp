@@ -6,6 +6,7 @@
 #include "External/RakNet/RakPeerInterface.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
+#include "Runtime/NetworkLegacy/TestFixtures/NetworkClasses.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +22,7 @@ class NetworkManagerLoopback : public ObjectTests::ObjectTest
 protected:
     static void SetUpTestSuite()
     {
-        if (Object::ClassIDToRTTI(NetworkManager::GetClassIDStatic()) == nullptr)
-        {
-            NetworkManager::RegisterClassA();
-            Object::InitializeAllClasses();
-        }
+        RegisterNetworkManagerClasses();
     }
     void SetUp() override
     {

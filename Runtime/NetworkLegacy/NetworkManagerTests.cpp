@@ -10,6 +10,7 @@
 #include "External/RakNet/RakPeerInterface.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
+#include "Runtime/NetworkLegacy/TestFixtures/NetworkClasses.h"
 #include "Runtime/NetworkLegacy/InstantiateMessage.h"
 #include "Runtime/Network/Ping.h"
 
@@ -48,11 +49,7 @@ class NetworkManagerTest : public ObjectTests::ObjectTest
 protected:
     static void SetUpTestSuite()
     {
-        if (Object::ClassIDToRTTI(NetworkManager::GetClassIDStatic()) == nullptr)
-        {
-            NetworkManager::RegisterClassA();
-            Object::InitializeAllClasses();
-        }
+        RegisterNetworkManagerClasses();
     }
     void SetUp() override
     {

@@ -1,0 +1,22 @@
+#pragma once
+// The legacy networking's managers registered with the class registry once per test program.
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/NetworkLegacy/MasterServerInterface.h"
+#include "Runtime/NetworkLegacy/NetworkManager.h"
+
+inline void RegisterNetworkManagerClasses()
+{
+    bool registered = false;
+    if (Object::ClassIDToRTTI(NetworkManager::GetClassIDStatic()) == nullptr)
+    {
+        NetworkManager::RegisterClassA();
+        registered = true;
+    }
+    if (Object::ClassIDToRTTI(MasterServerInterface::GetClassIDStatic()) == nullptr)
+    {
+        MasterServerInterface::RegisterClassA();
+        registered = true;
+    }
+    if (registered)
+        Object::InitializeAllClasses();
+}
