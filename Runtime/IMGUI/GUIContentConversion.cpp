@@ -1,6 +1,5 @@
 #include "Runtime/IMGUI/GUIContentConversion.h"
 
-#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/Backend/Mono/MonoFunctions.h"
@@ -49,16 +48,7 @@ void AssignString(UTF16String& target, ScriptingObjectPtr object)
     MonoString* string = reinterpret_cast<MonoString*>(object);
     const int32_t length = string != nullptr ? mono_string_length(string) : 0;
     const char16_t* units = length > 0 ? reinterpret_cast<const char16_t*>(mono_string_chars(string)) : nullptr;
-    if (length == target.GetLength() && (length == 0 || std::memcmp(units, target.GetText(), size_t(length) * sizeof(char16_t)) == 0))
-        return;
-    if (length == 0)
-    {
-        target.TakeOverPointer(nullptr, 0);
-        return;
-    }
-    char16_t* copy = static_cast<char16_t*>(malloc_internal(size_t(length) * sizeof(char16_t), 16, kMemUTF16String, 0, __FILE__, __LINE__));
-    std::memcpy(copy, units, size_t(length) * sizeof(char16_t));
-    target.TakeOverPointer(copy, length);
+    AssignGUIText(target, units, length);
 }
 
 GUIContent& Convert(ScriptingObjectPtr scriptContent, GUIContent& content)

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Screen/ScreenManager.h"
+#include "Runtime/IMGUI/DevelopmentConsole.h"
 #include "Runtime/IMGUI/GUIManagedCalls.h"
 #include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/Input/InputManager.h"
@@ -130,6 +131,24 @@ bool GUIManager::CallBehaviour(int instanceID, int layoutMode, int displayIndex)
     return behaviour != nullptr && behaviour->DoGUI(layoutMode, 0, displayIndex);
 }
 
+bool GUIManager::CallEntry(const Entry& entry, GUIState& state, int layoutMode)
+{
+    if (entry.console == nullptr)
+        return CallBehaviour(entry.instanceID, layoutMode, state.displayIndex);
+    const ScreenManager* screen = GetScreenManagerPtr();
+    if (screen == nullptr)
+        return false;
+    return entry.console->DoGUI(state, static_cast<float>(screen->GetWidth()), static_cast<float>(screen->GetHeight()));
+}
+
+ControlIDList* GUIManager::GetEntryIDList(const Entry& entry)
+{
+    if (entry.console != nullptr)
+        return &entry.console->GetIDList();
+    MonoBehaviour* behaviour = BehaviourOfID(entry.instanceID);
+    return behaviour != nullptr ? behaviour->GetOrCreateControlIDList() : nullptr;
+}
+
 void GUIManager::DoGUIEvent(InputEvent& event, bool frontToBack)
 {
     const int display = event.displayIndex;
@@ -148,7 +167,8 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool frontToBack)
     gDisplayStack[++gDisplayStackTop] = display;
     state.pixelsPerPoint = 1.0f;
 
-    if (m_Behaviours.empty())
+    DevelopmentConsole* console = GetDevelopmentConsole();
+    if (m_Behaviours.empty() && (console == nullptr || !console->IsVisible()))
     {
         m_MouseUsed = false;
         --gDisplayStackTop;
@@ -161,7 +181,7 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool frontToBack)
     const int tab = TabDirection(current);
 
     // Behaviours without layout run at once, until one uses the event; the others are the candidates.
-    std::vector<int> candidates;
+    std::vector<Entry> candidates;
     bool used = false;
     for (MonoBehaviourListNode& node : m_Behaviours)
     {
@@ -169,7 +189,7 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool frontToBack)
         if (behaviour == nullptr || (behaviour->GetGUITargetDisplayMask() & (1 << display)) == 0)
             continue;
         if (behaviour->GetUseGUILayout())
-            candidates.push_back(behaviour->GetInstanceID());
+            candidates.push_back(Entry{0, behaviour->GetInstanceID(), nullptr});
         else if (!used)
             used = CallBehaviour(behaviour->GetInstanceID(), kLayoutModeOff, display);
     }
@@ -179,10 +199,14 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool frontToBack)
     m_Entries.clear();
     current.type = InputEvent::kLayout;
     BeginGUIWindows(state, true, !hasModal);
-    for (int instanceID : candidates)
+    // The console always comes last, so that the layout pass runs for it too.
+    if (console != nullptr)
+        candidates.push_back(Entry{0, 0, console});
+    for (Entry& candidate : candidates)
     {
-        CallBehaviour(instanceID, kLayoutModeOn, display);
-        m_Entries.push_back(Entry{state.GetOnGUIState().depth, instanceID});
+        CallEntry(candidate, state, kLayoutModeOn);
+        candidate.depth = state.GetOnGUIState().depth;
+        m_Entries.push_back(candidate);
     }
     state.GetClip().Begin(current);
     EndGUIWindows(state, !hasModal);
@@ -201,7 +225,7 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool frontToBack)
             const bool windowsHere = !windowsDone && (hasModal || i + 1 == m_Entries.size() || m_Entries[i].depth > 0);
             if (windowsHere)
                 BeginGUIWindows(state, true, !hasModal);
-            used = CallBehaviour(m_Entries[i].instanceID, kLayoutModeOn, display);
+            used = CallEntry(m_Entries[i], state, kLayoutModeOn);
             if (windowsHere)
             {
                 EndGUIWindows(state, !hasModal);
@@ -222,7 +246,7 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool frontToBack)
         bool windowsDrawn = false;
         for (size_t i = m_Entries.size(); i-- > 0;)
         {
-            CallBehaviour(m_Entries[i].instanceID, kLayoutModeOn, display);
+            CallEntry(m_Entries[i], state, kLayoutModeOn);
             if (!windowsDrawn && (i == 0 || m_Entries[i - 1].depth < 1))
             {
                 state.GetClip().Begin(current);
@@ -247,8 +271,7 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool frontToBack)
             lists.push_back(focusedWindow);
         for (size_t i = 0; focusedWindow == nullptr && i < m_Entries.size(); ++i)
         {
-            MonoBehaviour* behaviour = BehaviourOfID(m_Entries[i].instanceID);
-            if (ControlIDList* list = behaviour != nullptr ? behaviour->GetOrCreateControlIDList() : nullptr)
+            if (ControlIDList* list = GetEntryIDList(m_Entries[i]))
                 lists.push_back(list);
         }
         state.keyboardControl = NextKeyboardControl(lists, tab > 0);

@@ -3,7 +3,8 @@
 // The dispatcher of the immediate-mode GUI: once for every queued input event and once for every
 // repaint of a display it runs the OnGUI of the script behaviours registered with it, a layout
 // pass first, then the event in depth order (front to back for input, back to front for
-// repaints), and moves the keyboard focus on Tab. Events the GUI used leave the input queue.
+// repaints), with the development console as the last of them while it shows, and moves the
+// keyboard focus on Tab. Events the GUI used leave the input queue.
 // Main thread only.
 
 #include "PlatformDependent/Win/Input/InputEvent.h"
@@ -11,6 +12,8 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 
 #include <vector>
+
+class DevelopmentConsole;
 
 class GUIManager
 {
@@ -39,9 +42,13 @@ private:
     {
         int depth;
         int instanceID;                 // the behaviour, looked up again for every call
+        DevelopmentConsole* console;    // or the console (instance ID 0)
     };
     // The behaviour's OnGUI with the layout mode; false when it is gone or did not use the event.
     static bool CallBehaviour(int instanceID, int layoutMode, int displayIndex);
+    // The entry's GUI: the behaviour's with the layout mode, or the console's.
+    static bool CallEntry(const Entry& entry, GUIState& state, int layoutMode);
+    static ControlIDList* GetEntryIDList(const Entry& entry);
     void  DispatchToEntries(GUIState& state, bool frontToBack, int displayIndex);
 
     MonoBehaviourList  m_Behaviours;

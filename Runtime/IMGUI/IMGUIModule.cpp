@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ModuleManager.h"
+#include "Runtime/IMGUI/DevelopmentConsole.h"
 #include "Runtime/IMGUI/EventBindings.h"
 #include "Runtime/IMGUI/GUIBindings.h"
 #include "Runtime/IMGUI/GUIManagedCalls.h"
@@ -44,6 +45,21 @@ public:
     void DestroyControlIDList(ControlIDList* idList) override        { delete idList; }
     void Repaint(int displayIndex) override                         { RepaintDisplay(displayIndex); }
     MonoClass* GetGUIStyleClass() override                           { return GetManagedGUIStyleClass(); }
+    void ClearDevelopmentConsole() override
+    {
+        if (DevelopmentConsole* console = GetDevelopmentConsole())
+            console->Clear();
+    }
+    void SetDevelopmentConsoleVisible(bool visible) override
+    {
+        if (DevelopmentConsole* console = GetDevelopmentConsole())
+            console->SetVisible(visible);
+    }
+    bool IsDevelopmentConsoleVisible() override
+    {
+        DevelopmentConsole* console = GetDevelopmentConsole();
+        return console != nullptr && console->IsVisible();
+    }
 };
 
 // Runs OnGUI between the clip stack's begin and end, with the managed skin and layout set-up
@@ -95,6 +111,7 @@ void SetupIMGUI()
 {
     gInterface = std::make_unique<IMGUIInterface>();
     SetIIMGUI(gInterface.get());
+    CreateDevelopmentConsole();
     gPlayerLoopCallbacks.IMGUIRepaint = &RepaintDisplay;
     gPlayerLoopCallbacks.IMGUIInput = &ProcessQueuedEvents;
     CreateGUIManager();
@@ -104,6 +121,7 @@ void SetupIMGUI()
 
 void CleanupIMGUI()
 {
+    DestroyDevelopmentConsole();
     for (int display = 0; display < kGUIDisplayCount; ++display)
         DestroyGUIState(display);
     DestroyGUIManager();

@@ -2,6 +2,7 @@
 // flag and the log file. Main thread only; the log handler's two calls are the other part of the file.
 
 #include "Runtime/Logging/ConsoleFileViewer.h"
+#include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Settings/BuildSettings.h"
@@ -27,22 +28,27 @@ void Debug_DebugBreak()
     SCRIPTINGAPI_THREAD_CHECK("DebugBreak");
 }
 
-// The development console belongs to the immediate-mode GUI, which offers none in this player:
-// clearing does nothing and it is never visible.
+// The development console belongs to the immediate-mode GUI: without that module clearing and
+// showing do nothing and it is never visible.
 void Debug_ClearDeveloperConsole()
 {
     SCRIPTINGAPI_THREAD_CHECK("ClearDeveloperConsole");
+    if (IIMGUI* imgui = GetIIMGUI())
+        imgui->ClearDevelopmentConsole();
 }
 
 ManagedBool Debug_get_developerConsoleVisible()
 {
     SCRIPTINGAPI_THREAD_CHECK("get_developerConsoleVisible", false);
-    return false;
+    IIMGUI* imgui = GetIIMGUI();
+    return imgui != nullptr && imgui->IsDevelopmentConsoleVisible();
 }
 
-void Debug_set_developerConsoleVisible(ManagedBool)
+void Debug_set_developerConsoleVisible(ManagedBool visible)
 {
     SCRIPTINGAPI_THREAD_CHECK("set_developerConsoleVisible");
+    if (IIMGUI* imgui = GetIIMGUI())
+        imgui->SetDevelopmentConsoleVisible(visible != 0);
 }
 
 ManagedBool Debug_get_isDebugBuild()

@@ -176,6 +176,10 @@ public:
     // The managed "GUIStyle" class of the engine's managed library: script fields of this class
     // are stored as native styles.
     virtual MonoClass* GetGUIStyleClass() = 0;
+    // The development console: empties its panel, shows or hides it, and says whether it shows.
+    virtual void ClearDevelopmentConsole() = 0;
+    virtual void SetDevelopmentConsoleVisible(bool visible) = 0;
+    virtual bool IsDevelopmentConsoleVisible() = 0;
 };
 
 // The particle module: finishes the frame's particle update jobs, so that nothing reads
