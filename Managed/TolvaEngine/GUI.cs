@@ -248,6 +248,9 @@ namespace TolvaEngine
         internal static extern bool mouseUsed { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         internal static extern bool textFieldInput { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
 
+        // The system clipboard's text ("" when it holds none); text fields copy, cut and paste through it.
+        public static extern string systemCopyBuffer { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+
         internal static GUISkin GetDefaultSkin()
         {
             if (s_DefaultSkin == null)

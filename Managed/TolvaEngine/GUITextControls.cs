@@ -14,7 +14,8 @@ namespace TolvaEngine
 
         // The text as the user edits it: a click or Tab gives the field the keyboard focus, typed
         // characters go in at the cursor, the arrow keys, Home and End move it (with shift they
-        // select), Backspace and Delete remove. At most maxLength characters (none below 0).
+        // select), Backspace and Delete remove; Ctrl+C, Ctrl+X and Ctrl+V copy, cut and paste through
+        // the system clipboard. At most maxLength characters (none below 0).
         public static string TextField(Rect position, string text) { return TextField(position, text, -1, skin.textField); }
         public static string TextField(Rect position, string text, int maxLength) { return TextField(position, text, maxLength, skin.textField); }
         public static string TextField(Rect position, string text, GUIStyle style) { return TextField(position, text, -1, style); }
@@ -112,6 +113,9 @@ namespace TolvaEngine
         // left to move the focus, Return too in a single-line field.
         static bool HandleTextKey(TextEditor editor, Event e, int maxLength)
         {
+            // Shortcuts with Ctrl come first: the letter they carry is not typed.
+            if ((e.control || e.command) && editor.HandleKeyEvent(e, maxLength))
+                return true;
             char c = e.character;
             // Backspace and Delete come as keys; the characters they also type are taken and dropped.
             if (c == '\b' || c == 127)
@@ -127,7 +131,7 @@ namespace TolvaEngine
                     editor.Insert(c);
                 return true;
             }
-            return editor.HandleKeyEvent(e);
+            return editor.HandleKeyEvent(e, maxLength);
         }
 
         // Until EndScrollView, what is drawn inside viewRect is shown through position, moved by the

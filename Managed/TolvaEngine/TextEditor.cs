@@ -74,6 +74,47 @@ namespace TolvaEngine
 
         public void Insert(char c) { ReplaceSelection(c.ToString()); }
 
+        // The selection onto the system clipboard; false when nothing is selected.
+        public bool Copy()
+        {
+            if (!hasSelection)
+                return false;
+            GUIUtility.systemCopyBuffer = SelectedText;
+            return true;
+        }
+
+        // The selection onto the clipboard and out of the text.
+        public bool Cut()
+        {
+            return Copy() && DeleteSelection();
+        }
+
+        // The clipboard's text in place of the selection; a single-line field takes it up to its
+        // first line break. False when the clipboard holds no text.
+        public bool Paste() { return Paste(-1); }
+
+        // The same with at most maxLength characters in the text afterwards (none below 0).
+        internal bool Paste(int maxLength)
+        {
+            string pasted = (GUIUtility.systemCopyBuffer ?? string.Empty).Replace("\r\n", "\n").Replace('\r', '\n');
+            if (!multiline)
+            {
+                int lineBreak = pasted.IndexOf('\n');
+                if (lineBreak >= 0)
+                    pasted = pasted.Substring(0, lineBreak);
+            }
+            if (pasted.Length == 0)
+                return false;
+            if (maxLength >= 0)
+            {
+                int room = Math.Max(0, maxLength - (m_Text.Length - SelectedText.Length));
+                if (pasted.Length > room)
+                    pasted = pasted.Substring(0, room);
+            }
+            ReplaceSelection(pasted);
+            return true;
+        }
+
         // The selection, or the character before the cursor; false when nothing was removed.
         public bool Backspace()
         {
@@ -149,6 +190,12 @@ namespace TolvaEngine
         // Handles a key that moves or edits (not a typed character); true when it was one.
         public bool HandleKeyEvent(Event e)
         {
+            return HandleKeyEvent(e, -1);
+        }
+
+        // The same; a paste keeps the text within maxLength characters (none below 0).
+        internal bool HandleKeyEvent(Event e, int maxLength)
+        {
             bool shift = e.shift;
             switch (e.keyCode)
             {
@@ -168,6 +215,21 @@ namespace TolvaEngine
                     if (!e.control && !e.command)
                         return false;
                     SelectAll();
+                    return true;
+                case KeyCode.C:
+                    if (!e.control && !e.command)
+                        return false;
+                    Copy();
+                    return true;
+                case KeyCode.X:
+                    if (!e.control && !e.command)
+                        return false;
+                    Cut();
+                    return true;
+                case KeyCode.V:
+                    if (!e.control && !e.command)
+                        return false;
+                    Paste(maxLength);
                     return true;
                 default:
                     return false;

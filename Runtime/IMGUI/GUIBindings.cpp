@@ -1,5 +1,6 @@
 #include "Runtime/IMGUI/GUIBindings.h"
 
+#include "PlatformDependent/Win/Input/InputLayer.h"
 #include "Runtime/IMGUI/GUIContentConversion.h"
 #include "Runtime/IMGUI/GUICursorBlink.h"
 #include "Runtime/IMGUI/GUIControls.h"
@@ -313,6 +314,19 @@ void GUIUtility_set_textFieldInput(ManagedBool value)
         input->SetTextFieldInput(value != 0);
 }
 
+// The system clipboard's text; "" when it holds none.
+ScriptingStringPtr GUIUtility_get_systemCopyBuffer()
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_systemCopyBuffer", scripting_string_new(""));
+    return scripting_string_new(GetClipboardText().c_str());
+}
+
+void GUIUtility_set_systemCopyBuffer(ScriptingStringPtr text)
+{
+    SCRIPTINGAPI_THREAD_CHECK("set_systemCopyBuffer");
+    SetClipboardText(text != nullptr ? scripting_cpp_string_for(text).c_str() : "");
+}
+
 void GUIClip_INTERNAL_CALL_Push(const Rectf* rect, const Vector2f* scrollOffset, const Vector2f* renderOffset, ManagedBool resetOffset)
 {
     GUI_STATE_BINDING("INTERNAL_CALL_Push");
@@ -457,6 +471,8 @@ const NamedCall kGUICalls[] = {
     GUI_CALL(GUIUtility, set_mouseUsed),
     GUI_CALL(GUIUtility, get_textFieldInput),
     GUI_CALL(GUIUtility, set_textFieldInput),
+    GUI_CALL(GUIUtility, get_systemCopyBuffer),
+    GUI_CALL(GUIUtility, set_systemCopyBuffer),
     GUI_CALL(GUIClip, INTERNAL_CALL_Push),
     GUI_CALL(GUIClip, Pop),
     GUI_CALL(GUIClip, Reapply),

@@ -79,7 +79,9 @@ static void PostKey(Uint32 window, Uint32 type, SDL_Scancode scancode)
     event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.scancode = scancode;
     event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-    event.key.keysym.mod = type == SDL_KEYDOWN && scancode == SDL_SCANCODE_LSHIFT ? KMOD_LSHIFT : KMOD_NONE;
+    event.key.keysym.mod = type != SDL_KEYDOWN ? KMOD_NONE
+                           : scancode == SDL_SCANCODE_LSHIFT ? KMOD_LSHIFT
+                           : scancode == SDL_SCANCODE_LCTRL ? KMOD_LCTRL : KMOD_NONE;
     SDL_PushEvent(&event);
 }
 
@@ -118,5 +120,15 @@ int GUIClicksKey(const char* name)
         return 0;
     PostKey(SDL_GetWindowID(window), SDL_KEYDOWN, scancode);
     PostKey(SDL_GetWindowID(window), SDL_KEYUP, scancode);
+    return 1;
+}
+
+/* Presses (down not 0) or releases the left control key; 1 when posted, 0 without a window. */
+int GUIClicksControl(int down)
+{
+    SDL_Window* window = PlayerWindow();
+    if (window == NULL)
+        return 0;
+    PostKey(SDL_GetWindowID(window), down ? SDL_KEYDOWN : SDL_KEYUP, SDL_SCANCODE_LCTRL);
     return 1;
 }
