@@ -12,7 +12,8 @@ namespace TolvaEngine
         // The editor of the field with the keyboard focus; a field taking the focus gets a new one.
         static TextEditor s_Editor;
 
-        // The text as the user edits it: a click or Tab gives the field the keyboard focus, typed
+        // The text as the user edits it: a click or Tab gives the field the keyboard focus (a double
+        // click selects the word there), typed
         // characters go in at the cursor, the arrow keys, Home and End move it (with shift they
         // select), Backspace and Delete remove; Ctrl+C, Ctrl+X and Ctrl+V copy, cut and paste through
         // the system clipboard. At most maxLength characters (none below 0).
@@ -74,6 +75,8 @@ namespace TolvaEngine
                         editor.SelectToPosition(e.mousePosition);
                     else
                         editor.MoveCursorToPosition(e.mousePosition);
+                    if (e.clickCount == 2 && !e.shift)
+                        editor.SelectCurrentWord();
                     e.Use();
                     break;
                 case EventType.MouseDrag:

@@ -53,6 +53,31 @@ namespace TolvaEngine
 
         public void SelectNone() { m_SelectIndex = m_CursorIndex; }
 
+        // Selects the word at the cursor: letters, digits and underscores, or else the run of
+        // spaces or of other characters there. The character before the cursor counts when the
+        // one after it is no word character, so a point just past a word's end still takes it.
+        public void SelectCurrentWord()
+        {
+            if (m_Text.Length == 0)
+                return;
+            int at = Math.Min(m_CursorIndex, m_Text.Length - 1);
+            if (!IsWordCharacter(m_Text[at]) && m_CursorIndex > 0 && IsWordCharacter(m_Text[m_CursorIndex - 1]))
+                at = m_CursorIndex - 1;
+            int kind = CharacterKind(m_Text[at]);
+            int start = at, end = at + 1;
+            while (start > 0 && CharacterKind(m_Text[start - 1]) == kind)
+                --start;
+            while (end < m_Text.Length && CharacterKind(m_Text[end]) == kind)
+                ++end;
+            m_SelectIndex = start;
+            m_CursorIndex = end;
+        }
+
+        static bool IsWordCharacter(char c) { return char.IsLetterOrDigit(c) || c == '_'; }
+
+        // 0 a word character, 1 white space, 2 anything else.
+        static int CharacterKind(char c) { return IsWordCharacter(c) ? 0 : char.IsWhiteSpace(c) ? 1 : 2; }
+
         // Removes the selection; false when there was none.
         public bool DeleteSelection()
         {

@@ -14,7 +14,7 @@ static SDL_Window* PlayerWindow(void)
     return NULL;
 }
 
-static void PostButton(Uint32 window, Uint32 type, int x, int y)
+static void PostButtonClicks(Uint32 window, Uint32 type, int x, int y, Uint8 clicks)
 {
     SDL_Event event;
     SDL_zero(event);
@@ -22,10 +22,15 @@ static void PostButton(Uint32 window, Uint32 type, int x, int y)
     event.button.windowID = window;
     event.button.button = SDL_BUTTON_LEFT;
     event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.button.clicks = 1;
+    event.button.clicks = clicks;
     event.button.x = x;
     event.button.y = y;
     SDL_PushEvent(&event);
+}
+
+static void PostButton(Uint32 window, Uint32 type, int x, int y)
+{
+    PostButtonClicks(window, type, x, y, 1);
 }
 
 static void PostMove(Uint32 window, Uint32 buttons, int x, int y)
@@ -52,6 +57,22 @@ int GUIClicksClickAt(int x, int y)
     PostMove(id, 0, x, y);
     PostButton(id, SDL_MOUSEBUTTONDOWN, x, y);
     PostButton(id, SDL_MOUSEBUTTONUP, x, y);
+    return 1;
+}
+
+/* Clicks twice at the point, the second press counted as the second click of a double click; 1
+   when posted, 0 without a window. */
+int GUIClicksDoubleClickAt(int x, int y)
+{
+    SDL_Window* window = PlayerWindow();
+    if (window == NULL)
+        return 0;
+    const Uint32 id = SDL_GetWindowID(window);
+    PostMove(id, 0, x, y);
+    PostButtonClicks(id, SDL_MOUSEBUTTONDOWN, x, y, 1);
+    PostButtonClicks(id, SDL_MOUSEBUTTONUP, x, y, 1);
+    PostButtonClicks(id, SDL_MOUSEBUTTONDOWN, x, y, 2);
+    PostButtonClicks(id, SDL_MOUSEBUTTONUP, x, y, 2);
     return 1;
 }
 
