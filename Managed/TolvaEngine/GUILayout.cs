@@ -38,6 +38,57 @@ namespace TolvaEngine
             return GUI.Toggle(GUILayoutUtility.GetRect(content, style, options), value, content, style);
         }
 
+        // A slider or scroll bar as long as the room allows and as thick as its style (see GUI).
+        public static float HorizontalSlider(float value, float leftValue, float rightValue, params GUILayoutOption[] options)
+        {
+            return HorizontalSlider(value, leftValue, rightValue, GUI.skin.horizontalSlider, GUI.skin.horizontalSliderThumb, options);
+        }
+
+        public static float HorizontalSlider(float value, float leftValue, float rightValue, GUIStyle slider, GUIStyle thumb, params GUILayoutOption[] options)
+        {
+            return GUI.HorizontalSlider(GUILayoutUtility.GetRect(GUIContent.Temp("mmmm"), slider, options), value, leftValue, rightValue, slider, thumb);
+        }
+
+        public static float VerticalSlider(float value, float topValue, float bottomValue, params GUILayoutOption[] options)
+        {
+            return VerticalSlider(value, topValue, bottomValue, GUI.skin.verticalSlider, GUI.skin.verticalSliderThumb, options);
+        }
+
+        public static float VerticalSlider(float value, float topValue, float bottomValue, GUIStyle slider, GUIStyle thumb, params GUILayoutOption[] options)
+        {
+            return GUI.VerticalSlider(GUILayoutUtility.GetRect(GUIContent.Temp("\n\n\n\n\n"), slider, options), value, topValue, bottomValue, slider, thumb);
+        }
+
+        public static float HorizontalScrollbar(float value, float size, float leftValue, float rightValue, params GUILayoutOption[] options)
+        {
+            return HorizontalScrollbar(value, size, leftValue, rightValue, GUI.skin.horizontalScrollbar, options);
+        }
+
+        public static float HorizontalScrollbar(float value, float size, float leftValue, float rightValue, GUIStyle style, params GUILayoutOption[] options)
+        {
+            return GUI.HorizontalScrollbar(GUILayoutUtility.GetRect(GUIContent.Temp("mmmm"), style, options), value, size, leftValue, rightValue, style);
+        }
+
+        public static float VerticalScrollbar(float value, float size, float topValue, float bottomValue, params GUILayoutOption[] options)
+        {
+            return VerticalScrollbar(value, size, topValue, bottomValue, GUI.skin.verticalScrollbar, options);
+        }
+
+        public static float VerticalScrollbar(float value, float size, float topValue, float bottomValue, GUIStyle style, params GUILayoutOption[] options)
+        {
+            return GUI.VerticalScrollbar(GUILayoutUtility.GetRect(GUIContent.Temp("\n\n\n\n\n"), style, options), value, size, topValue, bottomValue, style);
+        }
+
+        // A button that answers true while held (see GUI.RepeatButton).
+        public static bool RepeatButton(string text, params GUILayoutOption[] options) { return RepeatButton(GUIContent.Temp(text), GUI.skin.button, options); }
+        public static bool RepeatButton(Texture image, params GUILayoutOption[] options) { return RepeatButton(GUIContent.Temp(image), GUI.skin.button, options); }
+        public static bool RepeatButton(GUIContent content, params GUILayoutOption[] options) { return RepeatButton(content, GUI.skin.button, options); }
+        public static bool RepeatButton(string text, GUIStyle style, params GUILayoutOption[] options) { return RepeatButton(GUIContent.Temp(text), style, options); }
+        public static bool RepeatButton(GUIContent content, GUIStyle style, params GUILayoutOption[] options)
+        {
+            return GUI.RepeatButton(GUILayoutUtility.GetRect(content, style, options), content, style);
+        }
+
         // A gap of the given pixels along the open group.
         public static void Space(float pixels) { GUILayoutUtility.Space(pixels, false); }
         // A gap that takes the room left over in the open group (shared with other stretching things).
@@ -91,7 +142,7 @@ namespace TolvaEngine
         }
 
         // Until EndScrollView, the controls are laid out inside a view that takes the room left
-        // over and shows them moved by the scroll position (see GUI.BeginScrollView).
+        // over and shows them moved by the scroll position (see GUI.BeginScrollView; without bars).
         public static Vector2 BeginScrollView(Vector2 scrollPosition, params GUILayoutOption[] options)
         {
             return BeginScrollView(scrollPosition, GUIStyle.none, options);
@@ -103,7 +154,9 @@ namespace TolvaEngine
             Vector2 contentSize;
             if (!GUILayoutUtility.BeginScrollView(style, options, out place, out contentSize))
                 return scrollPosition;
-            Vector2 held = GUI.BeginScrollView(place, scrollPosition, new Rect(0, 0, contentSize.x, contentSize.y));
+            // The content is laid out to the view's own size, so no bar takes room from it.
+            Vector2 held = GUI.BeginScrollView(place, scrollPosition, new Rect(0, 0, contentSize.x, contentSize.y), false, false, GUIStyle.none,
+                                               GUIStyle.none, GUIStyle.none);
             // The Layout event does not know the sizes yet, so it keeps the position as asked.
             return Event.current.type == EventType.Layout ? scrollPosition : held;
         }

@@ -139,19 +139,69 @@ namespace TolvaEngine
 
         // Until EndScrollView, what is drawn inside viewRect is shown through position, moved by the
         // scroll position (kept between 0 and how far the view sticks out); the scroll wheel over the
-        // view moves it.
+        // view moves it. Where the view sticks out (or always, when asked) a scroll bar along the
+        // bottom or the right edge scrolls it, taking its style's fixed height or width of room from
+        // the view, which may make the other bar needed too.
         public static Vector2 BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect)
         {
-            GUIUtility.GetControlID(s_ScrollViewHash, FocusType.Passive);
+            return BeginScrollView(position, scrollPosition, viewRect, false, false, skin.horizontalScrollbar, skin.verticalScrollbar, skin.scrollView);
+        }
+
+        public static Vector2 BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect, bool alwaysShowHorizontal, bool alwaysShowVertical)
+        {
+            return BeginScrollView(position, scrollPosition, viewRect, alwaysShowHorizontal, alwaysShowVertical, skin.horizontalScrollbar,
+                                   skin.verticalScrollbar, skin.scrollView);
+        }
+
+        public static Vector2 BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect, GUIStyle horizontalScrollbar, GUIStyle verticalScrollbar)
+        {
+            return BeginScrollView(position, scrollPosition, viewRect, false, false, horizontalScrollbar, verticalScrollbar, skin.scrollView);
+        }
+
+        public static Vector2 BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect, bool alwaysShowHorizontal, bool alwaysShowVertical,
+                                              GUIStyle horizontalScrollbar, GUIStyle verticalScrollbar)
+        {
+            return BeginScrollView(position, scrollPosition, viewRect, alwaysShowHorizontal, alwaysShowVertical, horizontalScrollbar,
+                                   verticalScrollbar, skin.scrollView);
+        }
+
+        // The same with the background drawn behind the view.
+        public static Vector2 BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect, bool alwaysShowHorizontal, bool alwaysShowVertical,
+                                              GUIStyle horizontalScrollbar, GUIStyle verticalScrollbar, GUIStyle background)
+        {
+            CheckedStyle(horizontalScrollbar);
+            CheckedStyle(verticalScrollbar);
+            CheckedStyle(background);
+            int id = GUIUtility.GetControlID(s_ScrollViewHash, FocusType.Passive);
             Event e = Event.current;
+            float barHeight = Math.Max(0f, horizontalScrollbar.fixedHeight), barWidth = Math.Max(0f, verticalScrollbar.fixedWidth);
+            bool needVertical = barWidth > 0f && (alwaysShowVertical || viewRect.height > position.height);
+            bool needHorizontal = barHeight > 0f && (alwaysShowHorizontal || viewRect.width > position.width - (needVertical ? barWidth : 0f));
+            if (!needVertical && needHorizontal && barWidth > 0f && viewRect.height > position.height - barHeight)
+                needVertical = true;
+            Rect clip = new Rect(position.x, position.y, Math.Max(0f, position.width - (needVertical ? barWidth : 0f)),
+                                 Math.Max(0f, position.height - (needHorizontal ? barHeight : 0f)));
+
+            if (e != null && e.type == EventType.Repaint && background != GUIStyle.none)
+                background.Draw(position, GUIContent.none, id);
             if (e != null && e.type == EventType.ScrollWheel && position.Contains(e.mousePosition))
             {
                 scrollPosition += e.delta * kScrollStep;
                 e.Use();
             }
-            scrollPosition.x = Mathf.Clamp(scrollPosition.x, 0f, Math.Max(0f, viewRect.width - position.width));
-            scrollPosition.y = Mathf.Clamp(scrollPosition.y, 0f, Math.Max(0f, viewRect.height - position.height));
-            GUIClip.Push(position, new Vector2(-scrollPosition.x - viewRect.x, -scrollPosition.y - viewRect.y), Vector2.zero, false);
+            scrollPosition.x = Mathf.Clamp(scrollPosition.x, 0f, Math.Max(0f, viewRect.width - clip.width));
+            scrollPosition.y = Mathf.Clamp(scrollPosition.y, 0f, Math.Max(0f, viewRect.height - clip.height));
+            if (needHorizontal)
+            {
+                scrollPosition.x = HorizontalScrollbar(new Rect(position.x, clip.yMax, clip.width, barHeight), scrollPosition.x,
+                                                       Math.Min(clip.width, viewRect.width), 0f, viewRect.width, horizontalScrollbar);
+            }
+            if (needVertical)
+            {
+                scrollPosition.y = VerticalScrollbar(new Rect(clip.xMax, position.y, barWidth, clip.height), scrollPosition.y,
+                                                     Math.Min(clip.height, viewRect.height), 0f, viewRect.height, verticalScrollbar);
+            }
+            GUIClip.Push(clip, new Vector2(-scrollPosition.x - viewRect.x, -scrollPosition.y - viewRect.y), Vector2.zero, false);
             return scrollPosition;
         }
 

@@ -60,6 +60,19 @@ int GUIClicksClickAt(int x, int y)
     return 1;
 }
 
+/* Moves to the point and presses (down not 0) or releases the left button there; 1 when posted,
+   0 without a window. */
+int GUIClicksButton(int x, int y, int down)
+{
+    SDL_Window* window = PlayerWindow();
+    if (window == NULL)
+        return 0;
+    const Uint32 id = SDL_GetWindowID(window);
+    PostMove(id, down ? 0 : SDL_BUTTON_LMASK, x, y);
+    PostButton(id, down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP, x, y);
+    return 1;
+}
+
 /* Clicks twice at the point, the second press counted as the second click of a double click; 1
    when posted, 0 without a window. */
 int GUIClicksDoubleClickAt(int x, int y)
