@@ -102,6 +102,13 @@ namespace TolvaEngine
             set { INTERNAL_set_contentOffset(ref value); }
         }
 
+        // The offset a text field scrolls its text by while it draws it (see TextEditor.scrollOffset).
+        internal Vector2 Internal_clipOffset
+        {
+            get { Vector2 value; INTERNAL_get_Internal_clipOffset(out value); return value; }
+            set { INTERNAL_set_Internal_clipOffset(ref value); }
+        }
+
         // The height of one line of the style's font at its size.
         public float lineHeight { get { return Internal_GetLineHeight(m_Ptr); } }
 
@@ -223,6 +230,8 @@ namespace TolvaEngine
         [MethodImpl(MethodImplOptions.InternalCall)] extern void AssignStyleState(int index, GUIStyleState state);
         [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_contentOffset(out Vector2 value);
         [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_set_contentOffset(ref Vector2 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_Internal_clipOffset(out Vector2 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_set_Internal_clipOffset(ref Vector2 value);
         [MethodImpl(MethodImplOptions.InternalCall)] extern void SetFontInternal(Font value);
         [MethodImpl(MethodImplOptions.InternalCall)] extern Font GetFontInternal();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetDefaultFont(Font font);

@@ -16,7 +16,8 @@ namespace TolvaEngine
         // click selects the word there), typed
         // characters go in at the cursor, the arrow keys, Home and End move it (with shift they
         // select), Backspace and Delete remove; Ctrl+C, Ctrl+X and Ctrl+V copy, cut and paste through
-        // the system clipboard. At most maxLength characters (none below 0).
+        // the system clipboard. A field that clips its text scrolls it to keep the cursor in view. At
+        // most maxLength characters (none below 0).
         public static string TextField(Rect position, string text) { return TextField(position, text, -1, skin.textField); }
         public static string TextField(Rect position, string text, int maxLength) { return TextField(position, text, maxLength, skin.textField); }
         public static string TextField(Rect position, string text, GUIStyle style) { return TextField(position, text, -1, style); }
@@ -104,12 +105,33 @@ namespace TolvaEngine
                 case EventType.Repaint:
                     GUIContent content = GUIContent.Temp(editor != null ? editor.text : text);
                     if (editor != null)
-                        style.DrawWithTextSelection(position, content, id, editor.cursorIndex, editor.selectIndex);
+                        DrawScrolled(editor, position, content, id, style);
                     else
                         style.Draw(position, content, id, false);
                     break;
             }
+            if (editor != null)
+                editor.UpdateScrollOffset();
             return text;
+        }
+
+        // The focused field's text moved by its editor's scroll offset, the cut at its content
+        // rectangle staying where it is.
+        static void DrawScrolled(TextEditor editor, Rect position, GUIContent content, int id, GUIStyle style)
+        {
+            editor.UpdateScrollOffset();
+            Vector2 savedContent = style.contentOffset, savedClip = style.Internal_clipOffset;
+            style.contentOffset = savedContent - editor.scrollOffset;
+            style.Internal_clipOffset = savedClip + editor.scrollOffset;
+            try
+            {
+                style.DrawWithTextSelection(position, content, id, editor.cursorIndex, editor.selectIndex);
+            }
+            finally
+            {
+                style.contentOffset = savedContent;
+                style.Internal_clipOffset = savedClip;
+            }
         }
 
         // A key for the focused field: a move or edit key, or a typed character that fits. Tab is

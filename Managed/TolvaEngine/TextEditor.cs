@@ -15,6 +15,8 @@ namespace TolvaEngine
         public GUIStyle style = GUIStyle.none;
         public Rect position;
         public bool multiline;
+        // How far the text is scrolled inside a clipping field, so that the cursor stays in view.
+        public Vector2 scrollOffset;
 
         public string text
         {
@@ -209,8 +211,46 @@ namespace TolvaEngine
         }
 
         // The cursor to the character nearest the point; with select it extends the selection.
-        public void MoveCursorToPosition(Vector2 point) { MoveTo(style.GetCursorStringIndex(position, new GUIContent(m_Text), point), false); }
-        public void SelectToPosition(Vector2 point) { MoveTo(style.GetCursorStringIndex(position, new GUIContent(m_Text), point), true); }
+        // The point is on the field as drawn, so the scroll offset is added back.
+        public void MoveCursorToPosition(Vector2 point) { MoveTo(style.GetCursorStringIndex(position, new GUIContent(m_Text), point + scrollOffset), false); }
+        public void SelectToPosition(Vector2 point) { MoveTo(style.GetCursorStringIndex(position, new GUIContent(m_Text), point + scrollOffset), true); }
+
+        // Scrolls a clipping field just far enough that the cursor (one pixel wide, a line high)
+        // lies inside its content rectangle, and no further than the text reaches; a field that
+        // does not clip never scrolls.
+        public void UpdateScrollOffset()
+        {
+            if (style.clipping != TextClipping.Clip)
+            {
+                scrollOffset = Vector2.zero;
+                return;
+            }
+            Rect content = style.padding.Remove(position);
+            GUIContent whole = new GUIContent(m_Text);
+            Vector2 cursor = style.GetCursorPixelPosition(position, whole, m_CursorIndex);
+            Vector2 textSize = style.CalcSize(whole);
+            float textRight = position.x + textSize.x - style.padding.right;
+            float lineHeight = style.lineHeight;
+            Vector2 scroll = scrollOffset;
+            // Text that no longer reaches the right edge comes back from the left.
+            scroll.x = Math.Min(scroll.x, textRight + 1f - content.xMax);
+            if (cursor.x + 1f - scroll.x > content.xMax)
+                scroll.x = cursor.x + 1f - content.xMax;
+            if (cursor.x - scroll.x < content.x)
+                scroll.x = cursor.x - content.x;
+            if (multiline)
+            {
+                if (cursor.y + lineHeight - scroll.y > content.yMax)
+                    scroll.y = cursor.y + lineHeight - content.yMax;
+                if (cursor.y - scroll.y < content.y)
+                    scroll.y = cursor.y - content.y;
+            }
+            else
+                scroll.y = 0f;
+            scroll.x = Math.Max(0f, scroll.x);
+            scroll.y = Math.Max(0f, scroll.y);
+            scrollOffset = scroll;
+        }
 
         // Handles a key that moves or edits (not a typed character); true when it was one.
         public bool HandleKeyEvent(Event e)

@@ -147,6 +147,19 @@ void GUIStyle_INTERNAL_set_contentOffset(ScriptingObjectPtr self, const Vector2f
     style->m_ContentOffset = *value;
 }
 
+// The offset a text field scrolls its text by while it draws; never stored.
+void GUIStyle_INTERNAL_get_Internal_clipOffset(ScriptingObjectPtr self, Vector2f* value)
+{
+    STYLE_BINDING("INTERNAL_get_Internal_clipOffset");
+    *value = style->m_ClipOffset;
+}
+
+void GUIStyle_INTERNAL_set_Internal_clipOffset(ScriptingObjectPtr self, const Vector2f* value)
+{
+    STYLE_BINDING("INTERNAL_set_Internal_clipOffset");
+    style->m_ClipOffset = *value;
+}
+
 void* GUIStyle_GetStyleStatePtr(ScriptingObjectPtr self, int index)
 {
     STYLE_BINDING("GetStyleStatePtr", nullptr);
@@ -386,6 +399,8 @@ const NamedCall kStyleCalls[] = {
     STYLE_CALL(GUIStyle, SetName),
     STYLE_CALL(GUIStyle, INTERNAL_get_contentOffset),
     STYLE_CALL(GUIStyle, INTERNAL_set_contentOffset),
+    STYLE_CALL(GUIStyle, INTERNAL_get_Internal_clipOffset),
+    STYLE_CALL(GUIStyle, INTERNAL_set_Internal_clipOffset),
     STYLE_CALL(GUIStyle, GetStyleStatePtr),
     STYLE_CALL(GUIStyle, GetRectOffsetPtr),
     STYLE_CALL(GUIStyle, AssignStyleState),
