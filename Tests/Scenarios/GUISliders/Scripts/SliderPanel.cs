@@ -2,10 +2,12 @@ using System.IO;
 using System.Runtime.InteropServices;
 using TolvaEngine;
 
-// A horizontal slider (0 to 100), a vertical scroll bar, a repeat button and a scroll view with
-// both bars, all of the default skin. The native plug-in clicks the slider's track, drags its
-// thumb, clicks the scroll bar's and the scroll view's tracks below their thumbs, and holds the
-// repeat button for some frames; the game logs the values and captures the frame at the end.
+// A horizontal slider (0 to 100), a vertical scroll bar, a repeat button, a scroll view with both
+// bars and a vertical slider, all of the default skin, a laid-out slider, and a horizontal scroll
+// bar of a skin that gives its arrow buttons a length. The native plug-in clicks the slider's
+// track, drags its thumb, clicks the scroll bar's and the scroll view's tracks below their thumbs,
+// holds the repeat button for some frames, clicks the vertical slider's track and the arrow
+// buttons; the game logs the values and captures the frame after the repeat button.
 public class SliderPanel : MonoBehaviour
 {
     [DllImport("GUIClicks")] static extern int GUIClicksClickAt(int x, int y);
@@ -16,6 +18,10 @@ public class SliderPanel : MonoBehaviour
     float m_Scrollbar;
     Vector2 m_Scroll;
     int m_RepeatAnswers;
+    float m_Vertical;
+    float m_Arrows;
+    float m_Laid;
+    GUISkin m_ArrowSkin;
     int m_Frames;
     GUIStyle m_Green;
 
@@ -26,6 +32,11 @@ public class SliderPanel : MonoBehaviour
         green.Apply();
         m_Green = new GUIStyle();
         m_Green.normal.background = green;
+        // A skin whose horizontal scroll bar has 12-pixel arrow buttons.
+        m_ArrowSkin = ScriptableObject.CreateInstance<GUISkin>();
+        m_ArrowSkin.horizontalScrollbarThumb.normal.background = green;
+        m_ArrowSkin.horizontalScrollbarLeftButton.fixedWidth = 12f;
+        m_ArrowSkin.horizontalScrollbarRightButton.fixedWidth = 12f;
     }
 
     void OnGUI()
@@ -37,6 +48,16 @@ public class SliderPanel : MonoBehaviour
         m_Scroll = GUI.BeginScrollView(new Rect(20, 110, 100, 60), m_Scroll, new Rect(0, 0, 200, 200));
         GUI.Box(new Rect(0, 48, 200, 10), GUIContent.none, m_Green);
         GUI.EndScrollView();
+        m_Vertical = GUI.VerticalSlider(new Rect(290, 20, 12, 112), m_Vertical, 0f, 100f);
+        GUILayout.BeginArea(new Rect(150, 180, 100, 40));
+        m_Laid = GUILayout.HorizontalSlider(m_Laid, 0f, 1f);
+        if (Event.current.type == EventType.Repaint && m_Frames == 2)
+            Debug.Log("laid-out slider at " + GUILayoutUtility.GetLastRect());
+        GUILayout.EndArea();
+        GUISkin saved = GUI.skin;
+        GUI.skin = m_ArrowSkin;
+        m_Arrows = GUI.HorizontalScrollbar(new Rect(20, 200, 120, 12), m_Arrows, 20f, 0f, 100f);
+        GUI.skin = saved;
     }
 
     void Update()
@@ -71,7 +92,22 @@ public class SliderPanel : MonoBehaviour
                 Debug.Log("repeat button answers: " + m_RepeatAnswers);
                 Application.CaptureScreenshot(Path.Combine(Application.persistentDataPath, "sliders.png"));
                 break;
-            case 18:
+            case 17:
+                GUIClicksClickAt(296, 75);
+                break;
+            case 19:
+                Debug.Log("vertical slider after a click on its track: " + m_Vertical);
+                GUIClicksClickAt(134, 205);
+                break;
+            case 21:
+                GUIClicksClickAt(134, 205);
+                break;
+            case 23:
+                Debug.Log("scroll bar after two clicks on its right arrow: " + m_Arrows);
+                GUIClicksClickAt(26, 205);
+                break;
+            case 25:
+                Debug.Log("scroll bar after a click on its left arrow: " + m_Arrows);
                 Application.Quit();
                 break;
         }
