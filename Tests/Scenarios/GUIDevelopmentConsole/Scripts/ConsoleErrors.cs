@@ -44,7 +44,7 @@ public class ConsoleErrors : MonoBehaviour
                 Capture("shown.png");
                 break;
             case 9:
-                Debug.Log("close clicked " + GUIClicksClickAt(195, 219));
+                Debug.Log("close clicked " + GUIClicksClickAt(195, 374));
                 break;
             case 12:
                 LogVisible("after close");
@@ -58,7 +58,7 @@ public class ConsoleErrors : MonoBehaviour
                 Capture("reopened.png");
                 break;
             case 17:
-                Debug.Log("clear clicked " + GUIClicksClickAt(195, 194));
+                Debug.Log("clear clicked " + GUIClicksClickAt(195, 349));
                 break;
             case 20:
                 LogVisible("after clear");
