@@ -6,6 +6,7 @@
 #include "Runtime/IMGUI/GUIStyleMeasures.h"
 #include "Runtime/Mono/Serialization/GUIStyle.h"
 #include "Runtime/Preload/BuiltinResources.h"
+#include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Utilities/UTF16String.h"
 
 #include <algorithm>
@@ -213,6 +214,12 @@ bool DevelopmentConsole::DoGUI(GUIState& state, float screenWidth, float screenH
 DevelopmentConsole* GetDevelopmentConsole()
 {
     return gConsole.load();
+}
+
+DevelopmentConsole* GetShownDevelopmentConsole()
+{
+    const BuildSettings* settings = GetBuildSettings();
+    return settings == nullptr || settings->isDebugBuild ? gConsole.load() : nullptr;
 }
 
 void CreateDevelopmentConsole()

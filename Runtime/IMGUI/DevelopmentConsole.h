@@ -3,7 +3,8 @@
 // The development console: a panel in the lower left of the screen listing the newest logged
 // errors, asserts and exceptions, one clickable line each (a click shows or hides the stack trace
 // after "> "), with a "Clear" and a "Close" button at its right edge. It hooks itself to the log
-// while it exists and joins the GUI dispatch as one more GUI object, drawn last in its depth.
+// while it exists and, in development builds, joins the GUI dispatch as one more GUI object,
+// drawn last in its depth; a release build never shows it.
 //
 // The log hook runs on any thread that logs and touches only the pending entries, under the
 // pending lock; the drawing and the script calls run on the main thread under the draw lock,
@@ -80,6 +81,9 @@ private:
 // The console of the module, hooked to the log; null before CreateDevelopmentConsole and after
 // DestroyDevelopmentConsole. Main thread only.
 DevelopmentConsole* GetDevelopmentConsole();
+// The same when the game is a development build, the only kind that shows the console; null in
+// a release build.
+DevelopmentConsole* GetShownDevelopmentConsole();
 void CreateDevelopmentConsole();
 // Unhooks the console, then clears the pointer and deletes the console under the pending lock.
 void DestroyDevelopmentConsole();

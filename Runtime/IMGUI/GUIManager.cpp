@@ -167,7 +167,7 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool frontToBack)
     gDisplayStack[++gDisplayStackTop] = display;
     state.pixelsPerPoint = 1.0f;
 
-    DevelopmentConsole* console = GetDevelopmentConsole();
+    DevelopmentConsole* console = GetShownDevelopmentConsole();
     if (m_Behaviours.empty() && (console == nullptr || !console->IsVisible()))
     {
         m_MouseUsed = false;

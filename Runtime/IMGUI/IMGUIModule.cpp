@@ -57,7 +57,7 @@ public:
     }
     bool IsDevelopmentConsoleVisible() override
     {
-        DevelopmentConsole* console = GetDevelopmentConsole();
+        DevelopmentConsole* console = GetShownDevelopmentConsole();
         return console != nullptr && console->IsVisible();
     }
 };
