@@ -501,6 +501,44 @@ protected:
     ~IDirect3DSwapChain9() = default;
 };
 
+// A program object made from validated bytecode; GetFunction hands the tokens back (data null:
+// the size in bytes only).
+class IDirect3DVertexShader9 : public IUnknown
+{
+public:
+    virtual HRESULT GetFunction(void* data, UINT* size) = 0;
+protected:
+    ~IDirect3DVertexShader9() = default;
+};
+
+class IDirect3DPixelShader9 : public IUnknown
+{
+public:
+    virtual HRESULT GetFunction(void* data, UINT* size) = 0;
+protected:
+    ~IDirect3DPixelShader9() = default;
+};
+
+enum D3DSAMPLERSTATETYPE : DWORD
+{
+    D3DSAMP_ADDRESSU = 1,
+    D3DSAMP_ADDRESSV = 2,
+    D3DSAMP_ADDRESSW = 3,
+    D3DSAMP_BORDERCOLOR = 4,
+    D3DSAMP_MAGFILTER = 5,
+    D3DSAMP_MINFILTER = 6,
+    D3DSAMP_MIPFILTER = 7,
+    D3DSAMP_MIPMAPLODBIAS = 8,
+    D3DSAMP_MAXMIPLEVEL = 9,
+    D3DSAMP_MAXANISOTROPY = 10,
+    D3DSAMP_SRGBTEXTURE = 11,
+};
+const DWORD kD3DSamplerStateCount = 12;
+// Pixel samplers are 0 to 15; the vertex texture samplers follow at 257.
+const DWORD kD3DPixelSamplerCount = 16;
+const DWORD D3DVERTEXTEXTURESAMPLER0 = 257;
+const DWORD kD3DVertexSamplerCount = 4;
+
 class IDirect3D9 : public IUnknown
 {
 public:
@@ -561,6 +599,22 @@ public:
     virtual HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) = 0;
     virtual HRESULT SetVertexShaderConstantF(UINT first, const float* values, UINT count) = 0;
     virtual HRESULT SetPixelShaderConstantF(UINT first, const float* values, UINT count) = 0;
+    // Integer and boolean registers, 16 of each per stage.
+    virtual HRESULT SetVertexShaderConstantI(UINT first, const int* values, UINT count) = 0;
+    virtual HRESULT SetPixelShaderConstantI(UINT first, const int* values, UINT count) = 0;
+    virtual HRESULT SetVertexShaderConstantB(UINT first, const BOOL* values, UINT count) = 0;
+    virtual HRESULT SetPixelShaderConstantB(UINT first, const BOOL* values, UINT count) = 0;
+    // The program is checked before it is made: its version token names the stage and a model
+    // (2.0 or 3.0) the adapter runs, every instruction lies within byteSize, and the end token
+    // closes it. Anything else is D3DERR_INVALIDCALL.
+    virtual HRESULT CreateVertexShader(const DWORD* function, UINT byteSize, IDirect3DVertexShader9** shader) = 0;
+    virtual HRESULT CreatePixelShader(const DWORD* function, UINT byteSize, IDirect3DPixelShader9** shader) = 0;
+    // null unbinds.
+    virtual HRESULT SetVertexShader(IDirect3DVertexShader9* shader) = 0;
+    virtual HRESULT SetPixelShader(IDirect3DPixelShader9* shader) = 0;
+    // texture: a 2D, cube or volume texture of this device, or null to unbind the sampler.
+    virtual HRESULT SetTexture(DWORD sampler, IUnknown* texture) = 0;
+    virtual HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) = 0;
 
     // levels 0: the full chain down to 1x1. Formats the runtime keeps no bytes for are refused;
     // depth formats only as one-level depth-stencil textures the adapter takes, in the default pool.
@@ -602,3 +656,9 @@ protected:
 
 // The runtime's entry point; null for any SDK version other than D3D_SDK_VERSION.
 IDirect3D9* Direct3DCreate9(UINT sdkVersion);
+
+// Profile events around GPU work, nested: BeginEvent returns the depth after it, EndEvent the
+// depth after it (-1 with none open). Names are UTF-16 with a terminator.
+int  D3DPERF_BeginEvent(D3DCOLOR color, const char16_t* name);
+int  D3DPERF_EndEvent();
+void D3DPERF_SetMarker(D3DCOLOR color, const char16_t* name);

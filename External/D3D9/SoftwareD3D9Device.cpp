@@ -129,6 +129,7 @@ void SoftwareD3D9Device::ReleaseBindings()
         SafeRelease(stream.buffer);
     SafeRelease(m_Indices);
     SafeRelease(m_Declaration);
+    ReleaseShaderBindings();
     for (SoftwareD3D9Surface*& target : m_Targets)
         SafeRelease(target);
     SafeRelease(m_Depth);
@@ -214,6 +215,7 @@ HRESULT SoftwareD3D9Device::Reset(D3DPRESENT_PARAMETERS* params)
     for (Stream& stream : m_Streams)
         SafeRelease(stream.buffer);
     SafeRelease(m_Indices);
+    ReleaseShaderBindings();
     // The application must have let go of every default-pool surface first.
     if (m_Shared->defaultPoolResources > 0)
         return D3DERR_INVALIDCALL;

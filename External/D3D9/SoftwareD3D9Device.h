@@ -44,6 +44,16 @@ public:
     HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override;
     HRESULT SetVertexShaderConstantF(UINT first, const float* values, UINT count) override;
     HRESULT SetPixelShaderConstantF(UINT first, const float* values, UINT count) override;
+    HRESULT SetVertexShaderConstantI(UINT first, const int* values, UINT count) override;
+    HRESULT SetPixelShaderConstantI(UINT first, const int* values, UINT count) override;
+    HRESULT SetVertexShaderConstantB(UINT first, const BOOL* values, UINT count) override;
+    HRESULT SetPixelShaderConstantB(UINT first, const BOOL* values, UINT count) override;
+    HRESULT CreateVertexShader(const DWORD* function, UINT byteSize, IDirect3DVertexShader9** shader) override;
+    HRESULT CreatePixelShader(const DWORD* function, UINT byteSize, IDirect3DPixelShader9** shader) override;
+    HRESULT SetVertexShader(IDirect3DVertexShader9* shader) override;
+    HRESULT SetPixelShader(IDirect3DPixelShader9* shader) override;
+    HRESULT SetTexture(DWORD sampler, IUnknown* texture) override;
+    HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) override;
     HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                           IDirect3DTexture9** texture, HANDLE* shared) override;
     HRESULT CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
@@ -81,8 +91,13 @@ private:
     // Whether every stream the declaration reads holds vertices first .. first + count - 1.
     bool StreamsHold(UINT first, UINT count) const;
     HRESULT RecordDraw(bool valid, D3DPRIMITIVETYPE type, UINT primitiveCount);
+    // Lets go of the bound shaders and sampler textures.
+    void ReleaseShaderBindings();
+    // The slot of a sampler number (pixel 0-15, then the vertex samplers); -1 for others.
+    static int SamplerSlot(DWORD sampler);
 
-    enum { kMaxTargets = 4, kConstantRegisters = 256, kMaxStreams = 16 };
+    enum { kMaxTargets = 4, kConstantRegisters = 256, kMaxStreams = 16, kIntBoolRegisters = 16,
+           kSamplerSlots = kD3DPixelSamplerCount + kD3DVertexSamplerCount };
 
     struct Stream
     {
@@ -105,6 +120,12 @@ private:
     DWORD m_RenderStates[kD3DRenderStateCount] = {};
     float m_VertexConstants[kConstantRegisters * 4] = {};
     float m_PixelConstants[kConstantRegisters * 4] = {};
+    int m_IntConstants[2][kIntBoolRegisters * 4] = {};
+    BOOL m_BoolConstants[2][kIntBoolRegisters] = {};
+    IDirect3DVertexShader9* m_VertexShader = nullptr;
+    IDirect3DPixelShader9* m_PixelShader = nullptr;
+    IUnknown* m_SamplerTextures[kSamplerSlots] = {};
+    DWORD m_SamplerStates[kSamplerSlots][kD3DSamplerStateCount] = {};
     bool m_InScene = false;
     size_t m_CooperativePolls = 0;
     int  m_ResetsFailed = 0;

@@ -173,6 +173,10 @@ HRESULT SoftwareD3D9Device::RecordDraw(bool valid, D3DPRIMITIVETYPE type, UINT p
     m_Record.primitives += static_cast<int>(primitiveCount);
     m_Shared->gpuTicks += kDrawTicks;
     m_Record.lastPrimitiveType = type;
+    if (m_VertexShader != nullptr && m_PixelShader != nullptr)
+        ++m_Record.shadedDraws;
+    if (m_SamplerTextures[0] != nullptr)
+        ++m_Record.texturedDraws;
     return D3D_OK;
 }
 

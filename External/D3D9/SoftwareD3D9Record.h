@@ -5,6 +5,7 @@
 
 #include "External/D3D9/D3D9.h"
 
+#include <string>
 #include <vector>
 
 struct SoftwareD3D9ConstantUpload
@@ -34,7 +35,29 @@ struct SoftwareD3D9DeviceRecord
     RECT scissor = {0, 0, 0, 0};
     std::vector<SoftwareD3D9ConstantUpload> vertexConstants;
     std::vector<SoftwareD3D9ConstantUpload> pixelConstants;
+    int  intConstantUploads = 0;     // integer register calls of both stages
+    int  boolConstantUploads = 0;    // boolean register calls of both stages
+    int  shadersCreated = 0;
+    int  shadersRefused = 0;         // bytecode the validation turned down
+    int  vertexShaderSets = 0;       // SetVertexShader calls
+    int  pixelShaderSets = 0;
+    int  textureSets = 0;            // SetTexture calls
+    int  samplerStateSets = 0;
+    int  shadedDraws = 0;            // accepted draws with a vertex and a pixel shader bound
+    int  texturedDraws = 0;          // accepted draws with a texture on pixel sampler 0
 };
+
+// What the runtime's profile events saw, process-wide.
+struct SoftwareD3D9PerfRecord
+{
+    int depth = 0;          // events open now
+    int begun = 0;
+    int ended = 0;
+    int markers = 0;
+    std::u16string lastName;    // of the last event begun or marker set
+};
+const SoftwareD3D9PerfRecord& GetSoftwareD3D9PerfRecord();
+void ResetSoftwareD3D9PerfRecord();
 
 // The record of a device of this runtime; null for anything else.
 const SoftwareD3D9DeviceRecord* GetSoftwareD3D9DeviceRecord(IDirect3DDevice9* device);

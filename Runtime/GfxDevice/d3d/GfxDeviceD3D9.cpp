@@ -120,6 +120,7 @@ void D3D9GfxDevice::ForgetDeviceState()
     if (m_States != nullptr)
         m_States->Invalidate();
     m_SRGBWriteApplied = -1;
+    ForgetProgramState();
 }
 
 void D3D9GfxDevice::InvalidateState()

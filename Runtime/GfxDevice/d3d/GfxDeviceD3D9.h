@@ -7,6 +7,7 @@
 // one thread that owns the native device.
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/d3d/D3D9ConstantCache.h"
 #include "Runtime/GfxDevice/d3d/D3D9RenderStates.h"
 #include "Runtime/GfxDevice/d3d/TexturesD3D9.h"
 #include "Runtime/GfxDevice/d3d/TimerQueriesD3D9.h"
@@ -107,7 +108,9 @@ public:
     void    DisableScissor() override;
     bool    IsScissorEnabled() const override { return m_ScissorEnabled; }
     RectInt GetScissorRect() const override { return m_Scissor; }
-    void    BeforeDrawCall() override {}
+    // Sends the built-in matrices the bound programs read, then each stage's pending float
+    // constants.
+    void    BeforeDrawCall() override;
 
     IndexBuffer*  CreateIndexBuffer() override;
     VertexBuffer* CreateVertexBuffer() override;
@@ -161,6 +164,25 @@ public:
     void DeleteTexture(TextureID textureID) override;
     intptr_t GetNativeTexturePointer(TextureID textureID) override;
     bool IsThreaded() const override { return false; }
+
+    // Programs of the model 2.0 and 3.0 types (GpuProgramsD3D9.h); null for other types.
+    GpuProgram* CreateGpuProgram(int type, const uint8_t* code, size_t codeSize, CreateGpuProgramOutput& output) override;
+    // Forgets the program where it is bound (and its shader where it is current), then deletes it.
+    void DestroyGpuProgram(GpuProgram* program) override;
+    // Stage 1: a vertex shader is bound; stage 2: a pixel shader is.
+    bool IsShaderActive(int stage) const override;
+    // Binds the vertex and pixel stages' shaders (a stage without a supported program of its kind
+    // unbinds its shader), takes their built-in matrix locations, then applies every stage's values.
+    void SetShaders(GpuProgram* const programs[kShaderStageCount], const GpuProgramParameters* const params[kShaderStageCount],
+                    const uint8_t* const paramsBuffers[kShaderStageCount]) override;
+    D3D9ConstantCache& GetConstantCache(D3D9ConstantCache::Stage stage) { return stage == D3D9ConstantCache::kPixel ? m_PixelConstants : m_VertexConstants; }
+    // Binds the texture (with its sampler settings) to a pixel or vertex texture unit; a texture
+    // without a Direct3D texture unbinds the unit.
+    void BindProgramTexture(bool pixel, int unit, TextureID texture);
+
+    // Profile events: names of at most 100 characters reach the runtime as UTF-16.
+    void BeginProfileEvent(const char* name) override;
+    void EndProfileEvent() override;
 
     // Open the scene unless the device is lost / close it.
     void BeginFrame() override;
@@ -241,6 +263,18 @@ private:
     // Copies the rectangle of target 0 into a system-memory surface and walks its rows top-down
     // (row 0 is the rectangle's top); false (logged) when out of bounds or unreadable.
     template <class RowFunc> bool ReadTargetRows(int left, int bottom, int width, int height, D3DFORMAT& format, RowFunc row);
+
+    // Forgets the bound shaders and textures (after a reset or a loss).
+    void ForgetProgramState();
+
+    D3D9ConstantCache m_VertexConstants;
+    D3D9ConstantCache m_PixelConstants;
+    GpuProgram* m_Programs[kShaderStageCount] = {};
+    const GpuProgramParameters* m_Params[kShaderStageCount] = {};
+    IDirect3DVertexShader9* m_CurrentVertexShader = nullptr;     // what the device has bound; not owned
+    IDirect3DPixelShader9* m_CurrentPixelShader = nullptr;
+    const BuiltinShaderParamIndices* m_VertexBuiltins = nullptr;  // null: no program of that kind
+    const BuiltinShaderParamIndices* m_PixelBuiltins = nullptr;
 
     Matrix4x4f m_World, m_View, m_Projection, m_DeviceProjection;
     mutable Matrix4x4f m_WorldView;
