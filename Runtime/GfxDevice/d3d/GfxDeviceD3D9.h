@@ -109,7 +109,7 @@ public:
     bool    IsScissorEnabled() const override { return m_ScissorEnabled; }
     RectInt GetScissorRect() const override { return m_Scissor; }
     // Sends the built-in matrices the bound programs read, then each stage's pending float
-    // constants.
+    // constants. A development build logs what the first draw with both programs sent.
     void    BeforeDrawCall() override;
 
     IndexBuffer*  CreateIndexBuffer() override;
@@ -176,8 +176,8 @@ public:
     void SetShaders(GpuProgram* const programs[kShaderStageCount], const GpuProgramParameters* const params[kShaderStageCount],
                     const uint8_t* const paramsBuffers[kShaderStageCount]) override;
     D3D9ConstantCache& GetConstantCache(D3D9ConstantCache::Stage stage) { return stage == D3D9ConstantCache::kPixel ? m_PixelConstants : m_VertexConstants; }
-    // Binds the texture (with its sampler settings) to a pixel or vertex texture unit; a texture
-    // without a Direct3D texture unbinds the unit.
+    // Binds the texture with its sampler settings (the mip bias on pixel units where the adapter
+    // has it) to a pixel or vertex texture unit; an unknown texture binds nothing.
     void BindProgramTexture(bool pixel, int unit, TextureID texture);
 
     // Profile events: names of at most 100 characters reach the runtime as UTF-16.
@@ -275,6 +275,8 @@ private:
     IDirect3DPixelShader9* m_CurrentPixelShader = nullptr;
     const BuiltinShaderParamIndices* m_VertexBuiltins = nullptr;  // null: no program of that kind
     const BuiltinShaderParamIndices* m_PixelBuiltins = nullptr;
+    int m_ProgramTextures = 0;              // bound by the last SetShaders
+    bool m_ProgramDrawReported = false;     // development builds report the first draw with programs
 
     Matrix4x4f m_World, m_View, m_Projection, m_DeviceProjection;
     mutable Matrix4x4f m_WorldView;

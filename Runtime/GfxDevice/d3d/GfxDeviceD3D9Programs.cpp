@@ -1,10 +1,13 @@
 #include "Runtime/GfxDevice/d3d/GfxDeviceD3D9.h"
 
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/d3d/D3D9Context.h"
 #include "Runtime/GfxDevice/d3d/GpuProgramsD3D9.h"
 #include "Runtime/GfxDevice/d3d/GraphicsCapsD3D9.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Utilities/UnicodeConversion.h"
 
 #include <cstring>
@@ -22,6 +25,14 @@ const D3D9PixelProgram* AsPixelProgram(const GpuProgram* program)
 {
     const D3D9PixelProgram* pixel = dynamic_cast<const D3D9PixelProgram*>(program);
     return pixel != nullptr && pixel->IsSupported() ? pixel : nullptr;
+}
+
+int PendingRegisters(const D3D9ConstantCache& cache)
+{
+    int registers = 0;
+    for (const D3D9ConstantCache::Range& range : cache.Pending())
+        registers += range.end - range.first;
+    return registers;
 }
 
 // A profile name of at most 100 UTF-16 units, never ending inside a surrogate pair.
@@ -95,6 +106,7 @@ void D3D9GfxDevice::SetShaders(GpuProgram* const programs[kShaderStageCount], co
     }
     m_PixelBuiltins = pixel != nullptr && params[kShaderFragment] != nullptr ? &params[kShaderFragment]->GetBuiltinParams() : nullptr;
 
+    m_ProgramTextures = 0;
     for (int stage = 0; stage < kShaderStageCount; ++stage)
     {
         m_Programs[stage] = programs[stage];
@@ -144,11 +156,19 @@ void D3D9GfxDevice::BeforeDrawCall()
         if (pixelRegister >= 0)
             m_PixelConstants.SetConstantF(pixelRegister, value.m_Data, m_PixelBuiltins->GetParam(index).rows);
     }
-    if (IDirect3DDevice9* device = GetD3DDevice())
+    IDirect3DDevice9* device = GetD3DDevice();
+    if (device == nullptr)
+        return;
+    if (!m_ProgramDrawReported && m_CurrentVertexShader != nullptr && m_CurrentPixelShader != nullptr)
     {
-        m_VertexConstants.Flush(device, D3D9ConstantCache::kVertex);
-        m_PixelConstants.Flush(device, D3D9ConstantCache::kPixel);
+        m_ProgramDrawReported = true;
+        const BuildSettings* settings = GetBuildSettings();
+        if (settings != nullptr && settings->isDebugBuild)
+            printf_console("d3d: first draw with programs: %d vertex and %d pixel constant registers sent, %d textures bound\n",
+                           PendingRegisters(m_VertexConstants), PendingRegisters(m_PixelConstants), m_ProgramTextures);
     }
+    m_VertexConstants.Flush(device, D3D9ConstantCache::kVertex);
+    m_PixelConstants.Flush(device, D3D9ConstantCache::kPixel);
 }
 
 void D3D9GfxDevice::BindProgramTexture(bool pixel, int unit, TextureID texture)
@@ -159,24 +179,25 @@ void D3D9GfxDevice::BindProgramTexture(bool pixel, int unit, TextureID texture)
         return;
     const DWORD sampler = pixel ? static_cast<DWORD>(unit) : D3DVERTEXTEXTURESAMPLER0 + static_cast<DWORD>(unit);
     const D3D9TextureRecord* record = m_Textures.GetRecord(texture);
-    IUnknown* native = nullptr;
-    if (record != nullptr)
-        native = record->texture != nullptr ? static_cast<IUnknown*>(record->texture)
-                 : record->cube != nullptr  ? static_cast<IUnknown*>(record->cube)
-                                            : static_cast<IUnknown*>(record->volume);
-    device->SetTexture(sampler, native);
-    if (native == nullptr)
+    if (record == nullptr)
         return;
-    DWORD bias;
-    std::memcpy(&bias, &record->mipBias, sizeof(bias));
+    IUnknown* native = record->texture != nullptr ? static_cast<IUnknown*>(record->texture)
+                       : record->cube != nullptr  ? static_cast<IUnknown*>(record->cube)
+                                                  : static_cast<IUnknown*>(record->volume);
+    device->SetTexture(sampler, native);
+    ++m_ProgramTextures;
     const struct { D3DSAMPLERSTATETYPE type; DWORD value; } states[] = {
-        {D3DSAMP_ADDRESSU, record->addressMode},   {D3DSAMP_ADDRESSV, record->addressMode},
-        {D3DSAMP_ADDRESSW, record->addressMode},   {D3DSAMP_MINFILTER, record->minFilter},
-        {D3DSAMP_MAGFILTER, record->magFilter},    {D3DSAMP_MIPFILTER, record->mipFilter},
-        {D3DSAMP_MAXANISOTROPY, static_cast<DWORD>(record->maxAnisotropy)}, {D3DSAMP_MIPMAPLODBIAS, bias},
-        {D3DSAMP_SRGBTEXTURE, record->sRGB ? 1u : 0u}};
+        {D3DSAMP_ADDRESSU, record->addressMode}, {D3DSAMP_ADDRESSV, record->addressMode}, {D3DSAMP_ADDRESSW, record->addressMode},
+        {D3DSAMP_MINFILTER, record->minFilter},  {D3DSAMP_MAGFILTER, record->magFilter},  {D3DSAMP_MIPFILTER, record->mipFilter},
+        {D3DSAMP_MAXANISOTROPY, static_cast<DWORD>(record->maxAnisotropy)}, {D3DSAMP_SRGBTEXTURE, record->sRGB ? 1u : 0u}};
     for (const auto& state : states)
         device->SetSamplerState(sampler, state.type, state.value);
+    if (pixel && GetGraphicsCaps().hasMipLevelBias)
+    {
+        DWORD bias;
+        std::memcpy(&bias, &record->mipBias, sizeof(bias));
+        device->SetSamplerState(sampler, D3DSAMP_MIPMAPLODBIAS, bias);
+    }
 }
 
 void D3D9GfxDevice::ForgetProgramState()

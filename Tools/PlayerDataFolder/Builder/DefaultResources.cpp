@@ -1,5 +1,6 @@
 #include "Tools/PlayerDataFolder/Builder/DefaultResources.h"
 
+#include "Tools/PlayerDataFolder/Builder/D3D9Programs.h"
 #include "Tools/PlayerDataFolder/Builder/FontAssets.h"
 #include "Tools/PlayerDataFolder/Builder/GameSkinTextures.h"
 #include "Tools/PlayerDataFolder/Builder/PrimitiveMeshes.h"
@@ -165,7 +166,11 @@ bool WriteDefaultResources(const std::string& shaderFolder, const std::string& d
         JSONValue fields;
         fields.kind = JSONValue::kObject;
         fields.members.emplace_back("m_Name", Text(source.resourceName));
-        fields.members.emplace_back("m_Script", Text(text.str()));
+        if (!AddShaderScriptFields(text.str(), fields, error))
+        {
+            error = path.string() + ":" + error;
+            return false;
+        }
         if (objects.AddObject(file, "Shader", source.localIdentifier, std::move(fields), nullptr, 0, error) == nullptr)
             return false;
     }

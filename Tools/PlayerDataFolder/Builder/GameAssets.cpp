@@ -17,6 +17,7 @@
 #include "Tools/PlayerDataFolder/Builder/AvatarDescription.h"
 #include "Tools/PlayerDataFolder/Builder/ComputeShaderSource.h"
 #include "Tools/PlayerDataFolder/Builder/ControllerDescription.h"
+#include "Tools/PlayerDataFolder/Builder/D3D9Programs.h"
 #include "Tools/PlayerDataFolder/Builder/DecodedTextures.h"
 #include "Tools/PlayerDataFolder/Builder/DefaultResources.h"
 #include "Tools/PlayerDataFolder/Builder/FontAssets.h"
@@ -309,7 +310,11 @@ bool ShaderFields(const GameFolder& game, const std::string& path, JSONValue& fi
         error = path + ":1:1: the shader does not parse";
         return false;
     }
-    fields.members.emplace_back("m_Script", Text(text));
+    if (!AddShaderScriptFields(text, fields, error))
+    {
+        error = path + ":" + error;
+        return false;
+    }
     declaredName = parsed->name;
     dependencyNames.clear();
     for (const std::pair<std::string, std::string>& dependency : parsed->dependencies)

@@ -8,6 +8,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Serialize/SerializedReference.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Tools/PlayerDataFolder/Builder/AvatarData.h"
 #include "Tools/PlayerDataFolder/Builder/ClipMuscleData.h"
 #include "Tools/PlayerDataFolder/Builder/TypeTreeValues.h"
@@ -393,6 +394,15 @@ bool SceneObjects::BuildObject(BuiltFile& file, BuiltObject& built, SerializedFi
         return false;
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     WriteObjectToBytes(object, bytes, kFileTransfer);
+    // A shader reads its stored sub-programs and never writes them back: its described fields
+    // are what the file stores.
+    if (dynamic_cast<Shader*>(&object) != nullptr)
+    {
+        std::vector<uint8_t> described;
+        if (!EncodeValue(TreeOf(object, built.classID, own).Root(), value, described, references, error))
+            return false;
+        bytes.assign(described.data(), described.data() + described.size());
+    }
     if (built.awaken)
     {
         EngineErrorWatch watch;
