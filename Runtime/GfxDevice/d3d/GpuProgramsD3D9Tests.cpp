@@ -270,6 +270,65 @@ TEST_F(D3D9GpuProgramsTest, BuiltInMatricesGoToTheStagesThatReadThem)
     EXPECT_EQ(pixelBefore + 1, Rec().pixelConstants.size());
 }
 
+// A pixel program's texture goes to its sampler with the eight sampler settings, and the mip bias
+// where the adapter has it; a vertex program's only where the adapter samples textures in vertex
+// programs (never at model 2.0), and an unknown texture binds nothing.
+TEST_F(D3D9GpuProgramsTest, ProgramTexturesAreBoundWithTheirSamplerSettings)
+{
+    const struct
+    {
+        const char* what;
+        bool pixel;
+        bool mipBias;
+        bool known;
+        int textureSets;
+        int samplerStates;
+    } cases[] = {
+        {"pixel with mip bias", true, true, true, 1, 9},
+        {"pixel without mip bias", true, false, true, 1, 8},
+        {"unknown texture", true, true, false, 0, 0},
+        {"vertex at model 2.0", false, true, true, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SoftwareD3D9Machine machine;
+        ASSERT_TRUE(GetSoftwareD3D9MachineProfile("default", machine));
+        if (!c.pixel)
+            machine.adapters[0].caps.VertexShaderVersion = D3DVertexShaderVersion(2, 0);
+        if (!c.mipBias)
+            machine.adapters[0].caps.RasterCaps &= ~D3DPRASTERCAPS_MIPMAPLODBIAS;
+        for (GpuProgram* program : m_Programs)
+            m_Gfx->DestroyGpuProgram(program);
+        m_Programs.clear();
+        if (m_Gfx != nullptr)
+            TOLVA_DELETE(m_Gfx, kMemGfxDevice);
+        Make(machine);
+        const TextureID texture = m_Gfx->CreateTextureID();
+        const uint8_t pixels[16] = {};
+        m_Gfx->UploadTexture2D(texture, kTexDim2D, pixels, sizeof(pixels), 2, 2, 4, 1, 0, 0, 0);
+        GpuProgram* program = c.pixel ? Program(kShaderGpuProgramDX9PixelSM20, Bytecode(kPixelSource))
+                                      : Program(kShaderGpuProgramDX9VertexSM20, Bytecode(kVertexSource));
+        ASSERT_TRUE(program != nullptr && program->IsSupported()) << c.what;
+        GpuProgramParameters params;
+        params.AddTextureParam(0, 0, "_MainTex", kTexDim2D, nullptr);
+        params.MakeReady();
+        ValueBuffer values;
+        values.Int(-1);
+        values.Int(1);
+        values.Int(0);
+        values.Int(0);
+        values.Int(c.known ? texture : texture + 100);
+        const int textureSets = Rec().textureSets, samplerStates = Rec().samplerStateSets;
+        if (c.pixel)
+            Bind(nullptr, nullptr, nullptr, program, &params, values.bytes.data());
+        else
+            Bind(program, &params, values.bytes.data(), nullptr, nullptr, nullptr);
+        EXPECT_EQ(textureSets + c.textureSets, Rec().textureSets) << c.what;
+        EXPECT_EQ(samplerStates + c.samplerStates, Rec().samplerStateSets) << c.what;
+        m_Gfx->DeleteTexture(texture);
+    }
+}
+
 TEST_F(D3D9GpuProgramsTest, ProfileEventNamesReachTheRuntimeCutAtOneHundredCharacters)
 {
     Make();
