@@ -7,6 +7,7 @@
 // one thread that owns the native device.
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/MaterialPropertyOverride.h"
 #include "Runtime/GfxDevice/d3d/D3D9ConstantCache.h"
 #include "Runtime/GfxDevice/d3d/D3D9RenderStates.h"
 #include "Runtime/GfxDevice/d3d/TexturesD3D9.h"
@@ -175,6 +176,12 @@ public:
     // unbinds its shader), takes their built-in matrix locations, then applies every stage's values.
     void SetShaders(GpuProgram* const programs[kShaderStageCount], const GpuProgramParameters* const params[kShaderStageCount],
                     const uint8_t* const paramsBuffers[kShaderStageCount]) override;
+    // SetShaders, noting each stage's pass values for the per-renderer values laid over them.
+    void SetShadersWithSizes(GpuProgram* const programs[kShaderStageCount], const GpuProgramParameters* const params[kShaderStageCount],
+                             const uint8_t* const paramsBuffers[kShaderStageCount], const uint32_t paramsSizes[kShaderStageCount],
+                             const ShaderStagePatches* const patches[kShaderStageCount]) override;
+    // Applies the values the bound vertex and pixel programs read over their pass values.
+    void SetMaterialPropertyValues(const GfxPropertyValues& values) override;
     D3D9ConstantCache& GetConstantCache(D3D9ConstantCache::Stage stage) { return stage == D3D9ConstantCache::kPixel ? m_PixelConstants : m_VertexConstants; }
     // Binds the texture with its sampler settings (the mip bias on pixel units where the adapter
     // has it) to a pixel or vertex texture unit; an unknown texture binds nothing.
@@ -275,6 +282,7 @@ private:
     IDirect3DPixelShader9* m_CurrentPixelShader = nullptr;
     const BuiltinShaderParamIndices* m_VertexBuiltins = nullptr;  // null: no program of that kind
     const BuiltinShaderParamIndices* m_PixelBuiltins = nullptr;
+    MaterialPropertyOverride m_PropertyOverrides[2];  // of the vertex and the pixel stage
     int m_ProgramTextures = 0;              // bound by the last SetShaders
     bool m_ProgramDrawReported = false;     // development builds report the first draw with programs
 

@@ -116,6 +116,28 @@ void D3D9GfxDevice::SetShaders(GpuProgram* const programs[kShaderStageCount], co
     }
 }
 
+void D3D9GfxDevice::SetShadersWithSizes(GpuProgram* const programs[kShaderStageCount],
+                                        const GpuProgramParameters* const params[kShaderStageCount],
+                                        const uint8_t* const paramsBuffers[kShaderStageCount], const uint32_t paramsSizes[kShaderStageCount],
+                                        const ShaderStagePatches* const[kShaderStageCount])
+{
+    SetShaders(programs, params, paramsBuffers);
+    m_PropertyOverrides[0].PassApplied(paramsBuffers[kShaderVertex], paramsSizes[kShaderVertex]);
+    m_PropertyOverrides[1].PassApplied(paramsBuffers[kShaderFragment], paramsSizes[kShaderFragment]);
+}
+
+void D3D9GfxDevice::SetMaterialPropertyValues(const GfxPropertyValues& values)
+{
+    const int stages[2] = {kShaderVertex, kShaderFragment};
+    for (int i = 0; i < 2; ++i)
+    {
+        GpuProgram* program = m_Programs[stages[i]];
+        const GpuProgramParameters* params = m_Params[stages[i]];
+        if (program != nullptr && params != nullptr && program->IsSupported())
+            m_PropertyOverrides[i].ApplyTo(*program, *params, values);
+    }
+}
+
 void D3D9GfxDevice::BeforeDrawCall()
 {
     const Matrix4x4f& worldView = GetWorldViewMatrix();

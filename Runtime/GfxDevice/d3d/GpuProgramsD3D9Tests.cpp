@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/d3d/GpuProgramsD3D9.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/GfxPropertyValues.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/d3d/CreateD3D9GfxDevice.h"
@@ -327,6 +328,62 @@ TEST_F(D3D9GpuProgramsTest, ProgramTexturesAreBoundWithTheirSamplerSettings)
         EXPECT_EQ(samplerStates + c.samplerStates, Rec().samplerStateSets) << c.what;
         m_Gfx->DeleteTexture(texture);
     }
+}
+
+int ResolveTestName(const char* name)
+{
+    return std::strcmp(name, "_Color") == 0 ? 7 : std::strcmp(name, "_Other") == 0 ? 8 : -1;
+}
+
+// A renderer's own colour is laid over the pass's: the pixel program's register is written again
+// (and sent with the next draw), the vertex program, which does not read it, sends nothing.
+TEST_F(D3D9GpuProgramsTest, PerRendererValuesAreLaidOverThePassValues)
+{
+    Make();
+    SetGpuProgramNameResolver(ResolveTestName);
+    GpuProgram* vertex = Program(kShaderGpuProgramDX9VertexSM20, Bytecode(kVertexSource));
+    GpuProgram* pixel = Program(kShaderGpuProgramDX9PixelSM20, Bytecode(kPixelSource));
+    GpuProgramParameters vertexParams, pixelParams;
+    vertexParams.AddVectorParam(4, kD3D9ParameterFloat, 4, "_Other", -1, nullptr);
+    pixelParams.AddVectorParam(0, kD3D9ParameterFloat, 4, "_Color", -1, nullptr);
+    vertexParams.MakeReady();
+    pixelParams.MakeReady();
+    ValueBuffer vertexValues, pixelValues;
+    vertexValues.Int(4);
+    vertexValues.Floats({0, 0, 0, 0});
+    vertexValues.Int(-1);
+    vertexValues.Int(0);
+    pixelValues.Int(0);
+    pixelValues.Floats({1, 1, 1, 1});
+    pixelValues.Int(-1);
+    pixelValues.Int(0);
+    GpuProgram* programs[GfxDevice::kShaderStageCount] = {nullptr, vertex, pixel};
+    const GpuProgramParameters* params[GfxDevice::kShaderStageCount] = {nullptr, &vertexParams, &pixelParams};
+    const uint8_t* buffers[GfxDevice::kShaderStageCount] = {nullptr, vertexValues.bytes.data(), pixelValues.bytes.data()};
+    const uint32_t sizes[GfxDevice::kShaderStageCount] = {0, static_cast<uint32_t>(vertexValues.bytes.size()),
+                                                          static_cast<uint32_t>(pixelValues.bytes.size())};
+    const ShaderStagePatches* patches[GfxDevice::kShaderStageCount] = {};
+    m_Gfx->SetShadersWithSizes(programs, params, buffers, sizes, patches);
+    m_Gfx->BeforeDrawCall();
+    const size_t vertexBefore = Rec().vertexConstants.size(), pixelBefore = Rec().pixelConstants.size();
+
+    const int32_t names[1] = {7};
+    const int32_t offsets[1] = {0};
+    const float colour[4] = {0.5f, 0.25f, 0, 1};
+    GfxPropertyValues values;
+    for (int kind = GfxPropertyValues::kVector + 1; kind <= GfxPropertyValues::kKindCount; ++kind)
+        values.kindBegin[kind] = 1;
+    values.names = names;
+    values.offsets = offsets;
+    values.values = reinterpret_cast<const uint8_t*>(colour);
+    values.valueSize = sizeof(colour);
+    m_Gfx->SetMaterialPropertyValues(values);
+    m_Gfx->BeforeDrawCall();
+    SetGpuProgramNameResolver(nullptr);
+    EXPECT_EQ(vertexBefore, Rec().vertexConstants.size());
+    ASSERT_EQ(pixelBefore + 1, Rec().pixelConstants.size());
+    EXPECT_EQ(0u, Rec().pixelConstants.back().first);
+    EXPECT_EQ(1u, Rec().pixelConstants.back().count);
 }
 
 TEST_F(D3D9GpuProgramsTest, ProfileEventNamesReachTheRuntimeCutAtOneHundredCharacters)
