@@ -330,6 +330,45 @@ TEST_F(D3D9GpuProgramsTest, ProgramTexturesAreBoundWithTheirSamplerSettings)
     }
 }
 
+// A reset unbinds the shaders and forgets the constants: the same programs bound after a lost
+// device came back are bound again and their values sent again.
+TEST_F(D3D9GpuProgramsTest, AfterALostDeviceCameBackProgramsAndValuesAreSentAgain)
+{
+    Make("lose-at-frame-3");
+    GpuProgram* vertex = Program(kShaderGpuProgramDX9VertexSM20, Bytecode(kVertexSource));
+    GpuProgram* pixel = Program(kShaderGpuProgramDX9PixelSM20, Bytecode(kPixelSource));
+    GpuProgramParameters params;
+    params.AddVectorParam(4, kD3D9ParameterFloat, 4, "_Tint", -1, nullptr);
+    params.MakeReady();
+    ValueBuffer values;
+    values.Int(4);
+    values.Floats({1, 2, 3, 4});
+    values.Int(-1);
+    values.Int(0);
+    Bind(vertex, &params, values.bytes.data(), pixel, &params, values.bytes.data());
+    m_Gfx->BeforeDrawCall();
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        m_Gfx->BeginFrame();
+        m_Gfx->EndFrame();
+        m_Gfx->PresentFrame();
+    }
+    ASSERT_FALSE(m_Gfx->IsValidState());
+    ASSERT_TRUE(m_Gfx->HandleInvalidState());
+    EXPECT_FALSE(m_Gfx->IsShaderActive(kShaderVertex));
+    EXPECT_FALSE(m_Gfx->IsShaderActive(kShaderFragment));
+
+    const int vertexSets = Rec().vertexShaderSets, pixelSets = Rec().pixelShaderSets;
+    const size_t vertexUploads = Rec().vertexConstants.size(), pixelUploads = Rec().pixelConstants.size();
+    Bind(vertex, &params, values.bytes.data(), pixel, &params, values.bytes.data());
+    m_Gfx->BeforeDrawCall();
+    EXPECT_EQ(vertexSets + 1, Rec().vertexShaderSets);
+    EXPECT_EQ(pixelSets + 1, Rec().pixelShaderSets);
+    EXPECT_EQ(vertexUploads + 1, Rec().vertexConstants.size());
+    EXPECT_EQ(pixelUploads + 1, Rec().pixelConstants.size());
+    EXPECT_TRUE(vertex->IsSupported()) << "shaders outlive a reset";
+}
+
 int ResolveTestName(const char* name)
 {
     return std::strcmp(name, "_Color") == 0 ? 7 : std::strcmp(name, "_Other") == 0 ? 8 : -1;
