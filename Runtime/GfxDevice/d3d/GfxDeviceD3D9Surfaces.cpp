@@ -184,7 +184,12 @@ bool D3D9GfxDevice::CreateColorRenderSurfacePlatform(RenderSurfaceBase* base, in
         return false;
     }
     const bool cube = surface->dim == kTexDimCube;
-    if ((surface->dim != kTexDim2D && !cube) || IsDepthRenderTextureFormat(renderTextureFormat) || (cube && surface->textureID == 0))
+    if (surface->dim != kTexDim2D && !cube)
+    {
+        ErrorString("RenderTexture creation error: D3D9 only supports 2D or CUBE textures");
+        return false;
+    }
+    if (IsDepthRenderTextureFormat(renderTextureFormat) || (cube && surface->textureID == 0))
     {
         ErrorString(Format("RenderTexture creation error: a %dx%d render texture of dimension %d and format %d cannot be made here",
                            surface->width, surface->height, static_cast<int>(surface->dim), renderTextureFormat).c_str());

@@ -503,7 +503,8 @@ TEST_F(D3D9GfxDeviceTest, RenderSurfacesThisDeviceCannotMakeAreRefusedWithAnErro
         EXPECT_EQ(0, m_Gfx->GetNativeTexturePointer(id));
         m_Gfx->DestroyRenderSurface(surface);
     }
-    EXPECT_EQ(6u, Errors().size());
+    ASSERT_EQ(6u, Errors().size());
+    EXPECT_NE(std::string::npos, Errors()[0].find("RenderTexture creation error: D3D9 only supports 2D or CUBE textures")) << Errors()[0];
 }
 
 TEST_F(D3D9GfxDeviceTest, CubeFacesAndMipLevelsAreBoundOneAtATime)
