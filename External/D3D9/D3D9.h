@@ -1,8 +1,9 @@
 #pragma once
 
 // The Direct3D 9 interfaces of the software runtime: the factory object, adapters with their
-// formats, modes and capabilities, and the device with its surfaces. Surfaces are byte arrays
-// with real pitches; clears, locks, stretch copies and read-backs act on those bytes. What the
+// formats, modes and capabilities, and the device with its surfaces and programs. Surfaces are
+// byte arrays with real pitches; clears, locks, stretch copies and read-backs act on those bytes.
+// Programs are checked token streams; draws with them are recorded, not rasterised. What the
 // simulated adapters report, and when a device is lost, comes from SoftwareD3D9Machine.h.
 
 #include "External/DXGI/ComBase.h"
