@@ -8,6 +8,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Matrix4x4.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -59,13 +60,15 @@ void D3D9GpuProgram::ApplyGpuProgram(const GpuProgramParameters& params, const u
             ErrorString("d3d: program values do not match the program's parameters");
             return;
         }
-        if (param->m_IsMatrix || param->m_RowCount > 1)
+        // Matrices and arrays have 64 bytes in the buffer, as the value writer lays them out.
+        if (param->m_IsMatrix || param->m_ArraySize > 1 || param->m_RowCount > 1)
         {
             Matrix4x4f matrix;
             std::memcpy(matrix.m_Data, at, sizeof(matrix.m_Data));
             at += sizeof(matrix.m_Data);
             matrix.Transpose();
-            cache.SetConstantF(reg, matrix.m_Data, param->m_RowCount > 4 ? 4 : param->m_RowCount);
+            const int rows = param->m_RowCount > 1 ? param->m_RowCount : param->m_ArraySize;
+            cache.SetConstantF(reg, matrix.m_Data, std::min(std::max(rows, 1), 4));
             continue;
         }
         float values[4];
@@ -91,10 +94,18 @@ void D3D9GpuProgram::ApplyGpuProgram(const GpuProgramParameters& params, const u
                 device->SetVertexShaderConstantB(reg, &flag, 1);
         }
     }
-    // Each constant buffer's block is empty here: model 2.0 and 3.0 programs have none.
-    for (size_t i = 0; i < params.GetConstantBuffers().size(); ++i)
-        while (ReadInt(at) != -1)
-            ;
+    // Model 2.0 and 3.0 programs read no constant buffers: the values of any declared are passed over.
+    for (const GpuProgramParameters::ConstantBuffer& buffer : params.GetConstantBuffers())
+        for (int32_t index = ReadInt(at); index != -1; index = ReadInt(at))
+        {
+            const GpuProgramParameters::ValueParameter* param = FindRegister(buffer.m_ValueParams, index);
+            if (param == nullptr)
+            {
+                ErrorString("d3d: program values do not match the program's parameters");
+                return;
+            }
+            at += param->m_IsMatrix || param->m_ArraySize > 1 ? 64 : 16;
+        }
     const int32_t textures = ReadInt(at);
     if (!m_Pixel && !GetD3D9Caps().hasVertexTextures)
         return;

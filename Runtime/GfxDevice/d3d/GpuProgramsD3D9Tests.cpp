@@ -330,6 +330,41 @@ TEST_F(D3D9GpuProgramsTest, ProgramTexturesAreBoundWithTheirSamplerSettings)
     }
 }
 
+// A constant buffer's values are passed over whole, whatever their bytes hold, so that the
+// textures after them still bind.
+TEST_F(D3D9GpuProgramsTest, ConstantBufferValuesArePassedOverWhole)
+{
+    Make();
+    const TextureID texture = m_Gfx->CreateTextureID();
+    const uint8_t pixels[16] = {};
+    m_Gfx->UploadTexture2D(texture, kTexDim2D, pixels, sizeof(pixels), 2, 2, 4, 1, 0, 0, 0);
+    GpuProgram* pixel = Program(kShaderGpuProgramDX9PixelSM20, Bytecode(kPixelSource));
+    GpuProgramParameters params;
+    const int buffer = params.AddConstantBuffer("Extra", 32);
+    params.AddVectorParam(0, kD3D9ParameterFloat, 4, "_A", buffer, nullptr);
+    params.AddMatrixParam(16, kD3D9ParameterFloat, "_B", 4, 4, buffer, nullptr);
+    params.MakeReady();
+    params.AddTextureParam(0, 0, "_MainTex", kTexDim2D, nullptr);
+    ValueBuffer values;
+    values.Int(-1);                                         // the global block
+    values.Int(0);
+    for (int i = 0; i < 4; ++i)
+        values.Int(-1);                                     // a vector whose bytes read as -1
+    values.Int(16);
+    for (int i = 0; i < 16; ++i)
+        values.Int(-1);
+    values.Int(-1);
+    values.Int(1);
+    values.Int(0);
+    values.Int(0);
+    values.Int(texture);
+    const int textureSets = Rec().textureSets;
+    Bind(nullptr, nullptr, nullptr, pixel, &params, values.bytes.data());
+    EXPECT_EQ(textureSets + 1, Rec().textureSets);
+    EXPECT_TRUE(Errors().empty());
+    m_Gfx->DeleteTexture(texture);
+}
+
 // A reset unbinds the shaders and forgets the constants: the same programs bound after a lost
 // device came back are bound again and their values sent again.
 TEST_F(D3D9GpuProgramsTest, AfterALostDeviceCameBackProgramsAndValuesAreSentAgain)
