@@ -430,6 +430,12 @@ void Terrain::RemoveTrees(const Vector2f& position, float radius, int prototypeI
         set.trees->RebuildBillboardTree();
 }
 
+void Terrain::UpdateTreeInstance(int index)
+{
+    for (RendererSet& set : m_RendererSets)
+        set.trees->UpdateTreeInstance(index);
+}
+
 void Terrain::FlushDirty()
 {
     const int pending = m_PendingChangeFlags;

@@ -136,6 +136,8 @@ public:
     void  GarbageCollectRenderers(uint32_t now);
     void  GarbageCollectRenderers();
     void  FlushDirty();
+    // One tree instance was overwritten: every camera's trees follow it.
+    void  UpdateTreeInstance(int index);
     void  Flush();
     size_t GetRendererSetCount() const              { return m_RendererSets.size(); }
     const RendererSet& GetRendererSet(size_t index) const { return m_RendererSets[index]; }

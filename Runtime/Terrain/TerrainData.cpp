@@ -7,6 +7,7 @@
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <algorithm>
@@ -84,9 +85,13 @@ void TerrainData::NotifyUsers(int flags)
             SendTerrainChanged(*user, flags);
 }
 
-void TerrainData::NotifyTreeInstanceChanged(int)
+void TerrainData::NotifyTreeInstanceChanged(int index)
 {
-    NotifyUsers(kChangedTrees);
+    const dynamic_array<int> users(m_Users, kMemTempAlloc);
+    for (int id : users)
+        if (Tolva::GameObject* user = PPtr<Tolva::GameObject>(id))
+            if (Terrain* terrain = user->QueryComponent<Terrain>())
+                terrain->UpdateTreeInstance(index);
 }
 
 void TerrainData::MainThreadCleanup()

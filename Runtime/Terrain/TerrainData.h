@@ -36,7 +36,7 @@ class TerrainData : public NamedObject
     const dynamic_array<int>& GetUsers() const      { return m_Users; }
     // kTerrainChanged with the flags to every user that resolves, in ascending ID order.
     void  NotifyUsers(int flags);
-    // One tree instance was overwritten: the users hear kChangedTrees.
+    // One tree instance was overwritten: the users' terrains update that tree's drawing.
     void  NotifyTreeInstanceChanged(int index);
 
     void  MainThreadCleanup() override;             // the users (and colliders) are told it goes

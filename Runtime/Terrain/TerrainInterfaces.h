@@ -25,6 +25,7 @@ class Object;
 class Terrain;
 class TerrainData;
 struct CullingParameters;
+struct LODDataArray;
 struct KitMesh;
 namespace Tolva { class GameObject; class Material; }
 
@@ -58,10 +59,15 @@ public:
     virtual AABB      GetTerrainBounds(const Terrain& terrain) const = 0;
     virtual AABB      GetTerrainBoundsForGI(const Terrain& terrain) const = 0;
     virtual Mesh*     GetGIQuadMesh(Terrain& terrain) = 0;
-    // Tree scene nodes and their LOD records of the camera's terrains: none while terrains draw
-    // no trees.
-    virtual void      CollectTreeRenderers(Camera& camera, dynamic_array<SceneNode>& nodes, dynamic_array<AABB>& bounds) = 0;
-    virtual void      CollectTreeLODData(Camera& camera, void** lodData, size_t count) = 0;
+    // The tree scene nodes of the terrains the camera drew this cull, appended with their world
+    // bounds, and each terrain's LOD levels for the camera in its LOD set (sets[slot] for the
+    // tree renderer's LOD group manager slot below setCount). They live until the camera's next
+    // collection.
+    virtual void      CollectTreeRenderers(Camera& camera, const CullingParameters& parameters, dynamic_array<SceneNode>& nodes,
+                                           dynamic_array<AABB>& bounds, LODDataArray* sets, size_t setCount) = 0;
+    // After culling: the visible ones of the nodes last collected for the camera (indices into
+    // them) are prepared for drawing, each once per collection.
+    virtual void      PrepareTreeNodesForRender(Camera& camera, const int32_t* visible, size_t count) = 0;
     // Static indices from staticStart below 0xFFFE move by staticOffset (modulo 65536), realtime
     // ones likewise.
     virtual void      ShiftLightmapIndices(int staticStart, int staticOffset, int realtimeStart, int realtimeOffset) = 0;

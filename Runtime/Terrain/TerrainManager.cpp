@@ -15,9 +15,11 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainInterfaces.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
+#include "Runtime/Terrain/TreeRenderer.h"
 
 #include <algorithm>
 #include <cfloat>
+#include <memory>
 #include <vector>
 
 namespace
@@ -148,7 +150,7 @@ public:
             if (DrawsTrees(*terrain))
             {
                 ProfilerAutoSample sample(&gTreesRenderMarker);
-                set->trees->Render(camera, parameters, terrain->m_TreeDistance, terrain->m_TreeBillboardDistance, terrain->m_TreeCrossFadeLength,
+                set->trees->Render(camera, terrain->m_TreeDistance, terrain->m_TreeBillboardDistance, terrain->m_TreeCrossFadeLength,
                                    terrain->GetGameObject().GetLayer());
             }
             if (terrain->m_DrawTreesAndFoliage && terrain->m_DetailObjectDistance > 0.001f)
@@ -235,14 +237,43 @@ public:
         return terrain.GetQuadMesh();
     }
 
-    void CollectTreeRenderers(Camera&, dynamic_array<SceneNode>&, dynamic_array<AABB>&) override
+    void CollectTreeRenderers(Camera& camera, const CullingParameters& parameters, dynamic_array<SceneNode>& nodes, dynamic_array<AABB>& bounds,
+                              LODDataArray* sets, size_t setCount) override
     {
-        // Terrains draw no trees yet: no tree scene nodes to hand to culling.
+        CameraTreeNodes& collected = TreeNodesOf(camera.GetInstanceID());
+        collected.owners.clear();
+        for (Terrain* terrain : m_Terrains)
+        {
+            if ((parameters.cullingMask & terrain->GetGameObject().GetLayerMask()) == 0 || !DrawsTrees(*terrain))
+                continue;
+            Terrain::RendererSet* set = terrain->GetRenderer(camera, false);
+            if (set == nullptr)
+                continue;
+            // No baked probe ranges for trees: the trees' nodes blend the scene's probes.
+            set->trees->SetTreeLightProbes(-1, 0);
+            const size_t first = nodes.size();
+            set->trees->CollectTreeRenderers(parameters, &camera, terrain->GetGameObject().GetLayer(), nodes, bounds, sets, setCount);
+            if (nodes.size() != first)
+                collected.owners.push_back(TreeNodeOwner{terrain->GetInstanceID(), first, nodes.size()});
+        }
     }
 
-    void CollectTreeLODData(Camera&, void**, size_t) override
+    void PrepareTreeNodesForRender(Camera& camera, const int32_t* visible, size_t count) override
     {
-        // Terrains draw no trees yet: no tree LOD records.
+        CameraTreeNodes& collected = TreeNodesOf(camera.GetInstanceID());
+        dynamic_array<int32_t> local(kMemTempAlloc);
+        for (const TreeNodeOwner& owner : collected.owners)
+        {
+            Terrain* terrain = dynamic_cast<Terrain*>(Object::IDToPointer(owner.terrain));
+            Terrain::RendererSet* set = terrain != nullptr ? terrain->GetRenderer(camera, false) : nullptr;
+            if (set == nullptr)
+                continue;
+            local.clear();
+            for (size_t k = 0; k < count; ++k)
+                if (size_t(visible[k]) >= owner.first && size_t(visible[k]) < owner.end)
+                    local.push_back(int32_t(size_t(visible[k]) - owner.first));
+            set->trees->PrepareNodesForRender(local.data(), local.size());
+        }
     }
 
     void ShiftLightmapIndices(int staticStart, int staticOffset, int realtimeStart, int realtimeOffset) override
@@ -322,7 +353,35 @@ private:
         return set != nullptr ? set->terrain.get() : nullptr;
     }
 
+    // The nodes collected for one camera's culling, by the terrain they came from.
+    struct TreeNodeOwner
+    {
+        int terrain;
+        size_t first, end;
+    };
+    struct CameraTreeNodes
+    {
+        int camera;
+        std::vector<TreeNodeOwner> owners;
+    };
+    CameraTreeNodes& TreeNodesOf(int camera)
+    {
+        for (CameraTreeNodes& collected : m_TreeNodes)
+            if (collected.camera == camera)
+                return collected;
+        // Cameras that are gone leave their slot to the new one.
+        for (CameraTreeNodes& collected : m_TreeNodes)
+            if (dynamic_cast<Camera*>(Object::IDToPointer(collected.camera)) == nullptr)
+            {
+                collected = CameraTreeNodes{camera, {}};
+                return collected;
+            }
+        m_TreeNodes.push_back(CameraTreeNodes{camera, {}});
+        return m_TreeNodes.back();
+    }
+
     dynamic_array<Terrain*> m_Terrains;
+    std::vector<CameraTreeNodes> m_TreeNodes;
 };
 
 TerrainManager* gManager = nullptr;
@@ -333,14 +392,60 @@ void CullTerrainsBeforeScene(Camera& camera, const CullingParameters& parameters
         manager->CullAllTerrains(camera, parameters);
 }
 
+// The camera's culling array of tree nodes: kept from one cull of the camera to its next, so the
+// drawn lists may point into it.
+struct CameraTreeArray
+{
+    int camera;
+    dynamic_array<SceneNode> nodes;
+    dynamic_array<AABB> bounds;
+};
+std::vector<std::unique_ptr<CameraTreeArray>> gTreeArrays;
+
+CameraTreeArray& TreeArrayOf(int camera)
+{
+    for (std::unique_ptr<CameraTreeArray>& array : gTreeArrays)
+        if (array->camera == camera)
+            return *array;
+    for (std::unique_ptr<CameraTreeArray>& array : gTreeArrays)
+        if (dynamic_cast<Camera*>(Object::IDToPointer(array->camera)) == nullptr)
+        {
+            array->camera = camera;
+            return *array;
+        }
+    gTreeArrays.push_back(std::unique_ptr<CameraTreeArray>(new CameraTreeArray{camera, dynamic_array<SceneNode>(kMemTerrain), dynamic_array<AABB>(kMemTerrain)}));
+    return *gTreeArrays.back();
+}
+
+void CollectTreeSceneNodes(Camera& camera, SceneCullingParameters& parameters, dynamic_array<LODDataArray>& lodSets)
+{
+    ITerrainManager* manager = GetITerrainManager();
+    if (manager == nullptr)
+        return;
+    CameraTreeArray& array = TreeArrayOf(camera.GetInstanceID());
+    array.nodes.clear();
+    array.bounds.clear();
+    manager->CollectTreeRenderers(camera, parameters, array.nodes, array.bounds, lodSets.data(), lodSets.size());
+    parameters.renderers[kTerrainRenderers] = RendererCullData{array.bounds.data(), array.nodes.data(), int32_t(array.nodes.size())};
+}
+
+void PrepareVisibleTreeNodes(Camera& camera, const IndexList& visible)
+{
+    if (ITerrainManager* manager = GetITerrainManager())
+        manager->PrepareTreeNodesForRender(camera, visible.indices, size_t(visible.size));
+}
+
 void SetupTerrain()
 {
     SetITerrainManager(&GetTerrainManager());
     SetBeforeSceneCullHook(&CullTerrainsBeforeScene);
+    SetModuleSceneNodeHooks(&CollectTreeSceneNodes, &PrepareVisibleTreeNodes);
 }
 
 void CleanupTerrain()
 {
+    SetModuleSceneNodeHooks(nullptr, nullptr);
+    gTreeArrays.clear();
     SetBeforeSceneCullHook(nullptr);
     if (gManager == nullptr)
         return;

@@ -1,16 +1,16 @@
 #pragma once
 
-// One frame's billboard of a LOD-group tree whose group ends in a billboard renderer: the asset's
+// The billboard of a LOD-group tree whose group ends in a billboard renderer: the asset's
 // billboard at the origin of the node's matrix (the tree's position), scaled by the prototype's
 // and the tree's scales and turned by the tree's rotation, drawn through the billboard batch
 // manager.
 
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Terrain/TreeSceneNode.h"
 
 class BillboardAsset;
 
-class TerrainTreeBillboardRenderer : public IntermediateRenderer
+class TerrainTreeBillboardRenderer : public TreeSceneNode<IntermediateRenderer>
 {
 public:
     TerrainTreeBillboardRenderer(PPtr<BillboardAsset> billboard, float width, float height, float rotation);

@@ -31,7 +31,9 @@
 #include "Runtime/Terrain/TreeRenderer.h"
 #include "Runtime/Graphics/SharedPropertySheet.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Culling/CullingFilters.h"
 #include "Runtime/Camera/Culling/CullingTypes.h"
+#include "Runtime/Camera/Culling/SceneNode.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
 
 #include <gtest/gtest.h>
@@ -442,6 +444,30 @@ TEST_F(TreeDatabaseTest, OnlyLODGroupTreesTurnAndWidthScalesXAndZ)
 class TreeLODTest : public TreeDatabaseTest
 {
 protected:
+    // The trees' nodes that the camera's culling keeps by layer and LOD level: the nodes are
+    // collected with the camera's LOD sets as a camera's cull collects them, then passed through
+    // culling's own layer and LOD test.
+    std::vector<IntermediateRenderer*> SeenNodes(TreeLODTrees& trees, const CullingParameters& view, const void* camera, int layer)
+    {
+        dynamic_array<SceneNode> nodes(kMemTempAlloc);
+        dynamic_array<AABB> bounds(kMemTempAlloc);
+        std::vector<LODDataArray> sets(static_cast<size_t>(GetLODGroupManagerSlotCount()));
+        trees.CollectNodes(view, camera, layer, nodes, bounds, sets.data(), sets.size());
+        EXPECT_EQ(nodes.size(), bounds.size());
+        SceneCullingParameters parameters;
+        static_cast<CullingParameters&>(parameters) = view;
+        parameters.lodDataArray = sets.data();
+        parameters.lodDataArrayCount = int32_t(sets.size());
+        std::vector<IntermediateRenderer*> seen;
+        for (size_t i = 0; i < nodes.size(); ++i)
+            if (IsNodeVisibleByLayerAndLOD(nodes[i], parameters))
+            {
+                seen.push_back(static_cast<IntermediateRenderer*>(nodes[i].renderer));
+                EXPECT_EQ(bounds[i].GetCenter(), seen.back()->GetTransformInfo().worldAABB.GetCenter());
+            }
+        return seen;
+    }
+
     // A birch whose first two levels share a mesh renderer standing one unit along +x of the
     // pivot, whose second level adds a trunk at the pivot and whose third is a billboard. The
     // group's size is 1; the levels hold while the tree is taller than 0.5, 0.1 and 0.01 of the
@@ -566,13 +592,12 @@ TEST_F(TreeLODTest, TheCameraSeesTheLevelItsViewPicksPerTreeAtTheTreeMatrixTimes
         parameters.isOrthographic = true;
         parameters.orthoSize = 5.0f;
         parameters.lodPosition = Vector3f(16, 50, 16);
-        trees.Render(camera, parameters, 3);
+        const std::vector<IntermediateRenderer*> seen = SeenNodes(trees, parameters, &camera, 3);
 
-        const IntermediateRenderers& queued = camera.GetIntermediateRenderers();
         size_t crowns = 0, trunks = 0, billboards = 0;
-        for (size_t i = 0; i < queued.GetCount(); ++i)
+        for (IntermediateRenderer* seenNode : seen)
         {
-            IntermediateRenderer& node = *queued.GetRenderer(i);
+            IntermediateRenderer& node = *seenNode;
             EXPECT_EQ(3, node.GetLayer());
             const Vector3f at = node.GetTransformInfo().worldMatrix.GetPosition();
             if (auto* billboard = dynamic_cast<TerrainTreeBillboardRenderer*>(&node))
@@ -596,7 +621,6 @@ TEST_F(TreeLODTest, TheCameraSeesTheLevelItsViewPicksPerTreeAtTheTreeMatrixTimes
         EXPECT_EQ(c.crowns, crowns) << c.scale;
         EXPECT_EQ(c.trunks, trunks) << c.scale;
         EXPECT_EQ(c.billboards, billboards) << c.scale;
-        camera.GetIntermediateRenderers().Clear(0);
     }
 }
 
@@ -638,9 +662,7 @@ TEST_F(TreeLODTest, ABillboardWhoseMaterialIsGoneIsNotDrawn)
             DestroySingleObject(m_BillboardMaterial);
         }
         Camera& camera = MakeCamera();
-        trees.Render(camera, parameters, 0);
-        EXPECT_EQ(materialKept ? 1u : 0u, camera.GetIntermediateRenderers().GetCount()) << materialKept;
-        camera.GetIntermediateRenderers().Clear(0);
+        EXPECT_EQ(materialKept ? 1u : 0u, SeenNodes(trees, parameters, &camera, 0).size()) << materialKept;
     }
 }
 
@@ -657,8 +679,104 @@ TEST_F(TreeLODTest, ATreeScaledToNothingKeepsItsGroupButShowsNothing)
     CullingParameters parameters;
     parameters.isOrthographic = true;
     parameters.orthoSize = 5.0f;
-    trees.Render(camera, parameters, 0);
-    EXPECT_EQ(0u, camera.GetIntermediateRenderers().GetCount());
+    EXPECT_EQ(0u, SeenNodes(trees, parameters, &camera, 0).size());
+    // Grown back, the same nodes show again.
+    Trees().GetTreeInstances()[0].widthScale = 8.0f;
+    trees.UpdateTreeInstance(0);
+    EXPECT_EQ(1u, SeenNodes(trees, parameters, &camera, 0).size());
+}
+
+TEST_F(TreeLODTest, AnOverwrittenTreeMovesItsNodesKeepingEachRenderersOwnOffset)
+{
+    UsePrototypes({&Birch()});
+    Trees().GetTreeInstances() = {Scaled(0.5f, 0.5f, 3.0f)};
+    TreeLODTrees trees(Trees(), TreeSpace{Vector3f(0, 0, 0), Vector3f(32, 10, 32)});
+    trees.Reload();
+    // Turned half round and moved to (8, 0, 24): the crown's (1, 0, 0) scaled by 3 points along -x.
+    TreeInstance& tree = Trees().GetTreeInstances()[0];
+    tree.position = Vector3f(0.25f, 0, 0.75f);
+    tree.rotation = 3.14159265f;
+    tree.color = ColorRGBA32(10, 20, 30, 255);
+    trees.UpdateTreeInstance(0);
+    EXPECT_EQ(Vector3f(8, 0, 24), trees.GetCollection().GetRecord(trees.GetGroupIndex(0)).worldReferencePoint);
+    const struct
+    {
+        const Renderer* source;     // null: the billboard
+        Vector3f at;
+    } expected[] = {{m_Crown, Vector3f(8 - 3, 0, 24)}, {m_Trunk, Vector3f(8, 0, 24)}, {nullptr, Vector3f(8, 0, 24)}};
+    ASSERT_EQ(3u, trees.GetNodeCount());
+    for (size_t i = 0; i < 3; ++i)
+    {
+        IntermediateRenderer& node = static_cast<IntermediateRenderer&>(*trees.GetNode(i).renderer);
+        const Vector3f at = node.GetTransformInfo().worldMatrix.GetPosition();
+        EXPECT_NEAR(expected[i].at.x, at.x, 1e-4f) << i;
+        EXPECT_NEAR(expected[i].at.z, at.z, 1e-4f) << i;
+        EXPECT_EQ(node.GetTransformInfo().worldAABB.GetCenter(), trees.GetNodeBounds(i).GetCenter()) << i;
+        if (expected[i].source != nullptr)
+        {
+            EXPECT_EQ(expected[i].source->GetMaterial(0), node.GetMaterial(0)) << i;
+        }
+    }
+}
+
+TEST_F(TreeLODTest, NodesTakeTheTerrainsBakedProbesOrBlendTheScenesAndPrefabRenderersWithoutProbesStayWithout)
+{
+    Tolva::GameObject& birch = Birch();
+    m_Trunk->SetUseLightProbes(false);
+    UsePrototypes({&birch});
+    Trees().GetTreeInstances() = {Scaled(0.25f, 0.5f, 3.0f), Scaled(0.5f, 0.5f, 3.0f), Scaled(0.75f, 0.5f, 3.0f)};
+    TreeLODTrees trees(Trees(), TreeSpace{Vector3f(0, 0, 0), Vector3f(32, 10, 32)});
+    trees.Reload();
+    ASSERT_EQ(9u, trees.GetNodeCount());
+    const struct
+    {
+        int first, count;
+        int mode[3];        // per tree: crown and billboard (the trunk keeps none)
+        int probe[3];
+    } cases[] = {
+        {-1, 0, {kLightProbeModeBlend, kLightProbeModeBlend, kLightProbeModeBlend}, {-1, -1, -1}},
+        {10, 2, {kLightProbeModeSpecified, kLightProbeModeSpecified, kLightProbeModeBlend}, {10, 11, -1}},
+        {0, 3, {kLightProbeModeSpecified, kLightProbeModeSpecified, kLightProbeModeSpecified}, {0, 1, 2}},
+    };
+    for (const auto& c : cases)
+    {
+        trees.SetTreeLightProbes(c.first, c.count);
+        for (size_t n = 0; n < trees.GetNodeCount(); ++n)
+        {
+            const BaseRenderer& node = *trees.GetNode(n).renderer;
+            EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(&node) % 16) << n;
+            const size_t tree = n / 3;
+            const bool trunk = n % 3 == 1;
+            EXPECT_EQ(trunk ? int(kLightProbeModeOff) : c.mode[tree], node.GetLightProbeMode()) << c.first << " node " << n;
+            if (!trunk)
+            {
+                EXPECT_EQ(c.probe[tree], node.GetSpecifiedLightProbeIndex()) << c.first << " node " << n;
+            }
+        }
+    }
+}
+
+TEST_F(TreeLODTest, AVisibleNodeIsPreparedOnceUntilTheNextCollection)
+{
+    UsePrototypes({&Birch()});
+    Trees().GetTreeInstances() = {Scaled(0.5f, 0.5f, 3.0f)};
+    TreeLODTrees trees(Trees(), TreeSpace{Vector3f(0, 0, 0), Vector3f(32, 10, 32)});
+    trees.Reload();
+    CullingParameters parameters;
+    Camera& camera = MakeCamera();
+    SeenNodes(trees, parameters, &camera, 0);
+    const struct
+    {
+        std::vector<int32_t> visible;
+        bool collectFirst;
+        size_t prepared;
+    } passes[] = {{{0, 1, 0}, false, 2}, {{1, 2}, false, 1}, {{0, 2}, false, 0}, {{1, 7, -1}, false, 0}, {{0, 1}, true, 2}};
+    for (const auto& pass : passes)
+    {
+        if (pass.collectFirst)
+            SeenNodes(trees, parameters, &camera, 0);
+        EXPECT_EQ(pass.prepared, trees.PrepareNodesForRender(pass.visible.data(), pass.visible.size())) << pass.visible.size();
+    }
 }
 
 TEST_F(TreeDatabaseTest, AMeshTreesSquashPlaneNarrowsWithThePitchOfTheImposterPictures)
@@ -691,8 +809,7 @@ TEST_F(TreeDatabaseTest, AMeshTreesSquashPlaneNarrowsWithThePitchOfTheImposterPi
         view.SetRotation(EulerToQuaternion(Vector3f(c.pitch * 3.14159265f / 180.0f, 0, 0), math::kDefaultRotationOrder));
         {
             TreeRenderer renderer(Trees(), Vector3f(0, 0, 0));
-            CullingParameters parameters;
-            renderer.Render(camera, parameters, 100.0f, 50.0f, 5.0f, 0);
+            renderer.Render(camera, 100.0f, 50.0f, 5.0f, 0);
             const IntermediateRenderers& queued = camera.GetIntermediateRenderers();
             size_t meshes = 0;
             for (size_t i = 0; i < queued.GetCount(); ++i)

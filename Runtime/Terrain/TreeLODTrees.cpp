@@ -3,9 +3,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culling/CullingTypes.h"
-#include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/LOD/LODGroup.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Graphics/Billboards/BillboardAsset.h"
@@ -14,9 +12,11 @@
 #include "Runtime/Graphics/Meshes/MeshFilter.h"
 #include "Runtime/Graphics/Meshes/MeshRenderer.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Terrain/TreeBillboardNode.h"
 #include "Runtime/Terrain/TreeDatabase.h"
+#include "Runtime/Terrain/TreeSceneNode.h"
 
 #include <algorithm>
 
@@ -38,8 +38,28 @@ Mesh* MeshOf(const Renderer& renderer)
 }
 
 TreeLODTrees::TreeLODTrees(TreeDatabase& trees, const TreeSpace& space)
-    : m_Trees(trees), m_Space(space), m_Collection(kMemTerrain), m_TreeCount(0)
+    : m_Trees(trees), m_Space(space), m_Collection(kMemTerrain), m_TreeCount(0), m_Nodes(kMemTerrain), m_Bounds(kMemTerrain), m_Layer(0),
+      m_FirstProbe(-1), m_ProbeCount(0), m_GroupLimitLogged(false)
 {
+}
+
+TreeLODTrees::~TreeLODTrees()
+{
+    DestroyNodes();
+}
+
+void TreeLODTrees::DestroyNodes()
+{
+    for (IntermediateRenderer* renderer : m_Renderers)
+        TreeNodeArena::Destroy(renderer);
+    m_Renderers.clear();
+    m_Sources.clear();
+    m_Nodes.clear();
+    m_Bounds.clear();
+    m_Prepared.clear();
+    m_FirstNodeOfInstance.clear();
+    m_PrototypeOfInstance.clear();
+    m_Arena.Release();
 }
 
 std::vector<TreeLODTrees::LODRendererEntry> TreeLODTrees::CollectLODRenderers(const LODGroup& group)
@@ -71,8 +91,11 @@ Vector3f TreeLODTrees::WorldPosition(const TreeInstance& tree) const
     return m_Space.position + Scale(tree.position, m_Space.size);
 }
 
-void TreeLODTrees::Reload()
+void TreeLODTrees::Reload(int layer)
 {
+    DestroyNodes();
+    m_GroupLimitLogged = false;
+    m_Layer = layer;
     m_Collection.Clear();
     m_Caches.clear();
     m_GroupOfInstance.clear();
@@ -96,6 +119,7 @@ void TreeLODTrees::Reload()
 
     const size_t count = m_Trees.GetTreeInstances().size();
     m_GroupOfInstance.reserve(count);
+    m_FirstNodeOfInstance.reserve(count);
     m_Collection.Reserve(int(count) + 1);
     for (size_t i = 0; i < count; ++i)
         AddGroup(i);
@@ -107,19 +131,161 @@ void TreeLODTrees::InjectTree()
     if (count == 0 || m_GroupOfInstance.size() >= count)
         return;
     m_GroupOfInstance.resize(count - 1, 0);
+    m_FirstNodeOfInstance.resize(count - 1, -1);
+    m_PrototypeOfInstance.resize(count - 1, -1);
     AddGroup(count - 1);
+}
+
+float TreeLODTrees::GroupSize(const TreeInstance& tree) const
+{
+    return m_Caches[size_t(tree.index)].groupSize * TreeSizeFactor(m_Trees.GetPrototypes()[size_t(tree.index)].scale, tree);
 }
 
 void TreeLODTrees::AddGroup(size_t instance)
 {
     const TreeInstance& tree = m_Trees.GetTreeInstances()[instance];
     m_GroupOfInstance.resize(instance + 1, 0);
+    m_FirstNodeOfInstance.resize(instance + 1, -1);
+    m_PrototypeOfInstance.resize(instance + 1, -1);
     if (tree.index < 0 || size_t(tree.index) >= m_Caches.size() || !m_Caches[size_t(tree.index)].usable)
         return;
+    m_PrototypeOfInstance[instance] = tree.index;
+    // A scene node names its group in 16 bits.
+    if (m_Collection.GetRecordCount() > 0xFFFF)
+    {
+        if (!m_GroupLimitLogged)
+            ErrorString("Too many LOD-group trees on one terrain: trees beyond 65535 are not drawn");
+        m_GroupLimitLogged = true;
+        return;
+    }
     const PrototypeCache& cache = m_Caches[size_t(tree.index)];
-    const float size = cache.groupSize * TreeSizeFactor(m_Trees.GetPrototypes()[size_t(tree.index)].scale, tree);
-    m_GroupOfInstance[instance] = m_Collection.AddLODGroup(nullptr, cache.description, WorldPosition(tree), size);
+    m_GroupOfInstance[instance] = m_Collection.AddLODGroup(nullptr, cache.description, WorldPosition(tree), GroupSize(tree));
     ++m_TreeCount;
+    CreateNodes(instance);
+}
+
+void TreeLODTrees::CreateNodes(size_t instance)
+{
+    const TreeInstance& tree = m_Trees.GetTreeInstances()[instance];
+    const PrototypeCache& cache = m_Caches[size_t(tree.index)];
+    const int group = m_GroupOfInstance[instance];
+    m_FirstNodeOfInstance[instance] = int(m_Nodes.size());
+    auto append = [&](IntermediateRenderer* renderer, const NodeSource& source, uint32_t mask) {
+        m_Renderers.push_back(renderer);
+        m_Sources.push_back(source);
+        SceneNode node;
+        node.renderer = renderer;
+        node.layer = m_Layer;
+        node.lodGroupSetIndex = uint16_t(m_Collection.GetManagerIndex());
+        node.lodGroupIndex = uint16_t(group);
+        node.lodIndexMask = mask;
+        m_Nodes.push_back(node);
+        m_Bounds.push_back(AABB());
+        PlaceNode(m_Nodes.size() - 1);
+        ApplyLightProbes(m_Nodes.size() - 1);
+    };
+    for (size_t e = 0; e < cache.renderers.size(); ++e)
+    {
+        const Renderer* renderer = cache.renderers[e].renderer;
+        if (renderer == nullptr)
+            continue;
+        for (int m = 0; m < renderer->GetMaterialCount(); ++m)
+            append(m_Arena.New<TerrainTreeLODMeshRenderer>(), NodeSource{int(instance), int(e), m, renderer->GetLightProbeMode()},
+                   cache.renderers[e].lodMask);
+    }
+    const BillboardRenderer* source = m_Trees.GetPrototypes()[size_t(tree.index)].billboardRenderer;
+    BillboardAsset* asset = cache.billboard;
+    if (cache.description.endsInBillboard && cache.description.lodCount > 0 && source != nullptr && asset != nullptr)
+    {
+        const Vector3f& scale = m_Trees.GetPrototypes()[size_t(tree.index)].scale;
+        TerrainTreeBillboardRenderer* node =
+            m_Arena.New<TerrainTreeBillboardRenderer>(cache.billboard, scale.x * tree.widthScale, scale.y * tree.heightScale, tree.rotation);
+        append(node, NodeSource{int(instance), -1, 0, source->GetLightProbeMode()}, 1u << unsigned(cache.description.lodCount - 1));
+    }
+}
+
+void TreeLODTrees::PlaceNode(size_t index)
+{
+    const NodeSource& source = m_Sources[index];
+    const TreeInstance& tree = m_Trees.GetTreeInstances()[size_t(source.instance)];
+    const TreeDatabase::Prototype& prototype = m_Trees.GetPrototypes()[size_t(tree.index)];
+    const PrototypeCache& cache = m_Caches[size_t(tree.index)];
+    const Vector3f at = WorldPosition(tree);
+    SceneNode& node = m_Nodes[index];
+    // Trees scaled to nothing keep their nodes but are not drawn.
+    node.disable = tree.widthScale == 0.0f || tree.heightScale == 0.0f;
+    if (source.entry >= 0)
+    {
+        const LODRendererEntry& entry = cache.renderers[size_t(source.entry)];
+        const Renderer* renderer = entry.renderer;
+        Mesh* mesh = renderer != nullptr ? MeshOf(*renderer) : nullptr;
+        const Matrix4x4f treeMatrix = prototype.GetTreeMatrix(at, tree);
+        Matrix4x4f matrix;
+        MultiplyMatrices4x4(&treeMatrix, &entry.local, &matrix);
+        TerrainTreeLODMeshRenderer& mesher = static_cast<TerrainTreeLODMeshRenderer&>(*m_Renderers[index]);
+        mesher.Initialize(matrix, mesh, mesh != nullptr ? mesh->GetLocalAABB() : AABB(), renderer != nullptr ? renderer->GetMaterial(source.material) : nullptr,
+                          m_Layer, renderer != nullptr ? renderer->GetShadowCastingMode() : kShadowCastingOff,
+                          renderer != nullptr && renderer->GetReceiveShadows(), source.material);
+        mesher.SetReflectionProbeUsage(renderer != nullptr ? renderer->GetReflectionProbeUsage() : 0);
+        mesher.SetTreeInstance(source.instance);
+        node.disable = node.disable || mesh == nullptr;
+    }
+    else
+    {
+        BillboardAsset* asset = cache.billboard;
+        const Vector3f treeScale(tree.widthScale, tree.heightScale, tree.widthScale);
+        const AABB local(Scale(prototype.bounds.GetCenter(), treeScale), Scale(prototype.bounds.GetExtent(), treeScale));
+        Matrix4x4f matrix;
+        matrix.SetTranslate(at);
+        const BillboardRenderer* source = prototype.billboardRenderer;
+        TerrainTreeBillboardRenderer& billboard = static_cast<TerrainTreeBillboardRenderer&>(*m_Renderers[index]);
+        billboard.Initialize(matrix, local, asset != nullptr ? asset->GetMaterial() : nullptr, m_Layer,
+                             source != nullptr ? source->GetShadowCastingMode() : kShadowCastingOff, source != nullptr && source->GetReceiveShadows());
+        billboard.SetTreeInstance(m_Sources[index].instance);
+    }
+    m_Bounds[index] = m_Renderers[index]->GetTransformInfo().worldAABB;
+}
+
+bool TreeLODTrees::UpdateTreeInstance(int instance)
+{
+    if (instance < 0 || size_t(instance) >= m_Trees.GetTreeInstances().size())
+        return true;
+    const TreeInstance& tree = m_Trees.GetTreeInstances()[size_t(instance)];
+    const bool usable = tree.index >= 0 && size_t(tree.index) < m_Caches.size() && m_Caches[size_t(tree.index)].usable;
+    const int made = size_t(instance) < m_PrototypeOfInstance.size() ? m_PrototypeOfInstance[size_t(instance)] : -1;
+    if (made != (usable ? tree.index : -1))
+        return false;
+    if (!usable || m_FirstNodeOfInstance[size_t(instance)] < 0)
+        return true;
+    const int group = m_GroupOfInstance[size_t(instance)];
+    m_Collection.UpdateLODGroupParameters(group, nullptr, m_Caches[size_t(tree.index)].description, WorldPosition(tree), GroupSize(tree));
+    for (size_t n = size_t(m_FirstNodeOfInstance[size_t(instance)]); n < m_Nodes.size() && m_Sources[n].instance == instance; ++n)
+        PlaceNode(n);
+    return true;
+}
+
+void TreeLODTrees::ApplyLightProbes(size_t index)
+{
+    const NodeSource& source = m_Sources[index];
+    if (source.lightProbeMode == kLightProbeModeOff)
+        return;
+    const bool baked = m_FirstProbe >= 0 && source.instance < m_ProbeCount;
+    const int mode = baked ? kLightProbeModeSpecified : kLightProbeModeBlend;
+    const int probe = baked ? m_FirstProbe + source.instance : -1;
+    if (source.entry >= 0)
+        static_cast<TerrainTreeLODMeshRenderer*>(m_Renderers[index])->SetLightProbes(mode, probe);
+    else
+        static_cast<TerrainTreeBillboardRenderer*>(m_Renderers[index])->SetLightProbes(mode, probe);
+}
+
+void TreeLODTrees::SetTreeLightProbes(int first, int count)
+{
+    if (first == m_FirstProbe && count == m_ProbeCount)
+        return;
+    m_FirstProbe = first;
+    m_ProbeCount = count;
+    for (size_t n = 0; n < m_Nodes.size(); ++n)
+        ApplyLightProbes(n);
 }
 
 int TreeLODTrees::GetGroupIndex(int instance) const
@@ -136,78 +302,56 @@ Matrix4x4f TreeLODTrees::GetRendererMatrix(int instance, const LODRendererEntry&
     return matrix;
 }
 
-void TreeLODTrees::QueueBillboard(Camera& camera, const PrototypeCache& cache, const TreeInstance& tree, const Vector3f& at, int layer) const
-{
-    BillboardAsset* asset = cache.billboard;
-    // A billboard whose asset or material is gone is not drawn.
-    if (asset == nullptr || static_cast<Tolva::Material*>(asset->GetMaterial()) == nullptr)
-        return;
-    const Vector3f& scale = m_Trees.GetPrototypes()[size_t(tree.index)].scale;
-    const Vector3f treeScale(tree.widthScale, tree.heightScale, tree.widthScale);
-    const AABB& bounds = m_Trees.GetPrototypes()[size_t(tree.index)].bounds;
-    const AABB local(Scale(bounds.GetCenter(), treeScale), Scale(bounds.GetExtent(), treeScale));
-    TerrainTreeBillboardRenderer* node = TOLVA_NEW(TerrainTreeBillboardRenderer, kMemRenderer)(
-        PPtr<BillboardAsset>(asset), scale.x * tree.widthScale, scale.y * tree.heightScale, tree.rotation);
-    Matrix4x4f matrix;
-    matrix.SetTranslate(at);
-    const BillboardRenderer* source = m_Trees.GetPrototypes()[size_t(tree.index)].billboardRenderer;
-    node->Initialize(matrix, local, asset->GetMaterial(), layer, source != nullptr ? source->GetShadowCastingMode() : kShadowCastingOff,
-                     source != nullptr && source->GetReceiveShadows());
-    camera.GetIntermediateRenderers().Add(node);
-}
-
-void TreeLODTrees::Render(Camera& camera, const CullingParameters& parameters, int layer)
+void TreeLODTrees::CollectNodes(const CullingParameters& parameters, const void* camera, int layer, dynamic_array<SceneNode>& nodes,
+                                dynamic_array<AABB>& bounds, LODDataArray* sets, size_t setCount)
 {
     if (m_TreeCount == 0)
         return;
+    if (layer != m_Layer)
+    {
+        m_Layer = layer;
+        for (size_t n = 0; n < m_Nodes.size(); ++n)
+        {
+            m_Nodes[n].layer = layer;
+            PlaceNode(n);
+        }
+    }
     const LODGroupManager& global = GetLODGroupManager();
     m_Collection.SetLODBias(global.GetLODBias());
     m_Collection.SetMaximumLODLevel(global.GetMaximumLODLevel());
     m_Collection.SetCrossFadeAnimationDuration(global.GetCrossFadeAnimationDuration());
-    // Cameras gone idle are dropped first: the selection below points into this camera's arrays.
+    // Cameras gone idle are dropped first: the camera's arrays stay put until its next collection.
     m_Collection.PruneCameraLODData();
     const TimeManager* time = GetTimeManager();
-    const LODDataArray selection = m_Collection.PrepareLODDataForCamera(parameters, &camera, time != nullptr ? time->GetDeltaTime() : 0.0f);
+    const LODDataArray selection = m_Collection.PrepareLODDataForCamera(parameters, camera, time != nullptr ? time->GetDeltaTime() : 0.0f);
+    const size_t slot = size_t(m_Collection.GetManagerIndex());
+    if (sets != nullptr && slot < setCount)
+        sets[slot] = selection;
 
-    const std::vector<TreeInstance>& instances = m_Trees.GetTreeInstances();
-    const std::vector<TreeDatabase::Prototype>& prototypes = m_Trees.GetPrototypes();
-    const size_t count = std::min(instances.size(), m_GroupOfInstance.size());
-    for (size_t i = 0; i < count; ++i)
-    {
-        const int group = m_GroupOfInstance[i];
-        if (group <= 0 || group >= selection.count)
-            continue;
-        const uint32_t active = selection.masks[group];
-        const TreeInstance& tree = instances[i];
-        // Trees scaled to nothing keep their group but are not drawn.
-        if (active == 0 || tree.widthScale == 0.0f || tree.heightScale == 0.0f)
-            continue;
-        if (tree.index < 0 || size_t(tree.index) >= m_Caches.size())
-            continue;
-        const PrototypeCache& cache = m_Caches[size_t(tree.index)];
-        const Vector3f at = WorldPosition(tree);
-        const Matrix4x4f treeMatrix = prototypes[size_t(tree.index)].GetTreeMatrix(at, tree);
-        for (const LODRendererEntry& entry : cache.renderers)
+    for (size_t n = 0; n < m_Nodes.size(); ++n)
+        if (m_Sources[n].entry < 0)
         {
-            if ((entry.lodMask & active) == 0)
-                continue;
-            const Renderer* renderer = entry.renderer;
-            Mesh* mesh = renderer != nullptr ? MeshOf(*renderer) : nullptr;
-            if (mesh == nullptr)
-                continue;
-            Matrix4x4f matrix;
-            MultiplyMatrices4x4(&treeMatrix, &entry.local, &matrix);
-            for (int m = 0; m < renderer->GetMaterialCount(); ++m)
-            {
-                MeshIntermediateRenderer* node = TOLVA_NEW(MeshIntermediateRenderer, kMemRenderer)();
-                node->Initialize(matrix, mesh, mesh->GetLocalAABB(), renderer->GetMaterial(m), layer, renderer->GetShadowCastingMode(),
-                                 renderer->GetReceiveShadows(), m);
-                node->SetReflectionProbeUsage(renderer->GetReflectionProbeUsage());
-                camera.GetIntermediateRenderers().Add(node);
-            }
+            // A billboard whose asset or material is gone is not drawn.
+            const TreeInstance& tree = m_Trees.GetTreeInstances()[size_t(m_Sources[n].instance)];
+            const BillboardAsset* asset = m_Caches[size_t(tree.index)].billboard;
+            m_Nodes[n].disable = tree.widthScale == 0.0f || tree.heightScale == 0.0f || asset == nullptr ||
+                                 static_cast<Tolva::Material*>(asset->GetMaterial()) == nullptr;
         }
-        if (cache.description.endsInBillboard && cache.description.lodCount > 0 &&
-            (active & (1u << unsigned(cache.description.lodCount - 1))) != 0)
-            QueueBillboard(camera, cache, tree, at, layer);
+    nodes.insert(nodes.end(), m_Nodes.begin(), m_Nodes.end());
+    bounds.insert(bounds.end(), m_Bounds.begin(), m_Bounds.end());
+    m_Prepared.assign(m_Nodes.size(), 0);
+}
+
+size_t TreeLODTrees::PrepareNodesForRender(const int32_t* visible, size_t count)
+{
+    size_t prepared = 0;
+    for (size_t k = 0; k < count; ++k)
+    {
+        const int32_t index = visible[k];
+        if (index < 0 || size_t(index) >= m_Prepared.size() || m_Prepared[size_t(index)] != 0)
+            continue;
+        m_Prepared[size_t(index)] = 1;
+        ++prepared;
     }
+    return prepared;
 }

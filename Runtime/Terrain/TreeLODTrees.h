@@ -2,23 +2,27 @@
 
 // The trees of LOD-group prototypes on one terrain for one camera. Every such tree is one group of
 // the collection's own LOD group manager, standing at the tree's world position with the prefab
-// group's size scaled by the tree's, so that the camera's LOD selection picks per tree which of the
-// prefab's renderers show. Each frame the renderers of the selected levels are queued with the
-// camera as one-frame renderers: a mesh renderer's mesh and materials at the tree's matrix times
-// the renderer's own local matrix within the prefab, a billboard ending the group as one billboard
-// of its asset at the tree. Main thread only.
+// group's size scaled by the tree's, and keeps scene nodes from its creation to the next reload:
+// per material of each of the prefab's mesh renderers one node at the tree's matrix times the
+// renderer's own local matrix within the prefab, and when the group ends in a billboard one
+// billboard node of its asset at the tree. The nodes carry the LOD bits of their levels, so the
+// camera's culling, reading the collection's masks, picks per tree which of them show. Nodes live
+// in the renderer's node arena. Main thread only.
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/LOD/LODGroupManager.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Camera/Culling/SceneNode.h"
 #include "Runtime/Terrain/BillboardTree.h"
+#include "Runtime/Terrain/TreeNodeArena.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
 #include <vector>
 
 class BillboardAsset;
 class BillboardRenderer;
-class Camera;
+class IntermediateRenderer;
 class LODGroup;
 class Renderer;
 class TreeDatabase;
@@ -46,19 +50,42 @@ public:
     };
 
     TreeLODTrees(TreeDatabase& trees, const TreeSpace& space);
+    ~TreeLODTrees();
     TreeLODTrees(const TreeLODTrees&) = delete;
     TreeLODTrees& operator=(const TreeLODTrees&) = delete;
 
-    // Caches the prototypes' LOD groups and registers one group per tree of a usable prototype.
-    void Reload();
-    // The database's newest tree (its last instance) gets its group when its prototype is usable.
+    // Caches the prototypes' LOD groups, registers one group per tree of a usable prototype and
+    // makes the trees' nodes on the layer.
+    void Reload(int layer = 0);
+    // The database's newest tree (its last instance) gets its group and nodes when its prototype
+    // is usable.
     void InjectTree();
+    // One tree instance was overwritten: its group moves and is resized, its nodes take the new
+    // tree matrix (times each renderer's own local matrix) and scale; a tree scaled to nothing
+    // keeps its nodes, disabled. False when the tree's prototype changed to or from a LOD-group
+    // one: its nodes then no longer fit and the trees must be reloaded.
+    bool UpdateTreeInstance(int instance);
     // Whether any tree is drawn through a LOD group.
     bool HasTrees() const                               { return m_TreeCount != 0; }
 
-    // Takes the global quality values, selects the levels for the camera and queues the selected
-    // renderers of every enabled tree on the layer.
-    void Render(Camera& camera, const CullingParameters& parameters, int layer);
+    // Takes the global quality values and computes the levels for the camera into its slot of sets
+    // (sets[collection's manager index], when below setCount), then appends every node and its world
+    // bounds for culling, on the layer. A billboard whose material is gone is disabled. Every
+    // node is unprepared again. camera is the key of the camera's LOD state.
+    void CollectNodes(const CullingParameters& parameters, const void* camera, int layer, dynamic_array<SceneNode>& nodes,
+                      dynamic_array<AABB>& bounds, LODDataArray* sets, size_t setCount);
+    // Marks the visible nodes prepared (indices into this renderer's nodes); true for each one
+    // that was not prepared since the last collection.
+    size_t PrepareNodesForRender(const int32_t* visible, size_t count);
+
+    // The terrain's baked tree probes: tree i uses probe first + i when first >= 0 and i < count;
+    // otherwise nodes blend the scene's probes at their position. Nodes whose prefab renderer uses
+    // no light probes stay without. Nothing when the values are the ones set last.
+    void SetTreeLightProbes(int first, int count);
+
+    size_t GetNodeCount() const                         { return m_Nodes.size(); }
+    const SceneNode& GetNode(size_t index) const        { return m_Nodes[index]; }
+    const AABB& GetNodeBounds(size_t index) const       { return m_Bounds[index]; }
 
     // The group index of a tree in the collection; 0 for a tree drawn otherwise.
     int GetGroupIndex(int instance) const;
@@ -74,8 +101,20 @@ public:
     static float TreeSizeFactor(const Vector3f& prototypeScale, const TreeInstance& tree);
 
 private:
+    // What a node was made from, to be placed again when its tree changes.
+    struct NodeSource
+    {
+        int instance;
+        int entry;                      // the cache's renderer entry; -1 for the billboard
+        int material;
+        int lightProbeMode;             // the prefab renderer's: 0 keeps the node without probes
+    };
     void AddGroup(size_t instance);
-    void QueueBillboard(Camera& camera, const PrototypeCache& cache, const TreeInstance& tree, const Vector3f& at, int layer) const;
+    void CreateNodes(size_t instance);
+    void PlaceNode(size_t node);
+    void ApplyLightProbes(size_t node);
+    void DestroyNodes();
+    float GroupSize(const TreeInstance& tree) const;
     Vector3f WorldPosition(const TreeInstance& tree) const;
 
     TreeDatabase& m_Trees;
@@ -83,5 +122,17 @@ private:
     LODGroupManager m_Collection;
     std::vector<PrototypeCache> m_Caches;
     std::vector<int> m_GroupOfInstance;     // 0: none
+    std::vector<int> m_FirstNodeOfInstance; // -1: none
+    std::vector<int> m_PrototypeOfInstance; // the prototype its nodes were made for; -1: none
     size_t m_TreeCount;
+    TreeNodeArena m_Arena;
+    dynamic_array<SceneNode> m_Nodes;
+    dynamic_array<AABB> m_Bounds;
+    std::vector<IntermediateRenderer*> m_Renderers;
+    std::vector<NodeSource> m_Sources;
+    std::vector<uint8_t> m_Prepared;
+    int m_Layer;
+    int m_FirstProbe;
+    int m_ProbeCount;
+    bool m_GroupLimitLogged;
 };

@@ -97,6 +97,7 @@ TreeRenderer::TreeRenderer(TreeDatabase& trees, const Vector3f& terrainPosition)
     : m_Trees(nullptr)
     , m_Space{terrainPosition, Vector3f(0.0f, 0.0f, 0.0f)}
     , m_NeedsRebuild(false)
+    , m_NeedsBillboardTree(false)
     , m_BillboardProperties(kMemTerrain)
 {
     if (!HasUsablePrototype(trees) || trees.GetOwner() == nullptr)
@@ -115,6 +116,37 @@ TreeRenderer::~TreeRenderer()
         DestroySingleObject(loose);
     if (Tolva::Material* material = m_BillboardMaterial)
         DestroySingleObject(material);
+}
+
+void TreeRenderer::CollectTreeRenderers(const CullingParameters& parameters, const void* camera, int layer, dynamic_array<SceneNode>& nodes,
+                                        dynamic_array<AABB>& bounds, LODDataArray* sets, size_t setCount)
+{
+    if (m_Trees != nullptr)
+        m_LODTrees->CollectNodes(parameters, camera, layer, nodes, bounds, sets, setCount);
+}
+
+size_t TreeRenderer::PrepareNodesForRender(const int32_t* visible, size_t count)
+{
+    return m_Trees != nullptr ? m_LODTrees->PrepareNodesForRender(visible, count) : 0;
+}
+
+void TreeRenderer::SetTreeLightProbes(int first, int count)
+{
+    if (m_Trees != nullptr)
+        m_LODTrees->SetTreeLightProbes(first, count);
+}
+
+void TreeRenderer::UpdateTreeInstance(int instance)
+{
+    if (m_Trees == nullptr || instance < 0 || size_t(instance) >= m_Trees->GetTreeInstances().size())
+        return;
+    // A tree that changed between a LOD-group and another prototype is drawn anew.
+    if (!m_LODTrees->UpdateTreeInstance(instance))
+        m_NeedsRebuild = true;
+    const int prototype = m_Trees->GetTreeInstances()[size_t(instance)].index;
+    if (prototype >= 0 && size_t(prototype) < m_Trees->GetPrototypes().size() &&
+        m_Trees->GetPrototypes()[size_t(prototype)].type == TreeDatabase::Prototype::kMeshTree)
+        m_NeedsBillboardTree = true;
 }
 
 void TreeRenderer::DestroyLeafBatches()
@@ -303,7 +335,7 @@ Matrix4x4f TreeRenderer::ComputeTreeBend(const AABB& box, float bendFactor, floa
     return matrix;
 }
 
-void TreeRenderer::Render(Camera& camera, const CullingParameters& parameters, float treeDistance, float billboardDistance,
+void TreeRenderer::Render(Camera& camera, float treeDistance, float billboardDistance,
                           float crossFadeLength, int layer)
 {
     if (m_Trees == nullptr)
@@ -312,10 +344,16 @@ void TreeRenderer::Render(Camera& camera, const CullingParameters& parameters, f
     {
         DestroyLeafBatches();
         m_BillboardTree = BuildBillboardTree(m_Trees->GetTreeInstances(), m_Trees->GetPrototypes(), m_Space, kTreeLeafCapacity);
-        m_LODTrees->Reload();
+        m_LODTrees->Reload(layer);
         m_NeedsRebuild = false;
+        m_NeedsBillboardTree = false;
     }
-    m_LODTrees->Render(camera, parameters, layer);
+    if (m_NeedsBillboardTree)
+    {
+        DestroyLeafBatches();
+        m_BillboardTree = BuildBillboardTree(m_Trees->GetTreeInstances(), m_Trees->GetPrototypes(), m_Space, kTreeLeafCapacity);
+        m_NeedsBillboardTree = false;
+    }
     // A device that gained or lost render textures gets a new imposter texture.
     if (m_Imposter == nullptr || m_Imposter->IsSupported() != GetGraphicsCaps().hasRenderToTexture)
     {

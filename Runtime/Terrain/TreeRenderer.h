@@ -8,15 +8,18 @@
 // prototype's picture in the imposter texture: a far leaf of the billboard tree is one batch mesh,
 // kept while the leaf stays in view, and the loose billboards of the frame share one dynamic mesh.
 // On a device without render textures there are no billboards and the trees end at the billboard
-// distance. Trees of LOD-group prototypes show the levels the camera's LOD selection picks for
-// them (TreeLODTrees.h). Main thread only.
+// distance. Trees of LOD-group prototypes are scene nodes the camera's culling collects from the
+// renderer, showing the levels the camera's LOD selection picks for them (TreeLODTrees.h). Main
+// thread only.
 
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/Culling/SceneNode.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Terrain/BillboardTree.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <memory>
 #include <unordered_map>
@@ -29,6 +32,7 @@ namespace Tolva { class Material; }
 class TreeDatabase;
 class TreeLODTrees;
 struct CullingParameters;
+struct LODDataArray;
 struct TreeInstance;
 
 class TreeRenderer
@@ -45,9 +49,8 @@ public:
     // Queues the camera's mesh trees within the mesh range (horizontally) on the terrain's layer;
     // those inside the cross-fade band are squashed towards the camera and cast and receive no
     // shadows. Beyond them the billboards are queued, farthest first. Without billboards the trees
-    // end at the billboard distance, unfaded. Trees of LOD-group prototypes show the levels the
-    // camera's LOD selection (from its culling parameters) picks for them.
-    void Render(Camera& camera, const CullingParameters& parameters, float treeDistance, float billboardDistance, float crossFadeLength,
+    // end at the billboard distance, unfaded.
+    void Render(Camera& camera, float treeDistance, float billboardDistance, float crossFadeLength,
                 int layer);
 
     // The instances changed: the billboard tree is built anew before the next frame is culled.
@@ -56,6 +59,21 @@ public:
     // tree it falls in (whose batch is then built again; a full leaf has the whole tree built
     // again), of a LOD-group prototype it gets its group.
     void InjectTree();
+
+    // One tree instance was overwritten: the nodes of a LOD-group tree follow it in place; a mesh
+    // tree's billboard tree is built anew before the next frame is culled.
+    void UpdateTreeInstance(int instance);
+
+    // For the camera's culling: the LOD-group trees' nodes and world bounds are appended on the
+    // layer, and their levels for the camera written into sets (see TreeLODTrees::CollectNodes).
+    void CollectTreeRenderers(const CullingParameters& parameters, const void* camera, int layer, dynamic_array<SceneNode>& nodes,
+                              dynamic_array<AABB>& bounds, LODDataArray* sets, size_t setCount);
+    // After culling: the visible ones of the collected nodes (indices from the first collected);
+    // each is prepared once per collection. The number prepared now.
+    size_t PrepareNodesForRender(const int32_t* visible, size_t count);
+    // The terrain's baked tree probes (first, count), or (-1, 0) for none: see
+    // TreeLODTrees::SetTreeLightProbes.
+    void SetTreeLightProbes(int first, int count);
 
     // Whether this frame's trees beyond the mesh range are drawn as billboards.
     bool HasBillboards() const;
@@ -101,6 +119,7 @@ private:
     std::unique_ptr<TreeLODTrees> m_LODTrees;
     BillboardTreeCulling m_Culling;
     bool m_NeedsRebuild;
+    bool m_NeedsBillboardTree;          // a mesh tree was overwritten: only the billboard tree is built again
     std::unique_ptr<ImposterRenderTexture> m_Imposter;
     // The renderer's own objects, held by instance ID: at shutdown they may go before it does.
     PPtr<Tolva::Material> m_BillboardMaterial;

@@ -18,6 +18,8 @@ namespace
 {
 const ProfilerInformation gCullingMarker("Culling", kProfilerRender);
 BeforeSceneCullHook gBeforeSceneCullHook = nullptr;
+CollectModuleSceneNodesHook gCollectModuleSceneNodes = nullptr;
+ModuleSceneNodesCulledHook gModuleSceneNodesCulled = nullptr;
 
 Vector3f ViewDirection(const CameraCullingValues& camera)
 {
@@ -84,6 +86,12 @@ void CalculateCullingParameters(const CameraCullingValues& camera, CullingParame
     }
 }
 
+void SetModuleSceneNodeHooks(CollectModuleSceneNodesHook collect, ModuleSceneNodesCulledHook culled)
+{
+    gCollectModuleSceneNodes = collect;
+    gModuleSceneNodesCulled = culled;
+}
+
 void SetBeforeSceneCullHook(BeforeSceneCullHook hook)
 {
     gBeforeSceneCullHook = hook;
@@ -128,6 +136,12 @@ bool CullCamera(const CameraCullingValues& camera, uint32_t cullFlags, Camera* c
         parameters.renderers[kCameraIntermediateRenderers] = cameraObject->GetIntermediateRenderers().GetRendererCullData();
     const TimeManager* time = GetTimeManager();
     PrepareLODCulling(cameraObject, time != nullptr ? time->GetDeltaTime() : 0.0f, scene, results.lodDataSets, parameters);
+    if (cameraObject != nullptr && gCollectModuleSceneNodes != nullptr)
+    {
+        gCollectModuleSceneNodes(*cameraObject, parameters, results.lodDataSets);
+        parameters.lodDataArray = results.lodDataSets.data();
+        parameters.lodDataArrayCount = static_cast<int32_t>(results.lodDataSets.size());
+    }
     results.InitRendererArrays();
     results.cullingOutput.useUmbraOcclusionCulling = occlusion.IsUsed();
     results.perObjectLightIndices.clear();
@@ -139,6 +153,8 @@ bool CullCamera(const CameraCullingValues& camera, uint32_t cullFlags, Camera* c
     CullScene(parameters, cameraObject, results, &occlusion);
     if (scene != nullptr)
         scene->SetPreventAddRemoveRenderer(false);
+    if (cameraObject != nullptr && gModuleSceneNodesCulled != nullptr)
+        gModuleSceneNodesCulled(*cameraObject, results.cullingOutput.visible[kTerrainRenderers]);
     results.isValid = true;
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include "Runtime/Camera/Culling/CullingTypes.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
 
@@ -65,3 +66,11 @@ bool CullCamera(const CameraCullingValues& camera, uint32_t cullFlags, Camera* c
 // (the terrain module draws its terrains so). Null removes it.
 typedef void (*BeforeSceneCullHook)(Camera& camera, const CullingParameters& parameters);
 void SetBeforeSceneCullHook(BeforeSceneCullHook hook);
+
+// Called by CullCamera for a camera object once the renderer arrays and the LOD culling data sets
+// are made: the module fills the kTerrainRenderers array with scene nodes it keeps alive until the
+// camera's lists are drawn, and the sets of its own LOD group managers' slots. After culling,
+// the second is given the array's visible indices. Null removes them.
+typedef void (*CollectModuleSceneNodesHook)(Camera& camera, SceneCullingParameters& parameters, dynamic_array<LODDataArray>& lodSets);
+typedef void (*ModuleSceneNodesCulledHook)(Camera& camera, const IndexList& visible);
+void SetModuleSceneNodeHooks(CollectModuleSceneNodesHook collect, ModuleSceneNodesCulledHook culled);
