@@ -104,6 +104,10 @@ void Terrain::Reset()
 
 void Terrain::MainThreadCleanup()
 {
+    // The renderers destroy objects of their own: they go here, not where the component's memory
+    // is freed, which may be another thread.
+    m_RendererSets.clear();
+    m_FlushedSets.clear();
     DestroyQuadMesh();
     Super::MainThreadCleanup();
 }
@@ -387,6 +391,8 @@ void Terrain::GarbageCollectRenderers()
 
 void Terrain::GarbageCollectRenderers(uint32_t now)
 {
+    if (now != m_FlushedAt)
+        m_FlushedSets.clear();
     for (size_t i = 0; i < m_RendererSets.size();)
     {
         const RendererSet& set = m_RendererSets[i];
@@ -399,6 +405,12 @@ void Terrain::GarbageCollectRenderers(uint32_t now)
 
 void Terrain::Flush()
 {
+    const uint32_t now = RenderedFrameCount();
+    if (now != m_FlushedAt)
+        m_FlushedSets.clear();
+    m_FlushedAt = now;
+    for (RendererSet& set : m_RendererSets)
+        m_FlushedSets.push_back(std::move(set));
     m_RendererSets.clear();
     m_RendererSets.shrink_to_fit();
 }

@@ -53,7 +53,7 @@ public:
 
     void Reset() override;
     void SmartReset() override                      { Reset(); }
-    void MainThreadCleanup() override;              // destroys the GI quad mesh
+    void MainThreadCleanup() override;              // destroys the renderer sets and the GI quad mesh
     void AddToManager() override;
     void RemoveFromManager() override;
 
@@ -132,14 +132,18 @@ public:
     // The camera's set (its last use set to the rendered frame count), made when create is set;
     // null when the camera does not see the terrain's layer or, to make one, without data.
     RendererSet* GetRenderer(Camera& camera, bool create);
-    // Drops sets whose camera is gone or whose last use is more than 100 frames before now.
+    // Drops sets whose camera is gone or whose last use is more than 100 frames before now, and
+    // the flushed sets of an earlier frame.
     void  GarbageCollectRenderers(uint32_t now);
     void  GarbageCollectRenderers();
     void  FlushDirty();
     // One tree instance was overwritten: every camera's trees follow it.
     void  UpdateTreeInstance(int index);
+    // Drops every set. Their renderers live on until a later frame's collection: a camera may be
+    // drawing their scene nodes and patches when a script changes the terrain.
     void  Flush();
     size_t GetRendererSetCount() const              { return m_RendererSets.size(); }
+    size_t GetFlushedRendererSetCount() const       { return m_FlushedSets.size(); }
     const RendererSet& GetRendererSet(size_t index) const { return m_RendererSets[index]; }
     bool  IsRegistered() const                      { return m_Registered; }
     // The position the manager saw at its last visit.
@@ -177,6 +181,8 @@ private:
     int   m_Neighbors[4] = {};
     int   m_PendingChangeFlags = 0;
     std::vector<RendererSet> m_RendererSets;
+    std::vector<RendererSet> m_FlushedSets;
+    uint32_t m_FlushedAt = 0;                       // the rendered frame count of the last flush
 };
 
 template<class TransferFunction>

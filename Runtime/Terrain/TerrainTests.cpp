@@ -191,6 +191,33 @@ TEST_F(TerrainTest, ASetLivesAHundredFramesWithoutUse)
     EXPECT_EQ(0u, terrain.GetRendererSetCount());
 }
 
+TEST_F(TerrainTest, FlushedSetsLiveUntilALaterFramesCollection)
+{
+    Terrain& terrain = NewTerrain(m_Data);
+    Camera& eye = world->MakeCamera();
+    Terrain::RendererSet* set = terrain.GetRenderer(eye, true);
+    ASSERT_NE(nullptr, set);
+    const uint32_t now = set->lastUsed;
+    // A script takes the data away while the camera draws: the renderers stay for this frame.
+    const struct
+    {
+        bool flush;
+        uint32_t collectAt;
+        size_t flushed;
+    } steps[] = {{true, now, 1}, {true, now, 2}, {false, now, 2}, {false, now + 1, 0}};
+    for (const auto& step : steps)
+    {
+        if (step.flush)
+        {
+            ASSERT_NE(nullptr, terrain.GetRenderer(eye, true));
+            terrain.Flush();
+            EXPECT_EQ(0u, terrain.GetRendererSetCount());
+        }
+        terrain.GarbageCollectRenderers(step.collectAt);
+        EXPECT_EQ(step.flushed, terrain.GetFlushedRendererSetCount()) << step.collectAt - now;
+    }
+}
+
 TEST_F(TerrainTest, ASetWhoseCameraIsGoneIsDropped)
 {
     Terrain& terrain = NewTerrain(m_Data);
