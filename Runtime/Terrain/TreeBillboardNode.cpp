@@ -15,6 +15,6 @@ void TerrainTreeBillboardRenderer::Render(int, const ChannelAssigns& channels)
     if (asset == nullptr)
         return;
     const SharedPropertySheet* custom = GetCustomProperties();
-    GetBillboardBatchManager().DrawBillboard(channels, asset->GetData(), m_Width, m_Height, m_Rotation, 0.0f, asset->GetInstanceID(),
+    GetBillboardBatchManager().DrawBillboard(channels, asset->GetData(), m_Width, m_Height, m_Rotation, m_WindTime, asset->GetInstanceID(),
                                              custom != nullptr ? &custom->GetSheet() : nullptr);
 }

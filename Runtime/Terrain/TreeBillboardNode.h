@@ -21,10 +21,14 @@ public:
     float GetWidth() const          { return m_Width; }
     float GetHeight() const         { return m_Height; }
     float GetRotation() const       { return m_Rotation; }
+    // The wind's oscillation clock, passed to the billboard shader with the scales and the angle.
+    void  SetWindTime(float time)   { m_WindTime = time; }
+    float GetWindTime() const       { return m_WindTime; }
 
 private:
     PPtr<BillboardAsset> m_Billboard;
     float m_Width;                  // prototype scale x x tree width scale
     float m_Height;                 // prototype scale y x tree height scale
     float m_Rotation;               // radians about y
+    float m_WindTime = 0.0f;
 };

@@ -26,7 +26,13 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/ImposterRenderTexture.h"
 #include "Runtime/Terrain/TerrainHideFlags.h"
+#include "Runtime/Misc/WindZone.h"
+#include "Runtime/Terrain/SpeedTreeWindAsset.h"
+#include "Runtime/Terrain/SpeedTreeWindManager.h"
+#include "Runtime/Terrain/Tree.h"
 #include "Runtime/Terrain/TreeBillboardNode.h"
+#include "Runtime/Terrain/TreeLODWind.h"
+#include "Runtime/Terrain/TreeSceneNode.h"
 #include "Runtime/Terrain/TreeLODTrees.h"
 #include "Runtime/Terrain/TreeRenderer.h"
 #include "Runtime/Graphics/SharedPropertySheet.h"
@@ -509,6 +515,13 @@ protected:
         renderer.SetMaterial(PPtr<Material>(&material), 0);
         return renderer;
     }
+    SpeedTreeWindAsset& WindAsset()
+    {
+        SpeedTreeWindAsset* asset = RendererTests::ProduceObject<SpeedTreeWindAsset>();
+        asset->AwakeFromLoad(kDefaultAwakeFromLoad);
+        m_Assets.insert(m_Assets.begin(), asset);
+        return *asset;
+    }
     static TreeInstance Scaled(float x, float z, float scale, float rotation = 0.0f)
     {
         TreeInstance tree = Tree(x, 0, z, 0);
@@ -777,6 +790,104 @@ TEST_F(TreeLODTest, AVisibleNodeIsPreparedOnceUntilTheNextCollection)
             SeenNodes(trees, parameters, &camera, 0);
         EXPECT_EQ(pass.prepared, trees.PrepareNodesForRender(pass.visible.data(), pass.visible.size())) << pass.visible.size();
     }
+}
+
+TEST_F(TreeLODTest, TheWindAssetIsTheOneOfTheFirstTreeComponentMetLevelByLevel)
+{
+    // The crown is level 0's only renderer and level 1's first; the trunk is level 1's second.
+    const struct
+    {
+        bool crownTree, crownAsset, trunkAsset;
+        const char* found;      // "crown", "trunk" or ""
+    } cases[] = {
+        {true, true, true, "crown"},
+        {true, false, true, ""},        // the crown's tree decides levels 0 and 1: no asset
+        {false, false, true, "trunk"},  // no tree on the crown: the trunk's decides level 1
+    };
+    for (const auto& c : cases)
+    {
+        Tolva::GameObject& birch = Birch();
+        SpeedTreeWindAsset* crownAsset = nullptr;
+        SpeedTreeWindAsset* trunkAsset = nullptr;
+        if (c.crownTree)
+        {
+            ::Tree& tree = Add<::Tree>(m_Crown->GetGameObject());
+            if (c.crownAsset)
+                tree.SetSpeedTreeWindAsset(PPtr<SpeedTreeWindAsset>(crownAsset = &WindAsset()));
+        }
+        if (c.trunkAsset)
+            Add<::Tree>(m_Trunk->GetGameObject()).SetSpeedTreeWindAsset(PPtr<SpeedTreeWindAsset>(trunkAsset = &WindAsset()));
+        const std::string found = c.found;
+        const int expected = found == "crown" ? crownAsset->GetInstanceID() : found == "trunk" ? trunkAsset->GetInstanceID() : 0;
+        EXPECT_EQ(expected, TreeLODWind::FindPrototypeWindAsset(*birch.QueryComponent<LODGroup>()).GetInstanceID()) << found;
+    }
+}
+
+TEST_F(TreeLODTest, TreesOfAPrefabWithWindSwayEachWithOneSheetPerLayoutSharedByItsNodes)
+{
+    ASSERT_NE(nullptr, GetSpeedTreeWindManagerPtr());
+    Tolva::GameObject& birch = Birch();
+    Add<::Tree>(m_Crown->GetGameObject()).SetSpeedTreeWindAsset(PPtr<SpeedTreeWindAsset>(&WindAsset()));
+    UsePrototypes({&birch});
+    Trees().GetTreeInstances() = {Scaled(0.25f, 0.5f, 3.0f), Scaled(0.75f, 0.5f, 3.0f)};
+    TreeLODTrees trees(Trees(), TreeSpace{Vector3f(0, 0, 0), Vector3f(32, 10, 32)});
+    trees.Reload();
+    ASSERT_EQ(2u, trees.GetWind().GetRecordCount());
+    ASSERT_EQ(6u, trees.GetNodeCount());
+
+    // A directional zone blows: the trees' winds are on.
+    Tolva::GameObject& blowing = Prefab("Zone");
+    blowing.SetActiveBitInternal(true);
+    WindZone& zone = Add<WindZone>(blowing);
+    zone.SetMode(WindZone::kDirectional);
+    zone.SetWindPulseMagnitude(0.0f);
+    zone.AwakeFromLoad(kDefaultAwakeFromLoad);
+    // The frame's wind step, as the player loop runs it before the frame is drawn.
+    SpeedTreeWindManager& manager = GetSpeedTreeWindManager();
+    manager.Update(manager.GetLastUpdateTime() + 0.5f);
+
+    CullingParameters parameters;
+    Camera& camera = MakeCamera();
+    SeenNodes(trees, parameters, &camera, 0);
+    const int32_t all[] = {0, 1, 2, 3, 4, 5};
+    EXPECT_EQ(6u, trees.PrepareNodesForRender(all, 6));
+    const Tintforge::FastPropertyName enabled("_WindEnabled");
+    for (size_t tree = 0; tree < 2; ++tree)
+    {
+        auto& crown = static_cast<TerrainTreeLODMeshRenderer&>(*trees.GetNode(3 * tree).renderer);
+        auto& trunk = static_cast<TerrainTreeLODMeshRenderer&>(*trees.GetNode(3 * tree + 1).renderer);
+        auto& billboard = static_cast<TerrainTreeBillboardRenderer&>(*trees.GetNode(3 * tree + 2).renderer);
+        ASSERT_NE(nullptr, crown.GetCustomProperties());
+        EXPECT_EQ(crown.GetCustomProperties(), trunk.GetCustomProperties()) << "one full sheet per tree";
+        // Full layout: "_WindEnabled" and fifteen vectors; billboard: "_WindEnabled" and three.
+        EXPECT_EQ(16, crown.GetCustomProperties()->GetSheet().GetPropertyCount());
+        ASSERT_NE(nullptr, billboard.GetCustomProperties());
+        EXPECT_EQ(4, billboard.GetCustomProperties()->GetSheet().GetPropertyCount());
+        float on = 0.0f;
+        EXPECT_TRUE(crown.GetCustomProperties()->GetSheet().GetFloat(enabled.index, on));
+        EXPECT_EQ(1.0f, on);
+        EXPECT_TRUE(crown.IsWindEnabled());
+        EXPECT_FALSE(crown.AllowsBatching()) << "a swaying tree is drawn alone";
+    }
+    EXPECT_NE(trees.GetNode(0).renderer->GetCustomProperties(), trees.GetNode(3).renderer->GetCustomProperties()) << "each tree has its own";
+    zone.Deactivate(Tolva::kNormalDeactivate);
+}
+
+TEST_F(TreeLODTest, TreesOfAPrefabWithoutWindGetNoWindSheet)
+{
+    UsePrototypes({&Birch()});
+    Trees().GetTreeInstances() = {Scaled(0.5f, 0.5f, 3.0f)};
+    TreeLODTrees trees(Trees(), TreeSpace{Vector3f(0, 0, 0), Vector3f(32, 10, 32)});
+    trees.Reload();
+    EXPECT_EQ(0u, trees.GetWind().GetRecordCount());
+    CullingParameters parameters;
+    Camera& camera = MakeCamera();
+    SeenNodes(trees, parameters, &camera, 0);
+    const int32_t all[] = {0, 1, 2};
+    EXPECT_EQ(3u, trees.PrepareNodesForRender(all, 3));
+    for (size_t n = 0; n < 3; ++n)
+        EXPECT_EQ(nullptr, trees.GetNode(n).renderer->GetCustomProperties()) << n;
+    EXPECT_TRUE(static_cast<TerrainTreeLODMeshRenderer&>(*trees.GetNode(0).renderer).AllowsBatching());
 }
 
 TEST_F(TreeDatabaseTest, AMeshTreesSquashPlaneNarrowsWithThePitchOfTheImposterPictures)

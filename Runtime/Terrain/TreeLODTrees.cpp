@@ -53,6 +53,7 @@ void TreeLODTrees::DestroyNodes()
     for (IntermediateRenderer* renderer : m_Renderers)
         TreeNodeArena::Destroy(renderer);
     m_Renderers.clear();
+    m_Wind.Clear();
     m_Sources.clear();
     m_Nodes.clear();
     m_Bounds.clear();
@@ -114,6 +115,7 @@ void TreeLODTrees::Reload(int layer)
         cache.groupSize = group->GetSize();
         if (const BillboardRenderer* billboard = prototype.billboardRenderer)
             cache.billboard = billboard->GetBillboard();
+        cache.wind = TreeLODWind::FindPrototypeWindAsset(*group);
         cache.usable = true;
     }
 
@@ -134,6 +136,19 @@ void TreeLODTrees::InjectTree()
     m_FirstNodeOfInstance.resize(count - 1, -1);
     m_PrototypeOfInstance.resize(count - 1, -1);
     AddGroup(count - 1);
+}
+
+AABB TreeLODTrees::LocalBounds(const TreeInstance& tree) const
+{
+    const AABB& bounds = m_Trees.GetPrototypes()[size_t(tree.index)].bounds;
+    const Vector3f treeScale(tree.widthScale, tree.heightScale, tree.widthScale);
+    return AABB(Scale(bounds.GetCenter(), treeScale), Scale(bounds.GetExtent(), treeScale));
+}
+
+AABB TreeLODTrees::WorldBounds(const TreeInstance& tree) const
+{
+    const AABB local = LocalBounds(tree);
+    return AABB(local.GetCenter() + WorldPosition(tree), local.GetExtent());
 }
 
 float TreeLODTrees::GroupSize(const TreeInstance& tree) const
@@ -170,6 +185,15 @@ void TreeLODTrees::CreateNodes(size_t instance)
     const PrototypeCache& cache = m_Caches[size_t(tree.index)];
     const int group = m_GroupOfInstance[instance];
     m_FirstNodeOfInstance[instance] = int(m_Nodes.size());
+    const BillboardRenderer* source = m_Trees.GetPrototypes()[size_t(tree.index)].billboardRenderer;
+    BillboardAsset* asset = cache.billboard;
+    const bool makeBillboard = cache.description.endsInBillboard && cache.description.lodCount > 0 && source != nullptr && asset != nullptr;
+    int wind = -1;
+    if (cache.wind.GetInstanceID() != 0)
+    {
+        const int meshLevels = cache.description.lodCount - (cache.description.endsInBillboard ? 1 : 0);
+        wind = m_Wind.Add(cache.wind, WorldBounds(tree), meshLevels > 0, makeBillboard);
+    }
     auto append = [&](IntermediateRenderer* renderer, const NodeSource& source, uint32_t mask) {
         m_Renderers.push_back(renderer);
         m_Sources.push_back(source);
@@ -190,17 +214,15 @@ void TreeLODTrees::CreateNodes(size_t instance)
         if (renderer == nullptr)
             continue;
         for (int m = 0; m < renderer->GetMaterialCount(); ++m)
-            append(m_Arena.New<TerrainTreeLODMeshRenderer>(), NodeSource{int(instance), int(e), m, renderer->GetLightProbeMode()},
+            append(m_Arena.New<TerrainTreeLODMeshRenderer>(), NodeSource{int(instance), int(e), m, renderer->GetLightProbeMode(), wind},
                    cache.renderers[e].lodMask);
     }
-    const BillboardRenderer* source = m_Trees.GetPrototypes()[size_t(tree.index)].billboardRenderer;
-    BillboardAsset* asset = cache.billboard;
-    if (cache.description.endsInBillboard && cache.description.lodCount > 0 && source != nullptr && asset != nullptr)
+    if (makeBillboard)
     {
         const Vector3f& scale = m_Trees.GetPrototypes()[size_t(tree.index)].scale;
         TerrainTreeBillboardRenderer* node =
             m_Arena.New<TerrainTreeBillboardRenderer>(cache.billboard, scale.x * tree.widthScale, scale.y * tree.heightScale, tree.rotation);
-        append(node, NodeSource{int(instance), -1, 0, source->GetLightProbeMode()}, 1u << unsigned(cache.description.lodCount - 1));
+        append(node, NodeSource{int(instance), -1, 0, source->GetLightProbeMode(), wind}, 1u << unsigned(cache.description.lodCount - 1));
     }
 }
 
@@ -233,8 +255,7 @@ void TreeLODTrees::PlaceNode(size_t index)
     else
     {
         BillboardAsset* asset = cache.billboard;
-        const Vector3f treeScale(tree.widthScale, tree.heightScale, tree.widthScale);
-        const AABB local(Scale(prototype.bounds.GetCenter(), treeScale), Scale(prototype.bounds.GetExtent(), treeScale));
+        const AABB local = LocalBounds(tree);
         Matrix4x4f matrix;
         matrix.SetTranslate(at);
         const BillboardRenderer* source = prototype.billboardRenderer;
@@ -259,7 +280,10 @@ bool TreeLODTrees::UpdateTreeInstance(int instance)
         return true;
     const int group = m_GroupOfInstance[size_t(instance)];
     m_Collection.UpdateLODGroupParameters(group, nullptr, m_Caches[size_t(tree.index)].description, WorldPosition(tree), GroupSize(tree));
-    for (size_t n = size_t(m_FirstNodeOfInstance[size_t(instance)]); n < m_Nodes.size() && m_Sources[n].instance == instance; ++n)
+    const size_t first = size_t(m_FirstNodeOfInstance[size_t(instance)]);
+    if (first < m_Nodes.size() && m_Sources[first].wind >= 0)
+        m_Wind.SetWorldBounds(m_Sources[first].wind, WorldBounds(tree));
+    for (size_t n = first; n < m_Nodes.size() && m_Sources[n].instance == instance; ++n)
         PlaceNode(n);
     return true;
 }
@@ -340,6 +364,7 @@ void TreeLODTrees::CollectNodes(const CullingParameters& parameters, const void*
     nodes.insert(nodes.end(), m_Nodes.begin(), m_Nodes.end());
     bounds.insert(bounds.end(), m_Bounds.begin(), m_Bounds.end());
     m_Prepared.assign(m_Nodes.size(), 0);
+    m_Wind.Invalidate();
 }
 
 size_t TreeLODTrees::PrepareNodesForRender(const int32_t* visible, size_t count)
@@ -352,6 +377,20 @@ size_t TreeLODTrees::PrepareNodesForRender(const int32_t* visible, size_t count)
             continue;
         m_Prepared[size_t(index)] = 1;
         ++prepared;
+        const NodeSource& source = m_Sources[size_t(index)];
+        const TreeLODWind::Lookup wind = m_Wind.Find(source.wind, source.entry < 0);
+        if (source.entry >= 0)
+        {
+            TerrainTreeLODMeshRenderer& mesh = static_cast<TerrainTreeLODMeshRenderer&>(*m_Renderers[size_t(index)]);
+            mesh.ShareProperties(wind.sheet);
+            mesh.SetWindEnabled(wind.hasWind);
+        }
+        else
+        {
+            TerrainTreeBillboardRenderer& billboard = static_cast<TerrainTreeBillboardRenderer&>(*m_Renderers[size_t(index)]);
+            billboard.ShareProperties(wind.sheet);
+            billboard.SetWindTime(wind.time);
+        }
     }
     return prepared;
 }

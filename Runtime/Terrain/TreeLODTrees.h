@@ -14,6 +14,7 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Camera/Culling/SceneNode.h"
 #include "Runtime/Terrain/BillboardTree.h"
+#include "Runtime/Terrain/TreeLODWind.h"
 #include "Runtime/Terrain/TreeNodeArena.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -25,6 +26,7 @@ class BillboardRenderer;
 class IntermediateRenderer;
 class LODGroup;
 class Renderer;
+class SpeedTreeWindAsset;
 class TreeDatabase;
 struct CullingParameters;
 struct TreeInstance;
@@ -44,6 +46,7 @@ public:
     {
         std::vector<LODRendererEntry> renderers;
         PPtr<BillboardAsset> billboard;     // the last level's billboard asset, or none
+        PPtr<SpeedTreeWindAsset> wind;      // the prefab's tree wind, or none
         LODGroupDescription description;
         float groupSize = 0.0f;             // the prefab group's own size
         bool usable = false;                // a LOD-group prototype whose group resolves
@@ -74,9 +77,11 @@ public:
     // node is unprepared again. camera is the key of the camera's LOD state.
     void CollectNodes(const CullingParameters& parameters, const void* camera, int layer, dynamic_array<SceneNode>& nodes,
                       dynamic_array<AABB>& bounds, LODDataArray* sets, size_t setCount);
-    // Marks the visible nodes prepared (indices into this renderer's nodes); true for each one
-    // that was not prepared since the last collection.
+    // The visible nodes (indices into this renderer's nodes) not prepared since the last
+    // collection take their tree's wind: the mesh levels the full wind sheet, the billboard its
+    // own layout and the wind's clock. Returns how many were prepared now.
     size_t PrepareNodesForRender(const int32_t* visible, size_t count);
+    const TreeLODWind& GetWind() const                  { return m_Wind; }
 
     // The terrain's baked tree probes: tree i uses probe first + i when first >= 0 and i < count;
     // otherwise nodes blend the scene's probes at their position. Nodes whose prefab renderer uses
@@ -108,6 +113,7 @@ private:
         int entry;                      // the cache's renderer entry; -1 for the billboard
         int material;
         int lightProbeMode;             // the prefab renderer's: 0 keeps the node without probes
+        int wind;                       // the tree's wind record; -1: none
     };
     void AddGroup(size_t instance);
     void CreateNodes(size_t instance);
@@ -115,6 +121,8 @@ private:
     void ApplyLightProbes(size_t node);
     void DestroyNodes();
     float GroupSize(const TreeInstance& tree) const;
+    AABB LocalBounds(const TreeInstance& tree) const;     // the prototype's box scaled by the tree's
+    AABB WorldBounds(const TreeInstance& tree) const;     // that box at the tree's world position
     Vector3f WorldPosition(const TreeInstance& tree) const;
 
     TreeDatabase& m_Trees;
@@ -126,6 +134,7 @@ private:
     std::vector<int> m_PrototypeOfInstance; // the prototype its nodes were made for; -1: none
     size_t m_TreeCount;
     TreeNodeArena m_Arena;
+    TreeLODWind m_Wind;
     dynamic_array<SceneNode> m_Nodes;
     dynamic_array<AABB> m_Bounds;
     std::vector<IntermediateRenderer*> m_Renderers;

@@ -1,9 +1,11 @@
 #pragma once
 
-// What every scene node of a tree renderer adds to its renderer class: the tree it draws and its
-// light-probe use, which the tree renderer sets from the terrain's baked tree probes.
+// What every scene node of a tree renderer adds to its renderer class: the tree it draws, its
+// light-probe use, which the tree renderer sets from the terrain's baked tree probes, and the
+// tree's wind sheet, shared by reference with the tree's other nodes.
 
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Graphics/SharedPropertySheet.h"
 
 template<typename RendererClass>
 class TreeSceneNode : public RendererClass
@@ -19,6 +21,18 @@ public:
         this->m_LastLightProbeTetIndex = probe;
     }
 
+    // Draws with the sheet (null: none), holding a reference to it.
+    void ShareProperties(SharedPropertySheet* sheet)
+    {
+        if (sheet == this->m_CustomProperties)
+            return;
+        if (sheet != nullptr)
+            sheet->AddRef();
+        if (this->m_CustomProperties != nullptr)
+            this->m_CustomProperties->Release();
+        this->m_CustomProperties = sheet;
+    }
+
 private:
     int m_TreeInstance = -1;
 };
@@ -27,4 +41,12 @@ private:
 // tree's matrix times the renderer's own local matrix within the prefab.
 class TerrainTreeLODMeshRenderer : public TreeSceneNode<MeshIntermediateRenderer>
 {
+public:
+    // A swaying tree's meshes are drawn one by one with their own wind values.
+    bool AllowsBatching() const override        { return !m_WindEnabled && MeshIntermediateRenderer::AllowsBatching(); }
+    void SetWindEnabled(bool enabled)           { m_WindEnabled = enabled; }
+    bool IsWindEnabled() const                  { return m_WindEnabled; }
+
+private:
+    bool m_WindEnabled = false;
 };
