@@ -792,6 +792,27 @@ TEST_F(TreeLODTest, AVisibleNodeIsPreparedOnceUntilTheNextCollection)
     }
 }
 
+TEST_F(TreeLODTest, NodesOfTreesTheListNoLongerHoldsAreNotHandedOutUntilTheReload)
+{
+    UsePrototypes({&Birch()});
+    Trees().GetTreeInstances() = {Scaled(0.25f, 0.5f, 8.0f), Scaled(0.75f, 0.5f, 8.0f)};
+    TreeLODTrees trees(Trees(), TreeSpace{Vector3f(0, 0, 0), Vector3f(32, 10, 32)});
+    trees.Reload();
+    CullingParameters parameters;
+    parameters.isOrthographic = true;
+    parameters.orthoSize = 5.0f;
+    Camera& camera = MakeCamera();
+    EXPECT_EQ(2u, SeenNodes(trees, parameters, &camera, 0).size());
+    Trees().GetTreeInstances().pop_back();
+    EXPECT_EQ(0u, SeenNodes(trees, parameters, &camera, 0).size());
+    // The first tree, now of another kind, asks for the reload rather than being placed.
+    Trees().GetTreeInstances()[0].index = 5;
+    EXPECT_FALSE(trees.UpdateTreeInstance(0));
+    Trees().GetTreeInstances()[0].index = 0;
+    trees.Reload();
+    EXPECT_EQ(1u, SeenNodes(trees, parameters, &camera, 0).size());
+}
+
 TEST_F(TreeLODTest, TheWindAssetIsTheOneOfTheFirstTreeComponentMetLevelByLevel)
 {
     // The crown is level 0's only renderer and level 1's first; the trunk is level 1's second.

@@ -97,7 +97,9 @@ void TreeLODTrees::Reload(int layer)
     DestroyNodes();
     m_GroupLimitLogged = false;
     m_Layer = layer;
+    // The cameras' selections were of the old groups: each camera selects anew at its next cull.
     m_Collection.Clear();
+    m_Collection.RemoveAllCameras();
     m_Caches.clear();
     m_GroupOfInstance.clear();
     m_TreeCount = 0;
@@ -329,7 +331,8 @@ Matrix4x4f TreeLODTrees::GetRendererMatrix(int instance, const LODRendererEntry&
 void TreeLODTrees::CollectNodes(const CullingParameters& parameters, const void* camera, int layer, dynamic_array<SceneNode>& nodes,
                                 dynamic_array<AABB>& bounds, LODDataArray* sets, size_t setCount)
 {
-    if (m_TreeCount == 0)
+    // Nodes made for trees the list no longer holds wait for the reload.
+    if (m_TreeCount == 0 || m_Trees.GetTreeInstances().size() < m_FirstNodeOfInstance.size())
         return;
     if (layer != m_Layer)
     {

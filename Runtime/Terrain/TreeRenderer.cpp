@@ -139,7 +139,8 @@ void TreeRenderer::SetTreeLightProbes(int first, int count)
 
 void TreeRenderer::UpdateTreeInstance(int instance)
 {
-    if (m_Trees == nullptr || instance < 0 || size_t(instance) >= m_Trees->GetTreeInstances().size())
+    // With a rebuild pending the nodes may stand for trees the list no longer holds.
+    if (m_Trees == nullptr || m_NeedsRebuild || instance < 0 || size_t(instance) >= m_Trees->GetTreeInstances().size())
         return;
     // A tree that changed between a LOD-group and another prototype is drawn anew.
     if (!m_LODTrees->UpdateTreeInstance(instance))

@@ -418,6 +418,13 @@ void LODGroupManager::RemoveCamera(const void* camera)
         }
 }
 
+void LODGroupManager::RemoveAllCameras()
+{
+    for (CameraLODData* data : m_CameraLODData)
+        delete data;
+    m_CameraLODData.clear();
+}
+
 float CalculateRendererLODFade(int index, uint32_t rendererMask, const uint8_t* masks, const float* fades)
 {
     if (rendererMask == 0)

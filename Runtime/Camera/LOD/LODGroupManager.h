@@ -96,6 +96,7 @@ public:
     LODDataArray PrepareLODDataForCamera(const CullingParameters& parameters, const void* camera, float deltaTime);
     void PruneCameraLODData();                          // drops cameras idle longer than the fade duration
     void RemoveCamera(const void* camera);
+    void RemoveAllCameras();                            // each camera's next request selects at once
     int  GetCameraCount() const                         { return static_cast<int>(m_CameraLODData.size()); }
 
     // The real-time clock the manager reads (seconds); tests install their own.
