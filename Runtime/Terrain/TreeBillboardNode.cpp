@@ -4,11 +4,6 @@
 #include "Runtime/Graphics/Billboards/BillboardBatchManager.h"
 #include "Runtime/Graphics/SharedPropertySheet.h"
 
-TerrainTreeBillboardRenderer::TerrainTreeBillboardRenderer(PPtr<BillboardAsset> billboard, float width, float height, float rotation)
-    : m_Billboard(billboard), m_Width(width), m_Height(height), m_Rotation(rotation)
-{
-}
-
 void TerrainTreeBillboardRenderer::Render(int, const ChannelAssigns& channels)
 {
     BillboardAsset* asset = m_Billboard;

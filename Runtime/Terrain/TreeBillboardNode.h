@@ -13,11 +13,18 @@ class BillboardAsset;
 class TerrainTreeBillboardRenderer : public TreeSceneNode<IntermediateRenderer>
 {
 public:
-    TerrainTreeBillboardRenderer(PPtr<BillboardAsset> billboard, float width, float height, float rotation);
+    explicit TerrainTreeBillboardRenderer(PPtr<BillboardAsset> billboard) : m_Billboard(billboard) {}
 
     // nothing when the asset is gone
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
 
+    // The tree's scaled size and its turn, when the tree is overwritten.
+    void  SetShape(float width, float height, float rotation)
+    {
+        m_Width = width;
+        m_Height = height;
+        m_Rotation = rotation;
+    }
     float GetWidth() const          { return m_Width; }
     float GetHeight() const         { return m_Height; }
     float GetRotation() const       { return m_Rotation; }
@@ -27,8 +34,8 @@ public:
 
 private:
     PPtr<BillboardAsset> m_Billboard;
-    float m_Width;                  // prototype scale x x tree width scale
-    float m_Height;                 // prototype scale y x tree height scale
-    float m_Rotation;               // radians about y
+    float m_Width = 0.0f;           // prototype scale x x tree width scale
+    float m_Height = 0.0f;          // prototype scale y x tree height scale
+    float m_Rotation = 0.0f;        // radians about y
     float m_WindTime = 0.0f;
 };

@@ -730,6 +730,14 @@ TEST_F(TreeLODTest, AnOverwrittenTreeMovesItsNodesKeepingEachRenderersOwnOffset)
             EXPECT_EQ(expected[i].source->GetMaterial(0), node.GetMaterial(0)) << i;
         }
     }
+    // Grown to 5: the billboard is drawn 5 wide and high (prototype scale 1), turned as the tree.
+    tree.widthScale = 5.0f;
+    tree.heightScale = 5.0f;
+    trees.UpdateTreeInstance(0);
+    const auto& billboard = static_cast<const TerrainTreeBillboardRenderer&>(*trees.GetNode(2).renderer);
+    EXPECT_FLOAT_EQ(5.0f, billboard.GetWidth());
+    EXPECT_FLOAT_EQ(5.0f, billboard.GetHeight());
+    EXPECT_FLOAT_EQ(3.14159265f, billboard.GetRotation());
 }
 
 TEST_F(TreeLODTest, NodesTakeTheTerrainsBakedProbesOrBlendTheScenesAndPrefabRenderersWithoutProbesStayWithout)

@@ -220,12 +220,8 @@ void TreeLODTrees::CreateNodes(size_t instance)
                    cache.renderers[e].lodMask);
     }
     if (makeBillboard)
-    {
-        const Vector3f& scale = m_Trees.GetPrototypes()[size_t(tree.index)].scale;
-        TerrainTreeBillboardRenderer* node =
-            m_Arena.New<TerrainTreeBillboardRenderer>(cache.billboard, scale.x * tree.widthScale, scale.y * tree.heightScale, tree.rotation);
-        append(node, NodeSource{int(instance), -1, 0, source->GetLightProbeMode(), wind}, 1u << unsigned(cache.description.lodCount - 1));
-    }
+        append(m_Arena.New<TerrainTreeBillboardRenderer>(cache.billboard), NodeSource{int(instance), -1, 0, source->GetLightProbeMode(), wind},
+               1u << unsigned(cache.description.lodCount - 1));
 }
 
 void TreeLODTrees::PlaceNode(size_t index)
@@ -264,6 +260,7 @@ void TreeLODTrees::PlaceNode(size_t index)
         TerrainTreeBillboardRenderer& billboard = static_cast<TerrainTreeBillboardRenderer&>(*m_Renderers[index]);
         billboard.Initialize(matrix, local, asset != nullptr ? asset->GetMaterial() : nullptr, m_Layer,
                              source != nullptr ? source->GetShadowCastingMode() : kShadowCastingOff, source != nullptr && source->GetReceiveShadows());
+        billboard.SetShape(prototype.scale.x * tree.widthScale, prototype.scale.y * tree.heightScale, tree.rotation);
         billboard.SetTreeInstance(m_Sources[index].instance);
     }
     m_Bounds[index] = m_Renderers[index]->GetTransformInfo().worldAABB;
