@@ -18,6 +18,8 @@ public:
     // nothing when the asset is gone
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
 
+    void  SetBillboard(PPtr<BillboardAsset> billboard)  { m_Billboard = billboard; }
+    PPtr<BillboardAsset> GetBillboard() const           { return m_Billboard; }
     // The tree's scaled size and its turn, when the tree is overwritten.
     void  SetShape(float width, float height, float rotation)
     {

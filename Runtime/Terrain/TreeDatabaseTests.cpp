@@ -902,6 +902,36 @@ TEST_F(TreeLODTest, TreesOfAPrefabWithWindSwayEachWithOneSheetPerLayoutSharedByI
     zone.Deactivate(Tolva::kNormalDeactivate);
 }
 
+TEST_F(TreeLODTest, TreesFollowThePrefabsNewBillboardAndWindAssets)
+{
+    Tolva::GameObject& birch = Birch();
+    ::Tree& tree = Add<::Tree>(m_Crown->GetGameObject());
+    tree.SetSpeedTreeWindAsset(PPtr<SpeedTreeWindAsset>(&WindAsset()));
+    UsePrototypes({&birch});
+    Trees().GetTreeInstances() = {Scaled(0.5f, 0.5f, 3.0f)};
+    TreeLODTrees trees(Trees(), TreeSpace{Vector3f(0, 0, 0), Vector3f(32, 10, 32)});
+    trees.Reload();
+    ASSERT_EQ(3u, trees.GetNodeCount());
+    const BillboardAsset* old = m_Billboard;
+    // The prefab's billboard renderer and tree take new assets.
+    BillboardAsset* renamed = RendererTests::ProduceObject<BillboardAsset>();
+    renamed->Reset();
+    Material& material = MaterialOf(ShaderOf(kPlainShader));
+    renamed->SetMaterial(PPtr<Material>(&material));
+    m_Assets.push_back(renamed);
+    SpeedTreeWindAsset& gust = WindAsset();
+    trees.RefreshAssets();
+    auto& billboard = static_cast<TerrainTreeBillboardRenderer&>(*trees.GetNode(2).renderer);
+    EXPECT_EQ(old->GetInstanceID(), billboard.GetBillboard().GetInstanceID()) << "nothing changed yet";
+    birch.QueryComponent<LODGroup>()->GetLOD(2).renderers[0].renderer->GetGameObject().QueryComponent<BillboardRenderer>()->SetBillboard(
+        PPtr<BillboardAsset>(renamed));
+    tree.SetSpeedTreeWindAsset(PPtr<SpeedTreeWindAsset>(&gust));
+    trees.RefreshAssets();
+    EXPECT_EQ(renamed->GetInstanceID(), billboard.GetBillboard().GetInstanceID());
+    EXPECT_EQ(&material, static_cast<Material*>(billboard.GetMaterial(0)));
+    EXPECT_EQ(gust.GetInstanceID(), trees.GetWind().GetAsset(0).GetInstanceID());
+}
+
 TEST_F(TreeLODTest, TreesOfAPrefabWithoutWindGetNoWindSheet)
 {
     UsePrototypes({&Birch()});

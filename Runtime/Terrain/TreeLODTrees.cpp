@@ -311,6 +311,46 @@ void TreeLODTrees::SetTreeLightProbes(int first, int count)
         ApplyLightProbes(n);
 }
 
+void TreeLODTrees::RefreshAssets()
+{
+    const std::vector<TreeDatabase::Prototype>& prototypes = m_Trees.GetPrototypes();
+    std::vector<uint8_t> changed(m_Caches.size(), 0);
+    bool any = false;
+    for (size_t i = 0; i < m_Caches.size() && i < prototypes.size(); ++i)
+    {
+        PrototypeCache& cache = m_Caches[i];
+        const LODGroup* group = cache.usable ? static_cast<LODGroup*>(prototypes[i].lodGroup) : nullptr;
+        if (group == nullptr)
+            continue;
+        const BillboardRenderer* source = prototypes[i].billboardRenderer;
+        const PPtr<BillboardAsset> billboard = source != nullptr ? source->GetBillboard() : PPtr<BillboardAsset>();
+        const PPtr<SpeedTreeWindAsset> wind = TreeLODWind::FindPrototypeWindAsset(*group);
+        if (billboard == cache.billboard && wind == cache.wind)
+            continue;
+        cache.billboard = billboard;
+        cache.wind = wind;
+        changed[i] = 1;
+        any = true;
+    }
+    if (!any)
+        return;
+    for (size_t n = 0; n < m_Nodes.size(); ++n)
+    {
+        const NodeSource& source = m_Sources[n];
+        const int prototype = m_PrototypeOfInstance[size_t(source.instance)];
+        if (changed[size_t(prototype)] == 0)
+            continue;
+        const PrototypeCache& cache = m_Caches[size_t(prototype)];
+        if (source.wind >= 0)
+            m_Wind.SetAsset(source.wind, cache.wind);
+        if (source.entry < 0)
+        {
+            static_cast<TerrainTreeBillboardRenderer*>(m_Renderers[n])->SetBillboard(cache.billboard);
+            PlaceNode(n);
+        }
+    }
+}
+
 int TreeLODTrees::GetGroupIndex(int instance) const
 {
     return instance >= 0 && size_t(instance) < m_GroupOfInstance.size() ? m_GroupOfInstance[size_t(instance)] : 0;

@@ -63,6 +63,9 @@ public:
     // The database's newest tree (its last instance) gets its group and nodes when its prototype
     // is usable.
     void InjectTree();
+    // The prefabs' billboard and wind assets as they reference them now: a prototype whose
+    // reference changed gives its trees' billboards and wind records the new asset.
+    void RefreshAssets();
     // One tree instance was overwritten: its group moves and is resized, its nodes take the new
     // tree matrix (times each renderer's own local matrix) and scale; a tree scaled to nothing
     // keeps its nodes, disabled. False when the tree's prototype changed to or from a LOD-group

@@ -32,6 +32,8 @@ public:
     // A new record; its sheets are made for the layouts asked for. Returns its index.
     int  Add(PPtr<SpeedTreeWindAsset> asset, const AABB& worldBounds, bool fullSheet, bool billboardSheet);
     void SetWorldBounds(int index, const AABB& worldBounds)  { m_Records[size_t(index)].bounds = worldBounds; }
+    void SetAsset(int index, PPtr<SpeedTreeWindAsset> asset) { m_Records[size_t(index)].asset = asset; }
+    PPtr<SpeedTreeWindAsset> GetAsset(int index) const       { return m_Records[size_t(index)].asset; }
     // Every record is evaluated again at its next lookup.
     void Invalidate();
 

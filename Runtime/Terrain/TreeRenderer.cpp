@@ -350,6 +350,8 @@ void TreeRenderer::Render(Camera& camera, float treeDistance, float billboardDis
         m_NeedsRebuild = false;
         m_NeedsBillboardTree = false;
     }
+    else
+        m_LODTrees->RefreshAssets();
     if (m_NeedsBillboardTree)
     {
         DestroyLeafBatches();
