@@ -70,11 +70,7 @@ void BM_QueueEvents(benchmark::State& state)
         manager.Start("{\"sessionid\":1}", kEventsPerSession, 600);
         state.ResumeTiming();
         for (const std::string& data : events)
-        {
-            CloudEventInfo* event = CloudEventInfo::Create(data.c_str(), 0);
-            manager.QueueEvent(event);
-            event->Release();
-        }
+            manager.QueueEvent(CloudEventInfo{data, 0});
         while (manager.GetPendingJobCount() != 0)
             std::this_thread::yield();
         state.PauseTiming();

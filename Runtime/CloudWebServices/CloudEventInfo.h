@@ -1,14 +1,10 @@
 #pragma once
 
-// One event queued by a script: its JSON text, an optional group and its flags. Reference counted
-// from any thread; the creator holds the first reference and the last release frees it.
+// One event queued by a script: its JSON text, its flags and an optional group. A view of the
+// caller's text: whoever keeps the event copies its bytes.
 
-#include "Runtime/Utilities/TolvaString.h"
-
-#include <atomic>
 #include <cstdint>
-
-class SessionEventManager;
+#include <string_view>
 
 enum CloudEventFlags
 {
@@ -16,27 +12,12 @@ enum CloudEventFlags
     kEventFlagCacheImmediately = 1 << 1,    // the container is written to disk right after the event
 };
 
-class CloudEventInfo
+struct CloudEventInfo
 {
-public:
-    static CloudEventInfo* Create(const TolvaStr& data, uint32_t flags, const TolvaStr& group = TolvaStr());
-    ~CloudEventInfo() = default;                // through Release only
+    CloudEventInfo(std::string_view eventData, uint32_t eventFlags, std::string_view eventGroup = std::string_view())
+        : data(eventData), flags(eventFlags), group(eventGroup) {}
 
-    void Retain()                               { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
-    void Release();
-
-    const TolvaStr& GetData() const             { return m_Data; }
-    const TolvaStr& GetGroup() const            { return m_Group; }
-    uint32_t GetFlags() const                   { return m_Flags; }
-    SessionEventManager* GetOwner() const       { return m_Owner; }
-    void SetOwner(SessionEventManager* owner)   { m_Owner = owner; }
-
-private:
-    CloudEventInfo(const TolvaStr& data, uint32_t flags, const TolvaStr& group) : m_Data(data), m_Group(group), m_Flags(flags) {}
-
-    TolvaStr m_Data;
-    TolvaStr m_Group;
-    uint32_t m_Flags;
-    SessionEventManager* m_Owner = nullptr;
-    std::atomic<int> m_RefCount{1};
+    std::string_view data;
+    uint32_t flags;
+    std::string_view group;
 };

@@ -22,7 +22,6 @@
 #include <cstdint>
 #include <vector>
 
-class CloudEventInfo;
 class CloudWebServicesManager;
 
 enum CloudServiceType
@@ -64,7 +63,7 @@ public:
     virtual bool PauseEventDispatcher()                 { return m_Dispatcher.Pause(); }
     virtual bool StopEventDispatcher()                  { return m_Dispatcher.Stop(); }
     virtual void ResetNetworkRetryIndex()               { m_Dispatcher.ResetNetworkRetryIndex(); }
-    virtual bool QueueEvent(CloudEventInfo* event)      { return m_EventManager.QueueEvent(event); }
+    virtual bool QueueEvent(const CloudEventInfo& event) { return m_EventManager.QueueEvent(event); }
 
     // Fetches the URL into the service folder's file of that name, one download at a time in the
     // order asked; then calls the target's method (file name, entity tag, changed, response code)

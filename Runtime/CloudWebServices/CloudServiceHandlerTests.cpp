@@ -213,9 +213,7 @@ TEST_F(HandlerTest, ClosingKeepsTheEventsOfTheSessionStillFilling)
 {
     ASSERT_TRUE(m_Handler.Initialize("p"));
     ASSERT_TRUE(m_Handler.StartEventHandler("{\"s\":1}", 10, 600));
-    CloudEventInfo* event = CloudEventInfo::Create("{\"kept\":1}", 0);
-    ASSERT_TRUE(m_Handler.QueueEvent(event));
-    event->Release();
+    ASSERT_TRUE(m_Handler.QueueEvent(CloudEventInfo{"{\"kept\":1}", 0}));
     ASSERT_TRUE(m_Handler.Close());
     const std::vector<std::string> folders = ListSessionFolders(m_Handler.GetArchiveFolder().c_str());
     ASSERT_EQ(1u, folders.size());

@@ -188,10 +188,8 @@ ManagedBool CloudService_QueueEvent(ScriptingObjectPtr self, ICallString eventDa
     CloudServiceHandler* handler = HandlerWith(self, eventData.str, "eventData is null");
     if (handler == nullptr)
         return 0;
-    CloudEventInfo* event = CloudEventInfo::Create(eventData.AsUTF8(), uint32_t(flags));
-    const bool queued = handler->QueueEvent(event);
-    event->Release();
-    return queued;
+    const auto text = eventData.AsUTF8();
+    return handler->QueueEvent(CloudEventInfo{text, uint32_t(flags)});
 }
 
 ManagedBool CloudService_InternalSaveFileFromServer(ScriptingObjectPtr self, ICallString fileName, ICallString url, ScriptingArrayPtr headers,

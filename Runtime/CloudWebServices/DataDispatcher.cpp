@@ -211,9 +211,9 @@ size_t DataDispatcher::BuildAndSend(SessionContainer& container)
         if (!container.GetGroup().empty())
             url += "/" + container.GetGroup();
         m_Request->SetUrl(url);
-        const CloudEventInfo& event = *container.GetEvents()[0];
-        m_Block = event.GetData();
-        m_HighPriorityInBlock = (event.GetFlags() & kEventFlagHighPriority) ? 1 : 0;
+        const CloudEventInfo event = container.GetEvents()[0];
+        m_Block.assign(event.data.data(), event.data.size());
+        m_HighPriorityInBlock = (event.flags & kEventFlagHighPriority) ? 1 : 0;
         count = 1;
     }
     m_EventsInBlock = int(count);

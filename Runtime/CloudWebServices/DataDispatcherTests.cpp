@@ -62,9 +62,7 @@ protected:
     }
     void Queue(const char* data, uint32_t flags, const char* group = "")
     {
-        CloudEventInfo* event = CloudEventInfo::Create(data, flags, group);
-        EXPECT_TRUE(m_Handler.QueueEvent(event));
-        event->Release();
+        EXPECT_TRUE(m_Handler.QueueEvent(CloudEventInfo{data, flags, group}));
     }
     // Frames until the server has seen that many requests and the dispatcher waits for a retry.
     bool PumpUntilWaiting(size_t requests)
@@ -208,12 +206,11 @@ TEST_F(DispatcherTest, OldAndMarkedFoldersAreDroppedUnsent)
     ASSERT_TRUE(m_Handler.Initialize("project"));
     SessionContainer earlier;
     earlier.Setup(0, nullptr, m_Handler.GetArchiveFolder());
-    CloudEventInfo* event = CloudEventInfo::Create("{\"old\":1}", 0);
     for (const char* header : {"{\"old\":1}", "{\"marked\":1}"})
     {
         earlier.ResetDataContainer();
         earlier.SetHeader(header);
-        earlier.AddEvent(event);
+        earlier.AddEvent("{\"old\":1}", 0);
         ASSERT_TRUE(earlier.ArchiveContainer());
         if (std::string(header) == "{\"marked\":1}")
             earlier.MarkDeleted(earlier.GetFolderName());
@@ -224,7 +221,6 @@ TEST_F(DispatcherTest, OldAndMarkedFoldersAreDroppedUnsent)
             ASSERT_EQ(0, utimes(path.c_str(), old));
         }
     }
-    event->Release();
     ASSERT_EQ(2u, ArchivedFolders().size());
 
     ASSERT_TRUE(m_Handler.StartEventHandler("{\"session\":3}", 10, 600));
@@ -276,9 +272,7 @@ TEST_F(DispatcherTest, TheFinalResponseOfARedirectDecides)
         CloudServiceConfig config;
         config.eventsEndPoint = m_Server.Url(test.path).c_str();
         ASSERT_TRUE(handler.StartEventDispatcher(config, {}));
-        CloudEventInfo* event = CloudEventInfo::Create("{\"n\":1}", 0);
-        ASSERT_TRUE(handler.QueueEvent(event));
-        event->Release();
+        ASSERT_TRUE(handler.QueueEvent(CloudEventInfo{"{\"n\":1}", 0}));
         const size_t before = m_Server.Requests().size();
         ASSERT_TRUE(PumpUntil([&] { handler.Update(); }, [&] {
             return m_Server.Requests().size() >= before + 2 && DrainScheduler(handler.GetScheduler()) &&

@@ -1,7 +1,6 @@
 #include "Runtime/CloudWebServices/SessionContainer.h"
 
 #include "Runtime/CloudWebServices/CloudClock.h"
-#include "Runtime/CloudWebServices/CloudEventInfo.h"
 #include "Runtime/CloudWebServices/CloudFiles.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/SpookyHash.h"
@@ -40,11 +39,17 @@ bool ReadNumber(const TolvaStr& text, size_t& pos, uint64_t limit, uint64_t& val
 }
 }
 
-void SessionEventQueue::Push(CloudEventInfo* event)
+void SessionEventQueue::Push(std::string_view data, uint32_t flags)
 {
-    event->Retain();
-    m_Events.push_back(event);
-    if (event->GetFlags() & kEventFlagHighPriority)
+    char number[24];
+    m_Text.append(number, size_t(std::to_chars(number, number + sizeof(number), data.size()).ptr - number));
+    m_Text += ':';
+    m_Text.append(number, size_t(std::to_chars(number, number + sizeof(number), flags).ptr - number));
+    m_Text += ':';
+    m_Events.push_back(Entry{m_Text.size(), data.size(), flags});
+    m_Text.append(data.data(), data.size());
+    m_Text += '\n';
+    if (flags & kEventFlagHighPriority)
         ++m_HighPriorityCount;
 }
 
@@ -52,18 +57,32 @@ void SessionEventQueue::PopFront(size_t count)
 {
     if (count > m_Events.size())
         count = m_Events.size();
+    if (count == 0)
+        return;
     for (size_t i = 0; i < count; ++i)
     {
-        if (m_Events[i]->GetFlags() & kEventFlagHighPriority)
+        if (m_Events[i].flags & kEventFlagHighPriority)
             --m_HighPriorityCount;
-        m_Events[i]->Release();
     }
+    const Entry& last = m_Events[count - 1];
+    const size_t cut = last.offset + last.size + 1;
     m_Events.erase(m_Events.begin(), m_Events.begin() + std::ptrdiff_t(count));
+    m_Text.erase(0, cut);
+    for (Entry& entry : m_Events)
+        entry.offset -= cut;
 }
 
 void SessionEventQueue::Clear()
 {
-    PopFront(m_Events.size());
+    m_Text.clear();
+    m_Events.clear();
+    m_HighPriorityCount = 0;
+}
+
+CloudEventInfo SessionEventQueue::operator[](size_t index) const
+{
+    const Entry& entry = m_Events[index];
+    return CloudEventInfo(std::string_view(m_Text).substr(entry.offset, entry.size), entry.flags);
 }
 
 uint64_t MakeSessionIdentifier(uint32_t sessionTime, uint16_t counter)
@@ -80,27 +99,6 @@ TolvaStr MakeSessionFolderName(uint64_t identifier, const TolvaStr& header)
     return name;
 }
 
-TolvaStr EncodeSessionEvents(const SessionEventQueue& events)
-{
-    size_t size = 0;
-    for (size_t i = 0; i < events.Size(); ++i)
-        size += events[i]->GetData().size() + 24;
-    TolvaStr text;
-    text.reserve(size);
-    char number[24];
-    for (size_t i = 0; i < events.Size(); ++i)
-    {
-        const TolvaStr& data = events[i]->GetData();
-        text.append(number, size_t(std::to_chars(number, number + sizeof(number), data.size()).ptr - number));
-        text += ':';
-        text.append(number, size_t(std::to_chars(number, number + sizeof(number), events[i]->GetFlags()).ptr - number));
-        text += ':';
-        text += data;
-        text += '\n';
-    }
-    return text;
-}
-
 void DecodeSessionEvents(const TolvaStr& text, SessionEventQueue& events)
 {
     size_t pos = 0;
@@ -112,11 +110,7 @@ void DecodeSessionEvents(const TolvaStr& text, SessionEventQueue& events)
         if (length > text.size() - pos || length + 1 > text.size() - pos || text[pos + length] != '\n')
             return;
         if (length != 0)
-        {
-            CloudEventInfo* event = CloudEventInfo::Create(text.substr(pos, size_t(length)), uint32_t(flags));
-            events.Push(event);
-            event->Release();
-        }
+            events.Push(std::string_view(text).substr(pos, size_t(length)), uint32_t(flags));
         pos += size_t(length) + 1;
     }
 }
@@ -148,9 +142,9 @@ void SessionContainer::GenerateSessionIdentifier()
     m_SessionIdentifier = MakeSessionIdentifier(m_SessionTime, m_SessionCounter);
 }
 
-void SessionContainer::AddEvent(CloudEventInfo* event)
+void SessionContainer::AddEvent(std::string_view data, uint32_t flags)
 {
-    m_Events.Push(event);
+    m_Events.Push(data, flags);
     if (m_SessionIdentifier == 0)
         GenerateSessionIdentifier();
     m_Dirty = true;
@@ -178,7 +172,7 @@ bool SessionContainer::ArchiveContainer()
     const TolvaStr folder = GetFolderPath(m_FolderName);
     if (!DirectoryExists(folder) && !CreateDirectoryRecursive(folder))
         return false;
-    const TolvaStr events = EncodeSessionEvents(m_Events);
+    const TolvaStr& events = m_Events.GetText();
     const bool wroteEvents = WriteCloudFile(AppendPathComponent(folder, kEventsFile), events.data(), events.size());
     const bool wroteHeader = WriteCloudFile(AppendPathComponent(folder, kHeaderFile), m_Header.data(), m_Header.size());
     if (!m_Group.empty())
@@ -275,14 +269,14 @@ size_t SessionContainer::BuildJsonDataBlock(size_t maxEvents, const TolvaStr& he
     bool first = true;
     for (size_t i = 0; i < count; ++i)
     {
-        const CloudEventInfo& event = *m_Events[i];
-        if (event.GetFlags() & kEventFlagHighPriority)
+        const CloudEventInfo event = m_Events[i];
+        if (event.flags & kEventFlagHighPriority)
             ++highPriority;
-        if (event.GetData().empty())
+        if (event.data.empty())
             continue;
         if (!first)
             out += ',';
-        out += event.GetData();
+        out.append(event.data.data(), event.data.size());
         first = false;
     }
     out += "]}";

@@ -10,29 +10,41 @@
 // Used by one thread at a time (the handler's scheduler thread, or the main thread when that is
 // idle).
 
+#include "Runtime/CloudWebServices/CloudEventInfo.h"
 #include "Runtime/Utilities/TolvaString.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
-class CloudEventInfo;
 class SessionEventManager;
 
+// The events of a session, kept as the text of its "e" file (one block that grows, so that adding
+// an event allocates nothing once the block has grown to a session's size) with the place and
+// flags of each event beside it.
 class SessionEventQueue
 {
 public:
-    ~SessionEventQueue()                            { Clear(); }
-    void Push(CloudEventInfo* event);               // takes a reference of its own
+    void Push(std::string_view data, uint32_t flags);
     void PopFront(size_t count);                    // at most what is queued
     void Clear();
     size_t Size() const                             { return m_Events.size(); }
     bool Empty() const                              { return m_Events.empty(); }
-    CloudEventInfo* operator[](size_t index) const  { return m_Events[index]; }
+    CloudEventInfo operator[](size_t index) const;
     size_t GetHighPriorityCount() const             { return m_HighPriorityCount; }
+    // The "e" file's text of the queued events.
+    const TolvaStr& GetText() const                 { return m_Text; }
 
 private:
-    std::vector<CloudEventInfo*> m_Events;
+    struct Entry
+    {
+        size_t offset;                              // of the data in the text
+        size_t size;
+        uint32_t flags;
+    };
+    TolvaStr m_Text;
+    std::vector<Entry> m_Events;
     size_t m_HighPriorityCount = 0;
 };
 
@@ -54,7 +66,7 @@ public:
 
     // Everything but the root, index and owner back to empty.
     void ResetDataContainer();
-    void AddEvent(CloudEventInfo* event);
+    void AddEvent(std::string_view data, uint32_t flags);
     void PurgeItems(size_t count);
     // Writes the session folder (named first when it has no name yet); false when the folder
     // cannot be made or neither "e" nor "s" was written.
@@ -117,7 +129,6 @@ private:
     uint16_t m_SessionCounter = 0;
 };
 
-// The text of the "e" file for the events, and back; a record cut short at the end of the text is
-// dropped, as is anything after a record that does not parse.
-TolvaStr EncodeSessionEvents(const SessionEventQueue& events);
+// The events of an "e" file's text; a record cut short at the end of the text is dropped, as is
+// anything after a record that does not parse.
 void DecodeSessionEvents(const TolvaStr& text, SessionEventQueue& events);

@@ -20,9 +20,7 @@ void AddEvents(SessionContainer& container, const std::vector<EventCase>& events
 {
     for (const EventCase& event : events)
     {
-        CloudEventInfo* info = CloudEventInfo::Create(event.data, event.flags);
-        container.AddEvent(info);
-        info->Release();
+        container.AddEvent(event.data, event.flags);
     }
 }
 
@@ -120,8 +118,8 @@ TEST_F(SessionContainerTest, ArchivedEventsRestoreAsQueued)
     ASSERT_EQ(events.size(), restored.GetEvents().Size());
     for (size_t i = 0; i < events.size(); ++i)
     {
-        EXPECT_EQ(events[i].data, restored.GetEvents()[i]->GetData()) << i;
-        EXPECT_EQ(events[i].flags, restored.GetEvents()[i]->GetFlags()) << i;
+        EXPECT_EQ(events[i].data, restored.GetEvents()[i].data) << i;
+        EXPECT_EQ(events[i].flags, restored.GetEvents()[i].flags) << i;
     }
     EXPECT_EQ(2u, restored.GetEvents().GetHighPriorityCount());
 }
@@ -136,9 +134,9 @@ TEST_F(SessionContainerTest, RestoreReadsThroughTheBufferAndDropsACutRecord)
     TempDirectory::WriteFile(m_Folder.Path("1.00000000/s"), "{}");
     ASSERT_TRUE(m_Container.RestoreContainer("1.00000000", m_Buffer, 16));
     ASSERT_EQ(2u, m_Container.GetEvents().Size());
-    EXPECT_EQ(longText, m_Container.GetEvents()[0]->GetData().c_str());
-    EXPECT_EQ("ab\ncd", m_Container.GetEvents()[1]->GetData());
-    EXPECT_EQ(2u, m_Container.GetEvents()[1]->GetFlags());
+    EXPECT_EQ(longText, std::string(m_Container.GetEvents()[0].data));
+    EXPECT_EQ("ab\ncd", m_Container.GetEvents()[1].data);
+    EXPECT_EQ(2u, m_Container.GetEvents()[1].flags);
 
     EXPECT_FALSE(m_Container.RestoreContainer("1.00000000", nullptr, 0));
     EXPECT_FALSE(m_Container.RestoreContainer("missing.00000000", m_Buffer, sizeof(m_Buffer)));
@@ -151,7 +149,9 @@ TEST_F(SessionContainerTest, PurgeRemovesFromTheFrontAndCountsHighPriority)
     m_Container.PurgeItems(1);
     EXPECT_TRUE(m_Container.m_Dirty);
     ASSERT_EQ(2u, m_Container.GetEvents().Size());
-    EXPECT_EQ("b", m_Container.GetEvents()[0]->GetData());
+    EXPECT_EQ("b", m_Container.GetEvents()[0].data);
+    EXPECT_EQ("c", m_Container.GetEvents()[1].data);
+    EXPECT_EQ("1:0:b\n1:1:c\n", m_Container.GetEvents().GetText());
     EXPECT_EQ(1u, m_Container.GetEvents().GetHighPriorityCount());
     m_Container.PurgeItems(10);
     EXPECT_TRUE(m_Container.GetEvents().Empty());

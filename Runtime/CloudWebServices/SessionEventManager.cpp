@@ -2,10 +2,12 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/CloudWebServices/CloudClock.h"
-#include "Runtime/CloudWebServices/CloudEventInfo.h"
 #include "Runtime/CloudWebServices/CloudJobScheduler.h"
+#include "Runtime/Logging/LogAssert.h"
 
 #include <cmath>
+#include <cstring>
+#include <string_view>
 
 bool SessionEventManager::Initialize(const TolvaStr& archiveFolder, CloudJobScheduler* scheduler)
 {
@@ -69,33 +71,41 @@ bool SessionEventManager::Close()
     return true;
 }
 
-bool SessionEventManager::QueueEvent(CloudEventInfo* event)
+bool SessionEventManager::QueueEvent(const CloudEventInfo& event)
 {
-    if (!IsRunning() || event == nullptr)
+    if (!IsRunning())
         return false;
+    if (event.data.size() > UINT32_MAX || event.group.size() > UINT32_MAX)
+    {
+        ErrorString("Analytics: an event of more than 4 GB was not queued.");
+        return false;
+    }
+    const QueuedEvent header{uint32_t(event.data.size()), uint32_t(event.group.size()), event.flags};
     m_PendingJobs.fetch_add(1);
-    event->SetOwner(this);
-    event->Retain();
     bool schedule;
     {
         Mutex::AutoLock lock(m_QueueMutex);
-        m_Queued.push_back(event);
+        m_Queued.append(reinterpret_cast<const char*>(&header), sizeof(header));
+        m_Queued.append(event.data.data(), event.data.size());
+        m_Queued.append(event.group.data(), event.group.size());
         schedule = !m_AddJobScheduled;
         m_AddJobScheduled = true;
     }
     if (schedule && !m_Scheduler->ScheduleJob(&AddEventsJob, this))
     {
-        std::vector<CloudEventInfo*> dropped;
+        int dropped = 0;
         {
             Mutex::AutoLock lock(m_QueueMutex);
-            dropped.swap(m_Queued);
+            for (size_t pos = 0; pos < m_Queued.size(); ++dropped)
+            {
+                QueuedEvent queued;
+                std::memcpy(&queued, m_Queued.data() + pos, sizeof(queued));
+                pos += sizeof(queued) + queued.dataSize + queued.groupSize;
+            }
+            m_Queued.clear();
             m_AddJobScheduled = false;
         }
-        for (CloudEventInfo* queued : dropped)
-        {
-            m_PendingJobs.fetch_sub(1);
-            queued->Release();
-        }
+        m_PendingJobs.fetch_sub(dropped);
         return false;
     }
     return true;
@@ -124,7 +134,7 @@ SessionContainer* SessionEventManager::TakeContainer()
 void SessionEventManager::AddEventsJob(void* data)
 {
     SessionEventManager& manager = *static_cast<SessionEventManager*>(data);
-    std::vector<CloudEventInfo*> events;
+    TolvaStr& events = manager.m_Adding;
     for (;;)
     {
         {
@@ -137,38 +147,45 @@ void SessionEventManager::AddEventsJob(void* data)
                 return;
             }
         }
-        for (CloudEventInfo* event : events)
+        // The pending count still holds every event of this batch: it drops once they are added.
+        int added = 0;
+        for (size_t pos = 0; pos < events.size(); ++added)
         {
-            manager.AddEvent(event);
-            event->Release();
-            manager.m_PendingJobs.fetch_sub(1);
+            QueuedEvent queued;
+            std::memcpy(&queued, events.data() + pos, sizeof(queued));
+            pos += sizeof(queued);
+            const std::string_view text(events.data() + pos, queued.dataSize + queued.groupSize);
+            pos += text.size();
+            const CloudEventInfo event{text.substr(0, queued.dataSize), queued.flags, text.substr(queued.dataSize)};
+            manager.AddEvent(event, added);
         }
+        manager.m_PendingJobs.fetch_sub(added);
     }
 }
 
-void SessionEventManager::AddEvent(CloudEventInfo* event)
+void SessionEventManager::AddEvent(const CloudEventInfo& event, int addedBefore)
 {
     SessionContainer* container = CurrentContainer();
     if (container == nullptr && (container = TakeContainer()) == nullptr)
         return;
-    if (!event->GetGroup().empty())
+    if (!event.group.empty())
     {
-        if (!container->GetGroup().empty() && container->GetGroup() != event->GetGroup())
+        if (!container->GetGroup().empty() && container->GetGroup() != event.group)
         {
             m_TimerFlag.store(0);
             Flush(*container);
             if ((container = TakeContainer()) == nullptr)
                 return;
         }
-        container->SetGroup(event->GetGroup());
+        container->SetGroup(TolvaStr(event.group));
     }
-    container->AddEvent(event);
+    container->AddEvent(event.data, event.flags);
 
     bool flushNow;
     if (IsRunning())
     {
-        flushNow = (event->GetFlags() & kEventFlagHighPriority) != 0;
-        if (!flushNow && (event->GetFlags() & kEventFlagCacheImmediately))
+        flushNow = (event.flags & kEventFlagHighPriority) != 0;
+        if (!flushNow && (event.flags & kEventFlagCacheImmediately))
         {
             container->ArchiveContainer();
             if (container->GetEvents().Size() == 1 && m_Listener != nullptr)
@@ -186,7 +203,7 @@ void SessionEventManager::AddEvent(CloudEventInfo* event)
         }
     }
     else
-        flushNow = m_PendingJobs.load() == 1;
+        flushNow = m_PendingJobs.load() - addedBefore == 1;      // the last event queued
 
     if (container->GetEvents().Size() >= m_MaxEventsPerContainer || flushNow)
     {

@@ -7,18 +7,18 @@
 // find all four containers busy are dropped.
 //
 // QueueEvent, Start, Pause, Stop and Update on the main thread; the rest runs as jobs. Queued
-// events wait in a locked list that one adding job empties, so that a burst of events costs one
-// job rather than one each.
+// events are copied into a locked buffer that one adding job takes whole, while it finds more, and
+// adds to the containers: a burst of events costs one job, and the buffers keep their size, so
+// that queueing an event allocates nothing once they have grown.
 
+#include "Runtime/CloudWebServices/CloudEventInfo.h"
 #include "Runtime/CloudWebServices/SessionContainer.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/TolvaString.h"
 
 #include <atomic>
 #include <cstdint>
-#include <vector>
 
-class CloudEventInfo;
 class CloudJobScheduler;
 
 enum CloudServiceState
@@ -54,8 +54,8 @@ public:
     bool Pause(bool flush);
     bool Stop();
     bool Close();
-    // Adds a reference of the manager's own while the event waits for its job.
-    bool QueueEvent(CloudEventInfo* event);
+    // Copies the event's bytes; false when the manager is not running or the scheduler refuses.
+    bool QueueEvent(const CloudEventInfo& event);
     // The container timer.
     void Update();
 
@@ -79,7 +79,9 @@ private:
     static void StopFlushJob(void* manager);
     static void TimerFlushJob(void* flush);
 
-    void AddEvent(CloudEventInfo* event);
+    // addedBefore: the events of the adding job's batch added before this one, still counted as
+    // pending.
+    void AddEvent(const CloudEventInfo& event, int addedBefore);
     SessionContainer* TakeContainer();
     SessionContainer* CurrentContainer();
     void Flush(SessionContainer& container);
@@ -96,10 +98,18 @@ private:
     std::atomic<int> m_PendingJobs{0};
     std::atomic<int> m_TimerFlag{0};
 
-    // Events queued for the adding job, which one job takes in order while it finds more.
+    // Events queued for the adding job, each a QueuedEvent and its data and group bytes; the job
+    // swaps the buffer with its own (emptied) one.
+    struct QueuedEvent
+    {
+        uint32_t dataSize;
+        uint32_t groupSize;
+        uint32_t flags;
+    };
     Mutex m_QueueMutex;
-    std::vector<CloudEventInfo*> m_Queued;
+    TolvaStr m_Queued;
     bool m_AddJobScheduled = false;
+    TolvaStr m_Adding;                  // the adding job's own
 
     // The armed container's identity is set by jobs and read by the timer.
     Mutex m_TimerMutex;

@@ -28,7 +28,7 @@ public:
         std::lock_guard<std::mutex> lock(m_Mutex);
         std::string events;
         for (size_t i = 0; i < container.GetEvents().Size(); ++i)
-            events += std::string(i == 0 ? "" : ",") + container.GetEvents()[i]->GetData().c_str();
+            events += std::string(i == 0 ? "" : ",") + std::string(container.GetEvents()[i].data);
         m_Ready.push_back(events);
         if (m_Hold)
             container.m_Held = true;
@@ -66,10 +66,7 @@ protected:
     }
     bool Queue(const char* data, uint32_t flags)
     {
-        CloudEventInfo* event = CloudEventInfo::Create(data, flags);
-        const bool queued = m_Manager.QueueEvent(event);
-        event->Release();
-        return queued;
+        return m_Manager.QueueEvent(CloudEventInfo{data, flags});
     }
     std::vector<std::string> Folders() { return ListSessionFolders(m_Folder.Root().c_str()); }
     std::string EventsFile(const std::string& folder) { return TempDirectory::ReadFile(m_Folder.Path((folder + "/e").c_str())).c_str(); }
@@ -85,7 +82,7 @@ TEST_F(SessionEventManagerTest, StatesGateTheOperations)
 {
     SessionEventManager fresh;
     EXPECT_FALSE(fresh.Start("{}", 1, 1));
-    EXPECT_FALSE(fresh.QueueEvent(nullptr));
+    EXPECT_FALSE(fresh.QueueEvent(CloudEventInfo{"{}", 0}));
     EXPECT_FALSE(Queue("{}", 0));                    // stopped
     EXPECT_FALSE(m_Manager.Pause(false));
     EXPECT_FALSE(m_Manager.Initialize(m_Folder.Root(), &m_Scheduler));
@@ -117,9 +114,7 @@ TEST_F(SessionEventManagerTest, TheMaximumDecidesTheFolders)
         ASSERT_TRUE(manager.Start("{\"session\":1}", test.maximum, 600));
         for (const char* data : {"{\"n\":1}", "{\"n\":2}", "{\"n\":3}"})
         {
-            CloudEventInfo* event = CloudEventInfo::Create(data, 0);
-            EXPECT_TRUE(manager.QueueEvent(event));
-            event->Release();
+            EXPECT_TRUE(manager.QueueEvent(CloudEventInfo{data, 0}));
         }
         ASSERT_TRUE(DrainScheduler(m_Scheduler));
         const std::vector<std::string> folders = ListSessionFolders(folder.Root().c_str());
