@@ -13,11 +13,9 @@ const uint32_t kCloudFileFlags = 10;
 
 bool WriteCloudFile(const TolvaStr& path, const void* bytes, size_t size)
 {
-    if (!CreateFileIfMissing(path.c_str()))
-        return false;
-    SetFileAttributeFlags(path, kCloudFileFlags, kCloudFileFlags);
-    // Written over from the start and cut to its new length after: opening with truncation would
-    // make the file system flush each rewritten file when it is closed.
+    // Opened for writing, which makes a missing file; written over from the start and cut to its
+    // new length after: opening with truncation would make the file system flush each rewritten
+    // file when it is closed.
     FileAccessor file;
     if (!file.Open(path.c_str(), kReadWritePermission))
         return false;
@@ -27,6 +25,7 @@ bool WriteCloudFile(const TolvaStr& path, const void* bytes, size_t size)
     if (wrote && file.Size() != size)
         wrote = file.SetLength(size);
     file.Close();
+    SetFileAttributeFlags(path, kCloudFileFlags, kCloudFileFlags);
     return wrote;
 }
 

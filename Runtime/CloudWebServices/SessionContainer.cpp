@@ -170,7 +170,7 @@ bool SessionContainer::ArchiveContainer()
         m_FolderName = MakeSessionFolderName(m_SessionIdentifier, m_Header);
     }
     const TolvaStr folder = GetFolderPath(m_FolderName);
-    if (!DirectoryExists(folder) && !CreateDirectoryRecursive(folder))
+    if (!CreateDirectoryRecursive(folder))
         return false;
     const TolvaStr& events = m_Events.GetText();
     const bool wroteEvents = WriteCloudFile(AppendPathComponent(folder, kEventsFile), events.data(), events.size());
