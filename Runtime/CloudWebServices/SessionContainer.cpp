@@ -39,16 +39,31 @@ bool ReadNumber(const TolvaStr& text, size_t& pos, uint64_t limit, uint64_t& val
 }
 }
 
+size_t FormatSessionRecordPrefix(char* out, size_t dataSize, uint32_t flags)
+{
+    char* end = std::to_chars(out, out + kSessionRecordPrefixMax, dataSize).ptr;
+    *end++ = ':';
+    end = std::to_chars(end, out + kSessionRecordPrefixMax, flags).ptr;
+    *end++ = ':';
+    return size_t(end - out);
+}
+
 void SessionEventQueue::Push(std::string_view data, uint32_t flags)
 {
-    char number[24];
-    m_Text.append(number, size_t(std::to_chars(number, number + sizeof(number), data.size()).ptr - number));
-    m_Text += ':';
-    m_Text.append(number, size_t(std::to_chars(number, number + sizeof(number), flags).ptr - number));
-    m_Text += ':';
+    char prefix[kSessionRecordPrefixMax];
+    const size_t prefixSize = FormatSessionRecordPrefix(prefix, data.size(), flags);
+    m_Text.append(prefix, prefixSize);
     m_Events.push_back(Entry{m_Text.size(), data.size(), flags});
     m_Text.append(data.data(), data.size());
     m_Text += '\n';
+    if (flags & kEventFlagHighPriority)
+        ++m_HighPriorityCount;
+}
+
+void SessionEventQueue::PushRecord(std::string_view record, size_t prefixSize, uint32_t flags)
+{
+    m_Events.push_back(Entry{m_Text.size() + prefixSize, record.size() - prefixSize - 1, flags});
+    m_Text.append(record.data(), record.size());
     if (flags & kEventFlagHighPriority)
         ++m_HighPriorityCount;
 }
@@ -145,6 +160,17 @@ void SessionContainer::GenerateSessionIdentifier()
 void SessionContainer::AddEvent(std::string_view data, uint32_t flags)
 {
     m_Events.Push(data, flags);
+    OnEventAdded();
+}
+
+void SessionContainer::AddRecord(std::string_view record, size_t prefixSize, uint32_t flags)
+{
+    m_Events.PushRecord(record, prefixSize, flags);
+    OnEventAdded();
+}
+
+void SessionContainer::OnEventAdded()
+{
     if (m_SessionIdentifier == 0)
         GenerateSessionIdentifier();
     m_Dirty = true;

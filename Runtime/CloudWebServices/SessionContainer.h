@@ -20,6 +20,11 @@
 
 class SessionEventManager;
 
+// The start of an event's record in an "e" file, "<bytes of data>:<flags>:", written to out; its
+// length, never more than kSessionRecordPrefixMax.
+const size_t kSessionRecordPrefixMax = 32;
+size_t FormatSessionRecordPrefix(char* out, size_t dataSize, uint32_t flags);
+
 // The events of a session, kept as the text of its "e" file (one block that grows, so that adding
 // an event allocates nothing once the block has grown to a session's size) with the place and
 // flags of each event beside it.
@@ -27,6 +32,8 @@ class SessionEventQueue
 {
 public:
     void Push(std::string_view data, uint32_t flags);
+    // A whole record formatted already: prefix, data and line feed.
+    void PushRecord(std::string_view record, size_t prefixSize, uint32_t flags);
     void PopFront(size_t count);                    // at most what is queued
     void Clear();
     size_t Size() const                             { return m_Events.size(); }
@@ -67,6 +74,7 @@ public:
     // Everything but the root, index and owner back to empty.
     void ResetDataContainer();
     void AddEvent(std::string_view data, uint32_t flags);
+    void AddRecord(std::string_view record, size_t prefixSize, uint32_t flags);
     void PurgeItems(size_t count);
     // Writes the session folder (named first when it has no name yet); false when the folder
     // cannot be made or neither "e" nor "s" was written.
@@ -114,6 +122,7 @@ public:
 
 private:
     void GenerateSessionIdentifier();
+    void OnEventAdded();
     // 1 when the file is gone; else its locked state is kept and one more try made.
     bool DeleteOneFile(const TolvaStr& path, bool& locked);
 

@@ -75,18 +75,22 @@ bool SessionEventManager::QueueEvent(const CloudEventInfo& event)
 {
     if (!IsRunning())
         return false;
-    if (event.data.size() > UINT32_MAX || event.group.size() > UINT32_MAX)
+    if (event.data.size() > UINT32_MAX - kSessionRecordPrefixMax - 1 || event.group.size() > UINT32_MAX)
     {
-        ErrorString("Analytics: an event of more than 4 GB was not queued.");
+        ErrorString("Analytics: an event of 4 GB or more was not queued.");
         return false;
     }
-    const QueuedEvent header{uint32_t(event.data.size()), uint32_t(event.group.size()), event.flags};
+    char prefix[kSessionRecordPrefixMax];
+    const size_t prefixSize = FormatSessionRecordPrefix(prefix, event.data.size(), event.flags);
+    const QueuedEvent header{uint32_t(prefixSize + event.data.size() + 1), uint32_t(prefixSize), uint32_t(event.group.size()), event.flags};
     m_PendingJobs.fetch_add(1);
     bool schedule;
     {
         Mutex::AutoLock lock(m_QueueMutex);
         m_Queued.append(reinterpret_cast<const char*>(&header), sizeof(header));
+        m_Queued.append(prefix, prefixSize);
         m_Queued.append(event.data.data(), event.data.size());
+        m_Queued += '\n';
         m_Queued.append(event.group.data(), event.group.size());
         schedule = !m_AddJobScheduled;
         m_AddJobScheduled = true;
@@ -100,7 +104,7 @@ bool SessionEventManager::QueueEvent(const CloudEventInfo& event)
             {
                 QueuedEvent queued;
                 std::memcpy(&queued, m_Queued.data() + pos, sizeof(queued));
-                pos += sizeof(queued) + queued.dataSize + queued.groupSize;
+                pos += sizeof(queued) + queued.recordSize + queued.groupSize;
             }
             m_Queued.clear();
             m_AddJobScheduled = false;
@@ -154,16 +158,18 @@ void SessionEventManager::AddEventsJob(void* data)
             QueuedEvent queued;
             std::memcpy(&queued, events.data() + pos, sizeof(queued));
             pos += sizeof(queued);
-            const std::string_view text(events.data() + pos, queued.dataSize + queued.groupSize);
-            pos += text.size();
-            const CloudEventInfo event{text.substr(0, queued.dataSize), queued.flags, text.substr(queued.dataSize)};
-            manager.AddEvent(event, added);
+            const std::string_view record(events.data() + pos, queued.recordSize);
+            pos += record.size();
+            const std::string_view group(events.data() + pos, queued.groupSize);
+            pos += group.size();
+            const CloudEventInfo event(record.substr(queued.prefixSize, record.size() - queued.prefixSize - 1), queued.flags, group);
+            manager.AddEvent(event, record, added);
         }
         manager.m_PendingJobs.fetch_sub(added);
     }
 }
 
-void SessionEventManager::AddEvent(const CloudEventInfo& event, int addedBefore)
+void SessionEventManager::AddEvent(const CloudEventInfo& event, std::string_view record, int addedBefore)
 {
     SessionContainer* container = CurrentContainer();
     if (container == nullptr && (container = TakeContainer()) == nullptr)
@@ -179,7 +185,7 @@ void SessionEventManager::AddEvent(const CloudEventInfo& event, int addedBefore)
         }
         container->SetGroup(TolvaStr(event.group));
     }
-    container->AddEvent(event.data, event.flags);
+    container->AddRecord(record, record.size() - event.data.size() - 1, event.flags);
 
     bool flushNow;
     if (IsRunning())

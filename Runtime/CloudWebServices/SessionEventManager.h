@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string_view>
 
 class CloudJobScheduler;
 
@@ -79,9 +80,9 @@ private:
     static void StopFlushJob(void* manager);
     static void TimerFlushJob(void* flush);
 
-    // addedBefore: the events of the adding job's batch added before this one, still counted as
-    // pending.
-    void AddEvent(const CloudEventInfo& event, int addedBefore);
+    // The event's record in the events file holds its data; addedBefore: the events of the adding
+    // job's batch added before this one, still counted as pending.
+    void AddEvent(const CloudEventInfo& event, std::string_view record, int addedBefore);
     SessionContainer* TakeContainer();
     SessionContainer* CurrentContainer();
     void Flush(SessionContainer& container);
@@ -98,11 +99,12 @@ private:
     std::atomic<int> m_PendingJobs{0};
     std::atomic<int> m_TimerFlag{0};
 
-    // Events queued for the adding job, each a QueuedEvent and its data and group bytes; the job
-    // swaps the buffer with its own (emptied) one.
+    // Events queued for the adding job, each a QueuedEvent, its record as the events file holds
+    // it and its group; the job swaps the buffer with its own (emptied) one.
     struct QueuedEvent
     {
-        uint32_t dataSize;
+        uint32_t recordSize;
+        uint32_t prefixSize;
         uint32_t groupSize;
         uint32_t flags;
     };
