@@ -230,3 +230,37 @@ TEST_F(SessionEventManagerTest, StoppingWritesTheContainerStillFilling)
     EXPECT_EQ("7:0:{\"a\":1}\n", EventsFile(folders[0]));
     EXPECT_TRUE(listener.Ready().empty());
 }
+
+// Each queued event reaches the events file as its own record, whatever its bytes: line feeds, a
+// leading "(n)", colons, an empty text and large flags (records worked by hand).
+TEST_F(SessionEventManagerTest, QueuedEventsReachTheFileAsTheirRecords)
+{
+    ASSERT_TRUE(m_Manager.Start("{}", 10, 600));
+    struct Case
+    {
+        const char* data;
+        uint32_t flags;
+    };
+    for (const Case& event : {Case{"a\nb", 0}, Case{"(3){}", 0}, Case{"", 0}, Case{"1:2:", 4000000000u}, Case{"{\"n\":1}", 2}})
+        ASSERT_TRUE(Queue(event.data, event.flags)) << event.data;
+    ASSERT_TRUE(DrainScheduler(m_Scheduler));
+    ASSERT_TRUE(m_Manager.Stop());
+    ASSERT_TRUE(DrainScheduler(m_Scheduler));
+    const std::vector<std::string> folders = Folders();
+    ASSERT_EQ(1u, folders.size());
+    EXPECT_EQ("3:0:a\nb\n5:0:(3){}\n0:0:\n4:4000000000:1:2:\n7:2:{\"n\":1}\n", EventsFile(folders[0]));
+}
+
+// A scheduler that is not running refuses the adding job: the event is not queued and nothing is
+// left pending.
+TEST_F(SessionEventManagerTest, ARefusedJobLeavesNothingPending)
+{
+    CloudJobScheduler idle;
+    SessionEventManager manager;
+    ASSERT_TRUE(manager.Initialize(m_Folder.Root(), &idle));
+    ASSERT_TRUE(manager.Start("{}", 10, 600));
+    EXPECT_FALSE(manager.QueueEvent(CloudEventInfo("{\"a\":1}", 0)));
+    EXPECT_FALSE(manager.QueueEvent(CloudEventInfo("{\"b\":1}", 1, "level")));
+    EXPECT_EQ(0, manager.GetPendingJobCount());
+    manager.Close();
+}
