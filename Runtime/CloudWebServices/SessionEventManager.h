@@ -55,7 +55,8 @@ public:
     bool Pause(bool flush);
     bool Stop();
     bool Close();
-    // Copies the event's bytes; false when the manager is not running or the scheduler refuses.
+    // Copies the event's bytes; false (logged) for an event of 4 GB or more, and false when the
+    // manager is not running or the scheduler refuses.
     bool QueueEvent(const CloudEventInfo& event);
     // The container timer.
     void Update();
