@@ -51,7 +51,8 @@ struct World
                                              kLoadingManual));
     }
 
-    // A readable material with one input and outputs of UIDs 1 to count, 2^sideLog2 pixels a side.
+    // A readable material with one input and outputs of UIDs 1 to count, 2^sideLog2 pixels a side,
+// bound to an archive whose package holds its prototype.
     static ProceduralMaterial* MakeMaterial(const TolvaStr& name, int sideLog2, int count, float value, int behavior)
     {
         Object* material = Object::Produce(ProceduralMaterial::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault);
@@ -67,6 +68,10 @@ struct World
         size.internalIdentifier = 11;
         size.value.scalar[0] = value;
         stored.inputs.push_back(size);
+        std::vector<uint32_t> uids;
+        for (int o = 0; o < count; ++o)
+            uids.push_back(uint32_t(o + 1));
+        stored.package = NewArchiveFor(stored, uids);
         for (int o = 0; o < count; ++o)
         {
             StoredOutput output;

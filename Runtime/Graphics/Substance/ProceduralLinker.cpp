@@ -109,6 +109,16 @@ bool ReadInputIdentifiers(ProceduralMaterialData& job, SubstanceContext* kit)
     return true;
 }
 
+// A package whose bytes cannot be read holds no prototype.
+bool HoldsPrototype(const std::vector<uint8_t>& bytes, const TolvaStr& name)
+{
+    SubstancePackage package;
+    if (!ReadSubstancePackage(bytes.data(), bytes.size(), package))
+        return false;
+    return std::any_of(package.prototypes.begin(), package.prototypes.end(),
+                       [&name](const SubstancePackagePrototype& prototype) { return name == prototype.name.c_str(); });
+}
+
 void ResetPackages(const std::vector<ProceduralMaterialData*>& batch)
 {
     for (ProceduralMaterialData* job : batch)
@@ -130,6 +140,12 @@ bool PushJob(SubstanceLinkerHandle* linker, ProceduralMaterialData& job, Substan
         output.alphaSourceLinkedUid = output.alphaSourceUid;
     }
     SubstancePackageData& package = *job.package;
+    if (!HoldsPrototype(package.m_PackageData, job.prototypeName))
+    {
+        Report(messages, job.owner, Format("Failed to pack substance: the package holds no prototype '%s'", job.prototypeName.c_str()));
+        Break(job);
+        return false;
+    }
     if (!job.inputs.empty() && job.inputs[0].internalIdentifier == 0 && !ReadInputIdentifiers(job, kit))
     {
         Report(messages, job.owner, "Failed to initialize substance linker");
@@ -206,12 +222,6 @@ unsigned LinkerFormat(int textureFormat)
         default: return kSubstanceLinkerFormatRaw;
     }
 }
-}
-
-bool IsLinkablePackage(const std::vector<uint8_t>& bytes)
-{
-    SubstancePackage package;
-    return ReadSubstancePackage(bytes.data(), bytes.size(), package);
 }
 
 void OnLinkerIdentifierChange(ProceduralMaterialData& job, unsigned kind, uint32_t oldIdentifier, uint32_t newIdentifier)
@@ -317,7 +327,7 @@ void PackSubstances(const std::vector<ProceduralMaterialData*>& batch, Substance
             continue;
         if (job->package == nullptr)
         {
-            Report(messages, job->owner, "Failed to pack substance (substanceLinkerHandlePushAssemblyMemory)");
+            Report(messages, job->owner, "Failed to pack substance: the material has no procedural archive");
             Break(*job);
             continue;
         }
@@ -408,6 +418,7 @@ void PackSubstances(const std::vector<ProceduralMaterialData*>& batch, Substance
         if (!FindInputIndices(*job, record->m_Handle, messages))
             continue;
         record->Retain();
+        record->m_PendingIntegrations.fetch_add(1);
         if (job->linked != nullptr)
             job->linked->Release();
         job->linked = record;

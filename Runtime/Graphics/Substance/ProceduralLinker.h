@@ -1,10 +1,10 @@
 #pragma once
 
 // Links procedural materials on the procedural-texture system's worker. PackSubstances takes a
-// batch of jobs whose packages hold prototypes: every job that links comes out with
+// batch of jobs, each bound to the package that holds its prototype: every job that links comes out with
 // kFlagLinkPending, a reference to one linked record shared by the whole batch (one graph, one kit
-// handle) and each input's index in that graph; a job that cannot be linked comes out with
-// kFlagBroken. Jobs already broken and jobs of behaviour 3 are left as they are.
+// handle, its pending integrations raised) and each input's index in that graph; a job that cannot
+// be linked, or has no package or no prototype in it, comes out with kFlagBroken. Jobs already broken and jobs of behaviour 3 are left as they are.
 
 #include <cstddef>
 #include <cstdint>
@@ -34,5 +34,3 @@ bool CopyLinkedData(SubstanceLinkedData& record, const uint8_t* bytes, size_t si
 // The linker's identifier-change callback: the change applies to the job's inputs (kind 1) or
 // outputs and alpha sources (kind 0).
 void OnLinkerIdentifierChange(ProceduralMaterialData& job, unsigned kind, uint32_t oldIdentifier, uint32_t newIdentifier);
-// Whether the package bytes hold prototypes for the linker.
-bool IsLinkablePackage(const std::vector<uint8_t>& bytes);

@@ -40,13 +40,11 @@ ProceduralMaterialData* CreateProceduralMaterialData(const ProceduralMaterial& m
     job->flags = material.GetFlags();
     job->loadingBehavior = material.GetLoadingBehavior();
 
-    SubstanceGraph graph;
     const std::vector<int>& textureInputs = material.GetTextureInputIDs();
     size_t imageRank = 0;
     for (const SubstanceInput& input : material.GetInputs())
     {
         const uint32_t type = GraphInputType(input.internalType);
-        graph.inputs.push_back(SubstanceGraphInput{input.internalIdentifier, type});
         for (int component = 0; component < 4; ++component)
             job->values.push_back(type == kSubstanceGraphImage ? 0.0f : input.value.scalar[component]);
         job->inputs.push_back(ProceduralMaterialData::Input{input.flags, type == kSubstanceGraphImage,
@@ -62,19 +60,13 @@ ProceduralMaterialData* CreateProceduralMaterialData(const ProceduralMaterial& m
         }
         job->textureInputs.push_back(texture);
     }
-    const uint16_t width = uint16_t(material.GetGeneratedWidth());
-    const uint16_t height = uint16_t(material.GetGeneratedHeight());
     for (const PPtr<ProceduralTexture>& reference : material.GetTextureReferences())
         if (const ProceduralTexture* texture = reference)
-        {
-            graph.outputs.push_back(SubstanceGraphOutput{texture->GetAuthoredUID(), width, height, material.GeneratesMipmaps()});
             job->outputs.push_back(ProceduralMaterialData::Output{
                 texture->GetAuthoredUID(), texture->GetInstanceID(), texture->HasBeenGenerated(), texture->GetAuthoredUID(), texture->GetAuthoredUID(),
                 int(texture->GetGeneratedTextureFormat()), int(texture->GetUsageMode()), texture->GeneratesMipmaps(), texture->GetAlphaSource(),
                 texture->GetAlphaSourceAuthoredUID(), texture->GetAlphaSourceAuthoredUID(), texture->IsAlphaSourceGrayscale(),
                 texture->IsAlphaSourceInverted()});
-        }
-    job->graph = WriteSubstanceGraph(graph);
     return job;
 }
 

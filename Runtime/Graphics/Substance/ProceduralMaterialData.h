@@ -1,7 +1,7 @@
 #pragma once
 
 // What one job of the procedural-texture system needs of its material, copied on the main thread
-// when the job is queued so that the worker never touches the material: the linked graph, the
+// when the job is queued so that the worker never touches the material: the package, the
 // input values in graph order, the outputs and their textures, the image inputs' textures and the
 // memory budget levels. The linker fills in the identifiers and indices the linked graph gives.
 
@@ -52,7 +52,6 @@ struct ProceduralMaterialData
     uint32_t flags = 0;             // ProceduralMaterialFlags; the linker sets kFlagBroken or kFlagLinkPending
     int loadingBehavior = 0;
     SubstanceLinkedData* linked = nullptr;      // set by the linker, one reference held
-    std::vector<uint8_t> graph;     // graph bytes of a material whose package holds no prototypes
     std::vector<float> values;      // four per graph input
     std::vector<Input> inputs;      // per graph input
     std::vector<Output> outputs;

@@ -19,6 +19,8 @@ struct alignas(32) SubstanceLinkedData
     int GetReferenceCount() const { return m_ReferenceCount.load(); }
 
     std::atomic<int> m_ReferenceCount{1};
+    // Materials linked into this record whose link the main thread has not taken in yet.
+    std::atomic<int> m_PendingIntegrations{0};
     int m_ActiveBudgetLevel = 0;
     int m_IdleBudgetLevel = 4;
     const uint8_t* m_Bytes = nullptr;

@@ -82,8 +82,12 @@ ThreadedSubstanceSystem::~ThreadedSubstanceSystem()
         queue->clear();
     }
     for (auto& entry : m_PendingOutputs)
+    {
         for (PendingOutput& record : entry.second.records)
             ReleasePixels(record.image);
+        if (entry.second.link != nullptr)
+            entry.second.link->Release();
+    }
     m_PendingOutputs.clear();
     for (auto& entry : m_Linked)
         ReleaseLinked(entry.second);
@@ -245,8 +249,7 @@ void ThreadedSubstanceSystem::LinkBatch(Commands& commands)
     std::vector<ProceduralMaterialData*> batch;
     std::set<int> owners;
     for (Command& command : commands)
-        if (command.kind == kCommandGenerate && command.job != nullptr && command.job->package != nullptr && m_Linked.count(command.material) == 0 &&
-            owners.insert(command.material).second && IsLinkablePackage(command.job->package->m_PackageData))
+        if (command.kind == kCommandGenerate && command.job != nullptr && m_Linked.count(command.material) == 0 && owners.insert(command.material).second)
             batch.push_back(command.job);
     if (batch.empty())
         return;
@@ -263,8 +266,6 @@ void ThreadedSubstanceSystem::ReleaseLinked(Linked& linked)
 {
     if (linked.record != nullptr)
         linked.record->Release();
-    else if (linked.handle != nullptr)
-        SubstanceHandleRelease(linked.handle);
     linked.record = nullptr;
     linked.handle = nullptr;
 }
@@ -278,41 +279,25 @@ ThreadedSubstanceSystem::Linked* ThreadedSubstanceSystem::LinkJob(ProceduralMate
         Linked& linked = found->second;
         linked.activeLevel = job.activeBudgetLevel;
         linked.idleLevel = job.idleBudgetLevel;
-        if (linked.record != nullptr)
-        {
-            for (size_t index = 0; index < job.inputs.size(); ++index)
-                job.inputs[index].index = index < linked.inputIndices.size() ? linked.inputIndices[index] : -1;
-            for (size_t index = 0; index < job.outputs.size(); ++index)
-                if (index < linked.outputUids.size())
-                    job.outputs[index].linkedUid = linked.outputUids[index];
-        }
+        for (size_t index = 0; index < job.inputs.size(); ++index)
+            job.inputs[index].index = index < linked.inputIndices.size() ? linked.inputIndices[index] : -1;
+        for (size_t index = 0; index < job.outputs.size(); ++index)
+            if (index < linked.outputUids.size())
+                job.outputs[index].linkedUid = linked.outputUids[index];
         return &linked;
     }
     if ((job.flags & kFlagBroken) != 0)
         return nullptr;
-    if (job.linked != nullptr)
-    {
-        Linked& linked = m_Linked[job.owner];
-        linked.record = job.linked;
-        linked.record->Retain();
-        linked.handle = job.linked->m_Handle;
-        for (const ProceduralMaterialData::Input& input : job.inputs)
-            linked.inputIndices.push_back(input.index);
-        for (const ProceduralMaterialData::Output& output : job.outputs)
-            linked.outputUids.push_back(output.linkedUid);
-        linked.activeLevel = job.activeBudgetLevel;
-        linked.idleLevel = job.idleBudgetLevel;
-        return &linked;
-    }
-    SubstanceHandle* handle = nullptr;
-    const int result = m_Context != nullptr ? SubstanceHandleInit(&handle, m_Context, job.graph.data(), job.graph.size()) : kSubstanceKitInvalidArgument;
-    if (result != kSubstanceKitOK)
-    {
-        ReportError(job.owner, "Failed to link substance graph", unsigned(result));
+    if (job.linked == nullptr)
         return nullptr;
-    }
     Linked& linked = m_Linked[job.owner];
-    linked.handle = handle;
+    linked.record = job.linked;
+    linked.record->Retain();
+    linked.handle = job.linked->m_Handle;
+    for (const ProceduralMaterialData::Input& input : job.inputs)
+        linked.inputIndices.push_back(input.index);
+    for (const ProceduralMaterialData::Output& output : job.outputs)
+        linked.outputUids.push_back(output.linkedUid);
     linked.activeLevel = job.activeBudgetLevel;
     linked.idleLevel = job.idleBudgetLevel;
     return &linked;
@@ -373,7 +358,7 @@ void ThreadedSubstanceSystem::GenerateJob(ProceduralMaterialData* job)
 bool ThreadedSubstanceSystem::ComputeJob(ProceduralMaterialData& job, const SubstanceOutputSet& cached)
 {
     Linked* linked = LinkJob(job);
-    job.linkFailed = linked == nullptr;
+    job.linkFailed = (job.flags & kFlagBroken) != 0;
     if (linked == nullptr)
         return false;
     ActivateLinked(*linked);
@@ -641,6 +626,18 @@ void ThreadedSubstanceSystem::ApplyJob(ProceduralMaterialData* job)
             material->SetFlag(kFlagCacheWritten, true);
         if (job->producedOutputs)
             ++m_PendingOutputs[job->owner].finishedJobs;
+        // The first job after a link carries it; the link counts as taken in once the outputs of
+        // that job are (or at once, when it yields none).
+        if ((job->flags & kFlagLinkPending) != 0 && job->linked != nullptr)
+        {
+            MaterialOutputs& outputs = m_PendingOutputs[job->owner];
+            if (outputs.link == nullptr)
+            {
+                job->linked->Retain();
+                outputs.link = job->linked;
+                material->SetFlag(kFlagLinkPending, true);
+            }
+        }
     }
     DestroyProceduralMaterialData(job);
 }
@@ -737,9 +734,16 @@ void ThreadedSubstanceSystem::IntegrateOutputs()
         }
         if (material != nullptr)
         {
+            if (material->HasFlag(kFlagLinkPending) && outputs.link != nullptr)
+            {
+                material->SetFlag(kFlagLinkPending, false);
+                outputs.link->m_PendingIntegrations.fetch_sub(1);
+            }
             for (int job = 0; job < outputs.finishedJobs; ++job)
                 material->IntegrateGeneration();
         }
+        if (outputs.link != nullptr)
+            outputs.link->Release();
         m_PendingOutputs.erase(entry);
         ++integrated;
     }
@@ -758,4 +762,10 @@ int ThreadedSubstanceSystem::GetActiveBudgetLevel(int material) const
 {
     auto found = m_Linked.find(material);
     return found != m_Linked.end() ? found->second.activeLevel : -1;
+}
+
+int ThreadedSubstanceSystem::GetPendingLinkIntegrations(int material) const
+{
+    auto found = m_PendingOutputs.find(material);
+    return found != m_PendingOutputs.end() && found->second.link != nullptr ? found->second.link->m_PendingIntegrations.load() : -1;
 }

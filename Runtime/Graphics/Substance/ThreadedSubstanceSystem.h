@@ -48,6 +48,8 @@ public:
     // none. Only while the worker is idle (IsBusy false).
     bool GetHardwareRecord(int material, uint8_t record[kSubstanceHardwareRecordSize]) const;
     int  GetActiveBudgetLevel(int material) const;      // -1 without a handle; worker idle only
+    // Of the link the material's outputs wait with, the materials not yet integrated; -1 for none.
+    int  GetPendingLinkIntegrations(int material) const;
 
 private:
     enum CommandKind
@@ -82,11 +84,12 @@ private:
     {
         std::vector<PendingOutput> records;
         int finishedJobs = 0;
+        SubstanceLinkedData* link = nullptr;    // the material's new link, one reference held, taken in with its outputs
     };
     struct Linked                       // worker only
     {
         SubstanceHandle* handle = nullptr;
-        SubstanceLinkedData* record = nullptr;  // the shared link that owns the handle; none for a graph of its own
+        SubstanceLinkedData* record = nullptr;  // the shared link that owns the handle
         std::vector<int> inputIndices;          // per input of the material: its index in the handle's graph
         std::vector<uint32_t> outputUids;       // per output of the material: its UID in the handle's graph
         std::vector<float> pushed;      // four per input: the values the handle holds

@@ -58,11 +58,27 @@ protected:
     {
         SubstanceKitSetRefusedCalls(0);
         materials.clear();
+        for (SubstanceArchive* archive : archives)
+            DestroySingleObject(archive);
         system.reset();
         SetSubstanceSystem(nullptr);
     }
 
+    SubstanceArchive* PackageOf(const StoredGeneratedMaterial& stored, const std::vector<uint32_t>& uids)
+    {
+        archives.push_back(NewArchiveFor(stored, uids));
+        return archives.back();
+    }
+
+    // Without an archive of its own the material is bound to one made for it.
     GeneratedMaterial& Make(StoredGeneratedMaterial stored, std::vector<uint32_t> uids = {33})
+    {
+        if (stored.package.GetInstanceID() == 0)
+            stored.package = PackageOf(stored, uids);
+        return MakeBound(stored, uids);
+    }
+
+    GeneratedMaterial& MakeBound(StoredGeneratedMaterial stored, std::vector<uint32_t> uids = {33})
     {
         GeneratedMaterial made;
         Object* material = Object::Produce(ProceduralMaterial::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault);
@@ -116,6 +132,7 @@ protected:
 
     std::unique_ptr<ThreadedSubstanceSystem> system;
     std::deque<GeneratedMaterial> materials;     // references stay valid as it grows
+    std::vector<SubstanceArchive*> archives;
 };
 }
 
@@ -199,7 +216,7 @@ TEST_F(ThreadedSubstanceSystemTest, AJobEndingWithoutOutputsLowersTheCountAndRep
         bool broken;
     };
     const Case cases[] = {
-        {kSubstanceKitCallHandleInit, "Failed to link substance graph Material(Rock) Error Code (6)", true},
+        {kSubstanceKitCallHandleInit, "Failed to pack substances (substanceHandleInit)", true},
         {kSubstanceKitCallStart, "Failed to start substance computation Material(Rock) Error Code (6)", false},
         {kSubstanceKitCallGetOutputs, "Failed to retrieve substance texture data Material(Rock) Error Code (0)", false},
     };
@@ -366,12 +383,6 @@ TEST_F(ThreadedSubstanceSystemTest, AMaterialAndItsJobKeepThePackageOfADestroyed
     EXPECT_EQ(1, package.GetReferenceCount());
     EXPECT_EQ(std::vector<uint8_t>({1, 2, 3, 4, 5}), rock.material->GetPackageData()->m_PackageData);
 
-    // Without its archive the material generates from its own inputs and outputs all the same.
-    StoredGeneratedMaterial unbound = Rock();
-    GeneratedMaterial& loose = Make(unbound);
-    EXPECT_EQ(nullptr, loose.material->GetPackageData());
-    loose.material->RebuildTexturesImmediately();
-    EXPECT_EQ(Expected(192, 33, 8, 4), PixelsOf(loose.Output(0)));
 }
 
 // Two materials of one prototype queued in one frame are linked together by the worker: the
@@ -437,6 +448,84 @@ TEST_F(ThreadedSubstanceSystemTest, AFailedLinkBreaksTheMaterialAndLeavesNothing
     EXPECT_NE(std::string::npos, Errors()[0].find("Failed to pack substance (ShuffleOutputs, 4)")) << Errors()[0];
     materials.clear();
     DestroySingleObject(archive);
+}
+
+// A material links only from the prototype of its name in its archive's package: without an
+// archive, with bytes that are no package, or with a package that lacks the prototype, it is
+// broken with the error and generates nothing.
+TEST_F(ThreadedSubstanceSystemTest, AMaterialWithoutItsPrototypeInItsPackageIsBroken)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<SubstanceArchive*()> archive;
+        const char* message;
+    };
+    auto bytes = [this](std::vector<uint8_t> data) {
+        SubstanceArchive* archive = PackageOf(Rock(), {33});
+        archive->GetPackageData().m_PackageData = std::move(data);
+        return archive;
+    };
+    const Case cases[] = {
+        {"no archive", [] { return nullptr; }, "Failed to pack substance: the material has no procedural archive"},
+        {"raw bytes", [&] { return bytes({1, 2, 3, 4, 5}); }, "Failed to pack substance: the package holds no prototype 'Rock'"},
+        {"another prototype", [this] {
+             StoredGeneratedMaterial moss = Rock();
+             moss.name = "Moss";
+             return PackageOf(moss, {33});
+         }, "Failed to pack substance: the package holds no prototype 'Rock'"},
+    };
+    for (const Case& c : cases)
+    {
+        const size_t errors = Errors().size();
+        const unsigned started = SubstanceKitGetStartCount();
+        StoredGeneratedMaterial stored = Rock();
+        stored.package = c.archive();
+        GeneratedMaterial& rock = MakeBound(stored);
+        rock.material->RebuildTexturesImmediately();
+        EXPECT_TRUE(rock.material->HasFlag(kFlagBroken)) << c.what;
+        EXPECT_EQ(0, rock.material->GetPendingGenerations()) << c.what;
+        EXPECT_EQ(started, SubstanceKitGetStartCount()) << c.what;
+        EXPECT_FALSE(rock.Output(0).HasBeenGenerated()) << c.what;
+        ASSERT_EQ(errors + 1, Errors().size()) << c.what;
+        EXPECT_EQ(c.message, Errors().back()) << c.what;
+    }
+}
+
+// Materials linked together carry the link until the main thread takes in their first outputs:
+// the forty-first of one batch waits a step more with kFlagLinkPending, and the shared link
+// counts it as pending until then.
+TEST_F(ThreadedSubstanceSystemTest, ALinkStaysPendingOnItsMaterialUntilItsOutputsAreIntegrated)
+{
+    SubstanceArchive* archive = PackageOf(Rock(), {33});
+    for (int index = 0; index < 41; ++index)
+    {
+        StoredGeneratedMaterial stored = Rock();
+        stored.package = archive;
+        Make(stored);
+    }
+    const unsigned links = SubstanceLinkerGetLinkCount();
+    for (GeneratedMaterial& made : materials)
+        made.material->RebuildTextures();
+    system->Update(false);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!system->IsWorkerIdle() && std::chrono::steady_clock::now() < end)
+        std::this_thread::yield();
+    ASSERT_TRUE(system->IsWorkerIdle());
+    EXPECT_EQ(links + 1, SubstanceLinkerGetLinkCount());
+    system->Update(false);
+    std::vector<const GeneratedMaterial*> pending;
+    for (const GeneratedMaterial& made : materials)
+        if (made.material->HasFlag(kFlagLinkPending))
+            pending.push_back(&made);
+    ASSERT_EQ(1u, pending.size());
+    EXPECT_TRUE(pending[0]->material->IsProcessing());
+    EXPECT_EQ(1, system->GetPendingLinkIntegrations(pending[0]->material->GetInstanceID()));
+    system->Update(false);
+    EXPECT_FALSE(pending[0]->material->HasFlag(kFlagLinkPending));
+    EXPECT_EQ(-1, system->GetPendingLinkIntegrations(pending[0]->material->GetInstanceID()));
+    EXPECT_TRUE(pending[0]->Output(0).HasBeenGenerated());
+    EXPECT_TRUE(Errors().empty());
 }
 
 // With rate 42 ms: a step more than 42 ms after the last update gives "$time" the time and

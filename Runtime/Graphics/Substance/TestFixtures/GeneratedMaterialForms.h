@@ -5,8 +5,11 @@
 // ReadThroughStoredTypeTree.
 // Tests and benchmarks only.
 
+#include "External/Substance/SubstancePackage.h"
+#include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Graphics/Substance/ProceduralMaterial.h"
 #include "Runtime/Graphics/Substance/ProceduralTexture.h"
+#include "Runtime/Graphics/Substance/SubstanceArchive.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Serialize/TestFixtures/TypeTreeReadHelpers.h"
 
@@ -65,3 +68,22 @@ struct StoredOutput
         transfer.Transfer(format, "Format");
     }
 };
+
+// A new archive whose package holds one prototype of the stored material's name, inputs and
+// outputs (those of the UIDs given), the outputs of the material's size. Its caller destroys it.
+inline SubstanceArchive* NewArchiveFor(const StoredGeneratedMaterial& stored, const std::vector<uint32_t>& uids)
+{
+    SubstancePackage package;
+    package.prototypes.resize(1);
+    SubstancePackagePrototype& prototype = package.prototypes[0];
+    prototype.name = stored.name.c_str();
+    for (const SubstanceInput& input : stored.inputs)
+        prototype.inputs.push_back(SubstanceGraphInput{input.internalIdentifier,
+                                                       uint32_t(input.internalType == kSubstanceInputImage ? kSubstanceGraphImage : kSubstanceGraphFloat1)});
+    for (uint32_t uid : uids)
+        prototype.outputs.push_back(SubstanceGraphOutput{uid, uint16_t(1 << stored.width), uint16_t(1 << stored.height)});
+    SubstanceArchive* archive =
+        static_cast<SubstanceArchive*>(Object::Produce(SubstanceArchive::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    archive->GetPackageData().m_PackageData = WriteSubstancePackage(package);
+    return archive;
+}
