@@ -10,13 +10,14 @@
 // behaviour 4 takes them from its cache folder (LZ4 blocks, written by its first pass) instead of
 // computing them; the alternative is the same material computing them, as one without the cache
 // does. Both rows go through the worker and upload the same pixels (the goal: computing / cached
-// of at least 5). The cache lives in a temporary folder removed at the end.
+// of at least 5). The engine's job workers exist as in the player; the cache decodes its files on them. The cache lives in a temporary folder removed at the end.
 
 #include "External/Substance/SubstanceGraph.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/Graphics/Substance/SubstanceSystem.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Preload/CachingManager.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include "Runtime/Graphics/Substance/TestFixtures/GeneratedMaterialForms.h"
@@ -46,6 +47,7 @@ struct World
         Object::InitializeAllClasses();
         Object::CallInitializeClass();
         Object::CallPostInitializeClass();
+        CreateJobSystem();                  // as the player does: the cache's reads use its workers
         for (int m = 0; m < kMaterialCount; ++m)
             materials.push_back(MakeMaterial(("Material" + std::to_string(m)).c_str(), kSideLog2, kOutputsPerMaterial, 0.25f * float(m),
                                              kLoadingManual));
@@ -65,7 +67,7 @@ struct World
         stored.hash.bytes[1] = uint8_t(value * 100.0f);
         SubstanceInput size;
         size.name = "Size";
-        size.internalIdentifier = 11;
+        size.internalIdentifier = 1000;         // apart from the outputs' UIDs
         size.value.scalar[0] = value;
         stored.inputs.push_back(size);
         std::vector<uint32_t> uids;

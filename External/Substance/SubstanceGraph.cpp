@@ -157,34 +157,49 @@ uint8_t ApplyLevels(const SubstanceGraphChannel& channel, uint8_t value)
     return uint8_t(std::floor(std::min(std::max(mapped, 0.0), 255.0) + 0.5));
 }
 
-
-bool IsPlainOutput(const SubstanceGraphOutput& output)
+// The one source an output copies channel for channel without levels (its own UID or another's);
+// 0 when its channels are rearranged or mapped.
+uint32_t DirectSource(const SubstanceGraphOutput& output)
 {
+    const uint32_t source = output.channels[0].source != 0 ? output.channels[0].source : output.uid;
     for (int entry = 0; entry < 4; ++entry)
-        if ((output.channels[entry].source != 0 && output.channels[entry].source != output.uid) || output.channels[entry].channel != entry)
-            return false;
-    return !output.levels;
+        if ((output.channels[entry].source != 0 ? output.channels[entry].source : output.uid) != source || output.channels[entry].channel != entry)
+            return 0;
+    return output.levels ? 0 : source;
 }
 }
 
 void GenerateLinkedSubstanceOutput(int32_t seed, const SubstanceGraphOutput& output, int mipCount, uint8_t* rgba)
 {
-    if (IsPlainOutput(output))
+    if (const uint32_t source = DirectSource(output))
     {
-        GenerateSubstanceOutput(seed, output.uid, output.width, output.height, mipCount, rgba);
+        GenerateSubstanceOutput(seed, source, output.width, output.height, mipCount, rgba);
         return;
     }
     int width = output.width;
     int height = output.height;
-    std::vector<uint8_t> source;
+    // Each source is generated once a level, however many channels it feeds.
+    std::vector<uint8_t> sources[4];
+    uint32_t sourceUids[4] = {};
     for (int level = 0; level < mipCount; ++level)
     {
         const size_t texels = size_t(width) * size_t(height);
-        source.resize(texels * 4);
+        int generated = 0;
         for (int entry = 0; entry < 4; ++entry)
         {
             const SubstanceGraphChannel& channel = output.channels[entry];
-            GenerateSubstanceLevel(seed, channel.source != 0 ? channel.source : output.uid, width, height, source.data());
+            const uint32_t uid = channel.source != 0 ? channel.source : output.uid;
+            int slot = 0;
+            while (slot < generated && sourceUids[slot] != uid)
+                ++slot;
+            if (slot == generated)
+            {
+                sourceUids[slot] = uid;
+                sources[slot].resize(texels * 4);
+                GenerateSubstanceLevel(seed, uid, width, height, sources[slot].data());
+                ++generated;
+            }
+            const std::vector<uint8_t>& source = sources[slot];
             for (size_t texel = 0; texel < texels; ++texel)
             {
                 const uint8_t value = source[texel * 4 + channel.channel];

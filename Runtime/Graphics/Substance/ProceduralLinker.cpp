@@ -109,14 +109,17 @@ bool ReadInputIdentifiers(ProceduralMaterialData& job, SubstanceContext* kit)
     return true;
 }
 
-// A package whose bytes cannot be read holds no prototype.
-bool HoldsPrototype(const std::vector<uint8_t>& bytes, const TolvaStr& name)
+// The error that keeps the job from its prototype: bytes that are no package, or a package
+// without a prototype of the job's name; empty when it holds it.
+TolvaStr PrototypeError(const std::vector<uint8_t>& bytes, const TolvaStr& name)
 {
     SubstancePackage package;
     if (!ReadSubstancePackage(bytes.data(), bytes.size(), package))
-        return false;
-    return std::any_of(package.prototypes.begin(), package.prototypes.end(),
-                       [&name](const SubstancePackagePrototype& prototype) { return name == prototype.name.c_str(); });
+        return "Failed to pack substance: the package cannot be read";
+    if (std::none_of(package.prototypes.begin(), package.prototypes.end(),
+                     [&name](const SubstancePackagePrototype& prototype) { return name == prototype.name.c_str(); }))
+        return Format("Failed to pack substance: the package holds no prototype '%s'", name.c_str());
+    return TolvaStr();
 }
 
 void ResetPackages(const std::vector<ProceduralMaterialData*>& batch)
@@ -140,9 +143,10 @@ bool PushJob(SubstanceLinkerHandle* linker, ProceduralMaterialData& job, Substan
         output.alphaSourceLinkedUid = output.alphaSourceUid;
     }
     SubstancePackageData& package = *job.package;
-    if (!HoldsPrototype(package.m_PackageData, job.prototypeName))
+    const TolvaStr missing = PrototypeError(package.m_PackageData, job.prototypeName);
+    if (!missing.empty())
     {
-        Report(messages, job.owner, Format("Failed to pack substance: the package holds no prototype '%s'", job.prototypeName.c_str()));
+        Report(messages, job.owner, missing);
         Break(job);
         return false;
     }

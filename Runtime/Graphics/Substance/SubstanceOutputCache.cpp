@@ -2,6 +2,8 @@
 
 #include "External/Substance/SubstanceGraph.h"
 #include "Runtime/Graphics/Substance/ProceduralMaterialData.h"
+#include "Runtime/Jobs/JobFence.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Preload/CachingManager.h"
 #include "Runtime/Utilities/Compression/Lz4Compression.h"
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <new>
 
 namespace
 {
@@ -51,6 +54,38 @@ void RemoveListed(std::vector<TolvaStr>& list, const TolvaStr& path)
 {
     list.erase(std::remove(list.begin(), list.end(), path), list.end());
 }
+
+// The outputs of one material read from their files, each by its own job where the engine has
+// job workers (decoding is most of a cached load), else one after the other.
+struct CacheRead
+{
+    std::vector<TolvaStr> paths;
+    std::vector<SubstanceOutputImage> images;
+    std::vector<uint8_t> read;
+    SubstanceMallocFunction allocate;
+    SubstanceFreeFunction release;
+
+    static void ReadOne(void* user, unsigned index)
+    {
+        CacheRead& batch = *static_cast<CacheRead*>(user);
+        batch.read[index] = ReadSubstanceCacheFile(batch.paths[index], &batch.images[index], batch.allocate, batch.release) ? 1 : 0;
+    }
+    void ReadAll()
+    {
+        const int count = int(paths.size());
+        images.assign(paths.size(), SubstanceOutputImage());
+        read.assign(paths.size(), 0);
+        if (count > 1 && HasJobQueue() && GetJobWorkerThreadCount() > 0)
+        {
+            JobFence fence = JobFence();
+            ScheduleForEachJobWithFence(fence, &CacheRead::ReadOne, this, count, nullptr);
+            SyncJobFence(fence);
+            return;
+        }
+        for (int index = 0; index < count; ++index)
+            ReadOne(this, unsigned(index));
+    }
+};
 
 uint32_t AuthoredUIDOf(const ProceduralMaterialData& job, int texture)
 {
@@ -100,15 +135,16 @@ bool ReadSubstanceCacheFile(const TolvaStr& path, SubstanceOutputImage* image, S
                            path.c_str(), size, width, height, unsigned(expected)).c_str());
         return false;
     }
-    std::vector<uint8_t> block(compressedSize);
-    if (std::fread(block.data(), 1, block.size(), file.get()) != block.size())
+    // Left unset: the read fills it whole or the file is refused.
+    std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[compressedSize]);
+    if (block == nullptr || std::fread(block.get(), 1, compressedSize, file.get()) != compressedSize)
         return false;
     uint8_t* pixels = static_cast<uint8_t*>(allocate(size, 16));
     if (pixels == nullptr)
         return false;
     uint32_t blockSize = compressedSize;
     uint32_t decoded = size;
-    if (!Lz4Decompressor().Decompress(block.data(), &blockSize, pixels, &decoded) || decoded != size)
+    if (!Lz4Decompressor().Decompress(block.get(), &blockSize, pixels, &decoded) || decoded != size)
     {
         ErrorString(Format("Procedural output cache file %s decodes to %u bytes instead of %u; it is computed again", path.c_str(), decoded, size).c_str());
         release(pixels);
@@ -175,23 +211,28 @@ bool ReadSubstanceCache(const ProceduralMaterialData& job, SubstanceOutputTable&
     std::vector<TolvaStr> list;
     if (folder.empty() || !CachingManager::ReadInfoFile(folder, nullptr, &list) || list.empty())
         return false;
-    bool complete = true;
+    CacheRead batch;
+    batch.allocate = allocate;
+    batch.release = release;
     for (const ProceduralMaterialData::Output& output : job.outputs)
+        batch.paths.push_back(GetSubstanceCacheFilePath(folder, output.uid));
+    batch.ReadAll();
+    bool complete = true;
+    for (size_t index = 0; index < job.outputs.size(); ++index)
     {
-        const TolvaStr path = GetSubstanceCacheFilePath(folder, output.uid);
-        SubstanceOutputImage image;
-        if (ReadSubstanceCacheFile(path, &image, allocate, release))
+        const ProceduralMaterialData::Output& output = job.outputs[index];
+        if (batch.read[index] != 0)
         {
             SubstanceOutputImage& slot = outputs[output.texture];
             if (slot.pixels != nullptr)
                 release(slot.pixels);
-            slot = image;
+            slot = batch.images[index];
             cached.insert(output.uid);
             continue;
         }
         complete = false;
-        DeleteFileIfExists(path.c_str(), false);
-        RemoveListed(list, path);
+        DeleteFileIfExists(batch.paths[index].c_str(), false);
+        RemoveListed(list, batch.paths[index]);
     }
     if (list.empty())
     {

@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Substance/TestFixtures/ProceduralMaterialTestSupport.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/Graphics/Substance/SubstanceOutputCache.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Preload/TestFixtures/TemporaryDataHome.h"
 
 #include <gtest/gtest.h>
@@ -468,7 +469,7 @@ TEST_F(ThreadedSubstanceSystemTest, AMaterialWithoutItsPrototypeInItsPackageIsBr
     };
     const Case cases[] = {
         {"no archive", [] { return nullptr; }, "Failed to pack substance: the material has no procedural archive"},
-        {"raw bytes", [&] { return bytes({1, 2, 3, 4, 5}); }, "Failed to pack substance: the package holds no prototype 'Rock'"},
+        {"raw bytes", [&] { return bytes({1, 2, 3, 4, 5}); }, "Failed to pack substance: the package cannot be read"},
         {"another prototype", [this] {
              StoredGeneratedMaterial moss = Rock();
              moss.name = "Moss";
@@ -569,53 +570,67 @@ TEST_F(ThreadedSubstanceSystemTest, AnAnimatedMaterialGeneratesAtMostOnceInItsUp
 
 // A material of behaviour 4 writes its outputs at its first load; a later run (a new system and
 // a new material of the same hash) reads every output and computes nothing; with one file gone
-// the next load computes that output alone and writes it back.
+// the next load computes that output alone and writes it back. The files are read one after the
+// other without job workers, and by the workers where the engine has them.
 TEST_F(ThreadedSubstanceSystemTest, TheOutputCacheServesLaterLoadsAndOnlyAMissingOutputIsComputed)
 {
-    TemporaryDataHome home;
-    UploadKeepingDevice device;
-    const std::vector<uint32_t> uids = {33, 0x1C2};
-    const unsigned computed = SubstanceKitGetComputedOutputCount();
-    GeneratedMaterial& first = Make(CachedRock(), uids);
-    EXPECT_FALSE(first.material->IsCachedDataAvailable());
-    first.material->RebuildTexturesImmediately();
-    EXPECT_EQ(computed + 2, SubstanceKitGetComputedOutputCount());
-    EXPECT_TRUE(first.material->HasFlag(kFlagCacheWritten));
-    EXPECT_TRUE(first.material->IsCachedDataAvailable());
-    const TolvaStr folder = GetSubstanceCacheFolder(CachedRock().hash);
-    std::vector<TolvaStr> listed;
-    ASSERT_TRUE(CachingManager::ReadInfoFile(folder, nullptr, &listed));
-    std::sort(listed.begin(), listed.end());
-    EXPECT_EQ(std::vector<TolvaStr>({folder + "/33.cache", folder + "/450.cache"}), listed);
-
-    struct Load
+    for (unsigned workers : {0u, 3u})
     {
-        bool removeOne;
-        unsigned computedOutputs;
-    };
-    for (const Load& load : {Load{false, 0}, Load{true, 1}, Load{false, 0}})
-    {
+        SCOPED_TRACE(workers);
+        if (workers != 0)
+            CreateJobQueue("Tolva Job System", "Worker Thread", workers);
         materials.clear();
         SetSubstanceSystem(nullptr);
         system.reset(new ThreadedSubstanceSystem);
         SetSubstanceSystem(system.get());
-        if (load.removeOne)
+        TemporaryDataHome home;
+        UploadKeepingDevice device;
+        const std::vector<uint32_t> uids = {33, 0x1C2};
+        const unsigned computed = SubstanceKitGetComputedOutputCount();
+        GeneratedMaterial& first = Make(CachedRock(), uids);
+        EXPECT_FALSE(first.material->IsCachedDataAvailable());
+        first.material->RebuildTexturesImmediately();
+        EXPECT_EQ(computed + 2, SubstanceKitGetComputedOutputCount());
+        EXPECT_TRUE(first.material->HasFlag(kFlagCacheWritten));
+        EXPECT_TRUE(first.material->IsCachedDataAvailable());
+        const TolvaStr folder = GetSubstanceCacheFolder(CachedRock().hash);
+        std::vector<TolvaStr> listed;
+        ASSERT_TRUE(CachingManager::ReadInfoFile(folder, nullptr, &listed));
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(std::vector<TolvaStr>({folder + "/33.cache", folder + "/450.cache"}), listed);
+
+        struct Load
         {
-            ASSERT_EQ(0, std::remove((folder + "/450.cache").c_str()));
-        }
-        const unsigned before = SubstanceKitGetComputedOutputCount();
-        GeneratedMaterial& later = Make(CachedRock(), uids);
-        EXPECT_EQ(!load.removeOne, later.material->IsCachedDataAvailable());
-        later.material->RebuildTexturesImmediately();
-        EXPECT_EQ(before + load.computedOutputs, SubstanceKitGetComputedOutputCount()) << load.removeOne;
-        for (size_t index = 0; index < uids.size(); ++index)
+            bool removeOne;
+            unsigned computedOutputs;
+        };
+        for (const Load& load : {Load{false, 0}, Load{true, 1}, Load{false, 0}})
         {
-            EXPECT_TRUE(later.Output(index).HasBeenGenerated());
-            EXPECT_EQ(Expected(192, uids[index], 8, 4), PixelsOf(later.Output(index))) << uids[index] << " " << load.removeOne;
+            materials.clear();
+            SetSubstanceSystem(nullptr);
+            system.reset(new ThreadedSubstanceSystem);
+            SetSubstanceSystem(system.get());
+            if (load.removeOne)
+            {
+                ASSERT_EQ(0, std::remove((folder + "/450.cache").c_str()));
+            }
+            const unsigned before = SubstanceKitGetComputedOutputCount();
+            GeneratedMaterial& later = Make(CachedRock(), uids);
+            EXPECT_EQ(!load.removeOne, later.material->IsCachedDataAvailable());
+            later.material->RebuildTexturesImmediately();
+            EXPECT_EQ(before + load.computedOutputs, SubstanceKitGetComputedOutputCount()) << load.removeOne;
+            for (size_t index = 0; index < uids.size(); ++index)
+            {
+                EXPECT_TRUE(later.Output(index).HasBeenGenerated());
+                EXPECT_EQ(Expected(192, uids[index], 8, 4), PixelsOf(later.Output(index))) << uids[index] << " " << load.removeOne;
+            }
+            EXPECT_TRUE(later.material->IsCachedDataAvailable());
         }
-        EXPECT_TRUE(later.material->IsCachedDataAvailable());
+        EXPECT_TRUE(Errors().empty());
+        materials.clear();
+        if (workers != 0)
+            DestroyJobSystem();
     }
-    EXPECT_TRUE(Errors().empty());
 }
 
 // Once an input changed since load the cache is neither read nor written: the changed value is
