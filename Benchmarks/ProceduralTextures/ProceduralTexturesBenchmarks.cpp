@@ -10,12 +10,16 @@
 // behaviour 4 takes them from its cache folder (LZ4 blocks, written by its first pass) instead of
 // computing them; the alternative is the same material computing them, as one without the cache
 // does. Both rows go through the worker and upload the same pixels (the goal: computing / cached
-// of at least 5). The engine's job workers exist as in the player; the cache decodes its files on them. The cache lives in a temporary folder removed at the end.
+// of at least 5). The engine's job workers exist as in the player; the cache decodes its files on them.
+// Where a cached load's time goes: the files' reads and LZ4 decoding alone, one after the other,
+// and the generator alone for the same 16 outputs; the rest is the hand-over and the upload both
+// loads share. The cache lives in a temporary folder removed at the end.
 
 #include "External/Substance/SubstanceGraph.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
+#include "Runtime/Graphics/Substance/SubstanceOutputCache.h"
 #include "Runtime/Graphics/Substance/SubstanceSystem.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Preload/CachingManager.h"
@@ -200,4 +204,40 @@ void BM_ComputedLoad(benchmark::State& state)
     Load(state, false);
 }
 BENCHMARK(BM_ComputedLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CacheFilesAlone(benchmark::State& state)
+{
+    CacheWorld& world = GetCacheWorld();
+    const TolvaStr folder = GetSubstanceCacheFolder(world.cached->GetHash());
+    auto allocate = [](size_t size, size_t) { return std::malloc(size); };
+    auto release = [](void* memory) { std::free(memory); };
+    for (auto _ : state)
+        for (int o = 0; o < kCachedOutputs; ++o)
+        {
+            SubstanceOutputImage image;
+            if (!ReadSubstanceCacheFile(GetSubstanceCacheFilePath(folder, uint32_t(o + 1)), &image, allocate, release))
+            {
+                state.SkipWithError("a cache file could not be read");
+                return;
+            }
+            benchmark::DoNotOptimize(image.pixels);
+            release(image.pixels);
+        }
+    state.SetItemsProcessed(state.iterations() * kCachedOutputs);
+}
+BENCHMARK(BM_CacheFilesAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_GeneratorAlone(benchmark::State& state)
+{
+    const int side = 1 << kCachedSideLog2;
+    std::vector<uint8_t> pixels(SubstanceOutputByteCount(side, side, 1));
+    for (auto _ : state)
+        for (int o = 0; o < kCachedOutputs; ++o)
+        {
+            GenerateSubstanceOutput(SubstanceGeneratorSeed(0.5), uint32_t(o + 1), side, side, 1, pixels.data());
+            benchmark::DoNotOptimize(pixels.data());
+        }
+    state.SetItemsProcessed(state.iterations() * kCachedOutputs);
+}
+BENCHMARK(BM_GeneratorAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
