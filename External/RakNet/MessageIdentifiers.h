@@ -27,6 +27,11 @@ enum MessageIdentifier : uint8_t
     ID_MODIFIED_PACKET = 26,
     ID_TIMESTAMP = 27,                      // followed by a 64-bit millisecond time, then the real identifier
     ID_PONG = 28,                           // followed by the 64-bit time the ping was sent
+    ID_NAT_PUNCHTHROUGH_REQUEST = 65,       // to a facilitator: the 64-bit GUID of the peer to reach
+    ID_NAT_TARGET_NOT_CONNECTED = 69,       // followed by the 64-bit GUID asked for
+    ID_NAT_TARGET_UNRESPONSIVE = 71,        // followed by the 64-bit GUID asked for
+    ID_NAT_PUNCHTHROUGH_FAILED = 73,        // followed by one bit: set when this side asked
+    ID_NAT_PUNCHTHROUGH_SUCCEEDED = 74,     // byte 1 non-zero when this side asked; then the far end
     ID_USER_PACKET_ENUM = 127,
 };
 }

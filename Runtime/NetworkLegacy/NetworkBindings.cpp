@@ -83,6 +83,18 @@ int Network_Internal_ConnectToIPs(ScriptingArrayPtr ips, int remotePort, int loc
     return manager->ConnectToIPs(addresses, remotePort, localPort, Utf8(password));
 }
 
+int Network_Internal_ConnectToGuid(ScriptingStringPtr guidText, ScriptingStringPtr password)
+{
+    MANAGER_OR("Internal_ConnectToGuid", NetworkManager::kStartupFailed);
+    RakNet::RakNetGUID guid;
+    if (!guid.FromString(Utf8(guidText).c_str()))
+    {
+        NetErrorLog(manager, "Failed to connect: '%s' is no server GUID.", Utf8(guidText).c_str());
+        return NetworkManager::kStartupFailed;
+    }
+    return manager->ConnectToGuid(guid, 0, 0, Utf8(password));
+}
+
 void Network_Disconnect(int timeoutMs)
 {
     MANAGER_OR("Disconnect");
@@ -152,6 +164,44 @@ void Network_set_connectionTesterIP(ScriptingStringPtr ip)
         return;
     }
     manager->SetConnTesterAddress(address);
+}
+
+ScriptingStringPtr Network_get_natFacilitatorIP()
+{
+    MANAGER_OR("get_natFacilitatorIP", Managed(""));
+    char text[22];
+    return Managed(manager->GetFacilitatorAddress(false).ToString(false, text));
+}
+
+void Network_set_natFacilitatorIP(ScriptingStringPtr ip)
+{
+    MANAGER_OR("set_natFacilitatorIP");
+    RakNet::SystemAddress address = manager->GetFacilitatorAddress(false);
+    if (!address.SetBinaryAddress(Utf8(ip).c_str()))
+    {
+        NetErrorLog(manager, "The NAT facilitator address '%s' is no IPv4 address.", Utf8(ip).c_str());
+        return;
+    }
+    manager->SetFacilitatorAddress(address);
+}
+
+int Network_get_natFacilitatorPort()
+{
+    MANAGER_OR("get_natFacilitatorPort", 0);
+    return manager->GetFacilitatorAddress(false).port;
+}
+
+void Network_set_natFacilitatorPort(int port)
+{
+    MANAGER_OR("set_natFacilitatorPort");
+    if (port < 0 || port > 65535)
+    {
+        NetErrorLog(manager, "The NAT facilitator port %d is outside 0 to 65535.", port);
+        return;
+    }
+    RakNet::SystemAddress address = manager->GetFacilitatorAddress(false);
+    address.port = uint16_t(port);
+    manager->SetFacilitatorAddress(address);
 }
 
 int Network_get_connectionTesterPort()
@@ -817,6 +867,7 @@ const char* const kNetworkingNames[] = {
     "TolvaEngine.Network::InitializeSecurity",
     "TolvaEngine.Network::Internal_ConnectToSingleIP",
     "TolvaEngine.Network::Internal_ConnectToIPs",
+    "TolvaEngine.Network::Internal_ConnectToGuid",
     "TolvaEngine.Network::Disconnect",
     "TolvaEngine.Network::CloseConnection",
     "TolvaEngine.Network::get_connections",
@@ -828,6 +879,10 @@ const char* const kNetworkingNames[] = {
     "TolvaEngine.Network::set_connectionTesterIP",
     "TolvaEngine.Network::get_connectionTesterPort",
     "TolvaEngine.Network::set_connectionTesterPort",
+    "TolvaEngine.Network::get_natFacilitatorIP",
+    "TolvaEngine.Network::set_natFacilitatorIP",
+    "TolvaEngine.Network::get_natFacilitatorPort",
+    "TolvaEngine.Network::set_natFacilitatorPort",
     "TolvaEngine.Network::HavePublicAddress",
     "TolvaEngine.Network::INTERNAL_CALL_Instantiate",
     "TolvaEngine.Network::INTERNAL_CALL_Destroy",
@@ -922,6 +977,7 @@ const void* const kNetworkingFunctions[] = {
     SCRIPTING_ICALL(Network_InitializeSecurity),
     SCRIPTING_ICALL(Network_Internal_ConnectToSingleIP),
     SCRIPTING_ICALL(Network_Internal_ConnectToIPs),
+    SCRIPTING_ICALL(Network_Internal_ConnectToGuid),
     SCRIPTING_ICALL(Network_Disconnect),
     SCRIPTING_ICALL(Network_CloseConnection),
     SCRIPTING_ICALL(Network_get_connections),
@@ -933,6 +989,10 @@ const void* const kNetworkingFunctions[] = {
     SCRIPTING_ICALL(Network_set_connectionTesterIP),
     SCRIPTING_ICALL(Network_get_connectionTesterPort),
     SCRIPTING_ICALL(Network_set_connectionTesterPort),
+    SCRIPTING_ICALL(Network_get_natFacilitatorIP),
+    SCRIPTING_ICALL(Network_set_natFacilitatorIP),
+    SCRIPTING_ICALL(Network_get_natFacilitatorPort),
+    SCRIPTING_ICALL(Network_set_natFacilitatorPort),
     SCRIPTING_ICALL(Network_HavePublicAddress),
     SCRIPTING_ICALL(Network_INTERNAL_CALL_Instantiate),
     SCRIPTING_ICALL(Network_INTERNAL_CALL_Destroy),

@@ -34,6 +34,7 @@ const uint64_t kPingConnectTimeoutMs = 5000;
 const uint32_t kAllGroups = 0xFFFFFFFFu;
 const uint16_t kConnectionTesterPort = 10737;
 const char* const kConnectionTesterHost = "connectiontester.tolva.invalid";
+const uint16_t kFacilitatorPort = 50005;
 
 void AddNetworkManagerRegistration(void*)
 {
@@ -65,6 +66,7 @@ std::string AddressText(const RakNet::SystemAddress& address)
 NetworkManager::NetworkManager(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode)
 {
     m_TesterAddress.port = kConnectionTesterPort;
+    m_FacilitatorAddress.port = kFacilitatorPort;
     m_Peer = RakNet::GetRakPeerInterface();
     RegisterBatchRPCs();
     RegisterInstantiateRPCs();
@@ -142,6 +144,8 @@ int NetworkManager::InitializeServer(int connections, int listenPort, bool useNa
     m_Allocator.Reset(50, uint32_t(std::max(m_MinimumAllocatableViewIDs, 0)), 0, -1);
     m_Allocator.FeedBatchOnServer(m_Allocator.AllocateBatch(0));
     m_PeerType = kServer;
+    if (m_UseNat && !ConnectToFacilitator())
+        NetErrorLog(this, "Failed to connect to NAT facilitator\n");
     NetLog(this, "Running as server. Player ID is 0.");
     Broadcast(kServerInitialized, 0);
     return kNoError;
@@ -222,6 +226,7 @@ void NetworkManager::Disconnect(int timeoutMs, bool resetParams)
     m_PlayerID = -1;
     m_LastSendTime = -1.0;
     m_PingConnectPending = false;
+    m_NatTargetGUID = RakNet::UNASSIGNED_RAKNET_GUID;
     m_ScopeSlots.clear();
     for (NetworkView* view : m_AllViews)
         view->ClearInitStateAndOwner();
@@ -245,6 +250,8 @@ void NetworkManager::NetworkOnApplicationQuit()
     m_LastTesterStatus = -1;
     m_MinimumAllocatableViewIDs = 100;
     m_UseNat = false;
+    m_FacilitatorAddress = RakNet::SystemAddress();
+    m_FacilitatorAddress.port = kFacilitatorPort;
     m_MaxConnections = 0;
     WaitForPingThread();
 }
@@ -348,7 +355,10 @@ void NetworkManager::ProcessPacket(uint8_t identifier)
             NetErrorLog(this, "%s", error);
         break;
     case RakNet::ID_CONNECTION_REQUEST_ACCEPTED:
-        OnConnectionAccepted();
+        if (IsFacilitator(m_Packet->systemAddress))
+            OnFacilitatorAccepted();
+        else
+            OnConnectionAccepted();
         break;
     case RakNet::ID_CONNECTION_ATTEMPT_FAILED:
         NetErrorLog(this, "The connection request to %s failed. Are you sure the server can be connected to?", sender);
@@ -382,7 +392,16 @@ void NetworkManager::ProcessPacket(uint8_t identifier)
         break;
     case RakNet::ID_DISCONNECTION_NOTIFICATION:
     case RakNet::ID_CONNECTION_LOST:
-        OnDisconnection(identifier);
+        if (IsFacilitator(m_Packet->systemAddress))
+            OnFacilitatorDisconnection();
+        else
+            OnDisconnection(identifier);
+        break;
+    case RakNet::ID_NAT_TARGET_NOT_CONNECTED:
+    case RakNet::ID_NAT_TARGET_UNRESPONSIVE:
+    case RakNet::ID_NAT_PUNCHTHROUGH_FAILED:
+    case RakNet::ID_NAT_PUNCHTHROUGH_SUCCEEDED:
+        OnPunchthroughResult(identifier);
         break;
     case RakNet::ID_RSA_PUBLIC_KEY_MISMATCH:
         NetErrorLog(this, "We preset an RSA public key which does not match what the system we connected to is using.");

@@ -104,6 +104,9 @@ public:
     int  Connect(const std::string& ip, int remotePort, int listenPort, const std::string& password);
     // Several addresses: each is pinged and the first to answer is connected to.
     int  ConnectToIPs(const std::vector<std::string>& ips, int remotePort, int listenPort, const std::string& password);
+    // A server known only by its GUID, reached through the NAT facilitator; the connection
+    // follows once the facilitator names the server's address.
+    int  ConnectToGuid(const RakNet::RakNetGUID& guid, int remotePort, int listenPort, const std::string& password);
     void Disconnect(int timeoutMs, bool resetParams);
     void CloseConnection(int playerIndex, bool sendNotification);
     void NetworkUpdate() override;          // the frame's packets
@@ -124,6 +127,10 @@ public:
     void SetDebugLevel(int level)                   { m_DebugLevel = level; }
     bool GetUseNat() const                          { return m_UseNat; }
     void SetUseNat(bool useNat)                     { m_UseNat = useNat; }
+    // The facilitator's address, its IPv4 part looked up from the default host first when resolve
+    // is set and none is set yet.
+    const RakNet::SystemAddress& GetFacilitatorAddress(bool resolve);
+    void SetFacilitatorAddress(const RakNet::SystemAddress& address)   { m_FacilitatorAddress = address; }
     float GetSendRate() const                       { return m_Sendrate; }
     void SetSendRate(float rate)                    { m_Sendrate = rate; }
     bool GetMessageQueueRunning() const             { return m_MessageQueueRunning; }
@@ -226,6 +233,11 @@ private:
     int  StartPeer(unsigned connections, int listenPort);
     int  ClientConnect(const char* ip, int port, const std::string& password);
     void OnConnectionAccepted();
+    bool ConnectToFacilitator();
+    bool IsFacilitator(const RakNet::SystemAddress& address) const;
+    void OnFacilitatorAccepted();
+    void OnFacilitatorDisconnection();
+    void OnPunchthroughResult(uint8_t identifier);
     void OnClientInit();
     void OnServerInit();
     void OnRemoveRPCsRequest();
@@ -266,6 +278,9 @@ private:
     ViewIDAllocator m_Allocator;
     uint32_t m_SendingGroups = 0;
     bool m_UseNat = false;
+    RakNet::SystemAddress m_FacilitatorAddress;
+    RakNet::RakNetGUID m_NatTargetGUID;
+    int m_NatTargetPort = 0;
     bool m_PingConnectPending = false;
     uint64_t m_PingConnectStartMs = 0;
     int m_MaxConnections = 0;

@@ -1,8 +1,12 @@
 // Network managers in one process over the UDP peer on 127.0.0.1: a server and clients that go
-// through the whole handshake, a buffered call replayed to a late client, and a departure.
+// through the whole handshake, a buffered call replayed to a late client, a departure, and a
+// client that reaches a server by its GUID through a NAT facilitator.
 
 #include "Runtime/NetworkLegacy/NetworkManager.h"
 
+#include "External/RakNet/BitStream.h"
+#include "External/RakNet/MessageIdentifiers.h"
+#include "External/RakNet/NatFacilitatorService.h"
 #include "External/RakNet/RakPeerInterface.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
@@ -55,6 +59,8 @@ protected:
                 return false;
             for (NetworkManager* manager : managers)
                 manager->NetworkUpdate();
+            if (facilitator.GetPort() != 0)
+                facilitator.Update();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;
@@ -67,8 +73,23 @@ protected:
         return client;
     }
 
+    // A manager that knows the loopback facilitator.
+    NetworkManager* MakeFacilitated()
+    {
+        NetworkManager* manager = Make();
+        manager->SetFacilitatorAddress(RakNet::SystemAddress("127.0.0.1", facilitator.GetPort()));
+        return manager;
+    }
+    RakNet::RakNetGUID ServerGUID() const
+    {
+        RakNet::RakNetGUID guid;
+        EXPECT_TRUE(guid.FromString(server->GetLocalGUID().c_str()));
+        return guid;
+    }
+
     NetworkManager* server = nullptr;
     std::vector<NetworkManager*> managers;
+    RakNet::NatFacilitatorService facilitator;
 };
 
 TEST_F(NetworkManagerLoopback, ClientsAreNumberedAndALeaverIsNotRenumbered)
@@ -126,5 +147,60 @@ TEST_F(NetworkManagerLoopback, AWrongPasswordFailsTheConnection)
     EXPECT_EQ(Errors()[0], "The remote system is using a password and has refused our connection because we did not set the correct password.");
     EXPECT_FALSE(client->IsClient());
     EXPECT_EQ(server->GetConnectionCount(), 0);
+}
+
+TEST_F(NetworkManagerLoopback, AClientReachesAServerByItsGUIDThroughTheFacilitator)
+{
+    ASSERT_TRUE(facilitator.Start(0));
+    server->SetFacilitatorAddress(RakNet::SystemAddress("127.0.0.1", facilitator.GetPort()));
+    server->SetIncomingPassword("door");
+    ASSERT_EQ(server->InitializeServer(8, 0, true), NetworkManager::kNoError);
+    NetworkManager* client = MakeFacilitated();
+    // The server's own connection to the facilitator must be up before its GUID can be asked for.
+    ASSERT_TRUE(RunUntil([this] { return server->GetPeer()->GetGuidFromSystemAddress(server->GetFacilitatorAddress(false)) != RakNet::UNASSIGNED_RAKNET_GUID; }));
+    ASSERT_EQ(client->ConnectToGuid(ServerGUID(), 0, 0, "door"), NetworkManager::kNoError);
+    ASSERT_TRUE(RunUntil([client] { return client->IsClient() && client->GetPlayerID() == 1; }));
+    EXPECT_EQ(server->GetConnectionCount(), 1);
+    EXPECT_EQ(server->GetGUID(1), client->GetLocalGUID());
+    EXPECT_EQ(client->GetGUID(0), server->GetLocalGUID());
+    EXPECT_EQ(client->GetPort(0), server->GetLocalPort());
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(NetworkManagerLoopback, AGUIDTheFacilitatorDoesNotKnowFailsTheConnection)
+{
+    ASSERT_TRUE(facilitator.Start(0));
+    NetworkManager* client = MakeFacilitated();
+    RakNet::RakNetGUID unknown;
+    unknown.g = 1234567;
+    ASSERT_EQ(client->ConnectToGuid(unknown, 0, 0, ""), NetworkManager::kNoError);
+    ASSERT_TRUE(RunUntil([this] { return !Errors().empty(); }));
+    EXPECT_EQ(Errors()[0], "NAT target 1234567 not connected to NAT facilitator 127.0.0.1:" + std::to_string(facilitator.GetPort()) + "\n");
+    EXPECT_FALSE(client->IsClient());
+}
+
+TEST_F(NetworkManagerLoopback, APunchthroughResultFromAPeerThatIsNotTheFacilitatorIsIgnored)
+{
+    ASSERT_TRUE(facilitator.Start(0));
+    server->SetFacilitatorAddress(RakNet::SystemAddress("127.0.0.1", facilitator.GetPort()));
+    ASSERT_EQ(server->InitializeServer(8, 0, true), NetworkManager::kNoError);
+    RakNet::RakPeerInterface* forger = RakNet::GetRakPeerInterface();
+    const RakNet::SocketDescriptor any(0, "127.0.0.1");
+    ASSERT_TRUE(forger->Startup(2, 1, &any, 1, 0));
+    const RakNet::SystemAddress serverAddress("127.0.0.1", uint16_t(server->GetLocalPort()));
+    ASSERT_TRUE(forger->Connect("127.0.0.1", serverAddress.port, nullptr, 0, 12, 500));
+    ASSERT_TRUE(RunUntil([&] {
+        for (RakNet::Packet* packet = forger->Receive(); packet != nullptr; packet = forger->Receive())
+            forger->DeallocatePacket(packet);
+        return forger->GetGuidFromSystemAddress(serverAddress) != RakNet::UNASSIGNED_RAKNET_GUID;
+    }));
+    // "Punch through to 127.0.0.1:9": the server must not connect out on a peer's word.
+    const uint8_t forged[] = {RakNet::ID_NAT_PUNCHTHROUGH_SUCCEEDED, 1, 0x80, 0xFF, 0xFF, 0xFE, 0, 9};
+    ASSERT_TRUE(forger->Send(RakNet::BitStream(forged, sizeof(forged)), RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, serverAddress, false));
+    forger->Flush();
+    ASSERT_TRUE(RunUntil([this] { return !Errors().empty(); }));
+    EXPECT_EQ(Errors()[0].rfind("Ignored NAT punchthrough message 74 from 127.0.0.1:", 0), 0u) << Errors()[0];
+    forger->Shutdown(0);
+    RakNet::DestroyRakPeerInterface(forger);
 }
 }

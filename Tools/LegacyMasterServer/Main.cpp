@@ -1,8 +1,9 @@
-// Runs the master server on 127.0.0.1 at the port given, and a connection tester at the second
-// port when one is given, until SIGTERM or SIGINT.
+// Runs the master server on 127.0.0.1 at the port given, a connection tester at the second port
+// and a NAT facilitator at the third when they are given, until SIGTERM or SIGINT.
 
 #include "External/RakNet/ConnectionTesterService.h"
 #include "External/RakNet/MasterServerService.h"
+#include "External/RakNet/NatFacilitatorService.h"
 
 #include <atomic>
 #include <chrono>
@@ -32,10 +33,12 @@ long PortOf(const char* text)
 int main(int argc, char** argv)
 {
     const long port = argc >= 2 ? PortOf(argv[1]) : 0;
-    const long testerPort = argc == 3 ? PortOf(argv[2]) : -1;
-    if (argc < 2 || argc > 3 || port == 0 || testerPort == 0)
+    const long testerPort = argc >= 3 ? PortOf(argv[2]) : -1;
+    const long facilitatorPort = argc == 4 ? PortOf(argv[3]) : -1;
+    if (argc < 2 || argc > 4 || port == 0 || testerPort == 0 || facilitatorPort == 0)
     {
-        std::fprintf(stderr, "usage: LegacyMasterServer <master server port> [<connection tester port>], ports from 1 to 65535\n");
+        std::fprintf(stderr, "usage: LegacyMasterServer <master server port> [<connection tester port> [<NAT facilitator port>]], "
+                             "ports from 1 to 65535\n");
         return 2;
     }
     std::signal(SIGTERM, Stop);
@@ -52,6 +55,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "LegacyMasterServer: 127.0.0.1:%ld cannot be listened on\n", testerPort);
         return 1;
     }
+    RakNet::NatFacilitatorService facilitator;
+    if (facilitatorPort > 0 && !facilitator.Start(uint16_t(facilitatorPort)))
+    {
+        std::fprintf(stderr, "LegacyMasterServer: 127.0.0.1:%ld cannot be listened on\n", facilitatorPort);
+        return 1;
+    }
     std::printf("master server on 127.0.0.1:%ld\n", port);
     std::fflush(stdout);
     while (!gStop.load())
@@ -59,6 +68,8 @@ int main(int argc, char** argv)
         service.Update();
         if (testerPort > 0)
             tester.Update();
+        if (facilitatorPort > 0)
+            facilitator.Update();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     service.Stop();

@@ -25,6 +25,13 @@ namespace TolvaEngine
         {
             return (NetworkConnectionError)Internal_ConnectToIPs(IPs, remotePort, 0, password);
         }
+        // A server that registered with NAT on, known by its GUID (HostData.guid): the NAT
+        // facilitator introduces the two and the connection follows.
+        public static NetworkConnectionError Connect(string GUID) { return Connect(GUID, ""); }
+        public static NetworkConnectionError Connect(string GUID, string password)
+        {
+            return (NetworkConnectionError)Internal_ConnectToGuid(GUID, password);
+        }
 
         public static void Disconnect() { Disconnect(200); }
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Disconnect(int timeout);
@@ -90,11 +97,14 @@ namespace TolvaEngine
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern ConnectionTesterStatus TestConnectionNAT(bool forceTest);
         public static extern string connectionTesterIP { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public static extern int connectionTesterPort { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public static extern string natFacilitatorIP { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public static extern int natFacilitatorPort { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool HavePublicAddress();
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern int Internal_InitializeServerDeprecated(int connections, int listenPort);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern int Internal_ConnectToSingleIP(string IP, int remotePort, int localPort, string password);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern int Internal_ConnectToIPs(string[] IPs, int remotePort, int localPort, string password);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern int Internal_ConnectToGuid(string GUID, string password);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern int Internal_GetPlayer();
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void Internal_AllocateViewID(out NetworkViewID viewID);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern Object INTERNAL_CALL_Instantiate(Object prefab, ref Vector3 position, ref Quaternion rotation, int group);

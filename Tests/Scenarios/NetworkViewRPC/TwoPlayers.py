@@ -6,7 +6,8 @@ Usage: TwoPlayers.py <scenario runner> <data builder> <player> <scenario folder>
 Both players get a free UDP port of 127.0.0.1 in NETWORK_SCENARIO_PORT; each runner checks its
 own player's log against its folder's expected.txt. Fails when either fails. With a master server
 program, it runs on another free port, NETWORK_SCENARIO_MASTER_PORT, while the players do, with its
-connection tester on a third, NETWORK_SCENARIO_TESTER_PORT.
+connection tester on a third, NETWORK_SCENARIO_TESTER_PORT, and its NAT facilitator on a fourth,
+NETWORK_SCENARIO_FACILITATOR_PORT.
 """
 import os
 import socket
@@ -28,13 +29,14 @@ def free_udp_ports(count):
 
 def main():
     runner, builder, player, folder, work, limit = sys.argv[1:7]
-    ports = free_udp_ports(3)
+    ports = free_udp_ports(4)
     environment = dict(os.environ, NETWORK_SCENARIO_PORT=str(ports[0]))
     master = None
     if len(sys.argv) > 7:
         environment["NETWORK_SCENARIO_MASTER_PORT"] = str(ports[1])
         environment["NETWORK_SCENARIO_TESTER_PORT"] = str(ports[2])
-        master = subprocess.Popen([sys.argv[7], str(ports[1]), str(ports[2])])
+        environment["NETWORK_SCENARIO_FACILITATOR_PORT"] = str(ports[3])
+        master = subprocess.Popen([sys.argv[7], str(ports[1]), str(ports[2]), str(ports[3])])
     runs = [
         subprocess.Popen([runner, builder, player, folder, os.path.join(work, "Server"), limit], env=environment),
         subprocess.Popen([runner, builder, player, os.path.join(folder, "Client"), os.path.join(work, "Client"), limit],
