@@ -23,7 +23,7 @@ bool NatPunchthroughClient::ReadFarEnd(const Packet& packet, SystemAddress& farE
     uint16_t port = 0;
     if (!stream.Read(identifier) || !stream.Read(asked) || !stream.Read(inverted) || !stream.Read(port))
         return false;
-    farEnd.binaryAddress = ~inverted;
+    farEnd.SetInvertedAddress(inverted);
     farEnd.port = port;
     return true;
 }
@@ -32,7 +32,7 @@ void NatPunchthroughClient::WriteSuccess(BitStream& stream, bool asked, const Sy
 {
     stream.Write(uint8_t(ID_NAT_PUNCHTHROUGH_SUCCEEDED));
     stream.Write(uint8_t(asked ? 1 : 0));
-    stream.Write(uint32_t(~farEnd.binaryAddress));
+    stream.Write(farEnd.GetInvertedAddress());
     stream.Write(farEnd.port);
 }
 }

@@ -41,6 +41,16 @@ bool SystemAddress::SetBinaryAddress(const char* dotted)
     return true;
 }
 
+uint32_t SystemAddress::GetInvertedAddress() const
+{
+    return ~ntohl(binaryAddress);
+}
+
+void SystemAddress::SetInvertedAddress(uint32_t inverted)
+{
+    binaryAddress = htonl(~inverted);
+}
+
 const char* RakNetGUID::ToString(char* buffer) const
 {
     std::snprintf(buffer, 21, "%" PRIu64, g);

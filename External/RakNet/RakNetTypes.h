@@ -27,6 +27,10 @@ struct SystemAddress
     bool SetBinaryAddress(const char* dotted);                  // false (address unchanged) unless dotted IPv4
     bool IsUnassigned() const                                   { return binaryAddress == 0 && port == 0; }
 
+    // The address as messages carry it: the IPv4 address as a number, every bit inverted.
+    uint32_t GetInvertedAddress() const;
+    void SetInvertedAddress(uint32_t inverted);
+
     bool operator==(const SystemAddress& other) const           { return binaryAddress == other.binaryAddress && port == other.port; }
     bool operator!=(const SystemAddress& other) const           { return !(*this == other); }
     bool operator<(const SystemAddress& other) const

@@ -252,3 +252,21 @@ TEST(RakPeerRPC, AnEnvelopeThatLiesAboutItsLengthOrNameIsRefused)
     EXPECT_EQ(calls, 1);
 }
 }
+
+TEST(SystemAddressForm, MessagesCarryTheAddressAsItsInvertedNumber)
+{
+    struct Case
+    {
+        const char* dotted;
+        uint32_t inverted;                  // ~(a << 24 | b << 16 | c << 8 | d), worked by hand
+    };
+    const Case cases[] = {{"127.0.0.1", 0x80FFFFFEu}, {"10.1.2.3", 0xF5FEFDFCu}, {"0.0.0.0", 0xFFFFFFFFu}};
+    for (const Case& c : cases)
+    {
+        const SystemAddress address(c.dotted, 7);
+        EXPECT_EQ(address.GetInvertedAddress(), c.inverted) << c.dotted;
+        SystemAddress back;
+        back.SetInvertedAddress(c.inverted);
+        EXPECT_EQ(back.binaryAddress, address.binaryAddress) << c.dotted;
+    }
+}

@@ -16,7 +16,6 @@
 #include "Runtime/NetworkLegacy/NetworkManager.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
-#include <arpa/inet.h>
 
 #include <cstring>
 
@@ -453,7 +452,7 @@ void MasterServerInterface::Redirect(RakNet::BitStream& stream, bool serverRunni
             NetErrorLog(this, "Received a master server redirect that is cut short");
             return;
         }
-        address.binaryAddress = htonl(~inverted);
+        address.SetInvertedAddress(inverted);
     }
     const RakNet::SystemAddress old = m_Address;
     m_Address = addresses[0];
