@@ -291,5 +291,6 @@ TEST_F(MasterServerTest, ARedirectNamesTheNextMasterServer)
     EXPECT_EQ(masterServer->GetIPAddress(), "127.0.0.2");
     EXPECT_EQ(masterServer->GetPort(), 1000);
     EXPECT_EQ(Count("Changing facilitator location to 127.0.0.3:2000"), 1);
+    EXPECT_EQ(network->GetFacilitatorAddress(false), RakNet::SystemAddress("127.0.0.3", 2000));
 }
 }

@@ -252,6 +252,7 @@ void NetworkManager::NetworkOnApplicationQuit()
     m_UseNat = false;
     m_FacilitatorAddress = RakNet::SystemAddress();
     m_FacilitatorAddress.port = kFacilitatorPort;
+    m_OldFacilitatorAddress = RakNet::SystemAddress();
     m_MaxConnections = 0;
     WaitForPingThread();
 }
@@ -394,6 +395,8 @@ void NetworkManager::ProcessPacket(uint8_t identifier)
     case RakNet::ID_CONNECTION_LOST:
         if (IsFacilitator(m_Packet->systemAddress))
             OnFacilitatorDisconnection();
+        else if (m_PeerType == kServer && m_OldFacilitatorAddress.binaryAddress != 0 && m_Packet->systemAddress == m_OldFacilitatorAddress)
+            break;
         else
             OnDisconnection(identifier);
         break;

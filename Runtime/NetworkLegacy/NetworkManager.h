@@ -131,6 +131,9 @@ public:
     // is set and none is set yet.
     const RakNet::SystemAddress& GetFacilitatorAddress(bool resolve);
     void SetFacilitatorAddress(const RakNet::SystemAddress& address)   { m_FacilitatorAddress = address; }
+    // Moves to another facilitator: the current one is left (its disconnection then ignored) and,
+    // when it was connected, the new one connected to.
+    void ChangeFacilitator(const RakNet::SystemAddress& address);
     float GetSendRate() const                       { return m_Sendrate; }
     void SetSendRate(float rate)                    { m_Sendrate = rate; }
     bool GetMessageQueueRunning() const             { return m_MessageQueueRunning; }
@@ -279,6 +282,7 @@ private:
     uint32_t m_SendingGroups = 0;
     bool m_UseNat = false;
     RakNet::SystemAddress m_FacilitatorAddress;
+    RakNet::SystemAddress m_OldFacilitatorAddress;
     RakNet::RakNetGUID m_NatTargetGUID;
     int m_NatTargetPort = 0;
     bool m_PingConnectPending = false;

@@ -203,4 +203,35 @@ TEST_F(NetworkManagerLoopback, APunchthroughResultFromAPeerThatIsNotTheFacilitat
     forger->Shutdown(0);
     RakNet::DestroyRakPeerInterface(forger);
 }
+
+TEST_F(NetworkManagerLoopback, AServerMovesToAnotherFacilitatorAndIsFoundThroughIt)
+{
+    ASSERT_TRUE(facilitator.Start(0));
+    RakNet::NatFacilitatorService next;
+    ASSERT_TRUE(next.Start(0));
+    const RakNet::SystemAddress first("127.0.0.1", facilitator.GetPort());
+    const RakNet::SystemAddress second("127.0.0.1", next.GetPort());
+    server->SetFacilitatorAddress(first);
+    ASSERT_EQ(server->InitializeServer(8, 0, true), NetworkManager::kNoError);
+    RakNet::RakPeerInterface& peer = *server->GetPeer();
+    ASSERT_TRUE(RunUntil([&] { return peer.GetGuidFromSystemAddress(first) != RakNet::UNASSIGNED_RAKNET_GUID; }));
+
+    server->ChangeFacilitator(second);
+    EXPECT_EQ(server->GetFacilitatorAddress(false), second);
+    ASSERT_TRUE(RunUntil([&] {
+        next.Update();
+        return peer.GetGuidFromSystemAddress(second) != RakNet::UNASSIGNED_RAKNET_GUID &&
+               peer.GetGuidFromSystemAddress(first) == RakNet::UNASSIGNED_RAKNET_GUID;
+    }));
+    // A client finds the server through the new facilitator.
+    NetworkManager* client = Make();
+    client->SetFacilitatorAddress(second);
+    ASSERT_EQ(client->ConnectToGuid(ServerGUID(), 0, 0, ""), NetworkManager::kNoError);
+    ASSERT_TRUE(RunUntil([&] {
+        next.Update();
+        return client->IsClient() && client->GetPlayerID() == 1;
+    }));
+    EXPECT_EQ(peer.GetGuidFromSystemAddress(first), RakNet::UNASSIGNED_RAKNET_GUID);
+    EXPECT_TRUE(Errors().empty()) << Errors()[0];
+}
 }

@@ -41,6 +41,17 @@ bool NetworkManager::ConnectToFacilitator()
            m_Peer->Connect(facilitator.ToString(false, ip), facilitator.port, nullptr, 0, kConnectionAttempts, kAttemptIntervalMs);
 }
 
+void NetworkManager::ChangeFacilitator(const RakNet::SystemAddress& address)
+{
+    const bool connected = m_Peer->GetGuidFromSystemAddress(m_FacilitatorAddress) != RakNet::UNASSIGNED_RAKNET_GUID;
+    m_Peer->CloseConnection(m_FacilitatorAddress, true, 0, RakNet::LOW_PRIORITY);
+    m_OldFacilitatorAddress = m_FacilitatorAddress;
+    m_FacilitatorAddress = address;
+    char ip[22];
+    if (connected && !m_Peer->Connect(address.ToString(false, ip), address.port, nullptr, 0, kConnectionAttempts, kAttemptIntervalMs))
+        NetErrorLog(this, "Internal problem connecting to new facilitator address");
+}
+
 int NetworkManager::ConnectToGuid(const RakNet::RakNetGUID& guid, int remotePort, int listenPort, const std::string& password)
 {
     m_UseNat = true;
