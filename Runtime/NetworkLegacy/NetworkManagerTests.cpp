@@ -622,4 +622,57 @@ TEST_F(NetworkManagerTest, AClientsInstantiationIsCheckedBeforeItIsPassedOnAndKe
         }
     }
 }
+
+TEST_F(NetworkManagerTest, TheFacilitatorsPunchthroughAnswersAreReportedOrFollowed)
+{
+    const SystemAddress facilitator("127.0.0.1", 50005);
+    manager->SetFacilitatorAddress(facilitator);
+    RakNet::RakNetGUID target;
+    target.g = 7;
+    ASSERT_EQ(manager->ConnectToGuid(target, 0, 0, "reef"), NetworkManager::kNoError);
+    ASSERT_EQ(peer->m_Connections.size(), 1u);
+    EXPECT_EQ(peer->m_Connections[0].address, facilitator);
+    EXPECT_EQ(peer->m_Connections[0].password, "");
+
+    peer->Arrive(facilitator, {RakNet::ID_CONNECTION_REQUEST_ACCEPTED});
+    manager->NetworkUpdate();
+    ASSERT_EQ(peer->m_Sent.size(), 1u);
+    EXPECT_EQ(peer->m_Sent[0].address, facilitator);
+    EXPECT_EQ(peer->m_Sent[0].bytes, (Bytes{RakNet::ID_NAT_PUNCHTHROUGH_REQUEST, 0, 0, 0, 0, 0, 0, 0, 7}));
+    EXPECT_TRUE(Logged("Doing NAT punch through to 7 using 127.0.0.1:50005"));
+
+    struct Case
+    {
+        Bytes packet;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{RakNet::ID_NAT_TARGET_NOT_CONNECTED, 0, 0, 0, 0, 0, 0, 0, 42}, "NAT target 42 not connected to NAT facilitator 127.0.0.1:50005\n"},
+        {{RakNet::ID_NAT_TARGET_UNRESPONSIVE, 0, 0, 0, 0, 0, 0, 1, 0}, "Connection to target 256 lost\n"},
+        {{RakNet::ID_NAT_PUNCHTHROUGH_FAILED, 0x80}, "Initiating NAT punchthrough attempt to target 7 failed\n"},
+        {{RakNet::ID_NAT_PUNCHTHROUGH_FAILED, 0x00}, "Receiving NAT punchthrough attempt from target 7 failed\n"},
+        {{RakNet::ID_NAT_TARGET_NOT_CONNECTED, 0, 0, 0}, "A NAT punchthrough message 69 from 127.0.0.1:50005 is too short"},
+        {{RakNet::ID_NAT_PUNCHTHROUGH_FAILED}, "A NAT punchthrough message 73 from 127.0.0.1:50005 is too short"},
+        {{RakNet::ID_NAT_PUNCHTHROUGH_SUCCEEDED, 1, 0x80, 0xFF}, "A NAT punchthrough message 74 from 127.0.0.1:50005 is too short"},
+    };
+    for (const Case& test : cases)
+    {
+        s_Callbacks.clear();
+        peer->Arrive(facilitator, test.packet);
+        manager->NetworkUpdate();
+        EXPECT_EQ(Errors(), std::vector<std::string>{test.error}) << int(test.packet[0]);
+    }
+    EXPECT_EQ(peer->m_Connections.size(), 1u);
+
+    // The far end, 127.0.0.1:25001 (inverted 0x80FFFFFE), is connected to with the game's password.
+    s_Callbacks.clear();
+    peer->Arrive(facilitator, {RakNet::ID_NAT_PUNCHTHROUGH_SUCCEEDED, 1, 0x80, 0xFF, 0xFF, 0xFE, 0x61, 0xA9});
+    manager->NetworkUpdate();
+    EXPECT_TRUE(Errors().empty());
+    ASSERT_EQ(peer->m_Connections.size(), 2u);
+    EXPECT_EQ(peer->m_Connections[1].address, SystemAddress("127.0.0.1", 25001));
+    EXPECT_EQ(peer->m_Connections[1].password, "reef");
+    EXPECT_EQ(peer->m_Connections[1].attempts, 12u);
+    EXPECT_EQ(peer->m_Connections[1].intervalMs, 500u);
+}
 }
