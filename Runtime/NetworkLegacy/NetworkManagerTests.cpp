@@ -675,4 +675,36 @@ TEST_F(NetworkManagerTest, TheFacilitatorsPunchthroughAnswersAreReportedOrFollow
     EXPECT_EQ(peer->m_Connections[1].attempts, 12u);
     EXPECT_EQ(peer->m_Connections[1].intervalMs, 500u);
 }
+
+TEST_F(NetworkManagerTest, AServerReconnectsToTheFacilitatorItLosesButNotToOneItLeft)
+{
+    const SystemAddress facilitator("127.0.0.1", 50005);
+    manager->SetFacilitatorAddress(facilitator);
+    ASSERT_EQ(manager->InitializeServer(4, 25001, true), NetworkManager::kNoError);
+    ASSERT_EQ(peer->m_Connections.size(), 1u);
+    EXPECT_EQ(peer->m_Connections[0].address, facilitator);
+
+    peer->Arrive(facilitator, {RakNet::ID_CONNECTION_LOST});
+    manager->NetworkUpdate();
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_TRUE(Logged("Connection lost to NAT facilitator, reconnecting."));
+    ASSERT_EQ(peer->m_Connections.size(), 2u);
+    EXPECT_EQ(peer->m_Connections[1].address, facilitator);
+
+    peer->m_FailConnect = true;
+    peer->Arrive(facilitator, {RakNet::ID_DISCONNECTION_NOTIFICATION});
+    manager->NetworkUpdate();
+    EXPECT_EQ(Errors(), std::vector<std::string>{"Failed to reconnect to NAT facilitator at 127.0.0.1:50005\n"});
+    peer->m_FailConnect = false;
+
+    // Once left for another, the old facilitator's goodbye is no player's.
+    s_Callbacks.clear();
+    manager->ChangeFacilitator(SystemAddress("127.0.0.1", 50006));
+    EXPECT_EQ(peer->m_Closed, std::vector<SystemAddress>{facilitator});
+    peer->Arrive(facilitator, {RakNet::ID_DISCONNECTION_NOTIFICATION});
+    manager->NetworkUpdate();
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_EQ(peer->m_Connections.size(), 2u);
+    EXPECT_TRUE(manager->IsServer());
+}
 }
