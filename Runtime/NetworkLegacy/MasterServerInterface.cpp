@@ -460,7 +460,10 @@ void MasterServerInterface::Redirect(RakNet::BitStream& stream, bool serverRunni
     m_Registered = false;
     NetworkManager* network = GetNetworkManagerPtr();
     if (network != nullptr)
+    {
+        network->SetOldMasterServerAddress(old);
         network->ChangeFacilitator(addresses[1]);
+    }
     if (serverRunning && network != nullptr)
     {
         network->GetPeer()->CloseConnection(old, true, 0, RakNet::LOW_PRIORITY);

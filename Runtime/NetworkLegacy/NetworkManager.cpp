@@ -253,6 +253,7 @@ void NetworkManager::NetworkOnApplicationQuit()
     m_FacilitatorAddress = RakNet::SystemAddress();
     m_FacilitatorAddress.port = kFacilitatorPort;
     m_OldFacilitatorAddress = RakNet::SystemAddress();
+    m_OldMasterServerAddress = RakNet::SystemAddress();
     m_MaxConnections = 0;
     WaitForPingThread();
 }
@@ -395,9 +396,7 @@ void NetworkManager::ProcessPacket(uint8_t identifier)
     case RakNet::ID_CONNECTION_LOST:
         if (IsFacilitator(m_Packet->systemAddress))
             OnFacilitatorDisconnection();
-        else if (m_PeerType == kServer && m_OldFacilitatorAddress.binaryAddress != 0 && m_Packet->systemAddress == m_OldFacilitatorAddress)
-            break;
-        else
+        else if (!IsLeftService(m_Packet->systemAddress))
             OnDisconnection(identifier);
         break;
     case RakNet::ID_NAT_TARGET_NOT_CONNECTED:

@@ -134,6 +134,8 @@ public:
     // Moves to another facilitator: the current one is left (its disconnection then ignored) and,
     // when it was connected, the new one connected to.
     void ChangeFacilitator(const RakNet::SystemAddress& address);
+    // The master server a redirect left: its disconnection is then ignored on a server.
+    void SetOldMasterServerAddress(const RakNet::SystemAddress& address)  { m_OldMasterServerAddress = address; }
     float GetSendRate() const                       { return m_Sendrate; }
     void SetSendRate(float rate)                    { m_Sendrate = rate; }
     bool GetMessageQueueRunning() const             { return m_MessageQueueRunning; }
@@ -241,6 +243,7 @@ private:
     void OnFacilitatorAccepted();
     void OnFacilitatorDisconnection();
     void OnPunchthroughResult(uint8_t identifier);
+    bool IsLeftService(const RakNet::SystemAddress& address) const;
     void OnClientInit();
     void OnServerInit();
     void OnRemoveRPCsRequest();
@@ -283,6 +286,7 @@ private:
     bool m_UseNat = false;
     RakNet::SystemAddress m_FacilitatorAddress;
     RakNet::SystemAddress m_OldFacilitatorAddress;
+    RakNet::SystemAddress m_OldMasterServerAddress;
     RakNet::RakNetGUID m_NatTargetGUID;
     int m_NatTargetPort = 0;
     bool m_PingConnectPending = false;

@@ -31,6 +31,13 @@ bool NetworkManager::IsFacilitator(const RakNet::SystemAddress& address) const
     return m_FacilitatorAddress.binaryAddress != 0 && address == m_FacilitatorAddress;
 }
 
+// A server's facilitator or master server that it moved away from.
+bool NetworkManager::IsLeftService(const RakNet::SystemAddress& address) const
+{
+    const auto left = [&](const RakNet::SystemAddress& service) { return service.binaryAddress != 0 && address == service; };
+    return m_PeerType == kServer && (left(m_OldFacilitatorAddress) || left(m_OldMasterServerAddress));
+}
+
 bool NetworkManager::ConnectToFacilitator()
 {
     const RakNet::SystemAddress& facilitator = GetFacilitatorAddress(true);

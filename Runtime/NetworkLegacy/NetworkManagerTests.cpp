@@ -676,7 +676,7 @@ TEST_F(NetworkManagerTest, TheFacilitatorsPunchthroughAnswersAreReportedOrFollow
     EXPECT_EQ(peer->m_Connections[1].intervalMs, 500u);
 }
 
-TEST_F(NetworkManagerTest, AServerReconnectsToTheFacilitatorItLosesButNotToOneItLeft)
+TEST_F(NetworkManagerTest, AServerReconnectsToTheFacilitatorItLosesAndLetsTheServicesItLeftGo)
 {
     const SystemAddress facilitator("127.0.0.1", 50005);
     manager->SetFacilitatorAddress(facilitator);
@@ -697,13 +697,31 @@ TEST_F(NetworkManagerTest, AServerReconnectsToTheFacilitatorItLosesButNotToOneIt
     EXPECT_EQ(Errors(), std::vector<std::string>{"Failed to reconnect to NAT facilitator at 127.0.0.1:50005\n"});
     peer->m_FailConnect = false;
 
-    // Once left for another, the old facilitator's goodbye is no player's.
-    s_Callbacks.clear();
+    // Once left for others, the old facilitator's and master server's goodbyes are no player's;
+    // an unknown address's still is.
     manager->ChangeFacilitator(SystemAddress("127.0.0.1", 50006));
     EXPECT_EQ(peer->m_Closed, std::vector<SystemAddress>{facilitator});
-    peer->Arrive(facilitator, {RakNet::ID_DISCONNECTION_NOTIFICATION});
-    manager->NetworkUpdate();
-    EXPECT_TRUE(Errors().empty());
+    const SystemAddress oldMasterServer("127.0.0.2", 23466);
+    manager->SetOldMasterServerAddress(oldMasterServer);
+    const SystemAddress stranger("127.0.0.3", 23466);
+    struct Case
+    {
+        SystemAddress from;
+        uint8_t identifier;
+        bool ignored;
+    };
+    const Case cases[] = {
+        {facilitator, RakNet::ID_DISCONNECTION_NOTIFICATION, true},
+        {oldMasterServer, RakNet::ID_CONNECTION_LOST, true},
+        {stranger, RakNet::ID_DISCONNECTION_NOTIFICATION, false},
+    };
+    for (const Case& test : cases)
+    {
+        s_Callbacks.clear();
+        peer->Arrive(test.from, {test.identifier});
+        manager->NetworkUpdate();
+        EXPECT_EQ(Errors().empty(), test.ignored) << test.from.port << " " << int(test.identifier);
+    }
     EXPECT_EQ(peer->m_Connections.size(), 2u);
     EXPECT_TRUE(manager->IsServer());
 }
