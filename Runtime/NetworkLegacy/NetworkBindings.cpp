@@ -92,7 +92,7 @@ int Network_Internal_ConnectToGuid(ScriptingStringPtr guidText, ScriptingStringP
         NetErrorLog(manager, "Failed to connect: '%s' is no server GUID.", Utf8(guidText).c_str());
         return NetworkManager::kStartupFailed;
     }
-    return manager->ConnectToGuid(guid, 0, 0, Utf8(password));
+    return manager->ConnectToGuid(guid, 0, Utf8(password));
 }
 
 void Network_Disconnect(int timeoutMs)

@@ -105,8 +105,8 @@ public:
     // Several addresses: each is pinged and the first to answer is connected to.
     int  ConnectToIPs(const std::vector<std::string>& ips, int remotePort, int listenPort, const std::string& password);
     // A server known only by its GUID, reached through the NAT facilitator; the connection
-    // follows once the facilitator names the server's address.
-    int  ConnectToGuid(const RakNet::RakNetGUID& guid, int remotePort, int listenPort, const std::string& password);
+    // follows once the facilitator names the server's address and port.
+    int  ConnectToGuid(const RakNet::RakNetGUID& guid, int listenPort, const std::string& password);
     void Disconnect(int timeoutMs, bool resetParams);
     void CloseConnection(int playerIndex, bool sendNotification);
     void NetworkUpdate() override;          // the frame's packets
@@ -288,7 +288,6 @@ private:
     RakNet::SystemAddress m_OldFacilitatorAddress;
     RakNet::SystemAddress m_OldMasterServerAddress;
     RakNet::RakNetGUID m_NatTargetGUID;
-    int m_NatTargetPort = 0;
     bool m_PingConnectPending = false;
     uint64_t m_PingConnectStartMs = 0;
     int m_MaxConnections = 0;

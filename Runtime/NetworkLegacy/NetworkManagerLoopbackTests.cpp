@@ -158,7 +158,7 @@ TEST_F(NetworkManagerLoopback, AClientReachesAServerByItsGUIDThroughTheFacilitat
     NetworkManager* client = MakeFacilitated();
     // The server's own connection to the facilitator must be up before its GUID can be asked for.
     ASSERT_TRUE(RunUntil([this] { return server->GetPeer()->GetGuidFromSystemAddress(server->GetFacilitatorAddress(false)) != RakNet::UNASSIGNED_RAKNET_GUID; }));
-    ASSERT_EQ(client->ConnectToGuid(ServerGUID(), 0, 0, "door"), NetworkManager::kNoError);
+    ASSERT_EQ(client->ConnectToGuid(ServerGUID(), 0, "door"), NetworkManager::kNoError);
     ASSERT_TRUE(RunUntil([client] { return client->IsClient() && client->GetPlayerID() == 1; }));
     EXPECT_EQ(server->GetConnectionCount(), 1);
     EXPECT_EQ(server->GetGUID(1), client->GetLocalGUID());
@@ -173,7 +173,7 @@ TEST_F(NetworkManagerLoopback, AGUIDTheFacilitatorDoesNotKnowFailsTheConnection)
     NetworkManager* client = MakeFacilitated();
     RakNet::RakNetGUID unknown;
     unknown.g = 1234567;
-    ASSERT_EQ(client->ConnectToGuid(unknown, 0, 0, ""), NetworkManager::kNoError);
+    ASSERT_EQ(client->ConnectToGuid(unknown, 0, ""), NetworkManager::kNoError);
     ASSERT_TRUE(RunUntil([this] { return !Errors().empty(); }));
     EXPECT_EQ(Errors()[0], "NAT target 1234567 not connected to NAT facilitator 127.0.0.1:" + std::to_string(facilitator.GetPort()) + "\n");
     EXPECT_FALSE(client->IsClient());
@@ -226,7 +226,7 @@ TEST_F(NetworkManagerLoopback, AServerMovesToAnotherFacilitatorAndIsFoundThrough
     // A client finds the server through the new facilitator.
     NetworkManager* client = Make();
     client->SetFacilitatorAddress(second);
-    ASSERT_EQ(client->ConnectToGuid(ServerGUID(), 0, 0, ""), NetworkManager::kNoError);
+    ASSERT_EQ(client->ConnectToGuid(ServerGUID(), 0, ""), NetworkManager::kNoError);
     ASSERT_TRUE(RunUntil([&] {
         next.Update();
         return client->IsClient() && client->GetPlayerID() == 1;

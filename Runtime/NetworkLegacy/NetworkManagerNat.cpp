@@ -59,7 +59,7 @@ void NetworkManager::ChangeFacilitator(const RakNet::SystemAddress& address)
         NetErrorLog(this, "Internal problem connecting to new facilitator address");
 }
 
-int NetworkManager::ConnectToGuid(const RakNet::RakNetGUID& guid, int remotePort, int listenPort, const std::string& password)
+int NetworkManager::ConnectToGuid(const RakNet::RakNetGUID& guid, int listenPort, const std::string& password)
 {
     m_UseNat = true;
     Disconnect(200, true);
@@ -78,7 +78,6 @@ int NetworkManager::ConnectToGuid(const RakNet::RakNetGUID& guid, int remotePort
     if (!password.empty())
         m_ConnectPassword = password;
     m_NatTargetGUID = guid;
-    m_NatTargetPort = remotePort;
     return kNoError;
 }
 

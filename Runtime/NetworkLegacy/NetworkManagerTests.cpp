@@ -629,7 +629,7 @@ TEST_F(NetworkManagerTest, TheFacilitatorsPunchthroughAnswersAreReportedOrFollow
     manager->SetFacilitatorAddress(facilitator);
     RakNet::RakNetGUID target;
     target.g = 7;
-    ASSERT_EQ(manager->ConnectToGuid(target, 0, 0, "reef"), NetworkManager::kNoError);
+    ASSERT_EQ(manager->ConnectToGuid(target, 0, "reef"), NetworkManager::kNoError);
     ASSERT_EQ(peer->m_Connections.size(), 1u);
     EXPECT_EQ(peer->m_Connections[0].address, facilitator);
     EXPECT_EQ(peer->m_Connections[0].password, "");
