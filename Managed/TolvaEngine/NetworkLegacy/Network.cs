@@ -32,6 +32,18 @@ namespace TolvaEngine
         {
             return (NetworkConnectionError)Internal_ConnectToGuid(GUID, password);
         }
+        // A host of the master server's list: by its GUID when it registered with NAT on, else at
+        // its addresses.
+        public static NetworkConnectionError Connect(HostData hostData) { return Connect(hostData, ""); }
+        public static NetworkConnectionError Connect(HostData hostData, string password)
+        {
+            if (hostData == null)
+            {
+                Debug.LogError("Network.Connect was given no host.");
+                return NetworkConnectionError.EmptyConnectTarget;
+            }
+            return hostData.useNat ? Connect(hostData.guid, password) : Connect(hostData.ip, hostData.port, password);
+        }
 
         public static void Disconnect() { Disconnect(200); }
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Disconnect(int timeout);

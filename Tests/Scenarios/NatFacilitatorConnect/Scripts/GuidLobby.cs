@@ -4,7 +4,8 @@ using TolvaEngine;
 // One game, two roles, a master server and a NAT facilitator on 127.0.0.1: the server (the
 // default) starts with NAT on, so it keeps a connection to the facilitator, and registers its
 // game; the client (NETWORK_SCENARIO_ROLE=client) lists the hosts of the game type until the
-// server is listed and connects to it by its GUID alone, the facilitator naming its address. The
+// server is listed and connects to the listed host, which is by its GUID alone for a host with NAT
+// on, the facilitator naming its address. The
 // server quits once the player has joined and left.
 public class GuidLobby : MonoBehaviour
 {
@@ -58,7 +59,8 @@ public class GuidLobby : MonoBehaviour
         Debug.Log("listed " + host.gameName + ", NAT " + host.useNat + ", password " + host.passwordProtected);
         connecting = true;
         askAt = -1.0f;
-        Debug.Log("connect by GUID: " + Network.Connect(host.guid, "raft"));
+        Debug.Log("connect to no host: " + Network.Connect((HostData)null));
+        Debug.Log("connect by GUID: " + Network.Connect(host, "raft"));
     }
 
     void OnFailedToConnect(NetworkConnectionError error)
