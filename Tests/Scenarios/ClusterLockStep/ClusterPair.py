@@ -9,25 +9,16 @@ other is stopped, as a master would wait for its slave for ever.
 ClusterPair.py <runner> <data builder> <player> <scenario folder> <work folder> <time limit>
 """
 import os
-import signal
-import socket
-import subprocess
 import sys
-import time
 
-
-def free_port():
-    probe = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-    probe.bind(("127.0.0.1", 0))
-    port = probe.getsockname()[1]
-    probe.close()
-    return port
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Common"))
+from PlayersSideBySide import free_udp_ports, run_side_by_side
 
 
 def main():
     runner, builder, player, scenario, work, limit = sys.argv[1:7]
-    port = free_port()
-    runs = {}
+    port = free_udp_ports(1)[0]
+    commands = []
     for role in ("Master", "Slave"):
         folder = os.path.join(work, role)
         os.makedirs(folder, exist_ok=True)
@@ -36,26 +27,8 @@ def main():
         text = text.replace("{port}", str(port)).replace("{game}", os.path.relpath(scenario, folder))
         with open(os.path.join(folder, "expected.txt"), "w") as expected:
             expected.write(text)
-        runs[role] = subprocess.Popen([runner, builder, player, folder, os.path.join(work, role + "Work"), limit],
-                                      start_new_session=True)
-    results = {}
-    while len(results) < len(runs):
-        for role, run in runs.items():
-            if role not in results and run.poll() is not None:
-                results[role] = run.returncode
-                print("%s: %s" % (role, "passed" if run.returncode == 0 else "failed with %d" % run.returncode), flush=True)
-        if any(code != 0 for code in results.values()):
-            for role, run in runs.items():
-                if role not in results:
-                    os.killpg(run.pid, signal.SIGINT)
-                    try:
-                        results[role] = run.wait(timeout=20)
-                    except subprocess.TimeoutExpired:
-                        os.killpg(run.pid, signal.SIGKILL)
-                        results[role] = run.wait()
-                    print("%s: stopped" % role, flush=True)
-        time.sleep(0.1)
-    return 0 if all(code == 0 for code in results.values()) else 1
+        commands.append((role, [runner, builder, player, folder, os.path.join(work, role + "Work"), limit]))
+    return run_side_by_side(commands)
 
 
 if __name__ == "__main__":

@@ -4,27 +4,17 @@ Usage: TwoPlayers.py <scenario runner> <data builder> <player> <scenario folder>
                      [<master server>]
 
 Both players get a free UDP port of 127.0.0.1 in NETWORK_SCENARIO_PORT; each runner checks its
-own player's log against its folder's expected.txt. Fails when either fails. With a master server
-program, it runs on another free port, NETWORK_SCENARIO_MASTER_PORT, while the players do, with its
-connection tester on a third, NETWORK_SCENARIO_TESTER_PORT, and its NAT facilitator on a fourth,
-NETWORK_SCENARIO_FACILITATOR_PORT.
+own player's log against its folder's expected.txt. Fails when either fails, stopping the other.
+With a master server program, it runs on another free port, NETWORK_SCENARIO_MASTER_PORT, while
+the players do, with its connection tester on a third, NETWORK_SCENARIO_TESTER_PORT, and its NAT
+facilitator on a fourth, NETWORK_SCENARIO_FACILITATOR_PORT.
 """
 import os
-import socket
 import subprocess
 import sys
 
-
-def free_udp_ports(count):
-    """Distinct free ports: each probe holds its port until all are taken."""
-    probes = [socket.socket(socket.AF_INET, socket.SOCK_DGRAM) for _ in range(count)]
-    try:
-        for probe in probes:
-            probe.bind(("127.0.0.1", 0))
-        return [probe.getsockname()[1] for probe in probes]
-    finally:
-        for probe in probes:
-            probe.close()
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Common"))
+from PlayersSideBySide import free_udp_ports, run_side_by_side
 
 
 def main():
@@ -37,17 +27,15 @@ def main():
         environment["NETWORK_SCENARIO_TESTER_PORT"] = str(ports[2])
         environment["NETWORK_SCENARIO_FACILITATOR_PORT"] = str(ports[3])
         master = subprocess.Popen([sys.argv[7], str(ports[1]), str(ports[2]), str(ports[3])])
-    runs = [
-        subprocess.Popen([runner, builder, player, folder, os.path.join(work, "Server"), limit], env=environment),
-        subprocess.Popen([runner, builder, player, os.path.join(folder, "Client"), os.path.join(work, "Client"), limit],
-                         env=environment),
-    ]
-    codes = [run.wait() for run in runs]
-    if master is not None:
-        master.terminate()
-        master.wait()
-    print("server run exit %d, client run exit %d" % tuple(codes))
-    return 0 if codes == [0, 0] else 1
+    try:
+        return run_side_by_side([
+            ("server", [runner, builder, player, folder, os.path.join(work, "Server"), limit]),
+            ("client", [runner, builder, player, os.path.join(folder, "Client"), os.path.join(work, "Client"), limit]),
+        ], environment)
+    finally:
+        if master is not None:
+            master.terminate()
+            master.wait()
 
 
 if __name__ == "__main__":
