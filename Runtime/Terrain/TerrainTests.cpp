@@ -10,6 +10,7 @@
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/Culling/CullingTypes.h"
+#include "Runtime/Camera/Culling/SceneNode.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/TestFixtures/RenderLoopTestSupport.h"
 #include "Runtime/Graphics/Meshes/Mesh.h"
@@ -439,9 +440,26 @@ TEST_F(TerrainTest, ACameraCullQueuesTheTerrainsItSees)
 
 namespace
 {
+// The mesh trees' scene nodes that the camera's culling receives after the terrains' cull.
+std::vector<MeshIntermediateRenderer*> CollectMeshTrees(Camera& eye, const CullingParameters& parameters)
+{
+    dynamic_array<SceneNode> nodes(kMemTempAlloc);
+    dynamic_array<AABB> bounds(kMemTempAlloc);
+    GetTerrainManager().CollectTreeRenderers(eye, parameters, nodes, bounds, nullptr, 0);
+    std::vector<MeshIntermediateRenderer*> trees;
+    for (size_t i = 0; i < nodes.size(); ++i)
+        if (MeshIntermediateRenderer* tree = dynamic_cast<MeshIntermediateRenderer*>(nodes[i].renderer))
+        {
+            EXPECT_EQ(bounds[i].GetCenter(), tree->GetTransformInfoDoNotUpdate().worldAABB.GetCenter()) << i;
+            EXPECT_EQ(tree->GetLayer(), nodes[i].layer) << i;
+            trees.push_back(tree);
+        }
+    return trees;
+}
+
 TEST_F(TerrainTest, ACameraCullQueuesTheMeshTreesNearerThanTheBillboardDistance)
 {
-    // A prefab of one mesh renderer with two materials: a tree is two one-frame renderers.
+    // A prefab of one mesh renderer with two materials: a tree is two scene nodes.
     Tolva::GameObject& oak = CreateGameObject("Oak", "Transform", nullptr);
     m_Terrains.push_back(oak.GetInstanceID());
     Mesh* mesh = RendererTests::ProduceObject<Mesh>();
@@ -480,10 +498,7 @@ TEST_F(TerrainTest, ACameraCullQueuesTheMeshTreesNearerThanTheBillboardDistance)
 
     // The tree at exactly the billboard distance and the one beyond are not drawn.
     IntermediateRenderers& queued = eye.GetIntermediateRenderers();
-    std::vector<MeshIntermediateRenderer*> drawn;
-    for (size_t i = 0; i < queued.GetCount(); ++i)
-        if (MeshIntermediateRenderer* tree = dynamic_cast<MeshIntermediateRenderer*>(queued.GetRenderer(i)))
-            drawn.push_back(tree);
+    std::vector<MeshIntermediateRenderer*> drawn = CollectMeshTrees(eye, parameters);
     ASSERT_EQ(4u, drawn.size());
     const Vector3f expected[] = {Vector3f(16, 0, 16), Vector3f(16, 0, 16), Vector3f(6, 0, 16), Vector3f(6, 0, 16)};
     for (size_t i = 0; i < drawn.size(); ++i)
@@ -500,6 +515,8 @@ TEST_F(TerrainTest, ACameraCullQueuesTheMeshTreesNearerThanTheBillboardDistance)
         ASSERT_TRUE(drawn[i]->GetCustomProperties()->GetSheet().GetVector(GetFastPropertyNameID("_TreeInstanceScale"), scale));
         EXPECT_EQ(i < 2 ? Vector4f(1, 1, 1, 1) : Vector4f(2, 1, 2, 1), scale) << i;
     }
+    // The frame's mesh trees go to one collection: another without a terrain cull gets none.
+    EXPECT_TRUE(CollectMeshTrees(eye, parameters).empty());
     queued.ClearAll();
 
     // A new list of trees is culled from the next frame on: four trees 42 away and, fifth, one 18
@@ -514,15 +531,15 @@ TEST_F(TerrainTest, ACameraCullQueuesTheMeshTreesNearerThanTheBillboardDistance)
     m_Data->GetTreeDatabase().UpdateTreeInstances();
     GetTerrainManager().CullAllTerrains(eye, parameters);
     std::vector<Vector3f> replaced;
-    for (size_t i = 0; i < queued.GetCount(); ++i)
-        if (MeshIntermediateRenderer* tree = dynamic_cast<MeshIntermediateRenderer*>(queued.GetRenderer(i)))
-            replaced.push_back(tree->GetTransformInfoDoNotUpdate().worldMatrix.GetPosition());
+    for (MeshIntermediateRenderer* tree : CollectMeshTrees(eye, parameters))
+        replaced.push_back(tree->GetTransformInfoDoNotUpdate().worldMatrix.GetPosition());
     EXPECT_EQ((std::vector<Vector3f>{Vector3f(16, 0, 8), Vector3f(16, 0, 8)}), replaced);
     queued.ClearAll();
 
     // Trees switched off draw nothing.
     terrain.m_DrawTreesAndFoliage = false;
     GetTerrainManager().CullAllTerrains(eye, parameters);
+    EXPECT_TRUE(CollectMeshTrees(eye, parameters).empty());
     for (size_t i = 0; i < queued.GetCount(); ++i)
         EXPECT_EQ(nullptr, dynamic_cast<MeshIntermediateRenderer*>(queued.GetRenderer(i)));
     queued.ClearAll();

@@ -980,11 +980,20 @@ TEST_F(TreeDatabaseTest, AMeshTreesSquashPlaneNarrowsWithThePitchOfTheImposterPi
         {
             TreeRenderer renderer(Trees(), Vector3f(0, 0, 0));
             renderer.Render(camera, 100.0f, 50.0f, 5.0f, 0);
-            const IntermediateRenderers& queued = camera.GetIntermediateRenderers();
+            // The mesh tree is a scene node that culling keeps: in no LOD group, on the layer.
+            CullingParameters view;
+            view.cullingMask = 1u;
+            dynamic_array<SceneNode> nodes(kMemTempAlloc);
+            dynamic_array<AABB> bounds(kMemTempAlloc);
+            renderer.CollectTreeRenderers(view, &camera, 0, nodes, bounds, nullptr, 0);
+            SceneCullingParameters culling;
+            static_cast<CullingParameters&>(culling) = view;
             size_t meshes = 0;
-            for (size_t i = 0; i < queued.GetCount(); ++i)
+            for (size_t i = 0; i < nodes.size(); ++i)
             {
-                const SharedPropertySheet* custom = queued.GetRenderer(i)->GetCustomProperties();
+                if (!IsNodeVisibleByLayerAndLOD(nodes[i], culling))
+                    continue;
+                const SharedPropertySheet* custom = nodes[i].renderer->GetCustomProperties();
                 Vector4f value;
                 if (custom == nullptr || !custom->GetSheet().GetVector(plane.index, value))
                     continue;

@@ -14,6 +14,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Terrain/TreeBillboardNode.h"
 #include "Runtime/Terrain/TreeDatabase.h"
 #include "Runtime/Terrain/TreeSceneNode.h"
@@ -38,7 +39,8 @@ Mesh* MeshOf(const Renderer& renderer)
 }
 
 TreeLODTrees::TreeLODTrees(TreeDatabase& trees, const TreeSpace& space)
-    : m_Trees(trees), m_Space(space), m_Collection(kMemTerrain), m_TreeCount(0), m_Nodes(kMemTerrain), m_Bounds(kMemTerrain), m_Layer(0),
+    : m_Trees(trees), m_Space(space), m_Collection(kMemTerrain), m_TreeCount(0), m_Nodes(kMemTerrain), m_Bounds(kMemTerrain), m_MeshNodes(kMemTerrain),
+      m_MeshBounds(kMemTerrain), m_CollectedMeshNodes(0), m_Layer(0),
       m_FirstProbe(-1), m_ProbeCount(0), m_GroupLimitLogged(false)
 {
 }
@@ -53,6 +55,15 @@ void TreeLODTrees::DestroyNodes()
     for (IntermediateRenderer* renderer : m_Renderers)
         TreeNodeArena::Destroy(renderer);
     m_Renderers.clear();
+    for (TerrainTreeMeshRenderer* renderer : m_MeshRenderers)
+        TreeNodeArena::Destroy(renderer);
+    m_MeshRenderers.clear();
+    m_MeshNodes.clear();
+    m_MeshBounds.clear();
+    m_MeshInstances.clear();
+    m_ShownMeshNodes.clear();
+    m_CollectedMeshNodes = 0;
+    m_FirstMeshNodeOfInstance.clear();
     m_Wind.Clear();
     m_Sources.clear();
     m_Nodes.clear();
@@ -124,6 +135,7 @@ void TreeLODTrees::Reload(int layer)
     const size_t count = m_Trees.GetTreeInstances().size();
     m_GroupOfInstance.reserve(count);
     m_FirstNodeOfInstance.reserve(count);
+    m_FirstMeshNodeOfInstance.reserve(count);
     m_Collection.Reserve(int(count) + 1);
     for (size_t i = 0; i < count; ++i)
         AddGroup(i);
@@ -137,6 +149,7 @@ void TreeLODTrees::InjectTree()
     m_GroupOfInstance.resize(count - 1, 0);
     m_FirstNodeOfInstance.resize(count - 1, -1);
     m_PrototypeOfInstance.resize(count - 1, -1);
+    m_FirstMeshNodeOfInstance.resize(count - 1, -1);
     AddGroup(count - 1);
 }
 
@@ -164,7 +177,16 @@ void TreeLODTrees::AddGroup(size_t instance)
     m_GroupOfInstance.resize(instance + 1, 0);
     m_FirstNodeOfInstance.resize(instance + 1, -1);
     m_PrototypeOfInstance.resize(instance + 1, -1);
-    if (tree.index < 0 || size_t(tree.index) >= m_Caches.size() || !m_Caches[size_t(tree.index)].usable)
+    m_FirstMeshNodeOfInstance.resize(instance + 1, -1);
+    if (tree.index < 0 || size_t(tree.index) >= m_Caches.size())
+        return;
+    if (m_Trees.GetPrototypes()[size_t(tree.index)].type == TreeDatabase::Prototype::kMeshTree)
+    {
+        m_PrototypeOfInstance[instance] = tree.index;
+        CreateMeshNodes(instance);
+        return;
+    }
+    if (!m_Caches[size_t(tree.index)].usable)
         return;
     m_PrototypeOfInstance[instance] = tree.index;
     // A scene node names its group in 16 bits.
@@ -199,14 +221,7 @@ void TreeLODTrees::CreateNodes(size_t instance)
     auto append = [&](IntermediateRenderer* renderer, const NodeSource& source, uint32_t mask) {
         m_Renderers.push_back(renderer);
         m_Sources.push_back(source);
-        SceneNode node;
-        node.renderer = renderer;
-        node.layer = m_Layer;
-        node.lodGroupSetIndex = uint16_t(m_Collection.GetManagerIndex());
-        node.lodGroupIndex = uint16_t(group);
-        node.lodIndexMask = mask;
-        m_Nodes.push_back(node);
-        m_Bounds.push_back(AABB());
+        AppendNode(m_Nodes, m_Bounds, renderer, group, mask);
         PlaceNode(m_Nodes.size() - 1);
         ApplyLightProbes(m_Nodes.size() - 1);
     };
@@ -222,6 +237,71 @@ void TreeLODTrees::CreateNodes(size_t instance)
     if (makeBillboard)
         append(m_Arena.New<TerrainTreeBillboardRenderer>(cache.billboard), NodeSource{int(instance), -1, 0, source->GetLightProbeMode(), wind},
                1u << unsigned(cache.description.lodCount - 1));
+}
+
+void TreeLODTrees::AppendNode(dynamic_array<SceneNode>& nodes, dynamic_array<AABB>& bounds, IntermediateRenderer* renderer, int group, uint32_t mask)
+{
+    SceneNode node;
+    node.renderer = renderer;
+    node.layer = m_Layer;
+    // A node of no LOD level is in no group and always passes the LOD test.
+    node.lodGroupSetIndex = mask != 0 ? uint16_t(m_Collection.GetManagerIndex()) : 0;
+    node.lodGroupIndex = uint16_t(group);
+    node.lodIndexMask = mask;
+    nodes.push_back(node);
+    bounds.push_back(AABB());
+}
+
+void TreeLODTrees::CreateMeshNodes(size_t instance)
+{
+    const TreeDatabase::Prototype& prototype = m_Trees.GetPrototypes()[size_t(m_Trees.GetTreeInstances()[instance].index)];
+    if (prototype.materials.empty())
+        return;
+    m_FirstMeshNodeOfInstance[instance] = int(m_MeshNodes.size());
+    for (size_t m = 0; m < prototype.materials.size(); ++m)
+    {
+        TerrainTreeMeshRenderer* renderer = m_Arena.New<TerrainTreeMeshRenderer>();
+        renderer->SetTreeInstance(int(instance));
+        m_MeshRenderers.push_back(renderer);
+        m_MeshInstances.push_back(int(instance));
+        AppendNode(m_MeshNodes, m_MeshBounds, renderer, 0, 0);
+        PlaceMeshNode(m_MeshNodes.size() - 1, m_Layer, true);
+    }
+}
+
+void TreeLODTrees::PlaceMeshNode(size_t index, int layer, bool opaque)
+{
+    const int instance = m_MeshInstances[index];
+    const TreeInstance& tree = m_Trees.GetTreeInstances()[size_t(instance)];
+    const TreeDatabase::Prototype& prototype = m_Trees.GetPrototypes()[size_t(tree.index)];
+    const int material = int(index) - m_FirstMeshNodeOfInstance[size_t(instance)];
+    // The tree shaders scale the mesh by the tree's scale; the box is the scaled one.
+    Matrix4x4f matrix;
+    matrix.SetTranslate(WorldPosition(tree));
+    Mesh* mesh = prototype.mesh;
+    m_MeshRenderers[index]->Initialize(matrix, mesh, LocalBounds(tree), prototype.materials[size_t(material)], layer,
+                                       opaque ? kShadowCastingOn : kShadowCastingOff, opaque, material);
+    SceneNode& node = m_MeshNodes[index];
+    node.layer = m_MeshRenderers[index]->GetLayer();
+    node.disable = mesh == nullptr || tree.widthScale == 0.0f || tree.heightScale == 0.0f;
+    m_MeshBounds[index] = m_MeshRenderers[index]->GetTransformInfo().worldAABB;
+}
+
+bool TreeLODTrees::ShowMeshTree(int instance, const ShaderPropertySheet& values, bool opaque, int layer)
+{
+    if (instance < 0 || size_t(instance) >= m_FirstMeshNodeOfInstance.size() || m_FirstMeshNodeOfInstance[size_t(instance)] < 0 ||
+        size_t(instance) >= m_Trees.GetTreeInstances().size())
+        return false;
+    const TreeInstance& tree = m_Trees.GetTreeInstances()[size_t(instance)];
+    if (tree.index != m_PrototypeOfInstance[size_t(instance)] || static_cast<Mesh*>(m_Trees.GetPrototypes()[size_t(tree.index)].mesh) == nullptr)
+        return false;
+    for (size_t n = size_t(m_FirstMeshNodeOfInstance[size_t(instance)]); n < m_MeshNodes.size() && m_MeshInstances[n] == instance; ++n)
+    {
+        PlaceMeshNode(n, layer, opaque);
+        m_MeshRenderers[n]->CopyCustomPropertiesFrom(values);
+        m_ShownMeshNodes.push_back(int(n));
+    }
+    return true;
 }
 
 void TreeLODTrees::PlaceNode(size_t index)
@@ -271,10 +351,20 @@ bool TreeLODTrees::UpdateTreeInstance(int instance)
     if (instance < 0 || size_t(instance) >= m_Trees.GetTreeInstances().size())
         return true;
     const TreeInstance& tree = m_Trees.GetTreeInstances()[size_t(instance)];
-    const bool usable = tree.index >= 0 && size_t(tree.index) < m_Caches.size() && m_Caches[size_t(tree.index)].usable;
+    const bool known = tree.index >= 0 && size_t(tree.index) < m_Caches.size();
+    const bool usable = known && m_Caches[size_t(tree.index)].usable;
+    const bool meshTree = known && m_Trees.GetPrototypes()[size_t(tree.index)].type == TreeDatabase::Prototype::kMeshTree;
     const int made = size_t(instance) < m_PrototypeOfInstance.size() ? m_PrototypeOfInstance[size_t(instance)] : -1;
-    if (made != (usable ? tree.index : -1))
+    if (made != (usable || meshTree ? tree.index : -1))
         return false;
+    if (meshTree)
+    {
+        // Moved and resized in place; drawn with the frame's values when shown again.
+        const int first = m_FirstMeshNodeOfInstance[size_t(instance)];
+        for (size_t n = first >= 0 ? size_t(first) : m_MeshNodes.size(); n < m_MeshNodes.size() && m_MeshInstances[n] == instance; ++n)
+            PlaceMeshNode(n, m_Layer, true);
+        return true;
+    }
     if (!usable || m_FirstNodeOfInstance[size_t(instance)] < 0)
         return true;
     const int group = m_GroupOfInstance[size_t(instance)];
@@ -369,8 +459,24 @@ void TreeLODTrees::CollectNodes(const CullingParameters& parameters, const void*
                                 dynamic_array<AABB>& bounds, LODDataArray* sets, size_t setCount)
 {
     // Nodes made for trees the list no longer holds wait for the reload.
-    if (m_TreeCount == 0 || m_Trees.GetTreeInstances().size() < m_FirstNodeOfInstance.size())
+    m_CollectedMeshNodes = 0;
+    if (m_Trees.GetTreeInstances().size() < m_FirstNodeOfInstance.size())
+    {
+        m_ShownMeshNodes.clear();
         return;
+    }
+    for (int shown : m_ShownMeshNodes)
+    {
+        nodes.push_back(m_MeshNodes[size_t(shown)]);
+        bounds.push_back(m_MeshBounds[size_t(shown)]);
+    }
+    m_CollectedMeshNodes = m_ShownMeshNodes.size();
+    m_ShownMeshNodes.clear();
+    if (m_TreeCount == 0)
+    {
+        m_Prepared.clear();
+        return;
+    }
     if (layer != m_Layer)
     {
         m_Layer = layer;
@@ -412,7 +518,8 @@ size_t TreeLODTrees::PrepareNodesForRender(const int32_t* visible, size_t count)
     size_t prepared = 0;
     for (size_t k = 0; k < count; ++k)
     {
-        const int32_t index = visible[k];
+        // The leading mesh nodes carry their values already.
+        const int32_t index = visible[k] - int32_t(m_CollectedMeshNodes);
         if (index < 0 || size_t(index) >= m_Prepared.size() || m_Prepared[size_t(index)] != 0)
             continue;
         m_Prepared[size_t(index)] = 1;

@@ -1,6 +1,8 @@
 #pragma once
 
-// The trees of LOD-group prototypes on one terrain for one camera. Every such tree is one group of
+// The scene nodes of the trees on one terrain for one camera. A tree of a mesh prototype keeps one
+// node per material of its prototype, handed to culling only on the frames the tree renderer
+// shows it as a mesh with its per-tree values. Every tree of a LOD-group prototype is one group of
 // the collection's own LOD group manager, standing at the tree's world position with the prefab
 // group's size scaled by the tree's, and keeps scene nodes from its creation to the next reload:
 // per material of each of the prefab's mesh renderers one node at the tree's matrix times the
@@ -26,7 +28,9 @@ class BillboardRenderer;
 class IntermediateRenderer;
 class LODGroup;
 class Renderer;
+class ShaderPropertySheet;
 class SpeedTreeWindAsset;
+class TerrainTreeMeshRenderer;
 class TreeDatabase;
 struct CullingParameters;
 struct TreeInstance;
@@ -71,6 +75,15 @@ public:
     // keeps its nodes, disabled. False when the tree's prototype changed to or from a LOD-group
     // one: its nodes then no longer fit and the trees must be reloaded.
     bool UpdateTreeInstance(int instance);
+    // This frame's mesh trees: none until ShowMeshTree; the next collection hands them to culling,
+    // in the order shown, before the LOD-group trees' nodes, and takes them out again.
+    void ClearShownMeshTrees()                          { m_ShownMeshNodes.clear(); }
+    // Shows the mesh tree's nodes this frame at the tree's position on the layer, each with its own
+    // copy of the values; casting and receiving shadows only when opaque. False when the tree has no
+    // mesh nodes or its prototype's mesh is gone.
+    bool ShowMeshTree(int instance, const ShaderPropertySheet& values, bool opaque, int layer);
+    size_t GetMeshNodeCount() const                     { return m_MeshNodes.size(); }
+
     // Whether any tree is drawn through a LOD group.
     bool HasTrees() const                               { return m_TreeCount != 0; }
 
@@ -120,6 +133,9 @@ private:
     };
     void AddGroup(size_t instance);
     void CreateNodes(size_t instance);
+    void CreateMeshNodes(size_t instance);
+    void PlaceMeshNode(size_t node, int layer, bool opaque);
+    void AppendNode(dynamic_array<SceneNode>& nodes, dynamic_array<AABB>& bounds, IntermediateRenderer* renderer, int group, uint32_t mask);
     void PlaceNode(size_t node);
     void ApplyLightProbes(size_t node);
     void DestroyNodes();
@@ -135,6 +151,7 @@ private:
     std::vector<int> m_GroupOfInstance;     // 0: none
     std::vector<int> m_FirstNodeOfInstance; // -1: none
     std::vector<int> m_PrototypeOfInstance; // the prototype its nodes were made for; -1: none
+    std::vector<int> m_FirstMeshNodeOfInstance; // -1: none
     size_t m_TreeCount;
     TreeNodeArena m_Arena;
     TreeLODWind m_Wind;
@@ -143,6 +160,13 @@ private:
     std::vector<IntermediateRenderer*> m_Renderers;
     std::vector<NodeSource> m_Sources;
     std::vector<uint8_t> m_Prepared;
+    // Mesh trees' nodes, one per material of the tree's prototype, the tree's materials in order.
+    dynamic_array<SceneNode> m_MeshNodes;
+    dynamic_array<AABB> m_MeshBounds;
+    std::vector<TerrainTreeMeshRenderer*> m_MeshRenderers;
+    std::vector<int> m_MeshInstances;
+    std::vector<int> m_ShownMeshNodes;
+    size_t m_CollectedMeshNodes;            // the collection's leading mesh nodes
     int m_Layer;
     int m_FirstProbe;
     int m_ProbeCount;

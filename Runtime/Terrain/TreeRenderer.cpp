@@ -365,6 +365,7 @@ void TreeRenderer::Render(Camera& camera, float treeDistance, float billboardDis
         if (m_Imposter->IsSupported() && static_cast<Tolva::Material*>(m_BillboardMaterial) == nullptr)
             m_BillboardMaterial = CreateBillboardMaterial();
     }
+    m_LODTrees->ClearShownMeshTrees();
     m_Culling.meshTrees.clear();
     m_Culling.looseBillboards.clear();
     m_Culling.leafBatches.clear();
@@ -416,9 +417,8 @@ void TreeRenderer::Render(Camera& camera, float treeDistance, float billboardDis
         const Vector3f at = m_Space.position + Scale(tree.position, m_Space.size);
         // The tree shaders scale the mesh by "_TreeInstanceScale"; the box is the scaled one.
         const Vector3f treeScale(tree.widthScale, tree.heightScale, tree.widthScale);
-        const AABB local(Scale(prototype.bounds.GetCenter(), treeScale), Scale(prototype.bounds.GetExtent(), treeScale));
         Vector4f wind;
-        const Matrix4x4f bend = ComputeTreeBend(AABB(at, local.GetExtent()), prototype.bendFactor * fade, now, wind);
+        const Matrix4x4f bend = ComputeTreeBend(AABB(at, Scale(prototype.bounds.GetExtent(), treeScale)), prototype.bendFactor * fade, now, wind);
 
         sheet.Clear(true);
         sheet.Reserve(6);
@@ -431,15 +431,6 @@ void TreeRenderer::Render(Camera& camera, float treeDistance, float billboardDis
                         Vector4f(forward.x, forward.y, forward.z, prototype.treeWidth * tree.widthScale * 0.5f * squashScale), false);
         sheet.SetFloat(kProperties.squashAmount.index, (1.0f - fade) * 0.04f + fade);
         sheet.SetVector(kProperties.wind.index, wind, false);
-
-        Matrix4x4f matrix;
-        matrix.SetTranslate(at);
-        for (size_t i = 0; i < prototype.materials.size(); ++i)
-        {
-            MeshIntermediateRenderer* renderer = TOLVA_NEW(MeshIntermediateRenderer, kMemRenderer)();
-            renderer->Initialize(matrix, mesh, local, prototype.materials[i], layer, opaque ? kShadowCastingOn : kShadowCastingOff, opaque, int(i));
-            renderer->CopyCustomPropertiesFrom(sheet);
-            camera.GetIntermediateRenderers().Add(renderer);
-        }
+        m_LODTrees->ShowMeshTree(index, sheet, opaque, layer);
     }
 }

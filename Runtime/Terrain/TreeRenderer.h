@@ -2,9 +2,9 @@
 
 // The trees of one terrain for one camera, kept in the terrain's renderer set next to its heightmap
 // renderer. Each frame the billboard tree over the trees of mesh prototypes is culled for the
-// camera and the trees within the mesh range are queued as one-frame renderers of the camera, one
-// per material of their prototype, with their per-tree shader values (bending in the wind, colour,
-// scale, squash plane). Beyond the mesh range the trees are camera-facing billboards showing their
+// camera and the trees within the mesh range are shown through their scene nodes, one per material
+// of their prototype, with their per-tree shader values (bending in the wind, colour, scale, squash
+// plane); the camera's culling collects them with the LOD-group trees' nodes. Beyond the mesh range the trees are camera-facing billboards showing their
 // prototype's picture in the imposter texture: a far leaf of the billboard tree is one batch mesh,
 // kept while the leaf stays in view, and the loose billboards of the frame share one dynamic mesh.
 // On a device without render textures there are no billboards and the trees end at the billboard
@@ -46,7 +46,7 @@ public:
     // False when no prototype could be set up: the renderer then never draws.
     bool IsActive() const                   { return m_Trees != nullptr; }
 
-    // Queues the camera's mesh trees within the mesh range (horizontally) on the terrain's layer;
+    // Shows the camera's mesh trees within the mesh range (horizontally) on the terrain's layer;
     // those inside the cross-fade band are squashed towards the camera and cast and receive no
     // shadows. Beyond them the billboards are queued, farthest first. Without billboards the trees
     // end at the billboard distance, unfaded.
@@ -64,8 +64,9 @@ public:
     // tree's billboard tree is built anew before the next frame is culled.
     void UpdateTreeInstance(int instance);
 
-    // For the camera's culling: the LOD-group trees' nodes and world bounds are appended on the
-    // layer, and their levels for the camera written into sets (see TreeLODTrees::CollectNodes).
+    // For the camera's culling: the nodes and world bounds of the mesh trees the last Render showed,
+    // then those of the LOD-group trees on the layer, are appended, and the LOD-group trees' levels
+    // for the camera written into sets (see TreeLODTrees::CollectNodes).
     void CollectTreeRenderers(const CullingParameters& parameters, const void* camera, int layer, dynamic_array<SceneNode>& nodes,
                               dynamic_array<AABB>& bounds, LODDataArray* sets, size_t setCount);
     // After culling: the visible ones of the collected nodes (indices from the first collected);

@@ -50,3 +50,10 @@ public:
 private:
     bool m_WindEnabled = false;
 };
+
+// One material of a mesh-prototype tree: the prototype's mesh sub-mesh at the tree's position,
+// drawn with the tree's own values (bending in the wind, tint, scale, squash plane), which the tree
+// renderer sets on every frame the tree is drawn as a mesh.
+class TerrainTreeMeshRenderer : public TreeSceneNode<MeshIntermediateRenderer>
+{
+};
