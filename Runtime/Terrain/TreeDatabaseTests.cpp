@@ -652,6 +652,7 @@ TEST_F(TreeLODTest, AnAppendedTreeGetsItsGroupAndOnlyTreesOfTheGroupsPrototypeDo
     trees.InjectTree();
     EXPECT_EQ(1, trees.GetGroupIndex(0));
     EXPECT_EQ(0, trees.GetGroupIndex(1));
+    EXPECT_EQ(1u, trees.GetMeshNodeCount()) << "the mesh tree's node, one material";
     ASSERT_EQ(2, trees.GetGroupIndex(2));
     const LODSelectionData& record = trees.GetCollection().GetRecord(2);
     EXPECT_EQ(Vector3f(24, 0, 8), record.worldReferencePoint);
@@ -1005,6 +1006,64 @@ TEST_F(TreeDatabaseTest, AMeshTreesSquashPlaneNarrowsWithThePitchOfTheImposterPi
         }
     }
     caps.hasRenderToTexture = saved;
+}
+
+TEST_F(TreeLODTest, MeshTreesKeepTheirNodesWhichCullingGetsAheadOfTheLODTreesOnTheFramesTheyShow)
+{
+    // Two oaks of two materials 8 apart and a birch between them, seen from 20 above the first oak.
+    Material& leaves = LeafMaterial(0.5f, ColorRGBAf(1, 1, 1, 1));
+    Tolva::GameObject& oak = MeshTree("Oak", AABB(Vector3f(0, 1, 0), Vector3f(1, 1, 1)), {&leaves, &leaves});
+    UsePrototypes({&Birch(), &oak});
+    TreeInstance first = Tree(0.5f, 0.0f, 0.5f, 1);
+    TreeInstance second = Tree(0.75f, 0.0f, 0.5f, 1);
+    Trees().GetTreeInstances() = {first, Scaled(0.25f, 0.5f, 1.0f), second};
+    Camera& camera = MakeCamera();
+    Transform& view = *camera.GetGameObject().QueryComponentTransform();
+    view.SetPosition(Vector3f(16, 20, 16));
+    view.SetRotation(EulerToQuaternion(Vector3f(3.14159265f / 2.0f, 0, 0), math::kDefaultRotationOrder));
+    TreeRenderer renderer(Trees(), Vector3f(0, 0, 0));
+    CullingParameters culling;
+    culling.cullingMask = 1u << 3;
+    auto frame = [&](dynamic_array<SceneNode>& nodes) {
+        renderer.Render(camera, 100.0f, 50.0f, 5.0f, 3);
+        dynamic_array<AABB> bounds(kMemTempAlloc);
+        renderer.CollectTreeRenderers(culling, &camera, 3, nodes, bounds, nullptr, 0);
+        EXPECT_EQ(nodes.size(), bounds.size());
+    };
+
+    dynamic_array<SceneNode> nodes(kMemTempAlloc);
+    frame(nodes);
+    // Each oak's materials in slot order, then the birch's crown, trunk and billboard.
+    ASSERT_EQ(7u, nodes.size());
+    const Vector3f at[] = {Vector3f(16, 0, 16), Vector3f(16, 0, 16), Vector3f(24, 0, 16), Vector3f(24, 0, 16)};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        const auto* tree = dynamic_cast<const TerrainTreeMeshRenderer*>(nodes[i].renderer);
+        ASSERT_NE(nullptr, tree) << i;
+        EXPECT_EQ(at[i], tree->GetTransformInfoDoNotUpdate().worldMatrix.GetPosition()) << i;
+        EXPECT_EQ(Trees().GetPrototypes()[1].materials[i % 2], tree->GetMaterial(0)) << i;
+        EXPECT_EQ(3, nodes[i].layer) << i;
+        EXPECT_EQ(0u, nodes[i].lodIndexMask) << "in no LOD group";
+        ASSERT_NE(nullptr, tree->GetCustomProperties()) << i;
+    }
+    for (size_t i = 4; i < 7; ++i)
+        EXPECT_EQ(nullptr, dynamic_cast<const TerrainTreeMeshRenderer*>(nodes[i].renderer)) << i;
+
+    // The visible indices count from the first collected node: 4 and 5 are the birch's meshes.
+    const int32_t meshes[] = {4, 5};
+    EXPECT_EQ(2u, renderer.PrepareNodesForRender(meshes, 2));
+    const int32_t all[] = {0, 1, 2, 3, 4, 5, 6};
+    EXPECT_EQ(1u, renderer.PrepareNodesForRender(all, 7)) << "only the billboard was left";
+
+    // The next frame draws the same nodes; an overwritten oak's nodes move in place.
+    Trees().GetTreeInstances()[2].position.x = 0.625f;
+    renderer.UpdateTreeInstance(2);
+    dynamic_array<SceneNode> next(kMemTempAlloc);
+    frame(next);
+    ASSERT_EQ(7u, next.size());
+    for (size_t i = 0; i < 7; ++i)
+        EXPECT_EQ(nodes[i].renderer, next[i].renderer) << i;
+    EXPECT_EQ(Vector3f(20, 0, 16), static_cast<const TerrainTreeMeshRenderer*>(next[2].renderer)->GetTransformInfoDoNotUpdate().worldMatrix.GetPosition());
 }
 
 using BillboardTreeTest = TreeDatabaseTest;
