@@ -55,13 +55,15 @@ if(TOLVA_SYSTEM_HEAP)
 endif()
 
 # Environment of every test: any sanitizer report fails the test, but for the one the Mesa driver
-# makes of its own fences (MesaDriver.tsan.supp). AddressSanitizer does not follow the blocks the
+# makes of its own fences (MesaDriver.tsan.supp) and the block its draw threads keep
+# (MesaDriver.lsan.supp). AddressSanitizer does not follow the blocks the
 # C library allocates for the thread-local storage of libraries loaded at run time: it guesses each
 # block's bounds from the 16 bytes before it, and where a block sits just past a page boundary
 # those bytes are the allocator's own chunk header, so the leak checker scanned from a small
 # address at exit and crashed. Such blocks stay reachable through each thread's own storage.
 set(TOLVA_TEST_ENVIRONMENT
   "ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0"
+  "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/MesaDriver.lsan.supp"
   "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
   "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_SOURCE_DIR}/cmake/MesaDriver.tsan.supp")
 # Under ThreadSanitizer the managed collector does not collect: its stop-the-world signals each
