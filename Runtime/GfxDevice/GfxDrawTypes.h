@@ -35,3 +35,19 @@ struct DrawBuffersRange
     uint32_t reserved = 0;
 };
 static_assert(sizeof(DrawBuffersRange) == 28, "a draw range is seven words");
+
+// Primitives a range of count indices (or vertices, unindexed) of the type makes, as the frame
+// statistics count them: a quad is two triangles; an unknown type makes none.
+inline int CountDrawPrimitives(int type, int count)
+{
+    switch (type)
+    {
+        case kPrimitiveTriangles: return count / 3;
+        case kPrimitiveTriangleStrip: return count - 2;
+        case kPrimitiveQuads: return count / 4 * 2;
+        case kPrimitiveLines: return count / 2;
+        case kPrimitiveLineStrip: return count - 1;
+        case kPrimitivePoints: return count;
+        default: return 0;
+    }
+}

@@ -9,21 +9,6 @@
 
 namespace
 {
-// Primitives a range of count indices (or vertices) of the type makes.
-int CountPrimitives(int type, int count)
-{
-    switch (type)
-    {
-        case kPrimitiveTriangles: return count / 3;
-        case kPrimitiveTriangleStrip: return count - 2;
-        case kPrimitiveQuads: return count / 4 * 2;
-        case kPrimitiveLines: return count / 2;
-        case kPrimitiveLineStrip: return count - 1;
-        case kPrimitivePoints: return count;
-        default: return 0;
-    }
-}
-
 // The constant-buffer key and byte offset of a built-in matrix in a program's parameters; false
 // when the program does not read it.
 bool FindBuiltinMatrix(const GpuProgramParameters& params, int matrix, ConstantBuffersD3D11::Key& key, int& offset)
@@ -181,7 +166,7 @@ void D3D11GfxDevice::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSourc
             context->Draw(range.vertexCount, range.firstVertex);
         if (!m_Stats.recording)
             continue;
-        const int primitives = CountPrimitives(range.topology, static_cast<int>(indexBuffer != nullptr ? range.indexCount : range.vertexCount));
+        const int primitives = CountDrawPrimitives(range.topology, static_cast<int>(indexBuffer != nullptr ? range.indexCount : range.vertexCount));
         m_Stats.primitives += primitives;
         m_Stats.primitivesTotal += primitives;
         m_Stats.vertices += static_cast<int>(range.vertexCount);

@@ -9,6 +9,7 @@
 #include "Runtime/Logging/LogAssert.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace
@@ -150,6 +151,7 @@ D3D12GfxDevice::~D3D12GfxDevice()
     m_BackBufferColor = m_BackBufferDepth = nullptr;
     ReleaseSharedResources();
     m_Textures.Clear();
+    m_VertexDeclarations.Clear();
     m_ConstantBuffers.Clear();
     m_Submission.reset();
     D3D12DeferredRelease::ReleaseAll();
@@ -185,6 +187,7 @@ void D3D12GfxDevice::InvalidateState()
     m_DeviceProjection.SetIdentity();
     m_WorldView.SetIdentity();
     m_WorldViewDirty = true;
+    std::memset(m_Programs, 0, sizeof(m_Programs));
     m_Binding.ResetBindingState(true);
 }
 

@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/d3d12/D3D12Submission.h"
 #include "Runtime/GfxDevice/d3d12/D3D12SwapChain.h"
 #include "Runtime/GfxDevice/d3d12/TexturesD3D12.h"
+#include "Runtime/GfxDevice/d3d12/VertexDeclarationD3D12.h"
 
 #include <functional>
 #include <memory>
@@ -64,7 +65,29 @@ public:
     void    DisableScissor() override;
     bool    IsScissorEnabled() const override                                           { return m_ScissorEnabled; }
     RectInt GetScissorRect() const override                                             { return m_Scissor; }
-    void    BeforeDrawCall() override {}
+    // Writes the per-object matrices the bound programs read into their constant buffers.
+    void    BeforeDrawCall() override;
+
+    IndexBuffer*  CreateIndexBuffer() override;
+    VertexBuffer* CreateVertexBuffer() override;
+    void  UpdateBuffer(GfxBuffer* buffer, GfxBufferMode mode, int usage, int size, const void* data, uint32_t flags) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
+    void  EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
+    void  DeleteBuffer(GfxBuffer* buffer) override;
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
+
+    GpuProgram* CreateGpuProgram(int type, const uint8_t* code, size_t codeSize, CreateGpuProgramOutput& output) override;
+    void DestroyGpuProgram(GpuProgram* program) override;
+    bool IsShaderActive(int stage) const override;
+    void SetShaders(GpuProgram* const programs[kShaderStageCount], const GpuProgramParameters* const params[kShaderStageCount],
+                    const uint8_t* const paramsBuffers[kShaderStageCount]) override;
+
+    // Draws record into the current context; without a vertex and a pixel program, or when the
+    // pipeline cannot be made, nothing is drawn. With a hull or domain program strip ranges are
+    // skipped: they have no patch form.
+    void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
+                     int rangeCount, VertexDeclaration* declaration, const ChannelAssigns& channels) override;
+    void DrawNullGeometry(GfxPrimitiveType type, int vertexCount, int instanceCount) override;
 
     void SetRenderTargets(const GfxRenderTargetSetup& setup) override;
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
@@ -124,6 +147,12 @@ private:
     bool FindTexture(TextureID texture, D3D12BindableResource& found) override;
     bool FindComputeBuffer(int buffer, D3D12BindableResource& found) override;
 
+    // The wanted state of a draw of the declaration and primitive type applied to the context;
+    // false when the draw must be skipped.
+    bool PrepareDraw(D3D12CommandContext& context, VertexDeclaration* declaration, int primitiveType);
+    bool IsTessellating() const;
+    void CountDraw(int type, int count, int vertices, bool firstOfBatch);
+
     void UseBackBufferSurfaces();
     void ReleaseSurfaceViews(RenderSurfaceD3D12& surface);
     void RebindTargets();
@@ -148,6 +177,8 @@ private:
     D3D12ContextResources                m_ContextResources;
     D3D12ResourceBindingState            m_Binding;
     std::unique_ptr<D3D12SwapChain>      m_SwapChain;
+    VertexDeclarationCacheD3D12          m_VertexDeclarations;
+    D3D12StageProgram                    m_Programs[kD3D12StageCount];
 
     Matrix4x4f         m_World, m_View, m_Projection, m_DeviceProjection;
     mutable Matrix4x4f m_WorldView;

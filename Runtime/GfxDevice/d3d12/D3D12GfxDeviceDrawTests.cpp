@@ -1,0 +1,236 @@
+// Draws of the device on the software Vulkan driver: vertex and index buffers made through the
+// device, the built-in blit programs bound as a game's programs would be, and the frame read back
+// against the coverage TestFixtures/triangle_coverage.py works out by the top-left rule.
+
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/GfxDevice/d3d12/D3D12BuiltinShaders.h"
+#include "Runtime/GfxDevice/d3d12/D3D12Quad.h"
+#include "Runtime/GfxDevice/d3d12/TestFixtures/D3D12GfxDeviceTest.h"
+
+#include <vector>
+
+namespace
+{
+const float kDrawClearColor[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+const int kDrawWidth = 32, kDrawHeight = 16;
+
+// Written by TestFixtures/triangle_coverage.py: '#' covered by one of the two triangles.
+const char* const kDrawCoverage[kDrawHeight] = {
+    "................................",
+    "................................",
+    "..###########################...",
+    "..########################......",
+    "..######################........",
+    "..####################..........",
+    "..#################.............",
+    "..###############...............",
+    "..#############.................",
+    "..##########.........#########..",
+    "..########............########..",
+    "..######................######..",
+    "..###.....................####..",
+    "..#........................###..",
+    ".............................#..",
+    "................................",
+};
+
+struct DrawVertex
+{
+    float x, y, z, u, v;
+};
+
+// A vertex at pixel (x, y) of the target, counted from its top left.
+DrawVertex DrawVertexAtPixel(float x, float y)
+{
+    return DrawVertex{x / (kDrawWidth / 2) - 1.0f, 1.0f - y / (kDrawHeight / 2), 0.5f, 0.0f, 0.0f};
+}
+
+class D3D12DrawTest : public D3D12GfxDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        D3D12GfxDeviceTest::SetUp();
+        ASSERT_TRUE(MakeSwapChain(kDrawWidth, kDrawHeight));
+        GfxRenderTargetSetup setup;
+        setup.color[0] = m_Device->GetBackBufferColorSurface();
+        setup.depth = m_Device->GetBackBufferDepthSurface();
+        m_Device->SetRenderTargets(setup);
+        m_Device->SetViewport(RectInt(0, 0, kDrawWidth, kDrawHeight));
+        m_Device->Clear(kGfxClearAll, kDrawClearColor, 1.0f, 0);
+        // The blit programs read one texture and one sampler in the pixel stage.
+        m_Programs[kShaderVertex] = MakeProgram(kShaderGpuProgramDX11VertexSM50, kD3D12BuiltinBlitVertex, 0, 0);
+        m_Programs[kShaderFragment] = MakeProgram(kShaderGpuProgramDX11PixelSM50, kD3D12BuiltinBlitPixel, 1, 1);
+        ASSERT_NE(nullptr, m_Programs[kShaderVertex]);
+        ASSERT_NE(nullptr, m_Programs[kShaderFragment]);
+        const GpuProgramParameters* const params[GfxDevice::kShaderStageCount] = {};
+        const uint8_t* const buffers[GfxDevice::kShaderStageCount] = {};
+        m_Device->SetShaders(m_Programs, params, buffers);
+        m_Declaration = m_Device->GetVertexDeclaration(GetQuadVertexLayout());
+    }
+    void TearDown() override
+    {
+        for (GfxBuffer* buffer : m_Buffers)
+            m_Device->DeleteBuffer(buffer);
+        for (GpuProgram* program : m_Programs)
+            if (program != nullptr)
+                m_Device->DestroyGpuProgram(program);
+        D3D12GfxDeviceTest::TearDown();
+    }
+
+    GpuProgram* MakeProgram(int type, int builtin, uint8_t views, uint8_t samplers)
+    {
+        const D3D12ShaderBytecode code = GetBuiltinShaderBytecode(builtin);
+        std::vector<uint8_t> data = {1, views, 0, samplers, 0};
+        data.insert(data.end(), code.data, code.data + code.size);
+        CreateGpuProgramOutput output;
+        return m_Device->CreateGpuProgram(type, data.data(), data.size(), output);
+    }
+
+    GfxBuffer* MakeBuffer(bool index, const void* data, int size)
+    {
+        GfxBuffer* buffer = index ? static_cast<GfxBuffer*>(m_Device->CreateIndexBuffer()) : m_Device->CreateVertexBuffer();
+        m_Device->UpdateBuffer(buffer, kGfxBufferModeImmutable, 0, size, data, 0);
+        m_Buffers.push_back(buffer);
+        return buffer;
+    }
+
+    // The back buffer's rows, top first, '#' where a pixel lost the clear colour for black.
+    std::vector<std::string> DrawnRows()
+    {
+        std::vector<uint8_t> rgba(kDrawWidth * kDrawHeight * 4, 0);
+        EXPECT_TRUE(m_Device->CaptureScreenshot(0, 0, kDrawWidth, kDrawHeight, rgba.data()));
+        std::vector<std::string> rows;
+        for (int y = kDrawHeight - 1; y >= 0; --y)
+        {
+            std::string row;
+            for (int x = 0; x < kDrawWidth; ++x)
+            {
+                const uint8_t* texel = &rgba[(y * kDrawWidth + x) * 4];
+                const bool black = texel[0] == 0 && texel[1] == 0 && texel[2] == 0;
+                const bool clear = texel[0] == 64 && texel[1] == 128 && texel[2] == 191;
+                row += black ? '#' : clear ? '.' : '?';
+            }
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    GpuProgram*        m_Programs[GfxDevice::kShaderStageCount] = {};
+    VertexDeclaration* m_Declaration = nullptr;
+    std::vector<GfxBuffer*> m_Buffers;
+};
+
+TEST_F(D3D12DrawTest, IndexedAndPlainRangesCoverThePixelsOfTheTopLeftRule)
+{
+    const DrawVertex vertices[6] = {DrawVertexAtPixel(2, 2), DrawVertexAtPixel(30, 2), DrawVertexAtPixel(2, 14), DrawVertexAtPixel(20, 9), DrawVertexAtPixel(30, 9), DrawVertexAtPixel(30, 15)};
+    const uint16_t indices[6] = {0, 1, 2, 3, 4, 5};
+    GfxBuffer* vertexBuffer = MakeBuffer(false, vertices, sizeof(vertices));
+    GfxBuffer* indexBuffer = MakeBuffer(true, indices, sizeof(indices));
+    VertexStreamSource stream;
+    stream.buffer = vertexBuffer;
+    stream.stride = sizeof(DrawVertex);
+    // The second triangle from index byte 6 (index 3), the first without indices.
+    DrawBuffersRange indexed;
+    indexed.firstByte = 6;
+    indexed.indexCount = 3;
+    indexed.vertexCount = 6;
+    m_Device->DrawBuffers(indexBuffer, &stream, 1, &indexed, 1, m_Declaration, ChannelAssigns());
+    DrawBuffersRange plain;
+    plain.vertexCount = 3;
+    m_Device->DrawBuffers(nullptr, &stream, 1, &plain, 1, m_Declaration, ChannelAssigns());
+    const std::vector<std::string> rows = DrawnRows();
+    for (int y = 0; y < kDrawHeight; ++y)
+        EXPECT_EQ(kDrawCoverage[y], rows[y]) << "row " << y;
+    EXPECT_TRUE(Errors().empty()) << Errors()[0];
+}
+
+TEST_F(D3D12DrawTest, RangesCountTheirPrimitivesDrawCallsAndOneBatch)
+{
+    const DrawVertex vertices[4] = {DrawVertexAtPixel(0, 0), DrawVertexAtPixel(1, 0), DrawVertexAtPixel(1, 1), DrawVertexAtPixel(0, 1)};
+    const uint16_t indices[8] = {0, 1, 2, 3, 0, 1, 2, 3};
+    GfxBuffer* vertexBuffer = MakeBuffer(false, vertices, sizeof(vertices));
+    GfxBuffer* indexBuffer = MakeBuffer(true, indices, sizeof(indices));
+    VertexStreamSource stream;
+    stream.buffer = vertexBuffer;
+    stream.stride = sizeof(DrawVertex);
+    struct Case
+    {
+        int topology;
+        uint32_t indexCount;
+        int primitives;   // by hand: triangles n / 3, strips n - 2, quads (n / 4) x 2, lines n / 2, points n
+    };
+    const Case cases[] = {
+        {kPrimitiveTriangles, 6, 2}, {kPrimitiveQuads, 8, 4}, {kPrimitiveTriangleStrip, 5, 3},
+        {kPrimitiveLines, 8, 4},     {kPrimitiveLineStrip, 4, 3}, {kPrimitivePoints, 7, 7},
+    };
+    for (const Case& c : cases)
+    {
+        m_Device->ResetFrameStats();
+        m_Device->BeginFrameStats();
+        DrawBuffersRange range;
+        range.topology = c.topology;
+        range.indexCount = c.indexCount;
+        range.vertexCount = 4;
+        m_Device->DrawBuffers(indexBuffer, &stream, 1, &range, 1, m_Declaration, ChannelAssigns());
+        const GfxDeviceStats& stats = m_Device->GetFrameStats();
+        EXPECT_EQ(c.primitives, stats.primitives) << c.topology;
+        EXPECT_EQ(c.primitives, stats.primitivesTotal) << c.topology;
+        EXPECT_EQ(4, stats.vertices) << c.topology;
+        EXPECT_EQ(1, stats.drawCalls) << c.topology;
+        EXPECT_EQ(1, stats.batches) << c.topology;
+    }
+
+    // Three ranges of one call: three draw calls, one batch, 2 + 4 + 3 triangles.
+    m_Device->ResetFrameStats();
+        m_Device->BeginFrameStats();
+    DrawBuffersRange ranges[3];
+    ranges[0].indexCount = 6;
+    ranges[1].topology = kPrimitiveQuads;
+    ranges[1].indexCount = 8;
+    ranges[2].topology = kPrimitiveTriangleStrip;
+    ranges[2].indexCount = 5;
+    for (DrawBuffersRange& range : ranges)
+        range.vertexCount = 4;
+    m_Device->DrawBuffers(indexBuffer, &stream, 1, ranges, 3, m_Declaration, ChannelAssigns());
+    const GfxDeviceStats& stats = m_Device->GetFrameStats();
+    EXPECT_EQ(3, stats.drawCalls);
+    EXPECT_EQ(1, stats.batches);
+    EXPECT_EQ(9, stats.primitives);
+    EXPECT_EQ(12, stats.vertices);
+    m_Device->FinishRendering();
+    EXPECT_TRUE(Errors().empty()) << Errors()[0];
+}
+
+TEST_F(D3D12DrawTest, WithoutAPixelProgramOrWithBadArgumentsNothingIsDrawnOrCounted)
+{
+    const DrawVertex vertices[3] = {DrawVertexAtPixel(2, 2), DrawVertexAtPixel(30, 2), DrawVertexAtPixel(2, 14)};
+    GfxBuffer* vertexBuffer = MakeBuffer(false, vertices, sizeof(vertices));
+    VertexStreamSource stream;
+    stream.buffer = vertexBuffer;
+    stream.stride = sizeof(DrawVertex);
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    m_Device->ResetFrameStats();
+        m_Device->BeginFrameStats();
+    m_Device->DrawBuffers(nullptr, &stream, 1, nullptr, 1, m_Declaration, ChannelAssigns());
+    m_Device->DrawBuffers(nullptr, nullptr, 1, &range, 1, m_Declaration, ChannelAssigns());
+    m_Device->DrawBuffers(nullptr, &stream, 1, &range, -1, m_Declaration, ChannelAssigns());
+    GpuProgram* vertexOnly[GfxDevice::kShaderStageCount] = {};
+    vertexOnly[kShaderVertex] = m_Programs[kShaderVertex];
+    const GpuProgramParameters* const params[GfxDevice::kShaderStageCount] = {};
+    const uint8_t* const buffers[GfxDevice::kShaderStageCount] = {};
+    m_Device->SetShaders(vertexOnly, params, buffers);
+    EXPECT_TRUE(m_Device->IsShaderActive(kShaderVertex));
+    EXPECT_FALSE(m_Device->IsShaderActive(kShaderFragment));
+    m_Device->DrawBuffers(nullptr, &stream, 1, &range, 1, m_Declaration, ChannelAssigns());
+    m_Device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+    EXPECT_EQ(0, m_Device->GetFrameStats().drawCalls);
+    for (const std::string& row : DrawnRows())
+        EXPECT_EQ(std::string(kDrawWidth, '.'), row);
+    EXPECT_EQ(nullptr, m_Device->BeginBufferWrite(vertexBuffer, 40, 40));
+    EXPECT_EQ(1u, ErrorsContaining("runs past the end of the buffer"));
+}
+}
