@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/PluginDeviceEvents.h"
 #include "Runtime/GfxDevice/d3d12/D3D12DeferredRelease.h"
+#include "Runtime/GfxDevice/d3d12/D3D12DynamicVBO.h"
 #include "Runtime/GfxDevice/d3d12/D3D12Library.h"
 #include "Runtime/GfxDevice/d3d12/D3D12ResourceStates.h"
 #include "Runtime/GfxDevice/d3d12/D3D12Samplers.h"
@@ -350,6 +351,9 @@ void D3D12GfxDevice::PresentFrame()
     if (context != nullptr)
         m_SwapChain->PrepareForPresent(*context);
     m_Submission->SubmitCurrentContextForPresent();
+    // The frame's dynamic geometry is read by the work just submitted.
+    if (D3D12DynamicVBO* geometry = dynamic_cast<D3D12DynamicVBO*>(m_DynamicVBO))
+        geometry->EndFrame(m_Submission->GetFrameFence().GetValue());
     m_SwapChain->Present();
     m_SwapChain->Advance();
     m_Submission->FinishFrame();

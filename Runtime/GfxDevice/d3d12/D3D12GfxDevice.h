@@ -88,6 +88,11 @@ public:
     void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
                      int rangeCount, VertexDeclaration* declaration, const ChannelAssigns& channels) override;
     void DrawNullGeometry(GfxPrimitiveType type, int vertexCount, int instanceCount) override;
+    // One range drawn from the views (the dynamic geometry's upload memory); its first index is
+    // the range's byte offset / 2 within the index view.
+    void DrawBufferViews(const D3D12_VERTEX_BUFFER_VIEW* streams, int streamCount, const D3D12_INDEX_BUFFER_VIEW* indices,
+                         const DrawBuffersRange& range, VertexDeclaration* declaration);
+    DynamicVBO* CreateDynamicVBO() override;
 
     void SetRenderTargets(const GfxRenderTargetSetup& setup) override;
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
@@ -152,6 +157,8 @@ private:
     bool PrepareDraw(D3D12CommandContext& context, VertexDeclaration* declaration, int primitiveType);
     bool IsTessellating() const;
     void CountDraw(int type, int count, int vertices, bool firstOfBatch);
+    // Records the range's draw after its topology; false when it is skipped.
+    bool RecordRange(D3D12CommandContext& context, const DrawBuffersRange& range, bool indexed, VertexDeclaration* declaration);
 
     void UseBackBufferSurfaces();
     void ReleaseSurfaceViews(RenderSurfaceD3D12& surface);

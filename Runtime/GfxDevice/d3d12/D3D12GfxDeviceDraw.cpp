@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/d3d12/D3D12DeviceBuffers.h"
+#include "Runtime/GfxDevice/d3d12/D3D12DynamicVBO.h"
 #include "Runtime/GfxDevice/d3d12/D3D12Library.h"
 #include "Runtime/GfxDevice/d3d12/D3D12PipelineDesc.h"
 #include "Runtime/GfxDevice/d3d12/GpuProgramsD3D12.h"
@@ -270,27 +271,55 @@ void D3D12GfxDevice::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSourc
                                               DXGI_FORMAT_R16_UINT};
         list->IASetIndexBuffer(&view);
     }
-    const bool tessellating = IsTessellating();
     bool firstDrawn = true;
     for (int r = 0; r < rangeCount; ++r)
     {
         const DrawBuffersRange& range = ranges[r];
-        // Strips have no patch form: with tessellation such a range is not drawn.
-        if (tessellating && IsStrip(range.topology))
+        if (!RecordRange(*context, range, indices != nullptr, declaration))
             continue;
-        // A range of another kind of primitive needs a pipeline of its topology type.
-        if (static_cast<uint32_t>(range.topology) != m_Binding.GetDrawState().pipelineKey.primitiveType &&
-            !PrepareDraw(*context, declaration, range.topology))
-            continue;
-        list->IASetPrimitiveTopology(GetPrimitiveTopology(static_cast<uint32_t>(range.topology), tessellating));
-        if (indices != nullptr)
-            list->DrawIndexedInstanced(range.indexCount, 1, range.firstByte / 2, static_cast<INT>(range.baseVertex), 0);
-        else
-            list->DrawInstanced(range.vertexCount, 1, range.firstVertex, 0);
         CountDraw(range.topology, static_cast<int>(indices != nullptr ? range.indexCount : range.vertexCount),
                   static_cast<int>(range.vertexCount), firstDrawn);
         firstDrawn = false;
     }
+}
+
+bool D3D12GfxDevice::RecordRange(D3D12CommandContext& context, const DrawBuffersRange& range, bool indexed, VertexDeclaration* declaration)
+{
+    const bool tessellating = IsTessellating();
+    // Strips have no patch form: with tessellation such a range is not drawn.
+    if (tessellating && IsStrip(range.topology))
+        return false;
+    // A range of another kind of primitive needs a pipeline of its topology type.
+    if (static_cast<uint32_t>(range.topology) != m_Binding.GetDrawState().pipelineKey.primitiveType &&
+        !PrepareDraw(context, declaration, range.topology))
+        return false;
+    ID3D12GraphicsCommandList* list = context.GetCommandList();
+    list->IASetPrimitiveTopology(GetPrimitiveTopology(static_cast<uint32_t>(range.topology), tessellating));
+    if (indexed)
+        list->DrawIndexedInstanced(range.indexCount, 1, range.firstByte / 2, static_cast<INT>(range.baseVertex), 0);
+    else
+        list->DrawInstanced(range.vertexCount, 1, range.firstVertex, 0);
+    return true;
+}
+
+void D3D12GfxDevice::DrawBufferViews(const D3D12_VERTEX_BUFFER_VIEW* streams, int streamCount, const D3D12_INDEX_BUFFER_VIEW* indices,
+                                     const DrawBuffersRange& range, VertexDeclaration* declaration)
+{
+    D3D12CommandContext* context = m_Submission->GetCurrentContext();
+    if (context == nullptr || streams == nullptr || streamCount <= 0 || !PrepareDraw(*context, declaration, range.topology))
+        return;
+    ID3D12GraphicsCommandList* list = context->GetCommandList();
+    list->IASetVertexBuffers(0, static_cast<UINT>(std::min(streamCount, kMaxVertexStreams)), streams);
+    if (indices != nullptr)
+        list->IASetIndexBuffer(indices);
+    if (RecordRange(*context, range, indices != nullptr, declaration))
+        CountDraw(range.topology, static_cast<int>(indices != nullptr ? range.indexCount : range.vertexCount),
+                  static_cast<int>(range.vertexCount), true);
+}
+
+DynamicVBO* D3D12GfxDevice::CreateDynamicVBO()
+{
+    return TOLVA_NEW(D3D12DynamicVBO, kMemGfxDevice)(this, m_Submission->GetUploads());
 }
 
 void D3D12GfxDevice::DrawNullGeometry(GfxPrimitiveType type, int vertexCount, int instanceCount)

@@ -6,9 +6,11 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/d3d12/D3D12BuiltinShaders.h"
+#include "Runtime/GfxDevice/d3d12/D3D12DynamicVBO.h"
 #include "Runtime/GfxDevice/d3d12/D3D12Quad.h"
 #include "Runtime/GfxDevice/d3d12/TestFixtures/D3D12GfxDeviceTest.h"
 
+#include <cstring>
 #include <vector>
 
 namespace
@@ -33,6 +35,26 @@ const char* const kDrawCoverage[kDrawHeight] = {
     "..###.....................####..",
     "..#........................###..",
     ".............................#..",
+    "................................",
+};
+
+// The first triangle alone.
+const char* const kDrawFirstCoverage[kDrawHeight] = {
+    "................................",
+    "................................",
+    "..###########################...",
+    "..########################......",
+    "..######################........",
+    "..####################..........",
+    "..#################.............",
+    "..###############...............",
+    "..#############.................",
+    "..##########....................",
+    "..########......................",
+    "..######........................",
+    "..###...........................",
+    "..#.............................",
+    "................................",
     "................................",
 };
 
@@ -232,5 +254,74 @@ TEST_F(D3D12DrawTest, WithoutAPixelProgramOrWithBadArgumentsNothingIsDrawnOrCoun
         EXPECT_EQ(std::string(kDrawWidth, '.'), row);
     EXPECT_EQ(nullptr, m_Device->BeginBufferWrite(vertexBuffer, 40, 40));
     EXPECT_EQ(1u, ErrorsContaining("runs past the end of the buffer"));
+}
+}
+
+namespace
+{
+// Writes the vertices (and indices) into a chunk of the device's dynamic geometry and releases it.
+DynamicVBOChunkHandle FillChunk(DynamicVBO& geometry, const DrawVertex* vertices, int vertexCount, const uint16_t* indices, int indexCount,
+                                GfxPrimitiveType type)
+{
+    DynamicVBOChunkHandle handle;
+    EXPECT_TRUE(geometry.GetChunk(sizeof(DrawVertex), vertexCount, indexCount, type, handle));
+    if (handle.vertexData != nullptr)
+        std::memcpy(handle.vertexData, vertices, sizeof(DrawVertex) * vertexCount);
+    if (handle.indexData != nullptr)
+        std::memcpy(handle.indexData, indices, sizeof(uint16_t) * indexCount);
+    geometry.ReleaseChunk(handle, vertexCount, indexCount);
+    return handle;
+}
+
+TEST_F(D3D12DrawTest, DynamicChunksShareAnUploadPageAtOffsetsRoundedUpTo1024)
+{
+    D3D12DynamicVBO* geometry = dynamic_cast<D3D12DynamicVBO*>(&m_Device->GetDynamicVBO());
+    ASSERT_NE(nullptr, geometry);
+    const DrawVertex vertices[3] = {DrawVertexAtPixel(2, 2), DrawVertexAtPixel(30, 2), DrawVertexAtPixel(2, 14)};
+    const uint16_t indices[3] = {0, 1, 2};
+    // 60 bytes of vertices, then 60 more and 6 bytes of indices: offsets 0, 1024 and 2048.
+    const DynamicVBOChunkHandle first = FillChunk(*geometry, vertices, 3, nullptr, 0, kPrimitiveTriangles);
+    const DynamicVBOChunkHandle second = FillChunk(*geometry, vertices, 3, indices, 3, kPrimitiveTriangles);
+    const D3D12ChunkViews* a = geometry->FindChunkViews(first);
+    const D3D12ChunkViews* b = geometry->FindChunkViews(second);
+    ASSERT_NE(nullptr, a);
+    ASSERT_NE(nullptr, b);
+    EXPECT_EQ(1u, geometry->GetPageCount());
+    EXPECT_EQ(0u, a->vertices.BufferLocation % 1024);
+    EXPECT_EQ(a->vertices.BufferLocation + 1024, b->vertices.BufferLocation);
+    EXPECT_EQ(a->vertices.BufferLocation + 2048, b->indices.BufferLocation);
+    EXPECT_EQ(60u, b->vertices.SizeInBytes);
+    EXPECT_EQ(20u, b->vertices.StrideInBytes);
+    EXPECT_EQ(6u, b->indices.SizeInBytes);
+    EXPECT_EQ(DXGI_FORMAT_R16_UINT, b->indices.Format);
+
+    // Both draw the first triangle of TestFixtures/triangle_coverage.py; the page goes back with
+    // the frame.
+    geometry->DrawChunk(first, ChannelAssigns(), 0x9, m_Declaration);
+    geometry->DrawChunk(second, ChannelAssigns(), 0x9, m_Declaration);
+    const std::vector<std::string> rows = DrawnRows();
+    for (int y = 0; y < kDrawHeight; ++y)
+        EXPECT_EQ(kDrawFirstCoverage[y], rows[y]) << "row " << y;
+    m_Device->PresentFrame();
+    EXPECT_EQ(0u, geometry->GetPageCount());
+    EXPECT_TRUE(Errors().empty()) << Errors()[0];
+}
+
+TEST_F(D3D12DrawTest, ADynamicQuadChunkOfEightIndicesCountsFourTriangles)
+{
+    DynamicVBO& geometry = m_Device->GetDynamicVBO();
+    const DrawVertex vertices[8] = {DrawVertexAtPixel(0, 0), DrawVertexAtPixel(4, 0), DrawVertexAtPixel(4, 4), DrawVertexAtPixel(0, 4),
+                                    DrawVertexAtPixel(8, 0), DrawVertexAtPixel(12, 0), DrawVertexAtPixel(12, 4), DrawVertexAtPixel(8, 4)};
+    const uint16_t quads[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    const DynamicVBOChunkHandle handle = FillChunk(geometry, vertices, 8, quads, 8, kPrimitiveQuads);
+    m_Device->ResetFrameStats();
+    m_Device->BeginFrameStats();
+    geometry.DrawChunk(handle, ChannelAssigns(), 0x9, m_Declaration);
+    const GfxDeviceStats& stats = m_Device->GetFrameStats();
+    EXPECT_EQ(4, stats.primitives);
+    EXPECT_EQ(1, stats.drawCalls);
+    EXPECT_EQ(1, stats.batches);
+    EXPECT_EQ(8, stats.vertices);
+    m_Device->FinishRendering();
 }
 }
