@@ -163,10 +163,12 @@ private:
     void UseBackBufferSurfaces();
     void ReleaseSurfaceViews(RenderSurfaceD3D12& surface);
     void RebindTargets();
-    // Copies the rectangle (bottom-up) of the active colour target into read-back memory and
-    // hands each of its rows, the bottom one first, to the function; false (logged) when the
-    // target cannot be read.
-    bool ReadActiveTarget(int left, int bottom, int width, int height, const std::function<void(int row, const uint8_t* rgba)>& row);
+    // Copies the rectangle (bottom-up) of the active colour target into read-back memory, a
+    // multisampled target resolved first, and hands each of its rows as 8-bit RGBA, the bottom
+    // one first, to the function; false (logged) when the target cannot be read. Half- and
+    // single-float targets are read only with floats.
+    bool ReadActiveTarget(int left, int bottom, int width, int height, bool floats,
+                          const std::function<void(int row, const uint8_t* rgba)>& row);
 
     D3D12ResourceStates&                 m_States;
     D3D12DeviceObjectCaches              m_Caches;

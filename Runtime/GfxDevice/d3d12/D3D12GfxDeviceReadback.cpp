@@ -1,11 +1,16 @@
 #include "Runtime/GfxDevice/d3d12/D3D12GfxDevice.h"
 
+#include "Runtime/GfxDevice/d3d12/D3D12Library.h"
+#include "Runtime/GfxDevice/d3d12/D3D12ResourceStates.h"
 #include "Runtime/GfxDevice/d3d12/D3D12Utils.h"
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/GfxDevice/opengl/ReadbackGLES.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/StringFormat.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -14,9 +19,98 @@ const UINT kRowAlignment = D3D12_TEXTURE_DATA_PITCH_ALIGNMENT;
 // Engine image formats the read-back writes from 8-bit RGBA.
 enum { kImageRGB24 = 3, kImageRGBA32 = 4, kImageARGB32 = 5 };
 
-bool IsReadableFormat(DXGI_FORMAT format)
+// How a target's texels are copied out: the format of the copy and what a texel holds.
+struct ReadFormat
 {
-    return format == DXGI_FORMAT_R8G8B8A8_UNORM || format == DXGI_FORMAT_R8G8B8A8_UNORM_SRGB || format == DXGI_FORMAT_R8G8B8A8_TYPELESS;
+    DXGI_FORMAT format;      // UNKNOWN: the target cannot be read
+    int         texelBytes;
+    bool        bgra;
+    bool        half;        // 16-bit floats
+    bool        single;      // 32-bit floats
+};
+
+// Screenshots read 8-bit targets; image read-backs also half and single floats, and the sRGB
+// and typeless forms of blue-first targets.
+ReadFormat GetReadFormat(DXGI_FORMAT format, bool floats)
+{
+    switch (format)
+    {
+        case DXGI_FORMAT_R8G8B8A8_TYPELESS:
+        case DXGI_FORMAT_R8G8B8A8_UNORM:
+        case DXGI_FORMAT_R8G8B8A8_UNORM_SRGB:
+            return {DXGI_FORMAT_R8G8B8A8_UNORM, 4, false, false, false};
+        case DXGI_FORMAT_B8G8R8A8_UNORM:
+            return {DXGI_FORMAT_B8G8R8A8_UNORM, 4, true, false, false};
+        case DXGI_FORMAT_B8G8R8A8_TYPELESS:
+        case DXGI_FORMAT_B8G8R8A8_UNORM_SRGB:
+            return {floats ? DXGI_FORMAT_B8G8R8A8_UNORM : DXGI_FORMAT_UNKNOWN, 4, true, false, false};
+        case DXGI_FORMAT_R16G16B16A16_TYPELESS:
+        case DXGI_FORMAT_R16G16B16A16_FLOAT:
+            return {floats ? DXGI_FORMAT_R16G16B16A16_FLOAT : DXGI_FORMAT_UNKNOWN, 8, false, true, false};
+        case DXGI_FORMAT_R32G32B32A32_TYPELESS:
+        case DXGI_FORMAT_R32G32B32A32_FLOAT:
+            return {floats ? DXGI_FORMAT_R32G32B32A32_FLOAT : DXGI_FORMAT_UNKNOWN, 16, false, false, true};
+        default:
+            return {DXGI_FORMAT_UNKNOWN, 0, false, false, false};
+    }
+}
+
+uint8_t ToByte(float value)
+{
+    const float clamped = std::min(std::max(value, 0.0f), 1.0f);
+    return static_cast<uint8_t>(clamped * 255.0f + 0.5f);
+}
+
+// One row of texels as 8-bit RGBA.
+void ConvertRow(const uint8_t* texels, const ReadFormat& read, int width, uint8_t* rgba)
+{
+    for (int x = 0; x < width; ++x)
+    {
+        uint8_t* out = rgba + 4 * x;
+        if (read.half || read.single)
+        {
+            for (int c = 0; c < 4; ++c)
+            {
+                float value = 0.0f;
+                if (read.half)
+                {
+                    uint16_t half;
+                    std::memcpy(&half, texels + 8 * x + 2 * c, 2);
+                    HalfToFloat(half, value);
+                }
+                else
+                    std::memcpy(&value, texels + 16 * x + 4 * c, 4);
+                out[c] = ToByte(value);
+            }
+            continue;
+        }
+        const uint8_t* in = texels + 4 * x;
+        out[0] = in[read.bgra ? 2 : 0];
+        out[1] = in[1];
+        out[2] = in[read.bgra ? 0 : 2];
+        out[3] = in[3];
+    }
+}
+
+// The single-sampled texture a multisampled target is resolved into before it is read.
+ID3D12Resource* CreateResolveTexture(int width, int height, DXGI_FORMAT resourceFormat)
+{
+    ID3D12Resource* texture = nullptr;
+    const D3D12_RESOURCE_DESC desc = Texture2DResourceDesc(static_cast<UINT64>(width), static_cast<UINT>(height), resourceFormat,
+                                                           D3D12_RESOURCE_FLAG_NONE);
+    if (FAILED(CreateDefaultHeapResource(GetD3D12Device(), desc, nullptr, &texture)))
+        return nullptr;
+    SetGlobalResourceState(texture, static_cast<uint16_t>(D3D12_RESOURCE_STATE_COMMON));
+    SetD3D12DebugName(texture, Format("ResolveTexture-%dx%d", width, height).c_str());
+    return texture;
+}
+
+void ReleaseResource(ID3D12Resource* resource)
+{
+    if (resource == nullptr)
+        return;
+    RemoveGlobalResourceState(resource);
+    resource->Release();
 }
 
 void WriteRow(const uint8_t* rgba, int imageFormat, uint8_t* out, int width)
@@ -37,7 +131,8 @@ void WriteRow(const uint8_t* rgba, int imageFormat, uint8_t* out, int width)
 }
 }
 
-bool D3D12GfxDevice::ReadActiveTarget(int left, int bottom, int width, int height, const std::function<void(int row, const uint8_t* rgba)>& row)
+bool D3D12GfxDevice::ReadActiveTarget(int left, int bottom, int width, int height, bool floats,
+                                      const std::function<void(int row, const uint8_t* rgba)>& row)
 {
     const RenderSurfaceD3D12* surface = static_cast<const RenderSurfaceD3D12*>(GetActiveRenderColorSurface(0).object);
     ID3D12Resource* resource = surface != nullptr ? surface->native.resource : nullptr;
@@ -54,13 +149,34 @@ bool D3D12GfxDevice::ReadActiveTarget(int left, int bottom, int width, int heigh
                            targetHeight).c_str());
         return false;
     }
-    if (!IsReadableFormat(desc.Format) || desc.SampleDesc.Count != 1)
+    const ReadFormat read = GetReadFormat(desc.Format, floats);
+    if (read.format == DXGI_FORMAT_UNKNOWN || desc.Dimension != D3D12_RESOURCE_DIMENSION_TEXTURE2D)
     {
-        ErrorString(Format("d3d12: cannot read back a target of format %d with %u samples", static_cast<int>(desc.Format), desc.SampleDesc.Count).c_str());
+        ErrorString(Format("d3d12: cannot read back a target of format %d", static_cast<int>(desc.Format)).c_str());
         return false;
     }
 
-    const UINT pitch = (static_cast<UINT>(width) * 4 + kRowAlignment - 1) / kRowAlignment * kRowAlignment;
+    // A multisampled target is resolved first, in the format its views draw with.
+    ID3D12Resource* resolved = nullptr;
+    if (desc.SampleDesc.Count > 1)
+    {
+        resolved = CreateResolveTexture(targetWidth, targetHeight, desc.Format);
+        if (resolved == nullptr)
+        {
+            printf_console("d3d12: failed to create a resolve texture %dx%d\n", targetWidth, targetHeight);
+            return false;
+        }
+        const bool sRGB = desc.Format == DXGI_FORMAT_R8G8B8A8_UNORM_SRGB || desc.Format == DXGI_FORMAT_B8G8R8A8_UNORM_SRGB;
+        const DXGI_FORMAT viewFormat = sRGB && surface->native.viewFormat != DXGI_FORMAT_UNKNOWN ? surface->native.viewFormat
+                                       : surface->native.linearFormat != DXGI_FORMAT_UNKNOWN       ? surface->native.linearFormat
+                                                                                                 : read.format;
+        context->TransitionResource(resource, D3D12_RESOURCE_STATE_RESOLVE_SOURCE);
+        context->TransitionResource(resolved, D3D12_RESOURCE_STATE_RESOLVE_DEST);
+        context->GetCommandList()->ResolveSubresource(resolved, 0, resource, 0, viewFormat);
+        resource = resolved;
+    }
+
+    const UINT pitch = (static_cast<UINT>(width * read.texelBytes) + kRowAlignment - 1) / kRowAlignment * kRowAlignment;
     D3D12_HEAP_PROPERTIES heap = {};
     heap.Type = D3D12_HEAP_TYPE_READBACK;
     heap.CreationNodeMask = heap.VisibleNodeMask = 1;
@@ -71,15 +187,17 @@ bool D3D12GfxDevice::ReadActiveTarget(int left, int bottom, int width, int heigh
     if (FAILED(made))
     {
         printf_console("d3d12: failed to create readback buffer %dx%d [%x]\n", width, height, static_cast<unsigned>(made));
+        ReleaseResource(resolved);
         return false;
     }
+    SetGlobalResourceState(readback, static_cast<uint16_t>(D3D12_RESOURCE_STATE_COPY_DEST));
 
     // The engine's rectangle starts at the bottom; the target's rows start at the top.
     context->TransitionResource(resource, D3D12_RESOURCE_STATE_COPY_SOURCE);
     D3D12_TEXTURE_COPY_LOCATION destination = {};
     destination.pResource = readback;
     destination.Type = D3D12_TEXTURE_COPY_TYPE_PLACED_FOOTPRINT;
-    destination.PlacedFootprint.Footprint.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
+    destination.PlacedFootprint.Footprint.Format = read.format;
     destination.PlacedFootprint.Footprint.Width = static_cast<UINT>(width);
     destination.PlacedFootprint.Footprint.Height = static_cast<UINT>(height);
     destination.PlacedFootprint.Footprint.Depth = 1;
@@ -90,27 +208,32 @@ bool D3D12GfxDevice::ReadActiveTarget(int left, int bottom, int width, int heigh
     const UINT top = static_cast<UINT>(targetHeight - bottom - height);
     const D3D12_BOX box = {static_cast<UINT>(left), top, 0, static_cast<UINT>(left + width), top + static_cast<UINT>(height), 1};
     context->GetCommandList()->CopyTextureRegion(&destination, 0, 0, 0, &source, &box);
-    bool read = m_Submission->SubmitContextAndWait(*context);
+    bool copied = m_Submission->SubmitContextAndWait(*context);
+    ReleaseResource(resolved);
     void* data = nullptr;
     const D3D12_RANGE range = {0, static_cast<SIZE_T>(pitch) * height};
-    if (read && SUCCEEDED(readback->Map(0, &range, &data)))
+    if (copied && SUCCEEDED(readback->Map(0, &range, &data)))
     {
+        std::vector<uint8_t> rgba(static_cast<size_t>(width) * 4);
         for (int y = 0; y < height; ++y)
-            row(y, static_cast<const uint8_t*>(data) + static_cast<size_t>(height - 1 - y) * pitch);
+        {
+            ConvertRow(static_cast<const uint8_t*>(data) + static_cast<size_t>(height - 1 - y) * pitch, read, width, rgba.data());
+            row(y, rgba.data());
+        }
         const D3D12_RANGE written = {0, 0};
         readback->Unmap(0, &written);
     }
     else
-        read = false;
-    readback->Release();
-    return read;
+        copied = false;
+    ReleaseResource(readback);
+    return copied;
 }
 
 bool D3D12GfxDevice::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
 {
     if (rgba32 == nullptr)
         return false;
-    return ReadActiveTarget(left, bottom, width, height, [&](int y, const uint8_t* rgba) {
+    return ReadActiveTarget(left, bottom, width, height, false, [&](int y, const uint8_t* rgba) {
         std::memcpy(rgba32 + static_cast<size_t>(y) * width * 4, rgba, static_cast<size_t>(width) * 4);
     });
 }
@@ -133,7 +256,7 @@ bool D3D12GfxDevice::ReadbackImage(ImageReference& image, int left, int bottom, 
         return false;
     }
     const int bytesPerPixel = view.format == kImageRGB24 ? 3 : 4;
-    return ReadActiveTarget(left, bottom, width, height, [&](int y, const uint8_t* rgba) {
+    return ReadActiveTarget(left, bottom, width, height, true, [&](int y, const uint8_t* rgba) {
         WriteRow(rgba, view.format, view.data + static_cast<size_t>(destY + y) * view.rowBytes + static_cast<size_t>(destX) * bytesPerPixel, width);
     });
 }

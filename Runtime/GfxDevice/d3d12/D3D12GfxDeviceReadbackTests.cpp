@@ -1,0 +1,119 @@
+// Reading render targets back: a multisampled one goes through a resolve texture first, a
+// half-float one can be read into an image but not taken as a screenshot.
+
+#include "Runtime/GfxDevice/d3d12/TestFixtures/D3D12GfxDeviceTest.h"
+#include "Runtime/GfxDevice/opengl/ReadbackGLES.h"
+
+#include <vector>
+
+namespace
+{
+// The image the read-back writes: the test's own view of pixels, handed through the image hook.
+bool ViewOfReadbackTestImage(ImageReference& image, GLImageView& view)
+{
+    view = reinterpret_cast<GLImageView&>(image);
+    return true;
+}
+
+class D3D12ReadbackTest : public D3D12GfxDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        D3D12GfxDeviceTest::SetUp();
+        m_SavedAccess = GetImageViewAccessGLES();
+        SetImageViewAccessGLES(ViewOfReadbackTestImage);
+    }
+    void TearDown() override
+    {
+        SetImageViewAccessGLES(m_SavedAccess);
+        for (RenderSurfaceHandle& surface : m_Surfaces)
+            m_Device->DestroyRenderSurface(surface);
+        D3D12GfxDeviceTest::TearDown();
+    }
+
+    // A colour target of the size, samples and render-texture format, bound with its viewport
+    // and cleared to (0.25, 0.5, 0.75, 1) with the first row of its memory red (a render
+    // texture's rectangles count rows from there: it is drawn upside down, so read bottom-up that
+    // row comes last, at the image's top).
+    bool MakeTarget(int width, int height, int samples, int renderTextureFormat)
+    {
+        RenderSurfaceHandle color = m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), width, height, samples, 1, kTexDim2D,
+                                                                       renderTextureFormat, 0);
+        m_Surfaces.push_back(color);
+        if (static_cast<const RenderSurfaceD3D12*>(color.object)->native.resource == nullptr)
+            return false;
+        GfxRenderTargetSetup setup;
+        setup.color[0] = color;
+        setup.depth = m_Device->GetBackBufferDepthSurface();
+        m_Device->SetRenderTargets(setup);
+        const float clear[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+        const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+        m_Device->SetViewport(RectInt(0, 0, width, height));
+        m_Device->Clear(kGfxClearColor, clear, 1.0f, 0);
+        m_Device->SetViewport(RectInt(0, 0, width, 1));
+        m_Device->Clear(kGfxClearColor, red, 1.0f, 0);
+        return true;
+    }
+
+    ImageViewAccessGLES m_SavedAccess = nullptr;
+    std::vector<RenderSurfaceHandle> m_Surfaces;
+};
+
+// The clear colour and red as 8-bit texels: round(255 x).
+const uint8_t kReadbackClear[4] = {64, 128, 191, 255};
+const uint8_t kReadbackRed[4] = {255, 0, 0, 255};
+
+// Whether every texel of rows [first, last) of a width-wide RGBA image is the texel.
+bool RowsHold(const std::vector<uint8_t>& rgba, int width, int first, int last, const uint8_t (&texel)[4])
+{
+    for (int i = first * width * 4; i < last * width * 4; i += 4)
+        if (rgba[i] != texel[0] || rgba[i + 1] != texel[1] || rgba[i + 2] != texel[2] || rgba[i + 3] != texel[3])
+        {
+            ADD_FAILURE() << "texel " << i / 4 << ": " << int(rgba[i]) << " " << int(rgba[i + 1]) << " " << int(rgba[i + 2]) << " " << int(rgba[i + 3]);
+            return false;
+        }
+    return true;
+}
+
+TEST_F(D3D12ReadbackTest, AFourTimesMultisampledScreenshotIsResolvedAndComesBottomUp)
+{
+    ASSERT_TRUE(MakeTarget(8, 4, 4, 0));
+    std::vector<uint8_t> rgba(8 * 4 * 4, 0);
+    ASSERT_TRUE(m_Device->CaptureScreenshot(0, 0, 8, 4, rgba.data()));
+    EXPECT_TRUE(RowsHold(rgba, 8, 0, 3, kReadbackClear));
+    EXPECT_TRUE(RowsHold(rgba, 8, 3, 4, kReadbackRed));
+    // A rectangle of the two top rows (from the bottom: rows 2 and 3), from the right half.
+    std::vector<uint8_t> corner(4 * 2 * 4, 0);
+    ASSERT_TRUE(m_Device->CaptureScreenshot(4, 2, 4, 2, corner.data()));
+    EXPECT_TRUE(RowsHold(corner, 4, 0, 1, kReadbackClear));
+    EXPECT_TRUE(RowsHold(corner, 4, 1, 2, kReadbackRed));
+    EXPECT_TRUE(Errors().empty()) << Errors()[0];
+}
+
+TEST_F(D3D12ReadbackTest, AHalfFloatTargetFailsAScreenshotButReadsIntoAnImage)
+{
+    ASSERT_TRUE(MakeTarget(4, 2, 1, 2));
+    std::vector<uint8_t> rgba(4 * 2 * 4, 0);
+    EXPECT_FALSE(m_Device->CaptureScreenshot(0, 0, 4, 2, rgba.data()));
+    EXPECT_EQ(1u, ErrorsContaining("cannot read back a target of format"));
+
+    // Into a 32-bit RGBA image of 4 x 2: bottom row the clear colour, top row red.
+    std::vector<uint8_t> pixels(4 * 2 * 4, 7);
+    GLImageView image = {4, 4, 2, 16, pixels.data()};
+    ASSERT_TRUE(m_Device->ReadbackImage(reinterpret_cast<ImageReference&>(image), 0, 0, 4, 2, 0, 0));
+    EXPECT_TRUE(RowsHold(pixels, 4, 0, 1, kReadbackClear));
+    EXPECT_TRUE(RowsHold(pixels, 4, 1, 2, kReadbackRed));
+}
+
+TEST_F(D3D12ReadbackTest, AMultisampledHalfFloatTargetIsResolvedForAnImage)
+{
+    ASSERT_TRUE(MakeTarget(4, 2, 4, 2));
+    std::vector<uint8_t> pixels(4 * 2 * 4, 7);
+    GLImageView image = {4, 4, 2, 16, pixels.data()};
+    ASSERT_TRUE(m_Device->ReadbackImage(reinterpret_cast<ImageReference&>(image), 0, 0, 4, 2, 0, 0));
+    EXPECT_TRUE(RowsHold(pixels, 4, 0, 1, kReadbackClear));
+    EXPECT_TRUE(RowsHold(pixels, 4, 1, 2, kReadbackRed));
+    EXPECT_TRUE(Errors().empty()) << Errors()[0];
+}
+}
