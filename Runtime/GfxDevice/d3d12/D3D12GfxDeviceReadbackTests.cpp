@@ -117,3 +117,72 @@ TEST_F(D3D12ReadbackTest, AMultisampledHalfFloatTargetIsResolvedForAnImage)
     EXPECT_TRUE(Errors().empty()) << Errors()[0];
 }
 }
+
+namespace
+{
+size_t WarningsContaining(const char* text)
+{
+    size_t count = 0;
+    for (const LogCapture::Callback& callback : D3D12ReadbackTest::s_Callbacks)
+        count += callback.type == LogType_Warning && std::string(callback.message.c_str()).find(text) != std::string::npos ? 1 : 0;
+    return count;
+}
+
+TEST_F(D3D12ReadbackTest, ResolvingCopiesOrResolvesIntoTheDestinationWhichThenReadsBackAsTheSource)
+{
+    const int sampleCounts[] = {1, 4};
+    for (int samples : sampleCounts)
+    {
+        ASSERT_TRUE(MakeTarget(8, 4, samples, 0));
+        const RenderSurfaceHandle source = m_Surfaces.back();
+        // The destination holds black before the resolve.
+        RenderSurfaceHandle destination = m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 8, 4, 1, 1, kTexDim2D, 0, 0);
+        m_Surfaces.push_back(destination);
+        GfxRenderTargetSetup setup;
+        setup.color[0] = destination;
+        setup.depth = m_Device->GetBackBufferDepthSurface();
+        m_Device->SetRenderTargets(setup);
+        const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        m_Device->SetViewport(RectInt(0, 0, 8, 4));
+        m_Device->Clear(kGfxClearColor, black, 1.0f, 0);
+        m_Device->ResolveColorSurface(source, destination);
+        std::vector<uint8_t> rgba(8 * 4 * 4, 0);
+        ASSERT_TRUE(m_Device->CaptureScreenshot(0, 0, 8, 4, rgba.data()));
+        EXPECT_TRUE(RowsHold(rgba, 8, 0, 3, kReadbackClear)) << samples;
+        EXPECT_TRUE(RowsHold(rgba, 8, 3, 4, kReadbackRed)) << samples;
+    }
+    EXPECT_EQ(0u, s_Callbacks.size());
+}
+
+TEST_F(D3D12ReadbackTest, SurfacesThatDoNotMatchAreNotResolvedAndSayWhy)
+{
+    ASSERT_TRUE(MakeTarget(8, 4, 1, 0));
+    const RenderSurfaceHandle source = m_Surfaces.back();
+    struct Case
+    {
+        int         width, height, samples, format;
+        bool        depth;
+        const char* message;
+    };
+    const Case cases[] = {
+        {8, 4, 1, 0, true, "RenderTexture: Resolving non-color surfaces."},
+        {8, 4, 1, 2, false, "RenderTexture: Resolving surfaces of different formats."},
+        {4, 4, 1, 0, false, "RenderTexture: Resolving surfaces of different sizes."},
+        {8, 4, 2, 0, false, "RenderTexture: Resolving into a multisampled surface of another sample count."},
+    };
+    for (const Case& c : cases)
+    {
+        s_Callbacks.clear();
+        RenderSurfaceHandle other = c.depth ? m_Device->CreateRenderDepthSurface(0, c.width, c.height, c.samples, kTexDim2D, kDepthFormat24, 0)
+                                            : m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), c.width, c.height, c.samples, 1,
+                                                                                 kTexDim2D, c.format, 0);
+        m_Surfaces.push_back(other);
+        m_Device->ResolveColorSurface(source, other);
+        EXPECT_EQ(1u, WarningsContaining(c.message)) << c.message;
+        EXPECT_EQ(1u, s_Callbacks.size()) << c.message;
+    }
+    s_Callbacks.clear();
+    m_Device->ResolveColorSurface(RenderSurfaceHandle(), source);
+    EXPECT_EQ(1u, WarningsContaining("RenderTexture: Resolving non-color surfaces."));
+}
+}

@@ -351,20 +351,42 @@ void D3D12GfxDevice::ResolveColorSurface(RenderSurfaceHandle sourceHandle, Rende
 {
     const RenderSurfaceD3D12* source = static_cast<const RenderSurfaceD3D12*>(sourceHandle.object);
     const RenderSurfaceD3D12* destination = static_cast<const RenderSurfaceD3D12*>(destinationHandle.object);
-    D3D12CommandContext* context = m_Submission->GetCurrentContext();
-    if (source == nullptr || destination == nullptr || source->native.resource == nullptr || destination->native.resource == nullptr || context == nullptr)
-        return;
-    if (source->width != destination->width || source->height != destination->height)
+    if (source == nullptr || destination == nullptr || !source->colorSurface || !destination->colorSurface)
     {
-        WarningString("RenderTexture: Resolving render textures of different sizes is not supported.");
+        WarningString("RenderTexture: Resolving non-color surfaces.");
         return;
     }
-    if (source->samples > 1 && destination->samples == 1)
+    if (source->dim != destination->dim)
+    {
+        WarningString("RenderTexture: Resolving surfaces of different types.");
+        return;
+    }
+    if (source->renderTextureFormat != destination->renderTextureFormat)
+    {
+        WarningString("RenderTexture: Resolving surfaces of different formats.");
+        return;
+    }
+    if (source->width != destination->width || source->height != destination->height)
+    {
+        WarningString("RenderTexture: Resolving surfaces of different sizes.");
+        return;
+    }
+    // Only a single-sampled surface takes a resolve; equal counts copy.
+    if (destination->samples > 1 && destination->samples != source->samples)
+    {
+        WarningString("RenderTexture: Resolving into a multisampled surface of another sample count.");
+        return;
+    }
+    D3D12CommandContext* context = m_Submission->GetCurrentContext();
+    if (source->native.resource == nullptr || destination->native.resource == nullptr || context == nullptr)
+        return;
+    if (source->samples > 1 && destination->samples <= 1)
     {
         context->TransitionResource(source->native.resource, D3D12_RESOURCE_STATE_RESOLVE_SOURCE);
         context->TransitionResource(destination->native.resource, D3D12_RESOURCE_STATE_RESOLVE_DEST);
-        context->GetCommandList()->ResolveSubresource(destination->native.resource, 0, source->native.resource, 0,
-                                                      GetD3D12RenderSurfaceClearFormat(source->renderTextureFormat));
+        context->GetCommandList()->ResolveSubresource(
+            destination->native.resource, 0, source->native.resource, 0,
+            static_cast<DXGI_FORMAT>(GetD3D12RenderTextureViewFormatCode(destination->renderTextureFormat, false)));
     }
     else
     {
