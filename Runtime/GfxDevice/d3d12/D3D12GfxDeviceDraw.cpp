@@ -121,14 +121,15 @@ GpuProgram* D3D12GfxDevice::CreateGpuProgram(int type, const uint8_t* code, size
 void D3D12GfxDevice::DestroyGpuProgram(GpuProgram* program)
 {
     bool bound = false;
-    for (int stage = 0; stage < kD3D12StageCount; ++stage)
-        bound = bound || (program != nullptr && m_Programs[stage].program == program);
-    if (bound)
+    for (D3D12StageProgram& stage : m_Programs)
     {
-        const D3D12StageProgram none[kD3D12StageCount] = {};
-        std::copy(none, none + kD3D12StageCount, m_Programs);
-        m_Binding.SetShadersThreadable(m_Programs);
+        if (program == nullptr || stage.program != program)
+            continue;
+        stage = D3D12StageProgram{};
+        bound = true;
     }
+    if (bound)
+        m_Binding.SetShadersThreadable(m_Programs);
     GfxDevice::DestroyGpuProgram(program);
 }
 

@@ -226,6 +226,20 @@ TEST_F(D3D12DrawTest, RangesCountTheirPrimitivesDrawCallsAndOneBatch)
     EXPECT_TRUE(Errors().empty()) << Errors()[0];
 }
 
+TEST_F(D3D12DrawTest, ADestroyedProgramLeavesOnlyItsOwnStage)
+{
+    ASSERT_TRUE(m_Device->IsShaderActive(kShaderVertex));
+    ASSERT_TRUE(m_Device->IsShaderActive(kShaderFragment));
+    m_Device->DestroyGpuProgram(m_Programs[kShaderFragment]);
+    m_Programs[kShaderFragment] = nullptr;
+    EXPECT_TRUE(m_Device->IsShaderActive(kShaderVertex));
+    EXPECT_FALSE(m_Device->IsShaderActive(kShaderFragment));
+    m_Device->ResetFrameStats();
+    m_Device->BeginFrameStats();
+    m_Device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+    EXPECT_EQ(0, m_Device->GetFrameStats().drawCalls);
+}
+
 TEST_F(D3D12DrawTest, WithoutAPixelProgramOrWithBadArgumentsNothingIsDrawnOrCounted)
 {
     const DrawVertex vertices[3] = {DrawVertexAtPixel(2, 2), DrawVertexAtPixel(30, 2), DrawVertexAtPixel(2, 14)};
