@@ -20,3 +20,8 @@ void GetD3D12UploadFormatCodes(int textureFormat, int& linear, int& sRGB)
     linear = static_cast<int>(row.linear);
     sRGB = static_cast<int>(row.sRGB);
 }
+
+int GetD3D12FormatCodeBitsPerPixel(int formatCode)
+{
+    return GetDXGIFormatBitsPerPixel(static_cast<DXGI_FORMAT>(formatCode));
+}

@@ -10,3 +10,5 @@ int GetD3D12RenderTextureViewFormatCode(int renderTextureFormat, bool sRGB);
 // the Direct3D 11 device at its highest levels, but the packed 4:2:2 format (21) is YUY2 in
 // both. 0 (unknown, logged) for a format without a row.
 void GetD3D12UploadFormatCodes(int textureFormat, int& linear, int& sRGB);
+// The bits of one texel of the format code; 0 for an unknown code.
+int GetD3D12FormatCodeBitsPerPixel(int formatCode);

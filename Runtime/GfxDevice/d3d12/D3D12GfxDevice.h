@@ -131,6 +131,10 @@ public:
 
     bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
     bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY) override;
+    // Copies the rectangle (bottom-up) of the active colour target to the origin of the surface's
+    // texture, a multisampled target resolved first; a rectangle outside the target, or a texture
+    // of another texel size or too small for it, is refused with an error.
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height) override;
 
     // No GPU timings are taken on this device: the profiler shows none.
     GfxTimerQuery* CreateTimerQuery() override                                          { return nullptr; }

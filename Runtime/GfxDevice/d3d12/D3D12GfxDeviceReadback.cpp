@@ -1,5 +1,7 @@
 #include "Runtime/GfxDevice/d3d12/D3D12GfxDevice.h"
 
+#include "Runtime/GfxDevice/d3d12/D3D12DeferredRelease.h"
+#include "Runtime/GfxDevice/d3d12/D3D12FormatCodes.h"
 #include "Runtime/GfxDevice/d3d12/D3D12Library.h"
 #include "Runtime/GfxDevice/d3d12/D3D12ResourceStates.h"
 #include "Runtime/GfxDevice/d3d12/D3D12Utils.h"
@@ -105,6 +107,26 @@ ID3D12Resource* CreateResolveTexture(int width, int height, DXGI_FORMAT resource
     return texture;
 }
 
+// The single-sampled copy of a multisampled surface whose resource has the description, in a
+// resolve texture the caller releases; null (reported) when none can be made.
+ID3D12Resource* ResolveForCopy(D3D12CommandContext& context, const RenderSurfaceD3D12& surface, const D3D12_RESOURCE_DESC& desc)
+{
+    ID3D12Resource* resolved = CreateResolveTexture(static_cast<int>(desc.Width), static_cast<int>(desc.Height), desc.Format);
+    if (resolved == nullptr)
+    {
+        printf_console("d3d12: failed to create a resolve texture %dx%d\n", static_cast<int>(desc.Width), static_cast<int>(desc.Height));
+        return nullptr;
+    }
+    const bool sRGB = desc.Format == DXGI_FORMAT_R8G8B8A8_UNORM_SRGB || desc.Format == DXGI_FORMAT_B8G8R8A8_UNORM_SRGB;
+    DXGI_FORMAT viewFormat = sRGB && surface.native.viewFormat != DXGI_FORMAT_UNKNOWN ? surface.native.viewFormat : surface.native.linearFormat;
+    if (viewFormat == DXGI_FORMAT_UNKNOWN)
+        viewFormat = GetReadFormat(desc.Format, true).format;
+    context.TransitionResource(surface.native.resource, D3D12_RESOURCE_STATE_RESOLVE_SOURCE);
+    context.TransitionResource(resolved, D3D12_RESOURCE_STATE_RESOLVE_DEST);
+    context.GetCommandList()->ResolveSubresource(resolved, 0, surface.native.resource, 0, viewFormat);
+    return resolved;
+}
+
 void ReleaseResource(ID3D12Resource* resource)
 {
     if (resource == nullptr)
@@ -160,19 +182,9 @@ bool D3D12GfxDevice::ReadActiveTarget(int left, int bottom, int width, int heigh
     ID3D12Resource* resolved = nullptr;
     if (desc.SampleDesc.Count > 1)
     {
-        resolved = CreateResolveTexture(targetWidth, targetHeight, desc.Format);
+        resolved = ResolveForCopy(*context, *surface, desc);
         if (resolved == nullptr)
-        {
-            printf_console("d3d12: failed to create a resolve texture %dx%d\n", targetWidth, targetHeight);
             return false;
-        }
-        const bool sRGB = desc.Format == DXGI_FORMAT_R8G8B8A8_UNORM_SRGB || desc.Format == DXGI_FORMAT_B8G8R8A8_UNORM_SRGB;
-        const DXGI_FORMAT viewFormat = sRGB && surface->native.viewFormat != DXGI_FORMAT_UNKNOWN ? surface->native.viewFormat
-                                       : surface->native.linearFormat != DXGI_FORMAT_UNKNOWN       ? surface->native.linearFormat
-                                                                                                 : read.format;
-        context->TransitionResource(resource, D3D12_RESOURCE_STATE_RESOLVE_SOURCE);
-        context->TransitionResource(resolved, D3D12_RESOURCE_STATE_RESOLVE_DEST);
-        context->GetCommandList()->ResolveSubresource(resolved, 0, resource, 0, viewFormat);
         resource = resolved;
     }
 
@@ -259,4 +271,62 @@ bool D3D12GfxDevice::ReadbackImage(ImageReference& image, int left, int bottom, 
     return ReadActiveTarget(left, bottom, width, height, true, [&](int y, const uint8_t* rgba) {
         WriteRow(rgba, view.format, view.data + static_cast<size_t>(destY + y) * view.rowBytes + static_cast<size_t>(destX) * bytesPerPixel, width);
     });
+}
+
+void D3D12GfxDevice::GrabIntoRenderTexture(RenderSurfaceHandle colorHandle, RenderSurfaceHandle, int x, int y, int width, int height)
+{
+    const RenderSurfaceD3D12* destination = static_cast<const RenderSurfaceD3D12*>(colorHandle.object);
+    const RenderSurfaceD3D12* active = static_cast<const RenderSurfaceD3D12*>(GetActiveRenderColorSurface(0).object);
+    D3D12CommandContext* context = m_Submission->GetCurrentContext();
+    if (destination == nullptr || active == nullptr || context == nullptr || destination->native.resource == nullptr ||
+        active->native.resource == nullptr)
+        return;
+    D3D12_RESOURCE_DESC desc, destinationDesc;
+    active->native.resource->GetDesc(&desc);
+    destination->native.resource->GetDesc(&destinationDesc);
+    const int targetWidth = static_cast<int>(desc.Width);
+    const int targetHeight = static_cast<int>(desc.Height);
+    if (width <= 0 || height <= 0 || x < 0 || y < 0 || x > targetWidth - width || y > targetHeight - height)
+    {
+        ErrorString(Format("Trying to read pixel out of bounds, reading (%d, %d, %d, %d) from (%d, %d)", x, y, width, height, targetWidth,
+                           targetHeight).c_str());
+        return;
+    }
+    // A copy takes the texels as they are: the same bits per texel, into a texture that holds the
+    // region.
+    if (GetD3D12FormatCodeBitsPerPixel(desc.Format) != GetD3D12FormatCodeBitsPerPixel(destinationDesc.Format) ||
+        static_cast<UINT64>(width) > destinationDesc.Width || static_cast<UINT>(height) > destinationDesc.Height ||
+        destinationDesc.SampleDesc.Count != 1)
+    {
+        ErrorString(Format("d3d12: cannot grab a %dx%d region of a target of format %d into a render texture of format %d and size %dx%d",
+                           width, height, static_cast<int>(desc.Format), static_cast<int>(destinationDesc.Format),
+                           static_cast<int>(destinationDesc.Width), static_cast<int>(destinationDesc.Height)).c_str());
+        return;
+    }
+    ID3D12Resource* source = active->native.resource;
+    ID3D12Resource* resolved = nullptr;
+    if (desc.SampleDesc.Count > 1)
+    {
+        resolved = ResolveForCopy(*context, *active, desc);
+        if (resolved == nullptr)
+            return;
+        source = resolved;
+    }
+    context->TransitionResource(destination->native.resource, D3D12_RESOURCE_STATE_COPY_DEST);
+    context->TransitionResource(source, D3D12_RESOURCE_STATE_COPY_SOURCE);
+    D3D12_TEXTURE_COPY_LOCATION to = {};
+    to.pResource = destination->native.resource;
+    to.Type = D3D12_TEXTURE_COPY_TYPE_SUBRESOURCE_INDEX;
+    D3D12_TEXTURE_COPY_LOCATION from = {};
+    from.pResource = source;
+    from.Type = D3D12_TEXTURE_COPY_TYPE_SUBRESOURCE_INDEX;
+    const D3D12_BOX box = {static_cast<UINT>(x), static_cast<UINT>(targetHeight - y - height), 0, static_cast<UINT>(x + width),
+                           static_cast<UINT>(targetHeight - y), 1};
+    context->GetCommandList()->CopyTextureRegion(&to, 0, 0, 0, &from, &box);
+    if (resolved != nullptr)
+    {
+        // The copy reads it on the GPU: it goes once the GPU is past this frame's work.
+        RemoveGlobalResourceState(resolved);
+        D3D12DeferredRelease::Add(1, resolved, m_Submission->GetNextFenceValue());
+    }
 }

@@ -186,3 +186,37 @@ TEST_F(D3D12ReadbackTest, SurfacesThatDoNotMatchAreNotResolvedAndSayWhy)
     EXPECT_EQ(1u, WarningsContaining("RenderTexture: Resolving non-color surfaces."));
 }
 }
+
+namespace
+{
+TEST_F(D3D12ReadbackTest, AGrabCopiesTheRectangleOfTheActiveTargetToTheTexturesOrigin)
+{
+    const int sampleCounts[] = {1, 4};
+    for (int samples : sampleCounts)
+    {
+        ASSERT_TRUE(MakeTarget(8, 4, samples, 0));
+        const RenderSurfaceHandle source = m_Surfaces.back();
+        RenderSurfaceHandle grab = m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 4, 2, 1, 1, kTexDim2D, 0, 0);
+        m_Surfaces.push_back(grab);
+        // The top two rows (from the bottom: 2 and 3) of the right half: clear, then red on top.
+        m_Device->GrabIntoRenderTexture(grab, RenderSurfaceHandle(), 4, 2, 4, 2);
+        GfxRenderTargetSetup setup;
+        setup.color[0] = grab;
+        setup.depth = m_Device->GetBackBufferDepthSurface();
+        m_Device->SetRenderTargets(setup);
+        std::vector<uint8_t> rgba(4 * 2 * 4, 0);
+        ASSERT_TRUE(m_Device->CaptureScreenshot(0, 0, 4, 2, rgba.data()));
+        EXPECT_TRUE(RowsHold(rgba, 4, 0, 1, kReadbackClear)) << samples;
+        EXPECT_TRUE(RowsHold(rgba, 4, 1, 2, kReadbackRed)) << samples;
+
+        // Outside the target, or larger than the texture: refused, the texture unchanged.
+        setup.color[0] = source;
+        m_Device->SetRenderTargets(setup);
+        s_Callbacks.clear();
+        m_Device->GrabIntoRenderTexture(grab, RenderSurfaceHandle(), 6, 0, 4, 2);
+        m_Device->GrabIntoRenderTexture(grab, RenderSurfaceHandle(), 0, 0, 8, 4);
+        EXPECT_EQ(1u, ErrorsContaining("Trying to read pixel out of bounds")) << samples;
+        EXPECT_EQ(1u, ErrorsContaining("cannot grab a 8x4 region")) << samples;
+    }
+}
+}
