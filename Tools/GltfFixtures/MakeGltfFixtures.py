@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the glTF test files: the ramp and the skinned triangle of the MeshFromGltf scenario, and the seeds of
-the glTF reader's fuzz target (the same ramp as a .gltf with its buffer in a data URI, a skinned
+"""Writes the glTF test files: the ramp and the skinned triangle of the MeshFromGltf scenario, and the sample game's ramp (the same
+file), the seeds of the glTF reader's fuzz target (the same ramp as a .gltf with its buffer in a data URI, a skinned
 triangle with a morph target, and files broken in the ways the reader refuses).
 
     python3 Tools/GltfFixtures/MakeGltfFixtures.py
@@ -20,6 +20,7 @@ import struct
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SCENARIO = os.path.join(ROOT, "Tests", "Scenarios", "MeshFromGltf", "Assets")
 CORPUS = os.path.join(ROOT, "Tools", "Fuzz", "GltfMesh", "corpus")
+SAMPLE_GAME = os.path.join(ROOT, "Samples", "SampleGame", "Assets", "Meshes")
 
 
 def ramp():
@@ -101,6 +102,9 @@ def main():
     document, blob = ramp()
     os.makedirs(SCENARIO, exist_ok=True)
     with open(os.path.join(SCENARIO, "Ramp.glb"), "wb") as out:
+        out.write(glb(document, blob))
+    os.makedirs(SAMPLE_GAME, exist_ok=True)
+    with open(os.path.join(SAMPLE_GAME, "Ramp.glb"), "wb") as out:
         out.write(glb(document, blob))
     os.makedirs(CORPUS, exist_ok=True)
     seeds = {"ramp.glb": glb(document, blob), "ramp.gltf": embedded(document, blob)}

@@ -2,14 +2,17 @@ using TolvaEngine;
 
 // The sample game's script: it counts its runs in the player's preferences, has the crate's
 // procedural texture generated before the first frame, reads its banner text
-// from the game's streaming assets, logs from Update for a few frames, then quits the player; it
-// logs the scene's and the quit's callbacks as it gets them.
+// from the game's streaming assets, logs from Update for a few frames, then quits the player once
+// every part of the game has logged what it found out (or, should one never find out, after 20
+// seconds, naming those still waiting); it logs the scene's and the quit's callbacks as it gets them.
 public class SampleBehaviour : MonoBehaviour
 {
-    const int kFramesBeforeQuit = 5;
+    const int kFramesLogged = 5;
+    const float kMostSeconds = 20f;
     const string kRunsKey = "SampleBehaviour runs";
     public ProceduralMaterial crate;
     int frame;
+    bool quitting;
 
     void Awake()
     {
@@ -41,12 +44,15 @@ public class SampleBehaviour : MonoBehaviour
     void Update()
     {
         ++frame;
-        Debug.Log("SampleBehaviour Update, frame " + frame + " (" + (frame / (float)kFramesBeforeQuit) + " of the way to quitting)");
-        if (frame == kFramesBeforeQuit)
-        {
-            Debug.Log("SampleBehaviour quits the player");
-            Application.Quit();
-        }
+        if (frame <= kFramesLogged)
+            Debug.Log("SampleBehaviour Update, frame " + frame);
+        if (quitting || frame < kFramesLogged || (!SampleProgress.Done && Time.time < kMostSeconds))
+            return;
+        if (!SampleProgress.Done)
+            Debug.LogWarning("SampleBehaviour: after " + kMostSeconds + " seconds still waiting for " + SampleProgress.Waiting);
+        Debug.Log("SampleBehaviour quits the player");
+        quitting = true;
+        Application.Quit();
     }
 
     void OnApplicationQuit()
