@@ -27,7 +27,7 @@ public class SampleFire : MonoBehaviour
         if (Time.time - m_Started < kCountAt)
             return;
         int alive = m_Emitter.particleCount;
-        SampleProgress.Report(kPart, "after " + kCountAt + " seconds the fire has between " + kFewest + " and " + kMost + " particles alive " +
+        SampleProgress.Report(kPart, "after " + kCountAt + " seconds the fire has " + alive + " particles alive, between " + kFewest + " and " + kMost + " " +
                                      (alive >= kFewest && alive <= kMost));
         enabled = false;
     }
