@@ -1,4 +1,5 @@
-// The sample game run by the player from start to exit: the game quits after its fifth frame.
+// The sample game run by the player from start to exit: the game quits once its parts have logged
+// what they found, after about a second and a half of play.
 // Beside the player's own exit runs what a user would do instead of waiting for it, ending the
 // process as soon as the game has quit. Each run reports the time from the game's quit (its last
 // log line) to the process's end.

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the glTF test files: the ramp and the skinned triangle of the MeshFromGltf scenario, and the sample game's ramp (the same
-file), the seeds of the glTF reader's fuzz target (the same ramp as a .gltf with its buffer in a data URI, a skinned
+"""Writes the glTF test files: the ramp and the skinned triangle of the MeshFromGltf scenario, the
+sample game's ramp (the same file), and the seeds of the glTF reader's fuzz target (the same ramp as a .gltf with its buffer in a data URI, a skinned
 triangle with a morph target, and files broken in the ways the reader refuses).
 
     python3 Tools/GltfFixtures/MakeGltfFixtures.py
