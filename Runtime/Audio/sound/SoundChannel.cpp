@@ -320,7 +320,10 @@ FMOD_RESULT SoundChannelInstance::GetPositionPCM(unsigned int* position) const
         *position = m_Buffer.positionPCM;
         return FMOD_OK;
     }
-    return CheckFMODResult(m_FMODChannel->getPosition(position, FMOD_TIMEUNIT_PCM));
+    // The mixer frees a channel that played to its end before the end reaches this instance: its
+    // handle is then stale, which is no error (the caller keeps the position it has).
+    const FMOD_RESULT result = m_FMODChannel->getPosition(position, FMOD_TIMEUNIT_PCM);
+    return result == FMOD_ERR_INVALID_HANDLE ? result : CheckFMODResult(result);
 }
 
 FMOD_RESULT SoundChannelInstance::SetLoop(bool loop)
