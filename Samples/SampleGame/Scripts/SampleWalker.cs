@@ -1,0 +1,43 @@
+using System.Globalization;
+using TolvaEngine;
+
+// The walker goes round the pond on the courtyard's navigation mesh (a U of five squares, x 4 to 12
+// and z 0 to 8, round the pond at x 6 to 10, z 0 to 6): from (5, 1) to (11, 1) the shortest way
+// turns at the pond's two far corners, (6, 6) and (10, 6), 2 sqrt(26) + 4 long. It logs the path it
+// was given and its arrival within its stopping distance of the destination.
+public class SampleWalker : MonoBehaviour
+{
+    const string kPart = "SampleWalker";
+    static readonly Vector3 kDestination = new Vector3(11, 0, 1);
+    static readonly float kShortest = 2f * Mathf.Sqrt(26f) + 4f;
+    NavMeshAgent m_Agent;
+
+    void Awake()
+    {
+        SampleProgress.Expect(kPart);
+        m_Agent = GetComponent<NavMeshAgent>();
+    }
+
+    void Start()
+    {
+        NavMeshPath path = new NavMeshPath();
+        bool found = NavMesh.CalculatePath(transform.position, kDestination, NavMesh.AllAreas, path);
+        Vector3[] corners = path.corners;
+        float length = 0;
+        for (int i = 1; i < corners.Length; ++i)
+            length += Vector3.Distance(corners[i - 1], corners[i]);
+        Debug.Log(kPart + ": path found " + found + ", " + corners.Length + " corners, " + length.ToString("F2", CultureInfo.InvariantCulture) +
+                  " long, the shortest way round the pond " + (Mathf.Abs(length - kShortest) < 0.01f));
+        m_Agent.SetDestination(kDestination);
+    }
+
+    void Update()
+    {
+        if (m_Agent.pathPending || !m_Agent.hasPath || m_Agent.remainingDistance > m_Agent.stoppingDistance)
+            return;
+        Vector3 offset = transform.position - kDestination;
+        offset.y = 0;
+        SampleProgress.Report(kPart, "arrived within its stopping distance of (11, 1) " + (offset.magnitude <= m_Agent.stoppingDistance + 0.05f));
+        enabled = false;
+    }
+}
