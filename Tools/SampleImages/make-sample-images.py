@@ -3,7 +3,8 @@
 # Draws the sample game's textures, 64 x 64 RGBA PNG files, into Samples/SampleGame/Assets/Textures
 # (or the folder given): "Ground.png", a checkerboard of two greens; "Crate.png", planks with a
 # frame; "Marble.png", blue and white bands; the sky's faces "SkySide.png" (deep blue overhead
-# fading to a pale horizon), "SkyUp.png" and "SkyDown.png". The same files come out on every run.
+# fading to a pale horizon), "SkyUp.png" and "SkyDown.png"; "Grass.png", blades of grass that
+# taper to their tips, clear between them (the hill's grass). The same files come out on every run.
 import math
 import os
 import struct
@@ -28,6 +29,15 @@ def crate(x, y):
 def marble(x, y):
     t = 0.5 + 0.5 * math.sin((x + 0.6 * y) * 0.35 + 2.0 * math.sin(y * 0.2))
     return (int(60 + 180 * t), int(90 + 150 * t), int(200 + 55 * t), 255)
+
+
+def grass(x, y):
+    # row 0 is the top: each blade, 8 columns apart, is 5 wide at the bottom and 1 at its tip
+    half_width = 2.5 * y / (SIZE - 1)
+    centre = (x // 8) * 8 + 3.5
+    if abs(x + 0.5 - centre) > half_width or y < 8 + 4 * ((x // 8) % 3):
+        return (0, 0, 0, 0)
+    return (70 + y, 130 + y // 2, 40, 255)
 
 
 def mix(a, b, t):
@@ -71,7 +81,8 @@ def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "Samples", "SampleGame", "Assets", "Textures")
     os.makedirs(folder, exist_ok=True)
     for name, pixel in (("Ground.png", ground), ("Crate.png", crate), ("Marble.png", marble),
-                        ("SkySide.png", sky_side), ("SkyUp.png", sky_up), ("SkyDown.png", sky_down)):
+                        ("SkySide.png", sky_side), ("SkyUp.png", sky_up), ("SkyDown.png", sky_down),
+                        ("Grass.png", grass)):
         with open(os.path.join(folder, name), "wb") as output:
             output.write(png(SIZE, SIZE, pixel))
 
