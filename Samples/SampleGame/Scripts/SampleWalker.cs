@@ -10,6 +10,7 @@ public class SampleWalker : MonoBehaviour
     const string kPart = "SampleWalker";
     static readonly Vector3 kDestination = new Vector3(11, 0, 1);
     static readonly float kShortest = 2f * Mathf.Sqrt(26f) + 4f;
+    const float kSlack = 0.05f;
     NavMeshAgent m_Agent;
 
     void Awake()
@@ -33,11 +34,13 @@ public class SampleWalker : MonoBehaviour
 
     void Update()
     {
-        if (m_Agent.pathPending || !m_Agent.hasPath || m_Agent.remainingDistance > m_Agent.stoppingDistance)
-            return;
+        // Arrival is judged by where the walker stands: a long frame may take it to its stopping
+        // distance and end its path within one step.
         Vector3 offset = transform.position - kDestination;
         offset.y = 0;
-        SampleProgress.Report(kPart, "arrived within its stopping distance of (11, 1) " + (offset.magnitude <= m_Agent.stoppingDistance + 0.05f));
+        if (m_Agent.pathPending || offset.magnitude > m_Agent.stoppingDistance + kSlack)
+            return;
+        SampleProgress.Report(kPart, "arrived within its stopping distance of (11, 1)");
         enabled = false;
     }
 }
