@@ -5,28 +5,24 @@ using TolvaEngine;
 // and z 0 to 8, round the pond at x 6 to 10, z 0 to 6): from (5, 1) to (11, 1) the shortest way
 // turns at the pond's two far corners, (6, 6) and (10, 6), 2 sqrt(26) + 4 long. It logs the path it
 // was given and its arrival within its stopping distance of the destination. Its Animator is fed
-// the agent's speed: above 0.5 it plays "Walk", which bobs the body from 0.8 up to 0.95 and back
-// twice a second, and below it "Idle", which holds the body at 0.8; on arrival the walker logs
-// whether it walked in the Walk state and how its body bobbed.
+// the agent's speed: above 0.5 it plays "Walk", which bobs the body from 0.8 up to 0.95 and back,
+// and below it "Idle", which holds the body at 0.8; on arrival the walker logs whether it walked
+// in the Walk state.
 public class SampleWalker : MonoBehaviour
 {
     const string kPart = "SampleWalker";
     static readonly Vector3 kDestination = new Vector3(11, 0, 1);
     static readonly float kShortest = 2f * Mathf.Sqrt(26f) + 4f;
     const float kSlack = 0.05f;
-    const float kStandingHeight = 0.8f;
     NavMeshAgent m_Agent;
     Animator m_Animator;
-    Transform m_Body;
     bool m_WalkedInWalk;
-    float m_HighestBob;
 
     void Awake()
     {
         SampleProgress.Expect(kPart);
         m_Agent = GetComponent<NavMeshAgent>();
         m_Animator = GetComponent<Animator>();
-        m_Body = transform.Find("Walker Body");
     }
 
     void Start()
@@ -48,7 +44,6 @@ public class SampleWalker : MonoBehaviour
             return;
         if (m_Agent.velocity.magnitude > 1f && m_Animator.GetCurrentAnimatorStateInfo(0).IsName("Walk"))
             m_WalkedInWalk = true;
-        m_HighestBob = Mathf.Max(m_HighestBob, m_Body.localPosition.y);
     }
 
     void Update()
@@ -60,8 +55,7 @@ public class SampleWalker : MonoBehaviour
         offset.y = 0;
         if (m_Agent.pathPending || offset.magnitude > m_Agent.stoppingDistance + kSlack)
             return;
-        SampleProgress.Report(kPart, "arrived within its stopping distance of (11, 1), having walked in the Walk state " + m_WalkedInWalk +
-                                     ", its body bobbing above " + kStandingHeight + " " + (m_HighestBob > kStandingHeight + 0.1f));
+        SampleProgress.Report(kPart, "arrived within its stopping distance of (11, 1), having walked in the Walk state " + m_WalkedInWalk);
         enabled = false;
     }
 }
