@@ -166,6 +166,26 @@ void Network_set_connectionTesterIP(ScriptingStringPtr ip)
     manager->SetConnTesterAddress(address);
 }
 
+// A service's address with the IPv4 part or the port a script gave; false (logged) when it is none.
+bool WithIP(NetworkManager* manager, RakNet::SystemAddress& address, ScriptingStringPtr ip, const char* service)
+{
+    if (address.SetBinaryAddress(Utf8(ip).c_str()))
+        return true;
+    NetErrorLog(manager, "The %s address '%s' is no IPv4 address.", service, Utf8(ip).c_str());
+    return false;
+}
+
+bool WithPort(NetworkManager* manager, RakNet::SystemAddress& address, int port, const char* service)
+{
+    if (port < 0 || port > 65535)
+    {
+        NetErrorLog(manager, "The %s port %d is outside 0 to 65535.", service, port);
+        return false;
+    }
+    address.port = uint16_t(port);
+    return true;
+}
+
 ScriptingStringPtr Network_get_natFacilitatorIP()
 {
     MANAGER_OR("get_natFacilitatorIP", Managed(""));
@@ -177,12 +197,8 @@ void Network_set_natFacilitatorIP(ScriptingStringPtr ip)
 {
     MANAGER_OR("set_natFacilitatorIP");
     RakNet::SystemAddress address = manager->GetFacilitatorAddress(false);
-    if (!address.SetBinaryAddress(Utf8(ip).c_str()))
-    {
-        NetErrorLog(manager, "The NAT facilitator address '%s' is no IPv4 address.", Utf8(ip).c_str());
-        return;
-    }
-    manager->SetFacilitatorAddress(address);
+    if (WithIP(manager, address, ip, "NAT facilitator"))
+        manager->SetFacilitatorAddress(address);
 }
 
 int Network_get_natFacilitatorPort()
@@ -194,14 +210,62 @@ int Network_get_natFacilitatorPort()
 void Network_set_natFacilitatorPort(int port)
 {
     MANAGER_OR("set_natFacilitatorPort");
-    if (port < 0 || port > 65535)
-    {
-        NetErrorLog(manager, "The NAT facilitator port %d is outside 0 to 65535.", port);
-        return;
-    }
     RakNet::SystemAddress address = manager->GetFacilitatorAddress(false);
-    address.port = uint16_t(port);
-    manager->SetFacilitatorAddress(address);
+    if (WithPort(manager, address, port, "NAT facilitator"))
+        manager->SetFacilitatorAddress(address);
+}
+
+ManagedBool Network_get_useProxy()
+{
+    MANAGER_OR("get_useProxy", 0);
+    return manager->GetUseProxy() ? 1 : 0;
+}
+
+void Network_set_useProxy(ManagedBool useProxy)
+{
+    MANAGER_OR("set_useProxy");
+    manager->SetUseProxy(useProxy != 0);
+}
+
+ScriptingStringPtr Network_get_proxyIP()
+{
+    MANAGER_OR("get_proxyIP", Managed(""));
+    char text[22];
+    return Managed(manager->GetProxyAddress(false).ToString(false, text));
+}
+
+void Network_set_proxyIP(ScriptingStringPtr ip)
+{
+    MANAGER_OR("set_proxyIP");
+    RakNet::SystemAddress address = manager->GetProxyAddress(false);
+    if (WithIP(manager, address, ip, "proxy"))
+        manager->SetProxyAddress(address);
+}
+
+int Network_get_proxyPort()
+{
+    MANAGER_OR("get_proxyPort", 0);
+    return manager->GetProxyAddress(false).port;
+}
+
+void Network_set_proxyPort(int port)
+{
+    MANAGER_OR("set_proxyPort");
+    RakNet::SystemAddress address = manager->GetProxyAddress(false);
+    if (WithPort(manager, address, port, "proxy"))
+        manager->SetProxyAddress(address);
+}
+
+ScriptingStringPtr Network_get_proxyPassword()
+{
+    MANAGER_OR("get_proxyPassword", Managed(""));
+    return Managed(manager->GetProxyPassword());
+}
+
+void Network_set_proxyPassword(ScriptingStringPtr password)
+{
+    MANAGER_OR("set_proxyPassword");
+    manager->SetProxyPassword(Utf8(password));
 }
 
 int Network_get_connectionTesterPort()
@@ -883,6 +947,14 @@ const char* const kNetworkingNames[] = {
     "TolvaEngine.Network::set_natFacilitatorIP",
     "TolvaEngine.Network::get_natFacilitatorPort",
     "TolvaEngine.Network::set_natFacilitatorPort",
+    "TolvaEngine.Network::get_useProxy",
+    "TolvaEngine.Network::set_useProxy",
+    "TolvaEngine.Network::get_proxyIP",
+    "TolvaEngine.Network::set_proxyIP",
+    "TolvaEngine.Network::get_proxyPort",
+    "TolvaEngine.Network::set_proxyPort",
+    "TolvaEngine.Network::get_proxyPassword",
+    "TolvaEngine.Network::set_proxyPassword",
     "TolvaEngine.Network::HavePublicAddress",
     "TolvaEngine.Network::INTERNAL_CALL_Instantiate",
     "TolvaEngine.Network::INTERNAL_CALL_Destroy",
@@ -993,6 +1065,14 @@ const void* const kNetworkingFunctions[] = {
     SCRIPTING_ICALL(Network_set_natFacilitatorIP),
     SCRIPTING_ICALL(Network_get_natFacilitatorPort),
     SCRIPTING_ICALL(Network_set_natFacilitatorPort),
+    SCRIPTING_ICALL(Network_get_useProxy),
+    SCRIPTING_ICALL(Network_set_useProxy),
+    SCRIPTING_ICALL(Network_get_proxyIP),
+    SCRIPTING_ICALL(Network_set_proxyIP),
+    SCRIPTING_ICALL(Network_get_proxyPort),
+    SCRIPTING_ICALL(Network_set_proxyPort),
+    SCRIPTING_ICALL(Network_get_proxyPassword),
+    SCRIPTING_ICALL(Network_set_proxyPassword),
     SCRIPTING_ICALL(Network_HavePublicAddress),
     SCRIPTING_ICALL(Network_INTERNAL_CALL_Instantiate),
     SCRIPTING_ICALL(Network_INTERNAL_CALL_Destroy),

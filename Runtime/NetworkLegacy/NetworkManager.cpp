@@ -4,6 +4,7 @@
 #include "External/RakNet/MessageIdentifiers.h"
 #include "Runtime/NetworkLegacy/NetworkView.h"
 #include "External/RakNet/RakPeerInterface.h"
+#include "External/RakNet/RelayProxyService.h"
 #include "Runtime/BaseClasses/AllGameObjectsMessage.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -35,6 +36,7 @@ const uint32_t kAllGroups = 0xFFFFFFFFu;
 const uint16_t kConnectionTesterPort = 10737;
 const char* const kConnectionTesterHost = "connectiontester.tolva.invalid";
 const uint16_t kFacilitatorPort = 50005;
+const uint16_t kProxyPort = 10746;
 
 void AddNetworkManagerRegistration(void*)
 {
@@ -67,6 +69,7 @@ NetworkManager::NetworkManager(MemLabelId label, ObjectCreationMode mode) : Glob
 {
     m_TesterAddress.port = kConnectionTesterPort;
     m_FacilitatorAddress.port = kFacilitatorPort;
+    m_ProxyAddress.port = kProxyPort;
     m_Peer = RakNet::GetRakPeerInterface();
     RegisterBatchRPCs();
     RegisterInstantiateRPCs();
@@ -147,7 +150,17 @@ int NetworkManager::InitializeServer(int connections, int listenPort, bool useNa
     if (m_UseNat && !ConnectToFacilitator())
         NetErrorLog(this, "Failed to connect to NAT facilitator\n");
     NetLog(this, "Running as server. Player ID is 0.");
-    Broadcast(kServerInitialized, 0);
+    if (!m_UseProxy)
+    {
+        Broadcast(kServerInitialized, 0);
+        return kNoError;
+    }
+    // The server is announced once the proxy has answered.
+    if (!ConnectToProxy())
+    {
+        char proxy[22];
+        NetErrorLog(this, "Failed to connect to proxy server at %s.", m_ProxyAddress.ToString(true, proxy));
+    }
     return kNoError;
 }
 
@@ -164,6 +177,8 @@ int NetworkManager::Connect(const std::string& ip, int remotePort, int listenPor
 
 int NetworkManager::ClientConnect(const char* ip, int port, const std::string& password)
 {
+    if (m_UseProxy)
+        return ClientConnectThroughProxy(ip, port, password);
     if (port < 0 || port > 65535 ||
         !m_Peer->Connect(ip, uint16_t(port), password.c_str(), int(password.size()), kConnectionAttempts, kAttemptIntervalMs))
     {
@@ -227,6 +242,9 @@ void NetworkManager::Disconnect(int timeoutMs, bool resetParams)
     m_LastSendTime = -1.0;
     m_PingConnectPending = false;
     m_NatTargetGUID = RakNet::UNASSIGNED_RAKNET_GUID;
+    m_RelayPort = 0;
+    m_RelayedServerAddress = RakNet::UNASSIGNED_SYSTEM_ADDRESS;
+    m_ProxyChallenges.clear();
     m_ScopeSlots.clear();
     for (NetworkView* view : m_AllViews)
         view->ClearInitStateAndOwner();
@@ -254,6 +272,10 @@ void NetworkManager::NetworkOnApplicationQuit()
     m_FacilitatorAddress.port = kFacilitatorPort;
     m_OldFacilitatorAddress = RakNet::SystemAddress();
     m_OldMasterServerAddress = RakNet::SystemAddress();
+    m_UseProxy = false;
+    m_ProxyAddress = RakNet::SystemAddress();
+    m_ProxyAddress.port = kProxyPort;
+    m_ProxyPassword.clear();
     m_MaxConnections = 0;
     WaitForPingThread();
 }
@@ -359,6 +381,8 @@ void NetworkManager::ProcessPacket(uint8_t identifier)
     case RakNet::ID_CONNECTION_REQUEST_ACCEPTED:
         if (IsFacilitator(m_Packet->systemAddress))
             OnFacilitatorAccepted();
+        else if (IsProxy(m_Packet->systemAddress))
+            OnProxyAccepted();
         else
             OnConnectionAccepted();
         break;
@@ -442,6 +466,15 @@ void NetworkManager::ProcessPacket(uint8_t identifier)
     case kClientInitMessage:
         OnClientInit();
         break;
+    case RakNet::ID_RELAY_SERVICE_INIT:
+        OnRelayServiceInit();
+        break;
+    case RakNet::ID_RELAYED:
+        OnRelayedMessage();
+        break;
+    case kProxyChallenge:
+        OnProxyChallenge();
+        break;
     case RakNet::ID_PING:
         break;
     default:
@@ -457,7 +490,7 @@ void NetworkManager::ConnectionFailed(int error)
 
 bool NetworkManager::SendToServer(const RakNet::BitStream& stream)
 {
-    return m_Peer->Send(stream, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, m_ServerAddress, false);
+    return SendTo(stream, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, m_ServerAddress);
 }
 
 void NetworkManager::OnConnectionAccepted()
@@ -488,6 +521,15 @@ int NetworkManager::AllocateScopeSlot()
 
 void NetworkManager::OnClientInit()
 {
+    RakNet::BitStream input(m_Packet->data, m_Packet->length);
+    input.IgnoreBytes(1);
+    int32_t protocol = 0;
+    input.Read(protocol);
+    AdmitPlayer(protocol, false);
+}
+
+void NetworkManager::AdmitPlayer(int32_t protocol, bool proxied)
+{
     char sender[22];
     // Only a server admits players, and each connection once.
     if (m_PeerType != kServer || GetPlayerIndexFromAddress(m_Packet->systemAddress) != -1)
@@ -496,10 +538,6 @@ void NetworkManager::OnClientInit()
                     m_PeerType != kServer ? "this peer is not a server" : "that player is already connected");
         return;
     }
-    RakNet::BitStream input(m_Packet->data, m_Packet->length);
-    input.IgnoreBytes(1);
-    int32_t protocol = 0;
-    input.Read(protocol);
     NetLogFull(this, "Network protocol version %d connected", int(protocol));
 
     NetworkPlayerRecord player;
@@ -507,6 +545,7 @@ void NetworkManager::OnClientInit()
     player.scopeSlot = AllocateScopeSlot();
     OpenScopeSlot(player.scopeSlot);
     player.address = m_Packet->systemAddress;
+    player.proxied = proxied;
     char guid[21];
     player.guid = m_Packet->guid.ToString(guid);
     m_Players.push_back(player);
@@ -524,7 +563,7 @@ void NetworkManager::OnClientInit()
     for (int i = 0; i < batches; ++i)
         m_BitStream.Write(int32_t(m_Allocator.AllocateBatch(player.playerIndex)));
     NetLogFull(this, "Allocated %d batches of size %d for player %d", batches, int(batchSize), player.playerIndex);
-    if (!m_Peer->Send(m_BitStream, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, player.address, false))
+    if (!SendTo(m_BitStream, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, player.address))
         NetErrorLog(this, "Failed to send initialization message to new client");
     else
         NetLog(this, "Sent initalization to player %d", player.playerIndex);
@@ -608,29 +647,46 @@ void NetworkManager::OnDisconnection(uint8_t identifier)
         m_Players.clear();
         return;
     }
-    for (size_t i = 0; i < m_Players.size(); ++i)
+    if (IsProxy(m_Packet->systemAddress))
     {
-        if (m_Players[i].address != m_Packet->systemAddress)
-            continue;
-        NetworkPlayerRecord& player = m_Players[i];
-        NetLog(this, "A client has disconnected from this server. Player ID %d, IP %s", player.playerIndex, sender);
-        player.disconnecting = true;
-        const int index = player.playerIndex;
-        const int slot = player.scopeSlot;
-        Broadcast(kPlayerDisconnected, index);
-        if (slot >= 0 && size_t(slot) < m_ScopeSlots.size())
-            m_ScopeSlots[size_t(slot)] = false;
-        for (size_t j = 0; j < m_Players.size(); ++j)
-        {
-            if (m_Players[j].playerIndex == index)
-            {
-                m_Players.erase(m_Players.begin() + long(j));
-                break;
-            }
-        }
+        NetErrorLog(this, "Lost the connection to the proxy server %s; the players relayed through it are gone.", sender);
+        std::vector<int> relayed;
+        for (const NetworkPlayerRecord& player : m_Players)
+            if (player.proxied)
+                relayed.push_back(player.playerIndex);
+        for (int index : relayed)
+            RemovePlayer(index);
+        m_ProxyChallenges.clear();
         return;
     }
-    NetErrorLog(this, "A client which was not in the connected player list disconnected. ???");
+    const int index = GetPlayerIndexFromAddress(m_Packet->systemAddress);
+    if (index == -1)
+    {
+        NetErrorLog(this, "A client which was not in the connected player list disconnected. ???");
+        return;
+    }
+    NetLog(this, "A client has disconnected from this server. Player ID %d, IP %s", index, sender);
+    RemovePlayer(index);
+}
+
+void NetworkManager::RemovePlayer(int playerIndex)
+{
+    NetworkPlayerRecord* player = FindPlayer(playerIndex);
+    if (player == nullptr)
+        return;
+    player->disconnecting = true;
+    const int slot = player->scopeSlot;
+    Broadcast(kPlayerDisconnected, playerIndex);
+    if (slot >= 0 && size_t(slot) < m_ScopeSlots.size())
+        m_ScopeSlots[size_t(slot)] = false;
+    for (size_t j = 0; j < m_Players.size(); ++j)
+    {
+        if (m_Players[j].playerIndex == playerIndex)
+        {
+            m_Players.erase(m_Players.begin() + long(j));
+            break;
+        }
+    }
 }
 
 void NetworkManager::OnStateMessage()

@@ -17,6 +17,7 @@
 #include "Runtime/Serialize/TransferMetaFlags.h"
 #include "Runtime/Utilities/TolvaGUID.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -87,8 +88,12 @@ public:
         kServerInitMessage = 129,
         kRemoveRPCs = 130,
         kClientInitMessage = 131,
+        kProxyChallenge = 137,              // to a proxied client: the random bytes to key with the password
+        kProxyChallengeAnswer = 138,        // from it: their keyed hash
     };
     static const int kProtocolValue = 1;
+    static const size_t kChallengeBytes = 16;
+    static const int kRelayedServerPlayer = -2;     // what a server behind the proxy is told it is
 
     NetworkManager(MemLabelId label, ObjectCreationMode mode);
 
@@ -136,6 +141,22 @@ public:
     void ChangeFacilitator(const RakNet::SystemAddress& address);
     // The master server a redirect left: its disconnection is then ignored on a server.
     void SetOldMasterServerAddress(const RakNet::SystemAddress& address)  { m_OldMasterServerAddress = address; }
+    // The relay proxy: a server asks it for the relay service, a client reaches its server through
+    // it. Its address's IPv4 part is looked up from the default host first when resolve is set
+    // and none is set yet.
+    bool GetUseProxy() const                        { return m_UseProxy; }
+    void SetUseProxy(bool useProxy)                 { m_UseProxy = useProxy; }
+    const RakNet::SystemAddress& GetProxyAddress(bool resolve);
+    void SetProxyAddress(const RakNet::SystemAddress& address)  { m_ProxyAddress = address; }
+    const std::string& GetProxyPassword() const     { return m_ProxyPassword; }
+    void SetProxyPassword(const std::string& password)          { m_ProxyPassword = password; }
+    uint16_t GetRelayPort() const                   { return m_RelayPort; }
+    // A message or a call to a player or the server, under the relay header through the proxy
+    // when the proxy stands between.
+    bool SendTo(const RakNet::BitStream& message, RakNet::PacketPriority priority, RakNet::PacketReliability reliability,
+                const RakNet::SystemAddress& to);
+    bool RPCTo(const char* name, const RakNet::BitStream& stream, RakNet::PacketPriority priority, const RakNet::SystemAddress& to,
+               const uint64_t* timestamp);
     float GetSendRate() const                       { return m_Sendrate; }
     void SetSendRate(float rate)                    { m_Sendrate = rate; }
     bool GetMessageQueueRunning() const             { return m_MessageQueueRunning; }
@@ -245,6 +266,19 @@ private:
     void OnPunchthroughResult(uint8_t identifier);
     bool IsLeftService(const RakNet::SystemAddress& address) const;
     void OnClientInit();
+    void AdmitPlayer(int32_t protocol, bool proxied);   // the packet's sender becomes a player
+    void RemovePlayer(int playerIndex);
+    bool IsProxy(const RakNet::SystemAddress& address) const;
+    bool ConnectToProxy();
+    int  ClientConnectThroughProxy(const char* ip, int port, const std::string& password);
+    bool RelayHeaderFor(const RakNet::SystemAddress& to, uint8_t& identifier) const;
+    void OnProxyAccepted();
+    void OnRelayServiceInit();
+    void OnRelayedMessage();
+    void OnRelayedClientInit();
+    void OnProxyChallenge();
+    void OnProxyChallengeAnswer();
+    bool SendToProxiedClient(const RakNet::BitStream& message);
     void OnServerInit();
     void OnRemoveRPCsRequest();
     void OnDisconnection(uint8_t identifier);
@@ -288,6 +322,13 @@ private:
     RakNet::SystemAddress m_OldFacilitatorAddress;
     RakNet::SystemAddress m_OldMasterServerAddress;
     RakNet::RakNetGUID m_NatTargetGUID;
+    typedef std::array<uint8_t, kChallengeBytes> Challenge;
+    bool m_UseProxy = false;
+    RakNet::SystemAddress m_ProxyAddress;
+    std::string m_ProxyPassword;
+    uint16_t m_RelayPort = 0;
+    RakNet::SystemAddress m_RelayedServerAddress;   // a proxied client's server, named in its relay headers
+    std::map<RakNet::SystemAddress, Challenge> m_ProxyChallenges;   // proxied clients yet to answer
     bool m_PingConnectPending = false;
     uint64_t m_PingConnectStartMs = 0;
     int m_MaxConnections = 0;

@@ -28,7 +28,7 @@ void NetworkManager::SendRPC(const char* name, int modeFlags, RakNet::BitStream&
     const uint64_t now = RakNet::GetTime();
     if (m_PeerType == kClient)
     {
-        if (!m_Peer->RPC(name, &stream, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, m_ServerAddress, false, &now))
+        if (!RPCTo(name, stream, RakNet::HIGH_PRIORITY, m_ServerAddress, &now))
             NetErrorLog(this, "Couldn't send RPC function '%s' to server\n", name);
         return;
     }
@@ -47,7 +47,7 @@ void NetworkManager::BroadcastRPC(const char* name, const RakNet::BitStream& str
     {
         if (player.address == except || !MaySendTo(player.address, group) || player.disconnecting)
             continue;
-        if (!m_Peer->RPC(name, &stream, priority, RakNet::RELIABLE_ORDERED, 0, player.address, false, &timestamp))
+        if (!RPCTo(name, stream, priority, player.address, &timestamp))
             NetErrorLog(this, "Couldn't send RPC function '%s'\n", name);
     }
 }
@@ -57,7 +57,7 @@ void NetworkManager::SendRPCToPlayer(const char* name, const NetworkPlayerRecord
     if (group < 0 || group >= 32 || (player.sendingGroups & (1u << group)) == 0)
         return;
     const uint64_t now = RakNet::GetTime();
-    if (!m_Peer->RPC(name, &stream, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, player.address, false, &now))
+    if (!RPCTo(name, stream, RakNet::HIGH_PRIORITY, player.address, &now))
         NetErrorLog(this, "Couldn't send RPC function '%s'\n", name);
 }
 
@@ -70,7 +70,7 @@ void NetworkManager::RelayRPCToPlayer(const char* name, const RakNet::BitStream&
         return;
     }
     const uint64_t now = RakNet::GetTime();
-    if (!m_Peer->RPC(name, &stream, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, player->address, false, &now))
+    if (!RPCTo(name, stream, RakNet::HIGH_PRIORITY, player->address, &now))
         NetErrorLog(this, "Couldn't relay RPC call '%s'", name);
 }
 
@@ -105,8 +105,7 @@ void NetworkManager::SendBufferedRPCs(const NetworkPlayerRecord& player)
     for (const BufferedRPC& entry : m_RPCBuffer)
     {
         const uint64_t now = RakNet::GetTime();
-        if (!m_Peer->RPC(entry.name.c_str(), &entry.stream, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0,
-                         player.address, false, &now))
+        if (!RPCTo(entry.name.c_str(), entry.stream, RakNet::HIGH_PRIORITY, player.address, &now))
             NetErrorLog(this, "Couldn't send buffered RPCs to client");
     }
 }
@@ -120,7 +119,7 @@ void NetworkManager::RemoveRPCs(int playerIndex, const NetworkViewID& viewID, ui
         m_BitStream.Write(int32_t(playerIndex));
         viewID.Pack(m_BitStream);
         m_BitStream.Write(groupMask);
-        if (!m_Peer->Send(m_BitStream, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, m_ServerAddress, false))
+        if (!SendToServer(m_BitStream))
             NetErrorLog(this, "Failed to send remove RPCs command to network");
         else
             NetLog(this, "Sent remove RPCs player command to server");
@@ -160,8 +159,7 @@ NetworkViewID NetworkManager::AllocateViewID()
         m_Allocator.AddOutstandingRequests(needed);
         RakNet::BitStream empty;
         for (int i = 0; i < needed; ++i)
-            if (!m_Peer->RPC(kRequestViewIDBatch, &empty, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0,
-                             m_ServerAddress, false, nullptr))
+            if (!RPCTo(kRequestViewIDBatch, empty, RakNet::HIGH_PRIORITY, m_ServerAddress, nullptr))
                 NetErrorLog(this, "Failed to request view id batch");
     }
     const NetworkViewID id = m_Allocator.AllocateID();
@@ -184,7 +182,7 @@ void NetworkManager::RequestViewIDBatch(RakNet::RPCParameters& call)
     const uint32_t batch = m_Allocator.AllocateBatch(player);
     RakNet::BitStream answer;
     answer.Write(batch);
-    if (m_Peer->RPC(kReceiveViewIDBatch, &answer, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, call.sender, false, nullptr))
+    if (RPCTo(kReceiveViewIDBatch, answer, RakNet::HIGH_PRIORITY, call.sender, nullptr))
         NetLogFull(this, "Sent batch %d of size %d to %d\n", int(batch), int(m_Allocator.GetBatchSize()), player);
     else
         NetErrorLog(this, "Failed to send RPC batch to client!");

@@ -153,8 +153,8 @@ bool NetworkView::SendStateTo(RakNet::BitStream& stream, const std::vector<const
     bool sent = true;
     for (const NetworkPlayerRecord* player : players)
     {
-        if (!manager->GetPeer()->Send(stream, RakNet::HIGH_PRIORITY, reliable ? RakNet::RELIABLE_ORDERED : RakNet::UNRELIABLE_SEQUENCED,
-                                      0, player->address, false))
+        if (!manager->SendTo(stream, RakNet::HIGH_PRIORITY, reliable ? RakNet::RELIABLE_ORDERED : RakNet::UNRELIABLE_SEQUENCED,
+                             player->address))
         {
             NetErrorLog(this, "%s", failure);
             sent = false;

@@ -6,8 +6,9 @@ Usage: TwoPlayers.py <scenario runner> <data builder> <player> <scenario folder>
 Both players get a free UDP port of 127.0.0.1 in NETWORK_SCENARIO_PORT; each runner checks its
 own player's log against its folder's expected.txt. Fails when either fails, stopping the other.
 With a master server program, it runs on another free port, NETWORK_SCENARIO_MASTER_PORT, while
-the players do, with its connection tester on a third, NETWORK_SCENARIO_TESTER_PORT, and its NAT
-facilitator on a fourth, NETWORK_SCENARIO_FACILITATOR_PORT.
+the players do, with its connection tester on a third, NETWORK_SCENARIO_TESTER_PORT, its NAT
+facilitator on a fourth, NETWORK_SCENARIO_FACILITATOR_PORT, and its relay proxy on a fifth,
+NETWORK_SCENARIO_PROXY_PORT.
 """
 import os
 import subprocess
@@ -19,14 +20,15 @@ from PlayersSideBySide import free_udp_ports, run_side_by_side
 
 def main():
     runner, builder, player, folder, work, limit = sys.argv[1:7]
-    ports = free_udp_ports(4)
+    ports = free_udp_ports(5)
     environment = dict(os.environ, NETWORK_SCENARIO_PORT=str(ports[0]))
     master = None
     if len(sys.argv) > 7:
         environment["NETWORK_SCENARIO_MASTER_PORT"] = str(ports[1])
         environment["NETWORK_SCENARIO_TESTER_PORT"] = str(ports[2])
         environment["NETWORK_SCENARIO_FACILITATOR_PORT"] = str(ports[3])
-        master = subprocess.Popen([sys.argv[7], str(ports[1]), str(ports[2]), str(ports[3])])
+        environment["NETWORK_SCENARIO_PROXY_PORT"] = str(ports[4])
+        master = subprocess.Popen([sys.argv[7], str(ports[1]), str(ports[2]), str(ports[3]), str(ports[4])])
     try:
         return run_side_by_side([
             ("server", [runner, builder, player, folder, os.path.join(work, "Server"), limit]),
