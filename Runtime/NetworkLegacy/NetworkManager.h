@@ -92,8 +92,8 @@ public:
         kProxyChallengeAnswer = 138,        // from it: their keyed hash
     };
     static const int kProtocolValue = 1;
-    static const size_t kChallengeBytes = 16;
-    static const int kRelayedServerPlayer = -2;     // what a server behind the proxy is told it is
+    static constexpr size_t kChallengeBytes = 16;
+    static constexpr int kRelayedServerPlayer = -2;     // what a server behind the proxy is told it is
 
     NetworkManager(MemLabelId label, ObjectCreationMode mode);
 
