@@ -86,8 +86,12 @@ Tintforge::SubProgram* CreateFromParsed(const ParsedSubProgram& parsed, std::set
     AddValueParams(params, parsed.vectorParams, parsed.matrixParams, -1, used);
     for (const ParsedConstantBuffer& buffer : parsed.constantBuffers)
     {
-        // Constant-buffer bind points are the device's to assign.
+        // A buffer the program binds with BindCB takes that slot; the others' bind points are the
+        // device's to assign.
         const int index = params.AddConstantBuffer(buffer.name.c_str(), (buffer.size + 15) & ~15);
+        for (const ParsedConstantBufferBinding& binding : parsed.constantBufferBindings)
+            if (binding.name == buffer.name && binding.bindPoint >= 0)
+                params.SetConstantBufferBindIndex(index, binding.bindPoint);
         AddValueParams(params, buffer.vectorParams, buffer.matrixParams, index, used);
     }
     params.MakeReady();

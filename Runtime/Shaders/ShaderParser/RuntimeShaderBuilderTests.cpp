@@ -359,6 +359,20 @@ TEST_F(RuntimeShaderBuilderTest, SubProgramsOfOtherPlatformsAreSkippedByTheirPla
         EXPECT_EQ(c.skipped, SubProgramPlatformSkipped(c.kind, c.featureLevel, c.text)) << c.kind << " '" << c.text << "'";
 }
 
+TEST_F(RuntimeShaderBuilderTest, ConstantBuffersTakeTheSlotsTheirProgramBindsThemTo)
+{
+    const std::string programs =
+        "Program \"vp\" { SubProgram \"glcore \" { ConstBuffer \"Free\" 16 Vector 0 [_A] ConstBuffer \"Bound\" 16 Vector 0 [_B] "
+        "BindCB \"Bound\" 3 BindCB \"Elsewhere\" 5 \"v\" } }\nProgram \"fp\" { SubProgram \"glcore \" { \"f\" } }\n";
+    std::unique_ptr<ShaderImpl> shader = Build(ShaderText("S", "SubShader { Pass { " + programs + " } }"));
+    ASSERT_TRUE(shader);
+    Tintforge::SubProgram& vertex = shader->GetSubShader(0).GetPass(0)->GetProgram(Pass::kVertexSlot)->GetSubProgram(0);
+    const auto& buffers = vertex.GetParameters().GetConstantBuffers();
+    ASSERT_EQ(2u, buffers.size());
+    EXPECT_EQ(-1, buffers[0].m_BindIndex) << "left to the device";
+    EXPECT_EQ(3, buffers[1].m_BindIndex);
+}
+
 TEST_F(RuntimeShaderBuilderTest, SubProgramsGetTheirKeywordsParametersAndOnlyTheFirstIsMadeAtOnce)
 {
     const std::string programs =

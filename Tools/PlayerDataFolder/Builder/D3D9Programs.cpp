@@ -8,6 +8,7 @@
 #include "Runtime/Shaders/ShaderParser/ShaderParseEntry.h"
 #include "Runtime/Utilities/Compression/Compression.h"
 #include "Tools/D3D9ShaderAssembler/D3D9ShaderAssembler.h"
+#include "Tools/DXBCAssembler/DXBCAssembler.h"
 #include "Tools/PlayerDataFolder/Builder/DescriptionJSON.h"
 
 #include <algorithm>
@@ -23,6 +24,7 @@ struct Block
     size_t stringBegin;     // its last string, quotes included
     size_t stringEnd;
     std::string platform;   // the sub-program's platform text
+    std::string kind;       // "d3d9" or "d3d11"
 };
 
 int LineOf(const std::string& text, size_t at)
@@ -43,16 +45,18 @@ size_t StringEnd(const std::string& text, size_t begin)
     return std::string::npos;
 }
 
-// The next "d3d9" sub-program from at; false when there is none or its block does not close.
+// The next "d3d9" or "d3d11 " sub-program from at; false when there is none or its block does not close.
 bool NextBlock(const std::string& text, size_t at, Block& block, bool& found)
 {
-    static const std::string kHead = "SubProgram \"d3d9";
+    static const std::string kHead = "SubProgram \"";
     found = false;
-    const size_t head = text.find(kHead, at);
+    const size_t d3d9 = text.find(kHead + "d3d9", at);
+    const size_t head = std::min(d3d9, text.find(kHead + "d3d11 ", at));
     if (head == std::string::npos)
         return true;
     found = true;
-    const size_t platformBegin = head + kHead.size() - 4;
+    block.kind = head == d3d9 ? "d3d9" : "d3d11";
+    const size_t platformBegin = head + kHead.size();
     const size_t platformEnd = StringEnd(text, platformBegin - 1);
     if (platformEnd == std::string::npos)
         return false;
@@ -89,7 +93,7 @@ bool NextBlock(const std::string& text, size_t at, Block& block, bool& found)
     return false;
 }
 
-int ProgramType(const std::string& assembly)
+int D3D9ProgramType(const std::string& assembly)
 {
     const size_t at = assembly.find_first_not_of(" \t\r\n");
     const std::string version = at == std::string::npos ? std::string() : assembly.substr(at, 6);
@@ -133,7 +137,7 @@ struct RecordWriter
 };
 
 // The record of a sub-program: its bindings as the parser read them, its type and tokens.
-std::vector<uint8_t> Record(const ParsedSubProgram& parsed, int type, const std::vector<uint32_t>& tokens)
+std::vector<uint8_t> Record(const ParsedSubProgram& parsed, int type, const std::vector<uint8_t>& code)
 {
     RecordWriter w;
     w.Word(kBinarySubProgramMagic);
@@ -144,7 +148,7 @@ std::vector<uint8_t> Record(const ParsedSubProgram& parsed, int type, const std:
     w.Word(static_cast<uint32_t>(parsed.keywords.size()));
     for (const std::string& keyword : parsed.keywords)
         w.Text(keyword);
-    w.Bytes(tokens.data(), tokens.size() * sizeof(uint32_t));
+    w.Bytes(code.data(), code.size());
     std::vector<std::pair<int, int>> bindings;
     for (int target = 0; target < kParsedChannelTargetCount; ++target)
         if (parsed.channels.source[target] != -1)
@@ -156,8 +160,8 @@ std::vector<uint8_t> Record(const ParsedSubProgram& parsed, int type, const std:
         w.Word(static_cast<uint32_t>(binding.first));
         w.Word(static_cast<uint32_t>(binding.second));
     }
-    // One block, the global one: model 2.0 and 3.0 programs have no constant buffers.
-    w.Word(1);
+    // The global block (model 2.0 and 3.0 programs have no other), then the constant buffers.
+    w.Word(static_cast<uint32_t>(1 + parsed.constantBuffers.size()));
     w.Text("");
     w.Word(0);
     w.Word(static_cast<uint32_t>(parsed.vectorParams.size() + parsed.matrixParams.size()));
@@ -165,7 +169,18 @@ std::vector<uint8_t> Record(const ParsedSubProgram& parsed, int type, const std:
         w.Parameter(p.name, p.type, 1, p.columns, false, p.index);
     for (const ParsedMatrixParam& p : parsed.matrixParams)
         w.Parameter(p.name, p.type, p.rows, 4, true, p.index);
-    w.Word(static_cast<uint32_t>(parsed.textureParams.size()));
+    for (const ParsedConstantBuffer& buffer : parsed.constantBuffers)
+    {
+        w.Text(buffer.name);
+        w.Word(static_cast<uint32_t>(buffer.size));
+        w.Word(static_cast<uint32_t>(buffer.vectorParams.size() + buffer.matrixParams.size()));
+        for (const ParsedVectorParam& p : buffer.vectorParams)
+            w.Parameter(p.name, p.type, 1, p.columns, false, p.index);
+        for (const ParsedMatrixParam& p : buffer.matrixParams)
+            w.Parameter(p.name, p.type, p.rows, 4, true, p.index);
+    }
+    // Bindings: textures (kind 0), constant buffers (1) and buffers (2).
+    w.Word(static_cast<uint32_t>(parsed.textureParams.size() + parsed.constantBufferBindings.size() + parsed.bufferParams.size()));
     for (const ParsedTextureParam& p : parsed.textureParams)
     {
         w.Text(p.name);
@@ -173,6 +188,20 @@ std::vector<uint8_t> Record(const ParsedSubProgram& parsed, int type, const std:
         w.Word(static_cast<uint32_t>(p.index));
         const uint32_t sampler = p.samplerIndex < 0 ? 0xFFFFFFu : static_cast<uint32_t>(p.samplerIndex);
         w.Word(sampler << 8 | static_cast<uint32_t>(p.dimension & 0xFF));
+    }
+    for (const ParsedConstantBufferBinding& p : parsed.constantBufferBindings)
+    {
+        w.Text(p.name);
+        w.Word(1);
+        w.Word(static_cast<uint32_t>(p.bindPoint));
+        w.Word(0);
+    }
+    for (const ParsedBufferParam& p : parsed.bufferParams)
+    {
+        w.Text(p.name);
+        w.Word(2);
+        w.Word(static_cast<uint32_t>(p.index));
+        w.Word(0);
     }
     return w.bytes;
 }
@@ -196,6 +225,47 @@ std::unique_ptr<ParsedSubProgram> ParseBindings(const std::string& text, const B
     if (!pass.programs[1] || pass.programs[1]->subPrograms.size() != 1)
         return nullptr;
     return std::move(pass.programs[1]->subPrograms[0]);
+}
+
+// A model 4.0 or 5.0 program as the Direct3D 11-family devices take it: the flag byte 1, the
+// counts of resource views, constant buffers, samplers and unordered-access views, the container.
+bool AssembleD3D11(const std::string& assembly, int& type, std::vector<uint8_t>& code, std::string& error)
+{
+    dxbcasm::Program program;
+    if (!dxbcasm::Assemble(assembly, program, error))
+        return false;
+    static const int kTypes[2][2] = {{kShaderGpuProgramDX11PixelSM40, kShaderGpuProgramDX11PixelSM50},
+                                     {kShaderGpuProgramDX11VertexSM40, kShaderGpuProgramDX11VertexSM50}};
+    type = kTypes[program.kind == dxbcasm::kVertex ? 1 : 0][program.major == 5 ? 1 : 0];
+    code = {1, 0, static_cast<uint8_t>(program.constantBuffers), 0, 0};
+    code.insert(code.end(), program.container.begin(), program.container.end());
+    return true;
+}
+
+bool AssembleD3D9(const std::string& assembly, int& type, std::vector<uint8_t>& code, std::string& error)
+{
+    type = D3D9ProgramType(assembly);
+    if (type == 0)
+    {
+        error = "no vs_2_0, vs_3_0, ps_2_0 or ps_3_0 version";
+        return false;
+    }
+    std::vector<uint32_t> tokens;
+    if (!d3d9asm::Assemble(assembly, tokens, error))
+        return false;
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(tokens.data());
+    code.assign(bytes, bytes + tokens.size() * sizeof(uint32_t));
+    return true;
+}
+
+bool Assemble(const Block& block, const std::string& assembly, int& type, std::vector<uint8_t>& code, std::string& error)
+{
+    const bool d3d11 = block.kind == "d3d11";
+    std::string message;
+    if (d3d11 ? AssembleD3D11(assembly, type, code, message) : AssembleD3D9(assembly, type, code, message))
+        return true;
+    error = block.kind + " program: " + message;
+    return false;
 }
 
 bool Compress(const std::vector<uint8_t>& blob, D3D9ProgramBlob& out)
@@ -226,29 +296,29 @@ bool BuildD3D9Programs(std::string& text, D3D9ProgramBlob& blob, std::string& er
         bool found = false;
         if (!NextBlock(text, at, block, found))
         {
-            error = "line " + std::to_string(LineOf(text, at)) + ": a d3d9 sub-program without its closing brace or program string";
+            error = "line " + std::to_string(LineOf(text, at)) + ": a " + block.kind + " sub-program without its closing brace or program string";
             return false;
         }
         if (!found)
             break;
         const int line = LineOf(text, block.stringBegin);
         const std::string assembly = text.substr(block.stringBegin + 1, block.stringEnd - block.stringBegin - 2);
-        std::vector<uint32_t> tokens;
+        std::vector<uint8_t> code;
+        int type = 0;
         std::string assemblyError;
-        const int type = ProgramType(assembly);
-        if (type == 0 || !d3d9asm::Assemble(assembly, tokens, assemblyError))
+        if (!Assemble(block, assembly, type, code, assemblyError))
         {
-            error = "line " + std::to_string(line) + ": d3d9 program: " + (type == 0 ? "no vs_2_0, vs_3_0, ps_2_0 or ps_3_0 version" : assemblyError);
+            error = "line " + std::to_string(line) + ": " + assemblyError;
             return false;
         }
         std::unique_ptr<ParsedSubProgram> bindings = ParseBindings(text, block);
         if (!bindings)
         {
-            error = "line " + std::to_string(line) + ": d3d9 program: its bindings do not parse";
+            error = "line " + std::to_string(line) + ": " + block.kind + " program: its bindings do not parse";
             return false;
         }
         const std::string index = "GpuProgramIndex " + std::to_string(records.size());
-        records.push_back(Record(*bindings, type, tokens));
+        records.push_back(Record(*bindings, type, code));
         text.replace(block.stringBegin, block.stringEnd - block.stringBegin, index);
         at = block.stringBegin + index.size();
     }
@@ -268,7 +338,7 @@ bool BuildD3D9Programs(std::string& text, D3D9ProgramBlob& blob, std::string& er
         table.bytes.insert(table.bytes.end(), record.begin(), record.end());
     if (!Compress(table.bytes, blob))
     {
-        error = "the d3d9 programs could not be compressed";
+        error = "the Direct3D programs could not be compressed";
         return false;
     }
     return true;

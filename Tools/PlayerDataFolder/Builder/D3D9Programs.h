@@ -1,10 +1,12 @@
 #pragma once
 
-// Direct3D 9 programs of a shader's text. A sub-program for the "d3d9" platform holds its
+// Direct3D programs of a shader's text. A sub-program for the "d3d9" platform holds its
 // bindings (Bind, Keywords, Float/Vector/Matrix, SetTexture) and, as its last string, model 2.0
-// or 3.0 assembly. Each such string is assembled into tokens, stored with the bindings as a
-// binary sub-program record in the shader's sub-program blob, and replaced in the text by the
-// record's GpuProgramIndex: a Direct3D 9 player loads the record, other players skip the
+// or 3.0 assembly; one for "d3d11 " holds its bindings (with ConstBuffer and BindCB) and model
+// 4.0 or 5.0 assembly. Each such string is assembled (into tokens, or into a program container
+// behind the flag byte and counts the Direct3D 11-family devices read), stored with the bindings
+// as a binary sub-program record in the shader's sub-program blob, and replaced in the text by
+// the record's GpuProgramIndex: a player of that family loads the record, other players skip the
 // platform.
 
 #include <cstdint>

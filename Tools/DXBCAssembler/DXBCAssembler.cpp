@@ -1,0 +1,409 @@
+#include "Tools/DXBCAssembler/DXBCAssembler.h"
+
+#include "Tools/DXBCWriter/DXBCWriter.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+namespace
+{
+enum Opcode : uint32_t
+{
+    kOpAdd = 0, kOpDp3 = 16, kOpDp4 = 17, kOpMad = 50, kOpMov = 54, kOpMul = 56, kOpRet = 62,
+    kOpDclConstantBuffer = 89, kOpDclInput = 95, kOpDclInputPs = 98, kOpDclOutput = 101,
+    kOpDclOutputSiv = 103, kOpDclTemps = 104, kOpDclGlobalFlags = 106,
+};
+enum OperandType : uint32_t { kTemp = 0, kInput = 1, kOutput = 2, kImmediate = 4, kConstantBuffer = 8 };
+const uint32_t kFourComponents = 2;
+const uint32_t kSelectMask = 0, kSelectSwizzle = 1;
+const uint32_t kRefactoringAllowed = 1u << 11;
+const uint32_t kInterpolationLinear = 2;
+const uint32_t kSystemValuePosition = 1;
+
+std::string Trim(const std::string& text)
+{
+    const size_t begin = text.find_first_not_of(" \t\r");
+    if (begin == std::string::npos)
+        return std::string();
+    return text.substr(begin, text.find_last_not_of(" \t\r") - begin + 1);
+}
+
+// The comma-separated arguments, commas inside l(...) and [...] kept.
+std::vector<std::string> Arguments(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::string current;
+    int depth = 0;
+    for (const char c : text)
+    {
+        if (c == '(' || c == '[')
+            ++depth;
+        else if (c == ')' || c == ']')
+            --depth;
+        if (c == ',' && depth == 0)
+        {
+            out.push_back(Trim(current));
+            current.clear();
+        }
+        else
+            current += c;
+    }
+    if (!Trim(current).empty())
+        out.push_back(Trim(current));
+    return out;
+}
+
+bool Number(const std::string& text, uint32_t& value)
+{
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    value = static_cast<uint32_t>(std::strtoul(text.c_str(), nullptr, 10));
+    return true;
+}
+
+int Component(char c)
+{
+    const char* const names = "xyzw";
+    const char* at = c != 0 ? std::strchr(names, c) : nullptr;
+    return at == nullptr ? -1 : static_cast<int>(at - names);
+}
+
+struct Operand
+{
+    std::vector<uint32_t> tokens;
+    uint8_t mask = 0xF;
+    uint32_t reg = 0;
+};
+
+// A register and its suffix: "v0.xy" gives type, index "0" and suffix "xy".
+bool SplitRegister(const std::string& text, const char* prefix, std::string& index, std::string& suffix)
+{
+    const size_t length = std::strlen(prefix);
+    if (text.compare(0, length, prefix) != 0)
+        return false;
+    const size_t dot = text.find('.');
+    index = text.substr(length, dot == std::string::npos ? std::string::npos : dot - length);
+    suffix = dot == std::string::npos ? std::string() : text.substr(dot + 1);
+    return true;
+}
+
+bool ParseMask(const std::string& suffix, uint8_t& mask)
+{
+    if (suffix.empty())
+    {
+        mask = 0xF;
+        return true;
+    }
+    mask = 0;
+    int last = -1;
+    for (const char c : suffix)
+    {
+        const int component = Component(c);
+        if (component <= last)
+            return false;
+        mask = static_cast<uint8_t>(mask | (1u << component));
+        last = component;
+    }
+    return true;
+}
+
+bool ParseSwizzle(const std::string& suffix, uint32_t& swizzle)
+{
+    if (suffix.empty())
+    {
+        swizzle = 0xE4;
+        return true;
+    }
+    if (suffix.size() != 1 && suffix.size() != 4)
+        return false;
+    swizzle = 0;
+    for (size_t i = 0; i < 4; ++i)
+    {
+        const int component = Component(suffix[suffix.size() == 1 ? 0 : i]);
+        if (component < 0)
+            return false;
+        swizzle |= static_cast<uint32_t>(component) << (2 * i);
+    }
+    return true;
+}
+
+uint32_t OperandToken(uint32_t type, uint32_t selection, uint32_t bits, uint32_t dimension)
+{
+    return kFourComponents | selection << 2 | bits << 4 | type << 12 | dimension << 20;
+}
+
+enum Role { kSource, kDestination, kDeclaration };
+
+// A register operand; destinations and declarations take a write mask, sources a swizzle.
+bool ParseOperand(const std::string& text, Role role, Operand& operand)
+{
+    const bool destination = role != kSource;
+    operand = Operand();
+    if (text.compare(0, 2, "l(") == 0 && !destination && text.back() == ')')
+    {
+        const std::vector<std::string> values = Arguments(text.substr(2, text.size() - 3));
+        if (values.size() != 4)
+            return false;
+        operand.tokens.push_back(OperandToken(kImmediate, 0, 0, 0));
+        for (const std::string& value : values)
+        {
+            char* end = nullptr;
+            const float number = std::strtof(value.c_str(), &end);
+            if (value.empty() || *end != 0)
+                return false;
+            uint32_t bits;
+            std::memcpy(&bits, &number, sizeof(bits));
+            operand.tokens.push_back(bits);
+        }
+        return true;
+    }
+    std::string index, suffix;
+    uint32_t type;
+    if (SplitRegister(text, "cb", index, suffix))
+        type = kConstantBuffer;
+    else if (SplitRegister(text, "r", index, suffix))
+        type = kTemp;
+    else if (SplitRegister(text, "v", index, suffix))
+        type = kInput;
+    else if (SplitRegister(text, "o", index, suffix))
+        type = kOutput;
+    else
+        return false;
+    uint32_t first = 0, second = 0;
+    if (type == kConstantBuffer)
+    {
+        const size_t open = index.find('[');
+        if (open == std::string::npos || index.back() != ']' || !Number(index.substr(0, open), first) ||
+            !Number(index.substr(open + 1, index.size() - open - 2), second))
+            return false;
+    }
+    else if (!Number(index, first))
+        return false;
+    if (destination)
+    {
+        const bool writable = type == kOutput || type == kTemp || (role == kDeclaration && type == kInput);
+        if (!writable || !ParseMask(suffix, operand.mask))
+            return false;
+        operand.tokens.push_back(OperandToken(type, kSelectMask, operand.mask, 1));
+    }
+    else
+    {
+        uint32_t swizzle;
+        if (type == kOutput || !ParseSwizzle(suffix, swizzle))
+            return false;
+        operand.tokens.push_back(OperandToken(type, kSelectSwizzle, swizzle, type == kConstantBuffer ? 2 : 1));
+    }
+    operand.tokens.push_back(first);
+    if (type == kConstantBuffer)
+        operand.tokens.push_back(second);
+    operand.reg = first;
+    return true;
+}
+
+// "NAME3" as the name and index 3; a name without digits has index 0.
+dxbcwriter::SignatureEntry Semantic(const std::string& text, uint32_t reg, uint8_t mask)
+{
+    dxbcwriter::SignatureEntry entry;
+    size_t digits = text.size();
+    while (digits > 0 && text[digits - 1] >= '0' && text[digits - 1] <= '9')
+        --digits;
+    entry.semanticName = text.substr(0, digits);
+    Number(text.substr(digits), entry.semanticIndex);
+    entry.reg = reg;
+    entry.mask = mask;
+    entry.readWriteMask = mask;
+    return entry;
+}
+
+struct Assembler
+{
+    dxbcasm::Program& program;
+    std::vector<uint32_t> tokens;
+    std::vector<dxbcwriter::SignatureEntry> inputs, outputs;
+    bool returned = false;
+
+    void Emit(uint32_t opcode, uint32_t controls, const std::vector<uint32_t>& operands)
+    {
+        tokens.push_back(opcode | controls | static_cast<uint32_t>(operands.size() + 1) << 24);
+        tokens.insert(tokens.end(), operands.begin(), operands.end());
+    }
+
+    // A declared register and, after " : ", its semantic.
+    bool Declared(const std::string& text, bool output, Operand& operand, std::string& semantic)
+    {
+        const size_t colon = text.find(':');
+        semantic = colon == std::string::npos ? std::string() : Trim(text.substr(colon + 1));
+        const std::string reg = Trim(text.substr(0, colon));
+        return !reg.empty() && reg[0] == (output ? 'o' : 'v') && ParseOperand(reg, kDeclaration, operand);
+    }
+
+    bool Line(const std::string& line, std::string& error)
+    {
+        const size_t space = line.find_first_of(" \t");
+        const std::string name = line.substr(0, space);
+        const std::string rest = space == std::string::npos ? std::string() : Trim(line.substr(space));
+        std::vector<std::string> args = Arguments(rest);
+        if (returned)
+            return Fail(error, "an instruction after ret");
+        if (name == "dcl_globalFlags")
+        {
+            if (rest != "refactoringAllowed")
+                return Fail(error, "unknown global flags '" + rest + "'");
+            Emit(kOpDclGlobalFlags, kRefactoringAllowed, {});
+            return true;
+        }
+        if (name == "dcl_temps")
+        {
+            uint32_t count;
+            if (!Number(rest, count))
+                return Fail(error, "dcl_temps wants a count");
+            Emit(kOpDclTemps, 0, {count});
+            return true;
+        }
+        if (name == "dcl_constantbuffer")
+        {
+            Operand operand;
+            if (args.size() != 2 || args[1] != "immediateIndexed" || args[0].compare(0, 2, "cb") != 0 ||
+                !ParseOperand(args[0], kSource, operand))
+                return Fail(error, "dcl_constantbuffer wants cb<n>[<size>], immediateIndexed");
+            program.constantBuffers = std::max(program.constantBuffers, operand.reg + 1);
+            Emit(kOpDclConstantBuffer, 0, operand.tokens);
+            return true;
+        }
+        if (name == "dcl_input" || name == "dcl_input_ps" || name == "dcl_output" || name == "dcl_output_siv")
+            return Declaration(name, rest, args, error);
+        struct Arithmetic
+        {
+            const char* name;
+            uint32_t opcode;
+            size_t sources;
+        };
+        static const Arithmetic kArithmetic[] = {
+            {"mov", kOpMov, 1}, {"add", kOpAdd, 2}, {"mul", kOpMul, 2}, {"mad", kOpMad, 3}, {"dp3", kOpDp3, 2}, {"dp4", kOpDp4, 2},
+        };
+        for (const Arithmetic& a : kArithmetic)
+        {
+            if (name != a.name)
+                continue;
+            if (args.size() != a.sources + 1)
+                return Fail(error, name + " wants " + std::to_string(a.sources + 1) + " operands");
+            std::vector<uint32_t> operands;
+            for (size_t i = 0; i < args.size(); ++i)
+            {
+                Operand operand;
+                if (!ParseOperand(args[i], i == 0 ? kDestination : kSource, operand))
+                    return Fail(error, "bad operand '" + args[i] + "'");
+                operands.insert(operands.end(), operand.tokens.begin(), operand.tokens.end());
+            }
+            Emit(a.opcode, 0, operands);
+            return true;
+        }
+        if (name == "ret" && rest.empty())
+        {
+            Emit(kOpRet, 0, {});
+            returned = true;
+            return true;
+        }
+        return Fail(error, "unknown instruction '" + name + "'");
+    }
+
+    bool Declaration(const std::string& name, const std::string& rest, const std::vector<std::string>& args, std::string& error)
+    {
+        const bool output = name.compare(0, 10, "dcl_output") == 0;
+        Operand operand;
+        std::string semantic;
+        if (name == "dcl_output_siv")
+        {
+            if (args.size() != 2 || args[1] != "position" || !Declared(args[0], true, operand, semantic) || !semantic.empty())
+                return Fail(error, "dcl_output_siv wants o<n>.<mask>, position");
+            Emit(kOpDclOutputSiv, 0, {operand.tokens[0], operand.tokens[1], kSystemValuePosition});
+            dxbcwriter::SignatureEntry entry = Semantic("SV_Position", operand.reg, operand.mask);
+            entry.systemValue = kSystemValuePosition;
+            entry.readWriteMask = static_cast<uint8_t>(~operand.mask & 0xF);
+            outputs.push_back(entry);
+            return true;
+        }
+        std::string target = rest;
+        uint32_t controls = 0;
+        if (name == "dcl_input_ps")
+        {
+            if (program.kind != dxbcasm::kPixel || rest.compare(0, 7, "linear ") != 0)
+                return Fail(error, "dcl_input_ps wants a pixel program and linear v<n>.<mask> : SEMANTIC");
+            target = Trim(rest.substr(7));
+            controls = kInterpolationLinear << 11;
+        }
+        else if (name == "dcl_input" && program.kind != dxbcasm::kVertex)
+            return Fail(error, "a pixel program declares its inputs with dcl_input_ps");
+        if (!Declared(target, output, operand, semantic))
+            return Fail(error, name + " wants " + (output ? "o" : "v") + "<n>.<mask>");
+        const bool pixelTarget = output && program.kind == dxbcasm::kPixel;
+        if (pixelTarget ? !semantic.empty() : semantic.empty())
+            return Fail(error, pixelTarget ? "a pixel program's outputs are its targets, named by register"
+                                           : name + " wants ' : SEMANTIC' after its register");
+        Emit(output ? kOpDclOutput : name == "dcl_input" ? kOpDclInput : kOpDclInputPs, controls, {operand.tokens[0], operand.tokens[1]});
+        dxbcwriter::SignatureEntry entry = Semantic(pixelTarget ? "SV_Target" + std::to_string(operand.reg) : semantic, operand.reg, operand.mask);
+        if (output)
+            entry.readWriteMask = static_cast<uint8_t>(~operand.mask & 0xF);
+        (output ? outputs : inputs).push_back(entry);
+        return true;
+    }
+
+    static bool Fail(std::string& error, const std::string& message)
+    {
+        error = message;
+        return false;
+    }
+};
+}
+
+namespace dxbcasm
+{
+bool Assemble(const std::string& text, Program& program, std::string& error)
+{
+    program = Program();
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    bool versioned = false;
+    Assembler assembler{program, {}, {}, {}};
+    while (std::getline(lines, line))
+    {
+        ++number;
+        line = Trim(line.substr(0, line.find("//")));
+        if (line.empty())
+            continue;
+        std::string message;
+        if (!versioned)
+        {
+            if (line.size() != 6 || (line.compare(0, 3, "vs_") != 0 && line.compare(0, 3, "ps_") != 0) || line[4] != '_' ||
+                (line[3] != '4' && line[3] != '5') || line[5] != '0')
+            {
+                error = "line " + std::to_string(number) + ": not a vs_4_0, vs_5_0, ps_4_0 or ps_5_0 version";
+                return false;
+            }
+            program.kind = line[0] == 'v' ? kVertex : kPixel;
+            program.major = static_cast<uint32_t>(line[3] - '0');
+            versioned = true;
+            continue;
+        }
+        if (!assembler.Line(line, message))
+        {
+            error = "line " + std::to_string(number) + ": " + message;
+            return false;
+        }
+    }
+    if (!versioned || !assembler.returned)
+    {
+        error = versioned ? "the program does not end with ret" : "no version line";
+        return false;
+    }
+    const std::vector<dxbcwriter::Chunk> chunks = {
+        dxbcwriter::SignatureChunk("ISGN", assembler.inputs), dxbcwriter::SignatureChunk("OSGN", assembler.outputs),
+        dxbcwriter::ProgramChunk("SHEX", program.kind, program.major, program.minor, assembler.tokens),
+    };
+    program.container = dxbcwriter::Container(chunks);
+    return true;
+}
+}
