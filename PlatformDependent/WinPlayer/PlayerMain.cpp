@@ -72,6 +72,7 @@
 #include "Runtime/Misc/PlayerState.h"
 #include "Runtime/Mono/LoadMonoLibrary.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/Serialization/ScriptObjectJSON.h"
 #include "Runtime/Plugins/NativePlugins.h"
 #include "Runtime/Profiler/Statistics/ProfilerProviders.h"
 #include "Runtime/Threads/Thread.h"
@@ -456,6 +457,36 @@ bool ParsePlayerCommandLine()
     return true;
 }
 
+// Every module the player is built with, handed to the module manager before the first class
+// registration loads them.
+void ProvidePlayerModules()
+{
+    ModuleManager& modules = ModuleManager::Get();
+    modules.ProvideModule("DUriviv", RegisterModule_DUriviv);
+    modules.ProvideModule("AI", RegisterModule_AI);
+    modules.ProvideModule("Animation", RegisterModule_Animation);
+    modules.ProvideModule("Audio", RegisterModule_Audio);
+    modules.ProvideModule("Physics", RegisterModule_Physics);
+    modules.ProvideModule("ParticleSystem", RegisterModule_ParticleSystem);
+    modules.ProvideModule("ParticlesLegacy", RegisterModule_ParticlesLegacy);
+    modules.ProvideModule("Physics2D", RegisterModule_Physics2D);
+    modules.ProvideModule("Terrain", RegisterModule_Terrain);
+    modules.ProvideModule("TerrainPhysics", RegisterModule_TerrainPhysics);
+    modules.ProvideModule("TextRendering", RegisterModule_TextRendering);
+    modules.ProvideModule("UI", RegisterModule_UI);
+    modules.ProvideModule("IMGUI", RegisterModule_IMGUI);
+    modules.ProvideModule("TolvaWebRequest", RegisterModule_TolvaWebRequest);
+    modules.ProvideModule("CloudWebServices", RegisterModule_CloudWebServices);
+    modules.ProvideModule("TolvaAds", RegisterModule_TolvaAds);
+    modules.ProvideModule("TolvaAnalytics", RegisterModule_TolvaAnalytics);
+    modules.ProvideModule("TolvaConnect", RegisterModule_TolvaConnect);
+    modules.ProvideModule("VR", RegisterModule_VR);
+    modules.ProvideModule("QNET", RegisterModule_QNET);
+    modules.ProvideModule("ClusterInput", RegisterModule_ClusterInput);
+    modules.ProvideModule("ClusterRenderer", RegisterModule_ClusterRenderer);
+    modules.ProvideModule("JSONSerialize", RegisterModule_JSONSerialize);
+}
+
 int PlayerWinMain(int argc, const char* const* argv, int showCommand)
 {
     winutils::MakeProcessDPIAware();
@@ -509,30 +540,7 @@ int PlayerWinMain(int argc, const char* const* argv, int showCommand)
     SetMonoLoaderReportFunction(nullptr);
 
     if (!ModuleManager::Get().IsLoaded())
-    {
-        ModuleManager::Get().ProvideModule("DUriviv", RegisterModule_DUriviv);
-        ModuleManager::Get().ProvideModule("AI", RegisterModule_AI);
-        ModuleManager::Get().ProvideModule("Animation", RegisterModule_Animation);
-        ModuleManager::Get().ProvideModule("Audio", RegisterModule_Audio);
-        ModuleManager::Get().ProvideModule("Physics", RegisterModule_Physics);
-        ModuleManager::Get().ProvideModule("ParticleSystem", RegisterModule_ParticleSystem);
-        ModuleManager::Get().ProvideModule("ParticlesLegacy", RegisterModule_ParticlesLegacy);
-        ModuleManager::Get().ProvideModule("Physics2D", RegisterModule_Physics2D);
-        ModuleManager::Get().ProvideModule("Terrain", RegisterModule_Terrain);
-        ModuleManager::Get().ProvideModule("TerrainPhysics", RegisterModule_TerrainPhysics);
-        ModuleManager::Get().ProvideModule("TextRendering", RegisterModule_TextRendering);
-        ModuleManager::Get().ProvideModule("UI", RegisterModule_UI);
-        ModuleManager::Get().ProvideModule("IMGUI", RegisterModule_IMGUI);
-        ModuleManager::Get().ProvideModule("TolvaWebRequest", RegisterModule_TolvaWebRequest);
-        ModuleManager::Get().ProvideModule("CloudWebServices", RegisterModule_CloudWebServices);
-        ModuleManager::Get().ProvideModule("TolvaAds", RegisterModule_TolvaAds);
-        ModuleManager::Get().ProvideModule("TolvaAnalytics", RegisterModule_TolvaAnalytics);
-        ModuleManager::Get().ProvideModule("TolvaConnect", RegisterModule_TolvaConnect);
-        ModuleManager::Get().ProvideModule("VR", RegisterModule_VR);
-        ModuleManager::Get().ProvideModule("QNET", RegisterModule_QNET);
-        ModuleManager::Get().ProvideModule("ClusterInput", RegisterModule_ClusterInput);
-        ModuleManager::Get().ProvideModule("ClusterRenderer", RegisterModule_ClusterRenderer);
-    }
+        ProvidePlayerModules();
     if (!PlayerInitEngineNoGraphics(dataFolder, dataFolder))
         FailStartup("Failed to initialize player");
     StartPlayerEditorConnection(dataFolder);

@@ -16,5 +16,10 @@ bool ParsePlayerCommandLine();
 void PlayerInitializeRuntime();
 void PlayerCleanupRuntime();
 
+// Hands the module manager every module the player is built with. The player calls it before the
+// engine's start-up registers the classes (which loads the modules), unless something in the
+// process loaded them already.
+void ProvidePlayerModules();
+
 // The line the player logs first: "Tolva Player <engine version>".
 const char* GetPlayerVersionLine();

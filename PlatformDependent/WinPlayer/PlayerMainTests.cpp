@@ -33,6 +33,11 @@
 
 namespace
 {
+// Some of this program's tests share the object tests' world, whose set-up registers the classes
+// before any test runs and so loads the modules: they are the player's own, as its runs in this
+// process need them.
+const bool gPlayerModulesProvided = (ProvidePlayerModules(), true);
+
 // A folder with the layouts the data-folder search looks at.
 class DataFolderSearchTest : public ::testing::Test
 {
@@ -474,7 +479,7 @@ TEST_F(PlayerProcessTest, TheRunningPlayerKnowsEverySelfRegisteredClassAndItsInp
     EXPECT_LT(after, started) << "both run while the first scene loads, before its scripts start";
     EXPECT_EQ(log.rfind("SampleStartup before the first scene"), before) << "once, for the first scene only";
     // Scripts turn floats into text.
-    EXPECT_NE(std::string::npos, log.find("SampleBehaviour Update, frame 2 (0.4 of the way to quitting)")) << log;
+    EXPECT_NE(std::string::npos, log.find("SampleBehaviour Update, frame 2 (0.4 of the frames it logs)")) << log;
 }
 
 namespace

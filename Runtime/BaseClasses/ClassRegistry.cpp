@@ -131,6 +131,10 @@ void RegisterInitializeClassCallback(int classID, ClassCallbackFunction register
     if (table.size() <= static_cast<size_t>(classID))
         table.resize_initialized(static_cast<size_t>(classID) + 1, ClassCallbacks{nullptr, nullptr, nullptr, nullptr});
     ClassCallbacks& entry = table[static_cast<size_t>(classID)];
+    // The same class registering its own callbacks again changes nothing; another class is an error.
+    if (entry.registerClass == registerClass && entry.initializeClass == initializeClass &&
+        entry.postInitializeClass == postInitializeClass && entry.cleanupClass == cleanupClass)
+        return;
     if (entry.registerClass != nullptr || entry.initializeClass != nullptr || entry.postInitializeClass != nullptr ||
         entry.cleanupClass != nullptr)
         ErrorString(Format("ClassID: %d is already registered. ClassID's have to be unique", classID).c_str());

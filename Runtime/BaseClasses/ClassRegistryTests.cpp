@@ -108,6 +108,19 @@ TEST_F(ClassRegistryTest, DuplicateCallbackRegistrationIsReportedAndReplaces)
     EXPECT_EQ(10, calls);
 }
 
+TEST_F(ClassRegistryTest, AClassRegisteringItsOwnCallbacksAgainIsNoError)
+{
+    // The engine's start-up registers the classes again when something in the process did before.
+    static int calls = 0;
+    calls = 0;
+    const ClassCallbackFunction registerClass = [] { calls += 1; };
+    RegisterInitializeClassCallback(251, registerClass, nullptr, nullptr, nullptr);
+    RegisterInitializeClassCallback(251, registerClass, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(Errors().empty());
+    Object::InitializeAllClasses();
+    EXPECT_EQ(1, calls);
+}
+
 TEST_F(ClassRegistryTest, InitializeCallbacksRunOnlyForClassesThatDeclareThem)
 {
     Texture2D::initializeCount = 0;

@@ -45,7 +45,7 @@ public class SampleBehaviour : MonoBehaviour
     {
         ++frame;
         if (frame <= kFramesLogged)
-            Debug.Log("SampleBehaviour Update, frame " + frame);
+            Debug.Log("SampleBehaviour Update, frame " + frame + " (" + (frame / (float)kFramesLogged) + " of the frames it logs)");
         if (quitting || frame < kFramesLogged || (!SampleProgress.Done && Time.time < kMostSeconds))
             return;
         if (!SampleProgress.Done)

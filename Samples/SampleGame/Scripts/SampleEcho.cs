@@ -9,8 +9,9 @@ public class SampleEcho : MonoBehaviour
 {
     const string kPart = "SampleEcho";
     const string kMessage = "hello over the loopback";
-    const int kFirstPort = 47311;
-    const int kPorts = 32;
+    const int kFirstPort = 40000;
+    const int kPortSpan = 20000;
+    const int kTries = 32;
     const int kMaximumFrames = 3000;
     readonly byte[] m_Buffer = new byte[1024];
     int m_Server = -1, m_Client = -1, m_ToServer;
@@ -28,9 +29,11 @@ public class SampleEcho : MonoBehaviour
         ConnectionConfig config = new ConnectionConfig();
         m_Channel = config.AddChannel(QosType.Reliable);
         HostTopology topology = new HostTopology(config, 2);
-        // The first free port of a small range, so that other programs on the machine do not matter.
-        int port = kFirstPort;
-        for (; m_Server < 0 && port < kFirstPort + kPorts; ++port)
+        // The first free port from one that the process's own number picks, so that other games
+        // running on the machine, this one among them, seldom meet a port taken.
+        int first = kFirstPort + System.Diagnostics.Process.GetCurrentProcess().Id % kPortSpan;
+        int port = first;
+        for (; m_Server < 0 && port < first + kTries; ++port)
             m_Server = NetworkTransport.AddHost(topology, port, "127.0.0.1");
         m_Client = NetworkTransport.AddHost(topology, 0, "127.0.0.1");
         byte error;
