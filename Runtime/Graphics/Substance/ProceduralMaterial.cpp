@@ -341,7 +341,8 @@ bool ProceduralMaterial::IsInputVisible(const TolvaStr& name) const
 
 void ProceduralMaterial::RebuildTextures()
 {
-    if (RebuildIgnored(m_LoadingBehavior))
+    // A broken material generates nothing, so no generation of it is pending: waiting for it ends.
+    if (RebuildIgnored(m_LoadingBehavior) || HasFlag(kFlagBroken))
         return;
     ++m_PendingGenerations;
     if (SubstanceSystem* system = GetSubstanceSystem())

@@ -447,6 +447,10 @@ TEST_F(ThreadedSubstanceSystemTest, AFailedLinkBreaksTheMaterialAndLeavesNothing
     EXPECT_FALSE(rock.Output(0).HasBeenGenerated());
     ASSERT_FALSE(Errors().empty());
     EXPECT_NE(std::string::npos, Errors()[0].find("Failed to pack substance (ShuffleOutputs, 4)")) << Errors()[0];
+    // Rebuilt once broken, it has nothing to wait for.
+    rock.material->RebuildTexturesImmediately();
+    EXPECT_EQ(0, rock.material->GetPendingGenerations());
+    EXPECT_FALSE(rock.material->IsProcessing());
     materials.clear();
     DestroySingleObject(archive);
 }
