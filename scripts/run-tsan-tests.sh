@@ -32,8 +32,9 @@ folders=(
   # the canvas's batching jobs, procedural materials generated on their own thread, VR's frame
   # pacing with the render thread
   Runtime/UI Runtime/Graphics/Substance Runtime/VR
-  # the development console's log hook, run on any thread that logs
-  Runtime/IMGUI
+  # the log's callbacks, registered on the main thread and called on any thread that logs, and
+  # the development console's log hook
+  Runtime/Logging Runtime/IMGUI
   # the Direct3D back ends and their devices, used from the render thread
   Runtime/GfxDevice/d3d Runtime/GfxDevice/d3d11 Runtime/GfxDevice/d3d12
   External/D3D9 External/D3D11 External/D3D12 External/DXGI

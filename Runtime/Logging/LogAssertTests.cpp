@@ -1,8 +1,10 @@
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Utilities/StringConversion.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
+#include <atomic>
 #include <thread>
 
 namespace
@@ -33,6 +35,10 @@ namespace
     {
         WarningString("again");
     }
+
+    std::atomic<int> gCountedThroughout{0};
+    void CountsThroughout(const TolvaStr&, const TolvaStr&, LogType, bool) { ++gCountedThroughout; }
+    void ComesAndGoes(const TolvaStr&, const TolvaStr&, LogType, bool) {}
 }
 
 TEST_F(LogSinkTest, ModeBitsGiveTheLogTypeAndTheConsoleType)
@@ -179,6 +185,30 @@ TEST_F(LogSinkTest, CallbacksLearnWhetherTheMessageCameFromTheMainThread)
     worker.join();
     ASSERT_EQ(1u, s_Callbacks.size());
     EXPECT_FALSE(s_Callbacks[0].mainThread);
+}
+
+// A script sets and clears its log callback on the main thread while workers log.
+TEST_F(LogSinkTest, AThreadLogsWhileAnotherRegistersAndUnregistersCallbacks)
+{
+    auto& callbacks = GlobalCallbacks::Get().logMessage;
+    gCountedThroughout = 0;
+    callbacks.Register(CountsThroughout);
+    const int kMessages = 2000;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        for (int i = 0; i < kMessages; ++i)
+            LogString("from worker");
+        done = true;
+    });
+    while (!done)
+    {
+        callbacks.Register(ComesAndGoes);
+        callbacks.Unregister(ComesAndGoes);
+    }
+    worker.join();
+    callbacks.Unregister(CountsThroughout);
+    EXPECT_EQ(kMessages, gCountedThroughout.load()) << "each message reaches the callback registered throughout once";
+    EXPECT_FALSE(callbacks.IsRegistered(ComesAndGoes));
 }
 
 TEST_F(LogSinkTest, LogStringOnceLogsEachTripleOnceWhileItsSetExistsFromAnyThread)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/Callbacks/CallbackArray.h"
+#include "Runtime/Core/Callbacks/SharedCallbackArray.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/TolvaString.h"
 
@@ -38,7 +39,7 @@ struct GlobalCallbacks
     CallbackArray1<Camera&> beforeStandaloneCameraRender;           // render outside the player loop
     CallbackArray2<IndexList&, RendererCullData*> cullingFinished;  // after a culling pass
     CallbackArray3<BaseRenderer**, int, Camera&> rendererTypeCallbacks[kRendererTypeCount]; // by renderer type
-    CallbackArray4<const TolvaStr&, const TolvaStr&, LogType, bool> logMessage; // message, stack, type, main
+    SharedCallbackArray4<const TolvaStr&, const TolvaStr&, LogType, bool> logMessage; // message, stack, type, main; any thread
     CallbackArray2<TolvaScene*, TolvaScene*> activeSceneChanged;    // previous scene, new scene
     CallbackArray1<int> pluginGfxDeviceEvent;                       // graphics device event type
     CallbackArray windowSizeChanged;                                // the screen's size is another
