@@ -70,6 +70,13 @@ struct CloudServiceHandler::ServerFileDownload
     TolvaStr fileName;
 };
 
+// One asynchronous restore, owned by its job.
+struct CloudServiceHandler::CloudAsyncJobsDef
+{
+    TolvaStr fileName;
+    CloudServiceHandler* handler;
+};
+
 const char* GetCloudServiceFolderName(int type)
 {
     return type >= 0 && type < kServiceTypeCount ? kServiceFolderNames[type] : nullptr;
@@ -105,6 +112,12 @@ void CloudServiceHandler::SetServiceType(int type)
     m_ServiceType = type;
     const char* name = GetCloudServiceFolderName(type);
     m_ServiceFolderName = name != nullptr ? name : "";
+}
+
+void CloudServiceHandler::SetListener(CloudServiceListener* listener)
+{
+    std::lock_guard<std::mutex> lock(m_ListenerMutex);
+    m_Listener = listener;
 }
 
 bool CloudServiceHandler::Initialize(const TolvaStr& projectId)
@@ -211,6 +224,34 @@ bool CloudServiceHandler::RestoreFile(const TolvaStr& fileName, TolvaStr& conten
     return true;
 }
 
+bool CloudServiceHandler::RestoreFileAsync(const TolvaStr& fileName)
+{
+    if (!m_Initialized || ServiceFilePath(fileName, "RestoreFileAsync").empty())
+        return false;
+    CloudAsyncJobsDef* job = TOLVA_NEW(CloudAsyncJobsDef, kMemCloudService){fileName, this};
+    if (!m_Scheduler.ScheduleJob(RestoreFileJob, job))
+    {
+        TOLVA_DELETE(job, kMemCloudService);
+        return false;
+    }
+    return true;
+}
+
+// The handler outlives the job: closing it waits for its scheduler's jobs.
+void CloudServiceHandler::RestoreFileJob(void* userData)
+{
+    CloudAsyncJobsDef* job = static_cast<CloudAsyncJobsDef*>(userData);
+    CloudServiceHandler& handler = *job->handler;
+    TolvaStr content;
+    const bool restored = handler.RestoreFile(job->fileName, content);
+    {
+        std::lock_guard<std::mutex> lock(handler.m_ListenerMutex);
+        if (handler.m_Listener != nullptr)
+            handler.m_Listener->OnFileRestored(job->fileName, content, restored);
+    }
+    TOLVA_DELETE(job, kMemCloudService);
+}
+
 bool CloudServiceHandler::SaveFileFromServer(const TolvaStr& fileName, const TolvaStr& url, const std::vector<TolvaStr>& headerPairs,
                                              ScriptingObjectPtr target, const TolvaStr& methodName)
 {
@@ -230,7 +271,7 @@ bool CloudServiceHandler::SaveFileFromServer(const TolvaStr& fileName, const Tol
     for (size_t i = 0; i + 1 < headerPairs.size(); i += 2)
         download->request.SetRequestHeader(headerPairs[i], headerPairs[i + 1]);
     m_Downloads.push_back(download);
-    if (m_Downloads.size() == 1)
+    if (m_Downloads.size() == 1 && !m_Delivering)
         download->request.Get();
     return true;
 }
@@ -257,6 +298,10 @@ void CloudServiceHandler::ProcessDownloads()
             download->changed = *asked != *tag;
     }
     const int code = download->request.GetResponseCode();
+    // Off the queue while its callbacks run: one that closes the handler frees only the others,
+    // and one that asks for another file leaves it to be sent below.
+    m_Downloads.erase(m_Downloads.begin());
+    m_Delivering = true;
     ScriptingObjectPtr target = download->target != 0 ? scripting_gchandle_get_target(download->target) : nullptr;
     if (target != nullptr && !download->methodName.empty())
     {
@@ -267,7 +312,9 @@ void CloudServiceHandler::ProcessDownloads()
         invocation.arguments.AddInt(code);
         invocation.InvokeChecked();
     }
-    m_Downloads.erase(m_Downloads.begin());
+    if (m_Listener != nullptr)
+        m_Listener->OnServerFileSaved(download->fileName, download->entityTag, download->changed, code);
+    m_Delivering = false;
     DestroyDownload(download);
     if (!m_Downloads.empty())
         m_Downloads.front()->request.Get();
@@ -278,6 +325,8 @@ bool CloudServiceHandler::Update()
     if (!m_Initialized || m_ServiceType == kEditorAnalytics)
         return true;
     ProcessDownloads();
+    if (!m_Initialized)
+        return true;
     m_EventManager.Update();
     m_Dispatcher.Update();
     return false;

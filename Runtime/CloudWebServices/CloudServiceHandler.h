@@ -8,9 +8,10 @@
 // Reference counted: the manager's table holds the first reference, each script object one more;
 // the last release closes and frees the handler (on the main thread: a release elsewhere hands
 // the handler to the manager, which frees it at its next frame). Everything else on the main
-// thread.
+// thread, except that a listener learns of its asynchronous restores on the scheduler thread.
 
 #include "Runtime/CloudWebServices/CloudServiceConfig.h"
+#include "Runtime/CloudWebServices/CloudServiceListener.h"
 #include "Runtime/CloudWebServices/CloudServiceRequest.h"
 #include "Runtime/CloudWebServices/CloudJobScheduler.h"
 #include "Runtime/CloudWebServices/DataDispatcher.h"
@@ -20,6 +21,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 class CloudWebServicesManager;
@@ -48,6 +50,10 @@ public:
     CloudServiceHandler& operator=(const CloudServiceHandler&) = delete;
 
     virtual void SetServiceType(int type);
+    // The listener told of fetched and restored files, or null for none; it must stay alive until
+    // another one is set or the handler is closed. Once this returns, the listener set before is
+    // no longer called, not even by a restore already running.
+    virtual void SetListener(CloudServiceListener* listener);
     // False when initialised already, or (logged) for a project identifier that is not one plain
     // folder name.
     virtual bool Initialize(const TolvaStr& projectId);
@@ -67,14 +73,20 @@ public:
 
     // Fetches the URL into the service folder's file of that name, one download at a time in the
     // order asked; then calls the target's method (file name, entity tag, changed, response code)
-    // when there is a target. Headers are name/value pairs. False when not initialised or (logged)
-    // for a file name that is not one plain file name.
+    // when there is a target, and the listener's OnServerFileSaved with the same values. Headers
+    // are name/value pairs. False when not initialised or (logged) for a file name that is not one
+    // plain file name.
     virtual bool SaveFileFromServer(const TolvaStr& fileName, const TolvaStr& url, const std::vector<TolvaStr>& headerPairs,
                                     ScriptingObjectPtr target, const TolvaStr& methodName);
     virtual bool SaveFile(const TolvaStr& fileName, const void* bytes, size_t size);
     virtual bool SaveFile(const TolvaStr& fileName, const TolvaStr& data) { return SaveFile(fileName, data.data(), data.size()); }
     // False when not initialised, the file cannot be read or it is empty.
     virtual bool RestoreFile(const TolvaStr& fileName, TolvaStr& content);
+    // Reads the file as RestoreFile does, on the scheduler thread after the jobs queued before,
+    // then calls the listener's OnFileRestored there. A restore still queued when the handler
+    // closes ends as a failure. False when not initialised or (logged) for a file name that is
+    // not one plain file name; then no listener is called.
+    virtual bool RestoreFileAsync(const TolvaStr& fileName);
 
     // The frame's step; true when the handler leaves the update list.
     bool Update();
@@ -86,7 +98,7 @@ public:
     void DetachManager()                                { m_Manager = nullptr; }
 
     int GetServiceType() const                          { return m_ServiceType; }
-    bool IsInitialized() const                          { return m_Initialized; }
+    bool IsInitialized() const                          { return m_Initialized.load(); }
     const TolvaStr& GetProjectId() const                { return m_ProjectId; }
     const TolvaStr& GetServiceFolder() const            { return m_ServiceFolder; }
     const TolvaStr& GetArchiveFolder() const            { return m_ArchiveFolder; }
@@ -97,6 +109,8 @@ public:
 
 private:
     struct ServerFileDownload;
+    struct CloudAsyncJobsDef;
+    static void RestoreFileJob(void* userData);
     void ProcessDownloads();
     void DestroyDownload(ServerFileDownload* download);
     // The service folder's file of that name; empty (logged) for a name that is not one plain name.
@@ -113,8 +127,14 @@ private:
     DataDispatcher m_Dispatcher;
     CloudServiceRequest m_Request;
     char* m_ReadBuffer = nullptr;
-    bool m_Initialized = false;
+    // Read by the scheduler thread's restores.
+    std::atomic<bool> m_Initialized{false};
     std::atomic<int> m_RefCount{1};
     std::vector<ServerFileDownload*> m_Downloads;
+    // The callbacks of a finished download are running; it is no longer in the queue.
+    bool m_Delivering = false;
+    // Held by SetListener and by a restore while it calls the listener.
+    std::mutex m_ListenerMutex;
+    CloudServiceListener* m_Listener = nullptr;
     CloudWebServicesManager* m_Manager;
 };
