@@ -1,5 +1,7 @@
 using System;
+using System.Collections.Generic;
 using TolvaEngine;
+using TolvaEngine.Rendering;
 
 // A terrain made wholly from a script. The terrain data is 65 x 65 samples over (100, 20, 100),
 // so the samples lie 100 / 64 = 1.5625 m apart. Its ground is the plane
@@ -8,6 +10,18 @@ using TolvaEngine;
 // atan(sqrt(0.1² + 0.025²)) = 5.89 degrees everywhere. At (u, v) = (0.375, 0.625), sample
 // (24, 40), the ground stands at 20 × 0.515625 = 10.31 m. The script works every expected value
 // out from the plane itself and logs both.
+//
+// Reflection probes: at (10, 0, 20) the terrain's bounds are x 10..110, z 20..120 and y over its
+// ground, a height H (the plane's lowest to highest sample, 5 to 17.5 m). The scene's probes all
+// reach from y -10 to 30, so each meets the terrain over all of H: "West" (x 10..70) over
+// 60 × H × 100, "East" (x 80..120) over 30 × H × 100, "Far" (x 295..305, z 65..75) not at all.
+// With equal importance and neither box inside the other, the best (larger overlap) gets
+// w0 / (w0 + w1) = 60 / 90 = 0.67 and the second 1 − 0.67. Once East's importance is higher it comes
+// first, and with a second probe of lower importance it gets w0 / V, its overlap over the
+// terrain's volume V = 100 × H × 100: 30 / 100 = 0.30, West 0.70. Simple usage gives the best 1 and
+// the rest 0; Off gives none. Moved to (250, 0, 20) the terrain meets Far alone (10 × H × 10): a
+// lone probe takes 1 when blending probes, and w0 / V = 100 / 10000 = 0.01 when blending with the
+// sky.
 public class Referee : MonoBehaviour
 {
     static float Plane(float u, float v) { return 0.25f + 0.5f * u + 0.125f * v; }
@@ -37,6 +51,14 @@ public class Referee : MonoBehaviour
         {
             Debug.Log(what + " refused: " + e.GetType().Name + " " + e.Message);
         }
+    }
+
+    static string Probes(List<ReflectionProbeBlendInfo> list)
+    {
+        string text = "count " + list.Count;
+        foreach (ReflectionProbeBlendInfo info in list)
+            text += " " + info.probe.name + ":" + info.weight.ToString("F2");
+        return text;
     }
 
     void Start()
@@ -149,6 +171,36 @@ public class Referee : MonoBehaviour
         terrain.detailObjectDensity = 3f;
         Debug.Log("Tree distance " + terrain.treeDistance + ", detail density " + terrain.detailObjectDensity + ", lightmap " + terrain.lightmapIndex +
                   ", at " + F(terrain.GetPosition()));
+
+        List<ReflectionProbeBlendInfo> found = new List<ReflectionProbeBlendInfo>();
+        terrain.GetClosestReflectionProbes(found);
+        Debug.Log("Probes by " + terrain.reflectionProbeUsage + ": " + Probes(found) + ", by hand West:" + (60f / 90f).ToString("F2") +
+                  " East:" + (1f - 60f / 90f).ToString("F2"));
+        GameObject.Find("East").GetComponent<ReflectionProbe>().importance = 2;
+        terrain.GetClosestReflectionProbes(found);
+        Debug.Log("East more important: " + Probes(found) + ", by hand East:" + (30f / 100f).ToString("F2") + " West:" + (1f - 30f / 100f).ToString("F2"));
+        terrain.reflectionProbeUsage = ReflectionProbeUsage.Simple;
+        terrain.GetClosestReflectionProbes(found);
+        Debug.Log("Probes by " + terrain.reflectionProbeUsage + ": " + Probes(found));
+        terrain.reflectionProbeUsage = ReflectionProbeUsage.Off;
+        terrain.GetClosestReflectionProbes(found);
+        Debug.Log("Probes by " + terrain.reflectionProbeUsage + ": " + Probes(found));
+        terrain.reflectionProbeUsage = ReflectionProbeUsage.BlendProbes;
+        made.transform.position = new Vector3(250f, 0f, 20f);
+        terrain.GetClosestReflectionProbes(found);
+        Debug.Log("Moved, probes by " + terrain.reflectionProbeUsage + ": " + Probes(found));
+        terrain.reflectionProbeUsage = ReflectionProbeUsage.BlendProbesAndSkybox;
+        terrain.GetClosestReflectionProbes(found);
+        Debug.Log("Moved, probes by " + terrain.reflectionProbeUsage + ": " + Probes(found) + ", by hand Far:" + (100f / 10000f).ToString("F2"));
+        try
+        {
+            terrain.GetClosestReflectionProbes(null);
+            Debug.Log("Probes into no list went through");
+        }
+        catch (ArgumentNullException e)
+        {
+            Debug.Log("Probes into no list refused, the argument " + e.ParamName);
+        }
         Application.Quit();
     }
 }
