@@ -8,9 +8,11 @@
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Random/Rand.h"
+#include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Terrain/TreeDatabase.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
 #include <vector>
@@ -105,7 +107,7 @@ public:
     ~DetailDatabase();
     DetailDatabase(const DetailDatabase&) = delete;
     DetailDatabase& operator=(const DetailDatabase&) = delete;
-    // Destroys the grass atlas.
+    // Destroys the grass atlas, also one the loading thread left unfinished.
     void Cleanup();
 
     // Patch count r / p and p samples a patch (p kept to 8..1000, the count to 10000); every patch
@@ -141,9 +143,19 @@ public:
     // Gives every prototype its mesh (a prefab's mesh, or a unit quad for a texture), packs the
     // prototypes' textures into the grass atlas and moves their UVs into it. A prototype that
     // cannot be set up is left without geometry.
+    // The first refresh after a load finishes the atlas the loading thread packed (its
+    // rectangles placing the UVs) instead of packing it again; every later one packs anew into the
+    // same texture.
     void RefreshPrototypes();
     void RefreshPrototypesIfDirty()                         { if (m_PrototypesDirty) RefreshPrototypes(); }
+    void RefreshPrototypesOnAwake()                         { RefreshPrototypes(); }
     Texture2D* GetAtlasTexture() const                      { return m_AtlasTexture; }
+    // On the loading thread, once the database is read: marks the prototypes dirty and, when
+    // every texture of the stored atlas list (one per prototype) is loaded, packs them into a new
+    // atlas that gets its instance ID at the main thread's first refresh.
+    void AwakeFromLoadThreaded();
+    // The atlas rectangles the loading thread packed, one per prototype, until the first refresh.
+    const dynamic_array<Rectf>& GetPreloadAtlasRects() const { return m_PreloadAtlasRects; }
 
     // The mesh of every instance of the render mode's prototypes in patch (x, y), in the
     // terrain's space over a terrain of the size; a new mesh the caller owns, or null when the
@@ -204,6 +216,7 @@ private:
     float m_WavingGrassAmount = 0.5f;
     float m_WavingGrassSpeed = 0.5f;
     std::vector<PPtr<Texture2D>> m_PreloadTextureAtlasData;
+    dynamic_array<Rectf> m_PreloadAtlasRects = dynamic_array<Rectf>(kMemGfxThread);
     bool m_PrototypesDirty = true;
     Texture2D* m_AtlasTexture = nullptr;
     Rand m_Random;
@@ -215,5 +228,9 @@ private:
     void WalkRectangle(int xBase, int yBase, int totalWidth, int totalHeight, const PatchRange& range, Visit visit) const;
     int  GetOwnerID() const;
     void SetupPrototypeMeshes(std::vector<Texture2D*>& textures);
+    void PrepareAtlasOnLoadingThread();
+    bool FinishPreloadedAtlas();
+    void PackAtlas(Texture2D* const* textures, Rectf* rectangles, int count, bool upload);
+    void RemapPrototypeUVs(const Rectf* rectangles);
     void FillPatchMesh(Mesh& mesh, int x, int y, const Vector3f& terrainSize, int mode, float density, int vertexCount, int indexCount);
 };

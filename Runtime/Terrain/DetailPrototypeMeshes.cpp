@@ -1,6 +1,7 @@
 // The set-up of the detail prototypes: each one's mesh from its prefab's mesh, or a unit quad
 // for a texture, and the grass atlas that holds the textures of all of them, so that one material
-// per render mode draws every kind of detail object.
+// per render mode draws every kind of detail object. A loaded asset's atlas is packed on the
+// loading thread and finished by the first refresh.
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Terrain/DetailDatabase.h"
 #include "Runtime/Terrain/TerrainHideFlags.h"
+#include "Runtime/Threads/Thread.h"
 
 namespace
 {
@@ -28,6 +30,12 @@ const Vector2f kQuadUVs[4] = {Vector2f(0.0f, 0.0f), Vector2f(0.0f, 1.0f), Vector
 const ColorRGBA32 kQuadColors[4] = {ColorRGBA32(160, 160, 160, 0), ColorRGBA32(255, 255, 255, 255), ColorRGBA32(255, 255, 255, 255),
                                     ColorRGBA32(160, 160, 160, 0)};
 const uint16_t kQuadTriangles[6] = {0, 1, 2, 2, 3, 0};
+
+void FreeRectangles(dynamic_array<Rectf>& rectangles)
+{
+    dynamic_array<Rectf> none(kMemGfxThread);
+    none.swap(rectangles);
+}
 
 // A prototype that cannot be set up yields no geometry.
 void ClearGeometry(DetailPrototype& prototype)
@@ -83,6 +91,7 @@ void DetailDatabase::Cleanup()
     if (m_AtlasTexture != nullptr)
         DestroySingleObject(m_AtlasTexture);
     m_AtlasTexture = nullptr;
+    FreeRectangles(m_PreloadAtlasRects);
 }
 
 void DetailDatabase::SetupPrototypeMeshes(std::vector<Texture2D*>& textures)
@@ -117,10 +126,83 @@ void DetailDatabase::SetupPrototypeMeshes(std::vector<Texture2D*>& textures)
     }
 }
 
+void DetailDatabase::PackAtlas(Texture2D* const* textures, Rectf* rectangles, int count, bool upload)
+{
+    bool gamma = false;
+    for (int i = 0; i < count; ++i)
+        gamma = gamma || (textures[i] != nullptr && textures[i]->GetStoredColorSpace() != kTexColorSpaceLinear);
+    m_AtlasTexture->SetStoredColorSpaceNoDirtyNoApply(gamma ? kTexColorSpaceSRGB : kTexColorSpaceLinear);
+    PackTextureAtlasSimple(m_AtlasTexture, kAtlasMaximumSize, count, textures, rectangles, 0, upload, false);
+}
+
+void DetailDatabase::RemapPrototypeUVs(const Rectf* rectangles)
+{
+    for (size_t i = 0; i < m_DetailPrototypes.size(); ++i)
+        for (Vector2f& uv : m_DetailPrototypes[i].uvs)
+            uv = Vector2f(uv.x * rectangles[i].width + rectangles[i].x, uv.y * rectangles[i].height + rectangles[i].y);
+}
+
+void DetailDatabase::AwakeFromLoadThreaded()
+{
+    m_PrototypesDirty = true;
+    PrepareAtlasOnLoadingThread();
+}
+
+// Only the new atlas, the stored list and the rectangles are touched here. The atlas gets no
+// instance ID, so nothing else can reach it before the main thread finishes it. A list that does
+// not name one texture per prototype, or names one not loaded yet, leaves the atlas to the main
+// thread.
+void DetailDatabase::PrepareAtlasOnLoadingThread()
+{
+    const size_t count = m_PreloadTextureAtlasData.size();
+    if (count == 0 || count != m_DetailPrototypes.size() || m_AtlasTexture != nullptr)
+        return;
+    const bool threaded = !Thread::CurrentThreadIsMainThread();
+    std::vector<Texture2D*> textures(count, nullptr);
+    for (size_t i = 0; i < count; ++i)
+    {
+        Object* object = InstanceIDToObjectPartiallyLoadedThreadSafe(m_PreloadTextureAtlasData[i].GetInstanceID(), threaded);
+        if (object == nullptr || !object->IsDerivedFrom(Texture2D::GetClassIDStatic()))
+            return;
+        textures[i] = static_cast<Texture2D*>(object);
+    }
+    Texture2D* atlas = static_cast<Texture2D*>(Texture2D::PRODUCE(kMemBaseObject, kObjectCreateFromLoadingThread));
+    if (atlas == nullptr)
+        return;
+    Object::CalculateCachedClassID(atlas);
+    atlas->Reset();
+    atlas->AwakeFromLoadThreaded();
+    atlas->SetHideFlags(kTerrainHideFlags);
+    m_AtlasTexture = atlas;
+    m_PreloadAtlasRects.resize_initialized(count);
+    PackAtlas(textures.data(), m_PreloadAtlasRects.data(), int(count), false);
+}
+
+// The atlas the loading thread packed: registered, clamped, its rectangles placing the UVs, then
+// uploaded. False, the atlas registered all the same, when its rectangles do not fit the
+// prototypes.
+bool DetailDatabase::FinishPreloadedAtlas()
+{
+    Object::AllocateAndAssignInstanceID(m_AtlasTexture);
+    m_AtlasTexture->SetWrapMode(kClampWrapMode);
+    const bool fits = m_PreloadAtlasRects.size() == m_DetailPrototypes.size();
+    if (fits)
+        RemapPrototypeUVs(m_PreloadAtlasRects.data());
+    FreeRectangles(m_PreloadAtlasRects);
+    if (fits)
+        ApplyAtlasTexture(m_AtlasTexture, false);
+    return fits;
+}
+
 void DetailDatabase::RefreshPrototypes()
 {
     std::vector<Texture2D*> textures(m_DetailPrototypes.size(), nullptr);
     SetupPrototypeMeshes(textures);
+    if (m_AtlasTexture != nullptr && !m_AtlasTexture->IsInstanceIDCreated() && FinishPreloadedAtlas())
+    {
+        m_PrototypesDirty = false;
+        return;
+    }
     if (m_AtlasTexture == nullptr)
     {
         m_AtlasTexture = static_cast<Texture2D*>(Object::Produce(Texture2D::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
@@ -136,15 +218,8 @@ void DetailDatabase::RefreshPrototypes()
         m_AtlasTexture->SetHideFlags(kTerrainHideFlags);
         m_AtlasTexture->SetWrapMode(kClampWrapMode);
     }
-    bool gamma = false;
-    for (Texture2D* texture : textures)
-        gamma = gamma || (texture != nullptr && texture->GetStoredColorSpace() != kTexColorSpaceLinear);
-    m_AtlasTexture->SetStoredColorSpaceNoDirtyNoApply(gamma ? kTexColorSpaceSRGB : kTexColorSpaceLinear);
     std::vector<Rectf> rectangles(textures.size());
-    if (!textures.empty())
-        PackTextureAtlasSimple(m_AtlasTexture, kAtlasMaximumSize, int(textures.size()), textures.data(), rectangles.data(), 0, true, false);
-    for (size_t i = 0; i < m_DetailPrototypes.size(); ++i)
-        for (Vector2f& uv : m_DetailPrototypes[i].uvs)
-            uv = Vector2f(uv.x * rectangles[i].width + rectangles[i].x, uv.y * rectangles[i].height + rectangles[i].y);
+    PackAtlas(textures.data(), rectangles.data(), int(textures.size()), true);
+    RemapPrototypeUVs(rectangles.data());
     m_PrototypesDirty = false;
 }

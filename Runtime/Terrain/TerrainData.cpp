@@ -121,13 +121,19 @@ void TerrainData::CheckConsistency()
     m_TreeDatabase.ValidateTrees();
 }
 
+void TerrainData::AwakeFromLoadThreaded()
+{
+    Super::AwakeFromLoadThreaded();
+    m_DetailDatabase.AwakeFromLoadThreaded();
+}
+
 void TerrainData::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     ProfilerAutoSample sample(&gAwakeFromLoadMarker, GetInstanceID());
     Super::AwakeFromLoad(mode);
     m_Heightmap.CheckConsistency();
     m_SplatDatabase.AwakeFromLoad();
-    m_DetailDatabase.RefreshPrototypes();
+    m_DetailDatabase.RefreshPrototypesOnAwake();
     m_TreeDatabase.RefreshPrototypes();
     NotifyUsers(kChangedRebuildAll);
     m_Heightmap.UpdatePhysics();

@@ -40,6 +40,8 @@ class TerrainData : public NamedObject
     void  NotifyTreeInstanceChanged(int index);
 
     void  MainThreadCleanup() override;             // the users (and colliders) are told it goes
+    // On the loading thread, once read: the grass atlas is packed there (see DetailDatabase).
+    void  AwakeFromLoadThreaded() override;
     void  AwakeFromLoad(AwakeFromLoadMode mode) override;
     void  CheckConsistency() override;
 
