@@ -5,7 +5,7 @@
 // Also the quality level's pass options that scripts' material set-ups obey.
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/Lighting/ReflectionProbe.h"
+#include "Runtime/Camera/Lighting/ReflectionProbeListBinding.h"
 #include "Runtime/Camera/Lighting/ReflectionProbes.h"
 #include "Runtime/Camera/RenderLoops/ShaderSetup.h"
 #include "Runtime/Camera/RendererBounds.h"
@@ -279,49 +279,13 @@ void Renderer_INTERNAL_get_worldToLocalMatrix(ScriptingObjectPtr self, Matrix4x4
     *value = transform != nullptr ? transform->GetWorldToLocalMatrix() : Matrix4x4f::CreateIdentity();
 }
 
-// The managed ReflectionProbeBlendInfo: the probe's wrapper, then its weight, in one
-// pointer-aligned element.
-struct ManagedProbeBlendInfo
-{
-    ScriptingObjectPtr probe;
-    float weight;
-};
-
-// The list (a List<ReflectionProbeBlendInfo>) receives the probes that light the renderer's bounds
-// with their weights: its item array is replaced only when too short, its version goes up.
+// The list (a List<ReflectionProbeBlendInfo>) receives the probes that light the renderer's bounds.
 void Renderer_GetClosestReflectionProbesInternal(ScriptingObjectPtr self, ScriptingObjectPtr result)
 {
     RENDERER_BINDING("GetClosestReflectionProbesInternal");
-    if (result == nullptr)
-    {
-        Scripting::RaiseArgumentNullException("result");
-        return;
-    }
-    ScriptingClassPtr elementClass = GetCoreScriptingClasses().reflectionProbeBlendInfo;
-    Scripting::ScriptingListFields list;
-    if (elementClass == nullptr || !Scripting::GetScriptingListFields(result, list) ||
-        scripting_class_array_element_size(elementClass) != int32_t(sizeof(ManagedProbeBlendInfo)))
-    {
-        ErrorString("GetClosestReflectionProbes: the result is not a list of ReflectionProbeBlendInfo.");
-        return;
-    }
-    std::vector<ReflectionProbeBlendInfo> probes;
     Transform* anchor = static_cast<Transform*>(renderer->GetProbeAnchor());
     const AABB bounds = renderer->GetGameObjectPtr() != nullptr ? CalculateWorldAABB(renderer->GetGameObject()) : AABB::zero;
-    GetReflectionProbes().GetClosestProbes(bounds, anchor, renderer->GetReflectionProbeUsage(), probes);
-    if (scripting_array_length_safe(*list.items) < probes.size())
-    {
-        ScriptingArrayPtr grown = scripting_array_new(elementClass, sizeof(ManagedProbeBlendInfo), probes.size());
-        mono_gc_wbarrier_generic_store(list.items, reinterpret_cast<MonoObject*>(grown));
-    }
-    for (size_t i = 0; i < probes.size(); ++i)
-    {
-        ManagedProbeBlendInfo* element = static_cast<ManagedProbeBlendInfo*>(scripting_array_element_ptr(*list.items, i, sizeof(ManagedProbeBlendInfo)));
-        mono_gc_wbarrier_generic_store(&element->probe, reinterpret_cast<MonoObject*>(Scripting::ScriptingWrapperFor(probes[i].probe)));
-        element->weight = probes[i].weight;
-    }
-    *list.size = static_cast<int32_t>(probes.size());
-    ++*list.version;
+    FillScriptingReflectionProbeList(result, bounds, anchor, renderer->GetReflectionProbeUsage());
 }
 
 const char* const kRendererNames[] = {

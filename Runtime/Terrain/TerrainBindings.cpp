@@ -4,21 +4,16 @@
 // whose change reaches the terrain's tree renderers.
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/Lighting/ReflectionProbe.h"
-#include "Runtime/Camera/Lighting/ReflectionProbes.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Camera/Lighting/ReflectionProbeListBinding.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
-#include "Runtime/Scripting/Backend/Mono/MonoFunctions.h"
-#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingBindingForwards.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
-#include "Runtime/Scripting/ScriptingList.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -201,48 +196,12 @@ void Terrain_set_legacyShininess(ScriptingObjectPtr self, float shininess)
     terrain->SetLegacyShininess(shininess);
 }
 
-// The managed ReflectionProbeBlendInfo: the probe's wrapper, then its weight, in one
-// pointer-aligned element.
-struct ManagedProbeBlendInfo
-{
-    ScriptingObjectPtr probe;
-    float weight;
-};
-
 // The list (a List<ReflectionProbeBlendInfo>) receives the probes that light the terrain's world
-// bounds (its heightmap's box at its position) with their weights, chosen by the terrain's probe
-// usage: its item array is replaced only when too short, its version goes up.
+// bounds (its heightmap's box at its position), chosen by the terrain's probe usage.
 void Terrain_GetClosestReflectionProbesInternal(ScriptingObjectPtr self, ScriptingObjectPtr result)
 {
     TERRAIN_BINDING("GetClosestReflectionProbesInternal");
-    if (result == nullptr)
-    {
-        Scripting::RaiseArgumentNullException("result");
-        return;
-    }
-    ScriptingClassPtr elementClass = GetCoreScriptingClasses().reflectionProbeBlendInfo;
-    Scripting::ScriptingListFields list;
-    if (elementClass == nullptr || !Scripting::GetScriptingListFields(result, list) ||
-        scripting_class_array_element_size(elementClass) != int32_t(sizeof(ManagedProbeBlendInfo)))
-    {
-        ErrorString("GetClosestReflectionProbes: the result is not a list of ReflectionProbeBlendInfo.");
-        return;
-    }
-    std::vector<ReflectionProbeBlendInfo> probes;
-    GetReflectionProbes().GetClosestProbes(terrain->GetWorldBounds(), nullptr, terrain->m_ReflectionProbeUsage, probes);
-    if (scripting_array_length_safe(*list.items) < probes.size())
-    {
-        ScriptingArrayPtr grown = scripting_array_new(elementClass, sizeof(ManagedProbeBlendInfo), probes.size());
-        mono_gc_wbarrier_generic_store(list.items, reinterpret_cast<MonoObject*>(grown));
-    }
-    for (size_t i = 0; i < probes.size(); ++i)
-    {
-        ManagedProbeBlendInfo* element = static_cast<ManagedProbeBlendInfo*>(scripting_array_element_ptr(*list.items, i, sizeof(ManagedProbeBlendInfo)));
-        mono_gc_wbarrier_generic_store(&element->probe, reinterpret_cast<MonoObject*>(Scripting::ScriptingWrapperFor(probes[i].probe)));
-        element->weight = probes[i].weight;
-    }
-    *list.size = static_cast<int32_t>(probes.size());
-    ++*list.version;
+    FillScriptingReflectionProbeList(result, terrain->GetWorldBounds(), nullptr, terrain->m_ReflectionProbeUsage);
 }
 
 float Terrain_INTERNAL_CALL_SampleHeight(ScriptingObjectPtr self, const Vector3f* worldPosition)
