@@ -16,6 +16,7 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Terrain/SpeedTreeWindAsset.h"
+#include "Runtime/Terrain/TreeLODWind.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
 namespace
@@ -28,7 +29,6 @@ void AddTreeRegistration(void*)
 InitCleanupRegistration gTreeRegistration(AddTreeRegistration, nullptr);
 
 Tintforge::FastPropertyName kWindProperty("_Wind");
-Tintforge::FastPropertyName kWindQuality("_WindQuality");
 
 // The first renderer of the game object, null for none.
 Renderer* RendererOf(const Tolva::GameObject& gameObject)
@@ -50,12 +50,7 @@ bool MaterialWantsWind(const Renderer& renderer)
 {
     if (renderer.GetMaterialCount() < 1)
         return false;
-    const Tolva::Material* material = renderer.GetMaterial(0);
-    if (material == nullptr)
-        return false;
-    const std::map<Tintforge::FastPropertyName, float>& floats = material->GetSavedProperties().floats;
-    const std::map<Tintforge::FastPropertyName, float>::const_iterator quality = floats.find(kWindQuality);
-    return quality != floats.end() && quality->second != 0.0f;
+    return TreeLODWind::MaterialAsksForWind(renderer.GetMaterial(0));
 }
 
 AABB WorldBounds(Renderer& renderer)

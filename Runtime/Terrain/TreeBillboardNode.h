@@ -33,6 +33,9 @@ public:
     // The wind's oscillation clock, passed to the billboard shader with the scales and the angle.
     void  SetWindTime(float time)   { m_WindTime = time; }
     float GetWindTime() const       { return m_WindTime; }
+    // The node's material does not ask for wind: the node looks up no wind.
+    void  SetNoWind(bool noWind)    { m_NoWind = noWind; }
+    bool  HasNoWind() const         { return m_NoWind; }
 
 private:
     PPtr<BillboardAsset> m_Billboard;
@@ -40,4 +43,5 @@ private:
     float m_Height = 0.0f;          // prototype scale y x tree height scale
     float m_Rotation = 0.0f;        // radians about y
     float m_WindTime = 0.0f;
+    bool  m_NoWind = true;
 };

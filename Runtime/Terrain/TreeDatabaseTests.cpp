@@ -522,6 +522,24 @@ protected:
         m_Assets.insert(m_Assets.begin(), asset);
         return *asset;
     }
+    static void SetWindQuality(Material& material, float quality)
+    {
+        material.GetSavedProperties().floats[Tintforge::FastPropertyName("_WindQuality")] = quality;
+    }
+    // A directional zone that blows, with the frame's wind step the player loop runs before the
+    // frame is drawn.
+    WindZone& Blow()
+    {
+        Tolva::GameObject& blowing = Prefab("Zone");
+        blowing.SetActiveBitInternal(true);
+        WindZone& zone = Add<WindZone>(blowing);
+        zone.SetMode(WindZone::kDirectional);
+        zone.SetWindPulseMagnitude(0.0f);
+        zone.AwakeFromLoad(kDefaultAwakeFromLoad);
+        SpeedTreeWindManager& manager = GetSpeedTreeWindManager();
+        manager.Update(manager.GetLastUpdateTime() + 0.5f);
+        return zone;
+    }
     static TreeInstance Scaled(float x, float z, float scale, float rotation = 0.0f)
     {
         TreeInstance tree = Tree(x, 0, z, 0);
@@ -858,6 +876,8 @@ TEST_F(TreeLODTest, TreesOfAPrefabWithWindSwayEachWithOneSheetPerLayoutSharedByI
     ASSERT_NE(nullptr, GetSpeedTreeWindManagerPtr());
     Tolva::GameObject& birch = Birch();
     Add<::Tree>(m_Crown->GetGameObject()).SetSpeedTreeWindAsset(PPtr<SpeedTreeWindAsset>(&WindAsset()));
+    SetWindQuality(*static_cast<Material*>(m_Crown->GetMaterial(0)), 3.0f);
+    SetWindQuality(*m_BillboardMaterial, 1.0f);
     UsePrototypes({&birch});
     Trees().GetTreeInstances() = {Scaled(0.25f, 0.5f, 3.0f), Scaled(0.75f, 0.5f, 3.0f)};
     TreeLODTrees trees(Trees(), TreeSpace{Vector3f(0, 0, 0), Vector3f(32, 10, 32)});
@@ -866,15 +886,7 @@ TEST_F(TreeLODTest, TreesOfAPrefabWithWindSwayEachWithOneSheetPerLayoutSharedByI
     ASSERT_EQ(6u, trees.GetNodeCount());
 
     // A directional zone blows: the trees' winds are on.
-    Tolva::GameObject& blowing = Prefab("Zone");
-    blowing.SetActiveBitInternal(true);
-    WindZone& zone = Add<WindZone>(blowing);
-    zone.SetMode(WindZone::kDirectional);
-    zone.SetWindPulseMagnitude(0.0f);
-    zone.AwakeFromLoad(kDefaultAwakeFromLoad);
-    // The frame's wind step, as the player loop runs it before the frame is drawn.
-    SpeedTreeWindManager& manager = GetSpeedTreeWindManager();
-    manager.Update(manager.GetLastUpdateTime() + 0.5f);
+    WindZone& zone = Blow();
 
     CullingParameters parameters;
     Camera& camera = MakeCamera();
@@ -901,6 +913,63 @@ TEST_F(TreeLODTest, TreesOfAPrefabWithWindSwayEachWithOneSheetPerLayoutSharedByI
     }
     EXPECT_NE(trees.GetNode(0).renderer->GetCustomProperties(), trees.GetNode(3).renderer->GetCustomProperties()) << "each tree has its own";
     zone.Deactivate(Tolva::kNormalDeactivate);
+}
+
+TEST_F(TreeLODTest, OnlyNodesWhoseFirstMaterialAsksForWindLookUpTheTreesWind)
+{
+    ASSERT_NE(nullptr, GetSpeedTreeWindManagerPtr());
+    // (crown's first, crown's second, trunk's, billboard's "_WindQuality"; -1: not saved) and
+    // whether the crown's two nodes, the trunk's node and the billboard sway.
+    struct Case { float crownFirst, crownSecond, trunk, billboard; bool crownSways, trunkSways, billboardSways; };
+    const Case cases[] = {
+        {0.0f, 2.0f, 2.0f, -1.0f, false, true, false},
+        {-1.0f, 4.0f, 0.0f, 0.0f, false, false, false},
+        {1.0f, 0.0f, -1.0f, 2.0f, true, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        Tolva::GameObject& birch = Birch();
+        Add<::Tree>(m_Crown->GetGameObject()).SetSpeedTreeWindAsset(PPtr<SpeedTreeWindAsset>(&WindAsset()));
+        Material& crownFirst = MaterialOf(ShaderOf(kPlainShader));
+        Material& crownSecond = MaterialOf(ShaderOf(kPlainShader));
+        Material& trunk = MaterialOf(ShaderOf(kPlainShader));
+        const std::pair<Material*, float> qualities[] = {
+            {&crownFirst, c.crownFirst}, {&crownSecond, c.crownSecond}, {&trunk, c.trunk}, {m_BillboardMaterial, c.billboard}};
+        for (const auto& quality : qualities)
+            if (quality.second >= 0.0f)
+                SetWindQuality(*quality.first, quality.second);
+        m_Crown->SetMaterialCount(2);
+        m_Crown->SetMaterial(PPtr<Material>(&crownFirst), 0);
+        m_Crown->SetMaterial(PPtr<Material>(&crownSecond), 1);
+        m_Trunk->SetMaterial(PPtr<Material>(&trunk), 0);
+        UsePrototypes({&birch});
+        Trees().GetTreeInstances() = {Scaled(0.5f, 0.5f, 3.0f)};
+        TreeLODTrees trees(Trees(), TreeSpace{Vector3f(0, 0, 0), Vector3f(32, 10, 32)});
+        trees.Reload();
+        ASSERT_EQ(1u, trees.GetWind().GetRecordCount());
+        ASSERT_EQ(4u, trees.GetNodeCount());
+        WindZone& zone = Blow();
+        CullingParameters parameters;
+        SeenNodes(trees, parameters, &MakeCamera(), 0);
+        const int32_t all[] = {0, 1, 2, 3};
+        EXPECT_EQ(4u, trees.PrepareNodesForRender(all, 4));
+        const bool sways[] = {c.crownSways, c.crownSways, c.trunkSways};
+        for (size_t n = 0; n < 3; ++n)
+        {
+            auto& node = static_cast<TerrainTreeLODMeshRenderer&>(*trees.GetNode(n).renderer);
+            EXPECT_EQ(!sways[n], node.HasNoWind()) << c.crownFirst << " node " << n;
+            EXPECT_EQ(sways[n], node.GetCustomProperties() != nullptr) << c.crownFirst << " node " << n;
+            EXPECT_EQ(sways[n], node.IsWindEnabled()) << c.crownFirst << " node " << n;
+        }
+        auto& billboard = static_cast<TerrainTreeBillboardRenderer&>(*trees.GetNode(3).renderer);
+        EXPECT_EQ(!c.billboardSways, billboard.HasNoWind()) << c.crownFirst;
+        EXPECT_EQ(c.billboardSways, billboard.GetCustomProperties() != nullptr) << c.crownFirst;
+        if (!c.billboardSways)
+        {
+            EXPECT_EQ(0.0f, billboard.GetWindTime()) << c.crownFirst;
+        }
+        zone.Deactivate(Tolva::kNormalDeactivate);
+    }
 }
 
 TEST_F(TreeLODTest, TreesFollowThePrefabsNewBillboardAndWindAssets)

@@ -230,9 +230,14 @@ void TreeLODTrees::CreateNodes(size_t instance)
         const Renderer* renderer = cache.renderers[e].renderer;
         if (renderer == nullptr)
             continue;
+        // The renderer's first material decides for all of its nodes whether they sway.
+        const bool noWind = renderer->GetMaterialCount() < 1 || !TreeLODWind::MaterialAsksForWind(renderer->GetMaterial(0));
         for (int m = 0; m < renderer->GetMaterialCount(); ++m)
-            append(m_Arena.New<TerrainTreeLODMeshRenderer>(), NodeSource{int(instance), int(e), m, renderer->GetLightProbeMode(), wind},
-                   cache.renderers[e].lodMask);
+        {
+            TerrainTreeLODMeshRenderer* node = m_Arena.New<TerrainTreeLODMeshRenderer>();
+            node->SetNoWind(noWind);
+            append(node, NodeSource{int(instance), int(e), m, renderer->GetLightProbeMode(), wind}, cache.renderers[e].lodMask);
+        }
     }
     if (makeBillboard)
         append(m_Arena.New<TerrainTreeBillboardRenderer>(cache.billboard), NodeSource{int(instance), -1, 0, source->GetLightProbeMode(), wind},
@@ -525,16 +530,18 @@ size_t TreeLODTrees::PrepareNodesForRender(const int32_t* visible, size_t count)
         m_Prepared[size_t(index)] = 1;
         ++prepared;
         const NodeSource& source = m_Sources[size_t(index)];
-        const TreeLODWind::Lookup wind = m_Wind.Find(source.wind, source.entry < 0);
         if (source.entry >= 0)
         {
             TerrainTreeLODMeshRenderer& mesh = static_cast<TerrainTreeLODMeshRenderer&>(*m_Renderers[size_t(index)]);
+            const TreeLODWind::Lookup wind = m_Wind.Find(mesh.HasNoWind() ? -1 : source.wind, false);
             mesh.ShareProperties(wind.sheet);
             mesh.SetWindEnabled(wind.hasWind);
         }
         else
         {
             TerrainTreeBillboardRenderer& billboard = static_cast<TerrainTreeBillboardRenderer&>(*m_Renderers[size_t(index)]);
+            billboard.SetNoWind(!TreeLODWind::MaterialAsksForWind(billboard.GetMaterial(0)));
+            const TreeLODWind::Lookup wind = m_Wind.Find(billboard.HasNoWind() ? -1 : source.wind, true);
             billboard.ShareProperties(wind.sheet);
             billboard.SetWindTime(wind.time);
         }

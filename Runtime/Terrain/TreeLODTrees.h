@@ -94,8 +94,9 @@ public:
     void CollectNodes(const CullingParameters& parameters, const void* camera, int layer, dynamic_array<SceneNode>& nodes,
                       dynamic_array<AABB>& bounds, LODDataArray* sets, size_t setCount);
     // The visible nodes (indices into this renderer's nodes) not prepared since the last
-    // collection take their tree's wind: the mesh levels the full wind sheet, the billboard its
-    // own layout and the wind's clock. Returns how many were prepared now.
+    // collection take their tree's wind: the mesh levels whose renderer's first material asks for
+    // wind the full wind sheet, a billboard whose material asks for it its own layout and the
+    // wind's clock; the others none. Returns how many were prepared now.
     size_t PrepareNodesForRender(const int32_t* visible, size_t count);
     const TreeLODWind& GetWind() const                  { return m_Wind; }
 

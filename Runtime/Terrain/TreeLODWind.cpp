@@ -5,6 +5,8 @@
 #include "Runtime/Camera/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/SharedPropertySheet.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Terrain/SpeedTreeWindAsset.h"
 #include "Runtime/Terrain/Tree.h"
 
@@ -25,6 +27,16 @@ PPtr<SpeedTreeWindAsset> TreeLODWind::FindPrototypeWindAsset(const LODGroup& gro
             break;
         }
     return PPtr<SpeedTreeWindAsset>();
+}
+
+bool TreeLODWind::MaterialAsksForWind(const Tolva::Material* material)
+{
+    static const Tintforge::FastPropertyName kWindQuality("_WindQuality");
+    if (material == nullptr)
+        return false;
+    const std::map<Tintforge::FastPropertyName, float>& floats = material->GetSavedProperties().floats;
+    const std::map<Tintforge::FastPropertyName, float>::const_iterator quality = floats.find(kWindQuality);
+    return quality != floats.end() && quality->second != 0.0f;
 }
 
 int TreeLODWind::Add(PPtr<SpeedTreeWindAsset> asset, const AABB& worldBounds, bool fullSheet, bool billboardSheet)

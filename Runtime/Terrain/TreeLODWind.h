@@ -16,6 +16,7 @@
 class LODGroup;
 class SharedPropertySheet;
 class SpeedTreeWindAsset;
+namespace Tolva { class Material; }
 
 class TreeLODWind
 {
@@ -28,6 +29,9 @@ public:
     // The wind asset of a prefab's group: level by level, the first renderer whose game object has
     // a Tree component decides for its level (its asset when it names one, else the next level).
     static PPtr<SpeedTreeWindAsset> FindPrototypeWindAsset(const LODGroup& group);
+    // A material asks for wind when its saved floats hold "_WindQuality" other than 0; a missing
+    // material does not.
+    static bool MaterialAsksForWind(const Tolva::Material* material);
 
     // A new record; its sheets are made for the layouts asked for. Returns its index.
     int  Add(PPtr<SpeedTreeWindAsset> asset, const AABB& worldBounds, bool fullSheet, bool billboardSheet);

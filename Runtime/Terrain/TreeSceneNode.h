@@ -46,9 +46,13 @@ public:
     bool AllowsBatching() const override        { return !m_WindEnabled && MeshIntermediateRenderer::AllowsBatching(); }
     void SetWindEnabled(bool enabled)           { m_WindEnabled = enabled; }
     bool IsWindEnabled() const                  { return m_WindEnabled; }
+    // The source renderer's first material does not ask for wind: the node looks up no wind.
+    void SetNoWind(bool noWind)                 { m_NoWind = noWind; }
+    bool HasNoWind() const                      { return m_NoWind; }
 
 private:
     bool m_WindEnabled = false;
+    bool m_NoWind = true;
 };
 
 // One material of a mesh-prototype tree: the prototype's mesh sub-mesh at the tree's position,
