@@ -20,6 +20,7 @@
 #include "Runtime/Graphics/Meshes/Mesh.h"
 #include "Runtime/Graphics/Meshes/MeshFilter.h"
 #include "Runtime/Graphics/Meshes/MeshRenderer.h"
+#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -1075,6 +1076,82 @@ TEST_F(TreeDatabaseTest, AMeshTreesSquashPlaneNarrowsWithThePitchOfTheImposterPi
         }
     }
     caps.hasRenderToTexture = saved;
+}
+
+TEST_F(TreeDatabaseTest, FarBillboardsAreWrittenAgainInTheNewColourSpaceWhenItChanges)
+{
+    m_Mapper->AddShader(ShaderOf("Shader \"Hidden/TerrainEngine/BillboardTree\" { Properties { _MainTex (\"t\", 2D) = \"white\" {} }"
+                                 " SubShader { Pass { PROGRAMS } } }"));
+    Tolva::GameObject& oak = MeshTree("Oak", AABB(Vector3f(0, 1, 0), Vector3f(1, 1, 1)), {&LeafMaterial(0.5f, ColorRGBAf(1, 1, 1, 1))});
+    UsePrototypes({&oak});
+    // Tint 200/255, 100/255 x 128/255, 0, alpha 255 x 51: in gamma space (200, 50, 0, 51); in
+    // linear space red ((0.784 + 0.055) / 1.055)^2.4 = 0.578 -> 147, green 0.032 -> 8.
+    TreeInstance tree = Tree(0.5f, 0.0f, 0.5f, 0);
+    tree.color = ColorRGBA32(200, 100, 50, 255);
+    tree.lightmapColor = ColorRGBA32(255, 128, 0, 51);
+    Trees().GetTreeInstances() = {tree};
+    static const ActiveColorSpaceQueries kForced = {[] { return true; }, [](int&) { return false; }};
+    const int savedSpace = GetCachedActiveColorSpace();
+    SetActiveColorSpaceQueries(&kForced);
+    SetCachedActiveColorSpace(0);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool saved = caps.hasRenderToTexture;
+    caps.hasRenderToTexture = true;
+    {
+        // 80 along +x of the tree, looking back at it: beyond the meshes' 55, within the trees' 100.
+        Camera& camera = MakeCamera();
+        Transform& view = *camera.GetGameObject().QueryComponentTransform();
+        view.SetPosition(Vector3f(96, 1, 16));
+        view.SetRotation(EulerToQuaternion(Vector3f(0, -3.14159265f / 2.0f, 0), math::kDefaultRotationOrder));
+        TreeRenderer renderer(Trees(), Vector3f(0, 0, 0));
+        // The frame's far leaf batch: its mesh and its first vertex's colour.
+        auto frame = [&](ColorRGBA32& color) -> Mesh* {
+            camera.GetIntermediateRenderers().Clear(0);
+            renderer.Render(camera, 100.0f, 50.0f, 5.0f, 0);
+            EXPECT_EQ(1u, camera.GetIntermediateRenderers().GetCount());
+            if (camera.GetIntermediateRenderers().GetCount() != 1)
+                return nullptr;
+            Mesh* mesh = camera.GetIntermediateRenderers().GetRenderer(0)->GetBatchMesh();
+            EXPECT_NE(nullptr, mesh);
+            if (mesh == nullptr || mesh->GetVertexCount() != 4)
+                return nullptr;
+            std::vector<ColorRGBA32> colors(4);
+            mesh->ExtractColorArray(colors.data());
+            color = colors[0];
+            return mesh;
+        };
+        const struct
+        {
+            int colorSpace;
+            ColorRGBA32 expected;
+            bool sameMesh;
+        } frames[] = {
+            {0, ColorRGBA32(200, 50, 0, 51), false},
+            {0, ColorRGBA32(200, 50, 0, 51), true},     // kept while the leaf stays in view
+            {1, ColorRGBA32(147, 8, 0, 51), false},
+            {1, ColorRGBA32(147, 8, 0, 51), true},
+            {0, ColorRGBA32(200, 50, 0, 51), false},
+        };
+        int lastMesh = 0;
+        for (const auto& f : frames)
+        {
+            SetCachedActiveColorSpace(f.colorSpace);
+            ColorRGBA32 color(0, 0, 0, 0);
+            Mesh* mesh = frame(color);
+            ASSERT_NE(nullptr, mesh) << f.colorSpace;
+            EXPECT_EQ(f.expected.GetPacked(), color.GetPacked()) << f.colorSpace;
+            EXPECT_EQ(f.sameMesh, mesh->GetInstanceID() == lastMesh) << f.colorSpace;
+            if (!f.sameMesh && lastMesh != 0)
+            {
+                EXPECT_EQ(nullptr, Object::IDToPointer(lastMesh)) << "the old batch is destroyed";
+            }
+            lastMesh = mesh->GetInstanceID();
+        }
+        camera.GetIntermediateRenderers().Clear(0);
+    }
+    caps.hasRenderToTexture = saved;
+    SetActiveColorSpaceQueries(nullptr);
+    SetCachedActiveColorSpace(savedSpace);
 }
 
 TEST_F(TreeLODTest, MeshTreesKeepTheirNodesWhichCullingGetsAheadOfTheLODTreesOnTheFramesTheyShow)

@@ -16,6 +16,7 @@
 #include "Runtime/Graphics/RenderTextures/RenderTexture.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/PerlinNoise.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/WindManager.h"
@@ -99,6 +100,7 @@ TreeRenderer::TreeRenderer(TreeDatabase& trees, const Vector3f& terrainPosition)
     , m_Space{terrainPosition, Vector3f(0.0f, 0.0f, 0.0f)}
     , m_NeedsRebuild(false)
     , m_NeedsBillboardTree(false)
+    , m_LastColorSpace(GetActiveColorSpace())
     , m_BillboardProperties(kMemTerrain)
 {
     if (!HasUsablePrototype(trees) || trees.GetOwner() == nullptr)
@@ -112,9 +114,7 @@ TreeRenderer::TreeRenderer(TreeDatabase& trees, const Vector3f& terrainPosition)
 
 TreeRenderer::~TreeRenderer()
 {
-    DestroyLeafBatches();
-    if (Mesh* loose = m_LooseBillboards)
-        DestroySingleObject(loose);
+    DestroyBillboardMeshes();
     if (Tolva::Material* material = m_BillboardMaterial)
         DestroySingleObject(material);
 }
@@ -157,6 +157,14 @@ void TreeRenderer::DestroyLeafBatches()
         if (Mesh* mesh = batch.second.mesh)
             DestroySingleObject(mesh);
     m_LeafBatches.clear();
+}
+
+void TreeRenderer::DestroyBillboardMeshes()
+{
+    DestroyLeafBatches();
+    if (Mesh* loose = m_LooseBillboards)
+        DestroySingleObject(loose);
+    m_LooseBillboards = PPtr<Mesh>();
 }
 
 void TreeRenderer::InjectTree()
@@ -378,6 +386,13 @@ void TreeRenderer::Render(Camera& camera, float treeDistance, float billboardDis
     const float meshEndSq = distances.meshEnd * distances.meshEnd;
     const Vector3f eye = camera.GetPosition();
     const float treeDistanceSq = distances.tree * distances.tree;
+    // The billboards' tints are written in the colour space active when their mesh is built.
+    const int colorSpace = GetActiveColorSpace();
+    if (colorSpace != m_LastColorSpace)
+    {
+        m_LastColorSpace = colorSpace;
+        DestroyBillboardMeshes();
+    }
     CullBillboardTree(*m_BillboardTree, planes, eye, meshEndSq, treeDistanceSq, m_Trees->GetTreeInstances(), m_Trees->GetPrototypes(), m_Space,
                       m_Culling);
     if (billboards)

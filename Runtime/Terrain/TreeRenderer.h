@@ -6,7 +6,8 @@
 // of their prototype, with their per-tree shader values (bending in the wind, colour, scale, squash
 // plane); the camera's culling collects them with the LOD-group trees' nodes. Beyond the mesh range the trees are camera-facing billboards showing their
 // prototype's picture in the imposter texture: a far leaf of the billboard tree is one batch mesh,
-// kept while the leaf stays in view, and the loose billboards of the frame share one dynamic mesh.
+// kept while the leaf stays in view, and the loose billboards of the frame share one dynamic mesh;
+// all of them are written again when the active colour space changes.
 // On a device without render textures there are no billboards and the trees end at the billboard
 // distance. Trees of LOD-group prototypes are scene nodes the camera's culling collects from the
 // renderer, showing the levels the camera's LOD selection picks for them (TreeLODTrees.h). Main
@@ -111,6 +112,8 @@ private:
         bool drawn;
     };
     void DestroyLeafBatches();
+    // The leaf batches and the loose billboards' mesh; each is made again when next drawn.
+    void DestroyBillboardMeshes();
     void QueueBillboards(Camera& camera, int layer);
     void QueueBillboardMesh(Camera& camera, Mesh& mesh, int layer);
 
@@ -121,6 +124,7 @@ private:
     BillboardTreeCulling m_Culling;
     bool m_NeedsRebuild;
     bool m_NeedsBillboardTree;          // a mesh tree was overwritten: only the billboard tree is built again
+    int m_LastColorSpace;               // the active colour space the billboard meshes' tints were written in
     std::unique_ptr<ImposterRenderTexture> m_Imposter;
     // The renderer's own objects, held by instance ID: at shutdown they may go before it does.
     PPtr<Tolva::Material> m_BillboardMaterial;
