@@ -8,6 +8,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culling/CameraCulling.h"
 #include "Runtime/Camera/Culling/CullingTypes.h"
+#include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/Shaders/Material.h"
@@ -150,8 +151,9 @@ public:
             if (DrawsTrees(*terrain))
             {
                 ProfilerAutoSample sample(&gTreesRenderMarker);
-                set->trees->Render(camera, terrain->m_TreeDistance, terrain->m_TreeBillboardDistance, terrain->m_TreeCrossFadeLength,
-                                   terrain->GetGameObject().GetLayer());
+                const int layer = terrain->GetGameObject().GetLayer();
+                set->trees->Render(camera, GetLightManager().GetLights(kLightDirectional, layer), terrain->m_TreeDistance,
+                                   terrain->m_TreeBillboardDistance, terrain->m_TreeCrossFadeLength, layer);
             }
             if (terrain->m_DrawTreesAndFoliage && terrain->m_DetailObjectDistance > 0.001f)
             {

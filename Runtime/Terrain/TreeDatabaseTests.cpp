@@ -21,6 +21,8 @@
 #include "Runtime/Graphics/Meshes/MeshFilter.h"
 #include "Runtime/Graphics/Meshes/MeshRenderer.h"
 #include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/SharedPassContext.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -1050,7 +1052,7 @@ TEST_F(TreeDatabaseTest, AMeshTreesSquashPlaneNarrowsWithThePitchOfTheImposterPi
         view.SetRotation(EulerToQuaternion(Vector3f(c.pitch * 3.14159265f / 180.0f, 0, 0), math::kDefaultRotationOrder));
         {
             TreeRenderer renderer(Trees(), Vector3f(0, 0, 0));
-            renderer.Render(camera, 100.0f, 50.0f, 5.0f, 0);
+            renderer.Render(camera, {}, 100.0f, 50.0f, 5.0f, 0);
             // The mesh tree is a scene node that culling keeps: in no LOD group, on the layer.
             CullingParameters view;
             view.cullingMask = 1u;
@@ -1107,7 +1109,7 @@ TEST_F(TreeDatabaseTest, FarBillboardsAreWrittenAgainInTheNewColourSpaceWhenItCh
         // The frame's far leaf batch: its mesh and its first vertex's colour.
         auto frame = [&](ColorRGBA32& color) -> Mesh* {
             camera.GetIntermediateRenderers().Clear(0);
-            renderer.Render(camera, 100.0f, 50.0f, 5.0f, 0);
+            renderer.Render(camera, {}, 100.0f, 50.0f, 5.0f, 0);
             EXPECT_EQ(1u, camera.GetIntermediateRenderers().GetCount());
             if (camera.GetIntermediateRenderers().GetCount() != 1)
                 return nullptr;
@@ -1154,6 +1156,70 @@ TEST_F(TreeDatabaseTest, FarBillboardsAreWrittenAgainInTheNewColourSpaceWhenItCh
     SetCachedActiveColorSpace(savedSpace);
 }
 
+TEST_F(TreeDatabaseTest, TheFirstFourLightsGiveTheTreeShadersTheirDirectionsAndColours)
+{
+    Tolva::GameObject& oak = MeshTree("Oak", AABB(Vector3f(0, 1, 0), Vector3f(1, 1, 1)), {&LeafMaterial(0.5f, ColorRGBAf(1, 1, 1, 1))});
+    UsePrototypes({&oak});
+    Trees().GetTreeInstances() = {Tree(0.5f, 0.0f, 0.5f, 0)};
+    const float quarter = 3.14159265f / 2.0f;
+    auto turned = [](float x, float y) { return EulerToQuaternion(Vector3f(x, y, 0), math::kDefaultRotationOrder); };
+    // Each light's direction is minus its z axis; its colour, colour x intensity (gamma space).
+    struct Made { ColorRGBAf color; float intensity; Quaternionf rotation; Vector4f direction, shown; };
+    const Made made[] = {
+        {ColorRGBAf(1, 0.5f, 0.25f, 1), 0.8f, Quaternionf::identity(), Vector4f(0, 0, -1, 0), Vector4f(0.8f, 0.4f, 0.2f, 0.8f)},
+        {ColorRGBAf(0.2f, 0.4f, 1, 1), 1.0f, turned(0, quarter), Vector4f(-1, 0, 0, 0), Vector4f(0.2f, 0.4f, 1, 1)},
+        {ColorRGBAf(1, 1, 1, 1), 0.5f, turned(quarter, 0), Vector4f(0, 1, 0, 0), Vector4f(0.5f, 0.5f, 0.5f, 0.5f)},
+        {ColorRGBAf(0, 1, 0, 1), 2.0f, turned(0, 2 * quarter), Vector4f(0, 0, 1, 0), Vector4f(0, 2, 0, 2)},
+        {ColorRGBAf(0.5f, 0.5f, 0.5f, 1), 1.0f, turned(0, -quarter), Vector4f(1, 0, 0, 0), Vector4f(0.5f, 0.5f, 0.5f, 1)},
+        {ColorRGBAf(0.1f, 0.2f, 0.3f, 1), 1.0f, turned(-quarter, 0), Vector4f(0, -1, 0, 0), Vector4f(0.1f, 0.2f, 0.3f, 1)},
+    };
+    std::vector<Light*> lights;
+    for (const Made& m : made)
+        lights.push_back(&MakeLight(kLightDirectional, m.color, m.intensity, Vector3f(0, 0, 0), m.rotation));
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool saved = caps.hasRenderToTexture;
+    caps.hasRenderToTexture = false;
+    Camera& camera = MakeCamera();
+    TreeRenderer renderer(Trees(), Vector3f(0, 0, 0));
+    const ShaderPropertySheet& globals = GetDefaultPassContext().properties;
+    const Vector4f none(0, 0, 0, 0);
+    // The lights of each frame, and what each of the four slots then holds (the index into made
+    // of its direction and of its colour, -1 for a colour of 0).
+    const struct
+    {
+        std::vector<int> lights;
+        int direction[4];
+        int color[4];
+    } frames[] = {
+        {{0, 1, 2, 3, 4, 5}, {0, 1, 2, 3}, {0, 1, 2, 3}},   // six lights: the first four count
+        {{5}, {5, 1, 2, 3}, {5, -1, -1, -1}},               // the slots past the last keep their direction
+        {{}, {5, 1, 2, 3}, {-1, -1, -1, -1}},
+        {{4, 2}, {4, 2, 2, 3}, {4, 2, -1, -1}},
+    };
+    for (const auto& f : frames)
+    {
+        std::vector<Light*> frameLights;
+        for (int light : f.lights)
+            frameLights.push_back(lights[size_t(light)]);
+        renderer.Render(camera, frameLights, 100.0f, 50.0f, 5.0f, 0);
+        for (int slot = 0; slot < 4; ++slot)
+        {
+            Vector4f direction, color;
+            ASSERT_TRUE(globals.GetVector(Tintforge::FastPropertyName(("_TerrainTreeLightDirections" + std::to_string(slot)).c_str()).index, direction));
+            ASSERT_TRUE(globals.GetVector(Tintforge::FastPropertyName(("_TerrainTreeLightColors" + std::to_string(slot)).c_str()).index, color));
+            const Vector4f& wantedDirection = made[f.direction[slot]].direction;
+            const Vector4f& wantedColor = f.color[slot] >= 0 ? made[f.color[slot]].shown : none;
+            for (int i = 0; i < 4; ++i)
+            {
+                EXPECT_NEAR(wantedDirection[i], direction[i], 1e-5f) << f.lights.size() << " lights, slot " << slot << " " << i;
+                EXPECT_NEAR(wantedColor[i], color[i], 1e-5f) << f.lights.size() << " lights, slot " << slot << " " << i;
+            }
+        }
+        camera.GetIntermediateRenderers().Clear(0);
+    }
+    caps.hasRenderToTexture = saved;
+}
+
 TEST_F(TreeLODTest, MeshTreesKeepTheirNodesWhichCullingGetsAheadOfTheLODTreesOnTheFramesTheyShow)
 {
     // Two oaks of two materials 8 apart and a birch between them, seen from 20 above the first oak.
@@ -1171,7 +1237,7 @@ TEST_F(TreeLODTest, MeshTreesKeepTheirNodesWhichCullingGetsAheadOfTheLODTreesOnT
     CullingParameters culling;
     culling.cullingMask = 1u << 3;
     auto frame = [&](dynamic_array<SceneNode>& nodes) {
-        renderer.Render(camera, 100.0f, 50.0f, 5.0f, 3);
+        renderer.Render(camera, {}, 100.0f, 50.0f, 5.0f, 3);
         dynamic_array<AABB> bounds(kMemTempAlloc);
         renderer.CollectTreeRenderers(culling, &camera, 3, nodes, bounds, nullptr, 0);
         EXPECT_EQ(nodes.size(), bounds.size());

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -24,6 +25,8 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/SharedPassContext.h"
 #include "Runtime/Terrain/BillboardBatch.h"
 #include "Runtime/Terrain/ImposterRenderTexture.h"
 #include "Runtime/Terrain/TerrainData.h"
@@ -61,6 +64,19 @@ const TreeProperties& GetTreeProperties()
     static const TreeProperties kProperties;
     return kProperties;
 }
+
+constexpr int kTreeLightCount = 4;
+
+struct TreeLightProperties
+{
+    FastPropertyName directions[kTreeLightCount] = {FastPropertyName("_TerrainTreeLightDirections0"), FastPropertyName("_TerrainTreeLightDirections1"),
+                                                    FastPropertyName("_TerrainTreeLightDirections2"), FastPropertyName("_TerrainTreeLightDirections3")};
+    FastPropertyName colors[kTreeLightCount] = {FastPropertyName("_TerrainTreeLightColors0"), FastPropertyName("_TerrainTreeLightColors1"),
+                                                FastPropertyName("_TerrainTreeLightColors2"), FastPropertyName("_TerrainTreeLightColors3")};
+};
+
+// Interned at start-up, with the other global names the shaders read.
+const TreeLightProperties kTreeLightProperties;
 
 Mesh* CreateBillboardMesh()
 {
@@ -289,6 +305,23 @@ void TreeRenderer::QueueBillboards(Camera& camera, int layer)
     QueueBillboardMesh(camera, *mesh, layer);
 }
 
+void TreeRenderer::SetTreeLights(const std::vector<Light*>& lights)
+{
+    ShaderPropertySheet& globals = GetDefaultPassContext().properties;
+    const int count = int(std::min(lights.size(), size_t(kTreeLightCount)));
+    for (int i = 0; i < count; ++i)
+    {
+        const Light& light = *lights[size_t(i)];
+        const Transform* transform = light.GetGameObjectPtr() != nullptr ? light.GetGameObject().QueryComponentTransform() : nullptr;
+        const Vector3f forward = transform != nullptr ? transform->TransformDirection(Vector3f(0.0f, 0.0f, 1.0f)) : Vector3f(0.0f, 0.0f, 1.0f);
+        const ColorRGBAf& color = light.GetSharedLightData().m_VertexLight.color;
+        globals.SetVector(kTreeLightProperties.directions[i].index, Vector4f(-forward.x, -forward.y, -forward.z, 0.0f), false);
+        globals.SetVector(kTreeLightProperties.colors[i].index, Vector4f(color.r, color.g, color.b, color.a), false);
+    }
+    for (int i = count; i < kTreeLightCount; ++i)
+        globals.SetVector(kTreeLightProperties.colors[i].index, Vector4f(0.0f, 0.0f, 0.0f, 0.0f), false);
+}
+
 TreeRenderer::Distances TreeRenderer::ComputeDistances(float treeDistance, float billboardDistance, float crossFadeLength, bool billboards)
 {
     if (!billboards)
@@ -345,7 +378,7 @@ Matrix4x4f TreeRenderer::ComputeTreeBend(const AABB& box, float bendFactor, floa
     return matrix;
 }
 
-void TreeRenderer::Render(Camera& camera, float treeDistance, float billboardDistance,
+void TreeRenderer::Render(Camera& camera, const std::vector<Light*>& lights, float treeDistance, float billboardDistance,
                           float crossFadeLength, int layer)
 {
     if (m_Trees == nullptr)
@@ -395,6 +428,7 @@ void TreeRenderer::Render(Camera& camera, float treeDistance, float billboardDis
     }
     CullBillboardTree(*m_BillboardTree, planes, eye, meshEndSq, treeDistanceSq, m_Trees->GetTreeInstances(), m_Trees->GetPrototypes(), m_Space,
                       m_Culling);
+    SetTreeLights(lights);
     if (billboards)
     {
         m_Imposter->UpdateImposters(camera);

@@ -24,10 +24,12 @@
 
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 class AABB;
 class Camera;
 class ImposterRenderTexture;
+class Light;
 class Mesh;
 namespace Tolva { class Material; }
 class TreeDatabase;
@@ -50,9 +52,16 @@ public:
     // Shows the camera's mesh trees within the mesh range (horizontally) on the terrain's layer;
     // those inside the cross-fade band are squashed towards the camera and cast and receive no
     // shadows. Beyond them the billboards are queued, farthest first. Without billboards the trees
-    // end at the billboard distance, unfaded.
-    void Render(Camera& camera, float treeDistance, float billboardDistance, float crossFadeLength,
-                int layer);
+    // end at the billboard distance, unfaded. The lights are the directional lights that light the
+    // terrain's layer, in the light manager's order: see SetTreeLights.
+    void Render(Camera& camera, const std::vector<Light*>& lights, float treeDistance, float billboardDistance,
+                float crossFadeLength, int layer);
+
+    // The global values the tree shaders light with, from the first four lights:
+    // "_TerrainTreeLightDirections" i = (-forward, 0) and "_TerrainTreeLightColors" i = the colour
+    // the light renders with (colour x intensity in the active colour space); the colours of the
+    // slots past the last light are 0, their directions keep what they held.
+    static void SetTreeLights(const std::vector<Light*>& lights);
 
     // The instances changed: the billboard tree is built anew before the next frame is culled.
     void RebuildBillboardTree()             { m_NeedsRebuild = true; }
