@@ -3,12 +3,15 @@
 // The billboard of a LOD-group tree whose group ends in a billboard renderer: the asset's
 // billboard at the origin of the node's matrix (the tree's position), scaled by the prototype's
 // and the tree's scales and turned by the tree's rotation, drawn through the billboard batch
-// manager.
+// manager. A run of such nodes that the render loop hands over at once is one batch of the
+// manager, drawn with the first node's sheet.
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Terrain/TreeSceneNode.h"
 
 class BillboardAsset;
+struct RenderNodeQueue;
+struct RenderNodeRun;
 
 class TerrainTreeBillboardRenderer : public TreeSceneNode<IntermediateRenderer>
 {
@@ -17,6 +20,13 @@ public:
 
     // nothing when the asset is gone
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
+    bool AllowsBatching() const override        { return true; }
+    // The node, drawn in runs by RenderMultiple.
+    uint32_t AddAsRenderNode(RenderNodeQueue& queue, int listIndex, int listItemIndex, int overrideTag) override;
+    // With dynamic batching one batch of every node's billboard at its matrix's position, with the
+    // first node's sheet; without, each node alone at its matrix. Nodes of other kinds in the run
+    // are drawn alone; a node whose asset is gone draws nothing.
+    static void RenderMultiple(RenderNodeQueue& queue, const RenderNodeRun& run, const ChannelAssigns& channels);
 
     void  SetBillboard(PPtr<BillboardAsset> billboard)  { m_Billboard = billboard; }
     PPtr<BillboardAsset> GetBillboard() const           { return m_Billboard; }
