@@ -546,6 +546,84 @@ TEST_F(TerrainTest, ACameraCullQueuesTheMeshTreesNearerThanTheBillboardDistance)
     DestroySingleObject(mesh);
 }
 
+TEST_F(TerrainTest, TreesAddedAndRemovedThroughTheTerrainShowInEveryCamerasNextCull)
+{
+    Tolva::GameObject& oak = CreateGameObject("Oak", "Transform", nullptr);
+    m_Terrains.push_back(oak.GetInstanceID());
+    Mesh* mesh = RendererTests::ProduceObject<Mesh>();
+    mesh->Reset();
+    mesh->SetLocalAABB(AABB(Vector3f(0, 1, 0), Vector3f(0.5f, 1, 0.5f)));
+    TolvaStr error;
+    static_cast<MeshFilter*>(AddComponent(oak, MeshFilter::GetClassIDStatic(), nullptr, &error))->SetSharedMesh(PPtr<Mesh>(mesh));
+    MeshRenderer& renderer = *static_cast<MeshRenderer*>(AddComponent(oak, MeshRenderer::GetClassIDStatic(), nullptr, &error));
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterial(PPtr<Tolva::Material>(&MaterialOf(ShaderOf(kDiffuseShader))), 0);
+    TreePrototype prototype;
+    prototype.prefab = PPtr<Tolva::GameObject>(&oak);
+    m_Data->GetTreeDatabase().SetTreePrototypes({prototype});
+    Terrain& terrain = NewTerrain(m_Data, Vector3f(0, 0, 0), 3);
+    terrain.m_TreeBillboardDistance = 40.0f;
+    // Two cameras, each with its renderer set, at (16, 5, -10) and (12, 5, -10): every tree below
+    // is nearer than 40 to both.
+    Camera* eyes[] = {&world->MakeCamera(Vector3f(16, 5, -10)), &world->MakeCamera(Vector3f(12, 5, -10))};
+    CullingParameters parameters;
+    parameters.cullingMask = 1u << 3;
+    // The mesh trees each camera's next cull shows, at their world positions (the same for both).
+    auto shown = [&]() {
+        std::vector<Vector3f> seen[2];
+        for (int e = 0; e < 2; ++e)
+        {
+            GetTerrainManager().CullAllTerrains(*eyes[e], parameters);
+            for (MeshIntermediateRenderer* tree : CollectMeshTrees(*eyes[e], parameters))
+                seen[e].push_back(tree->GetTransformInfoDoNotUpdate().worldMatrix.GetPosition());
+            eyes[e]->GetIntermediateRenderers().ClearAll();
+        }
+        EXPECT_EQ(seen[0], seen[1]);
+        return seen[0];
+    };
+    auto at = [](float x, float z) {
+        TreeInstance tree;
+        tree.position = Vector3f(x, 0, z);
+        return tree;
+    };
+    EXPECT_TRUE(shown().empty());
+    ASSERT_EQ(2u, terrain.GetRendererSetCount());
+
+    // The first tree gives each set a renderer for it, the next joins the one it has.
+    terrain.AddTreeInstance(at(0.5f, 0.5f));
+    EXPECT_EQ((std::vector<Vector3f>{Vector3f(16, 0, 16)}), shown());
+    terrain.AddTreeInstance(at(0.25f, 0.5f));
+    terrain.AddTreeInstance(at(0.75f, 0.25f));
+    EXPECT_EQ((std::vector<Vector3f>{Vector3f(16, 0, 16), Vector3f(8, 0, 16), Vector3f(24, 0, 8)}), shown());
+    // A tree of a prototype the data does not have is refused.
+    TreeInstance unknown = at(0.5f, 0.25f);
+    unknown.index = 1;
+    terrain.AddTreeInstance(unknown);
+    EXPECT_EQ(3u, m_Data->GetTreeDatabase().GetTreeInstances().size());
+    EXPECT_EQ(3u, shown().size());
+    ASSERT_EQ(2u, terrain.GetRendererSetCount());
+
+    // Removing: a circle in normalised x and z, its edge included, of the prototype or of any.
+    const struct
+    {
+        Vector2f position;
+        float radius;
+        int prototype;
+        std::vector<Vector3f> left;
+    } removals[] = {
+        {Vector2f(0.5f, 0.5f), 0.2f, 1, {Vector3f(16, 0, 16), Vector3f(8, 0, 16), Vector3f(24, 0, 8)}},   // another prototype's
+        {Vector2f(0.5f, 0.75f), 0.2f, 0, {Vector3f(16, 0, 16), Vector3f(8, 0, 16), Vector3f(24, 0, 8)}},  // none within
+        {Vector2f(0.5f, 0.5f), 0.25f, 0, {Vector3f(24, 0, 8)}},                                            // 0.25 away goes too
+        {Vector2f(0.0f, 0.0f), 1.0f, -1, {}},
+    };
+    for (const auto& r : removals)
+    {
+        terrain.RemoveTrees(r.position, r.radius, r.prototype);
+        EXPECT_EQ(r.left, shown()) << r.position.x << " " << r.position.y << " " << r.radius << " " << r.prototype;
+    }
+    DestroySingleObject(mesh);
+}
+
 TEST_F(TerrainTest, TheMaterialTypeChoosesTheShaderNames)
 {
     const struct { int type; const char* firstPass; const char* addPass; const char* baseMap; } cases[] = {
