@@ -1,6 +1,6 @@
 // A network view's state: who has its initial state and who is in its scope, the messages that
-// carry its observed component's state (a transform's, a rigid body's or what a script writes in
-// OnSerializeNetworkView) to the players and their arrival.
+// carry its observed component's state (a rigid body's, a transform's, a legacy animation's states
+// or what a script writes in OnSerializeNetworkView) to the players and their arrival.
 
 #include "Runtime/NetworkLegacy/NetworkView.h"
 
@@ -22,6 +22,7 @@
 namespace
 {
 const int kRigidbodyClassID = 54;
+const int kAnimationClassID = 111;
 
 const char* ViewText(const NetworkViewID& id, char* buffer)
 {
@@ -62,15 +63,17 @@ void SerializeScriptState(MonoBehaviour& script, BitstreamPacker& packer, Script
 // message) for a component no state of which is kept in step.
 bool SerializeObserved(Tolva::Component& observed, BitstreamPacker& packer, const ScriptNetworkMessageInfo& info, const Object* context)
 {
+    if (observed.GetClassID() == kRigidbodyClassID)
+        return SerializeRigidbodyState(observed, packer);
+    if (Transform* transform = dynamic_cast<Transform*>(&observed))
+        return packer.IsReading() ? UnpackTransformState(*transform, packer) : PackTransformState(*transform, packer);
+    if (observed.GetClassID() == kAnimationClassID)
+        return SerializeAnimationState(observed, packer);
     if (observed.GetClassID() == MonoBehaviour::GetClassIDStatic())
     {
         SerializeScriptState(static_cast<MonoBehaviour&>(observed), packer, info);
         return true;
     }
-    if (observed.GetClassID() == kRigidbodyClassID)
-        return SerializeRigidbodyState(observed, packer);
-    if (Transform* transform = dynamic_cast<Transform*>(&observed))
-        return packer.IsReading() ? UnpackTransformState(*transform, packer) : PackTransformState(*transform, packer);
     if (packer.IsReading())
         NetErrorLog(context, "Network View synchronization error. Received packet but the observed class is not supported as a synchronization type");
     else

@@ -3,6 +3,10 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
 #include "Runtime/NetworkLegacy/BitstreamPacker.h"
+#include "Runtime/NetworkLegacy/IAnimationStateNetworkProvider.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -10,6 +14,8 @@ const float kPositionTolerance = 0.00001f;
 const float kRotationTolerance = 0.0001f;
 const float kScaleTolerance = 0.00001f;
 const float kVelocityTolerance = 0.00001f;
+const float kAnimationWeightTolerance = 0.01f;
+const float kAnimationTimeTolerance = 0.01f;
 }
 
 bool PackTransformState(Transform& transform, BitstreamPacker& packer)
@@ -47,5 +53,26 @@ bool SerializeRigidbodyState(Tolva::Component& body, BitstreamPacker& packer)
     packer.Serialize(state.angularVelocity, kVelocityTolerance);
     if (packer.IsReading() && packer.IsOk() && physics != nullptr)
         physics->SetRigidbodyState(body, state);
+    return packer.HasChanged();
+}
+
+bool SerializeAnimationState(Tolva::Component& animation, BitstreamPacker& packer)
+{
+    IAnimationStateNetworkProvider* provider = GetIAnimationStateNetworkProvider();
+    if (provider == nullptr)
+        return false;
+    const int count = std::max(provider->GetStateCount(animation), 0);
+    dynamic_array<AnimationStateForNetwork> records(kMemTempAlloc);
+    records.resize_initialized(size_t(count), AnimationStateForNetwork{false, 0.0f, 0.0f});
+    if (packer.IsWriting())
+        provider->GetStates(animation, records.data(), count);
+    for (AnimationStateForNetwork& record : records)
+    {
+        packer.Serialize(record.enabled);
+        packer.Serialize(record.weight, kAnimationWeightTolerance);
+        packer.Serialize(record.time, kAnimationTimeTolerance);
+    }
+    if (packer.IsReading() && packer.IsOk())
+        provider->SetStates(animation, records.data(), count);
     return packer.HasChanged();
 }

@@ -5,42 +5,52 @@
 #include "Runtime/Animation/Legacy/AnimationState.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
+#include "Runtime/NetworkLegacy/IAnimationStateNetworkProvider.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
+// The states of the component when it is a legacy Animation, else none.
+Animation* AsAnimation(Tolva::Component& component)
+{
+    return dynamic_cast<Animation*>(&component);
+}
+
 class AnimationStateNetworkProvider : public IAnimationStateNetworkProvider
 {
 public:
-    int GetStateCount(Animation& animation) override
+    int GetStateCount(Tolva::Component& component) override
     {
-        return animation.GetStateCount();
+        Animation* animation = AsAnimation(component);
+        return animation != nullptr ? animation->GetStateCount() : 0;
     }
 
-    void GetStates(Animation& animation, AnimationStateNetworkRecord* records, int count) override
+    void GetStates(Tolva::Component& component, AnimationStateForNetwork* records, int count) override
     {
-        const int states = std::min(count, animation.GetStateCount());
+        Animation* animation = AsAnimation(component);
+        const int states = animation != nullptr ? std::min(count, animation->GetStateCount()) : 0;
         for (int i = 0; i < states; ++i)
         {
-            const AnimationState& state = *animation.GetStateAtIndex(i);
-            records[i] = AnimationStateNetworkRecord{state.GetEnabled(), state.GetWeight(), state.GetTime()};
+            const AnimationState& state = *animation->GetStateAtIndex(i);
+            records[i] = AnimationStateForNetwork{state.GetEnabled(), state.GetWeight(), state.GetTime()};
         }
     }
 
-    void SetStates(Animation& animation, const AnimationStateNetworkRecord* records, int count) override
+    void SetStates(Tolva::Component& component, const AnimationStateForNetwork* records, int count) override
     {
-        const int states = std::min(count, animation.GetStateCount());
+        Animation* animation = AsAnimation(component);
+        const int states = animation != nullptr ? std::min(count, animation->GetStateCount()) : 0;
         for (int i = 0; i < states; ++i)
         {
-            const AnimationStateNetworkRecord& record = records[i];
+            const AnimationStateForNetwork& record = records[i];
             if (!std::isfinite(record.weight) || !std::isfinite(record.time))
             {
-                ErrorStringObject("Animation state record refused: its weight or time is not a finite number", animation.GetInstanceID());
+                ErrorStringObject("Animation state record refused: its weight or time is not a finite number", animation->GetInstanceID());
                 continue;
             }
-            AnimationState& state = *animation.GetStateAtIndex(i);
+            AnimationState& state = *animation->GetStateAtIndex(i);
             state.SetEnabled(record.enabled);
             state.SetWeight(record.weight);
             state.SetTime(record.time);

@@ -1,11 +1,11 @@
 #include "Runtime/Animation/Legacy/Animation.h"
 #include "Runtime/Animation/Legacy/AnimationState.h"
-#include "Runtime/Animation/Legacy/AnimationStateNetworkProvider.h"
 #include "Runtime/Animation/TestFixtures/AnimationClipTest.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Misc/ModuleInterfaces.h"
+#include "Runtime/NetworkLegacy/IAnimationStateNetworkProvider.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 #include <gtest/gtest.h>
@@ -230,8 +230,9 @@ TEST_F(AnimationTest, TheNetworkProviderClampsTheCountAndRefusesNonFiniteValues)
     AddConstantClip("A", Vector3f(0, 0, 0));
     AddConstantClip("B", Vector3f(0, 0, 0));
     EXPECT_EQ(provider->GetStateCount(*m_Animation), 2);        // built on the first request
+    EXPECT_EQ(provider->GetStateCount(Root()), 0);              // no Animation, no states
 
-    AnimationStateNetworkRecord records[4] = {
+    AnimationStateForNetwork records[4] = {
         {true, 0.5f, 0.25f},
         {true, std::numeric_limits<float>::quiet_NaN(), 0.5f},
         {true, 9.0f, 9.0f},
@@ -246,8 +247,8 @@ TEST_F(AnimationTest, TheNetworkProviderClampsTheCountAndRefusesNonFiniteValues)
     EXPECT_FALSE(b.GetEnabled());                                // its record was refused
     EXPECT_EQ(b.GetWeight(), 0.0f);
 
-    AnimationStateNetworkRecord read[4] = {};
-    read[2] = AnimationStateNetworkRecord{false, -1.0f, -1.0f};
+    AnimationStateForNetwork read[4] = {};
+    read[2] = AnimationStateForNetwork{false, -1.0f, -1.0f};
     provider->GetStates(*m_Animation, read, 4);
     EXPECT_TRUE(read[0].enabled);
     EXPECT_EQ(read[0].weight, 0.5f);
