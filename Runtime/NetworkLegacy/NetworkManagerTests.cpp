@@ -8,10 +8,14 @@
 #include "External/RakNet/MemoryPeer.h"
 #include "External/RakNet/MessageIdentifiers.h"
 #include "External/RakNet/RakPeerInterface.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/NetworkLegacy/TestFixtures/NetworkClasses.h"
 #include "Runtime/NetworkLegacy/InstantiateMessage.h"
+#include "Runtime/NetworkLegacy/NetworkView.h"
 #include "Runtime/Network/Ping.h"
 
 #include <gtest/gtest.h>
@@ -621,6 +625,64 @@ TEST_F(NetworkManagerTest, AClientsInstantiationIsCheckedBeforeItIsPassedOnAndKe
             EXPECT_TRUE(manager->GetBufferedRPCs().empty()) << test.error;
         }
     }
+}
+
+// A prefab with two network views (the crate's and its lid's) instantiated by player 1 with three
+// of its view IDs, or with one: the mismatch is reported, the views take the IDs there are in
+// the prefab's order, and the copy is made and passed on all the same.
+TEST_F(NetworkManagerTest, AnInstantiationWhoseViewCountDiffersFromThePrefabsIsReportedAndStillMade)
+{
+    Tolva::GameObject& prefab = CreateGameObject("Crate", "Transform", "NetworkView", nullptr);
+    Tolva::GameObject& lid = CreateGameObject("Lid", "Transform", "NetworkView", nullptr);
+    ASSERT_TRUE(lid.QueryComponent<Transform>()->SetParent(prefab.QueryComponent<Transform>()));
+    TolvaGUID asset;
+    asset.data[0] = 0x1234;
+    NetworkManager::AssetToPrefab prefabs;
+    prefabs[asset] = PPtr<Tolva::GameObject>(&prefab);
+    manager->SetAssetToPrefab(prefabs);
+    ASSERT_EQ(manager->InitializeServer(8, 25001, false), 0);
+    Join(5001);
+    Join(5002);
+
+    struct Case
+    {
+        std::vector<uint32_t> viewIDs;
+        bool mismatch;
+        NetworkViewID crateID, lidID;
+    };
+    const Case cases[] = {
+        {{50, 51, 52}, true, NetworkViewID::Allocated(50), NetworkViewID::Allocated(51)},
+        {{53}, true, NetworkViewID::Allocated(53), NetworkViewID()},
+        {{54, 55}, false, NetworkViewID::Allocated(54), NetworkViewID::Allocated(55)},
+    };
+    for (const Case& test : cases)
+    {
+        s_Callbacks.clear();
+        peer->m_Sent.clear();
+        InstantiateMessage message;
+        message.asset = asset;
+        for (uint32_t id : test.viewIDs)
+            message.viewIDs.push_back(NetworkViewID::Allocated(id));
+        RakNet::BitStream bits;
+        ASSERT_TRUE(WriteInstantiateMessage(message, bits));
+        peer->Arrive(SystemAddress("127.0.0.1", 5001), CallPacket("__RPCNetworkInstantiate", bits));
+        manager->NetworkUpdate();
+        const std::vector<std::string> expected =
+            test.mismatch ? std::vector<std::string>{"Network.Instantiate received non-matching number of view id's as contained in prefab"}
+                          : std::vector<std::string>{};
+        EXPECT_EQ(Errors(), expected) << test.viewIDs.size();
+        EXPECT_EQ(SentCalls(), (std::vector<std::pair<std::string, SystemAddress>>{{"__RPCNetworkInstantiate", SystemAddress("127.0.0.1", 5002)}}));
+
+        NetworkView* crateView = manager->ViewIDToNetworkView(test.crateID);
+        ASSERT_NE(crateView, nullptr) << test.viewIDs.size();
+        Tolva::GameObject& copy = crateView->GetGameObject();
+        EXPECT_STREQ(copy.GetName(), "Crate(Clone)");
+        const Transform& copyRoot = *copy.QueryComponent<Transform>();
+        ASSERT_EQ(copyRoot.GetChildrenCount(), 1);
+        EXPECT_EQ(copyRoot.GetChild(0).GetGameObject().QueryComponent<NetworkView>()->GetViewID(), test.lidID);
+        DestroyGameObjectHierarchy(copy);
+    }
+    DestroyGameObjectHierarchy(prefab);
 }
 
 TEST_F(NetworkManagerTest, TheFacilitatorsPunchthroughAnswersAreReportedOrFollowed)

@@ -1,8 +1,10 @@
 #pragma once
-// The legacy networking's managers registered with the class registry once per test program.
+// The legacy networking's managers and its network view registered with the class registry once
+// per test program.
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/NetworkLegacy/MasterServerInterface.h"
 #include "Runtime/NetworkLegacy/NetworkManager.h"
+#include "Runtime/NetworkLegacy/NetworkView.h"
 
 inline void RegisterNetworkManagerClasses()
 {
@@ -15,6 +17,11 @@ inline void RegisterNetworkManagerClasses()
     if (Object::ClassIDToRTTI(MasterServerInterface::GetClassIDStatic()) == nullptr)
     {
         MasterServerInterface::RegisterClassA();
+        registered = true;
+    }
+    if (Object::ClassIDToRTTI(NetworkView::GetClassIDStatic()) == nullptr)
+    {
+        NetworkView::RegisterClassA();
         registered = true;
     }
     if (registered)
