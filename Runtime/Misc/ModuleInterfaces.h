@@ -269,7 +269,8 @@ public:
     static MinMaxAABB ComputeBatchAABB(const dynamic_array<BatchedRaycast>& batch);
 };
 
-// Interfaces whose operations the player does not call; their modules define them.
+// Interfaces their modules define: the legacy animation's state provider, which network views
+// observing an Animation call, and others whose operations the player does not call.
 class IAnimation;
 class IAnimationStateNetworkProvider;
 class IEnlighten;
