@@ -155,6 +155,8 @@ namespace TolvaEngine
             try
             {
                 func(id);
+                // Front to back, the window that takes an event is the last one called for it.
+                GUIUtility.SetDidGUIWindowsEatLastEvent(Event.current != null && Event.current.type == EventType.Used);
             }
             finally
             {
@@ -214,6 +216,10 @@ namespace TolvaEngine
         [MethodImpl(MethodImplOptions.InternalCall)] internal static extern void InitializeGUIClipTexture();
         internal static extern Material blitMaterial { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         internal static extern Material blendMaterial { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        // Whether a click on a scroll bar's track pages by the thumb's size (else the thumb jumps there).
+        internal static extern bool usePageScrollbars { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        // Asks an editor window to paint again; the player has none.
+        [MethodImpl(MethodImplOptions.InternalCall)] internal static extern void InternalRepaintEditorWindow();
     }
 
     // Thrown to leave OnGUI at once; the GUI ends the call quietly.
@@ -224,6 +230,7 @@ namespace TolvaEngine
     public partial class GUIUtility
     {
         static GUISkin s_DefaultSkin;
+        static int s_SkinMode;
 
         public static int GetControlID(FocusType focus) { return GetControlID(0, focus); }
         public static int GetControlID(int hint, FocusType focus) { return GetControlID(hint, (int)focus); }
@@ -241,7 +248,12 @@ namespace TolvaEngine
         public static Vector2 GUIToScreenPoint(Vector2 guiPoint) { return GUIClip.Unclip(guiPoint); }
         public static Vector2 ScreenToGUIPoint(Vector2 screenPoint) { return GUIClip.Clip(screenPoint); }
 
-        public static void ExitGUI() { throw new ExitGUIException(); }
+        // Leaves the OnGUI call at once; the GUI ends it quietly.
+        public static void ExitGUI()
+        {
+            Internal_ExitGUI();
+            throw new ExitGUIException();
+        }
 
         // Whether a modal window is open on the display.
         public static extern bool hasModalWindow { [MethodImpl(MethodImplOptions.InternalCall)] get; }
@@ -251,8 +263,12 @@ namespace TolvaEngine
         // The system clipboard's text ("" when it holds none); text fields copy, cut and paste through it.
         public static extern string systemCopyBuffer { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
 
+        // The player's built-in skin; made of the built-in skin images when the built-in resources
+        // carry the images alone.
         internal static GUISkin GetDefaultSkin()
         {
+            if (s_DefaultSkin == null)
+                s_DefaultSkin = Internal_GetDefaultSkin(s_SkinMode) as GUISkin;
             if (s_DefaultSkin == null)
                 s_DefaultSkin = GUISkin.CreateDefault();
             return s_DefaultSkin;
@@ -261,6 +277,7 @@ namespace TolvaEngine
         // Called by the engine around every OnGUI.
         internal static void BeginGUI(int skinMode, int instanceID, int layoutMode)
         {
+            s_SkinMode = skinMode;
             GUI.skin = null;
             if (layoutMode != 0)
                 GUILayoutUtility.BeginBehaviour(instanceID);
@@ -284,6 +301,13 @@ namespace TolvaEngine
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void Internal_SetHotControl(int value);
         [MethodImpl(MethodImplOptions.InternalCall)] internal static extern int Internal_GetGUIDepth();
         [MethodImpl(MethodImplOptions.InternalCall)] internal static extern float Internal_GetPixelsPerPoint();
+        [MethodImpl(MethodImplOptions.InternalCall)] internal static extern void SetDidGUIWindowsEatLastEvent(bool value);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern Object Internal_GetDefaultSkin(int skinMode);
+        // The built-in skin of the index; the player has one, index 0.
+        [MethodImpl(MethodImplOptions.InternalCall)] internal static extern Object Internal_GetBuiltinSkin(int skin);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern void Internal_ExitGUI();
+        // Names the undo step of a text change in an editor; the player keeps no undo history.
+        [MethodImpl(MethodImplOptions.InternalCall)] internal static extern void UpdateUndoName();
     }
 
     // Where the display's windows are.

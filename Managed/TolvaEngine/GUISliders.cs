@@ -286,7 +286,7 @@ namespace TolvaEngine
                         float at = Along(e.mousePosition);
                         if (ThumbRect.Contains(e.mousePosition))
                             StartDrag(state, at, value);
-                        else if (m_Size == 0f)
+                        else if (m_Size == 0f || !usePageScrollbars)
                         {
                             value = ValueAtThumbStart(at - ThumbLength * 0.5f);
                             StartDrag(state, at, value);
@@ -318,10 +318,14 @@ namespace TolvaEngine
                         m_Thumb.Draw(ThumbRect, GUIContent.none, id);
                         // A press held on a scroll bar's track keeps paging towards the pointer.
                         if (GUIUtility.hotControl == id && !state.isDragging && m_Size > 0f && m_Position.Contains(e.mousePosition) &&
-                            !ThumbRect.Contains(e.mousePosition) && Time.realtimeSinceStartup >= s_NextScrollStepTime)
+                            !ThumbRect.Contains(e.mousePosition))
                         {
-                            value = PageTowards(Along(e.mousePosition));
-                            s_NextScrollStepTime = Time.realtimeSinceStartup + kScrollRepeatInterval;
+                            InternalRepaintEditorWindow();
+                            if (Time.realtimeSinceStartup >= s_NextScrollStepTime)
+                            {
+                                value = PageTowards(Along(e.mousePosition));
+                                s_NextScrollStepTime = Time.realtimeSinceStartup + kScrollRepeatInterval;
+                            }
                         }
                         break;
                 }

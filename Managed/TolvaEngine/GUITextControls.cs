@@ -99,6 +99,7 @@ namespace TolvaEngine
                     if (editor.text != text)
                     {
                         GUI.changed = true;
+                        GUIUtility.UpdateUndoName();
                         text = editor.text;
                     }
                     break;

@@ -1,6 +1,7 @@
 #include "Runtime/IMGUI/GUIBindings.h"
 
 #include "PlatformDependent/Win/Input/InputLayer.h"
+#include "Runtime/IMGUI/GUIBuiltinSkin.h"
 #include "Runtime/IMGUI/GUIContentConversion.h"
 #include "Runtime/IMGUI/GUICursorBlink.h"
 #include "Runtime/IMGUI/GUIControls.h"
@@ -224,6 +225,19 @@ ScriptingObjectPtr GUI_get_blendMaterial()
     return Scripting::ScriptingWrapperFor(GetGUIClipMaterial());
 }
 
+// Scroll bars page by their size on a click beside the thumb.
+ManagedBool GUI_get_usePageScrollbars()
+{
+    SCRIPTINGAPI_THREAD_CHECK("get_usePageScrollbars", 1);
+    return 1;
+}
+
+// The player has no editor windows to repaint.
+void GUI_InternalRepaintEditorWindow()
+{
+    SCRIPTINGAPI_THREAD_CHECK("InternalRepaintEditorWindow");
+}
+
 // Characters the cursor blinks through a second: the system's blink time is the usual 530
 // milliseconds here; a time of 0 reads as that default and no time as no blinking, never a
 // division by 0.
@@ -231,6 +245,39 @@ float GUISettings_Internal_GetCursorFlashSpeed()
 {
     SCRIPTINGAPI_THREAD_CHECK("Internal_GetCursorFlashSpeed", 0.0f);
     return CursorFlashSpeed(GetCaretBlinkTimeMilliseconds());
+}
+
+// The managed window code reports whether the windows took the display's event.
+void GUIUtility_SetDidGUIWindowsEatLastEvent(ManagedBool ate)
+{
+    SCRIPTINGAPI_THREAD_CHECK("SetDidGUIWindowsEatLastEvent");
+    if (GUIManager* manager = GetGUIManager())
+        manager->SetWindowsAteLastEvent(GetCurrentGUIDisplay(), ate != 0);
+}
+
+// The built-in game skin whatever the skin mode: the player has one skin.
+ScriptingObjectPtr GUIUtility_Internal_GetDefaultSkin(int)
+{
+    SCRIPTINGAPI_THREAD_CHECK("Internal_GetDefaultSkin", nullptr);
+    return Scripting::ScriptingWrapperFor(GetGUIBuiltinSkin(0));
+}
+
+ScriptingObjectPtr GUIUtility_Internal_GetBuiltinSkin(int index)
+{
+    SCRIPTINGAPI_THREAD_CHECK("Internal_GetBuiltinSkin", nullptr);
+    return Scripting::ScriptingWrapperFor(GetGUIBuiltinSkin(index));
+}
+
+// Leaving OnGUI early leaves no native state behind; the managed exception does the rest.
+void GUIUtility_Internal_ExitGUI()
+{
+    SCRIPTINGAPI_THREAD_CHECK("Internal_ExitGUI");
+}
+
+// The player keeps no undo history to name.
+void GUIUtility_UpdateUndoName()
+{
+    SCRIPTINGAPI_THREAD_CHECK("UpdateUndoName");
 }
 
 float GUIUtility_Internal_GetPixelsPerPoint()
@@ -457,6 +504,8 @@ const NamedCall kGUICalls[] = {
     GUI_CALL(GUI, InitializeGUIClipTexture),
     GUI_CALL(GUI, get_blitMaterial),
     GUI_CALL(GUI, get_blendMaterial),
+    GUI_CALL(GUI, get_usePageScrollbars),
+    GUI_CALL(GUI, InternalRepaintEditorWindow),
     GUI_CALL(GUISettings, Internal_GetCursorFlashSpeed),
     GUI_CALL(GUIUtility, Internal_GetPixelsPerPoint),
     GUI_CALL(GUIUtility, GetControlID),
@@ -473,6 +522,11 @@ const NamedCall kGUICalls[] = {
     GUI_CALL(GUIUtility, set_textFieldInput),
     GUI_CALL(GUIUtility, get_systemCopyBuffer),
     GUI_CALL(GUIUtility, set_systemCopyBuffer),
+    GUI_CALL(GUIUtility, SetDidGUIWindowsEatLastEvent),
+    GUI_CALL(GUIUtility, Internal_GetDefaultSkin),
+    GUI_CALL(GUIUtility, Internal_GetBuiltinSkin),
+    GUI_CALL(GUIUtility, Internal_ExitGUI),
+    GUI_CALL(GUIUtility, UpdateUndoName),
     GUI_CALL(GUIClip, INTERNAL_CALL_Push),
     GUI_CALL(GUIClip, Pop),
     GUI_CALL(GUIClip, Reapply),

@@ -74,7 +74,19 @@ GUIManager::GUIManager() : m_MouseUsed(false)
     {
         m_LastEvent[display] = InputEvent(display);
         m_LastInputTime[display] = 0.0f;
+        m_WindowsAteLastEvent[display] = false;
     }
+}
+
+void GUIManager::SetWindowsAteLastEvent(int displayIndex, bool ate)
+{
+    if (IsValidGUIDisplay(displayIndex))
+        m_WindowsAteLastEvent[displayIndex] = ate;
+}
+
+bool GUIManager::GetWindowsAteLastEvent(int displayIndex) const
+{
+    return IsValidGUIDisplay(displayIndex) && m_WindowsAteLastEvent[displayIndex];
 }
 
 float GUIManager::GetLastInputTime(int displayIndex) const
@@ -303,5 +315,10 @@ void DestroyGUIManager()
 
 GUIState* GetCurrentGUIState()
 {
-    return GetGUIState(gDisplayStackTop >= 0 ? gDisplayStack[gDisplayStackTop] : 0);
+    return GetGUIState(GetCurrentGUIDisplay());
+}
+
+int GetCurrentGUIDisplay()
+{
+    return gDisplayStackTop >= 0 ? gDisplayStack[gDisplayStackTop] : 0;
 }

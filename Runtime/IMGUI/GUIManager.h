@@ -36,6 +36,10 @@ public:
     // When the display last dispatched a mouse press or release or a key press (real seconds).
     float GetLastInputTime(int displayIndex) const;
     bool  GetMouseUsed() const                          { return m_MouseUsed; }
+    // Whether the display's GUI windows took its last event, as the managed window code reports it;
+    // displays outside 0 to 7 keep nothing and read false.
+    void  SetWindowsAteLastEvent(int displayIndex, bool ate);
+    bool  GetWindowsAteLastEvent(int displayIndex) const;
 
 private:
     struct Entry
@@ -56,6 +60,7 @@ private:
     bool               m_MouseUsed;
     InputEvent         m_LastEvent[kGUIDisplayCount];
     float              m_LastInputTime[kGUIDisplayCount];
+    bool               m_WindowsAteLastEvent[kGUIDisplayCount];
 };
 
 // The manager made at module set-up; null before and after.
@@ -66,3 +71,5 @@ void        DestroyGUIManager();
 // The state the script bindings work on: that of the display being dispatched, display 0
 // outside dispatch; null before the states exist.
 GUIState*   GetCurrentGUIState();
+// The display being dispatched; 0 outside dispatch.
+int         GetCurrentGUIDisplay();

@@ -84,5 +84,22 @@ TEST_F(GUIManagerTest, AnEventOfADisplayOutsideZeroToSevenIsDropped)
         EXPECT_EQ(InputEvent::kIgnore, GetGUIState(display)->GetCurrentEvent().type) << display;
     // Outside dispatch the scripts' state is display 0's.
     EXPECT_EQ(GetGUIState(0), GetCurrentGUIState());
+    EXPECT_EQ(0, GetCurrentGUIDisplay());
+}
+
+TEST_F(GUIManagerTest, WhetherTheWindowsAteTheLastEventIsKeptPerDisplay)
+{
+    for (int display = 0; display < kGUIDisplayCount; ++display)
+        EXPECT_FALSE(m_Manager.GetWindowsAteLastEvent(display)) << display;
+    m_Manager.SetWindowsAteLastEvent(3, true);
+    m_Manager.SetWindowsAteLastEvent(7, true);
+    m_Manager.SetWindowsAteLastEvent(7, false);
+    for (const int display : {8, -1, 1 << 30})
+    {
+        m_Manager.SetWindowsAteLastEvent(display, true);
+        EXPECT_FALSE(m_Manager.GetWindowsAteLastEvent(display)) << display;
+    }
+    for (int display = 0; display < kGUIDisplayCount; ++display)
+        EXPECT_EQ(display == 3, m_Manager.GetWindowsAteLastEvent(display)) << display;
 }
 } // namespace
