@@ -15,36 +15,14 @@ namespace TolvaEngine
     public sealed class GUIStyle
     {
         internal IntPtr m_Ptr;
-        // The native style's name, fetched once and dropped whenever the native style is replaced.
-        string m_CachedName;
         readonly GUIStyleState[] m_States = new GUIStyleState[8];
         readonly RectOffset[] m_Offsets = new RectOffset[4];
 
         public GUIStyle() { m_Ptr = Init(); }
 
-        public GUIStyle(GUIStyle other) : this()
-        {
-            if (other == null)
-                throw new ArgumentNullException("other");
-            name = other.name;
-            for (int i = 0; i < m_States.Length; ++i)
-                AssignStyleState(i, other.GetState(i));
-            for (int i = 0; i < m_Offsets.Length; ++i)
-                CopyOffset(other.GetOffset(i), GetOffset(i));
-            font = other.font;
-            imagePosition = other.imagePosition;
-            alignment = other.alignment;
-            wordWrap = other.wordWrap;
-            richText = other.richText;
-            clipping = other.clipping;
-            contentOffset = other.contentOffset;
-            fixedWidth = other.fixedWidth;
-            fixedHeight = other.fixedHeight;
-            fontSize = other.fontSize;
-            fontStyle = other.fontStyle;
-            stretchWidth = other.stretchWidth;
-            stretchHeight = other.stretchHeight;
-        }
+        // A style with every field of the other, its name included; later changes to either leave
+        // the other alone.
+        public GUIStyle(GUIStyle other) { m_Ptr = InitCopy(other); }
 
         ~GUIStyle() { Cleanup(m_Ptr); }
 
@@ -52,20 +30,7 @@ namespace TolvaEngine
         public static GUIStyle none { get { return s_None ?? (s_None = new GUIStyle()); } }
         static GUIStyle s_None;
 
-        public string name
-        {
-            get
-            {
-                if (m_CachedName == null)
-                    m_CachedName = GetName(m_Ptr);
-                return m_CachedName;
-            }
-            set
-            {
-                SetName(value ?? string.Empty);
-                m_CachedName = value ?? string.Empty;
-            }
-        }
+        public extern string name { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
 
         public GUIStyleState normal { get { return GetState(0); } set { AssignStyleState(0, value); } }
         public GUIStyleState hover { get { return GetState(1); } set { AssignStyleState(1, value); } }
@@ -78,10 +43,11 @@ namespace TolvaEngine
 
         // Nine-slice borders of the backgrounds, space outside, space inside, and how far the
         // background reaches beyond the control.
-        public RectOffset border { get { return GetOffset(0); } set { CopyOffset(value, GetOffset(0)); } }
-        public RectOffset margin { get { return GetOffset(1); } set { CopyOffset(value, GetOffset(1)); } }
-        public RectOffset padding { get { return GetOffset(2); } set { CopyOffset(value, GetOffset(2)); } }
-        public RectOffset overflow { get { return GetOffset(3); } set { CopyOffset(value, GetOffset(3)); } }
+        // Setting one copies the four values in.
+        public RectOffset border { get { return GetOffset(0); } set { AssignRectOffset(0, value); } }
+        public RectOffset margin { get { return GetOffset(1); } set { AssignRectOffset(1, value); } }
+        public RectOffset padding { get { return GetOffset(2); } set { AssignRectOffset(2, value); } }
+        public RectOffset overflow { get { return GetOffset(3); } set { AssignRectOffset(3, value); } }
 
         public Font font { get { return GetFontInternal(); } set { SetFontInternal(value); } }
         public extern ImagePosition imagePosition { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
@@ -139,6 +105,13 @@ namespace TolvaEngine
                 INTERNAL_CALL_Internal_Draw2(m_Ptr, ref position, content, controlID, on);
         }
 
+        // Draws a label before a control as the control's states are (repaint only).
+        public void DrawPrefixLabel(Rect position, GUIContent content, int controlID)
+        {
+            if (Event.current != null && Event.current.type == EventType.Repaint)
+                INTERNAL_CALL_Internal_DrawPrefixLabel(m_Ptr, ref position, content, controlID, false);
+        }
+
         // Draws a one-pixel text cursor before the character at the index (repaint only).
         public void DrawCursor(Rect position, GUIContent content, int controlID, int character)
         {
@@ -190,6 +163,22 @@ namespace TolvaEngine
         }
 
         public Vector2 CalcSize(GUIContent content) { Vector2 size; Internal_CalcSize(m_Ptr, content, out size); return size; }
+        // The size of the content, an image shrunk, keeping its aspect, to stay within the limits
+        // (0 for no limit on a side); the text keeps its size.
+        public Vector2 CalcSizeWithConstraints(GUIContent content, Vector2 constraints)
+        {
+            Vector2 size;
+            INTERNAL_CALL_Internal_CalcSizeWithConstraints(m_Ptr, content, ref constraints, out size);
+            return size;
+        }
+
+        // How many characters of the text, from its start, fit on one line of the width, padding
+        // included.
+        public int GetNumCharactersThatFitWithinWidth(string text, float width)
+        {
+            return Internal_GetNumCharactersThatFitWithinWidth(m_Ptr, text, width);
+        }
+
         public float CalcHeight(GUIContent content, float width) { return Internal_CalcHeight(m_Ptr, content, width); }
         public void CalcMinMaxWidth(GUIContent content, out float minWidth, out float maxWidth)
         {
@@ -197,9 +186,6 @@ namespace TolvaEngine
         }
 
         public override string ToString() { return string.Format("GUIStyle '{0}'", name); }
-
-        // Called by the serializer after it replaced the native style.
-        internal void InternalOnAfterDeserialize() { m_CachedName = null; }
 
         GUIStyleState GetState(int index)
         {
@@ -211,35 +197,29 @@ namespace TolvaEngine
             return m_Offsets[index] ?? (m_Offsets[index] = new RectOffset(this, GetRectOffsetPtr(index)));
         }
 
-        static void CopyOffset(RectOffset from, RectOffset to)
-        {
-            if (from == null)
-                throw new ArgumentNullException("value");
-            to.left = from.left;
-            to.right = from.right;
-            to.top = from.top;
-            to.bottom = from.bottom;
-        }
-
         [MethodImpl(MethodImplOptions.InternalCall)] static extern IntPtr Init();
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern IntPtr InitCopy(GUIStyle other);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void Cleanup(IntPtr value);
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern string GetName(IntPtr value);
-        [MethodImpl(MethodImplOptions.InternalCall)] extern void SetName(string value);
         [MethodImpl(MethodImplOptions.InternalCall)] extern IntPtr GetStyleStatePtr(int index);
         [MethodImpl(MethodImplOptions.InternalCall)] extern IntPtr GetRectOffsetPtr(int index);
         [MethodImpl(MethodImplOptions.InternalCall)] extern void AssignStyleState(int index, GUIStyleState state);
+        [MethodImpl(MethodImplOptions.InternalCall)] extern void AssignRectOffset(int index, RectOffset offset);
         [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_contentOffset(out Vector2 value);
         [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_set_contentOffset(ref Vector2 value);
         [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_Internal_clipOffset(out Vector2 value);
         [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_set_Internal_clipOffset(ref Vector2 value);
         [MethodImpl(MethodImplOptions.InternalCall)] extern void SetFontInternal(Font value);
         [MethodImpl(MethodImplOptions.InternalCall)] extern Font GetFontInternal();
+        // The font only when it is in memory already; the loading thread may ask.
+        [MethodImpl(MethodImplOptions.InternalCall)] internal extern Font GetFontInternalDuringLoadingThread();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetDefaultFont(Font font);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern float Internal_GetLineHeight(IntPtr target);
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_Internal_Draw(IntPtr target, ref Rect position, GUIContent content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus);
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_Internal_Draw2(IntPtr target, ref Rect position, GUIContent content, int controlID, bool on);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_Internal_DrawPrefixLabel(IntPtr target, ref Rect position, GUIContent content, int controlID, bool on);
         [MethodImpl(MethodImplOptions.InternalCall)] internal static extern float Internal_GetCursorFlashOffset();
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_Internal_DrawCursor(IntPtr target, ref Rect position, GUIContent content, int position2, ref Color cursorColor);
@@ -250,6 +230,9 @@ namespace TolvaEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern int INTERNAL_CALL_Internal_GetCursorStringIndex(IntPtr target, ref Rect position, GUIContent content, ref Vector2 point);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void Internal_CalcSize(IntPtr target, GUIContent content, out Vector2 size);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_Internal_CalcSizeWithConstraints(IntPtr target, GUIContent content, ref Vector2 constraints, out Vector2 size);
+        [MethodImpl(MethodImplOptions.InternalCall)] static extern int Internal_GetNumCharactersThatFitWithinWidth(IntPtr target, string text, float width);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern float Internal_CalcHeight(IntPtr target, GUIContent content, float width);
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void Internal_CalcMinMaxWidth(IntPtr target, GUIContent content, out float minWidth, out float maxWidth);
@@ -306,6 +289,8 @@ namespace TolvaEngine
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void Cleanup(IntPtr value);
         [MethodImpl(MethodImplOptions.InternalCall)] extern void SetBackgroundInternal(Texture2D value);
         [MethodImpl(MethodImplOptions.InternalCall)] extern Texture2D GetBackgroundInternal();
+        // The background only when it is in memory already; the loading thread may ask.
+        [MethodImpl(MethodImplOptions.InternalCall)] internal extern Texture2D GetBackgroundInternalFromDeserialization();
         [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_textColor(out Color value);
         [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_set_textColor(ref Color value);
     }

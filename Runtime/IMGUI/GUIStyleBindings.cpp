@@ -16,6 +16,8 @@
 #include "Runtime/Scripting/ScriptingObjectInterface.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/TextRendering/Font.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/UTF16String.h"
 
 #include <cstddef>
 #include <mutex>
@@ -82,6 +84,16 @@ ScriptingObjectPtr WrapperOfID(int instanceID)
     return instanceID != 0 ? Scripting::GetScriptingWrapperOfInstanceID(instanceID) : nullptr;
 }
 
+// The object of the ID only when it is in memory already: nothing is loaded, so the loading
+// thread may ask while it deserializes.
+ScriptingObjectPtr LoadedWrapperOfID(int instanceID)
+{
+    if (instanceID == 0)
+        return nullptr;
+    Object* object = Thread::CurrentThreadIsMainThread() ? Object::IDToPointer(instanceID) : Object::IDToPointerThreadSafe(instanceID);
+    return Scripting::ScriptingWrapperFor(object);
+}
+
 int InstanceIDOfWrapper(ScriptingObjectPtr wrapper)
 {
     Object* object = wrapper != nullptr ? Scripting::GetCachedPtrFromScriptingWrapper(wrapper) : nullptr;
@@ -129,10 +141,23 @@ STYLE_FLAG(richText, m_RichText)
 STYLE_FLAG(stretchWidth, m_StretchWidth)
 STYLE_FLAG(stretchHeight, m_StretchHeight)
 
-void GUIStyle_SetName(ScriptingObjectPtr self, ScriptingStringPtr name)
+ScriptingStringPtr GUIStyle_get_name(ScriptingObjectPtr self)
 {
-    STYLE_BINDING("SetName");
+    STYLE_BINDING("get_name", nullptr);
+    return scripting_string_new(style->m_Name.c_str());
+}
+
+void GUIStyle_set_name(ScriptingObjectPtr self, ScriptingStringPtr name)
+{
+    STYLE_BINDING("set_name");
     style->m_Name = scripting_cpp_string_for(name);
+}
+
+// A constructor may run on the loading thread: no thread check.
+void* GUIStyle_InitCopy(ScriptingObjectPtr other)
+{
+    const GUIStyle* source = StyleOfSelfOrRaise(other);
+    return source != nullptr ? CreateScriptGUIStyleCopy(*source) : nullptr;
 }
 
 void GUIStyle_INTERNAL_get_contentOffset(ScriptingObjectPtr self, Vector2f* value)
@@ -194,6 +219,23 @@ void GUIStyle_AssignStyleState(ScriptingObjectPtr self, int index, ScriptingObje
         style->GetState(index) = *state;
 }
 
+void GUIStyle_AssignRectOffset(ScriptingObjectPtr self, int index, ScriptingObjectPtr source)
+{
+    STYLE_BINDING("AssignRectOffset");
+    if (index < 0 || index >= kRectOffsetCount)
+    {
+        Scripting::RaiseOutOfRangeException("Rectangle offset index %d is outside 0 to 3.", index);
+        return;
+    }
+    void* offsets = source != nullptr ? Scripting::GetNativeRecordPointer(source) : nullptr;
+    if (offsets == nullptr)
+    {
+        Scripting::RaiseNullException("GetRef");
+        return;
+    }
+    RectOffsetOf(*style, index) = *static_cast<const RectOffset*>(offsets);
+}
+
 void GUIStyle_SetFontInternal(ScriptingObjectPtr self, ScriptingObjectPtr font)
 {
     STYLE_BINDING("SetFontInternal");
@@ -204,6 +246,13 @@ ScriptingObjectPtr GUIStyle_GetFontInternal(ScriptingObjectPtr self)
 {
     STYLE_BINDING("GetFontInternal", nullptr);
     return WrapperOfID(style->m_Font.instanceID);
+}
+
+// No thread check: the loading thread may ask while it deserializes.
+ScriptingObjectPtr GUIStyle_GetFontInternalDuringLoadingThread(ScriptingObjectPtr self)
+{
+    GUIStyle* style = StyleOfSelfOrRaise(self);
+    return style != nullptr ? LoadedWrapperOfID(style->m_Font.instanceID) : nullptr;
 }
 
 void GUIStyle_SetDefaultFont(ScriptingObjectPtr font)
@@ -237,6 +286,15 @@ void GUIStyle_INTERNAL_CALL_Internal_Draw2(void* target, const Rectf* position, 
 {
     TARGET_BINDING("INTERNAL_CALL_Internal_Draw2");
     DrawGUIStyleForControl(*style, *state, *position, ConvertGUIContent(content), controlID, on != 0);
+}
+
+// A label drawn before a control, with the control's states; its content goes through the second
+// temporary, so that a content converted for the control stays intact.
+void GUIStyle_INTERNAL_CALL_Internal_DrawPrefixLabel(void* target, const Rectf* position, ScriptingObjectPtr content, int controlID,
+                                                     ManagedBool on)
+{
+    TARGET_BINDING("INTERNAL_CALL_Internal_DrawPrefixLabel");
+    DrawGUIStyleForControl(*style, *state, *position, ConvertGUIContentSecondary(content), controlID, on != 0);
 }
 
 // The real time of the current display's last mouse press or key press, from which a text field
@@ -313,6 +371,21 @@ void GUIStyle_Internal_CalcSize(void* target, ScriptingObjectPtr content, Vector
     *size = CalcSize(*style, *state, ConvertGUIContent(content));
 }
 
+void GUIStyle_INTERNAL_CALL_Internal_CalcSizeWithConstraints(void* target, ScriptingObjectPtr content, const Vector2f* maxSize,
+                                                             Vector2f* size)
+{
+    *size = Vector2f(0.0f, 0.0f);
+    TARGET_BINDING("INTERNAL_CALL_Internal_CalcSizeWithConstraints");
+    *size = CalcSizeWithConstraints(*style, *state, ConvertGUIContent(content), *maxSize);
+}
+
+int GUIStyle_Internal_GetNumCharactersThatFitWithinWidth(void* target, ScriptingStringPtr text, float width)
+{
+    TARGET_BINDING("Internal_GetNumCharactersThatFitWithinWidth", 0);
+    const TolvaStr utf8 = scripting_cpp_string_for(text);
+    return GetNumCharactersThatFitWithinWidth(*style, UTF16String(utf8.c_str()), width);
+}
+
 float GUIStyle_Internal_CalcHeight(void* target, ScriptingObjectPtr content, float width)
 {
     TARGET_BINDING("Internal_CalcHeight", 0.0f);
@@ -361,6 +434,13 @@ ScriptingObjectPtr GUIStyleState_GetBackgroundInternal(ScriptingObjectPtr self)
     return state != nullptr ? WrapperOfID(state->background.instanceID) : nullptr;
 }
 
+// No thread check: the loading thread may ask while it deserializes.
+ScriptingObjectPtr GUIStyleState_GetBackgroundInternalFromDeserialization(ScriptingObjectPtr self)
+{
+    const GUIStyleState* state = StateOrRaise(self);
+    return state != nullptr ? LoadedWrapperOfID(state->background.instanceID) : nullptr;
+}
+
 void GUIStyleState_INTERNAL_get_textColor(ScriptingObjectPtr self, ColorRGBAf* color)
 {
     SCRIPTINGAPI_THREAD_CHECK("INTERNAL_get_textColor");
@@ -396,7 +476,9 @@ const NamedCall kStyleCalls[] = {
     STYLE_FIELD_CALLS(richText),
     STYLE_FIELD_CALLS(stretchWidth),
     STYLE_FIELD_CALLS(stretchHeight),
-    STYLE_CALL(GUIStyle, SetName),
+    STYLE_CALL(GUIStyle, get_name),
+    STYLE_CALL(GUIStyle, set_name),
+    STYLE_CALL(GUIStyle, InitCopy),
     STYLE_CALL(GUIStyle, INTERNAL_get_contentOffset),
     STYLE_CALL(GUIStyle, INTERNAL_set_contentOffset),
     STYLE_CALL(GUIStyle, INTERNAL_get_Internal_clipOffset),
@@ -404,24 +486,30 @@ const NamedCall kStyleCalls[] = {
     STYLE_CALL(GUIStyle, GetStyleStatePtr),
     STYLE_CALL(GUIStyle, GetRectOffsetPtr),
     STYLE_CALL(GUIStyle, AssignStyleState),
+    STYLE_CALL(GUIStyle, AssignRectOffset),
     STYLE_CALL(GUIStyle, SetFontInternal),
     STYLE_CALL(GUIStyle, GetFontInternal),
+    STYLE_CALL(GUIStyle, GetFontInternalDuringLoadingThread),
     STYLE_CALL(GUIStyle, SetDefaultFont),
     STYLE_CALL(GUIStyle, Internal_GetLineHeight),
     STYLE_CALL(GUIStyle, INTERNAL_CALL_Internal_Draw),
     STYLE_CALL(GUIStyle, INTERNAL_CALL_Internal_Draw2),
+    STYLE_CALL(GUIStyle, INTERNAL_CALL_Internal_DrawPrefixLabel),
     STYLE_CALL(GUIStyle, Internal_GetCursorFlashOffset),
     STYLE_CALL(GUIStyle, INTERNAL_CALL_Internal_DrawCursor),
     STYLE_CALL(GUIStyle, Internal_DrawWithTextSelection),
     STYLE_CALL(GUIStyle, INTERNAL_CALL_Internal_GetCursorPixelPosition),
     STYLE_CALL(GUIStyle, INTERNAL_CALL_Internal_GetCursorStringIndex),
+    STYLE_CALL(GUIStyle, Internal_GetNumCharactersThatFitWithinWidth),
     STYLE_CALL(GUIStyle, Internal_CalcSize),
+    STYLE_CALL(GUIStyle, INTERNAL_CALL_Internal_CalcSizeWithConstraints),
     STYLE_CALL(GUIStyle, Internal_CalcHeight),
     STYLE_CALL(GUIStyle, Internal_CalcMinMaxWidth),
     STYLE_CALL(GUIStyleState, Init),
     STYLE_CALL(GUIStyleState, Cleanup),
     STYLE_CALL(GUIStyleState, SetBackgroundInternal),
     STYLE_CALL(GUIStyleState, GetBackgroundInternal),
+    STYLE_CALL(GUIStyleState, GetBackgroundInternalFromDeserialization),
     STYLE_CALL(GUIStyleState, INTERNAL_get_textColor),
     STYLE_CALL(GUIStyleState, INTERNAL_set_textColor),
 };

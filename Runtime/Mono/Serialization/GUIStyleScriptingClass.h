@@ -20,6 +20,10 @@ void InvokeGUIStyleAfterDeserialize(ScriptingObjectPtr object);
 // Nothing is loaded, so outside text cannot pull in stored objects by guessing IDs.
 void KeepOnlyLoadedStyleReferences(GUIStyle& style);
 
+// A new native style that copies every field of the source, the name included, counted among the
+// styles the managed class made (its finalizer frees it). Any thread.
+void* CreateScriptGUIStyleCopy(const GUIStyle& source);
+
 // Whether the pointer is a native style the managed style class made and has not freed yet:
 // script calls that hand a style pointer in are checked against these. Any thread.
 bool IsLiveScriptGUIStyle(const void* style);

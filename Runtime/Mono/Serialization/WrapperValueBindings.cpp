@@ -93,12 +93,16 @@ std::unordered_set<const void*> gScriptStyles;
 // How many styles have gone, so that a thread knows when the style it last found live may be gone.
 std::atomic<uint64_t> gScriptStyleRemovals{0};
 
-void* CreateScriptStyle()
+void* AddScriptStyle(GUIStyle* style)
 {
-    void* style = CreateNativeValue<GUIStyle>();
     std::lock_guard<std::mutex> lock(gScriptStylesMutex);
     gScriptStyles.insert(style);
     return style;
+}
+
+void* CreateScriptStyle()
+{
+    return AddScriptStyle(TOLVA_NEW(GUIStyle, kMemScriptingNativeRuntime)());
 }
 
 void DestroyScriptStyle(void* style)
@@ -114,11 +118,6 @@ void DestroyScriptStyle(void* style)
     DestroyNativeValue<GUIStyle>(style);
 }
 
-ScriptingStringPtr GetGUIStyleName(const GUIStyle* style)
-{
-    return scripting_string_new(style != nullptr && IsLiveScriptGUIStyle(style) ? style->m_Name.c_str() : "");
-}
-
 const char* const kRectOffsetNames[] = {"TolvaEngine.RectOffset::Init", "TolvaEngine.RectOffset::Cleanup", nullptr};
 const void* const kRectOffsetFunctions[] = {SCRIPTING_ICALL(CreateNativeValue<RectOffset>), SCRIPTING_ICALL(DestroyNativeValue<RectOffset>)};
 SCRIPTING_BINDINGS_TABLE(kGUIElementBindings, RegisterRectOffsetLifetimeBindings, kRectOffsetNames, kRectOffsetFunctions);
@@ -127,8 +126,12 @@ SCRIPTING_BINDINGS_TABLE(kGUIElementBindings, RegisterRectOffsetLifetimeBindings
 const ScriptingInternalCallRegistrar gGUIStyleRegistrars[] = {
     {"TolvaEngine.GUIStyle::Init", SCRIPTING_ICALL(CreateScriptStyle)},
     {"TolvaEngine.GUIStyle::Cleanup", SCRIPTING_ICALL(DestroyScriptStyle)},
-    {"TolvaEngine.GUIStyle::GetName", SCRIPTING_ICALL(GetGUIStyleName)},
 };
+}
+
+void* CreateScriptGUIStyleCopy(const GUIStyle& source)
+{
+    return AddScriptStyle(TOLVA_NEW(GUIStyle, kMemScriptingNativeRuntime)(source));
 }
 
 bool IsLiveScriptGUIStyle(const void* style)
