@@ -6,10 +6,12 @@ using TolvaEngine;
 // then the toggle, through its native plug-in, which posts the mouse events to the window; OnGUI
 // logs what each control answered and where the mouse was in the group. Update logs what of the
 // clicks the GUI left in the input queue. The second frame is captured before any click, the
-// ninth after both.
+// ninth after both. Last, the game drags on the button and presses a key in one frame.
 public class ClickPanel : MonoBehaviour
 {
     [DllImport("GUIClicks")] static extern int GUIClicksClickAt(int x, int y);
+    [DllImport("GUIClicks")] static extern int GUIClicksDrag(int fromX, int fromY, int toX, int toY);
+    [DllImport("GUIClicks")] static extern int GUIClicksKey(string name);
 
     GUIStyle m_Style;
     GUIStyle m_Text;
@@ -34,6 +36,19 @@ public class ClickPanel : MonoBehaviour
         m_Text.fontSize = 32;
         m_Text.alignment = TextAnchor.MiddleCenter;
         m_Text.clipping = TextClipping.Clip;
+        CharactersThatFit();
+    }
+
+    // The built-in font's digits are all of one advance a: at its own size, 16, 1303 / 2048 of the
+    // size, 10.18, or 10 on the pixel grid. Padding 5 + 7 comes off the width first: 53 leaves 41,
+    // room for 4 digits (4a <= 41 < 5a; 5 without the padding); 40 leaves 28, room for 2; 12
+    // leaves nothing; all 3 of "012" fit in 53.
+    static void CharactersThatFit()
+    {
+        GUIStyle digits = new GUIStyle();
+        digits.padding = new RectOffset(5, 7, 0, 0);
+        Debug.Log("digits that fit: " + digits.GetNumCharactersThatFitWithinWidth("0123456789", 53) + " " + digits.GetNumCharactersThatFitWithinWidth("0123456789", 40)
+                  + " " + digits.GetNumCharactersThatFitWithinWidth("0123456789", 12) + ", of 3 in 53: " + digits.GetNumCharactersThatFitWithinWidth("012", 53));
     }
 
     void OnGUI()
@@ -71,6 +86,8 @@ public class ClickPanel : MonoBehaviour
         else if (m_Frames == 9)
             Application.CaptureScreenshot(Path.Combine(Application.persistentDataPath, "toggled.png"));
         else if (m_Frames == 11)
+            Debug.Log("drag posted " + GUIClicksDrag(160, 100, 170, 105) + ", key posted " + GUIClicksKey("A"));
+        else if (m_Frames == 14)
             Application.Quit();
     }
 }
