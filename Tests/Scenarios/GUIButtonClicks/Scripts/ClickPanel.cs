@@ -64,6 +64,8 @@ public class ClickPanel : MonoBehaviour
         // the label's edges (x 230 and 290).
         GUI.Label(new Rect(130, 20, 60, 40), "\u2588\u2588\u2588\u2588\u2588", m_Text);
         GUI.EndGroup();
+        // A prefix label of the blue style at the lower left, for a control nobody holds.
+        m_Style.DrawPrefixLabel(new Rect(10, 200, 40, 20), GUIContent.none, GUIUtility.GetControlID(FocusType.Passive));
     }
 
     void Update()
