@@ -313,7 +313,9 @@ void ThreadedSubstanceSystem::GenerateJob(ProceduralMaterialData* job)
     {
         m_CurrentOutputs.clear();
         SubstanceOutputSet cached;
-        produced = ReadSubstanceCache(*job, m_CurrentOutputs, cached, &OnMalloc, &OnFree) || ComputeJob(*job, cached);
+        // A graph that failed to link breaks its material even when the cache could serve it.
+        job->linkFailed = (job->flags & kFlagBroken) != 0;
+        produced = !job->linkFailed && (ReadSubstanceCache(*job, m_CurrentOutputs, cached, &OnMalloc, &OnFree) || ComputeJob(*job, cached));
         if (!produced)
             for (auto& entry : m_CurrentOutputs)
                 ReleasePixels(entry.second);
@@ -358,7 +360,6 @@ void ThreadedSubstanceSystem::GenerateJob(ProceduralMaterialData* job)
 bool ThreadedSubstanceSystem::ComputeJob(ProceduralMaterialData& job, const SubstanceOutputSet& cached)
 {
     Linked* linked = LinkJob(job);
-    job.linkFailed = (job.flags & kFlagBroken) != 0;
     if (linked == nullptr)
         return false;
     ActivateLinked(*linked);

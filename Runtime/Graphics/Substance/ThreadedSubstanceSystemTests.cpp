@@ -455,6 +455,37 @@ TEST_F(ThreadedSubstanceSystemTest, AFailedLinkBreaksTheMaterialAndLeavesNothing
     DestroySingleObject(archive);
 }
 
+// A material whose graph fails to link is broken even when the output cache holds every output it
+// would generate: it takes none of the cached pixels and nothing stays pending for it.
+TEST_F(ThreadedSubstanceSystemTest, AFailedLinkBreaksTheMaterialWhateverTheCacheHolds)
+{
+    TemporaryDataHome home;
+    UploadKeepingDevice device;
+    GeneratedMaterial& first = Make(CachedRock());
+    first.material->RebuildTexturesImmediately();
+    ASSERT_TRUE(first.material->IsCachedDataAvailable());
+    materials.clear();
+    SetSubstanceSystem(nullptr);
+    system.reset(new ThreadedSubstanceSystem);
+    SetSubstanceSystem(system.get());
+
+    StoredGeneratedMaterial moss = CachedRock();
+    moss.name = "Moss";
+    StoredGeneratedMaterial stored = CachedRock();
+    stored.package = PackageOf(moss, {33});     // no prototype "Rock" to link
+    GeneratedMaterial& rock = MakeBound(stored);
+    ASSERT_TRUE(rock.material->IsCachedDataAvailable());
+    const unsigned started = SubstanceKitGetStartCount();
+    rock.material->RebuildTexturesImmediately();
+    EXPECT_TRUE(rock.material->HasFlag(kFlagBroken));
+    EXPECT_EQ(0, rock.material->GetPendingGenerations());
+    EXPECT_FALSE(system->IsBusy());
+    EXPECT_EQ(started, SubstanceKitGetStartCount());
+    EXPECT_FALSE(rock.Output(0).HasBeenGenerated());
+    ASSERT_EQ(1u, Errors().size());
+    EXPECT_EQ("Failed to pack substance: the package holds no prototype 'Rock'", Errors()[0]);
+}
+
 // A material links only from the prototype of its name in its archive's package: without an
 // archive, with bytes that are no package, or with a package that lacks the prototype, it is
 // broken with the error and generates nothing.
