@@ -208,6 +208,11 @@ public:
     static Material* CreateMaterialFromString(const char* source, int hideFlags, bool unused = false);
     // material itself when owner owns it, else a new instance for owner named " (Instance)".
     static Material* GetInstantiatedMaterial(Material* material, Object& owner, bool allowInEditMode);
+    // A class derived from the material whose instances must be made its own way registers the
+    // function that makes one from a source of that class (null: removed); the instance is then
+    // named and owned like any other.
+    typedef Material* (*InstanceCloneFunction)(Material& source);
+    static void SetInstanceCloneFunction(int classID, InstanceCloneFunction clone);
     static Material* GetDefault();
     // The default material of the "Standard" shader (the error shader without one): made on
     // first use, kept across unused-asset collections and scene loads.

@@ -9,6 +9,9 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 enum { kHideAndDontSave = 61 };
@@ -17,6 +20,21 @@ enum { kHideAndDontSave = 61 };
 // they are looked up instead of held.
 int gDefaultMaterialInstanceID = 0;
 int gDefaultDiffuseMaterialInstanceID = 0;
+
+struct InstanceClone
+{
+    int classID;
+    Tolva::Material::InstanceCloneFunction clone;
+};
+std::vector<InstanceClone> gInstanceClones;
+
+Tolva::Material::InstanceCloneFunction FindInstanceClone(int classID)
+{
+    for (const InstanceClone& entry : gInstanceClones)
+        if (entry.classID == classID)
+            return entry.clone;
+    return nullptr;
+}
 }
 
 namespace Tolva
@@ -107,7 +125,10 @@ Material* Material::GetInstantiatedMaterial(Material* material, Object& owner, b
                           "materials into the scene. You most likely want to use renderer.sharedMaterial instead.",
                           owner.GetInstanceID());
     material->EnsurePropertiesExist();
-    Material* copy = ProduceMaterial();
+    const InstanceCloneFunction clone = FindInstanceClone(material->GetClassID());
+    Material* copy = clone != nullptr ? clone(*material) : ProduceMaterial();
+    if (copy == nullptr)
+        return nullptr;
     copy->SetName((TolvaStr(material->GetName()) + " (Instance)").c_str());
     copy->m_Shader = material->m_Shader;
     copy->m_Owner = PPtr<Object>(&owner);
@@ -119,6 +140,15 @@ Material* Material::GetInstantiatedMaterial(Material* material, Object& owner, b
     copy->CopySettingsFromOther(*material);
     copy->m_SavedProperties = material->m_SavedProperties;
     return copy;
+}
+
+void Material::SetInstanceCloneFunction(int classID, InstanceCloneFunction clone)
+{
+    gInstanceClones.erase(std::remove_if(gInstanceClones.begin(), gInstanceClones.end(),
+                                         [classID](const InstanceClone& entry) { return entry.classID == classID; }),
+                          gInstanceClones.end());
+    if (clone != nullptr)
+        gInstanceClones.push_back(InstanceClone{classID, clone});
 }
 
 Material* Material::GetDefault()

@@ -48,6 +48,11 @@ bool RebuildIgnored(int behavior)
 {
     return IsWorldPlaying() && behavior == kLoadingBaked;
 }
+
+Tolva::Material* CloneForInstance(Tolva::Material& source)
+{
+    return ProceduralMaterial::Clone(static_cast<ProceduralMaterial&>(source));
+}
 }
 
 ProceduralMaterial::ProceduralMaterial(MemLabelId label, ObjectCreationMode mode)
@@ -76,11 +81,13 @@ void ProceduralMaterial::PostInitializeClass()
 {
     SetSubstanceSystem(TOLVA_NEW(ThreadedSubstanceSystem, kMemSubstance)());
     SetResourceLoadWait(WaitForQueuedGenerations);
+    Tolva::Material::SetInstanceCloneFunction(GetClassIDStatic(), CloneForInstance);
 }
 
 void ProceduralMaterial::CleanupClass()
 {
     SetResourceLoadWait(nullptr);
+    Tolva::Material::SetInstanceCloneFunction(GetClassIDStatic(), nullptr);
     SubstanceSystem* system = GetSubstanceSystem();
     SetSubstanceSystem(nullptr);
     TOLVA_DELETE(system, kMemSubstance);
@@ -182,6 +189,66 @@ void ProceduralMaterial::Setup()
             SetFlag(kFlagBroken, true);
             return;
         }
+}
+
+// --- Cloning ---
+
+// Made at run time, the clone wakes without textures and so broken; the source's flags then
+// replace that mark. Worker state (the pending link, the baked special inputs of the source's
+// own link) is not carried over: the clone is linked anew, from the package's shared link.
+ProceduralMaterial* ProceduralMaterial::Clone(const ProceduralMaterial& source)
+{
+    ProceduralMaterial* clone = static_cast<ProceduralMaterial*>(Object::Produce(GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    clone->Reset();
+    clone->AwakeFromLoad(kDefaultAwakeFromLoad);
+    clone->m_SubstancePackage = source.m_SubstancePackage;
+    clone->m_PrototypeName = source.m_PrototypeName;
+    clone->m_Width = source.m_Width;
+    clone->m_Height = source.m_Height;
+    clone->m_GenerateMipmaps = source.m_GenerateMipmaps;
+    clone->m_Textures = source.m_Textures;
+    clone->m_AnimationUpdateRate = source.m_AnimationUpdateRate;
+    clone->m_Inputs = source.m_Inputs;
+    clone->m_LoadingBehavior = source.m_LoadingBehavior;
+    clone->m_Hash = source.m_Hash;
+    clone->m_Flags = (source.m_Flags & ~(kFlagSpecialInputsBaked | kFlagLinkPending)) | kFlagCloneTextures | kFlagSharePackageLink;
+    clone->Setup();
+    if (SubstanceSystem* system = GetSubstanceSystem())
+        system->AddAnimatedMaterial(*clone);
+    return clone;
+}
+
+void ProceduralMaterial::CloneTexturesForRebuild()
+{
+    SetFlag(kFlagCloneTextures, false);
+    if (RebuildIgnored(m_LoadingBehavior))
+        return;
+    std::vector<std::pair<int, ProceduralTexture*>> replaced;
+    for (PPtr<ProceduralTexture>& reference : m_Textures)
+    {
+        const ProceduralTexture* source = reference;
+        ProceduralTexture* own = source != nullptr ? source->CloneFor(*this) : nullptr;
+        if (source != nullptr)
+            replaced.emplace_back(source->GetInstanceID(), own);
+        reference = PPtr<ProceduralTexture>(own);
+    }
+    std::vector<std::pair<PropertyID, ProceduralTexture*>> properties;
+    for (const auto& entry : GetSavedProperties().texEnvs)
+        for (const auto& texture : replaced)
+            if (entry.second.texture.GetInstanceID() == texture.first)
+                properties.emplace_back(entry.first, texture.second);
+    for (const auto& property : properties)
+        Tolva::Material::SetTexture(property.first, property.second);
+    for (SubstanceInput& input : m_Inputs)
+        input.SetFlag(kSubstanceInputApplyAfterLoad, true);
+    Setup();
+    if (HasFlag(kFlagBroken))
+    {
+        DropPendingGeneration();
+        return;
+    }
+    if (SubstanceSystem* system = GetSubstanceSystem())
+        system->QueueGeneration(*this, false, GetEmptySubstanceOutputs());
 }
 
 // --- Inputs ---
@@ -345,6 +412,11 @@ void ProceduralMaterial::RebuildTextures()
     if (RebuildIgnored(m_LoadingBehavior) || HasFlag(kFlagBroken))
         return;
     ++m_PendingGenerations;
+    if (HasFlag(kFlagCloneTextures))
+    {
+        CloneTexturesForRebuild();
+        return;
+    }
     if (SubstanceSystem* system = GetSubstanceSystem())
         system->QueueGeneration(*this, false, GetEmptySubstanceOutputs());
 }

@@ -77,8 +77,14 @@ class ProceduralMaterial : public Tolva::Material
     // The answer of the input's visibility condition; true for an empty condition or no such input.
     bool  IsInputVisible(const TolvaStr& name) const;
 
+    // A new unlinked material with the source's package, prototype, sizes, inputs, behaviour,
+    // update rate, hash and flags, showing the source's textures (kFlagCloneTextures) until its
+    // first rebuild gives it textures of its own.
+    static ProceduralMaterial* Clone(const ProceduralMaterial& source);
+
     // --- Generation ---
-    // Counts one pending generation and queues it (neither while playing with behaviour 3).
+    // Counts one pending generation and queues it (neither while playing with behaviour 3); a
+    // clone still showing its source's textures first takes textures of its own.
     void RebuildTextures();
     // RebuildTextures, then the wait until nothing is pending for the material.
     void RebuildTexturesImmediately();
@@ -152,6 +158,9 @@ private:
     // Binds the package, the texture inputs and the outputs; broken without outputs or with a
     // missing one.
     void Setup();
+    // Replaces each output texture by a new one owned by this material, points the material's
+    // texture properties at the new ones and queues the generation that fills them.
+    void CloneTexturesForRebuild();
     void BindPackage();
     void ReleasePackage();
     void SetValue(const TolvaStr& name, const SubstanceValue& value);

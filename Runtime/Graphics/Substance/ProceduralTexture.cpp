@@ -97,6 +97,28 @@ void ProceduralTexture::DeleteGfxTexture()
     m_State = kProceduralTextureEmpty;
 }
 
+ProceduralTexture* ProceduralTexture::CloneFor(ProceduralMaterial& owner) const
+{
+    ProceduralTexture* clone = static_cast<ProceduralTexture*>(Object::Produce(GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    clone->Reset();
+    clone->SetName(GetName());
+    clone->m_SubstanceMaterial = &owner;
+    clone->m_SubstanceTextureUID = m_SubstanceTextureUID;
+    clone->m_Type = m_Type;
+    clone->m_AlphaSource = m_AlphaSource;
+    clone->m_AlphaSourceUID = m_AlphaSourceUID;
+    clone->m_AlphaSourceIsGrayscale = m_AlphaSourceIsGrayscale;
+    clone->m_AlphaSourceIsInverted = m_AlphaSourceIsInverted;
+    clone->m_Mipmaps = m_Mipmaps;
+    clone->m_Format = m_Format;
+    clone->m_LightmapFormat = m_LightmapFormat;
+    clone->m_TextureSettings = m_TextureSettings;
+    clone->m_UsageMode = m_UsageMode;
+    clone->m_ColorSpace = m_ColorSpace;
+    clone->AwakeFromLoad(kDefaultAwakeFromLoad);
+    return clone;
+}
+
 ProceduralMaterial* ProceduralTexture::GetSubstanceMaterial() const
 {
     return m_SubstanceMaterial;

@@ -455,6 +455,75 @@ TEST_F(ThreadedSubstanceSystemTest, AFailedLinkBreaksTheMaterialAndLeavesNothing
     DestroySingleObject(archive);
 }
 
+// A renderer's instance of a procedural material is a procedural material that shows the source's
+// textures until its first rebuild gives it textures of its own: a value set on the instance then
+// changes the instance's pixels only (Size 0.25: seed 64; the source keeps 0.75: seed 192).
+TEST_F(ThreadedSubstanceSystemTest, AnInstanceRebuildsIntoTexturesOfItsOwnAndLeavesTheSourcesAlone)
+{
+    UploadKeepingDevice device;
+    StoredGeneratedMaterial stored = Rock();
+    stored.flags |= kFlagReadable | kFlagSpecialInputsBaked;
+    GeneratedMaterial& rock = Make(stored, {33, 0x1C2});
+    rock.material->RebuildTexturesImmediately();
+    ProceduralMaterialPtr owner(static_cast<ProceduralMaterial*>(
+        Object::Produce(ProceduralMaterial::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault)));
+
+    // The class's initialisation installs the instancing of procedural materials (with a system
+    // of its own, set aside while the instance is made).
+    ProceduralMaterial::PostInitializeClass();
+    SubstanceSystem* classSystem = GetSubstanceSystem();
+    SetSubstanceSystem(system.get());
+    Tolva::Material* made = Tolva::Material::GetInstantiatedMaterial(rock.material.get(), *owner, true);
+    SetSubstanceSystem(classSystem);
+    ProceduralMaterial::CleanupClass();
+    SetSubstanceSystem(system.get());
+    ASSERT_NE(nullptr, made);
+    ASSERT_EQ(ProceduralMaterial::GetClassIDStatic(), made->GetClassID());
+    ProceduralMaterialPtr instance(static_cast<ProceduralMaterial*>(made));
+    EXPECT_STREQ("Rock (Instance)", instance->GetName());
+    EXPECT_EQ(owner->GetInstanceID(), instance->GetOwner().GetInstanceID());
+    EXPECT_FALSE(instance->IsLinked());
+    EXPECT_FALSE(instance->HasFlag(kFlagBroken));
+    EXPECT_FALSE(instance->HasFlag(kFlagSpecialInputsBaked));
+    EXPECT_TRUE(instance->HasFlag(kFlagCloneTextures));
+    EXPECT_TRUE(instance->HasFlag(kFlagSharePackageLink));
+    EXPECT_TRUE(instance->IsReadable());
+    EXPECT_EQ(rock.material->GetPrototypeName(), instance->GetPrototypeName());
+    EXPECT_FLOAT_EQ(0.75f, instance->GetFloat("Size"));
+    ASSERT_EQ(2u, instance->GetTextureReferences().size());
+    for (size_t index = 0; index < 2; ++index)
+        EXPECT_EQ(rock.Output(index).GetInstanceID(), instance->GetTextureReferences()[index].GetInstanceID());
+
+    instance->SetFloat("Size", 0.25f);
+    instance->RebuildTexturesImmediately();
+    EXPECT_EQ(0, instance->GetPendingGenerations());
+    EXPECT_FALSE(instance->HasFlag(kFlagCloneTextures));
+    EXPECT_FALSE(instance->HasFlag(kFlagBroken));
+    std::vector<ProceduralTexturePtr> own;
+    for (size_t index = 0; index < 2; ++index)
+    {
+        const uint32_t uid = index == 0 ? 33 : 0x1C2;
+        ProceduralTexture* texture = instance->GetTextureReferences()[index];
+        ASSERT_NE(nullptr, texture);
+        own.emplace_back(texture);
+        EXPECT_NE(rock.Output(index).GetInstanceID(), texture->GetInstanceID());
+        EXPECT_EQ(instance.get(), texture->GetSubstanceMaterial());
+        EXPECT_STREQ(rock.Output(index).GetName(), texture->GetName());
+        EXPECT_EQ(uid, texture->GetAuthoredUID());
+        EXPECT_EQ(Expected(64, uid, 8, 4), PixelsOf(*texture)) << uid;
+        EXPECT_EQ(Expected(192, uid, 8, 4), PixelsOf(rock.Output(index))) << uid;
+    }
+    // The instance's later rebuilds keep its textures.
+    const int first = instance->GetTextureReferences()[0].GetInstanceID();
+    instance->SetFloat("Size", 0.5f);
+    instance->RebuildTexturesImmediately();
+    EXPECT_EQ(first, instance->GetTextureReferences()[0].GetInstanceID());
+    EXPECT_EQ(Expected(128, 33, 8, 4), PixelsOf(*own[0]));
+    EXPECT_EQ(Expected(192, 33, 8, 4), PixelsOf(rock.Output(0)));
+    EXPECT_TRUE(Errors().empty());
+    instance.reset();
+}
+
 // A material whose graph fails to link is broken even when the output cache holds every output it
 // would generate: it takes none of the cached pixels and nothing stays pending for it.
 TEST_F(ThreadedSubstanceSystemTest, AFailedLinkBreaksTheMaterialWhateverTheCacheHolds)
