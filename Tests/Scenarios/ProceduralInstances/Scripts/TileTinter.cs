@@ -1,0 +1,47 @@
+using TolvaEngine;
+
+// Two quads share the procedural material "Tiles". The script takes the first quad's own copy
+// through renderer.material, sets its tile size and rebuilds it at once; the copy's texture is
+// then its own, and the second quad's shared material keeps its texture and pixels.
+public class TileTinter : MonoBehaviour
+{
+    public Renderer tinted;
+    public Renderer twin;
+
+    static string Texels(ProceduralTexture texture)
+    {
+        Color32[] texels = texture.GetPixels32();
+        string text = texture.width + "x" + texture.height;
+        foreach (int index in new int[] { 0, 7, 56, 29 })
+        {
+            Color32 c = texels[index];
+            text += " (" + (index % 8) + ", " + (index / 8) + ") " + c.r + " " + c.g + " " + c.b + " " + c.a;
+        }
+        return text;
+    }
+
+    void Start()
+    {
+        ProceduralMaterial shared = (ProceduralMaterial)tinted.sharedMaterial;
+        shared.RebuildTexturesImmediately();
+        ProceduralTexture sharedOutput = shared.GetGeneratedTexture("Tiles_Diffuse");
+        Debug.Log("shared " + Texels(sharedOutput));
+
+        ProceduralMaterial own = tinted.material as ProceduralMaterial;
+        Debug.Log("own " + own.name + " procedural " + (own != null) + " is shared " + (own == shared)
+                  + " shows the shared texture " + (own.GetGeneratedTexture("Tiles_Diffuse") == sharedOutput)
+                  + " size " + own.GetProceduralFloat("Size") + " readable " + own.isReadable);
+
+        own.SetProceduralFloat("Size", 0.75f);
+        own.RebuildTexturesImmediately();
+        ProceduralTexture ownOutput = own.GetGeneratedTexture("Tiles_Diffuse");
+        Debug.Log("rebuilt own texture " + ownOutput.name + " its own " + (ownOutput != sharedOutput)
+                  + " of " + (ownOutput.GetProceduralMaterial() == own) + " drawn " + (own.GetTexture("_MainTex") == ownOutput)
+                  + " processing " + own.isProcessing);
+        Debug.Log("own " + Texels(ownOutput));
+        Debug.Log("twin " + twin.sharedMaterial.name + " keeps " + (twin.sharedMaterial == shared)
+                  + " drawn " + (twin.sharedMaterial.GetTexture("_MainTex") == sharedOutput) + " size " + shared.GetProceduralFloat("Size"));
+        Debug.Log("shared " + Texels(sharedOutput));
+        Application.Quit();
+    }
+}
