@@ -406,6 +406,10 @@ public:
     // every render texture; through the reloaders the texture code installs.
     void ReloadGfxResources(uint32_t flags);
     virtual void FinishRendering() = 0;                    // waits until submitted work is done
+    // CPU fences in the device's command stream: a device without a render thread inserts none
+    // (0) and has nothing to wait for. Waiting may be done from any one thread besides the main one.
+    virtual uint32_t InsertCPUFence() { return 0; }
+    virtual void WaitOnCPUFence(uint32_t /*fence*/) {}
     virtual void AcquireThreadOwnership() {}
     virtual void ReleaseThreadOwnership() {}
     // Makes a GL context current on the device's own thread (the render thread's when it has one);

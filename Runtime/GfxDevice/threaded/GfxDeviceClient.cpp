@@ -1719,7 +1719,7 @@ void GfxClientDevice::WaitOnCPUFence(uint32_t fence)
 {
     if (!m_Threaded)
         return;
-    if (static_cast<int32_t>(fence - m_CurrentCPUFence) > 0)
+    if (static_cast<int32_t>(fence - m_CurrentCPUFence.load()) > 0)
     {
         ErrorString("CPU fence is invalid or very old!");
         return;

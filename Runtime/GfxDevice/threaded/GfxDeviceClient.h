@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -190,11 +191,11 @@ public:
     void AcquireThreadOwnership() override;
     void ReleaseThreadOwnership() override;
     // 0 without a render thread; else the new fence, passed once the worker reaches it.
-    uint32_t InsertCPUFence();
-    uint32_t GetNextCPUFence() const { return m_Threaded ? m_CurrentCPUFence + 1 : 0; }
+    uint32_t InsertCPUFence() override;
+    uint32_t GetNextCPUFence() const { return m_Threaded ? m_CurrentCPUFence.load() + 1 : 0; }
     // Waits until the worker passed the fence; a fence never handed out, or more than 2^31
     // fences old, is logged and not waited for.
-    void     WaitOnCPUFence(uint32_t fence);
+    void     WaitOnCPUFence(uint32_t fence) override;
 
     bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
     bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY) override;
@@ -356,7 +357,7 @@ private:
     RenderSurfaceBase*  m_ActiveDepthSurface;
     int                 m_ActiveColorCount;
     int                 m_ThreadOwnershipCount;
-    uint32_t            m_CurrentCPUFence;
+    std::atomic<uint32_t> m_CurrentCPUFence;   // inserted on the main thread, read by a waiting thread
     int                 m_ActiveGPUIndex;
     uint32_t            m_PresentCount;
     bool                m_PresentPending;

@@ -142,6 +142,12 @@ TEST_F(FramePacingTest, OnlyAPresentWithNonePendingAsksForTheSignal)
 
 TEST_F(FramePacingTest, FencesPassInOrderAndFutureOnesAreRefused)
 {
+    // A device without a render thread inserts no fence and has none to wait for.
+    GfxDevice* plain = NewRecordingDevice();
+    EXPECT_EQ(0u, plain->InsertCPUFence());
+    plain->WaitOnCPUFence(3);
+    TOLVA_DELETE(plain, kMemGfxDevice);
+
     GfxClientDevice* direct = CreateGfxClientDeviceWithRealDevice(NewRecordingDevice(), 0);
     EXPECT_EQ(0u, direct->InsertCPUFence());
     EXPECT_EQ(0u, direct->GetNextCPUFence());
@@ -151,7 +157,8 @@ TEST_F(FramePacingTest, FencesPassInOrderAndFutureOnesAreRefused)
     GfxClientDevice* client = CreateGfxClientDeviceWithRealDevice(NewRecordingDevice(), kGfxCreateThreaded);
     EXPECT_EQ(1u, client->GetNextCPUFence());
     EXPECT_EQ(1u, client->InsertCPUFence());
-    const uint32_t second = client->InsertCPUFence();
+    GfxDevice& device = *client;
+    const uint32_t second = device.InsertCPUFence();
     EXPECT_EQ(2u, second);
     client->WaitOnCPUFence(second);
     EXPECT_EQ(2u, client->GetWorker()->GetPassedFence());
