@@ -4,6 +4,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Substance/ProceduralLinker.h"
 #include "Runtime/Graphics/Substance/ProceduralMaterial.h"
 #include "Runtime/Graphics/Substance/ProceduralMaterialData.h"
@@ -98,7 +99,7 @@ ThreadedSubstanceSystem::~ThreadedSubstanceSystem()
 
 bool ThreadedSubstanceSystem::IsBusy() const
 {
-    return m_PendingCommands.load() > 0 || m_OutstandingOutputs.load() > 0;
+    return m_PendingCommands.load() > 0 || m_OutstandingOutputs.load() > 0 || m_OutstandingFences.load() > 0;
 }
 
 void* ThreadedSubstanceSystem::ThreadMain(void* user)
@@ -142,6 +143,8 @@ void ThreadedSubstanceSystem::ProcessCommands(Commands& commands, bool onWorker)
 
 void ThreadedSubstanceSystem::DiscardCommand(Command& command)
 {
+    if (command.kind == kCommandWaitFence)
+        m_OutstandingFences.fetch_sub(1);
     if (command.job != nullptr)
         DestroyProceduralMaterialData(command.job);
     command.job = nullptr;
@@ -205,6 +208,11 @@ void ThreadedSubstanceSystem::Execute(Command& command)
         case kCommandNoOutput:
             if (ProceduralMaterial* material = Resolve<ProceduralMaterial>(command.material))
                 material->DropPendingGeneration();
+            break;
+        case kCommandWaitFence:
+            if (IsGfxDevice())
+                GetGfxDevice().WaitOnCPUFence(command.fence);
+            m_OutstandingFences.fetch_sub(1);
             break;
     }
 }
@@ -748,6 +756,12 @@ void ThreadedSubstanceSystem::IntegrateOutputs()
         m_PendingOutputs.erase(entry);
         ++integrated;
     }
+    if (integrated == 0 || m_OutstandingOutputs.load() != 0)
+        return;
+    m_OutstandingFences.fetch_add(1);
+    Command wait{kCommandWaitFence, 0, nullptr, 0, SubstanceOutputImage(), 0, std::string()};
+    wait.fence = IsGfxDevice() ? GetGfxDevice().InsertCPUFence() : 0;
+    Queue(m_Commands, std::move(wait));
 }
 
 bool ThreadedSubstanceSystem::GetHardwareRecord(int material, uint8_t record[kSubstanceHardwareRecordSize]) const

@@ -4,7 +4,10 @@
 // one worker thread, "TolvaSubstanceThread". The main thread queues commands; once a frame its
 // step hands the queue to an idle worker as one batch, runs the results the worker queued (taking
 // the results lock only when it is free, never waiting for it), serves a texture input the worker
-// asked for, and uploads the outputs of at most 40 materials into their textures.
+// asked for, and uploads the outputs of at most 40 materials into their textures. After a step
+// that uploaded outputs and left none outstanding, a CPU fence goes into the graphics device's
+// command stream and the worker waits for the device to pass it before it runs later commands,
+// so that generation does not run ahead of the uploads; the system is busy until then.
 //
 // A material's pending-generation count goes down once per accepted request: when the outputs
 // of its job are uploaded, when its job ends without outputs (refused, dropped by StopRebuilds,
@@ -62,6 +65,7 @@ private:
         kCommandReleaseKitHandle = 10,  // main to worker: the material's handle
         kCommandApplyJob = 11,          // worker to main: the job's results applied, job freed
         kCommandOutputReady = 12,       // worker to main: one output of a material
+        kCommandWaitFence = 13,         // main to worker: waits until the device passed the fence
         kCommandNoOutput = 14           // worker to main: a job ended without outputs
     };
     struct Command
@@ -73,6 +77,7 @@ private:
         SubstanceOutputImage image;     // kind 12
         unsigned code;                  // kind 2
         std::string text;               // kind 2
+        uint32_t fence = 0;             // kind 13
     };
     typedef std::vector<Command> Commands;
     struct PendingOutput
@@ -146,6 +151,7 @@ private:
     std::atomic<int> m_ResultsLock{0};
     std::atomic<int> m_LockWaiter{0};
     std::atomic<int> m_OutstandingOutputs{0};
+    std::atomic<int> m_OutstandingFences{0};   // fences after uploads the worker has not passed yet
     std::atomic<int> m_AcceptingJobs{1};
     std::atomic<int> m_Stopping{0};
     std::atomic<int> m_ProcessorUsage{1};

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <deque>
@@ -49,6 +50,42 @@ std::vector<uint8_t> Expected(int seed, uint32_t uid, int width, int height)
             pixels.push_back(255);
         }
     return pixels;
+}
+
+// A device whose render thread passes a fence only once the test lets it (a signal of passing
+// per fence): it records the fences inserted and the one the system waits for.
+class FencedDevice : public UploadKeepingDevice
+{
+public:
+    uint32_t InsertCPUFence() override
+    {
+        inserted.push_back(uint32_t(inserted.size()) + 1);
+        return inserted.back();
+    }
+    void WaitOnCPUFence(uint32_t fence) override
+    {
+        waiting.store(fence);
+        passing.WaitForSignal();
+        passed.store(fence);
+    }
+
+    std::vector<uint32_t> inserted;     // main thread
+    std::atomic<uint32_t> waiting{0};
+    std::atomic<uint32_t> passed{0};
+    Semaphore passing;
+};
+
+// Steps the system on the main thread until the condition holds (or a generous guard ends).
+template<class Condition>
+bool StepUntil(ThreadedSubstanceSystem& system, Condition condition)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition() && std::chrono::steady_clock::now() < end)
+    {
+        system.Update(false);
+        std::this_thread::yield();
+    }
+    return condition();
 }
 
 class ThreadedSubstanceSystemTest : public TextureLogTest
@@ -143,7 +180,7 @@ TEST_F(ThreadedSubstanceSystemTest, ARebuildUploadsTheGeneratorsPixelsIntoEachOu
     GeneratedMaterial& rock = Make(Rock(), {33, 0x1C2});
     rock.material->RebuildTexturesImmediately();
     EXPECT_FALSE(rock.material->IsProcessing());
-    EXPECT_FALSE(system->IsBusy());
+    EXPECT_TRUE(system->IsBusy()) << "until the worker has passed the fence after the uploads";
     // Size 0.75: seed 192.
     for (size_t index = 0; index < 2; ++index)
     {
@@ -238,6 +275,8 @@ TEST_F(ThreadedSubstanceSystemTest, AJobEndingWithoutOutputsLowersTheCountAndRep
 
 TEST_F(ThreadedSubstanceSystemTest, MoreThanFortyMaterialsFinishingTogetherTakeTwoSteps)
 {
+    FencedDevice device;
+    device.passing.Signal();
     for (int index = 0; index < 41; ++index)
         Make(Rock());
     for (GeneratedMaterial& made : materials)
@@ -257,11 +296,50 @@ TEST_F(ThreadedSubstanceSystemTest, MoreThanFortyMaterialsFinishingTogetherTakeT
     system->Update(false);
     EXPECT_EQ(40u, finished());
     EXPECT_EQ(1u, system->GetPendingOutputMaterialCount());
+    EXPECT_TRUE(device.inserted.empty()) << "an output is still outstanding";
     system->Update(false);
     EXPECT_EQ(41u, finished());
+    EXPECT_EQ(std::vector<uint32_t>({1}), device.inserted);
     system->WaitForPendingWork();
+    EXPECT_EQ(1u, device.passed.load());
     for (const GeneratedMaterial& made : materials)
         EXPECT_TRUE(made.Output(0).HasBeenGenerated());
+}
+
+// Once a step has uploaded the last outstanding outputs, a fence goes into the device's stream;
+// the system stays busy (and a wait for it goes on) until the worker has passed that fence, and
+// the steps meanwhile insert no other. A later rebuild then inserts the next fence.
+TEST_F(ThreadedSubstanceSystemTest, TheSystemStaysBusyAfterItsUploadsUntilTheWorkerHasPassedTheirFence)
+{
+    FencedDevice device;
+    GeneratedMaterial& rock = Make(Rock());
+    rock.material->RebuildTextures();
+    ASSERT_TRUE(StepUntil(*system, [&] { return !rock.material->IsProcessing(); }));
+    EXPECT_TRUE(rock.Output(0).HasBeenGenerated());
+    EXPECT_EQ(Expected(192, 33, 8, 4), device.uploaded[rock.Output(0).GetTextureID()]);
+    EXPECT_EQ(std::vector<uint32_t>({1}), device.inserted);
+    EXPECT_TRUE(system->IsBusy());
+    ASSERT_TRUE(StepUntil(*system, [&] { return device.waiting.load() == 1; }));
+    for (int step = 0; step < 5; ++step)
+    {
+        system->Update(false);
+        EXPECT_TRUE(system->IsBusy());
+    }
+    EXPECT_EQ(0u, device.passed.load());
+    EXPECT_EQ(std::vector<uint32_t>({1}), device.inserted);
+    device.passing.Signal();
+    ASSERT_TRUE(StepUntil(*system, [&] { return !system->IsBusy(); }));
+    EXPECT_EQ(1u, device.passed.load());
+    EXPECT_EQ(std::vector<uint32_t>({1}), device.inserted);
+
+    device.passing.Signal();
+    rock.material->SetFloat("Size", 0.25f);
+    rock.material->RebuildTexturesImmediately();
+    system->WaitForPendingWork();
+    EXPECT_EQ(std::vector<uint32_t>({1, 2}), device.inserted);
+    EXPECT_EQ(2u, device.passed.load());
+    EXPECT_EQ(Expected(64, 33, 8, 4), device.uploaded[rock.Output(0).GetTextureID()]);
+    EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(ThreadedSubstanceSystemTest, TheKitComputesUnderTheMaterialsActiveBudgetAndTheCoreUsage)
