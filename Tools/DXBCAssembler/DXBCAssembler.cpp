@@ -11,16 +11,19 @@ namespace
 {
 enum Opcode : uint32_t
 {
-    kOpAdd = 0, kOpDp3 = 16, kOpDp4 = 17, kOpMad = 50, kOpMov = 54, kOpMul = 56, kOpRet = 62,
-    kOpDclConstantBuffer = 89, kOpDclInput = 95, kOpDclInputPs = 98, kOpDclOutput = 101,
+    kOpAdd = 0, kOpDp3 = 16, kOpDp4 = 17, kOpMad = 50, kOpMov = 54, kOpMul = 56, kOpRet = 62, kOpSample = 69,
+    kOpDclResource = 88, kOpDclConstantBuffer = 89, kOpDclSampler = 90, kOpDclInput = 95, kOpDclInputPs = 98, kOpDclOutput = 101,
     kOpDclOutputSiv = 103, kOpDclTemps = 104, kOpDclGlobalFlags = 106,
 };
-enum OperandType : uint32_t { kTemp = 0, kInput = 1, kOutput = 2, kImmediate = 4, kConstantBuffer = 8 };
+enum OperandType : uint32_t { kTemp = 0, kInput = 1, kOutput = 2, kImmediate = 4, kSampler = 6, kResource = 7, kConstantBuffer = 8 };
 const uint32_t kFourComponents = 2;
 const uint32_t kSelectMask = 0, kSelectSwizzle = 1;
 const uint32_t kRefactoringAllowed = 1u << 11;
 const uint32_t kInterpolationLinear = 2;
 const uint32_t kSystemValuePosition = 1;
+const uint32_t kResourceTexture2D = 3;
+const uint32_t kReturnFloat4 = 0x5555;   // float in each component's four bits
+const uint32_t kResourceSlots = 128, kSamplerSlots = 16;
 
 std::string Trim(const std::string& text)
 {
@@ -163,6 +166,10 @@ bool ParseOperand(const std::string& text, Role role, Operand& operand)
     uint32_t type;
     if (SplitRegister(text, "cb", index, suffix))
         type = kConstantBuffer;
+    else if (SplitRegister(text, "t", index, suffix))
+        type = kResource;
+    else if (SplitRegister(text, "s", index, suffix))
+        type = kSampler;
     else if (SplitRegister(text, "r", index, suffix))
         type = kTemp;
     else if (SplitRegister(text, "v", index, suffix))
@@ -181,6 +188,22 @@ bool ParseOperand(const std::string& text, Role role, Operand& operand)
     }
     else if (!Number(index, first))
         return false;
+    // A sampler has no components; a resource is read through a swizzle.
+    if (type == kSampler || type == kResource)
+    {
+        if (destination || (type == kSampler && !suffix.empty()))
+            return false;
+        uint32_t swizzle;
+        if (type == kSampler)
+            operand.tokens.push_back(type << 12 | 1u << 20);
+        else if (!ParseSwizzle(suffix, swizzle))
+            return false;
+        else
+            operand.tokens.push_back(OperandToken(type, kSelectSwizzle, swizzle, 1));
+        operand.tokens.push_back(first);
+        operand.reg = first;
+        return true;
+    }
     if (destination)
     {
         const bool writable = type == kOutput || type == kTemp || (role == kDeclaration && type == kInput);
@@ -274,6 +297,30 @@ struct Assembler
         }
         if (name == "dcl_input" || name == "dcl_input_ps" || name == "dcl_output" || name == "dcl_output_siv")
             return Declaration(name, rest, args, error);
+        if (name == "dcl_sampler")
+        {
+            Operand operand;
+            if (args.size() != 2 || args[1] != "mode_default" || args[0].compare(0, 1, "s") != 0 || !ParseOperand(args[0], kSource, operand) ||
+                operand.reg >= kSamplerSlots)
+                return Fail(error, "dcl_sampler wants s<n>, mode_default, n below 16");
+            program.samplers = std::max(program.samplers, operand.reg + 1);
+            Emit(kOpDclSampler, 0, operand.tokens);
+            return true;
+        }
+        if (name == "dcl_resource_texture2d")
+        {
+            static const std::string kFloat4 = "(float,float,float,float)";
+            Operand operand;
+            const std::string reg = rest.compare(0, kFloat4.size(), kFloat4) == 0 ? Trim(rest.substr(kFloat4.size())) : std::string();
+            if (reg.compare(0, 1, "t") != 0 || reg.find('.') != std::string::npos || !ParseOperand(reg, kSource, operand) ||
+                operand.reg >= kResourceSlots)
+                return Fail(error, "dcl_resource_texture2d wants (float,float,float,float) t<n>, n below 128");
+            program.resourceViews = std::max(program.resourceViews, operand.reg + 1);
+            Emit(kOpDclResource, kResourceTexture2D << 11, {operand.tokens[0] & ~0xFFFu, operand.tokens[1], kReturnFloat4});
+            return true;
+        }
+        if (name == "sample")
+            return Sample(args, error);
         struct Arithmetic
         {
             const char* name;
@@ -307,6 +354,28 @@ struct Assembler
             return true;
         }
         return Fail(error, "unknown instruction '" + name + "'");
+    }
+
+    // sample dest, address, t<n>.<swizzle>, s<n>
+    bool Sample(const std::vector<std::string>& args, std::string& error)
+    {
+        static const uint32_t kTypes[] = {0, 0, kResource, kSampler};
+        if (args.size() != 4)
+            return Fail(error, "sample wants 4 operands");
+        std::vector<uint32_t> operands;
+        for (size_t i = 0; i < args.size(); ++i)
+        {
+            Operand operand;
+            if (!ParseOperand(args[i], i == 0 ? kDestination : kSource, operand))
+                return Fail(error, "bad operand '" + args[i] + "'");
+            const uint32_t type = operand.tokens[0] >> 12 & 0xFF;
+            const bool fits = i < 2 ? type != kResource && type != kSampler : type == kTypes[i];
+            if (!fits)
+                return Fail(error, "sample wants a register, an address, t<n> and s<n>, not '" + args[i] + "'");
+            operands.insert(operands.end(), operand.tokens.begin(), operand.tokens.end());
+        }
+        Emit(kOpSample, 0, operands);
+        return true;
     }
 
     bool Declaration(const std::string& name, const std::string& rest, const std::vector<std::string>& args, std::string& error)

@@ -5,8 +5,10 @@
 // dcl_globalFlags refactoringAllowed, dcl_constantbuffer cb<n>[<size>], immediateIndexed,
 // dcl_temps <n>, dcl_input v<n>.<mask> : SEMANTIC<i>, dcl_input_ps linear v<n>.<mask> : SEMANTIC<i>,
 // dcl_output o<n>.<mask> (: SEMANTIC<i> in a vertex program; SV_Target<n> in a pixel one),
-// dcl_output_siv o<n>.<mask>, position, then mov, add, mul, mad, dp3, dp4 and ret over
-// r<n>, v<n>, o<n>, cb<n>[<i>] and l(a, b, c, d) with masks and swizzles.
+// dcl_output_siv o<n>.<mask>, position, dcl_resource_texture2d (float,float,float,float) t<n>,
+// dcl_sampler s<n>, mode_default, then mov, add, mul, mad, dp3, dp4 and ret over r<n>, v<n>,
+// o<n>, cb<n>[<i>] and l(a, b, c, d) with masks and swizzles, and
+// sample <dest>, <address>, t<n>.<swizzle>, s<n>.
 
 #include <cstdint>
 #include <string>
@@ -21,6 +23,8 @@ struct Program
     ProgramKind kind = kVertex;
     uint32_t major = 4, minor = 0;
     uint32_t constantBuffers = 0;      // the number of cb registers declared
+    uint32_t resourceViews = 0;        // t registers
+    uint32_t samplers = 0;             // s registers
     std::vector<uint8_t> container;
 };
 

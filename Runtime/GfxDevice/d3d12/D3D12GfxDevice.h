@@ -14,13 +14,14 @@
 #include "Runtime/GfxDevice/d3d12/D3D12ResourceBindingState.h"
 #include "Runtime/GfxDevice/d3d12/D3D12Submission.h"
 #include "Runtime/GfxDevice/d3d12/D3D12SwapChain.h"
+#include "Runtime/GfxDevice/d3d12/GpuProgramsD3D12.h"
 #include "Runtime/GfxDevice/d3d12/TexturesD3D12.h"
 #include "Runtime/GfxDevice/d3d12/VertexDeclarationD3D12.h"
 
 #include <functional>
 #include <memory>
 
-class D3D12GfxDevice : public GfxDevice, private D3D12BindableResources
+class D3D12GfxDevice : public GfxDevice, private D3D12BindableResources, private D3D12ProgramBindings
 {
 public:
     // On the device InitializeD3D12 made; IsValid tells whether its objects could be made.
@@ -155,6 +156,10 @@ public:
 private:
     bool FindTexture(TextureID texture, D3D12BindableResource& found) override;
     bool FindComputeBuffer(int buffer, D3D12BindableResource& found) override;
+    // A program's texture and buffer bindings, after its constant-buffer values, into the
+    // binding state of its stage; values that bind more than the program declares are refused
+    // (logged).
+    void BindProgramResources(ShaderType stage, const GpuProgramParameters& params, const uint8_t* bindings) override;
 
     // The wanted state of a draw of the declaration and primitive type applied to the context;
     // false when the draw must be skipped.

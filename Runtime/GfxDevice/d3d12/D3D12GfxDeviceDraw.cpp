@@ -8,7 +8,9 @@
 #include "Runtime/GfxDevice/d3d12/D3D12PipelineDesc.h"
 #include "Runtime/GfxDevice/d3d12/GpuProgramsD3D12.h"
 #include "Runtime/GfxDevice/d3d12/VertexDeclarationD3D12.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,6 +18,15 @@
 namespace
 {
 const int kMaxVertexStreams = 16;
+
+// One word of a program's binding values.
+int32_t ReadBindingWord(const uint8_t*& at)
+{
+    int32_t value;
+    std::memcpy(&value, at, sizeof(value));
+    at += sizeof(value);
+    return value;
+}
 
 bool IsStrip(int type)
 {
@@ -115,7 +126,50 @@ GpuProgram* D3D12GfxDevice::CreateGpuProgram(int type, const uint8_t* code, size
 {
     if (!CheckGpuProgramCreation(type, GetGpuProgramDeviceTraits(*this)))
         return nullptr;
-    return CreateD3D12GpuProgram(type, code, codeSize, GetD3D12ResourceBindingTier(), &m_ConstantBuffers, nullptr);
+    return CreateD3D12GpuProgram(type, code, codeSize, GetD3D12ResourceBindingTier(), &m_ConstantBuffers, this);
+}
+
+void D3D12GfxDevice::BindProgramResources(ShaderType stage, const GpuProgramParameters& params, const uint8_t* bindings)
+{
+    if (stage < kShaderVertex || stage > kShaderDomain || bindings == nullptr)
+        return;
+    const int stageIndex = stage - kShaderVertex;
+    // The textures: a count, then (texture slot, sampler slot, texture) for each, never more than
+    // the program declares.
+    const int32_t textureCount = ReadBindingWord(bindings);
+    if (textureCount < 0 || static_cast<size_t>(textureCount) > params.GetTextureParams().size())
+    {
+        ErrorString(Format("d3d12: program values bind %d textures of the %d declared", textureCount,
+                           static_cast<int>(params.GetTextureParams().size())).c_str());
+        return;
+    }
+    D3D12TextureBinding textures[D3D12ResourceBindings::kViewSlots];
+    int count = 0;
+    for (int32_t i = 0; i < textureCount; ++i)
+    {
+        D3D12TextureBinding binding;
+        binding.textureSlot = ReadBindingWord(bindings);
+        binding.samplerSlot = ReadBindingWord(bindings);
+        binding.texture = ReadBindingWord(bindings);
+        if (count < D3D12ResourceBindings::kViewSlots)
+            textures[count++] = binding;
+    }
+    m_Binding.SetTextures(stageIndex, count, textures, m_Stats.recording ? &m_Stats : nullptr);
+    // The buffers: (buffer parameter, buffer) up to the parameter -1, each parameter at most once.
+    const std::vector<GpuProgramParameters::BufferParameter>& buffers = params.GetBufferParams();
+    for (size_t read = 0;; ++read)
+    {
+        const int32_t parameter = ReadBindingWord(bindings);
+        if (parameter == -1)
+            return;
+        if (parameter < 0 || static_cast<size_t>(parameter) >= buffers.size() || read >= buffers.size())
+        {
+            ErrorString(Format("d3d12: program values bind buffer parameter %d of the %d declared", parameter,
+                               static_cast<int>(buffers.size())).c_str());
+            return;
+        }
+        m_Binding.BindComputeBufferToStage(stageIndex, buffers[static_cast<size_t>(parameter)].m_Index, ReadBindingWord(bindings));
+    }
 }
 
 void D3D12GfxDevice::DestroyGpuProgram(GpuProgram* program)
@@ -153,6 +207,9 @@ void D3D12GfxDevice::SetShaders(GpuProgram* const programs[kShaderStageCount], c
                 m_ConstantBuffers.GetConstantBuffer(buffer.m_Name, buffer.m_Size);
     }
     m_Binding.SetShadersThreadable(m_Programs);
+    // The values live only for this call: setting the programs again later applies none.
+    for (D3D12StageProgram& program : m_Programs)
+        program.values = nullptr;
 }
 
 void D3D12GfxDevice::BeforeDrawCall()

@@ -228,8 +228,8 @@ TEST_F(D3D12ResourceBindingStateTest, ConstantBufferSlotsComeFromTheDeclaredBuff
     params.SetConstantBufferBindIndex(params.AddConstantBuffer("Globals", 128), 4);   // no record of that size
     std::unique_ptr<D3D12GpuProgram> vertex(Program(16, 0, 2, 0, 0));
     std::unique_ptr<D3D12GpuProgram> pixel(Program(18, 0, 0, 0, 0));
-    // Both buffers' values: none, each list ended by position -1.
-    const int32_t values[2] = { -1, -1 };
+    // The values outside buffers and both buffers' values: none, each list ended by position -1.
+    const int32_t values[3] = { -1, -1, -1 };
     const D3D12StageProgram programs[kD3D12StageCount] = { { vertex.get(), &params, reinterpret_cast<const uint8_t*>(values) },
                                                            { pixel.get(), nullptr, nullptr } };
     m_State->SetShadersThreadable(programs);

@@ -87,7 +87,12 @@ bool D3D12GpuProgram::CheckResourceBindingTier(int tier) const
 
 void D3D12GpuProgram::ApplyGpuProgram(const GpuProgramParameters& params, const uint8_t* paramsBuffer)
 {
-    const uint8_t* at = paramsBuffer;
+    if (paramsBuffer == nullptr)
+        return;
+    // The values outside any constant buffer come first; this device has nowhere to put them.
+    const uint8_t* at = WriteD3D12ConstantBufferValues(paramsBuffer, nullptr, nullptr, params.GetValueParams());
+    if (at == nullptr)
+        return;
     for (const GpuProgramParameters::ConstantBuffer& declared : params.GetConstantBuffers())
     {
         D3D12ConstantBuffer* record = m_ConstantBuffers != nullptr ? m_ConstantBuffers->FindConstantBuffer(declared.m_Name, declared.m_Size) : nullptr;

@@ -37,9 +37,10 @@ public:
 
     D3D12GpuProgram(ShaderType stage, int levelCode, D3D12ConstantBufferManager* constantBuffers, D3D12ProgramBindings* bindings);
 
-    // Writes the values of each constant buffer the parameters declare into the device's record
-    // of its name and size (a buffer no record exists for is read past), then hands the rest of
-    // the values to the bindings.
+    // Reads past the values outside constant buffers, writes the values of each constant buffer
+    // the parameters declare into the device's record of its name and size (a buffer no record
+    // exists for is read past), then hands the rest of the values, the texture and buffer
+    // bindings, to the bindings.
     void ApplyGpuProgram(const GpuProgramParameters& params, const uint8_t* paramsBuffer) override;
     // False after logging the first limit of the binding tier the counts break.
     bool CheckResourceBindingTier(int tier) const;

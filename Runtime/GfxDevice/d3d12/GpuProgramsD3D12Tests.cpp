@@ -156,10 +156,11 @@ void Append(std::vector<uint8_t>& bytes, const void* data, size_t size)
     bytes.insert(bytes.end(), static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
 }
 
-TEST_F(D3D12GpuProgramTest, ApplyWritesTheKnownBuffersReadsPastTheOthersAndHandsOnTheRest)
+TEST_F(D3D12GpuProgramTest, ApplyReadsPastTheGlobalValuesWritesTheKnownBuffersReadsPastTheOthersAndHandsOnTheRest)
 {
     SetGpuProgramNameResolver(ResolveTestName);
     GpuProgramParameters params;
+    params.AddVectorParam(0, 0, 4, "G", -1, nullptr);
     const int a = params.AddConstantBuffer("A", 32);
     params.AddVectorParam(16, 0, 4, "C", a, nullptr);
     const int b = params.AddConstantBuffer("B", 16);
@@ -173,10 +174,14 @@ TEST_F(D3D12GpuProgramTest, ApplyWritesTheKnownBuffersReadsPastTheOthersAndHands
     const std::vector<uint8_t> data = ProgramData(1, 0, 2, 0, 0, {});
     std::unique_ptr<D3D12GpuProgram> program(CreateD3D12GpuProgram(17, data.data(), data.size(), 3, &manager, &bindings));
 
-    // A's stream, B's stream (no record: read past), then the bindings.
+    // The global values (nowhere to go), A's stream, B's stream (no record: read past), then
+    // the bindings.
     std::vector<uint8_t> values;
     const int32_t first = 0, end = -1;
     const float four[4] = {1, 2, 3, 4}, other[4] = {9, 9, 9, 9};
+    Append(values, &first, 4);
+    Append(values, other, 16);
+    Append(values, &end, 4);
     Append(values, &first, 4);
     Append(values, four, 16);
     Append(values, &end, 4);

@@ -79,6 +79,12 @@ TEST(DXBCAssemblerTest, InstructionsBecomeTheirTokens)
         {"mul r0.xyzw, v0.yyyy, cb0[1].xyzw", false, {0x08000038, 0x001000F2, 0, 0x00101556, 0, 0x00208E46, 0, 1}},
         {"dp4 o0.x, v0.xyzw, cb0[0].xyzw", false, {0x08000011, 0x00102012, 0, 0x00101E46, 0, 0x00208E46, 0, 0}},
         {"mad r1.xy, r0.x, cb0[2].zwzw, r0", false, {0x0A000032, 0x00100032, 1, 0x00100006, 0, 0x00208EE6, 0, 2, 0x00100E46, 0}},
+        // A sampler and a resource have no components in their declarations; the resource's
+        // dimension (2D: 3) sits in the opcode's controls, its return type (float: 5) per
+        // component in one more token.
+        {"dcl_sampler s1, mode_default", true, {0x0300005A, 0x00106000, 1}},
+        {"dcl_resource_texture2d (float,float,float,float) t2", true, {0x04001858, 0x00107000, 2, 0x00005555}},
+        {"sample o0.xyzw, v1.xyxx, t2.xyzw, s1", true, {0x09000045, 0x001020F2, 0, 0x00101046, 1, 0x00107E46, 2, 0x00106000, 1}},
     };
     for (const auto& c : cases)
     {
@@ -120,6 +126,20 @@ TEST(DXBCAssemblerTest, ContainerHoldsSignaturesAndVersion)
     EXPECT_EQ(1u, outputs[4]) << "position";
 }
 
+TEST(DXBCAssemblerTest, DeclaredResourcesAndSamplersAreCountedUpToTheHighestRegister)
+{
+    dxbcasm::Program program;
+    std::string error;
+    ASSERT_TRUE(dxbcasm::Assemble("ps_4_0\ndcl_sampler s0, mode_default\ndcl_resource_texture2d (float,float,float,float) t0\n"
+                                  "dcl_resource_texture2d (float,float,float,float) t2\ndcl_input_ps linear v1.xy : TEXCOORD0\n"
+                                  "dcl_output o0.xyzw\nsample o0.xyzw, v1.xyxx, t2.xyzw, s0\nret\n",
+                                  program, error))
+        << error;
+    EXPECT_EQ(3u, program.resourceViews) << "t2 needs three slots";
+    EXPECT_EQ(1u, program.samplers);
+    EXPECT_EQ(0u, program.constantBuffers);
+}
+
 TEST(DXBCAssemblerTest, FaultsNameTheirLine)
 {
     const struct
@@ -131,7 +151,16 @@ TEST(DXBCAssemblerTest, FaultsNameTheirLine)
         {"vs_3_0\nret", "line 1: not a vs_4_0"},
         {"vs_4_0\nmov o0, v0", "does not end with ret"},
         {"vs_4_0\nret\nmov o0, v0", "line 3: an instruction after ret"},
-        {"vs_4_0\nsample r0, v0\nret", "line 2: unknown instruction 'sample'"},
+        {"vs_4_0\nsampler r0, v0\nret", "line 2: unknown instruction 'sampler'"},
+        {"ps_4_0\nsample r0, v0\nret", "line 2: sample wants 4 operands"},
+        {"ps_4_0\nsample r0, v0, s0, t0\nret", "line 2: sample wants a register, an address, t<n> and s<n>, not 's0'"},
+        {"ps_4_0\nsample r0, t0, t0, s0\nret", "line 2: sample wants a register, an address, t<n> and s<n>, not 't0'"},
+        {"ps_4_0\nsample r0, v0, t0, s0.x\nret", "line 2: bad operand 's0.x'"},
+        {"ps_4_0\ndcl_sampler s16, mode_default\nret", "line 2: dcl_sampler wants s<n>, mode_default, n below 16"},
+        {"ps_4_0\ndcl_sampler s0, mode_comparison\nret", "line 2: dcl_sampler wants"},
+        {"ps_4_0\ndcl_resource_texture2d (float,float,float,float) t128\nret", "line 2: dcl_resource_texture2d wants"},
+        {"ps_4_0\ndcl_resource_texture2d (uint,uint,uint,uint) t0\nret", "line 2: dcl_resource_texture2d wants"},
+        {"ps_4_0\ndcl_resource_texture2d (float,float,float,float) t0.xy\nret", "line 2: dcl_resource_texture2d wants"},
         {"vs_4_0\nmov v0, o0\nret", "line 2: bad operand 'v0'"},
         {"vs_4_0\nmov o0.yx, v0\nret", "line 2: bad operand 'o0.yx'"},
         {"vs_4_0\nmov o0, v0.xq\nret", "line 2: bad operand 'v0.xq'"},
@@ -169,13 +198,15 @@ TEST_F(D3D11ProgramsTest, ProgramsBecomeRecordsWithTheirConstantBuffers)
         "    ConstBuffer \"$Globals\" 80 Matrix 0 [glstate_matrix_mvp] Vector 64 [_Tint] BindCB \"$Globals\" 0\n"
         "\"vs_4_0\ndcl_constantbuffer cb0[5], immediateIndexed\ndcl_input v0.xyzw : POSITION0\ndcl_output_siv o0.xyzw, position\n"
         "mov o0, v0\nret\n\" } }\n"
-        "  Program \"fp\" { SubProgram \"d3d11_9x \" { \"kept\" } SubProgram \"d3d11 \" { \"ps_5_0\ndcl_output o0.xyzw\nmov o0, l(1, 0, 0, 1)\nret\" } }\n"
+        "  Program \"fp\" { SubProgram \"d3d11_9x \" { \"kept\" } SubProgram \"d3d11 \" { SetTexture 0 [_MainTex] 2D 0\n"
+        "\"ps_5_0\ndcl_sampler s0, mode_default\ndcl_resource_texture2d (float,float,float,float) t0\ndcl_input_ps linear v1.xy : TEXCOORD0\n"
+        "dcl_output o0.xyzw\nsample o0.xyzw, v1.xyxx, t0.xyzw, s0\nret\" } }\n"
         "} } }\n";
     D3D9ProgramBlob blob;
     std::string error;
     ASSERT_TRUE(GameBuilder::BuildD3D9Programs(text, blob, error)) << error;
     EXPECT_NE(std::string::npos, text.find("BindCB \"$Globals\" 0\nGpuProgramIndex 0 }"));
-    EXPECT_NE(std::string::npos, text.find("SubProgram \"d3d11 \" { GpuProgramIndex 1 }"));
+    EXPECT_NE(std::string::npos, text.find("SetTexture 0 [_MainTex] 2D 0\nGpuProgramIndex 1 }"));
     EXPECT_NE(std::string::npos, text.find("SubProgram \"d3d11_9x \" { \"kept\" }")) << "level 9 programs are not ours";
 
     std::unique_ptr<Decompressor> decompressor(CreateDecompressor(kCompressionLz4, kMemTempAlloc));
@@ -187,8 +218,8 @@ TEST_F(D3D11ProgramsTest, ProgramsBecomeRecordsWithTheirConstantBuffers)
     {
         int index;
         int type;
-        uint8_t constantBuffers;
-    } cases[] = {{0, kShaderGpuProgramDX11VertexSM40, 1}, {1, kShaderGpuProgramDX11PixelSM50, 0}};
+        uint8_t views, constantBuffers, samplers;
+    } cases[] = {{0, kShaderGpuProgramDX11VertexSM40, 0, 1, 0}, {1, kShaderGpuProgramDX11PixelSM50, 1, 0, 1}};
     for (const auto& c : cases)
     {
         const uint8_t* entry = nullptr;
@@ -199,11 +230,15 @@ TEST_F(D3D11ProgramsTest, ProgramsBecomeRecordsWithTheirConstantBuffers)
         EXPECT_EQ(c.type, program->gpuProgramType);
         // The flag 1, the counts of views, constant buffers, samplers and unordered-access views.
         ASSERT_GT(program->programData.size(), 9u);
-        EXPECT_EQ((std::vector<uint8_t>{1, 0, c.constantBuffers, 0, 0}), std::vector<uint8_t>(program->programData.begin(), program->programData.begin() + 5));
+        EXPECT_EQ((std::vector<uint8_t>{1, c.views, c.constantBuffers, c.samplers, 0}), std::vector<uint8_t>(program->programData.begin(), program->programData.begin() + 5));
         EXPECT_EQ(0, std::memcmp(program->programData.data() + 5, "DXBC", 4));
         EXPECT_EQ(program->programData.size() - 5, WordAt(program->programData, 5 + 24)) << "the container's own size";
         if (c.index != 0)
+        {
+            ASSERT_EQ(1u, program->textureParams.size());
+            EXPECT_EQ("_MainTex", program->textureParams[0].name);
             continue;
+        }
         ASSERT_EQ(1u, program->constantBuffers.size());
         EXPECT_EQ("$Globals", program->constantBuffers[0].name);
         EXPECT_EQ(80, program->constantBuffers[0].size);

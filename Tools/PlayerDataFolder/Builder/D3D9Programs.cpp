@@ -237,7 +237,7 @@ bool AssembleD3D11(const std::string& assembly, int& type, std::vector<uint8_t>&
     static const int kTypes[2][2] = {{kShaderGpuProgramDX11PixelSM40, kShaderGpuProgramDX11PixelSM50},
                                      {kShaderGpuProgramDX11VertexSM40, kShaderGpuProgramDX11VertexSM50}};
     type = kTypes[program.kind == dxbcasm::kVertex ? 1 : 0][program.major == 5 ? 1 : 0];
-    code = {1, 0, static_cast<uint8_t>(program.constantBuffers), 0, 0};
+    code = {1, static_cast<uint8_t>(program.resourceViews), static_cast<uint8_t>(program.constantBuffers), static_cast<uint8_t>(program.samplers), 0};
     code.insert(code.end(), program.container.begin(), program.container.end());
     return true;
 }
