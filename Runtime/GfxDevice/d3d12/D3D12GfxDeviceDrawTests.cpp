@@ -4,6 +4,7 @@
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/d3d12/D3D12BuiltinShaders.h"
 #include "Runtime/GfxDevice/d3d12/D3D12DynamicVBO.h"
@@ -238,6 +239,64 @@ TEST_F(D3D12DrawTest, ADestroyedProgramLeavesOnlyItsOwnStage)
     m_Device->BeginFrameStats();
     m_Device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
     EXPECT_EQ(0, m_Device->GetFrameStats().drawCalls);
+}
+
+TEST_F(D3D12DrawTest, TheTexturesAProgramsValuesBindAreSampledAndValuesBindingMoreThanItDeclaresAreRefused)
+{
+    // A 2 x 2 texture, first row red, green; second row blue, white; sampled at its texels' points.
+    const TextureID texture = m_Device->CreateTextureID();
+    const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    const int kFormatRGBA32 = 4;   // bytes r, g, b, a
+    m_Device->UploadTexture2D(texture, kTexDim2D, texels, sizeof(texels), 2, 2, kFormatRGBA32, 1, 0, 0, 0);
+    m_Device->SetTextureParams(texture, kTexDim2D, 0, 1, 1, 0.0f, false, 0, 0);
+    GpuProgramParameters pixel;
+    pixel.AddTextureParam(0, 0, "_MainTex", kTexDim2D, nullptr);
+    // No values outside constant buffers, one texture (slot 0, sampler 0), no buffers.
+    const int32_t values[6] = {-1, 1, 0, 0, texture, -1};
+    const GpuProgramParameters* params[GfxDevice::kShaderStageCount] = {};
+    params[kShaderFragment] = &pixel;
+    const uint8_t* buffers[GfxDevice::kShaderStageCount] = {};
+    buffers[kShaderFragment] = reinterpret_cast<const uint8_t*>(values);
+    m_Device->SetShaders(m_Programs, params, buffers);
+
+    // The whole 32 x 16 target, texture coordinate v = 0 on the top row: pixel (x, y) from the
+    // top left has its centre at u = (x + 0.5) / 32, v = (y + 0.5) / 16, so texel column 0 for x
+    // below 16 and row 0 (the first row) for y below 8.
+    DrawVertex corners[4] = {DrawVertexAtPixel(0, 0), DrawVertexAtPixel(32, 0), DrawVertexAtPixel(0, 16), DrawVertexAtPixel(32, 16)};
+    corners[1].u = corners[3].u = 1.0f;
+    corners[2].v = corners[3].v = 1.0f;
+    const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+    VertexStreamSource stream;
+    stream.buffer = MakeBuffer(false, corners, sizeof(corners));
+    stream.stride = sizeof(DrawVertex);
+    DrawBuffersRange range;
+    range.indexCount = 6;
+    range.vertexCount = 4;
+    m_Device->DrawBuffers(MakeBuffer(true, indices, sizeof(indices)), &stream, 1, &range, 1, m_Declaration, ChannelAssigns());
+    std::vector<uint8_t> rgba(kDrawWidth * kDrawHeight * 4, 0);
+    ASSERT_TRUE(m_Device->CaptureScreenshot(0, 0, kDrawWidth, kDrawHeight, rgba.data()));
+    int wrong = 0;
+    for (int y = 0; y < kDrawHeight; ++y)
+        for (int x = 0; x < kDrawWidth; ++x)
+        {
+            const uint8_t* expected = &texels[((y < 8 ? 0 : 2) + (x < 16 ? 0 : 1)) * 4];
+            // The screenshot's rows run up from the bottom.
+            const uint8_t* got = &rgba[((kDrawHeight - 1 - y) * kDrawWidth + x) * 4];
+            wrong += std::memcmp(expected, got, 3) != 0 ? 1 : 0;
+        }
+    EXPECT_EQ(0, wrong);
+    EXPECT_TRUE(Errors().empty()) << Errors()[0];
+
+    // Two textures where one is declared; a buffer where none is.
+    const int32_t twoTextures[9] = {-1, 2, 0, 0, texture, 1, 1, texture, -1};
+    buffers[kShaderFragment] = reinterpret_cast<const uint8_t*>(twoTextures);
+    m_Device->SetShaders(m_Programs, params, buffers);
+    EXPECT_EQ(1u, ErrorsContaining("d3d12: program values bind 2 textures of the 1 declared"));
+    const int32_t oneBuffer[5] = {-1, 0, 3, 7, -1};
+    buffers[kShaderFragment] = reinterpret_cast<const uint8_t*>(oneBuffer);
+    m_Device->SetShaders(m_Programs, params, buffers);
+    EXPECT_EQ(1u, ErrorsContaining("d3d12: program values bind buffer parameter 3 of the 0 declared"));
+    m_Device->DeleteTexture(texture);
 }
 
 TEST_F(D3D12DrawTest, WithoutAPixelProgramOrWithBadArgumentsNothingIsDrawnOrCounted)
