@@ -78,6 +78,7 @@ public:
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
 
     GpuProgram* CreateGpuProgram(int type, const uint8_t* code, size_t codeSize, CreateGpuProgramOutput& output) override;
+    // Unbinds the program and hands it to the deferred release with the frame's fence value.
     void DestroyGpuProgram(GpuProgram* program) override;
     bool IsShaderActive(int stage) const override;
     void SetShaders(GpuProgram* const programs[kShaderStageCount], const GpuProgramParameters* const params[kShaderStageCount],
@@ -150,6 +151,7 @@ public:
                       int syncInterval, int antiAliasing);
     void ResizeSwapChain(int width, int height);
 
+    const D3D12DeviceObjectCaches& GetCaches() const                                    { return m_Caches; }
     D3D12SwapChain&  GetSwapChain()                                                     { return *m_SwapChain; }
     D3D12Submission& GetSubmission()                                                    { return *m_Submission; }
 

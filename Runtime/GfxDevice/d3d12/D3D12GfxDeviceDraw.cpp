@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/d3d12/D3D12DeferredRelease.h"
 #include "Runtime/GfxDevice/d3d12/D3D12DeviceBuffers.h"
 #include "Runtime/GfxDevice/d3d12/D3D12DynamicVBO.h"
 #include "Runtime/GfxDevice/d3d12/D3D12Library.h"
@@ -174,17 +175,22 @@ void D3D12GfxDevice::BindProgramResources(ShaderType stage, const GpuProgramPara
 
 void D3D12GfxDevice::DestroyGpuProgram(GpuProgram* program)
 {
+    if (program == nullptr)
+        return;
     bool bound = false;
     for (D3D12StageProgram& stage : m_Programs)
     {
-        if (program == nullptr || stage.program != program)
+        if (stage.program != program)
             continue;
         stage = D3D12StageProgram{};
         bound = true;
     }
     if (bound)
         m_Binding.SetShadersThreadable(m_Programs);
-    GfxDevice::DestroyGpuProgram(program);
+    // Work of this frame may still draw with its pipelines: the program, and the pipelines made
+    // with it, go once the GPU is past the frame, so a later program at its address never finds
+    // them.
+    D3D12DeferredRelease::AddGraphicsProgram(static_cast<D3D12GpuProgram*>(program), m_Submission->GetNextFenceValue());
 }
 
 bool D3D12GfxDevice::IsShaderActive(int stage) const

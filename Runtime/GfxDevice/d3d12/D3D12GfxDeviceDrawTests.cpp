@@ -241,6 +241,55 @@ TEST_F(D3D12DrawTest, ADestroyedProgramLeavesOnlyItsOwnStage)
     EXPECT_EQ(0, m_Device->GetFrameStats().drawCalls);
 }
 
+TEST_F(D3D12DrawTest, ADestroyedProgramGoesWithItsPipelinesAndTheirNativeStatesOnceTheGPUIsPastItsFrame)
+{
+    const DrawVertex vertices[3] = {DrawVertexAtPixel(2, 2), DrawVertexAtPixel(30, 2), DrawVertexAtPixel(2, 14)};
+    VertexStreamSource stream;
+    stream.buffer = MakeBuffer(false, vertices, sizeof(vertices));
+    stream.stride = sizeof(DrawVertex);
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    const D3D12DeviceObjectCaches& caches = m_Device->GetCaches();
+    const size_t before = caches.GetGraphicsPipelineCount();
+    // One pipeline with the fixture's pixel program, one with another of the same code.
+    m_Device->DrawBuffers(nullptr, &stream, 1, &range, 1, m_Declaration, ChannelAssigns());
+    ID3D12PipelineState* destroyed = m_Device->GetSubmission().GetCurrentContext()->GetAppliedDrawState().pipelineState;
+    ASSERT_NE(nullptr, destroyed);
+    destroyed->AddRef();
+    GpuProgram* other = MakeProgram(kShaderGpuProgramDX11PixelSM50, kD3D12BuiltinBlitPixel, 1, 1);
+    ASSERT_NE(nullptr, other);
+    GpuProgram* programs[GfxDevice::kShaderStageCount] = {};
+    programs[kShaderVertex] = m_Programs[kShaderVertex];
+    programs[kShaderFragment] = other;
+    const GpuProgramParameters* const params[GfxDevice::kShaderStageCount] = {};
+    const uint8_t* const buffers[GfxDevice::kShaderStageCount] = {};
+    m_Device->SetShaders(programs, params, buffers);
+    m_Device->DrawBuffers(nullptr, &stream, 1, &range, 1, m_Declaration, ChannelAssigns());
+    ID3D12PipelineState* kept = m_Device->GetSubmission().GetCurrentContext()->GetAppliedDrawState().pipelineState;
+    EXPECT_NE(destroyed, kept);
+    EXPECT_EQ(before + 2, caches.GetGraphicsPipelineCount());
+
+    const size_t pending = D3D12DeferredRelease::GetPendingCount();
+    m_Device->DestroyGpuProgram(m_Programs[kShaderFragment]);
+    m_Programs[kShaderFragment] = other;
+    m_Device->DestroyGpuProgram(nullptr);
+    EXPECT_EQ(pending + 1, D3D12DeferredRelease::GetPendingCount()) << "kept for the GPU, not deleted";
+    // Destroyed with the frame's value N: a frame's end waits for the value signalled two ends
+    // before it, so the first two presents keep the program and its pipeline and the third, which
+    // waits for N, releases them.
+    m_Device->PresentFrame();
+    m_Device->PresentFrame();
+    EXPECT_EQ(before + 2, caches.GetGraphicsPipelineCount());
+    m_Device->PresentFrame();
+    EXPECT_EQ(before + 1, caches.GetGraphicsPipelineCount());
+    EXPECT_EQ(0u, destroyed->Release()) << "the cache released its native pipeline";
+    // The pipeline left is the other program's: drawing with it again makes no new one.
+    m_Device->DrawBuffers(nullptr, &stream, 1, &range, 1, m_Declaration, ChannelAssigns());
+    EXPECT_EQ(kept, m_Device->GetSubmission().GetCurrentContext()->GetAppliedDrawState().pipelineState);
+    EXPECT_EQ(before + 1, caches.GetGraphicsPipelineCount());
+    EXPECT_TRUE(Errors().empty()) << Errors()[0];
+}
+
 TEST_F(D3D12DrawTest, TheTexturesAProgramsValuesBindAreSampledAndValuesBindingMoreThanItDeclaresAreRefused)
 {
     // A 2 x 2 texture, first row red, green; second row blue, white; sampled at its texels' points.
