@@ -74,6 +74,7 @@ public:
     // Forgets what was applied: the next draw sets everything again.
     void  ResetCachedState();
     const D3D12DrawState& GetAppliedDrawState() const { return m_DrawState; }
+    const D3D12DispatchState& GetAppliedDispatchState() const { return m_DispatchState; }
 
     // Closes the list and executes it on the queue, after the fix-ups from the device-wide states
     // when there are any, and updates those states. False when already executed.

@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/GfxDevice/d3d11/DXBCContainer.h"
 #include "Runtime/GfxDevice/d3d12/D3D12BuiltinShaders.h"
 #include "Runtime/GfxDevice/d3d12/D3D12ConstantBuffers.h"
 #include "Runtime/GfxDevice/d3d12/D3D12DeferredRelease.h"
@@ -367,5 +368,118 @@ TEST_F(D3D12DeviceTest, AShaderVisibleHeapComesBackEmptyOnceTheGPUHasPassedItsVa
 
     EXPECT_EQ(nullptr, pool.Get(17));
     EXPECT_EQ(1u, ConsoleLinesContaining("d3d12: a draw needs 17 descriptors of type 1, more than a heap holds (16)"));
+}
+}
+
+namespace
+{
+// cs_5_0, one thread: u0[0] = 0xBEEF, u0 a typed buffer of four-component unsigned integers.
+// Tokens worked by hand: opcode in bits 0 to 10, controls from bit 11, length from bit 24;
+// a write-masked operand of type 30 (unordered-access view) with one immediate index; an
+// immediate of four components (type 4).
+std::vector<uint8_t> StoringComputeProgram()
+{
+    const uint32_t kMaskedView = 2 | (0xFu << 4) | (30u << 12) | (1u << 20);
+    const uint32_t kImmediate4 = 2 | (4u << 12);
+    const uint32_t tokens[] = {
+        0x00050050, 25,                                       // compute, model 5.0; 25 tokens
+        0x0100086A,                                           // dcl_globalFlags refactoringAllowed
+        0x0400089C, (30u << 12) | (1u << 20), 0, 0x4444,      // dcl_uav_typed_buffer (uint,uint,uint,uint) u0
+        0x0400009B, 1, 1, 1,                                  // dcl_thread_group 1, 1, 1
+        0x0D0000A4, kMaskedView, 0, kImmediate4, 0, 0, 0, 0, kImmediate4, 0xBEEF, 0, 0, 0,   // store_uav_typed
+        0x0100003E,                                           // ret
+    };
+    static_assert(sizeof(tokens) / sizeof(tokens[0]) == 25, "the length token counts every token");
+    std::vector<uint8_t> program(8 + sizeof(tokens));
+    const uint32_t header[2] = {MakeDXBCFourCC('S', 'H', 'E', 'X'), static_cast<uint32_t>(sizeof(tokens))};
+    std::memcpy(program.data(), header, sizeof(header));
+    std::memcpy(program.data() + 8, tokens, sizeof(tokens));
+    // Signatures without entries: the count 0, then 8.
+    std::vector<uint8_t> input(16), output(16);
+    const uint32_t isgn[4] = {MakeDXBCFourCC('I', 'S', 'G', 'N'), 8, 0, 8};
+    const uint32_t osgn[4] = {MakeDXBCFourCC('O', 'S', 'G', 'N'), 8, 0, 8};
+    std::memcpy(input.data(), isgn, sizeof(isgn));
+    std::memcpy(output.data(), osgn, sizeof(osgn));
+    const uint8_t* const chunks[] = {input.data(), output.data(), program.data()};
+    dynamic_array<uint8_t> container(kMemTempAlloc);
+    BuildDXBCContainer(chunks, 3, container);
+    return std::vector<uint8_t>(container.begin(), container.end());
+}
+
+TEST_F(D3D12StateApplicationTest, ADispatchRunsUnderTheSignatureAndPipelineOfItsStateWithItsRandomWriteTable)
+{
+    const std::vector<uint8_t> code = StoringComputeProgram();
+    ASSERT_TRUE(IsValidDXBCContainer(code.data(), code.size()));
+    // Four 32-bit elements that the GPU may write, seen through a view in a CPU heap.
+    ID3D12Resource* written = CreateResource(D3D12_HEAP_TYPE_DEFAULT, BufferResourceDesc(16, D3D12_RESOURCE_FLAG_ALLOW_UNORDERED_ACCESS, 0),
+                                             D3D12_RESOURCE_STATE_COMMON);
+    ID3D12Resource* readback = CreateResource(D3D12_HEAP_TYPE_READBACK, BufferResourceDesc(16, D3D12_RESOURCE_FLAG_NONE, 0),
+                                              D3D12_RESOURCE_STATE_COPY_DEST);
+    ASSERT_NE(nullptr, written);
+    ASSERT_NE(nullptr, readback);
+    SetGlobalResourceState(written, D3D12_RESOURCE_STATE_COMMON);
+    m_Surfaces.push_back(written);
+    D3D12DescriptorHeap views(m_Device, 1, D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV, false);
+    D3D12_UNORDERED_ACCESS_VIEW_DESC view = {};
+    view.Format = DXGI_FORMAT_R32_UINT;
+    view.ViewDimension = D3D12_UAV_DIMENSION_BUFFER;
+    view.Buffer.NumElements = 4;
+    m_Device->CreateUnorderedAccessView(written, nullptr, &view, views.GetCpuHandle(0));
+    m_Bindings.unorderedAccess[0] = views.GetCpuHandle(0);
+    m_Bindings.unorderedAccessResources[0] = written;
+
+    // A compute layout: stage 0 only, the compute bit and one random-write view in byte 15.
+    D3D12DispatchState state;
+    std::memset(&state, 0, sizeof(state));
+    state.layoutKey.unorderedAccess = D3D12RootSignatureKey::kAllStagesBit | 1;
+    state.bytecode = code.data();
+    state.bytecodeLength = code.size();
+    D3D12CommandContext& context = *m_Submission->GetCurrentContext();
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
+    const bool applied = context.ApplyDispatchState(state, m_Bindings);
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
+    ASSERT_TRUE(applied);
+    const D3D12DispatchState& current = context.GetAppliedDispatchState();
+    EXPECT_EQ(m_Caches->GetRootSignature(state.layoutKey), current.rootSignature);
+    EXPECT_EQ(0, std::memcmp(&state.layoutKey, &current.layoutKey, sizeof(state.layoutKey)));
+    EXPECT_EQ(code.data(), current.bytecode);
+    EXPECT_EQ(code.size(), current.bytecodeLength);
+    ASSERT_NE(nullptr, current.pipelineState);
+    EXPECT_EQ(1u, m_Caches->GetComputePipelineCount());
+    // The same state again: the same pipeline from the cache.
+    ID3D12PipelineState* pipeline = current.pipelineState;
+    ASSERT_TRUE(context.ApplyDispatchState(state, m_Bindings));
+    EXPECT_EQ(pipeline, current.pipelineState);
+    EXPECT_EQ(1u, m_Caches->GetComputePipelineCount());
+
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
+    context.GetCommandList()->Dispatch(1, 1, 1);
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
+    context.TransitionResource(written, D3D12_RESOURCE_STATE_COPY_SOURCE);
+    context.GetCommandList()->CopyBufferRegion(readback, 0, written, 0, 16);
+    ASSERT_TRUE(m_Submission->SubmitContextAndWait(context));
+    void* data = nullptr;
+    const D3D12_RANGE range = {0, 16};
+    ASSERT_TRUE(SUCCEEDED(readback->Map(0, &range, &data)));
+    uint32_t values[1];
+    std::memcpy(values, data, sizeof(values));
+    readback->Unmap(0, nullptr);
+    EXPECT_EQ(0xBEEFu, values[0]) << "the program's one store through the table's view";
+
+    // Code the runtime refuses gives no pipeline: the dispatch state is not applied.
+    const std::vector<uint8_t> refused(16, 0);
+    state.bytecode = refused.data();
+    state.bytecodeLength = refused.size();
+    D3D12CommandContext& next = *m_Submission->GetCurrentContext();
+    EXPECT_FALSE(next.ApplyDispatchState(state, m_Bindings));
+    EXPECT_EQ(2u, m_Caches->GetComputePipelineCount()) << "the refusal is cached too";
 }
 }
