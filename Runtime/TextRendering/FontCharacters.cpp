@@ -145,7 +145,8 @@ float Font::GetCharacterAdvance(unsigned code, int size, unsigned style) const
 
 int Font::GetNumCharactersThatFit(const char16_t* text, int count, float width, int size, unsigned style)
 {
-    CacheFontForText(text, count, 0, 1.0f, 0, TextFormatChanges());
+    // The glyphs are measured at the size and style asked, so a dynamic font caches them there.
+    CacheFontForText(text, count, size, 1.0f, style, TextFormatChanges());
     float sum = 0.0f;
     for (int i = 0; i < count; ++i)
     {

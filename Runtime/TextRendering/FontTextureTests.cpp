@@ -209,6 +209,18 @@ TEST_F(FontTextureTest, ScaleTwoRendersAtTwiceTheSizeMeasuredInLayoutPixels)
     EXPECT_FLOAT_EQ(std::floor(float(bare.advance) / 64.0f / 2.0f + 0.5f), font->GetCharacterAdvance('B', 0, 0));
 }
 
+// A style with a font size of its own counts the glyphs at that size, as the library measures them.
+TEST_F(FontTextureTest, CharactersThatFitAreMeasuredAtTheSizeAsked)
+{
+    FontPtr font = MakeFont("DejaVuSans.ttf", 16);
+    const float advance = std::floor(float(RenderBare(SystemFontPath("DejaVuSans.ttf"), '0', 32, FT_LOAD_NO_HINTING, false).advance) / 64.0f + 0.5f);
+    ASSERT_GT(advance, 0.0f);
+    const char16_t digits[] = u"00000";
+    EXPECT_EQ(3, font->GetNumCharactersThatFit(digits, 5, 3.5f * advance, 32, 0));
+    EXPECT_EQ(5, font->GetNumCharactersThatFit(digits, 5, 5.0f * advance, 32, 0));
+    EXPECT_EQ(0, font->GetNumCharactersThatFit(digits, 5, 0.5f * advance, 32, 0));
+}
+
 TEST_F(FontTextureTest, FirstGlyphSitsAtTheOriginOfABlockOfEightTimesTheSize)
 {
     FontPtr font = MakeFont("DejaVuSans.ttf", 16);
