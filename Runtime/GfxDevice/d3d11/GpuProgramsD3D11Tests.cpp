@@ -135,6 +135,7 @@ TEST_F(GpuProgramsD3D11Test, ApplyingAPixelProgramReplacesThePixelSlots)
         m_Device->FindOrCreateConstantBuffer(params->GetConstantBuffers()[0].m_Name, params->GetConstantBuffers()[0].m_Size);
 
     std::vector<uint8_t> values;
+    PutInt(values, -1);     // no values outside constant buffers
     PutInt(values, -1);     // no values in the buffer
     PutInt(values, 0);      // no textures
     PutInt(values, -1);     // no compute buffers
@@ -159,5 +160,43 @@ TEST_F(GpuProgramsD3D11Test, ApplyingAPixelProgramReplacesThePixelSlots)
 
     m_Device->DestroyGpuProgram(pixel);
     EXPECT_FALSE(m_Device->IsShaderActive(kShaderFragment));
+}
+
+// A pass writes its values block by block: those outside constant buffers first, then each
+// constant buffer's, then the textures and the compute buffers.
+TEST_F(GpuProgramsD3D11Test, AConstantBuffersValuesFollowTheBlockOfValuesOutsideConstantBuffers)
+{
+    ASSERT_NE(nullptr, MakeDevice());
+    ConstantBuffersD3D11& pool = m_Device->GetConstantBuffers();
+    CreateGpuProgramOutput output;
+    const std::vector<uint8_t> pixelData = SubProgramData(0, Program(0, 5));
+    GpuProgram* pixel = m_Device->CreateGpuProgram(18, pixelData.data(), pixelData.size(), output);
+    ASSERT_TRUE(pixel != nullptr && pixel->IsSupported());
+    GpuProgramParameters params;
+    const int colours = params.AddConstantBuffer("Colours", 16);
+    params.SetConstantBufferBindIndex(colours, 0);
+    params.AddVectorParam(0, 0, 4, "_Tint", colours, nullptr);
+    params.EnsureReady();
+    m_Device->FindOrCreateConstantBuffer(params.GetConstantBuffers()[0].m_Name, 16);
+
+    std::vector<uint8_t> values;
+    PutInt(values, -1);                     // no values outside constant buffers
+    PutInt(values, 0);                      // _Tint
+    PutFloats(values, {0.25f, 0.5f, 0.75f, 1.0f});
+    PutInt(values, -1);
+    PutInt(values, 0);                      // no textures
+    PutInt(values, -1);                     // no compute buffers
+    GpuProgram* programs[GfxDevice::kShaderStageCount] = {nullptr, nullptr, pixel, nullptr, nullptr, nullptr};
+    const GpuProgramParameters* stageParams[GfxDevice::kShaderStageCount] = {nullptr, nullptr, &params, nullptr, nullptr, nullptr};
+    const uint8_t* buffers[GfxDevice::kShaderStageCount] = {nullptr, nullptr, values.data(), nullptr, nullptr, nullptr};
+    m_Device->SetShaders(programs, stageParams, buffers);
+    m_Device->BeforeDrawCall();
+    EXPECT_TRUE(Errors().empty());
+    const std::vector<uint8_t>& bytes = *GetSoftwareBufferBytes(pool.GetNativeBuffer(0));
+    float tint[4];
+    std::memcpy(tint, bytes.data(), sizeof(tint));
+    EXPECT_FLOAT_EQ(0.25f, tint[0]);
+    EXPECT_FLOAT_EQ(1.0f, tint[3]);
+    m_Device->DestroyGpuProgram(pixel);
 }
 }
