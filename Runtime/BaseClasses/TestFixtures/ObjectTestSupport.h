@@ -204,7 +204,8 @@ public:
     }
 };
 
-// A log-capturing fixture with the three fakes installed for the test.
+// A log-capturing fixture with the three fakes installed for the test; the interfaces installed
+// before (a scripting runtime that other suites of the process share) come back after it.
 class ObjectTest : public LogCapture
 {
 protected:
@@ -215,17 +216,27 @@ protected:
     void SetUp() override
     {
         LogCapture::SetUp();
+        m_PreviousScripting = GetObjectScriptingInterface();
+        m_PreviousPersistent = GetPersistentObjectSource();
+        m_PreviousStatistics = GetObjectMemoryStatistics();
         SetObjectScriptingInterface(&scripting);
         SetPersistentObjectSource(&persistent);
         SetObjectMemoryStatistics(&statistics);
     }
     void TearDown() override
     {
-        SetObjectMemoryStatistics(nullptr);
-        SetPersistentObjectSource(nullptr);
-        SetObjectScriptingInterface(nullptr);
+        SetObjectMemoryStatistics(m_PreviousStatistics);
+        SetPersistentObjectSource(m_PreviousPersistent);
+        SetObjectScriptingInterface(m_PreviousScripting);
         LogCapture::TearDown();
     }
+
+private:
+    ObjectScriptingInterface* m_PreviousScripting = nullptr;
+    PersistentObjectSource*   m_PreviousPersistent = nullptr;
+    ObjectMemoryStatistics*   m_PreviousStatistics = nullptr;
+
+protected:
 
     template<class T>
     static T* Produce(int instanceID = 0, ObjectCreationMode mode = kObjectCreateDefault)
