@@ -45,7 +45,7 @@ protected:
         ScriptSerializationTest::TearDown();
     }
 
-    // A managed style whose native style is filled in, with its name cached on the managed side.
+    // A managed style whose native style is filled in.
     static MonoObject* NewStyle(const char* name, int32_t background)
     {
         MonoObject* style = scripting_object_new(EngineGUIStyleClass());
@@ -58,7 +58,6 @@ protected:
         native->m_Padding = RectOffset{1, 2, 3, 4};
         native->m_FontSize = 14;
         native->m_RichText = true;
-        SetString(style, "m_CachedName", name);
         return style;
     }
     static const GUIStyle& NativeOf(MonoObject* style)
@@ -117,15 +116,13 @@ TEST_F(ScriptSerializationGUIStyleTest, AStyleFieldRoundTripsAsTheNativeStyleAnd
     ASSERT_EQ(8 + styleBytes.size(), bytes.size());
     EXPECT_EQ(0, std::memcmp(styleBytes.data(), bytes.data() + 4, styleBytes.size()));
 
-    // Reading into a script that already holds a style replaces its native style in place and
-    // runs its callback, which drops the stale cached name.
+    // Reading into a script that already holds a style replaces its native style in place.
     MonoObject* read = NewScript("GUIStyleScript");
     MonoObject* held = NewStyle("stale", 1);
     StoreManagedReference(&Field<MonoObject*>(read, "style"), held);
     EXPECT_EQ(bytes.size(), Read(bytes, read));
     EXPECT_EQ(held, Field<MonoObject*>(read, "style"));
     EXPECT_EQ(expected, NativeStyle(read));
-    EXPECT_EQ(nullptr, Field<MonoObject*>(held, "m_CachedName"));
     EXPECT_EQ(7, Field<int32_t>(read, "before"));
     EXPECT_EQ(9, Field<int32_t>(read, "after"));
 
@@ -158,7 +155,6 @@ TEST_F(ScriptSerializationGUIStyleTest, RemappingReplacesTheStyleReferencesAndFi
     EXPECT_EQ(style, Field<MonoObject*>(object, "style"));
     EXPECT_EQ(140, NativeStyle(object).GetState(3).background.instanceID);
     EXPECT_EQ(141, NativeStyle(object).m_Font.instanceID);
-    EXPECT_EQ(nullptr, Field<MonoObject*>(style, "m_CachedName"));
 
     MonoObject* empty = NewScript("GUIStyleScript");
     TransferScriptObjectByCommands(remap, empty, scripting_object_get_class(empty), nullptr);
@@ -205,9 +201,8 @@ TEST_F(ScriptSerializationGUIStyleTest, ArraysAndListsOfStylesAreStoredElementBy
     ASSERT_EQ(expected.size(), bytes.size());
     EXPECT_EQ(0, std::memcmp(expected.data(), bytes.data(), bytes.size()));
 
-    // An array of the stored length is kept and its elements filled in place; each element is
-    // told afterwards (its stale cached name goes). A null list gets a list of exactly the
-    // stored size.
+    // An array of the stored length is kept and its elements filled in place. A null list gets a
+    // list of exactly the stored size.
     MonoObject* read = NewScript("GUIStyleArrayScript");
     MonoObject* held[] = {NewStyle("stale", 1), NewStyle("stale", 2)};
     MonoArray* heldArray = NewStyleArray({held[0], held[1]}, 2);
@@ -217,7 +212,6 @@ TEST_F(ScriptSerializationGUIStyleTest, ArraysAndListsOfStylesAreStoredElementBy
     for (int i = 0; i < 2; ++i)
     {
         EXPECT_EQ(held[i], StyleAt(heldArray, i));
-        EXPECT_EQ(nullptr, Field<MonoObject*>(held[i], "m_CachedName")) << i;
     }
     EXPECT_EQ(firstNative, NativeOf(held[0]));
     EXPECT_EQ(defaultNative, NativeOf(held[1]));
@@ -256,7 +250,6 @@ TEST_F(ScriptSerializationGUIStyleTest, RemappingAStyleArrayReplacesEachStylesRe
     EXPECT_EQ(style, StyleAt(array, 0));
     EXPECT_EQ(140, NativeOf(style).GetState(3).background.instanceID);
     EXPECT_EQ(141, NativeOf(style).m_Font.instanceID);
-    EXPECT_EQ(nullptr, Field<MonoObject*>(style, "m_CachedName"));
     ASSERT_NE(nullptr, StyleAt(array, 1));
     EXPECT_EQ(GUIStyle(), NativeOf(StyleAt(array, 1)));
 
@@ -315,7 +308,6 @@ TEST_F(ScriptSerializationGUIStyleTest, StylesGoToJSONAndBackKeepingOnlyReferenc
     expectedElement.m_Font.instanceID = 0;
     EXPECT_EQ(expectedElement, NativeOf(StyleAt(readStyles, 0)));
     EXPECT_EQ(expected, NativeOf(StyleAt(readStyles, 1)));
-    EXPECT_EQ(nullptr, Field<MonoObject*>(StyleAt(readStyles, 1), "m_CachedName"));
     DestroySingleObject(texture);
     DestroySingleObject(text);
 }
