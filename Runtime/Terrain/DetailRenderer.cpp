@@ -243,6 +243,12 @@ void DetailRenderer::Render(Camera& camera, float distance, int layer, float den
             MeshIntermediateRenderer* renderer = TOLVA_NEW(MeshIntermediateRenderer, kMemRenderer)();
             renderer->Initialize(placement, record.mesh, record.mesh->GetLocalAABB(), m_Materials[mode], layer, kShadowCastingOff, true, 0);
             renderer->CopyCustomPropertiesFrom(sheet);
+            for (int kind = 0; kind < kLightmapTypeCount; ++kind)
+            {
+                const uint16_t index = m_LightmapIndices[kind];
+                renderer->SetLightmapIndexIntNoDirty(index == 0xFFFF ? -1 : int(index), LightmapType(kind));
+                renderer->SetLightmapSTNoDirty(m_LightmapST[kind], LightmapType(kind));
+            }
             camera.GetIntermediateRenderers().Add(renderer);
         }
     }

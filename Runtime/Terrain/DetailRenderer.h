@@ -46,6 +46,11 @@ public:
     // Drops the meshes of the patches the detail database marked changed.
     void RemoveDirtyPatches();
 
+    // The terrain's lightmaps, kind 0 baked and 1 real-time, which every detail draw takes:
+    // index 0xFFFF is none.
+    void SetLightmapIndex(int kind, uint16_t index)         { m_LightmapIndices[kind] = index; }
+    void SetLightmapST(int kind, const Vector4f& st)        { m_LightmapST[kind] = st; }
+
     const PatchCache& GetCache(int mode) const              { return m_Caches[mode]; }
     Tolva::Material* GetMaterial(int mode) const            { return m_Materials[mode]; }
     float GetWavingTime() const                             { return m_WavingTime; }
@@ -63,4 +68,6 @@ private:
     PatchCache m_Caches[kDetailModeCount];
     int   m_Frame = 0;
     float m_WavingTime = 0.0f;
+    uint16_t m_LightmapIndices[2] = {0xFFFF, 0xFFFF};
+    Vector4f m_LightmapST[2] = {Vector4f(1.0f, 1.0f, 0.0f, 0.0f), Vector4f(1.0f, 1.0f, 0.0f, 0.0f)};
 };

@@ -227,6 +227,14 @@ void Terrain::SetLightmapIndex(int value, int which)
     SetLightmapIndices(uint32_t(halves[0]) | uint32_t(halves[1]) << 16);
 }
 
+void Terrain::SetRendererLightmapIndices(RendererSet& set) const
+{
+    set.terrain->SetLightmapIndex(kStaticLightmap, m_LightmapIndex);
+    set.terrain->SetLightmapIndex(kDynamicLightmap, m_LightmapIndexDynamic);
+    set.details->SetLightmapIndex(kStaticLightmap, m_LightmapIndex);
+    set.details->SetLightmapIndex(kDynamicLightmap, m_LightmapIndexDynamic);
+}
+
 void Terrain::SetLightmapIndices(uint32_t pair)
 {
     if (pair == GetLightmapIndices())
@@ -234,10 +242,7 @@ void Terrain::SetLightmapIndices(uint32_t pair)
     m_LightmapIndex = uint16_t(pair & 0xFFFFu);
     m_LightmapIndexDynamic = uint16_t(pair >> 16);
     for (RendererSet& set : m_RendererSets)
-    {
-        set.terrain->SetLightmapIndex(kStaticLightmap, m_LightmapIndex);
-        set.terrain->SetLightmapIndex(kDynamicLightmap, m_LightmapIndexDynamic);
-    }
+        SetRendererLightmapIndices(set);
 }
 
 Vector4f Terrain::GetEffectiveRealtimeScaleOffset() const
@@ -259,8 +264,12 @@ void Terrain::SetLightmapScaleOffset(const Vector4f& value, int which)
 void Terrain::UpdateLightmapScaleOffset(int which)
 {
     const Vector4f st = which == 0 ? m_LightmapTilingOffset : GetEffectiveRealtimeScaleOffset();
+    const LightmapType kind = which == 0 ? kStaticLightmap : kDynamicLightmap;
     for (RendererSet& set : m_RendererSets)
-        set.terrain->SetLightmapST(which == 0 ? kStaticLightmap : kDynamicLightmap, st);
+    {
+        set.terrain->SetLightmapST(kind, st);
+        set.details->SetLightmapST(kind, st);
+    }
 }
 
 void Terrain::SetNeighbors(Terrain* left, Terrain* top, Terrain* right, Terrain* bottom)
@@ -375,10 +384,12 @@ Terrain::RendererSet* Terrain::GetRenderer(Camera& camera, bool create)
     set.terrain.reset(new TerrainRenderer(data, GetPosition()));
     set.trees.reset(new TreeRenderer(data->GetTreeDatabase(), GetPosition()));
     set.details.reset(new DetailRenderer(PPtr<TerrainData>(data), GetPosition()));
-    set.terrain->SetLightmapIndex(kStaticLightmap, m_LightmapIndex);
-    set.terrain->SetLightmapIndex(kDynamicLightmap, m_LightmapIndexDynamic);
+    SetRendererLightmapIndices(set);
+    const Vector4f realtime = GetEffectiveRealtimeScaleOffset();
     set.terrain->SetLightmapST(kStaticLightmap, m_LightmapTilingOffset);
-    set.terrain->SetLightmapST(kDynamicLightmap, GetEffectiveRealtimeScaleOffset());
+    set.terrain->SetLightmapST(kDynamicLightmap, realtime);
+    set.details->SetLightmapST(kStaticLightmap, m_LightmapTilingOffset);
+    set.details->SetLightmapST(kDynamicLightmap, realtime);
     set.lastUsed = RenderedFrameCount();
     m_RendererSets.push_back(std::move(set));
     return &m_RendererSets.back();

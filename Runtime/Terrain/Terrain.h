@@ -159,6 +159,8 @@ protected:
 private:
     static void OnTerrainChanged(void* receiver, int, MessageData& data);
     void  UpdateLightmapScaleOffset(int which);
+    // Hands the terrain's lightmap indices to the set's terrain and detail renderers.
+    void  SetRendererLightmapIndices(RendererSet& set) const;
     // The splat materials take the template and shader names of the material type.
     void  ApplyMaterialChoice();
     void  DestroyQuadMesh();

@@ -869,6 +869,37 @@ TEST_F(DetailRenderTest, EachCameraKeepsThePatchesAroundIt)
     EXPECT_EQ((std::vector<uint32_t>{0}), CachedPatches(terrain, near));
 }
 
+// Detail draws take the terrain's lightmaps: set before the camera's renderers exist and after.
+TEST_F(DetailRenderTest, DetailDrawsTakeTheTerrainsLightmapIndicesAndScaleOffsets)
+{
+    Terrain& terrain = DetailTerrain();
+    terrain.SetLightmapIndex(3, 0);
+    terrain.SetLightmapScaleOffset(Vector4f(0.5f, 0.25f, 0.125f, 0.0625f), 0);
+    Camera& near = world->MakeCamera(Vector3f(4, 5, -2));
+    CullingParameters parameters;
+    parameters.cullingMask = 1u;
+    IntermediateRenderers& queued = near.GetIntermediateRenderers();
+    GetTerrainManager().CullAllTerrains(near, parameters);
+    ASSERT_EQ(1u, queued.GetCount());
+    const IntermediateRenderer& first = *queued.GetRenderer(0);
+    EXPECT_EQ(3, first.GetLightmapIndexInt(kStaticLightmap));
+    EXPECT_EQ(-1, first.GetLightmapIndexInt(kDynamicLightmap));
+    EXPECT_EQ(0.125f, first.GetLightmapST(kStaticLightmap).z);
+    EXPECT_EQ(1.0f, first.GetLightmapST(kDynamicLightmap).x);
+    queued.ClearAll();
+
+    terrain.SetLightmapIndex(9, 1);
+    terrain.SetLightmapScaleOffset(Vector4f(2.0f, 2.0f, 0.5f, 0.5f), 1);
+    GetTerrainManager().CullAllTerrains(near, parameters);
+    ASSERT_EQ(1u, queued.GetCount());
+    const IntermediateRenderer& second = *queued.GetRenderer(0);
+    EXPECT_EQ(3, second.GetLightmapIndexInt(kStaticLightmap));
+    EXPECT_EQ(9, second.GetLightmapIndexInt(kDynamicLightmap));
+    EXPECT_EQ(2.0f, second.GetLightmapST(kDynamicLightmap).x);
+    EXPECT_EQ(0.5f, second.GetLightmapST(kDynamicLightmap).w);
+    queued.ClearAll();
+}
+
 // Changed counts drop the patch's meshes from every camera at once; the next cull builds them again.
 TEST_F(DetailRenderTest, ChangedCountsDropThePatchMeshes)
 {
