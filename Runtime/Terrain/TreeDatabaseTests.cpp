@@ -1156,6 +1156,93 @@ TEST_F(TreeDatabaseTest, FarBillboardsAreWrittenAgainInTheNewColourSpaceWhenItCh
     SetCachedActiveColorSpace(savedSpace);
 }
 
+// Two oaks on one line along x, 16 apart: (16, 0, 16) and (0, 0, 16), each reaching 1 to either
+// side, so that their leaf spans x -1 to 17. Seen along -x from eye x, with T = 100, B = 50, F = 5
+// (meshes to 55, squared 3025): the frame's billboard renderers on layer 3.
+class TreeBillboardQueueTest : public TreeDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        TreeDatabaseTest::SetUp();
+        m_SavedRenderTextures = GetGraphicsCaps().hasRenderToTexture;
+        GetGraphicsCaps().hasRenderToTexture = true;
+    }
+    void TearDown() override
+    {
+        GetGraphicsCaps().hasRenderToTexture = m_SavedRenderTextures;
+        TreeDatabaseTest::TearDown();
+    }
+    void PlantTwoOaks()
+    {
+        Tolva::GameObject& oak = MeshTree("Oak", AABB(Vector3f(0, 1, 0), Vector3f(1, 1, 1)), {&LeafMaterial(0.5f, ColorRGBAf(1, 1, 1, 1))});
+        UsePrototypes({&oak});
+        Trees().GetTreeInstances() = {Tree(0.5f, 0.0f, 0.5f, 0), Tree(0.0f, 0.0f, 0.5f, 0)};
+    }
+    Camera& CameraAt(float x)
+    {
+        Camera& camera = MakeCamera();
+        Transform& view = *camera.GetGameObject().QueryComponentTransform();
+        view.SetPosition(Vector3f(x, 1, 16));
+        view.SetRotation(EulerToQuaternion(Vector3f(0, -3.14159265f / 2.0f, 0), math::kDefaultRotationOrder));
+        return camera;
+    }
+    static std::vector<IntermediateRenderer*> Frame(TreeRenderer& renderer, Camera& camera)
+    {
+        camera.GetIntermediateRenderers().Clear(0);
+        renderer.Render(camera, {}, 100.0f, 50.0f, 5.0f, 3);
+        std::vector<IntermediateRenderer*> queued;
+        for (size_t i = 0; i < camera.GetIntermediateRenderers().GetCount(); ++i)
+            queued.push_back(camera.GetIntermediateRenderers().GetRenderer(i));
+        return queued;
+    }
+    static std::string ShaderName(const IntermediateRenderer& queued)
+    {
+        Material* material = queued.GetMaterial(0);
+        return material != nullptr && material->GetShader() != nullptr ? material->GetShader()->GetDeclaredName().c_str() : "";
+    }
+    size_t ErrorsContaining(const std::string& text)
+    {
+        const std::vector<std::string> errors = Errors();
+        return size_t(std::count_if(errors.begin(), errors.end(), [&](const std::string& e) { return e.find(text) != std::string::npos; }));
+    }
+
+    bool m_SavedRenderTextures = false;
+};
+
+TEST_F(TreeBillboardQueueTest, BillboardsAreQueuedOnTheLayerWithTheBillboardMaterialCastingAndReceivingShadows)
+{
+    m_Mapper->AddShader(ShaderOf("Shader \"Hidden/TerrainEngine/BillboardTree\" { Properties { _MainTex (\"t\", 2D) = \"white\" {} }"
+                                 " SubShader { Pass { PROGRAMS } } }"));
+    PlantTwoOaks();
+    const struct
+    {
+        float eye;
+        unsigned vertices;
+    } cases[] = {
+        // The leaf's nearest side 79 away (6241 > 3025): one batch of both trees.
+        {96.0f, 8},
+        // The leaf 53 away (2809 <= 3025): the oak 54 away is a mesh, the one 70 away a loose billboard.
+        {70.0f, 4},
+    };
+    for (const auto& c : cases)
+    {
+        Camera& camera = CameraAt(c.eye);
+        TreeRenderer renderer(Trees(), Vector3f(0, 0, 0));
+        const std::vector<IntermediateRenderer*> queued = Frame(renderer, camera);
+        ASSERT_EQ(1u, queued.size()) << c.eye;
+        const IntermediateRenderer& billboards = *queued[0];
+        EXPECT_EQ(kShadowCastingOn, billboards.GetShadowCastingMode()) << c.eye;
+        EXPECT_TRUE(billboards.GetReceiveShadows()) << c.eye;
+        EXPECT_EQ(3, billboards.GetLayer()) << c.eye;
+        EXPECT_EQ("Hidden/TerrainEngine/BillboardTree", ShaderName(billboards)) << c.eye;
+        ASSERT_NE(nullptr, billboards.GetBatchMesh()) << c.eye;
+        EXPECT_EQ(c.vertices, billboards.GetBatchMesh()->GetVertexCount()) << c.eye;
+        camera.GetIntermediateRenderers().Clear(0);
+    }
+    EXPECT_EQ(0u, ErrorsContaining("Unable to find shaders"));
+}
+
 TEST_F(TreeDatabaseTest, TheFirstFourLightsGiveTheTreeShadersTheirDirectionsAndColours)
 {
     Tolva::GameObject& oak = MeshTree("Oak", AABB(Vector3f(0, 1, 0), Vector3f(1, 1, 1)), {&LeafMaterial(0.5f, ColorRGBAf(1, 1, 1, 1))});

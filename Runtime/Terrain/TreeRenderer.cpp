@@ -236,7 +236,7 @@ void TreeRenderer::SetBillboardCameraProperties(const Camera& camera, float tree
 void TreeRenderer::QueueBillboardMesh(Camera& camera, Mesh& mesh, int layer)
 {
     MeshIntermediateRenderer* renderer = TOLVA_NEW(MeshIntermediateRenderer, kMemRenderer)();
-    renderer->Initialize(Matrix4x4f::identity, &mesh, mesh.GetLocalAABB(), m_BillboardMaterial, layer, kShadowCastingOff, false, 0);
+    renderer->Initialize(Matrix4x4f::identity, &mesh, mesh.GetLocalAABB(), m_BillboardMaterial, layer, kShadowCastingOn, true, 0);
     renderer->CopyCustomPropertiesFrom(m_BillboardProperties);
     camera.GetIntermediateRenderers().Add(renderer);
 }

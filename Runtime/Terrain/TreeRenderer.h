@@ -7,7 +7,8 @@
 // plane); the camera's culling collects them with the LOD-group trees' nodes. Beyond the mesh range the trees are camera-facing billboards showing their
 // prototype's picture in the imposter texture: a far leaf of the billboard tree is one batch mesh,
 // kept while the leaf stays in view, and the loose billboards of the frame share one dynamic mesh;
-// all of them are written again when the active colour space changes.
+// all of them are written again when the active colour space changes. The billboards cast and
+// receive shadows.
 // On a device without render textures there are no billboards and the trees end at the billboard
 // distance. Trees of LOD-group prototypes are scene nodes the camera's culling collects from the
 // renderer, showing the levels the camera's LOD selection picks for them (TreeLODTrees.h). Main
@@ -51,9 +52,10 @@ public:
 
     // Shows the camera's mesh trees within the mesh range (horizontally) on the terrain's layer;
     // those inside the cross-fade band are squashed towards the camera and cast and receive no
-    // shadows. Beyond them the billboards are queued, farthest first. Without billboards the trees
-    // end at the billboard distance, unfaded. The lights are the directional lights that light the
-    // terrain's layer, in the light manager's order: see SetTreeLights.
+    // shadows. Beyond them the billboards are queued, farthest first, casting and receiving
+    // shadows. Without billboards the trees end at the billboard distance, unfaded. The lights are
+    // the directional lights that light the terrain's layer, in the light manager's order: see
+    // SetTreeLights.
     void Render(Camera& camera, const std::vector<Light*>& lights, float treeDistance, float billboardDistance,
                 float crossFadeLength, int layer);
 
