@@ -1210,6 +1210,10 @@ protected:
     bool m_SavedRenderTextures = false;
 };
 
+const char kMissingTerrainShaders[] =
+    "Unable to find shaders used for the terrain engine. Please include Nature/Terrain/Diffuse shader in Graphics settings.";
+const char kDiffuseShader[] = "Shader \"Diffuse\" { Properties { _MainTex (\"t\", 2D) = \"white\" {} } SubShader { Pass { PROGRAMS } } }";
+
 TEST_F(TreeBillboardQueueTest, BillboardsAreQueuedOnTheLayerWithTheBillboardMaterialCastingAndReceivingShadows)
 {
     m_Mapper->AddShader(ShaderOf("Shader \"Hidden/TerrainEngine/BillboardTree\" { Properties { _MainTex (\"t\", 2D) = \"white\" {} }"
@@ -1241,6 +1245,57 @@ TEST_F(TreeBillboardQueueTest, BillboardsAreQueuedOnTheLayerWithTheBillboardMate
         camera.GetIntermediateRenderers().Clear(0);
     }
     EXPECT_EQ(0u, ErrorsContaining("Unable to find shaders"));
+}
+
+TEST_F(TreeBillboardQueueTest, WithoutTheBillboardShaderBillboardsAreDrawnWithDiffuseAfterOneError)
+{
+    m_Mapper->AddShader(ShaderOf(kDiffuseShader));
+    PlantTwoOaks();
+    Camera& camera = CameraAt(96.0f);
+    s_Callbacks.clear();
+    TreeRenderer renderer(Trees(), Vector3f(0, 0, 0));
+    EXPECT_EQ(1u, ErrorsContaining(kMissingTerrainShaders)) << "as the renderer is made";
+    // Frames with render textures, without (no billboards) and with them again (a new imposter).
+    const bool renderTextures[] = {true, true, false, true, true};
+    for (bool supported : renderTextures)
+    {
+        GetGraphicsCaps().hasRenderToTexture = supported;
+        const std::vector<IntermediateRenderer*> queued = Frame(renderer, camera);
+        if (!supported)
+        {
+            EXPECT_TRUE(queued.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, queued.size());
+        const IntermediateRenderer& billboards = *queued[0];
+        EXPECT_EQ("Diffuse", ShaderName(billboards));
+        EXPECT_EQ(kShadowCastingOn, billboards.GetShadowCastingMode());
+        EXPECT_TRUE(billboards.GetReceiveShadows());
+        ASSERT_NE(nullptr, billboards.GetBatchMesh());
+        EXPECT_EQ(8u, billboards.GetBatchMesh()->GetVertexCount());
+        // The fallback shows the pictures of the frame's imposter texture.
+        ASSERT_NE(nullptr, renderer.GetImposter());
+        ASSERT_NE(nullptr, renderer.GetImposter()->GetTexture());
+        Material* material = billboards.GetMaterial(0);
+        ASSERT_NE(nullptr, material);
+        EXPECT_EQ(static_cast<Object*>(renderer.GetImposter()->GetTexture()), material->GetTexture(Tintforge::FastPropertyName("_MainTex")));
+    }
+    camera.GetIntermediateRenderers().Clear(0);
+    EXPECT_EQ(1u, ErrorsContaining(kMissingTerrainShaders)) << "once for the renderer's life";
+}
+
+TEST_F(TreeBillboardQueueTest, WithNeitherTheBillboardShaderNorDiffuseTheFarTreesAreNotDrawn)
+{
+    PlantTwoOaks();
+    Camera& camera = CameraAt(96.0f);
+    s_Callbacks.clear();
+    TreeRenderer renderer(Trees(), Vector3f(0, 0, 0));
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        EXPECT_TRUE(Frame(renderer, camera).empty()) << frame;
+        EXPECT_FALSE(renderer.HasBillboards()) << frame;
+    }
+    EXPECT_EQ(1u, ErrorsContaining(kMissingTerrainShaders));
 }
 
 TEST_F(TreeDatabaseTest, TheFirstFourLightsGiveTheTreeShadersTheirDirectionsAndColours)

@@ -90,16 +90,17 @@ Mesh* CreateBillboardMesh()
     return mesh;
 }
 
+// The billboards' material, of the billboard shader or, when the game lacks it, of "Diffuse".
 Tolva::Material* CreateBillboardMaterial()
 {
     ScriptMapper* mapper = GetScriptMapper();
     Shader* shader = mapper != nullptr ? mapper->FindShader(TolvaStr("Hidden/TerrainEngine/BillboardTree")) : nullptr;
     if (shader == nullptr)
     {
-        ErrorString("The tree billboard shader \"Hidden/TerrainEngine/BillboardTree\" is missing: far trees are not drawn");
-        return nullptr;
+        ErrorString("Unable to find shaders used for the terrain engine. Please include Nature/Terrain/Diffuse shader in Graphics settings.");
+        shader = mapper != nullptr ? mapper->FindShader(TolvaStr("Diffuse")) : nullptr;
     }
-    return Tolva::Material::CreateMaterial(*shader, kTerrainHideFlags);
+    return shader != nullptr ? Tolva::Material::CreateMaterial(*shader, kTerrainHideFlags) : nullptr;
 }
 
 bool HasUsablePrototype(const TreeDatabase& trees)
@@ -123,6 +124,7 @@ TreeRenderer::TreeRenderer(TreeDatabase& trees, const Vector3f& terrainPosition)
         return;
     m_Trees = &trees;
     m_Space.size = trees.GetOwner()->GetHeightmap().GetSize();
+    m_BillboardMaterial = CreateBillboardMaterial();
     m_BillboardTree = BuildBillboardTree(trees.GetTreeInstances(), trees.GetPrototypes(), m_Space, kTreeLeafCapacity);
     m_LODTrees.reset(new TreeLODTrees(trees, m_Space));
     m_LODTrees->Reload();
@@ -401,11 +403,7 @@ void TreeRenderer::Render(Camera& camera, const std::vector<Light*>& lights, flo
     }
     // A device that gained or lost render textures gets a new imposter texture.
     if (m_Imposter == nullptr || m_Imposter->IsSupported() != GetGraphicsCaps().hasRenderToTexture)
-    {
         m_Imposter.reset(new ImposterRenderTexture(*m_Trees));
-        if (m_Imposter->IsSupported() && static_cast<Tolva::Material*>(m_BillboardMaterial) == nullptr)
-            m_BillboardMaterial = CreateBillboardMaterial();
-    }
     m_LODTrees->ClearShownMeshTrees();
     m_Culling.meshTrees.clear();
     m_Culling.looseBillboards.clear();
@@ -432,7 +430,9 @@ void TreeRenderer::Render(Camera& camera, const std::vector<Light*>& lights, flo
     if (billboards)
     {
         m_Imposter->UpdateImposters(camera);
-        static_cast<Tolva::Material*>(m_BillboardMaterial)->SetTexture(GetTreeProperties().mainTex, m_Imposter->GetTexture());
+        Tolva::Material& material = *m_BillboardMaterial;
+        if (material.HasProperty(GetTreeProperties().mainTex))
+            material.SetTexture(GetTreeProperties().mainTex, m_Imposter->GetTexture());
         SetBillboardCameraProperties(camera, treeDistanceSq);
         QueueBillboards(camera, layer);
     }

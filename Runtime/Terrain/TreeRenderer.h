@@ -8,7 +8,8 @@
 // prototype's picture in the imposter texture: a far leaf of the billboard tree is one batch mesh,
 // kept while the leaf stays in view, and the loose billboards of the frame share one dynamic mesh;
 // all of them are written again when the active colour space changes. The billboards cast and
-// receive shadows.
+// receive shadows; they are drawn by the billboard tree shader or, in a game without it, by
+// "Diffuse", which the terrain engine's missing-shader error then reports as the renderer is made.
 // On a device without render textures there are no billboards and the trees end at the billboard
 // distance. Trees of LOD-group prototypes are scene nodes the camera's culling collects from the
 // renderer, showing the levels the camera's LOD selection picks for them (TreeLODTrees.h). Main
