@@ -28,6 +28,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -223,19 +224,49 @@ TEST_F(PlayerProcessTest, WithoutBatchModeAndWithoutADisplayThePlayerEndsFatally
     EXPECT_NE(std::string::npos, ReadFile(m_Log).find("-batchmode")) << ReadFile(m_Log);
 }
 
+namespace
+{
+// Runs the player with files limited to 4 KiB. The test framework keeps standard error in a file
+// of its own, which the limit would cut too: standard error goes through a pipe to a process that
+// copies it there under no limit, and the run ends once that copy has.
+int RunPlayerWithFilesOfAtMost4KiB(const std::vector<const char*>& arguments)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return 3;
+    const pid_t copier = fork();
+    if (copier == 0)
+    {
+        close(pipeEnds[1]);
+        char buffer[4096];
+        for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof(buffer))) > 0;)
+            for (ssize_t written = 0, put; written < got; written += put)
+                if ((put = write(STDERR_FILENO, buffer + written, size_t(got - written))) <= 0)
+                    _exit(1);
+        _exit(0);
+    }
+    dup2(pipeEnds[1], STDERR_FILENO);
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit;
+    limit.rlim_cur = limit.rlim_max = 4096;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const int code = RunPlayer(arguments);
+    fflush(stderr);
+    close(STDERR_FILENO);
+    waitpid(copier, nullptr, 0);
+    return code;
+}
+}
+
 TEST_F(PlayerProcessTest, ALogThatCannotBeWrittenIsSaidOnceOnStandardErrorAndGoesOnThere)
 {
     // A file system that takes no more than 4 KiB of the log: the rest of the run reaches
     // standard error, the game's last line included.
     EXPECT_EXIT(
-        {
-            signal(SIGXFSZ, SIG_IGN);
-            struct rlimit limit;
-            limit.rlim_cur = limit.rlim_max = 4096;
-            setrlimit(RLIMIT_FSIZE, &limit);
-            std::exit(RunPlayer({"-batchmode", "-no-dialogs", "-datafolder", TOLVA_SAMPLE_DATA_FOLDER, "-logfile",
-                                 m_Log.c_str()}));
-        },
+        std::exit(RunPlayerWithFilesOfAtMost4KiB(
+            {"-batchmode", "-no-dialogs", "-datafolder", TOLVA_SAMPLE_DATA_FOLDER, "-logfile", m_Log.c_str()})),
         ::testing::ExitedWithCode(0),
         "The log file '.*' cannot be written \\(File too large\\); the log goes on on standard error.\n(.|\n)*"
         "SampleBehaviour quits the player");
