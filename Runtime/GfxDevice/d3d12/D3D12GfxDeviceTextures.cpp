@@ -34,7 +34,7 @@ void D3D12GfxDevice::SetTextureParams(TextureID textureID, TextureDimension, int
                                       int, int shadowSamplingMode)
 {
     m_Binding.UnbindTexture(textureID);
-    m_Textures.SetTextureParams(textureID, filter, wrap, anisoLevel, mipBias, hasMipMap, shadowSamplingMode != 0);
+    m_Textures.SetTextureParams(textureID, filter, wrap, anisoLevel, mipBias, hasMipMap, shadowSamplingMode);
 }
 
 void D3D12GfxDevice::DeleteTexture(TextureID textureID)

@@ -158,6 +158,15 @@ void D3D12SamplerState::Set(int filter, int wrap, int anisotropy, float mipBias,
     m_Flags |= kDirty;
 }
 
+void D3D12SamplerState::SetComparison(bool compare)
+{
+    const uint8_t flags = static_cast<uint8_t>(compare ? (m_Key.flags | D3D12SamplerKey::kComparison) : (m_Key.flags & ~D3D12SamplerKey::kComparison));
+    if (flags == m_Key.flags)
+        return;
+    m_Key.flags = flags;
+    m_Flags |= kDirty;
+}
+
 D3D12_CPU_DESCRIPTOR_HANDLE D3D12SamplerState::GetDescriptor()
 {
     if (IsDirty())

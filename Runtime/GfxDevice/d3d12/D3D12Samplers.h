@@ -35,6 +35,9 @@ public:
     // Stores what differs from the key (the bias compared as a number); the state becomes dirty
     // when anything did.
     void Set(int filter, int wrap, int anisotropy, float mipBias, bool hasMipmaps);
+    // Turns comparison sampling (a shadow map's depth against the reference) on or off; the state
+    // becomes dirty when that changes it.
+    void SetComparison(bool compare);
     // The descriptor of the current key, taken anew when the key changed. Zero when there is no
     // sampler cache.
     D3D12_CPU_DESCRIPTOR_HANDLE GetDescriptor();

@@ -473,14 +473,18 @@ void TexturesD3D12::DeleteTexture(TextureID id)
     TextureIdMap::RemoveTexture(id);
 }
 
-void TexturesD3D12::SetTextureParams(TextureID id, int filter, int wrap, int anisoLevel, float mipBias, bool hasMipMap, bool)
+void TexturesD3D12::SetTextureParams(TextureID id, int filter, int wrap, int anisoLevel, float mipBias, bool hasMipMap, int shadowSamplingMode)
 {
-    if (D3D12Texture* texture = GetTexture(id))
-        texture->sampler.Set(filter, wrap, anisoLevel, mipBias, hasMipMap);
+    const int kRawDepthSampling = 1;
+    D3D12Texture* texture = GetTexture(id);
+    if (texture == nullptr)
+        return;
+    texture->sampler.Set(filter, wrap, anisoLevel, mipBias, hasMipMap);
+    texture->sampler.SetComparison(texture->shadowMap && shadowSamplingMode != kRawDepthSampling);
 }
 
 D3D12Texture* TexturesD3D12::RegisterSurfaceTexture(TextureID id, ID3D12Resource* resource, const D3D12CpuDescriptorAllocator::Descriptor& srv,
-                                                    const D3D12CpuDescriptorAllocator::Descriptor& uav, bool)
+                                                    const D3D12CpuDescriptorAllocator::Descriptor& uav, bool shadowMap)
 {
     if (GetTexture(id) != nullptr)
         DeleteTexture(id);
@@ -488,6 +492,8 @@ D3D12Texture* TexturesD3D12::RegisterSurfaceTexture(TextureID id, ID3D12Resource
     record->resource = resource;
     record->srv = srv;
     record->uav = uav;
+    record->shadowMap = shadowMap;
+    record->sampler.SetComparison(shadowMap);
     m_Textures[id] = record;
     m_SurfaceTextures[id] = true;
     TextureIdMap::UpdateTexture(id, reinterpret_cast<intptr_t>(record));

@@ -22,6 +22,7 @@ struct D3D12Texture
     D3D12CpuDescriptorAllocator::Descriptor uav = {};
     D3D12SamplerState                       sampler;
     RenderSurfaceD3D12*                     surface = nullptr;   // the render surface it is sampled from, or null
+    bool                                    shadowMap = false;   // a shadow-map depth surface's: sampled with comparisons
     TextureDimension                        dimension = kTexDim2D;
     int                                     width = 0, height = 0, depth = 0, levels = 0;
     DXGI_FORMAT                             format = DXGI_FORMAT_UNKNOWN;
@@ -49,10 +50,13 @@ public:
                                 int format, int colorSpace);
     // The resource goes to the deferred release, the views back to the allocator.
     void DeleteTexture(TextureID id);
-    void SetTextureParams(TextureID id, int filter, int wrap, int anisoLevel, float mipBias, bool hasMipMap, bool shadowMap);
+    // A shadow map's sampler compares unless the shadow sampling mode is 1 (raw depth); no other
+    // texture's does.
+    void SetTextureParams(TextureID id, int filter, int wrap, int anisoLevel, float mipBias, bool hasMipMap, int shadowSamplingMode);
 
     D3D12Texture* GetTexture(TextureID id) const;
-    // A render surface's resource and views under its identifier; the surface keeps them.
+    // A render surface's resource and views under its identifier; the surface keeps them. A shadow
+    // map's sampler compares.
     D3D12Texture* RegisterSurfaceTexture(TextureID id, ID3D12Resource* resource, const D3D12CpuDescriptorAllocator::Descriptor& srv,
                                          const D3D12CpuDescriptorAllocator::Descriptor& uav, bool shadowMap);
     // Forgets a surface's texture without releasing what the surface keeps.
