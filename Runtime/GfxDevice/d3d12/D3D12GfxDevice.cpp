@@ -192,6 +192,17 @@ void D3D12GfxDevice::InvalidateState()
     m_Binding.ResetBindingState(true);
 }
 
+void D3D12GfxDevice::BeforePluginRender()
+{
+    m_Submission->SubmitCurrentContext();
+}
+
+void D3D12GfxDevice::ExecuteAsync(void (*callback)(void*), void* data, JobFence dependsOn)
+{
+    m_Submission->SubmitCurrentContext();
+    GfxDevice::ExecuteAsync(callback, data, dependsOn);
+}
+
 void D3D12GfxDevice::Clear(uint32_t clearFlags, const float color[4], float depth, int stencil)
 {
     D3D12CommandContext* context = m_Submission->GetCurrentContext();

@@ -31,6 +31,13 @@ public:
     bool IsValid() const;
 
     void InvalidateState() override;
+    // A native plug-in's command lists run after the work recorded so far, which is submitted
+    // first, and find the resource states it left in the device-wide map; the device's state
+    // stays as it was, recorded afresh into the next context.
+    void BeforePluginRender() override;
+    void AfterPluginRender() override {}
+    // The work recorded so far is submitted before the job runs.
+    void ExecuteAsync(void (*callback)(void*), void* data, JobFence dependsOn) override;
     void Clear(uint32_t clearFlags, const float color[4], float depth, int stencil) override;
     void SetInvertProjectionMatrix(bool invert) override;
 

@@ -348,6 +348,152 @@ TEST_F(D3D12GfxDeviceTest, PlugInsGetTheDevicesObjectsAndItsResourceStatesWhileI
     EXPECT_FALSE(GetD3D12PluginResourceState(&unknown, &state));
 }
 
+// What a native plug-in's render event saw and recorded: through the plug-in interface only, it
+// reads the state of the target the device left, copies the target into read-back memory with a
+// command list of its own on the device's queue, and reports the state it leaves the target in.
+struct PluginCopy
+{
+    ID3D12Resource*            target = nullptr;
+    ID3D12Resource*            readback = nullptr;
+    ID3D12CommandAllocator*    allocator = nullptr;
+    ID3D12GraphicsCommandList* list = nullptr;
+    unsigned                   stateSeen = ~0u;
+    int                        events = 0;
+};
+PluginCopy gPluginCopy;
+const UINT kPluginSide = 8;
+const UINT kPluginPitch = 256;
+
+void CopyTargetInPlugin(int eventID)
+{
+    PluginCopy& copy = gPluginCopy;
+    ID3D12Device* device = static_cast<ID3D12Device*>(GetD3D12PluginDevice());
+    ID3D12CommandQueue* queue = static_cast<ID3D12CommandQueue*>(GetD3D12PluginCommandQueue());
+    if (eventID != 7 || device == nullptr || queue == nullptr || !GetD3D12PluginResourceState(copy.target, &copy.stateSeen))
+        return;
+    if (FAILED(device->CreateCommandAllocator(D3D12_COMMAND_LIST_TYPE_DIRECT, IID_ID3D12CommandAllocator, reinterpret_cast<void**>(&copy.allocator)))
+        || FAILED(device->CreateCommandList(0, D3D12_COMMAND_LIST_TYPE_DIRECT, copy.allocator, nullptr, IID_ID3D12GraphicsCommandList,
+                                            reinterpret_cast<void**>(&copy.list))))
+        return;
+    D3D12_RESOURCE_BARRIER barrier = {};
+    barrier.Type = D3D12_RESOURCE_BARRIER_TYPE_TRANSITION;
+    barrier.Transition.pResource = copy.target;
+    barrier.Transition.Subresource = D3D12_RESOURCE_BARRIER_ALL_SUBRESOURCES;
+    barrier.Transition.StateBefore = static_cast<D3D12_RESOURCE_STATES>(copy.stateSeen);
+    barrier.Transition.StateAfter = D3D12_RESOURCE_STATE_COPY_SOURCE;
+    copy.list->ResourceBarrier(1, &barrier);
+    D3D12_TEXTURE_COPY_LOCATION destination = {};
+    destination.pResource = copy.readback;
+    destination.Type = D3D12_TEXTURE_COPY_TYPE_PLACED_FOOTPRINT;
+    destination.PlacedFootprint.Footprint = {DXGI_FORMAT_R8G8B8A8_UNORM, kPluginSide, kPluginSide, 1, kPluginPitch};
+    D3D12_TEXTURE_COPY_LOCATION source = {};
+    source.pResource = copy.target;
+    source.Type = D3D12_TEXTURE_COPY_TYPE_SUBRESOURCE_INDEX;
+    copy.list->CopyTextureRegion(&destination, 0, 0, 0, &source, nullptr);
+    copy.list->Close();
+    ID3D12CommandList* lists[1] = {copy.list};
+    queue->ExecuteCommandLists(1, lists);
+    SetD3D12PluginResourceState(copy.target, D3D12_RESOURCE_STATE_COPY_SOURCE);
+    ++copy.events;
+}
+
+// A colour render texture of kPluginSide texels a side, bound and cleared to the colour; the
+// clear is recorded, not submitted.
+RenderSurfaceHandle ClearedTarget(D3D12GfxDevice& device, const float (&color)[4])
+{
+    RenderSurfaceHandle target = device.CreateRenderColorSurface(device.CreateTextureID(), kPluginSide, kPluginSide, 1, 1, kTexDim2D, 0, 0);
+    if (static_cast<const RenderSurfaceD3D12*>(target.object)->native.resource == nullptr)
+        return target;
+    GfxRenderTargetSetup setup;
+    setup.color[0] = target;
+    setup.depth = device.GetBackBufferDepthSurface();
+    device.SetRenderTargets(setup);
+    device.SetViewport(RectInt(0, 0, kPluginSide, kPluginSide));
+    device.Clear(kGfxClearColor, color, 1.0f, 0);
+    return target;
+}
+
+TEST_F(D3D12GfxDeviceTest, APlugInsRenderEventRunsAfterTheWorkRecordedBeforeItAndFindsTheStatesItLeft)
+{
+    RenderSurfaceHandle target = ClearedTarget(*m_Device, kClearColor);
+    PluginCopy& copy = gPluginCopy;
+    copy = PluginCopy();
+    copy.target = static_cast<const RenderSurfaceD3D12*>(target.object)->native.resource;
+    ASSERT_NE(nullptr, copy.target);
+    D3D12_HEAP_PROPERTIES heap = {};
+    heap.Type = D3D12_HEAP_TYPE_READBACK;
+    const D3D12_RESOURCE_DESC desc = BufferResourceDesc(kPluginPitch * kPluginSide, D3D12_RESOURCE_FLAG_NONE, 0);
+    ASSERT_TRUE(SUCCEEDED(GetD3D12Device()->CreateCommittedResource(&heap, D3D12_HEAP_FLAG_NONE, &desc, D3D12_RESOURCE_STATE_COPY_DEST, nullptr,
+                                                                    IID_ID3D12Resource, reinterpret_cast<void**>(&copy.readback))));
+
+    // Recorded only: the device-wide map still has the target as it was made.
+    D3D12Submission& submission = m_Device->GetSubmission();
+    D3D12CommandContext* recording = submission.GetCurrentContext();
+    ASSERT_TRUE(recording->HasWork());
+    unsigned state = ~0u;
+    ASSERT_TRUE(GetD3D12PluginResourceState(copy.target, &state));
+    EXPECT_EQ(unsigned(D3D12_RESOURCE_STATE_COMMON), state);
+    const uint64_t nextValue = GetD3D12PluginNextFrameFenceValue();
+
+    m_Device->InsertCustomMarkerCallback(&CopyTargetInPlugin, 7);
+    EXPECT_EQ(1, copy.events);
+    // The clear went to the queue before the plug-in's list, carrying the value of the frame's
+    // next signal, and left the target a render target.
+    EXPECT_EQ(unsigned(D3D12_RESOURCE_STATE_RENDER_TARGET), copy.stateSeen);
+    EXPECT_EQ(nextValue, GetD3D12PluginNextFrameFenceValue());
+    EXPECT_NE(recording, submission.GetCurrentContext());
+    EXPECT_FALSE(submission.GetCurrentContext()->HasWork());
+
+    m_Device->FinishRendering();
+    void* data = nullptr;
+    ASSERT_TRUE(SUCCEEDED(copy.readback->Map(0, nullptr, &data)));
+    std::vector<uint8_t> texels;
+    for (UINT row = 0; row < kPluginSide; ++row)
+        texels.insert(texels.end(), static_cast<uint8_t*>(data) + row * kPluginPitch, static_cast<uint8_t*>(data) + row * kPluginPitch + kPluginSide * 4);
+    copy.readback->Unmap(0, nullptr);
+    EXPECT_TRUE(AllTexels(texels, kClearBytes));
+
+    // The device goes on from the state the plug-in reported.
+    const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    const uint8_t redBytes[4] = {255, 0, 0, 255};
+    m_Device->Clear(kGfxClearColor, red, 1.0f, 0);
+    m_Device->FinishRendering();
+    ASSERT_TRUE(GetD3D12PluginResourceState(copy.target, &state));
+    EXPECT_EQ(unsigned(D3D12_RESOURCE_STATE_RENDER_TARGET), state);
+    EXPECT_TRUE(AllTexels(ReadSubresource(copy.target, 0, DXGI_FORMAT_R8G8B8A8_UNORM, kPluginSide, kPluginSide, 1, kPluginSide * 4), redBytes));
+
+    copy.list->Release();
+    copy.allocator->Release();
+    copy.readback->Release();
+    m_Device->DestroyRenderSurface(target);
+}
+
+struct AsyncJobSight
+{
+    ID3D12Resource* target;
+    unsigned        state;
+    bool            contextHadWork;
+};
+
+TEST_F(D3D12GfxDeviceTest, AnAsynchronousJobRunsAfterTheWorkRecordedBeforeItIsSubmitted)
+{
+    RenderSurfaceHandle target = ClearedTarget(*m_Device, kClearColor);
+    AsyncJobSight sight = {static_cast<const RenderSurfaceD3D12*>(target.object)->native.resource, ~0u, true};
+    ASSERT_NE(nullptr, sight.target);
+    ASSERT_TRUE(m_Device->GetSubmission().GetCurrentContext()->HasWork());
+    m_Device->ExecuteAsync(
+        [](void* data) {
+            AsyncJobSight& seen = *static_cast<AsyncJobSight*>(data);
+            GetD3D12PluginResourceState(seen.target, &seen.state);
+            seen.contextHadWork = GetCurrentD3D12Device()->GetSubmission().GetCurrentContext()->HasWork();
+        },
+        &sight, JobFence());
+    EXPECT_EQ(unsigned(D3D12_RESOURCE_STATE_RENDER_TARGET), sight.state);
+    EXPECT_FALSE(sight.contextHadWork);
+    m_Device->FinishRendering();
+    m_Device->DestroyRenderSurface(target);
+}
+
 TEST_F(D3D12GfxDeviceTest, AMultisampledFrameIsRenderedApartAndResolvedIntoTheBackBufferBeforeItsPresent)
 {
     ASSERT_NE(0u, GetGraphicsCaps().renderTextureSampleCounts[0][0] & (1u << 4));
