@@ -97,6 +97,29 @@ TEST_F(D3D12SamplersTest, SettingTheSameValuesKeepsTheStateClean)
     state.Release();
 }
 
+TEST_F(D3D12SamplersTest, ComparisonIsPartOfTheKeyAndKeptAcrossOtherSettings)
+{
+    // Another holder keeps the plain key's descriptor, so the comparing key cannot reuse its slot.
+    D3D12SamplerState state, other;
+    state.Set(1, 1, 0, 0.0f, false);
+    other.Set(1, 1, 0, 0.0f, false);
+    const SIZE_T plain = state.GetDescriptor().ptr;
+    EXPECT_EQ(plain, other.GetDescriptor().ptr);
+    state.SetComparison(false);   // already off
+    EXPECT_FALSE(state.IsDirty());
+    state.SetComparison(true);
+    EXPECT_TRUE(state.IsDirty());
+    const SIZE_T comparing = state.GetDescriptor().ptr;
+    EXPECT_NE(plain, comparing);
+    EXPECT_EQ(uint8_t(D3D12SamplerKey::kComparison), state.GetKey().flags);
+    state.SetComparison(true);
+    EXPECT_FALSE(state.IsDirty());
+    state.Set(1, 1, 0, 0.0f, true);   // the mip flag changes; comparison stays
+    EXPECT_EQ(D3D12SamplerKey::kHasMipmaps | D3D12SamplerKey::kComparison, state.GetKey().flags);
+    state.Release();
+    other.Release();
+}
+
 TEST_F(D3D12SamplersTest, SwitchingBetweenKeysThatOthersHoldMakesNoNewDescriptor)
 {
     D3D12SamplerState holderA, holderB, switching;
