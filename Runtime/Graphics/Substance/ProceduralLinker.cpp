@@ -64,11 +64,6 @@ private:
     SubstanceLinkerHandle* m_Handle = nullptr;
 };
 
-bool IsSpecialInput(const TolvaStr& name)
-{
-    return name == "$outputsize" || name == "$randomseed";
-}
-
 void Break(ProceduralMaterialData& job)
 {
     job.flags |= kFlagBroken;
@@ -179,7 +174,7 @@ bool PushJob(SubstanceLinkerHandle* linker, ProceduralMaterialData& job, Substan
     if ((job.flags & kFlagSpecialInputsBaked) != 0)
         for (size_t index = 0; index < job.inputs.size(); ++index)
         {
-            if (!IsSpecialInput(job.inputs[index].name))
+            if (!IsSubstanceSpecialInput(job.inputs[index].name))
                 continue;
             int32_t value[4];
             for (int component = 0; component < 4; ++component)
@@ -204,7 +199,7 @@ bool FindInputIndices(ProceduralMaterialData& job, SubstanceHandle* handle, Proc
             if (SubstanceHandleGetInputDescription(handle, index, &description) == kSubstanceKitOK && description.inputId == input.linkedIdentifier)
                 input.index = int(index);
         }
-        if (input.index < 0 && !((job.flags & kFlagSpecialInputsBaked) != 0 && IsSpecialInput(input.name)))
+        if (input.index < 0 && !((job.flags & kFlagSpecialInputsBaked) != 0 && IsSubstanceSpecialInput(input.name)))
             found = false;
     }
     if (!found)

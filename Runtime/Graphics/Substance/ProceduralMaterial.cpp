@@ -82,12 +82,14 @@ void ProceduralMaterial::PostInitializeClass()
     SetSubstanceSystem(TOLVA_NEW(ThreadedSubstanceSystem, kMemSubstance)());
     SetResourceLoadWait(WaitForQueuedGenerations);
     Tolva::Material::SetInstanceCloneFunction(GetClassIDStatic(), CloneForInstance);
+    Texture::SetProceduralTexturesReloader(ReloadAll);
 }
 
 void ProceduralMaterial::CleanupClass()
 {
     SetResourceLoadWait(nullptr);
     Tolva::Material::SetInstanceCloneFunction(GetClassIDStatic(), nullptr);
+    Texture::SetProceduralTexturesReloader(nullptr);
     SubstanceSystem* system = GetSubstanceSystem();
     SetSubstanceSystem(nullptr);
     TOLVA_DELETE(system, kMemSubstance);
@@ -270,23 +272,55 @@ void ProceduralMaterial::SetInputValue(SubstanceInput& input, const SubstanceVal
 {
     if (HasFlag(kFlagBroken))
         return;
+    if (StoreInputValue(input, newValue))
+    {
+        input.SetFlag(kSubstanceInputModified, true);
+        if (UsesOutputCache())
+            SetFlag(kFlagModifiedSinceLoad, true);
+    }
+    if (HasFlag(kFlagSpecialInputsBaked) && IsSubstanceSpecialInput(input.name))
+        UnbakeSpecialInputs();
+}
+
+// A texture input always counts as changed; other kinds when a used component differs bit for bit.
+bool ProceduralMaterial::StoreInputValue(SubstanceInput& input, const SubstanceValue& newValue)
+{
     SubstanceValue value = newValue;
     ClampSubstanceInputValue(input, value);
     if (input.type == kSubstancePropertyTexture)
     {
         if (input.value.texture != value.texture)
             input.value.texture = value.texture;
+        return true;
     }
-    else
-    {
-        const size_t bytes = sizeof(float) * size_t(SubstanceInputComponentCount(input.internalType));
-        if (bytes == 0 || std::memcmp(input.value.scalar, value.scalar, bytes) == 0)
-            return;
-        std::memcpy(input.value.scalar, value.scalar, bytes);
-    }
-    input.SetFlag(kSubstanceInputModified, true);
-    if (UsesOutputCache())
-        SetFlag(kFlagModifiedSinceLoad, true);
+    const size_t bytes = sizeof(float) * size_t(SubstanceInputComponentCount(input.internalType));
+    if (bytes == 0 || std::memcmp(input.value.scalar, value.scalar, bytes) == 0)
+        return false;
+    std::memcpy(input.value.scalar, value.scalar, bytes);
+    return true;
+}
+
+// The link fixed the special inputs as constants: the worker forgets it, and the next link makes
+// them ordinary inputs, pushed at every pass like the others. A material that generates at load is
+// linked and generated again at once, as at its load.
+void ProceduralMaterial::UnbakeSpecialInputs()
+{
+    SetFlag(kFlagSpecialInputsBaked, false);
+    ReleaseLink();
+    BindPackage();
+    if (m_LoadingBehavior != kLoadingManual && m_LoadingBehavior != kLoadingManualCached)
+        RebuildTextures();
+}
+
+// Every value goes to the kit again at the next pass, into whatever link it then has.
+void ProceduralMaterial::ReleaseLink()
+{
+    if (m_Linked)
+        if (SubstanceSystem* system = GetSubstanceSystem())
+            system->ReleaseLink(GetInstanceID());
+    m_Linked = false;
+    for (SubstanceInput& input : m_Inputs)
+        input.SetFlag(kSubstanceInputApplyAfterLoad, true);
 }
 
 void ProceduralMaterial::SetValue(const TolvaStr& name, const SubstanceValue& value)
@@ -426,6 +460,48 @@ void ProceduralMaterial::RebuildTexturesImmediately()
     RebuildTextures();
     if (SubstanceSystem* system = GetSubstanceSystem())
         system->WaitForMaterial(*this);
+}
+
+void ProceduralMaterial::ReloadAll(bool unload, bool reload)
+{
+    dynamic_array<Object*> found(kMemTempAlloc);
+    Object::FindObjectsOfType(GetClassIDStatic(), found);
+    if (found.empty())
+        return;
+    std::vector<int> materials;
+    for (Object* object : found)
+        materials.push_back(object->GetInstanceID());
+    WaitForQueuedGenerations();
+    for (int id : materials)
+    {
+        ProceduralMaterial* material = dynamic_cast<ProceduralMaterial*>(Object::IDToPointer(id));
+        if (material == nullptr)
+            continue;
+        bool regenerates = true;
+        if (unload)
+            for (const PPtr<ProceduralTexture>& reference : material->m_Textures)
+                if (ProceduralTexture* texture = reference)
+                {
+                    const int state = texture->GetContentState();
+                    if (state == kProceduralTextureBaked || state == kProceduralTextureGenerated)
+                        texture->UnloadPixels();
+                    else
+                        regenerates = false;
+                }
+        if (!reload || !regenerates)
+            continue;
+        if (material->m_LoadingBehavior == kLoadingBaked)
+        {
+            for (const PPtr<ProceduralTexture>& reference : material->m_Textures)
+                if (ProceduralTexture* texture = reference)
+                    texture->UploadToGfxDevice();
+            continue;
+        }
+        for (SubstanceInput& input : material->m_Inputs)
+            input.SetFlag(kSubstanceInputApplyAfterLoad, true);
+        material->RebuildTextures();
+    }
+    WaitForQueuedGenerations();
 }
 
 bool ProceduralMaterial::IsCachedDataAvailable() const

@@ -58,7 +58,8 @@ class ProceduralMaterial : public Tolva::Material
     const SubstanceInput* FindInput(const TolvaStr& name) const;
     SubstanceInput* FindInput(const TolvaStr& name);
     // Clamps and rounds the value, stores it when it differs and marks the input modified;
-    // ignored for a broken material.
+    // ignored for a broken material. Setting "$outputsize" or "$randomseed" while the link fixes
+    // them as constants unlinks the material, so that the value reaches the generator.
     void SetInputValue(SubstanceInput& input, const SubstanceValue& value);
     bool  GetBoolean(const TolvaStr& name) const;           // first component above 0.5
     void  SetBoolean(const TolvaStr& name, bool value);
@@ -148,6 +149,12 @@ class ProceduralMaterial : public Tolva::Material
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
+    // After the ordinary textures were reloaded: waits for the system, then, with unload, every
+    // procedural material's baked or generated outputs lose their pixels (a material with an output
+    // in any other state is not made again) and, with reload, each material that may be is made
+    // again: generated anew, or with behaviour 3 its baked pixels uploaded again. Waits again.
+    static void ReloadAll(bool unload, bool reload);
+
     static void PostInitializeClass();                      // makes the procedural-texture system
     static void CleanupClass();
 
@@ -164,6 +171,12 @@ private:
     void BindPackage();
     void ReleasePackage();
     void SetValue(const TolvaStr& name, const SubstanceValue& value);
+    // Clamps and rounds the value and stores it; whether the stored value changed.
+    bool StoreInputValue(SubstanceInput& input, const SubstanceValue& value);
+    // Makes "$outputsize" and "$randomseed" ordinary inputs of a new link.
+    void UnbakeSpecialInputs();
+    // The worker forgets the material's link; every input is pushed again at the next pass.
+    void ReleaseLink();
 
     int m_PendingGenerations;
     PPtr<Object> m_SubstancePackage;

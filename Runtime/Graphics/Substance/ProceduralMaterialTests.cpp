@@ -239,3 +239,53 @@ TEST_F(ProceduralMaterialTest, OnlyAnimatedMaterialsAreListedOnceEachAndADestroy
     second.reset();
     EXPECT_EQ(std::vector<int>({first->GetInstanceID()}), system.GetAnimatedMaterials());
 }
+
+// Setting a special input while the link fixes the special inputs lets the link go; a material
+// that generates at load is then linked and generated again at once. The same value counts too.
+TEST_F(ProceduralMaterialTest, SettingASpecialInputOfABakedLinkLetsTheLinkGoAndRelinksMaterialsGeneratedAtLoad)
+{
+    typedef RecordingSubstanceSystem R;
+    struct Case
+    {
+        const char* input;
+        int behavior;
+        bool baked;
+        float value;
+        bool released;
+        bool relinked;
+    };
+    const Case cases[] = {
+        {"$randomseed", kLoadingManual, true, 3, true, false},      {"$randomseed", kLoadingAtLoad, true, 3, true, true},
+        {"$outputsize", kLoadingManualCached, true, 3, true, false}, {"$outputsize", kLoadingAtLoadCached, true, 3, true, true},
+        {"$randomseed", kLoadingManual, true, 1, true, false},      {"Size", kLoadingAtLoad, true, 3, false, false},
+        {"$randomseed", kLoadingAtLoad, false, 3, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        StoredProceduralMaterial stored;
+        stored.flags = c.baked ? uint32_t(kFlagSpecialInputsBaked) : 0u;
+        stored.loadingBehavior = c.behavior;
+        stored.inputs = {MakeInput("Size", kSubstanceInputFloat, 0.5f), MakeInput("$randomseed", kSubstanceInputInteger, 1),
+                         MakeInput("$outputsize", kSubstanceInputInteger2, 9, 9)};
+        ProceduralMaterialPtr material = Read(stored);
+        material->RebuildTextures();
+        system.Update(false);
+        const int id = material->GetInstanceID();
+        const size_t before = system.GetRequests().size();
+
+        material->SetFloat(c.input, c.value);
+        std::vector<Request> expected;
+        if (c.released)
+            expected.push_back({R::kRequestReleaseLink, id});
+        if (c.relinked)
+            expected.insert(expected.end(), {{R::kRequestLink, id}, {R::kRequestGeneration, id}});
+        const std::vector<Request> made(system.GetRequests().begin() + std::ptrdiff_t(before), system.GetRequests().end());
+        EXPECT_EQ(expected, made) << c.input << " " << c.behavior;
+        EXPECT_EQ(c.baked && !c.released, material->HasFlag(kFlagSpecialInputsBaked)) << c.input << " " << c.behavior;
+        EXPECT_EQ(c.relinked ? 1 : 0, material->GetPendingGenerations()) << c.input << " " << c.behavior;
+        EXPECT_EQ(!c.released || c.relinked, material->IsLinked()) << c.input << " " << c.behavior;
+        for (const SubstanceInput& input : material->GetInputs())
+            EXPECT_EQ(c.released, input.HasFlag(kSubstanceInputApplyAfterLoad)) << c.input << " " << c.behavior << " " << input.name.c_str();
+        system.Update(false);
+    }
+}

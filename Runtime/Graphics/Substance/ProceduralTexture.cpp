@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/Images/Image.h"
 #include "Runtime/Graphics/Substance/ProceduralMaterial.h"
 #include "Runtime/Graphics/Textures/TextureUpload.h"
+#include "Runtime/Serialize/Persistence/PersistentManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -23,6 +24,7 @@ InitCleanupRegistration gProceduralTextureRegistration(AddProceduralTextureRegis
 
 const int kRawOutputFormat = 1;
 const int kUploadFlagsNewTexture = 2;
+const int kNoUploadedFormat = 62;       // the format of a texture with nothing uploaded
 
 const int kMaxBakedSide = 16384;
 const int kMaxBakedMipLevels = 15;      // the full chain of the largest side
@@ -66,7 +68,7 @@ ProceduralTexture::ProceduralTexture(MemLabelId label, ObjectCreationMode mode)
     , m_UploadedWidth(0)
     , m_UploadedHeight(0)
     , m_UploadedMipCount(0)
-    , m_UploadedFormat(62)
+    , m_UploadedFormat(kNoUploadedFormat)
 {
 }
 
@@ -159,8 +161,26 @@ void ProceduralTexture::AwakeFromLoad(AwakeFromLoadMode mode)
 
 void ProceduralTexture::UploadToGfxDevice()
 {
-    if (m_BakedParameters.width != 0 && !m_BakedData.empty())
+    if (m_BakedParameters.width == 0)
+        return;
+    if (!m_BakedData.empty())
+    {
         UploadBakedData();
+        return;
+    }
+    PersistentManager* persistent = GetPersistentManagerPtr();
+    if (persistent != nullptr && IsPersistent())
+        persistent->ReloadFromDisk(this);
+}
+
+void ProceduralTexture::UnloadPixels()
+{
+    DeleteGfxTexture();
+    m_UploadedWidth = 0;
+    m_UploadedHeight = 0;
+    m_UploadedMipCount = 0;
+    m_UploadedFormat = kNoUploadedFormat;
+    m_State = kProceduralTextureEmpty;
 }
 
 void ProceduralTexture::UploadPlaceholder()

@@ -13,6 +13,11 @@ int SubstanceTruncatedInt(float value)
     return static_cast<int>(value);
 }
 
+bool IsSubstanceSpecialInput(const TolvaStr& name)
+{
+    return name == "$outputsize" || name == "$randomseed";
+}
+
 int SubstanceInputComponentCount(int kind)
 {
     switch (kind)

@@ -49,6 +49,8 @@ enum SubstanceInputFlags
 int  SubstanceInputComponentCount(int kind);    // 1 to 4; 0 for images and unsupported kinds
 bool IsSubstanceIntegerKind(int kind);          // 4, 8, 9, 10
 int  SubstanceTruncatedInt(float value);        // toward zero, saturated to the int range; NaN gives 0
+// "$outputsize" and "$randomseed": the inputs a link may fix as constants (kFlagSpecialInputsBaked).
+bool IsSubstanceSpecialInput(const TolvaStr& name);
 
 struct SubstanceValue
 {

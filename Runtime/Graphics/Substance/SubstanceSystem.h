@@ -36,6 +36,8 @@ public:
     virtual int  GetProcessorUsage() const = 0;
     virtual int  GetWorkerPriority() const = 0;
     virtual void ForgetMaterial(int instanceID) = 0;                // its waiting jobs dropped
+    // The material's link is let go: jobs queued before run on it, later ones link the material anew.
+    virtual void ReleaseLink(int instanceID) = 0;
 
     // Until the material has no pending generation: the main-thread step on the main thread,
     // 1 ms sleeps between checks.

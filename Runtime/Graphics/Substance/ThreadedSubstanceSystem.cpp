@@ -254,11 +254,21 @@ void ThreadedSubstanceSystem::ReportError(int material, const char* text, unsign
 
 void ThreadedSubstanceSystem::LinkBatch(Commands& commands)
 {
+    // A material whose link is released earlier in the batch is linked again for its later jobs.
     std::vector<ProceduralMaterialData*> batch;
     std::set<int> owners;
+    std::set<int> released;
     for (Command& command : commands)
-        if (command.kind == kCommandGenerate && command.job != nullptr && m_Linked.count(command.material) == 0 && owners.insert(command.material).second)
+    {
+        if (command.kind == kCommandReleaseKitHandle)
+        {
+            released.insert(command.material);
+            owners.erase(command.material);
+        }
+        else if (command.kind == kCommandGenerate && command.job != nullptr &&
+                 (m_Linked.count(command.material) == 0 || released.count(command.material) != 0) && owners.insert(command.material).second)
             batch.push_back(command.job);
+    }
     if (batch.empty())
         return;
     ProceduralLinkMessages messages;
@@ -580,15 +590,22 @@ void ThreadedSubstanceSystem::QueueGeneration(ProceduralMaterial& material, bool
     }
     material.SetLinked();
     // A request that merges into a generation still queued refreshes that job's copy, so the
-    // values set since it was queued are the ones generated.
-    for (Command& command : m_Commands)
-        if (command.kind == kCommandGenerate && command.material == id)
+    // values set since it was queued are the ones generated. A generation queued before the
+    // material's link was released runs on that link and takes no request made after.
+    for (auto command = m_Commands.rbegin(); command != m_Commands.rend(); ++command)
+    {
+        if (command->material != id)
+            continue;
+        if (command->kind == kCommandReleaseKitHandle)
+            break;
+        if (command->kind == kCommandGenerate)
         {
-            DestroyProceduralMaterialData(command.job);
-            command.job = CreateProceduralMaterialData(material);
+            DestroyProceduralMaterialData(command->job);
+            command->job = CreateProceduralMaterialData(material);
             material.DropPendingGeneration();
             return;
         }
+    }
     Queue(m_Commands, Command{kCommandGenerate, id, CreateProceduralMaterialData(material), 0, SubstanceOutputImage(), 0, std::string()});
 }
 
@@ -614,7 +631,13 @@ void ThreadedSubstanceSystem::ClearQueue()
     Queue(m_Commands, Command{kCommandAcceptJobs, 0, nullptr, 0, SubstanceOutputImage(), 0, std::string()});
 }
 
+// The jobs of a destroyed material find no material when their results come back.
 void ThreadedSubstanceSystem::ForgetMaterial(int instanceID)
+{
+    ReleaseLink(instanceID);
+}
+
+void ThreadedSubstanceSystem::ReleaseLink(int instanceID)
 {
     Queue(m_Commands, Command{kCommandReleaseKitHandle, instanceID, nullptr, 0, SubstanceOutputImage(), 0, std::string()});
 }

@@ -42,6 +42,7 @@ public:
     int  GetProcessorUsage() const override             { return m_ProcessorUsage.load(); }
     int  GetWorkerPriority() const override             { return m_Thread.GetPriority(); }
     void ForgetMaterial(int instanceID) override;
+    void ReleaseLink(int instanceID) override;
 
     bool IsWorkerIdle() const                           { return m_WorkerBusy.load() == 0; }
     bool IsWorkerWaitingForTextureInput() const         { return m_TextureRequest.load() != 0; }

@@ -109,14 +109,15 @@ protected:
     }
 
     // Without an archive of its own the material is bound to one made for it.
-    GeneratedMaterial& Make(StoredGeneratedMaterial stored, std::vector<uint32_t> uids = {33})
+    // Outputs store the baked RGBA32 pixels given, of the material's size (none when empty).
+    GeneratedMaterial& Make(StoredGeneratedMaterial stored, std::vector<uint32_t> uids = {33}, const std::vector<uint8_t>& baked = {})
     {
         if (stored.package.GetInstanceID() == 0)
             stored.package = PackageOf(stored, uids);
-        return MakeBound(stored, uids);
+        return MakeBound(stored, uids, baked);
     }
 
-    GeneratedMaterial& MakeBound(StoredGeneratedMaterial stored, std::vector<uint32_t> uids = {33})
+    GeneratedMaterial& MakeBound(StoredGeneratedMaterial stored, std::vector<uint32_t> uids = {33}, const std::vector<uint8_t>& baked = {})
     {
         GeneratedMaterial made;
         Object* material = Object::Produce(ProceduralMaterial::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault);
@@ -127,12 +128,21 @@ protected:
             output.name = stored.name + "_" + std::to_string(uid).c_str();
             output.material = made.material.get();
             output.uid = uint64_t(uid) << 32;
+            if (!baked.empty())
+            {
+                output.bakedData = baked;
+                output.bakedParameters.width = 1 << stored.width;
+                output.bakedParameters.height = 1 << stored.height;
+                output.bakedParameters.mipLevels = 1;
+                output.bakedParameters.textureFormat = kTexFormatRGBA32;
+            }
             ProceduralTexturePtr texture(ReadStored<ProceduralTexture>(output));
-            texture->AwakeFromLoad(kDefaultAwakeFromLoad);
             stored.textures.push_back(texture.get());
             made.outputs.push_back(std::move(texture));
         }
         ReadThroughStoredTypeTree(stored, *made.material);
+        for (ProceduralTexturePtr& texture : made.outputs)
+            texture->AwakeFromLoad(kDefaultAwakeFromLoad);
         material->AwakeFromLoad(kDefaultAwakeFromLoad);
         materials.push_back(std::move(made));
         return materials.back();
@@ -144,6 +154,19 @@ protected:
         SubstanceInput input = MakeInput("Size", kSubstanceInputFloat, size);
         input.internalIdentifier = 11;
         stored.inputs.push_back(input);
+        return stored;
+    }
+
+    // Rock whose link fixes its random seed as a constant. The seed is a float input here so that
+    // its share of the generator's seed shows in the bytes (an integer adds whole multiples of 256).
+    static StoredGeneratedMaterial SeededRock(int behavior)
+    {
+        StoredGeneratedMaterial stored = Rock();
+        SubstanceInput seed = MakeInput("$randomseed", kSubstanceInputFloat, 0.5f);
+        seed.internalIdentifier = 12;
+        stored.inputs.push_back(seed);
+        stored.flags |= kFlagSpecialInputsBaked;
+        stored.loadingBehavior = behavior;
         return stored;
     }
 
@@ -909,4 +932,144 @@ TEST_F(ThreadedSubstanceSystemTest, AMaterialWithoutInputsComputesEveryOutputAtE
         plain.material->RebuildTexturesImmediately();
         EXPECT_EQ(2u, SubstanceKitGetComputedOutputCount() - computed) << pass;
     }
+}
+
+// While the link fixes "$randomseed" its value takes no part in the generator's seed (Size 0.75
+// alone: 192). Setting it unlinks the material; the next rebuild links it anew with the seed as an
+// ordinary input: (0.75 + 0.125) x 256 = 224. Later values need no new link: (0.75 + 0.25) x 256
+// = 256, byte 0.
+TEST_F(ThreadedSubstanceSystemTest, SettingTheSeedThatALinkFixesLinksTheMaterialAnewAndTheSeedReachesTheGenerator)
+{
+    UploadKeepingDevice device;
+    GeneratedMaterial& rock = Make(SeededRock(kLoadingManual));
+    rock.material->RebuildTexturesImmediately();
+    EXPECT_EQ(Expected(192, 33, 8, 4), PixelsOf(rock.Output(0)));
+    rock.material->SetFloat("Size", 0.75f);
+    EXPECT_TRUE(rock.material->HasFlag(kFlagSpecialInputsBaked)) << "another input leaves the link as it is";
+
+    const unsigned links = SubstanceLinkerGetLinkCount();
+    rock.material->SetFloat("$randomseed", 0.125f);
+    EXPECT_FALSE(rock.material->HasFlag(kFlagSpecialInputsBaked));
+    EXPECT_FALSE(rock.material->IsLinked());
+    EXPECT_FALSE(rock.material->IsProcessing()) << "behaviour 0 waits for a rebuild";
+    for (const SubstanceInput& input : rock.material->GetInputs())
+        EXPECT_TRUE(input.HasFlag(kSubstanceInputApplyAfterLoad)) << input.name.c_str();
+    rock.material->RebuildTexturesImmediately();
+    EXPECT_EQ(0, rock.material->GetPendingGenerations());
+    EXPECT_EQ(links + 1, SubstanceLinkerGetLinkCount());
+    EXPECT_EQ(Expected(224, 33, 8, 4), PixelsOf(rock.Output(0)));
+
+    rock.material->SetFloat("$randomseed", 0.25f);
+    rock.material->RebuildTexturesImmediately();
+    EXPECT_EQ(links + 1, SubstanceLinkerGetLinkCount());
+    EXPECT_EQ(Expected(256, 33, 8, 4), PixelsOf(rock.Output(0)));
+    EXPECT_TRUE(Errors().empty());
+}
+
+// A material generated at load is linked and generated again as soon as its seed is set. A
+// generation queued before runs on the old link; the one after it takes the new value on the new
+// link and is not merged into the first.
+TEST_F(ThreadedSubstanceSystemTest, ASeedSetAfterAQueuedGenerationIsGeneratedOnTheNewLinkByALaterJob)
+{
+    UploadKeepingDevice device;
+    GeneratedMaterial& rock = Make(SeededRock(kLoadingAtLoad));
+    ASSERT_TRUE(StepUntil(*system, [&] { return !rock.material->IsProcessing(); }));
+    EXPECT_EQ(Expected(192, 33, 8, 4), PixelsOf(rock.Output(0)));
+    rock.material->RebuildTextures();
+    rock.material->SetFloat("$randomseed", 0.125f);
+    EXPECT_EQ(2, rock.material->GetPendingGenerations());
+    ASSERT_TRUE(StepUntil(*system, [&] { return !rock.material->IsProcessing(); }));
+    EXPECT_EQ(Expected(224, 33, 8, 4), PixelsOf(rock.Output(0)));
+    EXPECT_FALSE(rock.material->HasFlag(kFlagBroken));
+    EXPECT_TRUE(Errors().empty());
+}
+
+// After the ordinary textures are reloaded, procedural materials make theirs again: with unload a
+// baked or generated output loses its pixels, and a material with an output in any other state
+// (the placeholder of one never generated) is left as it is; with reload a material that may be
+// made again is generated anew (behaviour 0 here) or, with behaviour 3, uploads its baked pixels again.
+TEST_F(ThreadedSubstanceSystemTest, ReloadingAllUnloadsBakedAndGeneratedOutputsAndMakesTheirMaterialsAgain)
+{
+    struct Case
+    {
+        const char* what;
+        int behavior;
+        bool generatedFirst;
+        bool unload, reload;
+        int stateBefore, stateAfter;
+        bool computed;
+        int uploads;                    // device uploads of the output during the reload
+        int deletions;                  // device deletions of the output (an upload replaces the texture there was)
+    };
+    const Case cases[] = {
+        {"generated, unload and reload", kLoadingManual, true, true, true, kProceduralTextureGenerated, kProceduralTextureGenerated, true, 1, 1},
+        {"generated, unload", kLoadingManual, true, true, false, kProceduralTextureGenerated, kProceduralTextureEmpty, false, 0, 1},
+        {"generated, reload", kLoadingManual, true, false, true, kProceduralTextureGenerated, kProceduralTextureGenerated, true, 1, 1},
+        {"placeholder, unload and reload", kLoadingManual, false, true, true, kProceduralTexturePlaceholder, kProceduralTexturePlaceholder, false, 0, 0},
+        {"placeholder, reload", kLoadingManual, false, false, true, kProceduralTexturePlaceholder, kProceduralTextureGenerated, true, 1, 1},
+        {"baked, unload and reload", kLoadingBaked, false, true, true, kProceduralTextureBaked, kProceduralTextureBaked, false, 1, 1},
+    };
+    // Baked pixels unlike the generator's: every byte 9.
+    const std::vector<uint8_t> baked(8 * 4 * 4, 9);
+    for (const Case& c : cases)
+    {
+        UploadKeepingDevice device;
+        StoredGeneratedMaterial stored = Rock();
+        stored.loadingBehavior = c.behavior;
+        GeneratedMaterial& rock = Make(stored, {33}, c.behavior == kLoadingBaked ? baked : std::vector<uint8_t>());
+        if (c.generatedFirst)
+            rock.material->RebuildTexturesImmediately();
+        system->WaitForPendingWork();
+        ProceduralTexture& output = rock.Output(0);
+        ASSERT_EQ(c.stateBefore, output.GetContentState()) << c.what;
+        const TextureID id = output.GetTextureID();
+        const size_t uploads = device.CallsFor("UploadTexture2D", id).size();
+        const size_t deletions = device.CallsFor("DeleteTexture", id).size();
+        const unsigned computed = SubstanceKitGetComputedOutputCount();
+
+        ProceduralMaterial::ReloadAll(c.unload, c.reload);
+        EXPECT_FALSE(system->IsBusy()) << c.what;
+        EXPECT_FALSE(rock.material->IsProcessing()) << c.what;
+        EXPECT_EQ(c.stateAfter, output.GetContentState()) << c.what;
+        EXPECT_EQ(c.computed, SubstanceKitGetComputedOutputCount() != computed) << c.what;
+        EXPECT_EQ(size_t(c.uploads), device.CallsFor("UploadTexture2D", id).size() - uploads) << c.what;
+        EXPECT_EQ(size_t(c.deletions), device.CallsFor("DeleteTexture", id).size() - deletions) << c.what;
+        if (c.stateAfter == kProceduralTextureEmpty)
+        {
+            EXPECT_EQ(0, output.GetDataWidth()) << c.what;
+        }
+        else if (c.stateAfter == kProceduralTextureGenerated)
+        {
+            EXPECT_EQ(Expected(192, 33, 8, 4), device.uploaded[id]) << c.what;
+        }
+        else if (c.stateAfter == kProceduralTextureBaked)
+        {
+            EXPECT_EQ(baked, device.uploaded[id]) << c.what;
+        }
+        materials.clear();
+    }
+    EXPECT_TRUE(Errors().empty());
+}
+
+// The texture subsystem's reload of every texture ends with the procedural materials' own.
+TEST_F(ThreadedSubstanceSystemTest, TheTextureReloadRegeneratesProceduralOutputsOnceTheClassIsInitialised)
+{
+    UploadKeepingDevice device;
+    GeneratedMaterial& rock = Make(Rock());
+    rock.material->RebuildTexturesImmediately();
+    system->WaitForPendingWork();
+    const unsigned computed = SubstanceKitGetComputedOutputCount();
+    Texture::ReloadAll(true, true, false);
+    EXPECT_EQ(computed, SubstanceKitGetComputedOutputCount()) << "not before the class installs its reload";
+
+    ProceduralMaterial::PostInitializeClass();
+    SubstanceSystem* classSystem = GetSubstanceSystem();
+    SetSubstanceSystem(system.get());
+    Texture::ReloadAll(true, true, false);
+    SetSubstanceSystem(classSystem);
+    ProceduralMaterial::CleanupClass();
+    SetSubstanceSystem(system.get());
+    EXPECT_EQ(computed + 1, SubstanceKitGetComputedOutputCount());
+    EXPECT_TRUE(rock.Output(0).HasBeenGenerated());
+    EXPECT_EQ(Expected(192, 33, 8, 4), device.uploaded[rock.Output(0).GetTextureID()]);
 }

@@ -22,6 +22,7 @@ int gGlobalMinAniso = 9;
 int gGlobalMaxAniso = 16;
 
 const int kProceduralTextureClassID = 186;
+void (*gProceduralTexturesReloader)(bool unload, bool load) = nullptr;
 
 // Every texture object in memory.
 void FindAllTextures(dynamic_array<Object*>& textures)
@@ -53,7 +54,7 @@ void ApplyEveryTexturesSettings()
         static_cast<Texture*>(texture)->ApplySettings();
 }
 
-// Unloads and/or uploads every texture but procedural ones, whose material makes them again;
+// Unloads and/or uploads every texture but procedural ones, whose materials then make them again;
 // sprites then rebuild what depends on their texture's size.
 void CycleEveryTexture(bool unload, bool load, bool forceUnloadAll)
 {
@@ -69,6 +70,8 @@ void CycleEveryTexture(bool unload, bool load, bool forceUnloadAll)
         if (load)
             texture->UploadToGfxDevice();
     }
+    if (gProceduralTexturesReloader != nullptr)
+        gProceduralTexturesReloader(unload, load);
     MarkAllSpritesForUVUpdate();
 }
 }
@@ -263,6 +266,11 @@ void Texture::GetGlobalAnisoLimits(int& minAniso, int& maxAniso)
 void Texture::ReloadAll(bool unload, bool load, bool forceUnloadAll)
 {
     CycleEveryTexture(unload, load, forceUnloadAll);
+}
+
+void Texture::SetProceduralTexturesReloader(void (*reload)(bool unload, bool load))
+{
+    gProceduralTexturesReloader = reload;
 }
 
 TOLVA_IMPLEMENT_OBJECT_SERIALIZE(Texture)

@@ -117,6 +117,9 @@ class Texture : public NamedObject
     static void GetGlobalAnisoLimits(int& minAniso, int& maxAniso);
     // Unloads and/or uploads every texture's device object.
     static void ReloadAll(bool unload, bool load, bool forceUnloadAll);
+    // What refreshes the generated textures of procedural materials once every other texture has
+    // been unloaded and/or uploaded again (by ReloadAll or a new master limit); null for nothing.
+    static void SetProceduralTexturesReloader(void (*reload)(bool unload, bool load));
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer) { Super::Transfer(transfer); }

@@ -55,6 +55,8 @@ struct StoredOutput
     PPtr<ProceduralMaterial> material;
     uint64_t uid = 0;
     int format = 1;                 // raw
+    std::vector<uint8_t> bakedData; // RGBA32 pixels of bakedParameters' shape; none when empty
+    ProceduralTextureParameters bakedParameters;
 
     static const char* GetTypeString()      { return "ProceduralTexture"; }
     static bool MightContainPPtr()          { return true; }
@@ -66,6 +68,9 @@ struct StoredOutput
         transfer.Transfer(material, "m_SubstanceMaterial");
         transfer.Transfer(uid, "m_SubstanceTextureUID");
         transfer.Transfer(format, "Format");
+        transfer.Transfer(bakedData, "m_BakedData");
+        transfer.Align();
+        transfer.Transfer(bakedParameters, "m_BakedParameters");
     }
 };
 

@@ -86,3 +86,8 @@ void RecordingSubstanceSystem::ForgetMaterial(int instanceID)
     m_Queue.erase(std::remove_if(m_Queue.begin(), m_Queue.end(), [instanceID](const Job& job) { return job.material == instanceID; }),
                   m_Queue.end());
 }
+
+void RecordingSubstanceSystem::ReleaseLink(int instanceID)
+{
+    m_Requests.push_back({kRequestReleaseLink, instanceID});
+}

@@ -19,7 +19,8 @@ public:
         kRequestGeneration,
         kRequestClearCache,
         kRequestClearQueue,
-        kRequestProcessorUsage
+        kRequestProcessorUsage,
+        kRequestReleaseLink
     };
     struct Request
     {
@@ -36,6 +37,7 @@ public:
     int  GetProcessorUsage() const override             { return m_ProcessorUsage; }
     int  GetWorkerPriority() const override             { return m_WorkerPriority; }
     void ForgetMaterial(int instanceID) override;
+    void ReleaseLink(int instanceID) override;
 
     const std::vector<Request>& GetRequests() const     { return m_Requests; }
     size_t GetQueuedJobCount() const                    { return m_Queue.size(); }
