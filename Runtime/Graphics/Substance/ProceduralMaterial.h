@@ -202,14 +202,36 @@ template<class TransferFunction>
 void ProceduralMaterial::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    transfer.Transfer(m_Width, "m_Width");
-    transfer.Transfer(m_Height, "m_Height");
+    // Data of version 2 or older stores one size for both sides.
+    if (transfer.IsReadingBackwardsCompatible() && transfer.IsVersionSmallerOrEqual(2))
+    {
+        int maximumSize = m_Width;
+        transfer.Transfer(maximumSize, "m_MaximumSize");
+        m_Width = maximumSize;
+        m_Height = maximumSize;
+    }
+    else
+    {
+        transfer.Transfer(m_Width, "m_Width");
+        transfer.Transfer(m_Height, "m_Height");
+    }
     transfer.Transfer(m_GenerateMipmaps, "m_GenerateMipmaps");
     transfer.Align();
     transfer.Transfer(m_Textures, "m_Textures");
     transfer.Transfer(m_Flags, "m_Flags");
     m_Flags &= ~(kFlagModifiedSinceLoad | kFlagCacheWritten);
-    transfer.Transfer(m_LoadingBehavior, "m_LoadingBehavior");
+    if (transfer.IsReading())
+    {
+        // Old data has no behaviour, only the flag of generation at load, which becomes it.
+        const bool generatesAtLoad = (m_Flags & kFlagLegacyGenerateAtLoad) != 0;
+        m_Flags &= ~kFlagLegacyGenerateAtLoad;
+        const int kBehaviorAbsent = -1;
+        int behavior = kBehaviorAbsent;
+        transfer.Transfer(behavior, "m_LoadingBehavior");
+        m_LoadingBehavior = behavior != kBehaviorAbsent ? behavior : (generatesAtLoad ? kLoadingAtLoad : kLoadingManual);
+    }
+    else
+        transfer.Transfer(m_LoadingBehavior, "m_LoadingBehavior");
     transfer.TransferWithTypeString(m_SubstancePackage, "m_SubstancePackage", "PPtr<SubstanceArchive>");
     transfer.Transfer(m_Inputs, "m_Inputs");
     if (m_PrototypeName.empty())

@@ -289,3 +289,70 @@ TEST_F(ProceduralMaterialTest, SettingASpecialInputOfABakedLinkLetsTheLinkGoAndR
         system.Update(false);
     }
 }
+
+// A material as older writers stored it: before version 3 one "m_MaximumSize" for both sides, and
+// the generation at load as flag 0x1 where no "m_LoadingBehavior" is stored.
+struct LegacyStoredProceduralMaterial
+{
+    TolvaStr name = "Old";
+    int version = 2;
+    int maximumSize = 8;
+    int width = 5, height = 3;
+    uint32_t flags = kFlagLegacyGenerateAtLoad;
+    bool storesBehavior = false;
+    int loadingBehavior = kLoadingManual;
+
+    static const char* GetTypeString()      { return "ProceduralMaterial"; }
+    static bool MightContainPPtr()          { return true; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(version);
+        transfer.Transfer(name, "m_Name");
+        transfer.Align();
+        if (version <= 2)
+            transfer.Transfer(maximumSize, "m_MaximumSize");
+        else
+        {
+            transfer.Transfer(width, "m_Width");
+            transfer.Transfer(height, "m_Height");
+        }
+        transfer.Transfer(flags, "m_Flags");
+        if (storesBehavior)
+            transfer.Transfer(loadingBehavior, "m_LoadingBehavior");
+    }
+};
+
+TEST_F(ProceduralMaterialTest, OldDataGivesBothSidesItsMaximumSizeAndItsGenerationFlagBecomesTheBehaviour)
+{
+    struct Case
+    {
+        int version;
+        uint32_t flags;
+        bool storesBehavior;
+        int storedBehavior;
+        int width, height;              // generated sides: 1 << the stored size
+        int behavior;
+    };
+    const Case cases[] = {
+        {2, kFlagLegacyGenerateAtLoad | kFlagReadable, false, 0, 256, 256, kLoadingAtLoad},
+        {1, kFlagReadable, false, 0, 256, 256, kLoadingManual},
+        {2, kFlagLegacyGenerateAtLoad, true, kLoadingManualCached, 256, 256, kLoadingManualCached},
+        {6, kFlagLegacyGenerateAtLoad, true, kLoadingManual, 32, 8, kLoadingManual},
+        {6, kFlagLegacyGenerateAtLoad | kFlagReadable, false, 0, 32, 8, kLoadingAtLoad},
+    };
+    for (const Case& c : cases)
+    {
+        LegacyStoredProceduralMaterial stored;
+        stored.version = c.version;
+        stored.flags = c.flags;
+        stored.storesBehavior = c.storesBehavior;
+        stored.loadingBehavior = c.storedBehavior;
+        ProceduralMaterialPtr material(ReadStored<ProceduralMaterial>(stored));
+        EXPECT_EQ(c.width, material->GetGeneratedWidth()) << c.version << " " << c.flags;
+        EXPECT_EQ(c.height, material->GetGeneratedHeight()) << c.version << " " << c.flags;
+        EXPECT_EQ(c.behavior, material->GetLoadingBehavior()) << c.version << " " << c.flags;
+        EXPECT_FALSE(material->HasFlag(kFlagLegacyGenerateAtLoad)) << c.version << " " << c.flags;
+        EXPECT_EQ((c.flags & kFlagReadable) != 0, material->IsReadable()) << c.version << " " << c.flags;
+    }
+}
