@@ -174,7 +174,8 @@ TEST_F(PlayerFileFaultsTest, AProgramCacheEntryThatIsAFIFOIsSkippedAndTheProgram
     const DrawnRun second = RunDrawn(home);
     ASSERT_TRUE(second.process.ended) << "hung on a cache entry\n" << second.text;
     EXPECT_TRUE(second.process.ExitedWith(0)) << second.text;
-    EXPECT_EQ(0, DifferingPixels(first.frame, second.frame)) << second.text;
+    EXPECT_EQ(0, DifferingPixels(first.frame, second.frame))
+        << "first run:\n" << first.text << "\nsecond run:\n" << second.text;
     EXPECT_EQ(std::string::npos, second.text.find("TolvaShaderCache")) << "the cache falls back without a message";
     for (const std::string& name : entries)
     {
