@@ -263,14 +263,18 @@ namespace TolvaEngine
         // The system clipboard's text ("" when it holds none); text fields copy, cut and paste through it.
         public static extern string systemCopyBuffer { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
 
-        // The player's built-in skin; made of the built-in skin images when the built-in resources
-        // carry the images alone.
+        // The player's built-in skin, the built-in resource "GameSkin/GameSkin.guiskin". Without
+        // it (built-in resources from before it was stored), an error and a skin of plain styles,
+        // which draw nothing but their content.
         internal static GUISkin GetDefaultSkin()
         {
             if (s_DefaultSkin == null)
                 s_DefaultSkin = Internal_GetDefaultSkin(s_SkinMode) as GUISkin;
             if (s_DefaultSkin == null)
-                s_DefaultSkin = GUISkin.CreateDefault();
+            {
+                Debug.LogError("The built-in resources hold no game skin (GameSkin/GameSkin.guiskin): the GUI draws with plain styles");
+                s_DefaultSkin = ScriptableObject.CreateInstance<GUISkin>();
+            }
             return s_DefaultSkin;
         }
 
@@ -360,176 +364,6 @@ namespace TolvaEngine
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_Unclip_Rect(ref Rect rect);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_Internal_Clip_Rect(ref Rect absoluteRect);
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void Internal_GetAbsoluteMousePosition(out Vector2 output);
-    }
-
-    // The styles of a look: what the controls draw with when no style is given.
-    [Serializable]
-    public sealed class GUISkin : ScriptableObject
-    {
-        [SerializeField] Font m_Font;
-        [SerializeField] GUIStyle m_box;
-        [SerializeField] GUIStyle m_button;
-        [SerializeField] GUIStyle m_toggle;
-        [SerializeField] GUIStyle m_label;
-        [SerializeField] GUIStyle m_window;
-        [SerializeField] GUIStyle m_textField;
-        [SerializeField] GUIStyle m_textArea;
-        [SerializeField] GUIStyle m_horizontalSlider;
-        [SerializeField] GUIStyle m_horizontalSliderThumb;
-        [SerializeField] GUIStyle m_verticalSlider;
-        [SerializeField] GUIStyle m_verticalSliderThumb;
-        [SerializeField] GUIStyle m_horizontalScrollbar;
-        [SerializeField] GUIStyle m_horizontalScrollbarThumb;
-        [SerializeField] GUIStyle m_horizontalScrollbarLeftButton;
-        [SerializeField] GUIStyle m_horizontalScrollbarRightButton;
-        [SerializeField] GUIStyle m_verticalScrollbar;
-        [SerializeField] GUIStyle m_verticalScrollbarThumb;
-        [SerializeField] GUIStyle m_verticalScrollbarUpButton;
-        [SerializeField] GUIStyle m_verticalScrollbarDownButton;
-        [SerializeField] GUIStyle m_scrollView;
-        [SerializeField] GUISettings m_Settings = new GUISettings();
-
-        public Font font { get { return m_Font; } set { m_Font = value; } }
-        public GUIStyle box { get { return m_box ?? (m_box = new GUIStyle()); } set { m_box = value; } }
-        public GUIStyle button { get { return m_button ?? (m_button = new GUIStyle()); } set { m_button = value; } }
-        public GUIStyle toggle { get { return m_toggle ?? (m_toggle = new GUIStyle()); } set { m_toggle = value; } }
-        public GUIStyle label { get { return m_label ?? (m_label = new GUIStyle()); } set { m_label = value; } }
-        public GUIStyle window { get { return m_window ?? (m_window = new GUIStyle()); } set { m_window = value; } }
-        public GUIStyle textField { get { return m_textField ?? (m_textField = new GUIStyle()); } set { m_textField = value; } }
-        public GUIStyle textArea { get { return m_textArea ?? (m_textArea = new GUIStyle()); } set { m_textArea = value; } }
-        public GUIStyle horizontalSlider { get { return m_horizontalSlider ?? (m_horizontalSlider = new GUIStyle()); } set { m_horizontalSlider = value; } }
-        public GUIStyle horizontalSliderThumb { get { return m_horizontalSliderThumb ?? (m_horizontalSliderThumb = new GUIStyle()); } set { m_horizontalSliderThumb = value; } }
-        public GUIStyle verticalSlider { get { return m_verticalSlider ?? (m_verticalSlider = new GUIStyle()); } set { m_verticalSlider = value; } }
-        public GUIStyle verticalSliderThumb { get { return m_verticalSliderThumb ?? (m_verticalSliderThumb = new GUIStyle()); } set { m_verticalSliderThumb = value; } }
-        public GUIStyle horizontalScrollbar { get { return m_horizontalScrollbar ?? (m_horizontalScrollbar = new GUIStyle()); } set { m_horizontalScrollbar = value; } }
-        public GUIStyle horizontalScrollbarThumb { get { return m_horizontalScrollbarThumb ?? (m_horizontalScrollbarThumb = new GUIStyle()); } set { m_horizontalScrollbarThumb = value; } }
-        public GUIStyle horizontalScrollbarLeftButton { get { return m_horizontalScrollbarLeftButton ?? (m_horizontalScrollbarLeftButton = new GUIStyle()); } set { m_horizontalScrollbarLeftButton = value; } }
-        public GUIStyle horizontalScrollbarRightButton { get { return m_horizontalScrollbarRightButton ?? (m_horizontalScrollbarRightButton = new GUIStyle()); } set { m_horizontalScrollbarRightButton = value; } }
-        public GUIStyle verticalScrollbar { get { return m_verticalScrollbar ?? (m_verticalScrollbar = new GUIStyle()); } set { m_verticalScrollbar = value; } }
-        public GUIStyle verticalScrollbarThumb { get { return m_verticalScrollbarThumb ?? (m_verticalScrollbarThumb = new GUIStyle()); } set { m_verticalScrollbarThumb = value; } }
-        public GUIStyle verticalScrollbarUpButton { get { return m_verticalScrollbarUpButton ?? (m_verticalScrollbarUpButton = new GUIStyle()); } set { m_verticalScrollbarUpButton = value; } }
-        public GUIStyle verticalScrollbarDownButton { get { return m_verticalScrollbarDownButton ?? (m_verticalScrollbarDownButton = new GUIStyle()); } set { m_verticalScrollbarDownButton = value; } }
-        public GUIStyle scrollView { get { return m_scrollView ?? (m_scrollView = new GUIStyle()); } set { m_scrollView = value; } }
-
-        // Every style of the skin, in a fixed order.
-        GUIStyle[] AllStyles()
-        {
-            return new[] { box, button, toggle, label, window, textField, textArea, horizontalSlider, horizontalSliderThumb, verticalSlider,
-                           verticalSliderThumb, horizontalScrollbar, horizontalScrollbarThumb, horizontalScrollbarLeftButton,
-                           horizontalScrollbarRightButton, verticalScrollbar, verticalScrollbarThumb, verticalScrollbarUpButton,
-                           verticalScrollbarDownButton, scrollView };
-        }
-
-        // The skin's style of the name (letter case aside), or null.
-        public GUIStyle FindStyle(string styleName)
-        {
-            if (string.IsNullOrEmpty(styleName))
-                return null;
-            foreach (GUIStyle style in AllStyles())
-            {
-                if (string.Equals(style.name, styleName, StringComparison.OrdinalIgnoreCase))
-                    return style;
-            }
-            return null;
-        }
-
-        // The same, logging a warning when the skin has none.
-        public GUIStyle GetStyle(string styleName)
-        {
-            GUIStyle style = FindStyle(styleName);
-            if (style == null)
-                Debug.LogWarning("Unable to find style '" + styleName + "' in skin '" + name + "'");
-            return style ?? GUIStyle.none;
-        }
-        public GUISettings settings { get { return m_Settings ?? (m_Settings = new GUISettings()); } }
-
-        // The nine-slice borders of the built-in skin's images: a 2-pixel frame and 2 pixels of fill
-        // in each corner part.
-        const int kGameSkinBorder = 4;
-
-        // The built-in game skin: light text, and the controls' backgrounds from the built-in
-        // "GameSkin" images (the label draws none).
-        internal static GUISkin CreateDefault()
-        {
-            GUISkin skin = CreateInstance<GUISkin>();
-            Color text = new Color(0.9f, 0.9f, 0.9f, 1f);
-            foreach (GUIStyle style in new[] { skin.box, skin.button, skin.toggle, skin.label, skin.window, skin.textField, skin.textArea })
-                style.normal.textColor = text;
-            SetBackgrounds(skin.box, "box", null, null, null);
-            SetBackgrounds(skin.button, "button", "button hover", "button active", null);
-            SetBackgrounds(skin.button, null, "button on hover", null, "button on");
-            SetBackgrounds(skin.toggle, "toggle", "toggle hover", "toggle active", null);
-            SetBackgrounds(skin.toggle, null, "toggle on hover", "toggle on active", "toggle on");
-            SetBackgrounds(skin.window, "window", null, null, "window on");
-            SetBackgrounds(skin.textField, "textfield", "textfield hover", null, null);
-            skin.textField.focused.background = GameSkinImage("textfield on");
-            SetBackgrounds(skin.textArea, "textfield", "textfield hover", null, null);
-            skin.textArea.focused.background = GameSkinImage("textfield on");
-            skin.textField.clipping = TextClipping.Clip;
-            skin.textArea.clipping = TextClipping.Clip;
-            skin.textArea.wordWrap = true;
-            skin.box.alignment = TextAnchor.UpperCenter;
-            skin.button.alignment = TextAnchor.MiddleCenter;
-            skin.label.wordWrap = true;
-            SetSliderStyles(skin);
-            string[] names = { "box", "button", "toggle", "label", "window", "textfield", "textarea", "horizontalslider", "horizontalsliderthumb",
-                               "verticalslider", "verticalsliderthumb", "horizontalscrollbar", "horizontalscrollbarthumb",
-                               "horizontalscrollbarleftbutton", "horizontalscrollbarrightbutton", "verticalscrollbar", "verticalscrollbarthumb",
-                               "verticalscrollbarupbutton", "verticalscrollbardownbutton", "scrollview" };
-            GUIStyle[] styles = skin.AllStyles();
-            for (int i = 0; i < styles.Length; ++i)
-                styles[i].name = names[i];
-            return skin;
-        }
-
-        // Sliders and scroll bars 12 pixels thick, their thumbs of the skin's images; the scroll
-        // bars' arrow buttons have no length, so the bars have none.
-        static void SetSliderStyles(GUISkin skin)
-        {
-            const float kThickness = 12f;
-            SetBackgrounds(skin.horizontalSlider, "horizontalslider", null, null, null);
-            skin.horizontalSlider.fixedHeight = kThickness;
-            SetBackgrounds(skin.verticalSlider, "verticalslider", null, null, null);
-            skin.verticalSlider.fixedWidth = kThickness;
-            foreach (GUIStyle thumb in new[] { skin.horizontalSliderThumb, skin.verticalSliderThumb })
-            {
-                SetBackgrounds(thumb, "slider thumb", "slidert humb hover", "slider thumb active", null);
-                thumb.fixedWidth = kThickness;
-                thumb.fixedHeight = kThickness;
-            }
-            SetBackgrounds(skin.horizontalScrollbar, "horizontal scrollbar", null, null, null);
-            SetBackgrounds(skin.horizontalScrollbarThumb, "horizontal scrollbar thumb", null, null, null);
-            skin.horizontalScrollbar.fixedHeight = skin.horizontalScrollbarThumb.fixedHeight = kThickness;
-            SetBackgrounds(skin.verticalScrollbar, "vertical scrollbar", null, null, null);
-            SetBackgrounds(skin.verticalScrollbarThumb, "vertical scrollbar thumb", null, null, null);
-            skin.verticalScrollbar.fixedWidth = skin.verticalScrollbarThumb.fixedWidth = kThickness;
-            foreach (GUIStyle vertical in new[] { skin.verticalSlider, skin.verticalScrollbar })
-            {
-                vertical.stretchWidth = false;
-                vertical.stretchHeight = true;
-            }
-        }
-
-        // Sets the style's normal, hover and active backgrounds (or, with on given, the "on"
-        // states': onNormal from on, onHover and onActive from hover and active) where named.
-        static void SetBackgrounds(GUIStyle style, string normal, string hover, string active, string on)
-        {
-            style.border = new RectOffset(kGameSkinBorder, kGameSkinBorder, kGameSkinBorder, kGameSkinBorder);
-            bool onStates = on != null;
-            if (normal != null)
-                style.normal.background = GameSkinImage(normal);
-            if (onStates)
-                style.onNormal.background = GameSkinImage(on);
-            if (hover != null)
-                (onStates ? style.onHover : style.hover).background = GameSkinImage(hover);
-            if (active != null)
-                (onStates ? style.onActive : style.active).background = GameSkinImage(active);
-        }
-
-        static Texture2D GameSkinImage(string name)
-        {
-            return Resources.GetBuiltinResource<Texture2D>("GameSkin/" + name + ".png");
-        }
     }
 
     // Names the displays a behaviour's OnGUI draws on (bit d for display d); without it, display 0.

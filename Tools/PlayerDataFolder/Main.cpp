@@ -8,7 +8,6 @@
 // folder's "StreamingAssets" once the game is built.
 
 #include "Tools/PlayerDataFolder/Builder/BundleBuilder.h"
-#include "Tools/PlayerDataFolder/Builder/DefaultResources.h"
 #include "Tools/PlayerDataFolder/Builder/GameBuilder.h"
 
 #include <unistd.h>
@@ -23,8 +22,7 @@ namespace fs = std::filesystem;
 
 bool BuildGame(const std::string& gameFolder, const std::string& dataFolder, const GameBuilder::BuildSources& sources, std::string& error)
 {
-    return GameBuilder::BuildDataFolder(gameFolder, dataFolder, sources, error) &&
-           GameBuilder::WriteDefaultResources(TOLVA_BUILTIN_SHADERS_FOLDER, dataFolder, error);
+    return GameBuilder::BuildDataFolder(gameFolder, dataFolder, sources, error);
 }
 
 // The game's own "StreamingAssets" folder, copied beside the bundles; a file of the same name as
@@ -93,6 +91,7 @@ int main(int argc, char** argv)
     sources.configFolder = "/etc/mono";
     sources.engineAssembly = TOLVA_ENGINE_ASSEMBLY_FILE;
     sources.compiler = TOLVA_MCS_FILE;
+    sources.builtinResourceFolder = TOLVA_BUILTIN_SHADERS_FOLDER;
     // Whatever stops the build (an exception nothing expected included) ends it with a message
     // and exit code 1, before anything is moved into the data folder.
     try

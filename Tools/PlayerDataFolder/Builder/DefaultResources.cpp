@@ -2,6 +2,7 @@
 
 #include "Tools/PlayerDataFolder/Builder/D3D9Programs.h"
 #include "Tools/PlayerDataFolder/Builder/FontAssets.h"
+#include "Tools/PlayerDataFolder/Builder/GameSkinAsset.h"
 #include "Tools/PlayerDataFolder/Builder/GameSkinTextures.h"
 #include "Tools/PlayerDataFolder/Builder/PrimitiveMeshes.h"
 #include "Tools/PlayerDataFolder/Builder/SceneObjects.h"
@@ -175,7 +176,8 @@ bool WriteDefaultResources(const std::string& shaderFolder, const std::string& d
             return false;
     }
     if (!AddMaterials(objects, file, error) || !AddBuiltinFont(objects, file, error) || !AddPrimitiveMeshes(objects, file, error) || !AddSplashTextures(objects, file, error) ||
-        !AddSpotCookie(objects, file, error) || !AddGameSkinTextures(shaderFolder, objects, file, error))
+        !AddSpotCookie(objects, file, error) || !AddGameSkinTextures(shaderFolder, objects, file, error) ||
+        !AddGameSkin(objects, file, error))
         return false;
     std::vector<SerializedFileWriter::File> files;
     if (!objects.Build(files, error))

@@ -5,8 +5,8 @@
 // The player's built-in resources file, "Resources/tolva default resources" of a data folder: the
 // built-in shaders, each the text of its source file in shaderFolder, stored as a shader asset at
 // the local identifier the player's built-in resource table gives its name, the built-in materials
-// over them, the built-in font with its texture and material, and the primitive meshes
-// (PrimitiveMeshes.h) at theirs.
+// over them, the built-in font with its texture and material, the primitive meshes
+// (PrimitiveMeshes.h) at theirs, and the game skin with its images (GameSkinAsset.h).
 namespace GameBuilder
 {
 struct BuiltinShaderSource
@@ -39,6 +39,7 @@ extern const BuiltinShaderSource kBuiltinShaderSources[37];
 // The built-in materials the builder writes.
 extern const BuiltinMaterialSource kBuiltinMaterialSources[2];
 
-// Writes the file into dataFolder (made when missing); false with the cause in error.
+// Writes the file into dataFolder (made when missing); false with the cause in error. The game
+// skin needs the scripting manager of a build running.
 bool WriteDefaultResources(const std::string& shaderFolder, const std::string& dataFolder, std::string& error);
 }

@@ -1,11 +1,14 @@
 // The built-in shaders: their sources parse, every GLSL program in them compiles with the
 // reference GLSL compiler, and the data builder stores them in the built-in resources file where
-// the player looks for them.
+// the player looks for them. The built-in game skin there: a script object of the engine's skin
+// class with its script record beside it, every style stored with its name, nine-slice border,
+// state images and layout settings.
 
 #include "Tools/PlayerDataFolder/Builder/DefaultResources.h"
 #include "Tools/PlayerDataFolder/Builder/GameBuilder.h"
 #include "Tools/PlayerDataFolder/Builder/TestFixtures/GLSLValidator.h"
 #include "Tools/PlayerDataFolder/Builder/TestFixtures/GameFolderFixture.h"
+#include "Tools/PlayerDataFolder/Builder/TypeTreeValues.h"
 
 #include "External/Win32/GLContextSDL.h"
 #include "PlatformDependent/Win/GLContextLevels.h"
@@ -15,6 +18,7 @@
 #include "Runtime/GfxDevice/opengl/ApiGLES.h"
 #include "Runtime/GfxDevice/opengl/GraphicsCapsGLES.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/Serialize/CacheReaderBase.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderErrors.h"
@@ -179,9 +183,9 @@ TEST_F(BuiltinShaderTest, TheBuilderStoresTheShadersAtTheirBuiltinIdentifiers)
     ASSERT_EQ(SerializedFile::kOpened,
               file->OpenForReading((DataFolder() + "/Resources/tolva default resources").c_str(), 4096, 0, 0, -1));
     const size_t count = sizeof(kExpected) / sizeof(kExpected[0]);
-    EXPECT_EQ(count + 2u + 3u + 9u + 3u + 1u + 26u, file->GetObjects().size())
+    EXPECT_EQ(count + 2u + 3u + 9u + 3u + 1u + 26u + 2u, file->GetObjects().size())
         << "the shaders, the sprite and frame-debugger materials, the built-in font with its texture and material, the primitive meshes "
-           "with the light volumes, the three splash images, the spot cookie and the game skin's 26 images";
+           "with the light volumes, the three splash images, the spot cookie, the game skin's 26 images and the skin with its script";
     for (size_t i = 0; i < count; i++)
     {
         const BuiltinShaderSource& source = kBuiltinShaderSources[i];
@@ -325,5 +329,163 @@ TEST_F(BuiltinShaderMesaTest, EveryProgramCompilesAndEveryPassLinksOnTheDriver)
         api.DeleteShader(shader);
     });
     EXPECT_EQ(ProgramCount(), linked);        // a link of each program
+}
+
+// References as {"fileID": <local identifier>}, or -1 for one into another file.
+class LocalReferences : public ReferenceCodec
+{
+public:
+    bool Encode(const JSONValue&, const char*, int32_t&, int64_t&, std::string&) override { return false; }
+    JSONValue Decode(int32_t fileIndex, int64_t localIdentifier) override
+    {
+        JSONValue reference = Value(JSONValue::kObject);
+        reference.members.emplace_back("fileID", Integer(fileIndex == 0 ? localIdentifier : -1));
+        return reference;
+    }
+};
+
+// The stored fields of the file's object, decoded along its stored type tree.
+bool StoredFields(SerializedFile& file, int64_t localIdentifier, JSONValue& fields)
+{
+    const SerializedObjectEntry* entry = file.FindObject(localIdentifier);
+    if (entry == nullptr)
+        return false;
+    const auto type = file.GetTypes().find(entry->typeID);
+    if (type == file.GetTypes().end() || type->second.typeTree == nullptr)
+        return false;
+    std::vector<uint8_t> bytes(entry->byteSize);
+    file.GetReader()->ReadRange(bytes.data(), entry->byteStart, bytes.size());
+    LocalReferences references;
+    const uint8_t* cursor = bytes.data();
+    return DecodeValue(type->second.typeTree->Root(), bytes.data(), cursor, bytes.data() + bytes.size(), references, fields) &&
+           cursor == bytes.data() + bytes.size();
+}
+
+const JSONValue& Member(const JSONValue& value, std::initializer_list<const char*> path)
+{
+    static const JSONValue kMissing;
+    const JSONValue* at = &value;
+    for (const char* key : path)
+        if ((at = at->Find(key)) == nullptr)
+            return kMissing;
+    return *at;
+}
+
+double NumberOf(const JSONValue& value) { return value.isInteger ? double(value.integer) : value.number; }
+bool FlagOf(const JSONValue& value) { return value.kind == JSONValue::kBool ? value.boolean : NumberOf(value) != 0; }
+
+// A state's image as the identifier of the built-in resource table's "GameSkin/<name>.png"
+// (0 for none).
+int64_t Image(const JSONValue& style, const char* state) { return Member(style, {state, "m_Background", "fileID"}).integer; }
+
+class GameSkinAssetTest : public GameFolderTest
+{
+};
+
+TEST_F(GameSkinAssetTest, TheResourceFileHoldsTheSkinWithItsStyles)
+{
+    WriteGameFile("game.json", R"({"scenes": ["Main"]})");
+    WriteGameFile("Scenes/Main.json", R"({"objects": []})");
+    const BuildResult result = RunBuilder();
+    ASSERT_EQ(0, result.exitCode) << result.output;
+
+    SerializedFile* file = new SerializedFile();
+    ASSERT_EQ(SerializedFile::kOpened,
+              file->OpenForReading((DataFolder() + "/Resources/tolva default resources").c_str(), 4096, 0, 0, -1));
+    EXPECT_EQ(114, file->GetObjectClassID(11000)) << "a script object";
+    EXPECT_EQ(115, file->GetObjectClassID(11027)) << "its script record";
+    const SerializedObjectEntry* entry = file->FindObject(11000);
+    ASSERT_NE(nullptr, entry);
+    ASSERT_GE(entry->scriptTypeIndex, 0);
+    ASSERT_LT(size_t(entry->scriptTypeIndex), file->GetScriptReferences().size());
+    EXPECT_EQ(0, file->GetScriptReferences()[size_t(entry->scriptTypeIndex)].localSerializedFileIndex);
+    EXPECT_EQ(11027, file->GetScriptReferences()[size_t(entry->scriptTypeIndex)].localIdentifierInFile);
+
+    JSONValue script;
+    ASSERT_TRUE(StoredFields(*file, 11027, script));
+    EXPECT_EQ("GUISkin", Member(script, {"m_ClassName"}).text);
+    EXPECT_EQ("TolvaEngine", Member(script, {"m_Namespace"}).text);
+    EXPECT_EQ("TolvaEngine.dll", Member(script, {"m_AssemblyName"}).text);
+
+    JSONValue skin;
+    ASSERT_TRUE(StoredFields(*file, 11000, skin));
+    EXPECT_EQ("GameSkin", Member(skin, {"m_Name"}).text);
+    EXPECT_EQ(11027, Member(skin, {"m_Script", "fileID"}).integer);
+    EXPECT_EQ(0, Member(skin, {"m_GameObject", "fileID"}).integer);
+
+    // The images by the resource table's identifiers: box 11001, button active 11002, button
+    // hover 11003, button on hover 11004, button on 11005, button 11006, slider thumb active
+    // 11010, slider thumb 11011, its hover image 11012, toggle on 11016, toggle 11018, window on
+    // 11022, window 11023, textfield 11024, textfield on 11025, textfield hover 11026.
+    struct Expected
+    {
+        const char* field;
+        const char* name;
+        int64_t normal, hover, active, focused, onNormal, onHover;
+        int border;
+        bool lightText;
+        int alignment;       // TextAnchor: 1 upper centre, 4 middle centre
+        bool wordWrap;
+        int clipping;        // 1 clips
+        double fixedWidth, fixedHeight;
+        bool stretchWidth, stretchHeight;
+    };
+    const Expected styles[] = {
+        {"m_box", "box", 11001, 0, 0, 0, 0, 0, 4, true, 1, false, 0, 0, 0, true, false},
+        {"m_button", "button", 11006, 11003, 11002, 0, 11005, 11004, 4, true, 4, false, 0, 0, 0, true, false},
+        {"m_toggle", "toggle", 11018, 11014, 11013, 0, 11016, 11015, 4, true, 0, false, 0, 0, 0, true, false},
+        {"m_label", "label", 0, 0, 0, 0, 0, 0, 0, true, 0, true, 0, 0, 0, true, false},
+        {"m_window", "window", 11023, 0, 0, 0, 11022, 0, 4, true, 0, false, 0, 0, 0, true, false},
+        {"m_textField", "textfield", 11024, 11026, 0, 11025, 0, 0, 4, true, 0, false, 1, 0, 0, true, false},
+        {"m_textArea", "textarea", 11024, 11026, 0, 11025, 0, 0, 4, true, 0, true, 1, 0, 0, true, false},
+        {"m_horizontalSlider", "horizontalslider", 11009, 0, 0, 0, 0, 0, 4, false, 0, false, 0, 0, 12, true, false},
+        {"m_horizontalSliderThumb", "horizontalsliderthumb", 11011, 11012, 11010, 0, 0, 0, 4, false, 0, false, 0, 12, 12, true, false},
+        {"m_verticalSlider", "verticalslider", 11021, 0, 0, 0, 0, 0, 4, false, 0, false, 0, 12, 0, false, true},
+        {"m_verticalSliderThumb", "verticalsliderthumb", 11011, 11012, 11010, 0, 0, 0, 4, false, 0, false, 0, 12, 12, true, false},
+        {"m_horizontalScrollbar", "horizontalscrollbar", 11008, 0, 0, 0, 0, 0, 4, false, 0, false, 0, 0, 12, true, false},
+        {"m_horizontalScrollbarThumb", "horizontalscrollbarthumb", 11007, 0, 0, 0, 0, 0, 4, false, 0, false, 0, 0, 12, true, false},
+        {"m_horizontalScrollbarLeftButton", "horizontalscrollbarleftbutton", 0, 0, 0, 0, 0, 0, 0, false, 0, false, 0, 0, 0, true, false},
+        {"m_horizontalScrollbarRightButton", "horizontalscrollbarrightbutton", 0, 0, 0, 0, 0, 0, 0, false, 0, false, 0, 0, 0, true, false},
+        {"m_verticalScrollbar", "verticalscrollbar", 11020, 0, 0, 0, 0, 0, 4, false, 0, false, 0, 12, 0, false, true},
+        {"m_verticalScrollbarThumb", "verticalscrollbarthumb", 11019, 0, 0, 0, 0, 0, 4, false, 0, false, 0, 12, 0, true, false},
+        {"m_verticalScrollbarUpButton", "verticalscrollbarupbutton", 0, 0, 0, 0, 0, 0, 0, false, 0, false, 0, 0, 0, true, false},
+        {"m_verticalScrollbarDownButton", "verticalscrollbardownbutton", 0, 0, 0, 0, 0, 0, 0, false, 0, false, 0, 0, 0, true, false},
+        {"m_scrollView", "scrollview", 0, 0, 0, 0, 0, 0, 0, false, 0, false, 0, 0, 0, true, false},
+    };
+    for (const Expected& expected : styles)
+    {
+        const JSONValue& style = Member(skin, {expected.field});
+        ASSERT_EQ(JSONValue::kObject, style.kind) << expected.field;
+        EXPECT_EQ(expected.name, Member(style, {"m_Name"}).text);
+        EXPECT_EQ(expected.normal, Image(style, "m_Normal")) << expected.name;
+        EXPECT_EQ(expected.hover, Image(style, "m_Hover")) << expected.name;
+        EXPECT_EQ(expected.active, Image(style, "m_Active")) << expected.name;
+        EXPECT_EQ(expected.focused, Image(style, "m_Focused")) << expected.name;
+        EXPECT_EQ(expected.onNormal, Image(style, "m_OnNormal")) << expected.name;
+        EXPECT_EQ(expected.onHover, Image(style, "m_OnHover")) << expected.name;
+        EXPECT_EQ(expected.name == std::string("toggle") ? 11017 : 0, Image(style, "m_OnActive")) << expected.name;
+        EXPECT_EQ(0, Image(style, "m_OnFocused")) << expected.name;
+        for (const char* side : {"m_Left", "m_Right", "m_Top", "m_Bottom"})
+        {
+            EXPECT_EQ(expected.border, Member(style, {"m_Border", side}).integer) << expected.name << " " << side;
+            EXPECT_EQ(0, Member(style, {"m_Margin", side}).integer) << expected.name << " " << side;
+            EXPECT_EQ(0, Member(style, {"m_Padding", side}).integer) << expected.name << " " << side;
+            EXPECT_EQ(0, Member(style, {"m_Overflow", side}).integer) << expected.name << " " << side;
+        }
+        const double text = expected.lightText ? 0.9 : 0.0;
+        for (const char* channel : {"r", "g", "b"})
+            EXPECT_NEAR(text, NumberOf(Member(style, {"m_Normal", "m_TextColor", channel})), 1e-6) << expected.name;
+        EXPECT_EQ(1.0, NumberOf(Member(style, {"m_Normal", "m_TextColor", "a"}))) << expected.name;
+        EXPECT_EQ(0.0, NumberOf(Member(style, {"m_Hover", "m_TextColor", "r"}))) << expected.name;
+        EXPECT_EQ(0, Member(style, {"m_Font", "fileID"}).integer) << expected.name;
+        EXPECT_EQ(expected.alignment, Member(style, {"m_Alignment"}).integer) << expected.name;
+        EXPECT_EQ(expected.wordWrap, FlagOf(Member(style, {"m_WordWrap"}))) << expected.name;
+        EXPECT_EQ(expected.clipping, Member(style, {"m_TextClipping"}).integer) << expected.name;
+        EXPECT_EQ(expected.fixedWidth, NumberOf(Member(style, {"m_FixedWidth"}))) << expected.name;
+        EXPECT_EQ(expected.fixedHeight, NumberOf(Member(style, {"m_FixedHeight"}))) << expected.name;
+        EXPECT_EQ(expected.stretchWidth, FlagOf(Member(style, {"m_StretchWidth"}))) << expected.name;
+        EXPECT_EQ(expected.stretchHeight, FlagOf(Member(style, {"m_StretchHeight"}))) << expected.name;
+    }
+    file->Release();
 }
 }

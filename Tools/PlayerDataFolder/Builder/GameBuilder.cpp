@@ -16,10 +16,13 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ModuleManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/IMGUI/GUIManagedCalls.h"
+#include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Mono/LoadMonoLibrary.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/NetworkLegacy/NetworkManager.h"
+#include "Runtime/Mono/Serialization/GUIStyleScriptingClass.h"
 #include "Runtime/Mono/Serialization/ScriptObjectJSON.h"
 #include "Runtime/Preload/ResourceManager.h"
 #include "Runtime/Scripting/MonoScript.h"
@@ -212,7 +215,10 @@ public:
             if (!m_Objects.Files()[i]->external && !WriteFile(files[i], folder / m_Objects.Files()[i]->name, error))
                 return false;
         }
-        return streamData.Write(folder, error) && m_Assets.WriteAudioData(folder, error);
+        // The built-in resources last, while the scripting manager still finds the built-in
+        // skin's class.
+        return streamData.Write(folder, error) && m_Assets.WriteAudioData(folder, error) &&
+               WriteDefaultResources(m_Sources.builtinResourceFolder, folder.string(), error);
     }
 
 private:
@@ -734,7 +740,11 @@ void InitializeBuilderEngine()
         ModuleManager::Get().ProvideModule("TolvaAds", RegisterModule_TolvaAds);
         ModuleManager::Get().ProvideModule("TolvaAnalytics", RegisterModule_TolvaAnalytics);
         ModuleManager::Get().ProvideModule("TolvaConnect", RegisterModule_TolvaConnect);
+        // The GUI's script bindings make the managed styles that script fields of styles (the
+        // built-in skin's included) are stored through.
+        ModuleManager::Get().ProvideModule("IMGUI", RegisterModule_IMGUI);
     }
+    SetGUIStyleClassQuery(&GetManagedGUIStyleClass);
     RegisterBuiltinClasses();
     Object::InitializeAllClasses();
     Tolva::GameObject::InitializeMessageIdentifiers();

@@ -20,13 +20,14 @@ struct BuildSources
     std::string configFolder;           // the runtime's configuration
     std::string engineAssembly;         // "TolvaEngine.dll"
     std::string compiler = "mcs";       // the C# compiler
+    std::string builtinResourceFolder;  // the built-in resources' sources (DefaultResources.h)
 };
 
 // The engine's start-up the builder needs (memory, the class registry, the manager slots); once
 // per process, before the first build.
 void InitializeBuilderEngine();
 
-// Builds gameFolder into dataFolder; false with the error line(s) in error. An existing
+// Builds gameFolder into dataFolder, the built-in resources file included; false with the error line(s) in error. An existing
 // dataFolder is replaced only when it is a player data folder (it holds "globalgamemanagers").
 bool BuildDataFolder(const std::string& gameFolder, const std::string& dataFolder, const BuildSources& sources, std::string& error);
 }

@@ -33,6 +33,16 @@ const SkinImage kSkinImages[] = {
 const int kClampWrap = 1;
 }
 
+int64_t GameSkinImageIdentifier(const std::string& name)
+{
+    for (const SkinImage& image : kSkinImages)
+    {
+        if (name == image.name)
+            return image.localIdentifier;
+    }
+    return 0;
+}
+
 bool AddGameSkinTextures(const std::string& sourceFolder, SceneObjects& objects, BuiltFile& file, std::string& error)
 {
     for (const SkinImage& image : kSkinImages)

@@ -4,6 +4,7 @@
 // from the PNGs in the built-in resource folder's "GameSkin" folder (Tools/GameSkinImages draws
 // them), each point-filtered and clamped so that the skin's nine-slices keep their frames sharp.
 
+#include <cstdint>
 #include <string>
 
 namespace GameBuilder
@@ -13,4 +14,7 @@ class SceneObjects;
 
 // Adds the skin's images from sourceFolder/GameSkin to file; false with the cause in error.
 bool AddGameSkinTextures(const std::string& sourceFolder, SceneObjects& objects, BuiltFile& file, std::string& error);
+
+// The local identifier of the skin's image of the name ("button hover"); 0 for no such image.
+int64_t GameSkinImageIdentifier(const std::string& name);
 }

@@ -153,6 +153,13 @@ public class StyleCases : MonoBehaviour
         MethodInfo builtinSkin = typeof(GUIUtility).GetMethod("Internal_GetBuiltinSkin", internalStatic);
         Debug.Log("built-in skin 1: " + (builtinSkin.Invoke(null, new object[] { 1 }) == null ? "null" : "a skin") + ", default skin button "
                   + GUI.skin.button.name + ", pages scroll bars " + typeof(GUI).GetProperty("usePageScrollbars", internalStatic).GetValue(null, null));
+        GUISkin skin = GUI.skin;
+        RectOffset border = skin.button.border;
+        Debug.Log("default skin " + skin.name + ", built-in skin 0 is it: " + ReferenceEquals(builtinSkin.Invoke(null, new object[] { 0 }), skin)
+                  + ", button border " + border.left + " " + border.right + " " + border.top + " " + border.bottom + " on hover "
+                  + skin.button.onHover.background.name + " text " + F(skin.button.normal.textColor.r) + ", thumb "
+                  + F(skin.horizontalSliderThumb.fixedWidth) + " x " + F(skin.horizontalSliderThumb.fixedHeight) + ", text area wraps "
+                  + skin.textArea.wordWrap + " " + skin.textArea.clipping + ", styles " + skin.FindStyle("VerticalScrollbarThumb").name);
         Debug.Log("leaving the GUI: " + Raised(() => { GUIUtility.ExitGUI(); return 0; }));
 
         GUIStyle broken = new GUIStyle();
