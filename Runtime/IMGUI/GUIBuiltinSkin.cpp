@@ -10,10 +10,6 @@ namespace
 {
 const char* const kGameSkinName = "GameSkin/GameSkin.guiskin";
 const int kMonoBehaviourClassID = 114;
-// Where the data builder stores the skin's script record in the resource file. A script object
-// is made with its script's class only when its script is in memory already: the record is
-// loaded before the skin.
-const int64_t kGameSkinScriptIdentifier = 11027;
 
 // Loads every object a reference names as the references are visited.
 class ReferenceLoader : public GenerateIDFunctor

@@ -5,6 +5,8 @@
 // (GameSkinTextures.h) as nine-slices with light text. Made over the running scripting runtime
 // and its scripting manager, which find the skin class in the engine's assembly.
 
+#include "Runtime/IMGUI/GUIBuiltinSkin.h"
+
 #include <cstdint>
 #include <string>
 
@@ -13,9 +15,9 @@ namespace GameBuilder
 struct BuiltFile;
 class SceneObjects;
 
-// Where the built-in resource table finds the skin, and where its script record is.
+// Where the built-in resource table finds the skin; its script record is at
+// kGameSkinScriptIdentifier.
 const int64_t kGameSkinIdentifier = 11000;
-const int64_t kGameSkinScriptIdentifier = 11027;
 
 // Adds the skin and its script record to file, which holds the skin's images; false with the
 // cause in error.
