@@ -105,27 +105,6 @@ const uint8_t* WriteConstantBufferValues(const uint8_t* stream, int bufferIndex,
     }
 }
 
-namespace
-{
-// The values outside any constant buffer lead a program's value stream: every Direct3D 11 value
-// lives in a constant buffer, so they are passed over.
-const uint8_t* SkipLooseValues(const uint8_t* stream, const std::vector<GpuProgramParameters::ValueParameter>& params)
-{
-    for (;;)
-    {
-        const int32_t position = ReadStreamInt(stream);
-        if (position == -1)
-            return stream;
-        if (position < 0 || static_cast<size_t>(position) >= params.size())
-        {
-            ErrorString("d3d11: program values do not match the program's parameters");
-            return nullptr;
-        }
-        stream += params[static_cast<size_t>(position)].m_IsMatrix ? 64 : 16;
-    }
-}
-}
-
 D3D11GpuProgram::D3D11GpuProgram(D3D11GfxDevice& device, ShaderType stage)
     : m_Device(device), m_Stage(stage), m_LevelCode(0), m_Native(nullptr)
 {
@@ -178,7 +157,10 @@ void D3D11GpuProgram::ApplyGpuProgram(const GpuProgramParameters& params, const 
 {
     ConstantBuffersD3D11& pool = m_Device.GetConstantBuffers();
     pool.ResetStageSlots(m_Stage);
-    const uint8_t* at = paramsBuffer != nullptr ? SkipLooseValues(paramsBuffer, params.GetValueParams()) : nullptr;
+    // The values outside any constant buffer lead the stream: every Direct3D 11 value lives in a
+    // constant buffer, so they are passed over.
+    const uint8_t* at =
+        paramsBuffer != nullptr ? WriteConstantBufferValues(paramsBuffer, -1, pool, params.GetValueParams()) : nullptr;
     for (const GpuProgramParameters::ConstantBuffer& buffer : params.GetConstantBuffers())
     {
         const int index = pool.SetBufferStageSlot(buffer.m_Name, m_Stage, buffer.m_BindIndex, buffer.m_Size);

@@ -25,7 +25,8 @@ int ExtractD3D11Bytecode(int programType, const uint8_t* data, size_t size, dyna
 // Writes one constant buffer's values from the value stream into the pool: entries of a
 // parameter position (in params) and its data, 16 floats for a matrix (64 bytes written) or 4
 // (its column count of them written, truncated to integers for an integer parameter), up to the
-// position -1. Returns the stream after it, or null when a position names no parameter.
+// position -1; a buffer index of -1 passes the values over. Returns the stream after it, or null
+// when a position names no parameter.
 const uint8_t* WriteConstantBufferValues(const uint8_t* stream, int bufferIndex, ConstantBuffersD3D11& pool,
                                          const std::vector<GpuProgramParameters::ValueParameter>& params);
 

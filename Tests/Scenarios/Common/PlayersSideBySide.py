@@ -47,3 +47,24 @@ def run_side_by_side(commands, environment=None):
                     print("%s: stopped" % name, flush=True)
         time.sleep(0.1)
     return 0 if all(code == 0 for code in results.values()) else 1
+
+
+def run_roles_on_one_port(arguments, roles):
+    """Runs one scenario runner a role at once, the players meeting on one free port. arguments
+    are the runner, the data builder, the player, the scenario folder, the work folder and the
+    time limit; the first role's expected log is the scenario folder's expected.txt, every other
+    role's the one in the subfolder named after it. In each, "{port}" becomes the port and
+    "{game}" the game folder relative to the role's generated scenario folder."""
+    runner, builder, player, scenario, work, limit = arguments
+    port = free_udp_ports(1)[0]
+    commands = []
+    for index, role in enumerate(roles):
+        folder = os.path.join(work, role)
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(scenario, role if index > 0 else "", "expected.txt")) as template:
+            text = template.read()
+        text = text.replace("{port}", str(port)).replace("{game}", os.path.relpath(scenario, folder))
+        with open(os.path.join(folder, "expected.txt"), "w") as expected:
+            expected.write(text)
+        commands.append((role, [runner, builder, player, folder, os.path.join(work, role + "Work"), limit]))
+    return run_side_by_side(commands)

@@ -13,24 +13,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Common"))
-from PlayersSideBySide import free_udp_ports, run_side_by_side
-
-
-def main():
-    runner, builder, player, scenario, work, limit = sys.argv[1:7]
-    port = free_udp_ports(1)[0]
-    commands = []
-    for role in ("Host", "Client"):
-        folder = os.path.join(work, role)
-        os.makedirs(folder, exist_ok=True)
-        with open(os.path.join(scenario, "Client" if role == "Client" else "", "expected.txt")) as template:
-            text = template.read()
-        text = text.replace("{port}", str(port)).replace("{game}", os.path.relpath(scenario, folder))
-        with open(os.path.join(folder, "expected.txt"), "w") as expected:
-            expected.write(text)
-        commands.append((role, [runner, builder, player, folder, os.path.join(work, role + "Work"), limit]))
-    return run_side_by_side(commands)
-
+from PlayersSideBySide import run_roles_on_one_port
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_roles_on_one_port(sys.argv[1:7], ("Host", "Client")))
