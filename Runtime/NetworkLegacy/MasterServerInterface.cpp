@@ -60,7 +60,13 @@ std::string AddressText(const RakNet::SystemAddress& address)
 std::string LocalAddressCell()
 {
     char slots[kIPSlotCount][kIPSlotSize];
-    const int count = GetIPs(slots);
+    int count = GetIPs(slots);
+    // A machine whose only interface is the loopback still hosts the players on it.
+    if (count == 0)
+    {
+        std::strncpy(slots[0], "127.0.0.1", kIPSlotSize);
+        count = 1;
+    }
     return std::string(&slots[0][0], size_t(count) * kIPSlotSize);
 }
 }
@@ -164,8 +170,6 @@ bool MasterServerInterface::UpdateHostRow()
     if (network == nullptr)
         return false;
     const std::string addresses = LocalAddressCell();
-    if (addresses.empty())
-        NetErrorLog(this, "Could not retrieve internal IP address. Host registration failed.");
     const int own = m_DedicatedServer ? 0 : 1;
     const std::vector<RakNet::DatabaseCell> cells = {
         RakNet::DatabaseCell::Numeric("NAT", network->GetUseNat() ? 1 : 0),

@@ -120,28 +120,23 @@ TEST_F(MasterServerTest, ARunningServerIsRegisteredListedAndUnregistered)
 
     masterServer->RequestHostList("Tanks");
     ASSERT_TRUE(RunUntil(service, [&] { return Count("Incoming host list query response from master server.") == 1; }));
+    // The row holds the machine's addresses, or 127.0.0.1 on a machine with no other.
     char slots[kIPSlotCount][kIPSlotSize];
     const int addresses = GetIPs(slots);
-    if (addresses == 0)
-    {
-        // No address beside 127.0.0.1: the row has none, which a list does not take.
-        EXPECT_TRUE(masterServer->PollHostList().empty());
-    }
-    else
-    {
-        ASSERT_EQ(masterServer->PollHostList().size(), 1u);
-        const HostData& host = masterServer->PollHostList()[0];
-        EXPECT_EQ(host.gameType, "Tanks");
-        EXPECT_EQ(host.gameName, "Arena");
-        EXPECT_EQ(host.comment, "all welcome");
-        EXPECT_EQ(host.connectedPlayers, 1);
-        EXPECT_EQ(host.playerLimit, 9);
-        EXPECT_EQ(host.port, network->GetLocalPort());
-        EXPECT_EQ(host.guid, network->GetLocalGUID());
-        EXPECT_FALSE(host.passwordProtected);
-        ASSERT_EQ(host.IP.size(), size_t(addresses));
-        EXPECT_EQ(host.IP[0], std::string(slots[0], strnlen(slots[0], kIPSlotSize)));
-    }
+    const std::string first =
+        addresses == 0 ? std::string("127.0.0.1") : std::string(slots[0], strnlen(slots[0], kIPSlotSize));
+    ASSERT_EQ(masterServer->PollHostList().size(), 1u);
+    const HostData& host = masterServer->PollHostList()[0];
+    EXPECT_EQ(host.gameType, "Tanks");
+    EXPECT_EQ(host.gameName, "Arena");
+    EXPECT_EQ(host.comment, "all welcome");
+    EXPECT_EQ(host.connectedPlayers, 1);
+    EXPECT_EQ(host.playerLimit, 9);
+    EXPECT_EQ(host.port, network->GetLocalPort());
+    EXPECT_EQ(host.guid, network->GetLocalGUID());
+    EXPECT_FALSE(host.passwordProtected);
+    ASSERT_EQ(host.IP.size(), size_t(addresses == 0 ? 1 : addresses));
+    EXPECT_EQ(host.IP[0], first);
 
     masterServer->UnregisterHost();
     EXPECT_FALSE(masterServer->IsRegistered());
