@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <limits>
@@ -226,8 +227,8 @@ TEST(WebDownload, TheEstimateIsTheBytesLeftAtTheAverageRate)
 
 namespace
 {
-// Answers one request with a body of ten bytes, of which the first six come at once and the rest
-// once the test lets them go.
+// Answers one request with a body of ten bytes, of which the first six come once the test lets the
+// answer start and the rest once it lets them go.
 class HeldAnswerServer
 {
 public:
@@ -242,12 +243,8 @@ public:
         close(m_Socket);
     }
     TolvaStr Url() const { return "http://127.0.0.1:" + TolvaStr(std::to_string(m_Port).c_str()) + "/held"; }
-    void LetTheRestGo()
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Go = true;
-        m_Wake.notify_all();
-    }
+    void LetTheAnswerStart() { Allow(1); }
+    void LetTheRestGo() { Allow(2); }
 
 private:
     void Serve()
@@ -265,20 +262,30 @@ private:
             request.append(block, size_t(got));
         }
         const std::string first = "HTTP/1.1 200 OK\r\nContent-Length: 10\r\nConnection: close\r\n\r\nfirst.";
+        AwaitStage(1);
         send(client, first.data(), first.size(), MSG_NOSIGNAL);
-        {
-            std::unique_lock<std::mutex> lock(m_Mutex);
-            m_Wake.wait(lock, [this] { return m_Go; });
-        }
+        AwaitStage(2);
         send(client, "rest", 4, MSG_NOSIGNAL);
         close(client);
+    }
+
+    void Allow(int stage)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Stage = std::max(m_Stage, stage);
+        m_Wake.notify_all();
+    }
+    void AwaitStage(int stage)
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Wake.wait(lock, [this, stage] { return m_Stage >= stage; });
     }
 
     int m_Port;
     int m_Socket;
     std::mutex m_Mutex;
     std::condition_variable m_Wake;
-    bool m_Go = false;
+    int m_Stage = 0;
     std::thread m_Thread;
 };
 }
@@ -290,6 +297,7 @@ TEST(WebDownload, TheBytesSoFarAreReadWhileTheRestIsAwaited)
     HeldAnswerServer server;
     Download download(WebDownload::Create(server.Url(), nullptr, -1, WebRequestHeaders()));
     EXPECT_EQ(std::numeric_limits<double>::infinity(), download->GetETA()) << "nothing known at the start";
+    server.LetTheAnswerStart();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while ((download->GetPartialSize() < 6 || download->GetProgress() < 0.6f) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
