@@ -5,6 +5,7 @@
 // the rate ratio native/script (the script should keep at least 80 % of the native rate: at
 // least 0.8).
 
+#include "Benchmarks/Common/Elapsed.h"
 #include "Benchmarks/Common/ScriptWorld.h"
 #include "Runtime/AI/AIModule.h"
 #include "Runtime/AI/Internal/Components/NavMeshQueryRecords.h"
@@ -15,7 +16,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -61,12 +61,8 @@ MonoClass* StartScriptWorld()
     return probe;
 }
 
-typedef std::chrono::steady_clock Clock;
-
-double MicrosecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-}
+using TolvaBench::Clock;
+using TolvaBench::MicrosecondsSince;
 
 void BM_CalculatePath(benchmark::State& state)
 {

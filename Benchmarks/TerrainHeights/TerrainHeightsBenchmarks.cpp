@@ -4,12 +4,12 @@
 // give each one's microseconds per read and the rate ratio copy/heights (the goal: at least 0.5,
 // reading the terrain at least half as fast as copying the floats).
 
+#include "Benchmarks/Common/Elapsed.h"
 #include "Benchmarks/Common/ScriptWorld.h"
 #include "Runtime/Terrain/TerrainManager.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -40,12 +40,8 @@ MonoClass* StartScriptWorld()
     return probe;
 }
 
-typedef std::chrono::steady_clock Clock;
-
-double MicrosecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-}
+using TolvaBench::Clock;
+using TolvaBench::MicrosecondsSince;
 
 // The script's sum of one height per read, or a NaN when the call raised.
 float Invoke(MonoMethod* method, int count)

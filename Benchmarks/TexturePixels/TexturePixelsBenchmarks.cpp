@@ -4,13 +4,13 @@
 // same load; the counters give each one's microseconds per fill and the ratios script/native and
 // script/memcpy (the script should keep at least 80 % of the native rate: ratio at most 1.25).
 
+#include "Benchmarks/Common/Elapsed.h"
 #include "Benchmarks/Common/ScriptWorld.h"
 #include "Runtime/GfxDevice/GfxNullDevice.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,12 +49,8 @@ MonoClass* StartScriptWorld()
     return probe;
 }
 
-typedef std::chrono::steady_clock Clock;
-
-double MicrosecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-}
+using TolvaBench::Clock;
+using TolvaBench::MicrosecondsSince;
 
 void BM_SetPixels32AndApply(benchmark::State& state)
 {
