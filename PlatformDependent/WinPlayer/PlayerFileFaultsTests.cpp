@@ -213,7 +213,8 @@ TEST_F(PlayerFileFaultsTest, EveryRunOnOneHomeDrawsTheSameFrameAndAQualityAskedF
     const DrawnRun second = RunDrawn(home);
     ASSERT_TRUE(first.process.ExitedWith(0)) << first.text;
     ASSERT_TRUE(second.process.ExitedWith(0)) << second.text;
-    EXPECT_EQ(0, DifferingPixels(first.frame, second.frame)) << "the stored quality is the one the first run drew with";
+    EXPECT_EQ(0, DifferingPixels(first.frame, second.frame))
+        << "the stored quality is the one the first run drew with\nfirst run:\n" << first.text << "\nsecond run:\n" << second.text;
 
     // The lowest level ("Fastest": no shadows, no anti-aliasing) draws a different picture from
     // the sample's level 5 in the run that asks for it, and again in the next one.
@@ -222,7 +223,8 @@ TEST_F(PlayerFileFaultsTest, EveryRunOnOneHomeDrawsTheSameFrameAndAQualityAskedF
     const DrawnRun next = RunDrawn(other);
     ASSERT_TRUE(asked.process.ExitedWith(0)) << asked.text;
     ASSERT_TRUE(next.process.ExitedWith(0)) << next.text;
-    EXPECT_EQ(0, DifferingPixels(asked.frame, next.frame)) << "the level asked for is drawn in the same run";
+    EXPECT_EQ(0, DifferingPixels(asked.frame, next.frame))
+        << "the level asked for is drawn in the same run\nrun asking:\n" << asked.text << "\nnext run:\n" << next.text;
     EXPECT_GT(DifferingPixels(first.frame, asked.frame), 10000) << asked.text;
 }
 

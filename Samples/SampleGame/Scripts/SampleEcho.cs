@@ -9,8 +9,8 @@ public class SampleEcho : MonoBehaviour
 {
     const string kPart = "SampleEcho";
     const string kMessage = "hello over the loopback";
-    const int kFirstPort = 20000;
-    const int kPortSpan = 10000;
+    const int kFirstPort = 61000;
+    const int kPortSpan = 4000;
     const int kTries = 32;
     const int kMaximumFrames = 3000;
     readonly byte[] m_Buffer = new byte[1024];
@@ -29,9 +29,10 @@ public class SampleEcho : MonoBehaviour
         ConnectionConfig config = new ConnectionConfig();
         m_Channel = config.AddChannel(QosType.Reliable);
         HostTopology topology = new HostTopology(config, 2);
-        // The first free port from one that the process's own number picks, below the ports the
-        // system hands out by itself, so that other games running on the machine, this one among
-        // them, seldom meet a port taken.
+        // The first free port from one that the process's own number picks, above the ports the
+        // system hands out by itself and those servers are usually given, so that other games
+        // running on the machine, this one among them, seldom meet a port taken: a taken port is
+        // an error, and an error opens the development console over the game.
         int first = kFirstPort + System.Diagnostics.Process.GetCurrentProcess().Id % kPortSpan;
         int port = first;
         for (; m_Server < 0 && port < first + kTries; ++port)
