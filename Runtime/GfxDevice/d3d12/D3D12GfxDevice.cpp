@@ -106,6 +106,7 @@ D3D12GfxDevice::D3D12GfxDevice()
     , m_Textures(m_Views)
     , m_SamplersMade(InitializeSamplers(GetD3D12Device()))
     , m_Binding(this, MakeNullDescriptors(m_NullTextureView, m_NullUnorderedAccessView))
+    , m_Compute(GetD3D12Device(), m_Views, *this, MakeNullDescriptors(m_NullTextureView, m_NullUnorderedAccessView))
     , m_SwapChain(new D3D12SwapChain(D3D12SwapChain::kChangesTarget))
     , m_WorldViewDirty(true)
     , m_Scissor(0, 0, 0, 0)
@@ -152,6 +153,7 @@ D3D12GfxDevice::~D3D12GfxDevice()
     m_BackBufferColor = m_BackBufferDepth = nullptr;
     ReleaseSharedResources();
     m_Textures.Clear();
+    m_Compute.Clear();
     m_VertexDeclarations.Clear();
     m_ConstantBuffers.Clear();
     m_Submission.reset();
@@ -407,7 +409,7 @@ bool D3D12GfxDevice::FindTexture(TextureID texture, D3D12BindableResource& found
     return true;
 }
 
-bool D3D12GfxDevice::FindComputeBuffer(int, D3D12BindableResource&)
+bool D3D12GfxDevice::FindComputeBuffer(int buffer, D3D12BindableResource& found)
 {
-    return false;
+    return m_Compute.FindBuffer(static_cast<ComputeBufferID>(buffer), found);
 }
