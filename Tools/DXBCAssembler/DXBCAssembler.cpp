@@ -11,11 +11,17 @@ namespace
 {
 enum Opcode : uint32_t
 {
-    kOpAdd = 0, kOpDp3 = 16, kOpDp4 = 17, kOpMad = 50, kOpMov = 54, kOpMul = 56, kOpRet = 62, kOpSample = 69,
+    kOpAdd = 0, kOpDp3 = 16, kOpDp4 = 17, kOpIAdd = 30, kOpIShl = 41, kOpMad = 50, kOpMov = 54, kOpMul = 56, kOpRet = 62, kOpSample = 69,
     kOpDclResource = 88, kOpDclConstantBuffer = 89, kOpDclSampler = 90, kOpDclInput = 95, kOpDclInputPs = 98, kOpDclOutput = 101,
-    kOpDclOutputSiv = 103, kOpDclTemps = 104, kOpDclGlobalFlags = 106,
+    kOpDclOutputSiv = 103, kOpDclTemps = 104, kOpDclGlobalFlags = 106, kOpDclThreadGroup = 155, kOpDclStructuredView = 158, kOpDclStructuredResource = 162,
+    kOpStoreStructured = 168,
 };
-enum OperandType : uint32_t { kTemp = 0, kInput = 1, kOutput = 2, kImmediate = 4, kSampler = 6, kResource = 7, kConstantBuffer = 8 };
+enum OperandType : uint32_t
+{
+    kTemp = 0, kInput = 1, kOutput = 2, kImmediate = 4, kSampler = 6, kResource = 7, kConstantBuffer = 8, kUnorderedAccess = 30,
+    kThreadId = 32,
+};
+const uint32_t kOneComponent = 1;
 const uint32_t kFourComponents = 2;
 const uint32_t kSelectMask = 0, kSelectSwizzle = 1;
 const uint32_t kRefactoringAllowed = 1u << 11;
@@ -23,7 +29,7 @@ const uint32_t kInterpolationLinear = 2;
 const uint32_t kSystemValuePosition = 1;
 const uint32_t kResourceTexture2D = 3;
 const uint32_t kReturnFloat4 = 0x5555;   // float in each component's four bits
-const uint32_t kResourceSlots = 128, kSamplerSlots = 16;
+const uint32_t kResourceSlots = 128, kSamplerSlots = 16, kUnorderedAccessSlots = 64;
 
 std::string Trim(const std::string& text)
 {
@@ -147,6 +153,13 @@ bool ParseOperand(const std::string& text, Role role, Operand& operand)
     if (text.compare(0, 2, "l(") == 0 && !destination && text.back() == ')')
     {
         const std::vector<std::string> values = Arguments(text.substr(2, text.size() - 3));
+        // One whole number is one integer component.
+        uint32_t whole;
+        if (values.size() == 1 && Number(values[0], whole))
+        {
+            operand.tokens = {kOneComponent | kImmediate << 12, whole};
+            return true;
+        }
         if (values.size() != 4)
             return false;
         operand.tokens.push_back(OperandToken(kImmediate, 0, 0, 0));
@@ -164,6 +177,20 @@ bool ParseOperand(const std::string& text, Role role, Operand& operand)
     }
     std::string index, suffix;
     uint32_t type;
+    // The thread's index in the dispatch has no register number.
+    if (SplitRegister(text, "vThreadID", index, suffix))
+    {
+        if (!index.empty())
+            return false;
+        uint32_t swizzle;
+        if (role == kDeclaration && ParseMask(suffix, operand.mask))
+            operand.tokens.push_back(OperandToken(kThreadId, kSelectMask, operand.mask, 0));
+        else if (role == kSource && ParseSwizzle(suffix, swizzle))
+            operand.tokens.push_back(OperandToken(kThreadId, kSelectSwizzle, swizzle, 0));
+        else
+            return false;
+        return true;
+    }
     if (SplitRegister(text, "cb", index, suffix))
         type = kConstantBuffer;
     else if (SplitRegister(text, "t", index, suffix))
@@ -176,6 +203,8 @@ bool ParseOperand(const std::string& text, Role role, Operand& operand)
         type = kInput;
     else if (SplitRegister(text, "o", index, suffix))
         type = kOutput;
+    else if (SplitRegister(text, "u", index, suffix))
+        type = kUnorderedAccess;
     else
         return false;
     uint32_t first = 0, second = 0;
@@ -206,7 +235,7 @@ bool ParseOperand(const std::string& text, Role role, Operand& operand)
     }
     if (destination)
     {
-        const bool writable = type == kOutput || type == kTemp || (role == kDeclaration && type == kInput);
+        const bool writable = type == kOutput || type == kTemp || type == kUnorderedAccess || (role == kDeclaration && type == kInput);
         if (!writable || !ParseMask(suffix, operand.mask))
             return false;
         operand.tokens.push_back(OperandToken(type, kSelectMask, operand.mask, 1));
@@ -214,7 +243,7 @@ bool ParseOperand(const std::string& text, Role role, Operand& operand)
     else
     {
         uint32_t swizzle;
-        if (type == kOutput || !ParseSwizzle(suffix, swizzle))
+        if (type == kOutput || type == kUnorderedAccess || !ParseSwizzle(suffix, swizzle))
             return false;
         operand.tokens.push_back(OperandToken(type, kSelectSwizzle, swizzle, type == kConstantBuffer ? 2 : 1));
     }
@@ -319,6 +348,40 @@ struct Assembler
             Emit(kOpDclResource, kResourceTexture2D << 11, {operand.tokens[0] & ~0xFFFu, operand.tokens[1], kReturnFloat4});
             return true;
         }
+        if (name == "dcl_thread_group")
+        {
+            uint32_t counts[3];
+            if (program.kind != dxbcasm::kCompute || args.size() != 3 || !Number(args[0], counts[0]) || !Number(args[1], counts[1]) ||
+                !Number(args[2], counts[2]) || counts[0] == 0 || counts[1] == 0 || counts[2] == 0)
+                return Fail(error, "dcl_thread_group wants a compute program and three counts above 0");
+            Emit(kOpDclThreadGroup, 0, {counts[0], counts[1], counts[2]});
+            return true;
+        }
+        if (name == "dcl_uav_structured")
+        {
+            Operand operand;
+            uint32_t stride;
+            if (program.kind != dxbcasm::kCompute || args.size() != 2 || args[0].compare(0, 1, "u") != 0 || args[0].find('.') != std::string::npos ||
+                !ParseOperand(args[0], kDeclaration, operand) || operand.reg >= kUnorderedAccessSlots || !Number(args[1], stride) ||
+                stride == 0 || stride % 4 != 0)
+                return Fail(error, "dcl_uav_structured wants a compute program, u<n> (n below 64) and a stride of whole 4-byte words");
+            program.unorderedAccessViews = std::max(program.unorderedAccessViews, operand.reg + 1);
+            // A view's declaration has no components.
+            Emit(kOpDclStructuredView, 0, {operand.tokens[0] & ~0xFFFu, operand.tokens[1], stride});
+            return true;
+        }
+        if (name == "dcl_resource_structured")
+        {
+            Operand operand;
+            uint32_t stride;
+            if (program.kind != dxbcasm::kCompute || args.size() != 2 || args[0].compare(0, 1, "t") != 0 || args[0].find('.') != std::string::npos ||
+                !ParseOperand(args[0], kSource, operand) || operand.reg >= kResourceSlots || !Number(args[1], stride) || stride == 0 ||
+                stride % 4 != 0)
+                return Fail(error, "dcl_resource_structured wants a compute program, t<n> (n below 128) and a stride of whole 4-byte words");
+            program.resourceViews = std::max(program.resourceViews, operand.reg + 1);
+            Emit(kOpDclStructuredResource, 0, {operand.tokens[0] & ~0xFFFu, operand.tokens[1], stride});
+            return true;
+        }
         if (name == "sample")
             return Sample(args, error);
         struct Arithmetic
@@ -329,6 +392,7 @@ struct Assembler
         };
         static const Arithmetic kArithmetic[] = {
             {"mov", kOpMov, 1}, {"add", kOpAdd, 2}, {"mul", kOpMul, 2}, {"mad", kOpMad, 3}, {"dp3", kOpDp3, 2}, {"dp4", kOpDp4, 2},
+            {"iadd", kOpIAdd, 2}, {"ishl", kOpIShl, 2}, {"store_structured", kOpStoreStructured, 3},
         };
         for (const Arithmetic& a : kArithmetic)
         {
@@ -342,6 +406,10 @@ struct Assembler
                 Operand operand;
                 if (!ParseOperand(args[i], i == 0 ? kDestination : kSource, operand))
                     return Fail(error, "bad operand '" + args[i] + "'");
+                // Only a structured store writes a view, and it writes nothing else.
+                const bool view = (operand.tokens[0] >> 12 & 0xFF) == kUnorderedAccess;
+                if (i == 0 && view != (a.opcode == kOpStoreStructured))
+                    return Fail(error, name + (view ? " cannot write '" : " wants u<n> to write, not '") + args[i] + "'");
                 operands.insert(operands.end(), operand.tokens.begin(), operand.tokens.end());
             }
             Emit(a.opcode, 0, operands);
@@ -383,6 +451,8 @@ struct Assembler
         const bool output = name.compare(0, 10, "dcl_output") == 0;
         Operand operand;
         std::string semantic;
+        if (output && program.kind == dxbcasm::kCompute)
+            return Fail(error, "a compute program has no outputs");
         if (name == "dcl_output_siv")
         {
             if (args.size() != 2 || args[1] != "position" || !Declared(args[0], true, operand, semantic) || !semantic.empty())
@@ -403,8 +473,17 @@ struct Assembler
             target = Trim(rest.substr(7));
             controls = kInterpolationLinear << 11;
         }
+        else if (name == "dcl_input" && program.kind == dxbcasm::kCompute)
+        {
+            // A compute program's one input is the thread's index; it has no signature.
+            if (rest.compare(0, 9, "vThreadID") != 0 || !ParseOperand(rest, kDeclaration, operand))
+                return Fail(error, "a compute program's dcl_input wants vThreadID.<mask>");
+            Emit(kOpDclInput, 0, {operand.tokens[0]});
+            return true;
+        }
         else if (name == "dcl_input" && program.kind != dxbcasm::kVertex)
             return Fail(error, "a pixel program declares its inputs with dcl_input_ps");
+
         if (!Declared(target, output, operand, semantic))
             return Fail(error, name + " wants " + (output ? "o" : "v") + "<n>.<mask>");
         const bool pixelTarget = output && program.kind == dxbcasm::kPixel;
@@ -446,13 +525,14 @@ bool Assemble(const std::string& text, Program& program, std::string& error)
         std::string message;
         if (!versioned)
         {
-            if (line.size() != 6 || (line.compare(0, 3, "vs_") != 0 && line.compare(0, 3, "ps_") != 0) || line[4] != '_' ||
-                (line[3] != '4' && line[3] != '5') || line[5] != '0')
+            const bool compute = line == "cs_5_0";
+            if (!compute && (line.size() != 6 || (line.compare(0, 3, "vs_") != 0 && line.compare(0, 3, "ps_") != 0) || line[4] != '_' ||
+                             (line[3] != '4' && line[3] != '5') || line[5] != '0'))
             {
-                error = "line " + std::to_string(number) + ": not a vs_4_0, vs_5_0, ps_4_0 or ps_5_0 version";
+                error = "line " + std::to_string(number) + ": not a vs_4_0, vs_5_0, ps_4_0, ps_5_0 or cs_5_0 version";
                 return false;
             }
-            program.kind = line[0] == 'v' ? kVertex : kPixel;
+            program.kind = compute ? kCompute : line[0] == 'v' ? kVertex : kPixel;
             program.major = static_cast<uint32_t>(line[3] - '0');
             versioned = true;
             continue;

@@ -1,14 +1,18 @@
 #pragma once
 
-// Model 4.0 and 5.0 program text ("vs_4_0", "ps_5_0", ...) to a program container: "ISGN",
-// "OSGN" and "SHEX" with its checksum. One instruction a line, "//" starts a comment. Known:
+// Model 4.0 and 5.0 program text ("vs_4_0", "ps_5_0", "cs_5_0", ...) to a program container:
+// "ISGN", "OSGN" and "SHEX" with its checksum. One instruction a line, "//" starts a comment. Known:
 // dcl_globalFlags refactoringAllowed, dcl_constantbuffer cb<n>[<size>], immediateIndexed,
 // dcl_temps <n>, dcl_input v<n>.<mask> : SEMANTIC<i>, dcl_input_ps linear v<n>.<mask> : SEMANTIC<i>,
 // dcl_output o<n>.<mask> (: SEMANTIC<i> in a vertex program; SV_Target<n> in a pixel one),
 // dcl_output_siv o<n>.<mask>, position, dcl_resource_texture2d (float,float,float,float) t<n>,
-// dcl_sampler s<n>, mode_default, then mov, add, mul, mad, dp3, dp4 and ret over r<n>, v<n>,
-// o<n>, cb<n>[<i>] and l(a, b, c, d) with masks and swizzles, and
-// sample <dest>, <address>, t<n>.<swizzle>, s<n>.
+// dcl_sampler s<n>, mode_default, then mov, add, mul, mad, dp3, dp4, iadd, ishl and ret over r<n>,
+// v<n>, o<n>, cb<n>[<i>], l(a, b, c, d) and l(<whole number>) with masks and swizzles, and
+// sample <dest>, <address>, t<n>.<swizzle>, s<n>. A compute program (cs_5_0, no signatures) also
+// knows dcl_thread_group <x>, <y>, <z>, dcl_uav_structured u<n>, <stride>,
+// dcl_resource_structured t<n>, <stride>, dcl_input
+// vThreadID.<mask>, vThreadID as a source and store_structured u<n>.<mask>, <element>, <byte
+// offset>, <value>.
 
 #include <cstdint>
 #include <string>
@@ -16,7 +20,7 @@
 
 namespace dxbcasm
 {
-enum ProgramKind { kPixel = 0, kVertex = 1 };
+enum ProgramKind { kPixel = 0, kVertex = 1, kCompute = 5 };
 
 struct Program
 {
@@ -25,6 +29,7 @@ struct Program
     uint32_t constantBuffers = 0;      // the number of cb registers declared
     uint32_t resourceViews = 0;        // t registers
     uint32_t samplers = 0;             // s registers
+    uint32_t unorderedAccessViews = 0; // u registers
     std::vector<uint8_t> container;
 };
 

@@ -3,6 +3,7 @@
 // lists become ShaderVariantCollection assets that refer to the game's shaders; a mistake in
 // either stops the build with a line naming the file and the place.
 
+#include "Tools/DXBCAssembler/DXBCAssembler.h"
 #include "Tools/PlayerDataFolder/Builder/GameBuilder.h"
 #include "Tools/PlayerDataFolder/Builder/TestFixtures/GameFolderFixture.h"
 
@@ -48,6 +49,27 @@ const char* const kTwiceProgram = "#version 430\n"
                                   "\n"
                                   "layout(local_size_x = 4) in;\r\n"
                                   "void main() { values[gl_GlobalInvocationID.x] *= 2u; }\n";
+
+// Model 5.0 assembly: two kernels after the shared version line, the second reading a buffer
+// and writing another, both named by bind lines.
+const char* const kAssemblySource = "cs_5_0\n"
+                                    "#pragma kernel Twice\n"
+                                    "#pragma bind Result u0\n"
+                                    "dcl_uav_structured u0, 4\n"
+                                    "dcl_input vThreadID.x\n"
+                                    "dcl_temps 1\n"
+                                    "dcl_thread_group 64, 1, 1\n"
+                                    "ishl r0.x, vThreadID.x, l(1)\n"
+                                    "store_structured u0.x, vThreadID.x, l(0), r0.x\n"
+                                    "ret\n"
+                                    "#pragma kernel Copy\n"
+                                    "#pragma bind Source t0\n"
+                                    "#pragma bind Target u1\n"
+                                    "dcl_resource_structured t0, 16\n"
+                                    "dcl_uav_structured u0, 4\n"
+                                    "dcl_uav_structured u1, 4\n"
+                                    "dcl_thread_group 1, 1, 1\n"
+                                    "ret\n";
 
 const char* const kWarmShader = "Shader \"Tests/Warm\" {\n SubShader {\n  Pass {\n   Tags { \"LightMode\" = \"ForwardBase\" }\n  }\n }\n}\n";
 
@@ -111,6 +133,50 @@ TEST_F(ComputeAssetsTest, ASourceBecomesOneCoreVariantWithAProgramPerKernel)
     file->Release();
 }
 
+TEST_F(ComputeAssetsTest, AnAssemblySourceBecomesOneDirect3D12VariantOfAssembledKernelsWithTheirBuffers)
+{
+    WriteGame(kAssemblySource, kStartupList);
+    const BuildResult result = RunBuilder();
+    ASSERT_EQ(0, result.exitCode) << result.output;
+
+    SerializedFile* file = new SerializedFile();
+    ASSERT_EQ(SerializedFile::kOpened, file->OpenForReading((DataFolder() + "/sharedassets0.assets").c_str(), 4096, 0, 0, -1));
+    ComputeShader* shader = static_cast<ComputeShader*>(Object::Produce(ComputeShader::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    shader->Reset();
+    const TypeTree* storedTree = nullptr;
+    bool usedSafeRead = true;
+    file->ReadObject(3, 0, false, &storedTree, &usedSafeRead, static_cast<Object&>(*shader));
+
+    ASSERT_EQ(1u, shader->GetVariants().size());
+    const ComputeShaderVariant& variant = shader->GetVariants()[0];
+    EXPECT_EQ(18, variant.targetRenderer) << "the Direct3D 12 device";
+    EXPECT_TRUE(variant.resourcesResolved) << "the bind points come from the source";
+    ASSERT_EQ(2u, variant.kernels.size());
+    const ComputeShaderKernel& twice = variant.kernels[0];
+    EXPECT_EQ(GetFastPropertyNameID("Twice"), twice.name);
+    ASSERT_EQ(1u, twice.outBuffers.size());
+    EXPECT_EQ(GetFastPropertyNameID("Result"), twice.outBuffers[0].name);
+    EXPECT_EQ(0, twice.outBuffers[0].bindPoint);
+    EXPECT_TRUE(twice.inBuffers.empty());
+    // The code is the container of the kernel's lines alone, the version line first.
+    dxbcasm::Program expected;
+    std::string error;
+    ASSERT_TRUE(dxbcasm::Assemble("cs_5_0\ndcl_uav_structured u0, 4\ndcl_input vThreadID.x\ndcl_temps 1\ndcl_thread_group 64, 1, 1\n"
+                                  "ishl r0.x, vThreadID.x, l(1)\nstore_structured u0.x, vThreadID.x, l(0), r0.x\nret\n",
+                                  expected, error))
+        << error;
+    EXPECT_EQ(expected.container, twice.code);
+    const ComputeShaderKernel& copy = variant.kernels[1];
+    ASSERT_EQ(1u, copy.inBuffers.size());
+    ASSERT_EQ(1u, copy.outBuffers.size());
+    EXPECT_EQ(GetFastPropertyNameID("Source"), copy.inBuffers[0].name);
+    EXPECT_EQ(0, copy.inBuffers[0].bindPoint);
+    EXPECT_EQ(GetFastPropertyNameID("Target"), copy.outBuffers[0].name);
+    EXPECT_EQ(1, copy.outBuffers[0].bindPoint);
+    DestroySingleObject(shader);
+    file->Release();
+}
+
 TEST_F(ComputeAssetsTest, AVariantListReachesTheShaderItNamesThroughThePersistentManager)
 {
     WriteGame(kNumbersSource, kStartupList);
@@ -165,6 +231,18 @@ const ComputeAssetErrorCase kComputeErrorCases[] = {
     {"NoVersion", "// numbers\nlayout(local_size_x = 1) in;\n#pragma kernel Fill\nvoid main() {}\n", kStartupList,
      "Assets/Compute/Numbers.compute:3:1: the kernel \"Fill\" does not begin with a \"#version\" line (the lines before the first "
      "kernel begin every kernel)"},
+    {"GLSLAfterAssembly", "#pragma kernel Fill\ncs_5_0\nret\n#pragma kernel Twice\n#version 430\nvoid main() {}\n", kStartupList,
+     "Assets/Compute/Numbers.compute:4:1: the kernel \"Twice\" is not model 5.0 assembly like the first kernel"},
+    {"AssemblyFault", "cs_5_0\n#pragma kernel Fill\ndcl_thread_group 1, 1, 1\nmov u0.x, r0.x\nret\n", kStartupList,
+     "Assets/Compute/Numbers.compute:4:1: mov cannot write 'u0.x'"},
+    {"BindWithoutRegister", "cs_5_0\n#pragma kernel Fill\n#pragma bind Result\nret\n", kStartupList,
+     "Assets/Compute/Numbers.compute:3:1: \"#pragma bind\" names a buffer and the register it is bound to, u<n> (written) or t<n> (read)"},
+    {"BindToASampler", "cs_5_0\n#pragma kernel Fill\n#pragma bind Result s0\nret\n", kStartupList,
+     "Assets/Compute/Numbers.compute:3:1: \"#pragma bind\" names a buffer and the register it is bound to, u<n> (written) or t<n> (read)"},
+    {"BoundTwice", "cs_5_0\n#pragma kernel Fill\n#pragma bind Result u0\n#pragma bind Result u1\nret\n", kStartupList,
+     "Assets/Compute/Numbers.compute:4:1: the buffer \"Result\" is bound twice"},
+    {"BoundButNotDeclared", "cs_5_0\n#pragma kernel Fill\n#pragma bind Result u2\ndcl_uav_structured u0, 4\nret\n", kStartupList,
+     "Assets/Compute/Numbers.compute: a buffer is bound to u2, which the kernel does not declare"},
     {"NotAList", kNumbersSource, R"([])",
      "Assets/Collections/Startup.shadervariants:1:1: a variant collection is {\"shaders\": [{\"shader\": <reference>, \"variants\": [...]}, ...]}"},
     {"UnknownListKey", kNumbersSource, R"({"shaders": [], "name": "x"})",

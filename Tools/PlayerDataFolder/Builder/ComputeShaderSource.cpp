@@ -1,5 +1,7 @@
 #include "Tools/PlayerDataFolder/Builder/ComputeShaderSource.h"
 
+#include "Tools/DXBCAssembler/DXBCAssembler.h"
+
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 #include <cctype>
@@ -70,8 +72,8 @@ bool IsIdentifier(const std::string& name)
     return true;
 }
 
-// Whether the program's first line that is neither blank nor a "//" comment is its version line.
-bool BeginsWithVersion(const std::string& program)
+// The program's first line that is neither blank nor a "//" comment, from its first word.
+std::string FirstLine(const std::string& program)
 {
     std::istringstream lines(program);
     std::string line;
@@ -80,9 +82,20 @@ bool BeginsWithVersion(const std::string& program)
         const size_t first = line.find_first_not_of(" \t\r");
         if (first == std::string::npos || line.compare(first, 2, "//") == 0)
             continue;
-        return line.compare(first, 8, "#version") == 0;
+        return line.substr(first);
     }
-    return false;
+    return std::string();
+}
+
+bool BeginsWithVersion(const std::string& program)
+{
+    return FirstLine(program).compare(0, 8, "#version") == 0;
+}
+
+bool IsAssembly(const std::string& program)
+{
+    const std::vector<std::string> words = Words(FirstLine(program));
+    return !words.empty() && words[0] == "cs_5_0";
 }
 
 JSONValue PropertyName(const std::string& name)
@@ -100,6 +113,78 @@ struct Kernel
     size_t firstLine = 0;   // the "#pragma kernel" line
     size_t endLine = 0;     // one past its last line
 };
+
+JSONValue Resource(const std::string& name, uint32_t bindPoint)
+{
+    JSONValue value = Value(JSONValue::kObject);
+    value.members.emplace_back("name", PropertyName(name));
+    value.members.emplace_back("bindPoint", Integer(bindPoint));
+    return value;
+}
+
+// A model 5.0 kernel: its program assembled once its "#pragma bind <name> u<n>|t<n>" lines (the
+// buffers it writes and reads by name) are left empty; the bound registers must be declared.
+// Faults name the file's line.
+bool AssembleKernel(const std::string& path, const std::string& program, JSONValue& kernel, std::string& error)
+{
+    std::istringstream lines(program);
+    std::string line, text;
+    JSONValue outputs = Value(JSONValue::kArray), inputs = Value(JSONValue::kArray);
+    std::vector<std::pair<uint32_t, bool>> bound;   // register, written
+    std::set<std::string> names;
+    for (int number = 1; std::getline(lines, line); ++number)
+    {
+        const std::vector<std::string> words = Words(line);
+        if (words.size() < 2 || words[0] != "#pragma" || words[1] != "bind")
+        {
+            text += line + '\n';
+            continue;
+        }
+        text += '\n';
+        const std::string at = path + ":" + std::to_string(number) + ":1: ";
+        uint32_t reg = 0;
+        const bool written = words.size() == 4 && words[3][0] == 'u';
+        const std::string digits = words.size() == 4 ? words[3].substr(1) : std::string();
+        if (words.size() != 4 || !IsIdentifier(words[2]) || (words[3][0] != 'u' && words[3][0] != 't') || digits.empty() || digits.size() > 2 ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
+        {
+            error = at + "\"#pragma bind\" names a buffer and the register it is bound to, u<n> (written) or t<n> (read)";
+            return false;
+        }
+        reg = static_cast<uint32_t>(std::stoul(digits));
+        if (!names.insert(words[2]).second)
+        {
+            error = at + "the buffer \"" + words[2] + "\" is bound twice";
+            return false;
+        }
+        bound.emplace_back(reg, written);
+        (written ? outputs : inputs).elements.push_back(Resource(words[2], reg));
+    }
+    dxbcasm::Program assembled;
+    std::string fault;
+    if (!dxbcasm::Assemble(text, assembled, fault))
+    {
+        // "line <n>: <fault>" counts the file's lines: the other kernels' are empty.
+        const bool numbered = fault.compare(0, 5, "line ") == 0 && fault.find(':') != std::string::npos;
+        error = numbered ? path + ":" + fault.substr(5, fault.find(':') - 5) + ":1:" + fault.substr(fault.find(':') + 1) : path + ": " + fault;
+        return false;
+    }
+    for (const std::pair<uint32_t, bool>& entry : bound)
+    {
+        if (entry.first >= (entry.second ? assembled.unorderedAccessViews : assembled.resourceViews))
+        {
+            error = path + ": a buffer is bound to " + (entry.second ? "u" : "t") + std::to_string(entry.first) + ", which the kernel does not declare";
+            return false;
+        }
+    }
+    JSONValue code = Value(JSONValue::kArray);
+    for (const uint8_t byte : assembled.container)
+        code.elements.push_back(Integer(byte));
+    kernel.members.emplace_back("inBuffers", std::move(inputs));
+    kernel.members.emplace_back("outBuffers", std::move(outputs));
+    kernel.members.emplace_back("code", std::move(code));
+    return true;
+}
 }
 
 bool ComputeShaderFields(const std::string& path, const std::string& text, JSONValue& fields, std::string& error)
@@ -134,6 +219,7 @@ bool ComputeShaderFields(const std::string& path, const std::string& text, JSONV
     }
 
     JSONValue kernelValues = Value(JSONValue::kArray);
+    bool assembly = false;
     for (const Kernel& kernel : kernels)
     {
         std::string program;
@@ -145,6 +231,23 @@ bool ComputeShaderFields(const std::string& path, const std::string& text, JSONV
             else
                 program += '\n';
         }
+        JSONValue value = Value(JSONValue::kObject);
+        value.members.emplace_back("name", PropertyName(kernel.name));
+        if (&kernel == &kernels.front())
+            assembly = IsAssembly(program);
+        if (assembly != IsAssembly(program))
+        {
+            error = PlaceOfLine(path, text, lines[kernel.firstLine], kernel.firstLine) + "the kernel \"" + kernel.name +
+                    "\" is not model 5.0 assembly like the first kernel";
+            return false;
+        }
+        if (assembly)
+        {
+            if (!AssembleKernel(path, program, value, error))
+                return false;
+            kernelValues.elements.push_back(std::move(value));
+            continue;
+        }
         if (!BeginsWithVersion(program))
         {
             error = PlaceOfLine(path, text, lines[kernel.firstLine], kernel.firstLine) + "the kernel \"" + kernel.name +
@@ -155,15 +258,15 @@ bool ComputeShaderFields(const std::string& path, const std::string& text, JSONV
         code.elements.reserve(program.size());
         for (const char c : program)
             code.elements.push_back(Integer(static_cast<unsigned char>(c)));
-        JSONValue value = Value(JSONValue::kObject);
-        value.members.emplace_back("name", PropertyName(kernel.name));
         value.members.emplace_back("code", std::move(code));
         kernelValues.elements.push_back(std::move(value));
     }
     JSONValue variant = Value(JSONValue::kObject);
-    variant.members.emplace_back("targetRenderer", Integer(kGfxRendererOpenGLCore));
-    variant.members.emplace_back("targetLevel", Integer(kComputeCoreLevel));
+    variant.members.emplace_back("targetRenderer", Integer(assembly ? kGfxRendererD3D12 : kGfxRendererOpenGLCore));
+    variant.members.emplace_back("targetLevel", Integer(assembly ? 0 : kComputeCoreLevel));
     variant.members.emplace_back("kernels", std::move(kernelValues));
+    if (assembly)
+        variant.members.emplace_back("resourcesResolved", Boolean(true));
     JSONValue variants = Value(JSONValue::kArray);
     variants.elements.push_back(std::move(variant));
     fields.members.emplace_back("variants", std::move(variants));

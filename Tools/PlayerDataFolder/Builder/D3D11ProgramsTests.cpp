@@ -95,6 +95,39 @@ TEST(DXBCAssemblerTest, InstructionsBecomeTheirTokens)
     }
 }
 
+TEST(DXBCAssemblerTest, AComputeProgramBecomesItsTokensWithoutSignatures)
+{
+    // u0[i] = i << 1 over 64 threads a group, worked by hand: the views' declarations have no
+    // components (types 30 and 7, one index) and their strides; vThreadID (type 32) has no index; l(n) is
+    // one integer component (type 4).
+    dxbcasm::Program program;
+    std::string error;
+    ASSERT_TRUE(dxbcasm::Assemble("cs_5_0\ndcl_globalFlags refactoringAllowed\ndcl_uav_structured u0, 4\ndcl_resource_structured t2, 16\ndcl_input vThreadID.x\n"
+                                  "dcl_temps 1\ndcl_thread_group 64, 1, 1\nishl r0.x, vThreadID.x, l(1)\n"
+                                  "store_structured u0.x, vThreadID.x, l(0), r0.x\niadd r0.x, r0.x, l(3)\nret\n",
+                                  program, error))
+        << error;
+    EXPECT_EQ(dxbcasm::kCompute, program.kind);
+    EXPECT_EQ(1u, program.unorderedAccessViews);
+    EXPECT_EQ(3u, program.resourceViews);
+    const std::vector<uint32_t> expected = {
+        0x00050050, 41,                                                                 // compute 5.0, 41 tokens
+        0x0100086A,
+        0x0400009E, 0x0011E000, 0, 4,
+        0x040000A2, 0x00107000, 2, 16,
+        0x0200005F, 0x00020012,
+        0x02000068, 1,
+        0x0400009B, 64, 1, 1,
+        0x06000029, 0x00100012, 0, 0x00020006, 0x00004001, 1,
+        0x080000A8, 0x0011E012, 0, 0x00020006, 0x00004001, 0, 0x00100006, 0,
+        0x0700001E, 0x00100012, 0, 0x00100006, 0, 0x00004001, 3,
+        0x0100003E,
+    };
+    EXPECT_EQ(expected, ChunkWords(program.container, "SHEX"));
+    EXPECT_EQ((std::vector<uint32_t>{0, 8}), ChunkWords(program.container, "ISGN"));
+    EXPECT_EQ((std::vector<uint32_t>{0, 8}), ChunkWords(program.container, "OSGN"));
+}
+
 TEST(DXBCAssemblerTest, ContainerHoldsSignaturesAndVersion)
 {
     dxbcasm::Program program;
@@ -147,7 +180,21 @@ TEST(DXBCAssemblerTest, FaultsNameTheirLine)
         const char* text;
         const char* message;
     } cases[] = {
-        {"mov o0, v0\nret", "line 1: not a vs_4_0, vs_5_0, ps_4_0 or ps_5_0 version"},
+        {"mov o0, v0\nret", "line 1: not a vs_4_0, vs_5_0, ps_4_0, ps_5_0 or cs_5_0 version"},
+        {"cs_4_0\nret", "line 1: not a vs_4_0"},
+        {"vs_4_0\ndcl_thread_group 1, 1, 1\nret", "line 2: dcl_thread_group wants a compute program"},
+        {"cs_5_0\ndcl_thread_group 8, 0, 1\nret", "line 2: dcl_thread_group wants a compute program and three counts above 0"},
+        {"cs_5_0\ndcl_uav_structured u64, 4\nret", "line 2: dcl_uav_structured wants"},
+        {"cs_5_0\ndcl_uav_structured u0, 6\nret", "line 2: dcl_uav_structured wants"},
+        {"cs_5_0\ndcl_resource_structured t0.x, 4\nret", "line 2: dcl_resource_structured wants"},
+        {"vs_4_0\ndcl_resource_structured t0, 4\nret", "line 2: dcl_resource_structured wants a compute program"},
+        {"ps_4_0\ndcl_uav_structured u0, 4\nret", "line 2: dcl_uav_structured wants a compute program"},
+        {"cs_5_0\ndcl_input v0.x : POSITION\nret", "line 2: a compute program's dcl_input wants vThreadID.<mask>"},
+        {"cs_5_0\ndcl_output o0.xyzw\nret", "line 2: a compute program has no outputs"},
+        {"cs_5_0\nmov u0.x, r0.x\nret", "line 2: mov cannot write 'u0.x'"},
+        {"cs_5_0\nstore_structured r0.x, r0.x, l(0), r0.x\nret", "line 2: store_structured wants u<n> to write, not 'r0.x'"},
+        {"cs_5_0\nmov r0.x, u0.x\nret", "line 2: bad operand 'u0.x'"},
+        {"cs_5_0\nmov vThreadID.x, r0.x\nret", "line 2: bad operand 'vThreadID.x'"},
         {"vs_3_0\nret", "line 1: not a vs_4_0"},
         {"vs_4_0\nmov o0, v0", "does not end with ret"},
         {"vs_4_0\nret\nmov o0, v0", "line 3: an instruction after ret"},
