@@ -2,8 +2,12 @@
 // binding tables a kernel's data fills (bind points outside them logged and skipped), constant
 // buffers, buffers without views and append counters.
 
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/d3d11/DXBCContainer.h"
+#include "Runtime/GfxDevice/d3d12/D3D12BuiltinShaders.h"
 #include "Runtime/GfxDevice/d3d12/D3D12ConstantBuffers.h"
+#include "Runtime/GfxDevice/d3d12/D3D12Quad.h"
 #include "Runtime/GfxDevice/d3d12/TestFixtures/D3D12GfxDeviceTest.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -141,6 +145,91 @@ TEST_F(D3D12ComputeTest, AKernelWritingTwiceItsIndexIsReadBackAndAReadPastTheEnd
         m_Device->GetSubmission().FinishFrame();
     EXPECT_EQ(0u, m_Device->GetCaches().GetComputePipelineCount());
     EXPECT_EQ(0u, m_Device->GetCompute().GetBufferCount());
+}
+
+// Draws of the built-in blit programs (their texture unbound: black) before and after a dispatch:
+// a list has one pipeline state, so what a dispatch applied is forgotten for the draw that follows,
+// and what a draw applied for the next dispatch. (The software runtime keeps graphics and compute
+// pipelines apart, so the pixels alone would not show a draw left with the compute pipeline.)
+TEST_F(D3D12ComputeTest, DrawsAndDispatchesTakeTurnsOnOneList)
+{
+    const int width = 16, height = 8;
+    ASSERT_TRUE(MakeSwapChain(width, height));
+    GfxRenderTargetSetup setup;
+    setup.color[0] = m_Device->GetBackBufferColorSurface();
+    setup.depth = m_Device->GetBackBufferDepthSurface();
+    m_Device->SetRenderTargets(setup);
+    m_Device->SetViewport(RectInt(0, 0, width, height));
+    const float kWhite[4] = {1, 1, 1, 1};
+    m_Device->Clear(kGfxClearAll, kWhite, 1.0f, 0);
+    GpuProgram* programs[GfxDevice::kShaderStageCount] = {};
+    const int builtins[2] = {kD3D12BuiltinBlitVertex, kD3D12BuiltinBlitPixel};
+    const int types[2] = {kShaderGpuProgramDX11VertexSM50, kShaderGpuProgramDX11PixelSM50};
+    for (int stage = 0; stage < 2; ++stage)
+    {
+        const D3D12ShaderBytecode code = GetBuiltinShaderBytecode(builtins[stage]);
+        // The pixel program reads one texture and one sampler.
+        std::vector<uint8_t> data = {1, static_cast<uint8_t>(stage), 0, static_cast<uint8_t>(stage), 0};
+        data.insert(data.end(), code.data, code.data + code.size);
+        CreateGpuProgramOutput output;
+        programs[stage == 0 ? kShaderVertex : kShaderFragment] = m_Device->CreateGpuProgram(types[stage], data.data(), data.size(), output);
+    }
+    const GpuProgramParameters* const params[GfxDevice::kShaderStageCount] = {};
+    const uint8_t* const values[GfxDevice::kShaderStageCount] = {};
+    m_Device->SetShaders(programs, params, values);
+    // The left half's triangle, then the right half's: x, y, z, u, v in clip space.
+    const float vertices[] = {-1, -1, 0.5f, 0, 0, -1, 1, 0.5f, 0, 0, 0, -1, 0.5f, 0, 0,
+                              0, 1, 0.5f, 0, 0, 1, 1, 0.5f, 0, 0, 1, -1, 0.5f, 0, 0};
+    GfxBuffer* buffer = m_Device->CreateVertexBuffer();
+    m_Device->UpdateBuffer(buffer, kGfxBufferModeImmutable, 0, sizeof(vertices), vertices, 0);
+    VertexStreamSource stream;
+    stream.buffer = buffer;
+    stream.stride = 5 * sizeof(float);
+    VertexDeclaration* declaration = m_Device->GetVertexDeclaration(GetQuadVertexLayout());
+    const std::vector<uint8_t> code = DoublingComputeProgram();
+    ComputeProgramHandle program = m_Device->CreateComputeProgram(code.data(), code.size());
+    const ComputeBufferID written = m_Device->CreateComputeBufferID();
+    m_Device->CreateComputeBuffer(written, kComputeElements, 4, 0);
+
+    DrawBuffersRange left;
+    left.vertexCount = 3;
+    m_Device->DrawBuffers(nullptr, &stream, 1, &left, 1, declaration, ChannelAssigns());
+    const D3D12CommandContext& context = *m_Device->GetSubmission().GetCurrentContext();
+    EXPECT_NE(nullptr, context.GetAppliedDrawState().pipelineState);
+    BindOutput(written, 0);
+    Dispatch(program, 1);
+    EXPECT_EQ(nullptr, context.GetAppliedDrawState().pipelineState) << "the next draw sets its pipeline again";
+    EXPECT_EQ(nullptr, context.GetAppliedDispatchState().pipelineState) << "so does the next dispatch";
+    DrawBuffersRange right;
+    right.firstVertex = 3;
+    right.vertexCount = 3;
+    m_Device->DrawBuffers(nullptr, &stream, 1, &right, 1, declaration, ChannelAssigns());
+    EXPECT_NE(nullptr, context.GetAppliedDrawState().pipelineState);
+    Dispatch(program, 1);
+
+    // Each triangle covers a quarter of the target: 32 pixels black of 128.
+    std::vector<uint8_t> rgba(width * height * 4, 0);
+    ASSERT_TRUE(m_Device->CaptureScreenshot(0, 0, width, height, rgba.data()));
+    int black = 0, white = 0;
+    for (int i = 0; i < width * height * 4; i += 4)
+    {
+        black += rgba[i] == 0 && rgba[i + 1] == 0 && rgba[i + 2] == 0;
+        white += rgba[i] == 255 && rgba[i + 1] == 255 && rgba[i + 2] == 255;
+    }
+    EXPECT_EQ(2 * width * height / 4, black);
+    EXPECT_EQ(width * height - black, white);
+    std::vector<uint32_t> expected(kComputeElements);
+    for (int i = 0; i < kComputeElements; ++i)
+        expected[static_cast<size_t>(i)] = 2u * i;
+    EXPECT_EQ(expected, Read(written, kComputeElements));
+    EXPECT_EQ(0u, Errors().size());
+
+    m_Device->DestroyComputeBuffer(written);
+    m_Device->DestroyComputeProgram(program);
+    m_Device->DeleteBuffer(buffer);
+    for (GpuProgram* made : programs)
+        if (made != nullptr)
+            m_Device->DestroyGpuProgram(made);
 }
 
 TEST_F(D3D12ComputeTest, ADispatchWithoutAProgramRecordsNothing)
