@@ -22,11 +22,12 @@ namespace
 const int kComputeElements = 64;
 
 // cs_5_0 over 64 threads a group: u0[i] = i << 1, u0 a structured buffer of 4-byte elements and
-// i the thread's index in the dispatch (vThreadID.x). Tokens worked by hand: opcode in bits 0 to
-// 10, length from bit 24; an operand has its component count in bits 0-1, its selection mode in
-// bits 2-3 (0 mask, 1 swizzle), mask or swizzle from bit 4, its type from bit 12 (0 temporary,
-// 4 immediate, 30 unordered-access view, 32 thread id) and its index count from bit 20.
-std::vector<uint8_t> DoublingComputeProgram()
+// i the thread's index in the dispatch (vThreadID.x); with the constant, u0[i] = (i << 1) +
+// cb0[0].x. Tokens worked by hand: opcode in bits 0 to 10, length from bit 24; an operand has its
+// component count in bits 0-1, its selection mode in bits 2-3 (0 mask, 1 swizzle), mask or
+// swizzle from bit 4, its type from bit 12 (0 temporary, 4 immediate, 8 constant buffer, 30
+// unordered-access view, 32 thread id) and its index count from bit 20.
+std::vector<uint8_t> DoublingComputeProgram(bool addConstant = false)
 {
     const uint32_t kViewDeclaration = (30u << 12) | (1u << 20);
     const uint32_t kThreadIdX = 2 | (1u << 4) | (32u << 12);                 // vThreadID.x, declared
@@ -35,22 +36,34 @@ std::vector<uint8_t> DoublingComputeProgram()
     const uint32_t kTempXXXX = 2 | (1u << 2) | (1u << 20);                   // r0.xxxx
     const uint32_t kViewX = 2 | (1u << 4) | (30u << 12) | (1u << 20);        // u0.x
     const uint32_t kImmediate1 = 1 | (4u << 12);                             // l(n)
-    const uint32_t tokens[] = {
-        0x00050050, 30,                                    // compute, model 5.0; 30 tokens
+    const uint32_t kConstantXXXX = 2 | (1u << 2) | (8u << 12) | (2u << 20);   // cb0[0].xxxx
+    std::vector<uint32_t> tokens = {
+        0x00050050, 0,                                     // compute, model 5.0; the length below
         0x0100086A,                                        // dcl_globalFlags refactoringAllowed
         0x0400009E, kViewDeclaration, 0, 4,                // dcl_uav_structured u0, 4
         0x0200005F, kThreadIdX,                            // dcl_input vThreadID.x
         0x02000068, 1,                                     // dcl_temps 1
-        0x0400009B, kComputeElements, 1, 1,                       // dcl_thread_group 64, 1, 1
+        0x0400009B, kComputeElements, 1, 1,                // dcl_thread_group 64, 1, 1
         0x06000029, kTempX, 0, kThreadIdXXXX, kImmediate1, 1,                      // ishl r0.x, vThreadID.x, l(1)
+    };
+    if (addConstant)
+    {
+        const uint32_t declaration[] = {0x04000059, 0x00208E46, 0, 1};                 // dcl_constantbuffer cb0[1], immediateIndexed
+        tokens.insert(tokens.begin() + 3, std::begin(declaration), std::end(declaration));
+        const uint32_t add[] = {0x0800001E, kTempX, 0, kTempXXXX, 0, kConstantXXXX, 0, 0};   // iadd r0.x, r0.x, cb0[0].x
+        tokens.insert(tokens.end(), std::begin(add), std::end(add));
+    }
+    const uint32_t store[] = {
         0x080000A8, kViewX, 0, kThreadIdXXXX, kImmediate1, 0, kTempXXXX, 0,       // store_structured u0.x, vThreadID.x, l(0), r0.x
         0x0100003E,                                        // ret
     };
-    static_assert(sizeof(tokens) / sizeof(tokens[0]) == 30, "the length token counts every token");
-    std::vector<uint8_t> program(8 + sizeof(tokens));
-    const uint32_t header[2] = {MakeDXBCFourCC('S', 'H', 'E', 'X'), static_cast<uint32_t>(sizeof(tokens))};
+    tokens.insert(tokens.end(), std::begin(store), std::end(store));
+    tokens[1] = static_cast<uint32_t>(tokens.size());
+    const size_t bytes = tokens.size() * 4;
+    std::vector<uint8_t> program(8 + bytes);
+    const uint32_t header[2] = {MakeDXBCFourCC('S', 'H', 'E', 'X'), static_cast<uint32_t>(bytes)};
     std::memcpy(program.data(), header, sizeof(header));
-    std::memcpy(program.data() + 8, tokens, sizeof(tokens));
+    std::memcpy(program.data() + 8, tokens.data(), bytes);
     // Signatures without entries: the count 0, then 8.
     std::vector<uint8_t> input(16), output(16);
     const uint32_t isgn[4] = {MakeDXBCFourCC('I', 'S', 'G', 'N'), 8, 0, 8};
@@ -230,6 +243,61 @@ TEST_F(D3D12ComputeTest, DrawsAndDispatchesTakeTurnsOnOneList)
     for (GpuProgram* made : programs)
         if (made != nullptr)
             m_Device->DestroyGpuProgram(made);
+}
+
+TEST_F(D3D12ComputeTest, AKernelReadsItsConstantBufferAsItsDataLastSetIt)
+{
+    const std::vector<uint8_t> code = DoublingComputeProgram(true);
+    ComputeProgramHandle program = m_Device->CreateComputeProgram(code.data(), code.size());
+    const ComputeBufferID buffer = m_Device->CreateComputeBufferID();
+    m_Device->CreateComputeBuffer(buffer, kComputeElements, 4, 0);
+    // Two buffers of a megabyte each, made (and so zero-filled through upload memory) later.
+    const ComputeBufferID large[2] = {m_Device->CreateComputeBufferID(), m_Device->CreateComputeBufferID()};
+    const int size = 16, offset = 16, bindPoint = 0;
+    ConstantBufferHandle handle;
+    m_Device->CreateComputeConstantBuffers(1, &size, &handle);
+    // The kernel's buffer sits 16 bytes into the data; its first word is the bias.
+    uint32_t data[8] = {99, 99, 99, 99, 5, 0, 0, 0};
+    ComputeConstantBufferUpdate update;
+    update.count = 1;
+    update.handles = &handle;
+    update.dirtyMask = 1;
+    update.dataSize = sizeof(data);
+    update.data = reinterpret_cast<const uint8_t*>(data);
+    update.sizes = &size;
+    update.offsets = &offset;
+    update.bindPoints = &bindPoint;
+
+    std::vector<uint32_t> expected(kComputeElements);
+    const uint32_t biases[3] = {5, 1000, 1000};
+    for (int run = 0; run < 3; ++run)
+    {
+        SCOPED_TRACE(run);
+        // The second run changes the bias; the third leaves the buffer clean after frames ended
+        // and the zeroes of two large buffers filled the upload memory the earlier runs used:
+        // the kernel still reads the bias.
+        data[4] = biases[run];
+        update.dirtyMask = run < 2 ? 1u : 0u;
+        if (run == 2)
+        {
+            for (int frame = 0; frame < 3; ++frame)
+                m_Device->GetSubmission().FinishFrame();
+            for (const ComputeBufferID id : large)
+                m_Device->CreateComputeBuffer(id, 256 * 1024, 4, 0);
+        }
+        m_Device->UpdateComputeConstantBuffers(update);
+        BindOutput(buffer, 0);
+        Dispatch(program, 1);
+        for (int i = 0; i < kComputeElements; ++i)
+            expected[static_cast<size_t>(i)] = 2u * i + biases[run];
+        EXPECT_EQ(expected, Read(buffer, kComputeElements));
+    }
+    EXPECT_EQ(0u, Errors().size());
+    m_Device->DestroyComputeConstantBuffers(1, &handle);
+    for (const ComputeBufferID id : large)
+        m_Device->DestroyComputeBuffer(id);
+    m_Device->DestroyComputeBuffer(buffer);
+    m_Device->DestroyComputeProgram(program);
 }
 
 TEST_F(D3D12ComputeTest, ADispatchWithoutAProgramRecordsNothing)
