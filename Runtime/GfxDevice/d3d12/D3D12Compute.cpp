@@ -310,7 +310,8 @@ void D3D12Compute::CreateBuffer(ComputeBufferID id, int count, int stride, uint3
     D3D12CommandContext* context = CurrentContext();
     if (record.buffer->Create(bytes) && context != nullptr)
         WriteBuffer(*context, record.buffer->GetResource(), nullptr, static_cast<size_t>(bytes));
-    if ((flags & kComputeBufferDrawIndirect) == 0)
+    // A buffer the runtime refused stays registered without views: a view needs its resource.
+    if ((flags & kComputeBufferDrawIndirect) == 0 && record.buffer->GetResource() != nullptr)
     {
         const bool raw = (flags & kRawBuffer) != 0;
         // A counter sits beside a structured buffer only.

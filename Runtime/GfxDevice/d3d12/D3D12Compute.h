@@ -65,7 +65,8 @@ public:
     // count x stride bytes of zeroes on the default heap. Unless flags hold
     // kComputeBufferDrawIndirect (then no views): a random-write and a resource view, raw (flag 1)
     // or structured, and with kComputeBufferAppend or kComputeBufferCounter a counter that starts
-    // at 0. A buffer the runtime refuses is logged and still registered, without a resource.
+    // at 0. A buffer the runtime refuses is logged and still registered, without a resource or
+    // views.
     void CreateBuffer(ComputeBufferID id, int count, int stride, uint32_t flags);
     void DestroyBuffer(ComputeBufferID id);
     // Writes size bytes (at most the buffer's) from offset 0.
