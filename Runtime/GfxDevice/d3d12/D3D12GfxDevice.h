@@ -85,6 +85,27 @@ public:
     void  DeleteBuffer(GfxBuffer* buffer) override;
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
 
+    // Compute (D3D12Compute.h).
+    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, size_t codeSize) override { return m_Compute.CreateProgram(code, codeSize); }
+    void DestroyComputeProgram(ComputeProgramHandle& handle) override                    { m_Compute.DestroyProgram(handle); }
+    void CreateComputeConstantBuffers(int count, const int* sizes, ConstantBufferHandle* handles) override
+    {
+        m_Compute.CreateConstantBuffers(count, sizes, handles);
+    }
+    void DestroyComputeConstantBuffers(int count, ConstantBufferHandle* handles) override { m_Compute.DestroyConstantBuffers(count, handles); }
+    void UpdateComputeConstantBuffers(const ComputeConstantBufferUpdate& update) override { m_Compute.UpdateConstantBuffers(update); }
+    void UpdateComputeResources(const ComputeDispatchResources& resources) override      { m_Compute.UpdateResources(resources); }
+    void DispatchComputeProgram(ComputeProgramHandle handle, int x, int y, int z) override { m_Compute.Dispatch(handle, x, y, z); }
+    void CreateComputeBuffer(ComputeBufferID id, int count, int stride, uint32_t flags) override { m_Compute.CreateBuffer(id, count, stride, flags); }
+    void DestroyComputeBuffer(ComputeBufferID id) override                              { m_Compute.DestroyBuffer(id); }
+    void SetComputeBufferData(ComputeBufferID id, const void* data, int size) override  { m_Compute.SetBufferData(id, data, size); }
+    void GetComputeBufferData(ComputeBufferID id, void* destination, int size) override { m_Compute.GetBufferData(id, destination, size); }
+    void CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, int offset) override
+    {
+        m_Compute.CopyBufferCount(source, destination, offset);
+    }
+    const D3D12Compute& GetCompute() const                                              { return m_Compute; }
+
     GpuProgram* CreateGpuProgram(int type, const uint8_t* code, size_t codeSize, CreateGpuProgramOutput& output) override;
     // Unbinds the program and hands it to the deferred release with the frame's fence value.
     void DestroyGpuProgram(GpuProgram* program) override;
@@ -145,27 +166,6 @@ public:
     // texture, a multisampled target resolved first; a rectangle outside the target, or a texture
     // of another texel size or too small for it, is refused with an error.
     void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height) override;
-
-    // Compute (D3D12Compute.h).
-    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, size_t codeSize) override { return m_Compute.CreateProgram(code, codeSize); }
-    void DestroyComputeProgram(ComputeProgramHandle& handle) override                    { m_Compute.DestroyProgram(handle); }
-    void CreateComputeConstantBuffers(int count, const int* sizes, ConstantBufferHandle* handles) override
-    {
-        m_Compute.CreateConstantBuffers(count, sizes, handles);
-    }
-    void DestroyComputeConstantBuffers(int count, ConstantBufferHandle* handles) override { m_Compute.DestroyConstantBuffers(count, handles); }
-    void UpdateComputeConstantBuffers(const ComputeConstantBufferUpdate& update) override { m_Compute.UpdateConstantBuffers(update); }
-    void UpdateComputeResources(const ComputeDispatchResources& resources) override      { m_Compute.UpdateResources(resources); }
-    void DispatchComputeProgram(ComputeProgramHandle handle, int x, int y, int z) override { m_Compute.Dispatch(handle, x, y, z); }
-    void CreateComputeBuffer(ComputeBufferID id, int count, int stride, uint32_t flags) override { m_Compute.CreateBuffer(id, count, stride, flags); }
-    void DestroyComputeBuffer(ComputeBufferID id) override                              { m_Compute.DestroyBuffer(id); }
-    void SetComputeBufferData(ComputeBufferID id, const void* data, int size) override  { m_Compute.SetBufferData(id, data, size); }
-    void GetComputeBufferData(ComputeBufferID id, void* destination, int size) override { m_Compute.GetBufferData(id, destination, size); }
-    void CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, int offset) override
-    {
-        m_Compute.CopyBufferCount(source, destination, offset);
-    }
-    const D3D12Compute& GetCompute() const                                              { return m_Compute; }
 
     // No GPU timings are taken on this device: the profiler shows none.
     GfxTimerQuery* CreateTimerQuery() override                                          { return nullptr; }
