@@ -96,6 +96,7 @@ D3D12GfxDevice::D3D12GfxDevice()
     : m_States(GetD3D12ResourceStates())
     , m_Caches(GetD3D12Device(), GetD3D12RootSignatureSerializer())
     , m_Submission(new D3D12Submission(GetD3D12Device(), GetD3D12CommandQueue(), m_States, GetD3D12FenceWaitBudgetMs()))
+    , m_TimerQueries(GetD3D12Device(), GetD3D12CommandQueue(), *m_Submission)
     , m_RenderTargetViews(GetD3D12Device(), 8, D3D12_DESCRIPTOR_HEAP_TYPE_RTV, false)
     , m_DepthStencilViews(GetD3D12Device(), 1, D3D12_DESCRIPTOR_HEAP_TYPE_DSV, false)
     , m_Views(GetD3D12Device(), D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV, D3D12_DESCRIPTOR_HEAP_FLAG_NONE)
@@ -149,6 +150,7 @@ D3D12GfxDevice::~D3D12GfxDevice()
 {
     SendPluginDeviceEvent(kGfxRendererD3D12, kTolvaGfxDeviceEventShutdown);
     m_Submission->FinishRendering();
+    m_TimerQueries.Release();
     m_SwapChain.reset();
     m_BackBufferColor = m_BackBufferDepth = nullptr;
     ReleaseSharedResources();

@@ -17,6 +17,7 @@
 #include "Runtime/GfxDevice/d3d12/D3D12SwapChain.h"
 #include "Runtime/GfxDevice/d3d12/GpuProgramsD3D12.h"
 #include "Runtime/GfxDevice/d3d12/TexturesD3D12.h"
+#include "Runtime/GfxDevice/d3d12/TimerQueriesD3D12.h"
 #include "Runtime/GfxDevice/d3d12/VertexDeclarationD3D12.h"
 
 #include <functional>
@@ -167,11 +168,11 @@ public:
     // of another texel size or too small for it, is refused with an error.
     void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height) override;
 
-    // No GPU timings are taken on this device: the profiler shows none.
-    GfxTimerQuery* CreateTimerQuery() override                                          { return nullptr; }
-    void DeleteTimerQuery(GfxTimerQuery*) override {}
-    void BeginTimerQueries() override {}
-    void EndTimerQueries() override {}
+    // Timer queries (TimerQueriesD3D12.h), where the capabilities have them.
+    GfxTimerQuery* CreateTimerQuery() override;
+    void DeleteTimerQuery(GfxTimerQuery* query) override;
+    void BeginTimerQueries() override;
+    void EndTimerQueries() override;
 
     void* GetNativeGfxDevice() override;
 
@@ -183,6 +184,7 @@ public:
     const D3D12DeviceObjectCaches& GetCaches() const                                    { return m_Caches; }
     D3D12SwapChain&  GetSwapChain()                                                     { return *m_SwapChain; }
     D3D12Submission& GetSubmission()                                                    { return *m_Submission; }
+    const D3D12TimerQueries& GetTimerQueries() const                                    { return m_TimerQueries; }
 
 private:
     bool FindTexture(TextureID texture, D3D12BindableResource& found) override;
@@ -214,6 +216,7 @@ private:
     D3D12DeviceObjectCaches              m_Caches;
     D3D12ConstantBufferManager           m_ConstantBuffers;
     std::unique_ptr<D3D12Submission>     m_Submission;
+    D3D12TimerQueries                    m_TimerQueries;
     D3D12DescriptorHeap                  m_RenderTargetViews;
     D3D12DescriptorHeap                  m_DepthStencilViews;
     D3D12CpuDescriptorAllocator          m_Views;

@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/d3d11/GraphicsCapsD3D11.h"
 #include "Runtime/GfxDevice/d3d12/D3D12FormatCodes.h"
 #include "Runtime/GfxDevice/d3d12/D3D12Library.h"
+#include "Runtime/GfxDevice/d3d12/TimerQueriesD3D12.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/StringFormat.h"
 #include "Runtime/Utilities/UnicodeConversion.h"
@@ -147,7 +148,7 @@ void InitD3D12GraphicsCaps(GraphicsCaps& caps)
     caps.npot = caps.npotRT = 2;
 
     caps.has3DTexture = caps.hasAnisoFilter = caps.hasMipLevelBias = caps.hasS3TCCompression = caps.hasBlendSquare = true;
-    caps.hasSeparateAlphaBlend = caps.hasBlendMinMax = caps.hasBlendSub = caps.hasTimerQuery = caps.hasAutoMipMapGeneration = true;
+    caps.hasSeparateAlphaBlend = caps.hasBlendMinMax = caps.hasBlendSub = caps.hasAutoMipMapGeneration = true;
     caps.hasMixedBitDepthMRT = caps.hasMultiSample = caps.hasSRGBReadWrite = caps.hasComputeShaders = caps.hasInstancing = true;
     caps.hasGPUSkinning = caps.hasHalfVertexFormat = caps.hasSignedByteVertexFormat = caps.hasRenderToTexture = true;
     caps.hasRenderToCubemap = caps.hasRenderTo3DTexture = caps.hasStencil = caps.hasTwoSidedStencil = caps.immediateModeHint = true;
@@ -156,6 +157,7 @@ void InitD3D12GraphicsCaps(GraphicsCaps& caps)
     caps.hasMipMapsCube = caps.hasMipMaps3D = true;
     caps.sparseTextures = 0;
     caps.hasBlendLogicOps = HasD3D12OutputMergerLogicOp();
+    caps.hasTimerQuery = CanD3D12MeasureTimestamps(device, GetD3D12CommandQueue());
 
     for (int format = 0; format <= 21; ++format)
         caps.supportsTextureFormat[format] = true;

@@ -143,6 +143,8 @@ TEST_F(D3D12CapsTest, TheSoftwareVulkanDevicesCapabilities)
     EXPECT_TRUE(caps.hasComputeShaders && caps.hasGPUSkinning && caps.hasRenderTo3DTexture && caps.immediateModeHint);
     EXPECT_FALSE(caps.hasNativeQuad || caps.needsToSwizzleVertexColors);
     EXPECT_EQ(HasD3D12OutputMergerLogicOp(), caps.hasBlendLogicOps);
+    // Timer queries as far as the Vulkan device writes timestamps on graphics and compute queues.
+    EXPECT_EQ(properties.limits.timestampComputeAndGraphics == VK_TRUE && properties.limits.timestampPeriod > 0.0f, caps.hasTimerQuery);
 
     // Formats that need a level no device reaches stay off; 7 and 9 are not touched.
     for (int format : {0, 1, 2, 3, 8, 10, 11, 20})
