@@ -173,6 +173,12 @@ public:
     void DeleteTimerQuery(GfxTimerQuery* query) override;
     void BeginTimerQueries() override;
     void EndTimerQueries() override;
+    // Named events on the current command list, for graphics debuggers.
+    void BeginProfileEvent(const char* name) override;
+    void EndProfileEvent() override;
+    // The work recorded so far is submitted; with no submission thread there is no other
+    // thread to tell of the profiler's frames.
+    void ProfileControl(GfxProfilerCommand kind, int value) override;
 
     void* GetNativeGfxDevice() override;
 
