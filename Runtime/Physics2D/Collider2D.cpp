@@ -67,6 +67,7 @@ Collider2D::Collider2D(MemLabelId label, ObjectCreationMode mode)
     , m_Density(1.0f)
     , m_IsTrigger(false)
     , m_UsedByEffector(false)
+    , m_HasCollisionListener(false)
     , m_ErrorState(0)
     , m_EffectorID(0)
     , m_CreationBodyScale(0.0f, 0.0f, 0.0f)
@@ -161,6 +162,32 @@ void Collider2D::AddToManager()
 void Collider2D::RemoveFromManager()
 {
     DestroyShapes(false);
+}
+
+void Collider2D::SupportedMessagesDidChange(int mask)
+{
+    Super::SupportedMessagesDidChange(mask);
+    RefreshCollisionListener();
+}
+
+bool Collider2D::ComputeCollisionListener() const
+{
+    if (GetGameObjectPtr() != nullptr && (GetGameObject().GetSupportedMessages() & kSupportsCollision2DMessages) != 0)
+        return true;
+    const b2Body* body = GetBody();
+    const Rigidbody2D* rigidbody = body != nullptr ? Box2DAdapter::GetRigidbody(*body) : nullptr;
+    return rigidbody != nullptr && rigidbody->GetGameObjectPtr() != nullptr &&
+           (rigidbody->GetGameObject().GetSupportedMessages() & kSupportsCollision2DMessages) != 0;
+}
+
+void Collider2D::RefreshCollisionListener()
+{
+    const bool listened = m_HasCollisionListener;
+    m_HasCollisionListener = ComputeCollisionListener();
+    if (!m_HasCollisionListener || listened || m_Shapes.empty())
+        return;
+    if (ContactListener2D* listener = GetContactListener2D())
+        listener->AddColliderRecords(*this);
 }
 
 void Collider2D::SetDensity(float density)
@@ -277,6 +304,7 @@ void Collider2D::CreateFixtures(const Matrix4x4f& matrix, b2Body& body, const b2
         body.ResetMassData();
     m_CreationTransform = matrix;
     m_CreationBodyScale = BodyScale(rigidbody);
+    m_HasCollisionListener = ComputeCollisionListener();   // new fixtures touch nothing yet
 }
 
 void Collider2D::GetFrictionAndBounciness(float& friction, float& bounciness) const

@@ -24,6 +24,10 @@ class b2Shape;
 class Rigidbody2D;
 struct b2FixtureDef;
 
+// The bit of a game object's supported messages that its scripts set when they handle a 2D
+// collision message (enter, stay or exit).
+const uint32_t kSupportsCollision2DMessages = 0x100;
+
 class Collider2D : public Tolva::Behaviour
 {
     TOLVA_DECLARE_OBJECT_CLASS(Collider2D, Tolva::Behaviour, 53, kObjectClassAbstract)
@@ -37,6 +41,7 @@ class Collider2D : public Tolva::Behaviour
     void Deactivate(Tolva::DeactivateOperation operation) override;
     void AddToManager() override;                   // builds the fixtures when there are none
     void RemoveFromManager() override;              // destroys them
+    void SupportedMessagesDidChange(int mask) override;    // the collision listener looked at again
 
     static void InitializeClass();                  // the transform- and layer-change handlers
 
@@ -79,6 +84,12 @@ class Collider2D : public Tolva::Behaviour
     // Wakes the bodies in contact with the shapes' body, but not through contacts disabled
     // until they end.
     void  WakeTouchingBodies() const;
+    // Whether a script on the game object, or on that of the rigid body holding the fixtures,
+    // handles a 2D collision message: the contact records of pairs with neither side listening
+    // are not kept. Looked at when the fixtures are made and when either game object's supported
+    // messages change; a collider that starts listening gets records of what it touches.
+    bool  HasCollisionListener() const              { return m_HasCollisionListener; }
+    void  RefreshCollisionListener();
 
     void    DestroyShapes(bool recreating);
     void    RecreateShapes(bool recreating, const Rigidbody2D* ignore);
@@ -109,6 +120,7 @@ private:
     static void OnLayerChanged(void* receiver, int, MessageData& data);
     static void OnComponentsChanged(void* receiver, int, MessageData& data);
     void TransformChanged(int mask);
+    bool ComputeCollisionListener() const;
 
     // Friction and bounciness from the material, else the defaults 0.4 and 0.
     void GetFrictionAndBounciness(float& friction, float& bounciness) const;
@@ -118,6 +130,7 @@ private:
     float    m_Density;
     bool     m_IsTrigger;
     bool     m_UsedByEffector;
+    bool     m_HasCollisionListener;
     int      m_ErrorState;
     std::vector<b2Fixture*> m_Shapes;
     std::vector<b2MassData> m_ShapeMass;            // beside m_Shapes

@@ -10,9 +10,12 @@
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Profiler/Profiler.h"
 
+#include <box2d/b2_body.h>
 #include <box2d/b2_collision.h>
 #include <box2d/b2_contact.h>
 #include <box2d/b2_fixture.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -38,6 +41,17 @@ bool UsedByEffector(const Collider2D* collider)
 bool HasEffector(const Collider2D* collider)
 {
     return collider != nullptr && collider->HasEffector();
+}
+
+// A trigger pair is always recorded, a collision pair while a script of either side listens.
+bool Recorded(const Collider2D& a, const Collider2D& b, bool trigger)
+{
+    return trigger || a.HasCollisionListener() || b.HasCollisionListener();
+}
+
+bool IsLiveTouch(const b2Contact& contact)
+{
+    return contact.IsTouching() && contact.IsEnabled();
 }
 
 // A rigid body that exists and is not asleep (one without a Box2D body is not asleep); read for
@@ -82,7 +96,12 @@ void ContactListener2D::BeginContact(b2Contact* contact)
         Effector2D::ContactBegin(*contact);
     if (a == nullptr || b == nullptr)
         return;
-    Contact2D& record = m_Table[MakeKey(*a, *b)];
+    const bool trigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
+    const Key key = MakeKey(*a, *b);
+    const auto found = m_Table.find(key);
+    if (found == m_Table.end() && !Recorded(*a, *b, trigger))
+        return;
+    Contact2D& record = found != m_Table.end() ? found->second : m_Table[key];
     record.enabled = contact->IsEnabled();
     if (record.state == kContactEnter || record.state == kContactStay)
     {
@@ -96,7 +115,7 @@ void ContactListener2D::BeginContact(b2Contact* contact)
     record.colliderB = b;
     record.beginCount = 1;
     record.flipped = false;
-    record.isTrigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
+    record.isTrigger = trigger;
     record.pointCount = 0;
     record.relativeVelocity = Vector2f(0.0f, 0.0f);
     if (!continuing)
@@ -117,24 +136,32 @@ Contact2D* ContactListener2D::FindRecord(const b2Contact& contact, const Collide
 void ContactListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
 {
     ProfilerAutoSample sample(&gPreSolveMarker);
-    const Collider2D* a;
-    const Collider2D* b;
-    Contact2D* found = FindRecord(*contact, a, b);
+    const Collider2D* a = Box2DAdapter::GetCollider(*contact->GetFixtureA());
+    const Collider2D* b = Box2DAdapter::GetCollider(*contact->GetFixtureB());
     if (m_Disabled.Contains(contact))
         contact->SetEnabled(false);
     else if (UsedByEffector(a) || UsedByEffector(b))
         Effector2D::ContactPreSolve(*contact);
-    if (found == nullptr)
+    // Sensors have no pre-solve: a pair here is recorded only while a side listens.
+    if (a == nullptr || b == nullptr || !(a->HasCollisionListener() || b->HasCollisionListener()))
         return;
-    Contact2D& record = *found;
+    const auto found = m_Table.find(MakeKey(*a, *b));
+    if (found == m_Table.end())
+        return;
+    Contact2D& record = found->second;
     record.enabled = contact->IsEnabled();
     if (record.state != kContactEnter && record.state != kContactStay && record.state != kContactRecreating)
         return;
-    const b2Fixture* fixtureA = contact->GetFixtureA();
-    const b2Fixture* fixtureB = contact->GetFixtureB();
-    record.pointCount = contact->GetManifold()->pointCount;
+    ReadManifold(record, *contact, a);
+}
+
+void ContactListener2D::ReadManifold(Contact2D& record, const b2Contact& contact, const Collider2D* a)
+{
+    const b2Fixture* fixtureA = contact.GetFixtureA();
+    const b2Fixture* fixtureB = contact.GetFixtureB();
+    record.pointCount = contact.GetManifold()->pointCount;
     b2WorldManifold manifold;
-    manifold.Initialize(contact->GetManifold(), fixtureA->GetBody()->GetTransform(), fixtureA->GetShape()->m_radius,
+    manifold.Initialize(contact.GetManifold(), fixtureA->GetBody()->GetTransform(), fixtureA->GetShape()->m_radius,
                         fixtureB->GetBody()->GetTransform(), fixtureB->GetShape()->m_radius);
     // The record's A is the contact's A only when the instance IDs say so; the normal and the
     // points always follow the record's colliders.
@@ -183,6 +210,9 @@ void ContactListener2D::ReportContacts()
         Contact2D& record = it->second;
         if (record.state == kContactRecreating)
             record.state = kContactExit;
+        // Nobody listens any longer: the record goes unreported.
+        if (record.state != kContactNone && !Recorded(*record.colliderA, *record.colliderB, record.isTrigger))
+            record.state = kContactNone;
         switch (record.state)
         {
         case kContactEnterExit:
@@ -300,25 +330,81 @@ void ContactListener2D::RemoveRigidbodyContacts(const Rigidbody2D& body)
     CancelPending(nullptr, &body);
 }
 
+void ContactListener2D::AddColliderRecords(const Collider2D& collider)
+{
+    const b2Body* body = collider.GetBody();
+    if (body == nullptr)
+        return;
+    // Several fixtures of the same two colliders make one record that counts their contacts.
+    std::vector<Key> added;
+    for (const b2ContactEdge* edge = body->GetContactList(); edge != nullptr; edge = edge->next)
+    {
+        const b2Contact& contact = *edge->contact;
+        if (!contact.IsTouching() || contact.GetFixtureA()->IsSensor() || contact.GetFixtureB()->IsSensor())
+            continue;
+        Collider2D* a = Box2DAdapter::GetCollider(*contact.GetFixtureA());
+        Collider2D* b = Box2DAdapter::GetCollider(*contact.GetFixtureB());
+        if (a == nullptr || b == nullptr || (a != &collider && b != &collider))
+            continue;
+        const Key key = MakeKey(*a, *b);
+        const auto found = m_Table.find(key);
+        if (found != m_Table.end())
+        {
+            if (std::find(added.begin(), added.end(), key) != added.end())
+                ++found->second.beginCount;
+            continue;
+        }
+        added.push_back(key);
+        Contact2D& record = m_Table[key];
+        record.rigidbodyA = a->GetAttachedRigidbody(false);
+        record.rigidbodyB = b->GetAttachedRigidbody(false);
+        record.colliderA = a;
+        record.colliderB = b;
+        record.beginCount = 1;
+        record.flipped = false;
+        record.isTrigger = false;
+        record.enabled = contact.IsEnabled();
+        record.reported = true;
+        record.state = kContactStay;
+        ReadManifold(record, contact, a);
+    }
+}
+
 bool ContactListener2D::IsTouching(const Collider2D* a, const Collider2D* b) const
 {
     if (a == nullptr || b == nullptr || a == b)
         return false;
-    const auto found = m_Table.find(MakeKey(*a, *b));
-    return found != m_Table.end() && found->second.enabled &&
-           (found->second.state == kContactEnter || found->second.state == kContactStay);
+    const b2Body* body = a->GetBody();
+    const b2Body* other = b->GetBody();
+    if (body == nullptr || other == nullptr)
+        return false;
+    // The ground body's list holds the contacts of every collider without a rigid body.
+    if (body == GetGroundBody())
+        std::swap(body, other);
+    for (const b2ContactEdge* edge = body->GetContactList(); edge != nullptr; edge = edge->next)
+    {
+        if (edge->other != other || !IsLiveTouch(*edge->contact))
+            continue;
+        const Collider2D* colliderA = Box2DAdapter::GetCollider(*edge->contact->GetFixtureA());
+        const Collider2D* colliderB = Box2DAdapter::GetCollider(*edge->contact->GetFixtureB());
+        if ((colliderA == a && colliderB == b) || (colliderA == b && colliderB == a))
+            return true;
+    }
+    return false;
 }
 
 bool ContactListener2D::IsTouchingLayers(const Collider2D* collider, uint32_t layerMask) const
 {
-    if (collider == nullptr)
+    const b2Body* body = collider != nullptr ? collider->GetBody() : nullptr;
+    if (body == nullptr)
         return false;
-    for (const auto& entry : m_Table)
+    for (const b2ContactEdge* edge = body->GetContactList(); edge != nullptr; edge = edge->next)
     {
-        const Contact2D& record = entry.second;
-        if (!record.enabled || (record.state != kContactEnter && record.state != kContactStay))
+        if (!IsLiveTouch(*edge->contact))
             continue;
-        const Collider2D* other = record.colliderA == collider ? record.colliderB : record.colliderB == collider ? record.colliderA : nullptr;
+        const Collider2D* colliderA = Box2DAdapter::GetCollider(*edge->contact->GetFixtureA());
+        const Collider2D* colliderB = Box2DAdapter::GetCollider(*edge->contact->GetFixtureB());
+        const Collider2D* other = colliderA == collider ? colliderB : colliderB == collider ? colliderA : nullptr;
         if (other != nullptr && other->GetGameObjectPtr() != nullptr && (layerMask & (1u << other->GetGameObject().GetLayer())) != 0)
             return true;
     }

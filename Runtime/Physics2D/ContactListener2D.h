@@ -1,7 +1,9 @@
 #pragma once
 
 // Box2D's contact notifications turned into one record per collider pair, reported to scripts
-// after each fixed step as collision and trigger enter, stay and exit messages.
+// after each fixed step as collision and trigger enter, stay and exit messages. A collision pair
+// has a record only while a script of either side listens (Collider2D::HasCollisionListener);
+// trigger pairs always have one. Whether colliders touch is read from Box2D's own contacts.
 
 #include "Runtime/Containers/DenseHashMap.h"
 #include "Runtime/Math/Vector2.h"
@@ -73,11 +75,14 @@ public:
     // Delivers the step's messages; records with no live contact leave the table.
     void ReportContacts();
 
+    // Records, as stays, of the collider's touching pairs that have none (it started listening).
+    void AddColliderRecords(const Collider2D& collider);
     void SetColliderContactsState(const Collider2D& collider, Contact2DState state);
     void RemoveColliderContacts(const Collider2D& collider);
     void RemoveRigidbodyContacts(const Rigidbody2D& body);
     bool IsTouching(const Collider2D* a, const Collider2D* b) const;
-    // Whether the collider touches any collider whose game object is on a layer of the mask.
+    // Whether the collider touches any collider whose game object is on a layer of the mask
+    // (through contacts Box2D has enabled).
     bool IsTouchingLayers(const Collider2D* collider, uint32_t layerMask) const;
 
     Box2DAdapter::DisabledContacts& GetDisabledContacts()   { return m_Disabled; }
@@ -86,6 +91,9 @@ public:
 
 private:
     static Key MakeKey(const Collider2D& a, const Collider2D& b);
+    // The contact's points, normal, point count and relative velocity into the record; a: the
+    // collider of the contact's fixture A.
+    static void ReadManifold(Contact2D& record, const b2Contact& contact, const Collider2D* a);
     // The record of the contact's colliders (a, b: its fixtures'), null without one.
     Contact2D* FindRecord(const b2Contact& contact, const Collider2D*& a, const Collider2D*& b) const;
     void Deliver(Contact2D& report, size_t index);    // index: the report's entry, cancelled meanwhile or not

@@ -171,6 +171,15 @@ void Rigidbody2D::Deactivate(Tolva::DeactivateOperation operation)
     DestroyBody(operation);
 }
 
+void Rigidbody2D::SupportedMessagesDidChange(int mask)
+{
+    Super::SupportedMessagesDidChange(mask);
+    std::vector<Collider2D*> colliders;
+    GetAttachedColliders(colliders);
+    for (Collider2D* collider : colliders)
+        collider->RefreshCollisionListener();
+}
+
 Transform& Rigidbody2D::GetTransform() const
 {
     return *GetGameObject().QueryComponentTransform();

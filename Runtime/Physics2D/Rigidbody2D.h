@@ -65,6 +65,7 @@ class Rigidbody2D : public Tolva::Component
     void CheckConsistency() override;               // ranges of the setters, bad modes replaced
     void AwakeFromLoad(AwakeFromLoadMode mode) override;    // makes the body and pushes the settings
     void Deactivate(Tolva::DeactivateOperation operation) override; // colliders move off, the body goes
+    void SupportedMessagesDidChange(int mask) override;    // the colliders on the body look at their listener again
 
     static void InitializeClass();                  // the transform-, layer-change and root-motion handlers
 
