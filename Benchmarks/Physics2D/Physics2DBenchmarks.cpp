@@ -3,7 +3,8 @@
 // BoxCollider2D, against b2World::Step of the same bodies and shapes made with Box2D directly.
 // Both worlds run the same number of steps of the same scene (they part in detail, not in the
 // number of contacts: about 3,500 each at the end). A third benchmark steps both worlds in turn and
-// reports Box2D's time over the module's, over all steps ("ratio") and as the median step.
+// reports Box2D's time over the module's, over all steps ("ratio") and as the median step, with
+// the module's touching pairs at the end and its contact records (none: no script listens).
 //
 // 1,000 interpolating bodies drawn between two steps, one frame per iteration: the module's
 // per-frame update, against a plain loop that blends the same two poses of each body and writes
@@ -49,6 +50,14 @@ template<class T>
 T& Add(Tolva::GameObject& gameObject)
 {
     return *static_cast<T*>(AddComponent(gameObject, T::GetClassIDStatic(), nullptr, nullptr));
+}
+
+int TouchingContacts(const b2World& world)
+{
+    int count = 0;
+    for (const b2Contact* contact = world.GetContactList(); contact != nullptr; contact = contact->GetNext())
+        count += contact->IsTouching() ? 1 : 0;
+    return count;
 }
 
 // The ground and the boxes as game objects with Rigidbody2D and BoxCollider2D in the module's world.
@@ -159,6 +168,9 @@ void FixedUpdateBesideBox2D(benchmark::State& state)
     state.counters["box2d_us"] = benchmark::Counter(box2dSeconds * 1e6 / double(state.iterations()));
     state.counters["ratio"] = benchmark::Counter(box2dSeconds / moduleSeconds);          // Box2D over module
     state.counters["step_ratio_median"] = benchmark::Counter(ratios[ratios.size() / 2]);
+    // No script listens to these boxes: their touching pairs keep no contact record.
+    state.counters["touching"] = benchmark::Counter(double(TouchingContacts(*GetPhysics2DWorld())));
+    state.counters["records"] = benchmark::Counter(double(GetContactListener2D()->GetRecordCount()));
 }
 
 // Bodies moving at (2, 1) and turning, without gravity, after two steps: both poses are known.

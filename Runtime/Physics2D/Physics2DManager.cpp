@@ -285,8 +285,11 @@ void Physics2DManager::WriteTransform(Rigidbody2D& rigidbody, b2Body& body)
     const b2Vec2 position = body.GetPosition();
     Transform& transform = *rigidbody.GetGameObject().QueryComponentTransform();
     Rigidbody2D::MovementState& state = rigidbody.GetMovementState();
-    const Vector3f written(position.x, position.y, transform.GetPosition().z);
-    const Quaternionf rotation = ComposeBodyRotation(transform.GetRotation(), body.GetAngle());
+    Vector3f current;
+    Quaternionf currentRotation;
+    transform.GetPositionAndRotation(current, currentRotation);     // one walk up the hierarchy
+    const Vector3f written(position.x, position.y, current.z);
+    const Quaternionf rotation = ComposeBodyRotation(currentRotation, body.GetAngle());
     state.writingTransform = true;
     transform.SetPositionAndRotationSafe(written, rotation);
     state.writingTransform = false;
