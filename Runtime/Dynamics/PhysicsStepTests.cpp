@@ -117,3 +117,31 @@ TEST_F(BulletStepTest, AMovedKinematicBodyKeepsItsNewPose)
     EXPECT_EQ(Vector3f(0, 0, 0), body.GetVelocity());
 }
 }
+
+// Of two crates dropped onto the floor, only the one whose game object handles the collision
+// messages (as a script with OnCollisionEnter does: bit 0x2 of its supported messages) has its
+// touch reported by the kit and recorded for the messages; the other's touch makes no record.
+// Stepped without the message delivery, the records of ten steps stay to be looked at.
+TEST_F(BulletStepTest, OnlyPairsAScriptListensToMakeContactRecords)
+{
+    Floor();
+    Tolva::GameObject& heard = Crate(Vector3f(-3, 1.05f, 0));
+    Tolva::GameObject& quiet = Crate(Vector3f(3, 1.05f, 0));
+    BoxCollider& heardBox = *heard.QueryComponent<BoxCollider>();
+    const BoxCollider& quietBox = *quiet.QueryComponent<BoxCollider>();
+    heard.QueryComponent<Rigidbody>()->SupportedMessagesDidChange(2);     // a body speaks for its colliders
+    for (int i = 0; i < 10; ++i)
+    {
+        GetDynamicsSDK().Simulate(GetDynamicsScene(), 0.02f, nullptr);
+        GetDynamicsSDK().FetchResults(GetDynamicsScene());
+    }
+    EXPECT_NEAR(1.0f, GetDynamicsSDK().GetGlobalPose(*quiet.QueryComponent<Rigidbody>()->GetActor()).p.y, 0.02f) << "it landed";
+    const std::vector<ContactRecord>& records = GetPhysicsManager().GetContactRecords();
+    ASSERT_EQ(1u, records.size()) << "one touch found; an enter-exit listener hears no stays";
+    EXPECT_EQ(uint32_t(kKitTouchFound), records[0].events);
+    EXPECT_TRUE(records[0].colliders[0] == &heardBox || records[0].colliders[1] == &heardBox);
+    for (const ContactRecord& record : records)
+        EXPECT_TRUE(record.colliders[0] != &quietBox && record.colliders[1] != &quietBox);
+    Step(1);
+    EXPECT_TRUE(GetPhysicsManager().GetContactRecords().empty()) << "a step delivers what was recorded";
+}
