@@ -1,11 +1,63 @@
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Physics2D/ContactListener2D.h"
 #include "Runtime/Physics2D/TestFixtures/Physics2DTestFixture.h"
 
 #include <gtest/gtest.h>
 
+namespace
+{
+// Stands for a script handling the 2D collision messages: it sets their bit of its game object's
+// supported messages and counts the messages, keeping the last collision seen from its side.
+class CollisionCounter2D : public Tolva::Component
+{
+    TOLVA_DECLARE_OBJECT_CLASS(CollisionCounter2D, Tolva::Component, 324, kObjectClassNoFlags)
+    CollisionCounter2D(MemLabelId label, ObjectCreationMode mode) : Tolva::Component(label, mode) {}
+
+    uint32_t CalculateSupportedMessages() override { return kSupportsCollision2DMessages; }
+
+    static void OnEnter(void* receiver, int, MessageData& data) { Of(receiver).Count(data, 0); }
+    static void OnStay(void* receiver, int, MessageData& data)  { Of(receiver).Count(data, 1); }
+    static void OnExit(void* receiver, int, MessageData& data)  { Of(receiver).Count(data, 2); }
+
+    int counts[3] = {0, 0, 0};                  // enters, stays, exits
+    Contact2D last;
+
+protected:
+    ~CollisionCounter2D() override {}
+
+private:
+    static CollisionCounter2D& Of(void* receiver) { return *static_cast<CollisionCounter2D*>(static_cast<Tolva::Component*>(receiver)); }
+    void Count(MessageData& data, int kind)
+    {
+        ++counts[kind];
+        last = *data.GetPointer<Contact2D>();
+    }
+};
+
+class ContactRecords2DTest : public Physics2DTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        Physics2DTest::SetUpTestSuite();
+        if (Object::ClassIDToRTTI(CollisionCounter2D::GetClassIDStatic()) == nullptr)
+        {
+            CollisionCounter2D::RegisterClassA();
+            Object::InitializeAllClasses();
+        }
+        const int id = CollisionCounter2D::GetClassIDStatic();
+        Tolva::GameObject::RegisterMessageHandler(id, kCollisionEnter2D, CollisionCounter2D::OnEnter, kCollision2DParameter);
+        Tolva::GameObject::RegisterMessageHandler(id, kCollisionStay2D, CollisionCounter2D::OnStay, kCollision2DParameter);
+        Tolva::GameObject::RegisterMessageHandler(id, kCollisionExit2D, CollisionCounter2D::OnExit, kCollision2DParameter);
+        Tolva::GameObject::InitializeMessageHandlers();
+    }
+    size_t Records() const { return GetContactListener2D()->GetRecordCount(); }
+};
+
 // Without a script listening on either side a touching pair keeps no record, yet every touch query
 // still answers from Box2D's contacts; a trigger pair keeps its record, its messages need it.
-TEST_F(Physics2DTest, PairsNobodyListensToKeepNoRecordButStillTouch)
+TEST_F(ContactRecords2DTest, PairsNobodyListensToKeepNoRecordButStillTouch)
 {
     const CrateOnGround scene = NewCrateOnGround(9, 8);
     Tolva::GameObject& other = NewGameObject("Other", Vector3f(3.0f, 1.0f, 0.0f));
@@ -13,7 +65,7 @@ TEST_F(Physics2DTest, PairsNobodyListensToKeepNoRecordButStillTouch)
     BoxCollider2D& otherBox = Add<BoxCollider2D>(other);
     Step(30);
     ASSERT_EQ(2, GetPhysics2DWorld()->GetContactCount());
-    EXPECT_EQ(0u, GetContactListener2D()->GetRecordCount());
+    EXPECT_EQ(0u, Records());
     EXPECT_FALSE(scene.box->HasCollisionListener());
     EXPECT_TRUE(scene.box->IsTouching(scene.floor));
     EXPECT_TRUE(scene.floor->IsTouching(scene.box));
@@ -23,12 +75,56 @@ TEST_F(Physics2DTest, PairsNobodyListensToKeepNoRecordButStillTouch)
     EXPECT_FALSE(scene.box->IsTouchingLayers(1u << 8));
     EXPECT_TRUE(scene.floor->IsTouchingLayers(1u << 8));
 
-    // A trigger crossing the pile's ground: its pair with the ground is recorded.
+    // A trigger crossing the ground: its pair with the ground is recorded.
     Tolva::GameObject& gate = NewGameObject("Gate", Vector3f(-3.0f, 0.5f, 0.0f));
     Add<Rigidbody2D>(gate).SetGravityScale(0.0f);
     BoxCollider2D& gateBox = Add<BoxCollider2D>(gate);
     gateBox.SetIsTrigger(true);
     Step(1);
-    EXPECT_EQ(1u, GetContactListener2D()->GetRecordCount());
+    EXPECT_EQ(1u, Records());
     EXPECT_TRUE(gateBox.IsTouching(scene.floor));
+}
+
+// The ground listens, the crate does not: the pair is recorded and the ground hears the landing
+// with the crate as the other collider. A crate that gains a listener while resting there gets a
+// record at once and stays, no enter; losing its listener drops the record, and a listener on the
+// rigid body's game object speaks for a collider on a child.
+TEST_F(ContactRecords2DTest, ListenersOnEitherSideOrTheBodyKeepTheRecord)
+{
+    const CrateOnGround scene = NewCrateOnGround();
+    CollisionCounter2D& ground = Add<CollisionCounter2D>(scene.floor->GetGameObject());
+    EXPECT_TRUE(scene.floor->HasCollisionListener());
+    EXPECT_FALSE(scene.box->HasCollisionListener());
+    Step(3);
+    ASSERT_EQ(1u, Records());
+    EXPECT_EQ(1, ground.counts[0]);
+    EXPECT_EQ(2, ground.counts[1]);
+    // Seen from the ground's side (not flipped), collider A is the crate: the other collider.
+    const bool crateIsA = ground.last.colliderA == scene.box;
+    EXPECT_TRUE(crateIsA ? !ground.last.flipped : ground.last.flipped);
+    EXPECT_EQ(2, ground.last.pointCount);
+
+    Tolva::GameObject& lateObject = NewGameObject("Late", Vector3f(3.0f, 1.0f, 0.0f));
+    Rigidbody2D& lateBody = Add<Rigidbody2D>(lateObject);
+    lateBody.SetSleepMode(Rigidbody2D::kNeverSleep);
+    Tolva::GameObject& child = NewGameObject("LateShape", Vector3f(3.0f, 1.0f, 0.0f));
+    child.QueryComponent<Transform>()->SetParent(lateObject.QueryComponent<Transform>());
+    BoxCollider2D& lateBox = Add<BoxCollider2D>(child);
+    Step(3);
+    EXPECT_EQ(2u, Records()) << "the ground listens to its pair with the late crate too";
+    DestroyObjectHighLevel(&ground, true);
+    EXPECT_FALSE(scene.floor->HasCollisionListener());
+    Step(1);
+    EXPECT_EQ(0u, Records()) << "nobody listens any longer";
+
+    CollisionCounter2D& late = Add<CollisionCounter2D>(lateObject);
+    EXPECT_TRUE(lateBox.HasCollisionListener()) << "through the rigid body's game object";
+    EXPECT_EQ(1u, Records()) << "made at once for what it touches";
+    Step(1);
+    EXPECT_EQ(0, late.counts[0]);
+    EXPECT_EQ(1, late.counts[1]);
+    EXPECT_EQ(2, late.last.pointCount);
+    EXPECT_TRUE(late.last.colliderA == &lateBox || late.last.colliderB == &lateBox);
+    EXPECT_TRUE(late.last.enabled);
+}
 }
