@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Prints the pixel lines of the sample game's first frame (320 x 240) at its named points, worked
-out from the scene's camera, sky and canvas apart from the player:
+out from the scene's camera, sky and canvas apart from the player, and the log line of the score
+text's width:
 
     python3 Tests/Scenarios/SampleGameRun/TestData/pixels.py
 
@@ -8,8 +9,13 @@ The sky: the camera looks 20 degrees down (field of view 60 degrees, near the or
 pixel's ray meets the sky box's front face at a height; the face's image (the sample images
 tool's "SkySide.png", 64 rows from the zenith down to the horizon and below) is sampled bilinearly
 there, untinted. The score panel: a quad of 90 x 30 pixels 10 pixels in from the top left corner,
-opaque (0.2, 0.4, 0.6)."""
+opaque (0.2, 0.4, 0.6), checked where its centred text (at most 61 wide, so from column 24 on)
+leaves it bare. The score text: "Score 0" in the built-in font (DejaVu Sans) at 16 pixels, as wide
+as its glyphs' advances, each the font's unhinted advance at that size rounded to a whole pixel
+(FreeType called directly)."""
 
+import ctypes
+import ctypes.util
 import importlib.util
 import math
 import os
@@ -44,13 +50,44 @@ def sky(x, y, images):
     return tuple(int(round(a[i] + (b[i] - a[i]) * t)) for i in range(3))
 
 
+class GlyphSlot(ctypes.Structure):
+    _fields_ = [("library", ctypes.c_void_p), ("face", ctypes.c_void_p), ("next", ctypes.c_void_p), ("glyph_index", ctypes.c_uint),
+                ("generic", ctypes.c_void_p * 2), ("metrics", ctypes.c_long * 8), ("linearHoriAdvance", ctypes.c_long),
+                ("linearVertAdvance", ctypes.c_long), ("advance", ctypes.c_long * 2)]
+
+
+class Face(ctypes.Structure):
+    _fields_ = [("num_faces", ctypes.c_long), ("face_index", ctypes.c_long), ("face_flags", ctypes.c_long), ("style_flags", ctypes.c_long),
+                ("num_glyphs", ctypes.c_long), ("family_name", ctypes.c_char_p), ("style_name", ctypes.c_char_p),
+                ("num_fixed_sizes", ctypes.c_int), ("available_sizes", ctypes.c_void_p), ("num_charmaps", ctypes.c_int),
+                ("charmaps", ctypes.c_void_p), ("generic", ctypes.c_void_p * 2), ("bbox", ctypes.c_long * 4), ("units_per_EM", ctypes.c_ushort),
+                ("ascender", ctypes.c_short), ("descender", ctypes.c_short), ("height", ctypes.c_short), ("max_advance_width", ctypes.c_short),
+                ("max_advance_height", ctypes.c_short), ("underline_position", ctypes.c_short), ("underline_thickness", ctypes.c_short),
+                ("glyph", ctypes.POINTER(GlyphSlot))]
+
+
+def text_width(text, size):
+    freetype = ctypes.CDLL(ctypes.util.find_library("freetype"))
+    library, face = ctypes.c_void_p(), ctypes.POINTER(Face)()
+    assert freetype.FT_Init_FreeType(ctypes.byref(library)) == 0
+    assert freetype.FT_New_Face(library, b"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0, ctypes.byref(face)) == 0
+    assert freetype.FT_Set_Char_Size(face, 0, size * 64, 72, 72) == 0
+    FT_LOAD_NO_HINTING = 2
+    width = 0
+    for c in text:
+        assert freetype.FT_Load_Char(face, ord(c), FT_LOAD_NO_HINTING) == 0
+        width += int(math.floor(face.contents.glyph.contents.advance[0] / 64 + 0.5))
+    return width
+
+
 def main():
     images = images_tool()
     for x, y in ((250, 2), (160, 12), (300, 30)):
         print("pixel %d %d %d %d %d %s" % ((x, y) + sky(x, y, images) + (FILE,)))
     panel = tuple(int(round(c * 255)) for c in (0.2, 0.4, 0.6))
-    for x, y in ((11, 11), (55, 25), (98, 38)):
+    for x, y in ((11, 11), (18, 25), (98, 38)):
         print("pixel %d %d %d %d %d %s" % ((x, y) + panel + (FILE,)))
+    print('once:SampleScoreText: "Score 0" in the built-in font at 16 pixels is %d pixels wide' % text_width("Score 0", 16))
 
 
 if __name__ == "__main__":
