@@ -3,7 +3,8 @@ using TolvaEngine;
 
 // The hill behind the courtyard, a terrain made from code: 40 wide and 20 deep, its heightmap of
 // 33 x 33 rising evenly from nothing at its front edge to 4 at its back, covered in the ground's
-// texture, with grass waving in the wind along its front. Half way up (10 back from the front edge) the terrain is 2 high; it logs
+// texture, with grass waving in the wind along its front and the grove's trees planted on it
+// (SampleTrees). Half way up (10 back from the front edge) the terrain is 2 high; it logs
 // what its height query says there.
 public class SampleHill : MonoBehaviour
 {
@@ -54,6 +55,7 @@ public class SampleHill : MonoBehaviour
         hill.name = "Hill";
         hill.transform.position = transform.position;
         Terrain terrain = hill.GetComponent<Terrain>();
+        GetComponent<SampleTrees>().Plant(terrain);
         Vector3 halfWay = transform.position + new Vector3(kSize.x / 2f, 0f, kSize.z / 2f);
         SampleProgress.Report(kPart, "half way up the hill the terrain is " +
                                      terrain.SampleHeight(halfWay).ToString("F2", CultureInfo.InvariantCulture) + " high");
