@@ -3,7 +3,7 @@ using TolvaEngine;
 
 // The hill behind the courtyard, a terrain made from code: 40 wide and 20 deep, its heightmap of
 // 33 x 33 rising evenly from nothing at its front edge to 4 at its back, covered in the ground's
-// texture, with grass waving in the wind along its front and the grove's trees planted on it
+// texture in fields (a tile of it every 20, so that its checks are 2.5 wide), with grass waving in the wind along its front and the grove's trees planted on it
 // (SampleTrees). Half way up (10 back from the front edge) the terrain is 2 high; it logs
 // what its height query says there.
 public class SampleHill : MonoBehaviour
@@ -32,7 +32,7 @@ public class SampleHill : MonoBehaviour
         data.SetHeights(0, 0, heights);
         SplatPrototype ground = new SplatPrototype();
         ground.texture = groundTexture;
-        ground.tileSize = new Vector2(4f, 4f);
+        ground.tileSize = new Vector2(20f, 20f);
         data.splatPrototypes = new SplatPrototype[] { ground };
 
         DetailPrototype grass = new DetailPrototype();

@@ -12,7 +12,17 @@ there, untinted. The score panel: a quad of 90 x 30 pixels 10 pixels in from the
 opaque (0.2, 0.4, 0.6), checked where its centred text (at most 61 wide, so from column 24 on)
 leaves it bare. The score text: "Score 0" in the built-in font (DejaVu Sans) at 16 pixels, as wide
 as its glyphs' advances, each the font's unhinted advance at that size rounded to a whole pixel
-(FreeType called directly)."""
+(FreeType called directly).
+
+The hill: its terrain (40 x 20 from (-20, 0, 10), rising evenly from 0 at its front edge to 4 at
+its back) meets a pixel's ray on the plane y = (z - 10) / 5. Its one splat layer (weight 1) is the
+images tool's "Ground.png", a tile of it every 20: a check of 8 texels is 2.5 wide, its texture's
+row 0 (the image's bottom row) at the terrain's front edge. The terrain's diffuse pass lights it
+by the sun alone, albedo x light colour (1, 0.96, 0.88) x intensity 1 x N.L, with no ambient term
+and no fog: the slope's normal (0, 20, -4) / |(0, 20, -4)| and the direction to the sun, turned 45
+degrees down about x, (0, 1, -1) / sqrt 2, give N.L = 24 / (sqrt 416 x sqrt 2) = 0.832. The points
+checked lie well inside their checks (a quarter of a check or more from its edges), between the
+grove's trees, so that the texture's filtering leaves them the check's colour."""
 
 import ctypes
 import ctypes.util
@@ -25,6 +35,8 @@ FILE = "preferences/Tolva Samples/Sample Game/first-frame.png"
 WIDTH, HEIGHT = 320, 240
 PITCH = math.radians(20)
 HALF_FOV = math.radians(30)
+CAMERA = (0.0, 3.5, -7.0)
+SUN = (1.0, 0.96, 0.88)
 
 
 def images_tool():
@@ -80,6 +92,24 @@ def text_width(text, size):
     return width
 
 
+def terrain(x, y, images):
+    nx = (x + 0.5) / (WIDTH / 2) - 1
+    ny = 1 - (y + 0.5) / (HEIGHT / 2)
+    view = (nx * math.tan(HALF_FOV) * WIDTH / HEIGHT, ny * math.tan(HALF_FOV), 1.0)
+    ray = (view[0], view[1] * math.cos(PITCH) - view[2] * math.sin(PITCH), view[1] * math.sin(PITCH) + view[2] * math.cos(PITCH))
+    t = ((CAMERA[2] - 10) / 5 - CAMERA[1]) / (ray[1] - ray[2] / 5)
+    across, back = CAMERA[0] + t * ray[0] + 20, CAMERA[2] + t * ray[2] - 10
+    assert 0 <= across < 40 and 0 <= back < 20, "the point is not on the hill"
+    u, v = across / 20 * images.SIZE, back / 20 * images.SIZE
+    for f in (u % 8 / 8, v % 8 / 8):
+        assert 0.25 <= f <= 0.75, "the point is near the edge of a check"
+    albedo = images.ground(int(u) % images.SIZE, images.SIZE - 1 - int(v) % images.SIZE)
+    normal = (0.0, 20.0 / math.hypot(20, 4), -4.0 / math.hypot(20, 4))
+    to_sun = (0.0, math.sqrt(0.5), -math.sqrt(0.5))
+    diffuse = max(0.0, sum(a * b for a, b in zip(normal, to_sun)))
+    return tuple(int(round(albedo[i] * SUN[i] * diffuse)) for i in range(3))
+
+
 def main():
     images = images_tool()
     for x, y in ((250, 2), (160, 12), (300, 30)):
@@ -87,6 +117,8 @@ def main():
     panel = tuple(int(round(c * 255)) for c in (0.2, 0.4, 0.6))
     for x, y in ((11, 11), (18, 25), (98, 38)):
         print("pixel %d %d %d %d %d %s" % ((x, y) + panel + (FILE,)))
+    for x, y in ((150, 60), (170, 60), (150, 66)):
+        print("pixel %d %d %d %d %d %s" % ((x, y) + terrain(x, y, images) + (FILE,)))
     print('once:SampleScoreText: "Score 0" in the built-in font at 16 pixels is %d pixels wide' % text_width("Score 0", 16))
 
 
