@@ -3,9 +3,9 @@ using TolvaEngine;
 
 // The hill behind the courtyard, a terrain made from code: 40 wide and 20 deep, its heightmap of
 // 33 x 33 rising evenly from nothing at its front edge to 4 at its back, covered in the ground's
-// texture in fields (a tile of it every 20, so that its checks are 2.5 wide), with grass waving in the wind along its front and the grove's trees planted on it
-// (SampleTrees). Half way up (10 back from the front edge) the terrain is 2 high; it logs
-// what its height query says there.
+// texture in fields (a tile of it every 20, so that its checks are 2.5 wide), with grass waving in
+// the wind along its front and the grove's trees planted on it (SampleTrees). Half way up (10 back
+// from the front edge) the terrain is 2 high; it logs what its height query says there.
 public class SampleHill : MonoBehaviour
 {
     const string kPart = "SampleHill";
