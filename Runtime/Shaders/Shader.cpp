@@ -74,7 +74,7 @@ void ParseNested(Shader& shader)
 
 Shader::Shader(MemLabelId label, ObjectCreationMode mode)
     : TextAsset(label, mode), m_Shader(ErrorShaderImpl()), m_ShadowCasterPass(nullptr), m_ShadowCasterPassIndex(0),
-      m_ShaderIsBaked(false), m_NeedsParsing(false)
+      m_ShaderIsBaked(false), m_NeedsParsing(false), m_Parsing(false)
 {
     if (mode != kObjectCreateFromLoadingThread)
         PostLoadAndFindShadowCaster();
@@ -134,6 +134,7 @@ void Shader::Parse()
     ForgetScriptPassChannels(GetInstanceID());
     Tolva::Material::ResetAllMaterialsCachedPasses();
     m_NeedsParsing = false;
+    m_Parsing = true;
     m_Shader.reset();
 
     ShaderBuildSource source;
@@ -155,6 +156,7 @@ void Shader::Parse()
     m_SubProgramBlob = std::vector<uint8_t>();
     ClearShadowCaster();
     m_DeclaredName = gCurrentShaderName;
+    m_Parsing = false;
     if (!m_Shader)
     {
         for (const ShaderError& error : errors.GetErrors())
@@ -175,7 +177,7 @@ void Shader::UseErrorShader()
 
 void Shader::ParseIfNeeded()
 {
-    if (!m_NeedsParsing && m_Shader)
+    if (m_Parsing || (!m_NeedsParsing && m_Shader))
         return;
     Parse();
     PostLoadAndFindShadowCaster();

@@ -41,7 +41,8 @@ class Shader : public TextAsset
     // Parses the text (the compiled sub-programs are used and freed); an unusable text leaves the
     // error shader's runtime shader. The callers post-process.
     void Parse();
-    // Parses and post-processes when the text has not been parsed yet.
+    // Parses and post-processes when the text has not been parsed yet; a shader met again while
+    // it is being parsed (a dependency naming itself, or a cycle of them) is left to its own parse.
     void ParseIfNeeded();
     // The record at index of the compiled sub-programs; false (null, 0) without one.
     bool GetSubProgramData(int index, const uint8_t*& data, size_t& size) const;
@@ -113,6 +114,7 @@ private:
     std::vector<PPtr<Shader>> m_Dependencies;
     bool                    m_ShaderIsBaked;
     bool                    m_NeedsParsing;
+    bool                    m_Parsing;
 };
 
 template<class TransferFunction>

@@ -1,7 +1,9 @@
 #include "Runtime/Shaders/Shader.h"
 
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderImpl.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Shaders/TestFixtures/ShaderObjectTest.h"
@@ -98,6 +100,31 @@ TEST_F(ShaderAssetTest, TextThatBuildsMakesAUsableShaderNamedAsItsTextSays)
     EXPECT_EQ("Tests/Plain", std::string(shader.GetDeclaredName().c_str()));
     ASSERT_NE(nullptr, shader.GetShaderImpl());
     EXPECT_EQ(1, shader.GetShaderImpl()->GetSubShaderCount());
+}
+
+TEST_F(ShaderAssetTest, AShaderWhoseDependencyNamesItselfParsesOnceAndIsItsOwnDependency)
+{
+    ScriptMapper* mapper =
+        static_cast<ScriptMapper*>(Object::Produce(ScriptMapper::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    SetManagerPtrInContext(ManagerContext::kScriptMapper, mapper);
+    Shader& tree = ShaderOf("Shader \"Tests/Tree\" { SubShader { " + PassWith("") + " } }");
+    Shader& picture = ShaderOf("Shader \"Tests/Tree Picture\" { SubShader { " + PassWith("") + " } }");
+    mapper->AddShader(tree);
+    mapper->AddShader(picture);
+    const struct { const char* billboard; const Shader* found; } cases[] = {
+        {"Tests/Tree", &tree}, {"Tests/Tree Picture", &picture}, {"Tests/No Such Shader", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        s_Console.clear();
+        const std::string text = "Shader \"Tests/Tree\" { SubShader { " + PassWith("") + " } Dependency \"BillboardShader\" = \"" +
+                                 c.billboard + "\" }";
+        EXPECT_TRUE(tree.SetScriptText(TolvaStr(text.c_str()))) << c.billboard;
+        EXPECT_EQ(c.found, tree.GetDependency(TolvaStr("BillboardShader"))) << c.billboard;
+        EXPECT_EQ(c.found == nullptr ? 1u : 0u, ConsoleLinesContaining("dependency 'BillboardShader' shader")) << c.billboard;
+    }
+    SetManagerPtrInContext(ManagerContext::kScriptMapper, nullptr);
+    DestroySingleObject(mapper);
 }
 
 TEST_F(ShaderAssetTest, TextThatCannotBeUsedIsReportedAndLeavesTheShaderUnsupported)

@@ -48,8 +48,10 @@ void ShaderImpl::SetupFallback(const ShaderLookup& lookup)
 
 void ShaderImpl::ResolveDependencies(const ShaderLookup& lookup)
 {
+    // A shader may name itself (a tree shader drawing its own billboard pictures); it is found
+    // once its parse is done.
     for (const auto& dependency : m_Dependencies)
-        if (!lookup || lookup(dependency.second) == nullptr)
+        if (dependency.second != gCurrentShaderName && (!lookup || lookup(dependency.second) == nullptr))
             printf_console("Shader '%s': dependency '%s' shader '%s' not found\n", gCurrentShaderName.c_str(),
                            dependency.first.c_str(), dependency.second.c_str());
     RemoveUnsupportedSubShaders();
