@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Preload/LoadingProceduralWork.h"
 #include "Runtime/Preload/PreloadClock.h"
 #include "Runtime/Preload/PreloadManager.h"
 #include "Runtime/Preload/ResourceManager.h"
@@ -85,6 +86,7 @@ void LoadObjectsOperation::HandOverPendingObjects()
 
 void LoadObjectsOperation::Perform()
 {
+    CountProceduralLoadingOperation();
     if (PersistentManager* persistent = GetPersistentManagerPtr())
     {
         LoadProgress progress;
@@ -130,7 +132,7 @@ bool LoadObjectsOperation::QueuesEmpty() const
     return m_HeldReady == 0 && !m_HasHeldUpload && m_ReadyQueue.GetUsedSize() == 0 && m_UploadQueue.GetUsedSize() == 0;
 }
 
-bool LoadObjectsOperation::IntegrateQueues(int milliseconds)
+bool LoadObjectsOperation::PublishQueued(int milliseconds)
 {
     if (QueuesEmpty())
         return true;
@@ -168,6 +170,12 @@ bool LoadObjectsOperation::IntegrateQueues(int milliseconds)
         persistent->LoadFromActivationQueue(entry.instanceID);
     }
     return QueuesEmpty();
+}
+
+bool LoadObjectsOperation::IntegrateQueues(int milliseconds)
+{
+    // The materials just published queue their generations; the loading step steps the system.
+    return PublishQueued(milliseconds) && !IsLoadingProceduralWorkBusy();
 }
 
 bool LoadObjectsOperation::IntegrateTimeSliced(int milliseconds)

@@ -44,7 +44,8 @@ protected:
     // Preload thread: every object still loaded but not yet published goes to the ready queue.
     void     HandOverPendingObjects();
     void     AnnounceReady(int instanceID)              { m_ReadyQueue.Push(&instanceID, sizeof(instanceID)); }
-    // Main thread: publishes from both queues within the milliseconds; true when both are drained.
+    // Main thread: publishes from both queues within the milliseconds; true when both are drained
+    // and the procedural-texture system is idle, so that loaded materials come with their textures.
     bool     IntegrateQueues(int milliseconds);
     void     FreeQueues();
     void     SetDebugName(const TolvaStr& name)         { m_DebugName = name; }
@@ -58,6 +59,7 @@ private:
     static const uint32_t kUploadEntrySize = 12;        // the fence, then the instance ID
 
     static void AnnounceObject(Object& object, void* operation);
+    bool     PublishQueued(int milliseconds);           // true when both queues are drained
     bool     QueuesEmpty() const;
     bool     TakeReady(int& instanceID);
     bool     TakeUpload(UploadEntry& entry);

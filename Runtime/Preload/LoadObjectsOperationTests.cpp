@@ -199,6 +199,54 @@ TEST_F(LoadObjectsOperationTest, ABusyPersistentManagerLeavesTheIntegrationForTh
     operation->Release();
 }
 
+// Procedural work still busy once the objects are published keeps the load from finishing: each
+// step steps the work once, and the load is done in the step that leaves the work idle.
+TEST_F(LoadObjectsOperationTest, BusyProceduralWorkIsSteppedByEachStepAndHoldsTheLoadUntilIdle)
+{
+    PreloadTests::FakeProceduralWork work;
+    WriteAssets("level0", {{1, 31}, {2, 32}});
+    const std::vector<int> ids = {IDOf("level0", 1), IDOf("level0", 2)};
+    LoadObjectsOperation* operation = Queue(ids);
+    GetPreloadManager().UpdatePreloadingSingleStep(kPreloadStepNormal, 0);
+    ASSERT_TRUE(WaitUntil([&] { return Performed(*operation); }, 60.0));
+    EXPECT_EQ(1, work.counted.load()) << "counted once as it started performing";
+    EXPECT_TRUE(work.steps.empty()) << "idle work is not stepped";
+
+    work.busySteps = 3;
+    for (size_t frame = 1; frame <= 2; ++frame)
+    {
+        GetPreloadManager().UpdatePreloading();
+        EXPECT_EQ(frame, work.steps.size());
+        EXPECT_FALSE(operation->IsDone()) << "frame " << frame;
+    }
+    EXPECT_NE(nullptr, Object::IDToPointer(ids[0])) << "the objects are published meanwhile";
+    EXPECT_NE(nullptr, Object::IDToPointer(ids[1]));
+    GetPreloadManager().UpdatePreloading();
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_EQ((std::vector<bool>{false, false, false}), work.steps);
+    operation->Release();
+
+    // Waiting for every load steps the work until it is idle.
+    LoadObjectsOperation* second = Queue({IDOf("level0", 1)});
+    work.busySteps = 4;
+    ASSERT_TRUE(GetPreloadManager().WaitForAllAsyncOperationsToComplete());
+    EXPECT_TRUE(second->IsDone());
+    EXPECT_EQ(0, work.busySteps.load());
+    EXPECT_EQ(2, work.counted.load());
+    second->Release();
+
+    // Stopping the loading steps the work as stopping.
+    LoadObjectsOperation* third = Queue({IDOf("level0", 2)});
+    GetPreloadManager().UpdatePreloadingSingleStep(kPreloadStepNormal, 0);
+    ASSERT_TRUE(WaitUntil([&] { return Performed(*third); }, 60.0));
+    work.steps.clear();
+    work.busySteps = 2;
+    GetPreloadManager().Stop();
+    EXPECT_TRUE(third->IsDone());
+    EXPECT_EQ((std::vector<bool>{true, true}), work.steps);
+    third->Release();
+}
+
 // Texture uploads whose fences pass when the test says so; records every fence asked about.
 struct FakeUploads
 {

@@ -12,6 +12,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Preload/GarbageCollectAssetsOperation.h"
+#include "Runtime/Preload/LoadingProceduralWork.h"
 #include "Runtime/Preload/PreloadManager.h"
 #include "Runtime/Preload/SceneLoadRefresh.h"
 #include "Runtime/Profiler/Profiler.h"
@@ -103,6 +104,7 @@ void LoadSceneOperation::CollectPreloadList(PersistentManager& persistent, dynam
 
 void LoadSceneOperation::Perform()
 {
+    CountProceduralLoadingOperation();
     PersistentManager* persistent = GetPersistentManagerPtr();
     if (persistent == nullptr)
     {

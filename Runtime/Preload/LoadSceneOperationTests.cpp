@@ -194,6 +194,28 @@ TEST_F(SceneLoadTest, ASceneFullyLoadedInOneStepActivatesOnlyInALaterStep)
     operation->Release();
 }
 
+// The scene's materials may have queued procedural work: the scene activates only once that work
+// is idle, each step stepping it.
+TEST_F(SceneLoadTest, BusyProceduralWorkHoldsTheSceneUntilIdle)
+{
+    PreloadTests::FakeProceduralWork work;
+    LoadSceneOperation* operation = LoadSecond(RuntimeSceneManager::kLoadAdditive);
+    GetPreloadManager().UpdatePreloadingSingleStep(kPreloadStepNormal, 0);
+    ASSERT_TRUE(WaitUntil([&] { return operation->GetState() == PreloadManagerOperation::kStatePerformed; }, 60.0));
+    EXPECT_EQ(1, work.counted.load());
+    work.busySteps = 3;
+    for (int step = 0; step < 2; ++step)
+        EXPECT_FALSE(GetPreloadManager().UpdatePreloadingSingleStep(kPreloadStepNormal, 100)) << step;
+    EXPECT_EQ(TolvaScene::kLoading, operation->GetScene()->m_LoadingState);
+    EXPECT_FALSE(GetPreloadManager().UpdatePreloadingSingleStep(kPreloadStepNormal, 100))
+        << "the step that leaves the work idle finds the scene loaded and only notes it";
+    EXPECT_EQ(3u, work.steps.size());
+    EXPECT_TRUE(GetPreloadManager().UpdatePreloadingSingleStep(kPreloadStepNormal, 100));
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_EQ(3u, work.steps.size());
+    operation->Release();
+}
+
 TEST_F(SceneLoadTest, ASynchronousLoadRunsThroughThePreloadThread)
 {
     TolvaScene* scene = LoadSceneThroughPreloadThread("Assets/Level1.tolva", "level1", "sharedassets1.assets", TolvaGUID(), 1,

@@ -6,6 +6,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/LoadMonoLibrary.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Preload/LoadingProceduralWork.h"
 #include "Runtime/Preload/PreloadClock.h"
 #include "Runtime/Preload/PreloadManagerOperation.h"
 #include "Runtime/Profiler/Profiler.h"
@@ -171,6 +172,7 @@ bool PreloadManager::UpdatePreloadingSingleStep(int flags, int timeSliceMillisec
         if (queued)
             StartThread();
     }
+    StepLoadingProceduralWork((flags & kPreloadStepStopping) != 0);
 
     PreloadManagerOperation* operation;
     {

@@ -12,7 +12,7 @@
 #include "Runtime/Preload/BuiltinResources.h"
 #include "Runtime/Preload/GarbageCollectAssetsOperation.h"
 #include "Runtime/Preload/LoadObjectsOperation.h"
-#include "Runtime/Preload/ResourceLoadWait.h"
+#include "Runtime/Preload/LoadingProceduralWork.h"
 #include "Runtime/Preload/ResourceManager.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ICallString.h"
@@ -86,7 +86,7 @@ ScriptingObjectPtr Resources_Load(ScriptingStringPtr path, ScriptingObjectPtr ty
         if (Object* object = it->second)
             found = MatchResource(*object, type, klass);
     }
-    RunResourceLoadWait();
+    WaitForLoadingProceduralWork();
     return found;
 }
 
@@ -132,6 +132,7 @@ ScriptingArrayPtr Resources_LoadAll(ScriptingStringPtr path, ScriptingObjectPtr 
                 found.push_back(match->GetInstanceID());
         }
     }
+    WaitForLoadingProceduralWork();
     dynamic_array<ScriptingObjectPtr> wrappers(kMemTempAlloc);
     for (int instanceID : found)
         wrappers.push_back(Scripting::ScriptingWrapperFor(PPtr<Object>(instanceID)));

@@ -9,7 +9,7 @@
 #include "Runtime/Graphics/Substance/SubstanceOutputCache.h"
 #include "Runtime/Graphics/Substance/ThreadedSubstanceSystem.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
-#include "Runtime/Preload/ResourceLoadWait.h"
+#include "Runtime/Preload/LoadingProceduralWork.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <algorithm>
@@ -36,12 +36,29 @@ SubstanceValue ValueOf(float x, float y = 0.0f, float z = 0.0f, float w = 0.0f)
     return value;
 }
 
-// A resource loaded by a script comes with its procedural textures complete.
 void WaitForQueuedGenerations()
 {
     if (SubstanceSystem* system = GetSubstanceSystem())
         system->WaitForPendingWork();
 }
+
+// Loading steps the system while it is busy and finishes only once it is idle, so that loaded
+// materials come with their textures; a resource loaded by a script waits for it.
+const LoadingProceduralWork gLoadingWork = {
+    [] {
+        const SubstanceSystem* system = GetSubstanceSystem();
+        return system != nullptr && system->IsBusy();
+    },
+    [](bool stopping) {
+        if (SubstanceSystem* system = GetSubstanceSystem())
+            system->Update(stopping);
+    },
+    [] {
+        if (SubstanceSystem* system = GetSubstanceSystem())
+            system->CountLoadingOperation();
+    },
+    WaitForQueuedGenerations,
+};
 
 // Rebuilds are ignored while the world plays for baked materials.
 bool RebuildIgnored(int behavior)
@@ -58,6 +75,7 @@ Tolva::Material* CloneForInstance(Tolva::Material& source)
 ProceduralMaterial::ProceduralMaterial(MemLabelId label, ObjectCreationMode mode)
     : Tolva::Material(label, mode)
     , m_PendingGenerations(0)
+    , m_LoadingOperation(GetSubstanceSystem() != nullptr ? GetSubstanceSystem()->GetLoadingOperationCount() : 0)
     , m_PackageData(nullptr)
     , m_Width(9)
     , m_Height(9)
@@ -80,14 +98,14 @@ ProceduralMaterial::~ProceduralMaterial()
 void ProceduralMaterial::PostInitializeClass()
 {
     SetSubstanceSystem(TOLVA_NEW(ThreadedSubstanceSystem, kMemSubstance)());
-    SetResourceLoadWait(WaitForQueuedGenerations);
+    SetLoadingProceduralWork(&gLoadingWork);
     Tolva::Material::SetInstanceCloneFunction(GetClassIDStatic(), CloneForInstance);
     Texture::SetProceduralTexturesReloader(ReloadAll);
 }
 
 void ProceduralMaterial::CleanupClass()
 {
-    SetResourceLoadWait(nullptr);
+    SetLoadingProceduralWork(nullptr);
     Tolva::Material::SetInstanceCloneFunction(GetClassIDStatic(), nullptr);
     Texture::SetProceduralTexturesReloader(nullptr);
     SubstanceSystem* system = GetSubstanceSystem();

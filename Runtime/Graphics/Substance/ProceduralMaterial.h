@@ -91,6 +91,8 @@ class ProceduralMaterial : public Tolva::Material
     void RebuildTexturesImmediately();
     bool IsProcessing() const                               { return m_PendingGenerations != 0; }
     int  GetPendingGenerations() const                      { return m_PendingGenerations; }
+    // The system's count of loading operations when the material was made.
+    uint32_t GetLoadingOperation() const                    { return m_LoadingOperation; }
     // Whether the output cache holds a valid file for every output, whatever the behaviour.
     bool IsCachedDataAvailable() const;
     // Called by the system when a generation of the material finished: one pending generation
@@ -179,6 +181,7 @@ private:
     void ReleaseLink();
 
     int m_PendingGenerations;
+    uint32_t m_LoadingOperation;
     PPtr<Object> m_SubstancePackage;
     SubstancePackageData* m_PackageData;
     int m_Width;

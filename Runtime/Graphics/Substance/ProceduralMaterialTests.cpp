@@ -356,3 +356,16 @@ TEST_F(ProceduralMaterialTest, OldDataGivesBothSidesItsMaximumSizeAndItsGenerati
         EXPECT_EQ((c.flags & kFlagReadable) != 0, material->IsReadable()) << c.version << " " << c.flags;
     }
 }
+
+// A material notes how many loading operations the system had counted when it was made.
+TEST_F(ProceduralMaterialTest, AMaterialNotesTheLoadingOperationsCountedWhenItWasMade)
+{
+    const uint32_t start = system.GetLoadingOperationCount();
+    ProceduralMaterialPtr before = Read(StoredProceduralMaterial());
+    system.CountLoadingOperation();
+    system.CountLoadingOperation();
+    ProceduralMaterialPtr after = Read(StoredProceduralMaterial());
+    EXPECT_EQ(start + 2, system.GetLoadingOperationCount());
+    EXPECT_EQ(start, before->GetLoadingOperation());
+    EXPECT_EQ(start + 2, after->GetLoadingOperation());
+}

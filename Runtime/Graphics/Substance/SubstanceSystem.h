@@ -6,6 +6,7 @@
 
 #include "Runtime/Allocator/STLAllocator.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -25,7 +26,8 @@ public:
     virtual ~SubstanceSystem() {}
 
     virtual bool IsBusy() const = 0;                                // work waiting or running
-    // Main thread: integrates finished work; stopping: the player is about to quit.
+    // Main thread: integrates finished work; stopping (the player quits, or loading is being
+    // stopped): no animation step.
     virtual void Update(bool stopping) = 0;
     // Without clearCache a generation of the outputs (an empty set: all); with it one
     // cache-clearing job. Ignored for a broken material.
@@ -55,9 +57,15 @@ public:
     // While a wait for results steps the system, animation stays where it is.
     bool IsWaiting() const                                  { return m_Waiting; }
 
+    // Scene and asset loading operations started so far (any thread); a procedural material
+    // notes the count when it is made.
+    void     CountLoadingOperation()                        { m_LoadingOperations.fetch_add(1); }
+    uint32_t GetLoadingOperationCount() const               { return m_LoadingOperations.load(); }
+
 private:
     std::vector<int> m_AnimatedMaterials;
     bool m_Waiting = false;
+    std::atomic<uint32_t> m_LoadingOperations{0};
 };
 
 SubstanceSystem* GetSubstanceSystem();                              // null outside the class's life

@@ -1,9 +1,11 @@
 #pragma once
 
 // Test helpers of the preload area: a latch that the test opens, a fake operation whose steps
-// record themselves and can be held, and a clock the test advances by hand. Every wait is bounded,
+// record themselves and can be held, a clock the test advances by hand, and procedural work that
+// stays busy for as many steps as the test says. Every wait is bounded,
 // so a broken order fails instead of hanging. Tests only.
 
+#include "Runtime/Preload/LoadingProceduralWork.h"
 #include "Runtime/Preload/PreloadManagerOperation.h"
 
 #include <atomic>
@@ -121,5 +123,42 @@ struct ManualClock
     inline static std::atomic<uint64_t> nanoseconds{0};
     static uint64_t Now() { return nanoseconds.load(); }
     static void AdvanceMilliseconds(uint64_t milliseconds) { nanoseconds += milliseconds * 1000000u; }
+};
+
+// Procedural work that stays busy for the given number of its steps; installed while it lives.
+struct FakeProceduralWork
+{
+    inline static std::atomic<int> busySteps{0};
+    inline static std::atomic<int> counted{0};          // loading operations that started performing
+    inline static std::vector<bool> steps;              // each step's stopping flag (main thread)
+    inline static int waits = 0;
+
+    FakeProceduralWork()
+    {
+        busySteps = 0;
+        counted = 0;
+        steps.clear();
+        waits = 0;
+        SetLoadingProceduralWork(&kHooks);
+    }
+    ~FakeProceduralWork() { SetLoadingProceduralWork(nullptr); }
+    FakeProceduralWork(const FakeProceduralWork&) = delete;
+    FakeProceduralWork& operator=(const FakeProceduralWork&) = delete;
+
+    static void Step(bool stopping)
+    {
+        steps.push_back(stopping);
+        --busySteps;
+    }
+    inline static const LoadingProceduralWork kHooks = {
+        [] { return busySteps.load() > 0; },
+        Step,
+        [] { ++counted; },
+        [] {
+            ++waits;
+            while (busySteps.load() > 0)
+                Step(false);
+        },
+    };
 };
 }

@@ -1,4 +1,5 @@
 using System;
+using System.Collections;
 using System.Globalization;
 using System.Threading;
 using TolvaEngine;
@@ -12,6 +13,7 @@ public class MaterialTuner : MonoBehaviour
     public ProceduralMaterial cached;
     public Texture2D grain;
     int frame;
+    ResourceRequest background;
 
     static string F(float value) { return value.ToString("R", CultureInfo.InvariantCulture); }
     static string V(Vector4 v) { return "(" + F(v.x) + ", " + F(v.y) + ", " + F(v.z) + ", " + F(v.w) + ")"; }
@@ -32,14 +34,34 @@ public class MaterialTuner : MonoBehaviour
     void Start()
     {
         Debug.Log("rock " + rock.name + " loading " + rock.loadingBehavior + " readable " + rock.isReadable + " load time " + rock.isLoadTimeGenerated
-                  + " supported " + ProceduralMaterial.isSupported + " processing " + rock.isProcessing);
+                  + " supported " + ProceduralMaterial.isSupported + " processing " + rock.isProcessing
+                  + " generated " + rock.GetGeneratedTexture("Rock_Diffuse").HasBeenGenerated());
         Debug.Log("moss loading " + cached.loadingBehavior + " load time " + cached.isLoadTimeGenerated + " processing " + cached.isProcessing
                   + " cache size " + cached.cacheSize);
+        rock.RebuildTextures();
+        Debug.Log("rebuild queued processing " + rock.isProcessing);
         Describe();
         Values();
         Presets();
         Threads();
         Loaded();
+        StartCoroutine(LoadInBackground());
+    }
+
+    // A material loaded in the background is done only once its textures are generated. It is
+    // looked at among the loaded objects as the load ends: the request's asset waits by itself.
+    IEnumerator LoadInBackground()
+    {
+        background = Resources.LoadAsync("Materials/Slate", typeof(ProceduralMaterial));
+        Debug.Log("background load done " + background.isDone);
+        yield return background;
+        ProceduralMaterial slate = null;
+        foreach (ProceduralMaterial loaded in Resources.FindObjectsOfTypeAll<ProceduralMaterial>())
+            if (loaded.name == "Slate")
+                slate = loaded;
+        ProceduralTexture output = slate.GetGeneratedTexture("Slate_Diffuse");
+        Debug.Log("background load done " + background.isDone + " " + slate.name + " processing " + slate.isProcessing
+                  + " output " + output.name + " generated " + output.HasBeenGenerated() + " asset " + (background.asset == slate));
     }
 
     // A material a script loads from the game's resources comes with its textures generated.
@@ -139,8 +161,11 @@ public class MaterialTuner : MonoBehaviour
 
     void Update()
     {
+        if (!background.isDone)
+            return;
         ++frame;
-        // The procedural-texture system's step runs after the scripts' Update in each frame.
+        // Counted from the frame the background load is done. The procedural-texture system's
+        // step runs after the scripts' Update in each frame.
         if (frame == 2)
             Generated();
         else if (frame == 3)
