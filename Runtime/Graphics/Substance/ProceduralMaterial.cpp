@@ -1,7 +1,9 @@
 #include "Runtime/Graphics/Substance/ProceduralMaterial.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Graphics/Substance/ProceduralTexture.h"
 #include "Runtime/Graphics/Substance/ProceduralVisibleIfEvaluator.h"
@@ -85,6 +87,7 @@ ProceduralMaterial::ProceduralMaterial(MemLabelId label, ObjectCreationMode mode
     , m_AnimationUpdateRate(42)
     , m_LastAnimationTime(0)
     , m_Linked(false)
+    , m_OwnsTextures(false)
     , m_ActiveBudgetLevel(0)
     , m_IdleBudgetLevel(4)
 {
@@ -154,6 +157,25 @@ void ProceduralMaterial::MainThreadCleanup()
         system->ForgetMaterial(GetInstanceID());
         if (HasFlag(kFlagAnimated))
             system->RemoveAnimatedMaterial(GetInstanceID());
+    }
+    // The textures a clone made for itself belong to nothing else. They go in the next pass of
+    // delayed calls, as after a script's Destroy: a batch destroying this material may hold them too.
+    if (m_OwnsTextures)
+    {
+        std::vector<PPtr<ProceduralTexture>> textures;
+        textures.swap(m_Textures);
+        const bool delayed = GetDelayedCallManager() != nullptr;
+        for (const PPtr<ProceduralTexture>& reference : textures)
+        {
+            ProceduralTexture* texture = reference;
+            if (texture == nullptr)
+                continue;
+            if (delayed)
+                DestroyObjectDelayed(texture, 0.0f);
+            else
+                DestroySingleObject(texture);
+        }
+        m_OwnsTextures = false;
     }
     ReleasePackage();
 }
@@ -252,6 +274,7 @@ void ProceduralMaterial::CloneTexturesForRebuild()
             replaced.emplace_back(source->GetInstanceID(), own);
         reference = PPtr<ProceduralTexture>(own);
     }
+    m_OwnsTextures = true;
     std::vector<std::pair<PropertyID, ProceduralTexture*>> properties;
     for (const auto& entry : GetSavedProperties().texEnvs)
         for (const auto& texture : replaced)

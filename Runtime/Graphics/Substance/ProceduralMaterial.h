@@ -80,7 +80,7 @@ class ProceduralMaterial : public Tolva::Material
 
     // A new unlinked material with the source's package, prototype, sizes, inputs, behaviour,
     // update rate, hash and flags, showing the source's textures (kFlagCloneTextures) until its
-    // first rebuild gives it textures of its own.
+    // first rebuild gives it textures of its own, which are destroyed with it.
     static ProceduralMaterial* Clone(const ProceduralMaterial& source);
 
     // --- Generation ---
@@ -197,6 +197,7 @@ private:
     int m_AnimationUpdateRate;
     float m_LastAnimationTime;
     bool m_Linked;
+    bool m_OwnsTextures;                                    // made by its first rebuild as a clone; destroyed with it
     int m_ActiveBudgetLevel;
     int m_IdleBudgetLevel;
 };

@@ -8,6 +8,10 @@
 #include "Runtime/Graphics/Substance/SubstanceBudget.h"
 #include "Runtime/Graphics/Substance/TestFixtures/GeneratedMaterialForms.h"
 #include "Runtime/Graphics/Substance/TestFixtures/ProceduralMaterialTestSupport.h"
+#include "Runtime/BaseClasses/BatchDeleteObjects.h"
+#include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/BaseClasses/GameClock.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/Graphics/Substance/SubstanceOutputCache.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -88,6 +92,13 @@ bool StepUntil(ThreadedSubstanceSystem& system, Condition condition)
     return condition();
 }
 
+size_t CountProceduralTextures()
+{
+    dynamic_array<Object*> textures(kMemTempAlloc);
+    Object::FindObjectsOfType(ProceduralTexture::GetClassIDStatic(), textures);
+    return textures.size();
+}
+
 class ThreadedSubstanceSystemTest : public TextureLogTest
 {
 protected:
@@ -100,6 +111,23 @@ protected:
             DestroySingleObject(archive);
         system.reset();
         SetSubstanceSystem(nullptr);
+    }
+
+    // The owner's instance of the source as renderer.material makes it. The class's initialisation
+    // installs the instancing of procedural materials (with a system of its own, set aside while
+    // the instance is made).
+    ProceduralMaterialPtr Instantiate(ProceduralMaterial& source, Object& owner)
+    {
+        ProceduralMaterial::PostInitializeClass();
+        SubstanceSystem* classSystem = GetSubstanceSystem();
+        SetSubstanceSystem(system.get());
+        Tolva::Material* made = Tolva::Material::GetInstantiatedMaterial(&source, owner, true);
+        SetSubstanceSystem(classSystem);
+        ProceduralMaterial::CleanupClass();
+        SetSubstanceSystem(system.get());
+        if (made == nullptr || made->GetClassID() != ProceduralMaterial::GetClassIDStatic())
+            return nullptr;
+        return ProceduralMaterialPtr(static_cast<ProceduralMaterial*>(made));
     }
 
     SubstanceArchive* PackageOf(const StoredGeneratedMaterial& stored, const std::vector<uint32_t>& uids)
@@ -568,19 +596,8 @@ TEST_F(ThreadedSubstanceSystemTest, AnInstanceRebuildsIntoTexturesOfItsOwnAndLea
     rock.material->RebuildTexturesImmediately();
     ProceduralMaterialPtr owner(static_cast<ProceduralMaterial*>(
         Object::Produce(ProceduralMaterial::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault)));
-
-    // The class's initialisation installs the instancing of procedural materials (with a system
-    // of its own, set aside while the instance is made).
-    ProceduralMaterial::PostInitializeClass();
-    SubstanceSystem* classSystem = GetSubstanceSystem();
-    SetSubstanceSystem(system.get());
-    Tolva::Material* made = Tolva::Material::GetInstantiatedMaterial(rock.material.get(), *owner, true);
-    SetSubstanceSystem(classSystem);
-    ProceduralMaterial::CleanupClass();
-    SetSubstanceSystem(system.get());
-    ASSERT_NE(nullptr, made);
-    ASSERT_EQ(ProceduralMaterial::GetClassIDStatic(), made->GetClassID());
-    ProceduralMaterialPtr instance(static_cast<ProceduralMaterial*>(made));
+    ProceduralMaterialPtr instance = Instantiate(*rock.material, *owner);
+    ASSERT_NE(nullptr, instance);
     EXPECT_STREQ("Rock (Instance)", instance->GetName());
     EXPECT_EQ(owner->GetInstanceID(), instance->GetOwner().GetInstanceID());
     EXPECT_FALSE(instance->IsLinked());
@@ -600,13 +617,13 @@ TEST_F(ThreadedSubstanceSystemTest, AnInstanceRebuildsIntoTexturesOfItsOwnAndLea
     EXPECT_EQ(0, instance->GetPendingGenerations());
     EXPECT_FALSE(instance->HasFlag(kFlagCloneTextures));
     EXPECT_FALSE(instance->HasFlag(kFlagBroken));
-    std::vector<ProceduralTexturePtr> own;
+    std::vector<ProceduralTexture*> own;     // the instance's: destroyed with it
     for (size_t index = 0; index < 2; ++index)
     {
         const uint32_t uid = index == 0 ? 33 : 0x1C2;
         ProceduralTexture* texture = instance->GetTextureReferences()[index];
         ASSERT_NE(nullptr, texture);
-        own.emplace_back(texture);
+        own.push_back(texture);
         EXPECT_NE(rock.Output(index).GetInstanceID(), texture->GetInstanceID());
         EXPECT_EQ(instance.get(), texture->GetSubstanceMaterial());
         EXPECT_STREQ(rock.Output(index).GetName(), texture->GetName());
@@ -621,8 +638,73 @@ TEST_F(ThreadedSubstanceSystemTest, AnInstanceRebuildsIntoTexturesOfItsOwnAndLea
     EXPECT_EQ(first, instance->GetTextureReferences()[0].GetInstanceID());
     EXPECT_EQ(Expected(128, 33, 8, 4), PixelsOf(*own[0]));
     EXPECT_EQ(Expected(192, 33, 8, 4), PixelsOf(rock.Output(0)));
-    EXPECT_TRUE(Errors().empty());
+
+    // Without delayed calls (no game running) the instance's textures go with it at once, its
+    // source's stay.
+    const std::vector<int> ownIDs = {own[0]->GetInstanceID(), own[1]->GetInstanceID()};
+    const size_t before = CountProceduralTextures();
     instance.reset();
+    EXPECT_EQ(before - 2, CountProceduralTextures());
+    for (int id : ownIDs)
+        EXPECT_EQ(nullptr, Object::IDToPointer(id));
+    for (size_t index = 0; index < 2; ++index)
+        EXPECT_EQ(&rock.Output(index), Object::IDToPointer(rock.Output(index).GetInstanceID()));
+    EXPECT_EQ(Expected(192, 33, 8, 4), PixelsOf(rock.Output(0)));
+    EXPECT_TRUE(Errors().empty());
+}
+
+// While a game runs, the textures a rebuilt instance made for itself go in the next pass of
+// delayed calls after it, so that a batch that destroys the instance with them (unused assets
+// collected together) destroys each once; an instance never rebuilt destroys no texture.
+TEST_F(ThreadedSubstanceSystemTest, DestroyingAnInstanceDestroysTheTexturesItMadeInTheNextDelayedPass)
+{
+    UploadKeepingDevice device;
+    StoredGeneratedMaterial stored = Rock();
+    stored.flags |= kFlagReadable | kFlagSpecialInputsBaked;
+    GeneratedMaterial& rock = Make(stored, {33, 0x1C2});
+    rock.material->RebuildTexturesImmediately();
+    DelayedCallManager* delayed =
+        static_cast<DelayedCallManager*>(Object::Produce(DelayedCallManager::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    SetManagerPtrInContext(ManagerContext::kDelayedCallManager, delayed);
+    GetGameClock().BeginFrame(0.0, 1);
+    ProceduralMaterialPtr owner(static_cast<ProceduralMaterial*>(
+        Object::Produce(ProceduralMaterial::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault)));
+    const auto rebuiltInstance = [&] {
+        ProceduralMaterialPtr instance = Instantiate(*rock.material, *owner);
+        if (instance != nullptr)
+            instance->RebuildTexturesImmediately();
+        return instance;
+    };
+    const size_t sources = CountProceduralTextures();
+
+    ProceduralMaterialPtr first = rebuiltInstance();
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(sources + 2, CountProceduralTextures());
+    const int firstTexture = first->GetTextureReferences()[0].GetInstanceID();
+    first.reset();
+    EXPECT_NE(nullptr, Object::IDToPointer(firstTexture)) << "until the delayed pass";
+    delayed->Update(kDelayedCallPerFrame);
+    EXPECT_EQ(nullptr, Object::IDToPointer(firstTexture));
+    EXPECT_EQ(sources, CountProceduralTextures());
+
+    ProceduralMaterial* second = rebuiltInstance().release();
+    ASSERT_NE(nullptr, second);
+    const std::vector<int> batch = {second->GetInstanceID(), second->GetTextureReferences()[0].GetInstanceID(),
+                                    second->GetTextureReferences()[1].GetInstanceID()};
+    BatchDeleteObjects(batch.data(), uint32_t(batch.size()));
+    delayed->Update(kDelayedCallPerFrame);
+    EXPECT_EQ(sources, CountProceduralTextures());
+
+    ProceduralMaterialPtr unrebuilt = Instantiate(*rock.material, *owner);
+    ASSERT_NE(nullptr, unrebuilt);
+    unrebuilt.reset();
+    delayed->Update(kDelayedCallPerFrame);
+    EXPECT_EQ(sources, CountProceduralTextures());
+    for (size_t index = 0; index < 2; ++index)
+        EXPECT_EQ(&rock.Output(index), Object::IDToPointer(rock.Output(index).GetInstanceID()));
+    SetManagerPtrInContext(ManagerContext::kDelayedCallManager, nullptr);
+    DestroySingleObject(delayed);
+    EXPECT_TRUE(Errors().empty());
 }
 
 // A material whose graph fails to link is broken even when the output cache holds every output it

@@ -2,11 +2,16 @@ using TolvaEngine;
 
 // Two quads share the procedural material "Tiles". The script takes the first quad's own copy
 // through renderer.material, sets its tile size and rebuilds it at once; the copy's texture is
-// then its own, and the second quad's shared material keeps its texture and pixels.
+// then its own, and the second quad's shared material keeps its texture and pixels. Destroying a
+// copy destroys the textures it made for itself (in the frame's delayed-call pass, as Destroy
+// does) and leaves those it showed of the shared material.
 public class TileTinter : MonoBehaviour
 {
     public Renderer tinted;
     public Renderer twin;
+    ProceduralTexture sharedOutput, ownOutput;
+    int textures;
+    int frame;
 
     static string Texels(ProceduralTexture texture)
     {
@@ -24,7 +29,7 @@ public class TileTinter : MonoBehaviour
     {
         ProceduralMaterial shared = (ProceduralMaterial)tinted.sharedMaterial;
         shared.RebuildTexturesImmediately();
-        ProceduralTexture sharedOutput = shared.GetGeneratedTexture("Tiles_Diffuse");
+        sharedOutput = shared.GetGeneratedTexture("Tiles_Diffuse");
         Debug.Log("shared " + Texels(sharedOutput));
 
         ProceduralMaterial own = tinted.material as ProceduralMaterial;
@@ -34,7 +39,7 @@ public class TileTinter : MonoBehaviour
 
         own.SetProceduralFloat("Size", 0.75f);
         own.RebuildTexturesImmediately();
-        ProceduralTexture ownOutput = own.GetGeneratedTexture("Tiles_Diffuse");
+        ownOutput = own.GetGeneratedTexture("Tiles_Diffuse");
         Debug.Log("rebuilt own texture " + ownOutput.name + " its own " + (ownOutput != sharedOutput)
                   + " of " + (ownOutput.GetProceduralMaterial() == own) + " drawn " + (own.GetTexture("_MainTex") == ownOutput)
                   + " processing " + own.isProcessing);
@@ -42,6 +47,20 @@ public class TileTinter : MonoBehaviour
         Debug.Log("twin " + twin.sharedMaterial.name + " keeps " + (twin.sharedMaterial == shared)
                   + " drawn " + (twin.sharedMaterial.GetTexture("_MainTex") == sharedOutput) + " size " + shared.GetProceduralFloat("Size"));
         Debug.Log("shared " + Texels(sharedOutput));
+
+        textures = Resources.FindObjectsOfTypeAll<ProceduralTexture>().Length;
+        ProceduralMaterial twinOwn = twin.material as ProceduralMaterial;
+        Debug.Log("twin's copy shows the shared texture " + (twinOwn.GetGeneratedTexture("Tiles_Diffuse") == sharedOutput));
+        DestroyImmediate(twinOwn);
+        DestroyImmediate(own);
+    }
+
+    void Update()
+    {
+        if (++frame < 2)
+            return;
+        Debug.Log("textures " + textures + " after destroying both copies " + Resources.FindObjectsOfTypeAll<ProceduralTexture>().Length
+                  + " the rebuilt copy's destroyed " + (ownOutput == null) + " shared kept " + (sharedOutput != null) + " " + Texels(sharedOutput));
         Application.Quit();
     }
 }
