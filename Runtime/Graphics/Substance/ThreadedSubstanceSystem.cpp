@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/Substance/SubstancePackageData.h"
 #include "Runtime/Graphics/Substance/SubstanceTextureInputFormat.h"
 #include "Runtime/Graphics/Substance/SubstanceOutputCache.h"
+#include "Runtime/Graphics/Substance/SubstancePixelBlocks.h"
 #include "Runtime/Graphics/Images/Image.h"
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Input/TimeManager.h"
@@ -90,6 +91,7 @@ ThreadedSubstanceSystem::~ThreadedSubstanceSystem()
             entry.second.link->Release();
     }
     m_PendingOutputs.clear();
+    FreeSubstancePixelBlocks(&OnFree);
     for (auto& entry : m_Linked)
         ReleaseLinked(entry.second);
     m_Linked.clear();
@@ -522,6 +524,9 @@ void ThreadedSubstanceSystem::OnRaiseBudget(SubstanceHandle*, void* user)
 
 void* ThreadedSubstanceSystem::OnMalloc(size_t size, size_t alignment)
 {
+    if (alignment <= 16)
+        if (void* kept = TakeSubstancePixelBlock(size))
+            return kept;
     void* memory = malloc_internal(size, std::max<size_t>(alignment, 16), kMemSubstance, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
     if (memory == nullptr)
         ErrorString(Format("Could not allocate %d bytes in OnMalloc (SubstanceSystem)", int(size)).c_str());
@@ -698,6 +703,8 @@ void ThreadedSubstanceSystem::Update(bool stopping)
             UpdateAnimatedMaterials(float(time->GetCurTime()));
     }
     IntegrateOutputs();
+    if (!IsBusy())
+        FreeSubstancePixelBlocks(&OnFree);
 }
 
 void ThreadedSubstanceSystem::ServeTextureInput()
@@ -756,11 +763,13 @@ void ThreadedSubstanceSystem::IntegrateOutputs()
         ProceduralMaterial* material = Resolve<ProceduralMaterial>(entry->first);
         for (PendingOutput& record : outputs.records)
         {
+            const size_t size = SubstanceOutputByteCount(record.image.width, record.image.height, record.image.mipCount);
             if (material != nullptr)
                 if (ProceduralTexture* texture = Resolve<ProceduralTexture>(record.texture))
-                    texture->UploadSubstanceTexture(record.image.pixels,
-                                                    SubstanceOutputByteCount(record.image.width, record.image.height, record.image.mipCount),
-                                                    record.image.width, record.image.height, record.image.mipCount);
+                    texture->UploadSubstanceTexture(record.image.pixels, size, record.image.width, record.image.height, record.image.mipCount);
+            // The block holds at least the shape's bytes (the upload read them): kept for the next output of the shape.
+            if (KeepSubstancePixelBlock(record.image.pixels, size))
+                record.image.pixels = nullptr;
             ReleasePixels(record.image);
             m_OutstandingOutputs.fetch_sub(1);
         }

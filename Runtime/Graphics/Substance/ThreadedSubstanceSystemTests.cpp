@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/Graphics/Substance/SubstanceOutputCache.h"
+#include "Runtime/Graphics/Substance/SubstancePixelBlocks.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Preload/TestFixtures/TemporaryDataHome.h"
 
@@ -243,9 +244,16 @@ TEST_F(ThreadedSubstanceSystemTest, ARebuildUploadsTheGeneratorsPixelsIntoEachOu
         EXPECT_EQ(Expected(192, uid, 8, 4), PixelsOf(output)) << uid;
         EXPECT_EQ(Expected(192, uid, 8, 4), device.uploaded[output.GetTextureID()]) << uid;
     }
+    // The two uploaded outputs' blocks of 8 x 4 texels are kept for later outputs while the system
+    // is busy; the next rebuild, queued behind the fence, generates into them whole.
+    EXPECT_EQ(2u * 8u * 4u * 4u, GetKeptSubstancePixelBytes());
     rock.material->SetFloat("Size", 0.25f);
     rock.material->RebuildTexturesImmediately();
     EXPECT_EQ(Expected(64, 33, 8, 4), PixelsOf(rock.Output(0)));
+    EXPECT_EQ(Expected(64, 0x1C2, 8, 4), PixelsOf(rock.Output(1)));
+    system->WaitForPendingWork();
+    system->Update(false);
+    EXPECT_EQ(0u, GetKeptSubstancePixelBytes()) << "freed by the first step that finds the system idle";
     EXPECT_TRUE(Errors().empty());
 }
 

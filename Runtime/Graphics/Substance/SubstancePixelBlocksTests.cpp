@@ -1,0 +1,61 @@
+#include "Runtime/Graphics/Substance/SubstancePixelBlocks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <vector>
+
+namespace
+{
+std::vector<void*> gReleasedPixelBlocks;
+
+void ReleasePixelBlock(void* block)
+{
+    gReleasedPixelBlocks.push_back(block);
+    std::free(block);
+}
+
+class SubstancePixelBlocksTest : public ::testing::Test
+{
+protected:
+    SubstancePixelBlocksTest() { gReleasedPixelBlocks.clear(); }
+    ~SubstancePixelBlocksTest() override { FreeSubstancePixelBlocks(ReleasePixelBlock); }
+};
+
+// A kept block serves one later take of its size only; other sizes find nothing.
+TEST_F(SubstancePixelBlocksTest, AKeptBlockServesOneTakeOfItsSize)
+{
+    void* block = std::malloc(1024);
+    ASSERT_TRUE(KeepSubstancePixelBlock(block, 1024));
+    EXPECT_EQ(1024u, GetKeptSubstancePixelBytes());
+    EXPECT_EQ(nullptr, TakeSubstancePixelBlock(512));
+    EXPECT_EQ(nullptr, TakeSubstancePixelBlock(2048));
+    EXPECT_EQ(block, TakeSubstancePixelBlock(1024));
+    EXPECT_EQ(nullptr, TakeSubstancePixelBlock(1024));
+    EXPECT_EQ(0u, GetKeptSubstancePixelBytes());
+    std::free(block);
+}
+
+// Blocks are kept up to 32 MiB: one that would pass it is refused (the caller frees it), and
+// freeing releases every kept block once.
+TEST_F(SubstancePixelBlocksTest, BlocksAreKeptUpToTheLimitAndFreedTogether)
+{
+    const size_t megabyte = size_t(1) << 20;
+    std::set<void*> kept;
+    for (int i = 0; i < 32; ++i)
+    {
+        void* block = std::malloc(16);
+        ASSERT_TRUE(KeepSubstancePixelBlock(block, megabyte)) << i;
+        kept.insert(block);
+    }
+    EXPECT_EQ(32 * megabyte, GetKeptSubstancePixelBytes());
+    EXPECT_FALSE(KeepSubstancePixelBlock(&kept, 1)) << "one byte past the limit";
+    EXPECT_FALSE(KeepSubstancePixelBlock(nullptr, 0));
+    FreeSubstancePixelBlocks(ReleasePixelBlock);
+    EXPECT_EQ(kept, std::set<void*>(gReleasedPixelBlocks.begin(), gReleasedPixelBlocks.end()));
+    EXPECT_EQ(32u, gReleasedPixelBlocks.size());
+    EXPECT_EQ(0u, GetKeptSubstancePixelBytes());
+    EXPECT_EQ(nullptr, TakeSubstancePixelBlock(megabyte));
+}
+}
