@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/d3d12/D3D12GfxDevice.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/PluginDeviceEvents.h"
 #include "Runtime/GfxDevice/d3d12/D3D12DeferredRelease.h"
 #include "Runtime/GfxDevice/d3d12/D3D12DynamicVBO.h"
@@ -132,6 +133,7 @@ D3D12GfxDevice::D3D12GfxDevice()
     m_ContextResources.depthStencilViews = &m_DepthStencilViews;
     m_ContextResources.nullConstantBufferView = m_NullConstantBufferView.handle;
     m_ContextResources.stats = &m_Stats;
+    m_ContextResources.renderToMipLevels = GetGraphicsCaps().hasAutoMipMapGeneration;
     m_Submission->SetContextResources(&m_ContextResources);
     m_Submission->SetFrameObjects(&m_Caches, &m_ConstantBuffers);
     D3D12DeferredRelease::SetPipelineCaches(&m_Caches);
@@ -304,6 +306,7 @@ void D3D12GfxDevice::DisableScissor()
 
 void D3D12GfxDevice::SetRenderTargets(const GfxRenderTargetSetup& setup)
 {
+    GenerateMipsOfLeavingTargets(setup);
     const int count = std::min(std::max(setup.colorCount, 0), static_cast<int>(GfxRenderTargetSetup::kMaxColorTargets));
     m_ActiveColorCount = count;
     for (int i = 0; i < GfxRenderTargetSetup::kMaxColorTargets; ++i)

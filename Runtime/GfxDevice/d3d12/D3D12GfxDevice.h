@@ -128,6 +128,9 @@ public:
 
     void SetRenderTargets(const GfxRenderTargetSetup& setup) override;
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    // Copies the active depth surface into the depth surface's texture; surfaces that differ in
+    // format, size or samples are refused with an error.
+    void ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth) override;
     void DiscardContents(RenderSurfaceHandle&) override {}
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
     RenderSurfaceHandle GetActiveRenderDepthSurface() const override;
@@ -164,8 +167,9 @@ public:
     bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
     bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY) override;
     // Copies the rectangle (bottom-up) of the active colour target to the origin of the surface's
-    // texture, a multisampled target resolved first; a rectangle outside the target, or a texture
-    // of another texel size or too small for it, is refused with an error.
+    // texture, a multisampled target resolved first; into a texture of another texel size the
+    // rectangle is drawn, stretched over the whole texture. A rectangle outside the target, or a
+    // texture too small for its copy, is refused with an error.
     void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height) override;
 
     // Timer queries (TimerQueriesD3D12.h), where the capabilities have them.
@@ -209,6 +213,22 @@ private:
     bool RecordRange(D3D12CommandContext& context, const DrawBuffersRange& range, bool indexed, VertexDeclaration* declaration);
 
     void UseBackBufferSurfaces();
+    // Before other targets are bound: the mipmaps of each bound auto-mipmapped surface that the
+    // setup does not bind again.
+    void GenerateMipsOfLeavingTargets(const GfxRenderTargetSetup& setup);
+    // Draws each level of the face of a mipmapped colour surface from the level above it.
+    void GenerateRenderTextureMips(const RenderSurfaceD3D12& surface, int face);
+    // Draws the texture of the view, between the texture coordinates, over the whole surface.
+    void BlitToSurface(const RenderSurfaceD3D12& destination, float leftU, float bottomV, float rightU, float topV,
+                       D3D12_CPU_DESCRIPTOR_HANDLE view, ID3D12Resource* viewResource);
+    // Draws the rectangle (bottom-up) of the source, the active surface's texture or its resolve,
+    // over the whole destination.
+    void DrawGrab(const RenderSurfaceD3D12& active, ID3D12Resource* source, const RenderSurfaceD3D12& destination, int x, int y, int width,
+                  int height);
+    // Applies the blit programs' draw state into level `level` of the face of the target, the view
+    // read by the pixel program (its resource, when given, moved to a readable state).
+    bool ApplyBlitState(D3D12CommandContext& context, const RenderSurfaceD3D12& target, int level, int face, bool sRGBWrite,
+                        D3D12_CPU_DESCRIPTOR_HANDLE view, ID3D12Resource* viewResource);
     void ReleaseSurfaceViews(RenderSurfaceD3D12& surface);
     void RebindTargets();
     // Copies the rectangle (bottom-up) of the active colour target into read-back memory, a

@@ -292,11 +292,16 @@ void D3D12GfxDevice::GrabIntoRenderTexture(RenderSurfaceHandle colorHandle, Rend
                            targetHeight).c_str());
         return;
     }
-    // A copy takes the texels as they are: the same bits per texel, into a texture that holds the
-    // region.
-    if (GetD3D12FormatCodeBitsPerPixel(desc.Format) != GetD3D12FormatCodeBitsPerPixel(destinationDesc.Format) ||
-        static_cast<UINT64>(width) > destinationDesc.Width || static_cast<UINT>(height) > destinationDesc.Height ||
-        destinationDesc.SampleDesc.Count != 1)
+    if (destination->native.resource == active->native.resource)
+    {
+        ErrorString("d3d12: cannot grab the active target into its own texture");
+        return;
+    }
+    // A copy takes the texels as they are: the same bits per texel, into a single-sampled texture
+    // that holds the region. Texels of another size are drawn.
+    const bool copies = GetD3D12FormatCodeBitsPerPixel(desc.Format) == GetD3D12FormatCodeBitsPerPixel(destinationDesc.Format);
+    if (copies && (static_cast<UINT64>(width) > destinationDesc.Width || static_cast<UINT>(height) > destinationDesc.Height ||
+                   destinationDesc.SampleDesc.Count != 1))
     {
         ErrorString(Format("d3d12: cannot grab a %dx%d region of a target of format %d into a render texture of format %d and size %dx%d",
                            width, height, static_cast<int>(desc.Format), static_cast<int>(destinationDesc.Format),
@@ -312,21 +317,57 @@ void D3D12GfxDevice::GrabIntoRenderTexture(RenderSurfaceHandle colorHandle, Rend
             return;
         source = resolved;
     }
-    context->TransitionResource(destination->native.resource, D3D12_RESOURCE_STATE_COPY_DEST);
-    context->TransitionResource(source, D3D12_RESOURCE_STATE_COPY_SOURCE);
-    D3D12_TEXTURE_COPY_LOCATION to = {};
-    to.pResource = destination->native.resource;
-    to.Type = D3D12_TEXTURE_COPY_TYPE_SUBRESOURCE_INDEX;
-    D3D12_TEXTURE_COPY_LOCATION from = {};
-    from.pResource = source;
-    from.Type = D3D12_TEXTURE_COPY_TYPE_SUBRESOURCE_INDEX;
-    const D3D12_BOX box = {static_cast<UINT>(x), static_cast<UINT>(targetHeight - y - height), 0, static_cast<UINT>(x + width),
-                           static_cast<UINT>(targetHeight - y), 1};
-    context->GetCommandList()->CopyTextureRegion(&to, 0, 0, 0, &from, &box);
+    if (copies)
+    {
+        context->TransitionResource(destination->native.resource, D3D12_RESOURCE_STATE_COPY_DEST);
+        context->TransitionResource(source, D3D12_RESOURCE_STATE_COPY_SOURCE);
+        D3D12_TEXTURE_COPY_LOCATION to = {};
+        to.pResource = destination->native.resource;
+        to.Type = D3D12_TEXTURE_COPY_TYPE_SUBRESOURCE_INDEX;
+        D3D12_TEXTURE_COPY_LOCATION from = {};
+        from.pResource = source;
+        from.Type = D3D12_TEXTURE_COPY_TYPE_SUBRESOURCE_INDEX;
+        const D3D12_BOX box = {static_cast<UINT>(x), static_cast<UINT>(targetHeight - y - height), 0, static_cast<UINT>(x + width),
+                               static_cast<UINT>(targetHeight - y), 1};
+        context->GetCommandList()->CopyTextureRegion(&to, 0, 0, 0, &from, &box);
+    }
+    else
+        DrawGrab(*active, source, *destination, x, y, width, height);
     if (resolved != nullptr)
     {
-        // The copy reads it on the GPU: it goes once the GPU is past this frame's work.
+        // The GPU reads it in this frame's work: it goes once the GPU is past that.
         RemoveGlobalResourceState(resolved);
         D3D12DeferredRelease::Add(1, resolved, m_Submission->GetNextFenceValue());
     }
+}
+
+void D3D12GfxDevice::DrawGrab(const RenderSurfaceD3D12& active, ID3D12Resource* source, const RenderSurfaceD3D12& destination, int x, int y,
+                              int width, int height)
+{
+    // The source is read through the format its surface is drawn with (sRGB when it is drawn so).
+    const bool sRGB = (active.flags & kSurfaceD3D12SRGB) != 0 && active.native.viewFormat != DXGI_FORMAT_UNKNOWN;
+    D3D12_RESOURCE_DESC desc;
+    source->GetDesc(&desc);
+    DXGI_FORMAT format = sRGB ? active.native.viewFormat : active.native.linearFormat;
+    if (format == DXGI_FORMAT_UNKNOWN)
+        format = GetReadFormat(desc.Format, true).format;
+    D3D12CpuDescriptorAllocator::Descriptor view = m_Views.Allocate();
+    if (view.handle.ptr == 0 || format == DXGI_FORMAT_UNKNOWN)
+    {
+        ErrorString(Format("d3d12: cannot draw a grab from a target of format %d", static_cast<int>(desc.Format)).c_str());
+        m_Views.Free(view);
+        return;
+    }
+    D3D12_SHADER_RESOURCE_VIEW_DESC viewDesc = {};
+    viewDesc.Format = format;
+    viewDesc.Shader4ComponentMapping = D3D12_DEFAULT_SHADER_4_COMPONENT_MAPPING;
+    viewDesc.ViewDimension = D3D12_SRV_DIMENSION_TEXTURE2D;
+    viewDesc.Texture2D.MipLevels = static_cast<UINT>(-1);
+    GetD3D12Device()->CreateShaderResourceView(source, &viewDesc, view.handle);
+    // The rectangle counts rows from the bottom; texture coordinates from the top.
+    const float sourceWidth = static_cast<float>(desc.Width);
+    const float sourceHeight = static_cast<float>(desc.Height);
+    BlitToSurface(destination, static_cast<float>(x) / sourceWidth, (sourceHeight - static_cast<float>(y)) / sourceHeight,
+                  static_cast<float>(x + width) / sourceWidth, (sourceHeight - static_cast<float>(y + height)) / sourceHeight, view.handle, source);
+    m_Views.Free(view);
 }

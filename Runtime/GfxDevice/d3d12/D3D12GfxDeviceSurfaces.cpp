@@ -21,6 +21,34 @@ const int kShadowMapRenderTexture = 3;
 const int kResourceFormats[kRenderTextureFormats] = {27, 44, 9, 53, -1, -1, -1, -1, 23, -1, 9, 1, 15, 33, 39, 53, 60, 1, 15, 39, 90, -1};
 const int kClearFormats[kRenderTextureFormats] = {28, 45, 10, 55, -1, -1, -1, -1, 24, -1, 11, 2, 16, 34, 41, 54, 61, 4, 18, 43, 87, -1};
 
+// The whole resource when the two have as many levels; else the top level of each slice (of
+// one size, with the same count of slices), a whole-resource copy being defined only between
+// resources of one description.
+void CopyTopLevels(ID3D12GraphicsCommandList& list, ID3D12Resource* destination, ID3D12Resource* source)
+{
+    D3D12_RESOURCE_DESC to, from;
+    destination->GetDesc(&to);
+    source->GetDesc(&from);
+    if (to.MipLevels == from.MipLevels)
+    {
+        list.CopyResource(destination, source);
+        return;
+    }
+    const UINT slices = to.Dimension == D3D12_RESOURCE_DIMENSION_TEXTURE3D ? 1 : to.DepthOrArraySize;
+    for (UINT slice = 0; slice < slices; ++slice)
+    {
+        D3D12_TEXTURE_COPY_LOCATION target = {};
+        target.pResource = destination;
+        target.Type = D3D12_TEXTURE_COPY_TYPE_SUBRESOURCE_INDEX;
+        target.SubresourceIndex = slice * to.MipLevels;
+        D3D12_TEXTURE_COPY_LOCATION copied = {};
+        copied.pResource = source;
+        copied.Type = D3D12_TEXTURE_COPY_TYPE_SUBRESOURCE_INDEX;
+        copied.SubresourceIndex = slice * from.MipLevels;
+        list.CopyTextureRegion(&target, 0, 0, 0, &copied, nullptr);
+    }
+}
+
 bool IsDepthFormat(int renderTextureFormat)
 {
     return renderTextureFormat == kDepthRenderTexture || renderTextureFormat == kShadowMapRenderTexture;
@@ -387,11 +415,40 @@ void D3D12GfxDevice::ResolveColorSurface(RenderSurfaceHandle sourceHandle, Rende
         context->GetCommandList()->ResolveSubresource(
             destination->native.resource, 0, source->native.resource, 0,
             static_cast<DXGI_FORMAT>(GetD3D12RenderTextureViewFormatCode(destination->renderTextureFormat, false)));
+        // What was resolved is drawn down the destination's levels; a copy takes no mipmaps.
+        const uint32_t mipmaps = kSurfaceD3D12Mipmapped | kSurfaceD3D12AutoMips;
+        if ((destination->flags & mipmaps) == mipmaps)
+            GenerateRenderTextureMips(*destination, 0);
     }
     else
     {
         context->TransitionResource(source->native.resource, D3D12_RESOURCE_STATE_COPY_SOURCE);
         context->TransitionResource(destination->native.resource, D3D12_RESOURCE_STATE_COPY_DEST);
-        context->GetCommandList()->CopyResource(destination->native.resource, source->native.resource);
+        CopyTopLevels(*context->GetCommandList(), destination->native.resource, source->native.resource);
     }
+}
+
+void D3D12GfxDevice::ResolveDepthIntoTexture(RenderSurfaceHandle, RenderSurfaceHandle depthHandle)
+{
+    const RenderSurfaceD3D12* destination = static_cast<const RenderSurfaceD3D12*>(depthHandle.object);
+    const RenderSurfaceD3D12* active = static_cast<const RenderSurfaceD3D12*>(GetActiveRenderDepthSurface().object);
+    D3D12CommandContext* context = m_Submission->GetCurrentContext();
+    if (destination == nullptr || active == nullptr || context == nullptr || destination->native.resource == nullptr ||
+        active->native.resource == nullptr || destination == active)
+        return;
+    // A whole-resource copy is only defined between resources of one description.
+    D3D12_RESOURCE_DESC from, to;
+    active->native.resource->GetDesc(&from);
+    destination->native.resource->GetDesc(&to);
+    if (from.Format != to.Format || from.Width != to.Width || from.Height != to.Height || from.SampleDesc.Count != to.SampleDesc.Count ||
+        from.MipLevels != to.MipLevels || from.DepthOrArraySize != to.DepthOrArraySize)
+    {
+        ErrorString(Format("d3d12: cannot copy a depth surface of format %d, %dx%d with %u samples into one of format %d, %dx%d with %u samples",
+                           static_cast<int>(from.Format), static_cast<int>(from.Width), static_cast<int>(from.Height), from.SampleDesc.Count,
+                           static_cast<int>(to.Format), static_cast<int>(to.Width), static_cast<int>(to.Height), to.SampleDesc.Count).c_str());
+        return;
+    }
+    context->TransitionResource(destination->native.resource, D3D12_RESOURCE_STATE_COPY_DEST);
+    context->TransitionResource(active->native.resource, D3D12_RESOURCE_STATE_COPY_SOURCE);
+    context->GetCommandList()->CopyResource(destination->native.resource, active->native.resource);
 }

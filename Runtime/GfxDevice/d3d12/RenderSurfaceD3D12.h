@@ -13,6 +13,7 @@ enum RenderSurfaceD3D12Flags : uint32_t
     kSurfaceD3D12SRGB = 0x04,        // rendered through sRGB views
     kSurfaceD3D12ShadowMap = 0x08,   // a depth surface sampled with comparisons
     kSurfaceD3D12RandomWrite = 0x10,
+    kSurfaceD3D12AutoMips = 0x80,    // with kSurfaceD3D12Mipmapped: the device draws the mipmaps
 };
 
 // The texture of a surface that is not sampled (the back buffer's).
