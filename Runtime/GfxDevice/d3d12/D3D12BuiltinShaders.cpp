@@ -17,7 +17,7 @@ constexpr uint32_t Op(uint32_t opcode, uint32_t length, uint32_t controls = 0)
 enum : uint32_t
 {
     kOpMov = 54, kOpRet = 62, kOpSample = 69, kOpDclResource = 88, kOpDclSampler = 90, kOpDclInput = 95,
-    kOpDclInputPS = 98, kOpDclOutput = 101, kOpDclOutputSIV = 103, kOpDclGlobalFlags = 106,
+    kOpDclInputPS = 98, kOpDclOutput = 101, kOpDclOutputSIV = 103, kOpDclTemps = 104, kOpDclGlobalFlags = 106,
 };
 
 // Operand tokens: 4 components selected by a mask (mode 0) or a swizzle (mode 1), the register
@@ -27,7 +27,7 @@ constexpr uint32_t Swizzled(uint32_t type, uint32_t x, uint32_t y, uint32_t z, u
 {
     return 2 | (1u << 2) | ((x | (y << 2) | (z << 4) | (w << 6)) << 4) | (type << 12) | (1u << 20);
 }
-enum : uint32_t { kInput = 1, kOutput = 2, kImmediate = 4, kSampler = 6, kResource = 7 };
+enum : uint32_t { kTemp = 0, kInput = 1, kOutput = 2, kImmediate = 4, kSampler = 6, kResource = 7 };
 const uint32_t kScalarImmediate = 1 | (kImmediate << 12);
 const uint32_t kSamplerOperand = (kSampler << 12) | (1u << 20);
 const uint32_t kOne = 0x3F800000;   // 1.0f
@@ -53,6 +53,21 @@ const uint32_t kPixelTokens[] = {
     Op(kOpDclInputPS, 3, 2), Masked(kInput, 0x3), 1,                        // linear
     Op(kOpDclOutput, 3), Masked(kOutput, 0xF), 0,
     Op(kOpSample, 9), Masked(kOutput, 0xF), 0, Swizzled(kInput, 0, 1, 0, 0), 1, Swizzled(kResource, 0, 1, 2, 3), 0,
+    kSamplerOperand, 0,
+    Op(kOpRet, 1),
+};
+
+// ps_5_0: o0 = t0.Sample(s0, float3(v1.xy, 0)), t0 a one-slice view of a 2D array (a cube's face).
+const uint32_t kArrayPixelTokens[] = {
+    Op(kOpDclGlobalFlags, 1, 1),
+    Op(kOpDclSampler, 3), kSamplerOperand, 0,
+    Op(kOpDclResource, 4, 5), (kResource << 12) | (1u << 20), 0, 0x5555,   // 2D array, four float components
+    Op(kOpDclInputPS, 3, 2), Masked(kInput, 0x3), 1,                        // linear
+    Op(kOpDclOutput, 3), Masked(kOutput, 0xF), 0,
+    Op(kOpDclTemps, 2), 1,
+    Op(kOpMov, 5), Masked(kTemp, 0x3), 0, Swizzled(kInput, 0, 1, 0, 0), 1,
+    Op(kOpMov, 5), Masked(kTemp, 0x4), 0, kScalarImmediate, 0,
+    Op(kOpSample, 9), Masked(kOutput, 0xF), 0, Swizzled(kTemp, 0, 1, 2, 0), 0, Swizzled(kResource, 0, 1, 2, 3), 0,
     kSamplerOperand, 0,
     Op(kOpRet, 1),
 };
@@ -145,6 +160,8 @@ struct BuiltinShaders
               Program(1, kVertexTokens, sizeof(kVertexTokens) / sizeof(kVertexTokens[0])), programs[kD3D12BuiltinBlitVertex]);
         Build(Signature('I', pixelInputs, 2), Signature('O', pixelOutputs, 1),
               Program(0, kPixelTokens, sizeof(kPixelTokens) / sizeof(kPixelTokens[0])), programs[kD3D12BuiltinBlitPixel]);
+        Build(Signature('I', pixelInputs, 2), Signature('O', pixelOutputs, 1),
+              Program(0, kArrayPixelTokens, sizeof(kArrayPixelTokens) / sizeof(kArrayPixelTokens[0])), programs[kD3D12BuiltinBlitArrayPixel]);
     }
 };
 }

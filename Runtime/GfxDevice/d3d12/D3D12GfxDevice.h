@@ -226,8 +226,9 @@ private:
     void DrawGrab(const RenderSurfaceD3D12& active, ID3D12Resource* source, const RenderSurfaceD3D12& destination, int x, int y, int width,
                   int height);
     // Applies the blit programs' draw state into level `level` of the face of the target, the view
-    // read by the pixel program (its resource, when given, moved to a readable state).
-    bool ApplyBlitState(D3D12CommandContext& context, const RenderSurfaceD3D12& target, int level, int face, bool sRGBWrite,
+    // (of a 2D texture, or of one slice of an array) read by the pixel program, its resource, when
+    // given, moved to a readable state.
+    bool ApplyBlitState(D3D12CommandContext& context, const RenderSurfaceD3D12& target, int level, int face, bool sRGBWrite, bool arrayView,
                         D3D12_CPU_DESCRIPTOR_HANDLE view, ID3D12Resource* viewResource);
     void ReleaseSurfaceViews(RenderSurfaceD3D12& surface);
     void RebindTargets();

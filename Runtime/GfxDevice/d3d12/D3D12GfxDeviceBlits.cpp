@@ -20,9 +20,10 @@ const UINT kQuadIndexCount = 6;
 // The records the pipeline keys name the blit programs by; they live as long as the process.
 const D3D12BytecodeRecord* GetBlitProgramRecord(int index)
 {
-    static const D3D12BytecodeRecord records[2] = {
+    static const D3D12BytecodeRecord records[kD3D12BuiltinShaderCount] = {
         {GetBuiltinShaderBytecode(kD3D12BuiltinBlitVertex).data, GetBuiltinShaderBytecode(kD3D12BuiltinBlitVertex).size},
         {GetBuiltinShaderBytecode(kD3D12BuiltinBlitPixel).data, GetBuiltinShaderBytecode(kD3D12BuiltinBlitPixel).size},
+        {GetBuiltinShaderBytecode(kD3D12BuiltinBlitArrayPixel).data, GetBuiltinShaderBytecode(kD3D12BuiltinBlitArrayPixel).size},
     };
     return &records[index];
 }
@@ -40,19 +41,21 @@ int LevelSize(int size, int level)
 }
 
 bool D3D12GfxDevice::ApplyBlitState(D3D12CommandContext& context, const RenderSurfaceD3D12& target, int level, int face, bool sRGBWrite,
-                                    D3D12_CPU_DESCRIPTOR_HANDLE view, ID3D12Resource* viewResource)
+                                    bool arrayView, D3D12_CPU_DESCRIPTOR_HANDLE view, ID3D12Resource* viewResource)
 {
+    const int pixelProgram = arrayView ? kD3D12BuiltinBlitArrayPixel : kD3D12BuiltinBlitPixel;
     VertexDeclarationD3D12* declaration = static_cast<VertexDeclarationD3D12*>(m_VertexDeclarations.GetVertexDecl(GetQuadVertexLayout()));
     const D3D12SamplerState* sampler = GetBuiltinSamplerState(kBilinearClampSampler);
-    if (declaration == nullptr || sampler == nullptr || GetBlitProgramRecord(0)->data == nullptr || GetBlitProgramRecord(1)->data == nullptr)
+    if (declaration == nullptr || sampler == nullptr || GetBlitProgramRecord(kD3D12BuiltinBlitVertex)->data == nullptr ||
+        GetBlitProgramRecord(pixelProgram)->data == nullptr)
         return false;
     D3D12DrawState wanted;
     std::memset(&wanted, 0, sizeof(wanted));
     wanted.layoutKey.resourceViews[kD3D12StagePixel] = 1;
     wanted.layoutKey.samplers[kD3D12StagePixel] = 1;
     wanted.pipelineKey = MakeD3D12GraphicsPipelineKey();
-    wanted.pipelineKey.programs[kD3D12StageVertex] = GetBlitProgramRecord(0);
-    wanted.pipelineKey.programs[kD3D12StagePixel] = GetBlitProgramRecord(1);
+    wanted.pipelineKey.programs[kD3D12StageVertex] = GetBlitProgramRecord(kD3D12BuiltinBlitVertex);
+    wanted.pipelineKey.programs[kD3D12StagePixel] = GetBlitProgramRecord(pixelProgram);
     wanted.pipelineKey.vertexDeclaration = declaration;
     wanted.pipelineKey.primitiveType = kPrimitiveTriangles;
     wanted.inputLayout = declaration->GetInputLayout(0);
@@ -116,7 +119,7 @@ void D3D12GfxDevice::GenerateRenderTextureMips(const RenderSurfaceD3D12& surface
         // The level above is read through its own view, the level drawn is a target: the
         // subresource read leaves the render-target state for the draw alone.
         const D3D12CpuDescriptorAllocator::Descriptor& source = surface.mipViews[face * (mips - 1) + level - 1];
-        if (source.handle.ptr == 0 || !ApplyBlitState(*context, surface, level, face, false, source.handle, nullptr))
+        if (source.handle.ptr == 0 || !ApplyBlitState(*context, surface, level, face, false, surface.dim == kTexDimCube, source.handle, nullptr))
             return;
         const UINT read = static_cast<UINT>(face * mips + level - 1);
         context->Barrier(resource, D3D12_RESOURCE_STATE_RENDER_TARGET, D3D12_RESOURCE_STATE_GENERIC_READ, read);
@@ -146,7 +149,7 @@ void D3D12GfxDevice::BlitToSurface(const RenderSurfaceD3D12& destination, float 
     // An sRGB surface is written through its sRGB views: what the view reads as linear values is
     // stored encoded again.
     const bool sRGBWrite = (destination.flags & kSurfaceD3D12SRGB) != 0;
-    if (chunk == nullptr || !ApplyBlitState(*context, destination, 0, 0, sRGBWrite, view, viewResource))
+    if (chunk == nullptr || !ApplyBlitState(*context, destination, 0, 0, sRGBWrite, false, view, viewResource))
         return;
     const size_t offset = chunk->Take(sizeof(quad), kAlignment);
     std::memcpy(chunk->address + offset, quad, sizeof(quad));

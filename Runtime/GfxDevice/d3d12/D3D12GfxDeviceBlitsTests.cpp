@@ -44,9 +44,9 @@ protected:
         D3D12GfxDeviceTest::TearDown();
     }
 
-    RenderSurfaceHandle MakeColor(int width, int height, int samples, int format, uint32_t flags)
+    RenderSurfaceHandle MakeColor(int width, int height, int samples, int format, uint32_t flags, TextureDimension dim = kTexDim2D)
     {
-        RenderSurfaceHandle color = m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), width, height, samples, 1, kTexDim2D, format, flags);
+        RenderSurfaceHandle color = m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), width, height, samples, 1, dim, format, flags);
         m_Surfaces.push_back(color);
         return color;
     }
@@ -56,12 +56,13 @@ protected:
         return static_cast<const RenderSurfaceD3D12*>(surface.object)->native.resource;
     }
 
-    void Bind(RenderSurfaceHandle color, int mipLevel, RenderSurfaceHandle depth = RenderSurfaceHandle())
+    void Bind(RenderSurfaceHandle color, int mipLevel, RenderSurfaceHandle depth = RenderSurfaceHandle(), int face = -1)
     {
         GfxRenderTargetSetup setup;
         setup.color[0] = color;
         setup.depth = depth.IsValid() ? depth : m_Device->GetBackBufferDepthSurface();
         setup.mipLevel = mipLevel;
+        setup.cubemapFace = face;
         m_Device->SetRenderTargets(setup);
     }
 
@@ -115,10 +116,12 @@ protected:
         return true;
     }
 
-    void ExpectMips(RenderSurfaceHandle surface, bool drawn, const char* label)
+    // Levels 1 and 2 of the face (of three levels) of a 4 x 4 surface.
+    void ExpectMips(RenderSurfaceHandle surface, bool drawn, const char* label, UINT face = 0)
     {
-        EXPECT_TRUE(LevelHolds(ReadSubresource(Resource(surface), 1, DXGI_FORMAT_R8G8B8A8_UNORM, 2, 2, 1, 8), &kMipLevel1[0][0], 4, drawn, label));
-        EXPECT_TRUE(LevelHolds(ReadSubresource(Resource(surface), 2, DXGI_FORMAT_R8G8B8A8_UNORM, 1, 1, 1, 4), kMipLevel2, 1, drawn, label));
+        EXPECT_TRUE(LevelHolds(ReadSubresource(Resource(surface), face * 3 + 1, DXGI_FORMAT_R8G8B8A8_UNORM, 2, 2, 1, 8), &kMipLevel1[0][0], 4, drawn,
+                               label));
+        EXPECT_TRUE(LevelHolds(ReadSubresource(Resource(surface), face * 3 + 2, DXGI_FORMAT_R8G8B8A8_UNORM, 1, 1, 1, 4), kMipLevel2, 1, drawn, label));
     }
 
     std::vector<RenderSurfaceHandle> m_Surfaces;
@@ -148,6 +151,26 @@ TEST_F(D3D12BlitsTest, AnAutoMipmappedTextureGetsItsMipmapsWhenItStopsBeingATarg
         Bind(m_Device->GetBackBufferColorSurface(), 0);
         ExpectMips(surface, c.drawn, c.label);
     }
+    EXPECT_TRUE(Errors().empty()) << Errors()[0];
+}
+
+TEST_F(D3D12BlitsTest, TheFaceOfACubeThatStopsBeingATargetGetsItsMipmapsTheOthersKeepTheirs)
+{
+    RenderSurfaceHandle cube = MakeColor(4, 4, 1, kARGB32, kAutoMipmapped, kTexDimCube);
+    ASSERT_NE(nullptr, Resource(cube));
+    // Every face black at every level, then face 2's top level the pattern.
+    for (int face = 0; face < 6; ++face)
+    {
+        Bind(cube, 0, RenderSurfaceHandle(), face);
+        ClearRect(RectInt(0, 0, 4, 4), kBlack);
+        Bind(m_Device->GetBackBufferColorSurface(), 0);
+    }
+    Bind(cube, 0, RenderSurfaceHandle(), 2);
+    FillPattern();
+    Bind(m_Device->GetBackBufferColorSurface(), 0);
+    ExpectMips(cube, true, "face 2", 2);
+    ExpectMips(cube, false, "face 1", 1);
+    ExpectMips(cube, false, "face 3", 3);
     EXPECT_TRUE(Errors().empty()) << Errors()[0];
 }
 

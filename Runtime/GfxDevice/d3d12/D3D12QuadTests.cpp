@@ -28,7 +28,7 @@ protected:
     std::vector<IUnknown*> m_Objects;
 };
 
-TEST(D3D12BuiltinShaders, AreSignedContainersOfAVertexAndAPixelProgram)
+TEST(D3D12BuiltinShaders, AreSignedContainersOfAVertexAndTwoPixelPrograms)
 {
     const uint32_t kShex = MakeDXBCFourCC('S', 'H', 'E', 'X');
     for (int index = 0; index < kD3D12BuiltinShaderCount; ++index)
@@ -48,7 +48,7 @@ TEST(D3D12BuiltinShaders, AreSignedContainersOfAVertexAndAPixelProgram)
         EXPECT_NE(nullptr, FindDXBCChunk(code.data, code.size, MakeDXBCFourCC('I', 'S', 'G', 'N')));
         EXPECT_NE(nullptr, FindDXBCChunk(code.data, code.size, MakeDXBCFourCC('O', 'S', 'G', 'N')));
     }
-    EXPECT_EQ(nullptr, GetBuiltinShaderBytecode(2).data);
+    EXPECT_EQ(nullptr, GetBuiltinShaderBytecode(3).data);
     EXPECT_EQ(nullptr, GetBuiltinShaderBytecode(-1).data);
 }
 
