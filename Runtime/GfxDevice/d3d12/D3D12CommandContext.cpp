@@ -5,6 +5,8 @@
 #include "Runtime/GfxDevice/d3d12/D3D12Utils.h"
 #include "Runtime/Logging/LogAssert.h"
 
+#include <cstring>
+
 namespace
 {
 ID3D12GraphicsCommandList* CreateList(ID3D12Device* device, ID3D12CommandAllocator* allocator)
@@ -64,7 +66,11 @@ D3D12CommandContext::D3D12CommandContext(ID3D12Device* device, D3D12UploadChunks
     , m_State(kIdle)
     , m_Uploads(uploads)
     , m_Resources(nullptr)
+    , m_GraphicsTablesValid(false)
+    , m_GraphicsTablesFrees(0)
 {
+    std::memset(&m_GraphicsTables, 0, sizeof(m_GraphicsTables));
+    std::memset(m_GraphicsTableAddresses, 0, sizeof(m_GraphicsTableAddresses));
     ResetCachedState();
     const HRESULT result = device != nullptr
         ? device->CreateCommandAllocator(D3D12_COMMAND_LIST_TYPE_DIRECT, IID_ID3D12CommandAllocator, reinterpret_cast<void**>(&m_Allocator))

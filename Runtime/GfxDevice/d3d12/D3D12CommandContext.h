@@ -97,6 +97,14 @@ private:
                     D3D12_RESOURCE_STATES state);
     void  SetRootTable(RootKind kind, UINT parameter, D3D12_GPU_DESCRIPTOR_HANDLE table);
     D3D12DescriptorHeap* GetHeap(std::vector<D3D12DescriptorHeap*>& heaps, D3D12DescriptorHeapPool* pool, UINT count);
+    // Whether the graphics tables bound last hold what the bindings' used slots name under the
+    // signature: no descriptor was given back since (see GetD3D12CpuDescriptorFrees), the same
+    // views of the same resources, samplers and unordered-access views, and constant buffers
+    // uploaded at the same addresses and unchanged since.
+    bool  KeepsGraphicsTables(const D3D12RootSignature& signature, const D3D12ResourceBindings& bindings) const;
+    void  RecordGraphicsTables(const D3D12RootSignature& signature, const D3D12ResourceBindings& bindings);
+    // The resources of kept tables still go to the states their views are read or written in.
+    void  TransitionTableResources(const D3D12RootSignature& signature, const D3D12ResourceBindings& bindings);
 
     ID3D12CommandAllocator*    m_Allocator;
     ID3D12GraphicsCommandList* m_CommandList;
@@ -110,4 +118,9 @@ private:
     D3D12DispatchState              m_DispatchState;
     std::vector<D3D12DescriptorHeap*> m_ViewHeaps;      // the last one current
     std::vector<D3D12DescriptorHeap*> m_SamplerHeaps;
+    // What the graphics tables bound last were built from (their used slots).
+    bool                            m_GraphicsTablesValid;
+    uint64_t                        m_GraphicsTablesFrees;
+    D3D12ResourceBindings           m_GraphicsTables;
+    uint64_t                        m_GraphicsTableAddresses[kD3D12StageCount][D3D12ResourceBindings::kConstantBufferSlots];
 };

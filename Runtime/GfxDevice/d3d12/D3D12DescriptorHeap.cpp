@@ -5,6 +5,9 @@
 
 namespace
 {
+// Only the device thread takes and gives back descriptors.
+uint64_t gCpuDescriptorFrees = 0;
+
 ID3D12DescriptorHeap* CreateHeap(ID3D12Device* device, UINT count, D3D12_DESCRIPTOR_HEAP_TYPE type, D3D12_DESCRIPTOR_HEAP_FLAGS flags)
 {
     D3D12_DESCRIPTOR_HEAP_DESC desc = {};
@@ -101,6 +104,11 @@ D3D12CpuDescriptorAllocator::Page* D3D12CpuDescriptorAllocator::NewPage()
     return page;
 }
 
+uint64_t GetD3D12CpuDescriptorFrees()
+{
+    return gCpuDescriptorFrees;
+}
+
 D3D12CpuDescriptorAllocator::Descriptor D3D12CpuDescriptorAllocator::Allocate()
 {
     Descriptor descriptor = { { 0 }, nullptr };
@@ -148,6 +156,7 @@ void D3D12CpuDescriptorAllocator::Free(Descriptor& descriptor)
 {
     if (descriptor.page == nullptr)
         return;
+    ++gCpuDescriptorFrees;
     if (descriptor.page->freeStack.size() >= kPageSize)
     {
         ErrorString("d3d12: a CPU descriptor was freed twice");

@@ -38,6 +38,10 @@ private:
     UINT                        m_Capacity;
 };
 
+// How many descriptors the process's allocators have taken back so far: while the count stays the
+// same, a handle held names the descriptor it did (none was given back to be written anew).
+uint64_t GetD3D12CpuDescriptorFrees();
+
 class D3D12CpuDescriptorAllocator
 {
 public:

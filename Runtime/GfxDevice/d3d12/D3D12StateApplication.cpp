@@ -54,6 +54,7 @@ void D3D12CommandContext::ResetCachedState()
     m_DrawState.viewport = m_DrawState.scissor = D3D12Rect{ -1, -1, -1, -1 };
     m_DrawState.stencilRef = UINT32_MAX;
     m_DrawState.targets.count = -1;
+    m_GraphicsTablesValid = false;
 }
 
 void D3D12CommandContext::BindRenderTargets(const D3D12DrawState& wanted)
@@ -175,9 +176,9 @@ bool D3D12CommandContext::ApplyDrawState(const D3D12DrawState& wanted, const D3D
     }
     D3D12RootSignature& signature = *m_DrawState.rootSignature;
 
-    // The pipeline draws the targets just bound, under the signature just set.
-    D3D12GraphicsPipelineKey& key = m_DrawState.pipelineKey;
-    key = wanted.pipelineKey;
+    // The pipeline draws the targets just bound, under the signature just set; the key of the
+    // draw before names the pipeline it found.
+    D3D12GraphicsPipelineKey key = wanted.pipelineKey;
     m_DrawState.inputLayout = wanted.inputLayout;
     const bool srgb = (wanted.flags & D3D12DrawState::kSRGBWrite) != 0;
     const D3D12RenderTargetSet& targets = wanted.targets;
@@ -191,22 +192,132 @@ bool D3D12CommandContext::ApplyDrawState(const D3D12DrawState& wanted, const D3D
     }
     key.depthFormat = targets.depth != nullptr ? static_cast<uint32_t>(targets.depth->depthView.Format) : 0;
     key.rootSignature = signature.signature;
-    ID3D12PipelineState* pipeline = m_Resources->caches->GetGraphicsPipelineState(key, wanted.inputLayout);
+    ID3D12PipelineState* pipeline = m_DrawState.pipelineState;
+    if (pipeline == nullptr || std::memcmp(&key, &m_DrawState.pipelineKey, sizeof(key)) != 0)
+        pipeline = m_Resources->caches->GetGraphicsPipelineState(key, wanted.inputLayout);
+    m_DrawState.pipelineKey = key;
     if (pipeline == nullptr)
+    {
+        m_DrawState.pipelineState = nullptr;
         return false;
+    }
     if (signatureChanged || pipeline != m_DrawState.pipelineState)
     {
         GetCommandList()->SetPipelineState(pipeline);
         m_DrawState.pipelineState = pipeline;
     }
 
+    const D3D12DescriptorHeap* const viewHeap = m_DrawState.viewHeap;
+    const D3D12DescriptorHeap* const samplerHeap = m_DrawState.samplerHeap;
     if (!SetDescriptorHeapsForLayout(signature.key, m_DrawState.viewHeap, m_DrawState.samplerHeap))
         return false;
+    // Draws that bind what the draw before bound read the tables it built.
+    if (!signatureChanged && m_GraphicsTablesValid && viewHeap == m_DrawState.viewHeap && samplerHeap == m_DrawState.samplerHeap &&
+        KeepsGraphicsTables(signature, *bindings))
+    {
+        TransitionTableResources(signature, *bindings);
+        return true;
+    }
+    m_GraphicsTablesValid = false;
     if (!BindViewTables(*m_DrawState.viewHeap, kGraphicsRoot, signature, *bindings))
         return false;
     BindSamplerTables(*m_DrawState.samplerHeap, kGraphicsRoot, signature, *bindings);
     BindUnorderedAccessTable(*m_DrawState.viewHeap, kGraphicsRoot, signature, *bindings);
+    RecordGraphicsTables(signature, *bindings);
     return true;
+}
+
+bool D3D12CommandContext::KeepsGraphicsTables(const D3D12RootSignature& signature, const D3D12ResourceBindings& bindings) const
+{
+    if (GetD3D12CpuDescriptorFrees() != m_GraphicsTablesFrees)
+        return false;
+    for (int stage = 0; stage < kD3D12StageCount; ++stage)
+    {
+        const D3D12ResourceBindings::Stage& wanted = bindings.stages[stage];
+        const D3D12ResourceBindings::Stage& bound = m_GraphicsTables.stages[stage];
+        if (signature.viewTable[stage] != D3D12RootSignature::kNoParameter)
+        {
+            for (int slot = 0; slot < ClampCount(signature.key.resourceViews[stage], D3D12ResourceBindings::kViewSlots); ++slot)
+            {
+                if (wanted.views[slot].ptr != bound.views[slot].ptr || wanted.viewResources[slot] != bound.viewResources[slot])
+                    return false;
+            }
+            for (int slot = 0; slot < ClampCount(signature.key.constantBuffers[stage], D3D12ResourceBindings::kConstantBufferSlots); ++slot)
+            {
+                const D3D12ConstantBuffer* buffer = wanted.constantBuffers[slot];
+                if (buffer != bound.constantBuffers[slot] ||
+                    (buffer != nullptr && (buffer->changed || buffer->gpuAddress != m_GraphicsTableAddresses[stage][slot])))
+                    return false;
+            }
+        }
+        if (signature.samplerTable[stage] != D3D12RootSignature::kNoParameter)
+        {
+            for (int slot = 0; slot < ClampCount(signature.key.samplers[stage], D3D12ResourceBindings::kSamplerSlots); ++slot)
+            {
+                if (wanted.samplers[slot].ptr != bound.samplers[slot].ptr)
+                    return false;
+            }
+        }
+    }
+    if (signature.unorderedAccessTable != D3D12RootSignature::kNoParameter)
+    {
+        for (int slot = 0; slot < ClampCount(signature.key.GetUnorderedAccessCount(), D3D12ResourceBindings::kUnorderedAccessSlots); ++slot)
+        {
+            if (bindings.unorderedAccess[slot].ptr != m_GraphicsTables.unorderedAccess[slot].ptr ||
+                bindings.unorderedAccessResources[slot] != m_GraphicsTables.unorderedAccessResources[slot])
+                return false;
+        }
+    }
+    return true;
+}
+
+void D3D12CommandContext::RecordGraphicsTables(const D3D12RootSignature& signature, const D3D12ResourceBindings& bindings)
+{
+    for (int stage = 0; stage < kD3D12StageCount; ++stage)
+    {
+        const D3D12ResourceBindings::Stage& wanted = bindings.stages[stage];
+        D3D12ResourceBindings::Stage& bound = m_GraphicsTables.stages[stage];
+        for (int slot = 0; slot < ClampCount(signature.key.resourceViews[stage], D3D12ResourceBindings::kViewSlots); ++slot)
+        {
+            bound.views[slot] = wanted.views[slot];
+            bound.viewResources[slot] = wanted.viewResources[slot];
+        }
+        for (int slot = 0; slot < ClampCount(signature.key.constantBuffers[stage], D3D12ResourceBindings::kConstantBufferSlots); ++slot)
+        {
+            bound.constantBuffers[slot] = wanted.constantBuffers[slot];
+            m_GraphicsTableAddresses[stage][slot] = wanted.constantBuffers[slot] != nullptr ? wanted.constantBuffers[slot]->gpuAddress : 0;
+        }
+        for (int slot = 0; slot < ClampCount(signature.key.samplers[stage], D3D12ResourceBindings::kSamplerSlots); ++slot)
+            bound.samplers[slot] = wanted.samplers[slot];
+    }
+    for (int slot = 0; slot < ClampCount(signature.key.GetUnorderedAccessCount(), D3D12ResourceBindings::kUnorderedAccessSlots); ++slot)
+    {
+        m_GraphicsTables.unorderedAccess[slot] = bindings.unorderedAccess[slot];
+        m_GraphicsTables.unorderedAccessResources[slot] = bindings.unorderedAccessResources[slot];
+    }
+    m_GraphicsTablesFrees = GetD3D12CpuDescriptorFrees();
+    m_GraphicsTablesValid = true;
+}
+
+void D3D12CommandContext::TransitionTableResources(const D3D12RootSignature& signature, const D3D12ResourceBindings& bindings)
+{
+    for (int stage = 0; stage < kD3D12StageCount; ++stage)
+    {
+        if (signature.viewTable[stage] == D3D12RootSignature::kNoParameter)
+            continue;
+        for (int slot = 0; slot < ClampCount(signature.key.resourceViews[stage], D3D12ResourceBindings::kViewSlots); ++slot)
+        {
+            if (bindings.stages[stage].viewResources[slot] != nullptr)
+                TransitionResource(bindings.stages[stage].viewResources[slot], kGenericRead);
+        }
+    }
+    if (signature.unorderedAccessTable == D3D12RootSignature::kNoParameter)
+        return;
+    for (int slot = 0; slot < ClampCount(signature.key.GetUnorderedAccessCount(), D3D12ResourceBindings::kUnorderedAccessSlots); ++slot)
+    {
+        if (bindings.unorderedAccessResources[slot] != nullptr)
+            TransitionResource(bindings.unorderedAccessResources[slot], D3D12_RESOURCE_STATE_UNORDERED_ACCESS);
+    }
 }
 
 bool D3D12CommandContext::Clear(const D3D12DrawState& wanted, uint32_t flags, const float color[4], float depth, uint8_t stencil)

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/d3d12/GpuProgramsD3D12.h"
 #include "Runtime/GfxDevice/d3d12/TestFixtures/D3D12DrawingTest.h"
 
+#include <functional>
 #include <memory>
 
 namespace
@@ -273,6 +274,77 @@ TEST_F(D3D12StateApplicationTest, ThreeTexturesAndTwoConstantBuffersTakeFiveCons
     ASSERT_TRUE(m_Submission->SubmitContextAndWait(context));
     // The textures the tables name were made readable.
     EXPECT_EQ(D3D12_RESOURCE_STATE_GENERIC_READ, GetGlobalResourceState(texture.resource));
+}
+
+TEST_F(D3D12StateApplicationTest, ADrawBindingWhatTheDrawBeforeBoundReadsItsTablesAnythingElseTakesNewOnes)
+{
+    const D3D12RenderSurface target = MakeSurface(kSize, kSize);
+    const D3D12RenderSurface texture = MakeSurface(1, 1);
+    const D3D12RenderSurface other = MakeSurface(1, 1);
+    ASSERT_NE(nullptr, other.resource);
+    m_Device->CreateShaderResourceView(texture.resource, nullptr, m_Views->GetCpuHandle(0));
+    m_Device->CreateShaderResourceView(other.resource, nullptr, m_Views->GetCpuHandle(1));
+    D3D12ResourceBindings::Stage& pixel = m_Bindings.stages[kD3D12StagePixel];
+    D3D12ConstantBufferManager buffers;
+    D3D12CpuDescriptorAllocator allocator(m_Device, D3D12_DESCRIPTOR_HEAP_TYPE_SAMPLER, D3D12_DESCRIPTOR_HEAP_FLAG_NONE);
+    D3D12CpuDescriptorAllocator::Descriptor bilinear = allocator.Allocate();
+    ASSERT_NE(0u, bilinear.handle.ptr);
+    D3D12_SAMPLER_DESC filtered = {};
+    filtered.Filter = D3D12_FILTER_MIN_MAG_MIP_LINEAR;
+    filtered.AddressU = filtered.AddressV = filtered.AddressW = D3D12_TEXTURE_ADDRESS_MODE_CLAMP;
+    filtered.MaxLOD = 1000.0f;
+    m_Device->CreateSampler(&filtered, bilinear.handle);
+    // What each case changes from one view of the texture, one sampler and one unchanged buffer.
+    struct Case
+    {
+        const char* change;
+        int         views, samplers;   // descriptors the draw after the change takes
+        std::function<void()> apply;
+    };
+    const Case cases[] = {
+        {"nothing", 0, 0, [] {}},
+        {"the buffer's values", 2, 1, [&] { pixel.constantBuffers[0]->changed = true; }},
+        {"the view", 2, 1, [&] { pixel.views[0] = m_Views->GetCpuHandle(1); }},
+        {"the view's resource", 2, 1, [&] { pixel.viewResources[0] = other.resource; }},
+        {"the sampler", 2, 1, [&] { pixel.samplers[0] = bilinear.handle; }},
+        {"a descriptor given back", 2, 1, [&] {
+             D3D12CpuDescriptorAllocator::Descriptor descriptor = allocator.Allocate();
+             allocator.Free(descriptor);
+         }},
+    };
+    struct FreeBilinear
+    {
+        D3D12CpuDescriptorAllocator&             allocator;
+        D3D12CpuDescriptorAllocator::Descriptor& descriptor;
+        ~FreeBilinear() { allocator.Free(descriptor); }
+    } freeBilinear{allocator, bilinear};
+    D3D12CommandContext& context = *m_Submission->GetCurrentContext();
+    const D3D12DrawState state = DrawInto(&target, kSize, kSize, 1, 1);
+    for (const Case& c : cases)
+    {
+        pixel.views[0] = m_Views->GetCpuHandle(0);
+        pixel.viewResources[0] = texture.resource;
+        pixel.samplers[0] = m_Samplers->GetCpuHandle(0);
+        pixel.constantBuffers[0] = buffers.GetConstantBuffer(1, 64);
+        ASSERT_TRUE(Apply(context, state)) << c.change;
+        D3D12DescriptorHeap* views = context.GetAppliedDrawState().viewHeap;
+        D3D12DescriptorHeap* samplers = context.GetAppliedDrawState().samplerHeap;
+        const UINT viewsUsed = views->GetUsed();
+        const UINT samplersUsed = samplers->GetUsed();
+        // The texture is drawn into between the draws: a kept table's texture is made readable
+        // again.
+        context.TransitionResource(texture.resource, D3D12_RESOURCE_STATE_RENDER_TARGET);
+        c.apply();
+        ASSERT_TRUE(Apply(context, state)) << c.change;
+        EXPECT_EQ(views, context.GetAppliedDrawState().viewHeap) << c.change;
+        EXPECT_EQ(viewsUsed + static_cast<UINT>(c.views), views->GetUsed()) << c.change;
+        EXPECT_EQ(samplersUsed + static_cast<UINT>(c.samplers), samplers->GetUsed()) << c.change;
+        ASSERT_TRUE(m_Submission->SubmitContextAndWait(context));
+        if (pixel.viewResources[0] == texture.resource)
+        {
+            EXPECT_EQ(D3D12_RESOURCE_STATE_GENERIC_READ, GetGlobalResourceState(texture.resource)) << c.change;
+        }
+    }
 }
 
 TEST_F(D3D12StateApplicationTest, ADrawWithoutAPipelineStateIsSkippedAndReportedOnce)
