@@ -16,6 +16,9 @@ namespace
 {
 const int kBilinearClampSampler = 1;
 const UINT kQuadIndexCount = 6;
+// The render-texture formats of signed integers, which are not filtered.
+const int kFirstIntegerFormat = 17;
+const int kLastIntegerFormat = 19;
 
 // The records the pipeline keys name the blit programs by; they live as long as the process.
 const D3D12BytecodeRecord* GetBlitProgramRecord(int index)
@@ -45,7 +48,7 @@ bool D3D12GfxDevice::ApplyBlitState(D3D12CommandContext& context, const RenderSu
 {
     const int pixelProgram = arrayView ? kD3D12BuiltinBlitArrayPixel : kD3D12BuiltinBlitPixel;
     VertexDeclarationD3D12* declaration = static_cast<VertexDeclarationD3D12*>(m_VertexDeclarations.GetVertexDecl(GetQuadVertexLayout()));
-    const D3D12SamplerState* sampler = GetBuiltinSamplerState(kBilinearClampSampler);
+    D3D12SamplerState* sampler = GetBuiltinSamplerState(kBilinearClampSampler);
     if (declaration == nullptr || sampler == nullptr || GetBlitProgramRecord(kD3D12BuiltinBlitVertex)->data == nullptr ||
         GetBlitProgramRecord(pixelProgram)->data == nullptr)
         return false;
@@ -73,7 +76,7 @@ bool D3D12GfxDevice::ApplyBlitState(D3D12CommandContext& context, const RenderSu
     D3D12ResourceBindings::Stage& pixel = bindings.stages[kD3D12StagePixel];
     pixel.views[0] = view;
     pixel.viewResources[0] = viewResource;
-    pixel.samplers[0] = const_cast<D3D12SamplerState*>(sampler)->GetDescriptor();
+    pixel.samplers[0] = sampler->GetDescriptor();
     return context.ApplyDrawState(wanted, &bindings);
 }
 
@@ -98,7 +101,8 @@ void D3D12GfxDevice::GenerateRenderTextureMips(const RenderSurfaceD3D12& surface
     D3D12CommandContext* context = m_Submission->GetCurrentContext();
     ID3D12Resource* resource = surface.native.resource;
     // A volume's levels are not drawn: the blit programs read 2D textures.
-    if (context == nullptr || resource == nullptr || surface.dim == kTexDim3D || surface.samples > 1)
+    if (context == nullptr || resource == nullptr || surface.dim == kTexDim3D || surface.samples > 1 ||
+        (surface.renderTextureFormat >= kFirstIntegerFormat && surface.renderTextureFormat <= kLastIntegerFormat))
         return;
     face = std::min(std::max(face, 0), 5);
     const int mips = GetD3D12RenderSurfaceMipCount(surface.flags, surface.renderTextureFormat, surface.width, surface.height, 1);
