@@ -85,15 +85,27 @@ void GUI_Internal_SetTooltip(ScriptingStringPtr text)
 void GUI_INTERNAL_CALL_DoLabel(const Rectf* rect, ScriptingObjectPtr content, void* style)
 {
     GUI_STATE_BINDING("INTERNAL_CALL_DoLabel");
-    if (const GUIStyle* native = GetScriptGUIStyleOrRaise(style))
+    const GUIStyle* native = GetScriptGUIStyleOrRaise(style);
+    if (native == nullptr)
+        return;
+    if (IsGUILayoutEvent(*state))
+        CheckGUIContent(content);
+    else
         DoGUILabel(*state, *rect, ConvertGUIContent(content), *native);
 }
 
+// The Layout event, which runs every OnGUI once more before the event itself, converts no content.
 ManagedBool GUI_INTERNAL_CALL_DoButton(const Rectf* rect, ScriptingObjectPtr content, void* style)
 {
     GUI_STATE_BINDING("INTERNAL_CALL_DoButton", 0);
     const GUIStyle* native = GetScriptGUIStyleOrRaise(style);
-    return native != nullptr && DoGUIButton(*state, *rect, ConvertGUIContent(content), *native);
+    if (native == nullptr)
+        return 0;
+    if (!IsGUILayoutEvent(*state))
+        return DoGUIButton(*state, *rect, ConvertGUIContent(content), *native);
+    CheckGUIContent(content);
+    DoGUIButtonLayout(*state, *rect);
+    return 0;
 }
 
 ManagedBool GUI_INTERNAL_CALL_DoToggle(const Rectf* rect, int id, ManagedBool value, ScriptingObjectPtr content, void* style)
@@ -102,6 +114,11 @@ ManagedBool GUI_INTERNAL_CALL_DoToggle(const Rectf* rect, int id, ManagedBool va
     const GUIStyle* native = GetScriptGUIStyleOrRaise(style);
     if (native == nullptr)
         return value;
+    if (IsGUILayoutEvent(*state))
+    {
+        CheckGUIContent(content);
+        return value;
+    }
     return DoGUIToggle(*state, *rect, id, value != 0, ConvertGUIContent(content), *native);
 }
 

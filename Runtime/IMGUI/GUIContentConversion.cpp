@@ -54,14 +54,7 @@ void AssignString(UTF16String& target, ScriptingObjectPtr object)
 GUIContent& Convert(ScriptingObjectPtr scriptContent, GUIContent& content)
 {
     content.m_Image = 0;
-    if (scriptContent == nullptr)
-    {
-        AssignString(content.m_Text, nullptr);
-        AssignString(content.m_Tooltip, nullptr);
-        DebugStringToFile("GUIContent is null. Use GUIContent.none.", 0, "Runtime/IMGUI/GUIContent", 0, kLogModeWarning);
-        return content;
-    }
-    if (!FindFields(scripting_object_get_class(scriptContent)))
+    if (!CheckGUIContent(scriptContent) || !FindFields(scripting_object_get_class(scriptContent)))
     {
         AssignString(content.m_Text, nullptr);
         AssignString(content.m_Tooltip, nullptr);
@@ -77,6 +70,13 @@ GUIContent& Convert(ScriptingObjectPtr scriptContent, GUIContent& content)
     return content;
 }
 } // namespace
+
+bool CheckGUIContent(ScriptingObjectPtr scriptContent)
+{
+    if (scriptContent == nullptr)
+        DebugStringToFile("GUIContent is null. Use GUIContent.none.", 0, "Runtime/IMGUI/GUIContent", 0, kLogModeWarning);
+    return scriptContent != nullptr;
+}
 
 GUIContent& ConvertGUIContent(ScriptingObjectPtr scriptContent)
 {

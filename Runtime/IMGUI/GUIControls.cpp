@@ -71,6 +71,16 @@ void DoGUILabel(GUIState& state, const Rectf& rect, const GUIContent& content, c
         state.GetOnGUIState().mouseTooltip = std::u16string(content.m_Tooltip.GetText(), static_cast<size_t>(content.m_Tooltip.GetLength()));
 }
 
+bool IsGUILayoutEvent(const GUIState& state)
+{
+    return state.GetCurrentEvent().type == InputEvent::kLayout;
+}
+
+void DoGUIButtonLayout(GUIState& state, const Rectf& rect)
+{
+    state.GetControlID(kButtonHint, kGUIFocusNative, rect);
+}
+
 bool DoGUIButton(GUIState& state, const Rectf& rect, const GUIContent& content, const GUIStyle& style)
 {
     const int id = state.GetControlID(kButtonHint, kGUIFocusNative, rect);

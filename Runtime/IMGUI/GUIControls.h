@@ -11,6 +11,11 @@ class GUIStyle;
 struct GUIContent;
 
 void DoGUILabel(GUIState& state, const Rectf& rect, const GUIContent& content, const GUIStyle& style);
+// Whether the state's current event is the Layout event, in which a label does nothing, a toggle
+// keeps its value and a button only takes its control ID: none of them reads its content.
+bool IsGUILayoutEvent(const GUIState& state);
+// A button in the Layout event: takes the control ID that DoGUIButton takes in every event.
+void DoGUIButtonLayout(GUIState& state, const Rectf& rect);
 // True for the event that completed a click on the button.
 bool DoGUIButton(GUIState& state, const Rectf& rect, const GUIContent& content, const GUIStyle& style);
 // The value, inverted by the event that completed a click on the toggle.

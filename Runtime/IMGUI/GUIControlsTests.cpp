@@ -84,6 +84,31 @@ TEST_F(GUIControlsTest, AClickIsAPressAndAReleaseInsideTheButton)
     }
 }
 
+TEST_F(GUIControlsTest, InTheLayoutEventAButtonTakesOnlyTheIDItsNextEventUses)
+{
+    // Layout, the mouse pressed on the second button: both take their IDs and nothing more.
+    const Rectf first(200, 10, 100, 20);
+    const int firstID = m_Shared.nextFallbackID;
+    SetEvent(InputEvent::kLayout, Vector2f(50, 15));
+    m_State->GetClip().Begin(m_State->GetCurrentEvent());
+    m_IDs.Reset();
+    DoGUIButtonLayout(*m_State, first);
+    DoGUIButtonLayout(*m_State, kButton);
+    EXPECT_EQ(InputEvent::kLayout, m_State->GetCurrentEvent().type);
+    EXPECT_EQ(0, m_Shared.hotControl);
+    EXPECT_EQ(firstID + 2, m_Shared.nextFallbackID);
+
+    // The press that follows: the second button takes the mouse with the second ID.
+    SetEvent(InputEvent::kMouseDown, Vector2f(50, 15));
+    m_State->GetClip().Begin(m_State->GetCurrentEvent());
+    m_IDs.Reset();
+    EXPECT_FALSE(DoGUIButton(*m_State, first, m_Content, m_Style));
+    EXPECT_FALSE(DoGUIButton(*m_State, kButton, m_Content, m_Style));
+    EXPECT_EQ(firstID + 1, m_Shared.hotControl);
+    EXPECT_EQ(InputEvent::kUsed, m_State->GetCurrentEvent().type);
+    EXPECT_EQ(firstID + 2, m_Shared.nextFallbackID);
+}
+
 TEST_F(GUIControlsTest, ATogglesCompletedClickTurnsItsValueOver)
 {
     const int id = 77;
