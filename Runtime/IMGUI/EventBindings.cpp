@@ -5,11 +5,13 @@
 #include "Runtime/IMGUI/GUIEventFilters.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Scripting/Backend/Mono/MonoCallbackThunks.h"
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/ScriptingExceptionRaising.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingNativeRecord.h"
 
+#include <cstring>
 #include <iterator>
 #include <mutex>
 #include <unordered_set>
@@ -39,9 +41,37 @@ void FreeScriptEvent(InputEvent* event)
     delete event;
 }
 
+// Where the scripts' Event class keeps its record, by the vtable of the class it was found for.
+struct EventRecordField
+{
+    const void* vtable = nullptr;
+    uint32_t    offset = 0;
+};
+EventRecordField gEventRecordField;
+
+// The record of the script's event, read at the offset found once for the class: every binding
+// below comes with an Event, and OnGUI asks its type again and again. A null wrapper or record
+// raises as the native-record look-up does. Main thread only.
+InputEvent* EventRecordOrRaise(ScriptingObjectPtr self)
+{
+    if (self == nullptr || MonoObjectVTable(self) != gEventRecordField.vtable)
+    {
+        InputEvent* event = static_cast<InputEvent*>(Scripting::GetNativeRecordOrRaise(self));
+        ScriptingFieldPtr field = self != nullptr ? scripting_class_get_field_from_name(scripting_object_get_class(self), "m_Ptr") : nullptr;
+        if (field != nullptr)
+            gEventRecordField = EventRecordField{MonoObjectVTable(self), scripting_field_get_offset(field)};
+        return event;
+    }
+    InputEvent* event;
+    std::memcpy(&event, reinterpret_cast<const char*>(self) + gEventRecordField.offset, sizeof(event));
+    if (event == nullptr)
+        Scripting::RaiseNullException("GetRef");
+    return event;
+}
+
 #define EVENT_BINDING(name, ...)                                                             \
     SCRIPTINGAPI_THREAD_CHECK(name, ##__VA_ARGS__);                                          \
-    InputEvent* event = static_cast<InputEvent*>(Scripting::GetNativeRecordOrRaise(self));   \
+    InputEvent* event = EventRecordOrRaise(self);                                            \
     if (event == nullptr)                                                                    \
         return __VA_ARGS__
 
