@@ -2,6 +2,9 @@
 
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Profiler/PerThreadProfiler.h"
+#include "Runtime/Profiler/ProfilerScripting.h"
+#include "Runtime/Scripting/Backend/Mono/MonoCallbackThunks.h"
 #include "Runtime/Scripting/ScriptingArguments.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -11,9 +14,15 @@ namespace
 const char* const kNamespace = "TolvaEngine";
 const char* const kAssembly = "TolvaEngine.dll";
 
+// The unmanaged thunks of the static calls made around every OnGUI: the runtime's fastest call,
+// made once per look-up instead of asking the runtime for the method's signature on every call.
+typedef void (*IntThunk)(int, MonoObject**);
+typedef void (*ThreeIntThunk)(int, int, int, MonoObject**);
+
 struct GUIScriptingClasses
 {
     MonoImage*          image = nullptr;
+    unsigned            generation = 0;     // of the entry points the thunks were made with
     ScriptingClassPtr   guiStyle = nullptr;
     ScriptingMethodMono makeMasterEventCurrent = {nullptr};
     ScriptingMethodMono beginGUI = {nullptr};
@@ -22,6 +31,9 @@ struct GUIScriptingClasses
     ScriptingMethodMono getGUITargetAttrValue = {nullptr};
     ScriptingMethodMono setMouseMoved = {nullptr};
     ScriptingMethodMono callWindowDelegate = {nullptr};
+    IntThunk            makeMasterEventCurrentThunk = nullptr;
+    ThreeIntThunk       beginGUIThunk = nullptr;
+    IntThunk            endGUIThunk = nullptr;
 };
 GUIScriptingClasses gClasses;
 
@@ -43,14 +55,21 @@ ScriptingMethodMono RequireMethod(MonoImage* image, const char* className, const
     return method;
 }
 
+template<class Thunk>
+Thunk MakeThunk(ScriptingMethodMono method)
+{
+    return scripting_method_is_empty(method) ? nullptr : reinterpret_cast<Thunk>(mono_method_get_unmanaged_thunk(method.monoMethod));
+}
+
 const GUIScriptingClasses& Classes()
 {
     const MonoManager* mono = GetMonoManagerPtr();
     MonoImage* image = mono != nullptr ? mono->GetEngineImage() : nullptr;
-    if (image == gClasses.image)
+    if (image == gClasses.image && gClasses.generation == GetMonoFunctionsGeneration())
         return gClasses;
     gClasses = GUIScriptingClasses();
     gClasses.image = image;
+    gClasses.generation = GetMonoFunctionsGeneration();
     if (image == nullptr)
         return gClasses;
     gClasses.guiStyle = RequireClass(image, "GUIStyle");
@@ -63,7 +82,22 @@ const GUIScriptingClasses& Classes()
     ScriptingClassPtr sendMouseEvents = scripting_class_from_name(image, kNamespace, "SendMouseEvents");
     if (sendMouseEvents != nullptr)
         gClasses.setMouseMoved = scripting_class_get_method_from_name(sendMouseEvents, "SetMouseMoved", 0);
+    gClasses.makeMasterEventCurrentThunk = MakeThunk<IntThunk>(gClasses.makeMasterEventCurrent);
+    gClasses.beginGUIThunk = MakeThunk<ThreeIntThunk>(gClasses.beginGUI);
+    gClasses.endGUIThunk = MakeThunk<IntThunk>(gClasses.endGUI);
     return gClasses;
+}
+
+// Opens the call's profiler sample when something records (the token, else -1).
+int BeginCallSample(ScriptingMethodMono method, ScriptingObjectPtr target)
+{
+    return PerThreadProfiler::AnyRecorderActive() ? mono_profiler_begin(method, nullptr, target) : -1;
+}
+
+void EndCallSample(int sample)
+{
+    if (sample >= 0)
+        mono_profiler_end(sample);
 }
 
 // A static call that does not log the exception it may throw; false without the method.
@@ -85,28 +119,56 @@ void InvokeStatic(ScriptingMethodMono method, ScriptingInvocation& invocation, S
 
 void InvokeMakeMasterEventCurrent(int displayIndex)
 {
-    ScriptingInvocation invocation;
-    invocation.arguments.AddInt(displayIndex);
-    ScriptingExceptionPtr exception;
-    InvokeStatic(Classes().makeMasterEventCurrent, invocation, &exception);
+    const GUIScriptingClasses& classes = Classes();
+    if (classes.makeMasterEventCurrentThunk == nullptr)
+        return;
+    const int sample = BeginCallSample(classes.makeMasterEventCurrent, nullptr);
+    MonoObject* exception = nullptr;
+    classes.makeMasterEventCurrentThunk(displayIndex, &exception);
+    EndCallSample(sample);
 }
 
 void InvokeBeginGUI(int skinMode, int instanceID, int layoutMode)
 {
-    ScriptingInvocation invocation;
-    invocation.arguments.AddInt(skinMode);
-    invocation.arguments.AddInt(instanceID);
-    invocation.arguments.AddInt(layoutMode);
-    ScriptingExceptionPtr exception;
-    InvokeStatic(Classes().beginGUI, invocation, &exception);
+    const GUIScriptingClasses& classes = Classes();
+    if (classes.beginGUIThunk == nullptr)
+        return;
+    const int sample = BeginCallSample(classes.beginGUI, nullptr);
+    MonoObject* exception = nullptr;
+    classes.beginGUIThunk(skinMode, instanceID, layoutMode, &exception);
+    EndCallSample(sample);
 }
 
 void InvokeEndGUI(int layoutMode)
 {
-    ScriptingInvocation invocation;
-    invocation.arguments.AddInt(layoutMode);
-    ScriptingExceptionPtr exception;
-    InvokeStatic(Classes().endGUI, invocation, &exception);
+    const GUIScriptingClasses& classes = Classes();
+    if (classes.endGUIThunk == nullptr)
+        return;
+    const int sample = BeginCallSample(classes.endGUI, nullptr);
+    MonoObject* exception = nullptr;
+    classes.endGUIThunk(layoutMode, &exception);
+    EndCallSample(sample);
+}
+
+ScriptingExceptionPtr InvokeOnGUI(ScriptingMethodMono method, ScriptingObjectPtr target, int instanceID)
+{
+    if (target != nullptr)
+    {
+        if (MonoVoidInstanceThunk thunk = GetVoidInstanceThunk(method.monoMethod, target))
+        {
+            const int sample = BeginCallSample(method, target);
+            const ScriptingExceptionPtr exception = CallThunk(thunk, target);
+            EndCallSample(sample);
+            return exception;
+        }
+    }
+    ScriptingInvocation invocation(method);
+    invocation.object = target;
+    invocation.logExceptions = false;
+    invocation.contextInstanceID = instanceID;
+    ScriptingExceptionPtr exception = nullptr;
+    invocation.Invoke(&exception);
+    return exception;
 }
 
 bool InvokeEndGUIFromException(ScriptingExceptionPtr thrown)

@@ -11,6 +11,9 @@
 void InvokeMakeMasterEventCurrent(int displayIndex);
 void InvokeBeginGUI(int skinMode, int instanceID, int layoutMode);
 void InvokeEndGUI(int layoutMode);
+// Calls OnGUI on the behaviour's object (null for a static OnGUI); its exception, null for none,
+// is given back and not logged.
+ScriptingExceptionPtr InvokeOnGUI(ScriptingMethodMono method, ScriptingObjectPtr target, int instanceID);
 // Whether the managed side took care of an exception OnGUI threw.
 bool InvokeEndGUIFromException(ScriptingExceptionPtr exception);
 // Bit d: the class's OnGUI runs on display d; 1 (display 0) when the query is missing or fails.

@@ -12,7 +12,6 @@
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
 
 #include <memory>
 
@@ -74,14 +73,11 @@ bool IMGUIInterface::DoBehaviourGUI(int displayIndex, ControlIDList& idList, int
     state->BeginOnGUI(idList);
     InvokeBeginGUI(skinMode, instanceID, layoutMode);
 
-    ScriptingInvocation invocation(method);
     MonoBehaviour* behaviour = dynamic_cast<MonoBehaviour*>(Object::IDToPointer(instanceID));
-    invocation.object = isInstanceMethod && behaviour != nullptr ? behaviour->GetInstance() : nullptr;
-    invocation.logExceptions = false;
-    invocation.contextInstanceID = instanceID;
+    ScriptingObjectPtr target = isInstanceMethod && behaviour != nullptr ? behaviour->GetInstance() : nullptr;
     ScriptingExceptionPtr exception = nullptr;
-    if (!isInstanceMethod || invocation.object != nullptr)
-        invocation.Invoke(&exception);
+    if (!isInstanceMethod || target != nullptr)
+        exception = InvokeOnGUI(method, target, instanceID);
 
     if (exception == nullptr)
     {
