@@ -67,7 +67,13 @@ namespace TolvaEngine
         public static bool Button(Rect position, Texture image) { return Button(position, GUIContent.Temp(image), skin.button); }
         public static bool Button(Rect position, GUIContent content) { return Button(position, content, skin.button); }
         public static bool Button(Rect position, string text, GUIStyle style) { return Button(position, GUIContent.Temp(text), style); }
-        public static bool Button(Rect position, GUIContent content, GUIStyle style) { return DoButton(position, content, style); }
+        // Every event runs every button: this one goes straight to the engine.
+        public static bool Button(Rect position, GUIContent content, GUIStyle style)
+        {
+            if (style == null)
+                throw new ArgumentNullException("style");
+            return INTERNAL_CALL_DoButton(ref position, content, style.m_Ptr);
+        }
 
         // The value, turned over on the event that completes a click.
         public static bool Toggle(Rect position, bool value, string text) { return Toggle(position, value, GUIContent.Temp(text), skin.toggle); }

@@ -190,8 +190,8 @@ namespace TolvaEngine
         // Called by the engine after OnGUI: at the end of the Layout event the layout places everything.
         internal static void EndBehaviour()
         {
-            if (s_Current != null)
-                Finish(s_Current, new Rect(0, 0, Screen.width, Screen.height), "OnGUI");
+            if (s_Current != null && Finish(s_Current, "OnGUI"))
+                LayOut(s_Current, new Rect(0, 0, Screen.width, Screen.height));
             s_Current = null;
         }
 
@@ -205,8 +205,8 @@ namespace TolvaEngine
 
         internal static void EndWindow(object saved, float width, float height)
         {
-            if (s_Current != null)
-                Finish(s_Current, new Rect(0, 0, width, height), "the window function");
+            if (s_Current != null && Finish(s_Current, "the window function"))
+                LayOut(s_Current, new Rect(0, 0, width, height));
             s_Current = (LayoutCache)saved;
         }
 
@@ -236,12 +236,16 @@ namespace TolvaEngine
             return cache;
         }
 
-        static void Finish(LayoutCache cache, Rect place, string caller)
+        // Reports groups left open; true in the Layout event, whose end places everything.
+        static bool Finish(LayoutCache cache, string caller)
         {
             if (cache.open.Count != 1)
                 Debug.LogError("GUILayout: " + caller + " left " + (cache.open.Count - 1) + " layout group(s) open; end every BeginHorizontal, BeginVertical and BeginArea");
-            if (!IsLayoutEvent)
-                return;
+            return IsLayoutEvent;
+        }
+
+        static void LayOut(LayoutCache cache, Rect place)
+        {
             cache.topLevel.LayOut(place, false);
             for (int i = 0; i < cache.areas.Count; ++i)
             {

@@ -223,7 +223,10 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool frontToBack)
     state.GetClip().Begin(current);
     EndGUIWindows(state, !hasModal);
     state.GetClip().End(current);
-    std::stable_sort(m_Entries.begin(), m_Entries.end(), [](const Entry& a, const Entry& b) { return a.depth < b.depth; });
+    // Entries mostly come in order already (equal depths), which needs no sorting buffer.
+    const auto byDepth = [](const Entry& a, const Entry& b) { return a.depth < b.depth; };
+    if (!std::is_sorted(m_Entries.begin(), m_Entries.end(), byDepth))
+        std::stable_sort(m_Entries.begin(), m_Entries.end(), byDepth);
     current.type = savedType;
 
     if (frontToBack)
