@@ -193,7 +193,10 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool frontToBack)
     const int tab = TabDirection(current);
 
     // Behaviours without layout run at once, until one uses the event; the others are the candidates.
+    // Their list takes the memory of the last event's (a dispatch inside this one finds none spare).
     std::vector<Entry> candidates;
+    candidates.swap(m_SpareCandidates);
+    candidates.clear();
     bool used = false;
     for (MonoBehaviourListNode& node : m_Behaviours)
     {
@@ -228,6 +231,7 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool frontToBack)
     if (!std::is_sorted(m_Entries.begin(), m_Entries.end(), byDepth))
         std::stable_sort(m_Entries.begin(), m_Entries.end(), byDepth);
     current.type = savedType;
+    m_SpareCandidates.swap(candidates);
 
     if (frontToBack)
     {

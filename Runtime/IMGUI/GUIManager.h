@@ -53,10 +53,10 @@ private:
     // The entry's GUI: the behaviour's with the layout mode, or the console's.
     static bool CallEntry(const Entry& entry, GUIState& state, int layoutMode);
     static ControlIDList* GetEntryIDList(const Entry& entry);
-    void  DispatchToEntries(GUIState& state, bool frontToBack, int displayIndex);
 
     MonoBehaviourList  m_Behaviours;
     std::vector<Entry> m_Entries;
+    std::vector<Entry> m_SpareCandidates;   // the last event's candidate list, kept for its memory
     bool               m_MouseUsed;
     InputEvent         m_LastEvent[kGUIDisplayCount];
     float              m_LastInputTime[kGUIDisplayCount];
