@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Scripting/Backend/Mono/MonoCallbackThunks.h"
 #include "Runtime/Scripting/Backend/Mono/MonoFunctions.h"
 #include "Runtime/Scripting/ScriptingObjectInterface.h"
 
@@ -13,12 +14,18 @@ namespace
 struct ContentFields
 {
     ScriptingClassPtr klass = nullptr;
+    const void* vtable = nullptr;   // of the class, once its fields were found
     uint32_t text = 0, image = 0, tooltip = 0;
 };
 ContentFields gFields;
 
-bool FindFields(ScriptingClassPtr klass)
+bool FindFields(ScriptingObjectPtr object)
 {
+    // Control after control brings content of one class: the object's vtable tells it without
+    // asking the runtime for the class.
+    if (gFields.vtable != nullptr && MonoObjectVTable(object) == gFields.vtable)
+        return true;
+    ScriptingClassPtr klass = scripting_object_get_class(object);
     if (klass == gFields.klass)
         return gFields.text != 0;
     gFields = ContentFields();
@@ -28,6 +35,7 @@ bool FindFields(ScriptingClassPtr klass)
     ScriptingFieldPtr tooltip = scripting_class_get_field_from_name(klass, "m_Tooltip");
     if (text == nullptr || image == nullptr || tooltip == nullptr)
         return false;
+    gFields.vtable = MonoObjectVTable(object);
     gFields.text = scripting_field_get_offset(text);
     gFields.image = scripting_field_get_offset(image);
     gFields.tooltip = scripting_field_get_offset(tooltip);
@@ -54,7 +62,7 @@ void AssignString(UTF16String& target, ScriptingObjectPtr object)
 GUIContent& Convert(ScriptingObjectPtr scriptContent, GUIContent& content)
 {
     content.m_Image = 0;
-    if (!CheckGUIContent(scriptContent) || !FindFields(scripting_object_get_class(scriptContent)))
+    if (!CheckGUIContent(scriptContent) || !FindFields(scriptContent))
     {
         AssignString(content.m_Text, nullptr);
         AssignString(content.m_Tooltip, nullptr);
