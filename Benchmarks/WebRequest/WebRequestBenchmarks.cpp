@@ -5,8 +5,15 @@
 // rather than taking a core from the workers and the server), and through the transfer library's
 // easy interface called bare, one after another on one reused handle writing into a byte vector.
 // The request's cost is the ratio of the rates; the goal is at least 0.8.
+//
+// One after another, both sides are timed in turn in every pass, so they meet the same load: the
+// benchmark's time is the requests', and its counters give each side's microseconds per GET and
+// the rate ratio bare/request. Every TolvaWebRequest benchmark is also measured against the bare
+// run (Benchmarks/Common/Against.h).
 
+#include "Benchmarks/Common/Against.h"
 #include "Benchmarks/Common/CurlIntoVector.h"
+#include "Benchmarks/Common/Elapsed.h"
 #include "Runtime/WebRequest/DownloadHandler.h"
 #include "Runtime/Network/TestFixtures/LoopbackHttpServer.h"
 #include "Runtime/WebRequest/TolvaWebRequest.h"
@@ -24,6 +31,9 @@ namespace
 const int kRequests = 200;
 const size_t kBodySize = 64 * 1024;
 
+using TolvaBench::Clock;
+using TolvaBench::MicrosecondsSince;
+
 HttpAnswer Body(const HttpExchange&)
 {
     HttpAnswer answer;
@@ -39,6 +49,61 @@ bool StartManager(benchmark::State& state)
     return false;
 }
 
+// The GETs through TolvaWebRequest, each sent once the one before is done; false when one failed.
+bool SendOneAfterAnother(WebRequestManager& manager, const std::string& url)
+{
+    bool succeeded = true;
+    for (int i = 0; i < kRequests; ++i)
+    {
+        TolvaWebRequest* request = manager.CreateWebRequest();
+        DownloadHandlerBuffer* handler = TOLVA_NEW(DownloadHandlerBuffer, kMemWebRequest)();
+        request->SetUrl(url.c_str());
+        request->SetDownloadHandler(handler);
+        handler->Release();
+        WebRequestAsyncOperation* operation = request->Begin();
+        while (!request->IsDone())
+            std::this_thread::yield();
+        manager.Update();
+        succeeded = succeeded && request->GetError() == kWebErrorOK && handler->GetDataSize() == kBodySize;
+        operation->Release();
+        request->Destroy();
+    }
+    return succeeded;
+}
+
+// The easy interface called bare: one handle, its options set once, writing into one vector.
+// The transfer library must be set up for its lifetime.
+class BareTransfers
+{
+public:
+    explicit BareTransfers(const std::string& url) : m_Curl(curl_easy_init())
+    {
+        curl_easy_setopt(m_Curl, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(m_Curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(m_Curl, CURLOPT_WRITEFUNCTION, AppendToVector);
+        curl_easy_setopt(m_Curl, CURLOPT_WRITEDATA, &m_Data);
+    }
+    ~BareTransfers() { curl_easy_cleanup(m_Curl); }
+    BareTransfers(const BareTransfers&) = delete;
+    BareTransfers& operator=(const BareTransfers&) = delete;
+
+    // The GETs one after another; false when one failed.
+    bool Run()
+    {
+        bool succeeded = true;
+        for (int i = 0; i < kRequests; ++i)
+        {
+            m_Data.clear();
+            succeeded = succeeded && curl_easy_perform(m_Curl) == CURLE_OK && m_Data.size() == kBodySize;
+        }
+        return succeeded;
+    }
+
+private:
+    CURL*             m_Curl;
+    std::vector<char> m_Data;
+};
+
 void BM_TolvaWebRequest(benchmark::State& state)
 {
     LoopbackHttpServer server(&Body);
@@ -46,30 +111,37 @@ void BM_TolvaWebRequest(benchmark::State& state)
     WebRequestManager& manager = GetWebRequestManager();
     if (!StartManager(state))
         return;
-    for (auto _ : state)
+    double requests = 0.0, bare = 0.0;
     {
-        for (int i = 0; i < kRequests; ++i)
+        // The manager's hold on the transfer library covers the bare handle's life.
+        BareTransfers transfers(url);
+        for (auto _ : state)
         {
-            TolvaWebRequest* request = manager.CreateWebRequest();
-            DownloadHandlerBuffer* handler = TOLVA_NEW(DownloadHandlerBuffer, kMemWebRequest)();
-            request->SetUrl(url.c_str());
-            request->SetDownloadHandler(handler);
-            handler->Release();
-            WebRequestAsyncOperation* operation = request->Begin();
-            while (!request->IsDone())
-                std::this_thread::yield();
-            manager.Update();
-            if (request->GetError() != kWebErrorOK || handler->GetDataSize() != kBodySize)
-                state.SkipWithError("a request failed");
-            operation->Release();
-            request->Destroy();
+            Clock::time_point start = Clock::now();
+            const bool sent = SendOneAfterAnother(manager, url);
+            const double passRequests = MicrosecondsSince(start);
+            start = Clock::now();
+            const bool transferred = transfers.Run();
+            bare += MicrosecondsSince(start);
+            requests += passRequests;
+            state.SetIterationTime(passRequests / 1e6);
+            if (!sent || !transferred)
+            {
+                state.SkipWithError(sent ? "a bare transfer failed" : "a request failed");
+                break;
+            }
         }
     }
     manager.Cleanup();
-    state.SetItemsProcessed(state.iterations() * kRequests);
-    state.SetBytesProcessed(state.iterations() * kRequests * int64_t(kBodySize));
+    const double gets = double(state.iterations()) * kRequests;
+    state.counters["request_us"] = requests / gets;
+    state.counters["bare_us"] = bare / gets;
+    state.counters["bare/request"] = bare / requests;
+    state.SetItemsProcessed(int64_t(gets));
+    state.SetBytesProcessed(int64_t(gets) * int64_t(kBodySize));
+    TolvaBench::MeasureAgainst(state, "BM_CurlEasyBare");
 }
-BENCHMARK(BM_TolvaWebRequest)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TolvaWebRequest)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_TolvaWebRequestAllAtOnce(benchmark::State& state)
 {
@@ -109,6 +181,7 @@ void BM_TolvaWebRequestAllAtOnce(benchmark::State& state)
     manager.Cleanup();
     state.SetItemsProcessed(state.iterations() * kRequests);
     state.SetBytesProcessed(state.iterations() * kRequests * int64_t(kBodySize));
+    TolvaBench::MeasureAgainst(state, "BM_CurlEasyBare");
 }
 BENCHMARK(BM_TolvaWebRequestAllAtOnce)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -117,22 +190,17 @@ void BM_CurlEasyBare(benchmark::State& state)
     LoopbackHttpServer server(&Body);
     const std::string url = server.Url("/body");
     curl_global_init(CURL_GLOBAL_SSL);
-    CURL* curl = curl_easy_init();
-    std::vector<char> data;
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendToVector);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &data);
-    for (auto _ : state)
     {
-        for (int i = 0; i < kRequests; ++i)
+        BareTransfers transfers(url);
+        for (auto _ : state)
         {
-            data.clear();
-            if (curl_easy_perform(curl) != CURLE_OK || data.size() != kBodySize)
+            if (!transfers.Run())
+            {
                 state.SkipWithError("a transfer failed");
+                break;
+            }
         }
     }
-    curl_easy_cleanup(curl);
     curl_global_cleanup();
     state.SetItemsProcessed(state.iterations() * kRequests);
     state.SetBytesProcessed(state.iterations() * kRequests * int64_t(kBodySize));
