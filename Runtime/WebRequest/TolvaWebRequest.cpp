@@ -344,6 +344,9 @@ void TolvaWebRequest::Run()
     }
     m_Error = result;
     Finish();
+    // The handle goes back once the script may see the result: meanwhile a script that sends the
+    // next request sets it up, and that request finds the handle, with its connection, ready.
+    m_Transport.ReturnHandle();
     GetWebRequestManager().QueueCompletion(this);
 }
 
@@ -355,23 +358,23 @@ WebRequestError TolvaWebRequest::Perform(WebTransferOptions& options, HeaderMap&
     options.method = method;
     WebResponse response;
     const WebRequestError performed = m_Transport.Perform(options, headers, upload, m_Download, response);
-    if (performed != kWebErrorOK && performed != kWebErrorOKCached)
+    const bool transferred = performed == kWebErrorOK || performed == kWebErrorOKCached;
+    if (transferred)
+        response.status = m_Transport.GetResponseCode();
     {
         Mutex::AutoLock lock(m_Mutex);
-        m_Responses.push_back(response);
+        m_Responses.push_back(std::move(response));
+    }
+    if (!transferred)
         return performed;
-    }
-    response.status = m_Transport.GetResponseCode();
-    {
-        Mutex::AutoLock lock(m_Mutex);
-        m_Responses.push_back(response);
-    }
-    if (!IsRedirectStatus(response.status))
+    // Only this worker adds answers, so the last one stays in place while it is read here.
+    const WebResponse& answer = m_Responses.back();
+    if (!IsRedirectStatus(answer.status))
         return kWebErrorOK;
-    const WebRequestError counted = m_Redirects.OnResponse(response.status);
+    const WebRequestError counted = m_Redirects.OnResponse(answer.status);
     if (counted != kWebErrorOK)
         return counted;
-    return FollowRedirect(response, options, headers, method);
+    return FollowRedirect(answer, options, headers, method);
 }
 
 WebRequestError TolvaWebRequest::FollowRedirect(const WebResponse& response, WebTransferOptions& options, HeaderMap& headers, int& method)

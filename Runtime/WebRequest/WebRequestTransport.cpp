@@ -17,9 +17,9 @@ namespace
 {
 Mutex gCurlMutex;
 int   gCurlCount = 0;
-// Easy handles of finished transfers, reset, for the next transports (under gCurlMutex): a handle
-// keeps its connections and looked-up names, so the next request to the same server need not
-// connect again. Emptied when the library's last hold goes.
+// Easy handles of requests whose transfers are over, reset, for the next requests (under
+// gCurlMutex): a handle keeps its connections and looked-up names, so the next request to the
+// same server need not connect again. Emptied when the library's last hold goes.
 const size_t kMaxIdleHandles = 16;
 std::vector<CURL*>* gIdleHandles = nullptr;
 
@@ -77,33 +77,44 @@ const char* GetWebRequestUserAgent()
     return "TolvaPlayer/" TOLVA_ENGINE_VERSION " (TolvaWebRequest/1.0, libcurl/7.38.0-DEV)";
 }
 
-WebRequestTransport::WebRequestTransport()
+WebRequestTransport::WebRequestTransport() : m_HoldsLibrary(AcquireCurl())
 {
-    if (!AcquireCurl())
-        return;
+}
+
+WebRequestTransport::~WebRequestTransport()
+{
+    ReturnHandle();
+    if (m_HoldsLibrary)
+        ReleaseCurl();
+}
+
+bool WebRequestTransport::TakeHandle()
+{
+    if (!m_HoldsLibrary)
+        return false;
     {
         Mutex::AutoLock lock(gCurlMutex);
         if (gIdleHandles != nullptr && !gIdleHandles->empty())
         {
             m_Handle = gIdleHandles->back();
             gIdleHandles->pop_back();
-            return;
+            return true;
         }
     }
     m_Handle = curl_easy_init();
-    if (m_Handle == nullptr)
-        ReleaseCurl();
+    return m_Handle != nullptr;
 }
 
-WebRequestTransport::~WebRequestTransport()
+void WebRequestTransport::ReturnHandle()
 {
+    ResetHeaders();
     if (m_Handle == nullptr)
         return;
     // Back to its defaults: nothing of this request (callbacks, headers, body) is left on it.
     CURL* curl = HandleOf(m_Handle);
+    m_Handle = nullptr;
+    m_Performed = false;
     curl_easy_reset(curl);
-    ResetHeaders();
-    bool kept = false;
     {
         Mutex::AutoLock lock(gCurlMutex);
         if (gIdleHandles == nullptr)
@@ -111,12 +122,10 @@ WebRequestTransport::~WebRequestTransport()
         if (gIdleHandles->size() < kMaxIdleHandles)
         {
             gIdleHandles->push_back(curl);
-            kept = true;
+            return;
         }
     }
-    if (!kept)
-        curl_easy_cleanup(curl);
-    ReleaseCurl();
+    curl_easy_cleanup(curl);
 }
 
 void WebRequestTransport::ResetHeaders()
@@ -183,7 +192,7 @@ WebRequestError WebRequestTransport::Perform(const WebTransferOptions& options, 
 {
     if (m_Aborted.load())
         return kWebErrorAborted;
-    if (m_Handle == nullptr)
+    if (m_Handle == nullptr && !TakeHandle())
         return kWebErrorSDKError;
     m_Upload = upload;
     m_Download = download;

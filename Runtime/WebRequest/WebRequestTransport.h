@@ -40,9 +40,8 @@ struct WebTransferOptions
 class WebRequestTransport
 {
 public:
-    // Takes a hold on the transfer library and an easy handle, one that an earlier transport left
-    // (with its open connections) when there is one; the destructor leaves the handle, reset, to
-    // the next transport.
+    // Takes a hold on the transfer library. The first transfer takes an easy handle, one that an
+    // earlier request gave back (with its open connections) when there is one.
     WebRequestTransport();
     ~WebRequestTransport();
     WebRequestTransport(const WebRequestTransport&) = delete;
@@ -56,6 +55,9 @@ public:
                             DownloadHandler* download, WebResponse& response);
     // The status code of the last transfer; 0 before any answer.
     long GetResponseCode() const;
+    // The worker, once the request's transfers are over (else the destructor): the handle goes
+    // back, reset, for the next request, its connections left open.
+    void ReturnHandle();
 
     // The whole seconds the library is given for a time-out: none for 0, at least 1.
     static long TimeoutSeconds(uint32_t milliseconds);
@@ -67,10 +69,12 @@ private:
     static size_t OnRead(char* buffer, size_t size, size_t count, void* transport);
     static size_t OnHeader(char* bytes, size_t size, size_t count, void* transport);
     static int    OnProgress(void* transport, int64_t downTotal, int64_t downNow, int64_t upTotal, int64_t upNow);
+    bool TakeHandle();
     void ResetHeaders();
 
     std::atomic<bool> m_Aborted{false};
     void*             m_Handle = nullptr;           // the easy handle
+    bool              m_HoldsLibrary;
     bool              m_Performed = false;          // the handle holds an earlier transfer's options
     struct curl_slist* m_HeaderList = nullptr;
     WebResponse*      m_Response = nullptr;
