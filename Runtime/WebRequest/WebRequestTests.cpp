@@ -37,6 +37,23 @@ private:
     bool m_Takes;
 };
 
+// Records how long the body was known to be when its first bytes arrived.
+class LengthAtFirstBytes : public DownloadHandlerBuffer
+{
+public:
+    size_t ReceiveData(const void* bytes, size_t length) override
+    {
+        if (m_Pieces++ == 0)
+            m_KnownAtFirst = GetContentLength();
+        return DownloadHandlerBuffer::ReceiveData(bytes, length);
+    }
+    uint32_t GetKnownAtFirst() const { return m_KnownAtFirst; }
+
+private:
+    uint32_t m_KnownAtFirst = 0;
+    int      m_Pieces = 0;
+};
+
 // A handler that has the content already: no transfer is made.
 class PreparedHandler : public DownloadHandlerBuffer
 {
@@ -383,6 +400,26 @@ TEST_F(WebRequest, FailuresBeforeAnyTransferMakeNone)
         EXPECT_EQ(TolvaWebRequest::kStateError, request->GetState());
         EXPECT_EQ(c.expected, request->GetError());
         EXPECT_TRUE(server.Requests().empty());
+    }
+}
+
+TEST_F(WebRequest, AHandlerKnowsTheBodysLengthBeforeItsFirstBytes)
+{
+    // Larger than one piece of the transfer library, so that the body arrives in several.
+    const std::string content(300000, 'b');
+    LoopbackHttpServer server([&content](const HttpExchange& exchange) {
+        return exchange.path == "/moved" ? Redirect(302, "/body") : Text(content);
+    });
+    for (const char* path : {"/body", "/moved"})
+    {
+        Request request = NewRequest(server.Url(path));
+        Released<LengthAtFirstBytes> handler(TOLVA_NEW(LengthAtFirstBytes, kMemWebRequest)());
+        request->SetDownloadHandler(handler.get());
+        Send(*request);
+        EXPECT_EQ(TolvaWebRequest::kStateDone, request->GetState()) << path;
+        EXPECT_EQ(content.size(), handler->GetKnownAtFirst()) << path;
+        EXPECT_EQ(content.size(), handler->GetContentLength()) << path;
+        EXPECT_EQ(content, TextOf(*handler)) << path;
     }
 }
 

@@ -267,6 +267,7 @@ WebRequestError WebRequestTransport::Perform(const WebTransferOptions& options, 
         return kWebErrorAborted;
 
     m_Response = &response;
+    m_LengthAnnounced = false;
     const CURLcode result = curl_easy_perform(curl);
     m_Response = nullptr;
     return MapResult(result);
@@ -281,6 +282,15 @@ size_t WebRequestTransport::OnWrite(char* bytes, size_t size, size_t count, void
     // A redirect's body is not the content.
     if (IsRedirectStatus(self.GetResponseCode()) || self.m_Download == nullptr)
         return length;
+    // The length the progress function would announce after these bytes goes first, so that a
+    // buffer takes the whole body in the room it reserves instead of growing into it.
+    if (!self.m_LengthAnnounced)
+    {
+        self.m_LengthAnnounced = true;
+        curl_off_t total = -1;
+        curl_easy_getinfo(HandleOf(self.m_Handle), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+        self.AnnounceContentLength(total);
+    }
     return self.m_Download->ReceiveData(bytes, length);
 }
 
@@ -309,7 +319,12 @@ int WebRequestTransport::OnProgress(void* transport, int64_t downTotal, int64_t,
     WebRequestTransport& self = *static_cast<WebRequestTransport*>(transport);
     if (self.m_Aborted.load())
         return 1;
-    if (self.m_Download != nullptr && downTotal > int64_t(self.m_Download->GetContentLength()) && downTotal <= int64_t(UINT32_MAX))
-        self.m_Download->OnContentLength(uint32_t(downTotal));
+    self.AnnounceContentLength(downTotal);
     return 0;
+}
+
+void WebRequestTransport::AnnounceContentLength(int64_t total)
+{
+    if (m_Download != nullptr && total > int64_t(m_Download->GetContentLength()) && total <= int64_t(UINT32_MAX))
+        m_Download->OnContentLength(uint32_t(total));
 }

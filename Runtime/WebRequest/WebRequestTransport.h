@@ -71,11 +71,15 @@ private:
     static int    OnProgress(void* transport, int64_t downTotal, int64_t downNow, int64_t upTotal, int64_t upNow);
     bool TakeHandle();
     void ResetHeaders();
+    // Before the first bytes of a transfer and from the progress function: a total above what
+    // the download handler knows goes to it.
+    void AnnounceContentLength(int64_t total);
 
     std::atomic<bool> m_Aborted{false};
     void*             m_Handle = nullptr;           // the easy handle
     bool              m_HoldsLibrary;
     bool              m_Performed = false;          // the handle holds an earlier transfer's options
+    bool              m_LengthAnnounced = false;    // the current transfer's length went to the handler
     struct curl_slist* m_HeaderList = nullptr;
     WebResponse*      m_Response = nullptr;
     UploadHandler*    m_Upload = nullptr;
