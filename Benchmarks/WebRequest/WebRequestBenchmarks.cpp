@@ -6,10 +6,10 @@
 // easy interface called bare, one after another on one reused handle writing into a byte vector.
 // The request's cost is the ratio of the rates; the goal is at least 0.8.
 //
-// One after another, both sides are timed in turn in every pass, so they meet the same load: the
-// benchmark's time is the requests', and its counters give each side's microseconds per GET and
-// the rate ratio bare/request. Every TolvaWebRequest benchmark is also measured against the bare
-// run (Benchmarks/Common/Against.h).
+// One after another, both sides are timed in turn in every pass, so they meet the same load, the
+// first side changing from pass to pass: the benchmark's time is the requests', and its counters
+// give each side's microseconds per GET and the rate ratio bare/request. Every TolvaWebRequest
+// benchmark is also measured against the bare run (Benchmarks/Common/Against.h).
 
 #include "Benchmarks/Common/Against.h"
 #include "Benchmarks/Common/CurlIntoVector.h"
@@ -115,14 +115,28 @@ void BM_TolvaWebRequest(benchmark::State& state)
     {
         // The manager's hold on the transfer library covers the bare handle's life.
         BareTransfers transfers(url);
+        int pass = 0;
         for (auto _ : state)
         {
-            Clock::time_point start = Clock::now();
-            const bool sent = SendOneAfterAnother(manager, url);
-            const double passRequests = MicrosecondsSince(start);
-            start = Clock::now();
-            const bool transferred = transfers.Run();
-            bare += MicrosecondsSince(start);
+            // Each side goes first in every other pass: a side that follows the other runs
+            // slower, and neither is to follow the other every time.
+            bool sent = true, transferred = true;
+            double passRequests = 0.0;
+            for (int side = 0; side < 2; ++side)
+            {
+                const Clock::time_point start = Clock::now();
+                if ((side == 0) == (pass % 2 == 0))
+                {
+                    sent = SendOneAfterAnother(manager, url);
+                    passRequests = MicrosecondsSince(start);
+                }
+                else
+                {
+                    transferred = transfers.Run();
+                    bare += MicrosecondsSince(start);
+                }
+            }
+            ++pass;
             requests += passRequests;
             state.SetIterationTime(passRequests / 1e6);
             if (!sent || !transferred)
