@@ -372,7 +372,7 @@ void D3D12GfxDevice::PresentFrame()
     // The frame's dynamic geometry is read by the work just submitted.
     if (D3D12DynamicVBO* geometry = dynamic_cast<D3D12DynamicVBO*>(m_DynamicVBO))
         geometry->EndFrame(m_Submission->GetFrameFence().GetValue());
-    m_SwapChain->Present();
+    m_Submission->GetExecutor().Present(*m_SwapChain);
     m_SwapChain->Advance();
     m_Submission->FinishFrame();
 }

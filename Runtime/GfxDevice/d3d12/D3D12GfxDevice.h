@@ -180,8 +180,7 @@ public:
     // Named events on the current command list, for graphics debuggers.
     void BeginProfileEvent(const char* name) override;
     void EndProfileEvent() override;
-    // The work recorded so far is submitted; with no submission thread there is no other
-    // thread to tell of the profiler's frames.
+    // The work recorded so far is submitted, then the notification goes to the task executor.
     void ProfileControl(GfxProfilerCommand kind, int value) override;
 
     void* GetNativeGfxDevice() override;

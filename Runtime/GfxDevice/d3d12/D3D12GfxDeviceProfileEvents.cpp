@@ -17,7 +17,8 @@ void D3D12GfxDevice::EndProfileEvent()
         context->GetCommandList()->EndEvent();
 }
 
-void D3D12GfxDevice::ProfileControl(GfxProfilerCommand, int)
+void D3D12GfxDevice::ProfileControl(GfxProfilerCommand kind, int value)
 {
     m_Submission->SubmitCurrentContext();
+    m_Submission->GetExecutor().ProfilerControl(static_cast<int>(kind), value);
 }

@@ -27,6 +27,7 @@ D3D12Submission::D3D12Submission(ID3D12Device* device, ID3D12CommandQueue* queue
     , m_Queue(queue)
     , m_States(states)
     , m_FrameFence(device, kFirstFenceValue, waitBudgetMs)
+    , m_Executor(queue, *this)
     , m_Uploads(device)
     , m_ViewHeaps(device, D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV, D3D12DescriptorHeapPool::kViewHeapSize)
     , m_SamplerHeaps(device, D3D12_DESCRIPTOR_HEAP_TYPE_SAMPLER, D3D12DescriptorHeapPool::kSamplerHeapSize)
@@ -50,7 +51,7 @@ D3D12Submission::~D3D12Submission()
     if (m_Current != nullptr)
         m_Current->RetireResources(GetNextFenceValue());
     const uint64_t last = m_FrameFence.Increment();
-    m_FrameFence.Signal(m_Queue, last);
+    m_Executor.SignalFence(last);
     m_FrameFence.Wait(last);
     TOLVA_DELETE(m_Current, kMemGfxDevice);
     m_Contexts.Drain([](D3D12CommandContext* context) { TOLVA_DELETE(context, kMemGfxDevice); });
@@ -84,7 +85,7 @@ void D3D12Submission::SubmitCurrentContext()
 {
     if (m_Current == nullptr || !m_Current->HasWork())
         return;
-    ExecuteCommandContext(GetNextFenceValue(), *m_Current, true);
+    m_Executor.ExecuteContext(GetNextFenceValue(), *m_Current, true);
     m_Current = TakeCommandContext();
 }
 
@@ -92,7 +93,7 @@ void D3D12Submission::SubmitCurrentContextForPresent()
 {
     if (m_Current == nullptr || !m_Current->HasWork())
         return;
-    ExecuteCommandContext(GetNextFenceValue(), *m_Current, true);
+    m_Executor.ExecuteContext(GetNextFenceValue(), *m_Current, true);
     m_Current = nullptr;
 }
 
@@ -100,9 +101,9 @@ bool D3D12Submission::SubmitContextAndWait(D3D12CommandContext& context)
 {
     const bool executed = context.HasWork();
     if (executed)
-        ExecuteCommandContext(GetNextFenceValue(), context, false);
+        m_Executor.ExecuteContext(GetNextFenceValue(), context, false);
     const uint64_t value = m_FrameFence.Increment();
-    m_FrameFence.Signal(m_Queue, value);
+    m_Executor.SignalFence(value);
     if (m_FrameFence.Wait(value) < value)
         return false;
     if (executed)
@@ -137,7 +138,7 @@ void D3D12Submission::Recycle(uint64_t completed)
 void D3D12Submission::FinishFrame()
 {
     const uint64_t value = m_FrameFence.Increment();
-    m_FrameFence.Signal(m_Queue, value);
+    m_Executor.SignalFence(value);
     if (m_Caches != nullptr)
         m_Caches->MergeAddedEntries();
     const uint64_t waitFor = m_Ring[1];
@@ -164,6 +165,6 @@ void D3D12Submission::FinishRendering()
     ProfilerAutoSample sample(&gFinishRenderingMarker);
     SubmitCurrentContext();
     const uint64_t value = m_FrameFence.Increment();
-    m_FrameFence.Signal(m_Queue, value);
+    m_Executor.SignalFence(value);
     m_FrameFence.Wait(value);
 }

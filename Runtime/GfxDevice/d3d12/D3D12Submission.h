@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/d3d12/D3D12DescriptorHeapPool.h"
 #include "Runtime/GfxDevice/d3d12/D3D12FencedPool.h"
 #include "Runtime/GfxDevice/d3d12/D3D12Fence.h"
+#include "Runtime/GfxDevice/d3d12/D3D12TaskExecutor.h"
 #include "Runtime/GfxDevice/d3d12/D3D12UploadChunks.h"
 
 #include <cstdint>
@@ -35,6 +36,8 @@ public:
     bool IsValid() const                       { return m_FrameFence.IsValid() && m_Current != nullptr && m_Current->IsValid(); }
     ID3D12Device*        GetDevice() const     { return m_Device; }
     D3D12Fence&          GetFrameFence()       { return m_FrameFence; }
+    // Where the queue calls are asked for, the device's presents included.
+    GfxTaskExecutorD3D12& GetExecutor()        { return m_Executor; }
     // The value the next signal will carry, which the work recorded now is known by.
     uint64_t             GetNextFenceValue() const { return m_FrameFence.GetValue() + 1; }
     D3D12UploadChunks&   GetUploads()          { return m_Uploads; }
@@ -57,7 +60,7 @@ public:
     // context is then reset and stays the caller's. False when the wait ran out: the context is
     // left as it is, since the GPU may still run it.
     bool SubmitContextAndWait(D3D12CommandContext& context);
-    // Executes the context with the value on the queue, retires its upload memory with it and,
+    // Executes the context with the value on the queue (the executor's operation), retires its upload memory with it and,
     // with recycle, gives the context back to the pool with it.
     void ExecuteCommandContext(uint64_t value, D3D12CommandContext& context, bool recycle);
     // A context ready to record, from the pool or new.
@@ -81,6 +84,7 @@ private:
     ID3D12CommandQueue*                  m_Queue;
     D3D12ResourceStates&                 m_States;
     D3D12Fence                           m_FrameFence;
+    GfxTaskExecutorD3D12                 m_Executor;
     D3D12UploadChunks                    m_Uploads;
     D3D12DescriptorHeapPool              m_ViewHeaps;
     D3D12DescriptorHeapPool              m_SamplerHeaps;
