@@ -109,6 +109,7 @@ D3D12GfxDevice::D3D12GfxDevice()
     , m_SamplersMade(InitializeSamplers(GetD3D12Device()))
     , m_Binding(this, MakeNullDescriptors(m_NullTextureView, m_NullUnorderedAccessView))
     , m_Compute(GetD3D12Device(), m_Views, *this, MakeNullDescriptors(m_NullTextureView, m_NullUnorderedAccessView))
+    , m_DrawIndirectSignature(CreateDrawIndirectCommandSignature(GetD3D12Device()))
     , m_SwapChain(new D3D12SwapChain(D3D12SwapChain::kChangesTarget))
     , m_WorldViewDirty(true)
     , m_Scissor(0, 0, 0, 0)
@@ -153,6 +154,8 @@ D3D12GfxDevice::~D3D12GfxDevice()
     SendPluginDeviceEvent(kGfxRendererD3D12, kTolvaGfxDeviceEventShutdown);
     m_Submission->FinishRendering();
     m_TimerQueries.Release();
+    if (m_DrawIndirectSignature != nullptr)
+        m_DrawIndirectSignature->Release();
     m_SwapChain.reset();
     m_BackBufferColor = m_BackBufferDepth = nullptr;
     ReleaseSharedResources();

@@ -120,6 +120,11 @@ public:
     void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
                      int rangeCount, VertexDeclaration* declaration, const ChannelAssigns& channels) override;
     void DrawNullGeometry(GfxPrimitiveType type, int vertexCount, int instanceCount) override;
+    // One draw whose vertex count, instance count, first vertex and first instance are the four
+    // words at the byte offset of the compute buffer. An id that names no buffer draws nothing;
+    // an offset whose arguments are not four aligned words inside the buffer is refused with an
+    // error.
+    void DrawNullGeometryIndirect(GfxPrimitiveType type, ComputeBufferID argumentsBuffer, int byteOffset) override;
     // One range drawn from the views (the dynamic geometry's upload memory); its first index is
     // the range's byte offset / 2 within the index view.
     void DrawBufferViews(const D3D12_VERTEX_BUFFER_VIEW* streams, int streamCount, const D3D12_INDEX_BUFFER_VIEW* indices,
@@ -255,6 +260,7 @@ private:
     D3D12ContextResources                m_ContextResources;
     D3D12ResourceBindingState            m_Binding;
     D3D12Compute                         m_Compute;
+    ID3D12CommandSignature*              m_DrawIndirectSignature;
     std::unique_ptr<D3D12SwapChain>      m_SwapChain;
     VertexDeclarationCacheD3D12          m_VertexDeclarations;
     D3D12StageProgram                    m_Programs[kD3D12StageCount];

@@ -399,3 +399,30 @@ void D3D12GfxDevice::DrawNullGeometry(GfxPrimitiveType type, int vertexCount, in
     list->IASetPrimitiveTopology(GetPrimitiveTopology(static_cast<uint32_t>(type), IsTessellating()));
     list->DrawInstanced(static_cast<UINT>(vertexCount), static_cast<UINT>(instanceCount), 0, 0);
 }
+
+void D3D12GfxDevice::DrawNullGeometryIndirect(GfxPrimitiveType type, ComputeBufferID argumentsBuffer, int byteOffset)
+{
+    const D3D12ComputeBuffer* arguments = m_Compute.FindBuffer(argumentsBuffer);
+    D3D12CommandContext* context = m_Submission->GetCurrentContext();
+    if (arguments == nullptr || arguments->buffer == nullptr || arguments->buffer->GetResource() == nullptr || context == nullptr ||
+        m_DrawIndirectSignature == nullptr)
+        return;
+    // The draw's four words: vertex count, instance count, first vertex, first instance.
+    const int kArgumentBytes = 16;
+    if (byteOffset < 0 || byteOffset % 4 != 0 || byteOffset > arguments->buffer->GetSize() - kArgumentBytes)
+    {
+        ErrorString(Format("d3d12: indirect draw arguments at byte offset %d are not four aligned words inside the buffer of %d bytes, "
+                           "skipped",
+                           byteOffset, arguments->buffer->GetSize()).c_str());
+        return;
+    }
+    if (IsTessellating() && IsStrip(type))
+        return;
+    if (!PrepareDraw(*context, nullptr, type))
+        return;
+    ID3D12Resource* resource = arguments->buffer->GetResource();
+    context->TransitionResource(resource, D3D12_RESOURCE_STATE_INDIRECT_ARGUMENT);
+    ID3D12GraphicsCommandList* list = context->GetCommandList();
+    list->IASetPrimitiveTopology(GetPrimitiveTopology(static_cast<uint32_t>(type), IsTessellating()));
+    list->ExecuteIndirect(m_DrawIndirectSignature, 1, resource, static_cast<UINT64>(byteOffset), nullptr, 0);
+}

@@ -72,7 +72,7 @@ TEST_F(D3D12TaskExecutorTest, ExecutesAndSignalsRunAtOnceInTheOrderAsked)
     RemoveGlobalResourceState(target);
 }
 
-bool AllTexels(const std::vector<uint8_t>& pixels, const uint8_t (&texel)[4])
+bool AllPresentedTexels(const std::vector<uint8_t>& pixels, const uint8_t (&texel)[4])
 {
     for (size_t i = 0; i + 3 < pixels.size(); i += 4)
     {
@@ -121,7 +121,7 @@ TEST_F(D3D12GfxDeviceTest, TheExecutorDropsProfilerRequestsAndPresentsAtOnce)
     EXPECT_EQ(8u, width);
     EXPECT_EQ(4u, height);
     const uint8_t magentaBytes[4] = {255, 0, 255, 255};
-    EXPECT_TRUE(AllTexels(pixels, magentaBytes));
+    EXPECT_TRUE(AllPresentedTexels(pixels, magentaBytes));
     swapChain.Advance();
     submission.FinishFrame();
 }
