@@ -12,9 +12,9 @@ namespace
 enum Opcode : uint32_t
 {
     kOpAdd = 0, kOpDp3 = 16, kOpDp4 = 17, kOpIAdd = 30, kOpIShl = 41, kOpMad = 50, kOpMov = 54, kOpMul = 56, kOpRet = 62, kOpSample = 69,
-    kOpDclResource = 88, kOpDclConstantBuffer = 89, kOpDclSampler = 90, kOpDclInput = 95, kOpDclInputPs = 98, kOpDclOutput = 101,
+    kOpDclResource = 88, kOpDclConstantBuffer = 89, kOpDclSampler = 90, kOpDclInput = 95, kOpDclInputSgv = 96, kOpDclInputPs = 98, kOpDclOutput = 101,
     kOpDclOutputSiv = 103, kOpDclTemps = 104, kOpDclGlobalFlags = 106, kOpDclThreadGroup = 155, kOpDclStructuredView = 158, kOpDclStructuredResource = 162,
-    kOpStoreStructured = 168,
+    kOpLdStructured = 167, kOpStoreStructured = 168,
 };
 enum OperandType : uint32_t
 {
@@ -26,7 +26,8 @@ const uint32_t kFourComponents = 2;
 const uint32_t kSelectMask = 0, kSelectSwizzle = 1;
 const uint32_t kRefactoringAllowed = 1u << 11;
 const uint32_t kInterpolationLinear = 2;
-const uint32_t kSystemValuePosition = 1;
+const uint32_t kSystemValuePosition = 1, kSystemValueVertexId = 6;
+const uint32_t kComponentUint = 1, kComponentSint = 2;
 const uint32_t kResourceTexture2D = 3;
 const uint32_t kReturnFloat4 = 0x5555;   // float in each component's four bits
 const uint32_t kResourceSlots = 128, kSamplerSlots = 16, kUnorderedAccessSlots = 64;
@@ -361,10 +362,11 @@ struct Assembler
         {
             Operand operand;
             uint32_t stride;
-            if (program.kind != dxbcasm::kCompute || args.size() != 2 || args[0].compare(0, 1, "u") != 0 || args[0].find('.') != std::string::npos ||
+            const bool stage = program.kind == dxbcasm::kCompute || (program.kind == dxbcasm::kVertex && program.major == 5);
+            if (!stage || args.size() != 2 || args[0].compare(0, 1, "u") != 0 || args[0].find('.') != std::string::npos ||
                 !ParseOperand(args[0], kDeclaration, operand) || operand.reg >= kUnorderedAccessSlots || !Number(args[1], stride) ||
                 stride == 0 || stride % 4 != 0)
-                return Fail(error, "dcl_uav_structured wants a compute program, u<n> (n below 64) and a stride of whole 4-byte words");
+                return Fail(error, "dcl_uav_structured wants a compute program (or vs_5_0), u<n> (n below 64) and a stride of whole 4-byte words");
             program.unorderedAccessViews = std::max(program.unorderedAccessViews, operand.reg + 1);
             // A view's declaration has no components.
             Emit(kOpDclStructuredView, 0, {operand.tokens[0] & ~0xFFFu, operand.tokens[1], stride});
@@ -374,16 +376,20 @@ struct Assembler
         {
             Operand operand;
             uint32_t stride;
-            if (program.kind != dxbcasm::kCompute || args.size() != 2 || args[0].compare(0, 1, "t") != 0 || args[0].find('.') != std::string::npos ||
+            if (program.kind == dxbcasm::kPixel || args.size() != 2 || args[0].compare(0, 1, "t") != 0 || args[0].find('.') != std::string::npos ||
                 !ParseOperand(args[0], kSource, operand) || operand.reg >= kResourceSlots || !Number(args[1], stride) || stride == 0 ||
                 stride % 4 != 0)
-                return Fail(error, "dcl_resource_structured wants a compute program, t<n> (n below 128) and a stride of whole 4-byte words");
+                return Fail(error, "dcl_resource_structured wants a compute program (or a vertex one), t<n> (n below 128) and a stride of whole 4-byte words");
             program.resourceViews = std::max(program.resourceViews, operand.reg + 1);
             Emit(kOpDclStructuredResource, 0, {operand.tokens[0] & ~0xFFFu, operand.tokens[1], stride});
             return true;
         }
         if (name == "sample")
             return Sample(args, error);
+        if (name == "ld_structured")
+            return LoadStructured(args, error);
+        if (name == "dcl_input_sgv")
+            return VertexId(args, error);
         struct Arithmetic
         {
             const char* name;
@@ -446,6 +452,43 @@ struct Assembler
         return true;
     }
 
+    // ld_structured dest, element, byte offset, t<n>.<swizzle>
+    bool LoadStructured(const std::vector<std::string>& args, std::string& error)
+    {
+        if (args.size() != 4)
+            return Fail(error, "ld_structured wants 4 operands");
+        std::vector<uint32_t> operands;
+        for (size_t i = 0; i < args.size(); ++i)
+        {
+            Operand operand;
+            if (!ParseOperand(args[i], i == 0 ? kDestination : kSource, operand))
+                return Fail(error, "bad operand '" + args[i] + "'");
+            const uint32_t type = operand.tokens[0] >> 12 & 0xFF;
+            const bool fits = i == 0 ? type == kTemp || type == kOutput : i < 3 ? type != kResource && type != kSampler : type == kResource;
+            if (!fits)
+                return Fail(error, "ld_structured wants a register, an element, a byte offset and t<n>, not '" + args[i] + "'");
+            operands.insert(operands.end(), operand.tokens.begin(), operand.tokens.end());
+        }
+        Emit(kOpLdStructured, 0, operands);
+        return true;
+    }
+
+    // dcl_input_sgv v<n>.<mask>, vertex_id: the vertex's number, one unsigned integer.
+    bool VertexId(const std::vector<std::string>& args, std::string& error)
+    {
+        Operand operand;
+        std::string semantic;
+        if (program.kind != dxbcasm::kVertex || args.size() != 2 || args[1] != "vertex_id" || !Declared(args[0], false, operand, semantic) ||
+            !semantic.empty() || operand.mask != 1)
+            return Fail(error, "dcl_input_sgv wants a vertex program, v<n>.x, vertex_id");
+        Emit(kOpDclInputSgv, 0, {operand.tokens[0], operand.tokens[1], kSystemValueVertexId});
+        dxbcwriter::SignatureEntry entry = Semantic("SV_VertexID", operand.reg, operand.mask);
+        entry.systemValue = kSystemValueVertexId;
+        entry.componentType = kComponentUint;
+        inputs.push_back(entry);
+        return true;
+    }
+
     bool Declaration(const std::string& name, const std::string& rest, const std::vector<std::string>& args, std::string& error)
     {
         const bool output = name.compare(0, 10, "dcl_output") == 0;
@@ -486,12 +529,23 @@ struct Assembler
 
         if (!Declared(target, output, operand, semantic))
             return Fail(error, name + " wants " + (output ? "o" : "v") + "<n>.<mask>");
+        uint32_t componentType = 3;
+        const size_t open = semantic.find('(');
+        if (open != std::string::npos)
+        {
+            const std::string type = semantic.substr(open);
+            if (output || program.kind != dxbcasm::kVertex || (type != "(int)" && type != "(uint)"))
+                return Fail(error, "only a vertex program's input takes a type, (int) or (uint), after its semantic");
+            componentType = type == "(int)" ? kComponentSint : kComponentUint;
+            semantic = Trim(semantic.substr(0, open));
+        }
         const bool pixelTarget = output && program.kind == dxbcasm::kPixel;
         if (pixelTarget ? !semantic.empty() : semantic.empty())
             return Fail(error, pixelTarget ? "a pixel program's outputs are its targets, named by register"
                                            : name + " wants ' : SEMANTIC' after its register");
         Emit(output ? kOpDclOutput : name == "dcl_input" ? kOpDclInput : kOpDclInputPs, controls, {operand.tokens[0], operand.tokens[1]});
         dxbcwriter::SignatureEntry entry = Semantic(pixelTarget ? "SV_Target" + std::to_string(operand.reg) : semantic, operand.reg, operand.mask);
+        entry.componentType = componentType;
         if (output)
             entry.readWriteMask = static_cast<uint8_t>(~operand.mask & 0xF);
         (output ? outputs : inputs).push_back(entry);

@@ -12,7 +12,10 @@
 // knows dcl_thread_group <x>, <y>, <z>, dcl_uav_structured u<n>, <stride>,
 // dcl_resource_structured t<n>, <stride>, dcl_input
 // vThreadID.<mask>, vThreadID as a source and store_structured u<n>.<mask>, <element>, <byte
-// offset>, <value>.
+// offset>, <value>. A vs_5_0 program may also declare dcl_uav_structured and store through it, and
+// any vertex program dcl_resource_structured; vertex programs know ld_structured <dest>,
+// <element>, <byte offset>, t<n>.<swizzle>, dcl_input_sgv v<n>.x, vertex_id, and integer inputs
+// (dcl_input v<n>.<mask> : SEMANTIC (int), or (uint)).
 
 #include <cstdint>
 #include <string>

@@ -187,7 +187,7 @@ TEST(DXBCAssemblerTest, FaultsNameTheirLine)
         {"cs_5_0\ndcl_uav_structured u64, 4\nret", "line 2: dcl_uav_structured wants"},
         {"cs_5_0\ndcl_uav_structured u0, 6\nret", "line 2: dcl_uav_structured wants"},
         {"cs_5_0\ndcl_resource_structured t0.x, 4\nret", "line 2: dcl_resource_structured wants"},
-        {"vs_4_0\ndcl_resource_structured t0, 4\nret", "line 2: dcl_resource_structured wants a compute program"},
+        {"ps_4_0\ndcl_resource_structured t0, 4\nret", "line 2: dcl_resource_structured wants a compute program"},
         {"ps_4_0\ndcl_uav_structured u0, 4\nret", "line 2: dcl_uav_structured wants a compute program"},
         {"cs_5_0\ndcl_input v0.x : POSITION\nret", "line 2: a compute program's dcl_input wants vThreadID.<mask>"},
         {"cs_5_0\ndcl_output o0.xyzw\nret", "line 2: a compute program has no outputs"},
