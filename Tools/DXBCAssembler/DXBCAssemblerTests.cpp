@@ -1,11 +1,15 @@
-// The assembler's vertex-program forms of skinning programs: structured loads and stores, the
-// vertex number, integer inputs.
+// The assembler's vertex-program forms of the skinning programs (structured loads and stores,
+// the vertex number, integer inputs), and the generated source of the skinning programs kept
+// equal to what the assembler makes of their text.
 
 #include "Tools/DXBCAssembler/DXBCAssembler.h"
+#include "Tools/DXBCAssembler/SkinningPrograms.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 namespace
 {
@@ -141,4 +145,51 @@ TEST(DXBCAssemblerVertexTest, FormsOutsideTheirProgramsAreRefused)
         EXPECT_FALSE(dxbcasm::Assemble(c.text, program, error)) << c.text;
         EXPECT_NE(std::string::npos, error.find(c.message)) << c.text << ": " << error;
     }
+}
+
+TEST(DXBCAssemblerSkinningTest, EachProgramDeclaresItsChannelsBonesAndStride)
+{
+    const struct
+    {
+        int entry;
+        uint32_t stride;
+        std::vector<std::string> inputs;
+    } cases[] = {
+        {0, 12, {"POSITION", "BONEINDEX", "SV_VertexID"}},
+        {1, 24, {"POSITION", "NORMAL", "BONEINDEX", "SV_VertexID"}},
+        {6, 40, {"POSITION", "NORMAL", "TANGENT", "BLENDWEIGHT", "BLENDINDICES", "SV_VertexID"}},
+        {11, 28, {"POSITION", "TANGENT", "BLENDWEIGHT", "BLENDINDICES", "SV_VertexID"}},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string text = dxbcasm::SkinningProgramText(c.entry);
+        std::vector<std::string> names;
+        for (const SignatureEntry& entry : Inputs(text))
+            names.push_back(entry.name);
+        EXPECT_EQ(c.inputs, names) << c.entry;
+        EXPECT_EQ(static_cast<int>(c.stride), dxbcasm::SkinningOutputStride(c.entry));
+        const std::vector<uint32_t> body = Body(text);
+        bool declared = false;
+        for (size_t i = 0; i + 3 < body.size(); ++i)
+            declared = declared || (body[i] == 0x0400009E && body[i + 3] == c.stride);
+        EXPECT_TRUE(declared) << "u0's stride in entry " << c.entry;
+        dxbcasm::Program program;
+        std::string error;
+        ASSERT_TRUE(dxbcasm::Assemble(text, program, error));
+        EXPECT_EQ(1u, program.resourceViews);
+        EXPECT_EQ(1u, program.unorderedAccessViews);
+        EXPECT_TRUE(Chunk(program.container, "OSGN").size() == 2 && Chunk(program.container, "OSGN")[0] == 0) << "no outputs";
+    }
+    EXPECT_TRUE(dxbcasm::SkinningProgramText(12).empty());
+    EXPECT_TRUE(dxbcasm::SkinningProgramText(-1).empty());
+}
+
+TEST(DXBCAssemblerSkinningTest, TheDevicesSourceIsWhatTheAssemblerMakes)
+{
+    std::string source, error;
+    ASSERT_TRUE(dxbcasm::WriteSkinningProgramsSource(source, error)) << error;
+    std::ifstream file(TOLVA_SKINNING_PROGRAMS_SOURCE, std::ios::binary);
+    std::stringstream committed;
+    committed << file.rdbuf();
+    EXPECT_TRUE(committed.str() == source) << "run WriteD3D12SkinningPrograms " TOLVA_SKINNING_PROGRAMS_SOURCE;
 }
