@@ -131,6 +131,14 @@ public:
                          const DrawBuffersRange& range, VertexDeclaration* declaration);
     DynamicVBO* CreateDynamicVBO() override;
 
+    // GPU skinning (D3D12Skinning.h): a point draw of the skinning program for the channels and
+    // bone count writes the skinned vertices into a random-write destination buffer.
+    GPUSkinningInstance* CreateGPUSkinningInstance() override;
+    void DeleteGPUSkinningInstance(GPUSkinningInstance* instance) override;
+    void UpdateSkinSourceData(GPUSkinningInstance* instance, const Matrix4x4f* bones, int boneCount) override;
+    void SkinOnGPU(GfxBuffer* source, int sourceOffset, GfxBuffer* skin, GPUSkinningInstance* instance, int vertexCount,
+                   GfxBuffer* destination, int bonesPerVertex, uint32_t channels, bool runNow) override;
+
     void SetRenderTargets(const GfxRenderTargetSetup& setup) override;
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     // Copies the active depth surface into the depth surface's texture; surfaces that differ in
