@@ -10,55 +10,13 @@
 #include "Runtime/GfxDevice/d3d12/D3D12DynamicVBO.h"
 #include "Runtime/GfxDevice/d3d12/D3D12Quad.h"
 #include "Runtime/GfxDevice/d3d12/TestFixtures/D3D12GfxDeviceTest.h"
+#include "Runtime/GfxDevice/d3d12/TestFixtures/TriangleCoverage.h"
 
 #include <cstring>
 #include <vector>
 
 namespace
 {
-const float kDrawClearColor[4] = {0.25f, 0.5f, 0.75f, 1.0f};
-const int kDrawWidth = 32, kDrawHeight = 16;
-
-// Written by TestFixtures/triangle_coverage.py: '#' covered by one of the two triangles.
-const char* const kDrawCoverage[kDrawHeight] = {
-    "................................",
-    "................................",
-    "..###########################...",
-    "..########################......",
-    "..######################........",
-    "..####################..........",
-    "..#################.............",
-    "..###############...............",
-    "..#############.................",
-    "..##########.........#########..",
-    "..########............########..",
-    "..######................######..",
-    "..###.....................####..",
-    "..#........................###..",
-    ".............................#..",
-    "................................",
-};
-
-// The first triangle alone.
-const char* const kDrawFirstCoverage[kDrawHeight] = {
-    "................................",
-    "................................",
-    "..###########################...",
-    "..########################......",
-    "..######################........",
-    "..####################..........",
-    "..#################.............",
-    "..###############...............",
-    "..#############.................",
-    "..##########....................",
-    "..########......................",
-    "..######........................",
-    "..###...........................",
-    "..#.............................",
-    "................................",
-    "................................",
-};
-
 struct DrawVertex
 {
     float x, y, z, u, v;
@@ -67,7 +25,7 @@ struct DrawVertex
 // A vertex at pixel (x, y) of the target, counted from its top left.
 DrawVertex DrawVertexAtPixel(float x, float y)
 {
-    return DrawVertex{x / (kDrawWidth / 2) - 1.0f, 1.0f - y / (kDrawHeight / 2), 0.5f, 0.0f, 0.0f};
+    return DrawVertex{x / (kCoverageWidth / 2) - 1.0f, 1.0f - y / (kCoverageHeight / 2), 0.5f, 0.0f, 0.0f};
 }
 
 class D3D12DrawTest : public D3D12GfxDeviceTest
@@ -76,13 +34,13 @@ protected:
     void SetUp() override
     {
         D3D12GfxDeviceTest::SetUp();
-        ASSERT_TRUE(MakeSwapChain(kDrawWidth, kDrawHeight));
+        ASSERT_TRUE(MakeSwapChain(kCoverageWidth, kCoverageHeight));
         GfxRenderTargetSetup setup;
         setup.color[0] = m_Device->GetBackBufferColorSurface();
         setup.depth = m_Device->GetBackBufferDepthSurface();
         m_Device->SetRenderTargets(setup);
-        m_Device->SetViewport(RectInt(0, 0, kDrawWidth, kDrawHeight));
-        m_Device->Clear(kGfxClearAll, kDrawClearColor, 1.0f, 0);
+        m_Device->SetViewport(RectInt(0, 0, kCoverageWidth, kCoverageHeight));
+        m_Device->Clear(kGfxClearAll, kCoverageClearColor, 1.0f, 0);
         // The blit programs read one texture and one sampler in the pixel stage.
         m_Programs[kShaderVertex] = MakeProgram(kShaderGpuProgramDX11VertexSM50, kD3D12BuiltinBlitVertex, 0, 0);
         m_Programs[kShaderFragment] = MakeProgram(kShaderGpuProgramDX11PixelSM50, kD3D12BuiltinBlitPixel, 1, 1);
@@ -120,26 +78,7 @@ protected:
         return buffer;
     }
 
-    // The back buffer's rows, top first, '#' where a pixel lost the clear colour for black.
-    std::vector<std::string> DrawnRows()
-    {
-        std::vector<uint8_t> rgba(kDrawWidth * kDrawHeight * 4, 0);
-        EXPECT_TRUE(m_Device->CaptureScreenshot(0, 0, kDrawWidth, kDrawHeight, rgba.data()));
-        std::vector<std::string> rows;
-        for (int y = kDrawHeight - 1; y >= 0; --y)
-        {
-            std::string row;
-            for (int x = 0; x < kDrawWidth; ++x)
-            {
-                const uint8_t* texel = &rgba[(y * kDrawWidth + x) * 4];
-                const bool black = texel[0] == 0 && texel[1] == 0 && texel[2] == 0;
-                const bool clear = texel[0] == 64 && texel[1] == 128 && texel[2] == 191;
-                row += black ? '#' : clear ? '.' : '?';
-            }
-            rows.push_back(row);
-        }
-        return rows;
-    }
+    std::vector<std::string> DrawnRows() { return ReadCoverageRows(*m_Device); }
 
     GpuProgram*        m_Programs[GfxDevice::kShaderStageCount] = {};
     VertexDeclaration* m_Declaration = nullptr;
@@ -165,8 +104,8 @@ TEST_F(D3D12DrawTest, IndexedAndPlainRangesCoverThePixelsOfTheTopLeftRule)
     plain.vertexCount = 3;
     m_Device->DrawBuffers(nullptr, &stream, 1, &plain, 1, m_Declaration, ChannelAssigns());
     const std::vector<std::string> rows = DrawnRows();
-    for (int y = 0; y < kDrawHeight; ++y)
-        EXPECT_EQ(kDrawCoverage[y], rows[y]) << "row " << y;
+    for (int y = 0; y < kCoverageHeight; ++y)
+        EXPECT_EQ(kBothTrianglesCoverage[y], rows[y]) << "row " << y;
     EXPECT_TRUE(Errors().empty()) << Errors()[0];
 }
 
@@ -322,15 +261,15 @@ TEST_F(D3D12DrawTest, TheTexturesAProgramsValuesBindAreSampledAndValuesBindingMo
     range.indexCount = 6;
     range.vertexCount = 4;
     m_Device->DrawBuffers(MakeBuffer(true, indices, sizeof(indices)), &stream, 1, &range, 1, m_Declaration, ChannelAssigns());
-    std::vector<uint8_t> rgba(kDrawWidth * kDrawHeight * 4, 0);
-    ASSERT_TRUE(m_Device->CaptureScreenshot(0, 0, kDrawWidth, kDrawHeight, rgba.data()));
+    std::vector<uint8_t> rgba(kCoverageWidth * kCoverageHeight * 4, 0);
+    ASSERT_TRUE(m_Device->CaptureScreenshot(0, 0, kCoverageWidth, kCoverageHeight, rgba.data()));
     int wrong = 0;
-    for (int y = 0; y < kDrawHeight; ++y)
-        for (int x = 0; x < kDrawWidth; ++x)
+    for (int y = 0; y < kCoverageHeight; ++y)
+        for (int x = 0; x < kCoverageWidth; ++x)
         {
             const uint8_t* expected = &texels[((y < 8 ? 0 : 2) + (x < 16 ? 0 : 1)) * 4];
             // The screenshot's rows run up from the bottom.
-            const uint8_t* got = &rgba[((kDrawHeight - 1 - y) * kDrawWidth + x) * 4];
+            const uint8_t* got = &rgba[((kCoverageHeight - 1 - y) * kCoverageWidth + x) * 4];
             wrong += std::memcmp(expected, got, 3) != 0 ? 1 : 0;
         }
     EXPECT_EQ(0, wrong);
@@ -373,7 +312,7 @@ TEST_F(D3D12DrawTest, WithoutAPixelProgramOrWithBadArgumentsNothingIsDrawnOrCoun
     m_Device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
     EXPECT_EQ(0, m_Device->GetFrameStats().drawCalls);
     for (const std::string& row : DrawnRows())
-        EXPECT_EQ(std::string(kDrawWidth, '.'), row);
+        EXPECT_EQ(std::string(kCoverageWidth, '.'), row);
     EXPECT_EQ(nullptr, m_Device->BeginBufferWrite(vertexBuffer, 40, 40));
     EXPECT_EQ(1u, ErrorsContaining("runs past the end of the buffer"));
 }
@@ -422,8 +361,8 @@ TEST_F(D3D12DrawTest, DynamicChunksShareAnUploadPageAtOffsetsRoundedUpTo1024)
     geometry->DrawChunk(first, ChannelAssigns(), 0x9, m_Declaration);
     geometry->DrawChunk(second, ChannelAssigns(), 0x9, m_Declaration);
     const std::vector<std::string> rows = DrawnRows();
-    for (int y = 0; y < kDrawHeight; ++y)
-        EXPECT_EQ(kDrawFirstCoverage[y], rows[y]) << "row " << y;
+    for (int y = 0; y < kCoverageHeight; ++y)
+        EXPECT_EQ(kFirstTriangleCoverage[y], rows[y]) << "row " << y;
     m_Device->PresentFrame();
     EXPECT_EQ(0u, geometry->GetPageCount());
     EXPECT_TRUE(Errors().empty()) << Errors()[0];

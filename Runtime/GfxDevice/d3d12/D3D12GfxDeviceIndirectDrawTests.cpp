@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/d3d11/DXBCContainer.h"
 #include "Runtime/GfxDevice/d3d12/D3D12BuiltinShaders.h"
 #include "Runtime/GfxDevice/d3d12/TestFixtures/D3D12GfxDeviceTest.h"
+#include "Runtime/GfxDevice/d3d12/TestFixtures/TriangleCoverage.h"
 
 #include <cstring>
 #include <string>
@@ -15,49 +16,6 @@
 
 namespace
 {
-const float kIndirectClearColor[4] = {0.25f, 0.5f, 0.75f, 1.0f};
-const int kIndirectWidth = 32, kIndirectHeight = 16;
-
-// Written by TestFixtures/triangle_coverage.py: '#' covered by one of the two triangles.
-const char* const kIndirectBothCoverage[kIndirectHeight] = {
-    "................................",
-    "................................",
-    "..###########################...",
-    "..########################......",
-    "..######################........",
-    "..####################..........",
-    "..#################.............",
-    "..###############...............",
-    "..#############.................",
-    "..##########.........#########..",
-    "..########............########..",
-    "..######................######..",
-    "..###.....................####..",
-    "..#........................###..",
-    ".............................#..",
-    "................................",
-};
-
-// The first triangle alone.
-const char* const kIndirectFirstCoverage[kIndirectHeight] = {
-    "................................",
-    "................................",
-    "..###########################...",
-    "..########################......",
-    "..######################........",
-    "..####################..........",
-    "..#################.............",
-    "..###############...............",
-    "..#############.................",
-    "..##########....................",
-    "..########......................",
-    "..######........................",
-    "..###...........................",
-    "..#.............................",
-    "................................",
-    "................................",
-};
-
 // The pixels (x, y), from the target's top left, of the script's triangles' six vertices.
 const float kIndirectVertexPixels[6][2] = {{2, 2}, {30, 2}, {2, 14}, {20, 9}, {30, 9}, {30, 15}};
 
@@ -126,7 +84,7 @@ std::vector<uint8_t> VertexIdProgram()
     std::vector<uint32_t> tokens = {0x00010050, 0, 0x0100086A, 0x00001835, 2 + 6 * 4};
     for (const float* pixel : kIndirectVertexPixels)
     {
-        for (float value : {pixel[0] / (kIndirectWidth / 2) - 1.0f, 1.0f - pixel[1] / (kIndirectHeight / 2), 0.5f, 1.0f})
+        for (float value : {pixel[0] / (kCoverageWidth / 2) - 1.0f, 1.0f - pixel[1] / (kCoverageHeight / 2), 0.5f, 1.0f})
             tokens.push_back(IndirectFloatBits(value));
     }
     const uint32_t code[] = {
@@ -160,13 +118,13 @@ protected:
     void SetUp() override
     {
         D3D12GfxDeviceTest::SetUp();
-        ASSERT_TRUE(MakeSwapChain(kIndirectWidth, kIndirectHeight));
+        ASSERT_TRUE(MakeSwapChain(kCoverageWidth, kCoverageHeight));
         GfxRenderTargetSetup setup;
         setup.color[0] = m_Device->GetBackBufferColorSurface();
         setup.depth = m_Device->GetBackBufferDepthSurface();
         m_Device->SetRenderTargets(setup);
-        m_Device->SetViewport(RectInt(0, 0, kIndirectWidth, kIndirectHeight));
-        m_Device->Clear(kGfxClearAll, kIndirectClearColor, 1.0f, 0);
+        m_Device->SetViewport(RectInt(0, 0, kCoverageWidth, kCoverageHeight));
+        m_Device->Clear(kGfxClearAll, kCoverageClearColor, 1.0f, 0);
         // The blit pixel program samples a texture that is not bound: black.
         const std::vector<uint8_t> vertex = VertexIdProgram();
         const D3D12ShaderBytecode pixel = GetBuiltinShaderBytecode(kD3D12BuiltinBlitPixel);
@@ -202,26 +160,7 @@ protected:
         return m_Device->CreateGpuProgram(type, data.data(), data.size(), output);
     }
 
-    // The back buffer's rows, top first, '#' where a pixel lost the clear colour for black.
-    std::vector<std::string> DrawnRows()
-    {
-        std::vector<uint8_t> rgba(kIndirectWidth * kIndirectHeight * 4, 0);
-        EXPECT_TRUE(m_Device->CaptureScreenshot(0, 0, kIndirectWidth, kIndirectHeight, rgba.data()));
-        std::vector<std::string> rows;
-        for (int y = kIndirectHeight - 1; y >= 0; --y)
-        {
-            std::string row;
-            for (int x = 0; x < kIndirectWidth; ++x)
-            {
-                const uint8_t* texel = &rgba[(y * kIndirectWidth + x) * 4];
-                const bool black = texel[0] == 0 && texel[1] == 0 && texel[2] == 0;
-                const bool clear = texel[0] == 64 && texel[1] == 128 && texel[2] == 191;
-                row += black ? '#' : clear ? '.' : '?';
-            }
-            rows.push_back(row);
-        }
-        return rows;
-    }
+    std::vector<std::string> DrawnRows() { return ReadCoverageRows(*m_Device); }
 
     GpuProgram* m_Programs[GfxDevice::kShaderStageCount] = {};
 };
@@ -230,13 +169,13 @@ TEST_F(D3D12IndirectDrawTest, TheDrawTakesItsArgumentsFromTheBufferAtTheOffset)
 {
     m_Device->DrawNullGeometryIndirect(kPrimitiveTriangles, kArguments, 0);
     std::vector<std::string> rows = DrawnRows();
-    for (int y = 0; y < kIndirectHeight; ++y)
-        EXPECT_EQ(kIndirectFirstCoverage[y], rows[y]) << "row " << y;
-    m_Device->Clear(kGfxClearAll, kIndirectClearColor, 1.0f, 0);
+    for (int y = 0; y < kCoverageHeight; ++y)
+        EXPECT_EQ(kFirstTriangleCoverage[y], rows[y]) << "row " << y;
+    m_Device->Clear(kGfxClearAll, kCoverageClearColor, 1.0f, 0);
     m_Device->DrawNullGeometryIndirect(kPrimitiveTriangles, kArguments, 16);
     rows = DrawnRows();
-    for (int y = 0; y < kIndirectHeight; ++y)
-        EXPECT_EQ(kIndirectBothCoverage[y], rows[y]) << "row " << y;
+    for (int y = 0; y < kCoverageHeight; ++y)
+        EXPECT_EQ(kBothTrianglesCoverage[y], rows[y]) << "row " << y;
     EXPECT_TRUE(Errors().empty()) << Errors()[0];
 }
 
@@ -263,6 +202,6 @@ TEST_F(D3D12IndirectDrawTest, WithoutItsBufferOrWithArgumentsOutsideItNothingIsD
         EXPECT_EQ(1u, ErrorsContaining(c.error)) << c.offset;
     }
     for (const std::string& row : DrawnRows())
-        EXPECT_EQ(std::string(kIndirectWidth, '.'), row);
+        EXPECT_EQ(std::string(kCoverageWidth, '.'), row);
 }
 }
