@@ -369,11 +369,10 @@ private:
     void        FinishFirstPass();
     // Asks the memory for what a coming write goes through, in stages that each read only what
     // the stage before fetched: the animator's fields (ahead 3), its bindings, output and game
-    // object (2), the transform records and the value array (1), the transforms and the values (0).
+    // object (2), the transform records and the value array's header (1), the transforms (0).
     void        FetchWrittenTransforms(int ahead) const;
-    // The same for what a pass's checks of the animator read (ahead 2 to 0) and for what its first
-    // pass goes through apart from its graph (ahead 3 to 0, its own transform last).
-    void        FetchPassChecks(int ahead) const;
+    // The same for what the first pass goes through apart from its graph (ahead 3 to 0, its own
+    // transform last).
     void        FetchFirstPass(int ahead) const;
     // Whether an animator's steps of a pass run no script and touch nothing of another animator
     // (no behaviours, events, "OnAnimatorMove" or bodies taking its root motion; no float or

@@ -179,15 +179,6 @@ struct AnimatorUpdate
         }
     }
 
-    // In a pass's loop over its entries, the memory is asked for what the checks of the
-    // entries one to three places on read.
-    static void FetchChecksAhead(const Animator::UpdateEntry* entries, size_t count, size_t i)
-    {
-        for (int ahead = 2; ahead >= 0; --ahead)
-            if (i + size_t(ahead) + 1 < count)
-                entries[i + size_t(ahead) + 1].m_Animator->FetchPassChecks(ahead);
-    }
-
     // The first pass's checks of one entry, as far as they only read: whether the animator is
     // evaluated (kFirstPassEvaluated) and stays local (kFirstPassLocal), or kFirstPassOnCaller
     // when it adopts a root playable or must be initialised, which only the caller may do. An
@@ -219,10 +210,7 @@ struct AnimatorUpdate
         const size_t first = size_t(index) * kChecksPerJob;
         const size_t last = std::min(first + kChecksPerJob, checks.count);
         for (size_t i = first; i < last; ++i)
-        {
-            FetchChecksAhead(checks.entries, last, i);
             checks.checks[i] = checks.check(checks.entries[i], checks.force);
-        }
     }
 
     static std::vector<uint8_t> CheckInJobs(const Animator::UpdateEntry* entries, size_t count, bool force, EntryCheck check)
@@ -444,32 +432,8 @@ void Animator::FetchWrittenTransforms(int ahead) const
             break;
         default:
             FetchGenericTransforms(*bindings);
-            if (output->m_Values != nullptr)
-                FetchTransformValues(*output->m_Values);
             break;
     }
-}
-
-void Animator::FetchPassChecks(int ahead) const
-{
-    if (ahead == 2)
-    {
-        for (const void* field : {static_cast<const void*>(this), static_cast<const void*>(&m_AvatarDataSet.m_Initialized),
-                                  static_cast<const void*>(&m_ControllerDataSet.m_GenericBindings),
-                                  static_cast<const void*>(&m_ControllerPlayables), static_cast<const void*>(&m_CullingMode)})
-            PrefetchLine(field);
-        return;
-    }
-    if (ahead == 1)
-    {
-        PrefetchLine(m_ControllerPlayables.data());
-        PrefetchLine(m_Clips.data());
-        PrefetchLine(GetGameObjectPtr());
-        PrefetchLine(m_ControllerDataSet.m_GenericBindings);
-        return;
-    }
-    for (const AnimatorControllerPlayable* playable : m_ControllerPlayables)
-        PrefetchLine(playable);
 }
 
 void Animator::FetchFirstPass(int ahead) const
@@ -601,7 +565,6 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
             const bool checked = AnimatorUpdate::CheckFirstPassInJobs(entries, count, force, work, local);
             for (size_t i = 0; !checked && i < count; ++i)
             {
-                AnimatorUpdate::FetchChecksAhead(entries, count, i);
                 Animator& animator = *entries[i].m_Animator;
                 Playable* root = entries[i].m_Root;
                 if (root != nullptr && root != animator.m_RootPlayable && root->GetKind() == AnimationPlayable::kPlayableKind)
@@ -686,7 +649,6 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
             const bool checked = AnimatorUpdate::CheckSecondPassInJobs(entries, count, force, writes, avatars, local);
             for (size_t i = 0; !checked && i < count; ++i)
             {
-                AnimatorUpdate::FetchChecksAhead(entries, count, i);
                 Animator& animator = *entries[i].m_Animator;
                 if (!animator.GetEnabled() && !force)
                     continue;

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <utility>
 #include <xmmintrin.h>
 
 using kinetra::float4;
@@ -162,15 +161,6 @@ void FetchGenericTransforms(const AnimatorGenericBindings& bindings)
 {
     for (uint32_t i = 0; i < bindings.m_TransformCount; ++i)
         FetchTransform(bindings.m_Transforms, bindings.m_TransformCount, i);
-}
-
-void FetchTransformValues(const ValueArray& values)
-{
-    const std::pair<const float4*, uint32_t> arrays[] = { {values.m_PositionValues.Get(), values.m_PositionCount},
-                                                          {values.m_QuaternionValues.Get(), values.m_QuaternionCount},
-                                                          {values.m_ScaleValues.Get(), values.m_ScaleCount} };
-    for (const std::pair<const float4*, uint32_t>& array : arrays)
-        PrefetchRange(array.first, array.second * sizeof(float4));
 }
 
 void WriteGenericTransforms(const AnimatorGenericBindings& bindings, const ValueArray& values, const Transform* skip)

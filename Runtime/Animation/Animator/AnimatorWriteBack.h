@@ -43,8 +43,6 @@ void    WriteGenericTransforms(const AnimatorGenericBindings& bindings, const ki
 // it: the records, and once they are at hand the transforms.
 void    FetchGenericTransformRecords(const AnimatorGenericBindings& bindings);
 void    FetchGenericTransforms(const AnimatorGenericBindings& bindings);
-// The position, rotation and scale values of the array, once its header is at hand.
-void    FetchTransformValues(const kinetra::ValueArray& values);
 
 void    ReadTransformValues(uint32_t count, kinetra::ValueArray& values, const BoundTransformRecord* records);
 void    ReadDefaultPose(const AnimatorAvatarBindings& bindings, kinetra::SkeletonPose& pose);
