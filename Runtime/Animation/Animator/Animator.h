@@ -355,7 +355,7 @@ private:
     // DirtySceneObjects off the main thread, when it writes only transforms, their notification
     // sends no message and no frame is recorded; false (nothing done) otherwise.
     bool        FinishWritesWithoutMessages(float directorDelta);
-    // The first pass's steps after the evaluation off the main thread, when they fire no event
+    // The first pass's steps after the evaluation, on any thread, when they fire no event
     // and apply no root motion (a local pass has no behaviour or OnAnimatorMove): false (nothing
     // done) otherwise.
     bool        FinishFirstPassWithoutMessages();

@@ -587,13 +587,15 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
         if (local)
         {
             // Nothing after an animator's evaluation runs a script or reaches another animator:
-            // each animator's steps follow its evaluation while its data is still at hand; with
-            // workers, in its evaluation job when they send no message.
+            // each animator's steps follow its evaluation while its data is still at hand, in
+            // what they come to when they send no message; with workers, in its evaluation job.
             ProfilerAutoSample jobs(&gAnimatorsProcessAnimationsJobMarker);
             DeferredDestructionScope deferred;
             AnimatorUpdate::RunInChunks(work, &AnimatorUpdate::ProcessAnimationsJob,
                 [&](Animator& animator) { animator.PrepareEvaluation(directorDelta, unscaledDelta, force); },
                 [](Animator& animator) {
+                    if (animator.FinishFirstPassWithoutMessages())
+                        return;
                     if (animator.IsInitialized())
                     {
                         animator.FireAnimationEvents();
