@@ -8,7 +8,8 @@
 // the last one closed; it is also read with one of its files held open throughout, which spares
 // that check, and as the player reads it: as the player data archive, by path through the
 // virtual file system and its handler chain. The counter decodes_per_pass shows each block
-// decoded once. Files and archive live in a temporary folder.
+// decoded once. Opening and closing every file without reading it, with and without that check,
+// shows the cost a file pays outside the decode. Files and archive live in a temporary folder.
 
 #include "Benchmarks/Common/Against.h"
 #include "Runtime/Utilities/Compression/TestFixtures/CompressionTestData.h"
@@ -169,6 +170,40 @@ void BM_ArchiveFileSystemReadAllWithOneFileHeldOpen(benchmark::State& state)
     ReadAllThroughArchive(state, true);
 }
 BENCHMARK(BM_ArchiveFileSystemReadAllWithOneFileHeldOpen)->Apply(AddFileSizes);
+
+// Opens and closes every file of the archive without reading, the reader either in use throughout
+// (argument 1 is 0) or without a user between files, as after a mount (1): then each open takes the
+// read lock back and checks by the archive's path that it is unchanged, and each close gives the
+// lock back.
+void BM_ArchiveFileSystemOpenCloseAll(benchmark::State& state)
+{
+    DataSet& data = GetDataSet(state);
+    ArchiveStorageReader* reader = TOLVA_NEW(ArchiveStorageReader, kMemFile)();
+    reader->Initialize(data.archive.c_str());
+    ArchiveFileSystem archive("bench:/");
+    archive.AddArchive(reader);
+    if (state.range(1) != 0)
+        reader->MakeStorageUnused();
+    std::vector<std::string> paths;
+    for (const std::string& name : data.names)
+        paths.push_back("bench:/" + name);
+    for (auto _ : state)
+    {
+        for (const std::string& path : paths)
+        {
+            FileAccessor file;
+            if (!file.Open(FileSystemEntry(path.c_str(), &archive), kReadPermission))
+                state.SkipWithError("an archive file could not be opened");
+            file.Close();
+        }
+    }
+    state.SetItemsProcessed(int64_t(state.iterations() * paths.size()));
+    archive.RemoveArchive(reader);
+    if (state.range(1) == 0)
+        reader->MakeStorageUnused();
+    reader->Release();
+}
+BENCHMARK(BM_ArchiveFileSystemOpenCloseAll)->Args({64, 0})->Args({64, 1})->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Every file by its path in the data folder, as a game's data is read once the player has mounted
 // its data archive: the virtual file system finds the handler chain, whose archive member serves
