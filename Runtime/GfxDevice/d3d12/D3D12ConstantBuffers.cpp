@@ -5,6 +5,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/StringFormat.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -74,17 +75,19 @@ const uint8_t* WriteD3D12ConstantBufferValues(const uint8_t* stream, const uint8
 {
     for (;;)
     {
-        int32_t position = 0;
-        if (!Read(stream, streamEnd, &position, sizeof(position)))
+        int32_t index = 0;
+        if (!Read(stream, streamEnd, &index, sizeof(index)))
             break;
-        if (position == -1)
+        if (index == -1)
             return stream;
-        if (position < 0 || static_cast<size_t>(position) >= params.size())
+        const auto named = std::find_if(params.begin(), params.end(),
+                                        [index](const GpuProgramParameters::ValueParameter& p) { return p.m_Index == index; });
+        if (named == params.end())
         {
-            ErrorString(Format("d3d12: program values name parameter %d of %d", position, static_cast<int>(params.size())).c_str());
+            ErrorString(Format("d3d12: program values name parameter index %d, which none of the %d parameters has", index, static_cast<int>(params.size())).c_str());
             return nullptr;
         }
-        const GpuProgramParameters::ValueParameter& param = params[static_cast<size_t>(position)];
+        const GpuProgramParameters::ValueParameter& param = *named;
         uint8_t values[64];
         const size_t read = param.m_IsMatrix ? 64 : 16;
         if (!Read(stream, streamEnd, values, read))

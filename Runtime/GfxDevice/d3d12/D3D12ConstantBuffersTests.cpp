@@ -23,13 +23,13 @@ Param Matrix(int offset)
     return Param{ 0, offset, 1, 0, 4, 4, 1 };
 }
 
-// A value stream: entries of a parameter position and its floats, then -1.
+// A value stream: entries of a parameter's index and its floats, then -1.
 class Stream
 {
 public:
-    Stream& Entry(int32_t position, std::vector<float> values)
+    Stream& Entry(int32_t index, std::vector<float> values)
     {
-        Append(&position, 4);
+        Append(&index, 4);
         Append(values.data(), 4 * values.size());
         return *this;
     }
@@ -97,8 +97,9 @@ TEST_F(D3D12ConstantBuffersTest, ValuesLandAtTheirOffsetsInTheirWidth)
     for (int i = 0; i < 16; ++i)
         matrix[static_cast<size_t>(i)] = static_cast<float>(i) * 0.5f;
     Stream stream;
-    stream.Entry(0, { 1.9f, -1.9f, 5.0f, 6.0f }).Entry(1, { 1.0f, 2.0f, 3.0f, 4.0f }).Entry(2, { 9.0f, 8.0f, 7.0f, 6.0f })
-          .Entry(3, matrix).End();
+    // Each entry names its parameter by the parameter's index, its offset; the stream's order is not the parameters'.
+    stream.Entry(64, matrix).Entry(0, { 1.9f, -1.9f, 5.0f, 6.0f }).Entry(16, { 1.0f, 2.0f, 3.0f, 4.0f })
+          .Entry(32, { 9.0f, 8.0f, 7.0f, 6.0f }).End();
     buffer.changed = false;
     EXPECT_EQ(stream.Finish(), WriteD3D12ConstantBufferValues(stream.Begin(), stream.Finish(), &buffer, params));
     EXPECT_TRUE(buffer.changed);
@@ -123,7 +124,7 @@ struct BadCase
 {
     const char* name;
     int         offset;        // of the one parameter, a 4-column vector
-    int32_t     position;      // the stream names
+    int32_t     index;         // the stream names
     bool        terminated;
     const char* error;
 };
@@ -136,7 +137,7 @@ TEST_P(D3D12ConstantBufferBadValues, AreRefusedWithoutWritingPastTheBuffer)
     D3D12ConstantBufferManager manager;
     D3D12ConstantBuffer& buffer = *manager.GetConstantBuffer(1, 32);
     Stream stream;
-    stream.Entry(c.position, { 1, 2, 3, 4 });
+    stream.Entry(c.index, { 1, 2, 3, 4 });
     if (c.terminated)
         stream.End();
     EXPECT_EQ(nullptr, WriteD3D12ConstantBufferValues(stream.Begin(), stream.Finish(), &buffer, { Vector(c.offset, 4, 0) }));
@@ -146,10 +147,10 @@ TEST_P(D3D12ConstantBufferBadValues, AreRefusedWithoutWritingPastTheBuffer)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, D3D12ConstantBufferBadValues, ::testing::Values(
-    BadCase{ "NoSuchParameter", 0, 1, true, "name parameter 1 of 1" },
-    BadCase{ "NegativePosition", 0, -2, true, "name parameter -2 of 1" },
-    BadCase{ "PastTheEnd", 20, 0, true, "16 bytes at offset 20 pass the end of a constant buffer of 32 bytes" },
-    BadCase{ "NegativeOffset", -4, 0, true, "16 bytes at offset -4" },
+    BadCase{ "NoSuchParameter", 16, 1, true, "name parameter index 1, which none of the 1 parameters has" },
+    BadCase{ "NegativeIndex", 0, -2, true, "name parameter index -2, which none of the 1 parameters has" },
+    BadCase{ "PastTheEnd", 20, 20, true, "16 bytes at offset 20 pass the end of a constant buffer of 32 bytes" },
+    BadCase{ "NegativeOffset", -4, -4, true, "16 bytes at offset -4" },
     BadCase{ "NoTerminator", 0, 0, false, "end before their terminator" }),
     [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
 

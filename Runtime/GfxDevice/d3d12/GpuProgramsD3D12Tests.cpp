@@ -175,14 +175,14 @@ TEST_F(D3D12GpuProgramTest, ApplyReadsPastTheGlobalValuesWritesTheKnownBuffersRe
     std::unique_ptr<D3D12GpuProgram> program(CreateD3D12GpuProgram(17, data.data(), data.size(), 3, &manager, &bindings));
 
     // The global values (nowhere to go), A's stream, B's stream (no record: read past), then
-    // the bindings.
+    // the bindings; each value is named by its parameter's index, C's in A being its offset 16.
     std::vector<uint8_t> values;
-    const int32_t first = 0, end = -1;
+    const int32_t first = 0, sixteen = 16, end = -1;
     const float four[4] = {1, 2, 3, 4}, other[4] = {9, 9, 9, 9};
     Append(values, &first, 4);
     Append(values, other, 16);
     Append(values, &end, 4);
-    Append(values, &first, 4);
+    Append(values, &sixteen, 4);
     Append(values, four, 16);
     Append(values, &end, 4);
     Append(values, &first, 4);

@@ -1,14 +1,17 @@
 // The built-in shaders: their sources parse, every GLSL program in them compiles with the
-// reference GLSL compiler, and the data builder stores them in the built-in resources file where
-// the player looks for them. The built-in game skin there: a script object of the engine's skin
+// reference GLSL compiler, the Direct3D 11-family programs of those that have them come first and
+// assemble, and the data builder stores them in the built-in resources file where the player
+// looks for them. The built-in game skin there: a script object of the engine's skin
 // class with its script record beside it, every style stored with its name, nine-slice border,
 // state images and layout settings.
 
+#include "Tools/PlayerDataFolder/Builder/D3D9Programs.h"
 #include "Tools/PlayerDataFolder/Builder/DefaultResources.h"
 #include "Tools/PlayerDataFolder/Builder/GameBuilder.h"
 #include "Tools/PlayerDataFolder/Builder/TestFixtures/GLSLValidator.h"
 #include "Tools/PlayerDataFolder/Builder/TestFixtures/GameFolderFixture.h"
 #include "Tools/PlayerDataFolder/Builder/TypeTreeValues.h"
+#include "Tools/DXBCAssembler/DXBCAssembler.h"
 
 #include "External/Win32/GLContextSDL.h"
 #include "PlatformDependent/Win/GLContextLevels.h"
@@ -28,6 +31,8 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -95,6 +100,14 @@ const Expected kExpected[] = {
     {"UI-Default.shader", "UI/Default", 1},
 };
 
+// The built-in shaders that also carry Direct3D 11-family programs, one a program.
+const char* const kWithDirect3D11[] = {"Internal-GUITexture.shader"};
+
+bool SkipDirect3D11(const char* platform)
+{
+    return std::strstr(platform, "d3d11") != nullptr;
+}
+
 // Every built-in shader's programs: one per pass and GL platform.
 int ProgramCount()
 {
@@ -114,7 +127,7 @@ void ForEachBuiltinProgram(const std::function<void(const Expected&, int stage, 
         const std::string text = SourceText(expected.resourceName);
         ASSERT_FALSE(text.empty()) << expected.resourceName;
         ShaderErrors errors;
-        std::unique_ptr<ParsedShader> parsed = ParseShaderText(text.data(), text.size(), &errors);
+        std::unique_ptr<ParsedShader> parsed = ParseShaderText(text.data(), text.size(), &errors, SkipDirect3D11);
         ASSERT_TRUE(parsed) << expected.resourceName;
         EXPECT_TRUE(errors.GetErrors().empty()) << expected.resourceName;
         EXPECT_EQ(expected.declaredName, parsed->name);
@@ -166,6 +179,36 @@ TEST_F(BuiltinShaderTest, EverySourceParsesAndEveryGLSLProgramCompiles)
     EXPECT_EQ(2 * ProgramCount(), compiled);  // two stages of each program
 }
 
+TEST_F(BuiltinShaderTest, Direct3D11ProgramsComeFirstInTheirProgramsAndAssemble)
+{
+    for (const char* name : kWithDirect3D11)
+    {
+        const std::string text = SourceText(name);
+        ShaderErrors errors;
+        const std::unique_ptr<ParsedShader> all = ParseShaderText(text.data(), text.size(), &errors);
+        const std::unique_ptr<ParsedShader> only = ParseShaderText(
+            text.data(), text.size(), &errors, [](const char* platform) { return !SkipDirect3D11(platform); });
+        ASSERT_TRUE(all && only) << name;
+        ASSERT_EQ(1u, only->subShaders.size()) << name;
+        for (size_t p = 0; p < only->subShaders[0]->passes.size(); ++p)
+        {
+            const ParsedNormalPass& pass = static_cast<const ParsedNormalPass&>(*only->subShaders[0]->passes[p]);
+            const ParsedNormalPass& whole = static_cast<const ParsedNormalPass&>(*all->subShaders[0]->passes[p]);
+            for (int slot = 1; slot <= 2; ++slot)
+            {
+                ASSERT_TRUE(pass.programs[slot]) << name;
+                ASSERT_EQ(1u, pass.programs[slot]->subPrograms.size()) << name << ": one Direct3D 11-family program";
+                const std::vector<uint8_t>& data = pass.programs[slot]->subPrograms[0]->programData;
+                EXPECT_EQ(data, whole.programs[slot]->subPrograms[0]->programData) << name << ": a Direct3D 12 device takes the first";
+                dxbcasm::Program program;
+                std::string error;
+                EXPECT_TRUE(dxbcasm::Assemble(std::string(data.begin(), data.end()), program, error)) << name << ": " << error;
+                EXPECT_EQ(slot == 1 ? dxbcasm::kVertex : dxbcasm::kPixel, program.kind) << name;
+            }
+        }
+    }
+}
+
 TEST_F(BuiltinShaderTest, TheValidatorRefusesABrokenProgram)
 {
     std::string output;
@@ -194,7 +237,16 @@ TEST_F(BuiltinShaderTest, TheBuilderStoresTheShadersAtTheirBuiltinIdentifiers)
         const TypeTree* storedTree = nullptr;
         bool usedSafeRead = true;
         file->ReadObject(source.localIdentifier, 0, false, &storedTree, &usedSafeRead, static_cast<Object&>(*shader));
-        EXPECT_EQ(SourceText(source.resourceName), std::string(shader->GetScript().c_str())) << source.resourceName;
+        // The stored text is the source with its assembly replaced by references into the programs' bytes.
+        std::string stored = SourceText(source.resourceName);
+        D3D9ProgramBlob blob;
+        std::string error;
+        ASSERT_TRUE(BuildD3D9Programs(stored, blob, error)) << source.resourceName << ": " << error;
+        EXPECT_EQ(stored, std::string(shader->GetScript().c_str())) << source.resourceName;
+        const bool assembled = std::find_if(std::begin(kWithDirect3D11), std::end(kWithDirect3D11), [&source](const char* name) {
+                                   return std::string(name) == source.resourceName;
+                               }) != std::end(kWithDirect3D11);
+        EXPECT_EQ(assembled, !blob.compressed.empty()) << source.resourceName;
         shader->AwakeFromLoad(kPersistentManagerAwakeFromLoad);
         const Expected* expected = nullptr;
         for (const Expected& e : kExpected)
