@@ -8,6 +8,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/StringFormat.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -74,15 +75,19 @@ const uint8_t* WriteConstantBufferValues(const uint8_t* stream, int bufferIndex,
 {
     for (;;)
     {
-        const int32_t position = ReadStreamInt(stream);
-        if (position == -1)
+        // Each value names its parameter by the parameter's own index (a constant buffer value's
+        // byte offset), as the values are written.
+        const int32_t index = ReadStreamInt(stream);
+        if (index == -1)
             return stream;
-        if (position < 0 || static_cast<size_t>(position) >= params.size())
+        const auto named = std::find_if(params.begin(), params.end(),
+                                        [index](const GpuProgramParameters::ValueParameter& p) { return p.m_Index == index; });
+        if (named == params.end())
         {
             ErrorString("d3d11: program values do not match the program's parameters");
             return nullptr;
         }
-        const GpuProgramParameters::ValueParameter& param = params[static_cast<size_t>(position)];
+        const GpuProgramParameters::ValueParameter& param = *named;
         if (param.m_IsMatrix)
         {
             pool.SetConstantsByIndex(bufferIndex, param.m_Index, stream, 64);

@@ -90,10 +90,11 @@ TEST_F(GpuProgramsD3D11Test, MatricesWriteAllSixtyFourBytesAndIntegersTruncate)
         {1, 0, 1, 0, 3, 3, 1},      // a 3x3 matrix at byte 0
         {2, 64, 1, 1, 1, 3, 0},     // an integer vector of three columns at byte 64
     };
+    // Each value names its parameter by the parameter's index, its byte offset, as the values are written.
     std::vector<uint8_t> stream;
     PutInt(stream, 0);
     PutFloats(stream, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
-    PutInt(stream, 1);
+    PutInt(stream, 64);
     PutFloats(stream, {1.9f, -1.9f, 2.0f, 99.0f});
     PutInt(stream, -1);
     const uint8_t* end = WriteConstantBufferValues(stream.data(), 0, pool, params);
@@ -112,9 +113,9 @@ TEST_F(GpuProgramsD3D11Test, MatricesWriteAllSixtyFourBytesAndIntegersTruncate)
     EXPECT_EQ(2, integers[2]);
     EXPECT_EQ(0, integers[3]);
 
-    // A position no parameter has ends the stream.
+    // An index no parameter has ends the stream; a position in the list is no index.
     std::vector<uint8_t> bad;
-    PutInt(bad, 5);
+    PutInt(bad, 1);
     EXPECT_EQ(nullptr, WriteConstantBufferValues(bad.data(), 0, pool, params));
 }
 
