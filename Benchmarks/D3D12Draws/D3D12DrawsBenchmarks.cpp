@@ -6,6 +6,7 @@
 // submitted and waited for outside the timing: the rates are of recording.
 
 #include "Benchmarks/Common/Against.h"
+#include "Benchmarks/Common/BareD3D12.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
@@ -103,15 +104,12 @@ void BM_SmallDrawsThroughTheDevice(benchmark::State& state)
 void BM_SmallDrawsRecordedBare(benchmark::State& state)
 {
     ID3D12Device* device = nullptr;
-    if (FAILED(GetSystemD3D12Library().createDevice(nullptr, D3D_FEATURE_LEVEL_11_0, IID_ID3D12Device, reinterpret_cast<void**>(&device))))
+    ID3D12CommandQueue* queue = nullptr;
+    if (!MakeBareD3D12DeviceAndQueue(device, queue))
     {
         state.SkipWithError("no Direct3D 12 device");
         return;
     }
-    D3D12_COMMAND_QUEUE_DESC queueDesc = {};
-    queueDesc.Type = D3D12_COMMAND_LIST_TYPE_DIRECT;
-    ID3D12CommandQueue* queue = nullptr;
-    device->CreateCommandQueue(&queueDesc, IID_ID3D12CommandQueue, reinterpret_cast<void**>(&queue));
     ID3D12CommandAllocator* allocator = nullptr;
     device->CreateCommandAllocator(D3D12_COMMAND_LIST_TYPE_DIRECT, IID_ID3D12CommandAllocator, reinterpret_cast<void**>(&allocator));
     ID3D12GraphicsCommandList* list = nullptr;

@@ -5,6 +5,7 @@
 // signal and a wait for the frame before the previous one. Both wait for the GPU, so the rates
 // are of real time.
 
+#include "Benchmarks/Common/BareD3D12.h"
 #include "External/D3D12/D3D12DXGI.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
@@ -81,15 +82,12 @@ void WaitFor(ID3D12Fence* fence, UINT64 value)
 void BM_ClearAndPresentBare(benchmark::State& state)
 {
     ID3D12Device* device = nullptr;
-    if (FAILED(GetSystemD3D12Library().createDevice(nullptr, D3D_FEATURE_LEVEL_11_0, IID_ID3D12Device, reinterpret_cast<void**>(&device))))
+    ID3D12CommandQueue* queue = nullptr;
+    if (!MakeBareD3D12DeviceAndQueue(device, queue))
     {
         state.SkipWithError("no Direct3D 12 device");
         return;
     }
-    D3D12_COMMAND_QUEUE_DESC queueDesc = {};
-    queueDesc.Type = D3D12_COMMAND_LIST_TYPE_DIRECT;
-    ID3D12CommandQueue* queue = nullptr;
-    device->CreateCommandQueue(&queueDesc, IID_ID3D12CommandQueue, reinterpret_cast<void**>(&queue));
     DXGI_SWAP_CHAIN_DESC1 chainDesc = {};
     chainDesc.Width = kWidth;
     chainDesc.Height = kHeight;
