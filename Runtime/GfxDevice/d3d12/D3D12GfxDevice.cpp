@@ -198,6 +198,8 @@ void D3D12GfxDevice::InvalidateState()
     m_WorldView.SetIdentity();
     m_WorldViewDirty = true;
     std::memset(m_Programs, 0, sizeof(m_Programs));
+    for (MaterialPropertyOverride& propertyOverride : m_PropertyOverrides)
+        propertyOverride.PassApplied(nullptr, 0);
     m_Binding.ResetBindingState(true);
 }
 

@@ -8,6 +8,7 @@
 // Every operation runs on the one thread that drives the device.
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/MaterialPropertyOverride.h"
 #include "Runtime/GfxDevice/d3d12/D3D12Compute.h"
 #include "Runtime/GfxDevice/d3d12/D3D12ConstantBuffers.h"
 #include "Runtime/GfxDevice/d3d12/D3D12DescriptorHeap.h"
@@ -113,6 +114,14 @@ public:
     bool IsShaderActive(int stage) const override;
     void SetShaders(GpuProgram* const programs[kShaderStageCount], const GpuProgramParameters* const params[kShaderStageCount],
                     const uint8_t* const paramsBuffers[kShaderStageCount]) override;
+    // The same, each stage's values kept as its pass's, which a renderer's own values are laid
+    // over and which come back for the parameters a later renderer's values leave out.
+    void SetShadersWithSizes(GpuProgram* const programs[kShaderStageCount], const GpuProgramParameters* const params[kShaderStageCount],
+                             const uint8_t* const paramsBuffers[kShaderStageCount], const uint32_t paramsSizes[kShaderStageCount],
+                             const ShaderStagePatches* const patches[kShaderStageCount]) override;
+    // A renderer's own values (floats, vectors, matrices, textures) over those of every bound
+    // stage's program with the same names, for the draws until the next programs are set.
+    void SetMaterialPropertyValues(const GfxPropertyValues& values) override;
 
     // Draws record into the current context; without a vertex and a pixel program, or when the
     // pipeline cannot be made, nothing is drawn. With a hull or domain program strip ranges are
@@ -207,6 +216,7 @@ public:
     D3D12SwapChain&  GetSwapChain()                                                     { return *m_SwapChain; }
     D3D12Submission& GetSubmission()                                                    { return *m_Submission; }
     const D3D12TimerQueries& GetTimerQueries() const                                    { return m_TimerQueries; }
+    const D3D12ConstantBufferManager& GetConstantBuffers() const                        { return m_ConstantBuffers; }
 
 private:
     bool FindTexture(TextureID texture, D3D12BindableResource& found) override;
@@ -272,6 +282,7 @@ private:
     std::unique_ptr<D3D12SwapChain>      m_SwapChain;
     VertexDeclarationCacheD3D12          m_VertexDeclarations;
     D3D12StageProgram                    m_Programs[kD3D12StageCount];
+    MaterialPropertyOverride             m_PropertyOverrides[kD3D12StageCount];
 
     Matrix4x4f         m_World, m_View, m_Projection, m_DeviceProjection;
     mutable Matrix4x4f m_WorldView;

@@ -183,6 +183,7 @@ void D3D12GfxDevice::DestroyGpuProgram(GpuProgram* program)
         if (stage.program != program)
             continue;
         stage = D3D12StageProgram{};
+        m_PropertyOverrides[&stage - m_Programs].PassApplied(nullptr, 0);
         bound = true;
     }
     if (bound)
@@ -216,6 +217,36 @@ void D3D12GfxDevice::SetShaders(GpuProgram* const programs[kShaderStageCount], c
     // The values live only for this call: setting the programs again later applies none.
     for (D3D12StageProgram& program : m_Programs)
         program.values = nullptr;
+    // Without their sizes the stages' values cannot be kept: a renderer's values laid over these
+    // programs have no pass values to come back to.
+    for (MaterialPropertyOverride& propertyOverride : m_PropertyOverrides)
+        propertyOverride.PassApplied(nullptr, 0);
+}
+
+void D3D12GfxDevice::SetShadersWithSizes(GpuProgram* const programs[kShaderStageCount], const GpuProgramParameters* const params[kShaderStageCount],
+                                         const uint8_t* const paramsBuffers[kShaderStageCount], const uint32_t paramsSizes[kShaderStageCount],
+                                         const ShaderStagePatches* const[kShaderStageCount])
+{
+    SetShaders(programs, params, paramsBuffers);
+    for (int stage = kShaderVertex; stage <= kShaderDomain; ++stage)
+    {
+        const D3D12StageProgram& program = m_Programs[stage - kShaderVertex];
+        m_PropertyOverrides[stage - kShaderVertex].PassApplied(program.params != nullptr ? paramsBuffers[stage] : nullptr,
+                                                               program.params != nullptr ? paramsSizes[stage] : 0);
+    }
+}
+
+void D3D12GfxDevice::SetMaterialPropertyValues(const GfxPropertyValues& values)
+{
+    // The binding state applies nothing without a vertex and a pixel program; neither do these.
+    if (m_Programs[kD3D12StageVertex].program == nullptr || m_Programs[kD3D12StagePixel].program == nullptr)
+        return;
+    for (int stage = 0; stage < kD3D12StageCount; ++stage)
+    {
+        const D3D12StageProgram& program = m_Programs[stage];
+        if (program.program != nullptr && program.params != nullptr)
+            m_PropertyOverrides[stage].ApplyTo(*program.program, *program.params, values);
+    }
 }
 
 void D3D12GfxDevice::BeforeDrawCall()

@@ -3,6 +3,7 @@
 // against the coverage TestFixtures/triangle_coverage.py works out by the top-left rule.
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GfxPropertyValues.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
@@ -12,7 +13,9 @@
 #include "Runtime/GfxDevice/d3d12/TestFixtures/D3D12GfxDeviceTest.h"
 #include "Runtime/GfxDevice/d3d12/TestFixtures/TriangleCoverage.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 namespace
@@ -384,5 +387,193 @@ TEST_F(D3D12DrawTest, ADynamicQuadChunkOfEightIndicesCountsFourTriangles)
     EXPECT_EQ(1, stats.batches);
     EXPECT_EQ(8, stats.vertices);
     m_Device->FinishRendering();
+}
+}
+
+namespace
+{
+// "p<n>" names property n.
+int ResolveNumberedName(const char* name)
+{
+    return name[0] == 'p' ? std::atoi(name + 1) : -1;
+}
+
+// A renderer's values as its property sheet hands them on, built kind by kind in kind order.
+struct RendererValues
+{
+    std::vector<int32_t> names, offsets;
+    std::vector<uint8_t> bytes;
+    GfxPropertyValues    view;
+
+    void Add(int kind, int name, const void* value, uint32_t size)
+    {
+        for (int later = kind + 1; later <= GfxPropertyValues::kKindCount; ++later)
+            view.kindBegin[later]++;
+        names.push_back(name);
+        offsets.push_back(static_cast<int32_t>(bytes.size()));
+        bytes.insert(bytes.end(), static_cast<const uint8_t*>(value), static_cast<const uint8_t*>(value) + size);
+    }
+    const GfxPropertyValues& View()
+    {
+        view.names = names.data();
+        view.offsets = offsets.data();
+        view.values = bytes.data();
+        view.valueSize = static_cast<uint32_t>(bytes.size());
+        return view;
+    }
+};
+
+void AppendWords(std::vector<uint8_t>& buffer, std::initializer_list<int32_t> words)
+{
+    for (int32_t word : words)
+        buffer.insert(buffer.end(), reinterpret_cast<const uint8_t*>(&word), reinterpret_cast<const uint8_t*>(&word) + 4);
+}
+
+void AppendFloats(std::vector<uint8_t>& buffer, std::initializer_list<float> floats)
+{
+    for (float value : floats)
+        buffer.insert(buffer.end(), reinterpret_cast<const uint8_t*>(&value), reinterpret_cast<const uint8_t*>(&value) + 4);
+}
+
+class D3D12RendererValuesTest : public D3D12DrawTest
+{
+protected:
+    void SetUp() override
+    {
+        SetGpuProgramNameResolver(ResolveNumberedName);
+        D3D12DrawTest::SetUp();
+        // Vertex stage: constant buffer p90 of 96 bytes, float p1 at 0, vector p2 at 16, matrix
+        // p3 at 32. Pixel stage: texture p5 in slot 0 with sampler 0.
+        m_Vertex.AddConstantBuffer("p90", 96);
+        m_Vertex.AddVectorParam(0, 0, 1, "p1", 0, nullptr);
+        m_Vertex.AddVectorParam(16, 0, 4, "p2", 0, nullptr);
+        m_Vertex.AddMatrixParam(32, 0, "p3", 4, 4, 0, nullptr);
+        m_Vertex.MakeReady();
+        m_Pixel.AddTextureParam(0, 0, "p5", kTexDim2D, nullptr);
+        m_Pixel.MakeReady();
+        m_Red = MakeTexel(255, 0, 0);
+        m_Blue = MakeTexel(0, 0, 255);
+        // The pass's values: p1 = 2, p2 = (1, 1, 1, 1), p3 = 3 x identity, texture red.
+        AppendWords(m_VertexPass, {-1, 0});
+        AppendFloats(m_VertexPass, {2, 0, 0, 0});
+        AppendWords(m_VertexPass, {16});
+        AppendFloats(m_VertexPass, {1, 1, 1, 1});
+        AppendWords(m_VertexPass, {32});
+        AppendFloats(m_VertexPass, {3, 0, 0, 0, 0, 3, 0, 0, 0, 0, 3, 0, 0, 0, 0, 3});
+        AppendWords(m_VertexPass, {-1, 0, -1});
+        AppendWords(m_PixelPass, {-1, 1, 0, 0, m_Red, -1});
+    }
+    void TearDown() override
+    {
+        m_Device->DeleteTexture(m_Red);
+        m_Device->DeleteTexture(m_Blue);
+        D3D12DrawTest::TearDown();
+        SetGpuProgramNameResolver(nullptr);
+    }
+
+    TextureID MakeTexel(uint8_t r, uint8_t g, uint8_t b)
+    {
+        const TextureID texture = m_Device->CreateTextureID();
+        const uint8_t texel[4] = {r, g, b, 255};
+        const int kFormatRGBA32 = 4;
+        m_Device->UploadTexture2D(texture, kTexDim2D, texel, sizeof(texel), 1, 1, kFormatRGBA32, 1, 0, 0, 0);
+        m_Device->SetTextureParams(texture, kTexDim2D, 0, 1, 1, 0.0f, false, 0, 0);
+        return texture;
+    }
+
+    void ApplyPass()
+    {
+        const GpuProgramParameters* params[GfxDevice::kShaderStageCount] = {};
+        params[kShaderVertex] = &m_Vertex;
+        params[kShaderFragment] = &m_Pixel;
+        const uint8_t* buffers[GfxDevice::kShaderStageCount] = {};
+        buffers[kShaderVertex] = m_VertexPass.data();
+        buffers[kShaderFragment] = m_PixelPass.data();
+        uint32_t sizes[GfxDevice::kShaderStageCount] = {};
+        sizes[kShaderVertex] = static_cast<uint32_t>(m_VertexPass.size());
+        sizes[kShaderFragment] = static_cast<uint32_t>(m_PixelPass.size());
+        const ShaderStagePatches* const patches[GfxDevice::kShaderStageCount] = {};
+        m_Device->SetShadersWithSizes(m_Programs, params, buffers, sizes, patches);
+    }
+
+    // Draws the whole target and answers how many of its pixels are not the colour.
+    int DrawAndCountOtherThan(uint8_t r, uint8_t g, uint8_t b)
+    {
+        const DrawVertex corners[4] = {DrawVertexAtPixel(0, 0), DrawVertexAtPixel(32, 0), DrawVertexAtPixel(0, 16), DrawVertexAtPixel(32, 16)};
+        const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+        VertexStreamSource stream;
+        stream.buffer = MakeBuffer(false, corners, sizeof(corners));
+        stream.stride = sizeof(DrawVertex);
+        DrawBuffersRange range;
+        range.indexCount = 6;
+        range.vertexCount = 4;
+        m_Device->DrawBuffers(MakeBuffer(true, indices, sizeof(indices)), &stream, 1, &range, 1, m_Declaration, ChannelAssigns());
+        std::vector<uint8_t> rgba(kCoverageWidth * kCoverageHeight * 4, 0);
+        if (!m_Device->CaptureScreenshot(0, 0, kCoverageWidth, kCoverageHeight, rgba.data()))
+            return -1;
+        int other = 0;
+        for (size_t i = 0; i < rgba.size(); i += 4)
+            other += rgba[i] != r || rgba[i + 1] != g || rgba[i + 2] != b ? 1 : 0;
+        return other;
+    }
+
+    // p1, p2's y and p3's first float as the vertex stage's constant buffer holds them.
+    std::vector<float> VertexValues() const
+    {
+        const D3D12ConstantBuffer* buffer = m_Device->GetConstantBuffers().FindConstantBuffer(90, 96);
+        if (buffer == nullptr || buffer->data == nullptr)
+            return {};
+        float values[3];
+        for (int i = 0; i < 3; ++i)
+            std::memcpy(&values[i], buffer->data + (i == 0 ? 0 : i == 1 ? 20 : 32), 4);
+        return std::vector<float>(values, values + 3);
+    }
+
+    GpuProgramParameters m_Vertex, m_Pixel;
+    std::vector<uint8_t> m_VertexPass, m_PixelPass;
+    TextureID            m_Red = 0, m_Blue = 0;
+};
+
+TEST_F(D3D12RendererValuesTest, ARenderersValuesLieOverThePassesAndWhatTheNextLeavesOutIsThePassesAgain)
+{
+    ApplyPass();
+    EXPECT_EQ(0, DrawAndCountOtherThan(255, 0, 0));
+    // The pass's p2 y is 1.
+    EXPECT_EQ(std::vector<float>({2, 1, 3}), VertexValues());
+
+    // A renderer of its own float, vector, matrix and texture.
+    RendererValues own;
+    const float one = 5;
+    const float vector[4] = {0.25f, 0.5f, 0.75f, 1};
+    const float matrix[16] = {7};
+    const int32_t texture[7] = {m_Blue, 1, 1, -1, -1, -1, -1};
+    own.Add(GfxPropertyValues::kFloat, 1, &one, 4);
+    own.Add(GfxPropertyValues::kVector, 2, vector, 16);
+    own.Add(GfxPropertyValues::kMatrix, 3, matrix, 64);
+    own.Add(GfxPropertyValues::kTexture, 5, texture, 28);
+    m_Device->SetMaterialPropertyValues(own.View());
+    EXPECT_EQ(0, DrawAndCountOtherThan(0, 0, 255));
+    EXPECT_EQ(std::vector<float>({5, 0.5f, 7}), VertexValues());
+
+    // The next renderer sets only the vector: the float, the matrix and the texture are the pass's.
+    RendererValues next;
+    const float other[4] = {0, 0.125f, 0, 0};
+    next.Add(GfxPropertyValues::kVector, 2, other, 16);
+    m_Device->SetMaterialPropertyValues(next.View());
+    EXPECT_EQ(0, DrawAndCountOtherThan(255, 0, 0));
+    EXPECT_EQ(std::vector<float>({2, 0.125f, 3}), VertexValues());
+
+    // Applying the pass again ends the renderer's values; values without programs change nothing.
+    m_Device->SetMaterialPropertyValues(own.View());
+    ApplyPass();
+    EXPECT_EQ(std::vector<float>({2, 1, 3}), VertexValues());
+    EXPECT_EQ(0, DrawAndCountOtherThan(255, 0, 0));
+    GpuProgram* const none[GfxDevice::kShaderStageCount] = {};
+    const GpuProgramParameters* const noParams[GfxDevice::kShaderStageCount] = {};
+    const uint8_t* const noBuffers[GfxDevice::kShaderStageCount] = {};
+    m_Device->SetShaders(none, noParams, noBuffers);
+    m_Device->SetMaterialPropertyValues(own.View());
+    EXPECT_EQ(std::vector<float>({2, 1, 3}), VertexValues());
+    EXPECT_TRUE(Errors().empty()) << Errors()[0];
 }
 }
