@@ -227,6 +227,9 @@ void D3D12GfxDevice::SetInvertProjectionMatrix(bool invert)
     if (invert == m_InvertProjectionMatrix)
         return;
     GfxDevice::SetInvertProjectionMatrix(invert);
+    // The projection set before goes upside down (or back) at once, not only the next one.
+    m_DeviceProjection = m_Projection;
+    CalculateDeviceProjectionMatrix(m_DeviceProjection, false, invert);
     m_Binding.SetFlipFlag(D3D12ResourceBindingState::kInvertProjection, invert);
 }
 

@@ -103,6 +103,43 @@ TEST_F(D3D12GfxDeviceTest, AScreenshotReadsTheBackBufferBottomUp)
     EXPECT_EQ(1u, ErrorsContaining("out of bounds"));
 }
 
+TEST_F(D3D12GfxDeviceTest, TurningTheProjectionUpsideDownTurnsTheOneSetBeforeAndBack)
+{
+    // Element (row r, column c) is 4r + c + 1. The device form keeps rows 0, 1 and 3 and takes
+    // half of rows 2 and 3 for row 2 (depth 0 to 1); upside down, row 1 is negated.
+    Matrix4x4f projection;
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            projection.Get(row, column) = static_cast<float>(4 * row + column + 1);
+    auto deviceForm = [](bool upsideDown) {
+        Matrix4x4f expected;
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 4; ++column)
+            {
+                const float value = static_cast<float>(4 * row + column + 1);
+                expected.Get(row, column) = row == 1 && upsideDown ? -value : row == 2 ? (value + value + 4) * 0.5f : value;
+            }
+        return expected;
+    };
+    auto same = [](const Matrix4x4f& a, const Matrix4x4f& b) {
+        for (int i = 0; i < 16; ++i)
+            if (a.GetPtr()[i] != b.GetPtr()[i])
+                return false;
+        return true;
+    };
+    m_Device->SetProjectionMatrix(projection);
+    EXPECT_TRUE(same(deviceForm(false), m_Device->GetDeviceProjectionMatrix()));
+    m_Device->SetInvertProjectionMatrix(true);
+    EXPECT_TRUE(same(deviceForm(true), m_Device->GetDeviceProjectionMatrix()));
+    m_Device->SetInvertProjectionMatrix(true);
+    EXPECT_TRUE(same(deviceForm(true), m_Device->GetDeviceProjectionMatrix()));
+    m_Device->SetProjectionMatrix(projection);
+    EXPECT_TRUE(same(deviceForm(true), m_Device->GetDeviceProjectionMatrix()));
+    m_Device->SetInvertProjectionMatrix(false);
+    EXPECT_TRUE(same(deviceForm(false), m_Device->GetDeviceProjectionMatrix()));
+    EXPECT_TRUE(same(projection, m_Device->GetProjectionMatrix()));
+}
+
 TEST_F(D3D12GfxDeviceTest, AResizeRemakesTheBuffersAndTheirSurfacesAndTheSameSizeKeepsThem)
 {
     ASSERT_TRUE(MakeSwapChain(64, 48));
