@@ -254,8 +254,8 @@ private:
                         D3D12_CPU_DESCRIPTOR_HANDLE view, ID3D12Resource* viewResource);
     void ReleaseSurfaceViews(RenderSurfaceD3D12& surface);
     void RebindTargets();
-    // Copies the rectangle (bottom-up) of the active colour target into read-back memory, a
-    // multisampled target resolved first, and hands each of its rows as 8-bit RGBA, the bottom
+    // Copies the rectangle (bottom-up) of the active colour target's current face and level (the
+    // level's size bounding it) into read-back memory, a multisampled target resolved first, and hands each of its rows as 8-bit RGBA, the bottom
     // one first, to the function; false (logged) when the target cannot be read. Half- and
     // single-float targets are read only with floats.
     bool ReadActiveTarget(int left, int bottom, int width, int height, bool floats,

@@ -107,9 +107,10 @@ ID3D12Resource* CreateResolveTexture(int width, int height, DXGI_FORMAT resource
     return texture;
 }
 
-// The single-sampled copy of a multisampled surface whose resource has the description, in a
-// resolve texture the caller releases; null (reported) when none can be made.
-ID3D12Resource* ResolveForCopy(D3D12CommandContext& context, const RenderSurfaceD3D12& surface, const D3D12_RESOURCE_DESC& desc)
+// The single-sampled copy of a subresource of a multisampled surface whose resource has the
+// description, in a resolve texture the caller releases; null (reported) when none can be made.
+ID3D12Resource* ResolveForCopy(D3D12CommandContext& context, const RenderSurfaceD3D12& surface, const D3D12_RESOURCE_DESC& desc,
+                               UINT subresource = 0)
 {
     ID3D12Resource* resolved = CreateResolveTexture(static_cast<int>(desc.Width), static_cast<int>(desc.Height), desc.Format);
     if (resolved == nullptr)
@@ -123,7 +124,7 @@ ID3D12Resource* ResolveForCopy(D3D12CommandContext& context, const RenderSurface
         viewFormat = GetReadFormat(desc.Format, true).format;
     context.TransitionResource(surface.native.resource, D3D12_RESOURCE_STATE_RESOLVE_SOURCE);
     context.TransitionResource(resolved, D3D12_RESOURCE_STATE_RESOLVE_DEST);
-    context.GetCommandList()->ResolveSubresource(resolved, 0, surface.native.resource, 0, viewFormat);
+    context.GetCommandList()->ResolveSubresource(resolved, 0, surface.native.resource, subresource, viewFormat);
     return resolved;
 }
 
@@ -163,8 +164,13 @@ bool D3D12GfxDevice::ReadActiveTarget(int left, int bottom, int width, int heigh
         return false;
     D3D12_RESOURCE_DESC desc;
     resource->GetDesc(&desc);
-    const int targetWidth = static_cast<int>(desc.Width);
-    const int targetHeight = static_cast<int>(desc.Height);
+    // What is read is what is drawn into: the current face and level of the target.
+    const int levels = std::max(static_cast<int>(desc.MipLevels), 1);
+    const int level = m_ContextResources.renderToMipLevels ? std::min(std::max(m_ActiveMip, 0), levels - 1) : 0;
+    const int face = std::min(std::max(m_ActiveFace, 0), 5);
+    const UINT subresource = static_cast<UINT>(level + (face < static_cast<int>(desc.DepthOrArraySize) ? face : 0) * levels);
+    const int targetWidth = std::max(static_cast<int>(desc.Width) >> level, 1);
+    const int targetHeight = std::max(static_cast<int>(desc.Height) >> level, 1);
     if (width <= 0 || height <= 0 || left < 0 || bottom < 0 || left > targetWidth - width || bottom > targetHeight - height)
     {
         ErrorString(Format("Trying to read pixel out of bounds, reading (%d, %d, %d, %d) from (%d, %d)", left, bottom, width, height, targetWidth,
@@ -180,12 +186,14 @@ bool D3D12GfxDevice::ReadActiveTarget(int left, int bottom, int width, int heigh
 
     // A multisampled target is resolved first, in the format its views draw with.
     ID3D12Resource* resolved = nullptr;
+    UINT sourceSubresource = subresource;
     if (desc.SampleDesc.Count > 1)
     {
-        resolved = ResolveForCopy(*context, *surface, desc);
+        resolved = ResolveForCopy(*context, *surface, desc, subresource);
         if (resolved == nullptr)
             return false;
         resource = resolved;
+        sourceSubresource = 0;
     }
 
     const UINT pitch = (static_cast<UINT>(width * read.texelBytes) + kRowAlignment - 1) / kRowAlignment * kRowAlignment;
@@ -217,6 +225,7 @@ bool D3D12GfxDevice::ReadActiveTarget(int left, int bottom, int width, int heigh
     D3D12_TEXTURE_COPY_LOCATION source = {};
     source.pResource = resource;
     source.Type = D3D12_TEXTURE_COPY_TYPE_SUBRESOURCE_INDEX;
+    source.SubresourceIndex = sourceSubresource;
     const UINT top = static_cast<UINT>(targetHeight - bottom - height);
     const D3D12_BOX box = {static_cast<UINT>(left), top, 0, static_cast<UINT>(left + width), top + static_cast<UINT>(height), 1};
     context->GetCommandList()->CopyTextureRegion(&destination, 0, 0, 0, &source, &box);

@@ -106,6 +106,53 @@ TEST_F(D3D12ReadbackTest, AHalfFloatTargetFailsAScreenshotButReadsIntoAnImage)
     EXPECT_TRUE(RowsHold(pixels, 4, 1, 2, kReadbackRed));
 }
 
+TEST_F(D3D12ReadbackTest, ScreenshotsAndReadBacksReadTheCurrentFaceAndLevelOfTheTarget)
+{
+    // An 8 x 8 cube of four levels, each face and level cleared to its own colour
+    // (40 face, 60 level, 100) / 255 while it is the target.
+    const uint32_t kMipmapped = 0x02;
+    RenderSurfaceHandle cube = m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 8, 8, 1, 1, kTexDimCube, 0, kMipmapped);
+    m_Surfaces.push_back(cube);
+    ASSERT_NE(nullptr, static_cast<const RenderSurfaceD3D12*>(cube.object)->native.resource);
+    auto bind = [&](int face, int level) {
+        GfxRenderTargetSetup setup;
+        setup.color[0] = cube;
+        setup.depth = m_Device->GetBackBufferDepthSurface();
+        setup.cubemapFace = face;
+        setup.mipLevel = level;
+        m_Device->SetRenderTargets(setup);
+        m_Device->SetViewport(RectInt(0, 0, 8 >> level, 8 >> level));
+    };
+    for (int face = 0; face < 6; ++face)
+        for (int level = 0; level < 4; ++level)
+        {
+            bind(face, level);
+            const float color[4] = {40.0f * face / 255.0f, 60.0f * level / 255.0f, 100.0f / 255.0f, 1.0f};
+            m_Device->Clear(kGfxClearColor, color, 1.0f, 0);
+        }
+    for (int face = 0; face < 6; ++face)
+        for (int level = 0; level < 4; ++level)
+        {
+            bind(face, level);
+            const int side = 8 >> level;
+            const uint8_t texel[4] = {static_cast<uint8_t>(40 * face), static_cast<uint8_t>(60 * level), 100, 255};
+            std::vector<uint8_t> rgba(static_cast<size_t>(side * side * 4), 7);
+            ASSERT_TRUE(m_Device->CaptureScreenshot(0, 0, side, side, rgba.data())) << face << " " << level;
+            EXPECT_TRUE(RowsHold(rgba, side, 0, side, texel)) << "face " << face << " level " << level;
+            std::vector<uint8_t> pixels(static_cast<size_t>(side * side * 4), 7);
+            GLImageView image = {4, side, side, side * 4, pixels.data()};
+            ASSERT_TRUE(m_Device->ReadbackImage(reinterpret_cast<ImageReference&>(image), 0, 0, side, side, 0, 0));
+            EXPECT_TRUE(RowsHold(pixels, side, 0, side, texel)) << "face " << face << " level " << level;
+        }
+    EXPECT_TRUE(Errors().empty()) << Errors()[0];
+
+    // Level 2 is 2 x 2: a 4 x 4 rectangle lies outside it.
+    bind(4, 2);
+    std::vector<uint8_t> rgba(4 * 4 * 4, 0);
+    EXPECT_FALSE(m_Device->CaptureScreenshot(0, 0, 4, 4, rgba.data()));
+    EXPECT_EQ(1u, ErrorsContaining("reading (0, 0, 4, 4) from (2, 2)"));
+}
+
 TEST_F(D3D12ReadbackTest, AMultisampledHalfFloatTargetIsResolvedForAnImage)
 {
     ASSERT_TRUE(MakeTarget(4, 2, 4, 2));
