@@ -107,6 +107,12 @@ public:
         m_Compute.CopyBufferCount(source, destination, offset);
     }
     const D3D12Compute& GetCompute() const                                              { return m_Compute; }
+    // Random-write targets of pixel programs: the render texture's or compute buffer's view at
+    // the index (a program's u<index>) of the next draws' random-write table, until cleared.
+    void SetRandomWriteTargetTexture(int index, TextureID texture) override              { m_Binding.SetRandomWriteTargetTexture(index, texture); }
+    void SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer) override           { m_Binding.SetRandomWriteTargetBuffer(index, static_cast<int>(buffer)); }
+    void ClearRandomWriteTargets() override                                               { m_Binding.ClearRandomWriteTargets(); }
+    bool HasActiveRandomWriteTarget() const override                                      { return m_Binding.HasRandomWriteTargets(); }
 
     GpuProgram* CreateGpuProgram(int type, const uint8_t* code, size_t codeSize, CreateGpuProgramOutput& output) override;
     // Unbinds the program and hands it to the deferred release with the frame's fence value.

@@ -173,8 +173,10 @@ void D3D12ResourceBindingState::BindComputeBufferToStage(int stage, int slot, in
 void D3D12ResourceBindingState::SetRandomWriteTarget(int index, bool found, const D3D12BindableResource& resource)
 {
     m_HasRandomWriteTargets = true;
-    m_Bindings.unorderedAccess[index] = found ? resource.unorderedAccess : m_Nulls.unorderedAccess;
-    m_Bindings.unorderedAccessResources[index] = found ? resource.resource : nullptr;
+    // An object made without a random-write view is written as nothing is.
+    const bool writable = found && resource.unorderedAccess.ptr != 0;
+    m_Bindings.unorderedAccess[index] = writable ? resource.unorderedAccess : m_Nulls.unorderedAccess;
+    m_Bindings.unorderedAccessResources[index] = writable ? resource.resource : nullptr;
 }
 
 void D3D12ResourceBindingState::SetRandomWriteTargetTexture(int index, TextureID texture)
@@ -184,7 +186,10 @@ void D3D12ResourceBindingState::SetRandomWriteTargetTexture(int index, TextureID
     m_RandomWriteTextures[index] = texture;
     m_RandomWriteBuffers[index] = 0;
     D3D12BindableResource found = {};
-    SetRandomWriteTarget(index, m_Resources != nullptr && m_Resources->FindTexture(texture, found), found);
+    const bool exists = m_Resources != nullptr && m_Resources->FindTexture(texture, found);
+    if (exists && found.unorderedAccess.ptr == 0)
+        ErrorString(Format("d3d12: texture %d is set as random-write target without being made for random writes", texture).c_str());
+    SetRandomWriteTarget(index, exists, found);
 }
 
 void D3D12ResourceBindingState::SetRandomWriteTargetBuffer(int index, int buffer)

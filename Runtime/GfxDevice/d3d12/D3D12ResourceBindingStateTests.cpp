@@ -21,11 +21,11 @@ public:
     bool FindTexture(TextureID texture, D3D12BindableResource& found) override { return Find(m_Textures, texture, found); }
     bool FindComputeBuffer(int buffer, D3D12BindableResource& found) override  { return Find(m_Buffers, buffer, found); }
 
-    void Add(bool buffer, int id, D3D12SamplerState* sampler = nullptr)
+    void Add(bool buffer, int id, D3D12SamplerState* sampler = nullptr, bool randomWrite = true)
     {
         D3D12BindableResource resource = {};
         resource.view.ptr = 1000 + static_cast<SIZE_T>(id);
-        resource.unorderedAccess.ptr = 2000 + static_cast<SIZE_T>(id);
+        resource.unorderedAccess.ptr = randomWrite ? 2000 + static_cast<SIZE_T>(id) : 0;
         resource.resource = reinterpret_cast<ID3D12Resource*>(static_cast<uintptr_t>(3000 + id));
         resource.sampler = sampler;
         (buffer ? m_Buffers : m_Textures)[id] = resource;
@@ -255,6 +255,16 @@ TEST_F(D3D12ResourceBindingStateTest, RandomWriteTargetsTakeTheirViewsAndClearTo
     EXPECT_EQ(nullptr, bindings.unorderedAccessResources[2]);
     m_State->SetRandomWriteTargetTexture(8, 5);
     EXPECT_EQ(1u, Errors().size());
+    // A texture made for random writes takes its view; one made without it the null view.
+    m_State->SetRandomWriteTargetTexture(3, 5);
+    EXPECT_EQ(2005u, bindings.unorderedAccess[3].ptr);
+    EXPECT_EQ(3005u, reinterpret_cast<uintptr_t>(bindings.unorderedAccessResources[3]));
+    m_Resources.Add(false, 9, &m_Sampler, false);
+    m_State->SetRandomWriteTargetTexture(4, 9);
+    EXPECT_EQ(kNulls.unorderedAccess.ptr, bindings.unorderedAccess[4].ptr);
+    EXPECT_EQ(nullptr, bindings.unorderedAccessResources[4]);
+    ASSERT_EQ(2u, Errors().size());
+    EXPECT_EQ("d3d12: texture 9 is set as random-write target without being made for random writes", Errors()[1]);
     m_State->ClearRandomWriteTargets();
     EXPECT_FALSE(m_State->HasRandomWriteTargets());
     EXPECT_EQ(kNulls.unorderedAccess.ptr, bindings.unorderedAccess[1].ptr);
