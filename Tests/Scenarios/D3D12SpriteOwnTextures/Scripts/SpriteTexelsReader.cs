@@ -2,7 +2,8 @@ using System.Collections;
 using TolvaEngine;
 
 // Adds two sprite renderers side by side, each showing a 2 x 2 point-sampled sprite of its own
-// texture through the same default sprite material (which holds no texture of its own); reads
+// texture through the same default sprite material (which holds no texture of its own), the left
+// one tinted by a property block of its own, the right one by its colour; reads
 // back the frame and logs, for each 60 x 60 texel of each sprite (rows counted from the bottom),
 // the colour of its centre pixel and how many of its pixels have that colour.
 public class SpriteTexelsReader : MonoBehaviour
@@ -39,6 +40,11 @@ public class SpriteTexelsReader : MonoBehaviour
             new Color32(0, 0, 255, 255), new Color32(128, 128, 128, 255) });
         SpriteRenderer left = AddSprite("Left", first, -0.5f, Color.white);
         SpriteRenderer right = AddSprite("Right", second, 0.5f, new Color(0.2f, 0.4f, 0.6f, 1));
+        // The left sprite's tint comes from its own values, beside its texture.
+        MaterialPropertyBlock own = new MaterialPropertyBlock();
+        left.GetPropertyBlock(own);
+        own.SetColor("_Color", new Color(0.2f, 0.4f, 0.6f, 1));
+        left.SetPropertyBlock(own);
         Debug.Log("same material " + (left.sharedMaterial == right.sharedMaterial) + " " + left.sharedMaterial.shader.name
                   + " holding a texture " + (left.sharedMaterial.mainTexture == first || left.sharedMaterial.mainTexture == second));
 
