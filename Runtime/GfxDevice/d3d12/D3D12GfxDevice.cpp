@@ -410,6 +410,12 @@ void D3D12GfxDevice::ResizeSwapChain(int width, int height)
     RebindTargets();
 }
 
+void D3D12GfxDevice::DestroyComputeBuffer(ComputeBufferID id)
+{
+    m_Binding.ForgetComputeBuffer(static_cast<int>(id));
+    m_Compute.DestroyBuffer(id);
+}
+
 bool D3D12GfxDevice::FindTexture(TextureID texture, D3D12BindableResource& found)
 {
     D3D12Texture* record = m_Textures.GetTexture(texture);

@@ -99,7 +99,7 @@ public:
     void UpdateComputeResources(const ComputeDispatchResources& resources) override      { m_Compute.UpdateResources(resources); }
     void DispatchComputeProgram(ComputeProgramHandle handle, int x, int y, int z) override { m_Compute.Dispatch(handle, x, y, z); }
     void CreateComputeBuffer(ComputeBufferID id, int count, int stride, uint32_t flags) override { m_Compute.CreateBuffer(id, count, stride, flags); }
-    void DestroyComputeBuffer(ComputeBufferID id) override                              { m_Compute.DestroyBuffer(id); }
+    void DestroyComputeBuffer(ComputeBufferID id) override;
     void SetComputeBufferData(ComputeBufferID id, const void* data, int size) override  { m_Compute.SetBufferData(id, data, size); }
     void GetComputeBufferData(ComputeBufferID id, void* destination, int size) override { m_Compute.GetBufferData(id, destination, size); }
     void CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, int offset) override

@@ -331,6 +331,7 @@ void D3D12GfxDevice::DestroyRenderSurfacePlatform(RenderSurfaceBase* base)
     if (surface.native.resource != nullptr || surface.textureID != 0)
     {
         m_Binding.UnbindTexture(surface.textureID);
+        m_Binding.ForgetRandomWriteTexture(surface.textureID);
         m_Textures.ReleaseTextureRecord(surface.textureID);
     }
     // The targets bound may name the surface: they go back to the back buffer.

@@ -40,6 +40,7 @@ void D3D12GfxDevice::SetTextureParams(TextureID textureID, TextureDimension, int
 void D3D12GfxDevice::DeleteTexture(TextureID textureID)
 {
     m_Binding.UnbindTexture(textureID);
+    m_Binding.ForgetRandomWriteTexture(textureID);
     m_Textures.DeleteTexture(textureID);
 }
 

@@ -202,6 +202,34 @@ void D3D12ResourceBindingState::SetRandomWriteTargetBuffer(int index, int buffer
     SetRandomWriteTarget(index, m_Resources != nullptr && m_Resources->FindComputeBuffer(buffer, found), found);
 }
 
+void D3D12ResourceBindingState::ForgetRandomWriteTexture(TextureID texture)
+{
+    for (int index = 0; index < kRandomWriteTargets; ++index)
+    {
+        if (texture != 0 && m_RandomWriteTextures[index] == texture)
+            SetRandomWriteTarget(index, false, D3D12BindableResource{});
+    }
+}
+
+void D3D12ResourceBindingState::ForgetComputeBuffer(int buffer)
+{
+    if (buffer == 0)
+        return;
+    for (int stage = 0; stage < kStageCount; ++stage)
+    {
+        for (int slot = 0; slot < D3D12ResourceBindings::kViewSlots; ++slot)
+        {
+            if (m_ComputeBufferIds[stage][slot] == buffer)
+                EmptyTextureSlot(stage, slot);
+        }
+    }
+    for (int index = 0; index < kRandomWriteTargets; ++index)
+    {
+        if (m_RandomWriteBuffers[index] == buffer)
+            SetRandomWriteTarget(index, false, D3D12BindableResource{});
+    }
+}
+
 void D3D12ResourceBindingState::ClearRandomWriteTargets()
 {
     std::fill(m_RandomWriteTextures, m_RandomWriteTextures + kRandomWriteTargets, 0);

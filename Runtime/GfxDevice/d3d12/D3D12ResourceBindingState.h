@@ -96,6 +96,10 @@ public:
     void SetRandomWriteTargetBuffer(int index, int buffer);
     void ClearRandomWriteTargets();
     bool HasRandomWriteTargets() const                        { return m_HasRandomWriteTargets; }
+    // A texture or compute buffer that goes away is written and read no more: its random-write
+    // entries take the null view (the targets stay set), and a buffer's stage slots become empty.
+    void ForgetRandomWriteTexture(TextureID texture);
+    void ForgetComputeBuffer(int buffer);
 
     // Programs of the five stages (vertex, pixel, geometry, hull, domain). Without a vertex or a
     // pixel program nothing is applied and the layout key stays all zero.

@@ -270,4 +270,40 @@ TEST_F(D3D12ResourceBindingStateTest, RandomWriteTargetsTakeTheirViewsAndClearTo
     EXPECT_EQ(kNulls.unorderedAccess.ptr, bindings.unorderedAccess[1].ptr);
     EXPECT_EQ(nullptr, bindings.unorderedAccessResources[1]);
 }
+
+TEST_F(D3D12ResourceBindingStateTest, ATextureOrBufferThatGoesAwayIsWrittenAndReadNoMore)
+{
+    m_Resources.Add(false, 8, &m_Sampler);
+    m_State->SetRandomWriteTargetTexture(0, 5);
+    m_State->SetRandomWriteTargetTexture(1, 8);
+    m_State->SetRandomWriteTargetBuffer(2, 7);
+    m_State->BindComputeBufferToStage(kVertex, 3, 7);
+    m_State->BindComputeBufferToStage(kPixel, 4, 7);
+    m_State->BindTexture(kPixel, 5, 0, 5);
+    const D3D12ResourceBindings& bindings = m_State->GetBindings();
+    EXPECT_EQ(1007u, View(kVertex, 3));
+
+    // Texture 5 goes: its random-write entry only; it may still be sampled until it is unbound.
+    m_State->ForgetRandomWriteTexture(5);
+    EXPECT_EQ(kNulls.unorderedAccess.ptr, bindings.unorderedAccess[0].ptr);
+    EXPECT_EQ(nullptr, bindings.unorderedAccessResources[0]);
+    EXPECT_EQ(2008u, bindings.unorderedAccess[1].ptr);
+    EXPECT_EQ(2007u, bindings.unorderedAccess[2].ptr);
+    EXPECT_EQ(1005u, View(kPixel, 5));
+
+    // Buffer 7 goes: its random-write entry and both stages' slots.
+    m_State->ForgetComputeBuffer(7);
+    EXPECT_EQ(kNulls.unorderedAccess.ptr, bindings.unorderedAccess[2].ptr);
+    EXPECT_EQ(nullptr, bindings.unorderedAccessResources[2]);
+    EXPECT_EQ(kNulls.view.ptr, View(kVertex, 3));
+    EXPECT_EQ(nullptr, bindings.stages[kVertex].viewResources[3]);
+    EXPECT_EQ(kNulls.view.ptr, View(kPixel, 4));
+    EXPECT_EQ(2008u, bindings.unorderedAccess[1].ptr);
+    EXPECT_TRUE(m_State->HasRandomWriteTargets());
+    // Nothing names the empty identifiers.
+    m_State->ForgetRandomWriteTexture(0);
+    m_State->ForgetComputeBuffer(0);
+    EXPECT_EQ(2008u, bindings.unorderedAccess[1].ptr);
+    EXPECT_TRUE(Errors().empty());
+}
 }
