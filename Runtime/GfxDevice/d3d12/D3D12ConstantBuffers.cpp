@@ -88,8 +88,10 @@ const uint8_t* WriteD3D12ConstantBufferValues(const uint8_t* stream, const uint8
             return nullptr;
         }
         const GpuProgramParameters::ValueParameter& param = *named;
+        // A matrix and an array come as 16 floats, the rest as 4.
+        const bool array = !param.m_IsMatrix && param.m_ArraySize > 1;
         uint8_t values[64];
-        const size_t read = param.m_IsMatrix ? 64 : 16;
+        const size_t read = param.m_IsMatrix || array ? 64 : 16;
         if (!Read(stream, streamEnd, values, read))
             break;
         if (buffer == nullptr)
@@ -97,15 +99,17 @@ const uint8_t* WriteD3D12ConstantBufferValues(const uint8_t* stream, const uint8
         size_t bytes = 64;
         if (!param.m_IsMatrix)
         {
-            bytes = param.m_ColCount == 1 ? 4 : param.m_ColCount == 2 ? 8 : static_cast<size_t>(param.m_ColCount > 4 ? 4 : param.m_ColCount) * 4;
+            // An array's elements lie 16 bytes apart, the last one as wide as its columns.
+            const size_t columns = static_cast<size_t>(param.m_ColCount < 1 ? 1 : param.m_ColCount > 4 ? 4 : param.m_ColCount) * 4;
+            bytes = array ? std::min<size_t>(64, 16 * static_cast<size_t>(param.m_ArraySize - 1) + columns) : columns;
             if (param.m_Type != 0)
             {
-                float floats[4];
-                std::memcpy(floats, values, sizeof(floats));
-                for (int i = 0; i < 4; ++i)
+                for (size_t at = 0; at < bytes; at += 4)
                 {
-                    const int32_t integer = static_cast<int32_t>(floats[i]);
-                    std::memcpy(values + 4 * i, &integer, 4);
+                    float value;
+                    std::memcpy(&value, values + at, 4);
+                    const int32_t integer = static_cast<int32_t>(value);
+                    std::memcpy(values + at, &integer, 4);
                 }
             }
         }

@@ -52,8 +52,9 @@ private:
 // Writes one buffer's values from the program's value stream (up to streamEnd; null for the
 // device's own value buffer, which holds what the programs' parameters wrote): entries of a
 // parameter's index (as the program values are written: a constant buffer value's byte offset)
-// and its data, 16 floats for a matrix (64 bytes written) or 4 floats (as many as the
-// parameter's columns written, truncated to integers for an integer parameter), ended by the
+// and its data, 16 floats for a matrix (64 bytes written) or an array (its elements 16 bytes
+// apart, the last as wide as its columns, at most 64 bytes written) or 4 floats (as many as the
+// parameter's columns written), truncated to integers for an integer parameter, ended by the
 // index -1. A null buffer only reads past the stream. Returns the stream after the end, or null
 // (logged, the buffer keeps what was written so far) when an index names no parameter, a write
 // would pass the buffer's end or the stream ends early.

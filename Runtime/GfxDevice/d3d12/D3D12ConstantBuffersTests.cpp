@@ -120,6 +120,41 @@ TEST_F(D3D12ConstantBuffersTest, ValuesLandAtTheirOffsetsInTheirWidth)
     EXPECT_FALSE(buffer.changed);
 }
 
+TEST_F(D3D12ConstantBuffersTest, AnArrayComesAsSixteenFloatsAndTakesItsElementsSixteenBytesApart)
+{
+    D3D12ConstantBufferManager manager;
+    D3D12ConstantBuffer& buffer = *manager.GetConstantBuffer(1, 112);
+    std::memset(buffer.data, 0xEE, 112);
+    // Two vectors of three floats at 0, three integers at 32 (at 32, 48 and 64), and a vector
+    // after them at 96.
+    Param vectors = Vector(0, 3, 0);
+    vectors.m_ArraySize = 2;
+    Param integers = Vector(32, 1, 1);
+    integers.m_ArraySize = 3;
+    const std::vector<Param> params = { vectors, integers, Vector(96, 4, 0) };
+    std::vector<float> first(16), second(16);
+    for (int i = 0; i < 16; ++i)
+    {
+        first[static_cast<size_t>(i)] = static_cast<float>(i);
+        second[static_cast<size_t>(i)] = static_cast<float>(i) + 0.5f;
+    }
+    Stream stream;
+    stream.Entry(0, first).Entry(32, second).Entry(96, { 5.0f, 6.0f, 7.0f, 8.0f }).End();
+    EXPECT_EQ(stream.Finish(), WriteD3D12ConstantBufferValues(stream.Begin(), stream.Finish(), &buffer, params));
+    // 16 x (2 - 1) + 12 bytes of the vectors: floats 0 to 6.
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(static_cast<float>(i), At<float>(buffer, 4 * i)) << i;
+    EXPECT_EQ(0xEEEEEEEEu, At<uint32_t>(buffer, 28));
+    // 16 x (3 - 1) + 4 bytes of the integers, truncated: 0 to 8.
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(i, At<int32_t>(buffer, 32 + 4 * i)) << i;
+    EXPECT_EQ(0xEEEEEEEEu, At<uint32_t>(buffer, 68));
+    EXPECT_EQ(0xEEEEEEEEu, At<uint32_t>(buffer, 92));
+    EXPECT_EQ(5.0f, At<float>(buffer, 96));
+    EXPECT_EQ(8.0f, At<float>(buffer, 108));
+    EXPECT_TRUE(Errors().empty()) << Errors()[0];
+}
+
 struct BadCase
 {
     const char* name;
