@@ -112,7 +112,7 @@ void Camera::RenderDepthTexture(CullResults& results, ShaderPassContext& context
         SetupRender(0);
         InvokeRenderEventCB(kBeforeDepthTexture, context);
         RenderDepthPassForNodes(results, nullptr, -1, GetWorldToCameraMatrix(), context);
-        device.SetInvertProjectionMatrix(false);
+        device.SetOddNegativeScale(false);
         SetGlobalTexture(context, "_CameraDepthTexture", *m_DepthTexture);
         SetGlobalTexture(context, "_LastCameraDepthTexture", *m_DepthTexture);
         InvokeRenderEventCB(kAfterDepthTexture, context);
@@ -138,7 +138,7 @@ void Camera::RenderDepthNormalsTexture(CullResults& results, ShaderPassContext& 
         SetupRender(0);
         InvokeRenderEventCB(kBeforeDepthNormalsTexture, context);
         RenderReplacementPassForNodes(results, *shader, "RenderType", GetWorldToCameraMatrix(), context);
-        device.SetInvertProjectionMatrix(false);
+        device.SetOddNegativeScale(false);
         SetGlobalTexture(context, "_CameraDepthNormalsTexture", *m_DepthNormalsTexture);
         SetGlobalTexture(context, "_LastCameraDepthNormalsTexture", *m_DepthNormalsTexture);
         InvokeRenderEventCB(kAfterDepthNormalsTexture, context);

@@ -233,7 +233,7 @@ void Camera::DoRender(CullResults& results, int renderFlags)
         if (gPostRenderOverlay != nullptr)
             gPostRenderOverlay();
     }
-    device.SetInvertProjectionMatrix(false);
+    device.SetOddNegativeScale(false);
     device.EndProfileEvent();
 }
 
