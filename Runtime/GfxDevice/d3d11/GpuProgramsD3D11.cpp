@@ -94,19 +94,25 @@ const uint8_t* WriteConstantBufferValues(const uint8_t* stream, int bufferIndex,
             stream += 64;
             continue;
         }
-        const int columns = param.m_ColCount > 4 ? 4 : param.m_ColCount;
+        // An array comes as 16 floats, its elements 16 bytes apart, the last one as wide as its
+        // columns; a single value comes as 4.
+        const bool array = param.m_ArraySize > 1;
+        const int columns = (param.m_ColCount < 1 ? 1 : param.m_ColCount > 4 ? 4 : param.m_ColCount) * 4;
+        const int bytes = array ? std::min(64, 16 * (param.m_ArraySize - 1) + columns) : columns;
         if (param.m_Type != 0)
         {
-            float values[4];
-            std::memcpy(values, stream, sizeof(values));
-            int32_t integers[4];
-            for (int i = 0; i < 4; ++i)
-                integers[i] = static_cast<int32_t>(values[i]);
-            pool.SetConstantsByIndex(bufferIndex, param.m_Index, integers, columns * 4);
+            int32_t integers[16];
+            for (int at = 0; at < bytes / 4; ++at)
+            {
+                float value;
+                std::memcpy(&value, stream + 4 * at, 4);
+                integers[at] = static_cast<int32_t>(value);
+            }
+            pool.SetConstantsByIndex(bufferIndex, param.m_Index, integers, bytes);
         }
         else
-            pool.SetConstantsByIndex(bufferIndex, param.m_Index, stream, columns * 4);
-        stream += 16;
+            pool.SetConstantsByIndex(bufferIndex, param.m_Index, stream, bytes);
+        stream += array ? 64 : 16;
     }
 }
 

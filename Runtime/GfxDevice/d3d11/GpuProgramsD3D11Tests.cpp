@@ -119,6 +119,36 @@ TEST_F(GpuProgramsD3D11Test, MatricesWriteAllSixtyFourBytesAndIntegersTruncate)
     EXPECT_EQ(nullptr, WriteConstantBufferValues(bad.data(), 0, pool, params));
 }
 
+TEST_F(GpuProgramsD3D11Test, AnArrayComesAsSixteenFloatsAndTakesItsElementsSixteenBytesApart)
+{
+    ASSERT_NE(nullptr, MakeDevice());
+    ConstantBuffersD3D11& pool = m_Device->GetConstantBuffers();
+    pool.FindOrCreateConstantBuffer(41, 128);
+    std::vector<GpuProgramParameters::ValueParameter> params = {
+        {1, 0, 3, 0, 1, 2, 0},      // three two-column vectors at bytes 0, 16 and 32
+        {2, 40, 1, 0, 1, 1, 0},     // a float just past the last element's two columns
+    };
+    std::vector<uint8_t> stream;
+    PutInt(stream, 0);
+    PutFloats(stream, {1, 2, 91, 92, 3, 4, 93, 94, 5, 6, 95, 96, 97, 98, 99, 100});
+    PutInt(stream, 40);
+    PutFloats(stream, {7, 0, 0, 0});
+    PutInt(stream, -1);
+    const uint8_t* end = WriteConstantBufferValues(stream.data(), 0, pool, params);
+    EXPECT_EQ(stream.data() + stream.size(), end);
+
+    pool.SetBufferStageSlot(41, kShaderVertex, 0, 128);
+    pool.CommitConstantBuffers();
+    const std::vector<uint8_t>& bytes = *GetSoftwareBufferBytes(pool.GetNativeBuffer(0));
+    float written[11];
+    std::memcpy(written, bytes.data(), sizeof(written));
+    // The padding between elements is written as given; the last element stops at its columns,
+    // where the next value starts.
+    const float expected[11] = {1, 2, 91, 92, 3, 4, 93, 94, 5, 6, 7};
+    for (int i = 0; i < 11; ++i)
+        EXPECT_FLOAT_EQ(expected[i], written[i]) << "float " << i;
+}
+
 TEST_F(GpuProgramsD3D11Test, ApplyingAPixelProgramReplacesThePixelSlots)
 {
     ASSERT_NE(nullptr, MakeDevice());
