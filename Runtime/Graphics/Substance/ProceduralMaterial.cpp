@@ -68,6 +68,19 @@ bool RebuildIgnored(int behavior)
     return IsWorldPlaying() && behavior == kLoadingBaked;
 }
 
+// A texture made for a copy goes with the last material holding it, in the next pass of delayed
+// calls as after a script's Destroy: a batch destroying the holder may hold the texture too.
+void LetGoOfTexture(const PPtr<ProceduralTexture>& reference, int holder)
+{
+    ProceduralTexture* texture = reference;
+    if (texture == nullptr || !texture->RemoveHolder(holder))
+        return;
+    if (GetDelayedCallManager() != nullptr)
+        DestroyObjectDelayed(texture, 0.0f);
+    else
+        DestroySingleObject(texture);
+}
+
 Tolva::Material* CloneForInstance(Tolva::Material& source)
 {
     return ProceduralMaterial::Clone(static_cast<ProceduralMaterial&>(source));
@@ -87,7 +100,6 @@ ProceduralMaterial::ProceduralMaterial(MemLabelId label, ObjectCreationMode mode
     , m_AnimationUpdateRate(42)
     , m_LastAnimationTime(0)
     , m_Linked(false)
-    , m_OwnsTextures(false)
     , m_ActiveBudgetLevel(0)
     , m_IdleBudgetLevel(4)
 {
@@ -158,25 +170,8 @@ void ProceduralMaterial::MainThreadCleanup()
         if (HasFlag(kFlagAnimated))
             system->RemoveAnimatedMaterial(GetInstanceID());
     }
-    // The textures a clone made for itself belong to nothing else. They go in the next pass of
-    // delayed calls, as after a script's Destroy: a batch destroying this material may hold them too.
-    if (m_OwnsTextures)
-    {
-        std::vector<PPtr<ProceduralTexture>> textures;
-        textures.swap(m_Textures);
-        const bool delayed = GetDelayedCallManager() != nullptr;
-        for (const PPtr<ProceduralTexture>& reference : textures)
-        {
-            ProceduralTexture* texture = reference;
-            if (texture == nullptr)
-                continue;
-            if (delayed)
-                DestroyObjectDelayed(texture, 0.0f);
-            else
-                DestroySingleObject(texture);
-        }
-        m_OwnsTextures = false;
-    }
+    for (const PPtr<ProceduralTexture>& reference : m_Textures)
+        LetGoOfTexture(reference, GetInstanceID());
     ReleasePackage();
 }
 
@@ -249,6 +244,9 @@ ProceduralMaterial* ProceduralMaterial::Clone(const ProceduralMaterial& source)
     clone->m_Height = source.m_Height;
     clone->m_GenerateMipmaps = source.m_GenerateMipmaps;
     clone->m_Textures = source.m_Textures;
+    for (const PPtr<ProceduralTexture>& reference : clone->m_Textures)
+        if (ProceduralTexture* texture = reference)
+            texture->AddHolder(*clone);
     clone->m_AnimationUpdateRate = source.m_AnimationUpdateRate;
     clone->m_Inputs = source.m_Inputs;
     clone->m_LoadingBehavior = source.m_LoadingBehavior;
@@ -272,9 +270,10 @@ void ProceduralMaterial::CloneTexturesForRebuild()
         ProceduralTexture* own = source != nullptr ? source->CloneFor(*this) : nullptr;
         if (source != nullptr)
             replaced.emplace_back(source->GetInstanceID(), own);
+        const PPtr<ProceduralTexture> shown = reference;
         reference = PPtr<ProceduralTexture>(own);
+        LetGoOfTexture(shown, GetInstanceID());
     }
-    m_OwnsTextures = true;
     std::vector<std::pair<PropertyID, ProceduralTexture*>> properties;
     for (const auto& entry : GetSavedProperties().texEnvs)
         for (const auto& texture : replaced)

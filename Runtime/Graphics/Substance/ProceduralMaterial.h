@@ -80,7 +80,8 @@ class ProceduralMaterial : public Tolva::Material
 
     // A new unlinked material with the source's package, prototype, sizes, inputs, behaviour,
     // update rate, hash and flags, showing the source's textures (kFlagCloneTextures) until its
-    // first rebuild gives it textures of its own, which are destroyed with it.
+    // first rebuild gives it textures of its own. Textures made by a copy's rebuild live while a
+    // material holds them: that copy, or copies of it still showing them.
     static ProceduralMaterial* Clone(const ProceduralMaterial& source);
 
     // --- Generation ---
@@ -197,7 +198,6 @@ private:
     int m_AnimationUpdateRate;
     float m_LastAnimationTime;
     bool m_Linked;
-    bool m_OwnsTextures;                                    // made by its first rebuild as a clone; destroyed with it
     int m_ActiveBudgetLevel;
     int m_IdleBudgetLevel;
 };

@@ -69,6 +69,7 @@ ProceduralTexture::ProceduralTexture(MemLabelId label, ObjectCreationMode mode)
     , m_UploadedHeight(0)
     , m_UploadedMipCount(0)
     , m_UploadedFormat(kNoUploadedFormat)
+    , m_MadeForCopy(false)
 {
 }
 
@@ -117,8 +118,28 @@ ProceduralTexture* ProceduralTexture::CloneFor(ProceduralMaterial& owner) const
     clone->m_TextureSettings = m_TextureSettings;
     clone->m_UsageMode = m_UsageMode;
     clone->m_ColorSpace = m_ColorSpace;
+    clone->m_MadeForCopy = true;
+    clone->m_Holders.push_back(owner.GetInstanceID());
     clone->AwakeFromLoad(kDefaultAwakeFromLoad);
     return clone;
+}
+
+void ProceduralTexture::AddHolder(const ProceduralMaterial& material)
+{
+    if (m_MadeForCopy && std::find(m_Holders.begin(), m_Holders.end(), material.GetInstanceID()) == m_Holders.end())
+        m_Holders.push_back(material.GetInstanceID());
+}
+
+bool ProceduralTexture::RemoveHolder(int materialInstanceID)
+{
+    const auto holder = std::find(m_Holders.begin(), m_Holders.end(), materialInstanceID);
+    if (holder == m_Holders.end())
+        return false;
+    m_Holders.erase(holder);
+    if (m_Holders.empty())
+        return true;
+    m_SubstanceMaterial = PPtr<ProceduralMaterial>(m_Holders.front());
+    return false;
 }
 
 ProceduralMaterial* ProceduralTexture::GetSubstanceMaterial() const

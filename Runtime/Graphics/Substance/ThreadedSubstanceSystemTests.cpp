@@ -715,6 +715,83 @@ TEST_F(ThreadedSubstanceSystemTest, DestroyingAnInstanceDestroysTheTexturesItMad
     EXPECT_TRUE(Errors().empty());
 }
 
+// A copy made of a rebuilt copy shows the textures that copy made until its own first rebuild; they
+// live while any material holds them, whichever goes first, and the holder left is their material,
+// so they stay readable. The first copy is seeded 64 (Size 0.25), the second 128 (Size 0.5).
+TEST_F(ThreadedSubstanceSystemTest, ACopyOfARebuiltCopyKeepsTheTexturesItShowsUntilItsOwnFirstRebuild)
+{
+    UploadKeepingDevice device;
+    StoredGeneratedMaterial stored = Rock();
+    stored.flags |= kFlagReadable | kFlagSpecialInputsBaked;
+    GeneratedMaterial& rock = Make(stored, {33, 0x1C2});
+    rock.material->RebuildTexturesImmediately();
+    DelayedCallManager* delayed =
+        static_cast<DelayedCallManager*>(Object::Produce(DelayedCallManager::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+    SetManagerPtrInContext(ManagerContext::kDelayedCallManager, delayed);
+    GetGameClock().BeginFrame(0.0, 1);
+    std::vector<ProceduralMaterialPtr> owners;      // a copy per owner, as renderers have
+    for (int index = 0; index < 3; ++index)
+        owners.emplace_back(static_cast<ProceduralMaterial*>(
+            Object::Produce(ProceduralMaterial::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault)));
+    const size_t sources = CountProceduralTextures();
+    const auto texturesOf = [](const ProceduralMaterial& material) {
+        std::vector<int> ids;
+        for (const PPtr<ProceduralTexture>& reference : material.GetTextureReferences())
+            ids.push_back(reference.GetInstanceID());
+        return ids;
+    };
+    const auto texture = [](int id) { return dynamic_cast<ProceduralTexture*>(Object::IDToPointer(id)); };
+
+    ProceduralMaterialPtr first = Instantiate(*rock.material, *owners[0]);
+    ASSERT_NE(nullptr, first);
+    first->SetFloat("Size", 0.25f);
+    first->RebuildTexturesImmediately();
+    const std::vector<int> made = texturesOf(*first);
+    ProceduralMaterialPtr second = Instantiate(*first, *owners[1]);
+    ProceduralMaterialPtr third = Instantiate(*second, *owners[2]);     // of a copy that shows them
+    ASSERT_NE(nullptr, second);
+    ASSERT_NE(nullptr, third);
+    EXPECT_EQ(made, texturesOf(*second));
+    EXPECT_EQ(made, texturesOf(*third));
+    EXPECT_EQ(sources + 2, CountProceduralTextures());
+
+    first.reset();
+    delayed->Update(kDelayedCallPerFrame);
+    EXPECT_EQ(sources + 2, CountProceduralTextures());
+    for (size_t index = 0; index < 2; ++index)
+    {
+        const uint32_t uid = index == 0 ? 33 : 0x1C2;
+        ProceduralTexture* shown = texture(made[index]);
+        ASSERT_NE(nullptr, shown);
+        EXPECT_EQ(second.get(), shown->GetSubstanceMaterial());
+        EXPECT_EQ(Expected(64, uid, 8, 4), PixelsOf(*shown)) << uid;
+    }
+
+    second->SetFloat("Size", 0.5f);
+    second->RebuildTexturesImmediately();
+    const std::vector<int> own = texturesOf(*second);
+    ASSERT_EQ(2u, own.size());
+    EXPECT_NE(made, own);
+    delayed->Update(kDelayedCallPerFrame);
+    EXPECT_EQ(sources + 4, CountProceduralTextures()) << "the third still shows the first's";
+    EXPECT_EQ(third.get(), texture(made[0])->GetSubstanceMaterial());
+    EXPECT_EQ(Expected(64, 33, 8, 4), PixelsOf(*texture(made[0])));
+    EXPECT_EQ(Expected(128, 33, 8, 4), PixelsOf(*texture(own[0])));
+
+    third.reset();
+    delayed->Update(kDelayedCallPerFrame);
+    EXPECT_EQ(sources + 2, CountProceduralTextures());
+    for (int id : made)
+        EXPECT_EQ(nullptr, Object::IDToPointer(id));
+    second.reset();
+    delayed->Update(kDelayedCallPerFrame);
+    EXPECT_EQ(sources, CountProceduralTextures());
+    EXPECT_EQ(Expected(192, 33, 8, 4), PixelsOf(rock.Output(0)));
+    SetManagerPtrInContext(ManagerContext::kDelayedCallManager, nullptr);
+    DestroySingleObject(delayed);
+    EXPECT_TRUE(Errors().empty());
+}
+
 // A material whose graph fails to link is broken even when the output cache holds every output it
 // would generate: it takes none of the cached pixels and nothing stays pending for it.
 TEST_F(ThreadedSubstanceSystemTest, AFailedLinkBreaksTheMaterialWhateverTheCacheHolds)

@@ -9,8 +9,8 @@ public class TileTinter : MonoBehaviour
 {
     public Renderer tinted;
     public Renderer twin;
-    ProceduralTexture sharedOutput, ownOutput;
-    int textures;
+    ProceduralTexture sharedOutput, ownOutput, copyOutput;
+    ProceduralMaterial copy;
     int frame;
 
     static string Texels(ProceduralTexture texture)
@@ -48,19 +48,45 @@ public class TileTinter : MonoBehaviour
                   + " drawn " + (twin.sharedMaterial.GetTexture("_MainTex") == sharedOutput) + " size " + shared.GetProceduralFloat("Size"));
         Debug.Log("shared " + Texels(sharedOutput));
 
-        textures = Resources.FindObjectsOfTypeAll<ProceduralTexture>().Length;
         ProceduralMaterial twinOwn = twin.material as ProceduralMaterial;
         Debug.Log("twin's copy shows the shared texture " + (twinOwn.GetGeneratedTexture("Tiles_Diffuse") == sharedOutput));
         DestroyImmediate(twinOwn);
+
+        twin.sharedMaterial = own;
+        copy = twin.material as ProceduralMaterial;
+        Debug.Log("copy of the copy " + copy.name + " shows its texture " + (copy.GetGeneratedTexture("Tiles_Diffuse") == ownOutput)
+                  + " drawn " + (copy.GetTexture("_MainTex") == ownOutput) + " textures " + Count());
         DestroyImmediate(own);
+    }
+
+    static int Count()
+    {
+        return Resources.FindObjectsOfTypeAll<ProceduralTexture>().Length;
     }
 
     void Update()
     {
-        if (++frame < 2)
-            return;
-        Debug.Log("textures " + textures + " after destroying both copies " + Resources.FindObjectsOfTypeAll<ProceduralTexture>().Length
-                  + " the rebuilt copy's destroyed " + (ownOutput == null) + " shared kept " + (sharedOutput != null) + " " + Texels(sharedOutput));
-        Application.Quit();
+        ++frame;
+        if (frame == 2)
+        {
+            Debug.Log("first copy destroyed: textures " + Count() + " its texture kept " + (ownOutput != null)
+                      + " of the copy " + (ownOutput.GetProceduralMaterial() == copy) + " " + Texels(ownOutput));
+            copy.SetProceduralFloat("Size", 0.5f);
+            copy.RebuildTexturesImmediately();
+            copyOutput = copy.GetGeneratedTexture("Tiles_Diffuse");
+            Debug.Log("copy rebuilt: its own " + (copyOutput != ownOutput) + " of " + (copyOutput.GetProceduralMaterial() == copy)
+                      + " drawn " + (copy.GetTexture("_MainTex") == copyOutput) + " " + Texels(copyOutput));
+        }
+        else if (frame == 3)
+        {
+            Debug.Log("textures " + Count() + " the first copy's destroyed " + (ownOutput == null));
+            DestroyImmediate(copy);
+        }
+        else if (frame == 4)
+        {
+            Debug.Log("copy destroyed: textures " + Count() + " its own destroyed " + (copyOutput == null)
+                      + " shared kept " + (sharedOutput != null) + " " + Texels(sharedOutput));
+            Application.Quit();
+        }
     }
 }
