@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Images/Image.h"
 #include "Runtime/Graphics/Substance/ProceduralMaterial.h"
+#include "Runtime/Graphics/Substance/SubstanceSystem.h"
 #include "Runtime/Graphics/Textures/TextureUpload.h"
 #include "Runtime/Serialize/Persistence/PersistentManager.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -28,6 +29,17 @@ const int kNoUploadedFormat = 62;       // the format of a texture with nothing 
 
 const int kMaxBakedSide = 16384;
 const int kMaxBakedMipLevels = 15;      // the full chain of the largest side
+
+// A block let go serves the worker's next outputs while the procedural-texture system works (its
+// first idle step frees what is kept); otherwise it is freed at once.
+void LetGoOfPixels(SubstancePixelBlock& pixels)
+{
+    const SubstanceSystem* system = GetSubstanceSystem();
+    if (system != nullptr && system->IsBusy())
+        pixels.GiveBack();
+    else
+        pixels.Free();
+}
 
 bool IsReadableCopyFormat(int format)
 {
@@ -184,7 +196,7 @@ void ProceduralTexture::UploadToGfxDevice()
 {
     if (m_BakedParameters.width == 0)
         return;
-    if (!m_BakedData.empty())
+    if (GetPixelSize() != 0)
     {
         UploadBakedData();
         return;
@@ -236,7 +248,7 @@ void ProceduralTexture::UploadBakedData()
     m_UploadedFormat = shape.textureFormat;
     if (IsGfxDevice())
     {
-        if (!UploadTexture2DData(GetGfxDevice(), m_TexID, m_BakedData.data(), static_cast<uint32_t>(m_BakedData.size()), shape.width,
+        if (!UploadTexture2DData(GetGfxDevice(), m_TexID, GetPixelData(), static_cast<uint32_t>(GetPixelSize()), shape.width,
                                  shape.height, shape.mipLevels, TextureFormat(shape.textureFormat), kUploadFlagsNewTexture,
                                  GetActiveTextureColorSpace(), GetMasterTextureLimit()))
             return;
@@ -247,12 +259,15 @@ void ProceduralTexture::UploadBakedData()
     m_State = kProceduralTextureBaked;
     const ProceduralMaterial* material = GetSubstanceMaterial();
     const bool keepCopy = m_Format == kRawOutputFormat && material != nullptr && material->IsReadable();
-    if (!keepCopy)
-        std::vector<uint8_t>().swap(m_BakedData);
+    if (keepCopy)
+        return;
+    std::vector<uint8_t>().swap(m_BakedData);
+    LetGoOfPixels(m_GeneratedPixels);
 }
 
-bool ProceduralTexture::UploadSubstanceTexture(const uint8_t* rgba, size_t size, int width, int height, int mipCount)
+bool ProceduralTexture::UploadSubstanceTexture(SubstancePixelBlock pixels, int width, int height, int mipCount)
 {
+    const size_t size = pixels.GetSize();
     if (mipCount == 0 && width > 0 && height > 0)
         mipCount = CalculateMipMapCount3D(width, height, 1);
     ProceduralTextureParameters shape;
@@ -264,14 +279,17 @@ bool ProceduralTexture::UploadSubstanceTexture(const uint8_t* rgba, size_t size,
     if (BakedDataFits(shape, size))
         for (int level = 0, w = width, h = height; level < mipCount; ++level)
             needed += GetMipLevelSizeAndAdvance(shape.textureFormat, w, h);
-    if (rgba == nullptr || needed == 0 || needed != size)
+    if (pixels.IsEmpty() || needed == 0 || needed != size)
     {
         ErrorStringObject(Format("ProceduralTexture %s: generated pixels of %zu bytes do not fit %dx%d with %d levels", GetName(), size,
                                  width, height, mipCount).c_str(),
                           GetInstanceID());
+        LetGoOfPixels(pixels);
         return false;
     }
-    m_BakedData.assign(rgba, rgba + size);
+    std::vector<uint8_t>().swap(m_BakedData);
+    LetGoOfPixels(m_GeneratedPixels);
+    m_GeneratedPixels = std::move(pixels);
     m_BakedParameters = shape;
     UploadBakedData();
     m_State = kProceduralTextureGenerated;
@@ -296,9 +314,9 @@ bool ProceduralTexture::GetPixels32(ColorRGBA32* colors, int width, int height) 
     const ProceduralTextureParameters& shape = m_BakedParameters;
     const int format = shape.textureFormat;
     const size_t needed = size_t(std::max(shape.width, 0)) * size_t(std::max(shape.height, 0)) * 4u;
-    if (m_BakedData.empty() || !IsReadableCopyFormat(format) || needed == 0 || m_BakedData.size() < needed)
+    if (GetPixelSize() == 0 || !IsReadableCopyFormat(format) || needed == 0 || GetPixelSize() < needed)
         return false;
-    ImageReference source(shape.width, shape.height, shape.width * 4, TextureFormat(format), const_cast<uint8_t*>(m_BakedData.data()));
+    ImageReference source(shape.width, shape.height, shape.width * 4, TextureFormat(format), const_cast<uint8_t*>(GetPixelData()));
     ImageReference destination(width, height, width * 4, kTexFormatRGBA32, colors);
     destination.BlitImage(source);
     return true;

@@ -5,6 +5,7 @@
 // placeholder until either exists and answers GetPixels32 from its CPU copy when its material
 // is readable and its output is raw.
 
+#include "Runtime/Graphics/Substance/SubstancePixelBlocks.h"
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Math/Color.h"
 
@@ -55,7 +56,7 @@ class ProceduralTexture : public Texture
     void MainThreadCleanup() override;
 
     TextureDimension GetDimension() const override          { return kTexDim2D; }
-    uint32_t  GetStorageMemorySize() const override         { return static_cast<uint32_t>(m_BakedData.size()); }
+    uint32_t  GetStorageMemorySize() const override         { return static_cast<uint32_t>(GetPixelSize()); }
     int       GetDataWidth() const override                 { return m_UploadedWidth; }
     int       GetDataHeight() const override                { return m_UploadedHeight; }
     bool      HasMipMap() const override                    { return m_UploadedMipCount != 1; }
@@ -99,11 +100,13 @@ class ProceduralTexture : public Texture
     int  GetContentState() const                            { return m_State; }     // ProceduralTextureState
     // Forgets the uploaded pixels (no shape, empty) and deletes the device texture.
     void UnloadPixels();
-    // Uploads generated RGBA pixels, every level of the chain largest first, which become the
-    // texture's content (and its readable copy where one is kept); a mip count of 0 means the full
-    // chain down to 1 x 1. Pixels whose size is not that of the shape are refused with an error
-    // and change nothing.
-    bool UploadSubstanceTexture(const uint8_t* rgba, size_t size, int width, int height, int mipCount);
+    // Takes generated RGBA pixels, every level of the chain largest first, as the texture's content
+    // and uploads them; a mip count of 0 means the full chain down to 1 x 1. The block stays as the
+    // readable copy where one is kept (the copy it replaces let go), else it is let go once
+    // uploaded: given back for the worker's later outputs while the procedural-texture system is
+    // busy, else freed. Pixels whose size is not that of the shape are refused with an error and
+    // change nothing (the block is let go).
+    bool UploadSubstanceTexture(SubstancePixelBlock pixels, int width, int height, int mipCount);
     // Fills width x height colours from the raw, readable CPU copy; false (with the warning
     // naming the material when the output is not raw or the material not readable) otherwise.
     bool GetPixels32(ColorRGBA32* colors, int width, int height) const;
@@ -117,7 +120,11 @@ protected:
 private:
     void DeleteGfxTexture();
     void UploadPlaceholder();
+    // Uploads the content (generated pixels when the texture holds them, else the baked ones) and
+    // lets it go unless it is kept as the readable copy.
     void UploadBakedData();
+    const uint8_t* GetPixelData() const     { return m_GeneratedPixels.IsEmpty() ? m_BakedData.data() : m_GeneratedPixels.GetData(); }
+    size_t GetPixelSize() const             { return m_GeneratedPixels.IsEmpty() ? m_BakedData.size() : m_GeneratedPixels.GetSize(); }
 
     PPtr<ProceduralMaterial> m_SubstanceMaterial;
     uint64_t m_SubstanceTextureUID;
@@ -129,6 +136,7 @@ private:
     int m_Mipmaps;
     int m_Format;
     std::vector<uint8_t> m_BakedData;
+    SubstancePixelBlock m_GeneratedPixels;      // the generated content, in place of the baked data
     ProceduralTextureParameters m_BakedParameters;
     int m_LightmapFormat;
     int m_State;
@@ -160,7 +168,16 @@ void ProceduralTexture::Transfer(TransferFunction& transfer)
     if (m_Format < 0 || m_Format > 3)
         m_Format = 0;
     transfer.Transfer(m_TextureSettings, "m_TextureSettings");
-    transfer.Transfer(m_BakedData, "m_BakedData");
+    // Generated pixels are written as the baked data they replace; read baked data replaces them.
+    if (transfer.IsReading())
+        m_GeneratedPixels.Free();
+    if (!transfer.IsReading() && !m_GeneratedPixels.IsEmpty())
+    {
+        std::vector<uint8_t> generated(m_GeneratedPixels.GetData(), m_GeneratedPixels.GetData() + m_GeneratedPixels.GetSize());
+        transfer.Transfer(generated, "m_BakedData");
+    }
+    else
+        transfer.Transfer(m_BakedData, "m_BakedData");
     transfer.Align();
     transfer.Transfer(m_BakedParameters, "m_BakedParameters");
     transfer.Transfer(m_LightmapFormat, "m_LightmapFormat");

@@ -1,4 +1,5 @@
 #include "Runtime/Graphics/Substance/ProceduralTexture.h"
+#include "Runtime/Allocator/MemoryMacros.h"
 
 #include "Runtime/Graphics/Substance/SubstanceSystem.h"
 #include "Runtime/Graphics/Substance/TestFixtures/ProceduralMaterialTestSupport.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -144,8 +146,13 @@ TEST_F(ProceduralMaterialTest, AGeneratedImageWithMipCountZeroUploadsTheFullChai
     }
     ASSERT_EQ(9, levels);
     std::vector<uint8_t> pixels(bytes, 7);
-    EXPECT_FALSE(texture->UploadSubstanceTexture(pixels.data(), bytes - 1, 256, 128, 0));
-    ASSERT_TRUE(texture->UploadSubstanceTexture(pixels.data(), bytes, 256, 128, 0));
+    const auto block = [&pixels](size_t size) {
+        void* data = TOLVA_MALLOC(kMemSubstance, size);
+        std::memcpy(data, pixels.data(), size);
+        return SubstancePixelBlock(data, size);
+    };
+    EXPECT_FALSE(texture->UploadSubstanceTexture(block(bytes - 1), 256, 128, 0));
+    ASSERT_TRUE(texture->UploadSubstanceTexture(block(bytes), 256, 128, 0));
     EXPECT_EQ(9, texture->CountMipmaps());
     EXPECT_EQ(pixels, device.uploaded[texture->GetTextureID()]);
 }

@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Substance/SubstancePixelBlocks.h"
 
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Threads/Mutex.h"
 
 #include <utility>
@@ -53,4 +54,30 @@ size_t GetKeptSubstancePixelBytes()
 {
     Mutex::AutoLock lock(gBlocksMutex);
     return gKeptBytes;
+}
+
+SubstancePixelBlock& SubstancePixelBlock::operator=(SubstancePixelBlock&& other) noexcept
+{
+    if (this != &other)
+    {
+        Free();
+        m_Data = other.m_Data;
+        m_Size = other.m_Size;
+        other.Forget();
+    }
+    return *this;
+}
+
+void SubstancePixelBlock::GiveBack()
+{
+    if (m_Data != nullptr && KeepSubstancePixelBlock(m_Data, m_Size))
+        Forget();
+    Free();
+}
+
+void SubstancePixelBlock::Free()
+{
+    if (m_Data != nullptr)
+        TOLVA_FREE(kMemSubstance, m_Data);
+    Forget();
 }

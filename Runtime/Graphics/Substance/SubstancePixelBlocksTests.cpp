@@ -19,7 +19,12 @@ void ReleasePixelBlock(void* block)
 class SubstancePixelBlocksTest : public ::testing::Test
 {
 protected:
-    SubstancePixelBlocksTest() { gReleasedPixelBlocks.clear(); }
+    // Blocks other tests' outputs left kept are the system's own.
+    SubstancePixelBlocksTest()
+    {
+        FreeSubstancePixelBlocks([](void* block) { TOLVA_FREE(kMemSubstance, block); });
+        gReleasedPixelBlocks.clear();
+    }
     ~SubstancePixelBlocksTest() override { FreeSubstancePixelBlocks(ReleasePixelBlock); }
 };
 

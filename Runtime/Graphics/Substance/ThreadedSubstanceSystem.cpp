@@ -763,14 +763,15 @@ void ThreadedSubstanceSystem::IntegrateOutputs()
         ProceduralMaterial* material = Resolve<ProceduralMaterial>(entry->first);
         for (PendingOutput& record : outputs.records)
         {
-            const size_t size = SubstanceOutputByteCount(record.image.width, record.image.height, record.image.mipCount);
-            if (material != nullptr)
-                if (ProceduralTexture* texture = Resolve<ProceduralTexture>(record.texture))
-                    texture->UploadSubstanceTexture(record.image.pixels, size, record.image.width, record.image.height, record.image.mipCount);
-            // The block holds at least the shape's bytes (the upload read them): kept for the next output of the shape.
-            if (KeepSubstancePixelBlock(record.image.pixels, size))
-                record.image.pixels = nullptr;
-            ReleasePixels(record.image);
+            // The block holds the shape's bytes: the texture takes it as its content, or it is kept for
+            // the worker's next output of the shape.
+            SubstancePixelBlock pixels(record.image.pixels, SubstanceOutputByteCount(record.image.width, record.image.height, record.image.mipCount));
+            record.image.pixels = nullptr;
+            ProceduralTexture* texture = material != nullptr ? Resolve<ProceduralTexture>(record.texture) : nullptr;
+            if (texture != nullptr)
+                texture->UploadSubstanceTexture(std::move(pixels), record.image.width, record.image.height, record.image.mipCount);
+            else
+                pixels.GiveBack();
             m_OutstandingOutputs.fetch_sub(1);
         }
         if (material != nullptr)

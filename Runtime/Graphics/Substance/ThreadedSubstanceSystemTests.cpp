@@ -244,16 +244,46 @@ TEST_F(ThreadedSubstanceSystemTest, ARebuildUploadsTheGeneratorsPixelsIntoEachOu
         EXPECT_EQ(Expected(192, uid, 8, 4), PixelsOf(output)) << uid;
         EXPECT_EQ(Expected(192, uid, 8, 4), device.uploaded[output.GetTextureID()]) << uid;
     }
-    // The two uploaded outputs' blocks of 8 x 4 texels are kept for later outputs while the system
-    // is busy; the next rebuild, queued behind the fence, generates into them whole.
-    EXPECT_EQ(2u * 8u * 4u * 4u, GetKeptSubstancePixelBytes());
+    // The outputs of a readable material keep the blocks of 8 x 4 texels they were generated into
+    // as their readable copies; the next rebuild's outputs replace them, and the replaced blocks are
+    // kept for later outputs while the system is busy.
+    EXPECT_EQ(0u, GetKeptSubstancePixelBytes());
     rock.material->SetFloat("Size", 0.25f);
     rock.material->RebuildTexturesImmediately();
     EXPECT_EQ(Expected(64, 33, 8, 4), PixelsOf(rock.Output(0)));
     EXPECT_EQ(Expected(64, 0x1C2, 8, 4), PixelsOf(rock.Output(1)));
+    EXPECT_EQ(2u * 8u * 4u * 4u, GetKeptSubstancePixelBytes());
     system->WaitForPendingWork();
     system->Update(false);
     EXPECT_EQ(0u, GetKeptSubstancePixelBytes()) << "freed by the first step that finds the system idle";
+    EXPECT_TRUE(Errors().empty());
+}
+
+// Outputs of a material that is not readable keep no copy: once uploaded, the blocks they were
+// generated into are kept for the worker's later outputs while the system is busy, and the next
+// rebuild generates into them whole.
+TEST_F(ThreadedSubstanceSystemTest, AnUnreadableMaterialsBlocksServeLaterOutputsOnceUploaded)
+{
+    UploadKeepingDevice device;
+    StoredGeneratedMaterial stored = Rock();
+    stored.flags &= ~kFlagReadable;
+    stored.inputs[0].alteredTexturesUID = {33, 0x1C2};
+    GeneratedMaterial& rock = Make(stored, {33, 0x1C2});
+    for (const int seed : {192, 64})
+    {
+        rock.material->SetFloat("Size", float(seed) / 256.0f);
+        rock.material->RebuildTexturesImmediately();
+        for (size_t index = 0; index < 2; ++index)
+        {
+            const uint32_t uid = index == 0 ? 33 : 0x1C2;
+            EXPECT_EQ(Expected(seed, uid, 8, 4), device.uploaded[rock.Output(index).GetTextureID()]) << uid << " " << seed;
+            EXPECT_EQ(0u, rock.Output(index).GetStorageMemorySize());
+        }
+        EXPECT_EQ(2u * 8u * 4u * 4u, GetKeptSubstancePixelBytes()) << seed;
+    }
+    system->WaitForPendingWork();
+    system->Update(false);
+    EXPECT_EQ(0u, GetKeptSubstancePixelBytes());
     EXPECT_TRUE(Errors().empty());
 }
 
