@@ -35,10 +35,14 @@ void SubstanceSystem::WaitForMaterial(const ProceduralMaterial& material)
     m_Waiting = true;
     while (material.IsProcessing())
     {
-        if (Thread::CurrentThreadIsMainThread())
-            Update(false);
-        if (material.IsProcessing())
+        if (!Thread::CurrentThreadIsMainThread())
+        {
             Thread::Sleep(kWaitStepSeconds);
+            continue;
+        }
+        Update(false);
+        if (material.IsProcessing())
+            WaitForProgress(kWaitStepSeconds);
     }
     m_Waiting = wasWaiting;
 }
@@ -49,12 +53,21 @@ void SubstanceSystem::WaitForPendingWork()
     m_Waiting = true;
     while (IsBusy())
     {
-        if (Thread::CurrentThreadIsMainThread())
-            Update(false);
-        if (IsBusy())
+        if (!Thread::CurrentThreadIsMainThread())
+        {
             Thread::Sleep(kWaitStepSeconds);
+            continue;
+        }
+        Update(false);
+        if (IsBusy())
+            WaitForProgress(kWaitStepSeconds);
     }
     m_Waiting = wasWaiting;
+}
+
+void SubstanceSystem::WaitForProgress(double seconds)
+{
+    Thread::Sleep(seconds);
 }
 
 void SubstanceSystem::AddAnimatedMaterial(const ProceduralMaterial& material)

@@ -41,8 +41,8 @@ public:
     // The material's link is let go: jobs queued before run on it, later ones link the material anew.
     virtual void ReleaseLink(int instanceID) = 0;
 
-    // Until the material has no pending generation: the main-thread step on the main thread,
-    // 1 ms sleeps between checks.
+    // Until the material has no pending generation: the main-thread step on the main thread, at
+    // most 1 ms between checks (WaitForProgress); only 1 ms sleeps on another thread.
     void WaitForMaterial(const ProceduralMaterial& material);
     // The same until nothing is waiting or running.
     void WaitForPendingWork();
@@ -61,6 +61,11 @@ public:
     // notes the count when it is made.
     void     CountLoadingOperation()                        { m_LoadingOperations.fetch_add(1); }
     uint32_t GetLoadingOperationCount() const               { return m_LoadingOperations.load(); }
+
+protected:
+    // Main thread, between the checks of a wait: sleeps the given time; a system that knows when
+    // its worker has something for the main-thread step may end the wait sooner.
+    virtual void WaitForProgress(double seconds);
 
 private:
     std::vector<int> m_AnimatedMaterials;

@@ -22,6 +22,7 @@
 #include "Runtime/Utilities/StringFormat.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <set>
 #include <unistd.h>
@@ -113,6 +114,7 @@ void* ThreadedSubstanceSystem::ThreadMain(void* user)
             break;
         system.ProcessCommands(system.m_Batch, true);
         system.m_WorkerBusy.store(0);
+        system.NoteProgress();
     }
     return nullptr;
 }
@@ -240,6 +242,15 @@ void ThreadedSubstanceSystem::UnlockResults()
     m_ResultsLock.store(0);
 }
 
+void ThreadedSubstanceSystem::NoteProgress()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_ProgressMutex);
+        ++m_ProgressCount;
+    }
+    m_Progress.notify_one();
+}
+
 void ThreadedSubstanceSystem::QueueResult(Command command)
 {
     Queue(m_Results, std::move(command));
@@ -252,6 +263,7 @@ void ThreadedSubstanceSystem::ReportError(int material, const char* text, unsign
     Command command{kCommandReportError, material, nullptr, 0, SubstanceOutputImage(), code, text};
     QueueResult(std::move(command));
     UnlockResults();
+    NoteProgress();
 }
 
 void ThreadedSubstanceSystem::LinkBatch(Commands& commands)
@@ -280,6 +292,7 @@ void ThreadedSubstanceSystem::LinkBatch(Commands& commands)
     for (ProceduralLinkMessage& message : messages)
         QueueResult(Command{kCommandReportLink, message.owner, nullptr, 0, SubstanceOutputImage(), message.warning ? 1u : 0u, std::string(message.text.c_str())});
     UnlockResults();
+    NoteProgress();
 }
 
 void ThreadedSubstanceSystem::ReleaseLinked(Linked& linked)
@@ -357,6 +370,7 @@ void ThreadedSubstanceSystem::GenerateJob(ProceduralMaterialData* job)
         else
             QueueResult(Command{kCommandNoOutput, owner, nullptr, 0, SubstanceOutputImage(), 0, std::string()});
         UnlockResults();
+        NoteProgress();
     }
     else
     {
@@ -487,6 +501,7 @@ bool ThreadedSubstanceSystem::RequestTextureInput(int material, int texture, std
     m_RequestTexture = texture;
     m_RequestPixels = &pixels;
     m_TextureRequest.store(1);
+    NoteProgress();
     m_WakeSemaphore.WaitForSignal();
     if (m_Stopping.load() != 0)
         return false;
@@ -705,6 +720,15 @@ void ThreadedSubstanceSystem::Update(bool stopping)
     IntegrateOutputs();
     if (!IsBusy())
         FreeSubstancePixelBlocks(&OnFree);
+}
+
+void ThreadedSubstanceSystem::WaitForProgress(double seconds)
+{
+    if (!m_Commands.empty() && IsWorkerIdle())
+        return;
+    std::unique_lock<std::mutex> lock(m_ProgressMutex);
+    m_Progress.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return m_ProgressCount != m_SeenProgress; });
+    m_SeenProgress = m_ProgressCount;
 }
 
 void ThreadedSubstanceSystem::ServeTextureInput()

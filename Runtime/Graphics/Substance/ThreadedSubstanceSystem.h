@@ -19,7 +19,9 @@
 #include "Runtime/Threads/Thread.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,12 @@ public:
     int  GetActiveBudgetLevel(int material) const;      // -1 without a handle; worker idle only
     // Of the link the material's outputs wait with, the materials not yet integrated; -1 for none.
     int  GetPendingLinkIntegrations(int material) const;
+
+protected:
+    // Ends at once when queued commands wait for an idle worker (the next step hands them over),
+    // else when the worker queued results, asked for a texture input or went idle since the last
+    // wait, or after the time.
+    void WaitForProgress(double seconds) override;
 
 private:
     enum CommandKind
@@ -132,6 +140,7 @@ private:
     void UnlockResults();
     void QueueResult(Command command);          // under the results lock
     void ReportError(int material, const char* text, unsigned code);
+    void NoteProgress();                        // something for the main-thread step
     bool RequestTextureInput(int material, int texture, std::vector<uint8_t>& pixels, int& width, int& height);
 
     // Main side.
@@ -156,6 +165,9 @@ private:
     std::atomic<int> m_AcceptingJobs{1};
     std::atomic<int> m_Stopping{0};
     std::atomic<int> m_ProcessorUsage{1};
+    std::mutex m_ProgressMutex;
+    std::condition_variable m_Progress;
+    uint64_t m_ProgressCount = 0;               // under the progress mutex
 
     // Worker only.
     std::map<int, Linked> m_Linked;             // by material instance ID
@@ -176,6 +188,7 @@ private:
 
     // Main only.
     std::map<int, MaterialOutputs> m_PendingOutputs;       // by material instance ID
+    uint64_t m_SeenProgress = 0;
 
     Thread m_Thread;
 };

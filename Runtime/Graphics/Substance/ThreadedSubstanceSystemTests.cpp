@@ -846,7 +846,8 @@ TEST_F(ThreadedSubstanceSystemTest, AFailedLinkBreaksTheMaterialWhateverTheCache
     rock.material->RebuildTexturesImmediately();
     EXPECT_TRUE(rock.material->HasFlag(kFlagBroken));
     EXPECT_EQ(0, rock.material->GetPendingGenerations());
-    EXPECT_FALSE(system->IsBusy());
+    // The wait ends with the material's results; the worker then finishes the job's command.
+    EXPECT_TRUE(StepUntil(*system, [&] { return !system->IsBusy(); }));
     EXPECT_EQ(started, SubstanceKitGetStartCount());
     EXPECT_FALSE(rock.Output(0).HasBeenGenerated());
     ASSERT_EQ(1u, Errors().size());
