@@ -2,13 +2,14 @@
 
 // Pixel blocks of uploaded outputs, kept for the worker's next outputs of the same size: a fresh
 // block costs the first touch of each of its pages, a good share of the time the generator takes
-// to fill it. At most kMaxKeptSubstancePixelBytes are kept; the system's first step that finds
-// it idle frees them all. Any thread.
+// to fill it (and more than LZ4 takes to decode a cached output into it). At most
+// kMaxKeptSubstancePixelBytes are kept, the blocks of one rebuild of 16 outputs of 1024 x 1024
+// or 64 of 512 x 512; the system's first step that finds it idle frees them all. Any thread.
 
 #include <cstddef>
 #include <cstdint>
 
-const size_t kMaxKeptSubstancePixelBytes = size_t(32) << 20;
+const size_t kMaxKeptSubstancePixelBytes = size_t(64) << 20;
 
 void* TakeSubstancePixelBlock(size_t size);                 // null when no block of the size is kept
 // Keeps a block of at least size bytes for later takes of that size; false (the caller frees
