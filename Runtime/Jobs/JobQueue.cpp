@@ -384,6 +384,7 @@ JobQueue::JobQueue(unsigned workerCount, int firstProcessor, int flags, const ch
     , m_WakePending(0)
     , m_WakeRequest(0)
     , m_WakeNextOnTake(1)
+    , m_LookersYield(0)
     , m_ShutdownMode(kShutdownNone)
     , m_ProfilerRecords(nullptr)
     , m_NextProfilerRecord(-1)
@@ -515,6 +516,7 @@ void JobQueue::SetThreadPriority(ThreadPriority priority)
 void JobQueue::SetJobsMostlyWait(bool mostlyWait)
 {
     AtomicStoreRelease(&m_WakeNextOnTake, mostlyWait ? 0 : 1);
+    AtomicStoreRelease(&m_LookersYield, mostlyWait ? 1 : 0);
 }
 
 void JobQueue::EndProfilerFrame(int frameIndex)
@@ -1220,6 +1222,10 @@ bool JobQueue::SpinForWork(WorkerProfilerInfo* record, bool& frameOpen)
         AtomicPause();
         if (round % kRoundsPerClockRead != 0)
             continue;
+        // Still counted as looking meanwhile: a job scheduled by the thread that ran instead
+        // waits for this worker rather than for a wake-up.
+        if (AtomicLoadAcquire(&m_LookersYield) != 0)
+            sched_yield();
         if (MonotonicNanoseconds() - start > kIdleSpinNanoseconds)
             break;
     }

@@ -155,6 +155,9 @@ public:
     // that takes a job does not first wake another to look for the next one. Such a job lasts
     // far longer than a wake-up, so the wake-up would only cost each job a call into the system
     // and keep a processor busy looking; a job scheduled while nobody looks still wakes a worker.
+    // A worker looking for work also lets any thread waiting for its processor run between its
+    // looks: the thread that waits for such a job's end is often the one that schedules the next,
+    // and, sharing the processor, would otherwise wait until the worker stopped looking and slept.
     void SetJobsMostlyWait(bool mostlyWait);
     // Tells every worker to close its profiler frame with that index and open a new one.
     void EndProfilerFrame(int frameIndex);
@@ -247,6 +250,7 @@ private:
     int32_t m_WakePending;               // 1 from a wake-up until the woken worker looks
     int32_t m_WakeRequest;               // workers the latest schedules want awake; sent by the next looker
     int32_t m_WakeNextOnTake;            // 1: the last looker wakes another before it runs a job
+    int32_t m_LookersYield;              // 1: a looker gives up its processor between looks
     alignas(64) int32_t m_ShutdownMode;
     WorkerProfilerInfo* m_ProfilerRecords;
     int32_t m_NextProfilerRecord;

@@ -142,3 +142,64 @@ TEST_P(JobQueueWakeTest, WorkersRunUnderBatchSchedulingSoAWakeUpDoesNotPreemptTh
     }
     EXPECT_EQ(SCHED_OTHER, sched_getscheduler(0)) << "the waking thread keeps its policy";
 }
+
+namespace
+{
+void RecordWorker(void* userData)
+{
+    static_cast<std::atomic<ThreadId>*>(userData)->store(Thread::GetCurrentThreadID());
+}
+
+// Keeps the calling thread on the processor it runs on for the guard's life.
+class OnOneProcessor
+{
+public:
+    OnOneProcessor()
+    {
+        m_Saved = sched_getaffinity(0, sizeof(m_Original), &m_Original) == 0;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        m_Pinned = m_Saved && sched_setaffinity(0, sizeof(one), &one) == 0;
+    }
+    ~OnOneProcessor()
+    {
+        if (m_Pinned)
+            sched_setaffinity(0, sizeof(m_Original), &m_Original);
+    }
+    bool IsPinned() const { return m_Pinned; }
+
+private:
+    cpu_set_t m_Original;
+    bool m_Saved = false;
+    bool m_Pinned = false;
+};
+}
+
+// The test thread and both workers share one processor. The test thread waits for each job by
+// yielding, so it wants the processor while the worker that ran the job looks for the next: a
+// worker of a queue whose jobs mostly wait lets it run, and the job it then schedules goes to
+// that worker, still looking. A worker holding the processor until it stopped looking and slept
+// would leave each job to a worker woken for it, the other one.
+TEST(JobQueueLookingWorkerTest, AWaitingThreadOnItsProcessorSchedulesTheNextJobWhileTheWorkerLooks)
+{
+    OnOneProcessor pinned;
+    ASSERT_TRUE(pinned.IsPinned());
+    // The workers take the creating thread's processor.
+    JobQueue queue(2, -1, JobQueue::kJobQueueStoredFlag, "Test Jobs", "Worker Thread");
+    queue.SetJobsMostlyWait(true);
+    const int kRounds = 40;
+    int sameWorker = 0;
+    ThreadId previous = 0;
+    for (int round = 0; round <= kRounds; ++round)
+    {
+        std::atomic<ThreadId> ranOn{0};
+        queue.ScheduleJob(RecordWorker, &ranOn, kNullJobGroupID, JobQueue::kNormalJobPriority);
+        ASSERT_TRUE(WaitUntil([&] { return ranOn.load() != 0; })) << "round " << round;
+        if (round > 0 && ranOn.load() == previous)
+            sameWorker++;
+        previous = ranOn.load();
+    }
+    // A busy machine may keep a worker off the processor past its looking time now and then.
+    EXPECT_GE(sameWorker, kRounds / 2);
+}
