@@ -49,25 +49,30 @@ bool StartManager(benchmark::State& state)
     return false;
 }
 
+// One GET through TolvaWebRequest, waited for; false when it failed.
+bool SendOne(WebRequestManager& manager, const std::string& url)
+{
+    TolvaWebRequest* request = manager.CreateWebRequest();
+    DownloadHandlerBuffer* handler = TOLVA_NEW(DownloadHandlerBuffer, kMemWebRequest)();
+    request->SetUrl(url.c_str());
+    request->SetDownloadHandler(handler);
+    handler->Release();
+    WebRequestAsyncOperation* operation = request->Begin();
+    while (!request->IsDone())
+        std::this_thread::yield();
+    manager.Update();
+    const bool succeeded = request->GetError() == kWebErrorOK && handler->GetDataSize() == kBodySize;
+    operation->Release();
+    request->Destroy();
+    return succeeded;
+}
+
 // The GETs through TolvaWebRequest, each sent once the one before is done; false when one failed.
 bool SendOneAfterAnother(WebRequestManager& manager, const std::string& url)
 {
     bool succeeded = true;
     for (int i = 0; i < kRequests; ++i)
-    {
-        TolvaWebRequest* request = manager.CreateWebRequest();
-        DownloadHandlerBuffer* handler = TOLVA_NEW(DownloadHandlerBuffer, kMemWebRequest)();
-        request->SetUrl(url.c_str());
-        request->SetDownloadHandler(handler);
-        handler->Release();
-        WebRequestAsyncOperation* operation = request->Begin();
-        while (!request->IsDone())
-            std::this_thread::yield();
-        manager.Update();
-        succeeded = succeeded && request->GetError() == kWebErrorOK && handler->GetDataSize() == kBodySize;
-        operation->Release();
-        request->Destroy();
-    }
+        succeeded = SendOne(manager, url) && succeeded;
     return succeeded;
 }
 
@@ -87,15 +92,18 @@ public:
     BareTransfers(const BareTransfers&) = delete;
     BareTransfers& operator=(const BareTransfers&) = delete;
 
+    // One GET; false when it failed.
+    bool Transfer()
+    {
+        m_Data.clear();
+        return curl_easy_perform(m_Curl) == CURLE_OK && m_Data.size() == kBodySize;
+    }
     // The GETs one after another; false when one failed.
     bool Run()
     {
         bool succeeded = true;
         for (int i = 0; i < kRequests; ++i)
-        {
-            m_Data.clear();
-            succeeded = succeeded && curl_easy_perform(m_Curl) == CURLE_OK && m_Data.size() == kBodySize;
-        }
+            succeeded = Transfer() && succeeded;
         return succeeded;
     }
 
@@ -115,6 +123,12 @@ void BM_TolvaWebRequest(benchmark::State& state)
     {
         // The manager's hold on the transfer library covers the bare handle's life.
         BareTransfers transfers(url);
+        // Neither side's first GET is timed: the requests' first starts the job queue's workers
+        // and gives back the easy handle that the others take, the bare side's first sets up its
+        // handle's buffers.
+        const bool warmed = SendOne(manager, url) && transfers.Transfer();
+        if (!warmed)
+            state.SkipWithError("the first GET failed");
         int pass = 0;
         for (auto _ : state)
         {
@@ -167,6 +181,9 @@ void BM_TolvaWebRequestAllAtOnce(benchmark::State& state)
     std::vector<TolvaWebRequest*> requests(kRequests);
     std::vector<WebRequestAsyncOperation*> operations(kRequests);
     std::vector<DownloadHandlerBuffer*> handlers(kRequests);
+    // The first GET, untimed, starts the workers.
+    if (!SendOne(manager, url))
+        state.SkipWithError("the first GET failed");
     for (auto _ : state)
     {
         for (int i = 0; i < kRequests; ++i)
@@ -206,6 +223,9 @@ void BM_CurlEasyBare(benchmark::State& state)
     curl_global_init(CURL_GLOBAL_SSL);
     {
         BareTransfers transfers(url);
+        // As for the requests, the first GET is not timed.
+        if (!transfers.Transfer())
+            state.SkipWithError("the first GET failed");
         for (auto _ : state)
         {
             if (!transfers.Run())
