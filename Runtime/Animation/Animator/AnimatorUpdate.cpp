@@ -776,7 +776,8 @@ void Animator::ProcessAnimations()
     view.m_HumanPose = output.m_HumanPose;
     // The base layer's pose, whose mass centre places a layered body, unless every layer's does.
     view.m_SecondHumanPose = set.m_Input->m_LayersAffectMassCenter ? nullptr : output.m_SecondHumanPose;
-    set.m_Input->m_FootGoals = m_OwnControllerPlayable != nullptr && m_OwnControllerPlayable->GetIKOnFeet();
+    // Only a humanoid's retargeting computes foot goals: no other animator looks its state up.
+    set.m_Input->m_FootGoals = m_IsHumanoid && m_OwnControllerPlayable != nullptr && m_OwnControllerPlayable->GetIKOnFeet();
     AnimationPlayableInput input;
     m_EvaluationInputs.m_TargetIndex = set.m_Input->m_TargetIndex;
     m_EvaluationInputs.m_TargetTime = set.m_Input->m_TargetTime;
