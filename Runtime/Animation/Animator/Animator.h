@@ -35,18 +35,19 @@ namespace kinetra { struct AvatarInput; struct AvatarOutput; struct AvatarWorksp
 // skeleton's transforms.
 struct AvatarDataSet
 {
-    const kinetra::AvatarConstant*  m_Constant = nullptr;
-    kinetra::AvatarConstant         m_GeneratedConstant;            // no skeleton, the root at the identity
-    kinetra::AvatarInput*           m_Input = nullptr;
-    kinetra::AvatarOutput*          m_Output = nullptr;
-    kinetra::AvatarMemory           m_Memory;
-    kinetra::AvatarWorkspace*       m_Workspace = nullptr;
-    AnimatorAvatarBindings*         m_Bindings = nullptr;
+    // Every frame's first: the flags and pointers, then the memory, whose root pose starts it.
     bool                            m_Initialized = false;
     bool                            m_IKFirstPass = false;
     bool                            m_IKPending = false;
     bool                            m_WritePending = false;
+    kinetra::AvatarInput*           m_Input = nullptr;
+    kinetra::AvatarOutput*          m_Output = nullptr;
+    const kinetra::AvatarConstant*  m_Constant = nullptr;
+    kinetra::AvatarWorkspace*       m_Workspace = nullptr;
+    AnimatorAvatarBindings*         m_Bindings = nullptr;
+    kinetra::AvatarMemory           m_Memory;
     std::vector<kinetra::xform>     m_OptimizedPose;                // an optimised hierarchy's skeleton, built by the write job
+    kinetra::AvatarConstant         m_GeneratedConstant;            // no skeleton, the root at the identity
 };
 
 // What the animator keeps of its controller or clips: the scene bindings of their values.
@@ -413,6 +414,8 @@ private:
     void        SeekRecording(float time);
 
     kinetra::HeapRuntimeAllocator m_Allocator;
+    // What every frame's passes read or write comes next, together, in as few cache lines as it
+    // fits; the settings and state only some frames use follow.
     AnimationPlayableContext m_EvaluationInputs;
     bool        m_HasRootMotion = false;
     bool        m_IsHumanoid = false;
@@ -420,14 +423,30 @@ private:
     mutable bool m_SharesTransforms = true;
     mutable uint32_t m_SharingStamp = 0;        // the sharing stamp m_SharesTransforms was found at
     uint32_t    m_RuntimeFlags = 0;
-    AvatarDataSet m_AvatarDataSet;
+    int32_t     m_CullingMode = kCullAlwaysAnimate;
+    int32_t     m_UpdateMode = kUpdateNormal;
+    bool        m_ApplyRootMotion = false;
+    bool        m_LinearVelocityBlending = false;
+    bool        m_HasTransformHierarchy = true;
+    bool        m_AllowConstantClipSamplingOptimization = true;
+    bool        m_FireEvents = true;
+    bool        m_LogWarnings = true;
+    float       m_Speed = 1.0f;
+    float       m_Delta = 0.0f;                 // of the latest first pass
     ControllerDataSet m_ControllerDataSet;
+    AnimatorControllerPlayable* m_OwnControllerPlayable = nullptr;
+    AnimationPlayable* m_RootPlayable = nullptr;
+    JobFence    m_JobFence = kNullJobGroupID;
+    std::unique_ptr<AnimatorRecorder, AnimatorRecorderDeleter> m_Recorder;  // made by the first recording
+    std::vector<AnimationClipSample> m_FiredEvents;
+    std::vector<AnimatorControllerPlayable*> m_ControllerPlayables;
+    std::vector<AnimationClip*> m_Clips;
     Vector3f    m_DeltaPosition = Vector3f::zero;
     Quaternionf m_DeltaRotation = Quaternionf::identity();
     Vector3f    m_Velocity = Vector3f::zero;
     Vector3f    m_AngularVelocity = Vector3f::zero;
-    float       m_Speed = 1.0f;
-    float       m_Delta = 0.0f;                 // of the latest first pass
+    AvatarDataSet m_AvatarDataSet;
+
     Vector3f    m_PivotPosition = Vector3f::zero;
     Vector3f    m_TargetPosition = Vector3f::zero;
     Quaternionf m_TargetRotation = Quaternionf::identity();
@@ -438,27 +457,11 @@ private:
     Vector3f    m_MatchPositionWeight = Vector3f(1.0f, 1.0f, 1.0f);
     float       m_MatchRotationWeight = 0.0f;
     bool        m_CompleteMatch = false;
-
-    bool        m_FireEvents = true;
-    bool        m_LogWarnings = true;
     std::vector<int32_t> m_TrackedRenderers;
     std::vector<int32_t> m_AnimatedRenderers;
     UserList    m_Users;
-    std::vector<AnimationClipSample> m_FiredEvents;
-    std::vector<AnimatorControllerPlayable*> m_ControllerPlayables;
-    std::vector<AnimationClip*> m_Clips;
-    AnimatorControllerPlayable* m_OwnControllerPlayable = nullptr;
-    AnimationPlayable* m_RootPlayable = nullptr;
-    JobFence    m_JobFence = kNullJobGroupID;
     PPtr<Avatar> m_Avatar;
     PPtr<RuntimeAnimatorController> m_Controller;
-    int32_t     m_CullingMode = kCullAlwaysAnimate;
-    int32_t     m_UpdateMode = kUpdateNormal;
-    bool        m_ApplyRootMotion = false;
-    bool        m_LinearVelocityBlending = false;
-    bool        m_HasTransformHierarchy = true;
-    bool        m_AllowConstantClipSamplingOptimization = true;
-    std::unique_ptr<AnimatorRecorder, AnimatorRecorderDeleter> m_Recorder;  // made by the first recording
 };
 
 template<class TransferFunction>
