@@ -429,9 +429,13 @@ void Animator::FetchWrittenTransforms(int ahead) const
             FetchGenericTransformRecords(*bindings);
             if (output->m_Values != nullptr)
                 PrefetchLine(output->m_Values);
+            if (const Tolva::GameObject* gameObject = GetGameObjectPtr())
+                PrefetchLine(const_cast<Tolva::GameObject*>(gameObject)->GetComponentContainerInternal().data());
             break;
         default:
             FetchGenericTransforms(*bindings);
+            if (const Transform* transform = GetOwnTransform())
+                PrefetchLine(transform);
             break;
     }
 }

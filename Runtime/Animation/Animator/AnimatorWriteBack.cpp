@@ -64,11 +64,15 @@ private:
 // while the one at hand is written, so that their misses overlap.
 const uint32_t kTransformsFetchedAhead = 4;
 
+// A write and its notification read a transform's leading fields only: its world-matrix cache and
+// its scene roots' link come last, and only roots use them.
+const size_t kWrittenTransformBytes = sizeof(Transform) - sizeof(Matrix4x4f) - sizeof(SceneRootNode);
+
 void FetchTransform(const BoundTransformRecord* records, uint32_t count, uint32_t index)
 {
     if (index >= count || records[index].m_Transform == nullptr)
         return;
-    PrefetchRange<kPrefetchForWrite>(records[index].m_Transform, sizeof(Transform));
+    PrefetchRange<kPrefetchForWrite>(records[index].m_Transform, kWrittenTransformBytes);
 }
 }
 
