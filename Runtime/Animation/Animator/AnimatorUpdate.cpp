@@ -7,6 +7,7 @@
 #include "Runtime/Animation/Clips/AnimationClip.h"
 #include "Runtime/Animation/Clips/AnimationEventFiring.h"
 #include "Runtime/Animation/Animator/AnimatorBindings.h"
+#include "Runtime/Animation/Animator/AnimatorScratchList.h"
 #include "Runtime/Animation/Animator/AnimatorValueConversions.h"
 #include "Runtime/Animation/Animator/AnimatorWriteBack.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
@@ -33,6 +34,13 @@
 
 namespace
 {
+// The tags of the update's lists kept from frame to frame.
+struct FirstPassEntries;
+struct FirstPassWork;
+struct SecondPassEntries;
+struct SecondPassWrites;
+struct SecondPassAvatars;
+
 const uint32_t kSupportsOnAnimatorMove = 0x40;
 const uint32_t kSupportsOnAnimatorIK = 0x80;
 
@@ -561,7 +569,8 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
 
     if (doFirstPass)
     {
-        std::vector<Animator*> work;
+        AnimatorScratchList<FirstPassWork, Animator*> workList;
+        std::vector<Animator*>& work = workList.Get();
         work.reserve(count);
         bool local = true;
         {
@@ -645,8 +654,10 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
 
     if (doSecondPass)
     {
-        std::vector<Animator*> writes;
-        std::vector<Animator*> avatars;             // the humanoids among them
+        AnimatorScratchList<SecondPassWrites, Animator*> writesList;
+        AnimatorScratchList<SecondPassAvatars, Animator*> avatarsList;
+        std::vector<Animator*>& writes = writesList.Get();
+        std::vector<Animator*>& avatars = avatarsList.Get();     // the humanoids among them
         writes.reserve(count);
         int ikLayers = 0;
         bool local = true;
@@ -727,7 +738,8 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
 
 void Animator::FirstPassCallback(dynamic_array<BindingRecord>& records)
 {
-    std::vector<UpdateEntry> entries;
+    AnimatorScratchList<FirstPassEntries, UpdateEntry> entryList;
+    std::vector<UpdateEntry>& entries = entryList.Get();
     entries.reserve(records.size());
     std::vector<BindingRecord> scripted;
     for (const BindingRecord& record : records)
@@ -753,7 +765,8 @@ void Animator::FirstPassCallback(dynamic_array<BindingRecord>& records)
 
 void Animator::SecondPassCallback(dynamic_array<BindingRecord>& records)
 {
-    std::vector<UpdateEntry> entries;
+    AnimatorScratchList<SecondPassEntries, UpdateEntry> entryList;
+    std::vector<UpdateEntry>& entries = entryList.Get();
     entries.reserve(records.size());
     for (const BindingRecord& record : records)
         if (record.root == nullptr || record.root->GetKind() == AnimationPlayable::kPlayableKind)
