@@ -736,6 +736,17 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
     }
 }
 
+namespace
+{
+// Whether an animator's record has no root or an animation playable for it: its own root is one,
+// found in its fields, which the passes read anyway, without reading the root's.
+bool HasAnimationRoot(const BindingRecord& record)
+{
+    return record.root == nullptr || record.root == static_cast<const Animator*>(record.player)->GetRootPlayable() ||
+           record.root->GetKind() == AnimationPlayable::kPlayableKind;
+}
+} // namespace
+
 void Animator::FirstPassCallback(dynamic_array<BindingRecord>& records)
 {
     AnimatorScratchList<FirstPassEntries, UpdateEntry> entryList;
@@ -746,7 +757,7 @@ void Animator::FirstPassCallback(dynamic_array<BindingRecord>& records)
     {
         Animator* animator = static_cast<Animator*>(record.player);
         // A graph of script playables drives nothing of the animator; it is processed as any player's.
-        if (record.root != nullptr && record.root->GetKind() != AnimationPlayable::kPlayableKind)
+        if (!HasAnimationRoot(record))
         {
             scripted.push_back(record);
             continue;
@@ -769,7 +780,7 @@ void Animator::SecondPassCallback(dynamic_array<BindingRecord>& records)
     std::vector<UpdateEntry>& entries = entryList.Get();
     entries.reserve(records.size());
     for (const BindingRecord& record : records)
-        if (record.root == nullptr || record.root->GetKind() == AnimationPlayable::kPlayableKind)
+        if (HasAnimationRoot(record))
             entries.push_back(UpdateEntry{ record.controller, static_cast<Animator*>(record.player), record.root });
     UpdateAvatars(entries.data(), entries.size(), false, true, false);
 }
