@@ -11,7 +11,9 @@ namespace
 {
 enum Opcode : uint32_t
 {
-    kOpAdd = 0, kOpDp3 = 16, kOpDp4 = 17, kOpIAdd = 30, kOpIShl = 41, kOpMad = 50, kOpMov = 54, kOpMul = 56, kOpRet = 62, kOpSample = 69,
+    kOpAdd = 0, kOpAnd = 1, kOpDiscard = 13, kOpDp3 = 16, kOpDp4 = 17, kOpEq = 24, kOpGe = 29, kOpIAdd = 30, kOpIEq = 32, kOpIGe = 33, kOpILt = 34,
+    kOpINe = 39, kOpIShl = 41, kOpLt = 49, kOpMad = 50, kOpMin = 51, kOpMax = 52, kOpMov = 54, kOpMovc = 55, kOpMul = 56, kOpNe = 57, kOpNot = 59,
+    kOpOr = 60, kOpRet = 62, kOpSample = 69, kOpULt = 79, kOpUGe = 80,
     kOpDclResource = 88, kOpDclConstantBuffer = 89, kOpDclSampler = 90, kOpDclInput = 95, kOpDclInputSgv = 96, kOpDclInputPs = 98, kOpDclOutput = 101,
     kOpDclOutputSiv = 103, kOpDclTemps = 104, kOpDclGlobalFlags = 106, kOpDclThreadGroup = 155, kOpDclStructuredView = 158, kOpDclStructuredResource = 162,
     kOpLdStructured = 167, kOpStoreStructured = 168,
@@ -23,8 +25,10 @@ enum OperandType : uint32_t
 };
 const uint32_t kOneComponent = 1;
 const uint32_t kFourComponents = 2;
-const uint32_t kSelectMask = 0, kSelectSwizzle = 1;
+const uint32_t kSelectMask = 0, kSelectSwizzle = 1, kSelectOne = 2;
 const uint32_t kRefactoringAllowed = 1u << 11;
+const uint32_t kSaturate = 1u << 13;
+const uint32_t kTestNonZero = 1u << 18;
 const uint32_t kInterpolationLinear = 2;
 const uint32_t kSystemValuePosition = 1, kSystemValueVertexId = 6;
 const uint32_t kComponentUint = 1, kComponentSint = 2;
@@ -390,22 +394,58 @@ struct Assembler
             return LoadStructured(args, error);
         if (name == "dcl_input_sgv")
             return VertexId(args, error);
-        struct Arithmetic
+        if (name == "ret" && rest.empty())
+        {
+            Emit(kOpRet, 0, {});
+            returned = true;
+            return true;
+        }
+        if (name == "discard_nz" || name == "discard_z")
+        {
+            // The tested component is selected alone, as one component of a four-component register.
+            Operand operand;
+            const size_t dot = args.empty() ? std::string::npos : args[0].find('.');
+            const int component = dot == std::string::npos || dot + 2 != args[0].size() ? -1 : Component(args[0][dot + 1]);
+            if (program.kind != dxbcasm::kPixel || args.size() != 1 || component < 0 || !ParseOperand(args[0], kSource, operand) ||
+                (operand.tokens[0] & 3) != kFourComponents)
+                return Fail(error, name + " wants a pixel program and one component of a register to test");
+            operand.tokens[0] = (operand.tokens[0] & ~0xFFCu) | kSelectOne << 2 | static_cast<uint32_t>(component) << 4;
+            Emit(kOpDiscard, name == "discard_nz" ? kTestNonZero : 0, operand.tokens);
+            return true;
+        }
+        return Arithmetic(name, args, error);
+    }
+
+    // The instructions of a destination and sources; the float ones may saturate (name_sat).
+    bool Arithmetic(const std::string& fullName, const std::vector<std::string>& args, std::string& error)
+    {
+        struct Form
         {
             const char* name;
             uint32_t opcode;
             size_t sources;
+            bool saturates;
         };
-        static const Arithmetic kArithmetic[] = {
-            {"mov", kOpMov, 1}, {"add", kOpAdd, 2}, {"mul", kOpMul, 2}, {"mad", kOpMad, 3}, {"dp3", kOpDp3, 2}, {"dp4", kOpDp4, 2},
-            {"iadd", kOpIAdd, 2}, {"ishl", kOpIShl, 2}, {"store_structured", kOpStoreStructured, 3},
+        static const Form kForms[] = {
+            {"mov", kOpMov, 1, true}, {"add", kOpAdd, 2, true}, {"mul", kOpMul, 2, true}, {"mad", kOpMad, 3, true},
+            {"dp3", kOpDp3, 2, true}, {"dp4", kOpDp4, 2, true}, {"min", kOpMin, 2, true}, {"max", kOpMax, 2, true},
+            {"movc", kOpMovc, 3, true}, {"lt", kOpLt, 2, false}, {"ge", kOpGe, 2, false}, {"eq", kOpEq, 2, false},
+            {"ne", kOpNe, 2, false}, {"ilt", kOpILt, 2, false}, {"ige", kOpIGe, 2, false}, {"ieq", kOpIEq, 2, false},
+            {"ine", kOpINe, 2, false}, {"ult", kOpULt, 2, false}, {"uge", kOpUGe, 2, false}, {"and", kOpAnd, 2, false},
+            {"or", kOpOr, 2, false}, {"not", kOpNot, 1, false}, {"iadd", kOpIAdd, 2, false}, {"ishl", kOpIShl, 2, false},
+            {"store_structured", kOpStoreStructured, 3, false},
         };
-        for (const Arithmetic& a : kArithmetic)
+        static const std::string kSat = "_sat";
+        const bool saturate = fullName.size() > kSat.size() && fullName.compare(fullName.size() - kSat.size(), kSat.size(), kSat) == 0;
+        const std::string name = saturate ? fullName.substr(0, fullName.size() - kSat.size()) : fullName;
+        for (const Form& a : kForms)
         {
             if (name != a.name)
                 continue;
+            if (saturate && !a.saturates)
+                return Fail(error, name + " does not saturate");
             if (args.size() != a.sources + 1)
-                return Fail(error, name + " wants " + std::to_string(a.sources + 1) + " operands");
+                return Fail(error, fullName + " wants " + std::to_string(a.sources + 1) + " operands");
             std::vector<uint32_t> operands;
             for (size_t i = 0; i < args.size(); ++i)
             {
@@ -418,16 +458,10 @@ struct Assembler
                     return Fail(error, name + (view ? " cannot write '" : " wants u<n> to write, not '") + args[i] + "'");
                 operands.insert(operands.end(), operand.tokens.begin(), operand.tokens.end());
             }
-            Emit(a.opcode, 0, operands);
+            Emit(a.opcode, saturate ? kSaturate : 0, operands);
             return true;
         }
-        if (name == "ret" && rest.empty())
-        {
-            Emit(kOpRet, 0, {});
-            returned = true;
-            return true;
-        }
-        return Fail(error, "unknown instruction '" + name + "'");
+        return Fail(error, "unknown instruction '" + fullName + "'");
     }
 
     // sample dest, address, t<n>.<swizzle>, s<n>

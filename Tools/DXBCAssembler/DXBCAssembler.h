@@ -6,9 +6,11 @@
 // dcl_temps <n>, dcl_input v<n>.<mask> : SEMANTIC<i>, dcl_input_ps linear v<n>.<mask> : SEMANTIC<i>,
 // dcl_output o<n>.<mask> (: SEMANTIC<i> in a vertex program; SV_Target<n> in a pixel one),
 // dcl_output_siv o<n>.<mask>, position, dcl_resource_texture2d (float,float,float,float) t<n>,
-// dcl_sampler s<n>, mode_default, then mov, add, mul, mad, dp3, dp4, iadd, ishl and ret over r<n>,
-// v<n>, o<n>, cb<n>[<i>], l(a, b, c, d) and l(<whole number>) with masks and swizzles, and
-// sample <dest>, <address>, t<n>.<swizzle>, s<n>. A compute program (cs_5_0, no signatures) also
+// dcl_sampler s<n>, mode_default, then mov, add, mul, mad, dp3, dp4, min, max, movc (each may end
+// in _sat), the comparisons lt, ge, eq, ne, ilt, ige, ieq, ine, ult and uge, and, or, not, iadd,
+// ishl and ret over r<n>, v<n>, o<n>, cb<n>[<i>], l(a, b, c, d) and l(<whole number>) with masks
+// and swizzles, sample <dest>, <address>, t<n>.<swizzle>, s<n>, and in a pixel program
+// discard_nz and discard_z of one component (r0.x). A compute program (cs_5_0, no signatures) also
 // knows dcl_thread_group <x>, <y>, <z>, dcl_uav_structured u<n>, <stride>,
 // dcl_resource_structured t<n>, <stride>, dcl_input
 // vThreadID.<mask>, vThreadID as a source and store_structured u<n>.<mask>, <element>, <byte
