@@ -158,16 +158,16 @@ bool ParseOperand(const std::string& text, Role role, Operand& operand)
     if (text.compare(0, 2, "l(") == 0 && !destination && text.back() == ')')
     {
         const std::vector<std::string> values = Arguments(text.substr(2, text.size() - 3));
-        // One whole number is one integer component.
+        // One value is one component: a whole number's integer, or a float's bits.
         uint32_t whole;
         if (values.size() == 1 && Number(values[0], whole))
         {
             operand.tokens = {kOneComponent | kImmediate << 12, whole};
             return true;
         }
-        if (values.size() != 4)
+        if (values.size() != 4 && values.size() != 1)
             return false;
-        operand.tokens.push_back(OperandToken(kImmediate, 0, 0, 0));
+        operand.tokens.push_back(values.size() == 1 ? kOneComponent | kImmediate << 12 : OperandToken(kImmediate, 0, 0, 0));
         for (const std::string& value : values)
         {
             char* end = nullptr;

@@ -8,8 +8,8 @@
 // dcl_output_siv o<n>.<mask>, position, dcl_resource_texture2d (float,float,float,float) t<n>,
 // dcl_sampler s<n>, mode_default, then mov, add, mul, mad, dp3, dp4, min, max, movc (each may end
 // in _sat), the comparisons lt, ge, eq, ne, ilt, ige, ieq, ine, ult and uge, and, or, not, iadd,
-// ishl and ret over r<n>, v<n>, o<n>, cb<n>[<i>], l(a, b, c, d) and l(<whole number>) with masks
-// and swizzles, sample <dest>, <address>, t<n>.<swizzle>, s<n>, and in a pixel program
+// ishl and ret over r<n>, v<n>, o<n>, cb<n>[<i>], l(a, b, c, d), l(<whole number>) (an integer) and
+// l(<float>) with masks and swizzles, sample <dest>, <address>, t<n>.<swizzle>, s<n>, and in a pixel program
 // discard_nz and discard_z of one component (r0.x). A compute program (cs_5_0, no signatures) also
 // knows dcl_thread_group <x>, <y>, <z>, dcl_uav_structured u<n>, <stride>,
 // dcl_resource_structured t<n>, <stride>, dcl_input

@@ -109,6 +109,9 @@ TEST(DXBCAssemblerInstructionTest, SelectionNotDiscardsAndSaturationHaveTheirTok
         {"discard_nz r0.x", {0x0304000D, 0x0010000A, 0}},
         // the zero test leaves bit 18 clear; r1's w alone (component 3) = 0x0010003A.
         {"discard_z r1.w", {0x0300000D, 0x0010003A, 1}},
+        // a float alone is one component (0x00004001) of its bits: 0.5 = 0x3F000000; lt r0.y
+        // (mask 0x2) = 0x00100022; cb0[2].xxxx = 0x00208006.
+        {"lt r0.y, l(0.5), cb0[2].x", {0x08000031, 0x00100022, 0, 0x00004001, 0x3F000000, 0x00208006, 0, 2}},
         // mul (56) saturated (bit 13), 7 words: o0.xyzw (type 2) = 0x001020F2, r0.xyzw = 0x00100E46.
         {"mul_sat o0.xyzw, r0.xyzw, v1.xyzw", {0x07002038, 0x001020F2, 0, 0x00100E46, 0, 0x00101E46, 1}},
     };
