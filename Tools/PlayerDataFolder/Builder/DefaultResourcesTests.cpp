@@ -101,7 +101,8 @@ const Expected kExpected[] = {
 };
 
 // The built-in shaders that also carry Direct3D 11-family programs, one a program.
-const char* const kWithDirect3D11[] = {"Internal-BlitCopy.shader", "Internal-GUITexture.shader", "Sprites-Default.shader",
+const char* const kWithDirect3D11[] = {"Internal-BlitCopy.shader", "Internal-ErrorShader.shader", "Internal-GUITexture.shader",
+                                       "Internal-GUITextureClip.shader", "Internal-GUITextureClipText.shader", "Sprites-Default.shader",
                                        "UI-Default.shader"};
 
 bool SkipDirect3D11(const char* platform)

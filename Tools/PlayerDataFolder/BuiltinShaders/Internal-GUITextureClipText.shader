@@ -2,7 +2,11 @@
 // colour the vertex colour times _Color, cut off outside the GUI clip rectangle as the GUI's
 // textures are.
 // Each pass's GLSL holds both stages, in VERTEX and FRAGMENT blocks; its fragment program
-// carries the same text.
+// carries the same text. The Direct3D 11-family programs are model 4.0 assembly: the vertex
+// program's constant buffer holds the three matrices column by column, then the texture's scale
+// and offset; it passes the clip texture's coordinates on as a second texture coordinate. The
+// pixel program's constant buffer holds the colour. They come first in each program: a Direct3D
+// 12 device keeps every sub-program and takes the first, while the GL devices skip them.
 Shader "Hidden/Internal-GUITextureClipText" {
     Properties { _MainTex ("Font Texture", 2D) = "white" {} _Color ("Text Color", Color) = (1,1,1,1) }
     SubShader {
@@ -10,6 +14,37 @@ Shader "Hidden/Internal-GUITextureClipText" {
         Pass {
             ZTest Always ZWrite Off Cull Off Blend SrcAlpha OneMinusSrcAlpha
             Program "vp" {
+                SubProgram "d3d11 " { Bind "vertex" Vertex Bind "color" Color Bind "texcoord" TexCoord0
+                    ConstBuffer "$Globals" 208 Matrix 0 [glstate_matrix_mvp] Matrix 64 [glstate_matrix_modelview0]
+                    Matrix 128 [_GUIClipTextureMatrix] Vector 192 [_MainTex_ST] BindCB "$Globals" 0
+"vs_4_0
+dcl_globalFlags refactoringAllowed
+dcl_constantbuffer cb0[13], immediateIndexed
+dcl_input v0.xyzw : POSITION0
+dcl_input v1.xyzw : COLOR0
+dcl_input v2.xy : TEXCOORD0
+dcl_output_siv o0.xyzw, position
+dcl_output o1.xyzw : COLOR0
+dcl_output o2.xy : TEXCOORD0
+dcl_output o3.xy : TEXCOORD1
+dcl_temps 2
+mul r0.xyzw, v0.yyyy, cb0[1].xyzw
+mad r0.xyzw, cb0[0].xyzw, v0.xxxx, r0.xyzw
+mad r0.xyzw, cb0[2].xyzw, v0.zzzz, r0.xyzw
+mad o0.xyzw, cb0[3].xyzw, v0.wwww, r0.xyzw
+mov o1.xyzw, v1.xyzw
+mad o2.xy, v2.xyxx, cb0[12].xyxx, cb0[12].zwzz
+// The position in the GUI's space, then in the clip texture's.
+mul r0.xyzw, v0.yyyy, cb0[5].xyzw
+mad r0.xyzw, cb0[4].xyzw, v0.xxxx, r0.xyzw
+mad r0.xyzw, cb0[6].xyzw, v0.zzzz, r0.xyzw
+mad r0.xyzw, cb0[7].xyzw, v0.wwww, r0.xyzw
+mul r1.xy, r0.yyyy, cb0[9].xyxx
+mad r1.xy, cb0[8].xyxx, r0.xxxx, r1.xyxx
+mad r1.xy, cb0[10].xyxx, r0.zzzz, r1.xyxx
+mad o3.xy, cb0[11].xyxx, r0.wwww, r1.xyxx
+ret
+" }
                 SubProgram "glcore " { Bind "vertex" Vertex Bind "color" Color Bind "texcoord" TexCoord0
 "#version 150
 #ifdef VERTEX
@@ -84,6 +119,28 @@ void main()
 " }
             }
             Program "fp" {
+                SubProgram "d3d11 " { SetTexture 0 [_MainTex] 2D 0 SetTexture 1 [_GUIClipTexture] 2D 1
+                    ConstBuffer "$Globals" 16 Vector 0 [_Color] BindCB "$Globals" 0
+"ps_4_0
+dcl_globalFlags refactoringAllowed
+dcl_constantbuffer cb0[1], immediateIndexed
+dcl_sampler s0, mode_default
+dcl_sampler s1, mode_default
+dcl_resource_texture2d (float,float,float,float) t0
+dcl_resource_texture2d (float,float,float,float) t1
+dcl_input_ps linear v1.xyzw : COLOR0
+dcl_input_ps linear v2.xy : TEXCOORD0
+dcl_input_ps linear v3.xy : TEXCOORD1
+dcl_output o0.xyzw
+dcl_temps 2
+sample r0.xyzw, v2.xyxx, t0.xyzw, s0
+mul r0.w, r0.w, v1.w
+mul o0.xyz, v1.xyzx, cb0[0].xyzx
+mul r0.w, r0.w, cb0[0].w
+sample r1.xyzw, v3.xyxx, t1.xyzw, s1
+mul o0.w, r0.w, r1.w
+ret
+" }
                 SubProgram "glcore " { SetTexture 0 [_MainTex] 2D 0 SetTexture 1 [_GUIClipTexture] 2D 1
 "#version 150
 #ifdef VERTEX
