@@ -101,7 +101,7 @@ const Expected kExpected[] = {
 };
 
 // The built-in shaders that also carry Direct3D 11-family programs, one a program.
-const char* const kWithDirect3D11[] = {"Internal-BlitCopy.shader", "Internal-ErrorShader.shader", "Internal-GUITexture.shader",
+const char* const kWithDirect3D11[] = {"Font.shader", "Internal-BlitCopy.shader", "Internal-ErrorShader.shader", "Internal-GUITexture.shader",
                                        "Internal-GUITextureClip.shader", "Internal-GUITextureClipText.shader", "Sprites-Default.shader",
                                        "UI-Default.shader"};
 
