@@ -1,7 +1,10 @@
 // Clears the parts of the render target a quad covers: pass i writes the colour when bit 0 of i
 // is set, the depth of the quad for bit 1 and the stencil reference for bit 2.
 // Each pass's GLSL holds both stages, in VERTEX and FRAGMENT blocks; its fragment program
-// carries the same text.
+// carries the same text. The Direct3D 11-family programs are model 4.0 assembly: the vertex
+// program's constant buffer holds the matrix column by column. They come first in each program:
+// a Direct3D 12 device keeps every sub-program and takes the first, while the GL devices skip
+// them.
 Shader "Hidden/Internal-Clear" {
     SubShader {
         Tags { "RenderType" = "Opaque" }
@@ -9,6 +12,23 @@ Shader "Hidden/Internal-Clear" {
             Name "NOTHING"
             ZTest Always Cull Off ZWrite Off ColorMask 0
             Program "vp" {
+                SubProgram "d3d11 " { Bind "vertex" Vertex Bind "color" Color
+                    ConstBuffer "$Globals" 64 Matrix 0 [glstate_matrix_mvp] BindCB "$Globals" 0
+"vs_4_0
+dcl_globalFlags refactoringAllowed
+dcl_constantbuffer cb0[4], immediateIndexed
+dcl_input v0.xyzw : POSITION0
+dcl_input v1.xyzw : COLOR0
+dcl_output_siv o0.xyzw, position
+dcl_output o1.xyzw : COLOR0
+dcl_temps 1
+mul r0.xyzw, v0.yyyy, cb0[1].xyzw
+mad r0.xyzw, cb0[0].xyzw, v0.xxxx, r0.xyzw
+mad r0.xyzw, cb0[2].xyzw, v0.zzzz, r0.xyzw
+mad o0.xyzw, cb0[3].xyzw, v0.wwww, r0.xyzw
+mov o1.xyzw, v1.xyzw
+ret
+" }
                 SubProgram "glcore " { Bind "vertex" Vertex Bind "color" Color
 "#version 150
 #ifdef VERTEX
@@ -55,6 +75,14 @@ void main()
 " }
             }
             Program "fp" {
+                SubProgram "d3d11 " {
+"ps_4_0
+dcl_globalFlags refactoringAllowed
+dcl_input_ps linear v1.xyzw : COLOR0
+dcl_output o0.xyzw
+mov o0.xyzw, v1.xyzw
+ret
+" }
                 SubProgram "glcore " {
 "#version 150
 #ifdef VERTEX
@@ -105,6 +133,23 @@ void main()
             Name "COLOR"
             ZTest Always Cull Off ZWrite Off ColorMask RGBA
             Program "vp" {
+                SubProgram "d3d11 " { Bind "vertex" Vertex Bind "color" Color
+                    ConstBuffer "$Globals" 64 Matrix 0 [glstate_matrix_mvp] BindCB "$Globals" 0
+"vs_4_0
+dcl_globalFlags refactoringAllowed
+dcl_constantbuffer cb0[4], immediateIndexed
+dcl_input v0.xyzw : POSITION0
+dcl_input v1.xyzw : COLOR0
+dcl_output_siv o0.xyzw, position
+dcl_output o1.xyzw : COLOR0
+dcl_temps 1
+mul r0.xyzw, v0.yyyy, cb0[1].xyzw
+mad r0.xyzw, cb0[0].xyzw, v0.xxxx, r0.xyzw
+mad r0.xyzw, cb0[2].xyzw, v0.zzzz, r0.xyzw
+mad o0.xyzw, cb0[3].xyzw, v0.wwww, r0.xyzw
+mov o1.xyzw, v1.xyzw
+ret
+" }
                 SubProgram "glcore " { Bind "vertex" Vertex Bind "color" Color
 "#version 150
 #ifdef VERTEX
@@ -151,6 +196,14 @@ void main()
 " }
             }
             Program "fp" {
+                SubProgram "d3d11 " {
+"ps_4_0
+dcl_globalFlags refactoringAllowed
+dcl_input_ps linear v1.xyzw : COLOR0
+dcl_output o0.xyzw
+mov o0.xyzw, v1.xyzw
+ret
+" }
                 SubProgram "glcore " {
 "#version 150
 #ifdef VERTEX
@@ -201,6 +254,23 @@ void main()
             Name "DEPTH"
             ZTest Always Cull Off ZWrite On ColorMask 0
             Program "vp" {
+                SubProgram "d3d11 " { Bind "vertex" Vertex Bind "color" Color
+                    ConstBuffer "$Globals" 64 Matrix 0 [glstate_matrix_mvp] BindCB "$Globals" 0
+"vs_4_0
+dcl_globalFlags refactoringAllowed
+dcl_constantbuffer cb0[4], immediateIndexed
+dcl_input v0.xyzw : POSITION0
+dcl_input v1.xyzw : COLOR0
+dcl_output_siv o0.xyzw, position
+dcl_output o1.xyzw : COLOR0
+dcl_temps 1
+mul r0.xyzw, v0.yyyy, cb0[1].xyzw
+mad r0.xyzw, cb0[0].xyzw, v0.xxxx, r0.xyzw
+mad r0.xyzw, cb0[2].xyzw, v0.zzzz, r0.xyzw
+mad o0.xyzw, cb0[3].xyzw, v0.wwww, r0.xyzw
+mov o1.xyzw, v1.xyzw
+ret
+" }
                 SubProgram "glcore " { Bind "vertex" Vertex Bind "color" Color
 "#version 150
 #ifdef VERTEX
@@ -247,6 +317,14 @@ void main()
 " }
             }
             Program "fp" {
+                SubProgram "d3d11 " {
+"ps_4_0
+dcl_globalFlags refactoringAllowed
+dcl_input_ps linear v1.xyzw : COLOR0
+dcl_output o0.xyzw
+mov o0.xyzw, v1.xyzw
+ret
+" }
                 SubProgram "glcore " {
 "#version 150
 #ifdef VERTEX
@@ -297,6 +375,23 @@ void main()
             Name "COLOR_DEPTH"
             ZTest Always Cull Off ZWrite On ColorMask RGBA
             Program "vp" {
+                SubProgram "d3d11 " { Bind "vertex" Vertex Bind "color" Color
+                    ConstBuffer "$Globals" 64 Matrix 0 [glstate_matrix_mvp] BindCB "$Globals" 0
+"vs_4_0
+dcl_globalFlags refactoringAllowed
+dcl_constantbuffer cb0[4], immediateIndexed
+dcl_input v0.xyzw : POSITION0
+dcl_input v1.xyzw : COLOR0
+dcl_output_siv o0.xyzw, position
+dcl_output o1.xyzw : COLOR0
+dcl_temps 1
+mul r0.xyzw, v0.yyyy, cb0[1].xyzw
+mad r0.xyzw, cb0[0].xyzw, v0.xxxx, r0.xyzw
+mad r0.xyzw, cb0[2].xyzw, v0.zzzz, r0.xyzw
+mad o0.xyzw, cb0[3].xyzw, v0.wwww, r0.xyzw
+mov o1.xyzw, v1.xyzw
+ret
+" }
                 SubProgram "glcore " { Bind "vertex" Vertex Bind "color" Color
 "#version 150
 #ifdef VERTEX
@@ -343,6 +438,14 @@ void main()
 " }
             }
             Program "fp" {
+                SubProgram "d3d11 " {
+"ps_4_0
+dcl_globalFlags refactoringAllowed
+dcl_input_ps linear v1.xyzw : COLOR0
+dcl_output o0.xyzw
+mov o0.xyzw, v1.xyzw
+ret
+" }
                 SubProgram "glcore " {
 "#version 150
 #ifdef VERTEX
@@ -394,6 +497,23 @@ void main()
             ZTest Always Cull Off ZWrite Off ColorMask 0
             Stencil { Ref [_Stencil] Comp Always Pass Replace }
             Program "vp" {
+                SubProgram "d3d11 " { Bind "vertex" Vertex Bind "color" Color
+                    ConstBuffer "$Globals" 64 Matrix 0 [glstate_matrix_mvp] BindCB "$Globals" 0
+"vs_4_0
+dcl_globalFlags refactoringAllowed
+dcl_constantbuffer cb0[4], immediateIndexed
+dcl_input v0.xyzw : POSITION0
+dcl_input v1.xyzw : COLOR0
+dcl_output_siv o0.xyzw, position
+dcl_output o1.xyzw : COLOR0
+dcl_temps 1
+mul r0.xyzw, v0.yyyy, cb0[1].xyzw
+mad r0.xyzw, cb0[0].xyzw, v0.xxxx, r0.xyzw
+mad r0.xyzw, cb0[2].xyzw, v0.zzzz, r0.xyzw
+mad o0.xyzw, cb0[3].xyzw, v0.wwww, r0.xyzw
+mov o1.xyzw, v1.xyzw
+ret
+" }
                 SubProgram "glcore " { Bind "vertex" Vertex Bind "color" Color
 "#version 150
 #ifdef VERTEX
@@ -440,6 +560,14 @@ void main()
 " }
             }
             Program "fp" {
+                SubProgram "d3d11 " {
+"ps_4_0
+dcl_globalFlags refactoringAllowed
+dcl_input_ps linear v1.xyzw : COLOR0
+dcl_output o0.xyzw
+mov o0.xyzw, v1.xyzw
+ret
+" }
                 SubProgram "glcore " {
 "#version 150
 #ifdef VERTEX
@@ -491,6 +619,23 @@ void main()
             ZTest Always Cull Off ZWrite Off ColorMask RGBA
             Stencil { Ref [_Stencil] Comp Always Pass Replace }
             Program "vp" {
+                SubProgram "d3d11 " { Bind "vertex" Vertex Bind "color" Color
+                    ConstBuffer "$Globals" 64 Matrix 0 [glstate_matrix_mvp] BindCB "$Globals" 0
+"vs_4_0
+dcl_globalFlags refactoringAllowed
+dcl_constantbuffer cb0[4], immediateIndexed
+dcl_input v0.xyzw : POSITION0
+dcl_input v1.xyzw : COLOR0
+dcl_output_siv o0.xyzw, position
+dcl_output o1.xyzw : COLOR0
+dcl_temps 1
+mul r0.xyzw, v0.yyyy, cb0[1].xyzw
+mad r0.xyzw, cb0[0].xyzw, v0.xxxx, r0.xyzw
+mad r0.xyzw, cb0[2].xyzw, v0.zzzz, r0.xyzw
+mad o0.xyzw, cb0[3].xyzw, v0.wwww, r0.xyzw
+mov o1.xyzw, v1.xyzw
+ret
+" }
                 SubProgram "glcore " { Bind "vertex" Vertex Bind "color" Color
 "#version 150
 #ifdef VERTEX
@@ -537,6 +682,14 @@ void main()
 " }
             }
             Program "fp" {
+                SubProgram "d3d11 " {
+"ps_4_0
+dcl_globalFlags refactoringAllowed
+dcl_input_ps linear v1.xyzw : COLOR0
+dcl_output o0.xyzw
+mov o0.xyzw, v1.xyzw
+ret
+" }
                 SubProgram "glcore " {
 "#version 150
 #ifdef VERTEX
@@ -588,6 +741,23 @@ void main()
             ZTest Always Cull Off ZWrite On ColorMask 0
             Stencil { Ref [_Stencil] Comp Always Pass Replace }
             Program "vp" {
+                SubProgram "d3d11 " { Bind "vertex" Vertex Bind "color" Color
+                    ConstBuffer "$Globals" 64 Matrix 0 [glstate_matrix_mvp] BindCB "$Globals" 0
+"vs_4_0
+dcl_globalFlags refactoringAllowed
+dcl_constantbuffer cb0[4], immediateIndexed
+dcl_input v0.xyzw : POSITION0
+dcl_input v1.xyzw : COLOR0
+dcl_output_siv o0.xyzw, position
+dcl_output o1.xyzw : COLOR0
+dcl_temps 1
+mul r0.xyzw, v0.yyyy, cb0[1].xyzw
+mad r0.xyzw, cb0[0].xyzw, v0.xxxx, r0.xyzw
+mad r0.xyzw, cb0[2].xyzw, v0.zzzz, r0.xyzw
+mad o0.xyzw, cb0[3].xyzw, v0.wwww, r0.xyzw
+mov o1.xyzw, v1.xyzw
+ret
+" }
                 SubProgram "glcore " { Bind "vertex" Vertex Bind "color" Color
 "#version 150
 #ifdef VERTEX
@@ -634,6 +804,14 @@ void main()
 " }
             }
             Program "fp" {
+                SubProgram "d3d11 " {
+"ps_4_0
+dcl_globalFlags refactoringAllowed
+dcl_input_ps linear v1.xyzw : COLOR0
+dcl_output o0.xyzw
+mov o0.xyzw, v1.xyzw
+ret
+" }
                 SubProgram "glcore " {
 "#version 150
 #ifdef VERTEX
@@ -685,6 +863,23 @@ void main()
             ZTest Always Cull Off ZWrite On ColorMask RGBA
             Stencil { Ref [_Stencil] Comp Always Pass Replace }
             Program "vp" {
+                SubProgram "d3d11 " { Bind "vertex" Vertex Bind "color" Color
+                    ConstBuffer "$Globals" 64 Matrix 0 [glstate_matrix_mvp] BindCB "$Globals" 0
+"vs_4_0
+dcl_globalFlags refactoringAllowed
+dcl_constantbuffer cb0[4], immediateIndexed
+dcl_input v0.xyzw : POSITION0
+dcl_input v1.xyzw : COLOR0
+dcl_output_siv o0.xyzw, position
+dcl_output o1.xyzw : COLOR0
+dcl_temps 1
+mul r0.xyzw, v0.yyyy, cb0[1].xyzw
+mad r0.xyzw, cb0[0].xyzw, v0.xxxx, r0.xyzw
+mad r0.xyzw, cb0[2].xyzw, v0.zzzz, r0.xyzw
+mad o0.xyzw, cb0[3].xyzw, v0.wwww, r0.xyzw
+mov o1.xyzw, v1.xyzw
+ret
+" }
                 SubProgram "glcore " { Bind "vertex" Vertex Bind "color" Color
 "#version 150
 #ifdef VERTEX
@@ -731,6 +926,14 @@ void main()
 " }
             }
             Program "fp" {
+                SubProgram "d3d11 " {
+"ps_4_0
+dcl_globalFlags refactoringAllowed
+dcl_input_ps linear v1.xyzw : COLOR0
+dcl_output o0.xyzw
+mov o0.xyzw, v1.xyzw
+ret
+" }
                 SubProgram "glcore " {
 "#version 150
 #ifdef VERTEX

@@ -1,7 +1,10 @@
 // A sky of six square images, one per side of a box around the camera: pass i draws face i
 // (+Z front, -Z back, +X left, -X right, +Y up, -Y down) with its image, tinted.
 // Each pass's GLSL holds both stages, in VERTEX and FRAGMENT blocks; its fragment program
-// carries the same text.
+// carries the same text. The Direct3D 11-family programs are model 4.0 assembly: the vertex
+// program's constant buffer holds the matrix column by column, the pixel program's the tint.
+// They come first in each program: a Direct3D 12 device keeps every sub-program and takes the
+// first, while the GL devices skip them.
 Shader "Skybox/6 Sided" {
     Properties {
         _Tint ("Tint Color", Color) = (1, 1, 1, 1)
@@ -18,6 +21,23 @@ Shader "Skybox/6 Sided" {
             Name "FRONT"
             ZWrite Off Cull Off
             Program "vp" {
+                SubProgram "d3d11 " { Bind "vertex" Vertex Bind "texcoord" TexCoord0
+                    ConstBuffer "$Globals" 64 Matrix 0 [glstate_matrix_mvp] BindCB "$Globals" 0
+"vs_4_0
+dcl_globalFlags refactoringAllowed
+dcl_constantbuffer cb0[4], immediateIndexed
+dcl_input v0.xyzw : POSITION0
+dcl_input v1.xy : TEXCOORD0
+dcl_output_siv o0.xyzw, position
+dcl_output o1.xy : TEXCOORD0
+dcl_temps 1
+mul r0.xyzw, v0.yyyy, cb0[1].xyzw
+mad r0.xyzw, cb0[0].xyzw, v0.xxxx, r0.xyzw
+mad r0.xyzw, cb0[2].xyzw, v0.zzzz, r0.xyzw
+mad o0.xyzw, cb0[3].xyzw, v0.wwww, r0.xyzw
+mov o1.xy, v1.xyxx
+ret
+" }
                 SubProgram "glcore " { Bind "vertex" Vertex Bind "texcoord" TexCoord0
 "#version 150
 #ifdef VERTEX
@@ -68,6 +88,20 @@ void main()
 " }
             }
             Program "fp" {
+                SubProgram "d3d11 " { SetTexture 0 [_FrontTex] 2D 0
+                    ConstBuffer "$Globals" 16 Vector 0 [_Tint] BindCB "$Globals" 0
+"ps_4_0
+dcl_globalFlags refactoringAllowed
+dcl_constantbuffer cb0[1], immediateIndexed
+dcl_sampler s0, mode_default
+dcl_resource_texture2d (float,float,float,float) t0
+dcl_input_ps linear v1.xy : TEXCOORD0
+dcl_output o0.xyzw
+dcl_temps 1
+sample r0.xyzw, v1.xyxx, t0.xyzw, s0
+mul o0.xyzw, r0.xyzw, cb0[0].xyzw
+ret
+" }
                 SubProgram "glcore " {
 "#version 150
 #ifdef VERTEX
@@ -122,6 +156,23 @@ void main()
             Name "BACK"
             ZWrite Off Cull Off
             Program "vp" {
+                SubProgram "d3d11 " { Bind "vertex" Vertex Bind "texcoord" TexCoord0
+                    ConstBuffer "$Globals" 64 Matrix 0 [glstate_matrix_mvp] BindCB "$Globals" 0
+"vs_4_0
+dcl_globalFlags refactoringAllowed
+dcl_constantbuffer cb0[4], immediateIndexed
+dcl_input v0.xyzw : POSITION0
+dcl_input v1.xy : TEXCOORD0
+dcl_output_siv o0.xyzw, position
+dcl_output o1.xy : TEXCOORD0
+dcl_temps 1
+mul r0.xyzw, v0.yyyy, cb0[1].xyzw
+mad r0.xyzw, cb0[0].xyzw, v0.xxxx, r0.xyzw
+mad r0.xyzw, cb0[2].xyzw, v0.zzzz, r0.xyzw
+mad o0.xyzw, cb0[3].xyzw, v0.wwww, r0.xyzw
+mov o1.xy, v1.xyxx
+ret
+" }
                 SubProgram "glcore " { Bind "vertex" Vertex Bind "texcoord" TexCoord0
 "#version 150
 #ifdef VERTEX
@@ -172,6 +223,20 @@ void main()
 " }
             }
             Program "fp" {
+                SubProgram "d3d11 " { SetTexture 0 [_BackTex] 2D 0
+                    ConstBuffer "$Globals" 16 Vector 0 [_Tint] BindCB "$Globals" 0
+"ps_4_0
+dcl_globalFlags refactoringAllowed
+dcl_constantbuffer cb0[1], immediateIndexed
+dcl_sampler s0, mode_default
+dcl_resource_texture2d (float,float,float,float) t0
+dcl_input_ps linear v1.xy : TEXCOORD0
+dcl_output o0.xyzw
+dcl_temps 1
+sample r0.xyzw, v1.xyxx, t0.xyzw, s0
+mul o0.xyzw, r0.xyzw, cb0[0].xyzw
+ret
+" }
                 SubProgram "glcore " {
 "#version 150
 #ifdef VERTEX
@@ -226,6 +291,23 @@ void main()
             Name "LEFT"
             ZWrite Off Cull Off
             Program "vp" {
+                SubProgram "d3d11 " { Bind "vertex" Vertex Bind "texcoord" TexCoord0
+                    ConstBuffer "$Globals" 64 Matrix 0 [glstate_matrix_mvp] BindCB "$Globals" 0
+"vs_4_0
+dcl_globalFlags refactoringAllowed
+dcl_constantbuffer cb0[4], immediateIndexed
+dcl_input v0.xyzw : POSITION0
+dcl_input v1.xy : TEXCOORD0
+dcl_output_siv o0.xyzw, position
+dcl_output o1.xy : TEXCOORD0
+dcl_temps 1
+mul r0.xyzw, v0.yyyy, cb0[1].xyzw
+mad r0.xyzw, cb0[0].xyzw, v0.xxxx, r0.xyzw
+mad r0.xyzw, cb0[2].xyzw, v0.zzzz, r0.xyzw
+mad o0.xyzw, cb0[3].xyzw, v0.wwww, r0.xyzw
+mov o1.xy, v1.xyxx
+ret
+" }
                 SubProgram "glcore " { Bind "vertex" Vertex Bind "texcoord" TexCoord0
 "#version 150
 #ifdef VERTEX
@@ -276,6 +358,20 @@ void main()
 " }
             }
             Program "fp" {
+                SubProgram "d3d11 " { SetTexture 0 [_LeftTex] 2D 0
+                    ConstBuffer "$Globals" 16 Vector 0 [_Tint] BindCB "$Globals" 0
+"ps_4_0
+dcl_globalFlags refactoringAllowed
+dcl_constantbuffer cb0[1], immediateIndexed
+dcl_sampler s0, mode_default
+dcl_resource_texture2d (float,float,float,float) t0
+dcl_input_ps linear v1.xy : TEXCOORD0
+dcl_output o0.xyzw
+dcl_temps 1
+sample r0.xyzw, v1.xyxx, t0.xyzw, s0
+mul o0.xyzw, r0.xyzw, cb0[0].xyzw
+ret
+" }
                 SubProgram "glcore " {
 "#version 150
 #ifdef VERTEX
@@ -330,6 +426,23 @@ void main()
             Name "RIGHT"
             ZWrite Off Cull Off
             Program "vp" {
+                SubProgram "d3d11 " { Bind "vertex" Vertex Bind "texcoord" TexCoord0
+                    ConstBuffer "$Globals" 64 Matrix 0 [glstate_matrix_mvp] BindCB "$Globals" 0
+"vs_4_0
+dcl_globalFlags refactoringAllowed
+dcl_constantbuffer cb0[4], immediateIndexed
+dcl_input v0.xyzw : POSITION0
+dcl_input v1.xy : TEXCOORD0
+dcl_output_siv o0.xyzw, position
+dcl_output o1.xy : TEXCOORD0
+dcl_temps 1
+mul r0.xyzw, v0.yyyy, cb0[1].xyzw
+mad r0.xyzw, cb0[0].xyzw, v0.xxxx, r0.xyzw
+mad r0.xyzw, cb0[2].xyzw, v0.zzzz, r0.xyzw
+mad o0.xyzw, cb0[3].xyzw, v0.wwww, r0.xyzw
+mov o1.xy, v1.xyxx
+ret
+" }
                 SubProgram "glcore " { Bind "vertex" Vertex Bind "texcoord" TexCoord0
 "#version 150
 #ifdef VERTEX
@@ -380,6 +493,20 @@ void main()
 " }
             }
             Program "fp" {
+                SubProgram "d3d11 " { SetTexture 0 [_RightTex] 2D 0
+                    ConstBuffer "$Globals" 16 Vector 0 [_Tint] BindCB "$Globals" 0
+"ps_4_0
+dcl_globalFlags refactoringAllowed
+dcl_constantbuffer cb0[1], immediateIndexed
+dcl_sampler s0, mode_default
+dcl_resource_texture2d (float,float,float,float) t0
+dcl_input_ps linear v1.xy : TEXCOORD0
+dcl_output o0.xyzw
+dcl_temps 1
+sample r0.xyzw, v1.xyxx, t0.xyzw, s0
+mul o0.xyzw, r0.xyzw, cb0[0].xyzw
+ret
+" }
                 SubProgram "glcore " {
 "#version 150
 #ifdef VERTEX
@@ -434,6 +561,23 @@ void main()
             Name "UP"
             ZWrite Off Cull Off
             Program "vp" {
+                SubProgram "d3d11 " { Bind "vertex" Vertex Bind "texcoord" TexCoord0
+                    ConstBuffer "$Globals" 64 Matrix 0 [glstate_matrix_mvp] BindCB "$Globals" 0
+"vs_4_0
+dcl_globalFlags refactoringAllowed
+dcl_constantbuffer cb0[4], immediateIndexed
+dcl_input v0.xyzw : POSITION0
+dcl_input v1.xy : TEXCOORD0
+dcl_output_siv o0.xyzw, position
+dcl_output o1.xy : TEXCOORD0
+dcl_temps 1
+mul r0.xyzw, v0.yyyy, cb0[1].xyzw
+mad r0.xyzw, cb0[0].xyzw, v0.xxxx, r0.xyzw
+mad r0.xyzw, cb0[2].xyzw, v0.zzzz, r0.xyzw
+mad o0.xyzw, cb0[3].xyzw, v0.wwww, r0.xyzw
+mov o1.xy, v1.xyxx
+ret
+" }
                 SubProgram "glcore " { Bind "vertex" Vertex Bind "texcoord" TexCoord0
 "#version 150
 #ifdef VERTEX
@@ -484,6 +628,20 @@ void main()
 " }
             }
             Program "fp" {
+                SubProgram "d3d11 " { SetTexture 0 [_UpTex] 2D 0
+                    ConstBuffer "$Globals" 16 Vector 0 [_Tint] BindCB "$Globals" 0
+"ps_4_0
+dcl_globalFlags refactoringAllowed
+dcl_constantbuffer cb0[1], immediateIndexed
+dcl_sampler s0, mode_default
+dcl_resource_texture2d (float,float,float,float) t0
+dcl_input_ps linear v1.xy : TEXCOORD0
+dcl_output o0.xyzw
+dcl_temps 1
+sample r0.xyzw, v1.xyxx, t0.xyzw, s0
+mul o0.xyzw, r0.xyzw, cb0[0].xyzw
+ret
+" }
                 SubProgram "glcore " {
 "#version 150
 #ifdef VERTEX
@@ -538,6 +696,23 @@ void main()
             Name "DOWN"
             ZWrite Off Cull Off
             Program "vp" {
+                SubProgram "d3d11 " { Bind "vertex" Vertex Bind "texcoord" TexCoord0
+                    ConstBuffer "$Globals" 64 Matrix 0 [glstate_matrix_mvp] BindCB "$Globals" 0
+"vs_4_0
+dcl_globalFlags refactoringAllowed
+dcl_constantbuffer cb0[4], immediateIndexed
+dcl_input v0.xyzw : POSITION0
+dcl_input v1.xy : TEXCOORD0
+dcl_output_siv o0.xyzw, position
+dcl_output o1.xy : TEXCOORD0
+dcl_temps 1
+mul r0.xyzw, v0.yyyy, cb0[1].xyzw
+mad r0.xyzw, cb0[0].xyzw, v0.xxxx, r0.xyzw
+mad r0.xyzw, cb0[2].xyzw, v0.zzzz, r0.xyzw
+mad o0.xyzw, cb0[3].xyzw, v0.wwww, r0.xyzw
+mov o1.xy, v1.xyxx
+ret
+" }
                 SubProgram "glcore " { Bind "vertex" Vertex Bind "texcoord" TexCoord0
 "#version 150
 #ifdef VERTEX
@@ -588,6 +763,20 @@ void main()
 " }
             }
             Program "fp" {
+                SubProgram "d3d11 " { SetTexture 0 [_DownTex] 2D 0
+                    ConstBuffer "$Globals" 16 Vector 0 [_Tint] BindCB "$Globals" 0
+"ps_4_0
+dcl_globalFlags refactoringAllowed
+dcl_constantbuffer cb0[1], immediateIndexed
+dcl_sampler s0, mode_default
+dcl_resource_texture2d (float,float,float,float) t0
+dcl_input_ps linear v1.xy : TEXCOORD0
+dcl_output o0.xyzw
+dcl_temps 1
+sample r0.xyzw, v1.xyxx, t0.xyzw, s0
+mul o0.xyzw, r0.xyzw, cb0[0].xyzw
+ret
+" }
                 SubProgram "glcore " {
 "#version 150
 #ifdef VERTEX
