@@ -32,7 +32,7 @@ const uint32_t kTestNonZero = 1u << 18;
 const uint32_t kInterpolationLinear = 2;
 const uint32_t kSystemValuePosition = 1, kSystemValueVertexId = 6;
 const uint32_t kComponentUint = 1, kComponentSint = 2;
-const uint32_t kResourceTexture2D = 3;
+const uint32_t kResourceTexture2D = 3, kResourceTextureCube = 6;
 const uint32_t kReturnFloat4 = 0x5555;   // float in each component's four bits
 const uint32_t kResourceSlots = 128, kSamplerSlots = 16, kUnorderedAccessSlots = 64;
 
@@ -341,16 +341,17 @@ struct Assembler
             Emit(kOpDclSampler, 0, operand.tokens);
             return true;
         }
-        if (name == "dcl_resource_texture2d")
+        if (name == "dcl_resource_texture2d" || name == "dcl_resource_texturecube")
         {
             static const std::string kFloat4 = "(float,float,float,float)";
             Operand operand;
             const std::string reg = rest.compare(0, kFloat4.size(), kFloat4) == 0 ? Trim(rest.substr(kFloat4.size())) : std::string();
             if (reg.compare(0, 1, "t") != 0 || reg.find('.') != std::string::npos || !ParseOperand(reg, kSource, operand) ||
                 operand.reg >= kResourceSlots)
-                return Fail(error, "dcl_resource_texture2d wants (float,float,float,float) t<n>, n below 128");
+                return Fail(error, name + " wants (float,float,float,float) t<n>, n below 128");
             program.resourceViews = std::max(program.resourceViews, operand.reg + 1);
-            Emit(kOpDclResource, kResourceTexture2D << 11, {operand.tokens[0] & ~0xFFFu, operand.tokens[1], kReturnFloat4});
+            const uint32_t dimension = name == "dcl_resource_texture2d" ? kResourceTexture2D : kResourceTextureCube;
+            Emit(kOpDclResource, dimension << 11, {operand.tokens[0] & ~0xFFFu, operand.tokens[1], kReturnFloat4});
             return true;
         }
         if (name == "dcl_thread_group")

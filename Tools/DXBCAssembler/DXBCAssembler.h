@@ -5,7 +5,8 @@
 // dcl_globalFlags refactoringAllowed, dcl_constantbuffer cb<n>[<size>], immediateIndexed,
 // dcl_temps <n>, dcl_input v<n>.<mask> : SEMANTIC<i>, dcl_input_ps linear v<n>.<mask> : SEMANTIC<i>,
 // dcl_output o<n>.<mask> (: SEMANTIC<i> in a vertex program; SV_Target<n> in a pixel one),
-// dcl_output_siv o<n>.<mask>, position, dcl_resource_texture2d (float,float,float,float) t<n>,
+// dcl_output_siv o<n>.<mask>, position, dcl_resource_texture2d (float,float,float,float) t<n>
+// (dcl_resource_texturecube the same),
 // dcl_sampler s<n>, mode_default, then mov, add, mul, mad, dp3, dp4, min, max, movc (each may end
 // in _sat), the comparisons lt, ge, eq, ne, ilt, ige, ieq, ine, ult and uge, and, or, not, iadd,
 // ishl and ret over r<n>, v<n>, o<n>, cb<n>[<i>], l(a, b, c, d), l(<whole number>) (an integer) and

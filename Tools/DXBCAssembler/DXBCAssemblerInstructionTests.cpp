@@ -123,6 +123,16 @@ TEST(DXBCAssemblerInstructionTest, SelectionNotDiscardsAndSaturationHaveTheirTok
     }
 }
 
+TEST(DXBCAssemblerInstructionTest, ACubeTextureDeclaresItsDimension)
+{
+    // dcl_resource (88), 4 words, the dimension in bits 11-15: a 2D texture 3 (0x1800), a cube 6
+    // (0x3000); t2 without components = 0x00107000, 2; four float returns = 0x5555.
+    EXPECT_EQ((std::vector<uint32_t>{0x04001858, 0x00107000, 2, 0x5555, 0x0100003E}),
+              Body("ps_4_0\ndcl_resource_texture2d (float,float,float,float) t2\nret\n"));
+    EXPECT_EQ((std::vector<uint32_t>{0x04003058, 0x00107000, 2, 0x5555, 0x0100003E}),
+              Body("ps_4_0\ndcl_resource_texturecube (float,float,float,float) t2\nret\n"));
+}
+
 TEST(DXBCAssemblerInstructionTest, MisusedFormsAreRefused)
 {
     const struct
@@ -186,6 +196,29 @@ TEST(DXBCAssemblerInstructionTest, TheTranslatorMakesEachInstructionTheOperation
             EXPECT_TRUE(Has(operations, operation)) << c.line << ": operation " << operation;
         // Only a discard kills.
         EXPECT_EQ(Has(c.operations, kKill), Has(operations, kKill)) << c.line;
+    }
+}
+
+TEST(DXBCAssemblerInstructionTest, TheTranslatorSamplesACubeThroughACubeImage)
+{
+    // OpTypeImage (25): result, sampled type, then the dimension: 1 for 2D, 3 for a cube.
+    const char* const forms[2] = {"texture2d", "texturecube"};
+    for (int cube = 0; cube < 2; ++cube)
+    {
+        dxbcasm::Program program;
+        std::string error, messages;
+        ASSERT_TRUE(dxbcasm::Assemble(std::string("ps_4_0\ndcl_sampler s0, mode_default\ndcl_resource_") + forms[cube] +
+                                          " (float,float,float,float) t0\ndcl_input_ps linear v1.xyz : TEXCOORD0\ndcl_output o0.xyzw\n"
+                                          "sample o0.xyzw, v1.xyzx, t0.xyzw, s0\nret\n",
+                                      program, error))
+            << error;
+        const std::vector<uint32_t> words = Translate(program.container, messages);
+        ASSERT_FALSE(words.empty()) << messages;
+        std::vector<uint32_t> dimensions;
+        for (size_t at = 5; at + 3 < words.size() && words[at] >> 16 != 0; at += words[at] >> 16)
+            if ((words[at] & 0xFFFF) == 25)
+                dimensions.push_back(words[at + 3]);
+        EXPECT_EQ(std::vector<uint32_t>{cube != 0 ? 3u : 1u}, dimensions) << forms[cube];
     }
 }
 
