@@ -102,9 +102,9 @@ const Expected kExpected[] = {
 
 // The built-in shaders that also carry Direct3D 11-family programs, one a program.
 const char* const kWithDirect3D11[] = {"Font.shader", "Internal-BlitCopy.shader", "Internal-Clear.shader", "Internal-ErrorShader.shader",
-                                       "Internal-GUITexture.shader", "Internal-GUITextureClip.shader", "Internal-GUITextureClipText.shader",
-                                       "Internal-Halo.shader", "Skybox-6Sided.shader", "Skybox-Cubemap.shader", "Sprites-Default.shader",
-                                       "UI-Default.shader"};
+                                       "Internal-Flare.shader", "Internal-GUITexture.shader", "Internal-GUITextureClip.shader",
+                                       "Internal-GUITextureClipText.shader", "Internal-Halo.shader", "Skybox-6Sided.shader",
+                                       "Skybox-Cubemap.shader", "Sprites-Default.shader", "UI-Default.shader"};
 
 bool SkipDirect3D11(const char* platform)
 {
