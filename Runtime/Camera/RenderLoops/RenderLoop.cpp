@@ -196,7 +196,8 @@ void BuildRenderObjectLists(RenderLoop& loop, CullResults& results, const Shader
         VisibleNode& visible = results.visibleNodes[k];
         BaseRenderer& renderer = *visible.renderer;
         const uint32_t nodeIndex = renderer.AddAsRenderNode(loop.nodes, -1, static_cast<int>(k), replacementTag);
-        if (static_cast<int>(renderer.GetShadowCastingMode()) == kShadowsOnlyCastingMode)
+        // A renderer with nothing to draw (a skinned mesh that cannot be skinned) makes no node.
+        if (nodeIndex == static_cast<uint32_t>(-1) || static_cast<int>(renderer.GetShadowCastingMode()) == kShadowsOnlyCastingMode)
             continue;
         const RenderNode& node = loop.nodes.GetNode(nodeIndex);
         const Vector3f center = visible.transformInfo.worldAABB.GetCenter();

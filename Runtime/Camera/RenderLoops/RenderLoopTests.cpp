@@ -60,6 +60,20 @@ TEST_F(ForwardLoop, QueuesUpTo2500AreOpaqueAboveTransparentAndShadowOnlyRenderer
     EXPECT_EQ(1, Draws()[1].subset);
 }
 
+TEST_F(ForwardLoop, ARendererThatMakesNoRenderNodeIsLeftOutAndTheOthersDraw)
+{
+    Shader& unlit = ShaderOf(kUnlit);
+    Tolva::Material& material = MaterialOf(unlit);
+    BoxRenderer& before = Drawn(Vector3f(-1, 0, 5), {&material});
+    BoxRenderer& nothing = Drawn(Vector3f(0, 0, 4), {&material});
+    nothing.makesNoNode = true;
+    BoxRenderer& after = Drawn(Vector3f(1, 0, 6), {&material});
+    Camera& camera = MakeCamera();
+    Render(camera);
+    EXPECT_EQ(2u, camera.GetRenderLoop().opaque.size());
+    EXPECT_EQ((std::vector<BoxRenderer*>{&before, &after}), DrawOrder());
+}
+
 TEST_F(ForwardLoop, OpaqueObjectsDrawNearFirstAndTransparentOnesFarFirst)
 {
     Shader& unlit = ShaderOf(kUnlit);

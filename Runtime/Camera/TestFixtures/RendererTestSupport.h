@@ -33,11 +33,16 @@ class BoxRenderer : public Renderer
     void (*onWillRenderObject)(BoxRenderer&) = nullptr;
 
     void (*onRender)(BoxRenderer&, int subsetIndex, const ChannelAssigns&) = nullptr;  // a render loop drew it
+    bool makesNoNode = false;       // as a renderer with nothing to draw (a skinned one that cannot be skinned)
 
     void Render(int subsetIndex, const ChannelAssigns& channels) override
     {
         if (onRender != nullptr)
             onRender(*this, subsetIndex, channels);
+    }
+    uint32_t AddAsRenderNode(RenderNodeQueue& queue, int listIndex, int listItemIndex, int overrideTag) override
+    {
+        return makesNoNode ? static_cast<uint32_t>(-1) : Renderer::AddAsRenderNode(queue, listIndex, listItemIndex, overrideTag);
     }
     void RendererBecameVisible() override
     {
