@@ -4,6 +4,11 @@ out from the scene's camera, sky and canvas apart from the player, and the log l
 text's width:
 
     python3 Tests/Scenarios/SampleGameRun/TestData/pixels.py
+    python3 Tests/Scenarios/SampleGameRun/TestData/pixels.py --sky-and-panel 1024 768
+
+The second form prints only the sky's and the score panel's pixels, of a frame of the size given
+(the same 4:3 shape, the sky points placed along the frame's top at the same fractions of its
+size; the panel keeps its size in pixels).
 
 The sky: the camera looks 20 degrees down (field of view 60 degrees, near the origin), so a
 pixel's ray meets the sky box's front face at a height; the face's image (the sample images
@@ -29,6 +34,7 @@ import ctypes.util
 import importlib.util
 import math
 import os
+import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))))
 FILE = "preferences/Tolva Samples/Sample Game/first-frame.png"
@@ -112,6 +118,17 @@ def terrain(x, y, images):
 
 def main():
     images = images_tool()
+    if len(sys.argv) == 4 and sys.argv[1] == "--sky-and-panel":
+        global WIDTH, HEIGHT
+        scale = int(sys.argv[2]) / WIDTH
+        WIDTH, HEIGHT = int(sys.argv[2]), int(sys.argv[3])
+        for x, y in ((250, 2), (160, 12), (300, 30)):
+            x, y = int(x * scale), int(y * scale)
+            print("pixel %d %d %d %d %d %s" % ((x, y) + sky(x, y, images) + (FILE,)))
+        panel = tuple(int(round(c * 255)) for c in (0.2, 0.4, 0.6))
+        for x, y in ((11, 11), (18, 25), (98, 38)):
+            print("pixel %d %d %d %d %d %s" % ((x, y) + panel + (FILE,)))
+        return
     for x, y in ((250, 2), (160, 12), (300, 30)):
         print("pixel %d %d %d %d %d %s" % ((x, y) + sky(x, y, images) + (FILE,)))
     panel = tuple(int(round(c * 255)) for c in (0.2, 0.4, 0.6))
