@@ -8,7 +8,9 @@
 
 option(TOLVA_TEST_PCH "Precompile the headers every test reads" ON)
 # The tests' own sources leave out the undefined-behaviour checks (a third of their compile time)
-# and keep the address checks; the engine's sources under test keep both.
+# and keep the address checks; the engine's sources under test keep both. In the sanitized
+# flavours they are not optimised either: a test's own code is assertions and fixtures the
+# optimiser spends a third of the compile on, while the engine code under test keeps its -Og.
 set(TOLVA_TEST_PCH_HEADERS <gtest/gtest.h> <algorithm> <atomic> <cstring> <functional> <memory> <string> <thread> <vector>)
 
 function(tolva_add_test_headers)
@@ -26,6 +28,9 @@ endfunction()
 function(_tolva_test_optimization target)
   if(TOLVA_SANITIZE)
     target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
+  endif()
+  if(TOLVA_SANITIZE OR TOLVA_TSAN)
+    target_compile_options(${target} PRIVATE -O0)
   endif()
 endfunction()
 
