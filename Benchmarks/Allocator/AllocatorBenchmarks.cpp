@@ -2,7 +2,8 @@
 // entry points (what engine code calls) and the heap on a mixed 16 B - 64 KiB workload (also on a
 // thread that is not the main thread) and on small 8 - 256 B blocks (also split at the bucket
 // allocator's largest size), the thread's temporary stack on scratch allocations, and the bucket
-// allocator on small blocks from one and from 8 threads.
+// allocator on small blocks from one and from 8 threads; the global operator new on small blocks and
+// on a scene's nodes.
 
 #include "Benchmarks/Common/Against.h"
 #include "AlternativeAllocators.h"
@@ -172,6 +173,53 @@ BENCHMARK(BM_LabelledSmallBucketSizes);
 BENCHMARK(BM_MimallocSmallBucketSizes);
 BENCHMARK(BM_LabelledSmallHeapSizes);
 BENCHMARK(BM_MimallocSmallHeapSizes);
+
+// The global operator new and delete (every C++ allocation of the engine's own) on the small
+// workload, and on the nodes of a scene-sized structure: 1,000 to 100,000 pairs of a 48-byte object
+// and a 24-byte map node made in a row, then all freed; against the C library's malloc.
+void* NewBlock(size_t size) { return ::operator new(size); }
+void DeleteBlock(void* block) { ::operator delete(block); }
+
+void BM_GlobalNewSmall(benchmark::State& state)
+{
+    TolvaBench::MeasureAgainst(state, "BM_MallocSmall");
+    InitializeEngineMemory();
+    RunMixed(state, Small(), NewBlock, DeleteBlock);
+}
+BENCHMARK(BM_GlobalNewSmall);
+
+template <typename Allocate, typename Free>
+void RunNodes(benchmark::State& state, Allocate allocate, Free release)
+{
+    const size_t count = size_t(state.range(0));
+    std::vector<void*> made(count * 2);
+    for (auto _ : state)
+    {
+        for (size_t i = 0; i < count; ++i)
+        {
+            made[2 * i] = allocate(48);
+            made[2 * i + 1] = allocate(24);
+            static_cast<char*>(made[2 * i])[0] = 1;
+            static_cast<char*>(made[2 * i + 1])[0] = 1;
+        }
+        for (void* block : made)
+            release(block);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * count * 2));
+}
+
+void BM_GlobalNewNodes(benchmark::State& state)
+{
+    TolvaBench::MeasureAgainst(state, "BM_MallocNodes");
+    InitializeEngineMemory();
+    RunNodes(state, NewBlock, DeleteBlock);
+}
+void BM_MallocNodes(benchmark::State& state)
+{
+    RunNodes(state, [](size_t size) { return std::malloc(size); }, [](void* block) { std::free(block); });
+}
+BENCHMARK(BM_GlobalNewNodes)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_MallocNodes)->Arg(1000)->Arg(10000)->Arg(100000);
 
 // The mixed workload on a thread that is not the main thread (its heap has a lock).
 template <typename Run>

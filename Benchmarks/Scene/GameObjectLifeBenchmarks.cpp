@@ -7,24 +7,48 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <unordered_map>
 #include <vector>
 
 // Creating, destroying and reparenting 1,000, 10,000 or 100,000 game objects with a transform,
 // against what a programmer would write without a scene graph: a new'd node entered in a map from
 // id to node (create), taken out of it and deleted (destroy), and nodes in one index array that
-// move between two parents' child lists (reparent). Per-object costs come from the items-per-second
+// move between two parents' child lists (reparent), all on the C library's heap. Per-object costs come from the items-per-second
 // counter.
 namespace
 {
+// The plain program's heap: the C library's, as its new and delete would use without the engine.
+// In this program the global operator new is the engine's, so the plain nodes and the map's nodes
+// reach malloc and free directly.
+template <typename T>
+struct CHeapAllocator
+{
+    using value_type = T;
+    CHeapAllocator() = default;
+    template <typename U>
+    CHeapAllocator(const CHeapAllocator<U>&) {}
+    T* allocate(size_t count) { return static_cast<T*>(std::malloc(count * sizeof(T))); }
+    void deallocate(T* block, size_t) { std::free(block); }
+    template <typename U>
+    bool operator==(const CHeapAllocator<U>&) const { return true; }
+    template <typename U>
+    bool operator!=(const CHeapAllocator<U>&) const { return false; }
+};
+
 // The plain node: an id, its parent's index and its children's indices, a local position.
 struct PlainNode
 {
     int m_ID = 0;
     int m_Parent = -1;
-    std::vector<int> m_Children;
+    std::vector<int, CHeapAllocator<int>> m_Children;
     float m_LocalPosition[3] = {};
+
+    static void* operator new(size_t size) { return std::malloc(size); }
+    static void operator delete(void* block) { std::free(block); }
 };
+
+using PlainIdMap = std::unordered_map<int, PlainNode*, std::hash<int>, std::equal_to<int>, CHeapAllocator<std::pair<const int, PlainNode*>>>;
 
 void AddSizes(benchmark::internal::Benchmark* benchmark)
 {
@@ -66,7 +90,7 @@ BENCHMARK(BM_CreateGameObjectWithTransform)->Apply(AddSizes);
 void BM_CreatePlainNodeWithIdMap(benchmark::State& state)
 {
     const size_t count = size_t(state.range(0));
-    std::unordered_map<int, PlainNode*> byID;
+    PlainIdMap byID;
     int nextID = 0;
     for (auto _ : state)
     {
@@ -109,7 +133,7 @@ BENCHMARK(BM_DestroyGameObjectWithTransform)->Apply(AddSizes);
 void BM_DestroyPlainNodeWithIdMap(benchmark::State& state)
 {
     const size_t count = size_t(state.range(0));
-    std::unordered_map<int, PlainNode*> byID;
+    PlainIdMap byID;
     std::vector<int> ids;
     ids.reserve(count);
     int nextID = 0;
@@ -126,7 +150,7 @@ void BM_DestroyPlainNodeWithIdMap(benchmark::State& state)
         state.ResumeTiming();
         for (int id : ids)
         {
-            std::unordered_map<int, PlainNode*>::iterator it = byID.find(id);
+            PlainIdMap::iterator it = byID.find(id);
             delete it->second;
             byID.erase(it);
         }
@@ -168,9 +192,9 @@ void BM_ReparentGameObjectWithTransform(benchmark::State& state)
 }
 BENCHMARK(BM_ReparentGameObjectWithTransform)->Apply(AddSizes);
 
-void MovePlainNode(std::vector<PlainNode>& nodes, int node, int parent)
+void MovePlainNode(std::vector<PlainNode, CHeapAllocator<PlainNode>>& nodes, int node, int parent)
 {
-    std::vector<int>& siblings = nodes[size_t(nodes[size_t(node)].m_Parent)].m_Children;
+    std::vector<int, CHeapAllocator<int>>& siblings = nodes[size_t(nodes[size_t(node)].m_Parent)].m_Children;
     siblings.erase(std::find(siblings.begin(), siblings.end(), node));
     nodes[size_t(node)].m_Parent = parent;
     nodes[size_t(parent)].m_Children.push_back(node);
@@ -179,7 +203,7 @@ void MovePlainNode(std::vector<PlainNode>& nodes, int node, int parent)
 void BM_ReparentPlainNodeInIndexArray(benchmark::State& state)
 {
     const int count = int(state.range(0));
-    std::vector<PlainNode> nodes(size_t(count) * 2 + 1);
+    std::vector<PlainNode, CHeapAllocator<PlainNode>> nodes(size_t(count) * 2 + 1);
     for (int i = 0; i < count; ++i)
     {
         const int mover = count + 1 + i;
