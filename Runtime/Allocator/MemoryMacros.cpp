@@ -17,6 +17,13 @@ __attribute__((noinline)) void DeallocateBeforeManager(void* pointer, MemLabelId
     GetMemoryManager().Deallocate(pointer, label);
 }
 
+// Only the scratch stack serves a label with an owner from a short path; every other such block
+// takes the full path at once.
+inline bool TakesFullPathOnly(MemLabelId label)
+{
+    return label.rootReference != nullptr && label.identifier != MemLabelIdentifier_TempAlloc;
+}
+
 // The manager comes last, so that the entry points pass their own arguments on in the registers
 // they came in.
 __attribute__((noinline)) void* TryAllocateOtherShortPaths(size_t size, size_t alignment, MemLabelId label, MemoryManager* manager)
@@ -29,6 +36,8 @@ __attribute__((noinline)) void DeallocateOtherwise(void* pointer, MemLabelId lab
     // A free before the manager exists builds it apart, so that the short paths need no frame.
     if (__builtin_expect(manager == nullptr, 0))
         return DeallocateBeforeManager(pointer, label);
+    if (TakesFullPathOnly(label))
+        return manager->Deallocate(pointer, label);
     manager->DeallocateWithShortPaths(pointer, label);
 }
 }
@@ -40,6 +49,8 @@ void* TryAllocateShortPath(size_t size, size_t alignment, MemLabelId label)
         return nullptr;
     if (void* block = manager->TryAllocatePlainSmallBlock(size, alignment, label))
         return block;
+    if (TakesFullPathOnly(label))
+        return nullptr;
     return TryAllocateOtherShortPaths(size, alignment, label, manager);
 }
 
@@ -88,7 +99,7 @@ void* operator new(size_t size, MemLabelId label, size_t alignment, const char* 
     MemoryProfiler* profiler = GetMemoryProfiler();
     if (block != nullptr && profiler != nullptr)
     {
-        BaseAllocator* allocator = manager.GetAllocatorContainingPtr(block);
+        BaseAllocator* allocator = manager.GetAllocatorOfNewBlock(block, label);
         profiler->RegisterRootAllocation(block, size, allocator, areaName, objectName);
         push_allocation_root(block, allocator, true);
     }

@@ -984,6 +984,13 @@ BaseAllocator* MemoryManager::GetAllocator(MemLabelId label) const
     return value > kCustomSlotFreeLimit ? reinterpret_cast<BaseAllocator*>(value) : nullptr;
 }
 
+BaseAllocator* MemoryManager::GetAllocatorOfNewBlock(const void* pointer, MemLabelId label) const
+{
+    if (label.identifier < kMemLabelBuiltinCount && (m_LabelTraits[label.identifier] & kLabelDualThread) != 0)
+        return m_LabelAllocators[label.identifier];
+    return GetAllocatorContainingPtr(pointer);
+}
+
 BaseAllocator* MemoryManager::GetAllocatorContainingPtr(const void* pointer) const
 {
     for (int i = 0; i < m_NumAllocators; ++i)

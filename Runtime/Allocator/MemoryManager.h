@@ -41,6 +41,10 @@ public:
 
     BaseAllocator* GetAllocator(MemLabelId label) const;            // null for a free custom slot
     BaseAllocator* GetAllocatorContainingPtr(const void* pointer) const;
+    // The allocator of a block just allocated under the label: a dual-thread label's allocator
+    // contains every block it serves (its bucket blocks in the bucket allocator all of them share,
+    // whose headers they read alike), so it needs no search; other labels search as above.
+    BaseAllocator* GetAllocatorOfNewBlock(const void* pointer, MemLabelId label) const;
     BaseAllocator* GetFallbackAllocator() const;
 
     // Builds the bucket, heap, dual-thread, temporary and job allocators and the memory profiler.

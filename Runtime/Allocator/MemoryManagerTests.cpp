@@ -481,6 +481,34 @@ TEST(MemoryManager, CustomAllocatorsGetLabelsFromTheRegistry)
     manager.RemoveCustomAllocator(again);
 }
 
+TEST(MemoryManager, NewBlocksKnownOwnerReadsAsTheSearchedOne)
+{
+    // Bucket, kept small-block, heap and large sizes under labels of the default and the graphics
+    // dual-thread allocators and of a custom heap.
+    MemoryManager& manager = GetMemoryManager();
+    DynamicHeapAllocator custom(0x100000, 0, true, nullptr, "CUSTOM");
+    const MemLabelId customLabel = manager.AddCustomAllocator(&custom);
+    for (MemLabelId label : {kMemDefault, kMemNewDelete, kMemTexture, customLabel})
+    {
+        for (size_t size : {24, 128, 200, 5000, 100000})
+        {
+            void* block = malloc_internal(size, 16, label, 0, __FILE__, __LINE__);
+            ASSERT_NE(nullptr, block);
+            // A bucket block is found in the first dual-thread allocator, which shares the
+            // bucket allocator with the others: what the profiler reads of it is the same.
+            BaseAllocator* searched = manager.GetAllocatorContainingPtr(block);
+            BaseAllocator* known = manager.GetAllocatorOfNewBlock(block, label);
+            ASSERT_NE(nullptr, searched);
+            ASSERT_NE(nullptr, known);
+            EXPECT_TRUE(known->Contains(block)) << label.identifier << " " << size;
+            EXPECT_EQ(searched->GetProfilerHeader(block), known->GetProfilerHeader(block)) << label.identifier << " " << size;
+            EXPECT_EQ(size, known->GetRequestedPtrSize(block)) << label.identifier << " " << size;
+            free_alloc_internal(block, label);
+        }
+    }
+    manager.RemoveCustomAllocator(customLabel);
+}
+
 TEST(MemoryManager, DuplicateExternalRegistrationChangesNothing)
 {
     static int relatedObject;
