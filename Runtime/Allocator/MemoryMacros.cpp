@@ -26,9 +26,23 @@ inline bool TakesFullPathOnly(MemLabelId label)
 
 // The manager comes last, so that the entry points pass their own arguments on in the registers
 // they came in.
-__attribute__((noinline)) void* TryAllocateOtherShortPaths(size_t size, size_t alignment, MemLabelId label, MemoryManager* manager)
+__attribute__((noinline)) void* TryAllocateRemainingShortPaths(size_t size, size_t alignment, MemLabelId label, MemoryManager* manager)
 {
     return manager->TryAllocateCachedBlock(size, alignment, label);
+}
+
+// The thread's bucket cache next, without a frame: the small-block class that the entry point
+// found empty is not tried again.
+__attribute__((noinline)) void* TryAllocateOtherShortPaths(size_t size, size_t alignment, MemLabelId label, MemoryManager* manager)
+{
+    if (void* block = manager->TryAllocatePlainBucketBlock(size, alignment, label))
+        return block;
+    return TryAllocateRemainingShortPaths(size, alignment, label, manager);
+}
+
+__attribute__((noinline)) void DeallocateWithRemainingShortPaths(void* pointer, MemLabelId label, MemoryManager* manager)
+{
+    manager->DeallocateWithShortPaths(pointer, label);
 }
 
 __attribute__((noinline)) void DeallocateOtherwise(void* pointer, MemLabelId label, MemoryManager* manager)
@@ -38,7 +52,11 @@ __attribute__((noinline)) void DeallocateOtherwise(void* pointer, MemLabelId lab
         return DeallocateBeforeManager(pointer, label);
     if (TakesFullPathOnly(label))
         return manager->Deallocate(pointer, label);
-    manager->DeallocateWithShortPaths(pointer, label);
+    // The thread's bucket cache next, without a frame: the small-block class that the entry point
+    // found full is not tried again.
+    if (manager->TryKeepPlainBucketBlock(pointer, label))
+        return;
+    DeallocateWithRemainingShortPaths(pointer, label, manager);
 }
 }
 

@@ -88,6 +88,12 @@ public:
     // false with nothing done, for the two above.
     void* TryAllocatePlainSmallBlock(size_t size, size_t alignment, MemLabelId label);
     bool  TryKeepPlainSmallBlock(void* pointer, MemLabelId label);
+    // What the two above leave of a run of requests that empties or fills a small-block class:
+    // a block of the thread's bucket cache for a request without owner, and a freed bucket block
+    // without a root into that cache (its bucket from the bucket table), counted. Null or false
+    // with nothing done.
+    void* TryAllocatePlainBucketBlock(size_t size, size_t alignment, MemLabelId label);
+    bool  TryKeepPlainBucketBlock(void* pointer, MemLabelId label);
 
     // The calling thread pushed (1) or popped (-1) an allocation root.
     static void NoteAllocationRootsPushed(int change);

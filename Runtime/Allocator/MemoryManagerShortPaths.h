@@ -206,6 +206,37 @@ __attribute__((always_inline)) inline void* MemoryManager::TryAllocatePlainSmall
     return shard != nullptr ? TryAllocateSmallBlock(*shard, size, identifier) : nullptr;
 }
 
+__attribute__((always_inline)) inline void* MemoryManager::TryAllocatePlainBucketBlock(size_t size, size_t alignment, MemLabelId label)
+{
+    const unsigned identifier = static_cast<unsigned>(label.identifier);
+    if (identifier >= static_cast<unsigned>(kMemLabelBuiltinCount) || (m_LabelTraits[identifier] & kLabelShortBucket) == 0
+        || size - 1 >= kEngineBucketMaxSize || alignment > 16)
+        return nullptr;
+    LabelShard* shard = ShortPathShard(label);
+    void* block = shard != nullptr ? m_BucketAllocator->TryAllocateCached(size, static_cast<int>((size - 1) >> kEngineBucketShift)) : nullptr;
+    if (block != nullptr)
+        CountOwnedAllocation(shard->labels[identifier], size);
+    return block;
+}
+
+__attribute__((always_inline)) inline bool MemoryManager::TryKeepPlainBucketBlock(void* pointer, MemLabelId label)
+{
+    const unsigned identifier = static_cast<unsigned>(label.identifier);
+    if (identifier >= static_cast<unsigned>(kMemLabelBuiltinCount) || (m_LabelTraits[identifier] & kLabelShortBucket) == 0)
+        return false;
+    // Only the blocks the bucket table covers: their bucket is known without reading their
+    // sub-block's first word, which a run of frees over many sub-blocks misses in the cache.
+    const uintptr_t bucketOffset = reinterpret_cast<uintptr_t>(pointer) - m_BucketBlockStart;
+    LabelShard* shard = bucketOffset < m_BucketBlockSize ? ShortPathShard(label) : nullptr;
+    if (shard == nullptr || *AllocationHeader::GetProfilerHeader(pointer) != nullptr)
+        return false;
+    const size_t requested = AllocationHeader::GetRequestedSize(pointer); // the cache link takes its word
+    if (!m_BucketAllocator->TryDeallocateCached(pointer, m_BucketSubBlockBuckets[bucketOffset / BucketAllocator::kSubBlockSize]))
+        return false;
+    CountOwnedDeallocation(shard->labels[identifier], requested);
+    return true;
+}
+
 __attribute__((always_inline)) inline void* MemoryManager::TryAllocateCachedBlock(size_t size, size_t alignment, MemLabelId label)
 {
     const unsigned identifier = static_cast<unsigned>(label.identifier);

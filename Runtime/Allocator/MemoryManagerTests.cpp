@@ -542,6 +542,38 @@ TEST(MemoryManager, GlobalNewGoesThroughNewDeleteLabel)
     EXPECT_EQ(count, manager.GetNumberOfAllocations(kMemNewDelete));
 }
 
+TEST(MemoryManager, LongRunsOfGlobalNewBlocksKeepTheFiguresExact)
+{
+    // Runs far past what the small-block and bucket caches keep: every request of a run after the
+    // first few finds its class empty, every free after the first few finds it full.
+    MemoryManager& manager = GetMemoryManager();
+    BaseAllocator* buckets = static_cast<DualThreadAllocator*>(manager.GetAllocator(kMemNewDelete))->GetBucketAllocator();
+    auto figures = [&] {
+        return std::array<size_t, 4>{manager.GetAllocatedMemory(kMemNewDelete), manager.GetNumberOfAllocations(kMemNewDelete),
+                                     buckets != nullptr ? buckets->GetAllocatedMemorySize() : 0, buckets != nullptr ? buckets->GetNumberOfAllocations() : 0};
+    };
+    const size_t kRun = 3000;
+    std::vector<unsigned char*> blocks;
+    blocks.reserve(kRun);
+    for (size_t size : {24, 48, 128, 200})
+    {
+        const std::array<size_t, 4> before = figures();
+        for (size_t i = 0; i < kRun; ++i)
+        {
+            blocks.push_back(static_cast<unsigned char*>(::operator new(size)));
+            std::memset(blocks.back(), static_cast<int>(i & 0xFF), size);
+        }
+        EXPECT_EQ(before[0] + kRun * size, manager.GetAllocatedMemory(kMemNewDelete)) << size;
+        EXPECT_EQ(before[1] + kRun, manager.GetNumberOfAllocations(kMemNewDelete)) << size;
+        for (size_t i = 0; i < kRun; ++i)
+            ASSERT_EQ(size, static_cast<size_t>(std::count(blocks[i], blocks[i] + size, static_cast<unsigned char>(i & 0xFF)))) << size << " " << i;
+        for (unsigned char* block : blocks)
+            ::operator delete(block);
+        blocks.clear();
+        EXPECT_EQ(before, figures()) << size;
+    }
+}
+
 TEST(MemoryManager, MainThreadLifecycleReturnsToTheFallbackHeap)
 {
     MemoryManager manager;
