@@ -59,6 +59,11 @@ for folder in "${folders[@]}"; do
     echo "tsan: $folder is not in this tree yet, skipped"
   fi
 done
+# The allocator's tests built a second time on the engine heap (the flavour serves blocks from the
+# system heap) carry the Allocator label too.
+if [ -n "${target_of[Runtime/Allocator]:-}" ] && grep -q 'AllocatorEngineHeapTests' build/tsan/build.ninja; then
+  targets+=(AllocatorEngineHeapTests)
+fi
 echo "tsan: areas ${labels[*]}"
 phase "tsan: build" cmake --build --preset tsan "${build_jobs[@]}" --target "${targets[@]}"
 phase "tsan: tests" ctest --preset tsan -j "$test_jobs" -L "^($(IFS='|'; echo "${labels[*]}"))\$"
