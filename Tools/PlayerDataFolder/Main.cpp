@@ -1,6 +1,8 @@
 // BuildPlayerDataFolder <game folder> <data folder>
 // Builds a game folder into a player data folder (Builder/GameBuilder.h) with the player's
-// built-in resources (Builder/DefaultResources.h). An error is printed as
+// built-in resources (Builder/DefaultResources.h), which it keeps in the user's cache folder
+// ($XDG_CACHE_HOME, else ~/.cache, in "tolva/data builder") for the next build
+// (Builder/DefaultResourcesCache.h). An error is printed as
 // "<file>:<line>:<column>: <what is wrong>" and the exit code is 1; the data folder is then left
 // as it was, as it is when anything else stops the build (a message and exit code 1 too). The
 // bundles game.json names (Builder/BundleBuilder.h) are built first, into a folder beside the
@@ -13,12 +15,25 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 
 namespace
 {
 namespace fs = std::filesystem;
+
+// The user's cache folder ($XDG_CACHE_HOME, else ~/.cache) of the builder; empty when there is none.
+std::string BuilderCacheFolder()
+{
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    const char* home = std::getenv("HOME");
+    if (cache != nullptr && cache[0] == '/')
+        return std::string(cache) + "/tolva/data builder";
+    if (home != nullptr && home[0] == '/')
+        return std::string(home) + "/.cache/tolva/data builder";
+    return std::string();
+}
 
 bool BuildGame(const std::string& gameFolder, const std::string& dataFolder, const GameBuilder::BuildSources& sources, std::string& error)
 {
@@ -92,6 +107,7 @@ int main(int argc, char** argv)
     sources.engineAssembly = TOLVA_ENGINE_ASSEMBLY_FILE;
     sources.compiler = TOLVA_MCS_FILE;
     sources.builtinResourceFolder = TOLVA_BUILTIN_SHADERS_FOLDER;
+    sources.cacheFolder = BuilderCacheFolder();
     // Whatever stops the build (an exception nothing expected included) ends it with a message
     // and exit code 1, before anything is moved into the data folder.
     try

@@ -149,7 +149,7 @@ bool AddPrimitiveMeshes(SceneObjects& objects, BuiltFile& file, std::string& err
 }
 }
 
-bool WriteDefaultResources(const std::string& shaderFolder, const std::string& dataFolder, std::string& error)
+bool MakeDefaultResources(const std::string& shaderFolder, std::vector<uint8_t>& bytes, std::string& error)
 {
     SceneObjects objects;
     BuiltFile& file = objects.AddFile("tolva default resources", "", false);
@@ -182,10 +182,15 @@ bool WriteDefaultResources(const std::string& shaderFolder, const std::string& d
     std::vector<SerializedFileWriter::File> files;
     if (!objects.Build(files, error))
         return false;
+    bytes = SerializedFileWriter::Write(files[0]);
+    return true;
+}
+
+bool WriteDefaultResourcesFile(const std::vector<uint8_t>& bytes, const std::string& dataFolder, std::string& error)
+{
     const fs::path folder = fs::path(dataFolder) / "Resources";
     std::error_code code;
     fs::create_directories(folder, code);
-    const std::vector<uint8_t> bytes = SerializedFileWriter::Write(files[0]);
     std::ofstream output(folder / "tolva default resources", std::ios::binary);
     output.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     output.close();
@@ -195,5 +200,11 @@ bool WriteDefaultResources(const std::string& shaderFolder, const std::string& d
         return false;
     }
     return true;
+}
+
+bool WriteDefaultResources(const std::string& shaderFolder, const std::string& dataFolder, std::string& error)
+{
+    std::vector<uint8_t> bytes;
+    return MakeDefaultResources(shaderFolder, bytes, error) && WriteDefaultResourcesFile(bytes, dataFolder, error);
 }
 }

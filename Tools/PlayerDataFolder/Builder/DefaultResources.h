@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // The player's built-in resources file, "Resources/tolva default resources" of a data folder: the
 // built-in shaders, each the text of its source file in shaderFolder, stored as a shader asset at
@@ -39,7 +41,13 @@ extern const BuiltinShaderSource kBuiltinShaderSources[37];
 // The built-in materials the builder writes.
 extern const BuiltinMaterialSource kBuiltinMaterialSources[2];
 
-// Writes the file into dataFolder (made when missing); false with the cause in error. The game
-// skin needs the scripting manager of a build running.
+// Makes the file's bytes from the sources in shaderFolder; false with the cause in error. The
+// game skin needs the scripting manager of a build running.
+bool MakeDefaultResources(const std::string& shaderFolder, std::vector<uint8_t>& bytes, std::string& error);
+
+// Writes the file's bytes into dataFolder (made when missing); false with the cause in error.
+bool WriteDefaultResourcesFile(const std::vector<uint8_t>& bytes, const std::string& dataFolder, std::string& error);
+
+// Makes the file and writes it into dataFolder.
 bool WriteDefaultResources(const std::string& shaderFolder, const std::string& dataFolder, std::string& error);
 }

@@ -34,6 +34,7 @@
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Tools/MonoDataFolder/MonoDataFolder.h"
 #include "Tools/PlayerDataFolder/Builder/DefaultResources.h"
+#include "Tools/PlayerDataFolder/Builder/DefaultResourcesCache.h"
 #include "Tools/PlayerDataFolder/Builder/GameAssets.h"
 #include "Tools/PlayerDataFolder/Builder/GameFolder.h"
 #include "Tools/PlayerDataFolder/Builder/PrimitiveMeshes.h"
@@ -218,7 +219,7 @@ public:
         // The built-in resources last, while the scripting manager still finds the built-in
         // skin's class.
         return streamData.Write(folder, error) && m_Assets.WriteAudioData(folder, error) &&
-               WriteDefaultResources(m_Sources.builtinResourceFolder, folder.string(), error);
+               WriteCachedDefaultResources(m_Sources, folder.string(), error);
     }
 
 private:

@@ -21,6 +21,8 @@ struct BuildSources
     std::string engineAssembly;         // "TolvaEngine.dll"
     std::string compiler = "mcs";       // the C# compiler
     std::string builtinResourceFolder;  // the built-in resources' sources (DefaultResources.h)
+    std::string cacheFolder;            // where the built-in resources file is kept between builds
+                                        // (DefaultResourcesCache.h); empty: made anew every build
 };
 
 // The engine's start-up the builder needs (memory, the class registry, the manager slots); once

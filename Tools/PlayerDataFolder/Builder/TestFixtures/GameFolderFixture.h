@@ -1,17 +1,20 @@
 #pragma once
 
 // A game folder and a data folder in a fresh temporary folder, and the data builder program run
-// on them (its path is TOLVA_DATA_BUILDER, from the build).
+// on them (its path is TOLVA_DATA_BUILDER, from the build) with its user cache folder there too,
+// so that every test's builder makes its built-in resources anew.
 
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +56,7 @@ protected:
 
     std::string GameFolder() const { return m_Root + "/Game"; }
     std::string DataFolder() const { return m_Root + "/Data"; }
+    std::string UserCacheFolder() const { return m_Root + "/Cache"; }
 
     void WriteGameFile(const std::string& name, const std::string& text) { Write(GameFolder() + "/" + name, text); }
     void WriteOutputFile(const std::string& name, const std::string& text) { Write(DataFolder() + "/" + name, text); }
@@ -78,7 +82,7 @@ protected:
         for (const auto& entry : std::filesystem::directory_iterator(m_Root))
         {
             const std::string name = entry.path().filename().string();
-            if (name != "Game" && name != "Data")
+            if (name != "Game" && name != "Data" && name != "Cache")
                 return false;
         }
         return true;
@@ -89,12 +93,25 @@ protected:
         BuildResult result;
         const std::string outputPath = m_Root + "/builder-output.txt";
         const std::string errorPath = m_Root + "/builder-errors.txt";
+        std::vector<std::string> environment = {"XDG_CACHE_HOME=" + UserCacheFolder()};
+        for (char** variable = environ; *variable != nullptr; ++variable)
+        {
+            if (std::strncmp(*variable, "XDG_CACHE_HOME=", 15) != 0)
+                environment.push_back(*variable);
+        }
+        std::vector<char*> environmentPointers;
+        for (std::string& variable : environment)
+            environmentPointers.push_back(variable.data());
+        environmentPointers.push_back(nullptr);
+        const std::string game = GameFolder(), data = DataFolder();
+        char* const arguments[] = {const_cast<char*>(TOLVA_DATA_BUILDER), const_cast<char*>(game.c_str()), const_cast<char*>(data.c_str()),
+                                   nullptr};
         const pid_t child = fork();
         if (child == 0)
         {
             if (std::freopen(outputPath.c_str(), "w", stdout) == nullptr || std::freopen(errorPath.c_str(), "w", stderr) == nullptr)
                 _exit(126);
-            execl(TOLVA_DATA_BUILDER, TOLVA_DATA_BUILDER, GameFolder().c_str(), DataFolder().c_str(), static_cast<char*>(nullptr));
+            execve(TOLVA_DATA_BUILDER, arguments, environmentPointers.data());
             _exit(127);
         }
         int status = 0;
