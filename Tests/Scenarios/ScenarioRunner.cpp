@@ -65,6 +65,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
@@ -557,7 +558,9 @@ int main(int argc, char** argv)
     Expectations expected;
     if (!ReadExpectations(scenario + "/expected.txt", expected))
         return 1;
-    if (Run({"mkdir", "-p", work}, "/dev/null") != 0)
+    std::error_code code;
+    std::filesystem::create_directories(work, code);
+    if (code)
     {
         std::cerr << work << ": cannot be made\n";
         return 1;
@@ -600,7 +603,8 @@ int main(int argc, char** argv)
     {
         const char* folder = std::getenv("TOLVA_SCENARIO_NATIVE_PLUGINS");
         const std::string from = std::string(folder != nullptr ? folder : ".") + "/" + plugin;
-        if (Run({"mkdir", "-p", data + "/Plugins"}, "/dev/null") != 0 || Run({"cp", from, data + "/Plugins/" + plugin}, "/dev/null") != 0)
+        std::filesystem::create_directories(data + "/Plugins", code);
+        if (code || !std::filesystem::copy_file(from, data + "/Plugins/" + plugin, std::filesystem::copy_options::overwrite_existing, code))
         {
             std::cerr << from << ": cannot be put into the data folder's plug-ins\n";
             return 1;
@@ -612,7 +616,13 @@ int main(int argc, char** argv)
     const std::string preferences = work + "/preferences";
     const std::string userData = work + "/userdata";
     const std::string caches = work + "/cache";
-    if (Run({"rm", "-rf", preferences, userData, caches}, "/dev/null") != 0)
+    for (const std::string& folder : {preferences, userData, caches})
+    {
+        std::filesystem::remove_all(folder, code);
+        if (code)
+            break;
+    }
+    if (code)
     {
         std::cerr << preferences << ", " << userData << ", " << caches << ": cannot be emptied\n";
         return 1;
