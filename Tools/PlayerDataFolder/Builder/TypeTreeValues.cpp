@@ -108,14 +108,13 @@ struct Reader
     }
 };
 
-bool DecodeBasic(TypeTreeIterator node, Reader& reader, JSONValue& value)
+// A basic value of size bytes and of kind into value, which is fresh.
+bool DecodeBasicAs(int size, Basic kind, Reader& reader, JSONValue& value)
 {
-    const int size = BasicSize(node);
     uint8_t raw[8] = {0};
     if (size == 0 || !reader.Read(raw, size_t(size)))
         return false;
-    value = JSONValue();
-    switch (BasicKind(node))
+    switch (kind)
     {
     case Basic::kBool:
         value.kind = JSONValue::kBool;
@@ -139,7 +138,7 @@ bool DecodeBasic(TypeTreeIterator node, Reader& reader, JSONValue& value)
         uint64_t bits = 0;
         std::memcpy(&bits, raw, size_t(size));
         int64_t integer = int64_t(bits);
-        if (BasicKind(node) == Basic::kSigned && size < 8)
+        if (kind == Basic::kSigned && size < 8)
         {
             const int shift = 64 - 8 * size;
             integer = int64_t(bits << shift) >> shift;
@@ -147,12 +146,25 @@ bool DecodeBasic(TypeTreeIterator node, Reader& reader, JSONValue& value)
         value.kind = JSONValue::kNumber;
         value.isInteger = true;
         value.integer = integer;
-        value.isUnsigned = BasicKind(node) == Basic::kUnsigned && size == 8 && integer < 0;
+        value.isUnsigned = kind == Basic::kUnsigned && size == 8 && integer < 0;
         value.number = value.isUnsigned ? double(uint64_t(integer)) : double(integer);
         return true;
     }
     }
     return false;
+}
+
+bool DecodeBasic(TypeTreeIterator node, Reader& reader, JSONValue& value)
+{
+    value = JSONValue();
+    return DecodeBasicAs(BasicSize(node), BasicKind(node), reader, value);
+}
+
+// Whether an array's elements are basic values one after another, with no padding between
+// them: their layout is looked up once for the whole array.
+bool HasPackedBasicElements(TypeTreeIterator data)
+{
+    return LayoutOf(data) == Layout::kBasic && !IsAligned(data);
 }
 
 bool Decode(TypeTreeIterator node, Reader& reader, ReferenceCodec& references, JSONValue& value);
@@ -175,6 +187,17 @@ bool DecodeArray(TypeTreeIterator node, Reader& reader, ReferenceCodec& referenc
     }
     value.kind = JSONValue::kArray;
     value.elements.resize(size_t(count));
+    if (HasPackedBasicElements(data))
+    {
+        const int size = BasicSize(data);
+        const Basic kind = BasicKind(data);
+        for (JSONValue& element : value.elements)
+        {
+            if (!DecodeBasicAs(size, kind, reader, element))
+                return false;
+        }
+        return true;
+    }
     for (JSONValue& element : value.elements)
     {
         if (!Decode(data, reader, references, element))
@@ -373,23 +396,38 @@ void Append(std::vector<uint8_t>& bytes, const void* data, size_t size)
     bytes.insert(bytes.end(), first, first + size);
 }
 
-void AppendBasic(TypeTreeIterator node, const JSONValue& value, std::vector<uint8_t>& bytes)
+// How many bytes a basic value of kind takes in the stream: a float's four and a double's eight
+// whatever the node's size says.
+size_t StoredSize(int size, Basic kind)
 {
-    const int size = BasicSize(node);
-    const Basic kind = BasicKind(node);
+    return kind == Basic::kFloat ? 4 : kind == Basic::kDouble ? 8 : size_t(size);
+}
+
+// The StoredSize bytes of a basic value of kind at out.
+void StoreBasicAs(int size, Basic kind, const JSONValue& value, uint8_t* out)
+{
     if (kind == Basic::kFloat)
     {
         const float f = float(value.number);
-        Append(bytes, &f, 4);
+        std::memcpy(out, &f, 4);
         return;
     }
     if (kind == Basic::kDouble)
     {
-        Append(bytes, &value.number, 8);
+        std::memcpy(out, &value.number, 8);
         return;
     }
     const uint64_t bits = value.kind == JSONValue::kBool ? (value.boolean ? 1u : 0u) : uint64_t(value.integer);
-    Append(bytes, &bits, size_t(size));
+    std::memcpy(out, &bits, size_t(size));
+}
+
+void AppendBasic(TypeTreeIterator node, const JSONValue& value, std::vector<uint8_t>& bytes)
+{
+    const int size = BasicSize(node);
+    const Basic kind = BasicKind(node);
+    const size_t at = bytes.size();
+    bytes.resize(at + StoredSize(size, kind));
+    StoreBasicAs(size, kind, value, bytes.data() + at);
 }
 
 bool Encode(TypeTreeIterator node, const JSONValue& value, std::vector<uint8_t>& bytes, ReferenceCodec& references, std::string& error);
@@ -406,6 +444,20 @@ bool EncodeArray(TypeTreeIterator node, const JSONValue& value, std::vector<uint
     const int32_t count = int32_t(value.elements.size());
     Append(bytes, &count, 4);
     const TypeTreeIterator data = ArrayData(node);
+    if (HasPackedBasicElements(data))
+    {
+        const int size = BasicSize(data);
+        const Basic kind = BasicKind(data);
+        const size_t stored = StoredSize(size, kind);
+        size_t at = bytes.size();
+        bytes.resize(at + value.elements.size() * stored);
+        for (const JSONValue& element : value.elements)
+        {
+            StoreBasicAs(size, kind, element, bytes.data() + at);
+            at += stored;
+        }
+        return true;
+    }
     for (const JSONValue& element : value.elements)
     {
         if (!Encode(data, element, bytes, references, error))
