@@ -1,7 +1,7 @@
 using System.Collections;
 using TolvaEngine;
 
-// Reads back the frame both cameras cleared to the six-sided sky and logs, for the main
+// Reads back the frame both cameras cleared to their sky and logs, for the main
 // camera's screen outside the inset and for the inset (the top-right quarter of the 320 x 240
 // screen), the colour of its centre pixel and how many of its pixels have it.
 public class SkyPixelReader : MonoBehaviour
