@@ -384,7 +384,6 @@ JobQueue::JobQueue(unsigned workerCount, int firstProcessor, int flags, const ch
     , m_WakePending(0)
     , m_WakeRequest(0)
     , m_WakeNextOnTake(1)
-    , m_LookersYield(0)
     , m_ShutdownMode(kShutdownNone)
     , m_ProfilerRecords(nullptr)
     , m_NextProfilerRecord(-1)
@@ -516,7 +515,6 @@ void JobQueue::SetThreadPriority(ThreadPriority priority)
 void JobQueue::SetJobsMostlyWait(bool mostlyWait)
 {
     AtomicStoreRelease(&m_WakeNextOnTake, mostlyWait ? 0 : 1);
-    AtomicStoreRelease(&m_LookersYield, mostlyWait ? 1 : 0);
 }
 
 void JobQueue::EndProfilerFrame(int frameIndex)
@@ -1222,9 +1220,10 @@ bool JobQueue::SpinForWork(WorkerProfilerInfo* record, bool& frameOpen)
         AtomicPause();
         if (round % kRoundsPerClockRead != 0)
             continue;
-        // Still counted as looking meanwhile: a job scheduled by the thread that ran instead
-        // waits for this worker rather than for a wake-up.
-        if (AtomicLoadAcquire(&m_LookersYield) != 0)
+        // A queue whose jobs mostly wait gives the processor up between looks, still counted as
+        // looking: a job scheduled by the thread that ran instead waits for this worker rather
+        // than for a wake-up.
+        if (AtomicLoadAcquire(&m_WakeNextOnTake) == 0)
             sched_yield();
         if (MonotonicNanoseconds() - start > kIdleSpinNanoseconds)
             break;

@@ -249,8 +249,8 @@ private:
     alignas(64) int32_t m_SpinningCount; // workers looking for work
     int32_t m_WakePending;               // 1 from a wake-up until the woken worker looks
     int32_t m_WakeRequest;               // workers the latest schedules want awake; sent by the next looker
-    int32_t m_WakeNextOnTake;            // 1: the last looker wakes another before it runs a job
-    int32_t m_LookersYield;              // 1: a looker gives up its processor between looks
+    int32_t m_WakeNextOnTake;            // 1: the last looker wakes another before it runs a job;
+                                         // 0 (jobs mostly wait): lookers give up their processor between looks
     alignas(64) int32_t m_ShutdownMode;
     WorkerProfilerInfo* m_ProfilerRecords;
     int32_t m_NextProfilerRecord;
