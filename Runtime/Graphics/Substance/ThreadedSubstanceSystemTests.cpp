@@ -93,6 +93,23 @@ bool StepUntil(ThreadedSubstanceSystem& system, Condition condition)
     return condition();
 }
 
+// A test's device: before it goes the system finishes what may still call it (the worker waits on
+// the fence after a material's uploads once the test's last check has passed).
+class SystemDevice : public UploadKeepingDevice
+{
+public:
+    // The fixture's system, which a test may replace while its device lives.
+    explicit SystemDevice(const std::unique_ptr<ThreadedSubstanceSystem>& system) : m_System(system) {}
+    ~SystemDevice() override
+    {
+        if (m_System)
+            StepUntil(*m_System, [this] { return !m_System->IsBusy(); });
+    }
+
+private:
+    const std::unique_ptr<ThreadedSubstanceSystem>& m_System;
+};
+
 size_t CountProceduralTextures()
 {
     dynamic_array<Object*> textures(kMemTempAlloc);
@@ -228,7 +245,7 @@ protected:
 
 TEST_F(ThreadedSubstanceSystemTest, ARebuildUploadsTheGeneratorsPixelsIntoEachOutput)
 {
-    UploadKeepingDevice device;
+    SystemDevice device(system);
     GeneratedMaterial& rock = Make(Rock(), {33, 0x1C2});
     rock.material->RebuildTexturesImmediately();
     EXPECT_FALSE(rock.material->IsProcessing());
@@ -264,7 +281,7 @@ TEST_F(ThreadedSubstanceSystemTest, ARebuildUploadsTheGeneratorsPixelsIntoEachOu
 // rebuild generates into them whole.
 TEST_F(ThreadedSubstanceSystemTest, AnUnreadableMaterialsBlocksServeLaterOutputsOnceUploaded)
 {
-    UploadKeepingDevice device;
+    SystemDevice device(system);
     StoredGeneratedMaterial stored = Rock();
     stored.flags &= ~kFlagReadable;
     stored.inputs[0].alteredTexturesUID = {33, 0x1C2};
@@ -627,7 +644,7 @@ TEST_F(ThreadedSubstanceSystemTest, AFailedLinkBreaksTheMaterialAndLeavesNothing
 // changes the instance's pixels only (Size 0.25: seed 64; the source keeps 0.75: seed 192).
 TEST_F(ThreadedSubstanceSystemTest, AnInstanceRebuildsIntoTexturesOfItsOwnAndLeavesTheSourcesAlone)
 {
-    UploadKeepingDevice device;
+    SystemDevice device(system);
     StoredGeneratedMaterial stored = Rock();
     stored.flags |= kFlagReadable | kFlagSpecialInputsBaked;
     GeneratedMaterial& rock = Make(stored, {33, 0x1C2});
@@ -696,7 +713,7 @@ TEST_F(ThreadedSubstanceSystemTest, AnInstanceRebuildsIntoTexturesOfItsOwnAndLea
 // collected together) destroys each once; an instance never rebuilt destroys no texture.
 TEST_F(ThreadedSubstanceSystemTest, DestroyingAnInstanceDestroysTheTexturesItMadeInTheNextDelayedPass)
 {
-    UploadKeepingDevice device;
+    SystemDevice device(system);
     StoredGeneratedMaterial stored = Rock();
     stored.flags |= kFlagReadable | kFlagSpecialInputsBaked;
     GeneratedMaterial& rock = Make(stored, {33, 0x1C2});
@@ -750,7 +767,7 @@ TEST_F(ThreadedSubstanceSystemTest, DestroyingAnInstanceDestroysTheTexturesItMad
 // so they stay readable. The first copy is seeded 64 (Size 0.25), the second 128 (Size 0.5).
 TEST_F(ThreadedSubstanceSystemTest, ACopyOfARebuiltCopyKeepsTheTexturesItShowsUntilItsOwnFirstRebuild)
 {
-    UploadKeepingDevice device;
+    SystemDevice device(system);
     StoredGeneratedMaterial stored = Rock();
     stored.flags |= kFlagReadable | kFlagSpecialInputsBaked;
     GeneratedMaterial& rock = Make(stored, {33, 0x1C2});
@@ -827,7 +844,7 @@ TEST_F(ThreadedSubstanceSystemTest, ACopyOfARebuiltCopyKeepsTheTexturesItShowsUn
 TEST_F(ThreadedSubstanceSystemTest, AFailedLinkBreaksTheMaterialWhateverTheCacheHolds)
 {
     TemporaryDataHome home;
-    UploadKeepingDevice device;
+    SystemDevice device(system);
     GeneratedMaterial& first = Make(CachedRock());
     first.material->RebuildTexturesImmediately();
     ASSERT_TRUE(first.material->IsCachedDataAvailable());
@@ -987,7 +1004,7 @@ TEST_F(ThreadedSubstanceSystemTest, TheOutputCacheServesLaterLoadsAndOnlyAMissin
         system.reset(new ThreadedSubstanceSystem);
         SetSubstanceSystem(system.get());
         TemporaryDataHome home;
-        UploadKeepingDevice device;
+        SystemDevice device(system);
         const std::vector<uint32_t> uids = {33, 0x1C2};
         const unsigned computed = SubstanceKitGetComputedOutputCount();
         GeneratedMaterial& first = Make(CachedRock(), uids);
@@ -1073,7 +1090,7 @@ TEST_F(ThreadedSubstanceSystemTest, AMaterialChangedSinceLoadNeitherReadsNorWrit
 // refuse hints.
 TEST_F(ThreadedSubstanceSystemTest, APassComputesOnlyWhatChangedInputsAlterOrTexturesLack)
 {
-    UploadKeepingDevice device;
+    SystemDevice device(system);
     StoredGeneratedMaterial stored;
     stored.flags = 0;
     SubstanceInput size = MakeInput("Size", kSubstanceInputFloat, 0.75f);
@@ -1138,7 +1155,7 @@ TEST_F(ThreadedSubstanceSystemTest, AMaterialWithoutInputsComputesEveryOutputAtE
 // = 256, byte 0.
 TEST_F(ThreadedSubstanceSystemTest, SettingTheSeedThatALinkFixesLinksTheMaterialAnewAndTheSeedReachesTheGenerator)
 {
-    UploadKeepingDevice device;
+    SystemDevice device(system);
     GeneratedMaterial& rock = Make(SeededRock(kLoadingManual));
     rock.material->RebuildTexturesImmediately();
     EXPECT_EQ(Expected(192, 33, 8, 4), PixelsOf(rock.Output(0)));
@@ -1169,7 +1186,7 @@ TEST_F(ThreadedSubstanceSystemTest, SettingTheSeedThatALinkFixesLinksTheMaterial
 // link and is not merged into the first.
 TEST_F(ThreadedSubstanceSystemTest, ASeedSetAfterAQueuedGenerationIsGeneratedOnTheNewLinkByALaterJob)
 {
-    UploadKeepingDevice device;
+    SystemDevice device(system);
     GeneratedMaterial& rock = Make(SeededRock(kLoadingAtLoad));
     ASSERT_TRUE(StepUntil(*system, [&] { return !rock.material->IsProcessing(); }));
     EXPECT_EQ(Expected(192, 33, 8, 4), PixelsOf(rock.Output(0)));
@@ -1211,7 +1228,7 @@ TEST_F(ThreadedSubstanceSystemTest, ReloadingAllUnloadsBakedAndGeneratedOutputsA
     const std::vector<uint8_t> baked(8 * 4 * 4, 9);
     for (const Case& c : cases)
     {
-        UploadKeepingDevice device;
+        SystemDevice device(system);
         StoredGeneratedMaterial stored = Rock();
         stored.loadingBehavior = c.behavior;
         GeneratedMaterial& rock = Make(stored, {33}, c.behavior == kLoadingBaked ? baked : std::vector<uint8_t>());
@@ -1252,7 +1269,7 @@ TEST_F(ThreadedSubstanceSystemTest, ReloadingAllUnloadsBakedAndGeneratedOutputsA
 // The texture subsystem's reload of every texture ends with the procedural materials' own.
 TEST_F(ThreadedSubstanceSystemTest, TheTextureReloadRegeneratesProceduralOutputsOnceTheClassIsInitialised)
 {
-    UploadKeepingDevice device;
+    SystemDevice device(system);
     GeneratedMaterial& rock = Make(Rock());
     rock.material->RebuildTexturesImmediately();
     system->WaitForPendingWork();
