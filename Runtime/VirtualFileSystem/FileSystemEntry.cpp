@@ -178,6 +178,11 @@ bool FileSystemEntry::HoldReadLock(bool hold)
     return m_FileSystem != nullptr && m_FileSystem->HoldReadLock(*this, hold);
 }
 
+bool FileSystemEntry::WatchForChanges(FileChangeWatch& watch)
+{
+    return m_FileSystem != nullptr && m_FileSystem->WatchForChanges(*this, watch);
+}
+
 bool FileSystemEntry::Parent(FileSystemEntry& parent)
 {
     if (m_FileSystem == nullptr)

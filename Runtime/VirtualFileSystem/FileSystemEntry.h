@@ -17,6 +17,7 @@
 
 class FileSystemHandler;
 class FileAccessor;
+class FileChangeWatch;
 class IFile;
 
 class FileSystemEntry
@@ -66,6 +67,7 @@ public:
     uint64_t Size();                        // the file's Size; 0 without a file
     bool Identify(FileIdentity& identity);  // the handler's Identify; false when unbound
     bool HoldReadLock(bool hold);           // the handler's HoldReadLock; false when unbound
+    bool WatchForChanges(FileChangeWatch& watch); // the handler's WatchForChanges; false when unbound
 
     // The parent directory as a bound entry; false without a handler or a parent.
     bool Parent(FileSystemEntry& parent);

@@ -47,6 +47,7 @@ bool FileSystemHandler::Move(FileSystemEntry& entry, FileSystemEntry&)  { return
 Hash128 FileSystemHandler::GetHash(FileSystemEntry&)                    { return Hash128(); }
 bool FileSystemHandler::Identify(FileSystemEntry&, FileIdentity&)       { return false; }
 bool FileSystemHandler::HoldReadLock(FileSystemEntry&, bool)            { return true; }
+bool FileSystemHandler::WatchForChanges(FileSystemEntry&, FileChangeWatch&) { return false; }
 bool FileSystemHandler::Touch(FileSystemEntry& entry)                   { return Unsupported(entry); }
 bool FileSystemHandler::Exists(FileSystemEntry& entry)                  { return Unsupported(entry); }
 

@@ -11,6 +11,8 @@
 #include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/VirtualFileSystem/IFile.h"
 
+class FileChangeWatch;
+
 class FileSystemHandler : public IFile
 {
 public:
@@ -51,6 +53,9 @@ public:
     // file staying open, so that a file kept open while nobody reads it does not keep writers
     // out. False when the lock cannot be taken now; true where there is no such lock (default).
     virtual bool        HoldReadLock(FileSystemEntry& entry, bool hold);
+    // Starts the watch on the file the entry's path names (FileChangeWatch); false, the watch
+    // watching nothing, where this file system cannot tell (the default).
+    virtual bool        WatchForChanges(FileSystemEntry& entry, FileChangeWatch& watch);
     virtual bool        IsAccessible(FileSystemEntry& entry, bool forWriting);   // unused; false for writing, else Exists
     // Appends the directory's entries that the EnumerateFlags filter keeps (with recursive,
     // each directory's contents after its record); false when the directory cannot be listed.

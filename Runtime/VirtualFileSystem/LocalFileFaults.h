@@ -14,6 +14,7 @@ enum LocalFileOperation
     kLocalFileMove,     // each rename attempt
     kLocalFileCreate,   // CreateAsFile, CreateAsDir, CopyTo's target
     kLocalFileLock,     // the lock an open, a Lock or IsLocked takes
+    kLocalFileWatch,    // each file or folder a change watch asks to be told about
 };
 
 const int kLocalFileShortTransfer = -1;

@@ -2,6 +2,7 @@
 
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/VirtualFileSystem/FileChangeWatch.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
 #include "Runtime/VirtualFileSystem/LocalFileFaults.h"
 
@@ -582,6 +583,11 @@ bool LocalFileSystem::HoldReadLock(FileSystemEntry& entry, bool hold)
     if (hold && Injected(kLocalFileLock, entry.Path()))
         return Record(entry, false);
     return Record(entry, ::flock(fd, hold ? LOCK_SH | LOCK_NB : LOCK_UN) == 0);
+}
+
+bool LocalFileSystem::WatchForChanges(FileSystemEntry& entry, FileChangeWatch& watch)
+{
+    return watch.Start(ResolveExisting(entry.Path()).c_str());
 }
 
 bool LocalFileSystem::IsLocked(FileSystemEntry& entry)

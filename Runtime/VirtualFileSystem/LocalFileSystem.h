@@ -45,6 +45,7 @@ public:
     DateTime    LastModified(FileSystemEntry& entry) override;
     bool        Identify(FileSystemEntry& entry, FileIdentity& identity) override;
     bool        HoldReadLock(FileSystemEntry& entry, bool hold) override;
+    bool        WatchForChanges(FileSystemEntry& entry, FileChangeWatch& watch) override;
     bool        IsLocked(FileSystemEntry& entry) override;       // a directory: any direct child is
     // Kept in a user extended attribute where the file system has them; true either way.
     bool        SetFlags(FileSystemEntry& entry, uint32_t mask, uint32_t values) override;

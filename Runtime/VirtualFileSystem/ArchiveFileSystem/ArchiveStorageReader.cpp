@@ -472,6 +472,10 @@ bool ArchiveStorageReader::MakeStorageUsed()
             m_Accessor = accessor;
             m_AccessorPosition = kUnknownPosition;
             m_FileIdentified = accessor->GetEntry().Identify(m_FileIdentity);
+            // Compared against the path once before the watch vouches for it, so a change between
+            // the open and the watch's start is seen too.
+            if (m_FileIdentified)
+                accessor->GetEntry().WatchForChanges(m_FileWatch);
         }
     }
     m_UseCount.store(users + 1, std::memory_order_release);
@@ -501,8 +505,15 @@ void ArchiveStorageReader::DropUser(bool mayKeepFile)
 
 bool ArchiveStorageReader::IsKeptFileCurrent()
 {
+    if (!m_FileIdentified || !m_Accessor->GetEntry().HoldReadLock(true))
+        return false;
+    if (!m_FileWatch.HasChanged())
+        return true;
     FileIdentity current;
-    return m_FileIdentified && m_Accessor->GetEntry().HoldReadLock(true) && m_Entry.Identify(current) && current == m_FileIdentity;
+    if (!m_Entry.Identify(current) || current != m_FileIdentity)
+        return false;
+    m_FileWatch.AcceptCurrent();
+    return true;
 }
 
 void ArchiveStorageReader::CloseFile()
@@ -513,6 +524,7 @@ void ArchiveStorageReader::CloseFile()
     TOLVA_DELETE(m_Accessor, kMemFile);
     m_Accessor = nullptr;
     m_FileIdentified = false;
+    m_FileWatch.Stop();
 }
 
 void ArchiveStorageReader::FreeCache()

@@ -15,12 +15,16 @@
 // device, inode, size and modification time): the next user finds them again, and an archive
 // replaced or rewritten meanwhile is opened afresh with an empty cache. The file kept open holds no
 // read lock, so writers are not kept out while nobody reads. A file system that cannot tell files
-// apart so gets its file closed and the cache emptied at once.
+// apart so gets its file closed and the cache emptied at once. Where the file system can watch the
+// file and its path for changes, the next user compares the path's file only when the watch has
+// seen something (or cannot vouch for it), so taking back an unchanged archive costs the read lock
+// and one look at the watch.
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/Compression/Compression.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageFormat.h"
+#include "Runtime/VirtualFileSystem/FileChangeWatch.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
 
 #include <atomic>
@@ -136,6 +140,7 @@ private:
     std::atomic<int> m_UseCount;                        // changed under m_FileMutex; read by Read without it
     FileIdentity m_FileIdentity;                        // of the open file, when m_FileIdentified
     bool m_FileIdentified;
+    FileChangeWatch m_FileWatch;                        // on the open file and its path, when its file system can
     mutable Mutex m_FileMutex;                          // use count, the file and every accessor call
     bool m_SkipLegacyLengthField;
     bool m_IncrementalInput = false;

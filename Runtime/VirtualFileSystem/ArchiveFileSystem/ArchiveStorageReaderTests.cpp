@@ -1,12 +1,15 @@
 #include "Runtime/Utilities/Compression/Lz4Compression.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/TestFixtures/ArchiveTestHelpers.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
+#include "Runtime/VirtualFileSystem/TestFixtures/FileSystemTest.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -395,6 +398,89 @@ TEST_F(ArchiveStorageReaderTest, AnArchiveKeptOpenWithoutUsersLetsAWriterIn)
     EXPECT_EQ(second.substr(1000, 100), std::string(piece, sizeof(piece))) << "the rewritten bytes";
     EXPECT_EQ(2, reader->GetBlockDecodeCount());
     reader->MakeStorageUnused();
+}
+
+// A kept archive is taken back as it was only while unchanged, whether or not its file and path
+// could be watched (watching refused: every taking back compares the path's file). The second
+// archive has the first one's tables, so only its bytes tell which file was read.
+TEST_F(ArchiveStorageReaderTest, AKeptArchiveIsTakenBackOnlyWhileUnchangedWatchedOrNot)
+{
+    enum Outcome { kFirstBytes, kSecondBytes, kShortRead, kNotTakenBack };
+    struct Case
+    {
+        const char* what;
+        std::function<void(const TolvaStr& path, const TolvaStr& second, const TempDirectory& folder)> change;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"unchanged", [](const TolvaStr&, const TolvaStr&, const TempDirectory&) {}, kFirstBytes},
+        {"read by someone else", [](const TolvaStr& path, const TolvaStr&, const TempDirectory&) { std::ifstream(path.c_str()).get(); },
+         kFirstBytes},
+        {"replaced by a rename", [](const TolvaStr& path, const TolvaStr& second, const TempDirectory&) {
+             ASSERT_EQ(0, rename(second.c_str(), path.c_str()));
+         }, kSecondBytes},
+        {"written over in place", [](const TolvaStr& path, const TolvaStr& second, const TempDirectory&) {
+             std::ifstream in(second.c_str(), std::ios::binary);
+             const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+             std::fstream(path.c_str(), std::ios::binary | std::ios::in | std::ios::out).write(bytes.data(), std::streamsize(bytes.size()));
+         }, kSecondBytes},
+        {"cut short", [](const TolvaStr& path, const TolvaStr&, const TempDirectory&) {
+             ASSERT_EQ(0, truncate(path.c_str(), 64));
+         }, kShortRead},
+        {"removed", [](const TolvaStr& path, const TolvaStr&, const TempDirectory&) { ASSERT_EQ(0, unlink(path.c_str())); },
+         kNotTakenBack},
+        {"its folder replaced", [](const TolvaStr& path, const TolvaStr& second, const TempDirectory& folder) {
+             ASSERT_EQ(0, rename(folder.Path("data").c_str(), folder.Path("old").c_str()));
+             ASSERT_EQ(0, mkdir(folder.Path("data").c_str(), 0777));
+             ASSERT_EQ(0, rename(second.c_str(), path.c_str()));
+         }, kSecondBytes},
+    };
+    const std::string first(8192, 'x'), second(8192, 'y');
+    for (const bool watched : {true, false})
+    {
+        for (const Case& c : cases)
+        {
+            TempDirectory folder;
+            ASSERT_EQ(0, mkdir(folder.Path("data").c_str(), 0777));
+            const TolvaStr path = folder.Path("data/a.tolva3d"), other = folder.Path("b.tolva3d");
+            ASSERT_TRUE(WriteTestArchive(folder, path, {{"a", first}}, BlockLayout(kCompressionLz4, 4096)));
+            ASSERT_TRUE(WriteTestArchive(folder, other, {{"a", second}}, BlockLayout(kCompressionLz4, 4096)));
+            FailFirstCalls refuseWatches(kLocalFileWatch, ENOSPC, watched ? 0 : 1 << 30);
+            refuseWatches.Install();
+            ReaderHolder reader;
+            const int initialized = reader->Initialize(path.c_str());
+            SetLocalFileFaultHook(nullptr, nullptr);
+            ASSERT_EQ(kArchiveInitializeOk, initialized);
+            if (watched)
+                EXPECT_GT(refuseWatches.calls, 2) << "the file and each folder of its path";
+            else
+                EXPECT_EQ(1, refuseWatches.calls) << "refused at the file: nothing else asked";
+            char piece[100];
+            uint64_t actual = 0;
+            ASSERT_TRUE(reader->Read(1000, sizeof(piece), piece, &actual));
+            // Taken back unchanged once, so a watch has vouched for the file before the change.
+            reader->MakeStorageUnused();
+            ASSERT_TRUE(reader->MakeStorageUsed());
+            reader->MakeStorageUnused();
+
+            c.change(path, other, folder);
+            const bool takenBack = reader->MakeStorageUsed();
+            const std::string label = std::string(c.what) + (watched ? ", watched" : ", not watched");
+            ASSERT_EQ(c.outcome != kNotTakenBack, takenBack) << label;
+            if (!takenBack)
+                continue;
+            const bool read = reader->Read(1000, sizeof(piece), piece, &actual);
+            if (c.outcome == kShortRead)
+                EXPECT_FALSE(read && actual == sizeof(piece)) << label;
+            else
+            {
+                ASSERT_TRUE(read) << label;
+                EXPECT_EQ((c.outcome == kFirstBytes ? first : second).substr(1000, 100), std::string(piece, actual)) << label;
+                EXPECT_EQ(c.outcome == kFirstBytes ? 1 : 2, reader->GetBlockDecodeCount()) << label << ": kept blocks or decoded afresh";
+            }
+            reader->MakeStorageUnused();
+        }
+    }
 }
 
 TEST_F(ArchiveStorageReaderTest, RecognisesTheFourSignatures)
