@@ -5,11 +5,13 @@
 // making 256 MiB by default (TOLVA_ARCHIVE_BENCH_MIB sets another size), and 1,024 files of
 // 64 KiB, where the per-file costs show. The reader keeps the archive file open and its decoded
 // blocks between files, and checks that the archive is unchanged whenever a file is opened after
-// the last one closed; it is also read with one of its files held open throughout, which spares
-// that check, and as the player reads it: as the player data archive, by path through the
+// the last one closed (the read lock taken back and a look at the watch on the archive and its
+// path); it is also read with one of its files held open throughout, which spares that check, and
+// as the player reads it: as the player data archive, by path through the
 // virtual file system and its handler chain. The counter decodes_per_pass shows each block
 // decoded once. Opening and closing every file without reading it, with and without that check,
-// shows the cost a file pays outside the decode. Files and archive live in a temporary folder.
+// and with the watch refused (each check then compares the file the path names), shows the cost a
+// file pays outside the decode. Files and archive live in a temporary folder.
 
 #include "Benchmarks/Common/Against.h"
 #include "Runtime/Utilities/Compression/TestFixtures/CompressionTestData.h"
@@ -19,10 +21,12 @@
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/PlayerDataArchive.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
+#include "Runtime/VirtualFileSystem/LocalFileFaults.h"
 
 #include <benchmark/benchmark.h>
 #include <lz4.h>
 
+#include <errno.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <stdlib.h>
@@ -173,13 +177,19 @@ BENCHMARK(BM_ArchiveFileSystemReadAllWithOneFileHeldOpen)->Apply(AddFileSizes);
 
 // Opens and closes every file of the archive without reading, the reader either in use throughout
 // (argument 1 is 0) or without a user between files, as after a mount (1): then each open takes the
-// read lock back and checks by the archive's path that it is unchanged, and each close gives the
-// lock back.
+// read lock back and looks at the watch on the archive and its path, and each close gives the lock
+// back. With 2 the watch was refused, so each open also compares the file the path names.
 void BM_ArchiveFileSystemOpenCloseAll(benchmark::State& state)
 {
     DataSet& data = GetDataSet(state);
     ArchiveStorageReader* reader = TOLVA_NEW(ArchiveStorageReader, kMemFile)();
+    if (state.range(1) == 2)
+    {
+        SetLocalFileFaultHook([](LocalFileOperation operation, const char*, void*) { return operation == kLocalFileWatch ? ENOSPC : 0; },
+                              nullptr);
+    }
     reader->Initialize(data.archive.c_str());
+    SetLocalFileFaultHook(nullptr, nullptr);
     ArchiveFileSystem archive("bench:/");
     archive.AddArchive(reader);
     if (state.range(1) != 0)
@@ -203,7 +213,7 @@ void BM_ArchiveFileSystemOpenCloseAll(benchmark::State& state)
         reader->MakeStorageUnused();
     reader->Release();
 }
-BENCHMARK(BM_ArchiveFileSystemOpenCloseAll)->Args({64, 0})->Args({64, 1})->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ArchiveFileSystemOpenCloseAll)->Args({64, 0})->Args({64, 1})->Args({64, 2})->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Every file by its path in the data folder, as a game's data is read once the player has mounted
 // its data archive: the virtual file system finds the handler chain, whose archive member serves
