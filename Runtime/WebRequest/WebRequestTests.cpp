@@ -8,7 +8,10 @@
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
@@ -625,6 +628,15 @@ TEST_F(WebRequest, ARequestAfterAnotherCarriesNothingOfItsSettings)
         { kWebRequestGET, nullptr, nullptr, "GET", "", "answer to GET" },
         { kWebRequestCustom, nullptr, "patched", "PATCH", "patched", "answer to PATCH" },
         { kWebRequestGET, nullptr, nullptr, "GET", "", "answer to GET" },
+        { kWebRequestPUT, nullptr, "put again", "PUT", "put again", "answer to PUT" },
+        { kWebRequestHEAD, nullptr, nullptr, "HEAD", "", "" },
+        { kWebRequestPOST, "X-Secret", "posted again", "POST", "posted again", "answer to POST" },
+        { kWebRequestCustom, nullptr, "patched again", "PATCH", "patched again", "answer to PATCH" },
+        { kWebRequestPUT, nullptr, "put last", "PUT", "put last", "answer to PUT" },
+        { kWebRequestCustom, nullptr, nullptr, "DELETE", "", "answer to DELETE" },
+        { kWebRequestPOST, nullptr, "posted last", "POST", "posted last", "answer to POST" },
+        { kWebRequestHEAD, nullptr, nullptr, "HEAD", "", "" },
+        { kWebRequestGET, nullptr, nullptr, "GET", "", "answer to GET" },
     };
     for (const Case& c : cases)
     {
@@ -654,4 +666,74 @@ TEST_F(WebRequest, ARequestAfterAnotherCarriesNothingOfItsSettings)
         EXPECT_EQ(c.header != nullptr, last.Header("X-Secret") != nullptr) << c.seenMethod;
         EXPECT_EQ(c.body != nullptr, last.Header("Content-Type") != nullptr) << c.seenMethod;
     }
+}
+
+TEST_F(WebRequest, ARequestAfterOneWithATimeOutHasNone)
+{
+    // The answer comes after the first request's second: that request gives up, the next one,
+    // which names no time-out, waits for it.
+    LoopbackHttpServer slow([](const HttpExchange&) {
+        HttpAnswer answer = Text("late");
+        answer.delayMilliseconds = 1500;
+        return answer;
+    });
+    {
+        Request hurried = NewRequest(slow.Url("/"));
+        hurried->SetTimeout(500);
+        Send(*hurried);
+        EXPECT_EQ(kWebErrorTimeout, hurried->GetError());
+    }
+    Request patient = NewRequest(slow.Url("/"));
+    DownloadHandlerBuffer* body = Buffer(*patient);
+    Send(*patient);
+    EXPECT_EQ(kWebErrorOK, patient->GetError());
+    EXPECT_EQ("late", TextOf(*body));
+}
+
+TEST_F(WebRequest, ABodyMethodWithoutAnUploadHandlerSendsAnEmptyBodyThatEnds)
+{
+    // Whatever the process's standard input holds stays there.
+    int input[2];
+    ASSERT_EQ(0, pipe(input));
+    const char kInput[] = "not for the server";
+    ASSERT_EQ(ssize_t(sizeof(kInput) - 1), write(input[1], kInput, sizeof(kInput) - 1));
+    close(input[1]);
+    const int savedInput = dup(STDIN_FILENO);
+    ASSERT_EQ(STDIN_FILENO, dup2(input[0], STDIN_FILENO));
+    close(input[0]);
+
+    LoopbackHttpServer server([](const HttpExchange& exchange) { return Text("got '" + exchange.body + "'"); });
+    struct Case
+    {
+        int method;
+        bool chunked;
+        const char* seenMethod;
+    };
+    const Case cases[] = {
+        {kWebRequestPOST, true, "POST"},
+        {kWebRequestPOST, false, "POST"},
+        {kWebRequestPUT, true, "PUT"},
+        {kWebRequestCustom, true, "PATCH"},
+    };
+    for (const Case& c : cases)
+    {
+        Request request = NewRequest(server.Url("/empty"), c.method == kWebRequestCustom ? kWebRequestGET : c.method);
+        if (c.method == kWebRequestCustom)
+            request->SetCustomMethod(c.seenMethod);
+        request->SetChunkedTransfer(c.chunked);
+        // The server answers once the body has ended: a body that never ends runs into this.
+        request->SetTimeout(5000);
+        DownloadHandlerBuffer* body = Buffer(*request);
+        Send(*request);
+        EXPECT_EQ(kWebErrorOK, request->GetError()) << c.seenMethod << c.chunked;
+        EXPECT_EQ("got ''", TextOf(*body)) << c.seenMethod << c.chunked;
+        ASSERT_FALSE(server.Requests().empty());
+        EXPECT_EQ(c.seenMethod, server.Requests().back().method);
+    }
+
+    char left[sizeof(kInput)] = {};
+    const ssize_t kept = read(STDIN_FILENO, left, sizeof(left) - 1);
+    dup2(savedInput, STDIN_FILENO);
+    close(savedInput);
+    EXPECT_EQ(std::string(kInput), std::string(left, kept > 0 ? size_t(kept) : 0));
 }

@@ -26,15 +26,19 @@ struct TestCertificate
     std::string key;
 };
 
-// Names the certificate file the transfers trust while it lives (no request runs meanwhile).
+// Names the certificate file the transfers trust while it lives, or none for the library's own
+// store (no request runs meanwhile).
 class TrustedCertificates
 {
 public:
-    explicit TrustedCertificates(const std::string& file)
+    explicit TrustedCertificates(const char* file)
     {
         if (const char* old = std::getenv("SSL_CERT_FILE"))
             m_Old = old;
-        setenv("SSL_CERT_FILE", file.c_str(), 1);
+        if (file != nullptr)
+            setenv("SSL_CERT_FILE", file, 1);
+        else
+            unsetenv("SSL_CERT_FILE");
     }
     ~TrustedCertificates()
     {
@@ -57,7 +61,7 @@ TEST_F(WebRequest, HttpsReachesAServerWhoseCertificateIsTrustedAndNoOther)
                               certificate.certificate, certificate.key);
     ASSERT_EQ("https", server.Url("/").substr(0, 5));
     {
-        TrustedCertificates trusted(certificate.certificate);
+        TrustedCertificates trusted(certificate.certificate.c_str());
         Request request = NewRequest(server.Url("/upload"), kWebRequestPUT);
         Upload(*request, "over tls");
         DownloadHandlerBuffer* body = Buffer(*request);
@@ -66,9 +70,11 @@ TEST_F(WebRequest, HttpsReachesAServerWhoseCertificateIsTrustedAndNoOther)
         EXPECT_EQ(200, request->GetResponseCode());
         EXPECT_EQ("secure PUT [over tls]", TextOf(*body));
     }
-    // A certificate that nothing vouches for: the transfer is refused before any request is sent.
+    // A certificate that nothing vouches for, whether the environment names other certificates or
+    // none: the transfer is refused before any request is sent.
+    for (const char* trustedFile : {static_cast<const char*>(nullptr), "/etc/ssl/certs/ca-certificates.crt"})
     {
-        TrustedCertificates others("/etc/ssl/certs/ca-certificates.crt");
+        TrustedCertificates others(trustedFile);
         const size_t before = server.Requests().size();
         Request request = NewRequest(server.Url("/"));
         DownloadHandlerBuffer* body = Buffer(*request);

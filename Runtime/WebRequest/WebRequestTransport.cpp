@@ -28,12 +28,26 @@ CURL* HandleOf(void* handle)
     return static_cast<CURL*>(handle);
 }
 
+// Room for what one read from the connection brings: a body of some tens of kilobytes arrives in
+// a few writes rather than in many of the library's default 16 KB.
+const long kReceiveBufferSize = 64 * 1024;
+
+// The library's built-in certificate file, read from the first handle made (under gCurlMutex);
+// empty when it has none.
+TolvaStr* gBuiltInCertificates = nullptr;
+
 // The certificates the server's is checked against: those OpenSSL's own variable names, else the
 // library's built-in store.
 void SetCertificateStore(CURL* curl)
 {
-    if (const char* file = std::getenv("SSL_CERT_FILE"))
-        curl_easy_setopt(curl, CURLOPT_CAINFO, file);
+    const char* file = std::getenv("SSL_CERT_FILE");
+    if (file == nullptr)
+    {
+        Mutex::AutoLock lock(gCurlMutex);
+        if (gBuiltInCertificates != nullptr && !gBuiltInCertificates->empty())
+            file = gBuiltInCertificates->c_str();
+    }
+    curl_easy_setopt(curl, CURLOPT_CAINFO, file);
 }
 }
 
@@ -62,6 +76,11 @@ void ReleaseCurl()
             curl_easy_cleanup(handle);
         TOLVA_DELETE(gIdleHandles, kMemWebRequest);
         gIdleHandles = nullptr;
+    }
+    if (gBuiltInCertificates != nullptr)
+    {
+        TOLVA_DELETE(gBuiltInCertificates, kMemWebRequest);
+        gBuiltInCertificates = nullptr;
     }
     curl_global_cleanup();
 }
@@ -102,7 +121,35 @@ bool WebRequestTransport::TakeHandle()
         }
     }
     m_Handle = curl_easy_init();
-    return m_Handle != nullptr;
+    if (m_Handle == nullptr)
+        return false;
+    {
+        Mutex::AutoLock lock(gCurlMutex);
+        if (gBuiltInCertificates == nullptr)
+        {
+            char* file = nullptr;
+            curl_easy_getinfo(HandleOf(m_Handle), CURLINFO_CAINFO, &file);
+            gBuiltInCertificates = TOLVA_NEW(TolvaStr, kMemWebRequest)(file != nullptr ? file : "");
+        }
+    }
+    SetSharedOptions(m_Handle);
+    return true;
+}
+
+void WebRequestTransport::SetSharedOptions(void* handle)
+{
+    CURL* curl = HandleOf(handle);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnWrite);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(curl, CURLOPT_READFUNCTION, OnRead);
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "identity");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, GetWebRequestUserAgent());
+    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBufferSize);
 }
 
 void WebRequestTransport::ReturnHandle()
@@ -110,11 +157,11 @@ void WebRequestTransport::ReturnHandle()
     ResetHeaders();
     if (m_Handle == nullptr)
         return;
-    // Back to its defaults: nothing of this request (callbacks, headers, body) is left on it.
     CURL* curl = HandleOf(m_Handle);
     m_Handle = nullptr;
-    m_Performed = false;
-    curl_easy_reset(curl);
+    // Nothing of this request is left for the next: its header list is gone, and every transfer
+    // sets its URL, method, body, time-out, certificate store and callback data anew.
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
     {
         Mutex::AutoLock lock(gCurlMutex);
         if (gIdleHandles == nullptr)
@@ -197,45 +244,38 @@ WebRequestError WebRequestTransport::Perform(const WebTransferOptions& options, 
     m_Upload = upload;
     m_Download = download;
     CURL* curl = HandleOf(m_Handle);
-    // Each hop starts from the defaults: an earlier hop's method and body do not carry over.
-    if (m_Performed)
-        curl_easy_reset(curl);
-    m_Performed = true;
+    // The options of the handle itself were set when it was made; everything of this transfer
+    // is set here, so that neither an earlier request's nor an earlier hop's method, body or
+    // time-out carries over.
     curl_easy_setopt(curl, CURLOPT_URL, options.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnWrite);
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "identity");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, GetWebRequestUserAgent());
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
-    if (const long seconds = TimeoutSeconds(options.timeoutMilliseconds))
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT, seconds);
+    curl_easy_setopt(curl, CURLOPT_READDATA, this);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, TimeoutSeconds(options.timeoutMilliseconds));
     SetCertificateStore(curl);
     ResetHeaders();
 
+    // Back to a GET of no body and no method of its own, whatever the handle did before.
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, static_cast<const char*>(nullptr));
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(-1));
+    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(-1));
     const curl_off_t bodySize = upload != nullptr ? curl_off_t(upload->GetBytesToSend()) : 0;
     bool hasBody = false;
     switch (options.method)
     {
         case kWebRequestGET:
-            curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
             break;
         case kWebRequestPOST:
             curl_easy_setopt(curl, CURLOPT_POST, 1L);
             curl_easy_setopt(curl, CURLOPT_POSTFIELDS, static_cast<const char*>(nullptr));
             m_HeaderList = curl_slist_append(m_HeaderList, options.chunkedTransfer ? "Transfer-Encoding: chunked" : "Transfer-Encoding: identity");
-            if (upload != nullptr)
-            {
-                curl_easy_setopt(curl, CURLOPT_READFUNCTION, OnRead);
-                curl_easy_setopt(curl, CURLOPT_READDATA, this);
-            }
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, bodySize);
+            // An empty chunked body is still read, to its end: the last chunk, the one that ends
+            // the body, then goes out, where a size of 0 would send none and leave the server
+            // waiting for it.
+            if (!options.chunkedTransfer || bodySize > 0)
+                curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, bodySize);
             hasBody = bodySize > 0;
             break;
         case kWebRequestHEAD:
@@ -250,8 +290,6 @@ WebRequestError WebRequestTransport::Perform(const WebTransferOptions& options, 
                 curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, options.customMethod.c_str());
             }
             curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-            curl_easy_setopt(curl, CURLOPT_READFUNCTION, OnRead);
-            curl_easy_setopt(curl, CURLOPT_READDATA, this);
             curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, bodySize);
             hasBody = bodySize > 0;
             break;
@@ -297,8 +335,11 @@ size_t WebRequestTransport::OnWrite(char* bytes, size_t size, size_t count, void
 size_t WebRequestTransport::OnRead(char* buffer, size_t size, size_t count, void* transport)
 {
     WebRequestTransport& self = *static_cast<WebRequestTransport*>(transport);
-    if (self.m_Aborted.load() || self.m_Upload == nullptr)
+    if (self.m_Aborted.load())
         return CURL_READFUNC_ABORT;
+    // A request without an upload handler sends an empty body.
+    if (self.m_Upload == nullptr)
+        return 0;
     const long copied = self.m_Upload->Read(buffer, size, count);
     return copied < 0 ? size_t(CURL_READFUNC_ABORT) : size_t(copied);
 }

@@ -56,7 +56,7 @@ public:
     // The status code of the last transfer; 0 before any answer.
     long GetResponseCode() const;
     // The worker, once the request's transfers are over (else the destructor): the handle goes
-    // back, reset, for the next request, its connections left open.
+    // back for the next request, its connections left open and nothing of this request left on it.
     void ReturnHandle();
 
     // The whole seconds the library is given for a time-out: none for 0, at least 1.
@@ -70,6 +70,8 @@ private:
     static size_t OnHeader(char* bytes, size_t size, size_t count, void* transport);
     static int    OnProgress(void* transport, int64_t downTotal, int64_t downNow, int64_t upTotal, int64_t upNow);
     bool TakeHandle();
+    // The options every transfer shares (callbacks, protocols, agent, buffer), set once a handle.
+    static void SetSharedOptions(void* handle);
     void ResetHeaders();
     // Before the first bytes of a transfer and from the progress function: a total above what
     // the download handler knows goes to it.
@@ -78,7 +80,6 @@ private:
     std::atomic<bool> m_Aborted{false};
     void*             m_Handle = nullptr;           // the easy handle
     bool              m_HoldsLibrary;
-    bool              m_Performed = false;          // the handle holds an earlier transfer's options
     bool              m_LengthAnnounced = false;    // the current transfer's length went to the handler
     struct curl_slist* m_HeaderList = nullptr;
     WebResponse*      m_Response = nullptr;
