@@ -348,7 +348,9 @@ private:
     // The steps of an evaluation (AnimatorUpdate.cpp).
     friend struct AnimatorUpdate;
     void        ProcessAnimations();
-    void        WriteAnimatedValues();
+    // transformsFetched: the caller already asked the memory for the written transforms
+    // (FetchWrittenTransforms), so that the write does not fetch them again ahead of itself.
+    void        WriteAnimatedValues(bool transformsFetched = false);
     void        FireAnimationEvents();
     bool        FireStateMachineBehaviours(uint32_t mask);
     void        ApplyOnAnimatorMove();
@@ -370,7 +372,7 @@ private:
     void        FinishFirstPass();
     // Asks the memory for what a coming write goes through, in stages that each read only what
     // the stage before fetched: the animator's fields (ahead 3), its bindings, output and game
-    // object (2), the transform records and the value array's header (1), the transforms (0).
+    // object (2), the list of writes and the value array's header (1), the transforms (0).
     void        FetchWrittenTransforms(int ahead) const;
     // The same for what the first pass goes through apart from its graph (ahead 3 to 0, its own
     // transform last).

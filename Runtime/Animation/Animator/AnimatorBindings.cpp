@@ -149,6 +149,9 @@ void GenericBindingsEvent(void* user, void* sender, int code)
     for (uint32_t i = 0; i < bindings.m_TransformCount; ++i)
         if (bindings.m_Transforms[i].m_Transform == sender)
             bindings.m_Transforms[i].m_Transform = nullptr;
+    for (uint32_t i = 0; i < bindings.m_WriteCount; ++i)
+        if (bindings.m_Writes[i].m_Transform == sender)
+            bindings.m_Writes[i].m_Transform = nullptr;
     for (uint32_t i = 0; i < bindings.m_FloatCount; ++i)
         if (bindings.m_Floats[i].targetObject == sender)
             bindings.m_Floats[i] = AnimationBoundValue();
@@ -505,11 +508,16 @@ AnimatorGenericBindings* CreateGenericBindings(const AnimationSetBindings& set, 
 
     out->m_TransformCount = kept;
     out->m_Transforms = AllocateArray<BoundTransformRecord>(allocator, kept);
-    const bool built = AllocateBoundValues(set, *out, allocator) && (kept == 0 || out->m_Transforms != nullptr);
+    bool built = AllocateBoundValues(set, *out, allocator) && (kept == 0 || out->m_Transforms != nullptr);
     if (built)
     {
         int32_t next[3] = { 0, 0, 0 };
+        uint32_t writes = 0;
         for (uint32_t t = 0; t < kept; ++t)
+            writes += targets[t] != nullptr && TransformValueKind(set.m_TransformBindings[t].m_Attribute) >= 0 ? 1 : 0;
+        out->m_Writes = AllocateArray<GenericTransformWrite>(allocator, writes);
+        built = writes == 0 || out->m_Writes != nullptr;
+        for (uint32_t t = 0; built && t < kept; ++t)
         {
             BoundTransformRecord& record = out->m_Transforms[t];
             record.m_Attribute = set.m_TransformBindings[t].m_Attribute;
@@ -518,6 +526,8 @@ AnimatorGenericBindings* CreateGenericBindings(const AnimationSetBindings& set, 
             const int32_t index = kind >= 0 ? next[kind]++ : -1;
             if (record.m_Transform == nullptr)
                 continue;
+            if (kind >= 0)
+                out->m_Writes[out->m_WriteCount++] = GenericTransformWrite{ record.m_Transform, uint32_t(kind), uint32_t(index) };
             out->m_CompareMode |= record.m_Transform->GetClassID() == kRectTransformClassID;
             out->m_TransformChangedMask |= record.m_Attribute == kBindTransformScale ? 11 : 3;
             if (record.m_Transform == &root && kind >= 0)
@@ -554,6 +564,7 @@ void DestroyGenericBindings(AnimatorGenericBindings* bindings, RuntimeAllocator&
     allocator.Deallocate(value.m_LayerAffectsRoot);
     allocator.Deallocate(bindings->m_ScaleFlags);
     allocator.Deallocate(bindings->m_Transforms);
+    allocator.Deallocate(bindings->m_Writes);
     allocator.Deallocate(bindings->m_Floats);
     allocator.Deallocate(bindings->m_References);
     allocator.Deallocate(bindings);

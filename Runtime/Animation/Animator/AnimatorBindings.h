@@ -60,6 +60,17 @@ struct BoundTransformRecord
     Transform*  m_Transform = nullptr;                  // null: unbound
 };
 
+// One transform value the evaluation writes, in the records' order: the bound transform (null
+// once destroyed), the kind of its value (a TransformValueKind: 0 position, 1 rotation, 2 scale)
+// and the value's index among those of its kind. Built with the records, so that a frame's
+// write reads one packed list instead of the records and their attributes.
+struct GenericTransformWrite
+{
+    Transform*  m_Transform = nullptr;
+    uint32_t    m_Kind = 0;
+    uint32_t    m_Index = 0;
+};
+
 struct AnimatorValueBinding
 {
     kinetra::ValueArrayConstant*        m_Values = nullptr;         // the set's values cut to the used ones
@@ -76,6 +87,8 @@ struct AnimatorGenericBindings
 {
     uint32_t                m_TransformCount = 0;
     BoundTransformRecord*   m_Transforms = nullptr;
+    uint32_t                m_WriteCount = 0;           // the records bound to a transform value
+    GenericTransformWrite*  m_Writes = nullptr;
     uint32_t                m_FloatCount = 0;
     AnimationBoundValue*    m_Floats = nullptr;
     uint32_t                m_ReferenceCount = 0;

@@ -357,6 +357,12 @@ struct AnimatorUpdate
         static_cast<Animator*>(data)->WriteAnimatedValues();
     }
 
+    // The write of an animator whose transforms FetchWrittenTransforms asked for.
+    static void WriteFetchedJob(void* data)
+    {
+        static_cast<Animator*>(data)->WriteAnimatedValues(true);
+    }
+
     static bool ProcessAndFinishJob(Animator& animator, float)
     {
         ProcessAnimationsJob(&animator);
@@ -434,7 +440,7 @@ void Animator::FetchWrittenTransforms(int ahead) const
             PrefetchLine(GetGameObjectPtr());
             break;
         case 1:
-            FetchGenericTransformRecords(*bindings);
+            FetchGenericTransformWrites(*bindings);
             if (output->m_Values != nullptr)
                 PrefetchLine(output->m_Values);
             if (const Tolva::GameObject* gameObject = GetGameObjectPtr())
@@ -717,7 +723,9 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
             // with workers, by its write job when no transform of it sends a message.
             ProfilerAutoSample jobs(&gAnimatorsWriteJobMarker);
             DeferredDestructionScope deferred;
-            AnimatorUpdate::RunInChunks(writes, &AnimatorUpdate::WriteJob, [](Animator&) {},
+            // Without workers each write follows its fetches; with workers the finishing job
+            // writes instead, unfetched.
+            AnimatorUpdate::RunInChunks(writes, &AnimatorUpdate::WriteFetchedJob, [](Animator&) {},
                                         [directorDelta](Animator& animator) { animator.DirtySceneObjects(directorDelta); },
                                         [](Animator& animator, int ahead) { animator.FetchWrittenTransforms(ahead); },
                                         &AnimatorUpdate::WriteAndFinishJob, directorDelta);
@@ -834,7 +842,7 @@ void Animator::ProcessAnimations()
     kinetra::UpdateAvatarX(*set.m_Constant, *motion, memory);
 }
 
-void Animator::WriteAnimatedValues()
+void Animator::WriteAnimatedValues(bool transformsFetched)
 {
     ProfilerAutoSample marker(&gAnimatorWriteAnimatedValuesMarker, GetInstanceID());
     AvatarDataSet& set = m_AvatarDataSet;
@@ -851,7 +859,7 @@ void Animator::WriteAnimatedValues()
     const AnimatorGenericBindings* bindings = m_ControllerDataSet.m_GenericBindings;
     if (bindings == nullptr || set.m_Output == nullptr || set.m_Output->m_Values == nullptr)
         return;
-    WriteGenericTransforms(*bindings, *set.m_Output->m_Values, GetOwnTransform());
+    WriteGenericTransforms(*bindings, *set.m_Output->m_Values, GetOwnTransform(), transformsFetched);
 }
 
 void Animator::DirtySceneObjects(float directorDelta)

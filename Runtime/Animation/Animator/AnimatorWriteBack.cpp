@@ -60,7 +60,7 @@ private:
     Object* m_Last = nullptr;
 };
 
-// The transforms a write goes through lie far apart: the ones a few records ahead are fetched
+// The transforms a write goes through lie far apart: the ones a few writes ahead are fetched
 // while the one at hand is written, so that their misses overlap.
 const uint32_t kTransformsFetchedAhead = 4;
 
@@ -68,11 +68,48 @@ const uint32_t kTransformsFetchedAhead = 4;
 // its scene roots' link come last, and only roots use them.
 const size_t kWrittenTransformBytes = sizeof(Transform) - sizeof(Matrix4x4f) - sizeof(SceneRootNode);
 
-void FetchTransform(const BoundTransformRecord* records, uint32_t count, uint32_t index)
+void FetchTransform(const GenericTransformWrite* writes, uint32_t count, uint32_t index)
 {
-    if (index >= count || records[index].m_Transform == nullptr)
+    if (index >= count || writes[index].m_Transform == nullptr)
         return;
-    PrefetchRange<kPrefetchForWrite>(records[index].m_Transform, kWrittenTransformBytes);
+    PrefetchRange<kPrefetchForWrite>(writes[index].m_Transform, kWrittenTransformBytes);
+}
+
+// Each write's value set on its transform, compared first on a rect transform's bindings.
+template<bool kCompare, bool kFetch>
+void WriteTransformValues(const GenericTransformWrite* writes, uint32_t count, const float4* const slots[3], const uint32_t counts[3],
+                          const Transform* skip)
+{
+    for (uint32_t i = 0; kFetch && i < kTransformsFetchedAhead; ++i)
+        FetchTransform(writes, count, i);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (kFetch)
+            FetchTransform(writes, count, i + kTransformsFetchedAhead);
+        const GenericTransformWrite& write = writes[i];
+        Transform* transform = write.m_Transform;
+        if (transform == nullptr || transform == skip || write.m_Index >= counts[write.m_Kind])
+            continue;
+        const float4& value = slots[write.m_Kind][write.m_Index];
+        if (write.m_Kind == 0)
+        {
+            if (kCompare)
+                transform->SetLocalPositionOnCompareWithoutNotification(ToVector3(value));
+            else
+                transform->SetLocalPositionWithoutNotification(ToVector3(value));
+        }
+        else if (write.m_Kind == 1)
+        {
+            if (kCompare)
+                transform->SetLocalRotationOnCompareWithoutNotification(ToQuaternion(NormalizeQuaternion(value)));
+            else
+                transform->SetLocalRotationWithoutNotification(ToQuaternion(NormalizeQuaternion(value)));
+        }
+        else if (kCompare)
+            transform->SetLocalScaleOnCompareWithoutNotification(ToVector3(value));
+        else
+            transform->SetLocalScaleWithoutNotification(ToVector3(value));
+    }
 }
 }
 
@@ -156,57 +193,29 @@ void WriteRootTransform(const AnimatorGenericBindings& bindings, const ValueArra
     NotifyTransformChanged(root);
 }
 
-void FetchGenericTransformRecords(const AnimatorGenericBindings& bindings)
+void FetchGenericTransformWrites(const AnimatorGenericBindings& bindings)
 {
-    PrefetchRange(bindings.m_Transforms, bindings.m_TransformCount * sizeof(BoundTransformRecord));
+    PrefetchRange(bindings.m_Writes, bindings.m_WriteCount * sizeof(GenericTransformWrite));
 }
 
 void FetchGenericTransforms(const AnimatorGenericBindings& bindings)
 {
-    for (uint32_t i = 0; i < bindings.m_TransformCount; ++i)
-        FetchTransform(bindings.m_Transforms, bindings.m_TransformCount, i);
+    for (uint32_t i = 0; i < bindings.m_WriteCount; ++i)
+        FetchTransform(bindings.m_Writes, bindings.m_WriteCount, i);
 }
 
-void WriteGenericTransforms(const AnimatorGenericBindings& bindings, const ValueArray& values, const Transform* skip)
+void WriteGenericTransforms(const AnimatorGenericBindings& bindings, const ValueArray& values, const Transform* skip, bool fetched)
 {
-    // The records take the values of their kind in order: positions, rotations, scales.
     const float4* const slots[3] = { values.m_PositionValues.Get(), values.m_QuaternionValues.Get(), values.m_ScaleValues.Get() };
     const uint32_t counts[3] = { values.m_PositionCount, values.m_QuaternionCount, values.m_ScaleCount };
-    uint32_t next[3] = { 0, 0, 0 };
-    const BoundTransformRecord* records = bindings.m_Transforms;
-    const uint32_t count = bindings.m_TransformCount;
-    for (uint32_t i = 0; i < kTransformsFetchedAhead; ++i)
-        FetchTransform(records, count, i);
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        FetchTransform(records, count, i + kTransformsFetchedAhead);
-        const int kind = TransformValueKind(records[i].m_Attribute);
-        if (kind < 0)
-            continue;
-        const uint32_t index = next[kind]++;
-        Transform* transform = records[i].m_Transform;
-        if (transform == nullptr || transform == skip || index >= counts[kind])
-            continue;
-        const float4& value = slots[kind][index];
-        if (bindings.m_CompareMode)
-        {
-            if (kind == 0)
-                transform->SetLocalPositionOnCompareWithoutNotification(ToVector3(value));
-            else if (kind == 1)
-                transform->SetLocalRotationOnCompareWithoutNotification(ToQuaternion(NormalizeQuaternion(value)));
-            else
-                transform->SetLocalScaleOnCompareWithoutNotification(ToVector3(value));
-        }
-        else
-        {
-            if (kind == 0)
-                transform->SetLocalPositionWithoutNotification(ToVector3(value));
-            else if (kind == 1)
-                transform->SetLocalRotationWithoutNotification(ToQuaternion(NormalizeQuaternion(value)));
-            else
-                transform->SetLocalScaleWithoutNotification(ToVector3(value));
-        }
-    }
+    const GenericTransformWrite* writes = bindings.m_Writes;
+    const uint32_t count = bindings.m_WriteCount;
+    if (bindings.m_CompareMode)
+        WriteTransformValues<true, true>(writes, count, slots, counts, skip);
+    else if (fetched)
+        WriteTransformValues<false, false>(writes, count, slots, counts, skip);
+    else
+        WriteTransformValues<false, true>(writes, count, slots, counts, skip);
 }
 
 void ReadTransformValues(uint32_t count, ValueArray& values, const BoundTransformRecord* records)

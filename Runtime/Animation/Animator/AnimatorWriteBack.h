@@ -38,10 +38,13 @@ void    WriteFloatValues(const AnimatorGenericBindings& bindings, const kinetra:
 void    WriteObjectReferenceValues(const AnimatorGenericBindings& bindings, const kinetra::ValueArray& values);
 void    WriteSkeletonPose(const AnimatorAvatarBindings& bindings, const kinetra::SkeletonPose& pose, bool skipRoot);
 void    WriteRootTransform(const AnimatorGenericBindings& bindings, const kinetra::ValueArray& values, Transform& root, bool rootMotionApplied);
-void    WriteGenericTransforms(const AnimatorGenericBindings& bindings, const kinetra::ValueArray& values, const Transform* skip);
+// Every transform but skip; fetched: FetchGenericTransforms asked for the transforms already, else
+// the write asks for each a few writes ahead of it.
+void    WriteGenericTransforms(const AnimatorGenericBindings& bindings, const kinetra::ValueArray& values, const Transform* skip,
+                               bool fetched = false);
 // Asks the memory for what the next WriteGenericTransforms of the bindings goes through, ahead of
-// it: the records, and once they are at hand the transforms.
-void    FetchGenericTransformRecords(const AnimatorGenericBindings& bindings);
+// it: the list of writes, and once it is at hand the transforms.
+void    FetchGenericTransformWrites(const AnimatorGenericBindings& bindings);
 void    FetchGenericTransforms(const AnimatorGenericBindings& bindings);
 
 void    ReadTransformValues(uint32_t count, kinetra::ValueArray& values, const BoundTransformRecord* records);

@@ -112,6 +112,52 @@ TEST_F(AnimatorWriteBackTest, GenericTransformsSetValuesAndBitsWithoutNotifying)
     EXPECT_EQ(0, tail.GetPendingChangeMask());
 }
 
+TEST_F(AnimatorWriteBackTest, UnboundRecordsKeepTheirValuesPlaceWhetherTheTransformsWereFetchedOrNot)
+{
+    // Records: an unbound path's position, Tail's position, Prop's rotation, Tail's scale. The
+    // unbound one has no write but its value keeps its place: Tail takes the second position.
+    HandMadeSet set;
+    set.AddAnimated("Nowhere", kBindTransformPosition);
+    set.AddAnimated("Hips/Tail", kBindTransformPosition);
+    set.AddAnimated("Prop", kBindTransformRotation);
+    set.AddAnimated("Hips/Tail", kBindTransformScale);
+    AnimatorGenericBindings& bindings = Bind(set.Finish());
+    ASSERT_EQ(3u, bindings.m_WriteCount);
+    struct Expected { Transform* transform; uint32_t kind; uint32_t index; };
+    const Expected writes[] = { { &rig->Tail(), 0, 1 }, { &rig->Prop(), 1, 0 }, { &rig->Tail(), 2, 0 } };
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(writes[i].transform, bindings.m_Writes[i].m_Transform) << i;
+        EXPECT_EQ(writes[i].kind, bindings.m_Writes[i].m_Kind) << i;
+        EXPECT_EQ(writes[i].index, bindings.m_Writes[i].m_Index) << i;
+    }
+
+    kinetra::ValueArray& values = Values();
+    for (const bool fetched : { false, true })
+    {
+        const float f = fetched ? 2.0f : 1.0f;
+        values.m_PositionValues[0] = float4(9, 9, 9, 0);
+        values.m_PositionValues[1] = float4(f, 2, 3, 0);
+        values.m_QuaternionValues[0] = float4(0, 0, 0.6f, 0.8f);
+        values.m_ScaleValues[0] = float4(f, f, f, 1);
+        if (fetched)
+            FetchGenericTransforms(bindings);
+        WriteGenericTransforms(bindings, values, nullptr, fetched);
+        EXPECT_EQ(Vector3f(f, 2, 3), rig->Tail().GetLocalPosition()) << fetched;
+        EXPECT_EQ(Vector3f(f, f, f), rig->Tail().GetLocalScale()) << fetched;
+        EXPECT_NEAR(0.6f, rig->Prop().GetLocalRotation().z, 1e-6f) << fetched;
+        EXPECT_NEAR(0.8f, rig->Prop().GetLocalRotation().w, 1e-6f) << fetched;
+        Flush();
+    }
+
+    // A destroyed transform's write is cleared with its record; the writes after it still land.
+    DestroyGameObjectHierarchy(*rig->Prop().GetGameObjectPtr());
+    EXPECT_EQ(nullptr, bindings.m_Writes[1].m_Transform);
+    values.m_PositionValues[1] = float4(5, 6, 7, 0);
+    WriteGenericTransforms(bindings, values, nullptr);
+    EXPECT_EQ(Vector3f(5, 6, 7), rig->Tail().GetLocalPosition());
+}
+
 TEST_F(AnimatorWriteBackTest, RootMotionKeepsTheRootsPositionAndRotationButNotItsScale)
 {
     HandMadeSet set;
