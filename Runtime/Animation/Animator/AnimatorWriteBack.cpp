@@ -68,11 +68,20 @@ const uint32_t kTransformsFetchedAhead = 4;
 // its scene roots' link come last, and only roots use them.
 const size_t kWrittenTransformBytes = sizeof(Transform) - sizeof(Matrix4x4f) - sizeof(SceneRootNode);
 
+// The lines of those fields, without a loop: a line every line's bytes from the start, and the
+// last byte's line, which a transform starting inside a line reaches.
+void FetchWrittenFields(const Transform* transform)
+{
+    const char* start = reinterpret_cast<const char*>(transform);
+    for (size_t offset = 0; offset < kWrittenTransformBytes; offset += kPrefetchLineBytes)
+        PrefetchLine<kPrefetchForWrite>(start + offset);
+    PrefetchLine<kPrefetchForWrite>(start + kWrittenTransformBytes - 1);
+}
+
 void FetchTransform(const GenericTransformWrite* writes, uint32_t count, uint32_t index)
 {
-    if (index >= count || writes[index].m_Transform == nullptr)
-        return;
-    PrefetchRange<kPrefetchForWrite>(writes[index].m_Transform, kWrittenTransformBytes);
+    if (index < count && writes[index].m_Transform != nullptr)
+        FetchWrittenFields(writes[index].m_Transform);
 }
 
 // Each write's value set on its transform, compared first on a rect transform's bindings.
@@ -201,7 +210,8 @@ void FetchGenericTransformWrites(const AnimatorGenericBindings& bindings)
 void FetchGenericTransforms(const AnimatorGenericBindings& bindings)
 {
     for (uint32_t i = 0; i < bindings.m_WriteCount; ++i)
-        FetchTransform(bindings.m_Writes, bindings.m_WriteCount, i);
+        if (const Transform* transform = bindings.m_Writes[i].m_Transform)
+            FetchWrittenFields(transform);
 }
 
 void WriteGenericTransforms(const AnimatorGenericBindings& bindings, const ValueArray& values, const Transform* skip, bool fetched)
