@@ -5,6 +5,11 @@
 #include <atomic>
 #include <cstddef>
 
+// The allocators' thread-local words that their short paths read: the allocators link into
+// programs only, never into a shared library, so each sits at a fixed distance from the thread
+// pointer and takes one read.
+#define TOLVA_PROGRAM_TLS __attribute__((tls_model("local-exec")))
+
 // A statistics counter with one writer at a time (the allocator's lock or its only thread) that
 // any thread may read while it changes, e.g. the profiler's memory statistics. Changes are a
 // plain load and store, no locked instruction.

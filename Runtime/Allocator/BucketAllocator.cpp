@@ -8,7 +8,7 @@
 #include <cstring>
 #include <new>
 
-__thread BucketAllocator::ThreadCache tBucketThreadCaches[BucketAllocator::kCachesPerThread] = {};
+__thread BucketAllocator::ThreadCache tBucketThreadCaches[BucketAllocator::kCachesPerThread] TOLVA_PROGRAM_TLS = {};
 
 // The shared list heads on a line of their own, apart from what each allocation only reads.
 struct BucketAllocator::Bucket

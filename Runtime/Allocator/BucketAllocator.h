@@ -197,7 +197,7 @@ private:
 // The calling thread's caches: plain thread-local data, zero at thread start (every cache
 // unused), reached without a thread-local initialisation check. The first one a thread
 // attaches is its cache of the engine's bucket allocator, which the inline paths try.
-extern __thread BucketAllocator::ThreadCache tBucketThreadCaches[BucketAllocator::kCachesPerThread];
+extern __thread BucketAllocator::ThreadCache tBucketThreadCaches[BucketAllocator::kCachesPerThread] TOLVA_PROGRAM_TLS;
 
 inline void* BucketAllocator::AllocateSmall(size_t size)
 {

@@ -32,8 +32,8 @@ __attribute__((used)) static int* const kGlobalNewDeleteAnchor = &gGlobalNewDele
 // root is null, and the short paths need not ask the profiler for it.
 __thread int tLabelShardPlusOne = 0;
 __thread int tPushedAllocationRoots = 0;
-__thread size_t tPlainLabelShardOffset = 0;
-__thread size_t tRootedLabelShardOffset = 0;
+__thread size_t tPlainLabelShardOffset TOLVA_PROGRAM_TLS = 0;
+__thread size_t tRootedLabelShardOffset TOLVA_PROGRAM_TLS = 0;
 
 // Text of the out-of-memory report, built without the heaps that just failed.
 class ReportText
@@ -436,7 +436,7 @@ void MemoryManager::FlushSmallBlocks(int firstClass)
         {
             const uint64_t* words = static_cast<const uint64_t*>(block);
             kept.head = reinterpret_cast<void*>(words[0]);
-            AddToOwnedCount(kept.held, 0 - words[1]);
+            SubtractFromOwnedCount(kept.held, words[1]);
             if (smallClass < kSmallBlockBucketClasses)
                 m_BucketAllocator->DeallocateSmall(block);
             else

@@ -123,7 +123,8 @@ private:
     // One label's statistics as seen by one shard; the label's figures are the sums over the
     // shards (the largest block: their maximum). Bytes freed through another shard than the one
     // that counted them make a shard's own figure wrap, never the sum.
-    struct LabelCounters
+    // 32 bytes: a label's counters are found with a shift.
+    struct alignas(32) LabelCounters
     {
         std::atomic<size_t> allocatedBytes;
         std::atomic<size_t> numAllocations;
@@ -177,17 +178,39 @@ private:
     static const size_t kPlainShardBias = 64;
 
     // One block more or fewer in a label's counters of the calling thread's own shard.
+    // Adds to a count that only the calling thread changes and other threads read whole: on
+    // x86-64 one instruction that reads and writes it in place (not a locked one), elsewhere a
+    // relaxed load and store.
+    static void AddToOwnedCount(std::atomic<size_t>& count, size_t delta)
+    {
+#if defined(__x86_64__)
+        static_assert(sizeof(std::atomic<size_t>) == sizeof(size_t), "a count is its word");
+        __asm__("addq %1, %0" : "+m"(*reinterpret_cast<size_t*>(&count)) : "er"(delta) : "cc");
+#else
+        count.store(count.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
+#endif
+    }
+    // A count that only the calling thread changes, read by that thread: a plain read.
+    static size_t OwnedCount(const std::atomic<size_t>& count) { return *reinterpret_cast<const size_t*>(&count); }
+    static void SubtractFromOwnedCount(std::atomic<size_t>& count, size_t delta)
+    {
+#if defined(__x86_64__)
+        __asm__("subq %1, %0" : "+m"(*reinterpret_cast<size_t*>(&count)) : "er"(delta) : "cc");
+#else
+        count.store(count.load(std::memory_order_relaxed) - delta, std::memory_order_relaxed);
+#endif
+    }
     static void CountOwnedAllocation(LabelCounters& counters, size_t requested)
     {
-        counters.allocatedBytes.store(counters.allocatedBytes.load(std::memory_order_relaxed) + requested, std::memory_order_relaxed);
-        counters.numAllocations.store(counters.numAllocations.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-        if (requested > counters.largestAllocation.load(std::memory_order_relaxed))
+        AddToOwnedCount(counters.allocatedBytes, requested);
+        AddToOwnedCount(counters.numAllocations, 1);
+        if (requested > OwnedCount(counters.largestAllocation))
             counters.largestAllocation.store(requested, std::memory_order_relaxed);
     }
     static void CountOwnedDeallocation(LabelCounters& counters, size_t requested)
     {
-        counters.allocatedBytes.store(counters.allocatedBytes.load(std::memory_order_relaxed) - requested, std::memory_order_relaxed);
-        counters.numAllocations.store(counters.numAllocations.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+        SubtractFromOwnedCount(counters.allocatedBytes, requested);
+        SubtractFromOwnedCount(counters.numAllocations, 1);
     }
     // The calling thread's own shard for a request without owner, and the label's counters in
     // it; null when the request needs the full path.

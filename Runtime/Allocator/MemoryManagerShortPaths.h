@@ -32,9 +32,9 @@ static_assert(kEngineBucketCount <= BucketAllocator::kMaxCachedBuckets, "every e
 // The byte offset, biased by kPlainShardBias, of the calling thread's own statistics shard in a
 // manager's shards while the thread has pushed no allocation root; 0 otherwise (and until the
 // thread claims a shard).
-extern __thread size_t tPlainLabelShardOffset;
+extern __thread size_t tPlainLabelShardOffset TOLVA_PROGRAM_TLS;
 // The same offset while the thread has pushed allocation roots; 0 otherwise.
-extern __thread size_t tRootedLabelShardOffset;
+extern __thread size_t tRootedLabelShardOffset TOLVA_PROGRAM_TLS;
 
 inline MemoryManager::LabelShard* MemoryManager::ShortPathShard(MemLabelId label)
 {
@@ -69,12 +69,6 @@ inline bool IsKnownMainThread()
     return id != 0 && id == Thread::mainThreadId.load(std::memory_order_relaxed);
 }
 
-// Plain stores and loads of a shard's count, which only its thread changes.
-inline void AddToOwnedCount(std::atomic<uint64_t>& count, uint64_t delta)
-{
-    count.store(count.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
-}
-
 inline MemoryManager::SmallBlockClass& MemoryManager::SmallBlocksOf(LabelShard& shard, size_t smallClass)
 {
     SmallBlockClass* kept = &shard.smallBlocks[smallClass];
@@ -92,12 +86,12 @@ __attribute__((always_inline)) inline void* MemoryManager::TryAllocateSmallBlock
     // The class's next block was freed a while ago and may have left the nearest cache: it is
     // fetched for the class's next request while this block is used.
     __builtin_prefetch(kept.head, 1);
-    AddToOwnedCount(kept.held, 0 - words[1]);
+    SubtractFromOwnedCount(kept.held, words[1]);
     // The header keeps its padding and its null root word; the size word of a bucket block is
     // read by threads popping a stale snapshot of the bucket's shared list.
     uint64_t* sizeWord = words - 2;
     const uint64_t header = __atomic_load_n(sizeWord, __ATOMIC_RELAXED);
-    __atomic_store_n(sizeWord, (static_cast<uint64_t>(size) << 1) | (header & 1), __ATOMIC_RELAXED);
+    __atomic_store_n(sizeWord, (static_cast<uint64_t>(size) << 1) + (header & 1), __ATOMIC_RELAXED);
     CountOwnedAllocation(shard.labels[identifier], size);
     return words;
 }
@@ -113,7 +107,7 @@ __attribute__((always_inline)) inline bool MemoryManager::KeepSmallBlock(LabelSh
 {
     SmallBlockClass& kept = SmallBlocksOf(shard, smallClass);
     uint64_t* words = static_cast<uint64_t*>(pointer);
-    const uint64_t held = kept.held.load(std::memory_order_relaxed);
+    const uint64_t held = OwnedCount(kept.held);
     if (static_cast<uint32_t>(held) >= kSmallBlocksPerClass)
         return false;
     // Without a profiler (a constant on the plain paths) a block with a root goes the long way,
@@ -121,8 +115,10 @@ __attribute__((always_inline)) inline bool MemoryManager::KeepSmallBlock(LabelSh
     if (__builtin_expect(words[-1] != 0, 0) && (profiler == nullptr || !TakeBackIntoOwnAccount(profiler, pointer)))
         return false;
     const uint64_t part = SmallBlockHeld(heldBytes);
-    words[0] = reinterpret_cast<uint64_t>(kept.head);
-    words[1] = part;
+    // Two word stores (relaxed atomic ones, plain moves): a pair joined into one vector store
+    // would take two more instructions to build.
+    __atomic_store_n(&words[0], reinterpret_cast<uint64_t>(kept.head), __ATOMIC_RELAXED);
+    __atomic_store_n(&words[1], part, __ATOMIC_RELAXED);
     kept.head = words;
     kept.held.store(held + part, std::memory_order_relaxed);
     CountOwnedDeallocation(shard.labels[identifier], requested);
