@@ -12,7 +12,7 @@ namespace
 // The labelled entry points' two halves: the short paths, then the full path with the file.
 inline void* NewBlock(size_t size, size_t alignment, const char* file)
 {
-    void* block = TryAllocateShortPath(size, alignment, PassLabel(kMemNewDelete));
+    void* block = TryAllocateShortPathFor(size, alignment, kMemNewDelete);
     return __builtin_expect(block != nullptr, 1) ? block : AllocateFullPath(size, alignment, PassLabel(kMemNewDelete), kAllocateOptionNone, file, 0);
 }
 

@@ -72,6 +72,18 @@ void* TryAllocateShortPath(size_t size, size_t alignment, MemLabelId label)
     return TryAllocateOtherShortPaths(size, alignment, label, manager);
 }
 
+void* TryAllocateAlignedShortPath(size_t size, MemLabelId label)
+{
+    MemoryManager* manager = gMemoryManager;
+    if (__builtin_expect(manager == nullptr, 0))
+        return nullptr;
+    if (void* block = manager->TryAllocatePlainSmallBlock(size, kShortPathKnownAlignment, label))
+        return block;
+    if (TakesFullPathOnly(label))
+        return nullptr;
+    return TryAllocateOtherShortPaths(size, kShortPathKnownAlignment, label, manager);
+}
+
 void* AllocateFullPath(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
 {
     return GetMemoryManager().Allocate(size, alignment, label, options, file, line);

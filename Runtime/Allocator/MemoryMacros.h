@@ -18,6 +18,10 @@ enum AllocateOptions
 // serve the request; and the full path. Apart, the short half needs neither the options nor the
 // file and line, and runs without a stack frame.
 void* TryAllocateShortPath(size_t size, size_t alignment, MemLabelId label);
+// The short half for an alignment of at most 16 bytes, which the caller knows when it compiles:
+// the cached blocks all have it, so this half does not test it.
+void* TryAllocateAlignedShortPath(size_t size, MemLabelId label);
+const size_t kShortPathKnownAlignment = 16;
 void* AllocateFullPath(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line);
 // free_alloc_internal's body: the short paths where they serve the block, else the full path.
 void  DeallocateLabelled(void* pointer, MemLabelId label);
@@ -26,9 +30,18 @@ void  DeallocateLabelled(void* pointer, MemLabelId label);
 // instead of a copy from memory.
 inline MemLabelId PassLabel(MemLabelId label) { return MemLabelId{label.identifier, label.rootReference}; }
 
+// The short half that fits the alignment: the one without its test where the alignment is a
+// constant of at most 16 bytes.
+inline void* TryAllocateShortPathFor(size_t size, size_t alignment, MemLabelId label)
+{
+    if (__builtin_constant_p(alignment) && alignment <= kShortPathKnownAlignment)
+        return TryAllocateAlignedShortPath(size, PassLabel(label));
+    return TryAllocateShortPath(size, alignment, PassLabel(label));
+}
+
 inline void* malloc_internal(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
 {
-    void* block = TryAllocateShortPath(size, alignment, PassLabel(label));
+    void* block = TryAllocateShortPathFor(size, alignment, label);
     return __builtin_expect(block != nullptr, 1) ? block : AllocateFullPath(size, alignment, PassLabel(label), options, file, line);
 }
 // A zero-filled block of count * size bytes; null (logged) when the product overflows.

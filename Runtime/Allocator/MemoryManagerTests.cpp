@@ -509,6 +509,62 @@ TEST(MemoryManager, NewBlocksKnownOwnerReadsAsTheSearchedOne)
     manager.RemoveCustomAllocator(customLabel);
 }
 
+TEST(MemoryManager, ShortHalvesWithAndWithoutTheAlignmentTestTakeTheCachedBlocksLastFreedFirst)
+{
+    // On a worker whose caches are given back: 100 blocks of one size are freed, of which the
+    // size's class keeps the first 64; the short half without the alignment test (a constant
+    // alignment of at most 16) and the general one, in turn, then take exactly those, last freed
+    // first, each holding its request, with the label's figures exact. A request for a larger
+    // alignment gets none of them. Without the engine's heap (the system heap serves every block)
+    // no cache keeps a block and the short halves serve nothing.
+    MemoryManager& manager = GetMemoryManager();
+    const bool cached = static_cast<DualThreadAllocator*>(manager.GetAllocator(kMemAI))->GetBucketAllocator() != nullptr;
+    const size_t kFreed = 100;
+    const size_t kKept = 64; // what a class of the cache keeps
+    std::thread([&] {
+        free_alloc_internal(malloc_internal(8, 16, kMemAI, 0, __FILE__, __LINE__), kMemAI); // claims the thread's statistics shard
+        manager.ThreadCleanup(); // gives back what the shard's caches hold
+        for (size_t size : {1, 16, 24, 100, 128})
+        {
+            // Both lists are made first: the global operator new shares the cache.
+            std::vector<void*> made;
+            std::vector<void*> taken;
+            made.reserve(kFreed);
+            taken.reserve(kKept);
+            for (size_t i = 0; i < kFreed; ++i)
+                made.push_back(malloc_internal(size, 16, kMemAI, 0, __FILE__, __LINE__));
+            for (void* block : made)
+                free_alloc_internal(block, kMemAI);
+            const size_t bytes = manager.GetAllocatedMemory(kMemAI);
+            const size_t count = manager.GetNumberOfAllocations(kMemAI);
+            EXPECT_EQ(nullptr, TryAllocateShortPath(size, 64, PassLabel(kMemAI))) << size;
+            for (size_t i = 0; i < kKept; ++i)
+            {
+                void* block = i % 2 == 0 ? TryAllocateAlignedShortPath(size, PassLabel(kMemAI)) : TryAllocateShortPath(size, 16, PassLabel(kMemAI));
+                if (!cached)
+                {
+                    EXPECT_EQ(nullptr, block) << size;
+                    continue;
+                }
+                ASSERT_EQ(made[kKept - 1 - i], block) << size << " " << i;
+                EXPECT_TRUE(IsAligned(block, 16));
+                EXPECT_EQ(size, static_cast<DualThreadAllocator*>(manager.GetAllocator(kMemAI))->GetRequestedPtrSize(block)) << size;
+                std::memset(block, static_cast<int>(i), size);
+                taken.push_back(block);
+            }
+            EXPECT_EQ(bytes + taken.size() * size, manager.GetAllocatedMemory(kMemAI)) << size;
+            EXPECT_EQ(count + taken.size(), manager.GetNumberOfAllocations(kMemAI)) << size;
+            for (size_t i = 0; i < taken.size(); ++i)
+                EXPECT_EQ(size, static_cast<size_t>(std::count(static_cast<unsigned char*>(taken[i]), static_cast<unsigned char*>(taken[i]) + size,
+                                                              static_cast<unsigned char>(i)))) << size;
+            for (void* block : taken)
+                free_alloc_internal(block, kMemAI);
+            EXPECT_EQ(bytes, manager.GetAllocatedMemory(kMemAI)) << size;
+            EXPECT_EQ(count, manager.GetNumberOfAllocations(kMemAI)) << size;
+        }
+    }).join();
+}
+
 TEST(MemoryManager, DuplicateExternalRegistrationChangesNothing)
 {
     static int relatedObject;
