@@ -179,11 +179,11 @@ private:
 
     // One block more or fewer in a label's counters of the calling thread's own shard.
     // Adds to a count that only the calling thread changes and other threads read whole: on
-    // x86-64 one instruction that reads and writes it in place (not a locked one), elsewhere a
-    // relaxed load and store.
+    // x86-64 one instruction that reads and writes it in place (not a locked one), elsewhere and
+    // under the thread checker (which sees no instruction written by hand) a relaxed load and store.
     static void AddToOwnedCount(std::atomic<size_t>& count, size_t delta)
     {
-#if defined(__x86_64__)
+#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
         static_assert(sizeof(std::atomic<size_t>) == sizeof(size_t), "a count is its word");
         __asm__("addq %1, %0" : "+m"(*reinterpret_cast<size_t*>(&count)) : "er"(delta) : "cc");
 #else
@@ -194,7 +194,7 @@ private:
     static size_t OwnedCount(const std::atomic<size_t>& count) { return *reinterpret_cast<const size_t*>(&count); }
     static void SubtractFromOwnedCount(std::atomic<size_t>& count, size_t delta)
     {
-#if defined(__x86_64__)
+#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
         __asm__("subq %1, %0" : "+m"(*reinterpret_cast<size_t*>(&count)) : "er"(delta) : "cc");
 #else
         count.store(count.load(std::memory_order_relaxed) - delta, std::memory_order_relaxed);
