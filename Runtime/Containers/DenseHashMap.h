@@ -80,6 +80,11 @@ public:
     void        erase(iterator position);               // the entry at a valid position
     void        clear()                                 { Clear(); }
     void        resize(uint32_t wanted)                 { ResizeDelta(0, wanted); }   // room for wanted buckets
+    // A floor (a power of two, at least 32) under every later rebuild, shrink and clear, for a map
+    // that fills and empties again and again at about one size: the table takes that size now and
+    // keeps it, and a rebuild that only clears deleted buckets is made at it.
+    void        set_minimum_buckets(uint32_t buckets);
+    uint32_t    minimum_buckets() const                 { return m_MinimumBuckets; }
 
     uint32_t    size() const                            { return m_NumElements - m_NumDeleted; }
     bool        empty() const                           { return size() == 0; }
@@ -113,6 +118,7 @@ private:
     void        ResizeDelta(uint32_t delta, uint32_t wanted);
     void        MaybeShrink();
     void        CopyFrom(const DenseHashMap& other, uint32_t wanted);
+    bool        RebuildInPlace();                   // a rebuild at the same size; false when out of memory
     void        Clear();
     void        ResetTable(uint32_t buckets);       // a fresh table of empty buckets, thresholds reset
     void        FreeTable();
@@ -132,13 +138,14 @@ private:
     uint32_t    m_EnlargeThreshold;
     bool        m_ConsiderShrink;
     MemLabelId  m_Label;
+    uint32_t    m_MinimumBuckets;
 };
 
 template<class K, class V, class H, class E>
 DenseHashMap<K, V, H, E>::DenseHashMap(MemLabelId label)
     : m_NumDeleted(0), m_UseDeleted(false), m_DeletedKey(), m_EmptyBucket(), m_Table(nullptr), m_NumBuckets(0)
     , m_NumElements(0), m_ShrinkThreshold(0), m_EnlargeThreshold(0), m_ConsiderShrink(false)
-    , m_Label(SetCurrentMemoryOwner(label))
+    , m_Label(SetCurrentMemoryOwner(label)), m_MinimumBuckets(32)
 {
 }
 
@@ -146,7 +153,7 @@ template<class K, class V, class H, class E>
 DenseHashMap<K, V, H, E>::DenseHashMap(const DenseHashMap& other, uint32_t wanted, MemLabelId label)
     : m_NumDeleted(0), m_UseDeleted(other.m_UseDeleted), m_DeletedKey(other.m_DeletedKey), m_EmptyBucket(other.m_EmptyBucket)
     , m_Table(nullptr), m_NumBuckets(0), m_NumElements(0), m_ShrinkThreshold(0), m_EnlargeThreshold(0), m_ConsiderShrink(false)
-    , m_Label(label)
+    , m_Label(label), m_MinimumBuckets(other.m_MinimumBuckets)
 {
     if (other.m_Table != nullptr)
         CopyFrom(other, wanted);
@@ -181,6 +188,13 @@ void DenseHashMap<K, V, H, E>::set_deleted_key(const K& key)
 {
     m_UseDeleted = true;
     m_DeletedKey = key;
+}
+
+template<class K, class V, class H, class E>
+void DenseHashMap<K, V, H, E>::set_minimum_buckets(uint32_t buckets)
+{
+    m_MinimumBuckets = DenseHashMinBuckets(0, buckets);
+    ResizeDelta(0, m_MinimumBuckets);
 }
 
 template<class K, class V, class H, class E>
@@ -317,10 +331,10 @@ template<class K, class V, class H, class E>
 void DenseHashMap<K, V, H, E>::MaybeShrink()
 {
     const uint32_t live = size();
-    if (live < m_ShrinkThreshold && m_NumBuckets > 32)
+    if (live < m_ShrinkThreshold && m_NumBuckets > m_MinimumBuckets)
     {
         uint32_t candidate = m_NumBuckets / 2;
-        while (candidate > 32 && live < candidate * 0.2f)
+        while (candidate > m_MinimumBuckets && live < candidate * 0.2f)
             candidate /= 2;
         DenseHashMap smaller(*this, candidate, m_Label);
         Swap(smaller);
@@ -338,8 +352,55 @@ void DenseHashMap<K, V, H, E>::ResizeDelta(uint32_t delta, uint32_t wanted)
     const uint32_t needed = DenseHashMinBuckets(m_NumElements + delta, wanted);
     if (m_NumBuckets >= needed)
         return;
-    DenseHashMap larger(*this, DenseHashMinBuckets(m_NumElements + delta - m_NumDeleted, wanted), m_Label);
+    const uint32_t floor = wanted > m_MinimumBuckets ? wanted : m_MinimumBuckets;
+    const uint32_t buckets = DenseHashMinBuckets(m_NumElements + delta - m_NumDeleted, floor);
+    if (buckets == m_NumBuckets && RebuildInPlace())
+        return;
+    DenseHashMap larger(*this, buckets, m_Label);
     Swap(larger);
+}
+
+// The live entries are set aside in bucket order, the table emptied and the entries placed again
+// in that order: the table a rebuild into a fresh one of the same size gives, without touching a
+// second table's worth of fresh memory. Only the live entries take memory meanwhile.
+template<class K, class V, class H, class E>
+bool DenseHashMap<K, V, H, E>::RebuildInPlace()
+{
+    const uint32_t live = size();
+    // One spare entry: the listing writes each bucket's entry before knowing whether it is live.
+    value_type* kept = static_cast<value_type*>(malloc_internal(sizeof(value_type) * (live + 1), alignof(value_type), m_Label, 0, __FILE__, __LINE__));
+    if (kept == nullptr)
+        return false;
+    const bool skipDeleted = m_UseDeleted && m_NumDeleted > 0;
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < m_NumBuckets; ++i)
+    {
+        const K& key = m_Table[i].first;
+        const uint32_t empty = uint32_t(m_Equal(key, m_EmptyBucket.first));
+        const uint32_t deleted = uint32_t(skipDeleted) & uint32_t(m_Equal(key, m_DeletedKey));
+        new (kept + count) value_type(m_Table[i]);
+        const uint32_t keep = (empty | deleted) ^ 1u;
+        count += keep;
+        if (keep == 0)
+            kept[count].~value_type();
+    }
+    for (uint32_t i = 0; i < m_NumBuckets; ++i)
+        m_Table[i] = m_EmptyBucket;
+    m_NumElements = 0;
+    m_NumDeleted = 0;
+    const uint32_t mask = m_NumBuckets - 1;
+    for (uint32_t j = 0; j < count; ++j)
+    {
+        uint32_t bucket = m_Hash(kept[j].first) & mask;
+        for (uint32_t probe = 1; !IsEmpty(m_Table[bucket]); ++probe)
+            bucket = (bucket + probe) & mask;
+        m_Table[bucket] = kept[j];
+        kept[j].~value_type();
+        ++m_NumElements;
+    }
+    free_alloc_internal(kept, m_Label);
+    ResetThresholds();
+    return true;
 }
 
 template<class K, class V, class H, class E>
@@ -358,13 +419,13 @@ void DenseHashMap<K, V, H, E>::ResetTable(uint32_t buckets)
 template<class K, class V, class H, class E>
 void DenseHashMap<K, V, H, E>::Clear()
 {
-    ResetTable(DenseHashMinBuckets(0, 0));
+    ResetTable(DenseHashMinBuckets(0, m_MinimumBuckets));
 }
 
 template<class K, class V, class H, class E>
 void DenseHashMap<K, V, H, E>::CopyFrom(const DenseHashMap& other, uint32_t wanted)
 {
-    ResetTable(DenseHashMinBuckets(other.size(), wanted));
+    ResetTable(DenseHashMinBuckets(other.size(), wanted > m_MinimumBuckets ? wanted : m_MinimumBuckets));
     const uint32_t mask = m_NumBuckets - 1;
     const bool skipDeleted = other.m_UseDeleted && other.m_NumDeleted > 0;
     // The other table's entries in bucket order, as its iterator gives them. Most buckets are
@@ -421,4 +482,5 @@ void DenseHashMap<K, V, H, E>::Swap(DenseHashMap& other)
     std::swap(m_EnlargeThreshold, other.m_EnlargeThreshold);
     std::swap(m_ConsiderShrink, other.m_ConsiderShrink);
     std::swap(m_Label, other.m_Label);
+    std::swap(m_MinimumBuckets, other.m_MinimumBuckets);
 }

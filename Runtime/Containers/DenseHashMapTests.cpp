@@ -128,6 +128,52 @@ TEST_F(DenseHashMapTest, ShrinksOnTheNextInsertAfterMostAreErased)
         EXPECT_TRUE(map.find(key) != map.end()) << key;
 }
 
+// A map given a floor of 1,024 buckets: erasing nearly all, clearing and refilling past half with
+// deleted buckets all leave 1,024 buckets, and a rebuild forced by deleted buckets alone empties
+// them at that size; the entries still there are found.
+TEST_F(DenseHashMapTest, AMinimumBucketCountHoldsThroughShrinksClearsAndRebuilds)
+{
+    map.set_minimum_buckets(1000);  // rounded up to a power of two
+    EXPECT_EQ(1024u, map.minimum_buckets());
+    EXPECT_EQ(1024u, map.bucket_count());
+    for (int i = 0; i < 300; ++i)
+        map.insert(std::make_pair(i, i));
+    for (int i = 3; i < 300; ++i)
+        map.erase(i);
+    map.insert(std::make_pair(5000, 1));   // 4 live, below 0.2 × 1,024: shrinking is considered
+    EXPECT_EQ(1024u, map.bucket_count());
+    EXPECT_EQ(4u, map.size());
+
+    // Keys 10,000 on, each in once the one before is erased: deleted buckets build up to the
+    // enlarge threshold of 512 used buckets, and the rebuild they force keeps the floor and drops
+    // them (the used count falls).
+    int key = 10000;
+    for (;; ++key)
+    {
+        ASSERT_LT(key, 20000);
+        map.erase(key - 1);
+        const uint32_t used = map.size() + map.deleted_count();
+        map.insert(std::make_pair(key, key));
+        if (map.size() + map.deleted_count() < used)
+            break;
+    }
+    EXPECT_EQ(1024u, map.bucket_count());
+    EXPECT_EQ(0u, map.deleted_count());
+    EXPECT_EQ(5u, map.size());
+    for (int live : { 0, 1, 2, 5000, key })
+        EXPECT_TRUE(map.find(live) != map.end()) << live;
+
+    IntMap copy(map);
+    EXPECT_EQ(1024u, copy.bucket_count());
+    map.clear();
+    EXPECT_EQ(1024u, map.bucket_count());
+    EXPECT_TRUE(map.empty());
+    for (int i = 0; i < 600; ++i)
+        map.insert(std::make_pair(i, i));
+    EXPECT_EQ(2048u, map.bucket_count());   // it still grows past the floor
+    EXPECT_EQ(1024u, copy.minimum_buckets());
+}
+
 TEST_F(DenseHashMapTest, IterationVisitsEveryLiveEntryOnce)
 {
     for (int i = 0; i < 50; ++i)
@@ -183,6 +229,49 @@ TEST_F(DenseHashMapTest, ARebuildInsertsTheEntriesInTheirFormerBucketOrder)
         map.erase(keys[i]);
     expectRebuildAsInserts(0);       // shrinks: most entries are gone
     EXPECT_LT(map.bucket_count(), grown);
+}
+
+// Deleted buckets that force a rebuild to the size the map already has: the entries land as
+// inserting them one by one, in their former bucket order, into a fresh table of that size would
+// place them, and the new key after them.
+TEST_F(DenseHashMapTest, ARebuildAtTheSameSizePlacesTheEntriesAsAFreshTable)
+{
+    for (int i = 0; i < 100; ++i)
+        map.insert(std::make_pair(i * 7 + 3, i));
+    ASSERT_EQ(256u, map.bucket_count());
+    for (int i = 0; i < 100; i += 3)
+        map.erase(i * 7 + 3);
+    bool rebuilt = false;
+    for (int key = 5000; !rebuilt; ++key)
+    {
+        ASSERT_LT(key, 6000);
+        std::vector<std::pair<int, int>> before;
+        for (IntMap::iterator it = map.begin(); it != map.end(); ++it)
+            before.push_back(*it);
+        const uint32_t used = map.size() + map.deleted_count();
+        map.insert(std::make_pair(key, -key));
+        if (key % 2 != 0)
+            map.erase(key);   // every other key goes again: deleted buckets pile up
+        rebuilt = map.size() + map.deleted_count() < used;
+        if (!rebuilt)
+            continue;
+        EXPECT_EQ(256u, map.bucket_count());
+        IntMap fresh;
+        fresh.set_empty_key(-1);
+        fresh.set_deleted_key(-2);
+        fresh.resize(256);
+        for (const std::pair<int, int>& entry : before)
+            fresh.insert(entry);
+        fresh.insert(std::make_pair(key, -key));
+        if (key % 2 != 0)
+            fresh.erase(key);
+        std::vector<std::pair<int, int>> got, expected;
+        for (IntMap::iterator it = map.begin(); it != map.end(); ++it)
+            got.push_back(*it);
+        for (IntMap::iterator it = fresh.begin(); it != fresh.end(); ++it)
+            expected.push_back(*it);
+        EXPECT_EQ(expected, got);
+    }
 }
 
 TEST_F(DenseHashMapTest, CopyAndAssignmentAreIndependent)
