@@ -25,8 +25,21 @@ enum ObjectEventCode
     kWillDestroyEvent = 2, // the object is being destroyed
 };
 
+// The instance-ID map's hash: objects made one after another take IDs two apart, so IDs are taken
+// in runs of four consecutive even values (a bucket each, four buckets to a cache line), and the
+// integer hash of the run scatters runs over the table. An object and its components, and a level
+// made or destroyed in order, then touch a line per four objects instead of one each.
+struct InstanceIdHash
+{
+    uint32_t operator()(int instanceID) const
+    {
+        const uint32_t key = static_cast<uint32_t>(instanceID);
+        return (IntegerHashFunction<int>()(static_cast<int>(key >> 3)) << 2) | ((key >> 1) & 3u);
+    }
+};
+
 // Instance ID -> object. Empty key -1, deleted key -2.
-typedef DenseHashMap<int, Object*> InstanceIdToObjectPtrHashMap;
+typedef DenseHashMap<int, Object*, InstanceIdHash> InstanceIdToObjectPtrHashMap;
 
 // The root of every engine object: its instance ID, one packed word of per-object bits, its event
 // list and its link to the managed wrapper. Objects are produced by class ID (Produce) or given an

@@ -19,7 +19,7 @@ namespace
 {
 enum
 {
-    kInitialBucketCount = 131072, // room for 65,536 objects before the map grows
+    kInitialBucketCount = 131072, // room for 65,536 objects before the map grows; it never shrinks below
     kEmptyKey = -1,
     kDeletedKey = -2,
     kFirstRuntimeCounter = -10,     // the first run-time object gets -12
@@ -123,7 +123,7 @@ void Object::StaticInitialize()
     ms_IDToPointer = TOLVA_NEW(InstanceIdToObjectPtrHashMap, kMemBaseObject)(SetCurrentMemoryOwner(kMemSTL));
     ms_IDToPointer->set_empty_key(kEmptyKey);
     ms_IDToPointer->set_deleted_key(kDeletedKey);
-    ms_IDToPointer->resize(kInitialBucketCount);
+    ms_IDToPointer->set_minimum_buckets(kInitialBucketCount);
     profiler_set_object_instance_id_function(ObjectInstanceID);
 }
 

@@ -223,6 +223,66 @@ TEST(InstanceIdToObjectPtrHashMap, DeletedSlotsAreReusedAndTheTableShrinks)
     EXPECT_EQ(12u, map.size());
 }
 
+// Run-time IDs -16, -14, -12, -10 (0xFFFFFFF0 to 0xFFFFFFF6) share one run of four buckets in that
+// order, the run starting at a multiple of four; -18 starts the run below. The runs of 30,000
+// consecutive IDs spread over a 131,072-bucket table: no run's four buckets are shared by more
+// than a few runs.
+TEST(InstanceIdHash, ConsecutiveIDsShareACacheLineAndRunsSpread)
+{
+    const InstanceIdHash hash;
+    const uint32_t run = hash(-16);
+    EXPECT_EQ(0u, run & 3u);
+    EXPECT_EQ(run + 1, hash(-14));
+    EXPECT_EQ(run + 2, hash(-12));
+    EXPECT_EQ(run + 3, hash(-10));
+    EXPECT_EQ(3u, hash(-18) & 3u);
+    EXPECT_NE(run >> 2, hash(-18) >> 2);
+    EXPECT_EQ(0u, hash(0) & 3u);
+    EXPECT_EQ(1u, hash(2) & 3u);
+
+    const uint32_t kRuns = 131072 / 4;
+    std::vector<int> perRun(kRuns, 0);
+    int worst = 0;
+    for (int i = 0; i < 30000; ++i)
+    {
+        const int id = -12 - 2 * i;
+        if ((hash(id) & 3u) == 0)
+            worst = std::max(worst, ++perRun[(hash(id) >> 2) & (kRuns - 1)]);
+    }
+    EXPECT_LE(worst, 6);
+}
+
+// A level's worth of objects made and destroyed, three times over (more insertions than the
+// 65,536 the start-up table takes before a rebuild): the map keeps its 131,072 buckets, instead of
+// shrinking once the objects are gone and growing again bucket doubling by bucket doubling.
+TEST_F(InstanceIDTest, TheMapKeepsItsStartUpSizeThroughWavesOfObjects)
+{
+    SetObjectMemoryStatistics(nullptr); // the recording fake would keep every object's record
+    InstanceIdToObjectPtrHashMap* map = Object::GetIDToPointerMapInternal();
+    ASSERT_NE(nullptr, map);
+    EXPECT_EQ(131072u, map->bucket_count());
+    Texture2D* kept = Produce<Texture2D>();
+    const int loaded = Object::GetLoadedObjectCount();
+    std::vector<Texture2D*> wave;
+    for (int round = 0; round < 3; ++round)
+    {
+        for (int i = 0; i < 30000; ++i)
+            wave.push_back(Produce<Texture2D>());
+        EXPECT_EQ(loaded + 30000, Object::GetLoadedObjectCount());
+        for (Texture2D* texture : wave)
+            DestroySingleObject(texture);
+        wave.clear();
+        EXPECT_EQ(loaded, Object::GetLoadedObjectCount());
+        EXPECT_EQ(kept, Object::IDToPointer(kept->GetInstanceID()));
+    }
+    Texture2D* next = Produce<Texture2D>(); // the first insertion after the last wave's erasures
+    EXPECT_EQ(131072u, map->bucket_count());
+    EXPECT_LE(map->size() + map->deleted_count(), 65536u);
+    EXPECT_EQ(next, Object::IDToPointer(next->GetInstanceID()));
+    DestroySingleObject(next);
+    DestroySingleObject(kept);
+}
+
 // Loading threads produce and register objects under the object-creation lock while the main
 // thread assigns run-time IDs and looks objects up under the same lock.
 TEST_F(InstanceIDTest, LoadingThreadsAndTheMainThreadShareTheMapUnderTheLock)
