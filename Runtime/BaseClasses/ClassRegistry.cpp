@@ -21,6 +21,8 @@
 
 #include <cstring>
 #include <map>
+#include <string_view>
+#include <unordered_map>
 
 int Object::ms_MaxClassID = 0;
 uint32_t* Object::ms_IsDerivedFromBitMap = nullptr;
@@ -36,6 +38,10 @@ typedef std::map<int, Object::RTTI, std::less<int>,
                  stl_allocator<std::pair<const int, Object::RTTI>, MemLabelIdentifier_BaseObject, 16>> ClassMap;
 typedef std::map<const char*, int, CStringLess,
                  stl_allocator<std::pair<const char* const, int>, MemLabelIdentifier_BaseObject, 16>> NameMap;
+// The same names hashed, for the look-ups by name (one hash and one comparison, where the ordered
+// map compares the name along a path of the tree); the names point at the registered class names.
+typedef std::unordered_map<std::string_view, int, std::hash<std::string_view>, std::equal_to<std::string_view>,
+                           stl_allocator<std::pair<const std::string_view, int>, MemLabelIdentifier_BaseObject, 16>> NameIndex;
 
 // Class IDs below this find their record by index; the rest search the map.
 const int kDirectClassIDs = 4096;
@@ -46,6 +52,7 @@ struct ClassRegistryStorage
     ClassMap classes;
     dynamic_array<Object::RTTI*> byClassID{kMemBaseObject};   // the records of class IDs below kDirectClassIDs
     NameMap names;
+    NameIndex byName;
     dynamic_array<uint32_t> derivedFromBits{kMemBaseObject};
 };
 
@@ -161,6 +168,7 @@ void Object::RegisterClassA(int classID, int superClassID, const char* name, int
         gRegistry->byClassID[size_t(classID)] = &stored;
     }
     gRegistry->names[name] = classID;
+    gRegistry->byName[std::string_view(name)] = classID;
 }
 
 void Object::MarkDeprecated(int classID)
@@ -237,8 +245,8 @@ int Object::StringToClassID(const char* name)
 {
     if (gRegistry == nullptr || name == nullptr)
         return -1;
-    NameMap::const_iterator it = gRegistry->names.find(name);
-    return it != gRegistry->names.end() ? it->second : -1;
+    NameIndex::const_iterator it = gRegistry->byName.find(std::string_view(name));
+    return it != gRegistry->byName.end() ? it->second : -1;
 }
 
 int Object::StringToClassIDCaseInsensitive(const TolvaStr& name)

@@ -1,5 +1,7 @@
 #include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
 
+#include <cstdio>
+
 namespace ObjectTests
 {
 namespace
@@ -52,6 +54,23 @@ TEST_F(ClassRegistryTest, NameQueries)
     EXPECT_STREQ("", Object::ClassIDToString(7));
     EXPECT_STREQ("Texture2D", Object::ClassIDToString(28));
     EXPECT_STREQ("Object", Object::ClassIDToString(0));
+}
+
+// Names are matched by their text, wherever it is held, and whole.
+TEST_F(ClassRegistryTest, NamesAreFoundByTheirTextAlone)
+{
+    struct Case { const char* name; int classID; };
+    const Case cases[] = {
+        { "Transform", 4 }, { "Texture2D", 28 }, { "Camera", 20 }, { "GameObject", 1 }, { "Object", 0 },
+        { "Transfor", -1 }, { "Transform ", -1 }, { "transform", -1 }, { "Texture2", -1 },
+    };
+    for (const Case& c : cases)
+    {
+        char copy[32];
+        std::snprintf(copy, sizeof(copy), "%s", c.name);
+        EXPECT_EQ(c.classID, Object::StringToClassID(copy)) << c.name;
+    }
+    EXPECT_EQ(-1, Object::StringToClassID(static_cast<const char*>(nullptr)));
 }
 
 TEST_F(ClassRegistryTest, RecordsAndMarks)
