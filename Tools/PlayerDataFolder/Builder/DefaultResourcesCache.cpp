@@ -1,11 +1,11 @@
 #include "Tools/PlayerDataFolder/Builder/DefaultResourcesCache.h"
 
-#include "Runtime/Utilities/MD5.h"
 #include "Tools/PlayerDataFolder/Builder/DefaultResources.h"
 #include "Tools/PlayerDataFolder/Builder/GameBuilder.h"
 
 #include <elf.h>
 #include <link.h>
+#include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,17 +65,42 @@ std::string InstalledFileIdentity(const std::string& path)
            std::to_string(status.st_mtim.tv_nsec);
 }
 
+// The digests of the key and of a kept file are MD5 sums made by the system's cryptography
+// library: a kept file is read whole by every build, and the library's sum of it takes a small
+// part of the time the engine's own checked code takes.
+class Digest
+{
+public:
+    Digest() : m_Context(EVP_MD_CTX_new()) { m_Whole = m_Context != nullptr && EVP_DigestInit_ex(m_Context, EVP_md5(), nullptr) == 1; }
+    ~Digest() { EVP_MD_CTX_free(m_Context); }
+    Digest(const Digest&) = delete;
+    Digest& operator=(const Digest&) = delete;
+
+    void Add(const void* data, size_t size) { m_Whole = m_Whole && EVP_DigestUpdate(m_Context, data, size) == 1; }
+
+    // The 16 bytes of the sum; false when the library failed, and then no sum is to be trusted.
+    bool Finish(uint8_t* sum)
+    {
+        unsigned int length = 0;
+        return m_Whole && EVP_DigestFinal_ex(m_Context, sum, &length) == 1 && length == 16;
+    }
+
+private:
+    EVP_MD_CTX* m_Context;
+    bool m_Whole = false;
+};
+
 // Bytes after their length, so that no two lists of texts give the same stream.
-void AddBytes(MD5Context& context, const void* data, size_t size)
+void AddBytes(Digest& digest, const void* data, size_t size)
 {
     const uint64_t length = size;
-    MD5Update(&context, &length, int(sizeof(length)));
-    MD5Update(&context, data, int(size));
+    digest.Add(&length, sizeof(length));
+    digest.Add(data, size);
 }
 
-void AddText(MD5Context& context, const std::string& text)
+void AddText(Digest& digest, const std::string& text)
 {
-    AddBytes(context, text.data(), text.size());
+    AddBytes(digest, text.data(), text.size());
 }
 
 // The whole file at path in bytes, read at once; false when it cannot be read.
@@ -96,7 +121,7 @@ bool ReadWholeFile(const fs::path& path, std::vector<uint8_t>& bytes)
 }
 
 // A file's name and contents.
-bool AddFileContents(MD5Context& context, const std::string& name, const fs::path& path, std::string& error)
+bool AddFileContents(Digest& digest, const std::string& name, const fs::path& path, std::string& error)
 {
     std::vector<uint8_t> contents;
     if (!ReadWholeFile(path, contents))
@@ -104,25 +129,20 @@ bool AddFileContents(MD5Context& context, const std::string& name, const fs::pat
         error = path.string() + ": cannot be read";
         return false;
     }
-    AddText(context, name);
-    AddBytes(context, contents.data(), contents.size());
+    AddText(digest, name);
+    AddBytes(digest, contents.data(), contents.size());
     return true;
 }
 
+// The sum of the bytes; empty when the library cannot make it.
 std::vector<uint8_t> DigestOf(const void* data, size_t length)
 {
-    MD5Context context;
-    MD5Init(&context);
-    const uint8_t* bytes = static_cast<const uint8_t*>(data);
-    for (size_t done = 0; done < length;)
-    {
-        const size_t part = std::min<size_t>(length - done, 1u << 30);
-        MD5Update(&context, bytes + done, int(part));
-        done += part;
-    }
-    std::vector<uint8_t> digest(16);
-    MD5Final(&context, digest.data());
-    return digest;
+    Digest digest;
+    digest.Add(data, length);
+    std::vector<uint8_t> sum(16);
+    if (!digest.Finish(sum.data()))
+        sum.clear();
+    return sum;
 }
 
 void PutCacheLength(std::vector<uint8_t>& out, uint64_t length)
@@ -156,13 +176,12 @@ std::string RunningBuilderFile()
 
 bool MakeDefaultResourcesKey(const BuildSources& sources, const std::string& builderIdentity, DefaultResourcesKey& key, std::string& error)
 {
-    MD5Context context;
-    MD5Init(&context);
-    AddText(context, "tolva default resources 1");
-    AddText(context, builderIdentity);
+    Digest digest;
+    AddText(digest, "tolva default resources 1");
+    AddText(digest, builderIdentity);
     for (const std::string& path : {std::string(kBuiltinFontFile), sources.engineAssembly, sources.additionsLibrary, sources.runtimeLibrary,
                                     sources.classLibraryFolder + "/mscorlib.dll"})
-        AddText(context, InstalledFileIdentity(path));
+        AddText(digest, InstalledFileIdentity(path));
     std::error_code code;
     std::vector<fs::path> files;
     for (fs::recursive_directory_iterator entry(sources.builtinResourceFolder, code), end; !code && entry != end; entry.increment(code))
@@ -178,11 +197,15 @@ bool MakeDefaultResourcesKey(const BuildSources& sources, const std::string& bui
     std::sort(files.begin(), files.end());
     for (const fs::path& file : files)
     {
-        if (!AddFileContents(context, file.lexically_relative(sources.builtinResourceFolder).generic_string(), file, error))
+        if (!AddFileContents(digest, file.lexically_relative(sources.builtinResourceFolder).generic_string(), file, error))
             return false;
     }
     key.assign(kDefaultResourcesKeyBytes, 0);
-    MD5Final(&context, key.data());
+    if (!digest.Finish(key.data()))
+    {
+        error = "the key of the built-in resources cannot be summed";
+        return false;
+    }
     return true;
 }
 
@@ -190,6 +213,8 @@ std::string DefaultResourcesCachePath(const std::string& cacheFolder, const std:
 {
     static const char kHex[] = "0123456789abcdef";
     const std::vector<uint8_t> digest = DigestOf(builderFile.data(), builderFile.size());
+    if (digest.empty())
+        return std::string();
     std::string name = "default resources ";
     for (size_t i = 0; i < 8; ++i)
     {
@@ -209,7 +234,7 @@ bool LoadCachedDefaultResources(const std::string& path, const DefaultResourcesK
     if (GetCacheLength(length) != file.size() - kCacheHeaderBytes)
         return false;
     const std::vector<uint8_t> digest = DigestOf(file.data() + kCacheHeaderBytes, file.size() - kCacheHeaderBytes);
-    if (!std::equal(digest.begin(), digest.end(), length + 8))
+    if (digest.size() != 16 || !std::equal(digest.begin(), digest.end(), length + 8))
         return false;
     bytes.assign(file.begin() + kCacheHeaderBytes, file.end());
     return true;
@@ -221,6 +246,8 @@ bool StoreCachedDefaultResources(const std::string& path, const DefaultResources
     header.insert(header.end(), key.begin(), key.end());
     PutCacheLength(header, bytes.size());
     const std::vector<uint8_t> digest = DigestOf(bytes.data(), bytes.size());
+    if (digest.size() != 16)
+        return false;
     header.insert(header.end(), digest.begin(), digest.end());
     std::error_code code;
     fs::create_directories(fs::path(path).parent_path(), code);
@@ -247,6 +274,8 @@ bool WriteCachedDefaultResources(const BuildSources& sources, const std::string&
     if (sources.cacheFolder.empty() || builderFile.empty() || !MakeDefaultResourcesKey(sources, RunningBuilderIdentity(), key, keyError))
         return WriteDefaultResources(sources.builtinResourceFolder, dataFolder, error);
     const std::string path = DefaultResourcesCachePath(sources.cacheFolder, builderFile);
+    if (path.empty())
+        return WriteDefaultResources(sources.builtinResourceFolder, dataFolder, error);
     std::vector<uint8_t> bytes;
     if (LoadCachedDefaultResources(path, key, bytes))
         return WriteDefaultResourcesFile(bytes, dataFolder, error);

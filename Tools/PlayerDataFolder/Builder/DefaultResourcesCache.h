@@ -36,7 +36,8 @@ std::string RunningBuilderFile();
 // error when a file of the folder cannot be read.
 bool MakeDefaultResourcesKey(const BuildSources& sources, const std::string& builderIdentity, DefaultResourcesKey& key, std::string& error);
 
-// Where the builder program builderFile keeps its file in cacheFolder.
+// Where the builder program builderFile keeps its file in cacheFolder; empty when its name cannot be
+// summed.
 std::string DefaultResourcesCachePath(const std::string& cacheFolder, const std::string& builderFile);
 
 // The bytes of the file cached at path when it was made under key and is whole.
