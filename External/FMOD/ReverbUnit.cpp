@@ -10,7 +10,7 @@ namespace FMOD
 {
 namespace
 {
-const double kPi = 3.14159265358979323846;
+const double kReverbPi = 3.14159265358979323846;
 const int kCombs = 4;
 const int kAllPasses = 2;
 // Lengths in frames at 44100 Hz, scaled to the mixer's rate (combs also by the density).
@@ -83,8 +83,8 @@ struct ReverbState
         late = room * GainOf(p[kReverb]) / kCombs;
         roomHF = GainOf(p[kRoomHF]);
         roomLF = GainOf(p[kRoomLF]);
-        highPole = std::exp(-2.0 * kPi * std::min(double(p[kHFReference]), sampleRate * 0.49) / sampleRate);
-        lowPole = std::exp(-2.0 * kPi * std::min(double(p[kLFReference]), sampleRate * 0.49) / sampleRate);
+        highPole = std::exp(-2.0 * kReverbPi * std::min(double(p[kHFReference]), sampleRate * 0.49) / sampleRate);
+        lowPole = std::exp(-2.0 * kReverbPi * std::min(double(p[kLFReference]), sampleRate * 0.49) / sampleRate);
         reflectionsFrames = size_t(double(p[kReflectionsDelay]) * sampleRate + 0.5);
         lateFrames = reflectionsFrames + size_t(double(p[kReverbDelay]) * sampleRate + 0.5);
         const double scale = sampleRate / 44100.0;

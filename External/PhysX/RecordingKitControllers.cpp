@@ -10,7 +10,7 @@ using namespace RecordingKitText;
 
 namespace
 {
-const Quaternionf kUpright(0.0f, 0.0f, std::sqrt(0.5f), std::sqrt(0.5f));
+const Quaternionf kRecordingUpright(0.0f, 0.0f, std::sqrt(0.5f), std::sqrt(0.5f));
 
 std::string DescribePosition(const KitExtendedVec3& p)
 {
@@ -63,7 +63,7 @@ KitController* RecordingPhysicsKit::CreateController(KitControllerManager& manag
         return nullptr;
     }
     KitPose pose;
-    pose.q = kUpright;
+    pose.q = kRecordingUpright;
     pose.p = Vector3f(float(desc.position.x), float(desc.position.y), float(desc.position.z));
     Actor& actor = Of(*MakeActor(false, pose));
     actor.inScene = true;

@@ -46,7 +46,7 @@ void AppendPart(char* path, size_t size, const char* part)
     SafeFormat(path + used, size - used, "%s;", part);
 }
 
-struct ModuleListContext
+struct StackWalkerModuleList
 {
     StackWalker* walker;
     int count;
@@ -211,10 +211,10 @@ bool StackWalker::LoadModuleSymbols()
     ReadUserName(userName, sizeof(userName), m_SignalSafe);
     ReportSymbolInit(m_SearchPath, 0x210, userName);
 
-    ModuleListContext context = { this, 0 };
+    StackWalkerModuleList context = { this, 0 };
     ForEachLoadedImage(
         [](const LoadedImage& image, void* data) {
-            ModuleListContext& list = *static_cast<ModuleListContext*>(data);
+            StackWalkerModuleList& list = *static_cast<StackWalkerModuleList*>(data);
             list.walker->ReportModuleLoaded(image.path, MappingFileName(image.path), image.base,
                                             static_cast<uint32_t>(image.size), 0, "-exported-", image.path, 0);
             ++list.count;

@@ -89,11 +89,11 @@ void MarkAsUsed(BlockHeader* block)
     SetUsed(block);
 }
 
-size_t AlignUp(size_t value, size_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
+size_t TlsfAlignUp(size_t value, size_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
 size_t AlignDown(size_t value, size_t alignment) { return value - (value & (alignment - 1)); }
 char* AlignPointer(char* pointer, size_t alignment)
 {
-    return reinterpret_cast<char*>(AlignUp(reinterpret_cast<uintptr_t>(pointer), alignment));
+    return reinterpret_cast<char*>(TlsfAlignUp(reinterpret_cast<uintptr_t>(pointer), alignment));
 }
 
 // 0 for sizes that cannot be served; otherwise aligned and at least the smallest block.
@@ -101,7 +101,7 @@ size_t AdjustRequestSize(size_t size, size_t alignment)
 {
     if (size == 0 || size >= kTlsfBlockSizeMax)
         return 0;
-    const size_t aligned = AlignUp(size, alignment);
+    const size_t aligned = TlsfAlignUp(size, alignment);
     return aligned < kTlsfBlockSizeMin ? kTlsfBlockSizeMin : aligned;
 }
 

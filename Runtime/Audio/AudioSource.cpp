@@ -30,7 +30,7 @@ namespace
 const char kDisabledSourceWarning[] = "Can not play a disabled audio source";
 const char kOnlyCustomFiltersWarning[] =
     "Only custom filters can be played. Please add a custom filter or an audioclip to the audiosource (%s).";
-const char kSharedScriptFilterWarning[] =
+const char kSourceSharedScriptFilterWarning[] =
     "GameObject has both an AudioSource and an AudioListener attached. While built-in filters like lowpass are instantiated "
     "separately, the custom script DSP filter components may only be used by either the AudioSource or AudioListener at a time. "
     "In this case it was attached to the AudioListener first, so it remains connected to this.";
@@ -382,7 +382,7 @@ void AudioSource::Play(double time)
             }
             if (filter->m_Listener != nullptr)
             {
-                WarningStringObject(kSharedScriptFilterWarning, GetInstanceID());
+                WarningStringObject(kSourceSharedScriptFilterWarning, GetInstanceID());
                 return;
             }
             FMOD::Channel* voice = nullptr;

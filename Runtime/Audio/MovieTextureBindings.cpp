@@ -18,7 +18,7 @@ SELF_GETTER(MovieTexture, get_isPlaying, IsPlaying)
 SELF_GETTER(MovieTexture, get_isReadyToPlay, IsReadyToPlay)
 SELF_GETTER(MovieTexture, get_duration, GetDuration)
 
-#define MOVIE_TEXTURE_CALL(name) AudioBindingsRegistrar g##name(kMovieTextureBindings, "TolvaEngine.MovieTexture::" #name, SCRIPTING_ICALL(MovieTexture_##name))
+#define MOVIE_TEXTURE_CALL(name) AudioBindingsRegistrar gMovieTexture##name(kMovieTextureBindings, "TolvaEngine.MovieTexture::" #name, SCRIPTING_ICALL(MovieTexture_##name))
 MOVIE_TEXTURE_CALL(INTERNAL_CALL_Play);
 MOVIE_TEXTURE_CALL(INTERNAL_CALL_Stop);
 MOVIE_TEXTURE_CALL(INTERNAL_CALL_Pause);

@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
+namespace SceneTests
+{
 namespace
 {
-using namespace SceneTests;
 
 std::vector<std::string>& Calls() { return Log(); }
 
@@ -277,3 +278,4 @@ TEST_F(AwakeFromLoadQueueTest, AnItemAddedAfterTheRegistrationIsLookedUp)
     EXPECT_EQ(std::vector<std::string>{"awake 70 3"}, Calls());
 }
 }
+} // namespace SceneTests

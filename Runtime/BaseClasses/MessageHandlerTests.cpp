@@ -33,14 +33,14 @@ protected:
     }
 };
 
-std::vector<std::string>* gCalls = nullptr;
-void IntHandler(void*, int messageID, MessageData& data) { gCalls->push_back("int " + std::to_string(messageID) + " " + std::to_string(data.GetInt())); }
-void AnyHandler(void*, int messageID, MessageData&)      { gCalls->push_back("any " + std::to_string(messageID)); }
-void BaseHandler(void*, int messageID, MessageData&)     { gCalls->push_back("base " + std::to_string(messageID)); }
-void CatchAll(void*, int messageID, MessageData&)        { gCalls->push_back("script " + std::to_string(messageID)); }
+std::vector<std::string>* gHandlerCalls = nullptr;
+void IntHandler(void*, int messageID, MessageData& data) { gHandlerCalls->push_back("int " + std::to_string(messageID) + " " + std::to_string(data.GetInt())); }
+void AnyHandler(void*, int messageID, MessageData&)      { gHandlerCalls->push_back("any " + std::to_string(messageID)); }
+void BaseHandler(void*, int messageID, MessageData&)     { gHandlerCalls->push_back("base " + std::to_string(messageID)); }
+void CatchAll(void*, int messageID, MessageData&)        { gHandlerCalls->push_back("script " + std::to_string(messageID)); }
 bool OnlyApplicationQuit(void* receiver, int messageID, MessageData& data)
 {
-    gCalls->push_back("test " + std::to_string(messageID));
+    gHandlerCalls->push_back("test " + std::to_string(messageID));
     return receiver != nullptr && data.parameterType == 0 && messageID == kPlayerQuit.messageID;
 }
 
@@ -90,7 +90,7 @@ TEST_F(MessageHandlerTest, TheFirstOfConflictingDefinitionsWins)
 TEST_F(MessageHandlerTest, HandlersAreCheckedAgainstTheirMessagesParameterTypes)
 {
     std::vector<std::string> calls;
-    gCalls = &calls;
+    gHandlerCalls = &calls;
     MessageForwarders forwarders(30);
     forwarders[28].RegisterMessageCallback(kTransformChanged.messageID, IntHandler, kIntParameter);
     forwarders[28].RegisterMessageCallback(kBecameVisible.messageID, AnyHandler, 0);
@@ -118,13 +118,13 @@ TEST_F(MessageHandlerTest, HandlersAreCheckedAgainstTheirMessagesParameterTypes)
     data.SetInt(0x21);
     handler.HandleMessage(nullptr, 28, kTransformChanged.messageID, data);
     EXPECT_EQ(std::vector<std::string>{"int 59 33"}, calls);
-    gCalls = nullptr;
+    gHandlerCalls = nullptr;
 }
 
 TEST_F(MessageHandlerTest, ACatchAllSupportsExactlyTheMessagesToScripts)
 {
     std::vector<std::string> calls;
-    gCalls = &calls;
+    gHandlerCalls = &calls;
     MessageForwarders forwarders(115);
     forwarders[114].RegisterAllMessagesCallback(CatchAll, OnlyApplicationQuit);
     handler.Initialize(forwarders);
@@ -141,13 +141,13 @@ TEST_F(MessageHandlerTest, ACatchAllSupportsExactlyTheMessagesToScripts)
     MessageData none;
     handler.HandleMessage(&receiver, 114, kPlayerQuit.messageID, none);
     EXPECT_EQ("script 6", calls.back());
-    gCalls = nullptr;
+    gHandlerCalls = nullptr;
 }
 
 TEST_F(MessageHandlerTest, DerivedClassesKeepTheirHandlersAndInheritTheRest)
 {
     std::vector<std::string> calls;
-    gCalls = &calls;
+    gHandlerCalls = &calls;
     MessageForwarders forwarders(29);
     forwarders[27].RegisterMessageCallback(kTransformChanged.messageID, BaseHandler, kIntParameter);
     forwarders[27].RegisterMessageCallback(kBecameVisible.messageID, BaseHandler, 0);
@@ -163,7 +163,7 @@ TEST_F(MessageHandlerTest, DerivedClassesKeepTheirHandlersAndInheritTheRest)
     EXPECT_EQ((std::vector<std::string>{"any 8", "base 59", "script 6"}), calls);
     EXPECT_TRUE(handler.WillHandleMessage(nullptr, 28, kPlayerQuit.messageID)); // a catch-all without a test
     EXPECT_FALSE(handler.HasMessageCallback(28, kLayerChanged.messageID));
-    gCalls = nullptr;
+    gHandlerCalls = nullptr;
 }
 
 TEST(MessageData, CarriesFullPointersAndTypedValues)

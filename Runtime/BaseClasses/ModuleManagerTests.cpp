@@ -5,25 +5,25 @@ namespace ObjectTests
 {
 namespace
 {
-std::vector<std::string>* gLog = nullptr;
-ModuleManager* gManager = nullptr;
+std::vector<std::string>* gModuleLog = nullptr;
+ModuleManager* gManagerUnderTest = nullptr;
 
-void PhysicsCleanup() { gLog->push_back("physics cleanup"); }
-void PhysicsSetup()   { gLog->push_back("physics setup"); }
-void PhysicsStartupEntry(void*) { gLog->push_back("physics start-up entry"); }
+void PhysicsCleanup() { gModuleLog->push_back("physics cleanup"); }
+void PhysicsSetup()   { gModuleLog->push_back("physics setup"); }
+void PhysicsStartupEntry(void*) { gModuleLog->push_back("physics start-up entry"); }
 void RegisterPhysics()
 {
-    gLog->push_back("register Physics");
-    gManager->AddSetupCallback(PhysicsSetup);
-    gManager->AddCleanupAllModulesCallback(PhysicsCleanup);
+    gModuleLog->push_back("register Physics");
+    gManagerUnderTest->AddSetupCallback(PhysicsSetup);
+    gManagerUnderTest->AddCleanupAllModulesCallback(PhysicsCleanup);
     InitCleanupRegistration(PhysicsStartupEntry, nullptr, 0);
 }
 void RegisterUI()
 {
-    gLog->push_back("register UI");
-    gManager->AddInitCallback([](ModuleManager& manager) { gLog->push_back(&manager == gManager ? "init with manager" : "init"); });
-    gManager->AddRegisterClassesCallback([](ClassRegistrationContext&) { gLog->push_back("UI classes"); });
-    gManager->AddRegisterICallsCallback([] { gLog->push_back("UI bindings"); });
+    gModuleLog->push_back("register UI");
+    gManagerUnderTest->AddInitCallback([](ModuleManager& manager) { gModuleLog->push_back(&manager == gManagerUnderTest ? "init with manager" : "init"); });
+    gManagerUnderTest->AddRegisterClassesCallback([](ClassRegistrationContext&) { gModuleLog->push_back("UI classes"); });
+    gManagerUnderTest->AddRegisterICallsCallback([] { gModuleLog->push_back("UI bindings"); });
 }
 
 class ModuleManagerTest : public ObjectTest
@@ -35,13 +35,13 @@ protected:
     void SetUp() override
     {
         ObjectTest::SetUp();
-        gLog = &log;
-        gManager = &manager;
+        gModuleLog = &log;
+        gManagerUnderTest = &manager;
     }
     void TearDown() override
     {
-        gLog = nullptr;
-        gManager = nullptr;
+        gModuleLog = nullptr;
+        gManagerUnderTest = nullptr;
         ObjectTest::TearDown();
     }
 };
@@ -97,8 +97,8 @@ TEST_F(ModuleManagerTest, TheModuleListIsFixed)
 }
 
 int gSetupCalls[65];
-template<int N> void CountedSetup() { gSetupCalls[N] = static_cast<int>(gLog->size()); gLog->push_back(std::to_string(N)); }
-template<int... N> void AddCounted(std::integer_sequence<int, N...>) { (gManager->AddSetupCallback(CountedSetup<N>), ...); }
+template<int N> void CountedSetup() { gSetupCalls[N] = static_cast<int>(gModuleLog->size()); gModuleLog->push_back(std::to_string(N)); }
+template<int... N> void AddCounted(std::integer_sequence<int, N...>) { (gManagerUnderTest->AddSetupCallback(CountedSetup<N>), ...); }
 
 TEST_F(ModuleManagerTest, TheSixtyFifthCallbackIsRefused)
 {

@@ -17,7 +17,7 @@ namespace
 {
 const float kTan30 = 0.57735027f;
 
-void ExpectNear(const Vector3f& expected, const Vector3f& actual, float tolerance)
+void ExpectCameraNear(const Vector3f& expected, const Vector3f& actual, float tolerance)
 {
     EXPECT_NEAR(expected.x, actual.x, tolerance);
     EXPECT_NEAR(expected.y, actual.y, tolerance);
@@ -102,16 +102,16 @@ TEST_F(CameraTest, ConversionsFollowTheTransformAndItsChanges)
     Camera& camera = MakeCamera(Vector3f(1, 2, 3));
     TransformOf(camera).SetRotation(Quaternionf(0.0f, 0.70710678f, 0.0f, 0.70710678f));
     EXPECT_FLOAT_EQ(2.0f, camera.GetAspect());
-    ExpectNear(Vector3f(500, 250, 10), camera.WorldToScreenPoint(Vector3f(11, 2, 3)), 1e-3f);
+    ExpectCameraNear(Vector3f(500, 250, 10), camera.WorldToScreenPoint(Vector3f(11, 2, 3)), 1e-3f);
     // The top edge at distance 10 is 10 tan(30) up; the right edge twice that across (aspect 2),
     // and +x looking along +x with y up has world -z to its right.
-    ExpectNear(Vector3f(500, 500, 10), camera.WorldToScreenPoint(Vector3f(11, 2 + 10 * kTan30, 3)), 1e-2f);
-    ExpectNear(Vector3f(1000, 250, 10), camera.WorldToScreenPoint(Vector3f(11, 2, 3 - 20 * kTan30)), 1e-2f);
-    ExpectNear(Vector3f(11, 2 + 10 * kTan30, 3 - 20 * kTan30), camera.ScreenToWorldPoint(Vector3f(1000, 500, 10)), 1e-3f);
-    ExpectNear(Vector3f(1, 0.5f, 10), camera.WorldToViewportPoint(Vector3f(11, 2, 3 - 20 * kTan30)), 1e-4f);
+    ExpectCameraNear(Vector3f(500, 500, 10), camera.WorldToScreenPoint(Vector3f(11, 2 + 10 * kTan30, 3)), 1e-2f);
+    ExpectCameraNear(Vector3f(1000, 250, 10), camera.WorldToScreenPoint(Vector3f(11, 2, 3 - 20 * kTan30)), 1e-2f);
+    ExpectCameraNear(Vector3f(11, 2 + 10 * kTan30, 3 - 20 * kTan30), camera.ScreenToWorldPoint(Vector3f(1000, 500, 10)), 1e-3f);
+    ExpectCameraNear(Vector3f(1, 0.5f, 10), camera.WorldToViewportPoint(Vector3f(11, 2, 3 - 20 * kTan30)), 1e-4f);
 
     TransformOf(camera).SetPosition(Vector3f(6, 2, 3));     // the change reaches the cached matrices
-    ExpectNear(Vector3f(500, 250, 5), camera.WorldToScreenPoint(Vector3f(11, 2, 3)), 1e-3f);
+    ExpectCameraNear(Vector3f(500, 250, 5), camera.WorldToScreenPoint(Vector3f(11, 2, 3)), 1e-3f);
 
     bool success = true;
     EXPECT_EQ(Vector3f(0, 0, 0), camera.WorldToScreenPoint(Vector3f(6, 7, 3), &success));  // on the camera plane
@@ -122,18 +122,18 @@ TEST_F(CameraTest, RaysStartOnTheNearPlane)
 {
     Camera& camera = MakeCamera(Vector3f(0, 0, -10));
     const Ray centre = camera.ScreenPointToRay(500, 250);
-    ExpectNear(Vector3f(0, 0, -9.7f), centre.GetOrigin(), 1e-4f);
-    ExpectNear(Vector3f(0, 0, 1), centre.GetDirection(), 1e-5f);
+    ExpectCameraNear(Vector3f(0, 0, -9.7f), centre.GetOrigin(), 1e-4f);
+    ExpectCameraNear(Vector3f(0, 0, 1), centre.GetDirection(), 1e-5f);
     const Ray corner = camera.ViewportPointToRay(1, 1);
-    ExpectNear(Normalize(Vector3f(2 * kTan30, kTan30, 1)), corner.GetDirection(), 1e-4f);
+    ExpectCameraNear(Normalize(Vector3f(2 * kTan30, kTan30, 1)), corner.GetDirection(), 1e-4f);
 
     camera.SetOrthographic(true);
     const Ray a = camera.ScreenPointToRay(0, 0);
     const Ray b = camera.ScreenPointToRay(1000, 500);
-    ExpectNear(Vector3f(0, 0, 1), a.GetDirection(), 1e-5f);
-    ExpectNear(Vector3f(0, 0, 1), b.GetDirection(), 1e-5f);
-    ExpectNear(Vector3f(-10, -5, -9.7f), a.GetOrigin(), 1e-3f);     // size 5, aspect 2
-    ExpectNear(Vector3f(10, 5, -9.7f), b.GetOrigin(), 1e-3f);
+    ExpectCameraNear(Vector3f(0, 0, 1), a.GetDirection(), 1e-5f);
+    ExpectCameraNear(Vector3f(0, 0, 1), b.GetDirection(), 1e-5f);
+    ExpectCameraNear(Vector3f(-10, -5, -9.7f), a.GetOrigin(), 1e-3f);     // size 5, aspect 2
+    ExpectCameraNear(Vector3f(10, 5, -9.7f), b.GetOrigin(), 1e-3f);
 }
 
 TEST_F(CameraTest, ExplicitProjectionKeepsItsOwnPlanesAndTheSkyboxShape)
@@ -297,15 +297,15 @@ bool RunningNativeTests() { return true; }
 bool NoPlayerSettingsColorSpace(int&) { return false; }
 
 // The colour space the test forces, restored afterwards.
-class ForcedColorSpace
+class ForcedCameraColorSpace
 {
 public:
-    explicit ForcedColorSpace(int colorSpace) : m_Previous(GetCachedActiveColorSpace())
+    explicit ForcedCameraColorSpace(int colorSpace) : m_Previous(GetCachedActiveColorSpace())
     {
         SetActiveColorSpaceQueries(&m_Queries);
         SetCachedActiveColorSpace(colorSpace);
     }
-    ~ForcedColorSpace()
+    ~ForcedCameraColorSpace()
     {
         SetCachedActiveColorSpace(m_Previous);
         SetActiveColorSpaceQueries(nullptr);
@@ -318,7 +318,7 @@ private:
 
 TEST_F(CameraTest, InLinearSpaceOnlyTheClearWithoutSkyboxConvertsTheBackground)
 {
-    ForcedColorSpace linear(1);
+    ForcedCameraColorSpace linear(1);
     Camera& camera = MakeCamera();
     camera.SetClearFlags(Camera::kSolidColor);
     camera.SetBackgroundColor(ColorRGBAf(0.5f, 0.0f, 1.0f, 0.5f));

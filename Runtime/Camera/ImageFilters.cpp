@@ -25,7 +25,7 @@ const ProfilerInformation gImageEffectsMarker("Camera.ImageEffects", kProfilerRe
 const ProfilerInformation gBlitMarker("Graphics.Blit", kProfilerRender);
 const char* const kTemporaryName = "ImageEffects Temp";
 const char* const kBlitCopyShaderName = "Hidden/Internal-BlitCopy";
-const int kBuiltinMaterialHideFlags = 61;
+const int kFilterMaterialHideFlags = 61;
 
 // The copy material's instance ID: a material destroyed elsewhere is made again.
 int gBlitCopyMaterialID = 0;
@@ -65,7 +65,7 @@ int DefaultFormat(bool hdr)
     return hdr ? device.GetDefaultHDRRTFormat() : device.GetDefaultRTFormat();
 }
 
-void ReturnToPool(RenderTexture* texture)
+void ReturnFilterTextureToPool(RenderTexture* texture)
 {
     if (texture != nullptr)
         GetRenderBufferManager().ReleaseTempBuffer(texture);
@@ -74,8 +74,8 @@ void ReturnToPool(RenderTexture* texture)
 
 ImageFilters::~ImageFilters()
 {
-    ReturnToPool(m_Temporary);
-    ReturnToPool(m_SecondTemporary);
+    ReturnFilterTextureToPool(m_Temporary);
+    ReturnFilterTextureToPool(m_SecondTemporary);
 }
 
 void ImageFilters::Add(const ImageFilter& filter)
@@ -125,8 +125,8 @@ void ImageFilters::Prepare(bool force, bool hdr, int antiAliasing, int width, in
         LogStringOnce("can't use image filters (npot-RT are not supported or RT are disabled completely)", kLogModeWarning);
         return;
     }
-    ReturnToPool(m_Temporary);
-    ReturnToPool(m_SecondTemporary);
+    ReturnFilterTextureToPool(m_Temporary);
+    ReturnFilterTextureToPool(m_SecondTemporary);
     m_SecondTemporary = nullptr;
     m_Width = width;
     m_Height = height;
@@ -176,7 +176,7 @@ bool ImageFilters::RunChain(const std::vector<ImageFilter>& list, RenderTexture*
                 chainHDR = false;
                 convertedToLDR = true;
                 if (!IsOwnTemporary(spare))
-                    ReturnToPool(spare);
+                    ReturnFilterTextureToPool(spare);
                 spare = nullptr;
             }
             if (spare == nullptr)
@@ -193,7 +193,7 @@ bool ImageFilters::RunChain(const std::vector<ImageFilter>& list, RenderTexture*
         if (convertedToLDR && hdr && source != nullptr)
         {
             ForgetOwnTemporary(source);
-            ReturnToPool(source);
+            ReturnFilterTextureToPool(source);
             source = nullptr;
         }
         if (source != nullptr)
@@ -202,9 +202,9 @@ bool ImageFilters::RunChain(const std::vector<ImageFilter>& list, RenderTexture*
         source = target;
     }
     if (!IsOwnTemporary(spare))
-        ReturnToPool(spare);
+        ReturnFilterTextureToPool(spare);
     if (!IsOwnTemporary(source) && source != destination)
-        ReturnToPool(source);
+        ReturnFilterTextureToPool(source);
     gChain = saved;
     return !filters.empty();
 }
@@ -241,8 +241,8 @@ void ImageFilters::DoRender(RenderTexture* destination, bool hdr)
     // With no filter of its own the list still hands the camera's image on.
     if (!RunChain(m_Regular, source, destination, hdr))
         ImageFiltersBlit::CopyToTarget(source, destination);
-    ReturnToPool(m_Temporary);
-    ReturnToPool(m_SecondTemporary);
+    ReturnFilterTextureToPool(m_Temporary);
+    ReturnFilterTextureToPool(m_SecondTemporary);
     m_Temporary = nullptr;
     m_SecondTemporary = nullptr;
     device.EndProfileEvent();
@@ -261,7 +261,7 @@ Tolva::Material* GetBlitCopyMaterial()
         ErrorString("Unable to use Blit. Shader is not yet initialized!");
         return nullptr;
     }
-    Tolva::Material* material = Tolva::Material::CreateMaterial(*shader, kBuiltinMaterialHideFlags);
+    Tolva::Material* material = Tolva::Material::CreateMaterial(*shader, kFilterMaterialHideFlags);
     gBlitCopyMaterialID = material != nullptr ? material->GetInstanceID() : 0;
     return material;
 }

@@ -27,7 +27,7 @@
 
 namespace
 {
-PhysicsKitCloth& Kit()
+PhysicsKitCloth& SimulationKit()
 {
     return GetDynamicsSDK().GetCloth();
 }
@@ -139,7 +139,7 @@ void Cloth::Initialize()
     desc.pointCount = m_ParticleCount;
     desc.triangles = m_Indices.data();
     desc.triangleCount = int(m_Indices.size() / 3);
-    PhysicsKitCloth& kit = Kit();
+    PhysicsKitCloth& kit = SimulationKit();
     KitClothFabric* fabric = kit.CookFabric(desc, gravity, true);
     if (fabric == nullptr)
     {
@@ -164,7 +164,7 @@ void Cloth::Initialize()
 
 void Cloth::UpdateBounds()
 {
-    const KitBounds bounds = Kit().GetClothWorldBounds(*m_KitCloth, 1.0f);
+    const KitBounds bounds = SimulationKit().GetClothWorldBounds(*m_KitCloth, 1.0f);
     m_Bounds = AABB((bounds.min + bounds.max) * 0.5f, (bounds.max - bounds.min) * 0.5f);
 }
 
@@ -179,7 +179,7 @@ void Cloth::SetUpSkinnedBuffers(void* positionsPointer, void* normalsPointer, in
         return;
     uint8_t* positions = static_cast<uint8_t*>(positionsPointer);
     uint8_t* normals = static_cast<uint8_t*>(normalsPointer);
-    PhysicsKitCloth& kit = Kit();
+    PhysicsKitCloth& kit = SimulationKit();
     Transform* root = renderer->GetActualRootBone();
     const KitPose rootPose = PoseOf(*root);
     kit.SetTargetPose(*m_KitCloth, rootPose);
@@ -280,7 +280,7 @@ void Cloth::SetupColliders()
         next += 2;
     }
     UpdateCollisionSpheres();
-    PhysicsKitCloth& kit = Kit();
+    PhysicsKitCloth& kit = SimulationKit();
     kit.SetCollisionSpheres(*m_KitCloth, m_CollisionSpheres.data(), int(m_CollisionSpheres.size()));
     // the earlier capsules go first, so that they do not pile up with every call
     kit.ClearCollisionCapsules(*m_KitCloth);
@@ -330,7 +330,7 @@ void Cloth::LateUpdate()
             a += v * Magnitude(v) * m_WorldVelocityScale;
         }
         m_LastRootPosition = r;
-        Kit().SetExternalAcceleration(*m_KitCloth, a);
+        SimulationKit().SetExternalAcceleration(*m_KitCloth, a);
     }
     if (m_FadeWeight != m_FadeTarget)
     {
@@ -345,7 +345,7 @@ void Cloth::LateUpdate()
             SetEnabled(false);
     }
     if (m_KitCloth != nullptr && m_AccelerationChanged && !m_PutToSleepBySuspend)
-        Kit().WakeUpCloth(*m_KitCloth);
+        SimulationKit().WakeUpCloth(*m_KitCloth);
     m_AccelerationChanged = false;
 }
 
@@ -362,7 +362,7 @@ void Cloth::SetUseVirtualParticles(bool use)
             indices.insert(indices.end(), {m_Indices[t], m_Indices[t + 1], m_Indices[t + 2], 0u});
     }
     const Vector3f weight(1.0f / 3.0f, 1.0f / 3.0f, 1.0f / 3.0f);
-    Kit().SetVirtualParticles(*m_KitCloth, int(indices.size() / 4), indices.data(), 1, &weight);
+    SimulationKit().SetVirtualParticles(*m_KitCloth, int(indices.size() / 4), indices.data(), 1, &weight);
 }
 
 void Cloth::ClearTransformMotion()
@@ -371,7 +371,7 @@ void Cloth::ClearTransformMotion()
     if (root == nullptr)
         return;
     if (m_KitCloth != nullptr)
-        Kit().SetClothGlobalPose(*m_KitCloth, PoseOf(*root));
+        SimulationKit().SetClothGlobalPose(*m_KitCloth, PoseOf(*root));
     m_LastRootPosition = root->GetPosition();
 }
 
@@ -379,7 +379,7 @@ void Cloth::WriteBackVertices()
 {
     if (m_WritePositions == nullptr || m_KitCloth == nullptr)
         return;
-    PhysicsKitCloth& kit = Kit();
+    PhysicsKitCloth& kit = SimulationKit();
     std::vector<KitClothParticle> particles(static_cast<size_t>(kit.GetParticleCount(*m_KitCloth)));
     kit.GetParticles(*m_KitCloth, particles.data());
     std::vector<KitClothSphere> constraints;

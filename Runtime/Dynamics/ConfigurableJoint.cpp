@@ -21,7 +21,7 @@ void AddConfigurableJointRegistration(void*)
 
 InitCleanupRegistration gConfigurableJointRegistration(AddConfigurableJointRegistration, nullptr);
 
-const float kQuarterTurn = 1.5707964f;
+const float kConfigurableQuarterTurn = 1.5707964f;
 const float kMaxTwist = 177.0f, kMinSwing = 3.0f, kMaxSwing = 177.0f, kMinLinearLimit = 0.001f;
 
 Vector3f ClampVector(const Vector3f& v)
@@ -188,8 +188,8 @@ void ConfigurableJoint::ApplySettings()
     const SoftJointLimit& swingY = m_Limits[kAngularYLimit];
     const SoftJointLimit& swingZ = m_Limits[kAngularZLimit];
     KitJointLimitCone cone;
-    cone.yAngle = swingY.limit == 0.0f ? kQuarterTurn : JointRadians(swingY.limit);
-    cone.zAngle = swingZ.limit == 0.0f ? kQuarterTurn : JointRadians(swingZ.limit);
+    cone.yAngle = swingY.limit == 0.0f ? kConfigurableQuarterTurn : JointRadians(swingY.limit);
+    cone.zAngle = swingZ.limit == 0.0f ? kConfigurableQuarterTurn : JointRadians(swingZ.limit);
     cone.restitution = swingY.bounciness;
     cone.bounceThreshold = 0.5f;
     cone.stiffness = m_Springs[kAngularYZLimitSpring].spring;

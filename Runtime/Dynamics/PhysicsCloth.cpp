@@ -21,7 +21,7 @@ struct ClothSceneSlot
     KitClothScene* scene = nullptr;
 };
 
-ClothSceneSlot& Slot()
+ClothSceneSlot& ClothSlot()
 {
     static ClothSceneSlot slot;
     return slot;
@@ -30,7 +30,7 @@ ClothSceneSlot& Slot()
 
 KitClothScene& PhysicsManager::GetClothScene()
 {
-    ClothSceneSlot& slot = Slot();
+    ClothSceneSlot& slot = ClothSlot();
     PhysicsKit& kit = GetDynamicsSDK();
     if (slot.scene == nullptr || slot.kit != &kit)
     {
@@ -42,14 +42,14 @@ KitClothScene& PhysicsManager::GetClothScene()
 
 void PhysicsManager::ReleaseClothSceneIfEmpty()
 {
-    ClothSceneSlot& slot = Slot();
+    ClothSceneSlot& slot = ClothSlot();
     if (slot.scene != nullptr && slot.kit->GetCloth().GetClothCount(*slot.scene) == 0)
         ReleaseClothScene();
 }
 
 void PhysicsManager::ReleaseClothScene()
 {
-    ClothSceneSlot& slot = Slot();
+    ClothSceneSlot& slot = ClothSlot();
     if (slot.scene != nullptr)
         slot.kit->GetCloth().ReleaseClothScene(*slot.scene);
     slot = ClothSceneSlot();
@@ -57,7 +57,7 @@ void PhysicsManager::ReleaseClothScene()
 
 void PhysicsManager::UpdateCloth()
 {
-    ClothSceneSlot& slot = Slot();
+    ClothSceneSlot& slot = ClothSlot();
     if (slot.scene == nullptr || slot.kit != &GetDynamicsSDK())
         return;
     ProfilerAutoSample sample(&gUpdateClothMarker);

@@ -13,22 +13,22 @@ namespace
 {
 // Where the managed RaycastHit keeps each field, looked up again when the class changes (after
 // an assembly reload).
-struct HitLayout
+struct RaycastHitLayout
 {
     ScriptingClassPtr klass = nullptr;
     size_t size = 0;
     size_t point = 0, normal = 0, faceID = 0, distance = 0, uv = 0, collider = 0;
 };
 
-const HitLayout* GetHitLayout()
+const RaycastHitLayout* GetRaycastHitLayout()
 {
-    static HitLayout layout;
+    static RaycastHitLayout layout;
     ScriptingClassPtr klass = scripting_class_from_fullname("TolvaEngine.dll", "TolvaEngine", "RaycastHit");
     if (klass == nullptr)
         return nullptr;
     if (klass != layout.klass)
     {
-        HitLayout found;
+        RaycastHitLayout found;
         found.klass = klass;
         found.size = size_t(scripting_class_array_element_size(klass));
         using Scripting::GetValueFieldOffset;
@@ -41,7 +41,7 @@ const HitLayout* GetHitLayout()
     return &layout;
 }
 
-void StoreCollider(char* hit, const HitLayout& layout, Collider* collider)
+void StoreCollider(char* hit, const RaycastHitLayout& layout, Collider* collider)
 {
     ScriptingObjectPtr wrapper = collider != nullptr ? Scripting::ScriptingWrapperFor(collider) : nullptr;
     mono_gc_wbarrier_generic_store(hit + layout.collider, reinterpret_cast<MonoObject*>(wrapper));
@@ -52,7 +52,7 @@ namespace PhysicsScripting
 {
 void WriteRaycastHit(void* managedHit, const RaycastHit& hit)
 {
-    const HitLayout* layout = GetHitLayout();
+    const RaycastHitLayout* layout = GetRaycastHitLayout();
     if (layout == nullptr || managedHit == nullptr)
         return;
     char* element = static_cast<char*>(managedHit);
@@ -66,14 +66,14 @@ void WriteRaycastHit(void* managedHit, const RaycastHit& hit)
 
 void ClearRaycastHitCollider(void* managedHit)
 {
-    const HitLayout* layout = GetHitLayout();
+    const RaycastHitLayout* layout = GetRaycastHitLayout();
     if (layout != nullptr && managedHit != nullptr)
         StoreCollider(static_cast<char*>(managedHit), *layout, nullptr);
 }
 
 ScriptingArrayPtr NewRaycastHitArray(const RaycastHit* hits, size_t count)
 {
-    const HitLayout* layout = GetHitLayout();
+    const RaycastHitLayout* layout = GetRaycastHitLayout();
     if (layout == nullptr)
         return nullptr;
     ScriptingArrayPtr array = scripting_array_new(layout->klass, layout->size, count);
@@ -89,12 +89,12 @@ ScriptingArrayPtr NewRaycastHitArray(const std::vector<RaycastHit>& hits)
 
 size_t RaycastHitArrayLength(ScriptingArrayPtr array)
 {
-    return GetHitLayout() != nullptr ? scripting_array_length_safe(array) : 0;
+    return GetRaycastHitLayout() != nullptr ? scripting_array_length_safe(array) : 0;
 }
 
 void* RaycastHitArrayElement(ScriptingArrayPtr array, size_t index)
 {
-    const HitLayout* layout = GetHitLayout();
+    const RaycastHitLayout* layout = GetRaycastHitLayout();
     return layout != nullptr ? scripting_array_element_ptr(array, index, layout->size) : nullptr;
 }
 

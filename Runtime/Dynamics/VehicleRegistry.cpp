@@ -11,7 +11,7 @@ namespace
 {
 constexpr uint32_t kTagShift = 16;
 constexpr uint32_t kNoCollisions = 0x10;
-constexpr int kShapeBatch = 8;
+constexpr int kVehicleShapeBatch = 8;
 
 VehicleRegistry* gRegistry = nullptr;
 
@@ -156,17 +156,17 @@ void VehicleRegistry::TagVehicle(int index)
     KitVehicleNoDrive& vehicle = *m_Vehicles[size_t(index)];
     PhysicsKit& kit = PhysicsManager::GetDynamicsSDK();
     KitActor& actor = *vehicle.GetRigidDynamicActor();
-    KitShape* shapes[kShapeBatch];
-    for (int start = 0;; start += kShapeBatch)
+    KitShape* shapes[kVehicleShapeBatch];
+    for (int start = 0;; start += kVehicleShapeBatch)
     {
-        const int count = kit.GetShapes(actor, shapes, kShapeBatch, start);
+        const int count = kit.GetShapes(actor, shapes, kVehicleShapeBatch, start);
         for (int i = 0; i < count; ++i)
         {
             KitFilterData data = kit.GetQueryFilterData(*shapes[i]);
             data.word2 = WithTag(data.word2, index);
             kit.SetQueryFilterData(*shapes[i], data);
         }
-        if (count < kShapeBatch)
+        if (count < kVehicleShapeBatch)
             break;
     }
     KitVehicleWheelsSimData& wheels = vehicle.GetWheelsSimData();

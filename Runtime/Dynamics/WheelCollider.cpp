@@ -31,7 +31,7 @@ const ProfilerInformation gCreateMarker("Dynamic WheelCollider.Create", kProfile
 constexpr float kMinLength = 1e-5f;
 constexpr float kMinMass = 1e-5f;
 constexpr float kMinDampingRate = 0.001f;
-constexpr float kPi = 3.14159265f;
+constexpr float kWheelPi = 3.14159265f;
 const Vector3f kTravelDirection(0.0f, -1.0f, 0.0f);
 
 KitWheelQueryResult RestingResult()
@@ -329,20 +329,20 @@ void WheelCollider::SetSteerAngle(float degrees)
     float angle = std::min(std::max(degrees, -360.0f), 360.0f);
     if (!std::isfinite(degrees) || std::fabs(angle) < 1e-5f)
         angle = 0.0f;
-    vehicle->SetSteerAngle(m_WheelIndex, angle / 360.0f * 2.0f * kPi);
+    vehicle->SetSteerAngle(m_WheelIndex, angle / 360.0f * 2.0f * kWheelPi);
     WakeBody();
 }
 
 float WheelCollider::GetSteerAngle() const
 {
     const KitVehicleNoDrive* vehicle = GetVehicle();
-    return vehicle != nullptr ? vehicle->GetSteerAngle(m_WheelIndex) * 0.5f / kPi * 360.0f : 0.0f;
+    return vehicle != nullptr ? vehicle->GetSteerAngle(m_WheelIndex) * 0.5f / kWheelPi * 360.0f : 0.0f;
 }
 
 float WheelCollider::GetRpm() const
 {
     const KitVehicleNoDrive* vehicle = GetVehicle();
-    return vehicle != nullptr ? vehicle->GetWheelsDynData().GetWheelRotationSpeed(m_WheelIndex) / (2.0f * kPi) * 60.0f : 0.0f;
+    return vehicle != nullptr ? vehicle->GetWheelsDynData().GetWheelRotationSpeed(m_WheelIndex) / (2.0f * kWheelPi) * 60.0f : 0.0f;
 }
 
 float WheelCollider::GetSprungMass() const

@@ -10,7 +10,7 @@ namespace
 constexpr int kStride = sizeof(ImmediateVertex);
 constexpr int kBatchBytes = ImmediateModeState::kMaxBatchVertices * kStride;
 constexpr uint8_t kFormatFloat = 0;
-constexpr int kChannelCount = 7;                // position, normal, colour, four texture coordinates
+constexpr int kImmediateChannelCount = 7;                // position, normal, colour, four texture coordinates
 
 const ImmediateVertex kDefaultVertex = {{0, 0, 0}, {0, 0, 0}, {1, 1, 1, 1}, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}};
 }
@@ -41,12 +41,12 @@ ImmediateModeState::ImmediateModeState(GfxDevice& device)
     , m_Count(0)
     , m_UseDynamicVBO(GetGraphicsCaps().immediateModeHint)
 {
-    const uint8_t offsets[kChannelCount] = {0, 12, 24, 40, 52, 64, 76};
-    const uint8_t dimensions[kChannelCount] = {3, 3, 4, 3, 3, 3, 3};
-    for (int c = 0; c < kChannelCount; ++c)
+    const uint8_t offsets[kImmediateChannelCount] = {0, 12, 24, 40, 52, 64, 76};
+    const uint8_t dimensions[kImmediateChannelCount] = {3, 3, 4, 3, 3, 3, 3};
+    for (int c = 0; c < kImmediateChannelCount; ++c)
         m_Layout.channels[c] = {0, offsets[c], kFormatFloat, dimensions[c]};
-    const int slots[kChannelCount] = {0, 2, 1, 4, 5, 6, 7};
-    for (int c = 0; c < kChannelCount; ++c)
+    const int slots[kImmediateChannelCount] = {0, 2, 1, 4, 5, 6, 7};
+    for (int c = 0; c < kImmediateChannelCount; ++c)
         m_DefaultChannels.Bind(c, slots[c]);
 }
 
@@ -177,7 +177,7 @@ void ImmediateModeState::DrawBatch()
     const int primitives = GetPrimitiveCount(m_Mode, m_Count);
     VertexChannelsLayout layout = VertexChannelsLayout();
     const uint32_t sources = m_Channels.GetSourceMap();
-    for (int c = 0; c < kChannelCount; ++c)
+    for (int c = 0; c < kImmediateChannelCount; ++c)
     {
         if (sources & (1u << c))
             layout.channels[c] = m_Layout.channels[c];
@@ -188,7 +188,7 @@ void ImmediateModeState::DrawBatch()
         DynamicVBO& vbo = m_Device.GetDynamicVBO();
         vbo.ReleaseChunk(m_Chunk, m_Count, 0);
         if (primitives > 0)
-            vbo.DrawChunk(m_Chunk, m_Channels, (1u << kChannelCount) - 1, declaration);
+            vbo.DrawChunk(m_Chunk, m_Channels, (1u << kImmediateChannelCount) - 1, declaration);
         m_Chunk = DynamicVBOChunkHandle();
     }
     else

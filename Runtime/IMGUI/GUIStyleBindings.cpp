@@ -458,13 +458,13 @@ void GUIStyleState_INTERNAL_set_textColor(ScriptingObjectPtr self, const ColorRG
 #define STYLE_CALL(klass, name) {"TolvaEngine." #klass "::" #name, SCRIPTING_ICALL(klass##_##name)}
 #define STYLE_FIELD_CALLS(name) STYLE_CALL(GUIStyle, get_##name), STYLE_CALL(GUIStyle, set_##name)
 
-struct NamedCall
+struct StyleNamedCall
 {
     const char* name;
     const void* function;
 };
 
-const NamedCall kStyleCalls[] = {
+const StyleNamedCall kStyleCalls[] = {
     STYLE_FIELD_CALLS(imagePosition),
     STYLE_FIELD_CALLS(alignment),
     STYLE_FIELD_CALLS(clipping),
@@ -532,7 +532,7 @@ GUIStyle* GetScriptGUIStyleOrRaise(void* style)
 
 void RegisterGUIStyleBindings()
 {
-    for (const NamedCall& call : kStyleCalls)
+    for (const StyleNamedCall& call : kStyleCalls)
         if (!IsInternalCallRegistered(call.name))
             scripting_add_internal_call(call.name, call.function);
 }

@@ -9,8 +9,8 @@
 
 namespace
 {
-double gNow = 0.0;
-double FakeClock() { return gNow; }
+double gSplashNow = 0.0;
+double FakeClock() { return gSplashNow; }
 // The process's processor time: each present adds the step's cost.
 double gCpu = 0.0;
 double FakeCpuClock() { return gCpu; }
@@ -24,7 +24,7 @@ public:
     {
         presentedInsideFrame |= IsInsideFrame();
         ++presents;
-        presentTimes.push_back(gNow);
+        presentTimes.push_back(gSplashNow);
         gCpu += stepCost;
     }
     bool valid = true;
@@ -55,16 +55,16 @@ protected:
 // half-way by a message at each wait, where it draws again. The waits it took.
 int RunWholeSplash()
 {
-    gNow = 50.0;
+    gSplashNow = 50.0;
     BeginSplashScreen();
     int passes = 0;
     for (; !IsSplashScreenFinished() && passes < 10000; ++passes)
     {
         DrawSplashScreen();
         const double wait = GetSplashScreenSecondsToNextFrame();
-        gNow += wait / 2;
+        gSplashNow += wait / 2;
         DrawSplashScreen();
-        gNow += wait / 2;
+        gSplashNow += wait / 2;
     }
     return passes;
 }
@@ -72,15 +72,15 @@ int RunWholeSplash()
 
 TEST_F(SplashScreenTest, ItShowsForFourAndAHalfSecondsFromItsBeginning)
 {
-    gNow = 100.0;
+    gSplashNow = 100.0;
     BeginSplashScreen();
     const struct { double now; bool finished; } cases[] = {{100.0, false}, {104.49, false}, {104.5, true}, {200.0, true}};
     for (const auto& c : cases)
     {
-        gNow = c.now;
+        gSplashNow = c.now;
         EXPECT_EQ(c.finished, IsSplashScreenFinished()) << c.now;
     }
-    gNow = 300.0;
+    gSplashNow = 300.0;
     BeginSplashScreen();
     EXPECT_FALSE(IsSplashScreenFinished()) << "beginning again restarts the timer";
 }
@@ -91,16 +91,16 @@ TEST_F(SplashScreenTest, EachStepIsOneFramePresentedAfterItEnds)
     DrawSplashScreen();     // no device: nothing to draw on
     RecordingDevice device;
     SetGfxDevice(&device);
-    gNow = 10.0;
+    gSplashNow = 10.0;
     BeginSplashScreen();
     DrawSplashScreen();
     DrawSplashScreen();
-    gNow = 10.3;            // still the background alone
+    gSplashNow = 10.3;            // still the background alone
     DrawSplashScreen();
     EXPECT_EQ(1, device.frames);
-    gNow = 10.5;            // the logo's first step
+    gSplashNow = 10.5;            // the logo's first step
     DrawSplashScreen();
-    gNow = 10.54;
+    gSplashNow = 10.54;
     DrawSplashScreen();
     EXPECT_EQ(2, device.frames);
     EXPECT_EQ(2, device.presents);
@@ -108,7 +108,7 @@ TEST_F(SplashScreenTest, EachStepIsOneFramePresentedAfterItEnds)
     EXPECT_FALSE(device.IsInsideFrame());
 
     device.valid = false;
-    gNow = 10.55;
+    gSplashNow = 10.55;
     DrawSplashScreen();
     EXPECT_EQ(2, device.frames) << "a device that cannot render draws nothing";
     device.valid = true;
@@ -121,7 +121,7 @@ TEST_F(SplashScreenTest, EachStepIsOneFramePresentedAfterItEnds)
 
 TEST_F(SplashScreenTest, BetweenStepsItWaitsForTheNextOneUntilItsEnd)
 {
-    gNow = 10.0;
+    gSplashNow = 10.0;
     BeginSplashScreen();
     const struct { double now; double wait; } cases[] = {
         {10.0, 0.5},        // the background alone until half a second
@@ -141,7 +141,7 @@ TEST_F(SplashScreenTest, BetweenStepsItWaitsForTheNextOneUntilItsEnd)
     };
     for (const auto& c : cases)
     {
-        gNow = c.now;
+        gSplashNow = c.now;
         EXPECT_NEAR(c.wait, GetSplashScreenSecondsToNextFrame(), 1e-6) << c.now;
     }
 }
@@ -252,9 +252,9 @@ TEST_F(SplashScreenTest, TheClosingFadeDrawsOnlyIntoTheGamesFrames)
 {
     RecordingDevice device;
     SetGfxDevice(&device);
-    gNow = 0.0;
+    gSplashNow = 0.0;
     BeginSplashScreen();
-    gNow = 4.6;
+    gSplashNow = 4.6;
     DrawSplashScreen(false);
     EXPECT_EQ(0, device.frames) << "no frame of its own";
     EXPECT_EQ(0, device.presents);

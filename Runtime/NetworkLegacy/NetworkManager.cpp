@@ -29,8 +29,8 @@ namespace
 const ProfilerInformation gNetworkUpdateMarker("Network.Update", kProfilerNetwork);
 const int kThreadSleepMs = 1;
 const int kThreadPriority = -99999;
-const unsigned kConnectionAttempts = 12;
-const unsigned kAttemptIntervalMs = 500;
+const unsigned kNetworkConnectionAttempts = 12;
+const unsigned kNetworkAttemptIntervalMs = 500;
 const uint64_t kPingConnectTimeoutMs = 5000;
 const uint32_t kAllGroups = 0xFFFFFFFFu;
 const uint16_t kConnectionTesterPort = 10737;
@@ -58,7 +58,7 @@ void Broadcast(const MessageIdentifier& message, int value)
     SendMessageToAllGameObjects(message, data);
 }
 
-std::string AddressText(const RakNet::SystemAddress& address)
+std::string NetworkAddressText(const RakNet::SystemAddress& address)
 {
     char text[22];
     return address.ToString(true, text);
@@ -180,7 +180,7 @@ int NetworkManager::ClientConnect(const char* ip, int port, const std::string& p
     if (m_UseProxy)
         return ClientConnectThroughProxy(ip, port, password);
     if (port < 0 || port > 65535 ||
-        !m_Peer->Connect(ip, uint16_t(port), password.c_str(), int(password.size()), kConnectionAttempts, kAttemptIntervalMs))
+        !m_Peer->Connect(ip, uint16_t(port), password.c_str(), int(password.size()), kNetworkConnectionAttempts, kNetworkAttemptIntervalMs))
     {
         NetErrorLog(this, "Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.");
         return kConnectRefused;
@@ -863,7 +863,7 @@ bool NetworkManager::MaySendTo(const RakNet::SystemAddress& address, int group) 
             if (player.address == address)
                 return (player.sendingGroups & (1u << group)) != 0;
     }
-    NetLog(this, "NetworkPlayer instance not found for address %s, probably not connected", AddressText(address).c_str());
+    NetLog(this, "NetworkPlayer instance not found for address %s, probably not connected", NetworkAddressText(address).c_str());
     return false;
 }
 

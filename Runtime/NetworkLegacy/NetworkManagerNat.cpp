@@ -13,8 +13,8 @@
 
 namespace
 {
-const unsigned kConnectionAttempts = 12;
-const unsigned kAttemptIntervalMs = 500;
+const unsigned kNatConnectionAttempts = 12;
+const unsigned kNatAttemptIntervalMs = 500;
 const char* const kFacilitatorHost = "facilitator.tolva.invalid";
 }
 
@@ -45,7 +45,7 @@ bool NetworkManager::ConnectToFacilitator()
         return true;
     char ip[22];
     return facilitator.binaryAddress != 0 &&
-           m_Peer->Connect(facilitator.ToString(false, ip), facilitator.port, nullptr, 0, kConnectionAttempts, kAttemptIntervalMs);
+           m_Peer->Connect(facilitator.ToString(false, ip), facilitator.port, nullptr, 0, kNatConnectionAttempts, kNatAttemptIntervalMs);
 }
 
 void NetworkManager::ChangeFacilitator(const RakNet::SystemAddress& address)
@@ -55,7 +55,7 @@ void NetworkManager::ChangeFacilitator(const RakNet::SystemAddress& address)
     m_OldFacilitatorAddress = m_FacilitatorAddress;
     m_FacilitatorAddress = address;
     char ip[22];
-    if (connected && !m_Peer->Connect(address.ToString(false, ip), address.port, nullptr, 0, kConnectionAttempts, kAttemptIntervalMs))
+    if (connected && !m_Peer->Connect(address.ToString(false, ip), address.port, nullptr, 0, kNatConnectionAttempts, kNatAttemptIntervalMs))
         NetErrorLog(this, "Internal problem connecting to new facilitator address");
 }
 
@@ -175,6 +175,6 @@ void NetworkManager::OnPunchthroughResult(uint8_t identifier)
     m_ServerAddress = farEnd;
     char ip[22];
     if (!m_Peer->Connect(farEnd.ToString(false, ip), farEnd.port, m_ConnectPassword.c_str(), int(m_ConnectPassword.size()),
-                         kConnectionAttempts, kAttemptIntervalMs))
+                         kNatConnectionAttempts, kNatAttemptIntervalMs))
         NetErrorLog(this, "Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.");
 }

@@ -42,7 +42,7 @@ Basis ScaledAlignment(const Matrix4x4f& alignment, const Vector3f& e)
 }
 
 // v over its length; the zero vector for a zero one.
-Vector3f UnitOrZero(const Vector3f& v)
+Vector3f VertexUnitOrZero(const Vector3f& v)
 {
     const float sq = SqrMagnitude(v);
     return sq != 0.0f ? v * (1.0f / std::sqrt(sq)) : Vector3f(0.0f, 0.0f, 0.0f);
@@ -88,8 +88,8 @@ void WriteCornerAttributes(ParticleBillboardVertex* v, const ColorRGBA32& color)
 // mirrored for the last two.
 void WriteNormals(ParticleBillboardVertex* v, const ParticleGeometryParams& params, const Vector3f& d0, const Vector3f& d1)
 {
-    const Vector3f b0 = UnitOrZero(d0) * params.normalBend;
-    const Vector3f b1 = UnitOrZero(d1) * params.normalBend;
+    const Vector3f b0 = VertexUnitOrZero(d0) * params.normalBend;
+    const Vector3f b1 = VertexUnitOrZero(d1) * params.normalBend;
     v[0].normal = params.normalFacing + b0;
     v[1].normal = params.normalFacing + b1;
     v[2].normal = params.normalFacing - b0;

@@ -28,7 +28,7 @@ void AddPlatformEffector2DRegistration(void*)
 
 InitCleanupRegistration gPlatformEffector2DRegistration(AddPlatformEffector2DRegistration, nullptr);
 
-const float kEpsilon = 1.1920929e-07f;
+const float kPlatformEpsilon = 1.1920929e-07f;
 
 bool IsMarkedDisabled(const b2Contact* contact)
 {
@@ -120,7 +120,7 @@ void PlatformEffector2D::OnContactBegin(EffectorContact& record)
         DisableContact(contact);
     if (IsMarkedDisabled(&contact))
         return;
-    if (m_UseOneWay && m_SurfaceArc < kEpsilon)
+    if (m_UseOneWay && m_SurfaceArc < kPlatformEpsilon)
     {
         DisableContact(contact);
         return;

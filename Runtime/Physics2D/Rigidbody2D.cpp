@@ -23,8 +23,8 @@
 
 namespace
 {
-const ProfilerInformation gLayerChangedMarker("Physics2D.Rigidbody2DLayerChanged", kProfilerPhysics);
-const ProfilerInformation gRecalculateContactsMarker("Physics2D.Rigidbody2DRecalculateContacts", kProfilerPhysics);
+const ProfilerInformation gBodyLayerChangedMarker("Physics2D.Rigidbody2DLayerChanged", kProfilerPhysics);
+const ProfilerInformation gBodyRecalculateContactsMarker("Physics2D.Rigidbody2DRecalculateContacts", kProfilerPhysics);
 
 const float kMinMass = 0.0001f;
 const float kMaxValue = 1000000.0f;
@@ -39,8 +39,8 @@ float Clamp(float value, float low, float high)
     return v > double(high) ? high : value;
 }
 
-b2Vec2 ToB2(const Vector2f& v)   { return b2Vec2(v.x, v.y); }
-Vector2f ToVector(const b2Vec2& v) { return Vector2f(v.x, v.y); }
+b2Vec2 BodyToB2(const Vector2f& v)   { return b2Vec2(v.x, v.y); }
+Vector2f BodyToVector(const b2Vec2& v) { return Vector2f(v.x, v.y); }
 
 void RecreateCollidersIn(Transform& transform)
 {
@@ -287,7 +287,7 @@ void Rigidbody2D::UpdateMass()
                 bodyInertia = m_CustomInertia ? m_Inertia : 1.0f;
         }
         if (m_CustomCenterOfMass)
-            center = ToB2(m_CenterOfMass);
+            center = BodyToB2(m_CenterOfMass);
         // Box2D takes the inertia about the body origin and does the centre move itself.
         b2MassData data;
         data.mass = m_Mass;
@@ -331,7 +331,7 @@ b2Joint* Rigidbody2D::CreateConstraintJoint(const Vector2f& axis)
     // A wheel without spring or motor: the body slides along the axis through its centre of
     // mass and turns freely. No user data, so the module's joint walks skip it.
     b2WheelJointDef def;
-    def.Initialize(GetGroundBody(), m_Body, m_Body->GetWorldCenter(), ToB2(axis));
+    def.Initialize(GetGroundBody(), m_Body, m_Body->GetWorldCenter(), BodyToB2(axis));
     def.collideConnected = true;
     def.enableMotor = false;
     def.maxMotorTorque = 0.0f;
@@ -454,7 +454,7 @@ void Rigidbody2D::SetCollisionDetectionMode(int mode)
 
 Vector2f Rigidbody2D::GetCenterOfMass() const
 {
-    return m_Body != nullptr ? ToVector(m_Body->GetLocalCenter()) : Vector2f(0.0f, 0.0f);
+    return m_Body != nullptr ? BodyToVector(m_Body->GetLocalCenter()) : Vector2f(0.0f, 0.0f);
 }
 
 void Rigidbody2D::SetCenterOfMass(const Vector2f& center)
@@ -468,7 +468,7 @@ void Rigidbody2D::SetCenterOfMass(const Vector2f& center)
 
 Vector2f Rigidbody2D::GetWorldCenterOfMass() const
 {
-    return m_Body != nullptr ? ToVector(m_Body->GetWorldCenter()) : Vector2f(0.0f, 0.0f);
+    return m_Body != nullptr ? BodyToVector(m_Body->GetWorldCenter()) : Vector2f(0.0f, 0.0f);
 }
 
 float Rigidbody2D::GetInertia() const
@@ -530,15 +530,15 @@ void Rigidbody2D::AddForce(const Vector2f& force, int mode)
     if (m_Body == nullptr || m_Body->GetType() != b2_dynamicBody)
         return;
     if (mode == kForce)
-        m_Body->ApplyForceToCenter(ToB2(force), true);
+        m_Body->ApplyForceToCenter(BodyToB2(force), true);
     else
-        m_Body->ApplyLinearImpulse(ToB2(force), m_Body->GetWorldCenter(), true);
+        m_Body->ApplyLinearImpulse(BodyToB2(force), m_Body->GetWorldCenter(), true);
 }
 
 void Rigidbody2D::AddRelativeForce(const Vector2f& force, int mode)
 {
     if (m_Body != nullptr && AcceptFiniteValue(force, "Rigidbody2D.AddRelativeForce", GetInstanceID()))
-        AddForce(ToVector(m_Body->GetWorldVector(ToB2(force))), mode);
+        AddForce(BodyToVector(m_Body->GetWorldVector(BodyToB2(force))), mode);
 }
 
 void Rigidbody2D::AddForceAtPosition(const Vector2f& force, const Vector2f& position, int mode)
@@ -548,9 +548,9 @@ void Rigidbody2D::AddForceAtPosition(const Vector2f& force, const Vector2f& posi
     if (m_Body == nullptr || m_Body->GetType() != b2_dynamicBody)
         return;
     if (mode == kForce)
-        m_Body->ApplyForce(ToB2(force), ToB2(position), true);
+        m_Body->ApplyForce(BodyToB2(force), BodyToB2(position), true);
     else
-        m_Body->ApplyLinearImpulse(ToB2(force), ToB2(position), true);
+        m_Body->ApplyLinearImpulse(BodyToB2(force), BodyToB2(position), true);
 }
 
 void Rigidbody2D::AddTorque(float torque, int mode)
@@ -567,32 +567,32 @@ void Rigidbody2D::AddTorque(float torque, int mode)
 
 Vector2f Rigidbody2D::GetPoint(const Vector2f& world) const
 {
-    return m_Body != nullptr ? ToVector(m_Body->GetLocalPoint(ToB2(world))) : Vector2f(0.0f, 0.0f);
+    return m_Body != nullptr ? BodyToVector(m_Body->GetLocalPoint(BodyToB2(world))) : Vector2f(0.0f, 0.0f);
 }
 
 Vector2f Rigidbody2D::GetRelativePoint(const Vector2f& local) const
 {
-    return m_Body != nullptr ? ToVector(m_Body->GetWorldPoint(ToB2(local))) : Vector2f(0.0f, 0.0f);
+    return m_Body != nullptr ? BodyToVector(m_Body->GetWorldPoint(BodyToB2(local))) : Vector2f(0.0f, 0.0f);
 }
 
 Vector2f Rigidbody2D::GetVector(const Vector2f& world) const
 {
-    return m_Body != nullptr ? ToVector(m_Body->GetLocalVector(ToB2(world))) : Vector2f(0.0f, 0.0f);
+    return m_Body != nullptr ? BodyToVector(m_Body->GetLocalVector(BodyToB2(world))) : Vector2f(0.0f, 0.0f);
 }
 
 Vector2f Rigidbody2D::GetRelativeVector(const Vector2f& local) const
 {
-    return m_Body != nullptr ? ToVector(m_Body->GetWorldVector(ToB2(local))) : Vector2f(0.0f, 0.0f);
+    return m_Body != nullptr ? BodyToVector(m_Body->GetWorldVector(BodyToB2(local))) : Vector2f(0.0f, 0.0f);
 }
 
 Vector2f Rigidbody2D::GetPointVelocity(const Vector2f& world) const
 {
-    return m_Body != nullptr ? ToVector(m_Body->GetLinearVelocityFromWorldPoint(ToB2(world))) : Vector2f(0.0f, 0.0f);
+    return m_Body != nullptr ? BodyToVector(m_Body->GetLinearVelocityFromWorldPoint(BodyToB2(world))) : Vector2f(0.0f, 0.0f);
 }
 
 Vector2f Rigidbody2D::GetRelativePointVelocity(const Vector2f& local) const
 {
-    return m_Body != nullptr ? ToVector(m_Body->GetLinearVelocityFromLocalPoint(ToB2(local))) : Vector2f(0.0f, 0.0f);
+    return m_Body != nullptr ? BodyToVector(m_Body->GetLinearVelocityFromLocalPoint(BodyToB2(local))) : Vector2f(0.0f, 0.0f);
 }
 
 int Rigidbody2D::GetAttachedColliders(std::vector<Collider2D*>& colliders) const
@@ -612,7 +612,7 @@ int Rigidbody2D::GetAttachedColliders(std::vector<Collider2D*>& colliders) const
 
 void Rigidbody2D::RecalculateContacts()
 {
-    ProfilerAutoSample sample(&gRecalculateContactsMarker, GetInstanceID());
+    ProfilerAutoSample sample(&gBodyRecalculateContactsMarker, GetInstanceID());
     if (m_Body == nullptr)
         return;
     std::vector<Collider2D*> colliders;
@@ -658,7 +658,7 @@ void Rigidbody2D::RecreateColliders()
 void Rigidbody2D::OnLayerChanged(void* receiver, int, MessageData&)
 {
     Rigidbody2D& self = *static_cast<Rigidbody2D*>(static_cast<Tolva::Component*>(receiver));
-    ProfilerAutoSample sample(&gLayerChangedMarker, self.GetInstanceID());
+    ProfilerAutoSample sample(&gBodyLayerChangedMarker, self.GetInstanceID());
     self.WakeUp();
 }
 

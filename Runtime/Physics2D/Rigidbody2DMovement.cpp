@@ -22,7 +22,7 @@
 
 namespace
 {
-const float kDegreesToRadians = 0.017453292f;
+const float kMovementDegreesToRadians = 0.017453292f;
 const float kRadiansToDegrees = 57.29578f;
 const float kMaxCoordinate = 1000000.0f;
 const float kPoseTolerance = 0.0001f;
@@ -88,7 +88,7 @@ void Rigidbody2D::SetRotation(float degrees)
 {
     if (m_Body == nullptr || !AcceptFiniteValue(degrees, "Rigidbody2D.rotation", GetInstanceID()))
         return;
-    m_Body->SetTransform(m_Body->GetPosition(), ClampCoordinate(degrees) * kDegreesToRadians);
+    m_Body->SetTransform(m_Body->GetPosition(), ClampCoordinate(degrees) * kMovementDegreesToRadians);
     WakeUp();
     FinishMoveRotation();
     m_Movement.posesValid = false;
@@ -130,7 +130,7 @@ void Rigidbody2D::SetAngularVelocity(float degreesPerSecond)
 {
     if (m_Body == nullptr || !AcceptFiniteValue(degreesPerSecond, "Rigidbody2D.angularVelocity", GetInstanceID()))
         return;
-    const float radians = degreesPerSecond * kDegreesToRadians;
+    const float radians = degreesPerSecond * kMovementDegreesToRadians;
     if (m_Movement.rotationMovePending)
     {
         m_Movement.savedAngularVelocity = radians;
@@ -152,7 +152,7 @@ void Rigidbody2D::MovePosition(const Vector2f& target)
 void Rigidbody2D::MoveRotation(float degrees)
 {
     if (m_Body != nullptr && AcceptFiniteValue(degrees, "Rigidbody2D.MoveRotation", GetInstanceID()))
-        BeginMoveRotation(degrees * kDegreesToRadians);
+        BeginMoveRotation(degrees * kMovementDegreesToRadians);
 }
 
 // The motion's velocity is taken in the transform's frame, its vertical part blended with the

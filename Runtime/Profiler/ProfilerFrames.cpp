@@ -20,7 +20,7 @@ ProfilerFrameCycle* gFrameCycle = nullptr;
 ProfilerFrameStatisticsProvider gStatisticsProvider = nullptr;
 ProfilerFrameSender gFrameSender = nullptr;
 
-uint64_t TicksToMicroseconds(uint64_t ticks)
+uint64_t FrameTicksToMicroseconds(uint64_t ticks)
 {
     return TicksToNanoseconds(ticks) / 1000;
 }
@@ -292,8 +292,8 @@ ProfilerFrameData* ProfilerFrameCycle::CollectFrame(uint64_t activeTimeNS)
     SendDeviceCommand(kGfxProfilerEndFrame, frameIndex);
     if (m_FrameCollected != nullptr)
         m_FrameCollected(frameIndex);
-    frame->startTimeUS = TicksToMicroseconds(m_FrameStartTicks);
-    frame->durationUS = static_cast<uint32_t>(TicksToMicroseconds(GetHighResolutionTicks() - m_FrameStartTicks));
+    frame->startTimeUS = FrameTicksToMicroseconds(m_FrameStartTicks);
+    frame->durationUS = static_cast<uint32_t>(FrameTicksToMicroseconds(GetHighResolutionTicks() - m_FrameStartTicks));
     return frame;
 }
 

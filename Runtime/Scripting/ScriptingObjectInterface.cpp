@@ -32,7 +32,7 @@ void ClearWrapperFieldOffsets()
 struct Registration
 {
     Registration() { CommonScriptingClasses::RegisterCallbacks(FillWrapperFieldOffsets, ClearWrapperFieldOffsets); }
-} gRegistration;
+} gObjectInterfaceRegistration;
 
 class MonoObjectScriptingInterface : public ObjectScriptingInterface
 {

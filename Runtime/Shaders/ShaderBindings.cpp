@@ -24,7 +24,7 @@ namespace
 {
 typedef uint8_t ManagedBool;
 
-Shader* SelfOf(ScriptingObjectPtr self)
+Shader* ShaderSelfOf(ScriptingObjectPtr self)
 {
     return Scripting::SelfOf<Shader>(self);
 }
@@ -47,21 +47,21 @@ ScriptingObjectPtr Shader_FindBuiltin(ICallString name)
 ManagedBool Shader_Get_Custom_PropIsSupported(ScriptingObjectPtr self)
 {
     SCRIPTINGAPI_THREAD_CHECK("get_isSupported", 0);
-    Shader* shader = SelfOf(self);
+    Shader* shader = ShaderSelfOf(self);
     return shader != nullptr && shader->IsSupported();
 }
 
 int Shader_Get_Custom_PropMaximumLOD(ScriptingObjectPtr self)
 {
     SCRIPTINGAPI_THREAD_CHECK("get_maximumLOD", 0);
-    Shader* shader = SelfOf(self);
+    Shader* shader = ShaderSelfOf(self);
     return shader != nullptr ? shader->GetMaximumLOD() : 0;
 }
 
 void Shader_Set_Custom_PropMaximumLOD(ScriptingObjectPtr self, int lod)
 {
     SCRIPTINGAPI_THREAD_CHECK("set_maximumLOD");
-    if (Shader* shader = SelfOf(self))
+    if (Shader* shader = ShaderSelfOf(self))
         shader->SetMaximumLOD(lod);
 }
 
@@ -80,14 +80,14 @@ void Shader_Set_Custom_PropGlobalMaximumLOD(int lod)
 int Shader_Get_Custom_PropRenderQueue(ScriptingObjectPtr self)
 {
     SCRIPTINGAPI_THREAD_CHECK("get_renderQueue", 0);
-    Shader* shader = SelfOf(self);
+    Shader* shader = ShaderSelfOf(self);
     return shader != nullptr && shader->GetShaderImpl() != nullptr ? shader->GetShaderImpl()->GetQueue() : 0;
 }
 
 int Shader_Get_Custom_PropDisableBatching(ScriptingObjectPtr self)
 {
     SCRIPTINGAPI_THREAD_CHECK("get_disableBatching", 0);
-    Shader* shader = SelfOf(self);
+    Shader* shader = ShaderSelfOf(self);
     return shader != nullptr && shader->GetShaderImpl() != nullptr ? shader->GetShaderImpl()->GetDisableBatching() : 0;
 }
 

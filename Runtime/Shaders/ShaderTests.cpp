@@ -18,12 +18,12 @@
 
 namespace
 {
-const char* const kPrograms =
+const char* const kShaderPrograms =
     "Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } }";
 
 std::string PassWith(const std::string& state)
 {
-    return "Pass { " + state + " " + kPrograms + " }";
+    return "Pass { " + state + " " + kShaderPrograms + " }";
 }
 
 // Shaders made from code (no device: every program is kept) and read from stored bytes.

@@ -4,7 +4,7 @@
 
 namespace
 {
-enum { kTextureClassID = 27 };
+enum { kBinderTextureClassID = 27 };
 
 ShaderTextureBinder gShaderTextureBinder = nullptr;
 }
@@ -16,6 +16,6 @@ void SetShaderTextureBinder(ShaderTextureBinder binder)
 
 bool BindShaderTexture(Object* texture, ShaderTextureObject& bound)
 {
-    return texture != nullptr && gShaderTextureBinder != nullptr && texture->IsDerivedFrom(kTextureClassID) &&
+    return texture != nullptr && gShaderTextureBinder != nullptr && texture->IsDerivedFrom(kBinderTextureClassID) &&
            gShaderTextureBinder(*texture, bound);
 }

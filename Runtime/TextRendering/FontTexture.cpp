@@ -24,7 +24,7 @@ const ProfilerInformation gCacheFontForTextMarker("Font.CacheFontForText", kProf
 const unsigned kMaxFontTextureSize = 4096;
 const int kAlpha8Format = 1;
 
-unsigned NextPowerOfTwo(unsigned value)
+unsigned FontNextPowerOfTwo(unsigned value)
 {
     unsigned power = 1;
     while (power < value && power < 0x80000000u)
@@ -77,7 +77,7 @@ void Font::GrowTexture(int largestSize)
     else
         m_TextureHeight *= 2;
     if (largestSize > 0)
-        m_BlockSize = std::min(m_TextureWidth, std::max(m_BlockSize, NextPowerOfTwo(unsigned(largestSize) * 4u)));
+        m_BlockSize = std::min(m_TextureWidth, std::max(m_BlockSize, FontNextPowerOfTwo(unsigned(largestSize) * 4u)));
 }
 
 bool Font::ResetCachedTexture()
@@ -125,7 +125,7 @@ bool Font::ResetCachedTexture()
     }
     ResetPacking();
     m_BlockIndex = 0;
-    m_BlockSize = std::min(m_TextureWidth, std::max(m_BlockSize, NextPowerOfTwo(unsigned(std::max(m_FontSize, 0)) * 8u)));
+    m_BlockSize = std::min(m_TextureWidth, std::max(m_BlockSize, FontNextPowerOfTwo(unsigned(std::max(m_FontSize, 0)) * 8u)));
     return true;
 }
 

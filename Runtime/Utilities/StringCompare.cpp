@@ -4,7 +4,7 @@
 
 namespace
 {
-    inline int Byte(char c) { return static_cast<unsigned char>(c); }
+    inline int ByteValue(char c) { return static_cast<unsigned char>(c); }
 }
 
 int StrCmp(const char* a, const char* b)
@@ -12,7 +12,7 @@ int StrCmp(const char* a, const char* b)
     for (; *a != '\0' && *a == *b; ++a, ++b)
     {
     }
-    return Byte(*a) - Byte(*b);
+    return ByteValue(*a) - ByteValue(*b);
 }
 
 int StrICmp(const char* a, const char* b)
@@ -20,7 +20,7 @@ int StrICmp(const char* a, const char* b)
     for (; *a != '\0' && ToLower(*a) == ToLower(*b); ++a, ++b)
     {
     }
-    return Byte(ToLower(*a)) - Byte(ToLower(*b));
+    return ByteValue(ToLower(*a)) - ByteValue(ToLower(*b));
 }
 
 int StrNICmp(const char* a, const char* b, size_t n)
@@ -28,7 +28,7 @@ int StrNICmp(const char* a, const char* b, size_t n)
     for (; n != 0; --n, ++a, ++b)
     {
         if (*a == '\0' || ToLower(*a) != ToLower(*b))
-            return Byte(ToLower(*a)) - Byte(ToLower(*b));
+            return ByteValue(ToLower(*a)) - ByteValue(ToLower(*b));
     }
     return 0;
 }

@@ -11,7 +11,7 @@ namespace kinetra
 namespace
 {
 // Older member names, registered at start-up (before any loading thread reads the table).
-const bool kNameConversionsRegistered = [] {
+const bool kControllerNameConversionsRegistered = [] {
     RegisterAllowNameConversion(ControllerConstant::GetTypeString(), "m_HumanLayerArray", "m_LayerArray");
     RegisterAllowNameConversion(ControllerConstant::GetTypeString(), "m_HumanLayerCount", "m_LayerCount");
     RegisterAllowNameConversion(StateConstant::GetTypeString(), "m_ID", "m_PathID");
@@ -184,7 +184,7 @@ bool CheckParameters(const ControllerConstant& constant)
 
 void ControllerConstant::RegisterControllerNameConversions()
 {
-    (void)kNameConversionsRegistered;
+    (void)kControllerNameConversionsRegistered;
 }
 
 bool ValidateControllerConstant(const ControllerConstant& constant)

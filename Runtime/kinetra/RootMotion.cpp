@@ -14,7 +14,7 @@ namespace kinetra
 {
 namespace
 {
-const float kDegreesToRadians = 0.017453292f;
+const float kRootMotionDegreesToRadians = 0.017453292f;
 const float kLoopCountLimit = 1e9f;                 // loop differences beyond are not meaningful
 
 struct ClipTimes
@@ -59,7 +59,7 @@ void ApplyRootOffsets(const ClipMuscleConstant& constant, xform& start, xform* o
         offset.x = -start.t.x;
         offset.z = -start.t.z;
     }
-    float4 rotation = QuatFromTanHalfVector(float4(0.0f, HalfAngleTan(constant.m_OrientationOffsetY * kDegreesToRadians), 0.0f, 0.0f));
+    float4 rotation = QuatFromTanHalfVector(float4(0.0f, HalfAngleTan(constant.m_OrientationOffsetY * kRootMotionDegreesToRadians), 0.0f, 0.0f));
     if (constant.m_KeepOriginalOrientation)
         rotation = Normalize4(QuatMul(rotation, QuatConj(start.q)));
     auto move = [&](xform& x) {

@@ -14,7 +14,7 @@ const int kMaxMoveVisited = 16;
 const int kMaxShortcutVisited = 32;
 const int kMaxTopologyPath = 8;
 const int kTopologyIterations = 8;
-const float kMinCornerDistanceSqr = 0.0001f;
+const float kCorridorMinCornerDistanceSqr = 0.0001f;
 
 float HorizontalDistanceSqr(const Vector3f& a, const Vector3f& b)
 {
@@ -246,7 +246,7 @@ NavMeshStatus PathCorridor::FindCorners(Vector3f* corners, uint8_t* cornerFlags,
     // Corners on the position itself are passed already, unless they start a link.
     int first = 0;
     while (first < count && (cornerFlags[first] & kStraightPathOffMeshConnection) == 0 &&
-           HorizontalDistanceSqr(corners[first], m_Position) <= kMinCornerDistanceSqr)
+           HorizontalDistanceSqr(corners[first], m_Position) <= kCorridorMinCornerDistanceSqr)
         ++first;
     int kept = 0;
     for (int i = first; i < count; ++i)

@@ -66,7 +66,7 @@ typename Curves::value_type* FindPath(Curves& curves, const TolvaStr& path)
 }
 
 // The transform property an attribute names, with its record vector and component count.
-enum TransformProperty { kNotTransform, kRotation, kEuler, kPosition, kScale };
+enum TransformProperty { kNotTransform, kRotationProperty, kEulerProperty, kPositionProperty, kScaleProperty };
 
 struct TransformPropertyText
 {
@@ -97,14 +97,14 @@ bool NamesProperty(const TolvaStr& attribute, TransformProperty property)
 TransformProperty TransformPropertyOf(int classID, const TolvaStr& attribute)
 {
     const bool transform = classID == kTransformClassID || classID == kRectTransformClassID;
-    if (transform && NamesProperty(attribute, kRotation))
-        return kRotation;
-    if (transform && NamesProperty(attribute, kEuler))
-        return kEuler;
-    if (classID == kTransformClassID && NamesProperty(attribute, kPosition))
-        return kPosition;
-    if (transform && NamesProperty(attribute, kScale))
-        return kScale;
+    if (transform && NamesProperty(attribute, kRotationProperty))
+        return kRotationProperty;
+    if (transform && NamesProperty(attribute, kEulerProperty))
+        return kEulerProperty;
+    if (classID == kTransformClassID && NamesProperty(attribute, kPositionProperty))
+        return kPositionProperty;
+    if (transform && NamesProperty(attribute, kScaleProperty))
+        return kScaleProperty;
     return kNotTransform;
 }
 
@@ -345,18 +345,18 @@ void AnimationClip::SetCurve(const TolvaStr& path, int classID, PPtr<MonoScript>
         Vector3Curves* vectors[] = {nullptr, nullptr, &m_EulerCurves, &m_PositionCurves, &m_ScaleCurves};
         if (curve != nullptr)
         {
-            if (property == kRotation)
+            if (property == kRotationProperty)
                 SetTransformComponent(m_RotationCurves, path, attribute, *curve, true);
             else
                 SetTransformComponent(*vectors[property], path, attribute, *curve, false);
         }
         else
         {
-            const bool removed = property == kRotation ? RemoveTransformCurve(m_RotationCurves, path, attribute, property)
+            const bool removed = property == kRotationProperty ? RemoveTransformCurve(m_RotationCurves, path, attribute, property)
                                                        : RemoveTransformCurve(*vectors[property], path, attribute, property);
             if (!removed)
                 return;
-            if (property == kEuler)
+            if (property == kEulerProperty)
             {
                 ClearMuscleClip();
                 NotifyModified();

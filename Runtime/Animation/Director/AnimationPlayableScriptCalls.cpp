@@ -157,7 +157,7 @@ void AnimatorControllerPlayable_SetLayerWeight(ScriptingObjectPtr self, int laye
 }
 
 // The record is zeroed first, so a refused call leaves it empty.
-void StateInfo(ScriptingObjectPtr self, const char* binding, int layer, int which, AnimatorStateInfo* info)
+void PlayableStateInfo(ScriptingObjectPtr self, const char* binding, int layer, int which, AnimatorStateInfo* info)
 {
     *info = AnimatorStateInfo();
     PLAYABLE_BINDING(AnimatorControllerPlayable, playable, binding);
@@ -166,12 +166,12 @@ void StateInfo(ScriptingObjectPtr self, const char* binding, int layer, int whic
 
 void AnimatorControllerPlayable_GetCurrentAnimatorStateInfo(ScriptingObjectPtr self, int layer, AnimatorStateInfo* info)
 {
-    StateInfo(self, "GetCurrentAnimatorStateInfo", layer, 0, info);
+    PlayableStateInfo(self, "GetCurrentAnimatorStateInfo", layer, 0, info);
 }
 
 void AnimatorControllerPlayable_GetNextAnimatorStateInfo(ScriptingObjectPtr self, int layer, AnimatorStateInfo* info)
 {
-    StateInfo(self, "GetNextAnimatorStateInfo", layer, 1, info);
+    PlayableStateInfo(self, "GetNextAnimatorStateInfo", layer, 1, info);
 }
 
 void AnimatorControllerPlayable_GetAnimatorTransitionInfo(ScriptingObjectPtr self, int layer, AnimatorTransitionInfo* info)
@@ -181,7 +181,7 @@ void AnimatorControllerPlayable_GetAnimatorTransitionInfo(ScriptingObjectPtr sel
     playable->GetAnimatorTransitionInfo(layer, *info);
 }
 
-ScriptingArrayPtr ClipInfos(ScriptingObjectPtr self, const char* binding, int layer, bool current)
+ScriptingArrayPtr PlayableClipInfos(ScriptingObjectPtr self, const char* binding, int layer, bool current)
 {
     PLAYABLE_BINDING(AnimatorControllerPlayable, playable, binding, nullptr);
     std::vector<AnimatorClipInfo> clips;
@@ -191,12 +191,12 @@ ScriptingArrayPtr ClipInfos(ScriptingObjectPtr self, const char* binding, int la
 
 ScriptingArrayPtr AnimatorControllerPlayable_GetCurrentAnimatorClipInfo(ScriptingObjectPtr self, int layer)
 {
-    return ClipInfos(self, "GetCurrentAnimatorClipInfo", layer, true);
+    return PlayableClipInfos(self, "GetCurrentAnimatorClipInfo", layer, true);
 }
 
 ScriptingArrayPtr AnimatorControllerPlayable_GetNextAnimatorClipInfo(ScriptingObjectPtr self, int layer)
 {
-    return ClipInfos(self, "GetNextAnimatorClipInfo", layer, false);
+    return PlayableClipInfos(self, "GetNextAnimatorClipInfo", layer, false);
 }
 
 ScriptingStringPtr AnimatorControllerPlayable_ResolveHash(ScriptingObjectPtr self, int hash)
@@ -255,16 +255,16 @@ ScriptingArrayPtr AnimatorControllerPlayable_get_parameters(ScriptingObjectPtr s
 
 // A parameter by name (hashed) or by hash; a failed result is reported with the script's name,
 // or "Hash %d" with the hash.
-TolvaStr NameOf(ICallString name)   { return name.IsNull() ? TolvaStr() : name.AsUTF8(); }
-TolvaStr NameOf(int id)             { return Format("Hash %d", id); }
-uint32_t IdOf(ICallString name)     { return ControllerScripting::HashOfManagedString(name.str); }
-uint32_t IdOf(int id)               { return uint32_t(id); }
+TolvaStr PlayableNameOf(ICallString name)   { return name.IsNull() ? TolvaStr() : name.AsUTF8(); }
+TolvaStr PlayableNameOf(int id)             { return Format("Hash %d", id); }
+uint32_t PlayableIdOf(ICallString name)     { return ControllerScripting::HashOfManagedString(name.str); }
+uint32_t PlayableIdOf(int id)               { return uint32_t(id); }
 
 template<class Key>
 int Reported(const AnimatorControllerPlayable& playable, int result, Key key)
 {
     if (result != kParameterMatchType)
-        playable.ReportParameterError(result, NameOf(key));
+        playable.ReportParameterError(result, PlayableNameOf(key));
     return result;
 }
 
@@ -272,7 +272,7 @@ template<class T, class Key>
 void SetParameter(ScriptingObjectPtr self, const char* binding, Key key, T value, int (AnimatorControllerPlayable::*set)(uint32_t, T))
 {
     PLAYABLE_BINDING(AnimatorControllerPlayable, playable, binding);
-    Reported(*playable, (playable->*set)(IdOf(key), value), key);
+    Reported(*playable, (playable->*set)(PlayableIdOf(key), value), key);
 }
 
 template<class T, class Key>
@@ -280,22 +280,22 @@ T GetParameter(ScriptingObjectPtr self, const char* binding, Key key, int (Anima
 {
     PLAYABLE_BINDING(AnimatorControllerPlayable, playable, binding, T());
     T value = T();
-    return Reported(*playable, (playable->*get)(IdOf(key), value), key) == kParameterMatchType ? value : T();
+    return Reported(*playable, (playable->*get)(PlayableIdOf(key), value), key) == kParameterMatchType ? value : T();
 }
 
 template<class Key>
 void SetTriggerState(ScriptingObjectPtr self, const char* binding, Key key, bool value)
 {
     PLAYABLE_BINDING(AnimatorControllerPlayable, playable, binding);
-    Reported(*playable, playable->SetBool(IdOf(key), value), key);
+    Reported(*playable, playable->SetBool(PlayableIdOf(key), value), key);
 }
 
 // True for a parameter a curve drives; a result other than that and success is reported.
 template<class Key>
-uint8_t ControlledByCurve(ScriptingObjectPtr self, const char* binding, Key key)
+uint8_t PlayableControlledByCurve(ScriptingObjectPtr self, const char* binding, Key key)
 {
     PLAYABLE_BINDING(AnimatorControllerPlayable, playable, binding, 0);
-    const int result = playable->IsParameterControlledByCurve(IdOf(key));
+    const int result = playable->IsParameterControlledByCurve(PlayableIdOf(key));
     if (result == kParameterControlledByCurve)
         return 1;
     Reported(*playable, result, key);
@@ -319,8 +319,8 @@ void AnimatorControllerPlayable_SetTriggerString(ScriptingObjectPtr self, ICallS
 void AnimatorControllerPlayable_SetTriggerID(ScriptingObjectPtr self, int id)                              { SetTriggerState(self, "SetTriggerID", id, true); }
 void AnimatorControllerPlayable_ResetTriggerString(ScriptingObjectPtr self, ICallString name)              { SetTriggerState(self, "ResetTriggerString", name, false); }
 void AnimatorControllerPlayable_ResetTriggerID(ScriptingObjectPtr self, int id)                            { SetTriggerState(self, "ResetTriggerID", id, false); }
-uint8_t AnimatorControllerPlayable_IsParameterControlledByCurveString(ScriptingObjectPtr self, ICallString name) { return ControlledByCurve(self, "IsParameterControlledByCurveString", name); }
-uint8_t AnimatorControllerPlayable_IsParameterControlledByCurveID(ScriptingObjectPtr self, int id)         { return ControlledByCurve(self, "IsParameterControlledByCurveID", id); }
+uint8_t AnimatorControllerPlayable_IsParameterControlledByCurveString(ScriptingObjectPtr self, ICallString name) { return PlayableControlledByCurve(self, "IsParameterControlledByCurveString", name); }
+uint8_t AnimatorControllerPlayable_IsParameterControlledByCurveID(ScriptingObjectPtr self, int id)         { return PlayableControlledByCurve(self, "IsParameterControlledByCurveID", id); }
 
 #undef PLAYABLE_BINDING
 } // namespace

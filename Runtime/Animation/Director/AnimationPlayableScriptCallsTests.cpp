@@ -9,7 +9,7 @@ namespace
 {
 // The managed animation playables' calls in the order the runtime registers them: the classes'
 // constructions and accessors, the controller playable's queries and requests, its parameters.
-const char* const kManagedOrder[] = {
+const char* const kPlayableManagedOrder[] = {
     "AnimationPlayable::InstantiateEnginePlayable", "AnimationMixerPlayable::InstantiateEnginePlayable",
     "AnimationLayerMixerPlayable::InstantiateEnginePlayable", "AnimationLayerMixerPlayable::IsLayerAdditive",
     "AnimationLayerMixerPlayable::SetLayerAdditive", "AnimationClipPlayable::InstantiateEnginePlayable",
@@ -44,7 +44,7 @@ TEST(AnimationPlayableScriptCalls, TableFollowsTheManagedOrder)
         names.push_back(call->name);
         EXPECT_NE(nullptr, call->function) << call->name;
     }
-    for (const char* name : kManagedOrder)
+    for (const char* name : kPlayableManagedOrder)
         expected.push_back(std::string("TolvaEngine.Experimental.Director.") + name);
     EXPECT_EQ(expected, names);
 }

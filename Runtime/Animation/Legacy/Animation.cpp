@@ -56,13 +56,13 @@ void AnimationManagerHook()
         gAnimationManager->Update();
 }
 
-void CollectRenderers(Transform& transform, std::vector<Renderer*>& renderers)
+void CollectAnimatedRenderers(Transform& transform, std::vector<Renderer*>& renderers)
 {
     if (Tolva::GameObject* gameObject = transform.GetGameObjectPtr())
         if (Object* renderer = gameObject->QueryComponentImplementation(kWatchedRendererClassID))
             renderers.push_back(static_cast<Renderer*>(renderer));
     for (int i = 0; i < transform.GetChildrenCount(); ++i)
-        CollectRenderers(transform.GetChild(i), renderers);
+        CollectAnimatedRenderers(transform.GetChild(i), renderers);
 }
 } // namespace
 
@@ -749,7 +749,7 @@ void Animation::RebuildVisibilityRenderers()
     const Tolva::GameObject* gameObject = GetGameObjectPtr();
     Transform* transform = gameObject != nullptr ? gameObject->QueryComponentTransform() : nullptr;
     if (transform != nullptr)
-        CollectRenderers(*transform, m_VisibilityRenderers);
+        CollectAnimatedRenderers(*transform, m_VisibilityRenderers);
     for (Renderer* renderer : m_VisibilityRenderers)
         renderer->AddEvent(&Animation::OnRendererEvent, this);
     RecomputeVisibility();

@@ -11,7 +11,7 @@
 
 namespace
 {
-const float kDegreesToRadians = 0.017453292f;
+const float kLegacyDegreesToRadians = 0.017453292f;
 const float kBoolThreshold = 0.001f;
 const uint32_t kPropertyMask = 0xFFFFFF;
 }
@@ -49,7 +49,7 @@ Quaternionf NormalizedOrIdentity(const Quaternionf& q)
 
 Quaternionf EulerDegreesToQuaternion(const Vector3f& degrees)
 {
-    return EulerToQuaternion(degrees * kDegreesToRadians, math::RotationOrder(4));
+    return EulerToQuaternion(degrees * kLegacyDegreesToRadians, math::RotationOrder(4));
 }
 
 Quaternionf WeightedRotationDelta(const Quaternionf& reference, const Quaternionf& sample, float weight)

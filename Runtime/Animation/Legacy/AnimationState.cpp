@@ -15,7 +15,7 @@
 
 namespace
 {
-const float kInfinity = std::numeric_limits<float>::infinity();
+const float kStateInfinity = std::numeric_limits<float>::infinity();
 const float kFastFadeRate = 100000.0f;
 
 double TimeManagerNow()
@@ -102,7 +102,7 @@ void AnimationState::Setup(const std::string& name, AnimationClip* clip, double 
     m_Flags |= kSeekEvent;
     m_WrapMode = wrapMode;
     m_WrappedTime = Wrap(0.0);
-    m_StopCheckTime = (wrapMode == kWrapDefault || wrapMode == kWrapOnce) ? m_RangeStop : kInfinity;
+    m_StopCheckTime = (wrapMode == kWrapDefault || wrapMode == kWrapOnce) ? m_RangeStop : kStateInfinity;
     m_DirtyFlags = kDirtyRebind | kDirtyResort;
 }
 
@@ -188,9 +188,9 @@ void AnimationState::UpdateStopCheckTime()
 {
     const bool stops = m_WrapMode == kWrapDefault || m_WrapMode == kWrapOnce;
     if (m_Speed >= 0.0f)
-        m_StopCheckTime = stops ? m_RangeStop : kInfinity;
+        m_StopCheckTime = stops ? m_RangeStop : kStateInfinity;
     else
-        m_StopCheckTime = stops ? m_RangeStart : -kInfinity;
+        m_StopCheckTime = stops ? m_RangeStart : -kStateInfinity;
 }
 
 int AnimationState::PingPongPass(double time) const

@@ -28,8 +28,8 @@
 
 namespace
 {
-const int kBuiltinCurrentActive = 1;
-const int kBuiltinCameraTarget = 2;
+const int kCommandBufferCurrentActive = 1;
+const int kCommandBufferCameraTarget = 2;
 const int kLastBuiltinType = 14;
 const int kNoCommand = 16;
 
@@ -164,11 +164,11 @@ bool CommandBufferReplay::Resolve(const RenderTargetRecord& target, const char* 
     if (target.builtinType >= 1 && target.builtinType <= kLastBuiltinType)
     {
         Camera* camera = GetRenderManager().GetCurrentCamera();
-        if (target.builtinType == kBuiltinCurrentActive)
+        if (target.builtinType == kCommandBufferCurrentActive)
             texture = RenderTexture::GetActive(0);
         else if (camera != nullptr)
-            texture = target.builtinType == kBuiltinCameraTarget ? camera->GetTargetTexture() : camera->GetBuiltinRenderTexture(target.builtinType);
-        if (texture != nullptr || target.builtinType == kBuiltinCurrentActive || target.builtinType == kBuiltinCameraTarget)
+            texture = target.builtinType == kCommandBufferCameraTarget ? camera->GetTargetTexture() : camera->GetBuiltinRenderTexture(target.builtinType);
+        if (texture != nullptr || target.builtinType == kCommandBufferCurrentActive || target.builtinType == kCommandBufferCameraTarget)
         {
             object = texture;
             return true;

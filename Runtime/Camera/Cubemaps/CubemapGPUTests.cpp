@@ -10,21 +10,21 @@
 
 namespace
 {
-typedef CubemapConvolutionDraw Draw;
+typedef CubemapConvolutionDraw ConvolutionDraw;
 
 // A draw as "<blur|copy> <source>><destination> mip <m> face <f> level <l>".
-std::string Describe(const Draw& draw)
+std::string Describe(const ConvolutionDraw& draw)
 {
     char text[96];
-    std::snprintf(text, sizeof(text), "%s %c>%c mip %d face %d level %g", draw.kind == Draw::kBlur ? "blur" : "copy",
-                  draw.source == Draw::kA ? 'A' : 'B', draw.destination == Draw::kA ? 'A' : 'B', draw.mip, draw.face, draw.level);
+    std::snprintf(text, sizeof(text), "%s %c>%c mip %d face %d level %g", draw.kind == ConvolutionDraw::kBlur ? "blur" : "copy",
+                  draw.source == ConvolutionDraw::kA ? 'A' : 'B', draw.destination == ConvolutionDraw::kA ? 'A' : 'B', draw.mip, draw.face, draw.level);
     return text;
 }
 
 std::vector<std::string> Describe(const CubemapConvolutionPlan& plan)
 {
     std::vector<std::string> lines;
-    for (const Draw& draw : plan.draws)
+    for (const ConvolutionDraw& draw : plan.draws)
         lines.push_back(Describe(draw));
     return lines;
 }

@@ -87,7 +87,7 @@ struct ReflectionProbeParams
     }
 };
 
-const ReflectionProbeParams& Params()
+const ReflectionProbeParams& ReflectionParams()
 {
     static const ReflectionProbeParams params;
     return params;
@@ -114,13 +114,13 @@ void SetDefaultReflection()
     GetReflectionProbes().GetDefaultSample(sample);
     const float infinity = std::numeric_limits<float>::infinity();
     BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
-    const ReflectionProbeParams::Probe& first = Params().probes[0];
+    const ReflectionProbeParams::Probe& first = ReflectionParams().probes[0];
     SetCubeParam(first.cube, sample.probes[0].cube);
     values.SetVectorParam(first.hdr, sample.probes[0].decode);
     values.SetVectorParam(first.boxMin, Vector4f(-infinity, -infinity, -infinity, 1.0f));
     values.SetVectorParam(first.boxMax, Vector4f(infinity, infinity, infinity, 1.0f));
     values.SetVectorParam(first.position, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
-    values.SetVectorParam(Params().probes[1].position, Vector4f(0.0f, 0.0f, 0.0f, 1.0f));
+    values.SetVectorParam(ReflectionParams().probes[1].position, Vector4f(0.0f, 0.0f, 0.0f, 1.0f));
 }
 
 // 10:10:10:2 where the device renders to it, else 8-bit (the deferred paths draw at low range).
@@ -170,12 +170,12 @@ std::vector<ReflectionProbe*> ProbesInDrawOrder()
 void SetProbeValues(const ReflectionProbe& probe, const AABB& box, float blendDistance)
 {
     BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
-    const ReflectionProbeParams::Probe& first = Params().probes[0];
+    const ReflectionProbeParams::Probe& first = ReflectionParams().probes[0];
     const Vector3f low = box.GetMin(), high = box.GetMax(), position = probe.GetPosition();
     values.SetVectorParam(first.boxMin, Vector4f(low.x, low.y, low.z, 1.0f));
     values.SetVectorParam(first.boxMax, Vector4f(high.x, high.y, high.z, 1.0f));
     values.SetVectorParam(first.position, Vector4f(position.x, position.y, position.z, probe.GetBoxProjection() ? 1.0f : 0.0f));
-    values.SetVectorParam(Params().probes[1].position, Vector4f(0.0f, 0.0f, 0.0f, blendDistance <= 0.001f ? 0.001f : blendDistance));
+    values.SetVectorParam(ReflectionParams().probes[1].position, Vector4f(0.0f, 0.0f, 0.0f, blendDistance <= 0.001f ? 0.001f : blendDistance));
     const Texture* texture = probe.GetTexture();
     SetCubeParam(first.cube, CubeID(texture));
     values.SetVectorParam(first.hdr, probe.GetTextureHDRDecodeValues());
@@ -325,7 +325,7 @@ void ApplyReflectionProbeSample(BatchRenderer& batch, const ReflectionProbeSampl
     for (int i = 0; i < 2; ++i)
     {
         const ReflectionProbeSample::Probe& probe = sample.probes[i];
-        const ReflectionProbeParams::Probe& params = Params().probes[i];
+        const ReflectionProbeParams::Probe& params = ReflectionParams().probes[i];
         const Vector3f low = probe.center - probe.extents;
         const Vector3f high = probe.center + probe.extents;
         SetCubeParam(params.cube, probe.cube);

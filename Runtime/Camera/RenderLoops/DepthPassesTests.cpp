@@ -18,7 +18,7 @@ using RendererTests::BoxRenderer;
 
 namespace
 {
-const char* const kCaster =
+const char* const kDepthCaster =
     "Shader \"Tests/Caster\" { SubShader { Tags { \"RenderType\" = \"Opaque\" } Pass { PROGRAMS }"
     " Pass { Tags { \"LightMode\" = \"ShadowCaster\" } PROGRAMS } } }";
 const char* const kNoCaster = "Shader \"Tests/NoCaster\" { SubShader { Tags { \"RenderType\" = \"Opaque\" } Pass { PROGRAMS } } }";
@@ -56,8 +56,8 @@ protected:
 TEST_F(DepthPassTest, OnlyOpaqueCastersThatAreNotShadowsOnlyReachTheDepthTextureFrontToBack)
 {
     Camera& camera = MakeCamera();
-    Tolva::Material& caster = MaterialOf(ShaderOf(kCaster));
-    Tolva::Material& queue2501 = MaterialOf(ShaderOf(kCaster), 2501);
+    Tolva::Material& caster = MaterialOf(ShaderOf(kDepthCaster));
+    Tolva::Material& queue2501 = MaterialOf(ShaderOf(kDepthCaster), 2501);
     Tolva::Material& glass = MaterialOf(ShaderOf(kTransparentCaster));
     Tolva::Material& noCaster = MaterialOf(ShaderOf(kNoCaster));
     BoxRenderer& far = Drawn(Vector3f(0, 0, 9), {&caster});
@@ -74,8 +74,8 @@ TEST_F(DepthPassTest, OnlyOpaqueCastersThatAreNotShadowsOnlyReachTheDepthTexture
 TEST_F(DepthPassTest, ARendererWithThreeMaterialsDrawsEachOfItsSubsets)
 {
     Camera& camera = MakeCamera();
-    Tolva::Material& caster = MaterialOf(ShaderOf(kCaster));
-    Tolva::Material& other = MaterialOf(ShaderOf(kCaster));
+    Tolva::Material& caster = MaterialOf(ShaderOf(kDepthCaster));
+    Tolva::Material& other = MaterialOf(ShaderOf(kDepthCaster));
     BoxRenderer& renderer = Drawn(Vector3f(0, 0, 5), {&caster, &other, &caster});
     Depth(camera);
     std::vector<std::pair<BoxRenderer*, int>> drawn = DrawnSubsets();
@@ -107,7 +107,7 @@ namespace
 TEST_F(DepthPassTest, DepthIsDrawnWithoutAShadowBias)
 {
     Camera& camera = MakeCamera();
-    Drawn(Vector3f(0, 0, 5), {&MaterialOf(ShaderOf(kCaster))});
+    Drawn(Vector3f(0, 0, 5), {&MaterialOf(ShaderOf(kDepthCaster))});
     int bias = -1;
     ASSERT_TRUE(IsBuiltinVectorParam("tolva_LightShadowBias", &bias));
     device.GetBuiltinParamValues().SetVectorParam(bias, Vector4f(0.5f, 1, 0, 0));
@@ -141,7 +141,7 @@ protected:
 TEST_F(DeferredDepthPassTest, TheDeviceRunsTheDrawingAfterTheCallerHasMovedOn)
 {
     Camera& camera = MakeCamera();
-    Tolva::Material& caster = MaterialOf(ShaderOf(kCaster));
+    Tolva::Material& caster = MaterialOf(ShaderOf(kDepthCaster));
     BoxRenderer& far = Drawn(Vector3f(0, 0, 9), {&caster});
     BoxRenderer& near = Drawn(Vector3f(0, 0, 3), {&caster});
     Depth(camera);      // its cull results are gone when it returns
@@ -166,7 +166,7 @@ TEST_F(DeferredDepthPassTest, TheDeviceRunsTheDrawingAfterTheCallerHasMovedOn)
 TEST_F(DeferredDepthPassTest, OneFrameRenderersClearedBeforeTheJobRunsAreStillDrawnFromTheJobsOwnNodes)
 {
     Camera& camera = MakeCamera();
-    Tolva::Material& caster = MaterialOf(ShaderOf(kCaster));
+    Tolva::Material& caster = MaterialOf(ShaderOf(kDepthCaster));
     Mesh& mesh = *RendererTests::ProduceObject<Mesh>();
     m_Assets.push_back(&mesh);
     mesh.SetBounds(AABB(Vector3f::zero, Vector3f(0.5f, 0.5f, 0.5f)));
@@ -186,7 +186,7 @@ TEST_F(DeferredDepthPassTest, OneFrameRenderersClearedBeforeTheJobRunsAreStillDr
 TEST_F(DeferredDepthPassTest, TheListFormDrawsFromItsOwnNodesAfterTheLoopHasMovedOn)
 {
     Camera& camera = MakeCamera();
-    Tolva::Material& caster = MaterialOf(ShaderOf(kCaster));
+    Tolva::Material& caster = MaterialOf(ShaderOf(kDepthCaster));
     Tolva::Material& glass = MaterialOf(ShaderOf(kTransparentCaster));
     Tolva::Material& noCaster = MaterialOf(ShaderOf(kNoCaster));
     BoxRenderer& far = Drawn(Vector3f(0, 0, 9), {&caster});

@@ -17,7 +17,7 @@ using RendererTests::BoxRenderer;
 
 namespace
 {
-const char* const kUnlit = "Shader \"Tests/Unlit\" { SubShader { Pass { PROGRAMS } } }";
+const char* const kRenderLoopUnlit = "Shader \"Tests/Unlit\" { SubShader { Pass { PROGRAMS } } }";
 const char* const kTransparent = "Shader \"Tests/Glass\" { SubShader { Tags { \"Queue\" = \"Transparent\" } Pass { PROGRAMS } } }";
 const char* const kLit =
     "Shader \"Tests/Lit\" { SubShader {"
@@ -34,7 +34,7 @@ protected:
 
 TEST_F(ForwardLoop, QueuesUpTo2500AreOpaqueAboveTransparentAndShadowOnlyRenderersAreLeftOut)
 {
-    Shader& unlit = ShaderOf(kUnlit);
+    Shader& unlit = ShaderOf(kRenderLoopUnlit);
     Tolva::Material& at2500 = MaterialOf(unlit, 2500);
     Tolva::Material& at2501 = MaterialOf(unlit, 2501);
     Tolva::Material& glass = MaterialOf(ShaderOf(kTransparent));
@@ -62,7 +62,7 @@ TEST_F(ForwardLoop, QueuesUpTo2500AreOpaqueAboveTransparentAndShadowOnlyRenderer
 
 TEST_F(ForwardLoop, ARendererThatMakesNoRenderNodeIsLeftOutAndTheOthersDraw)
 {
-    Shader& unlit = ShaderOf(kUnlit);
+    Shader& unlit = ShaderOf(kRenderLoopUnlit);
     Tolva::Material& material = MaterialOf(unlit);
     BoxRenderer& before = Drawn(Vector3f(-1, 0, 5), {&material});
     BoxRenderer& nothing = Drawn(Vector3f(0, 0, 4), {&material});
@@ -76,7 +76,7 @@ TEST_F(ForwardLoop, ARendererThatMakesNoRenderNodeIsLeftOutAndTheOthersDraw)
 
 TEST_F(ForwardLoop, OpaqueObjectsDrawNearFirstAndTransparentOnesFarFirst)
 {
-    Shader& unlit = ShaderOf(kUnlit);
+    Shader& unlit = ShaderOf(kRenderLoopUnlit);
     // The far object's material is made first (lower instance ID order would put it first).
     Tolva::Material& farMaterial = MaterialOf(unlit);
     Tolva::Material& nearMaterial = MaterialOf(unlit);
@@ -91,7 +91,7 @@ TEST_F(ForwardLoop, OpaqueObjectsDrawNearFirstAndTransparentOnesFarFirst)
 
 TEST_F(ForwardLoop, WithoutDistanceSortingOpaqueObjectsOfOneMaterialDrawTogether)
 {
-    Shader& unlit = ShaderOf(kUnlit);
+    Shader& unlit = ShaderOf(kRenderLoopUnlit);
     Tolva::Material& stone = MaterialOf(unlit);
     Tolva::Material& wood = MaterialOf(unlit);
     BoxRenderer& nearStone = Drawn(Vector3f(0, 0, 3), {&stone});
@@ -116,7 +116,7 @@ TEST_F(ForwardLoop, WithoutDistanceSortingOpaqueObjectsOfOneMaterialDrawTogether
 
 TEST_F(ForwardLoop, TheStateCacheSetsAPassOncePerRunOfEqualState)
 {
-    Shader& unlit = ShaderOf(kUnlit);
+    Shader& unlit = ShaderOf(kRenderLoopUnlit);
     Tolva::Material& a = MaterialOf(unlit);
     Tolva::Material& b = MaterialOf(unlit);
     // One coarse distance bucket (squared distances 16 to 32): sorted by material, two runs.
@@ -135,7 +135,7 @@ TEST_F(ForwardLoop, TheStateCacheSetsAPassOncePerRunOfEqualState)
 
 TEST_F(ForwardLoop, AnObjectThatTakesNoShadowsBreaksTheRunOfItsMaterial)
 {
-    Tolva::Material& a = MaterialOf(ShaderOf(kUnlit));
+    Tolva::Material& a = MaterialOf(ShaderOf(kRenderLoopUnlit));
     // One coarse distance bucket and one material: the nearest draws first, then the other two.
     BoxRenderer& nearest = Drawn(Vector3f(0, 0, 4.5f), {&a});
     Drawn(Vector3f(-1, 0, 4.5f), {&a});
@@ -191,7 +191,7 @@ TEST_F(ForwardLoop, WithoutLightsTheBasePassSeesBlackAndNoAdditionalPassDraws)
 TEST_F(ForwardLoop, AnObjectWithNothingToDrawForwardBreaksNoOther)
 {
     Tolva::Material& caster = MaterialOf(ShaderOf(kCasterOnly));
-    Tolva::Material& unlit = MaterialOf(ShaderOf(kUnlit));
+    Tolva::Material& unlit = MaterialOf(ShaderOf(kRenderLoopUnlit));
     Drawn(Vector3f(0, 0, 3), {&caster});
     BoxRenderer& other = Drawn(Vector3f(0, 0, 6), {&unlit});
     Camera& camera = MakeCamera();
@@ -202,7 +202,7 @@ TEST_F(ForwardLoop, AnObjectWithNothingToDrawForwardBreaksNoOther)
 
 TEST_F(ForwardLoop, TheOpaqueQueueClearsTheCameraFirst)
 {
-    Tolva::Material& unlit = MaterialOf(ShaderOf(kUnlit));
+    Tolva::Material& unlit = MaterialOf(ShaderOf(kRenderLoopUnlit));
     Drawn(Vector3f(0, 0, 5), {&unlit});
     Camera& camera = MakeCamera();
     camera.SetClearFlags(Camera::kSolidColor);
@@ -239,7 +239,7 @@ private:
 
 TEST_F(ForwardLoop, CameraRenderablesDrawOnceAtTheirQueueBetweenTheObjects)
 {
-    Shader& unlit = ShaderOf(kUnlit);
+    Shader& unlit = ShaderOf(kRenderLoopUnlit);
     BoxRenderer& at1000 = Drawn(Vector3f(0, 0, 5), {&MaterialOf(unlit, 1000)});
     BoxRenderer& at2500 = Drawn(Vector3f(1, 0, 5), {&MaterialOf(unlit, 2500)});
     BoxRenderer& at3500 = Drawn(Vector3f(2, 0, 5), {&MaterialOf(unlit, 3500)});

@@ -48,7 +48,7 @@ struct LightmapParams
     }
 };
 
-const LightmapParams& Params()
+const LightmapParams& LightmapParameters()
 {
     static const LightmapParams params;
     return params;
@@ -117,8 +117,8 @@ bool CompareApproximately(float a, float b, float epsilon)
 void SetLightmapDecodeValues(const LightmapSettings* settings, ShaderPassContext& context)
 {
     const Vector4f baked = settings != nullptr ? settings->GetLightmapDecodeValues() : GetTextureDecodeValues(kTexUsageNone, kTexColorSpaceLinear);
-    context.properties.SetVector(Params().lightmapHDR, baked, false);
-    context.properties.SetVector(Params().dynamicLightmapHDR, LightmapSettings::GetRealtimeLightmapDecodeValues(), false);
+    context.properties.SetVector(LightmapParameters().lightmapHDR, baked, false);
+    context.properties.SetVector(LightmapParameters().dynamicLightmapHDR, LightmapSettings::GetRealtimeLightmapDecodeValues(), false);
 }
 
 void SetupLightmaps(const LightmapSettings* settings, const LightmapIndices& indices, ShaderPassContext& context)
@@ -156,14 +156,14 @@ void SetStaticLightmaps(ShaderPassContext& context, int index, const LightmapSet
 {
     EnableOneOf(context, kLightmapOffKeyword, kLightmapOnKeyword, kLightmapOnKeyword);
     const LightmapTexturePair pair = settings != nullptr ? settings->GetLightmapTextures(index) : LightmapTexturePair();
-    SetLightmapTexture(Params().lightmap, pair.lightmap);
-    SetLightmapTexture(Params().lightmapInd, pair.indirect);
+    SetLightmapTexture(LightmapParameters().lightmap, pair.lightmap);
+    SetLightmapTexture(LightmapParameters().lightmapInd, pair.indirect);
 }
 
 void SetDynamicLightmaps(ShaderPassContext& context, int index, const LightmapSettings* settings)
 {
     EnableOneOf(context, kDynamicLightmapOffKeyword, kDynamicLightmapOnKeyword, kDynamicLightmapOnKeyword);
-    SetLightmapTexture(Params().dynamicLightmap, settings != nullptr ? settings->GetRealtimeLightmapTexture(index) : 0);
+    SetLightmapTexture(LightmapParameters().dynamicLightmap, settings != nullptr ? settings->GetRealtimeLightmapTexture(index) : 0);
 }
 
 bool GetLightProbeData(BaseRenderer& renderer, const Vector3f& position, SphericalHarmonicsL2& sh)

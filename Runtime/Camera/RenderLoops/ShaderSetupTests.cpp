@@ -27,9 +27,9 @@
 
 namespace
 {
-bool RunningNativeTests() { return true; }
+bool ShaderSetupRunsNativeTests() { return true; }
 bool NoSettings(int&) { return false; }
-const ActiveColorSpaceQueries kForcedColorSpace = {RunningNativeTests, NoSettings};
+const ActiveColorSpaceQueries kForcedColorSpace = {ShaderSetupRunsNativeTests, NoSettings};
 
 const char* const kLightmapKeywords[] = {"LIGHTMAP_OFF", "LIGHTMAP_ON", "DIRLIGHTMAP_OFF", "DIRLIGHTMAP_COMBINED",
                                          "DIRLIGHTMAP_SEPARATE", "DYNAMICLIGHTMAP_OFF", "DYNAMICLIGHTMAP_ON"};

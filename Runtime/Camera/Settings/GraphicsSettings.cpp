@@ -16,7 +16,7 @@
 
 namespace
 {
-const int kBuiltinMaterialHideFlags = 61;
+const int kSettingsMaterialHideFlags = 61;
 
 // Once the global game managers are loaded, the collections the game preloads are warmed up.
 void PreloadCollectionsAtStartup()
@@ -60,7 +60,7 @@ void BuiltinShaderSettings::CreateMaterial(Tolva::Material*& material, int minim
         parsed->GetSubShader(active).GetPassCount() >= minimumPassCount)
     {
         if (material == nullptr)
-            material = Tolva::Material::CreateMaterial(*shader, kBuiltinMaterialHideFlags);
+            material = Tolva::Material::CreateMaterial(*shader, kSettingsMaterialHideFlags);
         else if (material->GetShader() != shader)
             material->SetShader(shader);
         return;

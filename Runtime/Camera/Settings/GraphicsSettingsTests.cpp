@@ -147,13 +147,13 @@ protected:
     std::vector<Tolva::Material*> made;
 };
 
-const char* const kOnePass = "Shader \"Tests/OnePass\" { SubShader { Pass { PROGRAMS } } }";
-const char* const kTwoPasses = "Shader \"Tests/TwoPasses\" { SubShader { Pass { PROGRAMS } Pass { PROGRAMS } } }";
+const char* const kSettingsOnePass = "Shader \"Tests/OnePass\" { SubShader { Pass { PROGRAMS } } }";
+const char* const kSettingsTwoPasses = "Shader \"Tests/TwoPasses\" { SubShader { Pass { PROGRAMS } Pass { PROGRAMS } } }";
 
 TEST_F(BuiltinShaderMaterialTest, AShaderWithTooFewPassesLogsOncePerCallAndLeavesTheMaterial)
 {
     BuiltinShaderSettings settings;
-    settings.m_Shader = &ShaderOf(kOnePass);
+    settings.m_Shader = &ShaderOf(kSettingsOnePass);
     Tolva::Material* material = nullptr;
     settings.CreateMaterial(material, 2);
     settings.CreateMaterial(material, 2);
@@ -163,7 +163,7 @@ TEST_F(BuiltinShaderMaterialTest, AShaderWithTooFewPassesLogsOncePerCallAndLeave
               Errors());
 
     // A material made before keeps its own shader.
-    Shader& before = ShaderOf(kTwoPasses);
+    Shader& before = ShaderOf(kSettingsTwoPasses);
     Tolva::Material* previous = &MaterialOf(before);
     material = previous;
     settings.CreateMaterial(material, 2);
@@ -174,7 +174,7 @@ TEST_F(BuiltinShaderMaterialTest, AShaderWithTooFewPassesLogsOncePerCallAndLeave
 TEST_F(BuiltinShaderMaterialTest, EnoughPassesMakeTheMaterialOrGiveTheExistingOneTheShader)
 {
     BuiltinShaderSettings settings;
-    Shader& twoPasses = ShaderOf(kTwoPasses);
+    Shader& twoPasses = ShaderOf(kSettingsTwoPasses);
     settings.m_Shader = &twoPasses;
     Tolva::Material* material = nullptr;
     settings.CreateMaterial(material, 2);
@@ -183,7 +183,7 @@ TEST_F(BuiltinShaderMaterialTest, EnoughPassesMakeTheMaterialOrGiveTheExistingOn
     EXPECT_EQ(&twoPasses, material->GetShader());
     EXPECT_EQ(61u, uint32_t(material->GetHideFlags()));
 
-    Tolva::Material* other = &MaterialOf(ShaderOf(kOnePass));
+    Tolva::Material* other = &MaterialOf(ShaderOf(kSettingsOnePass));
     Tolva::Material* kept = other;
     settings.CreateMaterial(kept, 1);
     EXPECT_EQ(other, kept);

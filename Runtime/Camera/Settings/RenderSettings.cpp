@@ -90,7 +90,7 @@ bool IsLinearActiveColorSpace()
     return GetActiveColorSpace() == 1;
 }
 
-Vector4f ColorToVector(const ColorRGBAf& c)
+Vector4f AmbientColorToVector(const ColorRGBAf& c)
 {
     return Vector4f(c.r, c.g, c.b, c.a);
 }
@@ -288,7 +288,7 @@ void RenderSettings::ApplyFogParams() const
             }
         }
         values.SetVectorParam(index.fogParams, params);
-        values.SetVectorParam(index.fogColor, ColorToVector(RGBInActiveColorSpace(m_FogColor)));
+        values.SetVectorParam(index.fogColor, AmbientColorToVector(RGBInActiveColorSpace(m_FogColor)));
     }
     ShaderKeywordSet& keywords = GetDefaultPassContext().keywords;
     for (int keyword : index.fogKeywords)
@@ -373,10 +373,10 @@ void RenderSettings::SetupAmbient() const
         return;
     const RenderSettingsParams& index = RenderSettingsParamIndices();
     BuiltinShaderParamValues& values = device->GetBuiltinParamValues();
-    values.SetVectorParam(index.lightModelAmbient, ColorToVector(GetFFAmbientDeviceColor()));
-    values.SetVectorParam(index.ambientSky, ColorToVector(RGBInActiveColorSpace(ScaledColor(m_AmbientSkyColor, m_AmbientIntensity))));
-    values.SetVectorParam(index.ambientEquator, ColorToVector(RGBInActiveColorSpace(ScaledColor(m_AmbientEquatorColor, m_AmbientIntensity))));
-    values.SetVectorParam(index.ambientGround, ColorToVector(RGBInActiveColorSpace(ScaledColor(m_AmbientGroundColor, m_AmbientIntensity))));
+    values.SetVectorParam(index.lightModelAmbient, AmbientColorToVector(GetFFAmbientDeviceColor()));
+    values.SetVectorParam(index.ambientSky, AmbientColorToVector(RGBInActiveColorSpace(ScaledColor(m_AmbientSkyColor, m_AmbientIntensity))));
+    values.SetVectorParam(index.ambientEquator, AmbientColorToVector(RGBInActiveColorSpace(ScaledColor(m_AmbientEquatorColor, m_AmbientIntensity))));
+    values.SetVectorParam(index.ambientGround, AmbientColorToVector(RGBInActiveColorSpace(ScaledColor(m_AmbientGroundColor, m_AmbientIntensity))));
     SetLightmapDecodeValues(GetLightmapSettingsPtr(), GetDefaultPassContext());
 }
 

@@ -24,9 +24,9 @@
 
 namespace
 {
-bool RunningNativeTests() { return true; }
-bool NoSettings(int&) { return false; }
-const ActiveColorSpaceQueries kForcedColorSpace = {RunningNativeTests, NoSettings};
+bool RenderSettingsRunNativeTests() { return true; }
+bool NoRenderPlayerSettings(int&) { return false; }
+const ActiveColorSpaceQueries kRenderForcedColorSpace = {RenderSettingsRunNativeTests, NoRenderPlayerSettings};
 
 // The sRGB decoding curve, written out here.
 float Linear(float v)
@@ -102,7 +102,7 @@ protected:
     {
         ManagerFixture<RenderSettings>::SetUp();
         SetGfxDevice(&device);
-        SetActiveColorSpaceQueries(&kForcedColorSpace);
+        SetActiveColorSpaceQueries(&kRenderForcedColorSpace);
         SetCachedActiveColorSpace(0);
     }
     void TearDown() override

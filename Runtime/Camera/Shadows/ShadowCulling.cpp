@@ -37,12 +37,12 @@ const ProfilerInformation gOcclusionJobMarker("Shadows.CullShadowCastersDirectio
 const int kMinCastersPerJob = 4096;
 const int kMaxRangesPerList = 16;
 
-enum { kPlaneLeft = 0, kPlaneRight, kPlaneBottom, kPlaneTop, kPlaneNear, kPlaneFar };
+enum { kCullPlaneLeft = 0, kCullPlaneRight, kCullPlaneBottom, kCullPlaneTop, kCullPlaneNear, kCullPlaneFar };
 // outward clip-space axis of each plane
 const Vector3f kPlaneAxes[6] = {Vector3f(-1, 0, 0), Vector3f(1, 0, 0), Vector3f(0, -1, 0),
                                 Vector3f(0, 1, 0),  Vector3f(0, 0, -1), Vector3f(0, 0, 1)};
 // the side planes in their cyclic order
-const int kSideCycle[4] = {kPlaneLeft, kPlaneBottom, kPlaneRight, kPlaneTop};
+const int kSideCycle[4] = {kCullPlaneLeft, kCullPlaneBottom, kCullPlaneRight, kCullPlaneTop};
 
 Vector3f Unproject(const Matrix4x4f& clipToWorld, const Vector3f& clip)
 {
@@ -135,9 +135,9 @@ bool IsUsableProjection(const Matrix4x4f& clipToWorld, const Vector3f& view, flo
 void BuildFrustum(const Matrix4x4f& worldToClip, const Vector3f& view, const Vector3f& direction, float near, float far, Plane planes[6])
 {
     ExtractCullingPlanes(worldToClip, planes);
-    const Vector3f nearNormal = planes[kPlaneNear].m_Normal, farNormal = planes[kPlaneFar].m_Normal;
-    planes[kPlaneNear].m_Distance = -Dot(nearNormal, view + direction * near);
-    planes[kPlaneFar].m_Distance = -Dot(farNormal, view + direction * far);
+    const Vector3f nearNormal = planes[kCullPlaneNear].m_Normal, farNormal = planes[kCullPlaneFar].m_Normal;
+    planes[kCullPlaneNear].m_Distance = -Dot(nearNormal, view + direction * near);
+    planes[kCullPlaneFar].m_Distance = -Dot(farNormal, view + direction * far);
 }
 
 // One light's caster jobs: every (array, range) pair is one job writing its own slice of the
@@ -293,7 +293,7 @@ void SetupShadowCullData(const Camera& camera, const Vector3f& viewPosition, con
 
     ShadowCullData& filter = data.filterData;
     filter.eyePosition = viewPosition;
-    filter.farPlane = data.shadowFrustum[kPlaneFar];
+    filter.farPlane = data.shadowFrustum[kCullPlaneFar];
     filter.baseFarDistance = Dot(data.viewDirection, viewPosition);
     const float* distances = camera.GetLayerCullDistances();
     std::copy(distances, distances + 32, filter.layerCullDistances);
@@ -341,7 +341,7 @@ int CalculateShadowCullingPlanes(bool orthographic, const Plane frustum[6], cons
         if ((skipMask & (1u << a)) == 0 && facing[a] != facing[b] && usable[a] && usable[b])
             builder.AddEdge(a, b);
     }
-    for (int end : {int(kPlaneNear), int(kPlaneFar)})
+    for (int end : {int(kCullPlaneNear), int(kCullPlaneFar)})
     {
         if ((skipMask & (1u << end)) != 0)
             continue;
@@ -503,13 +503,13 @@ void CullDirectionalCascades(ShadowCasterCascades* casters, int casterCount, con
             continue;
         Plane frustum[6];
         std::copy(data.shadowFrustum, data.shadowFrustum + 6, frustum);
-        frustum[kPlaneNear].m_Distance += cascades[c].nearDistance - data.projectionNear;
-        frustum[kPlaneFar].m_Distance += cascades[c].farDistance - data.shadowDistance;
-        uint32_t skip = (1u << kPlaneLeft) | (1u << kPlaneRight) | (1u << kPlaneBottom) | (1u << kPlaneTop);
+        frustum[kCullPlaneNear].m_Distance += cascades[c].nearDistance - data.projectionNear;
+        frustum[kCullPlaneFar].m_Distance += cascades[c].farDistance - data.shadowDistance;
+        uint32_t skip = (1u << kCullPlaneLeft) | (1u << kCullPlaneRight) | (1u << kCullPlaneBottom) | (1u << kCullPlaneTop);
         if (c == 0)
-            skip |= 1u << kPlaneNear;
+            skip |= 1u << kCullPlaneNear;
         if (c == cascadeCount - 1)
-            skip |= 1u << kPlaneFar;
+            skip |= 1u << kCullPlaneFar;
         planeCounts[c] = CalculateShadowCullingPlanes(data.orthographic, frustum, data.clipToWorld, data.viewPosition,
                                                       cascades[c].nearDistance / data.projectionNear, cascades[c].farDistance / data.projectionFar,
                                                       kLightDirectional, lightDirection, planes[c], skip);

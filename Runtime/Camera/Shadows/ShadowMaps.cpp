@@ -57,7 +57,7 @@ struct ShadowParamIndices
     }
 };
 
-const ShadowParamIndices& ParamIndices()
+const ShadowParamIndices& ShadowMapParamIndices()
 {
     static const ShadowParamIndices indices;
     return indices;
@@ -288,7 +288,7 @@ void ExtractCasters(ShadowMapJobHeader& header)
 }
 
 // The view rows of each cube face.
-const Vector3f kFaceAxes[6][3] = {
+const Vector3f kShadowFaceAxes[6][3] = {
     {Vector3f(0, 0, -1), Vector3f(0, -1, 0), Vector3f(-1, 0, 0)}, {Vector3f(0, 0, 1), Vector3f(0, -1, 0), Vector3f(1, 0, 0)},
     {Vector3f(1, 0, 0), Vector3f(0, 0, 1), Vector3f(0, -1, 0)},   {Vector3f(1, 0, 0), Vector3f(0, 0, -1), Vector3f(0, 1, 0)},
     {Vector3f(1, 0, 0), Vector3f(0, -1, 0), Vector3f(0, 0, -1)},  {Vector3f(-1, 0, 0), Vector3f(0, -1, 0), Vector3f(0, 0, 1)}};
@@ -301,12 +301,12 @@ void PrepareLightViews(ShadowMapJobHeader& header)
         for (int f = 0; f < 6; ++f)
         {
             Matrix4x4f basis;
-            basis.SetBasisTransposed(kFaceAxes[f][0], kFaceAxes[f][1], kFaceAxes[f][2]);
+            basis.SetBasisTransposed(kShadowFaceAxes[f][0], kShadowFaceAxes[f][1], kShadowFaceAxes[f][2]);
             Matrix4x4f translate;
             translate.SetTranslate(-header.lightPosition);
             header.faceView[f] = basis;
             header.faceView[f] *= translate;
-            header.faceDirection[f] = -kFaceAxes[f][2];
+            header.faceDirection[f] = -kShadowFaceAxes[f][2];
             header.faceProjection[f].SetPerspective(90.0f, 1.0f, near, header.range * 1.01f);
         }
         return;
@@ -449,7 +449,7 @@ void ShadowRenderJob(void* userData)
     const ShadowGPUSectionScope section;
     GfxDevice& device = GetGfxDevice();
     BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
-    const ShadowParamIndices& p = ParamIndices();
+    const ShadowParamIndices& p = ShadowMapParamIndices();
     const Matrix4x4f savedView = device.GetViewMatrix(), savedProjection = device.GetProjectionMatrix();
     const RectInt savedViewport = device.GetViewport();
     const float biasScale = data->doubledBias ? 2.0f : 1.0f;

@@ -32,7 +32,7 @@ using namespace RenderLoopTests;
 
 namespace
 {
-const char* const kCaster =
+const char* const kShadowCaster =
     "Shader \"Tests/Caster\" { SubShader { Pass { PROGRAMS } Pass { Tags { \"LightMode\" = \"ShadowCaster\" } PROGRAMS } } }";
 
 // A camera at the origin looking along +z on a 1000 x 500 screen, a caster box ahead, the
@@ -196,7 +196,7 @@ TEST_F(ShadowMapsTest, ASingleCascadeMapLeavesAOneTexelBorderUndrawn)
 {
     Camera& camera = MakeCamera();
     Light& sun = Sun();
-    Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kCaster))});
+    Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kShadowCaster))});
     CullResults results;
     ActiveLight light;
     device.calls.clear();
@@ -221,7 +221,7 @@ TEST_F(ShadowMapsTest, ACloseFitCascadeCoversTheReceiversSeenFromTheLight)
     quality->SetShadowProjection(kShadowProjCloseFit);
     Camera& camera = MakeCamera();
     Light& sun = Sun();
-    Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kCaster))});
+    Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kShadowCaster))});
     CullResults results;
     ActiveLight light;
     ShadowMapJobHeader* header = DrawMap(camera, sun, results, light);
@@ -250,7 +250,7 @@ TEST_F(ShadowMapsTest, TwoCascadesShareAHalfHeightAtlasSideBySide)
     quality->SetShadowCascades(2);
     Camera& camera = MakeCamera();
     Light& sun = Sun();
-    Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kCaster))});
+    Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kShadowCaster))});
     CullResults results;
     ActiveLight light;
     device.calls.clear();
@@ -290,7 +290,7 @@ TEST_F(ShadowMapsTest, TheSunsCascadeCountFollowsTheSettingAlone)
         quality->SetShadowCascades(c.setting);
         Camera& camera = MakeCamera();
         Light& sun = Sun();
-        Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kCaster))});
+        Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kShadowCaster))});
         CullResults results;
         ActiveLight light;
         ShadowMapJobHeader* header = DrawMap(camera, sun, results, light, c.collectedByThisCamera);
@@ -310,7 +310,7 @@ TEST_F(ShadowMapsTest, APointLightsFaceDrawsItsCastersNearestFirst)
     Light& lamp = MakeLight(kLightPoint, ColorRGBAf(1, 1, 1, 1), 1.0f, Vector3f(0, 0, 3));
     lamp.SetRange(10.0f);
     lamp.SetShadows(kShadowsHard);
-    Tolva::Material& material = MaterialOf(ShaderOf(kCaster));
+    Tolva::Material& material = MaterialOf(ShaderOf(kShadowCaster));
     RendererTests::BoxRenderer& farther = Drawn(Vector3f(0, 0, 0.2f), {&material});
     RendererTests::BoxRenderer& nearer = Drawn(Vector3f(0, 0, 0.9f), {&material});
     CullResults results;
@@ -342,7 +342,7 @@ TEST_F(ShadowMapsTest, APointLightsCubeTakesColourAndTwiceTheBiasOnDevicesThatAs
     Light& lamp = MakeLight(kLightPoint, ColorRGBAf(1, 1, 1, 1), 1.0f, Vector3f(0, 0, 10));
     lamp.SetRange(10.0f);
     lamp.SetShadows(kShadowsHard);
-    Drawn(Vector3f(0, 0, 12), {&MaterialOf(ShaderOf(kCaster))});
+    Drawn(Vector3f(0, 0, 12), {&MaterialOf(ShaderOf(kShadowCaster))});
     int biasIndex = -1;
     ASSERT_TRUE(IsBuiltinVectorParam("tolva_LightShadowBias", &biasIndex));
     for (const bool asks : {false, true})
@@ -391,7 +391,7 @@ TEST_F(ShadowMapsTest, DevicesThatForceOrRefuseFilteringDecideTheMapsFilter)
     };
     Camera& camera = MakeCamera();
     Light& sun = Sun();
-    Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kCaster))});
+    Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kShadowCaster))});
     for (const Case& c : cases)
     {
         GetGraphicsCaps().forcesShadowMapFiltering = c.forces;
@@ -421,7 +421,7 @@ TEST_F(ShadowMapsTest, ASoftSunCollectedOnScreenTakesTwoAndAHalfTimesItsNormalBi
     Camera& camera = MakeCamera();
     Light& sun = Sun();
     sun.SetShadows(kShadowsSoft);
-    Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kCaster))});
+    Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kShadowCaster))});
     int biasIndex = -1;
     ASSERT_TRUE(IsBuiltinVectorParam("tolva_LightShadowBias", &biasIndex));
     float normalBias[2];
@@ -471,7 +471,7 @@ TEST_F(ShadowMapsTest, LittleVideoMemoryHalvesTheMapUntilItFitsAndTooLittleDrops
 {
     Camera& camera = MakeCamera();
     Light& sun = Sun();
-    Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kCaster))});
+    Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kShadowCaster))});
     // 1 MB: a 2048 map of 4-byte depth takes 16 MB; halved to 256 it takes 256 KB, below 0.3 x 1024 KB
     SetVideoMemoryLeft(1.0f);
     CullResults results;
@@ -492,7 +492,7 @@ TEST_F(ShadowMapsTest, TheRenderTexturesAlreadyHeldShrinkTheMemoryLeftForTheMap)
 {
     Camera& camera = MakeCamera();
     Light& sun = Sun();
-    Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kCaster))});
+    Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kShadowCaster))});
     // 8 MB: a 2048 map of 4-byte depth takes 16384 KB, halved to 1024 it takes 4096 KB and to 512
     // 1024 KB, below 0.3 x 8192 KB = 2457.6 KB.
     SetVideoMemoryLeft(8.0f);
@@ -524,7 +524,7 @@ TEST_F(ShadowMapsTest, TheTexturesAlreadyUploadedShrinkTheMemoryLeftForTheMap)
 {
     Camera& camera = MakeCamera();
     Light& sun = Sun();
-    Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kCaster))});
+    Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kShadowCaster))});
     // 8 MB leave a map of 512 (1024 KB, below 0.3 x 8192 KB); a 1536 x 1024 RGBA32 texture
     // without mipmaps gives the device 6144 KB, and 0.3 x (8192 - 6144) KB = 614.4 KB takes a map
     // of 256 (256 KB). Once the texture leaves the device the map is 512 again.
@@ -555,7 +555,7 @@ TEST_F(ShadowMapsTest, TheLightsBuffersRunAfterTheFirstClearAndAfterTheCasters)
 {
     Camera& camera = MakeCamera();
     Light& sun = Sun();
-    RendererTests::BoxRenderer& caster = Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kCaster))});
+    RendererTests::BoxRenderer& caster = Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kShadowCaster))});
     static PositionReadingDevice* recording = nullptr;
     recording = &device;
     caster.onRender = [](RendererTests::BoxRenderer&, int, const ChannelAssigns&) { gCallsAtCasterDraw = recording->calls.size(); };
@@ -616,7 +616,7 @@ TEST_F(ShadowMapsTest, GPUTimePointsTakenWhileTheMapDrawsCountInTheShadowSection
 {
     Camera& camera = MakeCamera();
     Light& sun = Sun();
-    Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kCaster))});
+    Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kShadowCaster))});
     TimerQueryDevice timers;
     ProfilerGPUDevice* const savedDevice = GetProfilerGPUDevice();
     const bool ownsProfiler = GetProfilerPointer() == nullptr;
@@ -653,7 +653,7 @@ TEST_F(ShadowMapsTest, ACasterCrossFadingBetweenLevelsDrawsWithTheCamerasLODFade
 {
     Camera& camera = MakeCamera();
     Light& sun = Sun();
-    RendererTests::BoxRenderer& caster = Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kCaster))});
+    RendererTests::BoxRenderer& caster = Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kShadowCaster))});
     // The caster is level 0 of LOD group 0, which the camera sees fading from level 0 (mask bit 0)
     // to level 1 (bit 1), 0.3 of the way: the finer level's renderers fade by 0.3.
     GetRendererScene().SetRendererLOD(caster.GetSceneHandle(), 0, 1u);
@@ -689,7 +689,7 @@ TEST_F(ShadowMapsTest, NoReceiversOrNoCastersGiveNoMap)
 {
     Camera& camera = MakeCamera();
     Light& sun = Sun();
-    Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kCaster))});
+    Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kShadowCaster))});
     CullResults results;
     camera.CustomCull(0, results);
     ActiveLight light;
@@ -718,8 +718,8 @@ TEST_F(ShadowMapsTest, TheCastersOfAKindWithCallbacksAreToldToThemWithTheCamera)
 {
     Camera& camera = MakeCamera();
     Light& sun = Sun();
-    RendererTests::BoxRenderer& first = Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kCaster))});
-    RendererTests::BoxRenderer& second = Drawn(Vector3f(2, 0, 12), {&MaterialOf(ShaderOf(kCaster))});
+    RendererTests::BoxRenderer& first = Drawn(Vector3f(0, 0, 10), {&MaterialOf(ShaderOf(kShadowCaster))});
+    RendererTests::BoxRenderer& second = Drawn(Vector3f(2, 0, 12), {&MaterialOf(ShaderOf(kShadowCaster))});
     CullResults results;
     camera.CustomCull(0, results);
     // Registered after the camera's own culling, so only the shadow preparation tells it.

@@ -19,7 +19,7 @@
 
 namespace
 {
-const char* const kSourcePath = "Runtime/GfxDevice/d3d11/TexturesD3D11";
+const char* const kTexturesSourcePath = "Runtime/GfxDevice/d3d11/TexturesD3D11";
 
 // The DXGI format a texture of the engine format is made in, and the one its staging copy uses.
 void ChooseFormats(int format, int colorSpace, bool decompress, DXGI_FORMAT& textureFormat, DXGI_FORMAT& stagingFormat)
@@ -304,7 +304,7 @@ void TexturesD3D11::UploadTexture2D(TextureID id, TextureDimension dimension, co
 {
     if (dimension != kTexDim2D)
     {
-        DebugStringToFile("Incorrect texture dimension!", 0, kSourcePath, __LINE__, kLogModeError, id);
+        DebugStringToFile("Incorrect texture dimension!", 0, kTexturesSourcePath, __LINE__, kLogModeError, id);
         return;
     }
     if (width <= 0 || height <= 0)
@@ -376,7 +376,7 @@ void TexturesD3D11::UploadTextureCube(TextureID id, const uint8_t* data, int dat
         DebugStringToFile(Format("Failed to create cubemap because it is too large for the GPU.\n\tMax cubemap size supported by hardware: %d\n"
                                  "\tCubemap size: %d\nPossible solutions include enabling mip mapping on the cubemap or reducing cubemap resolution.",
                                  caps.maxCubeMapSize, requested).c_str(),
-                          0, kSourcePath, __LINE__, kLogModeError, id);
+                          0, kTexturesSourcePath, __LINE__, kLogModeError, id);
         return;
     }
     D3D11Texture* texture = PrepareTexture(id, kTexDimCube, size, size, 1, mipCount, textureFormat, false,
@@ -519,7 +519,7 @@ void TexturesD3D11::UploadSparseTextureTile(TextureID id, int tileX, int tileY, 
     const D3D11Texture* record = GetTexture(id);
     if (record == nullptr || record->resource == nullptr || !record->sparse)
     {
-        DebugStringToFile("Could not find texture for D3D11 sparse texture upload", 0, kSourcePath, __LINE__, kLogModeError, id);
+        DebugStringToFile("Could not find texture for D3D11 sparse texture upload", 0, kTexturesSourcePath, __LINE__, kLogModeError, id);
         return;
     }
     m_TilePools.UploadTile(id, static_cast<ID3D11Texture2D*>(record->resource), tileX, tileY, mipLevel, data, dataSize, rowPitch);

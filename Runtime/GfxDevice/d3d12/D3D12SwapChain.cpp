@@ -26,7 +26,7 @@ bool LinearColorSpace()
     return GetActiveColorSpace() == 1;
 }
 
-uint64_t NextFenceValue()
+uint64_t NextSwapChainFenceValue()
 {
     D3D12Submission* submission = GetCurrentD3D12Submission();
     return submission != nullptr ? submission->GetNextFenceValue() : 0;
@@ -280,7 +280,7 @@ void D3D12SwapChain::ReleaseBackBuffers()
 void D3D12SwapChain::ReleaseSurfaceResource(RenderSurfaceD3D12& surface)
 {
     if (surface.native.resource != nullptr)
-        D3D12DeferredRelease::Add(kD3D12ReleaseNativeObject, surface.native.resource, NextFenceValue());
+        D3D12DeferredRelease::Add(kD3D12ReleaseNativeObject, surface.native.resource, NextSwapChainFenceValue());
     surface.native.resource = nullptr;
 }
 

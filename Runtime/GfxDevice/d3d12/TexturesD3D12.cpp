@@ -23,8 +23,8 @@
 namespace
 {
 const char* const kSourcePath = "Runtime/GfxDevice/d3d12/TexturesD3D12";
-const UINT kRowAlignment = D3D12_TEXTURE_DATA_PITCH_ALIGNMENT;
-const size_t kUploadAlignment = D3D12_TEXTURE_DATA_PLACEMENT_ALIGNMENT;
+const UINT kTextureRowAlignment = D3D12_TEXTURE_DATA_PITCH_ALIGNMENT;
+const size_t kTextureUploadAlignment = D3D12_TEXTURE_DATA_PLACEMENT_ALIGNMENT;
 // The engine's 32-bit layouts the converter writes.
 const int kFormatRGBA32 = 4;
 const int kFormatBGRA32 = 14;
@@ -80,14 +80,14 @@ D3D12Submission* CurrentSubmission()
 D3D12UploadChunk* AllocateUpload(D3D12Submission& submission, UINT64 bytes, size_t& offset)
 {
     D3D12CommandContext* context = submission.GetCurrentContext();
-    D3D12UploadChunk* chunk = context->AllocateUpload(static_cast<size_t>(bytes), kUploadAlignment, false);
+    D3D12UploadChunk* chunk = context->AllocateUpload(static_cast<size_t>(bytes), kTextureUploadAlignment, false);
     if (chunk == nullptr)
     {
         submission.SubmitContextAndWait(*context);
-        chunk = context->AllocateUpload(static_cast<size_t>(bytes), kUploadAlignment, true);
+        chunk = context->AllocateUpload(static_cast<size_t>(bytes), kTextureUploadAlignment, true);
     }
     if (chunk != nullptr)
-        offset = chunk->Take(static_cast<size_t>(bytes), kUploadAlignment);
+        offset = chunk->Take(static_cast<size_t>(bytes), kTextureUploadAlignment);
     return chunk;
 }
 
@@ -112,9 +112,9 @@ void RecordCopy(D3D12CommandContext& context, ID3D12Resource* destination, UINT 
 D3D12UploadFootprint GetD3D12UploadFootprint(UINT rowBytes, UINT rows)
 {
     D3D12UploadFootprint footprint;
-    footprint.rowPitch = AlignUp(std::max(rowBytes, 1u), kRowAlignment);
+    footprint.rowPitch = AlignUp(std::max(rowBytes, 1u), kTextureRowAlignment);
     footprint.rows = rows;
-    footprint.totalBytes = AlignUp(static_cast<UINT64>(footprint.rowPitch) * rows, kRowAlignment);
+    footprint.totalBytes = AlignUp(static_cast<UINT64>(footprint.rowPitch) * rows, kTextureRowAlignment);
     return footprint;
 }
 

@@ -7,7 +7,7 @@
 
 namespace
 {
-const float kClearColor[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+const float kTimerClearColor[4] = {0.25f, 0.5f, 0.75f, 1.0f};
 
 int64_t NowNanoseconds()
 {
@@ -43,7 +43,7 @@ protected:
         setup.depth = m_Device->GetBackBufferDepthSurface();
         m_Device->SetRenderTargets(setup);
         m_Device->SetViewport(RectInt(0, 0, 256, 256));
-        m_Device->Clear(kGfxClearAll, kClearColor, 1.0f, 0);
+        m_Device->Clear(kGfxClearAll, kTimerClearColor, 1.0f, 0);
     }
 
     const D3D12TimerQueries& Timers() const { return m_Device->GetTimerQueries(); }

@@ -129,7 +129,7 @@ void RenderTexture_INTERNAL_CALL_MarkRestoreExpected(ScriptingObjectPtr self)
         texture->MarkRestoreExpected();
 }
 
-bool IsPowerOfTwoOrZero(int value)
+bool IsBindingSizePowerOfTwoOrZero(int value)
 {
     return (value & (value - 1)) == 0;
 }
@@ -139,7 +139,7 @@ ManagedBool RenderTexture_get_isPowerOfTwo(ScriptingObjectPtr self)
 {
     SCRIPTINGAPI_THREAD_CHECK("get_isPowerOfTwo", 0);
     RenderTexture* texture = SelfOf<RenderTexture>(self);
-    return texture != nullptr && IsPowerOfTwoOrZero(texture->GetWidth()) && IsPowerOfTwoOrZero(texture->GetHeight());
+    return texture != nullptr && IsBindingSizePowerOfTwoOrZero(texture->GetWidth()) && IsBindingSizePowerOfTwoOrZero(texture->GetHeight());
 }
 
 // Any size can be drawn into; the setter only checks the thread.

@@ -17,7 +17,7 @@ const char kPathPrefix[] = "m_BlendShapeWeights.Array.data[";
 
 BlendShapeAnimationBinding* gBlendShapeBinding = nullptr;
 
-SkinnedMeshRenderer& RendererOf(const BoundCurve& bound)
+SkinnedMeshRenderer& BlendShapeRendererOf(const BoundCurve& bound)
 {
     return *static_cast<SkinnedMeshRenderer*>(bound.targetObject);
 }
@@ -25,12 +25,12 @@ SkinnedMeshRenderer& RendererOf(const BoundCurve& bound)
 
 float BlendShapeAnimationBinding::GetFloatValue(const BoundCurve& bound) const
 {
-    return RendererOf(bound).GetBlendShapeWeight(int(bound.customBindingAttribute));
+    return BlendShapeRendererOf(bound).GetBlendShapeWeight(int(bound.customBindingAttribute));
 }
 
 void BlendShapeAnimationBinding::SetFloatValue(const BoundCurve& bound, float value) const
 {
-    RendererOf(bound).SetBlendShapeWeight(int(bound.customBindingAttribute), value);
+    BlendShapeRendererOf(bound).SetBlendShapeWeight(int(bound.customBindingAttribute), value);
 }
 
 bool BlendShapeAnimationBinding::GenerateBinding(const TolvaStr& attribute, bool pptrCurve, GenericBinding& outBinding) const

@@ -36,14 +36,14 @@ struct Bone
     alignas(16) float m[16];    // column-major
 };
 
-struct Influence
+struct SkinInfluence
 {
     float weight[4];
     int32_t index[4];
 };
 
 // p' = M (p, 1), n' = M3 n, t' = (M3 t.xyz, t.w), M the weighted sum of the bones
-void ReferenceSkin(const std::vector<Bone>& bones, const Influence& influence, int bonesPerVertex, const float* in, float* out,
+void ReferenceSkin(const std::vector<Bone>& bones, const SkinInfluence& influence, int bonesPerVertex, const float* in, float* out,
                    bool normals, bool tangents)
 {
     float m[16] = {};
@@ -67,10 +67,10 @@ void ReferenceSkin(const std::vector<Bone>& bones, const Influence& influence, i
 }
 
 // The influence records of a count, packed as the mesh hands them to skinning.
-std::vector<uint8_t> PackInfluences(const std::vector<Influence>& influences, int bonesPerVertex)
+std::vector<uint8_t> PackInfluences(const std::vector<SkinInfluence>& influences, int bonesPerVertex)
 {
     std::vector<uint8_t> bytes;
-    for (const Influence& influence : influences)
+    for (const SkinInfluence& influence : influences)
     {
         const size_t at = bytes.size();
         if (bonesPerVertex == 1)
@@ -147,8 +147,8 @@ TEST_P(SkinningAgainstReference, BlendShapesThenBonesMatchThePlainComputation)
         bone.m[3] = bone.m[7] = bone.m[11] = 0;
         bone.m[15] = 1;
     }
-    std::vector<Influence> influences(static_cast<size_t>(vertexCount));
-    for (Influence& influence : influences)
+    std::vector<SkinInfluence> influences(static_cast<size_t>(vertexCount));
+    for (SkinInfluence& influence : influences)
     {
         float sum = 0;
         for (int k = 0; k < 4; ++k)
@@ -304,7 +304,7 @@ TEST(SkinningJob, TwoBonesMoveAPositionByTheirWeightedTranslations)
     bones[1].SetIdentity();
     bones[0].Get(0, 3) = 4;
     bones[1].Get(1, 3) = 8;
-    const Influence influence = {{0.25f, 0.75f, 0, 0}, {0, 1, 0, 0}};
+    const SkinInfluence influence = {{0.25f, 0.75f, 0, 0}, {0, 1, 0, 0}};
     const std::vector<uint8_t> record = PackInfluences({influence}, 2);
     SkinMeshJobInfo* info = NewInfo(2, 0);
     std::memcpy(info->matrices, bones, sizeof(bones));

@@ -25,7 +25,7 @@ InitCleanupRegistration gCubemapRegistration(AddCubemapRegistration, nullptr);
 
 const int kSmoothEdgesMode = 2;
 
-bool IsPowerOfTwo(int value)
+bool IsCubemapSizePowerOfTwo(int value)
 {
     return value > 0 && (value & (value - 1)) == 0;
 }
@@ -94,7 +94,7 @@ Cubemap::~Cubemap() = default;
 
 bool Cubemap::InitTexture(int width, int height, TextureFormat format, int flags, int, int mipCount, intptr_t nativeTexture)
 {
-    if (!IsPowerOfTwo(width) || !IsPowerOfTwo(height))
+    if (!IsCubemapSizePowerOfTwo(width) || !IsCubemapSizePowerOfTwo(height))
     {
         ErrorStringObject("Texture has non-power of two size", GetInstanceID());
         return false;

@@ -18,7 +18,7 @@ struct EdgeRef
 };
 
 // The neighbour of each face's left, right, top and bottom edge.
-const EdgeRef kNeighbours[6][4] = {
+const EdgeRef kEdgeNeighbours[6][4] = {
     { { 4, kEdgeRight }, { 5, kEdgeLeft }, { 2, kEdgeRight }, { 3, kEdgeRight } },
     { { 5, kEdgeRight }, { 4, kEdgeLeft }, { 2, kEdgeLeft }, { 3, kEdgeLeft } },
     { { 1, kEdgeTop }, { 0, kEdgeTop }, { 5, kEdgeTop }, { 4, kEdgeTop } },
@@ -68,7 +68,7 @@ void AverageCorners(float* faces[6], int size, int channels)
 
 void BlendEdge(float* faces[6], int size, int channels, int mode, int width, const EdgeRef& edge)
 {
-    const EdgeRef other = kNeighbours[edge.face][edge.edge];
+    const EdgeRef other = kEdgeNeighbours[edge.face][edge.edge];
     const bool reversed = edge.edge == other.edge || edge.edge + other.edge == 3;
     const bool smooth = mode == 2 || mode == 4;
     const bool perTexel = mode == 3 || mode == 4;

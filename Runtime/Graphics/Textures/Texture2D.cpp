@@ -43,7 +43,7 @@ bool gScreenReadAllowed = true;
 
 const TransferMetaFlags kNotEditable = TransferMetaFlags(0x10);
 
-bool IsPowerOfTwo(int value)
+bool IsTextureSizePowerOfTwo(int value)
 {
     return value > 0 && (value & (value - 1)) == 0;
 }
@@ -214,7 +214,7 @@ void Texture2D::SetSizeFields(int width, int height, TextureFormat format, bool 
 
 void Texture2D::UpdatePOTStatus()
 {
-    m_PowerOfTwo = IsPowerOfTwo(m_Width) && IsPowerOfTwo(m_Height);
+    m_PowerOfTwo = IsTextureSizePowerOfTwo(m_Width) && IsTextureSizePowerOfTwo(m_Height);
     if (!m_PowerOfTwo && !HasMipMap() && GetGraphicsCaps().npot == 1)
         m_TextureSettings.m_WrapMode = kTexWrapClamp;
 }

@@ -15,7 +15,7 @@
 namespace
 {
 const char* const kUnsupportedFormat = "Unsupported texture format - needs to be ARGB32, RGBA32, RGB24, Alpha8 or one of float formats";
-const ColorRGBAf kWhite(1.0f, 1.0f, 1.0f, 1.0f);
+const ColorRGBAf kWhitePixel(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
 bool Texture2D::CheckHasPixelData() const
@@ -37,11 +37,11 @@ bool Texture2D::CheckHasPixelData() const
 ColorRGBAf Texture2D::GetPixel(int image, int x, int y) const
 {
     if (!CheckHasPixelData())
-        return kWhite;
+        return kWhitePixel;
     if (image < 0 || image >= m_TexData->imageCount)
     {
         ErrorStringObject(Format("GetPixel called on an undefined image (valid values are 0 - %d", m_TexData->imageCount - 1).c_str(), GetInstanceID());
-        return kWhite;
+        return kWhitePixel;
     }
     return GetImagePixel<ColorRGBAf>(GetImageData(image), m_TexData->width, m_TexData->height, m_TexData->format,
                                      m_TextureSettings.m_WrapMode, x, y);
@@ -69,12 +69,12 @@ void Texture2D::SetPixel(int image, int x, int y, const ColorRGBAf& color)
 ColorRGBAf Texture2D::GetPixelBilinear(int image, float u, float v) const
 {
     if (!CheckHasPixelData())
-        return kWhite;
+        return kWhitePixel;
     if (image < 0 || image >= m_TexData->imageCount)
     {
         ErrorStringObject(Format("GetPixelBilinear called on an undefined image (valid values are 0 - %d", m_TexData->imageCount - 1).c_str(),
                           GetInstanceID());
-        return kWhite;
+        return kWhitePixel;
     }
     return GetImagePixelBilinear(GetImageData(image), m_TexData->width, m_TexData->height, m_TexData->format, m_TextureSettings.m_WrapMode,
                                  u, v);

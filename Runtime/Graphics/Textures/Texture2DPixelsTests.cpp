@@ -364,7 +364,7 @@ struct MipChainCase
     std::vector<uint8_t> after;     // levels 1 and up
 };
 
-std::vector<uint8_t> FloatBytes(std::initializer_list<float> values)
+std::vector<uint8_t> PixelFloatBytes(std::initializer_list<float> values)
 {
     std::vector<uint8_t> bytes(values.size() * sizeof(float));
     std::memcpy(bytes.data(), values.begin(), bytes.size());
@@ -386,9 +386,9 @@ const MipChainCase kMipChainCases[] = {
     {"Alpha8 even", kTexFormatAlpha8, 4, {0, 255, 100, 50}, {127, 75, 101}},
     {"Alpha8 odd", kTexFormatAlpha8, 5, {0, 255, 0, 255, 0}, {191, 191, 191}},
     {"RGBA32 even", kTexFormatRGBA32, 2, {0, 255, 100, 50, 255, 0, 50, 100}, {127, 127, 75, 75}},
-    {"RGBAFloat", kTexFormatRGBAFloat, 2, FloatBytes({2.0f, -1.0f, 0.5f, 4.0f, 4.0f, 3.0f, 0.25f, 0.0f}),
-     FloatBytes({3.0f, 1.0f, 0.375f, 2.0f})},
-    {"RFloat", kTexFormatRFloat, 4, FloatBytes({2.0f, 6.0f, -3.0f, 1.0f}), FloatBytes({4.0f, -1.0f, 1.5f})},
+    {"RGBAFloat", kTexFormatRGBAFloat, 2, PixelFloatBytes({2.0f, -1.0f, 0.5f, 4.0f, 4.0f, 3.0f, 0.25f, 0.0f}),
+     PixelFloatBytes({3.0f, 1.0f, 0.375f, 2.0f})},
+    {"RFloat", kTexFormatRFloat, 4, PixelFloatBytes({2.0f, 6.0f, -3.0f, 1.0f}), PixelFloatBytes({4.0f, -1.0f, 1.5f})},
     // Halves: 2.0 0x4000, 6.0 0x4600, 4.0 0x4400; 10.0 0x4900, 8.0 0x4800, 6.0 again.
     {"RHalf", kTexFormatRHalf, 4, HalfBytes({0x4000, 0x4600, 0x4900, 0x4600}), HalfBytes({0x4400, 0x4800, 0x4600})},
 };

@@ -19,7 +19,7 @@ typedef uint8_t ManagedBool;
 
 // The object of self when it is a T; raises and answers null when it is gone.
 template<class T>
-T* SelfOf(ScriptingObjectPtr self)
+T* Texture3DSelfOf(ScriptingObjectPtr self)
 {
     Object* object = Scripting::GetCachedPtrFromScriptingWrapper(self);
     if (object == nullptr || !object->IsDerivedFrom(T::GetClassIDStatic()))
@@ -55,14 +55,14 @@ void Texture3D_Internal_Create(ScriptingObjectPtr self, int width, int height, i
 int Texture3D_get_depth(ScriptingObjectPtr self)
 {
     SCRIPTINGAPI_THREAD_CHECK("get_depth", 0);
-    Texture3D* texture = SelfOf<Texture3D>(self);
+    Texture3D* texture = Texture3DSelfOf<Texture3D>(self);
     return texture != nullptr ? texture->GetDepth() : 0;
 }
 
 int Texture3D_get_mipmapCount(ScriptingObjectPtr self)
 {
     SCRIPTINGAPI_THREAD_CHECK("get_mipmapCount", 0);
-    Texture3D* texture = SelfOf<Texture3D>(self);
+    Texture3D* texture = Texture3DSelfOf<Texture3D>(self);
     return texture != nullptr ? texture->CountMipmaps() : 0;
 }
 
@@ -70,7 +70,7 @@ int Texture3D_get_mipmapCount(ScriptingObjectPtr self)
 template<class Element>
 ScriptingArrayPtr GetLevel(ScriptingObjectPtr self, int mipLevel, ScriptingClassPtr elementClass)
 {
-    Texture3D* texture = SelfOf<Texture3D>(self);
+    Texture3D* texture = Texture3DSelfOf<Texture3D>(self);
     if (texture == nullptr || !texture->HasLevel(mipLevel))
         return nullptr;
     ScriptingArrayPtr array = scripting_array_new(elementClass, sizeof(Element), size_t(texture->GetLevelTexelCount(mipLevel)));
@@ -100,7 +100,7 @@ void Texture3D_SetPixels(ScriptingObjectPtr self, ScriptingArrayPtr colors, int 
     SCRIPTINGAPI_THREAD_CHECK("SetPixels");
     size_t count = 0;
     const ColorRGBAf* elements = ScriptArrayElements<const ColorRGBAf>(colors, count);
-    if (Texture3D* texture = SelfOf<Texture3D>(self))
+    if (Texture3D* texture = Texture3DSelfOf<Texture3D>(self))
         texture->SetPixels(elements, int(count), mipLevel);
 }
 
@@ -109,14 +109,14 @@ void Texture3D_SetPixels32(ScriptingObjectPtr self, ScriptingArrayPtr colors, in
     SCRIPTINGAPI_THREAD_CHECK("SetPixels32");
     size_t count = 0;
     const ColorRGBA32* elements = ScriptArrayElements<const ColorRGBA32>(colors, count);
-    if (Texture3D* texture = SelfOf<Texture3D>(self))
+    if (Texture3D* texture = Texture3DSelfOf<Texture3D>(self))
         texture->SetPixels32(elements, int(count), mipLevel);
 }
 
 void Texture3D_Apply(ScriptingObjectPtr self, ManagedBool updateMipmaps)
 {
     SCRIPTINGAPI_THREAD_CHECK("Apply");
-    if (Texture3D* texture = SelfOf<Texture3D>(self))
+    if (Texture3D* texture = Texture3DSelfOf<Texture3D>(self))
         texture->Apply(updateMipmaps != 0);
 }
 
@@ -138,21 +138,21 @@ void SparseTexture_Internal_Create(ScriptingObjectPtr self, int width, int heigh
 int SparseTexture_get_tileWidth(ScriptingObjectPtr self)
 {
     SCRIPTINGAPI_THREAD_CHECK("get_tileWidth", 0);
-    SparseTexture* texture = SelfOf<SparseTexture>(self);
+    SparseTexture* texture = Texture3DSelfOf<SparseTexture>(self);
     return texture != nullptr ? texture->GetTileWidth() : 0;
 }
 
 int SparseTexture_get_tileHeight(ScriptingObjectPtr self)
 {
     SCRIPTINGAPI_THREAD_CHECK("get_tileHeight", 0);
-    SparseTexture* texture = SelfOf<SparseTexture>(self);
+    SparseTexture* texture = Texture3DSelfOf<SparseTexture>(self);
     return texture != nullptr ? texture->GetTileHeight() : 0;
 }
 
 ManagedBool SparseTexture_get_isCreated(ScriptingObjectPtr self)
 {
     SCRIPTINGAPI_THREAD_CHECK("get_isCreated", 0);
-    SparseTexture* texture = SelfOf<SparseTexture>(self);
+    SparseTexture* texture = Texture3DSelfOf<SparseTexture>(self);
     return texture != nullptr && texture->IsInitialized() ? 1 : 0;
 }
 
@@ -161,7 +161,7 @@ void SparseTexture_UpdateTile(ScriptingObjectPtr self, int tileX, int tileY, int
     SCRIPTINGAPI_THREAD_CHECK("UpdateTile");
     size_t count = 0;
     const ColorRGBA32* elements = ScriptArrayElements<const ColorRGBA32>(colors, count);
-    if (SparseTexture* texture = SelfOf<SparseTexture>(self))
+    if (SparseTexture* texture = Texture3DSelfOf<SparseTexture>(self))
         texture->UploadTileColor32(tileX, tileY, mipLevel, elements, count);
 }
 
@@ -170,14 +170,14 @@ void SparseTexture_UpdateTileRaw(ScriptingObjectPtr self, int tileX, int tileY, 
     SCRIPTINGAPI_THREAD_CHECK("UpdateTileRaw");
     size_t count = 0;
     const uint8_t* elements = ScriptArrayElements<const uint8_t>(bytes, count);
-    if (SparseTexture* texture = SelfOf<SparseTexture>(self))
+    if (SparseTexture* texture = Texture3DSelfOf<SparseTexture>(self))
         texture->UploadTile(tileX, tileY, mipLevel, elements, count);
 }
 
 void SparseTexture_UnloadTile(ScriptingObjectPtr self, int tileX, int tileY, int mipLevel)
 {
     SCRIPTINGAPI_THREAD_CHECK("UnloadTile");
-    if (SparseTexture* texture = SelfOf<SparseTexture>(self))
+    if (SparseTexture* texture = Texture3DSelfOf<SparseTexture>(self))
         texture->UploadTile(tileX, tileY, mipLevel, nullptr, 0);
 }
 

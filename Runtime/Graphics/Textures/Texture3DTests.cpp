@@ -27,25 +27,25 @@ Texture3DPtr NewTexture3D()
 }
 
 template<class... Arguments>
-std::string Text(const char* format, Arguments... arguments)
+std::string Texture3DText(const char* format, Arguments... arguments)
 {
     return Format(format, arguments...).c_str();
 }
 
 class Texture3DTest : public TextureLogTest {};
 
-struct InitCase
+struct Texture3DInitCase
 {
     int width, height, depth;
     TextureFormat format;
     const char* message;
 };
 
-class Texture3DInitTest : public TextureLogTest, public testing::WithParamInterface<InitCase> {};
+class Texture3DInitTest : public TextureLogTest, public testing::WithParamInterface<Texture3DInitCase> {};
 
 TEST_P(Texture3DInitTest, RefusesSizesAndFormatsItCannotHold)
 {
-    const InitCase& init = GetParam();
+    const Texture3DInitCase& init = GetParam();
     Texture3DPtr texture = NewTexture3D();
     ASSERT_TRUE(texture->InitTexture(2, 2, 2, kTexFormatARGB32, false));
     EXPECT_FALSE(texture->InitTexture(init.width, init.height, init.depth, init.format, true));
@@ -55,11 +55,11 @@ TEST_P(Texture3DInitTest, RefusesSizesAndFormatsItCannotHold)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Texture3DInitTest,
-                         testing::Values(InitCase{ 64, 64, 48, kTexFormatARGB32, "Texture3D has non-power of two size" },
-                                         InitCase{ 32, 32, 32, kTexFormatDXT1, "Invalid texture format for Texture3D" },
-                                         InitCase{ 32, 32, 32, kTexFormatRGBAFloat, "Invalid texture format for Texture3D" },
-                                         InitCase{ 4096, 4, 4, kTexFormatARGB32, "Texture3D has out of range width / height / depth" },
-                                         InitCase{ 1024, 1024, 1024, kTexFormatARGB32, "Texture3D is too large" }));
+                         testing::Values(Texture3DInitCase{ 64, 64, 48, kTexFormatARGB32, "Texture3D has non-power of two size" },
+                                         Texture3DInitCase{ 32, 32, 32, kTexFormatDXT1, "Invalid texture format for Texture3D" },
+                                         Texture3DInitCase{ 32, 32, 32, kTexFormatRGBAFloat, "Invalid texture format for Texture3D" },
+                                         Texture3DInitCase{ 4096, 4, 4, kTexFormatARGB32, "Texture3D has out of range width / height / depth" },
+                                         Texture3DInitCase{ 1024, 1024, 1024, kTexFormatARGB32, "Texture3D is too large" }));
 
 TEST_F(Texture3DTest, HoldsEveryLevelOfTheFullChain)
 {
@@ -83,7 +83,7 @@ TEST_F(Texture3DTest, WritesAndReadsWholeLevelsAndRefusesAShortArray)
     std::vector<ColorRGBA32> read(16);
     ASSERT_TRUE(texture->GetPixels32(read.data(), 0));
     for (size_t i = 0; i < read.size(); ++i)
-        EXPECT_EQ(Text("%d %d %d %d", colors[i].r, colors[i].g, 7, 255), Text("%d %d %d %d", read[i].r, read[i].g, read[i].b, read[i].a)) << i;
+        EXPECT_EQ(Texture3DText("%d %d %d %d", colors[i].r, colors[i].g, 7, 255), Texture3DText("%d %d %d %d", read[i].r, read[i].g, read[i].b, read[i].a)) << i;
 
     std::vector<ColorRGBA32> other(16, ColorRGBA32(1, 2, 3, 4));
     EXPECT_FALSE(texture->SetPixels32(other.data(), 15, 0));
@@ -117,12 +117,12 @@ TEST_F(Texture3DTest, UploadsWholeWhenTheDeviceTakesVolumes)
     texture->Apply(true);
     texture->UploadToGfxDevice();
     const int size = 4 * (64 + 8 + 1);
-    EXPECT_EQ((std::vector<std::string>{ Text("UploadTexture3D(%d, %d, 4x4x4, 5, 3, 2)", id, size), Text("UploadTexture3D(%d, %d, 4x4x4, 5, 3, 0)", id, size),
-                                         Text("UploadTexture3D(%d, %d, 4x4x4, 5, 3, 2)", id, size) }),
+    EXPECT_EQ((std::vector<std::string>{ Texture3DText("UploadTexture3D(%d, %d, 4x4x4, 5, 3, 2)", id, size), Texture3DText("UploadTexture3D(%d, %d, 4x4x4, 5, 3, 0)", id, size),
+                                         Texture3DText("UploadTexture3D(%d, %d, 4x4x4, 5, 3, 2)", id, size) }),
               device.CallsFor("UploadTexture3D", id));
     EXPECT_EQ(texture.get(), Texture::FindTextureByID(id));
     ASSERT_FALSE(device.CallsFor("SetTextureParams", id).empty());
-    EXPECT_EQ(0u, device.CallsFor("SetTextureParams", id)[0].find(Text("SetTextureParams(%d, 3,", id)));
+    EXPECT_EQ(0u, device.CallsFor("SetTextureParams", id)[0].find(Texture3DText("SetTextureParams(%d, 3,", id)));
     texture->UnloadFromGfxDevice(false);
     EXPECT_FALSE(texture->GetIsUploaded());
     EXPECT_EQ(1u, device.CallsFor("DeleteTexture", id).size());

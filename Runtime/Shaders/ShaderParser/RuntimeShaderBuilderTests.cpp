@@ -28,7 +28,7 @@ using Tintforge::Pass;
 using Tintforge::ShaderImpl;
 
 // Vertex and fragment programs for the GL core device, so that a pass is supported.
-const char* const kPrograms =
+const char* const kBuilderPrograms =
     "Program \"vp\" { SubProgram \"glcore \" { \"void main() {}\" } }\n"
     "Program \"fp\" { SubProgram \"glcore \" { \"void main() { }\" } }\n";
 
@@ -39,7 +39,7 @@ std::string ShaderText(const std::string& name, const std::string& body, const s
 
 std::string PassText(const std::string& state)
 {
-    return "Pass { " + state + "\n" + kPrograms + "}";
+    return "Pass { " + state + "\n" + kBuilderPrograms + "}";
 }
 
 // Little-endian words and padded texts, as compiled sub-program records store them.

@@ -57,7 +57,7 @@ std::string LowerCase(std::string text)
     return text;
 }
 
-AssetKind KindOf(const std::string& path)
+AssetKind AssetKindOf(const std::string& path)
 {
     const std::string extension = LowerCase(fs::path(path).extension().string());
     if (extension == ".png")
@@ -437,12 +437,12 @@ bool GameAssets::Add(const GameFolder& game, SceneObjects& objects, BuiltFile& f
     int64_t nextResource = 1;
     for (const std::string& path : game.assets)
     {
-        const AssetKind kind = KindOf(path);
+        const AssetKind kind = AssetKindOf(path);
         const std::string name = path.substr(std::string(kAssetsFolder).size());
         if (kind == kSettingsAsset)
         {
             const std::string image = path.substr(0, path.size() - 5);
-            const AssetKind imageKind = KindOf(image);
+            const AssetKind imageKind = AssetKindOf(image);
             if ((imageKind != kPNGAsset && imageKind != kJPEGAsset && imageKind != kAudioAsset && imageKind != kMovieAsset) ||
                 !std::binary_search(game.assets.begin(), game.assets.end(), image))
             {

@@ -66,14 +66,14 @@ const SkinStyle kStyles[] = {
 
 const char* const kStateFields[8] = {"m_Normal", "m_Hover", "m_Active", "m_Focused", "m_OnNormal", "m_OnHover", "m_OnActive", "m_OnFocused"};
 
-JSONValue Fields()
+JSONValue SkinFields()
 {
     return Value(JSONValue::kObject);
 }
 
 JSONValue Offset(int all)
 {
-    JSONValue offset = Fields();
+    JSONValue offset = SkinFields();
     for (const char* side : {"m_Left", "m_Right", "m_Top", "m_Bottom"})
         offset.members.emplace_back(side, Integer(all));
     return offset;
@@ -81,7 +81,7 @@ JSONValue Offset(int all)
 
 JSONValue Grey(double level)
 {
-    JSONValue colour = Fields();
+    JSONValue colour = SkinFields();
     for (const char* channel : {"r", "g", "b"})
         colour.members.emplace_back(channel, Number(level));
     colour.members.emplace_back("a", Number(1.0));
@@ -90,11 +90,11 @@ JSONValue Grey(double level)
 
 bool StyleFields(const SkinStyle& style, JSONValue& fields, std::string& error)
 {
-    fields = Fields();
+    fields = SkinFields();
     fields.members.emplace_back("m_Name", Text(style.name));
     for (int state = 0; state < 8; ++state)
     {
-        JSONValue stateFields = Fields();
+        JSONValue stateFields = SkinFields();
         if (const char* image = style.backgrounds[state])
         {
             const int64_t identifier = GameSkinImageIdentifier(image);
@@ -124,7 +124,7 @@ bool StyleFields(const SkinStyle& style, JSONValue& fields, std::string& error)
 
 bool AddGameSkin(SceneObjects& objects, BuiltFile& file, std::string& error)
 {
-    JSONValue scriptFields = Fields();
+    JSONValue scriptFields = SkinFields();
     scriptFields.members.emplace_back("m_Name", Text("GUISkin"));
     scriptFields.members.emplace_back("m_ClassName", Text("GUISkin"));
     scriptFields.members.emplace_back("m_Namespace", Text("TolvaEngine"));
@@ -134,7 +134,7 @@ bool AddGameSkin(SceneObjects& objects, BuiltFile& file, std::string& error)
     if (script == nullptr)
         return false;
     script->awaken = true;
-    JSONValue skinFields = Fields();
+    JSONValue skinFields = SkinFields();
     skinFields.members.emplace_back("m_Script", LocalReference(kGameSkinScriptIdentifier));
     skinFields.members.emplace_back("m_Name", Text("GameSkin"));
     for (const SkinStyle& style : kStyles)

@@ -84,7 +84,7 @@ bool KeepImage(tinygltf::Image*, const int, std::string*, std::string*, int, int
 }
 
 // The first line of the loader's message, without its trailing space.
-std::string FirstLine(std::string text)
+std::string GltfFirstLine(std::string text)
 {
     text = text.substr(0, text.find('\n'));
     while (!text.empty() && (text.back() == ' ' || text.back() == '\r'))
@@ -525,7 +525,7 @@ bool ReadGltfMeshes(const std::string& shownPath, const uint8_t* bytes, size_t s
                                : loader.LoadASCIIFromString(&model, &loadError, &warning, reinterpret_cast<const char*>(bytes), unsigned(size), "");
     if (!loaded)
     {
-        error = shownPath + ": " + FirstLine(loadError);
+        error = shownPath + ": " + GltfFirstLine(loadError);
         return false;
     }
     if (model.meshes.empty())

@@ -11,7 +11,7 @@ namespace GameBuilder
 namespace
 {
 const char* const kOptionKey = "streamTexturesFrom";
-const char* const kResourceExtension = ".resS";
+const char* const kStreamResourceExtension = ".resS";
 const size_t kStreamAlignment = 16;   // each texture's pixels start on this boundary
 }
 
@@ -43,7 +43,7 @@ bool TextureStreamData::Move(const DescriptionFile& game, std::vector<std::uniqu
             const SharedTextureData* pixels = texture.GetSharedData();
             if (texture.GetIsReadable() || pixels == nullptr || pixels->data == nullptr || pixels->GetImageStorageSize() < threshold)
                 continue;
-            const std::string resourceName = file.name + kResourceExtension;
+            const std::string resourceName = file.name + kStreamResourceExtension;
             std::vector<uint8_t>& resource = m_ResourceFiles[resourceName];
             resource.resize((resource.size() + kStreamAlignment - 1) / kStreamAlignment * kStreamAlignment, 0);
             StreamingInfo stream;

@@ -83,7 +83,7 @@ std::string WrongKind(TypeTreeIterator node, const char* wanted, const JSONValue
 
 // ---- decoding ----
 
-struct Reader
+struct TypeTreeReader
 {
     const uint8_t* begin;
     const uint8_t*& cursor;
@@ -109,7 +109,7 @@ struct Reader
 };
 
 // A basic value of size bytes and of kind into value, which is fresh.
-bool DecodeBasicAs(int size, Basic kind, Reader& reader, JSONValue& value)
+bool DecodeBasicAs(int size, Basic kind, TypeTreeReader& reader, JSONValue& value)
 {
     uint8_t raw[8] = {0};
     if (size == 0 || !reader.Read(raw, size_t(size)))
@@ -154,7 +154,7 @@ bool DecodeBasicAs(int size, Basic kind, Reader& reader, JSONValue& value)
     return false;
 }
 
-bool DecodeBasic(TypeTreeIterator node, Reader& reader, JSONValue& value)
+bool DecodeBasic(TypeTreeIterator node, TypeTreeReader& reader, JSONValue& value)
 {
     value = JSONValue();
     return DecodeBasicAs(BasicSize(node), BasicKind(node), reader, value);
@@ -167,9 +167,9 @@ bool HasPackedBasicElements(TypeTreeIterator data)
     return LayoutOf(data) == Layout::kBasic && !IsAligned(data);
 }
 
-bool Decode(TypeTreeIterator node, Reader& reader, ReferenceCodec& references, JSONValue& value);
+bool Decode(TypeTreeIterator node, TypeTreeReader& reader, ReferenceCodec& references, JSONValue& value);
 
-bool DecodeArray(TypeTreeIterator node, Reader& reader, ReferenceCodec& references, JSONValue& value)
+bool DecodeArray(TypeTreeIterator node, TypeTreeReader& reader, ReferenceCodec& references, JSONValue& value)
 {
     int32_t count = 0;
     if (!reader.Read(&count, 4) || count < 0 || size_t(count) > size_t(reader.end - reader.cursor))
@@ -206,7 +206,7 @@ bool DecodeArray(TypeTreeIterator node, Reader& reader, ReferenceCodec& referenc
     return true;
 }
 
-bool Decode(TypeTreeIterator node, Reader& reader, ReferenceCodec& references, JSONValue& value)
+bool Decode(TypeTreeIterator node, TypeTreeReader& reader, ReferenceCodec& references, JSONValue& value)
 {
     bool decoded = false;
     switch (LayoutOf(node))
@@ -506,7 +506,7 @@ bool Encode(TypeTreeIterator node, const JSONValue& value, std::vector<uint8_t>&
 bool DecodeValue(TypeTreeIterator node, const uint8_t* begin, const uint8_t*& cursor, const uint8_t* end, ReferenceCodec& references,
                  JSONValue& value)
 {
-    Reader reader{begin, cursor, end};
+    TypeTreeReader reader{begin, cursor, end};
     return Decode(node, reader, references, value);
 }
 

@@ -12,7 +12,7 @@
 
 namespace
 {
-const NavMeshParams kParams = {10.0f, 2.0f, 0.5f, 0.4f, 0.1f};
+const NavMeshParams kCarvingParams = {10.0f, 2.0f, 0.5f, 0.4f, 0.1f};
 // The reach the Part widens tile boxes by: the radius times 1.415.
 const float kReach = 0.5f * 1.415f;
 
@@ -49,11 +49,11 @@ protected:
     {
         NavMeshData* data = Produce<NavMeshData>();
         objects.push_back(data->GetInstanceID());
-        data->SetNavMeshParams(kParams);
+        data->SetNavMeshParams(kCarvingParams);
         for (int x = 0; x < count; ++x)
         {
             NavMeshTileData block;
-            for (uint8_t b : BakeNavMeshTile(MakeGridTile(x, 0, kParams.tileSize, 2)))
+            for (uint8_t b : BakeNavMeshTile(MakeGridTile(x, 0, kCarvingParams.tileSize, 2)))
                 block.m_MeshData.push_back(b);
             data->GetNavMeshTiles().push_back(std::move(block));
         }

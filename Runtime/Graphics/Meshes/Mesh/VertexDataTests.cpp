@@ -17,14 +17,14 @@ class VertexDataTest : public LogCapture
 
 const uint32_t kPositionNormalColor = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) | (1u << kShaderChannelColor);
 
-float FloatAt(const uint8_t* p)
+float VertexFloatAt(const uint8_t* p)
 {
     float value;
     std::memcpy(&value, p, sizeof(value));
     return value;
 }
 
-void PutFloats(uint8_t* p, std::initializer_list<float> values)
+void PutVertexFloats(uint8_t* p, std::initializer_list<float> values)
 {
     for (float v : values)
     {
@@ -112,17 +112,17 @@ TEST_F(VertexDataTest, ResizeKeepsValuesAndZeroesNewVertices)
 {
     VertexData data;
     data.Resize(2, 1u << kShaderChannelVertex, 0, kDefaultStreamsLayout, kDefaultChannelFormats);
-    PutFloats(data.GetDataPtr(), {1, 2, 3, 4, 5, 6});
+    PutVertexFloats(data.GetDataPtr(), {1, 2, 3, 4, 5, 6});
     data.Resize(3, 0, 0, kDefaultStreamsLayout, kDefaultChannelFormats);
     EXPECT_EQ(36u, data.GetDataSize());
-    EXPECT_EQ(6.0f, FloatAt(data.GetDataPtr() + 20));
-    EXPECT_EQ(0.0f, FloatAt(data.GetDataPtr() + 24));
+    EXPECT_EQ(6.0f, VertexFloatAt(data.GetDataPtr() + 20));
+    EXPECT_EQ(0.0f, VertexFloatAt(data.GetDataPtr() + 24));
 
     // adding a channel moves the positions to the new stride
     data.Resize(3, 1u << kShaderChannelNormal, 0, kDefaultStreamsLayout, kDefaultChannelFormats);
     EXPECT_EQ(24u, data.GetStream(0).stride);
-    EXPECT_EQ(4.0f, FloatAt(data.GetDataPtr() + 24));
-    EXPECT_EQ(0.0f, FloatAt(data.GetDataPtr() + 36));
+    EXPECT_EQ(4.0f, VertexFloatAt(data.GetDataPtr() + 24));
+    EXPECT_EQ(0.0f, VertexFloatAt(data.GetDataPtr() + 36));
 
     data.Resize(0, 0, 0, kDefaultStreamsLayout, kDefaultChannelFormats);
     EXPECT_EQ(nullptr, data.GetDataPtr());
@@ -136,8 +136,8 @@ TEST_F(VertexDataTest, CopyIntoWiderChannelFillsMissingComponents)
     std::memcpy(formats, kDefaultChannelFormats, sizeof(formats));
     formats[kShaderChannelColor] = {kChannelFormatFloat, 3};
     source.Resize(1, (1u << kShaderChannelVertex) | (1u << kShaderChannelColor), 0, kDefaultStreamsLayout, formats);
-    PutFloats(source.GetChannelDataPtr(kShaderChannelVertex), {1, 2, 3});
-    PutFloats(source.GetChannelDataPtr(kShaderChannelColor), {1.0f, 0.5f, 0.0f});
+    PutVertexFloats(source.GetChannelDataPtr(kShaderChannelVertex), {1, 2, 3});
+    PutVertexFloats(source.GetChannelDataPtr(kShaderChannelColor), {1.0f, 0.5f, 0.0f});
 
     ChannelFormatDimension wide[kShaderChannelCount];
     std::memcpy(wide, kDefaultChannelFormats, sizeof(wide));
@@ -148,8 +148,8 @@ TEST_F(VertexDataTest, CopyIntoWiderChannelFillsMissingComponents)
     CopyChannels(1, kShaderChannelsAll, source, destination);
 
     const uint8_t* position = destination.GetChannelDataPtr(kShaderChannelVertex);
-    EXPECT_EQ(3.0f, FloatAt(position + 8));
-    EXPECT_EQ(1.0f, FloatAt(position + 12));
+    EXPECT_EQ(3.0f, VertexFloatAt(position + 8));
+    EXPECT_EQ(1.0f, VertexFloatAt(position + 12));
     const uint8_t* color = destination.GetChannelDataPtr(kShaderChannelColor);
     EXPECT_EQ(255, color[0]);
     EXPECT_EQ(128, color[1]);
@@ -207,7 +207,7 @@ TEST_F(VertexDataTest, UnsupportedConversionLogsAndWritesNothing)
     VertexData source, destination;
     source.Resize(2, 1u << kShaderChannelVertex, 0, kDefaultStreamsLayout, from);
     destination.Resize(2, 1u << kShaderChannelVertex, 0, kDefaultStreamsLayout, to);
-    PutFloats(source.GetDataPtr(), {1, 2, 3, 4, 5, 6});
+    PutVertexFloats(source.GetDataPtr(), {1, 2, 3, 4, 5, 6});
     CopyChannels(2, 1u << kShaderChannelVertex, source, destination);
     ASSERT_EQ(1u, Errors().size());
     EXPECT_EQ("Unsupported conversion of vertex formats", Errors()[0]);
@@ -234,13 +234,13 @@ TEST_F(VertexDataTest, RemapReordersAndZeroesOutOfRangeIndices)
 {
     VertexData data;
     data.Resize(3, 1u << kShaderChannelVertex, 0, kDefaultStreamsLayout, kDefaultChannelFormats);
-    PutFloats(data.GetDataPtr(), {0, 0, 0, 1, 1, 1, 2, 2, 2});
+    PutVertexFloats(data.GetDataPtr(), {0, 0, 0, 1, 1, 1, 2, 2, 2});
     const uint32_t indices[] = {2, 0, 7, 2};
     RemapVertexDataChannels(indices, 4, data);
     EXPECT_EQ(4u, data.GetVertexCount());
     const float expected[] = {2, 0, 0, 2};
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(expected[i], FloatAt(data.GetDataPtr() + 12 * i + 4)) << i;
+        EXPECT_EQ(expected[i], VertexFloatAt(data.GetDataPtr() + 12 * i + 4)) << i;
     ASSERT_EQ(1u, Errors().size());
     EXPECT_EQ("Index out of range in RemapVertexDataChannels()", Errors()[0]);
 }
@@ -295,8 +295,8 @@ TEST_F(VertexDataTest, ExternalSingleChannelFeedsCopyChannels)
     VertexData data;
     data.Resize(2, kPositionNormalColor, 0, kDefaultStreamsLayout, kDefaultChannelFormats);
     CopyChannels(2, 1u << kShaderChannelVertex, external, data);
-    EXPECT_EQ(4.0f, FloatAt(data.GetDataPtr() + 28));
-    EXPECT_EQ(6.0f, FloatAt(data.GetDataPtr() + 36));
+    EXPECT_EQ(4.0f, VertexFloatAt(data.GetDataPtr() + 28));
+    EXPECT_EQ(6.0f, VertexFloatAt(data.GetDataPtr() + 36));
 }
 
 TEST_F(VertexDataTest, SingleStreamLayouts)
@@ -386,7 +386,7 @@ TEST_F(VertexDataTest, SwappedFilesReadTheirCounts)
     EXPECT_TRUE(Errors().empty());
     ASSERT_EQ(3u, data.GetVertexCount());
     data.SwapEndianness();
-    EXPECT_EQ(1.0f, FloatAt(data.GetDataPtr()));
+    EXPECT_EQ(1.0f, VertexFloatAt(data.GetDataPtr()));
 }
 
 TEST_F(VertexDataTest, InconsistentStoredLayoutsAreRefused)
