@@ -1,6 +1,7 @@
 #include "Runtime/Animation/AnimationModuleRegistration.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Animation/Clips/AnimationClip.h"
 #include "Runtime/Animation/Legacy/Animation.h"
 #include "Runtime/Animation/Director/AnimationPlayableScriptCalls.h"
 #include "Runtime/Animation/AnimationInterface.h"

@@ -3,6 +3,7 @@
 #include "Runtime/Audio/AudioFilters.h"
 #include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/TestFixtures/AudioTestSupport.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/Logging/LogCapture.h"
 #include "Runtime/Serialize/TestFixtures/TypeTreeReadHelpers.h"

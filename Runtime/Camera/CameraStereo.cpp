@@ -6,6 +6,7 @@
 #include "Runtime/Camera/Shadows/PersistentShadowMaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VRDevice.h"
+#include "Runtime/Graphics/RenderTextures/RenderTexture.h"
 
 #include <algorithm>
 

@@ -3,6 +3,7 @@
 #include "Runtime/Graphics/RenderTextures/RenderTexture.h"
 #include "Runtime/Graphics/RendererCameraAccess.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <gtest/gtest.h>
 

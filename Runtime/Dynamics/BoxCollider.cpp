@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/RendererBounds.h"
+#include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Math/FiniteValues.h"
 #include "Runtime/Math/VectorRotation.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"

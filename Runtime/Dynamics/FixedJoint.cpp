@@ -2,7 +2,9 @@
 
 #include "External/PhysX/PhysicsKitJoints.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
 namespace

@@ -26,6 +26,8 @@
 
 namespace
 {
+typedef uint8_t ManagedBool;
+
 const char kCachedDataError[] = "WWWCached data can only be accessed using the assetBundle property!";
 
 // The handle's download; raises the disposed-handle exception and answers null when it is gone.

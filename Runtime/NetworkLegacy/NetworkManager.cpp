@@ -2,6 +2,7 @@
 
 #include "External/RakNet/GetTime.h"
 #include "External/RakNet/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/NetworkLegacy/NetworkView.h"
 #include "External/RakNet/RakPeerInterface.h"
 #include "External/RakNet/RelayProxyService.h"

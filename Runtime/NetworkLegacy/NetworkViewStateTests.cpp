@@ -2,6 +2,7 @@
 // then only what changed; states from players who do not own the view are not applied. Calls a
 // client makes for another client are forwarded.
 
+#include "External/RakNet/MessageIdentifiers.h"
 #include "Runtime/NetworkLegacy/NetworkView.h"
 
 #include "External/RakNet/BitStream.h"

@@ -1,5 +1,6 @@
 #include "Runtime/ParticlesLegacy/EllipsoidParticleEmitter.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Math/Random/Rand.h"

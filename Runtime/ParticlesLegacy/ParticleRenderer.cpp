@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Drawing/DrawUtil.h"
 #include "Runtime/Graphics/Meshes/Mesh/MeshVertexFormat.h"
+#include "Runtime/Graphics/Meshes/Mesh/VertexData.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/ParticlesLegacy/LegacyParticleQuads.h"
 #include "Runtime/ParticlesLegacy/ParticleEmitter.h"

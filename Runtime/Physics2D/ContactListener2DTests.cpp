@@ -3,6 +3,7 @@
 #include "Runtime/Physics2D/ContactListener2D.h"
 #include "Runtime/Physics2D/TestFixtures/Physics2DTestFixture.h"
 
+#include <box2d/b2_world.h>
 #include <gtest/gtest.h>
 
 namespace

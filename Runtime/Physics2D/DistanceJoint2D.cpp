@@ -1,9 +1,11 @@
 #include "Runtime/Physics2D/DistanceJoint2D.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Physics2D/Box2DJoints.h"
 #include "Runtime/Physics2D/Joint2DValues.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
 namespace

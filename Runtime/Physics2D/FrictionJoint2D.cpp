@@ -1,8 +1,10 @@
 #include "Runtime/Physics2D/FrictionJoint2D.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Physics2D/Joint2DValues.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 
 #include <box2d/b2_friction_joint.h>

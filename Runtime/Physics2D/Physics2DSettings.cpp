@@ -5,6 +5,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Physics2D/Physics2DTuning.h"
+#include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Serialize/AllowNameConversions.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Utilities/StringFormat.h"

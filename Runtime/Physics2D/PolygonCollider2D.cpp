@@ -1,5 +1,6 @@
 #include "Runtime/Physics2D/PolygonCollider2D.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Physics2D/Box2DAdapter.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"

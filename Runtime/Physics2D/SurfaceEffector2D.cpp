@@ -1,6 +1,7 @@
 #include "Runtime/Physics2D/SurfaceEffector2D.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 

@@ -1,3 +1,4 @@
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Shaders/Material.h"
 
 #include "Runtime/BaseClasses/ObjectLifetime.h"

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using Tolva::Material;
+
 namespace
 {
 typedef Tintforge::FastPropertyName PropertyName;

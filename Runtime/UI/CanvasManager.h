@@ -4,6 +4,7 @@
 // overrides sorting), and per canvas the renderers whose instructions must be synced before its
 // next batch build. Made at the Canvas class's initialisation, destroyed at its cleanup.
 
+#include <cstddef>
 #include <map>
 #include <set>
 #include <vector>

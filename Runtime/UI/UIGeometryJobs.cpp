@@ -12,6 +12,7 @@
 #include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/UI/CanvasBatching.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,3 +1,4 @@
+#include "Runtime/kinetra/Human.h"
 #include "Runtime/kinetra/HumanTraits.h"
 #include "Runtime/kinetra/MuscleAxes.h"
 #include "Runtime/kinetra/PoseMath.h"

@@ -2,6 +2,7 @@
 // first) through the proximity grid, and the walls of its local boundary.
 
 #include "Runtime/AI/Internal/CrowdStages.h"
+#include "Runtime/AI/Internal/NavMeshQuery.h"
 #include "Runtime/AI/Internal/ProximityGrid.h"
 #include "Runtime/Profiler/Profiler.h"
 

@@ -3,6 +3,7 @@
 // move agents out of crowd obstacles.
 
 #include "Runtime/AI/Internal/CrowdStages.h"
+#include "Runtime/AI/Internal/NavMeshQuery.h"
 #include "Runtime/AI/Internal/Obstacles/ObstacleShapes.h"
 #include "Runtime/Profiler/Profiler.h"
 

@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Controllers/AnimatorController.h"
 
 #include "Runtime/Animation/Bindings/AnimationSetBinding.h"
+#include "Runtime/Animation/Clips/AnimationClip.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"

@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Legacy/AnimationStateNetworkProvider.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Animation/Clips/AnimationClip.h"
 #include "Runtime/Animation/Legacy/Animation.h"
 #include "Runtime/Animation/Legacy/AnimationState.h"
 #include "Runtime/Logging/LogAssert.h"

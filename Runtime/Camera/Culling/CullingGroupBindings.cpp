@@ -3,6 +3,7 @@
 // Dispose. Every call but FinalizerFailure runs on the main thread only. The events of a cull
 // reach the managed static SendEvents (group, events address, count).
 
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culling/CullingGroup.h"
 #include "Runtime/Logging/LogAssert.h"

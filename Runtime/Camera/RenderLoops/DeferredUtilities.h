@@ -8,6 +8,7 @@
 // Stencil (8 bits): 0x80 deferred geometry, 0x40 neither lightmapped nor probe-lit, 0x20 beyond
 // the shadow distance, 0x10 light and probe volume marking, 0x08..0x01 the excluded layers.
 
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 

@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/d3d/TexturesD3D9.h"
 
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/SoftwareTextureDecompression.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/d3d/GraphicsCapsD3D9.h"

@@ -8,6 +8,7 @@
 
 #include "External/D3D11/D3D11.h"
 #include "Runtime/GfxDevice/GfxComputeTypes.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 #include <map>
 

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/d3d11/DXBCContainer.h"
+#include "Runtime/GfxDevice/d3d12/BufferD3D12.h"
 #include "Runtime/GfxDevice/d3d12/D3D12BuiltinShaders.h"
 #include "Runtime/GfxDevice/d3d12/D3D12ConstantBuffers.h"
 #include "Runtime/GfxDevice/d3d12/D3D12Quad.h"

@@ -5,6 +5,7 @@
 // placeholder until either exists and answers GetPixels32 from its CPU copy when its material
 // is readable and its output is raw.
 
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Graphics/Substance/SubstancePixelBlocks.h"
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Math/Color.h"

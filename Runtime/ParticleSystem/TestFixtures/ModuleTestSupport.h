@@ -1,5 +1,11 @@
 #pragma once
 
+#include "Runtime/ParticleSystem/ParticleArrays.h"
+#include "Runtime/Serialize/TestFixtures/StreamedTransferHelpers.h"
+
+#include <cstddef>
+#include <cstdint>
+
 // A module saved and read back, then through its consistency step, as a system loads it.
 template<class Module>
 Module Reloaded(Module& module)
@@ -13,12 +19,6 @@ Module Reloaded(Module& module)
 
 // Particle arrays filled by hand for module tests: every particle at rest at the origin, size 1,
 // opaque white, at the given age, with its own seed. Tests only.
-
-#include "Runtime/ParticleSystem/ParticleArrays.h"
-#include "Runtime/Serialize/TestFixtures/StreamedTransferHelpers.h"
-
-#include <cstddef>
-#include <cstdint>
 
 inline void FillTestParticles(ParticleArrays& particles, size_t count, float lifetimePercent = 0.0f, float startLifetime = 1.0f)
 {

@@ -1,5 +1,6 @@
 #include "Runtime/Profiler/Statistics/MemorySnapshot.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Graphics/TestFixtures/TextureTestSupport.h"

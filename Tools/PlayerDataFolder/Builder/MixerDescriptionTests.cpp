@@ -1,7 +1,10 @@
 // A mixer description (*.mixer) that does not describe a mixer stops the build with a line
 // naming its file, the place and the fault.
 
+#include "Tools/PlayerDataFolder/Builder/GameBuilder.h"
 #include "Tools/PlayerDataFolder/Builder/TestFixtures/GameFolderFixture.h"
+
+using GameBuilder::InitializeBuilderEngine;
 
 namespace
 {
