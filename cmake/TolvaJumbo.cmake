@@ -6,15 +6,25 @@
 # never by an absolute path, so that the same sources make the same batch files in any clone:
 # the compiler cache then finds a batch compiled in another folder (CCACHE_BASEDIR).
 #
-# Batches take the sources in path order, about TOLVA_JUMBO_BATCH_SIZE at a time; a new file needs
-# no listing. A source that cannot share a translation unit (it defines macros or file-local names
-# that clash with another's, or must be compiled alone) is marked in its folder's CMakeLists.txt
-# before the target is made, with the reason in a comment:
+# Batches take the sources in path order, about TOLVA_JUMBO_BATCH_SIZE at a time (a test target's
+# about TOLVA_JUMBO_TEST_BATCH_SIZE); a new file needs no listing. Any source of a target may share
+# a batch with any other, so no source of a target defines a file-local name (a static function, a
+# name in an anonymous namespace, a using-directive's names) that another source of the target also
+# defines, and every source includes what it uses itself: a build with one batch a target
+# (-DTOLVA_JUMBO_BATCH_SIZE=100000 -DTOLVA_JUMBO_TEST_BATCH_SIZE=100000) and each source compiled on
+# its own show any source that does not. A source that cannot share a translation unit (it defines
+# macros, or takes declarations that clash with another's headers) is marked in its folder's
+# CMakeLists.txt, with the reason in a comment:
 #   set_source_files_properties(File.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 # C sources and sources with their own compile options always compile alone.
 
 option(TOLVA_JUMBO "Compile each target's C++ sources in batches of a few files" ON)
-set(TOLVA_JUMBO_BATCH_SIZE 8 CACHE STRING "Sources per batch of a jumbo build, on average")
+# Larger batches parse and generate the shared headers and templates fewer times; a batch still
+# compiles in a fraction of a core's minute, so a two-core build keeps both cores busy. Test
+# sources compile unoptimised in the sanitized flavours: their batches are mostly parsing, which a
+# larger batch shares further.
+set(TOLVA_JUMBO_BATCH_SIZE 16 CACHE STRING "Sources per batch of a library's jumbo build, on average")
+set(TOLVA_JUMBO_TEST_BATCH_SIZE 32 CACHE STRING "Sources per batch of a test program's jumbo build, on average")
 
 # tolva_jumbo_sources(<target> <batch size> <source>...) adds the sources to the target: the C++
 # ones in batches, the others as they are. The batches are made once the calling folder's
