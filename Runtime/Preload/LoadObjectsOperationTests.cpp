@@ -235,9 +235,9 @@ TEST_F(LoadObjectsOperationTest, BusyProceduralWorkIsSteppedByEachStepAndHoldsTh
     EXPECT_EQ(2, work.counted.load());
     second->Release();
 
-    // Stopping the loading steps the work as stopping.
+    // Stopping the loading steps the work as stopping. The running loading thread performs the
+    // operation unstepped: a step here could already finish it once performed.
     LoadObjectsOperation* third = Queue({IDOf("level0", 2)});
-    GetPreloadManager().UpdatePreloadingSingleStep(kPreloadStepNormal, 0);
     ASSERT_TRUE(WaitUntil([&] { return Performed(*third); }, 60.0));
     work.steps.clear();
     work.busySteps = 2;
