@@ -42,6 +42,7 @@ bool VorbisDuration(const vorbis_comment& comment, float& duration)
 MoviePlayback::MoviePlayback()
     : m_Started(false)
     , m_FrameReady(false)
+    , m_LateFrame(false)
     , m_FrameTime(0)
     , m_AudioFill(0)
     , m_AudioReady(false)
@@ -252,7 +253,7 @@ bool MoviePlayback::LoadMovieData(const uint8_t* data, size_t size)
         m_VorbisDecoding = true;
         VorbisDuration(m_VorbisComment, m_Duration);
     }
-    m_Started = m_FrameReady = m_EndOfData = m_AudioReady = m_AudioDrained = false;
+    m_Started = m_FrameReady = m_LateFrame = m_EndOfData = m_AudioReady = m_AudioDrained = false;
     m_AudioFill = 0;
     m_FrameTime = m_LastTime = 0;
     if (AudioClip* clip = m_AudioClip)
@@ -381,8 +382,11 @@ bool MoviePlayback::DecodeStep()
                 continue;
             const bool decoded = theora_decode_packetin(&m_TheoraState, &packet) >= 0;
             m_FrameTime = theora_granule_time(&m_TheoraState, m_TheoraState.granulepos);
-            if (decoded && (!m_Started || GetMovieTime(audioClock) <= m_FrameTime))
-                m_FrameReady = true;
+            if (decoded)
+            {
+                m_FrameReady = !m_Started || GetMovieTime(audioClock) <= m_FrameTime;
+                m_LateFrame = !m_FrameReady;
+            }
         }
         // More data when no picture waits or the sound wants more; the data is exhausted once
         // neither pages already read nor bytes are left.
@@ -405,10 +409,16 @@ bool MoviePlayback::DecodeStep()
                 m_AudioDrained = !m_AudioReady;
                 audioClock = audioPlaying && !m_AudioDrained;
             }
+            // A movie that fell behind still ends on its last picture.
+            if (exhausted && !m_FrameReady && m_LateFrame)
+            {
+                m_FrameReady = true;
+                m_LateFrame = false;
+            }
             if (exhausted && !m_FrameReady)
             {
                 m_EndOfData = true;
-                return false;
+                return produced;
             }
             m_EndOfData = false;
         }

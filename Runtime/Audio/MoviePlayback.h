@@ -90,6 +90,7 @@ private:
 
     bool   m_Started;
     bool   m_FrameReady;
+    bool   m_LateFrame;     // a picture decoded after its time and not shown: the last one is shown at the end
     double m_FrameTime;
     int    m_AudioFill;                         // bytes in m_AudioBuffer
     bool   m_AudioReady;                        // no whole frame fits any more

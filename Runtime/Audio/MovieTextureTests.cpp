@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -157,6 +158,28 @@ TEST_F(MovieTextureTest, LoopingMovieRewindsAndOtherwiseStops)
         once->Update();
     EXPECT_FALSE(once->IsPlaying());
     ExpectNear({46, 46, 46}, RGB(*once, 56, 24), "keeps the last frame");
+}
+
+// A player that falls behind skips the pictures whose time has passed, but a movie that ends
+// while behind still shows its last picture.
+TEST_F(MovieTextureTest, AMovieThatEndsWhileBehindShowsItsLastFrame)
+{
+    MovieFixture fixture;
+    fixture.frames = 3;
+    fixture.fps = 50;
+    MovieTexture* late = Load(EncodeMovie(fixture));
+    late->Play();
+    ASSERT_TRUE(UpdateUntilFrame(*late, 0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // past the movie's 60 ms
+    int uploads = 0;
+    for (int update = 0; update < 100 && late->IsPlaying(); ++update)
+    {
+        BaseVideoTexture::UpdateAll();
+        uploads += late->DidUpdateThisFrame() ? 1 : 0;
+    }
+    EXPECT_FALSE(late->IsPlaying());
+    EXPECT_EQ(1, uploads) << "only the last picture: the one between was behind";
+    ExpectNear({46, 46, 46}, RGB(*late, 56, 24), "the last frame");
 }
 
 TEST_F(MovieTextureTest, VorbisDurationCommentWinsOverTheTheoraOne)
