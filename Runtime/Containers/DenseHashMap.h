@@ -119,6 +119,7 @@ private:
     void        MaybeShrink();
     void        CopyFrom(const DenseHashMap& other, uint32_t wanted);
     bool        RebuildInPlace();                   // a rebuild at the same size; false when out of memory
+    void        PlaceInEmptiedTable(const value_type& entry);   // while a rebuild fills the table anew
     void        Clear();
     void        ResetTable(uint32_t buckets);       // a fresh table of empty buckets, thresholds reset
     void        FreeTable();
@@ -388,19 +389,27 @@ bool DenseHashMap<K, V, H, E>::RebuildInPlace()
         m_Table[i] = m_EmptyBucket;
     m_NumElements = 0;
     m_NumDeleted = 0;
-    const uint32_t mask = m_NumBuckets - 1;
     for (uint32_t j = 0; j < count; ++j)
     {
-        uint32_t bucket = m_Hash(kept[j].first) & mask;
-        for (uint32_t probe = 1; !IsEmpty(m_Table[bucket]); ++probe)
-            bucket = (bucket + probe) & mask;
-        m_Table[bucket] = kept[j];
+        PlaceInEmptiedTable(kept[j]);
         kept[j].~value_type();
-        ++m_NumElements;
     }
     free_alloc_internal(kept, m_Label);
     ResetThresholds();
     return true;
+}
+
+// An entry of a key not yet in the table, which holds no deleted buckets: the first empty bucket
+// along its probe sequence takes it.
+template<class K, class V, class H, class E>
+void DenseHashMap<K, V, H, E>::PlaceInEmptiedTable(const value_type& entry)
+{
+    const uint32_t mask = m_NumBuckets - 1;
+    uint32_t bucket = m_Hash(entry.first) & mask;
+    for (uint32_t probe = 1; !IsEmpty(m_Table[bucket]); ++probe)
+        bucket = (bucket + probe) & mask;
+    m_Table[bucket] = entry;
+    ++m_NumElements;
 }
 
 template<class K, class V, class H, class E>
@@ -426,7 +435,6 @@ template<class K, class V, class H, class E>
 void DenseHashMap<K, V, H, E>::CopyFrom(const DenseHashMap& other, uint32_t wanted)
 {
     ResetTable(DenseHashMinBuckets(other.size(), wanted > m_MinimumBuckets ? wanted : m_MinimumBuckets));
-    const uint32_t mask = m_NumBuckets - 1;
     const bool skipDeleted = other.m_UseDeleted && other.m_NumDeleted > 0;
     // The other table's entries in bucket order, as its iterator gives them. Most buckets are
     // empty, so a chunk's live buckets are listed first without a branch per bucket.
@@ -445,14 +453,7 @@ void DenseHashMap<K, V, H, E>::CopyFrom(const DenseHashMap& other, uint32_t want
             count += (empty | deleted) ^ 1u;
         }
         for (uint32_t j = 0; j < count; ++j)
-        {
-            const value_type& entry = other.m_Table[live[j]];
-            uint32_t bucket = m_Hash(entry.first) & mask;
-            for (uint32_t probe = 1; !IsEmpty(m_Table[bucket]); ++probe)
-                bucket = (bucket + probe) & mask;
-            m_Table[bucket] = entry;
-            ++m_NumElements;
-        }
+            PlaceInEmptiedTable(other.m_Table[live[j]]);
     }
 }
 
