@@ -33,6 +33,7 @@
 #include "Runtime/Utilities/MD5.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Tools/MonoDataFolder/MonoDataFolder.h"
+#include "Tools/PlayerDataFolder/Builder/CSharpCompiler.h"
 #include "Tools/PlayerDataFolder/Builder/DefaultResources.h"
 #include "Tools/PlayerDataFolder/Builder/DefaultResourcesCache.h"
 #include "Tools/PlayerDataFolder/Builder/GameAssets.h"
@@ -98,25 +99,13 @@ bool CompileAssembly(const GameFolder& game, const std::vector<std::string>& scr
                      const std::vector<std::string>& references, const std::string& managed, const BuildSources& sources,
                      std::string& error)
 {
-    std::vector<std::string> arguments = {sources.compiler, "-nologo", "-target:library", "-debug",
-                                          "-r:" + fs::absolute(sources.engineAssembly).string(),
+    std::vector<std::string> arguments = {"-nologo", "-target:library", "-debug", "-r:" + fs::absolute(sources.engineAssembly).string(),
                                           "-out:" + fs::absolute(fs::path(managed) / fileName).string()};
     for (const std::string& reference : references)
         arguments.push_back("-r:" + fs::absolute(fs::path(managed) / reference).string());
     arguments.insert(arguments.end(), scripts.begin(), scripts.end());
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const pid_t child = fork();
-    if (child == 0)
-    {
-        if (chdir(game.root.c_str()) == 0)
-            execvp(argv[0], argv.data());
-        _exit(127);
-    }
     int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child)
+    if (!RunCompiler(sources, arguments, game.root, status))
     {
         error = "the C# compiler could not be started";
         return false;
