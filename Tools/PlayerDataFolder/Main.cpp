@@ -106,9 +106,6 @@ int main(int argc, char** argv)
     sources.configFolder = "/etc/mono";
     sources.engineAssembly = TOLVA_ENGINE_ASSEMBLY_FILE;
     sources.compiler = TOLVA_MCS_FILE;
-    sources.runtimeProgram = TOLVA_MONO_PROGRAM_FILE;
-    sources.compilerAssembly = TOLVA_MCS_ASSEMBLY_FILE;
-    sources.compiledCompilerCopy = TOLVA_COMPILED_MCS_FILE;
     sources.builtinResourceFolder = TOLVA_BUILTIN_SHADERS_FOLDER;
     sources.cacheFolder = BuilderCacheFolder();
     // Whatever stops the build (an exception nothing expected included) ends it with a message

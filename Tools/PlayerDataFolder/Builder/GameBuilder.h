@@ -20,10 +20,6 @@ struct BuildSources
     std::string configFolder;           // the runtime's configuration
     std::string engineAssembly;         // "TolvaEngine.dll"
     std::string compiler = "mcs";       // the C# compiler
-    std::string runtimeProgram;         // the scripting runtime's program, which runs the copy below
-    std::string compilerAssembly;       // the installed C# compiler's own assembly
-    std::string compiledCompilerCopy;   // the build's copy of it, compiled ahead of time beside it
-                                        // (CSharpCompiler.h); empty: the compiler is run
     std::string builtinResourceFolder;  // the built-in resources' sources (DefaultResources.h)
     std::string cacheFolder;            // where the built-in resources file is kept between builds
                                         // (DefaultResourcesCache.h); empty: made anew every build
