@@ -40,8 +40,11 @@ TolvaStr GetInternalCallName(MonoMethod* method)
 std::vector<TolvaStr> FindUnboundInternalCalls(MonoImage* image)
 {
     std::vector<TolvaStr> unbound;
+    // One buffer for every name: the class's part is written once, at its first internal call.
+    TolvaStr name;
     for (MonoClass* klass : GetAssemblyImageClasses(image))
     {
+        size_t classLength = 0;
         void* iterator = nullptr;
         while (MonoMethod* method = mono_class_get_methods(klass, &iterator))
         {
@@ -49,9 +52,17 @@ std::vector<TolvaStr> FindUnboundInternalCalls(MonoImage* image)
             mono_method_get_flags(method, &implementation);
             if ((implementation & kMethodImplInternalCall) == 0)
                 continue;
-            TolvaStr name = GetInternalCallName(method);
+            if (classLength == 0)
+            {
+                name.clear();
+                AppendClassName(klass, name);
+                name += "::";
+                classLength = name.size();
+            }
+            name.resize(classLength);
+            name += mono_method_get_name(method);
             if (!IsInternalCallRegistered(name.c_str()))
-                unbound.push_back(std::move(name));
+                unbound.push_back(name);
         }
     }
     return unbound;

@@ -3,12 +3,13 @@
 #include "Runtime/BaseClasses/ModuleManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/Backend/Mono/MonoFunctions.h"
+#include "Runtime/Scripting/InternalCallNameSet.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string>
-#include <unordered_set>
+#include <string_view>
 
 namespace
 {
@@ -121,36 +122,30 @@ const size_t kMaxCallSets = 32;
 void (*gCallSets[kMaxCallSets])();
 size_t gCallSetCount = 0;
 
-// Every name handed to the runtime, for the start-up check of the engine's declarations, and
+// Every name handed to the runtime, for the start-up check of the engine's declarations, in
 // their order.
-std::unordered_set<std::string>& RegisteredNames()
+InternalCallNameSet& RegisteredNames()
 {
-    static std::unordered_set<std::string> names;
+    static InternalCallNameSet names;
     return names;
-}
-
-std::vector<std::string>& RegistrationOrder()
-{
-    static std::vector<std::string> order;
-    return order;
 }
 }
 
 void scripting_add_internal_call(const char* name, const void* function)
 {
     mono_add_internal_call(name, function);
-    if (RegisteredNames().insert(name).second)
-        RegistrationOrder().push_back(name);
+    RegisteredNames().Insert(name);
 }
 
 std::vector<std::string> GetRegisteredInternalCallNames()
 {
-    return RegistrationOrder();
+    const std::vector<std::string_view>& names = RegisteredNames().Names();
+    return std::vector<std::string>(names.begin(), names.end());
 }
 
 bool IsInternalCallRegistered(const char* name)
 {
-    return name != nullptr && RegisteredNames().count(name) != 0;
+    return name != nullptr && RegisteredNames().Contains(name);
 }
 
 void RegisterInternalCallTable(const char* const* names, const void* const* functions)
@@ -162,8 +157,10 @@ void RegisterInternalCallTable(const char* const* names, const void* const* func
 void RegisterNewInternalCalls(const char* const* names, const void* const* functions)
 {
     for (size_t i = 0; names[i] != nullptr; ++i)
-        if (!IsInternalCallRegistered(names[i]))
-            scripting_add_internal_call(names[i], functions[i]);
+    {
+        if (RegisteredNames().Insert(names[i]))
+            mono_add_internal_call(names[i], functions[i]);
+    }
 }
 
 void RegisterAllInternalCalls()
