@@ -1,8 +1,11 @@
 #include "Runtime/Mono/AssemblyRuntimeVersion.h"
 
 #include <cstdint>
-#include <fstream>
-#include <vector>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -103,14 +106,19 @@ TolvaStr ReadAssemblyRuntimeVersion(const uint8_t* data, size_t size)
 
 TolvaStr ReadAssemblyRuntimeVersion(const TolvaStr& path)
 {
-    // One read of the whole file: the metadata root may lie anywhere in it (a core library is
-    // megabytes).
-    std::ifstream file(path.c_str(), std::ios::binary | std::ios::ate);
-    const std::streamoff size = file ? std::streamoff(file.tellg()) : -1;
-    if (size <= 0)
+    // The file is mapped, not read: the metadata root may lie anywhere in it (a core library is
+    // megabytes), and only the pages of its headers are read.
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
         return TolvaStr();
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (!file.seekg(0).read(reinterpret_cast<char*>(bytes.data()), size))
+    struct stat status = {};
+    void* bytes = MAP_FAILED;
+    if (fstat(file, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
+        bytes = mmap(nullptr, static_cast<size_t>(status.st_size), PROT_READ, MAP_PRIVATE, file, 0);
+    close(file);
+    if (bytes == MAP_FAILED)
         return TolvaStr();
-    return ReadAssemblyRuntimeVersion(bytes.data(), bytes.size());
+    TolvaStr version = ReadAssemblyRuntimeVersion(static_cast<const uint8_t*>(bytes), static_cast<size_t>(status.st_size));
+    munmap(bytes, static_cast<size_t>(status.st_size));
+    return version;
 }

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 namespace
@@ -45,4 +47,19 @@ TEST(AssemblyRuntimeVersion, WhatIsNoAssemblyHasNoVersion)
     for (const Case& c : cases)
         EXPECT_EQ("", ReadAssemblyRuntimeVersion(c.bytes.data(), c.bytes.size())) << c.what;
     EXPECT_EQ("", ReadAssemblyRuntimeVersion(TolvaStr("/nonexistent/mscorlib.dll")));
+    EXPECT_EQ("", ReadAssemblyRuntimeVersion(TolvaStr("/usr/lib/mono/4.5")));
+}
+
+TEST(AssemblyRuntimeVersion, AFileCutBeforeItsMetadataOrEmptyHasNoVersion)
+{
+    const std::vector<uint8_t> assembly = ReadBytes("/usr/lib/mono/4.5/mscorlib.dll");
+    ASSERT_GT(assembly.size(), 4096u);
+    const std::string cut = ::testing::TempDir() + "AssemblyRuntimeVersionCut.dll";
+    const std::string empty = ::testing::TempDir() + "AssemblyRuntimeVersionEmpty.dll";
+    std::ofstream(cut, std::ios::binary).write(reinterpret_cast<const char*>(assembly.data()), 4096);
+    std::ofstream(empty, std::ios::binary).close();
+    EXPECT_EQ("", ReadAssemblyRuntimeVersion(TolvaStr(cut.c_str())));
+    EXPECT_EQ("", ReadAssemblyRuntimeVersion(TolvaStr(empty.c_str())));
+    std::remove(cut.c_str());
+    std::remove(empty.c_str());
 }
