@@ -85,6 +85,33 @@ bool WebRequestManager::ScheduleJob(JobFunc function, void* data)
 
 void WebRequestManager::Update()
 {
+    // A frame without script handlers or ended jobs (most frames) takes no lock.
+    if (m_ScriptHandlerCount.load(std::memory_order_acquire) != 0)
+        PumpScriptHandlers();
+    if (m_CompletedCount.load(std::memory_order_acquire) == 0)
+        return;
+    // The ended jobs' list trades places with an empty one that keeps its room from frame to
+    // frame, so that a worker's hand-back allocates nothing in the steady state. A coroutine
+    // resumed here may come back into Update: it then finds no spare list and makes one.
+    std::vector<TolvaWebRequest*> completed;
+    completed.swap(m_Spare);
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        completed.swap(m_Completed);
+        m_CompletedCount.store(0, std::memory_order_relaxed);
+    }
+    for (TolvaWebRequest* request : completed)
+    {
+        request->CompleteOnMainThread();
+        request->Release();
+    }
+    completed.clear();
+    if (m_Spare.capacity() < completed.capacity())
+        m_Spare.swap(completed);
+}
+
+void WebRequestManager::PumpScriptHandlers()
+{
     std::vector<DownloadHandlerScript*> handlers;
     {
         Mutex::AutoLock lock(m_Mutex);
@@ -97,17 +124,6 @@ void WebRequestManager::Update()
         if (handler->Pump())
             RemoveScriptHandler(handler);
         handler->Release();
-    }
-
-    std::vector<TolvaWebRequest*> completed;
-    {
-        Mutex::AutoLock lock(m_Mutex);
-        completed.swap(m_Completed);
-    }
-    for (TolvaWebRequest* request : completed)
-    {
-        request->CompleteOnMainThread();
-        request->Release();
     }
 }
 
@@ -133,6 +149,7 @@ void WebRequestManager::QueueCompletion(TolvaWebRequest* request)
 {
     Mutex::AutoLock lock(m_Mutex);
     m_Completed.push_back(request);
+    m_CompletedCount.store(m_Completed.size(), std::memory_order_release);
 }
 
 void WebRequestManager::AddScriptHandler(DownloadHandlerScript* handler)
@@ -140,10 +157,12 @@ void WebRequestManager::AddScriptHandler(DownloadHandlerScript* handler)
     Mutex::AutoLock lock(m_Mutex);
     if (std::find(m_ScriptHandlers.begin(), m_ScriptHandlers.end(), handler) == m_ScriptHandlers.end())
         m_ScriptHandlers.push_back(handler);
+    m_ScriptHandlerCount.store(m_ScriptHandlers.size(), std::memory_order_release);
 }
 
 void WebRequestManager::RemoveScriptHandler(DownloadHandlerScript* handler)
 {
     Mutex::AutoLock lock(m_Mutex);
     RemoveFrom(m_ScriptHandlers, handler);
+    m_ScriptHandlerCount.store(m_ScriptHandlers.size(), std::memory_order_release);
 }

@@ -48,13 +48,19 @@ public:
     void RemoveScriptHandler(DownloadHandlerScript* handler);
 
 private:
+    void PumpScriptHandlers();
+
     bool                      m_Initialized = false;
     std::atomic<bool>         m_ShuttingDown{false};
     JobQueue*                 m_Queue = nullptr;
     mutable Mutex             m_Mutex;
     std::vector<TolvaWebRequest*> m_LiveRequests;
     std::vector<TolvaWebRequest*> m_Completed;
+    std::vector<TolvaWebRequest*> m_Spare;          // main thread: an empty list with room, for m_Completed
     std::vector<DownloadHandlerScript*> m_ScriptHandlers;
+    // The sizes of m_Completed and m_ScriptHandlers, set under the lock, read without it.
+    std::atomic<size_t>       m_CompletedCount{0};
+    std::atomic<size_t>       m_ScriptHandlerCount{0};
 };
 
 WebRequestManager& GetWebRequestManager();
