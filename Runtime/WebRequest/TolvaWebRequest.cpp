@@ -318,16 +318,27 @@ WebRequestError TolvaWebRequest::Prepare()
     return m_Transport.IsAborted();
 }
 
+void TolvaWebRequest::HopHeaders::Drop(const TolvaStr& name)
+{
+    if (sent->Get(name) == nullptr)
+        return;
+    if (sent != &trimmed)
+    {
+        trimmed = *sent;
+        sent = &trimmed;
+    }
+    trimmed.Remove(name);
+}
+
 void TolvaWebRequest::Run()
 {
     WebRequestError result = Prepare();
     WebTransferOptions options;
-    HeaderMap headers;
     {
         Mutex::AutoLock lock(m_Mutex);
         options.url = m_Url;
-        headers = m_Headers;
     }
+    HopHeaders headers(m_Headers);
     options.timeoutMilliseconds = m_TimeoutMilliseconds;
     options.customMethod = m_CustomMethod;
     options.chunkedTransfer = m_ChunkedTransfer;
@@ -350,14 +361,14 @@ void TolvaWebRequest::Run()
     GetWebRequestManager().QueueCompletion(this);
 }
 
-WebRequestError TolvaWebRequest::Perform(WebTransferOptions& options, HeaderMap& headers, int& method)
+WebRequestError TolvaWebRequest::Perform(WebTransferOptions& options, HopHeaders& headers, int& method)
 {
     UploadHandler* upload = method == kWebRequestGET || method == kWebRequestHEAD ? nullptr : m_Upload;
     if (upload != nullptr)
         upload->Rewind();
     options.method = method;
     WebResponse response;
-    const WebRequestError performed = m_Transport.Perform(options, headers, upload, m_Download, response);
+    const WebRequestError performed = m_Transport.Perform(options, *headers.sent, upload, m_Download, response);
     const bool transferred = performed == kWebErrorOK || performed == kWebErrorOKCached;
     if (transferred)
         response.status = m_Transport.GetResponseCode();
@@ -377,7 +388,7 @@ WebRequestError TolvaWebRequest::Perform(WebTransferOptions& options, HeaderMap&
     return FollowRedirect(answer, options, headers, method);
 }
 
-WebRequestError TolvaWebRequest::FollowRedirect(const WebResponse& response, WebTransferOptions& options, HeaderMap& headers, int& method)
+WebRequestError TolvaWebRequest::FollowRedirect(const WebResponse& response, WebTransferOptions& options, HopHeaders& headers, int& method)
 {
     const TolvaStr* location = response.headers.Get("Location");
     if (location == nullptr)
@@ -390,14 +401,14 @@ WebRequestError TolvaWebRequest::FollowRedirect(const WebResponse& response, Web
     // Credentials were meant for the origin the script named.
     if (UrlOrigin(next) != UrlOrigin(options.url))
     {
-        headers.Remove("Authorization");
-        headers.Remove("Cookie");
+        headers.Drop("Authorization");
+        headers.Drop("Cookie");
     }
     // See Other asks for the result with GET: no body, so no body's type either.
     if (response.status == 303 && method != kWebRequestHEAD && method != kWebRequestGET)
     {
         method = kWebRequestGET;
-        headers.Remove(kContentType);
+        headers.Drop(kContentType);
     }
     options.url = next;
     Mutex::AutoLock lock(m_Mutex);

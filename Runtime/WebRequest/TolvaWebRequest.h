@@ -105,11 +105,23 @@ public:
     ~TolvaWebRequest();                                 // through Release only
 
 private:
+    // The headers a transfer sends: the request's own (read in place: nothing changes them once
+    // the request is sent) until a redirect drops some, then a copy of what is left.
+    struct HopHeaders
+    {
+        const HeaderMap* sent;
+        HeaderMap        trimmed;
+
+        explicit HopHeaders(const HeaderMap& own) : sent(&own) {}
+        // Removes the header from what the next transfers send.
+        void Drop(const TolvaStr& name);
+    };
+
     WebRequestError Prepare();
-    WebRequestError Perform(WebTransferOptions& options, HeaderMap& headers, int& method);
+    WebRequestError Perform(WebTransferOptions& options, HopHeaders& headers, int& method);
     void Finish();
     // The next URL of a redirect answer, checked; 0 and the URL, or the failure.
-    WebRequestError FollowRedirect(const WebResponse& response, WebTransferOptions& options, HeaderMap& headers, int& method);
+    WebRequestError FollowRedirect(const WebResponse& response, WebTransferOptions& options, HopHeaders& headers, int& method);
 
     mutable Mutex            m_Mutex;               // the answers, the headers, the URL, the operation's record
     std::vector<WebResponse> m_Responses;
