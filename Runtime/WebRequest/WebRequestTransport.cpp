@@ -49,6 +49,20 @@ void SetCertificateStore(CURL* curl)
     }
     curl_easy_setopt(curl, CURLOPT_CAINFO, file);
 }
+
+bool IsHttpsUrl(const TolvaStr& url)
+{
+    const char kScheme[] = "https:";
+    if (url.size() < sizeof(kScheme) - 1)
+        return false;
+    for (size_t i = 0; i + 1 < sizeof(kScheme); ++i)
+    {
+        const char c = url[i];
+        if ((c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) != kScheme[i])
+            return false;
+    }
+    return true;
+}
 }
 
 bool AcquireCurl()
@@ -253,7 +267,9 @@ WebRequestError WebRequestTransport::Perform(const WebTransferOptions& options, 
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(curl, CURLOPT_READDATA, this);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, TimeoutSeconds(options.timeoutMilliseconds));
-    SetCertificateStore(curl);
+    // Only a TLS connection reads the store: a plain transfer leaves it as it is.
+    if (IsHttpsUrl(options.url))
+        SetCertificateStore(curl);
     ResetHeaders();
 
     // Back to a GET of no body and no method of its own, whatever the handle did before.
@@ -299,7 +315,10 @@ WebRequestError WebRequestTransport::Perform(const WebTransferOptions& options, 
     if (!options.useHttpContinue || !hasBody)
         m_HeaderList = curl_slist_append(m_HeaderList, "Expect:");
     for (const auto& header : headers)
-        m_HeaderList = curl_slist_append(m_HeaderList, (header.first + ": " + header.second).c_str());
+    {
+        m_HeaderLine.assign(header.first).append(": ").append(header.second);
+        m_HeaderList = curl_slist_append(m_HeaderList, m_HeaderLine.c_str());
+    }
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, m_HeaderList);
     if (m_Aborted.load())
         return kWebErrorAborted;
@@ -324,7 +343,6 @@ size_t WebRequestTransport::OnWrite(char* bytes, size_t size, size_t count, void
     // buffer takes the whole body in the room it reserves instead of growing into it.
     if (!self.m_LengthAnnounced)
     {
-        self.m_LengthAnnounced = true;
         curl_off_t total = -1;
         curl_easy_getinfo(HandleOf(self.m_Handle), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
         self.AnnounceContentLength(total);
@@ -366,6 +384,11 @@ int WebRequestTransport::OnProgress(void* transport, int64_t downTotal, int64_t,
 
 void WebRequestTransport::AnnounceContentLength(int64_t total)
 {
+    // The library knows a transfer's length once its header has arrived, and it no longer
+    // changes: the handler hears it once, not at every call of the progress function.
+    if (m_LengthAnnounced || total <= 0)
+        return;
+    m_LengthAnnounced = true;
     if (m_Download != nullptr && total > int64_t(m_Download->GetContentLength()) && total <= int64_t(UINT32_MAX))
         m_Download->OnContentLength(uint32_t(total));
 }

@@ -73,8 +73,8 @@ private:
     // The options every transfer shares (callbacks, protocols, agent, buffer), set once a handle.
     static void SetSharedOptions(void* handle);
     void ResetHeaders();
-    // Before the first bytes of a transfer and from the progress function: a total above what
-    // the download handler knows goes to it.
+    // Before the first bytes of a transfer and from the progress function: the first known total
+    // of the transfer goes to the download handler when it is above what the handler knows.
     void AnnounceContentLength(int64_t total);
 
     std::atomic<bool> m_Aborted{false};
@@ -82,6 +82,7 @@ private:
     bool              m_HoldsLibrary;
     bool              m_LengthAnnounced = false;    // the current transfer's length went to the handler
     struct curl_slist* m_HeaderList = nullptr;
+    TolvaStr          m_HeaderLine;                 // one header's line, built before the list copies it
     WebResponse*      m_Response = nullptr;
     UploadHandler*    m_Upload = nullptr;
     DownloadHandler*  m_Download = nullptr;
