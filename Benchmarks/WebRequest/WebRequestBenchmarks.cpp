@@ -6,10 +6,15 @@
 // easy interface called bare, one after another on one reused handle writing into a byte vector.
 // The request's cost is the ratio of the rates; the goal is at least 0.8.
 //
-// One after another, both sides are timed in turn in every pass, so they meet the same load, the
+// One after another, the sides are timed in turn in every pass, so they meet the same load, the
 // first side changing from pass to pass: the benchmark's time is the requests', and its counters
 // give each side's microseconds per GET and the rate ratio bare/request. Every TolvaWebRequest
 // benchmark is also measured against the bare run (Benchmarks/Common/Against.h).
+//
+// A third side hands the same bare transfers one at a time to one other thread while the main
+// thread yields until each is done: the requests' own threading, without the engine. Its
+// counters (handed_us, handed/request) part what the engine's code costs from what running the
+// transfer off the main thread costs.
 
 #include "Benchmarks/Common/Against.h"
 #include "Benchmarks/Common/CurlIntoVector.h"
@@ -22,7 +27,10 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -112,6 +120,80 @@ private:
     std::vector<char> m_Data;
 };
 
+// The bare transfers run on one other thread, handed over one at a time: the calling thread
+// yields until each is done, as it does for a request. Between runs the thread sleeps.
+class HandedTransfers
+{
+public:
+    explicit HandedTransfers(BareTransfers& transfers) : m_Transfers(transfers), m_Thread([this] { Serve(); }) {}
+    ~HandedTransfers()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Stop = true;
+        }
+        m_Wake.notify_one();
+        m_Thread.join();
+    }
+    HandedTransfers(const HandedTransfers&) = delete;
+    HandedTransfers& operator=(const HandedTransfers&) = delete;
+
+    // The GETs one after another on the other thread; false when one failed.
+    bool Run()
+    {
+        m_Failed.store(false);
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            ++m_Runs;
+        }
+        m_Wake.notify_one();
+        for (int i = 0; i < kRequests; ++i)
+        {
+            const int handed = m_Handed.load() + 1;
+            m_Handed.store(handed);
+            while (m_Done.load() != handed)
+                std::this_thread::yield();
+        }
+        return !m_Failed.load();
+    }
+
+private:
+    void Serve()
+    {
+        int done = 0, runs = 0;
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        for (;;)
+        {
+            m_Wake.wait(lock, [&] { return m_Stop || m_Runs != runs; });
+            if (m_Stop)
+                return;
+            ++runs;
+            lock.unlock();
+            // A run's GETs follow one another closely: the thread looks for the next one
+            // rather than sleeping, as a looking worker does.
+            for (int i = 0; i < kRequests; ++i)
+            {
+                while (m_Handed.load() == done)
+                    std::this_thread::yield();
+                if (!m_Transfers.Transfer())
+                    m_Failed.store(true);
+                m_Done.store(++done);
+            }
+            lock.lock();
+        }
+    }
+
+    BareTransfers&          m_Transfers;
+    std::atomic<int>        m_Handed{0};
+    std::atomic<int>        m_Done{0};
+    std::atomic<bool>       m_Failed{false};
+    std::mutex              m_Mutex;
+    std::condition_variable m_Wake;
+    int                     m_Runs = 0;
+    bool                    m_Stop = false;
+    std::thread             m_Thread;
+};
+
 void BM_TolvaWebRequest(benchmark::State& state)
 {
     LoopbackHttpServer server(&Body);
@@ -119,10 +201,11 @@ void BM_TolvaWebRequest(benchmark::State& state)
     WebRequestManager& manager = GetWebRequestManager();
     if (!StartManager(state))
         return;
-    double requests = 0.0, bare = 0.0;
+    double requests = 0.0, bare = 0.0, handed = 0.0;
     {
         // The manager's hold on the transfer library covers the bare handle's life.
         BareTransfers transfers(url);
+        HandedTransfers handedTransfers(transfers);
         // Neither side's first GET is timed: the requests' first starts the job queue's workers
         // and gives back the easy handle that the others take, the bare side's first sets up its
         // handle's buffers.
@@ -132,30 +215,37 @@ void BM_TolvaWebRequest(benchmark::State& state)
         int pass = 0;
         for (auto _ : state)
         {
-            // Each side goes first in every other pass: a side that follows the other runs
-            // slower, and neither is to follow the other every time.
-            bool sent = true, transferred = true;
+            // The sides take turns going first from pass to pass (the requests, the bare
+            // transfers and the handed ones in turn): a side that follows another runs slower,
+            // and none is to follow the same one every time.
+            bool sent = true, transferred = true, handedOver = true;
             double passRequests = 0.0;
-            for (int side = 0; side < 2; ++side)
+            for (int turn = 0; turn < 3; ++turn)
             {
+                const int side = (turn + pass) % 3;
                 const Clock::time_point start = Clock::now();
-                if ((side == 0) == (pass % 2 == 0))
+                if (side == 0)
                 {
                     sent = SendOneAfterAnother(manager, url);
                     passRequests = MicrosecondsSince(start);
                 }
-                else
+                else if (side == 1)
                 {
                     transferred = transfers.Run();
                     bare += MicrosecondsSince(start);
+                }
+                else
+                {
+                    handedOver = handedTransfers.Run();
+                    handed += MicrosecondsSince(start);
                 }
             }
             ++pass;
             requests += passRequests;
             state.SetIterationTime(passRequests / 1e6);
-            if (!sent || !transferred)
+            if (!sent || !transferred || !handedOver)
             {
-                state.SkipWithError(sent ? "a bare transfer failed" : "a request failed");
+                state.SkipWithError(!sent ? "a request failed" : "a bare transfer failed");
                 break;
             }
         }
@@ -165,6 +255,8 @@ void BM_TolvaWebRequest(benchmark::State& state)
     state.counters["request_us"] = requests / gets;
     state.counters["bare_us"] = bare / gets;
     state.counters["bare/request"] = bare / requests;
+    state.counters["handed_us"] = handed / gets;
+    state.counters["handed/request"] = handed / requests;
     state.SetItemsProcessed(int64_t(gets));
     state.SetBytesProcessed(int64_t(gets) * int64_t(kBodySize));
     TolvaBench::MeasureAgainst(state, "BM_CurlEasyBare");
