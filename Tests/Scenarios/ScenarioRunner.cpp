@@ -46,7 +46,8 @@
 // of a run names the player's exit code and seconds and prints the end of what it printed itself.
 // After the time limit the player gets the interrupt a terminal's Ctrl+C sends, and a kill ten
 // seconds later. The environment variable TOLVA_SCENARIO_PLAYER_PRELOAD, when set, becomes the
-// player's LD_PRELOAD (and only the player's). The player keeps its preferences in the work
+// player's LD_PRELOAD (and only the player's); in batch mode TOLVA_SCENARIO_BATCH_PRELOAD does
+// instead, when set. The player keeps its preferences in the work
 // folder's "preferences" folder (XDG_CONFIG_HOME), its user data in "userdata" (XDG_DATA_HOME)
 // and its caches in "cache" (XDG_CACHE_HOME), all emptied before it runs. The builder and the
 // player run without the sanitizers' own symbolization (ASAN_OPTIONS gets "symbolize=0" unless it
@@ -305,6 +306,14 @@ double MonotonicSeconds()
     timespec now = {};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// The player's LD_PRELOAD (empty for none): a batch run, which draws nothing, may preload less.
+std::string PlayerPreload(bool withGraphics)
+{
+    const char* batch = withGraphics ? nullptr : std::getenv("TOLVA_SCENARIO_BATCH_PRELOAD");
+    const char* preload = batch != nullptr ? batch : std::getenv("TOLVA_SCENARIO_PLAYER_PRELOAD");
+    return preload != nullptr ? preload : "";
 }
 
 // Runs the command with its output and errors into outputPath; its exit code, 128 + the signal
@@ -733,8 +742,9 @@ int main(int argc, char** argv)
     command.insert(command.end(), {"-datafolder", data, "-logfile", logPath});
     command.insert(command.end(), expected.playerArguments.begin(), expected.playerArguments.end());
     const unsigned playerLimit = expected.timeLimit != 0 ? expected.timeLimit : unsigned(std::atoi(limit.c_str()));
+    const std::string preload = PlayerPreload(expected.withGraphics);
     const double started = MonotonicSeconds();
-    const int exitCode = Run(command, work + "/player.txt", playerLimit, std::getenv("TOLVA_SCENARIO_PLAYER_PRELOAD"), expected.fileSizeLimit);
+    const int exitCode = Run(command, work + "/player.txt", playerLimit, preload.c_str(), expected.fileSizeLimit);
     const double playerSeconds = MonotonicSeconds() - started;
     const std::vector<std::string> log = ReadLines(logPath);
     const std::vector<std::string> playerOutput = ReadLines(work + "/player.txt");
@@ -758,8 +768,7 @@ int main(int argc, char** argv)
         std::remove(secondLogPath.c_str());
         std::vector<std::string> secondCommand = command;
         std::replace(secondCommand.begin(), secondCommand.end(), logPath, secondLogPath);
-        const int secondExit = Run(secondCommand, work + "/player_second.txt", playerLimit, std::getenv("TOLVA_SCENARIO_PLAYER_PRELOAD"),
-                                   expected.fileSizeLimit);
+        const int secondExit = Run(secondCommand, work + "/player_second.txt", playerLimit, preload.c_str(), expected.fileSizeLimit);
         const std::vector<std::string> secondLog = ReadLines(secondLogPath);
         const std::vector<std::string> secondOutput = ReadLines(work + "/player_second.txt");
         const char* what = "the second run's log";
