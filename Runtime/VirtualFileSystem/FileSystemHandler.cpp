@@ -48,6 +48,8 @@ Hash128 FileSystemHandler::GetHash(FileSystemEntry&)                    { return
 bool FileSystemHandler::Identify(FileSystemEntry&, FileIdentity&)       { return false; }
 bool FileSystemHandler::HoldReadLock(FileSystemEntry&, bool)            { return true; }
 bool FileSystemHandler::WatchForChanges(FileSystemEntry&, FileChangeWatch&) { return false; }
+const void* FileSystemHandler::MapForReading(FileSystemEntry&, uint64_t) { return nullptr; }
+void FileSystemHandler::UnmapForReading(const void*, uint64_t)          {}
 bool FileSystemHandler::Touch(FileSystemEntry& entry)                   { return Unsupported(entry); }
 bool FileSystemHandler::Exists(FileSystemEntry& entry)                  { return Unsupported(entry); }
 

@@ -56,6 +56,11 @@ public:
     // Starts the watch on the file the entry's path names (FileChangeWatch); false, the watch
     // watching nothing, where this file system cannot tell (the default).
     virtual bool        WatchForChanges(FileSystemEntry& entry, FileChangeWatch& watch);
+    // Maps the first size bytes of the entry's open file for reading; null where this file system
+    // cannot map files (the default) or the mapping fails. A page the file no longer holds (cut
+    // short meanwhile) raises a bus fault when read: read such bytes through MappedBytesGuard.h.
+    virtual const void* MapForReading(FileSystemEntry& entry, uint64_t size);
+    virtual void        UnmapForReading(const void* address, uint64_t size); // a mapping of MapForReading
     virtual bool        IsAccessible(FileSystemEntry& entry, bool forWriting);   // unused; false for writing, else Exists
     // Appends the directory's entries that the EnumerateFlags filter keeps (with recursive,
     // each directory's contents after its record); false when the directory cannot be listed.

@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -588,6 +589,21 @@ bool LocalFileSystem::HoldReadLock(FileSystemEntry& entry, bool hold)
 bool LocalFileSystem::WatchForChanges(FileSystemEntry& entry, FileChangeWatch& watch)
 {
     return watch.Start(ResolveExisting(entry.Path()).c_str());
+}
+
+const void* LocalFileSystem::MapForReading(FileSystemEntry& entry, uint64_t size)
+{
+    const int fd = Descriptor(entry);
+    if (fd < 0 || size == 0)
+        return nullptr;
+    void* address = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_SHARED, fd, 0);
+    return address == MAP_FAILED ? nullptr : address;
+}
+
+void LocalFileSystem::UnmapForReading(const void* address, uint64_t size)
+{
+    if (address != nullptr)
+        ::munmap(const_cast<void*>(address), static_cast<size_t>(size));
 }
 
 bool LocalFileSystem::IsLocked(FileSystemEntry& entry)

@@ -46,6 +46,8 @@ public:
     bool        Identify(FileSystemEntry& entry, FileIdentity& identity) override;
     bool        HoldReadLock(FileSystemEntry& entry, bool hold) override;
     bool        WatchForChanges(FileSystemEntry& entry, FileChangeWatch& watch) override;
+    const void* MapForReading(FileSystemEntry& entry, uint64_t size) override;   // shared, read-only
+    void        UnmapForReading(const void* address, uint64_t size) override;
     bool        IsLocked(FileSystemEntry& entry) override;       // a directory: any direct child is
     // Kept in a user extended attribute where the file system has them; true either way.
     bool        SetFlags(FileSystemEntry& entry, uint32_t mask, uint32_t values) override;

@@ -4,6 +4,8 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/StringFormat.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
+#include "Runtime/VirtualFileSystem/FileSystemHandler.h"
+#include "Runtime/VirtualFileSystem/MappedBytesGuard.h"
 
 #include <algorithm>
 #include <cstring>
@@ -58,6 +60,9 @@ ArchiveStorageReader::ArchiveStorageReader()
     , m_BlocksInfoEnd(0)
     , m_UseCount(0)
     , m_FileIdentified(false)
+    , m_Mapping(nullptr)
+    , m_MappingSize(0)
+    , m_MappingTried(false)
     , m_SkipLegacyLengthField(false)
     , m_UseStampCounter(0)
     , m_BlockDecodeCount(0)
@@ -520,6 +525,11 @@ void ArchiveStorageReader::CloseFile()
 {
     if (m_Accessor == nullptr)
         return;
+    if (m_Mapping != nullptr)
+        m_Accessor->GetEntry().GetFileSystem()->UnmapForReading(m_Mapping, m_MappingSize);
+    m_Mapping = nullptr;
+    m_MappingSize = 0;
+    m_MappingTried = false;
     m_Accessor->Close();
     TOLVA_DELETE(m_Accessor, kMemFile);
     m_Accessor = nullptr;
@@ -757,25 +767,72 @@ int ArchiveStorageReader::LoadWholeBlock(CacheEntry& entry, uint32_t block)
 int ArchiveStorageReader::DecodeBlock(uint32_t block, uint8_t* destination, dynamic_array<uint8_t>& compressed)
 {
     const StorageBlock& info = m_BlocksInfo.storageBlocks[block];
-    const Decompressor* decompressor = GetDecompressor(info.flags & kBlockCompressionMask);
-    if (decompressor == nullptr)
+    struct Decoding
+    {
+        const Decompressor* decompressor;
+        const uint8_t* source;
+        uint8_t* destination;
+        uint32_t consumed;
+        uint32_t produced;
+        bool decoded;
+    } decoding = {GetDecompressor(info.flags & kBlockCompressionMask), MapStoredBlock(block), destination, info.compressedSize,
+                  info.uncompressedSize, false};
+    if (decoding.decompressor == nullptr)
         return -1;
-    // Nothing is allocated for stored bytes that are not there (yet).
-    if (!HasStoredBytes(block))
-        return 1;
-    if (!SizeBuffer(compressed, info.compressedSize))
-        return -1;
-    uint64_t actual = 0;
-    if (!ReadStored(m_BlockCompressedOffsets[block], info.compressedSize, compressed.data(), &actual))
-        return -2;
-    if (actual < info.compressedSize)
-        return 1;
-    uint32_t consumed = info.compressedSize;
-    uint32_t produced = info.uncompressedSize;
-    if (!decompressor->Decompress(compressed.data(), &consumed, destination, &produced) || produced != info.uncompressedSize)
+    const auto decode = [](void* context) {
+        Decoding& work = *static_cast<Decoding*>(context);
+        work.decoded = work.decompressor->Decompress(work.source, &work.consumed, work.destination, &work.produced);
+    };
+    if (decoding.source != nullptr)
+    {
+        // A file cut short under its mapping answers as a short read of the block does: no bytes.
+        // A page cut in the middle reads as zeros past the end and fails the decode instead.
+        if (!ReadMappedBytes(decoding.source, info.compressedSize, decode, &decoding) ||
+            (!decoding.decoded && !HoldsStoredBytesNow(block)))
+            return 1;
+    }
+    else
+    {
+        // Nothing is allocated for stored bytes that are not there (yet).
+        if (!HasStoredBytes(block))
+            return 1;
+        if (!SizeBuffer(compressed, info.compressedSize))
+            return -1;
+        uint64_t actual = 0;
+        if (!ReadStored(m_BlockCompressedOffsets[block], info.compressedSize, compressed.data(), &actual))
+            return -2;
+        if (actual < info.compressedSize)
+            return 1;
+        decoding.source = compressed.data();
+        decode(&decoding);
+    }
+    if (!decoding.decoded || decoding.produced != info.uncompressedSize)
         return -1;
     m_BlockDecodeCount.fetch_add(1, std::memory_order_relaxed);
     return 0;
+}
+
+const uint8_t* ArchiveStorageReader::MapStoredBlock(uint32_t block)
+{
+    // A file still arriving grows under its mapping; a legacy length field sits inside the stored
+    // bytes. Only the LZ4 decoder is a plain loop that a fault may end at any read (an LZMA decoder
+    // owns state it would leak).
+    const int type = m_BlocksInfo.storageBlocks[block].flags & kBlockCompressionMask;
+    if (m_IncrementalInput || m_SkipLegacyLengthField || (type != kCompressionLz4 && type != kCompressionLz4HC))
+        return nullptr;
+    const uint64_t end = m_DataOffset + m_BlockCompressedOffsets[block + 1];
+    Mutex::AutoLock lock(m_FileMutex);
+    if (m_Accessor == nullptr)
+        return nullptr;
+    if (!m_MappingTried)
+    {
+        m_MappingTried = true;
+        FileSystemHandler* fileSystem = m_Accessor->GetEntry().GetFileSystem();
+        const uint64_t size = fileSystem != nullptr ? m_Accessor->Size() : 0;
+        m_Mapping = size > 0 ? static_cast<const uint8_t*>(fileSystem->MapForReading(m_Accessor->GetEntry(), size)) : nullptr;
+        m_MappingSize = m_Mapping != nullptr ? size : 0;
+    }
+    return end <= m_MappingSize ? m_Mapping + m_DataOffset + m_BlockCompressedOffsets[block] : nullptr;
 }
 
 bool ArchiveStorageReader::HasStoredBytes(uint32_t block)
@@ -788,6 +845,13 @@ bool ArchiveStorageReader::HasStoredBytes(uint32_t block)
         return m_Accessor != nullptr;
     }
     const uint64_t end = m_DataOffset + m_BlockCompressedOffsets[block + 1] + (m_SkipLegacyLengthField ? kLegacyLengthFieldSize : 0);
+    Mutex::AutoLock lock(m_FileMutex);
+    return m_Accessor != nullptr && end <= m_Accessor->Size();
+}
+
+bool ArchiveStorageReader::HoldsStoredBytesNow(uint32_t block)
+{
+    const uint64_t end = m_DataOffset + m_BlockCompressedOffsets[block + 1];
     Mutex::AutoLock lock(m_FileMutex);
     return m_Accessor != nullptr && end <= m_Accessor->Size();
 }

@@ -5,6 +5,9 @@
 // decoded on demand into a small cache shared by every reading thread; streamed blocks are
 // decoded forward in 128 KiB windows, so an archive of any size is read with bounded memory. A
 // read that wants a whole block that nobody has decoded gets it decoded straight into its buffer.
+// Where the file system can map the file, whole LZ4 blocks are decoded straight from the mapping (no
+// copy of the stored bytes); a block the file lost meanwhile (cut short) reads no bytes, as it
+// does when read from the file.
 //
 // Reads may run on several threads at once. Until the directory is known (a legacy LZMA archive
 // keeps it inside its stream), read from one thread at a time. MakeStorageUnused must not run
@@ -106,6 +109,10 @@ private:
     int  LoadWholeBlock(CacheEntry& entry, uint32_t block);
     int  DecodeBlock(uint32_t block, uint8_t* destination, dynamic_array<uint8_t>& compressed);
     bool HasStoredBytes(uint32_t block);             // the block's stored bytes lie in the file as it is now
+    // The block's stored bytes in the open file's mapping (made at the first call after an open);
+    // null where the file cannot be mapped or does not hold them now.
+    const uint8_t* MapStoredBlock(uint32_t block);
+    bool HoldsStoredBytesNow(uint32_t block);        // the file's size now takes in the block's stored bytes
     bool IsBlockCached(uint32_t block);
     int  LoadNextChunk(CacheEntry& entry, uint32_t block);
     void FreeCache();
@@ -141,6 +148,9 @@ private:
     FileIdentity m_FileIdentity;                        // of the open file, when m_FileIdentified
     bool m_FileIdentified;
     FileChangeWatch m_FileWatch;                        // on the open file and its path, when its file system can
+    const uint8_t* m_Mapping;                           // of the open file's first m_MappingSize bytes, or null
+    uint64_t m_MappingSize;
+    bool m_MappingTried;                                // since the file was opened
     mutable Mutex m_FileMutex;                          // use count, the file and every accessor call
     bool m_SkipLegacyLengthField;
     bool m_IncrementalInput = false;
