@@ -3,8 +3,9 @@
 // from memory (the floor any archive reader sits on) and read from the archive file with one
 // positional read a block (what a plain loader of the archive does). Two data sets: 4 MiB files
 // making 256 MiB by default (TOLVA_ARCHIVE_BENCH_MIB sets another size), and 1,024 files of
-// 64 KiB, where the per-file costs show. The reader keeps the archive file open and its decoded
-// blocks between files, and checks that the archive is unchanged whenever a file is opened after
+// 64 KiB, where the per-file costs show. The reader decodes whole blocks straight from a mapping
+// of the archive file (as the raw library from memory, with no read), keeps the file open and its
+// decoded blocks between files, and checks that the archive is unchanged whenever a file is opened after
 // the last one closed (the read lock taken back and a look at the watch on the archive and its
 // path); it is also read with one of its files held open throughout, which spares that check, and
 // as the player reads it: as the player data archive, by path through the
@@ -76,6 +77,13 @@ struct DataSet
         }
         if (!creator.Finalize())
             std::fprintf(stderr, "the benchmark archive could not be written\n");
+        // Written back before anything is timed: the kernel cleaning pages of a file that a reader
+        // has mapped touches the reader's page tables meanwhile.
+        const int written = open(archive.c_str(), O_RDONLY | O_CLOEXEC);
+        if (written < 0 || fsync(written) != 0)
+            std::fprintf(stderr, "the benchmark archive could not be written back\n");
+        if (written >= 0)
+            close(written);
 
         ArchiveStorageReader* reader = TOLVA_NEW(ArchiveStorageReader, kMemFile)();
         reader->Initialize(archive.c_str());
