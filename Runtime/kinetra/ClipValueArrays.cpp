@@ -30,77 +30,105 @@ uint64_t ClipCurveCount(const ClipMuscleConstant& constant)
     return constant.m_Clip.IsNull() ? 0 : GetClipCurveCount(*constant.m_Clip);
 }
 
+// Every array and count read once: a mark is a bool, whose store could otherwise alias any of them.
 void ClipValuesToValueArray(const float* clipValues, ValueArray& values, const ClipBindings& bindings, const IntegerLookup& lookup,
                             const ValueArray& source, ValueArrayMask& marks, bool defaultMark)
 {
     // Slots a source or mark array lacks keep their value and mark.
-    const auto mark = [](const OffsetPtr<bool>& m, uint32_t count, uint32_t i, bool on) { if (i < count) m[i] = on; };
-    for (uint32_t i = 0; i < values.m_PositionCount && bindings.m_Positions != nullptr; ++i)
-    {
-        const int32_t c = bindings.m_Positions[i].m_ClipIndex;
-        if (c == -1 && i < source.m_PositionCount)
-            values.m_PositionValues[i] = source.m_PositionValues[i];
-        else if (c != -1)
+    const auto slots = [&](uint32_t count, const ClipValueBinding* b, uint32_t sourceCount, uint32_t markCount, bool* mark, auto copy) {
+        if (b == nullptr)
+            return;
+        for (uint32_t i = 0; i < count; ++i)
         {
-            const float* v = Curves(clipValues, c);
-            values.m_PositionValues[i] = CurveVector(v[0], v[1], v[2]);
+            const bool bound = copy(i, b[i], i < sourceCount);
+            if (i < markCount)
+                mark[i] = bound || defaultMark;
         }
-        mark(marks.m_PositionValues, marks.m_PositionCount, i, c != -1 || defaultMark);
+    };
+    {
+        float4* to = values.m_PositionValues.Get();
+        const float4* from = source.m_PositionValues.Get();
+        slots(values.m_PositionCount, bindings.m_Positions, source.m_PositionCount, marks.m_PositionCount, marks.m_PositionValues.Get(),
+              [&](uint32_t i, const ClipValueBinding& b, bool sourced) {
+                  const int32_t c = b.m_ClipIndex;
+                  if (c == -1 && sourced)
+                      to[i] = from[i];
+                  else if (c != -1)
+                  {
+                      const float* v = Curves(clipValues, c);
+                      to[i] = CurveVector(v[0], v[1], v[2]);
+                  }
+                  return c != -1;
+              });
     }
-    for (uint32_t i = 0; i < values.m_QuaternionCount && bindings.m_Quaternions != nullptr; ++i)
     {
-        const ClipValueBinding& b = bindings.m_Quaternions[i];
-        const bool bound = b.m_ClipIndex != -1 || b.m_EulerClipIndex != -1;
-        if (b.m_ClipIndex != -1)
-        {
-            const float* v = Curves(clipValues, b.m_ClipIndex);
-            values.m_QuaternionValues[i] = float4(v[0], v[1], v[2], v[3]);
-        }
-        else if (b.m_EulerClipIndex != -1)
-        {
-            const float* v = Curves(clipValues, b.m_EulerClipIndex);
-            values.m_QuaternionValues[i] = EulerToQuat(b.m_RotationOrder, CurveVector(v[0], v[1], v[2]) * kDegreesToRadians);
-        }
-        else if (i < source.m_QuaternionCount)
-            values.m_QuaternionValues[i] = source.m_QuaternionValues[i];
-        mark(marks.m_QuaternionValues, marks.m_QuaternionCount, i, bound || defaultMark);
+        float4* to = values.m_QuaternionValues.Get();
+        const float4* from = source.m_QuaternionValues.Get();
+        slots(values.m_QuaternionCount, bindings.m_Quaternions, source.m_QuaternionCount, marks.m_QuaternionCount, marks.m_QuaternionValues.Get(),
+              [&](uint32_t i, const ClipValueBinding& b, bool sourced) {
+                  if (b.m_ClipIndex != -1)
+                  {
+                      const float* v = Curves(clipValues, b.m_ClipIndex);
+                      to[i] = float4(v[0], v[1], v[2], v[3]);
+                  }
+                  else if (b.m_EulerClipIndex != -1)
+                  {
+                      const float* v = Curves(clipValues, b.m_EulerClipIndex);
+                      to[i] = EulerToQuat(b.m_RotationOrder, CurveVector(v[0], v[1], v[2]) * kDegreesToRadians);
+                  }
+                  else if (sourced)
+                      to[i] = from[i];
+                  return b.m_ClipIndex != -1 || b.m_EulerClipIndex != -1;
+              });
     }
-    for (uint32_t i = 0; i < values.m_ScaleCount && bindings.m_Scales != nullptr; ++i)
     {
-        const int32_t c = bindings.m_Scales[i].m_ClipIndex;
-        if (c == -1 && i < source.m_ScaleCount)
-            values.m_ScaleValues[i] = source.m_ScaleValues[i];
-        else if (c != -1)
-        {
-            const float* v = Curves(clipValues, c);
-            values.m_ScaleValues[i] = float4(v[0], v[1], v[2], 1.0f);
-        }
-        mark(marks.m_ScaleValues, marks.m_ScaleCount, i, c != -1 || defaultMark);
+        float4* to = values.m_ScaleValues.Get();
+        const float4* from = source.m_ScaleValues.Get();
+        slots(values.m_ScaleCount, bindings.m_Scales, source.m_ScaleCount, marks.m_ScaleCount, marks.m_ScaleValues.Get(),
+              [&](uint32_t i, const ClipValueBinding& b, bool sourced) {
+                  const int32_t c = b.m_ClipIndex;
+                  if (c == -1 && sourced)
+                      to[i] = from[i];
+                  else if (c != -1)
+                  {
+                      const float* v = Curves(clipValues, c);
+                      to[i] = float4(v[0], v[1], v[2], 1.0f);
+                  }
+                  return c != -1;
+              });
     }
-    for (uint32_t i = 0; i < values.m_FloatCount && bindings.m_Floats != nullptr; ++i)
     {
-        const int32_t c = bindings.m_Floats[i].m_ClipIndex;
-        if (c == -1 && i < source.m_FloatCount)
-            values.m_FloatValues[i] = source.m_FloatValues[i];
-        else if (c != -1)
-            values.m_FloatValues[i] = clipValues[c];
-        mark(marks.m_FloatValues, marks.m_FloatCount, i, c != -1 || defaultMark);
+        float* to = values.m_FloatValues.Get();
+        const float* from = source.m_FloatValues.Get();
+        slots(values.m_FloatCount, bindings.m_Floats, source.m_FloatCount, marks.m_FloatCount, marks.m_FloatValues.Get(),
+              [&](uint32_t i, const ClipValueBinding& b, bool sourced) {
+                  const int32_t c = b.m_ClipIndex;
+                  if (c == -1 && sourced)
+                      to[i] = from[i];
+                  else if (c != -1)
+                      to[i] = clipValues[c];
+                  return c != -1;
+              });
     }
-    for (uint32_t i = 0; i < values.m_IntCount && bindings.m_Ints != nullptr; ++i)
     {
-        int32_t c = bindings.m_Ints[i].m_ClipIndex;
-        if (c != -1)
-        {
-            // A curve value is an entry number; one outside the table (or not a number) reads as unbound.
-            const float entry = std::trunc(clipValues[c]) * float(lookup.m_Stride);
-            if (entry >= 0.0f && entry < float(lookup.m_Count))
-                values.m_IntValues[i] = lookup.m_Values[uint32_t(entry)];
-            else
-                c = -1;
-        }
-        if (c == -1 && i < source.m_IntCount)
-            values.m_IntValues[i] = source.m_IntValues[i];
-        mark(marks.m_IntValues, marks.m_IntCount, i, c != -1 || defaultMark);
+        int32_t* to = values.m_IntValues.Get();
+        const int32_t* from = source.m_IntValues.Get();
+        slots(values.m_IntCount, bindings.m_Ints, source.m_IntCount, marks.m_IntCount, marks.m_IntValues.Get(),
+              [&](uint32_t i, const ClipValueBinding& b, bool sourced) {
+                  int32_t c = b.m_ClipIndex;
+                  if (c != -1)
+                  {
+                      // A curve value is an entry number; one outside the table (or not a number) reads as unbound.
+                      const float entry = std::trunc(clipValues[c]) * float(lookup.m_Stride);
+                      if (entry >= 0.0f && entry < float(lookup.m_Count))
+                          to[i] = lookup.m_Values[uint32_t(entry)];
+                      else
+                          c = -1;
+                  }
+                  if (c == -1 && sourced)
+                      to[i] = from[i];
+                  return c != -1;
+              });
     }
 }
 
