@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <xmmintrin.h>
+#include <emmintrin.h>
 
 namespace kinetra
 {
@@ -19,6 +19,14 @@ inline float WordAsFloat(uint32_t word)
     return value;
 }
 
+const uint32_t kNoCoefficients[4] = {0, 0, 0, 0};    // four zero floats
+
+inline void ClearSegments(ClipMemory& memory)
+{
+    std::fill(memory.m_SegmentTimes, memory.m_SegmentTimes + memory.m_CacheCount, 0u);
+    std::fill(memory.m_SegmentWords, memory.m_SegmentWords + memory.m_CacheCount, kNoStreamedSegment);
+}
+
 // Reads the stream forward to time: every frame at or before it sets its curves' segments. A
 // time before the cache's (or a cache time that compares with nothing) restarts from the first
 // frame with cleared segments, as a fresh memory would, so a time before a curve's first frame
@@ -31,23 +39,26 @@ void AdvanceCache(const StreamedClip& stream, ClipMemory& memory, float time)
     {
         memory.m_CacheTime = -INFINITY;
         memory.m_ReadPosition = 0;
-        std::fill(memory.m_Cache, memory.m_Cache + memory.m_CacheCount, StreamedCacheKey());
+        ClearSegments(memory);
     }
     const uint32_t* words = stream.m_Data.Get();
     const uint32_t size = stream.m_DataSize;
+    const uint32_t curves = memory.m_CacheCount;
+    uint32_t* times = memory.m_SegmentTimes;
+    uint32_t* segments = memory.m_SegmentWords;
     uint32_t position = memory.m_ReadPosition;
     while (position <= size && size - position >= kFrameHeaderWords && double(time) >= double(WordAsFloat(words[position])))
     {
-        const float frameTime = WordAsFloat(words[position]);
+        const uint32_t frameTime = words[position];
         const uint32_t keyCount = std::min(words[position + 1], (size - position - kFrameHeaderWords) / kKeyWords);
-        const uint32_t* key = words + position + kFrameHeaderWords;
+        uint32_t key = position + kFrameHeaderWords;
         for (uint32_t k = 0; k < keyCount; ++k, key += kKeyWords)
         {
-            if (key[0] >= memory.m_CacheCount)
+            const uint32_t curve = words[key];
+            if (curve >= curves)
                 continue;
-            StreamedCacheKey& entry = memory.m_Cache[key[0]];
-            entry.m_Time = frameTime;
-            std::memcpy(entry.m_Coefficients, key + 1, sizeof(entry.m_Coefficients));
+            times[curve] = frameTime;
+            segments[curve] = key + 1;
         }
         position += kFrameHeaderWords + keyCount * kKeyWords;
     }
@@ -55,10 +66,23 @@ void AdvanceCache(const StreamedClip& stream, ClipMemory& memory, float time)
     memory.m_CacheTime = time;
 }
 
-inline float EvaluateKeyPrecise(const StreamedCacheKey& key, float time)
+// The coefficients of a segment: in the stream's words, or zeros without one (or past the end
+// of a stream other than the one read).
+inline const uint32_t* SegmentCoefficients(const uint32_t* words, uint32_t size, uint32_t segment)
 {
-    const double s = double(time) - double(key.m_Time);
-    const float* c = key.m_Coefficients;
+    return uint64_t(segment) + 4 > size ? kNoCoefficients : words + segment;
+}
+
+inline __m128 LoadFourWords(const uint32_t* words)
+{
+    return _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(words)));
+}
+
+inline float EvaluateKeyPrecise(const uint32_t* words, uint32_t timeWord, float time)
+{
+    float c[4];
+    std::memcpy(c, words, sizeof(c));
+    const double s = double(time) - double(WordAsFloat(timeWord));
     return float(((double(c[0]) * s + double(c[1])) * s + double(c[2])) * s + double(c[3]));
 }
 
@@ -89,14 +113,16 @@ ClipMemory* CreateClipMemory(const Clip& clip, uint64_t totalCurveCount, Runtime
     const uint32_t streamed = clip.m_StreamedClip.m_CurveCount;
     if (streamed != 0)
     {
-        memory->m_Cache = AllocateArray<StreamedCacheKey>(allocator, streamed);
-        if (memory->m_Cache == nullptr)
+        memory->m_SegmentTimes = AllocateArray<uint32_t>(allocator, size_t(streamed) * 2);
+        if (memory->m_SegmentTimes == nullptr)
         {
             allocator.Deallocate(memory);
             return nullptr;
         }
+        memory->m_SegmentWords = memory->m_SegmentTimes + streamed;
     }
     memory->m_CacheCount = streamed;
+    ClearSegments(*memory);
     memory->m_CacheTime = -INFINITY;
     memory->m_ReadPosition = 0;
     const uint64_t sampled = uint64_t(streamed) + clip.m_DenseClip.m_CurveCount;
@@ -109,7 +135,7 @@ void DestroyClipMemory(ClipMemory* memory, RuntimeAllocator& allocator)
 {
     if (memory == nullptr)
         return;
-    allocator.Deallocate(memory->m_Cache);
+    allocator.Deallocate(memory->m_SegmentTimes);
     allocator.Deallocate(memory);
 }
 
@@ -164,32 +190,36 @@ void EvaluateClip(const Clip& clip, float time, ClipMemory& memory, ClipOutput& 
 float StreamedClipEvaluateCurve(const StreamedClip& stream, ClipMemory& memory, uint32_t index, float time)
 {
     AdvanceCache(stream, memory, time);
-    return index < memory.m_CacheCount ? EvaluateKeyPrecise(memory.m_Cache[index], time) : 0.0f;
+    if (index >= memory.m_CacheCount)
+        return 0.0f;
+    const uint32_t* c = SegmentCoefficients(stream.m_Data.Get(), stream.m_DataSize, memory.m_SegmentWords[index]);
+    return EvaluateKeyPrecise(c, memory.m_SegmentTimes[index], time);
 }
 
 void StreamedClipEvaluateAll(const StreamedClip& stream, ClipMemory& memory, float time, float* values)
 {
     AdvanceCache(stream, memory, time);
     const uint32_t count = std::min(stream.m_CurveCount, memory.m_CacheCount);
-    const StreamedCacheKey* keys = memory.m_Cache;
+    const uint32_t* words = stream.m_Data.Get();
+    const uint32_t size = stream.m_DataSize;
+    const uint32_t* times = memory.m_SegmentTimes;
+    const uint32_t* segments = memory.m_SegmentWords;
     const __m128 t = _mm_set1_ps(time);
     uint32_t i = 0;
     for (; i + 4 <= count; i += 4)
     {
-        // Rows of four entries (time, c0, c1, c2) turned into columns; c3 gathered on its own.
-        __m128 times = _mm_loadu_ps(&keys[i].m_Time);
-        __m128 c0 = _mm_loadu_ps(&keys[i + 1].m_Time);
-        __m128 c1 = _mm_loadu_ps(&keys[i + 2].m_Time);
-        __m128 c2 = _mm_loadu_ps(&keys[i + 3].m_Time);
-        _MM_TRANSPOSE4_PS(times, c0, c1, c2);
-        const __m128 c3 = _mm_setr_ps(keys[i].m_Coefficients[3], keys[i + 1].m_Coefficients[3],
-                                      keys[i + 2].m_Coefficients[3], keys[i + 3].m_Coefficients[3]);
-        const __m128 s = _mm_sub_ps(t, times);
+        // Four segments' coefficient rows turned into columns.
+        __m128 c0 = LoadFourWords(SegmentCoefficients(words, size, segments[i]));
+        __m128 c1 = LoadFourWords(SegmentCoefficients(words, size, segments[i + 1]));
+        __m128 c2 = LoadFourWords(SegmentCoefficients(words, size, segments[i + 2]));
+        __m128 c3 = LoadFourWords(SegmentCoefficients(words, size, segments[i + 3]));
+        _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+        const __m128 s = _mm_sub_ps(t, LoadFourWords(times + i));
         const __m128 v = _mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(c0, s), c1), s), c2), s), c3);
         _mm_storeu_ps(values + i, v);
     }
     for (; i < count; ++i)
-        values[i] = EvaluateKeyPrecise(keys[i], time);
+        values[i] = EvaluateKeyPrecise(SegmentCoefficients(words, size, segments[i]), times[i], time);
 }
 
 float DenseClipEvaluateCurve(const DenseClip& dense, uint32_t index, float time)

@@ -10,17 +10,16 @@
 // belongs to one evaluation of one clip, nothing allocates while sampling.
 namespace kinetra
 {
-// The segment a streamed curve is on: ((c0 s + c1) s + c2) s + c3 in s = t - m_Time.
-struct StreamedCacheKey
-{
-    float m_Time = 0.0f;
-    float m_Coefficients[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-};
-static_assert(sizeof(StreamedCacheKey) == 20, "five floats: the time and c0-c2 load as one row");
+// The segment each streamed curve is on, ((c0 s + c1) s + c2) s + c3 in s = t - time: the time of
+// the frame that set it and the stream word of its c0, c1-c3 following. The coefficients stay in
+// the stream, which every memory of the clip reads; a curve before its first frame has no segment
+// and reads as zero.
+const uint32_t kNoStreamedSegment = 0xFFFFFFFFu;
 
 struct ClipMemory
 {
-    StreamedCacheKey*   m_Cache = nullptr;      // one per streamed curve
+    uint32_t*           m_SegmentTimes = nullptr;   // one per streamed curve: the frame time's word
+    uint32_t*           m_SegmentWords = nullptr;   // one per streamed curve: c0's word, or kNoStreamedSegment
     uint32_t            m_CacheCount = 0;
     float               m_CacheTime = 0.0f;     // the time the stream has been read up to; -infinity before any
     uint32_t            m_ReadPosition = 0;     // word of the next unread frame

@@ -61,11 +61,12 @@ TEST_F(ClipSamplingTest, TheStreamIsReadForwardOnceAndFromTheStartAfterARewind)
     EXPECT_FLOAT_EQ(4.0f, output->m_Values[1]);
     EXPECT_EQ(19u, memory->m_ReadPosition);
 
-    // The same time again reads nothing: a changed second frame is not seen until the stream is
-    // read through it again after a rewind.
+    // The same time again reads no frame; a segment's coefficients are read from the stream
+    // itself, so a changed second frame gives its new value at once, and again after a rewind.
     words[18] = FloatBits(6.0f);
     EvaluateClip(clip, 1.5f, *memory, *output);
-    EXPECT_FLOAT_EQ(5.0f, output->m_Values[0]);
+    EXPECT_EQ(19u, memory->m_ReadPosition);
+    EXPECT_FLOAT_EQ(6.0f, output->m_Values[0]);
     EvaluateClip(clip, 0.25f, *memory, *output);
     EXPECT_EQ(12u, memory->m_ReadPosition);
     EXPECT_FLOAT_EQ(0.015625f, output->m_Values[0]);
