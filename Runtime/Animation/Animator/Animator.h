@@ -377,6 +377,9 @@ private:
     // The same for what the first pass goes through apart from its graph (ahead 3 to 0, its own
     // transform last).
     void        FetchFirstPass(int ahead) const;
+    // The same for what the first pass's checks of an animator read, without workers (ahead 2:
+    // its fields, 1: its lists and game object, 0: its controllers).
+    void        FetchFirstPassChecks(int ahead) const;
     // Whether an animator's steps of a pass run no script and touch nothing of another animator
     // (no behaviours, events, "OnAnimatorMove" or bodies taking its root motion; no float or
     // object values written), so that its steps may run together instead of step by step over

@@ -481,6 +481,28 @@ void Animator::FetchFirstPass(int ahead) const
     }
 }
 
+void Animator::FetchFirstPassChecks(int ahead) const
+{
+    switch (ahead)
+    {
+        case 2:
+            for (const void* field : {static_cast<const void*>(this), static_cast<const void*>(&m_Visible),
+                                      static_cast<const void*>(&m_ControllerPlayables), static_cast<const void*>(&m_AvatarDataSet.m_Initialized),
+                                      static_cast<const void*>(&m_AvatarDataSet.m_Memory)})
+                PrefetchLine(field);
+            break;
+        case 1:
+            PrefetchLine(m_ControllerPlayables.data());
+            PrefetchLine(m_Clips.data());
+            PrefetchLine(GetGameObjectPtr());
+            break;
+        default:
+            for (const AnimatorControllerPlayable* playable : m_ControllerPlayables)
+                PrefetchLine(playable);
+            break;
+    }
+}
+
 void Animator::FinishFirstPass()
 {
     for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
@@ -584,6 +606,9 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
             const bool checked = AnimatorUpdate::CheckFirstPassInJobs(entries, count, force, work, local);
             for (size_t i = 0; !checked && i < count; ++i)
             {
+                for (size_t ahead = 0; ahead < 3; ++ahead)
+                    if (i + ahead + 1 < count)
+                        entries[i + ahead + 1].m_Animator->FetchFirstPassChecks(int(ahead));
                 Animator& animator = *entries[i].m_Animator;
                 Playable* root = entries[i].m_Root;
                 if (root != nullptr && root != animator.m_RootPlayable && root->GetKind() == AnimationPlayable::kPlayableKind)
