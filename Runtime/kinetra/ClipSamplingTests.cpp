@@ -103,6 +103,42 @@ TEST_F(ClipSamplingTest, ARewindGivesWhatAFreshMemoryGives)
     DestroyClipMemory(fresh, m_Allocator);
 }
 
+TEST_F(ClipSamplingTest, SegmentsPastTheWordsOfAnotherStreamReadAsNone)
+{
+    // Four curves, constant 1 to 4 from 0; then a memory read through them handed a stream of
+    // nine words whose one frame sets curve 3 to 7. Segments whose coefficients would lie past its
+    // words read as zero (a read past them is what the sanitizers of the tests' build catch); a
+    // rewind reads the shorter stream itself.
+    std::vector<uint32_t> words = {FloatBits(0.0f), 4, 0, 0, 0, 0, FloatBits(1.0f), 1, 0, 0, 0, FloatBits(2.0f),
+                                   2, 0, 0, 0, FloatBits(3.0f), 3, 0, 0, 0, FloatBits(4.0f), kInfinityBits, 0};
+    std::vector<uint32_t> shorter = {FloatBits(0.0f), 1, 3, 0, 0, 0, FloatBits(7.0f), kInfinityBits, 0};
+    Clip clip;
+    SetStreamWords(clip, words, 4);
+    ClipMemory* memory = CreateClipMemory(clip, 4, m_Allocator);
+    ClipOutput* output = CreateClipOutput(clip, m_Allocator);
+    ASSERT_TRUE(memory != nullptr && output != nullptr);
+    EvaluateClip(clip, 0.5f, *memory, *output);
+    for (uint32_t c = 0; c < 4; ++c)
+        EXPECT_EQ(float(c + 1), output->m_Values[c]) << c;
+
+    SetStreamWords(clip, shorter, 4);
+    for (float t : {0.5f, 2.0f})
+    {
+        EvaluateClip(clip, t, *memory, *output);
+        for (uint32_t c = 1; c < 4; ++c)
+        {
+            EXPECT_EQ(0.0f, output->m_Values[c]) << t << " " << c;
+            EXPECT_EQ(0.0f, EvaluateClipCurve(clip, t, *memory, c)) << t << " " << c;
+        }
+    }
+    EvaluateClip(clip, 0.25f, *memory, *output);
+    const float rewound[4] = {0.0f, 0.0f, 0.0f, 7.0f};
+    for (uint32_t c = 0; c < 4; ++c)
+        EXPECT_EQ(rewound[c], output->m_Values[c]) << c;
+    DestroyClipOutput(output, m_Allocator);
+    DestroyClipMemory(memory, m_Allocator);
+}
+
 TEST_F(ClipSamplingTest, BuiltStreamsFollowTheirSourceCurvesForwardAndBack)
 {
     // 10 curves of 5 keys each with slopes, sampled at 60 frames a second through all four-curve
