@@ -49,7 +49,8 @@ struct PlayerRun
     std::string errorOutput;
 };
 
-class PlayerDamagedDataTest : public ::testing::Test
+// Each damage is a case of its own: a run takes seconds, and the cases spread among the cores.
+class PlayerDamagedDataTest : public ::testing::TestWithParam<Damage>
 {
 protected:
     void SetUp() override
@@ -161,57 +162,61 @@ bool HasSanitizerReport(const std::string& text)
     }
     return false;
 }
+
+// A case's name: the file, then how it is damaged ("level0_CutAt16", "globalgamemanagers_FlippedAt1FromTheEnd").
+std::string DamageName(const ::testing::TestParamInfo<Damage>& info)
+{
+    const Damage& damage = info.param;
+    std::string name = damage.file;
+    if (damage.cutAt == -2)
+        name += "_Missing";
+    else if (damage.cutAt >= 0)
+        name += "_CutAt" + std::to_string(damage.cutAt);
+    if (damage.flipAt < -1)
+        name += "_FlippedAt" + std::to_string(-damage.flipAt - 1) + "FromTheEnd";
+    else if (damage.flipAt >= 0)
+        name += "_FlippedAt" + std::to_string(damage.flipAt);
+    return name;
+}
 }
 
-TEST_F(PlayerDamagedDataTest, EveryRunEndsWithAClearErrorAndExitCode)
+TEST_P(PlayerDamagedDataTest, TheRunEndsWithAClearErrorAndExitCode)
 {
-    const std::vector<Damage> cases = {
-        {"level0", -2, -1, true},
-        {"level0", 0, -1, true},
-        {"level0", 16, -1, true},
-        {"level0", 60, -1, true},
-        {"level0", 700, -1, false},
-        {"level0", 1375, -1, false},
-        {"level0", -1, 9, false},
-        {"level0", -1, 40, false},
-        {"level0", -1, 700, false},
-        {"level0", -1, -2, false},
-        {"globalgamemanagers", -2, -1, false},    // not a data folder: the player falls back to its own
-        {"globalgamemanagers", 0, -1, true},
-        {"globalgamemanagers", 20, -1, true},
-        {"globalgamemanagers", 1300, -1, false},
-        {"globalgamemanagers", 2715, -1, false},
-        {"globalgamemanagers", -1, 11, false},
-        {"globalgamemanagers", -1, 1300, false},
-        {"globalgamemanagers", -1, -2, false},
-    };
-    for (size_t i = 0; i < cases.size(); ++i)
+    const Damage& damage = GetParam();
+    const PlayerRun run = RunPlayer(MakeFolder(damage, 0), 0);
+    ASSERT_TRUE(run.ended) << "hung\n" << run.log;
+    ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status) << "\n" << run.log << run.errorOutput;
+    EXPECT_FALSE(HasSanitizerReport(run.errorOutput)) << run.errorOutput;
+    const int code = WEXITSTATUS(run.status);
+    EXPECT_TRUE(code == 0 || code == 1) << code;
+    if (damage.mustFail)
     {
-        const Damage& damage = cases[i];
-        SCOPED_TRACE(std::string(damage.file) + " cut at " + std::to_string(damage.cutAt) + ", flipped at " +
-                     std::to_string(damage.flipAt));
-        const PlayerRun run = RunPlayer(MakeFolder(damage, static_cast<int>(i)), static_cast<int>(i));
-        ASSERT_TRUE(run.ended) << "hung\n" << run.log;
-        ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status) << "\n" << run.log << run.errorOutput;
-        EXPECT_FALSE(HasSanitizerReport(run.errorOutput)) << run.errorOutput;
-        const int code = WEXITSTATUS(run.status);
-        EXPECT_TRUE(code == 0 || code == 1) << code;
-        if (damage.mustFail)
-        {
-            EXPECT_EQ(1, code) << run.log;
-        }
-        if (damage.cutAt == -2 && std::string(damage.file) == "globalgamemanagers")
-        {
-            EXPECT_NE(std::string::npos, run.log.find("named by -datafolder holds no player data; using '")) << run.log;
-        }
-        if (code != 0)
-        {
-            // The cause is in the log and on standard error.
-            EXPECT_FALSE(run.errorOutput.empty()) << run.log;
-            const bool firstScene = run.log.find("The first scene 'level0' cannot be loaded") != std::string::npos &&
-                                    run.log.find("The first scene could not be loaded, quitting player.") != std::string::npos;
-            const bool startup = run.log.find("Failed to initialize player") != std::string::npos;
-            EXPECT_TRUE(firstScene || startup) << run.log;
-        }
+        EXPECT_EQ(1, code) << run.log;
+    }
+    if (damage.cutAt == -2 && std::string(damage.file) == "globalgamemanagers")
+    {
+        EXPECT_NE(std::string::npos, run.log.find("named by -datafolder holds no player data; using '")) << run.log;
+    }
+    if (code != 0)
+    {
+        // The cause is in the log and on standard error.
+        EXPECT_FALSE(run.errorOutput.empty()) << run.log;
+        const bool firstScene = run.log.find("The first scene 'level0' cannot be loaded") != std::string::npos &&
+                                run.log.find("The first scene could not be loaded, quitting player.") != std::string::npos;
+        const bool startup = run.log.find("Failed to initialize player") != std::string::npos;
+        EXPECT_TRUE(firstScene || startup) << run.log;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Damages, PlayerDamagedDataTest,
+                         ::testing::Values(Damage{"level0", -2, -1, true}, Damage{"level0", 0, -1, true}, Damage{"level0", 16, -1, true},
+                                           Damage{"level0", 60, -1, true}, Damage{"level0", 700, -1, false},
+                                           Damage{"level0", 1375, -1, false}, Damage{"level0", -1, 9, false},
+                                           Damage{"level0", -1, 40, false}, Damage{"level0", -1, 700, false},
+                                           Damage{"level0", -1, -2, false},
+                                           // Not a data folder: the player falls back to its own.
+                                           Damage{"globalgamemanagers", -2, -1, false}, Damage{"globalgamemanagers", 0, -1, true},
+                                           Damage{"globalgamemanagers", 20, -1, true}, Damage{"globalgamemanagers", 1300, -1, false},
+                                           Damage{"globalgamemanagers", 2715, -1, false}, Damage{"globalgamemanagers", -1, 11, false},
+                                           Damage{"globalgamemanagers", -1, 1300, false}, Damage{"globalgamemanagers", -1, -2, false}),
+                         DamageName);
