@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -168,7 +169,9 @@ protected:
         // Each player runs in a new process, whatever classes and state this one holds already.
         GTEST_FLAG_SET(death_test_style, "threadsafe");
         // Named after the test and the run, not the process: a death test may run in a new process.
-        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        // A parameterised case's name holds a '/'.
+        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(test.begin(), test.end(), '/', '_');
         m_Log = ::testing::TempDir() + "player_" + test + "_" + RunTag() + ".txt";
         m_Empty = ::testing::TempDir() + "player_empty_" + test + "_" + RunTag();
         mkdir(m_Empty.c_str(), 0700);
@@ -311,48 +314,54 @@ TEST_F(PlayerProcessTest, ADataFolderNamedRelativeToTheWorkingDirectoryRunsTheGa
     EXPECT_NE(std::string::npos, log.find("SampleBehaviour quits the player")) << log;
 }
 
-TEST_F(PlayerProcessTest, ACloseSignalAtAnyMomentOfTheRunClosesThePlayerInOrder)
+namespace
 {
-    // The moments, by the log line the signal follows: start-up, the engine, the first scene's
-    // load, the first frames.
-    const struct
-    {
-        const char* after;
-        int signal;
-    } cases[] = {
-        {"Tolva Player", SIGTERM},
-        {"Mono config path", SIGINT},
-        {"Initialize engine version", SIGTERM},
-        {"SampleStartup before the first scene", SIGINT},
-        {"SampleBehaviour started", SIGTERM},
-        {"SampleBehaviour Update, frame 2", SIGHUP},
-    };
-    // Every run first, each with a log of its own: the checks follow once no child can run them.
-    std::vector<std::string> logs;
-    for (const auto& c : cases)
-    {
-        logs.push_back(m_Log + "." + std::to_string(logs.size()));
-        const std::string& log = logs.back();
-        EXPECT_EXIT(
-            {
-                gInterruptSignal = c.signal;
-                InterruptWhenRunning(log, c.after);
-                std::exit(RunPlayer({"-batchmode", "-no-dialogs", "-datafolder", TOLVA_SAMPLE_DATA_FOLDER, "-logfile",
-                                     log.c_str()}));
-            },
-            ::testing::ExitedWithCode(0), "")
-            << c.after;
-    }
-    for (size_t i = 0; i < logs.size(); ++i)
-    {
-        SCOPED_TRACE(cases[i].after);
-        const std::string log = ReadFile(logs[i]);
-        unlink(logs[i].c_str());
-        // Whenever it came, the game ran to its quit: the scene's scripts saw it and were destroyed.
-        EXPECT_NE(std::string::npos, log.find("SampleBehaviour OnApplicationQuit")) << log;
-        EXPECT_NE(std::string::npos, log.find("SampleBehaviour OnDestroy")) << log;
-    }
+// A moment of the run, by the log line the close signal follows, and the signal.
+struct CloseMoment
+{
+    const char* name;
+    const char* after;
+    int signal;
+};
+
+// Each moment is a run of its own, a case of its own: the cases spread among the cores.
+class PlayerCloseSignalTest : public PlayerProcessTest, public ::testing::WithParamInterface<CloseMoment>
+{
+};
+
+std::string CloseMomentName(const ::testing::TestParamInfo<CloseMoment>& info)
+{
+    return info.param.name;
 }
+}
+
+TEST_P(PlayerCloseSignalTest, ACloseSignalAtThisMomentOfTheRunClosesThePlayerInOrder)
+{
+    const CloseMoment& moment = GetParam();
+    // The run first: the checks follow once no child can run them.
+    EXPECT_EXIT(
+        {
+            gInterruptSignal = moment.signal;
+            InterruptWhenRunning(m_Log, moment.after);
+            std::exit(RunPlayer({"-batchmode", "-no-dialogs", "-datafolder", TOLVA_SAMPLE_DATA_FOLDER, "-logfile", m_Log.c_str()}));
+        },
+        ::testing::ExitedWithCode(0), "")
+        << moment.after;
+    const std::string log = ReadFile(m_Log);
+    // Whenever it came, the game ran to its quit: the scene's scripts saw it and were destroyed.
+    EXPECT_NE(std::string::npos, log.find("SampleBehaviour OnApplicationQuit")) << log;
+    EXPECT_NE(std::string::npos, log.find("SampleBehaviour OnDestroy")) << log;
+}
+
+// The moments: start-up, the engine, the first scene's load, the first frames.
+INSTANTIATE_TEST_SUITE_P(Moments, PlayerCloseSignalTest,
+                         ::testing::Values(CloseMoment{"StartUp", "Tolva Player", SIGTERM},
+                                           CloseMoment{"ScriptingRuntime", "Mono config path", SIGINT},
+                                           CloseMoment{"Engine", "Initialize engine version", SIGTERM},
+                                           CloseMoment{"FirstSceneLoad", "SampleStartup before the first scene", SIGINT},
+                                           CloseMoment{"ScriptsStarted", "SampleBehaviour started", SIGTERM},
+                                           CloseMoment{"SecondFrame", "SampleBehaviour Update, frame 2", SIGHUP}),
+                         CloseMomentName);
 
 TEST_F(PlayerProcessTest, ASignalPendingFromTheFirstMomentClosesThePlayerInOrder)
 {
