@@ -29,7 +29,10 @@
 #include "Runtime/Shaders/ShaderParser/ParsedShader.h"
 #include "Runtime/Shaders/ShaderParser/ShaderParseEntry.h"
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -37,6 +40,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <vector>
 
 namespace
 {
@@ -160,6 +164,32 @@ void ForEachBuiltinProgram(const std::function<void(const Expected&, int stage, 
     }
 }
 
+// The validator's exit code for the files (their stage is their extension), compiled in one run,
+// each alone; its messages, in log, in output.
+int ValidateGLSLFiles(const std::vector<std::string>& paths, const std::string& log, std::string& output)
+{
+    std::vector<std::string> arguments = {TOLVA_GLSLANG_VALIDATOR};
+    arguments.insert(arguments.end(), paths.begin(), paths.end());
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    pid_t child = 0;
+    int status = 0;
+    const bool ran = posix_spawn(&child, TOLVA_GLSLANG_VALIDATOR, &actions, nullptr, argv.data(), environ) == 0 &&
+                     waitpid(child, &status, 0) == child;
+    posix_spawn_file_actions_destroy(&actions);
+    std::ifstream input(log);
+    std::ostringstream text;
+    text << input.rdbuf();
+    output = text.str();
+    return ran && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 class BuiltinShaderTest : public GameFolderTest
 {
 protected:
@@ -173,13 +203,35 @@ protected:
 
 TEST_F(BuiltinShaderTest, EverySourceParsesAndEveryGLSLProgramCompiles)
 {
-    int compiled = 0;
+    // Every stage goes into a file of its own, and one run of the validator compiles each file
+    // alone; should any fail, each is validated again by itself, to name the ones that fail.
+    struct Stage
+    {
+        const char* resourceName;
+        const char* kind;
+        std::string code;
+    };
+    std::vector<Stage> stages;
     ForEachBuiltinProgram([&](const Expected& expected, int stage, const std::string& code) {
-        std::string output;
-        EXPECT_EQ(0, Validate(code, stage == 0 ? "vert" : "frag", output)) << expected.resourceName << "\n" << code << output;
-        ++compiled;
+        stages.push_back({expected.resourceName, stage == 0 ? "vert" : "frag", code});
     });
-    EXPECT_EQ(2 * ProgramCount(), compiled);  // two stages of each program
+    EXPECT_EQ(size_t(2 * ProgramCount()), stages.size());  // two stages of each program
+    std::vector<std::string> paths;
+    for (size_t i = 0; i < stages.size(); ++i)
+    {
+        paths.push_back(GameFolder() + "/program" + std::to_string(i) + "." + stages[i].kind);
+        std::ofstream(paths.back(), std::ios::binary) << stages[i].code;
+    }
+    std::string output;
+    const int code = ValidateGLSLFiles(paths, GameFolder() + "/validator.txt", output);
+    EXPECT_EQ(0, code) << output;
+    if (code == 0)
+        return;
+    for (const Stage& stage : stages)
+    {
+        std::string alone;
+        EXPECT_EQ(0, Validate(stage.code, stage.kind, alone)) << stage.resourceName << "\n" << stage.code << alone;
+    }
 }
 
 TEST_F(BuiltinShaderTest, Direct3D11ProgramsComeFirstInTheirProgramsAndAssemble)
