@@ -97,16 +97,54 @@ const CacheDamage kCacheDamages[] = {
      }},
 };
 
+// The game's built file and the file the build kept, from one first build for the whole suite:
+// each case puts its damaged copy of the kept file where its own build looks for it.
 class DamagedCacheTest : public DefaultResourcesCacheTest, public testing::WithParamInterface<CacheDamage>
 {
+protected:
+    static void SetUpTestSuite()
+    {
+        FirstBuild build;
+        build.Run();
+    }
+    static void TearDownTestSuite()
+    {
+        s_Fresh.clear();
+        s_Kept.clear();
+    }
+
+    static std::string s_Fresh;
+    static std::string s_Kept;
+
+private:
+    class FirstBuild : public DefaultResourcesCacheTest
+    {
+    public:
+        void Run()
+        {
+            SetUp();
+            const BuildResult first = RunBuilder();
+            EXPECT_EQ(0, first.exitCode) << first.output;
+            s_Fresh = BuiltFile();
+            s_Kept = ReadKeptBytes(KeptPath());
+            TearDown();
+        }
+
+    private:
+        void TestBody() override {}
+    };
 };
+
+std::string DamagedCacheTest::s_Fresh;
+std::string DamagedCacheTest::s_Kept;
 
 TEST_P(DamagedCacheTest, IsMadeAnewAndReplaced)
 {
-    const BuildResult first = RunBuilder();
-    ASSERT_EQ(0, first.exitCode) << first.output;
-    const std::string fresh = BuiltFile();
-    const std::string kept = ReadKeptBytes(KeptPath());
+    ASSERT_FALSE(s_Fresh.empty()) << "the first build made no file";
+    ASSERT_FALSE(s_Kept.empty()) << "the first build kept no file";
+    const std::string& fresh = s_Fresh;
+    const std::string& kept = s_Kept;
+    fs::create_directories(fs::path(KeptPath()).parent_path());
     WriteKeptBytes(KeptPath(), GetParam().damaged(kept));
     ASSERT_NE(kept, ReadKeptBytes(KeptPath()));
 
