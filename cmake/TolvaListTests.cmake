@@ -5,8 +5,15 @@
 # registers one test that runs the whole executable, so that the failure shows among the tests
 # with its output instead of stopping the build.
 #
+# TEST_SUITE_SECONDS, when set, gives the seconds a case of a suite takes, as "<Suite>=<seconds>"
+# entries separated by commas ("*" for the suites not named). A suite it names is registered in
+# groups of its own of about TEST_GROUP_SECONDS (at least one case each), and every group whose
+# cases have seconds gets their sum as its COST: CTest, which knows no times yet on a fresh tree,
+# starts the longest first.
+#
 #   cmake -D TEST_TARGET=<name> -D TEST_EXECUTABLE=<path> [-D TEST_EMULATOR=<program>]
-#         -D TEST_GROUP_CASES=<count> -D TEST_OUTPUT=<file> -P TolvaListTests.cmake
+#         -D TEST_GROUP_CASES=<count> [-D TEST_SUITE_SECONDS=<entries> -D TEST_GROUP_SECONDS=<seconds>]
+#         -D TEST_OUTPUT=<file> -P TolvaListTests.cmake
 
 foreach(variable TEST_TARGET TEST_EXECUTABLE TEST_GROUP_CASES TEST_OUTPUT)
   if(NOT DEFINED ${variable})
@@ -18,21 +25,83 @@ set(command ${TEST_EMULATOR} "${TEST_EXECUTABLE}")
 set(tests "")
 set(content "")
 
-# Appends one CTest test to `content`: the executable run with the given GoogleTest filter.
-macro(_add_group name filter)
+# The seconds a case of each suite named by TEST_SUITE_SECONDS takes (seconds_<suite>), and of
+# the others (default_seconds; empty when not given).
+set(default_seconds "")
+set(timed_suites "")
+if(DEFINED TEST_SUITE_SECONDS AND NOT TEST_SUITE_SECONDS STREQUAL "")
+  if(NOT TEST_GROUP_SECONDS GREATER 0)
+    message(FATAL_ERROR "TolvaListTests.cmake: TEST_SUITE_SECONDS needs TEST_GROUP_SECONDS")
+  endif()
+  string(REPLACE "," ";" entries "${TEST_SUITE_SECONDS}")
+  foreach(entry IN LISTS entries)
+    if(NOT entry MATCHES "^([^=]+)=([0-9]+)$")
+      message(FATAL_ERROR "TolvaListTests.cmake: '${entry}' is not <Suite>=<seconds>")
+    endif()
+    if(CMAKE_MATCH_1 STREQUAL "*")
+      set(default_seconds ${CMAKE_MATCH_2})
+    else()
+      set(seconds_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
+      list(APPEND timed_suites "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+endif()
+
+# Appends one CTest test to `content`: the executable run with the given GoogleTest filter, of
+# the given COST when it is not empty.
+macro(_add_group name filter cost)
   list(APPEND tests "${name}")
   set(registration "add_test([==[${name}]==]")
   foreach(word IN LISTS command)
     string(APPEND registration " [==[${word}]==]")
   endforeach()
   string(APPEND content "${registration} [==[--gtest_filter=${filter}]==])\n")
+  if(NOT "${cost}" STREQUAL "")
+    string(APPEND content "set_tests_properties([==[${name}]==] PROPERTIES COST ${cost})\n")
+  endif()
+endmacro()
+
+# The seconds of count cases of the suite, in `cost` (empty when it has none).
+macro(_suite_cost suite count)
+  if(DEFINED seconds_${suite})
+    math(EXPR cost "${count} * ${seconds_${suite}}")
+  elseif(NOT default_seconds STREQUAL "")
+    math(EXPR cost "${count} * ${default_seconds}")
+  else()
+    set(cost "")
+  endif()
+endmacro()
+
+# Registers the suite's cases in `pieces` groups of nearly equal size ("<Suite>.<n>of<m>"), or one.
+macro(_add_suite_pieces suite count pieces)
+  if(${pieces} EQUAL 1)
+    _suite_cost("${suite}" ${count})
+    _add_group("${TEST_TARGET}.${suite}" "${suite}.*" "${cost}")
+  else()
+    set(piece 0)
+    set(taken 0)
+    while(piece LESS ${pieces})
+      math(EXPR piece "${piece} + 1")
+      math(EXPR end "${count} * ${piece} / ${pieces}")
+      math(EXPR size "${end} - ${taken}")
+      set(filter "")
+      while(taken LESS end)
+        list(GET cases_${suite} ${taken} case)
+        list(APPEND filter "${suite}.${case}")
+        math(EXPR taken "${taken} + 1")
+      endwhile()
+      list(JOIN filter ":" filter)
+      _suite_cost("${suite}" ${size})
+      _add_group("${TEST_TARGET}.${suite}.${piece}of${pieces}" "${filter}" "${cost}")
+    endwhile()
+  endif()
 endmacro()
 
 execute_process(COMMAND ${command} --gtest_list_tests
   OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result TIMEOUT 300)
 if(NOT result EQUAL 0)
   message(WARNING "${TEST_TARGET}: listing its tests failed (${result}):\n${listing}${errors}")
-  _add_group("${TEST_TARGET}.ListingFailed" "*")
+  _add_group("${TEST_TARGET}.ListingFailed" "*" "")
 else()
   # A suite line is "Suite." and a case line "  Case", each perhaps followed by a comment that
   # names a type or a parameter ("  # GetParam() = ..."), which goes first: it may hold any text.
@@ -62,13 +131,15 @@ else()
 
   set(group_suites "")
   set(group_count 0)
+  set(group_cost "")
   macro(_flush_group)
     if(group_suites)
       list(JOIN group_suites "+" joined)
       list(JOIN group_suites ".*:" filter)
-      _add_group("${TEST_TARGET}.${joined}" "${filter}.*")
+      _add_group("${TEST_TARGET}.${joined}" "${filter}.*" "${group_cost}")
       set(group_suites "")
       set(group_count 0)
+      set(group_cost "")
     endif()
   endmacro()
 
@@ -77,24 +148,21 @@ else()
     if(count EQUAL 0)
       continue()
     endif()
+    if(DEFINED seconds_${suite})
+      # A suite of long cases alone, in pieces of about TEST_GROUP_SECONDS; the open group of
+      # short suites stays open for the next.
+      math(EXPR pieces "(${count} * ${seconds_${suite}} + ${TEST_GROUP_SECONDS} - 1) / ${TEST_GROUP_SECONDS}")
+      if(pieces GREATER count)
+        set(pieces ${count})
+      endif()
+      _add_suite_pieces("${suite}" ${count} ${pieces})
+      continue()
+    endif()
     if(count GREATER TEST_GROUP_CASES)
       # A long suite alone, in pieces of nearly equal size.
       _flush_group()
       math(EXPR pieces "(${count} + ${TEST_GROUP_CASES} - 1) / ${TEST_GROUP_CASES}")
-      set(piece 0)
-      set(taken 0)
-      while(piece LESS pieces)
-        math(EXPR piece "${piece} + 1")
-        math(EXPR end "${count} * ${piece} / ${pieces}")
-        set(filter "")
-        while(taken LESS end)
-          list(GET cases_${suite} ${taken} case)
-          list(APPEND filter "${suite}.${case}")
-          math(EXPR taken "${taken} + 1")
-        endwhile()
-        list(JOIN filter ":" filter)
-        _add_group("${TEST_TARGET}.${suite}.${piece}of${pieces}" "${filter}")
-      endwhile()
+      _add_suite_pieces("${suite}" ${count} ${pieces})
       continue()
     endif()
     math(EXPR after "${group_count} + ${count}")
@@ -103,8 +171,21 @@ else()
     endif()
     list(APPEND group_suites "${suite}")
     math(EXPR group_count "${group_count} + ${count}")
+    _suite_cost("${suite}" ${count})
+    if(NOT cost STREQUAL "")
+      if(group_cost STREQUAL "")
+        set(group_cost 0)
+      endif()
+      math(EXPR group_cost "${group_cost} + ${cost}")
+    endif()
   endforeach()
   _flush_group()
+  foreach(suite IN LISTS timed_suites)
+    list(FIND suites "${suite}" found)
+    if(found EQUAL -1)
+      message(WARNING "${TEST_TARGET}: TEST_SUITE_SECONDS names '${suite}', which it does not list")
+    endif()
+  endforeach()
   if(NOT tests)
     message(WARNING "${TEST_TARGET}: it lists no test")
   endif()

@@ -7,6 +7,10 @@
 # or by its TOLVA_TEST_GROUP_CASES property once it is made. A process start (the sanitizers'
 # set-up, the static initialisers, a scripting runtime) is then paid once per group instead of
 # once per case, and the groups stay small enough for CTest's -j to share them among the cores.
+# A target whose suites differ much in time gives the seconds a case of each takes, "<Suite>=
+# <seconds>" entries ("*" for the others), in its TOLVA_TEST_SUITE_SECONDS property: a suite it
+# names gets groups of its own of about TOLVA_TEST_GROUP_SECONDS, and each group of cases with
+# seconds their sum as its COST, so that CTest starts the longest first also on a fresh tree.
 #
 # The groups are found once the executable is linked, from its --gtest_list_tests output
 # (cmake/TolvaListTests.cmake); each runs through the flavour's emulator (the check flavour's
@@ -18,6 +22,7 @@
 
 set(TOLVA_TEST_GROUP_CASES 40 CACHE STRING "GoogleTest cases per CTest test, about")
 set(TOLVA_TEST_GROUP_TIMEOUT 900 CACHE STRING "Time limit of one CTest test of grouped cases, in seconds")
+set(TOLVA_TEST_GROUP_SECONDS 20 CACHE STRING "Seconds of one CTest test of a suite of long cases, about")
 
 function(tolva_add_unit_tests target)
   cmake_parse_arguments(UNIT "" "LABEL;GROUP_CASES" "ENVIRONMENT" ${ARGN})
@@ -35,12 +40,15 @@ function(tolva_add_unit_tests target)
   set(groups_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_groups.cmake")
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
   set(emulator "$<TARGET_PROPERTY:${target},CROSSCOMPILING_EMULATOR>")
+  set(suite_seconds "$<JOIN:$<TARGET_PROPERTY:${target},TOLVA_TEST_SUITE_SECONDS>,$<COMMA>>")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND "${CMAKE_COMMAND}"
             -D "TEST_TARGET=${target}"
             -D "TEST_EXECUTABLE=$<TARGET_FILE:${target}>"
             -D "TEST_EMULATOR=${emulator}"
             -D "TEST_GROUP_CASES=${group_cases}"
+            -D "TEST_SUITE_SECONDS=${suite_seconds}"
+            -D "TEST_GROUP_SECONDS=${TOLVA_TEST_GROUP_SECONDS}"
             -D "TEST_OUTPUT=${groups_file}"
             -P "${CMAKE_SOURCE_DIR}/cmake/TolvaListTests.cmake"
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
