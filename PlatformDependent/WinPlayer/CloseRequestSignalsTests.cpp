@@ -77,6 +77,11 @@ int CloseRequestsReceived(HWND window, int count)
 // first check that failed; a signal that ends the process fails too.
 int DeliverCloseSignals()
 {
+    // The close signals at their default action, as a player started from a terminal has them:
+    // a test program started in the background by a shell inherits SIGINT ignored, which the
+    // player then keeps ignored.
+    signal(SIGINT, SIG_DFL);
+    signal(SIGTERM, SIG_DFL);
     BlockCloseRequestSignals();
     WNDCLASSEXW windowClass = {};
     windowClass.cbSize = sizeof(windowClass);
