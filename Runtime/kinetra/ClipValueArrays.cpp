@@ -45,22 +45,20 @@ void ClipValuesToValueArray(const float* clipValues, ValueArray& values, const C
                 mark[i] = bound || defaultMark;
         }
     };
-    {
-        float4* to = values.m_PositionValues.Get();
-        const float4* from = source.m_PositionValues.Get();
-        slots(values.m_PositionCount, bindings.m_Positions, source.m_PositionCount, marks.m_PositionCount, marks.m_PositionValues.Get(),
-              [&](uint32_t i, const ClipValueBinding& b, bool sourced) {
-                  const int32_t c = b.m_ClipIndex;
-                  if (c == -1 && sourced)
-                      to[i] = from[i];
-                  else if (c != -1)
-                  {
-                      const float* v = Curves(clipValues, c);
-                      to[i] = CurveVector(v[0], v[1], v[2]);
-                  }
-                  return c != -1;
-              });
-    }
+    // A slot bound to a curve takes its value made from the curves there; an unbound one keeps its
+    // source's value when the source has the slot.
+    const auto direct = [&](auto* to, const auto* from, auto make) {
+        return [=](uint32_t i, const ClipValueBinding& b, bool sourced) {
+            const int32_t c = b.m_ClipIndex;
+            if (c != -1)
+                to[i] = make(Curves(clipValues, c));
+            else if (sourced)
+                to[i] = from[i];
+            return c != -1;
+        };
+    };
+    slots(values.m_PositionCount, bindings.m_Positions, source.m_PositionCount, marks.m_PositionCount, marks.m_PositionValues.Get(),
+          direct(values.m_PositionValues.Get(), source.m_PositionValues.Get(), [](const float* v) { return CurveVector(v[0], v[1], v[2]); }));
     {
         float4* to = values.m_QuaternionValues.Get();
         const float4* from = source.m_QuaternionValues.Get();
@@ -81,35 +79,10 @@ void ClipValuesToValueArray(const float* clipValues, ValueArray& values, const C
                   return b.m_ClipIndex != -1 || b.m_EulerClipIndex != -1;
               });
     }
-    {
-        float4* to = values.m_ScaleValues.Get();
-        const float4* from = source.m_ScaleValues.Get();
-        slots(values.m_ScaleCount, bindings.m_Scales, source.m_ScaleCount, marks.m_ScaleCount, marks.m_ScaleValues.Get(),
-              [&](uint32_t i, const ClipValueBinding& b, bool sourced) {
-                  const int32_t c = b.m_ClipIndex;
-                  if (c == -1 && sourced)
-                      to[i] = from[i];
-                  else if (c != -1)
-                  {
-                      const float* v = Curves(clipValues, c);
-                      to[i] = float4(v[0], v[1], v[2], 1.0f);
-                  }
-                  return c != -1;
-              });
-    }
-    {
-        float* to = values.m_FloatValues.Get();
-        const float* from = source.m_FloatValues.Get();
-        slots(values.m_FloatCount, bindings.m_Floats, source.m_FloatCount, marks.m_FloatCount, marks.m_FloatValues.Get(),
-              [&](uint32_t i, const ClipValueBinding& b, bool sourced) {
-                  const int32_t c = b.m_ClipIndex;
-                  if (c == -1 && sourced)
-                      to[i] = from[i];
-                  else if (c != -1)
-                      to[i] = clipValues[c];
-                  return c != -1;
-              });
-    }
+    slots(values.m_ScaleCount, bindings.m_Scales, source.m_ScaleCount, marks.m_ScaleCount, marks.m_ScaleValues.Get(),
+          direct(values.m_ScaleValues.Get(), source.m_ScaleValues.Get(), [](const float* v) { return float4(v[0], v[1], v[2], 1.0f); }));
+    slots(values.m_FloatCount, bindings.m_Floats, source.m_FloatCount, marks.m_FloatCount, marks.m_FloatValues.Get(),
+          direct(values.m_FloatValues.Get(), source.m_FloatValues.Get(), [](const float* v) { return v[0]; }));
     {
         int32_t* to = values.m_IntValues.Get();
         const int32_t* from = source.m_IntValues.Get();
