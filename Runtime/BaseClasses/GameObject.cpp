@@ -116,6 +116,8 @@ int GameObject::CountDerivedComponents(int classID) const
 
 Component* GameObject::FindConflictingComponentPtr(int classID) const
 {
+    if (m_Component.empty())
+        return nullptr;         // a new game object's first component: nothing to look up
     const ComponentClassList& conflicts = GetComponentConflicts(classID);
     for (const ComponentPair& entry : m_Component)
     {
