@@ -42,6 +42,25 @@ BaseAllocator* AllocatorServing(MemLabelId label, const void* address)
     BaseAllocator* allocator = GetMemoryManager().GetAllocator(label);
     return allocator != nullptr && allocator->Contains(address) ? allocator : nullptr;
 }
+
+// The block AllocateProducedObjectBlock gave this thread last, until an object is constructed in it.
+thread_local const void* tProducedBlock = nullptr;
+
+// As AllocatorServing, for the block just produced: the memory manager names the allocator of a new
+// block without asking each one whether it holds the address.
+BaseAllocator* AllocatorServingProducedBlock(MemLabelId label, const void* address)
+{
+    MemoryManager& manager = GetMemoryManager();
+    BaseAllocator* allocator = manager.GetAllocator(label);
+    return allocator != nullptr && manager.GetAllocatorOfNewBlock(address, label) == allocator ? allocator : nullptr;
+}
+}
+
+void* AllocateProducedObjectBlock(size_t size, MemLabelId label, const char* className)
+{
+    void* block = operator new(size, label, 16, "Objects", className, __FILE__, __LINE__);
+    tProducedBlock = block;
+    return block;
 }
 
 Object::Object(MemLabelId label, ObjectCreationMode)
@@ -58,7 +77,16 @@ Object::Object(MemLabelId label, ObjectCreationMode)
     , m_MemoryStatisticsIndex(-1)
 {
     const MemLabelId plain = CreateMemLabel(label.identifier);
-    BaseAllocator* allocator = AllocatorServing(plain, this);
+    BaseAllocator* allocator;
+    if (tProducedBlock == this)
+    {
+        tProducedBlock = nullptr;
+        allocator = AllocatorServingProducedBlock(plain, this);
+    }
+    else
+    {
+        allocator = AllocatorServing(plain, this);
+    }
     m_HasAllocationRoot = allocator != nullptr && allocator->GetProfilerHeader(this) != nullptr;
 }
 

@@ -285,6 +285,10 @@ TOLVA_OWN_CLASS_STATIC(CleanupClass)
 #undef TOLVA_OWN_CLASS_STATIC
 }
 
+// The block of a produced object, a root of the memory profile under the class's name; the object
+// constructed in it next knows its allocator without searching for it.
+void* AllocateProducedObjectBlock(size_t size, MemLabelId label, const char* className);
+
 template<class T>
 Object* ProduceObjectOfClass(MemLabelId label, ObjectCreationMode mode)
 {
@@ -296,8 +300,8 @@ Object* ProduceObjectOfClass(MemLabelId label, ObjectCreationMode mode)
     }
     else
     {
-        return PopAllocationRootAfterConstruction(
-            new (label, 16, "Objects", T::GetClassStringStatic(), __FILE__, __LINE__) T(label, mode));
+        void* block = AllocateProducedObjectBlock(sizeof(T), label, T::GetClassStringStatic());
+        return block != nullptr ? PopAllocationRootAfterConstruction(new (block) T(label, mode)) : nullptr;
     }
 }
 

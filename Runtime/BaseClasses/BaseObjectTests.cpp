@@ -208,6 +208,38 @@ TEST_F(BaseObjectTest, ProducedObjectIsItsOwnAllocationRoot)
     EXPECT_GE(size, static_cast<int64_t>(sizeof(Texture2D)));
 }
 
+// Only the object constructed in a produced block takes the block's root: one built right after it
+// elsewhere (here inside a frame of the stack, as an object embedded in another would be) has none,
+// and the next produced object has its own.
+// A texture built where its owner puts it, as a member or on the stack.
+class EmbeddedTexture : public Texture2D
+{
+public:
+    EmbeddedTexture() : Texture2D(kMemBaseObject, kObjectCreateDefault) {}
+    ~EmbeddedTexture() override {}
+};
+
+TEST_F(BaseObjectTest, OnlyTheObjectBuiltInAProducedBlockTakesItsRoot)
+{
+    Texture2D* first = Produce<Texture2D>();
+    const MemLabelId firstLabel = first->GetMemoryLabel();
+    {
+        EmbeddedTexture embedded;
+        EXPECT_EQ(nullptr, embedded.GetMemoryLabel().rootReference);
+    }
+    Texture2D* second = Produce<Texture2D>();
+    const MemLabelId secondLabel = second->GetMemoryLabel();
+    {
+        EmbeddedTexture embedded;
+        EXPECT_EQ(nullptr, embedded.GetMemoryLabel().rootReference);
+    }
+    DestroySingleObject(first);
+    DestroySingleObject(second);
+    ASSERT_NE(nullptr, firstLabel.rootReference);
+    ASSERT_NE(nullptr, secondLabel.rootReference);
+    EXPECT_NE(firstLabel.rootReference, secondLabel.rootReference);
+}
+
 TEST_F(BaseObjectTest, WrapperHoldsAStrongHandleUntilDetached)
 {
     Texture2D* texture = Produce<Texture2D>();
