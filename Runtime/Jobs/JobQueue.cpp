@@ -1229,8 +1229,13 @@ bool JobQueue::SpinForWork(WorkerProfilerInfo* record, bool& frameOpen)
             break;
     }
     LeaveSpinning();
-    // A schedule that counted this worker as looking sent no wake-up for it.
-    return MayHaveWork();
+    // Schedules that counted this worker as looking sent no wake-up for their jobs: it takes one
+    // counted as looking again, so that its take wakes the next as any looker's does (left out,
+    // the others stayed queued while every other worker slept).
+    if (!MayHaveWork())
+        return false;
+    StartSpinning();
+    return true;
 }
 
 void JobQueue::StartSpinning()
