@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -51,6 +52,8 @@ protected:
         SetNativePluginDataFolder(sDataFolder.c_str());
         ExecuteInitializations();   // the built-in interfaces, as the player registers them
     }
+    // The loaded plug-ins stay mapped once their files are gone.
+    static void TearDownTestSuite() { std::filesystem::remove_all(sDataFolder); }
 
     static std::string Folder() { return sDataFolder + "/Plugins/x86_64/"; }
 

@@ -15,8 +15,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -46,7 +48,8 @@ protected:
     {
         const std::string name = library != nullptr ? std::string(std::strrchr(library, '/') + 1) : "none";
         const std::string folder = ::testing::TempDir() + "vr-oculus-" + std::to_string(getpid()) + "-" + name;
-        mkdir(folder.c_str(), 0700);
+        if (mkdir(folder.c_str(), 0700) == 0)
+            s_Folders.push_back(folder);
         mkdir((folder + "/Plugins").c_str(), 0700);
         if (library != nullptr)
         {
@@ -82,10 +85,20 @@ protected:
     static size_t WarningsContaining(const char* text) { return LinesContaining(LogType_Warning, text); }
     static size_t ErrorsContaining(const char* text) { return LinesContaining(LogType_Error, text); }
 
+    // A loaded library stays mapped once its folder is gone.
+    static void TearDownTestSuite()
+    {
+        for (const std::string& folder : s_Folders)
+            std::filesystem::remove_all(folder);
+        s_Folders.clear();
+    }
+    static std::vector<std::string> s_Folders;
+
     int (*m_CallCount)(const char*) = nullptr;
     float (*m_GetFloat)(int) = nullptr;
     LoadedManager<BuildSettings> m_BuildSettings{ManagerContext::kBuildSettings};
 };
+std::vector<std::string> OculusDeviceTest::s_Folders;
 
 const char* const kHeadset = "present\nmodel Test Visor\nfrustum 1.6 1.4\nsize 200 100\nbuffers 2\n";
 
