@@ -244,6 +244,10 @@ bool FileChangeWatch::HasChanged()
     m_LookedAt = queue.GetCount();
     if (m_AcceptedAt == 0)
         return true;
+    // Every event, overflow and record made is counted: with nothing counted since the accepted
+    // look, no item can have changed.
+    if (m_LookedAt == m_AcceptedAt)
+        return false;
     for (const Item& item : m_Items)
     {
         if (queue.ChangedAt(item.watch, item.createdAt, item.name, m_AcceptedAt) > m_AcceptedAt)
