@@ -19,6 +19,9 @@ const ProfilerInformation gArchiveFileSystemSize("Loading.ArchiveFileSystemSize"
 const ProfilerInformation gArchiveFileSystemRead("Loading.ArchiveFileSystemRead", kProfilerLoading);
 const ProfilerInformation gArchiveFileSystemWrite("Loading.ArchiveFileSystemWrite", kProfilerLoading);
 
+// Closed node files kept for reuse: enough for the files a few loading threads open in turn.
+const size_t kSpareFileCount = 8;
+
 ArchiveNodeFile* NodeFileOf(const FileSystemEntry& entry)
 {
     return reinterpret_cast<ArchiveNodeFile*>(entry.GetFileData());
@@ -45,10 +48,13 @@ ArchiveFileSystem::ArchiveFileSystem(const char* mountPoint)
         m_MountPoint.pop_back();
     m_ArchivesByPath.set_empty_key(TolvaStr());
     m_ArchivesByPath.set_deleted_key(TolvaStr("<>"));
+    m_SpareFiles.reserve(kSpareFileCount);
 }
 
 ArchiveFileSystem::~ArchiveFileSystem()
 {
+    for (ArchiveNodeFile* file : m_SpareFiles)
+        TOLVA_DELETE(file, kMemFile);
     for (auto& mounted : m_ArchivesByPath)
         mounted.second->Release();
 }
@@ -143,6 +149,7 @@ bool ArchiveFileSystem::Open(FileSystemEntry& entry, FilePermission permission, 
         return false;
     }
     NodeRef found;
+    ArchiveNodeFile* file = nullptr;
     {
         // The reference is taken under the lock, so a reader removed meanwhile stays alive.
         Mutex::AutoLock lock(m_Mutex);
@@ -154,8 +161,16 @@ bool ArchiveFileSystem::Open(FileSystemEntry& entry, FilePermission permission, 
         }
         found = it->second;
         found.reader->Retain();
+        if (!m_SpareFiles.empty())
+        {
+            file = m_SpareFiles.back();
+            m_SpareFiles.pop_back();
+        }
     }
-    ArchiveNodeFile* file = TOLVA_NEW(ArchiveNodeFile, kMemFile)(*found.reader, *found.node);
+    if (file != nullptr)
+        file->Reopen(*found.reader, *found.node);
+    else
+        file = TOLVA_NEW(ArchiveNodeFile, kMemFile)(*found.reader, *found.node);
     entry.SetFileData(reinterpret_cast<intptr_t>(file));
     entry.Bind(this, this);
     return true;
@@ -207,7 +222,17 @@ bool ArchiveFileSystem::Close(FileSystemEntry& entry)
     ArchiveNodeFile* file = NodeFileOf(entry);
     if (file == nullptr)
         return false;
-    TOLVA_DELETE(file, kMemFile);
+    file->Close();
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        if (m_SpareFiles.size() < kSpareFileCount)
+        {
+            m_SpareFiles.push_back(file);
+            file = nullptr;
+        }
+    }
+    if (file != nullptr)
+        TOLVA_DELETE(file, kMemFile);
     entry.SetFileData(0);
     entry.SetLastError(kFileErrorNone);
     return true;

@@ -6,8 +6,9 @@
 // under "archive:/" to which loaded bundles add their readers. Nothing here logs: failures
 // answer false or 0.
 //
-// The lock guards the tables: mounting, adding, removing, every look-up and listing. Reads of
-// an open node take no lock here; the reader locks for itself.
+// The lock guards the tables: mounting, adding, removing, every look-up and listing, and the few
+// closed node files kept for the next opens (an open then allocates nothing). Reads of an open
+// node take no lock here; the reader locks for itself.
 
 #include "Runtime/Containers/DenseHashMap.h"
 #include "Runtime/Threads/Mutex.h"
@@ -16,6 +17,7 @@
 #include <map>
 #include <vector>
 
+class ArchiveNodeFile;
 class ArchiveStorageReader;
 struct ArchiveStorageNode;
 
@@ -95,5 +97,6 @@ private:
     std::vector<ArchiveStorageReader*> m_Readers;
     DenseHashMap<TolvaStr, ArchiveStorageReader*, ArchivePathHash> m_ArchivesByPath;
     NodeTable m_NodesByPath;
+    std::vector<ArchiveNodeFile*> m_SpareFiles;      // closed node files kept for the next opens
     mutable Mutex m_Mutex;
 };

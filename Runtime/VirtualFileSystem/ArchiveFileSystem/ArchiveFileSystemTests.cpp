@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <string>
 #include <vector>
@@ -226,4 +227,47 @@ TEST_F(ArchiveFileSystemTest, ThreadsReadDifferentNodesAtOnce)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(0, mismatches.load());
+}
+
+// Closed node files are kept and opened again for other nodes: each open starts at its own node's
+// first byte with its size, whatever the file it reuses had read, sought or held; more files open
+// at once than are kept read as well, before and after all of them were closed.
+TEST_F(ArchiveFileSystemTest, ANodeOpenedAfterOthersClosedStartsAtItsOwnFirstByte)
+{
+    ArchiveFixtureFiles files;
+    for (int i = 0; i < 12; ++i)
+        files.push_back({"n" + std::to_string(i), MakeArchiveContents(1500 + 100 * i, 60 + i)});
+    ArchiveFileSystem fileSystem("mp");
+    ASSERT_TRUE(fileSystem.Mount(Write(files).c_str()));
+    char bytes[16] = {};
+    uint64_t actual = 0;
+    {
+        FileAccessor moved;
+        ASSERT_TRUE(moved.Open(FileSystemEntry("mp/n3", &fileSystem), kReadPermission));
+        ASSERT_TRUE(moved.Seek(-4, kFileOriginEnd));
+        ASSERT_TRUE(moved.Read(2, bytes, &actual));
+    }
+    FileAccessor next;
+    ASSERT_TRUE(next.Open(FileSystemEntry("mp/n0", &fileSystem), kReadPermission));
+    EXPECT_EQ(0u, next.Position());
+    EXPECT_EQ(1500u, next.Size());
+    ASSERT_TRUE(next.Read(sizeof(bytes), bytes, &actual));
+    EXPECT_EQ(files[0].second.substr(0, sizeof(bytes)), std::string(bytes, static_cast<size_t>(actual)));
+    next.Close();
+
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        std::vector<std::unique_ptr<FileAccessor>> open;
+        for (size_t i = 0; i < files.size(); ++i)
+        {
+            open.emplace_back(new FileAccessor());
+            ASSERT_TRUE(open.back()->Open(FileSystemEntry(("mp/" + files[i].first).c_str(), &fileSystem), kReadPermission));
+        }
+        for (size_t i = 0; i < files.size(); ++i)
+        {
+            std::string read(static_cast<size_t>(open[i]->Size()), '\0');
+            ASSERT_TRUE(open[i]->Read(0, read.size(), &read[0], &actual)) << "pass " << pass << ", node " << i;
+            EXPECT_EQ(files[i].second, read) << "pass " << pass << ", node " << i;
+        }
+    }
 }

@@ -5,8 +5,18 @@
 #include <algorithm>
 
 ArchiveNodeFile::ArchiveNodeFile(ArchiveStorageReader& reader, const ArchiveStorageNode& node)
-    : m_Reader(&reader), m_Offset(node.offset), m_Size(node.size), m_Position(0)
+    : m_Reader(nullptr), m_Offset(0), m_Size(0), m_Position(0)
 {
+    Reopen(reader, node);
+}
+
+void ArchiveNodeFile::Reopen(ArchiveStorageReader& reader, const ArchiveStorageNode& node)
+{
+    Close();
+    m_Reader = &reader;
+    m_Offset = node.offset;
+    m_Size = node.size;
+    m_Position = 0;
     // A storage that cannot be reopened is not reported here: the reader logged it, and reads
     // then fail.
     m_Reader->MakeStorageUsed();

@@ -15,6 +15,8 @@ class ArchiveNodeFile
 public:
     // Takes over one reference on the reader that the caller holds.
     ArchiveNodeFile(ArchiveStorageReader& reader, const ArchiveStorageNode& node);
+    // A closed file opened again on a node, as the constructor does.
+    void     Reopen(ArchiveStorageReader& reader, const ArchiveStorageNode& node);
     ~ArchiveNodeFile();                              // Close
     ArchiveNodeFile(const ArchiveNodeFile&) = delete;
     ArchiveNodeFile& operator=(const ArchiveNodeFile&) = delete;
