@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/StringFormat.h"
+#include "Runtime/VirtualFileSystem/CachedBytesCopy.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 #include "Runtime/VirtualFileSystem/MappedBytesGuard.h"
@@ -622,7 +623,7 @@ bool ArchiveStorageReader::ReadFromBlock(uint32_t block, uint64_t offset, uint64
         if (at >= entry->windowStart && at < windowEnd)
         {
             const uint64_t piece = std::min(count - done, windowEnd - at);
-            std::memcpy(destination + done, entry->data.data() + (at - entry->windowStart), static_cast<size_t>(piece));
+            CopyCachedBytes(destination + done, entry->data.data() + (at - entry->windowStart), static_cast<size_t>(piece));
             done += piece;
         }
         else
