@@ -363,9 +363,16 @@ struct AnimatorUpdate
         static_cast<Animator*>(data)->WriteAnimatedValues(true);
     }
 
+    // The evaluation of an animator of a local pass: no clip it plays fires an event, so no
+    // sample of its clips is gathered.
+    static void ProcessLocalAnimationsJob(void* data)
+    {
+        static_cast<Animator*>(data)->ProcessAnimations();
+    }
+
     static bool ProcessAndFinishJob(Animator& animator, float)
     {
-        ProcessAnimationsJob(&animator);
+        animator.ProcessAnimations();
         return animator.FinishFirstPassWithoutMessages();
     }
 
@@ -635,7 +642,7 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
             // what they come to when they send no message; with workers, in its evaluation job.
             ProfilerAutoSample jobs(&gAnimatorsProcessAnimationsJobMarker);
             DeferredDestructionScope deferred;
-            AnimatorUpdate::RunInChunks(work, &AnimatorUpdate::ProcessAnimationsJob,
+            AnimatorUpdate::RunInChunks(work, &AnimatorUpdate::ProcessLocalAnimationsJob,
                 [&](Animator& animator) { animator.PrepareEvaluation(directorDelta, unscaledDelta, force); },
                 [](Animator& animator) {
                     if (animator.FinishFirstPassWithoutMessages())
