@@ -52,6 +52,8 @@ void AdvanceCache(const StreamedClip& stream, ClipMemory& memory, float time)
         const uint32_t frameTime = words[position];
         const uint32_t keyCount = std::min(words[position + 1], (size - position - kFrameHeaderWords) / kKeyWords);
         uint32_t key = position + kFrameHeaderWords;
+        // A frame holds a key of most curves: its loop runs a few keys a turn.
+#pragma GCC unroll 4
         for (uint32_t k = 0; k < keyCount; ++k, key += kKeyWords)
         {
             const uint32_t curve = words[key];
@@ -205,14 +207,31 @@ void StreamedClipEvaluateAll(const StreamedClip& stream, ClipMemory& memory, flo
     const uint32_t* times = memory.m_SegmentTimes;
     const uint32_t* segments = memory.m_SegmentWords;
     const __m128 t = _mm_set1_ps(time);
+    // Four segments lie in the stream when none lies above its last four words: one unsigned
+    // comparison of the four words (flipped to signed ones) instead of one check a segment.
+    const __m128i flip = _mm_set1_epi32(int32_t(0x80000000u));
+    const __m128i last = _mm_xor_si128(_mm_set1_epi32(int32_t(size - 4)), flip);
     uint32_t i = 0;
     for (; i + 4 <= count; i += 4)
     {
         // Four segments' coefficient rows turned into columns.
-        __m128 c0 = LoadFourWords(SegmentCoefficients(words, size, segments[i]));
-        __m128 c1 = LoadFourWords(SegmentCoefficients(words, size, segments[i + 1]));
-        __m128 c2 = LoadFourWords(SegmentCoefficients(words, size, segments[i + 2]));
-        __m128 c3 = LoadFourWords(SegmentCoefficients(words, size, segments[i + 3]));
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(segments + i));
+        const bool inStream = size >= 4 && _mm_movemask_epi8(_mm_cmpgt_epi32(_mm_xor_si128(four, flip), last)) == 0;
+        __m128 c0, c1, c2, c3;
+        if (inStream)
+        {
+            c0 = LoadFourWords(words + segments[i]);
+            c1 = LoadFourWords(words + segments[i + 1]);
+            c2 = LoadFourWords(words + segments[i + 2]);
+            c3 = LoadFourWords(words + segments[i + 3]);
+        }
+        else
+        {
+            c0 = LoadFourWords(SegmentCoefficients(words, size, segments[i]));
+            c1 = LoadFourWords(SegmentCoefficients(words, size, segments[i + 1]));
+            c2 = LoadFourWords(SegmentCoefficients(words, size, segments[i + 2]));
+            c3 = LoadFourWords(SegmentCoefficients(words, size, segments[i + 3]));
+        }
         _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
         const __m128 s = _mm_sub_ps(t, LoadFourWords(times + i));
         const __m128 v = _mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(c0, s), c1), s), c2), s), c3);
