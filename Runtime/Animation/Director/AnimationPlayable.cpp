@@ -303,11 +303,12 @@ void AnimationPlayable::ReleaseTree(AnimationPlayable& root)
 
 namespace
 {
-// Marks are read eight at a time: a run of eight set ones (bytes of 1) is passed over at once.
+// Marks are read eight, then four at a time: a run of set ones (bytes of 1) is passed over at once.
 template<class T, class F>
 void ForEachUnmarked(uint32_t count, T* values, uint32_t markCount, const bool* marks, F fill)
 {
     const uint64_t kAllMarked = 0x0101010101010101ull;
+    const uint32_t kFourMarked = 0x01010101u;
     const uint32_t marked = count < markCount ? count : markCount;
     uint32_t i = 0;
     for (; i + 8 <= marked; i += 8)
@@ -319,6 +320,13 @@ void ForEachUnmarked(uint32_t count, T* values, uint32_t markCount, const bool* 
         for (uint32_t j = i; j < i + 8; ++j)
             if (!marks[j])
                 fill(values[j], j);
+    }
+    if (i + 4 <= marked)
+    {
+        uint32_t run;
+        std::memcpy(&run, marks + i, 4);
+        if (run == kFourMarked)
+            i += 4;
     }
     for (; i < count; ++i)
         if (i >= markCount || !marks[i])
@@ -344,19 +352,25 @@ void FinalizeAnimationOutput(const AnimationPlayableContext& context, const Anim
     const ValueArray* defaults = context.m_DefaultValues;
     static const ValueArrayMask kNone;
     const ValueArrayMask& marks = output.m_ValueMask != nullptr ? *output.m_ValueMask : kNone;
-    ForEachUnmarked(values.m_FloatCount, values.m_FloatValues.Get(), marks.m_FloatCount, marks.m_FloatValues.Get(), [&](float& v, uint32_t i) {
-        v = defaults != nullptr && i < defaults->m_FloatCount ? defaults->m_FloatValues[i] : 0.0f;
-    });
-    ForEachUnmarked(values.m_IntCount, values.m_IntValues.Get(), marks.m_IntCount, marks.m_IntValues.Get(), [&](int32_t& v, uint32_t i) {
-        v = defaults != nullptr && i < defaults->m_IntCount ? defaults->m_IntValues[i] : 0;
-    });
-    ForEachUnmarked(values.m_PositionCount, values.m_PositionValues.Get(), marks.m_PositionCount, marks.m_PositionValues.Get(), [&](float4& v, uint32_t i) {
-        v = defaults != nullptr && i < defaults->m_PositionCount ? defaults->m_PositionValues[i] : float4(0.0f);
-    });
-    ForEachUnmarked(values.m_QuaternionCount, values.m_QuaternionValues.Get(), marks.m_QuaternionCount, marks.m_QuaternionValues.Get(), [&](float4& v, uint32_t i) {
-        v = defaults != nullptr && i < defaults->m_QuaternionCount ? defaults->m_QuaternionValues[i] : float4(0.0f, 0.0f, 0.0f, 1.0f);
-    });
-    ForEachUnmarked(values.m_ScaleCount, values.m_ScaleValues.Get(), marks.m_ScaleCount, marks.m_ScaleValues.Get(), [&](float4& v, uint32_t i) {
-        v = defaults != nullptr && i < defaults->m_ScaleCount ? defaults->m_ScaleValues[i] : float4(1.0f, 1.0f, 1.0f, 0.0f);
-    });
+    // A kind the set has none of costs no look at its arrays.
+    if (values.m_FloatCount != 0)
+        ForEachUnmarked(values.m_FloatCount, values.m_FloatValues.Get(), marks.m_FloatCount, marks.m_FloatValues.Get(), [&](float& v, uint32_t i) {
+            v = defaults != nullptr && i < defaults->m_FloatCount ? defaults->m_FloatValues[i] : 0.0f;
+        });
+    if (values.m_IntCount != 0)
+        ForEachUnmarked(values.m_IntCount, values.m_IntValues.Get(), marks.m_IntCount, marks.m_IntValues.Get(), [&](int32_t& v, uint32_t i) {
+            v = defaults != nullptr && i < defaults->m_IntCount ? defaults->m_IntValues[i] : 0;
+        });
+    if (values.m_PositionCount != 0)
+        ForEachUnmarked(values.m_PositionCount, values.m_PositionValues.Get(), marks.m_PositionCount, marks.m_PositionValues.Get(), [&](float4& v, uint32_t i) {
+            v = defaults != nullptr && i < defaults->m_PositionCount ? defaults->m_PositionValues[i] : float4(0.0f);
+        });
+    if (values.m_QuaternionCount != 0)
+        ForEachUnmarked(values.m_QuaternionCount, values.m_QuaternionValues.Get(), marks.m_QuaternionCount, marks.m_QuaternionValues.Get(), [&](float4& v, uint32_t i) {
+            v = defaults != nullptr && i < defaults->m_QuaternionCount ? defaults->m_QuaternionValues[i] : float4(0.0f, 0.0f, 0.0f, 1.0f);
+        });
+    if (values.m_ScaleCount != 0)
+        ForEachUnmarked(values.m_ScaleCount, values.m_ScaleValues.Get(), marks.m_ScaleCount, marks.m_ScaleValues.Get(), [&](float4& v, uint32_t i) {
+            v = defaults != nullptr && i < defaults->m_ScaleCount ? defaults->m_ScaleValues[i] : float4(1.0f, 1.0f, 1.0f, 0.0f);
+        });
 }
