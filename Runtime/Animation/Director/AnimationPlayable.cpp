@@ -6,10 +6,22 @@
 #include "Runtime/kinetra/BlendTree.h"
 #include "Runtime/kinetra/HumanPose.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
 using namespace kinetra;
+
+namespace
+{
+// The trees are built on the main thread and by the state machines' steps on the workers.
+std::atomic<uint64_t> gConnectionStamp{1};
+}
+
+uint64_t AnimationPlayable::GetConnectionStamp()
+{
+    return gConnectionStamp.load(std::memory_order_relaxed);
+}
 
 int AnimationStateNode::GetInputCount() const                  { return m_Owner.GetInputCount(); }
 float AnimationStateNode::GetInputWeight(int index) const      { return m_Owner.GetInputWeight(index); }
@@ -165,6 +177,7 @@ bool AnimationPlayable::SetInputConnection(Playable* source, int port)
 {
     const bool connected = Playable::SetInputConnection(source, port);
     m_Dirty = true;
+    gConnectionStamp.fetch_add(1, std::memory_order_relaxed);
     return connected;
 }
 

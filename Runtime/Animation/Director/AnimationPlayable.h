@@ -118,6 +118,9 @@ public:
     static bool     Connect(Playable* source, AnimationPlayable* target, int sourceOutputPort, int targetInputPort);
     static void     Disconnect(AnimationPlayable* playable, int inputPort);
     static void     AllocateTree(AnimationPlayable& root, const AnimationPlayableContext& context);  // parents first
+    // Moves on whenever an animation playable's input is set, the only way a node becomes dirty:
+    // a tree whose walk clearing the marks saw the present stamp holds no dirty node.
+    static uint64_t GetConnectionStamp();
     static void     ReleaseTree(AnimationPlayable& root);   // children first
 
     AnimationPlayable*      GetAnimationInput(int index) const  // null for an empty slot or another kind

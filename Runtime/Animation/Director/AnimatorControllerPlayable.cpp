@@ -495,12 +495,21 @@ void AnimatorControllerPlayable::ClearDirty(const AnimationPlayableContext& cont
     AnimationLayerMixerPlayable* layers = GetLayerMixer();
     if (m_Controller == nullptr || layers == nullptr)
         return;
-    ClearOwnDirty();
-    layers->ClearOwnDirty();
+    // No node became dirty unless an input was set since the last walk; an output to capture
+    // goes to the tree's pose holders whatever the marks.
+    const uint64_t stamp = GetConnectionStamp();
+    const bool walk = output != nullptr || stamp != m_ClearedStamp;
+    m_ClearedStamp = stamp;
+    if (walk)
+    {
+        ClearOwnDirty();
+        layers->ClearOwnDirty();
+    }
     const AnimationSet* set = context.m_AnimationSet;
     for (int l = 0; l < layers->GetInputCount(); ++l)
     {
-        if (AnimationPlayable* mixer = layers->GetAnimationInput(l))
+        AnimationPlayable* mixer = walk ? layers->GetAnimationInput(l) : nullptr;
+        if (mixer != nullptr)
             mixer->ClearDirty(context, output);
         const LayerConstant* layer = LayerOf(m_Constant, l);
         AnimationLayerSettings& settings = layers->GetLayerSettings(l);

@@ -194,4 +194,5 @@ private:
     AnimationLayerMixerPlayable*        m_LayerMixer = nullptr;                 // input 0 while it is connected
     AnimationPlayableContext            m_Context;                               // of the bound tree, for nodes made later
     bool                                m_HasContext = false;
+    uint64_t                            m_ClearedStamp = 0;                     // the connection stamp of the last walk clearing the marks
 };
