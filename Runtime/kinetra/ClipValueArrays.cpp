@@ -57,8 +57,11 @@ void ClipValuesToValueArray(const float* clipValues, ValueArray& values, const C
             return c != -1;
         };
     };
-    slots(values.m_PositionCount, bindings.m_Positions, source.m_PositionCount, marks.m_PositionCount, marks.m_PositionValues.Get(),
-          direct(values.m_PositionValues.Get(), source.m_PositionValues.Get(), [](const float* v) { return CurveVector(v[0], v[1], v[2]); }));
+    // A kind the array has none of costs no look at its arrays.
+    if (values.m_PositionCount != 0)
+        slots(values.m_PositionCount, bindings.m_Positions, source.m_PositionCount, marks.m_PositionCount, marks.m_PositionValues.Get(),
+              direct(values.m_PositionValues.Get(), source.m_PositionValues.Get(), [](const float* v) { return CurveVector(v[0], v[1], v[2]); }));
+    if (values.m_QuaternionCount != 0)
     {
         float4* to = values.m_QuaternionValues.Get();
         const float4* from = source.m_QuaternionValues.Get();
@@ -79,10 +82,13 @@ void ClipValuesToValueArray(const float* clipValues, ValueArray& values, const C
                   return b.m_ClipIndex != -1 || b.m_EulerClipIndex != -1;
               });
     }
-    slots(values.m_ScaleCount, bindings.m_Scales, source.m_ScaleCount, marks.m_ScaleCount, marks.m_ScaleValues.Get(),
-          direct(values.m_ScaleValues.Get(), source.m_ScaleValues.Get(), [](const float* v) { return float4(v[0], v[1], v[2], 1.0f); }));
-    slots(values.m_FloatCount, bindings.m_Floats, source.m_FloatCount, marks.m_FloatCount, marks.m_FloatValues.Get(),
-          direct(values.m_FloatValues.Get(), source.m_FloatValues.Get(), [](const float* v) { return v[0]; }));
+    if (values.m_ScaleCount != 0)
+        slots(values.m_ScaleCount, bindings.m_Scales, source.m_ScaleCount, marks.m_ScaleCount, marks.m_ScaleValues.Get(),
+              direct(values.m_ScaleValues.Get(), source.m_ScaleValues.Get(), [](const float* v) { return float4(v[0], v[1], v[2], 1.0f); }));
+    if (values.m_FloatCount != 0)
+        slots(values.m_FloatCount, bindings.m_Floats, source.m_FloatCount, marks.m_FloatCount, marks.m_FloatValues.Get(),
+              direct(values.m_FloatValues.Get(), source.m_FloatValues.Get(), [](const float* v) { return v[0]; }));
+    if (values.m_IntCount != 0)
     {
         int32_t* to = values.m_IntValues.Get();
         const int32_t* from = source.m_IntValues.Get();
