@@ -348,6 +348,9 @@ int32_t ResolveDestination(Evaluation& e, uint32_t destination)
 bool SelectTransition(Evaluation& e, const OffsetPtr<OffsetPtr<TransitionConstant>>& list, uint32_t count, int32_t source,
                       float previousTime, float newTime)
 {
+    // A state without transitions (the any-state list of most machines) has nothing to test.
+    if (count == 0)
+        return false;
     const ValueArray none;
     const ValueArray& values = e.input.m_Values != nullptr ? *e.input.m_Values : none;
     StateMachineMemory& memory = e.memory;
