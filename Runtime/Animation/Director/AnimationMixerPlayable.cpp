@@ -216,13 +216,6 @@ bool AnimationLayerMixerPlayable::SetInputConnection(Playable* source, int port)
     return connected;
 }
 
-AnimationLayerSettings& AnimationLayerMixerPlayable::GetLayerSettings(int layer)
-{
-    if (m_Layers.size() < size_t(GetInputCount()))
-        m_Layers.resize(size_t(GetInputCount()));
-    return m_Layers[size_t(layer)];
-}
-
 void AnimationLayerMixerPlayable::PrefetchRecords() const
 {
     PrefetchLine(m_Layers.data());

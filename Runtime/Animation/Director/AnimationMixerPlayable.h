@@ -48,7 +48,12 @@ public:
     ~AnimationLayerMixerPlayable() override;
 
     bool    SetInputConnection(Playable* source, int port) override;    // the settings follow the input count
-    AnimationLayerSettings& GetLayerSettings(int layer);                // layer below the input count
+    AnimationLayerSettings& GetLayerSettings(int layer)                 // layer below the input count
+    {
+        if (m_Layers.size() < size_t(GetInputCount()))
+            m_Layers.resize(size_t(GetInputCount()));
+        return m_Layers[size_t(layer)];
+    }
     int     GetLayerSettingsCount() const               { return int(m_Layers.size()); }
     void    PrefetchRecords() const;                                    // the layers' settings and outputs asked for ahead of an evaluation
 
