@@ -900,8 +900,10 @@ void Animator::DirtySceneObjects(float directorDelta)
     if (gameObject == nullptr || !gameObject->IsActive() || !IsInitialized())
         return;
     const kinetra::ValueArray& values = *m_AvatarDataSet.m_Output->m_Values;
-    WriteFloatValues(*m_ControllerDataSet.m_GenericBindings, values);
-    if (IsInitialized())
+    // Most animators animate transforms only: no float or reference to write.
+    if (m_ControllerDataSet.m_GenericBindings->m_FloatCount != 0)
+        WriteFloatValues(*m_ControllerDataSet.m_GenericBindings, values);
+    if (IsInitialized() && m_ControllerDataSet.m_GenericBindings->m_ReferenceCount != 0)
         WriteObjectReferenceValues(*m_ControllerDataSet.m_GenericBindings, values);
     if (Transform* transform = GetOwnTransform())
         NotifyTransformChanged(*transform);
