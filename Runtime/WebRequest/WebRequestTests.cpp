@@ -4,6 +4,7 @@
 #include "Runtime/WebRequest/TolvaWebRequest.h"
 #include "Runtime/WebRequest/UploadHandler.h"
 #include "Runtime/WebRequest/WebRequestManager.h"
+#include "Runtime/WebRequest/WebRequestTransport.h"
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -736,4 +738,47 @@ TEST_F(WebRequest, ABodyMethodWithoutAnUploadHandlerSendsAnEmptyBodyThatEnds)
     dup2(savedInput, STDIN_FILENO);
     close(savedInput);
     EXPECT_EQ(std::string(kInput), std::string(left, kept > 0 ? size_t(kept) : 0));
+}
+
+// Every request takes two holds on the transfer library and drops them wherever its last
+// reference goes, so holds are taken and dropped on many threads at once: they must balance,
+// from a library that is set up as from none.
+TEST_F(WebRequest, HoldsOnTheLibraryTakenAndDroppedOnManyThreadsBalance)
+{
+    const int kThreads = 8;
+    const int kRounds = 2000;
+    const auto takeAndDrop = [] {
+        for (int i = 0; i < kRounds; ++i)
+        {
+            const bool first = AcquireCurl();
+            const bool second = AcquireCurl();
+            EXPECT_TRUE(first && second);
+            ReleaseCurl();
+            ReleaseCurl();
+        }
+    };
+    const auto onThreads = [&] {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back(takeAndDrop);
+        for (std::thread& thread : threads)
+            thread.join();
+    };
+    // The manager's hold keeps the library up.
+    const int held = GetCurlAcquisitionCount();
+    ASSERT_GE(held, 1);
+    onThreads();
+    EXPECT_EQ(held, GetCurlAcquisitionCount());
+
+    // Without it, the threads race to set the library up and to tear it down.
+    GetWebRequestManager().Cleanup();
+    ASSERT_EQ(0, GetCurlAcquisitionCount());
+    onThreads();
+    EXPECT_EQ(0, GetCurlAcquisitionCount());
+    // A release without a hold changes nothing.
+    ReleaseCurl();
+    EXPECT_EQ(0, GetCurlAcquisitionCount());
+
+    ASSERT_TRUE(GetWebRequestManager().Initialize());
+    EXPECT_EQ(1, GetCurlAcquisitionCount());
 }

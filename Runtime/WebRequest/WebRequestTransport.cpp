@@ -10,13 +10,15 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <vector>
 
 namespace
 {
 Mutex gCurlMutex;
-int   gCurlCount = 0;
+// The holds on the library; it leaves 0 and comes back to it only under gCurlMutex.
+std::atomic<int> gCurlCount{0};
 // Easy handles of requests whose transfers are over, reset, for the next requests (under
 // gCurlMutex): a handle keeps its connections and looked-up names, so the next request to the
 // same server need not connect again. Emptied when the library's last hold goes.
@@ -67,22 +69,33 @@ bool IsHttpsUrl(const TolvaStr& url)
 
 bool AcquireCurl()
 {
+    // Another hold on a library that is set up (every request takes two) takes no lock: only
+    // the first hold and the last release set the library up and tear it down, under the lock.
+    int count = gCurlCount.load(std::memory_order_relaxed);
+    while (count > 0)
+        if (gCurlCount.compare_exchange_weak(count, count + 1, std::memory_order_acquire, std::memory_order_relaxed))
+            return true;
     Mutex::AutoLock lock(gCurlMutex);
-    if (gCurlCount == 0 && curl_global_init(CURL_GLOBAL_SSL) != CURLE_OK)
+    if (gCurlCount.load(std::memory_order_relaxed) == 0 && curl_global_init(CURL_GLOBAL_SSL) != CURLE_OK)
     {
         ErrorString("Unable to initialize curl");
         return false;
     }
-    ++gCurlCount;
+    gCurlCount.fetch_add(1, std::memory_order_release);
     return true;
 }
 
 void ReleaseCurl()
 {
+    int count = gCurlCount.load(std::memory_order_relaxed);
+    while (count > 1)
+        if (gCurlCount.compare_exchange_weak(count, count - 1, std::memory_order_release, std::memory_order_relaxed))
+            return;
     Mutex::AutoLock lock(gCurlMutex);
-    if (gCurlCount == 0)
+    if (gCurlCount.load(std::memory_order_relaxed) == 0)
         return;
-    if (--gCurlCount > 0)
+    // A hold taken since the look above keeps the library up.
+    if (gCurlCount.fetch_sub(1, std::memory_order_acq_rel) > 1)
         return;
     if (gIdleHandles != nullptr)
     {
@@ -101,8 +114,7 @@ void ReleaseCurl()
 
 int GetCurlAcquisitionCount()
 {
-    Mutex::AutoLock lock(gCurlMutex);
-    return gCurlCount;
+    return gCurlCount.load(std::memory_order_acquire);
 }
 
 const char* GetWebRequestUserAgent()
