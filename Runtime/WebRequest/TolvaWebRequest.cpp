@@ -333,14 +333,13 @@ void TolvaWebRequest::HopHeaders::Drop(const TolvaStr& name)
 void TolvaWebRequest::Run()
 {
     WebRequestError result = Prepare();
+    // Once sent, only this job changes the URL (the setters refuse), so it reads it without the
+    // lock, and its transfers read it in place.
     WebTransferOptions options;
-    {
-        Mutex::AutoLock lock(m_Mutex);
-        options.url = m_Url;
-    }
+    options.url = &m_Url;
     HopHeaders headers(m_Headers);
     options.timeoutMilliseconds = m_TimeoutMilliseconds;
-    options.customMethod = m_CustomMethod;
+    options.customMethod = &m_CustomMethod;
     options.chunkedTransfer = m_ChunkedTransfer;
     options.useHttpContinue = m_UseHttpContinue;
     int method = m_Method;
@@ -388,18 +387,18 @@ WebRequestError TolvaWebRequest::Perform(WebTransferOptions& options, HopHeaders
     return FollowRedirect(answer, options, headers, method);
 }
 
-WebRequestError TolvaWebRequest::FollowRedirect(const WebResponse& response, WebTransferOptions& options, HopHeaders& headers, int& method)
+WebRequestError TolvaWebRequest::FollowRedirect(const WebResponse& response, const WebTransferOptions& options, HopHeaders& headers, int& method)
 {
     const TolvaStr* location = response.headers.Get("Location");
     if (location == nullptr)
         return kWebErrorInvalidRedirect;
-    const TolvaStr next = ResolveRedirectUrl(options.url, *location);
+    const TolvaStr next = ResolveRedirectUrl(*options.url, *location);
     if (next.empty())
         return kWebErrorMalformattedUrl;
     if (!IsWebScheme(next))
         return kWebErrorUnsupportedProtocol;
     // Credentials were meant for the origin the script named.
-    if (UrlOrigin(next) != UrlOrigin(options.url))
+    if (UrlOrigin(next) != UrlOrigin(*options.url))
     {
         headers.Drop("Authorization");
         headers.Drop("Cookie");
@@ -410,7 +409,7 @@ WebRequestError TolvaWebRequest::FollowRedirect(const WebResponse& response, Web
         method = kWebRequestGET;
         headers.Drop(kContentType);
     }
-    options.url = next;
+    // The transfers read the request's URL in place: the next one goes to the new URL.
     Mutex::AutoLock lock(m_Mutex);
     m_Url = next;
     return kWebErrorOK;

@@ -121,7 +121,7 @@ private:
     WebRequestError Perform(WebTransferOptions& options, HopHeaders& headers, int& method);
     void Finish();
     // The next URL of a redirect answer, checked; 0 and the URL, or the failure.
-    WebRequestError FollowRedirect(const WebResponse& response, WebTransferOptions& options, HopHeaders& headers, int& method);
+    WebRequestError FollowRedirect(const WebResponse& response, const WebTransferOptions& options, HopHeaders& headers, int& method);
 
     mutable Mutex            m_Mutex;               // the answers, the headers, the URL, the operation's record
     std::vector<WebResponse> m_Responses;

@@ -265,6 +265,8 @@ WebRequestError WebRequestTransport::Perform(const WebTransferOptions& options, 
 {
     if (m_Aborted.load())
         return kWebErrorAborted;
+    if (options.url == nullptr)
+        return kWebErrorMalformattedUrl;
     if (m_Handle == nullptr && !TakeHandle())
         return kWebErrorSDKError;
     m_Upload = upload;
@@ -273,14 +275,14 @@ WebRequestError WebRequestTransport::Perform(const WebTransferOptions& options, 
     // The options of the handle itself were set when it was made; everything of this transfer
     // is set here, so that neither an earlier request's nor an earlier hop's method, body or
     // time-out carries over.
-    curl_easy_setopt(curl, CURLOPT_URL, options.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_URL, options.url->c_str());
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(curl, CURLOPT_READDATA, this);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, TimeoutSeconds(options.timeoutMilliseconds));
     // Only a TLS connection reads the store: a plain transfer leaves it as it is.
-    if (IsHttpsUrl(options.url))
+    if (IsHttpsUrl(*options.url))
         SetCertificateStore(curl);
     ResetHeaders();
 
@@ -313,9 +315,9 @@ WebRequestError WebRequestTransport::Perform(const WebTransferOptions& options, 
         case kWebRequestPUT:
             if (options.method == kWebRequestCustom)
             {
-                if (options.customMethod.empty())
+                if (options.customMethod == nullptr || options.customMethod->empty())
                     return kWebErrorInvalidMethod;
-                curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, options.customMethod.c_str());
+                curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, options.customMethod->c_str());
             }
             curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
             curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, bodySize);

@@ -27,12 +27,14 @@ enum WebRequestMethod
     kWebRequestCustom = 4,
 };
 
+// The request's own URL and method text are read in place: nothing else changes them while its
+// transfers run.
 struct WebTransferOptions
 {
-    TolvaStr         url;
+    const TolvaStr*  url = nullptr;
     uint32_t         timeoutMilliseconds = 0;       // 0: none
     int              method = kWebRequestGET;
-    TolvaStr         customMethod;
+    const TolvaStr*  customMethod = nullptr;
     bool             chunkedTransfer = true;
     bool             useHttpContinue = true;
 };
