@@ -278,7 +278,8 @@ WebRequestAsyncOperation* TolvaWebRequest::Begin()
     int expected = kStateCreated;
     if (!m_State.compare_exchange_strong(expected, kStateInProgress))
         return nullptr;
-    WebRequestAsyncOperation* operation = TOLVA_NEW(WebRequestAsyncOperation, kMemWebRequest)(*this);
+    // The job goes out first, so that a worker takes it while the operation is made: the job
+    // never reads the operation, and its reference goes only in the per-frame step, after this.
     Retain();
     if (!GetWebRequestManager().ScheduleJob(&RunRequestJob, this))
     {
@@ -286,7 +287,7 @@ WebRequestAsyncOperation* TolvaWebRequest::Begin()
         m_Transport.Abort();
         Run();
     }
-    return operation;
+    return TOLVA_NEW(WebRequestAsyncOperation, kMemWebRequest)(*this);
 }
 
 void TolvaWebRequest::Destroy()
