@@ -152,3 +152,33 @@ TEST_F(InstrumentationManagerTest, CalleesAreTheCompiledMethodsACodeCallsDirectl
     expected.push_back(0);
     EXPECT_EQ(expected, std::vector<uint32_t>(words.begin(), words.end()));
 }
+
+// Compilations from before the first request, from before a mask and from after it count in the
+// order they came: the last code of a method is its entry's, whichever way each was kept.
+TEST_F(InstrumentationManagerTest, EveryCompilationCountsInItsOrderWhenMeasuringBeginsBetweenThem)
+{
+    profiler_method_compiled("Hero:Update ()", m_Code, 16, kInstrumentationUserAssembly);
+    profiler_method_compiled("Cam:Go ()", m_Code + 16, 8, kInstrumentationEngineAssembly);
+    // Measures other assemblies only: neither method gets hooked.
+    SetAutoInstrumentMask(kInstrumentationOtherAssembly);
+    profiler_method_compiled("Hero:Update ()", m_Code + 40, 24, kInstrumentationUserAssembly);
+    SetAutoInstrumentMask(0);
+    profiler_method_compiled("Cam:Go ()", m_Code + 32, 4, kInstrumentationEngineAssembly);
+
+    InstrumentedFunctionInfo info = {};
+    ASSERT_TRUE(FindInstrumentedFunction("Hero.Update()", info));
+    EXPECT_EQ(m_Code + 40, info.codeStart);
+    EXPECT_EQ(24u, info.codeSize);
+    EXPECT_FALSE(info.enabled);
+    ASSERT_TRUE(FindInstrumentedFunction("Cam.Go()", info));
+    EXPECT_EQ(m_Code + 32, info.codeStart);
+    EXPECT_EQ(4u, info.codeSize);
+
+    // Compiled after the table was read, and again after the reload forgot them.
+    profiler_method_compiled("Cam:Go ()", m_Code + 48, 2, kInstrumentationEngineAssembly);
+    ASSERT_TRUE(FindInstrumentedFunction("Cam.Go()", info));
+    EXPECT_EQ(m_Code + 48, info.codeStart);
+    profiler_method_compiled("Hero:Update ()", m_Code, 16, kInstrumentationUserAssembly);
+    ResetInstrumentedFunctions();
+    EXPECT_EQ((std::vector<uint32_t>{1, 2, 0, 0}), List());
+}
