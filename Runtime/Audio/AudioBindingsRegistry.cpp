@@ -3,6 +3,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -162,18 +163,34 @@ size_t gCallCount = 0;
 // lists comes after them.
 std::vector<AudioInternalCall> OrderedCalls()
 {
+    // The declared calls by file and name, each name's in the order of declaration: a table's
+    // name takes the first of its file's calls so named that no earlier name took.
+    std::vector<size_t> byName(gCallCount);
+    for (size_t i = 0; i < gCallCount; ++i)
+        byName[i] = i;
+    const auto before = [](const AudioInternalCall& call, AudioBindingsFile file, const char* name) {
+        if (call.file != file)
+            return call.file < file;
+        return std::strcmp(call.name, name) < 0;
+    };
+    std::stable_sort(byName.begin(), byName.end(),
+                     [&before](size_t a, size_t b) { return before(gCalls[a], gCalls[b].file, gCalls[b].name); });
     std::vector<AudioInternalCall> calls;
     std::vector<bool> placed(gCallCount, false);
     for (size_t file = 0; file < std::size(kFileNames); ++file)
     {
         for (const char* const* name = kFileNames[file]; *name != nullptr; ++name)
         {
-            for (size_t i = 0; i < gCallCount; ++i)
+            std::vector<size_t>::const_iterator found = std::lower_bound(
+                byName.cbegin(), byName.cend(), *name,
+                [&before, file](size_t i, const char* key) { return before(gCalls[i], AudioBindingsFile(file), key); });
+            for (; found != byName.cend() && gCalls[*found].file == AudioBindingsFile(file) && std::strcmp(gCalls[*found].name, *name) == 0;
+                 ++found)
             {
-                if (!placed[i] && gCalls[i].file == AudioBindingsFile(file) && std::strcmp(gCalls[i].name, *name) == 0)
+                if (!placed[*found])
                 {
-                    calls.push_back(gCalls[i]);
-                    placed[i] = true;
+                    calls.push_back(gCalls[*found]);
+                    placed[*found] = true;
                     break;
                 }
             }
