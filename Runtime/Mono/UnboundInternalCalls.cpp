@@ -28,23 +28,28 @@ void AppendClassName(MonoClass* klass, TolvaStr& name)
 }
 }
 
-TolvaStr GetInternalCallName(MonoMethod* method)
+const TolvaStr& InternalCallNameWriter::NameOf(MonoMethod* method)
 {
-    TolvaStr name;
-    AppendClassName(mono_method_get_class(method), name);
-    name += "::";
-    name += mono_method_get_name(method);
-    return name;
+    MonoClass* klass = mono_method_get_class(method);
+    if (klass != m_Class || m_ClassLength == 0)
+    {
+        m_Name.clear();
+        AppendClassName(klass, m_Name);
+        m_Name += "::";
+        m_Class = klass;
+        m_ClassLength = m_Name.size();
+    }
+    m_Name.resize(m_ClassLength);
+    m_Name += mono_method_get_name(method);
+    return m_Name;
 }
 
 std::vector<TolvaStr> FindUnboundInternalCalls(MonoImage* image)
 {
     std::vector<TolvaStr> unbound;
-    // One buffer for every name: the class's part is written once, at its first internal call.
-    TolvaStr name;
+    InternalCallNameWriter names;
     for (MonoClass* klass : GetAssemblyImageClasses(image))
     {
-        size_t classLength = 0;
         void* iterator = nullptr;
         while (MonoMethod* method = mono_class_get_methods(klass, &iterator))
         {
@@ -52,15 +57,7 @@ std::vector<TolvaStr> FindUnboundInternalCalls(MonoImage* image)
             mono_method_get_flags(method, &implementation);
             if ((implementation & kMethodImplInternalCall) == 0)
                 continue;
-            if (classLength == 0)
-            {
-                name.clear();
-                AppendClassName(klass, name);
-                name += "::";
-                classLength = name.size();
-            }
-            name.resize(classLength);
-            name += mono_method_get_name(method);
+            const TolvaStr& name = names.NameOf(method);
             if (!IsInternalCallRegistered(name.c_str()))
                 unbound.push_back(name);
         }

@@ -9,9 +9,20 @@
 
 #include <vector>
 
-// The internal-call name of a method: "<namespace>.<class>::<method>", an enclosing class before
-// a nested one with a slash ("TolvaEngine.ShaderVariantCollection/ShaderVariant::Internal_CheckVariant").
-TolvaStr GetInternalCallName(MonoMethod* method);
+// Internal-call names of methods: "<namespace>.<class>::<method>", an enclosing class before a
+// nested one with a slash ("TolvaEngine.ShaderVariantCollection/ShaderVariant::Internal_CheckVariant"),
+// written into one buffer whose class part is written again only when the class changes.
+class InternalCallNameWriter
+{
+public:
+    // The method's internal-call name, valid until the next call.
+    const TolvaStr& NameOf(MonoMethod* method);
+
+private:
+    TolvaStr m_Name;
+    MonoClass* m_Class = nullptr;
+    size_t m_ClassLength = 0;
+};
 
 // The internal-call names of the image's methods that no registered native function backs, in
 // the image's order of classes and methods.

@@ -43,8 +43,17 @@ TEST_F(UnboundInternalCallsTest, NamesAMethodAsTheRuntimeLooksItsInternalCallUp)
     MonoMethod* nested = ProbeMethod("Nested", "Registered");
     ASSERT_NE(nullptr, outer);
     ASSERT_NE(nullptr, nested);
-    EXPECT_STREQ("TolvaTests.BindingCheckProbe::Unregistered", GetInternalCallName(outer).c_str());
-    EXPECT_STREQ("TolvaTests.BindingCheckProbe/Nested::Registered", GetInternalCallName(nested).c_str());
+    MonoMethod* outerToo = ProbeMethod(nullptr, "Plain");
+    MonoMethod* nestedToo = ProbeMethod("Nested", "UnregisteredToo");
+    ASSERT_NE(nullptr, outerToo);
+    ASSERT_NE(nullptr, nestedToo);
+    // One writer for all: each name whole, whether its class is the last one's or not.
+    InternalCallNameWriter names;
+    EXPECT_STREQ("TolvaTests.BindingCheckProbe::Unregistered", names.NameOf(outer).c_str());
+    EXPECT_STREQ("TolvaTests.BindingCheckProbe::Plain", names.NameOf(outerToo).c_str());
+    EXPECT_STREQ("TolvaTests.BindingCheckProbe/Nested::Registered", names.NameOf(nested).c_str());
+    EXPECT_STREQ("TolvaTests.BindingCheckProbe/Nested::UnregisteredToo", names.NameOf(nestedToo).c_str());
+    EXPECT_STREQ("TolvaTests.BindingCheckProbe::Unregistered", names.NameOf(outer).c_str());
 }
 
 TEST_F(UnboundInternalCallsTest, FindsEveryInternalCallWithoutARegisteredFunctionAndNoOther)
