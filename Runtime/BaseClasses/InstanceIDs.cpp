@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/CreationMutex.h"
 #include "Runtime/BaseClasses/InstanceIDMapErasures.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/BaseClasses/ObjectMemoryStatistics.h"
@@ -6,7 +7,6 @@
 #include "Runtime/BaseClasses/PersistentObjectSource.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Profiler/Profiler.h"
-#include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 #include <algorithm>
@@ -28,7 +28,7 @@ enum
 
 const ProfilerInformation gCreateObjectLockMarker("Object.CreateObject mutex lock", kProfilerLoading);
 
-Mutex gObjectCreationLock;
+CreationMutex gObjectCreationLock;
 int gLowestRuntimeInstanceID = kFirstRuntimeCounter; // guarded by gObjectCreationLock
 void (*gDestroyedCallback)(int instanceID) = nullptr;
 std::atomic<uint32_t> gMapErasures{0};  // entries that left the map, and the map's own end
