@@ -72,8 +72,8 @@ Object::Object(MemLabelId label, ObjectCreationMode)
     , m_IsPersistent(0)
     , m_CachedClassID(0)
     , m_EventList(nullptr)
-    , m_GCHandle(0)
     , m_CachedScriptingObject(nullptr)
+    , m_GCHandle(0)
     , m_MemoryStatisticsIndex(-1)
 {
     const MemLabelId plain = CreateMemLabel(label.identifier);

@@ -240,8 +240,8 @@ private:
     uint32_t m_IsPersistent : 1;
     uint32_t m_CachedClassID : 11;
     EventEntry* m_EventList;
-    uint32_t m_GCHandle;
     MonoObject* m_CachedScriptingObject;
+    uint32_t m_GCHandle;                // beside the index: no padding, 40 bytes in all
     int32_t m_MemoryStatisticsIndex;
 
     static InstanceIdToObjectPtrHashMap* ms_IDToPointer;
