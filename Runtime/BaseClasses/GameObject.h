@@ -1,13 +1,12 @@
 #pragma once
 
 #include "Runtime/BaseClasses/Component.h"
-#include "Runtime/BaseClasses/ConstantStringTransfer.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/BaseClasses/GameObjectName.h"
 #include "Runtime/BaseClasses/ImmediatePtr.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Containers/ListNode.h"
-#include "Runtime/Utilities/ConstantString.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
@@ -196,7 +195,7 @@ private:
     bool m_IsActivating;
     uint16_t m_HandledMessages;                         // the mask bits of the components' classes
     uint32_t m_SupportedMessages;
-    ConstantString m_Name;
+    GameObjectName m_Name;
     ListNode<GameObject> m_ActiveGONode;
 
     static MessageHandler* s_MessageHandler;
