@@ -2,8 +2,14 @@
 
 // A game folder and a data folder in a fresh temporary folder, and the data builder program run
 // on them (its path is TOLVA_DATA_BUILDER, from the build) with its user cache folder there too,
-// so that every test's builder makes its built-in resources anew.
+// so that every test's builder makes its built-in resources anew. The builder runs without the
+// sanitizers' own symbolization (SanitizerFrames.h): the frames of a report it prints are named
+// with addr2line.
 
+#include "PlatformDependent/WinPlayer/TestFixtures/SanitizerFrames.h"
+
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -93,12 +99,7 @@ protected:
         BuildResult result;
         const std::string outputPath = m_Root + "/builder-output.txt";
         const std::string errorPath = m_Root + "/builder-errors.txt";
-        std::vector<std::string> environment = {"XDG_CACHE_HOME=" + UserCacheFolder()};
-        for (char** variable = environ; *variable != nullptr; ++variable)
-        {
-            if (std::strncmp(*variable, "XDG_CACHE_HOME=", 15) != 0)
-                environment.push_back(*variable);
-        }
+        std::vector<std::string> environment = BuilderEnvironment(UserCacheFolder());
         std::vector<char*> environmentPointers;
         for (std::string& variable : environment)
             environmentPointers.push_back(variable.data());
@@ -106,25 +107,42 @@ protected:
         const std::string game = GameFolder(), data = DataFolder();
         char* const arguments[] = {const_cast<char*>(TOLVA_DATA_BUILDER), const_cast<char*>(game.c_str()), const_cast<char*>(data.c_str()),
                                    nullptr};
-        const pid_t child = fork();
-        if (child == 0)
-        {
-            if (std::freopen(outputPath.c_str(), "w", stdout) == nullptr || std::freopen(errorPath.c_str(), "w", stderr) == nullptr)
-                _exit(126);
-            execve(TOLVA_DATA_BUILDER, arguments, environmentPointers.data());
-            _exit(127);
-        }
+        // Spawned rather than forked: a fork of this large sanitized process would copy its page
+        // tables, and then take a copy-on-write fault for every page either side writes.
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t child = -1;
+        const int spawned = posix_spawn(&child, TOLVA_DATA_BUILDER, &actions, nullptr, arguments, environmentPointers.data());
+        posix_spawn_file_actions_destroy(&actions);
         int status = 0;
-        if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
+        if (spawned == 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
             result.exitCode = WEXITSTATUS(status);
-        result.errors = Read(errorPath);
+        result.errors = WithNamedSanitizerFrames(Read(errorPath), m_Root);
         result.output = Read(outputPath) + result.errors;
+        if (spawned != 0)
+            result.output += std::string("the builder could not be started: ") + std::strerror(spawned) + "\n";
         std::remove(outputPath.c_str());
         std::remove(errorPath.c_str());
         return result;
     }
 
 private:
+    // This process's environment with the builder's user cache folder in cacheFolder, without
+    // the sanitizers' symbolization.
+    static std::vector<std::string> BuilderEnvironment(const std::string& cacheFolder)
+    {
+        std::vector<std::string> environment = {"XDG_CACHE_HOME=" + cacheFolder};
+        for (char** variable = environ; *variable != nullptr; ++variable)
+        {
+            if (std::strncmp(*variable, "XDG_CACHE_HOME=", 15) != 0)
+                environment.push_back(*variable);
+        }
+        WithoutSanitizerSymbolization(environment);
+        return environment;
+    }
+
     static void Write(const std::string& path, const std::string& text)
     {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -140,3 +158,4 @@ private:
 
     std::string m_Root;
 };
+
