@@ -2,6 +2,7 @@
 // short or has bytes flipped: every run ends by itself with a clear error and exit code, never a
 // crash, a hang or a sanitizer's report.
 
+#include "PlatformDependent/WinPlayer/TestFixtures/SanitizerFrames.h"
 #include "PlatformDependent/WinPlayer/TestFixtures/WholeFile.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +119,7 @@ protected:
         }
         // The game's preferences stay in the test's folder.
         environment.push_back("XDG_CONFIG_HOME=" + m_Root);
+        WithoutSanitizerSymbolization(environment);
         std::vector<char*> envp;
         for (std::string& variable : environment)
             envp.push_back(&variable[0]);
@@ -146,7 +148,7 @@ protected:
         }
         pthread_sigmask(SIG_SETMASK, &previous, nullptr);
         run.log = ReadWholeFile(log);
-        run.errorOutput = ReadWholeFile(errors);
+        run.errorOutput = WithNamedSanitizerFrames(ReadWholeFile(errors), m_Root);
         return run;
     }
 

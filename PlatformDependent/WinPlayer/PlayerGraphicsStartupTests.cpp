@@ -10,6 +10,7 @@
 #include <ftw.h>
 #include <sched.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -98,12 +99,24 @@ protected:
 
         const std::string filler = m_Cache + "/filler";
         PlayerRun run;
-        const pid_t child = fork();
-        if (child == 0)
+        pid_t child = -1;
+        if (!fullCache)
         {
+            // Spawned rather than forked: a fork of this large sanitized process would copy its
+            // page tables, and then take a copy-on-write fault for every page either side writes.
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+            if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+                child = -1;
+            posix_spawn_file_actions_destroy(&actions);
+        }
+        else if ((child = fork()) == 0)
+        {
+            // The full tmpfs is mounted in the child's own mount namespace, between fork and exec.
             const int quiet = open("/dev/null", O_WRONLY);
             dup2(quiet, STDOUT_FILENO);
-            if (fullCache && !MountFullTmpfs(m_Cache.c_str(), filler.c_str()))
+            if (!MountFullTmpfs(m_Cache.c_str(), filler.c_str()))
                 _exit(kNoTmpfsExit);
             execve(argv[0], argv.data(), envp.data());
             _exit(127);

@@ -5,9 +5,15 @@
 // render thread and the rasteriser's threads included), read from /proc while it runs, over the
 // splash's span is what it costs.
 
+#include "PlatformDependent/WinPlayer/TestFixtures/ExecVector.h"
+#include "PlatformDependent/WinPlayer/TestFixtures/SanitizerFrames.h"
 #include "PlatformDependent/WinPlayer/TestFixtures/SpawnedPlayer.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -79,8 +85,22 @@ protected:
     std::string BuildGame()
     {
         const std::string data = m_Root + "/splash-data";
-        const std::string build = "'" TOLVA_DATA_BUILDER "' '" TOLVA_SPLASH_GAME_FOLDER "' '" + data + "' > '" + m_Root + "/build.txt' 2>&1";
-        return std::system(build.c_str()) == 0 ? data : std::string();
+        const std::string output = m_Root + "/build.txt";
+        std::vector<std::string> arguments = {TOLVA_DATA_BUILDER, TOLVA_SPLASH_GAME_FOLDER, data}, environment;
+        for (char** entry = environ; *entry != nullptr; ++entry)
+            environment.push_back(*entry);
+        WithoutSanitizerSymbolization(environment);
+        std::vector<char*> argv = ExecVector(arguments), envp = ExecVector(environment);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+        pid_t child = -1;
+        int status = 0;
+        const bool built = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0 &&
+                           waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        return built ? data : std::string();
     }
 
     // Runs the game with its splash; share: the process's share of one core over the splash's
@@ -130,7 +150,7 @@ protected:
     void ExpectSplashUnderTheShare(const std::vector<std::string>& extra)
     {
         const std::string data = BuildGame();
-        ASSERT_FALSE(data.empty()) << ReadWholeFile(m_Root + "/build.txt");
+        ASSERT_FALSE(data.empty()) << WithNamedSanitizerFrames(ReadWholeFile(m_Root + "/build.txt"), m_Root);
         // The programs are compiled once and cached, as on a person's machine after the first
         // run: what is measured is the drawing.
         std::string log;

@@ -2,13 +2,17 @@
 
 // The player's executable run as a process of its own, as a person starts it: its arguments,
 // its environment changed by the test, an optional file-size limit (a full disk), and a bound
-// after which a run that has not ended counts as hung and is killed.
+// after which a run that has not ended counts as hung and is killed. It runs without the
+// sanitizers' own symbolization (SanitizerFrames.h): the frames of a report it prints are named
+// with addr2line.
 
 #include "PlatformDependent/WinPlayer/TestFixtures/ExecVector.h"
+#include "PlatformDependent/WinPlayer/TestFixtures/SanitizerFrames.h"
 #include "PlatformDependent/WinPlayer/TestFixtures/WholeFile.h"
 
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -63,26 +67,41 @@ inline SpawnedPlayerRun RunSpawnedPlayer(const SpawnedPlayerOptions& options, co
         if (change.find('=') != std::string::npos)
             environment.push_back(change);
     }
+    WithoutSanitizerSymbolization(environment);
     std::vector<char*> argv = ExecVector(arguments), envp = ExecVector(environment);
 
     SpawnedPlayerRun run;
     const int errors = open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     const int nothing = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    const pid_t child = fork();
-    if (child == 0)
+    pid_t child = -1;
+    if (options.fileSizeLimit < 0)
     {
-        // Only calls that are safe between fork and exec.
-        dup2(nothing, STDOUT_FILENO);
-        dup2(errors, STDERR_FILENO);
-        if (options.fileSizeLimit >= 0)
+        // Spawned rather than forked: a fork of this large sanitized process would copy its page
+        // tables, and then take a copy-on-write fault for every page either side writes.
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, nothing, STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
+        if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+            child = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    else
+    {
+        // The limit is the child's alone, set between fork and exec.
+        child = fork();
+        if (child == 0)
         {
+            // Only calls that are safe between fork and exec.
+            dup2(nothing, STDOUT_FILENO);
+            dup2(errors, STDERR_FILENO);
             signal(SIGXFSZ, SIG_IGN);
             struct rlimit limit;
             limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(options.fileSizeLimit);
             setrlimit(RLIMIT_FSIZE, &limit);
+            execve(argv[0], argv.data(), envp.data());
+            _exit(127);
         }
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
     }
     close(errors);
     close(nothing);
@@ -108,6 +127,6 @@ inline SpawnedPlayerRun RunSpawnedPlayer(const SpawnedPlayerOptions& options, co
         const struct timespec poll = {0, 20 * 1000 * 1000};
         nanosleep(&poll, nullptr);
     }
-    run.errors = ReadWholeFile(errorsPath);
+    run.errors = WithNamedSanitizerFrames(ReadWholeFile(errorsPath), errorsPath.substr(0, errorsPath.rfind('/')));
     return run;
 }
