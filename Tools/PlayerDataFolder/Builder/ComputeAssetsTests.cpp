@@ -16,6 +16,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderVariantCollection.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,22 +77,43 @@ const char* const kWarmShader = "Shader \"Tests/Warm\" {\n SubShader {\n  Pass {
 const char* const kStartupList = R"({"shaders": [{"shader": {"asset": "Shaders/Warm.shader"},
     "variants": [{"passType": "ForwardBase", "keywords": ["KW_A", "KW_B"]}, {"passType": 4}, {"passType": 0, "keywords": []}]}]})";
 
+// The assets take identifiers from 2 in the order of their paths: the list (2) before the
+// compute shader (3) and the shader it refers to (4).
+GameFiles ComputeGame(const std::string& computeSource, const std::string& list)
+{
+    return {{"game.json", R"({"scenes": ["Main"]})"},
+            {"Scenes/Main.json", R"({"objects": []})"},
+            {"Assets/Collections/Startup.shadervariants", list},
+            {"Assets/Compute/Numbers.compute", computeSource},
+            {"Assets/Shaders/Warm.shader", kWarmShader}};
+}
+
 class ComputeAssetsTest : public GameFolderTest
 {
 protected:
     static void SetUpTestSuite() { InitializeBuilderEngine(); }
+    static void TearDownTestSuite() { s_NumbersGame.reset(); }
 
-    // The assets take identifiers from 2 in the order of their paths: the list (2) before the
-    // compute shader (3) and the shader it refers to (4).
     void WriteGame(const std::string& computeSource, const std::string& list)
     {
-        WriteGameFile("game.json", R"({"scenes": ["Main"]})");
-        WriteGameFile("Scenes/Main.json", R"({"objects": []})");
-        WriteGameFile("Assets/Collections/Startup.shadervariants", list);
-        WriteGameFile("Assets/Compute/Numbers.compute", computeSource);
-        WriteGameFile("Assets/Shaders/Warm.shader", kWarmShader);
+        for (const auto& file : ComputeGame(computeSource, list))
+            WriteGameFile(file.first, file.second);
     }
+
+    // The game of the numbers source and the start-up list, built for the first case that reads
+    // it and kept for the others.
+    static const SharedGameBuild& NumbersGame()
+    {
+        if (s_NumbersGame == nullptr)
+            s_NumbersGame = std::make_unique<SharedGameBuild>(ComputeGame(kNumbersSource, kStartupList));
+        return *s_NumbersGame;
+    }
+
+private:
+    static std::unique_ptr<SharedGameBuild> s_NumbersGame;
 };
+
+std::unique_ptr<SharedGameBuild> ComputeAssetsTest::s_NumbersGame;
 
 std::string Text(const std::vector<uint8_t>& bytes)
 {
@@ -100,12 +122,11 @@ std::string Text(const std::vector<uint8_t>& bytes)
 
 TEST_F(ComputeAssetsTest, ASourceBecomesOneCoreVariantWithAProgramPerKernel)
 {
-    WriteGame(kNumbersSource, kStartupList);
-    const BuildResult result = RunBuilder();
-    ASSERT_EQ(0, result.exitCode) << result.output;
+    const SharedGameBuild& game = NumbersGame();
+    ASSERT_EQ(0, game.Result().exitCode) << game.Result().output;
 
     SerializedFile* file = new SerializedFile();
-    ASSERT_EQ(SerializedFile::kOpened, file->OpenForReading((DataFolder() + "/sharedassets0.assets").c_str(), 4096, 0, 0, -1));
+    ASSERT_EQ(SerializedFile::kOpened, file->OpenForReading((game.DataFolder() + "/sharedassets0.assets").c_str(), 4096, 0, 0, -1));
     ComputeShader* shader = static_cast<ComputeShader*>(Object::Produce(ComputeShader::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
     shader->Reset();
     const TypeTree* storedTree = nullptr;
@@ -179,15 +200,14 @@ TEST_F(ComputeAssetsTest, AnAssemblySourceBecomesOneDirect3D12VariantOfAssembled
 
 TEST_F(ComputeAssetsTest, AVariantListReachesTheShaderItNamesThroughThePersistentManager)
 {
-    WriteGame(kNumbersSource, kStartupList);
-    const BuildResult result = RunBuilder();
-    ASSERT_EQ(0, result.exitCode) << result.output;
+    const SharedGameBuild& game = NumbersGame();
+    ASSERT_EQ(0, game.Result().exitCode) << game.Result().output;
 
     CreateAsyncReadManager();
     {
-        PathNamePersistentManager manager(DataFolder().c_str());
+        PathNamePersistentManager manager(game.DataFolder().c_str());
         PPtr<ShaderVariantCollection> reference;
-        reference.SetInstanceID(manager.GetInstanceIDFromPathAndFileID((DataFolder() + "/sharedassets0.assets").c_str(), 2));
+        reference.SetInstanceID(manager.GetInstanceIDFromPathAndFileID((game.DataFolder() + "/sharedassets0.assets").c_str(), 2));
         ShaderVariantCollection* collection = reference;
         ASSERT_NE(nullptr, collection);
         EXPECT_STREQ("Startup", collection->GetName());

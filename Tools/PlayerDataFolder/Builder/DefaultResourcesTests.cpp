@@ -272,14 +272,12 @@ TEST_F(BuiltinShaderTest, TheValidatorRefusesABrokenProgram)
 
 TEST_F(BuiltinShaderTest, TheBuilderStoresTheShadersAtTheirBuiltinIdentifiers)
 {
-    WriteGameFile("game.json", R"({"scenes": ["Main"]})");
-    WriteGameFile("Scenes/Main.json", R"({"objects": []})");
-    const BuildResult result = RunBuilder();
-    ASSERT_EQ(0, result.exitCode) << result.output;
+    const SharedGameBuild& game = SharedEmptyGame();
+    ASSERT_EQ(0, game.Result().exitCode) << game.Result().output;
 
     SerializedFile* file = new SerializedFile();
     ASSERT_EQ(SerializedFile::kOpened,
-              file->OpenForReading((DataFolder() + "/Resources/tolva default resources").c_str(), 4096, 0, 0, -1));
+              file->OpenForReading((game.DataFolder() + "/Resources/tolva default resources").c_str(), 4096, 0, 0, -1));
     const size_t count = sizeof(kExpected) / sizeof(kExpected[0]);
     EXPECT_EQ(count + 2u + 3u + 9u + 3u + 1u + 26u + 2u, file->GetObjects().size())
         << "the shaders, the sprite and frame-debugger materials, the built-in font with its texture and material, the primitive meshes "
@@ -491,14 +489,12 @@ class GameSkinAssetTest : public GameFolderTest
 
 TEST_F(GameSkinAssetTest, TheResourceFileHoldsTheSkinWithItsStyles)
 {
-    WriteGameFile("game.json", R"({"scenes": ["Main"]})");
-    WriteGameFile("Scenes/Main.json", R"({"objects": []})");
-    const BuildResult result = RunBuilder();
-    ASSERT_EQ(0, result.exitCode) << result.output;
+    const SharedGameBuild& game = SharedEmptyGame();
+    ASSERT_EQ(0, game.Result().exitCode) << game.Result().output;
 
     SerializedFile* file = new SerializedFile();
     ASSERT_EQ(SerializedFile::kOpened,
-              file->OpenForReading((DataFolder() + "/Resources/tolva default resources").c_str(), 4096, 0, 0, -1));
+              file->OpenForReading((game.DataFolder() + "/Resources/tolva default resources").c_str(), 4096, 0, 0, -1));
     EXPECT_EQ(114, file->GetObjectClassID(11000)) << "a script object";
     EXPECT_EQ(115, file->GetObjectClassID(11027)) << "its script record";
     const SerializedObjectEntry* entry = file->FindObject(11000);

@@ -25,6 +25,7 @@
 #include <png.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace
@@ -79,19 +80,40 @@ const char* const kAssetsScene = R"({"objects": [
      "m_SavedProperties": {"m_TexEnvs": [{"first": {"name": "_MainTex"}, "second": {"m_Texture": {"asset": "Textures/Tile.png"}}}]}}
 ]})";
 
+// A game's list and its assets, without its scene.
+GameFiles AssetFiles()
+{
+    return {{"game.json", R"({"scenes": ["Main"]})"},
+            {"Assets/Shaders/Flat.shader", kFlatShader},
+            {"Assets/Textures/Tile.png", TilePNG()},
+            {"Assets/Textures/Tile.png.json", R"({"wrapMode": "clamp", "filterMode": "point", "readable": true})"},
+            {"Assets/Textures/Photo.jpg", PlainJPEG()},
+            {"Assets/Textures/Photo.jpg.json", R"({"mipMaps": false, "anisoLevel": 4, "lightmapFormat": "doubleLDR"})"}};
+}
+
 class GameAssetsTest : public GameFolderTest
 {
 protected:
     static void SetUpTestSuite() { InitializeBuilderEngine(); }
+    static void TearDownTestSuite() { s_AssetsGame.reset(); }
 
     void WriteAssets()
     {
-        WriteGameFile("game.json", R"({"scenes": ["Main"]})");
-        WriteGameFile("Assets/Shaders/Flat.shader", kFlatShader);
-        WriteGameFile("Assets/Textures/Tile.png", TilePNG());
-        WriteGameFile("Assets/Textures/Tile.png.json", R"({"wrapMode": "clamp", "filterMode": "point", "readable": true})");
-        WriteGameFile("Assets/Textures/Photo.jpg", PlainJPEG());
-        WriteGameFile("Assets/Textures/Photo.jpg.json", R"({"mipMaps": false, "anisoLevel": 4, "lightmapFormat": "doubleLDR"})");
+        for (const auto& file : AssetFiles())
+            WriteGameFile(file.first, file.second);
+    }
+
+    // The assets with the scene that uses them, built for the first case that reads the game and
+    // kept for the other.
+    static const SharedGameBuild& AssetsGame()
+    {
+        if (s_AssetsGame == nullptr)
+        {
+            GameFiles files = AssetFiles();
+            files.emplace_back("Scenes/Main.json", kAssetsScene);
+            s_AssetsGame = std::make_unique<SharedGameBuild>(files);
+        }
+        return *s_AssetsGame;
     }
 
     // The object of the local identifier in the data folder's file, read into a new object of the class.
@@ -105,7 +127,12 @@ protected:
         file.ReadObject(localIdentifier, 0, false, &storedTree, &usedSafeRead, static_cast<Object&>(*object));
         return object;
     }
+
+private:
+    static std::unique_ptr<SharedGameBuild> s_AssetsGame;
 };
+
+std::unique_ptr<SharedGameBuild> GameAssetsTest::s_AssetsGame;
 
 bool SameColor(const ColorRGBAf& color, int r, int g, int b, int a)
 {
@@ -114,13 +141,11 @@ bool SameColor(const ColorRGBAf& color, int r, int g, int b, int a)
 
 TEST_F(GameAssetsTest, ImagesAndShadersAreStoredInTheFirstScenesSharedAssets)
 {
-    WriteAssets();
-    WriteGameFile("Scenes/Main.json", kAssetsScene);
-    const BuildResult result = RunBuilder();
-    ASSERT_EQ(0, result.exitCode) << result.output;
+    const SharedGameBuild& game = AssetsGame();
+    ASSERT_EQ(0, game.Result().exitCode) << game.Result().output;
 
     SerializedFile* file = new SerializedFile();
-    ASSERT_EQ(SerializedFile::kOpened, file->OpenForReading((DataFolder() + "/sharedassets0.assets").c_str(), 4096, 0, 0, -1));
+    ASSERT_EQ(SerializedFile::kOpened, file->OpenForReading((game.DataFolder() + "/sharedassets0.assets").c_str(), 4096, 0, 0, -1));
     ASSERT_EQ(4u, file->GetObjects().size()) << "the preload list and the three assets, not the settings files";
 
     // The assets take identifiers from 2 in the order of their paths.
@@ -168,16 +193,14 @@ TEST_F(GameAssetsTest, ImagesAndShadersAreStoredInTheFirstScenesSharedAssets)
 
 TEST_F(GameAssetsTest, ASceneMaterialReachesItsShaderAndTextureThroughThePersistentManager)
 {
-    WriteAssets();
-    WriteGameFile("Scenes/Main.json", kAssetsScene);
-    const BuildResult result = RunBuilder();
-    ASSERT_EQ(0, result.exitCode) << result.output;
+    const SharedGameBuild& game = AssetsGame();
+    ASSERT_EQ(0, game.Result().exitCode) << game.Result().output;
 
     CreateAsyncReadManager();
     {
-        PathNamePersistentManager manager(DataFolder().c_str());
+        PathNamePersistentManager manager(game.DataFolder().c_str());
         PPtr<Tolva::Material> reference;
-        reference.SetInstanceID(manager.GetInstanceIDFromPathAndFileID((DataFolder() + "/level0").c_str(), 1));
+        reference.SetInstanceID(manager.GetInstanceIDFromPathAndFileID((game.DataFolder() + "/level0").c_str(), 1));
         Tolva::Material* material = reference;
         ASSERT_NE(nullptr, material);
         ASSERT_NE(nullptr, material->GetShader());

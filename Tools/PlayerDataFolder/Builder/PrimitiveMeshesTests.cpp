@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <vector>
 
 namespace
@@ -52,19 +51,15 @@ bool Near(const Vector3f& a, const Vector3f& b)
 class PrimitiveMeshTest : public GameFolderTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        InitializeBuilderEngine();
-        s_Game = std::make_unique<EmptyGame>();
-    }
-    static void TearDownTestSuite() { s_Game.reset(); }
+    static void SetUpTestSuite() { InitializeBuilderEngine(); }
 
-    // Runs check while the player's built-in resources are loaded from the suite's empty game.
+    // Runs check while the player's built-in resources are loaded from the process's empty game.
     template <typename Check>
     void WithBuiltinResources(Check check)
     {
-        ASSERT_EQ(0, s_Game->Result().exitCode) << s_Game->Result().output;
-        const std::string data = s_Game->Data();
+        const SharedGameBuild& game = SharedEmptyGame();
+        ASSERT_EQ(0, game.Result().exitCode) << game.Result().output;
+        const std::string data = game.DataFolder();
         CreateAsyncReadManager();
         {
             PathNamePersistentManager manager(data.c_str());
@@ -75,31 +70,7 @@ protected:
         }
         DestroyAsyncReadManager();
     }
-
-private:
-    // An empty game built once for the suite, whose cases only read its built-in resources.
-    class EmptyGame : public GameFolderTest
-    {
-    public:
-        EmptyGame()
-        {
-            SetUp();
-            WriteGameFile("game.json", R"({"scenes": ["Main"]})");
-            WriteGameFile("Scenes/Main.json", R"({"objects": []})");
-            m_Result = RunBuilder();
-        }
-        ~EmptyGame() override { TearDown(); }
-        std::string Data() const { return DataFolder(); }
-        const BuildResult& Result() const { return m_Result; }
-
-    private:
-        void TestBody() override {}
-        BuildResult m_Result;
-    };
-    static std::unique_ptr<EmptyGame> s_Game;
 };
-
-std::unique_ptr<PrimitiveMeshTest::EmptyGame> PrimitiveMeshTest::s_Game;
 
 TEST_F(PrimitiveMeshTest, ThePlayersBuiltinResourcesHoldEveryPrimitiveWithItsShape)
 {

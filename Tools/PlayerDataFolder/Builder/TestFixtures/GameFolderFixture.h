@@ -20,6 +20,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -159,3 +160,36 @@ private:
     std::string m_Root;
 };
 
+// The files of a game folder: each one's path in the folder and its text.
+using GameFiles = std::vector<std::pair<std::string, std::string>>;
+
+// A game built once for the cases of a suite that only read what the build made: each case checks
+// the result as it would its own build's.
+class SharedGameBuild final : public GameFolderTest
+{
+public:
+    explicit SharedGameBuild(const GameFiles& files)
+    {
+        SetUp();
+        for (const auto& file : files)
+            WriteGameFile(file.first, file.second);
+        m_Result = RunBuilder();
+    }
+    ~SharedGameBuild() override { TearDown(); }
+
+    using GameFolderTest::DataFolder;
+    const BuildResult& Result() const { return m_Result; }
+
+private:
+    void TestBody() override {}
+
+    BuildResult m_Result;
+};
+
+// An empty game (one scene, no objects) built once for the process, for the cases that read only
+// what every build makes, the player's built-in resources.
+inline const SharedGameBuild& SharedEmptyGame()
+{
+    static const SharedGameBuild game(GameFiles{{"game.json", R"({"scenes": ["Main"]})"}, {"Scenes/Main.json", R"({"objects": []})"}});
+    return game;
+}
