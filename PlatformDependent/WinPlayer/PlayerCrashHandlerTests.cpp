@@ -1,6 +1,7 @@
 #include "PlatformDependent/WinPlayer/PlayerCrashHandler.h"
 
 #include "PlatformDependent/Win/WinUtils.h"
+#include "PlatformDependent/WinPlayer/TestFixtures/RemoveTree.h"
 #include "PlatformDependent/WinPlayer/TestFixtures/WholeFile.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 #include <unistd.h>
 
 #include <climits>
-#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -93,6 +93,6 @@ TEST(PlayerCrashHandler, ACrashIsSaidInTheLogAndTheLogIsCopiedIntoTheReport)
     EXPECT_NE(std::string::npos, ReadWholeFile(report + logName).find("**** Crash! ****\n")) << "the copy is taken after the line";
     const std::string errorLog = ReadWholeFile(report + "error.log");
     EXPECT_EQ(0u, errorLog.find(std::string("Tolva Player [version: WinPlayerTests ") + TOLVA_ENGINE_VERSION + "_")) << errorLog;
-    std::system(("rm -rf '" + report + "'").c_str());
+    RemoveTree(report);
     unlink(log.c_str());
 }

@@ -2,6 +2,7 @@
 // short or has bytes flipped: every run ends by itself with a clear error and exit code, never a
 // crash, a hang or a sanitizer's report.
 
+#include "PlatformDependent/WinPlayer/TestFixtures/RemoveTree.h"
 #include "PlatformDependent/WinPlayer/TestFixtures/SanitizerFrames.h"
 #include "PlatformDependent/WinPlayer/TestFixtures/WholeFile.h"
 
@@ -17,7 +18,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -59,7 +59,7 @@ protected:
         m_Root = ::testing::TempDir() + "player_damaged_" + std::to_string(getpid());
         mkdir(m_Root.c_str(), 0700);
     }
-    void TearDown() override { std::system(("rm -rf '" + m_Root + "'").c_str()); }
+    void TearDown() override { RemoveTree(m_Root); }
 
     // A data folder of links to the sample's files but for the damaged one, a copy.
     std::string MakeFolder(const Damage& damage, int index)

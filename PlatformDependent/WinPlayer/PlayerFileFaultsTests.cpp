@@ -2,6 +2,7 @@
 // whose files a test damages or fills between runs: every run ends by itself, draws, and says
 // what it could not write.
 
+#include "PlatformDependent/WinPlayer/TestFixtures/RemoveTree.h"
 #include "PlatformDependent/WinPlayer/TestFixtures/SpawnedPlayer.h"
 
 #include <gtest/gtest.h>
@@ -104,13 +105,13 @@ protected:
     {
         const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         m_Root = ::testing::TempDir() + "player_faults_" + test + "_" + std::to_string(getpid());
-        std::system(("rm -rf '" + m_Root + "'").c_str());
+        RemoveTree(m_Root);
         mkdir(m_Root.c_str(), 0700);
     }
     void TearDown() override
     {
         if (!HasFailure())
-            std::system(("rm -rf '" + m_Root + "'").c_str());
+            RemoveTree(m_Root);
     }
 
     // The folders of a home: preferences and persistent data, the user's cache, user data.

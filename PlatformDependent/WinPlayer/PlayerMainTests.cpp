@@ -4,6 +4,7 @@
 #include "PlatformDependent/Win/Input/InputLayer.h"
 #include "PlatformDependent/WinPlayer/CloseRequestSignals.h"
 #include "PlatformDependent/WinPlayer/PlayerDataFolder.h"
+#include "PlatformDependent/WinPlayer/TestFixtures/RemoveTree.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/TolvaScene.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -52,7 +53,7 @@ protected:
     void TearDown() override
     {
         SetupArgv(0, nullptr);
-        std::system(("rm -rf '" + m_Root + "'").c_str());
+        RemoveTree(m_Root);
     }
     std::string Folder(const char* name, const char* file)
     {
@@ -445,7 +446,7 @@ TEST_F(PlayerProcessTest, TheFirstSceneLoadsOnThePreloadThreadAndTheGameSeesItsL
         }
         EXPECT_EQ(log.find("SampleBehaviour OnLevelWasLoaded"), log.rfind("SampleBehaviour OnLevelWasLoaded")) << "once";
     }
-    std::system(("rm -rf '" + config + "'").c_str());
+    RemoveTree(config);
 }
 
 namespace

@@ -6,6 +6,7 @@
 // splash's span is what it costs.
 
 #include "PlatformDependent/WinPlayer/TestFixtures/ExecVector.h"
+#include "PlatformDependent/WinPlayer/TestFixtures/RemoveTree.h"
 #include "PlatformDependent/WinPlayer/TestFixtures/SanitizerFrames.h"
 #include "PlatformDependent/WinPlayer/TestFixtures/SpawnedPlayer.h"
 
@@ -18,7 +19,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -78,7 +78,7 @@ protected:
     void TearDown() override
     {
         if (!HasFailure())
-            std::system(("rm -rf '" + m_Root + "'").c_str());
+            RemoveTree(m_Root);
     }
 
     // The splash game built into a data folder.

@@ -1,10 +1,10 @@
 #include "PlatformDependent/WinPlayer/ScreenPreferences.h"
 
 #include "External/Win32/Registry.h"
+#include "PlatformDependent/WinPlayer/TestFixtures/RemoveTree.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <unistd.h>
 
@@ -23,7 +23,7 @@ protected:
     void TearDown() override
     {
         SetRegistryStoreRoot(nullptr);
-        std::system(("rm -rf '" + m_Folder + "'").c_str());
+        RemoveTree(m_Folder);
     }
     std::string m_Folder;
 };
