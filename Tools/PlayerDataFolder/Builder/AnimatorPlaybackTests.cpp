@@ -83,27 +83,34 @@ protected:
         InitializeBuilderEngine();
         Tolva::GameObject::InitializeMessageHandlers();
     }
+    static void TearDownTestSuite() { s_Game.reset(); }
 
+    // Every case loads the controllers anew from one build of the game, made for the suite's first
+    // case and kept for the others.
     void SetUp() override
     {
         GameFolderTest::SetUp();
-        WriteGameFile("game.json", R"({"scenes": ["Main"]})");
-        WriteGameFile("Assets/Slide.anim", kSlide);
-        WriteGameFile("Assets/Rise.anim", kRise);
-        WriteGameFile("Assets/Rig.controller", kRig);
-        WriteGameFile("Assets/Slow.anim", MotionClip(1.0f));
-        WriteGameFile("Assets/Fast.anim", MotionClip(3.0f));
-        WriteGameFile("Assets/Strider.controller", R"({"layers": [{"name": "Base", "defaultState": "Slow", "states": [
-            {"name": "Slow", "motion": "Slow.anim"}, {"name": "Fast", "motion": "Fast.anim"}]}]})");
-        WriteGameFile("Scenes/Main.json", R"({"objects": [{"class": "AnimatorOverrideController", "id": 1, "m_Name": "Holder",
+        if (s_Game == nullptr)
+        {
+            s_Game = std::make_unique<SharedGameBuild>(GameFiles{
+                {"game.json", R"({"scenes": ["Main"]})"},
+                {"Assets/Slide.anim", kSlide},
+                {"Assets/Rise.anim", kRise},
+                {"Assets/Rig.controller", kRig},
+                {"Assets/Slow.anim", MotionClip(1.0f)},
+                {"Assets/Fast.anim", MotionClip(3.0f)},
+                {"Assets/Strider.controller", R"({"layers": [{"name": "Base", "defaultState": "Slow", "states": [
+            {"name": "Slow", "motion": "Slow.anim"}, {"name": "Fast", "motion": "Fast.anim"}]}]})"},
+                {"Scenes/Main.json", R"({"objects": [{"class": "AnimatorOverrideController", "id": 1, "m_Name": "Holder",
             "m_Controller": {"asset": "Rig.controller"}},
-            {"class": "AnimatorOverrideController", "id": 2, "m_Name": "StriderHolder", "m_Controller": {"asset": "Strider.controller"}}]})");
-        const BuildResult result = RunBuilder();
-        ASSERT_EQ(0, result.exitCode) << result.output;
+            {"class": "AnimatorOverrideController", "id": 2, "m_Name": "StriderHolder", "m_Controller": {"asset": "Strider.controller"}}]})"}});
+        }
+        ASSERT_EQ(0, s_Game->Result().exitCode) << s_Game->Result().output;
+        const std::string data = s_Game->DataFolder();
         CreateAsyncReadManager();
-        m_Manager.reset(new PathNamePersistentManager(DataFolder().c_str()));
-        m_Holder = LoadFirstSceneObject<AnimatorOverrideController>(*m_Manager, DataFolder(), 1);
-        m_StriderHolder = LoadFirstSceneObject<AnimatorOverrideController>(*m_Manager, DataFolder(), 2);
+        m_Manager.reset(new PathNamePersistentManager(data.c_str()));
+        m_Holder = LoadFirstSceneObject<AnimatorOverrideController>(*m_Manager, data, 1);
+        m_StriderHolder = LoadFirstSceneObject<AnimatorOverrideController>(*m_Manager, data, 2);
         ASSERT_NE(nullptr, m_Holder);
         ASSERT_NE(nullptr, m_StriderHolder);
         m_Controller = dynamic_cast<AnimatorController*>(m_Holder->GetController());
@@ -160,7 +167,12 @@ protected:
     AnimatorOverrideController* m_StriderHolder = nullptr;
     AnimatorController* m_Strider = nullptr;
     std::vector<Rig> m_Rigs;
+
+private:
+    static std::unique_ptr<SharedGameBuild> s_Game;
 };
+
+std::unique_ptr<SharedGameBuild> AnimatorPlaybackTest::s_Game;
 
 TEST_F(AnimatorPlaybackTest, UpdatesMoveTheCubeAlongTheClipAndThroughTheExitTimeTransition)
 {

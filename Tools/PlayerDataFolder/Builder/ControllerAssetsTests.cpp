@@ -26,8 +26,10 @@
 #include "Runtime/kinetra/ControllerMemory.h"
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <set>
+#include <string>
 
 namespace
 {
@@ -98,24 +100,31 @@ protected:
                                                   kNoParameter);
         Tolva::GameObject::InitializeMessageHandlers();
     }
+    static void TearDownTestSuite() { s_Games.clear(); }
 
-    // Builds the game, loads its override controller (the scene's object 1) and through it the
-    // controller and clips; false with the builder's output otherwise.
+    // Builds the game of the controller (once for the suite: the cases of the same controller
+    // load from one build), loads its override controller (the scene's object 1) and through it
+    // the controller and clips; a failure with the builder's output otherwise.
     void Load(const std::string& controller)
     {
-        WriteGameFile("game.json", R"({"scenes": ["Main"]})");
-        WriteGameFile("Assets/Walk.anim", kWalk);
-        WriteGameFile("Assets/Run.anim", kRun);
-        WriteGameFile("Assets/Extra/Walk.anim", kShuffle);
-        WriteGameFile("Assets/Hero.controller", controller);
-        WriteGameFile("Scenes/Main.json", R"({"objects": [{"class": "AnimatorOverrideController", "id": 1, "m_Name": "Swap",
+        std::unique_ptr<SharedGameBuild>& game = s_Games[controller];
+        if (game == nullptr)
+        {
+            game = std::make_unique<SharedGameBuild>(GameFiles{
+                {"game.json", R"({"scenes": ["Main"]})"},
+                {"Assets/Walk.anim", kWalk},
+                {"Assets/Run.anim", kRun},
+                {"Assets/Extra/Walk.anim", kShuffle},
+                {"Assets/Hero.controller", controller},
+                {"Scenes/Main.json", R"({"objects": [{"class": "AnimatorOverrideController", "id": 1, "m_Name": "Swap",
             "m_Controller": {"asset": "Hero.controller"},
-            "m_Clips": [{"m_OriginalClip": {"asset": "Walk.anim"}, "m_OverrideClip": {"asset": "Run.anim"}}]}]})");
-        const BuildResult result = RunBuilder();
-        ASSERT_EQ(0, result.exitCode) << result.output;
+            "m_Clips": [{"m_OriginalClip": {"asset": "Walk.anim"}, "m_OverrideClip": {"asset": "Run.anim"}}]}]})"}});
+        }
+        ASSERT_EQ(0, game->Result().exitCode) << game->Result().output;
+        const std::string data = game->DataFolder();
         CreateAsyncReadManager();
-        m_Manager.reset(new PathNamePersistentManager(DataFolder().c_str()));
-        m_Override = LoadFirstSceneObject<AnimatorOverrideController>(*m_Manager, DataFolder(), 1);
+        m_Manager.reset(new PathNamePersistentManager(data.c_str()));
+        m_Override = LoadFirstSceneObject<AnimatorOverrideController>(*m_Manager, data, 1);
         ASSERT_NE(nullptr, m_Override);
         m_Controller = dynamic_cast<AnimatorController*>(m_Override->GetController());
         ASSERT_NE(nullptr, m_Controller);
@@ -150,7 +159,12 @@ protected:
     AnimatorOverrideController* m_Override = nullptr;
     AnimatorController* m_Controller = nullptr;
     std::vector<AnimationClip*> m_Clips;
+
+private:
+    static std::map<std::string, std::unique_ptr<SharedGameBuild>> s_Games;   // by the controller's text
 };
+
+std::map<std::string, std::unique_ptr<SharedGameBuild>> ControllerAssetsTest::s_Games;
 
 // The set value of a kind with the identifier; -1 for none.
 int32_t SetValue(const AnimationSet& set, uint32_t id, uint32_t type)
