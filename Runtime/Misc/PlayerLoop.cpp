@@ -148,10 +148,10 @@ void SetTargetFrameRate(int rate) { gTargetFrameRate = rate; }
 bool GetFrameRenderedNotPresented() { return gFrameRenderedNotPresented; }
 bool GetPresentAtEndOfFrame() { return gPresentAtEndOfFrame; }
 
-float CalculateTargetFrameRate(int scriptRate, int vSyncCount, int refreshRate)
+float CalculateTargetFrameRate(int scriptRate, int vSyncCount, int refreshRate, bool presents)
 {
     float target = static_cast<float>(scriptRate);
-    if (vSyncCount > 0)
+    if (vSyncCount > 0 && presents)
         target = static_cast<float>(refreshRate > 0 ? refreshRate : 60) / static_cast<float>(vSyncCount);
     if (target <= 0.0f || target > kMaximumFrameRate)
         target = kMaximumFrameRate;
@@ -163,10 +163,8 @@ bool PlayerPacesFrames(int vSyncCount, int swapWait, bool headsetPaces, bool pre
     // The window's swaps wait for the vertical blanks themselves only when its context took the
     // vSync count and shows on a display (never under SDL's offscreen driver); otherwise the
     // player paces to the same rate itself. A player that presents nothing (batch mode's null
-    // device) has no blank to wait for: a vSync count does not slow it down.
-    if (vSyncCount > 0 && !presents)
-        return false;
-    const bool swapsPace = vSyncCount > 0 && swapWait == vSyncCount;
+    // device) has no blank to wait for: it keeps the script's target rate as without a vSync count.
+    const bool swapsPace = presents && vSyncCount > 0 && swapWait == vSyncCount;
     return !headsetPaces && !swapsPace;
 }
 
@@ -176,7 +174,7 @@ void WaitForTargetFrameRate(bool batchMode)
     const int vSyncCount = quality != nullptr ? quality->GetCurrent().vSyncCount : 0;
     ScreenManager* screen = GetScreenManagerPtr();
     const int refreshRate = screen != nullptr ? screen->GetCurrentResolution().refreshRate : 0;
-    const float target = CalculateTargetFrameRate(gTargetFrameRate, vSyncCount, refreshRate);
+    const float target = CalculateTargetFrameRate(gTargetFrameRate, vSyncCount, refreshRate, !batchMode);
     TimeManager* time = GetTimeManager();
     if (time == nullptr)
         return;

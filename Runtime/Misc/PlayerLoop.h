@@ -80,12 +80,13 @@ void SetCursorInsideWindowTracker(CursorInsideWindowTracker tracker);
 // Frame pacing: waits until the frame time of the target frame rate has passed since the last
 // frame (at most 1000 frames a second).
 // The frames per second the player paces to: the script's target, or with a vSync count above 0
-// the refresh rate (60 when unknown) over that count; 1000 for 0 or less and at most 1000.
-float CalculateTargetFrameRate(int scriptRate, int vSyncCount, int refreshRate);
+// and frames presented the refresh rate (60 when unknown) over that count; 1000 for 0 or less and
+// at most 1000. A player that presents nothing (batch mode) has no blank: its count is ignored.
+float CalculateTargetFrameRate(int scriptRate, int vSyncCount, int refreshRate, bool presents);
 // Whether the player waits for the target rate itself: not when a headset paces the frames, nor
 // when the window's swaps already wait the vSync count's vertical blanks (swapWait, the blanks a
-// present waits; 0 when the driver ignores the interval or shows on no display), nor, with a
-// vSync count, when nothing is presented (batch mode).
+// present waits; 0 when the driver ignores the interval or shows on no display). With nothing
+// presented (batch mode) no swap waits, whatever the vSync count.
 bool PlayerPacesFrames(int vSyncCount, int swapWait, bool headsetPaces, bool presents);
 void WaitForTargetFrameRate(bool batchMode);
 // Application.targetFrameRate; -1 (the start) and values of 0 or less pace at 1000.

@@ -343,19 +343,23 @@ TEST(PlayerLoopBehaviours, LateUpdateAndTheUpdateManagerRunAtTheirPlacesInTheFra
 
 TEST(PlayerFramePacing, TheVSyncCountPacesToTheRefreshRateOverItsCount)
 {
-    struct Case { int scriptRate, vSyncCount, refreshRate; float expected; };
+    struct Case { int scriptRate, vSyncCount, refreshRate; bool presents; float expected; };
     const Case cases[] = {
-        {-1, 0, 60, 1000.0f},       // no target, no vSync: as fast as 1000 frames a second
-        {30, 0, 60, 30.0f},
-        {5000, 0, 60, 1000.0f},
-        {-1, 2, 60, 30.0f},         // every second blank of a 60 Hz display
-        {30, 1, 75, 75.0f},         // the vSync count wins over the script's target
-        {-1, 1, 0, 60.0f},          // an unknown refresh rate counts as 60 Hz
-        {0, 0, 144, 1000.0f},
+        {-1, 0, 60, true, 1000.0f},       // no target, no vSync: as fast as 1000 frames a second
+        {30, 0, 60, true, 30.0f},
+        {5000, 0, 60, true, 1000.0f},
+        {-1, 2, 60, true, 30.0f},         // every second blank of a 60 Hz display
+        {30, 1, 75, true, 75.0f},         // the vSync count wins over the script's target
+        {-1, 1, 0, true, 60.0f},          // an unknown refresh rate counts as 60 Hz
+        {0, 0, 144, true, 1000.0f},
+        {-1, 1, 60, false, 1000.0f},      // batch mode has no blank: at most 1000 as without vSync
+        {-1, 2, 60, false, 1000.0f},
+        {20, 2, 60, false, 20.0f},        // ... and keeps the script's target
+        {5000, 1, 60, false, 1000.0f},
     };
     for (const Case& c : cases)
-        EXPECT_FLOAT_EQ(c.expected, CalculateTargetFrameRate(c.scriptRate, c.vSyncCount, c.refreshRate))
-            << c.scriptRate << " " << c.vSyncCount << " " << c.refreshRate;
+        EXPECT_FLOAT_EQ(c.expected, CalculateTargetFrameRate(c.scriptRate, c.vSyncCount, c.refreshRate, c.presents))
+            << c.scriptRate << " " << c.vSyncCount << " " << c.refreshRate << " " << c.presents;
 }
 
 TEST(PlayerLoopPacing, ThePlayerWaitsItselfUnlessTheSwapsOrAHeadsetPaceTheFrames)
@@ -370,9 +374,11 @@ TEST(PlayerLoopPacing, ThePlayerWaitsItselfUnlessTheSwapsOrAHeadsetPaceTheFrames
         {0, 1, false, true, true},      // a context made with vSync before the count went to 0
         {1, 1, true, true, false},
         {0, 0, true, true, false},      // the headset times the frames
-        {1, 0, false, false, false},    // batch mode presents nothing: no blank to wait for
-        {2, 0, false, false, false},
-        {0, 0, false, false, true},     // ... but a script's target rate still holds
+        {1, 0, false, false, true},     // batch mode presents nothing: no swap waits a blank,
+        {2, 0, false, false, true},     // the player keeps the target rate itself
+        {1, 1, false, false, true},
+        {0, 0, false, false, true},
+        {1, 0, true, false, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.paces, PlayerPacesFrames(c.vSyncCount, c.swapWait, c.headset, c.presents))
