@@ -21,9 +21,6 @@ const float kDefaultFixedStep = 0.02f;
 const float kNominalFrame = 0.02f;
 const double kSmallestAdvance = 0.00001;
 const int kClockStallReadings = 1000;
-// The last part of a frame-rate wait that is spun instead of slept: the system wakes a sleeper
-// some tens of microseconds late, so only this much of the wait holds a processor.
-const double kSyncSpinTail = 0.0002;
 
 void AddTimeManagerRegistration(void*)
 {
@@ -257,10 +254,10 @@ void TimeManager::Sync(float targetFrameRate)
         m_SyncTime = now;
         return;
     }
-    const double remaining = target - (now - m_SyncTime);
-    if (remaining > kSyncSpinTail)
-        gTimeSource->sleep(remaining - kSyncSpinTail);
-    // Spin out the rest; a clock that stops moving ends the wait.
+    // The whole wait is slept; a wake-up the system makes late is taken back by the cadence
+    // below. Only what a sleep left (one that woke early) is spun out; a clock that stops moving
+    // ends the wait.
+    gTimeSource->sleep(target - (now - m_SyncTime));
     double earlier = Now();
     for (int readings = 1;; ++readings)
     {

@@ -10,14 +10,16 @@
 
 namespace
 {
-// A clock the tests move by hand; sleeping moves it by the time slept plus an overshoot.
+// A clock the tests move by hand; sleeping moves it by the time slept plus an overshoot (less
+// for one below 0), and each reading by the time a reading takes.
 struct FakeClock
 {
     static double now;
     static double overshoot;
+    static double perReading;
     static bool frozen;
     static std::vector<double> sleeps;
-    static double Now() { return now; }
+    static double Now() { return now += perReading; }
     static void Sleep(double seconds)
     {
         sleeps.push_back(seconds);
@@ -27,6 +29,7 @@ struct FakeClock
 };
 double FakeClock::now = 0.0;
 double FakeClock::overshoot = 0.0;
+double FakeClock::perReading = 0.0;
 bool FakeClock::frozen = false;
 std::vector<double> FakeClock::sleeps;
 const TimeSource kFakeSource = {FakeClock::Now, FakeClock::Sleep};
@@ -38,6 +41,7 @@ protected:
     {
         FakeClock::now = 100.0;
         FakeClock::overshoot = 0.0;
+        FakeClock::perReading = 0.0;
         FakeClock::frozen = false;
         FakeClock::sleeps.clear();
         TimeManager::SetTimeSource(&kFakeSource);
@@ -172,9 +176,6 @@ TEST_F(TimeManagerTest, ALevelLoadRestartsTheLevelTime)
     EXPECT_NEAR(double(0.02f), manager->GetTimeSinceLevelLoad(), 1e-9);
 }
 
-// The limiter spins the last 0.2 ms of a wait and sleeps the rest.
-const double kSpinTail = 0.0002;
-
 TEST_F(TimeManagerTest, ThePacingSleepsTheRestOfTheFrameAndKeepsACadence)
 {
     const double target = 1.0 / 60.0 - 0.0001;
@@ -184,7 +185,7 @@ TEST_F(TimeManagerTest, ThePacingSleepsTheRestOfTheFrameAndKeepsACadence)
     FakeClock::overshoot = 0.002;
     manager->Sync(60.0f);
     ASSERT_EQ(1u, FakeClock::sleeps.size());
-    EXPECT_NEAR(target - 0.005 - kSpinTail, FakeClock::sleeps[0], 1e-9);
+    EXPECT_NEAR(target - 0.005, FakeClock::sleeps[0], 1e-9);
     // The reference moved by one frame, not to the late wake-up: the next frame is shorter.
     FakeClock::overshoot = 0.0;
     FakeClock::now += 1e-9;
@@ -193,17 +194,35 @@ TEST_F(TimeManagerTest, ThePacingSleepsTheRestOfTheFrameAndKeepsACadence)
     EXPECT_NEAR(target - 0.002, FakeClock::sleeps[1], 1e-7);
 }
 
-TEST_F(TimeManagerTest, TheLastPartOfAWaitIsSpunNotSlept)
+TEST_F(TimeManagerTest, TheWholeWaitIsSleptAndOnlyAnEarlyWakeUpIsSpunOut)
 {
     const double target = 1.0 / 1000.0 - 0.0001;
     manager->Sync(1000.0f);
-    FakeClock::now += target - 0.5 * kSpinTail;
-    manager->Sync(1000.0f);
-    EXPECT_TRUE(FakeClock::sleeps.empty()) << "a remainder within the spun part";
-    FakeClock::now += 0.0001;
+    FakeClock::now += 0.0003;
     manager->Sync(1000.0f);
     ASSERT_EQ(1u, FakeClock::sleeps.size());
-    EXPECT_NEAR(target - 0.0001 - kSpinTail, FakeClock::sleeps[0], 1e-9) << "the 0.9 ms frame cap sleeps 0.6 ms of a 0.8 ms wait";
+    EXPECT_NEAR(target - 0.0003, FakeClock::sleeps[0], 1e-9) << "the 0.9 ms frame cap sleeps all of a 0.6 ms wait";
+    FakeClock::now += target - 0.000005;
+    manager->Sync(1000.0f);
+    ASSERT_EQ(2u, FakeClock::sleeps.size());
+    EXPECT_NEAR(0.000005, FakeClock::sleeps[1], 1e-9) << "five microseconds left are slept too";
+    // A sleep that wakes 0.1 ms early: the clock is read until the wait is over, and the next
+    // frame's reference is one frame on, not the time the spin ended.
+    FakeClock::overshoot = -0.0001;
+    FakeClock::perReading = 0.000001;
+    FakeClock::now += 0.0002;
+    manager->Sync(1000.0f);
+    ASSERT_EQ(3u, FakeClock::sleeps.size());
+    EXPECT_NEAR(target - 0.0002, FakeClock::sleeps[2], 2e-6);
+    const double ended = FakeClock::now;
+    EXPECT_GE(ended, 100.0 + 3 * target - 1e-9) << "the spin ran to the end of the wait";
+    EXPECT_LT(ended, 100.0 + 3 * target + 0.00001);
+    FakeClock::overshoot = 0.0;
+    FakeClock::perReading = 0.0;
+    FakeClock::now += 0.0001;
+    manager->Sync(1000.0f);
+    ASSERT_EQ(4u, FakeClock::sleeps.size());
+    EXPECT_NEAR(100.0 + 4 * target, ended + 0.0001 + FakeClock::sleeps[3], 1e-9) << "the cadence: four frames from the start";
 }
 
 TEST_F(TimeManagerTest, PacingGivesUpWhenTheClockStops)
