@@ -554,8 +554,6 @@ void System::UpdateReverb()
             m_ReverbUnit->setParameter(1, std::max(-10000.0f, float(sums[0] / total) + 2000.0f * std::log10(presence)));
         }
     }
-    for (Channel* channel : m_Channels)
-        channel->m_ReverbSend = ReverbSendGain(channel->m_Reverb.Room);
 }
 
 float System::ReverbSendGain(int room) const
@@ -671,10 +669,17 @@ FMOD_RESULT System::update()
             FinishPendingOpen(*sound);
     }
     {
+        // One pass over the voices: their 3D state and their reverb send (a voice that starts
+        // sends nothing until the next update).
         std::lock_guard<std::recursive_mutex> lock(m_MixLock);
-        for (Channel* channel : m_Channels)
-            channel->Update3D();
         UpdateReverb();
+        for (Channel* channel : m_Channels)
+        {
+            if (!channel->Live())
+                continue;
+            channel->Update3D();
+            channel->m_ReverbSend = ReverbSendGain(channel->m_Reverb.Room);
+        }
     }
     // A capture that could not write its file says so once, when it stops.
     FMOD_RESULT written = FMOD_OK;
@@ -766,14 +771,24 @@ void System::RankVoices(unsigned int frames)
 
 void System::ReportEndedVoices()
 {
-    for (Channel* channel : m_Channels)
+    // The voices are looked at under one lock; their end callbacks run outside it, and each
+    // voice is looked at again before its own, since an earlier callback may have stopped it
+    // and started another sound on it.
+    std::vector<Channel*> ended;
     {
-        bool ended;
+        std::lock_guard<std::recursive_mutex> lock(m_MixLock);
+        for (Channel* channel : m_Channels)
+            if (channel->Live() && channel->m_Ended)
+                ended.push_back(channel);
+    }
+    for (Channel* channel : ended)
+    {
+        bool stillEnded;
         {
             std::lock_guard<std::recursive_mutex> lock(m_MixLock);
-            ended = channel->Live() && channel->m_Ended;
+            stillEnded = channel->Live() && channel->m_Ended;
         }
-        if (ended)
+        if (stillEnded)
             EndVoice(*channel);
     }
 }

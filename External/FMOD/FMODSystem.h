@@ -140,7 +140,7 @@ private:
     void EndUnitVoices(const DSP* unit);                        // main thread, mixer lock not held
     void ForgetSound(Sound* sound);
     void ForgetReverb(Reverb3D* reverb);
-    // The reverb unit's settings from the active reverbs at listener 0, and every voice's send.
+    // The reverb unit's settings from the active reverbs at listener 0, which the voices' sends follow.
     void UpdateReverb();
     // This block's send buffer (frames x output channels), or null while no reverb is heard.
     float* ReverbSend(unsigned int frames);

@@ -398,6 +398,54 @@ TEST_F(KitTest, StopReportsTheEndAtOnceAndARunOutVoiceAtTheUpdate)
     EXPECT_EQ(2, gEnd.calls);
 }
 
+// An end callback that stops another voice and plays a long sound twice: the second lands on the
+// stopped voice's channel (the first on the ended voice's own).
+struct RestartRecord
+{
+    FMOD::System* system = nullptr;
+    FMOD::Sound* sound = nullptr;
+    FMOD::Channel* other = nullptr;
+    FMOD::Channel* restarted = nullptr;
+    int ends = 0;
+};
+RestartRecord gRestart;
+
+FMOD_RESULT StopTheOtherAndPlayTwice(FMOD::Channel*, FMOD_CHANNEL_CALLBACKTYPE type, void*, void*)
+{
+    if (type != FMOD_CHANNEL_CALLBACKTYPE_END)
+        return FMOD_OK;
+    ++gRestart.ends;
+    FMOD::Channel* other = gRestart.other;
+    gRestart.other = nullptr;
+    if (other == nullptr)
+        return FMOD_OK;
+    other->stop();
+    FMOD::Channel* first = nullptr;
+    gRestart.system->playSound(FMOD_CHANNEL_FREE, gRestart.sound, false, &first);
+    gRestart.system->playSound(FMOD_CHANNEL_FREE, gRestart.sound, false, &gRestart.restarted);
+    return FMOD_OK;
+}
+
+TEST_F(KitTest, AVoiceThatAnEarlierEndCallbackStartsAnewIsNotReportedAsEnded)
+{
+    gRestart = RestartRecord();
+    FMOD::Sound* shortSound = MakeSound(std::vector<float>(10, 0.5f));
+    gRestart.system = m_System;
+    gRestart.sound = MakeSound(std::vector<float>(100000, 0.25f));
+    FMOD::Channel* first = Play(shortSound);
+    FMOD::Channel* second = Play(shortSound);
+    first->setCallback(&StopTheOtherAndPlayTwice);
+    second->setCallback(&StopTheOtherAndPlayTwice);
+    gRestart.other = second;
+    Mix(16);                                     // both run out
+    m_System->update();
+    EXPECT_EQ(2, gRestart.ends) << "the first voice's end, then the second's when its callback stops it";
+    ASSERT_EQ(second, gRestart.restarted) << "the second sound played takes the stopped voice's channel";
+    bool playing = false;
+    EXPECT_EQ(FMOD_OK, gRestart.restarted->isPlaying(&playing));
+    EXPECT_TRUE(playing) << "the voice started on it has not ended";
+}
+
 TEST_F(KitTest, PauseDelayHoldsTheVoiceAtItsClock)
 {
     FMOD::Channel* channel = Play(MakeSound(std::vector<float>(1000, 0.5f)));
