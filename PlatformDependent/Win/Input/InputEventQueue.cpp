@@ -38,11 +38,16 @@ InputEvent* InputEventQueue::FindLastEventForDisplay(int displayIndex)
 void InputEventQueue::EraseEvent(int position)
 {
     m_Events.erase(m_Events.begin() + position);
+    if (m_Events.empty())
+        std::deque<InputEvent>().swap(m_Events);
 }
 
 void InputEventQueue::ClearEvents()
 {
-    std::deque<InputEvent>().swap(m_Events);
+    // An empty queue holds no more storage than a new one (every way of emptying it gives the
+    // storage back): the frames without input make and free none.
+    if (!m_Events.empty())
+        std::deque<InputEvent>().swap(m_Events);
 }
 
 InputEventQueue& GetInputEventQueue()
