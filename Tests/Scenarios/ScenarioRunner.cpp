@@ -463,6 +463,14 @@ std::vector<std::string> NamedFrames(const std::vector<std::string>& output, con
     return named;
 }
 
+// Whether the pattern holds anywhere in the line. A pattern anchored at the line's start (a
+// leading "^" and no alternative) is tried there only, not again at every later position of a
+// line that may be megabytes long.
+bool SearchLine(const std::string& line, const std::regex& pattern, bool anchored)
+{
+    return std::regex_search(line, pattern, anchored ? std::regex_constants::match_continuous : std::regex_constants::match_default);
+}
+
 // Whether every expected line appears in order; prints the first one missing.
 bool MatchLines(const Expectations& expected, const std::vector<std::string>& log, const std::string& expectedPath, const char* what)
 {
@@ -482,8 +490,9 @@ bool MatchLines(const Expectations& expected, const std::vector<std::string>& lo
                 return false;
             }
         }
+        const bool anchored = line.isPattern && line.text[0] == '^' && line.text.find('|') == std::string::npos;
         size_t found = at;
-        while (found < log.size() && !(line.isPattern ? std::regex_search(log[found], pattern) : log[found] == line.text))
+        while (found < log.size() && !(line.isPattern ? SearchLine(log[found], pattern, anchored) : log[found] == line.text))
             ++found;
         if (found == log.size())
         {
