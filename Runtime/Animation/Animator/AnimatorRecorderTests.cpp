@@ -1,12 +1,9 @@
 #include "Runtime/Animation/Animator/AnimatorRecorder.h"
 
-#include "Runtime/Animation/Controllers/AnimatorController.h"
-#include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
-#include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
+#include "Runtime/Animation/TestFixtures/SmallControllerPlayableTest.h"
 #include "Runtime/kinetra/AvatarConstant.h"
 #include "Runtime/kinetra/ControllerMemory.h"
 #include "Runtime/kinetra/CopyBlob.h"
-#include "Runtime/kinetra/TestFixtures/SmallController.h"
 
 #include <gtest/gtest.h>
 
@@ -104,36 +101,11 @@ public:
     void    Deallocate(void*) override          {}
 };
 
-class ControllerMemoryHandOverTest : public ObjectTests::ObjectTest
+class ControllerMemoryHandOverTest : public SmallControllerPlayableTest
 {
 protected:
     static const uint32_t kBlend = 0x20;    // the small controller's float parameter
 
-    static void SetUpTestSuite()
-    {
-        if (Object::ClassIDToRTTI(AnimatorController::GetClassIDStatic()) == nullptr)
-        {
-            RuntimeAnimatorController::RegisterClassA();
-            AnimatorController::RegisterClassA();
-            Object::InitializeAllClasses();
-        }
-    }
-    void SetUp() override
-    {
-        ObjectTest::SetUp();
-        controller = Produce<AnimatorController>();
-        controller->SetController(*kinetra_test::MakeSmallController(blob), AnimatorController::NameTable(),
-                                  AnimatorController::AnimationClipVector(), RuntimeAnimatorController::BehaviourVector(),
-                                  StateMachineBehaviourVectorDescription());
-        controller->AwakeFromLoad(kDefaultAwakeFromLoad);
-        playable.SetAnimatorController(controller);
-    }
-    void TearDown() override
-    {
-        playable.SetAnimatorController(nullptr);
-        DestroySingleObject(controller);
-        ObjectTest::TearDown();
-    }
     float Blend() const
     {
         float value = -1.0f;
@@ -146,11 +118,8 @@ protected:
         return kinetra::CopyBlob(*playable.GetMemory(), recording, &size);
     }
 
-    kinetra::BlobAllocator blob;
     kinetra::BlobAllocator recording;
     kinetra::HeapRuntimeAllocator heap;
-    AnimatorController* controller = nullptr;
-    AnimatorControllerPlayable playable;
 };
 
 TEST_F(ControllerMemoryHandOverTest, TheMemoryBecomesOneBlockWithItsValues)

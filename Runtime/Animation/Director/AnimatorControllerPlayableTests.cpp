@@ -1,48 +1,14 @@
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 
-#include "Runtime/Animation/Controllers/AnimatorController.h"
 #include "Runtime/Animation/Director/AnimationMixerPlayable.h"
-#include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
-#include "Runtime/kinetra/TestFixtures/SmallController.h"
+#include "Runtime/Animation/TestFixtures/SmallControllerPlayableTest.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-// A controller playable of the small controller: its layer mixer and the base layer's mixer.
-class ControllerPlayableTreeTest : public ObjectTests::ObjectTest
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        if (Object::ClassIDToRTTI(AnimatorController::GetClassIDStatic()) == nullptr)
-        {
-            RuntimeAnimatorController::RegisterClassA();
-            AnimatorController::RegisterClassA();
-            Object::InitializeAllClasses();
-        }
-    }
-    void SetUp() override
-    {
-        ObjectTest::SetUp();
-        controller = Produce<AnimatorController>();
-        controller->SetController(*kinetra_test::MakeSmallController(blob), AnimatorController::NameTable(),
-                                  AnimatorController::AnimationClipVector(), RuntimeAnimatorController::BehaviourVector(),
-                                  StateMachineBehaviourVectorDescription());
-        controller->AwakeFromLoad(kDefaultAwakeFromLoad);
-        playable.SetAnimatorController(controller);
-    }
-    void TearDown() override
-    {
-        playable.SetAnimatorController(nullptr);
-        DestroySingleObject(controller);
-        ObjectTest::TearDown();
-    }
-
-    kinetra::BlobAllocator blob;
-    AnimatorController* controller = nullptr;
-    AnimatorControllerPlayable playable;
-};
+// The small controller's playable: its layer mixer and the base layer's mixer.
+using ControllerPlayableTreeTest = SmallControllerPlayableTest;
 } // namespace
 
 // An input set anywhere in the tree leaves it dirty until the next clearing walk, however many
