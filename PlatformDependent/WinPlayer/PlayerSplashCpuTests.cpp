@@ -8,13 +8,10 @@
 #include "PlatformDependent/WinPlayer/TestFixtures/ExecVector.h"
 #include "PlatformDependent/WinPlayer/TestFixtures/RemoveTree.h"
 #include "PlatformDependent/WinPlayer/TestFixtures/SanitizerFrames.h"
+#include "PlatformDependent/WinPlayer/TestFixtures/SpawnAndWait.h"
 #include "PlatformDependent/WinPlayer/TestFixtures/SpawnedPlayer.h"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -91,15 +88,7 @@ protected:
             environment.push_back(*entry);
         WithoutSanitizerSymbolization(environment);
         std::vector<char*> argv = ExecVector(arguments), envp = ExecVector(environment);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-        pid_t child = -1;
-        int status = 0;
-        const bool built = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0 &&
-                           waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        posix_spawn_file_actions_destroy(&actions);
+        const bool built = SpawnAndWait(argv[0], argv.data(), envp.data(), output).exitCode == 0;
         return built ? data : std::string();
     }
 

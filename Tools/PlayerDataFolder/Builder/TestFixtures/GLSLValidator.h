@@ -3,10 +3,7 @@
 // The GLSL texts of shader sources checked with the reference GLSL compiler (its path is
 // TOLVA_GLSLANG_VALIDATOR, from the build).
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "PlatformDependent/WinPlayer/TestFixtures/SpawnAndWait.h"
 
 #include <fstream>
 #include <sstream>
@@ -29,20 +26,13 @@ inline int ValidateGLSL(const std::string& folder, const std::string& code, cons
     const std::string path = folder + "/program." + stage;
     std::ofstream(path, std::ios::binary) << code;
     const std::string log = folder + "/validator.txt";
-    // Spawned rather than run through a shell: no fork of this large sanitized process.
+    // Spawned rather than run through a shell.
     std::string validator = TOLVA_GLSLANG_VALIDATOR, file = path;
     char* const arguments[] = {validator.data(), file.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    pid_t child = -1;
-    int status = 0;
-    const bool ran = posix_spawn(&child, validator.c_str(), &actions, nullptr, arguments, environ) == 0 && waitpid(child, &status, 0) == child;
-    posix_spawn_file_actions_destroy(&actions);
+    const int exitCode = SpawnAndWait(validator.c_str(), arguments, environ, log).exitCode;
     std::ifstream input(log);
     std::ostringstream text;
     text << input.rdbuf();
     output = text.str();
-    return ran && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return exitCode;
 }

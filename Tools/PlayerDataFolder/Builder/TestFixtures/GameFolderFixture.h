@@ -7,11 +7,8 @@
 // with addr2line.
 
 #include "PlatformDependent/WinPlayer/TestFixtures/SanitizerFrames.h"
+#include "PlatformDependent/WinPlayer/TestFixtures/SpawnAndWait.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -108,22 +105,12 @@ protected:
         const std::string game = GameFolder(), data = DataFolder();
         char* const arguments[] = {const_cast<char*>(TOLVA_DATA_BUILDER), const_cast<char*>(game.c_str()), const_cast<char*>(data.c_str()),
                                    nullptr};
-        // Spawned rather than forked: a fork of this large sanitized process would copy its page
-        // tables, and then take a copy-on-write fault for every page either side writes.
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t child = -1;
-        const int spawned = posix_spawn(&child, TOLVA_DATA_BUILDER, &actions, nullptr, arguments, environmentPointers.data());
-        posix_spawn_file_actions_destroy(&actions);
-        int status = 0;
-        if (spawned == 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
-            result.exitCode = WEXITSTATUS(status);
+        const SpawnedExit run = SpawnAndWait(TOLVA_DATA_BUILDER, arguments, environmentPointers.data(), outputPath, errorPath);
+        result.exitCode = run.exitCode;
         result.errors = WithNamedSanitizerFrames(Read(errorPath), m_Root);
         result.output = Read(outputPath) + result.errors;
-        if (spawned != 0)
-            result.output += std::string("the builder could not be started: ") + std::strerror(spawned) + "\n";
+        if (run.startError != 0)
+            result.output += std::string("the builder could not be started: ") + std::strerror(run.startError) + "\n";
         std::remove(outputPath.c_str());
         std::remove(errorPath.c_str());
         return result;
