@@ -1,8 +1,8 @@
 using TolvaEngine;
 
 // Batch mode presents nothing, so a vSync count gives it no blank to wait for: 150 frames with a
-// vSync count of 2 (five seconds when paced to 30 a second) run as fast as their work allows. A
-// script's target frame rate still paces it: 30 frames at 20 a second take at least 1.5 s.
+// vSync count of 2 (five seconds when paced to 30 a second) run as without one, at up to 1000 a
+// second. A script's target frame rate still paces it: 30 frames at 20 a second take at least 1.5 s.
 public class FramePacing : MonoBehaviour
 {
     const int kSyncedFrames = 150;
