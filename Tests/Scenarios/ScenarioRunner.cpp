@@ -54,6 +54,7 @@
 // says how to symbolize); the frames of their reports that the runner prints are named with
 // addr2line.
 
+#include "PlatformDependent/WinPlayer/TestFixtures/SanitizerFrames.h"
 #include "Runtime/GfxDevice/opengl/TestFixtures/GoldenCompare.h"
 #include "Tests/Scenarios/Common/Regex.h"
 
@@ -397,70 +398,14 @@ void PrintEnd(const std::vector<std::string>& output, size_t count, const char* 
 // check at exit matches the leaks the suppressions allow by their library's name, yet would load
 // the debug information of the sanitizer runtime and of the program to name the functions of
 // every frame, a fifth of a second of each process. What the runner prints of their output has
-// its frames named instead (NamedFrames). An ASAN_OPTIONS that says how to symbolize is kept.
+// its frames named instead (WithNamedSanitizerFrames). An ASAN_OPTIONS that says how to
+// symbolize is kept.
 void RunChildrenWithoutSymbolization()
 {
     const char* options = std::getenv("ASAN_OPTIONS");
     const std::string given = options != nullptr ? options : "";
     if (given.find("symbolize=") == std::string::npos)
         setenv("ASAN_OPTIONS", (given.empty() ? std::string("symbolize=0") : given + ":symbolize=0").c_str(), 1);
-}
-
-// The output with each frame of a sanitizer's report that names only its module and offset
-// ("#3 0x7f0a12 (/usr/lib/libx.so+0x1a2b)") given its function and source line as addr2line
-// finds them in the module (the work folder holds addr2line's answers).
-std::vector<std::string> NamedFrames(const std::vector<std::string>& output, const std::string& work)
-{
-    static const std::regex kFrame(R"(^(\s*#(\d+) 0x[0-9a-f]+) +\(([^()]+)\+(0x[0-9a-f]+)\)$)");
-    struct Frame
-    {
-        size_t line;
-        std::string prefix, module, offset;
-        unsigned long long looked;      // a caller's frame is named by its call, before the return address
-    };
-    std::vector<Frame> frames;
-    for (size_t i = 0; i < output.size(); ++i)
-    {
-        std::smatch match;
-        if (output[i].find("+0x") == std::string::npos || !std::regex_match(output[i], match, kFrame))
-            continue;
-        const unsigned long long offset = std::stoull(match[4], nullptr, 16);
-        frames.push_back({i, match[1], match[3], match[4], match[2] == "0" || offset == 0 ? offset : offset - 1});
-    }
-    std::vector<std::string> named = output;
-    std::vector<std::string> modules;
-    for (const Frame& frame : frames)
-    {
-        if (std::find(modules.begin(), modules.end(), frame.module) == modules.end())
-            modules.push_back(frame.module);
-    }
-    const std::string answers = work + "/frames.txt";
-    for (const std::string& module : modules)
-    {
-        std::vector<std::string> command = {"addr2line", "-C", "-f", "-e", module};
-        for (const Frame& frame : frames)
-        {
-            if (frame.module == module)
-            {
-                std::ostringstream looked;
-                looked << "0x" << std::hex << frame.looked;
-                command.push_back(looked.str());
-            }
-        }
-        if (Run(command, answers) != 0)
-            continue;
-        const std::vector<std::string> lines = ReadLines(answers);
-        size_t at = 0;
-        for (const Frame& frame : frames)
-        {
-            if (frame.module != module || at + 1 >= lines.size())
-                continue;
-            named[frame.line] = frame.prefix + " in " + lines[at] + " " + lines[at + 1] + " (" + module + "+" + frame.offset + ")";
-            at += 2;
-        }
-    }
-    std::remove(answers.c_str());
-    return named;
 }
 
 // Whether the pattern holds anywhere in the line. A pattern anchored at the line's start (a
@@ -667,7 +612,7 @@ int main(int argc, char** argv)
         if (built != expected.buildExitCode)
         {
             std::cerr << "the data builder exited with " << built << ", not " << expected.buildExitCode << "\n";
-            PrintAround(NamedFrames(buildLog, work), 0, "the builder's output");
+            PrintAround(WithNamedSanitizerFrames(buildLog, work), 0, "the builder's output");
             return 1;
         }
         return MatchLines(expected, buildLog, scenario + "/expected.txt", "the builder's output") ? 0 : 1;
@@ -675,7 +620,7 @@ int main(int argc, char** argv)
     if (built != 0)
     {
         std::cerr << "the data builder failed (exit code " << built << ")\n";
-        PrintEnd(NamedFrames(buildLog, work), 150, "the builder's output");
+        PrintEnd(WithNamedSanitizerFrames(buildLog, work), 150, "the builder's output");
         return 1;
     }
     for (const auto& truncation : expected.truncations)
@@ -788,12 +733,12 @@ int main(int argc, char** argv)
         if (secondMatches && secondExit == second.exitCode)
             return 0;
         std::cerr << "the second run exited with " << secondExit << (secondMatches ? ", not " + std::to_string(second.exitCode) : "") << "\n";
-        PrintEnd(NamedFrames(secondOutput, work), 150, "the second run's own output");
+        PrintEnd(WithNamedSanitizerFrames(secondOutput, work), 150, "the second run's own output");
         return 1;
     }
     // What the player printed itself ends with what ended it: a sanitizer's report, a signal's.
     std::cerr << "the player ran " << std::fixed << std::setprecision(1) << playerSeconds << " of its " << playerLimit
               << " seconds and exited with " << exitCode << "\n";
-    PrintEnd(NamedFrames(playerOutput, work), 150, "the player's own output");
+    PrintEnd(WithNamedSanitizerFrames(playerOutput, work), 150, "the player's own output");
     return 1;
 }

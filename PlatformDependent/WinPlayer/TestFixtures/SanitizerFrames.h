@@ -18,6 +18,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -97,15 +98,11 @@ inline void WithoutSanitizerSymbolization(std::vector<std::string>& environment)
     environment.push_back("ASAN_OPTIONS=symbolize=0");
 }
 
-// The text with every frame that names only its module given its function and source line
+// The lines with every frame that names only its module given its function and source line
 // ("    #3 0x7f0a12 in Function file.cpp:12 (/usr/lib/libx.so+0x1a2b)"); folder takes addr2line's
 // answers for a moment.
-inline std::string WithNamedSanitizerFrames(const std::string& text, const std::string& folder)
+inline std::vector<std::string> WithNamedSanitizerFrames(std::vector<std::string> lines, const std::string& folder)
 {
-    std::vector<std::string> lines;
-    std::istringstream input(text);
-    for (std::string line; std::getline(input, line);)
-        lines.push_back(line);
     struct Frame
     {
         size_t line;
@@ -122,8 +119,6 @@ inline std::string WithNamedSanitizerFrames(const std::string& text, const std::
         frames[module].push_back({i, offsets[module].size()});
         offsets[module].push_back(offset);
     }
-    if (frames.empty())
-        return text;
     for (const auto& entry : frames)
     {
         const std::vector<std::string> names = SanitizerFrames::Look(entry.first, offsets[entry.first], folder);
@@ -136,8 +131,21 @@ inline std::string WithNamedSanitizerFrames(const std::string& text, const std::
             line = line.substr(0, open) + " in " + names[frame.index] + line.substr(open + 1);
         }
     }
+    return lines;
+}
+
+// The text with its frames named as above.
+inline std::string WithNamedSanitizerFrames(const std::string& text, const std::string& folder)
+{
+    if (text.find("+0x") == std::string::npos)
+        return text;
+    std::vector<std::string> lines;
+    std::istringstream input(text);
+    for (std::string line; std::getline(input, line);)
+        lines.push_back(line);
+    lines = WithNamedSanitizerFrames(std::move(lines), folder);
     std::string named;
     for (size_t i = 0; i < lines.size(); ++i)
-        named += lines[i] + (i + 1 < lines.size() || (!text.empty() && text.back() == '\n') ? "\n" : "");
+        named += lines[i] + (i + 1 < lines.size() || text.back() == '\n' ? "\n" : "");
     return named;
 }
