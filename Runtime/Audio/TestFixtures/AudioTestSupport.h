@@ -12,6 +12,7 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/MovieTexture.h"
+#include "Runtime/Audio/mixer/AudioMixer.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Audio/TestFixtures/LoggedMessages.h"
 #include "Runtime/Threads/Thread.h"
@@ -35,6 +36,7 @@ inline void StartAudioObjectModel()
         AudioLowPassFilter::RegisterClassCallbacks();
         AudioReverbFilter::RegisterClassCallbacks();
         AudioReverbZone::RegisterClassCallbacks();
+        AudioMixer::RegisterClassCallbacks();
         Object::InitializeAllClasses();
         Object::CallInitializeClass();
         return true;

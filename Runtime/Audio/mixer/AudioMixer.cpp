@@ -114,6 +114,25 @@ void AudioMixer::FreeConstant()
     m_Constant = nullptr;
 }
 
+static AudioMixer::RuntimeDataGenerator gRuntimeDataGenerator = nullptr;
+
+void AudioMixer::SetRuntimeDataGenerator(RuntimeDataGenerator generator)
+{
+    gRuntimeDataGenerator = generator;
+}
+
+bool AudioMixer::GenerateRuntimeData()
+{
+    return gRuntimeDataGenerator != nullptr && gRuntimeDataGenerator(*this) && m_Constant != nullptr;
+}
+
+void AudioMixer::MakeEmptyConstant()
+{
+    FreeConstant();
+    m_Constant = m_Allocator.ConstructArray<AudioMixerConstant>(1);
+    m_ConstantChecked = false;
+}
+
 bool AudioMixer::IsAudioOff() const
 {
     const AudioManager* manager = GetAudioManagerPtr();

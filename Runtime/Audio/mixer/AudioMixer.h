@@ -67,6 +67,13 @@ class AudioMixer : public NamedObject
     void  SetOutputAudioMixerGroup(PPtr<AudioMixerGroup> group);
     AudioMixerGroup* GetOutputAudioMixerGroup() const   { return m_OutputGroup; }
 
+    // --- Writing a mixer without a description ---
+    // Asked for one when a mixer that has none is written; the player has none (the write logs
+    // an error and stores an empty description), a tool that authors mixers gives one.
+    typedef bool (*RuntimeDataGenerator)(AudioMixer& mixer);
+    static void SetRuntimeDataGenerator(RuntimeDataGenerator generator);
+    void  MakeEmptyConstant();                  // an empty description (every array empty) in place of any
+
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
@@ -79,6 +86,7 @@ private:
     struct ConstantField;
     bool  CheckConstant();                      // refuses a damaged description once; whether one is there
     void  FreeConstant();
+    bool  GenerateRuntimeData();                // the generator's description, when there is one
     bool  IsAudioOff() const;
     bool  EnsureInitializedOrLog();             // EnsureInitialized, logging "Mixer is not initialized" when it fails
     int   FindExposed(const char* name);        // index; -1 (logged) off, without a graph or for an unknown name
@@ -97,8 +105,8 @@ private:
 };
 
 // The stored form of the description: "m_MixerConstant" of type "AudioMixerConstant". A read
-// replaces the mixer's description with the one read; a write of a mixer without one writes an
-// empty description after the error.
+// replaces the mixer's description with the one read; a write of a mixer without one writes what
+// the generator gives, else an empty description after the error.
 struct AudioMixer::ConstantField
 {
     AudioMixer& mixer;
@@ -120,7 +128,12 @@ struct AudioMixer::ConstantField
         else if (mixer.m_Constant != nullptr)
             constant = mixer.m_Constant;
         else if (transfer.IsWriting())
-            ErrorString(("Unable to generate valid runtime data for serialization of AudioMixer: " + std::string(mixer.GetName()) + ".").c_str());
+        {
+            if (mixer.GenerateRuntimeData())
+                constant = mixer.m_Constant;
+            else
+                ErrorString(("Unable to generate valid runtime data for serialization of AudioMixer: " + std::string(mixer.GetName()) + ".").c_str());
+        }
         void* userData = transfer.GetUserData();
         transfer.SetUserData(constant == &standIn ? nullptr : &mixer.m_Allocator);
         bool countsDiffer = false;

@@ -5,6 +5,7 @@
 #include "Runtime/Animation/Controllers/AnimatorController.h"
 #include "Runtime/Animation/AnimationModuleRegistration.h"
 #include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Audio/mixer/AudioMixer.h"
 #include "Runtime/ClusterInput/ClusterInputModule.h"
 #include "Runtime/CloudWebServices/CloudWebServicesModule.h"
 #include "Runtime/ParticleSystem/ParticleSystemModule.h"
@@ -38,6 +39,7 @@
 #include "Tools/PlayerDataFolder/Builder/DefaultResourcesCache.h"
 #include "Tools/PlayerDataFolder/Builder/GameAssets.h"
 #include "Tools/PlayerDataFolder/Builder/GameFolder.h"
+#include "Tools/PlayerDataFolder/Builder/MixerDescription.h"
 #include "Tools/PlayerDataFolder/Builder/PrimitiveMeshes.h"
 #include "Tools/PlayerDataFolder/Builder/SceneGIData.h"
 #include "Tools/PlayerDataFolder/Builder/SceneObjectForms.h"
@@ -735,6 +737,7 @@ void InitializeBuilderEngine()
         ModuleManager::Get().ProvideModule("IMGUI", RegisterModule_IMGUI);
     }
     SetGUIStyleClassQuery(&GetManagedGUIStyleClass);
+    AudioMixer::SetRuntimeDataGenerator(&GenerateNewMixerData);
     RegisterBuiltinClasses();
     Object::InitializeAllClasses();
     Tolva::GameObject::InitializeMessageIdentifiers();

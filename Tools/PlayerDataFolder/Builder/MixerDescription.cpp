@@ -1,5 +1,6 @@
 #include "Tools/PlayerDataFolder/Builder/MixerDescription.h"
 
+#include "Runtime/Audio/mixer/AudioMixer.h"
 #include "Runtime/Audio/mixer/AudioMixerConstant.h"
 #include "Runtime/Utilities/CRC32.h"
 
@@ -507,6 +508,12 @@ bool MixerFields(const DescriptionFile& file, const std::string& seed, int64_t m
     mixerFields.members.emplace_back("m_SuspendThreshold", Number(threshold));
     mixerFields.members.emplace_back("m_EnableSuspend", Boolean(suspend));
     mixerFields.members.emplace_back("m_MixerConstant", constant);
+    return true;
+}
+
+bool GenerateNewMixerData(AudioMixer& mixer)
+{
+    mixer.MakeEmptyConstant();
     return true;
 }
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class AudioMixer;
+
 // A game's description of an audio mixer (*.mixer), compiled into the mixer's graph description
 // with one AudioMixerGroup per group and one AudioMixerSnapshot per snapshot right after the
 // mixer in the file:
@@ -42,4 +44,8 @@ struct MixerOutput
 // mixer's path) makes the GUIDs. False with the error at its place in file.
 bool MixerFields(const DescriptionFile& file, const std::string& seed, int64_t mixerIdentifier, JSONValue& mixerFields,
                  std::vector<MixerOutput>& outputs, std::string& error);
+
+// The builder's runtime data of a mixer written without any: a new mixer, written for its
+// default fields before its description is laid over them, has the empty description.
+bool GenerateNewMixerData(AudioMixer& mixer);
 }

@@ -1,5 +1,5 @@
 // A mixer description (*.mixer) that does not describe a mixer stops the build with a line
-// naming its file, the place and the fault.
+// naming its file, the place and the fault; one that does builds without an error.
 
 #include "Tools/PlayerDataFolder/Builder/GameBuilder.h"
 #include "Tools/PlayerDataFolder/Builder/TestFixtures/GameFolderFixture.h"
@@ -36,10 +36,14 @@ const MixerErrorCase kMixerErrorCases[] = {
      "Assets/Main.mixer:1:52: \"M\" names another group or snapshot of the mixer"},
 };
 
-class MixerErrorTest : public GameFolderTest, public testing::WithParamInterface<MixerErrorCase>
+class MixerBuildTest : public GameFolderTest
 {
 protected:
     static void SetUpTestSuite() { InitializeBuilderEngine(); }
+};
+
+class MixerErrorTest : public MixerBuildTest, public testing::WithParamInterface<MixerErrorCase>
+{
 };
 
 TEST_P(MixerErrorTest, NamesTheFileThePlaceAndTheFault)
@@ -54,4 +58,17 @@ TEST_P(MixerErrorTest, NamesTheFileThePlaceAndTheFault)
 
 INSTANTIATE_TEST_SUITE_P(Mixers, MixerErrorTest, testing::ValuesIn(kMixerErrorCases),
                          [](const testing::TestParamInfo<MixerErrorCase>& info) { return std::string(info.param.name); });
+
+// The builder writes a new mixer for its default fields before it lays the description over
+// them; that write must not report a mixer without runtime data.
+TEST_F(MixerBuildTest, AMixerThatDescribesAMixerBuildsWithoutAnError)
+{
+    WriteGameFile("game.json", R"({"scenes": ["Main"]})");
+    WriteGameFile("Scenes/Main.json", R"({"objects": []})");
+    WriteGameFile("Assets/Main.mixer", R"({"groups": [{"name": "Master"}, {"name": "Music", "parent": "Master"}], "snapshots": [{"name": "Calm"}]})");
+    const BuildResult result = RunBuilder();
+    EXPECT_EQ(0, result.exitCode) << result.output;
+    EXPECT_EQ(std::string::npos, result.output.find("runtime data")) << result.output;
+    EXPECT_EQ("", result.LastLine()) << result.output;
+}
 }
