@@ -18,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -104,7 +105,7 @@ public:
     std::vector<HttpExchange> Requests() const
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
-        return m_Requests;
+        return std::vector<HttpExchange>(m_Requests.begin(), m_Requests.end());
     }
 
 private:
@@ -248,6 +249,6 @@ private:
     int m_Port = 0;
     std::atomic<bool> m_Stop{false};
     mutable std::mutex m_Mutex;
-    std::vector<HttpExchange> m_Requests;
+    std::deque<HttpExchange> m_Requests;     // grows without moving those kept (a benchmark sends thousands)
     std::thread m_Thread;
 };
