@@ -32,9 +32,11 @@ void DestroyTables(void*)
 }
 InitCleanupRegistration gTablesRegistration(CreateTables, DestroyTables, 0);
 
+// Filled on first use; every AddComponent reads them, so the filled tables cost no call.
 RequirementTables& Tables()
 {
-    InitComponentRequirementTables();
+    if (!gTables->filled)
+        InitComponentRequirementTables();
     return *gTables;
 }
 

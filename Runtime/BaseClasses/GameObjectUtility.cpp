@@ -201,13 +201,12 @@ bool CheckSingleInstance(ComponentScriptingInterface& scripting, GameObject& gam
 bool CollectComponentsToAdd(GameObject& gameObject, int classID, MonoClass* scriptClass, ClassRequests& creation,
                             ClassRequests& planned, TolvaStr* error)
 {
-    const char* name = ClassName(classID);
     if (gameObject.IsDestroying())
         return Refuse(error, "Can't add component to object that is being destroyed.");
     if (!Object::IsDerivedFromClassID(classID, kComponentClassID))
-        return Refuse(error, Format("Can't add component because '%s' is not derived from Component.", name));
+        return Refuse(error, Format("Can't add component because '%s' is not derived from Component.", ClassName(classID)));
     if (Component* conflict = gameObject.FindConflictingComponentPtr(classID))
-        return Refuse(error, Format("Can't add component '%s' to %s because it conflicts with the existing '%s' derived component!", name,
+        return Refuse(error, Format("Can't add component '%s' to %s because it conflicts with the existing '%s' derived component!", ClassName(classID),
                                     gameObject.GetName(), conflict->GetClassNameA()));
     const ComponentClassList& conflicts = GetComponentConflicts(classID);
     for (const ClassRequest& request : planned)
@@ -215,19 +214,19 @@ bool CollectComponentsToAdd(GameObject& gameObject, int classID, MonoClass* scri
         for (int conflicting : conflicts)
         {
             if (Object::IsDerivedFromClassID(request.classID, conflicting))
-                return Refuse(error, Format("Can't add component '%s' to %s because it conflicts with the '%s' derived component!", name,
+                return Refuse(error, Format("Can't add component '%s' to %s because it conflicts with the '%s' derived component!", ClassName(classID),
                                             gameObject.GetName(), ClassName(conflicting)));
         }
     }
     if (!CanComponentBeAdded(gameObject, classID))
-        return Refuse(error, Format("Can't add component '%s' to %s because such a component is already added to the game object!", name,
+        return Refuse(error, Format("Can't add component '%s' to %s because such a component is already added to the game object!", ClassName(classID),
                                     gameObject.GetName()));
     if (gameObject.IsPersistent() && (gameObject.GetHideFlags() & kGeneratedPrefabHideFlag) != 0)
         return Refuse(error, Format("Can't add component '%s' to %s because the game object is a generated prefab and can only be modified through an AssetPostprocessor.",
-                                    name, gameObject.GetName()));
+                                    ClassName(classID), gameObject.GetName()));
     if (IsAbstractClass(classID))
         return Refuse(error, Format("Cannot add component of type '%s' because it is abstract. Add component of type that is derived from '%s' instead.",
-                                    name, name));
+                                    ClassName(classID), ClassName(classID)));
     planned.push_back(ClassRequest{classID, scriptClass});
 
     for (int required : GetComponentRequirements(classID))
