@@ -31,8 +31,15 @@ const ProfilerInformation gCreateObjectLockMarker("Object.CreateObject mutex loc
 CreationMutex gObjectCreationLock;
 int gLowestRuntimeInstanceID = kFirstRuntimeCounter; // guarded by gObjectCreationLock
 void (*gDestroyedCallback)(int instanceID) = nullptr;
-std::atomic<uint32_t> gMapErasures{0};  // entries that left the map, and the map's own end
+// Entries that left the map, and the map's own end. Read on any thread; counted only by the
+// holder of gObjectCreationLock (or at shutdown), so a count is a load and a store, not a locked add.
+std::atomic<uint32_t> gMapErasures{0};
 bool gDisableImmediateDestruction = false;
+
+void CountMapErasure()
+{
+    gMapErasures.store(gMapErasures.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
 
 int ObjectInstanceID(const Object* object) { return object->GetInstanceID(); }
 
@@ -130,7 +137,7 @@ void Object::StaticInitialize()
 void Object::StaticDestroy()
 {
     profiler_set_object_instance_id_function(nullptr);
-    gMapErasures.fetch_add(1, std::memory_order_relaxed);
+    CountMapErasure();
     TOLVA_DELETE(ms_IDToPointer, kMemBaseObject);
     ms_IDToPointer = nullptr;
 }
@@ -340,7 +347,7 @@ void PrepareObjectForDeletion(Object* object)
         if (entry != map->end() && entry->second == object)
         {
             map->erase(entry);
-            gMapErasures.fetch_add(1, std::memory_order_relaxed);
+            CountMapErasure();
         }
     }
     if (gDestroyedCallback != nullptr)

@@ -1,3 +1,5 @@
+#include "Runtime/BaseClasses/BatchDeleteObjects.h"
+#include "Runtime/BaseClasses/InstanceIDMapErasures.h"
 #include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
 
 #include <algorithm>
@@ -281,6 +283,77 @@ TEST_F(InstanceIDTest, TheMapKeepsItsStartUpSizeThroughWavesOfObjects)
     EXPECT_EQ(next, Object::IDToPointer(next->GetInstanceID()));
     DestroySingleObject(next);
     DestroySingleObject(kept);
+}
+
+// The erasure count rises by one for each entry that leaves the map, whichever path takes it out,
+// and not for an object that never held its ID nor for a slot with no object.
+TEST_F(InstanceIDTest, TheErasureCountRisesByTheEntriesThatLeftTheMap)
+{
+    struct Case
+    {
+        const char* path;
+        uint32_t rise;
+        void (*run)();
+    };
+    const Case cases[] = {
+        {"three run-time objects, one by one", 3, [] {
+             for (int i = 0; i < 3; ++i)
+                 DestroySingleObject(Produce<Texture2D>());
+         }},
+        {"a refused second object of a taken ID, then the first", 1, [] {
+             Texture2D* first = Produce<Texture2D>(60);
+             Texture2D* refused = Produce<Texture2D>(60);
+             DestroySingleObject(refused);
+             DestroySingleObject(first);
+         }},
+        {"a batch of four IDs, one of them unknown", 3, [] {
+             const int ids[] = {Produce<Texture2D>()->GetInstanceID(), 2004, Produce<RenderTexture>()->GetInstanceID(),
+                                Produce<Texture2D>(2006)->GetInstanceID()};
+             BatchDeleteObjects(ids, 4);
+         }},
+        {"by instance ID, one unknown", 1, [] {
+             DestroyObjectByInstanceID(Produce<Texture2D>(2008)->GetInstanceID());
+             DestroyObjectByInstanceID(2010);
+         }},
+        {"null", 0, [] {
+             DeleteObjectLocked(nullptr);
+             DestroySingleObject(nullptr);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        const uint32_t before = GetInstanceIDMapErasureCount();
+        c.run();
+        EXPECT_EQ(c.rise, GetInstanceIDMapErasureCount() - before) << c.path;
+        EXPECT_EQ(0, Object::GetLoadedObjectCount()) << c.path;
+    }
+}
+
+// Threads that destroy objects under the creation lock at the same time lose no count.
+TEST_F(InstanceIDTest, DestructionsOnSeveralThreadsAreEachCountedOnce)
+{
+    SetObjectMemoryStatistics(nullptr); // the recording fake is not thread-safe
+    const int kThreads = 3;
+    const int kPerThread = 300;
+    const uint32_t before = GetInstanceIDMapErasureCount();
+    std::vector<std::thread> destroyers;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        destroyers.emplace_back([t] {
+            for (int i = 0; i < kPerThread; ++i)
+            {
+                Object* object = Object::Produce(28, 2 + 2 * (t * kPerThread + i), kMemBaseObject, kObjectCreateFromLoadingThread);
+                Object::RegisterInstanceID(object);
+                DestroySingleObject(object);
+            }
+        });
+    }
+    for (int i = 0; i < kPerThread; ++i)
+        DestroySingleObject(Produce<Texture2D>());
+    for (std::thread& destroyer : destroyers)
+        destroyer.join();
+    EXPECT_EQ(uint32_t(kThreads * kPerThread + kPerThread), GetInstanceIDMapErasureCount() - before);
+    EXPECT_EQ(0, Object::GetLoadedObjectCount());
 }
 
 // Loading threads produce and register objects under the object-creation lock while the main
