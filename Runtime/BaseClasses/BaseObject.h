@@ -36,6 +36,11 @@ struct InstanceIdHash
         const uint32_t key = static_cast<uint32_t>(instanceID);
         return (IntegerHashFunction<int>()(static_cast<int>(key >> 3)) << 2) | ((key >> 1) & 3u);
     }
+    // Whether the two IDs start their look-ups in one cache line: the IDs of one run.
+    static bool ShareFirstLine(int a, int b)
+    {
+        return (static_cast<uint32_t>(a) >> 3) == (static_cast<uint32_t>(b) >> 3);
+    }
 };
 
 // Instance ID -> object. Empty key -1, deleted key -2.

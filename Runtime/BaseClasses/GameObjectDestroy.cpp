@@ -114,32 +114,37 @@ void DestroyGameObjectHighLevel(GameObject& gameObject)
 }
 
 // Each object of a game object leaves the instance-ID map at the commit: its slot is fetched
-// meanwhile.
-void PrefetchMapSlots(const GameObject& gameObject)
+// meanwhile, once for the components made with the game object, whose slots share its line.
+// Always inlined: out of line, the compiler finds the function free of effects and drops every call.
+__attribute__((always_inline)) inline void PrefetchMapSlots(const GameObject& gameObject)
 {
-    Object::PrefetchInstanceIDSlot(gameObject.GetInstanceID());
+    const int instanceID = gameObject.GetInstanceID();
+    Object::PrefetchInstanceIDSlot(instanceID);
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     {
-        if (const Component* component = gameObject.GetComponentPtrAtIndex(i))
+        const Component* component = gameObject.GetComponentPtrAtIndex(i);
+        if (component != nullptr && !InstanceIdHash::ShareFirstLine(component->GetInstanceID(), instanceID))
             Object::PrefetchInstanceIDSlot(component->GetInstanceID());
     }
 }
 
 // Tells every game object of the hierarchy and its components that they go, and counts them.
-// Script code runs here, so the children are read afresh at every step.
-void PrepareHierarchyForDestruction(GameObject& gameObject, uint32_t& count)
+// Script code runs here, so the children are read afresh at every step. The root's map slots were
+// asked for before its deactivation; each descendant's are asked for here.
+void PrepareHierarchyForDestruction(GameObject& gameObject, uint32_t& count, bool isRoot)
 {
     if (gameObject.IsActivating())
         return;
     GameObject::InvokeDestroyedCallback(&gameObject);
     gameObject.WillDestroyGameObject();
     count += static_cast<uint32_t>(gameObject.GetComponentCount()) + 1;
-    PrefetchMapSlots(gameObject);
+    if (!isRoot)
+        PrefetchMapSlots(gameObject);
     Transform* transform = gameObject.QueryComponentTransform();
     for (int i = 0; transform != nullptr && i < transform->GetChildrenCount(); ++i)
     {
         if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
-            PrepareHierarchyForDestruction(*child, count);
+            PrepareHierarchyForDestruction(*child, count, false);
     }
 }
 
@@ -175,7 +180,8 @@ void CollectHierarchy(GameObject& gameObject, BatchDelete& batch)
         KeepActivatingGameObject(gameObject);
         return;
     }
-    if (Transform* transform = gameObject.QueryComponentTransform())
+    Transform* transform = gameObject.QueryComponentTransform();
+    if (transform != nullptr && transform->GetChildrenCount() != 0)
     {
         // A kept child leaves the list, so the walk goes over a copy.
         dynamic_array<Transform*> children(kMemTempAlloc);
@@ -202,7 +208,7 @@ void DestroyGameObjectHierarchy(GameObject& gameObject)
     PrefetchMapSlots(gameObject);
     gameObject.Deactivate(Tolva::kWillDestroyGameObjectDeactivate);
     uint32_t count = 0;
-    PrepareHierarchyForDestruction(gameObject, count);
+    PrepareHierarchyForDestruction(gameObject, count, true);
     if (Transform* transform = gameObject.QueryComponentTransform())
         transform->RemoveFromParent(true);
     if (count == 0)

@@ -254,6 +254,37 @@ TEST(InstanceIdHash, ConsecutiveIDsShareACacheLineAndRunsSpread)
     EXPECT_LE(worst, 6);
 }
 
+// Two IDs share their first line exactly when they are of one run of four even values: the game
+// object and the components made with it, whose slots one prefetch then covers.
+TEST(InstanceIdHash, IDsOfOneRunShareTheirFirstLine)
+{
+    struct Case
+    {
+        int a;
+        int b;
+        bool shared;
+    };
+    const Case cases[] = {
+        {-16, -16, true}, {-16, -14, true}, {-16, -10, true}, {-10, -12, true}, {-18, -16, false},
+        {-8, -10, false}, {0, 6, true},     {6, 8, false},    {2, 4, true},     {-2, 0, false},
+        {2000, 2006, true}, {2006, 2008, false}, {-12, 12, false},
+    };
+    const InstanceIdHash hash;
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.shared, InstanceIdHash::ShareFirstLine(c.a, c.b)) << c.a << " " << c.b;
+        if (c.shared)
+        {
+            EXPECT_EQ(hash(c.a) >> 2, hash(c.b) >> 2) << c.a << " " << c.b;
+        }
+    }
+    for (int id = -4000; id < 4000; id += 2)
+    {
+        EXPECT_TRUE(InstanceIdHash::ShareFirstLine(id, id & ~7)) << id;
+        EXPECT_FALSE(InstanceIdHash::ShareFirstLine(id, (id & ~7) + 8)) << id;
+    }
+}
+
 // A level's worth of objects made and destroyed, three times over (more insertions than the
 // 65,536 the start-up table takes before a rebuild): the map keeps its 131,072 buckets, instead of
 // shrinking once the objects are gone and growing again bucket doubling by bucket doubling.
