@@ -218,7 +218,8 @@ bool CollectComponentsToAdd(GameObject& gameObject, int classID, MonoClass* scri
                                             gameObject.GetName(), ClassName(conflicting)));
         }
     }
-    if (!CanComponentBeAdded(gameObject, classID))
+    // CanComponentBeAdded, less the conflict search done above.
+    if (gameObject.QueryComponentImplementation(classID) != nullptr && !AllowsMultipleComponents(classID))
         return Refuse(error, Format("Can't add component '%s' to %s because such a component is already added to the game object!", ClassName(classID),
                                     gameObject.GetName()));
     if (gameObject.IsPersistent() && (gameObject.GetHideFlags() & kGeneratedPrefabHideFlag) != 0)
