@@ -27,45 +27,100 @@ inline void ClearSegments(ClipMemory& memory)
     std::fill(memory.m_SegmentWords, memory.m_SegmentWords + memory.m_CacheCount, kNoStreamedSegment);
 }
 
+// Whether the stream holds a frame header at position whose time is at or before time.
+inline bool FrameDue(const uint32_t* words, uint32_t size, uint32_t position, float time)
+{
+    return position <= size && size - position >= kFrameHeaderWords && double(time) >= double(WordAsFloat(words[position]));
+}
+
+// Sets the segments of the frame at position's curves below curves; the position after it.
+inline uint32_t ReadFrame(const uint32_t* words, uint32_t size, uint32_t position, uint32_t curves, uint32_t* times, uint32_t* segments)
+{
+    const uint32_t frameTime = words[position];
+    const uint32_t keyCount = std::min(words[position + 1], (size - position - kFrameHeaderWords) / kKeyWords);
+    uint32_t key = position + kFrameHeaderWords;
+    // A frame holds a key of most curves: its loop runs a few keys a turn.
+#pragma GCC unroll 4
+    for (uint32_t k = 0; k < keyCount; ++k, key += kKeyWords)
+    {
+        const uint32_t curve = words[key];
+        if (curve >= curves)
+            continue;
+        times[curve] = frameTime;
+        segments[curve] = key + 1;
+    }
+    return position + kFrameHeaderWords + keyCount * kKeyWords;
+}
+
+inline bool TableReads(const StreamedSegmentTable& table, const StreamedClip& stream)
+{
+    return table.m_Words == stream.m_Data.Get() && table.m_DataSize == stream.m_DataSize;
+}
+
+inline const uint32_t* TableRow(const StreamedSegmentTable& table, uint32_t row)
+{
+    return table.m_Rows + size_t(row) * table.m_CurveCount * 2;
+}
+
+// A memory handed another stream than its table's keeps the table's row in its own segments.
+void LeaveTable(ClipMemory& memory)
+{
+    const uint32_t* row = TableRow(*memory.m_Table, memory.m_Row);
+    std::copy(row, row + memory.m_CacheCount, memory.m_SegmentTimes);
+    std::copy(row + memory.m_CacheCount, row + 2 * size_t(memory.m_CacheCount), memory.m_SegmentWords);
+    memory.m_Table = nullptr;
+    memory.m_Row = 0;
+}
+
 // Reads the stream forward to time: every frame at or before it sets its curves' segments. A
 // time before the cache's (or a cache time that compares with nothing) restarts from the first
 // frame with cleared segments, as a fresh memory would, so a time before a curve's first frame
 // never sees a later segment. The word bounds only matter for a stream that was never validated.
+// With a table, the frames passed only move the memory's row on.
 void AdvanceCache(const StreamedClip& stream, ClipMemory& memory, float time)
 {
     if (double(time) == double(memory.m_CacheTime))
         return;
-    if (!(double(time) >= double(memory.m_CacheTime)))
+    const bool rewind = !(double(time) >= double(memory.m_CacheTime));
+    if (rewind)
     {
         memory.m_CacheTime = -INFINITY;
         memory.m_ReadPosition = 0;
-        ClearSegments(memory);
+        memory.m_Row = 0;
     }
+    if (memory.m_Table != nullptr && !TableReads(*memory.m_Table, stream))
+        LeaveTable(memory);
+    const StreamedSegmentTable* table = memory.m_Table;
+    if (table != nullptr)
+    {
+        uint32_t row = memory.m_Row;
+        while (row < table->m_FrameCount && double(time) >= double(WordAsFloat(table->m_FrameTimes[row])))
+            ++row;
+        memory.m_Row = row;
+        memory.m_ReadPosition = table->m_Positions[row];
+        memory.m_CacheTime = time;
+        return;
+    }
+    if (rewind)
+        ClearSegments(memory);
     const uint32_t* words = stream.m_Data.Get();
     const uint32_t size = stream.m_DataSize;
-    const uint32_t curves = memory.m_CacheCount;
-    uint32_t* times = memory.m_SegmentTimes;
-    uint32_t* segments = memory.m_SegmentWords;
     uint32_t position = memory.m_ReadPosition;
-    while (position <= size && size - position >= kFrameHeaderWords && double(time) >= double(WordAsFloat(words[position])))
-    {
-        const uint32_t frameTime = words[position];
-        const uint32_t keyCount = std::min(words[position + 1], (size - position - kFrameHeaderWords) / kKeyWords);
-        uint32_t key = position + kFrameHeaderWords;
-        // A frame holds a key of most curves: its loop runs a few keys a turn.
-#pragma GCC unroll 4
-        for (uint32_t k = 0; k < keyCount; ++k, key += kKeyWords)
-        {
-            const uint32_t curve = words[key];
-            if (curve >= curves)
-                continue;
-            times[curve] = frameTime;
-            segments[curve] = key + 1;
-        }
-        position += kFrameHeaderWords + keyCount * kKeyWords;
-    }
+    while (FrameDue(words, size, position, time))
+        position = ReadFrame(words, size, position, memory.m_CacheCount, memory.m_SegmentTimes, memory.m_SegmentWords);
     memory.m_ReadPosition = position;
     memory.m_CacheTime = time;
+}
+
+// The segment times and words a memory's evaluation reads.
+inline const uint32_t* SegmentTimes(const ClipMemory& memory)
+{
+    return memory.m_Table != nullptr ? TableRow(*memory.m_Table, memory.m_Row) : memory.m_SegmentTimes;
+}
+
+inline const uint32_t* SegmentWords(const ClipMemory& memory)
+{
+    return memory.m_Table != nullptr ? TableRow(*memory.m_Table, memory.m_Row) + memory.m_CacheCount : memory.m_SegmentWords;
 }
 
 // The coefficients of a segment: in the stream's words, or zeros without one (or past the end
@@ -107,7 +162,61 @@ bool FindFrames(const DenseClip& dense, float time, int32_t& a, int32_t& b, floa
 }
 }
 
-ClipMemory* CreateClipMemory(const Clip& clip, uint64_t totalCurveCount, RuntimeAllocator& allocator)
+StreamedSegmentTable* CreateStreamedSegmentTable(const StreamedClip& stream, size_t maxBytes, RuntimeAllocator& allocator)
+{
+    const uint32_t curves = stream.m_CurveCount;
+    const uint32_t* words = stream.m_Data.Get();
+    const uint32_t size = stream.m_DataSize;
+    if (curves == 0)
+        return nullptr;
+    // The frames a reading to the largest time passes: those up to one whose time compares
+    // with nothing, which stops every reading.
+    uint32_t frames = 0;
+    uint32_t position = 0;
+    while (FrameDue(words, size, position, INFINITY))
+    {
+        position += kFrameHeaderWords + std::min(words[position + 1], (size - position - kFrameHeaderWords) / kKeyWords) * kKeyWords;
+        ++frames;
+    }
+    const uint64_t rowWords = uint64_t(curves) * 2;
+    const uint64_t bytes = sizeof(StreamedSegmentTable) + (uint64_t(frames) * 2 + 1 + (uint64_t(frames) + 1) * rowWords) * sizeof(uint32_t);
+    if (bytes > maxBytes)
+        return nullptr;
+    void* block = allocator.Allocate(size_t(bytes), alignof(StreamedSegmentTable));
+    if (block == nullptr)
+        return nullptr;
+    StreamedSegmentTable* table = new (block) StreamedSegmentTable();
+    uint32_t* frameTimes = reinterpret_cast<uint32_t*>(table + 1);
+    uint32_t* positions = frameTimes + frames;
+    uint32_t* rows = positions + frames + 1;
+    std::fill(rows, rows + curves, 0u);
+    std::fill(rows + curves, rows + rowWords, kNoStreamedSegment);
+    position = 0;
+    for (uint32_t f = 0; f < frames; ++f)
+    {
+        uint32_t* row = rows + f * rowWords;
+        std::copy(row, row + rowWords, row + rowWords);
+        frameTimes[f] = words[position];
+        positions[f] = position;
+        position = ReadFrame(words, size, position, curves, row + rowWords, row + rowWords + curves);
+    }
+    positions[frames] = position;
+    table->m_Words = words;
+    table->m_DataSize = size;
+    table->m_CurveCount = curves;
+    table->m_FrameCount = frames;
+    table->m_FrameTimes = frameTimes;
+    table->m_Positions = positions;
+    table->m_Rows = rows;
+    return table;
+}
+
+void DestroyStreamedSegmentTable(StreamedSegmentTable* table, RuntimeAllocator& allocator)
+{
+    allocator.Deallocate(table);
+}
+
+ClipMemory* CreateClipMemory(const Clip& clip, uint64_t totalCurveCount, RuntimeAllocator& allocator, const StreamedSegmentTable* table)
 {
     ClipMemory* memory = AllocateRecord<ClipMemory>(allocator);
     if (memory == nullptr)
@@ -125,6 +234,8 @@ ClipMemory* CreateClipMemory(const Clip& clip, uint64_t totalCurveCount, Runtime
     }
     memory->m_CacheCount = streamed;
     ClearSegments(*memory);
+    if (table != nullptr && streamed != 0 && table->m_CurveCount == streamed && TableReads(*table, clip.m_StreamedClip))
+        memory->m_Table = table;
     memory->m_CacheTime = -INFINITY;
     memory->m_ReadPosition = 0;
     const uint64_t sampled = uint64_t(streamed) + clip.m_DenseClip.m_CurveCount;
@@ -194,8 +305,8 @@ float StreamedClipEvaluateCurve(const StreamedClip& stream, ClipMemory& memory, 
     AdvanceCache(stream, memory, time);
     if (index >= memory.m_CacheCount)
         return 0.0f;
-    const uint32_t* c = SegmentCoefficients(stream.m_Data.Get(), stream.m_DataSize, memory.m_SegmentWords[index]);
-    return EvaluateKeyPrecise(c, memory.m_SegmentTimes[index], time);
+    const uint32_t* c = SegmentCoefficients(stream.m_Data.Get(), stream.m_DataSize, SegmentWords(memory)[index]);
+    return EvaluateKeyPrecise(c, SegmentTimes(memory)[index], time);
 }
 
 void StreamedClipEvaluateAll(const StreamedClip& stream, ClipMemory& memory, float time, float* values)
@@ -204,8 +315,8 @@ void StreamedClipEvaluateAll(const StreamedClip& stream, ClipMemory& memory, flo
     const uint32_t count = std::min(stream.m_CurveCount, memory.m_CacheCount);
     const uint32_t* words = stream.m_Data.Get();
     const uint32_t size = stream.m_DataSize;
-    const uint32_t* times = memory.m_SegmentTimes;
-    const uint32_t* segments = memory.m_SegmentWords;
+    const uint32_t* times = SegmentTimes(memory);
+    const uint32_t* segments = SegmentWords(memory);
     const __m128 t = _mm_set1_ps(time);
     // Four segments lie in the stream when none lies above its last four words: one unsigned
     // comparison of the four words (flipped to signed ones) instead of one check a segment.

@@ -16,10 +16,31 @@ namespace kinetra
 // and reads as zero.
 const uint32_t kNoStreamedSegment = 0xFFFFFFFFu;
 
+// What every memory of a stream holds after reading its first frames, read once for all of them:
+// row r holds the segment times and words after r frames, the memories playing the clip read
+// their rows instead of keeping the segments each. Built for one stream, immutable after.
+struct StreamedSegmentTable
+{
+    const uint32_t*     m_Words = nullptr;      // the stream it was read from
+    uint32_t            m_DataSize = 0;
+    uint32_t            m_CurveCount = 0;
+    uint32_t            m_FrameCount = 0;       // the frames a reading forward can pass
+    const uint32_t*     m_FrameTimes = nullptr; // m_FrameCount: each frame's time word
+    const uint32_t*     m_Positions = nullptr;  // m_FrameCount + 1: the word after the first r frames
+    const uint32_t*     m_Rows = nullptr;       // m_FrameCount + 1 rows of m_CurveCount times, then m_CurveCount words
+};
+
+// The table of a stream when it takes at most maxBytes; null for a stream without curves, a
+// larger table or a failed allocation.
+StreamedSegmentTable*   CreateStreamedSegmentTable(const StreamedClip& stream, size_t maxBytes, RuntimeAllocator& allocator);
+void                    DestroyStreamedSegmentTable(StreamedSegmentTable* table, RuntimeAllocator& allocator);
+
 struct ClipMemory
 {
     uint32_t*           m_SegmentTimes = nullptr;   // one per streamed curve: the frame time's word
     uint32_t*           m_SegmentWords = nullptr;   // one per streamed curve: c0's word, or kNoStreamedSegment
+    const StreamedSegmentTable* m_Table = nullptr;  // while set, the segments are its row m_Row
+    uint32_t            m_Row = 0;
     uint32_t            m_CacheCount = 0;
     float               m_CacheTime = 0.0f;     // the time the stream has been read up to; -infinity before any
     uint32_t            m_ReadPosition = 0;     // word of the next unread frame
@@ -32,8 +53,11 @@ struct ClipOutput
 };
 
 // A memory for a clip evaluated with totalCurveCount curves (the constants beyond the streamed
-// and dense ones are copied); null when the allocator fails.
-ClipMemory* CreateClipMemory(const Clip& clip, uint64_t totalCurveCount, RuntimeAllocator& allocator);
+// and dense ones are copied); null when the allocator fails. A table of the clip's stream is read
+// instead of the memory's own segments until the memory is used with another stream; it must
+// outlive the memory.
+ClipMemory* CreateClipMemory(const Clip& clip, uint64_t totalCurveCount, RuntimeAllocator& allocator,
+                             const StreamedSegmentTable* table = nullptr);
 void        DestroyClipMemory(ClipMemory* memory, RuntimeAllocator& allocator);
 ClipOutput* CreateClipOutput(const Clip& clip, RuntimeAllocator& allocator);   // one zero per curve
 void        DestroyClipOutput(ClipOutput* output, RuntimeAllocator& allocator);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 using namespace kinetra;
@@ -137,6 +138,198 @@ TEST_F(ClipSamplingTest, SegmentsPastTheWordsOfAnotherStreamReadAsNone)
         EXPECT_EQ(rewound[c], output->m_Values[c]) << c;
     DestroyClipOutput(output, m_Allocator);
     DestroyClipMemory(memory, m_Allocator);
+}
+
+TEST_F(ClipSamplingTest, ATableHoldsTheSegmentsAfterEachFrameOfItsStream)
+{
+    // TwoCurveStreamWords by hand: frame 0 (time 0) sets curve 0 to the coefficients at word 3
+    // and curve 1 to those at word 8, frame 1 (time 1) curve 0 to word 15, frame 2 (time
+    // infinity) sets none and ends the stream at word 21.
+    std::vector<uint32_t> words = TwoCurveStreamWords();
+    Clip clip;
+    SetStreamWords(clip, words, 2);
+    const size_t bytes = sizeof(StreamedSegmentTable) + (3 * 2 + 1 + 4 * 4) * sizeof(uint32_t);
+    EXPECT_EQ(nullptr, CreateStreamedSegmentTable(clip.m_StreamedClip, bytes - 1, m_Allocator));
+    StreamedSegmentTable* table = CreateStreamedSegmentTable(clip.m_StreamedClip, bytes, m_Allocator);
+    ASSERT_NE(nullptr, table);
+    EXPECT_EQ(words.data(), table->m_Words);
+    EXPECT_EQ(2u, table->m_CurveCount);
+    ASSERT_EQ(3u, table->m_FrameCount);
+    const uint32_t frameTimes[3] = {FloatBits(0.0f), FloatBits(1.0f), kInfinityBits};
+    const uint32_t positions[4] = {0, 12, 19, 21};
+    const uint32_t rows[4][4] = {{0, 0, kNoStreamedSegment, kNoStreamedSegment},
+                                 {FloatBits(0.0f), FloatBits(0.0f), 3, 8},
+                                 {FloatBits(1.0f), FloatBits(0.0f), 15, 8},
+                                 {FloatBits(1.0f), FloatBits(0.0f), 15, 8}};
+    for (uint32_t r = 0; r < 4; ++r)
+    {
+        if (r < 3)
+        {
+            EXPECT_EQ(frameTimes[r], table->m_FrameTimes[r]) << r;
+        }
+        EXPECT_EQ(positions[r], table->m_Positions[r]) << r;
+        for (uint32_t w = 0; w < 4; ++w)
+            EXPECT_EQ(rows[r][w], table->m_Rows[r * 4 + w]) << r << " " << w;
+    }
+    DestroyStreamedSegmentTable(table, m_Allocator);
+
+    // A stream without curves has no table; a memory of another curve count or stream takes none.
+    Clip none;
+    EXPECT_EQ(nullptr, CreateStreamedSegmentTable(none.m_StreamedClip, bytes, m_Allocator));
+    table = CreateStreamedSegmentTable(clip.m_StreamedClip, bytes, m_Allocator);
+    std::vector<uint32_t> copy = words;
+    Clip other;
+    SetStreamWords(other, copy, 2);
+    clip.m_StreamedClip.m_CurveCount = 1;
+    for (const Clip* user : {&clip, &other})
+    {
+        ClipMemory* memory = CreateClipMemory(*user, 2, m_Allocator, table);
+        EXPECT_EQ(nullptr, memory->m_Table);
+        DestroyClipMemory(memory, m_Allocator);
+    }
+    DestroyStreamedSegmentTable(table, m_Allocator);
+}
+
+namespace
+{
+// A key of a constant segment of value in a hand-written stream.
+void AddConstantKey(std::vector<uint32_t>& words, uint32_t curve, float value)
+{
+    words.insert(words.end(), {curve, 0, 0, 0, FloatBits(value)});
+}
+
+struct TableCase
+{
+    const char* name;
+    std::vector<uint32_t> words;
+    uint32_t curves;
+};
+
+std::vector<TableCase> TableCases()
+{
+    std::vector<TableCase> cases;
+    cases.push_back({"two curves", TwoCurveStreamWords(), 2});
+    // Ten curves of a built stream: two four-curve steps and two single curves.
+    {
+        StreamedClipBuilder builder(10, 60);
+        for (uint32_t c = 0; c < 10; ++c)
+        {
+            AnimationCurve curve;
+            for (int k = 0; k < 4; ++k)
+            {
+                KeyframeTpl<float> key(0.3f * float(k) + 0.02f * float(c), std::cos(float(k * 3 + c)));
+                key.inSlope = key.outSlope = std::sin(float(k + 2 * c));
+                curve.AddKey(key);
+            }
+            AddCurve(builder, curve, c);
+        }
+        BlobAllocator blob;
+        Clip built;
+        BuildStreamedClip(builder, built.m_StreamedClip, blob);
+        const uint32_t* data = built.m_StreamedClip.m_Data.Get();
+        cases.push_back({"built", std::vector<uint32_t>(data, data + built.m_StreamedClip.m_DataSize), 10});
+    }
+    // Three curves: a key of a curve the memory does not have, a curve keyed twice in one frame
+    // (the later key holds), and a frame whose time compares with nothing, which no reading passes.
+    {
+        std::vector<uint32_t> words = {FloatBits(0.0f), 3};
+        AddConstantKey(words, 0, 1.0f);
+        AddConstantKey(words, 5, 9.0f);
+        AddConstantKey(words, 1, 2.0f);
+        words.insert(words.end(), {FloatBits(0.5f), 2});
+        AddConstantKey(words, 0, 3.0f);
+        AddConstantKey(words, 0, 4.0f);
+        words.insert(words.end(), {FloatBits(1.0f), 1});
+        AddConstantKey(words, 2, 5.0f);
+        words.insert(words.end(), {FloatBits(NAN), 1});
+        AddConstantKey(words, 1, 6.0f);
+        cases.push_back({"odd keys", words, 3});
+    }
+    // A frame that counts more keys than its words hold, then a frame header and nothing after it.
+    {
+        std::vector<uint32_t> words = {FloatBits(0.25f), 1000};
+        AddConstantKey(words, 0, 8.0f);
+        words.insert(words.end(), {FloatBits(0.75f), 7});
+        cases.push_back({"cut short", words, 1});
+    }
+    return cases;
+}
+}
+
+TEST_F(ClipSamplingTest, AMemoryReadingATableGivesWhatItsOwnSegmentsGiveBitForBit)
+{
+    const float times[] = {-1.0f, 0.0f, 0.0f, 0.1f, 0.25f, 0.5f, 0.6f, 0.75f, 1.0f, 2.0f, INFINITY, 0.5f, NAN,
+                           0.7f, -INFINITY, 3.0f, 0.0f, 0.9f, 0.3f};
+    for (TableCase& test : TableCases())
+    {
+        Clip clip;
+        SetStreamWords(clip, test.words, test.curves);
+        StreamedSegmentTable* table = CreateStreamedSegmentTable(clip.m_StreamedClip, 1 << 20, m_Allocator);
+        ASSERT_NE(nullptr, table) << test.name;
+        ClipMemory* tabled = CreateClipMemory(clip, test.curves, m_Allocator, table);
+        ClipMemory* own = CreateClipMemory(clip, test.curves, m_Allocator);
+        ClipOutput* tabledOutput = CreateClipOutput(clip, m_Allocator);
+        ClipOutput* ownOutput = CreateClipOutput(clip, m_Allocator);
+        for (float t : times)
+        {
+            EvaluateClip(clip, t, *tabled, *tabledOutput);
+            EvaluateClip(clip, t, *own, *ownOutput);
+            EXPECT_EQ(table, tabled->m_Table) << test.name;
+            EXPECT_EQ(own->m_ReadPosition, tabled->m_ReadPosition) << test.name << " at " << t;
+            EXPECT_EQ(0, std::memcmp(ownOutput->m_Values, tabledOutput->m_Values, test.curves * sizeof(float))) << test.name << " at " << t;
+            for (uint32_t c = 0; c < test.curves; ++c)
+            {
+                const float a = EvaluateClipCurve(clip, t + 0.01f, *own, c);
+                const float b = EvaluateClipCurve(clip, t + 0.01f, *tabled, c);
+                EXPECT_EQ(0, std::memcmp(&a, &b, sizeof(a))) << test.name << " curve " << c << " at " << t;
+            }
+        }
+        DestroyClipOutput(ownOutput, m_Allocator);
+        DestroyClipOutput(tabledOutput, m_Allocator);
+        DestroyClipMemory(own, m_Allocator);
+        DestroyClipMemory(tabled, m_Allocator);
+        DestroyStreamedSegmentTable(table, m_Allocator);
+    }
+}
+
+TEST_F(ClipSamplingTest, AMemoryHandedAnotherStreamGoesOnFromItsTablesRowWithSegmentsOfItsOwn)
+{
+    // One curve, s from 0 and s again from 1 (so t - 1 after it): the same words in another
+    // vector read on from the table's row, the second segment's time with it, as the memory's own
+    // segments would; in the shorter stream of nine words the segment lies past its end and reads
+    // as zero until a rewind reads that stream itself.
+    std::vector<uint32_t> words = {FloatBits(0.0f), 1, 0, 0, 0, FloatBits(1.0f), 0,
+                                   FloatBits(1.0f), 1, 0, 0, 0, FloatBits(1.0f), 0, kInfinityBits, 0};
+    std::vector<uint32_t> copy = words;
+    std::vector<uint32_t> shorter = {FloatBits(0.0f), 1, 0, 0, 0, 0, FloatBits(7.0f), kInfinityBits, 0};
+    Clip clip;
+    SetStreamWords(clip, words, 1);
+    StreamedSegmentTable* table = CreateStreamedSegmentTable(clip.m_StreamedClip, 1 << 20, m_Allocator);
+    ClipMemory* tabled = CreateClipMemory(clip, 1, m_Allocator, table);
+    ClipMemory* own = CreateClipMemory(clip, 1, m_Allocator);
+    struct Step
+    {
+        std::vector<uint32_t>* words;
+        float time;
+        float value;
+        bool tableKept;
+    };
+    const Step steps[] = {{&words, 1.25f, 0.25f, true}, {&copy, 1.25f, 0.25f, true}, {&copy, 1.5f, 0.5f, false},
+                          {&copy, 3.0f, 2.0f, false}, {&shorter, 4.0f, 0.0f, false}, {&shorter, 0.5f, 7.0f, false},
+                          {&words, 1.75f, 0.75f, false}, {&words, 0.25f, 0.25f, false}};
+    for (const Step& step : steps)
+    {
+        SetStreamWords(clip, *step.words, 1);
+        const float a = EvaluateClipCurve(clip, step.time, *own, 0);
+        const float b = EvaluateClipCurve(clip, step.time, *tabled, 0);
+        EXPECT_EQ(step.value, a) << step.time;
+        EXPECT_EQ(step.value, b) << step.time;
+        EXPECT_EQ(step.tableKept, tabled->m_Table != nullptr) << step.time;
+        EXPECT_EQ(own->m_ReadPosition, tabled->m_ReadPosition) << step.time;
+    }
+    DestroyClipMemory(own, m_Allocator);
+    DestroyClipMemory(tabled, m_Allocator);
+    DestroyStreamedSegmentTable(table, m_Allocator);
 }
 
 TEST_F(ClipSamplingTest, BuiltStreamsFollowTheirSourceCurvesForwardAndBack)

@@ -11,6 +11,7 @@
 #include "Runtime/Utilities/CRC32.h"
 #include "Runtime/Utilities/InitCleanupRegistry.h"
 #include "Runtime/Utilities/StringFormat.h"
+#include "Runtime/kinetra/ClipSampling.h"
 
 #include <algorithm>
 #include <cmath>
@@ -181,6 +182,7 @@ AnimationClip::AnimationClip(MemLabelId label, ObjectCreationMode mode)
     , m_Legacy(false)
     , m_MuscleClip(nullptr)
     , m_MuscleClipSize(0)
+    , m_SegmentTable(nullptr)
     , m_CachedRange(0.0f, 0.0f)
     , m_Bounds(Vector3f(0, 0, 0), Vector3f(0, 0, 0))
 {
@@ -484,8 +486,52 @@ void AnimationClip::ClipWasModified()
     GetRange();
 }
 
+namespace
+{
+// A shared segment table above this size is not made: the memories keep their own segments.
+const size_t kMaxSegmentTableBytes = 256 * 1024;
+// Stands for a table that was refused, so that no later call tries again.
+const kinetra::StreamedSegmentTable kNoSegmentTable;
+}
+
+const kinetra::StreamedSegmentTable* AnimationClip::GetStreamedSegmentTable() const
+{
+    const kinetra::StreamedSegmentTable* table = m_SegmentTable.load(std::memory_order_acquire);
+    if (table == nullptr)
+    {
+        const kinetra::ClipMuscleConstant* muscle = GetMuscleClip();
+        kinetra::HeapRuntimeAllocator heap(kMemAnimation);
+        kinetra::StreamedSegmentTable* made = muscle != nullptr && !muscle->m_Clip.IsNull()
+            ? kinetra::CreateStreamedSegmentTable(muscle->m_Clip->m_StreamedClip, kMaxSegmentTableBytes, heap) : nullptr;
+        const kinetra::StreamedSegmentTable* mine = made != nullptr ? made : &kNoSegmentTable;
+        // Two threads may make one at once: the first kept is the one every memory reads.
+        if (m_SegmentTable.compare_exchange_strong(table, mine, std::memory_order_acq_rel, std::memory_order_acquire))
+            table = mine;
+        else
+            kinetra::DestroyStreamedSegmentTable(made, heap);
+    }
+    return table != &kNoSegmentTable ? table : nullptr;
+}
+
+void AnimationClip::DropSegmentTable()
+{
+    const kinetra::StreamedSegmentTable* table = m_SegmentTable.exchange(nullptr, std::memory_order_acq_rel);
+    if (table == nullptr || table == &kNoSegmentTable)
+        return;
+    kinetra::HeapRuntimeAllocator heap(kMemAnimation);
+    kinetra::DestroyStreamedSegmentTable(const_cast<kinetra::StreamedSegmentTable*>(table), heap);
+}
+
+void AnimationClip::SetMuscleClip(kinetra::ClipMuscleConstant* constant, uint32_t size)
+{
+    DropSegmentTable();
+    m_MuscleClip = constant;
+    m_MuscleClipSize = size;
+}
+
 void AnimationClip::ClearMuscleClip()
 {
+    DropSegmentTable();
     m_MuscleClip = nullptr;
     m_MuscleClipSize = 0;
     m_Allocator.Release();

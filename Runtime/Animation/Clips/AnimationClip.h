@@ -4,7 +4,7 @@
 // Euler, position and scale of transforms, float and object-reference properties), the muscle
 // clip the animation core evaluates with the bindings of its values, and the events that call
 // script methods at given times. Legacy clips may be edited by scripts. Main thread only, except
-// loading.
+// loading and the stream's segment table.
 
 #include "Runtime/Animation/Clips/AnimationClipBindings.h"
 #include "Runtime/Animation/Clips/AnimationClipCurves.h"
@@ -16,9 +16,12 @@
 #include "Runtime/Serialize/TransferInstructionFlags.h"
 #include "Runtime/kinetra/ClipMuscleConstant.h"
 
+#include <atomic>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+namespace kinetra { struct StreamedSegmentTable; }
 
 class RemapPPtrTransfer;
 class SafeBinaryRead;
@@ -75,6 +78,10 @@ public:
     // The muscle clip when one was loaded with a size, else null.
     const kinetra::ClipMuscleConstant* GetMuscleClip() const    { return m_MuscleClipSize != 0 ? m_MuscleClip : nullptr; }
     uint32_t    GetMuscleClipSize() const                       { return m_MuscleClipSize; }
+    // The segments of the muscle clip's stream after each of its frames, shared by every memory
+    // that plays it: made on the first call from any thread, kept until the muscle clip changes;
+    // null without a stream or for one whose table would be too large.
+    const kinetra::StreamedSegmentTable* GetStreamedSegmentTable() const;
     // Start and stop over every curve and event, cached until the next change; (0, 1) for none.
     std::pair<float, float> GetRange();
     // A muscle clip's duration when not legacy, else the stop of the range.
@@ -107,7 +114,7 @@ public:
     // Gives the clip a muscle clip its build tool made in the clip's own blob allocator, with
     // the constant's blob size; the bindings of its values go into the binding constant.
     kinetra::BlobAllocator&         GetMuscleClipAllocator()    { return m_Allocator; }
-    void        SetMuscleClip(kinetra::ClipMuscleConstant* constant, uint32_t size) { m_MuscleClip = constant; m_MuscleClipSize = size; }
+    void        SetMuscleClip(kinetra::ClipMuscleConstant* constant, uint32_t size);
     AnimationClipBindingConstant&   GetBindingConstant()        { return m_ClipBindingConstant; }
 
     void        ClipWasModified();                              // muscle clip dropped, users told, range recomputed
@@ -147,6 +154,7 @@ private:
     template<class TransferFunction>
     void TransferRotationCurves(TransferFunction& transfer);
     void NotifyModified();                                      // users, stale range, the callback
+    void DropSegmentTable();                                    // before the muscle clip changes
     void ConvertLegacyRootMotionNames();
 
     kinetra::BlobAllocator          m_Allocator;
@@ -165,6 +173,7 @@ private:
     bool                            m_Legacy;
     kinetra::ClipMuscleConstant*    m_MuscleClip;
     uint32_t                        m_MuscleClipSize;
+    mutable std::atomic<const kinetra::StreamedSegmentTable*> m_SegmentTable;
     AnimationClipBindingConstant    m_ClipBindingConstant;
     std::pair<float, float>         m_CachedRange;
     AABB                            m_Bounds;
@@ -243,6 +252,8 @@ void AnimationClip::Transfer(TransferFunction& transfer)
         transfer.Transfer(animationType, "m_AnimationType");
         m_Legacy = animationType == 1;
     }
+    if (transfer.IsReading())
+        DropSegmentTable();
     if constexpr (!std::is_same<TransferFunction, RemapPPtrTransfer>::value)       // the constant holds no references
         kinetra::TransferMuscleClip(transfer, m_MuscleClip, m_MuscleClipSize, m_Allocator);
     transfer.Transfer(m_ClipBindingConstant, "m_ClipBindingConstant");

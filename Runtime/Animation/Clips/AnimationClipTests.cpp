@@ -8,6 +8,7 @@
 #include "Runtime/Serialize/SafeBinaryRead.h"
 #include "Runtime/Serialize/TestFixtures/StreamedTransferHelpers.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/kinetra/ClipSampling.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -477,6 +480,64 @@ TEST_F(AnimationClipTest, MotionQueriesComeFromTheMuscleClip)
     clip.ClearMuscleClip();
     EXPECT_EQ(nullptr, clip.GetMuscleClip());
     EXPECT_EQ(0.0f, clip.GetAverageDuration());
+}
+
+namespace
+{
+// A muscle clip of one streamed curve whose one frame at time 0 keys it with constant value, made
+// in the clip's blob allocator.
+kinetra::ClipMuscleConstant* OneCurveMuscleClip(AnimationClip& clip, float value)
+{
+    kinetra::BlobAllocator& blob = clip.GetMuscleClipAllocator();
+    kinetra::ClipMuscleConstant* constant = blob.Construct<kinetra::ClipMuscleConstant>();
+    kinetra::Clip* curves = blob.Construct<kinetra::Clip>();
+    uint32_t* words = blob.ConstructArray<uint32_t>(9);
+    const uint32_t stream[9] = {0, 1, 0, 0, 0, 0, 0, 0x7F800000, 0};
+    std::memcpy(words, stream, sizeof(stream));
+    std::memcpy(words + 6, &value, sizeof(value));
+    curves->m_StreamedClip.m_Data.Set(words);
+    curves->m_StreamedClip.m_DataSize = 9;
+    curves->m_StreamedClip.m_CurveCount = 1;
+    constant->m_Clip.Set(curves);
+    return constant;
+}
+}
+
+TEST_F(AnimationClipTest, TheStreamsSegmentTableIsMadeOnceForEveryThreadAndAnewForANewMuscleClip)
+{
+    AnimationClip& clip = MakeClip();
+    EXPECT_EQ(nullptr, clip.GetStreamedSegmentTable());
+    kinetra::ClipMuscleConstant* first = OneCurveMuscleClip(clip, 1.0f);
+    clip.SetMuscleClip(first, 1024);
+    // Threads asking at once all get the one table kept.
+    const kinetra::StreamedSegmentTable* seen[4] = {};
+    std::vector<std::thread> threads;
+    for (const kinetra::StreamedSegmentTable*& table : seen)
+        threads.emplace_back([&clip, &table] { table = clip.GetStreamedSegmentTable(); });
+    for (std::thread& thread : threads)
+        thread.join();
+    ASSERT_NE(nullptr, seen[0]);
+    EXPECT_EQ(first->m_Clip->m_StreamedClip.m_Data.Get(), seen[0]->m_Words);
+    for (const kinetra::StreamedSegmentTable* table : seen)
+        EXPECT_EQ(seen[0], table);
+    EXPECT_EQ(seen[0], clip.GetStreamedSegmentTable());
+
+    kinetra::ClipMuscleConstant* second = OneCurveMuscleClip(clip, 2.0f);
+    clip.SetMuscleClip(second, 1024);
+    const kinetra::StreamedSegmentTable* next = clip.GetStreamedSegmentTable();
+    ASSERT_NE(nullptr, next);
+    EXPECT_EQ(second->m_Clip->m_StreamedClip.m_Data.Get(), next->m_Words);
+
+    // A stream without curves has none, asked once or again; a cleared muscle clip has none.
+    kinetra::ClipMuscleConstant* silent = OneCurveMuscleClip(clip, 3.0f);
+    silent->m_Clip->m_StreamedClip.m_CurveCount = 0;
+    clip.SetMuscleClip(silent, 1024);
+    EXPECT_EQ(nullptr, clip.GetStreamedSegmentTable());
+    EXPECT_EQ(nullptr, clip.GetStreamedSegmentTable());
+    clip.SetMuscleClip(OneCurveMuscleClip(clip, 4.0f), 1024);
+    EXPECT_NE(nullptr, clip.GetStreamedSegmentTable());
+    clip.ClearMuscleClip();
+    EXPECT_EQ(nullptr, clip.GetStreamedSegmentTable());
 }
 
 struct FireCase

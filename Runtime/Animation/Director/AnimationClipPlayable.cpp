@@ -59,7 +59,7 @@ void AnimationClipPlayable::AllocateMemory(const AnimationPlayableContext& conte
             continue;
         const Clip& clip = *entry.m_Muscle->m_Clip;
         const uint64_t curves = context.m_UseRecordedCurveCounts ? entry.m_UsedCurveCount : GetClipCurveCount(clip);
-        m_ClipMemory = CreateClipMemory(clip, curves, GetAllocator());
+        m_ClipMemory = CreateClipMemory(clip, curves, GetAllocator(), m_Clip->GetStreamedSegmentTable());
         m_ClipOutput = m_ClipMemory != nullptr ? CreateClipOutput(clip, GetAllocator()) : nullptr;
         if (m_ClipOutput == nullptr)
         {
