@@ -62,12 +62,16 @@ inline const uint32_t* TableRow(const StreamedSegmentTable& table, uint32_t row)
     return table.m_Rows + size_t(row) * table.m_CurveCount * 2;
 }
 
-// A memory handed another stream than its table's keeps the table's row in its own segments.
+// A memory handed another stream than its table's keeps the table's row in segments of its own;
+// when they cannot be had, it has no streamed curves from then on.
 void LeaveTable(ClipMemory& memory)
 {
     const uint32_t* row = TableRow(*memory.m_Table, memory.m_Row);
-    std::copy(row, row + memory.m_CacheCount, memory.m_SegmentTimes);
-    std::copy(row + memory.m_CacheCount, row + 2 * size_t(memory.m_CacheCount), memory.m_SegmentWords);
+    memory.m_SegmentTimes = AllocateArray<uint32_t>(*memory.m_Allocator, size_t(memory.m_CacheCount) * 2);
+    if (memory.m_SegmentTimes == nullptr)
+        memory.m_CacheCount = 0;
+    memory.m_SegmentWords = memory.m_SegmentTimes + memory.m_CacheCount;
+    std::copy(row, row + 2 * size_t(memory.m_CacheCount), memory.m_SegmentTimes);
     memory.m_Table = nullptr;
     memory.m_Row = 0;
 }
@@ -222,7 +226,12 @@ ClipMemory* CreateClipMemory(const Clip& clip, uint64_t totalCurveCount, Runtime
     if (memory == nullptr)
         return nullptr;
     const uint32_t streamed = clip.m_StreamedClip.m_CurveCount;
-    if (streamed != 0)
+    if (table != nullptr && streamed != 0 && table->m_CurveCount == streamed && TableReads(*table, clip.m_StreamedClip))
+    {
+        memory->m_Table = table;
+        memory->m_Allocator = &allocator;
+    }
+    else if (streamed != 0)
     {
         memory->m_SegmentTimes = AllocateArray<uint32_t>(allocator, size_t(streamed) * 2);
         if (memory->m_SegmentTimes == nullptr)
@@ -233,9 +242,8 @@ ClipMemory* CreateClipMemory(const Clip& clip, uint64_t totalCurveCount, Runtime
         memory->m_SegmentWords = memory->m_SegmentTimes + streamed;
     }
     memory->m_CacheCount = streamed;
-    ClearSegments(*memory);
-    if (table != nullptr && streamed != 0 && table->m_CurveCount == streamed && TableReads(*table, clip.m_StreamedClip))
-        memory->m_Table = table;
+    if (memory->m_SegmentTimes != nullptr)
+        ClearSegments(*memory);
     memory->m_CacheTime = -INFINITY;
     memory->m_ReadPosition = 0;
     const uint64_t sampled = uint64_t(streamed) + clip.m_DenseClip.m_CurveCount;

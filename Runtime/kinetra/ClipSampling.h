@@ -41,6 +41,7 @@ struct ClipMemory
     uint32_t*           m_SegmentWords = nullptr;   // one per streamed curve: c0's word, or kNoStreamedSegment
     const StreamedSegmentTable* m_Table = nullptr;  // while set, the segments are its row m_Row
     uint32_t            m_Row = 0;
+    RuntimeAllocator*   m_Allocator = nullptr;      // with a table: where the memory's own segments come from
     uint32_t            m_CacheCount = 0;
     float               m_CacheTime = 0.0f;     // the time the stream has been read up to; -infinity before any
     uint32_t            m_ReadPosition = 0;     // word of the next unread frame
@@ -54,8 +55,9 @@ struct ClipOutput
 
 // A memory for a clip evaluated with totalCurveCount curves (the constants beyond the streamed
 // and dense ones are copied); null when the allocator fails. A table of the clip's stream is read
-// instead of the memory's own segments until the memory is used with another stream; it must
-// outlive the memory.
+// instead of segments of the memory's own (it must outlive the memory); those are made from the
+// allocator only when the memory is first used with another stream, and without them the memory
+// has no streamed curves.
 ClipMemory* CreateClipMemory(const Clip& clip, uint64_t totalCurveCount, RuntimeAllocator& allocator,
                              const StreamedSegmentTable* table = nullptr);
 void        DestroyClipMemory(ClipMemory* memory, RuntimeAllocator& allocator);

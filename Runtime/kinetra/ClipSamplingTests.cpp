@@ -332,6 +332,33 @@ TEST_F(ClipSamplingTest, AMemoryHandedAnotherStreamGoesOnFromItsTablesRowWithSeg
     DestroyStreamedSegmentTable(table, m_Allocator);
 }
 
+TEST_F(ClipSamplingTest, AMemoryReadingATableTakesSegmentsOfItsOwnOnlyWhenHandedAnotherStream)
+{
+    std::vector<uint32_t> words = TwoCurveStreamWords();
+    std::vector<uint32_t> copy = words;
+    Clip clip;
+    SetStreamWords(clip, words, 2);
+    StreamedSegmentTable* table = CreateStreamedSegmentTable(clip.m_StreamedClip, 1 << 20, m_Allocator);
+    for (size_t granted : {size_t(1), SIZE_MAX})
+    {
+        CountingAllocator allocator(granted);
+        SetStreamWords(clip, words, 2);
+        ClipMemory* memory = CreateClipMemory(clip, 2, allocator, table);
+        ASSERT_NE(nullptr, memory);
+        EXPECT_EQ(1u, allocator.GetOutstanding());      // the record alone
+        EXPECT_FLOAT_EQ(2.0f, EvaluateClipCurve(clip, 0.5f, *memory, 1));
+        EXPECT_EQ(1u, allocator.GetOutstanding());
+        SetStreamWords(clip, copy, 2);
+        // 2 s + 1 at 0.75 with segments of its own; none to be had, no streamed curve.
+        EXPECT_EQ(granted == 1 ? 0.0f : 2.5f, EvaluateClipCurve(clip, 0.75f, *memory, 1)) << granted;
+        EXPECT_EQ(granted == 1 ? 1u : 2u, allocator.GetOutstanding());
+        EXPECT_EQ(granted == 1 ? 0u : 2u, memory->m_CacheCount);
+        DestroyClipMemory(memory, allocator);
+        EXPECT_EQ(0u, allocator.GetOutstanding());
+    }
+    DestroyStreamedSegmentTable(table, m_Allocator);
+}
+
 TEST_F(ClipSamplingTest, BuiltStreamsFollowTheirSourceCurvesForwardAndBack)
 {
     // 10 curves of 5 keys each with slopes, sampled at 60 frames a second through all four-curve
