@@ -80,8 +80,24 @@ void LeaveTable(ClipMemory& memory)
 // time before the cache's (or a cache time that compares with nothing) restarts from the first
 // frame with cleared segments, as a fresh memory would, so a time before a curve's first frame
 // never sees a later segment. The word bounds only matter for a stream that was never validated.
-// With a table, the frames passed only move the memory's row on.
-void AdvanceCache(const StreamedClip& stream, ClipMemory& memory, float time)
+void ReadStreamForward(const StreamedClip& stream, ClipMemory& memory, float time, bool rewind)
+{
+    if (memory.m_Table != nullptr)
+        LeaveTable(memory);
+    if (rewind)
+        ClearSegments(memory);
+    const uint32_t* words = stream.m_Data.Get();
+    const uint32_t size = stream.m_DataSize;
+    uint32_t position = memory.m_ReadPosition;
+    while (FrameDue(words, size, position, time))
+        position = ReadFrame(words, size, position, memory.m_CacheCount, memory.m_SegmentTimes, memory.m_SegmentWords);
+    memory.m_ReadPosition = position;
+    memory.m_CacheTime = time;
+}
+
+// The memory's segments at time; with its table, the frames passed only move the memory's row on
+// (every evaluation of a playing clip asks this first: it stays inline).
+inline void AdvanceCache(const StreamedClip& stream, ClipMemory& memory, float time)
 {
     if (double(time) == double(memory.m_CacheTime))
         return;
@@ -92,27 +108,17 @@ void AdvanceCache(const StreamedClip& stream, ClipMemory& memory, float time)
         memory.m_ReadPosition = 0;
         memory.m_Row = 0;
     }
-    if (memory.m_Table != nullptr && !TableReads(*memory.m_Table, stream))
-        LeaveTable(memory);
     const StreamedSegmentTable* table = memory.m_Table;
-    if (table != nullptr)
+    if (table == nullptr || !TableReads(*table, stream))
     {
-        uint32_t row = memory.m_Row;
-        while (row < table->m_FrameCount && double(time) >= double(WordAsFloat(table->m_FrameTimes[row])))
-            ++row;
-        memory.m_Row = row;
-        memory.m_ReadPosition = table->m_Positions[row];
-        memory.m_CacheTime = time;
+        ReadStreamForward(stream, memory, time, rewind);
         return;
     }
-    if (rewind)
-        ClearSegments(memory);
-    const uint32_t* words = stream.m_Data.Get();
-    const uint32_t size = stream.m_DataSize;
-    uint32_t position = memory.m_ReadPosition;
-    while (FrameDue(words, size, position, time))
-        position = ReadFrame(words, size, position, memory.m_CacheCount, memory.m_SegmentTimes, memory.m_SegmentWords);
-    memory.m_ReadPosition = position;
+    uint32_t row = memory.m_Row;
+    while (row < table->m_FrameCount && double(time) >= double(WordAsFloat(table->m_FrameTimes[row])))
+        ++row;
+    memory.m_Row = row;
+    memory.m_ReadPosition = table->m_Positions[row];
     memory.m_CacheTime = time;
 }
 
