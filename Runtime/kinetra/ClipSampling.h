@@ -7,7 +7,8 @@
 // stream forward (playing forward reads each key once; going back restarts from the first
 // frame), the dense curves by interpolating two frames, the constant curves as stored. Clips
 // come validated from storage (ValidateStoredClip) or from the builders; a memory or output
-// belongs to one evaluation of one clip, nothing allocates while sampling.
+// belongs to one evaluation of one clip, nothing allocates while sampling (but a memory of a
+// shared segment table handed another stream, once).
 namespace kinetra
 {
 // The segment each streamed curve is on, ((c0 s + c1) s + c2) s + c3 in s = t - time: the time of
