@@ -462,12 +462,10 @@ int PersistentManager::LoadFileCompletelyThreaded(const TolvaStr& path, int64_t*
     if (!ranged)
         m_Remapper->Reserve(size_t(std::max(count, 0)));
     const int highestBefore = m_Remapper->GetHighestInstanceID();
+    m_Remapper->GetOrCreateInstanceIDs(streamIndex, localIdentifiers, instanceIDs, count);
     bool mappedBefore = false;
     for (int i = 0; i < count; ++i)
-    {
-        instanceIDs[i] = m_Remapper->GetOrCreateInstanceID(SerializedObjectIdentifier(streamIndex, localIdentifiers[i]));
         mappedBefore |= instanceIDs[i] <= highestBefore;
-    }
     // An ID handed out just now is neither queued nor loaded.
     if (!ranged && mappedBefore)
         FilterQueuedOrLoadedInstanceIDs(instanceIDs, count);

@@ -140,6 +140,41 @@ int Remapper::GetOrCreateInstanceID(const SerializedObjectIdentifier& identifier
     return m_HighestInstanceID;
 }
 
+void Remapper::GetOrCreateInstanceIDs(int fileIndex, const int64_t* localIdentifiers, int* instanceIDs, int count)
+{
+    if (count <= 0)
+        return;
+    // File -1 and the file of the range answer without a file map.
+    if (fileIndex == -1 || fileIndex == m_PreallocatedFileIndex)
+    {
+        for (int i = 0; i < count; ++i)
+            instanceIDs[i] = GetOrCreateInstanceID(SerializedObjectIdentifier(fileIndex, localIdentifiers[i]));
+        return;
+    }
+    // A file's map stays where it is made: only the list of them grows.
+    FileMap& file = GetFileMap(fileIndex);
+    for (int i = 0; i < count; ++i)
+    {
+        int* slot = FindSlot(file, localIdentifiers[i]);
+        if (slot != nullptr && *slot != 0)
+        {
+            instanceIDs[i] = *slot;
+            continue;
+        }
+        // Past the table (it may grow), or the counter at its end: one at a time.
+        if (slot == nullptr || m_HighestInstanceID > INT_MAX - 2)
+        {
+            instanceIDs[i] = GetOrCreateInstanceID(SerializedObjectIdentifier(fileIndex, localIdentifiers[i]));
+            continue;
+        }
+        m_HighestInstanceID += 2;
+        *slot = m_HighestInstanceID;
+        ++file.m_TableCount;
+        m_ToIdentifier.insert(std::make_pair(m_HighestInstanceID, SerializedObjectIdentifier(fileIndex, localIdentifiers[i])));
+        instanceIDs[i] = m_HighestInstanceID;
+    }
+}
+
 bool Remapper::InstanceIDToIdentifier(int instanceID, SerializedObjectIdentifier& identifier) const
 {
     if (m_PreallocatedFileIndex != -1 && instanceID >= m_PreallocatedFirst && instanceID <= m_PreallocatedLast)

@@ -66,6 +66,9 @@ public:
     // largest the range was reserved for; else the mapped ID, a new one entered both ways when it
     // has none (0, logged, when the counter is used up).
     int  GetOrCreateInstanceID(const SerializedObjectIdentifier& identifier);
+    // instanceIDs[i] = GetOrCreateInstanceID({fileIndex, localIdentifiers[i]}) for each i in turn,
+    // the file's map found once for them all.
+    void GetOrCreateInstanceIDs(int fileIndex, const int64_t* localIdentifiers, int* instanceIDs, int count);
     // true and the identifier (the range first), or false and {-1, 0}.
     bool InstanceIDToIdentifier(int instanceID, SerializedObjectIdentifier& identifier) const;
     void RemoveInstanceID(int instanceID);                                  // both ways; unmapped: nothing

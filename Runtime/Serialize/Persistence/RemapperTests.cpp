@@ -106,6 +106,86 @@ TEST_F(RemapperLimits, RangesThatWouldWrapOrGoNegativeAreRefused)
     EXPECT_EQ(LogType_Error, s_Console[0].type);
 }
 
+TEST_F(RemapperLimits, AListMappedWhenTheCounterIsSpentGetsZeroAndAnError)
+{
+    Remapper remapper;
+    remapper.RaiseHighestInstanceID(INT_MAX - 3);
+    const int64_t locals[] = {2, 1, 2};
+    int instanceIDs[3] = {-1, -1, -1};
+    remapper.GetOrCreateInstanceIDs(7, locals, instanceIDs, 3);
+    EXPECT_EQ(INT_MAX - 1, instanceIDs[0]);
+    EXPECT_EQ(0, instanceIDs[1]);   // its slot is in the table, but no ID is left
+    EXPECT_EQ(INT_MAX - 1, instanceIDs[2]);
+    EXPECT_EQ(1u, remapper.GetMappedCount());
+    ASSERT_EQ(1u, s_Console.size());
+    EXPECT_EQ(LogType_Error, s_Console[0].type);
+}
+
+TEST(Remapper, AListOfOneFileIsMappedAsItsIdentifiersOneAfterAnother)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int64_t> before;        // mapped one at a time first (IDs 2, 4, ...)
+        std::vector<int64_t> list;
+        std::vector<int> instanceIDs;       // what the list gets
+        size_t tableSize;                   // the file's table afterwards
+    };
+    std::vector<int64_t> counted;           // 1 .. 1100, then 4400
+    std::vector<int> countedIDs;
+    for (int i = 1; i <= 1100; ++i)
+    {
+        counted.push_back(i);
+        countedIDs.push_back(2 * i);
+    }
+    counted.push_back(4400);
+    countedIDs.push_back(2202);
+    const Case kCases[] = {
+        {"a fresh file counting up", {}, {1, 2, 3, 4, 5}, {2, 4, 6, 8, 10}, 8},
+        {"a repeat takes the first one's ID", {}, {3, 3, 1, 3}, {2, 2, 4, 2}, 4},
+        {"identifiers mapped before keep theirs", {2, 5}, {5, 1, 2, 6}, {4, 6, 2, 8}, 12},
+        {"negative and far identifiers", {}, {-4, 1, int64_t(1) << 40, -4}, {2, 4, 6, 2}, 2},
+        {"sparse first, then moved into the table", {}, {5000, 4000, 4001}, {2, 4, 6}, 8002},
+        // 1,101 mapped by then: a quarter of 4400 is below that, so the table grows to it.
+        {"the list's own entries count for the table's growth", {}, counted, countedIDs, 4401},
+        {"an empty list", {9}, {}, {}, 10},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        Remapper remapper;
+        for (int64_t local : c.before)
+            remapper.GetOrCreateInstanceID(SerializedObjectIdentifier(7, local));
+        std::vector<int> instanceIDs(c.list.size(), -1);
+        remapper.GetOrCreateInstanceIDs(7, c.list.data(), instanceIDs.data(), int(c.list.size()));
+        EXPECT_EQ(c.instanceIDs, instanceIDs);
+        EXPECT_EQ(c.tableSize, remapper.GetTableSizeOfFile(7));
+        for (size_t i = 0; i < c.list.size(); ++i)
+        {
+            SerializedObjectIdentifier identifier;
+            ASSERT_TRUE(remapper.InstanceIDToIdentifier(c.instanceIDs[i], identifier));
+            EXPECT_EQ(SerializedObjectIdentifier(7, c.list[i]), identifier);
+        }
+    }
+}
+
+TEST(Remapper, AListOfFileMinusOneOrOfTheRangesFileIsAnsweredWithoutAMap)
+{
+    Remapper remapper;
+    const int64_t locals[] = {3, 0, 12};
+    int instanceIDs[3] = {-1, -1, -1};
+    remapper.GetOrCreateInstanceIDs(-1, locals, instanceIDs, 3);
+    EXPECT_EQ(0, instanceIDs[0]);
+    EXPECT_EQ(0, instanceIDs[1]);
+    EXPECT_EQ(0, instanceIDs[2]);
+    ASSERT_TRUE(remapper.SetPreallocatedRange(5, 9));  // 2 .. 20 for 0 .. 9
+    remapper.GetOrCreateInstanceIDs(5, locals, instanceIDs, 3);
+    EXPECT_EQ(8, instanceIDs[0]);
+    EXPECT_EQ(2, instanceIDs[1]);
+    EXPECT_EQ(22, instanceIDs[2]);  // past the range: mapped on its own
+    EXPECT_EQ(1u, remapper.GetMappedCount());
+}
+
 TEST(Remapper, RemoveFileReturnsItsIDsInIdentifierOrder)
 {
     Remapper remapper;
