@@ -25,6 +25,7 @@ Remapper::Remapper()
     : m_Pool(false, "Remapper pool", kPoolBlockSize, kPoolBubbleSize, kMemPoolAlloc),
       m_ToIdentifier(kMemSerialization)
 {
+    static_assert(sizeof(ToIdentifierMap::value_type) == 16, "a bucket of the way back takes 16 bytes");
     m_ToIdentifier.set_empty_key(kRemapEmptyKey);
     m_ToIdentifier.set_deleted_key(kRemapDeletedKey);
 }
@@ -35,6 +36,18 @@ Remapper::~Remapper()
         TOLVA_DELETE(file, kMemSerialization);
     for (const std::pair<const int, FileMap*>& file : m_OtherFiles)
         TOLVA_DELETE(file.second, kMemSerialization);
+}
+
+Remapper::PackedIdentifier Remapper::Pack(int fileIndex, int64_t localIdentifier)
+{
+    const uint64_t bits = uint64_t(localIdentifier);
+    return PackedIdentifier{fileIndex, uint32_t(bits), int32_t(uint32_t(bits >> 32))};
+}
+
+SerializedObjectIdentifier Remapper::Unpack(const PackedIdentifier& packed)
+{
+    const uint64_t bits = uint64_t(uint32_t(packed.localHigh)) << 32 | packed.localLow;
+    return SerializedObjectIdentifier(packed.serializedFileIndex, int64_t(bits));
 }
 
 Remapper::FileMap* Remapper::FindFileMap(int fileIndex) const
@@ -136,7 +149,7 @@ int Remapper::GetOrCreateInstanceID(const SerializedObjectIdentifier& identifier
     }
     else
         file.m_Sparse.emplace_hint(sparse, local, m_HighestInstanceID);
-    m_ToIdentifier.insert(std::make_pair(m_HighestInstanceID, identifier));
+    m_ToIdentifier.insert(std::make_pair(m_HighestInstanceID, Pack(identifier.serializedFileIndex, local)));
     return m_HighestInstanceID;
 }
 
@@ -170,7 +183,7 @@ void Remapper::GetOrCreateInstanceIDs(int fileIndex, const int64_t* localIdentif
         m_HighestInstanceID += 2;
         *slot = m_HighestInstanceID;
         ++file.m_TableCount;
-        m_ToIdentifier.insert(std::make_pair(m_HighestInstanceID, SerializedObjectIdentifier(fileIndex, localIdentifiers[i])));
+        m_ToIdentifier.insert(std::make_pair(m_HighestInstanceID, Pack(fileIndex, localIdentifiers[i])));
         instanceIDs[i] = m_HighestInstanceID;
     }
 }
@@ -189,7 +202,7 @@ bool Remapper::InstanceIDToIdentifier(int instanceID, SerializedObjectIdentifier
         identifier = SerializedObjectIdentifier();
         return false;
     }
-    identifier = found->second;
+    identifier = Unpack(found->second);
     return true;
 }
 
@@ -217,7 +230,7 @@ void Remapper::RemoveInstanceID(int instanceID)
     ToIdentifierMap::iterator found = m_ToIdentifier.find(instanceID);
     if (found == m_ToIdentifier.end())
         return;
-    const SerializedObjectIdentifier identifier = found->second;
+    const SerializedObjectIdentifier identifier = Unpack(found->second);
     m_ToIdentifier.erase(found);
     Unmap(identifier);
 }

@@ -119,7 +119,17 @@ private:
     MemoryPool  m_Pool;
     std::vector<FileMap*> m_Files;              // by file index, for the first 65,536 indices
     std::map<int, FileMap*> m_OtherFiles;       // indices below -1 or past the first 65,536
-    typedef DenseHashMap<int, SerializedObjectIdentifier, InstanceIDHash> ToIdentifierMap;
+    // An identifier in 12 bytes without padding, so that a bucket of the way back takes 16 bytes,
+    // not 24: a file's objects fill a third fewer cache lines when they are mapped.
+    struct PackedIdentifier
+    {
+        int32_t  serializedFileIndex;
+        uint32_t localLow;
+        int32_t  localHigh;
+    };
+    static PackedIdentifier Pack(int fileIndex, int64_t localIdentifier);
+    static SerializedObjectIdentifier Unpack(const PackedIdentifier& packed);
+    typedef DenseHashMap<int, PackedIdentifier, InstanceIDHash> ToIdentifierMap;
     ToIdentifierMap m_ToIdentifier;
     int m_HighestInstanceID = 0;
     int m_PreallocatedFirst = 0;
