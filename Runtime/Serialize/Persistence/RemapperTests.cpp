@@ -169,6 +169,34 @@ TEST(Remapper, AListOfOneFileIsMappedAsItsIdentifiersOneAfterAnother)
     }
 }
 
+TEST(Remapper, EveryIdentifierComesBackWholeFromItsInstanceID)
+{
+    // Both halves of the 64-bit identifier and the file index's sign, each at its edges.
+    const int kFiles[] = {0, 3, INT_MAX, -2, INT_MIN};
+    const int64_t kLocals[] = {0, 1, -1, INT64_MIN, INT64_MAX, int64_t(1) << 32, (int64_t(1) << 32) - 1,
+                               -(int64_t(1) << 32), int64_t(0x80000000), int64_t(0x123456789ABCDEF0)};
+    Remapper remapper;
+    std::vector<std::pair<SerializedObjectIdentifier, int>> mapped;
+    for (int file : kFiles)
+        for (int64_t local : kLocals)
+        {
+            const SerializedObjectIdentifier identifier(file, local);
+            mapped.emplace_back(identifier, remapper.GetOrCreateInstanceID(identifier));
+        }
+    for (const std::pair<SerializedObjectIdentifier, int>& entry : mapped)
+    {
+        SCOPED_TRACE(testing::Message() << entry.first.serializedFileIndex << " " << entry.first.localIdentifierInFile);
+        SerializedObjectIdentifier identifier;
+        ASSERT_TRUE(remapper.InstanceIDToIdentifier(entry.second, identifier));
+        EXPECT_EQ(entry.first, identifier);
+    }
+    // Taken back one by one, each frees its identifier and no other.
+    remapper.RemoveInstanceID(mapped[3].second);
+    EXPECT_EQ(mapped.size() - 1, remapper.GetMappedCount());
+    EXPECT_NE(mapped[3].second, remapper.GetOrCreateInstanceID(mapped[3].first));
+    EXPECT_EQ(mapped[4].second, remapper.GetOrCreateInstanceID(mapped[4].first));
+}
+
 TEST(Remapper, AListOfFileMinusOneOrOfTheRangesFileIsAnsweredWithoutAMap)
 {
     Remapper remapper;
