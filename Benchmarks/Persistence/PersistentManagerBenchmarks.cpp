@@ -16,13 +16,16 @@
 #include <benchmark/benchmark.h>
 #include <cereal/archives/binary.hpp>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <unordered_map>
 
 // Loading a whole serialized file of 1,000, 10,000 or 100,000 objects through the persistent
@@ -95,11 +98,27 @@ void StartPersistenceWorld()
     (void)started;
 }
 
+// The data folders this run made, with what was written into them, taken away when it ends.
+struct MadeFolders
+{
+    std::map<int, std::string> byCount;
+    std::set<std::string> made;
+    ~MadeFolders()
+    {
+        for (const std::string& folder : made)
+        {
+            std::remove((folder + "/level0").c_str());
+            std::remove((folder + "/level0.cereal").c_str());
+            rmdir(folder.c_str());
+        }
+    }
+};
+
 // A data folder with "level0" holding objectCount objects, made once per size.
 const std::string& DataFolder(int objectCount)
 {
-    static std::map<int, std::string> folders;
-    std::string& folder = folders[objectCount];
+    static MadeFolders folders;
+    std::string& folder = folders.byCount[objectCount];
     if (folder.empty())
     {
         StartPersistenceWorld();
@@ -120,6 +139,8 @@ const std::string& DataFolder(int objectCount)
         const std::vector<uint8_t> bytes = SerializedFileWriter::Write(file);
         char pattern[] = "/tmp/tolva_persist_bench_XXXXXX";
         folder = mkdtemp(pattern) != nullptr ? pattern : "/tmp";
+        if (folder != "/tmp")
+            folders.made.insert(folder);
         std::ofstream out(folder + "/level0", std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
