@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -155,6 +156,33 @@ TEST_F(FakeHeadsetTest, FloatsAndCapsKeepWhatWasSetUnlessCapsAreRefused)
     m_Library.Script("");
     EXPECT_EQ(1, m_Functions.SetCaps(kOVRCapsSingleTexture | kOVRCapsLinearColorSpace));
     EXPECT_EQ(0x201, m_Functions.GetCaps());
+}
+
+// A frame handed in waits for the display's next refresh that no earlier frame took, so frames
+// after each other take at least one refresh period each: 9 frames at 90 Hz 100 ms, at 40 Hz
+// 225 ms. A rate that is not positive leaves the display at 90 Hz.
+TEST_F(FakeHeadsetTest, EachEndOfFrameWaitsForTheDisplaysNextRefresh)
+{
+    struct Case
+    {
+        const char* script;
+        double hz;
+    };
+    const Case cases[] = {{"present\n", 90.0}, {"present\nrefresh 40\n", 40.0}, {"present\nrefresh 0\n", 90.0}};
+    const int frames = 9;
+    for (const Case& c : cases)
+    {
+        m_Library.Script(c.script);
+        ASSERT_EQ(1, m_Functions.Initialize(kOVRRendererOpenGL, nullptr));
+        const auto start = std::chrono::steady_clock::now();
+        for (int frame = 0; frame < frames; ++frame)
+            EXPECT_EQ(1, m_Functions.EndFrame(frame));
+        const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(taken.count(), frames / c.hz - 0.001) << c.script;
+        EXPECT_EQ(frames, m_Library.callCount("ovrp_EndFrame"));
+    }
+    m_Library.Script("");
+    EXPECT_EQ(0, m_Functions.EndFrame(0));
 }
 
 TEST(OldStatusHeadsetTest, TheSingleBitIsFocusAndNeverAskToQuit)

@@ -7,6 +7,9 @@
 //   frustum <fovX> <fovY>        the full field-of-view angles, radians
 //   size <width> <height>        the eye texture size
 //   buffers <count>              the eye textures per eye
+//   refresh <hz>                 the display's refresh rate (90 unless set): a frame handed in
+//                                waits for the display's next refresh, as a headset holds a
+//                                game to its display
 //   focus-lost <frame> <queries> at the update of that frame the input focus goes, for as many
 //                                focus queries
 //   initialize-fails             "ovrp_Initialize" fails
@@ -16,6 +19,9 @@
 
 #include "External/OVRPlugin/OVRPluginFunctions.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -23,6 +29,7 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #define FAKE_HEADSET_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -38,12 +45,16 @@ struct Headset
     OVRFrustum frustum = {1.5707964f, 1.5707964f, 0.1f, 1000.0f};
     OVRSize size = {128, 128};
     int buffers = 1;
+    double refreshRate = 90.0;
     int focusLostFrame = -1;
     int focusLostQueries = 0;
 
     bool initialized = false;
     int caps = 0;
     int focusQueriesLeft = 0;
+    bool displayRunning = false;
+    std::chrono::steady_clock::time_point displayStart;
+    long long lastRefresh = 0;
     std::map<int, float> floats;
     std::map<std::string, int> calls;
 };
@@ -83,6 +94,12 @@ void ReadScript(const char* path, Headset& headset)
             words >> headset.size.width >> headset.size.height;
         else if (key == "buffers")
             words >> headset.buffers;
+        else if (key == "refresh")
+        {
+            double rate = 0.0;
+            if (words >> rate && std::isfinite(rate) && rate > 0.0)
+                headset.refreshRate = rate;
+        }
         else if (key == "focus-lost")
             words >> headset.focusLostFrame >> headset.focusLostQueries;
         else if (key == "initialize-fails")
@@ -104,6 +121,24 @@ Headset& Lock(std::unique_lock<std::mutex>& lock, const char* call)
     }
     ++gHeadset.calls[call];
     return gHeadset;
+}
+
+// The display refreshes at its steady rate from the first frame handed to it after the headset
+// was initialised; each frame takes the next refresh no earlier frame took.
+std::chrono::steady_clock::time_point NextRefresh(Headset& headset)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point now = Clock::now();
+    const std::chrono::duration<double> period(1.0 / headset.refreshRate);
+    if (!headset.displayRunning)
+    {
+        headset.displayRunning = true;
+        headset.displayStart = now;
+        headset.lastRefresh = 0;
+    }
+    const auto passed = static_cast<long long>((now - headset.displayStart) / period);
+    headset.lastRefresh = std::max(headset.lastRefresh + 1, passed + 1);
+    return headset.displayStart + std::chrono::duration_cast<Clock::duration>(period * headset.lastRefresh);
 }
 
 bool HasFocus(Headset& headset)
@@ -148,6 +183,7 @@ FAKE_HEADSET_EXPORT int ovrp_Initialize(int renderer, OVRLogCallback log)
     if (headset.initializeFails || renderer == kOVRRendererNone)
         return 0;
     headset.initialized = true;
+    headset.displayRunning = false;
     if (log != nullptr)
         log(0, headset.present ? "Fake headset: display connected" : "Fake headset: no display connected");
     return 1;
@@ -248,10 +284,18 @@ FAKE_HEADSET_EXPORT int ovrp_EndEye(int eye)
     return headset.initialized && eye >= 0 && eye <= 1 ? 1 : 0;
 }
 
+// Returns at the display's next refresh, without holding the headset while it waits.
 FAKE_HEADSET_EXPORT int ovrp_EndFrame(int)
 {
-    FAKE_HEADSET_LOCKED("ovrp_EndFrame");
-    return headset.initialized ? 1 : 0;
+    std::chrono::steady_clock::time_point refresh;
+    {
+        FAKE_HEADSET_LOCKED("ovrp_EndFrame");
+        if (!headset.initialized)
+            return 0;
+        refresh = NextRefresh(headset);
+    }
+    std::this_thread::sleep_until(refresh);
+    return 1;
 }
 
 FAKE_HEADSET_EXPORT const char* ovrp_GetString(int key)
