@@ -655,10 +655,16 @@ void EnlightenRuntimeManager::PostUpdate()
                 outstanding = outstanding || entry.second->GetSolvesOutstanding() > 0;
         } while (outstanding);
     }
-    else
+    else if (!m_SystemsInKit.empty() || !m_ProbeSetsInKit.empty())
     {
         m_UpdateManager->Update();
         ++m_UpdateCount;
+    }
+    else
+    {
+        // Nothing to solve or publish: only wait for what was handed to the kit, as an update
+        // would, so that systems it was told to drop are gone before their atlases are released.
+        m_UpdateManager->Flush();
     }
     UploadAtlasTextures();
     ReleaseUnusedAtlases();

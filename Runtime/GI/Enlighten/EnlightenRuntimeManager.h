@@ -2,10 +2,11 @@
 
 // Real-time GI in the player: keeps the GI kit supplied with the GI systems and probe sets of the
 // lightmap settings' scene mapping, the lights that take part in GI, the ambient environment, the
-// systems' albedo and emission and the solver's global values, has the kit solve once a frame,
-// and takes its results back: irradiance into the system atlas textures that renderers sample as
-// real-time lightmaps, probe coefficients into the light probes' real-time coefficients. Everything
-// here runs on the main thread; the kit solves on its worker and the "EnlightenWorker" threads.
+// systems' albedo and emission and the solver's global values, has the kit solve once a frame
+// (outside synchronous mode only while it holds a system or a probe set), and takes its results
+// back: irradiance into the system atlas textures that renderers sample as real-time lightmaps,
+// probe coefficients into the light probes' real-time coefficients. Everything here runs on the
+// main thread; the kit solves on its worker and the "EnlightenWorker" threads.
 
 #include "External/Enlighten/EnlightenUpdateManager.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"

@@ -310,6 +310,34 @@ TEST_F(EnlightenRuntimeManagerTest, ProbeSetsFollowTheirCoefficientsWhenTheArray
     }
 }
 
+// Outside synchronous mode a frame has the kit solve only while it holds a system or a probe
+// set; with neither, frames hand it no solve, and once the scene brings systems in, the first
+// frame does again and its solve reaches the atlas.
+TEST_F(EnlightenRuntimeManagerTest, FramesWithNothingInTheKitHandItNoSolve)
+{
+    EnlightenRuntimeManager& runtime = Make(4);
+    runtime.UpdateSceneSystems(TolvaStr(folder.c_str()));
+    ASSERT_NE(nullptr, runtime.GetUpdateManager());
+    EXPECT_EQ(0u, runtime.GetSystemCountInKit());
+    EXPECT_EQ(0u, runtime.GetProbeSetCountInKit());
+    for (int frame = 0; frame < 3; ++frame)
+        runtime.PostUpdate();
+    EXPECT_EQ(0, runtime.GetUpdateManager()->GetSolveCount());
+    EXPECT_EQ(0u, runtime.GetUpdateCount());
+
+    MapBothSystems();
+    runtime.UpdateSceneSystems(TolvaStr(folder.c_str()));
+    EXPECT_EQ(2u, runtime.GetSystemCountInKit());
+    runtime.PostUpdate();
+    EXPECT_EQ(1, runtime.GetUpdateManager()->GetSolveCount());
+    runtime.GetUpdateManager()->Flush();
+    runtime.PostUpdate();
+    Texture2D* atlas = runtime.GetSystemOutputTexture(Hash(kSystemA), 0);
+    ASSERT_NE(nullptr, atlas);
+    const uint8_t a[4] = {55, 13, 255, 255};
+    ExpectTexel(*atlas, 0, 0, a);
+}
+
 TEST_F(EnlightenRuntimeManagerTest, NothingHappensWithRealtimeLightmapsOff)
 {
     MapBothSystems();
