@@ -50,22 +50,20 @@ MultiWriterSingleReaderAtomicCircularBuffer::MultiWriterSingleReaderAtomicCircul
     , m_SleepingWriters(0)
     , m_WokenReadPosition(0)
 {
-    m_BufferStart = static_cast<uint8_t*>(AllocateLockFreeMemory(m_Capacity, 16));
+    // Zeroed pages from the system: the free space reads as zero without the ring touching it,
+    // so a large ring takes memory only as its records reach it.
+    m_BufferStart = static_cast<uint8_t*>(MapZeroedLockFreeMemory(m_Capacity));
     if (!m_BufferStart)
     {
         ErrorString("Could not allocate the circular buffer.");
         m_Capacity = 0;
-    }
-    else
-    {
-        std::memset(m_BufferStart, 0, m_Capacity);
     }
     m_BufferEnd = m_BufferStart + m_Capacity;
 }
 
 MultiWriterSingleReaderAtomicCircularBuffer::~MultiWriterSingleReaderAtomicCircularBuffer()
 {
-    FreeLockFreeMemory(m_BufferStart);
+    UnmapLockFreeMemory(m_BufferStart, m_Capacity);
 }
 
 void* MultiWriterSingleReaderAtomicCircularBuffer::ReserveSpace(uint32_t size)

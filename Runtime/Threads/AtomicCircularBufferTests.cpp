@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstring>
 #include <vector>
@@ -261,6 +264,35 @@ TEST(AtomicCircularBuffer, FreedSpaceHoldsNoStaleCompleteRecords)
         ASSERT_TRUE(ring.Read(out.data(), 64)) << lap;
         EXPECT_EQ(0, std::memcmp(out.data(), bytes.data(), size)) << lap;
     }
+}
+
+// A new ring of 16 MiB takes memory only where its records went: of the pages from 1 MiB on,
+// which no record reached, next to none is resident, and the free space there reads as empty.
+TEST(AtomicCircularBuffer, PagesNoRecordReachedTakeNoMemory)
+{
+    const uint32_t capacity = 16u << 20;
+    Ring ring(capacity);
+    ASSERT_EQ(capacity, ring.GetCapacity());
+    // The first record lies at position 0, the buffer's start.
+    uint8_t* start = static_cast<uint8_t*>(ring.ReserveSpace(16));
+    ASSERT_NE(nullptr, start);
+    const uint8_t payload[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    ring.Commit(start, payload, 0, sizeof(payload));
+    uint8_t out[16] = {};
+    ASSERT_TRUE(ring.Read(out, sizeof(out)));
+    EXPECT_EQ(0, std::memcmp(out, payload, sizeof(out)));
+    EXPECT_FALSE(ring.Read(out, sizeof(out)));
+
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(start) + (1u << 20) + page - 1) & ~uintptr_t(page - 1);
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(start) + capacity) & ~uintptr_t(page - 1);
+    const size_t pages = (to - from) / page;
+    std::vector<unsigned char> resident(pages);
+    ASSERT_EQ(0, mincore(reinterpret_cast<void*>(from), to - from, resident.data()));
+    size_t residentPages = 0;
+    for (unsigned char flags : resident)
+        residentPages += flags & 1;
+    EXPECT_LT(residentPages, pages / 16) << residentPages << " of " << pages << " pages resident";
 }
 
 TEST(AtomicCircularBuffer, CapacityThatIsNotAPowerOfTwoIsRoundedUp)

@@ -1,5 +1,7 @@
 #include "Runtime/Threads/LockFreeMemory.h"
 
+#include <sys/mman.h>
+
 #include <cstdlib>
 
 void* AllocateLockFreeMemory(size_t size, size_t alignment)
@@ -13,4 +15,16 @@ void* AllocateLockFreeMemory(size_t size, size_t alignment)
 void FreeLockFreeMemory(void* block)
 {
     std::free(block);
+}
+
+void* MapZeroedLockFreeMemory(size_t size)
+{
+    void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return block != MAP_FAILED ? block : nullptr;
+}
+
+void UnmapLockFreeMemory(void* block, size_t size)
+{
+    if (block != nullptr)
+        munmap(block, size);
 }
