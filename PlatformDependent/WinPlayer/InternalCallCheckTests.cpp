@@ -2,6 +2,7 @@
 // development player's start-up check passes on it. Run over the whole assembly in a fresh
 // process of this test program, which holds every area as the player does.
 
+#include "PlatformDependent/WinPlayer/TestFixtures/DeathTestChildren.h"
 #include "Runtime/Mono/LoadMonoAssembly.h"
 #include "Runtime/Mono/LoadMonoLibrary.h"
 #include "Runtime/Mono/UnboundInternalCalls.h"
@@ -33,5 +34,6 @@ int CountUnboundEngineInternalCalls()
 TEST(EngineInternalCalls, EveryInternalCallOfTheEngineAssemblyHasANativeFunction)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    DeathTestChildrenWithoutSymbolization children;
     EXPECT_EXIT(std::exit(CountUnboundEngineInternalCalls()), ::testing::ExitedWithCode(0), "");
 }

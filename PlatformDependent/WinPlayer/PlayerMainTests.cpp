@@ -4,6 +4,7 @@
 #include "PlatformDependent/Win/Input/InputLayer.h"
 #include "PlatformDependent/WinPlayer/CloseRequestSignals.h"
 #include "PlatformDependent/WinPlayer/PlayerDataFolder.h"
+#include "PlatformDependent/WinPlayer/TestFixtures/DeathTestChildren.h"
 #include "PlatformDependent/WinPlayer/TestFixtures/RemoveTree.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/TolvaScene.h"
@@ -184,7 +185,60 @@ protected:
     }
     std::string m_Log;
     std::string m_Empty;
+    DeathTestChildrenWithoutSymbolization m_Children;
 };
+}
+
+// Each run is a child that starts without the sanitizers' symbolization, as a spawned player.
+TEST_F(PlayerProcessTest, ItsRunsStartWithoutTheSanitizersSymbolization)
+{
+    EXPECT_EXIT(
+        {
+            const char* options = std::getenv("ASAN_OPTIONS");
+            std::exit(options != nullptr && std::strstr(options, "symbolize=0") != nullptr ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// The options the children get, from the program's own, which are as they were once the guard
+// is gone; options that say how to symbolize already are kept.
+TEST(DeathTestChildren, TheirOptionsSayNoSymbolizationWhileTheGuardLives)
+{
+    struct Case
+    {
+        const char* own;    // null: no ASAN_OPTIONS
+        const char* children;
+    };
+    const Case cases[] = {{"abort_on_error=1:detect_leaks=1", "abort_on_error=1:detect_leaks=1:symbolize=0"},
+                          {"", "symbolize=0"},
+                          {nullptr, "symbolize=0"},
+                          {"detect_leaks=1:symbolize=1", "detect_leaks=1:symbolize=1"}};
+    const char* before = std::getenv("ASAN_OPTIONS");
+    const std::string saved = before != nullptr ? before : "";
+    for (const Case& c : cases)
+    {
+        const std::string name = c.own != nullptr ? c.own : "(none)";
+        if (c.own != nullptr)
+            setenv("ASAN_OPTIONS", c.own, 1);
+        else
+            unsetenv("ASAN_OPTIONS");
+        {
+            DeathTestChildrenWithoutSymbolization children;
+            const char* options = std::getenv("ASAN_OPTIONS");
+            ASSERT_NE(nullptr, options) << name;
+            EXPECT_STREQ(c.children, options) << name;
+        }
+        const char* after = std::getenv("ASAN_OPTIONS");
+        EXPECT_EQ(c.own != nullptr, after != nullptr) << name;
+        if (c.own != nullptr && after != nullptr)
+        {
+            EXPECT_STREQ(c.own, after) << name;
+        }
+    }
+    if (before != nullptr)
+        setenv("ASAN_OPTIONS", saved.c_str(), 1);
+    else
+        unsetenv("ASAN_OPTIONS");
 }
 
 TEST_F(PlayerProcessTest, BatchModeStartsRunsAndShutsDownInOrderOnAnInterrupt)

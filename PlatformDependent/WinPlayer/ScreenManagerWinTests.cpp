@@ -7,6 +7,7 @@
 #include "PlatformDependent/Win/Displays.h"
 #include "PlatformDependent/Win/WinUtils.h"
 #include "PlatformDependent/WinPlayer/ScreenPreferences.h"
+#include "PlatformDependent/WinPlayer/TestFixtures/DeathTestChildren.h"
 #include "PlatformDependent/WinPlayer/TestFixtures/MemoryPreferences.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -247,6 +248,7 @@ TEST_F(ScreenManagerWinTest, AFailureAtStartUpIsFatal)
     // A new process: a forked child of a process that ran threads would report their exit records as leaks.
     const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    DeathTestChildrenWithoutSymbolization children;
     EXPECT_EXIT(m_Manager->SwitchResolution(800, 600, false, 0), ::testing::ExitedWithCode(1), "");
     GTEST_FLAG_SET(death_test_style, style);
 }
