@@ -102,13 +102,14 @@ DynamicHeapAllocator::DynamicHeapAllocator(size_t poolSize, size_t splitLimit, b
     , m_PoolRangeCapacity(0)
     , m_Front(nullptr)
     , m_FrontByteLimit(poolSize / kFrontShareOfPool)
-    , m_RecentPoolStart(0)
-    , m_RecentPoolSize(0)
+    , m_RecentPool{0, 0}
+    , m_RecentPoolCopy(nullptr)
 {
 }
 
 DynamicHeapAllocator::~DynamicHeapAllocator()
 {
+    CopyRecentPoolTo(nullptr);
     Mutex::AutoLock lock(m_Lock);
     for (PoolList* list : {&m_SmallPools, &m_LargePools})
     {
@@ -610,14 +611,29 @@ void DynamicHeapAllocator::SetRecentPool(const Pool* pool)
 {
     if (m_Front == nullptr)
         return; // frees find no front cache to keep blocks in
-    m_RecentPoolStart = reinterpret_cast<uintptr_t>(pool->memory);
-    m_RecentPoolSize = pool->size;
+    ChangeRecentPool({reinterpret_cast<uintptr_t>(pool->memory), pool->size});
+}
+
+void DynamicHeapAllocator::ChangeRecentPool(MemoryRange range)
+{
+    m_RecentPool = range;
+    if (m_RecentPoolCopy != nullptr)
+        *m_RecentPoolCopy = range;
+}
+
+void DynamicHeapAllocator::CopyRecentPoolTo(MemoryRange* copy)
+{
+    if (m_RecentPoolCopy != nullptr)
+        *m_RecentPoolCopy = MemoryRange{0, 0};
+    m_RecentPoolCopy = copy;
+    if (copy != nullptr)
+        *copy = m_RecentPool;
 }
 
 void DynamicHeapAllocator::ReleasePool(Pool* pool)
 {
-    if (reinterpret_cast<uintptr_t>(pool->memory) == m_RecentPoolStart)
-        m_RecentPoolSize = 0;
+    if (reinterpret_cast<uintptr_t>(pool->memory) == m_RecentPool.start)
+        ChangeRecentPool({m_RecentPool.start, 0});
     {
         Mutex::AutoLock listLock(m_Lock);
         Unlink(*pool->list, pool);

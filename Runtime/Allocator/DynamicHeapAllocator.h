@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/AllocationHeader.h"
 #include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/MemoryRange.h"
 #include "Runtime/Allocator/SystemStlAllocator.h"
 #include "Runtime/Allocator/TLSF.h"
 #include "Runtime/Threads/Mutex.h"
@@ -76,10 +77,11 @@ public:
     bool   TryDeallocateFront(void* pointer, size_t& requestedSize);
     // Whether the block lies in the recent pool (SetRecentPool), for the heap's own thread on a
     // heap without locking.
-    bool InRecentPool(const void* pointer) const
-    {
-        return reinterpret_cast<uintptr_t>(pointer) - m_RecentPoolStart < m_RecentPoolSize;
-    }
+    bool InRecentPool(const void* pointer) const { return m_RecentPool.Contains(pointer); }
+    // From now on the heap also writes its recent pool's range into that record, for its own
+    // thread to read where it has it at hand; null stops it (the record last given is left
+    // empty, as it is when the heap is destroyed).
+    void CopyRecentPoolTo(MemoryRange* copy);
     // A pooled block's usable size, from its header and its pool's size word; the second form
     // for a caller that has read the block's size word (AllocationHeader) already.
     static size_t GetPooledSize(const void* block);
@@ -153,6 +155,7 @@ private:
     // limit, where the smallest blocks are): the front cache takes the frees of its blocks
     // without a pool search.
     void   SetRecentPool(const Pool* pool);
+    void   ChangeRecentPool(MemoryRange range); // and its copy
     void   FlushFront();
     // A pooled block goes back to its pool (its statistics already changed).
     void   ReturnToPool(Pool* pool, void* pointer);
@@ -180,8 +183,8 @@ private:
     size_t m_PoolRangeCapacity;
     FrontCache* m_Front; // once the heap has pools; changed under the lock of a heap that has one
     size_t m_FrontByteLimit; // the share of the pool size the front cache may hold
-    uintptr_t m_RecentPoolStart; // the memory of the recent pool (size 0: none)
-    size_t m_RecentPoolSize;
+    MemoryRange m_RecentPool; // the memory of the recent pool
+    MemoryRange* m_RecentPoolCopy; // CopyRecentPoolTo
     LargeBlockMap m_LargeBlocks;
 };
 

@@ -515,3 +515,54 @@ TEST(DynamicHeapAllocator, LockedHeapFrontCacheServesEveryThreadAndGivesPoolsBac
     EXPECT_EQ(0u, heap.GetPoolCount());
     EXPECT_EQ(0u, heap.GetReservedMemorySize());
 }
+
+TEST(DynamicHeapAllocator, TheCopyOfTheRecentPoolFollowsItsPoolsAndIsLeftEmpty)
+{
+    // The copy holds what the heap holds as its recent pool: from the moment it is given, through
+    // a pool made, released and made again; once stopped, and once the heap is gone, it is empty.
+    const MemoryRange kStale = {1, ~size_t(0)};
+    MemoryRange copy = kStale;
+    MemoryRange stopped = kStale;
+    {
+        DynamicHeapAllocator heap(kPoolSize, 0, false, nullptr, "RECENT", DynamicHeapAllocator::kBackingPools);
+        heap.CopyRecentPoolTo(&copy);
+        EXPECT_EQ(0u, copy.size);
+        for (int round = 0; round < 2; ++round)
+        {
+            std::vector<void*> blocks;
+            for (size_t size : {16u, 129u, 200u, 256u, 5000u})
+                blocks.push_back(heap.Allocate(size, 16));
+            const uintptr_t first = reinterpret_cast<uintptr_t>(blocks[0]);
+            EXPECT_LE(copy.start, first) << round;
+            EXPECT_EQ(kPoolSize, copy.size) << round;
+            for (void* block : blocks)
+            {
+                EXPECT_TRUE(heap.InRecentPool(block)) << round;
+                EXPECT_TRUE(copy.Contains(block)) << round;
+            }
+            for (void* block : blocks)
+                heap.Deallocate(block);
+            heap.FrameMaintenance(false); // the emptied pool goes back
+            ASSERT_EQ(0u, heap.GetPoolCount());
+            EXPECT_EQ(0u, copy.size) << round;
+            for (void* block : blocks)
+                EXPECT_FALSE(copy.Contains(block)) << round;
+        }
+
+        // Stopped: the record is left empty and the heap no longer writes to it.
+        heap.CopyRecentPoolTo(&stopped);
+        heap.CopyRecentPoolTo(&copy);
+        EXPECT_EQ(0u, stopped.size);
+        stopped = kStale;
+        void* block = heap.Allocate(200, 16);
+        EXPECT_TRUE(copy.Contains(block));
+        EXPECT_EQ(kStale.start, stopped.start);
+        EXPECT_EQ(kStale.size, stopped.size);
+        heap.Deallocate(block);
+        block = heap.Allocate(200, 16);
+        EXPECT_TRUE(copy.Contains(block));
+        heap.Deallocate(block);
+    }
+    EXPECT_EQ(0u, copy.size);
+    EXPECT_FALSE(copy.Contains(nullptr));
+}

@@ -210,6 +210,7 @@ MemoryManager::MemoryManager()
             kept.head = nullptr;
             kept.held.store(0, std::memory_order_relaxed);
         }
+        shard.smallBlockHeapPool = MemoryRange{0, 0};
     }
     for (int slot = 0; slot < kMemLabelCustomSlotCount; ++slot)
         m_CustomAllocators[slot] = static_cast<uintptr_t>(slot + 1);
@@ -328,6 +329,9 @@ void MemoryManager::InitializeDefaultAllocators()
     {
         m_BucketAllocator->SetHeldBlocksQuery(HeldSmallBucketBlocks, this);
         m_SmallBlockHeap->SetHeldBlocksQuery(HeldSmallHeapBlocks, this);
+        const int shard = CurrentLabelShard();
+        if (Thread::CurrentThreadIsMainThread() && shard < kLabelShards)
+            m_SmallBlockHeap->CopyRecentPoolTo(&m_LabelShards[shard].smallBlockHeapPool);
     }
     for (BaseAllocator*& allocator : m_LabelAllocators)
         allocator = defaultAllocator;
@@ -409,6 +413,8 @@ void MemoryManager::ThreadCleanup()
         m_TempAllocator = nullptr;
     }
     m_Active = false;
+    if (m_SmallBlockHeap != nullptr)
+        m_SmallBlockHeap->CopyRecentPoolTo(nullptr);
     RetireAllocators();
     for (BaseAllocator*& allocator : m_LabelAllocators)
         allocator = m_FallbackAllocator;

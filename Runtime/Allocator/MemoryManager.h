@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Allocator/MemoryRange.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/TolvaString.h"
 
@@ -156,6 +157,10 @@ private:
     {
         LabelCounters labels[kMemLabelBuiltinCount];
         SmallBlockClass smallBlocks[kSmallBlockClasses];
+        // In the shard of the thread that uses the default main heap (the main thread, which set
+        // up the allocators) that heap's recent pool, kept up to date by the heap: the blocks its
+        // frees may keep in the heap classes. Empty in every other shard.
+        MemoryRange smallBlockHeapPool;
     };
     // The class's record in the shard, its address worked out once for both of its fields.
     static SmallBlockClass& SmallBlocksOf(LabelShard& shard, size_t smallClass);

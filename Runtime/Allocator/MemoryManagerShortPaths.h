@@ -151,7 +151,8 @@ __attribute__((noinline)) inline bool MemoryManager::TryKeepRootedSmallBlock(voi
 __attribute__((always_inline)) inline bool MemoryManager::TryKeepSmallBlockIn(LabelShard& shard, void* pointer, MemLabelId label, MemoryProfiler* profiler)
 {
     // The block's owner is known from its address alone: the bucket allocator's large block, or
-    // on the main thread the main heap's most recent pool. Every other block takes the long way.
+    // on the main thread the main heap's most recent pool, whose range only the main thread's
+    // shard holds. Every other block takes the long way.
     const uintptr_t bucketOffset = reinterpret_cast<uintptr_t>(pointer) - m_BucketBlockStart;
     if (bucketOffset < m_BucketBlockSize)
     {
@@ -163,7 +164,7 @@ __attribute__((always_inline)) inline bool MemoryManager::TryKeepSmallBlockIn(La
         return KeepSmallBlock(shard, smallClass, pointer, AllocationHeader::GetRequestedSize(pointer), 0, static_cast<unsigned>(label.identifier),
                               profiler);
     }
-    if (IsKnownMainThread() && m_SmallBlockHeap->InRecentPool(pointer))
+    if (shard.smallBlockHeapPool.Contains(pointer))
     {
         // The class of the request, when the block fills it (nearly every block does: the
         // pools' alignment slack exceeds the rounding to a class); heap blocks take the classes

@@ -353,6 +353,63 @@ TEST(MemoryManager, SmallBlocksKeptForReuseLeaveLabelAndAllocatorFiguresExact)
     EXPECT_EQ(before, figures());
 }
 
+TEST(MemoryManager, OnlyTheMainThreadTakesBackTheMainHeapsSmallBlocks)
+{
+    // A block of each size made on the main thread and freed there or on a worker, then a request
+    // of the same size on the freeing thread: a bucket block (up to 128 B) waits in the freeing
+    // thread's small-block cache and comes straight back; a block of the main heap (129 - 256 B)
+    // does so only on the main thread, whose shard alone knows the heap's recent pool: a worker's
+    // free of it waits for the main thread, and the worker's request gets a block of its own heap.
+    MemoryManager& manager = GetMemoryManager();
+    DualThreadAllocator* heaps = static_cast<DualThreadAllocator*>(manager.GetAllocator(kMemAI));
+    if (heaps->GetBucketAllocator() == nullptr)
+        GTEST_SKIP() << "the system heap serves every block: no cache keeps one";
+    struct Case
+    {
+        size_t size;
+        bool onAWorker;
+        bool takenBack;
+    };
+    const Case cases[] = {{8, false, true},   {128, false, true}, {129, false, true}, {144, false, true},  {200, false, true},
+                          {256, false, true}, {8, true, true},    {128, true, true},  {129, true, false},  {144, true, false},
+                          {200, true, false}, {256, true, false}};
+    const size_t bytes = manager.GetAllocatedMemory(kMemAI);
+    const size_t count = manager.GetNumberOfAllocations(kMemAI);
+    for (const Case& test : cases)
+    {
+        // The heap classes start empty, so the block comes from the heap's recent pool.
+        manager.FrameMaintenance(false);
+        void* made = malloc_internal(test.size, 16, kMemAI, 0, __FILE__, __LINE__);
+        ASSERT_NE(nullptr, made);
+        void* again = nullptr;
+        auto freeAndAskAgain = [&] {
+            free_alloc_internal(made, kMemAI);
+            again = malloc_internal(test.size, 16, kMemAI, 0, __FILE__, __LINE__);
+        };
+        if (test.onAWorker)
+        {
+            std::thread([&] {
+                free_alloc_internal(malloc_internal(64, 16, kMemAI, 0, __FILE__, __LINE__), kMemAI); // claims the thread's statistics shard
+                freeAndAskAgain();
+            }).join();
+        }
+        else
+        {
+            freeAndAskAgain();
+        }
+        ASSERT_NE(nullptr, again);
+        EXPECT_EQ(test.takenBack, again == made) << test.size << (test.onAWorker ? " on a worker" : " on the main thread");
+        EXPECT_EQ(test.size, heaps->GetRequestedPtrSize(again)) << test.size;
+        std::memset(again, 0x5A, test.size);
+        EXPECT_EQ(bytes + test.size, manager.GetAllocatedMemory(kMemAI)) << test.size;
+        EXPECT_EQ(count + 1, manager.GetNumberOfAllocations(kMemAI)) << test.size;
+        free_alloc_internal(again, kMemAI);
+        EXPECT_EQ(bytes, manager.GetAllocatedMemory(kMemAI)) << test.size;
+        EXPECT_EQ(count, manager.GetNumberOfAllocations(kMemAI)) << test.size;
+    }
+    manager.FrameMaintenance(false);
+}
+
 TEST(MemoryManager, TempAllocOnAThreadWithoutStackUsesTheJobAllocator)
 {
     MemoryManager& manager = GetMemoryManager();
