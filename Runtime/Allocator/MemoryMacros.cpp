@@ -60,15 +60,17 @@ __attribute__((noinline)) void DeallocateOtherwise(void* pointer, MemLabelId lab
 }
 }
 
+// A label with an owner is told apart first: the small-block caches serve none, so their half
+// then knows the label has none without testing it again.
 void* TryAllocateShortPath(size_t size, size_t alignment, MemLabelId label)
 {
     MemoryManager* manager = gMemoryManager;
     if (__builtin_expect(manager == nullptr, 0))
         return nullptr;
-    if (void* block = manager->TryAllocatePlainSmallBlock(size, alignment, label))
+    if (__builtin_expect(label.rootReference != nullptr, 0))
+        return TakesFullPathOnly(label) ? nullptr : TryAllocateOtherShortPaths(size, alignment, label, manager);
+    if (void* block = manager->TryAllocatePlainSmallBlock(size, alignment, PassLabel(MemLabelId{label.identifier, nullptr})))
         return block;
-    if (TakesFullPathOnly(label))
-        return nullptr;
     return TryAllocateOtherShortPaths(size, alignment, label, manager);
 }
 
@@ -77,10 +79,10 @@ void* TryAllocateAlignedShortPath(size_t size, MemLabelId label)
     MemoryManager* manager = gMemoryManager;
     if (__builtin_expect(manager == nullptr, 0))
         return nullptr;
-    if (void* block = manager->TryAllocatePlainSmallBlock(size, kShortPathKnownAlignment, label))
+    if (__builtin_expect(label.rootReference != nullptr, 0))
+        return TakesFullPathOnly(label) ? nullptr : TryAllocateOtherShortPaths(size, kShortPathKnownAlignment, label, manager);
+    if (void* block = manager->TryAllocatePlainSmallBlock(size, kShortPathKnownAlignment, PassLabel(MemLabelId{label.identifier, nullptr})))
         return block;
-    if (TakesFullPathOnly(label))
-        return nullptr;
     return TryAllocateOtherShortPaths(size, kShortPathKnownAlignment, label, manager);
 }
 
