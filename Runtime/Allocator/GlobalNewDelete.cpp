@@ -9,16 +9,19 @@ int gGlobalNewDeleteAnchor = 0;
 
 namespace
 {
-// The labelled entry points' two halves: the short paths, then the full path with the file.
+// The labelled entry points' two halves: the short paths, then the full path with the file; at
+// the alignment every new without one has, both in one call.
 inline void* NewBlock(size_t size, size_t alignment, const char* file)
 {
-    void* block = TryAllocateShortPathFor(size, alignment, kMemNewDelete);
+    if (__builtin_constant_p(alignment) && alignment <= kShortPathKnownAlignment)
+        return AllocateNewDeleteBlock(size, file);
+    void* block = TryAllocateShortPath(size, alignment, PassLabel(kMemNewDelete));
     return __builtin_expect(block != nullptr, 1) ? block : AllocateFullPath(size, alignment, PassLabel(kMemNewDelete), kAllocateOptionNone, file, 0);
 }
 
 inline void DeleteBlock(void* pointer)
 {
-    DeallocateLabelled(pointer, PassLabel(kMemNewDelete));
+    DeallocateNewDeleteBlock(pointer);
 }
 }
 

@@ -12,7 +12,7 @@
 // a tail call, so that their commonest case saves no register and keeps no stack frame.
 namespace
 {
-__attribute__((noinline)) void DeallocateBeforeManager(void* pointer, MemLabelId label)
+__attribute__((noinline)) void DeallocateBeforeManager(void* pointer, MemLabelId label) noexcept
 {
     GetMemoryManager().Deallocate(pointer, label);
 }
@@ -40,12 +40,12 @@ __attribute__((noinline)) void* TryAllocateOtherShortPaths(size_t size, size_t a
     return TryAllocateRemainingShortPaths(size, alignment, label, manager);
 }
 
-__attribute__((noinline)) void DeallocateWithRemainingShortPaths(void* pointer, MemLabelId label, MemoryManager* manager)
+__attribute__((noinline)) void DeallocateWithRemainingShortPaths(void* pointer, MemLabelId label, MemoryManager* manager) noexcept
 {
     manager->DeallocateWithShortPaths(pointer, label);
 }
 
-__attribute__((noinline)) void DeallocateOtherwise(void* pointer, MemLabelId label, MemoryManager* manager)
+__attribute__((noinline)) void DeallocateOtherwise(void* pointer, MemLabelId label, MemoryManager* manager) noexcept
 {
     // A free before the manager exists builds it apart, so that the short paths need no frame.
     if (__builtin_expect(manager == nullptr, 0))
@@ -110,12 +110,48 @@ void* realloc_internal(void* pointer, size_t size, size_t alignment, MemLabelId 
     return GetMemoryManager().Reallocate(pointer, size, alignment, label, options, file, line);
 }
 
-void DeallocateLabelled(void* pointer, MemLabelId label)
+namespace
+{
+__attribute__((always_inline)) inline void DeallocateWithShortPaths(void* pointer, MemLabelId label) noexcept
 {
     MemoryManager* manager = gMemoryManager;
     if (__builtin_expect(manager != nullptr && manager->TryKeepPlainSmallBlock(pointer, label), 1))
         return;
     DeallocateOtherwise(pointer, label, manager);
+}
+
+// What the global operator new's short half leaves: the other short paths, then the full path.
+__attribute__((noinline)) void* AllocateNewDeleteBlockOtherwise(size_t size, const char* file, MemoryManager* manager) noexcept
+{
+    if (manager != nullptr)
+    {
+        if (void* block = TryAllocateOtherShortPaths(size, kShortPathKnownAlignment, PassLabel(kMemNewDelete), manager))
+            return block;
+    }
+    return AllocateFullPath(size, kShortPathKnownAlignment, PassLabel(kMemNewDelete), kAllocateOptionNone, file, 0);
+}
+}
+
+void DeallocateLabelled(void* pointer, MemLabelId label) noexcept
+{
+    DeallocateWithShortPaths(pointer, label);
+}
+
+// The label a constant: its traits are read from a fixed place and no owner is tested.
+void* AllocateNewDeleteBlock(size_t size, const char* file) noexcept
+{
+    MemoryManager* manager = gMemoryManager;
+    if (__builtin_expect(manager != nullptr, 1))
+    {
+        if (void* block = manager->TryAllocatePlainSmallBlock(size, kShortPathKnownAlignment, PassLabel(kMemNewDelete)))
+            return block;
+    }
+    return AllocateNewDeleteBlockOtherwise(size, file, manager);
+}
+
+void DeallocateNewDeleteBlock(void* pointer) noexcept
+{
+    DeallocateWithShortPaths(pointer, PassLabel(kMemNewDelete));
 }
 
 void* operator new(size_t size, MemLabelId label, size_t alignment, const char* file, int line) noexcept

@@ -24,7 +24,12 @@ void* TryAllocateAlignedShortPath(size_t size, MemLabelId label);
 const size_t kShortPathKnownAlignment = 16;
 void* AllocateFullPath(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line);
 // free_alloc_internal's body: the short paths where they serve the block, else the full path.
-void  DeallocateLabelled(void* pointer, MemLabelId label);
+void  DeallocateLabelled(void* pointer, MemLabelId label) noexcept;
+// The global operator new's and delete's bodies, each one call (label "NewDelete"): a block of
+// at most 16-byte alignment from the short paths, else from the full path with that file name;
+// a free as DeallocateLabelled.
+void* AllocateNewDeleteBlock(size_t size, const char* file) noexcept;
+void  DeallocateNewDeleteBlock(void* pointer) noexcept;
 
 // The label rebuilt from its fields: a constant label then reaches a call as two immediates
 // instead of a copy from memory.
@@ -48,7 +53,7 @@ inline void* malloc_internal(size_t size, size_t alignment, MemLabelId label, in
 void* calloc_internal(size_t count, size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line);
 // Null pointer allocates; size 0 frees and returns null.
 void* realloc_internal(void* pointer, size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line);
-inline void free_alloc_internal(void* pointer, MemLabelId label) { DeallocateLabelled(pointer, PassLabel(label)); }
+inline void free_alloc_internal(void* pointer, MemLabelId label) noexcept { DeallocateLabelled(pointer, PassLabel(label)); }
 
 // Labelled object allocation; null on failure, so the new-expression skips the constructor.
 void* operator new(size_t size, MemLabelId label, size_t alignment, const char* file, int line) noexcept;

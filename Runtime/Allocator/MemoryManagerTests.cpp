@@ -655,6 +655,78 @@ TEST(MemoryManager, GlobalNewGoesThroughNewDeleteLabel)
     EXPECT_EQ(count, manager.GetNumberOfAllocations(kMemNewDelete));
 }
 
+TEST(MemoryManager, EveryFormOfGlobalNewCountsItsRequestUnderNewDeleteAndItsDeleteTakesItBack)
+{
+    // Each form of the global operator new, by size: the block has its alignment, the label
+    // "NewDelete" counts one block of the request (a request of 0 bytes is served 4), the matching
+    // delete takes it back; on the engine's heap a small block freed on the main thread is what
+    // the next request of its size gets.
+    enum Form
+    {
+        kPlain,
+        kArray,
+        kNoThrow,
+        kAligned64,
+        kArrayAligned32,
+    };
+    struct Case
+    {
+        Form form;
+        size_t size;
+        size_t counted;
+        size_t alignment;
+    };
+    const Case cases[] = {{kPlain, 0, 4, 16},        {kPlain, 1, 1, 16},          {kPlain, 100, 100, 16},    {kPlain, 129, 129, 16},
+                          {kPlain, 256, 256, 16},    {kPlain, 257, 257, 16},      {kPlain, 5000, 5000, 16},  {kArray, 0, 4, 16},
+                          {kArray, 24, 24, 16},      {kArray, 200, 200, 16},      {kNoThrow, 48, 48, 16},    {kNoThrow, 250, 250, 16},
+                          {kAligned64, 40, 40, 64},  {kAligned64, 200, 200, 64},  {kArrayAligned32, 8, 8, 32}, {kArrayAligned32, 300, 300, 32}};
+    MemoryManager& manager = GetMemoryManager();
+    const bool cached = static_cast<DualThreadAllocator*>(manager.GetAllocator(kMemNewDelete))->GetBucketAllocator() != nullptr;
+    auto make = [](const Case& test) -> void* {
+        switch (test.form)
+        {
+        case kPlain: return ::operator new(test.size);
+        case kArray: return ::operator new[](test.size);
+        case kNoThrow: return ::operator new(test.size, std::nothrow);
+        case kAligned64: return ::operator new(test.size, std::align_val_t(64));
+        case kArrayAligned32: return ::operator new[](test.size, std::align_val_t(32));
+        }
+        return nullptr;
+    };
+    auto release = [](const Case& test, void* block) {
+        switch (test.form)
+        {
+        case kPlain: ::operator delete(block); break;
+        case kArray: ::operator delete[](block); break;
+        case kNoThrow: ::operator delete(block, std::nothrow); break;
+        case kAligned64: ::operator delete(block, std::align_val_t(64)); break;
+        case kArrayAligned32: ::operator delete[](block, std::align_val_t(32)); break;
+        }
+    };
+    for (const Case& test : cases)
+    {
+        manager.FrameMaintenance(false); // the heap classes start empty
+        const size_t bytes = manager.GetAllocatedMemory(kMemNewDelete);
+        const size_t count = manager.GetNumberOfAllocations(kMemNewDelete);
+        void* block = make(test);
+        ASSERT_NE(nullptr, block) << test.form << " " << test.size;
+        EXPECT_TRUE(IsAligned(block, test.alignment)) << test.form << " " << test.size;
+        std::memset(block, 0x5A, test.counted);
+        EXPECT_EQ(bytes + test.counted, manager.GetAllocatedMemory(kMemNewDelete)) << test.form << " " << test.size;
+        EXPECT_EQ(count + 1, manager.GetNumberOfAllocations(kMemNewDelete)) << test.form << " " << test.size;
+        release(test, block);
+        EXPECT_EQ(bytes, manager.GetAllocatedMemory(kMemNewDelete)) << test.form << " " << test.size;
+        EXPECT_EQ(count, manager.GetNumberOfAllocations(kMemNewDelete)) << test.form << " " << test.size;
+        void* again = make(test);
+        if (cached && test.alignment == 16 && test.counted <= 256)
+        {
+            EXPECT_EQ(block, again) << test.form << " " << test.size;
+        }
+        release(test, again);
+        EXPECT_EQ(count, manager.GetNumberOfAllocations(kMemNewDelete)) << test.form << " " << test.size;
+    }
+}
+
 TEST(MemoryManager, LongRunsOfGlobalNewBlocksKeepTheFiguresExact)
 {
     // Runs far past what the small-block and bucket caches keep: every request of a run after the
