@@ -36,10 +36,24 @@ extern __thread size_t tPlainLabelShardOffset TOLVA_PROGRAM_TLS;
 // The same offset while the thread has pushed allocation roots; 0 otherwise.
 extern __thread size_t tRootedLabelShardOffset TOLVA_PROGRAM_TLS;
 
+// Whether there is a memory profiler, for the plain short paths, which count only while there is
+// one and never call it: on x86-64 one comparison with the pointer where it is kept, which takes
+// no register (under the thread checker, which sees no instruction written by hand, a relaxed load).
+inline bool MemoryProfilerExists()
+{
+#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
+    bool exists;
+    __asm__("cmpq $0, %1" : "=@ccne"(exists) : "m"(gMemoryProfiler));
+    return exists;
+#else
+    return gMemoryProfiler.load(std::memory_order_relaxed) != nullptr;
+#endif
+}
+
 inline MemoryManager::LabelShard* MemoryManager::ShortPathShard(MemLabelId label)
 {
     const size_t offset = tPlainLabelShardOffset;
-    if (offset == 0 || label.rootReference != nullptr || GetMemoryProfiler() == nullptr)
+    if (offset == 0 || label.rootReference != nullptr || !MemoryProfilerExists())
         return nullptr;
     return reinterpret_cast<LabelShard*>(reinterpret_cast<char*>(m_LabelShards) + (offset - kPlainShardBias));
 }
@@ -79,6 +93,9 @@ inline MemoryManager::SmallBlockClass& MemoryManager::SmallBlocksOf(LabelShard& 
 __attribute__((always_inline)) inline void* MemoryManager::TryAllocateSmallBlock(LabelShard& shard, size_t size, size_t identifier)
 {
     SmallBlockClass& kept = SmallBlocksOf(shard, (size - 1) >> 4);
+    // The label's counters are found before the block: the shard's address is then needed no more.
+    LabelCounters* counters = &shard.labels[identifier];
+    __asm__("" : "+r"(counters));
     uint64_t* words = static_cast<uint64_t*>(kept.head);
     if (words == nullptr)
         return nullptr;
@@ -92,7 +109,7 @@ __attribute__((always_inline)) inline void* MemoryManager::TryAllocateSmallBlock
     uint64_t* sizeWord = words - 2;
     const uint64_t header = __atomic_load_n(sizeWord, __ATOMIC_RELAXED);
     __atomic_store_n(sizeWord, (static_cast<uint64_t>(size) << 1) + (header & 1), __ATOMIC_RELAXED);
-    CountOwnedAllocation(shard.labels[identifier], size);
+    CountOwnedAllocation(*counters, size);
     return words;
 }
 
@@ -173,10 +190,11 @@ __attribute__((always_inline)) inline bool MemoryManager::TryKeepSmallBlockIn(La
         const uint64_t sizeWord = __atomic_load_n(&static_cast<const uint64_t*>(pointer)[-2], __ATOMIC_RELAXED);
         const size_t requested = static_cast<size_t>(sizeWord >> 1);
         const size_t usable = DynamicHeapAllocator::GetPooledSize(pointer, sizeWord);
-        const size_t smallClass = (requested - 1) >> 4;
-        if (smallClass - kSmallBlockBucketClasses >= size_t(kSmallBlockClasses - kSmallBlockBucketClasses) || usable < (smallClass + 1) << 4)
+        // Both tests on the sizes themselves, which leaves the class's registers free.
+        const size_t classBytes = (requested + 15) & ~size_t(15);
+        if (requested - (kEngineBucketMaxSize + 1) >= kSmallBlockMaxSize - kEngineBucketMaxSize || usable < classBytes)
             return false;
-        return KeepSmallBlock(shard, smallClass, pointer, requested, usable, static_cast<unsigned>(label.identifier), profiler);
+        return KeepSmallBlock(shard, (classBytes >> 4) - 1, pointer, requested, usable, static_cast<unsigned>(label.identifier), profiler);
     }
     return false;
 }
