@@ -86,6 +86,28 @@ void* TryAllocateAlignedShortPath(size_t size, MemLabelId label)
     return TryAllocateOtherShortPaths(size, kShortPathKnownAlignment, label, manager);
 }
 
+namespace
+{
+// What the one-call half leaves: the other short paths, then the full path.
+__attribute__((noinline)) void* AllocateAlignedLabelledOtherwise(size_t size, MemLabelId label, int options, const char* file, int line) noexcept
+{
+    if (void* block = TryAllocateAlignedShortPath(size, label))
+        return block;
+    return AllocateFullPath(size, kShortPathKnownAlignment, label, options, file, line);
+}
+}
+
+void* AllocateAlignedLabelled(size_t size, MemLabelId label, int options, const char* file, int line) noexcept
+{
+    MemoryManager* manager = gMemoryManager;
+    if (__builtin_expect(manager != nullptr && label.rootReference == nullptr, 1))
+    {
+        if (void* block = manager->TryAllocatePlainSmallBlock(size, kShortPathKnownAlignment, PassLabel(MemLabelId{label.identifier, nullptr})))
+            return block;
+    }
+    return AllocateAlignedLabelledOtherwise(size, label, options, file, line);
+}
+
 void* AllocateFullPath(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
 {
     return GetMemoryManager().Allocate(size, alignment, label, options, file, line);

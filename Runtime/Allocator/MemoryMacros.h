@@ -44,9 +44,15 @@ inline void* TryAllocateShortPathFor(size_t size, size_t alignment, MemLabelId l
     return TryAllocateShortPath(size, alignment, PassLabel(label));
 }
 
+// Both halves in one call, for an alignment of at most 16 bytes that the caller knows when it
+// compiles: the caller keeps nothing across the call and tests nothing after it.
+void* AllocateAlignedLabelled(size_t size, MemLabelId label, int options, const char* file, int line) noexcept;
+
 inline void* malloc_internal(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
 {
-    void* block = TryAllocateShortPathFor(size, alignment, label);
+    if (__builtin_constant_p(alignment) && alignment <= kShortPathKnownAlignment)
+        return AllocateAlignedLabelled(size, PassLabel(label), options, file, line);
+    void* block = TryAllocateShortPath(size, alignment, PassLabel(label));
     return __builtin_expect(block != nullptr, 1) ? block : AllocateFullPath(size, alignment, PassLabel(label), options, file, line);
 }
 // A zero-filled block of count * size bytes; null (logged) when the product overflows.

@@ -445,6 +445,43 @@ TEST(MemoryManager, LabelStatisticsCountRequestedSizes)
     EXPECT_EQ(count, manager.GetNumberOfAllocations(kMemAI));
 }
 
+TEST(MemoryManager, RequestsOfAConstantSmallAlignmentCountUnderTheirLabelWhicheverPathServesThem)
+{
+    // malloc_internal with an alignment of 1, 8 or 16 known when it compiles is one call that
+    // ends in whichever path serves the label and size: the small-block caches, the bucket cache,
+    // the scratch stack, the heaps. Each block has 16-byte alignment and its label counts it
+    // exactly; its free takes it back; the same size again is served alike.
+    MemoryManager& manager = GetMemoryManager();
+    const MemLabelId labels[] = {kMemAI, kMemNewDelete, kMemTexture, kMemTempAlloc};
+    const size_t sizes[] = {1, 16, 100, 128, 129, 200, 256, 257, 5000, 100000};
+    for (const MemLabelId& label : labels)
+    {
+        for (size_t size : sizes)
+        {
+            const size_t bytes = manager.GetAllocatedMemory(label);
+            const size_t count = manager.GetNumberOfAllocations(label);
+            void* blocks[3] = {malloc_internal(size, 1, label, 0, __FILE__, __LINE__), malloc_internal(size, 8, label, 0, __FILE__, __LINE__),
+                               malloc_internal(size, 16, label, 0, __FILE__, __LINE__)};
+            for (void* block : blocks)
+            {
+                ASSERT_NE(nullptr, block) << label.identifier << " " << size;
+                EXPECT_TRUE(IsAligned(block, 16)) << label.identifier << " " << size;
+                std::memset(block, 0x5A, size);
+            }
+            if (label.identifier != MemLabelIdentifier_TempAlloc) // the scratch stack keeps no label figures
+            {
+                EXPECT_EQ(bytes + 3 * size, manager.GetAllocatedMemory(label)) << label.identifier << " " << size;
+                EXPECT_EQ(count + 3, manager.GetNumberOfAllocations(label)) << label.identifier << " " << size;
+                EXPECT_EQ(size, manager.GetAllocator(label)->GetRequestedPtrSize(blocks[2])) << label.identifier << " " << size;
+            }
+            for (int i = 2; i >= 0; --i)
+                free_alloc_internal(blocks[i], label);
+            EXPECT_EQ(bytes, manager.GetAllocatedMemory(label)) << label.identifier << " " << size;
+            EXPECT_EQ(count, manager.GetNumberOfAllocations(label)) << label.identifier << " " << size;
+        }
+    }
+}
+
 TEST(MemoryManager, LabelStatisticsSumBlocksMadeAndFreedOnDifferentThreads)
 {
     MemoryManager& manager = GetMemoryManager();
