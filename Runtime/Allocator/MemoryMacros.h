@@ -35,15 +35,6 @@ void  DeallocateNewDeleteBlock(void* pointer) noexcept;
 // instead of a copy from memory.
 inline MemLabelId PassLabel(MemLabelId label) { return MemLabelId{label.identifier, label.rootReference}; }
 
-// The short half that fits the alignment: the one without its test where the alignment is a
-// constant of at most 16 bytes.
-inline void* TryAllocateShortPathFor(size_t size, size_t alignment, MemLabelId label)
-{
-    if (__builtin_constant_p(alignment) && alignment <= kShortPathKnownAlignment)
-        return TryAllocateAlignedShortPath(size, PassLabel(label));
-    return TryAllocateShortPath(size, alignment, PassLabel(label));
-}
-
 // Both halves in one call, for an alignment of at most 16 bytes that the caller knows when it
 // compiles: the caller keeps nothing across the call and tests nothing after it.
 void* AllocateAlignedLabelled(size_t size, MemLabelId label, int options, const char* file, int line) noexcept;
