@@ -1,11 +1,12 @@
 # Sourced by the build and test scripts: `phase <name> <command>...` runs a command and, when
 # TOLVA_PHASE_LOG names a file (.ci/run sets it), appends the phase's name, wall seconds and exit
 # status to it. TOLVA_JOBS, when set, is how many compiles and tests run at once; else the build
-# tool chooses for compiles, and tests run one and a half to a core this process may use: a test
-# that starts a player or a program of its own waits on it for part of its time (on two cores,
-# three tests at once take the scenarios' run from 130 s to 93 s, four no less).
+# tool chooses for compiles, and tests run two to a core this process may use: a test that starts
+# a player or a program of its own waits on it for part of its time, and a paced game sleeps
+# through its frames (on two cores the whole check suite took 910-926 s three at once, 715-730 s
+# four at once).
 build_jobs=(${TOLVA_JOBS:+-j "$TOLVA_JOBS"})
-test_jobs="${TOLVA_JOBS:-$(( $(nproc) * 3 / 2 ))}"
+test_jobs="${TOLVA_JOBS:-$(( $(nproc) * 2 ))}"
 
 phase() {
   local name="$1"
