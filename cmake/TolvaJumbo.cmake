@@ -19,12 +19,14 @@
 # C sources and sources with their own compile options always compile alone.
 
 option(TOLVA_JUMBO "Compile each target's C++ sources in batches of a few files" ON)
-# Larger batches parse and generate the shared headers and templates fewer times; a batch still
-# compiles in a fraction of a core's minute, so a two-core build keeps both cores busy. Test
-# sources compile unoptimised in the sanitized flavours: their batches are mostly parsing, which a
-# larger batch shares further.
-set(TOLVA_JUMBO_BATCH_SIZE 16 CACHE STRING "Sources per batch of a library's jumbo build, on average")
-set(TOLVA_JUMBO_TEST_BATCH_SIZE 32 CACHE STRING "Sources per batch of a test program's jumbo build, on average")
+# Larger batches parse and generate the shared headers and templates fewer times: each batch
+# parses the engine headers its sources read and generates again every inline function and
+# template they use, which in the sanitized flavours is most of a batch's time. A batch still
+# compiles within a core's minute or two and in under three gigabytes, so a two-core build keeps
+# both cores busy. Test sources compile unoptimised in the sanitized flavours: their batches are
+# mostly headers and the test framework's templates, which a larger batch shares further.
+set(TOLVA_JUMBO_BATCH_SIZE 32 CACHE STRING "Sources per batch of a library's jumbo build, on average")
+set(TOLVA_JUMBO_TEST_BATCH_SIZE 64 CACHE STRING "Sources per batch of a test program's jumbo build, on average")
 
 # tolva_jumbo_sources(<target> <batch size> <source>...) adds the sources to the target: the C++
 # ones in batches, the others as they are. The batches are made once the calling folder's
