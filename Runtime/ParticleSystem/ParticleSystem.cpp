@@ -506,3 +506,6 @@ void ParticleSystem::Transfer(TransferFunction& transfer)
 }
 
 TOLVA_IMPLEMENT_OBJECT_SERIALIZE(ParticleSystem)
+// A system read through its stored type tree by the reader's template (the stored-form tests read
+// older layouts so): the optimiser may inline the redirect's use and leave no copy to link to.
+template void ParticleSystem::Transfer<SafeBinaryRead>(SafeBinaryRead& transfer);
