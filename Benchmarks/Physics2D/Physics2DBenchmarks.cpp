@@ -4,7 +4,8 @@
 // Both worlds run the same number of steps of the same scene (they part in detail, not in the
 // number of contacts: about 3,500 each at the end). A third benchmark steps both worlds in turn and
 // reports Box2D's time over the module's, over all steps ("ratio") and as the median step, with
-// the module's touching pairs at the end and its contact records (none: no script listens).
+// each world's touching pairs and awake bodies at the end (the module's dearer steps are not more
+// contacts or fewer sleepers) and the module's contact records (none: no script listens).
 //
 // 1,000 interpolating bodies drawn between two steps, one frame per iteration: the module's
 // per-frame update, against a plain loop that blends the same two poses of each body and writes
@@ -57,6 +58,14 @@ int TouchingContacts(const b2World& world)
     int count = 0;
     for (const b2Contact* contact = world.GetContactList(); contact != nullptr; contact = contact->GetNext())
         count += contact->IsTouching() ? 1 : 0;
+    return count;
+}
+
+int AwakeBodies(const b2World& world)
+{
+    int count = 0;
+    for (const b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext())
+        count += body->GetType() == b2_dynamicBody && body->IsAwake() ? 1 : 0;
     return count;
 }
 
@@ -170,6 +179,9 @@ void FixedUpdateBesideBox2D(benchmark::State& state)
     state.counters["step_ratio_median"] = benchmark::Counter(ratios[ratios.size() / 2]);
     // No script listens to these boxes: their touching pairs keep no contact record.
     state.counters["touching"] = benchmark::Counter(double(TouchingContacts(*GetPhysics2DWorld())));
+    state.counters["box2d_touching"] = benchmark::Counter(double(TouchingContacts(box2d.world)));
+    state.counters["awake"] = benchmark::Counter(double(AwakeBodies(*GetPhysics2DWorld())));
+    state.counters["box2d_awake"] = benchmark::Counter(double(AwakeBodies(box2d.world)));
     state.counters["records"] = benchmark::Counter(double(GetContactListener2D()->GetRecordCount()));
 }
 

@@ -22,9 +22,19 @@ namespace Box2DAdapter
 // The skin radius of polygon and edge shapes the module makes.
 constexpr float kDefaultPolygonRadius = 0.01f;
 
-// Box2D gives user data through non-const accessors only.
-inline Collider2D*  GetCollider(const b2Fixture& fixture)       { return reinterpret_cast<Collider2D*>(const_cast<b2Fixture&>(fixture).GetUserData().pointer); }
+// Box2D gives user data through non-const accessors only. A fixture's user data is its collider
+// with the low bit marking a collider the pre-solve callback must look at (one an effector uses or
+// a script listens to): the callback reads that bit from the fixture, which Box2D has just read,
+// instead of the collider, which most steps would not otherwise touch.
+constexpr uintptr_t kPreSolveMark = 1;
+inline Collider2D*  GetCollider(const b2Fixture& fixture)       { return reinterpret_cast<Collider2D*>(const_cast<b2Fixture&>(fixture).GetUserData().pointer & ~kPreSolveMark); }
 inline void         SetCollider(b2FixtureDef& def, Collider2D* c) { def.userData.pointer = reinterpret_cast<uintptr_t>(c); }
+inline bool         HasPreSolveMark(const b2Fixture& fixture)   { return (const_cast<b2Fixture&>(fixture).GetUserData().pointer & kPreSolveMark) != 0; }
+inline void         SetPreSolveMark(b2Fixture& fixture, bool marked)
+{
+    uintptr_t& data = fixture.GetUserData().pointer;
+    data = (data & ~kPreSolveMark) | (marked ? kPreSolveMark : 0);
+}
 inline Rigidbody2D* GetRigidbody(const b2Body& body)            { return reinterpret_cast<Rigidbody2D*>(const_cast<b2Body&>(body).GetUserData().pointer); }
 inline void         SetRigidbody(b2BodyDef& def, Rigidbody2D* r)  { def.userData.pointer = reinterpret_cast<uintptr_t>(r); }
 

@@ -120,6 +120,7 @@ void Collider2D::Reset()
     m_Offset = Vector2f(0.0f, 0.0f);
     m_IsTrigger = false;
     m_UsedByEffector = false;
+    MarkFixturesForPreSolve();
 }
 
 void Collider2D::CheckConsistency()
@@ -133,6 +134,7 @@ void Collider2D::CheckConsistency()
 void Collider2D::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     RefreshEffector();
+    MarkFixturesForPreSolve();     // a loaded flag may change what fixtures kept from before need
     Super::AwakeFromLoad(mode);
     // Loaded and activated colliders got their shapes when they joined their manager, and leave
     // a body that starts asleep asleep.
@@ -184,6 +186,7 @@ void Collider2D::RefreshCollisionListener()
 {
     const bool listened = m_HasCollisionListener;
     m_HasCollisionListener = ComputeCollisionListener();
+    MarkFixturesForPreSolve();
     if (!m_HasCollisionListener || listened || m_Shapes.empty())
         return;
     if (ContactListener2D* listener = GetContactListener2D())
@@ -305,6 +308,21 @@ void Collider2D::CreateFixtures(const Matrix4x4f& matrix, b2Body& body, const b2
     m_CreationTransform = matrix;
     m_CreationBodyScale = BodyScale(rigidbody);
     m_HasCollisionListener = ComputeCollisionListener();   // new fixtures touch nothing yet
+    MarkFixturesForPreSolve();
+}
+
+void Collider2D::SetUsedByEffector(bool used)
+{
+    m_UsedByEffector = used;
+    MarkFixturesForPreSolve();
+}
+
+void Collider2D::MarkFixturesForPreSolve()
+{
+    static_assert(alignof(Collider2D) > Box2DAdapter::kPreSolveMark, "the mark is a bit the collider's address leaves clear");
+    const bool marked = m_UsedByEffector || m_HasCollisionListener;
+    for (b2Fixture* fixture : m_Shapes)
+        Box2DAdapter::SetPreSolveMark(*fixture, marked);
 }
 
 void Collider2D::GetFrictionAndBounciness(float& friction, float& bounciness) const

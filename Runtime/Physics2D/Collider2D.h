@@ -55,7 +55,7 @@ class Collider2D : public Tolva::Behaviour
     // with a warning and nothing stored.
     void  SetDensity(float density);
     bool  GetUsedByEffector() const                 { return m_UsedByEffector; }
-    void  SetUsedByEffector(bool used)              { m_UsedByEffector = used; }   // nothing rebuilt
+    void  SetUsedByEffector(bool used);             // nothing rebuilt
     // The first effector of the game object: found when the collider awakes and whenever a
     // component joins or leaves the game object; null once that effector is gone.
     Effector2D* GetEffector() const;
@@ -121,6 +121,9 @@ private:
     static void OnComponentsChanged(void* receiver, int, MessageData& data);
     void TransformChanged(int mask);
     bool ComputeCollisionListener() const;
+    // The pre-solve mark of every fixture (Box2DAdapter::kPreSolveMark): used by an effector or
+    // listened to; set wherever either changes.
+    void MarkFixturesForPreSolve();
 
     // Friction and bounciness from the material, else the defaults 0.4 and 0.
     void GetFrictionAndBounciness(float& friction, float& bounciness) const;

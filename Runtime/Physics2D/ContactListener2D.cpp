@@ -136,6 +136,11 @@ Contact2D* ContactListener2D::FindRecord(const b2Contact& contact, const Collide
 void ContactListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
 {
     ProfilerAutoSample sample(&gPreSolveMarker);
+    // Called for every touching pair of every step: a pair of colliders no effector uses and no
+    // script listens to, whose contact no script disabled, is left as it is without reading them.
+    if (!Box2DAdapter::HasPreSolveMark(*contact->GetFixtureA()) && !Box2DAdapter::HasPreSolveMark(*contact->GetFixtureB()) &&
+        !m_Disabled.Contains(contact))
+        return;
     const Collider2D* a = Box2DAdapter::GetCollider(*contact->GetFixtureA());
     const Collider2D* b = Box2DAdapter::GetCollider(*contact->GetFixtureB());
     if (m_Disabled.Contains(contact))

@@ -6,6 +6,9 @@
 #include <box2d/b2_world.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
+
 namespace
 {
 // Stands for a script handling the 2D collision messages: it sets their bit of its game object's
@@ -127,5 +130,65 @@ TEST_F(ContactRecords2DTest, ListenersOnEitherSideOrTheBodyKeepTheRecord)
     EXPECT_EQ(2, late.last.pointCount);
     EXPECT_TRUE(late.last.colliderA == &lateBox || late.last.colliderB == &lateBox);
     EXPECT_TRUE(late.last.enabled);
+}
+
+// Each fixture of a collider carries the pre-solve mark exactly while an effector uses the collider
+// or a script of its own or its rigid body's game object listens, through rebuilds, and still
+// gives its collider; a marked pair's record gets its points from the pre-solve.
+TEST_F(ContactRecords2DTest, FixturesCarryThePreSolveMarkWhileAnEffectorUsesOrAScriptListens)
+{
+    const CrateOnGround scene = NewCrateOnGround();
+    // The collider's fixtures with the mark and without it.
+    const auto marks = [](const Collider2D& collider) {
+        std::pair<int, int> counts(0, 0);
+        for (const b2Fixture* fixture = collider.GetBody()->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+            if (Box2DAdapter::GetCollider(*fixture) == &collider)
+                ++(Box2DAdapter::HasPreSolveMark(*fixture) ? counts.first : counts.second);
+        return counts;
+    };
+    const std::pair<int, int> kMarked(1, 0);
+    const std::pair<int, int> kUnmarked(0, 1);
+    EXPECT_EQ(kUnmarked, marks(*scene.box));
+    EXPECT_EQ(kUnmarked, marks(*scene.floor));
+    scene.box->SetUsedByEffector(true);
+    EXPECT_EQ(kMarked, marks(*scene.box));
+    EXPECT_EQ(kUnmarked, marks(*scene.floor));
+    scene.box->SetSize(Vector2f(2.0f, 1.0f));
+    EXPECT_EQ(kMarked, marks(*scene.box)) << "rebuilt";
+    scene.box->SetUsedByEffector(false);
+    EXPECT_EQ(kUnmarked, marks(*scene.box));
+
+    CollisionCounter2D& counter = Add<CollisionCounter2D>(scene.body->GetGameObject());
+    EXPECT_EQ(kMarked, marks(*scene.box));
+    Step(3);
+    ASSERT_EQ(1u, Records());
+    EXPECT_EQ(2, counter.last.pointCount);
+    EXPECT_NEAR(1.0f, std::abs(counter.last.normal.y), 1e-5f);
+    scene.box->SetSize(Vector2f(1.0f, 1.0f));
+    EXPECT_EQ(kMarked, marks(*scene.box)) << "rebuilt";
+    DestroyObjectHighLevel(&counter, true);
+    EXPECT_EQ(kUnmarked, marks(*scene.box));
+    EXPECT_EQ(kUnmarked, marks(*scene.floor));
+}
+
+// The pre-solve callback goes by the fixtures' marks alone: with the mark taken off the listening
+// ground's fixture by hand, its record still enters and stays but gets no points.
+TEST_F(ContactRecords2DTest, PreSolveLeavesPairsWithoutTheMarkAlone)
+{
+    for (bool marked : {true, false})
+    {
+        const CrateOnGround scene = NewCrateOnGround();
+        CollisionCounter2D& ground = Add<CollisionCounter2D>(scene.floor->GetGameObject());
+        b2Fixture* fixture = GetGroundBody()->GetFixtureList();
+        ASSERT_EQ(scene.floor, Box2DAdapter::GetCollider(*fixture));
+        ASSERT_TRUE(Box2DAdapter::HasPreSolveMark(*fixture));
+        Box2DAdapter::SetPreSolveMark(*fixture, marked);
+        Step(3);
+        EXPECT_EQ(1, ground.counts[0]);
+        EXPECT_EQ(2, ground.counts[1]);
+        EXPECT_EQ(marked ? 2 : 0, ground.last.pointCount) << marked;
+        DestroyObjectHighLevel(&scene.floor->GetGameObject(), true);
+        DestroyObjectHighLevel(&scene.body->GetGameObject(), true);
+    }
 }
 }
