@@ -139,17 +139,22 @@ int Remapper::GetOrCreateInstanceID(const SerializedObjectIdentifier& identifier
         ErrorString("No persistent instance IDs are left; the object cannot be referenced");
         return 0;
     }
-    m_HighestInstanceID += 2;
     if (slot == nullptr && GrowTableFor(file, local))
         slot = FindSlot(file, local);
     if (slot != nullptr)
-    {
-        *slot = m_HighestInstanceID;
-        ++file.m_TableCount;
-    }
-    else
-        file.m_Sparse.emplace_hint(sparse, local, m_HighestInstanceID);
+        return MapIntoSlot(file, *slot, identifier.serializedFileIndex, local);
+    m_HighestInstanceID += 2;
+    file.m_Sparse.emplace_hint(sparse, local, m_HighestInstanceID);
     m_ToIdentifier.insert(std::make_pair(m_HighestInstanceID, Pack(identifier.serializedFileIndex, local)));
+    return m_HighestInstanceID;
+}
+
+int Remapper::MapIntoSlot(FileMap& file, int& slot, int fileIndex, int64_t localIdentifier)
+{
+    m_HighestInstanceID += 2;
+    slot = m_HighestInstanceID;
+    ++file.m_TableCount;
+    m_ToIdentifier.insert(std::make_pair(m_HighestInstanceID, Pack(fileIndex, localIdentifier)));
     return m_HighestInstanceID;
 }
 
@@ -180,11 +185,7 @@ void Remapper::GetOrCreateInstanceIDs(int fileIndex, const int64_t* localIdentif
             instanceIDs[i] = GetOrCreateInstanceID(SerializedObjectIdentifier(fileIndex, localIdentifiers[i]));
             continue;
         }
-        m_HighestInstanceID += 2;
-        *slot = m_HighestInstanceID;
-        ++file.m_TableCount;
-        m_ToIdentifier.insert(std::make_pair(m_HighestInstanceID, Pack(fileIndex, localIdentifiers[i])));
-        instanceIDs[i] = m_HighestInstanceID;
+        instanceIDs[i] = MapIntoSlot(file, *slot, fileIndex, localIdentifiers[i]);
     }
 }
 

@@ -112,6 +112,7 @@ private:
     FileMap&       GetFileMap(int fileIndex);                               // made when missing
     int*           FindSlot(FileMap& file, int64_t localIdentifier) const;  // nullptr: past the table
     bool           GrowTableFor(FileMap& file, int64_t localIdentifier);    // false: stays sparse
+    int            MapIntoSlot(FileMap& file, int& slot, int fileIndex, int64_t localIdentifier); // the next ID, both ways
     void           Unmap(const SerializedObjectIdentifier& identifier);
     template<class Visit>
     static void    VisitInOrder(const FileMap& file, Visit visit);
