@@ -14,6 +14,7 @@
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Utilities/Prefetch.h"
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_contact.h>
@@ -46,6 +47,10 @@ const ProfilerInformation gDynamicUpdateMarker("Physics2D.DynamicUpdate", kProfi
 
 // An angular velocity (radians a second) at or below which an extrapolated body does not turn.
 const float kLeastExtrapolatedTurn = 0.000001f;
+// The head of a transform a pose write reads and writes (up to its children), and the head of a
+// game object a notification reads.
+const size_t kTransformWrittenBytes = 160;
+const size_t kGameObjectReadBytes = 96;
 }
 
 float Get2DAngle(const Quaternionf& q)
@@ -260,9 +265,12 @@ void Physics2DManager::UpdateTransforms()
     // Parents before children: a child written after its parent keeps its own pose.
     for (BodyList& list : m_DepthLists)
     {
-        for (ListNode<Rigidbody2D>& link : list)
+        for (BodyList::iterator it = list.begin(); it != list.end(); ++it)
         {
-            Rigidbody2D& rigidbody = *link.GetData();
+            Rigidbody2D& rigidbody = *it->GetData();
+            BodyList::iterator next = it;
+            if (++next != list.end())
+                PrefetchPoseWrite(*next->GetData());
             b2Body* body = rigidbody.GetBody();
             if (body == nullptr || !body->IsEnabled())
                 continue;
@@ -270,7 +278,7 @@ void Physics2DManager::UpdateTransforms()
             rigidbody.FinishMoveRotation();
             if (rebuild && rigidbody.GetInterpolation() != Rigidbody2D::kNoInterpolation)
                 m_InterpolationList.push_front(rigidbody.GetMovementState().link);
-            if (body->IsAwake())
+            if (body->IsAwake() && rigidbody.GetBodyTransform() != nullptr)
                 WriteTransform(rigidbody, *body);
         }
     }
@@ -278,12 +286,22 @@ void Physics2DManager::UpdateTransforms()
     SetTransformMessageEnabled(true);
 }
 
+void Physics2DManager::PrefetchPoseWrite(const Rigidbody2D& rigidbody)
+{
+    // The transform's local values, flags, links and kept position, and the head of the game
+    // object the write notifies.
+    if (const Transform* transform = rigidbody.GetBodyTransform())
+        PrefetchRange<kPrefetchForWrite>(transform, kTransformWrittenBytes);
+    if (const Tolva::GameObject* gameObject = rigidbody.GetGameObjectPtr())
+        PrefetchRange(gameObject, kGameObjectReadBytes);
+}
+
 void Physics2DManager::WriteTransform(Rigidbody2D& rigidbody, b2Body& body)
 {
     if (!std::isfinite(body.GetPosition().x) || !std::isfinite(body.GetPosition().y) || !std::isfinite(body.GetAngle()))
         rigidbody.ResetInvalidPose();
     const b2Vec2 position = body.GetPosition();
-    Transform& transform = *rigidbody.GetGameObject().QueryComponentTransform();
+    Transform& transform = *rigidbody.GetBodyTransform();
     Rigidbody2D::MovementState& state = rigidbody.GetMovementState();
     Vector3f current;
     Quaternionf currentRotation;
@@ -322,7 +340,9 @@ void Physics2DManager::DynamicUpdate(float now, float fixedTime, float fixedStep
         Rigidbody2D::MovementState& state = rigidbody.GetMovementState();
         const int mode = rigidbody.GetInterpolation();
         const b2Body* body = rigidbody.GetBody();
-        if (!state.posesValid || mode == Rigidbody2D::kNoInterpolation || body == nullptr || !body->IsEnabled() || !body->IsAwake())
+        Transform* transform = rigidbody.GetBodyTransform();
+        if (!state.posesValid || mode == Rigidbody2D::kNoInterpolation || body == nullptr || transform == nullptr || !body->IsEnabled()
+            || !body->IsAwake())
             continue;
         // The transform pose follows every move of the transform, so its z is the transform's.
         Vector3f position(0.0f, 0.0f, state.transformPose.position.z);
@@ -347,7 +367,7 @@ void Physics2DManager::DynamicUpdate(float now, float fixedTime, float fixedStep
             }
         }
         state.writingTransform = true;
-        rigidbody.GetGameObject().QueryComponentTransform()->SetPositionAndRotationSafe(position, rotation);
+        transform->SetPositionAndRotationSafe(position, rotation);
         state.writingTransform = false;
         state.transformPose.position = position;
         state.transformPose.rotation = rotation;

@@ -78,6 +78,8 @@ private:
 
     void UpdateMovementStates();
     void UpdateTransforms();
+    // Asks the cache ahead for what writing the body's pose touches outside the body.
+    static void PrefetchPoseWrite(const Rigidbody2D& rigidbody);
     void WriteTransform(Rigidbody2D& rigidbody, b2Body& body);
     void SetRigidbodyTransformMessageEnabled(bool enabled);
 

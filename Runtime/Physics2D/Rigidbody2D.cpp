@@ -75,6 +75,7 @@ Rigidbody2D::Rigidbody2D(MemLabelId label, ObjectCreationMode mode)
     , m_CenterOfMass(0.0f, 0.0f)
     , m_Inertia(1.0f)
     , m_Body(nullptr)
+    , m_BodyTransform(nullptr)
     , m_FreezeXJoint(nullptr)
     , m_FreezeYJoint(nullptr)
     , m_DepthLink(this)
@@ -92,6 +93,18 @@ void Rigidbody2D::InitializeClass()
     Tolva::GameObject::RegisterMessageHandler(GetClassIDStatic(), kTransformChanged, OnTransformChanged, kIntParameter);
     Tolva::GameObject::RegisterMessageHandler(GetClassIDStatic(), kLayerChanged, OnLayerChanged, kNoParameter);
     Tolva::GameObject::RegisterMessageHandler(GetClassIDStatic(), kAnimatorMoveBuiltin, OnAnimatorMoveBuiltin, kAnimatorMoveParameter);
+    Tolva::GameObject::RegisterMessageHandler(GetClassIDStatic(), kDidAddComponent, OnComponentsChanged, 0);
+    Tolva::GameObject::RegisterMessageHandler(GetClassIDStatic(), kDidRemoveComponent, OnComponentsChanged, 0);
+}
+
+void Rigidbody2D::OnComponentsChanged(void* receiver, int, MessageData&)
+{
+    static_cast<Rigidbody2D*>(static_cast<Tolva::Component*>(receiver))->KeepBodyTransform();
+}
+
+void Rigidbody2D::KeepBodyTransform()
+{
+    m_BodyTransform = m_Body != nullptr && GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponentTransform() : nullptr;
 }
 
 void Rigidbody2D::OnAnimatorMoveBuiltin(void* receiver, int, MessageData& data)
@@ -135,6 +148,7 @@ void Rigidbody2D::AwakeFromLoad(AwakeFromLoadMode mode)
     const bool created = IsActive() && m_Body == nullptr;
     if (created)
         CreateBody();
+    KeepBodyTransform();            // a component list read in again over a living body
     // Loaded and instantiated bodies were made from these very settings.
     if ((mode & 1) == 0 && (mode & 4) == 0)
         PushSettings();
@@ -209,6 +223,7 @@ void Rigidbody2D::CreateBody()
     def.gravityScale = m_GravityScale;
     Box2DAdapter::SetRigidbody(def, this);
     m_Body = world->CreateBody(&def);
+    KeepBodyTransform();
     UpdateMass();
     m_Movement.posesValid = false;
     if (Physics2DManager* manager = GetPhysics2DManagerPtr())
@@ -243,6 +258,7 @@ void Rigidbody2D::DestroyBody(Tolva::DeactivateOperation)
     m_FreezeXJoint = nullptr;
     m_FreezeYJoint = nullptr;
     m_Body = nullptr;
+    m_BodyTransform = nullptr;
     if (Physics2DManager* manager = GetPhysics2DManagerPtr())
         manager->RemoveRigidbody(*this);
 }

@@ -67,7 +67,7 @@ class Rigidbody2D : public Tolva::Component
     void Deactivate(Tolva::DeactivateOperation operation) override; // colliders move off, the body goes
     void SupportedMessagesDidChange(int mask) override;    // the colliders on the body look at their listener again
 
-    static void InitializeClass();                  // the transform-, layer-change and root-motion handlers
+    static void InitializeClass();                  // the transform-, layer-change, root-motion and component-list handlers
 
     // Body and mass.
     b2Body* GetBody() const                         { return m_Body; }
@@ -156,6 +156,11 @@ class Rigidbody2D : public Tolva::Component
     // The manager's side of the movement traffic.
     MovementState& GetMovementState()               { return m_Movement; }
     ListNode<Rigidbody2D>& GetDepthLink()           { return m_DepthLink; }
+    // The game object's transform, kept while the body exists so that the manager writes poses
+    // without searching the component list: taken again whenever a component joins or leaves
+    // the game object (a RectTransform replaces the transform that way) and at every awake.
+    // Null without a body.
+    Transform* GetBodyTransform() const             { return m_BodyTransform; }
     void  FinishMovePosition();
     void  FinishMoveRotation();
     void  ResetInvalidPose();                       // to the origin, motion stopped
@@ -172,6 +177,8 @@ private:
     static void OnTransformChanged(void* receiver, int, MessageData& data);
     static void OnLayerChanged(void* receiver, int, MessageData& data);
     static void OnAnimatorMoveBuiltin(void* receiver, int, MessageData& data);
+    static void OnComponentsChanged(void* receiver, int, MessageData& data);
+    void KeepBodyTransform();                       // the game object's transform while the body exists
     void TransformChanged(int mask);
     void PushSettings();
     void DestroyBody(Tolva::DeactivateOperation operation);
@@ -198,6 +205,7 @@ private:
     Vector2f m_CenterOfMass;
     float    m_Inertia;
     b2Body*  m_Body;
+    Transform* m_BodyTransform;
     b2Joint* m_FreezeXJoint;
     b2Joint* m_FreezeYJoint;
     ListNode<Rigidbody2D> m_DepthLink;

@@ -4,6 +4,7 @@
 // tests and benchmarks that run without the player's start-up.
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/RectTransform.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/Physics2D/AreaEffector2D.h"
@@ -24,6 +25,7 @@ inline void InitializePhysics2DClasses()
     ExecuteInitializations();
     Tolva::GameObject::RegisterClassA();
     Transform::RegisterClassA();
+    RectTransform::RegisterClassA();
     PhysicsMaterial2D::RegisterClassA();
     Physics2DSettings::RegisterClassA();
     Rigidbody2D::RegisterClassA();
@@ -40,6 +42,7 @@ inline void InitializePhysics2DClasses()
         CreateBehaviourManagers();
     if (!Tolva::GameObject::HasMessageHandler())
         Tolva::GameObject::InitializeMessageIdentifiers();
+    RectTransform::InitializeClass();
     Collider2D::InitializeClass();
     Rigidbody2D::InitializeClass();
     Tolva::GameObject::InitializeMessageHandlers();
