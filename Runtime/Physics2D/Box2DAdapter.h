@@ -35,6 +35,16 @@ inline void         SetPreSolveMark(b2Fixture& fixture, bool marked)
     uintptr_t& data = fixture.GetUserData().pointer;
     data = (data & ~kPreSolveMark) | (marked ? kPreSolveMark : 0);
 }
+// A fixture's filter data is the module's own, its contact filter standing in for Box2D's: the
+// group index holds 1 + the layer of the collider's game object while the collider is enabled and
+// no effector uses it, else 0. The filter decides a pair of such fixtures from the two layers it
+// finds there, without reading the colliders or their game objects.
+inline int          GetFilterLayer(const b2Fixture& fixture)    { return fixture.GetFilterData().groupIndex - 1; }  // -1 unmarked
+// Written in place: Box2D's own setter would also flag every contact of the fixture for filtering.
+inline void         SetFilterLayer(b2Fixture& fixture, int layer)
+{
+    const_cast<b2Filter&>(fixture.GetFilterData()).groupIndex = static_cast<int16_t>(layer + 1);
+}
 inline Rigidbody2D* GetRigidbody(const b2Body& body)            { return reinterpret_cast<Rigidbody2D*>(const_cast<b2Body&>(body).GetUserData().pointer); }
 inline void         SetRigidbody(b2BodyDef& def, Rigidbody2D* r)  { def.userData.pointer = reinterpret_cast<uintptr_t>(r); }
 

@@ -120,7 +120,7 @@ void Collider2D::Reset()
     m_Offset = Vector2f(0.0f, 0.0f);
     m_IsTrigger = false;
     m_UsedByEffector = false;
-    MarkFixturesForPreSolve();
+    MarkFixtures();
 }
 
 void Collider2D::CheckConsistency()
@@ -134,7 +134,7 @@ void Collider2D::CheckConsistency()
 void Collider2D::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     RefreshEffector();
-    MarkFixturesForPreSolve();     // a loaded flag may change what fixtures kept from before need
+    MarkFixtures();     // a loaded flag or layer may change what fixtures kept from before need
     Super::AwakeFromLoad(mode);
     // Loaded and activated colliders got their shapes when they joined their manager, and leave
     // a body that starts asleep asleep.
@@ -186,7 +186,7 @@ void Collider2D::RefreshCollisionListener()
 {
     const bool listened = m_HasCollisionListener;
     m_HasCollisionListener = ComputeCollisionListener();
-    MarkFixturesForPreSolve();
+    MarkFixtures();
     if (!m_HasCollisionListener || listened || m_Shapes.empty())
         return;
     if (ContactListener2D* listener = GetContactListener2D())
@@ -308,21 +308,26 @@ void Collider2D::CreateFixtures(const Matrix4x4f& matrix, b2Body& body, const b2
     m_CreationTransform = matrix;
     m_CreationBodyScale = BodyScale(rigidbody);
     m_HasCollisionListener = ComputeCollisionListener();   // new fixtures touch nothing yet
-    MarkFixturesForPreSolve();
+    MarkFixtures();
 }
 
 void Collider2D::SetUsedByEffector(bool used)
 {
     m_UsedByEffector = used;
-    MarkFixturesForPreSolve();
+    MarkFixtures();
 }
 
-void Collider2D::MarkFixturesForPreSolve()
+void Collider2D::MarkFixtures()
 {
     static_assert(alignof(Collider2D) > Box2DAdapter::kPreSolveMark, "the mark is a bit the collider's address leaves clear");
     const bool marked = m_UsedByEffector || m_HasCollisionListener;
+    const bool layerDecides = !m_UsedByEffector && GetEnabled() && GetGameObjectPtr() != nullptr;
+    const int layer = layerDecides ? GetGameObject().GetLayer() : -1;
     for (b2Fixture* fixture : m_Shapes)
+    {
         Box2DAdapter::SetPreSolveMark(*fixture, marked);
+        Box2DAdapter::SetFilterLayer(*fixture, layer);
+    }
 }
 
 void Collider2D::GetFrictionAndBounciness(float& friction, float& bounciness) const
@@ -419,6 +424,7 @@ void Collider2D::OnLayerChanged(void* receiver, int, MessageData&)
 {
     Collider2D& self = *static_cast<Collider2D*>(static_cast<Tolva::Component*>(receiver));
     ProfilerAutoSample sample(&gLayerChangedMarker, self.GetInstanceID());
+    self.MarkFixtures();
     self.RecalculateContacts();
 }
 

@@ -121,9 +121,10 @@ private:
     static void OnComponentsChanged(void* receiver, int, MessageData& data);
     void TransformChanged(int mask);
     bool ComputeCollisionListener() const;
-    // The pre-solve mark of every fixture (Box2DAdapter::kPreSolveMark): used by an effector or
-    // listened to; set wherever either changes.
-    void MarkFixturesForPreSolve();
+    // The marks of every fixture: the pre-solve mark (Box2DAdapter::kPreSolveMark: used by an
+    // effector or listened to) and the filter's layer (Box2DAdapter::SetFilterLayer: enabled, no
+    // effector, the game object's layer); set wherever any of these changes.
+    void MarkFixtures();
 
     // Friction and bounciness from the material, else the defaults 0.4 and 0.
     void GetFrictionAndBounciness(float& friction, float& bounciness) const;

@@ -37,6 +37,16 @@ bool ContactFilter2D::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB)
     FilterFacts facts;
     facts.anyDynamic = fixtureA->GetBody()->GetType() == b2_dynamicBody || fixtureB->GetBody()->GetType() == b2_dynamicBody;
     facts.anySensor = fixtureA->IsSensor() || fixtureB->IsSensor();
+    const int layerA = Box2DAdapter::GetFilterLayer(*fixtureA);
+    const int layerB = Box2DAdapter::GetFilterLayer(*fixtureB);
+    if (layerA >= 0 && layerB >= 0 && (m_Pairs == nullptr || m_Pairs->Count() == 0))
+    {
+        // Two enabled colliders no effector uses, and no ignored pair: the layers decide.
+        facts.bothEnabled = true;
+        const Physics2DSettings* settings = GetPhysics2DSettings();
+        facts.layersCollide = settings == nullptr || settings->GetLayersCollide(layerA, layerB);
+        return DecideShouldCollide(facts);
+    }
     const Collider2D* a = Box2DAdapter::GetCollider(*fixtureA);
     const Collider2D* b = Box2DAdapter::GetCollider(*fixtureB);
     facts.bothEnabled = a != nullptr && b != nullptr && a->GetEnabled() && b->GetEnabled();

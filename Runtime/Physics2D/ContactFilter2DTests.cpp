@@ -1,6 +1,7 @@
 // Which fixture pairs may touch: the rules in their order, the ignored pairs either way round and
 // the layer matrix, in a real 2D world.
 
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Physics2D/TestFixtures/Physics2DTestFixture.h"
 
 #include <box2d/b2_world.h>
@@ -132,4 +133,81 @@ TEST_F(Physics2DTest, WorldStatisticsCountBodiesAndFixtures)
     for (int i = 19; i < 27; ++i)
         EXPECT_EQ(0xABCDu, words[i]) << "word " << i << " is left as it was";
     EXPECT_EQ(1u, words[27]) << "the ground box's fixture";
+}
+
+// The layer each fixture carries for the filter follows its game object's layer, is given up while
+// an effector uses the collider, and leaves the matrix and the ignored pairs to be read when asked.
+class ContactFilterLayerMarkTest : public Physics2DTest
+{
+protected:
+    void SetUp() override
+    {
+        Physics2DTest::SetUp();
+        m_Settings = static_cast<Physics2DSettings*>(
+            Object::Produce(Physics2DSettings::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+        m_Settings->Reset();
+        SetManagerPtrInContext(ManagerContext::kPhysics2DSettings, m_Settings);
+    }
+    void TearDown() override
+    {
+        SetManagerPtrInContext(ManagerContext::kPhysics2DSettings, nullptr);
+        Physics2DTest::TearDown();
+        DestroySingleObject(m_Settings);
+    }
+    Physics2DSettings* m_Settings = nullptr;
+};
+
+TEST_F(ContactFilterLayerMarkTest, FixturesCarryTheirLayerWhileTheLayerDecides)
+{
+    ContactFilter2D filter;
+    const CrateOnGround scene = NewCrateOnGround(5, 2);
+    b2Fixture& crate = FirstFixture(*scene.box);
+    b2Fixture& floor = FirstFixture(*scene.floor);
+    m_Manager->IgnoreLayerCollision(2, 7, true);
+    EXPECT_EQ(2, Box2DAdapter::GetFilterLayer(crate));
+    EXPECT_EQ(5, Box2DAdapter::GetFilterLayer(floor));
+    EXPECT_TRUE(filter.ShouldCollide(&crate, &floor));
+
+    scene.body->GetGameObject().SetLayer(7);
+    EXPECT_EQ(7, Box2DAdapter::GetFilterLayer(crate));
+    EXPECT_TRUE(filter.ShouldCollide(&crate, &floor));
+    scene.floor->GetGameObject().SetLayer(2);
+    EXPECT_EQ(2, Box2DAdapter::GetFilterLayer(floor));
+    EXPECT_FALSE(filter.ShouldCollide(&crate, &floor)) << "layers 7 and 2 ignore each other";
+    EXPECT_FALSE(filter.ShouldCollide(&floor, &crate));
+
+    m_Manager->IgnoreLayerCollision(7, 2, false);
+    EXPECT_TRUE(filter.ShouldCollide(&crate, &floor)) << "the matrix is read when asked";
+    m_Manager->IgnoreLayerCollision(2, 7, true);
+
+    scene.box->SetUsedByEffector(true);
+    EXPECT_EQ(-1, Box2DAdapter::GetFilterLayer(crate)) << "an effector's mask may stand in for the layers";
+    EXPECT_FALSE(filter.ShouldCollide(&crate, &floor)) << "without an effector the layers still decide, read from the game objects";
+    scene.body->GetGameObject().SetLayer(0);
+    EXPECT_TRUE(filter.ShouldCollide(&crate, &floor));
+    scene.box->SetUsedByEffector(false);
+    EXPECT_EQ(0, Box2DAdapter::GetFilterLayer(crate));
+}
+
+// Two marked fixtures on colliding layers still give way to an ignored pair, and the crate told
+// to ignore its ground through the layer matrix falls through it in the world's own steps.
+TEST_F(ContactFilterLayerMarkTest, MarkedPairsHonourIgnoredPairsAndTheWorldFollowsLayerChanges)
+{
+    const CrateOnGround scene = NewCrateOnGround(5, 2);
+    b2Fixture& crate = FirstFixture(*scene.box);
+    b2Fixture& floor = FirstFixture(*scene.floor);
+    ContactFilter2D filter;
+    IgnoredColliderPairs pairs;
+    filter.SetIgnoredPairs(&pairs);
+    EXPECT_TRUE(filter.ShouldCollide(&crate, &floor));
+    pairs.Insert(IgnoredColliderPairs::MakeKey(*scene.box, *scene.floor));
+    EXPECT_FALSE(filter.ShouldCollide(&crate, &floor));
+
+    m_Manager->IgnoreLayerCollision(5, 9, true);
+    Step(30);
+    ASSERT_TRUE(GetContactListener2D()->IsTouching(scene.box, scene.floor));
+    scene.body->GetGameObject().SetLayer(9);
+    Step(30);
+    EXPECT_FALSE(GetContactListener2D()->IsTouching(scene.box, scene.floor));
+    EXPECT_LT(scene.body->GetPosition().y, 0.0f) << "the crate fell through the ground";
 }
