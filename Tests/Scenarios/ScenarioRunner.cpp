@@ -36,6 +36,8 @@
 //   re:<pattern>      a line matching the regular expression (ECMAScript, searched in the line)
 //   absent:<text>     no line of the log, nor of what the player printed itself, holds the text
 //   once:<text>       exactly one line of the log holds the text
+//   once re:<pattern> exactly one line of the log matches the regular expression, wherever it
+//                     comes among the others (for what parts of a game that run side by side log)
 //   second run        the lines after it (log lines, re:, absent:, once:, exit) are what a second run
 //                     of the player must log, with the preferences, user data and caches of the first
 //                     kept; it runs once the first has passed
@@ -292,6 +294,8 @@ bool ReadExpectations(const std::string& path, Expectations& first)
             expected.absentLines.push_back({line.substr(7), false, int(i) + 1});
         else if (line.rfind("once:", 0) == 0)
             expected.onceLines.push_back({line.substr(5), false, int(i) + 1});
+        else if (line.rfind("once re:", 0) == 0)
+            expected.onceLines.push_back({line.substr(8), true, int(i) + 1});
         else if (line.rfind("re:", 0) == 0)
             expected.lines.push_back({line.substr(3), true, int(i) + 1});
         else
@@ -416,28 +420,53 @@ bool SearchLine(const std::string& line, const std::regex& pattern, bool anchore
     return std::regex_search(line, pattern, anchored ? std::regex_constants::match_continuous : std::regex_constants::match_default);
 }
 
+// An expected line as it is looked for: its text, or the regular expression it names.
+class LineMatcher
+{
+public:
+    // False, said on standard error, when the line names a pattern that is not a regular expression.
+    bool Prepare(const ExpectedLine& line, const std::string& expectedPath)
+    {
+        m_Line = &line;
+        if (!line.isPattern)
+            return true;
+        try
+        {
+            m_Pattern = std::regex(line.text);
+        }
+        catch (const std::regex_error& error)
+        {
+            std::cerr << expectedPath << ":" << line.lineNumber << ": not a regular expression: " << error.what() << "\n";
+            return false;
+        }
+        m_Anchored = line.text[0] == '^' && line.text.find('|') == std::string::npos;
+        return true;
+    }
+    // A log line the expected line is: the same text, else one the pattern holds in.
+    bool Is(const std::string& logLine) const { return m_Line->isPattern ? SearchLine(logLine, m_Pattern, m_Anchored) : logLine == m_Line->text; }
+    // A log line holding the text, else one the pattern holds in.
+    bool IsIn(const std::string& logLine) const
+    {
+        return m_Line->isPattern ? SearchLine(logLine, m_Pattern, m_Anchored) : logLine.find(m_Line->text) != std::string::npos;
+    }
+
+private:
+    const ExpectedLine* m_Line = nullptr;
+    std::regex m_Pattern;
+    bool m_Anchored = false;
+};
+
 // Whether every expected line appears in order; prints the first one missing.
 bool MatchLines(const Expectations& expected, const std::vector<std::string>& log, const std::string& expectedPath, const char* what)
 {
     size_t at = 0;
     for (const ExpectedLine& line : expected.lines)
     {
-        std::regex pattern;
-        if (line.isPattern)
-        {
-            try
-            {
-                pattern = std::regex(line.text);
-            }
-            catch (const std::regex_error& error)
-            {
-                std::cerr << expectedPath << ":" << line.lineNumber << ": not a regular expression: " << error.what() << "\n";
-                return false;
-            }
-        }
-        const bool anchored = line.isPattern && line.text[0] == '^' && line.text.find('|') == std::string::npos;
+        LineMatcher matcher;
+        if (!matcher.Prepare(line, expectedPath))
+            return false;
         size_t found = at;
-        while (found < log.size() && !(line.isPattern ? SearchLine(log[found], pattern, anchored) : log[found] == line.text))
+        while (found < log.size() && !matcher.Is(log[found]))
             ++found;
         if (found == log.size())
         {
@@ -468,17 +497,19 @@ bool MatchAbsentLines(const Expectations& expected, const std::vector<std::strin
     return true;
 }
 
-// Whether each of the once texts is held by exactly one line; prints the first that is not.
+// Whether each of the once texts or patterns is held by exactly one line; prints the first that is not.
 bool MatchOnceLines(const Expectations& expected, const std::vector<std::string>& log, const std::string& expectedPath, const char* what)
 {
     for (const ExpectedLine& line : expected.onceLines)
     {
-        const size_t count = size_t(std::count_if(log.begin(), log.end(),
-                                                   [&](const std::string& logLine) { return logLine.find(line.text) != std::string::npos; }));
+        LineMatcher matcher;
+        if (!matcher.Prepare(line, expectedPath))
+            return false;
+        const size_t count = size_t(std::count_if(log.begin(), log.end(), [&](const std::string& logLine) { return matcher.IsIn(logLine); }));
         if (count == 1)
             continue;
-        std::cerr << expectedPath << ":" << line.lineNumber << ": \"" << line.text << "\" should be in one line of " << what
-                  << " but is in " << count << "\n";
+        std::cerr << expectedPath << ":" << line.lineNumber << ": " << (line.isPattern ? "a line matching " : "") << "\"" << line.text
+                  << "\" should be in one line of " << what << " but is in " << count << "\n";
         return false;
     }
     return true;
