@@ -4,8 +4,14 @@
 # parts still to come as well: a folder that is not in this tree, or whose area has no tests yet,
 # is skipped (the configured build folder's TolvaAreaTests.tsv says which areas have tests). The
 # whole suite also passes under this preset (cmake --build --preset tsan && ctest --preset tsan);
-# CI keeps to these areas for time.
+# CI keeps to these areas for time. With --build it only builds them, with --tests it only runs
+# the tests of a build made so.
 set -euo pipefail
+steps="${1:-}"
+case "$steps" in
+  ""|--build|--tests) ;;
+  *) echo "usage: $0 [--build|--tests]" >&2; exit 2 ;;
+esac
 cd "$(dirname "$0")/.."
 source scripts/phases.sh
 folders=(
@@ -39,7 +45,9 @@ folders=(
   Runtime/GfxDevice/d3d Runtime/GfxDevice/d3d11 Runtime/GfxDevice/d3d12
   External/D3D9 External/D3D11 External/D3D12 External/DXGI
 )
-phase "tsan: configure" cmake --preset tsan >/dev/null
+if [ "$steps" != --tests ]; then
+  phase "tsan: configure" cmake --preset tsan >/dev/null
+fi
 
 # The label and test target of each listed area that is here and has tests.
 declare -A label_of target_of
@@ -65,5 +73,9 @@ if [ -n "${target_of[Runtime/Allocator]:-}" ] && grep -q 'AllocatorEngineHeapTes
   targets+=(AllocatorEngineHeapTests)
 fi
 echo "tsan: areas ${labels[*]}"
-phase "tsan: build" cmake --build --preset tsan "${build_jobs[@]}" --target "${targets[@]}"
-phase "tsan: tests" ctest --preset tsan -j "$test_jobs" -L "^($(IFS='|'; echo "${labels[*]}"))\$"
+if [ "$steps" != --tests ]; then
+  phase "tsan: build" cmake --build --preset tsan "${build_jobs[@]}" --target "${targets[@]}"
+fi
+if [ "$steps" != --build ]; then
+  phase "tsan: tests" ctest --preset tsan -j "$test_jobs" -L "^($(IFS='|'; echo "${labels[*]}"))\$"
+fi
