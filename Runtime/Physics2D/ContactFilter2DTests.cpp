@@ -137,25 +137,7 @@ TEST_F(Physics2DTest, WorldStatisticsCountBodiesAndFixtures)
 
 // The layer each fixture carries for the filter follows its game object's layer, is given up while
 // an effector uses the collider, and leaves the matrix and the ignored pairs to be read when asked.
-class ContactFilterLayerMarkTest : public Physics2DTest
-{
-protected:
-    void SetUp() override
-    {
-        Physics2DTest::SetUp();
-        m_Settings = static_cast<Physics2DSettings*>(
-            Object::Produce(Physics2DSettings::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
-        m_Settings->Reset();
-        SetManagerPtrInContext(ManagerContext::kPhysics2DSettings, m_Settings);
-    }
-    void TearDown() override
-    {
-        SetManagerPtrInContext(ManagerContext::kPhysics2DSettings, nullptr);
-        Physics2DTest::TearDown();
-        DestroySingleObject(m_Settings);
-    }
-    Physics2DSettings* m_Settings = nullptr;
-};
+using ContactFilterLayerMarkTest = Physics2DWithSettingsTest;
 
 TEST_F(ContactFilterLayerMarkTest, FixturesCarryTheirLayerWhileTheLayerDecides)
 {

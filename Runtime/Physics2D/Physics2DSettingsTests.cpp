@@ -9,25 +9,14 @@
 
 #include <gtest/gtest.h>
 
-class Physics2DSettingsTest : public Physics2DTest
+class Physics2DSettingsTest : public Physics2DWithSettingsTest
 {
 protected:
-    void SetUp() override
-    {
-        Physics2DTest::SetUp();
-        m_Settings = static_cast<Physics2DSettings*>(
-            Object::Produce(Physics2DSettings::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
-        m_Settings->Reset();
-        SetManagerPtrInContext(ManagerContext::kPhysics2DSettings, m_Settings);
-    }
     void TearDown() override
     {
-        SetManagerPtrInContext(ManagerContext::kPhysics2DSettings, nullptr);
         gPhysics2DTuning = Physics2DTuning();
-        Physics2DTest::TearDown();
-        DestroySingleObject(m_Settings);
+        Physics2DWithSettingsTest::TearDown();
     }
-    Physics2DSettings* m_Settings = nullptr;
 };
 
 TEST_F(Physics2DSettingsTest, ResetGivesTheDefaults)

@@ -6,6 +6,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
@@ -136,4 +137,26 @@ protected:
 
     std::unique_ptr<Physics2DManager> m_Manager;
     std::vector<int> m_Objects;             // instance IDs, destroyed last first
+};
+
+// The same over the project's 2D settings (their defaults), made and handed to the world's
+// context for each test.
+class Physics2DWithSettingsTest : public Physics2DTest
+{
+protected:
+    void SetUp() override
+    {
+        Physics2DTest::SetUp();
+        m_Settings = static_cast<Physics2DSettings*>(
+            Object::Produce(Physics2DSettings::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+        m_Settings->Reset();
+        SetManagerPtrInContext(ManagerContext::kPhysics2DSettings, m_Settings);
+    }
+    void TearDown() override
+    {
+        SetManagerPtrInContext(ManagerContext::kPhysics2DSettings, nullptr);
+        Physics2DTest::TearDown();
+        DestroySingleObject(m_Settings);
+    }
+    Physics2DSettings* m_Settings = nullptr;
 };
