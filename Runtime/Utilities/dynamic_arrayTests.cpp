@@ -3,11 +3,14 @@
 #include "Runtime/Allocator/AllocationRoots.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/TestFixtures/MemoryTestSupport.h"
+#include "Runtime/Profiler/MemoryProfiler.h"
 #include "Runtime/Threads/TestFixtures/CaptureLogInChild.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace
@@ -25,6 +28,17 @@ struct Owner
 };
 
 std::vector<int> Contents(const dynamic_array<int>& array) { return std::vector<int>(array.begin(), array.end()); }
+
+// The allocation log's line of the block of that many bytes ("" when none was logged).
+std::string LoggedBlock(const std::string& log, size_t bytes)
+{
+    const size_t at = log.find(std::to_string(bytes) + "\tTotal: ");
+    if (at == std::string::npos)
+        return "";
+    return log.substr(at, log.find('\n', at) - at);
+}
+
+std::string Place(const std::string& logged) { return logged.substr(logged.rfind(" in ") + 4); }
 }
 
 TEST(dynamic_array, PushBackDoublesFromOne)
@@ -175,4 +189,52 @@ TEST(dynamic_array, OutOfMemoryIsReportedByTheMemoryManager)
     EXPECT_NE(std::string::npos, output.find("Trying to allocate: 268435456B with 16 alignment. MemoryLabel: DynamicArray"));
     EXPECT_NE(std::string::npos, output.find("Allocation happend at: Line:383 in Runtime/Utilities/dynamic_array"));
     EXPECT_NE(std::string::npos, output.find("data (nil)"));
+}
+
+// The allocation log names where each block was made: a first block and a growth both at the
+// reallocation's line, a copy of viewed memory at the allocation's. A block under an owner is
+// charged to it, a plain one to no root.
+TEST(dynamic_array, EachBlockIsRecordedWithItsFileLineAndOwner)
+{
+    struct Case
+    {
+        const char* name;
+        bool rooted;
+        bool external;
+        size_t firstBytes;
+        size_t grownBytes;
+        const char* firstPlace;
+    };
+    const Case cases[] = {
+        {"first block, plain label", false, false, 3001, 6002, "Runtime/Utilities/dynamic_array:383"},
+        {"first block, label with an owner", true, false, 3003, 6006, "Runtime/Utilities/dynamic_array:383"},
+        {"copy of viewed memory", false, true, 3005, 6010, "Runtime/Utilities/dynamic_array:366"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string log = CaptureLogInChild([&c] {
+            Owner* owner = TOLVA_NEW_AS_ROOT(Owner, kMemDefault, "Objects", "Owner");
+            AllocationRootReference* root = get_root_reference(owner, kMemDefault);
+            const size_t ownerBytes = GetMemoryProfiler()->GetRootSize(owner);
+            static char viewed[16];
+            {
+                dynamic_array<char> array(c.rooted ? CreateMemLabel(kMemAI, root) : kMemAI);
+                if (c.external)
+                    array.assign_external(viewed, viewed + 1);
+                GetMemoryManager().SetLogAllocations(true, 3000);
+                array.reserve(c.firstBytes);
+                array.reserve(c.grownBytes);
+                GetMemoryManager().SetLogAllocations(false);
+                std::printf("charged %zu\n", GetMemoryProfiler()->GetRootSize(owner) - ownerBytes);
+            }
+            TOLVA_DELETE(owner, kMemDefault);
+        });
+        const std::string first = LoggedBlock(log, c.firstBytes);
+        const std::string grown = LoggedBlock(log, c.grownBytes);
+        ASSERT_FALSE(first.empty()) << c.name << "\n" << log;
+        ASSERT_FALSE(grown.empty()) << c.name << "\n" << log;
+        EXPECT_EQ(c.firstPlace, Place(first)) << c.name;
+        EXPECT_EQ("Runtime/Utilities/dynamic_array:383", Place(grown)) << c.name;
+        EXPECT_NE(std::string::npos, log.find("charged " + std::to_string(c.rooted ? c.grownBytes : 0) + "\n")) << c.name << "\n" << log;
+    }
 }
