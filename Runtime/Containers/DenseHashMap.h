@@ -274,7 +274,9 @@ std::pair<typename DenseHashMap<K, V, H, E>::iterator, bool> DenseHashMap<K, V, 
         ErrorString("DenseHashMap: the empty and the deleted key cannot be inserted");
         return std::make_pair(end(), false);
     }
-    ResizeDelta(1, 0);
+    // The table changes only to shrink after erasures or to take one more entry past half full.
+    if (__builtin_expect(m_ConsiderShrink || m_NumBuckets == 0 || m_NumElements + 1 > m_EnlargeThreshold, 0))
+        ResizeDelta(1, 0);
     return InsertNoResize(pair);
 }
 

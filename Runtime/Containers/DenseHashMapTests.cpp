@@ -8,6 +8,7 @@
 
 #include <map>
 #include <random>
+#include <string>
 
 namespace
 {
@@ -80,6 +81,59 @@ TEST_F(DenseHashMapTest, TableDoublesPastHalfFull)
     EXPECT_EQ(64u, map.bucket_count());
     for (int i = 0; i <= 16; ++i)
         EXPECT_EQ(i, map.find(i)->second);
+}
+
+// Inserts across the growth and shrink thresholds of a 32-bucket map: it doubles when an insert
+// would fill more than half, counting erased buckets and the entry of a key already present; an
+// insert after erasures that would not fit rebuilds at the same size when the live entries fit;
+// an insert after most are erased shrinks to the smallest table holding them above a fifth.
+TEST_F(DenseHashMapTest, InsertsAcrossTheGrowthThresholdsSizeTheTable)
+{
+    struct Case { int inserted, erased; bool last, lastIsPresent; uint32_t buckets, deleted, size; };
+    const Case cases[] = {
+        { 16, 0, false, false, 32, 0, 16 },
+        { 16, 0, true, false, 64, 0, 17 },
+        { 32, 0, false, false, 64, 0, 32 },
+        { 32, 0, true, false, 128, 0, 33 },
+        { 64, 0, false, false, 128, 0, 64 },
+        { 64, 0, true, false, 256, 0, 65 },
+        { 128, 0, true, false, 512, 0, 129 },
+        { 16, 0, true, true, 64, 0, 16 },
+        { 16, 4, false, false, 32, 4, 12 },
+        { 16, 4, true, false, 32, 0, 13 },
+        { 16, 4, true, true, 32, 0, 12 },
+        { 100, 90, false, false, 256, 90, 10 },
+        { 100, 90, true, false, 32, 0, 11 },
+    };
+    for (const Case& c : cases)
+    {
+        IntMap grown;
+        grown.set_empty_key(-1);
+        grown.set_deleted_key(-2);
+        for (int key = 0; key < c.inserted; ++key)
+            EXPECT_TRUE(grown.insert(std::make_pair(key, key * 10)).second);
+        for (int key = 0; key < c.erased; ++key)
+            EXPECT_TRUE(grown.erase(key));
+        const int last = c.lastIsPresent ? c.inserted - 1 : 1000;
+        if (c.last)
+        {
+            EXPECT_EQ(!c.lastIsPresent, grown.insert(std::make_pair(last, 7)).second);
+        }
+        const std::string name = std::to_string(c.inserted) + " inserted, " + std::to_string(c.erased) + " erased, last " + std::to_string(c.last) + std::to_string(c.lastIsPresent);
+        EXPECT_EQ(c.buckets, grown.bucket_count()) << name;
+        EXPECT_EQ(c.deleted, grown.deleted_count()) << name;
+        EXPECT_EQ(c.size, grown.size()) << name;
+        for (int key = 0; key < c.inserted; ++key)
+        {
+            const IntMap::iterator it = grown.find(key);
+            const bool found = it != grown.end() && it->second == key * 10;
+            EXPECT_EQ(key >= c.erased, found) << name << ": " << key;
+        }
+        if (c.last && !c.lastIsPresent)
+        {
+            EXPECT_EQ(7, grown.find(last)->second) << name;
+        }
+    }
 }
 
 TEST_F(DenseHashMapTest, InsertReusesADeletedBucketOnItsProbe)
