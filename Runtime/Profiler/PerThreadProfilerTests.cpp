@@ -203,6 +203,77 @@ TEST_F(PerThreadProfilerTest, InactiveRecorderRecordsNothing)
     EXPECT_EQ(1, m_Recorder->GetUsedSampleCount());
 }
 
+// The sample entry points record on a thread whose own recorder samples, and nowhere else:
+// not while no recorder samples anywhere, nor while only another thread's does, nor on a thread
+// without a recorder.
+TEST_F(PerThreadProfilerTest, ASampleIsRecordedOnlyOnAThreadThatSamples)
+{
+    auto sampleThree = [] {
+        profiler_begin(&kOuter);
+        profiler_begin_instance_id(&kInner, 42);
+        profiler_end();
+        profiler_begin_object(&kInner, nullptr);
+        profiler_end();
+        profiler_end();
+    };
+
+    // Nothing samples: the frame's root alone, no mismatch reported for the unmatched ends.
+    profiler_begin_thread_frame(kProfilerGame);
+    profiler_set_thread_active(false);
+    EXPECT_FALSE(PerThreadProfiler::AnyRecorderActive());
+    sampleThree();
+    profiler_end();
+    EXPECT_EQ(1, m_Recorder->GetUsedSampleCount());
+    EXPECT_EQ(0u, m_Recorder->GetInstanceIDs().size());
+
+    // Only a worker's recorder samples: the worker records its three, this thread nothing; a
+    // thread without a recorder records nowhere.
+    std::mutex mutex;
+    std::condition_variable changed;
+    int stage = 0;
+    int workerSamples = -1;
+    std::thread worker([&] {
+        profiler_initialize_thread("Group", "Worker");
+        BeginFrame();
+        sampleThree();
+        std::unique_lock<std::mutex> lock(mutex);
+        workerSamples = GetPerThreadProfiler()->GetUsedSampleCount();
+        stage = 1;
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::seconds(10), [&] { return stage == 2; });
+        lock.unlock();
+        profiler_set_thread_active(false);
+        profiler_cleanup_thread();
+    });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return stage == 1; }));
+        EXPECT_TRUE(PerThreadProfiler::AnyRecorderActive());
+        sampleThree();
+        std::thread(sampleThree).join();
+        EXPECT_EQ(1, m_Recorder->GetUsedSampleCount());
+        stage = 2;
+        changed.notify_all();
+    }
+    worker.join();
+    EXPECT_EQ(4, workerSamples);
+    EXPECT_FALSE(PerThreadProfiler::AnyRecorderActive());
+
+    // This thread samples: its root and three samples, the one instance ID given.
+    BeginFrame();
+    sampleThree();
+    ASSERT_EQ(4, m_Recorder->GetUsedSampleCount());
+    EXPECT_EQ(&kOuter, Sample(1).information);
+    EXPECT_EQ(2u, Sample(1).childCount);
+    EXPECT_EQ(&kInner, Sample(2).information);
+    EXPECT_EQ(&kInner, Sample(3).information);
+    ASSERT_EQ(1u, m_Recorder->GetInstanceIDs().size());
+    EXPECT_EQ(2, m_Recorder->GetInstanceIDs()[0].sampleIndex);
+    EXPECT_EQ(42, m_Recorder->GetInstanceIDs()[0].value);
+    EXPECT_EQ(0, CountLog(kNonMatching));
+    EXPECT_TRUE(m_Recorder->HasValidFrame());
+}
+
 TEST_F(PerThreadProfilerTest, DynamicMarkersKeepTheirFirstGroup)
 {
     const ProfilerInformation* first = profiler_get_dynamic_information("PhysX.Solve", kProfilerPhysics);

@@ -199,7 +199,7 @@ void profiler_set_object_instance_id_function(ObjectInstanceIDFunction function)
     __atomic_store_n(&gObjectInstanceID, function, __ATOMIC_RELEASE);
 }
 
-void profiler_begin_object(const ProfilerInformation* information, const Object* object)
+void profiler_begin_object_recorded(const ProfilerInformation* information, const Object* object)
 {
     PerThreadProfiler* recorder = ActiveRecorder();
     if (recorder == nullptr)
@@ -208,14 +208,14 @@ void profiler_begin_object(const ProfilerInformation* information, const Object*
     recorder->BeginSample(information, object != nullptr && instanceID != nullptr ? instanceID(object) : 0);
 }
 
-void profiler_begin_instance_id(const ProfilerInformation* information, int instanceID)
+void profiler_begin_instance_id_recorded(const ProfilerInformation* information, int instanceID)
 {
     PerThreadProfiler* recorder = ActiveRecorder();
     if (recorder != nullptr)
         recorder->BeginSample(information, instanceID);
 }
 
-void profiler_end()
+void profiler_end_recorded()
 {
     PerThreadProfiler* recorder = ActiveRecorder();
     if (recorder != nullptr)

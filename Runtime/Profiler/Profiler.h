@@ -90,14 +90,34 @@ void profiler_set_thread_active(bool on);
 // The calling thread's recorder; null when it has none.
 PerThreadProfiler* GetPerThreadProfiler();
 
+// The sample entry points' halves past the test whether any recorder samples: each acts on the
+// calling thread's recorder when it is active.
+void profiler_begin_object_recorded(const ProfilerInformation* information, const Object* object);
+void profiler_begin_instance_id_recorded(const ProfilerInformation* information, int instanceID);
+void profiler_end_recorded();
+
+// The sample entry points. While no recorder samples anywhere (no profiler running), each is a
+// load and a branch where it is called.
 // Begins a sample tagged with the object's instance ID (0 for a null object).
-void profiler_begin_object(const ProfilerInformation* information, const Object* object);
+inline void profiler_begin_object(const ProfilerInformation* information, const Object* object)
+{
+    if (__builtin_expect(PerThreadProfiler::AnyRecorderActive(), 0))
+        profiler_begin_object_recorded(information, object);
+}
 // Begins a sample with an instance ID (0 for none).
-void profiler_begin_instance_id(const ProfilerInformation* information, int instanceID);
+inline void profiler_begin_instance_id(const ProfilerInformation* information, int instanceID)
+{
+    if (__builtin_expect(PerThreadProfiler::AnyRecorderActive(), 0))
+        profiler_begin_instance_id_recorded(information, instanceID);
+}
 // Begins a sample without an instance ID.
 inline void profiler_begin(const ProfilerInformation* information) { profiler_begin_instance_id(information, 0); }
 // Ends the innermost open sample now.
-void profiler_end();
+inline void profiler_end()
+{
+    if (__builtin_expect(PerThreadProfiler::AnyRecorderActive(), 0))
+        profiler_end_recorded();
+}
 // The calling thread's dynamic marker of that name, made on first use; without a recorder the
 // process-wide "<Unknown dynamic sample>".
 const ProfilerInformation* profiler_get_dynamic_information(const char* name, ProfilerGroup group);
