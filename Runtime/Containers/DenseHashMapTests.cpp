@@ -354,6 +354,28 @@ TEST_F(DenseHashMapTest, ReservedKeysAreRefused)
     EXPECT_TRUE(map.empty());
 }
 
+// The reserved keys are found nowhere, even with erased buckets holding the deleted key along
+// their probe; a map without a deleted key stores that value as any other.
+TEST_F(DenseHashMapTest, TheReservedKeysAreNeverFound)
+{
+    for (int key = 0; key < 10; ++key)
+        map.insert(std::make_pair(key, key));
+    for (int key = 0; key < 10; key += 2)
+        map.erase(key);
+    ASSERT_EQ(5u, map.deleted_count());
+    EXPECT_TRUE(map.find(-1) == map.end());
+    EXPECT_TRUE(map.find(-2) == map.end());
+    for (int key = 0; key < 10; ++key)
+        EXPECT_EQ(key % 2 == 1, map.find(key) != map.end()) << key;
+
+    IntMap plain;
+    plain.set_empty_key(-1);
+    EXPECT_TRUE(plain.insert(std::make_pair(-2, 20)).second);
+    ASSERT_TRUE(plain.find(-2) != plain.end());
+    EXPECT_EQ(20, plain.find(-2)->second);
+    EXPECT_TRUE(plain.find(-1) == plain.end());
+}
+
 TEST(DenseHashMap, EraseWithoutADeletedKeyIsRefused)
 {
     IntMap map;
