@@ -19,6 +19,7 @@
 #include "Runtime/Utilities/StringCompare.h"
 #include "Runtime/Utilities/StringFormat.h"
 
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <string_view>
@@ -65,6 +66,25 @@ struct ClassCallbacks
 };
 
 ClassRegistryStorage* gRegistry = nullptr;
+
+// Raised whenever the names may have changed (a registration, the registry made or destroyed), so
+// that a name a thread found before is asked for in the index again.
+std::atomic<uint32_t> gNamesGeneration{1};
+
+// The last name the thread found, with the generation of the names then: the engine and the games
+// add components of one class many times over, so most look-ups ask for the name asked for before.
+struct FoundName
+{
+    const char* name;     // the registered class name
+    int classID;
+    uint32_t generation;  // 0: nothing found yet
+};
+thread_local FoundName tLastFoundName = {nullptr, -1, 0};
+
+void NamesChanged()
+{
+    gNamesGeneration.fetch_add(1, std::memory_order_relaxed);
+}
 dynamic_array<ClassCallbacks>* gClassCallbacks = nullptr; // created on first use
 dynamic_array<ClassCallbackFunction>* gCoreClassRegistrations = nullptr;
 
@@ -73,6 +93,7 @@ void CreateRegistry(void*)
     if (gRegistry != nullptr)
         return;
     gRegistry = TOLVA_NEW_AS_ROOT(ClassRegistryStorage, kMemBaseObject, "Managers", "BaseObjectManager");
+    NamesChanged();
     Object::StaticInitialize();
 }
 
@@ -81,6 +102,7 @@ void DestroyRegistry(void*)
     Object::StaticDestroy();
     TOLVA_DELETE(gRegistry, kMemBaseObject);
     gRegistry = nullptr;
+    NamesChanged();
 }
 
 InitCleanupRegistration gRegistryRegistration(CreateRegistry, DestroyRegistry, 0);
@@ -169,6 +191,7 @@ void Object::RegisterClassA(int classID, int superClassID, const char* name, int
     }
     gRegistry->names[name] = classID;
     gRegistry->byName[std::string_view(name)] = classID;
+    NamesChanged();
 }
 
 void Object::MarkDeprecated(int classID)
@@ -245,8 +268,15 @@ int Object::StringToClassID(const char* name)
 {
     if (gRegistry == nullptr || name == nullptr)
         return -1;
+    FoundName& last = tLastFoundName;
+    const uint32_t generation = gNamesGeneration.load(std::memory_order_relaxed);
+    if (last.generation == generation && std::strcmp(last.name, name) == 0)
+        return last.classID;
     NameIndex::const_iterator it = gRegistry->byName.find(std::string_view(name));
-    return it != gRegistry->byName.end() ? it->second : -1;
+    if (it == gRegistry->byName.end())
+        return -1;
+    last = FoundName{it->first.data(), it->second, generation};
+    return it->second;
 }
 
 int Object::StringToClassIDCaseInsensitive(const TolvaStr& name)

@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
 
 #include <cstdio>
+#include <thread>
 
 namespace ObjectTests
 {
@@ -113,6 +114,30 @@ TEST_F(ClassRegistryTest, LateRegistrationJoinsTheMapsButNotTheDerivationMap)
     EXPECT_EQ(321, Object::StringToClassID("LateTexture"));
     EXPECT_EQ(27, Object::GetSuperClassID(321));
     EXPECT_FALSE(Object::IsDerivedFromClassID(321, 27));
+}
+
+// A name found before is found again under the class ID it has now: registered again under
+// another ID, the name takes the later one on every thread; a look-up of another name between
+// changes neither answer.
+TEST_F(ClassRegistryTest, ANameFoundBeforeFollowsALaterRegistration)
+{
+    // IDs no other test of the process registers: the registry keeps them for the rest of the run.
+    Object::RegisterClassA(323, 27, "Relabelled", 8, nullptr, false, false);
+    EXPECT_EQ(323, Object::StringToClassID("Relabelled"));
+    EXPECT_EQ(323, Object::StringToClassID("Relabelled"));
+    int elsewhere = 0;
+    std::thread([&] { elsewhere = Object::StringToClassID("Relabelled"); }).join();
+    EXPECT_EQ(323, elsewhere);
+
+    Object::RegisterClassA(324, 27, "Relabelled", 8, nullptr, false, false);
+    EXPECT_EQ(324, Object::StringToClassID("Relabelled"));
+    std::thread([&] { elsewhere = Object::StringToClassID("Relabelled"); }).join();
+    EXPECT_EQ(324, elsewhere);
+    EXPECT_EQ(4, Object::StringToClassID("Transform"));
+    EXPECT_EQ(324, Object::StringToClassID("Relabelled"));
+    EXPECT_EQ(-1, Object::StringToClassID("Relabelle"));
+    EXPECT_EQ(324, Object::StringToClassID("Relabelled"));
+    EXPECT_EQ(-1, Object::StringToClassID("Relabelled2"));
 }
 
 TEST_F(ClassRegistryTest, DuplicateCallbackRegistrationIsReportedAndReplaces)
