@@ -148,9 +148,11 @@ void Object::AssignNextRuntimeInstanceID(Object* object)
     object->m_InstanceID = gLowestRuntimeInstanceID;
     CalculateCachedClassID(object);
     InsertObjectInMap(object);
-    // The hash scatters consecutive IDs over the whole table; the next object's slot is warm by
-    // the time it is made.
-    PrefetchInstanceIDSlot(gLowestRuntimeInstanceID - 2);
+    // The hash scatters the runs of IDs over the whole table; the next object's slot is warm by
+    // the time it is made. An ID of this object's run starts in this object's line, already there.
+    const int next = gLowestRuntimeInstanceID - 2;
+    if (!InstanceIdHash::ShareFirstLine(next, gLowestRuntimeInstanceID))
+        PrefetchInstanceIDSlot(next);
 }
 
 Object* Object::AllocateAndAssignInstanceID(Object* object)
