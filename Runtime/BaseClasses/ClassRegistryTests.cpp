@@ -1,6 +1,8 @@
 #include "Runtime/BaseClasses/TestFixtures/ObjectTestSupport.h"
 
 #include <cstdio>
+#include <deque>
+#include <string>
 #include <thread>
 
 namespace ObjectTests
@@ -121,23 +123,29 @@ TEST_F(ClassRegistryTest, LateRegistrationJoinsTheMapsButNotTheDerivationMap)
 // changes neither answer.
 TEST_F(ClassRegistryTest, ANameFoundBeforeFollowsALaterRegistration)
 {
-    // IDs no other test of the process registers: the registry keeps them for the rest of the run.
-    Object::RegisterClassA(323, 27, "Relabelled", 8, nullptr, false, false);
-    EXPECT_EQ(323, Object::StringToClassID("Relabelled"));
-    EXPECT_EQ(323, Object::StringToClassID("Relabelled"));
+    // The registry keeps what a test registers for the rest of the run: each run of this test
+    // takes IDs and a name of its own, above every engine class and outside every derivation.
+    // The registry does not copy the names: they stay here while it runs.
+    static std::deque<std::string> names;
+    const int first = 9000 + 2 * static_cast<int>(names.size());
+    names.push_back("Relabelled" + std::to_string(names.size()));
+    const std::string& name = names.back();
+    Object::RegisterClassA(first, -1, name.c_str(), 8, nullptr, false, false);
+    EXPECT_EQ(first, Object::StringToClassID(name.c_str()));
+    EXPECT_EQ(first, Object::StringToClassID(name.c_str()));
     int elsewhere = 0;
-    std::thread([&] { elsewhere = Object::StringToClassID("Relabelled"); }).join();
-    EXPECT_EQ(323, elsewhere);
+    std::thread([&] { elsewhere = Object::StringToClassID(name.c_str()); }).join();
+    EXPECT_EQ(first, elsewhere);
 
-    Object::RegisterClassA(324, 27, "Relabelled", 8, nullptr, false, false);
-    EXPECT_EQ(324, Object::StringToClassID("Relabelled"));
-    std::thread([&] { elsewhere = Object::StringToClassID("Relabelled"); }).join();
-    EXPECT_EQ(324, elsewhere);
+    Object::RegisterClassA(first + 1, -1, name.c_str(), 8, nullptr, false, false);
+    EXPECT_EQ(first + 1, Object::StringToClassID(name.c_str()));
+    std::thread([&] { elsewhere = Object::StringToClassID(name.c_str()); }).join();
+    EXPECT_EQ(first + 1, elsewhere);
     EXPECT_EQ(4, Object::StringToClassID("Transform"));
-    EXPECT_EQ(324, Object::StringToClassID("Relabelled"));
-    EXPECT_EQ(-1, Object::StringToClassID("Relabelle"));
-    EXPECT_EQ(324, Object::StringToClassID("Relabelled"));
-    EXPECT_EQ(-1, Object::StringToClassID("Relabelled2"));
+    EXPECT_EQ(first + 1, Object::StringToClassID(name.c_str()));
+    EXPECT_EQ(-1, Object::StringToClassID("Relabelled"));   // a prefix of every such name
+    EXPECT_EQ(first + 1, Object::StringToClassID(name.c_str()));
+    EXPECT_EQ(-1, Object::StringToClassID((name + "x").c_str()));
 }
 
 TEST_F(ClassRegistryTest, DuplicateCallbackRegistrationIsReportedAndReplaces)
