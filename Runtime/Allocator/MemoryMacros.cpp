@@ -129,6 +129,9 @@ void* calloc_internal(size_t count, size_t size, size_t alignment, MemLabelId la
 
 void* realloc_internal(void* pointer, size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
 {
+    // A first block (a container's) is an allocation like any other: the short paths first.
+    if (pointer == nullptr)
+        return malloc_internal(size, alignment, label, options, file, line);
     return GetMemoryManager().Reallocate(pointer, size, alignment, label, options, file, line);
 }
 
@@ -184,8 +187,10 @@ void* operator new(size_t size, MemLabelId label, size_t alignment, const char* 
 void* operator new(size_t size, MemLabelId label, size_t alignment, const char* areaName, const char* objectName,
                    const char* file, int line) noexcept
 {
+    // The block itself is an ordinary one (an engine object's, mostly): the short paths serve it
+    // as any other, then it becomes a root.
+    void* block = malloc_internal(size, alignment, label, kAllocateOptionNone, file, line);
     MemoryManager& manager = GetMemoryManager();
-    void* block = manager.Allocate(size, alignment, label, kAllocateOptionNone, file, line);
     MemoryProfiler* profiler = GetMemoryProfiler();
     if (block != nullptr && profiler != nullptr)
     {
