@@ -144,7 +144,7 @@ void DualThreadAllocator::DeferFree(void* pointer)
     m_DeferredPending.store(true);
 }
 
-void DualThreadAllocator::FreeDeferred()
+void DualThreadAllocator::FreeDeferredBlocks(bool takeBack)
 {
     DeferredFreeQueue* queue = m_DeferredQueue;
     void** taken;
@@ -162,7 +162,10 @@ void DualThreadAllocator::FreeDeferred()
     }
     // Only the main thread frees main-heap blocks, so no lock is needed for them.
     for (size_t i = 0; i < count; ++i)
-        queue->freeingHeap->Deallocate(taken[i]);
+    {
+        if (!takeBack || !m_Manager.TryTakeBackRemoteSmallBlock(taken[i], queue->freeingHeap))
+            queue->freeingHeap->Deallocate(taken[i]);
+    }
     queue->spare = taken;
     queue->spareCapacity = capacity;
 }
@@ -238,7 +241,7 @@ void DualThreadAllocator::FrameMaintenance(bool cleanup)
 {
     DeferredFreeQueue* queue = __atomic_load_n(&m_DeferredQueue, __ATOMIC_ACQUIRE);
     if (queue != nullptr)
-        FreeDeferred();
+        FreeDeferredBlocks(false);
     m_MainHeap->FrameMaintenance(cleanup);
     m_ThreadHeap->FrameMaintenance(cleanup);
     if (queue == nullptr)
@@ -262,7 +265,7 @@ void DualThreadAllocator::ThreadCleanup()
     DeferredFreeQueue* queue = __atomic_load_n(&m_DeferredQueue, __ATOMIC_ACQUIRE);
     if (queue == nullptr || !Thread::CurrentThreadIsMainThread())
         return;
-    FreeDeferred();
+    FreeDeferredBlocks(false);
     queue->arrayHeap->Deallocate(queue->array);
     queue->arrayHeap->Deallocate(queue->spare);
     __atomic_store_n(&m_DeferredQueue, static_cast<DeferredFreeQueue*>(nullptr), __ATOMIC_RELEASE);

@@ -45,6 +45,11 @@ public:
     // Main-heap blocks freed on other threads wait for the main thread.
     bool HasDeferredFrees() const { return m_DeferredPending.load(std::memory_order_acquire); }
 
+    // On the main thread: frees the blocks that wait for it. Those the main thread's small-block
+    // cache keeps (MemoryManager::TryTakeBackRemoteSmallBlock) go back to it, for the requests
+    // that follow; the rest go back to the main heap.
+    void FreeDeferred() { FreeDeferredBlocks(true); }
+
     // Blocks waiting for the main thread, and the queue's capacity.
     size_t GetDeferredCount() const;
     size_t GetDeferredCapacity() const;
@@ -55,7 +60,9 @@ private:
     DynamicHeapAllocator* CallerHeap() const;
     DynamicHeapAllocator* OtherHeap() const;
     void DeferFree(void* pointer);
-    void FreeDeferred();
+    // As FreeDeferred; every block goes back to the main heap without takeBack (frame
+    // maintenance, which lets the pools empty, and cleanup).
+    void FreeDeferredBlocks(bool takeBack);
 
     BucketAllocator* m_BucketAllocator;
     DynamicHeapAllocator* m_MainHeap;

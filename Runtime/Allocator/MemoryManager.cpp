@@ -451,6 +451,35 @@ void MemoryManager::FlushSmallBlocks(int firstClass)
     }
 }
 
+bool MemoryManager::TryTakeBackRemoteSmallBlock(void* pointer, const DynamicHeapAllocator* heap)
+{
+    const size_t offset = tPlainLabelShardOffset != 0 ? tPlainLabelShardOffset : tRootedLabelShardOffset;
+    if (heap != m_SmallBlockHeap || offset == 0 || !MemoryProfilerExists())
+        return false;
+    LabelShard& shard = *reinterpret_cast<LabelShard*>(reinterpret_cast<char*>(m_LabelShards) + (offset - kPlainShardBias));
+    // Only the shard that keeps the heap's recent pool keeps heap blocks.
+    if (shard.smallBlockHeapPool.size == 0 || *AllocationHeader::GetProfilerHeader(pointer) != nullptr || heap->FindPool(pointer) == nullptr)
+        return false;
+    // The class of the request, filled by the block, as a free on this thread would keep it.
+    const uint64_t sizeWord = __atomic_load_n(&static_cast<const uint64_t*>(pointer)[-2], __ATOMIC_RELAXED);
+    const size_t requested = static_cast<size_t>(sizeWord >> 1);
+    const size_t usable = DynamicHeapAllocator::GetPooledSize(pointer, sizeWord);
+    const size_t classBytes = (requested + 15) & ~size_t(15);
+    if (requested - (kEngineBucketMaxSize + 1) >= kSmallBlockMaxSize - kEngineBucketMaxSize || usable < classBytes)
+        return false;
+    SmallBlockClass& kept = shard.smallBlocks[(classBytes >> 4) - 1];
+    const uint64_t held = OwnedCount(kept.held);
+    if (static_cast<uint32_t>(held) >= kSmallBlocksTakenBackPerClass)
+        return false;
+    const uint64_t part = SmallBlockHeld(usable);
+    uint64_t* words = static_cast<uint64_t*>(pointer);
+    __atomic_store_n(&words[0], reinterpret_cast<uint64_t>(kept.head), __ATOMIC_RELAXED);
+    __atomic_store_n(&words[1], part, __ATOMIC_RELAXED);
+    kept.head = words;
+    kept.held.store(held + part, std::memory_order_relaxed);
+    return true;
+}
+
 BaseAllocator::HeldBlocks MemoryManager::HeldSmallBlocks(const MemoryManager& manager, bool bucket)
 {
     const int first = bucket ? 0 : kSmallBlockBucketClasses;
@@ -540,7 +569,15 @@ void* MemoryManager::AllocateCallerHeap(size_t size, size_t alignment, MemLabelI
 {
     // Other threads take their own heap of the allocator straight away.
     DualThreadAllocator* allocator = static_cast<DualThreadAllocator*>(m_LabelAllocators[label.identifier]);
-    void* block = Thread::CurrentThreadIsMainThread() ? allocator->AllocateOnMainThread(size) : allocator->GetThreadHeap()->Allocate(size, 16);
+    const bool mainThread = Thread::CurrentThreadIsMainThread();
+    if (mainThread && allocator->HasDeferredFrees())
+    {
+        // The blocks other threads freed come back first; the request may find its class filled.
+        allocator->FreeDeferred();
+        if (void* block = TryAllocateCachedBlock(size, alignment, label))
+            return block;
+    }
+    void* block = mainThread ? allocator->AllocateOnMainThread(size) : allocator->GetThreadHeap()->Allocate(size, 16);
     if (block == nullptr)
         return AllocateFromLabel(size, alignment, label, options, file, line);
     RegisterHeaderBlock(block, size, label, allocator, file, line);

@@ -96,6 +96,15 @@ public:
     void* TryAllocatePlainBucketBlock(size_t size, size_t alignment, MemLabelId label);
     bool  TryKeepPlainBucketBlock(void* pointer, MemLabelId label);
 
+    // On the thread whose small-block cache keeps the default main heap's blocks (the main
+    // thread), takes back a block of that heap that another thread freed, its statistics already
+    // given back, into the class of the cache that serves its requests; false, with nothing done,
+    // when the block is not one the cache keeps (another heap's, a large or rooted block, a size
+    // outside the heap classes) or its class is full. Blocks taken back this way fill a class up
+    // to kSmallBlocksTakenBackPerClass, so that a wave of objects freed on another thread serves
+    // the next wave made; frame maintenance gives them back to the heap with the rest.
+    bool TryTakeBackRemoteSmallBlock(void* pointer, const DynamicHeapAllocator* heap);
+
     // The calling thread pushed (1) or popped (-1) an allocation root.
     static void NoteAllocationRootsPushed(int change);
     // The plain shard offset (tPlainLabelShardOffset) of a thread with that shard, plus one, and
@@ -144,6 +153,7 @@ private:
         kSmallBlockClasses = kSmallBlockMaxSize / 16,
         kSmallBlockBucketClasses = 8, // the engine bucket allocator's 8 buckets of 16 bytes
         kSmallBlocksPerClass = 64,
+        kSmallBlocksTakenBackPerClass = 16384,
     };
     struct SmallBlockClass
     {

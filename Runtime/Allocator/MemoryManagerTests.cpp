@@ -1,5 +1,6 @@
 #include "Runtime/Allocator/MemoryManager.h"
 
+#include "Runtime/Allocator/AllocationRoots.h"
 #include "Runtime/Allocator/BucketAllocator.h"
 #include "Runtime/Allocator/DualThreadAllocator.h"
 #include "Runtime/Allocator/DynamicHeapAllocator.h"
@@ -408,6 +409,163 @@ TEST(MemoryManager, OnlyTheMainThreadTakesBackTheMainHeapsSmallBlocks)
         EXPECT_EQ(count, manager.GetNumberOfAllocations(kMemAI)) << test.size;
     }
     manager.FrameMaintenance(false);
+}
+
+TEST(MemoryManager, MainHeapSmallBlocksFreedOnOtherThreadsComeBackToTheMainThreadsClasses)
+{
+    // The main thread makes blocks of the main heap's small sizes (plain, or each an allocation
+    // root as an engine object is); other threads free them, in a shuffled order, and exit. Their
+    // frees are counted at once; the main thread's next request takes them back into its classes,
+    // so that it and the following requests of the size get exactly those blocks, last freed
+    // first (threads run one after another free in a known order; threads run at once only in
+    // some order). The blocks the heap never saw freed are still its blocks, once.
+    MemoryManager& manager = GetMemoryManager();
+    DualThreadAllocator* heaps = static_cast<DualThreadAllocator*>(manager.GetAllocator(kMemAI));
+    if (heaps->GetBucketAllocator() == nullptr)
+        GTEST_SKIP() << "the system heap serves every block: no cache keeps one";
+    MemoryProfiler* profiler = GetMemoryProfiler();
+    ASSERT_NE(nullptr, profiler);
+    struct Case
+    {
+        size_t size;
+        int threads;
+        bool atOnce;
+        bool asRoots;
+    };
+    const Case cases[] = {{200, 1, false, false}, {256, 1, false, true},  {129, 3, false, false},
+                          {144, 8, true, false},  {240, 8, true, true},   {192, 16, true, false}};
+    const size_t kBlocks = 480;
+    for (const Case& test : cases)
+    {
+        const std::string name = std::to_string(test.size) + " B, " + std::to_string(test.threads) + (test.atOnce ? " threads at once" : " threads in turn")
+            + (test.asRoots ? ", roots" : "");
+        // The test's own lists are made first: their blocks are the main heap's too.
+        std::vector<void*> made, again, freeOrder;
+        made.reserve(kBlocks);
+        again.reserve(kBlocks);
+        freeOrder.reserve(kBlocks);
+        std::vector<std::vector<void*>> share(test.threads);
+        for (std::vector<void*>& each : share)
+            each.reserve(kBlocks / test.threads + 1);
+        std::vector<std::thread> workers;
+        workers.reserve(test.threads);
+        manager.FrameMaintenance(false);
+        const size_t bytes = manager.GetAllocatedMemory(kMemAI);
+        const size_t count = manager.GetNumberOfAllocations(kMemAI);
+        const size_t roots = profiler->GetRootCount();
+        const size_t heapBlocks = heaps->GetMainHeap()->GetNumberOfAllocations();
+        for (size_t i = 0; i < kBlocks; ++i)
+        {
+            void* block = test.asRoots ? operator new(test.size, kMemAI, 16, "MemoryManagerTests", "remote", __FILE__, __LINE__)
+                                       : malloc_internal(test.size, 16, kMemAI, 0, __FILE__, __LINE__);
+            ASSERT_NE(nullptr, block) << name;
+            if (test.asRoots)
+                pop_allocation_root();
+            ASSERT_TRUE(heaps->GetMainHeap()->Contains(block)) << name;
+            made.push_back(block);
+        }
+        EXPECT_EQ(roots + (test.asRoots ? kBlocks : 0), profiler->GetRootCount()) << name;
+        EXPECT_EQ(heapBlocks + kBlocks, heaps->GetMainHeap()->GetNumberOfAllocations()) << name;
+        // Every 7th block from each thread's start: no thread frees neighbours in a row.
+        for (size_t i = 0; i < kBlocks; ++i)
+            share[i % test.threads].push_back(made[(i * 7) % kBlocks]);
+        auto freeShare = [&](int thread) {
+            for (void* block : share[thread])
+                free_alloc_internal(block, kMemAI);
+        };
+        if (test.atOnce)
+        {
+            for (int thread = 0; thread < test.threads; ++thread)
+                workers.emplace_back(freeShare, thread);
+            for (std::thread& worker : workers)
+                worker.join();
+        }
+        else
+        {
+            for (int thread = 0; thread < test.threads; ++thread)
+            {
+                std::thread(freeShare, thread).join();
+                freeOrder.insert(freeOrder.end(), share[thread].begin(), share[thread].end());
+            }
+        }
+        EXPECT_EQ(bytes, manager.GetAllocatedMemory(kMemAI)) << name;
+        EXPECT_EQ(count, manager.GetNumberOfAllocations(kMemAI)) << name;
+        EXPECT_EQ(roots, profiler->GetRootCount()) << name;
+        EXPECT_EQ(kBlocks, heaps->GetDeferredCount()) << name;
+
+        for (size_t i = 0; i < kBlocks; ++i)
+        {
+            again.push_back(malloc_internal(test.size, 16, kMemAI, 0, __FILE__, __LINE__));
+            ASSERT_NE(nullptr, again.back()) << name;
+            std::memset(again.back(), 0x5A, test.size);
+        }
+        EXPECT_EQ(0u, heaps->GetDeferredCount()) << name;
+        if (!test.atOnce)
+        {
+            EXPECT_TRUE(std::equal(again.begin(), again.end(), freeOrder.rbegin())) << name;
+        }
+        EXPECT_EQ(bytes + kBlocks * test.size, manager.GetAllocatedMemory(kMemAI)) << name;
+        EXPECT_EQ(count + kBlocks, manager.GetNumberOfAllocations(kMemAI)) << name;
+        EXPECT_EQ(heapBlocks + kBlocks, heaps->GetMainHeap()->GetNumberOfAllocations()) << name;
+        std::sort(made.begin(), made.end());
+        std::sort(again.begin(), again.end());
+        EXPECT_EQ(made, again) << name;
+        for (void* block : again)
+            free_alloc_internal(block, kMemAI);
+        manager.FrameMaintenance(false);
+        EXPECT_EQ(bytes, manager.GetAllocatedMemory(kMemAI)) << name;
+        EXPECT_EQ(count, manager.GetNumberOfAllocations(kMemAI)) << name;
+        EXPECT_EQ(heapBlocks, heaps->GetMainHeap()->GetNumberOfAllocations()) << name;
+    }
+}
+
+TEST(MemoryManager, BlocksOfAThreadThatExitedAreFreedByOthersAndCountedOnce)
+{
+    // A worker makes bucket and heap blocks and exits; two other threads free them at once. Every
+    // block leaves its label's figures and its heap once; the next worker's blocks are sound.
+    MemoryManager& manager = GetMemoryManager();
+    DualThreadAllocator* heaps = static_cast<DualThreadAllocator*>(manager.GetAllocator(kMemAI));
+    const size_t bytes = manager.GetAllocatedMemory(kMemAI);
+    const size_t count = manager.GetNumberOfAllocations(kMemAI);
+    const size_t threadHeapBlocks = heaps->GetThreadHeap()->GetNumberOfAllocations();
+    const size_t sizes[] = {16, 128, 200, 256, 3000};
+    std::vector<void*> made;
+    made.reserve(500); // made here, not in the worker's heap
+    size_t madeBytes = 0;
+    std::thread([&] {
+        for (int round = 0; round < 100; ++round)
+            for (size_t size : sizes)
+            {
+                made.push_back(malloc_internal(size, 16, kMemAI, 0, __FILE__, __LINE__));
+                madeBytes += size;
+            }
+    }).join();
+    ASSERT_EQ(500u, made.size());
+    EXPECT_EQ(bytes + madeBytes, manager.GetAllocatedMemory(kMemAI));
+    EXPECT_EQ(count + made.size(), manager.GetNumberOfAllocations(kMemAI));
+    auto freeHalf = [&](size_t first) {
+        for (size_t i = first; i < made.size(); i += 2)
+            free_alloc_internal(made[i], kMemAI);
+    };
+    std::thread first(freeHalf, 0);
+    std::thread second(freeHalf, 1);
+    first.join();
+    second.join();
+    EXPECT_EQ(bytes, manager.GetAllocatedMemory(kMemAI));
+    EXPECT_EQ(count, manager.GetNumberOfAllocations(kMemAI));
+    EXPECT_EQ(threadHeapBlocks, heaps->GetThreadHeap()->GetNumberOfAllocations());
+    std::thread([&] {
+        for (size_t size : sizes)
+        {
+            void* block = malloc_internal(size, 16, kMemAI, 0, __FILE__, __LINE__);
+            ASSERT_NE(nullptr, block);
+            EXPECT_EQ(size, heaps->GetRequestedPtrSize(block));
+            std::memset(block, 0x5A, size);
+            free_alloc_internal(block, kMemAI);
+        }
+    }).join();
+    EXPECT_EQ(bytes, manager.GetAllocatedMemory(kMemAI));
+    EXPECT_EQ(count, manager.GetNumberOfAllocations(kMemAI));
 }
 
 TEST(MemoryManager, TempAllocOnAThreadWithoutStackUsesTheJobAllocator)
