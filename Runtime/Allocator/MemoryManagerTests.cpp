@@ -543,9 +543,11 @@ TEST(MemoryManager, BlocksOfAThreadThatExitedAreFreedByOthersAndCountedOnce)
     ASSERT_EQ(500u, made.size());
     EXPECT_EQ(bytes + madeBytes, manager.GetAllocatedMemory(kMemAI));
     EXPECT_EQ(count + made.size(), manager.GetNumberOfAllocations(kMemAI));
+    // Each ends as an engine thread does: the blocks its caches keep go back to their allocators.
     auto freeHalf = [&](size_t first) {
         for (size_t i = first; i < made.size(); i += 2)
             free_alloc_internal(made[i], kMemAI);
+        manager.ThreadCleanup();
     };
     std::thread first(freeHalf, 0);
     std::thread second(freeHalf, 1);
