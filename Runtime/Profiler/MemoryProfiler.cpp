@@ -2,13 +2,17 @@
 
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/MemoryRange.h"
 #include "Runtime/Allocator/SystemAllocation.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/Prefetch.h"
 
 #include <algorithm>
+#include <cstring>
+#include <mutex>
 #include <cstddef>
 #include <functional>
+#include <link.h>
 #include <new>
 #include <thread>
 
@@ -104,12 +108,58 @@ void DestroyMemoryProfiler()
     SystemFree(profiler, sizeof(MemoryProfiler));
 }
 
+namespace
+{
+// The read-only loaded segments of the program itself (not of a library, which may be unloaded):
+// its read-only data, its code and what the loader makes read-only after relocation. Found when
+// the first profiler is made, before any owner is.
+struct ReadOnlyImage
+{
+    enum { kMaxRanges = 8 };
+    MemoryRange ranges[kMaxRanges];
+    int count;
+};
+ReadOnlyImage gReadOnlyImage;
+std::once_flag gReadOnlyImageFound;
+
+void FindReadOnlyImage()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* context) {
+            ReadOnlyImage& found = *static_cast<ReadOnlyImage*>(context);
+            for (int i = 0; i < info->dlpi_phnum && found.count < ReadOnlyImage::kMaxRanges; ++i)
+            {
+                const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+                if (segment.p_type == PT_LOAD && (segment.p_flags & PF_W) == 0)
+                    found.ranges[found.count++] = MemoryRange{info->dlpi_addr + segment.p_vaddr, segment.p_memsz};
+            }
+            return 1; // the program comes first; the libraries after it are not looked at
+        },
+        &gReadOnlyImage);
+}
+}
+
+bool RootObjectName::LastsWithTheProgram(const char* text)
+{
+    for (int i = 0; i < gReadOnlyImage.count; ++i)
+        if (gReadOnlyImage.ranges[i].Contains(text))
+            return true;
+    return false;
+}
+
+void RootObjectName::CopyText()
+{
+    m_Copy = MemoryProfilerString(m_Text, m_Copy.get_allocator());
+    m_Text = m_Copy.c_str();
+}
+
 MemoryProfiler::MemoryProfiler()
     : m_Generation(gProfilerGenerations.fetch_add(1) + 1)
     , m_Chunks(nullptr)
     , m_Stacks(nullptr)
     , m_RelatedMemory(RelatedMemoryMap::allocator_type(kMemMemoryProfiler))
 {
+    std::call_once(gReadOnlyImageFound, FindReadOnlyImage);
     CreateStack(kCreatorRootStackCapacity);
 }
 
@@ -398,9 +448,8 @@ void MemoryProfiler::RegisterRootAllocation(void* block, size_t size, BaseAlloca
     void* memory = NewRootRecord();
     if (memory == nullptr)
         return;
-    AllocationRootReference* root = new (memory) AllocationRootReference{
-        {1}, {allocator->GetRequestedPtrSize(block)}, areaName,
-        MemoryProfilerString(objectName != nullptr ? objectName : "", MemoryProfilerString::allocator_type(kMemMemoryProfiler))};
+    AllocationRootReference* root =
+        new (memory) AllocationRootReference{{1}, {allocator->GetRequestedPtrSize(block)}, areaName, RootObjectName(objectName)};
     *header = root;
     SlotOf(root).uses.store(1, std::memory_order_release);
 }

@@ -15,13 +15,40 @@ class BaseAllocator;
 
 typedef std::basic_string<char, std::char_traits<char>, stl_allocator<char, MemLabelIdentifier_MemoryProfiler, 16>> MemoryProfilerString;
 
+// The object name of an owner: the text it was given itself when that lies in the program's
+// read-only image (a literal, as every class name is), which lasts as long as the program and
+// never changes; a copy of any other text.
+class RootObjectName
+{
+public:
+    explicit RootObjectName(const char* name)
+        : m_Copy(MemoryProfilerString::allocator_type(kMemMemoryProfiler))
+        , m_Text(name != nullptr ? name : "")
+    {
+        if (!LastsWithTheProgram(m_Text))
+            CopyText();
+    }
+    RootObjectName(const RootObjectName&) = delete; // the text may be in the copy's own buffer
+    RootObjectName& operator=(const RootObjectName&) = delete;
+
+    const char* c_str() const { return m_Text; }
+    // Whether the text lies in the program's read-only image (known once a profiler exists).
+    static bool LastsWithTheProgram(const char* text);
+
+private:
+    void CopyText();
+
+    MemoryProfilerString m_Copy;
+    const char* m_Text;
+};
+
 // One owner of memory: its root allocation and every block attached to it.
 struct AllocationRootReference
 {
     std::atomic<int> referenceCount;      // one for the root allocation, one per attached block
     std::atomic<size_t> accumulatedSize;  // bytes of the root allocation and of the attached blocks
     const char* areaName;                 // not owned
-    MemoryProfilerString objectName;
+    RootObjectName objectName;
 };
 
 // What the roots report gives of one live root.

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <future>
 #include <string>
 #include <thread>
@@ -87,6 +88,51 @@ protected:
         ASSERT_NE(nullptr, GetMemoryProfiler());
     }
 };
+}
+
+TEST_F(MemoryProfilerTest, AnOwnersNameIsReportedAsGivenWhereverItsTextLives)
+{
+    // A literal's text lasts with the program and is reported from where it is; a name in a
+    // buffer the caller then changes or frees (on the stack, on the heap, in writable static data)
+    // is reported as it was when the owner was made.
+    static char sWritableName[] = "static buffer";
+    char stackName[] = "stack buffer";
+    char* heapName = static_cast<char*>(Allocate(16));
+    std::strcpy(heapName, "heap buffer");
+    struct Case
+    {
+        const char* name;
+        std::string reported;
+        bool borrowed;
+    };
+    const Case cases[] = {{"literal name", "literal name", true}, {"", "", true}, {sWritableName, "static buffer", false},
+                          {stackName, "stack buffer", false}, {heapName, "heap buffer", false}};
+    std::vector<void*> owners;
+    for (const Case& test : cases)
+    {
+        EXPECT_EQ(test.borrowed, RootObjectName::LastsWithTheProgram(test.name)) << test.reported;
+        owners.push_back(NewOwner(32, test.name));
+    }
+    std::strcpy(sWritableName, "changed");
+    std::strcpy(stackName, "changed");
+    std::strcpy(heapName, "changed");
+    Free(heapName);
+    for (size_t i = 0; i < owners.size(); ++i)
+    {
+        const AllocationRootReference* root = RootOf(owners[i]);
+        ASSERT_NE(nullptr, root) << cases[i].reported;
+        EXPECT_EQ(cases[i].reported, root->objectName.c_str());
+        EXPECT_EQ(cases[i].borrowed, root->objectName.c_str() == cases[i].name) << cases[i].reported;
+        EXPECT_TRUE(ReportHasRoot(cases[i].reported.c_str())) << cases[i].reported;
+    }
+    void* unnamed = Allocate(32);
+    assign_allocation_root(unnamed, 32, kMemDefault, "MemoryProfilerTests", nullptr);
+    EXPECT_STREQ("", RootOf(unnamed)->objectName.c_str());
+    Free(unnamed);
+    for (void* owner : owners)
+        Free(owner);
+    EXPECT_FALSE(ReportHasRoot("literal name"));
+    EXPECT_FALSE(ReportHasRoot("stack buffer"));
 }
 
 TEST_F(MemoryProfilerTest, AThreadThatPushesGetsAStackOfTenThatDoublesAtItsTenthPush)
