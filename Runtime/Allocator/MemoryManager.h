@@ -153,7 +153,7 @@ private:
         kSmallBlockClasses = kSmallBlockMaxSize / 16,
         kSmallBlockBucketClasses = 8, // the engine bucket allocator's 8 buckets of 16 bytes
         kSmallBlocksPerClass = 64,
-        kSmallBlocksTakenBackPerClass = 16384,
+        kSmallBlocksTakenBackPerClass = 131072,
     };
     struct SmallBlockClass
     {
