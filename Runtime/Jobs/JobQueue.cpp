@@ -15,6 +15,7 @@
 #include <new>
 #include <pthread.h>
 #include <sched.h>
+#include <unistd.h>
 
 namespace
 {
@@ -38,6 +39,16 @@ const unsigned kRoundsPerClockRead = 16;
 // Workers per worker looking for work at once; the others sleep, so that a new job is not
 // chased by every idle worker at once.
 const unsigned kWorkersPerSpinner = 4;
+
+// Workers that may look for work at once, whatever the processors.
+int32_t SpinnerShare(unsigned workerCount)
+{
+    return static_cast<int32_t>(workerCount > kWorkersPerSpinner ? workerCount / kWorkersPerSpinner : 1);
+}
+
+// How often a worker about to sleep reads the usable processors again: a process's affinity
+// changes seldom (a container's limit, a mask set from outside), and the read is a system call.
+const uint64_t kProcessorsReadNanoseconds = 250000000;
 
 // Empty rounds a thread waiting for a group spins before it sleeps until a group finishes or
 // jobs become ready: long enough for a running job of a few microseconds to end, short enough
@@ -332,19 +343,19 @@ unsigned CountChain(const JobInfo* first, const JobInfo** last)
 // ---------------------------------------------------------------------------------------------
 // Wake-up semaphore
 
-void JobSemaphore::Signal()
+bool JobSemaphore::Signal()
 {
     AtomicFullBarrier();
     for (;;)
     {
         int32_t count = AtomicLoadAcquire(&m_Count);
         if (count >= m_Limit)
-            return;
+            return false;
         if (__atomic_compare_exchange_n(&m_Count, &count, count + 1, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST))
         {
             if (count < 0)
                 m_Semaphore.Signal();
-            return;
+            return true;
         }
     }
 }
@@ -377,10 +388,13 @@ JobQueue::JobQueue(unsigned workerCount, int firstProcessor, int flags, const ch
     , m_AnyGroup(nullptr)
     , m_AnyGroupID(kNullJobGroupID)
     , m_ThreadCount(workerCount)
-    , m_SpinLimit(static_cast<int32_t>(workerCount > kWorkersPerSpinner ? workerCount / kWorkersPerSpinner : 1))
+    , m_SpinLimit(0)
+    , m_AwakeLimit(0)
+    , m_ProcessorsReadTime(0)
     , m_Threads(nullptr)
     , m_Semaphore(static_cast<int>(workerCount))
     , m_SpinningCount(0)
+    , m_AwakeCount(static_cast<int32_t>(workerCount))
     , m_WakePending(0)
     , m_WakeRequest(0)
     , m_WakeNextOnTake(1)
@@ -391,6 +405,10 @@ JobQueue::JobQueue(unsigned workerCount, int firstProcessor, int flags, const ch
     , m_WorkerThreadName(workerName)
     , m_StoredFlag((flags & kJobQueueStoredFlag) != 0)
 {
+    const int processors = CountUsableProcessors();
+    m_SpinLimit = CalculateSpinLimit(workerCount, processors);
+    m_AwakeLimit = CalculateAwakeLimit(workerCount, processors);
+    m_ProcessorsReadTime = MonotonicNanoseconds();
     AcquirePools();
     m_HighPriorityStack = CreateAtomicStack();
     m_JobQueue = CreateAtomicQueue();
@@ -504,6 +522,45 @@ void JobQueue::GetPoolSizes(unsigned* jobs, unsigned* groups)
 int JobQueue::GetSleepingWaiterCount()
 {
     return gJobWaiters.GetSleeperCount();
+}
+
+int JobQueue::CountUsableProcessors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(getpid(), sizeof(set), &set) != 0)
+        return 1;
+    const int count = CPU_COUNT(&set);
+    return count > 0 ? count : 1;
+}
+
+int32_t JobQueue::CalculateAwakeLimit(unsigned workerCount, int processors)
+{
+    if (workerCount == 0)
+        return 0;
+    const unsigned room = processors > 2 ? static_cast<unsigned>(processors - 1) : 1u;
+    return static_cast<int32_t>(room < workerCount ? room : workerCount);
+}
+
+int32_t JobQueue::CalculateSpinLimit(unsigned workerCount, int processors)
+{
+    if (workerCount == 0 || processors <= 1)
+        return 0;
+    const int32_t share = SpinnerShare(workerCount);
+    const int32_t room = CalculateAwakeLimit(workerCount, processors);
+    return share < room ? share : room;
+}
+
+void JobQueue::RefreshProcessorLimits()
+{
+    const uint64_t now = MonotonicNanoseconds();
+    uint64_t last = __atomic_load_n(&m_ProcessorsReadTime, __ATOMIC_RELAXED);
+    if (now - last < kProcessorsReadNanoseconds ||
+        !__atomic_compare_exchange_n(&m_ProcessorsReadTime, &last, now, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED))
+        return;
+    const int processors = CountUsableProcessors();
+    __atomic_store_n(&m_SpinLimit, CalculateSpinLimit(m_ThreadCount, processors), __ATOMIC_RELAXED);
+    __atomic_store_n(&m_AwakeLimit, CalculateAwakeLimit(m_ThreadCount, processors), __ATOMIC_RELAXED);
 }
 
 void JobQueue::SetThreadPriority(ThreadPriority priority)
@@ -668,7 +725,11 @@ void JobQueue::Wake(unsigned jobCount)
 {
     const unsigned signals = jobCount < m_ThreadCount ? jobCount : m_ThreadCount;
     for (unsigned i = 0; i < signals; ++i)
-        m_Semaphore.Signal();
+    {
+        AtomicAdd(&m_AwakeCount, 1);
+        if (!m_Semaphore.Signal())
+            AtomicAdd(&m_AwakeCount, -1);
+    }
 }
 
 void JobQueue::WakeForJobs(unsigned jobCount)
@@ -678,7 +739,7 @@ void JobQueue::WakeForJobs(unsigned jobCount)
     AtomicFullBarrier();
     const unsigned spinning = static_cast<unsigned>(AtomicLoadAcquire(&m_SpinningCount));
     const unsigned wanted = jobCount < m_ThreadCount ? jobCount : m_ThreadCount;
-    if (spinning >= wanted)
+    if (spinning >= wanted || !MayWakeAnother())
         return;
     // A wake-up through the system costs its sender some ten microseconds on a virtual machine,
     // so this thread sends one at most: the first worker to look for the new jobs sends the
@@ -696,19 +757,58 @@ void JobQueue::SendRequestedWakes()
     const int32_t request = AtomicExchange(&m_WakeRequest, 0);
     // Workers looking now, this one among them, need none.
     const int32_t signals = request - AtomicLoadAcquire(&m_SpinningCount);
-    for (int32_t i = 0; i < signals; ++i)
-        m_Semaphore.Signal();
+    for (int32_t i = 0; i < signals && SignalAwake(); ++i)
+    {
+    }
 }
 
 void JobQueue::WakeOneWorker()
 {
-    if (ClaimWake())
-        m_Semaphore.Signal();
+    if (ClaimWake() && !SignalAwake())
+        AtomicExchange(&m_WakePending, 0);
 }
 
 bool JobQueue::ClaimWake()
 {
     return AtomicLoadAcquire(&m_WakePending) == 0 && AtomicExchange(&m_WakePending, 1) == 0;
+}
+
+bool JobQueue::MayWakeAnother() const
+{
+    return AtomicLoadAcquire(&m_WakeNextOnTake) == 0 ||
+           AtomicLoadAcquire(&m_AwakeCount) < __atomic_load_n(&m_AwakeLimit, __ATOMIC_RELAXED);
+}
+
+bool JobQueue::SignalAwake()
+{
+    // Counted before the signal, so that no other waker sees room that this one takes.
+    if (AtomicLoadAcquire(&m_WakeNextOnTake) == 0)
+        AtomicAdd(&m_AwakeCount, 1);
+    else
+    {
+        const int32_t limit = __atomic_load_n(&m_AwakeLimit, __ATOMIC_RELAXED);
+        int32_t awake = AtomicLoadAcquire(&m_AwakeCount);
+        do
+        {
+            if (awake >= limit)
+                return false;
+        } while (!__atomic_compare_exchange_n(&m_AwakeCount, &awake, awake + 1, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST));
+    }
+    // A wake-up beyond the semaphore's limit is not stored: nobody takes it.
+    if (!m_Semaphore.Signal())
+        AtomicAdd(&m_AwakeCount, -1);
+    return true;
+}
+
+bool JobQueue::LeaveAwake()
+{
+    AtomicAdd(&m_AwakeCount, -1);
+    // A schedule that read the count before this change sent no wake-up: its jobs are visible now.
+    AtomicFullBarrier();
+    if (!MayHaveWork() || AtomicLoadAcquire(&m_ShutdownMode) != kShutdownNone)
+        return true;
+    AtomicAdd(&m_AwakeCount, 1);
+    return false;
 }
 
 JobGroupID JobQueue::ScheduleGroup(JobGroup* group, JobQueuePriority priority)
@@ -1173,6 +1273,10 @@ void JobQueue::ProcessJobs(WorkerProfilerInfo* record, bool& frameOpen)
             break;
         if (!SpinForWork(record, frameOpen))
         {
+            RefreshProcessorLimits();
+            if (!LeaveAwake())
+                continue;
+            // The wake-up's sender counted this worker awake again.
             m_Semaphore.WaitForSignal();
             // Counted as looking before the wake-up is taken back: a schedule meanwhile sees one
             // or the other and leaves the work to this worker.
@@ -1190,9 +1294,13 @@ bool JobQueue::SpinForWork(WorkerProfilerInfo* record, bool& frameOpen)
 {
     if (tSpinningIn != this)
     {
+        // Lookers of a queue whose jobs mostly wait give their processor up between looks, so
+        // their number does not follow the processors.
+        const int32_t limit = AtomicLoadAcquire(&m_WakeNextOnTake) == 0 ? SpinnerShare(m_ThreadCount)
+                                                                         : __atomic_load_n(&m_SpinLimit, __ATOMIC_RELAXED);
         int32_t spinning = AtomicLoadAcquire(&m_SpinningCount);
-        if (spinning >= m_SpinLimit || !__atomic_compare_exchange_n(&m_SpinningCount, &spinning, spinning + 1, false,
-                                                                    __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST))
+        if (spinning >= limit || !__atomic_compare_exchange_n(&m_SpinningCount, &spinning, spinning + 1, false,
+                                                              __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST))
             return false;
         tSpinningIn = this;
     }
@@ -1207,7 +1315,8 @@ bool JobQueue::SpinForWork(WorkerProfilerInfo* record, bool& frameOpen)
             // The last worker looking draws in the next before it takes a job, so that the job
             // does not wait in its hands while the system wakes another.
             SendRequestedWakes();
-            if (AtomicLoadAcquire(&m_SpinningCount) == 1 && AtomicLoadAcquire(&m_WakeNextOnTake) != 0)
+            if (AtomicLoadAcquire(&m_SpinningCount) == 1 && AtomicLoadAcquire(&m_WakeNextOnTake) != 0 &&
+                MayWakeAnother())
                 WakeOneWorker();
             ExecuteJobFromHighPriorityStack() || ExecuteJobFromQueue();
             if (tSpinningIn != this)
@@ -1255,7 +1364,7 @@ void JobQueue::StopSpinning()
 {
     LeaveSpinning();
     // Work scheduled while this worker still counted as looking got no wake-up for it.
-    if (AtomicLoadAcquire(&m_SpinningCount) == 0 && MayHaveWork())
+    if (AtomicLoadAcquire(&m_SpinningCount) == 0 && MayHaveWork() && MayWakeAnother())
         WakeOneWorker();
 }
 

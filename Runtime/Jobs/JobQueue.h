@@ -57,8 +57,9 @@ class JobSemaphore
 public:
     explicit JobSemaphore(int limit) : m_Count(0), m_Limit(limit) {}
 
-    // Wakes one sleeping worker or stores one wake-up (none beyond the limit).
-    void Signal();
+    // Wakes one sleeping worker or stores one wake-up (none beyond the limit); false when none was
+    // stored.
+    bool Signal();
     // Takes a stored wake-up or sleeps until one is signalled.
     void WaitForSignal();
     int GetCount() const { return AtomicLoadAcquire(&m_Count); } // the signed count
@@ -176,6 +177,21 @@ public:
     // Threads of every queue asleep in a wait for a group, for tests and statistics.
     static int GetSleepingWaiterCount();
 
+    // The processors the calling process may run on (its affinity), at least 1.
+    static int CountUsableProcessors();
+    // How many of workerCount workers may be awake (running jobs or looking for work) at once on
+    // that many usable processors: one processor is left to the thread that schedules and waits,
+    // so one worker at least and none beyond the processors. A queue whose jobs mostly wait is
+    // not held to it.
+    static int32_t CalculateAwakeLimit(unsigned workerCount, int processors);
+    // How many of them may look for work at once: one per four workers, within the awake limit,
+    // and none on a single processor, where a looking worker only keeps the waiting thread off it.
+    // A queue whose jobs mostly wait keeps one per four workers.
+    static int32_t CalculateSpinLimit(unsigned workerCount, int processors);
+    // Workers not asleep on the wake-up semaphore (running jobs or looking for work), for tests
+    // and statistics.
+    int GetAwakeWorkerCount() const { return AtomicLoadAcquire(&m_AwakeCount); }
+
 private:
     // A one-job group; null when out of memory.
     JobGroup* CreateJob(JobFunc function, void* userData, JobGroupID dependency);
@@ -221,6 +237,17 @@ private:
     void WakeOneWorker();
     // Marks a wake-up as pending; false when one already was, so that no second one is sent.
     bool ClaimWake();
+    // Whether another worker may be woken: fewer are awake than the processors leave room for
+    // (always for a queue whose jobs mostly wait).
+    bool MayWakeAnother() const;
+    // Counts one more worker awake, within the limit unless the jobs mostly wait, and signals the
+    // semaphore for it; false when there was no room.
+    bool SignalAwake();
+    // Takes the calling worker out of the awake count before it sleeps; false when work appeared
+    // meanwhile, and it stays awake to run it.
+    bool LeaveAwake();
+    // Reads the usable processors again, and the limits from them, at most every so often.
+    void RefreshProcessorLimits();
     // An idle worker looks for work a while (100 microseconds after the last it found), as one
     // of at most m_SpinLimit workers doing so, and takes what it finds; true when it ran a job or
     // work (or a shutdown) appeared, false when it should sleep. It stays counted as looking
@@ -244,9 +271,12 @@ private:
     JobGroupID m_AnyGroupID;
     unsigned m_ThreadCount;
     int32_t m_SpinLimit;
+    int32_t m_AwakeLimit;
+    uint64_t m_ProcessorsReadTime;       // when the usable processors were last read
     Thread* m_Threads;
     alignas(64) JobSemaphore m_Semaphore;
     alignas(64) int32_t m_SpinningCount; // workers looking for work
+    int32_t m_AwakeCount;                // workers not asleep on the semaphore, with the wake-ups sent to them
     int32_t m_WakePending;               // 1 from a wake-up until the woken worker looks
     int32_t m_WakeRequest;               // workers the latest schedules want awake; sent by the next looker
     int32_t m_WakeNextOnTake;            // 1: the last looker wakes another before it runs a job;

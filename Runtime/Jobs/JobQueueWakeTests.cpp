@@ -87,7 +87,10 @@ TEST_P(JobQueueWakeTest, JobsStartWithoutAWaiterAfterIdleGaps)
 
 TEST_P(JobQueueWakeTest, BurstsDrawInEveryWorker)
 {
-    const int workers = static_cast<int>(Workers());
+    // Every worker the process's processors leave room for; every worker when the jobs mostly wait.
+    const bool mostlyWait = std::get<1>(GetParam());
+    const int workers = mostlyWait ? static_cast<int>(Workers())
+                                   : JobQueue::CalculateAwakeLimit(Workers(), JobQueue::CountUsableProcessors());
     for (Burst burst : {Burst::kOneByOne, Burst::kOneForEach, Burst::kAfterADependency})
     {
         SCOPED_TRACE(static_cast<int>(burst));
