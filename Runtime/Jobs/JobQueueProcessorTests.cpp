@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <mutex>
-#include <sched.h>
 #include <set>
 
 // A queue fits its workers to the processors its process may run on: no more awake at once than
@@ -40,42 +39,6 @@ TEST(JobQueueProcessorLimitTest, AwakeAndLookingWorkersFollowTheUsableProcessors
 
 namespace
 {
-// Keeps the calling thread, and the workers of a queue it builds, on the first count processors
-// of its affinity for the guard's life.
-class OnProcessors
-{
-public:
-    explicit OnProcessors(int count)
-    {
-        m_Saved = sched_getaffinity(0, sizeof(m_Original), &m_Original) == 0;
-        if (!m_Saved || CPU_COUNT(&m_Original) < count)
-            return;
-        cpu_set_t some;
-        CPU_ZERO(&some);
-        int taken = 0;
-        for (int cpu = 0; cpu < CPU_SETSIZE && taken < count; ++cpu)
-        {
-            if (CPU_ISSET(cpu, &m_Original))
-            {
-                CPU_SET(cpu, &some);
-                taken++;
-            }
-        }
-        m_Pinned = sched_setaffinity(0, sizeof(some), &some) == 0;
-    }
-    ~OnProcessors()
-    {
-        if (m_Pinned)
-            sched_setaffinity(0, sizeof(m_Original), &m_Original);
-    }
-    bool IsPinned() const { return m_Pinned; }
-
-private:
-    cpu_set_t m_Original;
-    bool m_Saved = false;
-    bool m_Pinned = false;
-};
-
 // Jobs of a burst: each notes the worker it ran on and the awake workers it saw, and the first
 // `meeting` of them wait (boundedly) until that many run at once.
 struct BurstProbe

@@ -152,31 +152,6 @@ void RecordWorker(void* userData)
 {
     static_cast<std::atomic<ThreadId>*>(userData)->store(Thread::GetCurrentThreadID());
 }
-
-// Keeps the calling thread on the processor it runs on for the guard's life.
-class OnOneProcessor
-{
-public:
-    OnOneProcessor()
-    {
-        m_Saved = sched_getaffinity(0, sizeof(m_Original), &m_Original) == 0;
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(sched_getcpu(), &one);
-        m_Pinned = m_Saved && sched_setaffinity(0, sizeof(one), &one) == 0;
-    }
-    ~OnOneProcessor()
-    {
-        if (m_Pinned)
-            sched_setaffinity(0, sizeof(m_Original), &m_Original);
-    }
-    bool IsPinned() const { return m_Pinned; }
-
-private:
-    cpu_set_t m_Original;
-    bool m_Saved = false;
-    bool m_Pinned = false;
-};
 }
 
 // The test thread and both workers share one processor. The test thread waits for each job by
@@ -186,7 +161,7 @@ private:
 // would leave each job to a worker woken for it, the other one.
 TEST(JobQueueLookingWorkerTest, AWaitingThreadOnItsProcessorSchedulesTheNextJobWhileTheWorkerLooks)
 {
-    OnOneProcessor pinned;
+    OnProcessors pinned(1);
     ASSERT_TRUE(pinned.IsPinned());
     // The workers take the creating thread's processor.
     JobQueue queue(2, -1, JobQueue::kJobQueueStoredFlag, "Test Jobs", "Worker Thread");

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <memory>
+#include <sched.h>
 #include <vector>
 
 // Counts how often each index ran and whether the completion came after all of them.
@@ -57,4 +58,40 @@ class JobSystemTest : public ::testing::TestWithParam<unsigned>
 protected:
     void SetUp() override { CreateJobQueue("Tolva Job System", "Worker Thread", GetParam()); }
     void TearDown() override { DestroyJobSystem(); }
+};
+
+// Keeps the calling thread, and the workers of a queue it builds, on the first count processors
+// of its affinity for the guard's life.
+class OnProcessors
+{
+public:
+    explicit OnProcessors(int count)
+    {
+        m_Saved = sched_getaffinity(0, sizeof(m_Original), &m_Original) == 0;
+        if (!m_Saved || CPU_COUNT(&m_Original) < count)
+            return;
+        cpu_set_t some;
+        CPU_ZERO(&some);
+        int taken = 0;
+        for (int cpu = 0; cpu < CPU_SETSIZE && taken < count; ++cpu)
+        {
+            if (CPU_ISSET(cpu, &m_Original))
+            {
+                CPU_SET(cpu, &some);
+                taken++;
+            }
+        }
+        m_Pinned = sched_setaffinity(0, sizeof(some), &some) == 0;
+    }
+    ~OnProcessors()
+    {
+        if (m_Pinned)
+            sched_setaffinity(0, sizeof(m_Original), &m_Original);
+    }
+    bool IsPinned() const { return m_Pinned; }
+
+private:
+    cpu_set_t m_Original;
+    bool m_Saved = false;
+    bool m_Pinned = false;
 };
