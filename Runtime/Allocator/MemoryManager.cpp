@@ -460,18 +460,15 @@ bool MemoryManager::TryTakeBackRemoteSmallBlock(void* pointer, const DynamicHeap
     // Only the shard that keeps the heap's recent pool keeps heap blocks.
     if (shard.smallBlockHeapPool.size == 0 || *AllocationHeader::GetProfilerHeader(pointer) != nullptr || heap->FindPool(pointer) == nullptr)
         return false;
-    // The class of the request, filled by the block, as a free on this thread would keep it.
-    const uint64_t sizeWord = __atomic_load_n(&static_cast<const uint64_t*>(pointer)[-2], __ATOMIC_RELAXED);
-    const size_t requested = static_cast<size_t>(sizeWord >> 1);
-    const size_t usable = DynamicHeapAllocator::GetPooledSize(pointer, sizeWord);
-    const size_t classBytes = (requested + 15) & ~size_t(15);
-    if (requested - (kEngineBucketMaxSize + 1) >= kSmallBlockMaxSize - kEngineBucketMaxSize || usable < classBytes)
+    // The class a free on this thread would keep it in.
+    HeapBlockClass block;
+    if (!ClassOfHeapBlock(pointer, block))
         return false;
-    SmallBlockClass& kept = shard.smallBlocks[(classBytes >> 4) - 1];
+    SmallBlockClass& kept = shard.smallBlocks[block.smallClass];
     const uint64_t held = OwnedCount(kept.held);
     if (static_cast<uint32_t>(held) >= kSmallBlocksTakenBackPerClass)
         return false;
-    const uint64_t part = SmallBlockHeld(usable);
+    const uint64_t part = SmallBlockHeld(block.usable);
     uint64_t* words = static_cast<uint64_t*>(pointer);
     __atomic_store_n(&words[0], reinterpret_cast<uint64_t>(kept.head), __ATOMIC_RELAXED);
     __atomic_store_n(&words[1], part, __ATOMIC_RELAXED);

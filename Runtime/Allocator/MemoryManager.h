@@ -257,6 +257,15 @@ private:
     // block back).
     bool  KeepSmallBlock(LabelShard& shard, size_t smallClass, void* pointer, size_t requested, size_t heldBytes, size_t identifier,
                          MemoryProfiler* profiler);
+    // A main-heap pool block's request and usable size, and the class of the small-block cache
+    // that may keep it once freed (false when none may).
+    struct HeapBlockClass
+    {
+        size_t requested;
+        size_t usable;
+        size_t smallClass;
+    };
+    static bool ClassOfHeapBlock(const void* pointer, HeapBlockClass& block);
     // The short paths past the small-block caches, for labels with these traits: a block of the
     // thread's bucket cache or of the main heap's front cache, counted (null, with nothing done,
     // for the full path); a free into one of them, else through Deallocate.

@@ -165,6 +165,23 @@ __attribute__((noinline)) inline bool MemoryManager::TryKeepRootedSmallBlock(voi
     return shard != nullptr && TryKeepSmallBlockIn(*shard, pointer, label, profiler);
 }
 
+// The class of the request, when the block fills it (nearly every block does: the pools' alignment
+// slack exceeds the rounding to a class); heap blocks take the classes above the bucket classes.
+// The class comes from the request's size alone, so that a free's stores wait on one read of the
+// block; its size word is read once for all.
+__attribute__((always_inline)) inline bool MemoryManager::ClassOfHeapBlock(const void* pointer, HeapBlockClass& block)
+{
+    const uint64_t sizeWord = __atomic_load_n(&static_cast<const uint64_t*>(pointer)[-2], __ATOMIC_RELAXED);
+    block.requested = static_cast<size_t>(sizeWord >> 1);
+    block.usable = DynamicHeapAllocator::GetPooledSize(pointer, sizeWord);
+    // Both tests on the sizes themselves, which leaves the class's registers free.
+    const size_t classBytes = (block.requested + 15) & ~size_t(15);
+    if (block.requested - (kEngineBucketMaxSize + 1) >= kSmallBlockMaxSize - kEngineBucketMaxSize || block.usable < classBytes)
+        return false;
+    block.smallClass = (classBytes >> 4) - 1;
+    return true;
+}
+
 __attribute__((always_inline)) inline bool MemoryManager::TryKeepSmallBlockIn(LabelShard& shard, void* pointer, MemLabelId label, MemoryProfiler* profiler)
 {
     // The block's owner is known from its address alone: the bucket allocator's large block, or
@@ -183,18 +200,9 @@ __attribute__((always_inline)) inline bool MemoryManager::TryKeepSmallBlockIn(La
     }
     if (shard.smallBlockHeapPool.Contains(pointer))
     {
-        // The class of the request, when the block fills it (nearly every block does: the
-        // pools' alignment slack exceeds the rounding to a class); heap blocks take the classes
-        // above the bucket classes. The class comes from the request's size alone, so that the
-        // free's stores wait on one read of the block; its size word is read once for all.
-        const uint64_t sizeWord = __atomic_load_n(&static_cast<const uint64_t*>(pointer)[-2], __ATOMIC_RELAXED);
-        const size_t requested = static_cast<size_t>(sizeWord >> 1);
-        const size_t usable = DynamicHeapAllocator::GetPooledSize(pointer, sizeWord);
-        // Both tests on the sizes themselves, which leaves the class's registers free.
-        const size_t classBytes = (requested + 15) & ~size_t(15);
-        if (requested - (kEngineBucketMaxSize + 1) >= kSmallBlockMaxSize - kEngineBucketMaxSize || usable < classBytes)
-            return false;
-        return KeepSmallBlock(shard, (classBytes >> 4) - 1, pointer, requested, usable, static_cast<unsigned>(label.identifier), profiler);
+        HeapBlockClass block;
+        return ClassOfHeapBlock(pointer, block) &&
+               KeepSmallBlock(shard, block.smallClass, pointer, block.requested, block.usable, static_cast<unsigned>(label.identifier), profiler);
     }
     return false;
 }
