@@ -6,10 +6,6 @@ namespace dynamic_array_detail
 {
 void* Reallocate(void* data, size_t usedBytes, size_t newBytes, size_t alignment, MemLabelId label, bool owned)
 {
-    // A first block goes where a reallocation of nothing would send it, with the same file and
-    // line, without passing through the reallocation.
-    if (owned && data == nullptr)
-        return AllocateFullPath(newBytes, alignment, label, kAllocateOptionNone, "Runtime/Utilities/dynamic_array", 383);
     if (owned)
         return realloc_internal(data, newBytes, alignment, label, kAllocateOptionNone, "Runtime/Utilities/dynamic_array", 383);
     void* storage = malloc_internal(newBytes, alignment, label, kAllocateOptionNone, "Runtime/Utilities/dynamic_array", 366);
