@@ -244,21 +244,12 @@ typename DenseHashMap<K, V, H, E>::Position DenseHashMap<K, V, H, E>::FindPositi
 template<class K, class V, class H, class E>
 typename DenseHashMap<K, V, H, E>::iterator DenseHashMap<K, V, H, E>::find(const K& key) const
 {
-    // A reserved key is never an entry's: with it set aside, the walk needs no test for deleted
-    // buckets and keeps no place to insert at.
-    if (size() == 0 || m_Equal(key, m_EmptyBucket.first) || (m_UseDeleted && m_Equal(key, m_DeletedKey)))
+    if (size() == 0)
         return end();
-    const uint32_t mask = m_NumBuckets - 1;
-    uint32_t bucket = m_Hash(key) & mask;
-    for (uint32_t probe = 1;; ++probe)
-    {
-        const value_type& entry = m_Table[bucket];
-        if (m_Equal(entry.first, key))
-            return iterator(this, m_Table + bucket, m_Table + m_NumBuckets);
-        if (IsEmpty(entry))
-            return end();
-        bucket = (bucket + probe) & mask;
-    }
+    const Position position = FindPosition(key);
+    if (position.found == kNotFound)
+        return end();
+    return iterator(this, m_Table + position.found, m_Table + m_NumBuckets);
 }
 
 template<class K, class V, class H, class E>
