@@ -8,11 +8,10 @@
 #include "Runtime/Utilities/Prefetch.h"
 
 #include <algorithm>
-#include <cstring>
-#include <mutex>
 #include <cstddef>
 #include <functional>
 #include <link.h>
+#include <mutex>
 #include <new>
 #include <thread>
 
