@@ -76,6 +76,10 @@ struct AnimatorUpdate
     // A job that may do an animator's main-thread steps as well; true when it did.
     typedef bool (*FinishingJob)(Animator& animator, float directorDelta);
 
+    // Asks the memory for what an animator's step goes through, one stage of a few: stage
+    // kFetchStages - 1 first, each later stage reading only what the one before fetched.
+    typedef void (*FetchFunc)(Animator& animator, int stage);
+
     struct Step
     {
         Animator* const*        animators;
@@ -84,19 +88,45 @@ struct AnimatorUpdate
         FinishingJob            finishing = nullptr;    // run instead of job, its answers in finished
         float                   directorDelta = 0.0f;
         uint8_t*                finished = nullptr;
+        FetchFunc               fetch = nullptr;        // for the animators ahead in a job's run
     };
+
+    // Before the animator at i, fetch(animator, ahead) for the animators ahead + 1 places on
+    // below end, the farthest first.
+    template<class Fetch>
+    static void FetchAhead(Animator* const* animators, size_t i, size_t end, Fetch fetch)
+    {
+        for (int ahead = kFetchStages - 1; ahead >= 0; --ahead)
+            if (i + size_t(ahead) + 1 < end)
+                fetch(*animators[i + size_t(ahead) + 1], ahead);
+    }
+
+    // The stages a run's first animators would have had from the places before them.
+    template<class Fetch>
+    static void FetchRunStart(Animator* const* animators, size_t first, size_t end, Fetch fetch)
+    {
+        for (size_t before = kFetchStages; before > 0; --before)
+            for (int ahead = kFetchStages - 1; ahead >= 0; --ahead)
+                if (size_t(ahead) + 1 >= before && first + size_t(ahead) + 1 - before < end)
+                    fetch(*animators[first + size_t(ahead) + 1 - before], ahead);
+    }
 
     static void RunRange(void* data, unsigned index)
     {
         const Step& step = *static_cast<const Step*>(data);
         const size_t first = size_t(index) * kAnimatorsPerJob;
         const size_t last = std::min(first + kAnimatorsPerJob, step.count);
-        if (step.finishing != nullptr)
-            for (size_t i = first; i < last; ++i)
+        if (step.fetch != nullptr)
+            FetchRunStart(step.animators, first, last, step.fetch);
+        for (size_t i = first; i < last; ++i)
+        {
+            if (step.fetch != nullptr)
+                FetchAhead(step.animators, i, last, step.fetch);
+            if (step.finishing != nullptr)
                 step.finished[i] = step.finishing(*step.animators[i], step.directorDelta);
-        else
-            for (size_t i = first; i < last; ++i)
+            else
                 step.job(step.animators[i]);
+        }
     }
 
     static void Schedule(JobFence& fence, Step& step)
@@ -121,16 +151,6 @@ struct AnimatorUpdate
         SyncJobFence(fence);
     }
 
-    // Before the animator at i, fetch(animator, ahead) for the animators ahead + 1 places on
-    // below end, the farthest first.
-    template<class Fetch>
-    static void FetchAhead(const std::vector<Animator*>& animators, size_t i, size_t end, Fetch fetch)
-    {
-        for (int ahead = kFetchStages - 1; ahead >= 0; --ahead)
-            if (i + size_t(ahead) + 1 < end)
-                fetch(*animators[i + size_t(ahead) + 1], ahead);
-    }
-
     // A step whose main-thread work stays with each animator: before(animator), the job, then
     // after(animator). Without workers each animator goes through all three while its data is
     // still at hand; with workers the animators go in chunks, the next chunk's jobs running while
@@ -142,14 +162,14 @@ struct AnimatorUpdate
     // animators whose main-thread steps it did not do.
     template<class Before, class After, class Fetch>
     static void RunInChunks(std::vector<Animator*>& animators, JobFunc job, Before before, After after, Fetch fetch,
-                            FinishingJob finishing = nullptr, float directorDelta = 0.0f)
+                            FinishingJob finishing = nullptr, float directorDelta = 0.0f, FetchFunc jobFetch = nullptr)
     {
         const unsigned workers = HasJobQueue() ? GetJobWorkerThreadCount() : 0;
         if (workers == 0)
         {
             for (size_t i = 0; i < animators.size(); ++i)
             {
-                FetchAhead(animators, i, animators.size(), fetch);
+                FetchAhead(animators.data(), i, animators.size(), fetch);
                 before(*animators[i]);
                 job(animators[i]);
                 after(*animators[i]);
@@ -166,7 +186,7 @@ struct AnimatorUpdate
                 before(*animators[i]);
             Step& step = steps[(first / chunk) % 2];
             step = Step{ animators.data() + first, last - first, job, finishing, directorDelta,
-                         finishing != nullptr ? finished.data() + first : nullptr };
+                         finishing != nullptr ? finished.data() + first : nullptr, jobFetch };
             Schedule(fences[(first / chunk) % 2], step);
         };
         if (!animators.empty())
@@ -181,7 +201,7 @@ struct AnimatorUpdate
             {
                 if (finishing != nullptr && finished[i] != 0)
                     continue;
-                FetchAhead(animators, i, last, fetch);
+                FetchAhead(animators.data(), i, last, fetch);
                 after(*animators[i]);
             }
         }
@@ -376,10 +396,22 @@ struct AnimatorUpdate
         return animator.FinishFirstPassWithoutMessages();
     }
 
-    static bool WriteAndFinishJob(Animator& animator, float directorDelta)
+    // The write and the notification of an animator whose transforms FetchWrittenTransforms
+    // asked for.
+    static bool WriteFetchedAndFinishJob(Animator& animator, float directorDelta)
     {
-        animator.WriteAnimatedValues();
+        animator.WriteAnimatedValues(true);
         return animator.FinishWritesWithoutMessages(directorDelta);
+    }
+
+    static void FetchFirstPass(Animator& animator, int stage)
+    {
+        animator.FetchFirstPass(stage);
+    }
+
+    static void FetchWrittenTransforms(Animator& animator, int stage)
+    {
+        animator.FetchWrittenTransforms(stage);
     }
 
     static void RetargeterJob(void* data)
@@ -655,7 +687,7 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
                     }
                     animator.FinishFirstPass();
                 },
-                [](Animator& animator, int ahead) { animator.FetchFirstPass(ahead); }, &AnimatorUpdate::ProcessAndFinishJob);
+                &AnimatorUpdate::FetchFirstPass, &AnimatorUpdate::ProcessAndFinishJob, 0.0f, &AnimatorUpdate::FetchFirstPass);
         }
         else
         {
@@ -759,8 +791,8 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
             // writes instead, unfetched.
             AnimatorUpdate::RunInChunks(writes, &AnimatorUpdate::WriteFetchedJob, [](Animator&) {},
                                         [directorDelta](Animator& animator) { animator.DirtySceneObjects(directorDelta); },
-                                        [](Animator& animator, int ahead) { animator.FetchWrittenTransforms(ahead); },
-                                        &AnimatorUpdate::WriteAndFinishJob, directorDelta);
+                                        &AnimatorUpdate::FetchWrittenTransforms, &AnimatorUpdate::WriteFetchedAndFinishJob, directorDelta,
+                                        &AnimatorUpdate::FetchWrittenTransforms);
         }
         else
         {
