@@ -73,12 +73,20 @@ struct AnimatorUpdate
     static const size_t kAnimatorsPerJob = 8;
     static const int kFetchStages = 4;
 
+    struct Step;
     // A job that may do an animator's main-thread steps as well; true when it did.
-    typedef bool (*FinishingJob)(Animator& animator, float directorDelta);
+    typedef bool (*FinishingJob)(Animator& animator, const Step& step);
 
     // Asks the memory for what an animator's step goes through, one stage of a few: stage
     // kFetchStages - 1 first, each later stage reading only what the one before fetched.
     typedef void (*FetchFunc)(Animator& animator, int stage);
+
+    // What a finishing job needs besides its animator: the frame's deltas.
+    struct Deltas
+    {
+        float director = 0.0f;
+        float unscaled = 0.0f;
+    };
 
     struct Step
     {
@@ -86,7 +94,7 @@ struct AnimatorUpdate
         size_t                  count;
         JobFunc                 job;
         FinishingJob            finishing = nullptr;    // run instead of job, its answers in finished
-        float                   directorDelta = 0.0f;
+        Deltas                  deltas = Deltas();
         uint8_t*                finished = nullptr;
         FetchFunc               fetch = nullptr;        // for the animators ahead in a job's run
     };
@@ -123,7 +131,7 @@ struct AnimatorUpdate
             if (step.fetch != nullptr)
                 FetchAhead(step.animators, i, last, step.fetch);
             if (step.finishing != nullptr)
-                step.finished[i] = step.finishing(*step.animators[i], step.directorDelta);
+                step.finished[i] = step.finishing(*step.animators[i], step);
             else
                 step.job(step.animators[i]);
         }
@@ -162,7 +170,7 @@ struct AnimatorUpdate
     // animators whose main-thread steps it did not do.
     template<class Before, class After, class Fetch>
     static void RunInChunks(std::vector<Animator*>& animators, JobFunc job, Before before, After after, Fetch fetch,
-                            FinishingJob finishing = nullptr, float directorDelta = 0.0f, FetchFunc jobFetch = nullptr)
+                            FinishingJob finishing = nullptr, Deltas deltas = Deltas(), FetchFunc jobFetch = nullptr)
     {
         const unsigned workers = HasJobQueue() ? GetJobWorkerThreadCount() : 0;
         if (workers == 0)
@@ -185,7 +193,7 @@ struct AnimatorUpdate
             for (size_t i = first; i < last; ++i)
                 before(*animators[i]);
             Step& step = steps[(first / chunk) % 2];
-            step = Step{ animators.data() + first, last - first, job, finishing, directorDelta,
+            step = Step{ animators.data() + first, last - first, job, finishing, deltas,
                          finishing != nullptr ? finished.data() + first : nullptr, jobFetch };
             Schedule(fences[(first / chunk) % 2], step);
         };
@@ -212,12 +220,15 @@ struct AnimatorUpdate
     // when it adopts a root playable or must be initialised, which only the caller may do. An
     // animator that applies root motion has its locality asked on the caller
     // (kFirstPassLocalOnCaller): whether a component takes the built-in move may ask a script.
+    // An evaluated animator whose fence names a job or that replays a recording is prepared on
+    // the caller (kFirstPassPreparedOnCaller).
     enum FirstPassCheck : uint8_t
     {
         kFirstPassEvaluated = 1,
         kFirstPassLocal = 2,
         kFirstPassOnCaller = 4,
         kFirstPassLocalOnCaller = 8,
+        kFirstPassPreparedOnCaller = 16,
     };
     static const size_t kChecksPerJob = 32;
 
@@ -263,16 +274,18 @@ struct AnimatorUpdate
             return kFirstPassOnCaller;
         if (animator.m_CullingMode == Animator::kCullCompletely && !animator.m_Visible && !animator.m_AvatarDataSet.m_Memory.m_FirstEval)
             return 0;
+        const uint8_t prepared = !animator.m_JobFence.IsNull() || animator.IsReplayingRecording() ? kFirstPassPreparedOnCaller : 0;
         if (animator.m_ApplyRootMotion)
-            return uint8_t(kFirstPassEvaluated | kFirstPassLocalOnCaller);
-        return uint8_t(kFirstPassEvaluated | (animator.FirstPassStaysLocal() ? kFirstPassLocal : 0));
+            return uint8_t(kFirstPassEvaluated | kFirstPassLocalOnCaller | prepared);
+        return uint8_t(kFirstPassEvaluated | (animator.FirstPassStaysLocal() ? kFirstPassLocal : 0) | prepared);
     }
 
     // With workers, the first pass's checks of every entry in jobs, the animators to evaluate
-    // in work and whether all stay local in local; false, with nothing taken, when an entry
-    // needs the caller (the checks then run on the caller, in order).
+    // in work, whether all stay local in local and whether all may be prepared in their
+    // evaluation's job in prepareInJobs; false, with nothing taken, when an entry needs the
+    // caller (the checks then run on the caller, in order).
     static bool CheckFirstPassInJobs(const Animator::UpdateEntry* entries, size_t count, bool force, std::vector<Animator*>& work,
-                                     bool& local)
+                                     bool& local, bool& prepareInJobs)
     {
         if (count == 0 || !HasJobQueue() || GetJobWorkerThreadCount() == 0)
             return false;
@@ -281,9 +294,11 @@ struct AnimatorUpdate
             if (result & kFirstPassOnCaller)
                 return false;
         local = true;
+        prepareInJobs = !force;
         for (size_t i = 0; i < count; ++i)
             if (results[i] & kFirstPassEvaluated)
             {
+                prepareInJobs = prepareInJobs && (results[i] & kFirstPassPreparedOnCaller) == 0;
                 Animator* animator = entries[i].m_Animator;
                 work.push_back(animator);
                 if (local)
@@ -390,18 +405,26 @@ struct AnimatorUpdate
         static_cast<Animator*>(data)->ProcessAnimations();
     }
 
-    static bool ProcessAndFinishJob(Animator& animator, float)
+    static bool ProcessAndFinishJob(Animator& animator, const Step&)
     {
         animator.ProcessAnimations();
         return animator.FinishFirstPassWithoutMessages();
     }
 
+    // The same after the animator's preparation, which for an animator of a pass that is not
+    // forced, whose fence names no job and that replays no recording sets its own fields only.
+    static bool PrepareProcessAndFinishJob(Animator& animator, const Step& step)
+    {
+        animator.PrepareEvaluation(step.deltas.director, step.deltas.unscaled, false);
+        return ProcessAndFinishJob(animator, step);
+    }
+
     // The write and the notification of an animator whose transforms FetchWrittenTransforms
     // asked for.
-    static bool WriteFetchedAndFinishJob(Animator& animator, float directorDelta)
+    static bool WriteFetchedAndFinishJob(Animator& animator, const Step& step)
     {
         animator.WriteAnimatedValues(true);
-        return animator.FinishWritesWithoutMessages(directorDelta);
+        return animator.FinishWritesWithoutMessages(step.deltas.director);
     }
 
     static void FetchFirstPass(Animator& animator, int stage)
@@ -640,9 +663,10 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
         std::vector<Animator*>& work = workList.Get();
         work.reserve(count);
         bool local = true;
+        bool prepareInJobs = false;
         {
             ProfilerAutoSample prepare(&gAnimatorsPrepareFirstPassMarker);
-            const bool checked = AnimatorUpdate::CheckFirstPassInJobs(entries, count, force, work, local);
+            const bool checked = AnimatorUpdate::CheckFirstPassInJobs(entries, count, force, work, local, prepareInJobs);
             for (size_t i = 0; !checked && i < count; ++i)
             {
                 for (size_t ahead = 0; ahead < 3; ++ahead)
@@ -671,11 +695,15 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
         {
             // Nothing after an animator's evaluation runs a script or reaches another animator:
             // each animator's steps follow its evaluation while its data is still at hand, in
-            // what they come to when they send no message; with workers, in its evaluation job.
+            // what they come to when they send no message; with workers, in its evaluation job,
+            // which also prepares it when only its own fields are set.
             ProfilerAutoSample jobs(&gAnimatorsProcessAnimationsJobMarker);
             DeferredDestructionScope deferred;
             AnimatorUpdate::RunInChunks(work, &AnimatorUpdate::ProcessLocalAnimationsJob,
-                [&](Animator& animator) { animator.PrepareEvaluation(directorDelta, unscaledDelta, force); },
+                [&](Animator& animator) {
+                    if (!prepareInJobs)
+                        animator.PrepareEvaluation(directorDelta, unscaledDelta, force);
+                },
                 [](Animator& animator) {
                     if (animator.FinishFirstPassWithoutMessages())
                         return;
@@ -687,7 +715,9 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
                     }
                     animator.FinishFirstPass();
                 },
-                &AnimatorUpdate::FetchFirstPass, &AnimatorUpdate::ProcessAndFinishJob, 0.0f, &AnimatorUpdate::FetchFirstPass);
+                &AnimatorUpdate::FetchFirstPass,
+                prepareInJobs ? &AnimatorUpdate::PrepareProcessAndFinishJob : &AnimatorUpdate::ProcessAndFinishJob,
+                AnimatorUpdate::Deltas{ directorDelta, unscaledDelta }, &AnimatorUpdate::FetchFirstPass);
         }
         else
         {
@@ -791,8 +821,8 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
             // writes instead, unfetched.
             AnimatorUpdate::RunInChunks(writes, &AnimatorUpdate::WriteFetchedJob, [](Animator&) {},
                                         [directorDelta](Animator& animator) { animator.DirtySceneObjects(directorDelta); },
-                                        &AnimatorUpdate::FetchWrittenTransforms, &AnimatorUpdate::WriteFetchedAndFinishJob, directorDelta,
-                                        &AnimatorUpdate::FetchWrittenTransforms);
+                                        &AnimatorUpdate::FetchWrittenTransforms, &AnimatorUpdate::WriteFetchedAndFinishJob,
+                                        AnimatorUpdate::Deltas{ directorDelta, unscaledDelta }, &AnimatorUpdate::FetchWrittenTransforms);
         }
         else
         {
