@@ -563,6 +563,13 @@ void JobQueue::RefreshProcessorLimits()
     __atomic_store_n(&m_AwakeLimit, CalculateAwakeLimit(m_ThreadCount, processors), __ATOMIC_RELAXED);
 }
 
+unsigned JobQueue::GetRunnableWorkerCount() const
+{
+    if (AtomicLoadAcquire(&m_WakeNextOnTake) == 0)
+        return m_ThreadCount;
+    return static_cast<unsigned>(__atomic_load_n(&m_AwakeLimit, __ATOMIC_RELAXED));
+}
+
 void JobQueue::SetThreadPriority(ThreadPriority priority)
 {
     for (unsigned j = 0; j < m_ThreadCount; ++j)

@@ -188,6 +188,10 @@ public:
     // and none on a single processor, where a looking worker only keeps the waiting thread off it.
     // A queue whose jobs mostly wait keeps one per four workers.
     static int32_t CalculateSpinLimit(unsigned workerCount, int processors);
+    // How many workers run jobs at once at most: those the awake limit lets be awake, or every
+    // worker of a queue whose jobs mostly wait. Work split for the workers is split for these
+    // and the thread that waits.
+    unsigned GetRunnableWorkerCount() const;
     // Workers not asleep on the wake-up semaphore (running jobs or looking for work), for tests
     // and statistics.
     int GetAwakeWorkerCount() const { return AtomicLoadAcquire(&m_AwakeCount); }

@@ -117,3 +117,27 @@ TEST(JobQueueProcessorLimitTest, AQueueWhoseJobsMostlyWaitWakesEveryWorkerOnOneP
     EXPECT_EQ(3, probe.met.load());
     EXPECT_EQ(3u, probe.workers.size());
 }
+
+// Work split for the workers is split for those that can run at once: the awake limit of the
+// queue's affinity, or every worker of a queue whose jobs mostly wait.
+TEST(JobQueueProcessorLimitTest, TheRunnableWorkersAreThoseTheAffinityLeavesRoomFor)
+{
+    struct Case
+    {
+        int processors;
+        unsigned runnable;
+    };
+    for (const Case c : {Case{1, 1}, Case{2, 1}, Case{3, 2}})
+    {
+        SCOPED_TRACE(testing::Message() << c.processors << " processors");
+        OnProcessors pinned(c.processors);
+        if (!pinned.IsPinned())
+            GTEST_SKIP() << "the process may not run on " << c.processors << " processors";
+        JobQueue queue(8, -1, JobQueue::kJobQueueStoredFlag, "Test Jobs", "Worker Thread");
+        EXPECT_EQ(c.runnable, queue.GetRunnableWorkerCount());
+        queue.SetJobsMostlyWait(true);
+        EXPECT_EQ(8u, queue.GetRunnableWorkerCount()) << "jobs that mostly wait";
+    }
+    JobQueue none(0, -1, JobQueue::kJobQueueStoredFlag, "Test Jobs", "Worker Thread");
+    EXPECT_EQ(0u, none.GetRunnableWorkerCount());
+}

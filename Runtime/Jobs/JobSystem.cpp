@@ -70,6 +70,11 @@ unsigned GetJobWorkerThreadCount()
     return gJobQueue != nullptr ? gJobQueue->GetThreadCount() : 0;
 }
 
+unsigned GetJobRunnableWorkerCount()
+{
+    return gJobQueue != nullptr ? gJobQueue->GetRunnableWorkerCount() : 0;
+}
+
 bool ExecuteOneJobQueueJob()
 {
     return gJobQueue != nullptr && gJobQueue->ExecuteOneJob();

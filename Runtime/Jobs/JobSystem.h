@@ -22,6 +22,9 @@ JobQueue& GetJobQueue();
 bool HasJobQueue();
 // Workers of the main queue; 0 without one.
 unsigned GetJobWorkerThreadCount();
+// Workers of the main queue that run jobs at once at most on the processors the process may use
+// (JobQueue::GetRunnableWorkerCount); 0 without a queue or workers.
+unsigned GetJobRunnableWorkerCount();
 // Runs one ready job of the main queue; false when there is none or no queue.
 bool ExecuteOneJobQueueJob();
 // Runs one main-thread group of the main queue; the player loop calls it once a frame.
