@@ -20,6 +20,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Director/PlayableController.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Jobs/HomeRanges.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Profiler/Profiler.h"
 #include "Runtime/kinetra/AnimationMarkers.h"
@@ -97,6 +98,7 @@ struct AnimatorUpdate
         Deltas                  deltas = Deltas();
         uint8_t*                finished = nullptr;
         FetchFunc               fetch = nullptr;        // for the animators ahead in a job's run
+        HomeRanges*             ranges = nullptr;       // the runs its jobs claim, when they claim
     };
 
     // Before the animator at i, fetch(animator, ahead) for the animators ahead + 1 places on
@@ -123,7 +125,23 @@ struct AnimatorUpdate
     {
         const Step& step = *static_cast<const Step*>(data);
         const size_t first = size_t(index) * kAnimatorsPerJob;
-        const size_t last = std::min(first + kAnimatorsPerJob, step.count);
+        RunAnimators(step, first, std::min(first + kAnimatorsPerJob, step.count));
+    }
+
+    // A job of a step split over the threads that run it: it runs the runs it claims, those of
+    // its thread's part first.
+    static void RunClaimedRanges(void* data, unsigned)
+    {
+        const Step& step = *static_cast<const Step*>(data);
+        const unsigned home = HomeRanges::HomePartOfCallingThread(step.ranges->GetPartCount());
+        size_t first = 0;
+        size_t last = 0;
+        while (step.ranges->Claim(home, first, last))
+            RunAnimators(step, first, last);
+    }
+
+    static void RunAnimators(const Step& step, size_t first, size_t last)
+    {
         if (step.fetch != nullptr)
             FetchRunStart(step.animators, first, last, step.fetch);
         for (size_t i = first; i < last; ++i)
@@ -162,7 +180,10 @@ struct AnimatorUpdate
     // A step whose main-thread work stays with each animator: before(animator), the job, then
     // after(animator). Without workers each animator goes through all three while its data is
     // still at hand; with workers the animators go in chunks, the next chunk's jobs running while
-    // this thread goes through after() of the chunk before.
+    // this thread goes through after() of the chunk before. A chunk's runs are split over the
+    // threads that can run at once, this one among them, each thread taking its own share
+    // first: the passes of a frame, and the frames, split alike, so that an animator mostly
+    // stays with the thread, and the caches, that had it before.
     // Without workers, fetch(animator, ahead) asks the memory for what the animator ahead + 1
     // places on will go through, each stage reading only what the stage before fetched; with
     // workers, for what after() of the chunk's later animators goes through.
@@ -185,17 +206,20 @@ struct AnimatorUpdate
             return;
         }
         const size_t chunk = kAnimatorsPerJob * 2 * (size_t(workers) + 1);
+        const unsigned parts = std::min(GetJobRunnableWorkerCount() + 1, HomeRanges::kMaxParts);
         Step steps[2];
+        HomeRanges ranges[2];
         JobFence fences[2] = { kNullJobGroupID, kNullJobGroupID };
         std::vector<uint8_t> finished(finishing != nullptr ? animators.size() : 0);
         auto start = [&](size_t first) {
             const size_t last = std::min(first + chunk, animators.size());
             for (size_t i = first; i < last; ++i)
                 before(*animators[i]);
-            Step& step = steps[(first / chunk) % 2];
-            step = Step{ animators.data() + first, last - first, job, finishing, deltas,
-                         finishing != nullptr ? finished.data() + first : nullptr, jobFetch };
-            Schedule(fences[(first / chunk) % 2], step);
+            const size_t buffer = (first / chunk) % 2;
+            ranges[buffer].Reset(last - first, kAnimatorsPerJob, parts);
+            steps[buffer] = Step{ animators.data() + first, last - first, job, finishing, deltas,
+                                  finishing != nullptr ? finished.data() + first : nullptr, jobFetch, &ranges[buffer] };
+            ScheduleForEachJobWithFence(fences[buffer], &RunClaimedRanges, &steps[buffer], int(parts), nullptr);
         };
         if (!animators.empty())
             start(0);
@@ -230,6 +254,7 @@ struct AnimatorUpdate
         kFirstPassLocalOnCaller = 8,
         kFirstPassPreparedOnCaller = 16,
     };
+
     static const size_t kChecksPerJob = 32;
 
     // One pass's checks of every entry in jobs, check(entry, force) for each into its place.
