@@ -124,6 +124,7 @@ void AnimatorControllerPlayable::FreeMemory()
     m_Memory = nullptr;
     m_MemorySize = 0;
     m_MemoryAllocator = nullptr;
+    m_FirstEvaluationOver = false;
 }
 
 void AnimatorControllerPlayable::FreeControllerData()
@@ -143,6 +144,7 @@ void AnimatorControllerPlayable::Rebuild()
     {
         m_LayerInput.assign(m_Constant->m_LayerCount, GotoStateRequest());
         m_Memory = CreateControllerMemory(*m_Constant, GetAllocator());
+        m_FirstEvaluationOver = false;
         m_Workspace = m_Memory != nullptr ? CreateControllerWorkspace(*m_Constant, GetAllocator()) : nullptr;
         if (m_Workspace == nullptr)
             FreeMemory();
@@ -268,6 +270,7 @@ bool AnimatorControllerPlayable::EnterPlayback(const ControllerMemory& recorded,
     }
     std::memcpy(static_cast<void*>(m_Memory), &recorded, size);
     m_Memory->m_InPlayback = true;
+    m_FirstEvaluationOver = false;
     DropStateTrees();
     return true;
 }
@@ -398,8 +401,11 @@ void AnimatorControllerPlayable::AdvanceFromAnimator(float delta, bool animatorD
 
 void AnimatorControllerPlayable::FinishFirstEvaluation()
 {
-    if (m_Memory != nullptr && m_Memory->m_FirstEval == 1)
+    if (m_FirstEvaluationOver || m_Memory == nullptr)
+        return;
+    if (m_Memory->m_FirstEval == 1)
         m_Memory->m_FirstEval = 2;
+    m_FirstEvaluationOver = m_Memory->m_FirstEval == 2;
 }
 
 bool AnimatorControllerPlayable::FireStateBehaviours(uint32_t mask)

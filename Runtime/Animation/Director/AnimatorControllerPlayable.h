@@ -184,6 +184,9 @@ private:
     std::vector<GotoStateRequest>       m_LayerInput;
     kinetra::ControllerMemory*          m_Memory = nullptr;
     size_t                              m_MemorySize = 0;       // 0: made by the playable; else a block of m_MemoryAllocator
+    // The memory's first evaluation is known to be over (its mark went to 2, which only another
+    // memory changes): the frame's end need not read the memory to find it so.
+    bool                                m_FirstEvaluationOver = false;
     kinetra::RuntimeAllocator*          m_MemoryAllocator = nullptr;
     kinetra::ControllerWorkspace*       m_Workspace = nullptr;
     std::vector<int32_t>                m_BehaviourInstances;
