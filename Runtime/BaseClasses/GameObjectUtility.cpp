@@ -198,8 +198,9 @@ bool CheckSingleInstance(ComponentScriptingInterface& scripting, GameObject& gam
     return true;
 }
 
-bool CollectComponentsToAdd(GameObject& gameObject, int classID, MonoClass* scriptClass, ClassRequests& creation,
-                            ClassRequests& planned, TolvaStr* error)
+// The checks of one class against the game object and the classes planned before it; the
+// requirements are not looked at.
+bool CanClassJoin(GameObject& gameObject, int classID, const ClassRequests* planned, TolvaStr* error)
 {
     if (gameObject.IsDestroying())
         return Refuse(error, "Can't add component to object that is being destroyed.");
@@ -208,14 +209,17 @@ bool CollectComponentsToAdd(GameObject& gameObject, int classID, MonoClass* scri
     if (Component* conflict = gameObject.FindConflictingComponentPtr(classID))
         return Refuse(error, Format("Can't add component '%s' to %s because it conflicts with the existing '%s' derived component!", ClassName(classID),
                                     gameObject.GetName(), conflict->GetClassNameA()));
-    const ComponentClassList& conflicts = GetComponentConflicts(classID);
-    for (const ClassRequest& request : planned)
+    if (planned != nullptr && !planned->empty())
     {
-        for (int conflicting : conflicts)
+        const ComponentClassList& conflicts = GetComponentConflicts(classID);
+        for (const ClassRequest& request : *planned)
         {
-            if (Object::IsDerivedFromClassID(request.classID, conflicting))
-                return Refuse(error, Format("Can't add component '%s' to %s because it conflicts with the '%s' derived component!", ClassName(classID),
-                                            gameObject.GetName(), ClassName(conflicting)));
+            for (int conflicting : conflicts)
+            {
+                if (Object::IsDerivedFromClassID(request.classID, conflicting))
+                    return Refuse(error, Format("Can't add component '%s' to %s because it conflicts with the '%s' derived component!", ClassName(classID),
+                                                gameObject.GetName(), ClassName(conflicting)));
+            }
         }
     }
     // CanComponentBeAdded, less the conflict search done above.
@@ -228,6 +232,26 @@ bool CollectComponentsToAdd(GameObject& gameObject, int classID, MonoClass* scri
     if (IsAbstractClass(classID))
         return Refuse(error, Format("Cannot add component of type '%s' because it is abstract. Add component of type that is derived from '%s' instead.",
                                     ClassName(classID), ClassName(classID)));
+    return true;
+}
+
+// Whether the game object already has every class the class requires: then the class plans
+// nothing but itself.
+bool HasEveryRequirement(const GameObject& gameObject, int classID)
+{
+    for (int required : GetComponentRequirements(classID))
+    {
+        if (gameObject.QueryComponentImplementation(required) == nullptr)
+            return false;
+    }
+    return true;
+}
+
+bool CollectComponentsToAdd(GameObject& gameObject, int classID, MonoClass* scriptClass, ClassRequests& creation,
+                            ClassRequests& planned, TolvaStr* error)
+{
+    if (!CanClassJoin(gameObject, classID, &planned, error))
+        return false;
     planned.push_back(ClassRequest{classID, scriptClass});
 
     for (int required : GetComponentRequirements(classID))
@@ -328,7 +352,9 @@ Component* CreateAndAddComponent(int classID, GameObject& gameObject, MonoClass*
     }
     component->Reset();
     component->SmartReset();
-    if (classID == kTransformClassID || classID == kRectTransformClassID)
+    // A transform that is the game object's only component is unique already.
+    if ((classID == kTransformClassID || classID == kRectTransformClassID) &&
+        !(gameObject.GetComponentCount() == 1 && gameObject.GetComponentPtrAtIndex(0) == component))
         gameObject.EnsureUniqueTransform(classID == kTransformClassID, true);
     MessageData data;
     data.SetPointer(component, kComponentClassID);
@@ -339,6 +365,19 @@ Component* CreateAndAddComponent(int classID, GameObject& gameObject, MonoClass*
 
 Component* AddComponent(GameObject& gameObject, int classID, MonoClass* scriptClass, TolvaStr* error)
 {
+    // An engine class whose requirements the game object already meets plans itself alone: the
+    // checks against the game object decide, and no request lists are built. Scripts bring
+    // requirements of their own and take the whole walk.
+    if (classID != kMonoBehaviourClassID && HasEveryRequirement(gameObject, classID))
+    {
+        if (!CanClassJoin(gameObject, classID, nullptr, error))
+            return nullptr;
+        TolvaStr local;
+        Component* added = CreateAndAddComponent(classID, gameObject, scriptClass, FindScript(scriptClass), error != nullptr ? &local : nullptr);
+        if (error != nullptr && !local.empty())
+            *error += local;
+        return added;
+    }
     LocalClassRequests creationSlots;
     LocalClassRequests plannedSlots;
     ClassRequests& creation = creationSlots.List();

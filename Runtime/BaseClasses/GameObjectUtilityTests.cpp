@@ -229,6 +229,56 @@ TEST_F(GameObjectUtilityTest, RefusalsGiveOneExactMessageAndChangeNothing)
     EXPECT_EQ(TolvaStr("Can't add component to object that is being destroyed."), error);
 }
 
+// Whether what the class requires is on the game object already or still to be planned, the
+// same components are made in the same order, and the same refusals given.
+TEST_F(GameObjectUtilityTest, EachAdditionPlansOnlyWhatTheGameObjectLacks)
+{
+    FakeClass mover{"Mover", "", &monoBehaviour};
+    Script(mover);
+    struct Case
+    {
+        std::vector<int> present;   // added first, in order, to a fresh game object named "Target"
+        int classID;
+        bool script;                // MonoBehaviour with the script class Mover
+        std::vector<int> after;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{}, 4, false, {4}, ""},
+        {{4}, 4, false, {4}, "Can't add component 'Transform' to Target because such a component is already added to the game object!"},
+        {{}, 23, false, {4, 23}, ""},                        // MeshRenderer brings its Transform
+        {{4}, 65, false, {4, 65}, ""},                       // BoxCollider: its Transform is there
+        {{4, 65}, 65, false, {4, 65, 65}, ""},               // allowed more than once
+        {{4, 65}, 50, false, {4, 65}, "Can't add component 'Rigidbody2D' to Target because it conflicts with the existing 'BoxCollider' derived component!"},
+        {{4, 54}, 54, false, {4, 54}, "Can't add component 'Rigidbody' to Target because such a component is already added to the game object!"},
+        {{4}, 56, false, {4}, "Cannot add component of type 'Collider' because it is abstract. Add component of type that is derived from 'Collider' instead."},
+        {{4}, 21, false, {4}, "Can't add component because 'Material' is not derived from Component."},
+        {{}, 233, false, {4, 50, 233}, ""},                  // HingeJoint2D: Transform, then Rigidbody2D
+        {{4, 50}, 233, false, {4, 50, 233}, ""},
+        {{4}, 114, true, {4, 114}, ""},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject& go = MakeGameObject("Target");
+        for (int present : c.present)
+            ASSERT_NE(nullptr, AddComponent(go, present, nullptr, nullptr)) << c.classID;
+        fake.calls.clear();
+        TolvaStr error;
+        Component* added = AddComponent(go, c.classID, c.script ? Class(mover) : nullptr, &error);
+        EXPECT_EQ(c.after, ClassIDs(go)) << c.classID;
+        EXPECT_EQ(TolvaStr(c.message), error) << c.classID;
+        if (c.message[0] != '\0')
+        {
+            EXPECT_EQ(nullptr, added) << c.classID;
+            continue;
+        }
+        ASSERT_NE(nullptr, added) << c.classID;
+        EXPECT_EQ(&go.GetComponentAtIndex(go.GetComponentCount() - 1), added) << c.classID;
+        EXPECT_EQ(&go, added->GetGameObjectPtr()) << c.classID;
+        EXPECT_EQ(c.script ? std::vector<std::string>{"setup Mover"} : std::vector<std::string>{}, fake.calls) << c.classID;
+    }
+}
+
 TEST_F(GameObjectUtilityTest, GeneratedPrefabsRefuseNewComponents)
 {
     GameObject& go = WithTransform("Prefab");
