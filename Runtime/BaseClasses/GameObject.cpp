@@ -261,6 +261,9 @@ void GameObject::SendMessageToComponents(const MessageIdentifier& message, Messa
 
 bool GameObject::WillHandleMessage(const MessageIdentifier& message)
 {
+    // No class of the components handles the message: no component need be asked.
+    if (m_Component.empty() || !s_MessageHandler->HasAnyReceiver(message.messageID) || !MightHandleMessage(message.messageID))
+        return false;
     for (const ComponentPair& entry : m_Component)
     {
         if (entry.second != nullptr && s_MessageHandler->HasMessageCallback(entry.first, message.messageID) &&

@@ -182,6 +182,15 @@ TEST_F(GameObjectTest, MessageMaskFollowsTheListenersAndStaysZeroWhileDestroying
     MessageRecorder& recorder = Add<MessageRecorder>(go);
     EXPECT_EQ(uint32_t(kSupportsTransformChanged), go.GetSupportedMessages());
     EXPECT_TRUE(transform.GetSendsTransformChanged());
+    // The listener leaving and coming back: the mask and the transform follow each time.
+    go.RemoveComponentAtIndex(go.GetComponentIndex(&recorder));
+    EXPECT_FALSE(go.WillHandleMessage(kTransformChanged));
+    EXPECT_EQ(0u, go.GetSupportedMessages());
+    EXPECT_FALSE(transform.GetSendsTransformChanged());
+    go.AddComponentInternal(&recorder);
+    EXPECT_TRUE(go.WillHandleMessage(kTransformChanged));
+    EXPECT_EQ(uint32_t(kSupportsTransformChanged), go.GetSupportedMessages());
+    EXPECT_TRUE(transform.GetSendsTransformChanged());
     go.WillDestroyGameObject();
     EXPECT_TRUE(go.IsDestroying());
     GameObject::RemoveComponentFromGameObjectInternal(recorder);

@@ -407,7 +407,7 @@ void Transform::Reset()
     m_LocalRotation = Quaternionf::identity();
     m_LocalPosition = Vector3f::zero;
     m_LocalScale = Vector3f::one;
-    RecalculateTransformType();
+    m_InternalTransformType = kNoScaleTransform;   // what the unit scale makes of it
     m_HasCachedWorldMatrix = false;
     m_ChangedFlag = true;
     if (GetGameObjectPtr() != nullptr)
