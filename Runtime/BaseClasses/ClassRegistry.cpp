@@ -322,7 +322,10 @@ void Object::FindAllDerivedClasses(int classID, dynamic_array<int>& result, bool
 
 Object* Object::Produce(int classID, int instanceID, MemLabelId label, ObjectCreationMode mode)
 {
-    const RTTI* record = ClassIDToRTTI(classID);
+    // The classes produced at run time have IDs of the directly indexed range.
+    const RTTI* record = gRegistry != nullptr && classID >= 0 && size_t(classID) < gRegistry->byClassID.size()
+                             ? gRegistry->byClassID[size_t(classID)]
+                             : ClassIDToRTTI(classID);
     if (record == nullptr || record->factory == nullptr)
         return nullptr;
     Object* object = record->factory(label, mode);

@@ -10,7 +10,6 @@
 #include "Runtime/Utilities/StringFormat.h"
 
 #include <cstdarg>
-#include <cstring>
 
 using Tolva::Component;
 using Tolva::GameObject;
@@ -69,6 +68,21 @@ bool IsAbstractClass(int classID)
 }
 
 const char* ClassName(int classID) { return Object::ClassIDToString(classID); }
+
+const char kEngineNamespacePrefix[] = "TolvaEngine.";
+const size_t kEngineNamespacePrefixLength = sizeof(kEngineNamespacePrefix) - 1;
+
+// Whether the name begins with the engine's namespace and its dot; most names part from it at
+// their first or second character.
+bool HasEngineNamespacePrefix(const char* name)
+{
+    for (size_t i = 0; i < kEngineNamespacePrefixLength; ++i)
+    {
+        if (name[i] != kEngineNamespacePrefix[i])
+            return false;
+    }
+    return true;
+}
 
 // The managed class a component stands for: its script class, else its engine class's.
 MonoClass* ManagedClassOf(ComponentScriptingInterface& scripting, Component& component)
@@ -289,8 +303,10 @@ bool CollectComponentsToAdd(GameObject& gameObject, int classID, MonoClass* scri
 
 Object* FindScript(MonoClass* scriptClass)
 {
+    if (scriptClass == nullptr)
+        return nullptr;
     ComponentScriptingInterface* scripting = GetComponentScriptingInterface();
-    return scripting != nullptr && scriptClass != nullptr ? scripting->FindScriptForClass(scriptClass) : nullptr;
+    return scripting != nullptr ? scripting->FindScriptForClass(scriptClass) : nullptr;
 }
 
 void AddComponentsV(GameObject& gameObject, const char* first, va_list names)
@@ -372,10 +388,12 @@ Component* AddComponent(GameObject& gameObject, int classID, MonoClass* scriptCl
     {
         if (!CanClassJoin(gameObject, classID, nullptr, error))
             return nullptr;
+        // The creation's message is appended to the caller's text: an empty text takes it as is.
+        if (error == nullptr || error->empty())
+            return CreateAndAddComponent(classID, gameObject, scriptClass, FindScript(scriptClass), error);
         TolvaStr local;
-        Component* added = CreateAndAddComponent(classID, gameObject, scriptClass, FindScript(scriptClass), error != nullptr ? &local : nullptr);
-        if (error != nullptr && !local.empty())
-            *error += local;
+        Component* added = CreateAndAddComponent(classID, gameObject, scriptClass, FindScript(scriptClass), &local);
+        *error += local;
         return added;
     }
     LocalClassRequests creationSlots;
@@ -402,8 +420,8 @@ Component* AddComponentUnchecked(GameObject& gameObject, int classID, MonoClass*
 
 Component* AddComponentByName(GameObject& gameObject, const char* className, TolvaStr* error)
 {
-    if (std::strncmp(className, "TolvaEngine.", 12) == 0)
-        className += 12;
+    if (HasEngineNamespacePrefix(className))
+        className += kEngineNamespacePrefixLength;
     const int classID = Object::StringToClassID(className);
     if (classID != -1 && Object::IsDerivedFromClassID(classID, kComponentClassID))
         return AddComponent(gameObject, classID, nullptr, error);
