@@ -78,6 +78,21 @@ public:
     CreationLockScope& operator=(const CreationLockScope&) = delete;
 };
 
+// The lock for one object's creation: nearly always free, so taken in place, and waited for
+// (with the profiler's marker) only when another thread holds it.
+class CreationLockTakenInPlace
+{
+public:
+    CreationLockTakenInPlace()
+    {
+        if (!gObjectCreationLock.TryLock())
+            AcquireObjectCreationLock();
+    }
+    ~CreationLockTakenInPlace() { gObjectCreationLock.Unlock(); }
+    CreationLockTakenInPlace(const CreationLockTakenInPlace&) = delete;
+    CreationLockTakenInPlace& operator=(const CreationLockTakenInPlace&) = delete;
+};
+
 // Appends every live object of the map derived from any of the classes.
 template<class Output>
 void CollectObjectsOf(const int* classIDs, size_t classCount, Output output)
@@ -147,7 +162,12 @@ void Object::AssignNextRuntimeInstanceID(Object* object)
     gLowestRuntimeInstanceID -= 2;
     object->m_InstanceID = gLowestRuntimeInstanceID;
     CalculateCachedClassID(object);
-    InsertObjectInMap(object);
+    // A counter ID is never a reserved key: the map takes it straight; an ID entered by hand
+    // before the counter reached it keeps its first object, as any registration does.
+    if (ms_IDToPointer != nullptr && ms_IDToPointer->insert(std::make_pair(gLowestRuntimeInstanceID, object)).second)
+        TellRegistered(*object);
+    else
+        InsertObjectInMap(object);
     // The hash scatters the runs of IDs over the whole table; the next object's slot is warm by
     // the time it is made. An ID of this object's run starts in this object's line, already there.
     const int next = gLowestRuntimeInstanceID - 2;
@@ -157,7 +177,7 @@ void Object::AssignNextRuntimeInstanceID(Object* object)
 
 Object* Object::AllocateAndAssignInstanceID(Object* object)
 {
-    CreationLockScope lock;
+    CreationLockTakenInPlace lock;
     AssignNextRuntimeInstanceID(object);
     return object;
 }

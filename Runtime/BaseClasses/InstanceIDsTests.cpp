@@ -177,6 +177,22 @@ TEST_F(InstanceIDTest, ATakenIDKeepsItsFirstObject)
     EXPECT_EQ(first, Object::IDToPointer(50));
     DestroySingleObject(first);
     EXPECT_EQ(nullptr, Object::IDToPointer(50));
+
+    // A run-time ID entered by hand before the counter hands it out keeps that object too.
+    const int upcoming = TakeNextRuntimeInstanceID() - 2;
+    Texture2D* byHand = Produce<Texture2D>(upcoming);
+    Texture2D* counted = Produce<Texture2D>();
+    EXPECT_EQ(upcoming, counted->GetInstanceID());
+    EXPECT_EQ(byHand, Object::IDToPointer(upcoming));
+    EXPECT_EQ((std::vector<std::string>{"The instance ID 50 is already registered to another object",
+                                        "The instance ID " + std::to_string(upcoming) + " is already registered to another object"}),
+              Errors());
+    EXPECT_EQ(1u, std::count(statistics.calls.begin(), statistics.calls.end(), "register " + std::to_string(upcoming)));
+    Texture2D* after = Produce<Texture2D>();
+    EXPECT_EQ(upcoming - 2, after->GetInstanceID());
+    EXPECT_EQ(after, Object::IDToPointer(upcoming - 2));
+    for (Texture2D* object : {counted, byHand, after})
+        DestroySingleObject(object);
 }
 
 TEST_F(InstanceIDTest, ReservedKeysAndZeroAreRefused)
