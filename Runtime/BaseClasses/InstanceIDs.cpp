@@ -362,15 +362,11 @@ void PrepareObjectForDeletion(Object* object)
     }
     const int instanceID = object->GetInstanceID();
     // Only the object's own entry leaves the map: an object that was refused a taken ID must not
-    // remove the object that holds it. One probe finds and erases it.
+    // remove the object that holds it. One walk finds and erases it.
     if (InstanceIdToObjectPtrHashMap* map = Object::ms_IDToPointer)
     {
-        InstanceIdToObjectPtrHashMap::iterator entry = map->find(instanceID);
-        if (entry != map->end() && entry->second == object)
-        {
-            map->erase(entry);
+        if (map->erase_entry(instanceID, object))
             CountMapErasure();
-        }
     }
     if (gDestroyedCallback != nullptr)
         gDestroyedCallback(instanceID);

@@ -78,6 +78,9 @@ public:
     Value&      operator[](const Key& key);             // inserts a value-initialised entry when absent; reserved keys get a scratch value
     bool        erase(const Key& key);                  // whether the key was present
     void        erase(iterator position);               // the entry at a valid position
+    // Erases the key's entry only when it holds value; whether it did. One walk of the probe that
+    // stops at the key or an empty bucket: a deleted bucket never holds a key that can be erased.
+    bool        erase_entry(const Key& key, const Value& value);
     void        clear()                                 { Clear(); }
     void        resize(uint32_t wanted)                 { ResizeDelta(0, wanted); }   // room for wanted buckets
     // A floor (a power of two, at least 32) under every later rebuild, shrink and clear, for a map
@@ -301,6 +304,32 @@ bool DenseHashMap<K, V, H, E>::erase(const K& key)
         return false;
     erase(it);
     return true;
+}
+
+template<class K, class V, class H, class E>
+bool DenseHashMap<K, V, H, E>::erase_entry(const K& key, const V& value)
+{
+    if (!CanErase() || size() == 0 || m_Equal(key, m_EmptyBucket.first) || m_Equal(key, m_DeletedKey))
+        return false;
+    const uint32_t mask = m_NumBuckets - 1;
+    uint32_t bucket = m_Hash(key) & mask;
+    for (uint32_t probe = 1;; ++probe)
+    {
+        value_type& entry = m_Table[bucket];
+        if (m_Equal(entry.first, key))
+        {
+            if (!(entry.second == value))
+                return false;
+            entry.first = m_DeletedKey;
+            entry.second = V();
+            ++m_NumDeleted;
+            m_ConsiderShrink = true;
+            return true;
+        }
+        if (IsEmpty(entry))
+            return false;
+        bucket = (bucket + probe) & mask;
+    }
 }
 
 template<class K, class V, class H, class E>

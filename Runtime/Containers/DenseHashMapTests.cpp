@@ -166,6 +166,45 @@ TEST_F(DenseHashMapTest, EraseKeepsLaterProbesReachable)
     EXPECT_FALSE(map.erase(second));
 }
 
+// Three keys share a probe start: 5 in its first bucket, then second and third further on. The
+// first is erased beforehand where asked, so later walks pass a deleted bucket on their way.
+TEST_F(DenseHashMapTest, AnEntryIsErasedOnlyUnderItsKeyAndValue)
+{
+    struct Case { const char* name; int key; int value; bool firstErased; bool erased; };
+    int second = 0, third = 0;
+    FindCollidingKeys(5, second, third);
+    const Case cases[] = {
+        {"the first bucket's entry", 5, 1, false, true},
+        {"the same key with another value", 5, 9, false, false},
+        {"an entry past a live bucket", third, 3, false, true},
+        {"an entry past a deleted bucket", third, 3, true, true},
+        {"a key absent past a deleted bucket", third + 1000, 3, true, false},
+        {"the deleted key", -2, 0, true, false},
+        {"the empty key", -1, 0, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        IntMap cased;
+        cased.set_empty_key(-1);
+        cased.set_deleted_key(-2);
+        cased.insert(std::make_pair(5, 1));
+        cased.insert(std::make_pair(second, 2));
+        cased.insert(std::make_pair(third, 3));
+        if (c.firstErased)
+            cased.erase(5);
+        const uint32_t size = cased.size();
+        const uint32_t deleted = cased.deleted_count();
+
+        EXPECT_EQ(c.erased, cased.erase_entry(c.key, c.value)) << c.name;
+        EXPECT_EQ(size - (c.erased ? 1 : 0), cased.size()) << c.name;
+        EXPECT_EQ(deleted + (c.erased ? 1 : 0), cased.deleted_count()) << c.name;
+        EXPECT_EQ(!c.firstErased && !(c.erased && c.key == 5), cased.find(5) != cased.end()) << c.name;
+        ASSERT_TRUE(cased.find(second) != cased.end()) << c.name;
+        EXPECT_EQ(2, cased.find(second)->second) << c.name;
+        EXPECT_EQ(!(c.erased && c.key == third), cased.find(third) != cased.end()) << c.name;
+    }
+}
+
 TEST_F(DenseHashMapTest, ShrinksOnTheNextInsertAfterMostAreErased)
 {
     for (int i = 0; i < 1000; ++i)
