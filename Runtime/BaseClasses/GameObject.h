@@ -185,6 +185,9 @@ private:
     void        RemoveUnloadedComponentAt(size_t index); // logged
     bool        ComputeIsActive() const;                // fills m_IsActiveCached
     void        ActivateAwakeRecursivelyInternal(DeactivateOperation operation, ActivationAwakeQueue& queue);
+    // The activation pass of an object without children that has just lost its own flag: it can
+    // only become inactive, so nothing is queued and its state needs no computing.
+    void        DeactivateWithoutChildren(DeactivateOperation operation);
 
     Container m_Component;
     uint32_t m_Layer;

@@ -144,13 +144,44 @@ void GameObject::Activate()
     ApplyActivationChange(*this, kNormalDeactivate);
 }
 
+void GameObject::DeactivateWithoutChildren(DeactivateOperation operation)
+{
+    if (m_IsActivating)
+    {
+        ErrorStringObject("GameObject is already being activated or deactivated.", GetInstanceID());
+        return;
+    }
+    m_IsActivating = true;
+    // Without its own flag the object is inactive whatever its parent is; a state not computed yet
+    // counts as changed.
+    const bool changed = m_IsActiveCached != 0;
+    m_IsActiveCached = 0;
+    if (changed)
+    {
+        for (size_t i = 0; i < m_Component.size(); ++i)
+        {
+            if (Component* component = m_Component[i].second)
+                component->Deactivate(operation);
+        }
+    }
+    if (m_ActiveGONode.IsInList())
+        m_ActiveGONode.RemoveFromList();
+    m_IsActivating = false;
+}
+
 void GameObject::Deactivate(DeactivateOperation operation)
 {
     ProfilerAutoSample sample(&gDeactivateMarker, GetInstanceID());
     if (IsActive())
     {
         m_IsActive = false;
-        ApplyActivationChange(*this, operation);
+        // While the object is being activated no child can join it, so one without children now
+        // has none when its components are told.
+        const Transform* transform = QueryComponentTransform();
+        if (transform == nullptr || transform->GetChildrenCount() == 0)
+            DeactivateWithoutChildren(operation);
+        else
+            ApplyActivationChange(*this, operation);
     }
     else
         m_IsActive = false;

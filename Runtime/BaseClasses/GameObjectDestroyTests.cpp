@@ -86,6 +86,13 @@ protected:
         Names()[recorder.GetInstanceID()] = std::string(name) + ".recorder";
         return go;
     }
+    // Node with a message recorder after its recorder, named "<name>.listener".
+    GameObject& ListeningNode(const char* name, GameObject* parent = nullptr)
+    {
+        GameObject& go = Node(name, parent);
+        Names()[Add<MessageRecorder>(go).GetInstanceID()] = std::string(name) + ".listener";
+        return go;
+    }
     static bool Alive(int instanceID) { return Object::IDToPointer(instanceID) != nullptr; }
 };
 
@@ -107,6 +114,71 @@ TEST_F(DestroyTest, AHierarchyIsToldFirstThenDeletedBottomUpAndLeavesItsParent)
     EXPECT_FALSE(Alive(parentID));
     EXPECT_EQ(0, root.QueryComponentTransform()->GetChildrenCount());
     EXPECT_TRUE(Errors().empty());
+}
+
+// Each shape a destroy meets, with a listener on every game object (named "<name>.listener"):
+// the listeners' deactivation (2 for a game object, 1 for a component) children first, each game
+// object's components told, a child's detachment messages, then every object deleted bottom up,
+// each game object after its components. A parent that stays keeps its own state.
+TEST_F(DestroyTest, EachShapeIsDeactivatedToldDetachedAndDeletedInOrder)
+{
+    enum Shape { kLeafRoot, kRootWithChildren, kLeafChild, kListenerOnly };
+    struct Case { Shape shape; std::vector<std::string> log; };
+    const Case cases[] = {
+        {kLeafRoot, {"solo deactivate 2", "will solo", "delete solo.transform", "delete solo.recorder", "delete solo.listener", "delete solo"}},
+        {kRootWithChildren,
+         {"a deactivate 2", "b deactivate 2", "r deactivate 2", "will r", "will a", "will b", "delete a.transform", "delete a.recorder",
+          "delete a.listener", "delete a", "delete b.transform", "delete b.recorder", "delete b.listener", "delete b", "delete r.transform",
+          "delete r.recorder", "delete r.listener", "delete r"}},
+        {kLeafChild,
+         {"c deactivate 2", "will c", "c OnBeforeTransformParentChanged", "c OnTransformChanged 32", "c OnTransformParentChanged",
+          "p OnTransformChildrenChanged", "delete c.transform", "delete c.recorder", "delete c.listener", "delete c"}},
+        {kListenerOnly, {"k deactivate 1", "delete k.listener"}},
+    };
+    for (const Case& c : cases)
+    {
+        Log().clear();
+        std::vector<GameObject*> nodes;
+        GameObject* stays = nullptr;
+        Object* destroyed = nullptr;
+        switch (c.shape)
+        {
+        case kLeafRoot:
+            destroyed = &ListeningNode("solo");
+            break;
+        case kRootWithChildren:
+            destroyed = &ListeningNode("r");
+            ListeningNode("a", static_cast<GameObject*>(destroyed));
+            ListeningNode("b", static_cast<GameObject*>(destroyed));
+            break;
+        case kLeafChild:
+            stays = &ListeningNode("p");
+            destroyed = &ListeningNode("c", stays);
+            break;
+        case kListenerOnly:
+            stays = &ListeningNode("k");
+            destroyed = stays->QueryComponent<MessageRecorder>();
+            break;
+        }
+        if (stays != nullptr)
+            stays->ActivateAwakeRecursively(Tolva::kNormalDeactivate);
+        else
+            static_cast<GameObject*>(destroyed)->ActivateAwakeRecursively(Tolva::kNormalDeactivate);
+        const int destroyedID = destroyed->GetInstanceID();
+        Log().clear();
+
+        DestroyObjectHighLevel(destroyed);
+        EXPECT_EQ(c.log, Log()) << int(c.shape);
+        EXPECT_FALSE(Alive(destroyedID)) << int(c.shape);
+        EXPECT_TRUE(Errors().empty()) << int(c.shape);
+        if (stays != nullptr)
+        {
+            EXPECT_TRUE(stays->IsActive()) << int(c.shape);
+            EXPECT_TRUE(stays->IsActiveGONodeLinked()) << int(c.shape);
+            EXPECT_EQ(0, stays->QueryComponentTransform()->GetChildrenCount()) << int(c.shape);
+            EXPECT_EQ(c.shape == kListenerOnly ? 2 : 3, stays->GetComponentCount()) << int(c.shape);
+        }
+    }
 }
 
 TEST_F(DestroyTest, NullNothingAndOtherObjectsAtOnceButAssetBundlesAreRefused)
