@@ -111,14 +111,10 @@ void CreateBatchDelete(BatchDelete& batch, uint32_t count)
     }
 }
 
-void AddToBatchDelete(BatchDelete& batch, Object* object)
+void CommitAndReopenBatchDelete(BatchDelete& batch)
 {
-    if (batch.size == batch.capacity)
-    {
-        CommitBatchDelete(batch);
-        CreateBatchDelete(batch, BatchDelete::kMaxObjectsPerBatch);
-    }
-    batch.objects[batch.size++] = object;
+    CommitBatchDelete(batch);
+    CreateBatchDelete(batch, BatchDelete::kMaxObjectsPerBatch);
 }
 
 void CommitBatchDelete(BatchDelete& batch)

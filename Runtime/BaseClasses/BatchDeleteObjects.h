@@ -30,8 +30,15 @@ bool IsBatchDeleteRunning();
 // Opens a record of min(count, 256) slots (count at least 1), waiting for stream space when the
 // thread lags. Nothing reaches the thread before the commit.
 void CreateBatchDelete(BatchDelete& batch, uint32_t count);
+// Commits a full batch and opens a new one of 256 slots in its place.
+void CommitAndReopenBatchDelete(BatchDelete& batch);
 // Adds one object; a full batch is committed and a new one of 256 slots opened first.
-void AddToBatchDelete(BatchDelete& batch, Object* object);
+inline void AddToBatchDelete(BatchDelete& batch, Object* object)
+{
+    if (batch.size == batch.capacity)
+        CommitAndReopenBatchDelete(batch);
+    batch.objects[batch.size++] = object;
+}
 // Prepares every added object for deletion in slot order under the object-creation lock, empties
 // the unused slots and hands the record to the thread.
 void CommitBatchDelete(BatchDelete& batch);

@@ -162,7 +162,7 @@ void KeepActivatingGameObject(GameObject& gameObject)
         AddRootTransformToScene(*scene, *transform);
 }
 
-void AddToBatch(BatchDelete& batch, Object& object)
+inline void AddToBatch(BatchDelete& batch, Object& object)
 {
     if (object.IsPersistent())
     {
@@ -209,7 +209,9 @@ void DestroyGameObjectHierarchy(GameObject& gameObject)
     gameObject.Deactivate(Tolva::kWillDestroyGameObjectDeactivate);
     uint32_t count = 0;
     PrepareHierarchyForDestruction(gameObject, count, true);
-    if (Transform* transform = gameObject.QueryComponentTransform())
+    // A root has no parent to leave.
+    Transform* transform = gameObject.QueryComponentTransform();
+    if (transform != nullptr && transform->GetParent() != nullptr)
         transform->RemoveFromParent(true);
     if (count == 0)
         return;
