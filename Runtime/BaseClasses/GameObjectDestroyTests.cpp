@@ -135,10 +135,15 @@ TEST_F(DestroyTest, EachShapeIsDeactivatedToldDetachedAndDeletedInOrder)
           "p OnTransformChildrenChanged", "delete c.transform", "delete c.recorder", "delete c.listener", "delete c"}},
         {kListenerOnly, {"k deactivate 1", "delete k.listener"}},
     };
+    // Told after the deactivation: a game object still in the active list then is reported.
+    DestroyRecorder::onWillDestroy = [](DestroyRecorder& recorder) {
+        if (recorder.GetGameObject().IsActiveGONodeLinked())
+            Log().push_back("listed " + std::string(recorder.GetName()));
+    };
     for (const Case& c : cases)
     {
         Log().clear();
-        std::vector<GameObject*> nodes;
+        const size_t listed = GameObject::GetActiveGameObjectLists().untagged.size();
         GameObject* stays = nullptr;
         Object* destroyed = nullptr;
         switch (c.shape)
@@ -171,6 +176,8 @@ TEST_F(DestroyTest, EachShapeIsDeactivatedToldDetachedAndDeletedInOrder)
         EXPECT_EQ(c.log, Log()) << int(c.shape);
         EXPECT_FALSE(Alive(destroyedID)) << int(c.shape);
         EXPECT_TRUE(Errors().empty()) << int(c.shape);
+        // No destroyed game object is left in the active list.
+        EXPECT_EQ(listed + (stays != nullptr ? 1 : 0), GameObject::GetActiveGameObjectLists().untagged.size()) << int(c.shape);
         if (stays != nullptr)
         {
             EXPECT_TRUE(stays->IsActive()) << int(c.shape);
