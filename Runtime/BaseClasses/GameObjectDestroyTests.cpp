@@ -1,3 +1,4 @@
+#include "Runtime/BaseClasses/BatchDeleteObjects.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/GameClock.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -5,7 +6,10 @@
 #include "Runtime/BaseClasses/TestFixtures/SceneTestSupport.h"
 #include "Runtime/BaseClasses/TestFixtures/StandInClass.h"
 
+#include "Runtime/Threads/Thread.h"
+
 #include <algorithm>
+#include <atomic>
 #include <map>
 
 namespace SceneTests
@@ -31,8 +35,16 @@ class DestroyRecorder : public Tolva::Component
     }
     inline static void (*onWillDestroy)(DestroyRecorder& recorder) = nullptr;
 
+    // Destructors run off the test's thread (the deletion thread's), counted.
+    inline static ThreadId testThread = 0;
+    inline static std::atomic<int> deletedElsewhere{0};
+
 protected:
-    ~DestroyRecorder() override {}
+    ~DestroyRecorder() override
+    {
+        if (Thread::GetCurrentThreadID() != testThread)
+            ++deletedElsewhere;
+    }
 };
 
 // The names of the objects the deletion takes out of the map, in order.
@@ -186,6 +198,39 @@ TEST_F(DestroyTest, EachShapeIsDeactivatedToldDetachedAndDeletedInOrder)
             EXPECT_EQ(c.shape == kListenerOnly ? 2 : 3, stays->GetComponentCount()) << int(c.shape);
         }
     }
+}
+
+// 301 game objects of three objects each fill three records of 256 slots and part of a fourth:
+// every object leaves the map at once, the deletion runs bottom up as for a small hierarchy, and
+// the deletion thread frees them all.
+TEST_F(DestroyTest, AHierarchyBeyondOneRecordLeavesTheMapAtOnceAndIsFreedOnTheDeletionThread)
+{
+    InitializeBatchDelete();
+    ASSERT_TRUE(IsBatchDeleteRunning());
+    DestroyRecorder::testThread = Thread::GetCurrentThreadID();
+    DestroyRecorder::deletedElsewhere = 0;
+    GameObject& root = Node("root");
+    std::vector<int> ids = {root.GetInstanceID()};
+    std::vector<std::string> deletions;
+    for (int i = 0; i < 300; ++i)
+    {
+        const std::string name = "n" + std::to_string(i);
+        GameObject& child = Node(name.c_str(), &root);
+        ids.push_back(child.GetInstanceID());
+        for (const char* part : {".transform", ".recorder", ""})
+            deletions.push_back("delete " + name + part);
+    }
+    for (const char* part : {".transform", ".recorder", ""})
+        deletions.push_back(std::string("delete root") + part);
+    root.ActivateAwakeRecursively(Tolva::kNormalDeactivate);
+    Log().clear();
+
+    DestroyObjectHighLevel(&root);
+    EXPECT_TRUE(std::none_of(ids.begin(), ids.end(), Alive));
+    EXPECT_EQ(deletions, LogWith("delete"));
+    CleanupBatchDelete(); // the thread has freed every committed record once it stops
+    EXPECT_EQ(301, DestroyRecorder::deletedElsewhere.load());
+    EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(DestroyTest, NullNothingAndOtherObjectsAtOnceButAssetBundlesAreRefused)
