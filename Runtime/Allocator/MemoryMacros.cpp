@@ -192,7 +192,16 @@ void* operator new(size_t size, MemLabelId label, size_t alignment, const char* 
     void* block = malloc_internal(size, alignment, label, kAllocateOptionNone, file, line);
     MemoryManager& manager = GetMemoryManager();
     MemoryProfiler* profiler = GetMemoryProfiler();
-    if (block != nullptr && profiler != nullptr)
+    if (block == nullptr || profiler == nullptr)
+        return block;
+    // The labels of the heaps (every engine object's): the header is known from the block.
+    if (manager.ServesHeaderBlocks(label))
+    {
+        if (profiler->RegisterRootAllocationAndPush(AllocationHeader::GetProfilerHeader(block), size, AllocationHeader::GetRequestedSize(block),
+                                                    areaName, objectName))
+            MemoryManager::NoteAllocationRootsPushed(1);
+    }
+    else
     {
         BaseAllocator* allocator = manager.GetAllocatorOfNewBlock(block, label);
         profiler->RegisterRootAllocation(block, size, allocator, areaName, objectName);

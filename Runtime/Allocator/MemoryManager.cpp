@@ -737,9 +737,23 @@ void MemoryManager::SetLogAllocations(bool log, size_t threshold)
 
 void MemoryManager::NoteAllocationRootsPushed(int change)
 {
-    tPushedAllocationRoots += change;
-    tPlainLabelShardOffset = PlainShardOffset(tLabelShardPlusOne, tPushedAllocationRoots);
-    tRootedLabelShardOffset = RootedShardOffset(tLabelShardPlusOne, tPushedAllocationRoots);
+    // The thread's shard offset moves between the two words only when the count leaves or
+    // reaches zero (PlainShardOffset with no roots is RootedShardOffset with some).
+    const int before = tPushedAllocationRoots;
+    const int after = before + change;
+    tPushedAllocationRoots = after;
+    if ((before == 0) == (after == 0))
+        return;
+    if (after == 0)
+    {
+        tPlainLabelShardOffset = tRootedLabelShardOffset;
+        tRootedLabelShardOffset = 0;
+    }
+    else
+    {
+        tRootedLabelShardOffset = tPlainLabelShardOffset;
+        tPlainLabelShardOffset = 0;
+    }
 }
 
 void MemoryManager::LogRegistration(const char* function, void* block, size_t size, const char* file, int line) const

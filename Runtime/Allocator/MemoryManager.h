@@ -105,6 +105,14 @@ public:
     // the next wave made; frame maintenance gives them back to the heap with the rest.
     bool TryTakeBackRemoteSmallBlock(void* pointer, const DynamicHeapAllocator* heap);
 
+    // Whether the blocks the label's allocator serves carry the heap's allocation header, so
+    // that a new block's profiler header and requested size lie right before it.
+    bool ServesHeaderBlocks(MemLabelId label) const
+    {
+        const unsigned identifier = static_cast<unsigned>(label.identifier);
+        return identifier < static_cast<unsigned>(kMemLabelBuiltinCount) && (m_LabelTraits[identifier] & kLabelHeaderBlocks) != 0;
+    }
+
     // The calling thread pushed (1) or popped (-1) an allocation root.
     static void NoteAllocationRootsPushed(int change);
     // The plain shard offset (tPlainLabelShardOffset) of a thread with that shard, plus one, and

@@ -1031,3 +1031,67 @@ TEST(MemoryManager, AllocationLoggingPrintsBlocksAboveTheThreshold)
     EXPECT_NE(std::string::npos, output.find("):       -2000\tTotal: "));
     EXPECT_EQ(std::string::npos, output.find("-5000"));
 }
+
+namespace
+{
+// A block of its own under the label made the root of a new owner, as an engine object is.
+void* NewOwnerBlock(size_t size, MemLabelId label, const char* name)
+{
+    void* block = operator new(size, label, 16, "MemoryManagerTests", name, __FILE__, __LINE__);
+    if (block != nullptr)
+        pop_allocation_root();
+    return block;
+}
+}
+
+TEST(MemoryManager, TheRootMakingNewMakesItsBlockAnOwnerAndMakesItCurrentUntilThePop)
+{
+    // Under a label of each dual-thread kind and of a custom heap, sizes of each class: a block
+    // made while another owner is current is that owner's no more; the new owner is current
+    // until the pop, what is allocated meanwhile is charged to it, and the previous owner is
+    // current again after the pop.
+    MemoryManager& manager = GetMemoryManager();
+    MemoryProfiler& profiler = *GetMemoryProfiler();
+    DynamicHeapAllocator custom(0x100000, 0, true, nullptr, "CUSTOM");
+    const MemLabelId customLabel = manager.AddCustomAllocator(&custom);
+    void* outer = NewOwnerBlock(32, kMemDefault, "Outer");
+    AllocationRootReference* outerRoot = get_root_reference(outer, kMemDefault);
+    ASSERT_NE(nullptr, outerRoot);
+    for (MemLabelId label : {kMemBaseObject, kMemTexture, customLabel})
+    {
+        for (size_t size : {24, 128, 200, 256, 300, 5000, 100000})
+        {
+            const size_t roots = profiler.GetRootCount();
+            const size_t labelBytes = manager.GetAllocatedMemory(label);
+            ASSERT_TRUE(push_allocation_root(outer, nullptr, false));
+            void* block = operator new(size, label, 16, "Objects", "Inner", __FILE__, __LINE__);
+            ASSERT_NE(nullptr, block);
+            AllocationRootReference* root = get_root_reference(block, label);
+            ASSERT_NE(nullptr, root);
+            EXPECT_NE(outerRoot, root);
+            EXPECT_EQ(root, get_current_allocation_root_reference_internal());
+            void* charged = malloc_internal(40, 16, kMemDefault, 0, __FILE__, __LINE__);
+            EXPECT_EQ(root, get_root_reference(charged, kMemDefault));
+            pop_allocation_root();
+            EXPECT_EQ(outerRoot, get_current_allocation_root_reference_internal());
+            pop_allocation_root();
+            EXPECT_EQ(nullptr, get_current_allocation_root_reference_internal());
+            EXPECT_EQ(size + 40, root->accumulatedSize.load()) << label.identifier << " " << size;
+            EXPECT_EQ(2, root->referenceCount.load()) << label.identifier << " " << size;
+            EXPECT_EQ(32u, outerRoot->accumulatedSize.load()) << label.identifier << " " << size;
+            EXPECT_EQ(std::string("Objects"), root->areaName);
+            EXPECT_EQ(std::string("Inner"), root->objectName.c_str());
+            EXPECT_EQ(roots + 1, profiler.GetRootCount());
+            if (label.identifier < kMemLabelBuiltinCount)
+            {
+                EXPECT_EQ(labelBytes + size, manager.GetAllocatedMemory(label)) << label.identifier << " " << size;
+            }
+            free_alloc_internal(charged, kMemDefault);
+            free_alloc_internal(block, label);
+            EXPECT_EQ(roots, profiler.GetRootCount()) << label.identifier << " " << size;
+            EXPECT_EQ(labelBytes, manager.GetAllocatedMemory(label));
+        }
+    }
+    free_alloc_internal(outer, kMemDefault);
+    manager.RemoveCustomAllocator(customLabel);
+}

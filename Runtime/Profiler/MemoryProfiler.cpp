@@ -286,6 +286,17 @@ bool MemoryProfiler::PushAllocationRoot(const void* block, BaseAllocator* alloca
     }
     if (!force && root == stack->entries[stack->top])
         return false;
+    return PushRoot(stack, root);
+}
+
+bool MemoryProfiler::PushRoot(RootStack* stack, AllocationRootReference* root)
+{
+    if (stack == nullptr)
+    {
+        stack = CreateStack(kInitialRootStackCapacity);
+        if (stack == nullptr)
+            return false;
+    }
     SettleAccount(*stack);
 
     if (stack->top >= stack->capacity - 1)
@@ -441,16 +452,29 @@ void MemoryProfiler::RegisterRootAllocation(void* block, size_t size, BaseAlloca
                                             const char* objectName)
 {
     ProfilerAllocationHeader* header = allocator != nullptr ? allocator->GetProfilerHeader(block) : nullptr;
-    if (header == nullptr)
-        return;
+    if (header != nullptr)
+        MakeRoot(header, size, allocator->GetRequestedPtrSize(block), areaName, objectName);
+}
+
+AllocationRootReference* MemoryProfiler::MakeRoot(ProfilerAllocationHeader* header, size_t size, size_t requestedSize, const char* areaName,
+                                                  const char* objectName)
+{
     Detach(header, size);
     void* memory = NewRootRecord();
     if (memory == nullptr)
-        return;
-    AllocationRootReference* root =
-        new (memory) AllocationRootReference{{1}, {allocator->GetRequestedPtrSize(block)}, areaName, RootObjectName(objectName)};
+        return nullptr;
+    AllocationRootReference* root = new (memory) AllocationRootReference{{1}, {requestedSize}, areaName, RootObjectName(objectName)};
     *header = root;
     SlotOf(root).uses.store(1, std::memory_order_release);
+    return root;
+}
+
+bool MemoryProfiler::RegisterRootAllocationAndPush(ProfilerAllocationHeader* header, size_t size, size_t requestedSize, const char* areaName,
+                                                   const char* objectName)
+{
+    // A record that could not be made leaves the block without root, which is pushed as such.
+    AllocationRootReference* root = MakeRoot(header, size, requestedSize, areaName, objectName);
+    return PushRoot(OwnStack(), root);
 }
 
 void MemoryProfiler::SetRootReference(ProfilerAllocationHeader* header, size_t size, AllocationRootReference* root)

@@ -91,6 +91,11 @@ public:
     void UnregisterAllocation(void* block, size_t size, MemLabelId label, BaseAllocator* allocator);
     // Makes the block the root allocation of a new root record with these names.
     void RegisterRootAllocation(void* block, size_t size, BaseAllocator* allocator, const char* areaName, const char* objectName);
+    // The same for a block whose profiler header and requested size the caller knows, followed
+    // by the push of its root (forced) as PushAllocationRoot makes it: one step for the
+    // root-making operator new. True when pushed.
+    bool RegisterRootAllocationAndPush(ProfilerAllocationHeader* header, size_t size, size_t requestedSize, const char* areaName,
+                                       const char* objectName);
     // Moves the block behind header from its root (if any) to root (if not null).
     void SetRootReference(ProfilerAllocationHeader* header, size_t size, AllocationRootReference* root);
     // Charges a block whose header is null to root; the header then names it.
@@ -194,6 +199,14 @@ private:
     RootStack* OwnStack() const;
     // Takes size off a root that the thread's account does not hold and drops the block's reference.
     void DetachShared(AllocationRootReference* root, size_t size);
+    // Pushes root on the calling thread's stack (made first when it has none): its account
+    // settled, the stack grown when full. False when out of memory.
+    bool PushRoot(RootStack* stack, AllocationRootReference* root);
+    // Takes the block behind header (of that size) off its root and makes it the root allocation
+    // of a new record (the block's requested size, the names); null, the block left without
+    // root, when out of memory.
+    AllocationRootReference* MakeRoot(ProfilerAllocationHeader* header, size_t size, size_t requestedSize, const char* areaName,
+                                      const char* objectName);
     // Makes the calling thread's stack with room for capacity entries; null when out of memory.
     RootStack* CreateStack(size_t capacity);
     // Hands the stack's account of its charged root over to the root and clears it.
