@@ -17,9 +17,10 @@ __attribute__((noinline)) void DeallocateBeforeManager(void* pointer, MemLabelId
     GetMemoryManager().Deallocate(pointer, label);
 }
 
-// Only the scratch stack serves a label with an owner from a short path; every other such block
-// takes the full path at once.
-inline bool TakesFullPathOnly(MemLabelId label)
+// A label with an owner is served from the scratch stack, or for the default allocator's labels
+// from the thread's caches charged to its owner (TryAllocateOwnedBlock); every other such block
+// takes the full path.
+inline bool IsOwnedLabel(MemLabelId label)
 {
     return label.rootReference != nullptr && label.identifier != MemLabelIdentifier_TempAlloc;
 }
@@ -50,8 +51,12 @@ __attribute__((noinline)) void DeallocateOtherwise(void* pointer, MemLabelId lab
     // A free before the manager exists builds it apart, so that the short paths need no frame.
     if (__builtin_expect(manager == nullptr, 0))
         return DeallocateBeforeManager(pointer, label);
-    if (TakesFullPathOnly(label))
-        return manager->Deallocate(pointer, label);
+    if (IsOwnedLabel(label))
+    {
+        if (!manager->TryKeepOwnedBlock(pointer, label))
+            manager->Deallocate(pointer, label);
+        return;
+    }
     // The thread's bucket cache next, without a frame: the small-block class that the entry point
     // found full is not tried again.
     if (manager->TryKeepPlainBucketBlock(pointer, label))
@@ -68,7 +73,7 @@ void* TryAllocateShortPath(size_t size, size_t alignment, MemLabelId label)
     if (__builtin_expect(manager == nullptr, 0))
         return nullptr;
     if (__builtin_expect(label.rootReference != nullptr, 0))
-        return TakesFullPathOnly(label) ? nullptr : TryAllocateOtherShortPaths(size, alignment, label, manager);
+        return IsOwnedLabel(label) ? manager->TryAllocateOwnedBlock(size, alignment, label) : TryAllocateOtherShortPaths(size, alignment, label, manager);
     if (void* block = manager->TryAllocatePlainSmallBlock(size, alignment, PassLabel(MemLabelId{label.identifier, nullptr})))
         return block;
     return TryAllocateOtherShortPaths(size, alignment, label, manager);
@@ -80,7 +85,8 @@ void* TryAllocateAlignedShortPath(size_t size, MemLabelId label)
     if (__builtin_expect(manager == nullptr, 0))
         return nullptr;
     if (__builtin_expect(label.rootReference != nullptr, 0))
-        return TakesFullPathOnly(label) ? nullptr : TryAllocateOtherShortPaths(size, kShortPathKnownAlignment, label, manager);
+        return IsOwnedLabel(label) ? manager->TryAllocateOwnedBlock(size, kShortPathKnownAlignment, label)
+                                   : TryAllocateOtherShortPaths(size, kShortPathKnownAlignment, label, manager);
     if (void* block = manager->TryAllocatePlainSmallBlock(size, kShortPathKnownAlignment, PassLabel(MemLabelId{label.identifier, nullptr})))
         return block;
     return TryAllocateOtherShortPaths(size, kShortPathKnownAlignment, label, manager);

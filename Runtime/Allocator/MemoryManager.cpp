@@ -813,6 +813,56 @@ void* MemoryManager::TryAllocateFromAllocatorCaches(size_t size, MemLabelId labe
     return block;
 }
 
+MemoryManager::LabelShard* MemoryManager::OwnShard()
+{
+    // One of the two offsets is the shard's, the other 0.
+    const size_t offset = tPlainLabelShardOffset + tRootedLabelShardOffset;
+    if (offset == 0 || !MemoryProfilerExists())
+        return nullptr;
+    return reinterpret_cast<LabelShard*>(reinterpret_cast<char*>(m_LabelShards) + (offset - kPlainShardBias));
+}
+
+void* MemoryManager::TryAllocateOwnedBlock(size_t size, size_t alignment, MemLabelId label)
+{
+    // The small-block cache's labels are the default allocator's, never the profiler's own.
+    const unsigned identifier = static_cast<unsigned>(label.identifier);
+    if (identifier >= static_cast<unsigned>(kMemLabelBuiltinCount) || (m_LabelTraits[identifier] & kLabelShortSmallBlocks) == 0
+        || size - 1 >= kSmallBlockMaxSize || alignment > 16)
+        return nullptr;
+    LabelShard* shard = OwnShard();
+    if (shard == nullptr)
+        return nullptr;
+    void* block = TryAllocateSmallBlock(*shard, size, identifier);
+    if (block == nullptr && size - 1 < kEngineBucketMaxSize && (m_LabelTraits[identifier] & kLabelShortBucket) != 0)
+    {
+        block = m_BucketAllocator->TryAllocateCached(size, static_cast<int>((size - 1) >> kEngineBucketShift));
+        if (block == nullptr)
+            return nullptr;
+        CountOwnedAllocation(shard->labels[identifier], size);
+    }
+    // A cached block has no root: it goes straight to the label's.
+    if (block != nullptr)
+        MemoryProfiler::Attach(AllocationHeader::GetProfilerHeader(block), label.rootReference, size);
+    return block;
+}
+
+bool MemoryManager::TryKeepOwnedBlock(void* pointer, MemLabelId label)
+{
+    const unsigned identifier = static_cast<unsigned>(label.identifier);
+    if (identifier >= static_cast<unsigned>(kMemLabelBuiltinCount) || (m_LabelTraits[identifier] & kLabelShortSmallBlocks) == 0)
+        return false;
+    LabelShard* shard = OwnShard();
+    MemoryProfiler* profiler = GetMemoryProfiler();
+    // Only a block the cache may keep is read: one of the bucket allocator's or of the main
+    // heap's recent pool (the main thread's shard alone has it), with the heap's header.
+    if (shard == nullptr || profiler == nullptr
+        || (reinterpret_cast<uintptr_t>(pointer) - m_BucketBlockStart >= m_BucketBlockSize && !shard->smallBlockHeapPool.Contains(pointer)))
+        return false;
+    // Off its root first; a block the cache then does not keep takes the full path without one.
+    profiler->Detach(AllocationHeader::GetProfilerHeader(pointer), AllocationHeader::GetRequestedSize(pointer));
+    return TryKeepSmallBlockIn(*shard, pointer, label, nullptr);
+}
+
 void MemoryManager::DeallocateThroughAllocatorCaches(void* pointer, MemLabelId label, unsigned traits)
 {
     if ((traits & kLabelBucketFront) != 0 && m_BucketAllocator->Contains(pointer))

@@ -96,6 +96,13 @@ public:
     void* TryAllocatePlainBucketBlock(size_t size, size_t alignment, MemLabelId label);
     bool  TryKeepPlainBucketBlock(void* pointer, MemLabelId label);
 
+    // The short paths of a label that names its owner (the members of an engine object): a
+    // block of the thread's small-block or bucket caches charged to the label's root, and a freed
+    // block of the small-block cache's allocators taken off its root into that cache. Null or
+    // false, with nothing done, for the full path.
+    void* TryAllocateOwnedBlock(size_t size, size_t alignment, MemLabelId label);
+    bool  TryKeepOwnedBlock(void* pointer, MemLabelId label);
+
     // On the thread whose small-block cache keeps the default main heap's blocks (the main
     // thread), takes back a block of that heap that another thread freed, its statistics already
     // given back, into the class of the cache that serves its requests; false, with nothing done,
@@ -243,6 +250,9 @@ private:
     // blocks go to the thread's open account of its top root (MemoryProfiler::RootStack); null
     // when the request needs the full path.
     LabelShard* RootedShortPathShard(MemLabelId label, MemoryProfiler*& profiler);
+    // The calling thread's own shard whether or not it has pushed roots; null before it claims
+    // one, once it has ended and without a profiler.
+    LabelShard* OwnShard();
     // A kept block of the request's class charged to the thread's open account; null, with
     // nothing done, when the account cannot take it or the class has none.
     void* TryAllocateRootedSmallBlock(size_t size, MemLabelId label);

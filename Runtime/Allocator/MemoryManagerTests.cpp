@@ -1042,6 +1042,127 @@ void* NewOwnerBlock(size_t size, MemLabelId label, const char* name)
         pop_allocation_root();
     return block;
 }
+
+// The byte pattern of the i-th block of a test.
+unsigned char PatternOf(size_t i) { return static_cast<unsigned char>(0x11 + i * 7); }
+}
+
+TEST(MemoryManager, BlocksOfALabelNamingItsOwnerAreChargedToItWhicheverThreadMakesAndFreesThem)
+{
+    // An object's members are allocated under a label that names the object's root. Sizes of the
+    // bucket, kept small-block, heap and larger classes, more blocks of a size than a cache class
+    // keeps, under a label of the default allocator (whose blocks the threads' caches keep) and
+    // of the graphics one; made and freed here, freed on another thread, made on a thread that
+    // then ends, over two rounds (the second served from what the first freed). The owner's size
+    // and count, the label's figures and every block's contents are exact throughout.
+    MemoryManager& manager = GetMemoryManager();
+    MemoryProfiler& profiler = *GetMemoryProfiler();
+    enum Where { kMadeAndFreedHere, kFreedOnAnotherThread, kMadeOnAThreadThatEnds };
+    const size_t sizes[] = {1, 16, 17, 100, 128, 129, 200, 256, 257, 1000};
+    const size_t kBlocksPerSize = 70; // a small-block class keeps 64
+    for (MemLabelId label : {kMemAI, kMemTexture})
+    {
+        for (Where where : {kMadeAndFreedHere, kFreedOnAnotherThread, kMadeOnAThreadThatEnds})
+        {
+            const size_t roots = profiler.GetRootCount();
+            const size_t labelBytes = manager.GetAllocatedMemory(label);
+            const size_t labelCount = manager.GetNumberOfAllocations(label);
+            void* owner = NewOwnerBlock(48, label, "OwnedMembers");
+            ASSERT_NE(nullptr, owner);
+            AllocationRootReference* root = get_root_reference(owner, label);
+            ASSERT_NE(nullptr, root);
+            const MemLabelId owned = CreateMemLabel(label, root);
+            for (int round = 0; round < 2; ++round)
+            {
+                std::vector<unsigned char*> blocks;
+                std::vector<size_t> blockSizes;
+                blocks.reserve(std::size(sizes) * kBlocksPerSize);
+                size_t bytes = 0;
+                auto make = [&] {
+                    for (size_t size : sizes)
+                        for (size_t i = 0; i < kBlocksPerSize; ++i)
+                        {
+                            unsigned char* block = static_cast<unsigned char*>(malloc_internal(size, 16, owned, 0, __FILE__, __LINE__));
+                            ASSERT_NE(nullptr, block);
+                            std::memset(block, PatternOf(blocks.size()), size);
+                            blocks.push_back(block);
+                            blockSizes.push_back(size);
+                            bytes += size;
+                        }
+                    if (where == kMadeOnAThreadThatEnds)
+                        manager.ThreadCleanup();
+                };
+                if (where == kMadeOnAThreadThatEnds)
+                    std::thread(make).join();
+                else
+                    make();
+                ASSERT_EQ(std::size(sizes) * kBlocksPerSize, blocks.size());
+                EXPECT_EQ(48 + bytes, root->accumulatedSize.load()) << label.identifier << " " << where << " " << round;
+                EXPECT_EQ(int(1 + blocks.size()), root->referenceCount.load()) << label.identifier << " " << where << " " << round;
+                EXPECT_EQ(48 + bytes, profiler.GetRootSize(owner));
+                EXPECT_EQ(labelBytes + 48 + bytes, manager.GetAllocatedMemory(label)) << label.identifier << " " << where << " " << round;
+                EXPECT_EQ(labelCount + 1 + blocks.size(), manager.GetNumberOfAllocations(label)) << label.identifier << " " << where;
+                for (size_t i = 0; i < blocks.size(); ++i)
+                {
+                    EXPECT_EQ(root, get_root_reference(blocks[i], label));
+                    EXPECT_EQ(blockSizes[i], static_cast<size_t>(std::count(blocks[i], blocks[i] + blockSizes[i], PatternOf(i)))) << blockSizes[i];
+                }
+                auto freeAll = [&] {
+                    for (unsigned char* block : blocks)
+                        free_alloc_internal(block, owned);
+                };
+                if (where == kFreedOnAnotherThread)
+                    std::thread([&] {
+                        freeAll();
+                        manager.ThreadCleanup();
+                    }).join();
+                else
+                    freeAll();
+                manager.FrameMaintenance(false); // main-heap blocks freed on another thread wait for this
+                EXPECT_EQ(48u, root->accumulatedSize.load()) << label.identifier << " " << where << " " << round;
+                EXPECT_EQ(1, root->referenceCount.load()) << label.identifier << " " << where << " " << round;
+                EXPECT_EQ(labelBytes + 48, manager.GetAllocatedMemory(label)) << label.identifier << " " << where << " " << round;
+                EXPECT_EQ(labelCount + 1, manager.GetNumberOfAllocations(label)) << label.identifier << " " << where << " " << round;
+            }
+            EXPECT_EQ(roots + 1, profiler.GetRootCount());
+            free_alloc_internal(owner, label);
+            EXPECT_EQ(roots, profiler.GetRootCount());
+            EXPECT_EQ(labelBytes, manager.GetAllocatedMemory(label));
+            EXPECT_EQ(labelCount, manager.GetNumberOfAllocations(label));
+        }
+    }
+}
+
+TEST(MemoryManager, AnOwnersLastMemberFreedThroughTheCachesTakesItsRecordAlong)
+{
+    // The owner's own block goes first; the member freed last, here or on another thread, ends
+    // the owner, whose record a new owner then takes.
+    MemoryManager& manager = GetMemoryManager();
+    MemoryProfiler& profiler = *GetMemoryProfiler();
+    for (bool onAnotherThread : {false, true})
+    {
+        for (size_t size : {16, 128, 200, 256})
+        {
+            const size_t roots = profiler.GetRootCount();
+            const size_t labelBytes = manager.GetAllocatedMemory(kMemAI);
+            void* owner = NewOwnerBlock(64, kMemAI, "LastMember");
+            const MemLabelId owned = CreateMemLabel(kMemAI, get_root_reference(owner, kMemAI));
+            void* member = malloc_internal(size, 16, owned, 0, __FILE__, __LINE__);
+            ASSERT_NE(nullptr, member);
+            free_alloc_internal(owner, kMemAI);
+            EXPECT_EQ(roots + 1, profiler.GetRootCount()) << size;
+            if (onAnotherThread)
+                std::thread([&] {
+                    free_alloc_internal(member, owned);
+                    manager.ThreadCleanup();
+                }).join();
+            else
+                free_alloc_internal(member, owned);
+            manager.FrameMaintenance(false);
+            EXPECT_EQ(roots, profiler.GetRootCount()) << size << " " << onAnotherThread;
+            EXPECT_EQ(labelBytes, manager.GetAllocatedMemory(kMemAI)) << size << " " << onAnotherThread;
+        }
+    }
 }
 
 TEST(MemoryManager, TheRootMakingNewMakesItsBlockAnOwnerAndMakesItCurrentUntilThePop)
