@@ -133,12 +133,31 @@ void* calloc_internal(size_t count, size_t size, size_t alignment, MemLabelId la
     return block;
 }
 
+namespace
+{
+__attribute__((noinline)) void* AllocateFirstBlock(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
+{
+    return malloc_internal(size, alignment, label, options, file, line);
+}
+
+__attribute__((noinline)) void* ReallocateBlock(void* pointer, size_t size, size_t alignment, MemLabelId label, int options, const char* file,
+                                                int line)
+{
+    return GetMemoryManager().Reallocate(pointer, size, alignment, label, options, file, line);
+}
+}
+
+// Every path a tail call, so that none needs a stack frame here.
 void* realloc_internal(void* pointer, size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
 {
     // A first block (a container's) is an allocation like any other: the short paths first.
     if (pointer == nullptr)
-        return malloc_internal(size, alignment, label, options, file, line);
-    return GetMemoryManager().Reallocate(pointer, size, alignment, label, options, file, line);
+    {
+        if (alignment <= kShortPathKnownAlignment)
+            return AllocateAlignedLabelled(size, label, options, file, line);
+        return AllocateFirstBlock(size, alignment, label, options, file, line);
+    }
+    return ReallocateBlock(pointer, size, alignment, label, options, file, line);
 }
 
 namespace

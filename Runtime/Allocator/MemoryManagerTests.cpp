@@ -1216,3 +1216,38 @@ TEST(MemoryManager, TheRootMakingNewMakesItsBlockAnOwnerAndMakesItCurrentUntilTh
     free_alloc_internal(outer, kMemDefault);
     manager.RemoveCustomAllocator(customLabel);
 }
+
+TEST(MemoryManager, AReallocationOfNothingIsAnAllocationAtItsAlignmentCountedUnderItsLabel)
+{
+    // Alignments below, at and above the short paths' sixteen, sizes of each class, with and
+    // without an owner in the label: a block aligned to at least sixteen and to what was asked,
+    // counted under the label (and its owner) until it is freed.
+    MemoryManager& manager = GetMemoryManager();
+    void* owner = NewOwnerBlock(32, kMemAI, "FirstBlocks");
+    AllocationRootReference* root = get_root_reference(owner, kMemAI);
+    ASSERT_NE(nullptr, root);
+    for (bool owned : {false, true})
+    {
+        const MemLabelId label = owned ? CreateMemLabel(kMemAI, root) : kMemAI;
+        for (size_t alignment : {4, 8, 16, 32, 64})
+        {
+            for (size_t size : {8, 128, 200, 3000})
+            {
+                const size_t bytes = manager.GetAllocatedMemory(kMemAI);
+                const size_t count = manager.GetNumberOfAllocations(kMemAI);
+                void* block = realloc_internal(nullptr, size, alignment, label, 0, __FILE__, __LINE__);
+                ASSERT_NE(nullptr, block);
+                EXPECT_TRUE(IsAligned(block, std::max<size_t>(16, alignment))) << alignment << " " << size;
+                std::memset(block, 0x3C, size);
+                EXPECT_EQ(bytes + size, manager.GetAllocatedMemory(kMemAI)) << alignment << " " << size;
+                EXPECT_EQ(count + 1, manager.GetNumberOfAllocations(kMemAI)) << alignment << " " << size;
+                EXPECT_EQ(owned ? root : nullptr, get_root_reference(block, kMemAI)) << alignment << " " << size;
+                EXPECT_EQ(owned ? 32 + size : 32, root->accumulatedSize.load()) << alignment << " " << size;
+                free_alloc_internal(block, label);
+                EXPECT_EQ(bytes, manager.GetAllocatedMemory(kMemAI));
+                EXPECT_EQ(count, manager.GetNumberOfAllocations(kMemAI));
+            }
+        }
+    }
+    free_alloc_internal(owner, kMemAI);
+}

@@ -4,7 +4,9 @@
 
 namespace dynamic_array_detail
 {
-void* Reallocate(void* data, size_t usedBytes, size_t newBytes, size_t alignment, MemLabelId label, bool owned)
+namespace
+{
+__attribute__((noinline)) void* ReallocateOrCopy(void* data, size_t usedBytes, size_t newBytes, size_t alignment, MemLabelId label, bool owned)
 {
     if (owned)
         return realloc_internal(data, newBytes, alignment, label, kAllocateOptionNone, "Runtime/Utilities/dynamic_array", 383);
@@ -12,6 +14,15 @@ void* Reallocate(void* data, size_t usedBytes, size_t newBytes, size_t alignment
     if (storage != nullptr && usedBytes != 0)
         std::memcpy(storage, data, usedBytes);
     return storage;
+}
+}
+
+// Every path a tail call: a first block goes straight to the allocation's short paths.
+void* Reallocate(void* data, size_t usedBytes, size_t newBytes, size_t alignment, MemLabelId label, bool owned)
+{
+    if (owned && data == nullptr && alignment <= kShortPathKnownAlignment)
+        return AllocateAlignedLabelled(newBytes, label, kAllocateOptionNone, "Runtime/Utilities/dynamic_array", 383);
+    return ReallocateOrCopy(data, usedBytes, newBytes, alignment, label, owned);
 }
 
 void Free(void* data, MemLabelId label)
