@@ -1185,6 +1185,7 @@ TEST(MemoryManager, TheRootMakingNewMakesItsBlockAnOwnerAndMakesItCurrentUntilTh
             const size_t roots = profiler.GetRootCount();
             const size_t labelBytes = manager.GetAllocatedMemory(label);
             ASSERT_TRUE(push_allocation_root(outer, nullptr, false));
+            void* outerMember = malloc_internal(24, 16, kMemDefault, 0, __FILE__, __LINE__); // charged to the outer owner
             void* block = operator new(size, label, 16, "Objects", "Inner", __FILE__, __LINE__);
             ASSERT_NE(nullptr, block);
             AllocationRootReference* root = get_root_reference(block, label);
@@ -1199,7 +1200,10 @@ TEST(MemoryManager, TheRootMakingNewMakesItsBlockAnOwnerAndMakesItCurrentUntilTh
             EXPECT_EQ(nullptr, get_current_allocation_root_reference_internal());
             EXPECT_EQ(size + 40, root->accumulatedSize.load()) << label.identifier << " " << size;
             EXPECT_EQ(2, root->referenceCount.load()) << label.identifier << " " << size;
-            EXPECT_EQ(32u, outerRoot->accumulatedSize.load()) << label.identifier << " " << size;
+            EXPECT_EQ(32u + 24u, outerRoot->accumulatedSize.load()) << label.identifier << " " << size;
+            EXPECT_EQ(outerRoot, get_root_reference(outerMember, kMemDefault));
+            free_alloc_internal(outerMember, kMemDefault);
+            EXPECT_EQ(32u, outerRoot->accumulatedSize.load());
             EXPECT_EQ(std::string("Objects"), root->areaName);
             EXPECT_EQ(std::string("Inner"), root->objectName.c_str());
             EXPECT_EQ(roots + 1, profiler.GetRootCount());
@@ -1250,4 +1254,56 @@ TEST(MemoryManager, AReallocationOfNothingIsAnAllocationAtItsAlignmentCountedUnd
         }
     }
     free_alloc_internal(owner, kMemAI);
+}
+
+TEST(MemoryManager, OwnersMadeInsideEachOtherAreCurrentInTurnAsTheStackGrows)
+{
+    // Each owner made while constructing the one before, deeper than a thread's first stack
+    // holds, on this thread and on one that pushed nothing before: each is current until its pop,
+    // then the one around it again, and each counts its own block and one member.
+    MemoryProfiler& profiler = *GetMemoryProfiler();
+    const int kDepth = 45;
+    auto nest = [&] {
+        const size_t roots = profiler.GetRootCount();
+        const size_t capacity = profiler.GetRootStackCapacity();
+        std::vector<void*> owners;
+        std::vector<void*> members;
+        owners.reserve(kDepth); // made here: a growth while an owner is current would be charged to it
+        members.reserve(kDepth);
+        for (int depth = 0; depth < kDepth; ++depth)
+        {
+            void* owner = operator new(64 + depth, kMemBaseObject, 16, "Objects", "Nested", __FILE__, __LINE__);
+            ASSERT_NE(nullptr, owner);
+            owners.push_back(owner);
+            EXPECT_EQ(get_root_reference(owner, kMemBaseObject), get_current_allocation_root_reference_internal()) << depth;
+            members.push_back(malloc_internal(8, 16, kMemDefault, 0, __FILE__, __LINE__));
+        }
+        EXPECT_GE(profiler.GetRootStackCapacity(), size_t(kDepth + 1));
+        EXPECT_GT(profiler.GetRootStackCapacity(), capacity);
+        for (int depth = kDepth - 1; depth >= 0; --depth)
+        {
+            pop_allocation_root();
+            EXPECT_EQ(depth > 0 ? get_root_reference(owners[depth - 1], kMemBaseObject) : nullptr, get_current_allocation_root_reference_internal())
+                << depth;
+        }
+        for (int depth = 0; depth < kDepth; ++depth)
+        {
+            AllocationRootReference* root = get_root_reference(owners[depth], kMemBaseObject);
+            ASSERT_NE(nullptr, root);
+            EXPECT_EQ(size_t(64 + depth + 8), root->accumulatedSize.load()) << depth;
+            EXPECT_EQ(root, get_root_reference(members[depth], kMemDefault)) << depth;
+        }
+        EXPECT_EQ(roots + kDepth, profiler.GetRootCount());
+        for (int depth = 0; depth < kDepth; ++depth)
+        {
+            free_alloc_internal(members[depth], kMemDefault);
+            free_alloc_internal(owners[depth], kMemBaseObject);
+        }
+        EXPECT_EQ(roots, profiler.GetRootCount());
+    };
+    nest();
+    std::thread([&] {
+        nest();
+        GetMemoryManager().ThreadCleanup();
+    }).join();
 }

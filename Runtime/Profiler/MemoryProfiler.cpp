@@ -187,14 +187,11 @@ MemoryProfiler::~MemoryProfiler()
     }
 }
 
-AllocationRootReference* MemoryProfiler::NewRootRecord()
+__attribute__((always_inline)) inline AllocationRootReference* MemoryProfiler::NewRootRecord()
 {
-    if (tRecords.generation != m_Generation)
-        tRecords = ThreadRecords{m_Generation, nullptr};
-    if (tRecords.head == nullptr)
-        tRecords.head = m_FreeRecords.PopAll();
-    if (AtomicNode* node = tRecords.head)
+    if (__builtin_expect(tRecords.generation == m_Generation && tRecords.head != nullptr, 1))
     {
+        AtomicNode* node = tRecords.head;
         tRecords.head = node->Next();
         // Records mostly come back from the thread that deletes objects: the next one's lines
         // are fetched while this one is written.
@@ -204,6 +201,20 @@ AllocationRootReference* MemoryProfiler::NewRootRecord()
             for (size_t offset = 0; offset < sizeof(RecordSlot); offset += 64)
                 PrefetchLine<kPrefetchForWrite>(slot + offset);
         }
+        return RecordIn(*reinterpret_cast<RecordSlot*>(node));
+    }
+    return NewRootRecordElsewhere();
+}
+
+AllocationRootReference* MemoryProfiler::NewRootRecordElsewhere()
+{
+    if (tRecords.generation != m_Generation)
+        tRecords = ThreadRecords{m_Generation, nullptr};
+    if (tRecords.head == nullptr)
+        tRecords.head = m_FreeRecords.PopAll();
+    if (AtomicNode* node = tRecords.head)
+    {
+        tRecords.head = node->Next();
         return RecordIn(*reinterpret_cast<RecordSlot*>(node));
     }
     RecordChunk* chunk = static_cast<RecordChunk*>(malloc_internal(sizeof(RecordChunk), alignof(RecordChunk), kMemMemoryProfiler, 0, __FILE__, __LINE__));
@@ -392,12 +403,6 @@ ptrdiff_t MemoryProfiler::PendingBytes(const AllocationRootReference* root) cons
     return bytes;
 }
 
-AllocationRootReference* MemoryProfiler::GetCurrentRootReference() const
-{
-    const RootStack* stack = OwnStack();
-    return stack != nullptr ? stack->entries[stack->top] : nullptr;
-}
-
 size_t MemoryProfiler::GetRootStackCapacity() const
 {
     const RootStack* stack = OwnStack();
@@ -448,16 +453,9 @@ void MemoryProfiler::UnregisterAllocation(void* block, size_t size, MemLabelId l
         Detach(header, size);
 }
 
-void MemoryProfiler::RegisterRootAllocation(void* block, size_t size, BaseAllocator* allocator, const char* areaName,
-                                            const char* objectName)
-{
-    ProfilerAllocationHeader* header = allocator != nullptr ? allocator->GetProfilerHeader(block) : nullptr;
-    if (header != nullptr)
-        MakeRoot(header, size, allocator->GetRequestedPtrSize(block), areaName, objectName);
-}
-
-AllocationRootReference* MemoryProfiler::MakeRoot(ProfilerAllocationHeader* header, size_t size, size_t requestedSize, const char* areaName,
-                                                  const char* objectName)
+__attribute__((always_inline)) inline AllocationRootReference* MemoryProfiler::MakeRoot(ProfilerAllocationHeader* header, size_t size,
+                                                                                        size_t requestedSize, const char* areaName,
+                                                                                        const char* objectName)
 {
     Detach(header, size);
     void* memory = NewRootRecord();
@@ -469,12 +467,27 @@ AllocationRootReference* MemoryProfiler::MakeRoot(ProfilerAllocationHeader* head
     return root;
 }
 
+void MemoryProfiler::RegisterRootAllocation(void* block, size_t size, BaseAllocator* allocator, const char* areaName,
+                                            const char* objectName)
+{
+    ProfilerAllocationHeader* header = allocator != nullptr ? allocator->GetProfilerHeader(block) : nullptr;
+    if (header != nullptr)
+        MakeRoot(header, size, allocator->GetRequestedPtrSize(block), areaName, objectName);
+}
+
 bool MemoryProfiler::RegisterRootAllocationAndPush(ProfilerAllocationHeader* header, size_t size, size_t requestedSize, const char* areaName,
                                                    const char* objectName)
 {
     // A record that could not be made leaves the block without root, which is pushed as such.
     AllocationRootReference* root = MakeRoot(header, size, requestedSize, areaName, objectName);
-    return PushRoot(OwnStack(), root);
+    // The common case here: a stack with room and no account open to settle.
+    RootStack* stack = OwnStack();
+    if (__builtin_expect(stack != nullptr && stack->chargedRoot.load(std::memory_order_relaxed) == nullptr && stack->top < stack->capacity - 1, 1))
+    {
+        stack->entries[++stack->top] = root;
+        return true;
+    }
+    return PushRoot(stack, root);
 }
 
 void MemoryProfiler::SetRootReference(ProfilerAllocationHeader* header, size_t size, AllocationRootReference* root)

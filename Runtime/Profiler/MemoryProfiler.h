@@ -220,6 +220,8 @@ private:
     // of memory. A record joins the root set when it is marked live and leaves it when it is
     // marked free; the set is read by walking the chunks.
     AllocationRootReference* NewRootRecord();
+    // NewRootRecord when the thread's own free slots are spent.
+    AllocationRootReference* NewRootRecordElsewhere();
     void FreeRootRecord(AllocationRootReference* record);
 
     typedef std::map<const void*, size_t, std::less<const void*>,
@@ -245,6 +247,12 @@ extern __thread MemoryProfilerThreadStack tMemoryProfilerStack;
 inline MemoryProfiler::RootStack* MemoryProfiler::OwnStack() const
 {
     return tMemoryProfilerStack.generation == m_Generation ? tMemoryProfilerStack.stack : nullptr;
+}
+
+inline AllocationRootReference* MemoryProfiler::GetCurrentRootReference() const
+{
+    const RootStack* stack = OwnStack();
+    return stack != nullptr ? stack->entries[stack->top] : nullptr;
 }
 
 // The current memory profiler, or null (read on every allocation, so inline).
