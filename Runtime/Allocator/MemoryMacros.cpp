@@ -17,9 +17,9 @@ __attribute__((noinline)) void DeallocateBeforeManager(void* pointer, MemLabelId
     GetMemoryManager().Deallocate(pointer, label);
 }
 
-// A label with an owner is served from the scratch stack, or for the default allocator's labels
-// from the thread's caches charged to its owner (TryAllocateOwnedBlock); every other such block
-// takes the full path.
+// A block under a label with an owner is served from the scratch stack, or for the default
+// allocator's labels from the thread's caches charged to its owner (TryAllocateOwnedBlock); every
+// other such block, and every free of one outside the scratch stack, takes the full path.
 inline bool IsOwnedLabel(MemLabelId label)
 {
     return label.rootReference != nullptr && label.identifier != MemLabelIdentifier_TempAlloc;
@@ -52,11 +52,7 @@ __attribute__((noinline)) void DeallocateOtherwise(void* pointer, MemLabelId lab
     if (__builtin_expect(manager == nullptr, 0))
         return DeallocateBeforeManager(pointer, label);
     if (IsOwnedLabel(label))
-    {
-        if (!manager->TryKeepOwnedBlock(pointer, label))
-            manager->Deallocate(pointer, label);
-        return;
-    }
+        return manager->Deallocate(pointer, label);
     // The thread's bucket cache next, without a frame: the small-block class that the entry point
     // found full is not tried again.
     if (manager->TryKeepPlainBucketBlock(pointer, label))

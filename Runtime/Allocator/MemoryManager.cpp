@@ -846,23 +846,6 @@ void* MemoryManager::TryAllocateOwnedBlock(size_t size, size_t alignment, MemLab
     return block;
 }
 
-bool MemoryManager::TryKeepOwnedBlock(void* pointer, MemLabelId label)
-{
-    const unsigned identifier = static_cast<unsigned>(label.identifier);
-    if (identifier >= static_cast<unsigned>(kMemLabelBuiltinCount) || (m_LabelTraits[identifier] & kLabelShortSmallBlocks) == 0)
-        return false;
-    LabelShard* shard = OwnShard();
-    MemoryProfiler* profiler = GetMemoryProfiler();
-    // Only a block the cache may keep is read: one of the bucket allocator's or of the main
-    // heap's recent pool (the main thread's shard alone has it), with the heap's header.
-    if (shard == nullptr || profiler == nullptr
-        || (reinterpret_cast<uintptr_t>(pointer) - m_BucketBlockStart >= m_BucketBlockSize && !shard->smallBlockHeapPool.Contains(pointer)))
-        return false;
-    // Off its root first; a block the cache then does not keep takes the full path without one.
-    profiler->Detach(AllocationHeader::GetProfilerHeader(pointer), AllocationHeader::GetRequestedSize(pointer));
-    return TryKeepSmallBlockIn(*shard, pointer, label, nullptr);
-}
-
 void MemoryManager::DeallocateThroughAllocatorCaches(void* pointer, MemLabelId label, unsigned traits)
 {
     if ((traits & kLabelBucketFront) != 0 && m_BucketAllocator->Contains(pointer))

@@ -96,12 +96,11 @@ public:
     void* TryAllocatePlainBucketBlock(size_t size, size_t alignment, MemLabelId label);
     bool  TryKeepPlainBucketBlock(void* pointer, MemLabelId label);
 
-    // The short paths of a label that names its owner (the members of an engine object): a
-    // block of the thread's small-block or bucket caches charged to the label's root, and a freed
-    // block of the small-block cache's allocators taken off its root into that cache. Null or
-    // false, with nothing done, for the full path.
+    // The short path of a label that names its owner (the members of an engine object): a block
+    // of the thread's small-block or bucket caches charged to the label's root; null, with
+    // nothing done, for the full path. Such a block is freed through the full path, which
+    // serves a thread that only frees (the deletion thread, whose caches stay full) best.
     void* TryAllocateOwnedBlock(size_t size, size_t alignment, MemLabelId label);
-    bool  TryKeepOwnedBlock(void* pointer, MemLabelId label);
 
     // On the thread whose small-block cache keeps the default main heap's blocks (the main
     // thread), takes back a block of that heap that another thread freed, its statistics already

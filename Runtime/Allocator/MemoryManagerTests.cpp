@@ -1053,8 +1053,9 @@ TEST(MemoryManager, BlocksOfALabelNamingItsOwnerAreChargedToItWhicheverThreadMak
     // bucket, kept small-block, heap and larger classes, more blocks of a size than a cache class
     // keeps, under a label of the default allocator (whose blocks the threads' caches keep) and
     // of the graphics one; made and freed here, freed on another thread, made on a thread that
-    // then ends, over two rounds (the second served from what the first freed). The owner's size
-    // and count, the label's figures and every block's contents are exact throughout.
+    // then ends, over two rounds (the second served from what the first freed where the caches
+    // keep it). The owner's size and count, the label's figures and every block's contents are
+    // exact throughout.
     MemoryManager& manager = GetMemoryManager();
     MemoryProfiler& profiler = *GetMemoryProfiler();
     enum Where { kMadeAndFreedHere, kFreedOnAnotherThread, kMadeOnAThreadThatEnds };
@@ -1133,7 +1134,7 @@ TEST(MemoryManager, BlocksOfALabelNamingItsOwnerAreChargedToItWhicheverThreadMak
     }
 }
 
-TEST(MemoryManager, AnOwnersLastMemberFreedThroughTheCachesTakesItsRecordAlong)
+TEST(MemoryManager, AnOwnersLastMemberFreedTakesItsRecordAlong)
 {
     // The owner's own block goes first; the member freed last, here or on another thread, ends
     // the owner, whose record a new owner then takes.
