@@ -1,6 +1,6 @@
 #include "Runtime/Allocator/MemoryLabels.h"
 
-#include "Runtime/Allocator/AllocationRoots.h"
+#include "Runtime/Profiler/MemoryProfiler.h"
 
 namespace
 {
@@ -29,5 +29,7 @@ MemLabelId SetCurrentMemoryOwner(MemLabelId label)
 {
     if (!UseAutoRoot(label))
         return label;
-    return CreateMemLabel(label, get_current_allocation_root_reference_internal());
+    // Every container made reads it: the calling thread's top root read here, without a call.
+    const MemoryProfiler* profiler = GetMemoryProfiler();
+    return CreateMemLabel(label, profiler != nullptr ? profiler->GetCurrentRootReference() : nullptr);
 }

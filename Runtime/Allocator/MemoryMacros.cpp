@@ -99,6 +99,18 @@ __attribute__((noinline)) void* AllocateAlignedLabelledOtherwise(size_t size, Me
 }
 }
 
+namespace
+{
+// A label with an owner (an object's member container, mostly): the thread's caches charged to
+// the owner, else the full path.
+__attribute__((noinline)) void* AllocateAlignedOwned(size_t size, MemLabelId label, int options, const char* file, int line) noexcept
+{
+    if (void* block = gMemoryManager->TryAllocateOwnedBlock(size, kShortPathKnownAlignment, label))
+        return block;
+    return AllocateFullPath(size, kShortPathKnownAlignment, label, options, file, line);
+}
+}
+
 void* AllocateAlignedLabelled(size_t size, MemLabelId label, int options, const char* file, int line) noexcept
 {
     MemoryManager* manager = gMemoryManager;
@@ -107,6 +119,8 @@ void* AllocateAlignedLabelled(size_t size, MemLabelId label, int options, const 
         if (void* block = manager->TryAllocatePlainSmallBlock(size, kShortPathKnownAlignment, PassLabel(MemLabelId{label.identifier, nullptr})))
             return block;
     }
+    else if (manager != nullptr && IsOwnedLabel(label))
+        return AllocateAlignedOwned(size, label, options, file, line);
     return AllocateAlignedLabelledOtherwise(size, label, options, file, line);
 }
 
