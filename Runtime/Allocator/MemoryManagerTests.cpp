@@ -1053,9 +1053,9 @@ TEST(MemoryManager, BlocksOfALabelNamingItsOwnerAreChargedToItWhicheverThreadMak
     // bucket, kept small-block, heap and larger classes, more blocks of a size than a cache class
     // keeps, under a label of the default allocator (whose blocks the threads' caches keep) and
     // of the graphics one; made and freed here, freed on another thread, made on a thread that
-    // then ends, over two rounds (the second served from what the first freed where the caches
-    // keep it). The owner's size and count, the label's figures and every block's contents are
-    // exact throughout.
+    // then ends, over three rounds (the later ones served from what the one before freed where
+    // the caches keep it). The owner's size and count, the label's figures and every block's
+    // contents are exact throughout, and a round leaves the allocators' figures as it found them.
     MemoryManager& manager = GetMemoryManager();
     MemoryProfiler& profiler = *GetMemoryProfiler();
     enum Where { kMadeAndFreedHere, kFreedOnAnotherThread, kMadeOnAThreadThatEnds };
@@ -1068,16 +1068,32 @@ TEST(MemoryManager, BlocksOfALabelNamingItsOwnerAreChargedToItWhicheverThreadMak
             const size_t roots = profiler.GetRootCount();
             const size_t labelBytes = manager.GetAllocatedMemory(label);
             const size_t labelCount = manager.GetNumberOfAllocations(label);
+            // The label's allocator and the bucket allocator behind it count each block once,
+            // wherever it waits.
+            DualThreadAllocator* heaps = static_cast<DualThreadAllocator*>(manager.GetAllocator(label));
+            BaseAllocator* buckets = heaps->GetBucketAllocator();
+            if (buckets == nullptr)
+                buckets = heaps;
+            auto allocatorFigures = [&] {
+                return std::array<size_t, 4>{heaps->GetAllocatedMemorySize(), heaps->GetNumberOfAllocations(), buckets->GetAllocatedMemorySize(),
+                                             buckets->GetNumberOfAllocations()};
+            };
             void* owner = NewOwnerBlock(48, label, "OwnedMembers");
             ASSERT_NE(nullptr, owner);
             AllocationRootReference* root = get_root_reference(owner, label);
             ASSERT_NE(nullptr, root);
             const MemLabelId owned = CreateMemLabel(label, root);
-            for (int round = 0; round < 2; ++round)
+            std::vector<unsigned char*> blocks;
+            std::vector<size_t> blockSizes;
+            blocks.reserve(std::size(sizes) * kBlocksPerSize);
+            blockSizes.reserve(std::size(sizes) * kBlocksPerSize);
+            // After the second round: the first rounds' frees on another thread may have made and
+            // grown the queue that waits for the main thread, which stays.
+            std::array<size_t, 4> afterSecondRound{};
+            for (int round = 0; round < 3; ++round)
             {
-                std::vector<unsigned char*> blocks;
-                std::vector<size_t> blockSizes;
-                blocks.reserve(std::size(sizes) * kBlocksPerSize);
+                blocks.clear();
+                blockSizes.clear();
                 size_t bytes = 0;
                 auto make = [&] {
                     for (size_t size : sizes)
@@ -1124,6 +1140,14 @@ TEST(MemoryManager, BlocksOfALabelNamingItsOwnerAreChargedToItWhicheverThreadMak
                 EXPECT_EQ(1, root->referenceCount.load()) << label.identifier << " " << where << " " << round;
                 EXPECT_EQ(labelBytes + 48, manager.GetAllocatedMemory(label)) << label.identifier << " " << where << " " << round;
                 EXPECT_EQ(labelCount + 1, manager.GetNumberOfAllocations(label)) << label.identifier << " " << where << " " << round;
+                if (round == 1)
+                {
+                    afterSecondRound = allocatorFigures();
+                }
+                else if (round == 2)
+                {
+                    EXPECT_EQ(afterSecondRound, allocatorFigures()) << label.identifier << " " << where;
+                }
             }
             EXPECT_EQ(roots + 1, profiler.GetRootCount());
             free_alloc_internal(owner, label);
