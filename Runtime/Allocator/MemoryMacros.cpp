@@ -223,8 +223,19 @@ void* operator new(size_t size, MemLabelId label, size_t alignment, const char* 
                    const char* file, int line) noexcept
 {
     // The block itself is an ordinary one (an engine object's, mostly): the short paths serve it
-    // as any other, then it becomes a root.
-    void* block = malloc_internal(size, alignment, label, kAllocateOptionNone, file, line);
+    // as any other, then it becomes a root. A label without owner tries them here, as
+    // TryAllocateShortPath would.
+    void* block = nullptr;
+    if (MemoryManager* shortPaths = gMemoryManager; shortPaths != nullptr && label.rootReference == nullptr)
+    {
+        block = shortPaths->TryAllocatePlainSmallBlock(size, alignment, PassLabel(MemLabelId{label.identifier, nullptr}));
+        if (block == nullptr)
+            block = TryAllocateOtherShortPaths(size, alignment, label, shortPaths);
+        if (block == nullptr)
+            block = AllocateFullPath(size, alignment, label, kAllocateOptionNone, file, line);
+    }
+    else
+        block = malloc_internal(size, alignment, label, kAllocateOptionNone, file, line);
     MemoryManager& manager = GetMemoryManager();
     MemoryProfiler* profiler = GetMemoryProfiler();
     if (block == nullptr || profiler == nullptr)
