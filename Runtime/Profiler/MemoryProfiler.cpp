@@ -324,15 +324,6 @@ bool MemoryProfiler::PushRoot(RootStack* stack, AllocationRootReference* root)
     return true;
 }
 
-void MemoryProfiler::PopAllocationRoot()
-{
-    RootStack* stack = OwnStack();
-    if (stack == nullptr)
-        return;
-    SettleAccount(*stack);
-    --stack->top;
-}
-
 void MemoryProfiler::SettleAccount(RootStack& stack)
 {
     AllocationRootReference* root = stack.chargedRoot.load(std::memory_order_relaxed);

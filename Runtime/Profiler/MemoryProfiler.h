@@ -249,6 +249,17 @@ inline MemoryProfiler::RootStack* MemoryProfiler::OwnStack() const
     return tMemoryProfilerStack.generation == m_Generation ? tMemoryProfilerStack.stack : nullptr;
 }
 
+// Every constructed object pops its root: inline, with the account settled out of line when open.
+inline void MemoryProfiler::PopAllocationRoot()
+{
+    RootStack* stack = OwnStack();
+    if (stack == nullptr)
+        return;
+    if (stack->chargedRoot.load(std::memory_order_relaxed) != nullptr)
+        SettleAccount(*stack);
+    --stack->top;
+}
+
 inline AllocationRootReference* MemoryProfiler::GetCurrentRootReference() const
 {
     const RootStack* stack = OwnStack();
