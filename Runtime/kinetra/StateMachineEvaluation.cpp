@@ -436,6 +436,11 @@ bool RunTransitionPasses(Evaluation& e, float savedCurrentTime)
     if (memory.m_InDynamicTransition)
         return true;
     const TransitionConstant* running = GetCurrentTransition(e.constant, memory);
+    // With no transition running, the passes are the any-state list's and the current state's: a
+    // machine whose two lists are empty (a state that only loops) has nothing to test in them.
+    if (running == nullptr && e.constant.m_AnyStateTransitionConstantCount == 0 &&
+        e.State(memory.m_CurrentStateIndex).m_TransitionConstantCount == 0)
+        return e.PlayerValid();
     const int32_t source = running != nullptr ? running->m_InterruptionSource : kInterruptionSource;
     const int passes = PassCount(running);
     uint32_t limitCount = 0xFFFFFFFFu;

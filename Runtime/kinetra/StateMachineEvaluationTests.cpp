@@ -297,6 +297,80 @@ TEST(StateMachineEvaluationTests, AnExitTimeTransitionStartsRunsAndCompletes)
     EXPECT_EQ(kStateMessageUpdated, clipB->m_Code);
 }
 
+TEST(StateMachineEvaluationTests, TransitionPassesRunWhenEitherListHasATransitionAndStopForAnInvalidPlayer)
+{
+    // A (1 s) and B (2 s); a transition to B under bool 31, over 0.5, in A's list, the any-state
+    // list, both or neither. dt 0.25, one frame. A taken transition starts with no progress (its
+    // test was taken): time 0, source -1 from the any-state list (tested first), 0 from A's.
+    // "Halfway": a transition to B stopped before it knew its index (in transition, index -1, not
+    // a jump) and A's lists empty: the frame advances it by 0.25 / 1 s of A / 0.5 = 0.5 and B by
+    // 0.25 / 2 s = 0.125 from 0, unless the behaviour player is invalid, which ends the evaluation
+    // after A's time (0.25 -> 0.5) with no progress and no playables for B.
+    struct Case
+    {
+        const char* name;
+        bool inA, inAny, go, halfway, valid;
+        bool inTransition;
+        int32_t source;
+        float transitionTime, currentTime;
+        bool nextPlayables;
+    };
+    const Case cases[] = {
+        {"a state that only loops", false, false, true, false, true, false, -1, 0.0f, 0.5f, false},
+        {"from A", true, false, true, false, true, true, 0, 0.0f, 0.5f, true},
+        {"from any state", false, true, true, false, true, true, -1, 0.0f, 0.5f, true},
+        {"any state first", true, true, true, false, true, true, -1, 0.0f, 0.5f, true},
+        {"conditions not met", true, true, false, false, true, false, -1, 0.0f, 0.5f, false},
+        {"halfway", false, false, false, true, true, true, -1, 0.5f, 0.5f, true},
+        {"halfway, player invalid", false, false, false, true, false, true, -1, 0.0f, 0.5f, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StateMachineFixture m({{31, kBoolType}}, {1.0f, 2.0f});
+        const auto toB = [&]() {
+            TransitionConstant* t = m.Transition(1, {m.Condition(kConditionIf, 31)});
+            t->m_TransitionDuration = 0.5f;
+            return t;
+        };
+        std::vector<TransitionConstant*> fromA, fromAny;
+        if (c.inA)
+            fromA.push_back(toB());
+        if (c.inAny)
+            fromAny.push_back(toB());
+        m.AddState(0, fromA);
+        m.AddState(1, {});
+        m.Build(fromAny);
+        m.Evaluate(0.25f);                                          // A at 0.25, nothing to take yet
+        StateMachineMemory& memory = m.Memory();
+        ASSERT_FALSE(memory.m_InTransition);
+        m.Bool(0) = c.go;
+        if (c.halfway)
+        {
+            memory.m_InTransition = true;
+            memory.m_NextStateIndex = 1;
+            memory.m_TransitionDuration = 0.5f;
+            memory.m_NextStatePreviousTime = 0.0f;
+        }
+        m.m_Behaviours.m_Valid = c.valid;
+        m.Evaluate(0.25f);
+        EXPECT_EQ(c.inTransition, memory.m_InTransition);
+        EXPECT_FALSE(memory.m_InDynamicTransition);
+        EXPECT_EQ(0, memory.m_CurrentStateIndex);
+        EXPECT_NEAR(c.currentTime, memory.m_CurrentStatePreviousTime, kTimeTolerance);
+        EXPECT_EQ(c.inTransition && !c.halfway ? 0 : -1, memory.m_TransitionIndex);
+        EXPECT_EQ(c.source, memory.m_TransitionSourceStateIndex);
+        EXPECT_NEAR(c.transitionTime, memory.m_TransitionTime, kTimeTolerance);
+        EXPECT_EQ(c.nextPlayables, m.StateMixer(1) != nullptr);
+        if (c.halfway && c.valid)
+        {
+            EXPECT_NEAR(0.125f, memory.m_NextStatePreviousTime, kTimeTolerance);
+            EXPECT_FLOAT_EQ(0.5f, m.LayerWeight(0));
+            EXPECT_FLOAT_EQ(0.5f, m.LayerWeight(1));
+        }
+    }
+}
+
 TEST(StateMachineEvaluationTests, ATransitionWithoutDurationCompletesWhereItStarts)
 {
     ExitTimeMachine m(0.0f);
