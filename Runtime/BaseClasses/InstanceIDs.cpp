@@ -164,7 +164,7 @@ void Object::AssignNextRuntimeInstanceID(Object* object)
     CalculateCachedClassID(object);
     // A counter ID is never a reserved key: the map takes it straight; an ID entered by hand
     // before the counter reached it keeps its first object, as any registration does.
-    if (ms_IDToPointer != nullptr && ms_IDToPointer->insert(std::make_pair(gLowestRuntimeInstanceID, object)).second)
+    if (ms_IDToPointer != nullptr && ms_IDToPointer->insert_unreserved(gLowestRuntimeInstanceID, object))
         TellRegistered(*object);
     else
         InsertObjectInMap(object);

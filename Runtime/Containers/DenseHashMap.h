@@ -75,6 +75,10 @@ public:
 
     iterator    find(const Key& key) const;             // end when absent
     std::pair<iterator, bool> insert(const value_type& pair);   // existing entry and false when the key is present
+    // Inserts a key the caller knows is neither the empty nor the deleted key, as insert does (the
+    // same bucket, counts and table changes; a present key keeps its entry): whether it was entered.
+    // One walk of the probe, inlined, with the deleted-bucket test read once.
+    __attribute__((always_inline)) bool insert_unreserved(const Key& key, const Value& value);
     Value&      operator[](const Key& key);             // inserts a value-initialised entry when absent; reserved keys get a scratch value
     bool        erase(const Key& key);                  // whether the key was present
     void        erase(iterator position);               // the entry at a valid position
@@ -281,6 +285,40 @@ std::pair<typename DenseHashMap<K, V, H, E>::iterator, bool> DenseHashMap<K, V, 
     if (__builtin_expect(m_ConsiderShrink || m_NumBuckets == 0 || m_NumElements + 1 > m_EnlargeThreshold, 0))
         ResizeDelta(1, 0);
     return InsertNoResize(pair);
+}
+
+template<class K, class V, class H, class E>
+__attribute__((always_inline)) inline bool DenseHashMap<K, V, H, E>::insert_unreserved(const K& key, const V& value)
+{
+    if (__builtin_expect(m_ConsiderShrink || m_NumBuckets == 0 || m_NumElements + 1 > m_EnlargeThreshold, 0))
+        ResizeDelta(1, 0);
+    // Without deleted buckets the empty key stands in for the deleted one: the walk stops at it first.
+    const K& deletedKey = m_UseDeleted && m_NumDeleted > 0 ? m_DeletedKey : m_EmptyBucket.first;
+    const uint32_t mask = m_NumBuckets - 1;
+    uint32_t bucket = m_Hash(key) & mask;
+    value_type* insertAt = nullptr;
+    for (uint32_t probe = 1;; ++probe)
+    {
+        value_type& entry = m_Table[bucket];
+        if (m_Equal(entry.first, key))
+            return false;
+        if (m_Equal(entry.first, m_EmptyBucket.first))
+        {
+            if (insertAt == nullptr)
+            {
+                insertAt = &entry;
+                ++m_NumElements;
+            }
+            else
+                --m_NumDeleted;
+            insertAt->first = key;
+            insertAt->second = value;
+            return true;
+        }
+        if (insertAt == nullptr && m_Equal(entry.first, deletedKey))
+            insertAt = &entry;
+        bucket = (bucket + probe) & mask;
+    }
 }
 
 template<class K, class V, class H, class E>

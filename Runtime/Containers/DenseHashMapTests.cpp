@@ -9,6 +9,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -506,4 +507,77 @@ TEST_F(DenseHashMapTest, ARebuildWhileAnOwnerIsCurrentDoesNotMakeTheMapThatOwner
         map.insert(std::make_pair(key, key));
     map.clear();
     EXPECT_EQ(0u, map.size());
+}
+
+namespace
+{
+// A key's probe starts at the key itself, masked: the buckets of a case can be worked by hand.
+struct KeyAsHash
+{
+    uint32_t operator()(int key) const { return static_cast<uint32_t>(key); }
+};
+typedef DenseHashMap<int, int, KeyAsHash> PlacedMap;
+
+struct PlacedInsertCase
+{
+    const char* name;
+    std::vector<int> inserted;      // in this order, each with the value key * 10
+    std::vector<int> erased;
+    int key;                        // then entered with the value 7
+    bool entered;
+    std::vector<int> keysInBucketOrder;
+    uint32_t buckets, deleted;
+};
+
+// Both ways of inserting must give the same table.
+void CheckPlacedInsert(const PlacedInsertCase& c, bool unreserved)
+{
+    SCOPED_TRACE(std::string(c.name) + (unreserved ? ", insert_unreserved" : ", insert"));
+    PlacedMap map;
+    map.set_empty_key(-1);
+    map.set_deleted_key(-2);
+    for (int key : c.inserted)
+        map.insert(std::make_pair(key, key * 10));
+    for (int key : c.erased)
+        EXPECT_TRUE(map.erase(key));
+    const bool entered = unreserved ? map.insert_unreserved(c.key, 7) : map.insert(std::make_pair(c.key, 7)).second;
+    EXPECT_EQ(c.entered, entered);
+    std::vector<int> keys;
+    for (const std::pair<int, int>& entry : map)
+    {
+        keys.push_back(entry.first);
+        EXPECT_EQ(entry.first == c.key && c.entered ? 7 : entry.first * 10, entry.second) << entry.first;
+    }
+    EXPECT_EQ(c.keysInBucketOrder, keys);
+    EXPECT_EQ(c.buckets, map.bucket_count());
+    EXPECT_EQ(c.deleted, map.deleted_count());
+    EXPECT_EQ(c.keysInBucketOrder.size(), map.size());
+    for (int key : c.keysInBucketOrder)
+        EXPECT_TRUE(map.find(key) != map.end()) << key;
+}
+}
+
+// 32 buckets: key k starts at bucket k & 31 and probes on by 1, 2, 3 ... (bucket 1: 1, 2, 4, 7, 11).
+TEST(DenseHashMapPlacement, AnUnreservedKeyIsEnteredWhereAnInsertEntersIt)
+{
+    std::vector<int> seventeen;
+    for (int key = 0; key < 17; ++key)
+        seventeen.push_back(key);
+    std::vector<int> sixteen(seventeen.begin(), seventeen.end() - 1);
+    std::vector<int> erasedFifteen(seventeen.begin() + 2, seventeen.end());
+    const PlacedInsertCase cases[] = {
+        { "an empty map takes the key at its own bucket", {}, {}, 5, true, { 5 }, 32, 0 },
+        { "a present key keeps its entry", { 1, 33 }, {}, 33, false, { 1, 33 }, 32, 0 },
+        { "a present key past a deleted bucket is found, not entered twice", { 1, 33 }, { 1 }, 33, false, { 33 }, 32, 1 },
+        { "a new key takes the first deleted bucket on its probe", { 1, 33, 3, 65 }, { 33 }, 97, true, { 1, 97, 3, 65 }, 32, 0 },
+        { "of two deleted buckets on its probe the first", { 1, 33, 65 }, { 33, 65 }, 97, true, { 1, 97 }, 32, 1 },
+        { "a deleted bucket off its probe leaves it the empty one", { 1, 33, 10 }, { 10 }, 65, true, { 1, 33, 65 }, 32, 1 },
+        { "the 17th key doubles a table of 32", sixteen, {}, 16, true, seventeen, 64, 0 },
+        { "an insert after most are erased shrinks the table first", seventeen, erasedFifteen, 40, true, { 0, 1, 40 }, 32, 0 },
+    };
+    for (const PlacedInsertCase& c : cases)
+    {
+        CheckPlacedInsert(c, false);
+        CheckPlacedInsert(c, true);
+    }
 }
