@@ -31,10 +31,16 @@ enum ObjectEventCode
 // made or destroyed in order, then touch a line per four objects instead of one each.
 struct InstanceIdHash
 {
-    uint32_t operator()(int instanceID) const
+    uint32_t operator()(int instanceID) const { return WithinRun(OfRun(instanceID), instanceID); }
+    // The hash in two steps, for a caller that hashes the four IDs of a run once: the run's part,
+    // then an ID's place in it.
+    static uint32_t OfRun(int instanceID)
     {
-        const uint32_t key = static_cast<uint32_t>(instanceID);
-        return (IntegerHashFunction<int>()(static_cast<int>(key >> 3)) << 2) | ((key >> 1) & 3u);
+        return IntegerHashFunction<int>()(static_cast<int>(static_cast<uint32_t>(instanceID) >> 3)) << 2;
+    }
+    static uint32_t WithinRun(uint32_t runHash, int instanceID)
+    {
+        return runHash | ((static_cast<uint32_t>(instanceID) >> 1) & 3u);
     }
     // Whether the two IDs start their look-ups in one cache line: the IDs of one run.
     static bool ShareFirstLine(int a, int b)

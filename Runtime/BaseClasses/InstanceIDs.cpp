@@ -157,6 +157,25 @@ void Object::StaticDestroy()
     ms_IDToPointer = nullptr;
 }
 
+namespace
+{
+// The hash of the run of four IDs the counter last reached, kept under the creation lock: the run
+// is hashed once, when its first ID's slot is prefetched, and its IDs reuse it.
+uint32_t gHashedRun = 0xFFFFFFFFu;   // no run: an ID shifted by three never reaches it
+uint32_t gRunHash = 0;
+
+uint32_t HashOfCounterID(int instanceID)
+{
+    const uint32_t run = static_cast<uint32_t>(instanceID) >> 3;
+    if (run != gHashedRun)
+    {
+        gHashedRun = run;
+        gRunHash = InstanceIdHash::OfRun(instanceID);
+    }
+    return InstanceIdHash::WithinRun(gRunHash, instanceID);
+}
+}
+
 void Object::AssignNextRuntimeInstanceID(Object* object)
 {
     gLowestRuntimeInstanceID -= 2;
@@ -164,15 +183,15 @@ void Object::AssignNextRuntimeInstanceID(Object* object)
     CalculateCachedClassID(object);
     // A counter ID is never a reserved key: the map takes it straight; an ID entered by hand
     // before the counter reached it keeps its first object, as any registration does.
-    if (ms_IDToPointer != nullptr && ms_IDToPointer->insert_unreserved(gLowestRuntimeInstanceID, object))
+    if (ms_IDToPointer != nullptr && ms_IDToPointer->insert_unreserved(gLowestRuntimeInstanceID, object, HashOfCounterID(gLowestRuntimeInstanceID)))
         TellRegistered(*object);
     else
         InsertObjectInMap(object);
     // The hash scatters the runs of IDs over the whole table; the next object's slot is warm by
     // the time it is made. An ID of this object's run starts in this object's line, already there.
     const int next = gLowestRuntimeInstanceID - 2;
-    if (!InstanceIdHash::ShareFirstLine(next, gLowestRuntimeInstanceID))
-        PrefetchInstanceIDSlot(next);
+    if (ms_IDToPointer != nullptr && !InstanceIdHash::ShareFirstLine(next, gLowestRuntimeInstanceID))
+        ms_IDToPointer->prefetch_hash(HashOfCounterID(next));
 }
 
 Object* Object::AllocateAndAssignInstanceID(Object* object)

@@ -301,6 +301,53 @@ TEST(InstanceIdHash, IDsOfOneRunShareTheirFirstLine)
     }
 }
 
+// The two-step hash a caller uses for the four IDs of a run gives what the map's hash gives.
+TEST(InstanceIdHash, ARunsHashServesEachOfItsIDs)
+{
+    const int firsts[] = {-16, -24, -10008, -2147483640, 0, 8, 10000, 2147483640};
+    const InstanceIdHash hash;
+    for (int first : firsts)
+    {
+        const uint32_t run = InstanceIdHash::OfRun(first);
+        EXPECT_EQ(0u, run & 3u) << first;
+        for (int id = first; id < first + 8 && id >= first; id += 2)
+        {
+            EXPECT_EQ(hash(id), InstanceIdHash::WithinRun(run, id)) << id;
+        }
+    }
+}
+
+// IDs taken between objects (as scenes take theirs) move the counter into the middle of a run or
+// past whole runs: each object still takes the next ID and is found under it, and leaves under it.
+TEST_F(InstanceIDTest, ObjectsAreFoundUnderTheirIDsWhereverTheCounterStandsInARun)
+{
+    const int taken[] = {0, 1, 2, 3, 4, 1, 0, 0, 0, 3, 7, 2, 0, 1};
+    int previous = TakeNextRuntimeInstanceID();
+    std::vector<Texture2D*> made;
+    for (int gap : taken)
+    {
+        for (int i = 0; i < gap; ++i)
+            TakeNextRuntimeInstanceID();
+        Texture2D* texture = Produce<Texture2D>();
+        const int expected = previous - 2 * (gap + 1);
+        EXPECT_EQ(expected, texture->GetInstanceID()) << gap;
+        previous = texture->GetInstanceID();
+        made.push_back(texture);
+    }
+    for (Texture2D* texture : made)
+    {
+        EXPECT_EQ(texture, Object::IDToPointer(texture->GetInstanceID())) << texture->GetInstanceID();
+    }
+    EXPECT_EQ(int(made.size()), Object::GetLoadedObjectCount());
+    for (Texture2D* texture : made)
+    {
+        const int id = texture->GetInstanceID();
+        DestroySingleObject(texture);
+        EXPECT_EQ(nullptr, Object::IDToPointer(id)) << id;
+    }
+    EXPECT_EQ(0, Object::GetLoadedObjectCount());
+}
+
 // A level's worth of objects made and destroyed, three times over (more insertions than the
 // 65,536 the start-up table takes before a rebuild): the map keeps its 131,072 buckets, instead of
 // shrinking once the objects are gone and growing again bucket doubling by bucket doubling.

@@ -78,7 +78,9 @@ public:
     // Inserts a key the caller knows is neither the empty nor the deleted key, as insert does (the
     // same bucket, counts and table changes; a present key keeps its entry): whether it was entered.
     // One walk of the probe, inlined, with the deleted-bucket test read once.
-    __attribute__((always_inline)) bool insert_unreserved(const Key& key, const Value& value);
+    __attribute__((always_inline)) bool insert_unreserved(const Key& key, const Value& value) { return insert_unreserved(key, value, m_Hash(key)); }
+    // The same with the key's hash, as the map's hash function gives it, already at hand.
+    __attribute__((always_inline)) bool insert_unreserved(const Key& key, const Value& value, uint32_t hash);
     Value&      operator[](const Key& key);             // inserts a value-initialised entry when absent; reserved keys get a scratch value
     bool        erase(const Key& key);                  // whether the key was present
     void        erase(iterator position);               // the entry at a valid position
@@ -103,6 +105,11 @@ public:
     {
         if (m_NumBuckets != 0)
             __builtin_prefetch(m_Table + (m_Hash(key) & (m_NumBuckets - 1)));
+    }
+    __attribute__((always_inline)) void prefetch_hash(uint32_t hash) const   // the key's hash at hand
+    {
+        if (m_NumBuckets != 0)
+            __builtin_prefetch(m_Table + (hash & (m_NumBuckets - 1)));
     }
     iterator    begin() const;
     iterator    end() const                             { return iterator(this, m_Table + m_NumBuckets, m_Table + m_NumBuckets); }
@@ -288,14 +295,14 @@ std::pair<typename DenseHashMap<K, V, H, E>::iterator, bool> DenseHashMap<K, V, 
 }
 
 template<class K, class V, class H, class E>
-__attribute__((always_inline)) inline bool DenseHashMap<K, V, H, E>::insert_unreserved(const K& key, const V& value)
+__attribute__((always_inline)) inline bool DenseHashMap<K, V, H, E>::insert_unreserved(const K& key, const V& value, uint32_t hash)
 {
     if (__builtin_expect(m_ConsiderShrink || m_NumBuckets == 0 || m_NumElements + 1 > m_EnlargeThreshold, 0))
         ResizeDelta(1, 0);
     // Without deleted buckets the empty key stands in for the deleted one: the walk stops at it first.
     const K& deletedKey = m_UseDeleted && m_NumDeleted > 0 ? m_DeletedKey : m_EmptyBucket.first;
     const uint32_t mask = m_NumBuckets - 1;
-    uint32_t bucket = m_Hash(key) & mask;
+    uint32_t bucket = hash & mask;
     value_type* insertAt = nullptr;
     for (uint32_t probe = 1;; ++probe)
     {
