@@ -88,13 +88,30 @@ bool DualThreadAllocator::TryDeallocateObserved(void* pointer, DeallocationObser
         m_BucketAllocator->Deallocate(pointer);
         return true;
     }
-    DynamicHeapAllocator* heap = CallerHeap();
-    if (heap->TryDeallocateObserved(pointer, observer, context))
-        return true;
-    if (heap == m_MainHeap)
+    if (Thread::CurrentThreadIsMainThread())
+    {
+        if (m_MainHeap->TryDeallocateObserved(pointer, observer, context))
+            return true;
         return m_ThreadHeap->TryDeallocateObserved(pointer, observer, context);
+    }
+    // Other threads free mostly the main thread's objects: its pools are asked first, under one
+    // lock, before the thread heap's pools and large blocks.
+    if (TryDeferMainHeapBlock(pointer, observer, context))
+        return true;
+    if (m_ThreadHeap->TryDeallocateObserved(pointer, observer, context))
+        return true;
     // The main heap has no lock: its blocks are freed by the main thread.
     if (!m_MainHeap->Contains(pointer))
+        return false;
+    if (observer != nullptr)
+        observer(pointer, context);
+    DeferFree(pointer);
+    return true;
+}
+
+bool DualThreadAllocator::TryDeferMainHeapBlock(void* pointer, DeallocationObserver observer, void* context)
+{
+    if (Thread::CurrentThreadIsMainThread() || !m_MainHeap->ContainsPooled(pointer))
         return false;
     if (observer != nullptr)
         observer(pointer, context);

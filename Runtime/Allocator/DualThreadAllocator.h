@@ -50,6 +50,11 @@ public:
     // that follow; the rest go back to the main heap.
     void FreeDeferred() { FreeDeferredBlocks(true); }
 
+    // On a thread other than the main thread: a pooled block of the main heap is told to the
+    // observer and queued for the main thread, true; false, with nothing done, for any other
+    // block (and on the main thread).
+    bool TryDeferMainHeapBlock(void* pointer, DeallocationObserver observer, void* context);
+
     // Blocks waiting for the main thread, and the queue's capacity.
     size_t GetDeferredCount() const;
     size_t GetDeferredCapacity() const;

@@ -553,6 +553,12 @@ bool DynamicHeapAllocator::Contains(const void* pointer) const
     return FindPool(pointer) != nullptr || m_LargeBlocks.count(pointer) != 0;
 }
 
+bool DynamicHeapAllocator::ContainsPooled(const void* pointer) const
+{
+    ConditionalLock lock(m_Lock, NeedsQueryLock());
+    return FindPool(pointer) != nullptr;
+}
+
 size_t DynamicHeapAllocator::GetPtrSize(const void* pointer) const
 {
     if (m_BucketAllocator != nullptr && m_BucketAllocator->Contains(pointer))

@@ -66,6 +66,9 @@ public:
     // Frees a pooled block of this heap whose root word is null (under the heap's lock when it has
     // one) and gives its requested size; false, with nothing done, for any other block.
     bool   TryDeallocatePooledRootless(void* pointer, size_t& requestedSize);
+    // Whether the block lies in a pool of this heap (not a large block), under the heap's lock
+    // when the caller needs it.
+    bool   ContainsPooled(const void* pointer) const;
     // The heap keeps freed pooled blocks of up to kFrontMaxSize bytes in a front cache by size
     // class, still in their pools, for the next request of their class; they count as freed in
     // the statistics. A block of the front cache (alignment 16), or null with nothing done: by

@@ -893,13 +893,33 @@ void MemoryManager::DeallocateCallerHeap(void* pointer, MemLabelId label)
 {
     // A block of the calling thread's heap without owner and log line: one pool search, counted
     // in the thread's own shard. Every other block takes the owner search of the label's allocator.
+    // On another thread, a block of the main heap (the objects the deletion thread frees) is
+    // unregistered and queued for the main thread at once, without trying the thread heap first.
     LabelCounters* counters = m_LogAllocations ? nullptr : ShortPathCounters(label);
-    const DualThreadAllocator* allocator = static_cast<const DualThreadAllocator*>(m_LabelAllocators[label.identifier]);
+    DualThreadAllocator* allocator = static_cast<DualThreadAllocator*>(m_LabelAllocators[label.identifier]);
     size_t size;
-    if (counters != nullptr &&
-        (Thread::CurrentThreadIsMainThread() ? allocator->GetMainHeap() : allocator->GetThreadHeap())->TryDeallocatePooledRootless(pointer, size))
+    if (Thread::CurrentThreadIsMainThread())
+    {
+        if (counters != nullptr && allocator->GetMainHeap()->TryDeallocatePooledRootless(pointer, size))
+            return CountOwnedDeallocation(*counters, size);
+    }
+    else if (m_Active && pointer != nullptr && (m_LabelTraits[label.identifier] & kLabelHeaderBlocks) != 0)
+    {
+        HeaderBlockOwner owner = {this, label, allocator};
+        if (allocator->TryDeferMainHeapBlock(pointer, &UnregisterObservedHeaderBlock, &owner))
+            return;
+        if (counters != nullptr && allocator->GetThreadHeap()->TryDeallocatePooledRootless(pointer, size))
+            return CountOwnedDeallocation(*counters, size);
+    }
+    else if (counters != nullptr && allocator->GetThreadHeap()->TryDeallocatePooledRootless(pointer, size))
         return CountOwnedDeallocation(*counters, size);
     DeallocateFromLabel(pointer, label);
+}
+
+void MemoryManager::UnregisterObservedHeaderBlock(void* block, void* context)
+{
+    const HeaderBlockOwner& found = *static_cast<const HeaderBlockOwner*>(context);
+    found.manager->UnregisterHeaderBlock(block, found.label, found.allocator);
 }
 
 void MemoryManager::DeallocateBucketFront(void* pointer, MemLabelId label)
@@ -923,17 +943,8 @@ void MemoryManager::DeallocateFromLabel(void* pointer, MemLabelId label)
     if (label.identifier < kMemLabelBuiltinCount && (m_LabelTraits[label.identifier] & kLabelHeaderBlocks) != 0)
     {
         // One owner search: the allocator frees the block if it is its own, unregistering it first.
-        struct Owner
-        {
-            MemoryManager* manager;
-            MemLabelId label;
-            BaseAllocator* allocator;
-        } owner = {this, label, m_LabelAllocators[label.identifier]};
-        const BaseAllocator::DeallocationObserver unregister = [](void* block, void* context) {
-            const Owner& found = *static_cast<const Owner*>(context);
-            found.manager->UnregisterHeaderBlock(block, found.label, found.allocator);
-        };
-        if (!owner.allocator->TryDeallocateObserved(pointer, unregister, &owner))
+        HeaderBlockOwner owner = {this, label, m_LabelAllocators[label.identifier]};
+        if (!owner.allocator->TryDeallocateObserved(pointer, &UnregisterObservedHeaderBlock, &owner))
             Deallocate(pointer);
         return;
     }

@@ -314,6 +314,15 @@ private:
     // The same for a block with the allocation header of a builtin label, read directly.
     void RegisterHeaderBlock(void* block, size_t size, MemLabelId label, BaseAllocator* allocator, const char* file, int line);
     void UnregisterHeaderBlock(void* block, MemLabelId label, BaseAllocator* allocator);
+    // An allocator's observer of a freed block: UnregisterHeaderBlock with the context's label
+    // and allocator.
+    struct HeaderBlockOwner
+    {
+        MemoryManager* manager;
+        MemLabelId label;
+        BaseAllocator* allocator;
+    };
+    static void UnregisterObservedHeaderBlock(void* block, void* context);
     // The profiler's part of RegisterHeaderBlock, for blocks with an owner and for logging.
     void RegisterHeaderBlockOwner(MemoryProfiler* profiler, void* block, size_t size, MemLabelId label, BaseAllocator* allocator,
                                   const char* file, int line);
