@@ -1,39 +1,24 @@
 #include "Runtime/Allocator/DualThreadAllocator.h"
 
 #include "Runtime/Allocator/AllocationHeader.h"
-#include "Runtime/Allocator/AllocationRoots.h"
 #include "Runtime/Allocator/BucketAllocator.h"
 #include "Runtime/Allocator/DynamicHeapAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Threads/Mutex.h"
-#include "Runtime/Threads/PersistentMutex.h"
 #include "Runtime/Threads/Thread.h"
 
 #include <atomic>
 #include <cstring>
-#include <new>
 
-// Main-heap blocks freed on other threads, waiting for the main thread.
-// The main thread swaps the filled array for its spare under the lock and frees the blocks after
-// releasing it, so a thread that queues a block never waits for a long run of frees.
-struct DualThreadAllocator::DeferredFreeQueue
-{
-    void** array;
-    size_t count;
-    size_t capacity;
-    DynamicHeapAllocator* freeingHeap; // the main heap
-    DynamicHeapAllocator* arrayHeap;   // the thread heap
-    Mutex lock;
-    void** spare;                      // main thread only: the array last emptied
-    size_t spareCapacity;
-};
-
+// Main-heap blocks freed on other threads wait for the main thread in a stack linked through
+// their own first word (a freed block's contents are dead, and every block has room for a
+// pointer). Other threads push with one compare-and-swap; only the main thread takes, and it
+// takes the whole stack at once, so a node is never popped while another thread reads its link.
 namespace
 {
-const size_t kMinDeferredCapacity = 128;
-// Other threads free main-heap blocks until the process ends.
-PersistentMutex gDeferredQueueCreationLock;
+void*& DeferredLink(void* block)
+{
+    return *static_cast<void**>(block);
+}
 }
 
 DualThreadAllocator::DualThreadAllocator(const char* name, BucketAllocator* bucketAllocator, DynamicHeapAllocator* mainHeap,
@@ -42,8 +27,7 @@ DualThreadAllocator::DualThreadAllocator(const char* name, BucketAllocator* buck
     , m_BucketAllocator(bucketAllocator)
     , m_MainHeap(mainHeap)
     , m_ThreadHeap(threadHeap)
-    , m_DeferredQueue(nullptr)
-    , m_DeferredPending(false)
+    , m_DeferredHead(nullptr)
     , m_Manager(manager)
 {
 }
@@ -66,8 +50,7 @@ void* DualThreadAllocator::Allocate(size_t size, size_t alignment)
             return block;
     }
     DynamicHeapAllocator* heap = CallerHeap();
-    DeferredFreeQueue* queue = __atomic_load_n(&m_DeferredQueue, __ATOMIC_ACQUIRE);
-    if (heap == m_MainHeap && queue != nullptr && m_DeferredPending.load())
+    if (heap == m_MainHeap && HasDeferredFrees())
         FreeDeferred();
     return heap->Allocate(size, alignment);
 }
@@ -121,70 +104,23 @@ bool DualThreadAllocator::TryDeferMainHeapBlock(void* pointer, DeallocationObser
 
 void DualThreadAllocator::DeferFree(void* pointer)
 {
-    DeferredFreeQueue* queue = __atomic_load_n(&m_DeferredQueue, __ATOMIC_ACQUIRE);
-    if (queue == nullptr)
-    {
-        Mutex::AutoLock creationLock(gDeferredQueueCreationLock.Get());
-        queue = m_DeferredQueue;
-        if (queue == nullptr)
-        {
-            AutoHideAllocationRoot hideRoot;
-            void* memory = m_Manager.Allocate(sizeof(DeferredFreeQueue), 16, kMemManager, kAllocateOptionNone, __FILE__, __LINE__);
-            if (memory == nullptr)
-                return;
-            queue = new (memory) DeferredFreeQueue();
-            queue->array = nullptr;
-            queue->count = 0;
-            queue->capacity = 0;
-            queue->freeingHeap = m_MainHeap;
-            queue->arrayHeap = m_ThreadHeap;
-            queue->spare = nullptr;
-            queue->spareCapacity = 0;
-            __atomic_store_n(&m_DeferredQueue, queue, __ATOMIC_RELEASE);
-        }
-    }
-
-    Mutex::AutoLock lock(queue->lock);
-    if (queue->count == queue->capacity)
-    {
-        const size_t capacity = queue->capacity * 2 > kMinDeferredCapacity ? queue->capacity * 2 : kMinDeferredCapacity;
-        void** array = static_cast<void**>(queue->arrayHeap->Reallocate(queue->array, capacity * sizeof(void*), 16));
-        if (array == nullptr)
-        {
-            ErrorString("Could not queue a block for the main thread to free; it is leaked");
-            return;
-        }
-        queue->array = array;
-        queue->capacity = capacity;
-    }
-    queue->array[queue->count++] = pointer;
-    m_DeferredPending.store(true);
+    void* head = m_DeferredHead.load(std::memory_order_relaxed);
+    do
+        DeferredLink(pointer) = head;
+    while (!m_DeferredHead.compare_exchange_weak(head, pointer, std::memory_order_release, std::memory_order_relaxed));
 }
 
 void DualThreadAllocator::FreeDeferredBlocks(bool takeBack)
 {
-    DeferredFreeQueue* queue = m_DeferredQueue;
-    void** taken;
-    size_t count;
-    size_t capacity;
-    {
-        Mutex::AutoLock lock(queue->lock);
-        m_DeferredPending.store(false);
-        taken = queue->array;
-        count = queue->count;
-        capacity = queue->capacity;
-        queue->array = queue->spare;
-        queue->capacity = queue->spareCapacity;
-        queue->count = 0;
-    }
     // Only the main thread frees main-heap blocks, so no lock is needed for them.
-    for (size_t i = 0; i < count; ++i)
+    void* block = m_DeferredHead.exchange(nullptr, std::memory_order_acquire);
+    while (block != nullptr)
     {
-        if (!takeBack || !m_Manager.TryTakeBackRemoteSmallBlock(taken[i], queue->freeingHeap))
-            queue->freeingHeap->Deallocate(taken[i]);
+        void* const next = DeferredLink(block);
+        if (!takeBack || !m_Manager.TryTakeBackRemoteSmallBlock(block, m_MainHeap))
+            m_MainHeap->Deallocate(block);
+        block = next;
     }
-    queue->spare = taken;
-    queue->spareCapacity = capacity;
 }
 
 void* DualThreadAllocator::Reallocate(void* pointer, size_t size, size_t alignment)
@@ -256,56 +192,25 @@ size_t DualThreadAllocator::GetNumberOfAllocations() const
 
 void DualThreadAllocator::FrameMaintenance(bool cleanup)
 {
-    DeferredFreeQueue* queue = __atomic_load_n(&m_DeferredQueue, __ATOMIC_ACQUIRE);
-    if (queue != nullptr)
+    if (HasDeferredFrees())
         FreeDeferredBlocks(false);
     m_MainHeap->FrameMaintenance(cleanup);
     m_ThreadHeap->FrameMaintenance(cleanup);
-    if (queue == nullptr)
-        return;
-    if (!cleanup)
-        return;
-    {
-        Mutex::AutoLock lock(queue->lock);
-        queue->arrayHeap->Deallocate(queue->array);
-        queue->array = nullptr;
-        queue->capacity = 0;
-    }
-    queue->arrayHeap->Deallocate(queue->spare);
-    queue->spare = nullptr;
-    queue->spareCapacity = 0;
-    ThreadCleanup();
 }
 
 void DualThreadAllocator::ThreadCleanup()
 {
-    DeferredFreeQueue* queue = __atomic_load_n(&m_DeferredQueue, __ATOMIC_ACQUIRE);
-    if (queue == nullptr || !Thread::CurrentThreadIsMainThread())
-        return;
-    FreeDeferredBlocks(false);
-    queue->arrayHeap->Deallocate(queue->array);
-    queue->arrayHeap->Deallocate(queue->spare);
-    __atomic_store_n(&m_DeferredQueue, static_cast<DeferredFreeQueue*>(nullptr), __ATOMIC_RELEASE);
-    queue->~DeferredFreeQueue();
-    m_Manager.Deallocate(queue, kMemManager);
+    if (Thread::CurrentThreadIsMainThread())
+        FreeDeferredBlocks(false);
 }
 
 size_t DualThreadAllocator::GetDeferredCount() const
 {
-    DeferredFreeQueue* queue = __atomic_load_n(&m_DeferredQueue, __ATOMIC_ACQUIRE);
-    if (queue == nullptr)
-        return 0;
-    Mutex::AutoLock lock(queue->lock);
-    return queue->count;
-}
-
-size_t DualThreadAllocator::GetDeferredCapacity() const
-{
-    DeferredFreeQueue* queue = __atomic_load_n(&m_DeferredQueue, __ATOMIC_ACQUIRE);
-    if (queue == nullptr)
-        return 0;
-    Mutex::AutoLock lock(queue->lock);
-    return queue->capacity;
+    // The links below the head stay as they are until the main thread takes the stack.
+    size_t count = 0;
+    for (void* block = m_DeferredHead.load(std::memory_order_acquire); block != nullptr; block = DeferredLink(block))
+        ++count;
+    return count;
 }
 
 ProfilerAllocationHeader* DualThreadAllocator::GetProfilerHeader(const void* pointer) const

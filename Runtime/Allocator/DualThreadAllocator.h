@@ -14,7 +14,7 @@ class MemoryManager;
 class DualThreadAllocator : public BaseAllocator
 {
 public:
-    // manager serves the deferred-free queue record (label "Manager").
+    // manager takes back the deferred blocks its small-block cache keeps.
     DualThreadAllocator(const char* name, BucketAllocator* bucketAllocator, DynamicHeapAllocator* mainHeap,
                         DynamicHeapAllocator* threadHeap, MemoryManager& manager);
 
@@ -31,7 +31,7 @@ public:
     size_t GetBookKeepingMemorySize() const override;
     size_t GetPeakAllocatedMemorySize() const override;
     size_t GetNumberOfAllocations() const override;
-    void   ThreadCleanup() override;                   // main thread: frees the deferred blocks and the queue
+    void   ThreadCleanup() override;                   // main thread: frees the deferred blocks
     void   FrameMaintenance(bool cleanup) override;    // frees the deferred blocks, then the heaps' maintenance
     ProfilerAllocationHeader* GetProfilerHeader(const void* pointer) const override;
     size_t GetRequestedPtrSize(const void* pointer) const override;
@@ -43,7 +43,7 @@ public:
     DynamicHeapAllocator* GetMainHeap() const { return m_MainHeap; }
     DynamicHeapAllocator* GetThreadHeap() const { return m_ThreadHeap; }
     // Main-heap blocks freed on other threads wait for the main thread.
-    bool HasDeferredFrees() const { return m_DeferredPending.load(std::memory_order_acquire); }
+    bool HasDeferredFrees() const { return m_DeferredHead.load(std::memory_order_relaxed) != nullptr; }
 
     // On the main thread: frees the blocks that wait for it. Those the main thread's small-block
     // cache keeps (MemoryManager::TryTakeBackRemoteSmallBlock) go back to it, for the requests
@@ -55,13 +55,10 @@ public:
     // block (and on the main thread).
     bool TryDeferMainHeapBlock(void* pointer, DeallocationObserver observer, void* context);
 
-    // Blocks waiting for the main thread, and the queue's capacity.
+    // Blocks waiting for the main thread (counted on the main thread).
     size_t GetDeferredCount() const;
-    size_t GetDeferredCapacity() const;
 
 private:
-    struct DeferredFreeQueue;
-
     DynamicHeapAllocator* CallerHeap() const;
     DynamicHeapAllocator* OtherHeap() const;
     void DeferFree(void* pointer);
@@ -72,7 +69,6 @@ private:
     BucketAllocator* m_BucketAllocator;
     DynamicHeapAllocator* m_MainHeap;
     DynamicHeapAllocator* m_ThreadHeap;
-    DeferredFreeQueue* m_DeferredQueue;
-    std::atomic<bool> m_DeferredPending; // blocks wait in the queue
+    std::atomic<void*> m_DeferredHead; // the last block queued for the main thread, linked to the earlier ones
     MemoryManager& m_Manager;
 };

@@ -94,58 +94,80 @@ TEST_F(DualThread, MainThreadShortPathFreesWaitingBlocksThenUsesTheMainHeap)
     EXPECT_EQ(0u, m_MainHeap.GetNumberOfAllocations());
 }
 
-TEST_F(DualThread, DeferredQueueGrowsInDoublingSteps)
+// Main-heap blocks of every size freed on other threads, one thread or several at once, wait for
+// the main thread without taking memory of their own (the thread heap stays empty), are counted
+// one each, and all go back when the main thread next allocates, also while it keeps allocating
+// as they arrive.
+TEST_F(DualThread, MainBlocksFreedOnOtherThreadsWaitWithoutMemoryOfTheirOwnUntilTheMainThreadFreesThem)
 {
-    std::vector<void*> blocks;
-    for (int i = 0; i < 300; ++i)
-        blocks.push_back(m_Allocator.Allocate(200, 16));
-    std::vector<size_t> capacities;
-    OnWorker([&] {
-        for (size_t i = 0; i < blocks.size(); ++i)
+    struct Case
+    {
+        size_t size;
+        int threads;
+        bool mainThreadBusy;
+    };
+    const Case cases[] = {{1, 1, false}, {24, 1, false}, {200, 4, false}, {1024, 4, true}, {4000, 1, true}, {20000, 3, true}};
+    const int kBlocksPerThread = 150;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.size);
+        std::vector<std::vector<void*>> blocks(static_cast<size_t>(c.threads));
+        for (std::vector<void*>& mine : blocks)
+            for (int i = 0; i < kBlocksPerThread; ++i)
+            {
+                // alignment 32 keeps even the smallest requests out of the bucket allocator
+                mine.push_back(m_Allocator.Allocate(c.size, 32));
+                ASSERT_TRUE(m_MainHeap.Contains(mine.back()));
+            }
+        const size_t total = static_cast<size_t>(c.threads * kBlocksPerThread);
+        ASSERT_EQ(total, m_MainHeap.GetNumberOfAllocations());
+
+        std::vector<std::thread> workers;
+        for (std::vector<void*>& mine : blocks)
+            workers.emplace_back([&, list = &mine] {
+                for (void* block : *list)
+                    EXPECT_TRUE(m_Allocator.TryDeallocate(block));
+            });
+        if (c.mainThreadBusy)
         {
-            m_Allocator.Deallocate(blocks[i]);
-            if (i == 0 || i == 128 || i == 256)
-                capacities.push_back(m_Allocator.GetDeferredCapacity());
+            // Each of these allocations frees what has arrived so far.
+            std::vector<void*> made;
+            for (int i = 0; i < 300; ++i)
+                made.push_back(m_Allocator.Allocate(c.size, 32));
+            for (void* block : made)
+                m_Allocator.Deallocate(block);
         }
-    });
-    EXPECT_EQ((std::vector<size_t>{128, 256, 512}), capacities);
-    m_Allocator.FrameMaintenance(true);
-    EXPECT_EQ(0u, m_Allocator.GetDeferredCapacity());
-    EXPECT_EQ(0u, m_MainHeap.GetNumberOfAllocations());
-    EXPECT_EQ(0u, m_ThreadHeap.GetNumberOfAllocations());
+        for (std::thread& worker : workers)
+            worker.join();
+        EXPECT_EQ(0u, m_ThreadHeap.GetNumberOfAllocations());
+        // What the main heap still holds is exactly what waits.
+        EXPECT_EQ(m_MainHeap.GetNumberOfAllocations(), m_Allocator.GetDeferredCount());
+        if (!c.mainThreadBusy)
+        {
+            EXPECT_EQ(total, m_Allocator.GetDeferredCount());
+        }
+
+        void* next = m_Allocator.Allocate(c.size, 32);
+        EXPECT_EQ(0u, m_Allocator.GetDeferredCount());
+        EXPECT_EQ(1u, m_MainHeap.GetNumberOfAllocations());
+        m_Allocator.Deallocate(next);
+        EXPECT_EQ(0u, m_MainHeap.GetNumberOfAllocations());
+        EXPECT_EQ(0u, m_MainHeap.GetAllocatedMemorySize());
+    }
+    EXPECT_TRUE(m_Allocator.CheckIntegrity());
 }
 
-// The main thread takes the filled array and leaves its spare in the queue, so the worker's next
-// blocks go into another array; nothing is lost and cleanup frees both arrays.
-TEST_F(DualThread, EmptyingTheQueueSwapsInTheSpareArray)
+// A block still waiting when the main thread cleans up is freed then.
+TEST_F(DualThread, TheMainThreadsCleanupFreesTheBlocksStillWaiting)
 {
-    std::vector<void*> blocks;
-    for (int i = 0; i < 132; ++i)
-        blocks.push_back(m_Allocator.Allocate(200, 16));
-    OnWorker([&] {
-        for (size_t i = 0; i < 130; ++i)
-            m_Allocator.Deallocate(blocks[i]);
-    });
-    EXPECT_EQ(130u, m_Allocator.GetDeferredCount());
-    EXPECT_EQ(256u, m_Allocator.GetDeferredCapacity());   // 128, then doubled at the 129th
-
-    m_Allocator.FrameMaintenance(false);
-    EXPECT_EQ(0u, m_Allocator.GetDeferredCount());
-    EXPECT_EQ(0u, m_Allocator.GetDeferredCapacity());     // no spare yet
-    EXPECT_EQ(2u, m_MainHeap.GetNumberOfAllocations());
-
-    OnWorker([&] { m_Allocator.Deallocate(blocks[130]); });
-    EXPECT_EQ(128u, m_Allocator.GetDeferredCapacity());   // a fresh array
-    m_Allocator.FrameMaintenance(false);
-    EXPECT_EQ(256u, m_Allocator.GetDeferredCapacity());   // the first array again
-    EXPECT_EQ(1u, m_MainHeap.GetNumberOfAllocations());
-
-    OnWorker([&] { m_Allocator.Deallocate(blocks[131]); });
+    void* block = m_Allocator.Allocate(300, 16);
+    OnWorker([&] { m_Allocator.Deallocate(block); });
     EXPECT_EQ(1u, m_Allocator.GetDeferredCount());
-    EXPECT_EQ(2u, m_ThreadHeap.GetNumberOfAllocations()); // the queued array and the spare
-    m_Allocator.FrameMaintenance(true);
+    OnWorker([&] { m_Allocator.ThreadCleanup(); });   // another thread's cleanup leaves it waiting
+    EXPECT_EQ(1u, m_Allocator.GetDeferredCount());
+    m_Allocator.ThreadCleanup();
+    EXPECT_EQ(0u, m_Allocator.GetDeferredCount());
     EXPECT_EQ(0u, m_MainHeap.GetNumberOfAllocations());
-    EXPECT_EQ(0u, m_ThreadHeap.GetNumberOfAllocations());
 }
 
 TEST_F(DualThread, ReallocateOnAWorkerMovesMainBlocksToTheThreadHeap)
@@ -168,7 +190,7 @@ TEST_F(DualThread, ReallocateOnAWorkerMovesMainBlocksToTheThreadHeap)
     m_Allocator.Deallocate(moved);
     m_Allocator.Deallocate(grownSmall);
     m_Allocator.FrameMaintenance(false);
-    EXPECT_EQ(1u, m_Allocator.GetNumberOfAllocations()); // the queue's own array, in the thread heap
+    EXPECT_EQ(0u, m_Allocator.GetNumberOfAllocations()); // the waiting blocks took no memory of their own
     m_Allocator.FrameMaintenance(true);
     EXPECT_EQ(0u, m_Allocator.GetNumberOfAllocations());
     EXPECT_TRUE(m_Allocator.CheckIntegrity());

@@ -416,9 +416,9 @@ TEST(MemoryManager, MainHeapSmallBlocksFreedOnOtherThreadsComeBackToTheMainThrea
     // The main thread makes blocks of the main heap's small sizes (plain, or each an allocation
     // root as an engine object is); other threads free them, in a shuffled order, and exit. Their
     // frees are counted at once; the main thread's next request takes them back into its classes,
-    // so that it and the following requests of the size get exactly those blocks, last freed
-    // first (threads run one after another free in a known order; threads run at once only in
-    // some order). The blocks the heap never saw freed are still its blocks, once.
+    // so that it and the following requests of the size get exactly those blocks, in the order
+    // they were freed (threads run one after another free in a known order; threads run at once
+    // only in some order). The blocks the heap never saw freed are still its blocks, once.
     MemoryManager& manager = GetMemoryManager();
     DualThreadAllocator* heaps = static_cast<DualThreadAllocator*>(manager.GetAllocator(kMemAI));
     if (heaps->GetBucketAllocator() == nullptr)
@@ -502,7 +502,7 @@ TEST(MemoryManager, MainHeapSmallBlocksFreedOnOtherThreadsComeBackToTheMainThrea
         EXPECT_EQ(0u, heaps->GetDeferredCount()) << name;
         if (!test.atOnce)
         {
-            EXPECT_TRUE(std::equal(again.begin(), again.end(), freeOrder.rbegin())) << name;
+            EXPECT_EQ(freeOrder, again) << name;
         }
         EXPECT_EQ(bytes + kBlocks * test.size, manager.GetAllocatedMemory(kMemAI)) << name;
         EXPECT_EQ(count + kBlocks, manager.GetNumberOfAllocations(kMemAI)) << name;
