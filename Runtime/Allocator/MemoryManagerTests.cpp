@@ -1087,8 +1087,8 @@ TEST(MemoryManager, BlocksOfALabelNamingItsOwnerAreChargedToItWhicheverThreadMak
             std::vector<size_t> blockSizes;
             blocks.reserve(std::size(sizes) * kBlocksPerSize);
             blockSizes.reserve(std::size(sizes) * kBlocksPerSize);
-            // After the second round: the first rounds' frees on another thread may have made and
-            // grown the queue that waits for the main thread, which stays.
+            // After the second round: the first rounds' frees on another thread may have grown the
+            // pools and caches that serve the later rounds, which stay.
             std::array<size_t, 4> afterSecondRound{};
             for (int round = 0; round < 3; ++round)
             {
@@ -1331,4 +1331,86 @@ TEST(MemoryManager, OwnersMadeInsideEachOtherAreCurrentInTurnAsTheStackGrows)
         nest();
         GetMemoryManager().ThreadCleanup();
     }).join();
+}
+
+TEST(MemoryManager, ObjectsFreedOnOneThreadWhileTheMainThreadAllocatesLeaveEveryFigureExact)
+{
+    // As the deletion thread frees engine objects: the main thread makes owners (the object's own
+    // block, a root) with one member each charged to them, of the bucket, small-block, heap-pool
+    // and large sizes; one thread frees each member and then its owner, in records of 256, while
+    // the main thread keeps allocating and freeing, then the thread ends. The roots, the label's
+    // bytes and count are back where they were as soon as the thread is done, and the main heap's
+    // blocks once the main thread's frame maintenance has taken the waiting ones back.
+    MemoryManager& manager = GetMemoryManager();
+    MemoryProfiler& profiler = *GetMemoryProfiler();
+    DualThreadAllocator* heaps = static_cast<DualThreadAllocator*>(manager.GetAllocator(kMemBaseObject));
+    struct Case
+    {
+        size_t ownerSize;
+        size_t memberSize;
+        bool threadCleansUp;
+    };
+    const Case cases[] = {{128, 24, false}, {256, 200, true}, {300, 600, false}, {1200, 40, true}, {70000, 5000, false}};
+    const size_t kObjects = 700;
+    for (const Case& test : cases)
+    {
+        const std::string name = std::to_string(test.ownerSize) + " B with " + std::to_string(test.memberSize) + " B";
+        std::vector<void*> owners, members, busy;
+        owners.reserve(kObjects);
+        members.reserve(kObjects);
+        busy.reserve(64);
+        manager.FrameMaintenance(false);
+        const size_t roots = profiler.GetRootCount();
+        const size_t bytes = manager.GetAllocatedMemory(kMemBaseObject);
+        const size_t count = manager.GetNumberOfAllocations(kMemBaseObject);
+        const size_t heapBlocks = heaps->GetMainHeap()->GetNumberOfAllocations();
+        for (size_t i = 0; i < kObjects; ++i)
+        {
+            void* owner = NewOwnerBlock(test.ownerSize, kMemBaseObject, "Freed elsewhere");
+            ASSERT_NE(nullptr, owner) << name;
+            void* member = malloc_internal(test.memberSize, 16, CreateMemLabel(kMemBaseObject, get_root_reference(owner, kMemBaseObject)), 0,
+                                           __FILE__, __LINE__);
+            ASSERT_NE(nullptr, member) << name;
+            EXPECT_EQ(test.ownerSize + test.memberSize, profiler.GetRootSize(owner)) << name;
+            owners.push_back(owner);
+            members.push_back(member);
+        }
+        EXPECT_EQ(roots + kObjects, profiler.GetRootCount()) << name;
+        EXPECT_EQ(bytes + kObjects * (test.ownerSize + test.memberSize), manager.GetAllocatedMemory(kMemBaseObject)) << name;
+        EXPECT_EQ(count + 2 * kObjects, manager.GetNumberOfAllocations(kMemBaseObject)) << name;
+
+        std::thread deleting([&] {
+            for (size_t first = 0; first < kObjects; first += 256)
+                for (size_t i = first; i < std::min(kObjects, first + 256); ++i)
+                {
+                    free_alloc_internal(members[i], kMemBaseObject);
+                    free_alloc_internal(owners[i], kMemBaseObject);
+                }
+            if (test.threadCleansUp)
+                manager.ThreadCleanup();
+        });
+        // The main thread's requests take back whatever has arrived so far.
+        for (int i = 0; i < 2000; ++i)
+        {
+            busy.push_back(malloc_internal(test.ownerSize, 16, kMemBaseObject, 0, __FILE__, __LINE__));
+            if (busy.size() == 64)
+            {
+                for (void* block : busy)
+                    free_alloc_internal(block, kMemBaseObject);
+                busy.clear();
+            }
+        }
+        for (void* block : busy)
+            free_alloc_internal(block, kMemBaseObject);
+        deleting.join();
+
+        EXPECT_EQ(roots, profiler.GetRootCount()) << name;
+        EXPECT_EQ(bytes, manager.GetAllocatedMemory(kMemBaseObject)) << name;
+        EXPECT_EQ(count, manager.GetNumberOfAllocations(kMemBaseObject)) << name;
+        // A request the thread's caches serve leaves them waiting; the frame's maintenance takes them.
+        manager.FrameMaintenance(false);
+        EXPECT_EQ(0u, heaps->GetDeferredCount()) << name;
+        EXPECT_EQ(heapBlocks, heaps->GetMainHeap()->GetNumberOfAllocations()) << name;
+        EXPECT_EQ(bytes, manager.GetAllocatedMemory(kMemBaseObject)) << name;
+    }
 }
