@@ -13,6 +13,8 @@
 // their own first word (a freed block's contents are dead, and every block has room for a
 // pointer). Other threads push with one compare-and-swap; only the main thread takes, and it
 // takes the whole stack at once, so a node is never popped while another thread reads its link.
+__thread bool tFreesMainThreadBlocks TOLVA_PROGRAM_TLS = false;
+
 namespace
 {
 void*& DeferredLink(void* block)
@@ -77,9 +79,9 @@ bool DualThreadAllocator::TryDeallocateObserved(void* pointer, DeallocationObser
             return true;
         return m_ThreadHeap->TryDeallocateObserved(pointer, observer, context);
     }
-    // Other threads free mostly the main thread's objects: its pools are asked first, under one
-    // lock, before the thread heap's pools and large blocks.
-    if (TryDeferMainHeapBlock(pointer, observer, context))
+    // A thread that frees the main thread's objects asks the main heap's pools first, under one
+    // lock, before its own heap's pools and large blocks.
+    if (CallerFreesMainThreadBlocks() && TryDeferMainHeapBlock(pointer, observer, context))
         return true;
     if (m_ThreadHeap->TryDeallocateObserved(pointer, observer, context))
         return true;

@@ -8,6 +8,8 @@ class BucketAllocator;
 class DynamicHeapAllocator;
 class MemoryManager;
 
+extern __thread bool tFreesMainThreadBlocks TOLVA_PROGRAM_TLS;
+
 // Pairs the main thread's lock-free heap with a locked heap for every other thread, serves small
 // requests from the shared bucket allocator first, and defers frees of main-heap blocks made on
 // other threads until the main thread next allocates or runs frame maintenance.
@@ -50,6 +52,11 @@ public:
     // that follow; the rest go back to the main heap.
     void FreeDeferred() { FreeDeferredBlocks(true); }
 
+    // A thread that frees mostly the main thread's blocks (the deletion thread) has its frees
+    // look in the main heap first; every other thread looks in its own heap first.
+    static void SetCallerFreesMainThreadBlocks(bool mainHeapFirst);
+    static bool CallerFreesMainThreadBlocks();
+
     // On a thread other than the main thread: a pooled block of the main heap is told to the
     // observer and queued for the main thread, true; false, with nothing done, for any other
     // block (and on the main thread).
@@ -72,3 +79,13 @@ private:
     std::atomic<void*> m_DeferredHead; // the last block queued for the main thread, linked to the earlier ones
     MemoryManager& m_Manager;
 };
+
+inline void DualThreadAllocator::SetCallerFreesMainThreadBlocks(bool mainHeapFirst)
+{
+    tFreesMainThreadBlocks = mainHeapFirst;
+}
+
+inline bool DualThreadAllocator::CallerFreesMainThreadBlocks()
+{
+    return tFreesMainThreadBlocks;
+}

@@ -105,12 +105,14 @@ TEST_F(DualThread, MainBlocksFreedOnOtherThreadsWaitWithoutMemoryOfTheirOwnUntil
         size_t size;
         int threads;
         bool mainThreadBusy;
+        bool mainHeapFirst; // the freeing threads look in the main heap first, as the deletion thread does
     };
-    const Case cases[] = {{1, 1, false}, {24, 1, false}, {200, 4, false}, {1024, 4, true}, {4000, 1, true}, {20000, 3, true}};
+    const Case cases[] = {{1, 1, false, true},   {24, 1, false, false}, {200, 4, false, true},   {1024, 4, true, false},
+                          {1024, 4, true, true}, {4000, 1, true, true}, {20000, 3, true, false}, {20000, 3, true, true}};
     const int kBlocksPerThread = 150;
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.size);
+        SCOPED_TRACE(testing::Message() << c.size << (c.mainHeapFirst ? " main heap first" : ""));
         std::vector<std::vector<void*>> blocks(static_cast<size_t>(c.threads));
         for (std::vector<void*>& mine : blocks)
             for (int i = 0; i < kBlocksPerThread; ++i)
@@ -125,6 +127,7 @@ TEST_F(DualThread, MainBlocksFreedOnOtherThreadsWaitWithoutMemoryOfTheirOwnUntil
         std::vector<std::thread> workers;
         for (std::vector<void*>& mine : blocks)
             workers.emplace_back([&, list = &mine] {
+                DualThreadAllocator::SetCallerFreesMainThreadBlocks(c.mainHeapFirst);
                 for (void* block : *list)
                     EXPECT_TRUE(m_Allocator.TryDeallocate(block));
             });

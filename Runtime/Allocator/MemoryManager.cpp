@@ -893,8 +893,9 @@ void MemoryManager::DeallocateCallerHeap(void* pointer, MemLabelId label)
 {
     // A block of the calling thread's heap without owner and log line: one pool search, counted
     // in the thread's own shard. Every other block takes the owner search of the label's allocator.
-    // On another thread, a block of the main heap (the objects the deletion thread frees) is
-    // unregistered and queued for the main thread at once, without trying the thread heap first.
+    // On a thread that frees the main thread's objects (the deletion thread), a block of the main
+    // heap is unregistered and queued for the main thread at once, without trying the thread
+    // heap first.
     LabelCounters* counters = m_LogAllocations ? nullptr : ShortPathCounters(label);
     DualThreadAllocator* allocator = static_cast<DualThreadAllocator*>(m_LabelAllocators[label.identifier]);
     size_t size;
@@ -903,7 +904,8 @@ void MemoryManager::DeallocateCallerHeap(void* pointer, MemLabelId label)
         if (counters != nullptr && allocator->GetMainHeap()->TryDeallocatePooledRootless(pointer, size))
             return CountOwnedDeallocation(*counters, size);
     }
-    else if (m_Active && pointer != nullptr && (m_LabelTraits[label.identifier] & kLabelHeaderBlocks) != 0)
+    else if (DualThreadAllocator::CallerFreesMainThreadBlocks() && m_Active && pointer != nullptr
+             && (m_LabelTraits[label.identifier] & kLabelHeaderBlocks) != 0)
     {
         HeaderBlockOwner owner = {this, label, allocator};
         if (allocator->TryDeferMainHeapBlock(pointer, &UnregisterObservedHeaderBlock, &owner))

@@ -1349,12 +1349,16 @@ TEST(MemoryManager, ObjectsFreedOnOneThreadWhileTheMainThreadAllocatesLeaveEvery
         size_t ownerSize;
         size_t memberSize;
         bool threadCleansUp;
+        bool mainHeapFirst; // as the deletion thread asks
     };
-    const Case cases[] = {{128, 24, false}, {256, 200, true}, {300, 600, false}, {1200, 40, true}, {70000, 5000, false}};
+    const Case cases[] = {{128, 24, false, true},  {256, 200, true, true},    {300, 600, false, true},
+                          {300, 600, true, false}, {1200, 40, true, true},    {70000, 5000, false, true},
+                          {70000, 5000, false, false}};
     const size_t kObjects = 700;
     for (const Case& test : cases)
     {
-        const std::string name = std::to_string(test.ownerSize) + " B with " + std::to_string(test.memberSize) + " B";
+        const std::string name = std::to_string(test.ownerSize) + " B with " + std::to_string(test.memberSize) + " B"
+            + (test.mainHeapFirst ? ", main heap first" : "");
         std::vector<void*> owners, members, busy;
         owners.reserve(kObjects);
         members.reserve(kObjects);
@@ -1380,6 +1384,7 @@ TEST(MemoryManager, ObjectsFreedOnOneThreadWhileTheMainThreadAllocatesLeaveEvery
         EXPECT_EQ(count + 2 * kObjects, manager.GetNumberOfAllocations(kMemBaseObject)) << name;
 
         std::thread deleting([&] {
+            DualThreadAllocator::SetCallerFreesMainThreadBlocks(test.mainHeapFirst);
             for (size_t first = 0; first < kObjects; first += 256)
                 for (size_t i = first; i < std::min(kObjects, first + 256); ++i)
                 {

@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/BatchDeleteObjects.h"
 
+#include "Runtime/Allocator/DualThreadAllocator.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -27,6 +28,8 @@ bool gRecordOpen = false;
 void* BatchDeleteThreadLoop(void* userData)
 {
     ThreadedStreamBuffer& stream = *static_cast<ThreadedStreamBuffer*>(userData);
+    // The objects were made on the main thread: their blocks are the main heap's.
+    DualThreadAllocator::SetCallerFreesMainThreadBlocks(true);
     for (;;)
     {
         const uint32_t count = stream.ReadValueType<uint32_t>();
