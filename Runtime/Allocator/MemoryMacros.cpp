@@ -61,18 +61,27 @@ __attribute__((noinline)) void DeallocateOtherwise(void* pointer, MemLabelId lab
 }
 }
 
-// A label with an owner is told apart first: the small-block caches serve none, so their half
-// then knows the label has none without testing it again.
-void* TryAllocateShortPath(size_t size, size_t alignment, MemLabelId label)
+namespace
 {
-    MemoryManager* manager = gMemoryManager;
-    if (__builtin_expect(manager == nullptr, 0))
-        return nullptr;
+// The short paths of an existing manager. A label with an owner is told apart first: the
+// small-block caches serve none, so their half then knows the label has none without testing it
+// again.
+__attribute__((always_inline)) inline void* TryShortPaths(size_t size, size_t alignment, MemLabelId label, MemoryManager* manager)
+{
     if (__builtin_expect(label.rootReference != nullptr, 0))
         return IsOwnedLabel(label) ? manager->TryAllocateOwnedBlock(size, alignment, label) : TryAllocateOtherShortPaths(size, alignment, label, manager);
     if (void* block = manager->TryAllocatePlainSmallBlock(size, alignment, PassLabel(MemLabelId{label.identifier, nullptr})))
         return block;
     return TryAllocateOtherShortPaths(size, alignment, label, manager);
+}
+}
+
+void* TryAllocateShortPath(size_t size, size_t alignment, MemLabelId label)
+{
+    MemoryManager* manager = gMemoryManager;
+    if (__builtin_expect(manager == nullptr, 0))
+        return nullptr;
+    return TryShortPaths(size, alignment, label, manager);
 }
 
 void* TryAllocateAlignedShortPath(size_t size, MemLabelId label)
@@ -80,12 +89,7 @@ void* TryAllocateAlignedShortPath(size_t size, MemLabelId label)
     MemoryManager* manager = gMemoryManager;
     if (__builtin_expect(manager == nullptr, 0))
         return nullptr;
-    if (__builtin_expect(label.rootReference != nullptr, 0))
-        return IsOwnedLabel(label) ? manager->TryAllocateOwnedBlock(size, kShortPathKnownAlignment, label)
-                                   : TryAllocateOtherShortPaths(size, kShortPathKnownAlignment, label, manager);
-    if (void* block = manager->TryAllocatePlainSmallBlock(size, kShortPathKnownAlignment, PassLabel(MemLabelId{label.identifier, nullptr})))
-        return block;
-    return TryAllocateOtherShortPaths(size, kShortPathKnownAlignment, label, manager);
+    return TryShortPaths(size, kShortPathKnownAlignment, label, manager);
 }
 
 namespace
@@ -223,19 +227,11 @@ void* operator new(size_t size, MemLabelId label, size_t alignment, const char* 
                    const char* file, int line) noexcept
 {
     // The block itself is an ordinary one (an engine object's, mostly): the short paths serve it
-    // as any other, then it becomes a root. A label without owner tries them here, as
-    // TryAllocateShortPath would.
-    void* block = nullptr;
-    if (MemoryManager* shortPaths = gMemoryManager; shortPaths != nullptr && label.rootReference == nullptr)
-    {
-        block = shortPaths->TryAllocatePlainSmallBlock(size, alignment, PassLabel(MemLabelId{label.identifier, nullptr}));
-        if (block == nullptr)
-            block = TryAllocateOtherShortPaths(size, alignment, label, shortPaths);
-        if (block == nullptr)
-            block = AllocateFullPath(size, alignment, label, kAllocateOptionNone, file, line);
-    }
-    else
-        block = malloc_internal(size, alignment, label, kAllocateOptionNone, file, line);
+    // as any other, tried here without a call, then it becomes a root.
+    MemoryManager* shortPaths = gMemoryManager;
+    void* block = shortPaths != nullptr ? TryShortPaths(size, alignment, label, shortPaths) : nullptr;
+    if (block == nullptr)
+        block = AllocateFullPath(size, alignment, label, kAllocateOptionNone, file, line);
     MemoryManager& manager = GetMemoryManager();
     MemoryProfiler* profiler = GetMemoryProfiler();
     if (block == nullptr || profiler == nullptr)
