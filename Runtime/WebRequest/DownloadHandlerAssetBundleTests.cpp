@@ -28,11 +28,13 @@ protected:
             return exchange.path == "/bundle" ? Text(m_Archive) : Text("nothing here", 404);
         }));
     }
+    // The requests go before the data home: a bundle's archive reader still holds a file of the
+    // file system the data home replaces.
     void TearDown() override
     {
         m_Server.reset();
-        m_DataHome.reset();
         WebRequest::TearDown();
+        m_DataHome.reset();
     }
     // MD5 of the bytes, as the bundles' manifest lists a bundle file's hash.
     static Hash128 DigestOf(const std::string& bytes)
