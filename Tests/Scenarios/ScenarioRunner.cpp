@@ -47,14 +47,15 @@
 // line not found is printed with the log around the place it was looked for from, and every failure
 // of a run names the player's exit code and seconds and prints the end of what it printed itself.
 // After the time limit the player gets the interrupt a terminal's Ctrl+C sends, and a kill ten
-// seconds later. The environment variable TOLVA_SCENARIO_PLAYER_PRELOAD, when set, becomes the
-// player's LD_PRELOAD (and only the player's); in batch mode TOLVA_SCENARIO_BATCH_PRELOAD does
-// instead, when set. The player keeps its preferences in the work
-// folder's "preferences" folder (XDG_CONFIG_HOME), its user data in "userdata" (XDG_DATA_HOME)
-// and its caches in "cache" (XDG_CACHE_HOME), all emptied before it runs. The builder and the
-// player run without the sanitizers' own symbolization (ASAN_OPTIONS gets "symbolize=0" unless it
-// says how to symbolize); the frames of their reports that the runner prints are named with
-// addr2line.
+// seconds later; unless the scenario set its own limit, the stacks of its threads are first
+// taken with gdb, written into the work folder's "player-stacks.txt" and printed. The
+// environment variable TOLVA_SCENARIO_PLAYER_PRELOAD, when set, becomes the player's LD_PRELOAD
+// (and only the player's); in batch mode TOLVA_SCENARIO_BATCH_PRELOAD does instead, when set. The
+// player keeps its preferences in the work folder's "preferences" folder (XDG_CONFIG_HOME), its
+// user data in "userdata" (XDG_DATA_HOME) and its caches in "cache" (XDG_CACHE_HOME), all emptied
+// before it runs. The builder and the player run without the sanitizers' own symbolization
+// (ASAN_OPTIONS gets "symbolize=0" unless it says how to symbolize); the frames of their reports
+// that the runner prints are named with addr2line.
 
 #include "PlatformDependent/WinPlayer/TestFixtures/SanitizerFrames.h"
 #include "Runtime/GfxDevice/opengl/TestFixtures/GoldenCompare.h"
@@ -321,12 +322,54 @@ std::string PlayerPreload(bool withGraphics)
     return preload != nullptr ? preload : "";
 }
 
+int Run(const std::vector<std::string>& command, const std::string& outputPath, unsigned limit = 0, const char* preload = nullptr,
+        unsigned long long fileSizeLimit = 0, const std::string& stacksPath = std::string());
+
+// The process and those it started, and theirs, parents first.
+std::vector<pid_t> ProcessTree(pid_t root)
+{
+    std::vector<pid_t> tree = {root};
+    for (size_t i = 0; i < tree.size(); ++i)
+    {
+        std::error_code error;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(tree[i]) + "/task", error))
+        {
+            std::ifstream children(task.path() / "children");
+            for (pid_t child = 0; children >> child;)
+                tree.push_back(child);
+        }
+    }
+    return tree;
+}
+
+// Writes the stack of every thread of the running process and of the processes it started into
+// stacksPath (one section a process) and prints them: where a player that overran its time limit
+// stood. Needs gdb; a process it cannot attach to shows gdb's message instead.
+void PrintStacks(pid_t process, const std::string& stacksPath)
+{
+    std::ofstream(stacksPath, std::ios::trunc).close();
+    for (const pid_t member : ProcessTree(process))
+    {
+        const std::string sectionPath = stacksPath + ".part";
+        const int exitCode = Run({"gdb", "-nx", "-batch", "-p", std::to_string(member), "-ex", "set pagination off", "-ex",
+                                  "thread apply all bt"},
+                                 sectionPath, 60);
+        std::ifstream section(sectionPath);
+        std::ofstream(stacksPath, std::ios::app) << "== process " << member << " (gdb exited with " << exitCode << ")\n"
+                                                 << section.rdbuf() << "\n";
+        std::remove(sectionPath.c_str());
+    }
+    std::ifstream stacks(stacksPath);
+    std::cerr << "the threads of the player at its time limit (" << stacksPath << "):\n" << stacks.rdbuf() << "\n";
+}
+
 // Runs the command with its output and errors into outputPath; its exit code, 128 + the signal
 // that ended it, or -1 when it could not start. With a limit (seconds) the command is interrupted
 // after it, and killed ten seconds later; preload becomes its LD_PRELOAD when not empty. A file
-// size limit (bytes, 0 for none) holds for every file it writes, and a write past it fails.
-int Run(const std::vector<std::string>& command, const std::string& outputPath, unsigned limit = 0, const char* preload = nullptr,
-        unsigned long long fileSizeLimit = 0)
+// size limit (bytes, 0 for none) holds for every file it writes, and a write past it fails. With
+// a stacks path, the threads' stacks are written there and printed before the interrupt.
+int Run(const std::vector<std::string>& command, const std::string& outputPath, unsigned limit, const char* preload,
+        unsigned long long fileSizeLimit, const std::string& stacksPath)
 {
     std::vector<char*> argv;
     std::vector<std::string> arguments = command;
@@ -368,6 +411,8 @@ int Run(const std::vector<std::string>& command, const std::string& outputPath, 
             return -1;
         std::cerr << "the time limit of " << limit << " seconds is over: " << (signalToSend == SIGINT ? "interrupting" : "killing")
                   << " " << command[0] << "\n";
+        if (signalToSend == SIGINT && !stacksPath.empty())
+            PrintStacks(child, stacksPath);
         kill(child, signalToSend);
         signalToSend = SIGKILL;
         alarm(10);
@@ -729,7 +774,9 @@ int main(int argc, char** argv)
     const unsigned playerLimit = expected.timeLimit != 0 ? expected.timeLimit : unsigned(std::atoi(limit.c_str()));
     const std::string preload = PlayerPreload(expected.withGraphics);
     const double started = MonotonicSeconds();
-    const int exitCode = Run(command, work + "/player.txt", playerLimit, preload.c_str(), expected.fileSizeLimit);
+    // A game meant to quit by itself that overruns the limit shows where its threads stood.
+    const std::string stacksPath = expected.timeLimit == 0 ? work + "/player-stacks.txt" : std::string();
+    const int exitCode = Run(command, work + "/player.txt", playerLimit, preload.c_str(), expected.fileSizeLimit, stacksPath);
     const double playerSeconds = MonotonicSeconds() - started;
     const std::vector<std::string> log = ReadLines(logPath);
     const std::vector<std::string> playerOutput = ReadLines(work + "/player.txt");
@@ -753,7 +800,8 @@ int main(int argc, char** argv)
         std::remove(secondLogPath.c_str());
         std::vector<std::string> secondCommand = command;
         std::replace(secondCommand.begin(), secondCommand.end(), logPath, secondLogPath);
-        const int secondExit = Run(secondCommand, work + "/player_second.txt", playerLimit, preload.c_str(), expected.fileSizeLimit);
+        const int secondExit =
+            Run(secondCommand, work + "/player_second.txt", playerLimit, preload.c_str(), expected.fileSizeLimit, stacksPath);
         const std::vector<std::string> secondLog = ReadLines(secondLogPath);
         const std::vector<std::string> secondOutput = ReadLines(work + "/player_second.txt");
         const char* what = "the second run's log";
