@@ -8,6 +8,7 @@ add_test(NAME Scenario.${name}
          COMMAND ScenarioRunner $<TARGET_FILE:BuildPlayerDataFolder> $<TARGET_FILE:TestEditorPlayer> "${CMAKE_CURRENT_SOURCE_DIR}"
                  "${CMAKE_CURRENT_BINARY_DIR}/${name}" ${scenario_time_limit})
 # Connect mode has one editor port (54999): a game that finds an editor there must not meet the
-# editor of another, so these games run one at a time.
+# editor of another, so these games run one at a time (and, across test runs side by side on one
+# machine, TestEditorPlayer holds a machine-wide lock of the port).
 set_tests_properties(Scenario.${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 180 LABELS scenario
                      RESOURCE_LOCK PlayerConnectionEditorPort)

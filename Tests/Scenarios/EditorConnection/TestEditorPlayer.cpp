@@ -38,6 +38,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -141,6 +142,26 @@ int JoinAnnouncements()
         return -1;
     }
     return handle;
+}
+
+// Connect mode's editor port is one for the whole machine: a player told to connect there must
+// not meet the editor of another test run (two runs side by side, in two checkouts). Waits for
+// the machine-wide lock of that port and keeps it until the process ends; false, without the lock,
+// when its file cannot be opened.
+bool LockConnectModePort()
+{
+    const char* folder = std::getenv("TMPDIR");
+    const std::string path = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/tolva-connect-mode-editor-port.lock";
+    const int handle = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (handle < 0)
+    {
+        std::fprintf(stderr, "TestEditorPlayer: cannot open %s: %s\n", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    while (flock(handle, LOCK_EX) != 0 && errno == EINTR)
+    {
+    }
+    return true;
 }
 
 // A listener on the editor port of connect mode; -1 when it cannot be.
@@ -413,6 +434,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "TestEditorPlayer: cannot write the configuration into %s\n", data.c_str());
         return 2;
     }
+    // A player looking for an editor on connect mode's port, found there or not, holds the port.
+    if (takesThePlayer || mode == "connect-missing")
+        LockConnectModePort();
     const int announcements = connectMode ? -1 : JoinAnnouncements();
     const int listener = takesThePlayer ? ListenForThePlayer() : -1;
 
