@@ -80,6 +80,20 @@ size_t RoundRawRequest(size_t size, size_t alignment)
 }
 
 void WalkNothing(void*, size_t, int, void*) {}
+
+// Release stamps are unique in the process, so that a heap made where another one was never
+// matches what a thread remembers of the earlier one.
+std::atomic<uint64_t> gPoolReleaseStamps{0};
+uint64_t NewPoolReleaseStamp() { return gPoolReleaseStamps.fetch_add(1, std::memory_order_relaxed) + 1; }
+
+// The last pool a thread found under a heap's lock, with the heap's release stamp of then.
+struct FoundPool
+{
+    const void* heap;
+    uint64_t stamp;
+    MemoryRange range;
+};
+__thread FoundPool tFoundPool TOLVA_PROGRAM_TLS;
 }
 
 void DynamicHeapAllocator::SetProbeSleepFunction(ProbeSleepFunction sleep)
@@ -104,6 +118,7 @@ DynamicHeapAllocator::DynamicHeapAllocator(size_t poolSize, size_t splitLimit, b
     , m_FrontByteLimit(poolSize / kFrontShareOfPool)
     , m_RecentPool{0, 0}
     , m_RecentPoolCopy(nullptr)
+    , m_PoolReleaseStamp(NewPoolReleaseStamp())
 {
 }
 
@@ -369,6 +384,7 @@ void DynamicHeapAllocator::RemovePoolRange(const Pool* pool)
         if (m_PoolRanges[i].pool == pool)
         {
             m_PoolRanges[i] = m_PoolRanges[--m_PoolRangeCount];
+            m_PoolReleaseStamp.store(NewPoolReleaseStamp(), std::memory_order_release);
             return;
         }
     }
@@ -555,8 +571,23 @@ bool DynamicHeapAllocator::Contains(const void* pointer) const
 
 bool DynamicHeapAllocator::ContainsPooled(const void* pointer) const
 {
-    ConditionalLock lock(m_Lock, NeedsQueryLock());
-    return FindPool(pointer) != nullptr;
+    if (!NeedsQueryLock())
+        return FindPool(pointer) != nullptr;
+    // A pool released after the stamp was read held no block, so none that the caller frees.
+    const FoundPool& found = tFoundPool;
+    if (found.heap == this && found.stamp == m_PoolReleaseStamp.load(std::memory_order_acquire) && found.range.Contains(pointer))
+        return true;
+    return ContainsPooledLocked(pointer);
+}
+
+bool DynamicHeapAllocator::ContainsPooledLocked(const void* pointer) const
+{
+    Mutex::AutoLock lock(m_Lock);
+    const Pool* pool = FindPool(pointer);
+    if (pool == nullptr)
+        return false;
+    tFoundPool = FoundPool{this, m_PoolReleaseStamp.load(std::memory_order_relaxed), {reinterpret_cast<uintptr_t>(pool->memory), pool->size}};
+    return true;
 }
 
 size_t DynamicHeapAllocator::GetPtrSize(const void* pointer) const

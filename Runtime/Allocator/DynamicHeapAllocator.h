@@ -66,8 +66,9 @@ public:
     // Frees a pooled block of this heap whose root word is null (under the heap's lock when it has
     // one) and gives its requested size; false, with nothing done, for any other block.
     bool   TryDeallocatePooledRootless(void* pointer, size_t& requestedSize);
-    // Whether the block lies in a pool of this heap (not a large block), under the heap's lock
-    // when the caller needs it.
+    // Whether the block, one the caller holds, lies in a pool of this heap (not a large block),
+    // under the heap's lock when the caller needs it. A thread that needs the lock remembers the last pool it found
+    // and, while the heap has released no pool since, answers for a block in it without the lock.
     bool   ContainsPooled(const void* pointer) const;
     // The heap keeps freed pooled blocks of up to kFrontMaxSize bytes in a front cache by size
     // class, still in their pools, for the next request of their class; they count as freed in
@@ -172,6 +173,8 @@ private:
     void   PushFront(PoolList& list, Pool* pool);
     void   Unlink(PoolList& list, Pool* pool);
     bool   NeedsQueryLock() const;
+    // ContainsPooled under the lock, remembering the pool found for the calling thread.
+    bool   ContainsPooledLocked(const void* pointer) const;
 
     BucketAllocator* m_BucketAllocator;
     size_t m_SplitLimit;
@@ -189,6 +192,9 @@ private:
     MemoryRange m_RecentPool; // the memory of the recent pool
     MemoryRange* m_RecentPoolCopy; // CopyRecentPoolTo
     LargeBlockMap m_LargeBlocks;
+    // Changes, to a number no heap of the process had before, whenever a pool's range leaves
+    // the heap (and at construction): a pool found under an unchanged number is still there.
+    std::atomic<uint64_t> m_PoolReleaseStamp;
 };
 
 __attribute__((always_inline)) inline void* DynamicHeapAllocator::TryAllocateFront(size_t size)

@@ -9,7 +9,10 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <new>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -367,6 +370,104 @@ TEST(DynamicHeapAllocator, EveryBlockOfManyPoolsIsFoundWhilePoolsComeAndGoInAnyO
         }
     }
     EXPECT_EQ(0u, heap.GetAllocatedMemorySize());
+}
+
+TEST(DynamicHeapAllocator, APoolFoundWithoutTheLockAnswersOnlyWhileNoPoolHasGoneAndOnlyForItsHeap)
+{
+    // A thread that needs the lock (any thread on a heap with one, another thread on one without)
+    // remembers the pool it last found. Blocks of two pools asked in turn are each found; once a
+    // pool has gone, none of its addresses is; a heap made where another was answers for none of
+    // the earlier heap's pools.
+    const size_t poolSize = 64 * 1024;
+    struct Case
+    {
+        bool locked;
+        bool otherThread;
+    };
+    for (const Case test : {Case{true, false}, Case{true, true}, Case{false, true}})
+    {
+        const std::string name = std::string(test.locked ? "locked" : "unlocked") + (test.otherThread ? ", other thread" : "");
+        alignas(DynamicHeapAllocator) unsigned char storage[sizeof(DynamicHeapAllocator)];
+        auto makeHeap = [&] {
+            return new (storage) DynamicHeapAllocator(poolSize, 0, test.locked, nullptr, "FOUND", DynamicHeapAllocator::kBackingPools);
+        };
+        DynamicHeapAllocator* heap = makeHeap();
+        std::vector<void*> first, second;
+        while (heap->GetPoolCount() < 2)
+            first.push_back(heap->Allocate(4000, 16));
+        second.push_back(first.back());
+        first.pop_back();
+        while (heap->GetPoolCount() < 3)
+            second.push_back(heap->Allocate(4000, 16));
+        second.pop_back(); // the first block of a third pool, which stays
+
+        // ask runs on the asking thread, then change on the heap's own thread, then askAgain on
+        // the asking thread, which stays the same thread throughout.
+        auto across = [&](const std::function<void()>& ask, const std::function<void()>& change, const std::function<void()>& askAgain) {
+            if (!test.otherThread)
+            {
+                ask();
+                change();
+                askAgain();
+                return;
+            }
+            std::atomic<int> step{0};
+            std::thread asking([&] {
+                ask();
+                step = 1;
+                while (step.load() != 2)
+                    std::this_thread::yield();
+                askAgain();
+            });
+            while (step.load() != 1)
+                std::this_thread::yield();
+            change();
+            step = 2;
+            asking.join();
+        };
+        auto found = [&](const std::vector<void*>& blocks) {
+            bool all = true;
+            for (void* block : blocks)
+                all = heap->ContainsPooled(block) && all;
+            return all;
+        };
+
+        // Both pools in turn, so that the one remembered changes; then the first pool goes.
+        bool both = true, before = false, after = true, stays = false;
+        across(
+            [&] {
+                for (size_t i = 0; i < first.size() && i < second.size(); ++i)
+                    both = heap->ContainsPooled(first[i]) && heap->ContainsPooled(second[i]) && both;
+                before = found(first);
+            },
+            [&] {
+                for (void* block : first)
+                    heap->Deallocate(block);
+                heap->FrameMaintenance(false);
+            },
+            [&] {
+                after = heap->ContainsPooled(first[0]) || heap->ContainsPooled(first.back());
+                stays = found(second);
+            });
+        EXPECT_TRUE(both) << name;
+        EXPECT_TRUE(before) << name;
+        ASSERT_EQ(2u, heap->GetPoolCount()) << name;
+        EXPECT_FALSE(after) << name;
+        EXPECT_TRUE(stays) << name;
+
+        // A heap made in the same place, with no pool yet, after the thread found the old one's.
+        bool remembered = false, inNewHeap = true;
+        across([&] { remembered = heap->ContainsPooled(second[0]); },
+               [&] {
+                   heap->~DynamicHeapAllocator();
+                   heap = makeHeap();
+               },
+               [&] { inNewHeap = heap->ContainsPooled(second[0]); });
+        EXPECT_TRUE(remembered) << name;
+        EXPECT_FALSE(inNewHeap) << name;
+        EXPECT_EQ(0u, heap->GetPoolCount()) << name;
+        heap->~DynamicHeapAllocator();
+    }
 }
 
 TEST(DynamicHeapAllocator, FrontClassesCoverEverySizeWithoutGaps)
