@@ -57,6 +57,12 @@ __attribute__((noinline)) void DeallocateOtherwise(void* pointer, MemLabelId lab
     // found full is not tried again.
     if (manager->TryKeepPlainBucketBlock(pointer, label))
         return;
+    // A thread that only frees the main thread's objects (the deletion thread) fills its
+    // small-block classes once and never takes from them, and keeps no heap blocks there: what
+    // its bucket cache does not take goes the full way, which hands main-heap blocks to the main
+    // thread, without trying the small-block caches again.
+    if (DualThreadAllocator::CallerFreesMainThreadBlocks())
+        return manager->Deallocate(pointer, label);
     DeallocateWithRemainingShortPaths(pointer, label, manager);
 }
 }
