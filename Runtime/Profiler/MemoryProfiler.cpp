@@ -56,6 +56,19 @@ struct ThreadRecords
 };
 __thread ThreadRecords tRecords;
 
+// The record slots the calling thread freed and has not handed to the shared free list yet: a
+// thread that frees many owners (the deletion thread) hands them over kRecordsHandedOver at a
+// time, in one step, and takes them back itself before the shared list when it makes owners.
+const int kRecordsHandedOver = 64;
+struct FreedRecords
+{
+    unsigned generation;
+    int count;
+    AtomicNode* head;
+    AtomicNode* tail;
+};
+__thread FreedRecords tFreedRecords;
+
 std::atomic<unsigned> gProfilerGenerations{0};
 
 // Marks a live slot visited: false when it is free.
@@ -210,6 +223,11 @@ AllocationRootReference* MemoryProfiler::NewRootRecordElsewhere()
 {
     if (tRecords.generation != m_Generation)
         tRecords = ThreadRecords{m_Generation, nullptr};
+    if (tRecords.head == nullptr && tFreedRecords.generation == m_Generation && tFreedRecords.head != nullptr)
+    {
+        tRecords.head = tFreedRecords.head;
+        tFreedRecords = FreedRecords{m_Generation, 0, nullptr, nullptr};
+    }
     if (tRecords.head == nullptr)
         tRecords.head = m_FreeRecords.PopAll();
     if (AtomicNode* node = tRecords.head)
@@ -235,9 +253,26 @@ AllocationRootReference* MemoryProfiler::NewRootRecordElsewhere()
     return RecordIn(chunk->slots[0]);
 }
 
-void MemoryProfiler::FreeRootRecord(AllocationRootReference* record)
+__attribute__((always_inline)) inline void MemoryProfiler::FreeRootRecord(AllocationRootReference* record)
 {
-    m_FreeRecords.Push(&SlotOf(record).node);
+    // Slots freed under an earlier profiler are that profiler's: they are left where they are.
+    // The first slot of a batch is its last node.
+    FreedRecords& freed = tFreedRecords;
+    AtomicNode* node = &SlotOf(record).node;
+    if (__builtin_expect(freed.count == 0 || freed.generation != m_Generation, 0))
+        freed = FreedRecords{m_Generation, 0, nullptr, node};
+    node->SetNext(freed.head);
+    freed.head = node;
+    if (++freed.count == kRecordsHandedOver)
+        HandOverFreedRecords();
+}
+
+void MemoryProfiler::HandOverFreedRecords()
+{
+    FreedRecords& freed = tFreedRecords;
+    if (freed.generation == m_Generation && freed.head != nullptr)
+        m_FreeRecords.PushAll(freed.head, freed.tail);
+    freed = FreedRecords{m_Generation, 0, nullptr, nullptr};
 }
 
 MemoryProfiler::RootStack* MemoryProfiler::CreateStack(size_t capacity)
@@ -324,6 +359,21 @@ bool MemoryProfiler::PushRoot(RootStack* stack, AllocationRootReference* root)
     return true;
 }
 
+void MemoryProfiler::RetireRoot(AllocationRootReference* root)
+{
+    EndLife(SlotOf(root));
+    root->~AllocationRootReference();
+    FreeRootRecord(root);
+}
+
+__attribute__((always_inline)) inline void MemoryProfiler::DropReferences(AllocationRootReference* root, int count)
+{
+    // The last reference's drop orders every change made through the others before the record goes.
+    if (root->referenceCount.fetch_sub(count, std::memory_order_acq_rel) != count)
+        return;
+    RetireRoot(root);
+}
+
 void MemoryProfiler::SettleAccount(RootStack& stack)
 {
     AllocationRootReference* root = stack.chargedRoot.load(std::memory_order_relaxed);
@@ -369,8 +419,15 @@ void MemoryProfiler::ChargeToCurrentRoot(ProfilerAllocationHeader* header, size_
 
 void MemoryProfiler::DetachShared(AllocationRootReference* root, size_t size)
 {
+    // The block holds the root's last reference (an owner's own block, freed after its members):
+    // the record goes, its size with it.
+    if (root->referenceCount.load(std::memory_order_acquire) == 1)
+    {
+        RetireRoot(root);
+        return;
+    }
     root->accumulatedSize.fetch_sub(size, std::memory_order_relaxed);
-    ReleaseRoot(root);
+    DropReferences(root, 1);
 }
 
 ptrdiff_t MemoryProfiler::PendingBytes(const AllocationRootReference* root) const
@@ -411,6 +468,7 @@ void MemoryProfiler::ThreadCleanup()
         m_FreeRecords.PushAll(tRecords.head, last);
         tRecords.head = nullptr;
     }
+    HandOverFreedRecords();
     RootStack* stack = OwnStack();
     if (stack == nullptr)
         return;
@@ -496,16 +554,6 @@ void MemoryProfiler::AcquireRoot(AllocationRootReference* root)
 void MemoryProfiler::ReleaseRoot(AllocationRootReference* root)
 {
     DropReferences(root, 1);
-}
-
-void MemoryProfiler::DropReferences(AllocationRootReference* root, int count)
-{
-    // The last reference's drop orders every change made through the others before the record goes.
-    if (root->referenceCount.fetch_sub(count, std::memory_order_acq_rel) != count)
-        return;
-    EndLife(SlotOf(root));
-    root->~AllocationRootReference();
-    FreeRootRecord(root);
 }
 
 size_t MemoryProfiler::GetRootSize(const void* block) const

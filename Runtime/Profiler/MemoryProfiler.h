@@ -213,6 +213,8 @@ private:
     void SettleAccount(RootStack& stack);
     // Drops count references of root; the record is removed and freed when they were the last.
     void DropReferences(AllocationRootReference* root, int count);
+    // Removes and frees the record of a root whose last reference has gone.
+    void RetireRoot(AllocationRootReference* root);
     // Bytes the threads' accounts hold for root, not yet in its accumulated size.
     ptrdiff_t PendingBytes(const AllocationRootReference* root) const;
     // Root records come from chunks of the profiler's own and go back to its free list, so that
@@ -222,7 +224,10 @@ private:
     AllocationRootReference* NewRootRecord();
     // NewRootRecord when the thread's own free slots are spent.
     AllocationRootReference* NewRootRecordElsewhere();
+    // A freed record's slot joins the calling thread's freed slots, which go to the shared free
+    // list a batch at a time (HandOverFreedRecords, also when the thread ends).
     void FreeRootRecord(AllocationRootReference* record);
+    void HandOverFreedRecords();
 
     typedef std::map<const void*, size_t, std::less<const void*>,
                      stl_allocator<std::pair<const void* const, size_t>, MemLabelIdentifier_MemoryProfiler, 16>> RelatedMemoryMap;

@@ -375,3 +375,61 @@ TEST_F(MemoryProfilerTest, EightThreadsMakeChargeAndReleaseRootsAtOnce)
         EXPECT_EQ(0, wrong[t]) << "thread " << t;
     EXPECT_EQ(roots, profiler.GetRootCount());
 }
+
+TEST_F(MemoryProfilerTest, RecordsOfOwnersAThreadFreesComeBackAWholeBatchAtATimeAndAllWhenItEnds)
+{
+    // A thread frees 2 × 64 + 10 owners made on this thread and keeps running: the root count is
+    // back at once, and a thread that makes owners next gets the records of the first 128 of them
+    // (the freeing thread's two batches, the latest on the shared list). Once the freeing thread
+    // ends, the last 10 follow.
+    MemoryProfiler& profiler = *GetMemoryProfiler();
+    const size_t kBatch = 64, kOwners = 2 * kBatch + 10;
+    const size_t roots = profiler.GetRootCount();
+    std::vector<void*> owners;
+    std::vector<const AllocationRootReference*> records;
+    for (size_t i = 0; i < kOwners; ++i)
+    {
+        owners.push_back(NewOwner(48, "FreedElsewhere"));
+        records.push_back(RootOf(owners.back()));
+        ASSERT_NE(nullptr, records.back());
+    }
+    ASSERT_EQ(roots + kOwners, profiler.GetRootCount());
+    std::sort(records.begin(), records.end());
+
+    // Makes count owners on a new thread and tells how many of their records are among records;
+    // the owners stay until release is called.
+    std::vector<void*> made;
+    auto makeOnNewThread = [&](size_t count) {
+        size_t reused = 0;
+        std::thread([&] {
+            for (size_t i = 0; i < count; ++i)
+            {
+                made.push_back(NewOwner(32, "MadeAfter"));
+                reused += std::binary_search(records.begin(), records.end(), RootOf(made.back())) ? 1 : 0;
+            }
+            GetMemoryProfiler()->ThreadCleanup();
+        }).join();
+        return reused;
+    };
+
+    std::atomic<int> step{0};
+    std::thread freeing([&] {
+        for (void* owner : owners)
+            Free(owner);
+        step = 1;
+        while (step.load() != 2)
+            std::this_thread::yield();
+        GetMemoryProfiler()->ThreadCleanup();
+    });
+    while (step.load() != 1)
+        std::this_thread::yield();
+    EXPECT_EQ(roots, profiler.GetRootCount());
+    EXPECT_EQ(2 * kBatch, makeOnNewThread(2 * kBatch));
+    step = 2;
+    freeing.join();
+    EXPECT_EQ(kOwners - 2 * kBatch, makeOnNewThread(kOwners - 2 * kBatch));
+    EXPECT_EQ(roots + kOwners, profiler.GetRootCount());
+    for (void* owner : made)
+        Free(owner);
+    EXPECT_EQ(roots, profiler.GetRootCount());
+}
