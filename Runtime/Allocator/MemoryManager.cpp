@@ -1072,23 +1072,14 @@ void* MemoryManager::Reallocate(void* pointer, size_t size, size_t alignment, Me
     return block != nullptr ? block : AllocateFailed(size, alignment, label, options, file, line);
 }
 
-BaseAllocator* MemoryManager::GetAllocator(MemLabelId label) const
+BaseAllocator* MemoryManager::GetCustomAllocator(MemLabelId label) const
 {
-    if (label.identifier < kMemLabelBuiltinCount)
-        return m_LabelAllocators[label.identifier];
     const int slot = label.identifier - kMemLabelBuiltinCount;
-    if (slot >= kMemLabelCustomSlotCount)
+    if (slot < 0 || slot >= kMemLabelCustomSlotCount)
         return nullptr;
     Mutex::AutoLock lock(m_CustomAllocatorLock);
     const uintptr_t value = m_CustomAllocators[slot];
     return value > kCustomSlotFreeLimit ? reinterpret_cast<BaseAllocator*>(value) : nullptr;
-}
-
-BaseAllocator* MemoryManager::GetAllocatorOfNewBlock(const void* pointer, MemLabelId label) const
-{
-    if (label.identifier < kMemLabelBuiltinCount && (m_LabelTraits[label.identifier] & kLabelDualThread) != 0)
-        return m_LabelAllocators[label.identifier];
-    return GetAllocatorContainingPtr(pointer);
 }
 
 BaseAllocator* MemoryManager::GetAllocatorContainingPtr(const void* pointer) const

@@ -40,12 +40,24 @@ public:
     // Frees through whichever allocator contains the block.
     void  Deallocate(void* pointer);
 
-    BaseAllocator* GetAllocator(MemLabelId label) const;            // null for a free custom slot
+    // Null for a free custom slot; a builtin label's without a call (every engine object asks).
+    BaseAllocator* GetAllocator(MemLabelId label) const
+    {
+        const unsigned identifier = static_cast<unsigned>(label.identifier);
+        return __builtin_expect(identifier < static_cast<unsigned>(kMemLabelBuiltinCount), 1) ? m_LabelAllocators[identifier]
+                                                                                              : GetCustomAllocator(label);
+    }
     BaseAllocator* GetAllocatorContainingPtr(const void* pointer) const;
     // The allocator of a block just allocated under the label: a dual-thread label's allocator
     // contains every block it serves (its bucket blocks in the bucket allocator all of them share,
     // whose headers they read alike), so it needs no search; other labels search as above.
-    BaseAllocator* GetAllocatorOfNewBlock(const void* pointer, MemLabelId label) const;
+    BaseAllocator* GetAllocatorOfNewBlock(const void* pointer, MemLabelId label) const
+    {
+        const unsigned identifier = static_cast<unsigned>(label.identifier);
+        if (__builtin_expect(identifier < static_cast<unsigned>(kMemLabelBuiltinCount), 1) && (m_LabelTraits[identifier] & kLabelDualThread) != 0)
+            return m_LabelAllocators[identifier];
+        return GetAllocatorContainingPtr(pointer);
+    }
     BaseAllocator* GetFallbackAllocator() const;
 
     // Builds the bucket, heap, dual-thread, temporary and job allocators and the memory profiler.
@@ -323,6 +335,8 @@ private:
         BaseAllocator* allocator;
     };
     static void UnregisterObservedHeaderBlock(void* block, void* context);
+    // GetAllocator of a label past the builtin ones.
+    BaseAllocator* GetCustomAllocator(MemLabelId label) const;
     // The profiler's part of RegisterHeaderBlock, for blocks with an owner and for logging.
     void RegisterHeaderBlockOwner(MemoryProfiler* profiler, void* block, size_t size, MemLabelId label, BaseAllocator* allocator,
                                   const char* file, int line);
