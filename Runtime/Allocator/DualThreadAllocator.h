@@ -61,6 +61,9 @@ public:
     // observer and queued for the main thread, true; false, with nothing done, for any other
     // block (and on the main thread).
     bool TryDeferMainHeapBlock(void* pointer, DeallocationObserver observer, void* context);
+    // Queues a pooled block of the main heap that a thread other than the main thread frees, its
+    // statistics already given back, for the main thread.
+    void DeferMainHeapBlock(void* pointer) { DeferFree(pointer); }
 
     // Blocks waiting for the main thread (counted on the main thread).
     size_t GetDeferredCount() const;

@@ -896,24 +896,19 @@ void MemoryManager::DeallocateCallerHeap(void* pointer, MemLabelId label)
     // On a thread that frees the main thread's objects (the deletion thread), a block of the main
     // heap is unregistered and queued for the main thread at once, without trying the thread
     // heap first.
-    LabelCounters* counters = m_LogAllocations ? nullptr : ShortPathCounters(label);
     DualThreadAllocator* allocator = static_cast<DualThreadAllocator*>(m_LabelAllocators[label.identifier]);
+    const bool mainThread = Thread::CurrentThreadIsMainThread();
+    if (!mainThread && DualThreadAllocator::CallerFreesMainThreadBlocks() && m_Active && pointer != nullptr
+        && (m_LabelTraits[label.identifier] & kLabelHeaderBlocks) != 0 && allocator->GetMainHeap()->ContainsPooled(pointer))
+    {
+        UnregisterHeaderBlock(pointer, label, allocator);
+        allocator->DeferMainHeapBlock(pointer);
+        return;
+    }
+    LabelCounters* counters = m_LogAllocations ? nullptr : ShortPathCounters(label);
+    DynamicHeapAllocator* heap = mainThread ? allocator->GetMainHeap() : allocator->GetThreadHeap();
     size_t size;
-    if (Thread::CurrentThreadIsMainThread())
-    {
-        if (counters != nullptr && allocator->GetMainHeap()->TryDeallocatePooledRootless(pointer, size))
-            return CountOwnedDeallocation(*counters, size);
-    }
-    else if (DualThreadAllocator::CallerFreesMainThreadBlocks() && m_Active && pointer != nullptr
-             && (m_LabelTraits[label.identifier] & kLabelHeaderBlocks) != 0)
-    {
-        HeaderBlockOwner owner = {this, label, allocator};
-        if (allocator->TryDeferMainHeapBlock(pointer, &UnregisterObservedHeaderBlock, &owner))
-            return;
-        if (counters != nullptr && allocator->GetThreadHeap()->TryDeallocatePooledRootless(pointer, size))
-            return CountOwnedDeallocation(*counters, size);
-    }
-    else if (counters != nullptr && allocator->GetThreadHeap()->TryDeallocatePooledRootless(pointer, size))
+    if (counters != nullptr && heap->TryDeallocatePooledRootless(pointer, size))
         return CountOwnedDeallocation(*counters, size);
     DeallocateFromLabel(pointer, label);
 }
