@@ -1338,9 +1338,9 @@ TEST(MemoryManager, ObjectsFreedOnOneThreadWhileTheMainThreadAllocatesLeaveEvery
     // As the deletion thread frees engine objects: the main thread makes owners (the object's own
     // block, a root) with one member each charged to them, of the bucket, small-block, heap-pool
     // and large sizes; one thread frees each member and then its owner, in records of 256, while
-    // the main thread keeps allocating and freeing, then the thread ends. The roots, the label's
-    // bytes and count are back where they were as soon as the thread is done, and the main heap's
-    // blocks once the main thread's frame maintenance has taken the waiting ones back.
+    // the main thread keeps allocating and freeing (or waits), then the thread ends. The roots, the
+    // label's bytes and count are back where they were as soon as the thread is done, and the main
+    // heap's blocks once the main thread's frame maintenance has taken the waiting ones back.
     MemoryManager& manager = GetMemoryManager();
     MemoryProfiler& profiler = *GetMemoryProfiler();
     DualThreadAllocator* heaps = static_cast<DualThreadAllocator*>(manager.GetAllocator(kMemBaseObject));
@@ -1350,15 +1350,16 @@ TEST(MemoryManager, ObjectsFreedOnOneThreadWhileTheMainThreadAllocatesLeaveEvery
         size_t memberSize;
         bool threadCleansUp;
         bool mainHeapFirst; // as the deletion thread asks
+        bool mainAllocates = true;
     };
     const Case cases[] = {{128, 24, false, true},  {256, 200, true, true},    {300, 600, false, true},
                           {300, 600, true, false}, {1200, 40, true, true},    {70000, 5000, false, true},
-                          {70000, 5000, false, false}};
+                          {70000, 5000, false, false}, {128, 24, true, true, false}, {300, 600, false, true, false}};
     const size_t kObjects = 700;
     for (const Case& test : cases)
     {
         const std::string name = std::to_string(test.ownerSize) + " B with " + std::to_string(test.memberSize) + " B"
-            + (test.mainHeapFirst ? ", main heap first" : "");
+            + (test.mainHeapFirst ? ", main heap first" : "") + (test.mainAllocates ? "" : ", main thread waiting");
         std::vector<void*> owners, members, busy;
         owners.reserve(kObjects);
         members.reserve(kObjects);
@@ -1395,7 +1396,7 @@ TEST(MemoryManager, ObjectsFreedOnOneThreadWhileTheMainThreadAllocatesLeaveEvery
                 manager.ThreadCleanup();
         });
         // The main thread's requests take back whatever has arrived so far.
-        for (int i = 0; i < 2000; ++i)
+        for (int i = 0; i < (test.mainAllocates ? 2000 : 0); ++i)
         {
             busy.push_back(malloc_internal(test.ownerSize, 16, kMemBaseObject, 0, __FILE__, __LINE__));
             if (busy.size() == 64)
