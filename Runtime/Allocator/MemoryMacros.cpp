@@ -111,13 +111,20 @@ __attribute__((noinline)) void* AllocateAlignedLabelledOtherwise(size_t size, Me
 
 namespace
 {
+// The full path of a request whose alignment is known, reached in a tail call: its caller keeps
+// no argument across its own short path.
+__attribute__((noinline)) void* AllocateAlignedFullPath(size_t size, MemLabelId label, int options, const char* file, int line) noexcept
+{
+    return AllocateFullPath(size, kShortPathKnownAlignment, label, options, file, line);
+}
+
 // A label with an owner (an object's member container, mostly): the thread's caches charged to
 // the owner, else the full path.
 __attribute__((noinline)) void* AllocateAlignedOwned(size_t size, MemLabelId label, int options, const char* file, int line) noexcept
 {
     if (void* block = gMemoryManager->TryAllocateOwnedBlock(size, kShortPathKnownAlignment, label))
         return block;
-    return AllocateFullPath(size, kShortPathKnownAlignment, label, options, file, line);
+    return AllocateAlignedFullPath(size, label, options, file, line);
 }
 }
 

@@ -260,6 +260,39 @@ __attribute__((always_inline)) inline bool MemoryManager::TryKeepPlainBucketBloc
     return true;
 }
 
+inline MemoryManager::LabelShard* MemoryManager::OwnShard()
+{
+    // One of the two offsets is the shard's, the other 0.
+    const size_t offset = tPlainLabelShardOffset + tRootedLabelShardOffset;
+    if (offset == 0 || !MemoryProfilerExists())
+        return nullptr;
+    return reinterpret_cast<LabelShard*>(reinterpret_cast<char*>(m_LabelShards) + (offset - kPlainShardBias));
+}
+
+__attribute__((always_inline)) inline void* MemoryManager::TryAllocateOwnedBlock(size_t size, size_t alignment, MemLabelId label)
+{
+    // The small-block cache's labels are the default allocator's, never the profiler's own.
+    const unsigned identifier = static_cast<unsigned>(label.identifier);
+    if (identifier >= static_cast<unsigned>(kMemLabelBuiltinCount) || (m_LabelTraits[identifier] & kLabelShortSmallBlocks) == 0
+        || size - 1 >= kSmallBlockMaxSize || alignment > 16)
+        return nullptr;
+    LabelShard* shard = OwnShard();
+    if (shard == nullptr)
+        return nullptr;
+    void* block = TryAllocateSmallBlock(*shard, size, identifier);
+    if (block == nullptr && size - 1 < kEngineBucketMaxSize && (m_LabelTraits[identifier] & kLabelShortBucket) != 0)
+    {
+        block = m_BucketAllocator->TryAllocateCached(size, static_cast<int>((size - 1) >> kEngineBucketShift));
+        if (block == nullptr)
+            return nullptr;
+        CountOwnedAllocation(shard->labels[identifier], size);
+    }
+    // A cached block has no root: it goes straight to the label's.
+    if (block != nullptr)
+        MemoryProfiler::Attach(AllocationHeader::GetProfilerHeader(block), label.rootReference, size);
+    return block;
+}
+
 __attribute__((always_inline)) inline void* MemoryManager::TryAllocateCachedBlock(size_t size, size_t alignment, MemLabelId label)
 {
     const unsigned identifier = static_cast<unsigned>(label.identifier);
