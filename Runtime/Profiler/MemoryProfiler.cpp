@@ -200,22 +200,29 @@ MemoryProfiler::~MemoryProfiler()
     }
 }
 
+namespace
+{
+// The first of the thread's own record slots (the caller knows it has one).
+__attribute__((always_inline)) inline AllocationRootReference* TakeThreadRecord()
+{
+    AtomicNode* node = tRecords.head;
+    tRecords.head = node->Next();
+    // Records mostly come back from the thread that deletes objects: the next one's lines are
+    // fetched while this one is written.
+    if (AtomicNode* next = tRecords.head)
+    {
+        const unsigned char* slot = reinterpret_cast<const unsigned char*>(next);
+        for (size_t offset = 0; offset < sizeof(RecordSlot); offset += 64)
+            PrefetchLine<kPrefetchForWrite>(slot + offset);
+    }
+    return RecordIn(*reinterpret_cast<RecordSlot*>(node));
+}
+}
+
 __attribute__((always_inline)) inline AllocationRootReference* MemoryProfiler::NewRootRecord()
 {
     if (__builtin_expect(tRecords.generation == m_Generation && tRecords.head != nullptr, 1))
-    {
-        AtomicNode* node = tRecords.head;
-        tRecords.head = node->Next();
-        // Records mostly come back from the thread that deletes objects: the next one's lines
-        // are fetched while this one is written.
-        if (AtomicNode* next = tRecords.head)
-        {
-            const unsigned char* slot = reinterpret_cast<const unsigned char*>(next);
-            for (size_t offset = 0; offset < sizeof(RecordSlot); offset += 64)
-                PrefetchLine<kPrefetchForWrite>(slot + offset);
-        }
-        return RecordIn(*reinterpret_cast<RecordSlot*>(node));
-    }
+        return TakeThreadRecord();
     return NewRootRecordElsewhere();
 }
 
@@ -510,7 +517,15 @@ __attribute__((always_inline)) inline AllocationRootReference* MemoryProfiler::M
     void* memory = NewRootRecord();
     if (memory == nullptr)
         return nullptr;
-    AllocationRootReference* root = new (memory) AllocationRootReference{{1}, {requestedSize}, areaName, RootObjectName(objectName)};
+    return StartRoot(memory, header, requestedSize, areaName, objectName, false);
+}
+
+__attribute__((always_inline)) inline AllocationRootReference* MemoryProfiler::StartRoot(void* memory, ProfilerAllocationHeader* header,
+                                                                                         size_t requestedSize, const char* areaName,
+                                                                                         const char* objectName, bool nameLasts)
+{
+    AllocationRootReference* root = new (memory) AllocationRootReference{
+        {1}, {requestedSize}, areaName, nameLasts ? RootObjectName(objectName, RootObjectName::Lasting{}) : RootObjectName(objectName)};
     *header = root;
     SlotOf(root).uses.store(1, std::memory_order_release);
     return root;
@@ -527,11 +542,25 @@ void MemoryProfiler::RegisterRootAllocation(void* block, size_t size, BaseAlloca
 bool MemoryProfiler::RegisterRootAllocationAndPush(ProfilerAllocationHeader* header, size_t size, size_t requestedSize, const char* areaName,
                                                    const char* objectName)
 {
+    // The common case, which makes no call: a block without root, a record slot of the thread's
+    // own, a name that lasts with the program, and a stack with room and no account to settle.
+    RootStack* stack = OwnStack();
+    if (__builtin_expect(*header != nullptr || tRecords.generation != m_Generation || tRecords.head == nullptr || stack == nullptr
+                             || stack->chargedRoot.load(std::memory_order_relaxed) != nullptr || stack->top >= stack->capacity - 1
+                             || objectName == nullptr || !RootObjectName::LastsWithTheProgram(objectName),
+                         0))
+        return RegisterRootAllocationAndPushOtherwise(header, size, requestedSize, areaName, objectName);
+    stack->entries[++stack->top] = StartRoot(TakeThreadRecord(), header, requestedSize, areaName, objectName, true);
+    return true;
+}
+
+bool MemoryProfiler::RegisterRootAllocationAndPushOtherwise(ProfilerAllocationHeader* header, size_t size, size_t requestedSize,
+                                                            const char* areaName, const char* objectName)
+{
     // A record that could not be made leaves the block without root, which is pushed as such.
     AllocationRootReference* root = MakeRoot(header, size, requestedSize, areaName, objectName);
-    // The common case here: a stack with room and no account open to settle.
     RootStack* stack = OwnStack();
-    if (__builtin_expect(stack != nullptr && stack->chargedRoot.load(std::memory_order_relaxed) == nullptr && stack->top < stack->capacity - 1, 1))
+    if (stack != nullptr && stack->chargedRoot.load(std::memory_order_relaxed) == nullptr && stack->top < stack->capacity - 1)
     {
         stack->entries[++stack->top] = root;
         return true;

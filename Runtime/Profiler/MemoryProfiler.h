@@ -28,6 +28,15 @@ public:
         if (!LastsWithTheProgram(m_Text))
             CopyText();
     }
+    // A text the caller found to last with the program: kept as it is.
+    struct Lasting
+    {
+    };
+    RootObjectName(const char* name, Lasting)
+        : m_Copy(MemoryProfilerString::allocator_type(kMemMemoryProfiler))
+        , m_Text(name)
+    {
+    }
     RootObjectName(const RootObjectName&) = delete; // the text may be in the copy's own buffer
     RootObjectName& operator=(const RootObjectName&) = delete;
 
@@ -207,6 +216,13 @@ private:
     // root, when out of memory.
     AllocationRootReference* MakeRoot(ProfilerAllocationHeader* header, size_t size, size_t requestedSize, const char* areaName,
                                       const char* objectName);
+    // Makes the new record in memory the block's root (its names as RootObjectName keeps them,
+    // objectName as it is when nameLasts) and puts it in the root set.
+    AllocationRootReference* StartRoot(void* memory, ProfilerAllocationHeader* header, size_t requestedSize, const char* areaName,
+                                       const char* objectName, bool nameLasts);
+    // RegisterRootAllocationAndPush past its common case.
+    bool RegisterRootAllocationAndPushOtherwise(ProfilerAllocationHeader* header, size_t size, size_t requestedSize, const char* areaName,
+                                                const char* objectName);
     // Makes the calling thread's stack with room for capacity entries; null when out of memory.
     RootStack* CreateStack(size_t capacity);
     // Hands the stack's account of its charged root over to the root and clears it.

@@ -94,7 +94,8 @@ TEST_F(MemoryProfilerTest, AnOwnersNameIsReportedAsGivenWhereverItsTextLives)
 {
     // A literal's text lasts with the program and is reported from where it is; a name in a
     // buffer the caller then changes or frees (on the stack, on the heap, in writable static data)
-    // is reported as it was when the owner was made.
+    // is reported as it was when the owner was made. Each name names two owners: a block made a
+    // root afterwards, and one the root-making operator new makes and pushes.
     static char sWritableName[] = "static buffer";
     char stackName[] = "stack buffer";
     char* heapName = static_cast<char*>(Allocate(16));
@@ -112,6 +113,8 @@ TEST_F(MemoryProfilerTest, AnOwnersNameIsReportedAsGivenWhereverItsTextLives)
     {
         EXPECT_EQ(test.borrowed, RootObjectName::LastsWithTheProgram(test.name)) << test.reported;
         owners.push_back(NewOwner(32, test.name));
+        owners.push_back(operator new(48, kMemDefault, 16, "MemoryProfilerTests", test.name, __FILE__, __LINE__));
+        pop_allocation_root();
     }
     std::strcpy(sWritableName, "changed");
     std::strcpy(stackName, "changed");
@@ -119,11 +122,12 @@ TEST_F(MemoryProfilerTest, AnOwnersNameIsReportedAsGivenWhereverItsTextLives)
     Free(heapName);
     for (size_t i = 0; i < owners.size(); ++i)
     {
+        const Case& test = cases[i / 2];
         const AllocationRootReference* root = RootOf(owners[i]);
-        ASSERT_NE(nullptr, root) << cases[i].reported;
-        EXPECT_EQ(cases[i].reported, root->objectName.c_str());
-        EXPECT_EQ(cases[i].borrowed, root->objectName.c_str() == cases[i].name) << cases[i].reported;
-        EXPECT_TRUE(ReportHasRoot(cases[i].reported.c_str())) << cases[i].reported;
+        ASSERT_NE(nullptr, root) << test.reported << i;
+        EXPECT_EQ(test.reported, root->objectName.c_str()) << i;
+        EXPECT_EQ(test.borrowed, root->objectName.c_str() == test.name) << test.reported << i;
+        EXPECT_TRUE(ReportHasRoot(test.reported.c_str())) << test.reported;
     }
     void* unnamed = Allocate(32);
     assign_allocation_root(unnamed, 32, kMemDefault, "MemoryProfilerTests", nullptr);
