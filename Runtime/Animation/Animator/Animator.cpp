@@ -7,6 +7,7 @@
 #include "Runtime/Animation/Avatars/AvatarRootSearch.h"
 #include "Runtime/Animation/Bindings/AnimationSetBinding.h"
 #include "Runtime/Animation/Clips/AnimationClip.h"
+#include "Runtime/Animation/Clips/FiringChangeStamp.h"
 #include "Runtime/Animation/Controllers/AnimatorOverrideController.h"
 #include "Runtime/Animation/Controllers/RuntimeAnimatorController.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
@@ -287,6 +288,7 @@ void Animator::ClearAvatarDataSet()
 
 void Animator::CollectClips()
 {
+    MoveFiringChangeStamp();
     m_Clips.clear();
     if (m_RootPlayable != nullptr)
         m_RootPlayable->CollectClips(m_Clips);
@@ -409,7 +411,10 @@ void Animator::BindControllerPlayable()
         return;
     AnimationPlayable::AllocateTree(*m_RootPlayable, m_EvaluationInputs);
     if (m_ControllerPlayables.empty())
+    {
         m_RootPlayable->CollectControllers(m_ControllerPlayables);
+        MoveFiringChangeStamp();
+    }
 }
 
 void Animator::ReleasePlayables()
@@ -422,6 +427,7 @@ void Animator::ReleasePlayables()
     if (m_RootPlayable != nullptr)
         m_RootPlayable->ReleaseMemory();
     m_ControllerPlayables.clear();
+    MoveFiringChangeStamp();
 }
 
 void Animator::ClearObject()
@@ -438,6 +444,7 @@ void Animator::ClearBoundState()
     SyncJobFence(m_JobFence);
     ClearAvatarDataSet();
     m_Clips.clear();
+    MoveFiringChangeStamp();
     ClearControllerDataSet();
     ReleasePlayables();
     if (m_RootPlayable != nullptr)
@@ -485,6 +492,7 @@ void Animator::AdoptRootPlayable(AnimationPlayable* root)
     }
     m_RootPlayable = root;
     m_ControllerPlayables.clear();
+    MoveFiringChangeStamp();
 }
 
 void Animator::OnRootPlayableDestroyed(const Playable& root)
@@ -515,6 +523,7 @@ void Animator::OnGraphTopologyChanged(FrameData&, Playable&, int)
     {
         WriteDefaultValues();
         m_Clips.clear();
+        MoveFiringChangeStamp();
         ClearControllerDataSet();
         ReleasePlayables();
         SetupController();

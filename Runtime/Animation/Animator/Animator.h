@@ -377,8 +377,8 @@ private:
     // The same for what the first pass goes through apart from its graph (ahead 3 to 0, its own
     // transform last).
     void        FetchFirstPass(int ahead) const;
-    // The same for what the first pass's checks of an animator read, without workers (ahead 2:
-    // its fields, 1: its lists and game object, 0: its controllers).
+    // The same for what the first pass's checks of an animator read, without workers (ahead 1:
+    // its fields, 0: its game object).
     void        FetchFirstPassChecks(int ahead) const;
     // Whether an animator's steps of a pass run no script and touch nothing of another animator
     // (no behaviours, events, "OnAnimatorMove" or bodies taking its root motion; no float or
@@ -392,6 +392,9 @@ private:
     // component added beside one, a reparent at or above one.
     bool        FindsAnotherAnimatorOnItsTransforms() const;
     static void ForgetKeptSharing();
+    // Whether its controller playables have no behaviours and its clips no events, found again
+    // only when the firing-change stamp moved since they were last found.
+    void        KeepFiringAnswers() const;
     static void OnTransformParentChangedMessage(void* receiver, int, MessageData& data);
     // The humanoid steps (AnimatorHumanoid.cpp).
     void        EvaluateRetargeter();
@@ -436,8 +439,11 @@ private:
     bool        m_AllowConstantClipSamplingOptimization = true;
     bool        m_FireEvents = true;
     bool        m_LogWarnings = true;
+    mutable bool m_ControllersWithoutBehaviours = false;    // kept at m_FiringStamp
+    mutable bool m_ClipsWithoutEvents = false;
     float       m_Speed = 1.0f;
     float       m_Delta = 0.0f;                 // of the latest first pass
+    mutable uint32_t m_FiringStamp = 0;         // the firing-change stamp the two answers above were found at
     ControllerDataSet m_ControllerDataSet;
     AnimatorControllerPlayable* m_OwnControllerPlayable = nullptr;
     AnimationPlayable* m_RootPlayable = nullptr;

@@ -3,6 +3,7 @@
 // hash of the names scripts use for them.
 
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Clips/FiringChangeStamp.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/File/ConvertUTF.h"
 #include "Runtime/Utilities/CRC32.h"
@@ -49,7 +50,10 @@ uint32_t Animator::StringToHash(const char16_t* units, size_t count)
 const std::vector<AnimatorControllerPlayable*>& Animator::ControllerPlayables()
 {
     if (m_ControllerPlayables.empty() && m_RootPlayable != nullptr)
+    {
         m_RootPlayable->CollectControllers(m_ControllerPlayables);
+        MoveFiringChangeStamp();
+    }
     return m_ControllerPlayables;
 }
 

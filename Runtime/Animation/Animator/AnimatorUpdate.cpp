@@ -6,6 +6,7 @@
 
 #include "Runtime/Animation/Clips/AnimationClip.h"
 #include "Runtime/Animation/Clips/AnimationEventFiring.h"
+#include "Runtime/Animation/Clips/FiringChangeStamp.h"
 #include "Runtime/Animation/Animator/AnimatorBindings.h"
 #include "Runtime/Animation/Animator/AnimatorScratchList.h"
 #include "Runtime/Animation/Animator/AnimatorValueConversions.h"
@@ -570,24 +571,14 @@ void Animator::FetchFirstPass(int ahead) const
 
 void Animator::FetchFirstPassChecks(int ahead) const
 {
-    switch (ahead)
+    if (ahead == 1)
     {
-        case 2:
-            for (const void* field : {static_cast<const void*>(this), static_cast<const void*>(&m_Visible),
-                                      static_cast<const void*>(&m_ControllerPlayables), static_cast<const void*>(&m_AvatarDataSet.m_Initialized),
-                                      static_cast<const void*>(&m_AvatarDataSet.m_Memory)})
-                PrefetchLine(field);
-            break;
-        case 1:
-            PrefetchLine(m_ControllerPlayables.data());
-            PrefetchLine(m_Clips.data());
-            PrefetchLine(GetGameObjectPtr());
-            break;
-        default:
-            for (const AnimatorControllerPlayable* playable : m_ControllerPlayables)
-                PrefetchLine(playable);
-            break;
+        for (const void* field : {static_cast<const void*>(this), static_cast<const void*>(&m_Visible),
+                                  static_cast<const void*>(&m_AvatarDataSet.m_Initialized), static_cast<const void*>(&m_AvatarDataSet.m_Memory)})
+            PrefetchLine(field);
+        return;
     }
+    PrefetchLine(GetGameObjectPtr());
 }
 
 void Animator::FinishFirstPass()
@@ -647,15 +638,25 @@ bool Animator::FindsAnotherAnimatorOnItsTransforms() const
     return false;
 }
 
+void Animator::KeepFiringAnswers() const
+{
+    const uint32_t stamp = GetFiringChangeStamp();
+    if (m_FiringStamp == stamp)
+        return;
+    m_ControllersWithoutBehaviours = true;
+    for (const AnimatorControllerPlayable* playable : m_ControllerPlayables)
+        m_ControllersWithoutBehaviours = m_ControllersWithoutBehaviours && playable->GetBehaviourInstances().empty();
+    m_ClipsWithoutEvents = true;
+    for (const AnimationClip* clip : m_Clips)
+        m_ClipsWithoutEvents = m_ClipsWithoutEvents && (clip == nullptr || clip->GetEvents().empty());
+    m_FiringStamp = stamp;
+}
+
 bool Animator::FirstPassStaysLocal()
 {
-    for (const AnimatorControllerPlayable* playable : m_ControllerPlayables)
-        if (!playable->GetBehaviourInstances().empty())
-            return false;
-    if (m_FireEvents)
-        for (const AnimationClip* clip : m_Clips)
-            if (clip != nullptr && !clip->GetEvents().empty())
-                return false;
+    KeepFiringAnswers();
+    if (!m_ControllersWithoutBehaviours || (m_FireEvents && !m_ClipsWithoutEvents))
+        return false;
     Tolva::GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr || (gameObject->GetSupportedMessages() & kSupportsOnAnimatorMove) != 0)
         return false;
@@ -694,7 +695,7 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
             const bool checked = AnimatorUpdate::CheckFirstPassInJobs(entries, count, force, work, local, prepareInJobs);
             for (size_t i = 0; !checked && i < count; ++i)
             {
-                for (size_t ahead = 0; ahead < 3; ++ahead)
+                for (size_t ahead = 0; ahead < 2; ++ahead)
                     if (i + ahead + 1 < count)
                         entries[i + ahead + 1].m_Animator->FetchFirstPassChecks(int(ahead));
                 Animator& animator = *entries[i].m_Animator;

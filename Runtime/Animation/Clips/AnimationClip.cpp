@@ -1,5 +1,7 @@
 #include "Runtime/Animation/Clips/AnimationClip.h"
 
+#include "Runtime/Animation/Clips/FiringChangeStamp.h"
+
 #include "Runtime/Animation/Bindings/AnimationClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -475,6 +477,7 @@ void AnimationClip::NotifyModified()
 {
     GetUserList().SendMessageA(kDidModifyMotion);
     m_CachedRange = kStaleRange;
+    MoveFiringChangeStamp();
     if (gClipModifiedCallback != nullptr)
         gClipModifiedCallback(this, m_States);
 }

@@ -98,6 +98,38 @@ protected:
         m_Behaviours.push_back(behaviour);
         return behaviour->GetInstanceID();
     }
+    // The one-state controller, awake, with the behaviours, the state's range taking the first
+    // count entries of the table's indices (no range for none).
+    AnimatorController* OneStateController(const RuntimeAnimatorController::BehaviourVector& behaviours, std::vector<uint32_t> indices)
+    {
+        StateMachineBehaviourVectorDescription table;
+        if (!indices.empty())
+        {
+            StateKey key;
+            key.m_StateID = kStateFullPath;
+            key.m_LayerIndex = 0;
+            StateRange range;
+            range.m_StartIndex = 0;
+            range.m_Count = uint32_t(indices.size());
+            table.m_StateMachineBehaviourRanges[key] = range;
+        }
+        table.m_StateMachineBehaviourIndices = std::move(indices);
+        AnimatorController* controller = static_cast<AnimatorController*>(
+            Object::Produce(AnimatorController::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
+        controller->SetController(*MakeOneStateController(m_Blob), AnimatorController::NameTable(), AnimatorController::AnimationClipVector(),
+                                  behaviours, table);
+        controller->AwakeFromLoad(kDefaultAwakeFromLoad);
+        return controller;
+    }
+    // An animator added to the character, playing the controller, the log taken so far dropped.
+    Animator& AnimatorPlaying(Tolva::GameObject& character, AnimatorController* controller)
+    {
+        Animator* animator = static_cast<Animator*>(AddComponent(character, Animator::GetClassIDStatic(), nullptr, nullptr));
+        animator->SetRuntimeAnimatorController(controller);
+        EXPECT_TRUE(animator->IsInitialized());
+        TakeLog();
+        return *animator;
+    }
     // State 100 of layer 0 has the first, the throwing and the second logger, in that order;
     // the same state of layer 1 only the second.
     void FillTable()
@@ -110,6 +142,7 @@ protected:
 
     TableSource source;
     std::vector<MonoBehaviour*> m_Behaviours;
+    kinetra::BlobAllocator m_Blob;
 };
 } // namespace
 
@@ -214,28 +247,10 @@ TEST_F(StateMachineBehaviourPlayerTest, AnAnimatorsEnteredStateRunsItsBehaviours
     RuntimeAnimatorController::BehaviourVector behaviours = {PPtr<MonoBehaviour>(Behaviour("SecondStateLogger")),
                                                               PPtr<MonoBehaviour>(Behaviour("ThrowingStateLogger")),
                                                               PPtr<MonoBehaviour>(Behaviour("FirstStateLogger"))};
-    StateMachineBehaviourVectorDescription table;
-    table.m_StateMachineBehaviourIndices = {2, 1, 0};
-    StateKey key;
-    key.m_StateID = kStateFullPath;
-    key.m_LayerIndex = 0;
-    StateRange range;
-    range.m_StartIndex = 0;
-    range.m_Count = 3;
-    table.m_StateMachineBehaviourRanges[key] = range;
-    AnimatorController* controller = static_cast<AnimatorController*>(
-        Object::Produce(AnimatorController::GetClassIDStatic(), 0, kMemBaseObject, kObjectCreateDefault));
-    kinetra::BlobAllocator blob;
-    controller->SetController(*MakeOneStateController(blob), AnimatorController::NameTable(), AnimatorController::AnimationClipVector(),
-                              behaviours, table);
-    controller->AwakeFromLoad(kDefaultAwakeFromLoad);
+    AnimatorController* controller = OneStateController(behaviours, {2, 1, 0});
 
     Tolva::GameObject& character = NewGameObject("Character");
-    Animator* animator = static_cast<Animator*>(AddComponent(character, Animator::GetClassIDStatic(), nullptr, nullptr));
-    ASSERT_NE(nullptr, animator);
-    animator->SetRuntimeAnimatorController(controller);
-    ASSERT_TRUE(animator->IsInitialized());
-    TakeLog();
+    Animator* animator = &AnimatorPlaying(character, controller);
     animator->Update(0.1f);
     // The first argument is the animator's script object where the scripting runtime maps the
     // animator's class (this test process maps its classes before the animator's is registered).
@@ -248,4 +263,25 @@ TEST_F(StateMachineBehaviourPlayerTest, AnAnimatorsEnteredStateRunsItsBehaviours
     EXPECT_EQ("", TakeLog());
     DestroyGameObject(character);
     DestroySingleObject(controller);
+}
+
+// An animator keeps whether its first pass runs behaviours from frame to frame: one that
+// evaluated a controller without behaviours and is then given one with them runs them.
+TEST_F(StateMachineBehaviourPlayerTest, AnAnimatorGivenAControllerWithBehavioursAfterOneWithoutRunsThem)
+{
+    AnimatorController* plain = OneStateController(RuntimeAnimatorController::BehaviourVector(), {});
+    AnimatorController* withBehaviour = OneStateController({PPtr<MonoBehaviour>(Behaviour("SecondStateLogger"))}, {0});
+
+    Tolva::GameObject& character = NewGameObject("Character");
+    Animator* animator = &AnimatorPlaying(character, plain);
+    animator->Update(0.1f);
+    animator->Update(0.1f);
+    EXPECT_EQ("", TakeLog());
+    animator->SetRuntimeAnimatorController(withBehaviour);
+    ASSERT_TRUE(animator->IsInitialized());
+    animator->Update(0.1f);
+    EXPECT_EQ("second 4096 0", TakeLog());
+    DestroyGameObject(character);
+    DestroySingleObject(withBehaviour);
+    DestroySingleObject(plain);
 }

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Animation/Bindings/AnimationSetBinding.h"
 #include "Runtime/Animation/Clips/AnimationClip.h"
+#include "Runtime/Animation/Clips/FiringChangeStamp.h"
 #include "Runtime/Animation/Controllers/RuntimeAnimatorController.h"
 #include "Runtime/Animation/Director/AnimationClipPlayable.h"
 #include "Runtime/Animation/Director/AnimationMixerPlayable.h"
@@ -557,6 +558,7 @@ void AnimatorControllerPlayable::SetupBehaviours(Animator* animator)
         clone->SetHideFlags(kHiddenClone);
         m_BehaviourInstances.push_back(clone->GetInstanceID());
     }
+    MoveFiringChangeStamp();
     AnimationPlayable::SetupBehaviours(animator);
 }
 
@@ -569,6 +571,7 @@ void AnimatorControllerPlayable::ReleaseBehaviours()
             DestroyObjectHighLevel(behaviour);
     }
     m_BehaviourInstances.clear();
+    MoveFiringChangeStamp();
 }
 
 std::vector<int32_t> AnimatorControllerPlayable::GetBehaviours(ScriptingClassPtr klass) const

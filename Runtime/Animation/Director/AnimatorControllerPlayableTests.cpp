@@ -1,5 +1,6 @@
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 
+#include "Runtime/Animation/Clips/FiringChangeStamp.h"
 #include "Runtime/Animation/Director/AnimationMixerPlayable.h"
 #include "Runtime/Animation/TestFixtures/SmallControllerPlayableTest.h"
 #include "Runtime/kinetra/ControllerMemory.h"
@@ -108,4 +109,16 @@ TEST_F(FirstEvaluationMarkTest, AFrameEndFinishesThePendingFirstEvaluationOfWhat
         }
         EXPECT_EQ(c.mark, Mark());
     }
+}
+
+// An animator keeps whether its controller playables have behaviours until the firing-change
+// stamp moves: setting the behaviours up and releasing them each move it.
+TEST_F(ControllerPlayableTreeTest, SettingUpAndReleasingBehavioursMoveTheFiringChangeStamp)
+{
+    const uint32_t before = GetFiringChangeStamp();
+    playable.SetupBehaviours(nullptr);
+    const uint32_t setUp = GetFiringChangeStamp();
+    EXPECT_NE(before, setUp);
+    playable.ReleaseBehaviours();
+    EXPECT_NE(setUp, GetFiringChangeStamp());
 }
