@@ -106,6 +106,14 @@ void PrepareBinding(BindingRecord& record)
     TakeWalkedHash(record, record.controller->ComputeTopologyHash(*record.root));
 }
 
+// The prepare walk of one binding that may run off the main thread, run on it.
+void PrepareOwnGraphBinding(BindingRecord& record)
+{
+    tInWalkOffMainThread = true;
+    PrepareBinding(record);
+    tInWalkOffMainThread = false;
+}
+
 void PrepareBindingJob(void* userData, unsigned index)
 {
     PrepareBinding(static_cast<BindingRecord*>(userData)[index]);
@@ -162,6 +170,14 @@ DirectorManager::~DirectorManager()
     DestroyAtomicStack(m_CreatedPlayables);
 }
 
+bool DirectorWalks::Walk(size_t index) const
+{
+    BindingRecord& record = m_Bindings[index];
+    const uint64_t before = record.topologyHash;
+    PrepareOwnGraphBinding(record);
+    return record.topologyHash != before;
+}
+
 uint32_t DirectorManager::GenerateUniqueId()
 {
     return gLastPlayableId.fetch_add(1) + 1;
@@ -205,7 +221,7 @@ void DirectorManager::AddController(PlayableController& controller)
                 [&](const std::unique_ptr<PhaseCallbackEntry>& e) { return e->callback == pair.callback; });
             if (entry == entries.end())
             {
-                entries.emplace_back(new PhaseCallbackEntry{ pair.callback, dynamic_array<BindingRecord>(kMemDirector) });
+                entries.emplace_back(new PhaseCallbackEntry{ pair.callback, dynamic_array<BindingRecord>(kMemDirector), pair.walking });
                 entry = entries.end() - 1;
             }
             (*entry)->records.push_back(record);
@@ -320,6 +336,24 @@ void DirectorManager::RunPhase(int phase)
         return;
     ProcessControllerRemovals();
     ProcessPlayableQueues();
+    // A callback that takes the walks runs each next to its own work on the binding.
+    PhaseCallbackEntry* taker = TakerOfTheWalks(phase);
+    if (taker == nullptr)
+        PrepareBindings(phase);
+    // A callback may stop players, which only queues their removal, or play others, which may add
+    // entries; each entry keeps its address.
+    for (size_t i = 0; i < m_PhaseCallbacks[phase].size(); ++i)
+    {
+        PhaseCallbackEntry& entry = *m_PhaseCallbacks[phase][i];
+        if (&entry == taker)
+            entry.walking(entry.records, DirectorWalks(m_MainThreadBindings[phase]));
+        else
+            entry.callback(entry.records);
+    }
+}
+
+void DirectorManager::PrepareBindings(int phase)
+{
     dynamic_array<BindingRecord>& jobBindings = m_JobBindings[phase];
     dynamic_array<BindingRecord>& mainBindings = m_MainThreadBindings[phase];
     JobFence fence = kNullJobGroupID;
@@ -351,20 +385,45 @@ void DirectorManager::RunPhase(int phase)
     else
         for (size_t i = 0; i < jobBindings.size(); ++i)
             PrepareBinding(jobBindings[i]);
-    // A callback may stop players, which only queues their removal, or play others, which may add
-    // entries; each entry keeps its address.
-    for (size_t i = 0; i < m_PhaseCallbacks[phase].size(); ++i)
-    {
-        PhaseCallbackEntry& entry = *m_PhaseCallbacks[phase][i];
-        entry.callback(entry.records);
-    }
 }
 
 bool DirectorManager::PreparesMainThreadBindingsInJobs(int phase)
 {
-    dynamic_array<BindingRecord>& records = m_MainThreadBindings[phase];
-    if (records.empty() || !HasJobQueue() || GetJobWorkerThreadCount() == 0)
+    if (m_MainThreadBindings[phase].empty() || !HasJobQueue() || GetJobWorkerThreadCount() == 0)
         return false;
+    return AllMainThreadWalksStayInTheirGraphs(phase);
+}
+
+PhaseCallbackEntry* DirectorManager::TakerOfTheWalks(int phase)
+{
+    if (HasJobQueue() && GetJobWorkerThreadCount() != 0)
+        return nullptr;
+    const std::vector<std::unique_ptr<PhaseCallbackEntry>>& callbacks = m_PhaseCallbacks[phase];
+    // The bindings, the callbacks and their records change only with a graph change.
+    const uint32_t changes = gGraphChanges.load(std::memory_order_relaxed);
+    if (m_WalksTakenAtChange[phase] != changes)
+    {
+        // The one callback with records, which are the phase's bindings in their order.
+        m_WalksTaker[phase] = -1;
+        for (size_t i = 0; i < callbacks.size(); ++i)
+            if (!callbacks[i]->records.empty())
+                m_WalksTaker[phase] = m_WalksTaker[phase] == -1 ? int(i) : -2;
+        const dynamic_array<BindingRecord>& bindings = m_MainThreadBindings[phase];
+        bool taken = m_WalksTaker[phase] >= 0 && callbacks[size_t(m_WalksTaker[phase])]->walking != nullptr && m_JobBindings[phase].empty();
+        const dynamic_array<BindingRecord>* records = taken ? &callbacks[size_t(m_WalksTaker[phase])]->records : nullptr;
+        taken = taken && records->size() == bindings.size();
+        for (size_t i = 0; taken && i < bindings.size(); ++i)
+            taken = (*records)[i].player == bindings[i].player && (*records)[i].root == bindings[i].root;
+        if (!taken || !AllMainThreadWalksStayInTheirGraphs(phase))
+            m_WalksTaker[phase] = -1;
+        m_WalksTakenAtChange[phase] = changes;
+    }
+    return m_WalksTaker[phase] >= 0 ? callbacks[size_t(m_WalksTaker[phase])].get() : nullptr;
+}
+
+bool DirectorManager::AllMainThreadWalksStayInTheirGraphs(int phase)
+{
+    dynamic_array<BindingRecord>& records = m_MainThreadBindings[phase];
     const uint32_t changes = gGraphChanges.load(std::memory_order_relaxed);
     if (m_AskedAtChange[phase] == changes)
         return m_AllPrepareInJobs[phase];

@@ -33,10 +33,30 @@ struct BindingRecord
 
 typedef void (*DirectorPhaseCallback)(dynamic_array<BindingRecord>& records);
 
+// The prepare walks of a phase's bindings, handed to a callback that walks them itself: Walk(i)
+// walks the binding of records[i] (its topology hash taken, its player told of a change, as the
+// director does); true when the topology changed. Each binding once, in the records' order.
+class DirectorWalks
+{
+public:
+    explicit DirectorWalks(dynamic_array<BindingRecord>& bindings) : m_Bindings(bindings) {}
+    bool    Walk(size_t index) const;
+
+private:
+    dynamic_array<BindingRecord>& m_Bindings;
+};
+
+// A phase callback that takes the walks of its records: the director offers it the walks instead
+// of running them before the phase's callbacks when nothing could tell the difference, that is
+// without workers, when its records are all the phase's bindings (no other callback of the phase
+// has any) and no walk runs a script or reaches beyond its own graph.
+typedef void (*DirectorWalkingPhaseCallback)(dynamic_array<BindingRecord>& records, const DirectorWalks& walks);
+
 struct PhaseCallbackEntry
 {
     DirectorPhaseCallback       callback;
     dynamic_array<BindingRecord> records;
+    DirectorWalkingPhaseCallback walking;   // null for none
 };
 
 class DirectorManager
@@ -102,12 +122,24 @@ private:
     // Whether the phase's main-thread bindings are prepared in jobs this time: with workers, when
     // each of them may be (asked again after NoteGraphChanged).
     bool    PreparesMainThreadBindingsInJobs(int phase);
+    // Whether the walk of every main-thread binding of the phase may run off the main thread: its
+    // player says so and its graph has no script playable nor a shared one (asked again after
+    // NoteGraphChanged).
+    bool    AllMainThreadWalksStayInTheirGraphs(int phase);
+    // The phase callback that takes the phase's walks, when it may: see DirectorWalkingPhaseCallback.
+    PhaseCallbackEntry* TakerOfTheWalks(int phase);
+    // The prepare walks of the phase's bindings, in jobs where they may run there.
+    void    PrepareBindings(int phase);
 
     dynamic_array<BindingRecord> m_JobBindings[kPhaseCount];
     dynamic_array<BindingRecord> m_MainThreadBindings[kPhaseCount];
     // Per phase, the graph-change count the main-thread bindings were last asked at (0: never),
     // and whether every one of them may be prepared in jobs.
     uint32_t m_AskedAtChange[kPhaseCount] = {};
+    // Per phase, the graph-change count TakerOfTheWalks last looked at (0: never), and the index
+    // of the callback that may take the walks then (negative for none).
+    uint32_t m_WalksTakenAtChange[kPhaseCount] = {};
+    int      m_WalksTaker[kPhaseCount] = {};
     bool    m_AllPrepareInJobs[kPhaseCount] = {};
     // Each phase's callbacks in the order they first came, with their records; an entry stays at
     // its address while a callback that plays another player type adds one.

@@ -14,6 +14,7 @@ struct DirectorPhaseCallbackPair
 {
     DirectorPhaseCallback   callback;
     int                     phase;
+    DirectorWalkingPhaseCallback walking = nullptr;     // the same taking the walks, when it can
 };
 
 // The abstract component that plays a graph of playables (class ID 320); the animator is one.

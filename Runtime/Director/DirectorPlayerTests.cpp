@@ -72,10 +72,47 @@ protected:
 };
 int SecondDirector::s_Records = 0;
 
+std::vector<std::string>* gWalkLog = nullptr;
+
+// A player type whose phase-2 callback can take the walks: given them, it notes each walk it runs
+// ("walk <index>", "changed <index>" for a changed topology), else that it ran ("records <count>").
+class WalkingDirector : public SecondDirector
+{
+    TOLVA_DECLARE_OBJECT_CLASS(WalkingDirector, SecondDirector, 327, kObjectClassNoFlags)
+    WalkingDirector(MemLabelId label, ObjectCreationMode mode) : SecondDirector(label, mode) {}
+    void GetPhaseCallbacks(dynamic_array<DirectorPhaseCallbackPair>& callbacks) const override
+    {
+        callbacks.push_back({ &Records, 2, &Walks });
+    }
+    bool PreparesOffMainThread(const Playable&) const override { return offMainThread; }
+    void OnGraphTopologyChanged(FrameData&, Playable&, int) override { Note("told"); }
+    static void Note(const std::string& line)
+    {
+        if (gWalkLog != nullptr)
+            gWalkLog->push_back(line);
+    }
+    static void Records(dynamic_array<BindingRecord>& records) { Note("records " + std::to_string(records.size())); }
+    static void Walks(dynamic_array<BindingRecord>& records, const DirectorWalks& walks)
+    {
+        for (size_t i = 0; i < records.size(); ++i)
+        {
+            Note("walk " + std::to_string(i));
+            if (walks.Walk(i))
+                Note("changed " + std::to_string(i));
+        }
+    }
+
+    bool offMainThread = true;
+
+protected:
+    ~WalkingDirector() override {}
+};
+
 void AddTestDirectorRegistration(void*)
 {
     AddCoreClassRegistration(&TestDirector::RegisterClassCallbacks);
     AddCoreClassRegistration(&SecondDirector::RegisterClassCallbacks);
+    AddCoreClassRegistration(&WalkingDirector::RegisterClassCallbacks);
 }
 
 InitCleanupRegistration gTestDirectorRegistration(AddTestDirectorRegistration, nullptr);
@@ -446,4 +483,103 @@ TEST_P(DirectorTest, OnePlayerThatDoesNotAllowItKeepsThePhasesGraphsOnTheMainThr
     DestroySingleObject(a);
     DestroySingleObject(b);
     DestroySingleObject(c);
+}
+
+namespace
+{
+// A main-thread graph's root that notes its prepares in the walk log, from the main thread only.
+class WalkNotingPlayable : public MainThreadPlayable
+{
+public:
+    explicit WalkNotingPlayable(const char* name) : MainThreadPlayable(name), m_Name(name) {}
+    void PrepareFrame(const FrameData& frame, Playable* parent) override
+    {
+        MainThreadPlayable::PrepareFrame(frame, parent);
+        if (Thread::CurrentThreadIsMainThread())
+            WalkingDirector::Note(m_Name + " prepared");
+    }
+
+private:
+    std::string m_Name;
+};
+
+class WalkingDirectorTest : public DirectorTest
+{
+protected:
+    void SetUp() override
+    {
+        DirectorTest::SetUp();
+        gVisitLog = nullptr;
+        gWalkLog = &m_Walks;
+    }
+    void TearDown() override
+    {
+        gWalkLog = nullptr;
+        DirectorTest::TearDown();
+    }
+    // The log without the prepares, which with workers run wherever the job system runs them.
+    std::vector<std::string> WithoutPrepares() const
+    {
+        std::vector<std::string> lines;
+        for (const std::string& line : m_Walks)
+            if (line.find(" prepared") == std::string::npos)
+                lines.push_back(line);
+        return lines;
+    }
+    static WalkingDirector* MakeWalkingDirector()
+    {
+        return static_cast<WalkingDirector*>(Object::Produce(327, 0, kMemBaseObject, kObjectCreateDefault));
+    }
+
+    std::vector<std::string> m_Walks;
+};
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Workers, WalkingDirectorTest, ::testing::Values(-1, 0, 8));
+
+// Without workers, a callback that can take the walks of a phase whose every graph stays in itself
+// runs each binding's walk itself, in the bindings' order, next to its own work on it, and hears
+// of a changed topology; with workers the walks run first, side by side, and the plain callback
+// follows.
+TEST_P(WalkingDirectorTest, ACallbackThatCanTakeThePhasesWalksRunsThemInOrderWithoutWorkers)
+{
+    WalkNotingPlayable first("first"), second("second"), added("added");
+    WalkingDirector* a = MakeWalkingDirector();
+    WalkingDirector* b = MakeWalkingDirector();
+    a->Play(&first, nullptr);
+    b->Play(&second, nullptr);
+    ASSERT_EQ(2u, GetDirectorManager().GetMainThreadBindings(2).size());
+    Frame(0.1f);
+    Playable::Connect(&added, &second, -1, -1);
+    m_Walks.clear();
+    Frame(0.1f);
+    if (GetParam() > 0)
+        EXPECT_EQ((std::vector<std::string>{ "told", "records 2" }), WithoutPrepares());
+    else
+        EXPECT_EQ((std::vector<std::string>{ "walk 0", "first prepared", "walk 1", "second prepared", "added prepared", "told", "changed 1" }), m_Walks);
+    m_Walks.clear();
+    Frame(0.1f);
+    if (GetParam() > 0)
+        EXPECT_EQ((std::vector<std::string>{ "records 2" }), WithoutPrepares());
+    else
+        EXPECT_EQ((std::vector<std::string>{ "walk 0", "first prepared", "walk 1", "second prepared", "added prepared" }), m_Walks);
+    DestroySingleObject(a);
+    DestroySingleObject(b);
+}
+
+// One graph whose player does not let it walk beside others keeps the walks with the director, all
+// before the plain callback, also without workers.
+TEST_P(WalkingDirectorTest, OneGraphThatMayNotWalkBesideOthersKeepsTheWalksWithTheDirector)
+{
+    WalkNotingPlayable first("first"), second("second");
+    WalkingDirector* a = MakeWalkingDirector();
+    WalkingDirector* b = MakeWalkingDirector();
+    b->offMainThread = false;
+    a->Play(&first, nullptr);
+    b->Play(&second, nullptr);
+    m_Walks.clear();
+    Frame(0.1f);
+    EXPECT_EQ((std::vector<std::string>{ "first prepared", "second prepared", "records 2" }), m_Walks);
+    DestroySingleObject(a);
+    DestroySingleObject(b);
 }

@@ -155,7 +155,7 @@ void Animator::RemoveFromManager()
 void Animator::GetPhaseCallbacks(dynamic_array<DirectorPhaseCallbackPair>& callbacks) const
 {
     const bool physics = m_UpdateMode == kUpdateAnimatePhysics;
-    callbacks.push_back({ &Animator::FirstPassCallback, physics ? 0 : 3 });
+    callbacks.push_back({ &Animator::FirstPassCallback, physics ? 0 : 3, &Animator::FirstPassWalkingCallback });
     callbacks.push_back({ &Animator::SecondPassCallback, physics ? 1 : 4 });
 }
 

@@ -152,6 +152,8 @@ public:
     };
     static void UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFirstPass, bool doSecondPass, bool force);
     static void FirstPassCallback(dynamic_array<BindingRecord>& records);
+    // The same with the records' prepare walks left to it (DirectorWalkingPhaseCallback).
+    static void FirstPassWalkingCallback(dynamic_array<BindingRecord>& records, const DirectorWalks& walks);
     static void SecondPassCallback(dynamic_array<BindingRecord>& records);
 
     // What scripts read and drive (AnimatorParameters.cpp). The name hash of the script's names:
@@ -380,6 +382,16 @@ private:
     // The same for what the first pass's checks of an animator read, without workers (ahead 1:
     // its fields, 0: its game object).
     void        FetchFirstPassChecks(int ahead) const;
+    // The passes of UpdateAvatars, with the deltas every animator of them takes (PassDeltas).
+    static void PassDeltas(const UpdateEntry* entries, size_t count, float& directorDelta, float& unscaledDelta);
+    static void FirstPass(const UpdateEntry* entries, size_t count, bool force, float directorDelta, float unscaledDelta);
+    static void SecondPass(const UpdateEntry* entries, size_t count, bool force, float directorDelta, float unscaledDelta);
+    // The first pass of entries whose prepare walks are still to run: when every entry is
+    // evaluated as it stands and stays local, each walk comes just before its animator's
+    // evaluation, while the graph it stepped is still at hand; else every walk first, then the
+    // pass. A walk that changes its graph's topology tells its animator, which may bind anew: the
+    // remaining walks then all come first and the remaining entries get the pass afresh.
+    static void FirstPassWithWalks(const UpdateEntry* entries, size_t count, const DirectorWalks& walks);
     // Whether an animator's steps of a pass run no script and touch nothing of another animator
     // (no behaviours, events, "OnAnimatorMove" or bodies taking its root motion; no float or
     // object values written), so that its steps may run together instead of step by step over

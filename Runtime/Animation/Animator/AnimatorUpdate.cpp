@@ -258,6 +258,15 @@ struct AnimatorUpdate
 
     static const size_t kChecksPerJob = 32;
 
+    // Before the first pass's checks of the entry at i, below count, what the checks of the
+    // entries after it read.
+    static void FetchChecksAhead(const Animator::UpdateEntry* entries, size_t i, size_t count)
+    {
+        for (size_t ahead = 0; ahead < 2; ++ahead)
+            if (i + ahead + 1 < count)
+                entries[i + ahead + 1].m_Animator->FetchFirstPassChecks(int(ahead));
+    }
+
     // One pass's checks of every entry in jobs, check(entry, force) for each into its place.
     typedef uint8_t (*EntryCheck)(const Animator::UpdateEntry& entry, bool force);
     struct PassChecks
@@ -456,6 +465,22 @@ struct AnimatorUpdate
     static void FetchFirstPass(Animator& animator, int stage)
     {
         animator.FetchFirstPass(stage);
+    }
+
+    // An animator's first pass after its evaluation when the pass stays local: what its messages
+    // come to when they send nothing, else (an animator whose state its own steps changed) the
+    // steps themselves.
+    static void FinishLocalFirstPass(Animator& animator)
+    {
+        if (animator.FinishFirstPassWithoutMessages())
+            return;
+        if (animator.IsInitialized())
+        {
+            animator.FireAnimationEvents();
+            animator.FireStateMachineBehaviours(kinetra::kStateMessageEnter | kinetra::kStateMessageExit | kinetra::kStateMessageUpdate);
+            animator.ApplyOnAnimatorMove();
+        }
+        animator.FinishFirstPass();
     }
 
     static void FetchWrittenTransforms(Animator& animator, int stage)
@@ -671,19 +696,34 @@ bool Animator::SecondPassStaysLocal() const
     return bindings != nullptr && bindings->m_FloatCount == 0 && bindings->m_ReferenceCount == 0 && !SharesTransformsWithAnotherAnimator();
 }
 
-void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFirstPass, bool doSecondPass, bool force)
+// The director's delta of the first entry's controller, which every animator of the pass takes,
+// and the unscaled one.
+void Animator::PassDeltas(const UpdateEntry* entries, size_t count, float& directorDelta, float& unscaledDelta)
 {
-    ProfilerAutoSample update(&gAnimatorsUpdateMarker);
-    float directorDelta = 0.0f;
+    directorDelta = 0.0f;
     if (count > 0 && entries[0].m_Controller != nullptr)
     {
         const FrameData& frame = entries[0].m_Controller->GetFrameData();
         directorDelta = float(frame.time - frame.lastTime);
     }
     const TimeManager* time = GetTimeManager();
-    const float unscaledDelta = time != nullptr ? float(time->GetUnscaledDeltaTime()) : directorDelta;
+    unscaledDelta = time != nullptr ? float(time->GetUnscaledDeltaTime()) : directorDelta;
+}
 
+void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFirstPass, bool doSecondPass, bool force)
+{
+    ProfilerAutoSample update(&gAnimatorsUpdateMarker);
+    float directorDelta = 0.0f;
+    float unscaledDelta = 0.0f;
+    PassDeltas(entries, count, directorDelta, unscaledDelta);
     if (doFirstPass)
+        FirstPass(entries, count, force, directorDelta, unscaledDelta);
+    if (doSecondPass)
+        SecondPass(entries, count, force, directorDelta, unscaledDelta);
+}
+
+void Animator::FirstPass(const UpdateEntry* entries, size_t count, bool force, float directorDelta, float unscaledDelta)
+{
     {
         AnimatorScratchList<FirstPassWork, Animator*> workList;
         std::vector<Animator*>& work = workList.Get();
@@ -695,9 +735,7 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
             const bool checked = AnimatorUpdate::CheckFirstPassInJobs(entries, count, force, work, local, prepareInJobs);
             for (size_t i = 0; !checked && i < count; ++i)
             {
-                for (size_t ahead = 0; ahead < 2; ++ahead)
-                    if (i + ahead + 1 < count)
-                        entries[i + ahead + 1].m_Animator->FetchFirstPassChecks(int(ahead));
+                AnimatorUpdate::FetchChecksAhead(entries, i, count);
                 Animator& animator = *entries[i].m_Animator;
                 Playable* root = entries[i].m_Root;
                 if (root != nullptr && root != animator.m_RootPlayable && root->GetKind() == AnimationPlayable::kPlayableKind)
@@ -730,17 +768,7 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
                     if (!prepareInJobs)
                         animator.PrepareEvaluation(directorDelta, unscaledDelta, force);
                 },
-                [](Animator& animator) {
-                    if (animator.FinishFirstPassWithoutMessages())
-                        return;
-                    if (animator.IsInitialized())
-                    {
-                        animator.FireAnimationEvents();
-                        animator.FireStateMachineBehaviours(kinetra::kStateMessageEnter | kinetra::kStateMessageExit | kinetra::kStateMessageUpdate);
-                        animator.ApplyOnAnimatorMove();
-                    }
-                    animator.FinishFirstPass();
-                },
+                &AnimatorUpdate::FinishLocalFirstPass,
                 &AnimatorUpdate::FetchFirstPass,
                 prepareInJobs ? &AnimatorUpdate::PrepareProcessAndFinishJob : &AnimatorUpdate::ProcessAndFinishJob,
                 AnimatorUpdate::Deltas{ directorDelta, unscaledDelta }, &AnimatorUpdate::FetchFirstPass);
@@ -778,7 +806,10 @@ void Animator::UpdateAvatars(const UpdateEntry* entries, size_t count, bool doFi
         }
     }
 
-    if (doSecondPass)
+}
+
+void Animator::SecondPass(const UpdateEntry* entries, size_t count, bool force, float directorDelta, float unscaledDelta)
+{
     {
         AnimatorScratchList<SecondPassWrites, Animator*> writesList;
         AnimatorScratchList<SecondPassAvatars, Animator*> avatarsList;
@@ -873,6 +904,15 @@ bool HasAnimationRoot(const BindingRecord& record)
     return record.root == nullptr || record.root == static_cast<const Animator*>(record.player)->GetRootPlayable() ||
            record.root->GetKind() == AnimationPlayable::kPlayableKind;
 }
+
+// The entries of the records with an animation root, in their order.
+void CollectAnimationEntries(const dynamic_array<BindingRecord>& records, std::vector<Animator::UpdateEntry>& entries)
+{
+    entries.reserve(records.size());
+    for (const BindingRecord& record : records)
+        if (HasAnimationRoot(record))
+            entries.push_back(Animator::UpdateEntry{ record.controller, static_cast<Animator*>(record.player), record.root });
+}
 } // namespace
 
 void Animator::FirstPassCallback(dynamic_array<BindingRecord>& records)
@@ -902,14 +942,82 @@ void Animator::FirstPassCallback(dynamic_array<BindingRecord>& records)
     UpdateAvatars(entries.data(), entries.size(), true, false, false);
 }
 
+void Animator::FirstPassWalkingCallback(dynamic_array<BindingRecord>& records, const DirectorWalks& walks)
+{
+    {
+        AnimatorScratchList<FirstPassEntries, UpdateEntry> entryList;
+        std::vector<UpdateEntry>& entries = entryList.Get();
+        CollectAnimationEntries(records, entries);
+        if (entries.size() == records.size())
+        {
+            FirstPassWithWalks(entries.data(), entries.size(), walks);
+            return;
+        }
+    }
+    // A graph of script playables among them: every walk first, as the director's own.
+    for (size_t i = 0; i < records.size(); ++i)
+        walks.Walk(i);
+    FirstPassCallback(records);
+}
+
+void Animator::FirstPassWithWalks(const UpdateEntry* entries, size_t count, const DirectorWalks& walks)
+{
+    ProfilerAutoSample update(&gAnimatorsUpdateMarker);
+    float directorDelta = 0.0f;
+    float unscaledDelta = 0.0f;
+    PassDeltas(entries, count, directorDelta, unscaledDelta);
+    // The checks only read, and a walk that leaves its graph's topology as it was changes nothing
+    // they read.
+    std::vector<uint8_t> checks(count);
+    const uint8_t kEvaluatedLocally = AnimatorUpdate::kFirstPassEvaluated | AnimatorUpdate::kFirstPassLocal;
+    bool together = true;
+    {
+        ProfilerAutoSample prepare(&gAnimatorsPrepareFirstPassMarker);
+        for (size_t i = 0; together && i < count; ++i)
+        {
+            AnimatorUpdate::FetchChecksAhead(entries, i, count);
+            checks[i] = AnimatorUpdate::CheckFirstPass(entries[i], false);
+            together = checks[i] == 0 || checks[i] == kEvaluatedLocally;
+        }
+    }
+    size_t walked = 0;
+    if (together)
+    {
+        ProfilerAutoSample jobs(&gAnimatorsProcessAnimationsJobMarker);
+        DeferredDestructionScope deferred;
+        AnimatorScratchList<FirstPassWork, Animator*> animatorList;
+        std::vector<Animator*>& animators = animatorList.Get();
+        animators.reserve(count);
+        for (size_t i = 0; i < count; ++i)
+            animators.push_back(entries[i].m_Animator);
+        for (; walked < count; ++walked)
+        {
+            if (walks.Walk(walked))
+                break;
+            if (checks[walked] == 0)
+                continue;
+            AnimatorUpdate::FetchAhead(animators.data(), walked, count, &AnimatorUpdate::FetchFirstPass);
+            Animator& animator = *animators[walked];
+            animator.PrepareEvaluation(directorDelta, unscaledDelta, false);
+            animator.ProcessAnimations();
+            AnimatorUpdate::FinishLocalFirstPass(animator);
+        }
+        if (walked == count)
+            return;
+        ++walked;
+    }
+    // From the first entry not evaluated yet: the walks left, then the pass.
+    const size_t first = together ? walked - 1 : 0;
+    for (; walked < count; ++walked)
+        walks.Walk(walked);
+    FirstPass(entries + first, count - first, false, directorDelta, unscaledDelta);
+}
+
 void Animator::SecondPassCallback(dynamic_array<BindingRecord>& records)
 {
     AnimatorScratchList<SecondPassEntries, UpdateEntry> entryList;
     std::vector<UpdateEntry>& entries = entryList.Get();
-    entries.reserve(records.size());
-    for (const BindingRecord& record : records)
-        if (HasAnimationRoot(record))
-            entries.push_back(UpdateEntry{ record.controller, static_cast<Animator*>(record.player), record.root });
+    CollectAnimationEntries(records, entries);
     UpdateAvatars(entries.data(), entries.size(), false, true, false);
 }
 
