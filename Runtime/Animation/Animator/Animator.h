@@ -460,7 +460,6 @@ private:
     AnimatorControllerPlayable* m_OwnControllerPlayable = nullptr;
     AnimationPlayable* m_RootPlayable = nullptr;
     JobFence    m_JobFence = kNullJobGroupID;
-    std::unique_ptr<AnimatorRecorder, AnimatorRecorderDeleter> m_Recorder;  // made by the first recording
     std::vector<AnimationClipSample> m_FiredEvents;
     std::vector<AnimatorControllerPlayable*> m_ControllerPlayables;
     std::vector<AnimationClip*> m_Clips;
@@ -468,6 +467,8 @@ private:
     Quaternionf m_DeltaRotation = Quaternionf::identity();
     Vector3f    m_Velocity = Vector3f::zero;
     Vector3f    m_AngularVelocity = Vector3f::zero;
+    // Beside the avatar's flags, which the second pass reads: its frame's record asks for it.
+    std::unique_ptr<AnimatorRecorder, AnimatorRecorderDeleter> m_Recorder;  // made by the first recording
     AvatarDataSet m_AvatarDataSet;
 
     Vector3f    m_PivotPosition = Vector3f::zero;
