@@ -67,8 +67,7 @@ private:
     explicit AnimationTreeArena(size_t firstBlockBytes);
     void    AskForFollowing(size_t bytes);                  // the next bytes of the following tree, at most what is left
 
-    PackedRuntimeAllocator  m_Allocator;
-    int                     m_Holders = 0;
+    // What every walk reads and writes first, then the allocator, whose list of blocks it reads.
     uint64_t                m_LastWalk = 0;     // the thread's walked bytes after this tree's last walk; 0 for none
     const void*             m_WalkData = nullptr;   // the one block's used part at the last walk; null for none
     size_t                  m_WalkBytes = 0;
@@ -77,4 +76,6 @@ private:
     const unsigned char*    m_Following = nullptr;  // the part of the following tree not asked for yet
     size_t                  m_FollowingBytes = 0;
     size_t                  m_FollowingStep = 0;    // the bytes each later step asks for
+    PackedRuntimeAllocator  m_Allocator;
+    int                     m_Holders = 0;
 };
