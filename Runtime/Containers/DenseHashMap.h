@@ -439,30 +439,46 @@ void DenseHashMap<K, V, H, E>::ResizeDelta(uint32_t delta, uint32_t wanted)
 
 // The live entries are set aside in bucket order, the table emptied and the entries placed again
 // in that order: the table a rebuild into a fresh one of the same size gives, without touching a
-// second table's worth of fresh memory. Only the live entries take memory meanwhile.
+// second table's worth of fresh memory. Only the live entries take memory meanwhile. The listing
+// and the emptying are one pass over the table: most groups of buckets hold no live entry and are
+// only emptied.
 template<class K, class V, class H, class E>
 bool DenseHashMap<K, V, H, E>::RebuildInPlace()
 {
     const uint32_t live = size();
-    // One spare entry: the listing writes each bucket's entry before knowing whether it is live.
+    // One entry more than needed, so that a map without live entries still gets a block.
     value_type* kept = static_cast<value_type*>(malloc_internal(sizeof(value_type) * (live + 1), alignof(value_type), m_Label, 0, __FILE__, __LINE__));
     if (kept == nullptr)
         return false;
+    // The table, its size, the reserved keys and the empty bucket in locals: the table's stores
+    // could otherwise change the map's own copies, which would be read again at every bucket.
+    value_type* const table = m_Table;
+    const uint32_t buckets = m_NumBuckets;
     const bool skipDeleted = m_UseDeleted && m_NumDeleted > 0;
+    const value_type emptyBucket = m_EmptyBucket;
+    const K deletedKey = m_DeletedKey;
+    const E equal = m_Equal;
+    const auto isDead = [&](const value_type& bucket) {
+        return equal(bucket.first, emptyBucket.first) || (skipDeleted && equal(bucket.first, deletedKey));
+    };
+    // Four buckets at a time (a cache line of 16-byte entries): a table has a power of two of at
+    // least 32 buckets.
+    enum { kLine = 4 };
     uint32_t count = 0;
-    for (uint32_t i = 0; i < m_NumBuckets; ++i)
+    for (uint32_t i = 0; i < buckets; i += kLine)
     {
-        const K& key = m_Table[i].first;
-        const uint32_t empty = uint32_t(m_Equal(key, m_EmptyBucket.first));
-        const uint32_t deleted = uint32_t(skipDeleted) & uint32_t(m_Equal(key, m_DeletedKey));
-        new (kept + count) value_type(m_Table[i]);
-        const uint32_t keep = (empty | deleted) ^ 1u;
-        count += keep;
-        if (keep == 0)
-            kept[count].~value_type();
+        value_type* line = table + i;
+        if (!(isDead(line[0]) && isDead(line[1]) && isDead(line[2]) && isDead(line[3])))
+        {
+            for (uint32_t j = 0; j < kLine; ++j)
+            {
+                if (!isDead(line[j]))
+                    new (kept + count++) value_type(line[j]);
+            }
+        }
+        for (uint32_t j = 0; j < kLine; ++j)
+            line[j] = emptyBucket;
     }
-    for (uint32_t i = 0; i < m_NumBuckets; ++i)
-        m_Table[i] = m_EmptyBucket;
     m_NumElements = 0;
     m_NumDeleted = 0;
     for (uint32_t j = 0; j < count; ++j)

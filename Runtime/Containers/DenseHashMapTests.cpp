@@ -581,3 +581,51 @@ TEST(DenseHashMapPlacement, AnUnreservedKeyIsEnteredWhereAnInsertEntersIt)
         CheckPlacedInsert(c, true);
     }
 }
+
+// Every mix of empty, live and deleted buckets in a group of four buckets: group g holds the keys
+// 4g .. 4g + 3 in their own buckets, the state of key 4g + j being digit j of g in base 3 (0 empty,
+// 1 live, 2 deleted). Inserting and erasing further keys piles up deleted buckets until the map
+// rebuilds at its own size: every live key stays, in bucket order, and no deleted bucket is left.
+TEST(DenseHashMapPlacement, ARebuildAtTheSameSizeKeepsTheLiveEntriesOfEveryMixOfBuckets)
+{
+    PlacedMap map;
+    map.set_empty_key(-1);
+    map.set_deleted_key(-2);
+    map.set_minimum_buckets(1024);
+    enum { kGroups = 81 };
+    std::vector<int> live;
+    std::vector<int> erased;
+    for (int group = 0; group < kGroups; ++group)
+    {
+        for (int j = 0, digits = group; j < 4; ++j, digits /= 3)
+        {
+            const int key = group * 4 + j;
+            if (digits % 3 == 0)
+                continue;
+            map.insert(std::make_pair(key, key * 10));
+            (digits % 3 == 1 ? live : erased).push_back(key);
+        }
+    }
+    for (int key : erased)
+        ASSERT_TRUE(map.erase(key));
+    ASSERT_EQ(1024u, map.bucket_count());
+    int last = 400;
+    for (;; ++last)
+    {
+        ASSERT_LT(last, 1024);
+        map.insert(std::make_pair(last, last * 10));
+        if (map.deleted_count() == 0)
+            break;   // the rebuild ran before this insert
+        map.erase(last);
+    }
+    live.push_back(last);
+    std::vector<int> keys;
+    for (const std::pair<int, int>& entry : map)
+    {
+        keys.push_back(entry.first);
+        EXPECT_EQ(entry.first * 10, entry.second) << entry.first;
+    }
+    EXPECT_EQ(live, keys);
+    EXPECT_EQ(1024u, map.bucket_count());
+    EXPECT_EQ(live.size(), map.size());
+}
