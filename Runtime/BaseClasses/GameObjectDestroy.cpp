@@ -130,11 +130,13 @@ __attribute__((always_inline)) inline void PrefetchMapSlots(const GameObject& ga
 
 // Tells every game object of the hierarchy and its components that they go, and counts them.
 // Script code runs here, so the children are read afresh at every step. The root's map slots were
-// asked for before its deactivation; each descendant's are asked for here.
-void PrepareHierarchyForDestruction(GameObject& gameObject, uint32_t& count, bool isRoot)
+// asked for before its deactivation; each descendant's are asked for here. Returns the game
+// object's transform: once it is being destroyed no component joins or leaves it, so the rest of
+// the destruction keeps that answer.
+Transform* PrepareHierarchyForDestruction(GameObject& gameObject, uint32_t& count, bool isRoot)
 {
     if (gameObject.IsActivating())
-        return;
+        return gameObject.QueryComponentTransform();
     GameObject::InvokeDestroyedCallback(&gameObject);
     gameObject.WillDestroyGameObject();
     count += static_cast<uint32_t>(gameObject.GetComponentCount()) + 1;
@@ -146,6 +148,7 @@ void PrepareHierarchyForDestruction(GameObject& gameObject, uint32_t& count, boo
         if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
             PrepareHierarchyForDestruction(*child, count, false);
     }
+    return transform;
 }
 
 // A game object being activated is left alive with its descendants. Its parent goes with the
@@ -173,14 +176,14 @@ inline void AddToBatch(BatchDelete& batch, Object& object)
 }
 
 // Bottom-up: every subtree before its game object, each game object after its own components.
-void CollectHierarchy(GameObject& gameObject, BatchDelete& batch)
+// The transform is the game object's.
+void CollectHierarchy(GameObject& gameObject, Transform* transform, BatchDelete& batch)
 {
     if (gameObject.IsActivating())
     {
         KeepActivatingGameObject(gameObject);
         return;
     }
-    Transform* transform = gameObject.QueryComponentTransform();
     if (transform != nullptr && transform->GetChildrenCount() != 0)
     {
         // A kept child leaves the list, so the walk goes over a copy.
@@ -190,7 +193,7 @@ void CollectHierarchy(GameObject& gameObject, BatchDelete& batch)
         for (Transform* child : children)
         {
             if (GameObject* childObject = child->GetGameObjectPtr())
-                CollectHierarchy(*childObject, batch);
+                CollectHierarchy(*childObject, childObject->QueryComponentTransform(), batch);
         }
     }
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
@@ -208,16 +211,15 @@ void DestroyGameObjectHierarchy(GameObject& gameObject)
     PrefetchMapSlots(gameObject);
     gameObject.Deactivate(Tolva::kWillDestroyGameObjectDeactivate);
     uint32_t count = 0;
-    PrepareHierarchyForDestruction(gameObject, count, true);
+    Transform* transform = PrepareHierarchyForDestruction(gameObject, count, true);
     // A root has no parent to leave.
-    Transform* transform = gameObject.QueryComponentTransform();
     if (transform != nullptr && transform->GetParent() != nullptr)
         transform->RemoveFromParent(true);
     if (count == 0)
         return;
     BatchDelete batch;
     CreateBatchDelete(batch, count);
-    CollectHierarchy(gameObject, batch);
+    CollectHierarchy(gameObject, transform, batch);
     CommitBatchDelete(batch);
 }
 
