@@ -19,6 +19,7 @@ struct RequirementTables
     ClassListTable requirements;
     ClassListTable conflicts;
     ClassFlagTable multiple;
+    ComponentClassList none;    // the list of a class beyond the tables
     bool filled = false;
 };
 
@@ -40,10 +41,10 @@ RequirementTables& Tables()
     return *gTables;
 }
 
-const ComponentClassList& ListOf(const ClassListTable& table, int classID)
+// The tables' own empty list stands for a class beyond them: no guarded static to test at every call.
+const ComponentClassList& ListOf(const RequirementTables& tables, const ClassListTable& table, int classID)
 {
-    static const ComponentClassList empty;
-    return classID >= 0 && static_cast<size_t>(classID) < table.size() ? table[static_cast<size_t>(classID)] : empty;
+    return classID >= 0 && static_cast<size_t>(classID) < table.size() ? table[static_cast<size_t>(classID)] : tables.none;
 }
 
 // The class's entry, the table grown to hold it.
@@ -89,8 +90,16 @@ enum
 };
 }
 
-const ComponentClassList& GetComponentRequirements(int classID) { return ListOf(Tables().requirements, classID); }
-const ComponentClassList& GetComponentConflicts(int classID)    { return ListOf(Tables().conflicts, classID); }
+const ComponentClassList& GetComponentRequirements(int classID)
+{
+    const RequirementTables& tables = Tables();
+    return ListOf(tables, tables.requirements, classID);
+}
+const ComponentClassList& GetComponentConflicts(int classID)
+{
+    const RequirementTables& tables = Tables();
+    return ListOf(tables, tables.conflicts, classID);
+}
 bool AllowsMultipleComponents(int classID)
 {
     const ClassFlagTable& multiple = Tables().multiple;
