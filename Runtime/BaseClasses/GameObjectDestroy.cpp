@@ -115,16 +115,15 @@ void DestroyGameObjectHighLevel(GameObject& gameObject)
 
 // Each object of a game object leaves the instance-ID map at the commit: its slot is fetched
 // meanwhile, once for the components made with the game object, whose slots share its line.
-// Always inlined: out of line, the compiler finds the function free of effects and drops every call.
-__attribute__((always_inline)) inline void PrefetchMapSlots(const GameObject& gameObject)
+void PrefetchMapSlots(const GameObject& gameObject)
 {
     const int instanceID = gameObject.GetInstanceID();
-    Object::PrefetchInstanceIDSlot(instanceID);
+    PrefetchMapSlotOfDestroyedObject(instanceID);
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     {
         const Component* component = gameObject.GetComponentPtrAtIndex(i);
         if (component != nullptr && !InstanceIdHash::ShareFirstLine(component->GetInstanceID(), instanceID))
-            Object::PrefetchInstanceIDSlot(component->GetInstanceID());
+            PrefetchMapSlotOfDestroyedObject(component->GetInstanceID());
     }
 }
 

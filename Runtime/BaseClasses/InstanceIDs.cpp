@@ -159,21 +159,41 @@ void Object::StaticDestroy()
 
 namespace
 {
-// The hash of the run of four IDs the counter last reached, kept under the creation lock: the run
-// is hashed once, when its first ID's slot is prefetched, and its IDs reuse it.
-uint32_t gHashedRun = 0xFFFFFFFFu;   // no run: an ID shifted by three never reaches it
-uint32_t gRunHash = 0;
-
-uint32_t HashOfCounterID(int instanceID)
+// The hashes of the last runs of four IDs hashed, one for the odd runs and one for the even: each
+// run is hashed once while its IDs are used one after another, also by turns with a neighbouring
+// run's.
+class RecentRunHashes
 {
-    const uint32_t run = static_cast<uint32_t>(instanceID) >> 3;
-    if (run != gHashedRun)
+public:
+    uint32_t Of(int instanceID)
     {
-        gHashedRun = run;
-        gRunHash = InstanceIdHash::OfRun(instanceID);
+        const uint32_t run = static_cast<uint32_t>(instanceID) >> 3;
+        Entry& entry = m_Entries[run & 1];
+        if (entry.run != run)
+        {
+            entry.run = run;
+            entry.hash = InstanceIdHash::OfRun(instanceID);
+        }
+        return InstanceIdHash::WithinRun(entry.hash, instanceID);
     }
-    return InstanceIdHash::WithinRun(gRunHash, instanceID);
-}
+
+private:
+    struct Entry
+    {
+        uint32_t run;
+        uint32_t hash;
+    };
+    // No run: an ID shifted by three never reaches it.
+    Entry m_Entries[2] = {{0xFFFFFFFFu, 0}, {0xFFFFFFFFu, 0}};
+};
+
+// The counter's runs, under the creation lock: a run is hashed when its first ID's slot is
+// prefetched, and its IDs reuse the hash.
+RecentRunHashes gCounterRuns;
+// The runs of the objects that leave the map on this thread: a game object's slots are asked for
+// before its destruction (on the main thread, without the lock) and its objects leave the map at
+// the commit; its objects' IDs lie in one run or two neighbouring ones.
+thread_local RecentRunHashes tLeavingRuns;
 }
 
 void Object::AssignNextRuntimeInstanceID(Object* object)
@@ -183,7 +203,7 @@ void Object::AssignNextRuntimeInstanceID(Object* object)
     CalculateCachedClassID(object);
     // A counter ID is never a reserved key: the map takes it straight; an ID entered by hand
     // before the counter reached it keeps its first object, as any registration does.
-    if (ms_IDToPointer != nullptr && ms_IDToPointer->insert_unreserved(gLowestRuntimeInstanceID, object, HashOfCounterID(gLowestRuntimeInstanceID)))
+    if (ms_IDToPointer != nullptr && ms_IDToPointer->insert_unreserved(gLowestRuntimeInstanceID, object, gCounterRuns.Of(gLowestRuntimeInstanceID)))
         TellRegistered(*object);
     else
         InsertObjectInMap(object);
@@ -191,7 +211,7 @@ void Object::AssignNextRuntimeInstanceID(Object* object)
     // the time it is made. An ID of this object's run starts in this object's line, already there.
     const int next = gLowestRuntimeInstanceID - 2;
     if (ms_IDToPointer != nullptr && !InstanceIdHash::ShareFirstLine(next, gLowestRuntimeInstanceID))
-        ms_IDToPointer->prefetch_hash(HashOfCounterID(next));
+        ms_IDToPointer->prefetch_hash(gCounterRuns.Of(next));
 }
 
 Object* Object::AllocateAndAssignInstanceID(Object* object)
@@ -370,6 +390,12 @@ bool IsInstanceIDAvailable(int instanceID)
     return source != nullptr && source->IsObjectAvailable(instanceID);
 }
 
+void PrefetchMapSlotOfDestroyedObject(int instanceID)
+{
+    if (InstanceIdToObjectPtrHashMap* map = Object::GetIDToPointerMapInternal())
+        map->prefetch_hash(tLeavingRuns.Of(instanceID));
+}
+
 void PrepareObjectForDeletion(Object* object)
 {
     if (ObjectMemoryStatistics* statistics = GetObjectMemoryStatistics())
@@ -384,7 +410,7 @@ void PrepareObjectForDeletion(Object* object)
     // remove the object that holds it. One walk finds and erases it.
     if (InstanceIdToObjectPtrHashMap* map = Object::ms_IDToPointer)
     {
-        if (map->erase_entry(instanceID, object))
+        if (map->erase_entry(instanceID, object, tLeavingRuns.Of(instanceID)))
             CountMapErasure();
     }
     if (gDestroyedCallback != nullptr)

@@ -348,6 +348,36 @@ TEST_F(InstanceIDTest, ObjectsAreFoundUnderTheirIDsWhereverTheCounterStandsInARu
     EXPECT_EQ(0, Object::GetLoadedObjectCount());
 }
 
+// Objects leave the map whatever order they are destroyed in: back and forth between runs of IDs,
+// with objects of IDs entered by hand (in runs of their own, and beside the counter's) in between.
+// After each destruction the ID finds nothing and every other object is still found under its own.
+TEST_F(InstanceIDTest, ObjectsLeaveTheMapInAnyOrderOfTheirRuns)
+{
+    std::vector<Texture2D*> made;
+    for (int i = 0; i < 12; ++i)
+        made.push_back(Produce<Texture2D>());
+    made.push_back(Produce<Texture2D>(40));
+    made.push_back(Produce<Texture2D>(42));
+    made.push_back(Produce<Texture2D>(TakeNextRuntimeInstanceID() - 2));
+    const size_t order[] = {0, 11, 1, 12, 10, 2, 14, 9, 3, 13, 8, 4, 7, 5, 6};
+    ASSERT_EQ(made.size(), sizeof(order) / sizeof(order[0]));
+    std::vector<bool> gone(made.size(), false);
+    for (size_t index : order)
+    {
+        const int id = made[index]->GetInstanceID();
+        DestroySingleObject(made[index]);
+        gone[index] = true;
+        EXPECT_EQ(nullptr, Object::IDToPointer(id)) << id;
+        for (size_t other = 0; other < made.size(); ++other)
+        {
+            if (gone[other])
+                continue;
+            EXPECT_EQ(made[other], Object::IDToPointer(made[other]->GetInstanceID())) << id;
+        }
+    }
+    EXPECT_EQ(0, Object::GetLoadedObjectCount());
+}
+
 // A level's worth of objects made and destroyed, three times over (more insertions than the
 // 65,536 the start-up table takes before a rebuild): the map keeps its 131,072 buckets, instead of
 // shrinking once the objects are gone and growing again bucket doubling by bucket doubling.

@@ -27,6 +27,9 @@ bool IsReadingFileOnCurrentThread();
 // The map holds an object for the ID, or the persistent manager can offer one.
 bool IsInstanceIDAvailable(int instanceID);
 
+// Asks the cache for the map slot of an object about to be destroyed on this thread; reads and
+// changes nothing of the map. Its deletion then finds the slot's place without hashing the ID again.
+void PrefetchMapSlotOfDestroyedObject(int instanceID);
 // The first half of every deletion: statistics, event 2, out of the map, the destroyed callback,
 // MainThreadCleanup, instance ID 0, the wrapper detached. The caller holds the lock.
 void PrepareObjectForDeletion(Object* object);

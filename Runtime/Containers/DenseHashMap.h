@@ -86,7 +86,9 @@ public:
     void        erase(iterator position);               // the entry at a valid position
     // Erases the key's entry only when it holds value; whether it did. One walk of the probe that
     // stops at the key or an empty bucket: a deleted bucket never holds a key that can be erased.
-    bool        erase_entry(const Key& key, const Value& value);
+    bool        erase_entry(const Key& key, const Value& value)     { return erase_entry(key, value, m_Hash(key)); }
+    // The same with the key's hash, as the map's hash function gives it, already at hand.
+    bool        erase_entry(const Key& key, const Value& value, uint32_t hash);
     void        clear()                                 { Clear(); }
     void        resize(uint32_t wanted)                 { ResizeDelta(0, wanted); }   // room for wanted buckets
     // A floor (a power of two, at least 32) under every later rebuild, shrink and clear, for a map
@@ -352,12 +354,12 @@ bool DenseHashMap<K, V, H, E>::erase(const K& key)
 }
 
 template<class K, class V, class H, class E>
-bool DenseHashMap<K, V, H, E>::erase_entry(const K& key, const V& value)
+bool DenseHashMap<K, V, H, E>::erase_entry(const K& key, const V& value, uint32_t hash)
 {
     if (!CanErase() || size() == 0 || m_Equal(key, m_EmptyBucket.first) || m_Equal(key, m_DeletedKey))
         return false;
     const uint32_t mask = m_NumBuckets - 1;
-    uint32_t bucket = m_Hash(key) & mask;
+    uint32_t bucket = hash & mask;
     for (uint32_t probe = 1;; ++probe)
     {
         value_type& entry = m_Table[bucket];
