@@ -136,6 +136,11 @@ private:
     void        CopyFrom(const DenseHashMap& other, uint32_t wanted);
     bool        RebuildInPlace();                   // a rebuild at the same size; false when out of memory
     void        PlaceInEmptiedTable(const value_type& entry);   // while a rebuild fills the table anew
+    // Calls visit with every live entry in bucket order, as the iterator gives them, and groupDone
+    // with the first bucket of each group of kGroup buckets once its entries are visited.
+    enum { kGroup = 4 };
+    template<class Visit, class GroupDone>
+    void        VisitLiveEntries(Visit visit, GroupDone groupDone) const;
     void        Clear();
     void        ResetTable(uint32_t buckets);       // a fresh table of empty buckets, thresholds reset
     void        FreeTable();
@@ -441,9 +446,7 @@ void DenseHashMap<K, V, H, E>::ResizeDelta(uint32_t delta, uint32_t wanted)
 
 // The live entries are set aside in bucket order, the table emptied and the entries placed again
 // in that order: the table a rebuild into a fresh one of the same size gives, without touching a
-// second table's worth of fresh memory. Only the live entries take memory meanwhile. The listing
-// and the emptying are one pass over the table: most groups of buckets hold no live entry and are
-// only emptied.
+// second table's worth of fresh memory. Only the live entries take memory meanwhile.
 template<class K, class V, class H, class E>
 bool DenseHashMap<K, V, H, E>::RebuildInPlace()
 {
@@ -452,35 +455,19 @@ bool DenseHashMap<K, V, H, E>::RebuildInPlace()
     value_type* kept = static_cast<value_type*>(malloc_internal(sizeof(value_type) * (live + 1), alignof(value_type), m_Label, 0, __FILE__, __LINE__));
     if (kept == nullptr)
         return false;
-    // The table, its size, the reserved keys and the empty bucket in locals: the table's stores
-    // could otherwise change the map's own copies, which would be read again at every bucket.
-    value_type* const table = m_Table;
-    const uint32_t buckets = m_NumBuckets;
-    const bool skipDeleted = m_UseDeleted && m_NumDeleted > 0;
-    const value_type emptyBucket = m_EmptyBucket;
-    const K deletedKey = m_DeletedKey;
-    const E equal = m_Equal;
-    const auto isDead = [&](const value_type& bucket) {
-        return equal(bucket.first, emptyBucket.first) || (skipDeleted && equal(bucket.first, deletedKey));
-    };
-    // Four buckets at a time (a cache line of 16-byte entries): a table has a power of two of at
-    // least 32 buckets.
-    enum { kLine = 4 };
+    // Each group is emptied once its live entries are set aside: one pass over the table. The empty
+    // bucket copied: the table's stores could otherwise change the map's own, read again each time.
     uint32_t count = 0;
-    for (uint32_t i = 0; i < buckets; i += kLine)
-    {
-        value_type* line = table + i;
-        if (!(isDead(line[0]) && isDead(line[1]) && isDead(line[2]) && isDead(line[3])))
-        {
-            for (uint32_t j = 0; j < kLine; ++j)
-            {
-                if (!isDead(line[j]))
-                    new (kept + count++) value_type(line[j]);
-            }
-        }
-        for (uint32_t j = 0; j < kLine; ++j)
-            line[j] = emptyBucket;
-    }
+    value_type* const table = m_Table;
+    const value_type emptyBucket = m_EmptyBucket;
+    VisitLiveEntries([kept, &count](const value_type& entry) { new (kept + count++) value_type(entry); },
+                     [table, emptyBucket](uint32_t first) {
+                         value_type* group = table + first;
+                         group[0] = emptyBucket;
+                         group[1] = emptyBucket;
+                         group[2] = emptyBucket;
+                         group[3] = emptyBucket;
+                     });
     m_NumElements = 0;
     m_NumDeleted = 0;
     for (uint32_t j = 0; j < count; ++j)
@@ -506,14 +493,55 @@ void DenseHashMap<K, V, H, E>::PlaceInEmptiedTable(const value_type& entry)
     ++m_NumElements;
 }
 
+// Four buckets at a time (a cache line of 16-byte entries; a table has a power of two of at least
+// 32 buckets): most groups hold no live entry and are passed over after four key tests. The table,
+// its size and the reserved keys are read once: the visitor's stores could otherwise change them.
+template<class K, class V, class H, class E>
+template<class Visit, class GroupDone>
+void DenseHashMap<K, V, H, E>::VisitLiveEntries(Visit visit, GroupDone groupDone) const
+{
+    const value_type* const table = m_Table;
+    const uint32_t buckets = m_NumBuckets;
+    const bool skipDeleted = m_UseDeleted && m_NumDeleted > 0;
+    const K emptyKey = m_EmptyBucket.first;
+    const K deletedKey = m_DeletedKey;
+    const E equal = m_Equal;
+    const auto isDead = [&](const value_type& bucket) {
+        return equal(bucket.first, emptyKey) || (skipDeleted && equal(bucket.first, deletedKey));
+    };
+    static_assert(kGroup == 4, "the group test below, the emptying of a rebuild and the filling of a fresh table name four buckets");
+    for (uint32_t i = 0; i < buckets; i += kGroup)
+    {
+        const value_type* group = table + i;
+        if (!(isDead(group[0]) && isDead(group[1]) && isDead(group[2]) && isDead(group[3])))
+        {
+            for (uint32_t j = 0; j < kGroup; ++j)
+            {
+                if (!isDead(group[j]))
+                    visit(group[j]);
+            }
+        }
+        groupDone(i);
+    }
+}
+
 template<class K, class V, class H, class E>
 void DenseHashMap<K, V, H, E>::ResetTable(uint32_t buckets)
 {
     FreeTable();
     m_Table = static_cast<value_type*>(malloc_internal(sizeof(value_type) * buckets, alignof(value_type), m_Label, 0, __FILE__, __LINE__));
     m_NumBuckets = m_Table != nullptr ? buckets : 0;
-    for (uint32_t i = 0; i < m_NumBuckets; ++i)
-        new (m_Table + i) value_type(m_EmptyBucket);
+    // In locals: the stores could otherwise change the map's own fields, read again at every bucket.
+    value_type* const table = m_Table;
+    const uint32_t count = m_NumBuckets;
+    const value_type emptyBucket = m_EmptyBucket;
+    for (uint32_t i = 0; i < count; i += kGroup)
+    {
+        new (table + i) value_type(emptyBucket);
+        new (table + i + 1) value_type(emptyBucket);
+        new (table + i + 2) value_type(emptyBucket);
+        new (table + i + 3) value_type(emptyBucket);
+    }
     m_NumElements = 0;
     m_NumDeleted = 0;
     ResetThresholds();
@@ -529,26 +557,7 @@ template<class K, class V, class H, class E>
 void DenseHashMap<K, V, H, E>::CopyFrom(const DenseHashMap& other, uint32_t wanted)
 {
     ResetTable(DenseHashMinBuckets(other.size(), wanted > m_MinimumBuckets ? wanted : m_MinimumBuckets));
-    const bool skipDeleted = other.m_UseDeleted && other.m_NumDeleted > 0;
-    // The other table's entries in bucket order, as its iterator gives them. Most buckets are
-    // empty, so a chunk's live buckets are listed first without a branch per bucket.
-    enum { kChunk = 256 };
-    uint32_t live[kChunk];
-    for (uint32_t first = 0; first < other.m_NumBuckets; first += kChunk)
-    {
-        const uint32_t end = first + kChunk < other.m_NumBuckets ? first + kChunk : other.m_NumBuckets;
-        uint32_t count = 0;
-        for (uint32_t i = first; i < end; ++i)
-        {
-            const K& key = other.m_Table[i].first;
-            const uint32_t empty = uint32_t(m_Equal(key, other.m_EmptyBucket.first));
-            const uint32_t deleted = uint32_t(skipDeleted) & uint32_t(m_Equal(key, other.m_DeletedKey));
-            live[count] = i;
-            count += (empty | deleted) ^ 1u;
-        }
-        for (uint32_t j = 0; j < count; ++j)
-            PlaceInEmptiedTable(other.m_Table[live[j]]);
-    }
+    other.VisitLiveEntries([this](const value_type& entry) { PlaceInEmptiedTable(entry); }, [](uint32_t) {});
 }
 
 template<class K, class V, class H, class E>
