@@ -270,7 +270,9 @@ int Object::StringToClassID(const char* name)
         return -1;
     FoundName& last = tLastFoundName;
     const uint32_t generation = gNamesGeneration.load(std::memory_order_relaxed);
-    if (last.generation == generation && std::strcmp(last.name, name) == 0)
+    // The caller's text is often the class's own name literal, merged with the one registered: the
+    // same address is the same name without comparing its characters.
+    if (last.generation == generation && (last.name == name || std::strcmp(last.name, name) == 0))
         return last.classID;
     NameIndex::const_iterator it = gRegistry->byName.find(std::string_view(name));
     if (it == gRegistry->byName.end())

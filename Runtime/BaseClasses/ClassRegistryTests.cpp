@@ -73,6 +73,12 @@ TEST_F(ClassRegistryTest, NamesAreFoundByTheirTextAlone)
         std::snprintf(copy, sizeof(copy), "%s", c.name);
         EXPECT_EQ(c.classID, Object::StringToClassID(copy)) << c.name;
     }
+    // The registered text itself, as the registry hands it out, by turns with a copy of another name.
+    for (int classID : {4, 28, 4, 1, 1, 20})
+    {
+        EXPECT_EQ(classID, Object::StringToClassID(Object::ClassIDToString(classID))) << classID;
+        EXPECT_EQ(28, Object::StringToClassID(std::string("Texture2D").c_str())) << classID;
+    }
     EXPECT_EQ(-1, Object::StringToClassID(static_cast<const char*>(nullptr)));
 }
 
