@@ -310,8 +310,9 @@ TEST(InstanceIdHash, ARunsHashServesEachOfItsIDs)
     {
         const uint32_t run = InstanceIdHash::OfRun(first);
         EXPECT_EQ(0u, run & 3u) << first;
-        for (int id = first; id < first + 8 && id >= first; id += 2)
+        for (int step = 0; step < 4; ++step)
         {
+            const int id = first + 2 * step;
             EXPECT_EQ(hash(id), InstanceIdHash::WithinRun(run, id)) << id;
         }
     }
