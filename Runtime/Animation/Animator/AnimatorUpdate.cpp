@@ -38,6 +38,7 @@ namespace
 {
 // The tags of the update's lists kept from frame to frame.
 struct FirstPassEntries;
+struct FirstPassChecks;
 struct FirstPassWork;
 struct SecondPassEntries;
 struct SecondPassWrites;
@@ -313,6 +314,27 @@ struct AnimatorUpdate
         if (animator.m_ApplyRootMotion)
             return uint8_t(kFirstPassEvaluated | kFirstPassLocalOnCaller | prepared);
         return uint8_t(kFirstPassEvaluated | (animator.FirstPassStaysLocal() ? kFirstPassLocal : 0) | prepared);
+    }
+
+    // Without workers, the first pass's checks of every entry into checks and its animator into
+    // animators, in order, while each animator is skipped or evaluated and stays local: whether
+    // all are.
+    static bool CheckFirstPassTogether(const Animator::UpdateEntry* entries, size_t count, std::vector<uint8_t>& checks,
+                                       std::vector<Animator*>& animators)
+    {
+        ProfilerAutoSample prepare(&gAnimatorsPrepareFirstPassMarker);
+        checks.resize(count);
+        animators.resize(count);
+        for (size_t i = 0; i < count; ++i)
+        {
+            FetchChecksAhead(entries, i, count);
+            const uint8_t check = CheckFirstPass(entries[i], false);
+            checks[i] = check;
+            animators[i] = entries[i].m_Animator;
+            if (check != 0 && check != (kFirstPassEvaluated | kFirstPassLocal))
+                return false;
+        }
+        return true;
     }
 
     // With workers, the first pass's checks of every entry in jobs, the animators to evaluate
@@ -968,28 +990,16 @@ void Animator::FirstPassWithWalks(const UpdateEntry* entries, size_t count, cons
     PassDeltas(entries, count, directorDelta, unscaledDelta);
     // The checks only read, and a walk that leaves its graph's topology as it was changes nothing
     // they read.
-    std::vector<uint8_t> checks(count);
-    const uint8_t kEvaluatedLocally = AnimatorUpdate::kFirstPassEvaluated | AnimatorUpdate::kFirstPassLocal;
-    bool together = true;
-    {
-        ProfilerAutoSample prepare(&gAnimatorsPrepareFirstPassMarker);
-        for (size_t i = 0; together && i < count; ++i)
-        {
-            AnimatorUpdate::FetchChecksAhead(entries, i, count);
-            checks[i] = AnimatorUpdate::CheckFirstPass(entries[i], false);
-            together = checks[i] == 0 || checks[i] == kEvaluatedLocally;
-        }
-    }
+    AnimatorScratchList<FirstPassChecks, uint8_t> checkList;
+    AnimatorScratchList<FirstPassWork, Animator*> animatorList;
+    std::vector<uint8_t>& checks = checkList.Get();
+    std::vector<Animator*>& animators = animatorList.Get();
+    const bool together = AnimatorUpdate::CheckFirstPassTogether(entries, count, checks, animators);
     size_t walked = 0;
     if (together)
     {
         ProfilerAutoSample jobs(&gAnimatorsProcessAnimationsJobMarker);
         DeferredDestructionScope deferred;
-        AnimatorScratchList<FirstPassWork, Animator*> animatorList;
-        std::vector<Animator*>& animators = animatorList.Get();
-        animators.reserve(count);
-        for (size_t i = 0; i < count; ++i)
-            animators.push_back(entries[i].m_Animator);
         for (; walked < count; ++walked)
         {
             if (walks.Walk(walked))
