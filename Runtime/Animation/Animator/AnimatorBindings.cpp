@@ -534,6 +534,9 @@ AnimatorGenericBindings* CreateGenericBindings(const AnimationSetBindings& set, 
                 (kind == 0 ? out->m_RootPositionIndex : kind == 1 ? out->m_RootRotationIndex : out->m_RootScaleIndex) = index;
         }
         out->m_CompareMode |= root.GetClassID() == kRectTransformClassID;
+        uint32_t& inPlace = out->m_PositionsInPlace;
+        while (inPlace < out->m_WriteCount && out->m_Writes[inPlace].m_Kind == 0 && out->m_Writes[inPlace].m_Index == inPlace)
+            ++inPlace;
     }
     dynamic_array<int32_t> nodes(kMemTempAlloc);
     nodes.resize_initialized(kept, -1);

@@ -88,6 +88,7 @@ struct AnimatorGenericBindings
     uint32_t                m_TransformCount = 0;
     BoundTransformRecord*   m_Transforms = nullptr;
     uint32_t                m_WriteCount = 0;           // the records bound to a transform value
+    uint32_t                m_PositionsInPlace = 0;     // the leading writes whose i-th sets position value i
     GenericTransformWrite*  m_Writes = nullptr;
     uint32_t                m_FloatCount = 0;
     AnimationBoundValue*    m_Floats = nullptr;

@@ -84,14 +84,26 @@ void FetchTransform(const GenericTransformWrite* writes, uint32_t count, uint32_
         FetchWrittenFields(writes[index].m_Transform);
 }
 
-// Each write's value set on its transform, compared first on a rect transform's bindings.
+// Each write's value set on its transform, compared first on a rect transform's bindings. The
+// first inPlace writes set position i from value i: when the array has those values, they are
+// set without their kind and index looked at.
 template<bool kCompare, bool kFetch>
-void WriteTransformValues(const GenericTransformWrite* writes, uint32_t count, const float4* const slots[3], const uint32_t counts[3],
-                          const Transform* skip)
+void WriteTransformValues(const GenericTransformWrite* writes, uint32_t count, uint32_t inPlace, const float4* const slots[3],
+                          const uint32_t counts[3], const Transform* skip)
 {
     for (uint32_t i = 0; kFetch && i < kTransformsFetchedAhead; ++i)
         FetchTransform(writes, count, i);
-    for (uint32_t i = 0; i < count; ++i)
+    uint32_t i = 0;
+    if (!kCompare && inPlace <= counts[0])
+        for (const float4* positions = slots[0]; i < inPlace; ++i)
+        {
+            if (kFetch)
+                FetchTransform(writes, count, i + kTransformsFetchedAhead);
+            Transform* transform = writes[i].m_Transform;
+            if (transform != nullptr && transform != skip)
+                transform->SetLocalPositionWithoutNotification(ToVector3(positions[i]));
+        }
+    for (; i < count; ++i)
     {
         if (kFetch)
             FetchTransform(writes, count, i + kTransformsFetchedAhead);
@@ -220,12 +232,13 @@ void WriteGenericTransforms(const AnimatorGenericBindings& bindings, const Value
     const uint32_t counts[3] = { values.m_PositionCount, values.m_QuaternionCount, values.m_ScaleCount };
     const GenericTransformWrite* writes = bindings.m_Writes;
     const uint32_t count = bindings.m_WriteCount;
+    const uint32_t inPlace = bindings.m_PositionsInPlace;
     if (bindings.m_CompareMode)
-        WriteTransformValues<true, true>(writes, count, slots, counts, skip);
+        WriteTransformValues<true, true>(writes, count, inPlace, slots, counts, skip);
     else if (fetched)
-        WriteTransformValues<false, false>(writes, count, slots, counts, skip);
+        WriteTransformValues<false, false>(writes, count, inPlace, slots, counts, skip);
     else
-        WriteTransformValues<false, true>(writes, count, slots, counts, skip);
+        WriteTransformValues<false, true>(writes, count, inPlace, slots, counts, skip);
 }
 
 void ReadTransformValues(uint32_t count, ValueArray& values, const BoundTransformRecord* records)

@@ -158,6 +158,61 @@ TEST_F(AnimatorWriteBackTest, UnboundRecordsKeepTheirValuesPlaceWhetherTheTransf
     EXPECT_EQ(Vector3f(5, 6, 7), rig->Tail().GetLocalPosition());
 }
 
+TEST_F(AnimatorWriteBackTest, LeadingPositionsInTheirValuesPlaceLandAsAnyWrite)
+{
+    // Position value i is (i + 1, 10 (i + 1), -1). The leading writes that set position i from
+    // value i, counted by hand: they are written like the others, the skipped transform and a value
+    // past the array's positions left alone.
+    enum Target { kTail, kHips, kProp, kNone };
+    struct Case
+    {
+        const char* paths[3];
+        uint32_t attributes[3];
+        bool skipProp;
+        uint32_t positionCount;         // 0: the array's own
+        uint32_t inPlace;
+        int expected[3];                // per target: the position value it takes, -1 for none
+    };
+    const Case cases[] = {
+        { { "Hips/Tail", "Prop", "Hips/Tail" }, { kBindTransformPosition, kBindTransformPosition, kBindTransformRotation }, false, 0, 2, { 0, -1, 1 } },
+        { { "Hips/Tail", "Prop", "Hips/Tail" }, { kBindTransformPosition, kBindTransformPosition, kBindTransformRotation }, true, 0, 2, { 0, -1, -1 } },
+        { { "Hips/Tail", "Hips/Tail", "Prop" }, { kBindTransformRotation, kBindTransformPosition, kBindTransformPosition }, false, 0, 0, { 0, -1, 1 } },
+        { { "Nowhere", "Hips/Tail", "Prop" }, { kBindTransformPosition, kBindTransformPosition, kBindTransformPosition }, false, 0, 0, { 1, -1, 2 } },
+        { { "Hips/Tail", "Hips", "Prop" }, { kBindTransformPosition, kBindTransformPosition, kBindTransformPosition }, false, 2, 3, { 0, 1, -1 } },
+    };
+    for (const bool fetched : { false, true })
+        for (size_t c = 0; c < sizeof(cases) / sizeof(cases[0]); ++c)
+        {
+            const Case& test = cases[c];
+            Transform* const targets[3] = { &rig->Tail(), &rig->Hips(), &rig->Prop() };
+            const Vector3f before[3] = { targets[0]->GetLocalPosition(), targets[1]->GetLocalPosition(), targets[2]->GetLocalPosition() };
+            HandMadeSet set;
+            for (int r = 0; r < 3; ++r)
+                set.AddAnimated(test.paths[r], test.attributes[r]);
+            DestroyGenericBindings(generic, heap);
+            AnimatorGenericBindings& bindings = Bind(set.Finish());
+            EXPECT_EQ(test.inPlace, bindings.m_PositionsInPlace) << c;
+            kinetra::ValueArray& values = Values();
+            for (uint32_t i = 0; i < values.m_PositionCount; ++i)
+                values.m_PositionValues[i] = float4(float(i + 1), float(10 * (i + 1)), -1.0f, 0.0f);
+            const uint32_t positionCount = values.m_PositionCount;
+            if (test.positionCount != 0)
+                values.m_PositionCount = test.positionCount;
+            if (fetched)
+                FetchGenericTransforms(bindings);
+            WriteGenericTransforms(bindings, values, test.skipProp ? &rig->Prop() : nullptr, fetched);
+            values.m_PositionCount = positionCount;
+            for (int t = kTail; t < kNone; ++t)
+            {
+                const int v = test.expected[t];
+                const Vector3f expected = v < 0 ? before[t] : Vector3f(float(v + 1), float(10 * (v + 1)), -1.0f);
+                EXPECT_EQ(expected, targets[t]->GetLocalPosition()) << "case " << c << " target " << t << " fetched " << fetched;
+                targets[t]->SetLocalPosition(before[t]);
+            }
+            Flush();
+        }
+}
+
 TEST_F(AnimatorWriteBackTest, RootMotionKeepsTheRootsPositionAndRotationButNotItsScale)
 {
     HandMadeSet set;
