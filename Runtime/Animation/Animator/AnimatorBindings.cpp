@@ -150,8 +150,8 @@ void GenericBindingsEvent(void* user, void* sender, int code)
         if (bindings.m_Transforms[i].m_Transform == sender)
             bindings.m_Transforms[i].m_Transform = nullptr;
     for (uint32_t i = 0; i < bindings.m_WriteCount; ++i)
-        if (bindings.m_Writes[i].m_Transform == sender)
-            bindings.m_Writes[i].m_Transform = nullptr;
+        if (bindings.m_WriteTransforms[i] == sender)
+            bindings.m_WriteTransforms[i] = nullptr;
     for (uint32_t i = 0; i < bindings.m_FloatCount; ++i)
         if (bindings.m_Floats[i].targetObject == sender)
             bindings.m_Floats[i] = AnimationBoundValue();
@@ -515,8 +515,9 @@ AnimatorGenericBindings* CreateGenericBindings(const AnimationSetBindings& set, 
         uint32_t writes = 0;
         for (uint32_t t = 0; t < kept; ++t)
             writes += targets[t] != nullptr && TransformValueKind(set.m_TransformBindings[t].m_Attribute) >= 0 ? 1 : 0;
+        out->m_WriteTransforms = AllocateArray<Transform*>(allocator, writes);
         out->m_Writes = AllocateArray<GenericTransformWrite>(allocator, writes);
-        built = writes == 0 || out->m_Writes != nullptr;
+        built = writes == 0 || (out->m_WriteTransforms != nullptr && out->m_Writes != nullptr);
         for (uint32_t t = 0; built && t < kept; ++t)
         {
             BoundTransformRecord& record = out->m_Transforms[t];
@@ -527,7 +528,10 @@ AnimatorGenericBindings* CreateGenericBindings(const AnimationSetBindings& set, 
             if (record.m_Transform == nullptr)
                 continue;
             if (kind >= 0)
-                out->m_Writes[out->m_WriteCount++] = GenericTransformWrite{ record.m_Transform, uint32_t(kind), uint32_t(index) };
+            {
+                out->m_WriteTransforms[out->m_WriteCount] = record.m_Transform;
+                out->m_Writes[out->m_WriteCount++] = GenericTransformWrite{ uint32_t(kind), uint32_t(index) };
+            }
             out->m_CompareMode |= record.m_Transform->GetClassID() == kRectTransformClassID;
             out->m_TransformChangedMask |= record.m_Attribute == kBindTransformScale ? 11 : 3;
             if (record.m_Transform == &root && kind >= 0)
@@ -567,6 +571,7 @@ void DestroyGenericBindings(AnimatorGenericBindings* bindings, RuntimeAllocator&
     allocator.Deallocate(value.m_LayerAffectsRoot);
     allocator.Deallocate(bindings->m_ScaleFlags);
     allocator.Deallocate(bindings->m_Transforms);
+    allocator.Deallocate(bindings->m_WriteTransforms);
     allocator.Deallocate(bindings->m_Writes);
     allocator.Deallocate(bindings->m_Floats);
     allocator.Deallocate(bindings->m_References);

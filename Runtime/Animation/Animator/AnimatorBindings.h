@@ -60,13 +60,13 @@ struct BoundTransformRecord
     Transform*  m_Transform = nullptr;                  // null: unbound
 };
 
-// One transform value the evaluation writes, in the records' order: the bound transform (null
-// once destroyed), the kind of its value (a TransformValueKind: 0 position, 1 rotation, 2 scale)
-// and the value's index among those of its kind. Built with the records, so that a frame's
-// write reads one packed list instead of the records and their attributes.
+// One transform value the evaluation writes, in the records' order: the kind of its value (a
+// TransformValueKind: 0 position, 1 rotation, 2 scale) and the value's index among those of its
+// kind; its bound transform (null once destroyed) is in a list of its own beside. Built with the
+// records, so that a frame's write reads packed lists instead of the records and their
+// attributes.
 struct GenericTransformWrite
 {
-    Transform*  m_Transform = nullptr;
     uint32_t    m_Kind = 0;
     uint32_t    m_Index = 0;
 };
@@ -89,6 +89,7 @@ struct AnimatorGenericBindings
     BoundTransformRecord*   m_Transforms = nullptr;
     uint32_t                m_WriteCount = 0;           // the records bound to a transform value
     uint32_t                m_PositionsInPlace = 0;     // the leading writes whose i-th sets position value i
+    Transform**             m_WriteTransforms = nullptr;
     GenericTransformWrite*  m_Writes = nullptr;
     uint32_t                m_FloatCount = 0;
     AnimationBoundValue*    m_Floats = nullptr;

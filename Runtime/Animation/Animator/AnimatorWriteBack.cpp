@@ -78,37 +78,47 @@ void FetchWrittenFields(const Transform* transform)
     PrefetchLine<kPrefetchForWrite>(start + kWrittenTransformBytes - 1);
 }
 
-void FetchTransform(const GenericTransformWrite* writes, uint32_t count, uint32_t index)
+void FetchTransform(Transform* const* transforms, uint32_t count, uint32_t index)
 {
-    if (index < count && writes[index].m_Transform != nullptr)
-        FetchWrittenFields(writes[index].m_Transform);
+    if (index < count && transforms[index] != nullptr)
+        FetchWrittenFields(transforms[index]);
 }
 
-// Each write's value set on its transform, compared first on a rect transform's bindings. The
-// first inPlace writes set position i from value i: when the array has those values, they are
-// set without their kind and index looked at.
+// The first inPlace of count writes, which set position i from value i, without their kind and
+// index looked at; on its own, so that the loop's few values stay in registers across the calls.
+template<bool kFetch>
+__attribute__((noinline)) void WritePositionsInPlace(Transform* const* transforms, uint32_t count, uint32_t inPlace, const float4* positions, const Transform* skip)
+{
+    for (uint32_t i = 0; i < inPlace; ++i)
+    {
+        if (kFetch)
+            FetchTransform(transforms, count, i + kTransformsFetchedAhead);
+        Transform* transform = transforms[i];
+        if (transform != nullptr && transform != skip)
+            transform->SetLocalPositionWithoutNotification(ToVector3(positions[i]));
+    }
+}
+
+// Each write's value set on its transform, compared first on a rect transform's bindings; the
+// writes in place as such when the array has their values.
 template<bool kCompare, bool kFetch>
-void WriteTransformValues(const GenericTransformWrite* writes, uint32_t count, uint32_t inPlace, const float4* const slots[3],
-                          const uint32_t counts[3], const Transform* skip)
+void WriteTransformValues(Transform* const* transforms, const GenericTransformWrite* writes, uint32_t count, uint32_t inPlace,
+                          const float4* const slots[3], const uint32_t counts[3], const Transform* skip)
 {
     for (uint32_t i = 0; kFetch && i < kTransformsFetchedAhead; ++i)
-        FetchTransform(writes, count, i);
+        FetchTransform(transforms, count, i);
     uint32_t i = 0;
     if (!kCompare && inPlace <= counts[0])
-        for (const float4* positions = slots[0]; i < inPlace; ++i)
-        {
-            if (kFetch)
-                FetchTransform(writes, count, i + kTransformsFetchedAhead);
-            Transform* transform = writes[i].m_Transform;
-            if (transform != nullptr && transform != skip)
-                transform->SetLocalPositionWithoutNotification(ToVector3(positions[i]));
-        }
+    {
+        WritePositionsInPlace<kFetch>(transforms, count, inPlace, slots[0], skip);
+        i = inPlace;
+    }
     for (; i < count; ++i)
     {
         if (kFetch)
-            FetchTransform(writes, count, i + kTransformsFetchedAhead);
+            FetchTransform(transforms, count, i + kTransformsFetchedAhead);
         const GenericTransformWrite& write = writes[i];
-        Transform* transform = write.m_Transform;
+        Transform* transform = transforms[i];
         if (transform == nullptr || transform == skip || write.m_Index >= counts[write.m_Kind])
             continue;
         const float4& value = slots[write.m_Kind][write.m_Index];
@@ -216,13 +226,15 @@ void WriteRootTransform(const AnimatorGenericBindings& bindings, const ValueArra
 
 void FetchGenericTransformWrites(const AnimatorGenericBindings& bindings)
 {
-    PrefetchRange(bindings.m_Writes, bindings.m_WriteCount * sizeof(GenericTransformWrite));
+    const uint32_t inPlace = bindings.m_PositionsInPlace;
+    PrefetchRange(bindings.m_WriteTransforms, bindings.m_WriteCount * sizeof(Transform*));
+    PrefetchRange(bindings.m_Writes + inPlace, (bindings.m_WriteCount - inPlace) * sizeof(GenericTransformWrite));
 }
 
 void FetchGenericTransforms(const AnimatorGenericBindings& bindings)
 {
     for (uint32_t i = 0; i < bindings.m_WriteCount; ++i)
-        if (const Transform* transform = bindings.m_Writes[i].m_Transform)
+        if (const Transform* transform = bindings.m_WriteTransforms[i])
             FetchWrittenFields(transform);
 }
 
@@ -230,15 +242,16 @@ void WriteGenericTransforms(const AnimatorGenericBindings& bindings, const Value
 {
     const float4* const slots[3] = { values.m_PositionValues.Get(), values.m_QuaternionValues.Get(), values.m_ScaleValues.Get() };
     const uint32_t counts[3] = { values.m_PositionCount, values.m_QuaternionCount, values.m_ScaleCount };
+    Transform* const* transforms = bindings.m_WriteTransforms;
     const GenericTransformWrite* writes = bindings.m_Writes;
     const uint32_t count = bindings.m_WriteCount;
     const uint32_t inPlace = bindings.m_PositionsInPlace;
     if (bindings.m_CompareMode)
-        WriteTransformValues<true, true>(writes, count, inPlace, slots, counts, skip);
+        WriteTransformValues<true, true>(transforms, writes, count, inPlace, slots, counts, skip);
     else if (fetched)
-        WriteTransformValues<false, false>(writes, count, inPlace, slots, counts, skip);
+        WriteTransformValues<false, false>(transforms, writes, count, inPlace, slots, counts, skip);
     else
-        WriteTransformValues<false, true>(writes, count, inPlace, slots, counts, skip);
+        WriteTransformValues<false, true>(transforms, writes, count, inPlace, slots, counts, skip);
 }
 
 void ReadTransformValues(uint32_t count, ValueArray& values, const BoundTransformRecord* records)

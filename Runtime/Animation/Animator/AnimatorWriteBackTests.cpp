@@ -127,7 +127,7 @@ TEST_F(AnimatorWriteBackTest, UnboundRecordsKeepTheirValuesPlaceWhetherTheTransf
     const Expected writes[] = { { &rig->Tail(), 0, 1 }, { &rig->Prop(), 1, 0 }, { &rig->Tail(), 2, 0 } };
     for (uint32_t i = 0; i < 3; ++i)
     {
-        EXPECT_EQ(writes[i].transform, bindings.m_Writes[i].m_Transform) << i;
+        EXPECT_EQ(writes[i].transform, bindings.m_WriteTransforms[i]) << i;
         EXPECT_EQ(writes[i].kind, bindings.m_Writes[i].m_Kind) << i;
         EXPECT_EQ(writes[i].index, bindings.m_Writes[i].m_Index) << i;
     }
@@ -152,7 +152,7 @@ TEST_F(AnimatorWriteBackTest, UnboundRecordsKeepTheirValuesPlaceWhetherTheTransf
 
     // A destroyed transform's write is cleared with its record; the writes after it still land.
     DestroyGameObjectHierarchy(*rig->Prop().GetGameObjectPtr());
-    EXPECT_EQ(nullptr, bindings.m_Writes[1].m_Transform);
+    EXPECT_EQ(nullptr, bindings.m_WriteTransforms[1]);
     values.m_PositionValues[1] = float4(5, 6, 7, 0);
     WriteGenericTransforms(bindings, values, nullptr);
     EXPECT_EQ(Vector3f(5, 6, 7), rig->Tail().GetLocalPosition());
