@@ -267,6 +267,22 @@ Transform* FindActiveTransformWithPath(const char* path);
 Transform* FindTransformByNameRecursive(Transform& transform, const char* name);
 TolvaStr   CalculateTransformPath(const Transform& transform, const Transform* root);
 
+// A transform never asked for its position and without children has none kept at or below it,
+// so a fresh object being read off the main thread touches nothing shared.
+inline void Transform::ForgetKeptWorldPositions()
+{
+    if (m_WorldPosition.stamp != 0 || !m_Children.empty())
+        ForgetAllWorldPositions();
+}
+
+// Inline: the animators' and the scripts' loops of writes call it once a transform.
+inline void Transform::SetLocalPositionWithoutNotification(const Vector3f& position)
+{
+    ForgetKeptWorldPositions();
+    m_LocalPosition = position;
+    m_PendingChangeMask |= kPositionChanged;
+}
+
 template<class TransferFunction>
 void Transform::Transfer(TransferFunction& transfer)
 {

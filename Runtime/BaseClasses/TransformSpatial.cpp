@@ -116,14 +116,6 @@ void Transform::ForgetAllWorldPositions()
     }
 }
 
-// A transform never asked for its position and without children has none kept at or below it,
-// so a fresh object being read off the main thread touches nothing shared.
-void Transform::ForgetKeptWorldPositions()
-{
-    if (m_WorldPosition.stamp != 0 || !m_Children.empty())
-        ForgetAllWorldPositions();
-}
-
 // Listeners may read any position of the subtree before the notification reaches it: a lone
 // transform forgets its own, a hierarchy every kept one.
 void Transform::ForgetWorldPositionsBeforeNotifying()
@@ -726,13 +718,6 @@ void Transform::RotateAroundSafe(const Vector3f& worldAxis, float radians)
         return;
     m_LocalRotation = NormalizeQuaternion(m_LocalRotation * AxisAngle(Normalize(axis), radians));
     SendTransformChanged(kRotationChanged);
-}
-
-void Transform::SetLocalPositionWithoutNotification(const Vector3f& position)
-{
-    ForgetKeptWorldPositions();
-    m_LocalPosition = position;
-    m_PendingChangeMask |= kPositionChanged;
 }
 
 void Transform::SetLocalRotationWithoutNotification(const Quaternionf& rotation)

@@ -85,9 +85,9 @@ void FetchTransform(Transform* const* transforms, uint32_t count, uint32_t index
 }
 
 // The first inPlace of count writes, which set position i from value i, without their kind and
-// index looked at; on its own, so that the loop's few values stay in registers across the calls.
+// index looked at.
 template<bool kFetch>
-__attribute__((noinline)) void WritePositionsInPlace(Transform* const* transforms, uint32_t count, uint32_t inPlace, const float4* positions, const Transform* skip)
+void WritePositionsInPlace(Transform* const* transforms, uint32_t count, uint32_t inPlace, const float4* positions, const Transform* skip)
 {
     for (uint32_t i = 0; i < inPlace; ++i)
     {
