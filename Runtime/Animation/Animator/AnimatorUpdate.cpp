@@ -843,6 +843,9 @@ void Animator::SecondPass(const UpdateEntry* entries, size_t count, bool force, 
         {
             ProfilerAutoSample prepare(&gAnimatorsPrepareSecondPassMarker);
             const bool checked = AnimatorUpdate::CheckSecondPassInJobs(entries, count, force, writes, avatars, local);
+            size_t written = 0;
+            if (!checked)
+                writes.resize(count);
             for (size_t i = 0; !checked && i < count; ++i)
             {
                 Animator& animator = *entries[i].m_Animator;
@@ -852,7 +855,7 @@ void Animator::SecondPass(const UpdateEntry* entries, size_t count, bool force, 
                     animator.Initialize();
                 if (!animator.IsInitialized() || !animator.m_Visible)
                     continue;
-                writes.push_back(&animator);
+                writes[written++] = &animator;
                 local = local && animator.SecondPassStaysLocal();
                 animator.m_AvatarDataSet.m_WritePending = true;
                 if (animator.m_IsHumanoid && animator.m_AvatarDataSet.m_Output->m_SecondHumanPose != nullptr)
@@ -862,6 +865,8 @@ void Animator::SecondPass(const UpdateEntry* entries, size_t count, bool force, 
                     animator.m_AvatarDataSet.m_IKPending = true;
                 }
             }
+            if (!checked)
+                writes.resize(written);
             // Only humanoids run IK passes: without one the controllers' layers are not looked at.
             for (size_t i = 0; !avatars.empty() && i < writes.size(); ++i)
                 ikLayers = std::max(ikLayers, writes[i]->IKLayerCount());
