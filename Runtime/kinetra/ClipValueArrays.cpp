@@ -34,10 +34,17 @@ uint64_t ClipCurveCount(const ClipMuscleConstant& constant)
 void ClipValuesToValueArray(const float* clipValues, ValueArray& values, const ClipBindings& bindings, const IntegerLookup& lookup,
                             const ValueArray& source, ValueArrayMask& marks, bool defaultMark)
 {
-    // Slots a source or mark array lacks keep their value and mark.
+    // Slots a source or mark array lacks keep their value and mark; when both have every slot, no
+    // slot is looked at for it.
     const auto slots = [&](uint32_t count, const ClipValueBinding* b, uint32_t sourceCount, uint32_t markCount, bool* mark, auto copy) {
         if (b == nullptr)
             return;
+        if (sourceCount >= count && markCount >= count)
+        {
+            for (uint32_t i = 0; i < count; ++i)
+                mark[i] = copy(i, b[i], true) || defaultMark;
+            return;
+        }
         for (uint32_t i = 0; i < count; ++i)
         {
             const bool bound = copy(i, b[i], i < sourceCount);

@@ -111,6 +111,38 @@ TEST(ClipValueTests, ClipValuesFillBoundSlotsAndTakeTheRestFromTheSource)
     }
 }
 
+TEST(ClipValueTests, SlotsTheSourceOrTheMarksLackKeepTheirValueAndMark)
+{
+    // Curves: position (1, 2, 3), float 5. The second position and float are unbound; the source
+    // has one position and the marks one float, so those slots keep what they held.
+    const float clip[] = {1, 2, 3, 5};
+    ClipValueBinding positions[2], none[2], floats[2];
+    positions[0].m_ClipIndex = 0;
+    floats[0].m_ClipIndex = 3;
+    const ClipBindings bindings{positions, none, none, floats, none};
+    for (bool defaultMark : {false, true})
+    {
+        SCOPED_TRACE(defaultMark);
+        GenericValues v;
+        v.values->m_PositionValues[1] = Lanes3(4, 5, 6);
+        v.values->m_FloatValues[1] = 8.0f;
+        v.marks->m_PositionValues[1] = !defaultMark;
+        v.marks->m_FloatValues[1] = !defaultMark;
+        v.source->m_PositionCount = 1;
+        v.marks->m_FloatCount = 1;
+        ClipValuesToValueArray(clip, *v.values, bindings, IntegerLookup{}, *v.source, *v.marks, defaultMark);
+        v.source->m_PositionCount = 2;
+        v.marks->m_FloatCount = 2;
+        ExpectLanes(Lanes3(1, 2, 3), v.values->m_PositionValues[0], 0.0f);
+        ExpectLanes(Lanes3(4, 5, 6), v.values->m_PositionValues[1], 0.0f);     // not in the source
+        EXPECT_EQ(defaultMark, v.marks->m_PositionValues[1]);                   // marked as any unbound slot
+        EXPECT_EQ(5.0f, v.values->m_FloatValues[0]);
+        EXPECT_EQ(-4.0f, v.values->m_FloatValues[1]);                           // from the source
+        EXPECT_TRUE(v.marks->m_PositionValues[0] && v.marks->m_FloatValues[0]);
+        EXPECT_EQ(!defaultMark, v.marks->m_FloatValues[1]);                     // not in the marks
+    }
+}
+
 TEST(ClipValueTests, AnIntCurveOutsideItsTableReadsAsUnbound)
 {
     GenericValues v;
