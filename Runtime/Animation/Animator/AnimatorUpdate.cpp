@@ -551,7 +551,8 @@ void Animator::PrepareEvaluation(float directorDelta, float unscaledDelta, bool 
     }
 }
 
-void Animator::FetchWrittenTransforms(int ahead) const
+// Inline: each pass calls it a stage at a time with the stage known, and only its case is left.
+__attribute__((always_inline)) inline void Animator::FetchWrittenTransforms(int ahead) const
 {
     if (ahead == 3)
     {
@@ -589,7 +590,8 @@ void Animator::FetchWrittenTransforms(int ahead) const
     }
 }
 
-void Animator::FetchFirstPass(int ahead) const
+// Inline as FetchWrittenTransforms.
+__attribute__((always_inline)) inline void Animator::FetchFirstPass(int ahead) const
 {
     switch (ahead)
     {
