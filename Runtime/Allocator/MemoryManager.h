@@ -58,6 +58,16 @@ public:
             return m_LabelAllocators[identifier];
         return GetAllocatorContainingPtr(pointer);
     }
+    // Whether the label's allocator is a dual-thread allocator, without a call: then it is
+    // GetAllocatorOfNewBlock of every block the label serves, and keeps each block's root word
+    // (GetProfilerHeader is never null). False for every other label (a thread heap's own labels
+    // among them, whose blocks the search finds in their dual-thread allocator) and while the
+    // manager is inactive.
+    bool IsDualThreadLabel(MemLabelId label) const
+    {
+        const unsigned identifier = static_cast<unsigned>(label.identifier);
+        return identifier < static_cast<unsigned>(kMemLabelBuiltinCount) && (m_LabelTraits[identifier] & kLabelDualThread) != 0;
+    }
     BaseAllocator* GetFallbackAllocator() const;
 
     // Builds the bucket, heap, dual-thread, temporary and job allocators and the memory profiler.
@@ -128,7 +138,7 @@ public:
     bool ServesHeaderBlocks(MemLabelId label) const
     {
         const unsigned identifier = static_cast<unsigned>(label.identifier);
-        return identifier < static_cast<unsigned>(kMemLabelBuiltinCount) && (m_LabelTraits[identifier] & kLabelHeaderBlocks) != 0;
+        return identifier < static_cast<unsigned>(kMemLabelBuiltinCount) && (m_LabelTraits[identifier] & kLabelDualThread) != 0;
     }
 
     // The calling thread pushed (1) or popped (-1) an allocation root.

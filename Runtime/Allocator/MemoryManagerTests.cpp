@@ -763,6 +763,63 @@ TEST(MemoryManager, NewBlocksKnownOwnerReadsAsTheSearchedOne)
     manager.RemoveCustomAllocator(customLabel);
 }
 
+TEST(MemoryManager, ALabelIsKnownAsDualThreadExactlyWhenItsAllocatorIsOneAndOwnsAndRootsEveryBlockItServes)
+{
+    // Every regular builtin label, a custom heap's and identifiers outside the table, against
+    // the allocator's own type, and against what a search of the allocators says of a bucket
+    // block and of a heap block made under the label. The thread heaps' own labels (Thread,
+    // GfxThread) are not dual-thread: the search finds their blocks in the dual-thread allocator
+    // above the heap, never in the label's own allocator.
+    MemoryManager& manager = GetMemoryManager();
+    DynamicHeapAllocator custom(0x100000, 0, true, nullptr, "CUSTOM");
+    const MemLabelId customLabel = manager.AddCustomAllocator(&custom);
+    EXPECT_FALSE(manager.IsDualThreadLabel(customLabel));
+    EXPECT_FALSE(manager.IsDualThreadLabel(CreateMemLabel(static_cast<MemLabelIdentifier>(-1))));
+    EXPECT_FALSE(manager.IsDualThreadLabel(CreateMemLabel(static_cast<MemLabelIdentifier>(kMemLabelBuiltinCount))));
+    manager.RemoveCustomAllocator(customLabel);
+
+    int dualThreadLabels = 0;
+    for (int identifier = MemLabelIdentifier_RegularLabels + 1; identifier < kMemLabelBuiltinCount; ++identifier)
+    {
+        const MemLabelId label = CreateMemLabel(static_cast<MemLabelIdentifier>(identifier));
+        BaseAllocator* own = manager.GetAllocator(label);
+        const bool dualThread = dynamic_cast<DualThreadAllocator*>(own) != nullptr;
+        EXPECT_EQ(dualThread, manager.IsDualThreadLabel(label)) << GetMemLabelName(label.identifier);
+        dualThreadLabels += dualThread ? 1 : 0;
+        if (own == nullptr)
+            continue;
+        for (size_t size : {64, 1000})
+        {
+            void* block = malloc_internal(size, 16, label, 0, __FILE__, __LINE__);
+            ASSERT_NE(nullptr, block) << GetMemLabelName(label.identifier);
+            BaseAllocator* searched = manager.GetAllocatorContainingPtr(block);
+            const bool searchedOwnRooted = searched == own && own->GetProfilerHeader(block) != nullptr;
+            if (manager.IsDualThreadLabel(label))
+            {
+                EXPECT_TRUE(own->Contains(block)) << GetMemLabelName(label.identifier) << " " << size;
+                EXPECT_NE(nullptr, own->GetProfilerHeader(block)) << GetMemLabelName(label.identifier) << " " << size;
+                EXPECT_EQ(own, manager.GetAllocatorOfNewBlock(block, label)) << GetMemLabelName(label.identifier) << " " << size;
+                // A bucket block is found in the first dual-thread allocator, which every one
+                // shares: the default allocator's labels find their own.
+                if (own == manager.GetAllocator(kMemDefault))
+                {
+                    EXPECT_TRUE(searchedOwnRooted) << GetMemLabelName(label.identifier) << " " << size;
+                }
+            }
+            free_alloc_internal(block, label);
+        }
+    }
+    // The default allocator and those beside it are dual-thread ones; the thread heaps' own
+    // labels are not.
+    EXPECT_GT(dualThreadLabels, 1);
+    EXPECT_TRUE(manager.IsDualThreadLabel(kMemBaseObject));
+    EXPECT_FALSE(manager.IsDualThreadLabel(kMemThread));
+    EXPECT_FALSE(manager.IsDualThreadLabel(kMemGfxThread));
+    void* block = malloc_internal(1000, 16, kMemThread, 0, __FILE__, __LINE__);
+    EXPECT_NE(manager.GetAllocator(kMemThread), manager.GetAllocatorContainingPtr(block));
+    free_alloc_internal(block, kMemThread);
+}
+
 TEST(MemoryManager, ShortHalvesWithAndWithoutTheAlignmentTestTakeTheCachedBlocksLastFreedFirst)
 {
     // On a worker whose caches are given back: 100 blocks of one size are freed, of which the
