@@ -236,11 +236,23 @@ void* operator new(size_t size, MemLabelId label, size_t alignment, const char* 
     return GetMemoryManager().Allocate(size, alignment, label, kAllocateOptionNone, file, line);
 }
 
-void* operator new(size_t size, MemLabelId label, size_t alignment, const char* areaName, const char* objectName,
-                   const char* file, int line) noexcept
+namespace
 {
-    // The block itself is an ordinary one (an engine object's, mostly): the short paths serve it
-    // as any other, tried here without a call, then it becomes a root.
+// A block of the thread's small-block or bucket cache that the root-making operator new just took
+// for a request of size bytes: a header block of its label whose request is size, without root.
+__attribute__((noinline)) void* MakeCachedBlockRootAndPush(void* block, size_t size, const char* areaName, const char* objectName,
+                                                           MemoryProfiler* profiler) noexcept
+{
+    if (profiler->RegisterRootAllocationAndPush(AllocationHeader::GetProfilerHeader(block), size, size, areaName, objectName))
+        MemoryManager::NoteAllocationRootsPushed(1);
+    return block;
+}
+
+// The root-making operator new past its commonest case: the other short paths and the full path,
+// then the block becomes a root.
+__attribute__((noinline)) void* AllocateRootOtherwise(size_t size, MemLabelId label, size_t alignment, const char* areaName,
+                                                      const char* objectName, const char* file, int line) noexcept
+{
     MemoryManager* shortPaths = gMemoryManager;
     void* block = shortPaths != nullptr ? TryShortPaths(size, alignment, label, shortPaths) : nullptr;
     if (block == nullptr)
@@ -263,6 +275,37 @@ void* operator new(size_t size, MemLabelId label, size_t alignment, const char* 
         push_allocation_root(block, allocator, true);
     }
     return block;
+}
+
+// The root-making operator new past the small-block cache, which found no block of the request's
+// class for a plain label: the thread's bucket cache, else the rest.
+__attribute__((noinline)) void* AllocateRootPastSmallBlocks(size_t size, MemLabelId label, size_t alignment, const char* areaName,
+                                                            const char* objectName, const char* file, int line) noexcept
+{
+    MemoryManager* manager = gMemoryManager;
+    MemoryProfiler* profiler = GetMemoryProfiler();
+    if (void* block = manager->TryAllocatePlainBucketBlock(size, alignment, label))
+        return MakeCachedBlockRootAndPush(block, size, areaName, objectName, profiler);
+    return AllocateRootOtherwise(size, label, alignment, areaName, objectName, file, line);
+}
+}
+
+void* operator new(size_t size, MemLabelId label, size_t alignment, const char* areaName, const char* objectName,
+                   const char* file, int line) noexcept
+{
+    // The block itself is an ordinary one (an engine object's, mostly). Its commonest case, a
+    // plain label's block of the thread's small-block cache, takes no frame here: the root is
+    // made in a tail call, as is every other case. A bucket-sized request whose class is empty
+    // tries the thread's bucket cache next, apart: that half would need saved registers here.
+    MemoryManager* manager = gMemoryManager;
+    MemoryProfiler* profiler = GetMemoryProfiler();
+    if (__builtin_expect(manager != nullptr && profiler != nullptr && label.rootReference == nullptr, 1))
+    {
+        if (void* block = manager->TryAllocatePlainSmallBlock(size, alignment, PassLabel(MemLabelId{label.identifier, nullptr})))
+            return MakeCachedBlockRootAndPush(block, size, areaName, objectName, profiler);
+        return AllocateRootPastSmallBlocks(size, label, alignment, areaName, objectName, file, line);
+    }
+    return AllocateRootOtherwise(size, label, alignment, areaName, objectName, file, line);
 }
 
 void operator delete(void* pointer, MemLabelId label, size_t, const char*, int) noexcept

@@ -1303,6 +1303,64 @@ TEST(MemoryManager, TheRootMakingNewMakesItsBlockAnOwnerAndMakesItCurrentUntilTh
     manager.RemoveCustomAllocator(customLabel);
 }
 
+TEST(MemoryManager, TheRootMakingNewTakesTheClassesKeptBlocksThenTheBucketCachesEachAnOwnerOfItsRequest)
+{
+    // On a worker whose caches are given back: 100 bucket blocks of one size are freed, of which
+    // the size's class keeps the first 64 and the thread's bucket cache the other 36. The
+    // root-making new then takes the class's, last freed first, then the bucket cache's, last
+    // freed first: each an owner of exactly its request, current until the pop, counted under
+    // its label. Freed, every figure is back. Without the engine's heap no cache keeps a block.
+    MemoryManager& manager = GetMemoryManager();
+    MemoryProfiler& profiler = *GetMemoryProfiler();
+    const bool cached = static_cast<DualThreadAllocator*>(manager.GetAllocator(kMemBaseObject))->GetBucketAllocator() != nullptr;
+    const size_t kFreed = 100;
+    const size_t kKept = 64; // what a class of the cache keeps
+    std::thread([&] {
+        free_alloc_internal(malloc_internal(8, 16, kMemBaseObject, 0, __FILE__, __LINE__), kMemBaseObject); // claims the thread's statistics shard
+        manager.ThreadCleanup(); // gives back what the shard's caches hold
+        for (size_t size : {24, 100, 128})
+        {
+            // Both lists are made first: the global operator new shares the caches.
+            std::vector<void*> made;
+            std::vector<void*> owners;
+            made.reserve(kFreed);
+            owners.reserve(kFreed);
+            for (size_t i = 0; i < kFreed; ++i)
+                made.push_back(malloc_internal(size, 16, kMemBaseObject, 0, __FILE__, __LINE__));
+            for (void* block : made)
+                free_alloc_internal(block, kMemBaseObject);
+            const size_t bytes = manager.GetAllocatedMemory(kMemBaseObject);
+            const size_t count = manager.GetNumberOfAllocations(kMemBaseObject);
+            const size_t roots = profiler.GetRootCount();
+            for (size_t i = 0; i < kFreed; ++i)
+            {
+                void* block = operator new(size, kMemBaseObject, 16, "MemoryManagerTests", "Cached", __FILE__, __LINE__);
+                ASSERT_NE(nullptr, block) << size << " " << i;
+                if (cached)
+                {
+                    EXPECT_EQ(i < kKept ? made[kKept - 1 - i] : made[kFreed - 1 - (i - kKept)], block) << size << " " << i;
+                }
+                AllocationRootReference* root = get_root_reference(block, kMemBaseObject);
+                ASSERT_NE(nullptr, root) << size << " " << i;
+                EXPECT_EQ(root, get_current_allocation_root_reference_internal()) << size << " " << i;
+                pop_allocation_root();
+                EXPECT_EQ(nullptr, get_current_allocation_root_reference_internal()) << size << " " << i;
+                EXPECT_EQ(size, root->accumulatedSize.load()) << size << " " << i;
+                EXPECT_EQ(size, static_cast<DualThreadAllocator*>(manager.GetAllocator(kMemBaseObject))->GetRequestedPtrSize(block)) << size;
+                owners.push_back(block);
+            }
+            EXPECT_EQ(roots + kFreed, profiler.GetRootCount()) << size;
+            EXPECT_EQ(bytes + kFreed * size, manager.GetAllocatedMemory(kMemBaseObject)) << size;
+            EXPECT_EQ(count + kFreed, manager.GetNumberOfAllocations(kMemBaseObject)) << size;
+            for (void* block : owners)
+                free_alloc_internal(block, kMemBaseObject);
+            EXPECT_EQ(roots, profiler.GetRootCount()) << size;
+            EXPECT_EQ(bytes, manager.GetAllocatedMemory(kMemBaseObject)) << size;
+            EXPECT_EQ(count, manager.GetNumberOfAllocations(kMemBaseObject)) << size;
+        }
+    }).join();
+}
+
 TEST(MemoryManager, AReallocationOfNothingIsAnAllocationAtItsAlignmentCountedUnderItsLabel)
 {
     // Alignments below, at and above the short paths' sixteen, sizes of each class, with and
