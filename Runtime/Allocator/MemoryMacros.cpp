@@ -238,16 +238,6 @@ void* operator new(size_t size, MemLabelId label, size_t alignment, const char* 
 
 namespace
 {
-// A block of the thread's small-block or bucket cache that the root-making operator new just took
-// for a request of size bytes: a header block of its label whose request is size, without root.
-__attribute__((noinline)) void* MakeCachedBlockRootAndPush(void* block, size_t size, const char* areaName, const char* objectName,
-                                                           MemoryProfiler* profiler) noexcept
-{
-    if (profiler->RegisterRootAllocationAndPush(AllocationHeader::GetProfilerHeader(block), size, size, areaName, objectName))
-        MemoryManager::NoteAllocationRootsPushed(1);
-    return block;
-}
-
 // The root-making operator new past its commonest case: the other short paths and the full path,
 // then the block becomes a root.
 __attribute__((noinline)) void* AllocateRootOtherwise(size_t size, MemLabelId label, size_t alignment, const char* areaName,
@@ -285,7 +275,7 @@ __attribute__((noinline)) void* AllocateRootPastSmallBlocks(size_t size, MemLabe
     MemoryManager* manager = gMemoryManager;
     MemoryProfiler* profiler = GetMemoryProfiler();
     if (void* block = manager->TryAllocatePlainBucketBlock(size, alignment, label))
-        return MakeCachedBlockRootAndPush(block, size, areaName, objectName, profiler);
+        return profiler->MakeHeaderBlockRootAndPush(block, size, areaName, objectName);
     return AllocateRootOtherwise(size, label, alignment, areaName, objectName, file, line);
 }
 }
@@ -302,7 +292,7 @@ void* operator new(size_t size, MemLabelId label, size_t alignment, const char* 
     if (__builtin_expect(manager != nullptr && profiler != nullptr && label.rootReference == nullptr, 1))
     {
         if (void* block = manager->TryAllocatePlainSmallBlock(size, alignment, PassLabel(MemLabelId{label.identifier, nullptr})))
-            return MakeCachedBlockRootAndPush(block, size, areaName, objectName, profiler);
+            return profiler->MakeHeaderBlockRootAndPush(block, size, areaName, objectName);
         return AllocateRootPastSmallBlocks(size, label, alignment, areaName, objectName, file, line);
     }
     return AllocateRootOtherwise(size, label, alignment, areaName, objectName, file, line);

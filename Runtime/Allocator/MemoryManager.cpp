@@ -31,7 +31,7 @@ __attribute__((used)) static int* const kGlobalNewDeleteAnchor = &gGlobalNewDele
 // allocation roots it has pushed and not popped. While a thread has pushed no root its current
 // root is null, and the short paths need not ask the profiler for it.
 __thread int tLabelShardPlusOne = 0;
-__thread int tPushedAllocationRoots = 0;
+__thread int tPushedAllocationRoots TOLVA_PROGRAM_TLS = 0;
 __thread size_t tPlainLabelShardOffset TOLVA_PROGRAM_TLS = 0;
 __thread size_t tRootedLabelShardOffset TOLVA_PROGRAM_TLS = 0;
 
@@ -733,27 +733,6 @@ void MemoryManager::SetLogAllocations(bool log, size_t threshold)
     m_LogAllocations = log;
     m_LogThreshold = threshold;
     SetLabelTraits();
-}
-
-void MemoryManager::NoteAllocationRootsPushed(int change)
-{
-    // The thread's shard offset moves between the two words only when the count leaves or
-    // reaches zero (PlainShardOffset with no roots is RootedShardOffset with some).
-    const int before = tPushedAllocationRoots;
-    const int after = before + change;
-    tPushedAllocationRoots = after;
-    if ((before == 0) == (after == 0))
-        return;
-    if (after == 0)
-    {
-        tPlainLabelShardOffset = tRootedLabelShardOffset;
-        tRootedLabelShardOffset = 0;
-    }
-    else
-    {
-        tRootedLabelShardOffset = tPlainLabelShardOffset;
-        tPlainLabelShardOffset = 0;
-    }
 }
 
 void MemoryManager::LogRegistration(const char* function, void* block, size_t size, const char* file, int line) const

@@ -10,6 +10,15 @@
 #include <atomic>
 #include <cstddef>
 
+// The allocation roots the calling thread has pushed and not popped.
+extern __thread int tPushedAllocationRoots TOLVA_PROGRAM_TLS;
+// The byte offset, biased by kPlainShardBias, of the calling thread's own statistics shard in a
+// manager's shards while the thread has pushed no allocation root; 0 otherwise (and until the
+// thread claims a shard).
+extern __thread size_t tPlainLabelShardOffset TOLVA_PROGRAM_TLS;
+// The same offset while the thread has pushed allocation roots; 0 otherwise.
+extern __thread size_t tRootedLabelShardOffset TOLVA_PROGRAM_TLS;
+
 class BucketAllocator;
 class DynamicHeapAllocator;
 class TLSAllocator;
@@ -141,8 +150,28 @@ public:
         return identifier < static_cast<unsigned>(kMemLabelBuiltinCount) && (m_LabelTraits[identifier] & kLabelDualThread) != 0;
     }
 
-    // The calling thread pushed (1) or popped (-1) an allocation root.
-    static void NoteAllocationRootsPushed(int change);
+    // The calling thread pushed (1) or popped (-1) an allocation root. Inline, without a call,
+    // for the profiler's push of a new root as for the pop.
+    static void NoteAllocationRootsPushed(int change)
+    {
+        // The thread's shard offset moves between the two words only when the count leaves or
+        // reaches zero (PlainShardOffset with no roots is RootedShardOffset with some).
+        const int before = tPushedAllocationRoots;
+        const int after = before + change;
+        tPushedAllocationRoots = after;
+        if ((before == 0) == (after == 0))
+            return;
+        if (after == 0)
+        {
+            tPlainLabelShardOffset = tRootedLabelShardOffset;
+            tRootedLabelShardOffset = 0;
+        }
+        else
+        {
+            tRootedLabelShardOffset = tPlainLabelShardOffset;
+            tPlainLabelShardOffset = 0;
+        }
+    }
     // The plain shard offset (tPlainLabelShardOffset) of a thread with that shard, plus one, and
     // that many pushed roots.
     static size_t PlainShardOffset(int shardPlusOne, int pushedRoots)

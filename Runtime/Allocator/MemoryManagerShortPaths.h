@@ -29,13 +29,6 @@ const int kEngineBucketCount = 8;
 const size_t kEngineBucketMaxSize = size_t(kEngineBucketCount) << kEngineBucketShift;
 static_assert(kEngineBucketCount <= BucketAllocator::kMaxCachedBuckets, "every engine bucket has a thread cache");
 
-// The byte offset, biased by kPlainShardBias, of the calling thread's own statistics shard in a
-// manager's shards while the thread has pushed no allocation root; 0 otherwise (and until the
-// thread claims a shard).
-extern __thread size_t tPlainLabelShardOffset TOLVA_PROGRAM_TLS;
-// The same offset while the thread has pushed allocation roots; 0 otherwise.
-extern __thread size_t tRootedLabelShardOffset TOLVA_PROGRAM_TLS;
-
 // Whether there is a memory profiler, for the plain short paths, which count only while there is
 // one and never call it: on x86-64 one comparison with the pointer where it is kept, which takes
 // no register (under the thread checker, which sees no instruction written by hand, a relaxed load).

@@ -1,5 +1,6 @@
 #include "Runtime/Profiler/MemoryProfiler.h"
 
+#include "Runtime/Allocator/AllocationHeader.h"
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/MemoryRange.h"
@@ -539,8 +540,9 @@ void MemoryProfiler::RegisterRootAllocation(void* block, size_t size, BaseAlloca
         MakeRoot(header, size, allocator->GetRequestedPtrSize(block), areaName, objectName);
 }
 
-bool MemoryProfiler::RegisterRootAllocationAndPush(ProfilerAllocationHeader* header, size_t size, size_t requestedSize, const char* areaName,
-                                                   const char* objectName)
+__attribute__((always_inline)) inline bool MemoryProfiler::RegisterRootAllocationAndPushInline(ProfilerAllocationHeader* header, size_t size,
+                                                                                                size_t requestedSize, const char* areaName,
+                                                                                                const char* objectName)
 {
     // The common case, which makes no call: a block without root, a record slot of the thread's
     // own, a name that lasts with the program, and a stack with room and no account to settle.
@@ -552,6 +554,19 @@ bool MemoryProfiler::RegisterRootAllocationAndPush(ProfilerAllocationHeader* hea
         return RegisterRootAllocationAndPushOtherwise(header, size, requestedSize, areaName, objectName);
     stack->entries[++stack->top] = StartRoot(TakeThreadRecord(), header, requestedSize, areaName, objectName, true);
     return true;
+}
+
+bool MemoryProfiler::RegisterRootAllocationAndPush(ProfilerAllocationHeader* header, size_t size, size_t requestedSize, const char* areaName,
+                                                   const char* objectName)
+{
+    return RegisterRootAllocationAndPushInline(header, size, requestedSize, areaName, objectName);
+}
+
+void* MemoryProfiler::MakeHeaderBlockRootAndPush(void* block, size_t size, const char* areaName, const char* objectName)
+{
+    if (RegisterRootAllocationAndPushInline(AllocationHeader::GetProfilerHeader(block), size, size, areaName, objectName))
+        MemoryManager::NoteAllocationRootsPushed(1);
+    return block;
 }
 
 bool MemoryProfiler::RegisterRootAllocationAndPushOtherwise(ProfilerAllocationHeader* header, size_t size, size_t requestedSize,

@@ -105,6 +105,10 @@ public:
     // root-making operator new. True when pushed.
     bool RegisterRootAllocationAndPush(ProfilerAllocationHeader* header, size_t size, size_t requestedSize, const char* areaName,
                                        const char* objectName);
+    // The root-making operator new's commonest case in one step: a header block requested as
+    // size bytes, without root, becomes a root pushed as the current one, and the push is noted
+    // for the memory manager (MemoryManager::NoteAllocationRootsPushed). Returns the block.
+    void* MakeHeaderBlockRootAndPush(void* block, size_t size, const char* areaName, const char* objectName);
     // Moves the block behind header from its root (if any) to root (if not null).
     void SetRootReference(ProfilerAllocationHeader* header, size_t size, AllocationRootReference* root);
     // Charges a block whose header is null to root; the header then names it.
@@ -220,6 +224,9 @@ private:
     // objectName as it is when nameLasts) and puts it in the root set.
     AllocationRootReference* StartRoot(void* memory, ProfilerAllocationHeader* header, size_t requestedSize, const char* areaName,
                                        const char* objectName, bool nameLasts);
+    // RegisterRootAllocationAndPush's body, inline in both of its entry points.
+    bool RegisterRootAllocationAndPushInline(ProfilerAllocationHeader* header, size_t size, size_t requestedSize, const char* areaName,
+                                             const char* objectName);
     // RegisterRootAllocationAndPush past its common case.
     bool RegisterRootAllocationAndPushOtherwise(ProfilerAllocationHeader* header, size_t size, size_t requestedSize, const char* areaName,
                                                 const char* objectName);
