@@ -51,18 +51,17 @@ __attribute__((noinline)) void DeallocateOtherwise(void* pointer, MemLabelId lab
     // A free before the manager exists builds it apart, so that the short paths need no frame.
     if (__builtin_expect(manager == nullptr, 0))
         return DeallocateBeforeManager(pointer, label);
-    if (IsOwnedLabel(label))
+    // A thread that only frees the main thread's objects (the deletion thread) fills its
+    // small-block classes once and never takes from them, and keeps no heap blocks there: every
+    // block goes the full way at once, which hands main-heap blocks to the main thread and puts
+    // bucket blocks in the thread's bucket cache (as the bucket half below would put a block
+    // without root), without trying the small-block caches again.
+    if (DualThreadAllocator::CallerFreesMainThreadBlocks() || IsOwnedLabel(label))
         return manager->Deallocate(pointer, label);
     // The thread's bucket cache next, without a frame: the small-block class that the entry point
     // found full is not tried again.
     if (manager->TryKeepPlainBucketBlock(pointer, label))
         return;
-    // A thread that only frees the main thread's objects (the deletion thread) fills its
-    // small-block classes once and never takes from them, and keeps no heap blocks there: what
-    // its bucket cache does not take goes the full way, which hands main-heap blocks to the main
-    // thread, without trying the small-block caches again.
-    if (DualThreadAllocator::CallerFreesMainThreadBlocks())
-        return manager->Deallocate(pointer, label);
     DeallocateWithRemainingShortPaths(pointer, label, manager);
 }
 }

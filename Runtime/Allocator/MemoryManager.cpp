@@ -868,6 +868,15 @@ void MemoryManager::UnregisterObservedHeaderBlock(void* block, void* context)
 void MemoryManager::DeallocateBucketFront(void* pointer, MemLabelId label)
 {
     UnregisterHeaderBlock(pointer, label, m_BucketAllocator);
+    // A block the bucket table covers takes its bucket from the table, which stays cached, not
+    // from its sub-block's first word, which a run of frees over many sub-blocks misses.
+    const uintptr_t bucketOffset = reinterpret_cast<uintptr_t>(pointer) - m_BucketBlockStart;
+    if (bucketOffset < m_BucketBlockSize)
+    {
+        if (!m_BucketAllocator->TryDeallocateCached(pointer, m_BucketSubBlockBuckets[bucketOffset / BucketAllocator::kSubBlockSize]))
+            m_BucketAllocator->Deallocate(pointer);
+        return;
+    }
     m_BucketAllocator->DeallocateSmall(pointer);
 }
 

@@ -1361,6 +1361,55 @@ TEST(MemoryManager, TheRootMakingNewTakesTheClassesKeptBlocksThenTheBucketCaches
     }).join();
 }
 
+TEST(MemoryManager, AThreadThatFreesTheMainThreadsObjectsKeepsTheBucketBlocksItFreesForItsOwnRequests)
+{
+    // The main thread makes 100 bucket blocks without root; a thread that says it frees the main
+    // thread's objects, its caches given back, frees them: the size's class keeps the first 64,
+    // its bucket cache the other 36. Its own requests then take the class's, last freed first,
+    // then the bucket cache's, last freed first. The label's figures stay exact throughout.
+    // Without the engine's heap no cache keeps a block.
+    MemoryManager& manager = GetMemoryManager();
+    const bool cached = static_cast<DualThreadAllocator*>(manager.GetAllocator(kMemAI))->GetBucketAllocator() != nullptr;
+    const size_t kFreed = 100;
+    const size_t kKept = 64; // what a class of the cache keeps
+    for (size_t size : {24, 64, 128})
+    {
+        std::vector<void*> made;
+        made.reserve(kFreed);
+        const size_t bytes = manager.GetAllocatedMemory(kMemAI);
+        const size_t count = manager.GetNumberOfAllocations(kMemAI);
+        for (size_t i = 0; i < kFreed; ++i)
+            made.push_back(malloc_internal(size, 16, kMemAI, 0, __FILE__, __LINE__));
+        std::thread([&] {
+            std::vector<void*> taken;
+            taken.reserve(kFreed);
+            DualThreadAllocator::SetCallerFreesMainThreadBlocks(true);
+            free_alloc_internal(malloc_internal(8, 16, kMemAI, 0, __FILE__, __LINE__), kMemAI); // claims the thread's statistics shard
+            manager.ThreadCleanup(); // gives back what the shard's caches hold
+            for (void* block : made)
+                free_alloc_internal(block, kMemAI);
+            EXPECT_EQ(bytes, manager.GetAllocatedMemory(kMemAI)) << size;
+            EXPECT_EQ(count, manager.GetNumberOfAllocations(kMemAI)) << size;
+            for (size_t i = 0; i < kFreed; ++i)
+            {
+                void* block = malloc_internal(size, 16, kMemAI, 0, __FILE__, __LINE__);
+                ASSERT_NE(nullptr, block);
+                if (cached)
+                {
+                    EXPECT_EQ(i < kKept ? made[kKept - 1 - i] : made[kFreed - 1 - (i - kKept)], block) << size << " " << i;
+                }
+                taken.push_back(block);
+            }
+            EXPECT_EQ(bytes + kFreed * size, manager.GetAllocatedMemory(kMemAI)) << size;
+            EXPECT_EQ(count + kFreed, manager.GetNumberOfAllocations(kMemAI)) << size;
+            for (void* block : taken)
+                free_alloc_internal(block, kMemAI);
+            EXPECT_EQ(bytes, manager.GetAllocatedMemory(kMemAI)) << size;
+            EXPECT_EQ(count, manager.GetNumberOfAllocations(kMemAI)) << size;
+        }).join();
+    }
+}
+
 TEST(MemoryManager, AReallocationOfNothingIsAnAllocationAtItsAlignmentCountedUnderItsLabel)
 {
     // Alignments below, at and above the short paths' sixteen, sizes of each class, with and
