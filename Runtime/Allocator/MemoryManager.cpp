@@ -457,8 +457,10 @@ bool MemoryManager::TryTakeBackRemoteSmallBlock(void* pointer, const DynamicHeap
     if (heap != m_SmallBlockHeap || offset == 0 || !MemoryProfilerExists())
         return false;
     LabelShard& shard = *reinterpret_cast<LabelShard*>(reinterpret_cast<char*>(m_LabelShards) + (offset - kPlainShardBias));
-    // Only the shard that keeps the heap's recent pool keeps heap blocks.
-    if (shard.smallBlockHeapPool.size == 0 || *AllocationHeader::GetProfilerHeader(pointer) != nullptr || heap->FindPool(pointer) == nullptr)
+    // Only the shard that keeps the heap's recent pool keeps heap blocks. A block in that pool
+    // (most of them) is known to be pooled without searching the heap's pools.
+    if (shard.smallBlockHeapPool.size == 0 || *AllocationHeader::GetProfilerHeader(pointer) != nullptr
+        || (!shard.smallBlockHeapPool.Contains(pointer) && heap->FindPool(pointer) == nullptr))
         return false;
     // The class a free on this thread would keep it in.
     HeapBlockClass block;
