@@ -152,21 +152,20 @@ public:
 
     // The calling thread pushed (1) or popped (-1) an allocation root. Inline, without a call,
     // for the profiler's push of a new root as for the pop.
-    static void NoteAllocationRootsPushed(int change)
+    __attribute__((always_inline)) static void NoteAllocationRootsPushed(int change)
     {
         // The thread's shard offset moves between the two words only when the count leaves or
-        // reaches zero (PlainShardOffset with no roots is RootedShardOffset with some).
+        // reaches zero (PlainShardOffset with no roots is RootedShardOffset with some). A change
+        // is never 0, so at most one of the two counts is.
         const int before = tPushedAllocationRoots;
         const int after = before + change;
         tPushedAllocationRoots = after;
-        if ((before == 0) == (after == 0))
-            return;
         if (after == 0)
         {
             tPlainLabelShardOffset = tRootedLabelShardOffset;
             tRootedLabelShardOffset = 0;
         }
-        else
+        else if (before == 0)
         {
             tRootedLabelShardOffset = tPlainLabelShardOffset;
             tPlainLabelShardOffset = 0;
