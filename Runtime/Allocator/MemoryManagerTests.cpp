@@ -820,6 +820,29 @@ TEST(MemoryManager, ALabelIsKnownAsDualThreadExactlyWhenItsAllocatorIsOneAndOwns
     free_alloc_internal(block, kMemThread);
 }
 
+namespace
+{
+// The calling thread claims its statistics shard, and its caches give back what they hold.
+void ClaimShardWithEmptyCaches(MemoryManager& manager, MemLabelId label)
+{
+    free_alloc_internal(malloc_internal(8, 16, label, 0, __FILE__, __LINE__), label);
+    manager.ThreadCleanup();
+}
+
+// count blocks of size bytes made under the label, then freed in the order made. The list is
+// reserved first: the global operator new shares the caches.
+std::vector<void*> MakeThenFreeBlocks(size_t count, size_t size, MemLabelId label)
+{
+    std::vector<void*> made;
+    made.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        made.push_back(malloc_internal(size, 16, label, 0, __FILE__, __LINE__));
+    for (void* block : made)
+        free_alloc_internal(block, label);
+    return made;
+}
+}
+
 TEST(MemoryManager, ShortHalvesWithAndWithoutTheAlignmentTestTakeTheCachedBlocksLastFreedFirst)
 {
     // On a worker whose caches are given back: 100 blocks of one size are freed, of which the
@@ -833,19 +856,12 @@ TEST(MemoryManager, ShortHalvesWithAndWithoutTheAlignmentTestTakeTheCachedBlocks
     const size_t kFreed = 100;
     const size_t kKept = 64; // what a class of the cache keeps
     std::thread([&] {
-        free_alloc_internal(malloc_internal(8, 16, kMemAI, 0, __FILE__, __LINE__), kMemAI); // claims the thread's statistics shard
-        manager.ThreadCleanup(); // gives back what the shard's caches hold
+        ClaimShardWithEmptyCaches(manager, kMemAI);
         for (size_t size : {1, 16, 24, 100, 128})
         {
-            // Both lists are made first: the global operator new shares the cache.
-            std::vector<void*> made;
             std::vector<void*> taken;
-            made.reserve(kFreed);
             taken.reserve(kKept);
-            for (size_t i = 0; i < kFreed; ++i)
-                made.push_back(malloc_internal(size, 16, kMemAI, 0, __FILE__, __LINE__));
-            for (void* block : made)
-                free_alloc_internal(block, kMemAI);
+            const std::vector<void*> made = MakeThenFreeBlocks(kFreed, size, kMemAI);
             const size_t bytes = manager.GetAllocatedMemory(kMemAI);
             const size_t count = manager.GetNumberOfAllocations(kMemAI);
             EXPECT_EQ(nullptr, TryAllocateShortPath(size, 64, PassLabel(kMemAI))) << size;
@@ -1316,19 +1332,12 @@ TEST(MemoryManager, TheRootMakingNewTakesTheClassesKeptBlocksThenTheBucketCaches
     const size_t kFreed = 100;
     const size_t kKept = 64; // what a class of the cache keeps
     std::thread([&] {
-        free_alloc_internal(malloc_internal(8, 16, kMemBaseObject, 0, __FILE__, __LINE__), kMemBaseObject); // claims the thread's statistics shard
-        manager.ThreadCleanup(); // gives back what the shard's caches hold
+        ClaimShardWithEmptyCaches(manager, kMemBaseObject);
         for (size_t size : {24, 100, 128})
         {
-            // Both lists are made first: the global operator new shares the caches.
-            std::vector<void*> made;
             std::vector<void*> owners;
-            made.reserve(kFreed);
             owners.reserve(kFreed);
-            for (size_t i = 0; i < kFreed; ++i)
-                made.push_back(malloc_internal(size, 16, kMemBaseObject, 0, __FILE__, __LINE__));
-            for (void* block : made)
-                free_alloc_internal(block, kMemBaseObject);
+            const std::vector<void*> made = MakeThenFreeBlocks(kFreed, size, kMemBaseObject);
             const size_t bytes = manager.GetAllocatedMemory(kMemBaseObject);
             const size_t count = manager.GetNumberOfAllocations(kMemBaseObject);
             const size_t roots = profiler.GetRootCount();
@@ -1384,8 +1393,7 @@ TEST(MemoryManager, AThreadThatFreesTheMainThreadsObjectsKeepsTheBucketBlocksItF
             std::vector<void*> taken;
             taken.reserve(kFreed);
             DualThreadAllocator::SetCallerFreesMainThreadBlocks(true);
-            free_alloc_internal(malloc_internal(8, 16, kMemAI, 0, __FILE__, __LINE__), kMemAI); // claims the thread's statistics shard
-            manager.ThreadCleanup(); // gives back what the shard's caches hold
+            ClaimShardWithEmptyCaches(manager, kMemAI);
             for (void* block : made)
                 free_alloc_internal(block, kMemAI);
             EXPECT_EQ(bytes, manager.GetAllocatedMemory(kMemAI)) << size;
