@@ -183,6 +183,10 @@ __attribute__((always_inline)) inline bool MemoryManager::TryKeepSmallBlockIn(La
     const uintptr_t bucketOffset = reinterpret_cast<uintptr_t>(pointer) - m_BucketBlockStart;
     if (bucketOffset < m_BucketBlockSize)
     {
+        // Without a profiler (the plain paths) a block with a root goes the long way: told before
+        // its class is found, for a thread that frees mostly owners' blocks (the deletion thread).
+        if (profiler == nullptr && __builtin_expect(*AllocationHeader::GetProfilerHeader(pointer) != nullptr, 0))
+            return false;
         // The bucket's class (its index: the engine's buckets are 16 bytes apart) from the
         // bucket table, which stays cached, not from the block's own header or its sub-block's:
         // the free's stores then wait on no read of the block. A bucket class holds blocks of its

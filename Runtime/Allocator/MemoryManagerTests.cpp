@@ -822,11 +822,28 @@ TEST(MemoryManager, ALabelIsKnownAsDualThreadExactlyWhenItsAllocatorIsOneAndOwns
 
 namespace
 {
+// The blocks the cache tests free in a row, and what a class of the small-block cache keeps.
+const size_t kFreed = 100;
+const size_t kKept = 64;
+
+// Whether the label's caches keep blocks (with the engine's heap; on the system heap none does).
+bool CachesKeepBlocks(MemLabelId label)
+{
+    return static_cast<DualThreadAllocator*>(GetMemoryManager().GetAllocator(label))->GetBucketAllocator() != nullptr;
+}
+
 // The calling thread claims its statistics shard, and its caches give back what they hold.
 void ClaimShardWithEmptyCaches(MemoryManager& manager, MemLabelId label)
 {
     free_alloc_internal(malloc_internal(8, 16, label, 0, __FILE__, __LINE__), label);
     manager.ThreadCleanup();
+}
+
+// The label's figures are bytes and count (size names the case).
+void ExpectLabelFigures(MemLabelId label, size_t bytes, size_t count, size_t size)
+{
+    EXPECT_EQ(bytes, GetMemoryManager().GetAllocatedMemory(label)) << size;
+    EXPECT_EQ(count, GetMemoryManager().GetNumberOfAllocations(label)) << size;
 }
 
 // count blocks of size bytes made under the label, then freed in the order made. The list is
@@ -852,9 +869,7 @@ TEST(MemoryManager, ShortHalvesWithAndWithoutTheAlignmentTestTakeTheCachedBlocks
     // alignment gets none of them. Without the engine's heap (the system heap serves every block)
     // no cache keeps a block and the short halves serve nothing.
     MemoryManager& manager = GetMemoryManager();
-    const bool cached = static_cast<DualThreadAllocator*>(manager.GetAllocator(kMemAI))->GetBucketAllocator() != nullptr;
-    const size_t kFreed = 100;
-    const size_t kKept = 64; // what a class of the cache keeps
+    const bool cached = CachesKeepBlocks(kMemAI);
     std::thread([&] {
         ClaimShardWithEmptyCaches(manager, kMemAI);
         for (size_t size : {1, 16, 24, 100, 128})
@@ -1328,9 +1343,7 @@ TEST(MemoryManager, TheRootMakingNewTakesTheClassesKeptBlocksThenTheBucketCaches
     // its label. Freed, every figure is back. Without the engine's heap no cache keeps a block.
     MemoryManager& manager = GetMemoryManager();
     MemoryProfiler& profiler = *GetMemoryProfiler();
-    const bool cached = static_cast<DualThreadAllocator*>(manager.GetAllocator(kMemBaseObject))->GetBucketAllocator() != nullptr;
-    const size_t kFreed = 100;
-    const size_t kKept = 64; // what a class of the cache keeps
+    const bool cached = CachesKeepBlocks(kMemBaseObject);
     std::thread([&] {
         ClaimShardWithEmptyCaches(manager, kMemBaseObject);
         for (size_t size : {24, 100, 128})
@@ -1359,13 +1372,11 @@ TEST(MemoryManager, TheRootMakingNewTakesTheClassesKeptBlocksThenTheBucketCaches
                 owners.push_back(block);
             }
             EXPECT_EQ(roots + kFreed, profiler.GetRootCount()) << size;
-            EXPECT_EQ(bytes + kFreed * size, manager.GetAllocatedMemory(kMemBaseObject)) << size;
-            EXPECT_EQ(count + kFreed, manager.GetNumberOfAllocations(kMemBaseObject)) << size;
+            ExpectLabelFigures(kMemBaseObject, bytes + kFreed * size, count + kFreed, size);
             for (void* block : owners)
                 free_alloc_internal(block, kMemBaseObject);
             EXPECT_EQ(roots, profiler.GetRootCount()) << size;
-            EXPECT_EQ(bytes, manager.GetAllocatedMemory(kMemBaseObject)) << size;
-            EXPECT_EQ(count, manager.GetNumberOfAllocations(kMemBaseObject)) << size;
+            ExpectLabelFigures(kMemBaseObject, bytes, count, size);
         }
     }).join();
 }
@@ -1378,9 +1389,7 @@ TEST(MemoryManager, AThreadThatFreesTheMainThreadsObjectsKeepsTheBucketBlocksItF
     // then the bucket cache's, last freed first. The label's figures stay exact throughout.
     // Without the engine's heap no cache keeps a block.
     MemoryManager& manager = GetMemoryManager();
-    const bool cached = static_cast<DualThreadAllocator*>(manager.GetAllocator(kMemAI))->GetBucketAllocator() != nullptr;
-    const size_t kFreed = 100;
-    const size_t kKept = 64; // what a class of the cache keeps
+    const bool cached = CachesKeepBlocks(kMemAI);
     for (size_t size : {24, 64, 128})
     {
         std::vector<void*> made;
@@ -1396,8 +1405,7 @@ TEST(MemoryManager, AThreadThatFreesTheMainThreadsObjectsKeepsTheBucketBlocksItF
             ClaimShardWithEmptyCaches(manager, kMemAI);
             for (void* block : made)
                 free_alloc_internal(block, kMemAI);
-            EXPECT_EQ(bytes, manager.GetAllocatedMemory(kMemAI)) << size;
-            EXPECT_EQ(count, manager.GetNumberOfAllocations(kMemAI)) << size;
+            ExpectLabelFigures(kMemAI, bytes, count, size);
             for (size_t i = 0; i < kFreed; ++i)
             {
                 void* block = malloc_internal(size, 16, kMemAI, 0, __FILE__, __LINE__);
@@ -1408,14 +1416,66 @@ TEST(MemoryManager, AThreadThatFreesTheMainThreadsObjectsKeepsTheBucketBlocksItF
                 }
                 taken.push_back(block);
             }
-            EXPECT_EQ(bytes + kFreed * size, manager.GetAllocatedMemory(kMemAI)) << size;
-            EXPECT_EQ(count + kFreed, manager.GetNumberOfAllocations(kMemAI)) << size;
+            ExpectLabelFigures(kMemAI, bytes + kFreed * size, count + kFreed, size);
             for (void* block : taken)
                 free_alloc_internal(block, kMemAI);
-            EXPECT_EQ(bytes, manager.GetAllocatedMemory(kMemAI)) << size;
-            EXPECT_EQ(count, manager.GetNumberOfAllocations(kMemAI)) << size;
+            ExpectLabelFigures(kMemAI, bytes, count, size);
         }).join();
     }
+}
+
+TEST(MemoryManager, BlocksChargedToTheThreadsCurrentOwnerComeBackIntoItsClassesWhileTheOwnerIsCurrent)
+{
+    // On a worker whose caches are given back, an owner made by the root-making new stays
+    // current while 100 bucket blocks are made under a plain label (charged to it), then freed:
+    // the size's class keeps the first 64, taken back into the owner's account, and the next 64
+    // requests get exactly those, last freed first. The owner's figure counts each live block
+    // once, and is its own block's alone when all are freed. Without the engine's heap no
+    // cache keeps a block.
+    MemoryManager& manager = GetMemoryManager();
+    const bool cached = CachesKeepBlocks(kMemAI);
+    const size_t kOwnerSize = 48;
+    std::thread([&] {
+        ClaimShardWithEmptyCaches(manager, kMemAI);
+        for (size_t size : {24, 128})
+        {
+            // The lists are made first: blocks of the global operator new would be charged to
+            // the current owner too.
+            std::vector<void*> made;
+            std::vector<void*> taken;
+            made.reserve(kFreed);
+            taken.reserve(kKept);
+            const size_t bytes = manager.GetAllocatedMemory(kMemAI);
+            const size_t count = manager.GetNumberOfAllocations(kMemAI);
+            void* owner = operator new(kOwnerSize, kMemAI, 16, "MemoryManagerTests", "Current", __FILE__, __LINE__);
+            ASSERT_NE(nullptr, owner);
+            AllocationRootReference* root = get_root_reference(owner, kMemAI);
+            ASSERT_NE(nullptr, root);
+            for (size_t i = 0; i < kFreed; ++i)
+                made.push_back(malloc_internal(size, 16, kMemAI, 0, __FILE__, __LINE__));
+            for (void* block : made)
+                free_alloc_internal(block, kMemAI);
+            for (size_t i = 0; i < kKept; ++i)
+            {
+                void* block = malloc_internal(size, 16, kMemAI, 0, __FILE__, __LINE__);
+                ASSERT_NE(nullptr, block);
+                EXPECT_EQ(root, get_root_reference(block, kMemAI)) << size << " " << i;
+                if (cached)
+                {
+                    EXPECT_EQ(made[kKept - 1 - i], block) << size << " " << i;
+                }
+                taken.push_back(block);
+            }
+            pop_allocation_root();
+            EXPECT_EQ(kOwnerSize + kKept * size, root->accumulatedSize.load()) << size;
+            EXPECT_EQ(bytes + kOwnerSize + kKept * size, manager.GetAllocatedMemory(kMemAI)) << size;
+            for (void* block : taken)
+                free_alloc_internal(block, kMemAI);
+            EXPECT_EQ(kOwnerSize, root->accumulatedSize.load()) << size;
+            free_alloc_internal(owner, kMemAI);
+            ExpectLabelFigures(kMemAI, bytes, count, size);
+        }
+    }).join();
 }
 
 TEST(MemoryManager, AReallocationOfNothingIsAnAllocationAtItsAlignmentCountedUnderItsLabel)
