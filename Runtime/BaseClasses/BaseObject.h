@@ -236,7 +236,7 @@ protected:
 private:
     friend class PersistentManager;
     friend class SerializedFile;
-    friend void PrepareObjectForDeletion(Object* object);
+    friend void PrepareObjectsForDeletion(Object* const* objects, uint32_t count);
     friend void DeleteObjectMemory(Object* object);
 
     void SetIsPersistent(bool persistent);      // tells the memory statistics, then stores the bit

@@ -123,11 +123,7 @@ void CommitAndReopenBatchDelete(BatchDelete& batch)
 void CommitBatchDelete(BatchDelete& batch)
 {
     AcquireObjectCreationLock();
-    for (uint32_t i = 0; i < batch.size; ++i)
-    {
-        if (batch.objects[i] != nullptr)
-            PrepareObjectForDeletion(batch.objects[i]);
-    }
+    PrepareObjectsForDeletion(batch.objects, batch.size);
     for (uint32_t i = batch.size; i < batch.capacity; ++i)
         batch.objects[i] = nullptr;
     ReleaseObjectCreationLock();

@@ -398,37 +398,48 @@ void PrefetchMapSlotOfDestroyedObject(int instanceID)
 
 void PrepareObjectForDeletion(Object* object)
 {
-    if (ObjectMemoryStatistics* statistics = GetObjectMemoryStatistics())
-        statistics->UnregisterObject(*object);
-    if (object->HasEvents())
+    PrepareObjectsForDeletion(&object, 1);
+}
+
+void PrepareObjectsForDeletion(Object* const* objects, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
     {
-        object->InvokeEvent(kWillDestroyEvent);
-        object->ReleaseEvents();
-    }
-    const int instanceID = object->GetInstanceID();
-    // Only the object's own entry leaves the map: an object that was refused a taken ID must not
-    // remove the object that holds it. One walk finds and erases it.
-    if (InstanceIdToObjectPtrHashMap* map = Object::ms_IDToPointer)
-    {
-        if (map->erase_entry(instanceID, object, tLeavingRuns.Of(instanceID)))
-            CountMapErasure();
-    }
-    if (gDestroyedCallback != nullptr)
-        gDestroyedCallback(instanceID);
-    object->MainThreadCleanup();
-    object->m_InstanceID = 0;
-    ObjectScriptingInterface* scripting = GetObjectScriptingInterface();
-    if (object->m_CachedScriptingObject != nullptr)
-    {
-        if (scripting != nullptr)
-            scripting->SetInstanceIDOnScriptingWrapper(object->m_CachedScriptingObject, 0);
-        object->SetCachedScriptingObject(nullptr);
-    }
-    else if (object->m_GCHandle != 0 && scripting != nullptr)
-    {
-        // Only a weak handle is held: free it, or it would outlive the object.
-        scripting->GCHandleFree(object->m_GCHandle);
-        object->m_GCHandle = 0;
+        Object* const object = objects[i];
+        if (object == nullptr)
+            continue;
+        if (ObjectMemoryStatistics* statistics = GetObjectMemoryStatistics())
+            statistics->UnregisterObject(*object);
+        if (object->HasEvents())
+        {
+            object->InvokeEvent(kWillDestroyEvent);
+            object->ReleaseEvents();
+        }
+        const int instanceID = object->GetInstanceID();
+        // Only the object's own entry leaves the map: an object that was refused a taken ID must not
+        // remove the object that holds it. One walk finds and erases it.
+        if (InstanceIdToObjectPtrHashMap* map = Object::ms_IDToPointer)
+        {
+            if (map->erase_entry(instanceID, object, tLeavingRuns.Of(instanceID)))
+                CountMapErasure();
+        }
+        if (gDestroyedCallback != nullptr)
+            gDestroyedCallback(instanceID);
+        object->MainThreadCleanup();
+        object->m_InstanceID = 0;
+        ObjectScriptingInterface* scripting = GetObjectScriptingInterface();
+        if (object->m_CachedScriptingObject != nullptr)
+        {
+            if (scripting != nullptr)
+                scripting->SetInstanceIDOnScriptingWrapper(object->m_CachedScriptingObject, 0);
+            object->SetCachedScriptingObject(nullptr);
+        }
+        else if (object->m_GCHandle != 0 && scripting != nullptr)
+        {
+            // Only a weak handle is held: free it, or it would outlive the object.
+            scripting->GCHandleFree(object->m_GCHandle);
+            object->m_GCHandle = 0;
+        }
     }
 }
 

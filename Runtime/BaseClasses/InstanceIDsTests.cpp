@@ -141,6 +141,54 @@ TEST_F(InstanceIDTest, DestructionRunsItsStepsInOrder)
     gDestroyedIDs = nullptr;
 }
 
+// A batch's objects are prepared one after another in the slots' order, each wholly before the
+// next; an empty slot is passed over and the objects after it are still prepared.
+TEST_F(InstanceIDTest, ObjectsOfABatchArePreparedInSlotOrderPastEmptySlots)
+{
+    std::vector<int> destroyed;
+    gDestroyedIDs = &destroyed;
+    Object::RegisterDestroyedCallback(RecordDestroyed);
+    TrackedObject* objects[3] = {Produce<TrackedObject>(), Produce<TrackedObject>(), Produce<TrackedObject>()};
+    const int ids[3] = {objects[0]->GetInstanceID(), objects[1]->GetInstanceID(), objects[2]->GetInstanceID()};
+    MonoObject* wrapper = FakeScripting::Wrapper(3);
+    objects[2]->SetCachedScriptingObject(wrapper);
+    objects[1]->AddEvent(RecordWillDestroy, nullptr);
+    TrackedObject::steps().clear();
+    statistics.calls.clear();
+
+    // Slot order differs from creation order, with empty slots first, between and last.
+    Object* slots[6] = {nullptr, objects[2], objects[0], nullptr, objects[1], nullptr};
+    PrepareObjectsForDeletion(slots, 6);
+
+    EXPECT_EQ((std::vector<int>{ids[2], ids[0], ids[1]}), destroyed);
+    EXPECT_EQ((std::vector<std::string>{"unregister " + std::to_string(ids[2]) + " in map=1", "unregister " + std::to_string(ids[0]) + " in map=1",
+                                        "unregister " + std::to_string(ids[1]) + " in map=1"}),
+              statistics.calls);
+    EXPECT_EQ((std::vector<std::string>{"MainThreadCleanup in map=0", "MainThreadCleanup in map=0", "event 2 in map=1", "MainThreadCleanup in map=0"}),
+              TrackedObject::steps());
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(nullptr, Object::IDToPointer(ids[i]));
+        EXPECT_EQ(0, objects[i]->GetInstanceID());
+    }
+    EXPECT_EQ(0, scripting.instanceIDs[wrapper]);
+    EXPECT_EQ(nullptr, objects[2]->GetCachedScriptingObject());
+
+    // A count that stops short leaves the later slots alone.
+    TrackedObject* kept = Produce<TrackedObject>();
+    const int keptID = kept->GetInstanceID();
+    Object* partial[2] = {nullptr, kept};
+    PrepareObjectsForDeletion(partial, 1);
+    EXPECT_EQ(kept, Object::IDToPointer(keptID));
+    EXPECT_EQ(3u, destroyed.size());
+
+    for (TrackedObject* object : objects)
+        DeleteObjectMemory(object);
+    DestroySingleObject(kept);
+    EXPECT_EQ(keptID, destroyed.back());
+    gDestroyedIDs = nullptr;
+}
+
 TEST_F(InstanceIDTest, PersistentObjectsLeaveTheirFilesBeforeDestruction)
 {
     Texture2D* texture = Produce<Texture2D>(40);

@@ -3,6 +3,8 @@
 // The object-creation lock, the run-time instance-ID counter's other users, object lookups that may
 // reach the persistent manager, and the destruction of objects.
 
+#include <cstdint>
+
 class Object;
 
 // The one process-wide lock of the instance-ID map and the run-time ID counter; innermost of all
@@ -33,6 +35,8 @@ void PrefetchMapSlotOfDestroyedObject(int instanceID);
 // The first half of every deletion: statistics, event 2, out of the map, the destroyed callback,
 // MainThreadCleanup, instance ID 0, the wrapper detached. The caller holds the lock.
 void PrepareObjectForDeletion(Object* object);
+// PrepareObjectForDeletion of each object in order; null entries are skipped.
+void PrepareObjectsForDeletion(Object* const* objects, uint32_t count);
 // Runs the destructor and frees the object's block under its label.
 void DeleteObjectMemory(Object* object);
 // Detaches a persistent object from its file (outside the lock), then prepares and deletes it
