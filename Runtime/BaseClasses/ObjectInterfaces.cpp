@@ -8,19 +8,18 @@
 // The services above the object model, each installed once at start-up. Loading threads read
 // them, so they are published atomically.
 
+ObjectScriptingInterface* gInstalledObjectScripting = nullptr;
+ObjectMemoryStatistics* gInstalledObjectMemoryStatistics = nullptr;
+
 namespace
 {
-std::atomic<ObjectScriptingInterface*> gScripting{nullptr};
-std::atomic<ObjectMemoryStatistics*> gStatistics{nullptr};
 std::atomic<PersistentObjectSource*> gPersistentSource{nullptr};
 std::atomic<ComponentScriptingInterface*> gComponentScripting{nullptr};
 }
 
-void SetObjectScriptingInterface(ObjectScriptingInterface* scripting) { gScripting.store(scripting, std::memory_order_release); }
-ObjectScriptingInterface* GetObjectScriptingInterface()               { return gScripting.load(std::memory_order_acquire); }
+void SetObjectScriptingInterface(ObjectScriptingInterface* scripting) { __atomic_store_n(&gInstalledObjectScripting, scripting, __ATOMIC_RELEASE); }
 
-void SetObjectMemoryStatistics(ObjectMemoryStatistics* statistics)    { gStatistics.store(statistics, std::memory_order_release); }
-ObjectMemoryStatistics* GetObjectMemoryStatistics()                   { return gStatistics.load(std::memory_order_acquire); }
+void SetObjectMemoryStatistics(ObjectMemoryStatistics* statistics)    { __atomic_store_n(&gInstalledObjectMemoryStatistics, statistics, __ATOMIC_RELEASE); }
 
 void SetPersistentObjectSource(PersistentObjectSource* source)        { gPersistentSource.store(source, std::memory_order_release); }
 PersistentObjectSource* GetPersistentObjectSource()                   { return gPersistentSource.load(std::memory_order_acquire); }

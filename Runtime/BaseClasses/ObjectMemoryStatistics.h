@@ -18,5 +18,6 @@ public:
 
 // Installs the profiler's implementation (null removes it).
 void SetObjectMemoryStatistics(ObjectMemoryStatistics* statistics);
-// The installed implementation, or null.
-ObjectMemoryStatistics* GetObjectMemoryStatistics();
+// The installed implementation, or null; read inline on every object's creation and deletion.
+extern ObjectMemoryStatistics* gInstalledObjectMemoryStatistics; // written by SetObjectMemoryStatistics only
+inline ObjectMemoryStatistics* GetObjectMemoryStatistics() { return __atomic_load_n(&gInstalledObjectMemoryStatistics, __ATOMIC_ACQUIRE); }

@@ -24,5 +24,6 @@ public:
 
 // Installs the runtime's implementation (null removes it). Set before any loading thread starts.
 void SetObjectScriptingInterface(ObjectScriptingInterface* scripting);
-// The installed implementation, or null.
-ObjectScriptingInterface* GetObjectScriptingInterface();
+// The installed implementation, or null; read inline on every object's deletion.
+extern ObjectScriptingInterface* gInstalledObjectScripting; // written by SetObjectScriptingInterface only
+inline ObjectScriptingInterface* GetObjectScriptingInterface() { return __atomic_load_n(&gInstalledObjectScripting, __ATOMIC_ACQUIRE); }
