@@ -138,7 +138,9 @@ class GameObject : public EditorExtension
     bool        IsActive() const                        { return m_IsActiveCached != 255 ? m_IsActiveCached != 0 : ComputeIsActive(); }
     bool        IsActiveIgnoreImplicitPrefab() const;   // own flags up the chain, uncached
     void        Activate();
-    void        Deactivate(DeactivateOperation operation);
+    void        Deactivate(DeactivateOperation operation) { Deactivate(operation, QueryComponentTransform()); }
+    // transform: the game object's, as QueryComponentTransform gives it now.
+    void        Deactivate(DeactivateOperation operation, const Transform* transform);
     void        SetSelfActive(bool active);
     void        ActivateAwakeRecursively(DeactivateOperation operation);
     void        ActivateAwakeRecursivelyInternal(DeactivateOperation operation, AwakeFromLoadQueue& queue);

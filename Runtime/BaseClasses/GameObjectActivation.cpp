@@ -169,7 +169,7 @@ void GameObject::DeactivateWithoutChildren(DeactivateOperation operation)
     m_IsActivating = false;
 }
 
-void GameObject::Deactivate(DeactivateOperation operation)
+void GameObject::Deactivate(DeactivateOperation operation, const Transform* transform)
 {
     ProfilerAutoSample sample(&gDeactivateMarker, GetInstanceID());
     if (IsActive())
@@ -177,7 +177,6 @@ void GameObject::Deactivate(DeactivateOperation operation)
         m_IsActive = false;
         // While the object is being activated no child can join it, so one without children now
         // has none when its components are told.
-        const Transform* transform = QueryComponentTransform();
         if (transform == nullptr || transform->GetChildrenCount() == 0)
             DeactivateWithoutChildren(operation);
         else

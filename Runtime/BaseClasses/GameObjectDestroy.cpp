@@ -41,7 +41,8 @@ bool IsScriptComponentDestroying(Component& component)
     return scripting != nullptr && component.IsDerivedFrom(kMonoBehaviourClassID) && scripting->IsScriptComponentDestroying(component);
 }
 
-void DestroyComponentHighLevel(Component& component, bool forceDestroy)
+// Out of line: its error text would weigh on the game object's path beside it.
+__attribute__((noinline)) void DestroyComponentHighLevel(Component& component, bool forceDestroy)
 {
     if (IsScriptComponentDestroying(component))
     {
@@ -88,29 +89,6 @@ void DestroyComponentHighLevel(Component& component, bool forceDestroy)
         return;
     }
     DestroyAttachedComponent(component);
-}
-
-void DestroyGameObjectHighLevel(GameObject& gameObject)
-{
-    if (GetDisableImmediateDestruction())
-    {
-        ErrorStringObject("Destroying GameObjects immediately is not permitted during physics trigger/contact, animation event callbacks or "
-                          "OnValidate. You must use Destroy instead.",
-                          gameObject.GetInstanceID());
-        return;
-    }
-    if (gameObject.IsDestroying())
-    {
-        ErrorString(kDestroyingTwice);
-        return;
-    }
-    const Transform* transform = gameObject.QueryComponentTransform();
-    if (gameObject.IsActivating() || (transform != nullptr && IsActivating(transform->GetParent())))
-    {
-        ErrorStringObject(kGameObjectActivating, gameObject.GetInstanceID());
-        return;
-    }
-    DestroyGameObjectHierarchy(gameObject);
 }
 
 // Each object of a game object leaves the instance-ID map at the commit: its slot is fetched
@@ -174,6 +152,23 @@ inline void AddToBatch(BatchDelete& batch, Object& object)
     AddToBatchDelete(batch, &object);
 }
 
+void CollectHierarchy(GameObject& gameObject, Transform* transform, BatchDelete& batch);
+
+// Each child's subtree in turn. Out of line: a game object without children does not carry its
+// copy of the list.
+__attribute__((noinline)) void CollectChildren(const Transform& transform, BatchDelete& batch)
+{
+    // A kept child leaves the list, so the walk goes over a copy.
+    dynamic_array<Transform*> children(kMemTempAlloc);
+    for (int i = 0; i < transform.GetChildrenCount(); ++i)
+        children.push_back(&transform.GetChild(i));
+    for (Transform* child : children)
+    {
+        if (GameObject* childObject = child->GetGameObjectPtr())
+            CollectHierarchy(*childObject, childObject->QueryComponentTransform(), batch);
+    }
+}
+
 // Bottom-up: every subtree before its game object, each game object after its own components.
 // The transform is the game object's.
 void CollectHierarchy(GameObject& gameObject, Transform* transform, BatchDelete& batch)
@@ -184,17 +179,7 @@ void CollectHierarchy(GameObject& gameObject, Transform* transform, BatchDelete&
         return;
     }
     if (transform != nullptr && transform->GetChildrenCount() != 0)
-    {
-        // A kept child leaves the list, so the walk goes over a copy.
-        dynamic_array<Transform*> children(kMemTempAlloc);
-        for (int i = 0; i < transform->GetChildrenCount(); ++i)
-            children.push_back(&transform->GetChild(i));
-        for (Transform* child : children)
-        {
-            if (GameObject* childObject = child->GetGameObjectPtr())
-                CollectHierarchy(*childObject, childObject->QueryComponentTransform(), batch);
-        }
-    }
+        CollectChildren(*transform, batch);
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     {
         if (Component* component = gameObject.GetComponentPtrAtIndex(i))
@@ -202,24 +187,54 @@ void CollectHierarchy(GameObject& gameObject, Transform* transform, BatchDelete&
     }
     AddToBatch(batch, gameObject);
 }
-}
 
-void DestroyGameObjectHierarchy(GameObject& gameObject)
+// transform: the game object's, as QueryComponentTransform gives it now.
+void DestroyHierarchy(GameObject& gameObject, const Transform* transform)
 {
     // The root's slots are asked for before its deactivation, the longest step before the commit.
     PrefetchMapSlots(gameObject);
-    gameObject.Deactivate(Tolva::kWillDestroyGameObjectDeactivate);
+    gameObject.Deactivate(Tolva::kWillDestroyGameObjectDeactivate, transform);
     uint32_t count = 0;
-    Transform* transform = PrepareHierarchyForDestruction(gameObject, count, true);
+    // The deactivation ran scripts: the transform is asked for again.
+    Transform* destroyed = PrepareHierarchyForDestruction(gameObject, count, true);
     // A root has no parent to leave.
-    if (transform != nullptr && transform->GetParent() != nullptr)
-        transform->RemoveFromParent(true);
+    if (destroyed != nullptr && destroyed->GetParent() != nullptr)
+        destroyed->RemoveFromParent(true);
     if (count == 0)
         return;
     BatchDelete batch;
     CreateBatchDelete(batch, count);
-    CollectHierarchy(gameObject, transform, batch);
+    CollectHierarchy(gameObject, destroyed, batch);
     CommitBatchDelete(batch);
+}
+
+void DestroyGameObjectHighLevel(GameObject& gameObject)
+{
+    if (GetDisableImmediateDestruction())
+    {
+        ErrorStringObject("Destroying GameObjects immediately is not permitted during physics trigger/contact, animation event callbacks or "
+                          "OnValidate. You must use Destroy instead.",
+                          gameObject.GetInstanceID());
+        return;
+    }
+    if (gameObject.IsDestroying())
+    {
+        ErrorString(kDestroyingTwice);
+        return;
+    }
+    const Transform* transform = gameObject.QueryComponentTransform();
+    if (gameObject.IsActivating() || (transform != nullptr && IsActivating(transform->GetParent())))
+    {
+        ErrorStringObject(kGameObjectActivating, gameObject.GetInstanceID());
+        return;
+    }
+    DestroyHierarchy(gameObject, transform);
+}
+}
+
+void DestroyGameObjectHierarchy(GameObject& gameObject)
+{
+    DestroyHierarchy(gameObject, gameObject.QueryComponentTransform());
 }
 
 void DestroyObjectHighLevel(Object* object, bool forceDestroy)
