@@ -25,6 +25,18 @@ ThreadedStreamBuffer* gDeletionStream = nullptr;
 // would publish this one half prepared, so a batch opened then deletes on the main thread.
 bool gRecordOpen = false;
 
+// A record kept by the main thread: its objects are deleted here and its slots freed. Out of
+// line, so that a commit to the thread saves no registers for it.
+__attribute__((noinline)) void DeleteOnMainThread(const BatchDelete& batch)
+{
+    for (uint32_t i = 0; i < batch.size; ++i)
+    {
+        if (batch.objects[i] != nullptr)
+            DeleteObjectMemory(batch.objects[i]);
+    }
+    TOLVA_FREE(kMemTempAlloc, batch.objects);
+}
+
 void* BatchDeleteThreadLoop(void* userData)
 {
     ThreadedStreamBuffer& stream = *static_cast<ThreadedStreamBuffer*>(userData);
@@ -129,14 +141,7 @@ void CommitBatchDelete(BatchDelete& batch)
     ReleaseObjectCreationLock();
 
     if (batch.deleteOnMainThread)
-    {
-        for (uint32_t i = 0; i < batch.size; ++i)
-        {
-            if (batch.objects[i] != nullptr)
-                DeleteObjectMemory(batch.objects[i]);
-        }
-        TOLVA_FREE(kMemTempAlloc, batch.objects);
-    }
+        DeleteOnMainThread(batch);
     else
     {
         gRecordOpen = false;
