@@ -190,6 +190,10 @@ private:
     // The activation pass of an object without children that has just lost its own flag: it can
     // only become inactive, so nothing is queued and its state needs no computing.
     void        DeactivateWithoutChildren(DeactivateOperation operation);
+    // The activation pass of an object without components, which has no transform and so no
+    // children: nothing is told or queued; only its state and its node in the active lists change.
+    // Nothing it does calls out, so no other pass can find the object being activated.
+    void        ActivateWithoutComponents();
 
     Container m_Component;
     uint32_t m_Layer;

@@ -46,6 +46,8 @@ namespace
 const ProfilerInformation gActivateMarker("GameObject.Activate", kProfilerScripts);
 const ProfilerInformation gDeactivateMarker("GameObject.Deactivate", kProfilerScripts);
 
+const char kAlreadyActivating[] = "GameObject is already being activated or deactivated.";
+
 void ApplyActivationChange(GameObject& gameObject, DeactivateOperation operation)
 {
     ActivationAwakeQueue::ApplyChange(gameObject, operation);
@@ -82,7 +84,7 @@ void GameObject::ActivateAwakeRecursivelyInternal(DeactivateOperation operation,
 {
     if (m_IsActivating)
     {
-        ErrorStringObject("GameObject is already being activated or deactivated.", GetInstanceID());
+        ErrorStringObject(kAlreadyActivating, GetInstanceID());
         return;
     }
     m_IsActivating = true;
@@ -141,14 +143,26 @@ void GameObject::Activate()
         return;
     ProfilerAutoSample sample(&gActivateMarker, GetInstanceID());
     m_IsActive = true;
-    ApplyActivationChange(*this, kNormalDeactivate);
+    if (m_Component.empty())
+        ActivateWithoutComponents();
+    else
+        ApplyActivationChange(*this, kNormalDeactivate);
+}
+
+void GameObject::ActivateWithoutComponents()
+{
+    m_IsActiveCached = 255;
+    if (IsActive())
+        UpdateActiveGONode();
+    else if (m_ActiveGONode.IsInList())
+        m_ActiveGONode.RemoveFromList();
 }
 
 void GameObject::DeactivateWithoutChildren(DeactivateOperation operation)
 {
     if (m_IsActivating)
     {
-        ErrorStringObject("GameObject is already being activated or deactivated.", GetInstanceID());
+        ErrorStringObject(kAlreadyActivating, GetInstanceID());
         return;
     }
     m_IsActivating = true;

@@ -84,6 +84,71 @@ TEST_F(ActivationTest, PersistentObjectsAreNeverActiveInTheHierarchy)
     PersistentManager::SetPersistent(asset, false);
 }
 
+// Game objects without components, activated in the table's order: each is in the active list
+// of its tag exactly while it is active itself (not persistent), appended in activation order,
+// whether its state was computed before or never; deactivated, it leaves, and comes back last.
+TEST_F(ActivationTest, AGameObjectWithoutComponentsIsListedExactlyWhileItIsActive)
+{
+    struct Case
+    {
+        const char* name;
+        bool tagged;
+        bool persistent;
+        bool computedBefore;    // its state was computed as inactive before the activation
+    };
+    const Case kCases[] = {
+        {"computed", true, false, true},
+        {"asset", true, true, true},
+        {"never computed", true, false, false},
+        {"never computed asset", true, true, false},
+        {"untagged", false, false, true},
+    };
+    const uint32_t kTag = 9;
+    std::vector<GameObject*> objects;
+    for (const Case& c : kCases)
+    {
+        GameObject& go = MakeGameObject(c.name, false);
+        if (c.tagged)
+            go.SetTag(kTag);
+        if (c.persistent)
+            PersistentManager::SetPersistent(go, true);
+        if (c.computedBefore)
+        {
+            EXPECT_FALSE(go.IsActive());
+        }
+        objects.push_back(&go);
+    }
+    const auto TaggedOrder = [kTag] {
+        dynamic_array<GameObject*> active(kMemTempAlloc);
+        FindActiveGameObjectsWithTag(kTag, active);
+        std::vector<std::string> order;
+        for (GameObject* go : active)
+            order.push_back(go->GetName());
+        return order;
+    };
+    for (GameObject* go : objects)
+        go->Activate();
+    EXPECT_EQ((std::vector<std::string>{"computed", "never computed"}), TaggedOrder());
+    for (size_t i = 0; i < objects.size(); ++i)
+    {
+        SCOPED_TRACE(kCases[i].name);
+        EXPECT_TRUE(objects[i]->IsSelfActive());
+        EXPECT_EQ(!kCases[i].persistent, objects[i]->IsActive());
+        EXPECT_EQ(!kCases[i].persistent, objects[i]->IsActiveGONodeLinked());
+    }
+    objects[0]->Deactivate(Tolva::kNormalDeactivate);
+    EXPECT_EQ((std::vector<std::string>{"never computed"}), TaggedOrder());
+    objects[0]->Activate();
+    EXPECT_EQ((std::vector<std::string>{"never computed", "computed"}), TaggedOrder());
+    EXPECT_TRUE(Errors().empty());
+    for (size_t i = 0; i < objects.size(); ++i)
+    {
+        if (kCases[i].persistent)
+            PersistentManager::SetPersistent(*objects[i], false);
+        objects[i]->Deactivate(Tolva::kNormalDeactivate);
+    }
+}
+
 TEST_F(ActivationTest, TheFirstRecursionCountsAnUncomputedStateAsChanged)
 {
     // As a loader leaves them: linked through the raw list, the state never computed.
