@@ -287,7 +287,8 @@ void GameObject::SetSupportedMessagesDirty()
 {
     const uint32_t oldMask = m_SupportedMessages;
     m_SupportedMessages = 0;
-    if (m_IsDestroying)
+    // Without components there is none to ask or to tell.
+    if (m_IsDestroying || m_Component.empty())
         return;
     GetSupportedMessagesRecalculate();
     if (m_SupportedMessages == oldMask)

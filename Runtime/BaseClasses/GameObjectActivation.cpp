@@ -279,7 +279,9 @@ void GameObject::RelinkActiveGONodesRecursively(Transform& transform)
 
 void GameObject::UpdateActiveGONode()
 {
-    m_ActiveGONode.RemoveFromList();
+    // A node in no list (a new object's) is linked without the call that unlinks.
+    if (m_ActiveGONode.IsInList())
+        m_ActiveGONode.RemoveFromList();
     if (!IsActive() || s_ActiveGameObjects == nullptr)
         return;
     if (m_Tag != 0)
