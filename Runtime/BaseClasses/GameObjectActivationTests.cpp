@@ -96,13 +96,10 @@ TEST_F(ActivationTest, AGameObjectWithoutComponentsIsListedExactlyWhileItIsActiv
         bool persistent;
         bool computedBefore;    // its state was computed as inactive before the activation
     };
-    const Case kCases[] = {
-        {"computed", true, false, true},
-        {"asset", true, true, true},
-        {"never computed", true, false, false},
-        {"never computed asset", true, true, false},
-        {"untagged", false, false, true},
-    };
+    // name, tagged, persistent, computed before
+    const Case kCases[] = {{"computed", true, false, true},        {"asset", true, true, true},
+                           {"never computed", true, false, false}, {"never computed asset", true, true, false},
+                           {"untagged", false, false, true}};
     const uint32_t kTag = 9;
     std::vector<GameObject*> objects;
     for (const Case& c : kCases)
