@@ -81,6 +81,12 @@ Object::Object(MemLabelId label, ObjectCreationMode)
     if (tProducedBlock == this)
     {
         tProducedBlock = nullptr;
+        // A dual-thread label's allocator gave the block and keeps its root word.
+        if (GetMemoryManager().IsDualThreadLabel(plain))
+        {
+            m_HasAllocationRoot = 1;
+            return;
+        }
         allocator = AllocatorServingProducedBlock(plain, this);
     }
     else
