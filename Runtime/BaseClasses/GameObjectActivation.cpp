@@ -152,10 +152,7 @@ void GameObject::Activate()
 void GameObject::ActivateWithoutComponents()
 {
     m_IsActiveCached = 255;
-    if (IsActive())
-        UpdateActiveGONode();
-    else if (m_ActiveGONode.IsInList())
-        m_ActiveGONode.RemoveFromList();
+    UpdateActiveGONode();
 }
 
 void GameObject::DeactivateWithoutChildren(DeactivateOperation operation)
