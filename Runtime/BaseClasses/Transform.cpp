@@ -228,6 +228,15 @@ void Transform::MoveAfter(Transform* sibling)
 void Transform::SendTransformChanged(int mask)
 {
     ForgetWorldPositionsBeforeNotifying();
+    // No child, no listener and no change of parent: the subtree's notification would only mark
+    // this transform's caches, so they are marked here without the call.
+    if (m_Children.empty() && !m_SendsTransformChanged && ((mask | m_PendingChangeMask) & kParentingChanged) == 0)
+    {
+        m_PendingChangeMask = 0;
+        m_HasCachedWorldMatrix = false;
+        m_ChangedFlag = true;
+        return;
+    }
     NotifySubtree(mask);
 }
 
@@ -319,29 +328,37 @@ void Transform::MainThreadCleanup()
         RemoveRootTransformFromScene(*this);
 }
 
+// Both steps out of line: an awake that has neither to do (the second of a created transform's)
+// keeps no frame.
 void Transform::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
     if (mode == kDefaultAwakeFromLoad)
-    {
-        m_HasCachedWorldMatrix = false;
-        m_ChangedFlag = true;
-        for (ImmediatePtr<Transform>& child : m_Children)
-        {
-            if (child != nullptr)
-                child->SetCacheDirty();
-        }
-        RecalculateTransformType();
-        SendTransformChanged(kPositionChanged | kRotationChanged | kScaleChanged | kRectTransformDriven);
-    }
+        RefreshAfterLoad();
     if (!m_SceneRootNode.IsInList() && m_Father == nullptr)
+        JoinSceneAsRoot();
+}
+
+__attribute__((noinline)) void Transform::RefreshAfterLoad()
+{
+    m_HasCachedWorldMatrix = false;
+    m_ChangedFlag = true;
+    for (ImmediatePtr<Transform>& child : m_Children)
     {
-        TolvaScene* scene = GetSceneIntegratingOnMainThread();
-        if (scene == nullptr)
-            scene = GetActiveScene();
-        if (scene != nullptr)
-            AddRootTransformToScene(*scene, *this);
+        if (child != nullptr)
+            child->SetCacheDirty();
     }
+    RecalculateTransformType();
+    SendTransformChanged(kPositionChanged | kRotationChanged | kScaleChanged | kRectTransformDriven);
+}
+
+__attribute__((noinline)) void Transform::JoinSceneAsRoot()
+{
+    TolvaScene* scene = GetSceneIntegratingOnMainThread();
+    if (scene == nullptr)
+        scene = GetActiveScene();
+    if (scene != nullptr)
+        AddRootTransformToScene(*scene, *this);
 }
 
 void Transform::CheckConsistency()

@@ -190,6 +190,8 @@ private:
     friend void MergeTransformInto(Transform& source, Transform& destination, bool copyLocal);
 
     void        SetCacheDirty();                    // this and every descendant, no message
+    void        RefreshAfterLoad();                 // caches, transform type and notification after a load
+    void        JoinSceneAsRoot();                  // a root in no scene's roots: the integrating, else the active scene's
     void        SetWorldRotationAndScaleWithoutNotification(const Matrix3x3f& worldRotationAndScale);
     Vector3f    InverseScale() const;               // 1/s per axis, 0 for an axis within 1e-5 of 0
     // The product of the chain's scales when every one of them has three exactly equal axes.

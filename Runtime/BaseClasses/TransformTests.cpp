@@ -330,6 +330,55 @@ TEST_F(TransformTest, NotificationWithoutListenersStillClearsTheSubtree)
     EXPECT_EQ(Vector3f(1, 0, 0), child.GetLocalToWorldMatrix().GetPosition());
 }
 
+// A transform without children: whatever its listeners and its change, the notification marks
+// its caches and clears its pending changes; a change of parent still reaches the game object's
+// components when none listens to transform changes.
+TEST_F(TransformTest, ALeafsNotificationMarksItsCachesAndTellsExactlyItsListeners)
+{
+    enum Listener { kNone, kParentChangeOnly, kEveryChange };
+    struct Case
+    {
+        Listener listener;
+        int mask;
+        bool pendingPosition;   // a position written without notification first
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {kNone, kPositionChanged, false, {}},
+        {kNone, kParentingChanged, true, {}},
+        {kParentChangeOnly, kRotationChanged, true, {}},
+        {kParentChangeOnly, kParentingChanged, false, {"leaf OnTransformParentChanged"}},
+        {kEveryChange, kScaleChanged, false, {"leaf OnTransformChanged 8"}},
+        {kEveryChange, kScaleChanged, true, {"leaf OnTransformChanged 9"}},
+        {kEveryChange, kParentingChanged, false, {"leaf OnTransformChanged 32", "leaf OnTransformParentChanged"}},
+    };
+    MessageHandler& handler = GameObject::GetMessageHandler();
+    const int recorder = MessageRecorder::GetClassIDStatic();
+    for (const Case& c : cases)
+    {
+        const std::string what = std::to_string(int(c.listener)) + " mask " + std::to_string(c.mask) + (c.pendingPosition ? " pending" : "");
+        Transform& leaf = Node("leaf", nullptr, c.listener != kNone);
+        if (c.listener == kParentChangeOnly)
+        {
+            handler.SetMessageCallbackEnabled(recorder, kTransformChanged.messageID, false);
+            leaf.GetGameObject().SetSupportedMessagesDirty();
+        }
+        EXPECT_EQ(c.listener == kEveryChange, leaf.GetSendsTransformChanged()) << what;
+        leaf.GetLocalToWorldMatrix();
+        leaf.SetChangedFlag(false);
+        if (c.pendingPosition)
+            leaf.SetLocalPositionWithoutNotification(Vector3f(1, 0, 0));
+        Log().clear();
+        leaf.SendTransformChanged(c.mask);
+        handler.SetMessageCallbackEnabled(recorder, kTransformChanged.messageID, true);
+        EXPECT_EQ(c.expected, Log()) << what;
+        EXPECT_FALSE(leaf.HasCachedWorldMatrix()) << what;
+        EXPECT_TRUE(leaf.GetChangedFlag()) << what;
+        EXPECT_EQ(0, leaf.GetPendingChangeMask()) << what;
+        EXPECT_EQ(c.pendingPosition ? Vector3f(1, 0, 0) : Vector3f(0, 0, 0), leaf.GetLocalToWorldMatrix().GetPosition()) << what;
+    }
+}
+
 TEST_F(TransformTest, ConsistencyKeepsOneLinkPerChild)
 {
     Transform& parent = Node("parent");
