@@ -132,8 +132,14 @@ Component* GameObject::FindConflictingComponentPtr(int classID) const
 
 void GameObject::AddComponentInternal(Component* component)
 {
-    m_Component.push_back(ComponentPair{component->GetClassID(), component});
-    ComponentListChanged();
+    const int classID = component->GetClassID();
+    const bool first = m_Component.empty();
+    m_Component.push_back(ComponentPair{classID, component});
+    // The first component's class mask is the whole list's.
+    if (first)
+        m_HandledMessages = s_MessageHandler != nullptr ? s_MessageHandler->GetClassMessageMask(classID) : uint16_t(0);
+    else
+        ComponentListChanged();
     component->SetGameObjectInternal(this);
     component->SetHideFlags(GetHideFlags());
     component->AwakeFromLoad(IsActive() ? kActivateAwakeFromLoad : kDefaultAwakeFromLoad);
@@ -222,7 +228,8 @@ void GameObject::SetTag(uint32_t tag)
 
 void GameObject::SetName(const char* name)
 {
-    m_Name.Assign(name, GetMemoryLabel().identifier);
+    // The identifier is all the text needs; GetMemoryLabel would work out the root as well.
+    m_Name.Assign(name, static_cast<MemLabelIdentifier>(GetMemoryLabelIdentifier()));
     if (s_SetGONameCallback != nullptr)
         s_SetGONameCallback(*this);
 }
@@ -271,16 +278,6 @@ bool GameObject::WillHandleMessage(const MessageIdentifier& message)
             return true;
     }
     return false;
-}
-
-void GameObject::GetSupportedMessagesRecalculate()
-{
-    m_SupportedMessages = 0;
-    for (const ComponentPair& entry : m_Component)
-    {
-        if (entry.second != nullptr)
-            m_SupportedMessages |= entry.second->CalculateSupportedMessages();
-    }
 }
 
 void GameObject::SetSupportedMessagesDirty()

@@ -106,7 +106,15 @@ class GameObject : public EditorExtension
     bool        WillHandleMessage(const MessageIdentifier& message);
     uint32_t    GetSupportedMessages() const            { return m_SupportedMessages; }
     void        SetSupportedMessagesDirty();            // recomputes; tells the components when it changed
-    void        GetSupportedMessagesRecalculate();
+    void        GetSupportedMessagesRecalculate()        // inline: the recount of every added component
+    {
+        m_SupportedMessages = 0;
+        for (const ComponentPair& entry : m_Component)
+        {
+            if (entry.second != nullptr)
+                m_SupportedMessages |= entry.second->CalculateSupportedMessages();
+        }
+    }
     void        InvalidateSupportedMessages()           { m_SupportedMessages = 0; }
 
     // Message handler set-up, in this order at start-up: identifiers, the classes' handler

@@ -277,6 +277,54 @@ TEST_F(GameObjectTest, AComponentReceivesMessagesHoweverItEntersTheList)
     }
 }
 
+// The game object's list emptied by each route, the last one leaving its mask behind: the first
+// component added then brings exactly its own class's messages, as a recount of the list gives.
+TEST_F(GameObjectTest, TheFirstComponentAddedBringsExactlyItsClassesMessages)
+{
+    struct Case
+    {
+        const char* what;
+        void (*empty)(GameObject& go);
+    };
+    const Case cases[] = {
+        {"never held one", [](GameObject&) {}},
+        {"removed with the message", [](GameObject& go) { go.RemoveComponentAtIndex(0); }},
+        {"unlinked only", [](GameObject& go) { GameObject::RemoveComponentFromGameObjectInternal(*go.GetComponentPtrAtIndex(0)); }},
+        {"list cleared in place",
+         [](GameObject& go) {
+             Component* left = go.GetComponentPtrAtIndex(0);
+             go.GetComponentContainerInternal().clear();
+             left->SetGameObjectInternal(nullptr);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        for (bool recorderFirst : {true, false})
+        {
+            const std::string what = std::string(c.what) + (recorderFirst ? ", recorder first" : ", rigidbody first");
+            GameObject& go = MakeGameObject("First");
+            if (c.empty != cases[0].empty)
+                Add<MessageRecorder>(go);
+            c.empty(go);
+            ASSERT_EQ(0, go.GetComponentCount()) << what;
+            Component& first = recorderFirst ? static_cast<Component&>(Make<MessageRecorder>()) : static_cast<Component&>(Make<Rigidbody>());
+            go.AddComponentInternal(&first);
+            Log().clear();
+            MessageData data;
+            go.SendMessageAny(kLayerChanged, data);
+            EXPECT_EQ(recorderFirst ? std::vector<std::string>{"First OnLayersChanged"} : std::vector<std::string>{}, Log()) << what;
+            EXPECT_EQ(recorderFirst, go.WillHandleMessage(kLayerChanged)) << what;
+            // The full recount agrees.
+            const uint32_t supported = go.GetSupportedMessages();
+            go.ComponentListChanged();
+            go.SetSupportedMessagesDirty();
+            EXPECT_EQ(supported, go.GetSupportedMessages()) << what;
+            EXPECT_EQ(recorderFirst, go.WillHandleMessage(kLayerChanged)) << what;
+            EXPECT_EQ(&first, go.GetComponentPtrAtIndex(0)) << what;
+        }
+    }
+}
+
 TEST_F(GameObjectTest, CopyTransferCopiesPropertiesButNotComponents)
 {
     GameObject& source = MakeGameObject("Source");
