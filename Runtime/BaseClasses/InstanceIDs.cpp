@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstdarg>
 
 InstanceIdToObjectPtrHashMap* Object::ms_IDToPointer = nullptr;
@@ -35,6 +36,9 @@ void (*gDestroyedCallback)(int instanceID) = nullptr;
 // holder of gObjectCreationLock (or at shutdown), so a count is a load and a store, not a locked add.
 std::atomic<uint32_t> gMapErasures{0};
 bool gDisableImmediateDestruction = false;
+// The lowest ID ever entered in the map other than by the counter, guarded by gObjectCreationLock:
+// a counter ID below it cannot be in the map.
+int gLowestIDEnteredOtherwise = INT_MAX;
 
 void CountMapErasure()
 {
@@ -58,6 +62,7 @@ bool InsertInMap(InstanceIdToObjectPtrHashMap* map, Object* object, int instance
         ErrorString(Format("An object cannot be registered under the instance ID %d", instanceID).c_str());
         return false;
     }
+    gLowestIDEnteredOtherwise = std::min(gLowestIDEnteredOtherwise, instanceID);
     std::pair<InstanceIdToObjectPtrHashMap::iterator, bool> inserted = map->insert(std::make_pair(instanceID, object));
     if (!inserted.second)
     {
@@ -201,9 +206,15 @@ void Object::AssignNextRuntimeInstanceID(Object* object)
     gLowestRuntimeInstanceID -= 2;
     object->m_InstanceID = gLowestRuntimeInstanceID;
     CalculateCachedClassID(object);
-    // A counter ID is never a reserved key: the map takes it straight; an ID entered by hand
-    // before the counter reached it keeps its first object, as any registration does.
-    if (ms_IDToPointer != nullptr && ms_IDToPointer->insert_unreserved(gLowestRuntimeInstanceID, object, gCounterRuns.Of(gLowestRuntimeInstanceID)))
+    // A counter ID is never a reserved key: the map takes it straight. Below every ID entered
+    // otherwise it is absent, and the walk stops at the first free bucket; else an ID entered by
+    // hand before the counter reached it keeps its first object, as any registration does.
+    if (ms_IDToPointer != nullptr && gLowestRuntimeInstanceID < gLowestIDEnteredOtherwise)
+    {
+        ms_IDToPointer->insert_absent(gLowestRuntimeInstanceID, object, gCounterRuns.Of(gLowestRuntimeInstanceID));
+        TellRegistered(*object);
+    }
+    else if (ms_IDToPointer != nullptr && ms_IDToPointer->insert_unreserved(gLowestRuntimeInstanceID, object, gCounterRuns.Of(gLowestRuntimeInstanceID)))
         TellRegistered(*object);
     else
         InsertObjectInMap(object);

@@ -243,6 +243,40 @@ TEST_F(InstanceIDTest, ATakenIDKeepsItsFirstObject)
         DestroySingleObject(object);
 }
 
+// IDs entered by hand ahead of the counter, apart and with a deleted bucket about: as the counter
+// passes each, the object entered by hand keeps it, and every ID between and after goes to the
+// counter's object.
+TEST_F(InstanceIDTest, EveryIDEnteredAheadOfTheCounterKeepsItsObjectAsTheCounterPasses)
+{
+    const int next = TakeNextRuntimeInstanceID() - 2;
+    Texture2D* leaving = Produce<Texture2D>(next - 12);
+    DestroySingleObject(leaving);
+    Texture2D* nearer = Produce<Texture2D>(next - 2);
+    Texture2D* farther = Produce<Texture2D>(next - 6);
+    std::vector<Texture2D*> counted;
+    for (int i = 0; i < 6; ++i)
+        counted.push_back(Produce<Texture2D>());
+    std::vector<std::string> expectedErrors;
+    for (int i = 0; i < 6; ++i)
+    {
+        const int id = next - 2 * i;
+        EXPECT_EQ(id, counted[size_t(i)]->GetInstanceID());
+        Object* holder = id == next - 2 ? nearer : id == next - 6 ? farther : counted[size_t(i)];
+        EXPECT_EQ(holder, Object::IDToPointer(id)) << id;
+        if (holder != counted[size_t(i)])
+            expectedErrors.push_back("The instance ID " + std::to_string(id) + " is already registered to another object");
+    }
+    EXPECT_EQ(expectedErrors, Errors());
+    EXPECT_EQ(nullptr, Object::IDToPointer(next - 12));
+    for (Texture2D* object : counted)
+        DestroySingleObject(object);
+    for (Texture2D* object : {nearer, farther})
+    {
+        EXPECT_EQ(object, Object::IDToPointer(object->GetInstanceID()));
+        DestroySingleObject(object);
+    }
+}
+
 TEST_F(InstanceIDTest, ReservedKeysAndZeroAreRefused)
 {
     for (int id : {-1, -2})

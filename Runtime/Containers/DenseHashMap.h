@@ -81,6 +81,10 @@ public:
     __attribute__((always_inline)) bool insert_unreserved(const Key& key, const Value& value) { return insert_unreserved(key, value, m_Hash(key)); }
     // The same with the key's hash, as the map's hash function gives it, already at hand.
     __attribute__((always_inline)) bool insert_unreserved(const Key& key, const Value& value, uint32_t hash);
+    // Enters a key the caller knows is absent and unreserved where insert would enter it (the same
+    // bucket, counts and table changes): the walk stops at the first empty or deleted bucket, as
+    // no bucket past it can hold the key.
+    __attribute__((always_inline)) void insert_absent(const Key& key, const Value& value, uint32_t hash);
     Value&      operator[](const Key& key);             // inserts a value-initialised entry when absent; reserved keys get a scratch value
     bool        erase(const Key& key);                  // whether the key was present
     void        erase(iterator position);               // the entry at a valid position
@@ -333,6 +337,34 @@ __attribute__((always_inline)) inline bool DenseHashMap<K, V, H, E>::insert_unre
             insertAt = &entry;
         bucket = (bucket + probe) & mask;
     }
+}
+
+template<class K, class V, class H, class E>
+__attribute__((always_inline)) inline void DenseHashMap<K, V, H, E>::insert_absent(const K& key, const V& value, uint32_t hash)
+{
+    if (__builtin_expect(m_ConsiderShrink || m_NumBuckets == 0 || m_NumElements + 1 > m_EnlargeThreshold, 0))
+        ResizeDelta(1, 0);
+    // Without deleted buckets the empty key stands in for the deleted one: the walk stops at it first.
+    const K& deletedKey = m_UseDeleted && m_NumDeleted > 0 ? m_DeletedKey : m_EmptyBucket.first;
+    const uint32_t mask = m_NumBuckets - 1;
+    uint32_t bucket = hash & mask;
+    for (uint32_t probe = 1;; ++probe)
+    {
+        value_type& entry = m_Table[bucket];
+        if (m_Equal(entry.first, m_EmptyBucket.first))
+        {
+            ++m_NumElements;
+            break;
+        }
+        if (m_Equal(entry.first, deletedKey))
+        {
+            --m_NumDeleted;
+            break;
+        }
+        bucket = (bucket + probe) & mask;
+    }
+    m_Table[bucket].first = key;
+    m_Table[bucket].second = value;
 }
 
 template<class K, class V, class H, class E>

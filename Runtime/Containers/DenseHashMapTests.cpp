@@ -529,10 +529,13 @@ struct PlacedInsertCase
     uint32_t buckets, deleted;
 };
 
-// Both ways of inserting must give the same table.
-void CheckPlacedInsert(const PlacedInsertCase& c, bool unreserved)
+enum InsertWay { kInsert, kInsertUnreserved, kInsertAbsent };
+
+// Every way of inserting must give the same table (the absent key's only for a key not present).
+void CheckPlacedInsert(const PlacedInsertCase& c, InsertWay way)
 {
-    SCOPED_TRACE(std::string(c.name) + (unreserved ? ", insert_unreserved" : ", insert"));
+    static const char* const kWayNames[] = {", insert", ", insert_unreserved", ", insert_absent"};
+    SCOPED_TRACE(std::string(c.name) + kWayNames[way]);
     PlacedMap map;
     map.set_empty_key(-1);
     map.set_deleted_key(-2);
@@ -540,7 +543,11 @@ void CheckPlacedInsert(const PlacedInsertCase& c, bool unreserved)
         map.insert(std::make_pair(key, key * 10));
     for (int key : c.erased)
         EXPECT_TRUE(map.erase(key));
-    const bool entered = unreserved ? map.insert_unreserved(c.key, 7) : map.insert(std::make_pair(c.key, 7)).second;
+    bool entered = true;
+    if (way == kInsertAbsent)
+        map.insert_absent(c.key, 7, KeyAsHash()(c.key));
+    else
+        entered = way == kInsertUnreserved ? map.insert_unreserved(c.key, 7) : map.insert(std::make_pair(c.key, 7)).second;
     EXPECT_EQ(c.entered, entered);
     std::vector<int> keys;
     for (const std::pair<int, int>& entry : map)
@@ -558,7 +565,7 @@ void CheckPlacedInsert(const PlacedInsertCase& c, bool unreserved)
 }
 
 // 32 buckets: key k starts at bucket k & 31 and probes on by 1, 2, 3 ... (bucket 1: 1, 2, 4, 7, 11).
-TEST(DenseHashMapPlacement, AnUnreservedKeyIsEnteredWhereAnInsertEntersIt)
+TEST(DenseHashMapPlacement, AnUnreservedOrAbsentKeyIsEnteredWhereAnInsertEntersIt)
 {
     std::vector<int> seventeen;
     for (int key = 0; key < 17; ++key)
@@ -577,8 +584,10 @@ TEST(DenseHashMapPlacement, AnUnreservedKeyIsEnteredWhereAnInsertEntersIt)
     };
     for (const PlacedInsertCase& c : cases)
     {
-        CheckPlacedInsert(c, false);
-        CheckPlacedInsert(c, true);
+        CheckPlacedInsert(c, kInsert);
+        CheckPlacedInsert(c, kInsertUnreserved);
+        if (c.entered)
+            CheckPlacedInsert(c, kInsertAbsent);
     }
 }
 
