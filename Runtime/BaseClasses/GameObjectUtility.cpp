@@ -220,7 +220,9 @@ bool CanClassJoin(GameObject& gameObject, int classID, const ClassRequests* plan
         return Refuse(error, "Can't add component to object that is being destroyed.");
     if (!Object::IsDerivedFromClassID(classID, kComponentClassID))
         return Refuse(error, Format("Can't add component because '%s' is not derived from Component.", ClassName(classID)));
-    if (Component* conflict = gameObject.FindConflictingComponentPtr(classID))
+    // A game object's first component has no existing one to conflict with or to repeat.
+    const bool hasComponents = gameObject.GetComponentCount() != 0;
+    if (Component* conflict = hasComponents ? gameObject.FindConflictingComponentPtr(classID) : nullptr)
         return Refuse(error, Format("Can't add component '%s' to %s because it conflicts with the existing '%s' derived component!", ClassName(classID),
                                     gameObject.GetName(), conflict->GetClassNameA()));
     if (planned != nullptr && !planned->empty())
@@ -237,7 +239,7 @@ bool CanClassJoin(GameObject& gameObject, int classID, const ClassRequests* plan
         }
     }
     // CanComponentBeAdded, less the conflict search done above.
-    if (gameObject.QueryComponentImplementation(classID) != nullptr && !AllowsMultipleComponents(classID))
+    if (hasComponents && gameObject.QueryComponentImplementation(classID) != nullptr && !AllowsMultipleComponents(classID))
         return Refuse(error, Format("Can't add component '%s' to %s because such a component is already added to the game object!", ClassName(classID),
                                     gameObject.GetName()));
     if (gameObject.IsPersistent() && (gameObject.GetHideFlags() & kGeneratedPrefabHideFlag) != 0)
@@ -344,7 +346,8 @@ bool CanComponentBeAdded(GameObject& gameObject, int classID)
 
 Component* CreateAndAddComponent(int classID, GameObject& gameObject, MonoClass* scriptClass, Object* script, TolvaStr* error)
 {
-    if (classID == kTransformClassID && gameObject.QueryComponentExactTypeImplementation(kTransformClassID) != nullptr)
+    if (classID == kTransformClassID && gameObject.GetComponentCount() != 0 &&
+        gameObject.QueryComponentExactTypeImplementation(kTransformClassID) != nullptr)
     {
         Refuse(error, Format("Can't add a %s component because one is already added.", ClassName(classID)));
         return nullptr;
