@@ -214,15 +214,13 @@ bool CheckSingleInstance(ComponentScriptingInterface& scripting, GameObject& gam
 
 // The checks of one class against the game object and the classes planned before it; the
 // requirements are not looked at.
-bool CanClassJoin(GameObject& gameObject, int classID, const ClassRequests* planned, TolvaStr* error)
+bool CheckClassJoining(GameObject& gameObject, int classID, const ClassRequests* planned, TolvaStr* error)
 {
     if (gameObject.IsDestroying())
         return Refuse(error, "Can't add component to object that is being destroyed.");
     if (!Object::IsDerivedFromClassID(classID, kComponentClassID))
         return Refuse(error, Format("Can't add component because '%s' is not derived from Component.", ClassName(classID)));
-    // A game object's first component has no existing one to conflict with or to repeat.
-    const bool hasComponents = gameObject.GetComponentCount() != 0;
-    if (Component* conflict = hasComponents ? gameObject.FindConflictingComponentPtr(classID) : nullptr)
+    if (Component* conflict = gameObject.FindConflictingComponentPtr(classID))
         return Refuse(error, Format("Can't add component '%s' to %s because it conflicts with the existing '%s' derived component!", ClassName(classID),
                                     gameObject.GetName(), conflict->GetClassNameA()));
     if (planned != nullptr && !planned->empty())
@@ -239,7 +237,7 @@ bool CanClassJoin(GameObject& gameObject, int classID, const ClassRequests* plan
         }
     }
     // CanComponentBeAdded, less the conflict search done above.
-    if (hasComponents && gameObject.QueryComponentImplementation(classID) != nullptr && !AllowsMultipleComponents(classID))
+    if (gameObject.QueryComponentImplementation(classID) != nullptr && !AllowsMultipleComponents(classID))
         return Refuse(error, Format("Can't add component '%s' to %s because such a component is already added to the game object!", ClassName(classID),
                                     gameObject.GetName()));
     if (gameObject.IsPersistent() && (gameObject.GetHideFlags() & kGeneratedPrefabHideFlag) != 0)
@@ -249,6 +247,18 @@ bool CanClassJoin(GameObject& gameObject, int classID, const ClassRequests* plan
         return Refuse(error, Format("Cannot add component of type '%s' because it is abstract. Add component of type that is derived from '%s' instead.",
                                     ClassName(classID), ClassName(classID)));
     return true;
+}
+
+// A game object's first component, planned alone, has nothing to conflict with or repeat: only the
+// game object's state and the class itself are tested, in place. Any other case, and a refusal,
+// take the whole checks.
+inline bool CanClassJoin(GameObject& gameObject, int classID, const ClassRequests* planned, TolvaStr* error)
+{
+    if (gameObject.GetComponentCount() == 0 && (planned == nullptr || planned->empty()) && !gameObject.IsDestroying() &&
+        Object::IsDerivedFromClassID(classID, kComponentClassID) &&
+        !(gameObject.IsPersistent() && (gameObject.GetHideFlags() & kGeneratedPrefabHideFlag) != 0) && !IsAbstractClass(classID))
+        return true;
+    return CheckClassJoining(gameObject, classID, planned, error);
 }
 
 // Whether the game object already has every class the class requires: then the class plans

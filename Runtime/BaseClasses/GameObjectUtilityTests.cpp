@@ -291,6 +291,54 @@ TEST_F(GameObjectUtilityTest, GeneratedPrefabsRefuseNewComponents)
     PersistentManager::SetPersistent(go, false);
 }
 
+// A game object without components takes its first class, or refuses it, for the same reasons and
+// in the same words as one with components.
+TEST_F(GameObjectUtilityTest, AGameObjectWithoutComponentsRefusesItsFirstClassInTheSameWords)
+{
+    enum State { kFresh, kDestroying, kGeneratedPrefab };
+    struct Case
+    {
+        State state;
+        int classID;
+        const char* message;    // empty: added
+    };
+    const Case cases[] = {
+        {kFresh, 4, ""},
+        {kFresh, 54, ""},
+        {kFresh, 21, "Can't add component because 'Material' is not derived from Component."},
+        {kFresh, 56, "Cannot add component of type 'Collider' because it is abstract. Add component of type that is derived from 'Collider' instead."},
+        {kDestroying, 4, "Can't add component to object that is being destroyed."},
+        {kGeneratedPrefab, 4, "Can't add component 'Transform' to Bare because the game object is a generated prefab and can only be modified through an AssetPostprocessor."},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject& go = MakeGameObject("Bare");
+        if (c.state == kDestroying)
+            go.WillDestroyGameObject();
+        if (c.state == kGeneratedPrefab)
+        {
+            go.SetHideFlags(8);
+            PersistentManager::SetPersistent(go, true);
+        }
+        TolvaStr error;
+        Component* added = AddComponent(go, c.classID, nullptr, &error);
+        if (c.state == kGeneratedPrefab)
+            PersistentManager::SetPersistent(go, false);
+        for (int i = 0; i < go.GetComponentCount(); ++i)
+            Added(go.GetComponentPtrAtIndex(i));
+        EXPECT_EQ(TolvaStr(c.message), error) << c.classID;
+        if (c.message[0] != '\0')
+        {
+            EXPECT_EQ(nullptr, added) << c.classID;
+            EXPECT_EQ(0, go.GetComponentCount()) << c.classID;
+            continue;
+        }
+        ASSERT_NE(nullptr, added) << c.classID;
+        EXPECT_EQ(c.classID, added->GetClassID());
+        EXPECT_EQ(added, go.GetComponentPtrAtIndex(go.GetComponentCount() - 1)) << c.classID;
+    }
+}
+
 TEST_F(GameObjectUtilityTest, AddingByName)
 {
     GameObject& go = WithTransform("Named");
