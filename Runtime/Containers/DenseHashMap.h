@@ -130,6 +130,18 @@ private:
     DenseHashMap(const DenseHashMap& other, uint32_t wanted, MemLabelId label);
 
     bool        IsDeleted(const value_type& bucket) const   { return m_UseDeleted && m_NumDeleted > 0 && m_Equal(bucket.first, m_DeletedKey); }
+    // Before an insert: the table changes only to shrink after erasures or to take one more entry
+    // past half full.
+    __attribute__((always_inline)) void MakeRoomForOneMore()
+    {
+        if (__builtin_expect(m_ConsiderShrink || m_NumBuckets == 0 || m_NumElements + 1 > m_EnlargeThreshold, 0))
+            ResizeDelta(1, 0);
+    }
+    // The key an insert's walk takes for a deleted bucket: without deleted buckets the empty key
+    // stands in, and the walk stops at it first.
+    const Key&  DeletedKeyOfWalk() const                    { return m_UseDeleted && m_NumDeleted > 0 ? m_DeletedKey : m_EmptyBucket.first; }
+    // The first empty or deleted bucket on the probe of the hash (the table has one).
+    __attribute__((always_inline)) value_type& FreeBucketOnProbe(uint32_t hash);
     bool        IsEmpty(const value_type& bucket) const     { return m_Equal(bucket.first, m_EmptyBucket.first); }
     void        SkipEmptyAndDeleted(iterator& it) const;
     bool        CanErase() const;                   // the deleted key is set; logs when not
@@ -299,19 +311,15 @@ std::pair<typename DenseHashMap<K, V, H, E>::iterator, bool> DenseHashMap<K, V, 
         ErrorString("DenseHashMap: the empty and the deleted key cannot be inserted");
         return std::make_pair(end(), false);
     }
-    // The table changes only to shrink after erasures or to take one more entry past half full.
-    if (__builtin_expect(m_ConsiderShrink || m_NumBuckets == 0 || m_NumElements + 1 > m_EnlargeThreshold, 0))
-        ResizeDelta(1, 0);
+    MakeRoomForOneMore();
     return InsertNoResize(pair);
 }
 
 template<class K, class V, class H, class E>
 __attribute__((always_inline)) inline bool DenseHashMap<K, V, H, E>::insert_unreserved(const K& key, const V& value, uint32_t hash)
 {
-    if (__builtin_expect(m_ConsiderShrink || m_NumBuckets == 0 || m_NumElements + 1 > m_EnlargeThreshold, 0))
-        ResizeDelta(1, 0);
-    // Without deleted buckets the empty key stands in for the deleted one: the walk stops at it first.
-    const K& deletedKey = m_UseDeleted && m_NumDeleted > 0 ? m_DeletedKey : m_EmptyBucket.first;
+    MakeRoomForOneMore();
+    const K& deletedKey = DeletedKeyOfWalk();
     const uint32_t mask = m_NumBuckets - 1;
     uint32_t bucket = hash & mask;
     value_type* insertAt = nullptr;
@@ -342,29 +350,27 @@ __attribute__((always_inline)) inline bool DenseHashMap<K, V, H, E>::insert_unre
 template<class K, class V, class H, class E>
 __attribute__((always_inline)) inline void DenseHashMap<K, V, H, E>::insert_absent(const K& key, const V& value, uint32_t hash)
 {
-    if (__builtin_expect(m_ConsiderShrink || m_NumBuckets == 0 || m_NumElements + 1 > m_EnlargeThreshold, 0))
-        ResizeDelta(1, 0);
-    // Without deleted buckets the empty key stands in for the deleted one: the walk stops at it first.
-    const K& deletedKey = m_UseDeleted && m_NumDeleted > 0 ? m_DeletedKey : m_EmptyBucket.first;
+    MakeRoomForOneMore();
+    value_type& entry = FreeBucketOnProbe(hash);
+    if (m_Equal(entry.first, m_EmptyBucket.first))
+        ++m_NumElements;
+    else
+        --m_NumDeleted;
+    entry.first = key;
+    entry.second = value;
+}
+
+template<class K, class V, class H, class E>
+__attribute__((always_inline)) inline typename DenseHashMap<K, V, H, E>::value_type& DenseHashMap<K, V, H, E>::FreeBucketOnProbe(uint32_t hash)
+{
+    const K& deletedKey = DeletedKeyOfWalk();
     const uint32_t mask = m_NumBuckets - 1;
-    uint32_t bucket = hash & mask;
-    for (uint32_t probe = 1;; ++probe)
+    for (uint32_t bucket = hash & mask, probe = 1;; bucket = (bucket + probe++) & mask)
     {
         value_type& entry = m_Table[bucket];
-        if (m_Equal(entry.first, m_EmptyBucket.first))
-        {
-            ++m_NumElements;
-            break;
-        }
-        if (m_Equal(entry.first, deletedKey))
-        {
-            --m_NumDeleted;
-            break;
-        }
-        bucket = (bucket + probe) & mask;
+        if (m_Equal(entry.first, m_EmptyBucket.first) || m_Equal(entry.first, deletedKey))
+            return entry;
     }
-    m_Table[bucket].first = key;
-    m_Table[bucket].second = value;
 }
 
 template<class K, class V, class H, class E>
