@@ -77,7 +77,7 @@ void DirectorPlayer::ApplyUpdatePhase()
 
 void DirectorPlayer::ProcessPhase(dynamic_array<BindingRecord>& records)
 {
-    PlayableTraverser traverser(&PlayableTraverser::ProcessVisit, false);
+    PlayableTraverser traverser(&PlayableTraverser::ProcessVisit);
     for (size_t i = 0; i < records.size(); ++i)
     {
         const BindingRecord record = records[i];

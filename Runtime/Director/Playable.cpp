@@ -63,7 +63,7 @@ void Playable::UnlinkOutputsFrom(const Playable* target)
             output.playable = nullptr;
 }
 
-void Playable::PrepareFrame(const FrameData& frame, Playable*)
+void Playable::PrepareScriptFrame(const FrameData& frame)
 {
     const ScriptPlayableMethods* methods = MethodsOf(m_ScriptMethodIndex);
     PlayableScripting* scripting = GetPlayableScripting();

@@ -35,7 +35,12 @@ public:
     virtual ~Playable();
 
     virtual bool    CanPrepareOffMainThread() const     { return m_ScriptMethodIndex < 1; }
-    virtual void    PrepareFrame(const FrameData& frame, Playable* parent);
+    // The script's "PrepareFrame", if its class has one; a native playable's does nothing.
+    virtual void    PrepareFrame(const FrameData& frame, Playable*)
+    {
+        if (m_ScriptMethodIndex >= 1)
+            PrepareScriptFrame(frame);
+    }
     // Passes the time on to every connected input, after the script's "OnSetTime".
     virtual void    SetTime(double time);
     virtual double  GetTime() const                     { return 0.0; }
@@ -107,6 +112,7 @@ private:
     // Appends through the record's growth rule: past the inline slots the inputs move into a
     // record of the next bucket.
     void            AppendInput(const PlayableSlot& slot);
+    void            PrepareScriptFrame(const FrameData& frame);
     void            RemoveLastInput();
     void            UnlinkOutputsFrom(const Playable* source);
     bool            FeedsFromSubtree(const Playable* candidate) const;

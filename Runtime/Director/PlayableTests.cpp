@@ -343,7 +343,7 @@ TEST_F(PlayableTest, PrepareWalksPlayingInputsOfWeightZeroWithoutPreparingThem)
     EXPECT_EQ(rootSlots ^ ExpectedSlotsHash({ below.GetUniqueID() }), prepared.hash);
 
     log.clear();
-    PlayableTraverser process(&PlayableTraverser::ProcessVisit, false);
+    PlayableTraverser process(&PlayableTraverser::ProcessVisit);
     process.Visit(frame, &root, nullptr, nullptr, 0, 1.0f);
     EXPECT_EQ((std::vector<std::string>{ "root:process", "live:process" }), log);
 }

@@ -15,10 +15,7 @@ class PlayableTraverser
 public:
     typedef void (*VisitFunc)(FrameData& frame, Playable& playable, Playable* parent, DirectorPlayer* player, int outputPort);
 
-    // descendIntoPlayingInputs: inputs of weight 0 that play are walked too (for the hash), though
-    // their accumulated weight keeps them from being visited.
-    PlayableTraverser(VisitFunc visit, bool descendIntoPlayingInputs)
-        : m_Visit(visit), m_DescendIntoPlayingInputs(descendIntoPlayingInputs) {}
+    explicit PlayableTraverser(VisitFunc visit) : m_Visit(visit) {}
 
     // A null parent starts a new walk (hash 0, all script-free).
     void        Visit(FrameData& frame, Playable* playable, Playable* parent, DirectorPlayer* player, int outputPort,
@@ -27,18 +24,18 @@ public:
     uint64_t    GetHash() const             { return m_Hash; }
     bool        IsAllScriptFree() const     { return m_AllScriptFree; }
 
-    // The callbacks of the two walks the director makes.
-    static void PrepareVisit(FrameData& frame, Playable& playable, Playable* parent, DirectorPlayer* player, int outputPort);
+    // The callback of the process walk the director makes.
     static void ProcessVisit(FrameData& frame, Playable& playable, Playable* parent, DirectorPlayer* player, int outputPort);
 
 private:
     VisitFunc   m_Visit;
     bool        m_AllScriptFree = true;
     uint64_t    m_Hash = 0;
-    bool        m_DescendIntoPlayingInputs;
 };
 
-// The hash and script-free result of a prepare walk from the root.
+// The hash and script-free result of a prepare walk from the root: the walk of a traverser whose
+// visit prepares the playable, which also descends into the inputs of weight 0 that play (for the
+// hash), though their accumulated weight keeps them from being prepared.
 struct PrepareResult
 {
     uint64_t    hash;
