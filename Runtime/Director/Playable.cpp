@@ -263,17 +263,6 @@ void Playable::ClearInputs()
     m_InputCount = 0;
 }
 
-void Playable::SetInputWeight(int index, float weight)
-{
-    if (index >= 0 && index < GetInputCount() && weight >= 0.0f)
-        m_Inputs[index].weight = weight;
-}
-
-float Playable::GetInputWeight(int index) const
-{
-    return index >= 0 && index < m_InputCount ? m_Inputs[index].weight : -1.0f;
-}
-
 Playable* Playable::GetOutput(int index) const
 {
     return index >= 0 && index < GetOutputCount() ? m_Connections->outputs[index].playable : nullptr;

@@ -68,9 +68,16 @@ public:
     void            ClearInputs();
 
     // Ignored for an index beyond the inputs or a negative weight.
-    void            SetInputWeight(int index, float weight);
+    void            SetInputWeight(int index, float weight)
+    {
+        if (index >= 0 && index < m_InputCount && weight >= 0.0f)
+            m_Inputs[index].weight = weight;
+    }
     // -1 for an index beyond the inputs.
-    float           GetInputWeight(int index) const;
+    float           GetInputWeight(int index) const
+    {
+        return index >= 0 && index < m_InputCount ? m_Inputs[index].weight : -1.0f;
+    }
     int             GetInputCount() const               { return m_InputCount; }
     int             GetOutputCount() const              { return static_cast<int>(m_Connections->outputs.size()); }
     // The links of the slots; null beyond them (the output link may be kPlayerSentinel).

@@ -38,6 +38,16 @@ struct ClipOverride
 
 struct StateMachineInput
 {
+    StateMachineInput() = default;
+    // The fields an animator controller gives each step, the others at their defaults: each field
+    // is set once, none cleared first.
+    StateMachineInput(float deltaTime, const ClipMuscleConstant* const* clips, const int32_t* clipInstanceIDs, uint32_t clipCount,
+                      StateMachineBehaviourPlayer* behaviourPlayer, StatePlayableFactory* playables, const float* motionSetWeights)
+        : m_DeltaTime(deltaTime), m_Clips(clips), m_ClipInstanceIDs(clipInstanceIDs), m_ClipCount(clipCount),
+          m_BehaviourPlayer(behaviourPlayer), m_Playables(playables), m_MotionSetWeights(motionSetWeights)
+    {
+    }
+
     float                               m_DeltaTime = 0.0f;
     const ClipOverride*                 m_Overrides = nullptr;
     uint32_t                            m_OverrideCount = 0;

@@ -318,15 +318,8 @@ void AnimatorControllerPlayable::UpdateStateMachine(float delta)
     PrefetchLine(m_Clips.data());
     if (m_LayerMixer != nullptr)
         m_LayerMixer->PrefetchRecords();
-    StateMachineInput input;
-    input.m_DeltaTime = delta;
-    input.m_Clips = m_Clips.data();
-    input.m_ClipInstanceIDs = m_ClipIDs.data();
-    input.m_ClipCount = uint32_t(m_ClipIDs.size());
-    input.m_BehaviourPlayer = &m_BehaviourPlayer;
-    input.m_Playables = this;
     float* weights = m_Workspace->m_MotionSetTimingWeightArray;
-    input.m_MotionSetWeights = weights;
+    StateMachineInput input(delta, m_Clips.data(), m_ClipIDs.data(), uint32_t(m_ClipIDs.size()), &m_BehaviourPlayer, this, weights);
     for (uint32_t m = 0; m < m_Workspace->m_StateMachineCount; ++m)
     {
         StateMachineOutput* output = m_Workspace->m_StateMachineOutput[m];
