@@ -4,11 +4,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace kinetra
 {
 namespace
 {
+// A run of 8 to 32 marks is set by 8-byte stores, the last one ending where the run ends; a
+// longer or shorter run as bytes.
+void FillMarks(bool* marks, uint32_t count, bool value)
+{
+    if (count < 8 || count > 32)
+    {
+        std::fill(marks, marks + count, value);
+        return;
+    }
+    const uint64_t word = value ? 0x0101010101010101ull : 0u;
+    for (uint32_t i = 0; i + 8 < count; i += 8)
+        std::memcpy(marks + i, &word, 8);
+    std::memcpy(marks + count - 8, &word, 8);
+}
+
 // fn over the five kinds int to scale, as (count, elements) pairs of one record.
 template<class Record, class Function>
 void ForNonBoolKinds(Record& record, Function fn)
@@ -169,7 +185,16 @@ Record* CreateShaped(const KindCounts& counts, bool withBools, const B& b, const
 
 void ValueArrayMaskFill(ValueArrayMask& mask, bool value)
 {
-    ForNonBoolKinds(mask, [&](uint32_t count, bool* elements) { std::fill(elements, elements + count, value); });
+    // A kind the mask has none of costs no look at its array.
+    const auto fill = [value](uint32_t count, OffsetPtr<bool>& marks) {
+        if (count != 0)
+            FillMarks(marks.Get(), count, value);
+    };
+    fill(mask.m_IntCount, mask.m_IntValues);
+    fill(mask.m_FloatCount, mask.m_FloatValues);
+    fill(mask.m_PositionCount, mask.m_PositionValues);
+    fill(mask.m_QuaternionCount, mask.m_QuaternionValues);
+    fill(mask.m_ScaleCount, mask.m_ScaleValues);
 }
 
 void ValueArrayMaskCopy(ValueArrayMask& destination, const ValueArrayMask& source)

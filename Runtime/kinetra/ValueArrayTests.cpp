@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 using namespace kinetra;
@@ -389,5 +391,34 @@ TEST_F(ValueArrayTest, ABlobCopyIsEqualAndIndependent)
     EXPECT_EQ(2.5f, values->m_FloatValues[1]);
     DestroyValueArray(values, m_Allocator);
     DestroyValueArrayConstant(constant, m_Allocator);
+}
+
+// A mask's fill sets each kind's run of marks to its last one and leaves the bytes either side as
+// they were, for runs shorter than, as long as and longer than eight-byte words, for every kind.
+TEST(ValueArrayMaskFillTests, EachRunIsSetToItsEndAndNoFurther)
+{
+    const uint8_t kGuard = 0x5A;
+    const uint32_t kBefore = 8;
+    typedef uint32_t ValueArrayMask::*Count;
+    typedef OffsetPtr<bool> ValueArrayMask::*Marks;
+    const std::pair<Count, Marks> kinds[] = {{&ValueArrayMask::m_IntCount, &ValueArrayMask::m_IntValues},
+                                             {&ValueArrayMask::m_FloatCount, &ValueArrayMask::m_FloatValues},
+                                             {&ValueArrayMask::m_PositionCount, &ValueArrayMask::m_PositionValues},
+                                             {&ValueArrayMask::m_QuaternionCount, &ValueArrayMask::m_QuaternionValues},
+                                             {&ValueArrayMask::m_ScaleCount, &ValueArrayMask::m_ScaleValues}};
+    for (uint32_t count : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 20u, 24u, 25u, 31u, 32u, 33u, 40u})
+        for (size_t k = 0; k < 5; ++k)
+            for (bool value : {true, false})
+            {
+                SCOPED_TRACE(testing::Message() << count << " marks of kind " << k << " set to " << value);
+                uint8_t bytes[64];
+                std::fill(bytes, bytes + 64, kGuard);
+                ValueArrayMask mask;
+                mask.*kinds[k].first = count;
+                (mask.*kinds[k].second).Set(reinterpret_cast<bool*>(bytes + kBefore));
+                ValueArrayMaskFill(mask, value);
+                for (uint32_t i = 0; i < 64; ++i)
+                    EXPECT_EQ(i >= kBefore && i < kBefore + count ? uint8_t(value) : kGuard, bytes[i]) << "byte " << i;
+            }
 }
 }
