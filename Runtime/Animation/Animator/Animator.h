@@ -379,6 +379,10 @@ private:
     // The same for what the first pass goes through apart from its graph (ahead 3 to 0, its own
     // transform last).
     void        FetchFirstPass(int ahead) const;
+    // With a walk of its graph just before its evaluation, the lines of the controller playable
+    // past the first (which FetchFirstPass asks for at ahead 2): the walk's steps of the state
+    // machines read most of them.
+    void        FetchWalkedControllerPlayable() const;
     // The same for what the first pass's checks of an animator read, without workers (ahead 1:
     // its fields, 0: its game object).
     void        FetchFirstPassChecks(int ahead) const;

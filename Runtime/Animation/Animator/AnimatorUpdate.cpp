@@ -489,6 +489,14 @@ struct AnimatorUpdate
         animator.FetchFirstPass(stage);
     }
 
+    // The same when each graph's walk comes just before its evaluation.
+    static void FetchWalkAndFirstPass(Animator& animator, int stage)
+    {
+        animator.FetchFirstPass(stage);
+        if (stage == 2)
+            animator.FetchWalkedControllerPlayable();
+    }
+
     // An animator's first pass after its evaluation when the pass stays local: what its messages
     // come to when they send nothing, else (an animator whose state its own steps changed) the
     // steps themselves.
@@ -616,6 +624,14 @@ __attribute__((always_inline)) inline void Animator::FetchFirstPass(int ahead) c
                 PrefetchRange(transform, sizeof(Transform));
             break;
     }
+}
+
+__attribute__((always_inline)) inline void Animator::FetchWalkedControllerPlayable() const
+{
+    if (m_OwnControllerPlayable == nullptr)
+        return;
+    const char* start = reinterpret_cast<const char*>(m_OwnControllerPlayable);
+    PrefetchRange(start + kPrefetchLineBytes, sizeof(AnimatorControllerPlayable) - kPrefetchLineBytes);
 }
 
 void Animator::FetchFirstPassChecks(int ahead) const
@@ -1013,7 +1029,7 @@ void Animator::FirstPassWithWalks(const UpdateEntry* entries, size_t count, cons
                 break;
             if (checks[walked] == 0)
                 continue;
-            AnimatorUpdate::FetchAhead(animators.data(), walked, count, &AnimatorUpdate::FetchFirstPass);
+            AnimatorUpdate::FetchAhead(animators.data(), walked, count, &AnimatorUpdate::FetchWalkAndFirstPass);
             Animator& animator = *animators[walked];
             animator.PrepareEvaluation(directorDelta, unscaledDelta, false);
             animator.ProcessAnimations();
