@@ -762,7 +762,7 @@ bool MemoryManager::ReleaseFallbackTemp(void* pointer)
     return true;
 }
 
-void MemoryManager::Deallocate(void* pointer, MemLabelId label)
+void MemoryManager::Deallocate(void* pointer, MemLabelId label) noexcept
 {
     // The counterpart of the scratch short path.
     if (label.identifier == MemLabelIdentifier_TempAlloc)
@@ -794,7 +794,7 @@ void* MemoryManager::TryAllocateFromAllocatorCaches(size_t size, MemLabelId labe
     return block;
 }
 
-void MemoryManager::DeallocateThroughAllocatorCaches(void* pointer, MemLabelId label, unsigned traits)
+void MemoryManager::DeallocateThroughAllocatorCaches(void* pointer, MemLabelId label, unsigned traits) noexcept
 {
     if ((traits & kLabelBucketFront) != 0 && m_BucketAllocator->Contains(pointer))
     {
@@ -827,7 +827,7 @@ void* MemoryManager::TryAllocateMainHeapFront(size_t size, MemLabelId label)
     return block;
 }
 
-void MemoryManager::DeallocateDualThreadHeapBlock(void* pointer, MemLabelId label, bool shortPath)
+void MemoryManager::DeallocateDualThreadHeapBlock(void* pointer, MemLabelId label, bool shortPath) noexcept
 {
     LabelCounters* counters = shortPath && IsKnownMainThread() ? ShortPathCounters(label) : nullptr;
     size_t size;
@@ -837,7 +837,7 @@ void MemoryManager::DeallocateDualThreadHeapBlock(void* pointer, MemLabelId labe
     DeallocateCallerHeap(pointer, label);
 }
 
-void MemoryManager::DeallocateCallerHeap(void* pointer, MemLabelId label)
+void MemoryManager::DeallocateCallerHeap(void* pointer, MemLabelId label) noexcept
 {
     // A block of the calling thread's heap without owner and log line: one pool search, counted
     // in the thread's own shard. Every other block takes the owner search of the label's allocator.
@@ -867,7 +867,7 @@ void MemoryManager::UnregisterObservedHeaderBlock(void* block, void* context)
     found.manager->UnregisterHeaderBlock(block, found.label, found.allocator);
 }
 
-void MemoryManager::DeallocateBucketFront(void* pointer, MemLabelId label)
+void MemoryManager::DeallocateBucketFront(void* pointer, MemLabelId label) noexcept
 {
     UnregisterHeaderBlock(pointer, label, m_BucketAllocator);
     // A block the bucket table covers takes its bucket from the table, which stays cached, not
@@ -882,7 +882,7 @@ void MemoryManager::DeallocateBucketFront(void* pointer, MemLabelId label)
     m_BucketAllocator->DeallocateSmall(pointer);
 }
 
-void MemoryManager::DeallocateFromLabel(void* pointer, MemLabelId label)
+void MemoryManager::DeallocateFromLabel(void* pointer, MemLabelId label) noexcept
 {
     if (pointer == nullptr)
         return;

@@ -45,7 +45,7 @@ public:
 
     void* Allocate(size_t size, size_t alignment, MemLabelId label, int options = 0, const char* file = "", int line = 0);
     void* Reallocate(void* pointer, size_t size, size_t alignment, MemLabelId label, int options = 0, const char* file = "", int line = 0);
-    void  Deallocate(void* pointer, MemLabelId label);
+    void  Deallocate(void* pointer, MemLabelId label) noexcept;
     // Frees through whichever allocator contains the block.
     void  Deallocate(void* pointer);
 
@@ -337,7 +337,7 @@ private:
     // thread's bucket cache or of the main heap's front cache, counted (null, with nothing done,
     // for the full path); a free into one of them, else through Deallocate.
     void* TryAllocateFromAllocatorCaches(size_t size, MemLabelId label, unsigned traits);
-    void  DeallocateThroughAllocatorCaches(void* pointer, MemLabelId label, unsigned traits);
+    void  DeallocateThroughAllocatorCaches(void* pointer, MemLabelId label, unsigned traits) noexcept;
     // Frees the blocks that the calling thread's small-block cache keeps in the classes from
     // firstClass on through their allocators.
     void  FlushSmallBlocks(int firstClass);
@@ -389,17 +389,17 @@ private:
     // label past the bucket allocator freed into that front cache when the short paths may serve
     // the label, else through the calling thread's heap.
     void* TryAllocateMainHeapFront(size_t size, MemLabelId label);
-    void  DeallocateDualThreadHeapBlock(void* pointer, MemLabelId label, bool shortPath);
+    void  DeallocateDualThreadHeapBlock(void* pointer, MemLabelId label, bool shortPath) noexcept;
     // The calling thread's stack allocator's part of Allocate.
     void* AllocateScratch(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line);
     // The bucket allocator's part of Allocate and Deallocate for labels it fronts.
     void* AllocateBucketFront(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line);
-    void  DeallocateBucketFront(void* pointer, MemLabelId label);
+    void  DeallocateBucketFront(void* pointer, MemLabelId label) noexcept;
     // The calling thread's heap's part of Allocate and Deallocate for dual-thread labels: the main
     // heap on the main thread, the thread heap on any other.
     void* AllocateCallerHeap(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line);
-    void  DeallocateCallerHeap(void* pointer, MemLabelId label);
-    void  DeallocateFromLabel(void* pointer, MemLabelId label);
+    void  DeallocateCallerHeap(void* pointer, MemLabelId label) noexcept;
+    void  DeallocateFromLabel(void* pointer, MemLabelId label) noexcept;
     void* AllocateFailed(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line) const;
     bool CheckSize(size_t size, size_t alignment, int line) const;
     // Frees a temporary-label block that the fallback heap made before start-up; false otherwise.

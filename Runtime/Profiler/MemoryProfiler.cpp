@@ -562,7 +562,7 @@ bool MemoryProfiler::RegisterRootAllocationAndPush(ProfilerAllocationHeader* hea
     return RegisterRootAllocationAndPushInline(header, size, requestedSize, areaName, objectName);
 }
 
-void* MemoryProfiler::MakeHeaderBlockRootAndPush(void* block, size_t size, const char* areaName, const char* objectName)
+void* MemoryProfiler::MakeHeaderBlockRootAndPush(void* block, size_t size, const char* areaName, const char* objectName) noexcept
 {
     if (RegisterRootAllocationAndPushInline(AllocationHeader::GetProfilerHeader(block), size, size, areaName, objectName))
         MemoryManager::NoteAllocationRootsPushed(1);

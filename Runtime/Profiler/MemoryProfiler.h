@@ -108,7 +108,7 @@ public:
     // The root-making operator new's commonest case in one step: a header block requested as
     // size bytes, without root, becomes a root pushed as the current one, and the push is noted
     // for the memory manager (MemoryManager::NoteAllocationRootsPushed). Returns the block.
-    void* MakeHeaderBlockRootAndPush(void* block, size_t size, const char* areaName, const char* objectName);
+    void* MakeHeaderBlockRootAndPush(void* block, size_t size, const char* areaName, const char* objectName) noexcept;
     // Moves the block behind header from its root (if any) to root (if not null).
     void SetRootReference(ProfilerAllocationHeader* header, size_t size, AllocationRootReference* root);
     // Charges a block whose header is null to root; the header then names it.
