@@ -1424,6 +1424,94 @@ TEST(MemoryManager, AThreadThatFreesTheMainThreadsObjectsKeepsTheBucketBlocksItF
     }
 }
 
+TEST(MemoryManager, EngineObjectsMadeInRunsAndFreedOnAnotherThreadKeepEveryFigureOfTheLabelAndTheBucketsExact)
+{
+    // As the main thread makes engine objects that the deletion thread frees: on a thread whose
+    // caches are given back, 200 owners made by the root-making new, each with one member charged
+    // to it, are freed by a thread that frees the main thread's objects (and then gives its caches
+    // back), twice over: the owners' and members' classes are empty at each request, and their
+    // blocks come through the thread's bucket cache. Every block is live once and keeps what was
+    // written to it; the roots, the label's figures and the bucket allocator's (which leave out
+    // what the small-block classes hold) are exact after every step and back once all is freed.
+    MemoryManager& manager = GetMemoryManager();
+    MemoryProfiler& profiler = *GetMemoryProfiler();
+    const BucketAllocator* buckets = static_cast<DualThreadAllocator*>(manager.GetAllocator(kMemBaseObject))->GetBucketAllocator();
+    struct Case
+    {
+        size_t ownerSize;
+        size_t memberSize;
+    };
+    const Case cases[] = {{128, 24}, {64, 128}, {100, 100}, {300, 48}, {16, 1}};
+    const size_t kObjects = 200;
+    // A bucket block's part of the bucket allocator's figures: its bucket's size.
+    auto bucketBytes = [](size_t size) { return size <= 128 ? (size + 15) / 16 * 16 : 0; };
+    std::thread([&] {
+        ClaimShardWithEmptyCaches(manager, kMemBaseObject);
+        // The thread's first owner makes its stack of owners (profiler blocks, in the same buckets).
+        free_alloc_internal(NewOwnerBlock(16, kMemBaseObject, "First"), kMemBaseObject);
+        for (const Case& test : cases)
+        {
+            const std::string name = std::to_string(test.ownerSize) + " B with " + std::to_string(test.memberSize) + " B";
+            const size_t roots = profiler.GetRootCount();
+            const size_t bytes = manager.GetAllocatedMemory(kMemBaseObject);
+            const size_t count = manager.GetNumberOfAllocations(kMemBaseObject);
+            const size_t bucketBytesBefore = buckets != nullptr ? buckets->GetAllocatedMemorySize() : 0;
+            const size_t bucketCountBefore = buckets != nullptr ? buckets->GetNumberOfAllocations() : 0;
+            const size_t objectBucketBytes = bucketBytes(test.ownerSize) + bucketBytes(test.memberSize);
+            const size_t objectBucketBlocks = (test.ownerSize <= 128 ? 1 : 0) + (test.memberSize <= 128 ? 1 : 0);
+            auto expectFigures = [&](size_t live, int round) {
+                EXPECT_EQ(roots + live, profiler.GetRootCount()) << name << ", round " << round << ", " << live;
+                EXPECT_EQ(bytes + live * (test.ownerSize + test.memberSize), manager.GetAllocatedMemory(kMemBaseObject)) << name << ", " << live;
+                EXPECT_EQ(count + 2 * live, manager.GetNumberOfAllocations(kMemBaseObject)) << name << ", " << live;
+                if (buckets == nullptr)
+                    return;
+                EXPECT_EQ(bucketBytesBefore + live * objectBucketBytes, buckets->GetAllocatedMemorySize()) << name << ", " << live;
+                EXPECT_EQ(bucketCountBefore + live * objectBucketBlocks, buckets->GetNumberOfAllocations()) << name << ", " << live;
+            };
+            std::vector<unsigned char*> owners, members;
+            owners.reserve(kObjects);
+            members.reserve(kObjects);
+            for (int round = 0; round < 2; ++round)
+            {
+                for (size_t i = 0; i < kObjects; ++i)
+                {
+                    unsigned char* owner = static_cast<unsigned char*>(NewOwnerBlock(test.ownerSize, kMemBaseObject, "Made in runs"));
+                    ASSERT_NE(nullptr, owner) << name;
+                    unsigned char* member = static_cast<unsigned char*>(malloc_internal(
+                        test.memberSize, 16, CreateMemLabel(kMemBaseObject, get_root_reference(owner, kMemBaseObject)), 0, __FILE__, __LINE__));
+                    ASSERT_NE(nullptr, member) << name;
+                    EXPECT_TRUE(IsAligned(owner, 16) && IsAligned(member, 16)) << name;
+                    std::memset(owner, PatternOf(2 * i), test.ownerSize);
+                    std::memset(member, PatternOf(2 * i + 1), test.memberSize);
+                    owners.push_back(owner);
+                    members.push_back(member);
+                    EXPECT_EQ(test.ownerSize + test.memberSize, profiler.GetRootSize(owner)) << name << ", " << i;
+                    expectFigures(i + 1, round);
+                }
+                for (size_t i = 0; i < kObjects; ++i)
+                {
+                    EXPECT_EQ(test.ownerSize, static_cast<size_t>(std::count(owners[i], owners[i] + test.ownerSize, PatternOf(2 * i)))) << name << ", " << i;
+                    EXPECT_EQ(test.memberSize, static_cast<size_t>(std::count(members[i], members[i] + test.memberSize, PatternOf(2 * i + 1))))
+                        << name << ", " << i;
+                }
+                std::thread([&] {
+                    DualThreadAllocator::SetCallerFreesMainThreadBlocks(true);
+                    for (size_t i = 0; i < kObjects; ++i)
+                    {
+                        free_alloc_internal(members[i], kMemBaseObject);
+                        free_alloc_internal(owners[i], kMemBaseObject);
+                    }
+                    manager.ThreadCleanup();
+                }).join();
+                expectFigures(0, round);
+                owners.clear();
+                members.clear();
+            }
+        }
+        manager.ThreadCleanup();
+    }).join();
+}
+
 TEST(MemoryManager, BlocksChargedToTheThreadsCurrentOwnerComeBackIntoItsClassesWhileTheOwnerIsCurrent)
 {
     // On a worker whose caches are given back, an owner made by the root-making new stays
