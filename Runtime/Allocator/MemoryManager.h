@@ -147,7 +147,7 @@ public:
     bool ServesHeaderBlocks(MemLabelId label) const
     {
         const unsigned identifier = static_cast<unsigned>(label.identifier);
-        return identifier < static_cast<unsigned>(kMemLabelBuiltinCount) && (m_LabelTraits[identifier] & kLabelDualThread) != 0;
+        return identifier < static_cast<unsigned>(kMemLabelBuiltinCount) && (m_LabelTraits[identifier] & kLabelHeaderBlocks) != 0;
     }
 
     // The calling thread pushed (1) or popped (-1) an allocation root. Inline, without a call,
