@@ -116,11 +116,15 @@ void DualThreadAllocator::FreeDeferredBlocks(bool takeBack)
 {
     // Only the main thread frees main-heap blocks, so no lock is needed for them.
     void* block = m_DeferredHead.exchange(nullptr, std::memory_order_acquire);
+    if (takeBack)
+    {
+        m_Manager.TakeBackRemoteSmallBlocks(block, m_MainHeap);
+        return;
+    }
     while (block != nullptr)
     {
         void* const next = DeferredLink(block);
-        if (!takeBack || !m_Manager.TryTakeBackRemoteSmallBlock(block, m_MainHeap))
-            m_MainHeap->Deallocate(block);
+        m_MainHeap->Deallocate(block);
         block = next;
     }
 }

@@ -48,7 +48,7 @@ public:
     bool HasDeferredFrees() const { return m_DeferredHead.load(std::memory_order_relaxed) != nullptr; }
 
     // On the main thread: frees the blocks that wait for it. Those the main thread's small-block
-    // cache keeps (MemoryManager::TryTakeBackRemoteSmallBlock) go back to it, for the requests
+    // cache keeps (MemoryManager::TakeBackRemoteSmallBlocks) go back to it, for the requests
     // that follow; the rest go back to the main heap.
     void FreeDeferred() { FreeDeferredBlocks(true); }
 

@@ -451,32 +451,44 @@ void MemoryManager::FlushSmallBlocks(int firstClass)
     }
 }
 
-bool MemoryManager::TryTakeBackRemoteSmallBlock(void* pointer, const DynamicHeapAllocator* heap)
+void MemoryManager::TakeBackRemoteSmallBlocks(void* chain, DynamicHeapAllocator* heap)
 {
-    const size_t offset = tPlainLabelShardOffset != 0 ? tPlainLabelShardOffset : tRootedLabelShardOffset;
-    if (heap != m_SmallBlockHeap || offset == 0 || !MemoryProfilerExists())
-        return false;
-    LabelShard& shard = *reinterpret_cast<LabelShard*>(reinterpret_cast<char*>(m_LabelShards) + (offset - kPlainShardBias));
-    // Only the shard that keeps the heap's recent pool keeps heap blocks. A block in that pool
-    // (most of them) is known to be pooled without searching the heap's pools.
-    if (shard.smallBlockHeapPool.size == 0 || *AllocationHeader::GetProfilerHeader(pointer) != nullptr
-        || (!shard.smallBlockHeapPool.Contains(pointer) && heap->FindPool(pointer) == nullptr))
-        return false;
-    // The class a free on this thread would keep it in.
-    HeapBlockClass block;
-    if (!ClassOfHeapBlock(pointer, block))
-        return false;
-    SmallBlockClass& kept = shard.smallBlocks[block.smallClass];
-    const uint64_t held = OwnedCount(kept.held);
-    if (static_cast<uint32_t>(held) >= kSmallBlocksTakenBackPerClass)
-        return false;
-    const uint64_t part = SmallBlockHeld(block.usable);
-    uint64_t* words = static_cast<uint64_t*>(pointer);
-    __atomic_store_n(&words[0], reinterpret_cast<uint64_t>(kept.head), __ATOMIC_RELAXED);
-    __atomic_store_n(&words[1], part, __ATOMIC_RELAXED);
-    kept.head = words;
-    kept.held.store(held + part, std::memory_order_relaxed);
-    return true;
+    // The shard is found once for the chain. Only the shard that keeps the heap's recent pool
+    // keeps heap blocks.
+    const size_t offset = tPlainLabelShardOffset + tRootedLabelShardOffset; // one of the two is 0
+    LabelShard* shard = heap == m_SmallBlockHeap && offset != 0 && MemoryProfilerExists()
+        ? reinterpret_cast<LabelShard*>(reinterpret_cast<char*>(m_LabelShards) + (offset - kPlainShardBias)) : nullptr;
+    if (shard != nullptr && shard->smallBlockHeapPool.size == 0)
+        shard = nullptr;
+    while (chain != nullptr)
+    {
+        uint64_t* words = static_cast<uint64_t*>(chain);
+        chain = reinterpret_cast<void*>(words[0]);
+        // The chain's blocks were written last by the threads that freed them: the next one is
+        // asked for while this one is taken.
+        __builtin_prefetch(chain, 1);
+        // A block in the recent pool (most of them) is known to be pooled without searching the
+        // heap's pools.
+        HeapBlockClass block;
+        if (shard != nullptr && *AllocationHeader::GetProfilerHeader(words) == nullptr
+            && (shard->smallBlockHeapPool.Contains(words) || heap->FindPool(words) != nullptr)
+            && ClassOfHeapBlock(words, block))
+        {
+            // The class a free on this thread would keep it in.
+            SmallBlockClass& kept = shard->smallBlocks[block.smallClass];
+            const uint64_t held = OwnedCount(kept.held);
+            if (static_cast<uint32_t>(held) < kSmallBlocksTakenBackPerClass)
+            {
+                const uint64_t part = SmallBlockHeld(block.usable);
+                __atomic_store_n(&words[0], reinterpret_cast<uint64_t>(kept.head), __ATOMIC_RELAXED);
+                __atomic_store_n(&words[1], part, __ATOMIC_RELAXED);
+                kept.head = words;
+                kept.held.store(held + part, std::memory_order_relaxed);
+                continue;
+            }
+        }
+        heap->Deallocate(words);
+    }
 }
 
 BaseAllocator::HeldBlocks MemoryManager::HeldSmallBlocks(const MemoryManager& manager, bool bucket)

@@ -134,13 +134,14 @@ public:
     void* TryAllocateOwnedBlock(size_t size, size_t alignment, MemLabelId label);
 
     // On the thread whose small-block cache keeps the default main heap's blocks (the main
-    // thread), takes back a block of that heap that another thread freed, its statistics already
-    // given back, into the class of the cache that serves its requests; false, with nothing done,
-    // when the block is not one the cache keeps (another heap's, a large or rooted block, a size
-    // outside the heap classes) or its class is full. Blocks taken back this way fill a class up
-    // to kSmallBlocksTakenBackPerClass, so that a wave of objects freed on another thread serves
-    // the next wave made; frame maintenance gives them back to the heap with the rest.
-    bool TryTakeBackRemoteSmallBlock(void* pointer, const DynamicHeapAllocator* heap);
+    // thread), takes back the chain of blocks of that heap that other threads freed (linked
+    // through each block's first word, their statistics already given back) into the classes of
+    // the cache that serve their requests, and frees the rest to the heap: another heap's blocks,
+    // large or rooted blocks, sizes outside the heap classes, blocks of a full class. Blocks taken
+    // back this way fill a class up to kSmallBlocksTakenBackPerClass, so that a wave of objects
+    // freed on another thread serves the next wave made; frame maintenance gives them back to the
+    // heap with the rest.
+    void TakeBackRemoteSmallBlocks(void* chain, DynamicHeapAllocator* heap);
 
     // Whether the blocks the label's allocator serves carry the heap's allocation header, so
     // that a new block's profiler header and requested size lie right before it.

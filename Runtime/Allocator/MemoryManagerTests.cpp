@@ -519,6 +519,110 @@ TEST(MemoryManager, MainHeapSmallBlocksFreedOnOtherThreadsComeBackToTheMainThrea
     }
 }
 
+TEST(MemoryManager, AMixedRunOfMainHeapBlocksFreedOnAnotherThreadSendsEachToItsClassOrBackToItsHeap)
+{
+    // One thread frees, in one run, main-heap blocks of several sizes: some of the small-block
+    // classes' sizes, some past them, and blocks of another label whose heap the classes never
+    // keep. The main thread's next requests take back exactly the blocks of the classes' sizes, in
+    // the order they were freed, one class apart from another; every other block is the heap's
+    // free memory again at once; every figure counts each block once.
+    MemoryManager& manager = GetMemoryManager();
+    DualThreadAllocator* heaps = static_cast<DualThreadAllocator*>(manager.GetAllocator(kMemAI));
+    DualThreadAllocator* otherHeaps = static_cast<DualThreadAllocator*>(manager.GetAllocator(kMemTypeTree));
+    if (heaps->GetBucketAllocator() == nullptr)
+        GTEST_SKIP() << "the system heap serves every block: no cache keeps one";
+    ASSERT_NE(heaps->GetMainHeap(), otherHeaps->GetMainHeap());
+    struct Made
+    {
+        size_t size;
+        bool otherLabel;
+    };
+    // The run repeats this pattern; 144, 200 and 256 B are class sizes, the others are not.
+    const Made pattern[] = {{200, false}, {3000, false}, {144, false}, {200, true}, {256, false}, {1000, false}, {144, false}, {256, true}};
+    const size_t kRepeats = 40;
+    const size_t kClassSizes[] = {144, 200, 256};
+    std::vector<void*> made;
+    std::vector<void*> byClass[3];
+    made.reserve(kRepeats * std::size(pattern));
+    for (std::vector<void*>& each : byClass)
+        each.reserve(kRepeats * 2);
+    std::vector<void*> again;
+    again.reserve(kRepeats * 2);
+    manager.FrameMaintenance(false);
+    const size_t bytes = manager.GetAllocatedMemory(kMemAI);
+    const size_t count = manager.GetNumberOfAllocations(kMemAI);
+    const size_t otherBytes = manager.GetAllocatedMemory(kMemTypeTree);
+    const size_t heapBlocks = heaps->GetMainHeap()->GetNumberOfAllocations();
+    const size_t otherHeapBlocks = otherHeaps->GetMainHeap()->GetNumberOfAllocations();
+    size_t madeBytes = 0;
+    size_t outsideBlocks = 0;
+    for (size_t repeat = 0; repeat < kRepeats; ++repeat)
+    {
+        for (const Made& each : pattern)
+        {
+            void* block = malloc_internal(each.size, 16, each.otherLabel ? kMemTypeTree : kMemAI, 0, __FILE__, __LINE__);
+            ASSERT_NE(nullptr, block) << each.size;
+            ASSERT_TRUE((each.otherLabel ? otherHeaps : heaps)->GetMainHeap()->Contains(block)) << each.size;
+            std::memset(block, 0x33, each.size);
+            made.push_back(block);
+            if (each.otherLabel)
+                continue;
+            madeBytes += each.size;
+            const size_t* found = std::find(std::begin(kClassSizes), std::end(kClassSizes), each.size);
+            if (found != std::end(kClassSizes))
+                byClass[found - std::begin(kClassSizes)].push_back(block);
+            else
+                ++outsideBlocks;
+        }
+    }
+    const size_t ownBlocks = kRepeats * 6;
+    const size_t otherBlocks = kRepeats * 2;
+    ASSERT_EQ(heapBlocks + ownBlocks, heaps->GetMainHeap()->GetNumberOfAllocations());
+    ASSERT_EQ(otherHeapBlocks + otherBlocks, otherHeaps->GetMainHeap()->GetNumberOfAllocations());
+    EXPECT_EQ(bytes + madeBytes, manager.GetAllocatedMemory(kMemAI));
+
+    std::thread([&] {
+        for (void* block : made)
+            free_alloc_internal(block, heaps->GetMainHeap()->Contains(block) ? kMemAI : kMemTypeTree);
+    }).join();
+    EXPECT_EQ(bytes, manager.GetAllocatedMemory(kMemAI));
+    EXPECT_EQ(count, manager.GetNumberOfAllocations(kMemAI));
+    EXPECT_EQ(otherBytes, manager.GetAllocatedMemory(kMemTypeTree));
+    EXPECT_EQ(ownBlocks, heaps->GetDeferredCount());
+    EXPECT_EQ(otherBlocks, otherHeaps->GetDeferredCount());
+
+    // Each class size in turn: the first request takes the run back, and every request of the
+    // size gets the next block of the size in the order it was freed.
+    for (size_t sizeIndex = 0; sizeIndex < std::size(kClassSizes); ++sizeIndex)
+    {
+        for (size_t i = 0; i < byClass[sizeIndex].size(); ++i)
+        {
+            again.push_back(malloc_internal(kClassSizes[sizeIndex], 16, kMemAI, 0, __FILE__, __LINE__));
+            EXPECT_EQ(byClass[sizeIndex][i], again.back()) << kClassSizes[sizeIndex] << " B, block " << i;
+            EXPECT_EQ(0u, heaps->GetDeferredCount());
+            // The blocks past the classes went back at once: the heap counts only those in use.
+            EXPECT_EQ(heapBlocks + again.size(), heaps->GetMainHeap()->GetNumberOfAllocations()) << kClassSizes[sizeIndex] << " B, block " << i;
+        }
+    }
+    EXPECT_EQ(ownBlocks - outsideBlocks, again.size());
+    // The other label's blocks wait for its own heap's next request and go back to that heap,
+    // none of them into a class: no class request above returned one.
+    EXPECT_EQ(otherBlocks, otherHeaps->GetDeferredCount());
+    void* other = malloc_internal(3000, 16, kMemTypeTree, 0, __FILE__, __LINE__);
+    ASSERT_NE(nullptr, other);
+    EXPECT_EQ(0u, otherHeaps->GetDeferredCount());
+    EXPECT_EQ(otherHeapBlocks + 1, otherHeaps->GetMainHeap()->GetNumberOfAllocations());
+    free_alloc_internal(other, kMemTypeTree);
+    EXPECT_EQ(otherBytes, manager.GetAllocatedMemory(kMemTypeTree));
+
+    for (void* block : again)
+        free_alloc_internal(block, kMemAI);
+    manager.FrameMaintenance(false);
+    EXPECT_EQ(bytes, manager.GetAllocatedMemory(kMemAI));
+    EXPECT_EQ(count, manager.GetNumberOfAllocations(kMemAI));
+    EXPECT_EQ(heapBlocks, heaps->GetMainHeap()->GetNumberOfAllocations());
+}
+
 TEST(MemoryManager, BlocksOfAThreadThatExitedAreFreedByOthersAndCountedOnce)
 {
     // A worker makes bucket and heap blocks and exits; two other threads free them at once. Every
