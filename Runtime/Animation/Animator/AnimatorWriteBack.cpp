@@ -338,13 +338,21 @@ void NotifyTransformChanged(Transform& root)
 
 namespace
 {
-// Whether a notification of the whole subtree sends no message.
+// Whether telling the transform of a change sends nothing of its own: no listener and no change
+// of parent or of sibling order pending.
+inline bool TellsWithoutMessages(const Transform& transform)
+{
+    return !transform.GetSendsTransformChanged() && (transform.GetPendingChangeMask() & (kParentingChanged | kSiblingOrderChanged)) == 0;
+}
+
+// Whether a notification of the whole subtree sends no message. A child without children of its
+// own, as most are, is asked here without a call.
 bool SubtreeNotifiesWithoutMessages(Transform& transform)
 {
-    if (transform.GetSendsTransformChanged() || (transform.GetPendingChangeMask() & (kParentingChanged | kSiblingOrderChanged)) != 0)
+    if (!TellsWithoutMessages(transform))
         return false;
     for (Transform* child : transform)
-        if (child != nullptr && !SubtreeNotifiesWithoutMessages(*child))
+        if (child != nullptr && (!TellsWithoutMessages(*child) || (child->GetChildrenCount() != 0 && !SubtreeNotifiesWithoutMessages(*child))))
             return false;
     return true;
 }
@@ -353,11 +361,16 @@ bool SubtreeNotifiesWithoutMessages(Transform& transform)
 bool NotifiesWithoutMessages(Transform& root)
 {
     // The notification goes down to the first transforms with pending changes and tells their
-    // whole subtrees.
+    // whole subtrees. A child without children is told only when it has changes pending.
     if (root.GetPendingChangeMask() != 0)
         return SubtreeNotifiesWithoutMessages(root);
     for (Transform* child : root)
-        if (child != nullptr && !NotifiesWithoutMessages(*child))
+    {
+        if (child == nullptr)
+            continue;
+        if (child->GetChildrenCount() != 0 ? !NotifiesWithoutMessages(*child)
+                                           : child->GetPendingChangeMask() != 0 && !TellsWithoutMessages(*child))
             return false;
+    }
     return true;
 }

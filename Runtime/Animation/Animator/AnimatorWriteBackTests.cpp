@@ -292,6 +292,51 @@ TEST_F(AnimatorWriteBackTest, TransformAndPoseValuesReadByAttribute)
     EXPECT_EQ(0u, ReadPoseValue(pose, 0).m_Count);
 }
 
+// Which transforms a notification of the rig tells: those with pending changes and their whole
+// subtrees (Root > Hips > Spine, Tail; Root > Prop). It sends a message when one of them has a
+// listener; a listener on a transform it does not tell changes nothing.
+TEST_F(AnimatorWriteBackTest, ANotificationSendsNoMessageWhenNoTransformItTellsListens)
+{
+    Transform* const Root = &rig->Root();
+    Transform* const Hips = &rig->Hips();
+    Transform* const Spine = &rig->Spine();
+    Transform* const Tail = &rig->Tail();
+    Transform* const Prop = &rig->Prop();
+    struct Case
+    {
+        std::vector<Transform*> pending;
+        std::vector<Transform*> listening;
+        bool withoutMessages;
+    };
+    const Case cases[] = {
+        { {}, { Root, Hips, Spine, Tail, Prop }, true },
+        { { Spine }, { Spine }, false },
+        { { Spine }, { Tail }, true },
+        { { Spine }, { Root, Hips, Prop }, true },
+        { { Hips }, { Tail }, false },
+        { { Hips }, { Prop }, true },
+        { { Root }, { Prop }, false },
+        { { Root }, {}, true },
+        { { Prop }, { Hips, Spine, Tail }, true },
+        { { Prop }, { Prop }, false },
+        { { Tail, Prop }, { Root, Hips, Spine }, true },
+        { { Spine, Prop }, { Prop }, false },
+        { { Spine, Tail, Prop }, {}, true },
+    };
+    for (size_t c = 0; c < sizeof(cases) / sizeof(cases[0]); ++c)
+    {
+        for (Transform* transform : cases[c].pending)
+            transform->SetLocalPositionWithoutNotification(transform->GetLocalPosition() + Vector3f(0, 0, 1));
+        for (Transform* transform : cases[c].listening)
+            transform->SupportedMessagesDidChange(kSupportsTransformChanged);
+        EXPECT_EQ(cases[c].withoutMessages, NotifiesWithoutMessages(*Root)) << "case " << c;
+        for (Transform* transform : cases[c].listening)
+            transform->SupportedMessagesDidChange(0);
+        Flush();
+        ASSERT_TRUE(NotifiesWithoutMessages(*Root)) << "case " << c;
+    }
+}
+
 // The write jobs: one per animator, several animators at once, no lock. Each writes only its own
 // transforms; the notification follows on the main thread after every job is done.
 TEST_F(AnimatorWriteBackTest, AnimatorsWriteTheirOwnTransformsFromSeveralThreadsAtOnce)
