@@ -119,13 +119,30 @@ void PrepareBindingJob(void* userData, unsigned index)
     PrepareBinding(static_cast<BindingRecord*>(userData)[index]);
 }
 
-// The prepare walk alone, in a job: the main thread then tells the player of a changed topology.
-void WalkBindingJob(void* userData, unsigned index)
+// The prepare walk alone, on any thread: the main thread then tells the player of a changed
+// topology. Whether it changed.
+bool WalkBindingOffMainThread(BindingRecord& record)
 {
-    BindingRecord& record = static_cast<BindingRecord*>(userData)[index];
     tInWalkOffMainThread = true;
     record.walkedHash = record.controller->ComputeTopologyHash(*record.root);
     tInWalkOffMainThread = false;
+    return record.walkedHash != record.topologyHash;
+}
+
+void WalkBindingJob(void* userData, unsigned index)
+{
+    WalkBindingOffMainThread(static_cast<BindingRecord*>(userData)[index]);
+}
+
+// The walks of bindings that may run off the main thread in jobs, then the players told of the
+// changed topologies in the bindings' order, as when the walks run on the main thread.
+void WalkInJobsAndTellInOrder(dynamic_array<BindingRecord>& bindings)
+{
+    JobFence walks = kNullJobGroupID;
+    ScheduleForEachJobWithFence(walks, &WalkBindingJob, bindings.data(), static_cast<int>(bindings.size()), nullptr);
+    SyncJobFence(walks);
+    for (size_t i = 0; i < bindings.size(); ++i)
+        TakeWalkedHash(bindings[i], bindings[i].walkedHash);
 }
 
 // Whether no playable of the graph calls a script or feeds more than one playable or player.
@@ -176,6 +193,27 @@ bool DirectorWalks::Walk(size_t index) const
     const uint64_t before = record.topologyHash;
     PrepareOwnGraphBinding(record);
     return record.topologyHash != before;
+}
+
+bool DirectorWalks::WalkOffMainThread(size_t index) const
+{
+    return WalkBindingOffMainThread(m_Bindings[index]);
+}
+
+void DirectorWalks::TellWalked(size_t index) const
+{
+    TakeWalkedHash(m_Bindings[index], m_Bindings[index].walkedHash);
+}
+
+void DirectorWalks::WalkAll() const
+{
+    if (HasJobQueue() && GetJobWorkerThreadCount() != 0)
+    {
+        WalkInJobsAndTellInOrder(m_Bindings);
+        return;
+    }
+    for (size_t i = 0; i < m_Bindings.size(); ++i)
+        Walk(i);
 }
 
 uint32_t DirectorManager::GenerateUniqueId()
@@ -361,13 +399,8 @@ void DirectorManager::PrepareBindings(int phase)
         ScheduleForEachJobWithFence(fence, &PrepareBindingJob, jobBindings.data(), static_cast<int>(jobBindings.size()), nullptr);
     if (PreparesMainThreadBindingsInJobs(phase))
     {
-        // The walks run no script and each stays in its own graph; the players hear of changed
-        // topologies in the bindings' order, as when the walks run here.
-        JobFence walks = kNullJobGroupID;
-        ScheduleForEachJobWithFence(walks, &WalkBindingJob, mainBindings.data(), static_cast<int>(mainBindings.size()), nullptr);
-        SyncJobFence(walks);
-        for (size_t i = 0; i < mainBindings.size(); ++i)
-            TakeWalkedHash(mainBindings[i], mainBindings[i].walkedHash);
+        // The walks run no script and each stays in its own graph.
+        WalkInJobsAndTellInOrder(mainBindings);
     }
     else
     {
@@ -396,8 +429,6 @@ bool DirectorManager::PreparesMainThreadBindingsInJobs(int phase)
 
 PhaseCallbackEntry* DirectorManager::TakerOfTheWalks(int phase)
 {
-    if (HasJobQueue() && GetJobWorkerThreadCount() != 0)
-        return nullptr;
     const std::vector<std::unique_ptr<PhaseCallbackEntry>>& callbacks = m_PhaseCallbacks[phase];
     // The bindings, the callbacks and their records change only with a graph change.
     const uint32_t changes = gGraphChanges.load(std::memory_order_relaxed);

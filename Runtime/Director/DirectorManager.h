@@ -35,12 +35,18 @@ typedef void (*DirectorPhaseCallback)(dynamic_array<BindingRecord>& records);
 
 // The prepare walks of a phase's bindings, handed to a callback that walks them itself: Walk(i)
 // walks the binding of records[i] (its topology hash taken, its player told of a change, as the
-// director does); true when the topology changed. Each binding once, in the records' order.
+// director does); true when the topology changed. Each binding once, in the records' order, by
+// one of three ways: Walk(i); WalkOffMainThread(i), on any thread, and then, on the main thread,
+// TellWalked(i) when it returned true; or WalkAll() for every binding, which with workers walks
+// in jobs and then tells the players in order, as the director does before the callbacks.
 class DirectorWalks
 {
 public:
     explicit DirectorWalks(dynamic_array<BindingRecord>& bindings) : m_Bindings(bindings) {}
     bool    Walk(size_t index) const;
+    bool    WalkOffMainThread(size_t index) const;
+    void    TellWalked(size_t index) const;
+    void    WalkAll() const;
 
 private:
     dynamic_array<BindingRecord>& m_Bindings;
@@ -48,8 +54,8 @@ private:
 
 // A phase callback that takes the walks of its records: the director offers it the walks instead
 // of running them before the phase's callbacks when nothing could tell the difference, that is
-// without workers, when its records are all the phase's bindings (no other callback of the phase
-// has any) and no walk runs a script or reaches beyond its own graph.
+// when its records are all the phase's bindings (no other callback of the phase has any) and no
+// walk runs a script or reaches beyond its own graph, so that any thread may run it.
 typedef void (*DirectorWalkingPhaseCallback)(dynamic_array<BindingRecord>& records, const DirectorWalks& walks);
 
 struct PhaseCallbackEntry

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -74,6 +75,17 @@ int SecondDirector::s_Records = 0;
 
 std::vector<std::string>* gWalkLog = nullptr;
 
+// How WalkingDirector's callback runs the walks it is given: each by Walk, in order; each by
+// WalkOffMainThread on a thread of its own, then the changed ones told on the main thread; or all
+// by WalkAll.
+enum WalkWay
+{
+    kWalkEach,
+    kWalkOffMainThread,
+    kWalkAll,
+};
+WalkWay gWalkWay = kWalkEach;
+
 // A player type whose phase-2 callback can take the walks: given them, it notes each walk it runs
 // ("walk <index>", "changed <index>" for a changed topology), else that it ran ("records <count>").
 class WalkingDirector : public SecondDirector
@@ -94,6 +106,28 @@ class WalkingDirector : public SecondDirector
     static void Records(dynamic_array<BindingRecord>& records) { Note("records " + std::to_string(records.size())); }
     static void Walks(dynamic_array<BindingRecord>& records, const DirectorWalks& walks)
     {
+        if (gWalkWay == kWalkAll)
+        {
+            Note("walk all");
+            walks.WalkAll();
+            return;
+        }
+        if (gWalkWay == kWalkOffMainThread)
+        {
+            std::vector<char> changed(records.size(), 0);
+            std::thread walker([&] {
+                for (size_t i = 0; i < records.size(); ++i)
+                    changed[i] = walks.WalkOffMainThread(i) ? 1 : 0;
+            });
+            walker.join();
+            for (size_t i = 0; i < records.size(); ++i)
+                if (changed[i] != 0)
+                {
+                    Note("changed " + std::to_string(i));
+                    walks.TellWalked(i);
+                }
+            return;
+        }
         for (size_t i = 0; i < records.size(); ++i)
         {
             Note("walk " + std::to_string(i));
@@ -515,6 +549,7 @@ protected:
     void TearDown() override
     {
         gWalkLog = nullptr;
+        gWalkWay = kWalkEach;
         DirectorTest::TearDown();
     }
     // The log without the prepares, which with workers run wherever the job system runs them.
@@ -537,11 +572,10 @@ protected:
 
 INSTANTIATE_TEST_SUITE_P(Workers, WalkingDirectorTest, ::testing::Values(-1, 0, 8));
 
-// Without workers, a callback that can take the walks of a phase whose every graph stays in itself
-// runs each binding's walk itself, in the bindings' order, next to its own work on it, and hears
-// of a changed topology; with workers the walks run first, side by side, and the plain callback
-// follows.
-TEST_P(WalkingDirectorTest, ACallbackThatCanTakeThePhasesWalksRunsThemInOrderWithoutWorkers)
+// With workers or without, a callback that can take the walks of a phase whose every graph stays
+// in itself runs each binding's walk itself, in the bindings' order, next to its own work on it,
+// and hears of a changed topology.
+TEST_P(WalkingDirectorTest, ACallbackThatCanTakeThePhasesWalksRunsThemInOrder)
 {
     WalkNotingPlayable first("first"), second("second"), added("added");
     WalkingDirector* a = MakeWalkingDirector();
@@ -553,18 +587,54 @@ TEST_P(WalkingDirectorTest, ACallbackThatCanTakeThePhasesWalksRunsThemInOrderWit
     Playable::Connect(&added, &second, -1, -1);
     m_Walks.clear();
     Frame(0.1f);
-    if (GetParam() > 0)
-        EXPECT_EQ((std::vector<std::string>{ "told", "records 2" }), WithoutPrepares());
-    else
-        EXPECT_EQ((std::vector<std::string>{ "walk 0", "first prepared", "walk 1", "second prepared", "added prepared", "told", "changed 1" }), m_Walks);
+    EXPECT_EQ((std::vector<std::string>{ "walk 0", "first prepared", "walk 1", "second prepared", "added prepared", "told", "changed 1" }), m_Walks);
     m_Walks.clear();
     Frame(0.1f);
-    if (GetParam() > 0)
-        EXPECT_EQ((std::vector<std::string>{ "records 2" }), WithoutPrepares());
-    else
-        EXPECT_EQ((std::vector<std::string>{ "walk 0", "first prepared", "walk 1", "second prepared", "added prepared" }), m_Walks);
+    EXPECT_EQ((std::vector<std::string>{ "walk 0", "first prepared", "walk 1", "second prepared", "added prepared" }), m_Walks);
     DestroySingleObject(a);
     DestroySingleObject(b);
+}
+
+// A walk off the main thread tells its player nothing: the main thread tells it of a changed
+// topology afterwards, and the next walk finds the topology it was told of. WalkAll walks every
+// binding (in jobs, with workers) and tells the players of the changed ones in order; its walks
+// run on the main thread without workers only.
+TEST_P(WalkingDirectorTest, WalksOffTheMainThreadLeaveTheTellingToTheMainThread)
+{
+    const bool workers = GetParam() > 0;
+    struct Case
+    {
+        WalkWay way;
+        std::vector<std::string> changedFrame;
+        std::vector<std::string> nextFrame;
+    };
+    const Case cases[] = {
+        { kWalkOffMainThread, { "changed 1", "told" }, {} },
+        { kWalkAll,
+          workers ? std::vector<std::string>{ "walk all", "told" }
+                  : std::vector<std::string>{ "walk all", "first prepared", "second prepared", "added prepared", "told" },
+          workers ? std::vector<std::string>{ "walk all" }
+                  : std::vector<std::string>{ "walk all", "first prepared", "second prepared", "added prepared" } },
+    };
+    for (const Case& c : cases)
+    {
+        gWalkWay = c.way;
+        WalkNotingPlayable first("first"), second("second"), added("added");
+        WalkingDirector* a = MakeWalkingDirector();
+        WalkingDirector* b = MakeWalkingDirector();
+        a->Play(&first, nullptr);
+        b->Play(&second, nullptr);
+        Frame(0.1f);
+        Playable::Connect(&added, &second, -1, -1);
+        m_Walks.clear();
+        Frame(0.1f);
+        EXPECT_EQ(c.changedFrame, workers ? WithoutPrepares() : m_Walks) << int(c.way);
+        m_Walks.clear();
+        Frame(0.1f);
+        EXPECT_EQ(c.nextFrame, workers ? WithoutPrepares() : m_Walks) << int(c.way);
+        DestroySingleObject(a);
+        DestroySingleObject(b);
+    }
 }
 
 // One graph whose player does not let it walk beside others keeps the walks with the director, all

@@ -393,8 +393,10 @@ private:
     // The first pass of entries whose prepare walks are still to run: when every entry is
     // evaluated as it stands and stays local, each walk comes just before its animator's
     // evaluation, while the graph it stepped is still at hand; else every walk first, then the
-    // pass. A walk that changes its graph's topology tells its animator, which may bind anew: the
-    // remaining walks then all come first and the remaining entries get the pass afresh.
+    // pass. A walk that changes its graph's topology tells its animator, which may bind anew:
+    // without workers the remaining walks then all come first and the remaining entries get the
+    // pass afresh; with workers (each walk in its animator's evaluation job) the animators of
+    // such walks are told, and get the pass afresh, in order once the jobs are over.
     static void FirstPassWithWalks(const UpdateEntry* entries, size_t count, const DirectorWalks& walks);
     // Whether an animator's steps of a pass run no script and touch nothing of another animator
     // (no behaviours, events, "OnAnimatorMove" or bodies taking its root motion; no float or

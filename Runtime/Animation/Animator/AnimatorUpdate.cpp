@@ -40,7 +40,9 @@ namespace
 struct FirstPassEntries;
 struct FirstPassChecks;
 struct FirstPassWork;
+struct FirstPassWalkChanges;
 struct SecondPassEntries;
+struct SecondPassChecks;
 struct SecondPassWrites;
 struct SecondPassAvatars;
 
@@ -77,8 +79,8 @@ struct AnimatorUpdate
     static const int kFetchStages = 4;
 
     struct Step;
-    // A job that may do an animator's main-thread steps as well; true when it did.
-    typedef bool (*FinishingJob)(Animator& animator, const Step& step);
+    // A job that may do the main-thread steps of the step's animator at i as well; true when it did.
+    typedef bool (*FinishingJob)(const Step& step, size_t i);
 
     // Asks the memory for what an animator's step goes through, one stage of a few: stage
     // kFetchStages - 1 first, each later stage reading only what the one before fetched.
@@ -91,6 +93,17 @@ struct AnimatorUpdate
         float unscaled = 0.0f;
     };
 
+    // A first pass whose jobs run each entry's prepare walk before its evaluation: the walks,
+    // the entries' checks, and which walks changed their graph's topology (marked by the jobs,
+    // counted in changes), whose entries the jobs leave to the caller.
+    struct WalkingPass
+    {
+        const DirectorWalks* walks;
+        const uint8_t* checks;
+        uint8_t* changed;
+        std::atomic<uint32_t> changes{ 0 };
+    };
+
     struct Step
     {
         Animator* const*        animators;
@@ -99,8 +112,9 @@ struct AnimatorUpdate
         FinishingJob            finishing = nullptr;    // run instead of job, its answers in finished
         Deltas                  deltas = Deltas();
         uint8_t*                finished = nullptr;
-        FetchFunc               fetch = nullptr;        // for the animators ahead in a job's run
         HomeRanges*             ranges = nullptr;       // the runs its jobs claim, when they claim
+        size_t                  offset = 0;             // the place of its first animator in the pass's list
+        WalkingPass*            walking = nullptr;
     };
 
     // Before the animator at i, fetch(animator, ahead) for the animators ahead + 1 places on
@@ -127,11 +141,13 @@ struct AnimatorUpdate
     {
         const Step& step = *static_cast<const Step*>(data);
         const size_t first = size_t(index) * kAnimatorsPerJob;
-        RunAnimators(step, first, std::min(first + kAnimatorsPerJob, step.count));
+        RunAnimators<nullptr>(step, first, std::min(first + kAnimatorsPerJob, step.count));
     }
 
     // A job of a step split over the threads that run it: it runs the runs it claims, those of
-    // its thread's part first.
+    // its thread's part first, fetch (when not null) asking for the animators ahead in a run, its
+    // stages inline.
+    template<FetchFunc fetch>
     static void RunClaimedRanges(void* data, unsigned)
     {
         const Step& step = *static_cast<const Step*>(data);
@@ -139,19 +155,20 @@ struct AnimatorUpdate
         size_t first = 0;
         size_t last = 0;
         while (step.ranges->Claim(home, first, last))
-            RunAnimators(step, first, last);
+            RunAnimators<fetch>(step, first, last);
     }
 
+    template<FetchFunc fetch>
     static void RunAnimators(const Step& step, size_t first, size_t last)
     {
-        if (step.fetch != nullptr)
-            FetchRunStart(step.animators, first, last, step.fetch);
+        if (fetch != nullptr)
+            FetchRunStart(step.animators, first, last, fetch);
         for (size_t i = first; i < last; ++i)
         {
-            if (step.fetch != nullptr)
-                FetchAhead(step.animators, i, last, step.fetch);
+            if (fetch != nullptr)
+                FetchAhead(step.animators, i, last, fetch);
             if (step.finishing != nullptr)
-                step.finished[i] = step.finishing(*step.animators[i], step);
+                step.finished[i] = step.finishing(step, i);
             else
                 step.job(step.animators[i]);
         }
@@ -190,10 +207,11 @@ struct AnimatorUpdate
     // places on will go through, each stage reading only what the stage before fetched; with
     // workers, for what after() of the chunk's later animators goes through.
     // With workers and a finishing job, that job runs instead of job, and after() only for the
-    // animators whose main-thread steps it did not do.
-    template<class Before, class After, class Fetch>
+    // animators whose main-thread steps it did not do; jobFetch asks, in a job's run, for what
+    // the animators ahead go through.
+    template<FetchFunc jobFetch, class Before, class After, class Fetch>
     static void RunInChunks(std::vector<Animator*>& animators, JobFunc job, Before before, After after, Fetch fetch,
-                            FinishingJob finishing = nullptr, Deltas deltas = Deltas(), FetchFunc jobFetch = nullptr)
+                            FinishingJob finishing = nullptr, Deltas deltas = Deltas(), WalkingPass* walking = nullptr)
     {
         const unsigned workers = HasJobQueue() ? GetJobWorkerThreadCount() : 0;
         if (workers == 0)
@@ -220,8 +238,8 @@ struct AnimatorUpdate
             const size_t buffer = (first / chunk) % 2;
             ranges[buffer].Reset(last - first, kAnimatorsPerJob, parts);
             steps[buffer] = Step{ animators.data() + first, last - first, job, finishing, deltas,
-                                  finishing != nullptr ? finished.data() + first : nullptr, jobFetch, &ranges[buffer] };
-            ScheduleForEachJobWithFence(fences[buffer], &RunClaimedRanges, &steps[buffer], int(parts), nullptr);
+                                  finishing != nullptr ? finished.data() + first : nullptr, &ranges[buffer], first, walking };
+            ScheduleForEachJobWithFence(fences[buffer], &RunClaimedRanges<jobFetch>, &steps[buffer], int(parts), nullptr);
         };
         if (!animators.empty())
             start(0);
@@ -288,14 +306,20 @@ struct AnimatorUpdate
             checks.checks[i] = checks.check(checks.entries[i], checks.force);
     }
 
-    static std::vector<uint8_t> CheckInJobs(const Animator::UpdateEntry* entries, size_t count, bool force, EntryCheck check)
+    static void CheckInJobs(const Animator::UpdateEntry* entries, size_t count, bool force, EntryCheck check, std::vector<uint8_t>& results)
     {
-        std::vector<uint8_t> results(count);
+        results.resize(count);
         PassChecks checks = { entries, count, force, check, results.data() };
         JobFence fence = kNullJobGroupID;
         ScheduleForEachJobWithFence(fence, &PassChecksJob, &checks, int((count + kChecksPerJob - 1) / kChecksPerJob), nullptr);
         SyncJobFence(fence);
-        return results;
+    }
+
+    // Whether a first pass check lets the animator's steps follow its evaluation at once: skipped,
+    // or evaluated and local.
+    static bool GoesTogether(uint8_t check)
+    {
+        return check == 0 || check == (kFirstPassEvaluated | kFirstPassLocal);
     }
 
     static uint8_t CheckFirstPass(const Animator::UpdateEntry& entry, bool force)
@@ -331,7 +355,7 @@ struct AnimatorUpdate
             const uint8_t check = CheckFirstPass(entries[i], false);
             checks[i] = check;
             animators[i] = entries[i].m_Animator;
-            if (check != 0 && check != (kFirstPassEvaluated | kFirstPassLocal))
+            if (!GoesTogether(check))
                 return false;
         }
         return true;
@@ -346,7 +370,9 @@ struct AnimatorUpdate
     {
         if (count == 0 || !HasJobQueue() || GetJobWorkerThreadCount() == 0)
             return false;
-        const std::vector<uint8_t> results = CheckInJobs(entries, count, force, &CheckFirstPass);
+        AnimatorScratchList<FirstPassChecks, uint8_t> resultList;
+        std::vector<uint8_t>& results = resultList.Get();
+        CheckInJobs(entries, count, force, &CheckFirstPass, results);
         for (uint8_t result : results)
             if (result & kFirstPassOnCaller)
                 return false;
@@ -405,7 +431,9 @@ struct AnimatorUpdate
     {
         if (count == 0 || !HasJobQueue() || GetJobWorkerThreadCount() == 0)
             return false;
-        const std::vector<uint8_t> results = CheckInJobs(entries, count, force, &CheckSecondPass);
+        AnimatorScratchList<SecondPassChecks, uint8_t> resultList;
+        std::vector<uint8_t>& results = resultList.Get();
+        CheckInJobs(entries, count, force, &CheckSecondPass, results);
         bool onCaller = false;
         for (uint8_t result : results)
             onCaller = onCaller || (result & kSecondPassOnCaller) != 0;
@@ -462,24 +490,42 @@ struct AnimatorUpdate
         static_cast<Animator*>(data)->ProcessAnimations();
     }
 
-    static bool ProcessAndFinishJob(Animator& animator, const Step&)
+    static bool ProcessAndFinishJob(const Step& step, size_t i)
     {
+        Animator& animator = *step.animators[i];
         animator.ProcessAnimations();
         return animator.FinishFirstPassWithoutMessages();
     }
 
     // The same after the animator's preparation, which for an animator of a pass that is not
     // forced, whose fence names no job and that replays no recording sets its own fields only.
-    static bool PrepareProcessAndFinishJob(Animator& animator, const Step& step)
+    static bool PrepareProcessAndFinishJob(const Step& step, size_t i)
     {
-        animator.PrepareEvaluation(step.deltas.director, step.deltas.unscaled, false);
-        return ProcessAndFinishJob(animator, step);
+        step.animators[i]->PrepareEvaluation(step.deltas.director, step.deltas.unscaled, false);
+        return ProcessAndFinishJob(step, i);
+    }
+
+    // The entry's prepare walk, then, when it left the graph's topology as it was, the same for
+    // an entry its checks evaluate. An entry whose walk changed the topology is marked for the
+    // caller, which tells its animator first.
+    static bool WalkPrepareProcessAndFinishJob(const Step& step, size_t i)
+    {
+        WalkingPass& pass = *step.walking;
+        const size_t entry = step.offset + i;
+        if (pass.walks->WalkOffMainThread(entry))
+        {
+            pass.changed[entry] = 1;
+            pass.changes.fetch_add(1, std::memory_order_relaxed);
+            return true;
+        }
+        return pass.checks[entry] == 0 || PrepareProcessAndFinishJob(step, i);
     }
 
     // The write and the notification of an animator whose transforms FetchWrittenTransforms
     // asked for.
-    static bool WriteFetchedAndFinishJob(Animator& animator, const Step& step)
+    static bool WriteFetchedAndFinishJob(const Step& step, size_t i)
     {
+        Animator& animator = *step.animators[i];
         animator.WriteAnimatedValues(true);
         return animator.FinishWritesWithoutMessages(step.deltas.director);
     }
@@ -537,6 +583,51 @@ struct AnimatorUpdate
         }
         ProfilerAutoSample write(&gAnimatorsWriteJobMarker);
         Run(avatars, &WriteJob);
+    }
+
+    // With workers, the first pass of entries whose walks are still to run. When every entry goes
+    // together, each walk runs in its animator's evaluation job, on the thread that then
+    // evaluates the graph it stepped; an entry whose walk changed its graph's topology is left by
+    // the jobs: once they are over, in order, its animator is told and it gets the pass afresh.
+    // Else every walk first, then the pass.
+    static void FirstPassWithWalksInJobs(const Animator::UpdateEntry* entries, size_t count, const DirectorWalks& walks,
+                                         float directorDelta, float unscaledDelta)
+    {
+        AnimatorScratchList<FirstPassChecks, uint8_t> checkList;
+        std::vector<uint8_t>& checks = checkList.Get();
+        {
+            ProfilerAutoSample prepare(&gAnimatorsPrepareFirstPassMarker);
+            CheckInJobs(entries, count, false, &CheckFirstPass, checks);
+        }
+        if (!std::all_of(checks.begin(), checks.end(), &GoesTogether))
+        {
+            walks.WalkAll();
+            Animator::FirstPass(entries, count, false, directorDelta, unscaledDelta);
+            return;
+        }
+        AnimatorScratchList<FirstPassWork, Animator*> animatorList;
+        AnimatorScratchList<FirstPassWalkChanges, uint8_t> changedList;
+        std::vector<Animator*>& animators = animatorList.Get();
+        std::vector<uint8_t>& changed = changedList.Get();
+        animators.resize(count);
+        for (size_t i = 0; i < count; ++i)
+            animators[i] = entries[i].m_Animator;
+        changed.assign(count, 0);
+        WalkingPass pass{ &walks, checks.data(), changed.data() };
+        {
+            ProfilerAutoSample jobs(&gAnimatorsProcessAnimationsJobMarker);
+            DeferredDestructionScope deferred;
+            RunInChunks<&FetchFirstPass>(animators, &ProcessLocalAnimationsJob, [](Animator&) {}, &FinishLocalFirstPass, &FetchFirstPass,
+                                         &WalkPrepareProcessAndFinishJob, Deltas{ directorDelta, unscaledDelta }, &pass);
+        }
+        if (pass.changes.load(std::memory_order_relaxed) == 0)
+            return;
+        for (size_t i = 0; i < count; ++i)
+            if (changed[i] != 0)
+            {
+                walks.TellWalked(i);
+                Animator::FirstPass(entries + i, 1, false, directorDelta, unscaledDelta);
+            }
     }
 };
 
@@ -803,7 +894,7 @@ void Animator::FirstPass(const UpdateEntry* entries, size_t count, bool force, f
             // which also prepares it when only its own fields are set.
             ProfilerAutoSample jobs(&gAnimatorsProcessAnimationsJobMarker);
             DeferredDestructionScope deferred;
-            AnimatorUpdate::RunInChunks(work, &AnimatorUpdate::ProcessLocalAnimationsJob,
+            AnimatorUpdate::RunInChunks<&AnimatorUpdate::FetchFirstPass>(work, &AnimatorUpdate::ProcessLocalAnimationsJob,
                 [&](Animator& animator) {
                     if (!prepareInJobs)
                         animator.PrepareEvaluation(directorDelta, unscaledDelta, force);
@@ -811,7 +902,7 @@ void Animator::FirstPass(const UpdateEntry* entries, size_t count, bool force, f
                 &AnimatorUpdate::FinishLocalFirstPass,
                 &AnimatorUpdate::FetchFirstPass,
                 prepareInJobs ? &AnimatorUpdate::PrepareProcessAndFinishJob : &AnimatorUpdate::ProcessAndFinishJob,
-                AnimatorUpdate::Deltas{ directorDelta, unscaledDelta }, &AnimatorUpdate::FetchFirstPass);
+                AnimatorUpdate::Deltas{ directorDelta, unscaledDelta });
         }
         else
         {
@@ -921,10 +1012,10 @@ void Animator::SecondPass(const UpdateEntry* entries, size_t count, bool force, 
             DeferredDestructionScope deferred;
             // Without workers each write follows its fetches; with workers the finishing job
             // writes instead, unfetched.
-            AnimatorUpdate::RunInChunks(writes, &AnimatorUpdate::WriteFetchedJob, [](Animator&) {},
+            AnimatorUpdate::RunInChunks<&AnimatorUpdate::FetchWrittenTransforms>(writes, &AnimatorUpdate::WriteFetchedJob, [](Animator&) {},
                                         [directorDelta](Animator& animator) { animator.DirtySceneObjects(directorDelta); },
                                         &AnimatorUpdate::FetchWrittenTransforms, &AnimatorUpdate::WriteFetchedAndFinishJob,
-                                        AnimatorUpdate::Deltas{ directorDelta, unscaledDelta }, &AnimatorUpdate::FetchWrittenTransforms);
+                                        AnimatorUpdate::Deltas{ directorDelta, unscaledDelta });
         }
         else
         {
@@ -1000,8 +1091,7 @@ void Animator::FirstPassWalkingCallback(dynamic_array<BindingRecord>& records, c
         }
     }
     // A graph of script playables among them: every walk first, as the director's own.
-    for (size_t i = 0; i < records.size(); ++i)
-        walks.Walk(i);
+    walks.WalkAll();
     FirstPassCallback(records);
 }
 
@@ -1013,6 +1103,11 @@ void Animator::FirstPassWithWalks(const UpdateEntry* entries, size_t count, cons
     PassDeltas(entries, count, directorDelta, unscaledDelta);
     // The checks only read, and a walk that leaves its graph's topology as it was changes nothing
     // they read.
+    if (count != 0 && HasJobQueue() && GetJobWorkerThreadCount() != 0)
+    {
+        AnimatorUpdate::FirstPassWithWalksInJobs(entries, count, walks, directorDelta, unscaledDelta);
+        return;
+    }
     AnimatorScratchList<FirstPassChecks, uint8_t> checkList;
     AnimatorScratchList<FirstPassWork, Animator*> animatorList;
     std::vector<uint8_t>& checks = checkList.Get();
