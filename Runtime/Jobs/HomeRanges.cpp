@@ -9,16 +9,24 @@ unsigned gNextThreadNumber = 1;
 thread_local unsigned tThreadNumber = 0;
 }
 
-void HomeRanges::Reset(size_t itemCount, size_t rangeSize, unsigned parts)
+void HomeRanges::Reset(size_t itemCount, size_t rangeSize, unsigned parts, size_t chunkSize)
 {
     m_PartCount = parts == 0 ? 1 : parts > kMaxParts ? kMaxParts : parts;
     m_ItemCount = itemCount;
     m_RangeSize = rangeSize == 0 ? 1 : rangeSize;
     const size_t ranges = (itemCount + m_RangeSize - 1) / m_RangeSize;
+    m_ChunkRanges = chunkSize / m_RangeSize;
+    m_WholeChunks = m_ChunkRanges != 0 ? itemCount / (m_ChunkRanges * m_RangeSize) : 0;
+    const size_t lastRanges = ranges - m_WholeChunks * m_ChunkRanges;
     for (unsigned p = 0; p < m_PartCount; ++p)
     {
-        m_Parts[p].next = ranges * p / m_PartCount;
-        m_Parts[p].end = ranges * (p + 1) / m_PartCount;
+        Part& part = m_Parts[p];
+        part.offset = m_ChunkRanges * p / m_PartCount;
+        part.share = m_ChunkRanges * (p + 1) / m_PartCount - part.offset;
+        part.wholeCount = m_WholeChunks * part.share;
+        part.lastOffset = lastRanges * p / m_PartCount;
+        part.next = 0;
+        part.end = part.wholeCount + lastRanges * (p + 1) / m_PartCount - part.lastOffset;
     }
 }
 
@@ -29,9 +37,15 @@ bool HomeRanges::Claim(unsigned home, size_t& first, size_t& last)
         Part& part = m_Parts[(home + offset) % m_PartCount];
         if (__atomic_load_n(&part.next, __ATOMIC_RELAXED) >= part.end)
             continue;
-        const size_t range = __atomic_fetch_add(&part.next, 1, __ATOMIC_RELAXED);
-        if (range >= part.end)
+        const size_t claimed = __atomic_fetch_add(&part.next, 1, __ATOMIC_RELAXED);
+        if (claimed >= part.end)
             continue;
+        size_t range = m_WholeChunks * m_ChunkRanges + part.lastOffset + (claimed - part.wholeCount);
+        if (claimed < part.wholeCount)
+        {
+            const size_t chunk = claimed / part.share;
+            range = chunk * m_ChunkRanges + part.offset + (claimed - chunk * part.share);
+        }
         first = range * m_RangeSize;
         last = first + m_RangeSize < m_ItemCount ? first + m_RangeSize : m_ItemCount;
         return true;

@@ -16,8 +16,11 @@ public:
     // No item, one part.
     HomeRanges() { Reset(0, 1, 1); }
     // itemCount items in ranges of rangeSize (the last one shorter), the ranges split evenly over
-    // parts parts in order (1 to kMaxParts; more are held to kMaxParts). Not while a thread claims.
-    void Reset(size_t itemCount, size_t rangeSize, unsigned parts);
+    // parts parts in order (1 to kMaxParts; more are held to kMaxParts). With a chunkSize (a
+    // multiple of rangeSize), the ranges of each chunk of that many items, the last one shorter,
+    // are split so, each part taking its share of every chunk: as many splits of one chunk each
+    // would give the parts. Not while a thread claims.
+    void Reset(size_t itemCount, size_t rangeSize, unsigned parts, size_t chunkSize = 0);
     HomeRanges(const HomeRanges&) = delete;
     HomeRanges& operator=(const HomeRanges&) = delete;
 
@@ -32,14 +35,22 @@ public:
     static unsigned HomePartOfCallingThread(unsigned parts);
 
 private:
+    // A part's ranges, counted 0 to end: its share of every whole chunk (at offset in it), then
+    // those of the last chunk (at lastOffset in it).
     struct alignas(64) Part
     {
-        size_t next;    // the part's next range to claim
-        size_t end;     // one past its last range
+        size_t next;        // the part's next range to claim
+        size_t end;         // one past its last range
+        size_t share;
+        size_t offset;
+        size_t lastOffset;
+        size_t wholeCount;  // its ranges in whole chunks
     };
 
     Part m_Parts[kMaxParts];
     unsigned m_PartCount;
     size_t m_ItemCount;
     size_t m_RangeSize;
+    size_t m_ChunkRanges;   // ranges of a whole chunk
+    size_t m_WholeChunks;
 };

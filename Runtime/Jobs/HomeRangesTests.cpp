@@ -70,6 +70,47 @@ TEST(HomeRangesTest, AThreadTakesItsOwnPartFirstThenThePartsAfterIt)
     }
 }
 
+// With chunks, each part takes its share of every chunk, in order: the ranges of a chunk split over
+// the parts as the ranges of a list of that chunk's items alone would be.
+TEST(HomeRangesTest, ChunksAreSplitOverThePartsEachOnItsOwn)
+{
+    struct Case
+    {
+        size_t items, rangeSize;
+        unsigned parts;
+        size_t chunkSize;
+        unsigned home;
+        Ranges claimed;
+    };
+    const Case cases[] = {
+        // 40 items in chunks of 16 (four ranges of 4) and a last chunk of 8 (two ranges): part 0
+        // has ranges 0-1 of each whole chunk and range 0 of the last, part 1 the others.
+        {40, 4, 2, 16, 0, {{0, 4}, {4, 8}, {16, 20}, {20, 24}, {32, 36}, {8, 12}, {12, 16}, {24, 28}, {28, 32}, {36, 40}}},
+        {40, 4, 2, 16, 1, {{8, 12}, {12, 16}, {24, 28}, {28, 32}, {36, 40}, {0, 4}, {4, 8}, {16, 20}, {20, 24}, {32, 36}}},
+        // Whole chunks only.
+        {32, 4, 2, 16, 1, {{8, 12}, {12, 16}, {24, 28}, {28, 32}, {0, 4}, {4, 8}, {16, 20}, {20, 24}}},
+        // Three parts of a chunk of four ranges of 2: one range, one, two.
+        {24, 2, 3, 8, 2, {{4, 6}, {6, 8}, {12, 14}, {14, 16}, {20, 22}, {22, 24}, {0, 2}, {8, 10}, {16, 18}, {2, 4}, {10, 12}, {18, 20}}},
+        // A last chunk of five items: a whole range and a short one, one for each part.
+        {21, 4, 2, 8, 0, {{0, 4}, {8, 12}, {16, 20}, {4, 8}, {12, 16}, {20, 21}}},
+        // A last chunk of one range, held by the last part alone.
+        {20, 4, 2, 8, 0, {{0, 4}, {8, 12}, {4, 8}, {12, 16}, {16, 20}}},
+        // A chunk longer than the list: one chunk, as without.
+        {40, 8, 2, 64, 1, {{16, 24}, {24, 32}, {32, 40}, {0, 8}, {8, 16}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.items << " items, ranges of " << c.rangeSize << ", " << c.parts << " parts, chunks of "
+                                        << c.chunkSize << ", home " << c.home);
+        HomeRanges ranges;
+        ranges.Reset(c.items, c.rangeSize, c.parts, c.chunkSize);
+        EXPECT_EQ(c.claimed, ClaimAll(ranges, c.home));
+        size_t first = 0;
+        size_t last = 0;
+        EXPECT_FALSE(ranges.Claim(c.home, first, last)) << "every range was claimed";
+    }
+}
+
 // Threads claiming at once, from their own parts and from each other's, claim every item once.
 TEST(HomeRangesTest, ThreadsClaimingAtOnceClaimEveryItemOnce)
 {
@@ -81,7 +122,8 @@ TEST(HomeRangesTest, ThreadsClaimingAtOnceClaimEveryItemOnce)
         for (std::atomic<int>& c : claims)
             c.store(0);
         HomeRanges ranges;
-        ranges.Reset(kItems, 8, kThreads);
+        // Every other round in chunks of 144 items.
+        ranges.Reset(kItems, 8, kThreads, round % 2 == 0 ? 0 : 144);
         std::vector<std::thread> threads;
         for (unsigned t = 0; t < kThreads; ++t)
             threads.emplace_back([&, t] {

@@ -196,6 +196,18 @@ struct AnimatorUpdate
         SyncJobFence(fence);
     }
 
+    // With workers, the animators of one of RunInChunks's chunks, and the parts its runs are split
+    // over, one for each thread that can run at once.
+    static size_t ChunkSize(unsigned workers)
+    {
+        return kAnimatorsPerJob * 2 * (size_t(workers) + 1);
+    }
+
+    static unsigned SplitParts()
+    {
+        return std::min(GetJobRunnableWorkerCount() + 1, HomeRanges::kMaxParts);
+    }
+
     // A step whose main-thread work stays with each animator: before(animator), the job, then
     // after(animator). Without workers each animator goes through all three while its data is
     // still at hand; with workers the animators go in chunks, the next chunk's jobs running while
@@ -225,8 +237,8 @@ struct AnimatorUpdate
             }
             return;
         }
-        const size_t chunk = kAnimatorsPerJob * 2 * (size_t(workers) + 1);
-        const unsigned parts = std::min(GetJobRunnableWorkerCount() + 1, HomeRanges::kMaxParts);
+        const size_t chunk = ChunkSize(workers);
+        const unsigned parts = SplitParts();
         Step steps[2];
         HomeRanges ranges[2];
         JobFence fences[2] = { kNullJobGroupID, kNullJobGroupID };
@@ -275,8 +287,6 @@ struct AnimatorUpdate
         kFirstPassPreparedOnCaller = 16,
     };
 
-    static const size_t kChecksPerJob = 32;
-
     // Before the first pass's checks of the entry at i, below count, what the checks of the
     // entries after it read.
     static void FetchChecksAhead(const Animator::UpdateEntry* entries, size_t i, size_t count)
@@ -286,32 +296,39 @@ struct AnimatorUpdate
                 entries[i + ahead + 1].m_Animator->FetchFirstPassChecks(int(ahead));
     }
 
-    // One pass's checks of every entry in jobs, check(entry, force) for each into its place.
+    // One pass's checks of every entry in jobs, check(entry, force) for each into its place. The
+    // entries are split over the threads as RunInChunks splits a list as long: each thread
+    // checks the animators it then runs, which stay in its caches.
     typedef uint8_t (*EntryCheck)(const Animator::UpdateEntry& entry, bool force);
     struct PassChecks
     {
         const Animator::UpdateEntry* entries;
-        size_t count;
         bool force;
         EntryCheck check;
         uint8_t* checks;
+        HomeRanges* ranges;
     };
 
-    static void PassChecksJob(void* data, unsigned index)
+    static void PassChecksJob(void* data, unsigned)
     {
         const PassChecks& checks = *static_cast<const PassChecks*>(data);
-        const size_t first = size_t(index) * kChecksPerJob;
-        const size_t last = std::min(first + kChecksPerJob, checks.count);
-        for (size_t i = first; i < last; ++i)
-            checks.checks[i] = checks.check(checks.entries[i], checks.force);
+        const unsigned home = HomeRanges::HomePartOfCallingThread(checks.ranges->GetPartCount());
+        size_t first = 0;
+        size_t last = 0;
+        while (checks.ranges->Claim(home, first, last))
+            for (size_t i = first; i < last; ++i)
+                checks.checks[i] = checks.check(checks.entries[i], checks.force);
     }
 
     static void CheckInJobs(const Animator::UpdateEntry* entries, size_t count, bool force, EntryCheck check, std::vector<uint8_t>& results)
     {
         results.resize(count);
-        PassChecks checks = { entries, count, force, check, results.data() };
+        const unsigned parts = SplitParts();
+        HomeRanges ranges;
+        ranges.Reset(count, kAnimatorsPerJob, parts, ChunkSize(GetJobWorkerThreadCount()));
+        PassChecks checks = { entries, force, check, results.data(), &ranges };
         JobFence fence = kNullJobGroupID;
-        ScheduleForEachJobWithFence(fence, &PassChecksJob, &checks, int((count + kChecksPerJob - 1) / kChecksPerJob), nullptr);
+        ScheduleForEachJobWithFence(fence, &PassChecksJob, &checks, int(parts), nullptr);
         SyncJobFence(fence);
     }
 
