@@ -120,18 +120,23 @@ void PrepareBindingJob(void* userData, unsigned index)
 }
 
 // The prepare walk alone, on any thread: the main thread then tells the player of a changed
-// topology. Whether it changed.
+// topology, whose hash is kept for it. Whether it changed; the record is written only then.
 bool WalkBindingOffMainThread(BindingRecord& record)
 {
     tInWalkOffMainThread = true;
-    record.walkedHash = record.controller->ComputeTopologyHash(*record.root);
+    const uint64_t hash = record.controller->ComputeTopologyHash(*record.root);
     tInWalkOffMainThread = false;
-    return record.walkedHash != record.topologyHash;
+    if (hash == record.topologyHash)
+        return false;
+    record.walkedHash = hash;
+    return true;
 }
 
 void WalkBindingJob(void* userData, unsigned index)
 {
-    WalkBindingOffMainThread(static_cast<BindingRecord*>(userData)[index]);
+    BindingRecord& record = static_cast<BindingRecord*>(userData)[index];
+    if (!WalkBindingOffMainThread(record))
+        record.walkedHash = record.topologyHash;
 }
 
 // The walks of bindings that may run off the main thread in jobs, then the players told of the
@@ -245,8 +250,9 @@ void DirectorManager::AddController(PlayableController& controller)
     dynamic_array<DirectorPhaseCallbackPair> callbacks(kMemTempAlloc);
     for (int i = 0; i < controller.GetBindingCount(); ++i)
     {
-        BindingRecord record = { &controller, controller.GetPlayer(i), controller.GetOutputPort(i), controller.GetRoot(i),
-                                 controller.GetTopologyHash(i), 0, false };
+        Playable* root = controller.GetRoot(i);
+        BindingRecord record = { &controller, controller.GetPlayer(i), controller.GetOutputPort(i), root,
+                                 controller.GetTopologyHash(i), 0, false, root != nullptr ? root->GetKind() : uint8_t(0) };
         (controller.GetFrameData().allScriptFree ? m_JobBindings : m_MainThreadBindings)[phase].push_back(record);
         callbacks.clear();
         record.player->GetPhaseCallbacks(callbacks);

@@ -29,6 +29,7 @@ struct BindingRecord
     uint64_t            topologyHash;
     uint64_t            walkedHash;         // the hash of a prepare walk run in a job, until the main thread looks
     bool                preparesInJobs;     // its player said so and the graph has no script playable nor a shared one
+    uint8_t             rootKind;           // the root's kind (Playable::GetKind, kept for a playable's life); 0 without a root
 };
 
 typedef void (*DirectorPhaseCallback)(dynamic_array<BindingRecord>& records);

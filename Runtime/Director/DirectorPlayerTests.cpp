@@ -482,6 +482,34 @@ TEST_P(DirectorTest, MainThreadGraphsOfPlayersThatAllowItArePreparedSideBySide)
     DestroySingleObject(b);
 }
 
+namespace
+{
+// A main-thread root made with a kind of its own.
+class KindedPlayable : public MainThreadPlayable
+{
+public:
+    KindedPlayable(const char* name, uint8_t kind) : MainThreadPlayable(name) { SetKind(kind); }
+};
+} // namespace
+
+// A binding's record keeps the kind its root was made with, which a callback sorts its records by
+// without reading the roots.
+TEST_P(DirectorTest, ABindingsRecordKeepsItsRootsKind)
+{
+    gVisitLog = nullptr;
+    KindedPlayable plain("plain", 0), kinded("kinded", 7);
+    TestDirector* a = MakeDirector();
+    TestDirector* b = MakeDirector();
+    a->Play(&plain, nullptr);
+    b->Play(&kinded, nullptr);
+    const dynamic_array<BindingRecord>& records = GetDirectorManager().GetMainThreadBindings(2);
+    ASSERT_EQ(2u, records.size());
+    for (const BindingRecord& record : records)
+        EXPECT_EQ(record.root == &kinded ? 7 : 0, int(record.rootKind));
+    DestroySingleObject(a);
+    DestroySingleObject(b);
+}
+
 // One player that does not allow it keeps every main-thread graph of the phase on the main thread;
 // so does a changed answer not told, until a link anywhere has the phase ask again.
 TEST_P(DirectorTest, OnePlayerThatDoesNotAllowItKeepsThePhasesGraphsOnTheMainThread)

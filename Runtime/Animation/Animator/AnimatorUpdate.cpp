@@ -1050,12 +1050,11 @@ void Animator::SecondPass(const UpdateEntry* entries, size_t count, bool force, 
 
 namespace
 {
-// Whether an animator's record has no root or an animation playable for it: its own root is one,
-// found in its fields, which the passes read anyway, without reading the root's.
+// Whether an animator's record has no root or an animation playable for it, from the record
+// alone: the animator and the root are the fields of the thread that last ran them.
 bool HasAnimationRoot(const BindingRecord& record)
 {
-    return record.root == nullptr || record.root == static_cast<const Animator*>(record.player)->GetRootPlayable() ||
-           record.root->GetKind() == AnimationPlayable::kPlayableKind;
+    return record.root == nullptr || record.rootKind == AnimationPlayable::kPlayableKind;
 }
 
 // The entries of the records with an animation root, in their order.
