@@ -43,6 +43,7 @@ struct FirstPassWork;
 struct FirstPassWalkChanges;
 struct SecondPassEntries;
 struct SecondPassChecks;
+struct ChunkAnswers;
 struct SecondPassWrites;
 struct SecondPassAvatars;
 
@@ -196,11 +197,15 @@ struct AnimatorUpdate
         SyncJobFence(fence);
     }
 
-    // With workers, the animators of one of RunInChunks's chunks, and the parts its runs are split
-    // over, one for each thread that can run at once.
-    static size_t ChunkSize(unsigned workers)
+    // With workers, the animators of one of RunInChunks's chunks of a list of count, and the
+    // parts its runs are split over, one for each thread that can run at once. A long list goes
+    // in kChunks chunks: every chunk ends in a wait for the threads that run it.
+    static const size_t kChunks = 3;
+
+    static size_t ChunkSize(unsigned workers, size_t count)
     {
-        return kAnimatorsPerJob * 2 * (size_t(workers) + 1);
+        const size_t share = (count + kChunks - 1) / kChunks;
+        return std::max(kAnimatorsPerJob * 2 * (size_t(workers) + 1), (share + kAnimatorsPerJob - 1) / kAnimatorsPerJob * kAnimatorsPerJob);
     }
 
     static unsigned SplitParts()
@@ -237,12 +242,14 @@ struct AnimatorUpdate
             }
             return;
         }
-        const size_t chunk = ChunkSize(workers);
+        const size_t chunk = ChunkSize(workers, animators.size());
         const unsigned parts = SplitParts();
         Step steps[2];
         HomeRanges ranges[2];
         JobFence fences[2] = { kNullJobGroupID, kNullJobGroupID };
-        std::vector<uint8_t> finished(finishing != nullptr ? animators.size() : 0);
+        AnimatorScratchList<ChunkAnswers, uint8_t> finishedList;
+        std::vector<uint8_t>& finished = finishedList.Get();
+        finished.resize(finishing != nullptr ? animators.size() : 0);     // each answer written by the job that runs its animator
         auto start = [&](size_t first) {
             const size_t last = std::min(first + chunk, animators.size());
             for (size_t i = first; i < last; ++i)
@@ -325,7 +332,7 @@ struct AnimatorUpdate
         results.resize(count);
         const unsigned parts = SplitParts();
         HomeRanges ranges;
-        ranges.Reset(count, kAnimatorsPerJob, parts, ChunkSize(GetJobWorkerThreadCount()));
+        ranges.Reset(count, kAnimatorsPerJob, parts, ChunkSize(GetJobWorkerThreadCount(), count));
         PassChecks checks = { entries, force, check, results.data(), &ranges };
         JobFence fence = kNullJobGroupID;
         ScheduleForEachJobWithFence(fence, &PassChecksJob, &checks, int(parts), nullptr);

@@ -395,13 +395,14 @@ TEST_P(AnimatorWorkerTest, AForcedBatchEvaluatesDisabledAnimatorsAndGoesOnPastOn
 // Frames as the player runs them: the director steps the state machines (in jobs when there are
 // workers), then the animators evaluate, take their root records and write. Every cube follows
 // the clips through the exit-time transition, and each write is told to the cube's transform,
-// whether its telling sends a message (a renderer listens on every other cube) or not.
+// whether its telling sends a message (a renderer listens on every other cube) or not. With
+// workers the rigs are enough for each pass to go in several chunks.
 TEST_P(AnimatorWorkerTest, DirectorFramesPlayEveryAnimatorsStatesAndTellEachWrite)
 {
     const bool ownQueue = !HasJobQueue();
     if (ownQueue)
         CreateJobQueue("Tolva Job System", "Worker Thread", GetParam());
-    enum { kRigs = 40 };
+    enum { kRigs = 320 };
     for (int i = 0; i < kRigs; ++i)
     {
         Rig& rig = MakeRig(Animator::kCullAlwaysAnimate);
