@@ -199,8 +199,9 @@ struct AnimatorUpdate
 
     // With workers, the animators of one of RunInChunks's chunks of a list of count, and the
     // parts its runs are split over, one for each thread that can run at once. A long list goes
-    // in kChunks chunks: every chunk ends in a wait for the threads that run it.
-    static const size_t kChunks = 3;
+    // in kChunks chunks: every chunk ends in a wait for the threads that run it, and this
+    // thread's steps after a chunk run beside the jobs of the next.
+    static const size_t kChunks = 2;
 
     static size_t ChunkSize(unsigned workers, size_t count)
     {
