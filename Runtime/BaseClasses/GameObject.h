@@ -203,7 +203,11 @@ private:
     // Nothing it does calls out, so no other pass can find the object being activated.
     void        ActivateWithoutComponents();
 
+    // The list views the game object's own first entries and moves to a block of its own, under
+    // the game object's label, only when it outgrows them; it keeps that block as it shrinks.
+    enum { kInlineComponentCapacity = 2 };
     Container m_Component;
+    ComponentPair m_InlineComponents[kInlineComponentCapacity];
     uint32_t m_Layer;
     uint16_t m_Tag;
     bool m_IsActive;
