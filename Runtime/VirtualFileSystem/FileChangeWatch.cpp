@@ -253,5 +253,8 @@ bool FileChangeWatch::HasChanged()
         if (queue.ChangedAt(item.watch, item.createdAt, item.name, m_AcceptedAt) > m_AcceptedAt)
             return true;
     }
+    // Only other names and inodes were told of since the accepted look: the file is vouched for
+    // up to now, and the next look walks the items only when something more has been counted.
+    m_AcceptedAt = m_LookedAt;
     return false;
 }

@@ -32,7 +32,8 @@ public:
     bool IsWatching() const                          { return !m_Items.empty(); }
 
     // Reads the pending events; true unless watching and nothing that concerns the file came
-    // since the last AcceptCurrent.
+    // since the last AcceptCurrent. A false answer vouches for the file up to this look, as
+    // AcceptCurrent would.
     bool HasChanged();
     // The caller found the file as it was: only events read after the last HasChanged count.
     void AcceptCurrent()                             { m_AcceptedAt = m_LookedAt; }

@@ -105,6 +105,32 @@ TEST_F(FileChangeWatchTest, OtherFilesOfTheFolderDoNotCount)
     EXPECT_FALSE(watch.HasChanged()) << "other names, and a read of the file";
 }
 
+// Events of other names pass between looks, each look answering unchanged; a change of the file
+// after any number of them is seen, and stays seen until accepted.
+TEST_F(FileChangeWatchTest, AChangeAfterEventsOfOtherNamesIsSeen)
+{
+    const int othersBeforeTheChange[] = {0, 1, 3};
+    for (int others : othersBeforeTheChange)
+    {
+        TempDirectory folder;
+        TempDirectory::WriteFile(folder.Path("archive"), "archive bytes");
+        FileChangeWatch watch;
+        StartAccepted(watch, folder.Path("archive"));
+        for (int i = 0; i < others; ++i)
+        {
+            TempDirectory::WriteFile(folder.Path(("other" + std::to_string(i)).c_str()), "x");
+            EXPECT_FALSE(watch.HasChanged()) << others << " other names, look " << i;
+            EXPECT_FALSE(watch.HasChanged()) << others << " other names, look " << i << " again";
+        }
+        ASSERT_EQ(0, truncate(folder.Path("archive").c_str(), 3));
+        TempDirectory::WriteFile(folder.Path("after"), "x");
+        EXPECT_TRUE(watch.HasChanged()) << others;
+        EXPECT_TRUE(watch.HasChanged()) << others << ": until accepted again";
+        watch.AcceptCurrent();
+        EXPECT_FALSE(watch.HasChanged()) << others;
+    }
+}
+
 // Two watches on one file share its inode's watch: stopping one leaves the other told.
 TEST_F(FileChangeWatchTest, AStoppedWatchLeavesAnotherOnTheSameFileWatching)
 {
