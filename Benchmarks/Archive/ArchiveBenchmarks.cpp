@@ -12,7 +12,9 @@
 // virtual file system and its handler chain. The counter decodes_per_pass shows each block
 // decoded once. Opening and closing every file without reading it, with and without that check,
 // and with the watch refused (each check then compares the file the path names), shows the cost a
-// file pays outside the decode. Files and archive live in a temporary folder.
+// file pays outside the decode. The bare decoder is also run with the per-file lock, change look
+// and copy such a reader cannot leave out, the floor for the small files. Files and archive live
+// in a temporary folder.
 
 #include "Benchmarks/Common/Against.h"
 #include "Runtime/Utilities/Compression/TestFixtures/CompressionTestData.h"
@@ -31,9 +33,13 @@
 #include <fcntl.h>
 #include <ftw.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -292,6 +298,65 @@ void BM_RawLz4DecodeAll(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations() * data.totalBytes));
 }
 BENCHMARK(BM_RawLz4DecodeAll)->Apply(AddFileSizes);
+
+// The bare decoder with what a reader that keeps the archive open between files cannot leave out
+// for each file: the archive's read lock taken back and given up again, one look at a change
+// queue watching the archive, and the file's bytes copied out of its decoded block into the
+// reader's buffer (two files share a block). The floor under BM_ArchiveFileSystemReadAll/64,
+// whose watch also covers the folders of the archive's path.
+void BM_RawLz4DecodeWithFileChecksAll(benchmark::State& state)
+{
+    DataSet& data = GetDataSet(state);
+    const uint64_t fileSize = uint64_t(state.range(0)) << 10;
+    const int file = open(data.archive.c_str(), O_RDONLY | O_CLOEXEC);
+    const int queue = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (file < 0 || queue < 0 || inotify_add_watch(queue, data.archive.c_str(), IN_MODIFY | IN_ATTRIB | IN_MOVE_SELF) < 0)
+    {
+        state.SkipWithError("the archive could not be opened and watched");
+        return;
+    }
+    std::vector<uint64_t> blockEnds;
+    for (uint32_t size : data.blockSizes)
+        blockEnds.push_back((blockEnds.empty() ? 0 : blockEnds.back()) + size);
+    std::vector<char> decoded(kBlockSize), buffer(kReadPiece);
+    alignas(struct inotify_event) char events[4096];
+    for (auto _ : state)
+    {
+        uint64_t bytes = 0;
+        size_t block = 0, decodedBlock = data.blocks.size();
+        for (uint64_t start = 0; start < data.totalBytes; start += fileSize)
+        {
+            if (flock(file, LOCK_SH | LOCK_NB) != 0 || read(queue, events, sizeof(events)) > 0)
+                state.SkipWithError("the archive is locked or changed");
+            for (uint64_t at = start; at < start + fileSize;)
+            {
+                while (blockEnds[block] <= at)
+                    ++block;
+                if (block != decodedBlock)
+                {
+                    const std::vector<char>& stored = data.blocks[block];
+                    if (stored.size() == data.blockSizes[block])
+                        std::copy(stored.begin(), stored.end(), decoded.begin());
+                    else
+                        LZ4_decompress_safe(stored.data(), decoded.data(), int(stored.size()), int(decoded.size()));
+                    decodedBlock = block;
+                }
+                const uint64_t blockStart = blockEnds[block] - data.blockSizes[block];
+                const uint64_t piece = std::min(start + fileSize, blockEnds[block]) - at;
+                std::memcpy(buffer.data() + (at - start), decoded.data() + (at - blockStart), piece);
+                at += piece;
+            }
+            flock(file, LOCK_UN);
+            bytes += fileSize;
+        }
+        benchmark::DoNotOptimize(buffer.data());
+        benchmark::DoNotOptimize(bytes);
+    }
+    close(queue);
+    close(file);
+    state.SetBytesProcessed(int64_t(state.iterations() * data.totalBytes));
+}
+BENCHMARK(BM_RawLz4DecodeWithFileChecksAll)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same blocks read from the archive file with one positional read each before decoding, as a
 // plain loader of the archive would: the file system's part of a game's load without the engine.
