@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ObjectLifetime.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Profiler/Profiler.h"
+#include "Runtime/Threads/AtomicOps.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 #include "Runtime/Utilities/Prefetch.h"
@@ -35,6 +36,21 @@ __attribute__((noinline)) void DeleteOnMainThread(const BatchDelete& batch)
             DeleteObjectMemory(batch.objects[i]);
     }
     TOLVA_FREE(kMemTempAlloc, batch.objects);
+}
+
+// The thread's wait for a record once it has deleted every record published: it looks at the
+// writer's published position only every kPausesBetweenLooks pauses (about a microsecond and a
+// half), kLooksBeforeSleeping times, and then sleeps as before. Looking again at once would have
+// it re-read that position as each record comes, and the main thread would then fetch the line
+// back for every record it publishes; between looks records gather and are deleted in a run.
+const uint32_t kPausesBetweenLooks = 64;
+const uint32_t kLooksBeforeSleeping = 32;
+
+bool PauseBetweenLooks()
+{
+    for (uint32_t i = 0; i < kPausesBetweenLooks; ++i)
+        AtomicPause();
+    return false;
 }
 
 void* BatchDeleteThreadLoop(void* userData)
@@ -72,6 +88,8 @@ void InitializeBatchDelete()
     Thread* thread = TOLVA_NEW(Thread, kMemGarbageCollector)();
     thread->SetName("BatchDeleteObjects");
     thread->SetPriority(kBelowNormalPriority);
+    stream->SetSpinCount(kLooksBeforeSleeping);
+    stream->SetReaderSpinCallback(PauseBetweenLooks);
     if (stream->GetBuffer() == nullptr || !thread->Run(BatchDeleteThreadLoop, stream))
     {
         // Logged by the stream or the thread; objects are then deleted on the main thread.

@@ -191,6 +191,26 @@ TEST_F(BatchDeleteTest, RecordsBeyondTheRingsSizeAreAllDeletedInOrder)
     EXPECT_EQ(ids, log.Deleted());
 }
 
+// A thread that has caught up with the writer looks for the next record only now and then, and
+// at last sleeps: a record committed while it waits either way, alone or in a run, is deleted
+// without another commit or a clean-up. Runs of 1, 2, 31 and 40 one-object records, each awaited
+// before the next, the third after the thread has had time to fall asleep.
+TEST_F(BatchDeleteTest, ARecordCommittedWhileTheThreadWaitsIsDeletedWithoutAnotherCommit)
+{
+    const std::vector<int> ids = MakeProbes(74);
+    size_t committed = 0;
+    for (size_t run : {size_t(1), size_t(2), size_t(31), size_t(40)})
+    {
+        if (run == 31)
+            Thread::Sleep(0.05);
+        for (size_t i = 0; i < run; ++i, ++committed)
+            BatchDeleteObjects(&ids[committed], 1);
+        ASSERT_TRUE(log.WaitFor(committed)) << run;
+        EXPECT_EQ(std::vector<int>(ids.begin(), ids.begin() + std::ptrdiff_t(committed)), log.Deleted()) << run;
+    }
+    EXPECT_TRUE(log.AllOn(Thread::GetCurrentThreadID(), false));
+}
+
 TEST_F(BatchDeleteTest, ABatchStartedWhileAnotherIsCommittedDeletesOnTheMainThread)
 {
     const std::vector<int> ids = MakeProbes(3);
