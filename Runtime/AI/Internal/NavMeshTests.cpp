@@ -212,12 +212,27 @@ TEST_F(NavMeshStore, HostileBlocksLeaveTheStoreUnchanged)
     std::vector<uint8_t> badVertex = block;
     const uint16_t vertex = 200;
     std::memcpy(badVertex.data() + 72 + 12 * 9, &vertex, 2);
+    // The header's box starts at byte 44 (minimum x, y, z, then maximum), its tree's
+    // quantisation factor at byte 68.
+    const auto withFloat = [&block](size_t at, float value) {
+        std::vector<uint8_t> changed = block;
+        std::memcpy(changed.data() + at, &value, 4);
+        return changed;
+    };
+    std::vector<uint8_t> notANumber = withFloat(60, std::nanf(""));
+    std::vector<uint8_t> infiniteFactor = withFloat(68, INFINITY);
+    std::vector<uint8_t> infiniteExtent = withFloat(44, -3.0e38f);
+    const float farMaximum = 3.0e38f;  // 6e38 from the minimum: past the largest float
+    std::memcpy(infiniteExtent.data() + 56, &farMaximum, 4);
     struct Case { const char* name; std::vector<uint8_t>* data; int size; NavMeshStatus expected; };
     const Case cases[] = {
         {"four bytes long", &longer, int(longer.size()), kNavMeshFailure},
         {"short of a header", &block, 71, kNavMeshFailure | kNavMeshInvalidParam},
         {"negative size", &block, -1, kNavMeshFailure | kNavMeshInvalidParam},
         {"vertex index", &badVertex, int(badVertex.size()), kNavMeshFailure | kNavMeshInvalidParam},
+        {"box maximum not a number", &notANumber, int(notANumber.size()), kNavMeshFailure | kNavMeshInvalidParam},
+        {"infinite quantisation factor", &infiniteFactor, int(infiniteFactor.size()), kNavMeshFailure | kNavMeshInvalidParam},
+        {"box extent past the float range", &infiniteExtent, int(infiniteExtent.size()), kNavMeshFailure | kNavMeshInvalidParam},
     };
     for (const Case& c : cases)
     {

@@ -1,5 +1,6 @@
 #include "Runtime/AI/Internal/NavMeshTile.h"
 
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -25,6 +26,19 @@ void Swap2Run(uint8_t*& p, uint64_t count)
 bool IsAligned(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 3) == 0; }
 
 NavMeshStatus Invalid() { return kNavMeshFailure | kNavMeshInvalidParam; }
+
+// The box and the tree's quantisation factor are finite, and so is the box's extent: a box query
+// clamps onto the box and scales into tree units, which a value that is not a number (or an
+// infinite extent times a zero factor) would carry into its integer bounds.
+bool BoundsAreFinite(const NavMeshTileHeader& header)
+{
+    if (!std::isfinite(header.bvQuantFactor))
+        return false;
+    for (int k = 0; k < 3; ++k)
+        if (!std::isfinite(header.bmin[k]) || !std::isfinite(header.bmax[k]) || !std::isfinite(header.bmax[k] - header.bmin[k]))
+            return false;
+    return true;
+}
 
 // An inner link names another polygon, which links back: a polygon linked to itself, or one way
 // only, would send the walks over the links round in circles.
@@ -135,6 +149,8 @@ NavMeshStatus ValidateNavMeshTile(const void* data, size_t size)
         return kNavMeshFailure;
     // Polygon indices are 16 bits of a reference; a tile also needs a detail mesh per polygon.
     if (header.polyCount > 0x10000 || header.vertCount > 0x10000 || header.detailMeshCount < header.polyCount)
+        return Invalid();
+    if (!BoundsAreFinite(header))
         return Invalid();
 
     const uint8_t* p = static_cast<const uint8_t*>(data) + sizeof(NavMeshTileHeader);

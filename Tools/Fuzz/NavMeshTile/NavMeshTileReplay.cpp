@@ -1,11 +1,13 @@
 // Without libFuzzer: replays the seeds (baked tiles in both byte orders, with and without trees,
-// their truncations and single-field corruptions of every header word and of bytes through the
-// arrays, inner links turned to their own polygon or another) or every file of a corpus folder
-// through the tile fuzz target, or (--write-corpus) writes the seeds as a starting corpus.
+// their truncations and single-field corruptions of every header word, the box's floats among
+// them, and of bytes through the arrays, inner links turned to their own polygon or another) or
+// every file of a corpus folder through the tile fuzz target, or (--write-corpus) writes the seeds
+// as a starting corpus.
 
 #include "Tools/Fuzz/FuzzReplay.h"
 #include "Tools/NavMeshBake/NavMeshBake.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -33,6 +35,16 @@ std::vector<std::vector<uint8_t>> Seeds()
         const uint32_t values[] = {0xFFFFFFFFu, 0x7FFFFFFFu, 0x80000000u, 1000, 7};
         for (size_t word = 2; word < 11; ++word)
             for (uint32_t value : values)
+            {
+                std::vector<uint8_t> seed = base;
+                std::memcpy(seed.data() + word * 4, &value, 4);
+                seeds.push_back(seed);
+            }
+        // Each float of the header's box and the tree's quantisation factor not a number,
+        // infinite, and at the far end of the range (a box extent past it).
+        const float floats[] = {std::nanf(""), INFINITY, -3.0e38f, 3.0e38f};
+        for (size_t word = 11; word < 18; ++word)
+            for (float value : floats)
             {
                 std::vector<uint8_t> seed = base;
                 std::memcpy(seed.data() + word * 4, &value, 4);
