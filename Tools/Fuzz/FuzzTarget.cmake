@@ -5,7 +5,8 @@
 # or --seeds). With TOLVA_FUZZ and clang the libFuzzer program <name>Fuzzer is built too.
 # WHOLE_ENGINE links every area whole, so that every class registers itself. The engine's
 # libraries carry the coverage libFuzzer follows when the fuzzing build is configured with
-# CMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link.
+# CMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" (the readers then carry the
+# sanitizers' checks too; TOLVA_SYSTEM_HEAP lets them see every block).
 option(TOLVA_FUZZ "Build the libFuzzer programs (clang only)" OFF)
 
 function(tolva_add_fuzz_target name)
