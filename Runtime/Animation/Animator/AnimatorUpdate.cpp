@@ -87,11 +87,11 @@ struct AnimatorUpdate
     // kFetchStages - 1 first, each later stage reading only what the one before fetched.
     typedef void (*FetchFunc)(Animator& animator, int stage);
 
-    // What a finishing job needs besides its animator: the frame's deltas.
+    // What a finishing job needs besides its animator: the frame's deltas (Deltas() is both 0).
     struct Deltas
     {
-        float director = 0.0f;
-        float unscaled = 0.0f;
+        float director;
+        float unscaled;
     };
 
     // A first pass whose jobs run each entry's prepare walk before its evaluation: the walks,
